@@ -1,0 +1,208 @@
+#include "TestDatabase.h"
+
+#include <QCoreApplication>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+#include <stdexcept>
+
+const QString TestDatabase::BaseTemplate = QStringLiteral("zelt_test_template");
+
+namespace {
+
+[[noreturn]] void fail(const QString& what, const QSqlError& error)
+{
+    throw std::runtime_error((what + QStringLiteral(": ") + error.text()).toStdString());
+}
+
+void exec(QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        fail(sql, q.lastError());
+}
+
+QString uniqueName(const QString& prefix)
+{
+    return prefix + QUuid::createUuid().toString(QUuid::Id128).left(16);
+}
+
+QString quoted(const QString& identifier)
+{
+    QString s = identifier;
+    s.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + s + QLatin1Char('"');
+}
+
+// A short-lived connection to the maintenance database, closed on scope exit.
+class AdminConnection
+{
+public:
+    explicit AdminConnection(const TestServer& server)
+        : m_name(uniqueName(QStringLiteral("admin_")))
+    {
+        m_db = server.open(m_name, QStringLiteral("postgres"));
+    }
+    ~AdminConnection()
+    {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    QSqlDatabase& db() { return m_db; }
+
+private:
+    QString m_name;
+    QSqlDatabase m_db;
+};
+
+bool databaseExists(QSqlDatabase& admin, const QString& name)
+{
+    QSqlQuery q(admin);
+    q.prepare(QStringLiteral("select 1 from pg_database where datname = ?"));
+    q.addBindValue(name);
+    if (!q.exec())
+        fail(QStringLiteral("pg_database"), q.lastError());
+    return q.next();
+}
+
+void createBaseTemplate(const TestServer& server)
+{
+    TestDatabase::ensureTemplate(server, TestDatabase::BaseTemplate, [](QSqlDatabase& db) {
+        exec(db, QStringLiteral("create extension if not exists citext"));
+    });
+}
+
+} // namespace
+
+std::optional<TestServer> TestServer::fromEnvironment()
+{
+    const QString host = qEnvironmentVariable("ZELT_TEST_PGHOST");
+    if (host.isEmpty())
+        return std::nullopt;
+    TestServer s;
+    s.host = host;
+    s.port = qEnvironmentVariableIntValue("ZELT_TEST_PGPORT");
+    s.user = qEnvironmentVariable("ZELT_TEST_PGUSER", QStringLiteral("postgres"));
+    return s;
+}
+
+QSqlDatabase TestServer::open(const QString& connectionName, const QString& database) const
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
+    db.setHostName(host);
+    if (port > 0)
+        db.setPort(port);
+    db.setUserName(user);
+    db.setDatabaseName(database);
+    if (!db.open()) {
+        const QSqlError error = db.lastError();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName);
+        fail(QStringLiteral("connect to ") + database, error);
+    }
+    return db;
+}
+
+void TestDatabase::ensureTemplate(const TestServer& server, const QString& templateName,
+                                  const std::function<void(QSqlDatabase&)>& build)
+{
+    AdminConnection admin(server);
+    // One builder per template across all test processes of the run.
+    QSqlQuery lock(admin.db());
+    lock.prepare(QStringLiteral("select pg_advisory_lock(hashtext(?))"));
+    lock.addBindValue(templateName);
+    if (!lock.exec())
+        fail(QStringLiteral("advisory lock"), lock.lastError());
+
+    auto unlock = [&] {
+        QSqlQuery q(admin.db());
+        q.prepare(QStringLiteral("select pg_advisory_unlock(hashtext(?))"));
+        q.addBindValue(templateName);
+        q.exec();
+    };
+    try {
+        if (!databaseExists(admin.db(), templateName)) {
+            const QString building = templateName + QStringLiteral("_building");
+            exec(admin.db(), QStringLiteral("drop database if exists %1").arg(quoted(building)));
+            if (templateName == BaseTemplate)
+                exec(admin.db(), QStringLiteral("create database %1 template template0").arg(quoted(building)));
+            else {
+                createBaseTemplate(server);
+                exec(admin.db(), QStringLiteral("create database %1 template %2").arg(quoted(building), quoted(BaseTemplate)));
+            }
+            {
+                const QString conn = uniqueName(QStringLiteral("build_"));
+                {
+                    QSqlDatabase db = server.open(conn, building);
+                    build(db);
+                    db.close();
+                }
+                QSqlDatabase::removeDatabase(conn);
+            }
+            exec(admin.db(), QStringLiteral("alter database %1 rename to %2").arg(quoted(building), quoted(templateName)));
+        }
+    } catch (...) {
+        unlock();
+        throw;
+    }
+    unlock();
+}
+
+TestDatabase::TestDatabase(const TestServer& server, const QString& templateName)
+    : m_server(server)
+    , m_name(uniqueName(QStringLiteral("t_")).toLower())
+    , m_connectionName(uniqueName(QStringLiteral("test_")))
+{
+    if (templateName == BaseTemplate)
+        createBaseTemplate(server);
+    {
+        AdminConnection admin(server);
+        exec(admin.db(), QStringLiteral("create database %1 template %2").arg(quoted(m_name), quoted(templateName)));
+    }
+    m_server.open(m_connectionName, m_name);
+}
+
+TestDatabase::~TestDatabase()
+{
+    for (const QString& c : m_others) {
+        QSqlDatabase::database(c, false).close();
+        QSqlDatabase::removeDatabase(c);
+    }
+    QSqlDatabase::database(m_connectionName, false).close();
+    QSqlDatabase::removeDatabase(m_connectionName);
+    try {
+        AdminConnection admin(m_server);
+        exec(admin.db(), QStringLiteral("drop database if exists %1 with (force)").arg(quoted(m_name)));
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "could not drop test database: " << e.what();
+    }
+}
+
+QSqlDatabase TestDatabase::connection() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+QSqlDatabase TestDatabase::openAnother(const QString& connectionName) const
+{
+    m_others.push_back(connectionName);
+    return m_server.open(connectionName, m_name);
+}
+
+void DatabaseTest::SetUp()
+{
+    m_server = TestServer::fromEnvironment();
+    if (!m_server) {
+        if (qEnvironmentVariableIntValue("ZELT_TEST_REQUIRE_DB") == 1)
+            FAIL() << "no test database server: run the suite through ./test";
+        GTEST_SKIP() << "no test database server (run the suite through ./test)";
+    }
+    m_database = std::make_unique<TestDatabase>(*m_server, templateName());
+}
+
+void DatabaseTest::TearDown()
+{
+    m_database.reset();
+}
