@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDateTime>
+
+// The source of the current time. Code that stamps or measures time asks
+// Clock::now(), so that a test can put a clock of its own in place.
+class IClock
+{
+public:
+    virtual ~IClock() = default;
+    // The current local date and time.
+    virtual QDateTime now() const = 0;
+};
+
+namespace Clock {
+// The current local date and time of the installed clock (the system clock by default).
+QDateTime now();
+// Installs a clock (nullptr restores the system clock); the caller keeps ownership.
+void install(const IClock* clock);
+} // namespace Clock
+
+// A clock that stands still until it is moved; for tests.
+class ManualClock : public IClock
+{
+public:
+    explicit ManualClock(QDateTime start) : m_now(std::move(start)) {}
+    QDateTime now() const override { return m_now; }
+    void set(QDateTime t) { m_now = std::move(t); }
+    void advanceMs(qint64 ms) { m_now = m_now.addMSecs(ms); }
+
+private:
+    QDateTime m_now;
+};
+
+// Installs a clock for the lifetime of a scope.
+class ScopedClock
+{
+public:
+    explicit ScopedClock(const IClock& clock) { Clock::install(&clock); }
+    ~ScopedClock() { Clock::install(nullptr); }
+    ScopedClock(const ScopedClock&) = delete;
+    ScopedClock& operator=(const ScopedClock&) = delete;
+};
