@@ -3,6 +3,8 @@
 #include <QString>
 
 #include <exception>
+#include <type_traits>
+#include <typeinfo>
 
 // Base of every exception the system raises: it carries the user text
 // (Russian, shown and logged as it stands).
@@ -30,3 +32,36 @@ private:
 ZELT_DECLARE_EXCEPTION(EConvertError, Exception);
 // Misuse of an interface by the program itself (not a user error).
 ZELT_DECLARE_EXCEPTION(EAssertionFailed, Exception);
+
+// A message for the user, not an error; expected from the start.
+ZELT_DECLARE_EXCEPTION(EInfoException, Exception);
+// A failure of the background exchange.
+ZELT_DECLARE_EXCEPTION(EOnlineException, Exception);
+// A lock refused where no message box can be shown (outside the main thread).
+ZELT_DECLARE_EXCEPTION(ELockException, Exception);
+// The user lacks the right that the action needs.
+ZELT_DECLARE_EXCEPTION(ENoPermission, Exception);
+
+// Expected exceptions carry a message meant for the user: the top-level
+// handler shows them as information and logs them, and shows every other
+// exception as an internal error. The registry is process-wide and locked;
+// EInfoException is in it from the start.
+
+// Tells whether an exception is an instance of one registered class (or of a class derived from it).
+using TExceptionClassCheck = bool (*)(const std::exception&);
+
+// Registers the class whose identity is type, tested by check; a class registered twice counts once.
+void RegisterExpectedExceptionCheck(const std::type_info& type, TExceptionClassCheck check);
+
+// Registers the exception class E: instances of E and of classes derived from it become expected.
+template <class E>
+void RegisterExpectedException()
+{
+    static_assert(std::is_base_of_v<std::exception, E>, "an exception class derived from std::exception");
+    RegisterExpectedExceptionCheck(typeid(E), [](const std::exception& e) {
+        return dynamic_cast<const E*>(&e) != nullptr;
+    });
+}
+
+// True when the exception is an instance of a registered class or of a class derived from one.
+bool IsExpectedException(const std::exception& e);
