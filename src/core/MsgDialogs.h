@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <deque>
+#include <vector>
+
+class QObject;
+
+// Message boxes of the workstation. Every box and question goes through one installed
+// message service, so the core library needs no widgets: the program installs the widget
+// service at start-up, and tests install a RecordingMessageService that answers at once.
+
+// Flags of a box, added together: the buttons, the icon and the default button.
+constexpr int MB_OK = 0;
+constexpr int MB_OKCANCEL = 1;
+constexpr int MB_YESNOCANCEL = 3;
+constexpr int MB_YESNO = 4;
+constexpr int MB_ICONSTOP = 16;
+constexpr int MB_ICONQUESTION = 32;
+constexpr int MB_ICONWARNING = 48;
+constexpr int MB_ICONINFORMATION = 64;
+constexpr int MB_DEFBUTTON2 = 256;
+
+// The answer of a box: the code of the button pressed.
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
+
+enum class TMessageKind { Info, Warning, Error, YesNo, YesNoCancel };
+
+// The kind of box that the flags ask for: Yes/No and Yes/No/Cancel by their buttons,
+// otherwise by the icon (stop = Error, warning = Warning, anything else = Info).
+TMessageKind MessageKindOfFlags(int flags);
+// The answer given when nobody can be asked: OK for a plain box, No for a Yes/No
+// question and Cancel for a Yes/No/Cancel one (where No may mean "discard").
+int DefaultAnswer(TMessageKind kind);
+
+// Shows one message and returns the code of the button pressed.
+class IMessageService
+{
+public:
+    virtual ~IMessageService() = default;
+    // kind, caption and text of the box; flags as the caller gave them (icon, default
+    // button); control: the widget to focus after the box, or nullptr.
+    virtual int ShowMessage(TMessageKind kind, const QString& caption, const QString& text, int flags,
+                            QObject* control) = 0;
+};
+
+// Installs a service (nullptr: none) and returns the one it replaces; the caller keeps
+// ownership. With no service installed a message is written to stderr and the answer is
+// DefaultAnswer(kind): the core library never waits on a window.
+IMessageService* SetMessageService(IMessageService* service);
+IMessageService* GetMessageService();
+
+// Installs a service for the lifetime of a scope, then restores the previous one.
+class ScopedMessageService
+{
+public:
+    explicit ScopedMessageService(IMessageService& service) : m_previous(SetMessageService(&service)) {}
+    ~ScopedMessageService() { SetMessageService(m_previous); }
+    ScopedMessageService(const ScopedMessageService&) = delete;
+    ScopedMessageService& operator=(const ScopedMessageService&) = delete;
+
+private:
+    IMessageService* m_previous;
+};
+
+// The caption of every box: the application's title as start-up set it, else the
+// application's name.
+QString ApplicationTitle();
+void SetApplicationTitle(const QString& title);
+
+// The box with the caller's flags; returns the button code.
+int MsgBox(const QString& text, QObject* control = nullptr, int flags = MB_OK);
+int MsgBoxFmt(const QString& format, const QVariantList& args, int flags = MB_OK, QObject* control = nullptr);
+// Information box.
+void MsgInfo(const QString& text, QObject* control = nullptr);
+void MsgInfoFmt(const QString& format, const QVariantList& args, QObject* control = nullptr);
+// Warning box.
+void MsgWarning(const QString& text, QObject* control = nullptr);
+void MsgWarningFmt(const QString& format, const QVariantList& args, QObject* control = nullptr);
+// Question with the caller's flags (callers pass Yes/No with the question icon, 36);
+// true when the answer is Yes.
+bool MsgYesNo(const QString& text, QObject* control = nullptr, int flags = MB_YESNO | MB_ICONQUESTION);
+bool MsgYesNoFmt(const QString& format, const QVariantList& args, int flags = MB_YESNO | MB_ICONQUESTION,
+                 QObject* control = nullptr);
+
+// A service for tests: records every message and answers from a queue; when the queue is
+// empty it gives DefaultAnswer(kind).
+class RecordingMessageService : public IMessageService
+{
+public:
+    struct Message
+    {
+        TMessageKind kind;
+        QString caption;
+        QString text;
+        int flags;
+    };
+
+    // Queues the answer to the next message not yet answered.
+    void Answer(int buttonCode) { m_answers.push_back(buttonCode); }
+    const std::vector<Message>& Messages() const { return m_messages; }
+    int ShowMessage(TMessageKind kind, const QString& caption, const QString& text, int flags,
+                    QObject* control) override;
+
+private:
+    std::vector<Message> m_messages;
+    std::deque<int> m_answers;
+};
