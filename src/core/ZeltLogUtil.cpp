@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <set>
 #include <thread>
+#include <typeinfo>
 
 namespace {
 

@@ -13,7 +13,7 @@ struct TLogParam
 {
     QString name;
     int paramType = 0;   // 1 input, 2 output, 3 input/output, 4 result, other unknown
-    int dataType = 0;    // field-type code of the dataset layer (1 ftString ... 29 ftDataSet, 0 unknown)
+    int dataType = 0;    // TFieldType code of the dataset layer (1 ftString ... 15 ftBlob ... 31 ftOraClob)
     QVariant value;      // isNull() for an SQL NULL
 };
 

@@ -119,8 +119,13 @@ TEST_F(ProgramLogTest, ConcurrentWritersNeverInterleaveOrLoseLines)
     std::vector<std::thread> workers;
     for (int t = 0; t < threads; ++t)
         workers.emplace_back([&, t] {
-            for (int i = 0; i < perThread; ++i)
-                log.ZeltLogFmt(QStringLiteral("поток %d строка %d %s"), {t, i, payload});
+            // Half the threads write through the log's own line writer, which takes the same lock.
+            for (int i = 0; i < perThread; ++i) {
+                if (t % 2)
+                    log.ZeltLogFmt(QStringLiteral("поток %d строка %d %s"), {t, i, payload});
+                else
+                    log.LogStrFmt(QStringLiteral("поток %d строка %d %s"), {t, i, payload});
+            }
         });
     for (auto& w : workers)
         w.join();

@@ -322,6 +322,7 @@ TEST_F(TruncationTest, AtTheLimitTheLogIsZippedBesideItselfAndEmptied)
     const QString kept = dir.write(QStringLiteral("logs/zelt_02-01-2020_00-00-00.zip"), "read-only");
     QFile::setPermissions(kept, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
     dir.write(QStringLiteral("logs/zelt_backup.zip"), "not a dated archive");
+    dir.write(QStringLiteral("logs/zelt_03-01-2020_00-00-00.zip/inside.txt"), "a folder that cannot go");
     log.LogStr(QStringLiteral("before"));
     log.SetBookmark();
 
@@ -334,6 +335,7 @@ TEST_F(TruncationTest, AtTheLimitTheLogIsZippedBesideItselfAndEmptied)
     EXPECT_EQ(QDir(logs).entryList(QDir::Files, QDir::Name),
               (QStringList{QStringLiteral("zelt.log"), QStringLiteral("zelt_02-01-2020_00-00-00.zip"),
                            QStringLiteral("zelt_05-03-2024_14-07-09.zip"), QStringLiteral("zelt_backup.zip")}));
+    EXPECT_TRUE(QFileInfo::exists(dir.file(QStringLiteral("logs/zelt_03-01-2020_00-00-00.zip/inside.txt"))));
     QStringList entries;
     ListZipEntries(archive(), entries);
     EXPECT_EQ(entries, QStringList{QStringLiteral("zelt.log")});
