@@ -1,12 +1,88 @@
-// Entry of the update library. The version steps and their engine are not
-// built yet, so the entry refuses every request rather than report success.
+// Entry of the update library: the exports that KestrinApi.h describes. The
+// version steps are exported by the step files themselves (VersionStep.h).
+#include "KestrinApi.h"
+
+#include "core/MsgDialogs.h"
+#include "updatelib/UpdateContext.h"
+#include "updatelib/UpdateEngine.h"
+
 #include <QSqlDatabase>
 
-extern "C" __attribute__((visibility("default")))
-bool UpdateVersion(const char* targetVersion, const char* currentVersion, QSqlDatabase* connection)
+#include <optional>
+
+#define KESTRIN_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+// Shows the library's error boxes through the host; what the library asks of
+// the message service is only ever an error box with an OK button.
+class HostMessageService : public IMessageService
 {
-    (void)targetVersion;
-    (void)currentVersion;
-    (void)connection;
+public:
+    explicit HostMessageService(const KestrinHost& host) : m_host(host) {}
+    int ShowMessage(TMessageKind kind, const QString&, const QString& text, int, QObject*) override
+    {
+        m_host.errorBox(m_host.context, reinterpret_cast<const char16_t*>(text.utf16()));
+        return DefaultAnswer(kind);
+    }
+
+private:
+    KestrinHost m_host;
+};
+
+std::optional<KestrinHost>& host()
+{
+    static std::optional<KestrinHost> h;
+    return h;
+}
+
+std::optional<HostMessageService>& hostMessages()
+{
+    static std::optional<HostMessageService> s;
+    return s;
+}
+
+QString fromUtf16(const char16_t* text)
+{
+    return text ? QString::fromUtf16(text) : QString();
+}
+
+} // namespace
+
+KESTRIN_EXPORT void KestrinSetHost(const KestrinHost* newHost)
+{
+    SetUpdateProtocolSink({});
+    if (hostMessages()) {
+        SetMessageService(nullptr);
+        hostMessages().reset();
+    }
+    host().reset();
+    if (!newHost)
+        return;
+    host() = *newHost;
+    const KestrinHost h = *newHost;
+    if (h.protocolLine)
+        SetUpdateProtocolSink([h](const QString& line) {
+            h.protocolLine(h.context, reinterpret_cast<const char16_t*>(line.utf16()));
+        });
+    if (h.errorBox) {
+        hostMessages().emplace(h);
+        SetMessageService(&*hostMessages());
+    }
+}
+
+KESTRIN_EXPORT bool UpdateVersion(const char16_t* targetVersion, const char16_t* currentVersion,
+                                  const char* connectionName)
+{
+    try {
+        const QString name = connectionName ? QString::fromUtf8(connectionName) : QString();
+        const QSqlDatabase connection =
+            name.isEmpty() ? QSqlDatabase() : QSqlDatabase::database(name, false);
+        return RunUpdateVersion(fromUtf16(targetVersion), fromUtf16(currentVersion), connection,
+                                ModuleStepResolver(), DefaultClosingSteps());
+    } catch (const Exception& e) {
+        ShowUpdateError(e.message());
+    } catch (...) {
+    }
     return false;
 }

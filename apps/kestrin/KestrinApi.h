@@ -1,0 +1,59 @@
+#pragma once
+
+// How the workstation calls the update library.
+//
+// The library is the file KESTRIN_LIBRARY_FILE_NAME in the program's own folder.
+// The program loads it with dlopen, looks up the exports below with dlsym, calls
+// KestrinSetHost (optional) and then UpdateVersion once, and unloads it with
+// dlclose: one UpdateVersion call per load.
+//
+// The connection: the caller registers its open PostgreSQL connection in Qt's
+// connection registry (QSqlDatabase::addDatabase with the "QPSQL" driver) and
+// passes its name. The registry lives in the QtSql library that the program and
+// the update library share, so the library reaches the caller's very
+// connection. It borrows it: it runs every statement and every step
+// transaction on it and never opens, closes, removes or frees it. The caller
+// passes it open, with no transaction of its own, and calls from the thread
+// that owns it.
+//
+// Texts: the version texts are zero-terminated UTF-16 ("181.1", "42"), owned by
+// the caller and only read during the call; the connection name is
+// zero-terminated UTF-8.
+
+#define KESTRIN_LIBRARY_FILE_NAME "libKestrin.so"
+
+extern "C" {
+
+// What the library asks of its host while it runs. Every member may be null.
+// The texts passed are zero-terminated UTF-16, valid only during the call.
+struct KestrinHost
+{
+    // Passed back unchanged to the callbacks.
+    void* context;
+    // One line of the update protocol ("Протокол действий"). Lines beginning
+    // "[Ошибка]"/"[error]" are errors, "[предупреждение]"/"[warning]" warnings
+    // (any letter case). Without it the protocol is not shown.
+    void (*protocolLine)(void* context, const char16_t* line);
+    // The error box with an OK button, shown when a run stops on an error, after
+    // the last protocol line. Without it the library's own message service is
+    // used (which, with nothing installed, writes the text to stderr).
+    void (*errorBox)(void* context, const char16_t* text);
+};
+
+// Export "KestrinSetHost": installs the host (copied; null removes it). Call
+// before UpdateVersion.
+typedef void (*KestrinSetHostProc)(const KestrinHost* host);
+
+// Export "UpdateVersion": brings the database of the named connection from the
+// current version to the target version, one version step after the other,
+// each in its own transaction, then runs the closing steps. True when all of
+// it succeeded; false when the run stopped on an error, which has then been
+// shown in the error box. The stored version is that of the last committed step.
+typedef bool (*UpdateVersionProc)(const char16_t* targetVersion, const char16_t* currentVersion,
+                                  const char* connectionName);
+
+// Every version step is an export without arguments and result, named
+// "UpdateVersion<major>" or "UpdateVersion<major>_<minor>".
+typedef void (*VersionStepProc)();
+
+} // extern "C"

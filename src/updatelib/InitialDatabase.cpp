@@ -1,0 +1,47 @@
+#include "updatelib/InitialDatabase.h"
+
+#include "updatelib/SchemaProbes.h"
+#include "updatelib/UpdateContext.h"
+
+namespace {
+
+// Closes the update context however the creation ends, so that the caller's
+// connection is left as it was lent.
+struct ContextScope
+{
+    explicit ContextScope(const QSqlDatabase& connection) { InitUpdateContext(connection); }
+    ~ContextScope()
+    {
+        if (InUpdateTransaction())
+            RollbackUpdateTransaction();
+        DoneUpdateContext();
+    }
+    ContextScope(const ContextScope&) = delete;
+    ContextScope& operator=(const ContextScope&) = delete;
+};
+
+bool controlExists()
+{
+    const bool exists = TableExists(QStringLiteral("control"));
+    CloseQuery();
+    return exists;
+}
+
+} // namespace
+
+bool CreateInitialDatabase(const QSqlDatabase& connection)
+{
+    ContextScope scope(connection);
+    if (controlExists())
+        return false;
+    BeginUpdateTransaction();
+    // One creator at a time; whoever waited finds the table made.
+    ExecuteStatement(QStringLiteral("select pg_advisory_xact_lock(hashtext('zelt initial database'))"));
+    if (controlExists()) {
+        RollbackUpdateTransaction();
+        return false;
+    }
+    ExecuteScript(LoadScriptResource(QStringLiteral("initial_database.sql")));
+    CommitUpdateTransaction();
+    return true;
+}

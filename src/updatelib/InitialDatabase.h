@@ -1,0 +1,14 @@
+#pragma once
+
+class QSqlDatabase;
+
+// The initial database: the tables that no version step creates, made by the
+// library's script "initial_database.sql" and left at schema version 1, from
+// where the version steps take it on.
+
+// Runs the script on the connection (open, with no transaction of its own) when
+// the database has no table control yet, in one transaction; true when it ran,
+// false when the database already had control. Two workstations starting on
+// one empty database run it once: the second waits for the first and then
+// finds the table. Failures raise.
+bool CreateInitialDatabase(const QSqlDatabase& connection);

@@ -1,0 +1,156 @@
+#pragma once
+
+#include "core/Exceptions.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+
+class QByteArray;
+class QSqlDatabase;
+class QSqlQuery;
+
+// The update context: the one place through which the version steps, the
+// registration routines and the closing steps reach the database. It holds the
+// connection lent to the update run, one update query on it, the run range and
+// the protocol. Process-wide and single-threaded: everything runs on the thread
+// that opened it.
+//
+// Statements run on the borrowed connection. Inside a transaction every
+// statement runs under a savepoint, so a failure (tolerated or caught by the
+// caller) undoes that statement alone, never half of it, and the transaction
+// goes on.
+
+// A statement of the update run failed. The message is the text the user sees;
+// sqlState the server's SQLSTATE (empty when the failure did not come from the
+// server).
+class EUpdateSqlError : public Exception
+{
+public:
+    EUpdateSqlError(QString message, QString sqlState);
+    const QString& sqlState() const noexcept { return m_sqlState; }
+
+private:
+    QString m_sqlState;
+};
+
+// The database kind that the catalog lookups take (they hold one variant of
+// each statement, so it only travels along).
+enum TDBSupport { dbsAccess, dbsSQLServer };
+
+// Opens the context on the borrowed connection, which must be an open QPSQL
+// connection. The database kind becomes dbsSQLServer; the run range is emptied.
+void InitUpdateContext(const QSqlDatabase& connection);
+// Closes the update query and forgets the connection (never closing it), the
+// run range and the catalogs. Harmless when the context is not open.
+void DoneUpdateContext();
+// True between InitUpdateContext and DoneUpdateContext.
+bool UpdateContextActive();
+// The database kind of the open context.
+TDBSupport UpdateDBSupport();
+
+// Transactions on the borrowed connection: the step loop's, and those of steps
+// that commit part-way (commit, then begin again).
+void BeginUpdateTransaction();
+// Commits the open transaction; raises when the server rolled it back instead.
+void CommitUpdateTransaction();
+// Rolls the open transaction back; does nothing outside a transaction.
+void RollbackUpdateTransaction();
+// True while a transaction is open (also when a statement has aborted it).
+bool InUpdateTransaction();
+
+// Runs one SQL text (it may hold several statements); any failure raises
+// EUpdateSqlError "SQL statement: \r<text>\rError info: \r<server's text>".
+void ExecuteStatement(const QString& sql);
+// ExecuteStatement of FormatText(format, args).
+void ExecuteStatementFmt(const QString& format, const QVariantList& args);
+// Runs the insert; on a duplicate key (23505) runs the update text, or, when it
+// is empty, keeps the existing row. Other failures, and the update's own, raise
+// EUpdateSqlError with the server's text.
+void ExecuteInsertOrUpdate(const QString& insertSql, const QString& updateSql);
+// ExecuteInsertOrUpdate of the two texts, each formatted with its own arguments;
+// an empty update format means insert or keep.
+void ExecuteInsertOrUpdateFmt(const QString& insertFormat, const QVariantList& insertArgs,
+                              const QString& updateFormat, const QVariantList& updateArgs);
+// ExecuteInsertOrUpdate of the two texts formatted with the same arguments.
+void ExecuteInsertOrUpdateSameArgs(const QString& insertFormat, const QString& updateFormat,
+                                   const QVariantList& args);
+// Runs DDL that may already have been applied: a "create table <name> ..." of a
+// table that exists is not run at all; otherwise the text runs and a failure
+// because the object exists (42P07, 42710, 42701, 42P06, 42723) is ignored.
+// Other failures raise EUpdateSqlError with the server's text.
+void ExecuteIfNotExists(const QString& ddl);
+// ExecuteIfNotExists of FormatText(format, args).
+void ExecuteIfNotExistsFmt(const QString& format, const QVariantList& args);
+// Runs a script in batches split at "go" separators (ForEachScriptBatch); raises
+// "Ошибка: <text of the last failure>" when the last batch fails.
+void ExecuteScript(const QString& script);
+
+// The one update query of the context (a buffered, scrollable QSqlQuery on the
+// borrowed connection). Every routine that opens or runs something on it
+// invalidates what the caller was reading.
+QSqlQuery& UpdateQuery();
+// Opens a select on the update query and returns it; a failure raises
+// EUpdateSqlError with the server's text. The caller reads, then CloseQuery.
+QSqlQuery& OpenQuery(const QString& sql);
+// OpenQuery of FormatText(format, args).
+QSqlQuery& OpenQueryFmt(const QString& format, const QVariantList& args);
+// Closes the update query.
+void CloseQuery();
+
+// The run range read by IsVersionCrossed and the closing steps.
+QString StartVersion();
+QString ReachedVersion();
+void SetRunRange(const QString& startVersion, const QString& reachedVersion);
+// True when VersionMajor(start) < major <= VersionMajor(reached), for majors
+// 0 to 255; never for a higher major, nor while the range is unknown (empty).
+bool IsVersionCrossed(int major);
+// Stamps the version: with writeRow, stores it as SYS/SCHEMA_VERSION of table
+// control (creating the row when it is missing); then writes the protocol line
+// "Обновление базы данных до <version> версии ..." and makes it the reached version.
+void SetSchemaVersion(const QString& version, bool writeRow);
+
+// Copies the text with apostrophes doubled (or double quotes, with
+// doubleQuotes), every line feed and carriage return turned into a blank, and,
+// with collapseBlanks, every run of blanks made one blank.
+QString QuoteSqlText(const QString& text, bool doubleQuotes, bool collapseBlanks);
+// The text of a resource of the library: UTF-8 when it reads as UTF-8, else
+// Windows-1251. Raises "Resource <name> not found" when there is none.
+QString LoadScriptResource(const QString& name);
+// The bytes of a resource of the library, unchanged; raises like LoadScriptResource.
+QByteArray LoadResourceBytes(const QString& name);
+// Writes the resource's bytes, unchanged, into column blobField of the row of
+// table whose keyField equals keyValue, and, when nameField is not empty, the
+// resource's name into nameField. Raises "Не найдена запись для вставки ресурса
+// <name>" when no row has that key.
+void LoadResourceToBlob(const QString& resourceName, const QString& table, const QString& blobField,
+                        const QString& keyField, const QVariant& keyValue, const QString& nameField = {});
+// LoadResourceToBlob with an integer key.
+void LoadResourceToBlobByKey(const QString& resourceName, const QString& table, const QString& blobField,
+                             const QString& keyField, int keyValue, const QString& nameField = {});
+
+// Clears the list and fills it with the names of the base tables of the
+// connection's database (every schema but the system ones).
+void GetTableNames(const QSqlDatabase& connection, QStringList& list);
+// True when GetTableNames lists the name, compared without regard to case.
+bool TableInSchemaList(const QSqlDatabase& connection, const QString& name);
+
+// The update protocol. A line is shown by the installed protocol sink (the
+// protocol window of the program, a recorder in tests); without one it goes
+// nowhere. Nothing of it goes to the program's log file.
+using TUpdateTextSink = std::function<void(const QString&)>;
+// Installs the sink (an empty function removes it) and returns the previous one.
+TUpdateTextSink SetUpdateProtocolSink(TUpdateTextSink sink);
+// Appends one line to the protocol.
+void LogLine(const QString& text);
+
+// How the protocol shows a line.
+enum TProtocolLineKind { plkOrdinary, plkError, plkWarning };
+// plkError for a line beginning "[Ошибка]" or "[error]", plkWarning for
+// "[предупреждение]" or "[warning]" (any letter case), else plkOrdinary.
+TProtocolLineKind ProtocolLineKind(const QString& line);
+
+// Shows the text in the error box (OK button) through the core message service.
+void ShowUpdateError(const QString& text);

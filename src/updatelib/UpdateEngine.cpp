@@ -1,0 +1,115 @@
+#include "updatelib/UpdateEngine.h"
+
+#include "core/Exceptions.h"
+#include "core/VersionUtils.h"
+#include "updatelib/UpdateContext.h"
+
+#include <QSqlDatabase>
+
+#include <dlfcn.h>
+
+#include <memory>
+
+namespace {
+
+// Runs one step in a transaction of its own. A step may commit and begin again
+// part-way; whatever transaction is open when it returns is committed.
+void runStep(const TVersionStep& step)
+{
+    BeginUpdateTransaction();
+    try {
+        step();
+    } catch (...) {
+        RollbackUpdateTransaction();
+        throw;
+    }
+    if (InUpdateTransaction())
+        CommitUpdateTransaction();
+}
+
+void runSteps(const QString& targetVersion, const QString& currentVersion, const TStepResolver& resolveStep)
+{
+    const int first = VersionMajor(currentVersion);
+    const int last = VersionMajor(targetVersion);
+    for (int major = first; major <= last; ++major) {
+        // Every major but the target's runs its minors for as long as they exist.
+        const int lastMinor = major == last ? VersionMinor(targetVersion) : -1;
+        for (int minor = major == first ? VersionMinor(currentVersion) + 1 : 0; lastMinor < 0 || minor <= lastMinor;
+             ++minor) {
+            const TVersionStep step = resolveStep(StepExportName(major, minor));
+            if (!step) {
+                if (major != last && minor != 0)
+                    break;
+                throw Exception(QStringLiteral("Некорректный состав обновления."));
+            }
+            runStep(step);
+        }
+    }
+}
+
+} // namespace
+
+QString StepExportName(int major, int minor)
+{
+    QString name = QStringLiteral("UpdateVersion") + QString::number(major);
+    if (minor >= 1)
+        name += QLatin1Char('_') + QString::number(minor);
+    return name;
+}
+
+bool RunUpdateVersion(const QString& targetVersion, const QString& currentVersion, const QSqlDatabase& connection,
+                      const TStepResolver& resolveStep, const std::vector<TClosingStep>& closingSteps)
+{
+    bool failed = false;
+    QString error;
+    try {
+        InitUpdateContext(connection);
+        runSteps(targetVersion, currentVersion, resolveStep);
+        SetRunRange(currentVersion, targetVersion);
+        for (const TClosingStep& closing : closingSteps)
+            closing();
+    } catch (const Exception& e) {
+        failed = true;
+        error = e.message();
+    } catch (const std::exception& e) {
+        failed = true;
+        error = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        failed = true;
+        error = QStringLiteral("Неизвестная ошибка при обновлении базы данных.");
+    }
+    DoneUpdateContext();
+    if (failed)
+        ShowUpdateError(error);
+    return !failed;
+}
+
+TStepResolver ModuleStepResolver()
+{
+    Dl_info self{};
+    if (!dladdr(reinterpret_cast<void*>(&ModuleStepResolver), &self) || !self.dli_fname || !self.dli_fbase)
+        throw Exception(QStringLiteral("Не удалось определить модуль библиотеки обновления."));
+    void* handle = dlopen(self.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
+    if (!handle)
+        throw Exception(QStringLiteral("Не удалось определить модуль библиотеки обновления: %1")
+                            .arg(QString::fromLocal8Bit(self.dli_fname)));
+    const std::shared_ptr<void> module(handle, [](void* h) { dlclose(h); });
+    void* const base = self.dli_fbase;
+    return [module, base](const QString& exportName) -> TVersionStep {
+        void* symbol = dlsym(module.get(), exportName.toLatin1().constData());
+        if (!symbol)
+            return {};
+        // dlsym also searches the module's dependencies: only the module's own export counts.
+        Dl_info where{};
+        if (!dladdr(symbol, &where) || where.dli_fbase != base)
+            return {};
+        const auto proc = reinterpret_cast<void (*)()>(symbol);
+        return [module, proc] { proc(); };
+    };
+}
+
+const std::vector<TClosingStep>& DefaultClosingSteps()
+{
+    static const std::vector<TClosingStep> steps;
+    return steps;
+}

@@ -1,0 +1,325 @@
+#include "UpdateTestSupport.h"
+
+#include "updatelib/SchemaProbes.h"
+#include "updatelib/UpdateContext.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+class SchemaProbesTest : public UpdateContextFixture
+{
+protected:
+    void SetUp() override
+    {
+        UpdateContextFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ExecuteScript(QStringLiteral(
+            "create table parent (id int primary key, code varchar(10) constraint parent_code_uq unique)\r\ngo\r\n"
+            "create table child (id int, parent_id int constraint child_parent_fk references parent (id),"
+            " name varchar(50), wide varchar(200), memo text, ci citext, flag bool, small smallint, big bigint,"
+            " yn char(1) default 'N', amount numeric(18, 2), stamp timestamp(3), body bytea,"
+            " check_col int constraint child_check check (check_col > 0))\r\ngo\r\n"
+            "create index child_name_ix on child (name)\r\ngo\r\n"
+            "create unique index child_wide_ux on child (wide)\r\ngo\r\n"
+            "create view child_view as select id, name from child\r\ngo\r\n"));
+    }
+
+    // The column's type as the catalog shows it.
+    QString typeOf(const QString& table, const QString& column)
+    {
+        return valueDirect(db(), QStringLiteral("select format_type(atttypid, atttypmod) from pg_attribute "
+                                                "where attrelid = '%1'::regclass and attname = '%2'")
+                                     .arg(table, column))
+            .toString();
+    }
+
+    template <class F>
+    static QString errorOf(F call)
+    {
+        try {
+            call();
+        } catch (const Exception& e) {
+            return e.message();
+        }
+        return QStringLiteral("(no error)");
+    }
+};
+
+TEST_F(SchemaProbesTest, ExistenceProbes)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<bool()> probe;
+        bool expected;
+    };
+    const QString child = QStringLiteral("child"), parent = QStringLiteral("parent");
+    const Case cases[] = {
+        {"table", [&] { return TableExists(child); }, true},
+        {"table in another case", [&] { return TableExists(QStringLiteral("CHILD")); }, true},
+        {"a view is no table", [&] { return TableExists(QStringLiteral("child_view")); }, false},
+        {"missing table", [&] { return TableExists(QStringLiteral("missing")); }, false},
+        {"table in a missing schema", [&] { return TableExists(QStringLiteral("dbo.child")); }, false},
+        {"view", [&] { return ViewExists(QStringLiteral("Child_View")); }, true},
+        {"a table is no view", [&] { return ViewExists(child); }, false},
+        {"primary key", [&] { return ConstraintExists(parent, QStringLiteral("PARENT_PKEY")); }, true},
+        {"unique constraint", [&] { return ConstraintExists(parent, QStringLiteral("parent_code_uq")); }, true},
+        {"foreign key", [&] { return ConstraintExists(child, QStringLiteral("child_parent_fk")); }, true},
+        {"foreign key of another table", [&] { return ConstraintExists(parent, QStringLiteral("child_parent_fk")); }, false},
+        {"check constraint", [&] { return ConstraintExists(child, QStringLiteral("child_check")); }, false},
+        {"an index is no constraint", [&] { return ConstraintExists(child, QStringLiteral("child_name_ix")); }, false},
+        {"constraint of a missing table", [&] { return ConstraintExists(QStringLiteral("missing"), QStringLiteral("x")); }, false},
+        {"index", [&] { return IndexExists(child, QStringLiteral("child_name_ix")); }, true},
+        {"unique index", [&] { return IndexExists(child, QStringLiteral("CHILD_WIDE_UX")); }, true},
+        {"index of a primary key", [&] { return IndexExists(parent, QStringLiteral("parent_pkey")); }, false},
+        {"index of a unique constraint", [&] { return IndexExists(parent, QStringLiteral("parent_code_uq")); }, false},
+        {"index of another table", [&] { return IndexExists(parent, QStringLiteral("child_name_ix")); }, false},
+        {"column", [&] { return ColumnExists(child, QStringLiteral("NAME")); }, true},
+        {"column of a view", [&] { return ColumnExists(QStringLiteral("child_view"), QStringLiteral("name")); }, true},
+        {"missing column", [&] { return ColumnExists(child, QStringLiteral("nope")); }, false},
+        {"column of a missing table", [&] { return ColumnExists(QStringLiteral("missing"), QStringLiteral("id")); }, false},
+    };
+    for (const Case& c : cases) {
+        try {
+            EXPECT_EQ(c.probe(), c.expected) << c.name;
+        } catch (const Exception& e) {
+            ADD_FAILURE() << c.name << ": " << e.message().toStdString();
+        }
+    }
+    EXPECT_TRUE(protocol.isEmpty());
+}
+
+TEST_F(SchemaProbesTest, ProbeThatCannotAnswerRaisesInsteadOfSayingMissing)
+{
+    BeginUpdateTransaction();
+    // A statement run past the runner aborts the transaction: every query fails now.
+    QSqlQuery(db()).exec(QStringLiteral("select * from no_such_table"));
+    struct Case
+    {
+        const char* name;
+        std::function<void()> call;
+        QString line;
+    };
+    const QString child = QStringLiteral("child");
+    const Case cases[] = {
+        {"table", [&] { TableExists(child); }, QStringLiteral("[Ошибка] Ошибка при определении существования таблицы. (")},
+        {"view", [&] { ViewExists(child); }, QStringLiteral("[Ошибка] Ошибка при определении существования представления. (")},
+        {"constraint", [&] { ConstraintExists(child, QStringLiteral("x")); },
+         QStringLiteral("[Ошибка] Ошибка при определении существования ограничения. (")},
+        {"index", [&] { IndexExists(child, QStringLiteral("x")); },
+         QStringLiteral("[Ошибка] Ошибка при определении существования уникального индекса. (")},
+        {"column", [&] { ColumnExists(child, QStringLiteral("name")); },
+         QStringLiteral("[Ошибка] Ошибка при определении существования поля. (")},
+        // Neither adds nor drops on a "no" it did not get.
+        {"drop column", [&] { DropColumn(child, QStringLiteral("name")); },
+         QStringLiteral("[Ошибка] Ошибка при определении существования поля. (")},
+        {"add column", [&] { AddColumn(child, QStringLiteral("extra int")); },
+         QStringLiteral("[Ошибка] Ошибка при определении существования поля. (")},
+    };
+    for (const Case& c : cases) {
+        protocol.clear();
+        try {
+            c.call();
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const EUpdateSqlError& e) {
+            EXPECT_EQ(e.sqlState(), QStringLiteral("25P02")) << c.name;
+            ASSERT_EQ(protocol.size(), 1) << c.name;
+            EXPECT_EQ(protocol.at(0), c.line + e.message() + QLatin1Char(')')) << c.name;
+        }
+    }
+    RollbackUpdateTransaction();
+    EXPECT_EQ(typeOf(QStringLiteral("child"), QStringLiteral("name")), QStringLiteral("character varying(50)"));
+}
+
+TEST_F(SchemaProbesTest, AddColumnAddsOnceAndWantsAType)
+{
+    AddColumn(QStringLiteral("child"), QStringLiteral("  note varchar(20) default 'x'  "));
+    AddColumn(QStringLiteral("child"), QStringLiteral("NOTE varchar(20)"));
+    EXPECT_EQ(typeOf(QStringLiteral("child"), QStringLiteral("note")), QStringLiteral("character varying(20)"));
+    AddNVarCharColumn(QStringLiteral("child"), QStringLiteral("title"), 30);
+    EXPECT_EQ(typeOf(QStringLiteral("child"), QStringLiteral("title")), QStringLiteral("character varying(30)"));
+
+    EXPECT_EQ(errorOf([] { AddColumn(QStringLiteral("child"), QStringLiteral(" remark ")); }),
+              QStringLiteral("после имени поля надо указать его тип remark"));
+    EXPECT_FALSE(ColumnExists(QStringLiteral("child"), QStringLiteral("remark")));
+}
+
+TEST_F(SchemaProbesTest, DropColumnDropsWhatExists)
+{
+    DropColumn(QStringLiteral("child"), QStringLiteral("MEMO"));
+    DropColumn(QStringLiteral("child"), QStringLiteral("memo"));
+    EXPECT_FALSE(ColumnExists(QStringLiteral("child"), QStringLiteral("memo")));
+}
+
+TEST_F(SchemaProbesTest, ColumnTypesAndSizes)
+{
+    struct Case
+    {
+        const char* column;
+        TColumnDataType type;
+        int size;
+    };
+    const Case cases[] = {
+        {"id", cdtInteger, 0},     {"small", cdtSmallInt, 0}, {"big", cdtLargeInt, 0},  {"name", cdtString, 50},
+        {"yn", cdtString, 1},      {"ci", cdtString, 0},      {"memo", cdtMemo, 0},     {"flag", cdtBoolean, 0},
+        {"amount", cdtBCD, 0},     {"stamp", cdtDateTime, 0}, {"body", cdtBlob, 0},
+    };
+    const QString child = QStringLiteral("child");
+    for (const Case& c : cases) {
+        const QString column = QString::fromLatin1(c.column).toUpper();
+        EXPECT_EQ(GetColumnDataType(child, column), c.type) << c.column;
+        EXPECT_EQ(GetColumnSize(child, column), c.size) << c.column;
+        EXPECT_EQ(IsIntegerColumn(child, column), c.type == cdtInteger || c.type == cdtSmallInt) << c.column;
+        EXPECT_EQ(IsStringColumn(child, column), c.type == cdtString) << c.column;
+        EXPECT_EQ(IsMemoColumn(child, column), c.type == cdtMemo) << c.column;
+        EXPECT_EQ(IsBooleanColumn(child, column), c.type == cdtBoolean) << c.column;
+    }
+    EXPECT_EQ(errorOf([&] { GetColumnDataType(child, QStringLiteral("nope")); }), QStringLiteral("Не найдено поле child.nope"));
+}
+
+TEST_F(SchemaProbesTest, SetNVarCharColumnLength)
+{
+    struct Case
+    {
+        const char* name;
+        const char* column;
+        int length;
+        bool grow;
+        QString type;
+    };
+    const Case cases[] = {
+        {"grow widens a shorter column", "name", 100, true, QStringLiteral("character varying(100)")},
+        {"grow leaves a longer column", "wide", 100, true, QStringLiteral("character varying(200)")},
+        {"shrink leaves a shorter column", "yn", 100, false, QStringLiteral("character(1)")},
+        {"shrink narrows a longer column", "wide", 100, false, QStringLiteral("character varying(100)")},
+        {"memo left alone", "memo", 100, false, QStringLiteral("text")},
+        {"citext left alone", "ci", 100, false, QStringLiteral("citext")},
+    };
+    for (const Case& c : cases) {
+        ChangeNVarCharColumnLength(QStringLiteral("child"), QString::fromLatin1(c.column), c.length, c.grow);
+        EXPECT_EQ(typeOf(QStringLiteral("child"), QString::fromLatin1(c.column)), c.type) << c.name;
+    }
+}
+
+TEST_F(SchemaProbesTest, NarrowingBelowTheLongestValueFailsAndKeepsTheValue)
+{
+    const QString longText(150, QLatin1Char('x'));
+    ExecuteStatement(QStringLiteral("insert into child (id, wide) values (1, '%1')").arg(longText));
+    BeginUpdateTransaction();
+    EXPECT_THROW(SetNVarCharColumnLength(QStringLiteral("child"), QStringLiteral("wide"), 100, false), EUpdateSqlError);
+    EXPECT_THROW(RetypeColumnToVarchar34(QStringLiteral("child"), QStringLiteral("wide")), EUpdateSqlError);
+    CommitUpdateTransaction();
+    EXPECT_EQ(typeOf(QStringLiteral("child"), QStringLiteral("wide")), QStringLiteral("character varying(200)"));
+    EXPECT_EQ(valueDirect(db(), QStringLiteral("select wide from child where id = 1")).toString(), longText);
+}
+
+TEST_F(SchemaProbesTest, RetypeKeepsValuesPositionDefaultsAndConstraints)
+{
+    ExecuteStatement(QStringLiteral("create table r (id int primary key, code int not null default 7, txt text, tail int);"
+                                    "insert into r values (1, 42, '12', 5)"));
+    RetypeColumn(QStringLiteral("r"), QStringLiteral("code"), QStringLiteral("varchar(10)"));
+    RetypeColumn(QStringLiteral("r"), QStringLiteral("txt"), QStringLiteral("integer")); // needs an explicit cast
+    RetypeColumn(QStringLiteral("r"), QStringLiteral("id"), QStringLiteral("bigint"));
+    RetypeColumnToVarchar34(QStringLiteral("r"), QStringLiteral("tail"));
+
+    EXPECT_EQ(columnDirect(db(), QStringLiteral("select attname || ' ' || format_type(atttypid, atttypmod) || "
+                                                "case when attnotnull then ' not null' else '' end from pg_attribute "
+                                                "where attrelid = 'r'::regclass and attnum > 0 order by attnum")),
+              (QStringList{QStringLiteral("id bigint not null"), QStringLiteral("code character varying(10) not null"),
+                           QStringLiteral("txt integer"), QStringLiteral("tail character varying(34)")}));
+    EXPECT_EQ(valueDirect(db(), QStringLiteral("select code || '/' || txt || '/' || tail from r")).toString(),
+              QStringLiteral("42/12/5"));
+    EXPECT_TRUE(ConstraintExists(QStringLiteral("r"), QStringLiteral("r_pkey")));
+    ExecuteStatement(QStringLiteral("insert into r (id) values (2)"));
+    EXPECT_EQ(valueDirect(db(), QStringLiteral("select code from r where id = 2")).toString(), QStringLiteral("7"));
+}
+
+TEST_F(SchemaProbesTest, ViewsUsingTheColumnAreRecreatedAroundTheChange)
+{
+    ExecuteScript(QStringLiteral(
+        "create view child_named as select id, name from child_view where id > 0 with local check option\r\ngo\r\n"
+        "comment on view child_view is 'Дети'\r\ngo\r\n"
+        "grant select on child_view to public\r\ngo\r\n"
+        "insert into child (id, name) values (1, 'abc')\r\n"));
+    SetNVarCharColumnLength(QStringLiteral("child"), QStringLiteral("name"), 100, true);
+
+    EXPECT_EQ(typeOf(QStringLiteral("child"), QStringLiteral("name")), QStringLiteral("character varying(100)"));
+    EXPECT_EQ(typeOf(QStringLiteral("child_named"), QStringLiteral("name")), QStringLiteral("character varying(100)"));
+    EXPECT_EQ(valueDirect(db(), QStringLiteral("select name from child_named")).toString(), QStringLiteral("abc"));
+    EXPECT_EQ(valueDirect(db(), QStringLiteral("select obj_description('child_view'::regclass, 'pg_class')")).toString(),
+              QStringLiteral("Дети"));
+    EXPECT_TRUE(valueDirect(db(), QStringLiteral("select has_table_privilege('public', 'child_view', 'select')")).toBool());
+    EXPECT_EQ(valueDirect(db(), QStringLiteral("select array_to_string(reloptions, ',') from pg_class where oid = 'child_named'::regclass"))
+                  .toString(),
+              QStringLiteral("check_option=local"));
+    EXPECT_FALSE(InUpdateTransaction());
+}
+
+TEST_F(SchemaProbesTest, MaterialisedViewStopsTheChangeAndNothingIsDropped)
+{
+    ExecuteStatement(QStringLiteral("create materialized view child_mat as select name from child"));
+    try {
+        RetypeColumn(QStringLiteral("child"), QStringLiteral("name"), QStringLiteral("varchar(100)"));
+        ADD_FAILURE() << "no error";
+    } catch (const EUpdateSqlError& e) {
+        EXPECT_EQ(e.sqlState(), QStringLiteral("0A000"));
+    }
+    EXPECT_EQ(typeOf(QStringLiteral("child"), QStringLiteral("name")), QStringLiteral("character varying(50)"));
+    EXPECT_TRUE(ViewExists(QStringLiteral("child_view")));
+}
+
+TEST_F(SchemaProbesTest, RetypeToMemoTakesOnlyStringsWithALength)
+{
+    RetypeColumnToMemo(QStringLiteral("child"), QStringLiteral("name"));
+    RetypeColumnToMemo(QStringLiteral("child"), QStringLiteral("ci"));
+    RetypeColumnToMemo(QStringLiteral("child"), QStringLiteral("small"));
+    EXPECT_EQ(typeOf(QStringLiteral("child"), QStringLiteral("name")), QStringLiteral("text"));
+    EXPECT_EQ(typeOf(QStringLiteral("child"), QStringLiteral("ci")), QStringLiteral("citext"));
+    EXPECT_EQ(typeOf(QStringLiteral("child"), QStringLiteral("small")), QStringLiteral("smallint"));
+}
+
+TEST_F(SchemaProbesTest, DropColumnDefaultConstraint)
+{
+    DropColumnDefaultConstraint(QStringLiteral("child"), QStringLiteral("YN"));
+    DropColumnDefaultConstraint(QStringLiteral("child"), QStringLiteral("yn"));
+    EXPECT_EQ(valueDirect(db(), QStringLiteral("select count(*) from pg_attrdef where adrelid = 'child'::regclass")).toInt(), 0);
+}
+
+TEST_F(SchemaProbesTest, OrderDescriptorInsertFollowsTheTypeOfIsActive)
+{
+    const QString head = QStringLiteral(
+        "insert into order_descriptors (order_desc_id, order_type_id, body_table, template_id, print_form_id, "
+        "xml_template_id, isactive) VALUES (%d, '%s', '%s', %d, %d, %d, ");
+    ExecuteStatement(QStringLiteral("create table order_descriptors (order_desc_id int, IsActive bool)"));
+    EXPECT_EQ(GetOrderDescriptorInsertSql(), head + QStringLiteral("TRUE)"));
+    ExecuteStatement(QStringLiteral("alter table order_descriptors alter column isactive type char(1)"));
+    EXPECT_EQ(GetOrderDescriptorInsertSql(), head + QStringLiteral("'Y')"));
+}
+
+TEST_F(SchemaProbesTest, ZeroLengthHelpersOnlyCheckAndSaySo)
+{
+    OpenAdoxCatalog();
+    AllowZeroLengthForTable(QStringLiteral("child"));
+    SetAllowZeroLength(QStringLiteral("child"), QStringLiteral("name"));
+    CloseAdoxCatalog();
+    EXPECT_EQ(protocol,
+              (QStringList{QStringLiteral("Таблица child: пустые строки в текстовых полях допустимы всегда, настройка не требуется."),
+                           QStringLiteral("Поле child.name: пустые строки допустимы всегда, настройка не требуется.")}));
+    EXPECT_EQ(errorOf([] { AllowZeroLengthForTable(QStringLiteral("missing")); }), QStringLiteral("Не найдена таблица missing"));
+    EXPECT_EQ(errorOf([] { SetAllowZeroLength(QStringLiteral("child"), QStringLiteral("nope")); }),
+              QStringLiteral("Не найдено поле child.nope"));
+}
+
+TEST_F(SchemaProbesTest, NamesThatAreNoNamesAreRefused)
+{
+    EXPECT_THROW(RetypeColumn(QStringLiteral("child; drop table parent"), QStringLiteral("name"), QStringLiteral("text")),
+                 EAssertionFailed);
+    EXPECT_THROW(AddNVarCharColumn(QStringLiteral("child"), QStringLiteral("x int, y"), 5), EAssertionFailed);
+    EXPECT_TRUE(TableExists(QStringLiteral("parent")));
+}
+
+} // namespace

@@ -1,0 +1,239 @@
+#include "UpdateTestSupport.h"
+
+#include "core/MsgDialogs.h"
+#include "updatelib/InitialDatabase.h"
+#include "updatelib/UpdateContext.h"
+#include "updatelib/UpdateEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+namespace {
+
+// "UpdateVersion43_1" -> "43.1".
+QString versionOfExport(const QString& exportName)
+{
+    QString v = exportName.mid(QStringLiteral("UpdateVersion").size());
+    v.replace(QLatin1Char('_'), QLatin1Char('.'));
+    return v;
+}
+
+// Records the error boxes, and whether the update context was still open when
+// each was shown.
+class ErrorBoxes : public IMessageService
+{
+public:
+    int ShowMessage(TMessageKind kind, const QString&, const QString& text, int, QObject*) override
+    {
+        EXPECT_EQ(kind, TMessageKind::Error);
+        texts << text;
+        contextOpenWhenShown = contextOpenWhenShown || UpdateContextActive();
+        return IDOK;
+    }
+    QStringList texts;
+    bool contextOpenWhenShown = false;
+};
+
+// A database at version 1 with a table where the fake steps record themselves.
+class UpdateEngineTest : public DatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(CreateInitialDatabase(db()));
+        execDirect(db(), QStringLiteral("create table step_log (id serial primary key, version text)"));
+        m_previous = SetMessageService(&boxes);
+    }
+    void TearDown() override
+    {
+        SetMessageService(m_previous);
+        DatabaseTest::TearDown();
+    }
+
+    // Steps of the given versions: each stamps its version and records itself;
+    // the one named failing records itself and then fails.
+    TStepResolver steps(const QStringList& versions, const QString& failing = QString())
+    {
+        return [this, versions, failing](const QString& exportName) -> TVersionStep {
+            lookups << exportName;
+            const QString version = versionOfExport(exportName);
+            if (!versions.contains(version))
+                return {};
+            return [version, failing] {
+                SetSchemaVersion(version, true);
+                ExecuteStatementFmt(QStringLiteral("insert into step_log (version) values ('%s')"), {version});
+                if (version == failing)
+                    ExecuteStatement(QStringLiteral("insert into no_such_table values (1)"));
+            };
+        };
+    }
+
+    void setStoredVersion(const QString& version)
+    {
+        execDirect(db(), QStringLiteral("update control set VarValue = '%1' where systemid = 'SYS' and varname = 'SCHEMA_VERSION'")
+                             .arg(version));
+    }
+    QString storedVersion()
+    {
+        return valueDirect(db(), QStringLiteral("select VarValue from control where systemid = 'SYS' and varname = 'SCHEMA_VERSION'"))
+            .toString();
+    }
+    QStringList stepsRun() { return columnDirect(db(), QStringLiteral("select version from step_log order by id")); }
+
+    ErrorBoxes boxes;
+    QStringList lookups;
+
+private:
+    IMessageService* m_previous = nullptr;
+};
+
+TEST_F(UpdateEngineTest, RunsTheStepsBetweenTheTwoVersions)
+{
+    const QString badComposition = QStringLiteral("Некорректный состав обновления.");
+    struct Case
+    {
+        const char* name;
+        QString current;
+        QString target;
+        QStringList available;
+        QString failing;
+        QStringList run;
+        bool result;
+        QString error; // the start of the error box's text
+        QString stored;
+    };
+    const QStringList all = {"42", "43", "43.1", "43.2", "44", "44.1", "45", "46", "48", "49", "50", "51", "181", "181.1", "181.2"};
+    const Case cases[] = {
+        {"a minor step of the stored major", "181", "181.1", all, {}, {"181.1"}, true, {}, "181.1"},
+        {"minors while they exist, up to the target's minor 0", "42", "44", all, {}, {"43", "43.1", "43.2", "44"}, true, {}, "44"},
+        {"from a minor version", "43.1", "44.1", all, {}, {"43.2", "44", "44.1"}, true, {}, "44.1"},
+        {"equal versions", "44", "44", all, {}, {}, true, {}, "44"},
+        {"lower target major", "46", "44", all, {}, {}, true, {}, "46"},
+        {"lower target minor", "44.2", "44.1", all, {}, {}, true, {}, "44.2"},
+        {"a missing major", "44", "48", all, {}, {"44.1", "45", "46"}, false, badComposition, "46"},
+        {"a missing minor of the target's major", "44", "44.2", all, {}, {"44.1"}, false, badComposition, "44.1"},
+        {"a failing step", "48", "51", all, "50", {"49"}, false,
+         QStringLiteral("SQL statement: \rinsert into no_such_table values (1)\rError info: \rERROR:  relation"), "49"},
+        {"empty current version", "", "44", all, {}, {}, false, QStringLiteral("\"\" is not a valid integer value"), ""},
+        {"non-numeric target", "42", "4x", all, {}, {}, false, QStringLiteral("\"4x\" is not a valid integer value"), "42"},
+    };
+    for (const Case& c : cases) {
+        setStoredVersion(c.current);
+        execDirect(db(), QStringLiteral("delete from step_log"));
+        boxes.texts.clear();
+
+        EXPECT_EQ(RunUpdateVersion(c.target, c.current, db(), steps(c.available, c.failing), {}), c.result) << c.name;
+        EXPECT_EQ(stepsRun(), c.run) << c.name;
+        EXPECT_EQ(storedVersion(), c.stored) << c.name;
+        if (c.error.isEmpty()) {
+            EXPECT_TRUE(boxes.texts.isEmpty()) << c.name << ": " << boxes.texts.join(QLatin1Char('|')).toStdString();
+        } else {
+            ASSERT_EQ(boxes.texts.size(), 1) << c.name;
+            EXPECT_TRUE(boxes.texts.at(0).startsWith(c.error)) << c.name << ": " << boxes.texts.at(0).toStdString();
+        }
+        EXPECT_FALSE(UpdateContextActive()) << c.name;
+    }
+    EXPECT_FALSE(boxes.contextOpenWhenShown);
+}
+
+TEST_F(UpdateEngineTest, LooksUpTheNextMinorOfTheStoredMajorFirst)
+{
+    setStoredVersion(QStringLiteral("42"));
+    ASSERT_TRUE(RunUpdateVersion(QStringLiteral("44"), QStringLiteral("42"), db(),
+                                 steps({"42", "43", "43.1", "43.2", "44", "44.1"}), {}));
+    EXPECT_EQ(lookups, (QStringList{"UpdateVersion42_1", "UpdateVersion43", "UpdateVersion43_1", "UpdateVersion43_2",
+                                    "UpdateVersion43_3", "UpdateVersion44"}));
+}
+
+TEST_F(UpdateEngineTest, ClosingStepsRunAfterTheStepsOutsideATransactionOverTheWholeRange)
+{
+    struct Case
+    {
+        const char* name;
+        QString current;
+        QString target;
+        QStringList run;
+    };
+    const Case cases[] = {
+        {"steps ran", "42", "44", {"43", "44"}},
+        {"equal versions: no step, closing steps all the same", "44", "44", {}},
+        {"lower target", "46", "44", {}},
+    };
+    for (const Case& c : cases) {
+        setStoredVersion(c.current);
+        execDirect(db(), QStringLiteral("delete from step_log"));
+        QStringList seen;
+        const std::vector<TClosingStep> closing = {
+            [&] {
+                seen << QStringLiteral("first %1..%2 tx=%3 crossed44=%4")
+                            .arg(StartVersion(), ReachedVersion())
+                            .arg(InUpdateTransaction())
+                            .arg(IsVersionCrossed(44));
+                ExecuteStatement(QStringLiteral("insert into step_log (version) values ('closing')"));
+            },
+            [&] { seen << QStringLiteral("second"); },
+        };
+        EXPECT_TRUE(RunUpdateVersion(c.target, c.current, db(), steps({"43", "44"}), closing)) << c.name;
+        const bool crossed = c.current.toInt() < 44 && 44 <= c.target.toInt();
+        EXPECT_EQ(seen, (QStringList{QStringLiteral("first %1..%2 tx=0 crossed44=%3").arg(c.current, c.target).arg(crossed),
+                                     QStringLiteral("second")}))
+            << c.name;
+        EXPECT_EQ(stepsRun(), c.run + QStringList{QStringLiteral("closing")}) << c.name;
+    }
+}
+
+TEST_F(UpdateEngineTest, ClosingStepsDoNotRunAfterAFailureAndTheirOwnFailureIsShown)
+{
+    int closingRuns = 0;
+    setStoredVersion(QStringLiteral("42"));
+    EXPECT_FALSE(RunUpdateVersion(QStringLiteral("44"), QStringLiteral("42"), db(), steps({"43", "44"}, "44"),
+                                  {[&] { ++closingRuns; }}));
+    EXPECT_EQ(closingRuns, 0);
+    EXPECT_EQ(storedVersion(), QStringLiteral("43"));
+
+    boxes.texts.clear();
+    EXPECT_FALSE(RunUpdateVersion(QStringLiteral("44"), QStringLiteral("43"), db(), steps({"44"}),
+                                  {[] { throw Exception(QStringLiteral("Закрывающий шаг не выполнен.")); }}));
+    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Закрывающий шаг не выполнен.")});
+    EXPECT_EQ(storedVersion(), QStringLiteral("44"));
+}
+
+TEST_F(UpdateEngineTest, AStepMayCommitPartWay)
+{
+    setStoredVersion(QStringLiteral("42"));
+    const TStepResolver resolver = [](const QString& name) -> TVersionStep {
+        if (name == QLatin1String("UpdateVersion43"))
+            return [] {
+                SetSchemaVersion(QStringLiteral("43"), true);
+                ExecuteStatement(QStringLiteral("insert into step_log (version) values ('43 committed part')"));
+                CommitUpdateTransaction(); // and ends without a transaction of its own
+            };
+        if (name == QLatin1String("UpdateVersion44"))
+            return [] {
+                ExecuteStatement(QStringLiteral("insert into step_log (version) values ('44 committed part')"));
+                CommitUpdateTransaction();
+                BeginUpdateTransaction();
+                ExecuteStatement(QStringLiteral("insert into step_log (version) values ('44 rolled back part')"));
+                throw Exception(QStringLiteral("Шаг 44 не выполнен."));
+            };
+        return {};
+    };
+    EXPECT_FALSE(RunUpdateVersion(QStringLiteral("44"), QStringLiteral("42"), db(), resolver, {}));
+    EXPECT_EQ(stepsRun(), (QStringList{"43 committed part", "44 committed part"}));
+    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Шаг 44 не выполнен.")});
+    EXPECT_EQ(storedVersion(), QStringLiteral("43"));
+}
+
+TEST_F(UpdateEngineTest, StepExportNames)
+{
+    EXPECT_EQ(StepExportName(43, 0), QStringLiteral("UpdateVersion43"));
+    EXPECT_EQ(StepExportName(103, 1), QStringLiteral("UpdateVersion103_1"));
+    EXPECT_EQ(StepExportName(133, 12), QStringLiteral("UpdateVersion133_12"));
+}
+
+} // namespace

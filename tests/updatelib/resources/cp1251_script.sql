@@ -1,0 +1,1 @@
+select 'Протокол' as caption
