@@ -1,6 +1,7 @@
 #include "core/StrUtils.h"
 
 #include "core/Bcd.h"
+#include "core/DataSet.h"
 #include "core/Exceptions.h"
 #include "core/LibVar.h"
 #include "core/MiscUtil.h"
@@ -363,6 +364,41 @@ bool IsZeroNumberText(const QString& text)
 bool BcdIsZero(const TBcd& value)
 {
     return value.isZero();
+}
+
+QVariant DataSetRowToVariant(const TDataSet& dataSet)
+{
+    QVariantList row;
+    QVariantList names;
+    for (int i = 0; i < dataSet.FieldCount(); ++i) {
+        const TField& field = dataSet.Fields(i);
+        row << field.Value();
+        names << field.FieldName().toUpper();
+    }
+    row << QVariant(names);
+    return row;
+}
+
+QVariant ClientDataSetRowToVariant(const TDataSet& dataSet)
+{
+    QVariantList row;
+    for (int i = 0; i < dataSet.FieldCount(); ++i)
+        row << dataSet.Fields(i).Value();
+    return row;
+}
+
+bool SetFieldIfChanged(TDataSet& dataSet, const QString& fieldName, const QVariant& value, bool compareOnly)
+{
+    TField& field = dataSet.FieldByName(fieldName);
+    const QVariant current = field.Value();
+    const bool bothEmpty = variantText(value).isEmpty() && field.AsString().isEmpty();
+    if (bothEmpty || VarInArray(value, QVariantList{current}))
+        return false;
+    if (!compareOnly) {
+        dataSet.Edit();
+        field.SetValue(value);
+    }
+    return true;
 }
 
 QVariant GetVarFieldValue(const QVariant& row, const QString& fieldName)

@@ -5,6 +5,7 @@
 
 class QDate;
 class TBcd;
+class TDataSet;
 
 // Character tests, text normalisation, XML escaping, Russian date words and
 // plural endings, number texts typed by users, and rows kept in variants.
@@ -90,6 +91,15 @@ bool BcdIsZero(const TBcd& value);
 // A row variant is a list of the field values followed by one more element, the
 // list of the upper-case field names.
 
+// The dataset's current row as a row variant.
+QVariant DataSetRowToVariant(const TDataSet& dataSet);
+// The (client) dataset's current row as a list of its field values, without names.
+QVariant ClientDataSetRowToVariant(const TDataSet& dataSet);
+// True when the field's current value differs from the value (variant equality;
+// an empty text on either side equals an empty text on the other); when it
+// differs and compareOnly is not set, the dataset is put into edit and the field
+// set to the value.
+bool SetFieldIfChanged(TDataSet& dataSet, const QString& fieldName, const QVariant& value, bool compareOnly = false);
 // The value of the field of that name (case ignored); raises Exception
 // "GetVarFieldValue:: Поле NAME не сохранялось в вариант!" for an unknown name.
 QVariant GetVarFieldValue(const QVariant& row, const QString& fieldName);

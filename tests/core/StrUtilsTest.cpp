@@ -1,4 +1,5 @@
 #include "core/Bcd.h"
+#include "core/DataSet.h"
 #include "core/Exceptions.h"
 #include "core/MiscUtil.h"
 #include "core/StrUtils.h"
@@ -270,6 +271,67 @@ TEST(StrUtils, ValueInArrayComparesAsVariants)
     EXPECT_TRUE(ValueInArray(7, codes));
     EXPECT_FALSE(ValueInArray(QVariant(), codes));
     EXPECT_FALSE(ValueInArray(1, QVariantList()));
+}
+
+// Two rows of people held in memory; posted rows are kept.
+class PeopleDataSet : public TDataSet
+{
+public:
+    std::vector<TRowChange> posted;
+
+protected:
+    void InternalOpen() override
+    {
+        std::vector<TFieldDef> defs(3);
+        defs[0].name = u("id");
+        defs[0].type = ftInteger;
+        defs[1].name = u("Name");
+        defs[1].type = ftString;
+        defs[2].name = u("note");
+        defs[2].type = ftString;
+        DefineFields(defs);
+        AppendRow({7, u("Иванов"), QVariant()});
+        AppendRow({8, u("Петров"), u("x")});
+    }
+    void InternalPost(TRowChange& change) override { posted.push_back(change); }
+};
+
+TEST(StrUtils, DataSetRowsAsVariants)
+{
+    PeopleDataSet ds;
+    ds.Open();
+    ds.Next();
+    const QVariant row = DataSetRowToVariant(ds);
+    EXPECT_EQ(row.toList().size(), 4);
+    EXPECT_EQ(row.toList().last().toList(), (QVariantList{u("ID"), u("NAME"), u("NOTE")}));
+    EXPECT_EQ(GetVarFieldValue(row, u("name")).toString(), u("Петров"));
+    EXPECT_EQ(GetVarFieldValue(row, u("ID")).toInt(), 8);
+    EXPECT_EQ(ClientDataSetRowToVariant(ds).toList(), (QVariantList{8, u("Петров"), u("x")}));
+}
+
+TEST(StrUtils, SetFieldIfChanged)
+{
+    PeopleDataSet ds;
+    ds.Open();
+    const struct { const char* name; const char* field; QVariant value; bool differs; } comparisons[] = {
+        {"same text", "name", u("Иванов"), false},
+        {"other text", "name", u("Сидоров"), true},
+        {"number as text", "id", u("7"), false},
+        {"other number", "id", 8, true},
+        {"empty text on a NULL field", "note", u(""), false},
+        {"NULL on a NULL field", "note", QVariant(), false},
+        {"text on a NULL field", "note", u("a"), true},
+    };
+    for (const auto& c : comparisons) {
+        EXPECT_EQ(SetFieldIfChanged(ds, u(c.field), c.value, true), c.differs) << c.name;
+        EXPECT_EQ(ds.State(), dsBrowse) << c.name << ": comparing only changes nothing";
+    }
+    EXPECT_FALSE(SetFieldIfChanged(ds, u("name"), u("Иванов")));
+    EXPECT_EQ(ds.State(), dsBrowse) << "an equal value leaves the row alone";
+    EXPECT_TRUE(SetFieldIfChanged(ds, u("name"), u("Сидоров")));
+    EXPECT_EQ(ds.State(), dsEdit);
+    EXPECT_EQ(ds.FieldByName(u("name")).AsString(), u("Сидоров"));
+    EXPECT_THROW(SetFieldIfChanged(ds, u("phone"), 1), EDatabaseError);
 }
 
 } // namespace
