@@ -691,9 +691,11 @@ QVariant TDataSet::ConvertForField(const TField& field, const QVariant& value) c
         return tm.isValid() ? QVariant(tm) : QVariant();
     }
     if (IsBlobFieldType(t)) {
-        if (value.metaType().id() == QMetaType::QByteArray)
-            return value;
-        return QVariant(value.toString().toUtf8());
+        QByteArray bytes = value.metaType().id() == QMetaType::QByteArray ? value.toByteArray()
+                                                                          : value.toString().toUtf8();
+        if (bytes.isNull())
+            bytes = QByteArray(""); // empty contents, not NULL
+        return QVariant(bytes);
     }
     return value;
 }

@@ -478,6 +478,8 @@ QVariant TSqlDataSet::BindValue(const QVariant& value)
     case QMetaType::QString:
         // Qt's null string would go to the server as NULL: an empty text stays a text.
         return value.toString().isNull() ? QVariant(QString(QLatin1String(""))) : value;
+    case QMetaType::QByteArray:
+        return value.toByteArray().isNull() ? QVariant(QByteArray("")) : value;
     default:
         if (value.metaType() == QMetaType::fromType<TBcd>())
             return value.value<TBcd>().toString();
