@@ -30,12 +30,6 @@ private:
     KestrinHost m_host;
 };
 
-std::optional<KestrinHost>& host()
-{
-    static std::optional<KestrinHost> h;
-    return h;
-}
-
 std::optional<HostMessageService>& hostMessages()
 {
     static std::optional<HostMessageService> s;
@@ -56,10 +50,8 @@ KESTRIN_EXPORT void KestrinSetHost(const KestrinHost* newHost)
         SetMessageService(nullptr);
         hostMessages().reset();
     }
-    host().reset();
     if (!newHost)
         return;
-    host() = *newHost;
     const KestrinHost h = *newHost;
     if (h.protocolLine)
         SetUpdateProtocolSink([h](const QString& line) {
