@@ -27,8 +27,9 @@ namespace {
 // Serialises every read-modify-write of an INI file in this process.
 QMutex& iniFileLock()
 {
-    static QMutex lock;
-    return lock;
+    // Never destroyed: a store destroyed during the program's exit still writes.
+    static QMutex* lock = new QMutex;
+    return *lock;
 }
 
 class IniFile

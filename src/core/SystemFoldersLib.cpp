@@ -107,7 +107,13 @@ TKnownFolderTemp::TKnownFolderTemp(TSystemFolders systemFolder)
 
 QString TKnownFolderTemp::GetFolderPath() const
 {
-    return QDir::tempPath();
+    // The user's own cache folder (~/.cache), not the shared /tmp: the program's
+    // temporary files (print forms, unpacked documents, reports) must be neither
+    // readable by other users nor blocked by a "KVB" folder another user made first.
+    const QString path = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (path.isEmpty())
+        throw EPathException(osErrorText(QStringLiteral("The desktop names no cache folder")));
+    return path;
 }
 
 QString GetRegisteredFolderPath(TSystemFolders folder)

@@ -31,7 +31,8 @@ private:
     int FLocation;
 };
 
-// The system temporary folder.
+// The user's temporary folder: the user's own cache folder (~/.cache), private
+// to the user as the old platform's per-user temporary folder was.
 class TKnownFolderTemp : public TKnownFolder
 {
 public:
