@@ -61,8 +61,9 @@ void RollbackUpdateTransaction();
 // True while a transaction is open (also when a statement has aborted it).
 bool InUpdateTransaction();
 
-// Runs one SQL text (it may hold several statements); any failure raises
-// EUpdateSqlError "SQL statement: \r<text>\rError info: \r<server's text>".
+// Runs one SQL text; any failure raises EUpdateSqlError "SQL statement:
+// \r<text>\rError info: \r<server's text>". A text of several statements runs
+// as a whole: when one of them fails, none of them stays.
 void ExecuteStatement(const QString& sql);
 // ExecuteStatement of FormatText(format, args).
 void ExecuteStatementFmt(const QString& format, const QVariantList& args);
@@ -80,7 +81,8 @@ void ExecuteInsertOrUpdateSameArgs(const QString& insertFormat, const QString& u
 // Runs DDL that may already have been applied: a "create table <name> ..." of a
 // table that exists is not run at all; otherwise the text runs and a failure
 // because the object exists (42P07, 42710, 42701, 42P06, 42723) is ignored.
-// Other failures raise EUpdateSqlError with the server's text.
+// Other failures raise EUpdateSqlError with the server's text. Give it one
+// statement: a failure undoes the whole text.
 void ExecuteIfNotExists(const QString& ddl);
 // ExecuteIfNotExists of FormatText(format, args).
 void ExecuteIfNotExistsFmt(const QString& format, const QVariantList& args);
