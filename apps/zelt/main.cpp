@@ -7,6 +7,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zelt"));
+    QApplication::setApplicationVersion(QStringLiteral(ZELT_VERSION));
     QApplication::setApplicationDisplayName(QStringLiteral("ПО «Талв»"));
 
     QMainWindow window;
