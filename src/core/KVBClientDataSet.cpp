@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTime>
@@ -229,7 +230,6 @@ void TDataSetProvider::GetRecords(std::vector<TFieldDef>& defs, std::vector<QVec
     TKVBADOQuery& q = *m_dataSet;
     if (!q.Active())
         q.Open();
-    q.CheckBrowseMode();
     defs.clear();
     rows.clear();
     const int count = q.FieldCount();

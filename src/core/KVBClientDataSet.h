@@ -4,12 +4,12 @@
 
 #include <QHash>
 #include <QList>
-#include <QSqlDatabase>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
 
+class QSqlDatabase;
 class TBcd;
 class TKVBADOQuery;
 class TKVBClientDataSet;
@@ -137,7 +137,8 @@ public:
     // each key field equals the key value of the same position (or the one value),
     // with loPartialKey contains it anywhere, with loCaseInsensitive ignoring case.
     // The first matching row becomes current (True); without one the dataset stands
-    // at its end (Eof) and the answer is False.
+    // at its end (Eof) and the answer is False. (Called through a TDataSet, the
+    // dataset's own locate runs.)
     bool Locate(const QString& keyFields, const QVariant& keyValues, TLocateOptions options = 0);
 
     // Number of pending changes (one per changed row).
