@@ -1,0 +1,194 @@
+#include "core/ZeltTrans.h"
+
+#include "core/DU.h"
+#include "core/ParamStores.h"
+#include "core/SqlDataSet.h"
+#include "core/ZeltLogFile.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+
+#include <dlfcn.h>
+
+#include <memory>
+
+namespace {
+
+thread_local std::unique_ptr<TZeltTransaction> t_transaction;
+
+// Transaction states of the PostgreSQL client library (PGTransactionStatusType).
+enum { PqTransIdle = 0, PqTransActive = 1, PqTransInTrans = 2, PqTransInError = 3 };
+using TransactionStatusFn = int (*)(const void*);
+
+// The client library's own answer to "is a transaction open on this connection":
+// the driver keeps no such state, and a transaction begun with plain SQL counts too.
+// The library is the one the PostgreSQL driver has loaded.
+TransactionStatusFn transactionStatusFn()
+{
+    static const TransactionStatusFn fn = []() -> TransactionStatusFn {
+        void* library = dlopen("libpq.so.5", RTLD_NOW | RTLD_NOLOAD);
+        void* symbol = dlsym(library ? library : RTLD_DEFAULT, "PQtransactionStatus");
+        return reinterpret_cast<TransactionStatusFn>(symbol);
+    }();
+    return fn;
+}
+
+// The connection's transaction state, -1 when it cannot be told (closed, not PostgreSQL).
+int transactionStatus(const QSqlDatabase& db)
+{
+    if (!db.isValid() || !db.isOpen() || !db.driver())
+        return -1;
+    const QVariant handle = db.driver()->handle();
+    const char* type = handle.typeName();
+    if (!handle.isValid() || !type || (qstrcmp(type, "PGconn*") != 0 && qstrcmp(type, "pg_conn*") != 0))
+        return -1;
+    const TransactionStatusFn fn = transactionStatusFn();
+    if (!fn)
+        return -1;
+    return fn(*static_cast<void* const*>(handle.constData()));
+}
+
+bool inTransaction(const QSqlDatabase& db)
+{
+    const int status = transactionStatus(db);
+    return status == PqTransInTrans || status == PqTransInError || status == PqTransActive;
+}
+
+void beginTrans(QSqlDatabase& db)
+{
+    if (!db.transaction())
+        throw SqlErrorOf(db.lastError(), QStringLiteral("BEGIN"));
+}
+
+void commitTrans(QSqlDatabase& db)
+{
+    if (!db.commit())
+        throw SqlErrorOf(db.lastError(), QStringLiteral("COMMIT"));
+}
+
+void rollbackTrans(QSqlDatabase& db)
+{
+    if (!db.rollback())
+        throw SqlErrorOf(db.lastError(), QStringLiteral("ROLLBACK"));
+}
+
+} // namespace
+
+void TZeltTransaction::ReportError(const QString& message)
+{
+    const TZELTParamStore* store = ParamStore();
+    if (store && store->GetPBNB(QStringLiteral("CATCH_OPEN_TRAN")))
+        throw Exception(message + QLatin1Char('\r')
+                        + QStringLiteral("Не закрывая приложения срочно свяжитесь с разработчиками!"));
+}
+
+namespace {
+
+// The thread's DU, or nullptr after logging and reporting its absence.
+TDU* moduleOf(TZeltTransaction& transaction)
+{
+    if (DU)
+        return DU;
+    LogMsg(QStringLiteral("TZeltTransaction: DataModule not defined"));
+    transaction.ReportError(QStringLiteral("DataModule(DU) не инициализирован!"));
+    return nullptr;
+}
+
+} // namespace
+
+void TZeltTransaction::BeginTransaction()
+{
+    TDU* du = moduleOf(*this);
+    if (!du)
+        return;
+    du->CheckThread();
+    QSqlDatabase db = du->prior();
+    if (inTransaction(db)) {
+        ++FTransactionLevel;
+        LogMsg(QStringLiteral("Increment transaction level"));
+        return;
+    }
+    beginTrans(db);
+    FTransactionLevel = 1;
+    FRollbackOnly = false;
+}
+
+void TZeltTransaction::CommitTransaction()
+{
+    TDU* du = moduleOf(*this);
+    if (!du)
+        return;
+    du->CheckThread();
+    QSqlDatabase db = du->prior();
+    if (FTransactionLevel == 1 && inTransaction(db)) {
+        if (FRollbackOnly) {
+            // An inner level gave its work up: nothing of this transaction may stay.
+            rollbackTrans(db);
+            FTransactionLevel = 0;
+            FRollbackOnly = false;
+            LogMsg(QStringLiteral("Transaction rolled back at commit: an inner level rolled back"));
+            throw Exception(QStringLiteral("Транзакция отменена: на вложенном уровне выполнен откат, "
+                                           "изменения не сохранены."));
+        }
+        commitTrans(db);
+        FTransactionLevel = 0;
+        return;
+    }
+    LogMsg(QStringLiteral("Decrement transaction level (commit)"));
+    if (FTransactionLevel > 0)
+        --FTransactionLevel;
+}
+
+void TZeltTransaction::RollbackTransaction()
+{
+    TDU* du = moduleOf(*this);
+    if (!du)
+        return;
+    du->CheckThread();
+    QSqlDatabase db = du->prior();
+    const bool open = inTransaction(db);
+    if (FTransactionLevel == 1 && open) {
+        rollbackTrans(db);
+        FTransactionLevel = 0;
+        FRollbackOnly = false;
+        return;
+    }
+    LogMsg(QStringLiteral("Decrement transaction level (rollback)"));
+    if (FTransactionLevel > 1 && open)
+        FRollbackOnly = true;
+    if (FTransactionLevel > 0)
+        --FTransactionLevel;
+}
+
+bool TZeltTransaction::CheckOpenTransaction()
+{
+    TDU* du = moduleOf(*this);
+    if (!du)
+        return true;
+    du->CheckThread();
+    QSqlDatabase db = du->prior();
+    if (!inTransaction(db))
+        return true;
+    LogMsg(QStringLiteral("Unexpected active transaction is revealed"));
+    // Pending work is kept, unless an inner level gave it up or a statement failed.
+    if (FRollbackOnly || transactionStatus(db) == PqTransInError)
+        rollbackTrans(db);
+    else
+        commitTrans(db);
+    FTransactionLevel = 0;
+    FRollbackOnly = false;
+    ReportError(QStringLiteral("Обнаружена незавершенная транзакция!"));
+    return false;
+}
+
+TZeltTransaction& ThreadTransaction()
+{
+    if (!t_transaction)
+        t_transaction = std::make_unique<TZeltTransaction>();
+    return *t_transaction;
+}
+
+void FreeThreadTransaction()
+{
+    t_transaction.reset();
+}
