@@ -1,0 +1,452 @@
+#include "core/DBLib.h"
+#include "core/DataSet.h"
+#include "core/RecordUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QObject>
+
+namespace {
+
+// Rows given in the test; posted rows are recorded.
+class RowsDataSet : public TDataSet
+{
+public:
+    RowsDataSet(std::vector<TFieldDef> d, std::vector<QVector<QVariant>> r)
+        : defs(std::move(d))
+        , rows(std::move(r))
+    {
+        Open();
+    }
+    std::vector<TFieldDef> defs;
+    std::vector<QVector<QVariant>> rows;
+    std::vector<TRowChange> posted;
+
+    QVariant V(const char* name) const { return FieldByName(QString::fromUtf8(name)).Value(); }
+    // The names of the fields written since the edit began.
+    QStringList Written()
+    {
+        Post();
+        QStringList names;
+        const TRowChange& c = posted.back();
+        for (int i = 0; i < c.changed.size(); ++i)
+            if (c.changed[i])
+                names << Fields(i).FieldName();
+        return names;
+    }
+
+protected:
+    void InternalOpen() override
+    {
+        DefineFields(defs);
+        for (const auto& r : rows)
+            AppendRow(r);
+    }
+    void InternalPost(TRowChange& change) override { posted.push_back(change); }
+    void InternalDelete(const QVector<QVariant>&) override {}
+};
+
+TFieldDef Def(const char* name, TFieldType type)
+{
+    TFieldDef d;
+    d.name = QString::fromUtf8(name);
+    d.type = type;
+    return d;
+}
+
+QString S(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+std::vector<TFieldDef> PersonDefs()
+{
+    return {Def("id", ftInteger), Def("name", ftString), Def("amount", ftFloat), Def("born", ftDate)};
+}
+
+QVector<QVariant> Person(int id, const QVariant& name, const QVariant& amount = QVariant(),
+                         const QVariant& born = QVariant())
+{
+    return {id, name, amount, born};
+}
+
+// --- copying rows --------------------------------------------------------------------
+
+TEST(CopyRecord, RowsThatAgreeWriteNothingButLeaveTheDestinationInEdit)
+{
+    RowsDataSet dst(PersonDefs(), {Person(1, S("Ёлкин"), 2.5, QDate(1980, 1, 2))});
+    RowsDataSet src(PersonDefs(), {Person(1, S("Ёлкин"), 2.5, QDate(1980, 1, 2))});
+    EXPECT_FALSE(CopyRecord(dst, src, false));
+    EXPECT_EQ(dst.State(), dsEdit);
+    EXPECT_FALSE(dst.Modified());
+}
+
+TEST(CopyRecord, ByNameCopiesSameNamedFieldsAndNulls)
+{
+    RowsDataSet dst({Def("name", ftString), Def("extra", ftString), Def("amount", ftFloat), Def("id", ftInteger)},
+                    {{S("старое"), S("своё"), 7.0, 1}});
+    RowsDataSet src(PersonDefs(), {Person(1, S("новое"), QVariant())});
+    EXPECT_TRUE(CopyRecord(dst, src, false));
+    EXPECT_EQ(dst.V("name"), S("новое"));
+    EXPECT_TRUE(dst.FieldByName(S("amount")).IsNull()) << "a NULL source makes the destination NULL";
+    EXPECT_EQ(dst.V("extra"), S("своё")) << "a field the source lacks is passed over";
+    EXPECT_EQ(dst.Written(), (QStringList{S("name"), S("amount")}));
+}
+
+TEST(CopyRecord, ByPositionPairsFieldsUpToTheShorterListRegardlessOfNames)
+{
+    RowsDataSet dst({Def("a", ftString), Def("b", ftInteger), Def("c", ftString)}, {{S("x"), 1, S("keep")}});
+    RowsDataSet src({Def("p", ftString), Def("q", ftInteger)}, {{S("y"), 2}});
+    EXPECT_TRUE(CopyRecord(dst, src, true));
+    EXPECT_EQ(dst.V("a"), S("y"));
+    EXPECT_EQ(dst.V("b"), 2);
+    EXPECT_EQ(dst.V("c"), S("keep"));
+}
+
+TEST(CopyRecord, NamesToSkipAreComparedInLowerCase)
+{
+    RowsDataSet dst(PersonDefs(), {Person(1, S("старое"), 1.0)});
+    RowsDataSet src(PersonDefs(), {Person(1, S("новое"), 2.0)});
+    EXPECT_TRUE(CopyRecordEx(dst, src, {S("NAME")}, false, false));
+    EXPECT_EQ(dst.V("name"), S("старое"));
+    EXPECT_EQ(dst.V("amount"), 2.0);
+}
+
+TEST(CopyRecord, BlobsCountAsDifferentOnlyWhenTheirContentsDiffer)
+{
+    const std::vector<TFieldDef> defs{Def("id", ftInteger), Def("body", ftBlob)};
+    RowsDataSet dst(defs, {{1, QByteArray("PK\x03\x04")}});
+    RowsDataSet same(defs, {{1, QByteArray("PK\x03\x04")}});
+    RowsDataSet other(defs, {{1, QByteArray("другое")}});
+    EXPECT_FALSE(CopyRecord(dst, same, false));
+    EXPECT_FALSE(CompareRecordMapped(dst, same, {}, {}, false));
+    EXPECT_TRUE(CopyRecord(dst, other, false));
+    EXPECT_EQ(dst.V("body").toByteArray(), QByteArray("другое"));
+}
+
+TEST(CopyRecordMapped, MapCopiesEachWayAndEmptyTextsCountAsEqual)
+{
+    const std::vector<TFieldDef> dstDefs{Def("id", ftInteger), Def("kod", ftString), Def("note", ftString)};
+    const std::vector<TFieldDef> srcDefs{Def("id", ftInteger), Def("code", ftString), Def("remark", ftString)};
+    {
+        RowsDataSet dst(dstDefs, {{1, S("A"), QVariant()}});
+        RowsDataSet src(srcDefs, {{1, S("B"), S("")}});
+        EXPECT_TRUE(CopyRecordMapped(dst, src, {S("code=kod"), S("remark=note")}, {}, false, false));
+        EXPECT_EQ(dst.V("kod"), S("B"));
+        EXPECT_EQ(dst.Written(), QStringList{S("kod")}) << "NULL and an empty text count as equal";
+    }
+    {
+        // Reverse: the map's right side names the source field.
+        RowsDataSet dst(srcDefs, {{1, S("A"), S("x")}});
+        RowsDataSet src(dstDefs, {{1, S("C"), S("x")}});
+        EXPECT_TRUE(CopyRecordMapped(dst, src, {S("code=kod")}, {}, true, false));
+        EXPECT_EQ(dst.V("code"), S("C"));
+    }
+    {
+        RowsDataSet dst(dstDefs, {{1, S("A"), QVariant()}});
+        RowsDataSet src(srcDefs, {{1, S("B"), QVariant()}});
+        EXPECT_FALSE(CopyRecordMapped(dst, src, {S("code=kod")}, {S("CODE")}, false, false))
+            << "a map entry whose name is skipped is not applied";
+        EXPECT_EQ(dst.V("kod"), S("A"));
+    }
+}
+
+TEST(CopyRecordMapped, CompareOnlyAnswersTrueAndChangesNeitherRow)
+{
+    const std::vector<TFieldDef> dstDefs{Def("id", ftInteger), Def("kod", ftString)};
+    const std::vector<TFieldDef> srcDefs{Def("id", ftInteger), Def("code", ftString)};
+    RowsDataSet dst(dstDefs, {{1, S("A")}});
+    RowsDataSet src(srcDefs, {{2, S("B")}});
+    EXPECT_TRUE(CompareRecordMapped(dst, src, {S("code=kod")}, {}, false));
+    EXPECT_EQ(dst.V("id"), 1);
+    EXPECT_EQ(dst.V("kod"), S("A"));
+    EXPECT_EQ(src.V("id"), 2);
+    EXPECT_EQ(src.V("code"), S("B"));
+    EXPECT_FALSE(dst.Modified());
+
+    RowsDataSet onlyMap(dstDefs, {{2, S("A")}});
+    EXPECT_TRUE(CompareRecordMapped(onlyMap, src, {S("code=kod")}, {}, false)) << "a difference in the map alone";
+    EXPECT_FALSE(CompareRecordMapped(onlyMap, src, {}, {}, false));
+}
+
+TEST(CopyDbfRecordToTable, EmptyValuesBecomeNullDatesStayDatesTheRestGoesAsText)
+{
+    RowsDataSet dbf({Def("NAME", ftString), Def("AMOUNT", ftFloat), Def("DOC_DATE", ftDate), Def("NOTE", ftString),
+                     Def("QTY", ftFloat)},
+                    {{S("Ёлкин"), 12.5, QDate(2024, 2, 29), S(""), QVariant()}});
+    RowsDataSet table({Def("name", ftString), Def("amount", ftBCD), Def("doc_date", ftDateTime), Def("note", ftString),
+                       Def("qty", ftInteger), Def("own", ftString)},
+                      {});
+    table.Insert();
+    table.FieldByName(S("note")).SetValue(S("было"));
+    table.FieldByName(S("qty")).SetValue(3);
+    table.FieldByName(S("own")).SetValue(S("своё"));
+    CopyDbfRecordToTable(table, dbf);
+    EXPECT_EQ(table.V("name"), S("Ёлкин"));
+    EXPECT_EQ(table.V("amount"), S("12.5"));
+    EXPECT_EQ(table.V("doc_date").toDateTime(), QDateTime(QDate(2024, 2, 29), QTime(0, 0)));
+    EXPECT_TRUE(table.FieldByName(S("note")).IsNull());
+    EXPECT_TRUE(table.FieldByName(S("qty")).IsNull());
+    EXPECT_EQ(table.V("own"), S("своё"));
+}
+
+// --- rows and variant arrays -------------------------------------------------------------
+
+TEST(RowArray, HoldsTheValuesThenTheUpperCaseNames)
+{
+    RowsDataSet ds(PersonDefs(), {Person(7, S("Ёлкин"), 2.5, QDate(1980, 1, 2))});
+    const QVariant row = RecordToVarArray(ds);
+    const QVariantList list = row.toList();
+    ASSERT_EQ(list.size(), 5);
+    EXPECT_EQ(list.last().toStringList(), (QStringList{S("ID"), S("NAME"), S("AMOUNT"), S("BORN")}));
+    EXPECT_EQ(GetVarFieldText(row, S("Name")), S("Ёлкин"));
+    EXPECT_EQ(GetVarFieldText(row, S("born")), S("02.01.1980"));
+    EXPECT_EQ(ClientRecordToVarArray(ds).toList(), list.mid(0, 4));
+    try {
+        GetVarFieldText(row, S("absent"));
+        FAIL() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.message(), S("GetVarFieldValue:: Поле ABSENT не сохранялось в вариант!"));
+    }
+}
+
+TEST(VarArrayToRecord, WritesOnlyTheFieldsThatDiffer)
+{
+    RowsDataSet ds(PersonDefs(), {Person(1, S("старое"), 2.5, QDate(1980, 1, 2))});
+    const QVariant same = RecordToVarArray(ds);
+    VarArrayToRecord(ds, same);
+    EXPECT_EQ(ds.State(), dsBrowse) << "nothing differs: no edit";
+
+    VarArrayToRecord(ds, QVariantList{1, S("новое"), 2.5, QVariant()});
+    EXPECT_EQ(ds.State(), dsEdit);
+    EXPECT_EQ(ds.Written(), (QStringList{S("name"), S("born")}));
+    EXPECT_TRUE(ds.FieldByName(S("born")).IsNull());
+}
+
+TEST(VarArrayToRecord, TheExceptAndOnlyFormsChooseFieldsByName)
+{
+    const QVariantList values{9, S("новое"), 2.5, QDate(2000, 1, 1)};
+    struct Case
+    {
+        const char* name;
+        std::function<void(TDataSet&)> call;
+        QStringList written;
+    };
+    const std::vector<Case> cases{
+        {"VarArrayToRecordExcept writes equal values too",
+         [&](TDataSet& ds) { VarArrayToRecordExcept(ds, values, {S("ID")}); },
+         {S("name"), S("amount"), S("born")}},
+        {"VarArrayToRecordAll", [&](TDataSet& ds) { VarArrayToRecordAll(ds, values); },
+         {S("id"), S("name"), S("amount"), S("born")}},
+        {"VarArrayToClientRecordFields", [&](TDataSet& ds) { VarArrayToClientRecordFields(ds, values, {S("Name")}); },
+         {S("name")}},
+        {"CopyVarArrayToRecordExcept writes differing values only",
+         [&](TDataSet& ds) { CopyVarArrayToRecordExcept(ds, values, {S("born")}); },
+         {S("id"), S("name")}},
+    };
+    for (const Case& c : cases) {
+        RowsDataSet ds(PersonDefs(), {Person(1, S("старое"), 2.5, QDate(1980, 1, 2))});
+        c.call(ds);
+        EXPECT_EQ(ds.State(), dsEdit) << c.name;
+        EXPECT_EQ(ds.Written(), c.written) << c.name;
+    }
+}
+
+TEST(VarArrayToRecord, TooFewValuesRaiseBeforeAnythingIsWritten)
+{
+    RowsDataSet ds(PersonDefs(), {Person(1, S("старое"))});
+    EXPECT_THROW(VarArrayToRecord(ds, QVariantList{2, S("новое")}), EAssertionFailed);
+    EXPECT_THROW(VarArrayToRecordAll(ds, QVariantList{2}), EAssertionFailed);
+    EXPECT_EQ(ds.State(), dsBrowse);
+    EXPECT_EQ(ds.V("id"), 1);
+}
+
+// --- tests on datasets --------------------------------------------------------------------
+
+TEST(DataSetChecks, EmptyNullAndTryEdit)
+{
+    RowsDataSet empty(PersonDefs(), {});
+    RowsDataSet rows(PersonDefs(), {Person(1, QVariant(), QVariant(), QDate(2000, 1, 1))});
+    EXPECT_TRUE(IsDataSetEmpty(empty));
+    EXPECT_FALSE(IsDataSetEmpty(rows));
+
+    rows.Edit();
+    rows.FieldByName(S("id")).Clear();
+    EXPECT_TRUE(AllFieldsNull(rows, {S("BORN")})) << "the one non-NULL field is listed";
+    EXPECT_FALSE(AllFieldsNull(rows));
+    rows.Cancel();
+
+    EXPECT_TRUE(TryEdit(empty));
+    EXPECT_EQ(empty.State(), dsBrowse) << "an empty dataset is not put into insert";
+    EXPECT_TRUE(TryEdit(rows));
+    EXPECT_EQ(rows.State(), dsEdit);
+    rows.Cancel();
+    rows.Append();
+    EXPECT_TRUE(TryEdit(rows));
+    EXPECT_EQ(rows.State(), dsInsert);
+    rows.Cancel();
+
+    rows.SetReadOnly(true);
+    EXPECT_FALSE(TryEdit(rows));
+    EXPECT_EQ(rows.State(), dsBrowse);
+}
+
+TEST(DataSetsEqual, ComparesRowByRowWithTheMapAndSkippedNames)
+{
+    const std::vector<TFieldDef> defs{Def("id", ftInteger), Def("name", ftString), Def("stamp", ftInteger)};
+    const std::vector<TFieldDef> other{Def("id", ftInteger), Def("title", ftString), Def("stamp", ftInteger)};
+    RowsDataSet first(defs, {{1, S("a"), 10}, {2, S("b"), 20}});
+    RowsDataSet same(defs, {{1, S("a"), 10}, {2, S("b"), 20}});
+    RowsDataSet secondDiffers(defs, {{1, S("a"), 10}, {2, S("B"), 20}});
+    RowsDataSet stampDiffers(defs, {{1, S("a"), 11}, {2, S("b"), 21}});
+    RowsDataSet shorter(defs, {{1, S("a"), 10}});
+    RowsDataSet mapped(other, {{1, S("a"), 10}, {2, S("b"), 20}});
+    RowsDataSet mappedDiffers(other, {{1, S("a"), 10}, {2, S("x"), 20}});
+
+    EXPECT_TRUE(DataSetsEqual(first, same, {}, {}, false));
+    EXPECT_FALSE(DataSetsEqual(first, secondDiffers, {}, {}, false));
+    EXPECT_FALSE(DataSetsEqual(first, shorter, {}, {}, false));
+    EXPECT_FALSE(DataSetsEqual(first, stampDiffers, {}, {}, false));
+    EXPECT_TRUE(DataSetsEqual(first, stampDiffers, {}, {S("STAMP")}, false));
+    EXPECT_TRUE(DataSetsEqual(first, mapped, {S("name=title")}, {}, true));
+    EXPECT_FALSE(DataSetsEqual(first, mappedDiffers, {S("name=title")}, {}, true));
+
+    first.Cancel();
+    first.First();
+    EXPECT_EQ(first.V("name"), S("a"));
+    first.Next();
+    EXPECT_EQ(first.V("name"), S("b")) << "the comparison changed no value";
+}
+
+TEST(FindDifferentField, ComparesTrimmedTextsOfSameNamedFields)
+{
+    RowsDataSet a({Def("id", ftInteger), Def("name", ftString), Def("city", ftString), Def("own", ftString)},
+                  {{1, S("Ёлкин  "), S("Москва"), S("x")}});
+    RowsDataSet b({Def("CITY", ftString), Def("NAME", ftString), Def("ID", ftString)},
+                  {{S("Тверь"), S(" Ёлкин"), S("1")}});
+    QString field;
+    EXPECT_FALSE(FindDifferentField(a, b, {}, field));
+    EXPECT_EQ(field, S("CITY"));
+    field.clear();
+    EXPECT_TRUE(FindDifferentField(a, b, {S("city")}, field));
+    EXPECT_TRUE(field.isEmpty());
+}
+
+// --- values -------------------------------------------------------------------------------
+
+template <class F>
+QString ErrorOf(F&& f)
+{
+    try {
+        f();
+    } catch (const mException& e) {
+        return e.message();
+    }
+    return S("(no mException)");
+}
+
+TEST(ValueRoutines, CaseIIFTakesTheFirstTrueConditionAndComplainsOtherwise)
+{
+    EXPECT_EQ(CaseIIF({false, S("a"), true, S("b"), true, S("c")}), S("b"));
+    EXPECT_EQ(CaseIIF({true, 5}), 5);
+    EXPECT_EQ(ErrorOf([] { CaseIIF({true, 1, false}); }), S("Число параметров CASEIIF должно быть четно!"));
+    EXPECT_EQ(ErrorOf([] { CaseIIF({false, 1, false, 2}); }),
+              S("OTHERWise для CaseIIF надо писать в последней паре с True в первом параметре"));
+}
+
+TEST(ValueRoutines, RecodeMapsThroughParallelLists)
+{
+    const QVariantList from{S("A"), S("B"), S("C")};
+    const QVariantList to{1, 2, 3};
+    EXPECT_EQ(Recode(S("C"), from, to), 3);
+    EXPECT_EQ(Recode(S("c"), from, to), S("c")) << "comparison is exact";
+    EXPECT_EQ(Recode(S("Z"), from, to), S("Z"));
+    EXPECT_EQ(RecodeStr(S("B"), {S("A"), S("B")}, {S("да"), S("нет")}), S("нет"));
+    EXPECT_EQ(RecodeStr(S("Q"), {S("A"), S("B")}, {S("да"), S("нет")}), S("Q"));
+    const QString lengths = S("Ошибка в программе! Не совпадают длины перекодирующих массивов!");
+    EXPECT_EQ(ErrorOf([&] { Recode(1, from, {1}); }), lengths);
+    EXPECT_EQ(ErrorOf([] { RecodeStr(S("A"), {S("A")}, {}); }), lengths);
+}
+
+TEST(ValueRoutines, SmallPickersAndTexts)
+{
+    EXPECT_EQ(IIFStr(true, S("да"), S("нет")), S("да"));
+    EXPECT_EQ(IIFStr(false, S("да"), S("нет")), S("нет"));
+    EXPECT_FALSE(IIFBool(true, false, true));
+    EXPECT_EQ(IIFVarStr(true, 12, QVariant()), S("12"));
+    EXPECT_EQ(IIFVarStr(false, 12, QVariant()), QString());
+    EXPECT_TRUE(ValueInList(2, {1, S("2"), 3}));
+    EXPECT_FALSE(ValueInList(S("X"), {S("x"), S("Y")}));
+    EXPECT_EQ(QuotedList(S("'"), {S("A"), S("B")}), S("'A', 'B'"));
+    EXPECT_EQ(QuotedList(S("\""), {}), QString());
+
+    struct Cut { const char* text; int n; const char* left; const char* right; };
+    const Cut cuts[] = {
+        {"Поручение", 3, "Пор", "ние"},
+        {"Поручение", 0, "", ""},
+        {"Поручение", -2, "", ""},
+        {"abc", 5, "abc", "abc"},
+        {"", 2, "", ""},
+    };
+    for (const Cut& c : cuts) {
+        EXPECT_EQ(StrLeft(S(c.text), c.n), S(c.left)) << c.text << " " << c.n;
+        EXPECT_EQ(StrRight(S(c.text), c.n), S(c.right)) << c.text << " " << c.n;
+    }
+
+    QObject object;
+    EXPECT_TRUE(HasProperty(&object, S("objectName")));
+    EXPECT_FALSE(HasProperty(&object, S("caption")));
+    EXPECT_FALSE(HasProperty(nullptr, S("objectName")));
+}
+
+// --- dates ---------------------------------------------------------------------------------
+
+TEST(DateRoutines, QuartersAreCalendarQuarters)
+{
+    struct Case { QDate date; QDate first; };
+    const Case cases[] = {
+        {QDate(2023, 12, 15), QDate(2023, 10, 1)}, {QDate(2023, 4, 10), QDate(2023, 4, 1)},
+        {QDate(2023, 2, 20), QDate(2023, 1, 1)},   {QDate(2023, 3, 31), QDate(2023, 1, 1)},
+        {QDate(2024, 6, 30), QDate(2024, 4, 1)},   {QDate(2024, 7, 1), QDate(2024, 7, 1)},
+        {QDate(2024, 9, 30), QDate(2024, 7, 1)},   {QDate(2024, 10, 1), QDate(2024, 10, 1)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FirstDayOfQuarter(c.date), c.first) << c.date.toString(Qt::ISODate).toStdString();
+
+    // Quarterly numbering restarts when this value moves on: exactly on the four quarter days.
+    QList<QDate> restarts;
+    QDate previous = FirstDayOfQuarter(QDate(2023, 12, 31));
+    for (QDate d(2024, 1, 1); d.year() == 2024; d = d.addDays(1)) {
+        if (FirstDayOfQuarter(d) != previous)
+            restarts << d;
+        previous = FirstDayOfQuarter(d);
+    }
+    EXPECT_EQ(restarts, (QList<QDate>{QDate(2024, 1, 1), QDate(2024, 4, 1), QDate(2024, 7, 1), QDate(2024, 10, 1)}));
+}
+
+TEST(DateRoutines, MonthYearAndNullDates)
+{
+    EXPECT_EQ(LastDayOfMonth(QDate(2024, 2, 10)), QDate(2024, 2, 29));
+    EXPECT_EQ(LastDayOfMonth(QDate(2023, 2, 10)), QDate(2023, 2, 28));
+    EXPECT_EQ(LastDayOfMonth(QDate(2023, 12, 31)), QDate(2023, 12, 31));
+    EXPECT_EQ(FirstDayOfMonth(QDate(2023, 12, 31)), QDate(2023, 12, 1));
+    EXPECT_EQ(FirstDayOfYear(QDate(2023, 12, 31)), QDate(2023, 1, 1));
+    EXPECT_EQ(YearOfDate(QDate(2015, 8, 31)), 2015);
+    EXPECT_FALSE(FirstDayOfQuarter(QDate()).isValid());
+    EXPECT_FALSE(LastDayOfMonth(QDate()).isValid());
+    EXPECT_EQ(YearOfDate(QDate()), 0);
+}
+
+TEST(DateRoutines, FormatDateLongPutsTheMonthInTheGenitive)
+{
+    const char* months[] = {"января", "февраля", "марта",    "апреля",  "мая",    "июня",
+                            "июля",   "августа", "сентября", "октября", "ноября", "декабря"};
+    for (int m = 1; m <= 12; ++m)
+        EXPECT_EQ(FormatDateLong(QString(), QDate(2014, m, 5)), S("05 ") + S(months[m - 1]) + S(" 2014"));
+    EXPECT_EQ(FormatDateLong(QString(), QDate(2015, 8, 31)), S("31 августа 2015"));
+    EXPECT_EQ(FormatDateLong(S("от %s г."), QDate(2015, 8, 31)), S("от 31 августа 2015 г."));
+    EXPECT_EQ(FormatDateLong(QString(), QDate()), QString());
+}
+
+} // namespace
