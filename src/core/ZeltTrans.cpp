@@ -1,6 +1,7 @@
 #include "core/ZeltTrans.h"
 
 #include "core/DU.h"
+#include "core/PgConnection.h"
 #include "core/ParamStores.h"
 #include "core/SqlDataSet.h"
 #include "core/ZeltLogFile.h"
@@ -8,51 +9,11 @@
 #include <QSqlDriver>
 #include <QSqlError>
 
-#include <dlfcn.h>
-
 #include <memory>
 
 namespace {
 
 thread_local std::unique_ptr<TZeltTransaction> t_transaction;
-
-// Transaction states of the PostgreSQL client library (PGTransactionStatusType).
-enum { PqTransIdle = 0, PqTransActive = 1, PqTransInTrans = 2, PqTransInError = 3 };
-using TransactionStatusFn = int (*)(const void*);
-
-// The client library's own answer to "is a transaction open on this connection":
-// the driver keeps no such state, and a transaction begun with plain SQL counts too.
-// The library is the one the PostgreSQL driver has loaded.
-TransactionStatusFn transactionStatusFn()
-{
-    static const TransactionStatusFn fn = []() -> TransactionStatusFn {
-        void* library = dlopen("libpq.so.5", RTLD_NOW | RTLD_NOLOAD);
-        void* symbol = dlsym(library ? library : RTLD_DEFAULT, "PQtransactionStatus");
-        return reinterpret_cast<TransactionStatusFn>(symbol);
-    }();
-    return fn;
-}
-
-// The connection's transaction state, -1 when it cannot be told (closed, not PostgreSQL).
-int transactionStatus(const QSqlDatabase& db)
-{
-    if (!db.isValid() || !db.isOpen() || !db.driver())
-        return -1;
-    const QVariant handle = db.driver()->handle();
-    const char* type = handle.typeName();
-    if (!handle.isValid() || !type || (qstrcmp(type, "PGconn*") != 0 && qstrcmp(type, "pg_conn*") != 0))
-        return -1;
-    const TransactionStatusFn fn = transactionStatusFn();
-    if (!fn)
-        return -1;
-    return fn(*static_cast<void* const*>(handle.constData()));
-}
-
-bool inTransaction(const QSqlDatabase& db)
-{
-    const int status = transactionStatus(db);
-    return status == PqTransInTrans || status == PqTransInError || status == PqTransActive;
-}
 
 void beginTrans(QSqlDatabase& db)
 {
@@ -103,7 +64,7 @@ void TZeltTransaction::BeginTransaction()
         return;
     du->CheckThread();
     QSqlDatabase db = du->prior();
-    if (inTransaction(db)) {
+    if (PgInTransaction(db)) {
         ++FTransactionLevel;
         LogMsg(QStringLiteral("Increment transaction level"));
         return;
@@ -120,7 +81,7 @@ void TZeltTransaction::CommitTransaction()
         return;
     du->CheckThread();
     QSqlDatabase db = du->prior();
-    if (FTransactionLevel == 1 && inTransaction(db)) {
+    if (FTransactionLevel == 1 && PgInTransaction(db)) {
         if (FRollbackOnly) {
             // An inner level gave its work up: nothing of this transaction may stay.
             rollbackTrans(db);
@@ -146,7 +107,7 @@ void TZeltTransaction::RollbackTransaction()
         return;
     du->CheckThread();
     QSqlDatabase db = du->prior();
-    const bool open = inTransaction(db);
+    const bool open = PgInTransaction(db);
     if (FTransactionLevel == 1 && open) {
         rollbackTrans(db);
         FTransactionLevel = 0;
@@ -167,11 +128,11 @@ bool TZeltTransaction::CheckOpenTransaction()
         return true;
     du->CheckThread();
     QSqlDatabase db = du->prior();
-    if (!inTransaction(db))
+    if (!PgInTransaction(db))
         return true;
     LogMsg(QStringLiteral("Unexpected active transaction is revealed"));
     // Pending work is kept, unless an inner level gave it up or a statement failed.
-    if (FRollbackOnly || transactionStatus(db) == PqTransInError)
+    if (FRollbackOnly || PgTransactionState(db) == TPgTransactionState::InError)
         rollbackTrans(db);
     else
         commitTrans(db);

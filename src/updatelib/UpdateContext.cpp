@@ -14,6 +14,8 @@
 #include <QSqlQuery>
 #include <QStringDecoder>
 
+#include "core/PgConnection.h"
+
 #include <libpq-fe.h>
 
 #include <memory>
@@ -73,20 +75,6 @@ Context& activeCtx()
     if (!c.active)
         throw EAssertionFailed(QStringLiteral("Контекст обновления не открыт."));
     return c;
-}
-
-// The libpq connection under a QPSQL connection, or null.
-PGconn* pgConnection(const QSqlDatabase& db)
-{
-    if (!db.isValid() || !db.isOpen() || !db.driver())
-        return nullptr;
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid())
-        return nullptr;
-    const char* type = handle.typeName();
-    if (qstrcmp(type, "PGconn*") != 0 && qstrcmp(type, "pg_conn*") != 0)
-        return nullptr;
-    return *static_cast<PGconn* const*>(handle.constData());
 }
 
 Failure failureOf(PGconn* conn, const PGresult* r)
@@ -240,7 +228,7 @@ void InitUpdateContext(const QSqlDatabase& connection)
     DoneUpdateContext();
     if (!connection.isValid() || !connection.isOpen())
         throw Exception(QStringLiteral("Нет открытого соединения с базой данных."));
-    PGconn* conn = pgConnection(connection);
+    PGconn* conn = PgConnectionOf(connection);
     if (!conn || PQstatus(conn) != CONNECTION_OK)
         throw Exception(QStringLiteral("Обновление базы данных требует открытого соединения с PostgreSQL."));
     if (PQtransactionStatus(conn) != PQTRANS_IDLE)
@@ -530,7 +518,7 @@ void LoadResourceToBlobByKey(const QString& resourceName, const QString& table, 
 void GetTableNames(const QSqlDatabase& connection, QStringList& list)
 {
     list.clear();
-    PGconn* conn = pgConnection(connection);
+    PGconn* conn = PgConnectionOf(connection);
     if (!conn)
         throw Exception(QStringLiteral("Нет открытого соединения с базой данных."));
     const QByteArray sql =
