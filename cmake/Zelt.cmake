@@ -30,3 +30,21 @@ function(zelt_tests folder)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
+
+# zelt_resources(<target> <name> <folder>)
+# Embeds every file under <folder> with Qt's resource system, under
+# ":/<prefix>/<path below folder>"; the code initialises it with
+# Q_INIT_RESOURCE(<name>). Adding a file needs no list to be edited.
+function(zelt_resources target name folder prefix)
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE ${folder} ${folder}/*)
+  list(FILTER files EXCLUDE REGEX "(^|/)(PLACEHOLDERS\\.md|.*\\.qrc)$")
+  list(SORT files)
+  set(qrc "${CMAKE_CURRENT_BINARY_DIR}/${name}.qrc")
+  set(body "<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n  <qresource prefix=\"/${prefix}\">\n")
+  foreach(f IN LISTS files)
+    string(APPEND body "    <file alias=\"${f}\">${folder}/${f}</file>\n")
+  endforeach()
+  string(APPEND body "  </qresource>\n</RCC>\n")
+  file(CONFIGURE OUTPUT ${qrc} CONTENT "${body}")
+  target_sources(${target} PRIVATE ${qrc})
+endfunction()

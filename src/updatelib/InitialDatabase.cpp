@@ -3,6 +3,8 @@
 #include "updatelib/SchemaProbes.h"
 #include "updatelib/UpdateContext.h"
 
+#include <QDir>
+
 namespace {
 
 // Closes the update context however the creation ends, so that the caller's
@@ -29,6 +31,15 @@ bool controlExists()
 
 } // namespace
 
+QStringList InitialDatabaseScripts()
+{
+    LoadScriptResource(QStringLiteral("initial/010_control.sql")); // makes sure the resources are there
+    QStringList names = QDir(QStringLiteral(":/kestrin/initial")).entryList(QDir::Files, QDir::Name);
+    for (QString& name : names)
+        name.prepend(QStringLiteral("initial/"));
+    return names;
+}
+
 bool CreateInitialDatabase(const QSqlDatabase& connection)
 {
     ContextScope scope(connection);
@@ -41,7 +52,8 @@ bool CreateInitialDatabase(const QSqlDatabase& connection)
         RollbackUpdateTransaction();
         return false;
     }
-    ExecuteScript(LoadScriptResource(QStringLiteral("initial_database.sql")));
+    for (const QString& script : InitialDatabaseScripts())
+        ExecuteScript(LoadScriptResource(script));
     CommitUpdateTransaction();
     return true;
 }

@@ -238,7 +238,7 @@ TEST_F(UpdateContextTest, SetSchemaVersionStampsLogsAndMovesTheReachedVersion)
 
 TEST_F(UpdateContextTest, TextResourcesAreReadByNameAndDecoded)
 {
-    EXPECT_TRUE(LoadScriptResource(QStringLiteral("initial_database.sql")).contains(QStringLiteral("create table control")));
+    EXPECT_TRUE(LoadScriptResource(QStringLiteral("initial/010_control.sql")).contains(QStringLiteral("create table control")));
     // An 8-bit Windows-1251 text, found by its name in any letter case.
     EXPECT_EQ(LoadScriptResource(QStringLiteral("test_cp1251_script")), QStringLiteral("select 'Протокол' as caption\r\n"));
     try {
