@@ -54,22 +54,6 @@ protected:
             "insert into plain (id, name) values (1, 'скан')"));
     }
 
-    void Exec(const QString& sql)
-    {
-        QSqlQuery q(db());
-        ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
-    }
-
-    QVariant Scalar(const QString& sql)
-    {
-        QSqlQuery q(db());
-        if (!q.exec(sql) || !q.next()) {
-            ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
-            return {};
-        }
-        return q.isNull(0) ? QVariant() : q.value(0);
-    }
-
     std::unique_ptr<TKVBQuery> Open(const QString& table = QStringLiteral("files"))
     {
         auto q = std::make_unique<TKVBQuery>(db());

@@ -21,17 +21,9 @@ using namespace logtest;
 
 namespace {
 
-QVariant Scalar(const QSqlDatabase& connection, const QString& sql)
-{
-    QSqlQuery q(connection);
-    if (!q.exec(sql) || !q.next())
-        return QVariant();
-    return q.value(0);
-}
-
 int BackendPid(const QSqlDatabase& connection)
 {
-    return Scalar(connection, QStringLiteral("select pg_backend_pid()")).toInt();
+    return DatabaseTest::Scalar(connection, QStringLiteral("select pg_backend_pid()")).toInt();
 }
 
 class ConnectionCollectionTest : public DatabaseTest

@@ -43,13 +43,6 @@ protected:
         DatabaseTest::TearDown();
     }
 
-    // Runs a statement on the test's connection, outside the helpers under test.
-    void Exec(const QString& sql)
-    {
-        QSqlQuery q(db());
-        ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
-    }
-
     // The first value of the first row, read on a connection of its own (another
     // session: it sees only what is committed).
     QVariant Committed(const QString& sql)
@@ -57,16 +50,6 @@ protected:
         if (!m_observer.isValid())
             m_observer = database().openAnother(QStringLiteral("observer_") + database().name());
         return Scalar(m_observer, sql);
-    }
-
-    static QVariant Scalar(const QSqlDatabase& connection, const QString& sql)
-    {
-        QSqlQuery q(connection);
-        if (!q.exec(sql) || !q.next()) {
-            ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
-            return {};
-        }
-        return q.isNull(0) ? QVariant() : q.value(0);
     }
 
     std::unique_ptr<TDU> m_du;

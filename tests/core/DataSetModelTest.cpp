@@ -34,14 +34,6 @@ protected:
                                                            QAbstractItemModelTester::FailureReportingMode::Fatal);
     }
 
-    QVariant Scalar(const QString& sql)
-    {
-        QSqlQuery q(db());
-        if (!q.exec(sql) || !q.next())
-            return {};
-        return q.value(0);
-    }
-
     QString Cell(int row, const char* field) const
     {
         return model->index(row, model->ColumnOfField(QString::fromLatin1(field))).data().toString();

@@ -41,23 +41,6 @@ protected:
             "select setval('docs_id_seq', 2)"));
     }
 
-    void Exec(const QString& sql)
-    {
-        QSqlQuery q(db());
-        ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
-    }
-
-    QVariant Scalar(const QString& sql)
-    {
-        QSqlQuery q(db());
-        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-        if (!q.exec(sql) || !q.next()) {
-            ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
-            return {};
-        }
-        return q.isNull(0) ? QVariant() : q.value(0);
-    }
-
     // A query on the test database over docs, current row = the row with that id.
     std::unique_ptr<TKVBQuery> OpenDocs(int id = 1, const QString& sql = QStringLiteral("select * from docs order by id"))
     {

@@ -27,22 +27,6 @@ protected:
             " ('SYS', 'B', null, null, null, null), ('USR', 'A', 'u', null, null, -1)"));
     }
 
-    void Exec(const QString& sql)
-    {
-        QSqlQuery q(db());
-        ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
-    }
-
-    QVariant Scalar(const QString& sql)
-    {
-        QSqlQuery q(db());
-        if (!q.exec(sql) || !q.next()) {
-            ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
-            return {};
-        }
-        return q.isNull(0) ? QVariant() : q.value(0);
-    }
-
     // The control table open on the row of that system and name.
     std::unique_ptr<TKVBTable> Control(const char* system = "SYS", const char* name = "A")
     {

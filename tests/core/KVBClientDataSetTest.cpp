@@ -33,25 +33,6 @@ protected:
             "insert into children values (10, 1, 'a')"));
     }
 
-    void Exec(const QString& sql)
-    {
-        QSqlQuery q(db());
-        ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
-    }
-
-    QString Column(const QString& sql)
-    {
-        QSqlQuery q(db());
-        if (!q.exec(sql)) {
-            ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
-            return {};
-        }
-        QStringList values;
-        while (q.next())
-            values << (q.isNull(0) ? QStringLiteral("NULL") : q.value(0).toString());
-        return values.join(QLatin1Char(','));
-    }
-
     std::unique_ptr<TKVBADOClientDataSet> OpenTable(const QString& table)
     {
         auto ds = std::make_unique<TKVBADOClientDataSet>();

@@ -206,3 +206,32 @@ void DatabaseTest::TearDown()
 {
     m_database.reset();
 }
+
+void DatabaseTest::Exec(const QString& sql) const
+{
+    QSqlQuery q(db());
+    EXPECT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+}
+
+QVariant DatabaseTest::Scalar(const QSqlDatabase& connection, const QString& sql)
+{
+    QSqlQuery q(connection);
+    if (!q.exec(sql) || !q.next()) {
+        ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
+        return {};
+    }
+    return q.isNull(0) ? QVariant() : q.value(0);
+}
+
+QString DatabaseTest::Column(const QString& sql) const
+{
+    QSqlQuery q(db());
+    if (!q.exec(sql)) {
+        ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
+        return {};
+    }
+    QStringList values;
+    while (q.next())
+        values << (q.isNull(0) ? QStringLiteral("NULL") : q.value(0).toString());
+    return values.join(QLatin1Char(','));
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QSqlDatabase>
+#include <QVariant>
 #include <QString>
 
 #include <functional>
@@ -59,6 +60,10 @@ private:
 // sets it), where that is a failure.
 class DatabaseTest : public ::testing::Test
 {
+public:
+    // The first value of the first row on a given connection; a failure or no row fails the test.
+    static QVariant Scalar(const QSqlDatabase& connection, const QString& sql);
+
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -66,6 +71,13 @@ protected:
     virtual QString templateName() const { return TestDatabase::BaseTemplate; }
 
     QSqlDatabase db() const { return m_database->connection(); }
+
+    // Runs a statement (or several) on the test's connection, outside the code under test.
+    void Exec(const QString& sql) const;
+    // The first value of the first row (NULL: an invalid QVariant); a failure or no row fails the test.
+    QVariant Scalar(const QString& sql) const { return Scalar(db(), sql); }
+    // The first column of every row, joined by ",", NULL written as "NULL".
+    QString Column(const QString& sql) const;
     TestDatabase& database() { return *m_database; }
     const TestServer& server() const { return *m_server; }
 
