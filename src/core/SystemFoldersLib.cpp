@@ -2,16 +2,17 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
-#include <QStorageInfo>
 #include <QSysInfo>
 
 #include <pwd.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -351,8 +352,11 @@ int GetDataFileSize(const QSqlDatabase& db)
     const QString folder = v.toString();
     if (folder.isEmpty() || !QDir(folder).exists())
         return -1;
-    const QStorageInfo storage(folder);
-    if (!storage.isValid())
+    // statvfs rather than the mount table: a program in a container or chroot
+    // sees the folder without seeing the mount it lies on.
+    struct statvfs fs {};
+    if (statvfs(QFile::encodeName(folder).constData(), &fs) != 0)
         return -1;
-    return static_cast<int>(std::llround(static_cast<double>(storage.bytesAvailable()) / 1024.0 / 1024.0));
+    const double available = static_cast<double>(fs.f_bavail) * static_cast<double>(fs.f_frsize);
+    return static_cast<int>(std::llround(available / 1024.0 / 1024.0));
 }
