@@ -1,0 +1,102 @@
+#pragma once
+
+#include "core/DBLib.h"
+#include "core/DU.h"
+#include "core/MsgDialogs.h"
+#include "core/ZeltLogFile.h"
+#include "core/ZeltTrans.h"
+#include "updatelib/InitialDatabase.h"
+
+#include "TempDir.h"
+#include "TestDatabase.h"
+
+#include <QFile>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+
+// Texts in failure messages as text (CR shown as "\\r").
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << QString(text).replace(QLatin1Char('\r'), QStringLiteral("\\r")).toStdString() << '"';
+}
+
+// A fresh database (without the initial database's tables until initialDatabase()
+// makes them), the calling thread's DU on it, the stand-ins of the tables that the
+// checks after login read, a recording message service and a log file of its own.
+class SchemaCheckDatabaseTest : public DatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Exec(fixture(QStringLiteral("login_checks_schema.sql")));
+        m_du = std::make_unique<TDU>(db());
+        m_du->CreateDBObjects();
+        DU = m_du.get();
+        GetLogFile()->SetFileName(m_dir.file(QStringLiteral("zelt.log")));
+        GetLogFile()->SetBufferedLog(false);
+        GetLogFile()->SetLogType(ltOrdinary);
+        m_previousService = SetMessageService(&m_messages);
+    }
+
+    void TearDown() override
+    {
+        SetMessageService(m_previousService);
+        FreeThreadTransaction();
+        DU = nullptr;
+        m_du.reset();
+        DatabaseTest::TearDown();
+    }
+
+    static QString fixture(const QString& name)
+    {
+        QFile file(QStringLiteral(ZELT_FIXTURES_DIR "/") + name);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        return QString::fromUtf8(file.readAll());
+    }
+
+    // The initial database, with the order codes' usage flag that version 41 adds.
+    void initialDatabase()
+    {
+        ASSERT_TRUE(CreateInitialDatabase(db()));
+        Exec(QStringLiteral("alter table order_codes add column if not exists in_use varchar(1)"));
+    }
+
+    void setStoredVersion(const QString& version)
+    {
+        Exec(QStringLiteral("update control set VarValue = '%1' where systemid = 'SYS' and varname = 'SCHEMA_VERSION'")
+                 .arg(version));
+    }
+    QString storedVersion() const
+    {
+        return Scalar(QStringLiteral("select VarValue from control where systemid = 'SYS' and varname = 'SCHEMA_VERSION'"))
+            .toString();
+    }
+
+    // The texts of the messages shown so far, in order.
+    QStringList messageTexts() const
+    {
+        QStringList texts;
+        for (const auto& m : m_messages.Messages())
+            texts << m.text;
+        return texts;
+    }
+    void answerYes(int times = 1)
+    {
+        for (int i = 0; i < times; ++i)
+            m_messages.Answer(IDYES);
+    }
+
+    TempDir m_dir;
+    RecordingMessageService m_messages;
+    std::unique_ptr<TDU> m_du;
+
+private:
+    IMessageService* m_previousService = nullptr;
+};
