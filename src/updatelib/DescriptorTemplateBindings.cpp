@@ -1,0 +1,97 @@
+#include "updatelib/DescriptorTemplateBindings.h"
+
+#include "core/Exceptions.h"
+#include "core/FormatText.h"
+#include "updatelib/UpdateContext.h"
+
+#include <QSqlQuery>
+
+#include <optional>
+
+namespace {
+
+// A text argument for a '...' literal of a statement.
+QString quoted(const QString& text)
+{
+    return QuoteSqlText(text, false, false);
+}
+
+// The first value of the select's first row as an id, or nothing without a row;
+// the update query is closed either way.
+std::optional<int> firstId(const QString& format, const QVariantList& args)
+{
+    QSqlQuery& q = OpenQueryFmt(format, args);
+    std::optional<int> id;
+    if (q.next())
+        id = q.value(0).toInt();
+    CloseQuery();
+    return id;
+}
+
+std::optional<int> findTemplateByVersion(const QString& name, int templateVersion)
+{
+    return firstId(QStringLiteral("select distinct xml_template_id from xml_templates where xml_template_name = '%s' "
+                                  "and xml_template_version = %d order by xml_template_id"),
+                   {quoted(name), templateVersion});
+}
+
+// The id of the template with that name and template version. A missing row is
+// created with only these two values; its id is the one its own insert returns.
+int findOrCreateTemplate(const QString& name, int templateVersion)
+{
+    if (const std::optional<int> id = findTemplateByVersion(name, templateVersion))
+        return *id;
+    // Another session may have made the row since the select: then the insert
+    // leaves it alone and the select finds it.
+    if (const std::optional<int> id =
+            firstId(QStringLiteral("insert into xml_templates (xml_template_name, xml_template_version) values ('%s', %d) "
+                                   "on conflict do nothing returning xml_template_id"),
+                    {quoted(name), templateVersion}))
+        return *id;
+    if (const std::optional<int> id = findTemplateByVersion(name, templateVersion))
+        return *id;
+    throw Exception(FormatText(QStringLiteral("В таблице xml_templates не найден элемент %s версии %d"),
+                               {name, templateVersion}));
+}
+
+} // namespace
+
+void SetOrderTypeXmlTemplate(const QString& templateName, const QString& orderTypeId, int templateVersion)
+{
+    const int id = findOrCreateTemplate(templateName, templateVersion);
+    ExecuteStatementFmt(QStringLiteral("update order_descriptors set xml_template_id = %d where order_type_id = '%s'"),
+                        {id, quoted(orderTypeId)});
+}
+
+void SetDescriptorXmlTemplate(const QString& templateName, int templateVersion, int orderDescId)
+{
+    const int id = findOrCreateTemplate(templateName, templateVersion);
+    ExecuteStatementFmt(QStringLiteral("update order_descriptors set xml_template_id = %d where order_desc_id=%d"),
+                        {id, orderDescId});
+}
+
+int GetXmlTemplateId(const QString& templateName, const QString& xmlVersion)
+{
+    const std::optional<int> id =
+        firstId(QStringLiteral("select xml_template_id from xml_templates where xml_template_name = '%s' "
+                               "and xml_version = '%s' order by xml_template_id"),
+                {quoted(templateName), quoted(xmlVersion)});
+    if (!id)
+        throw Exception(FormatText(QStringLiteral("В таблице xml_templates не найден элемент %s версии %s"),
+                                   {templateName, xmlVersion}));
+    return *id;
+}
+
+void SetDescriptorXmlTemplateByXmlVersion(const QString& templateName, const QString& xmlVersion, int orderDescId)
+{
+    const int id = GetXmlTemplateId(templateName, xmlVersion);
+    ExecuteStatementFmt(QStringLiteral("update order_descriptors set xml_template_id = %d where order_desc_id = %d"),
+                        {id, orderDescId});
+}
+
+void SetDescriptorXmlPrintTemplate(const QString& templateName, const QString& xmlVersion, int orderDescId)
+{
+    const int id = GetXmlTemplateId(templateName, xmlVersion);
+    ExecuteStatementFmt(QStringLiteral("update order_descriptors set xml_print_template_id = %d where order_desc_id = %d"),
+                        {id, orderDescId});
+}

@@ -1,0 +1,227 @@
+#include "updatelib/OrderDescriptorSettings.h"
+
+#include "updatelib/SchemaProbes.h"
+#include "updatelib/SqlNames.h"
+#include "updatelib/UpdateContext.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+const char kMatchingView[] = "matching";
+
+// A text argument for a '...' literal of a statement.
+QString quoted(const QString& text)
+{
+    return QuoteSqlText(text, false, false);
+}
+
+void insertOrKeep(const QString& format, const QVariantList& args)
+{
+    ExecuteInsertOrUpdateFmt(format, args, QString(), {});
+}
+
+void insertView(int orderDescId, const QString& editorUid, int pageNumber)
+{
+    insertOrKeep(QStringLiteral("insert into order_views (order_desc_id, editor_uid, page_number) values(%d, '%s', %d)"),
+                 {orderDescId, quoted(editorUid), pageNumber});
+}
+
+// Copies the rows of one descriptor to another within a table. Rows the
+// destination has already (by key) stay as they are; the rest are copied.
+// Columns that a later version adds are copied only where the table has them.
+void copyRows(const QString& table, const QStringList& columns, const QString& optionalColumn, int source, int dest)
+{
+    QStringList copied = columns;
+    if (!optionalColumn.isEmpty() && ColumnExists(table, optionalColumn))
+        copied << optionalColumn;
+    const QString list = copied.join(QStringLiteral(", "));
+    insertOrKeep(QStringLiteral("insert into %s (order_desc_id, %s) select %d as order_desc_id, %s from %s "
+                                "where order_desc_id = %d on conflict do nothing"),
+                 {table, list, dest, list, table, source});
+}
+
+void copyChecks(const QString& table, int source, int dest)
+{
+    copyRows(table,
+             {QStringLiteral("variant"), QStringLiteral("field_name"), QStringLiteral("required"),
+              QStringLiteral("length"), QStringLiteral("caption")},
+             QStringLiteral("check_type"), source, dest);
+}
+
+} // namespace
+
+void DeleteOrderDescriptorSettings(int orderDescId)
+{
+    ExecuteStatementFmt(QStringLiteral("delete from order_views where order_desc_id = %d"), {orderDescId});
+    ExecuteStatementFmt(QStringLiteral("delete from SQL_descriptors where order_desc_id = %d"), {orderDescId});
+    ExecuteStatementFmt(QStringLiteral("delete from order_checks where order_desc_id = %d"), {orderDescId});
+    ExecuteStatementFmt(QStringLiteral("delete from sec_checks where order_desc_id = %d"), {orderDescId});
+}
+
+void AddStandardOrderViews(int orderDescId, const QString& editorUid)
+{
+    insertView(orderDescId, QStringLiteral("regform"), 0);
+    insertView(orderDescId, editorUid, 1);
+    insertView(orderDescId, QStringLiteral("reports"), 2);
+    insertView(orderDescId, QStringLiteral("history"), 3);
+    insertView(orderDescId, QStringLiteral("files"), 4);
+}
+
+bool HasMatchingOrderView(int orderDescId)
+{
+    QSqlQuery& q = OpenQueryFmt(QStringLiteral("select 1 from order_views where order_desc_id = %d and editor_uid = '%s' "),
+                                {orderDescId, QString::fromLatin1(kMatchingView)});
+    const bool found = q.next();
+    CloseQuery();
+    return found;
+}
+
+void AddMatchingOrderView(int orderDescId, int pageNumber)
+{
+    if (!HasMatchingOrderView(orderDescId))
+        insertView(orderDescId, QString::fromLatin1(kMatchingView), pageNumber);
+}
+
+void CopyOrderDescriptorSettings(int source, int dest)
+{
+    copyRows(QStringLiteral("order_views"), {QStringLiteral("editor_uid"), QStringLiteral("page_number")},
+             QStringLiteral("doc_version_id"), source, dest);
+    copyRows(QStringLiteral("SQL_descriptors"),
+             {QStringLiteral("SQL_ID"), QStringLiteral("SQL_TYPE"), QStringLiteral("NUM")}, QString(), source, dest);
+    CopyOrderChecks(source, dest);
+    CopySecChecks(source, dest);
+}
+
+void CopyOrderChecks(int source, int dest)
+{
+    copyChecks(QStringLiteral("order_checks"), source, dest);
+}
+
+void CopySecChecks(int source, int dest)
+{
+    copyChecks(QStringLiteral("sec_checks"), source, dest);
+}
+
+void CopyOrderAndSecChecks(int source, int dest)
+{
+    CopyOrderChecks(source, dest);
+    CopySecChecks(source, dest);
+}
+
+void AddOrderCheck(int orderDescId, const QString& variant, const QString& fieldName, const QString& required,
+                   int length, const QString& caption, const QString& checkType)
+{
+    ExecuteStatementFmt(QStringLiteral("insert into order_checks (order_desc_id, variant, field_name, required, length, "
+                                       "caption, check_type) values (%d, '%s', '%s', '%s', %d, '%s', '%s')"),
+                        {orderDescId, quoted(variant), quoted(fieldName), quoted(required), length, quoted(caption),
+                         quoted(checkType)});
+}
+
+void SetOrderDescriptorActive(int orderDescId, bool active)
+{
+    if (IsBooleanColumn(QStringLiteral("order_descriptors"), QStringLiteral("isactive")))
+        ExecuteStatementFmt(QStringLiteral("update order_descriptors set isactive = %s where order_desc_id = %d"),
+                            {active ? QStringLiteral("TRUE") : QStringLiteral("FALSE"), orderDescId});
+    else
+        ExecuteStatementFmt(QStringLiteral("update order_descriptors set isACTIVE='%s' where order_desc_id=%d"),
+                            {active ? QStringLiteral("Y") : QStringLiteral("N"), orderDescId});
+}
+
+void AddDocTypeCodeReference(const QString& docType, const QString& orderType, const QString& name)
+{
+    ExecuteStatementFmt(QStringLiteral("insert into\r\n"
+                                       "  doc_type_code_reference (doc_type, order_type_id, name)\r\n"
+                                       "select '%0:s', nullif('%1:s', ''), nullif('%2:s', '')\r\n"
+                                       "where not exists(\r\n"
+                                       "  select 1\r\n"
+                                       "  from\r\n"
+                                       "    doc_type_code_reference\r\n"
+                                       "  where\r\n"
+                                       "    doc_type = '%0:s'\r\n"
+                                       "    and coalesce(order_type_id, '') = '%1:s')"),
+                        {quoted(docType), quoted(orderType), quoted(name)});
+}
+
+void AddDocTypeCode(const QString& docType, const QString& orderType)
+{
+    AddDocTypeCodeReference(docType, orderType, QString());
+}
+
+void AddReportTypeCode(const QString& reportFormCode, const QString& name)
+{
+    AddDocTypeCodeReference(QStringLiteral("REPORT"), reportFormCode, name);
+}
+
+void LinkDocCategoryToDocTypeCode(const QString& categoryCode, const QString& docType, const QString& orderType)
+{
+    ExecuteStatementFmt(QStringLiteral("insert into\r\n"
+                                       "  doc_category_doc_type_codes (doc_category_id, doc_type_code_rec_id)\r\n"
+                                       "select\r\n"
+                                       "  doc_categories.doc_category_id,\r\n"
+                                       "  doc_type_code_reference.rec_id\r\n"
+                                       "from\r\n"
+                                       "  doc_categories,\r\n"
+                                       "  doc_type_code_reference\r\n"
+                                       "where\r\n"
+                                       "  doc_categories.code = '%0:s'\r\n"
+                                       "  and doc_type_code_reference.doc_type = '%1:s'\r\n"
+                                       "  and coalesce(doc_type_code_reference.order_type_id, '') = '%2:s'\r\n"
+                                       "  and not exists(select 1\r\n"
+                                       "                 from\r\n"
+                                       "                   doc_category_doc_type_codes\r\n"
+                                       "                 where\r\n"
+                                       "                   doc_category_id = doc_categories.doc_category_id\r\n"
+                                       "                   and doc_type_code_rec_id = doc_type_code_reference.rec_id)"),
+                        {quoted(categoryCode), quoted(docType), quoted(orderType)});
+}
+
+void GrantDocTypeCodeToGroups(const QString& docType, const QString& orderType, const QStringList& groupNames)
+{
+    for (const QString& group : groupNames) {
+        if (group.isEmpty() || docType.isEmpty())
+            continue;
+        ExecuteStatementFmt(QStringLiteral("insert into\r\n"
+                                           "  s_users_doc_rights (group_id, doc_type_code_rec_id)\r\n"
+                                           "select\r\n"
+                                           "  s_groups.Group_ID,\r\n"
+                                           "  doc_type_code_reference.rec_id\r\n"
+                                           "from\r\n"
+                                           "  s_groups,\r\n"
+                                           "  doc_type_code_reference\r\n"
+                                           "where\r\n"
+                                           "  s_groups.Group_Name = '%0:s'\r\n"
+                                           "  and doc_type_code_reference.doc_type = '%1:s'\r\n"
+                                           "  and coalesce(doc_type_code_reference.order_type_id, '') = '%2:s'\r\n"
+                                           "  and not exists (select 1\r\n"
+                                           "                  from\r\n"
+                                           "                    s_users_doc_rights rights\r\n"
+                                           "                  where\r\n"
+                                           "                    rights.group_id = s_groups.Group_ID\r\n"
+                                           "                    and rights.doc_type_code_rec_id = doc_type_code_reference.rec_id)"),
+                            {quoted(group), quoted(docType), quoted(orderType)});
+    }
+}
+
+void InitCounter(const QString& idColumn, const QString& table)
+{
+    const QString column = SqlName(idColumn);
+    const QString from = SqlName(table);
+    // Rows already numbered keep their ids; the others follow the highest one.
+    ExecuteStatementFmt(QStringLiteral("update %0:s as counted_row set %1:s = highest.id + numbered.row_no\r\n"
+                                       "from (select ctid as row_ref, row_number() over (order by ctid) as row_no\r\n"
+                                       "      from %0:s where %1:s is null) as numbered,\r\n"
+                                       "     (select coalesce(max(%1:s), 0) as id from %0:s) as highest\r\n"
+                                       "where counted_row.ctid = numbered.row_ref"),
+                        {from, column});
+    QSqlQuery& q = OpenQueryFmt(QStringLiteral("select max(%s) as id from %s"), {column, from});
+    const int highest = q.next() ? q.value(0).toInt() : 0;
+    CloseQuery();
+    // A counter behind the table's ids would hand out ids that exist.
+    ExecuteInsertOrUpdateFmt(
+        QStringLiteral("insert into s_counters (counter_id, counter_value, system) values('%s', %d, 'Y')"),
+        {quoted(idColumn), highest},
+        QStringLiteral("update s_counters set counter_value = %d where counter_id = '%s' "
+                       "and (counter_value is null or counter_value < %d)"),
+        {highest, quoted(idColumn), highest});
+}
