@@ -152,6 +152,8 @@ TEST(SchemaUpdateSwitches, ReadFromTheCommandLine)
 
 TEST(SchemaUpdateSwitches, ScriptSwitchWithoutFileWarns)
 {
+    TempDir dir;
+    GetLogFile()->SetFileName(dir.file(QStringLiteral("zelt.log")));
     RecordingMessageService messages;
     ScopedMessageService scoped(messages);
     const TSchemaUpdateSwitches s = ReadSchemaUpdateSwitches({QStringLiteral("-li"), QStringLiteral("-es")});
