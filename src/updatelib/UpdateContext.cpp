@@ -6,6 +6,7 @@
 #include "core/VersionUtils.h"
 #include "updatelib/ScriptBatches.h"
 #include "updatelib/SqlNames.h"
+#include "updatelib/ZeltSSUtils.h"
 
 #include <QFile>
 #include <QSqlDatabase>
@@ -233,6 +234,8 @@ void InitUpdateContext(const QSqlDatabase& connection)
         throw Exception(QStringLiteral("Обновление базы данных требует открытого соединения с PostgreSQL."));
     if (PQtransactionStatus(conn) != PQTRANS_IDLE)
         throw Exception(QStringLiteral("Соединение для обновления базы данных передано с открытой транзакцией."));
+    // Both catalogs are read afresh for every run; one that cannot be read ends the run here.
+    CreateUpdateCatalogs();
     Context& c = ctx();
     c.db = connection;
     c.conn = conn;
@@ -254,6 +257,7 @@ void DoneUpdateContext()
     c.startVersion.clear();
     c.reachedVersion.clear();
     c.active = false;
+    FreeUpdateCatalogs();
 }
 
 bool UpdateContextActive()

@@ -1,0 +1,193 @@
+#include "updatelib/XmlCatalogBinding.h"
+
+#include "core/Exceptions.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+namespace {
+
+const xmlChar* xc(const char* s)
+{
+    return reinterpret_cast<const xmlChar*>(s);
+}
+
+QString fromXml(const xmlChar* s)
+{
+    return s ? QString::fromUtf8(reinterpret_cast<const char*>(s)) : QString();
+}
+
+// Takes a string that libxml2 allocated, as text, and frees it.
+QString takeXml(xmlChar* s)
+{
+    const QString text = fromXml(s);
+    xmlFree(s);
+    return text;
+}
+
+bool isElement(const xmlNode* node, const char* name)
+{
+    return node->type == XML_ELEMENT_NODE && xmlStrEqual(node->name, xc(name));
+}
+
+struct FirstError
+{
+    bool set = false;
+    QString message;
+    int line = 0;
+};
+
+void captureFirstError(void* userData, xmlErrorPtr error)
+{
+    auto* ctxt = static_cast<xmlParserCtxtPtr>(userData);
+    auto* first = ctxt ? static_cast<FirstError*>(ctxt->_private) : nullptr;
+    if (!first || first->set || !error || error->level < XML_ERR_ERROR)
+        return;
+    first->set = true;
+    first->message = QString::fromUtf8(error->message ? error->message : "").trimmed();
+    first->line = error->line;
+}
+
+} // namespace
+
+TXmlCatalogDocument ParseXmlCatalog(const QString& xmlText)
+{
+    const QByteArray utf8 = xmlText.toUtf8();
+    std::unique_ptr<xmlParserCtxt, void (*)(xmlParserCtxtPtr)> ctxt(xmlNewParserCtxt(), xmlFreeParserCtxt);
+    if (!ctxt)
+        throw Exception(QStringLiteral("Не удалось создать разборщик XML."));
+    // The first error tells the cause; the parser's last one is often only
+    // the premature end that follows from it. Nothing goes to stderr.
+    FirstError first;
+    ctxt->_private = &first;
+    ctxt->sax->serror = captureFirstError;
+    // The text is decoded already: the declaration's encoding must not be applied again.
+    const int options = XML_PARSE_NONET | XML_PARSE_IGNORE_ENC;
+    xmlDocPtr doc = xmlCtxtReadMemory(ctxt.get(), utf8.constData(), int(utf8.size()), nullptr, "UTF-8", options);
+    if (!doc || !ctxt->wellFormed) {
+        if (doc)
+            xmlFreeDoc(doc);
+        if (!first.set) {
+            const xmlError* e = xmlCtxtGetLastError(ctxt.get());
+            first.message = e && e->message ? QString::fromUtf8(e->message).trimmed() : QStringLiteral("Документ XML не разобран");
+            first.line = e ? e->line : 0;
+        }
+        QString message = first.message;
+        if (first.line > 0)
+            message += QStringLiteral(" (строка %1)").arg(first.line);
+        throw Exception(message);
+    }
+    return TXmlCatalogDocument(doc, xmlFreeDoc);
+}
+
+_xmlNode* XmlCatalogRoot(const TXmlCatalogDocument& doc, const char* name)
+{
+    xmlNodePtr root = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
+    if (!root || !isElement(root, name))
+        throw Exception(QStringLiteral("В файле описаний нет корневого элемента <%1>.").arg(QLatin1String(name)));
+    return root;
+}
+
+TXmlBoundNode::TXmlBoundNode(TXmlCatalogDocument doc, _xmlNode* node)
+    : m_doc(std::move(doc))
+    , m_node(node)
+{
+}
+
+QString TXmlBoundNode::AttributeText(const char* name) const
+{
+    if (!m_node)
+        return QString();
+    return takeXml(xmlGetNoNsProp(m_node, xc(name)));
+}
+
+bool TXmlBoundNode::HasAttribute(const char* name) const
+{
+    return m_node && xmlHasNsProp(m_node, xc(name), nullptr) != nullptr;
+}
+
+int TXmlBoundNode::AttributeInt(const char* name) const
+{
+    if (!HasAttribute(name))
+        return 0;
+    const QString text = AttributeText(name);
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok)
+        throw EConvertError(QStringLiteral("'%1' is not a valid integer value (атрибут %2)").arg(text, QLatin1String(name)));
+    return value;
+}
+
+bool TXmlBoundNode::AttributeBool(const char* name) const
+{
+    if (!HasAttribute(name))
+        return false;
+    const QString text = AttributeText(name).trimmed();
+    if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        return false;
+    throw EConvertError(QStringLiteral("'%1' is not a valid Boolean value (атрибут %2)").arg(text, QLatin1String(name)));
+}
+
+TXmlBoundNode TXmlBoundNode::Child(const char* name) const
+{
+    if (!m_node)
+        return TXmlBoundNode();
+    for (xmlNodePtr n = m_node->children; n; n = n->next)
+        if (isElement(n, name))
+            return TXmlBoundNode(m_doc, n);
+    return TXmlBoundNode();
+}
+
+QString TXmlBoundNode::Text() const
+{
+    if (!m_node)
+        return QString();
+    return takeXml(xmlNodeGetContent(m_node));
+}
+
+TXmlBoundCollection::TXmlBoundCollection(TXmlBoundNode parent, const char* itemName)
+    : TXmlBoundNode(std::move(parent))
+    , m_itemName(itemName)
+{
+}
+
+int TXmlBoundCollection::Count() const
+{
+    int count = 0;
+    if (m_node)
+        for (xmlNodePtr n = m_node->children; n; n = n->next)
+            if (isElement(n, m_itemName))
+                ++count;
+    return count;
+}
+
+TXmlBoundNode TXmlBoundCollection::NodeAt(int index) const
+{
+    if (m_node && index >= 0) {
+        int i = 0;
+        for (xmlNodePtr n = m_node->children; n; n = n->next)
+            if (isElement(n, m_itemName) && i++ == index)
+                return TXmlBoundNode(m_doc, n);
+    }
+    throw EAssertionFailed(QStringLiteral("Индекс %1 вне списка <%2>").arg(index).arg(QLatin1String(m_itemName)));
+}
+
+TXmlBoundNode TXmlBoundCollection::AddNode()
+{
+    return InsertNode(Count());
+}
+
+TXmlBoundNode TXmlBoundCollection::InsertNode(int index)
+{
+    const int count = Count();
+    if (!m_node || index < 0 || index > count)
+        throw EAssertionFailed(QStringLiteral("Индекс %1 вне списка <%2>").arg(index).arg(QLatin1String(m_itemName)));
+    xmlNodePtr item = xmlNewDocNode(m_doc.get(), nullptr, xc(m_itemName), nullptr);
+    if (index == count)
+        xmlAddChild(m_node, item);
+    else
+        xmlAddPrevSibling(NodeAt(index).Node(), item);
+    return TXmlBoundNode(m_doc, item);
+}
