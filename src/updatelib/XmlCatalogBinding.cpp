@@ -52,6 +52,7 @@ void captureFirstError(void* userData, xmlErrorPtr error)
 
 TXmlCatalogDocument ParseXmlCatalog(const QString& xmlText)
 {
+    xmlInitParser(); // once per process; harmless again, and needed before threads parse
     const QByteArray utf8 = xmlText.toUtf8();
     std::unique_ptr<xmlParserCtxt, void (*)(xmlParserCtxtPtr)> ctxt(xmlNewParserCtxt(), xmlFreeParserCtxt);
     if (!ctxt)
