@@ -156,9 +156,12 @@ TEST_P(LockEngineTest, SecondWorkstationIsRefusedTheSameDocument)
 {
     std::unique_ptr<TLock> first;
     std::unique_ptr<TLock> second;
+    std::unique_ptr<TLock> elsewhere;
     ASSERT_TRUE(Take(m_ws1, ltDocEdit, QStringLiteral("5"), first));
     EXPECT_TRUE(m_boxes.Messages().empty());
     EXPECT_EQ(first->LockRec().UserId, 1);
+    // The holder of another document is not named in the refusal.
+    ASSERT_TRUE(Take(m_ws3, ltDocEdit, QStringLiteral("8"), elsewhere));
 
     EXPECT_FALSE(Take(m_ws2, ltDocEdit, QStringLiteral("5"), second));
     EXPECT_EQ(second, nullptr);
@@ -167,7 +170,7 @@ TEST_P(LockEngineTest, SecondWorkstationIsRefusedTheSameDocument)
     EXPECT_EQ(LastBox(), QStringLiteral("Нельзя редактировать документ пока редактируется документ у пользователя ")
                              + holder(Ivanov, QStringLiteral("PC-ONE")));
     // The refused attempt leaves no row behind.
-    EXPECT_EQ(CommittedLocks(), 1);
+    EXPECT_EQ(CommittedLocks(), 2);
 
     // Another document is free; once the first holder lets go, the document is too.
     std::unique_ptr<TLock> other;
@@ -176,6 +179,7 @@ TEST_P(LockEngineTest, SecondWorkstationIsRefusedTheSameDocument)
     EXPECT_EQ(CommittedLocks(QStringLiteral("param = '5'")), 0);
     EXPECT_TRUE(Take(m_ws2, ltDocEdit, QStringLiteral("5"), second));
     EXPECT_EQ(CommittedLocks(QStringLiteral("user_id = 2")), 2);
+    EXPECT_EQ(CommittedLocks(), 3);
 }
 
 TEST_P(LockEngineTest, AttemptWithoutParameterListsEveryBlockerOldestFirst)
