@@ -1,0 +1,445 @@
+#include "DocCategoryTestSupport.h"
+
+#include "core/CodePages.h"
+#include "updatelib/DocCategory.h"
+#include "updatelib/ZeltSSUtils.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// A small catalog: two trees whose captions repeat under different parents, a
+// category without a list query and one without rights.
+const char kCatalog[] = R"(<?xml version="1.0" encoding="windows-1251"?>
+<zelt_sql_statements>
+  <table_sqls/>
+  <doc_category_sqls>
+    <record name="Документооборот с КВБ" code="KVBDocFlow" parent_code="" sort_order="0" expandable="true" tuneable="false">
+      <statement><![CDATA[
+select d.doc_id, d.doc_status, d.doc_num, d.doc_date
+  from documents d
+where d.doc_type = 'ORDER' and d.doc_num ilike '%'
+]]></statement>
+      <columns>
+        <column field_name="doc_num" column_name="№ документа" sort_column="d.doc_num" orderby="2"/>
+        <column field_name="doc_date" column_name="Дата регистрации"/>
+      </columns>
+      <filters>
+        <filter filter_mnemonic="Status"/>
+        <filter filter_mnemonic="Order" filter_field="oc.order_type_id"/>
+      </filters>
+      <rights>
+        <user-group>Администраторы</user-group>
+        <user-group>Д'Артаньяны</user-group>
+        <user-group>Нет такой группы</user-group>
+      </rights>
+    </record>
+    <record name="Отчеты" code="kvbReports" parent_code="KVBDocFlow" sort_order="2" expandable="false" tuneable="true">
+      <statement><![CDATA[
+select d.doc_id from documents d where 1 = 1
+]]></statement>
+      <columns/>
+      <filters/>
+      <rights><user-group>Администраторы</user-group></rights>
+    </record>
+    <record name="Счета / Счета-фактуры" code="kvbReportInvoices" parent_code="KVBDocFlow" sort_order="7" expandable="false" tuneable="false">
+      <statement><![CDATA[
+select 'invoices'
+]]></statement>
+      <rights><user-group>Администраторы</user-group></rights>
+    </record>
+    <record name="Описи ЭД" code="kvbReportEDLists" parent_code="KVBDocFlow" sort_order="8" expandable="false" tuneable="false">
+      <statement><![CDATA[
+select 'lists'
+]]></statement>
+      <rights><user-group>Администраторы</user-group></rights>
+    </record>
+    <record name="Документооборот с ЦБ РФ" code="CBRDocFlow" parent_code="" sort_order="40" expandable="false" tuneable="false">
+      <statement><![CDATA[
+select 'cbr'
+]]></statement>
+      <rights><user-group>Администраторы</user-group></rights>
+    </record>
+    <record name="Отчеты" code="cbrReports" parent_code="CBRDocFlow" sort_order="10" expandable="false" tuneable="false">
+      <statement><![CDATA[
+select 'cbr reports'
+]]></statement>
+      <rights><user-group>Администраторы</user-group></rights>
+    </record>
+    <record name="Без запроса" code="noStatement" parent_code="KVBDocFlow" sort_order="1" expandable="false" tuneable="false">
+      <rights><user-group>Администраторы</user-group></rights>
+    </record>
+    <record name="Без прав" code="noRights" parent_code="KVBDocFlow" sort_order="9" expandable="false" tuneable="false">
+      <statement><![CDATA[
+select 'no rights'
+]]></statement>
+      <columns><column field_name="doc_num" column_name="№"/></columns>
+      <filters><filter filter_mnemonic="dread"/></filters>
+    </record>
+  </doc_category_sqls>
+</zelt_sql_statements>
+)";
+
+class CatalogDocCategoriesTest : public CategoryDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        CategoryDatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        catalog = std::make_unique<TSQLStatements>(QString::fromUtf8(kCatalog));
+    }
+
+    void AddGroups(const QStringList& names)
+    {
+        for (const QString& name : names)
+            Exec(QStringLiteral("insert into s_groups (group_name) values (%1)").arg(Lit(name)));
+    }
+
+    int CategoryId(const QString& code)
+    {
+        return Scalar(QStringLiteral("select doc_category_id from doc_categories where code = %1").arg(Lit(code))).toInt();
+    }
+
+    // The category row as "caption|parent_code|sort_order|expandable|tuneable".
+    QString RowOf(const QString& code)
+    {
+        return Column(QStringLiteral("select concat_ws('|', caption, coalesce(parent_code, 'NULL'), sort_order, "
+                                     "expandable, tuneable) from doc_categories where code = %1")
+                          .arg(Lit(code)));
+    }
+
+    QString FiltersOf(int id)
+    {
+        return Column(QStringLiteral("select filter_mnemonic || ':' || coalesce(filter_field, 'NULL') from doc_filters "
+                                     "where doc_category = %1 order by filter_mnemonic collate \"C\"")
+                          .arg(id));
+    }
+
+    QString GroupsOf(int id)
+    {
+        return Column(QStringLiteral("select g.group_name from s_users_doc_categories_rights r join s_groups g "
+                                     "on g.group_id = r.group_id where r.doc_category_id = %1 order by g.group_name::text collate \"C\"")
+                          .arg(id));
+    }
+
+    int Count(const QString& table) { return Scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt(); }
+
+    std::unique_ptr<TSQLStatements> catalog;
+};
+
+TEST_F(CatalogDocCategoriesTest, WritesTheCategoryWithItsColumnsFiltersAndRights)
+{
+    UseCodeModel();
+    AddGroups({QStringLiteral("Администраторы"), QStringLiteral("Д'Артаньяны"), QStringLiteral("Дилеры")});
+    catalog->UpdateDocCategory(QStringLiteral("KVBDocFlow"));
+
+    const int id = CategoryId(QStringLiteral("KVBDocFlow"));
+    EXPECT_EQ(RowOf(QStringLiteral("KVBDocFlow")), QStringLiteral("Документооборот с КВБ|NULL|0|Y|N"));
+    // The list query keeps its lines; only the line feeds around the CDATA go.
+    EXPECT_EQ(Scalar(QStringLiteral("select SQL_str from doc_categories where doc_category_id = %1").arg(id)).toString(),
+              QStringLiteral("select d.doc_id, d.doc_status, d.doc_num, d.doc_date\n  from documents d\n"
+                             "where d.doc_type = 'ORDER' and d.doc_num ilike '%'"));
+    EXPECT_EQ(ColumnsOf(id), QStringLiteral("doc_date:Дата регистрации:NULL:0,doc_num:№ документа:d.doc_num:2"));
+    EXPECT_EQ(FiltersOf(id), QStringLiteral("Order:oc.order_type_id,Status:NULL"));
+    // Groups that s_groups lacks are skipped.
+    EXPECT_EQ(GroupsOf(id), QStringLiteral("Администраторы,Д'Артаньяны"));
+
+    catalog->UpdateDocCategory(QStringLiteral("kvbReports"));
+    const int child = CategoryId(QStringLiteral("kvbReports"));
+    EXPECT_EQ(RowOf(QStringLiteral("kvbReports")), QStringLiteral("Отчеты|KVBDocFlow|2|N|Y"));
+    EXPECT_EQ(ColumnsOf(child), QString());
+}
+
+TEST_F(CatalogDocCategoriesTest, TheStoredListQueryRunsAsTheWorkstationRunsIt)
+{
+    UseCodeModel();
+    AddGroups({QStringLiteral("Администраторы")});
+    catalog->UpdateDocCategory(QStringLiteral("KVBDocFlow"));
+    Exec(QStringLiteral("create table documents (doc_id integer, doc_status varchar(8), doc_num varchar(20), "
+                        "doc_date timestamp(3), doc_type varchar(8));"
+                        "insert into documents values (1, 'SENT', 'A-1', '2024-01-02', 'ORDER'),"
+                        " (2, 'RCVD', 'B-2', '2024-01-03', 'REPORT')"));
+    const QString sql = Scalar(QStringLiteral("select SQL_str from doc_categories where code = 'KVBDocFlow'")).toString();
+    EXPECT_EQ(Column(QStringLiteral("select doc_num from (%1) as list").arg(sql)), QStringLiteral("A-1"));
+}
+
+TEST_F(CatalogDocCategoriesTest, RewritingGivesTheCatalogsColumnsAndFiltersAndKeepsOtherRights)
+{
+    UseCodeModel();
+    AddGroups({QStringLiteral("Администраторы"), QStringLiteral("Д'Артаньяны"), QStringLiteral("Дилеры")});
+    catalog->UpdateDocCategory(QStringLiteral("KVBDocFlow"));
+    const int id = CategoryId(QStringLiteral("KVBDocFlow"));
+    const QString columns = ColumnsOf(id);
+    const QString filters = FiltersOf(id);
+    Exec(QStringLiteral("update doc_categories set caption = 'Старое', sort_order = 9, expandable = 'N' where doc_category_id = %1;"
+                        "update doc_list_columns set column_name = 'Другое' where doc_category_id = %1;"
+                        "insert into doc_list_columns (doc_category_id, field_name, column_name) values (%1, 'extra', 'Лишняя');"
+                        "insert into doc_filters (doc_category, filter_mnemonic) values (%1, 'OnlyMy');"
+                        "insert into s_users_doc_categories_rights (group_id, doc_category_id)"
+                        " select group_id, %1 from s_groups where group_name = 'Дилеры';"
+                        "insert into s_users_doc_categories_rights (user_id, doc_category_id) values (5, %1)")
+             .arg(id));
+
+    catalog->UpdateDocCategory(QStringLiteral("KVBDocFlow"));
+    EXPECT_EQ(Count(QStringLiteral("doc_categories")), 1);
+    EXPECT_EQ(CategoryId(QStringLiteral("KVBDocFlow")), id);
+    EXPECT_EQ(RowOf(QStringLiteral("KVBDocFlow")), QStringLiteral("Документооборот с КВБ|NULL|0|Y|N"));
+    EXPECT_EQ(ColumnsOf(id), columns);
+    EXPECT_EQ(FiltersOf(id), filters);
+    EXPECT_EQ(GroupsOf(id), QStringLiteral("Администраторы,Д'Артаньяны,Дилеры"));
+    EXPECT_EQ(Count(QStringLiteral("s_users_doc_categories_rights")), 4);
+}
+
+TEST_F(CatalogDocCategoriesTest, CodesTheCatalogLacksAreRefusedWithoutWritingAnything)
+{
+    UseCodeModel();
+    const struct
+    {
+        const char* name;
+        QString code;
+        std::function<void(const QString&)> call;
+    } cases[] = {
+        {"UpdateDocCategory", QStringLiteral("kvbNothing"), [&](const QString& c) { catalog->UpdateDocCategory(c); }},
+        {"UpdateDocCategory, other letter case", QStringLiteral("kvbdocflow"),
+         [&](const QString& c) { catalog->UpdateDocCategory(c); }},
+        {"AddDocCategory", QStringLiteral("kvbNothing"), [&](const QString& c) { catalog->AddDocCategory(c); }},
+        {"AddDocCategory, other letter case", QStringLiteral("KVBDOCFLOW"),
+         [&](const QString& c) { catalog->AddDocCategory(c); }},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ErrorOf([&] { c.call(c.code); }),
+                  QStringLiteral("Категория с кодом \"%1\" не найдена в файле описаний.").arg(c.code))
+            << c.name;
+        EXPECT_EQ(Count(QStringLiteral("doc_categories")), 0) << c.name;
+    }
+}
+
+TEST_F(CatalogDocCategoriesTest, CodesTheRunsCatalogLacksAreRefusedThroughTheEditingObject)
+{
+    UseCodeModel();
+    const struct
+    {
+        const char* name;
+        std::function<void(const QString&)> call;
+    } cases[] = {
+        {"UpdateDocCategoryByCode", [](const QString& c) { UpdateDocCategoryByCode(c); }},
+        {"AddDocCategoryByCode", [](const QString& c) { AddDocCategoryByCode(c); }},
+        {"UpdateCategoryByCode", [](const QString& c) { TDocCategory::CreateDocCategory()->UpdateCategoryByCode(c); }},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ErrorOf([&] { c.call(QStringLiteral("kvbUnknown")); }),
+                  QStringLiteral("Категория с кодом \"kvbUnknown\" не найдена в файле описаний."))
+            << c.name;
+        EXPECT_EQ(Count(QStringLiteral("doc_categories")), 0) << c.name;
+    }
+}
+
+TEST_F(CatalogDocCategoriesTest, ACategoryWithoutRightsIsWrittenAndThenRefused)
+{
+    UseCodeModel();
+    AddGroups({QStringLiteral("Администраторы")});
+    EXPECT_EQ(ErrorOf([&] { catalog->UpdateDocCategory(QStringLiteral("noRights")); }),
+              QStringLiteral("Категория \"Без прав\" (noRights) не содержит информации о правах."));
+    const int id = CategoryId(QStringLiteral("noRights"));
+    EXPECT_EQ(RowOf(QStringLiteral("noRights")), QStringLiteral("Без прав|KVBDocFlow|9|N|N"));
+    EXPECT_EQ(ColumnsOf(id), QStringLiteral("doc_num:№:NULL:0"));
+    EXPECT_EQ(FiltersOf(id), QStringLiteral("dread:NULL"));
+    EXPECT_EQ(Count(QStringLiteral("s_users_doc_categories_rights")), 0);
+}
+
+TEST_F(CatalogDocCategoriesTest, TwoRowsWithTheCodeAreRefused)
+{
+    UseCodeModel();
+    AddCoded(QStringLiteral("KVBDocFlow"), QStringLiteral("Первая"));
+    AddCoded(QStringLiteral("KVBDocFlow"), QStringLiteral("Вторая"));
+    const QString several = QStringLiteral("Найдено несколько категорий \"KVBDocFlow\".");
+    EXPECT_EQ(ErrorOf([&] { catalog->UpdateDocCategory(QStringLiteral("KVBDocFlow")); }), several);
+    EXPECT_EQ(ErrorOf([&] { catalog->AddDocCategory(QStringLiteral("KVBDocFlow")); }), several);
+    EXPECT_EQ(Column(QStringLiteral("select caption from doc_categories order by 1")), QStringLiteral("Вторая,Первая"));
+}
+
+TEST_F(CatalogDocCategoriesTest, AddDocCategoryLeavesOneBareRowThatTheNextWriteFills)
+{
+    UseCodeModel();
+    AddGroups({QStringLiteral("Администраторы")});
+    catalog->AddDocCategory(QStringLiteral("kvbReports"));
+    catalog->AddDocCategory(QStringLiteral("kvbReports"));
+    EXPECT_EQ(Column(QStringLiteral("select concat_ws('|', code, coalesce(caption, 'NULL'), coalesce(sql_str, 'NULL')) "
+                                    "from doc_categories")),
+              QStringLiteral("kvbReports|NULL|NULL"));
+    catalog->UpdateDocCategory(QStringLiteral("kvbReports"));
+    EXPECT_EQ(Count(QStringLiteral("doc_categories")), 1);
+    EXPECT_EQ(RowOf(QStringLiteral("kvbReports")), QStringLiteral("Отчеты|KVBDocFlow|2|N|Y"));
+
+    // The editing object adds from the run's catalog.
+    AddDocCategoryByCode(QStringLiteral("kvbOrders"));
+    EXPECT_EQ(Column(QStringLiteral("select code from doc_categories where caption is null")), QStringLiteral("kvbOrders"));
+}
+
+TEST_F(CatalogDocCategoriesTest, ListQueriesAreLookedUpByCaptionAndParentCaption)
+{
+    const QString kvbReports = QStringLiteral("\nselect d.doc_id from documents d where 1 = 1\n");
+    const struct
+    {
+        const char* name;
+        QString caption;
+        QString parent;
+        QString expected;
+    } cases[] = {
+        {"child under the first parent", QStringLiteral("Отчеты"), QStringLiteral("Документооборот с КВБ"), kvbReports},
+        {"child under the other parent", QStringLiteral("Отчеты"), QStringLiteral("Документооборот с ЦБ РФ"),
+         QStringLiteral("\nselect 'cbr reports'\n")},
+        {"letter case", QStringLiteral("ОТЧЕТЫ"), QStringLiteral("документооборот с квб"), kvbReports},
+        {"root", QStringLiteral("Документооборот с ЦБ РФ"), QString(), QStringLiteral("\nselect 'cbr'\n")},
+        {"no root of that caption", QStringLiteral("Отчеты"), QString(), QString()},
+        {"unknown parent", QStringLiteral("Отчеты"), QStringLiteral("Нет такой"), QString()},
+        {"unknown caption", QStringLiteral("Нет такой"), QStringLiteral("Документооборот с КВБ"), QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(catalog->GetDocCategorySqls(c.caption, c.parent, dbsSQLServer), c.expected) << c.name;
+
+    EXPECT_EQ(catalog->GetDocCategorySqlByCode(QStringLiteral("KVBREPORTS")), kvbReports);
+    EXPECT_EQ(catalog->GetDocCategorySqlByCode(QStringLiteral("kvbNothing")), QString());
+
+    EXPECT_EQ(ErrorOf([&] { catalog->GetDocCategorySqls(QStringLiteral("Без запроса"),
+                                                        QStringLiteral("Документооборот с КВБ"), dbsAccess); }),
+              QStringLiteral("Не найден узел <statement> для категории \"Документооборот с КВБ/Без запроса\"."));
+    EXPECT_EQ(ErrorOf([&] { catalog->GetDocCategorySqlByCode(QStringLiteral("noStatement")); }),
+              QStringLiteral("Не найден узел <statement> для категории \"Без запроса\"."));
+}
+
+TEST_F(CatalogDocCategoriesTest, CodesAreFilledByCaptionWhileParentCategoryIdExists)
+{
+    Exec(QStringLiteral("alter table doc_categories add column code citext"));
+    const int kvb = AddNamed(QStringLiteral("Документооборот с КВБ"));
+    const int reports = AddNamed(QStringLiteral("Отчеты"), kvb);
+    // The old caption has a Latin C as the first letter of its second word.
+    const int invoices = AddNamed(QStringLiteral("Счета / Cчета-фактуры"), reports);
+    const int lists = AddNamed(QStringLiteral("Описи ЭД"), reports);
+    const int cbr = AddNamed(QStringLiteral("Документооборот с ЦБ РФ"));
+    const int cbrReports = AddNamed(QStringLiteral("Отчеты"), cbr);
+    const int old = AddNamed(QStringLiteral("Старая"), kvb);
+
+    catalog->UpdateDocCategoryCodeColumnByCaption();
+
+    const auto row = [this](int id) {
+        return Column(QStringLiteral("select concat_ws('|', caption, coalesce(parent_category_id::text, 'NULL'), "
+                                     "coalesce(code, 'NULL')) from doc_categories where doc_category_id = %1")
+                          .arg(id));
+    };
+    const QString k = QString::number(kvb);
+    EXPECT_EQ(row(kvb), QStringLiteral("Документооборот с КВБ|NULL|KVBDocFlow"));
+    EXPECT_EQ(row(reports), QStringLiteral("Отчеты|%1|kvbReports").arg(k));
+    EXPECT_EQ(row(invoices), QStringLiteral("Счета / Счета-фактуры|%1|kvbReportInvoices").arg(k));
+    EXPECT_EQ(row(lists), QStringLiteral("Описи ЭД|%1|kvbReportEDLists").arg(k));
+    EXPECT_EQ(row(cbr), QStringLiteral("Документооборот с ЦБ РФ|NULL|CBRDocFlow"));
+    EXPECT_EQ(row(cbrReports), QStringLiteral("Отчеты|%1|cbrReports").arg(cbr));
+    EXPECT_EQ(row(old), QStringLiteral("Старая|%1|NULL").arg(k));
+}
+
+TEST_F(CatalogDocCategoriesTest, CodesByCaptionDoNothingOnTheCodeModel)
+{
+    UseCodeModel();
+    AddCoded(QStringLiteral("old"), QStringLiteral("Счета / Cчета-фактуры"));
+    catalog->UpdateDocCategoryCodeColumnByCaption();
+    EXPECT_EQ(Column(QStringLiteral("select caption || '|' || code from doc_categories")),
+              QStringLiteral("Счета / Cчета-фактуры|old"));
+}
+
+TEST_F(CatalogDocCategoriesTest, LoadDocCatSqlGivesRunnableInsertsAndUpdatesWithoutRunningThem)
+{
+    UseCodeModel();
+    AddCoded(QStringLiteral("KVBDocFlow"), QStringLiteral("Старое"));
+    QStringList texts;
+    catalog->LoadDocCatSql(texts);
+    ASSERT_EQ(texts.size(), 8);
+    EXPECT_TRUE(texts.at(0).startsWith(QStringLiteral("update"))) << texts.at(0).toStdString();
+    EXPECT_TRUE(texts.at(1).startsWith(QStringLiteral("insert"))) << texts.at(1).toStdString();
+    EXPECT_EQ(Count(QStringLiteral("doc_categories")), 1);
+
+    for (const QString& text : texts)
+        ExecuteStatement(text);
+    EXPECT_EQ(RowOf(QStringLiteral("KVBDocFlow")), QStringLiteral("Документооборот с КВБ|NULL|0|Y|N"));
+    EXPECT_EQ(RowOf(QStringLiteral("kvbReports")), QStringLiteral("Отчеты|KVBDocFlow|2|N|Y"));
+    // The list query goes in as one line.
+    EXPECT_EQ(Scalar(QStringLiteral("select SQL_str from doc_categories where code = 'KVBDocFlow'")).toString(),
+              QStringLiteral("select d.doc_id, d.doc_status, d.doc_num, d.doc_date   from documents d "
+                             "where d.doc_type = 'ORDER' and d.doc_num ilike '%'"));
+    EXPECT_EQ(Count(QStringLiteral("doc_list_columns")), 0);
+}
+
+// The run's statement catalog, with every text that is not written yet
+// replaced by a stand-in: a list query, or as many columns as the marker
+// announces.
+QString CatalogWithStandIns()
+{
+    QString text = AnsiToUnicode(LoadResourceBytes(QStringLiteral("catalogs/SQL_STATEMENT")));
+    static const QRegularExpression columns(QStringLiteral("<!--\\s*@NOT_WRITTEN_YET@: (\\d+) columns[^>]*-->"));
+    QRegularExpressionMatch m;
+    while ((m = columns.match(text)).hasMatch()) {
+        QString rows;
+        for (int i = 0, n = m.captured(1).toInt(); i < n; ++i)
+            rows += QStringLiteral("<column field_name=\"f%1\" column_name=\"Колонка %1\"/>").arg(i);
+        text.replace(m.capturedStart(), m.capturedLength(), rows);
+    }
+    text.replace(QStringLiteral("@NOT_WRITTEN_YET@"), QStringLiteral("select d.doc_id from documents d where 1 = 1"));
+    return text;
+}
+
+TEST_F(CatalogDocCategoriesTest, TheWholeCatalogOnAnEmptyDatabase)
+{
+    UseCodeModel();
+    const QStringList groups{
+        QStringLiteral("Администраторы"), QStringLiteral("Все категории документов"), QStringLiteral("Все разрешения"),
+        QStringLiteral("Контролеры"), QStringLiteral("Участники клиринга"), QStringLiteral("Участники ЭДО с депозитариями"),
+        QStringLiteral("Участники ЭДО с КВБ"), QStringLiteral("Дилеры"), QStringLiteral("Участники репозитарной деятельности"),
+        QStringLiteral("Участники ЭДО с регистраторами"), QStringLiteral("Трейдеры"),
+    };
+    AddGroups(groups);
+    TSQLStatements full(CatalogWithStandIns());
+    BeginUpdateTransaction();
+    full.UpdateDocCategories();
+    CommitUpdateTransaction();
+
+    EXPECT_EQ(Count(QStringLiteral("doc_categories")), 62);
+    EXPECT_EQ(Count(QStringLiteral("doc_list_columns")), 681);
+    EXPECT_EQ(Count(QStringLiteral("doc_filters")), 87);
+    EXPECT_EQ(Count(QStringLiteral("s_users_doc_categories_rights")), 304);
+    EXPECT_EQ(Column(QStringLiteral("select filter_mnemonic || ':' || count(*) from doc_filters "
+                                    "group by filter_mnemonic order by count(*) desc, filter_mnemonic collate \"C\"")),
+              QStringLiteral("Status:31,dread:27,CAType:7,ISO:7,OnlyMy:6,Order:6,status:2,fcode:1"));
+    EXPECT_EQ(Column(QStringLiteral("select code from doc_categories where parent_code is null order by sort_order")),
+              QStringLiteral("KVBDocFlow,EDODocFlow,CBRDocFlow"));
+    // Every parent is a category of the catalog.
+    EXPECT_EQ(Count(QStringLiteral("doc_categories c where c.parent_code is not null and not exists "
+                                   "(select 1 from doc_categories p where p.code = c.parent_code)")),
+              0);
+    EXPECT_EQ(Column(QStringLiteral("select filter_field from doc_filters where filter_mnemonic = 'Order' "
+                                    "group by filter_field order by filter_field collate \"C\"")),
+              QStringLiteral("oc.order_type_id,od.order_type_id,order_t_id"));
+    EXPECT_EQ(GroupsOf(CategoryId(QStringLiteral("edoMarking"))),
+              QStringLiteral("Администраторы,Все категории документов,Все разрешения,Контролеры,Трейдеры"));
+    EXPECT_EQ(RowOf(QStringLiteral("kvbCorpListNotifications")),
+              QStringLiteral("Уведомления (запросы по корпоративным действиям)|kvbCorpListOfSecurityHolders|10|N|N"));
+
+    // A second run leaves the same rows.
+    const QString dump = Column(QStringLiteral("select concat_ws('|', code, caption, parent_code, sort_order, sql_str, "
+                                               "expandable, tuneable) from doc_categories order by code collate \"C\""));
+    full.UpdateDocCategories();
+    EXPECT_EQ(Column(QStringLiteral("select concat_ws('|', code, caption, parent_code, sort_order, sql_str, "
+                                    "expandable, tuneable) from doc_categories order by code collate \"C\"")),
+              dump);
+    EXPECT_EQ(Count(QStringLiteral("doc_list_columns")), 681);
+    EXPECT_EQ(Count(QStringLiteral("doc_filters")), 87);
+    EXPECT_EQ(Count(QStringLiteral("s_users_doc_categories_rights")), 304);
+}
+
+} // namespace
