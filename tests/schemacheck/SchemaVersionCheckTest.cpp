@@ -92,10 +92,12 @@ protected:
                           .arg(name));
     }
 
-    // The lock tables, and another workstation (user 2) in the system.
+    // The lock tables (and the users, where the initial database has none yet), and
+    // another workstation (user 2) in the system.
     void lockTablesWithAnotherSession()
     {
-        Exec(fixture(QStringLiteral("lock_schema.sql")));
+        Exec(fixture(QStringLiteral("s_users.sql")));
+    Exec(fixture(QStringLiteral("lock_schema.sql")));
         Exec(QStringLiteral("insert into s_users (user_id, user_code, user_name, user_status) values "
                             "(1, 'ivanov', 'Иванов И.И.', 'A'), (2, 'petrov', 'Петров П.П.', 'A')"));
         Exec(QStringLiteral("insert into locks (lock_id, lock_type, user_id, pc_name, create_date, param, path) values "
@@ -362,6 +364,7 @@ TEST_F(SchemaVersionCheckTest, RefusedUpdateLockStopsTheUpdate)
 TEST_F(SchemaVersionCheckTest, UpdateLockIsHeldThroughThePause)
 {
     databaseAt181();
+    Exec(fixture(QStringLiteral("s_users.sql")));
     Exec(fixture(QStringLiteral("lock_schema.sql")));
     Exec(QStringLiteral("insert into s_users (user_id, user_code, user_name, user_status) values "
                         "(1, 'ivanov', 'Иванов И.И.', 'A')"));
