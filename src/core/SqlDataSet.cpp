@@ -1,6 +1,7 @@
 #include "core/SqlDataSet.h"
 
 #include "core/Bcd.h"
+#include "core/SqlTrace.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -495,6 +496,7 @@ void TSqlDataSet::RunQuery(QSqlQuery& query, const QString& sql, const QVector<Q
     query.setForwardOnly(false);
     query.setNumericalPrecisionPolicy(QSql::HighPrecision);
     bool ok = false;
+    SqlTraceWillExecute(m_connection);
     if (binds.isEmpty()) {
         ok = query.exec(sql);
     } else {
@@ -505,6 +507,7 @@ void TSqlDataSet::RunQuery(QSqlQuery& query, const QString& sql, const QVector<Q
             ok = query.exec();
         }
     }
+    SqlTraceExecuteComplete(m_connection, sql, ok ? QSqlError() : query.lastError(), ok ? &query : nullptr);
     if (!ok)
         throw SqlErrorOf(query.lastError(), sql);
 }

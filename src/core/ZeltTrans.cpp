@@ -4,6 +4,7 @@
 #include "core/PgConnection.h"
 #include "core/ParamStores.h"
 #include "core/SqlDataSet.h"
+#include "core/SqlTrace.h"
 #include "core/ZeltLogFile.h"
 
 #include <QSqlDriver>
@@ -19,18 +20,21 @@ void beginTrans(QSqlDatabase& db)
 {
     if (!db.transaction())
         throw SqlErrorOf(db.lastError(), QStringLiteral("BEGIN"));
+    SqlTraceTransaction(db, TSqlTransStep::Begin);
 }
 
 void commitTrans(QSqlDatabase& db)
 {
     if (!db.commit())
         throw SqlErrorOf(db.lastError(), QStringLiteral("COMMIT"));
+    SqlTraceTransaction(db, TSqlTransStep::Commit);
 }
 
 void rollbackTrans(QSqlDatabase& db)
 {
     if (!db.rollback())
         throw SqlErrorOf(db.lastError(), QStringLiteral("ROLLBACK"));
+    SqlTraceTransaction(db, TSqlTransStep::Rollback);
 }
 
 } // namespace
