@@ -1,24 +1,40 @@
-// The workstation program.
+// The workstation program: the application object, the widget services, then the
+// start-up (coreui/ZeltStartup.h) that connects, logs the user in and runs the
+// main window, or hands the data-link file to the user when it cannot connect.
+#include "core/SchemaVersionCheck.h"
+#include "core/Login.h"
+#include "coreui/ZeltStartup.h"
+#include "mainwindow/MainForm.h"
+#include "updatelib/InitialDatabase.h"
+
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
+#include <QSqlDatabase>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zelt"));
     QApplication::setApplicationVersion(QStringLiteral(ZELT_VERSION));
-    QApplication::setApplicationDisplayName(QStringLiteral("ПО «Талв»"));
+    // Message boxes carry the title as their caption; Qt adds the display name to
+    // other windows' captions, so it is the title itself.
+    QApplication::setApplicationDisplayName(ZeltApplicationTitle());
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("ПО «Талв»"));
-    auto* label = new QLabel(QStringLiteral(
-        "Рабочее место ещё не собрано: подключение к базе данных, вход пользователя "
-        "и работа с документами появятся в следующих версиях."));
-    label->setWordWrap(true);
-    label->setMargin(24);
-    window.setCentralWidget(label);
-    window.resize(720, 360);
-    window.show();
-    return QApplication::exec();
+    InstallWidgetServices();
+    SetInitialDatabaseCreator([](const QSqlDatabase& db) { return CreateInitialDatabase(db); });
+
+    TStartupOptions options;
+    options.arguments = QApplication::arguments().mid(1);
+    // A new database gets its initial tables before anybody logs in to it.
+    options.prepareDatabase = [](const QSqlDatabase& db) { return CreateInitialDatabase(db); };
+    options.runMainWindow = [] {
+        TfrmMain window;
+        frmMain = &window;
+        // Started for automation clients: the window exists but is never shown.
+        if (!AutomationStart())
+            window.showMaximized();
+        const int code = QApplication::exec();
+        frmMain = nullptr;
+        return code;
+    };
+    return TZeltStartup(std::move(options)).Run();
 }
