@@ -128,6 +128,25 @@ void TSQLStatements::UpdateDocSQLs()
         WriteSqlRecord(records.Item(i));
 }
 
+void TSQLStatements::LoadSqlList(QStringList& aList)
+{
+    const TXMLTable_sqls records = FSqlStatements.Table_sqls();
+    const int count = records.Count();
+    for (int i = 0; i < count; ++i) {
+        const TXMLTable_sql record = records.Item(i);
+        const QString sqlId = record.Sql_id();
+        const TXmlBoundNode node = record.StatementNode();
+        const QString text = node.Text();
+        if (node.IsNull() || text.isEmpty())
+            raiseNoStatementNode(sqlId);
+        CheckCatalogTextWritten(text, statementSubject(sqlId));
+        // The key is quoted like the text, so that no key can end the literal.
+        aList << QStringLiteral("update SQLs set SQL_STR = '%1' where SQL_ID = '%2'")
+                     .arg(QuoteSqlText(text, false, false), QuoteSqlText(sqlId, false, false));
+    }
+    LoadDocCatSql(aList);
+}
+
 void TSQLStatements::WriteSqlRecord(const TXMLTable_sql& record)
 {
     const QString sqlId = record.Sql_id();

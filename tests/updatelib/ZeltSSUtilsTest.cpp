@@ -200,6 +200,50 @@ TEST_F(CatalogTest, AllStatementsAreWrittenInDocumentOrder)
               (QStringList{QStringLiteral("select 'a'"), QStringLiteral("select 'b'"), kMF190Text}));
 }
 
+TEST_F(CatalogTest, StatementListHoldsOneUpdatePerRecordWithLineBreaksAsBlanksThenTheCategories)
+{
+    // The category texts of the list need the code column of later versions.
+    execDirect(db(), QStringLiteral("alter table doc_categories add column code citext"));
+    const QString categories = QStringLiteral(
+        "<record name=\"Отчеты ЦБ РФ\" code=\"cbrReports\" parent_code=\"CBRDocFlow\" sort_order=\"10\" "
+        "expandable=\"false\" tuneable=\"false\"><statement><![CDATA[\nselect 1\n]]></statement></record>\n");
+    TSQLStatements catalog(crlf(QStringLiteral("<zelt_sql_statements>\n<table_sqls>\n"
+                                               "<record sql_id=\"k1\"><statement><![CDATA[\nselect 'b'\n  from t\n]]></statement></record>\n"
+                                               "<record sql_id=\"it's\"><statement><![CDATA[select 2]]></statement></record>\n"
+                                               "</table_sqls>\n<doc_category_sqls>\n%1</doc_category_sqls>\n</zelt_sql_statements>\n")
+                                    .arg(categories)));
+    QStringList list{QStringLiteral("kept")};
+    catalog.LoadSqlList(list);
+    ASSERT_EQ(list.size(), 4);
+    EXPECT_EQ(list.mid(0, 3), (QStringList{QStringLiteral("kept"),
+                                           QStringLiteral("update SQLs set SQL_STR = ' select ''b''   from t ' where SQL_ID = 'k1'"),
+                                           QStringLiteral("update SQLs set SQL_STR = 'select 2' where SQL_ID = 'it''s'")}));
+    // The category's own text follows (a new row: an insert).
+    EXPECT_TRUE(list.at(3).startsWith(QStringLiteral("insert")) && list.at(3).contains(QStringLiteral("'cbrReports'")))
+        << list.at(3).toStdString();
+    EXPECT_EQ(valueDirect(db(), QStringLiteral("select count(*) from SQLs")).toInt(), 0);
+}
+
+TEST_F(CatalogTest, StatementListFailsOnARecordWithoutItsText)
+{
+    struct Case
+    {
+        const char* name;
+        const char* record;
+        const char* message;
+    } cases[] = {
+        {"no statement", "<record sql_id=\"k\"/>", "Не найден узел <statement>; sql_id: \"k\"."},
+        {"empty statement", "<record sql_id=\"k\"><statement></statement></record>", "Не найден узел <statement>; sql_id: \"k\"."},
+        {"not written yet", "<record sql_id=\"k\"><statement><![CDATA[\n@NOT_WRITTEN_YET@\n]]></statement></record>",
+         "Запрос выгрузки с кодом \"k\" в файле описаний ещё не написан (заглушка)."},
+    };
+    for (const Case& c : cases) {
+        TSQLStatements catalog(statementCatalog(QString::fromUtf8(c.record)));
+        QStringList list;
+        EXPECT_EQ(errorOf([&] { catalog.LoadSqlList(list); }), QString::fromUtf8(c.message)) << c.name;
+    }
+}
+
 TEST_F(CatalogTest, RunsCatalogsComeAndGoWithTheUpdateContext)
 {
     EXPECT_EQ(SQLStatements().SqlStatements().Table_sqls().Count(), 189);
@@ -315,6 +359,24 @@ TEST_F(CatalogTest, TemplateNotWrittenYetFailsNamingItAndWritesNothing)
     EXPECT_EQ(columnDirect(db(), QStringLiteral("select xml_template_name from XML_Templates order by xml_template_id")),
               (QStringList{QStringLiteral("MF190"), QStringLiteral("SECURITIES19"), QStringLiteral("STATEMENT_OF_HOLDINGS"),
                            QStringLiteral("SECUR19_PRN")}));
+}
+
+TEST_F(CatalogTest, KeysAndNamesWithApostrophesStayInsideTheirLiterals)
+{
+    TSQLStatements statements(statementCatalog(
+        QStringLiteral("<record sql_id=\"it's\" description=\"o'clock\"><statement><![CDATA[select 'x']]></statement></record>\n")));
+    statements.UpdateDocSQL(QStringLiteral("it's"));
+    statements.UpdateDocSQL(QStringLiteral("it's"));
+    EXPECT_EQ(sqlRow(QStringLiteral("it's")), (QStringList{QStringLiteral("select 'x'"), QStringLiteral("o'clock"), QString()}));
+
+    TXmlTemplates templates(templateCatalog(QStringLiteral(
+        "<xml-template template-name=\"O'NEIL\" template-version=\"2\" xml-version=\"2\" sql-id=\"a'b\">"
+        "<template><![CDATA[<a>'</a>]]></template></xml-template>\n")));
+    templates.UpdateTemplate(QStringLiteral("O'NEIL"), 2);
+    templates.UpdateTemplate(QStringLiteral("O'NEIL"), 2);
+    EXPECT_EQ(templateRow(QStringLiteral("O'NEIL"), 2).mid(1),
+              (QStringList{QStringLiteral("<a>'</a>"), QStringLiteral("a'b"), QStringLiteral("2")}));
+    EXPECT_EQ(inserts("sqls") + inserts("xml_templates"), 2);
 }
 
 TEST_F(CatalogTest, TheLibrarysTemplatesAreWrittenFromItsCatalog)
