@@ -8,28 +8,18 @@
 #include "core/ZeltTrans.h"
 
 #include "DUTestSupport.h"
+#include "ErrorOf.h"
 #include "FixtureSql.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <set>
 #include <thread>
 #include <utility>
 #include <vector>
 
 namespace {
-
-QString errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.message();
-    }
-    return QStringLiteral("<no exception>");
-}
 
 class CounterListTest : public DUDatabaseTest
 {
@@ -262,7 +252,7 @@ TEST_F(CounterListTest, SetCounterWritesTheCounter)
     EXPECT_EQ(Counter(QStringLiteral("ORDER_NUM"), QStringLiteral("counter_date")).toDate(), QDate(2024, 3, 5));
     EXPECT_EQ(List().GetCounter(QStringLiteral("ORDER_NUM")), QStringLiteral("П-41/м"));
 
-    EXPECT_EQ(errorOf([&] { List().SetCounter(QStringLiteral("NOPE"), 1, cpDay, QString(), QString()); }),
+    EXPECT_EQ(ErrorOf([&] { List().SetCounter(QStringLiteral("NOPE"), 1, cpDay, QString(), QString()); }),
               QStringLiteral("Неизвестное имя счётчика: \"NOPE\""));
 }
 
@@ -272,7 +262,7 @@ TEST_F(CounterListTest, SetCounterThatCannotBeWrittenIsNeverWrittenLater)
                         "values ('ORDER_NUM', 17, '2024-01-01', '3', 'old-', 'N')"));
     List();
     FailNextWrites(1);
-    EXPECT_EQ(errorOf([&] { List().SetCounter(QStringLiteral("ORDER_NUM"), 5, cpDay, QStringLiteral("new-"), QString()); }),
+    EXPECT_EQ(ErrorOf([&] { List().SetCounter(QStringLiteral("ORDER_NUM"), 5, cpDay, QStringLiteral("new-"), QString()); }),
               QStringLiteral("Ошибка установки значения \"5\" счётчика \"ORDER_NUM\""));
     // The server answers again: the next number is the counter's own, nothing of the failed setting.
     EXPECT_EQ(List().GetCounter(QStringLiteral("ORDER_NUM")), QStringLiteral("old-18"));
@@ -281,7 +271,7 @@ TEST_F(CounterListTest, SetCounterThatCannotBeWrittenIsNeverWrittenLater)
 
     // A row changed by another workstation since it was read is not overwritten either.
     Exec(QStringLiteral("update s_counters set counter_value = 30"));
-    EXPECT_EQ(errorOf([&] { List().SetCounter(QStringLiteral("ORDER_NUM"), 5, cpDay, QString(), QString()); }),
+    EXPECT_EQ(ErrorOf([&] { List().SetCounter(QStringLiteral("ORDER_NUM"), 5, cpDay, QString(), QString()); }),
               QStringLiteral("Ошибка установки значения \"5\" счётчика \"ORDER_NUM\""));
     EXPECT_EQ(Counter(QStringLiteral("ORDER_NUM"), QStringLiteral("counter_value")).toInt(), 30);
 }
@@ -315,14 +305,14 @@ TEST_F(CounterListTest, FailedWritesAreTriedSixTimes)
     for (const RetryCase& c : cases) {
         FailNextWrites(c.failures);
         m_pauses.clear();
-        const QString got = errorOf([&] {
+        const QString got = ErrorOf([&] {
             const QString number = List().GetCounter(QStringLiteral("ORDER_NUM"));
             EXPECT_EQ(number, QString::number(issued + 1)) << c.name;
         });
         if (c.error) {
             EXPECT_EQ(got, QString::fromUtf8(c.error)) << c.name;
         } else {
-            EXPECT_EQ(got, QStringLiteral("<no exception>")) << c.name;
+            EXPECT_EQ(got, QStringLiteral("(no error)")) << c.name;
             ++issued;
         }
         EXPECT_EQ(m_pauses, c.pauses) << c.name;

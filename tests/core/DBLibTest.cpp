@@ -4,6 +4,7 @@
 #include "core/SqlDialect.h"
 
 #include "DUTestSupport.h"
+#include "ErrorOf.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -12,19 +13,7 @@
 #include <QFileInfo>
 #include <QUuid>
 
-#include <functional>
-
 namespace {
-
-QString errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.message();
-    }
-    return QStringLiteral("<no exception>");
-}
 
 class DBLib : public DUDatabaseTest
 {
@@ -128,7 +117,7 @@ TEST_F(DBLib, GetRecordFmtGivesTheRowArray)
     EXPECT_FALSE(row.isValid());
 
     const QString format = QStringLiteral("select id from items where code = %s");
-    EXPECT_EQ(errorOf([&] { GetRecordFmt(format, {TextToSQL("B")}, row, true); }),
+    EXPECT_EQ(ErrorOf([&] { GetRecordFmt(format, {TextToSQL("B")}, row, true); }),
               QStringLiteral("Более одной записи в запросе ") + format)
         << "the format text, not the formatted one";
     EXPECT_FALSE(DU->SQLs(DU->ValueQueryIndex()).Active());
@@ -142,7 +131,7 @@ TEST_F(DBLib, OpenAndExecuteOnTheThreadsConnection)
     OpenSQLFmt(QStringLiteral("select name from items where id = %d"), {3}, index);
     EXPECT_EQ(DU->SQLs(index).FBNS(QStringLiteral("name")), QStringLiteral("Бета"));
     DU->FreeQuery(index);
-    EXPECT_EQ(errorOf([&] { OpenSQL(QStringLiteral("select 1"), QStringLiteral("Prior"), index); }),
+    EXPECT_EQ(ErrorOf([&] { OpenSQL(QStringLiteral("select 1"), QStringLiteral("Prior"), index); }),
               QStringLiteral("Обращение к SQLs без предварительного FirstUnusedQuery"));
 
     // A colon inside a string literal is no parameter.
@@ -198,10 +187,10 @@ TEST_F(DBLib, ParameterisedStatementsBindP0P1InOrder)
     };
     for (const auto& c : cases) {
         QVariant v;
-        const QString error = errorOf([&] {
+        const QString error = ErrorOf([&] {
             v = GetParamValue(QString::fromUtf8(c.sql), c.values, {}, c.raiseIfNotFound, c.raiseIfTooMany);
         });
-        EXPECT_EQ(error, c.error ? QString::fromUtf8(c.error) : QStringLiteral("<no exception>")) << c.name;
+        EXPECT_EQ(error, c.error ? QString::fromUtf8(c.error) : QStringLiteral("(no error)")) << c.name;
         EXPECT_EQ(v.isValid(), c.expected.isValid()) << c.name;
         EXPECT_EQ(v.toString(), c.expected.toString()) << c.name;
     }
@@ -367,7 +356,7 @@ TEST_F(ControlVars, FileBodiesOfVariables)
     const QString file = dir.file(QStringLiteral("template.xml"));
     const QString sys = QStringLiteral("SYS");
 
-    EXPECT_EQ(errorOf([&] { ControlVarBlobToFile(sys, QStringLiteral("PRINT_TEMPLATE"), QStringLiteral("Шаблон"), true, file); }),
+    EXPECT_EQ(ErrorOf([&] { ControlVarBlobToFile(sys, QStringLiteral("PRINT_TEMPLATE"), QStringLiteral("Шаблон"), true, file); }),
               QStringLiteral("Не удалось извлечь blob из БД [SysId = SYS, VarName = PRINT_TEMPLATE]: "
                              "Не указан параметр PRINT_TEMPLATE отсутствует тело файла"));
     EXPECT_EQ(Stored(QStringLiteral("VarValue"), sys, QStringLiteral("PRINT_TEMPLATE")).toString(), QStringLiteral("BLANK"))
@@ -390,7 +379,7 @@ TEST_F(ControlVars, FileBodiesOfVariables)
     EXPECT_EQ(Stored(QStringLiteral("VarValue"), sys, QStringLiteral("NEW_TEMPLATE")).toString(), QStringLiteral("BLANK"));
 
     // A file that cannot be written: the failure comes wrapped.
-    EXPECT_TRUE(errorOf([&] { ControlVarBlobToFile(sys, QStringLiteral("PRINT_TEMPLATE"), QString(), true, dir.path()); })
+    EXPECT_TRUE(ErrorOf([&] { ControlVarBlobToFile(sys, QStringLiteral("PRINT_TEMPLATE"), QString(), true, dir.path()); })
                     .startsWith(QStringLiteral("Не удалось извлечь blob из БД [SysId = SYS, VarName = PRINT_TEMPLATE]: ")));
 }
 

@@ -4,6 +4,7 @@
 #include "core/ZeltTrans.h"
 
 #include "DUTestSupport.h"
+#include "ErrorOf.h"
 
 #include <gtest/gtest.h>
 
@@ -15,16 +16,6 @@
 #include <thread>
 
 namespace {
-
-QString errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.message();
-    }
-    return QStringLiteral("<no exception>");
-}
 
 TEST(DUPool, SlotsFromElevenAreHandedOutAndGivenBack)
 {
@@ -76,7 +67,7 @@ TEST(DUPool, FixedSlotsExistAndTheFirstTwoAreNeverFreed)
 
     // Slots 2 to 10 may be given back; they are then empty.
     du.FreeQuery(5);
-    EXPECT_EQ(errorOf([&] { du.SQLs(5); }), QStringLiteral("Обращение к SQLs без предварительного FirstUnusedQuery"));
+    EXPECT_EQ(ErrorOf([&] { du.SQLs(5); }), QStringLiteral("Обращение к SQLs без предварительного FirstUnusedQuery"));
 }
 
 struct PoolErrorCase
@@ -109,10 +100,10 @@ TEST(DUPool, WrongSlotsRaiseThePoolErrors)
     for (const auto& c : cases) {
         TDU du;
         du.CreateDBObjects();
-        EXPECT_EQ(errorOf([&] { c.call(du); }), QString::fromUtf8(c.text)) << c.name;
+        EXPECT_EQ(ErrorOf([&] { c.call(du); }), QString::fromUtf8(c.text)) << c.name;
     }
     TDU bare;
-    EXPECT_EQ(errorOf([&] { bare.TmpSQL(); }), QStringLiteral("Обращение к SQLs без предварительного FirstUnusedQuery"))
+    EXPECT_EQ(ErrorOf([&] { bare.TmpSQL(); }), QStringLiteral("Обращение к SQLs без предварительного FirstUnusedQuery"))
         << "before CreateDBObjects";
 }
 
@@ -123,7 +114,7 @@ TEST(DUPool, AModuleBeingDestroyedClearsTheThreadVariable)
     EXPECT_EQ(&ThreadDU(), du.get());
     du.reset();
     EXPECT_EQ(DU, nullptr);
-    EXPECT_EQ(errorOf([] { ThreadDU(); }), QStringLiteral("DataModule(DU) не инициализирован!"));
+    EXPECT_EQ(ErrorOf([] { ThreadDU(); }), QStringLiteral("DataModule(DU) не инициализирован!"));
 }
 
 TEST(DUPool, AConnectionOfAnotherThreadIsRefused)
@@ -133,7 +124,7 @@ TEST(DUPool, AConnectionOfAnotherThreadIsRefused)
         // Made on this thread, never opened: only its owner matters.
         const QSqlDatabase mainConnection = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
         QString error;
-        std::thread worker([&] { error = errorOf([&] { TDU du(mainConnection); }); });
+        std::thread worker([&] { error = ErrorOf([&] { TDU du(mainConnection); }); });
         worker.join();
         EXPECT_EQ(error, QStringLiteral("Соединение с базой данных принадлежит другому потоку"));
         EXPECT_NO_THROW(TDU own(mainConnection));

@@ -2,6 +2,8 @@
 #include "core/DataSet.h"
 #include "core/RecordUtils.h"
 
+#include "ErrorOf.h"
+
 #include <gtest/gtest.h>
 
 #include <QDate>
@@ -335,23 +337,12 @@ TEST(FindDifferentField, ComparesTrimmedTextsOfSameNamedFields)
 
 // --- values -------------------------------------------------------------------------------
 
-template <class F>
-QString ErrorOf(F&& f)
-{
-    try {
-        f();
-    } catch (const mException& e) {
-        return e.message();
-    }
-    return S("(no mException)");
-}
-
 TEST(ValueRoutines, CaseIIFTakesTheFirstTrueConditionAndComplainsOtherwise)
 {
     EXPECT_EQ(CaseIIF({false, S("a"), true, S("b"), true, S("c")}), S("b"));
     EXPECT_EQ(CaseIIF({true, 5}), 5);
-    EXPECT_EQ(ErrorOf([] { CaseIIF({true, 1, false}); }), S("Число параметров CASEIIF должно быть четно!"));
-    EXPECT_EQ(ErrorOf([] { CaseIIF({false, 1, false, 2}); }),
+    EXPECT_EQ(ErrorOf<mException>([] { CaseIIF({true, 1, false}); }), S("Число параметров CASEIIF должно быть четно!"));
+    EXPECT_EQ(ErrorOf<mException>([] { CaseIIF({false, 1, false, 2}); }),
               S("OTHERWise для CaseIIF надо писать в последней паре с True в первом параметре"));
 }
 
@@ -365,8 +356,8 @@ TEST(ValueRoutines, RecodeMapsThroughParallelLists)
     EXPECT_EQ(RecodeStr(S("B"), {S("A"), S("B")}, {S("да"), S("нет")}), S("нет"));
     EXPECT_EQ(RecodeStr(S("Q"), {S("A"), S("B")}, {S("да"), S("нет")}), S("Q"));
     const QString lengths = S("Ошибка в программе! Не совпадают длины перекодирующих массивов!");
-    EXPECT_EQ(ErrorOf([&] { Recode(1, from, {1}); }), lengths);
-    EXPECT_EQ(ErrorOf([] { RecodeStr(S("A"), {S("A")}, {}); }), lengths);
+    EXPECT_EQ(ErrorOf<mException>([&] { Recode(1, from, {1}); }), lengths);
+    EXPECT_EQ(ErrorOf<mException>([] { RecodeStr(S("A"), {S("A")}, {}); }), lengths);
 }
 
 TEST(ValueRoutines, SmallPickersAndTexts)

@@ -6,6 +6,7 @@
 #include "core/ZeltTrans.h"
 
 #include "DUTestSupport.h"
+#include "ErrorOf.h"
 #include "LogTestSupport.h"
 #include "TempDir.h"
 
@@ -22,16 +23,6 @@ const QString kDecrementRollback = QStringLiteral("Decrement transaction level (
 const QString kNoModule = QStringLiteral("TZeltTransaction: DataModule not defined");
 const QString kRevealed = QStringLiteral("Unexpected active transaction is revealed");
 const QString kCallDevelopers = QStringLiteral("Не закрывая приложения срочно свяжитесь с разработчиками!");
-
-QString errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.message();
-    }
-    return QStringLiteral("<no exception>");
-}
 
 class ZeltTrans : public DUDatabaseTest
 {
@@ -113,7 +104,7 @@ TEST_F(ZeltTrans, AnInnerRollbackIsNeverCommitted)
     EXPECT_TRUE(t.RollbackOnly());
     EXPECT_EQ(OwnRows(), 2) << "an inner rollback rolls nothing back yet";
 
-    EXPECT_EQ(errorOf([&] { t.CommitTransaction(); }),
+    EXPECT_EQ(ErrorOf([&] { t.CommitTransaction(); }),
               QStringLiteral("Транзакция отменена: на вложенном уровне выполнен откат, изменения не сохранены."));
     EXPECT_EQ(t.TransactionLevel(), 0);
     EXPECT_FALSE(t.RollbackOnly());
@@ -218,7 +209,7 @@ TEST_F(ZeltTrans, CheckOpenTransactionEndsAForgottenTransaction)
 
     CatchOpenTransactions();
     t.BeginTransaction();
-    EXPECT_EQ(errorOf([&] { t.CheckOpenTransaction(); }),
+    EXPECT_EQ(ErrorOf([&] { t.CheckOpenTransaction(); }),
               QStringLiteral("Обнаружена незавершенная транзакция!\r") + kCallDevelopers);
     EXPECT_EQ(t.TransactionLevel(), 0);
 }
@@ -236,10 +227,10 @@ TEST_F(ZeltTrans, WithoutAModuleEveryOperationOnlyLogs)
 
     CatchOpenTransactions();
     const QString expected = QStringLiteral("DataModule(DU) не инициализирован!\r") + kCallDevelopers;
-    EXPECT_EQ(errorOf([&] { t.BeginTransaction(); }), expected);
-    EXPECT_EQ(errorOf([&] { t.CommitTransaction(); }), expected);
-    EXPECT_EQ(errorOf([&] { t.RollbackTransaction(); }), expected);
-    EXPECT_EQ(errorOf([&] { t.CheckOpenTransaction(); }), expected);
+    EXPECT_EQ(ErrorOf([&] { t.BeginTransaction(); }), expected);
+    EXPECT_EQ(ErrorOf([&] { t.CommitTransaction(); }), expected);
+    EXPECT_EQ(ErrorOf([&] { t.RollbackTransaction(); }), expected);
+    EXPECT_EQ(ErrorOf([&] { t.CheckOpenTransaction(); }), expected);
     DU = m_du.get();
 }
 

@@ -1,3 +1,4 @@
+#include "ErrorOf.h"
 #include "FormatTablesFixture.h"
 
 #include "updatelib/DescriptorTemplateBindings.h"
@@ -39,17 +40,6 @@ protected:
                                                   .arg(name)
                                                   .arg(version));
         return id.isValid() ? id.toInt() : -1;
-    }
-
-    template <class F>
-    static QString errorOf(F call)
-    {
-        try {
-            call();
-        } catch (const Exception& e) {
-            return e.message();
-        }
-        return QStringLiteral("(no error)");
     }
 };
 
@@ -175,7 +165,7 @@ TEST_F(DescriptorTemplateBindingsTest, BindingByFormatVersion)
          QStringLiteral("В таблице xml_templates не найден элемент MF035_print_1 версии 11")},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(errorOf(c.bind), c.error.isEmpty() ? QStringLiteral("(no error)") : c.error) << c.what;
+        EXPECT_EQ(ErrorOf(c.bind), c.error.isEmpty() ? QStringLiteral("(no error)") : c.error) << c.what;
         EXPECT_EQ(bindings(), c.expected) << c.what;
     }
 }

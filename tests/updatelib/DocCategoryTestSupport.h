@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ErrorOf.h"
 #include "UpdateTestSupport.h"
 
 #include "core/Exceptions.h"
@@ -95,17 +96,5 @@ protected:
         QString s = text;
         s.replace(QLatin1Char('\''), QStringLiteral("''"));
         return QLatin1Char('\'') + s + QLatin1Char('\'');
-    }
-
-    // The message of the Exception a call raises; "(no error)" when it raises none.
-    template <class F>
-    static QString ErrorOf(F call)
-    {
-        try {
-            call();
-        } catch (const Exception& e) {
-            return e.message();
-        }
-        return QStringLiteral("(no error)");
     }
 };

@@ -1,3 +1,4 @@
+#include "ErrorOf.h"
 #include "FormatTablesFixture.h"
 
 #include "updatelib/OrderDescriptorSettings.h"
@@ -48,17 +49,6 @@ protected:
     {
         return {QStringLiteral("order_views"), QStringLiteral("SQL_descriptors"), QStringLiteral("order_checks"),
                 QStringLiteral("sec_checks")};
-    }
-
-    template <class F>
-    static QString errorOf(F call)
-    {
-        try {
-            call();
-        } catch (const Exception& e) {
-            return e.message();
-        }
-        return QStringLiteral("(no error)");
     }
 };
 
@@ -211,7 +201,7 @@ TEST_F(OrderDescriptorSettingsTest, OrderCheckIsInsertedOnce)
                                   "where order_desc_id = 117 order by 2")),
               expected);
 
-    const QString error = errorOf([] {
+    const QString error = ErrorOf([] {
         AddOrderCheck(117, QStringLiteral("1"), QStringLiteral("DEAL_DATE"), QStringLiteral("Y"), 0, QStringLiteral("x"),
                       QStringLiteral("X"));
     });
@@ -230,7 +220,7 @@ TEST_F(OrderDescriptorSettingsTest, ActiveFlagTakesTheFormOfTheColumn)
     EXPECT_EQ(rows(flags), QStringList({QStringLiteral("123|Y"), QStringLiteral("124|N")}));
     SetOrderDescriptorActive(124, true);
     EXPECT_EQ(rows(flags), QStringList({QStringLiteral("123|Y"), QStringLiteral("124|Y")}));
-    EXPECT_NE(errorOf([] { ExecuteStatement(QStringLiteral("update order_descriptors set isactive = FALSE where order_desc_id = 124")); }),
+    EXPECT_NE(ErrorOf([] { ExecuteStatement(QStringLiteral("update order_descriptors set isactive = FALSE where order_desc_id = 124")); }),
               QStringLiteral("(no error)"))
         << "a one-letter text column takes no Boolean";
 

@@ -1,3 +1,4 @@
+#include "ErrorOf.h"
 #include "UpdateTestSupport.h"
 
 #include "updatelib/SchemaProbes.h"
@@ -35,17 +36,6 @@ protected:
                                                 "where attrelid = '%1'::regclass and attname = '%2'")
                                      .arg(table, column))
             .toString();
-    }
-
-    template <class F>
-    static QString errorOf(F call)
-    {
-        try {
-            call();
-        } catch (const Exception& e) {
-            return e.message();
-        }
-        return QStringLiteral("(no error)");
     }
 };
 
@@ -143,7 +133,7 @@ TEST_F(SchemaProbesTest, AddColumnAddsOnceAndWantsAType)
     AddNVarCharColumn(QStringLiteral("child"), QStringLiteral("title"), 30);
     EXPECT_EQ(typeOf(QStringLiteral("child"), QStringLiteral("title")), QStringLiteral("character varying(30)"));
 
-    EXPECT_EQ(errorOf([] { AddColumn(QStringLiteral("child"), QStringLiteral(" remark ")); }),
+    EXPECT_EQ(ErrorOf([] { AddColumn(QStringLiteral("child"), QStringLiteral(" remark ")); }),
               QStringLiteral("после имени поля надо указать его тип remark"));
     EXPECT_FALSE(ColumnExists(QStringLiteral("child"), QStringLiteral("remark")));
 }
@@ -178,7 +168,7 @@ TEST_F(SchemaProbesTest, ColumnTypesAndSizes)
         EXPECT_EQ(IsMemoColumn(child, column), c.type == cdtMemo) << c.column;
         EXPECT_EQ(IsBooleanColumn(child, column), c.type == cdtBoolean) << c.column;
     }
-    EXPECT_EQ(errorOf([&] { GetColumnDataType(child, QStringLiteral("nope")); }), QStringLiteral("Не найдено поле child.nope"));
+    EXPECT_EQ(ErrorOf([&] { GetColumnDataType(child, QStringLiteral("nope")); }), QStringLiteral("Не найдено поле child.nope"));
 }
 
 TEST_F(SchemaProbesTest, SetNVarCharColumnLength)
@@ -309,8 +299,8 @@ TEST_F(SchemaProbesTest, ZeroLengthHelpersOnlyCheckAndSaySo)
     EXPECT_EQ(protocol,
               (QStringList{QStringLiteral("Таблица child: пустые строки в текстовых полях допустимы всегда, настройка не требуется."),
                            QStringLiteral("Поле child.name: пустые строки допустимы всегда, настройка не требуется.")}));
-    EXPECT_EQ(errorOf([] { AllowZeroLengthForTable(QStringLiteral("missing")); }), QStringLiteral("Не найдена таблица missing"));
-    EXPECT_EQ(errorOf([] { SetAllowZeroLength(QStringLiteral("child"), QStringLiteral("nope")); }),
+    EXPECT_EQ(ErrorOf([] { AllowZeroLengthForTable(QStringLiteral("missing")); }), QStringLiteral("Не найдена таблица missing"));
+    EXPECT_EQ(ErrorOf([] { SetAllowZeroLength(QStringLiteral("child"), QStringLiteral("nope")); }),
               QStringLiteral("Не найдено поле child.nope"));
 }
 

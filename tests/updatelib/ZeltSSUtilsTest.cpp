@@ -1,3 +1,4 @@
+#include "ErrorOf.h"
 #include "UpdateTestSupport.h"
 
 #include "updatelib/InitialDatabase.h"
@@ -28,18 +29,6 @@ QString templateCatalog(const QString& items)
     return crlf(QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n"
                                "<xml-templates xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n%1</xml-templates>\n")
                     .arg(items));
-}
-
-// The message of the exception that the call raises (empty when none).
-template <class E = Exception, class F>
-QString errorOf(F call)
-{
-    try {
-        call();
-    } catch (const E& e) {
-        return e.message();
-    }
-    return QString();
 }
 
 // The initial database with the update context open on it, and a log of the
@@ -135,7 +124,7 @@ TEST_F(CatalogTest, StatementIsWrittenByItsExactKeyWithLineBreaksAndIndentationK
 TEST_F(CatalogTest, StatementKeyCaseCountsWhenWritingButNotWhenLookingUp)
 {
     TSQLStatements catalog(statementCatalog(kMF190));
-    EXPECT_EQ(errorOf([&] { catalog.UpdateDocSQL(QStringLiteral("xml190_v1")); }),
+    EXPECT_EQ(ErrorOf([&] { catalog.UpdateDocSQL(QStringLiteral("xml190_v1")); }),
               QStringLiteral("Запрос выгрузки с кодом \"xml190_v1\" не найден в файле описаний."));
     EXPECT_EQ(valueDirect(db(), QStringLiteral("select count(*) from SQLs")).toInt(), 0);
     // The lookup ignores case, for either database kind, and gives the text as it stands.
@@ -170,10 +159,10 @@ TEST_F(CatalogTest, RecordWithoutStatementRaisesAndWritesNothing)
         "<record sql_id=\"empty\"><statement/></record>\n")));
     for (const QString& key : {QStringLiteral("none"), QStringLiteral("empty")}) {
         const QString expected = QStringLiteral("Не найден узел <statement>; sql_id: \"%1\".").arg(key);
-        EXPECT_EQ(errorOf([&] { catalog.GetSqls(key.toUpper(), dbsSQLServer); }),
+        EXPECT_EQ(ErrorOf([&] { catalog.GetSqls(key.toUpper(), dbsSQLServer); }),
                   QStringLiteral("Не найден узел <statement>; sql_id: \"%1\".").arg(key.toUpper()))
             << key.toStdString();
-        EXPECT_EQ(errorOf([&] { catalog.UpdateDocSQL(key); }), expected) << key.toStdString();
+        EXPECT_EQ(ErrorOf([&] { catalog.UpdateDocSQL(key); }), expected) << key.toStdString();
     }
     EXPECT_EQ(valueDirect(db(), QStringLiteral("select count(*) from SQLs")).toInt(), 0);
 }
@@ -183,10 +172,10 @@ TEST_F(CatalogTest, StatementNotWrittenYetFailsNamingItsKey)
     TSQLStatements catalog(statementCatalog(QStringLiteral(
         "<record sql_id=\"xml26_1\"><statement><![CDATA[\n@NOT_WRITTEN_YET@\n]]></statement></record>\n")));
     const QString expected = QStringLiteral("Запрос выгрузки с кодом \"xml26_1\" в файле описаний ещё не написан (заглушка).");
-    EXPECT_EQ(errorOf<ECatalogTextNotWritten>([&] { catalog.UpdateDocSQL(QStringLiteral("xml26_1")); }), expected);
-    EXPECT_EQ(errorOf<ECatalogTextNotWritten>([&] { catalog.GetSqls(QStringLiteral("XML26_1"), dbsSQLServer); }),
+    EXPECT_EQ(ErrorOf<ECatalogTextNotWritten>([&] { catalog.UpdateDocSQL(QStringLiteral("xml26_1")); }), expected);
+    EXPECT_EQ(ErrorOf<ECatalogTextNotWritten>([&] { catalog.GetSqls(QStringLiteral("XML26_1"), dbsSQLServer); }),
               expected);
-    EXPECT_EQ(errorOf<ECatalogTextNotWritten>([&] { catalog.UpdateDocSQLs(); }), expected);
+    EXPECT_EQ(ErrorOf<ECatalogTextNotWritten>([&] { catalog.UpdateDocSQLs(); }), expected);
     EXPECT_EQ(valueDirect(db(), QStringLiteral("select count(*) from SQLs")).toInt(), 0);
 }
 
@@ -240,7 +229,7 @@ TEST_F(CatalogTest, StatementListFailsOnARecordWithoutItsText)
     for (const Case& c : cases) {
         TSQLStatements catalog(statementCatalog(QString::fromUtf8(c.record)));
         QStringList list;
-        EXPECT_EQ(errorOf([&] { catalog.LoadSqlList(list); }), QString::fromUtf8(c.message)) << c.name;
+        EXPECT_EQ(ErrorOf([&] { catalog.LoadSqlList(list); }), QString::fromUtf8(c.message)) << c.name;
     }
 }
 
@@ -260,9 +249,9 @@ TEST_F(CatalogTest, StepsWriteTheCatalogsStatementsByKey)
 {
     BeginUpdateTransaction();
     UpdateDocSqlFromCatalog(QStringLiteral("copy93_3"));
-    EXPECT_EQ(errorOf([] { UpdateDocSqlFromCatalog(QStringLiteral("Copy93_3")); }),
+    EXPECT_EQ(ErrorOf([] { UpdateDocSqlFromCatalog(QStringLiteral("Copy93_3")); }),
               QStringLiteral("Запрос выгрузки с кодом \"Copy93_3\" не найден в файле описаний."));
-    EXPECT_EQ(errorOf<ECatalogTextNotWritten>([] { UpdateDocSqlFromCatalog(QStringLiteral("xml26_1")); }),
+    EXPECT_EQ(ErrorOf<ECatalogTextNotWritten>([] { UpdateDocSqlFromCatalog(QStringLiteral("xml26_1")); }),
               QStringLiteral("Запрос выгрузки с кодом \"xml26_1\" в файле описаний ещё не написан (заглушка)."));
     CommitUpdateTransaction();
     EXPECT_EQ(sqlRow(QStringLiteral("copy93_3")),
@@ -330,7 +319,7 @@ TEST_F(CatalogTest, TemplateNameCaseAndVersionMustMatch)
         {"MF190", 65546, "Шаблон с кодом \"MF190\" и версией 65546 не найден в файле описаний."},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(errorOf([&] { catalog.UpdateTemplate(QString::fromUtf8(c.name), c.version); }), QString::fromUtf8(c.message))
+        EXPECT_EQ(ErrorOf([&] { catalog.UpdateTemplate(QString::fromUtf8(c.name), c.version); }), QString::fromUtf8(c.message))
             << c.name << ' ' << c.version;
     EXPECT_EQ(valueDirect(db(), QStringLiteral("select count(*) from XML_Templates")).toInt(), 0);
 }
@@ -353,9 +342,9 @@ TEST_F(CatalogTest, TemplateNotWrittenYetFailsNamingItAndWritesNothing)
 {
     TXmlTemplates catalog(templateCatalog(kTemplates));
     const QString expected = QStringLiteral("Шаблон с кодом \"AA001\" и версией 1 в файле описаний ещё не написан (заглушка).");
-    EXPECT_EQ(errorOf<ECatalogTextNotWritten>([&] { catalog.UpdateTemplate(QStringLiteral("AA001"), 1); }), expected);
+    EXPECT_EQ(ErrorOf<ECatalogTextNotWritten>([&] { catalog.UpdateTemplate(QStringLiteral("AA001"), 1); }), expected);
     // Writing them all stops at it, after the ones before it.
-    EXPECT_EQ(errorOf<ECatalogTextNotWritten>([&] { catalog.UpdateTemplates(); }), expected);
+    EXPECT_EQ(ErrorOf<ECatalogTextNotWritten>([&] { catalog.UpdateTemplates(); }), expected);
     EXPECT_EQ(columnDirect(db(), QStringLiteral("select xml_template_name from XML_Templates order by xml_template_id")),
               (QStringList{QStringLiteral("MF190"), QStringLiteral("SECURITIES19"), QStringLiteral("STATEMENT_OF_HOLDINGS"),
                            QStringLiteral("SECUR19_PRN")}));
