@@ -42,16 +42,13 @@ QByteArray Noise(int size)
 class BlobUtil : public DatabaseTest
 {
 protected:
-    void SetUp() override
+    QString Schema() const override
     {
-        DatabaseTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        Exec(QStringLiteral(
+        return QStringLiteral(
             "create table files (id integer primary key, name varchar(40), data bytea, compressed char(1));"
             "insert into files (id, name) values (1, 'акт.pdf');"
             "create table plain (id integer primary key, name varchar(40), data bytea);"
-            "insert into plain (id, name) values (1, 'скан')"));
+            "insert into plain (id, name) values (1, 'скан')");
     }
 
     std::unique_ptr<TKVBQuery> Open(const QString& table = QStringLiteral("files"))

@@ -23,12 +23,9 @@ const QString BigDecimal = QStringLiteral("12345678901234567890.1234567890123456
 class KvbQuery : public DatabaseTest
 {
 protected:
-    void SetUp() override
+    QString Schema() const override
     {
-        DatabaseTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        Exec(QStringLiteral(
+        return QStringLiteral(
             "create table clients (id integer primary key, name varchar(40));"
             "insert into clients values (10, 'Альфа'), (20, 'Бета');"
             "create table docs (id serial primary key, i integer, b8 bigint, n numeric(38,16), n5 numeric(5,0),"
@@ -38,7 +35,7 @@ protected:
             "insert into docs (id, i, b8, n, n5, v, t, c, ts, d, ok, bin, ch, client_id) values (2, 7, 9000000000,"
             " '12345678901234567890.1234567890123456', 12, 'ab  ', 'tx  ', 'Мир  ', '2024-01-02 10:11:12.345',"
             " '2024-02-03', true, '\\x00ff'::bytea, 'ab', 10);"
-            "select setval('docs_id_seq', 2)"));
+            "select setval('docs_id_seq', 2)");
     }
 
     // A query on the test database over docs, current row = the row with that id.

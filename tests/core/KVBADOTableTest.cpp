@@ -14,17 +14,14 @@ namespace {
 class KvbTableTest : public DatabaseTest
 {
 protected:
-    void SetUp() override
+    QString Schema() const override
     {
-        DatabaseTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        Exec(QStringLiteral(
+        return QStringLiteral(
             "create table control (systemid varchar(10) not null, varname varchar(40) not null,"
             " varvalue varchar(254), description text, vardata bytea, amount numeric(18,2));"
             "create unique index control_key on control (systemid, varname);"
             "insert into control values ('SYS', 'A', '  val  ', 'первая', null, 2.50),"
-            " ('SYS', 'B', null, null, null, null), ('USR', 'A', 'u', null, null, -1)"));
+            " ('SYS', 'B', null, null, null, null), ('USR', 'A', 'u', null, null, -1)");
     }
 
     // The control table open on the row of that system and name.

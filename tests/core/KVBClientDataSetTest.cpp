@@ -19,18 +19,15 @@ const QString ApplyFailedPrefix = QStringLiteral("Проблемы с обнов
 class ClientDataSet : public DatabaseTest
 {
 protected:
-    void SetUp() override
+    QString Schema() const override
     {
-        DatabaseTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        Exec(QStringLiteral(
+        return QStringLiteral(
             "create table parents (id integer primary key, name varchar(40), born timestamp, amount numeric(18,2));"
             "insert into parents values (1, 'Первый', '2024-05-06 07:08:09', 12.50), (2, 'второй', null, null),"
             " (3, 'Third', null, 3);"
             "create table children (id integer primary key, parent_id integer not null references parents,"
             " note varchar(40));"
-            "insert into children values (10, 1, 'a')"));
+            "insert into children values (10, 1, 'a')");
     }
 
     std::unique_ptr<TKVBADOClientDataSet> OpenTable(const QString& table)

@@ -200,6 +200,9 @@ void DatabaseTest::SetUp()
         GTEST_SKIP() << "no test database server (run the suite through ./test)";
     }
     m_database = std::make_unique<TestDatabase>(*m_server, templateName());
+    const QString schema = Schema();
+    if (!schema.isEmpty())
+        Exec(schema);
 }
 
 void DatabaseTest::TearDown()

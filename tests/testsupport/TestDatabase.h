@@ -69,6 +69,10 @@ protected:
     void TearDown() override;
     // Template to copy; a fixture for a later schema version overrides it.
     virtual QString templateName() const { return TestDatabase::BaseTemplate; }
+    // Statements run on the fresh database at the end of SetUp, before a derived
+    // fixture's own set-up; a fixture whose preparation is only its tables and
+    // rows overrides it (empty: nothing runs).
+    virtual QString Schema() const { return {}; }
 
     QSqlDatabase db() const { return m_database->connection(); }
 

@@ -13,13 +13,10 @@ namespace {
 class InitCounterTest : public UpdateContextFixture
 {
 protected:
-    void SetUp() override
+    QString Schema() const override
     {
-        UpdateContextFixture::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        ExecuteScript(QStringLiteral("create table s_counters (counter_id citext not null primary key, counter_date timestamp(3),"
-                                     " counter_value integer, system varchar(1))\ngo\n"));
+        return QStringLiteral("create table s_counters (counter_id citext not null primary key, counter_date timestamp(3),"
+                              " counter_value integer, system varchar(1))");
     }
 
     QString counter(const QString& name) const

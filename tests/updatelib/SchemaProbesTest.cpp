@@ -13,20 +13,17 @@ namespace {
 class SchemaProbesTest : public UpdateContextFixture
 {
 protected:
-    void SetUp() override
+    QString Schema() const override
     {
-        UpdateContextFixture::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        ExecuteScript(QStringLiteral(
-            "create table parent (id int primary key, code varchar(10) constraint parent_code_uq unique)\r\ngo\r\n"
+        return QStringLiteral(
+            "create table parent (id int primary key, code varchar(10) constraint parent_code_uq unique);"
             "create table child (id int, parent_id int constraint child_parent_fk references parent (id),"
             " name varchar(50), wide varchar(200), memo text, ci citext, flag bool, small smallint, big bigint,"
             " yn char(1) default 'N', amount numeric(18, 2), stamp timestamp(3), body bytea,"
-            " check_col int constraint child_check check (check_col > 0))\r\ngo\r\n"
-            "create index child_name_ix on child (name)\r\ngo\r\n"
-            "create unique index child_wide_ux on child (wide)\r\ngo\r\n"
-            "create view child_view as select id, name from child\r\ngo\r\n"));
+            " check_col int constraint child_check check (check_col > 0));"
+            "create index child_name_ix on child (name);"
+            "create unique index child_wide_ux on child (wide);"
+            "create view child_view as select id, name from child");
     }
 
     // The column's type as the catalog shows it.
