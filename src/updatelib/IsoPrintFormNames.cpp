@@ -10,7 +10,7 @@ QString IsoPrintFormVersion(const QString& schemaVersion)
     return version;
 }
 
-QString IsoPrintFormName(const QString& typeId, const QString& schemaVersion)
+QString IsoPrintFormResourceName(const QString& typeId, const QString& schemaVersion)
 {
     return QStringLiteral("PRINT_FORM_") + typeId + QStringLiteral("_XSD_V") + IsoPrintFormVersion(schemaVersion);
 }

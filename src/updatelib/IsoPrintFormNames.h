@@ -9,4 +9,4 @@
 // other text is kept as it is ("2.10", "1.05").
 QString IsoPrintFormVersion(const QString& schemaVersion);
 // "PRINT_FORM_<typeId>_XSD_V<IsoPrintFormVersion(schemaVersion)>".
-QString IsoPrintFormName(const QString& typeId, const QString& schemaVersion);
+QString IsoPrintFormResourceName(const QString& typeId, const QString& schemaVersion);
