@@ -1,0 +1,413 @@
+#include "updatelib/OwnerListModule.h"
+
+#include "updatelib/OrderDescriptorSettings.h"
+#include "updatelib/SchemaProbes.h"
+#include "updatelib/SqlNames.h"
+#include "updatelib/UpdateContext.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace {
+
+// The create text of a module table, kept as a resource of the library.
+void createTable(const QString& table)
+{
+    ExecuteIfNotExists(LoadScriptResource(QStringLiteral("ownerlist/%1.sql").arg(table)));
+}
+
+// Adds every column of the table's create text that the table lacks, so that
+// a table kept from an older layout has all the columns of the current one.
+// The columns come in without "not null": rows already there have no value.
+void completeTable(const QString& table)
+{
+    const QStringList lines = LoadScriptResource(QStringLiteral("ownerlist/%1.sql").arg(table)).split(QLatin1Char('\n'));
+    for (QString line : lines) {
+        line = line.trimmed();
+        if (line.endsWith(QLatin1Char(',')))
+            line.chop(1);
+        if (line.isEmpty() || line.startsWith(QLatin1String("create "), Qt::CaseInsensitive)
+            || line.startsWith(QLatin1String("constraint "), Qt::CaseInsensitive) || line.startsWith(QLatin1Char(')')))
+            continue;
+        line.remove(QLatin1String(" not null"), Qt::CaseInsensitive);
+        AddColumn(table, line.simplified());
+    }
+}
+
+void widen(const QString& table, const QString& column, int length)
+{
+    ChangeNVarCharColumnLength(table, column, length, true);
+}
+
+void shrink(const QString& table, const QString& column, int length)
+{
+    ChangeNVarCharColumnLength(table, column, length, false);
+}
+
+void addColumns(const QString& table, const QStringList& definitions)
+{
+    for (const QString& definition : definitions)
+        AddColumn(table, definition);
+}
+
+// A drop whose failure the installation tolerates (the object may be missing
+// or still referenced).
+void executeIgnoringFailure(const QString& sql)
+{
+    try {
+        ExecuteStatement(sql);
+    } catch (const EUpdateSqlError&) {
+    }
+}
+
+// True when the table exists and holds at least one row; a failing query raises.
+bool tableHoldsRows(const QString& table)
+{
+    if (!TableExists(table))
+        return false;
+    QSqlQuery& q = OpenQuery(QStringLiteral("select exists (select 1 from %1)").arg(SqlName(table)));
+    const bool holds = q.next() && q.value(0).toBool();
+    CloseQuery();
+    return holds;
+}
+
+void installOwnerDirectory()
+{
+    createTable(QStringLiteral("rd_owner_list"));
+    AllowZeroLengthForTable(QStringLiteral("rd_owner_list"));
+    for (const char* column : {"director_name", "reg_address", "post_address"})
+        widen(QStringLiteral("rd_owner_list"), QString::fromLatin1(column), 254);
+
+    createTable(QStringLiteral("rd_owner_account"));
+    AllowZeroLengthForTable(QStringLiteral("rd_owner_account"));
+    widen(QStringLiteral("rd_owner_account"), QStringLiteral("account_type"), 2);
+
+    createTable(QStringLiteral("rd_tax_exemption"));
+
+    createTable(QStringLiteral("rd_bank_prop"));
+    AllowZeroLengthForTable(QStringLiteral("rd_bank_prop"));
+    widen(QStringLiteral("rd_bank_prop"), QStringLiteral("pay_name"), 160);
+
+    createTable(QStringLiteral("rd_bank_prop_acc"));
+    AllowZeroLengthForTable(QStringLiteral("rd_bank_prop_acc"));
+    widen(QStringLiteral("rd_bank_prop_acc"), QStringLiteral("account_type"), 2);
+
+    createTable(QStringLiteral("phones"));
+    ExecuteIfNotExists(QStringLiteral("create index xak_phones on phones (person_id, person_type)"));
+    AllowZeroLengthForTable(QStringLiteral("phones"));
+
+    InitCounter(QStringLiteral("owner_list_id"), QStringLiteral("rd_owner_list"));
+    InitCounter(QStringLiteral("bank_prop_id"), QStringLiteral("rd_bank_prop"));
+    InitCounter(QStringLiteral("bank_prop_acc_id"), QStringLiteral("rd_bank_prop_acc"));
+    InitCounter(QStringLiteral("owner_account_id"), QStringLiteral("rd_owner_account"));
+    InitCounter(QStringLiteral("phone_id"), QStringLiteral("phones"));
+    InitCounter(QStringLiteral("tax_exemption_id"), QStringLiteral("rd_tax_exemption"));
+
+    createTable(QStringLiteral("dual"));
+    ExecuteInsertOrUpdate(QStringLiteral("insert into dual (dual_id) values (1)"), QString());
+
+    widen(QStringLiteral("rd_tax_exemption"), QStringLiteral("tax_exemption"), 4);
+}
+
+const QStringList& restAddedColumns()
+{
+    static const QStringList columns{
+        QStringLiteral("BASE_REST varchar(39)"),  QStringLiteral("ORDERS_TYP varchar(8)"),
+        QStringLiteral("OPEN_REST varchar(39)"),  QStringLiteral("OPEN_HREST varchar(39)"),
+        QStringLiteral("OPEN_NREST varchar(39)"), QStringLiteral("DIFF_REST varchar(39)"),
+    };
+    return columns;
+}
+
+void installCorporateActionTables()
+{
+    createTable(QStringLiteral("ol_corp_actions"));
+    createTable(QStringLiteral("ol_corp_action_rests"));
+    AddColumn(QStringLiteral("ol_corp_action_rests"), QStringLiteral("compared varchar(1) default 'N'"));
+    AddColumn(QStringLiteral("ol_corp_action_rests"), QStringLiteral("rest_change varchar(1) default 'N'"));
+    addColumns(QStringLiteral("ol_corp_action_rests"), restAddedColumns());
+    // Only rows that have no mark yet get one: a mark a user already set stays
+    // when the installation runs again.
+    ExecuteStatement(QStringLiteral("update ol_corp_action_rests set rest_change = 'N' where rest_change is null"));
+}
+
+void installNotificationTables()
+{
+    for (const char* table : {"ol_advice", "ol_advice_fields", "ol_advice_rests", "ol_advice_secur", "ol_advice_detl",
+                              "ol_advice_reqv"})
+        createTable(QString::fromLatin1(table));
+    addColumns(QStringLiteral("ol_advice_rests"), restAddedColumns());
+}
+
+// The register tables of order 62 older than the list category were built
+// differently; the installation replaces them, but only while none of them
+// holds rows: a register already filled is kept and given the columns it lacks.
+void replaceOldRegisterTables()
+{
+    if (ColumnExists(QStringLiteral("ol_register_list"), QStringLiteral("register_list_category")))
+        return;
+    const QStringList tables{QStringLiteral("ol_blocked"), QStringLiteral("ol_sec_balances"),
+                             QStringLiteral("ol_shareholders"), QStringLiteral("ol_register_list")};
+    QStringList filled;
+    for (const QString& table : tables)
+        if (tableHoldsRows(table))
+            filled << table;
+    if (!filled.isEmpty()) {
+        LogLine(QStringLiteral("[предупреждение] Таблицы списка владельцев содержат данные и сохранены: %1")
+                    .arg(filled.join(QStringLiteral(", "))));
+        return;
+    }
+    for (const QString& table : tables)
+        executeIgnoringFailure(QStringLiteral("drop table %1").arg(table));
+}
+
+void installOrder62Tables()
+{
+    createTable(QStringLiteral("ol_order62"));
+    AddColumn(QStringLiteral("ol_order62"), QStringLiteral("corporate_action_reference_KVB varchar(30)"));
+
+    replaceOldRegisterTables();
+    createTable(QStringLiteral("ol_register_list"));
+    completeTable(QStringLiteral("ol_register_list"));
+    ExecuteStatement(QStringLiteral("alter table ol_register_list drop constraint if exists fk_ol_reg_list_order, "
+                                    "add constraint fk_ol_reg_list_order foreign key (doc_id) references documents (doc_id)"));
+
+    const QString shareholders = QStringLiteral("ol_shareholders");
+    createTable(shareholders);
+    completeTable(shareholders);
+    addColumns(shareholders, {
+                                 QStringLiteral("email varchar(80)"),
+                                 QStringLiteral("zq_own_status varchar(4)"),
+                                 QStringLiteral("zq_tax_type varchar(4)"),
+                                 QStringLiteral("zq_pay_type varchar(4)"),
+                                 QStringLiteral("zq_acc_type varchar(4)"),
+                                 QStringLiteral("gendr_indicator varchar(1)"),
+                                 QStringLiteral("change_anket varchar(1) default 'N'"),
+                                 QStringLiteral("change_bank_prop varchar(1) default 'N'"),
+                                 QStringLiteral("change_quantity varchar(1) default 'N'"),
+                                 QStringLiteral("short_name varchar(254)"),
+                                 QStringLiteral("add_info varchar(254)"),
+                             });
+    widen(shareholders, QStringLiteral("tax_exempt_indicator"), 3);
+    for (const char* column : {"zq_own_type", "zq_corr_type", "zq_sec_name"})
+        DropColumn(shareholders, QString::fromLatin1(column));
+    AllowZeroLengthForTable(shareholders);
+
+    createTable(QStringLiteral("ol_tax_exempts"));
+
+    createTable(QStringLiteral("ol_sec_balances"));
+    completeTable(QStringLiteral("ol_sec_balances"));
+    AddColumn(QStringLiteral("ol_sec_balances"), QStringLiteral("short_name varchar(30)"));
+    RetypeColumnToVarchar34(QStringLiteral("ol_sec_balances"), QStringLiteral("total_quantity"));
+
+    createTable(QStringLiteral("ol_blocked"));
+    completeTable(QStringLiteral("ol_blocked"));
+    addColumns(QStringLiteral("ol_blocked"), {
+                                                 QStringLiteral("in_doc_num varchar(254)"),
+                                                 QStringLiteral("spb_code varchar(35)"),
+                                                 QStringLiteral("spb_issuer varchar(4)"),
+                                                 QStringLiteral("spb_scheme_name varchar(4)"),
+                                             });
+    RetypeColumnToVarchar34(QStringLiteral("ol_blocked"), QStringLiteral("blocked_quantity"));
+
+    createTable(QStringLiteral("ol_order62_rest"));
+    for (const char* column : {"opened", "rested", "added", "deleted", "total"})
+        AddColumn(QStringLiteral("ol_order62_rest"), QString::fromLatin1(column) + QStringLiteral(" double precision"));
+    for (const char* column : {"rest", "opened", "rested", "added", "deleted", "total"})
+        RetypeColumnToVarchar34(QStringLiteral("ol_order62_rest"), QString::fromLatin1(column));
+
+    createTable(QStringLiteral("ol_tempDBF"));
+    InitCounter(QStringLiteral("ol_tempDBF_id"), QStringLiteral("ol_tempDBF"));
+}
+
+void adjustColumnSizes()
+{
+    const QString sh = QStringLiteral("ol_shareholders");
+    const QString owners = QStringLiteral("rd_owner_list");
+    const QString accounts = QStringLiteral("rd_owner_account");
+
+    shrink(sh, QStringLiteral("shareholder_code"), 20);
+    widen(sh, QStringLiteral("account_code"), 20);
+    widen(QStringLiteral("rd_bank_prop_acc"), QStringLiteral("account_code"), 20);
+    executeIgnoringFailure(QStringLiteral("drop index xak_rd_owner_accounts"));
+    widen(accounts, QStringLiteral("account_code"), 20);
+
+    shrink(sh, QStringLiteral("sh_dtl_code"), 12);
+    shrink(sh, QStringLiteral("client_code"), 12);
+    shrink(sh, QStringLiteral("index"), 20);
+    shrink(sh, QStringLiteral("post_index"), 20);
+    shrink(owners, QStringLiteral("reg_index"), 20);
+    shrink(owners, QStringLiteral("post_index"), 20);
+    shrink(QStringLiteral("ol_order62"), QStringLiteral("index"), 20);
+    shrink(sh, QStringLiteral("inn"), 12);
+    shrink(sh, QStringLiteral("pay_inn"), 12);
+    shrink(sh, QStringLiteral("ssn"), 11);
+
+    widen(owners, QStringLiteral("okpo"), 10);
+    widen(sh, QStringLiteral("okpo"), 10);
+    widen(owners, QStringLiteral("nationality"), 254);
+    for (const char* column : {"nationality", "tax_narrative", "tax_add_info"})
+        widen(sh, QString::fromLatin1(column), 254);
+    widen(accounts, QStringLiteral("add_info"), 254);
+    widen(QStringLiteral("ol_tax_exempts"), QStringLiteral("narrative"), 254);
+    widen(QStringLiteral("ol_tax_exempts"), QStringLiteral("comment"), 254);
+    widen(QStringLiteral("person_reg_docs"), QStringLiteral("doc_place"), 254);
+    widen(sh, QStringLiteral("pay_name"), 160);
+    shrink(QStringLiteral("phones"), QStringLiteral("phone_num"), 30);
+    widen(owners, QStringLiteral("e_mail"), 80);
+
+    for (const char* column : {"address", "plain", "name", "nationality", "tax_add_info", "tax_narrative", "post_plain",
+                               "post_address", "post_name", "manager_info"})
+        RetypeColumnToMemo(sh, QString::fromLatin1(column));
+
+    for (const char* table : {"ol_shareholders", "rd_bank_prop_acc", "rd_owner_list", "ol_order62", "rd_owner_account",
+                              "ol_tax_exempts", "person_reg_docs", "phones"})
+        AllowZeroLengthForTable(QString::fromLatin1(table));
+}
+
+void installReferenceTables()
+{
+    createTable(QStringLiteral("corporate_types"));
+    const QString corpType =
+        QStringLiteral("insert into corporate_types (corp_type_code, corp_type_name, in_use) values (%1, %2, 'Y')");
+    ExecuteInsertOrUpdate(corpType.arg(SqlLiteral(QStringLiteral("INTR")),
+                                       SqlLiteral(QStringLiteral("Выплата купонного дохода"))),
+                          QString());
+    ExecuteInsertOrUpdate(corpType.arg(SqlLiteral(QStringLiteral("OTHR")), SqlLiteral(QStringLiteral("Прочее"))),
+                          QString());
+
+    createTable(QStringLiteral("reg_dict_types"));
+    struct DictType {
+        const char* code;
+        const char* name;
+        int order;
+    };
+    static const DictType dictTypes[] = {
+        {"OWNL", "Список владельцев ценных бумаг", 1},
+        {"DEPL", "Список депонентов", 2},
+        {"OTHR", "Прочее", 3},
+    };
+    for (const DictType& t : dictTypes)
+        ExecuteInsertOrUpdate(QStringLiteral("insert into reg_dict_types (reg_dict_code, reg_dict_name, dict_order, in_use) "
+                                             "values (%1, %2, %3, 'Y')")
+                                  .arg(SqlLiteral(QString::fromLatin1(t.code)), SqlLiteral(QString::fromUtf8(t.name)))
+                                  .arg(t.order),
+                              QString());
+}
+
+void completeOwnerDirectory()
+{
+    const QString owners = QStringLiteral("rd_owner_list");
+    addColumns(owners, {
+                           QStringLiteral("zq_own_type varchar(4)"),
+                           QStringLiteral("zq_own_status varchar(4)"),
+                           QStringLiteral("zq_tax_type varchar(4)"),
+                           QStringLiteral("zq_pay_type varchar(4)"),
+                           QStringLiteral("zq_acc_type varchar(4)"),
+                           QStringLiteral("zq_corr_type varchar(4)"),
+                           QStringLiteral("gendr_indicator varchar(1)"),
+                           QStringLiteral("short_name varchar(254)"),
+                       });
+    widen(owners, QStringLiteral("name"), 255);
+    if (ColumnExists(owners, QStringLiteral("full_name"))) {
+        // One statement, so the short and the full name swap places together.
+        ExecuteStatement(QStringLiteral("update rd_owner_list set short_name = name, name = full_name"));
+        DropColumn(owners, QStringLiteral("full_name"));
+    }
+    AllowZeroLengthForTable(owners);
+}
+
+} // namespace
+
+void CreateXmlPathRelFieldTable()
+{
+    createTable(QStringLiteral("xmlpath_rel_field"));
+}
+
+void FillOrder62XmlPathMapping()
+{
+    struct PathColumn {
+        const char* path;
+        const char* column;
+    };
+    static const PathColumn mapping[] = {
+        {"shareholder_id/id", "shareholder_code"},
+        {"shareholder_id/issuer", "sh_issuer"},
+        {"shareholder_id/scheme_name", "sh_scheme_name"},
+        {"account_dtls/account_id/id", "account_code"},
+        {"account_dtls/account_id/issuer", "acc_issuer"},
+        {"account_dtls/account_id/scheme_name", "acc_scheme_name"},
+        {"account_dtls/account_type", "account_type"},
+        {"shareholder_info/shareholder_dtls/id/id", "sh_dtl_code"},
+        {"shareholder_info/shareholder_dtls/id/issuer", "sh_dtl_issuer"},
+        {"shareholder_info/shareholder_dtls/id/scheme_name", "sh_dtl_scheme_name"},
+        {"shareholder_info/shareholder_dtls/name", "name"},
+        {"shareholder_info/shareholder_dtls/ogrn", "ogrn"},
+        {"shareholder_info/shareholder_dtls/address/partad/country", "country"},
+        {"shareholder_info/shareholder_dtls/address/partad/index", "index"},
+        {"shareholder_info/shareholder_dtls/address/partad/address", "address"},
+        {"shareholder_info/shareholder_dtls/address/plain", "plain"},
+        {"shareholder_info/shareholder_dtls/individual_or_entity", "individual_or_entity"},
+        {"shareholder_info/manager_info", "manager_info"},
+        {"shareholder_info/inn", "inn"},
+        {"shareholder_info/iin", "iin"},
+        {"shareholder_info/ssn", "ssn"},
+        {"shareholder_info/kpp", "kpp"},
+        {"shareholder_info/okpo", "okpo"},
+        {"shareholder_info/okved", "okved"},
+        {"shareholder_info/birthday", "birthday"},
+        {"shareholder_info/nationality", "nationality"},
+        {"shareholder_info/add_info", "add_info"},
+        {"shareholder_info/postal_name/name", "post_name"},
+        {"shareholder_info/postal_name/address/partad/country", "post_country"},
+        {"shareholder_info/postal_name/address/partad/index", "post_index"},
+        {"shareholder_info/postal_name/address/partad/address", "post_address"},
+        {"shareholder_info/postal_name/address/plain", "post_plain"},
+        {"tax_category/tax_status_code", "tax_status_code"},
+        {"tax_category/nonresident_type", "nonresident_type"},
+        {"tax_category/tax_exempt_indicator", "tax_exempt_indicator"},
+        {"tax_category/narrative", "tax_narrative"},
+        {"tax_category/add_info", "tax_add_info"},
+        {"bank_prop_rub/pay_name", "pay_name"},
+        {"bank_prop_rub/inn", "pay_inn"},
+        {"bank_prop_rub/cash_rub_dtls/account/id", "pay_account_code"},
+        {"bank_prop_rub/cash_rub_dtls/account/issuer", "pacc_issuer"},
+        {"bank_prop_rub/cash_rub_dtls/account/scheme_name", "pacc_scheme_name"},
+        {"bank_prop_rub/cash_rub_dtls/bank_name", "bank_name"},
+        {"bank_prop_rub/cash_rub_dtls/bank_city", "bank_city"},
+        {"bank_prop_rub/cash_rub_dtls/ruic", "ruic"},
+        {"bank_prop_rub/cash_rub_dtls/bank_corr/id", "bank_corr_code"},
+        {"bank_prop_rub/cash_rub_dtls/bank_corr/issuer", "bc_issuer"},
+        {"bank_prop_rub/cash_rub_dtls/bank_corr/scheme_name", "bc_scheme_name"},
+        {"bank_prop_rub/pay_add_info", "pay_add_info"},
+        {"authorization_info", "authorization_info"},
+        {"payment_from_nominee", "payment_from_nominee"},
+        {"dornel_add_info/sec_name", "short_name"},
+        {"dornel_add_info/own_status", "zq_own_status"},
+        {"dornel_add_info/tax_type", "zq_tax_type"},
+        {"dornel_add_info/pay_type", "zq_pay_type"},
+        {"dornel_add_info/acc_type", "zq_acc_type"},
+        {"dornel_add_info/gendr_indication", "gendr_indicator"},
+        {"shareholder_contacts/e_mail", "email"},
+    };
+    for (const PathColumn& m : mapping)
+        ExecuteInsertOrUpdate(QStringLiteral("insert into xmlpath_rel_field (order_desc_id, xml_path, field_name, table_name) "
+                                             "values (146, %1, %2, 'ol_shareholders')")
+                                  .arg(SqlLiteral(QString::fromLatin1(m.path)), SqlLiteral(QString::fromLatin1(m.column))),
+                              QString());
+}
+
+void InstallOwnerListModule()
+{
+    LogLine(QStringLiteral("Модуль \"Список владельцев\""));
+    installOwnerDirectory();
+    installCorporateActionTables();
+    installNotificationTables();
+    LogLine(QStringLiteral("Обновление базы данных для 62 поручения"));
+    installOrder62Tables();
+    adjustColumnSizes();
+    installReferenceTables();
+    completeOwnerDirectory();
+    CreateXmlPathRelFieldTable();
+    FillOrder62XmlPathMapping();
+}

@@ -1,0 +1,22 @@
+create table ol_sec_balances (
+  ol_shareholder_id           integer,
+  ol_sec_balance_id           integer not null,
+  security_classification     varchar(4),
+  security_classification_CFI varchar(35),
+  financial_instrument_type   varchar(4),
+  security_category           varchar(4),
+  security_type               varchar(35),
+  nominal_value               double precision,
+  nominal_curency             varchar(3),
+  state_reg_num               varchar(20),
+  state_reg_date              timestamp(3),
+  ISIN_identifier             varchar(20),
+  proprietary_security_code   varchar(35),
+  ps_issuer                   varchar(4),
+  ps_scheme_name              varchar(4),
+  total_quantity              double precision,
+  fraction_numerator          integer,
+  fraction_denominator        integer,
+  constraint ol_sec_balances$PrimaryKey primary key (ol_sec_balance_id),
+  constraint fk_ol_sec_bal_shareholders foreign key (ol_shareholder_id) references ol_shareholders (ol_shareholder_id)
+)

@@ -1,0 +1,223 @@
+#include "FormatTablesFixture.h"
+
+#include "updatelib/OwnerListModule.h"
+#include "updatelib/UpdateContext.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class OwnerListModuleTest : public FormatTablesFixture
+{
+protected:
+    void SetUp() override
+    {
+        FormatTablesFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        addCounters();
+        // Stand-ins for the documents table of the early steps and the
+        // registration documents of persons (step 41).
+        run(QStringLiteral("create table documents (doc_id integer not null primary key, doc_type varchar(8))\ngo\n"
+                           "create table person_reg_docs (person_reg_doc_id integer not null primary key,"
+                           " doc_place varchar(120))\ngo\n"));
+    }
+
+    // Columns, constraints, indexes and the rows the installation writes.
+    QStringList dump() const
+    {
+        QStringList d = rows(QStringLiteral(
+            "select table_name, column_name, data_type, character_maximum_length, column_default "
+            "from information_schema.columns where table_schema = 'public' order by table_name, ordinal_position"));
+        d << rows(QStringLiteral("select conrelid::regclass::text, conname, pg_get_constraintdef(oid) from pg_constraint "
+                                 "where connamespace = 'public'::regnamespace order by 1, 2"));
+        d << rows(QStringLiteral("select indexname, indexdef from pg_indexes where schemaname = 'public' order by 1"));
+        d << rows(QStringLiteral("select * from dual"));
+        d << rows(QStringLiteral("select * from corporate_types order by 1"));
+        d << rows(QStringLiteral("select * from reg_dict_types order by 1"));
+        d << rows(QStringLiteral("select * from xmlpath_rel_field order by 2, 3"));
+        d << rows(QStringLiteral("select counter_id, counter_value from s_counters order by 1"));
+        return d;
+    }
+
+    void addDescriptor146()
+    {
+        run(QStringLiteral("insert into order_descriptors (order_desc_id, order_type_id) values (146, '62')\ngo\n"));
+    }
+
+    // The order-62 register tables as they were before the list category:
+    // the list hangs on the order, without register_list_category.
+    void createOldRegister(bool withRows)
+    {
+        ExecuteIfNotExists(LoadScriptResource(QStringLiteral("ownerlist/ol_corp_actions.sql")));
+        ExecuteIfNotExists(LoadScriptResource(QStringLiteral("ownerlist/ol_order62.sql")));
+        run(QStringLiteral(
+            "create table ol_register_list (doc_id integer, ol_register_id integer primary key,"
+            " constraint fk_ol_reg_list_order foreign key (doc_id) references ol_order62 (doc_id))\ngo\n"
+            "create table ol_shareholders (ol_register_id integer references ol_register_list,"
+            " ol_shareholder_id integer primary key, shareholder_code varchar(35))\ngo\n"));
+        if (withRows)
+            run(QStringLiteral("insert into documents (doc_id) values (7)\ngo\n"
+                               "insert into ol_order62 (doc_id) values (7)\ngo\n"
+                               "insert into ol_register_list (doc_id, ol_register_id) values (7, 1)\ngo\n"
+                               "insert into ol_shareholders values (1, 10, 'OWNER-1')\ngo\n"));
+    }
+
+    void expectRegisterKept(bool oldLayout)
+    {
+        EXPECT_EQ(rows(QStringLiteral("select ol_register_id, doc_id from ol_register_list")),
+                  QStringList{QStringLiteral("1|7")});
+        EXPECT_EQ(rows(QStringLiteral("select ol_shareholder_id, shareholder_code from ol_shareholders")),
+                  QStringList{QStringLiteral("10|OWNER-1")});
+        EXPECT_EQ(rows(QStringLiteral("select count(*) from information_schema.columns where table_name = "
+                                      "'ol_register_list' and column_name = 'register_list_category'")),
+                  QStringList{QStringLiteral("1")});
+        EXPECT_EQ(rows(QStringLiteral("select confrelid::regclass::text from pg_constraint where conname = "
+                                      "'fk_ol_reg_list_order'")),
+                  QStringList{QStringLiteral("documents")});
+        EXPECT_EQ(protocol.contains(QStringLiteral("[предупреждение] Таблицы списка владельцев содержат данные и "
+                                                   "сохранены: ol_shareholders, ol_register_list")),
+                  oldLayout);
+    }
+};
+
+TEST_F(OwnerListModuleTest, SecondRunAddsNothing)
+{
+    addDescriptor146();
+    InstallOwnerListModule();
+    const QStringList first = dump();
+    InstallOwnerListModule();
+    EXPECT_EQ(dump(), first);
+
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from xmlpath_rel_field where order_desc_id = 146 "
+                                  "and table_name = 'ol_shareholders'")),
+              QStringList{QStringLiteral("58")});
+    EXPECT_EQ(rows(QStringLiteral("select field_name from xmlpath_rel_field where xml_path = "
+                                  "'bank_prop_rub/cash_rub_dtls/bank_corr/scheme_name'")),
+              QStringList{QStringLiteral("bc_scheme_name")});
+    EXPECT_EQ(rows(QStringLiteral("select * from reg_dict_types order by dict_order")),
+              (QStringList{QStringLiteral("OWNL|Список владельцев ценных бумаг|1|Y"),
+                           QStringLiteral("DEPL|Список депонентов|2|Y"), QStringLiteral("OTHR|Прочее|3|Y")}));
+    EXPECT_EQ(rows(QStringLiteral("select * from corporate_types order by 1")),
+              (QStringList{QStringLiteral("INTR|Выплата купонного дохода|Y"), QStringLiteral("OTHR|Прочее|Y")}));
+    EXPECT_EQ(protocol.first(), QStringLiteral("Модуль \"Список владельцев\""));
+    EXPECT_TRUE(protocol.contains(QStringLiteral("Обновление базы данных для 62 поручения")));
+}
+
+TEST_F(OwnerListModuleTest, ColumnsEndWithTheirFinalTypes)
+{
+    addDescriptor146();
+    InstallOwnerListModule();
+    struct Case {
+        const char* table;
+        const char* column;
+        const char* type; // data_type|length
+    };
+    const Case cases[] = {
+        {"rd_owner_list", "director_name", "character varying|254"},
+        {"rd_owner_list", "name", "character varying|255"},
+        {"rd_owner_list", "e_mail", "character varying|80"},
+        {"rd_owner_list", "reg_index", "character varying|20"},
+        {"rd_tax_exemption", "tax_exemption", "character varying|4"},
+        {"rd_owner_account", "account_code", "character varying|20"},
+        {"ol_shareholders", "shareholder_code", "character varying|20"},
+        {"ol_shareholders", "ssn", "character varying|11"},
+        {"ol_shareholders", "address", "text|<null>"},
+        {"ol_shareholders", "change_quantity", "character varying|1"},
+        {"ol_sec_balances", "total_quantity", "character varying|34"},
+        {"ol_order62_rest", "total", "character varying|34"},
+        {"ol_order62", "index", "character varying|20"},
+        {"phones", "phone_num", "character varying|30"},
+        {"person_reg_docs", "doc_place", "character varying|254"},
+        {"ol_advice_fields", "order", "integer|<null>"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(rows(QStringLiteral("select data_type, character_maximum_length from information_schema.columns "
+                                      "where table_name = '%1' and column_name = '%2'")
+                           .arg(QString::fromLatin1(c.table).toLower(), QString::fromLatin1(c.column).toLower())),
+                  QStringList{QString::fromLatin1(c.type)})
+            << c.table << "." << c.column;
+}
+
+TEST_F(OwnerListModuleTest, FilledRegisterOfTheCurrentLayoutIsKept)
+{
+    addDescriptor146();
+    InstallOwnerListModule();
+    run(QStringLiteral("insert into documents (doc_id) values (7)\ngo\n"
+                       "insert into ol_register_list (doc_id, ol_register_id) values (7, 1)\ngo\n"
+                       "insert into ol_shareholders (ol_register_id, ol_shareholder_id, shareholder_code)"
+                       " values (1, 10, 'OWNER-1')\ngo\n"));
+    protocol.clear();
+    InstallOwnerListModule();
+    expectRegisterKept(false);
+}
+
+TEST_F(OwnerListModuleTest, FilledRegisterWithoutTheListCategoryIsKept)
+{
+    addDescriptor146();
+    createOldRegister(true);
+    InstallOwnerListModule();
+    expectRegisterKept(true);
+}
+
+TEST_F(OwnerListModuleTest, EmptyOldRegisterTablesAreRebuilt)
+{
+    addDescriptor146();
+    createOldRegister(false);
+    InstallOwnerListModule();
+    // ol_shareholders was dropped and created anew: it has its full set of columns.
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from information_schema.columns where table_name = "
+                                  "'ol_shareholders' and column_name in ('payment_from_nominee', 'email')")),
+              QStringList{QStringLiteral("2")});
+}
+
+TEST_F(OwnerListModuleTest, FailingProbeStopsWithoutDroppingAnything)
+{
+    addDescriptor146();
+    // Empty tables of the old layout: read as "no list category", they would be
+    // dropped and built anew.
+    createOldRegister(false);
+    // The column probe reads the names of the table's columns through lower();
+    // this one fails for the list's own key column, so the probe of
+    // ol_register_list cannot answer.
+    run(QStringLiteral("create function public.lower(name) returns text language plpgsql as $$ begin "
+                       "if $1 = 'ol_register_id' then raise exception 'probe broken'; end if; "
+                       "return pg_catalog.lower($1::text); end $$\ngo\n"));
+    EXPECT_THROW(InstallOwnerListModule(), Exception);
+    run(QStringLiteral("drop function public.lower(name)\ngo\n"));
+    EXPECT_EQ(protocol.filter(QStringLiteral("[Ошибка] Ошибка при определении существования поля. (")).size(), 1)
+        << protocol.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from information_schema.columns where table_name = 'ol_shareholders'")),
+              QStringList{QStringLiteral("3")});
+    EXPECT_EQ(rows(QStringLiteral("select confrelid::regclass::text from pg_constraint where conname = "
+                                  "'fk_ol_reg_list_order'")),
+              QStringList{QStringLiteral("ol_order62")});
+}
+
+TEST_F(OwnerListModuleTest, FullNameBecomesNameAndNameShortName)
+{
+    ExecuteIfNotExists(LoadScriptResource(QStringLiteral("ownerlist/rd_owner_list.sql")));
+    run(QStringLiteral("alter table rd_owner_list add full_name varchar(255)\ngo\n"
+                       "insert into rd_owner_list (owner_list_id, name, full_name) values (1, 'ООО Ромашка', 'Общество с ограниченной ответственностью Ромашка')\ngo\n"));
+    addDescriptor146();
+    InstallOwnerListModule();
+    EXPECT_EQ(rows(QStringLiteral("select short_name, name from rd_owner_list")),
+              QStringList{QStringLiteral("ООО Ромашка|Общество с ограниченной ответственностью Ромашка")});
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from information_schema.columns where table_name = "
+                                  "'rd_owner_list' and column_name = 'full_name'")),
+              QStringList{QStringLiteral("0")});
+}
+
+TEST_F(OwnerListModuleTest, RestChangeMarksSurviveAnotherRun)
+{
+    addDescriptor146();
+    InstallOwnerListModule();
+    run(QStringLiteral("insert into ol_corp_actions (corp_action_id) values (1)\ngo\n"
+                       "insert into ol_corp_action_rests (corp_action_id, ol_carest_id, rest_change) values (1, 1, 'Y')\ngo\n"
+                       "insert into ol_corp_action_rests (corp_action_id, ol_carest_id, rest_change) values (1, 2, null)\ngo\n"));
+    InstallOwnerListModule();
+    EXPECT_EQ(rows(QStringLiteral("select ol_carest_id, rest_change from ol_corp_action_rests order by 1")),
+              (QStringList{QStringLiteral("1|Y"), QStringLiteral("2|N")}));
+}
+
+} // namespace
