@@ -1,0 +1,588 @@
+#include "updatelib/ClosingSteps.h"
+
+#include "core/Exceptions.h"
+#include "core/VersionUtils.h"
+#include "updatelib/ISONotificationManager.h"
+#include "updatelib/IsoPrintFormNames.h"
+#include "updatelib/UpdateContext.h"
+#include "updatelib/ZeltSSUtils.h"
+#include "updatelib/ZeltSqlStatements.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace {
+
+TPrintFormReader& installedReader()
+{
+    static TPrintFormReader reader;
+    return reader;
+}
+
+QByteArray readForm(const QString& name)
+{
+    if (const TPrintFormReader& reader = installedReader())
+        return reader(name);
+    try {
+        return LoadResourceBytes(QStringLiteral("printforms/") + name);
+    } catch (const Exception&) {
+        throw Exception(QStringLiteral("Resource %1 not found").arg(name));
+    }
+}
+
+// The reached version is above the gate; an empty gate is always passed.
+bool passed(const char* gate)
+{
+    return !*gate || CompareVersions(ReachedVersion(), QString::fromLatin1(gate)) > 0;
+}
+
+QString literal(const QString& text)
+{
+    return QLatin1Char('\'') + QuoteSqlText(text, false, false) + QLatin1Char('\'');
+}
+
+// Where one kind of form goes: the table, its key and the columns written.
+struct Target
+{
+    const char* table;
+    const char* key;
+    const char* blob;
+    const char* name; // the column that takes the resource name, or empty
+};
+
+// Copies forms into their rows. The row must exist whatever the resource holds;
+// a placeholder is not written, only remembered for the protocol.
+class FormLoader
+{
+public:
+    void load(const Target& target, const QString& keyLiteral, const QString& resource)
+    {
+        const QString where = QStringLiteral(" where %1 = %2").arg(QLatin1String(target.key), keyLiteral);
+        const QByteArray bytes = readForm(resource);
+        QSqlQuery& q = OpenQuery(QStringLiteral("select 1 from %1%2").arg(QLatin1String(target.table), where));
+        const bool found = q.next();
+        CloseQuery();
+        if (!found)
+            throw Exception(QStringLiteral("Не найдена запись для вставки ресурса <%1>").arg(resource));
+        if (bytes.startsWith(kPrintFormPlaceholderMarker)) {
+            if (!m_placeholders.contains(resource))
+                m_placeholders << resource;
+            return;
+        }
+        QString sql = QStringLiteral("update %1 set %2 = decode('%3', 'hex')")
+                          .arg(QLatin1String(target.table), QLatin1String(target.blob),
+                               QString::fromLatin1(bytes.toHex()));
+        if (*target.name)
+            sql += QStringLiteral(", %1 = %2").arg(QLatin1String(target.name), literal(resource));
+        ExecuteStatement(sql + where);
+    }
+
+    void reportPlaceholders() const
+    {
+        if (m_placeholders.isEmpty())
+            return;
+        LogLine(QStringLiteral("[предупреждение] Форм, которых эта сборка ещё не содержит, оставлено в базе как было: %1.")
+                    .arg(m_placeholders.size()));
+    }
+
+private:
+    QStringList m_placeholders;
+};
+
+FormLoader* g_loader = nullptr;
+
+const Target kForm = {"rpt_templates", "print_form_id", "rpt_template", "print_form"};
+const Target kFormKeptName = {"rpt_templates", "print_form_id", "rpt_template", ""};
+const Target kStyle = {"rpt_templates", "print_form_id", "css_template", "print_form"};
+const Target kStyleKeptName = {"rpt_templates", "print_form_id", "css_template", ""};
+const Target kDbf = {"dbf_templates", "template_id", "dbf_template", "description"};
+const Target kSchema = {"XML_Schemas", "xml_schema_id", "XML_Schema", "description"};
+const Target kHelp = {"help_files", "help_id", "help_file", ""};
+const Target kControl = {"control", "varname", "vardata", ""};
+
+enum TEntryKind {
+    rfForm,     // a form or style sheet into its row
+    rfArchived, // the row of the previous entry becomes an archived repository form
+    rfBaseXsl,  // the row of the previous entry names the base XSL file
+    rfIsoForms, // the ISO 20022 notification forms of the schema `id`
+};
+
+struct PrintFormEntry
+{
+    const char* gate;
+    TEntryKind kind;
+    const char* resource;
+    int id;
+    bool style;
+    bool nameKept;
+};
+
+// In the order they are loaded: a row loaded twice ends with the name of the last.
+const PrintFormEntry kPrintForms[] = {
+    {"", rfForm, "MF010", 1, false, false},
+    {"", rfForm, "MF020", 2, false, false},
+    {"", rfForm, "MF035", 3, false, false},
+    {"", rfForm, "MF036", 4, false, false},
+    {"", rfForm, "AF001", 5, false, false},
+    {"", rfForm, "AF003", 6, false, false},
+    {"", rfForm, "GF070", 7, false, false},
+    {"", rfForm, "IF444", 8, false, false},
+    {"", rfForm, "MF174", 10, false, false},
+    {"", rfForm, "AF005", 11, false, false},
+    {"", rfForm, "AF090", 12, false, false},
+    {"", rfForm, "IF04C", 13, false, false},
+    {"", rfForm, "MF030", 14, false, false},
+    {"7", rfForm, "MF170_2", 15, false, false},
+    {"16", rfForm, "SELLR", 16, false, false},
+    {"16", rfForm, "SELLC", 17, false, false},
+    {"16", rfForm, "IF444_2", 18, false, false},
+    {"16", rfForm, "MF164", 19, false, false},
+    {"16", rfForm, "MF170_3", 20, false, false},
+    {"16", rfForm, "MF035_2", 21, false, false},
+    {"16", rfForm, "MF036_2", 22, false, false},
+    {"24", rfForm, "SELLR2", 23, false, false},
+    {"24", rfForm, "SELLC2", 24, false, false},
+    {"24", rfForm, "LISTR", 25, false, false},
+    {"24", rfForm, "IF048", 26, false, false},
+    {"25", rfForm, "REDEMPT", 30, false, false},
+    {"25", rfForm, "AF001_2", 31, false, false},
+    {"25", rfForm, "AF003_2", 32, false, false},
+    {"25", rfForm, "AF005_2", 33, false, false},
+    {"25", rfForm, "AF090_2", 34, false, false},
+    {"28", rfForm, "REDREP", 35, false, false},
+    {"28", rfForm, "MF170_4", 36, false, false},
+    {"29", rfForm, "RESTR02", 27, false, false},
+    {"29", rfForm, "RESTR01", 28, false, false},
+    {"29", rfForm, "5RESTR03", 37, false, false},
+    {"29", rfForm, "5RESTR04", 38, false, false},
+    {"29", rfForm, "5RESTR05", 29, false, false},
+    {"29", rfForm, "5RESTR06", 39, false, false},
+    {"31", rfForm, "MF035_3", 40, false, false},
+    {"34", rfForm, "MF164_2", 41, false, false},
+    {"34", rfForm, "AF001_3", 42, false, false},
+    {"34", rfForm, "AF003_3", 43, false, false},
+    {"34", rfForm, "AF005_3", 44, false, false},
+    {"34", rfForm, "AF090_3", 45, false, false},
+    {"35", rfForm, "AF007_2", 46, false, false},
+    {"39", rfForm, "IF04C_2", 47, false, false},
+    {"40", rfForm, "RESTR_FORMS_CSS", 48, true, false},
+    {"40", rfForm, "RESTR_FORMS", 48, false, false},
+    {"41", rfForm, "RESTR_FORMS_27_CSS", 49, true, false},
+    {"41", rfForm, "RESTR_FORMS_27", 49, false, false},
+    {"42", rfForm, "MF035_4", 50, false, false},
+    {"42", rfForm, "MF036_4", 51, false, false},
+    {"42", rfForm, "RESTR_FORMS_CSS_v1_2", 52, true, false},
+    {"42", rfForm, "RESTR_FORMS_v1_2", 52, false, false},
+    {"42", rfForm, "RESTR_FORMS_27_CSS_v1_2", 53, true, false},
+    {"42", rfForm, "RESTR_FORMS_27_v1_2", 53, false, false},
+    {"46", rfForm, "RESTR_FORMS_CSS_v1_1", 55, true, false},
+    {"46", rfForm, "RESTR_FORMS_v1_1", 55, false, false},
+    {"46", rfForm, "RESTR_FORMS_27_CSS_v1_1", 56, true, false},
+    {"46", rfForm, "RESTR_FORMS_27_v1_1", 56, false, false},
+    {"46", rfForm, "RESTR_FORMS_CSS_v2_0", 57, true, false},
+    {"46", rfForm, "RESTR_FORMS_v2_0", 57, false, false},
+    {"46", rfForm, "RESTR_FORMS_27_CSS_v2_0", 58, true, false},
+    {"46", rfForm, "RESTR_FORMS_27_v2_0", 58, false, false},
+    {"48", rfForm, "AF005_62", 59, false, false},
+    {"48", rfForm, "FMQXSL", 3000, false, true},
+    {"48", rfForm, "FMQCSS", 3000, true, true},
+    {"48", rfForm, "FMQXML", 3001, false, true},
+    {"48", rfForm, "FMQCSS", 3001, true, true},
+    {"49", rfForm, "IF444_3", 60, false, false},
+    {"51", rfForm, "GF063", 61, false, false},
+    {"51", rfForm, "WINFXSL", 4000, false, false},
+    {"60", rfForm, "MF170_3", 20, false, false},
+    {"60", rfForm, "SELLR2", 23, false, false},
+    {"60", rfForm, "SELLC2", 24, false, false},
+    {"68", rfForm, "GF089", 62, false, false},
+    {"73", rfForm, "MF035_5", 63, false, false},
+    {"73", rfForm, "MF036_5", 64, false, false},
+    {"76", rfForm, "IF444_4", 65, false, false},
+    {"79", rfForm, "RESTR_FORMS_CSS_vFRD_07_01", 66, true, false},
+    {"79", rfForm, "RESTR_FORMS_vFRD_07_01", 66, false, false},
+    {"79", rfForm, "RESTR_FORMS_27_CSS_vFRD_07_01", 67, true, false},
+    {"79", rfForm, "RESTR_FORMS_27_vFRD_07_01", 67, false, false},
+    {"84", rfForm, "RESTR_FORMS_CSS_vFRCI_08_02", 68, true, false},
+    {"84", rfForm, "RESTR_FORMS_vFRCI_08_02", 68, false, false},
+    {"84", rfForm, "RESTR_FORMS_27_CSS_vFRCI_08_02", 69, true, false},
+    {"84", rfForm, "RESTR_FORMS_27_vFRCI_08_02", 69, false, false},
+    {"84", rfForm, "RDCCSS", 71, true, false},
+    {"84", rfForm, "RDCXSL", 71, false, false},
+    {"87", rfForm, "MF035_6", 72, false, false},
+    {"87", rfForm, "MF010_2", 73, false, false},
+    {"87", rfForm, "MF036_6", 74, false, false},
+    {"87", rfForm, "MF170_5", 75, false, false},
+    {"87", rfForm, "MF170_6", 76, false, false},
+    {"89", rfForm, "RESTR_FORMS_CSS_vFRD_11_01", 81, true, false},
+    {"89", rfForm, "RESTR_FORMS_vFRD_11_01", 81, false, false},
+    {"89", rfForm, "RESTR_FORMS_27_CSS_vFRD_11_01", 82, true, false},
+    {"89", rfForm, "RESTR_FORMS_27_vFRD_11_01", 82, false, false},
+    {"89", rfForm, "IF444_5", 83, false, false},
+    {"91", rfForm, "MF036_7", 85, false, false},
+    {"92", rfForm, "CREDI_DEAL_FORMS_CSS_v1_0", 70, true, false},
+    {"92", rfForm, "CREDI_DEAL_FORMS_v1_0", 70, false, false},
+    {"92", rfForm, "MF010_3", 77, false, false},
+    {"92", rfForm, "MF170_7", 79, false, false},
+    {"92", rfForm, "MF020_1", 78, false, false},
+    {"94", rfForm, "MF093", 80, false, false},
+    {"95", rfForm, "MF093_1", 86, false, false},
+    {"98", rfForm, "MF010_3", 77, false, false},
+    {"99", rfForm, "AF005_4", 87, false, false},
+    {"99", rfForm, "MF190_1", 88, false, false},
+    {"99", rfForm, "MF199_1", 89, false, false},
+    {"99", rfForm, "AF007_3", 90, false, false},
+    {"100", rfForm, "AF005_5", 92, false, false},
+    {"100", rfForm, "AF090_4", 93, false, false},
+    {"101", rfForm, "REPOZIT_FORMS_CSS_v1_0", 91, true, false},
+    {"101", rfForm, "REPOZIT_FORMS_v1_0", 91, false, false},
+    {"102", rfForm, "MF018_1", 94, false, false},
+    {"102", rfForm, "CREDI_DEAL_FORMS_CSS_v2_0", 95, true, false},
+    {"102", rfForm, "CREDI_DEAL_FORMS_v2_0", 95, false, false},
+    {"102", rfForm, "MF035_7", 96, false, false},
+    {"103", rfForm, "RESTR_FORMS_CSS_vFCDR_12_01", 97, true, false},
+    {"103", rfForm, "RESTR_FORMS_vFCDR_12_01", 97, false, false},
+    {"103", rfForm, "RESTR_FORMS_CSS_vFRD_12_01", 98, true, false},
+    {"103", rfForm, "RESTR_FORMS_vFRD_12_01", 98, false, false},
+    {"103", rfForm, "RESTR_FORMS_CSS_vFCDR_12_02", 99, true, false},
+    {"103", rfForm, "RESTR_FORMS_vFCDR_12_02", 99, false, false},
+    {"103", rfForm, "RESTR_FORMS_CSS_vFRD_12_02", 100, true, false},
+    {"103", rfForm, "RESTR_FORMS_vFRD_12_02", 100, false, false},
+    {"105", rfForm, "IF444_6", 101, false, false},
+    {"106", rfForm, "REP62_V2", 102, false, false},
+    {"106", rfForm, "IF444_7", 103, false, false},
+    {"110.1", rfForm, "REP62_V2", 102, false, false},
+    {"110.1", rfForm, "REP62_V3", 105, false, false},
+    {"110.1", rfForm, "RESTR_FORMS_CSS_vFCDR_13_01", 104, true, false},
+    {"110.1", rfForm, "RESTR_FORMS_vFCDR_13_01", 104, false, false},
+    {"110.1", rfForm, "RESTR_FORMS_CSS_vFRD_13_01", 106, true, false},
+    {"110.1", rfForm, "RESTR_FORMS_vFRD_13_01", 106, false, false},
+    {"110.1", rfForm, "MF035_8", 108, false, false},
+    {"110.1", rfForm, "MF036_8", 107, false, false},
+    {"110", rfForm, "REPOZIT2_FORMS_v3_0", 200, false, false},
+    {"110", rfArchived, "", 0, false, false},
+    {"112", rfForm, "MF010_4", 109, false, false},
+    {"112", rfForm, "AF090_5", 93, false, false},
+    {"114", rfForm, "RESTR_FORMS_4FKOTCH_ATTACH_01", 110, false, false},
+    {"115", rfForm, "AF007_4", 111, false, false},
+    {"116", rfForm, "REPOZIT2_FORMS_v3_1", 201, false, false},
+    {"116", rfArchived, "", 0, false, false},
+    {"116", rfForm, "MF199_2", 84, false, false},
+    {"118", rfForm, "AF007_5", 112, false, false},
+    {"119", rfForm, "MF18M", 113, false, false},
+    {"119", rfForm, "MF18P", 114, false, false},
+    {"119", rfForm, "REPOZIT2_FORMS_v3_2", 202, false, false},
+    {"119", rfArchived, "", 0, false, false},
+    {"122", rfForm, "MF035_9", 122, false, false},
+    {"122", rfForm, "MF036_9", 115, false, false},
+    {"122", rfForm, "IF04C_3", 118, false, false},
+    {"122", rfForm, "IF444_8", 117, false, false},
+    {"122", rfForm, "GF097", 116, false, false},
+    {"123", rfForm, "MF194", 123, false, false},
+    {"123", rfForm, "REPOZIT2_FORMS_v3_3", 203, false, false},
+    {"123", rfArchived, "", 0, false, false},
+    {"123", rfForm, "MF18M_2", 119, false, false},
+    {"123", rfForm, "MF18C", 120, false, false},
+    {"123", rfForm, "MF18B", 121, false, false},
+    {"124", rfForm, "REPOZIT2_FORMS_v3_4", 204, false, false},
+    {"124", rfArchived, "", 0, false, false},
+    {"125", rfForm, "MF530", 125, false, false},
+    {"125", rfForm, "MF035_10", 131, false, false},
+    {"125", rfForm, "MF010_5", 132, false, false},
+    {"125", rfForm, "MF036_10", 130, false, false},
+    {"125", rfForm, "MF018_2", 126, false, false},
+    {"125", rfForm, "MF018_2", 127, false, false},
+    {"125", rfForm, "MF018_2", 128, false, false},
+    {"127", rfForm, "FORMS_ISO_20022_v1_0", 54, false, false},
+    {"127", rfForm, "REPOZIT2_FORMS_v3_5", 205, false, false},
+    {"127", rfArchived, "", 0, false, false},
+    {"128", rfForm, "AF090_6", 134, false, false},
+    {"128", rfForm, "IF444_9", 133, false, false},
+    {"128", rfForm, "ORDER_FORMS_CSS_v1_0", 135, true, false},
+    {"128", rfForm, "ORDER_FORMS_v1_0", 135, false, false},
+    {"129", rfForm, "REPOZIT2_FORMS_v3_6", 206, false, false},
+    {"129", rfArchived, "", 0, false, false},
+    {"131", rfForm, "FORMS_ISO_20022_v2_0", 151, false, false},
+    {"131", rfForm, "AF007_6", 129, false, false},
+    {"131", rfForm, "MF199_3", 210, false, false},
+    {"131", rfForm, "MF010_6", 136, false, false},
+    {"131", rfForm, "MF170_8", 137, false, false},
+    {"131", rfForm, "MF020_2", 138, false, false},
+    {"131", rfForm, "MF018_3", 139, false, false},
+    {"131", rfForm, "MF035_11", 140, false, false},
+    {"131", rfForm, "MF036_11", 141, false, false},
+    {"131", rfForm, "MF18M_3", 142, false, false},
+    {"131", rfForm, "MF18P_2", 143, false, false},
+    {"131", rfForm, "MF190_2", 145, false, false},
+    {"131", rfForm, "MF194_2", 146, false, false},
+    {"131", rfForm, "MF093_2", 147, false, false},
+    {"131", rfForm, "ORDER_FORMS_CSS_v2_0", 150, true, false},
+    {"131", rfForm, "ORDER_FORMS_v2_0", 150, false, false},
+    {"131", rfForm, "TAX_DISCLOSURE_FORMS_CSS_v1_0", 152, true, false},
+    {"131", rfForm, "TAX_DISCLOSURE_FORMS_v1_0", 152, false, false},
+    {"132", rfForm, "MF026", 153, false, false},
+    {"132", rfForm, "REPOZIT2_FORMS_v3_7", 207, false, false},
+    {"132", rfArchived, "", 0, false, false},
+    {"133", rfForm, "GF070_2", 154, false, false},
+    {"133", rfForm, "MF194_3", 157, false, false},
+    {"134", rfForm, "MF18B_2", 124, false, false},
+    {"134", rfForm, "FORMS_ISO_20022_v3_0", 158, false, false},
+    {"134", rfForm, "MF194_4", 155, false, false},
+    {"134", rfForm, "ORDERS18_FORMS_v1", 156, false, false},
+    {"134", rfForm, "ORDERS18_FORMS_CSS_v1", 156, true, false},
+    {"135", rfForm, "REPOZIT2_FORMS_v4_0", 208, false, false},
+    {"135", rfArchived, "", 0, false, false},
+    {"135", rfForm, "ORDERS20_FORMS_v1", 159, false, false},
+    {"135", rfForm, "ORDERS20_FORMS_CSS_v1", 159, true, false},
+    {"135", rfForm, "ORDERS30_FORMS_v1", 160, false, false},
+    {"135", rfForm, "ORDERS30_FORMS_CSS_v1", 160, true, false},
+    {"135", rfForm, "ORDERS10_FORMS_v1", 161, false, false},
+    {"135", rfForm, "ORDERS10_FORMS_CSS_v1", 161, true, false},
+    {"137", rfForm, "ORDER62_FORMS_v1", 162, false, false},
+    {"137", rfForm, "ORDER62_FORMS_CSS_v1", 162, true, false},
+    {"137", rfForm, "ORDER63_FORMS_v1", 190, false, false},
+    {"137", rfForm, "ORDER63_FORMS_CSS_v1", 190, true, false},
+    {"137", rfForm, "REPOZIT2_FORMS_v4_1", 209, false, false},
+    {"137", rfArchived, "", 0, false, false},
+    {"137", rfIsoForms, "", 23, false, false},
+    {"138", rfForm, "REPOZIT2_FORMS_v4_2", 211, false, false},
+    {"138", rfArchived, "", 0, false, false},
+    {"138", rfForm, "ORDERS18_FORMS_v2", 193, false, false},
+    {"138", rfForm, "ORDERS18_FORMS_CSS_v1", 193, true, false},
+    {"138", rfForm, "ORDERS19_FORMS_v1", 194, false, false},
+    {"138", rfForm, "ORDERS19_FORMS_CSS_v1", 194, true, false},
+    {"138", rfForm, "ORDERS_BASE_XSL_FORM_v1", 195, false, false},
+    {"138", rfBaseXsl, "", 0, false, false},
+    {"138", rfIsoForms, "", 24, false, false},
+    {"139", rfForm, "REPOZIT2_FORMS_v4_3", 257, false, false},
+    {"139", rfArchived, "", 0, false, false},
+    {"139", rfForm, "MF190_3", 251, false, false},
+    {"139", rfForm, "ORDERS_BASE_XSL_FORM_v1", 252, false, false},
+    {"139", rfBaseXsl, "", 0, false, false},
+    {"139", rfForm, "ORDERS30_FORMS_v2", 250, false, false},
+    {"139", rfForm, "ORDERS30_FORMS_CSS_v2", 250, true, false},
+    {"140", rfForm, "ORDERS18_FORMS_v3", 258, false, false},
+    {"140", rfForm, "ORDERS18_FORMS_CSS_v1", 258, true, false},
+    {"141", rfForm, "ORDERS19_FORMS_v2", 253, false, false},
+    {"141", rfForm, "ORDERS19_FORMS_CSS_v2", 253, true, false},
+    {"141", rfForm, "ORDERS18_FORMS_v4", 255, false, false},
+    {"141", rfForm, "ORDERS18_FORMS_CSS_v1", 255, true, false},
+    {"141", rfForm, "PRINT_FORM_AC023_CSS_v1_0", 256, true, false},
+    {"141", rfForm, "PRINT_FORM_AC023_v1_0", 256, false, false},
+    {"141", rfForm, "MF18B_3", 254, false, false},
+    {"142", rfForm, "ORDERS19_FORMS_v3", 261, false, false},
+    {"142", rfForm, "ORDERS19_FORMS_CSS_v3", 261, true, false},
+    {"142", rfForm, "MF190_4", 259, false, false},
+    {"142", rfForm, "MF190_5", 260, false, false},
+    {"142", rfForm, "ORDERS10_FORMS_v2", 262, false, false},
+    {"142", rfForm, "ORDERS10_FORMS_CSS_v2", 262, true, false},
+    {"142", rfForm, "MF170_9", 263, false, false},
+    {"148", rfForm, "ORDERS30_FORMS_v3", 267, false, false},
+    {"148", rfForm, "ORDERS30_FORMS_CSS_v2", 267, true, false},
+};
+
+struct KeyedEntry
+{
+    const char* gate;
+    const char* resource;
+    int id;
+};
+
+const KeyedEntry kDbfTemplates[] = {
+    {"6", "ORDER142", 2},  {"7", "ORDER170_2", 17}, {"15", "ORDER91", 18}, {"16", "ORDER40", 19},
+    {"16", "ORDER164", 20}, {"16", "ORDER170_3", 21}, {"16", "ORDER35", 22}, {"16", "ORDER36", 23},
+};
+
+const KeyedEntry kXmlSchemas[] = {
+    {"", "BASEXSD", 1},
+    {"", "PARTADXSD", 2},
+    {"42", "PARTADXSD_v1_2", 3},
+    {"46", "PARTADXSD_v1_1", 5},
+    {"46", "PARTADXSD_v2_0", 6},
+    {"79", "PARTADXSD_vFRD_07_01", 7},
+    {"84", "PARTADXSD_vFRCI_08_02", 8},
+    {"84", "RDCXSD_v1_2", 10},
+    {"89", "PARTADXSD_vFRD_11_01", 12},
+    {"89", "SPVBREPOXSD_v1_0", 11},
+    {"92", "CREDIDEALXSD_v1_0", 9},
+    {"101", "REPOZITXSD_v1_0", 14},
+    {"102", "CREDIDEALXSD_v2_0", 15},
+    {"103", "PARTADXSD_vFCDR_12_01", 16},
+    {"103", "PARTADXSD_vFCDR_12_02", 17},
+    {"110", "REPOZIT2_XSD_v3_0", 30},
+    {"111", "PARTADXSD_vFCDR_13_01", 18},
+    {"114", "XSD_4FKOTCH_ATTACH_01", 31},
+    {"116", "REPOZIT2_XSD_v3_1", 32},
+    {"119", "REPOZIT2_XSD_v3_2", 33},
+    {"123", "REPOZIT2_XSD_v3_3", 34},
+    {"124", "REPOZIT2_XSD_v3_4", 35},
+    {"127", "REPOZIT2_XSD_v3_5", 36},
+    {"127", "ISO_20022_v1_0", 19},
+    {"129", "REPOZIT2_XSD_v3_6", 37},
+    {"131", "ISO_20022_v2_0", 20},
+    {"131", "TAX_DISCLOSURE_v1_0", 21},
+    {"132", "REPOZIT2_XSD_v3_7", 38},
+    {"134", "ISO_20022_v3_0", 22},
+    {"135", "REPOZIT2_XSD_v4_0", 39},
+    {"135", "ISO_20022_v4_0", 23},
+    {"137", "REPOZIT2_XSD_v4_1", 40},
+    {"138", "ISO_20022_v5_0", 24},
+    {"138", "REPOZIT2_XSD_v4_2", 41},
+    {"139", "REPOZIT2_XSD_v4_2", 41},
+    {"141", "IDENT_VERIF_REQUEST_LEI_v1_0", 43},
+    {"168", "PARTADXSD_vFCDR_2017_02", 44},
+};
+
+// Help pages: the row's help_id is the resource name.
+const KeyedEntry kHelpFiles[] = {
+    {"", "REP_GRID", 0},     {"40", "MAIN_VIEW", 0},   {"46", "ORD36_VEXH", 0}, {"52", "ORD35_VEXH", 0},
+    {"87", "ORD163_NZP", 0}, {"106", "HELP_PERM", 0},  {"118", "HELP_UNRG", 0}, {"118", "BANK_CLR", 0},
+    {"118", "REG_CLR", 0},   {"134", "O97_ORDER", 0},  {"134", "O97_RULE", 0},  {"134", "O97_SWIFT", 0},
+    {"138", "ORD35_VEXH", 0}, {"138", "ORD36_VEXH", 0}, {"141", "HELP_PERM", 0},
+};
+
+// Control templates: the row's varname is the resource name; a non-empty
+// insert adds the row first (a row already there is kept).
+struct ControlEntry
+{
+    const char* gate;
+    const char* resource;
+    const char* insert;
+};
+
+const ControlEntry kControlTemplates[] = {
+    {"44", "PRINT_TEMPLATE", ""},
+    {"102.5", "COMPARE_RPZ_JS",
+     "insert into control (systemid, varname, description) values ('SYS', 'COMPARE_RPZ_JS', 'js-файл для ставнения репозитарных анкет')"},
+    {"134", "ADM_ACT_PRINT",
+     "insert into control (systemid, varname, description) values ('SYS', 'ADM_ACT_PRINT', 'шаблон печати журнала административных действий')"},
+    {"138.4", "OWNERLISTDICTTEMPLATE",
+     "insert into control (systemid, varname, description) values ('SYS', 'OWNERLISTDICTTEMPLATE', 'Шаблон выгрузки всех владельцев ценных бумаг из справочника в формат xlsx')"},
+    {"140.2", "OWNERLISTDICTTEMPLATE", ""},
+    {"141", "DOCLISTERRORTEMPLATE",
+     "insert into control (systemid, varname, description) values ('SYS', 'DOCLISTERRORTEMPLATE', 'Печатная форма системного сообщения о расхождениях в описи ЭД в формате HTML')"},
+};
+
+void loadPrintForms(FormLoader& loader)
+{
+    int row = -1;
+    for (const PrintFormEntry& e : kPrintForms) {
+        if (!passed(e.gate))
+            continue;
+        switch (e.kind) {
+        case rfForm: {
+            const Target& target = e.style ? (e.nameKept ? kStyleKeptName : kStyle) : (e.nameKept ? kFormKeptName : kForm);
+            loader.load(target, QString::number(e.id), QString::fromLatin1(e.resource));
+            row = e.id;
+            break;
+        }
+        case rfArchived:
+            ExecuteStatement(QStringLiteral("update rpt_templates set description = 'print_browser.xsl', archived = 'Y' "
+                                            "where print_form_id = %1")
+                                 .arg(row));
+            break;
+        case rfBaseXsl:
+            ExecuteStatement(QStringLiteral("update rpt_templates set rpt_filename = 'orders_base.xsl' "
+                                            "where print_form_id = %1")
+                                 .arg(row));
+            break;
+        case rfIsoForms:
+            LoadIsoPrintForms(e.id);
+            break;
+        }
+    }
+}
+
+void loadKeyed(FormLoader& loader, const Target& target, const KeyedEntry* begin, const KeyedEntry* end)
+{
+    for (const KeyedEntry* e = begin; e != end; ++e)
+        if (passed(e->gate))
+            loader.load(target, e->id ? QString::number(e->id) : literal(QString::fromLatin1(e->resource)),
+                        QString::fromLatin1(e->resource));
+}
+
+} // namespace
+
+TPrintFormReader SetPrintFormReader(TPrintFormReader reader)
+{
+    TPrintFormReader previous = std::move(installedReader());
+    installedReader() = std::move(reader);
+    return previous;
+}
+
+void FixJetZeroLength()
+{
+    // Jet refused empty strings in the text columns that versions 9 to 43
+    // created until their "allow zero length" property was set; PostgreSQL
+    // never refuses them, so the step has nothing to change.
+    static const int majors[] = {9, 11, 16, 17, 18, 25, 36, 41, 43};
+    for (int major : majors)
+        if (IsVersionCrossed(major)) {
+            LogLine(QStringLiteral("Разрешение пустых строк в текстовых полях не требуется: "
+                                   "PostgreSQL хранит пустые строки в любом текстовом поле."));
+            return;
+        }
+}
+
+void RefreshDocCategories()
+{
+    LogLine(QStringLiteral("Обновление категорий документов ..."));
+    const TXMLDoc_category_sqls categories = SQLStatements().SqlStatements().Doc_category_sqls();
+    int unwritten = 0;
+    for (int i = 0; i < categories.Count(); ++i) {
+        const TXMLDoc_category_sql record = categories.Item(i);
+        // A category whose list query is not written yet keeps what the database
+        // has: the marker must never become a category's query.
+        if (IsCatalogTextNotWritten(record.Statement())) {
+            ++unwritten;
+            continue;
+        }
+        SQLStatements().UpdateDocCategory(record.Code());
+    }
+    if (unwritten > 0)
+        LogLine(QStringLiteral("[предупреждение] Категорий документов, запрос которых ещё не написан, оставлено как было: %1.")
+                    .arg(unwritten));
+}
+
+void ReloadPrintForms()
+{
+    LogLine(QStringLiteral("Обновление шаблонов ..."));
+    FormLoader loader;
+    g_loader = &loader;
+    struct Reset
+    {
+        ~Reset() { g_loader = nullptr; }
+    } reset;
+    loadPrintForms(loader);
+    loadKeyed(loader, kDbf, std::begin(kDbfTemplates), std::end(kDbfTemplates));
+    if (passed("40"))
+        loadKeyed(loader, kSchema, std::begin(kXmlSchemas), std::end(kXmlSchemas));
+    if (passed("39"))
+        loadKeyed(loader, kHelp, std::begin(kHelpFiles), std::end(kHelpFiles));
+    for (const ControlEntry& e : kControlTemplates) {
+        if (!passed(e.gate))
+            continue;
+        if (*e.insert)
+            ExecuteInsertOrUpdate(QString::fromUtf8(e.insert), QString());
+        loader.load(kControl, literal(QString::fromLatin1(e.resource)), QString::fromLatin1(e.resource));
+    }
+    loader.reportPlaceholders();
+}
+
+void LoadIsoPrintForms(int schemaId)
+{
+    const IISONotificationManager& manager = TISONotificationManager::GetInstance();
+    const IISOSchemaDescriptor* schema = manager.GetSchemaByID(schemaId);
+    if (!schema)
+        return;
+    FormLoader own;
+    FormLoader& loader = g_loader ? *g_loader : own;
+    for (const IISONotificationType* type : manager.GetTypes()) {
+        const IISOMessageVersion* version = type->GetVersionBySchemaID(schemaId);
+        if (!version)
+            continue;
+        loader.load(kForm, QString::number(version->GetXSLTemplateID()),
+                    IsoPrintFormResourceName(type->GetID(), schema->GetVersion()));
+    }
+    if (&loader == &own)
+        own.reportPlaceholders();
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+// The closing steps of every update run: they run after the last version step,
+// outside any transaction, also when no step ran, in the order FixJetZeroLength,
+// RefreshDocCategories, ReloadPrintForms. They read the run range of the update
+// context (start and reached version).
+
+// Jet's "allow zero length" on the text columns of the old versions. PostgreSQL
+// stores empty strings in any text column, so there is nothing to change; when
+// the run crosses a version whose columns needed it, the protocol says so.
+void FixJetZeroLength();
+// Writes the protocol line "Обновление категорий документов ..." and rewrites
+// every category of the statement catalog whose list query is written; those
+// still unwritten are left as they are and named in one protocol warning.
+void RefreshDocCategories();
+// Writes the protocol line "Обновление шаблонов ..." and copies the print forms,
+// style sheets, DBF templates, XML schemas, help pages and control templates
+// of this build into their rows, each group when the reached version is above
+// its gate. A row that must exist and does not raises "Не найдена запись для
+// вставки ресурса <name>"; a missing resource or column raises as well.
+void ReloadPrintForms();
+// Loads the print forms of the ISO 20022 notification types of the schema:
+// for each registered type with a message version for it, the resource
+// IsoPrintFormResourceName(type, schema version) into the version's print-form row.
+// Nothing when the registry has no such schema.
+void LoadIsoPrintForms(int schemaId);
+
+// The bytes of a form resource by its name. The default reads the library's
+// resource "printforms/<name>" and raises "Resource <name> not found" when
+// there is none.
+using TPrintFormReader = std::function<QByteArray(const QString& name)>;
+// Installs the reader (an empty function restores the default) and returns
+// the previous one.
+TPrintFormReader SetPrintFormReader(TPrintFormReader reader);
+// A resource that stands for a form this build does not carry yet begins with
+// this marker. It is never written into the database: the row is only checked
+// and the protocol names the form.
+inline constexpr char kPrintFormPlaceholderMarker[] = "@PLACEHOLDER@";
