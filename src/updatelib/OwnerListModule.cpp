@@ -8,6 +8,8 @@
 #include <QSqlQuery>
 #include <QStringList>
 
+#include <iterator>
+
 namespace {
 
 // The create text of a module table, kept as a resource of the library.
@@ -119,9 +121,21 @@ const QStringList& restAddedColumns()
     return columns;
 }
 
+// The corporate-action views, dropped (a failure, such as a view that others
+// use, is tolerated) and created again.
+void recreateCorporateActionViews()
+{
+    static const char* const views[] = {"q_docs_corp_acts", "q_corp_act_docs_status", "q_corp_acts"};
+    for (const char* view : views)
+        executeIgnoringFailure(QStringLiteral("drop view if exists %1").arg(QString::fromLatin1(view)));
+    for (int i = int(std::size(views)) - 1; i >= 0; --i)
+        ExecuteStatement(LoadScriptResource(QStringLiteral("ownerlist/%1.sql").arg(QString::fromLatin1(views[i]))));
+}
+
 void installCorporateActionTables()
 {
     createTable(QStringLiteral("ol_corp_actions"));
+    recreateCorporateActionViews();
     createTable(QStringLiteral("ol_corp_action_rests"));
     AddColumn(QStringLiteral("ol_corp_action_rests"), QStringLiteral("compared varchar(1) default 'N'"));
     AddColumn(QStringLiteral("ol_corp_action_rests"), QStringLiteral("rest_change varchar(1) default 'N'"));

@@ -18,7 +18,8 @@ protected:
         addCounters();
         // Stand-ins for the documents table of the early steps and the
         // registration documents of persons (step 41).
-        run(QStringLiteral("create table documents (doc_id integer not null primary key, doc_type varchar(8))\ngo\n"
+        run(QStringLiteral("create table documents (doc_id integer not null primary key, doc_type varchar(8),"
+                           " doc_date timestamp(3), doc_num varchar(18), doc_status varchar(10), keep_status varchar(10))\ngo\n"
                            "create table person_reg_docs (person_reg_doc_id integer not null primary key,"
                            " doc_place varchar(120))\ngo\n"));
     }
@@ -218,6 +219,49 @@ TEST_F(OwnerListModuleTest, RestChangeMarksSurviveAnotherRun)
     InstallOwnerListModule();
     EXPECT_EQ(rows(QStringLiteral("select ol_carest_id, rest_change from ol_corp_action_rests order by 1")),
               (QStringList{QStringLiteral("1|Y"), QStringLiteral("2|N")}));
+}
+
+TEST_F(OwnerListModuleTest, CorporateActionStatusFollowsTheDeadline)
+{
+    addDescriptor146();
+    InstallOwnerListModule();
+    struct Case {
+        const char* name;
+        const char* stored;
+        int daysToFinish;
+        const char* finishTime;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"finished stays finished after the deadline", "OLFINISH", -3, "10:00:00", "OLFINISH"},
+        {"before the finish day", "OLPROGRESS", 2, "10:00:00", "OLPROGRESS"},
+        {"finish day, before the hour", "OLNEW", 0, "23:59:59", "OLDELAY"},
+        {"finish day, after the hour", "OLNEW", 0, "00:00:00", "OLEXPIRE"},
+        {"after the finish day", "OLPROGRESS", -1, "23:59:59", "OLEXPIRE"},
+    };
+    int id = 0;
+    for (const Case& c : cases) {
+        ++id;
+        run(QStringLiteral("insert into documents (doc_id, doc_type, doc_status, keep_status) values (%1, 'CORPACT', '%2', 'W')\ngo\n"
+                           "insert into ol_corp_actions (doc_id, corp_action_id, finish_dat, tfinish_da, transf_pro, provision)"
+                           " values (%1, %1, current_date + %3, '%4', 'Y', 'O')\ngo\n")
+                .arg(id)
+                .arg(QString::fromLatin1(c.stored))
+                .arg(c.daysToFinish)
+                .arg(QString::fromLatin1(c.finishTime)));
+        EXPECT_EQ(rows(QStringLiteral("select doc_status from q_corp_acts where doc_id = %1").arg(id)),
+                  QStringList{QString::fromLatin1(c.expected)})
+            << c.name;
+        EXPECT_EQ(rows(QStringLiteral("select doc_status from q_docs_corp_acts where doc_id = %1").arg(id)),
+                  QStringList{QString::fromLatin1(c.expected)})
+            << c.name;
+    }
+    run(QStringLiteral("insert into documents (doc_id, doc_type, doc_status) values (99, 'ORDER', 'SENT')\ngo\n"));
+    EXPECT_EQ(rows(QStringLiteral("select doc_status from q_corp_act_docs_status where doc_id in (2, 99) order by doc_id")),
+              (QStringList{QStringLiteral("OLPROGRESS"), QStringLiteral("SENT")}));
+    EXPECT_EQ(rows(QStringLiteral("select transf_pro_desc, provision_desc, finish_date = to_char(current_date + 2, "
+                                  "'DD.MM.YYYY') || ' 10:00:00' from q_corp_acts where doc_id = 2")),
+              QStringList{QStringLiteral("Да|Не обязательно|true")});
 }
 
 } // namespace
