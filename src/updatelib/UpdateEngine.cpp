@@ -2,6 +2,7 @@
 
 #include "core/Exceptions.h"
 #include "core/VersionUtils.h"
+#include "updatelib/ClosingSteps.h"
 #include "updatelib/UpdateContext.h"
 
 #include <QSqlDatabase>
@@ -110,6 +111,6 @@ TStepResolver ModuleStepResolver()
 
 const std::vector<TClosingStep>& DefaultClosingSteps()
 {
-    static const std::vector<TClosingStep> steps;
+    static const std::vector<TClosingStep> steps = {&FixJetZeroLength, &RefreshDocCategories, &ReloadPrintForms};
     return steps;
 }

@@ -2,12 +2,15 @@
 // exports found by name, UpdateVersion run on a connection named in Qt's
 // registry. KestrinFake is the real entry and engine with the fake steps of
 // fakelib/FakeSteps.cpp; Kestrin is the library the build delivers.
+#include "PrintFormTablesFixture.h"
 #include "UpdateTestSupport.h"
 
 #include "KestrinApi.h"
 #include "updatelib/InitialDatabase.h"
 
 #include <gtest/gtest.h>
+
+#include <QRegularExpression>
 
 #include <dlfcn.h>
 
@@ -40,6 +43,9 @@ protected:
             return;
         ASSERT_TRUE(CreateInitialDatabase(db()));
         execDirect(db(), QStringLiteral("create table fake_steps (id serial primary key, version text)"));
+        // The closing steps load every form of the run's versions into its row.
+        CreatePrintFormTables(db());
+        AnnounceAllForms(db());
     }
     void TearDown() override
     {
@@ -101,10 +107,11 @@ TEST_F(KestrinLibraryTest, FakeLibraryFindsItsStepsByName)
         bool result;
         QString error;
         QString stored;
+        bool jetColumnsCrossed = false; // the run crosses a version whose text columns Jet had to fix
     };
     const Case cases[] = {
         {"181 to 181.1", "181", "181.1", {"181.1"}, {"181.1"}, true, {}, "181.1"},
-        {"42 to 44", "42", "44", {"43", "43.1", "43.2", "44"}, {"43", "43.1", "43.2", "44"}, true, {}, "44"},
+        {"42 to 44", "42", "44", {"43", "43.1", "43.2", "44"}, {"43", "43.1", "43.2", "44"}, true, {}, "44", true},
         {"equal versions", "44", "44", {}, {}, true, {}, "44"},
         {"a missing major", "44", "48", {"44.1", "45", "46"}, {"44.1", "45", "46"}, false, badComposition, "46"},
         {"a failing step", "48", "51", {"49"}, {"49", "50"}, false,
@@ -120,7 +127,21 @@ TEST_F(KestrinLibraryTest, FakeLibraryFindsItsStepsByName)
         QStringList stamps;
         for (const QString& v : c.stamped)
             stamps << QStringLiteral("Обновление базы данных до %1 версии ...").arg(v);
-        EXPECT_EQ(record.protocol, stamps) << c.name;
+        // A run that ends well ends with the closing steps' lines; the counts of
+        // what this build does not carry yet show as N.
+        if (c.result) {
+            if (c.jetColumnsCrossed)
+                stamps << QStringLiteral("Разрешение пустых строк в текстовых полях не требуется: "
+                                         "PostgreSQL хранит пустые строки в любом текстовом поле.");
+            stamps << QStringLiteral("Обновление категорий документов ...")
+                   << QStringLiteral("[предупреждение] Категорий документов, запрос которых ещё не написан, оставлено как было: N.")
+                   << QStringLiteral("Обновление шаблонов ...")
+                   << QStringLiteral("[предупреждение] Форм, которых эта сборка ещё не содержит, оставлено в базе как было: N.");
+        }
+        QStringList protocol = record.protocol;
+        protocol.replaceInStrings(QRegularExpression(QStringLiteral("^(\\[предупреждение\\] .*: )\\d+\\.$")),
+                                  QStringLiteral("\\1N."));
+        EXPECT_EQ(protocol, stamps) << c.name;
         if (c.error.isEmpty()) {
             EXPECT_TRUE(record.errorBoxes.isEmpty()) << c.name;
         } else {
