@@ -2,23 +2,22 @@
 
 // The tables and rows the closing steps load forms into, as the version steps
 // leave them: the form columns and tables that later steps add to the initial
-// database, and one announced (empty) row for every form, template, schema and
-// help page. To be replaced by the real chain once those steps are built.
+// database, and one announced (empty) row for every form, DBF template, schema
+// and help page. To be replaced by the real chain once those steps are built.
 
 #include "UpdateTestSupport.h"
 
 #include <QStringList>
 
-// Adds what the version steps would have added: rpt_templates' style sheet,
-// archive flag and file names; dbf_templates, XML_Schemas and help_files.
+// Adds to the initial database what the version steps would have added:
+// rpt_templates' style sheet, archive flag and file names; XML_Schemas and
+// help_files.
 inline void CreatePrintFormTables(const QSqlDatabase& db)
 {
     execDirect(db, QStringLiteral("alter table rpt_templates add column if not exists css_template bytea, "
                                   "add column if not exists archived char(1) default 'N', "
                                   "add column if not exists rpt_filename varchar(60), "
                                   "add column if not exists css_filename varchar(60)"));
-    execDirect(db, QStringLiteral("create table if not exists dbf_templates (template_id integer not null default 0 "
-                                  "primary key, dbf_template bytea, description varchar(254))"));
     execDirect(db, QStringLiteral("create table if not exists XML_Schemas (xml_schema_id integer not null primary key, "
                                   "XML_Schema bytea, description varchar(254), schema_type varchar(20), "
                                   "version varchar(20), isactive char(1) default 'Y')"));
