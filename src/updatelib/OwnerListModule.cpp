@@ -1,5 +1,6 @@
 #include "updatelib/OwnerListModule.h"
 
+#include "updatelib/DescriptorTemplateBindings.h"
 #include "updatelib/OrderDescriptorSettings.h"
 #include "updatelib/SchemaProbes.h"
 #include "updatelib/SqlNames.h"
@@ -71,6 +72,188 @@ bool tableHoldsRows(const QString& table)
     const bool holds = q.next() && q.value(0).toBool();
     CloseQuery();
     return holds;
+}
+
+// Inserts the row unless one with the same values of the key columns exists
+// (for tables without a key that would refuse the duplicate).
+void insertUnlessPresent(const QString& table, const QStringList& columns, const QStringList& values, int keyCount)
+{
+    QStringList literals;
+    QStringList conditions;
+    for (int i = 0; i < columns.size(); ++i) {
+        literals << (values[i].isNull() ? QStringLiteral("null") : SqlLiteral(values[i]));
+        if (i < keyCount)
+            conditions << (values[i].isNull() ? QStringLiteral("%1 is null").arg(columns[i])
+                                              : QStringLiteral("%1 = %2").arg(columns[i], literals.last()));
+    }
+    ExecuteStatement(QStringLiteral("insert into %1 (%2) select %3 where not exists (select 1 from %1 where %4)")
+                         .arg(SqlName(table), columns.join(QStringLiteral(", ")), literals.join(QStringLiteral(", ")),
+                              conditions.join(QStringLiteral(" and "))));
+}
+
+void registerDocType(const QString& docType, const QString& description)
+{
+    ExecuteInsertOrUpdate(QStringLiteral("insert into doc_types (doc_type, description, filtered) values (%1, %2, 1)")
+                              .arg(SqlLiteral(docType), SqlLiteral(description)),
+                          QString());
+}
+
+void registerOrderCode(const QString& code, const QString& name, int period, const QString& docType)
+{
+    ExecuteInsertOrUpdate(QStringLiteral("insert into order_codes (order_type_id, order_name, period, doc_type) "
+                                         "values (%1, %2, %3, %4)")
+                              .arg(SqlLiteral(code), SqlLiteral(name))
+                              .arg(period)
+                              .arg(SqlLiteral(docType)),
+                          QString());
+}
+
+// A descriptor goes in inactive, with no template; an existing one is kept.
+void registerDescriptor(int id, const QString& code, const QString& bodyTable, int printForm)
+{
+    ExecuteInsertOrUpdate(QStringLiteral("insert into order_descriptors (order_desc_id, order_type_id, body_table, "
+                                         "template_id, print_form_id, isactive) values (%1, %2, %3, -1, %4, 'N')")
+                              .arg(id)
+                              .arg(SqlLiteral(code), SqlLiteral(bodyTable))
+                              .arg(printForm),
+                          QString());
+}
+
+void registerPage(int descriptor, const QString& editorUid, int pageNumber)
+{
+    ExecuteInsertOrUpdate(QStringLiteral("insert into order_views (order_desc_id, editor_uid, page_number) values (%1, %2, %3)")
+                              .arg(descriptor)
+                              .arg(SqlLiteral(editorUid))
+                              .arg(pageNumber),
+                          QString());
+}
+
+void removePage(int descriptor, const QString& editorUid)
+{
+    ExecuteStatement(QStringLiteral("delete from order_views where order_desc_id = %1 and editor_uid = %2")
+                         .arg(descriptor)
+                         .arg(SqlLiteral(editorUid)));
+}
+
+void registerStatus(const QString& status, const QString& description)
+{
+    ExecuteInsertOrUpdate(QStringLiteral("insert into doc_status (doc_status, description, filtered) values (%1, %2, 1)")
+                              .arg(SqlLiteral(status), SqlLiteral(description)),
+                          QString());
+}
+
+void linkStatuses(const QString& docType, const QStringList& statuses)
+{
+    for (const QString& status : statuses)
+        ExecuteInsertOrUpdate(QStringLiteral("insert into doc_type2status (doc_type, doc_status) values (%1, %2)")
+                                  .arg(SqlLiteral(docType), SqlLiteral(status)),
+                              QString());
+}
+
+void registerNotification()
+{
+    const QString code = QStringLiteral("OLADVICE");
+    const QString name = QStringLiteral("Уведомление (запрос по корпоративному действию)");
+    registerDocType(code, name);
+    registerOrderCode(code, name, 0, code);
+    registerDescriptor(200, code, QStringLiteral("ol_advice"), 999);
+    SetOrderDescriptorActive(200, true);
+    linkStatuses(code, {QStringLiteral("PRCSD"), QStringLiteral("RCVD")});
+    registerPage(200, QStringLiteral("ol_advice_title"), 1);
+    registerPage(200, QStringLiteral("ol_advice_rest"), 2);
+    registerPage(200, QStringLiteral("ol_advice_reqv"), 3);
+    registerPage(200, QStringLiteral("ol_advice_format"), 4);
+    removePage(200, QStringLiteral("ol_advice_list"));
+}
+
+void registerCorporateAction()
+{
+    const QString code = QStringLiteral("CORPACT");
+    const QString name = QStringLiteral("Корпоративное действие");
+    registerDocType(code, name);
+    registerOrderCode(code, name, 0, code);
+    registerDescriptor(201, code, QStringLiteral("ol_corp_actions"), 999);
+    SetOrderDescriptorActive(201, true);
+    ExecuteStatement(QStringLiteral("delete from order_views where order_desc_id = 201"));
+    const char* const pages[] = {"ol_corpact_title", "ol_corpact_rest", "ol_corpact_reqv",
+                                 "ol_corpact_format", "ol_corpact_list", "ol_corpact_docs"};
+    for (int i = 0; i < int(std::size(pages)); ++i)
+        registerPage(201, QString::fromLatin1(pages[i]), i + 1);
+    struct Status {
+        const char* code;
+        const char* description;
+    };
+    static const Status statuses[] = {
+        {"OLNEW", "Новое"},
+        {"OLPROGRESS", "На исполнении"},
+        {"OLFINISH", "Список раскрыт"},
+        {"OLDELAY", "Срок ответа истекает"},
+        {"OLEXPIRE", "Просрочено раскрытие"},
+    };
+    QStringList codes;
+    for (const Status& s : statuses) {
+        registerStatus(QString::fromLatin1(s.code), QString::fromUtf8(s.description));
+        codes << QString::fromLatin1(s.code);
+    }
+    linkStatuses(code, codes);
+}
+
+void registerOrder62()
+{
+    ExecuteInsertOrUpdate(QStringLiteral("insert into rpt_templates (print_form_id) values (54)"), QString());
+    ExecuteInsertOrUpdate(QStringLiteral("insert into order_codes (order_type_id, order_name, period, doc_type, "
+                                         "hde_def_period, hde_max_period) values ('62', %1, 1, 'ORDER', 1, 90)")
+                              .arg(SqlLiteral(QStringLiteral(
+                                  "Регистрация списка / изменений к списку владельцев ценных бумаг"))),
+                          QString());
+    registerDescriptor(146, QStringLiteral("62"), QStringLiteral("ol_order62"), 54);
+    const QString templateName = QStringLiteral("REGISTER_OF_SHAREHOLDERS");
+    ExecuteInsertOrUpdate(QStringLiteral("insert into xml_templates (xml_template_name, xml_template, "
+                                         "xml_template_version, xml_version) values (%1, 'doc_unloader', 2, '1.0')")
+                              .arg(SqlLiteral(templateName)),
+                          QString());
+    SetDescriptorXmlTemplateByXmlVersion(templateName, QStringLiteral("1.0"), 146);
+    registerPage(146, QStringLiteral("regform"), 0);
+    registerPage(146, QStringLiteral("62_01"), 1);
+    registerPage(146, QStringLiteral("reports"), 3);
+    registerPage(146, QStringLiteral("history"), 4);
+    registerPage(146, QStringLiteral("files"), 5);
+    removePage(146, QStringLiteral("ol_corpact_docs"));
+}
+
+void registerTerminalReports()
+{
+    ExecuteStatement(QStringLiteral(
+        "delete from terminal_reports where order_type_id is null and report_form in ('AS062', 'GS062')"));
+    ExecuteStatement(QStringLiteral("insert into terminal_reports (order_type_id, report_form) values (null, 'AS062')"));
+}
+
+void registerDisplayValues()
+{
+    struct DisplayValue {
+        const char* group;
+        const char* field;
+        const char* value;
+        const char* display;
+    };
+    static const DisplayValue values[] = {
+        {"OL", "provision", "M", "Обязательно"},
+        {"OL", "provision", "O", "Не обязательно"},
+        {"OL", "provision", "N", "Не требуется"},
+        {"OL", "profit_typ", "1", "Минуя расчетный счет КВБ"},
+        {"OL", "profit_typ", "2", "Минуя расчетный счет КВБ, уведомление № %s от %s"},
+        {"OL", "profit_typ", "3", "В соответствии со списком владельцев, уведомление № %s от %s"},
+        {"OL", "profit_typ", "4", "Через расчетный счет КВБ"},
+        {"owner_list", "destination", "NEWM", "Первичный список"},
+        {"owner_list", "destination", "AMND", "Дораскрытие"},
+    };
+    const QStringList columns{QStringLiteral("group_id"), QStringLiteral("field_name"), QStringLiteral("field_value"),
+                              QStringLiteral("display_value")};
+    for (const DisplayValue& v : values)
+        insertUnlessPresent(QStringLiteral("display_values"), columns,
+                            {QString::fromLatin1(v.group), QString::fromLatin1(v.field), QString::fromLatin1(v.value),
+                             QString::fromUtf8(v.display)},
+                            3);
 }
 
 void installOwnerDirectory()
@@ -416,11 +599,16 @@ void InstallOwnerListModule()
     LogLine(QStringLiteral("Модуль \"Список владельцев\""));
     installOwnerDirectory();
     installCorporateActionTables();
+    registerNotification();
     installNotificationTables();
+    registerCorporateAction();
     LogLine(QStringLiteral("Обновление базы данных для 62 поручения"));
+    registerOrder62();
     installOrder62Tables();
+    registerTerminalReports();
     adjustColumnSizes();
     installReferenceTables();
+    registerDisplayValues();
     completeOwnerDirectory();
     CreateXmlPathRelFieldTable();
     FillOrder62XmlPathMapping();

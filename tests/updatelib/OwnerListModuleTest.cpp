@@ -16,6 +16,18 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         addCounters();
+        addXmlTemplates();
+        // Stand-ins for the document kinds and statuses of the initial database
+        // and the tables of earlier steps that the registration writes.
+        run(QStringLiteral(
+            "create table doc_types (doc_type varchar(8) not null primary key, description varchar(254), filtered integer)\ngo\n"
+            "create table doc_status (doc_status varchar(12) not null primary key, description varchar(254), filtered integer)\ngo\n"
+            "create table doc_type2status (doc_type varchar(8) not null, doc_status varchar(12) not null,"
+            " primary key (doc_type, doc_status))\ngo\n"
+            "create table display_values (group_id varchar(50), field_name varchar(50), field_value varchar(50),"
+            " display_value varchar(254))\ngo\n"
+            "create table terminal_reports (order_type_id varchar(10), report_form varchar(10))\ngo\n"
+            "alter table order_codes add doc_type varchar(8), add hde_def_period integer, add hde_max_period integer\ngo\n"));
         // Stand-ins for the documents table of the early steps and the
         // registration documents of persons (step 41).
         run(QStringLiteral("create table documents (doc_id integer not null primary key, doc_type varchar(8),"
@@ -33,17 +45,15 @@ protected:
         d << rows(QStringLiteral("select conrelid::regclass::text, conname, pg_get_constraintdef(oid) from pg_constraint "
                                  "where connamespace = 'public'::regnamespace order by 1, 2"));
         d << rows(QStringLiteral("select indexname, indexdef from pg_indexes where schemaname = 'public' order by 1"));
-        d << rows(QStringLiteral("select * from dual"));
+        for (const char* table : {"dual", "doc_types", "doc_status", "doc_type2status", "display_values",
+                                  "terminal_reports", "order_codes", "order_descriptors", "order_views",
+                                  "xml_templates", "rpt_templates"})
+            d << rows(QStringLiteral("select * from %1 t order by t::text").arg(QString::fromLatin1(table)));
         d << rows(QStringLiteral("select * from corporate_types order by 1"));
         d << rows(QStringLiteral("select * from reg_dict_types order by 1"));
         d << rows(QStringLiteral("select * from xmlpath_rel_field order by 2, 3"));
         d << rows(QStringLiteral("select counter_id, counter_value from s_counters order by 1"));
         return d;
-    }
-
-    void addDescriptor146()
-    {
-        run(QStringLiteral("insert into order_descriptors (order_desc_id, order_type_id) values (146, '62')\ngo\n"));
     }
 
     // The order-62 register tables as they were before the list category:
@@ -84,7 +94,6 @@ protected:
 
 TEST_F(OwnerListModuleTest, SecondRunAddsNothing)
 {
-    addDescriptor146();
     InstallOwnerListModule();
     const QStringList first = dump();
     InstallOwnerListModule();
@@ -101,13 +110,21 @@ TEST_F(OwnerListModuleTest, SecondRunAddsNothing)
                            QStringLiteral("DEPL|Список депонентов|2|Y"), QStringLiteral("OTHR|Прочее|3|Y")}));
     EXPECT_EQ(rows(QStringLiteral("select * from corporate_types order by 1")),
               (QStringList{QStringLiteral("INTR|Выплата купонного дохода|Y"), QStringLiteral("OTHR|Прочее|Y")}));
+    EXPECT_EQ(rows(QStringLiteral("select order_desc_id, order_type_id, body_table, template_id, print_form_id, isactive,"
+                                  " xml_template_id is not null from order_descriptors order by 1")),
+              (QStringList{QStringLiteral("146|62|ol_order62|-1|54|N|true"),
+                           QStringLiteral("200|OLADVICE|ol_advice|-1|999|Y|false"),
+                           QStringLiteral("201|CORPACT|ol_corp_actions|-1|999|Y|false")}));
+    EXPECT_EQ(rows(QStringLiteral("select editor_uid, page_number from order_views where order_desc_id = 201 order by 2")).size(), 6);
+    EXPECT_EQ(rows(QStringLiteral("select * from terminal_reports")), QStringList{QStringLiteral("<null>|AS062")});
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from display_values")), QStringList{QStringLiteral("9")});
+    EXPECT_EQ(rows(QStringLiteral("select doc_status from doc_type2status where doc_type = 'CORPACT' order by 1")).size(), 5);
     EXPECT_EQ(protocol.first(), QStringLiteral("Модуль \"Список владельцев\""));
     EXPECT_TRUE(protocol.contains(QStringLiteral("Обновление базы данных для 62 поручения")));
 }
 
 TEST_F(OwnerListModuleTest, ColumnsEndWithTheirFinalTypes)
 {
-    addDescriptor146();
     InstallOwnerListModule();
     struct Case {
         const char* table;
@@ -142,7 +159,6 @@ TEST_F(OwnerListModuleTest, ColumnsEndWithTheirFinalTypes)
 
 TEST_F(OwnerListModuleTest, FilledRegisterOfTheCurrentLayoutIsKept)
 {
-    addDescriptor146();
     InstallOwnerListModule();
     run(QStringLiteral("insert into documents (doc_id) values (7)\ngo\n"
                        "insert into ol_register_list (doc_id, ol_register_id) values (7, 1)\ngo\n"
@@ -155,7 +171,6 @@ TEST_F(OwnerListModuleTest, FilledRegisterOfTheCurrentLayoutIsKept)
 
 TEST_F(OwnerListModuleTest, FilledRegisterWithoutTheListCategoryIsKept)
 {
-    addDescriptor146();
     createOldRegister(true);
     InstallOwnerListModule();
     expectRegisterKept(true);
@@ -163,7 +178,6 @@ TEST_F(OwnerListModuleTest, FilledRegisterWithoutTheListCategoryIsKept)
 
 TEST_F(OwnerListModuleTest, EmptyOldRegisterTablesAreRebuilt)
 {
-    addDescriptor146();
     createOldRegister(false);
     InstallOwnerListModule();
     // ol_shareholders was dropped and created anew: it has its full set of columns.
@@ -174,7 +188,6 @@ TEST_F(OwnerListModuleTest, EmptyOldRegisterTablesAreRebuilt)
 
 TEST_F(OwnerListModuleTest, FailingProbeStopsWithoutDroppingAnything)
 {
-    addDescriptor146();
     // Empty tables of the old layout: read as "no list category", they would be
     // dropped and built anew.
     createOldRegister(false);
@@ -200,7 +213,6 @@ TEST_F(OwnerListModuleTest, FullNameBecomesNameAndNameShortName)
     ExecuteIfNotExists(LoadScriptResource(QStringLiteral("ownerlist/rd_owner_list.sql")));
     run(QStringLiteral("alter table rd_owner_list add full_name varchar(255)\ngo\n"
                        "insert into rd_owner_list (owner_list_id, name, full_name) values (1, 'ООО Ромашка', 'Общество с ограниченной ответственностью Ромашка')\ngo\n"));
-    addDescriptor146();
     InstallOwnerListModule();
     EXPECT_EQ(rows(QStringLiteral("select short_name, name from rd_owner_list")),
               QStringList{QStringLiteral("ООО Ромашка|Общество с ограниченной ответственностью Ромашка")});
@@ -211,7 +223,6 @@ TEST_F(OwnerListModuleTest, FullNameBecomesNameAndNameShortName)
 
 TEST_F(OwnerListModuleTest, RestChangeMarksSurviveAnotherRun)
 {
-    addDescriptor146();
     InstallOwnerListModule();
     run(QStringLiteral("insert into ol_corp_actions (corp_action_id) values (1)\ngo\n"
                        "insert into ol_corp_action_rests (corp_action_id, ol_carest_id, rest_change) values (1, 1, 'Y')\ngo\n"
@@ -223,7 +234,6 @@ TEST_F(OwnerListModuleTest, RestChangeMarksSurviveAnotherRun)
 
 TEST_F(OwnerListModuleTest, CorporateActionStatusFollowsTheDeadline)
 {
-    addDescriptor146();
     InstallOwnerListModule();
     struct Case {
         const char* name;
