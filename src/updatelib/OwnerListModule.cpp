@@ -1,6 +1,7 @@
 #include "updatelib/OwnerListModule.h"
 
 #include "updatelib/DescriptorTemplateBindings.h"
+#include "updatelib/DocCategory.h"
 #include "updatelib/OrderDescriptorSettings.h"
 #include "updatelib/SchemaProbes.h"
 #include "updatelib/SqlNames.h"
@@ -10,6 +11,7 @@
 #include <QStringList>
 
 #include <iterator>
+#include <memory>
 
 namespace {
 
@@ -254,6 +256,198 @@ void registerDisplayValues()
                             {QString::fromLatin1(v.group), QString::fromLatin1(v.field), QString::fromLatin1(v.value),
                              QString::fromUtf8(v.display)},
                             3);
+}
+
+// ---- document categories ----
+
+const QString kDocFlow = QStringLiteral("Документооборот с КВБ");
+const QString kCorpActions = QStringLiteral("Корпоративные действия");
+const QString kCollection = QStringLiteral("Сбор списка владельцев ценных бумаг");
+const QString kOrders = QStringLiteral("Распоряжения на формирование списка");
+const QString kDeleted = QStringLiteral("Удаленные");
+
+struct ListColumn {
+    const char* field;
+    const char* caption;
+};
+
+QString listSql(const char* name)
+{
+    return LoadScriptResource(QStringLiteral("ownerlist/%1.sql").arg(QString::fromLatin1(name)));
+}
+
+void deleteCategory(TDocCategory& cat, const QString& caption, const QString& parent)
+{
+    if (cat.FindCategory(caption, parent))
+        cat.DelCategory();
+}
+
+// Makes the category current, creating it when missing, and gives it its list
+// query, sort order, kind, filters and columns (in place of the ones it had,
+// so that a second run leaves the same category, under the same id).
+void setUpCategory(TDocCategory& cat, const QString& caption, const QString& parent, int sortOrder,
+                   const QString& docType, const QString& sql, const QStringList& filters,
+                   const ListColumn* columns, int columnCount)
+{
+    cat.CreateCategory(caption, parent, QStringLiteral(" "), docType, sortOrder);
+    if (!cat.FindCategory(caption, parent))
+        throw Exception(QStringLiteral("Категория \"%1/%2\" не найдена.").arg(parent, caption));
+    cat.UpdateSQLStr(sql);
+    cat.UpdateSortOrder(sortOrder);
+    if (!docType.isEmpty())
+        cat.SetDocType(docType);
+    cat.ClearFilters();
+    for (const QString& filter : filters)
+        cat.SetFilter(filter);
+    if (columns) {
+        cat.DelAllColumn();
+        for (int i = 0; i < columnCount; ++i)
+            cat.AddColumn(QString::fromLatin1(columns[i].field), QString::fromUtf8(columns[i].caption),
+                          QString::fromLatin1(columns[i].field), (i + 1) * 10);
+    }
+}
+
+template <int N>
+void setUpCategory(TDocCategory& cat, const QString& caption, const QString& parent, int sortOrder,
+                   const QString& docType, const QString& sql, const QStringList& filters,
+                   const ListColumn (&columns)[N])
+{
+    setUpCategory(cat, caption, parent, sortOrder, docType, sql, filters, columns, N);
+}
+
+void installDocCategories()
+{
+    const std::unique_ptr<TDocCategory> cat = TDocCategory::CreateDocCategory();
+    TDocCategory& c = *cat;
+
+    static const ListColumn corpActionColumns[] = {
+        {"doc_num", "Номер документа"},           {"doc_date", "Дата документа"},
+        {"doc_type_desc", "Тип документа"},       {"doc_status_desc", "Состояние документа"},
+        {"keep_status_desc", "Статус хранения"},
+    };
+    setUpCategory(c, kCorpActions, kDocFlow, 6, QString(), listSql("cat_corp_actions"), {}, corpActionColumns);
+
+    deleteCategory(c, QStringLiteral("Информационные письма"), kCorpActions);
+
+    const QString requests = QStringLiteral("Запросы на списки владельцев");
+    if (c.FindCategory(requests, kDocFlow)) {
+        deleteCategory(c, QStringLiteral("Архив"), requests);
+        if (c.FindCategory(requests, kDocFlow)) {
+            c.ChangeParentCategory(kCorpActions, kDocFlow);
+            c.RenameCategory(QStringLiteral("Запросы на списки владельцев (старый формат)"));
+        }
+    }
+
+    static const ListColumn noticeColumns[] = {
+        {"doc_num", "Вх. рег. №"},
+        {"doc_date", "Дата рег."},
+        {"doc_status_desc", "Состояние"},
+        {"keep_status_desc", "Статус хранения"},
+    };
+    setUpCategory(c, QStringLiteral("Извещения по выплате доходов"), kCorpActions, 20, QStringLiteral("NPTI"),
+                  listSql("cat_income_notices"), {}, noticeColumns);
+
+    static const ListColumn collectionColumns[] = {
+        {"reference", "Референс КД (КВБ)"},
+        {"c_t_code", "Код типа КД"},
+        {"c_t_name", "Название типа КД"},
+        {"r_d_code", "Код типа списка"},
+        {"provision_desc", "Раскрытие владельцев депонентом"},
+        {"finish_date", "Приём поручений до"},
+        {"fixing_dat", "Дата фиксации"},
+        {"issuer_nam", "Эмитент/Управляющая компания"},
+        {"transf_pro_desc", "Перечисление через расчетный счет КВБ"},
+        {"event_date", "Плановая дата выплаты"},
+        {"doc_status_desc", "Состояние КД"},
+    };
+    setUpCategory(c, kCollection, kCorpActions, 30, QStringLiteral("CORPACT"), listSql("cat_corpact_collection"),
+                  {QStringLiteral("Status"), QStringLiteral("CrpAct")}, collectionColumns);
+
+    deleteCategory(c, QStringLiteral("Уведомления (запросы по корпоративному действию)"), kCollection);
+    static const ListColumn adviceColumns[] = {
+        {"reference", "Референс КД"},
+        {"doc_num", "Рег. №"},
+        {"doc_date", "Дата увед."},
+        {"order_code", "Код операции"},
+        {"advice_type", "Тип увед."},
+        {"r_d_code", "Код типа списка"},
+        {"r_d_name", "Наименование типа списка"},
+        {"provision_desc", "Раскрытие владельцев депонентом"},
+        {"finish_date", "Приём поручений до"},
+        {"c_t_code", "Код типа КД"},
+        {"c_t_name", "Название типа КД"},
+        {"issuer_nam", "Эмитент/Управляющая компания"},
+        {"investment", "Название ПИФ"},
+        {"fixing_dat", "Дата фиксации"},
+        {"doc_status_desc", "Состояние документа"},
+    };
+    setUpCategory(c, QStringLiteral("Уведомления (запросы по корпоративным действиям)"), kCollection, 10,
+                  QStringLiteral("OLADVICE"), listSql("cat_advices"),
+                  {QStringLiteral("Date"), QStringLiteral("Status"), QStringLiteral("Advice")}, adviceColumns);
+
+    // The order categories of earlier layouts go, their "Удаленные" first, so
+    // that no child is left without its parent.
+    for (const char* old : {"Поручения депо на регистрацию списка владельцев", "Поручения депо на регистрацию списка",
+                            "Поручения депо на формирование списка"}) {
+        const QString caption = QString::fromUtf8(old);
+        deleteCategory(c, kDeleted, caption);
+        deleteCategory(c, caption, QString());
+    }
+    static const ListColumn orderColumns[] = {
+        {"doc_num", "Исходящий №"},
+        {"doc_date", "Дата формирования"},
+        {"order_type", "Код операции"},
+        {"c_destination", "Код назначения"},
+        {"doc_status_desc", "Состояние документа"},
+        {"issuer_nam", "Эмитент/Управляющая компания"},
+        {"fixing_dat", "Дата фиксации списка"},
+        {"finish_red", "Прием поручений до"},
+        {"account_code", "Счет депо"},
+        {"total_rest", "Нераскрытый остаток"},
+        {"c_d_code", "Код типа КД"},
+        {"c_d_code_desc", "Название типа КД"},
+        {"reference", "Референс КД КВБ"},
+        {"reg_num", "Рег. № КВБ"},
+        {"reg_date", "Дата регистрации КВБ"},
+    };
+    const QStringList dateStatus{QStringLiteral("Date"), QStringLiteral("Status")};
+    setUpCategory(c, kOrders, kCollection, 20, QStringLiteral("ORDER"), listSql("cat_order62_work"), dateStatus,
+                  orderColumns);
+    setUpCategory(c, kDeleted, kOrders, 10, QStringLiteral("ORDER"), listSql("cat_order62_deleted"), dateStatus,
+                  nullptr, 0);
+    c.CopyColumns(kOrders, kCollection);
+
+    static const ListColumn reportColumns[] = {
+        {"doc_date", "Дата рег. отчета"},
+        {"doc_num", "Рег. № отчета"},
+        {"order_num_out", "Исх. Рег. № поручения"},
+        {"order_num", "Рег. № поручения"},
+        {"code_tran", "Код операции"},
+        {"name_tran", "Название операции"},
+        {"code_ass", "Код назначения"},
+        {"out_form", "Форма"},
+        {"doc_status_desc", "Состояние документа"},
+        {"reference", "Референс КД КВБ"},
+        {"c_d_code", "Код типа КД"},
+        {"c_d_code_desc", "Название типа КД"},
+        {"issuer_nam", "Эмитент / Управляющая компания"},
+        {"code_rest", "Код ценной бумаги"},
+        {"fixing_dat", "Дата фиксации списка"},
+    };
+    setUpCategory(c, QStringLiteral("Отчеты КВБ"), kCollection, 30, QStringLiteral("REPORT"),
+                  listSql("cat_order62_reports"), dateStatus, reportColumns);
+
+    static const ListColumn archiveColumns[] = {
+        {"doc_num", "Номер документа"},
+        {"doc_date", "Дата документа"},
+        {"doc_type_desc", "Тип документа"},
+        {"doc_status_desc", "Состояние документа"},
+    };
+    setUpCategory(c, QStringLiteral("Архив"), kCorpActions, 40, QString(), listSql("cat_corp_actions_archive"), {},
+                  archiveColumns);
+
+    if (c.FindCategory(kDocFlow, QString()))
+        c.UpdateSQLStr(listSql("cat_kvb_docflow"));
 }
 
 void installOwnerDirectory()
@@ -598,6 +792,7 @@ void InstallOwnerListModule()
 {
     LogLine(QStringLiteral("Модуль \"Список владельцев\""));
     installOwnerDirectory();
+    installDocCategories();
     installCorporateActionTables();
     registerNotification();
     installNotificationTables();

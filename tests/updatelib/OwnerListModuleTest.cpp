@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QSqlError>
+#include <QSqlQuery>
+
 namespace {
 
 class OwnerListModuleTest : public FormatTablesFixture
@@ -27,7 +30,11 @@ protected:
             "create table display_values (group_id varchar(50), field_name varchar(50), field_value varchar(50),"
             " display_value varchar(254))\ngo\n"
             "create table terminal_reports (order_type_id varchar(10), report_form varchar(10))\ngo\n"
-            "alter table order_codes add doc_type varchar(8), add hde_def_period integer, add hde_max_period integer\ngo\n"));
+            "alter table order_codes add doc_type varchar(8), add hde_def_period integer, add hde_max_period integer\ngo\n"
+            // The category tables as version 36 leaves them.
+            "alter table doc_filters add constraint pk_doc_filters primary key (doc_category, filter_mnemonic)\ngo\n"
+            "alter table doc_list_columns add column orderby integer default 0\ngo\n"
+            "insert into doc_categories (doc_category_id, caption, sql_str) values (34, 'Документооборот с КВБ', 'old')\ngo\n"));
         // Stand-ins for the documents table of the early steps and the
         // registration documents of persons (step 41).
         run(QStringLiteral("create table documents (doc_id integer not null primary key, doc_type varchar(8),"
@@ -44,6 +51,7 @@ protected:
             "from information_schema.columns where table_schema = 'public' order by table_name, ordinal_position"));
         d << rows(QStringLiteral("select conrelid::regclass::text, conname, pg_get_constraintdef(oid) from pg_constraint "
                                  "where connamespace = 'public'::regnamespace order by 1, 2"));
+        d << categories();
         d << rows(QStringLiteral("select indexname, indexdef from pg_indexes where schemaname = 'public' order by 1"));
         for (const char* table : {"dual", "doc_types", "doc_status", "doc_type2status", "display_values",
                                   "terminal_reports", "order_codes", "order_descriptors", "order_views",
@@ -58,6 +66,19 @@ protected:
 
     // The order-62 register tables as they were before the list category:
     // the list hangs on the order, without register_list_category.
+    // Every category as "parent/caption|sort|kind|query|filters|columns", ids left out.
+    QStringList categories() const
+    {
+        return rows(QStringLiteral(
+            "select coalesce(p.caption, '') || '/' || c.caption, c.sort_order, c.doc_type, c.sql_str,"
+            " (select string_agg(f.filter_mnemonic, ',' order by f.filter_mnemonic) from doc_filters f"
+            "  where f.doc_category = c.doc_category_id),"
+            " (select string_agg(l.field_name || ':' || l.column_name || ':' || l.sort_column, ',' order by l.field_name)"
+            "  from doc_list_columns l where l.doc_category_id = c.doc_category_id)"
+            " from doc_categories c left join doc_categories p on p.doc_category_id = c.parent_category_id"
+            " order by 1"));
+    }
+
     void createOldRegister(bool withRows)
     {
         ExecuteIfNotExists(LoadScriptResource(QStringLiteral("ownerlist/ol_corp_actions.sql")));
@@ -272,6 +293,73 @@ TEST_F(OwnerListModuleTest, CorporateActionStatusFollowsTheDeadline)
     EXPECT_EQ(rows(QStringLiteral("select transf_pro_desc, provision_desc, finish_date = to_char(current_date + 2, "
                                   "'DD.MM.YYYY') || ' 10:00:00' from q_corp_acts where doc_id = 2")),
               QStringList{QStringLiteral("Да|Не обязательно|true")});
+}
+
+TEST_F(OwnerListModuleTest, CategoriesOfTheModuleReplaceTheOldOnes)
+{
+    run(QStringLiteral(
+        "insert into doc_categories (doc_category_id, parent_category_id, caption, sql_str) values"
+        " (40, 34, 'Запросы на списки владельцев', 'q'), (41, 40, 'Архив', 'q'),"
+        " (42, 34, 'Поручения депо на регистрацию списка', 'q'), (43, 42, 'Удаленные', 'q')\ngo\n"
+        "insert into doc_list_columns (doc_category_id, field_name, column_name) values (43, 'x', 'X')\ngo\n"));
+    InstallOwnerListModule();
+    const QStringList captions = columnDirect(db(), QStringLiteral(
+        "select coalesce(p.caption, '') || '/' || c.caption from doc_categories c"
+        " left join doc_categories p on p.doc_category_id = c.parent_category_id order by 1"));
+    EXPECT_EQ(captions, (QStringList{
+                            QStringLiteral("/Документооборот с КВБ"),
+                            QStringLiteral("Документооборот с КВБ/Корпоративные действия"),
+                            QStringLiteral("Корпоративные действия/Архив"),
+                            QStringLiteral("Корпоративные действия/Запросы на списки владельцев (старый формат)"),
+                            QStringLiteral("Корпоративные действия/Извещения по выплате доходов"),
+                            QStringLiteral("Корпоративные действия/Сбор списка владельцев ценных бумаг"),
+                            QStringLiteral("Распоряжения на формирование списка/Удаленные"),
+                            QStringLiteral("Сбор списка владельцев ценных бумаг/Отчеты КВБ"),
+                            QStringLiteral("Сбор списка владельцев ценных бумаг/Распоряжения на формирование списка"),
+                            QStringLiteral("Сбор списка владельцев ценных бумаг/Уведомления (запросы по корпоративным действиям)"),
+                        }));
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from doc_list_columns where doc_category_id not in"
+                                  " (select doc_category_id from doc_categories)")),
+              QStringList{QStringLiteral("0")});
+    // The deleted orders show the columns of the working ones.
+    EXPECT_EQ(rows(QStringLiteral(
+                  "select l.field_name, l.column_name from doc_list_columns l join doc_categories c on"
+                  " c.doc_category_id = l.doc_category_id where c.caption = 'Удаленные' order by l.field_name")),
+              rows(QStringLiteral(
+                  "select l.field_name, l.column_name from doc_list_columns l join doc_categories c on"
+                  " c.doc_category_id = l.doc_category_id where c.caption = 'Распоряжения на формирование списка'"
+                  " order by l.field_name")));
+    EXPECT_EQ(rows(QStringLiteral("select column_name, sort_column from doc_list_columns l join doc_categories c on"
+                                  " c.doc_category_id = l.doc_category_id where c.caption = 'Отчеты КВБ'"
+                                  " and field_name = 'issuer_nam'")),
+              QStringList{QStringLiteral("Эмитент / Управляющая компания|issuer_nam")});
+    EXPECT_EQ(rows(QStringLiteral("select string_agg(filter_mnemonic, ',' order by filter_mnemonic) from doc_filters f"
+                                  " join doc_categories c on c.doc_category_id = f.doc_category"
+                                  " where c.caption = 'Уведомления (запросы по корпоративным действиям)'")),
+              QStringList{QStringLiteral("Advice,Date,Status")});
+    EXPECT_NE(rows(QStringLiteral("select sql_str from doc_categories where doc_category_id = 34")),
+              QStringList{QStringLiteral("old")});
+}
+
+TEST_F(OwnerListModuleTest, CategoryQueriesRunOnTheModuleTables)
+{
+    InstallOwnerListModule();
+    // Stand-ins for the tables the list queries read besides the module's own.
+    run(QStringLiteral("create table doc_keep_status (keep_status varchar(10), description varchar(254))\ngo\n"
+                       "create table orders (doc_id integer, order_desc_id integer)\ngo\n"
+                       "create table reports (doc_id integer, order_doc_id integer, out_form varchar(10),"
+                       " order_reg_no varchar(18), order_t_id varchar(10), order_t_n varchar(254))\ngo\n"));
+    const QStringList queries = columnDirect(db(), QStringLiteral("select caption || ': ' || sql_str from doc_categories"
+                                                                  " where doc_category_id = 34 or parent_category_id is not null"));
+    ASSERT_EQ(queries.size(), 9);
+    for (const QString& query : queries) {
+        const QString caption = query.section(QStringLiteral(": "), 0, 0);
+        const QString sql = query.section(QStringLiteral(": "), 1);
+        if (sql.trimmed().isEmpty() || caption.contains(QStringLiteral("старый формат")))
+            continue;
+        QSqlQuery q(db());
+        EXPECT_TRUE(q.exec(sql)) << caption.toStdString() << ": " << q.lastError().text().toStdString();
+    }
 }
 
 } // namespace
