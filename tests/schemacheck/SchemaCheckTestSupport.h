@@ -61,11 +61,14 @@ protected:
         return QString::fromUtf8(file.readAll());
     }
 
-    // The initial database, with the order codes' usage flag that version 41 adds.
+    // The initial database, with the order codes' usage flag that version 41 adds
+    // and the form rows that the closing steps of every update run load into.
     void initialDatabase()
     {
         ASSERT_TRUE(CreateInitialDatabase(db()));
         Exec(QStringLiteral("alter table order_codes add column if not exists in_use varchar(1)"));
+        Exec(fixture(QStringLiteral("print_form_tables.sql")));
+        Exec(fixture(QStringLiteral("print_form_rows.sql")));
     }
 
     void setStoredVersion(const QString& version)

@@ -10,6 +10,8 @@
 #include "core/ZeltLockEngines.h"
 
 #include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <functional>
 
@@ -62,7 +64,17 @@ protected:
             if (onWait)
                 onWait();
         };
-        e.CreateInitialDatabase = &CreateInitialDatabase;
+        // A new database gets, besides the initial database, the form rows that
+        // the real steps would announce and the closing steps load into.
+        e.CreateInitialDatabase = [](const QSqlDatabase& connection) {
+            if (!CreateInitialDatabase(connection))
+                return false;
+            for (const char* name : {"print_form_tables.sql", "print_form_rows.sql"}) {
+                QSqlQuery q(connection);
+                EXPECT_TRUE(q.exec(fixture(QLatin1String(name)))) << name << ": " << q.lastError().text().toStdString();
+            }
+            return true;
+        };
         e.AppVersionText = QStringLiteral("4.12 (сборка 1)");
         return e;
     }
