@@ -6,7 +6,6 @@
 #include "UpdateTestSupport.h"
 
 #include "KestrinApi.h"
-#include "updatelib/InitialDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -33,16 +32,14 @@ void recordErrorBox(void* context, const char16_t* text)
     static_cast<HostRecord*>(context)->errorBoxes << QString::fromUtf16(text);
 }
 
-class KestrinLibraryTest : public DatabaseTest
+class KestrinLibraryTest : public VersionStepsFixture
 {
 protected:
     void SetUp() override
     {
-        DatabaseTest::SetUp();
+        VersionStepsFixture::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(CreateInitialDatabase(db()));
-        execDirect(db(), QStringLiteral("create table fake_steps (id serial primary key, version text)"));
         // The closing steps load every form of the run's versions into its row.
         CreatePrintFormTables(db());
         AnnounceAllForms(db());
@@ -51,7 +48,7 @@ protected:
     {
         if (m_library)
             dlclose(m_library);
-        DatabaseTest::TearDown();
+        VersionStepsFixture::TearDown();
     }
 
     // Loads the library and installs the recording host.
@@ -73,17 +70,6 @@ protected:
     {
         return updateVersion(reinterpret_cast<const char16_t*>(target.utf16()),
                              reinterpret_cast<const char16_t*>(current.utf16()), connectionName.toUtf8().constData());
-    }
-
-    void setStoredVersion(const QString& version)
-    {
-        execDirect(db(), QStringLiteral("update control set VarValue = '%1' where systemid = 'SYS' and varname = 'SCHEMA_VERSION'")
-                             .arg(version));
-    }
-    QString storedVersion()
-    {
-        return valueDirect(db(), QStringLiteral("select VarValue from control where systemid = 'SYS' and varname = 'SCHEMA_VERSION'"))
-            .toString();
     }
 
     HostRecord record;
@@ -119,10 +105,10 @@ TEST_F(KestrinLibraryTest, FakeLibraryFindsItsStepsByName)
     };
     for (const Case& c : cases) {
         setStoredVersion(c.current);
-        execDirect(db(), QStringLiteral("delete from fake_steps"));
+        clearStepsRun();
         record = {};
         EXPECT_EQ(run(c.target, c.current, db().connectionName()), c.result) << c.name;
-        EXPECT_EQ(columnDirect(db(), QStringLiteral("select version from fake_steps order by id")), c.run) << c.name;
+        EXPECT_EQ(stepsRun(), c.run) << c.name;
         EXPECT_EQ(storedVersion(), c.stored) << c.name;
         QStringList stamps;
         for (const QString& v : c.stamped)

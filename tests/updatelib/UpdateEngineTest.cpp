@@ -1,7 +1,6 @@
 #include "UpdateTestSupport.h"
 
 #include "core/MsgDialogs.h"
-#include "updatelib/InitialDatabase.h"
 #include "updatelib/UpdateContext.h"
 #include "updatelib/UpdateEngine.h"
 
@@ -37,22 +36,20 @@ public:
 };
 
 // A database at version 1 with a table where the fake steps record themselves.
-class UpdateEngineTest : public DatabaseTest
+class UpdateEngineTest : public VersionStepsFixture
 {
 protected:
     void SetUp() override
     {
-        DatabaseTest::SetUp();
+        VersionStepsFixture::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(CreateInitialDatabase(db()));
-        execDirect(db(), QStringLiteral("create table step_log (id serial primary key, version text)"));
         m_previous = SetMessageService(&boxes);
     }
     void TearDown() override
     {
         SetMessageService(m_previous);
-        DatabaseTest::TearDown();
+        VersionStepsFixture::TearDown();
     }
 
     // Steps of the given versions: each stamps its version and records itself;
@@ -66,24 +63,12 @@ protected:
                 return {};
             return [version, failing] {
                 SetSchemaVersion(version, true);
-                ExecuteStatementFmt(QStringLiteral("insert into step_log (version) values ('%s')"), {version});
+                ExecuteStatementFmt(QStringLiteral("insert into fake_steps (version) values ('%s')"), {version});
                 if (version == failing)
                     ExecuteStatement(QStringLiteral("insert into no_such_table values (1)"));
             };
         };
     }
-
-    void setStoredVersion(const QString& version)
-    {
-        execDirect(db(), QStringLiteral("update control set VarValue = '%1' where systemid = 'SYS' and varname = 'SCHEMA_VERSION'")
-                             .arg(version));
-    }
-    QString storedVersion()
-    {
-        return valueDirect(db(), QStringLiteral("select VarValue from control where systemid = 'SYS' and varname = 'SCHEMA_VERSION'"))
-            .toString();
-    }
-    QStringList stepsRun() { return columnDirect(db(), QStringLiteral("select version from step_log order by id")); }
 
     ErrorBoxes boxes;
     QStringList lookups;
@@ -124,7 +109,7 @@ TEST_F(UpdateEngineTest, RunsTheStepsBetweenTheTwoVersions)
     };
     for (const Case& c : cases) {
         setStoredVersion(c.current);
-        execDirect(db(), QStringLiteral("delete from step_log"));
+        clearStepsRun();
         boxes.texts.clear();
 
         EXPECT_EQ(RunUpdateVersion(c.target, c.current, db(), steps(c.available, c.failing), {}), c.result) << c.name;
@@ -166,7 +151,7 @@ TEST_F(UpdateEngineTest, ClosingStepsRunAfterTheStepsOutsideATransactionOverTheW
     };
     for (const Case& c : cases) {
         setStoredVersion(c.current);
-        execDirect(db(), QStringLiteral("delete from step_log"));
+        clearStepsRun();
         QStringList seen;
         const std::vector<TClosingStep> closing = {
             [&] {
@@ -174,7 +159,7 @@ TEST_F(UpdateEngineTest, ClosingStepsRunAfterTheStepsOutsideATransactionOverTheW
                             .arg(StartVersion(), ReachedVersion())
                             .arg(InUpdateTransaction())
                             .arg(IsVersionCrossed(44));
-                ExecuteStatement(QStringLiteral("insert into step_log (version) values ('closing')"));
+                ExecuteStatement(QStringLiteral("insert into fake_steps (version) values ('closing')"));
             },
             [&] { seen << QStringLiteral("second"); },
         };
@@ -210,15 +195,15 @@ TEST_F(UpdateEngineTest, AStepMayCommitPartWay)
         if (name == QLatin1String("UpdateVersion43"))
             return [] {
                 SetSchemaVersion(QStringLiteral("43"), true);
-                ExecuteStatement(QStringLiteral("insert into step_log (version) values ('43 committed part')"));
+                ExecuteStatement(QStringLiteral("insert into fake_steps (version) values ('43 committed part')"));
                 CommitUpdateTransaction(); // and ends without a transaction of its own
             };
         if (name == QLatin1String("UpdateVersion44"))
             return [] {
-                ExecuteStatement(QStringLiteral("insert into step_log (version) values ('44 committed part')"));
+                ExecuteStatement(QStringLiteral("insert into fake_steps (version) values ('44 committed part')"));
                 CommitUpdateTransaction();
                 BeginUpdateTransaction();
-                ExecuteStatement(QStringLiteral("insert into step_log (version) values ('44 rolled back part')"));
+                ExecuteStatement(QStringLiteral("insert into fake_steps (version) values ('44 rolled back part')"));
                 throw Exception(QStringLiteral("Шаг 44 не выполнен."));
             };
         return {};

@@ -58,3 +58,18 @@ protected:
 
     QStringList protocol;
 };
+
+// A fresh initial database with table fake_steps, where version steps record
+// the version they ran for: the steps of the fake library and the tests' own.
+class VersionStepsFixture : public DatabaseTest
+{
+protected:
+    void SetUp() override;
+
+    // The schema version stored in control, written and read directly.
+    void setStoredVersion(const QString& version) const;
+    QString storedVersion() const;
+    // What the steps recorded, in the order they ran.
+    QStringList stepsRun() const;
+    void clearStepsRun() const;
+};
