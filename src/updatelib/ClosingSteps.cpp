@@ -69,12 +69,19 @@ public:
                 m_placeholders << resource;
             return;
         }
+        const QString hex = QString::fromLatin1(bytes.toHex());
         QString sql = QStringLiteral("update %1 set %2 = decode('%3', 'hex')")
-                          .arg(QLatin1String(target.table), QLatin1String(target.blob),
-                               QString::fromLatin1(bytes.toHex()));
+                          .arg(QLatin1String(target.table), QLatin1String(target.blob), hex);
         if (*target.name)
             sql += QStringLiteral(", %1 = %2").arg(QLatin1String(target.name), literal(resource));
-        ExecuteStatement(sql + where);
+        try {
+            ExecuteStatement(sql + where);
+        } catch (const EUpdateSqlError& e) {
+            // The statement text goes into the error box: the form's bytes stay out of it.
+            QString message = e.message();
+            message.replace(hex, QStringLiteral("<%1>").arg(resource));
+            throw EUpdateSqlError(message, e.sqlState());
+        }
     }
 
     void reportPlaceholders() const

@@ -232,6 +232,24 @@ TEST_F(ClosingStepsTest, AMissingResourceFailsWithItsName)
     }
 }
 
+TEST_F(ClosingStepsTest, AMissingColumnFailsWithTheServersTextAndWithoutTheFormsBytes)
+{
+    execDirect(db(), QStringLiteral("alter table rpt_templates drop column css_template"));
+    openRun(QStringLiteral("40"), QStringLiteral("40.1"));
+    try {
+        ReloadPrintForms();
+        ADD_FAILURE() << "no error";
+    } catch (const EUpdateSqlError& e) {
+        EXPECT_EQ(e.sqlState(), QStringLiteral("42703"));
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("SQL statement: \rupdate rpt_templates set css_template = "
+                                                          "decode('<RESTR_FORMS_CSS>', 'hex'), print_form = 'RESTR_FORMS_CSS' "
+                                                          "where print_form_id = 48\rError info: \r")))
+            << e.message().toStdString();
+    }
+    // What came before the failing form is loaded.
+    EXPECT_EQ(rptText(47, "print_form"), QStringLiteral("IF04C_2"));
+}
+
 TEST_F(ClosingStepsTest, IsoFormsOfTheTypesThatHaveAVersionOfTheSchema)
 {
     FakeIsoRegistry registry;
