@@ -132,9 +132,12 @@ int BytesToBlob(TDataSet& dataSet, const QByteArray& bytes, const QString& field
     return ERROR_NOERRORS;
 }
 
-int BlobToFileImpl(TDataSet& dataSet, const QString& fileName, const QString& fieldName, bool post)
+// Hands the bytes of the field in the current row to write, under the
+// browse-state rule, then posts the edit (post) or cancels it. A missing field
+// leaves the dataset in the edit state it was put in.
+template <class Write>
+int ReadBlobField(TDataSet& dataSet, const QString& fieldName, bool post, Write write)
 {
-    TTargetFile target(fileName);
     if (!dataSet.Active())
         return ERROR_TABLE_NOT_ACTIVE;
     TBrowseEdit edit(dataSet);
@@ -144,13 +147,21 @@ int BlobToFileImpl(TDataSet& dataSet, const QString& fileName, const QString& fi
         edit.Keep();
         return ERROR_FIELD_NOT_FOUND;
     }
-    target.Write(field->AsBytes());
+    write(field->AsBytes());
     if (post)
         edit.Post();
     else
         edit.Cancel();
-    target.Commit();
     return ERROR_NOERRORS;
+}
+
+int BlobToFileImpl(TDataSet& dataSet, const QString& fileName, const QString& fieldName, bool post)
+{
+    TTargetFile target(fileName);
+    const int result = ReadBlobField(dataSet, fieldName, post, [&](const QByteArray& bytes) { target.Write(bytes); });
+    if (result == ERROR_NOERRORS)
+        target.Commit();
+    return result;
 }
 
 } // namespace
@@ -184,19 +195,11 @@ int BlobToStream(TDataSet& dataSet, std::unique_ptr<QBuffer>& stream, const QStr
         throw EAssertionFailed(QStringLiteral("параметр Stream должен быть = nil"));
     stream = std::make_unique<QBuffer>();
     stream->open(QIODevice::ReadWrite);
-    if (!dataSet.Active())
-        return ERROR_TABLE_NOT_ACTIVE;
-    TBrowseEdit edit(dataSet);
-    edit.Begin(true);
-    const TField* field = dataSet.FindField(fieldName);
-    if (!field) {
-        edit.Keep();
-        return ERROR_FIELD_NOT_FOUND;
-    }
-    stream->write(field->AsBytes());
-    stream->seek(0);
-    edit.Post();
-    return ERROR_NOERRORS;
+    QBuffer& buffer = *stream;
+    return ReadBlobField(dataSet, fieldName, true, [&](const QByteArray& bytes) {
+        buffer.write(bytes);
+        buffer.seek(0);
+    });
 }
 
 int CopyBlobField(TDataSet& source, const QString& sourceFieldName, TDataSet& target,
