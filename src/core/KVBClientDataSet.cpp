@@ -4,12 +4,10 @@
 #include "core/KVBADOQuery.h"
 #include "core/StrUtils.h"
 
-#include <QDate>
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTime>
 
 #include <algorithm>
 #include <iterator>
@@ -25,43 +23,6 @@ const QString ApplySavepoint = QStringLiteral("zelt_cds_apply");
 const QString NoActiveTransaction = QStringLiteral("25P01");
 
 const QString NoProviderText = QStringLiteral("Нет поставщика данных для набора данных");
-
-// A value as it is bound to a statement: dates and decimals as text; an empty
-// byte array or text that is not NULL stays an empty value, not NULL.
-QVariant BindValue(const QVariant& value)
-{
-    if (!value.isValid() || value.isNull())
-        return {};
-    switch (value.metaType().id()) {
-    case QMetaType::QDateTime: {
-        const QDateTime dt = value.toDateTime();
-        if (!dt.isValid())
-            return {};
-        const QDateTime local = dt.timeSpec() == Qt::LocalTime ? dt : dt.toLocalTime();
-        return local.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-    }
-    case QMetaType::QDate: {
-        const QDate d = value.toDate();
-        return d.isValid() ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd"))) : QVariant();
-    }
-    case QMetaType::QTime: {
-        const QTime t = value.toTime();
-        return t.isValid() ? QVariant(t.toString(QStringLiteral("HH:mm:ss.zzz"))) : QVariant();
-    }
-    case QMetaType::QByteArray: {
-        const QByteArray bytes = value.toByteArray();
-        return bytes.isNull() ? QVariant(QByteArray("", 0)) : value;
-    }
-    case QMetaType::QString: {
-        const QString text = value.toString();
-        return text.isNull() ? QVariant(QString(QLatin1String(""))) : value;
-    }
-    default:
-        if (value.metaType() == QMetaType::fromType<TBcd>())
-            return value.value<TBcd>().toString();
-        return value;
-    }
-}
 
 // Runs a statement with its values bound to $1, $2 ...; a failure raises ESqlError.
 QSqlQuery Run(const QSqlDatabase& db, const QString& sql, const QVector<QVariant>& binds = {})
@@ -336,7 +297,7 @@ void TDataSetProvider::ApplyRow(const TKVBClientDataSet& data, const TDeltaRow& 
 
     QVector<QVariant> binds;
     auto placeholder = [&binds](const QVariant& value) {
-        binds << BindValue(value);
+        binds << TSqlDataSet::BindValue(value);
         return QLatin1Char('$') + QString::number(binds.size());
     };
     auto whereClause = [&]() {

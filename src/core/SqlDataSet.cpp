@@ -171,6 +171,29 @@ bool IsIdentChar(QChar c)
     return c.isLetterOrNumber() || c == QLatin1Char('_');
 }
 
+// Where the literal or quoted name that opens at `open` ends: just past its
+// closing quote (a doubled quote stands for one), or the text's end.
+// backslashEscapes: a backslash takes the next character as it is.
+qsizetype QuotedEnd(const QString& sql, qsizetype open, bool backslashEscapes)
+{
+    const QChar quote = sql.at(open);
+    const qsizetype n = sql.size();
+    qsizetype j = open + 1;
+    while (j < n) {
+        const QChar d = sql.at(j);
+        if (backslashEscapes && d == QLatin1Char('\\')) {
+            j += 2;
+        } else if (d != quote) {
+            ++j;
+        } else if (j + 1 < n && sql.at(j + 1) == quote) {
+            j += 2;
+        } else {
+            return j + 1;
+        }
+    }
+    return n;
+}
+
 // Walks an SQL text and hands each piece to the callbacks: text to copy (literals,
 // names and code), placeholders (a parameter name, or "?" for a question mark),
 // and comments.
@@ -182,42 +205,13 @@ void ScanSql(const QString& sql, bool questionMarks, Copy copy, Placeholder plac
     auto at = [&](qsizetype k) { return k < n ? sql.at(k) : QChar(); };
     while (i < n) {
         const QChar c = sql.at(i);
-        if (c == QLatin1Char('\'')) {
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
             // E'...' takes backslash escapes.
-            const bool escapes = i > 0 && (sql.at(i - 1) == QLatin1Char('E') || sql.at(i - 1) == QLatin1Char('e'))
+            const bool escapes = c == QLatin1Char('\'') && i > 0
+                && (sql.at(i - 1) == QLatin1Char('E') || sql.at(i - 1) == QLatin1Char('e'))
                 && (i < 2 || !IsIdentChar(sql.at(i - 2)));
-            qsizetype j = i + 1;
-            while (j < n) {
-                if (escapes && sql.at(j) == QLatin1Char('\\')) {
-                    j += 2;
-                    continue;
-                }
-                if (sql.at(j) == QLatin1Char('\'')) {
-                    if (at(j + 1) == QLatin1Char('\'')) {
-                        j += 2;
-                        continue;
-                    }
-                    ++j;
-                    break;
-                }
-                ++j;
-            }
-            copy(sql.mid(i, qMin(j, n) - i));
-            i = j;
-        } else if (c == QLatin1Char('"')) {
-            qsizetype j = i + 1;
-            while (j < n) {
-                if (sql.at(j) == QLatin1Char('"')) {
-                    if (at(j + 1) == QLatin1Char('"')) {
-                        j += 2;
-                        continue;
-                    }
-                    ++j;
-                    break;
-                }
-                ++j;
-            }
-            copy(sql.mid(i, qMin(j, n) - i));
+            const qsizetype j = QuotedEnd(sql, i, escapes);
+            copy(sql.mid(i, j - i));
             i = j;
         } else if (c == QLatin1Char('-') && at(i + 1) == QLatin1Char('-')) {
             qsizetype j = sql.indexOf(QLatin1Char('\n'), i);

@@ -119,6 +119,10 @@ public:
     // The text without the characters up to blank at its end (TrimBoth: and at its start).
     static QString TrimRight(const QString& text);
     static QString TrimBoth(const QString& text);
+    // A value of any form as it is bound to a statement: dates and decimals as
+    // text; an empty byte array or text that is not NULL stays an empty value,
+    // not NULL.
+    static QVariant BindValue(const QVariant& value);
 
 protected:
     // Runs the statement (values bound to $1, $2 ... in order) and reads its rows.
@@ -127,8 +131,6 @@ protected:
     int ExecuteStatement(const QString& sql, const QVector<QVariant>& binds);
     // Runs a statement that returns rows, for the descendants' own reads.
     void RunQuery(QSqlQuery& query, const QString& sql, const QVector<QVariant>& binds) const;
-    // A value of any form as it is bound to a statement.
-    static QVariant BindValue(const QVariant& value);
 
     // The table that posted and deleted rows go to; empty when none can be told.
     virtual QString UpdateTableName() const = 0;
