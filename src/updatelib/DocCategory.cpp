@@ -62,6 +62,8 @@ std::unique_ptr<TDocCategory> TDocCategory::CreateDocCategory()
 
 bool TDocCategory::FindOne(const QString& sql, const QString& severalMessage)
 {
+    FDocCategoryID = -1;
+    FParentDocCategoryID = -1;
     QueryCloser closer;
     QSqlQuery& q = OpenQuery(sql);
     if (!q.next())
@@ -196,8 +198,6 @@ void TDocCategory::DelCategory()
 
 bool TNamedDocCategory::FindCategory(const QString& CatName, const QString& ParentCatName)
 {
-    FDocCategoryID = -1;
-    FParentDocCategoryID = -1;
     QString condition;
     if (!ParentCatName.isEmpty())
         condition = FormatText(QStringLiteral("and dc.parent_category_id in (select dc2.doc_category_id from "
@@ -293,8 +293,6 @@ void TNamedDocCategory::CopyColumnsToCategory(const QString&, const QString&)
 
 bool TCodedDocCategory::FindCategory(const QString& CatName, const QString& ParentCatName)
 {
-    FDocCategoryID = -1;
-    FParentDocCategoryID = -1;
     return FindOne(FormatText(QStringLiteral("select\r\n"
                                              "  dc.doc_category_id\r\n"
                                              "from\r\n"
@@ -353,8 +351,6 @@ void TCodedDocCategory::ChangeParentCategory(const QString& CatName, const QStri
 
 bool TCodedDocCategory::FindCategoryByCode(const QString& Code)
 {
-    FDocCategoryID = -1;
-    FParentDocCategoryID = -1;
     return FindOne(FormatText(QStringLiteral("select\r\n"
                                              "  dc.doc_category_id\r\n"
                                              "from\r\n"

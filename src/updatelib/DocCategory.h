@@ -95,8 +95,9 @@ public:
 protected:
     TDocCategory() = default;
 
-    // Runs a select of doc_category_id values; zero rows: false; one row: it
-    // becomes FDocCategoryID, true; more: raises the message.
+    // Forgets the current category and its parent, then runs a select of
+    // doc_category_id values; zero rows: false; one row: it becomes
+    // FDocCategoryID, true; more: raises the message.
     bool FindOne(const QString& sql, const QString& severalMessage);
 
     int FDocCategoryID = -1;
