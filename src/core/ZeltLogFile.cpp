@@ -85,9 +85,7 @@ void LogMsgInfo(const QString& text, QObject* control)
 
 void LogMsgInfoFmt(const QString& format, const QVariantList& args, QObject* control)
 {
-    const QString text = FormatText(format, args);
-    LogMsg(text);
-    MsgInfo(text, control);
+    LogMsgInfo(FormatText(format, args), control);
 }
 
 int LogMsgBox(const QString& text, QObject* control, int flags)
@@ -98,9 +96,7 @@ int LogMsgBox(const QString& text, QObject* control, int flags)
 
 int LogMsgBoxFmt(const QString& format, const QVariantList& args, int flags, QObject* control)
 {
-    const QString text = FormatText(format, args);
-    LogMsg(text);
-    return MsgBox(text, control, flags);
+    return LogMsgBox(FormatText(format, args), control, flags);
 }
 
 void LogMsgWarning(const QString& text, QObject* control)
@@ -111,9 +107,7 @@ void LogMsgWarning(const QString& text, QObject* control)
 
 void LogMsgWarningFmt(const QString& format, const QVariantList& args, QObject* control)
 {
-    const QString text = FormatText(format, args);
-    LogMsg(text);
-    MsgBox(text, control, MB_ICONWARNING);
+    LogMsgWarning(FormatText(format, args), control);
 }
 
 bool LogMsgYesNo(const QString& text, QObject* control, int flags)
@@ -125,10 +119,7 @@ bool LogMsgYesNo(const QString& text, QObject* control, int flags)
 
 bool LogMsgYesNoFmt(const QString& format, const QVariantList& args, int flags, QObject* control)
 {
-    const QString text = FormatText(format, args);
-    const bool yes = MsgYesNo(text, control, flags);
-    LogMsg(text + AnswerText(yes));
-    return yes;
+    return LogMsgYesNo(FormatText(format, args), control, flags);
 }
 
 bool LogAskYesNo(const QString& text, QObject* control, int flags)
