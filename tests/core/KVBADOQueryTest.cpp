@@ -101,8 +101,9 @@ TEST_F(KvbQuery, NullReadsAsZeroEmptyOrNullByReaderAndType)
         EXPECT_TRUE(q->FBNIsNull(col)) << c.column;
         const QVariant z = q->FieldValueZ(col);
         EXPECT_EQ(z.isValid(), c.zeroIfNull.isValid()) << c.column;
-        if (c.zeroIfNull.isValid())
+        if (c.zeroIfNull.isValid()) {
             EXPECT_EQ(z, c.zeroIfNull) << c.column;
+        }
         q->SetZeroIfNull(false);
         EXPECT_FALSE((*q)[col].isValid()) << c.column << ": without ZeroIfNull";
         EXPECT_EQ(q->FBNI(col), 0) << c.column << ": FBNI without ZeroIfNull";

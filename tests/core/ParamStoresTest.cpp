@@ -412,8 +412,9 @@ TEST_F(ParamStoreTest, ManyThreadsReadAndWriteAtOnce)
                 EXPECT_EQ(store.GetPBNI(key), i);
                 store.SetPBNS(QStringLiteral("Shared"), QStringLiteral("Значение %1").arg(i));
                 (void)store.GetPBNB(QStringLiteral("Shared"));
-                if (i % 20 == 0)
+                if (i % 20 == 0) {
                     EXPECT_TRUE(store.UpdateFile());
+                }
             }
             EXPECT_TRUE(store.UpdateFile());
         });
