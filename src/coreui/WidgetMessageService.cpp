@@ -37,29 +37,29 @@ QMessageBox::ButtonRole roleOf(int code)
 
 } // namespace
 
-TMessageBoxSpec MessageBoxSpec(int flags)
+TMessageBoxLayout MessageBoxLayout(int flags)
 {
     const TMessageButton ok{IDOK, QStringLiteral("OK")};
     const TMessageButton cancel{IDCANCEL, QStringLiteral("Отмена")};
     const TMessageButton yes{IDYES, QStringLiteral("Да")};
     const TMessageButton no{IDNO, QStringLiteral("Нет")};
-    TMessageBoxSpec spec;
+    TMessageBoxLayout layout;
     switch (flags & 0x0F) {
-    case MB_OKCANCEL: spec.buttons = {ok, cancel}; spec.escapeCode = IDCANCEL; break;
-    case MB_YESNOCANCEL: spec.buttons = {yes, no, cancel}; spec.escapeCode = IDCANCEL; break;
-    case MB_YESNO: spec.buttons = {yes, no}; spec.escapeCode = IDNO; break;
-    default: spec.buttons = {ok}; spec.escapeCode = IDOK; break;
+    case MB_OKCANCEL: layout.buttons = {ok, cancel}; layout.escapeCode = IDCANCEL; break;
+    case MB_YESNOCANCEL: layout.buttons = {yes, no, cancel}; layout.escapeCode = IDCANCEL; break;
+    case MB_YESNO: layout.buttons = {yes, no}; layout.escapeCode = IDNO; break;
+    default: layout.buttons = {ok}; layout.escapeCode = IDOK; break;
     }
     switch (flags & 0xF0) {
-    case MB_ICONSTOP: spec.icon = TMessageIcon::Stop; break;
-    case MB_ICONQUESTION: spec.icon = TMessageIcon::Question; break;
-    case MB_ICONWARNING: spec.icon = TMessageIcon::Warning; break;
-    case MB_ICONINFORMATION: spec.icon = TMessageIcon::Information; break;
-    default: spec.icon = TMessageIcon::None; break;
+    case MB_ICONSTOP: layout.icon = TMessageIcon::Stop; break;
+    case MB_ICONQUESTION: layout.icon = TMessageIcon::Question; break;
+    case MB_ICONWARNING: layout.icon = TMessageIcon::Warning; break;
+    case MB_ICONINFORMATION: layout.icon = TMessageIcon::Information; break;
+    default: layout.icon = TMessageIcon::None; break;
     }
-    const size_t defaultIndex = ((flags & MB_DEFBUTTON2) && spec.buttons.size() > 1) ? 1 : 0;
-    spec.defaultCode = spec.buttons[defaultIndex].code;
-    return spec;
+    const size_t defaultIndex = ((flags & MB_DEFBUTTON2) && layout.buttons.size() > 1) ? 1 : 0;
+    layout.defaultCode = layout.buttons[defaultIndex].code;
+    return layout;
 }
 
 QString MessageBoxText(const QString& text)
@@ -72,31 +72,31 @@ QString MessageBoxText(const QString& text)
 }
 
 std::unique_ptr<QMessageBox> CreateMessageBox(const QString& caption, const QString& text,
-                                              const TMessageBoxSpec& spec, QWidget* parent)
+                                              const TMessageBoxLayout& layout, QWidget* parent)
 {
     auto box = std::make_unique<QMessageBox>(parent ? parent : QApplication::activeWindow());
     box->setWindowTitle(caption);
     box->setTextFormat(Qt::PlainText);
     box->setText(MessageBoxText(text));
-    box->setIcon(qtIcon(spec.icon));
-    for (const TMessageButton& b : spec.buttons) {
+    box->setIcon(qtIcon(layout.icon));
+    for (const TMessageButton& b : layout.buttons) {
         QPushButton* button = box->addButton(b.text, roleOf(b.code));
         button->setProperty(kCodeProperty, b.code);
-        if (b.code == spec.defaultCode)
+        if (b.code == layout.defaultCode)
             box->setDefaultButton(button);
-        if (b.code == spec.escapeCode)
+        if (b.code == layout.escapeCode)
             box->setEscapeButton(button);
     }
     return box;
 }
 
-int MessageBoxAnswer(const QMessageBox& box, const TMessageBoxSpec& spec)
+int MessageBoxAnswer(const QMessageBox& box, const TMessageBoxLayout& layout)
 {
     const QAbstractButton* clicked = box.clickedButton();
     if (!clicked)
-        return spec.escapeCode;
+        return layout.escapeCode;
     const QVariant code = clicked->property(kCodeProperty);
-    return code.isValid() ? code.toInt() : spec.escapeCode;
+    return code.isValid() ? code.toInt() : layout.escapeCode;
 }
 
 int TWidgetMessageService::ShowMessage(TMessageKind kind, const QString& caption, const QString& text, int flags,
@@ -111,10 +111,10 @@ int TWidgetMessageService::ShowMessage(TMessageKind kind, const QString& caption
             app, [&] { answer = ShowMessage(kind, caption, text, flags, nullptr); }, Qt::BlockingQueuedConnection);
         return answer;
     }
-    const TMessageBoxSpec spec = MessageBoxSpec(flags);
-    std::unique_ptr<QMessageBox> box = CreateMessageBox(caption, text, spec);
+    const TMessageBoxLayout layout = MessageBoxLayout(flags);
+    std::unique_ptr<QMessageBox> box = CreateMessageBox(caption, text, layout);
     ExecDialog(*box);
-    const int answer = MessageBoxAnswer(*box, spec);
+    const int answer = MessageBoxAnswer(*box, layout);
     box.reset();
     FocusControl(control);
     return answer;

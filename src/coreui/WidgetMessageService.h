@@ -25,7 +25,7 @@ struct TMessageButton
 };
 
 // What a box shows, decided from the flags alone.
-struct TMessageBoxSpec
+struct TMessageBoxLayout
 {
     TMessageIcon icon = TMessageIcon::None;
     // In the order shown: "OK"; "OK", "Отмена"; "Да", "Нет"; "Да", "Нет", "Отмена".
@@ -36,16 +36,16 @@ struct TMessageBoxSpec
     // else No for a question, else OK.
     int escapeCode = IDOK;
 };
-TMessageBoxSpec MessageBoxSpec(int flags);
+TMessageBoxLayout MessageBoxLayout(int flags);
 
 // The text as a box shows it: each CR LF, LF CR or lone CR a line break.
 QString MessageBoxText(const QString& text);
 
-// A box of that spec, caption and text (parent: the active window when null).
+// A box of that layout, caption and text (parent: the active window when null).
 std::unique_ptr<QMessageBox> CreateMessageBox(const QString& caption, const QString& text,
-                                              const TMessageBoxSpec& spec, QWidget* parent = nullptr);
-// The code of the button that closed the box, or the spec's escape code.
-int MessageBoxAnswer(const QMessageBox& box, const TMessageBoxSpec& spec);
+                                              const TMessageBoxLayout& layout, QWidget* parent = nullptr);
+// The code of the button that closed the box, or the layout's escape code.
+int MessageBoxAnswer(const QMessageBox& box, const TMessageBoxLayout& layout);
 
 // The widget message service. Messages from other threads are shown by the main
 // thread while the calling thread waits for the answer.

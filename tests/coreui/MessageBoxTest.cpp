@@ -18,10 +18,10 @@
 
 namespace {
 
-QStringList buttonTexts(const TMessageBoxSpec& spec)
+QStringList buttonTexts(const TMessageBoxLayout& layout)
 {
     QStringList texts;
-    for (const auto& b : spec.buttons)
+    for (const auto& b : layout.buttons)
         texts << b.text;
     return texts;
 }
@@ -74,24 +74,24 @@ TEST(MessageBoxSpecTest, ButtonsIconAndDefaultFromTheFlags)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flags);
-        const TMessageBoxSpec spec = MessageBoxSpec(c.flags);
-        EXPECT_EQ(buttonTexts(spec), c.buttons);
-        EXPECT_EQ(spec.icon, c.icon);
-        EXPECT_EQ(spec.defaultCode, c.defaultCode);
-        EXPECT_EQ(spec.escapeCode, c.escapeCode);
+        const TMessageBoxLayout layout = MessageBoxLayout(c.flags);
+        EXPECT_EQ(buttonTexts(layout), c.buttons);
+        EXPECT_EQ(layout.icon, c.icon);
+        EXPECT_EQ(layout.defaultCode, c.defaultCode);
+        EXPECT_EQ(layout.escapeCode, c.escapeCode);
     }
 }
 
 TEST(MessageBoxSpecTest, BoxShowsTheSpecAndLineBreaks)
 {
-    const TMessageBoxSpec spec = MessageBoxSpec(MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
-    auto box = CreateMessageBox(QStringLiteral("ПО \"Талв\""), QStringLiteral("один\rдва\r\nтри"), spec);
+    const TMessageBoxLayout layout = MessageBoxLayout(MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
+    auto box = CreateMessageBox(QStringLiteral("ПО \"Талв\""), QStringLiteral("один\rдва\r\nтри"), layout);
     EXPECT_EQ(box->windowTitle(), QStringLiteral("ПО \"Талв\""));
     EXPECT_EQ(box->text(), QStringLiteral("один\nдва\nтри"));
     EXPECT_EQ(box->icon(), QMessageBox::Warning);
     ASSERT_NE(box->defaultButton(), nullptr);
     EXPECT_EQ(box->defaultButton()->text(), QStringLiteral("Нет"));
-    EXPECT_EQ(MessageBoxAnswer(*box, spec), IDNO) << "closed without a button";
+    EXPECT_EQ(MessageBoxAnswer(*box, layout), IDNO) << "closed without a button";
 }
 
 TEST(WidgetMessageServiceTest, AnswersByTheButtonPressedWithTheTitleAsCaption)
