@@ -1,6 +1,6 @@
 // Entry of the update library: the exports that KestrinApi.h describes. The
 // version steps are exported by the step files themselves (VersionStep.h).
-#include "KestrinApi.h"
+#include "core/startup/KestrinApi.h"
 
 #include "core/MsgDialogs.h"
 #include "updatelib/UpdateContext.h"

@@ -1,8 +1,8 @@
 // The workstation program: the application object, the widget services, then the
 // start-up (coreui/ZeltStartup.h) that connects, logs the user in and runs the
 // main window, or hands the data-link file to the user when it cannot connect.
-#include "core/SchemaVersionCheck.h"
-#include "core/Login.h"
+#include "core/startup/SchemaVersionCheck.h"
+#include "core/startup/Login.h"
 #include "coreui/ZeltStartup.h"
 #include "mainwindow/MainForm.h"
 #include "updatelib/InitialDatabase.h"

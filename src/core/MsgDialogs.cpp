@@ -1,6 +1,6 @@
 #include "core/MsgDialogs.h"
 
-#include "core/FormatText.h"
+#include "core/text/FormatText.h"
 
 #include <QCoreApplication>
 #include <QMutex>

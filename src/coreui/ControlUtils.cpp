@@ -1,8 +1,8 @@
 #include "coreui/ControlUtils.h"
 
-#include "core/DataSet.h"
+#include "core/data/DataSet.h"
 #include "core/MsgDialogs.h"
-#include "core/RecordUtils.h"
+#include "core/data/RecordUtils.h"
 
 #include <QApplication>
 #include <QCheckBox>

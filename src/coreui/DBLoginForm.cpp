@@ -1,6 +1,6 @@
 #include "coreui/DBLoginForm.h"
 
-#include "core/Login.h"
+#include "core/startup/Login.h"
 #include "core/MsgDialogs.h"
 #include "coreui/DialogRunner.h"
 

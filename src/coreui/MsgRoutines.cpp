@@ -1,7 +1,7 @@
 #include "coreui/MsgRoutines.h"
 
-#include "core/DBLib.h"
-#include "core/DataSet.h"
+#include "core/data/DBLib.h"
+#include "core/data/DataSet.h"
 
 #include <QCoreApplication>
 #include <QStackedWidget>

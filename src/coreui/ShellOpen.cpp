@@ -1,8 +1,8 @@
 #include "coreui/ShellOpen.h"
 
-#include "core/FormatText.h"
+#include "core/text/FormatText.h"
 #include "core/MsgDialogs.h"
-#include "core/ParamStores.h"
+#include "core/settings/ParamStores.h"
 #include "coreui/Progress.h"
 
 #include <QDesktopServices>

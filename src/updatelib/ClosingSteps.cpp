@@ -1,7 +1,7 @@
 #include "updatelib/ClosingSteps.h"
 
 #include "core/Exceptions.h"
-#include "core/VersionUtils.h"
+#include "core/text/VersionUtils.h"
 #include "updatelib/ISONotificationManager.h"
 #include "updatelib/IsoPrintFormNames.h"
 #include "updatelib/UpdateContext.h"

@@ -1,7 +1,7 @@
 #include "updatelib/DescriptorTemplateBindings.h"
 
 #include "core/Exceptions.h"
-#include "core/FormatText.h"
+#include "core/text/FormatText.h"
 #include "updatelib/UpdateContext.h"
 
 #include <QSqlQuery>

@@ -1,7 +1,7 @@
 #include "updatelib/DocCategory.h"
 
 #include "core/Exceptions.h"
-#include "core/FormatText.h"
+#include "core/text/FormatText.h"
 #include "updatelib/SchemaProbes.h"
 #include "updatelib/UpdateContext.h"
 #include "updatelib/ZeltSSUtils.h"

@@ -1,7 +1,7 @@
 #include "updatelib/RepozitDocuments.h"
 
 #include "core/Exceptions.h"
-#include "core/FormatText.h"
+#include "core/text/FormatText.h"
 #include "updatelib/DescriptorTemplateBindings.h"
 #include "updatelib/UpdateContext.h"
 

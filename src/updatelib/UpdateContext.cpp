@@ -1,9 +1,9 @@
 #include "updatelib/UpdateContext.h"
 
-#include "core/CodePages.h"
-#include "core/FormatText.h"
+#include "core/text/CodePages.h"
+#include "core/text/FormatText.h"
 #include "core/MsgDialogs.h"
-#include "core/VersionUtils.h"
+#include "core/text/VersionUtils.h"
 #include "updatelib/ScriptBatches.h"
 #include "updatelib/SqlNames.h"
 #include "updatelib/ZeltSSUtils.h"
@@ -15,7 +15,7 @@
 #include <QSqlQuery>
 #include <QStringDecoder>
 
-#include "core/PgConnection.h"
+#include "core/data/PgConnection.h"
 
 #include <libpq-fe.h>
 

@@ -1,7 +1,7 @@
 #include "updatelib/UpdateEngine.h"
 
 #include "core/Exceptions.h"
-#include "core/VersionUtils.h"
+#include "core/text/VersionUtils.h"
 #include "updatelib/ClosingSteps.h"
 #include "updatelib/UpdateContext.h"
 

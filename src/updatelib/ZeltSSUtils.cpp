@@ -1,6 +1,6 @@
 #include "updatelib/ZeltSSUtils.h"
 
-#include "core/CodePages.h"
+#include "core/text/CodePages.h"
 #include "updatelib/SqlNames.h"
 
 #include <QSqlQuery>

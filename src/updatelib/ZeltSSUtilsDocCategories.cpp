@@ -4,7 +4,7 @@
 
 #include "updatelib/ZeltSSUtils.h"
 
-#include "core/FormatText.h"
+#include "core/text/FormatText.h"
 #include "updatelib/SchemaProbes.h"
 #include "updatelib/SqlNames.h"
 #include "updatelib/UpdateContext.h"

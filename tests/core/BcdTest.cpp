@@ -1,4 +1,4 @@
-#include "core/Bcd.h"
+#include "core/text/Bcd.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "core/BlobUtil.h"
-#include "core/KvbTable.h"
-#include "core/ZipComponent.h"
+#include "core/data/BlobUtil.h"
+#include "core/data/KvbTable.h"
+#include "core/files/ZipComponent.h"
 
 #include "TempDir.h"
 #include "TestDatabase.h"

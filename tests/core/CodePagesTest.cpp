@@ -1,4 +1,4 @@
-#include "core/CodePages.h"
+#include "core/text/CodePages.h"
 
 #include <gtest/gtest.h>
 

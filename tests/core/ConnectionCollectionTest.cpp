@@ -3,10 +3,10 @@
 #include "TestDatabase.h"
 
 #include "core/Clock.h"
-#include "core/ConnectionCollection.h"
+#include "core/data/ConnectionCollection.h"
 #include "core/Exceptions.h"
 #include "core/MsgDialogs.h"
-#include "core/ZeltLogFile.h"
+#include "core/log/ZeltLogFile.h"
 
 #include <QSqlDriver>
 #include <QSqlQuery>

@@ -1,7 +1,7 @@
-#include "core/DBLib.h"
-#include "core/DU.h"
-#include "core/KvbTable.h"
-#include "core/ZeltTrans.h"
+#include "core/data/DBLib.h"
+#include "core/data/DU.h"
+#include "core/data/KvbTable.h"
+#include "core/data/ZeltTrans.h"
 
 #include "DUTestSupport.h"
 #include "ErrorOf.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/DU.h"
-#include "core/ZeltTrans.h"
+#include "core/data/DU.h"
+#include "core/data/ZeltTrans.h"
 
 #include "TestDatabase.h"
 

@@ -1,5 +1,5 @@
-#include "core/DataSetModel.h"
-#include "core/KvbTable.h"
+#include "core/data/DataSetModel.h"
+#include "core/data/KvbTable.h"
 #include "core/MsgDialogs.h"
 
 #include "TestDatabase.h"

@@ -1,5 +1,5 @@
-#include "core/Bcd.h"
-#include "core/DataSet.h"
+#include "core/text/Bcd.h"
+#include "core/data/DataSet.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "DmTestSupport.h"
 
 #include "core/Clock.h"
-#include "core/ConnectionCollection.h"
-#include "core/DBLib.h"
-#include "core/KvbTable.h"
-#include "core/SystemFoldersLib.h"
+#include "core/data/ConnectionCollection.h"
+#include "core/data/DBLib.h"
+#include "core/data/KvbTable.h"
+#include "core/settings/SystemFoldersLib.h"
 
 #include <QSqlQuery>
 

@@ -6,13 +6,13 @@
 // user tables, answerers for the message boxes, the login dialog and the schema
 // check, and the program log read back.
 
-#include "core/DU.h"
-#include "core/Dm.h"
-#include "core/Login.h"
+#include "core/data/DU.h"
+#include "core/startup/Dm.h"
+#include "core/startup/Login.h"
 #include "core/MsgDialogs.h"
-#include "core/ParamStores.h"
-#include "core/ZeltLogFile.h"
-#include "core/ZeltTrans.h"
+#include "core/settings/ParamStores.h"
+#include "core/log/ZeltLogFile.h"
+#include "core/data/ZeltTrans.h"
 
 #include "TempDir.h"
 #include "TestDatabase.h"

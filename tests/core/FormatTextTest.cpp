@@ -1,5 +1,5 @@
 #include "core/Exceptions.h"
-#include "core/FormatText.h"
+#include "core/text/FormatText.h"
 
 #include <gtest/gtest.h>
 

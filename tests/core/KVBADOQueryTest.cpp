@@ -1,7 +1,7 @@
-#include "core/Bcd.h"
-#include "core/KVBADOQuery.h"
-#include "core/KvbTable.h"
-#include "core/LogUtil.h"
+#include "core/text/Bcd.h"
+#include "core/data/KVBADOQuery.h"
+#include "core/data/KvbTable.h"
+#include "core/log/LogUtil.h"
 
 #include "TempDir.h"
 #include "TestDatabase.h"

@@ -1,4 +1,4 @@
-#include "core/KvbTable.h"
+#include "core/data/KvbTable.h"
 #include "core/MsgDialogs.h"
 
 #include "TestDatabase.h"

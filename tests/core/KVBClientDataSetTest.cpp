@@ -1,6 +1,6 @@
-#include "core/Bcd.h"
-#include "core/KVBADOQuery.h"
-#include "core/KVBClientDataSet.h"
+#include "core/text/Bcd.h"
+#include "core/data/KVBADOQuery.h"
+#include "core/data/KVBClientDataSet.h"
 
 #include "TestDatabase.h"
 

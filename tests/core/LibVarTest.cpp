@@ -1,4 +1,4 @@
-#include "core/LibVar.h"
+#include "core/text/LibVar.h"
 
 #include <QByteArray>
 #include <QDataStream>

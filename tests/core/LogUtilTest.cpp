@@ -3,8 +3,8 @@
 
 #include "core/Clock.h"
 #include "core/Exceptions.h"
-#include "core/LogUtil.h"
-#include "core/SystemFoldersLib.h"
+#include "core/log/LogUtil.h"
+#include "core/settings/SystemFoldersLib.h"
 
 #include <QDir>
 #include <QFileInfo>

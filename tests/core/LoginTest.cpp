@@ -1,9 +1,9 @@
 #include "DmTestSupport.h"
 
-#include "core/DBLib.h"
-#include "core/KvbTable.h"
-#include "core/PgConnection.h"
-#include "core/SystemFoldersLib.h"
+#include "core/data/DBLib.h"
+#include "core/data/KvbTable.h"
+#include "core/data/PgConnection.h"
+#include "core/settings/SystemFoldersLib.h"
 
 #include <QSqlQuery>
 

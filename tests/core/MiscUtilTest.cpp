@@ -1,7 +1,7 @@
-#include "core/Bcd.h"
+#include "core/text/Bcd.h"
 #include "core/Clock.h"
 #include "core/Exceptions.h"
-#include "core/MiscUtil.h"
+#include "core/text/MiscUtil.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "core/Clock.h"
 #include "core/Exceptions.h"
-#include "core/ParamStores.h"
-#include "core/SystemFoldersLib.h"
+#include "core/settings/ParamStores.h"
+#include "core/settings/SystemFoldersLib.h"
 
 #include "TempDir.h"
 

@@ -1,6 +1,6 @@
-#include "core/DBLib.h"
-#include "core/DataSet.h"
-#include "core/RecordUtils.h"
+#include "core/data/DBLib.h"
+#include "core/data/DataSet.h"
+#include "core/data/RecordUtils.h"
 
 #include "ErrorOf.h"
 

@@ -1,5 +1,5 @@
 #include "core/Exceptions.h"
-#include "core/SqlDialect.h"
+#include "core/data/SqlDialect.h"
 
 #include "TestDatabase.h"
 

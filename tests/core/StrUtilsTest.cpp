@@ -1,8 +1,8 @@
-#include "core/Bcd.h"
-#include "core/DataSet.h"
+#include "core/text/Bcd.h"
+#include "core/data/DataSet.h"
 #include "core/Exceptions.h"
-#include "core/MiscUtil.h"
-#include "core/StrUtils.h"
+#include "core/text/MiscUtil.h"
+#include "core/text/StrUtils.h"
 
 #include <QDate>
 #include <QDateTime>

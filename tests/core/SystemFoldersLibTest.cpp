@@ -1,4 +1,4 @@
-#include "core/SystemFoldersLib.h"
+#include "core/settings/SystemFoldersLib.h"
 
 #include "TempDir.h"
 #include "TestDatabase.h"

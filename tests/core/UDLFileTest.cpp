@@ -1,5 +1,5 @@
 #include "core/Exceptions.h"
-#include "core/UDLFile.h"
+#include "core/files/UDLFile.h"
 
 #include "TempDir.h"
 

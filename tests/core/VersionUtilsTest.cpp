@@ -1,5 +1,5 @@
 #include "core/Exceptions.h"
-#include "core/VersionUtils.h"
+#include "core/text/VersionUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 
 #include "core/Clock.h"
 #include "core/MsgDialogs.h"
-#include "core/ZeltLogFile.h"
-#include "core/ZipUtils.h"
+#include "core/log/ZeltLogFile.h"
+#include "core/files/ZipUtils.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

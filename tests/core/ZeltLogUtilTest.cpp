@@ -3,10 +3,10 @@
 
 #include "core/Clock.h"
 #include "core/Exceptions.h"
-#include "core/MiscUtil.h"
-#include "core/SystemFoldersLib.h"
-#include "core/ZeltLogUtil.h"
-#include "core/ZipUtils.h"
+#include "core/text/MiscUtil.h"
+#include "core/settings/SystemFoldersLib.h"
+#include "core/log/ZeltLogUtil.h"
+#include "core/files/ZipUtils.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "core/CodePages.h"
-#include "core/ZipComponent.h"
-#include "core/ZipUtils.h"
+#include "core/text/CodePages.h"
+#include "core/files/ZipComponent.h"
+#include "core/files/ZipUtils.h"
 
 #include "TempDir.h"
 

@@ -1,4 +1,4 @@
-#include "core/DataSet.h"
+#include "core/data/DataSet.h"
 #include "core/MsgDialogs.h"
 #include "coreui/ControlUtils.h"
 

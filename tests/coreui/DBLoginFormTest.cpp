@@ -1,4 +1,4 @@
-#include "core/Login.h"
+#include "core/startup/Login.h"
 #include "core/MsgDialogs.h"
 #include "coreui/DBLoginForm.h"
 #include "coreui/DialogRunner.h"

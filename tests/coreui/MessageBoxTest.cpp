@@ -1,5 +1,5 @@
-#include "core/DBLib.h"
-#include "core/DataSet.h"
+#include "core/data/DBLib.h"
+#include "core/data/DataSet.h"
 #include "core/MsgDialogs.h"
 #include "coreui/DialogRunner.h"
 #include "coreui/MsgRoutines.h"

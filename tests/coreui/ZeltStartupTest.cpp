@@ -1,6 +1,6 @@
 #include "../core/DmTestSupport.h"
 
-#include "core/SystemFoldersLib.h"
+#include "core/settings/SystemFoldersLib.h"
 #include "coreui/ShellOpen.h"
 #include "coreui/ZeltStartup.h"
 

@@ -3,9 +3,9 @@
 #include "SchemaCheckTestSupport.h"
 
 #include "core/Clock.h"
-#include "core/FormatSwitchOver.h"
-#include "core/KvbTable.h"
-#include "core/ParamStores.h"
+#include "core/startup/FormatSwitchOver.h"
+#include "core/data/KvbTable.h"
+#include "core/settings/ParamStores.h"
 
 #include <QDate>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/DBLib.h"
-#include "core/DU.h"
+#include "core/data/DBLib.h"
+#include "core/data/DU.h"
 #include "core/MsgDialogs.h"
-#include "core/ZeltLogFile.h"
-#include "core/ZeltTrans.h"
+#include "core/log/ZeltLogFile.h"
+#include "core/data/ZeltTrans.h"
 #include "updatelib/InitialDatabase.h"
 
 #include "TempDir.h"

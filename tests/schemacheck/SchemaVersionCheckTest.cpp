@@ -4,10 +4,10 @@
 #include "SchemaCheckTestSupport.h"
 
 #include "core/Clock.h"
-#include "core/CodePages.h"
+#include "core/text/CodePages.h"
 #include "core/Exceptions.h"
-#include "core/SchemaVersionCheck.h"
-#include "core/ZeltLockEngines.h"
+#include "core/startup/SchemaVersionCheck.h"
+#include "core/locks/ZeltLockEngines.h"
 
 #include <QFileInfo>
 #include <QSqlError>

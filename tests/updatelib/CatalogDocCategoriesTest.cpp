@@ -1,6 +1,6 @@
 #include "DocCategoryTestSupport.h"
 
-#include "core/CodePages.h"
+#include "core/text/CodePages.h"
 #include "updatelib/DocCategory.h"
 #include "updatelib/ZeltSSUtils.h"
 

@@ -5,7 +5,7 @@
 #include "PrintFormTablesFixture.h"
 #include "UpdateTestSupport.h"
 
-#include "KestrinApi.h"
+#include "core/startup/KestrinApi.h"
 
 #include <gtest/gtest.h>
 

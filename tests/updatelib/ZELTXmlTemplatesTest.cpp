@@ -1,6 +1,6 @@
 #include "UpdateTestSupport.h"
 
-#include "core/CodePages.h"
+#include "core/text/CodePages.h"
 #include "updatelib/UpdateContext.h"
 #include "updatelib/ZELTXmlTemplates.h"
 #include "updatelib/ZeltSSUtils.h"

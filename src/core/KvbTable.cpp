@@ -1,3 +1,0 @@
-#include "core/KvbTable.h"
-
-// The pooled classes are the wrappers themselves; nothing of their own to build.

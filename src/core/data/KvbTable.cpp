@@ -1,0 +1,3 @@
+#include "core/data/KvbTable.h"
+
+// The pooled classes are the wrappers themselves; nothing of their own to build.

@@ -1,0 +1,481 @@
+#include "core/locks/ZeltLockEngines.h"
+
+#include "core/data/DBLib.h"
+#include "core/data/DU.h"
+#include "core/text/FormatText.h"
+#include "core/data/KvbTable.h"
+#include "core/settings/ParamStores.h"
+#include "core/data/PgConnection.h"
+#include "core/data/SqlDataSet.h"
+#include "core/data/SqlDialect.h"
+#include "core/log/ZeltLogFile.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QThread>
+#include <QUuid>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <optional>
+
+namespace {
+
+thread_local std::optional<TLockOwner> t_owner;
+
+// The SQLSTATE with which dbo.p_lck_add says that a blocking lock exists
+// (lock_not_available); its other errors keep the default state.
+const QString LockRefusedState = QStringLiteral("55P03");
+
+QString messageOf(const std::exception& e)
+{
+    const auto* ours = dynamic_cast<const Exception*>(&e);
+    return ours ? ours->message() : QString::fromUtf8(e.what());
+}
+
+bool isMainThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+QString literal(const QString& text)
+{
+    return TextToSQL(text.isNull() ? QString(QLatin1String("")) : text);
+}
+
+void logReleaseFailure(const std::exception& e)
+{
+    GetLogFile()->LogException(QStringLiteral("Lock release failed:"), e);
+}
+
+// The transaction in which one attempt is decided: the connection's own short
+// transaction, or a savepoint inside the caller's. It holds the lock tables'
+// advisory lock from Lock() to its end and is undone unless committed.
+class TLockDecision
+{
+public:
+    explicit TLockDecision(const QSqlDatabase& db) : m_db(db), m_nested(PgInTransaction(db))
+    {
+        if (m_nested)
+            ExecuteSQL(QStringLiteral("savepoint zelt_lock_attempt"));
+        else if (!m_db.transaction())
+            throw SqlErrorOf(m_db.lastError(), QStringLiteral("BEGIN"));
+        m_open = true;
+    }
+    ~TLockDecision()
+    {
+        if (!m_open)
+            return;
+        try {
+            if (m_nested) {
+                ExecuteSQL(QStringLiteral("rollback to savepoint zelt_lock_attempt"));
+                ExecuteSQL(QStringLiteral("release savepoint zelt_lock_attempt"));
+            } else {
+                m_db.rollback();
+            }
+        } catch (const std::exception& e) {
+            logReleaseFailure(e);
+        }
+    }
+    TLockDecision(const TLockDecision&) = delete;
+    TLockDecision& operator=(const TLockDecision&) = delete;
+
+    void Lock() { ExecuteSQLFmt(QStringLiteral("select pg_advisory_xact_lock(%d)"), {LockTableMutexKey}); }
+
+    void Commit()
+    {
+        if (m_nested)
+            ExecuteSQL(QStringLiteral("release savepoint zelt_lock_attempt"));
+        else if (!m_db.commit())
+            throw SqlErrorOf(m_db.lastError(), QStringLiteral("COMMIT"));
+        m_open = false;
+    }
+
+private:
+    QSqlDatabase m_db;
+    bool m_nested;
+    bool m_open = false;
+};
+
+// Runs probe statements; a failure inside an open transaction is undone to a
+// savepoint so that the caller's transaction goes on.
+bool probe(const std::function<void()>& statements)
+{
+    const bool nested = PgInTransaction(ThreadDU().prior());
+    try {
+        if (nested)
+            ExecuteSQL(QStringLiteral("savepoint zelt_lock_probe"));
+        statements();
+        if (nested)
+            ExecuteSQL(QStringLiteral("release savepoint zelt_lock_probe"));
+        return true;
+    } catch (...) {
+        if (nested) {
+            try {
+                ExecuteSQL(QStringLiteral("rollback to savepoint zelt_lock_probe"));
+                ExecuteSQL(QStringLiteral("release savepoint zelt_lock_probe"));
+            } catch (...) {
+            }
+        }
+        return false;
+    }
+}
+
+void setParam(TKVBADOQuery& q, const QString& name, const QVariant& value, TFieldType type = ftString)
+{
+    TParam& p = q.ParamByName(name);
+    p.DataType = type;
+    p.Value = value;
+}
+
+TLockRec recordOfRow(const TKVBADOQuery& q)
+{
+    TLockRec rec;
+    rec.LockId = q.FBNS(QStringLiteral("lock_id"));
+    rec.LockType = LockTypeByCode(q.FBNS(QStringLiteral("lock_type")));
+    rec.UserId = q.FBNI(QStringLiteral("user_id"));
+    rec.PCName = q.FBNS(QStringLiteral("pc_name"));
+    rec.Param = q.FBNS(QStringLiteral("param"));
+    rec.Path = q.FBNS(QStringLiteral("path"));
+    return rec;
+}
+
+// The expression of a new row's create_date: the server's time, but never earlier
+// than a millisecond after the youngest row, so that age follows the order of decision.
+QString newCreateDate()
+{
+    return QStringLiteral("greatest(%1, (select max(create_date) + interval '1 millisecond' from locks))")
+        .arg(SQLNow());
+}
+
+std::atomic<const TLockEngineClass*> g_engine{nullptr};
+std::mutex g_engineMutex;
+
+} // namespace
+
+// --- owner -----------------------------------------------------------------------
+
+TLockOwner CurrentLockOwner()
+{
+    if (t_owner)
+        return *t_owner;
+    const TZELTParamStore* store = ParamStore();
+    if (!store)
+        throw EAssertionFailed(QStringLiteral("The program's settings are not loaded"));
+    TLockOwner owner;
+    owner.UserId = store->GetPBNI(QStringLiteral("UserID"));
+    owner.PCName = store->GetPBNS(QStringLiteral("ComputerName"));
+    owner.Path = QFileInfo(GetExeFileName()).absolutePath();
+    return owner;
+}
+
+void SetThreadLockOwner(const TLockOwner* owner)
+{
+    if (owner)
+        t_owner = *owner;
+    else
+        t_owner.reset();
+}
+
+// --- TLockBase -------------------------------------------------------------------
+
+TLockBase::TLockBase(TLockTypes lockType, const QString& param)
+{
+    const TLockOwner owner = CurrentLockOwner();
+    FLockRec.LockType = lockType;
+    FLockRec.Param = param;
+    FLockRec.UserId = owner.UserId;
+    FLockRec.PCName = owner.PCName;
+    FLockRec.Path = owner.Path;
+}
+
+TLockBase::~TLockBase() = default;
+
+bool TLockBase::Available()
+{
+    return probe([] {
+        GetValueFmt(QStringLiteral("select lock_type from lock_types where lock_type = '%s'"),
+                    {QStringLiteral("DICT_EDIT")});
+        GetValue(QStringLiteral("select path from locks where 1 = 1"));
+    });
+}
+
+QString TLockBase::RefusalText(TLockTypes attempted, const std::vector<TLockRec>& blockers)
+{
+    const QString attempt = GetLockAttemptName(attempted);
+    const QString block = blockers.empty() ? QString() : GetLockBlockName(blockers.front().LockType);
+    const QString ending = blockers.size() == 1 ? QStringLiteral("я") : QStringLiteral("ей:");
+    QString list;
+    for (const TLockRec& rec : blockers)
+        list += QStringLiteral("\r \"") + GetUserNameByID(rec.UserId) + QStringLiteral("\" на компьютере \"")
+                + rec.PCName + QLatin1Char('"');
+    return FormatText(QStringLiteral("Нельзя %s пока %s у пользовател%s %s"), {attempt, block, ending, list});
+}
+
+void TLockBase::LogDeleted() const
+{
+    LogFmt(QStringLiteral("Снята блокировка %s"), {LockTypeCode(FLockRec.LockType)});
+}
+
+void TLockBase::LogTaken() const
+{
+    LogFmt(QStringLiteral("Установлена блокировка %s"), {LockTypeCode(FLockRec.LockType)});
+}
+
+void TLockBase::ReportRefusal(const QString& text)
+{
+    if (!isMainThread())
+        throw ELockException(text);
+    LogMsgInfo(text);
+}
+
+// --- TAccessLock -----------------------------------------------------------------
+
+TAccessLock::TAccessLock(TLockTypes lockType, const QString& param) : TLockBase(lockType, param)
+{
+    FLockRec.LockId = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
+
+TAccessLock::~TAccessLock()
+{
+    try {
+        DeleteLock();
+    } catch (const std::exception& e) {
+        logReleaseFailure(e);
+    }
+}
+
+void TAccessLock::InsertLock()
+{
+    const bool withParam = !FLockRec.Param.isEmpty();
+    ExecuteSQLFmt(QStringLiteral("insert into locks (lock_id, lock_type, user_id, pc_name, path, create_date %s) "
+                                 "values(%s, %s, %d, %s, %s, %s %s)"),
+                  {withParam ? QStringLiteral(", param") : QString(), literal(FLockRec.LockId),
+                   literal(LockTypeCode(FLockRec.LockType)), FLockRec.UserId, literal(FLockRec.PCName),
+                   literal(FLockRec.Path), newCreateDate(),
+                   withParam ? QStringLiteral(", ") + literal(FLockRec.Param) : QString()});
+}
+
+QString TAccessLock::GetBlockLockList(TLockTypes lockType)
+{
+    TDU& du = ThreadDU();
+    const int index = du.GetFirstUnusedQuery();
+    QStringList codes;
+    try {
+        OpenSQLFmt(QStringLiteral("select * from lock_rel where attempt_lock = %s"),
+                   {literal(LockTypeCode(lockType))}, index);
+        TKVBQuery& q = du.SQLs(index);
+        for (q.First(); !q.Eof(); q.Next())
+            codes << literal(q.FBNS(QStringLiteral("block_lock")));
+    } catch (...) {
+        du.FreeQuery(index);
+        throw;
+    }
+    du.FreeQuery(index);
+    return codes.join(QStringLiteral(", "));
+}
+
+bool TAccessLock::FindBlockingLocks()
+{
+    const QString blockList = GetBlockLockList(FLockRec.LockType);
+    // A kind that nothing blocks is always granted.
+    if (blockList.isEmpty())
+        return true;
+    TDU& du = ThreadDU();
+    const int index = du.GetFirstUnusedQuery();
+    bool granted = false;
+    try {
+        OpenSQLFmt(QStringLiteral("select * \r\nfrom locks \r\nwhere \r\n\t(lock_type in (%s) \r\n"
+                                  "\tand (not (user_id = %d and pc_name = %s and path = %s) or lock_type = "
+                                  "'ONL_SEND_DOC') \r\n\tor lock_id = %s) %s \r\norder by create_date, lock_id "),
+                   {blockList, FLockRec.UserId, literal(FLockRec.PCName), literal(FLockRec.Path),
+                    literal(FLockRec.LockId),
+                    FLockRec.Param.isEmpty() ? QString() : QStringLiteral("and param = ") + literal(FLockRec.Param)},
+                   index);
+        TKVBQuery& q = du.SQLs(index);
+        q.First();
+        granted = !q.Eof() && q.FBNS(QStringLiteral("lock_id")) == FLockRec.LockId;
+        if (!granted) {
+            FBlockedLockRec.clear();
+            for (; !q.Eof(); q.Next())
+                if (q.FBNS(QStringLiteral("lock_id")) != FLockRec.LockId)
+                    FBlockedLockRec.push_back(recordOfRow(q));
+        }
+    } catch (...) {
+        du.FreeQuery(index);
+        throw;
+    }
+    du.FreeQuery(index);
+    return granted;
+}
+
+bool TAccessLock::CreateLock(std::unique_ptr<TLockBase>& lock, TLockTypes lockType, const QString& param)
+{
+    lock.reset();
+    auto own = std::make_unique<TAccessLock>(lockType, param);
+    bool granted = false;
+    {
+        TLockDecision decision(ThreadDU().prior());
+        decision.Lock();
+        own->InsertLock();
+        granted = own->FindBlockingLocks();
+        if (granted)
+            decision.Commit();
+    }
+    if (granted) {
+        own->LogTaken();
+        lock = std::move(own);
+        return true;
+    }
+    const QString text = RefusalText(lockType, own->FBlockedLockRec);
+    own.reset();
+    ReportRefusal(text);
+    return false;
+}
+
+void TAccessLock::DeleteLock()
+{
+    ExecuteSQLFmt(QStringLiteral("delete from locks where lock_id = %s"), {literal(FLockRec.LockId)});
+    LogDeleted();
+}
+
+void TAccessLock::DeleteAllUserLocks()
+{
+    const TLockOwner owner = CurrentLockOwner();
+    ExecuteSQLFmt(QStringLiteral("delete from locks where user_id = %d and pc_name = %s and path = %s "),
+                  {owner.UserId, literal(owner.PCName), literal(owner.Path)});
+}
+
+const TLockEngineClass& TAccessLock::Class()
+{
+    static const TLockEngineClass engine{"TAccessLock", &TAccessLock::CreateLock, &TAccessLock::DeleteAllUserLocks};
+    return engine;
+}
+
+// --- TMSSQLLock ------------------------------------------------------------------
+
+// The procedures live in schema dbo, as the version steps create them; the calls
+// name the schema, so that they do not depend on the connection's search path.
+
+TMSSQLLock::TMSSQLLock(TLockTypes lockType, const QString& param) : TLockBase(lockType, param) {}
+
+TMSSQLLock::~TMSSQLLock()
+{
+    try {
+        DeleteLock();
+    } catch (const std::exception& e) {
+        logReleaseFailure(e);
+    }
+}
+
+bool TMSSQLLock::AddLock()
+{
+    TDU& du = ThreadDU();
+    // dbo.p_lck_add commits: it must run outside any transaction of the caller.
+    if (PgInTransaction(du.prior()))
+        throw Exception(QStringLiteral("Запрещается накладывать блокировки при открытой транзакции"));
+    TKVBADOQuery add(du.prior());
+    add.SetParamCheck(false);
+    add.SetSQLText(FormatText(QStringLiteral("call dbo.p_lck_add(\r\n    p_lock_id => null, \r\n"
+                                             "    p_lock_type => %s, \r\n    p_user_id => %d, \r\n"
+                                             "    p_pc_name => %s, \r\n    p_param => %s)"),
+                              {literal(LockTypeCode(FLockRec.LockType)), FLockRec.UserId, literal(FLockRec.PCName),
+                               FLockRec.Param.isEmpty() ? QStringLiteral("null") : literal(FLockRec.Param)}));
+    try {
+        add.Open();
+        FLockRec.LockId = add.FBNS(QStringLiteral("p_lock_id"));
+        return true;
+    } catch (const ESqlError& e) {
+        if (e.SqlState() != LockRefusedState)
+            throw;
+        FBlockedLockRec.clear();
+        TKVBADOQuery blocked(du.prior());
+        blocked.SetSQLText(QStringLiteral("select * from dbo.p_lck_blocked_lock(\r\n"
+                                          "    p_attempt_lock => :p_attempt_lock, \r\n"
+                                          "    p_user_id => :p_user_id, \r\n    p_pc_name => :p_pc_name, \r\n"
+                                          "    p_param => :p_param)"));
+        setParam(blocked, QStringLiteral("p_attempt_lock"), LockTypeCode(FLockRec.LockType));
+        setParam(blocked, QStringLiteral("p_user_id"), FLockRec.UserId, ftInteger);
+        setParam(blocked, QStringLiteral("p_pc_name"), FLockRec.PCName);
+        // The blockers of this parameter only: holders of other documents did not refuse it.
+        setParam(blocked, QStringLiteral("p_param"), FLockRec.Param.isEmpty() ? QVariant() : FLockRec.Param);
+        blocked.Open();
+        for (blocked.First(); !blocked.Eof(); blocked.Next())
+            FBlockedLockRec.push_back(recordOfRow(blocked));
+        // The blocker went away meanwhile: the procedure's own words are the answer.
+        if (FBlockedLockRec.empty())
+            throw;
+        return false;
+    }
+}
+
+bool TMSSQLLock::CreateLock(std::unique_ptr<TLockBase>& lock, TLockTypes lockType, const QString& param)
+{
+    lock = std::make_unique<TMSSQLLock>(lockType, param);
+    auto* own = static_cast<TMSSQLLock*>(lock.get());
+    try {
+        if (!own->AddLock())
+            throw Exception(RefusalText(lockType, own->FBlockedLockRec));
+        own->LogTaken();
+        return true;
+    } catch (const std::exception& e) {
+        const QString text = messageOf(e);
+        lock.reset();
+        ReportRefusal(text);
+        return false;
+    }
+}
+
+void TMSSQLLock::DeleteLock()
+{
+    TKVBADOQuery q(ThreadDU().prior());
+    q.SetSQLText(QStringLiteral("select dbo.p_lck_delete_lock(\r\n    p_lock_id => :p_lock_id)"));
+    setParam(q, QStringLiteral("p_lock_id"), FLockRec.LockId.isNull() ? QString(QLatin1String("")) : FLockRec.LockId);
+    q.ExecSQL();
+    LogDeleted();
+}
+
+void TMSSQLLock::DeleteAllUserLocks()
+{
+    const TLockOwner owner = CurrentLockOwner();
+    TKVBADOQuery q(ThreadDU().prior());
+    q.SetSQLText(QStringLiteral("select dbo.p_lck_delete_user_lock(\r\n    p_user_id => :p_user_id, \r\n"
+                                "    p_pc_name => :p_pc_name)"));
+    setParam(q, QStringLiteral("p_user_id"), owner.UserId, ftInteger);
+    setParam(q, QStringLiteral("p_pc_name"), owner.PCName);
+    q.ExecSQL();
+}
+
+const TLockEngineClass& TMSSQLLock::Class()
+{
+    static const TLockEngineClass engine{"TMSSQLLock", &TMSSQLLock::CreateLock, &TMSSQLLock::DeleteAllUserLocks};
+    return engine;
+}
+
+// --- engine choice ---------------------------------------------------------------
+
+const TLockEngineClass& GetLockEngineClass()
+{
+    if (const TLockEngineClass* engine = g_engine.load(std::memory_order_acquire))
+        return *engine;
+    std::lock_guard<std::mutex> guard(g_engineMutex);
+    if (const TLockEngineClass* engine = g_engine.load(std::memory_order_acquire))
+        return *engine;
+    const QString value = GetControlVar(QStringLiteral("SYS"), QStringLiteral("USE_NEW_LOCK_ENGINE"),
+                                        QStringLiteral("Использовать новый механизм блокировок"), true,
+                                        QStringLiteral("NO"));
+    const TLockEngineClass* engine = value.trimmed().compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0
+                                         ? &TMSSQLLock::Class()
+                                         : &TAccessLock::Class();
+    g_engine.store(engine, std::memory_order_release);
+    return *engine;
+}
+
+void ResetLockEngineClass()
+{
+    std::lock_guard<std::mutex> guard(g_engineMutex);
+    g_engine.store(nullptr, std::memory_order_release);
+}

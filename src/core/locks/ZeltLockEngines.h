@@ -1,0 +1,171 @@
+#pragma once
+
+#include "core/locks/ZeltLockUtil.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+// The engines behind a lock between sessions. A lock is a row of table locks:
+// its kind, its holder (user, computer and program folder) and an optional
+// parameter text that narrows it (a document id). Whether it may be taken is
+// decided by table lock_rel. Two interchangeable engines keep the same contract:
+// TAccessLock works on the tables with plain SQL, TMSSQLLock through the stored
+// procedures dbo.p_lck_add, dbo.p_lck_delete_lock, dbo.p_lck_delete_user_lock and
+// dbo.p_lck_blocked_lock. Callers use the handle TLock of ZeltLocks.h.
+//
+// Both engines decide under one transaction-level advisory lock of the server
+// (LockTableMutexKey), taken around inserting the new row and looking for its
+// blockers, so two sessions can never both be granted locks that exclude each
+// other: the later one sees the earlier one's committed row. Every new row gets a
+// create_date later than every row already in the table, so the age of the rows is
+// the order in which attempts were decided; rows of equal age (written by other
+// programs) are ordered by lock_id, the same for every session.
+
+// The advisory-lock key that both engines (and the procedure dbo.p_lck_add) take.
+constexpr long long LockTableMutexKey = 1514490964;
+
+// One lock: its row of table locks.
+struct TLockRec
+{
+    QString LockId;                  // a GUID text
+    TLockTypes LockType = ltDictEdit;
+    int UserId = 0;                  // s_users.user_id
+    QString PCName;
+    QString Param;                   // empty: no parameter
+    QString Path;                    // the holder's program folder
+};
+
+// Who takes the locks of a thread: the user, the computer and the program's folder.
+struct TLockOwner
+{
+    int UserId = 0;
+    QString PCName;
+    QString Path;
+};
+
+// The owner of the calling thread's new locks: the one set for the thread by
+// SetThreadLockOwner, else the integer setting "UserID" and the text setting
+// "ComputerName" of the program's settings store and the running program's folder
+// (without a trailing separator).
+TLockOwner CurrentLockOwner();
+// Makes the calling thread take its locks as the given owner (a session of its own
+// that stands for another workstation); nullptr returns to the program's settings.
+void SetThreadLockOwner(const TLockOwner* owner);
+
+// The engine base: one lock object, its row and the blockers found when refused.
+class TLockBase
+{
+public:
+    // The record of a new lock: the kind and parameter, and the calling thread's owner.
+    TLockBase(TLockTypes lockType, const QString& param);
+    virtual ~TLockBase();
+    TLockBase(const TLockBase&) = delete;
+    TLockBase& operator=(const TLockBase&) = delete;
+
+    const TLockRec& LockRec() const { return FLockRec; }
+    // The locks that refused the last attempt (oldest first).
+    const std::vector<TLockRec>& BlockedLockRec() const { return FBlockedLockRec; }
+
+    // Removes the held lock and logs "Снята блокировка <code>".
+    virtual void DeleteLock() = 0;
+
+    // True when the lock tables can be used: lock_types answers and locks has its
+    // column path. False on any error, never raises.
+    static bool Available();
+
+    // The text that tells the user why a lock of the kind was refused by the
+    // blockers: "Нельзя <attempt> пока <block> у пользователя" and one line per
+    // blocker, or "...пользователей:" and the lines, each line a CR, a blank, the
+    // user's name in double quotes, " на компьютере " and the computer in double quotes.
+    static QString RefusalText(TLockTypes attempted, const std::vector<TLockRec>& blockers);
+
+protected:
+    // Logs "Снята блокировка <code>".
+    void LogDeleted() const;
+    // Logs "Установлена блокировка <code>".
+    void LogTaken() const;
+    // Reports a refusal: outside the main thread raises ELockException with the text;
+    // in the main thread writes it to the log and shows it in an information box.
+    static void ReportRefusal(const QString& text);
+
+    TLockRec FLockRec;
+    std::vector<TLockRec> FBlockedLockRec;
+};
+
+// The operations of an engine class that need no lock object.
+struct TLockEngineClass
+{
+    const char* Name;
+    // Tries to take a lock: True with the lock object in lock; False when refused (lock
+    // empty; refusal reported as ReportRefusal says). Errors: see the engines.
+    bool (*CreateLock)(std::unique_ptr<TLockBase>& lock, TLockTypes lockType, const QString& param);
+    // Removes every lock of the calling thread's owner.
+    void (*DeleteAllUserLocks)();
+};
+
+// Plain-SQL engine: inserts its row and looks for older blocking rows of other
+// holders (another user, computer or program folder), plus the holder's own
+// ONL_SEND_DOC locks (a document the background sender holds cannot be edited).
+class TAccessLock : public TLockBase
+{
+public:
+    // A new lock object with a new GUID; nothing is written yet.
+    TAccessLock(TLockTypes lockType, const QString& param);
+    // Removes the row (DeleteLock); an error is logged, not raised.
+    ~TAccessLock() override;
+
+    void DeleteLock() override;
+
+    // Inserts the row and looks for blockers in one transaction (a savepoint when one
+    // is open on the connection: the row is then seen by others, and the advisory lock
+    // held, only from the caller's commit). Refused: the insert is undone, the lock
+    // object freed and the refusal reported. Database errors are raised, with the
+    // lock object freed.
+    static bool CreateLock(std::unique_ptr<TLockBase>& lock, TLockTypes lockType, const QString& param);
+    static void DeleteAllUserLocks();
+    static const TLockEngineClass& Class();
+
+    // The codes that block the kind, each as an SQL literal, joined by ", "; empty
+    // when lock_rel has no row for it.
+    static QString GetBlockLockList(TLockTypes lockType);
+
+private:
+    void InsertLock();
+    // True when the lock is granted (no row of lock_rel for the kind, or the oldest
+    // row found is the own one); else fills FBlockedLockRec.
+    bool FindBlockingLocks();
+};
+
+// Stored-procedure engine: dbo.p_lck_add decides and commits on its own, so it
+// refuses to run while a transaction is open on the connection.
+class TMSSQLLock : public TLockBase
+{
+public:
+    TMSSQLLock(TLockTypes lockType, const QString& param);
+    // Runs DeleteLock (also for a refused lock, with an empty id); an error is logged.
+    ~TMSSQLLock() override;
+
+    void DeleteLock() override;
+
+    // Every failure (a refusal, an open transaction, a database error) is reported as
+    // a refusal with its text, and the answer is False.
+    static bool CreateLock(std::unique_ptr<TLockBase>& lock, TLockTypes lockType, const QString& param);
+    static void DeleteAllUserLocks();
+    static const TLockEngineClass& Class();
+
+    // Calls dbo.p_lck_add: True with LockId set; False with FBlockedLockRec filled
+    // when the procedure refused. Raises "Запрещается накладывать блокировки при
+    // открытой транзакции" inside a transaction, and the procedure's own error when
+    // it failed for another reason than a blocking lock.
+    bool AddLock();
+};
+
+// The engine of the process, chosen at the first call and kept: the stored-procedure
+// engine when the control variable SYS/USE_NEW_LOCK_ENGINE ("Использовать новый
+// механизм блокировок", created with "NO" when missing) is "YES" in any case, else
+// the plain-SQL engine.
+const TLockEngineClass& GetLockEngineClass();
+// Forgets the choice, so that the next call reads the variable again (tests).
+void ResetLockEngineClass();

@@ -1,0 +1,524 @@
+#include "core/startup/Dm.h"
+
+#include "core/Clock.h"
+#include "core/data/ConnectionCollection.h"
+#include "core/locks/CounterList.h"
+#include "core/data/DBLib.h"
+#include "core/data/DU.h"
+#include "core/Exceptions.h"
+#include "core/startup/Login.h"
+#include "core/settings/ParamStores.h"
+#include "core/data/SqlDialect.h"
+#include "core/files/UDLFile.h"
+#include "core/locks/ZeltLocks.h"
+#include "core/log/ZeltLogFile.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <libpq-fe.h>
+
+#include <vector>
+
+TDm* Dm = nullptr;
+
+namespace {
+
+const QString kPriorName = QStringLiteral("Prior");
+
+// When the statement now completing began, per thread: statements that run at the
+// same time on several threads are each timed from their own start.
+thread_local QDateTime t_statementStart;
+
+QString messageOf(const std::exception& e)
+{
+    if (const auto* ex = dynamic_cast<const Exception*>(&e))
+        return ex->message();
+    return QString::fromLocal8Bit(e.what());
+}
+
+// The entries of a connection string as name -> value (names compared without regard to case).
+QString udlValue(const QStringList& entries, const QString& name)
+{
+    for (const QString& entry : entries) {
+        const int eq = entry.indexOf(QLatin1Char('='));
+        const QString key = (eq < 0 ? entry : entry.left(eq)).trimmed();
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return eq < 0 ? QString() : entry.mid(eq + 1).trimmed();
+    }
+    return QString();
+}
+
+bool udlHas(const QStringList& entries, const QString& name)
+{
+    for (const QString& entry : entries) {
+        const int eq = entry.indexOf(QLatin1Char('='));
+        if ((eq < 0 ? entry : entry.left(eq)).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Whether the server named by the settings answers at all; asked only after a
+// connection failed, to tell the user whether the server or the login is at fault.
+TConnectFailure classifyFailure(const TConnectionParams& params)
+{
+    std::vector<QByteArray> keys;
+    std::vector<QByteArray> values;
+    auto add = [&](const char* key, const QString& value) {
+        if (!value.isEmpty()) {
+            keys.emplace_back(key);
+            values.push_back(value.toUtf8());
+        }
+    };
+    add("host", params.host);
+    add("port", params.port >= 0 ? QString::number(params.port) : QString());
+    add("dbname", params.database);
+    add("user", params.user);
+    add("connect_timeout", QStringLiteral("5"));
+    std::vector<const char*> k;
+    std::vector<const char*> v;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        k.push_back(keys[i].constData());
+        v.push_back(values[i].constData());
+    }
+    k.push_back(nullptr);
+    v.push_back(nullptr);
+    switch (PQpingParams(k.data(), v.data(), 0)) {
+    case PQPING_OK: return TConnectFailure::AccessDenied;
+    case PQPING_REJECT:
+    case PQPING_NO_RESPONSE: return TConnectFailure::NoServer;
+    default: return TConnectFailure::Other;
+    }
+}
+
+void applyParams(QSqlDatabase& connection, const TConnectionParams& params)
+{
+    connection.setHostName(params.host);
+    connection.setPort(params.port);
+    connection.setDatabaseName(params.database);
+    connection.setUserName(params.user);
+    connection.setPassword(params.password);
+    connection.setConnectOptions(params.options);
+}
+
+TZELTParamStore& store()
+{
+    TZELTParamStore* s = ParamStore();
+    if (!s)
+        throw EAssertionFailed(QStringLiteral("Хранилище параметров не создано"));
+    return *s;
+}
+
+QString recordsetText(QSqlQuery& q)
+{
+    if (!q.isActive() || !q.isSelect() || q.isForwardOnly())
+        return QStringLiteral("<NOT ASSIGNED>");
+    if (!q.first()) {
+        q.seek(QSql::BeforeFirstRow);
+        return QStringLiteral("<EMPTY>");
+    }
+    QStringList rows;
+    const int count = q.record().count();
+    do {
+        QStringList cells;
+        for (int i = 0; i < count; ++i)
+            cells << (q.isNull(i) ? QStringLiteral("<NULL>") : LogValueText(q.value(i)));
+        rows << cells.join(QStringLiteral(" | "));
+    } while (q.next());
+    q.seek(QSql::BeforeFirstRow);
+    return rows.join(QStringLiteral("\r\n"));
+}
+
+} // namespace
+
+// --- connection strings ---
+
+bool UdlStringUsesIntegratedLogin(const QString& udlString)
+{
+    return udlValue(TUDLFile::SplitInitString(udlString), QStringLiteral("Integrated Security")) == QLatin1String("SSPI");
+}
+
+TConnectionParams ConnectionParamsFromUdl(const QString& udlString, const QString& userName, const QString& password)
+{
+    const QStringList entries = TUDLFile::SplitInitString(udlString);
+    TConnectionParams params;
+    params.driver = QStringLiteral("QPSQL");
+    params.host = udlValue(entries, QStringLiteral("Data Source"));
+    bool ok = false;
+    const int port = udlValue(entries, QStringLiteral("Port")).toInt(&ok);
+    params.port = ok ? port : -1;
+    params.database = udlValue(entries, QStringLiteral("Initial Catalog"));
+    if (UdlStringUsesIntegratedLogin(udlString)) {
+        // The operating-system login: the role the file names, else the user's own name.
+        params.user = udlValue(entries, QStringLiteral("User ID"));
+        if (params.user.isEmpty())
+            params.user = GetWindowsUserName();
+        params.password = udlValue(entries, QStringLiteral("Password"));
+    } else {
+        params.user = userName;
+        params.password = password;
+    }
+    // A server that does not answer must not keep the user waiting long.
+    params.options = QStringLiteral("connect_timeout=15");
+    return params;
+}
+
+QString UdlStringForLog(const QString& udlString)
+{
+    const QStringList entries = TUDLFile::SplitInitString(udlString);
+    if (!udlHas(entries, QStringLiteral("Password")))
+        return udlString;
+    QStringList shown;
+    for (const QString& entry : entries) {
+        const int eq = entry.indexOf(QLatin1Char('='));
+        if (eq >= 0 && entry.left(eq).trimmed().compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0)
+            shown << entry.left(eq + 1) + QStringLiteral("***");
+        else
+            shown << entry;
+    }
+    return shown.join(QLatin1Char(';'));
+}
+
+QString ConnectFailurePrefix(TConnectFailure failure)
+{
+    switch (failure) {
+    case TConnectFailure::NoServer:
+        return QStringLiteral("Отсутствует доступ к источнику данных. Обратитесь к администратору\r");
+    case TConnectFailure::AccessDenied:
+        return QStringLiteral("Отсутствуют права доступа к источнику данных. Обратитесь к администратору\r");
+    case TConnectFailure::Other: break;
+    }
+    return QString();
+}
+
+// --- the module ---
+
+TDm::TDm()
+{
+    // Qt knows every connection by name. The name of a module freed before is taken
+    // over (its handles, kept by datasets that outlived it, are closed); while
+    // another module lives, a number is added, so two modules never share one.
+    if (!Dm && QSqlDatabase::contains(kPriorName))
+        QSqlDatabase::removeDatabase(kPriorName);
+    FPriorName = kPriorName;
+    for (int n = 2; QSqlDatabase::contains(FPriorName); ++n)
+        FPriorName = kPriorName + QString::number(n);
+    FPrior = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), FPriorName);
+    Dm = this;
+}
+
+TDm::~TDm()
+{
+    DataModuleDestroy();
+    if (DU && DU->prior().connectionName() == FPriorName) {
+        DU->SetPrior(QSqlDatabase());
+        DU->SetConnection();
+    }
+    FPrior.close();
+    if (Dm == this)
+        Dm = nullptr;
+}
+
+void TDm::DataModuleCreate()
+{
+    FUdlString.clear();
+    FAdditionalConnection = std::make_unique<TConnectionCollection>(FPrior);
+    FAdditionalConnection->SetOpener([this](QSqlDatabase& connection) { return OpenConnection(connection, false); });
+
+    if (!ParamStore()) {
+        SetParamStore(std::make_unique<TZELTParamStore>());
+        const QString tempDir = ParamStore()->GetPBNS(QStringLiteral("TempDir"));
+        if (!tempDir.isEmpty())
+            ForceFolder(tempDir);
+    }
+
+    TZeltLogFile* log = GetLogFile();
+    log->SetFileName(GetLogFileName());
+    const QStringList arguments = m_argumentsSet ? m_arguments : QCoreApplication::arguments().mid(1);
+    log->SetLogType(CommandLineLogType(arguments));
+
+    TDU& du = ThreadDU();
+    du.SetPrior(FPrior);
+    du.SetConnection();
+
+    if (!OpenConnection(FPrior, true))
+        return;
+
+    try {
+        // PostgreSQL reads double-quoted names as names always; nothing to switch on.
+        SetSqlTraceHandler(this);
+        m_traceInstalled = true;
+
+        bool newDatabase = false;
+        if (m_prepareDatabase) {
+            try {
+                newDatabase = m_prepareDatabase(FPrior);
+            } catch (const std::exception& e) {
+                MsgWarningFmt(QStringLiteral("Не удалось открыть базу данных.\rВозможно файл поврежден или "
+                                             "недоступен.\rУкажите другую базу данных.\r(%s)"),
+                              {messageOf(e)});
+                FPrior.close();
+                return;
+            }
+        }
+        if (newDatabase)
+            AddFirstUser();
+
+        const bool ok = LoginToDatabase() && TakeConnectLock();
+        if (ok) {
+            GetCounterList(FAdditionalConnection.get());
+        } else {
+            EndRefusedSession();
+        }
+    } catch (...) {
+        // Nobody may work on a connection whose login, lock or counters failed half-way.
+        EndRefusedSession();
+        throw;
+    }
+}
+
+void TDm::DataModuleDestroy()
+{
+    if (m_destroyed)
+        return;
+    m_destroyed = true;
+    // Shutdown goes on whatever fails: each step is logged and the next one runs.
+    auto guarded = [](const char* step, const std::function<void()>& work) {
+        try {
+            work();
+        } catch (const std::exception& e) {
+            LogMsg(QStringLiteral("%1: %2").arg(QLatin1String(step), messageOf(e)));
+        }
+    };
+    guarded("CloseUserActivity", [this] { CloseUserActivity(); });
+    guarded("FreeCounterList", [] { FreeCounterList(); });
+    guarded("CloseConnections", [this] { CloseConnections(); });
+    if (m_traceInstalled) {
+        ISqlTraceHandler* previous = SetSqlTraceHandler(nullptr);
+        if (previous != this)
+            SetSqlTraceHandler(previous);
+        m_traceInstalled = false;
+    }
+    ForgetLoggedInUser();
+    FAdditionalConnection.reset();
+    // The settings go back to the INI file, then the log writes its closing lines.
+    SetParamStore(nullptr);
+    FreeLogFile();
+}
+
+QString TDm::GetUdlString() const
+{
+    return GetUdlConnectionString(GetUdlFileName());
+}
+
+bool TDm::UdlFileExists(const QString& fileName) const
+{
+    return QFile::exists(fileName);
+}
+
+bool TDm::OpenConnection(QSqlDatabase& Connection, bool LoginPrompt)
+{
+    TZELTParamStore& s = store();
+    Connection.close();
+    if (FUdlString.isEmpty()) {
+        if (!UdlFileExists(GetUdlFileName())) {
+            s.SetPBNS(QStringLiteral("CurrentDB"), QStringLiteral("SQLSERVER"));
+            s.SetPBNB(QStringLiteral("NTAuthentication"), false);
+            LogMsgWarning(QStringLiteral("Неизвестны параметры подключения к SQL Server"));
+            s.SetPBNB(QStringLiteral("TryLogin"), true);
+            return false;
+        }
+        FUdlString = GetUdlString();
+    }
+    // Written once each, so that another thread never reads a value in between.
+    const bool integrated = UdlStringUsesIntegratedLogin(FUdlString);
+    s.SetPBNB(QStringLiteral("NTAuthentication"), integrated);
+    s.SetPBNS(QStringLiteral("CurrentDB"), QStringLiteral("SQLSERVER"));
+
+    bool goOn = true;
+    if (integrated)
+        s.SetPBNS(QStringLiteral("UserName"), GetWindowsUserName());
+    else if (LoginPrompt)
+        goOn = AskLogin();
+    s.SetPBNB(QStringLiteral("TryLogin"), goOn);
+    if (!goOn)
+        return false;
+
+    const TConnectionParams params = ConnectionParamsFromUdl(
+        FUdlString, s.GetPBNS(QStringLiteral("UserName")), s.GetPBNS(QStringLiteral("Password")));
+    applyParams(Connection, params);
+    if (Connection.open()) {
+        try {
+            ApplyLoggedInUser(Connection);
+        } catch (const std::exception& e) {
+            LogMsgWarning(messageOf(e));
+            Connection.close();
+            return false;
+        }
+        return true;
+    }
+    const QString prefix = ConnectFailurePrefix(classifyFailure(params));
+    LogMsgWarning(prefix + Connection.lastError().text().trimmed());
+    return false;
+}
+
+void TDm::CloseConnections()
+{
+    if (FConnectLock) {
+        try {
+            TLock::DeleteAllUserLocks();
+        } catch (const std::exception& e) {
+            LogMsg(QStringLiteral("DeleteAllUserLocks: ") + messageOf(e));
+        }
+        FConnectLock.reset();
+    }
+    FPrior.close();
+    if (FAdditionalConnection)
+        FAdditionalConnection->CloseConnections();
+}
+
+bool TDm::TakeConnectLock()
+{
+    if (FConnectLock)
+        return true;
+    TLock::DeleteAllUserLocks();
+    return TLock::CreateLock(FConnectLock, ltConnect);
+}
+
+QString TDm::GetMarkConnection(const QSqlDatabase& connection) const
+{
+    if (connection.connectionName() == FPriorName)
+        return QString();
+    const int id = FAdditionalConnection ? FAdditionalConnection->GetID(connection) : -1;
+    return QLatin1Char('$') + QString::number(id);
+}
+
+void TDm::CloseUserActivity()
+{
+    const TZELTParamStore* s = ParamStore();
+    if (!s || !DU)
+        return;
+    const QString activityId = s->GetPBNS(QStringLiteral("ActivityID"));
+    if (activityId.isEmpty() || !DU->prior().isOpen())
+        return;
+    ExecParamSQL(QStringLiteral("update user_activity set logout_time = %1 where activity_id = :P0").arg(SQLNow()),
+                 {activityId.toInt()}, {ftInteger});
+}
+
+// --- user properties ---
+
+bool TDm::UPropExists(const QString& Name)
+{
+    const QVariant count = GetParamValue(
+        QStringLiteral("select count(*) from user_props where group_id is null and user_id = :P0 and prop_name = :P1"),
+        {store().GetPBNI(QStringLiteral("UserID")), Name}, {ftInteger, ftString});
+    return count.toInt() > 0;
+}
+
+QString TDm::GetUserProp(const QString& Name)
+{
+    return GetParamValue(QStringLiteral("select prop_value from user_props where group_id is null and user_id = :P0 "
+                                        "and prop_name = :P1"),
+                         {store().GetPBNI(QStringLiteral("UserID")), Name}, {ftInteger, ftString})
+        .toString();
+}
+
+void TDm::SetUserProp(const QString& Name, const QString& Value)
+{
+    // One statement: the row is found by its name in any case, or added with the
+    // name in upper case, and the value is in the database when this returns.
+    ExecParamSQL(QStringLiteral("insert into user_props (group_id, user_id, prop_name, prop_value) "
+                                "values (null, :P0, :P1, :P2) "
+                                "on conflict (user_id, prop_name) where group_id is null "
+                                "do update set prop_value = excluded.prop_value"),
+                 {store().GetPBNI(QStringLiteral("UserID")), Name.toUpper(), Value.isEmpty() ? QVariant() : Value},
+                 {ftInteger, ftString, ftMemo});
+}
+
+void TDm::EndRefusedSession()
+{
+    // A login that was recorded but may not go on ends now, not at the next login.
+    try {
+        CloseUserActivity();
+    } catch (const std::exception& e) {
+        LogMsg(QStringLiteral("CloseUserActivity: ") + messageOf(e));
+    }
+    if (TZELTParamStore* s = ParamStore())
+        s->SetPBNS(QStringLiteral("ActivityID"), QString());
+    ForgetLoggedInUser();
+    FPrior.close();
+}
+
+void TDm::AddFirstUser()
+{
+    const QString login = store().GetPBNS(QStringLiteral("UserName"));
+    if (login.isEmpty())
+        return;
+    ExecParamSQL(QStringLiteral("insert into s_users (user_code, user_name, user_status) select :P0, :P1, 'A' "
+                                "where not exists (select 1 from s_users where user_status = 'A')"),
+                 {login.toLower(), login}, {ftString, ftString});
+    LogFmt(QStringLiteral("New database: %s is its first user"), {login.toLower()});
+}
+
+// --- SQL trace ---
+
+bool TDm::IsTraced(const QSqlDatabase& connection) const
+{
+    if (connection.connectionName() == FPriorName)
+        return true;
+    return FAdditionalConnection && FAdditionalConnection->IsTraced(connection);
+}
+
+void TDm::TraceLine(const QString& format, const QVariantList& args) const
+{
+    GetLogFile()->ZeltLogFmt(format, args);
+}
+
+void TDm::WillExecute(const QSqlDatabase& connection)
+{
+    if (GetLogFile()->LogType() == ltNone || !IsTraced(connection))
+        return;
+    t_statementStart = Clock::now();
+}
+
+void TDm::ExecuteComplete(const QSqlDatabase& connection, const QString& command, const QSqlError& error,
+                          QSqlQuery* recordset)
+{
+    TZeltLogFile* log = GetLogFile();
+    const TLogType level = log->LogType();
+    if (level == ltNone || !IsTraced(connection))
+        return;
+    const bool failed = error.type() != QSqlError::NoError;
+    const qint64 elapsed = t_statementStart.isValid() ? t_statementStart.msecsTo(Clock::now()) : 0;
+    TraceLine(QStringLiteral("|%s %d\t|%s %s"),
+              {failed ? QStringLiteral("X") : QStringLiteral(" "), elapsed, GetMarkConnection(connection), command});
+    if (failed) {
+        const QString description = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+        log->ZeltLog(QStringLiteral("^-^ERROR: ") + description.trimmed());
+    } else if (level == ltExtended) {
+        log->ZeltLog(QStringLiteral("^-^RESULT: ")
+                     + (recordset ? recordsetText(*recordset) : QStringLiteral("<NOT ASSIGNED>")));
+    }
+}
+
+void TDm::BeginTransComplete(const QSqlDatabase& connection)
+{
+    if (GetLogFile()->LogType() != ltNone && IsTraced(connection))
+        TraceLine(QStringLiteral("|%s Begin transaction"), {GetMarkConnection(connection)});
+}
+
+void TDm::CommitTransComplete(const QSqlDatabase& connection)
+{
+    if (GetLogFile()->LogType() != ltNone && IsTraced(connection))
+        TraceLine(QStringLiteral("|%s Commit transaction"), {GetMarkConnection(connection)});
+}
+
+void TDm::RollbackTransComplete(const QSqlDatabase& connection)
+{
+    if (GetLogFile()->LogType() != ltNone && IsTraced(connection))
+        TraceLine(QStringLiteral("|%s Rollback transaction"), {GetMarkConnection(connection)});
+}

@@ -1,0 +1,425 @@
+#include "core/startup/SchemaVersionCheck.h"
+
+#include "core/Clock.h"
+#include "core/text/CodePages.h"
+#include "core/data/DBLib.h"
+#include "core/data/DU.h"
+#include "core/Exceptions.h"
+#include "core/startup/FormatSwitchOver.h"
+#include "core/text/FormatText.h"
+#include "core/settings/ParamStores.h"
+#include "core/data/PgConnection.h"
+#include "core/settings/SystemFoldersLib.h"
+#include "core/text/VersionUtils.h"
+#include "core/locks/ZeltLocks.h"
+#include "core/log/ZeltLogFile.h"
+
+// The update library's calling convention, shared with the library itself.
+#include "core/startup/KestrinApi.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <QThread>
+
+#include <cstdint>
+#include <dlfcn.h>
+
+namespace {
+
+const QString ProductName = QStringLiteral("ПО \"Талв\"");
+const QString DefaultKvbLibraryFileName = QStringLiteral("libupdateKVB.so");
+const QString SystemId = QStringLiteral("SYS");
+
+// The second update library's entry: the target's and the stored version's majors
+// and the name of the borrowed connection (as for the first library); true on success.
+using KvbUpdateVersionProc = bool (*)(std::int32_t targetMajor, std::int32_t currentMajor, const char* connectionName);
+
+TInitialDatabaseCreator& initialDatabaseCreator()
+{
+    static TInitialDatabaseCreator creator;
+    return creator;
+}
+
+bool hasSwitchPrefix(const QString& argument)
+{
+    return argument.startsWith(QLatin1Char('-')) || argument.startsWith(QLatin1Char('/'))
+           || argument.startsWith(QLatin1Char('\\'));
+}
+
+// The position of the first argument that is the switch (long or short name), or -1.
+int findSwitch(const QStringList& arguments, const QString& longName, const QString& shortName)
+{
+    for (int i = 0; i < arguments.size(); ++i) {
+        QString name = arguments.at(i);
+        if (hasSwitchPrefix(name))
+            name.remove(0, 1);
+        if (name.compare(longName, Qt::CaseInsensitive) == 0 || name.compare(shortName, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+// What the update library tells its host while it runs.
+void logProtocolLine(void*, const char16_t* line)
+{
+    LogMsg(QString::fromUtf16(line));
+}
+
+void showLibraryError(void*, const char16_t* text)
+{
+    LogMsgBox(QString::fromUtf16(text), nullptr, MB_OK | MB_ICONSTOP);
+}
+
+// A loaded shared library, unloaded (after its host hook is removed) when it goes.
+class TLoadedLibrary
+{
+public:
+    explicit TLoadedLibrary(const QString& path)
+        : m_handle(dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL))
+    {
+        if (!m_handle)
+            LogFmt(QStringLiteral("Не удалось загрузить библиотеку %s: %s"), {path, QString::fromLocal8Bit(dlerror())});
+    }
+    ~TLoadedLibrary()
+    {
+        if (m_setHost)
+            m_setHost(nullptr);
+        if (m_handle)
+            dlclose(m_handle);
+    }
+    TLoadedLibrary(const TLoadedLibrary&) = delete;
+    TLoadedLibrary& operator=(const TLoadedLibrary&) = delete;
+
+    bool loaded() const { return m_handle != nullptr; }
+    void* symbol(const char* name) const
+    {
+        void* s = dlsym(m_handle, name);
+        if (!s)
+            LogFmt(QStringLiteral("В библиотеке обновления нет функции %s"), {QString::fromLatin1(name)});
+        return s;
+    }
+    // Installs the host hook when the library has one; it is removed before unloading.
+    void installHost(const KestrinHost& host)
+    {
+        m_setHost = reinterpret_cast<KestrinSetHostProc>(dlsym(m_handle, "KestrinSetHost"));
+        if (m_setHost)
+            m_setHost(&host);
+    }
+
+private:
+    void* m_handle;
+    KestrinSetHostProc m_setHost = nullptr;
+};
+
+const char16_t* utf16(const QString& text)
+{
+    return reinterpret_cast<const char16_t*>(text.utf16());
+}
+
+} // namespace
+
+QString RequiredSchemaVersion()
+{
+    return QStringLiteral("181.1");
+}
+
+TSchemaUpdateSwitches ReadSchemaUpdateSwitches(const QStringList& arguments)
+{
+    TSchemaUpdateSwitches s;
+    s.KVBUpdate = findSwitch(arguments, QStringLiteral("kvbupdate"), QStringLiteral("nu")) >= 0;
+    s.LockIgnore = findSwitch(arguments, QStringLiteral("lockignore"), QStringLiteral("li")) >= 0;
+    const int lu = findSwitch(arguments, QStringLiteral("lastupdate"), QStringLiteral("lu"));
+    if (lu >= 0) {
+        s.LastUpdate = true;
+        if (lu + 1 < arguments.size() && !hasSwitchPrefix(arguments.at(lu + 1)))
+            s.LastUpdateValue = arguments.at(lu + 1);
+    }
+    const int es = findSwitch(arguments, QStringLiteral("executescript"), QStringLiteral("es"));
+    if (es >= 0) {
+        if (es + 1 < arguments.size())
+            s.ScriptFile = arguments.at(es + 1);
+        else
+            LogMsgWarning(QStringLiteral("Не указан файл, содержащий исполняемый скрипт"));
+    }
+    return s;
+}
+
+void SetInitialDatabaseCreator(TInitialDatabaseCreator creator)
+{
+    initialDatabaseCreator() = std::move(creator);
+}
+
+TSchemaCheckEnvironment TSchemaCheckEnvironment::Default()
+{
+    TSchemaCheckEnvironment e;
+    if (QCoreApplication::instance())
+        e.Arguments = QCoreApplication::arguments().mid(1);
+    e.LibraryFolder = QFileInfo(GetExeFileName()).absolutePath();
+    e.UpdateLibraryFileName = QStringLiteral(KESTRIN_LIBRARY_FILE_NAME);
+    e.KvbLibraryFileName = DefaultKvbLibraryFileName;
+    e.Wait = [](int milliseconds) { QThread::msleep(static_cast<unsigned long>(milliseconds)); };
+    e.CreateInitialDatabase = initialDatabaseCreator();
+    e.AppVersionText = GetAppVersionText();
+    return e;
+}
+
+TBaseSchemaUpdater::TBaseSchemaUpdater(TSchemaCheckEnvironment environment) : FEnvironment(std::move(environment))
+{
+    if (!FEnvironment.Wait)
+        FEnvironment.Wait = [](int) {};
+}
+
+TBaseSchemaUpdater::~TBaseSchemaUpdater() = default;
+
+void TBaseSchemaUpdater::ReadSettings()
+{
+    FStoredVersion = GetControlVar(SystemId, QStringLiteral("SCHEMA_VERSION"));
+    FRealDataBaseVersion = FStoredVersion;
+
+    FSwitches = ReadSchemaUpdateSwitches(FEnvironment.Arguments);
+    FKVBUpdate = FSwitches.KVBUpdate;
+    FScriptFile = FSwitches.ScriptFile;
+    if (TZELTParamStore* params = ParamStore()) {
+        params->SetPBNB(QStringLiteral("UPDATE_LOCK_IGNORE"), FSwitches.LockIgnore);
+        params->SetPersistent(QStringLiteral("UPDATE_LOCK_IGNORE"), false);
+    }
+    if (FSwitches.LastUpdate)
+        FRealDataBaseVersion = FSwitches.LastUpdateValue.isEmpty() ? PreviousVersion(FStoredVersion, true)
+                                                                   : FSwitches.LastUpdateValue;
+}
+
+QString TBaseSchemaUpdater::libraryPath(const QString& fileName) const
+{
+    // The library is taken from the program's own folder and nowhere else.
+    if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')) || fileName == QLatin1String(".")
+        || fileName == QLatin1String(".."))
+        throw EAssertionFailed(QStringLiteral("Имя библиотеки обновления должно быть именем файла: ") + fileName);
+    return QDir(FEnvironment.LibraryFolder).absoluteFilePath(fileName);
+}
+
+bool TBaseSchemaUpdater::ExecuteUpdate()
+{
+    TDU& du = ThreadDU();
+    if (FEnvironment.CreateInitialDatabase)
+        FEnvironment.CreateInitialDatabase(du.prior());
+    ReadSettings();
+
+    const QString target = RequiredSchemaVersion();
+    if (CompareVersions(target, FRealDataBaseVersion) > 0) {
+        if (!LogMsgYesNoFmt(QStringLiteral("Для корректной работы необходимо обновить\rбазу данных с версии %s до "
+                                           "версии %s\rОбновить?"),
+                            {FRealDataBaseVersion, target}))
+            return false;
+        if (!QFileInfo(libraryPath(FEnvironment.UpdateLibraryFileName)).isFile()) {
+            LogMsgWarningFmt(QStringLiteral("Не нaйден файл \"%s\", необходимый для обновления базы данных.\rПовторите "
+                                            "процедуру обновления %s и запустите программу снова."),
+                             {FEnvironment.UpdateLibraryFileName, ProductName});
+            return false;
+        }
+        if (!RunUpdateLibrary()) {
+            LogMsgWarningFmt(QStringLiteral("Обновление прошло неудачно.\rЗакройте все запущенные экземпляры %s\rи "
+                                            "перезапустите программу"),
+                             {ProductName});
+            return false;
+        }
+        if (FKVBUpdate) {
+            const bool exists = QFileInfo(libraryPath(FEnvironment.KvbLibraryFileName)).isFile();
+            if (!exists || !RunKvbUpdateLibrary()) {
+                if (exists)
+                    LogMsgWarning(QStringLiteral("Обновление прошло неудачно."));
+                else
+                    LogMsgWarningFmt(QStringLiteral("Не нaйден файл \"%s\", необходимый для обновления базы данных."),
+                                     {FEnvironment.KvbLibraryFileName});
+                return false;
+            }
+        }
+        LogMsgInfo(QStringLiteral("База данных успешно обновлена."));
+        if (CompareVersions(QStringLiteral("109"), FRealDataBaseVersion) > 0)
+            LogMsgInfo(QStringLiteral(
+                "Внимание! Изменилась система разграничения прав пользователей! \r\nУдалены следующие разрешения: "
+                "«Заключить договор», «Редактировать ген. соглашение», «Редактировать договор». Удалена категория "
+                "«Вирел. Сделки с ценными бумагами» вместе со всеми вложенными папками. Добавлены новые разрешения на "
+                "действия и доступные категории документов. \r\nРекомендуется проверить разрешения всех "
+                "существующих пользователей."));
+    }
+
+    if (!FScriptFile.isEmpty())
+        RunScriptFile();
+
+    OfferFormatSwitches();
+    ApplyDescriptorFixes();
+
+    GetLogFile()->SetLogType(ltOrdinary);
+    return true;
+}
+
+bool TBaseSchemaUpdater::takeUpdateLock(std::unique_ptr<TLock>& lock, bool mayIgnore) const
+{
+    if (mayIgnore && (FSwitches.LockIgnore || !TLock::Available()))
+        return true;
+    return TLock::CreateLock(lock, ltZeltUpdate);
+}
+
+void TBaseSchemaUpdater::writeUpdateControlVars()
+{
+    SetControlVar(SystemId, QStringLiteral("LAST_UPDATE_DATETIME"),
+                  Clock::now().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")),
+                  QStringLiteral("Дата и время последнего обновления"));
+    SetControlVar(SystemId, QStringLiteral("PREV_SCHEMA_VERSION"), FStoredVersion,
+                  QStringLiteral("Версия базы до последнего обновления"));
+    const QString lastVersionDescription = QStringLiteral("Версия и номер сборки ПО 'Талв' при последнем обновлении");
+    const QString previous =
+        GetControlVar(SystemId, QStringLiteral("LAST_VERSION"), lastVersionDescription, false, QString());
+    SetControlVar(SystemId, QStringLiteral("LAST_VERSION"), FEnvironment.AppVersionText, lastVersionDescription);
+    SetControlVar(SystemId, QStringLiteral("PREV_VERSION"), previous,
+                  QStringLiteral("Версия и номер сборки ПО 'Талв' до последнего обновления"));
+}
+
+bool TBaseSchemaUpdater::RunUpdateLibrary()
+{
+    std::unique_ptr<TLock> lock;
+    if (!takeUpdateLock(lock, true))
+        return false;
+
+    bool result = false;
+    {
+        TLoadedLibrary library(libraryPath(FEnvironment.UpdateLibraryFileName));
+        if (!library.loaded())
+            return false;
+        const auto updateVersion = reinterpret_cast<UpdateVersionProc>(library.symbol("UpdateVersion"));
+        if (!updateVersion)
+            return false;
+        const KestrinHost host{nullptr, &logProtocolLine, &showLibraryError};
+        library.installHost(host);
+        // The update is about to run: only now is it recorded.
+        writeUpdateControlVars();
+        const QString target = RequiredSchemaVersion();
+        const QByteArray connectionName = ThreadDU().prior().connectionName().toUtf8();
+        result = updateVersion(utf16(target), utf16(FRealDataBaseVersion), connectionName.constData());
+    }
+    // Other sessions keep out for a while after the library is gone.
+    FEnvironment.Wait(5000);
+    return result;
+}
+
+bool TBaseSchemaUpdater::RunKvbUpdateLibrary()
+{
+    std::unique_ptr<TLock> lock;
+    if (!takeUpdateLock(lock, false))
+        return false;
+    TLoadedLibrary library(libraryPath(FEnvironment.KvbLibraryFileName));
+    if (!library.loaded())
+        return false;
+    const auto updateVersion = reinterpret_cast<KvbUpdateVersionProc>(library.symbol("UpdateVersion"));
+    if (!updateVersion)
+        return false;
+    const QByteArray connectionName = ThreadDU().prior().connectionName().toUtf8();
+    return updateVersion(VersionMajor(RequiredSchemaVersion()), VersionMajor(FRealDataBaseVersion),
+                         connectionName.constData());
+}
+
+void TBaseSchemaUpdater::RunScriptFile()
+{
+    if (!QFileInfo(FScriptFile).isFile()) {
+        LogMsgWarningFmt(QStringLiteral("Не найден файл <%s> исполняемого скрипта"), {FScriptFile});
+        return;
+    }
+    TScriptFile script;
+    script.LoadFromFile(FScriptFile);
+    const int failed = script.ExecuteStatements();
+    if (failed > 0)
+        LogMsgWarningFmt(QStringLiteral("При исполнении файла sql-скрипта %s не выполнено команд: %d из %d.\r"
+                                        "Ошибки записаны в журнал программы."),
+                         {FScriptFile, failed, static_cast<int>(script.Statements().size())});
+}
+
+void TBaseSchemaUpdater::OfferFormatSwitches()
+{
+    TFormatSwitchOver().OfferFormatSwitches();
+}
+
+void TBaseSchemaUpdater::ApplyDescriptorFixes()
+{
+    TFormatSwitchOver().ApplyDescriptorFixes();
+}
+
+bool CheckSchemaVersion()
+{
+    return CheckSchemaVersion(TSchemaCheckEnvironment::Default());
+}
+
+bool CheckSchemaVersion(const TSchemaCheckEnvironment& environment)
+{
+    TBaseSchemaUpdater updater(environment);
+    return updater.ExecuteUpdate();
+}
+
+void TScriptFile::LoadFromFile(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("Не удалось открыть файл <%1> исполняемого скрипта: %2")
+                            .arg(fileName, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        text = AnsiToUnicode(bytes);
+
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+
+    FStatements.clear();
+    QString current;
+    for (QString line : lines) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (line == QLatin1String("-") && !current.isEmpty()) {
+            FStatements << current;
+            current.clear();
+            continue;
+        }
+        current += line + QLatin1Char('\r');
+    }
+    if (!current.isEmpty())
+        FStatements << current;
+}
+
+int TScriptFile::ExecuteStatements()
+{
+    FErrors.clear();
+    ExecuteSQL(QStringLiteral("select 'Начало исполнения файла sql-скрипта' from dual"));
+    // Inside an open transaction a failed statement would abort it: each statement
+    // then runs under a savepoint of its own.
+    const bool inTransaction = PgInTransaction(ThreadDU().prior());
+    for (const QString& statement : std::as_const(FStatements)) {
+        try {
+            if (inTransaction)
+                ExecuteSQL(QStringLiteral("savepoint zelt_script_statement"));
+            RunStatement(statement);
+            if (inTransaction)
+                ExecuteSQL(QStringLiteral("release savepoint zelt_script_statement"));
+        } catch (const std::exception& e) {
+            const auto* ex = dynamic_cast<const Exception*>(&e);
+            const QString error = ex ? ex->message() : QString::fromLocal8Bit(e.what());
+            if (inTransaction)
+                ExecuteSQL(QStringLiteral("rollback to savepoint zelt_script_statement"));
+            FErrors << error;
+            LogMsg(QStringLiteral("Ошибка исполнения команды sql-скрипта:\r") + statement + QLatin1Char('\r') + error);
+        }
+    }
+    ExecuteSQL(QStringLiteral("select 'Конец исполнения файла sql-скрипта' from dual"));
+    return static_cast<int>(FErrors.size());
+}
+
+void TScriptFile::RunStatement(const QString& statement)
+{
+    if (statement.left(6).compare(QLatin1String("select"), Qt::CaseInsensitive) == 0)
+        OpenSQL(statement);
+    else
+        ExecuteSQL(statement);
+}
