@@ -106,7 +106,7 @@ QSqlDatabase TestServer::open(const QString& connectionName, const QString& data
 }
 
 void TestDatabase::ensureTemplate(const TestServer& server, const QString& templateName,
-                                  const std::function<void(QSqlDatabase&)>& build)
+                                  const std::function<void(QSqlDatabase&)>& build, const QString& sourceTemplate)
 {
     AdminConnection admin(server);
     // One builder per template across all test processes of the run.
@@ -128,9 +128,11 @@ void TestDatabase::ensureTemplate(const TestServer& server, const QString& templ
             exec(admin.db(), QStringLiteral("drop database if exists %1").arg(quoted(building)));
             if (templateName == BaseTemplate)
                 exec(admin.db(), QStringLiteral("create database %1 template template0").arg(quoted(building)));
-            else {
+            else if (sourceTemplate.isEmpty() || sourceTemplate == BaseTemplate) {
                 createBaseTemplate(server);
                 exec(admin.db(), QStringLiteral("create database %1 template %2").arg(quoted(building), quoted(BaseTemplate)));
+            } else {
+                exec(admin.db(), QStringLiteral("create database %1 template %2").arg(quoted(building), quoted(sourceTemplate)));
             }
             {
                 const QString conn = uniqueName(QStringLiteral("build_"));

@@ -43,10 +43,12 @@ public:
     QSqlDatabase openAnother(const QString& connectionName) const;
 
     // Makes sure the template exists, building it once per test run: the first
-    // caller runs build on a copy of the base template and publishes it under
+    // caller runs build on a copy of the source template (the base template when
+    // none is named, which must exist already otherwise) and publishes it under
     // the name; concurrent callers in other processes wait for it.
     static void ensureTemplate(const TestServer& server, const QString& templateName,
-                               const std::function<void(QSqlDatabase&)>& build);
+                               const std::function<void(QSqlDatabase&)>& build,
+                               const QString& sourceTemplate = {});
 
 private:
     TestServer m_server;
