@@ -35,6 +35,11 @@
 // an update with a join becomes update ... from ..., select ... into t becomes
 // create table t as select ...
 //
+// Key names: Jet named every primary key "PrimaryKey", but PostgreSQL names a
+// key's index in the schema, one name for all tables; the key of table t is
+// t$PrimaryKey, as the migrated databases have it (order_codes$PrimaryKey).
+// Other constraint and index names stay as given.
+//
 // Values never enter a statement unescaped: constants go through TextToSQL /
 // SQLEscape of core/data/SqlDialect.h.
 
