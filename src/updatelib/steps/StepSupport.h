@@ -35,6 +35,10 @@
 // an update with a join becomes update ... from ..., select ... into t becomes
 // create table t as select ...
 //
+// Flags kept as text: order_checks.required is varchar(1), read as "Y" for a
+// field that must be filled; a Jet TRUE or FALSE written into it becomes 'Y' or
+// 'N'. sec_checks.required is boolean and takes true/false.
+//
 // Key names: Jet named every primary key "PrimaryKey", but PostgreSQL names a
 // key's index in the schema, one name for all tables; the key of table t is
 // t$PrimaryKey, as the migrated databases have it (order_codes$PrimaryKey).
