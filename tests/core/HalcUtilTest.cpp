@@ -1,0 +1,307 @@
+#include "core/Clock.h"
+#include "core/dbf/HalcUtil.h"
+
+#include "ErrorOf.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+
+namespace {
+
+// Rows given by the test.
+class MemDataSet : public TDataSet
+{
+public:
+    MemDataSet(std::vector<TFieldDef> d, std::vector<QVector<QVariant>> r)
+        : defs(std::move(d))
+        , rows(std::move(r))
+    {
+        Open();
+    }
+    std::vector<TFieldDef> defs;
+    std::vector<QVector<QVariant>> rows;
+
+protected:
+    void InternalOpen() override
+    {
+        DefineFields(defs);
+        for (const auto& r : rows)
+            AppendRow(r);
+    }
+};
+
+TFieldDef Def(const QString& name, TFieldType type, int size = 0, int precision = 0)
+{
+    TFieldDef d;
+    d.name = name;
+    d.type = type;
+    d.size = size;
+    d.precision = precision;
+    return d;
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+TEST(HalcUtil, ShortNamesAreUniqueAndGiveUpAfterNine)
+{
+    QStringList used;
+    EXPECT_EQ(MakeDbfFieldName(QStringLiteral("NOTE_TEXT_FIRST"), used), QStringLiteral("NOTE_TEXT_"));
+    EXPECT_EQ(MakeDbfFieldName(QStringLiteral("NOTE_TEXT_SECOND"), used), QStringLiteral("NOTE_TEXT1"));
+    EXPECT_EQ(MakeDbfFieldName(QStringLiteral("DOC"), used), QStringLiteral("DOC"));
+    EXPECT_EQ(MakeDbfFieldName(QStringLiteral("doc"), used), QStringLiteral("doc1"));
+
+    QStringList full{QStringLiteral("ABCDEFGHIJ")};
+    for (int i = 1; i <= 9; ++i)
+        full << QStringLiteral("ABCDEFGHI%1").arg(i);
+    EXPECT_EQ(ErrorOf([&] { MakeDbfFieldName(QStringLiteral("ABCDEFGHIJKL"), full); }),
+              QStringLiteral("Не удалось подобрать имя для поля ABCDEFGHIJKL"));
+    EXPECT_EQ(full.size(), 10);
+}
+
+TEST(HalcUtil, FieldSpecificationsFollowTheFieldTypes)
+{
+    MemDataSet ds({Def("NAME", ftString, 25), Def("QTY", ftInteger), Def("RATE", ftFloat), Def("PRICE", ftFloat),
+                   Def("SUMMA", ftBCD, 2, 18), Def("FLAG", ftBoolean), Def("DAY", ftDate), Def("AT", ftTime),
+                   Def("STAMP", ftDateTime), Def("NOTE", ftMemo), Def("PIC", ftBlob)},
+                  {});
+    const auto create = CreateDbfFromDataSet(ds, {{QStringLiteral("price"), 3338}});
+    const QStringList expected{
+        "NAME;C;25;0", "QTY;F;18;0", "RATE;F;18;4", "PRICE;F;13;10", "SUMMA;F;18;2", "FLAG;L;1;0",
+        "DAY;D;8;0",   "AT;C;8;0",   "STAMP;C;19;0", "NOTE;M;8;0",   "PIC;M;8;0"};
+    EXPECT_EQ(create->CreateFields(), expected);
+}
+
+TEST(HalcUtil, UnsupportedTypeRaisesUnlessIgnored)
+{
+    TempDir dir;
+    MemDataSet ds({Def("ID", ftInteger), Def("UID", ftGuid), Def("NAME", ftString, 10)},
+                  {{1, QStringLiteral("{0f8fad5b-d9cb-469f-a165-70867728950e}"), QStringLiteral("один")},
+                   {2, QVariant(), QStringLiteral("два")}});
+    const QString text = QStringLiteral("Не поддерживаемый тип данных:\rполе - UID, тип данных - ftGuid");
+    EXPECT_EQ(ErrorOf([&] { CreateDbfFromDataSet(ds); }), text);
+    const QString file = dir.file("g.dbf");
+    EXPECT_EQ(ErrorOf([&] { ExportToDbf(ds, file, true, true, false, false, {}, true); }), text);
+    EXPECT_FALSE(QFile::exists(file));
+
+    ExportToDbf(ds, file, true, true, true, false, {}, true);
+    const auto table = OpenDbfFile(file);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->FieldNames(), (QStringList{"ID", "NAME"}));
+    ASSERT_EQ(table->RecordCount(), 2);
+    table->Last();
+    EXPECT_EQ(table->FieldByName("ID").AsInteger(), 2);
+    EXPECT_EQ(table->FieldByName("NAME").AsString(), QStringLiteral("два"));
+}
+
+TEST(HalcUtil, OtherFieldEntriesApplyOnlyToTheirTable)
+{
+    TempDir dir;
+    MemDataSet ds({Def("CODE", ftString, 30), Def("SUMMA", ftFloat)}, {{QStringLiteral("A1"), 12.5}});
+    const TOtherFieldsType other{{"CODE", "CODE;C;5;0", "report"},
+                                 {"SUMMA", "SUMMA;F;10;1", "report"},
+                                 {"SUMMA", "  SUMMA;F;12;2  ", "report"}};
+    struct Case
+    {
+        const char* file;
+        QString codeWidth;
+        QString summa;
+    } cases[] = {{"report_1.dbf", "5", "12.50"}, {"list.dbf", "30", "12.5000"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString file = dir.file(QString::fromUtf8(c.file));
+        ExportToDbf(ds, file, true, false, false, false, other, false);
+        const auto table = OpenDbfFile(file);
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table->FieldByName("CODE").Size(), c.codeWidth.toInt());
+        EXPECT_EQ(table->FieldByName("SUMMA").AsString(), c.summa);
+    }
+}
+
+TEST(HalcUtil, RowsComeBackFieldByFieldWithCyrillicThroughCp866)
+{
+    TempDir dir;
+    ManualClock manual(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
+    ScopedClock clock(manual);
+    const QString longNote = QString(700, QChar(u'ж')) + QStringLiteral(" конец");
+    MemDataSet ds({Def("NAME", ftString, 20), Def("QTY", ftInteger), Def("SUMMA", ftBCD, 2, 18), Def("OK", ftBoolean),
+                   Def("DAY", ftDate), Def("STAMP", ftDateTime), Def("NOTE", ftMemo)},
+                  {{QStringLiteral("Ёлка и щётка"), 42, QStringLiteral("1234567890123.45"), true, QDate(2023, 12, 31),
+                    QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)), longNote},
+                   {QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()}});
+    const QString file = dir.file("rows.dbf");
+    ExportToDbf(ds, file, true, true, false, false, {}, true);
+
+    const QByteArray bytes = ReadAll(file);
+    ASSERT_GT(bytes.size(), 32);
+    EXPECT_EQ(quint8(bytes[0]), 0x83);
+    EXPECT_EQ(quint8(bytes[1]), 124);
+    EXPECT_EQ(quint8(bytes[29]), 0x65);
+    // The text is stored in CP866: "Ёлка" is F0 AB AA A0.
+    EXPECT_TRUE(bytes.contains(QByteArray::fromHex("f0abaaa0")));
+    EXPECT_TRUE(QFile::exists(dir.file("rows.dbt")));
+
+    const auto table = OpenDbfFile(file);
+    ASSERT_NE(table, nullptr);
+    EXPECT_TRUE(table->Translated());
+    ASSERT_EQ(table->RecordCount(), 2);
+    EXPECT_EQ(table->FieldByName("NAME").AsString(), QStringLiteral("Ёлка и щётка"));
+    EXPECT_EQ(table->FieldByName("QTY").AsInteger(), 42);
+    EXPECT_EQ(table->FieldByName("SUMMA").AsString(), QStringLiteral("1234567890123.45"));
+    EXPECT_TRUE(table->FieldByName("OK").AsBoolean());
+    EXPECT_EQ(table->FieldByName("DAY").Value().toDate(), QDate(2023, 12, 31));
+    EXPECT_EQ(table->FieldByName("STAMP").AsString(), QStringLiteral("02.01.2024 03:04:05"));
+    EXPECT_EQ(table->FieldByName("NOTE").AsString(), longNote);
+    table->Next();
+    for (const char* name : {"QTY", "SUMMA", "OK", "DAY", "NOTE"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(table->FieldByName(QString::fromUtf8(name)).IsNull());
+    }
+    EXPECT_EQ(table->FieldByName("NAME").AsString(), QString());
+}
+
+TEST(HalcUtil, AnsiTablesKeepTheirTextInWindows1251)
+{
+    TempDir dir;
+    MemDataSet ds({Def("NAME", ftString, 10)}, {{QStringLiteral("Ёлка")}});
+    const QString file = dir.file("ansi.dbf");
+    ExportToDbf(ds, file, true, false, false, false, {}, false);
+    const QByteArray bytes = ReadAll(file);
+    EXPECT_EQ(quint8(bytes[29]), 0xC9);
+    EXPECT_TRUE(bytes.contains(QByteArray::fromHex("a8ebeae0")));
+    const auto table = OpenDbfFile(file);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->FieldByName("NAME").AsString(), QStringLiteral("Ёлка"));
+}
+
+TEST(HalcUtil, DateTimesAsDatesRefuseATimeOfDayAndLeaveTheOldFile)
+{
+    TempDir dir;
+    const QString file = dir.write("dt.dbf", "old contents");
+    MemDataSet ds({Def("STAMP", ftDateTime)},
+                  {{QDateTime(QDate(2024, 1, 2), QTime(0, 0))}, {QDateTime(QDate(2024, 1, 3), QTime(9, 30))}});
+    EXPECT_EQ(ErrorOf([&] { ExportToDbf(ds, file, true, false, false, true, {}, true); }),
+              QStringLiteral("В поле STAMP передана дата+время но время отрезается"));
+    EXPECT_EQ(ReadAll(file), QByteArray("old contents"));
+
+    ds.Last();
+    ds.Delete();
+    ExportToDbf(ds, file, true, false, false, true, {}, true);
+    const auto table = OpenDbfFile(file);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->FieldByName("STAMP").DataType(), ftDate);
+    EXPECT_EQ(table->FieldByName("STAMP").Value().toDate(), QDate(2024, 1, 2));
+}
+
+TEST(HalcUtil, TablesThatCannotBeCreatedSayWhich)
+{
+    TempDir dir;
+    const QString file = dir.file("bad.dbf");
+    struct Case
+    {
+        const char* name;
+        TOtherFieldsType other;
+    } cases[] = {
+        {"long name", {{"SUMMA", "SUMMA_TOO_LONG;F;10;2", "bad"}}},
+        {"unknown type", {{"SUMMA", "SUMMA;X;10;2", "bad"}}},
+        {"no width", {{"SUMMA", "SUMMA;C;0;0", "bad"}}},
+        {"not a specification", {{"SUMMA", "SUMMA;C", "bad"}}},
+    };
+    MemDataSet ds({Def("SUMMA", ftFloat)}, {{1.5}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ErrorOf([&] { ExportToDbf(ds, file, true, false, false, false, c.other, false); }),
+                  QStringLiteral("Не удалось создать DBF таблицу ") + file);
+        EXPECT_FALSE(QFile::exists(file));
+    }
+}
+
+TEST(HalcUtil, ANumberTooWideForItsFieldIsRefusedNotCut)
+{
+    TempDir dir;
+    const QString file = dir.file("wide.dbf");
+    MemDataSet ds({Def("SUMMA", ftFloat)}, {{123456.75}});
+    const QString error =
+        ErrorOf([&] { ExportToDbf(ds, file, true, false, false, false, {{"SUMMA", "SUMMA;F;6;2", "wide"}}, false); });
+    EXPECT_TRUE(error.contains(QStringLiteral("123456.75"))) << error.toStdString();
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+TEST(HalcUtil, MissingCorruptAndTruncatedFilesOpenAsNone)
+{
+    TempDir dir;
+    MemDataSet ds({Def("NAME", ftString, 10), Def("NOTE", ftMemo)},
+                  {{QStringLiteral("а"), QStringLiteral("x")}, {QStringLiteral("б"), QStringLiteral("y")}});
+    const QString good = dir.file("good.dbf");
+    ExportToDbf(ds, good, true, false, false, false, {}, true);
+    const QByteArray bytes = ReadAll(good);
+    ASSERT_TRUE(IsDbfFileReadable(good));
+
+    QByteArray badLength = bytes;
+    badLength[10] = char(bytes[10] + 1);
+    QByteArray badFlag = bytes;
+    badFlag[int(quint8(bytes[8]))] = 'X';
+    struct Case
+    {
+        const char* name;
+        QByteArray contents;
+        const char* reason;
+    } cases[] = {
+        {"empty", QByteArray(), "короче заголовка"},
+        {"text", QByteArray("this is not a table, only some text here"), "версия"},
+        {"truncated rows", bytes.left(bytes.size() - 8), "обрезан"},
+        {"truncated header", bytes.left(40), "заголов"},
+        {"record length", badLength, "длина записи"},
+        {"record flag", badFlag, "запись 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir.write(QStringLiteral("%1.dbf").arg(QString::fromUtf8(c.name).replace(' ', '_')), c.contents);
+        EXPECT_FALSE(IsDbfFileReadable(file));
+        EXPECT_EQ(OpenDbfFile(file), nullptr);
+        TDbfTable table;
+        table.SetTableName(file);
+        const QString error = ErrorOf<EDbfError>([&] { table.Open(); });
+        EXPECT_TRUE(error.startsWith(QStringLiteral("Не удалось открыть DBF таблицу ") + file)) << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << error.toStdString();
+        EXPECT_FALSE(table.Active());
+        EXPECT_EQ(table.FieldCount(), 0);
+    }
+
+    QFile::remove(dir.file("good.dbt"));
+    EXPECT_EQ(OpenDbfFile(good), nullptr);
+    EXPECT_EQ(OpenDbfFile(dir.file("missing.dbf")), nullptr);
+    EXPECT_FALSE(IsDbfFileReadable(dir.file("missing.dbf")));
+}
+
+TEST(HalcUtil, LeftOutFieldsAndOverwrittenTablesLoseTheirOldMemo)
+{
+    TempDir dir;
+    const QString file = dir.file("t.dbf");
+    MemDataSet withMemo({Def("NAME", ftString, 10), Def("NOTE", ftMemo)}, {{QStringLiteral("a"), QStringLiteral("m")}});
+    ExportToDbf(withMemo, file, true, false, false, false, {}, false);
+    ASSERT_TRUE(QFile::exists(dir.file("t.dbt")));
+    ExportDataSetToDbf(withMemo, file, {QStringLiteral("note")}, true, false, false, false, {}, false);
+    EXPECT_FALSE(QFile::exists(dir.file("t.dbt")));
+    const auto table = OpenDbfFile(file);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->FieldNames(), QStringList{"NAME"});
+
+    // Without rows copied the table is created empty.
+    ExportToDbf(withMemo, file, false, false, false, false, {}, false);
+    const auto empty = OpenDbfFile(file);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->RecordCount(), 0);
+    EXPECT_EQ(empty->FieldNames(), (QStringList{"NAME", "NOTE"}));
+}
+
+} // namespace
