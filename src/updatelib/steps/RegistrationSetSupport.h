@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Row writers shared by the registration sets of versions 25 to 41. Each one
+// can run again and leave the same rows: a row that is there is kept (or, for
+// the upserts, given the text again), whether or not the table has a key that
+// would refuse the duplicate. Text values are quoted here; callers pass plain
+// texts.
+
+// The Boolean the column holds, written as its literal: true/false for a
+// Boolean column, 'Y'/'N' for the one-letter text that older databases keep.
+QString FlagLiteral(const QString& table, const QString& column, bool value);
+
+// Inserts the row unless a row with the same values in the first keyCount
+// columns exists. Values are SQL literals (SqlLiteral, numbers, null).
+void InsertRowUnlessPresent(const QString& table, const QStringList& columns, const QStringList& literals,
+                            int keyCount);
+
+// Stores the SQL text under its id in SQLs: a new row with the text, the
+// description and an empty SEC_ID, or an existing row given the text (and the
+// description, when one is given). The marker @NOT_WRITTEN_YET@ of a text
+// not written yet only fills a gap: it never replaces a stored text.
+void UpsertSqlText(const QString& sqlId, const QString& text, const QString& description = QString());
+
+// Links the SQL text to the descriptor (SQL_descriptors) unless the descriptor
+// has a link of that type and number.
+void LinkSqlText(int orderDescId, const QString& sqlId, const QString& sqlType, int num);
+
+// Re-points the links of the descriptors fromId..toId from oldId to newId.
+void RepointSqlLinks(const QString& newId, const QString& oldId, int fromId, int toId);
+
+// Adds the page of the descriptor's edit window unless the descriptor has it.
+void AddOrderPage(int orderDescId, const QString& editorUid, int pageNumber);
+
+// Gives the descriptor's page oldUid the uid newUid; when the descriptor
+// already has newUid (a repeated run after the pages were copied again), the
+// page oldUid goes instead, so the descriptor keeps one page.
+void RenameOrderPage(int orderDescId, const QString& oldUid, const QString& newUid);
+
+// Stores the XML template by name and template version: an existing row gets
+// the text (and the SQL id, when one is given), else a new row is inserted.
+void UpsertXmlTemplate(const QString& name, const QString& text, int version, const QString& sqlId = QString());
+
+// Adds the order code unless it is there; with updateName an existing code gets
+// the name.
+void AddOrderCode(const QString& orderTypeId, const QString& name, int period, const QString& docType,
+                  bool updateName);
