@@ -135,13 +135,21 @@ void TestDatabase::ensureTemplate(const TestServer& server, const QString& templ
                 exec(admin.db(), QStringLiteral("create database %1 template %2").arg(quoted(building), quoted(sourceTemplate)));
             }
             {
+                // The build's connection is closed also when the build fails, so
+                // that the next attempt can drop the half-built copy.
                 const QString conn = uniqueName(QStringLiteral("build_"));
+                struct Closer
                 {
-                    QSqlDatabase db = server.open(conn, building);
-                    build(db);
-                    db.close();
-                }
-                QSqlDatabase::removeDatabase(conn);
+                    QString name;
+                    ~Closer()
+                    {
+                        QSqlDatabase::database(name, false).close();
+                        QSqlDatabase::removeDatabase(name);
+                    }
+                } closer{conn};
+                QSqlDatabase db = server.open(conn, building);
+                build(db);
+                db = QSqlDatabase();
             }
             exec(admin.db(), QStringLiteral("alter database %1 rename to %2").arg(quoted(building), quoted(templateName)));
         }
