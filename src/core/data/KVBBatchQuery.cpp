@@ -1,0 +1,521 @@
+#include "core/data/KVBBatchQuery.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <algorithm>
+
+namespace {
+
+const QString BatchSavepoint = QStringLiteral("zelt_batch");
+// SQLSTATE of a savepoint asked for outside a transaction.
+const QString NoActiveTransaction = QStringLiteral("25P01");
+
+bool IsNullValue(const QVariant& v)
+{
+    return !v.isValid() || v.isNull();
+}
+
+void Run(const QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        throw SqlErrorOf(q.lastError(), sql);
+}
+
+} // namespace
+
+struct TKVBBatchQuery::TRow
+{
+    quint64 key = 0;
+    QVector<QVariant> values;
+    QVector<QVariant> original; // as read or last written
+    QVector<bool> changed;
+    TUpdateStatus status = usUnmodified;
+};
+
+struct TKVBBatchQuery::TCondition
+{
+    QString field;
+    QString op;
+    QVariant value;
+};
+
+TKVBBatchQuery::TKVBBatchQuery() = default;
+
+TKVBBatchQuery::TKVBBatchQuery(const QSqlDatabase& connection)
+    : TKVBADOQuery(connection)
+{
+}
+
+TKVBBatchQuery::~TKVBBatchQuery() = default;
+
+void TKVBBatchQuery::SetLockType(TADOLockType lockType)
+{
+    m_lockType = lockType;
+    SetReadOnly(lockType == ltReadOnly);
+}
+
+void TKVBBatchQuery::SetFilter(const QString& filter)
+{
+    std::vector<TCondition> conditions;
+    const QString text = filter.trimmed();
+    if (!text.isEmpty()) {
+        static const QRegularExpression andWord(QStringLiteral("\\s+and\\s+"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression comparison(
+            QStringLiteral("^\\s*([A-Za-z_\\x{0400}-\\x{04FF}][\\w\\x{0400}-\\x{04FF}]*)\\s*(<>|<=|>=|=|<|>)\\s*"
+                           "(?:'((?:[^']|'')*)'|(-?\\d+(?:\\.\\d+)?))\\s*$"));
+        // "and" inside a quoted text is not a joint: split only outside apostrophes.
+        QStringList parts;
+        QString current;
+        bool quoted = false;
+        for (int i = 0; i < text.size(); ++i) {
+            if (text[i] == QLatin1Char('\''))
+                quoted = !quoted;
+            if (!quoted) {
+                const QRegularExpressionMatch m = andWord.match(text, i, QRegularExpression::NormalMatch,
+                                                                QRegularExpression::AnchorAtOffsetMatchOption);
+                if (m.hasMatch()) {
+                    parts << current;
+                    current.clear();
+                    i = int(m.capturedEnd()) - 1;
+                    continue;
+                }
+            }
+            current += text[i];
+        }
+        parts << current;
+        for (const QString& part : parts) {
+            const QRegularExpressionMatch m = comparison.match(part);
+            if (!m.hasMatch())
+                throw EDatabaseError(QStringLiteral("Неверное условие фильтра: %1").arg(filter));
+            TCondition c;
+            c.field = m.captured(1);
+            c.op = m.captured(2);
+            if (m.capturedStart(3) >= 0)
+                c.value = m.captured(3).replace(QStringLiteral("''"), QStringLiteral("'"));
+            else
+                c.value = m.captured(4).toDouble();
+            conditions.push_back(c);
+        }
+    }
+    if (Active())
+        for (const TCondition& c : conditions)
+            FieldByName(c.field);
+    m_filter = filter;
+    m_conditions = std::move(conditions);
+    if (m_filtered)
+        Refilter();
+}
+
+void TKVBBatchQuery::SetFiltered(bool on)
+{
+    if (m_filtered == on)
+        return;
+    m_filtered = on;
+    Refilter();
+}
+
+void TKVBBatchQuery::SetFilterGroup(TFilterGroup group)
+{
+    if (m_filterGroup == group)
+        return;
+    m_filterGroup = group;
+    if (m_filtered)
+        Refilter();
+}
+
+TUpdateStatus TKVBBatchQuery::UpdateStatus() const
+{
+    const int row = CurrentRow();
+    if (row < 0 || row >= int(m_shown.size()) || State() == dsInsert)
+        return State() == dsInsert ? usInserted : usUnmodified;
+    return m_rows[size_t(m_shown[size_t(row)])].status;
+}
+
+QVariant TKVBBatchQuery::OriginalValue(const QString& fieldName) const
+{
+    const TField& field = FieldByName(fieldName);
+    const int row = CurrentRow();
+    if (State() == dsInsert || row < 0 || row >= int(m_shown.size()))
+        return {};
+    const TRow& r = m_rows[size_t(m_shown[size_t(row)])];
+    return r.original.value(field.Index());
+}
+
+bool TKVBBatchQuery::HasPendingChanges() const
+{
+    return std::any_of(m_rows.begin(), m_rows.end(), [](const TRow& r) { return r.status != usUnmodified; });
+}
+
+bool TKVBBatchQuery::Shown(const TRow& row) const
+{
+    if (!m_filtered)
+        return row.status != usDeleted;
+    if (m_filterGroup == fgPendingRecords ? row.status == usUnmodified : row.status == usDeleted)
+        return false;
+    for (const TCondition& c : m_conditions) {
+        const TField* field = FindField(c.field);
+        if (!field)
+            return false;
+        const QVariant& v = row.values[field->Index()];
+        if (IsNullValue(v))
+            return false;
+        int cmp = 0;
+        if (c.value.typeId() == QMetaType::Double) {
+            bool ok = false;
+            const double d = v.toString().toDouble(&ok);
+            if (!ok)
+                return false;
+            cmp = d < c.value.toDouble() ? -1 : (d > c.value.toDouble() ? 1 : 0);
+        } else {
+            cmp = QString::compare(v.toString(), c.value.toString(), Qt::CaseInsensitive);
+        }
+        const bool pass = c.op == QLatin1String("=")    ? cmp == 0
+                          : c.op == QLatin1String("<>") ? cmp != 0
+                          : c.op == QLatin1String("<")  ? cmp < 0
+                          : c.op == QLatin1String(">")  ? cmp > 0
+                          : c.op == QLatin1String("<=") ? cmp <= 0
+                                                        : cmp >= 0;
+        if (!pass)
+            return false;
+    }
+    return true;
+}
+
+quint64 TKVBBatchQuery::CurrentKey() const
+{
+    const int position = CurrentRow();
+    return position >= 0 && position < int(m_shown.size()) ? m_rows[size_t(m_shown[size_t(position)])].key : 0;
+}
+
+void TKVBBatchQuery::Refilter()
+{
+    if (!Active())
+        return;
+    CheckBrowseMode();
+    Reshow(CurrentKey(), -1);
+}
+
+void TKVBBatchQuery::Reshow(quint64 keepKey, int fallbackPosition)
+{
+    // The fields are made anew: what callers set on them goes over to the new ones.
+    struct TLook
+    {
+        QString name, label, displayFormat, editFormat, validChars;
+        bool visible;
+        bool readOnly;
+        std::function<QString(const TField&, bool)> getText;
+        std::function<void(TField&, const QString&)> setText;
+    };
+    std::vector<TLook> looks;
+    for (int i = 0; i < FieldCount(); ++i) {
+        const TField& f = Fields(i);
+        looks.push_back(TLook{f.FieldName(), f.DisplayLabel() == f.FieldName() ? QString() : f.DisplayLabel(),
+                              f.DisplayFormat(), f.EditFormat(), f.ValidChars(), f.Visible(), f.ReadOnly(),
+                              f.OnGetText, f.OnSetText});
+    }
+    m_refiltering = true;
+    try {
+        TDataSet::SetActive(false);
+        TDataSet::SetActive(true);
+    } catch (...) {
+        m_refiltering = false;
+        throw;
+    }
+    m_refiltering = false;
+    for (const TLook& look : looks) {
+        TField* f = FindField(look.name);
+        if (!f)
+            continue;
+        f->SetDisplayLabel(look.label);
+        f->SetDisplayFormat(look.displayFormat);
+        f->SetEditFormat(look.editFormat);
+        f->SetValidChars(look.validChars);
+        f->SetVisible(look.visible);
+        f->SetReadOnly(look.readOnly);
+        f->OnGetText = look.getText;
+        f->OnSetText = look.setText;
+    }
+    for (size_t i = 0; i < m_shown.size(); ++i) {
+        if (keepKey != 0 && m_rows[size_t(m_shown[i])].key == keepKey) {
+            SetRecNo(int(i) + 1);
+            return;
+        }
+    }
+    if (fallbackPosition >= 0 && RecordCount() > 0)
+        SetRecNo(std::min(fallbackPosition, RecordCount() - 1) + 1);
+}
+
+void TKVBBatchQuery::SetActive(bool active)
+{
+    if (active == Active())
+        return;
+    TKVBADOQuery::SetActive(active);
+    if (active && m_filtered)
+        Refilter();
+}
+
+void TKVBBatchQuery::InternalOpen()
+{
+    if (m_refiltering) {
+        DefineFields(m_defs);
+        m_shown.clear();
+        for (size_t i = 0; i < m_rows.size(); ++i) {
+            if (Shown(m_rows[i])) {
+                m_shown.push_back(int(i));
+                AppendRow(m_rows[i].values);
+            }
+        }
+        return;
+    }
+    TKVBADOQuery::InternalOpen();
+    m_defs.clear();
+    for (int f = 0; f < FieldCount(); ++f) {
+        const TField& field = Fields(f);
+        TFieldDef def;
+        def.name = field.FieldName();
+        def.type = field.DataType();
+        def.size = field.Size();
+        def.precision = field.Precision();
+        def.origin = field.Origin();
+        def.readOnly = field.ReadOnly();
+        m_defs.push_back(def);
+    }
+    m_rows.clear();
+    m_shown.clear();
+    for (int r = 0; r < RecordCount(); ++r) {
+        TRow row;
+        row.key = m_nextKey++;
+        for (int f = 0; f < FieldCount(); ++f)
+            row.values << ValueAt(r, f);
+        row.original = row.values;
+        row.changed = QVector<bool>(FieldCount(), false);
+        m_rows.push_back(std::move(row));
+        m_shown.push_back(r);
+    }
+}
+
+void TKVBBatchQuery::InternalClose()
+{
+    if (!m_refiltering) {
+        m_rows.clear();
+        m_shown.clear();
+        m_defs.clear();
+    }
+    TKVBADOQuery::InternalClose();
+}
+
+void TKVBBatchQuery::InternalPost(TRowChange& change)
+{
+    if (m_lockType == ltReadOnly)
+        throw EDatabaseError(QStringLiteral("Невозможно изменить набор данных только для чтения"));
+    const int position = CurrentRow();
+    if (m_lockType != ltBatchOptimistic)
+        TKVBADOQuery::InternalPost(change);
+    if (change.inserting) {
+        TRow row;
+        row.key = m_nextKey++;
+        row.values = change.values;
+        row.changed = change.changed;
+        row.changed.resize(FieldCount());
+        row.status = m_lockType == ltBatchOptimistic ? usInserted : usUnmodified;
+        if (row.status == usUnmodified)
+            row.original = row.values;
+        // The new row goes before the row it was inserted in front of.
+        int at = int(m_rows.size());
+        if (position >= 0 && position < int(m_shown.size()))
+            at = m_shown[size_t(position)];
+        m_rows.insert(m_rows.begin() + at, std::move(row));
+        for (int& shown : m_shown)
+            if (shown >= at)
+                ++shown;
+        m_shown.insert(m_shown.begin() + std::min(position, int(m_shown.size())), at);
+        return;
+    }
+    TRow& row = m_rows[size_t(m_shown[size_t(position)])];
+    row.values = change.values;
+    if (m_lockType != ltBatchOptimistic) {
+        row.original = row.values;
+        return;
+    }
+    for (int i = 0; i < change.changed.size() && i < row.changed.size(); ++i)
+        row.changed[i] = row.changed[i] || change.changed[i];
+    if (row.status == usUnmodified)
+        row.status = usModified;
+}
+
+void TKVBBatchQuery::InternalDelete(const QVector<QVariant>& values)
+{
+    if (m_lockType == ltReadOnly)
+        throw EDatabaseError(QStringLiteral("Невозможно изменить набор данных только для чтения"));
+    const int position = CurrentRow();
+    const int index = m_shown[size_t(position)];
+    TRow& row = m_rows[size_t(index)];
+    if (m_lockType != ltBatchOptimistic) {
+        TKVBADOQuery::InternalDelete(values);
+        row.status = usDeleted;
+    }
+    m_shown.erase(m_shown.begin() + position);
+    if (row.status == usInserted || m_lockType != ltBatchOptimistic) {
+        // Never written (or written away at once): nothing is left to do for it.
+        m_rows.erase(m_rows.begin() + index);
+        for (int& shown : m_shown)
+            if (shown > index)
+                --shown;
+        return;
+    }
+    row.status = usDeleted;
+}
+
+void TKVBBatchQuery::WriteRows(const std::vector<int>& rows)
+{
+    const int position = CurrentRow();
+    const quint64 keepKey = CurrentKey();
+    TBatchState state({this});
+    try {
+        TBatchTransaction transaction(Connection());
+        for (const TUpdateStatus pass : {usDeleted, usModified, usInserted}) {
+            for (const int index : rows) {
+                TRow& row = m_rows[size_t(index)];
+                if (row.status != pass)
+                    continue;
+                if (pass == usDeleted) {
+                    TSqlDataSet::InternalDelete(row.original);
+                    continue;
+                }
+                TRowChange change;
+                change.inserting = pass == usInserted;
+                if (!change.inserting)
+                    change.oldValues = row.original;
+                change.values = row.values;
+                change.changed = row.changed;
+                TSqlDataSet::InternalPost(change);
+                change.values.resize(FieldCount());
+                row.values = change.values;
+            }
+        }
+        transaction.Commit();
+    } catch (...) {
+        state.Restore();
+        throw;
+    }
+    // Written: deleted rows go, the others become unchanged.
+    std::vector<int> sorted = rows;
+    std::sort(sorted.begin(), sorted.end(), std::greater<int>());
+    for (const int index : sorted) {
+        TRow& row = m_rows[size_t(index)];
+        if (row.status == usDeleted) {
+            m_rows.erase(m_rows.begin() + index);
+            continue;
+        }
+        row.status = usUnmodified;
+        row.original = row.values;
+        row.changed = QVector<bool>(FieldCount(), false);
+    }
+    // Show the rows again: values that the database gave back, and deleted rows gone.
+    Reshow(keepKey, position);
+}
+
+void TKVBBatchQuery::UpdateBatch(TAffectRecords affect)
+{
+    CheckActive();
+    CheckBrowseMode();
+    std::vector<int> rows;
+    if (affect == arCurrent) {
+        const int position = CurrentRow();
+        if (position < 0 || position >= int(m_shown.size()))
+            return;
+        if (m_rows[size_t(m_shown[size_t(position)])].status != usUnmodified)
+            rows.push_back(m_shown[size_t(position)]);
+    } else {
+        for (size_t i = 0; i < m_rows.size(); ++i)
+            if (m_rows[i].status != usUnmodified)
+                rows.push_back(int(i));
+    }
+    if (rows.empty())
+        return;
+    WriteRows(rows);
+}
+
+struct TBatchState::TSaved
+{
+    TKVBBatchQuery* query;
+    std::vector<TKVBBatchQuery::TRow> rows;
+    quint64 currentKey;
+};
+
+TBatchState::TBatchState(const std::vector<TKVBBatchQuery*>& queries)
+{
+    for (TKVBBatchQuery* q : queries) {
+        if (!q || !q->Active())
+            continue;
+        m_saved.push_back(TSaved{q, q->m_rows, q->CurrentKey()});
+    }
+}
+
+TBatchState::~TBatchState() = default;
+
+void TBatchState::Restore()
+{
+    for (TSaved& saved : m_saved) {
+        TKVBBatchQuery& q = *saved.query;
+        if (!q.Active())
+            continue;
+        q.Cancel();
+        q.m_rows = saved.rows;
+        q.Reshow(saved.currentKey, -1);
+    }
+}
+
+struct TBatchTransaction::Private
+{
+    QSqlDatabase db;
+    bool nested = false;
+    bool open = false;
+};
+
+TBatchTransaction::TBatchTransaction(const QSqlDatabase& connection)
+    : d(std::make_unique<Private>())
+{
+    d->db = connection;
+    if (!connection.isValid() || !connection.isOpen())
+        throw EDatabaseError(QStringLiteral("Нет соединения с базой данных"));
+    QSqlQuery probe(connection);
+    if (probe.exec(QStringLiteral("savepoint ") + BatchSavepoint)) {
+        d->nested = true;
+    } else {
+        const QSqlError error = probe.lastError();
+        if (error.nativeErrorCode() != NoActiveTransaction)
+            throw SqlErrorOf(error, QStringLiteral("savepoint ") + BatchSavepoint);
+        if (!d->db.transaction())
+            throw SqlErrorOf(d->db.lastError(), QStringLiteral("begin"));
+    }
+    d->open = true;
+}
+
+TBatchTransaction::~TBatchTransaction()
+{
+    if (!d->open)
+        return;
+    try {
+        if (d->nested) {
+            Run(d->db, QStringLiteral("rollback to savepoint ") + BatchSavepoint);
+            Run(d->db, QStringLiteral("release savepoint ") + BatchSavepoint);
+        } else {
+            d->db.rollback();
+        }
+    } catch (...) {
+    }
+}
+
+void TBatchTransaction::Commit()
+{
+    d->open = false;
+    if (d->nested)
+        Run(d->db, QStringLiteral("release savepoint ") + BatchSavepoint);
+    else if (!d->db.commit())
+        throw SqlErrorOf(d->db.lastError(), QStringLiteral("commit"));
+}
