@@ -3,8 +3,15 @@
 #include "core/data/KVBBatchQuery.h"
 #include "core/data/KVBClientDataSet.h"
 
+#include "core/data/ConnectionCollection.h"
+#include "core/locks/CounterList.h"
+#include "core/log/ZeltLogFile.h"
+
 #include "BatchFixture.h"
+#include "DUTestSupport.h"
 #include "ErrorOf.h"
+#include "FixtureSql.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -277,6 +284,52 @@ TEST_F(BankProps, PendingRowsOfTheSourceAreCopiedIntoTheTable)
     EXPECT_TRUE(source.Filtered());
     EXPECT_EQ(source.FilterGroup(), fgPendingRecords);
     EXPECT_EQ(Ids(source, "bank_prop_id"), QStringLiteral("2,3"));
+}
+
+} // namespace
+
+namespace {
+
+// Rows put back with fresh ids from the process-wide counter list.
+class RestoreWithCounter : public DUDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        DUDatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        LoadFixtureSql(db(), QStringLiteral("counters_schema.sql"));
+        Exec(QStringLiteral("create table notes (note_id integer primary key, doc_id integer, body varchar(20));"
+                            "insert into notes values (1, 5, 'один'), (2, 5, 'два');"
+                            "insert into s_counters (counter_id, counter_value, system, period)"
+                            " values ('NOTE_ID', 100, 'Y', '0')"));
+        GetLogFile()->SetFileName(m_dir.file(QStringLiteral("zelt.log")));
+        m_connections = std::make_unique<TConnectionCollection>(db());
+        GetCounterList(m_connections.get());
+    }
+    void TearDown() override
+    {
+        FreeCounterList();
+        m_connections.reset();
+        FreeLogFile();
+        DUDatabaseTest::TearDown();
+    }
+    TempDir m_dir;
+    std::unique_ptr<TConnectionCollection> m_connections;
+};
+
+TEST_F(RestoreWithCounter, SavedRowsComeBackWithNewIdsAndTheGivenValues)
+{
+    TKVBBatchQuery notes(db());
+    notes.SetSQLText(QStringLiteral("select * from notes order by note_id"));
+    notes.Open();
+    QVariant rows;
+    DataSetToVarArray(notes, rows);
+    RestoreDataSetRows(notes, rows, QStringLiteral("note_id"), {}, {QStringLiteral("doc_id"), 7}, QStringLiteral("note_id"));
+    notes.UpdateBatch();
+    EXPECT_EQ(Column("select note_id || ':' || doc_id || ':' || body from notes order by note_id"),
+              QStringLiteral("101:7:один,102:7:два"));
 }
 
 } // namespace
