@@ -1,0 +1,30 @@
+-- Currency bank requisites of each party of a sale agreement (S seller,
+-- B buyer, C clearing organisation): the owner's, the owner's bank's and the
+-- intermediary bank's names, addresses, SWIFT and BIC.
+create table trzt_agr_c_prop (
+  tranzit_doc_id integer not null,
+  seller_or_buyer varchar(1) not null,
+  currency_c varchar(3),
+  ow_acc_n1 varchar(35),
+  ow_acc_n2 varchar(35),
+  ow_addr1 varchar(35),
+  ow_addr2 varchar(35),
+  owner_inn varchar(12),
+  owner_iin varchar(12),
+  ow_acc varchar(35),
+  ow_swift varchar(11),
+  ow_bn_n1 varchar(35),
+  ow_bn_n2 varchar(35),
+  ow_bn_a1 varchar(35),
+  ow_bn_a2 varchar(35),
+  ow_b_swift varchar(11),
+  ow_b_bic varchar(9),
+  bank_acc_c varchar(35),
+  md_bn_n1 varchar(35),
+  md_bn_n2 varchar(35),
+  md_bn_a1 varchar(35),
+  md_bn_a2 varchar(35),
+  md_b_swift varchar(11),
+  md_b_bic varchar(9),
+  constraint trzt_agr_c_prop$PrimaryKey primary key (tranzit_doc_id, seller_or_buyer)
+)
