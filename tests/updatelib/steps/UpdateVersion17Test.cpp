@@ -403,9 +403,19 @@ TEST_F(UpdateVersion17Test, StoredStatementsRunOnTheBodyTables)
         EXPECT_EQ(result.first().split(QLatin1Char('|')).value(c.index), QString::fromLatin1(c.expected))
             << c.sqlId << ": " << c.column;
     }
-    // An empty sum travels as an empty text.
-    Exec(QStringLiteral("update order170 set pay_sum = null where doc_id = %1").arg(doc));
-    EXPECT_EQ(selectRows(storedSql(QStringLiteral("transpawn_3"), {doc})).first().split(QLatin1Char('|')).value(12), QString());
+    // The sum as text with two decimals: rounded as a whole (the old text lost
+    // the carry of 1.999 and the sign of -0.5), empty when there is none.
+    const struct
+    {
+        const char* sum;
+        const char* text;
+    } sums[] = {{"1234.5", "1234.50"}, {"1.999", "2.00"}, {"-0.5", "-0.50"}, {"0", "0.00"}, {"null", ""}};
+    for (const auto& c : sums) {
+        Exec(QStringLiteral("update order170 set pay_sum = %1 where doc_id = %2").arg(QString::fromLatin1(c.sum)).arg(doc));
+        EXPECT_EQ(selectRows(storedSql(QStringLiteral("transpawn_3"), {doc})).first().split(QLatin1Char('|')).value(12),
+                  QString::fromLatin1(c.text))
+            << "sum " << c.sum;
+    }
 
     // The copy statements copy a body row to a new document.
     const int copy = addDocument(QStringLiteral("ORDER"), QStringLiteral("EDIT"), QStringLiteral("WORK"));
