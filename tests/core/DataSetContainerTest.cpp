@@ -63,6 +63,12 @@ TEST_F(Container, DetailFilteredFollowsTheMasterRow)
     other.SetDetailFiltred(true);
     EXPECT_TRUE(details->Filtered());
     EXPECT_EQ(details->Filter(), QStringLiteral("qty = 8"));
+
+    // Nor does deleting the row of a master that has none: the details all stay.
+    details->SetFiltered(false);
+    other.DeleteRow();
+    EXPECT_EQ(Ids(*details), QStringLiteral("11,12,13,21"));
+    EXPECT_FALSE(HasPendingUpdates({details.get()}));
 }
 
 TEST_F(Container, AFailedWriteLeavesEverythingAsItWas)

@@ -85,6 +85,10 @@ void TDataSetContainer::SetDetailFiltred(bool on)
 
 void TDataSetContainer::DeleteRow()
 {
+    // Without a master row the detail could not be narrowed to its rows, and
+    // every detail row would go.
+    if (!m_master->Active() || m_master->IsEmpty() || !m_detail->Active())
+        return;
     TFilterState state(*m_detail);
     SetDetailFiltred(true);
     while (!IsDataSetEmpty(*m_detail))

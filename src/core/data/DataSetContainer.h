@@ -37,7 +37,7 @@ public:
     void SetDetailFiltred(bool on);
 
     // Deletes the current master row with its detail rows; the detail's filter is
-    // put back, also on failure.
+    // put back, also on failure. Without a current master row nothing is deleted.
     void DeleteRow();
     // Writes the detail's deleted rows (all of them, whatever its filter text
     // shows), then the master's changes, then the
