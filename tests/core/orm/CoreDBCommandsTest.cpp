@@ -2,6 +2,7 @@
 #include "core/orm/CoreDBFilter.h"
 
 #include "ErrorOf.h"
+#include "OrmTestClasses.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ std::shared_ptr<IDBCommandFilter> Filter(const char* field, const QVariant& valu
 
 TEST(CoreDBCommands, SelectByKeysNamesTheColumnsAndTheKeyOfTheTable)
 {
-    // select s.[doc_id], s.[doc_num] from documents as s where (s.doc_id = :__doc_id)
+    // In SQL Server's dialect: select s.[doc_id], s.[doc_num] from documents as s where (s.doc_id = :__doc_id)
     const TSelectCommand select(QStringLiteral("documents"),
                                 TDBCommandFilter::MakeEqualityFilters(QStringLiteral("doc_id"), 5),
                                 {QStringLiteral("doc_id"), QStringLiteral("doc_num")});
@@ -33,7 +34,7 @@ TEST(CoreDBCommands, SelectByKeysNamesTheColumnsAndTheKeyOfTheTable)
 
 TEST(CoreDBCommands, UpdateByKeysAssignsTheValuesOfTheRowWithThatKey)
 {
-    // update documents set [doc_num] = :_doc_num where [doc_id] = :__doc_id
+    // In SQL Server's dialect: update documents set [doc_num] = :_doc_num where [doc_id] = :__doc_id
     const TUpdateCommand update(QStringLiteral("documents"),
                                 TDBCommandFilter::MakeEqualityFilters(QStringLiteral("doc_id"), 5),
                                 {{QStringLiteral("doc_num"), QStringLiteral("A-1")}});

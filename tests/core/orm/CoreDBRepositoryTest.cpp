@@ -298,3 +298,27 @@ TEST_F(CoreDBRepository, ARowOfAnIdentityOnlyIsInsertedWithDefaultsAndHasNothing
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CoreDBRepository, AForeignKeyInAComplexPartLinksItemsAsAnyOther)
+{
+    TLinkedDocument doc;
+    doc.DocNum = QStringLiteral("L-1");
+    auto item = std::make_unique<TLinkedItem>();
+    item->Text = QStringLiteral("linked");
+    doc.Items.Add(std::move(item));
+    Repository().Save(doc);
+    ASSERT_NE(doc.DocID, 0);
+    EXPECT_EQ(doc.Items[0]->Link.DocID, doc.DocID);
+    EXPECT_EQ(Scalar(QStringLiteral("select doc_id from doc_items")), QVariant(doc.DocID));
+
+    const std::unique_ptr<TLinkedDocument> loaded =
+        Repository().First<TLinkedDocument>(TDBCommandFilter::MakeEqualityFilters(QStringLiteral("doc_id"), doc.DocID));
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_EQ(loaded->Items.Count(), 1);
+    EXPECT_EQ(loaded->Items[0]->Text, QStringLiteral("linked"));
+    EXPECT_EQ(loaded->Items[0]->Link.DocID, doc.DocID);
+}
+
+} // namespace

@@ -139,3 +139,34 @@ const TRttiClass& TNoteKey::StaticClass()
                                        .Property("NoteID", &TNoteKey::NoteID, {PrimaryKeyAttribute("NOTE_ID"), IdentityAttribute(false)});
     return info;
 }
+
+const TRttiClass& TDocLink::StaticClass()
+{
+    static const TRttiClass info =
+        TRttiClassOf<TDocLink>("TDocLink")
+            .Attributes({ComplexTypeAttribute()})
+            .Property("DocID", &TDocLink::DocID, {ColumnAttribute("DOC_ID"), ForeignKeyAttribute("Documents", "DOC_ID")});
+    return info;
+}
+
+const TRttiClass& TLinkedItem::StaticClass()
+{
+    static const TRttiClass info =
+        TRttiClassOf<TLinkedItem>("TLinkedItem")
+            .Attributes({TableAttribute("Doc_Items")})
+            .Property("ItemID", &TLinkedItem::ItemID, {PrimaryKeyAttribute("ITEM_ID"), IdentityAttribute(false)})
+            .Property("Link", &TLinkedItem::Link)
+            .Property("Text", &TLinkedItem::Text, {ColumnAttribute("TEXT")});
+    return info;
+}
+
+const TRttiClass& TLinkedDocument::StaticClass()
+{
+    static const TRttiClass info =
+        TRttiClassOf<TLinkedDocument>("TLinkedDocument")
+            .Attributes({TableAttribute("Documents")})
+            .Property("DocID", &TLinkedDocument::DocID, {PrimaryKeyAttribute("DOC_ID"), IdentityAttribute(false)})
+            .Property("DocNum", &TLinkedDocument::DocNum, {ColumnAttribute("DOC_NUM")})
+            .Property("Items", &TLinkedDocument::Items);
+    return info;
+}

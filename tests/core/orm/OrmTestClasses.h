@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QDateTime>
 
+#include <ostream>
+
 // Mapped classes of the mapper's tests: documents with items and a client whose
 // address is a complex part, and classes that break the mapping rules.
 
@@ -136,3 +138,36 @@ class TNoteKey : public TOrmObject
 public:
     qint64 NoteID = 0;
 };
+
+// The part of an item's row that names its document.
+class TDocLink : public TOrmObject
+{
+    ZELT_MAPPED_CLASS(TDocLink, TOrmObject)
+public:
+    qint64 DocID = 0;
+};
+
+// An item whose foreign key lies in a complex part.
+class TLinkedItem : public TOrmObject
+{
+    ZELT_MAPPED_CLASS(TLinkedItem, TOrmObject)
+public:
+    qint64 ItemID = 0;
+    TDocLink Link;
+    QString Text;
+};
+
+class TLinkedDocument : public TOrmObject
+{
+    ZELT_MAPPED_CLASS(TLinkedDocument, TOrmObject)
+public:
+    qint64 DocID = 0;
+    QString DocNum;
+    TObjectList<TLinkedItem> Items;
+};
+
+// Texts in failure messages.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
