@@ -258,17 +258,6 @@ public:
         return *this;
     }
 
-    // A property of a simple kind with a getter only (computed or read-only).
-    template <class M>
-    TRttiClassOf& ReadOnlyProperty(const QString& name, M (T::*getter)() const,
-                                   std::initializer_list<TAttr> attributes = {})
-    {
-        TRttiProperty& p = Add(name, attributes, mvPublished);
-        rttidetail::Describe<std::decay_t<M>>(p);
-        p.Getter = [getter](const TOrmObject& o) { return rttidetail::ToVariant((static_cast<const T&>(o).*getter)()); };
-        return *this;
-    }
-
     // The description built (taken over: the builder is done with it).
     operator TRttiClass() { return std::move(m_class); }
 
