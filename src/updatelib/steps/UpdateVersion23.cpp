@@ -140,23 +140,29 @@ void registerTerminalReports()
                             {quoted(QString::fromLatin1(form))});
 }
 
-bool hasPrimaryKey(const QString& table)
+// The name of the table's primary key; empty when it has none.
+QString primaryKeyName(const QString& table)
 {
-    QSqlQuery& q = OpenQueryFmt(QStringLiteral("select 1 from pg_constraint where contype = 'p' "
+    QSqlQuery& q = OpenQueryFmt(QStringLiteral("select conname from pg_constraint where contype = 'p' "
                                                "and conrelid = to_regclass('%s')"),
                                 {quoted(table)});
-    const bool found = q.next();
+    const QString name = q.next() ? q.value(0).toString() : QString();
     CloseQuery();
-    return found;
+    return name;
 }
 
 // Signature key ids take 255 characters. The columns are widened where they
-// stand, so every row, its key and its position stay as they are.
+// stand, so every row, its key and its position stay as they are; the key of
+// sig_keys gets the name later versions look for.
 void widenSignatureKeyIds()
 {
     SetNVarCharColumnLength(QStringLiteral("sig_keys"), QStringLiteral("key_id"), 255, true);
-    if (!hasPrimaryKey(QStringLiteral("sig_keys")))
+    const QString key = primaryKeyName(QStringLiteral("sig_keys"));
+    if (key.isEmpty())
         ExecuteStatement(QStringLiteral("alter table sig_keys add constraint sig_keys$PrimaryKey primary key (key_id, person_code)"));
+    else if (key.compare(QLatin1String("sig_keys$PrimaryKey"), Qt::CaseInsensitive) != 0)
+        ExecuteStatement(QStringLiteral("alter table sig_keys rename constraint \"%1\" to sig_keys$PrimaryKey")
+                             .arg(QString(key).replace(QLatin1Char('"'), QLatin1String("\"\""))));
     SetNVarCharColumnLength(QStringLiteral("imp_files_signs"), QStringLiteral("key_id"), 255, true);
 }
 

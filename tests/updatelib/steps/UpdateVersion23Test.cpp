@@ -334,6 +334,9 @@ TEST_F(UpdateVersion23Test, SignatureKeyIdsKeepTheirValuesAndTake255Characters)
     Exec(QStringLiteral("insert into sig_keys (key_id, person_code) values ('%1', 'KVB000000000')").arg(longKey));
     Exec(QStringLiteral("update imp_files_signs set key_id = '%1'").arg(longKey));
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from sig_keys where key_id = '%1'").arg(longKey)).toInt(), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("select conname from pg_constraint where contype = 'p' and conrelid = 'sig_keys'::regclass"))
+                  .toString(),
+              QStringLiteral("sig_keys$primarykey"));
     // The key still refuses a key listed twice for a participant.
     EXPECT_THROW(execDirect(db(), QStringLiteral("insert into sig_keys (key_id, person_code) values ('KEY000000001', 'KVB000000000')")),
                  std::runtime_error);
