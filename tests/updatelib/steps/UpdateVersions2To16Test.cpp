@@ -467,6 +467,23 @@ TEST_F(UpdateVersion8Test, KeepsAnExistingDescriptor46WithItsPagesAndRunsTwiceAl
               first);
 }
 
+TEST_F(UpdateVersion8Test, ASecondRunBringsNoOldLinkBackWhenTheKeyHoldsTheStatement)
+{
+    // A link table whose key also holds the statement id, so that several
+    // statements may share one purpose and number.
+    Exec(QStringLiteral("alter table SQL_descriptors drop constraint SQL_descriptors$PrimaryKey"));
+    Exec(QStringLiteral("alter table SQL_descriptors alter column SQL_ID set not null, "
+                        "add constraint SQL_descriptors$PrimaryKey primary key (order_desc_id, SQL_TYPE, NUM, SQL_ID)"));
+    addFirstEdition();
+
+    RunStep(&UpdateVersion8);
+    const QString first = dump({"SQL_descriptors"});
+    RunStep(&UpdateVersion8);
+
+    EXPECT_EQ(dump({"SQL_descriptors"}), first);
+    EXPECT_EQ(links(46), QStringLiteral("CHK0=order170_chk,CPY0=o170_2_cpy,DBF0=order170_2,RPT0=report170_2,SGN0=header,SGN1=transpawn_2"));
+}
+
 // ---------------------------------------------------------------- step 9
 
 using UpdateVersion9Test = EarlyStepTest<9>;
