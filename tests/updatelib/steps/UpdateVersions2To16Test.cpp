@@ -471,9 +471,11 @@ TEST_F(UpdateVersion8Test, ASecondRunBringsNoOldLinkBackWhenTheKeyHoldsTheStatem
 {
     // A link table whose key also holds the statement id, so that several
     // statements may share one purpose and number.
-    Exec(QStringLiteral("alter table SQL_descriptors drop constraint SQL_descriptors$PrimaryKey"));
+    Exec(QStringLiteral("do $$ declare k text; begin select conname into k from pg_constraint where conrelid = "
+                        "'sql_descriptors'::regclass and contype = 'p'; execute format('alter table sql_descriptors "
+                        "drop constraint %I', k); end $$"));
     Exec(QStringLiteral("alter table SQL_descriptors alter column SQL_ID set not null, "
-                        "add constraint SQL_descriptors$PrimaryKey primary key (order_desc_id, SQL_TYPE, NUM, SQL_ID)"));
+                        "add constraint test_links_key primary key (order_desc_id, SQL_TYPE, NUM, SQL_ID)"));
     addFirstEdition();
 
     RunStep(&UpdateVersion8);
