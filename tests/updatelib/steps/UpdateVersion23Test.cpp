@@ -24,13 +24,21 @@ protected:
     // Rows as a database of version 22 holds them: the descriptors of the
     // bound order types, the format that orders 05 and 06 had, checks of the
     // order-17 family, key ids, report lists and orders 01. Rows that the
-    // earlier steps wrote are given the values the tests expect.
-    QString Schema() const override
+    // earlier steps wrote are given the values the tests expect. Each
+    // statement runs on its own, so that a failing one is reported.
+    void SetUp() override
+    {
+        StepChainTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        for (const QString& statement : seedRows().split(QStringLiteral(";\n"), Qt::SkipEmptyParts))
+            if (!statement.trimmed().isEmpty())
+                Exec(statement);
+    }
+
+    static QString seedRows()
     {
         return QStringLiteral(R"(
--- Stands in for the table of version 17 until that step is in the chain.
-create table if not exists imp_files_signs (file_id integer not null, sign_no integer not null,
-  key_id varchar(12), sign_result integer, person_code varchar(12), primary key (file_id, sign_no));
 insert into order_descriptors (order_desc_id, order_type_id, body_table, template_id, print_form_id, editor_version, isactive)
 values (1, '10', 'order10', 1, 1, 1, 'Y'), (11, '13', 'order10', 1, 1, 1, 'Y'), (19, '70', 'order70', 1, 1, 1, 'Y'),
   (27, '17/4', 'order174', 1, 1, 1, 'Y'), (38, '02', 'order02', 1, 1, 1, 'Y'), (39, '01', 'order01', 1, 1, 1, 'Y'),
@@ -57,6 +65,7 @@ insert into SQLs (SQL_ID, SQL_str, Description, SEC_ID) values
 on conflict (SQL_ID) do update set SQL_str = excluded.SQL_str, Description = excluded.Description, SEC_ID = excluded.SEC_ID;
 insert into SQL_descriptors (order_desc_id, SQL_ID, SQL_TYPE, NUM) values (43, 'order05', 'DBF', 0);
 insert into sig_keys (key_id, person_code) values ('KEY000000001', 'KVB000000000'), ('KEY000000002', 'PART00000001');
+insert into files (file_id, file_name) values (7, 'signed.xml');
 insert into imp_files_signs (file_id, sign_no, key_id, sign_result, person_code) values (7, 1, '0123456789AB', 0, 'PART00000001');
 insert into o_sec_list (sec_list, description) values ('G', 'старое G'), ('F', 'старое F'), ('A', 'старое A'),
   ('D', 'старое D'), ('X', 'список, которого шаг не знает')
