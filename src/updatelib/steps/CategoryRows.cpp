@@ -1,0 +1,131 @@
+#include "updatelib/steps/CategoryRows.h"
+
+#include "core/data/SqlDialect.h"
+#include "updatelib/DocCategory.h"
+#include "updatelib/SchemaProbes.h"
+#include "updatelib/UpdateContext.h"
+#include "updatelib/steps/TransitListQuery.h"
+#include "updatelib/steps/TransitRegistrationHelpers.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+
+#include <vector>
+
+namespace {
+
+QString parentSql(int parentId)
+{
+    return parentId > 0 ? QString::number(parentId) : QStringLiteral("null");
+}
+
+std::vector<int> ids(const QString& sql)
+{
+    std::vector<int> result;
+    QSqlQuery& q = OpenQuery(sql);
+    while (q.next())
+        result.push_back(q.value(0).toInt());
+    CloseQuery();
+    return result;
+}
+
+} // namespace
+
+void UpsertFixedDocCategory(int id, int parentId, const QString& caption, const QString& sql, int sortOrder,
+                            const QString& docType)
+{
+    const QString insert = QStringLiteral("insert into doc_categories (doc_category_id, parent_category_id, caption, "
+                                          "sql_str, image_index, sort_order, doc_type) values (%1, %2, %3, %4, 0, %5, %6)")
+                               .arg(id)
+                               .arg(parentSql(parentId), TextToSQL(caption), TextToSQL(sql))
+                               .arg(sortOrder)
+                               .arg(TextToSQL(docType));
+    const QString update = QStringLiteral("update doc_categories set parent_category_id = %1, caption = %2, sql_str = %3, "
+                                          "sort_order = %4, doc_type = %5 where doc_category_id = %6")
+                               .arg(parentSql(parentId), TextToSQL(caption), TextToSQL(sql))
+                               .arg(sortOrder)
+                               .arg(TextToSQL(docType))
+                               .arg(id);
+    ExecuteInsertOrUpdate(insert, update);
+    ExecuteStatement(QStringLiteral(
+        "select setval(pg_get_serial_sequence('doc_categories', 'doc_category_id'), "
+        "greatest((select max(doc_category_id) from doc_categories), 1))"));
+}
+
+void AddListColumn(int categoryId, const QString& fieldName, const QString& columnName, const QString& sortColumn)
+{
+    ExecuteInsertOrUpdate(QStringLiteral("insert into doc_list_columns (doc_category_id, field_name, column_name, "
+                                         "sort_column) values (%1, %2, %3, %4)")
+                              .arg(categoryId)
+                              .arg(TextToSQL(fieldName), TextToSQL(columnName), TextToSQL(sortColumn)),
+                          QString());
+}
+
+void ReplaceFilters(int categoryId, const QStringList& mnemonics)
+{
+    ExecuteStatement(QStringLiteral("delete from doc_filters where doc_category = %1").arg(categoryId));
+    for (const QString& m : mnemonics)
+        ExecuteStatement(QStringLiteral("insert into doc_filters (doc_category, filter_mnemonic) values(%1, %2)")
+                             .arg(categoryId)
+                             .arg(TextToSQL(m)));
+}
+
+void DeleteCaptionCategoryById(int id)
+{
+    for (int child : ids(QStringLiteral("select doc_category_id from doc_categories where parent_category_id = %1").arg(id)))
+        if (child != id)
+            DeleteCaptionCategoryById(child);
+    QStringList deletes{QStringLiteral("delete from doc_list_columns where doc_category_id = %1"),
+                        QStringLiteral("delete from doc_filters where doc_category = %1")};
+    if (TableExists(QStringLiteral("s_users_doc_categories_rights")))
+        deletes << QStringLiteral("delete from s_users_doc_categories_rights where doc_category_id = %1");
+    deletes << QStringLiteral("delete from doc_categories where doc_category_id = %1");
+    for (const QString& d : deletes)
+        ExecuteStatement(d.arg(id));
+}
+
+void DeleteCaptionCategory(const QString& caption, const QString& parentCaption)
+{
+    const QString sql = parentCaption.isEmpty()
+        ? QStringLiteral("select doc_category_id from doc_categories where parent_category_id is null and caption = %1")
+              .arg(TextToSQL(caption))
+        : QStringLiteral("select c.doc_category_id from doc_categories c inner join doc_categories p on "
+                         "p.doc_category_id = c.parent_category_id where c.caption = %1 and p.caption = %2")
+              .arg(TextToSQL(caption), TextToSQL(parentCaption));
+    for (int id : ids(sql))
+        DeleteCaptionCategoryById(id);
+}
+
+void UpsertTransitCategory(int id, int parentId, const QString& caption, int sortOrder, const QString& condition,
+                           bool withAgreement)
+{
+    UpsertFixedDocCategory(id, parentId, caption,
+                           TransitListQuery(withAgreement) + QStringLiteral("where d.doc_type='TRANZIT' and ") + condition,
+                           sortOrder, QStringLiteral("TRANZIT"));
+    AddTransitDocListColumnsWithType(id);
+}
+
+namespace {
+
+bool captionModel()
+{
+    return ColumnExists(QStringLiteral("doc_categories"), QStringLiteral("parent_category_id"));
+}
+
+} // namespace
+
+void DeleteDocCategoryByCaptionInAnyModel(const QString& caption, const QString& parentCaption)
+{
+    if (captionModel())
+        DeleteCaptionCategory(caption, parentCaption);
+    else
+        DeleteDocCategoryByCaption(caption, parentCaption);
+}
+
+void DeleteDocCategoryByIdInAnyModel(int id)
+{
+    if (captionModel())
+        DeleteCaptionCategoryById(id);
+    else
+        DeleteDocCategoryById(id);
+}
