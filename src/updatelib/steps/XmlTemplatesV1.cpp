@@ -72,15 +72,11 @@ void recreateTemplateTable()
         "create unique index XmlTemplateNameVersion on XML_Templates (xml_template_name, xml_template_version)"));
 }
 
-// order_descriptors.xml_template_id becomes an integer. A column that already
-// is one keeps its values: the bindings below renew those of the order types,
-// and a descriptor bound otherwise stays bound.
-void makeTemplateIdInteger()
+// order_descriptors.xml_template_id starts again as an empty integer column:
+// the ids it held named rows of the template table just made anew.
+void resetTemplateIds()
 {
     ExecuteTolerant(QStringLiteral("alter table order_codes drop column table_name"));
-    if (ColumnExists(QStringLiteral("order_descriptors"), QStringLiteral("xml_template_id"))
-        && IsIntegerColumn(QStringLiteral("order_descriptors"), QStringLiteral("xml_template_id")))
-        return;
     ExecuteTolerant(QStringLiteral("alter table order_descriptors drop column xml_template_id"));
     ExecuteTolerant(QStringLiteral("alter table order_descriptors add column xml_template_id integer"));
 }
@@ -329,7 +325,7 @@ void registerFileTypes()
 void InstallXmlTemplatesV1()
 {
     recreateTemplateTable();
-    makeTemplateIdInteger();
+    resetTemplateIds();
     bindOrderTypes();
     storeTemplates();
     moveOrder01Sections();
