@@ -104,21 +104,36 @@ void addSqlWithEmptyNotes(const QString& sqlId, const QString& text, const QStri
               {lit(sqlId), lit(text), lit(description), lit(QString())}, 1);
 }
 
+// A link unless the descriptor has it; where the key is purpose and number
+// only, a link the descriptor has for them already stays.
 void addSqlLink(int orderDescId, const QString& sqlId, const QString& sqlType, int position)
 {
     insertRow(QStringLiteral("SQL_descriptors"),
               {QStringLiteral("order_desc_id"), QStringLiteral("SQL_TYPE"), QStringLiteral("NUM"), QStringLiteral("SQL_ID")},
-              {num(orderDescId), lit(sqlType), num(position), lit(sqlId)}, 3);
+              {num(orderDescId), lit(sqlType), num(position), lit(sqlId)}, 4);
+}
+
+// A link copied again from the old format sits next to the one pointed at the
+// new statement (where the key holds the statement too): it goes, so the
+// update below leaves one link per purpose and number.
+void dropRecopiedLinks(const QString& newSqlId, const QString& oldSqlId, const QString& descCondition)
+{
+    ExecuteStatement(QStringLiteral("delete from SQL_descriptors d where d.SQL_ID = %1 and %2 and exists (select 1 from "
+                                    "SQL_descriptors x where x.order_desc_id = d.order_desc_id and x.SQL_TYPE = d.SQL_TYPE "
+                                    "and x.NUM = d.NUM and x.SQL_ID = %3)")
+                         .arg(lit(oldSqlId), descCondition, lit(newSqlId)));
 }
 
 void repointSqlLink(const QString& newSqlId, const QString& oldSqlId, int firstDesc, int lastDesc)
 {
+    dropRecopiedLinks(newSqlId, oldSqlId, QStringLiteral("d.order_desc_id between %1 and %2").arg(firstDesc).arg(lastDesc));
     ExecuteStatement(QStringLiteral("update SQL_descriptors set SQL_ID = %1 where SQL_ID = %2 and order_desc_id between %3 and %4")
                          .arg(lit(newSqlId), lit(oldSqlId), num(firstDesc), num(lastDesc)));
 }
 
 void repointSqlLinkIn(const QString& newSqlId, const QString& oldSqlId, const QString& descIds)
 {
+    dropRecopiedLinks(newSqlId, oldSqlId, QStringLiteral("d.order_desc_id in (%1)").arg(descIds));
     ExecuteStatement(QStringLiteral("update SQL_descriptors set SQL_ID = %1 where order_desc_id in (%2) and SQL_ID = %3")
                          .arg(lit(newSqlId), descIds, lit(oldSqlId)));
 }

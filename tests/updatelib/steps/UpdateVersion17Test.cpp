@@ -495,6 +495,32 @@ TEST_F(UpdateVersion17Test, RunTwiceLeavesTheSameRows)
     EXPECT_EQ(dump(), first);
 }
 
+// Where the key of the links holds the statement too, several checks share a
+// purpose and number; a repeated run copies the old links again, and those
+// pointed at the new statements must not come back beside them.
+TEST_F(UpdateVersion17Test, ASecondRunBringsNoOldLinkBackWhenTheKeyHoldsTheStatement)
+{
+    Exec(QStringLiteral("alter table SQL_descriptors drop constraint SQL_descriptors$PrimaryKey"));
+    Exec(QStringLiteral("alter table SQL_descriptors alter column SQL_ID set not null, "
+                        "add constraint SQL_descriptors$PrimaryKey primary key (order_desc_id, SQL_TYPE, NUM, SQL_ID)"));
+    Exec(QStringLiteral("delete from SQL_descriptors where order_desc_id in (46, 12)"));
+    Exec(QStringLiteral("insert into SQL_descriptors (order_desc_id, SQL_ID, SQL_TYPE, NUM) values "
+                        "(46, 'transpawn_2', 'TRN', 0), (46, 'report170_2', 'RPT', 1), "
+                        "(12, 'trans35', 'TRN', 0), (12, 'o35_other', 'CH2', 0)"));
+
+    RunStep(&UpdateVersion17);
+    const QString first = dump();
+    RunStep(&UpdateVersion17);
+
+    EXPECT_EQ(dump(), first);
+    EXPECT_EQ(Column(QStringLiteral("select concat_ws('|', SQL_TYPE, NUM, SQL_ID) from SQL_descriptors where "
+                                    "order_desc_id = 67 order by 1")),
+              QStringLiteral("RPT|1|report170_3,TRN|0|transpawn_3"));
+    EXPECT_EQ(Column(QStringLiteral("select concat_ws('|', SQL_TYPE, NUM, SQL_ID) from SQL_descriptors where "
+                                    "order_desc_id = 77 order by 1")),
+              QStringLiteral("CH2|0|o35_other,CH2|0|o35_reestr,TRN|0|trans35_2"));
+}
+
 // Links between documents made after the first run survive a repeated run.
 TEST_F(UpdateVersion17Test, RepeatedRunKeepsTheDocumentLinks)
 {
