@@ -163,10 +163,8 @@ TEST_F(CatalogDocCategoriesTest, TheStoredListQueryRunsAsTheWorkstationRunsIt)
     UseCodeModel();
     AddGroups({QStringLiteral("Администраторы")});
     catalog->UpdateDocCategory(QStringLiteral("KVBDocFlow"));
-    Exec(QStringLiteral("create table documents (doc_id integer, doc_status varchar(8), doc_num varchar(20), "
-                        "doc_date timestamp(3), doc_type varchar(8));"
-                        "insert into documents values (1, 'SENT', 'A-1', '2024-01-02', 'ORDER'),"
-                        " (2, 'RCVD', 'B-2', '2024-01-03', 'REPORT')"));
+    Exec(QStringLiteral("insert into documents (doc_id, doc_status, doc_num, doc_date, doc_type) values"
+                        " (1, 'SENT', 'A-1', '2024-01-02', 'ORDER'), (2, 'RCVD', 'B-2', '2024-01-03', 'REPORT')"));
     const QString sql = Scalar(QStringLiteral("select SQL_str from doc_categories where code = 'KVBDocFlow'")).toString();
     EXPECT_EQ(Column(QStringLiteral("select doc_num from (%1) as list").arg(sql)), QStringLiteral("A-1"));
 }

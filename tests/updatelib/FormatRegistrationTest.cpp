@@ -140,9 +140,10 @@ TEST_F(FormatRegistrationTest, RegistrationRunTwiceLeavesOneRowOfEach)
         const char* table;
         int rows;
     };
+    // rpt_templates: the thirteen forms of the first version and form 88.
     const Expected expected[] = {{"order_codes", 1},     {"order_descriptors", 1}, {"order_views", 6},
                                  {"SQL_descriptors", 1}, {"order_checks", 1},      {"sec_checks", 2},
-                                 {"rpt_templates", 1},   {"xml_templates", 1},     {"s_counters", 1}};
+                                 {"rpt_templates", 14},  {"xml_templates", 1},     {"s_counters", 1}};
     for (const Expected& e : expected)
         EXPECT_EQ(count(QString::fromLatin1(e.table)), e.rows) << e.table;
     EXPECT_EQ(rows(QStringLiteral("select isactive, xml_template_id from order_descriptors")),

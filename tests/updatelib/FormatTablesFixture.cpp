@@ -50,7 +50,9 @@ void FormatTablesFixture::addCheckTypes()
 
 void FormatTablesFixture::addCounters()
 {
-    run(QStringLiteral("create table if not exists s_counters (counter_id citext not null primary key,"
+    // Version 18 re-creates the counters of the initial database in this form.
+    run(QStringLiteral("drop table s_counters\ngo\n"
+                       "create table s_counters (counter_id citext not null primary key,"
                        " counter_date timestamp(3), counter_value integer, system varchar(1), caption varchar(50),"
                        " suffix varchar(15), prefix varchar(15), period varchar(1))\ngo\n"));
 }

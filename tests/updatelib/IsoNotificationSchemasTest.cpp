@@ -81,7 +81,9 @@ TEST_F(IsoNotificationSchemasTest, WritesEveryTypeOfTheRegistryForTheSchema)
     EXPECT_EQ(rows(QStringLiteral("select doc_version_id, order_desc_id, xml_schema_id from doc_versions order by 1")),
               QStringList({QStringLiteral("190|5001|19"), QStringLiteral("191|5002|19")}))
         << "GF652 has no version in schema 19";
-    EXPECT_EQ(list(QStringLiteral("select print_form_id from rpt_templates order by 1")), QStringLiteral("1900,1901"));
+    EXPECT_EQ(list(QStringLiteral("select print_form_id from rpt_templates where print_form_id > 14 order by 1")),
+              QStringLiteral("1900,1901"))
+        << "besides the forms of the first version";
     EXPECT_EQ(rows(QStringLiteral("select order_desc_id, doc_version_id, print_form_id, isactive from rpt_rel_od order by 1")),
               QStringList({QStringLiteral("5001|190|1900|Y"), QStringLiteral("5002|191|1901|Y")}));
     EXPECT_EQ(rows(QStringLiteral("select doc_type, order_type_id from doc_type_code_reference order by 2")),

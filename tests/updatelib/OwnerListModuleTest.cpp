@@ -20,25 +20,19 @@ protected:
             return;
         addCounters();
         addXmlTemplates();
-        // Stand-ins for the document kinds and statuses of the initial database
-        // and the tables of earlier steps that the registration writes.
+        // Stand-ins for the tables and columns of earlier steps that the
+        // registration writes.
         run(QStringLiteral(
-            "create table doc_types (doc_type varchar(8) not null primary key, description varchar(254), filtered integer)\ngo\n"
-            "create table doc_status (doc_status varchar(12) not null primary key, description varchar(254), filtered integer)\ngo\n"
             "create table doc_type2status (doc_type varchar(8) not null, doc_status varchar(12) not null,"
             " primary key (doc_type, doc_status))\ngo\n"
-            "create table display_values (group_id varchar(50), field_name varchar(50), field_value varchar(50),"
-            " display_value varchar(254))\ngo\n"
-            "create table terminal_reports (order_type_id varchar(10), report_form varchar(10))\ngo\n"
             "alter table order_codes add doc_type varchar(8), add hde_def_period integer, add hde_max_period integer\ngo\n"
             // The category tables as version 36 leaves them.
             "alter table doc_filters add constraint pk_doc_filters primary key (doc_category, filter_mnemonic)\ngo\n"
             "alter table doc_list_columns add column orderby integer default 0\ngo\n"
             "insert into doc_categories (doc_category_id, caption, sql_str) values (34, 'Документооборот с КВБ', 'old')\ngo\n"));
-        // Stand-ins for the documents table of the early steps and the
+        // Stand-ins for the document number as version 9 widens it and the
         // registration documents of persons (step 41).
-        run(QStringLiteral("create table documents (doc_id integer not null primary key, doc_type varchar(8),"
-                           " doc_date timestamp(3), doc_num varchar(18), doc_status varchar(10), keep_status varchar(10))\ngo\n"
+        run(QStringLiteral("alter table documents alter column doc_num type varchar(18)\ngo\n"
                            "create table person_reg_docs (person_reg_doc_id integer not null primary key,"
                            " doc_place varchar(120))\ngo\n"));
     }
@@ -344,11 +338,6 @@ TEST_F(OwnerListModuleTest, CategoriesOfTheModuleReplaceTheOldOnes)
 TEST_F(OwnerListModuleTest, CategoryQueriesRunOnTheModuleTables)
 {
     InstallOwnerListModule();
-    // Stand-ins for the tables the list queries read besides the module's own.
-    run(QStringLiteral("create table doc_keep_status (keep_status varchar(10), description varchar(254))\ngo\n"
-                       "create table orders (doc_id integer, order_desc_id integer)\ngo\n"
-                       "create table reports (doc_id integer, order_doc_id integer, out_form varchar(10),"
-                       " order_reg_no varchar(18), order_t_id varchar(10), order_t_n varchar(254))\ngo\n"));
     const QStringList queries = columnDirect(db(), QStringLiteral("select caption || ': ' || sql_str from doc_categories"
                                                                   " where doc_category_id = 34 or parent_category_id is not null"));
     ASSERT_EQ(queries.size(), 9);

@@ -156,7 +156,9 @@ TEST_F(RepozitDocumentsTest, SchemaVersionMakesThePreviousOneInactive)
     RegisterXmlSchemaVersion(31, 30, QStringLiteral("REPOZIT2"), QStringLiteral("3.1a"), 201);
     EXPECT_EQ(rows(QStringLiteral("select xml_schema_id, schema_type, version, isactive from xml_schemas order by 1")),
               QStringList({QStringLiteral("30|REPOZIT2|3.0|N"), QStringLiteral("31|REPOZIT2|3.1a|Y")}));
-    EXPECT_EQ(list(QStringLiteral("select print_form_id from rpt_templates order by 1")), QStringLiteral("200,201"));
+    EXPECT_EQ(list(QStringLiteral("select print_form_id from rpt_templates where print_form_id > 14 order by 1")),
+              QStringLiteral("200,201"))
+        << "besides the forms of the first version";
 }
 
 TEST_F(RepozitDocumentsTest, AnOddProductListIsRefusedAndNothingChanges)

@@ -51,12 +51,14 @@ go
 
 -- The stored statements (table SQLs) a descriptor uses, by purpose (SQL_TYPE:
 -- DBF, XML, CHK, CPY, RPT, SGN ...) and order among those of one purpose.
+-- The statement is part of the key: a descriptor has several cross-field
+-- checks (CH2), all with NUM 0.
 create table SQL_descriptors (
   order_desc_id integer not null default 0,
-  SQL_ID        citext,
+  SQL_ID        citext not null,
   SQL_TYPE      citext not null,
   NUM           integer not null default 0,
-  constraint SQL_descriptors$PrimaryKey primary key (order_desc_id, SQL_TYPE, NUM)
+  constraint SQL_descriptors$PrimaryKey primary key (order_desc_id, SQL_TYPE, NUM, SQL_ID)
 )
 go
 
