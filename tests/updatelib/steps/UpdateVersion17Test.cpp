@@ -572,4 +572,20 @@ TEST_F(UpdateVersion17Test, FailureRollsBackTheWholeStep)
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from order_descriptors where order_desc_id between 57 and 82")).toInt(), 0);
 }
 
+// Through the library as the workstation calls it: version 17 fails, the
+// versions before it stay, and the error names what was missing.
+TEST_F(UpdateVersion17Test, TheLibraryStopsAtVersion16WhenVersion17Fails)
+{
+    Exec(QStringLiteral("drop table o_rep_forms"));
+    try {
+        RunChain(db().connectionName(), 16, 17);
+        FAIL() << "the library ran version 17 without its report-form table";
+    } catch (const std::runtime_error& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("Не найдена таблица o_rep_forms"))) << e.what();
+    }
+    EXPECT_EQ(storedVersion(), QStringLiteral("16"));
+    EXPECT_FALSE(tableExists(QStringLiteral("tranzit_docs")));
+    EXPECT_FALSE(tableExists(QStringLiteral("doc_doc")));
+}
+
 } // namespace
