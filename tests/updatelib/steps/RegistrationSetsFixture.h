@@ -1,0 +1,41 @@
+#pragma once
+
+// The database the registration sets of versions 25 to 41 first run on: the
+// real chain to version 24.
+
+#include "../PrintFormTablesFixture.h"
+#include "../StepChain.h"
+
+#include <QStringList>
+
+class RegistrationSetsTest : public StepChainTest
+{
+protected:
+    int chainVersion() const override { return 24; }
+
+    // Every row of each table as text, table by table, in a fixed order: what
+    // a repeated run must leave unchanged.
+    QStringList dump(const QStringList& tables) const
+    {
+        QStringList rows;
+        for (const QString& table : tables) {
+            rows << QStringLiteral("== ") + table;
+            rows << columnDirect(db(), QStringLiteral("select (x.*)::text from %1 x order by 1").arg(table));
+        }
+        return rows;
+    }
+
+    bool hasTable(const QString& table) const
+    {
+        return valueDirect(db(), QStringLiteral("select to_regclass('%1') is not null").arg(table)).toBool();
+    }
+
+    bool hasColumn(const QString& table, const QString& column) const
+    {
+        return valueDirect(db(), QStringLiteral("select count(*) from information_schema.columns where table_name = "
+                                                "lower('%1') and column_name = lower('%2')")
+                                     .arg(table, column))
+                   .toInt()
+               > 0;
+    }
+};
