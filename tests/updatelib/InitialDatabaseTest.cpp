@@ -219,14 +219,27 @@ TEST_F(InitialTablesTest, TheReservedColumnOfOrder40IsReachedQuoted)
     EXPECT_EQ(valueDirect(db(), QStringLiteral("select \"full\" from order40 where doc_id = 7")).toString(), QStringLiteral("Y"));
 }
 
-TEST_F(InitialTablesTest, SeveralChecksOfOneDescriptorAreLinkedUnderTheSameNumber)
+TEST_F(InitialTablesTest, OneStatementPerPurposeAndNumberButSeveralChecks)
 {
     execDirect(db(), QStringLiteral("insert into SQL_descriptors (order_desc_id, SQL_ID, SQL_TYPE, NUM) values"
-                                    " (79, 'o35_reestr', 'CH2', 0), (79, 'o35_nreestr', 'CH2', 0)"));
-    QSqlQuery q(db());
-    EXPECT_FALSE(q.exec(QStringLiteral("insert into SQL_descriptors (order_desc_id, SQL_ID, SQL_TYPE, NUM) values (79, 'O35_REESTR', 'ch2', 0)")));
-    EXPECT_EQ(q.lastError().nativeErrorCode(), QStringLiteral("23505"));
-    EXPECT_EQ(valueDirect(db(), QStringLiteral("select count(*) from SQL_descriptors where order_desc_id = 79")).toInt(), 2);
+                                    " (79, 'o35_reestr', 'CH2', 0), (79, 'o35_nreestr', 'CH2', 0), (79, 'order35_2', 'DBF', 0)"));
+    const struct
+    {
+        const char* values;
+        const char* why;
+    } refused[] = {
+        {"(79, 'O35_REESTR', 'ch2', 0)", "the same check again"},
+        {"(79, 'order35', 'DBF', 0)", "a second body select of the same number"},
+        {"(79, 'ORDER35_2', 'dbf', 0)", "the same link in other letters"},
+    };
+    for (const auto& c : refused) {
+        QSqlQuery q(db());
+        EXPECT_FALSE(q.exec(QStringLiteral("insert into SQL_descriptors (order_desc_id, SQL_ID, SQL_TYPE, NUM) values %1")
+                                .arg(QString::fromUtf8(c.values))))
+            << c.why;
+        EXPECT_EQ(q.lastError().nativeErrorCode(), QStringLiteral("23505")) << c.why;
+    }
+    EXPECT_EQ(valueDirect(db(), QStringLiteral("select count(*) from SQL_descriptors where order_desc_id = 79")).toInt(), 3);
 }
 
 } // namespace

@@ -50,9 +50,10 @@ create table order_views (
 go
 
 -- The stored statements (table SQLs) a descriptor uses, by purpose (SQL_TYPE:
--- DBF, XML, CHK, CPY, RPT, SGN ...) and order among those of one purpose.
--- The statement is part of the key: a descriptor has several cross-field
--- checks (CH2), all with NUM 0.
+-- DBF, XML, CHK, CPY, RPT, SGN ...) and order among those of one purpose: one
+-- statement per purpose and number, so that a copied or re-registered link
+-- stays once. Cross-field checks (CH2) are the exception: a descriptor has
+-- several, all with NUM 0, so for them the statement is part of the key.
 create table SQL_descriptors (
   order_desc_id integer not null default 0,
   SQL_ID        citext not null,
@@ -60,6 +61,10 @@ create table SQL_descriptors (
   NUM           integer not null default 0,
   constraint SQL_descriptors$PrimaryKey primary key (order_desc_id, SQL_TYPE, NUM, SQL_ID)
 )
+go
+
+create unique index ux_SQL_descriptors_purpose on SQL_descriptors (order_desc_id, SQL_TYPE, NUM)
+  where SQL_TYPE <> 'CH2'
 go
 
 -- Field checks of a descriptor's body row, per check variant; required is "Y"
