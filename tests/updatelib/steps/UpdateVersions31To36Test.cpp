@@ -5,6 +5,7 @@
 #include "DirectStepChain.h"
 
 #include "core/Exceptions.h"
+#include "updatelib/steps/OrderListFieldFilling.h"
 
 namespace {
 
@@ -235,6 +236,7 @@ TEST_F(UpdateVersion35Test, LinksTheExecutionModeAndCounterOrderChecks)
               QStringLiteral("Признак 'Необходимость встречного поручения' не должен быть установлен"));
     EXPECT_EQ(text(QStringLiteral("select sql_str from SQLs where sql_id = 'o36_om'")),
               QStringLiteral("select doc_id from order36 where doc_id=%d and not (OPER_MODE = '' or OPER_MODE is null)"));
+    EXPECT_EQ(storedVersion(), QStringLiteral("35"));
 }
 
 TEST_F(UpdateVersion36Test, Order164SecondFormatChecksAndPayeeAccountKept)
@@ -331,6 +333,28 @@ TEST_F(UpdateVersion36Test, OrdersWithListColumnsAlreadyAddNoCategoryColumns)
               0);
     EXPECT_FALSE(protocol.contains(QStringLiteral("Добавление новых столбцов в список поручений.")));
     EXPECT_EQ(storedVersion(), QStringLiteral("36"));
+}
+
+TEST_F(UpdateVersion36Test, FillingTheListColumnsOfADocumentThatIsNoOrderNamesIt)
+{
+    try {
+        OrderListFieldFiller().FillFields(987654);
+        ADD_FAILURE() << "a document that is no order was filled";
+    } catch (const EFillFieldsException& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("В базе не найдено поручение с номером 987654"));
+    }
+    FreeOrderListFieldFiller();
+}
+
+TEST_F(UpdateVersion36Test, AnOrderThatCannotBeFilledDoesNotStopTheStep)
+{
+    // An order row whose descriptor is unknown: its filling fails and is passed by.
+    Exec(QStringLiteral("insert into documents (doc_id, doc_type) values (900001, 'ORDER')"));
+    Exec(QStringLiteral("insert into orders (doc_id, order_desc_id) values (900001, -77)"));
+    RunStep(&UpdateVersion36);
+    EXPECT_EQ(storedVersion(), QStringLiteral("36"));
+    EXPECT_EQ(text(QStringLiteral("select coalesce(depo_acc_code, '<empty>') from orders where doc_id = 900001")),
+              QStringLiteral("<empty>"));
 }
 
 TEST_F(UpdateVersion36Test, SecondRunLeavesTheSameRows)
