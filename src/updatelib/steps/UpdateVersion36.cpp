@@ -13,6 +13,7 @@
 #include "updatelib/steps/NewFormatRegistration.h"
 #include "updatelib/steps/OrderListFieldFilling.h"
 #include "updatelib/steps/RegistrationSetSupport.h"
+#include "updatelib/steps/StarViews.h"
 #include "updatelib/steps/StepSupport.h"
 
 #include <QStringList>
@@ -215,6 +216,8 @@ void securityCodesAndDestinationRules()
     };
     for (const char* s : statements)
         ExecuteTolerant(QString::fromLatin1(s));
+    RefreshStarView(QStringLiteral("v_securities"),
+                    QStringLiteral("create view v_securities as select * from securities where isactive='Y'"));
     for (const char* column : {"use_dest", "allow_fix_date", "allow_korp_code", "allow_issuer", "allow_iss_type",
                                "allow_only_depon", "unique_property", "allow_iss", "allow_depo_acc", "allow_section",
                                "fill_add_info", "register_specif"})

@@ -13,6 +13,7 @@
 #include "updatelib/steps/NewFormatRegistration.h"
 #include "updatelib/steps/RegistrarDocuments.h"
 #include "updatelib/steps/RegistrationSetSupport.h"
+#include "updatelib/steps/StarViews.h"
 #include "updatelib/steps/StepSupport.h"
 #include "updatelib/steps/TransitListQuery.h"
 
@@ -50,11 +51,14 @@ void issueTypesAsCodes()
     ExecuteStatement(QStringLiteral("update securities set issue_type = 'BOND' where issue_type = 'O'"));
     ExecuteStatement(QStringLiteral("update securities set issue_type = null where issue_type <> 'BOND' and issue_type <> 'SHAR'"));
     ExecuteTolerant(QStringLiteral("drop table security_type"));
+    RefreshStarView(QStringLiteral("v_securities"),
+                    QStringLiteral("create view v_securities as select * from securities where isactive='Y'"));
 }
 
 void participantDetails()
 {
     AddColumn(QStringLiteral("issuers"), QStringLiteral("fcsm_code varchar(30)"));
+    RefreshStarView(QStringLiteral("q_issuers"), QStringLiteral("Create view q_issuers as Select * FROM Issuers"));
     AddColumn(QStringLiteral("contragents"), QStringLiteral("country_code varchar(2)"));
     AddColumn(QStringLiteral("contragents"), QStringLiteral("postal_index varchar(16)"));
     AddColumn(QStringLiteral("contragents"), QStringLiteral("postal_address varchar(254)"));
@@ -149,6 +153,8 @@ void counterpartyAccountsKeyedById()
     ExecuteStatement(QStringLiteral("alter table contragentaccounts add constraint contragentaccounts$PrimaryKey PRIMARY KEY "
                                     "(contragent_acc_id)"));
     ExecuteIfNotExists(QStringLiteral("CREATE INDEX xak_contr_acc on contragentaccounts(contragent_id)"));
+    RefreshStarView(QStringLiteral("q_ContragentAccounts"),
+                    QStringLiteral("Create view q_ContragentAccounts as Select * FROM ContragentAccounts"));
 }
 
 QString registrarCategorySql(const QStringList& types)

@@ -234,6 +234,24 @@ TEST_F(UpdateVersion41Test, RegistrarDocumentsSecondFormats)
               QStringLiteral("Выписка из реестра/Справка о наличии"));
 }
 
+TEST_F(UpdateVersion41Test, ViewsOverWholeTablesShowTheColumnsAddedToThem)
+{
+    RunStep(&UpdateVersion41);
+    const struct
+    {
+        const char* view;
+        const char* column;
+    } cases[] = {
+        {"v_securities", "issue_category"},
+        {"v_securities", "isin_code"},
+        {"q_issuers", "fcsm_code"},
+        {"q_contragentaccounts", "contragent_acc_id"},
+        {"q_registrators", "is_registrator"},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(hasColumn(c.view, c.column)) << c.view << "." << c.column;
+}
+
 TEST_F(UpdateVersion41Test, SecondRunLeavesTheSameRows)
 {
     RunStep(&UpdateVersion41);
