@@ -87,10 +87,19 @@ void CopyOrderDescriptorSettings(int source, int dest)
 {
     copyRows(QStringLiteral("order_views"), {QStringLiteral("editor_uid"), QStringLiteral("page_number")},
              QStringLiteral("doc_version_id"), source, dest);
-    copyRows(QStringLiteral("SQL_descriptors"),
-             {QStringLiteral("SQL_ID"), QStringLiteral("SQL_TYPE"), QStringLiteral("NUM")}, QString(), source, dest);
+    CopySqlLinks(dest, source);
     CopyOrderChecks(source, dest);
     CopySecChecks(source, dest);
+}
+
+void CopySqlLinks(int dest, int source)
+{
+    ExecuteStatementFmt(QStringLiteral("insert into SQL_descriptors (order_desc_id, SQL_ID, SQL_TYPE, NUM) "
+                                       "select %d, s.SQL_ID, s.SQL_TYPE, s.NUM from SQL_descriptors s "
+                                       "where s.order_desc_id = %d and not exists (select 1 from SQL_descriptors d "
+                                       "where d.order_desc_id = %d and d.SQL_TYPE = s.SQL_TYPE and d.NUM = s.NUM) "
+                                       "on conflict do nothing"),
+                        {dest, source, dest});
 }
 
 void CopyOrderChecks(int source, int dest)

@@ -32,6 +32,12 @@ void AddMatchingOrderView(int orderDescId, int pageNumber);
 // copied are those the tables have at the database's version.
 void CopyOrderDescriptorSettings(int source, int dest);
 
+// Gives dest every statement link of source under a purpose and number that
+// dest has no link for yet (with all the statements linked there: several
+// checks can share one number); dest's own links stay, also where they were
+// pointed elsewhere since the last copy, so a second run brings no old link back.
+void CopySqlLinks(int dest, int source);
+
 // Copies the field checks of source to dest (insert or keep).
 void CopyOrderChecks(int source, int dest);
 

@@ -43,20 +43,6 @@ void SetDocCategorySqlIfWritten(int docCategoryId, const QString& text)
                          .arg(docCategoryId));
 }
 
-void CopySqlLinks(int dest, int source)
-{
-    // One statement for all the links. A purpose and number that dest has
-    // already keeps its statement, also when that was relinked since the last
-    // copy, so a second run brings no old link back.
-    ExecuteStatement(QStringLiteral("insert into SQL_descriptors (order_desc_id, SQL_ID, SQL_TYPE, NUM) "
-                                    "select %1 as order_desc_id, s.SQL_ID, s.SQL_TYPE, s.NUM from SQL_descriptors s "
-                                    "where s.order_desc_id = %2 and not exists (select 1 from SQL_descriptors d "
-                                    "where d.order_desc_id = %1 and d.SQL_TYPE = s.SQL_TYPE and d.NUM = s.NUM) "
-                                    "on conflict do nothing")
-                         .arg(dest)
-                         .arg(source));
-}
-
 void RelinkSql(int orderDescId, const QString& oldSqlId, const QString& newSqlId)
 {
     ExecuteStatement(QStringLiteral("update SQL_descriptors set SQL_ID = %1 where order_desc_id = %2 and SQL_ID = %3")

@@ -26,9 +26,6 @@ void InsertStoredSql(const QString& sqlId, const QString& text, const QString& d
 // query and the protocol says so.
 void SetDocCategorySqlIfWritten(int docCategoryId, const QString& text);
 
-// Gives dest every statement link (SQL_descriptors) of source whose purpose
-// and number dest has no link for yet; dest's own links stay.
-void CopySqlLinks(int dest, int source);
 
 // Points the descriptor's links to one stored statement at another.
 void RelinkSql(int orderDescId, const QString& oldSqlId, const QString& newSqlId);
