@@ -49,6 +49,7 @@ using UpdateVersion43Test = ChainAt<42>;
 using UpdateVersion44Test = ChainAt<43>;
 using UpdateVersion46Test = ChainAt<45>;
 using UpdateVersion47Test = ChainAt<46>;
+using UpdateVersions43To47Test = ChainAt<42>;
 
 TEST_F(UpdateVersion42Test, AccountLinesBecomeRowsNumberedOverAllParticipants)
 {
@@ -335,6 +336,26 @@ TEST_F(UpdateVersion47Test, HelpRowOfTheOrder36Variant)
     RunStep(&UpdateVersion47);
     EXPECT_EQ(storedVersion(), QStringLiteral("47"));
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from help_files where help_id = 'ORD36_VEXH'")).toInt(), 1);
+}
+
+TEST_F(UpdateVersions43To47Test, EachStepStampsItsVersionAndASecondRunChangesNothing)
+{
+    struct Case {
+        void (*step)();
+        const char* version;
+    };
+    const Case cases[] = {{&UpdateVersion43, "43"}, {&UpdateVersion44, "44"}, {&UpdateVersion45, "45"},
+                          {&UpdateVersion46, "46"}, {&UpdateVersion47, "47"}};
+    const auto tables = {"order_descriptors", "order_views", "order_checks", "SQL_descriptors", "SQLs", "xml_templates",
+                         "rpt_rel_od",        "rpt_templates", "partad_dicts", "display_values", "doc_list_columns",
+                         "doc_filters",       "o_rep_forms",   "file_types",   "help_files",     "XML_Schemas"};
+    for (const Case& c : cases) {
+        RunStep(c.step);
+        EXPECT_EQ(storedVersion(), QString::fromLatin1(c.version));
+        const QString first = dump(tables);
+        RunStep(c.step);
+        EXPECT_EQ(dump(tables), first) << c.version;
+    }
 }
 
 } // namespace
