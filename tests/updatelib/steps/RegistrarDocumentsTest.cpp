@@ -5,14 +5,12 @@
 
 namespace {
 
+// The set runs in version 41; the chain to version 29 already holds every
+// table and column it reads (the template's statement id comes with version 26).
 class RegistrarDocumentsTest : public RegistrationSetsTest
 {
 protected:
-    void SetUp() override
-    {
-        RegistrationSetsTest::SetUp();
-        execFixtureFile(db(), "xml_templates_sql_id_v26.sql");
-    }
+    int chainVersion() const override { return 29; }
 
     QString columnType(const QString& table, const QString& column) const
     {
