@@ -125,6 +125,10 @@ struct PrintFormEntry
 };
 
 // In the order they are loaded: a row loaded twice ends with the name of the last.
+// A gate is never below the version whose step announces the form's row, so a
+// run that stops at any version finds every row it loads: the registrar forms
+// (rows from 41), the third account-order formats (36), the registrar forms of
+// 1.1 and 2.0 (48) and IF444_3 (51) wait for their steps.
 const PrintFormEntry kPrintForms[] = {
     {"", rfForm, "MF010", 1, false, false},
     {"", rfForm, "MF020", 2, false, false},
@@ -158,18 +162,18 @@ const PrintFormEntry kPrintForms[] = {
     {"25", rfForm, "AF090_2", 34, false, false},
     {"28", rfForm, "REDREP", 35, false, false},
     {"28", rfForm, "MF170_4", 36, false, false},
-    {"29", rfForm, "RESTR02", 27, false, false},
-    {"29", rfForm, "RESTR01", 28, false, false},
-    {"29", rfForm, "5RESTR03", 37, false, false},
-    {"29", rfForm, "5RESTR04", 38, false, false},
-    {"29", rfForm, "5RESTR05", 29, false, false},
-    {"29", rfForm, "5RESTR06", 39, false, false},
+    {"40", rfForm, "RESTR02", 27, false, false},
+    {"40", rfForm, "RESTR01", 28, false, false},
+    {"40", rfForm, "5RESTR03", 37, false, false},
+    {"40", rfForm, "5RESTR04", 38, false, false},
+    {"40", rfForm, "5RESTR05", 29, false, false},
+    {"40", rfForm, "5RESTR06", 39, false, false},
     {"31", rfForm, "MF035_3", 40, false, false},
-    {"34", rfForm, "MF164_2", 41, false, false},
-    {"34", rfForm, "AF001_3", 42, false, false},
-    {"34", rfForm, "AF003_3", 43, false, false},
-    {"34", rfForm, "AF005_3", 44, false, false},
-    {"34", rfForm, "AF090_3", 45, false, false},
+    {"35", rfForm, "MF164_2", 41, false, false},
+    {"35", rfForm, "AF001_3", 42, false, false},
+    {"35", rfForm, "AF003_3", 43, false, false},
+    {"35", rfForm, "AF005_3", 44, false, false},
+    {"35", rfForm, "AF090_3", 45, false, false},
     {"35", rfForm, "AF007_2", 46, false, false},
     {"39", rfForm, "IF04C_2", 47, false, false},
     {"40", rfForm, "RESTR_FORMS_CSS", 48, true, false},
@@ -182,20 +186,20 @@ const PrintFormEntry kPrintForms[] = {
     {"42", rfForm, "RESTR_FORMS_v1_2", 52, false, false},
     {"42", rfForm, "RESTR_FORMS_27_CSS_v1_2", 53, true, false},
     {"42", rfForm, "RESTR_FORMS_27_v1_2", 53, false, false},
-    {"46", rfForm, "RESTR_FORMS_CSS_v1_1", 55, true, false},
-    {"46", rfForm, "RESTR_FORMS_v1_1", 55, false, false},
-    {"46", rfForm, "RESTR_FORMS_27_CSS_v1_1", 56, true, false},
-    {"46", rfForm, "RESTR_FORMS_27_v1_1", 56, false, false},
-    {"46", rfForm, "RESTR_FORMS_CSS_v2_0", 57, true, false},
-    {"46", rfForm, "RESTR_FORMS_v2_0", 57, false, false},
-    {"46", rfForm, "RESTR_FORMS_27_CSS_v2_0", 58, true, false},
-    {"46", rfForm, "RESTR_FORMS_27_v2_0", 58, false, false},
+    {"47", rfForm, "RESTR_FORMS_CSS_v1_1", 55, true, false},
+    {"47", rfForm, "RESTR_FORMS_v1_1", 55, false, false},
+    {"47", rfForm, "RESTR_FORMS_27_CSS_v1_1", 56, true, false},
+    {"47", rfForm, "RESTR_FORMS_27_v1_1", 56, false, false},
+    {"47", rfForm, "RESTR_FORMS_CSS_v2_0", 57, true, false},
+    {"47", rfForm, "RESTR_FORMS_v2_0", 57, false, false},
+    {"47", rfForm, "RESTR_FORMS_27_CSS_v2_0", 58, true, false},
+    {"47", rfForm, "RESTR_FORMS_27_v2_0", 58, false, false},
     {"48", rfForm, "AF005_62", 59, false, false},
     {"48", rfForm, "FMQXSL", 3000, false, true},
     {"48", rfForm, "FMQCSS", 3000, true, true},
     {"48", rfForm, "FMQXML", 3001, false, true},
     {"48", rfForm, "FMQCSS", 3001, true, true},
-    {"49", rfForm, "IF444_3", 60, false, false},
+    {"50", rfForm, "IF444_3", 60, false, false},
     {"51", rfForm, "GF063", 61, false, false},
     {"51", rfForm, "WINFXSL", 4000, false, false},
     {"60", rfForm, "MF170_3", 20, false, false},
@@ -403,8 +407,9 @@ const KeyedEntry kXmlSchemas[] = {
     {"", "BASEXSD", 1},
     {"", "PARTADXSD", 2},
     {"42", "PARTADXSD_v1_2", 3},
-    {"46", "PARTADXSD_v1_1", 5},
-    {"46", "PARTADXSD_v2_0", 6},
+    // Rows 5 and 6 come with version 48.
+    {"47", "PARTADXSD_v1_1", 5},
+    {"47", "PARTADXSD_v2_0", 6},
     {"79", "PARTADXSD_vFRD_07_01", 7},
     {"84", "PARTADXSD_vFRCI_08_02", 8},
     {"84", "RDCXSD_v1_2", 10},
@@ -457,7 +462,8 @@ struct ControlEntry
 };
 
 const ControlEntry kControlTemplates[] = {
-    {"44", "PRINT_TEMPLATE", ""},
+    // The row comes with version 46.
+    {"45", "PRINT_TEMPLATE", ""},
     {"102.5", "COMPARE_RPZ_JS",
      "insert into control (systemid, varname, description) values ('SYS', 'COMPARE_RPZ_JS', 'js-файл для ставнения репозитарных анкет')"},
     {"134", "ADM_ACT_PRINT",

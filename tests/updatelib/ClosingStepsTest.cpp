@@ -158,7 +158,7 @@ TEST_F(ClosingStepsTest, TemplatesSchemasHelpAndControlAreLoadedByTheirGates)
         {"39.1", "select convert_from(help_file, 'UTF8') from help_files where help_id = 'REP_GRID'", "form:REP_GRID"},
         {"181.1", "select convert_from(help_file, 'UTF8') from help_files where help_id = 'O97_SWIFT'", "form:O97_SWIFT"},
         // Control templates: the rows of the later ones are added first.
-        {"44.1", "select convert_from(vardata, 'UTF8') from control where varname = 'PRINT_TEMPLATE'", "form:PRINT_TEMPLATE"},
+        {"45.1", "select convert_from(vardata, 'UTF8') from control where varname = 'PRINT_TEMPLATE'", "form:PRINT_TEMPLATE"},
         {"102.5", "select count(*) from control where varname = 'COMPARE_RPZ_JS'", "0"},
         {"102.6", "select description from control where varname = 'COMPARE_RPZ_JS'",
          "js-файл для ставнения репозитарных анкет"},

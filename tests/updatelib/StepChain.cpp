@@ -84,20 +84,6 @@ void stamp(const QString& connectionName, const QString& version)
                    .arg(version));
 }
 
-// The closing step loads some forms from a lower version than the step that
-// announces their rows (the registrar forms from 30, their rows from 41): a
-// run that stops between the two, as the chain's runs do, reports the row
-// missing after its steps were committed. The workstation's runs always go to
-// the library's own version, so the chain accepts that one report.
-bool formRowNotAnnouncedYet(const QString& connectionName, const QString& version)
-{
-    const QVariant stored = valueDirect(QSqlDatabase::database(connectionName, false),
-                                        QStringLiteral("select VarValue from control where systemid = 'SYS' and varname = "
-                                                       "'SCHEMA_VERSION'"));
-    return stored.toString() == version && host().errorBoxes.size() == 1 &&
-           host().errorBoxes.at(0).startsWith(QStringLiteral("Не найдена запись для вставки ресурса"));
-}
-
 // Where a version's template is copied from: the nearest lower multiple of ten,
 // so that a template is a few steps past one that is already there.
 int sourceVersion(int version)
@@ -115,6 +101,17 @@ bool LibraryHasStep(const QString& exportName)
 QStringList ChainGaps()
 {
     return gaps();
+}
+
+void RunUpdate(const QString& connectionName, const QString& from, const QString& to)
+{
+    host().protocol.clear();
+    host().errorBoxes.clear();
+    if (!runEntry(to, from, connectionName))
+        throw std::runtime_error(QStringLiteral("update %1 -> %2 failed: %3\n%4")
+                                     .arg(from, to, host().errorBoxes.join(QLatin1Char('\n')),
+                                          host().protocol.join(QLatin1Char('\n')))
+                                     .toStdString());
 }
 
 void RunChain(const QString& connectionName, int from, int to)
@@ -136,7 +133,7 @@ void RunChain(const QString& connectionName, int from, int to)
             }
             host().protocol.clear();
             host().errorBoxes.clear();
-            if (!runEntry(version, current, connectionName) && !formRowNotAnnouncedYet(connectionName, version))
+            if (!runEntry(version, current, connectionName))
                 throw std::runtime_error(QStringLiteral("step %1 failed: %2\n%3")
                                              .arg(version, host().errorBoxes.join(QLatin1Char('\n')),
                                                   host().protocol.join(QLatin1Char('\n')))

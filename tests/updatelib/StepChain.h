@@ -21,6 +21,10 @@ QString ChainTemplate(const TestServer& server, int version);
 // and the protocol.
 void RunChain(const QString& connectionName, int from, int to);
 
+// Runs the library's entry once, from `from` to `to`, as the workstation
+// does; a failure throws like RunChain.
+void RunUpdate(const QString& connectionName, const QString& from, const QString& to);
+
 // Versions that RunChain stamped because their step was missing.
 QStringList ChainGaps();
 

@@ -12,7 +12,7 @@
 namespace {
 
 // The highest version whose step the library carries so far.
-constexpr int HighestStep = 24;
+constexpr int HighestStep = 50;
 
 class StepChainRunTest : public DatabaseTest
 {
@@ -30,6 +30,25 @@ TEST_F(StepChainRunTest, EmptyDatabaseReachesTheHighestStep)
     std::cout << std::endl;
     EXPECT_EQ(Scalar(QStringLiteral("select VarValue from control where varname = 'SCHEMA_VERSION'")).toString(),
               QString::number(HighestStep));
+}
+
+// The workstation's way: one run of the library from the initial database to
+// its highest step, every step and the closing steps included.
+TEST_F(StepChainRunTest, OneRunTakesAnEmptyDatabaseToTheHighestStep)
+{
+    ASSERT_TRUE(CreateInitialDatabase(db()));
+    QElapsedTimer timer;
+    timer.start();
+    RunUpdate(db().connectionName(), QStringLiteral("1"), QString::number(HighestStep));
+    std::cout << "one run 1 -> " << HighestStep << ": " << timer.elapsed() << " ms" << std::endl;
+    EXPECT_EQ(Scalar(QStringLiteral("select VarValue from control where varname = 'SCHEMA_VERSION'")).toString(),
+              QString::number(HighestStep));
+}
+
+TEST_F(StepChainRunTest, EveryStepUpToTheHighestIsBuilt)
+{
+    for (int major = 2; major <= HighestStep; ++major)
+        EXPECT_TRUE(LibraryHasStep(QStringLiteral("UpdateVersion%1").arg(major))) << major;
 }
 
 class ChainTemplateTest : public StepChainTest
