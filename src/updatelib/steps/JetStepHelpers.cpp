@@ -6,23 +6,6 @@
 #include "updatelib/ZeltSSUtils.h"
 #include "updatelib/steps/StepSupport.h"
 
-QString JetFlagLiteral(const QString& table, const QString& column, bool value)
-{
-    if (IsBooleanColumn(table, column))
-        return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-    return value ? QStringLiteral("'Y'") : QStringLiteral("'N'");
-}
-
-void SetStoredSqlIfWritten(const QString& sqlId, const QString& text)
-{
-    if (IsCatalogTextNotWritten(text)) {
-        LogLine(QStringLiteral("[предупреждение] Текст запроса %1 ещё не написан (заглушка): сохранённый текст оставлен как был.")
-                    .arg(sqlId));
-        return;
-    }
-    SetStoredSql(sqlId, text);
-}
-
 void InsertStoredSql(const QString& sqlId, const QString& text, const QString& description, const QString& secId)
 {
     ExecuteInsertOrUpdate(QStringLiteral("insert into SQLs (SQL_ID, SQL_str, DESCRIPTION, SEC_ID) values(%1, %2, %3, %4)")
@@ -72,4 +55,17 @@ QString AmountAsText(const QString& expression, int decimals, bool emptyForNull)
     if (!emptyForNull)
         return converted;
     return QStringLiteral("case when %1 is null then '' else %2 end").arg(expression, converted);
+}
+
+void SetSectionAndPaymentSecuritySql()
+{
+    SetStoredSql(QStringLiteral("opensec2"),
+                 QStringLiteral("select SECTION_1 from order01 where DOC_ID = %0:d and not (SECTION_1 = '' or SECTION_1 is null) "
+                                "union select SECTION_2 from order01 where DOC_ID = %0:d and not (SECTION_2 = '' or SECTION_2 is null) "
+                                "union select SECTION_3 from order01 where DOC_ID = %0:d and not (SECTION_3 = '' or SECTION_3 is null) "
+                                "union select SECTION_4 from order01 where DOC_ID = %0:d and not (SECTION_4 = '' or SECTION_4 is null) "
+                                "order by 1"));
+    SetStoredSql(QStringLiteral("chfacbnk"),
+                 QStringLiteral("select prs.security_c, prs.Depo_acc_c, prs.Section_co from o07_pay_req_sec AS prs "
+                                "where prs.doc_id = %d"));
 }

@@ -3,18 +3,9 @@
 #include <QString>
 
 // What the oldest version steps (written for the desktop database) share
-// beyond StepSupport.h: their Boolean literals, their stored texts that may not
+// beyond StepSupport.h: their stored texts that may not
 // be written yet, their statement-link copies, their terminal report forms and
 // their column widenings.
-
-// The literal a Jet TRUE/FALSE becomes in the column: TRUE/FALSE where the
-// column is boolean, else the one-letter text 'Y'/'N' that the program reads.
-QString JetFlagLiteral(const QString& table, const QString& column, bool value);
-
-// SetStoredSql, unless the text is the not-written-yet marker: then the stored
-// text (when there is one) is kept and the protocol says so, so that a
-// placeholder never replaces a working statement.
-void SetStoredSqlIfWritten(const QString& sqlId, const QString& text);
 
 // Inserts the SQLs row (id, text, description, sec_id) unless a row with that
 // id exists (insert or keep).
@@ -43,3 +34,8 @@ void WidenTextColumn(const QString& table, const QString& column, int length);
 // before it and a minus sign when negative ("12.50", "-0.05", "0.125"); NULL for
 // NULL. With emptyForNull, an empty text for NULL.
 QString AmountAsText(const QString& expression, int decimals, bool emptyForNull);
+
+// The two stored statements versions 4 and 5 both write: opensec2, the
+// non-empty sections of an account-opening order (order01), and chfacbnk, the
+// securities of a payment request.
+void SetSectionAndPaymentSecuritySql();

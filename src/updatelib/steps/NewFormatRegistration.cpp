@@ -6,6 +6,7 @@
 #include "updatelib/ZeltSSUtils.h"
 #include "updatelib/steps/JetStepHelpers.h"
 #include "updatelib/steps/RegistrationSetSupport.h"
+#include "updatelib/steps/StepSupport.h"
 
 #include <QStringList>
 
@@ -28,7 +29,7 @@ void InsertInactiveOrderDescriptor(int orderDescId, const QString& orderTypeId, 
                               .arg(TextToSQL(orderTypeId), TextToSQL(bodyTable))
                               .arg(templateId)
                               .arg(printFormId)
-                              .arg(JetFlagLiteral(QStringLiteral("order_descriptors"), QStringLiteral("isactive"), false)),
+                              .arg(FlagLiteral(QStringLiteral("order_descriptors"), QStringLiteral("isactive"), false)),
                           QString());
 }
 
@@ -89,15 +90,4 @@ void ReplaceLinkedSql(int orderDescId, const QString& oldSqlId, const QString& n
 {
     UpsertSqlText(newSqlId, text);
     MoveSqlLinks(newSqlId, oldSqlId, orderDescId, orderDescId);
-}
-
-void UpsertTemplateIfWritten(const QString& name, const QString& text, int version)
-{
-    if (text == NotWrittenText())
-        InsertRowUnlessPresent(QStringLiteral("xml_templates"),
-                               {QStringLiteral("xml_template_name"), QStringLiteral("xml_template_version"),
-                                QStringLiteral("xml_template")},
-                               {TextToSQL(name), QString::number(version), TextToSQL(text)}, 2);
-    else
-        UpsertXmlTemplate(name, text, version);
 }

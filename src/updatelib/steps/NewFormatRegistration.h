@@ -44,9 +44,5 @@ void AddCh2Check(const QString& sqlId, const QString& sql, const QString& descri
 // stored first (a text not written yet only fills a gap).
 void ReplaceLinkedSql(int orderDescId, const QString& oldSqlId, const QString& newSqlId, const QString& text);
 
-// Stores the XML template; the marker of a template not written yet only fills
-// a gap and never replaces a stored text.
-void UpsertTemplateIfWritten(const QString& name, const QString& text, int version);
-
 // The marker of a stored text this build does not write yet.
 QString NotWrittenText();

@@ -3,13 +3,7 @@
 #include "updatelib/SchemaProbes.h"
 #include "updatelib/SqlNames.h"
 #include "updatelib/UpdateContext.h"
-
-QString FlagLiteral(const QString& table, const QString& column, bool value)
-{
-    if (IsBooleanColumn(table, column))
-        return value ? QStringLiteral("true") : QStringLiteral("false");
-    return value ? QStringLiteral("'Y'") : QStringLiteral("'N'");
-}
+#include "updatelib/ZeltSSUtils.h"
 
 void InsertRowUnlessPresent(const QString& table, const QStringList& columns, const QStringList& literals,
                             int keyCount)
@@ -33,7 +27,7 @@ void UpsertSqlText(const QString& sqlId, const QString& text, const QString& des
 {
     const QString id = SqlLiteral(sqlId);
     // A text not written yet never replaces one that is: it only fills a gap.
-    if (text == QLatin1String("@NOT_WRITTEN_YET@")) {
+    if (IsCatalogTextNotWritten(text)) {
         InsertRowUnlessPresent(QStringLiteral("SQLs"),
                                {QStringLiteral("SQL_ID"), QStringLiteral("SQL_STR"), QStringLiteral("DESCRIPTION"),
                                 QStringLiteral("SEC_ID")},
@@ -120,4 +114,15 @@ void AddOrderCode(const QString& orderTypeId, const QString& name, int period, c
                            {QStringLiteral("order_type_id"), QStringLiteral("order_name"), QStringLiteral("period"),
                             QStringLiteral("doc_type")},
                            {SqlLiteral(orderTypeId), SqlLiteral(name), QString::number(period), SqlLiteral(docType)}, 1);
+}
+
+void UpsertTemplateIfWritten(const QString& name, const QString& text, int version)
+{
+    if (IsCatalogTextNotWritten(text))
+        InsertRowUnlessPresent(QStringLiteral("xml_templates"),
+                               {QStringLiteral("xml_template_name"), QStringLiteral("xml_template_version"),
+                                QStringLiteral("xml_template")},
+                               {SqlLiteral(name), QString::number(version), SqlLiteral(text)}, 2);
+    else
+        UpsertXmlTemplate(name, text, version);
 }

@@ -9,10 +9,6 @@
 // would refuse the duplicate. Text values are quoted here; callers pass plain
 // texts.
 
-// The Boolean the column holds, written as its literal: true/false for a
-// Boolean column, 'Y'/'N' for the one-letter text that older databases keep.
-QString FlagLiteral(const QString& table, const QString& column, bool value);
-
 // Inserts the row unless a row with the same values in the first keyCount
 // columns exists. Values are SQL literals (SqlLiteral, numbers, null).
 void InsertRowUnlessPresent(const QString& table, const QStringList& columns, const QStringList& literals,
@@ -44,6 +40,10 @@ void RenameOrderPage(int orderDescId, const QString& oldUid, const QString& newU
 // Stores the XML template by name and template version: an existing row gets
 // the text (and the SQL id, when one is given), else a new row is inserted.
 void UpsertXmlTemplate(const QString& name, const QString& text, int version, const QString& sqlId = QString());
+
+// UpsertXmlTemplate, except that the marker of a template not written yet only
+// fills a gap: it never replaces a stored text.
+void UpsertTemplateIfWritten(const QString& name, const QString& text, int version);
 
 // Adds the order code unless it is there; with updateName an existing code gets
 // the name.

@@ -16,3 +16,9 @@ void LoadStepResourceToBlob(const QString& resourceName, const QString& table, c
 // True when the resource's bytes are the placeholder that stands for a
 // resource not supplied yet.
 bool IsStepResourcePlaceholder(const QString& resourceName);
+
+// Adds the system transformation of transit documents (kind TRANZIT) unless
+// its id is there, and stores its style sheet from the resource into the row
+// (LoadStepResourceToBlob, so a placeholder never replaces a stored sheet).
+void AddSystemTransform(int id, const QString& description, const QString& fileName, const QString& ext,
+                        const QString& dos, const QString& resource);

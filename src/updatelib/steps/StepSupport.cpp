@@ -2,7 +2,9 @@
 
 #include "core/Exceptions.h"
 #include "core/data/SqlDialect.h"
+#include "updatelib/SchemaProbes.h"
 #include "updatelib/UpdateContext.h"
+#include "updatelib/ZeltSSUtils.h"
 
 void ExecuteTolerant(const QString& sql)
 {
@@ -25,4 +27,31 @@ void RunGuarded(const std::function<void()>& block)
 void SetStoredSql(const QString& sqlId, const QString& text)
 {
     ExecuteStatement(QStringLiteral("update SQLs set SQL_str = %1 where SQL_ID = %2").arg(TextToSQL(text), TextToSQL(sqlId)));
+}
+
+void SetStoredSqlIfWritten(const QString& sqlId, const QString& text)
+{
+    if (IsCatalogTextNotWritten(text)) {
+        LogLine(QStringLiteral("[предупреждение] Текст запроса %1 ещё не написан (заглушка): сохранённый текст оставлен как был.")
+                    .arg(sqlId));
+        return;
+    }
+    SetStoredSql(sqlId, text);
+}
+
+QString FlagLiteral(const QString& table, const QString& column, bool value)
+{
+    if (IsBooleanColumn(table, column))
+        return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    return value ? QStringLiteral("'Y'") : QStringLiteral("'N'");
+}
+
+QString StepLiteral(const QString& text)
+{
+    return TextToSQL(text);
+}
+
+QString StepLiteral(const char* utf8)
+{
+    return TextToSQL(QString::fromUtf8(utf8));
 }

@@ -59,3 +59,18 @@ void RunGuarded(const std::function<void()>& block);
 // SQL_ID (the stored texts are PostgreSQL, run later by the workstation).
 // A missing row is left missing, as the plain update always did.
 void SetStoredSql(const QString& sqlId, const QString& text);
+
+// SetStoredSql, unless the text is the not-written-yet marker: then the stored
+// text (when there is one) is kept and the protocol says so, so that a
+// placeholder never replaces a working statement.
+void SetStoredSqlIfWritten(const QString& sqlId, const QString& text);
+
+// The Boolean the column holds, written as its literal: TRUE/FALSE for a
+// Boolean column, 'Y'/'N' for the one-letter text that older databases keep
+// and the program reads.
+QString FlagLiteral(const QString& table, const QString& column, bool value);
+
+// A constant of a step as an SQL string literal (TextToSQL); the char form is
+// read as UTF-8, the encoding of the step sources.
+QString StepLiteral(const QString& text);
+QString StepLiteral(const char* utf8);

@@ -254,18 +254,6 @@ QString notWritten()
     return QString::fromLatin1(kCatalogTextNotWritten);
 }
 
-} // namespace
-
-void ReplaceStoredSql(const QString& sqlId, const QString& text)
-{
-    // The stand-in of a text not written yet never replaces a text already there.
-    if (IsCatalogTextNotWritten(text))
-        return;
-    SetStoredSql(sqlId, text);
-}
-
-namespace {
-
 // ---------------------------------------------------------- transit lists --
 
 // The list query of a transit category: documents of kind TRANZIT with their
@@ -661,7 +649,7 @@ void RegisterOrder40Version2()
                               : QStringLiteral("o.") + c);
     addSqlWithEmptyNotes(QStringLiteral("order40_2"), orderSelect(exportColumns.join(QStringLiteral(", ")), QStringLiteral("order40")));
     addSqlWithEmptyNotes(QStringLiteral("report40_2"), notWritten());
-    ReplaceStoredSql(QStringLiteral("report40_2"), notWritten());
+    SetStoredSqlIfWritten(QStringLiteral("report40_2"), notWritten());
     addSqlWithEmptyNotes(QStringLiteral("acc_oper_2"),
                          QStringLiteral("select REP_FORM, \"full\", PERIOD, SEC_LIST, DEPO_ACC_C, SECTION_C, SECURITY_C, "
                                         "END_DATE, START_DATE, ON_FINISH, SECTION_T, MAKE_TRANS from order40 where DOC_ID=%d"));

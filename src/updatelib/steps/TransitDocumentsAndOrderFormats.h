@@ -10,10 +10,6 @@
 
 #include <QString>
 
-// Stores an SQL text under its id over the text there (SetStoredSql), except
-// that the stand-in of a text not written yet never replaces a stored text.
-void ReplaceStoredSql(const QString& sqlId, const QString& text);
-
 // Gives the transit document category five list columns: registration date,
 // document number, state, counterparty and delivery time.
 void AddTransitDocListColumns(int docCategoryId);

@@ -42,7 +42,7 @@ ZELT_VERSION_STEP(14)
                                 "from order40 where DOC_ID=%d"));
     SetStoredSqlIfWritten(QStringLiteral("order40"), LoadScriptResource(QStringLiteral("steps/v14/order40.sql")).trimmed());
 
-    const QString required = JetFlagLiteral(QStringLiteral("order_checks"), QStringLiteral("required"), true);
+    const QString required = FlagLiteral(QStringLiteral("order_checks"), QStringLiteral("required"), true);
     for (int id : {54, 55, 52})
         for (const PaymentCheck& c : kPaymentChecks)
             ExecuteInsertOrUpdate(QStringLiteral("insert into order_checks (ORDER_DESC_ID, VARIANT, FIELD_NAME, REQUIRED, LENGTH, "

@@ -90,13 +90,13 @@ ZELT_VERSION_STEP(16)
     insertOrKeep(QStringLiteral("insert into order_codes (order_type_id, order_name, period) values('91', 'Закрытие раздела', 90)"));
     insertOrKeep(QStringLiteral("INSERT INTO order_descriptors (order_desc_id, order_type_id, body_table, template_id, "
                                 "print_form_id, editor_version, isactive) VALUES (56, '91', 'order91', 18, 12, 1, %1)")
-                     .arg(JetFlagLiteral(QStringLiteral("order_descriptors"), QStringLiteral("isactive"), false)));
+                     .arg(FlagLiteral(QStringLiteral("order_descriptors"), QStringLiteral("isactive"), false)));
     for (const Page& p : kPages)
         insertOrKeep(QStringLiteral("INSERT INTO order_views (order_desc_id, editor_uid, page_number) VALUES (56, %1, %2)")
                          .arg(latin(p.editorUid))
                          .arg(p.number));
 
-    const QString required = JetFlagLiteral(QStringLiteral("order_checks"), QStringLiteral("required"), true);
+    const QString required = FlagLiteral(QStringLiteral("order_checks"), QStringLiteral("required"), true);
     for (const Check& c : kChecks)
         insertOrKeep(QStringLiteral("insert into order_checks (ORDER_DESC_ID, VARIANT, FIELD_NAME, REQUIRED, LENGTH, CAPTION) "
                                     "values (56, '1', %1, %2, %3, %4)")

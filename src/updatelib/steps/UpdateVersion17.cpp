@@ -83,7 +83,7 @@ ZELT_VERSION_STEP(17)
     SetSchemaVersion(QStringLiteral("17"), true);
 
     // The report of the order-17 family's second format with the pledge list.
-    ReplaceStoredSql(QStringLiteral("report170_2"), QString::fromLatin1(kCatalogTextNotWritten));
+    SetStoredSqlIfWritten(QStringLiteral("report170_2"), QString::fromLatin1(kCatalogTextNotWritten));
 
     recreateDocumentLinks();
 

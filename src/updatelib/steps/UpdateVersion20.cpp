@@ -21,18 +21,6 @@ void addQuantityType(const QString& value, const QString& caption)
                           QString());
 }
 
-void addSystemTransform(int id, const QString& description, const QString& fileName, const QString& ext,
-                        const QString& dos, const QString& resource)
-{
-    ExecuteInsertOrUpdate(QStringLiteral("insert into transforms (transform_id, description, doc_type, is_system, "
-                                         "file_name, ext, dos) values(%1, %2, 'TRANZIT', 'Y', %3, %4, %5)")
-                              .arg(id)
-                              .arg(TextToSQL(description), TextToSQL(fileName), TextToSQL(ext), TextToSQL(dos)),
-                          QString());
-    LoadStepResourceToBlob(resource, QStringLiteral("transforms"), QStringLiteral("file_body"),
-                           QStringLiteral("transform_id"), id);
-}
-
 } // namespace
 
 ZELT_VERSION_STEP(20)
@@ -69,8 +57,8 @@ ZELT_VERSION_STEP(20)
     ExecuteTolerant(QStringLiteral("alter table transforms add column if not exists EXT varchar(3) default 'xml'"));
     ExecuteTolerant(QStringLiteral("alter table transforms add column if not exists DOS varchar(1) default 'N'"));
 
-    addSystemTransform(99, QStringLiteral("Платежное поручение РП Браск"), QStringLiteral("rp_brask.xsl"),
+    AddSystemTransform(99, QStringLiteral("Платежное поручение РП Браск"), QStringLiteral("rp_brask.xsl"),
                        QStringLiteral("dat"), QStringLiteral("Y"), QStringLiteral("transforms/RP_BRASK"));
-    addSystemTransform(98, QStringLiteral("Поручение ДКК"), QStringLiteral("dcc.xsl"), QStringLiteral("xml"),
+    AddSystemTransform(98, QStringLiteral("Поручение ДКК"), QStringLiteral("dcc.xsl"), QStringLiteral("xml"),
                        QStringLiteral("N"), QStringLiteral("transforms/dcc"));
 }

@@ -21,28 +21,6 @@
 
 namespace {
 
-QString lit(const QString& text)
-{
-    return TextToSQL(text);
-}
-
-QString lit(const char* utf8)
-{
-    return TextToSQL(QString::fromUtf8(utf8));
-}
-
-void addTransform(int id, const char* description, const char* fileName, const char* ext, const char* dos,
-                  const QString& resource)
-{
-    ExecuteInsertOrUpdate(QStringLiteral("insert into transforms (transform_id, description, doc_type, is_system, file_name, "
-                                         "ext, dos) values (%1, %2, 'TRANZIT', 'Y', %3, %4, %5)")
-                              .arg(id)
-                              .arg(lit(description), lit(fileName), lit(ext), lit(dos)),
-                          QString());
-    LoadStepResourceToBlob(resource, QStringLiteral("transforms"), QStringLiteral("file_body"),
-                           QStringLiteral("transform_id"), id);
-}
-
 const struct
 {
     const char* docType;
@@ -58,7 +36,7 @@ const struct
 void addDocType(const char* docType, const char* description)
 {
     ExecuteInsertOrUpdate(QStringLiteral("insert into doc_types (doc_type, description, filtered) values (%1, %2, '1')")
-                              .arg(lit(docType), lit(description)),
+                              .arg(StepLiteral(docType), StepLiteral(description)),
                           QString());
 }
 
@@ -68,15 +46,15 @@ void addReceivedKinds()
         addDocType(k.docType, k.description);
         ExecuteInsertOrUpdate(QStringLiteral("insert into s_counters (counter_id, counter_date, counter_value, system, caption, "
                                              "period) values (%1, current_date, 0, 'N', %2, '3')")
-                                  .arg(lit(k.counter), lit(k.counterCaption)),
+                                  .arg(StepLiteral(k.counter), StepLiteral(k.counterCaption)),
                               QString());
-        ExecuteStatement(QStringLiteral("delete from doc_type2status where doc_type = %1").arg(lit(k.docType)));
+        ExecuteStatement(QStringLiteral("delete from doc_type2status where doc_type = %1").arg(StepLiteral(k.docType)));
         for (const char* status : {"RCVD", "PRCSD"})
             ExecuteStatement(QStringLiteral("insert into doc_type2status (doc_type, doc_status) values (%1, %2)")
-                                 .arg(lit(k.docType), lit(status)));
+                                 .arg(StepLiteral(k.docType), StepLiteral(status)));
     }
     ExecuteInsertOrUpdate(QStringLiteral("insert into df_rel_types values ('DOC_BINARY', %1)")
-                              .arg(lit("Двоичное представление документа")),
+                              .arg(StepLiteral("Двоичное представление документа")),
                           QString());
 }
 
@@ -85,9 +63,9 @@ int insertCategory(int parentId, const QString& caption, const QString& sql, int
     QSqlQuery& q = OpenQuery(QStringLiteral("insert into doc_categories (parent_category_id, caption, sql_str, image_index, "
                                             "sort_order, doc_type) values (%1, %2, %3, 0, %4, %5) returning doc_category_id")
                                  .arg(parentId)
-                                 .arg(lit(caption), lit(sql))
+                                 .arg(StepLiteral(caption), StepLiteral(sql))
                                  .arg(sortOrder)
-                                 .arg(lit(docType)));
+                                 .arg(StepLiteral(docType)));
     q.next();
     const int id = q.value(0).toInt();
     CloseQuery();
@@ -99,7 +77,7 @@ QString keptDocumentsSql(const QString& docType, const char* keepStatus)
     return QStringLiteral("select d.*, ds.description as doc_status_desc, dcs.description as keep_status_desc from "
                           "documents d, doc_status ds, doc_keep_status dcs where d.doc_type = %1 and d.keep_status = '%2' "
                           "and d.doc_status = ds.doc_status and d.keep_status = dcs.keep_status")
-        .arg(lit(docType), QLatin1String(keepStatus));
+        .arg(StepLiteral(docType), QLatin1String(keepStatus));
 }
 
 // A category of one received document kind under a root category, with its
@@ -109,7 +87,7 @@ void CreateDocTypeCategoryWithArchive(const QString& caption, const QString& par
 {
     QSqlQuery& q = OpenQuery(QStringLiteral("select doc_category_id from doc_categories where parent_category_id is null and "
                                             "caption = %1")
-                                 .arg(lit(parentCaption)));
+                                 .arg(StepLiteral(parentCaption)));
     if (!q.next()) {
         CloseQuery();
         throw Exception(QStringLiteral("Категория \"%1\" не найдена.").arg(parentCaption));
@@ -147,20 +125,20 @@ void registerRedemptionSheet()
     ExecuteInsertOrUpdate(QStringLiteral("insert into rpt_templates (print_form_id) values (30)"), QString());
     ExecuteInsertOrUpdate(
         QStringLiteral("insert into order_codes (order_type_id, order_name, period, doc_type) values ('5CBROTCH', %1, 0, 'TRANZIT')")
-            .arg(lit("Отчет дилеру о денежных средствах от погашения/частичного погашения/купонных выплатах")),
+            .arg(StepLiteral("Отчет дилеру о денежных средствах от погашения/частичного погашения/купонных выплатах")),
         QStringLiteral("update order_codes set order_name=%1 where order_type_id='5CBROTCH'")
-            .arg(lit("Отчет дилеру о денежных средствах от погашения/частичного погашения/купонных выплатах")));
+            .arg(StepLiteral("Отчет дилеру о денежных средствах от погашения/частичного погашения/купонных выплатах")));
     ExecuteInsertOrUpdate(QStringLiteral("INSERT INTO order_descriptors (order_desc_id, order_type_id, body_table, template_id, "
                                          "print_form_id, editor_version, isactive) VALUES (100, '5CBROTCH', '', 18, 30, 1, %1)")
-                              .arg(JetFlagLiteral(QStringLiteral("order_descriptors"), QStringLiteral("isactive"), false)),
+                              .arg(FlagLiteral(QStringLiteral("order_descriptors"), QStringLiteral("isactive"), false)),
                           QStringLiteral("update order_descriptors set order_type_id='5CBROTCH' where order_desc_id=100"));
     ExecuteStatement(QStringLiteral("delete from order_codes where order_type_id='REDEMPT'"));
     ExecuteStatement(QStringLiteral("update order_descriptors set isactive=%1 where order_desc_id=100")
-                         .arg(JetFlagLiteral(QStringLiteral("order_descriptors"), QStringLiteral("isactive"), true)));
+                         .arg(FlagLiteral(QStringLiteral("order_descriptors"), QStringLiteral("isactive"), true)));
     UpsertXmlTemplate(QStringLiteral("redemption_sheet"), QString(), 1);
     SetOrderTypeXmlTemplate(QStringLiteral("redemption_sheet"), QStringLiteral("5CBROTCH"), 1);
     ExecuteStatement(QStringLiteral("update doc_categories set sql_str=%1 where doc_category_id=50")
-                         .arg(lit(TransitListQuery() +
+                         .arg(StepLiteral(TransitListQuery() +
                                   QStringLiteral("where d.doc_type='TRANZIT' and t.is_current = 'Y' and d.keep_status = "
                                                  "'WORK' and od.order_type_id<>'5CBROTCH'"))));
 }
@@ -189,19 +167,6 @@ void tidyChecks()
     // keeps its query until then.
 }
 
-// A template the library does not carry yet only fills a gap: it never
-// replaces a stored text.
-void upsertTemplate(const QString& name, const QString& text, int version)
-{
-    if (text == QLatin1String(kCatalogTextNotWritten))
-        InsertRowUnlessPresent(QStringLiteral("xml_templates"),
-                               {QStringLiteral("xml_template_name"), QStringLiteral("xml_template_version"),
-                                QStringLiteral("xml_template")},
-                               {lit(name), QString::number(version), lit(text)}, 2);
-    else
-        UpsertXmlTemplate(name, text, version);
-}
-
 const QString kNotWritten = QString::fromLatin1(kCatalogTextNotWritten);
 
 void addAgreementTemplates()
@@ -222,7 +187,7 @@ void addAgreementTemplates()
         {"2LISTRU_BC_AID", QStringLiteral("<AcctID><#bank_corr tag=Id></AcctID>")},
     };
     for (const auto& t : templates)
-        upsertTemplate(QString::fromLatin1(t.name), t.text, 1);
+        UpsertTemplateIfWritten(QString::fromLatin1(t.name), t.text, 1);
 }
 
 void addRegistryNoticeTypes()
@@ -238,7 +203,7 @@ void addRegistryNoticeTypes()
     };
     for (const auto& f : fileTypes)
         ExecuteInsertOrUpdate(QStringLiteral("insert into file_types (FILE_TYPE, DESCRIPTION, FILE_NAME_TEMPLATE) values (%1, %2, %3)")
-                                  .arg(lit(f.type), lit(f.description), lit(f.nameTemplate)),
+                                  .arg(StepLiteral(f.type), StepLiteral(f.description), StepLiteral(f.nameTemplate)),
                               QString());
     addDocType("PRRSTR", "Реестр поручений по денежным требованиям");
 }
@@ -276,7 +241,7 @@ void addAccountOrderTemplates()
         {"AF090", 2, kNotWritten},
     };
     for (const auto& t : templates)
-        upsertTemplate(QString::fromLatin1(t.name), t.text, t.version);
+        UpsertTemplateIfWritten(QString::fromLatin1(t.name), t.text, t.version);
 }
 
 const struct AccountOrderFormat
@@ -302,19 +267,19 @@ const struct AccountOrderFormat
 
 void registerAccountOrdersVersion2()
 {
-    const QString inactive = JetFlagLiteral(QStringLiteral("order_descriptors"), QStringLiteral("isactive"), false);
+    const QString inactive = FlagLiteral(QStringLiteral("order_descriptors"), QStringLiteral("isactive"), false);
     for (const AccountOrderFormat& f : kAccountOrders) {
         ExecuteInsertOrUpdate(QStringLiteral("INSERT INTO order_descriptors (order_desc_id, order_type_id, body_table, "
                                              "template_id, print_form_id, editor_version, isactive) VALUES (%1, %2, %3, 1, "
                                              "999, 1, %4)")
                                   .arg(f.desc)
-                                  .arg(lit(f.orderType), lit(f.bodyTable), inactive),
+                                  .arg(StepLiteral(f.orderType), StepLiteral(f.bodyTable), inactive),
                               QString());
         CopyOrderDescriptorSettings(f.source, f.desc);
         RenameOrderPage(f.desc, QString::fromLatin1(f.oldPage), QString::fromLatin1(f.newPage));
         ExecuteStatement(QStringLiteral("delete from sql_descriptors where order_desc_id=%1 and sql_id in (%2, %3)")
                              .arg(f.desc)
-                             .arg(lit(f.xmlLink), lit(f.reportLink)));
+                             .arg(StepLiteral(f.xmlLink), StepLiteral(f.reportLink)));
         SetDescriptorXmlTemplate(QString::fromLatin1(f.xmlTemplate), 2, f.desc);
         ExecuteInsertOrUpdate(QStringLiteral("insert into rpt_templates (print_form_id) values (%1)").arg(f.printForm), QString());
         ExecuteStatement(
@@ -337,7 +302,7 @@ void registerAccountOrdersVersion2()
 void listReceivedKindsInExchangeCategory()
 {
     ExecuteStatement(QStringLiteral("update doc_categories set sql_str=%1 where doc_category_id=34")
-                         .arg(lit(QStringLiteral(
+                         .arg(StepLiteral(QStringLiteral(
                              "select d.*, ds.description, dt.description as doc_type_str from (((documents as d left join "
                              "reports as r on r.doc_id = d.doc_id) left join orders as o on o.doc_id = d.doc_id) left join "
                              "doc_status as ds on ds.doc_status = d.doc_status) left join doc_types as dt on dt.doc_type = "
@@ -353,8 +318,10 @@ ZELT_VERSION_STEP(26)
     SetSchemaVersion(QStringLiteral("26"), true);
     ExecuteTolerant(QStringLiteral("alter table xml_templates add column sql_id varchar(12)"));
     ExecuteTolerant(QStringLiteral("alter table order_sec add column certificate varchar(30)"));
-    addTransform(99, "Платежное поручение РП Браск", "rp_brask.xsl", "dat", "Y", QStringLiteral("transforms/RP_BRASK"));
-    addTransform(98, "Поручение ДКК", "dcc.xsl", "xml", "N", QStringLiteral("transforms/dcc"));
+    AddSystemTransform(99, QStringLiteral("Платежное поручение РП Браск"), QStringLiteral("rp_brask.xsl"), QStringLiteral("dat"),
+                       QStringLiteral("Y"), QStringLiteral("transforms/RP_BRASK"));
+    AddSystemTransform(98, QStringLiteral("Поручение ДКК"), QStringLiteral("dcc.xsl"), QStringLiteral("xml"), QStringLiteral("N"),
+                       QStringLiteral("transforms/dcc"));
     addReceivedKinds();
     addReceivedKindCategories();
     registerRedemptionSheet();

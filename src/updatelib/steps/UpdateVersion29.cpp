@@ -24,52 +24,26 @@ namespace {
 
 const QString kNotWritten = QString::fromLatin1(kCatalogTextNotWritten);
 
-QString lit(const QString& text)
-{
-    return TextToSQL(text);
-}
-
-QString lit(const char* utf8)
-{
-    return TextToSQL(QString::fromUtf8(utf8));
-}
-
-// A template the library does not carry yet only fills a gap.
-void upsertTemplate(const QString& name, const QString& text)
-{
-    if (text == kNotWritten)
-        InsertRowUnlessPresent(QStringLiteral("xml_templates"),
-                               {QStringLiteral("xml_template_name"), QStringLiteral("xml_template_version"),
-                                QStringLiteral("xml_template")},
-                               {lit(name), QStringLiteral("1"), lit(text)}, 2);
-    else
-        UpsertXmlTemplate(name, text, 1);
-}
-
 void addAgreementSideTemplates()
 {
     // The person and bank properties of the two sides (side1_*/side2_*
     // columns, trzt_agr_r_prop by seller_or_buyer, licences) come with the
     // agreement's XML format.
     for (const char* name : {"SIDE1", "PERSON_PROP1", "SIDE2", "PERSON_PROP2"})
-        upsertTemplate(QString::fromLatin1(name), kNotWritten);
+        UpsertTemplateIfWritten(QString::fromLatin1(name), kNotWritten, 1);
 }
 
 void addRedemptionTransform()
 {
-    ExecuteInsertOrUpdate(QStringLiteral("insert into transforms (transform_id, description, doc_type, is_system, file_name, "
-                                         "ext, dos) values (100, %1, 'TRANZIT', 'Y', 'redrep.xsl', 'xml', 'N')")
-                              .arg(lit("Отчет Дилера о невыплаченных денежных средствах")),
-                          QString());
-    LoadStepResourceToBlob(QStringLiteral("transforms/REDREPXSL"), QStringLiteral("transforms"),
-                           QStringLiteral("file_body"), QStringLiteral("transform_id"), 100);
+    AddSystemTransform(100, QStringLiteral("Отчет Дилера о невыплаченных денежных средствах"), QStringLiteral("redrep.xsl"),
+                       QStringLiteral("xml"), QStringLiteral("N"), QStringLiteral("transforms/REDREPXSL"));
 }
 
 void listTransitTypesInRoot()
 {
     ExecuteStatement(
         QStringLiteral("update doc_categories set sql_str = %1 where doc_category_id = 50")
-            .arg(lit(TransitListQuery() +
+            .arg(StepLiteral(TransitListQuery() +
                      QStringLiteral("where d.doc_type='TRANZIT' and t.is_current = 'Y' and d.keep_status = 'WORK' and "
                                     "od.order_type_id in ('2LISTRU', '2SELL_CU', '2SELL_RU', '2SELL4CU', '2SELL4RU', "
                                     "'4RESTR01', '4RESTR02', '4RESTR08', '5RESTR03', '5RESTR04', '5RESTR05', '5RESTR06', "
@@ -124,7 +98,7 @@ void RegisterDealerRedemptionReport()
     ExecuteInsertOrUpdate(QStringLiteral("insert into order_descriptors (order_desc_id, order_type_id, template_id, "
                                          "print_form_id, editor_version, isactive, body_table) values (101, '4DLOTCH', 18, "
                                          "35, 1, %1, 'rd_payments')")
-                              .arg(JetFlagLiteral(QStringLiteral("order_descriptors"), QStringLiteral("isactive"), true)),
+                              .arg(FlagLiteral(QStringLiteral("order_descriptors"), QStringLiteral("isactive"), true)),
                           QStringLiteral("update order_descriptors set order_type_id = '4DLOTCH', body_table='rd_payments' "
                                          "where order_desc_id=101"));
     ExecuteStatement(QStringLiteral("delete from order_codes where order_type_id = '4CBROTCH'"));
@@ -153,7 +127,7 @@ void RegisterDealerRedemptionReport()
         {"RD_DEPO_ACCOUNT_AID", QStringLiteral("<AcctID><#depo_account tag=Id></AcctID>")},
     };
     for (const auto& t : templates)
-        upsertTemplate(QString::fromLatin1(t.name), t.text);
+        UpsertTemplateIfWritten(QString::fromLatin1(t.name), t.text, 1);
     SetDescriptorXmlTemplateV1(QStringLiteral("redemption_report"), 101);
     UpsertSqlText(QStringLiteral("rpt_redempt"), kNotWritten);
     LinkSqlText(101, QStringLiteral("rpt_redempt"), QStringLiteral("RPT"), 0);
@@ -179,7 +153,7 @@ void RegisterDealerRedemptionReport()
         ExecuteStatement(QStringLiteral("insert into SQL_descriptors (order_desc_id, SQL_ID, SQL_TYPE, NUM) select 101, %1, "
                                         "'CH2', 0 where not exists (select 1 from SQL_descriptors where order_desc_id = 101 "
                                         "and SQL_ID = %1) on conflict do nothing")
-                             .arg(lit(c.linkId)));
+                             .arg(StepLiteral(c.linkId)));
     }
     for (int id : {80, 81, 83})
         ReplaceFilters(id, {QStringLiteral("Date"), QStringLiteral("Status")});
@@ -192,15 +166,15 @@ void RegisterOrders30And31()
                                      std::pair{"31", "Снятие ценных бумаг с хранения и/или учета"}})
         ExecuteInsertOrUpdate(QStringLiteral("insert into order_codes (order_type_id, order_name, period, doc_type, "
                                              "hde_def_period, hde_max_period) values (%1, %2, 1, 'ORDER', 1, 1)")
-                                  .arg(lit(code), lit(name)),
+                                  .arg(StepLiteral(code), StepLiteral(name)),
                               QString());
-    const QString inactive = JetFlagLiteral(QStringLiteral("order_descriptors"), QStringLiteral("isactive"), false);
+    const QString inactive = FlagLiteral(QStringLiteral("order_descriptors"), QStringLiteral("isactive"), false);
     for (const auto& [desc, code, page] : {std::tuple{112, "30", "30_1"}, std::tuple{113, "31", "31_1"}}) {
         ExecuteInsertOrUpdate(QStringLiteral("INSERT INTO order_descriptors (order_desc_id, order_type_id, body_table, "
                                              "template_id, print_form_id, editor_version, isactive) VALUES (%1, %2, 'order10', "
                                              "1, 14, 1, %3)")
                                   .arg(desc)
-                                  .arg(lit(code), inactive),
+                                  .arg(StepLiteral(code), inactive),
                               QString());
         CopyOrderDescriptorSettings(8, desc);
         RenameOrderPage(desc, QStringLiteral("85_1"), QString::fromLatin1(page));

@@ -43,7 +43,7 @@ ZELT_VERSION_STEP(3)
                                 "CURR_CREDI, SUM_CREDIT, RATE_CREDI, STATE_DEAL, DEPONENT1, DEPONENT2, REP_FORM from %s "
                                 "where DOC_ID=%d"));
 
-    const QString notRequired = JetFlagLiteral(QStringLiteral("order_checks"), QStringLiteral("required"), false);
+    const QString notRequired = FlagLiteral(QStringLiteral("order_checks"), QStringLiteral("required"), false);
     for (const DepositorCheck& c : kDepositorChecks) {
         if (c.sending)
             addDepositorCheck(c.orderDescId, c.variant, QStringLiteral("DEPONENT1"),

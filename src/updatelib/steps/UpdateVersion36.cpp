@@ -22,24 +22,14 @@
 
 namespace {
 
-QString lit(const QString& text)
-{
-    return TextToSQL(text);
-}
-
-QString lit(const char* utf8)
-{
-    return TextToSQL(QString::fromUtf8(utf8));
-}
-
 void addOrderCheckUnlessPresent(int desc, const QString& variant, const QString& field, int length, const QString& caption)
 {
     InsertRowUnlessPresent(QStringLiteral("order_checks"),
                            {QStringLiteral("ORDER_DESC_ID"), QStringLiteral("VARIANT"), QStringLiteral("FIELD_NAME"),
                             QStringLiteral("REQUIRED"), QStringLiteral("LENGTH"), QStringLiteral("CAPTION")},
-                           {QString::number(desc), lit(variant), lit(field),
+                           {QString::number(desc), StepLiteral(variant), StepLiteral(field),
                             FlagLiteral(QStringLiteral("order_checks"), QStringLiteral("required"), true), QString::number(length),
-                            lit(caption)},
+                            StepLiteral(caption)},
                            3);
 }
 
@@ -131,7 +121,7 @@ const struct AccountOrderFormat
 
 void deleteLink(int desc, const QString& sqlId)
 {
-    ExecuteStatement(QStringLiteral("delete from sql_descriptors where order_desc_id = %1 and sql_id = %2").arg(desc).arg(lit(sqlId)));
+    ExecuteStatement(QStringLiteral("delete from sql_descriptors where order_desc_id = %1 and sql_id = %2").arg(desc).arg(StepLiteral(sqlId)));
 }
 
 void RegisterAccountOrdersVersion3()
@@ -193,15 +183,15 @@ void corporateActionCategories()
 void incomeNoticeKind()
 {
     ExecuteInsertOrUpdate(QStringLiteral("insert into doc_types (doc_type, description, filtered) values ('NPTI', %1, '1')")
-                              .arg(lit("Извещения о выплате и перечислении доходов")),
+                              .arg(StepLiteral("Извещения о выплате и перечислении доходов")),
                           QString());
     ExecuteInsertOrUpdate(QStringLiteral("insert into s_counters (counter_id, counter_date, counter_value, system, caption, "
                                          "period) values ('NPTI_NUM', current_date, 0, 'N', %1, '3')")
-                              .arg(lit("Нумератор извещений о выплате")),
+                              .arg(StepLiteral("Нумератор извещений о выплате")),
                           QString());
     ExecuteStatement(QStringLiteral("delete from doc_type2status where doc_type = 'NPTI'"));
     for (const char* status : {"RCVD", "PRCSD"})
-        ExecuteStatement(QStringLiteral("insert into doc_type2status (doc_type, doc_status) values ('NPTI', %1)").arg(lit(status)));
+        ExecuteStatement(QStringLiteral("insert into doc_type2status (doc_type, doc_status) values ('NPTI', %1)").arg(StepLiteral(status)));
 }
 
 void securityCodesAndDestinationRules()
@@ -242,7 +232,7 @@ void RegisterOrder07Version2()
     for (const auto& o : ownerTypes)
         ExecuteInsertOrUpdate(QStringLiteral("insert into display_values (group_id, field_name, field_value, display_value) "
                                              "values ('owner_type', 'owner_type', %1, %2)")
-                                  .arg(lit(o.value), lit(o.display)),
+                                  .arg(StepLiteral(o.value), StepLiteral(o.display)),
                               QString());
     AnnouncePrintForm(46);
     InsertInactiveOrderDescriptor(122, QStringLiteral("07"), QStringLiteral("order07"), -1, 46);
@@ -270,7 +260,7 @@ void RegisterOrder07Version2()
                                     "select %d as Doc_id, change, person_cod, destinatio, fixing_date, corporate_code from "
                                     "%s where doc_id = %d "));
     ExecuteStatement(QStringLiteral("update sqls set description = %1 where sql_id='o07_chk2'")
-                         .arg(lit("Должна быть хотя бы одна строка с реквизитами")));
+                         .arg(StepLiteral("Должна быть хотя бы одна строка с реквизитами")));
 }
 
 } // namespace
@@ -282,7 +272,7 @@ ZELT_VERSION_STEP(36)
     RegisterOrder164Version2();
     RegisterAccountOrdersVersion3();
     ExecuteStatement(QStringLiteral("update order_descriptors set isactive = %1 where order_type_id = '48'")
-                         .arg(JetFlagLiteral(QStringLiteral("order_descriptors"), QStringLiteral("isactive"), false)));
+                         .arg(FlagLiteral(QStringLiteral("order_descriptors"), QStringLiteral("isactive"), false)));
     corporateActionCategories();
     incomeNoticeKind();
     securityCodesAndDestinationRules();

@@ -11,15 +11,11 @@
 #include "updatelib/steps/JetStepHelpers.h"
 #include "updatelib/steps/NewFormatRegistration.h"
 #include "updatelib/steps/RegistrationSetSupport.h"
+#include "updatelib/steps/StepSupport.h"
 
 #include <tuple>
 
 namespace {
-
-QString lit(const char* utf8)
-{
-    return TextToSQL(QString::fromUtf8(utf8));
-}
 
 void listExchangeDocumentsWithIncomeNotices()
 {
@@ -52,7 +48,7 @@ void RegisterCompensationOrders()
                                      std::pair{"13/1", "Перевод по договору об отступном ГКО-ОФЗ. Встречное"}})
         ExecuteInsertOrUpdate(QStringLiteral("insert into order_codes (order_type_id, order_name, period, doc_type, "
                                              "hde_def_period, hde_max_period) values (%1, %2, 1, 'ORDER', 1, 90)")
-                                  .arg(lit(code), lit(name)),
+                                  .arg(StepLiteral(code), StepLiteral(name)),
                               QString());
     for (const auto& [desc, code] : {std::pair{123, "13/0"}, std::pair{124, "13/1"}})
         ExecuteInsertOrUpdateFmt(GetOrderDescriptorInsertSql(),
@@ -73,7 +69,7 @@ ZELT_VERSION_STEP(39)
 {
     SetSchemaVersion(QStringLiteral("39"), true);
     ExecuteStatement(QStringLiteral("update order_descriptors set isactive=%1 where order_type_id='31'")
-                         .arg(JetFlagLiteral(QStringLiteral("order_descriptors"), QStringLiteral("isactive"), false)));
+                         .arg(FlagLiteral(QStringLiteral("order_descriptors"), QStringLiteral("isactive"), false)));
     // The report select of order 07's second format comes with its forms.
     UpsertSqlText(QStringLiteral("report07_v2"), NotWrittenText());
     listExchangeDocumentsWithIncomeNotices();

@@ -1,5 +1,6 @@
 #include "updatelib/UpdateContext.h"
 #include "updatelib/VersionStep.h"
+#include "updatelib/steps/JetStepHelpers.h"
 #include "updatelib/steps/StepSupport.h"
 
 // The sections of an account-opening order, the file archive table with the
@@ -8,12 +9,7 @@ ZELT_VERSION_STEP(4)
 {
     SetSchemaVersion(QStringLiteral("4"), true);
 
-    SetStoredSql(QStringLiteral("opensec2"),
-                 QStringLiteral("select SECTION_1 from order01 where DOC_ID = %0:d and not (SECTION_1 = '' or SECTION_1 is null) "
-                                "union select SECTION_2 from order01 where DOC_ID = %0:d and not (SECTION_2 = '' or SECTION_2 is null) "
-                                "union select SECTION_3 from order01 where DOC_ID = %0:d and not (SECTION_3 = '' or SECTION_3 is null) "
-                                "union select SECTION_4 from order01 where DOC_ID = %0:d and not (SECTION_4 = '' or SECTION_4 is null) "
-                                "order by 1"));
+    SetSectionAndPaymentSecuritySql();
 
     // Key names are unique per schema here, so each table's key carries the
     // table's name, as the migrated databases name theirs.
@@ -28,8 +24,4 @@ ZELT_VERSION_STEP(4)
     ExecuteStatement(QStringLiteral("update o_dest_types set destination_name = 'Для выплаты доходов и денежных средств от "
                                     "погашения по еврооблигациям' where dest_type_id = '01'"));
     ExecuteStatement(QStringLiteral("delete from o_dest_types where dest_type_id <> '01'"));
-
-    SetStoredSql(QStringLiteral("chfacbnk"),
-                 QStringLiteral("select prs.security_c, prs.Depo_acc_c, prs.Section_co from o07_pay_req_sec AS prs "
-                                "where prs.doc_id = %d"));
 }

@@ -21,24 +21,14 @@
 
 namespace {
 
-QString lit(const QString& text)
-{
-    return TextToSQL(text);
-}
-
-QString lit(const char* utf8)
-{
-    return TextToSQL(QString::fromUtf8(utf8));
-}
-
 void addRequiredCheck(int desc, const QString& variant, const QString& field, const QString& caption)
 {
     InsertRowUnlessPresent(QStringLiteral("order_checks"),
                            {QStringLiteral("ORDER_DESC_ID"), QStringLiteral("VARIANT"), QStringLiteral("FIELD_NAME"),
                             QStringLiteral("REQUIRED"), QStringLiteral("LENGTH"), QStringLiteral("CAPTION")},
-                           {QString::number(desc), lit(variant), lit(field),
+                           {QString::number(desc), StepLiteral(variant), StepLiteral(field),
                             FlagLiteral(QStringLiteral("order_checks"), QStringLiteral("required"), true),
-                            QStringLiteral("0"), lit(caption)},
+                            QStringLiteral("0"), StepLiteral(caption)},
                            3);
 }
 
@@ -161,7 +151,7 @@ QString registrarCategorySql(const QStringList& types)
 {
     QStringList literals;
     for (const QString& t : types)
-        literals << lit(t);
+        literals << StepLiteral(t);
     return TransitListQuery() + QStringLiteral("where d.doc_type='TRANZIT' and od.order_type_id in (%1) and t.is_current = "
                                                "'Y' and d.keep_status = 'WORK'")
                                     .arg(literals.join(QStringLiteral(", ")));
@@ -233,7 +223,7 @@ void reportFormVersions()
           std::pair{"CONF", "Уведомление о проведении операции"}})
         ExecuteInsertOrUpdate(QStringLiteral("insert into o_rep_forms(rep_form, order_type, description, version) values "
                                              "(%1, '4RESTR02', %2, 2)")
-                                  .arg(lit(form), lit(description)),
+                                  .arg(StepLiteral(form), StepLiteral(description)),
                               QString());
 }
 
@@ -322,18 +312,18 @@ void switchToSecondFormats()
     const QString isactive = QStringLiteral("isactive");
     ExecuteStatement(QStringLiteral("update order_descriptors set isactive=%1 where order_desc_id in (88, 89, 90, 91, 92, 93, "
                                     "94, 95)")
-                         .arg(JetFlagLiteral(descriptors, isactive, false)));
+                         .arg(FlagLiteral(descriptors, isactive, false)));
     ExecuteStatement(QStringLiteral("update order_descriptors set isactive=%1 where order_desc_id in (126, 127, 128, 129, 130, "
                                     "131, 132)")
-                         .arg(JetFlagLiteral(descriptors, isactive, true)));
+                         .arg(FlagLiteral(descriptors, isactive, true)));
     const QStringList reports{QStringLiteral("5RESTR03"), QStringLiteral("5RESTR04"), QStringLiteral("5RESTR05"),
                               QStringLiteral("5RESTR06"), QStringLiteral("5RESTR07")};
     ExecuteStatement(QStringLiteral("update doc_categories set sql_str = %1 where doc_category_id = 60")
-                         .arg(lit(registrarCategorySql(QStringList{QStringLiteral("4RESTR01"), QStringLiteral("4RESTR02")}
+                         .arg(StepLiteral(registrarCategorySql(QStringList{QStringLiteral("4RESTR01"), QStringLiteral("4RESTR02")}
                                                        + reports
                                                        + QStringList{QStringLiteral("4RESTR08"), QStringLiteral("5RESTR09")}))));
     ExecuteStatement(QStringLiteral("update doc_categories set sql_str = %1 where doc_category_id = 64")
-                         .arg(lit(registrarCategorySql(reports + QStringList{QStringLiteral("5RESTR09")}))));
+                         .arg(StepLiteral(registrarCategorySql(reports + QStringList{QStringLiteral("5RESTR09")}))));
     // The first formats registered above in this step get the base schema as
     // every older descriptor did.
     ExecuteStatement(QStringLiteral("update order_descriptors set xml_schema_id=1 where xml_schema_id is null"));
@@ -341,7 +331,7 @@ void switchToSecondFormats()
                                     "130, 131, 132)"));
     for (const auto& [type, name] : {std::pair{"5RESTR03", "Выписка из реестра/Справка о наличии"},
                                      std::pair{"5RESTR04", "Справка о движении ценных бумаг"}})
-        ExecuteStatement(QStringLiteral("update order_codes set order_name = %1 where order_type_id = %2").arg(lit(name), lit(type)));
+        ExecuteStatement(QStringLiteral("update order_codes set order_name = %1 where order_type_id = %2").arg(StepLiteral(name), StepLiteral(type)));
     ChangeNVarCharColumnLength(QStringLiteral("pg_InstToDeliver"), QStringLiteral("issuer_code"), 30, true);
     ChangeNVarCharColumnLength(QStringLiteral("pg_ReqForStatement"), QStringLiteral("issuer_code"), 30, true);
 }

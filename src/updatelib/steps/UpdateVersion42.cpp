@@ -21,16 +21,6 @@
 
 namespace {
 
-QString lit(const QString& text)
-{
-    return TextToSQL(text);
-}
-
-QString lit(const char* utf8)
-{
-    return TextToSQL(QString::fromUtf8(utf8));
-}
-
 // The accounts text of a participant held one account per line. Every line
 // becomes a row, numbered over all participants together in the order read.
 void moveParticipantAccounts()
@@ -59,7 +49,7 @@ void moveParticipantAccounts()
                                         "account_code) values (%1, %2, %3)")
                              .arg(number++)
                              .arg(participant.isNull() ? QStringLiteral("null") : QString::number(participant.toInt()),
-                                  lit(line)));
+                                  StepLiteral(line)));
     }
     InitCounter(QStringLiteral("account_id"), QStringLiteral("tranzit_contragent_accounts"));
     DropColumn(QStringLiteral("tranzit_contragents"), QStringLiteral("accounts"));
@@ -98,12 +88,12 @@ void printFormRelations()
     };
     for (const Forms& f : forms) {
         ExecuteStatement(QStringLiteral("update rpt_rel_od set caption = %1 where order_desc_id = %2 and print_form_id = 48")
-                             .arg(lit(f.active))
+                             .arg(StepLiteral(f.active))
                              .arg(f.desc));
         ExecuteInsertOrUpdate(QStringLiteral("insert into rpt_rel_od (order_desc_id, print_form_id, isactive, caption) "
                                              "values (%1, 49, 'N', %2)")
                                   .arg(f.desc)
-                                  .arg(lit(f.inactive)),
+                                  .arg(StepLiteral(f.inactive)),
                               QString());
     }
 }
@@ -111,7 +101,7 @@ void printFormRelations()
 void ownerListNotice()
 {
     ExecuteInsertOrUpdate(QStringLiteral("insert into doc_types (doc_type, description, filtered) values ('OWNERNOT', %1, 1)")
-                              .arg(lit("Уведомление о принятии (непринятии) списка владельцев ценных бумаг")),
+                              .arg(StepLiteral("Уведомление о принятии (непринятии) списка владельцев ценных бумаг")),
                           QString());
     const std::pair<const char*, const char*> counters[] = {
         {"OWNERNOT_NUM", "Уведомление о принятии списка владельцев"},
@@ -120,11 +110,11 @@ void ownerListNotice()
     for (const auto& [id, caption] : counters)
         ExecuteInsertOrUpdate(QStringLiteral("insert into s_counters (counter_id, caption, counter_value, counter_date, "
                                              "system, period) values (%1, %2, 0, current_date, 'N', '3')")
-                                  .arg(lit(id), lit(caption)),
+                                  .arg(StepLiteral(id), StepLiteral(caption)),
                               QString());
     for (const char* status : {"RCVD", "PRCSD"})
         InsertRowUnlessPresent(QStringLiteral("doc_type2status"), {QStringLiteral("doc_type"), QStringLiteral("doc_status")},
-                               {lit("OWNERNOT"), lit(status)}, 2);
+                               {StepLiteral("OWNERNOT"), StepLiteral(status)}, 2);
 }
 
 int firstCategoryId(const QString& sql)
@@ -139,7 +129,7 @@ void ownerListRequestCategories()
 {
     const int requests = firstCategoryId(QStringLiteral("select doc_category_id from doc_categories where caption = %1 "
                                                         "order by doc_category_id")
-                                             .arg(lit("Запросы на списки владельцев")));
+                                             .arg(StepLiteral("Запросы на списки владельцев")));
     // Without the category there is no archive under it either; a list column
     // of category 0 would belong to nothing, so the edits are skipped.
     if (requests == 0) {
@@ -149,11 +139,11 @@ void ownerListRequestCategories()
     const int archive = firstCategoryId(QStringLiteral("select doc_category_id from doc_categories where parent_category_id = %1 "
                                                        "and caption = %2 order by doc_category_id")
                                             .arg(requests)
-                                            .arg(lit("Архив")));
+                                            .arg(StepLiteral("Архив")));
     const QString typeCaption = QString::fromUtf8("Тип документа");
     AddListColumn(requests, QStringLiteral("doc_type_str"), typeCaption, QStringLiteral("dt.description"));
     ExecuteStatement(QStringLiteral("update doc_categories set SQL_str = %1 where doc_category_id = %2")
-                         .arg(lit("select d.*, ds.description as doc_status_desc, dcs.description as keep_status_desc, "
+                         .arg(StepLiteral("select d.*, ds.description as doc_status_desc, dcs.description as keep_status_desc, "
                                   "dt.description as doc_type_str from ((documents d inner join doc_status ds on "
                                   "d.doc_status = ds.doc_status) inner join doc_keep_status dcs on d.keep_status = "
                                   "dcs.keep_status) inner join doc_types dt on d.doc_type=dt.doc_type where d.doc_type in "
@@ -162,7 +152,7 @@ void ownerListRequestCategories()
     if (archive == 0)
         return;
     ExecuteStatement(QStringLiteral("update doc_categories set SQL_str = %1 where doc_category_id = %2")
-                         .arg(lit("select d.*, ds.description as doc_status_desc, dcs.description as keep_status_desc, "
+                         .arg(StepLiteral("select d.*, ds.description as doc_status_desc, dcs.description as keep_status_desc, "
                                   "dt.description as doc_type_str from documents d, doc_status ds, doc_keep_status dcs, "
                                   "doc_types dt where d.doc_type in ('OWNREQ', 'OWNERNOT') and d.keep_status = 'ARCHIVE' "
                                   "and d.doc_status = ds.doc_status and d.keep_status = dcs.keep_status and d.doc_type = "
@@ -174,7 +164,7 @@ void ownerListRequestCategories()
 void allDocumentsCategory()
 {
     ExecuteStatement(QStringLiteral("update doc_categories set SQL_str = %1 where doc_category_id = 34")
-                         .arg(lit("select d.doc_date, d.doc_num, d.doc_status, d.doc_id, ds.description, d.doc_type,  "
+                         .arg(StepLiteral("select d.doc_date, d.doc_num, d.doc_status, d.doc_id, ds.description, d.doc_type,  "
                                   "dt.description as doc_type_str from (((documents AS d left join reports AS r ON "
                                   "r.doc_id = d.doc_id) left join orders AS o ON o.doc_id = d.doc_id) left join doc_status "
                                   "ds ON ds.doc_status = d.doc_status) left join doc_types dt ON dt.doc_type = d.doc_type "
@@ -209,14 +199,14 @@ void listSortColumns()
             ExecuteStatement(QStringLiteral("update doc_list_columns set sort_column = %1 from doc_categories c "
                                             "where c.doc_category_id = doc_list_columns.doc_category_id and c.caption = %2 "
                                             "and doc_list_columns.field_name = %3")
-                                 .arg(lit(c.sortColumn), lit(list.caption), lit(c.field)));
+                                 .arg(StepLiteral(c.sortColumn), StepLiteral(list.caption), StepLiteral(c.field)));
     for (const CaptionSortColumns& list : lists)
         for (const SortColumn& c : list.columns)
             ExecuteStatement(QStringLiteral("update doc_list_columns set sort_column = %1 where field_name = %3 and "
                                             "doc_category_id in (select doc_category_id from doc_categories where "
                                             "parent_category_id = (select min(doc_category_id) from doc_categories "
                                             "where caption = %2))")
-                                 .arg(lit(c.sortColumn), lit(list.caption), lit(c.field)));
+                                 .arg(StepLiteral(c.sortColumn), StepLiteral(list.caption), StepLiteral(c.field)));
 }
 
 } // namespace
@@ -228,7 +218,7 @@ ZELT_VERSION_STEP(42)
     printFormRelations();
     AddColumn(QStringLiteral("order_codes"), QStringLiteral("alt_order_name varchar(60)"));
     ExecuteStatement(QStringLiteral("update order_codes set alt_order_name = %1 where order_type_id = '5RESTR09'")
-                         .arg(lit("Запрос на предоставление информации Н.Д.")));
+                         .arg(StepLiteral("Запрос на предоставление информации Н.Д.")));
     ExecuteIfNotExists(QStringLiteral("create view v_dict_partad as select * from display_values where group_id = 'OWNER_LIST'"));
     ExecuteIfNotExists(
         QStringLiteral("create view v_dict_balance_accounts as select * from display_values where group_id = 'balance_accounts'"));

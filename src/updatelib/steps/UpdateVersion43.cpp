@@ -23,21 +23,6 @@
 
 namespace {
 
-QString lit(const QString& text)
-{
-    return TextToSQL(text);
-}
-
-QString lit(const char* utf8)
-{
-    return TextToSQL(QString::fromUtf8(utf8));
-}
-
-QString u(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 void templateFormatVersions()
 {
     if (!ColumnExists(QStringLiteral("xml_templates"), QStringLiteral("xml_version"))) {
@@ -76,7 +61,7 @@ void registrarCodeLists()
                                         "display_order, in_use) select %1, field_value, field_value, display_value, 0, in_use "
                                         "from display_values where group_id = 'owner_list' and field_name = %2 "
                                         "on conflict do nothing")
-                             .arg(lit(list), lit(field)));
+                             .arg(StepLiteral(list), StepLiteral(field)));
     ExecuteTolerant(QStringLiteral("drop view v_partad_dicts"));
     ExecuteIfNotExists(QStringLiteral("create view v_partad_dicts as select * from partad_dicts where in_use = 'Y'"));
 }
@@ -103,7 +88,7 @@ void directoryColumns()
         ExecuteInsertOrUpdate(QStringLiteral("insert into display_values (group_id, field_name, field_value, display_value) "
                                              "values ('org_legal_form', 'org_legal_form', '%1', %2)")
                                   .arg(code++)
-                                  .arg(lit(form)),
+                                  .arg(StepLiteral(form)),
                               QString());
 }
 
@@ -121,7 +106,7 @@ void addOrderedColumn(int category, const char* field, const char* caption, cons
     ExecuteInsertOrUpdate(QStringLiteral("insert into doc_list_columns (doc_category_id, field_name, column_name, sort_column, "
                                          "orderby) values (%1, %2, %3, %4, %5)")
                               .arg(category)
-                              .arg(lit(field), lit(caption), lit(sortColumn))
+                              .arg(StepLiteral(field), StepLiteral(caption), StepLiteral(sortColumn))
                               .arg(orderBy),
                           QString());
 }
@@ -131,13 +116,13 @@ void reportLists()
     for (int category : {24, 25}) {
         if (!categoryExists(category))
             continue;
-        AddListColumn(category, QStringLiteral("order_type_id"), u("Код операции"), QStringLiteral("oc.order_type_id"));
-        AddListColumn(category, QStringLiteral("order_name"), u("Наименование операции"), QStringLiteral("oc.order_name"));
+        AddListColumn(category, QStringLiteral("order_type_id"), QString::fromUtf8("Код операции"), QStringLiteral("oc.order_type_id"));
+        AddListColumn(category, QStringLiteral("order_name"), QString::fromUtf8("Наименование операции"), QStringLiteral("oc.order_name"));
     }
-    const QString toOrder = u("case when r.order_doc_id is null then 'Нет' else 'Да' end as to_order");
+    const QString toOrder = QString::fromUtf8("case when r.order_doc_id is null then 'Нет' else 'Да' end as to_order");
     ExecuteStatement(
         QStringLiteral("update doc_categories set SQL_str = %1 where doc_category_id = 32")
-            .arg(lit(QStringLiteral("select r.report_id, r.order_doc_id, r.out_form, r.maker_code, r.reciv_code, r.person_code, "
+            .arg(StepLiteral(QStringLiteral("select r.report_id, r.order_doc_id, r.out_form, r.maker_code, r.reciv_code, r.person_code, "
                                     "r.order_reg_no, r.order_reg_no_sgd, r.order_reg_date_sgd, r.order_t_id, r.order_t_n, "
                                     "d.doc_id, d.doc_date, d.doc_num, d.doc_status, ")
                      + toOrder
@@ -154,7 +139,7 @@ void reportLists()
     }
     ExecuteStatement(
         QStringLiteral("update doc_categories set SQL_str = %1 where doc_category_id = 30")
-            .arg(lit(QStringLiteral("select r.report_id, r.out_form, r.maker_code, r.reciv_code, r.person_code, d.doc_id, "
+            .arg(StepLiteral(QStringLiteral("select r.report_id, r.out_form, r.maker_code, r.reciv_code, r.person_code, d.doc_id, "
                                     "d.doc_date, d.doc_num, d.doc_status, r.order_reg_no, r.order_reg_no_sgd, r.order_t_id, "
                                     "r.order_t_n, ")
                      + toOrder
@@ -169,25 +154,25 @@ void reportLists()
     for (int category : {60, 63, 64})
         for (const char* filter : {"Date", "Status"})
             InsertRowUnlessPresent(QStringLiteral("doc_filters"), {QStringLiteral("doc_category"), QStringLiteral("filter_mnemonic")},
-                                   {QString::number(category), lit(filter)}, 2);
+                                   {QString::number(category), StepLiteral(filter)}, 2);
     ExecuteInsertOrUpdate(
-        QStringLiteral("insert into doc_status (doc_status, description, filtered) values ('EXPORT', %1, 1)").arg(lit("Выгружено")),
+        QStringLiteral("insert into doc_status (doc_status, description, filtered) values ('EXPORT', %1, 1)").arg(StepLiteral("Выгружено")),
         QString());
     for (const char* status : {"EXPORT", "RECPR"})
         InsertRowUnlessPresent(QStringLiteral("doc_type2status"), {QStringLiteral("doc_type"), QStringLiteral("doc_status")},
-                               {lit("TRANZIT"), lit(status)}, 2);
+                               {StepLiteral("TRANZIT"), StepLiteral(status)}, 2);
 }
 
 void addTemplateWithXmlVersion(const char* name, const QString& text, int version, const char* xmlVersion)
 {
     ExecuteInsertOrUpdate(QStringLiteral("insert into xml_templates (xml_template_name, xml_template, xml_template_version, "
                                          "xml_version) values (%1, %2, %3, %4)")
-                              .arg(lit(name), lit(text))
+                              .arg(StepLiteral(name), StepLiteral(text))
                               .arg(version)
-                              .arg(lit(xmlVersion)),
+                              .arg(StepLiteral(xmlVersion)),
                           QStringLiteral("update xml_templates set xml_template = %2 where xml_template_name = %1 and "
                                          "xml_template_version = %3")
-                              .arg(lit(name), lit(text))
+                              .arg(StepLiteral(name), StepLiteral(text))
                               .arg(version));
 }
 
@@ -200,7 +185,7 @@ void linkSql(int desc, const char* sqlId, const char* type)
 {
     ExecuteInsertOrUpdate(QStringLiteral("insert into SQL_descriptors (order_desc_id, sql_id, sql_type, num) values (%1, %2, %3, 0)")
                               .arg(desc)
-                              .arg(lit(sqlId), lit(type)),
+                              .arg(StepLiteral(sqlId), StepLiteral(type)),
                           QString());
 }
 
@@ -237,12 +222,12 @@ void formats35And36()
     };
     const Descriptor descriptors[] = {{133, "35", "order35", 50},   {134, "37", "order35", 50}, {135, "35/1", "order35", 50},
                                       {136, "36", "order36", 51},   {137, "38", "order36", 51}, {138, "38/1", "order36", 51}};
-    const QString inactive = JetFlagLiteral(QStringLiteral("order_descriptors"), QStringLiteral("isactive"), false);
+    const QString inactive = FlagLiteral(QStringLiteral("order_descriptors"), QStringLiteral("isactive"), false);
     for (const Descriptor& d : descriptors)
         ExecuteInsertOrUpdate(QStringLiteral("insert into order_descriptors (order_desc_id, order_type_id, body_table, template_id, "
                                              "print_form_id, editor_version, isactive) values (%1, %2, %3, -1, %4, 1, %5)")
                                   .arg(d.id)
-                                  .arg(lit(d.orderType), lit(d.table))
+                                  .arg(StepLiteral(d.orderType), StepLiteral(d.table))
                                   .arg(d.printForm)
                                   .arg(inactive),
                               QString());
@@ -282,8 +267,8 @@ void formats35And36()
                                                          {"copy35_4", "CPY"},   {"copy36_4", "CPY"}};
     for (const auto& [id, type] : texts) {
         ExecuteInsertOrUpdate(QStringLiteral("insert into SQLs (SQL_ID, SQL_STR, DESCRIPTION, SEC_ID) values (%1, %2, '', '')")
-                                  .arg(lit(id), lit(stepSql(id))),
-                              QStringLiteral("update SQLs set SQL_STR = %2 where SQL_ID = %1").arg(lit(id), lit(stepSql(id))));
+                                  .arg(StepLiteral(id), StepLiteral(stepSql(id))),
+                              QStringLiteral("update SQLs set SQL_STR = %2 where SQL_ID = %1").arg(StepLiteral(id), StepLiteral(stepSql(id))));
         const bool of35 = QByteArray(id).contains("35");
         const int order[3] = {of35 ? 133 : 136, of35 ? 135 : 137, of35 ? 134 : 138};
         for (int desc : order)
@@ -301,11 +286,11 @@ void paymentNamesAndTemplates()
         const QString text = LoadScriptResource(QStringLiteral("steps/v43/%1.xml").arg(QLatin1String(name))).trimmed();
         ExecuteInsertOrUpdate(QStringLiteral("insert into xml_templates (xml_template_name, xml_template, xml_template_version) "
                                              "values (%1, %2, %3)")
-                                  .arg(lit(name), lit(text))
+                                  .arg(StepLiteral(name), StepLiteral(text))
                                   .arg(version),
                               QStringLiteral("update xml_templates set xml_template = %2 where xml_template_name = %1 and "
                                              "xml_template_version = %3")
-                                  .arg(lit(name), lit(text))
+                                  .arg(StepLiteral(name), StepLiteral(text))
                                   .arg(version));
     }
     UpdateDocSqlFromCatalogOrMarker(QStringLiteral("order01_cpy3"));
@@ -323,7 +308,7 @@ void registrarDocumentsV12()
         ExecuteInsertOrUpdate(QStringLiteral("insert into rpt_templates (print_form_id) values (%1)").arg(form), QString());
     const std::pair<int, const char*> descriptors[] = {{139, "4RESTR01"}, {140, "4RESTR02"}, {141, "5RESTR03"}, {142, "5RESTR04"},
                                                        {143, "5RESTR05"}, {144, "5RESTR06"}, {145, "5RESTR09"}};
-    const QString inactive = JetFlagLiteral(QStringLiteral("order_descriptors"), QStringLiteral("isactive"), false);
+    const QString inactive = FlagLiteral(QStringLiteral("order_descriptors"), QStringLiteral("isactive"), false);
     for (const auto& [id, orderType] : descriptors) {
         const QString table = id == 139 ? QStringLiteral("'pg_InstToDeliver'")
                               : id == 140 ? QStringLiteral("'pg_ReqForStatement'")
@@ -331,7 +316,7 @@ void registrarDocumentsV12()
         ExecuteInsertOrUpdate(QStringLiteral("insert into order_descriptors (order_desc_id, order_type_id, body_table, template_id, "
                                              "print_form_id, editor_version, isactive) values (%1, %2, %3, -1, 52, 1, %4)")
                                   .arg(id)
-                                  .arg(lit(orderType), table, inactive),
+                                  .arg(StepLiteral(orderType), table, inactive),
                               QString());
     }
     ExecuteStatement(QStringLiteral("update order_descriptors set xml_schema_id = 3 where order_desc_id between 139 and 145"));
@@ -358,7 +343,7 @@ void registrarDocumentsV12()
                                              "values (%1, %2, %3, %4)")
                                   .arg(r.desc)
                                   .arg(r.form)
-                                  .arg(r.caption ? lit(r.caption) : QStringLiteral("null"), lit(r.active)),
+                                  .arg(r.caption ? StepLiteral(r.caption) : QStringLiteral("null"), StepLiteral(r.active)),
                               QString());
 
     const char* const templates[] = {"INSTRUCTION_TO_DELIVER",
@@ -373,7 +358,7 @@ void registrarDocumentsV12()
         const QString text = desc <= 140 ? QStringLiteral("doc_unloader") : QString();
         ExecuteInsertOrUpdate(QStringLiteral("insert into xml_templates (xml_template_name, xml_template, xml_template_version, "
                                              "xml_version) values (%1, %2, 3, '1.2')")
-                                  .arg(lit(name), lit(text)),
+                                  .arg(StepLiteral(name), StepLiteral(text)),
                               QString());
         SetDescriptorXmlTemplateByXmlVersion(QString::fromLatin1(name), QStringLiteral("1.2"), desc++);
     }

@@ -9,15 +9,11 @@
 #include "updatelib/SchemaProbes.h"
 #include "updatelib/UpdateContext.h"
 #include "updatelib/steps/RegistrationSetSupport.h"
+#include "updatelib/steps/StepSupport.h"
 
 #include <QStringList>
 
 namespace {
-
-QString lit(const char* utf8)
-{
-    return TextToSQL(QString::fromUtf8(utf8));
-}
 
 struct ReportKind {
     const char* orderType;
@@ -62,8 +58,8 @@ void addCheck(int desc, const char* variant, const char* field, bool required, c
     ExecuteInsertOrUpdate(QStringLiteral("insert into order_checks (order_desc_id, variant, field_name, required, length, "
                                          "caption, check_type) values (%1, %2, %3, %4, 0, %5, %6)")
                               .arg(desc)
-                              .arg(lit(variant), lit(field), requiredLiteral(required), lit(caption),
-                                   checkType ? lit(checkType) : QStringLiteral("null")),
+                              .arg(StepLiteral(variant), StepLiteral(field), requiredLiteral(required), StepLiteral(caption),
+                                   checkType ? StepLiteral(checkType) : QStringLiteral("null")),
                           QString());
 }
 
@@ -92,7 +88,7 @@ void reportKinds()
     for (const ReportKind& k : kReportKinds)
         ExecuteInsertOrUpdate(QStringLiteral("insert into o_rep_forms (rep_form, order_type, description, version) "
                                              "values (%1, %2, %3, 1)")
-                                  .arg(lit(k.repForm), lit(k.orderType), lit(k.description)),
+                                  .arg(StepLiteral(k.repForm), StepLiteral(k.orderType), StepLiteral(k.description)),
                               QString());
 }
 
@@ -104,7 +100,7 @@ void moreRequestChecks()
         addCheck(63, variant, "REP_FORM", true, "Вид запроса", "X");
     ExecuteStatement(QStringLiteral(" update  order_checks set Caption = %1 where  order_desc_id in (60,61,62,63) and "
                                     "Field_Name = 'SEC_LIST'  ")
-                         .arg(lit("По ценным бумагам")));
+                         .arg(StepLiteral("По ценным бумагам")));
     for (const auto& [desc, variant] : {std::pair{61, "V"}, {64, ""}}) {
         addCheck(desc, variant, "START_DATE", true, "Отчетный период с", "R");
         addCheck(desc, variant, "END_DATE", true, "Отчетный период по", "R");
@@ -132,11 +128,11 @@ void directoryColumns()
                                       "constraint tedics$PrimaryKey primary key (ident_code))"));
     ExecuteInsertOrUpdate(QStringLiteral("insert into file_types (file_type, description, file_name_template) values "
                                          "('ANKET', %1, 'e:dd::m::n4:.*')")
-                              .arg(lit("Анкета/Заявка на обеспечение ЭДО")),
+                              .arg(StepLiteral("Анкета/Заявка на обеспечение ЭДО")),
                           QString());
     ExecuteInsertOrUpdate(QStringLiteral("insert into file_types (file_type, description, file_name_template) values "
                                          "('ANKETP', %1, 'e:dd::m::n4:.zip')")
-                              .arg(lit("Пакет Анкеты/Заявки на обеспечение ЭДО")),
+                              .arg(StepLiteral("Пакет Анкеты/Заявки на обеспечение ЭДО")),
                           QString());
     ChangeNVarCharColumnLength(QStringLiteral("currencies"), QStringLiteral("central_bank_code"), 3, false);
     ChangeNVarCharColumnLength(QStringLiteral("countries"), QStringLiteral("country_code_a3"), 3, false);
@@ -165,12 +161,12 @@ ZELT_VERSION_STEP(46)
     SetAllowZeroLength(QStringLiteral("order_checks"), QStringLiteral("Variant"));
     CloseAdoxCatalog();
     ExecuteInsertOrUpdate(QStringLiteral("insert into control (systemid, varname, description) values ('SYS', 'PRINT_TEMPLATE', %1)")
-                              .arg(lit("IE-шаблон для печати html-файлов")),
+                              .arg(StepLiteral("IE-шаблон для печати html-файлов")),
                           QString());
     ChangeNVarCharColumnLength(QStringLiteral("o_rep_forms"), QStringLiteral("description"), 100, true);
     ExecuteInsertOrUpdate(QStringLiteral("insert into o_rep_forms (rep_form, order_type, description, version) values "
                                          "('6', '42', %1, 1)")
-                              .arg(lit("О банковских реквизитах")),
+                              .arg(StepLiteral("О банковских реквизитах")),
                           QString());
     requestChecks();
     reportKinds();

@@ -24,21 +24,6 @@
 
 namespace {
 
-QString lit(const QString& text)
-{
-    return TextToSQL(text);
-}
-
-QString lit(const char* utf8)
-{
-    return TextToSQL(QString::fromUtf8(utf8));
-}
-
-QString u(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 void insertOrKeep(const QString& sql)
 {
     ExecuteInsertOrUpdate(sql, QString());
@@ -69,7 +54,7 @@ void documentVersionTables()
     };
     for (const auto& [kind, description] : kinds)
         insertOrKeep(QStringLiteral("insert into xml_schema_types (schema_type, description) values (%1, %2)")
-                         .arg(lit(kind), lit(description)));
+                         .arg(StepLiteral(kind), StepLiteral(description)));
     // The schema kind keeps its values: the column is made the kind's width in
     // place and bound to the kinds, rather than dropped and added again.
     RunGuarded([] {
@@ -94,7 +79,7 @@ void documentVersionTables()
 
     const std::pair<int, const char*> schemaKinds[] = {{1, "KVB"}, {2, "PARTAD"}, {3, "PARTAD"}, {4, "FMQ"}};
     for (const auto& [id, kind] : schemaKinds)
-        ExecuteStatement(QStringLiteral("update xml_schemas set schema_type = %1 where xml_schema_id = %2").arg(lit(kind)).arg(id));
+        ExecuteStatement(QStringLiteral("update xml_schemas set schema_type = %1 where xml_schema_id = %2").arg(StepLiteral(kind)).arg(id));
     insertOrKeep(QStringLiteral("insert into xml_schemas (xml_schema_id, schema_type, version) values (5, 'PARTAD', '1.1')"));
     insertOrKeep(QStringLiteral("insert into xml_schemas (xml_schema_id, schema_type, version) values (6, 'PARTAD', '2.0')"));
 }
@@ -132,7 +117,7 @@ void registrarDocumentVersions()
                                     "values (%1, %2, %3, %4, %5)")
                          .arg(r.desc)
                          .arg(r.form)
-                         .arg(lit(r.caption), lit(r.active))
+                         .arg(StepLiteral(r.caption), StepLiteral(r.active))
                          .arg(r.version));
     int version = 7;
     for (int desc = 141; desc <= 145; ++desc) {
@@ -153,9 +138,9 @@ void registrarDocumentVersions()
 
     ExecuteStatement(QStringLiteral("update order_descriptors set isactive = %1 where order_type_id in ('4RESTR01', '4RESTR02', "
                                     "'5RESTR03', '5RESTR04', '5RESTR05', '5RESTR06', '5RESTR09')")
-                         .arg(JetFlagLiteral(QStringLiteral("order_descriptors"), QStringLiteral("isactive"), false)));
+                         .arg(FlagLiteral(QStringLiteral("order_descriptors"), QStringLiteral("isactive"), false)));
     ExecuteStatement(QStringLiteral("update order_descriptors set isactive = %1 where order_desc_id between 139 and 145")
-                         .arg(JetFlagLiteral(QStringLiteral("order_descriptors"), QStringLiteral("isactive"), true)));
+                         .arg(FlagLiteral(QStringLiteral("order_descriptors"), QStringLiteral("isactive"), true)));
     ExecuteStatement(QStringLiteral("update xml_templates set xml_version = '1.2-' where xml_template_id in "
                                     "(select xml_template_id from order_descriptors where order_desc_id between 139 and 145)"));
     AddColumn(QStringLiteral("persons"), QStringLiteral("version varchar(6) null"));
@@ -164,7 +149,7 @@ void registrarDocumentVersions()
 void ordersCategoryAndReportsView()
 {
     auto category = TDocCategory::CreateDocCategory();
-    if (category->FindCategory(u("Поручения"), u("Документооборот с КВБ")))
+    if (category->FindCategory(QString::fromUtf8("Поручения"), QString::fromUtf8("Документооборот с КВБ")))
         category->UpdateSQLStr(QStringLiteral(
             "SELECT oc.order_type_id, oc.ORDER_NAME, d.Doc_Date, d.DOC_NUM, d.doc_status, ds.description AS doc_status_desc, "
             "d.DOC_ID, dks.description AS keep_status_desc, false AS is_selected, oreq.info_text, o.reg_n, o.reg_dt, "
@@ -215,7 +200,7 @@ void addStandardColumnsAndFilters(TDocCategory& category)
         {"recipient_deliv_time", "Время доставки", "t.recipient_deliv_time"},
     };
     for (const auto& c : columns)
-        category.AddColumn(u(c[0]), u(c[1]), u(c[2]), 0);
+        category.AddColumn(QString::fromUtf8(c[0]), QString::fromUtf8(c[1]), QString::fromUtf8(c[2]), 0);
     category.SetFilter(QStringLiteral("Date"));
     category.SetFilter(QStringLiteral("status"));
 }
@@ -229,8 +214,8 @@ void deleteFoundCategory(TDocCategory& category)
 
 void depositoryCategories()
 {
-    const QString root = u("Документооборот с участниками ЭДО КВБ");
-    const QString exchange = u("Документооборот с депозитариями");
+    const QString root = QString::fromUtf8("Документооборот с участниками ЭДО КВБ");
+    const QString exchange = QString::fromUtf8("Документооборот с депозитариями");
     auto category = TDocCategory::CreateDocCategory();
     if (category->FindCategory(exchange, QString()))
         deleteFoundCategory(*category);
@@ -241,18 +226,18 @@ void depositoryCategories()
     category->CreateCategory(exchange, root, transitListSql(all, false), QStringLiteral("TRANZIT"), 130);
     addStandardColumnsAndFilters(*category);
 
-    if (category->FindCategory(u("Поручения"), exchange))
+    if (category->FindCategory(QString::fromUtf8("Поручения"), exchange))
         deleteFoundCategory(*category);
-    category->CreateCategory(u("Поручения"), exchange,
+    category->CreateCategory(QString::fromUtf8("Поручения"), exchange,
                              transitListSql(QStringLiteral("'3FMQ01', '3FMQ02', '3FMQ03', '3FMQ04'"), true),
                              QStringLiteral("TRANZIT"), 10);
-    category->AddColumn(QStringLiteral("form_code"), u("Код формы"), QStringLiteral("di.form_code"), 0);
+    category->AddColumn(QStringLiteral("form_code"), QString::fromUtf8("Код формы"), QStringLiteral("di.form_code"), 0);
     category->SetFilter(QStringLiteral("fcode"));
     addStandardColumnsAndFilters(*category);
 
-    if (category->FindCategory(u("Отчеты"), exchange))
+    if (category->FindCategory(QString::fromUtf8("Отчеты"), exchange))
         deleteFoundCategory(*category);
-    category->CreateCategory(u("Отчеты"), exchange,
+    category->CreateCategory(QString::fromUtf8("Отчеты"), exchange,
                              transitListSql(QStringLiteral("'3FMQ05', '3FMQ06', '3FMQ07', '3FMQ08', '3FMQ09', '3FMQ10'"), false),
                              QStringLiteral("TRANZIT"), 20);
     addStandardColumnsAndFilters(*category);
@@ -295,11 +280,11 @@ const FmqDescriptor kFmqDescriptors[] = {
 void fmqRegistration()
 {
     insertOrKeep(QStringLiteral("insert into doc_status (doc_status, description, filtered) values ('CANCELED', %1, 1)")
-                     .arg(lit("Аннулировано")));
+                     .arg(StepLiteral("Аннулировано")));
     for (const FmqDescriptor& d : kFmqDescriptors)
         insertOrKeep(QStringLiteral("insert into order_codes (order_type_id, order_name, period, doc_type, hde_def_period, "
                                     "hde_max_period, in_use) values (%1, %2, 0, 'TRANZIT', 0, 0, 'N')")
-                         .arg(lit(d.orderType), lit(d.name)));
+                         .arg(StepLiteral(d.orderType), StepLiteral(d.name)));
     depositoryCategories();
 
     insertOrKeep(QStringLiteral("insert into XML_Schemas (xml_schema_id, description, schema_type, version) values "
@@ -312,12 +297,12 @@ void fmqRegistration()
         const bool unloader = d.id <= 304;
         insertOrKeep(QStringLiteral("insert into xml_templates (xml_template_name, xml_template, xml_template_version, sql_id, "
                                     "xml_version) values (%1, %2, 1, null, '1.2')")
-                         .arg(lit(d.templateName), unloader ? QStringLiteral("'doc_unloader'") : QStringLiteral("null")));
+                         .arg(StepLiteral(d.templateName), unloader ? QStringLiteral("'doc_unloader'") : QStringLiteral("null")));
     }
     for (const FmqDescriptor& d : kFmqDescriptors) {
         QSqlQuery& q = OpenQuery(QStringLiteral("select xml_template_id from XML_Templates where xml_template_name = %1 "
                                                 "order by xml_template_id")
-                                     .arg(lit(d.templateName)));
+                                     .arg(StepLiteral(d.templateName)));
         templateIds[QString::fromLatin1(d.templateName)] = q.next() ? q.value(0).toInt() : -1;
         CloseQuery();
     }
@@ -332,26 +317,26 @@ void fmqRegistration()
                            QStringLiteral("print_form_id"), form);
     }
 
-    const QString active = JetFlagLiteral(QStringLiteral("order_descriptors"), QStringLiteral("isactive"), true);
+    const QString active = FlagLiteral(QStringLiteral("order_descriptors"), QStringLiteral("isactive"), true);
     for (const FmqDescriptor& d : kFmqDescriptors)
         insertOrKeep(QStringLiteral("insert into order_descriptors (order_desc_id, order_type_id, template_id, print_form_id, "
                                     "editor_version, isactive, xml_schema_id, xml_template_id, body_table) values "
                                     "(%1, %2, -1, 3000, 1, %3, 4, %4, %5)")
                          .arg(d.id)
-                         .arg(lit(d.orderType), active)
+                         .arg(StepLiteral(d.orderType), active)
                          .arg(templateIds[QString::fromLatin1(d.templateName)])
-                         .arg(d.bodyTable ? lit(d.bodyTable) : QStringLiteral("null")));
+                         .arg(d.bodyTable ? StepLiteral(d.bodyTable) : QStringLiteral("null")));
 
     ExecuteStatement(QStringLiteral("delete from rpt_rel_od where order_desc_id between 301 and 310"));
     for (const FmqDescriptor& d : kFmqDescriptors) {
         insertOrKeep(QStringLiteral("insert into rpt_rel_od (order_desc_id, print_form_id, isactive, caption) values "
                                     "(%1, 3000, 'Y', %2)")
                          .arg(d.id)
-                         .arg(lit("Печатная форма в редакции ФМК")));
+                         .arg(StepLiteral("Печатная форма в редакции ФМК")));
         insertOrKeep(QStringLiteral("insert into rpt_rel_od (order_desc_id, print_form_id, isactive, caption) values "
                                     "(%1, 3001, 'N', %2)")
                          .arg(d.id)
-                         .arg(lit("Печатная форма в XML виде")));
+                         .arg(StepLiteral("Печатная форма в XML виде")));
     }
     const std::pair<int, const char*> pages[] = {{301, "FMQ_OrderAdm"}, {302, "FMQ_OrderInfo"}, {303, "FMQ_OrderInvDeliver"},
                                                  {304, "FMQ_OrderInvRecv"}};
@@ -360,7 +345,7 @@ void fmqRegistration()
                          .arg(desc));
         insertOrKeep(QStringLiteral("insert into order_views (order_desc_id, editor_uid, page_number) values (%1, %2, 1)")
                          .arg(desc)
-                         .arg(lit(uid)));
+                         .arg(StepLiteral(uid)));
     }
 }
 
@@ -456,18 +441,18 @@ void fmqSchemaCorrections()
     for (const auto& p : places)
         insertOrKeep(QStringLiteral("insert into dl_settlement_places (dc, settlement_place_code, name, settlement_place_type, "
                                     "town) values ('FMQ', %1, %2, %3, '')")
-                         .arg(lit(p[0]), lit(p[1]), lit(p[2])));
+                         .arg(StepLiteral(p[0]), StepLiteral(p[1]), StepLiteral(p[2])));
     const char* const branches[][2] = {{"883", "ЗАО Хавтен (депозитарный центр)"}, {"835", "филиал 835 РД ФМК"}};
     for (const auto& b : branches)
         insertOrKeep(QStringLiteral("insert into dl_branches (dc, branch_code, name, type, town) values ('FMQ', %1, %2, '', '')")
-                         .arg(lit(b[0]), lit(b[1])));
+                         .arg(StepLiteral(b[0]), StepLiteral(b[1])));
     ExecuteStatement(QStringLiteral("update depo_settlement_transaction_type set description = %1 where code = 'SECA'")
-                         .arg(lit("Открытие раздела счета депо")));
+                         .arg(StepLiteral("Открытие раздела счета депо")));
 }
 
 void depositoryExchangeModule()
 {
-    LogLine(u("Модуль \"Документооборот депозитариев\""));
+    LogLine(QString::fromUtf8("Модуль \"Документооборот депозитариев\""));
     fmqRegistration();
     // The first statement that fails ends both scripts: on a database that
     // has the module already, nothing of them runs again.

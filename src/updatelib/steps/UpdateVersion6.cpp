@@ -17,10 +17,10 @@ ZELT_VERSION_STEP(6)
 
     ExecuteInsertOrUpdate(QStringLiteral("insert into order_checks (ORDER_DESC_ID, VARIANT, FIELD_NAME, REQUIRED, LENGTH, CAPTION) "
                                          "values (23, '1', 'trade_date', %1, 0, 'Дата торгов')")
-                              .arg(JetFlagLiteral(QStringLiteral("order_checks"), QStringLiteral("required"), true)),
+                              .arg(FlagLiteral(QStringLiteral("order_checks"), QStringLiteral("required"), true)),
                           QString());
     ExecuteStatement(QStringLiteral("update order_descriptors set isactive = %1 where order_desc_id = 23")
-                         .arg(JetFlagLiteral(QStringLiteral("order_descriptors"), QStringLiteral("isactive"), false)));
+                         .arg(FlagLiteral(QStringLiteral("order_descriptors"), QStringLiteral("isactive"), false)));
 
     for (int category : {23, 28, 29, 30, 31, 32}) {
         SetDocCategorySqlIfWritten(category,

@@ -87,7 +87,7 @@ ZELT_VERSION_STEP(8)
     insertOrKeep(QStringLiteral("insert into dbf_templates (template_id) values (17)"));
     insertOrKeep(QStringLiteral("insert into rpt_templates (print_form_id) values (15)"));
 
-    const QString inactive = JetFlagLiteral(QStringLiteral("order_descriptors"), QStringLiteral("isactive"), false);
+    const QString inactive = FlagLiteral(QStringLiteral("order_descriptors"), QStringLiteral("isactive"), false);
     for (const Descriptor& d : kDescriptors)
         insertOrKeep(QStringLiteral("INSERT INTO order_descriptors (order_desc_id, order_type_id, body_table, template_id, "
                                     "print_form_id, editor_version, isactive) VALUES (%1, %2, 'order170', 17, 15, 1, %3)")
