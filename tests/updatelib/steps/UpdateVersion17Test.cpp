@@ -1,9 +1,8 @@
 // Version 17: transit documents with their tables, categories and vocabulary,
 // links between documents, and the new formats of orders 40 to 48, 16/4, the
 // order-17 family and orders 35 to 38.
-#include "../StepChain.h"
+#include "ChainStepTest.h"
 
-#include "core/Exceptions.h"
 #include "core/text/FormatText.h"
 #include "updatelib/UpdateContext.h"
 
@@ -14,29 +13,18 @@ extern "C" void UpdateVersion17();
 
 namespace {
 
-class UpdateVersion17Test : public StepChainTest
+class UpdateVersion17Test : public ChainStepTest<16>
 {
 protected:
-    int chainVersion() const override { return 16; }
-
-    // Every row of the table as text, in a stable order.
-    QString rows(const QString& table) const
-    {
-        return Column(QStringLiteral("select t::text from %1 t order by 1").arg(table));
-    }
-
     // The rows of everything the step writes.
     QString dump() const
     {
-        QStringList parts;
-        for (const char* table :
-             {"order_codes", "order_descriptors", "order_views", "SQL_descriptors", "order_checks", "rpt_templates",
+        return ChainStepTest::dump(
+            {"order_codes", "order_descriptors", "order_views", "SQL_descriptors", "order_checks", "rpt_templates",
               "dbf_templates", "SQLs", "doc_categories", "doc_list_columns", "doc_filters", "doc_status", "doc_types",
               "df_rel_types", "dd_rel_types", "doc_doc", "file_types", "s_permissions", "s_perm_items", "o_sec_list",
               "o_rep_forms", "doc_type2status", "o_oper_mode", "trzt_agr_order_rel", "tranzit_agrement_text",
-              "clearing_organizations"})
-            parts << QString::fromLatin1(table) + QStringLiteral(": ") + rows(QString::fromLatin1(table));
-        return parts.join(QLatin1Char('\n'));
+              "clearing_organizations"});
     }
 
     bool tableExists(const QString& table) const

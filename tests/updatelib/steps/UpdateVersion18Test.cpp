@@ -1,9 +1,7 @@
 // Version 18: counters and filters rebuilt with their keys, securities
 // attributes, transformations, the second general agreement and the price
 // types of sale agreements.
-#include "../StepChain.h"
-
-#include "core/Exceptions.h"
+#include "ChainStepTest.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -12,24 +10,15 @@ extern "C" void UpdateVersion18();
 
 namespace {
 
-class UpdateVersion18Test : public StepChainTest
+class UpdateVersion18Test : public ChainStepTest<17>
 {
 protected:
-    int chainVersion() const override { return 17; }
-
-    // Every row of the table as text, in a stable order.
-    QString rows(const QString& table) const
-    {
-        return Column(QStringLiteral("select t::text from %1 t order by 1").arg(table));
-    }
-
     // The rows of what the step writes.
     QString dump() const
     {
         QStringList parts;
-        for (const char* table : {"s_counters", "doc_filters", "security_type", "o_price_type", "transforms", "out_docs",
-                                  "trzt_agr_order_rel", "s_permissions", "s_perm_items", "terminal_reports"})
-            parts << QString::fromLatin1(table) + QStringLiteral(": ") + rows(QString::fromLatin1(table));
+        parts << ChainStepTest::dump({"s_counters", "doc_filters", "security_type", "o_price_type", "transforms", "out_docs",
+                                      "trzt_agr_order_rel", "s_permissions", "s_perm_items", "terminal_reports"});
         parts << Column(QStringLiteral("select concat_ws('|', agrement_code, name, status) from tranzit_agrement_text order by 1"));
         parts << Column(QStringLiteral("select concat_ws('|', SQL_ID, SQL_str) from SQLs order by 1"));
         parts << Column(QStringLiteral("select concat_ws('|', doc_category_id, sql_str) from doc_categories order by 1"));
@@ -45,14 +34,6 @@ protected:
                                                             "s_counters where counter_id = '%1'")
                                                  .arg(id));
         return v.isValid() ? v.toString() : QStringLiteral("missing");
-    }
-
-    bool hasColumn(const QString& table, const QString& column) const
-    {
-        return Scalar(QStringLiteral("select count(*) from information_schema.columns where table_schema = "
-                                     "current_schema() and table_name = '%1' and column_name = '%2'")
-                          .arg(table, column))
-                   .toInt() == 1;
     }
 };
 

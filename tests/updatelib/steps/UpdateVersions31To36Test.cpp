@@ -2,19 +2,26 @@
 // the state of orders, the third format of orders 35, the certificates of the
 // signing officers, the second formats of orders 16/4 and 07, the third of the
 // account orders and the summary columns of the order list.
-#include "DirectStepChain.h"
+#include "ChainStepTest.h"
 
 #include "core/Exceptions.h"
 #include "updatelib/steps/OrderListFieldFilling.h"
 
+extern "C" void UpdateVersion31();
+extern "C" void UpdateVersion32();
+extern "C" void UpdateVersion33();
+extern "C" void UpdateVersion34();
+extern "C" void UpdateVersion35();
+extern "C" void UpdateVersion36();
+
 namespace {
 
-using UpdateVersion31Test = DirectChainAt<30>;
-using UpdateVersion32Test = DirectChainAt<31>;
-using UpdateVersion33Test = DirectChainAt<32>;
-using UpdateVersion34Test = DirectChainAt<33>;
-using UpdateVersion35Test = DirectChainAt<34>;
-using UpdateVersion36Test = DirectChainAt<35>;
+using UpdateVersion31Test = ChainStepTest<30>;
+using UpdateVersion32Test = ChainStepTest<31>;
+using UpdateVersion33Test = ChainStepTest<32>;
+using UpdateVersion34Test = ChainStepTest<33>;
+using UpdateVersion35Test = ChainStepTest<34>;
+using UpdateVersion36Test = ChainStepTest<35>;
 
 TEST_F(UpdateVersion31Test, CreditTransfersOfTheFourthFormatUseTheNewSelectAndTemplate)
 {

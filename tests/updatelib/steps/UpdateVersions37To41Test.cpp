@@ -1,17 +1,23 @@
 // Versions 37 to 41: help pages, transit delivery states, compensation orders,
 // the second format of order 4C, issue types as codes, the registrar documents'
 // second formats and the results of transit checks.
-#include "DirectStepChain.h"
+#include "ChainStepTest.h"
 
 #include "core/Exceptions.h"
 
+extern "C" void UpdateVersion37();
+extern "C" void UpdateVersion38();
+extern "C" void UpdateVersion39();
+extern "C" void UpdateVersion40();
+extern "C" void UpdateVersion41();
+
 namespace {
 
-using UpdateVersion37Test = DirectChainAt<36>;
-using UpdateVersion38Test = DirectChainAt<37>;
-using UpdateVersion39Test = DirectChainAt<38>;
-using UpdateVersion40Test = DirectChainAt<39>;
-using UpdateVersion41Test = DirectChainAt<40>;
+using UpdateVersion37Test = ChainStepTest<36>;
+using UpdateVersion38Test = ChainStepTest<37>;
+using UpdateVersion39Test = ChainStepTest<38>;
+using UpdateVersion40Test = ChainStepTest<39>;
+using UpdateVersion41Test = ChainStepTest<40>;
 
 TEST_F(UpdateVersion37Test, HelpPagesAndCaptions)
 {

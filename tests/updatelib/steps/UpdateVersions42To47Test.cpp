@@ -1,9 +1,7 @@
 // Versions 42 to 47: participants' accounts as rows, print-form relations, the
 // registrar's code lists, formats 35/3 and 36/2, the registrar documents of
 // version 1.2, report kinds and request checks.
-#include "../StepChain.h"
-
-#include "core/Exceptions.h"
+#include "ChainStepTest.h"
 
 extern "C" void UpdateVersion42();
 extern "C" void UpdateVersion43();
@@ -14,42 +12,12 @@ extern "C" void UpdateVersion47();
 
 namespace {
 
-template <int Version>
-class ChainAt : public StepChainTest
-{
-protected:
-    int chainVersion() const override { return Version; }
-
-    QString dump(std::initializer_list<const char*> tables) const
-    {
-        QString all;
-        for (const char* table : tables)
-            all += QLatin1String(table) + QLatin1Char(':') +
-                   Column(QStringLiteral("select t::text from %1 t order by 1").arg(QLatin1String(table))) + QLatin1Char('\n');
-        return all;
-    }
-
-    QString text(const QString& sql) const
-    {
-        const QVariant v = Scalar(sql);
-        return v.isNull() ? QStringLiteral("<null>") : v.toString();
-    }
-
-    bool hasColumn(const char* table, const char* column) const
-    {
-        return Scalar(QStringLiteral("select count(*) from information_schema.columns where table_name = '%1' and "
-                                     "column_name = '%2'")
-                          .arg(QLatin1String(table), QLatin1String(column)))
-                   .toInt() > 0;
-    }
-};
-
-using UpdateVersion42Test = ChainAt<41>;
-using UpdateVersion43Test = ChainAt<42>;
-using UpdateVersion44Test = ChainAt<43>;
-using UpdateVersion46Test = ChainAt<45>;
-using UpdateVersion47Test = ChainAt<46>;
-using UpdateVersions43To47Test = ChainAt<42>;
+using UpdateVersion42Test = ChainStepTest<41>;
+using UpdateVersion43Test = ChainStepTest<42>;
+using UpdateVersion44Test = ChainStepTest<43>;
+using UpdateVersion46Test = ChainStepTest<45>;
+using UpdateVersion47Test = ChainStepTest<46>;
+using UpdateVersions43To47Test = ChainStepTest<42>;
 
 TEST_F(UpdateVersion42Test, AccountLinesBecomeRowsNumberedOverAllParticipants)
 {

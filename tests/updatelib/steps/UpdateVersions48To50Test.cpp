@@ -1,8 +1,6 @@
 // Versions 48 to 50: document versions, the exchange with another depository,
 // the owner-list order 62 report texts, issue codes and duplicate persons.
-#include "../StepChain.h"
-
-#include "core/Exceptions.h"
+#include "ChainStepTest.h"
 
 extern "C" void UpdateVersion48();
 extern "C" void UpdateVersion49();
@@ -10,43 +8,9 @@ extern "C" void UpdateVersion50();
 
 namespace {
 
-template <int Version>
-class ChainAt : public StepChainTest
-{
-protected:
-    int chainVersion() const override { return Version; }
-
-    QString dump(std::initializer_list<const char*> tables) const
-    {
-        QString all;
-        for (const char* table : tables)
-            all += QLatin1String(table) + QLatin1Char(':') +
-                   Column(QStringLiteral("select t::text from %1 t order by 1").arg(QLatin1String(table))) + QLatin1Char('\n');
-        return all;
-    }
-
-    QString text(const QString& sql) const
-    {
-        const QVariant v = Scalar(sql);
-        return v.isNull() ? QStringLiteral("<null>") : v.toString();
-    }
-
-    int count(const QString& sql) const { return Scalar(QStringLiteral("select count(*) from ") + sql).toInt(); }
-
-    QString failureOf(void (*step)())
-    {
-        try {
-            RunStep(step);
-        } catch (const Exception& e) {
-            return e.message();
-        }
-        return QStringLiteral("<no failure>");
-    }
-};
-
-using UpdateVersion48Test = ChainAt<47>;
-using UpdateVersion49Test = ChainAt<48>;
-using UpdateVersion50Test = ChainAt<49>;
+using UpdateVersion48Test = ChainStepTest<47>;
+using UpdateVersion49Test = ChainStepTest<48>;
+using UpdateVersion50Test = ChainStepTest<49>;
 
 TEST_F(UpdateVersion48Test, RegistrarDescriptorsGetExactlyTheirVersionedPrintForms)
 {
