@@ -3,38 +3,11 @@
 
 #include "BatchFixture.h"
 #include "ErrorOf.h"
+#include "MemDataSet.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// Rows given by the test.
-class MemDataSet : public TDataSet
-{
-public:
-    MemDataSet(QStringList names, std::vector<QVector<QVariant>> r)
-        : rows(std::move(r))
-    {
-        for (const QString& n : names) {
-            TFieldDef d;
-            d.name = n;
-            d.type = ftString;
-            d.size = 20;
-            defs.push_back(d);
-        }
-        Open();
-    }
-    std::vector<TFieldDef> defs;
-    std::vector<QVector<QVariant>> rows;
-
-protected:
-    void InternalOpen() override
-    {
-        DefineFields(defs);
-        for (const auto& r : rows)
-            AppendRow(r);
-    }
-};
 
 TEST(DataSetCache, KeysInAnyOrderFindTheirRow)
 {
@@ -56,7 +29,7 @@ TEST(DataSetCache, KeysInAnyOrderFindTheirRow)
 
 TEST(DataSetCache, ErrorsNameTheirCause)
 {
-    MemDataSet ds({"ENCUM_ID", "NAME"}, {{"5", "a"}});
+    MemDataSet ds(QStringList{"ENCUM_ID", "NAME"}, {{"5", "a"}});
     TDataSetCache cache;
     EXPECT_EQ(ErrorOf<EDataSetCacheException>([&] { cache.FillCache(&ds, QStringList{"ENCUM_ID", "NOPE"}); }),
               QStringLiteral("Не найдено ключевое поле \"NOPE\""));

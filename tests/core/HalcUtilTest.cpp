@@ -2,6 +2,7 @@
 #include "core/dbf/HalcUtil.h"
 
 #include "ErrorOf.h"
+#include "MemDataSet.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -11,28 +12,6 @@
 #include <QFile>
 
 namespace {
-
-// Rows given by the test.
-class MemDataSet : public TDataSet
-{
-public:
-    MemDataSet(std::vector<TFieldDef> d, std::vector<QVector<QVariant>> r)
-        : defs(std::move(d))
-        , rows(std::move(r))
-    {
-        Open();
-    }
-    std::vector<TFieldDef> defs;
-    std::vector<QVector<QVariant>> rows;
-
-protected:
-    void InternalOpen() override
-    {
-        DefineFields(defs);
-        for (const auto& r : rows)
-            AppendRow(r);
-    }
-};
 
 TFieldDef Def(const QString& name, TFieldType type, int size = 0, int precision = 0)
 {

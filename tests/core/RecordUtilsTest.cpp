@@ -3,6 +3,7 @@
 #include "core/data/RecordUtils.h"
 
 #include "ErrorOf.h"
+#include "MemDataSet.h"
 
 #include <gtest/gtest.h>
 
@@ -12,17 +13,10 @@
 namespace {
 
 // Rows given in the test; posted rows are recorded.
-class RowsDataSet : public TDataSet
+class RowsDataSet : public MemDataSet
 {
 public:
-    RowsDataSet(std::vector<TFieldDef> d, std::vector<QVector<QVariant>> r)
-        : defs(std::move(d))
-        , rows(std::move(r))
-    {
-        Open();
-    }
-    std::vector<TFieldDef> defs;
-    std::vector<QVector<QVariant>> rows;
+    using MemDataSet::MemDataSet;
     std::vector<TRowChange> posted;
 
     QVariant V(const char* name) const { return FieldByName(QString::fromUtf8(name)).Value(); }
@@ -39,12 +33,6 @@ public:
     }
 
 protected:
-    void InternalOpen() override
-    {
-        DefineFields(defs);
-        for (const auto& r : rows)
-            AppendRow(r);
-    }
     void InternalPost(TRowChange& change) override { posted.push_back(change); }
     void InternalDelete(const QVector<QVariant>&) override {}
 };
