@@ -18,11 +18,6 @@ namespace {
 
 // ---------------------------------------------------------------- helpers --
 
-QString lit(const QString& text)
-{
-    return TextToSQL(text);
-}
-
 QString num(int value)
 {
     return QString::number(value);
@@ -49,7 +44,7 @@ QStringList leadingColumns(const QString& table, int count)
     QSqlQuery& q = OpenQuery(QStringLiteral("select column_name from information_schema.columns "
                                             "where table_schema = current_schema() and table_name = lower(%1) "
                                             "order by ordinal_position limit %2")
-                                 .arg(lit(table))
+                                 .arg(StepLiteral(table))
                                  .arg(count));
     QStringList names;
     while (q.next())
@@ -88,12 +83,12 @@ QString flag(const QString& table, const QString& column, bool value)
 {
     if (IsBooleanColumn(table, column))
         return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-    return value ? lit(QStringLiteral("Y")) : lit(QStringLiteral("N"));
+    return value ? StepLiteral(QStringLiteral("Y")) : StepLiteral(QStringLiteral("N"));
 }
 
 void addSql(const QString& sqlId, const QString& text)
 {
-    insertRow(QStringLiteral("SQLs"), {QStringLiteral("SQL_ID"), QStringLiteral("SQL_str")}, {lit(sqlId), lit(text)}, 1);
+    insertRow(QStringLiteral("SQLs"), {QStringLiteral("SQL_ID"), QStringLiteral("SQL_str")}, {StepLiteral(sqlId), StepLiteral(text)}, 1);
 }
 
 // The form with the empty DESCRIPTION and SEC_ID.
@@ -101,7 +96,7 @@ void addSqlWithEmptyNotes(const QString& sqlId, const QString& text, const QStri
 {
     insertRow(QStringLiteral("SQLs"),
               {QStringLiteral("SQL_ID"), QStringLiteral("SQL_str"), QStringLiteral("Description"), QStringLiteral("SEC_ID")},
-              {lit(sqlId), lit(text), lit(description), lit(QString())}, 1);
+              {StepLiteral(sqlId), StepLiteral(text), StepLiteral(description), StepLiteral(QString())}, 1);
 }
 
 // A link unless the descriptor has it; where the key is purpose and number
@@ -110,7 +105,7 @@ void addSqlLink(int orderDescId, const QString& sqlId, const QString& sqlType, i
 {
     insertRow(QStringLiteral("SQL_descriptors"),
               {QStringLiteral("order_desc_id"), QStringLiteral("SQL_TYPE"), QStringLiteral("NUM"), QStringLiteral("SQL_ID")},
-              {num(orderDescId), lit(sqlType), num(position), lit(sqlId)}, 4);
+              {num(orderDescId), StepLiteral(sqlType), num(position), StepLiteral(sqlId)}, 4);
 }
 
 // A link copied again from the old format sits next to the one pointed at the
@@ -121,28 +116,28 @@ void dropRecopiedLinks(const QString& newSqlId, const QString& oldSqlId, const Q
     ExecuteStatement(QStringLiteral("delete from SQL_descriptors d where d.SQL_ID = %1 and %2 and exists (select 1 from "
                                     "SQL_descriptors x where x.order_desc_id = d.order_desc_id and x.SQL_TYPE = d.SQL_TYPE "
                                     "and x.NUM = d.NUM and x.SQL_ID = %3)")
-                         .arg(lit(oldSqlId), descCondition, lit(newSqlId)));
+                         .arg(StepLiteral(oldSqlId), descCondition, StepLiteral(newSqlId)));
 }
 
 void repointSqlLink(const QString& newSqlId, const QString& oldSqlId, int firstDesc, int lastDesc)
 {
     dropRecopiedLinks(newSqlId, oldSqlId, QStringLiteral("d.order_desc_id between %1 and %2").arg(firstDesc).arg(lastDesc));
     ExecuteStatement(QStringLiteral("update SQL_descriptors set SQL_ID = %1 where SQL_ID = %2 and order_desc_id between %3 and %4")
-                         .arg(lit(newSqlId), lit(oldSqlId), num(firstDesc), num(lastDesc)));
+                         .arg(StepLiteral(newSqlId), StepLiteral(oldSqlId), num(firstDesc), num(lastDesc)));
 }
 
 void repointSqlLinkIn(const QString& newSqlId, const QString& oldSqlId, const QString& descIds)
 {
     dropRecopiedLinks(newSqlId, oldSqlId, QStringLiteral("d.order_desc_id in (%1)").arg(descIds));
     ExecuteStatement(QStringLiteral("update SQL_descriptors set SQL_ID = %1 where order_desc_id in (%2) and SQL_ID = %3")
-                         .arg(lit(newSqlId), descIds, lit(oldSqlId)));
+                         .arg(StepLiteral(newSqlId), descIds, StepLiteral(oldSqlId)));
 }
 
 void addPage(int orderDescId, const QString& editorUid, int pageNumber)
 {
     insertRow(QStringLiteral("order_views"),
               {QStringLiteral("order_desc_id"), QStringLiteral("editor_uid"), QStringLiteral("page_number")},
-              {num(orderDescId), lit(editorUid), num(pageNumber)}, 2);
+              {num(orderDescId), StepLiteral(editorUid), num(pageNumber)}, 2);
 }
 
 void announceDbfTemplate(int templateId)
@@ -162,14 +157,14 @@ void addDescriptor(int orderDescId, const QString& orderType, const QString& bod
     QStringList columns{QStringLiteral("order_desc_id"), QStringLiteral("order_type_id"), QStringLiteral("template_id"),
                         QStringLiteral("print_form_id"), QStringLiteral("editor_version"), QStringLiteral("isactive")};
     QStringList values{num(orderDescId),
-                       lit(orderType),
+                       StepLiteral(orderType),
                        num(templateId),
                        num(printFormId),
                        num(1),
                        flag(QStringLiteral("order_descriptors"), QStringLiteral("isactive"), active)};
     if (!bodyTable.isEmpty()) {
         columns << QStringLiteral("body_table");
-        values << lit(bodyTable);
+        values << StepLiteral(bodyTable);
     }
     insertRow(QStringLiteral("order_descriptors"), columns, values, 1);
 }
@@ -180,9 +175,9 @@ void renamePage(int orderDescId, const QString& oldUid, const QString& newUid)
 {
     ExecuteStatement(QStringLiteral("delete from order_views where order_desc_id = %1 and editor_uid = %2 and exists "
                                     "(select 1 from order_views v where v.order_desc_id = %1 and v.editor_uid = %3)")
-                         .arg(num(orderDescId), lit(oldUid), lit(newUid)));
+                         .arg(num(orderDescId), StepLiteral(oldUid), StepLiteral(newUid)));
     ExecuteStatement(QStringLiteral("update order_views set editor_uid = %1 where order_desc_id = %2 and editor_uid = %3")
-                         .arg(lit(newUid), num(orderDescId), lit(oldUid)));
+                         .arg(StepLiteral(newUid), num(orderDescId), StepLiteral(oldUid)));
 }
 
 // A new format version of an order type: registered inactive, with the pages,
@@ -209,8 +204,8 @@ void addOrderCheck(int orderDescId, const QString& variant, const QString& field
     insertRow(QStringLiteral("order_checks"),
               {QStringLiteral("order_desc_id"), QStringLiteral("variant"), QStringLiteral("field_name"),
                QStringLiteral("required"), QStringLiteral("length"), QStringLiteral("caption")},
-              {num(orderDescId), lit(variant), lit(field),
-               flag(QStringLiteral("order_checks"), QStringLiteral("required"), true), num(length), lit(caption)},
+              {num(orderDescId), StepLiteral(variant), StepLiteral(field),
+               flag(QStringLiteral("order_checks"), QStringLiteral("required"), true), num(length), StepLiteral(caption)},
               3);
 }
 
@@ -296,16 +291,16 @@ void addTransitCategory(const TransitCategory& c)
               {QStringLiteral("doc_category_id"), QStringLiteral("parent_category_id"), QStringLiteral("caption"),
                QStringLiteral("sql_str"), QStringLiteral("image_index"), QStringLiteral("sort_order"),
                QStringLiteral("doc_type")},
-              {num(c.id), c.parent ? num(c.parent) : QStringLiteral("NULL"), lit(QString::fromUtf8(c.caption)), lit(sql),
-               num(0), num(c.sort), lit(QStringLiteral("TRANZIT"))},
+              {num(c.id), c.parent ? num(c.parent) : QStringLiteral("NULL"), StepLiteral(QString::fromUtf8(c.caption)), StepLiteral(sql),
+               num(0), num(c.sort), StepLiteral(QStringLiteral("TRANZIT"))},
               1);
     AddTransitDocListColumns(c.id);
     if (c.agreements)
         insertRow(QStringLiteral("doc_list_columns"),
                   {QStringLiteral("doc_category_id"), QStringLiteral("field_name"), QStringLiteral("column_name"),
                    QStringLiteral("sort_column")},
-                  {num(c.id), lit(QStringLiteral("order_name")), lit(QStringLiteral("Тип договора")),
-                   lit(QStringLiteral("order_name"))},
+                  {num(c.id), StepLiteral(QStringLiteral("order_name")), StepLiteral(QStringLiteral("Тип договора")),
+                   StepLiteral(QStringLiteral("order_name"))},
                   2);
 }
 
@@ -335,7 +330,7 @@ void addTransitCategories()
     for (int id = 50; id <= 55; ++id)
         for (const char* mnemonic : {"Date", "Status"})
             insertRow(QStringLiteral("doc_filters"), {QStringLiteral("doc_category"), QStringLiteral("filter_mnemonic")},
-                      {num(id), lit(QString::fromLatin1(mnemonic))}, 2);
+                      {num(id), StepLiteral(QString::fromLatin1(mnemonic))}, 2);
 }
 
 // ------------------------------------------------------ transit vocabulary --
@@ -355,7 +350,7 @@ void addStatusesPerDocType()
     for (const auto& set : sets)
         for (const QString& status : QString::fromLatin1(set.statuses).split(QLatin1Char(' ')))
             insertRow(QStringLiteral("doc_type2status"), {QStringLiteral("doc_type"), QStringLiteral("doc_status")},
-                      {lit(QString::fromLatin1(set.docType)), lit(status)}, 2);
+                      {StepLiteral(QString::fromLatin1(set.docType)), StepLiteral(status)}, 2);
 }
 
 void addAgreementRights()
@@ -373,8 +368,8 @@ void addAgreementRights()
     for (const auto& r : rights) {
         const QString code = QString::fromLatin1(r.code);
         insertRowByPosition(QStringLiteral("s_permissions"),
-                            {lit(code), lit(QString::fromUtf8(r.name)), lit(QString::fromUtf8(r.description))}, 1);
-        insertRowByPosition(QStringLiteral("s_perm_items"), {num(-1), lit(code), num(1)}, 2);
+                            {StepLiteral(code), StepLiteral(QString::fromUtf8(r.name)), StepLiteral(QString::fromUtf8(r.description))}, 1);
+        insertRowByPosition(QStringLiteral("s_perm_items"), {num(-1), StepLiteral(code), num(1)}, 2);
     }
 }
 
@@ -395,12 +390,12 @@ void allowZeroLengthStrings()
 void addFirstGeneralAgreement()
 {
     const QString code = QStringLiteral("1132");
-    insertRowByPosition(QStringLiteral("trzt_agr_order_rel"), {lit(code), lit(QStringLiteral("2SELL_RU")), lit(QStringLiteral("RUB"))}, 2);
-    insertRowByPosition(QStringLiteral("trzt_agr_order_rel"), {lit(code), lit(QStringLiteral("2SELL_CU")), lit(QStringLiteral("CUR"))}, 2);
+    insertRowByPosition(QStringLiteral("trzt_agr_order_rel"), {StepLiteral(code), StepLiteral(QStringLiteral("2SELL_RU")), StepLiteral(QStringLiteral("RUB"))}, 2);
+    insertRowByPosition(QStringLiteral("trzt_agr_order_rel"), {StepLiteral(code), StepLiteral(QStringLiteral("2SELL_CU")), StepLiteral(QStringLiteral("CUR"))}, 2);
     insertRow(QStringLiteral("tranzit_agrement_text"),
               {QStringLiteral("agrement_code"), QStringLiteral("name"), QStringLiteral("status")},
-              {lit(code), lit(QStringLiteral("Генеральное соглашение по заключению сделок купли-продажи ценных бумаг.")),
-               lit(QStringLiteral("A"))},
+              {StepLiteral(code), StepLiteral(QStringLiteral("Генеральное соглашение по заключению сделок купли-продажи ценных бумаг.")),
+               StepLiteral(QStringLiteral("A"))},
               1);
     // The packed text comes with the library; a build that does not carry it
     // yet leaves the column as it is rather than storing the stand-in.
@@ -420,11 +415,11 @@ void addSettlementChamber()
                QStringLiteral("bank_name"), QStringLiteral("bank_city"), QStringLiteral("bank_bic"),
                QStringLiteral("bank_corr"), QStringLiteral("inn"), QStringLiteral("pay_name"),
                QStringLiteral("pay_accoun"), QStringLiteral("currency_c")},
-              {lit(QStringLiteral("KVB000000000")), lit(QStringLiteral("KVB_RP")), lit(QStringLiteral("R")),
-               lit(QStringLiteral("Расчетная Палата Браск")), lit(QStringLiteral("Москва")),
-               lit(QStringLiteral("040000777")), lit(QStringLiteral("30101810400000000111")),
-               lit(QStringLiteral("7799000115")), lit(QStringLiteral("НП Орванта")),
-               lit(QStringLiteral("30401810900000000222")), lit(QStringLiteral("RUB"))},
+              {StepLiteral(QStringLiteral("KVB000000000")), StepLiteral(QStringLiteral("KVB_RP")), StepLiteral(QStringLiteral("R")),
+               StepLiteral(QStringLiteral("Расчетная Палата Браск")), StepLiteral(QStringLiteral("Москва")),
+               StepLiteral(QStringLiteral("040000777")), StepLiteral(QStringLiteral("30101810400000000111")),
+               StepLiteral(QStringLiteral("7799000115")), StepLiteral(QStringLiteral("НП Орванта")),
+               StepLiteral(QStringLiteral("30401810900000000222")), StepLiteral(QStringLiteral("RUB"))},
               2);
 }
 
@@ -470,8 +465,8 @@ void AddTransitDocListColumns(int docCategoryId)
         insertRow(QStringLiteral("doc_list_columns"),
                   {QStringLiteral("doc_category_id"), QStringLiteral("field_name"), QStringLiteral("column_name"),
                    QStringLiteral("sort_column")},
-                  {num(docCategoryId), lit(QString::fromUtf8(c[0])), lit(QString::fromUtf8(c[1])),
-                   lit(QString::fromUtf8(c[2]))},
+                  {num(docCategoryId), StepLiteral(QString::fromUtf8(c[0])), StepLiteral(QString::fromUtf8(c[1])),
+                   StepLiteral(QString::fromUtf8(c[2]))},
                   2);
 }
 
@@ -507,7 +502,7 @@ void InstallTransitDocuments()
     ExecuteTolerant(QStringLiteral("alter table tranzit_agrement_text add status varchar(1)"));
 
     // 3. Kinds of links, of file relations and of documents.
-    insertRowByPosition(QStringLiteral("dd_rel_types"), {lit(QStringLiteral("AGR_ORD")), lit(QStringLiteral("Договор - поручение"))}, 1);
+    insertRowByPosition(QStringLiteral("dd_rel_types"), {StepLiteral(QStringLiteral("AGR_ORD")), StepLiteral(QStringLiteral("Договор - поручение"))}, 1);
     const char* const fileRelations[][2] = {
         {"TRNZT_FILE", "Файлы транзитных документы"},
         {"TRNZT_OLD", "Ранее отправленные файлы"},
@@ -515,9 +510,9 @@ void InstallTransitDocuments()
         {"CVR_LET_IN", "Сопроводительное описание - входящее"},
     };
     for (const auto& r : fileRelations)
-        insertRowByPosition(QStringLiteral("df_rel_types"), {lit(QString::fromLatin1(r[0])), lit(QString::fromUtf8(r[1]))}, 1);
+        insertRowByPosition(QStringLiteral("df_rel_types"), {StepLiteral(QString::fromLatin1(r[0])), StepLiteral(QString::fromUtf8(r[1]))}, 1);
     insertRowByPosition(QStringLiteral("doc_types"),
-                        {lit(QStringLiteral("TRANZIT")), lit(QStringLiteral("Транзитные документы")), num(1)}, 1);
+                        {StepLiteral(QStringLiteral("TRANZIT")), StepLiteral(QStringLiteral("Транзитные документы")), num(1)}, 1);
 
     // 4. Statuses.
     const char* const statuses[][2] = {
@@ -533,15 +528,15 @@ void InstallTransitDocuments()
     for (const auto& s : statuses)
         insertRow(QStringLiteral("doc_status"),
                   {QStringLiteral("doc_status"), QStringLiteral("description"), QStringLiteral("filtered")},
-                  {lit(QString::fromLatin1(s[0])), lit(QString::fromUtf8(s[1])), num(1)}, 1);
+                  {StepLiteral(QString::fromLatin1(s[0])), StepLiteral(QString::fromUtf8(s[1])), num(1)}, 1);
     for (const auto& s : {std::pair{"DELIVER", "Доставлено получателю"}, std::pair{"RECEIVED", "Получено от отправителя"}})
         ExecuteStatement(QStringLiteral("update doc_status set description = %1 where doc_status = %2")
-                             .arg(lit(QString::fromUtf8(s.second)), lit(QString::fromLatin1(s.first))));
+                             .arg(StepLiteral(QString::fromUtf8(s.second)), StepLiteral(QString::fromLatin1(s.first))));
 
     // 5. File types.
     insertRow(QStringLiteral("file_types"),
               {QStringLiteral("FILE_TYPE"), QStringLiteral("DESCRIPTION"), QStringLiteral("FILE_NAME_TEMPLATE")},
-              {lit(QStringLiteral("TRZT")), lit(QStringLiteral("Транзитный документ")), lit(QStringLiteral("W:dd::m::n4:"))}, 1);
+              {StepLiteral(QStringLiteral("TRZT")), StepLiteral(QStringLiteral("Транзитный документ")), StepLiteral(QStringLiteral("W:dd::m::n4:"))}, 1);
     const char* const fileTypes[][2] = {
         {"CVR_LET", "Сопроводительное описание"},
         {"TRZT_PRM", "Параметры"},
@@ -549,22 +544,22 @@ void InstallTransitDocuments()
     };
     for (const auto& f : fileTypes)
         insertRowByPosition(QStringLiteral("file_types"),
-                            {lit(QString::fromLatin1(f[0])), lit(QString::fromUtf8(f[1])), QStringLiteral("NULL")}, 1);
+                            {StepLiteral(QString::fromLatin1(f[0])), StepLiteral(QString::fromUtf8(f[1])), QStringLiteral("NULL")}, 1);
 
     // 6. Operation codes.
     const QStringList codeColumns{QStringLiteral("order_type_id"), QStringLiteral("order_name"), QStringLiteral("period"),
                                   QStringLiteral("doc_type")};
     insertRow(QStringLiteral("order_codes"), codeColumns,
-              {lit(QStringLiteral("2SELL_RU")), lit(QStringLiteral("Договор купли-продажи (рубли)")), num(0),
-               lit(QStringLiteral("TRANZIT"))},
+              {StepLiteral(QStringLiteral("2SELL_RU")), StepLiteral(QStringLiteral("Договор купли-продажи (рубли)")), num(0),
+               StepLiteral(QStringLiteral("TRANZIT"))},
               1);
     insertRow(QStringLiteral("order_codes"), codeColumns,
-              {lit(QStringLiteral("2SELL_CU")), lit(QStringLiteral("Договор купли-продажи (валюта)")), num(0),
-               lit(QStringLiteral("TRANZIT"))},
+              {StepLiteral(QStringLiteral("2SELL_CU")), StepLiteral(QStringLiteral("Договор купли-продажи (валюта)")), num(0),
+               StepLiteral(QStringLiteral("TRANZIT"))},
               1);
     insertRow(QStringLiteral("order_codes"),
               {QStringLiteral("order_type_id"), QStringLiteral("order_name"), QStringLiteral("doc_type")},
-              {lit(QStringLiteral("KVB0STND")), lit(QStringLiteral("Нетипизированный документ")), lit(QStringLiteral("TRANZIT"))},
+              {StepLiteral(QStringLiteral("KVB0STND")), StepLiteral(QStringLiteral("Нетипизированный документ")), StepLiteral(QStringLiteral("TRANZIT"))},
               1);
 
     // 7. Print forms and descriptors (active: the first format of each).
@@ -662,17 +657,17 @@ void RegisterOrder40Version2()
 
     for (const char* type : {"40", "41"}) {
         insertRowByPosition(QStringLiteral("o_rep_forms"),
-                            {lit(QStringLiteral("D")), lit(QString::fromLatin1(type)), lit(QStringLiteral("Стандартный по счету"))}, 2);
+                            {StepLiteral(QStringLiteral("D")), StepLiteral(QString::fromLatin1(type)), StepLiteral(QStringLiteral("Стандартный по счету"))}, 2);
         insertRowByPosition(QStringLiteral("o_rep_forms"),
-                            {lit(QStringLiteral("M")), lit(QString::fromLatin1(type)),
-                             lit(QStringLiteral("Стандартный ежемесячный по счету"))},
+                            {StepLiteral(QStringLiteral("M")), StepLiteral(QString::fromLatin1(type)),
+                             StepLiteral(QStringLiteral("Стандартный ежемесячный по счету"))},
                             2);
     }
     for (const char* variant : {"D", "M"})
         copyChecks(QStringLiteral("c.order_desc_id in (60, 61) and c.variant = '1'"), QStringLiteral("c.order_desc_id"),
-                   lit(QString::fromLatin1(variant)));
+                   StepLiteral(QString::fromLatin1(variant)));
     insertRowByPosition(QStringLiteral("o_sec_list"),
-                        {lit(QStringLiteral("D")), lit(QStringLiteral("Раздельно бумаги, обращающиеся на ОРЦБ и другие"))}, 1);
+                        {StepLiteral(QStringLiteral("D")), StepLiteral(QStringLiteral("Раздельно бумаги, обращающиеся на ОРЦБ и другие"))}, 1);
 }
 
 void RegisterOrder164()
@@ -682,8 +677,8 @@ void RegisterOrder164()
     announcePrintForm(19);
     insertRow(QStringLiteral("order_codes"),
               {QStringLiteral("order_type_id"), QStringLiteral("order_name"), QStringLiteral("period"), QStringLiteral("doc_type")},
-              {lit(QStringLiteral("16/4")), lit(QStringLiteral("Поручение на возврат денежных средств")), num(90),
-               lit(QStringLiteral("ORDER"))},
+              {StepLiteral(QStringLiteral("16/4")), StepLiteral(QStringLiteral("Поручение на возврат денежных средств")), num(90),
+               StepLiteral(QStringLiteral("ORDER"))},
               1);
     addDescriptor(66, QStringLiteral("16/4"), QStringLiteral("order164"), 20, 19, false);
     const char* const pages[][2] = {{"regform", "0"}, {"164_1", "1"}, {"reports", "3"}, {"history", "4"}, {"files", "5"}};
@@ -759,7 +754,7 @@ void RegisterOrder35Version2()
     createTable(QStringLiteral("o_oper_mode"));
     for (const auto& m : {std::pair{"X", ""}, std::pair{"D", "Daylight"}, std::pair{"O", "Overnight"}})
         insertRow(QStringLiteral("o_oper_mode"), {QStringLiteral("oper_mode"), QStringLiteral("description")},
-                  {lit(QString::fromLatin1(m.first)), lit(QString::fromLatin1(m.second))}, 1);
+                  {StepLiteral(QString::fromLatin1(m.first)), StepLiteral(QString::fromLatin1(m.second))}, 1);
 
     announceDbfTemplate(22);
     announcePrintForm(21);

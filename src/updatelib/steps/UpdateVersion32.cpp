@@ -15,11 +15,6 @@
 
 namespace {
 
-QString lit(const QString& text)
-{
-    return TextToSQL(text);
-}
-
 void sortInformationLetters()
 {
     const QString caption = QStringLiteral("Информационные письма");
@@ -31,13 +26,13 @@ void sortInformationLetters()
     for (const auto& c : columns)
         ExecuteStatement(QStringLiteral("update doc_list_columns as dl set sort_column=%1 from doc_categories dc where "
                                         "dl.doc_category_id=dc.doc_category_id and dc.caption = %2 and dl.field_name=%3")
-                             .arg(lit(QString::fromLatin1(c.sortColumn)), lit(caption), lit(QString::fromLatin1(c.field))));
+                             .arg(StepLiteral(QString::fromLatin1(c.sortColumn)), StepLiteral(caption), StepLiteral(QString::fromLatin1(c.field))));
 }
 
 void addFileType(const QString& type, const QString& description, const QString& nameTemplate)
 {
     ExecuteInsertOrUpdate(QStringLiteral("insert into file_types (FILE_TYPE, DESCRIPTION, FILE_NAME_TEMPLATE) values (%1, %2, %3)")
-                              .arg(lit(type), lit(description), lit(nameTemplate)),
+                              .arg(StepLiteral(type), StepLiteral(description), StepLiteral(nameTemplate)),
                           QString());
 }
 
@@ -147,7 +142,7 @@ void isoDateHeaderAndRequestFileNames()
                             1);
     for (const auto& [type, name] : {std::pair{"REQUEST", "winf.xml"}, std::pair{"REQUESTP", "w:dd::m::n4:.zip"}})
         ExecuteStatement(QStringLiteral("update file_types set FILE_NAME_TEMPLATE = %1 where FILE_TYPE = %2")
-                             .arg(lit(QString::fromLatin1(name)), lit(QString::fromLatin1(type))));
+                             .arg(StepLiteral(QString::fromLatin1(name)), StepLiteral(QString::fromLatin1(type))));
 }
 
 } // namespace
@@ -169,7 +164,7 @@ ZELT_VERSION_STEP(32)
     UpsertSqlText(QStringLiteral("xml01_v2"), NotWrittenText());
     RegisterOrder35Version3();
     ExecuteInsertOrUpdate(QStringLiteral("insert into o_rep_forms (rep_form, order_type, description) values('V', '41', %1)")
-                              .arg(lit(QStringLiteral("По учитываемым ценным бумагам депонента на счете \"Ценные бумаги "
+                              .arg(StepLiteral(QStringLiteral("По учитываемым ценным бумагам депонента на счете \"Ценные бумаги "
                                                       "до выяснения\""))),
                           QString());
     addIssuers();
