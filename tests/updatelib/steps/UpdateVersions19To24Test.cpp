@@ -1,6 +1,6 @@
 // Versions 19 to 22 and 24: corrections of the stored texts and checks of
 // orders 35 to 38, the quantity types, the transformations and the rights.
-#include "../StepChain.h"
+#include "ChainStepTest.h"
 
 #include "core/Exceptions.h"
 
@@ -16,10 +16,12 @@ extern "C" void UpdateVersion24();
 namespace {
 
 template <int Version>
-class StepsFrom : public StepChainTest
+class StepsFrom : public ChainStepTest<Version>
 {
 protected:
-    int chainVersion() const override { return Version; }
+    using ChainStepTest<Version>::db;
+    using ChainStepTest<Version>::Exec;
+    using ChainStepTest<Version>::Scalar;
 
     // The ids of the checks of a descriptor that fail for the document: the
     // stored CH2 queries linked to it that return a row for its id.

@@ -1,6 +1,6 @@
 // Versions 25 to 29: the exchange and transit trees, received document kinds,
 // the dealer's redemption reports, the second account-order formats.
-#include "../StepChain.h"
+#include "ChainStepTest.h"
 
 extern "C" void UpdateVersion25();
 extern "C" void UpdateVersion26();
@@ -11,10 +11,10 @@ extern "C" void UpdateVersion29();
 namespace {
 
 template <int Version>
-class ChainAt : public StepChainTest
+class ChainAt : public ChainStepTest<Version>
 {
 protected:
-    int chainVersion() const override { return Version; }
+    using ChainStepTest<Version>::Column;
 
     QString categoryTree() const
     {

@@ -1,7 +1,7 @@
 // Versions 2 to 16: stored statements fixed, the order-17 credit formats of the
 // second edition, order 91, field checks, report list columns, reference rows
 // and the two tables of the file archive and of order 91.
-#include "../StepChain.h"
+#include "ChainStepTest.h"
 
 #include "core/Exceptions.h"
 
@@ -31,21 +31,12 @@ const char kNotWritten[] = "@NOT_WRITTEN_YET@";
 
 // A database at the version before step V, with the helpers the tests share.
 template <int V>
-class EarlyStepTest : public StepChainTest
+class EarlyStepTest : public ChainStepTest<V - 1>
 {
 protected:
-    int chainVersion() const override { return V - 1; }
-
-    // Every row of the tables as text, in a stable order: what a second run
-    // must leave unchanged.
-    QString dump(std::initializer_list<const char*> tables) const
-    {
-        QStringList parts;
-        for (const char* table : tables)
-            parts << QString::fromLatin1(table) + QStringLiteral(": ")
-                         + Column(QStringLiteral("select t::text from %1 t order by 1").arg(QString::fromLatin1(table)));
-        return parts.join(QLatin1Char('\n'));
-    }
+    using ChainStepTest<V - 1>::Column;
+    using ChainStepTest<V - 1>::db;
+    using ChainStepTest<V - 1>::Exec;
 
     // The stored statement, or "missing".
     QString storedSql(const QString& id) const
