@@ -35,11 +35,12 @@ protected:
         return v.isNull() ? QStringLiteral("<null>") : v.toString();
     }
 
-    // True when the table (or view) of the test's schema has the column.
+    // True when the table (or view) of the test's schema has the column; the
+    // names are matched as the server folds unquoted names, in lower case.
     bool hasColumn(const QString& table, const QString& column) const
     {
         return Scalar(QStringLiteral("select count(*) from information_schema.columns where table_schema = "
-                                     "current_schema() and table_name = '%1' and column_name = '%2'")
+                                     "current_schema() and table_name = lower('%1') and column_name = lower('%2')")
                           .arg(table, column))
                    .toInt() > 0;
     }

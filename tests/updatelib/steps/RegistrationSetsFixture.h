@@ -4,15 +4,13 @@
 // real chain to version 24.
 
 #include "../PrintFormTablesFixture.h"
-#include "../StepChain.h"
+#include "ChainStepTest.h"
 
 #include <QStringList>
 
-class RegistrationSetsTest : public StepChainTest
+class RegistrationSetsTest : public ChainStepTest<24>
 {
 protected:
-    int chainVersion() const override { return 24; }
-
     // Every row of each table as text, table by table, in a fixed order: what
     // a repeated run must leave unchanged.
     QStringList dump(const QStringList& tables) const
@@ -28,14 +26,5 @@ protected:
     bool hasTable(const QString& table) const
     {
         return valueDirect(db(), QStringLiteral("select to_regclass('%1') is not null").arg(table)).toBool();
-    }
-
-    bool hasColumn(const QString& table, const QString& column) const
-    {
-        return valueDirect(db(), QStringLiteral("select count(*) from information_schema.columns where table_name = "
-                                                "lower('%1') and column_name = lower('%2')")
-                                     .arg(table, column))
-                   .toInt()
-               > 0;
     }
 };
