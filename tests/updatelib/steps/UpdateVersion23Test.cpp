@@ -1,7 +1,7 @@
 // Version 23: the second formats of orders 05 and 06, the order-07 checks,
 // longer signature key ids, and the XML generation of the depository orders
 // with its 53 templates of version 1.
-#include "../StepChain.h"
+#include "ChainStepTest.h"
 
 #include "ErrorOf.h"
 #include "updatelib/steps/XmlTemplatesV1.h"
@@ -13,11 +13,9 @@ extern "C" void UpdateVersion23();
 
 namespace {
 
-class UpdateVersion23Test : public StepChainTest
+class UpdateVersion23Test : public ChainStepTest<22>
 {
 protected:
-    int chainVersion() const override { return 22; }
-
     // Rows as a database of version 22 holds them: the descriptors of the
     // bound order types, the format that orders 05 and 06 had, checks of the
     // order-17 family, key ids, report lists and orders 01.

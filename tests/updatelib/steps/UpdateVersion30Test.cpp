@@ -1,6 +1,6 @@
 // Version 30: document groups of the transit order types and the required-field
 // marks of the field checks.
-#include "../StepChain.h"
+#include "ChainStepTest.h"
 
 #include "core/Exceptions.h"
 
@@ -8,11 +8,9 @@ extern "C" void UpdateVersion30();
 
 namespace {
 
-class UpdateVersion30Test : public StepChainTest
+class UpdateVersion30Test : public ChainStepTest<29>
 {
 protected:
-    int chainVersion() const override { return 29; }
-
     QString checkType(int desc, const QString& variant, const QString& field) const
     {
         const QVariant v = valueDirect(db(), QStringLiteral("select coalesce(check_type, '-') from order_checks where "
