@@ -47,7 +47,7 @@ TEST(HalcUtil, ShortNamesAreUniqueAndGiveUpAfterNine)
     EXPECT_EQ(full.size(), 10);
 }
 
-TEST(HalcUtil, FieldSpecificationsFollowTheFieldTypes)
+TEST(HalcUtil, FieldDefinitionsFollowTheFieldTypes)
 {
     MemDataSet ds({Def("NAME", ftString, 25), Def("QTY", ftInteger), Def("RATE", ftFloat), Def("PRICE", ftFloat),
                    Def("SUMMA", ftBCD, 2, 18), Def("FLAG", ftBoolean), Def("DAY", ftDate), Def("AT", ftTime),
@@ -193,7 +193,7 @@ TEST(HalcUtil, TablesThatCannotBeCreatedSayWhich)
         {"long name", {{"SUMMA", "SUMMA_TOO_LONG;F;10;2", "bad"}}},
         {"unknown type", {{"SUMMA", "SUMMA;X;10;2", "bad"}}},
         {"no width", {{"SUMMA", "SUMMA;C;0;0", "bad"}}},
-        {"not a specification", {{"SUMMA", "SUMMA;C", "bad"}}},
+        {"not a definition", {{"SUMMA", "SUMMA;C", "bad"}}},
     };
     MemDataSet ds({Def("SUMMA", ftFloat)}, {{1.5}});
     for (const Case& c : cases) {

@@ -204,7 +204,7 @@ QString FieldTypeLetter(TFieldType type, bool dateTimeAsDate, int& width, int& d
     }
 }
 
-// The specification of a field by the mapping of field types; empty with
+// The definition of a field by the mapping of field types; empty with
 // supported false for a type that has none.
 QString MappedSpec(const TField& field, const QString& dbfName, const TDbfFieldTags& tags, bool dateTimeAsDate,
                    bool& supported)

@@ -10,7 +10,7 @@
 #include <vector>
 
 // dBASE (DBF) tables: any dataset exported as a DBF table, and DBF files opened
-// for reading. A table is described by field specifications, one text per field:
+// for reading. A table is described by field definitions, one text per field:
 // name, type letter, width and decimals separated by ";" ("SUMMA;F;18;2"), the
 // type letters being C (character), F (numeric), L (logical), D (date) and
 // M (memo, kept in a .dbt file beside the table).
@@ -26,7 +26,7 @@
 ZELT_DECLARE_EXCEPTION(EDbfError, Exception);
 
 // One entry of the fields that an export describes itself: the DBF field Name,
-// the complete specification Fields to use for it, and the text Table that the
+// the complete definition Fields to use for it, and the text Table that the
 // target file name must contain for the entry to apply.
 struct RecOfOtherField
 {
@@ -41,7 +41,7 @@ using TOtherFieldsType = std::vector<RecOfOtherField>;
 // 13 wide with 10 decimals). Fields without a tag take the default width.
 using TDbfFieldTags = QHash<QString, int>;
 
-// One field specification taken apart.
+// One field definition taken apart.
 struct TDbfFieldSpec
 {
     QString name;
@@ -51,25 +51,25 @@ struct TDbfFieldSpec
 };
 
 // Takes "NAME;C;20;0" apart (blanks around the parts ignored); raises EDbfError
-// for a text that is not such a specification or names an unknown type.
+// for a text that is not such a definition or names an unknown type.
 TDbfFieldSpec ParseDbfFieldSpec(const QString& spec);
 
-// The table-creation component: a list of field specifications and the writing
+// The table-creation component: a list of field definitions and the writing
 // of a table with those fields.
 class TDbfCreate
 {
 public:
-    // One specification per field, in field order.
+    // One definition per field, in field order.
     QStringList& CreateFields() { return m_fields; }
     const QStringList& CreateFields() const { return m_fields; }
 
-    // The specifications taken apart; raises EDbfError for a bad one, a name
+    // The field definitions taken apart; raises EDbfError for a bad one, a name
     // longer than 10 bytes in the table's code page, a name given twice or no field.
     std::vector<TDbfFieldSpec> CheckFields(bool translateOem) const;
     // Writes the table with its rows (values in field order, as the fields take
     // them: text, numbers, Booleans, dates; NULL leaves the field blank),
     // replacing an existing file only once all was written. Raises EDbfError
-    // for a bad specification, a value that does not fit its field, and
+    // for a bad definition, a value that does not fit its field, and
     // "Не удалось создать DBF таблицу <file>" when the file cannot be written.
     void CreateTable(const QString& fileName, bool translateOem,
                      const std::vector<QVector<QVariant>>& rows = {}) const;
@@ -107,7 +107,7 @@ private:
     bool m_translated = false;
 };
 
-// A creation component whose field list holds one specification per field of the
+// A creation component whose field list holds one definition per field of the
 // dataset, in field order, with the full field name; an unsupported field type
 // raises Exception "Не поддерживаемый тип данных:\rполе - <name>, тип данных - <type>".
 std::unique_ptr<TDbfCreate> CreateDbfFromDataSet(const TDataSet& dataSet, const TDbfFieldTags& tags = {});
@@ -124,9 +124,9 @@ QString MakeDbfFieldName(const QString& fieldName, QStringList& used);
 // out; dateTimeAsDate writes date-times as dates, raising "В поле <name> передана
 // дата+время но время отрезается" for a value with a time of day; an entry of
 // otherFields whose Name is the DBF name and whose Table is contained in the file
-// name gives the field's specification (the last such entry counts);
+// name gives the field's definition (the last such entry counts);
 // translateOem stores the texts in CP866. A table that cannot be created (a bad
-// specification, a file that cannot be written) raises EDbfError "Не удалось
+// definition, a file that cannot be written) raises EDbfError "Не удалось
 // создать DBF таблицу <file>"; a value that does not fit raises EDbfError naming
 // it. On any failure an existing file is left as it was.
 void ExportDataSetToDbf(TDataSet& dataSet, const QString& fileName, const QStringList& leaveOut, bool copyRows,
