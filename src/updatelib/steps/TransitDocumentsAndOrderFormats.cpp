@@ -746,6 +746,28 @@ void RegisterOrder170Version3()
     repointSqlLink(QStringLiteral("report170_3"), QStringLiteral("report170_2"), 67, 76);
 }
 
+namespace {
+
+// The copy, body and report texts of the second format of order <order> over
+// its body columns, each taking the links of the first format's text from the
+// descriptors first..last.
+void storeSecondFormatTexts(const QString& order, const QStringList& body, int first, int last)
+{
+    const QString table = QStringLiteral("order") + order;
+    const QString copy = QStringLiteral("o%1_2_cpy").arg(order);
+    addSqlWithEmptyNotes(copy, QStringLiteral("insert into %s select %d as DOC_ID, %1 from %s where DOC_ID=%d")
+                                   .arg(body.join(QStringLiteral(", "))));
+    repointSqlLink(copy, table + QStringLiteral("_copy"), first, last);
+    addSqlWithEmptyNotes(table + QStringLiteral("_2"),
+                         orderSelect(QStringLiteral("o.DOC_ID, ") + prefixed(QStringLiteral("o"), body), table));
+    repointSqlLink(table + QStringLiteral("_2"), table, first, last);
+    const QString report = QStringLiteral("report") + order;
+    addSqlWithEmptyNotes(report + QStringLiteral("_2"), notWritten());
+    repointSqlLink(report + QStringLiteral("_2"), report, first, last);
+}
+
+} // namespace
+
 void RegisterOrder35Version2()
 {
     for (const char* column : {"REESTR_BIC varchar(11)", "OPER_MODE varchar(1)", "NEED_CVIT varchar(1)", "ADD_INFO varchar(254)"})
@@ -771,14 +793,7 @@ void RegisterOrder35Version2()
         QStringLiteral("DOC3_NUM"),   QStringLiteral("DOC3_DATE"),  QStringLiteral("BASE_ON"),    QStringLiteral("SECURITY_C"),
         QStringLiteral("SECURITY_Q"), QStringLiteral("SEC_PRICE"),  QStringLiteral("CURR_CODE"),  QStringLiteral("REESTR_BIC"),
         QStringLiteral("OPER_MODE"),  QStringLiteral("NEED_CVIT"),  QStringLiteral("ADD_INFO")};
-    addSqlWithEmptyNotes(QStringLiteral("o35_2_cpy"),
-                         QStringLiteral("insert into %s select %d as DOC_ID, %1 from %s where DOC_ID=%d").arg(body.join(QStringLiteral(", "))));
-    repointSqlLink(QStringLiteral("o35_2_cpy"), QStringLiteral("order35_copy"), 77, 79);
-    addSqlWithEmptyNotes(QStringLiteral("order35_2"),
-                         orderSelect(QStringLiteral("o.DOC_ID, ") + prefixed(QStringLiteral("o"), body), QStringLiteral("order35")));
-    repointSqlLink(QStringLiteral("order35_2"), QStringLiteral("order35"), 77, 79);
-    addSqlWithEmptyNotes(QStringLiteral("report35_2"), notWritten());
-    repointSqlLink(QStringLiteral("report35_2"), QStringLiteral("report35"), 77, 79);
+    storeSecondFormatTexts(QStringLiteral("35"), body, 77, 79);
     addSqlWithEmptyNotes(QStringLiteral("trans35_2"),
                          QStringLiteral("select REESTR_COD, OPER_NUM, OPER_DATE, DEP_ACC_C, DEPONENT_C, SEC_C, CLIENT_COD, "
                                         "SENDER_COD, FULL_NAME, OPER_MARK, SR_ACC_C, DOC_TYPE, DOC_NUM, DOC_DATE, DOC2_NUM, "
@@ -819,14 +834,7 @@ void RegisterOrder36Version2()
         QStringLiteral("BASE_ON"),    QStringLiteral("SECURITY_C"), QStringLiteral("SECURITY_Q"), QStringLiteral("SEC_PRICE"),
         QStringLiteral("CURR_CODE"),  QStringLiteral("OPER_DATE"),  QStringLiteral("REESTR_BIC"), QStringLiteral("OPER_MODE"),
         QStringLiteral("NEED_CVIT"),  QStringLiteral("ADD_INFO")};
-    addSqlWithEmptyNotes(QStringLiteral("o36_2_cpy"),
-                         QStringLiteral("insert into %s select %d as DOC_ID, %1 from %s where DOC_ID=%d").arg(body.join(QStringLiteral(", "))));
-    repointSqlLink(QStringLiteral("o36_2_cpy"), QStringLiteral("order36_copy"), 80, 82);
-    addSqlWithEmptyNotes(QStringLiteral("order36_2"),
-                         orderSelect(QStringLiteral("o.DOC_ID, ") + prefixed(QStringLiteral("o"), body), QStringLiteral("order36")));
-    repointSqlLink(QStringLiteral("order36_2"), QStringLiteral("order36"), 80, 82);
-    addSqlWithEmptyNotes(QStringLiteral("report36_2"), notWritten());
-    repointSqlLink(QStringLiteral("report36_2"), QStringLiteral("report36"), 80, 82);
+    storeSecondFormatTexts(QStringLiteral("36"), body, 80, 82);
     addSqlWithEmptyNotes(QStringLiteral("trans36_2"),
                          QStringLiteral("select DEP_ACC_C, SEC_C, DEPONENT_C, CLIENT_COD, REESTR_COD, FULL_NAME, IS_ACCOUNT, "
                                         "ACC_TYPE, RECV_ACC_C, RECV_NAME, RECV_NUM, RECV_PART, RECV_DATE, RECV_ORGAN, "
