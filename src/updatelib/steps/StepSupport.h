@@ -44,6 +44,10 @@
 // t$PrimaryKey, as the migrated databases have it (order_codes$PrimaryKey).
 // Other constraint and index names stay as given.
 //
+// Owners: SQL Server's "dbo." prefix is dropped. Tables, views and routines all
+// live in the database's own schema, so statements, routines and stored texts
+// name them unqualified (p_lck_add, not dbo.p_lck_add).
+//
 // Values never enter a statement unescaped: constants go through TextToSQL /
 // SQLEscape of core/data/SqlDialect.h.
 
