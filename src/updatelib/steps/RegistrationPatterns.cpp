@@ -1,0 +1,151 @@
+#include "updatelib/steps/RegistrationPatterns.h"
+
+#include "updatelib/OrderDescriptorSettings.h"
+#include "updatelib/UpdateContext.h"
+#include "updatelib/ZeltSSUtils.h"
+#include "updatelib/steps/StepSupport.h"
+
+#include <QSqlQuery>
+
+#include <utility>
+
+namespace {
+
+// The text as the stored texts keep it: every line break a blank.
+QString oneLine(const QString& text)
+{
+    QString line = text;
+    line.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return line;
+}
+
+} // namespace
+
+void InsertKeepingDuplicate(const QString& insertSql)
+{
+    ExecuteInsertOrUpdate(insertSql, QString());
+}
+
+void InsertOrUpdateRow(const QString& insertSql, const QString& updateSql)
+{
+    ExecuteInsertOrUpdate(insertSql, updateSql);
+}
+
+void StoreSqlText(const QString& sqlId, const QString& text)
+{
+    const QString id = StepLiteral(sqlId);
+    if (IsCatalogTextNotWritten(text)) {
+        ExecuteInsertOrUpdate(QStringLiteral("insert into SQLs (SQL_ID, SQL_STR, DESCRIPTION, SEC_ID) values (%1, %2, '', '')")
+                                  .arg(id, StepLiteral(QString::fromLatin1(kCatalogTextNotWritten))),
+                              QString());
+        LogLine(QStringLiteral("[предупреждение] Текст запроса %1 ещё не написан (заглушка): сохранённый текст оставлен как был.")
+                    .arg(sqlId));
+        return;
+    }
+    const QString sql = StepLiteral(oneLine(text));
+    ExecuteInsertOrUpdate(QStringLiteral("insert into SQLs (SQL_ID, SQL_STR, DESCRIPTION, SEC_ID) values (%1, %2, '', '')")
+                              .arg(id, sql),
+                          QStringLiteral("update SQLs set SQL_STR = %1 where SQL_ID = %2").arg(sql, id));
+}
+
+void StoreXmlTemplate(const QString& name, const QString& text, int templateVersion, const QString& xmlVersion,
+                      const QString& sqlId)
+{
+    const QString nameLiteral = StepLiteral(name);
+    const QString textLiteral = StepLiteral(text);
+    // The row is found by name and template version whether or not a unique key
+    // would refuse its twin, so a repeated step never doubles it.
+    QString update = QStringLiteral("update xml_templates set xml_template = %1").arg(textLiteral);
+    if (!sqlId.isEmpty())
+        update += QStringLiteral(", sql_id = %1").arg(StepLiteral(sqlId));
+    update += QStringLiteral(" where xml_template_name = %1 and xml_template_version = %2").arg(nameLiteral).arg(templateVersion);
+    QSqlQuery& found = OpenQuery(QStringLiteral("select 1 from xml_templates where xml_template_name = %1 and "
+                                                "xml_template_version = %2")
+                                     .arg(nameLiteral)
+                                     .arg(templateVersion));
+    const bool exists = found.next();
+    CloseQuery();
+    if (exists) {
+        ExecuteStatement(update);
+        return;
+    }
+    const QString insert =
+        sqlId.isEmpty()
+            ? QStringLiteral("insert into xml_templates (xml_template_name, xml_template, xml_template_version, xml_version) "
+                             "values (%1, %2, %3, %4)")
+                  .arg(nameLiteral, textLiteral)
+                  .arg(templateVersion)
+                  .arg(StepLiteral(xmlVersion))
+            : QStringLiteral("insert into xml_templates (xml_template_name, xml_template, xml_template_version, sql_id, "
+                             "xml_version) values (%1, %2, %3, %4, %5)")
+                  .arg(nameLiteral, textLiteral)
+                  .arg(templateVersion)
+                  .arg(StepLiteral(sqlId), StepLiteral(xmlVersion));
+    ExecuteInsertOrUpdate(insert, update);
+}
+
+void RegisterNewDescriptor(int orderDescId, const QString& orderTypeId, const QString& bodyTable, int printFormId,
+                           int previousDescId)
+{
+    if (printFormId > 0)
+        InsertKeepingDuplicate(QStringLiteral("insert into rpt_templates (print_form_id) values (%1)").arg(printFormId));
+    InsertKeepingDuplicate(QStringLiteral("insert into order_descriptors (order_desc_id, order_type_id, body_table, template_id, "
+                                          "print_form_id, xml_template_id, isactive) values (%1, %2, %3, -1, NULL, -1, %4)")
+                               .arg(orderDescId)
+                               .arg(StepLiteral(orderTypeId), StepLiteral(bodyTable),
+                                    FlagLiteral(QStringLiteral("order_descriptors"), QStringLiteral("isactive"), false)));
+    if (printFormId > 0)
+        InsertKeepingDuplicate(QStringLiteral("insert into rpt_rel_od (order_desc_id, print_form_id, isactive) values (%1, %2, 'Y')")
+                                   .arg(orderDescId)
+                                   .arg(printFormId));
+    DeleteOrderDescriptorSettings(orderDescId);
+    if (previousDescId > 0)
+        CopyOrderChecks(previousDescId, orderDescId);
+}
+
+void CopyOrderViewsReplacing(int dest, const QString& oldUid, const QString& newUid, int source)
+{
+    ExecuteStatement(QStringLiteral("insert into order_views (order_desc_id, editor_uid, page_number, doc_version_id) "
+                                    "select %1 as order_desc_id, case when editor_uid = %2 then %3 else editor_uid end, "
+                                    "page_number, doc_version_id from order_views where order_desc_id = %4 "
+                                    "on conflict do nothing")
+                         .arg(dest)
+                         .arg(StepLiteral(oldUid), StepLiteral(newUid))
+                         .arg(source));
+}
+
+void CopySqlLinksReplacing(int dest, const QString& oldSqlId, const QString& newSqlId, int source,
+                           const QString& sqlType, int num)
+{
+    QString sql = QStringLiteral("insert into SQL_descriptors (order_desc_id, SQL_ID, SQL_TYPE, NUM) "
+                                 "select %1 as order_desc_id, case when SQL_ID = %2 then %3 else SQL_ID end, SQL_TYPE, NUM "
+                                 "from SQL_descriptors where order_desc_id = %4 and SQL_TYPE = %5")
+                      .arg(dest)
+                      .arg(StepLiteral(oldSqlId), StepLiteral(newSqlId))
+                      .arg(source)
+                      .arg(StepLiteral(sqlType));
+    if (num >= 0)
+        sql += QStringLiteral(" and NUM = %1").arg(num);
+    ExecuteStatement(sql + QStringLiteral(" on conflict do nothing"));
+}
+
+void AddSqlLink(int orderDescId, const QString& sqlId, const QString& sqlType, int num)
+{
+    ExecuteStatement(QStringLiteral("insert into SQL_descriptors (order_desc_id, SQL_ID, SQL_TYPE, NUM) values (%1, %2, %3, %4) "
+                                    "on conflict do nothing")
+                         .arg(orderDescId)
+                         .arg(StepLiteral(sqlId), StepLiteral(sqlType))
+                         .arg(num));
+}
+
+void AddStandardPages(int orderDescId, const QString& ownPage)
+{
+    const std::pair<QString, int> pages[] = {{QStringLiteral("regform"), 0}, {ownPage, 1}, {QStringLiteral("reports"), 2},
+                                             {QStringLiteral("history"), 3}, {QStringLiteral("files"), 4}};
+    for (const auto& [uid, number] : pages)
+        ExecuteStatement(QStringLiteral("insert into order_views (order_desc_id, editor_uid, page_number, doc_version_id) "
+                                        "values (%1, %2, %3, -1) on conflict do nothing")
+                             .arg(orderDescId)
+                             .arg(StepLiteral(uid))
+                             .arg(number));
+}
