@@ -11,8 +11,8 @@ void DropRoutines(const QString& name)
 {
     QStringList drops;
     QSqlQuery& q = OpenQuery(QStringLiteral("select case p.prokind when 'p' then 'procedure' else 'function' end, "
-                                            "p.oid::regprocedure::text from pg_proc p "
-                                            "where p.pronamespace = current_schema()::regnamespace and p.proname = lower(%1) "
+                                            "p.oid::regprocedure::text from pg_proc p join pg_namespace n on n.oid = p.pronamespace "
+                                            "where n.nspname = current_schema() and p.proname = lower(%1) "
                                             "order by p.oid")
                                  .arg(StepLiteral(name)));
     while (q.next())

@@ -169,6 +169,11 @@ const char kAa006[] =
     "<#telephone><#fax><#e_mail><#cor_rur><#bank_name><#corr_bank><#bic><#serv_place><#client_law type=STRING100></AA006>";
 const char kAf005[] = "<AF005><#person_c><#change></AF005><#TEMPLATE name=ANKETS>";
 
+// The order header that every order's XML source starts with.
+const char kOrderHeader[] =
+    "o.DOC_ID as ID, os.DEPOSIT_C, os.CONTRAG_C, os.CONTR_D_ID, os.CREATEDATE, od.ORDER_TYPE_ID as ORDER_T_ID, os.EXECUTE_DT, "
+    "os.EXPIRAT_DT, os.REG_N, os.REG_DT, os.REJECTED, os.SIGNATUR";
+
 // The body copy of a questionnaire order: the copy statement's place-holders are
 // the target table, the new document, the source table and the source document.
 const char kQuestionnaireBodyCopy[] =
@@ -241,7 +246,15 @@ void clearingOrders()
                                     "node=security relationship=CHILD></securities>"),
                      1, QStringLiteral("1"), QStringLiteral("SECUR_19"));
 
-    StoreSqlText(QStringLiteral("XML190_v1"), NotWrittenText());
+    StoreSqlText(QStringLiteral("XML190_v1"),
+                 QStringLiteral("select %1, o.clr_client_code, o.con_code, o.client_s, o.dep_acc_c, o.sec_c, o.client_r, "
+                                "o.corr_acc_c, o.corr_sec_c, o.deal_num, o.deal_date, o.deal_type, o.place_of_trade, "
+                                "o.reserv_money, o.sen_acc, o.sen_bic, o.rec_acc, o.rec_bic, o.add_info, o.pay_sum, o.pay_curr, "
+                                "db.*, s.Sec_Dir as SEC_DIR, s.sec_code, s.quantity from orders os inner join order19 o on "
+                                "o.DOC_ID = os.DOC_ID inner join order_descriptors od on od.order_desc_id = os.order_desc_id "
+                                "left join order_doc_bases db on db.DOC_ID = o.DOC_ID left join order_sec s on s.DOC_ID = "
+                                "o.DOC_ID where o.DOC_ID = %d")
+                     .arg(QString::fromLatin1(kOrderHeader)));
     StoreSqlText(QStringLiteral("DOCUM_19"), QStringLiteral("select * from order_doc_bases where doc_id = %d"));
     StoreSqlText(QStringLiteral("SECUR_19"), QStringLiteral("select * from order_sec where doc_id = %d"));
     StoreSqlText(QStringLiteral("report190_1"), NotWrittenText());
@@ -272,7 +285,12 @@ void clearingOrders()
         "ON_FINISH, PERIOD, SEN_BIC, SEN_ACC, PAY_SUM, PAY_CURR, OW_ACC, OW_SWIFT, OW_ACC_N1, OW_ACC_N2, OW_ADDR1, OW_ADDR2, "
         "BANK_ACC_C, OW_B_SWIFT, OW_BN_N1, OW_BN_N2, OW_BN_A1, OW_BN_A2, MD_BN_N1, MD_BN_N2, MD_BN_A1, MD_BN_A2, MD_B_SWIFT, "
         "ADD_INFO");
-    StoreSqlText(QStringLiteral("XML199_v1"), NotWrittenText());
+    QString body199Qualified = body199;
+    body199Qualified.replace(QStringLiteral(", "), QStringLiteral(", o.")).prepend(QStringLiteral("o."));
+    StoreSqlText(QStringLiteral("XML199_v1"),
+                 QStringLiteral("select %1, %2 from orders os inner join order199 o on o.DOC_ID = os.DOC_ID inner join "
+                                "order_descriptors od on od.order_desc_id = os.order_desc_id where o.DOC_ID = %d")
+                     .arg(QString::fromLatin1(kOrderHeader), body199Qualified));
     StoreSqlText(QStringLiteral("report199_1"), NotWrittenText());
     StoreSqlText(QStringLiteral("copy199_1"), QStringLiteral("insert into %s (DOC_ID, %2) select %d as DOC_ID, %2 from %s where DOC_ID = %d")
                                                   .replace(QStringLiteral("%2"), body199));

@@ -19,7 +19,8 @@ protected:
             if (!LibraryHasStep(QStringLiteral("UpdateVersion%1").arg(v)))
                 missing << QString::number(v);
         if (!missing.isEmpty())
-            GTEST_SKIP() << "needs the version steps " << missing.join(QStringLiteral(", ")).toStdString();
+            GTEST_SKIP() << "needs the version steps " << missing.first().toStdString() << " .. "
+                         << missing.last().toStdString() << " (" << missing.size() << " not built yet)";
         ChainStepTest<Version>::SetUp();
     }
 };
