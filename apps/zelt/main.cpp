@@ -2,6 +2,7 @@
 // start-up (coreui/ZeltStartup.h) that connects, logs the user in and runs the
 // main window, or hands the data-link file to the user when it cannot connect.
 #include "core/startup/SchemaVersionCheck.h"
+#include "core/startup/InstallationPath.h"
 #include "core/startup/Login.h"
 #include "coreui/ZeltStartup.h"
 #include "mainwindow/MainForm.h"
@@ -20,6 +21,8 @@ int main(int argc, char* argv[])
     QApplication::setApplicationDisplayName(ZeltApplicationTitle());
 
     InstallWidgetServices();
+    // The updater finds the installation through this entry.
+    RegisterZeltAppPath(QApplication::applicationDirPath());
     SetInitialDatabaseCreator([](const QSqlDatabase& db) { return CreateInitialDatabase(db); });
 
     TStartupOptions options;

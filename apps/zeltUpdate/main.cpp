@@ -1,9 +1,20 @@
-// The updater program. It does not install anything yet; it says so and
-// fails, so that no script mistakes it for a finished update.
-#include <cstdio>
+// The program updater: installs the release it carries into the workstation's
+// installation folder, with dialogs or silently ("/silent"); "/?" shows the usage.
+#include "coreui/WidgetMessageService.h"
+#include "updater/ZeltUpdater.h"
 
-int main()
+#include <QApplication>
+
+#include <cstdlib>
+
+int main(int argc, char* argv[])
 {
-    std::fputs("zeltUpdate: обновление программы ещё не реализовано\n", stderr);
-    return 1;
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("zeltUpdate"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Установка ПО \"Талв\""));
+    static TWidgetMessageService messages;
+    SetMessageService(&messages);
+    const int code = TZeltUpdater::Run(TZeltUpdateEnvironment::Default());
+    // The process ends at once: nothing is left to wait for.
+    std::_Exit(code);
 }
