@@ -60,10 +60,12 @@ protected:
         m_install = m_dir.file(QStringLiteral("Talv"));
         QDir().mkpath(m_install);
         m_previous = SetMessageService(&m_messages);
+        previousHandler() = qInstallMessageHandler(&quietOpacity);
     }
     void TearDown() override
     {
         SetMessageService(m_previous);
+        qInstallMessageHandler(previousHandler());
         QFile::remove(TRegistry(TRootKey::HKEY_LOCAL_MACHINE).RootFileName());
     }
 
@@ -144,5 +146,18 @@ protected:
     RecordingMessageService m_messages;
 
 private:
+    // The off-screen platform cannot fade windows and says so at every step of the splash.
+    static void quietOpacity(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (!text.contains(QStringLiteral("does not support setting window opacity")) && previousHandler())
+            previousHandler()(type, context, text);
+    }
+
+    static QtMessageHandler& previousHandler()
+    {
+        static QtMessageHandler handler = nullptr;
+        return handler;
+    }
+
     IMessageService* m_previous = nullptr;
 };
