@@ -7,8 +7,20 @@ extern "C" void UpdateVersion79();
 
 namespace {
 
-using UpdateVersion79Test = ChainStepTest<78>;
 using Version79Test = ChainStepTest<79>;
+
+class UpdateVersion79Test : public ChainStepTest<78>
+{
+protected:
+    // Since version 78 a document names a known status and keep status.
+    void knownStatuses()
+    {
+        Exec(QStringLiteral("insert into doc_status (doc_status, description) values ('EDIT', 'Редактируется'), ('ACCEPT', "
+                            "'Принято'), ('OLFINISH', 'Завершено') on conflict do nothing"));
+        Exec(QStringLiteral("insert into doc_keep_status (keep_status, description) values ('WORK', 'В работе') on conflict do "
+                            "nothing"));
+    }
+};
 
 TEST_F(UpdateVersion79Test, BackgroundModeAndParameterEditingGetTheirLocks)
 {
@@ -30,6 +42,7 @@ TEST_F(UpdateVersion79Test, BackgroundModeAndParameterEditingGetTheirLocks)
 
 TEST_F(UpdateVersion79Test, SystemMessageTablesAreMadeWithTheirTypes)
 {
+    Exec(QStringLiteral("insert into s_users (user_code, user_name) values ('U1', 'Первый')"));
     RunStep(&UpdateVersion79);
     EXPECT_EQ(Column(QStringLiteral("select sm_type || '|' || description from system_message_types order by 1")),
               QStringLiteral("E|Ошибка,M|Уведомление,W|Предупреждение"));
@@ -57,6 +70,8 @@ TEST_F(UpdateVersion79Test, FileDocumentsAreRegisteredWithTheirPagesAndExtension
     Exec(QStringLiteral("insert into order_codes (order_type_id, order_name) values ('IMP_DOC', 'Импорт')"));
     Exec(QStringLiteral("insert into order_descriptors (order_desc_id, order_type_id) values (950, 'IMP_DOC')"));
     Exec(QStringLiteral("insert into order_views (order_desc_id, editor_uid, page_number) values (205, 'old', 3)"));
+    Exec(QStringLiteral("insert into file_types (file_type, description) values ('EXT_FILE', 'x'), ('ANKET', 'x'), ('EXORDXML', "
+                        "'x'), ('EXRPRST', 'x'), ('EXUVD', 'x'), ('REQUEST', 'x') on conflict do nothing"));
     RunStep(&UpdateVersion79);
     struct Case {
         int desc;
@@ -124,6 +139,7 @@ TEST_F(UpdateVersion79Test, FileCategoriesAreMadeUnderTheirParentsWithColumnsAnd
 
 TEST_F(UpdateVersion79Test, DocumentFileGivesTheDescriptorBeforeTheOrder)
 {
+    knownStatuses();
     RunStep(&UpdateVersion79);
     const int doc = Scalar(QStringLiteral("insert into documents (doc_type, doc_status, keep_status) values ('FILES', 'EDIT', 'WORK') "
                                           "returning doc_id"))
@@ -137,6 +153,7 @@ TEST_F(UpdateVersion79Test, DocumentFileGivesTheDescriptorBeforeTheOrder)
 
 TEST_F(UpdateVersion79Test, LatestInformationKeepsShowingForAcceptedOrders)
 {
+    knownStatuses();
     const int doc = Scalar(QStringLiteral("insert into documents (doc_type, doc_status, keep_status) values ('ORDER', 'ACCEPT', "
                                           "'WORK') returning doc_id"))
                         .toInt();
@@ -199,6 +216,7 @@ TEST_F(UpdateVersion79Test, SendReceiveRightGoesToEveryUserOnlyOnTheFirstRun)
 
 TEST_F(UpdateVersion79Test, CorporateActionsShowTheProvisionForSomeClientCategories)
 {
+    knownStatuses();
     RunStep(&UpdateVersion79);
     const int doc = Scalar(QStringLiteral("insert into documents (doc_type, doc_status, keep_status) values ('CORPACT', 'OLFINISH', "
                                           "'WORK') returning doc_id"))

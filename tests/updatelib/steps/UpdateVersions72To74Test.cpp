@@ -113,6 +113,7 @@ TEST_F(UpdateVersion74Test, StoredTextsRunOnAFilledOrderAndCopyItWithTheClientCo
                          .toInt();
     for (int d : {doc, copy})
         Exec(QStringLiteral("insert into orders (doc_id, order_desc_id) values (%1, 150)").arg(d));
+    Exec(QStringLiteral("insert into order_codes (order_type_id, order_name) values ('35', 'Зачисление') on conflict do nothing"));
     Exec(QStringLiteral("insert into order35 (doc_id, client_name, client_bic, client_acc) values (%1, 'Клиент', '044525225', "
                         "'40817810')")
              .arg(doc));

@@ -3,6 +3,9 @@
 // indexes and keys that version 78 adds outside a transaction.
 #include "ChainStepTest.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
+
 extern "C" void UpdateVersion74();
 extern "C" void UpdateVersion75();
 extern "C" void UpdateVersion76();
@@ -123,7 +126,8 @@ TEST_F(UpdateVersion77Test, TransitRequisitesBecomeThoseOfAPersonOfKindDO)
     EXPECT_EQ(text(QStringLiteral("select column_default from information_schema.columns where table_schema = current_schema() and "
                                   "table_name = 'bank_props' and column_name = 'prop_curr'")),
               QStringLiteral("'R'::character varying"));
-    Exec(QStringLiteral("insert into bank_props (person_code, proper_cod, person_id, person_type) values ('P3', 'R', 5, 'DO')"));
+    Exec(QStringLiteral("insert into bank_props (bank_prop_id, person_code, proper_cod, person_id, person_type) values (3, 'P3', "
+                        "'R', 5, 'DO')"));
     EXPECT_EQ(text(QStringLiteral("select prop_curr from bank_props where person_code = 'P3'")), QStringLiteral("R"));
 }
 
@@ -172,7 +176,8 @@ TEST_F(UpdateVersion77Test, OrderFortyFormatThreeIsRegisteredWithItsTenChecks)
 
 TEST_F(UpdateVersion77Test, DeliveredStatusAndTemplatesAreWritten)
 {
-    Exec(QStringLiteral("insert into xml_templates (xml_template_name, xml_template, xml_template_version) values ('AF090', 'старый', 3)"));
+    Exec(QStringLiteral("update xml_templates set xml_template = 'старый' where xml_template_name = 'AF090' and "
+                        "xml_template_version = 3"));
     RunStep(&UpdateVersion77);
     EXPECT_EQ(text(QStringLiteral("select description || '|' || filtered from doc_status where doc_status = 'DELIVEREDKVB'")),
               QStringLiteral("Доставлено в КВБ|1"));
@@ -218,8 +223,13 @@ TEST_F(UpdateVersion78Test, DocumentKeysReferenceTheStatusCodes)
                              "NOT VALID"));
     // The rows there stay; a new row must name a known status.
     EXPECT_EQ(count(QStringLiteral("documents where doc_status = 'NO_SUCH'")), 1);
-    EXPECT_THROW(Exec(QStringLiteral("insert into documents (doc_type, doc_status, keep_status) values ('ORDER', 'NO_SUCH', 'WORK')")),
-                 std::exception);
+    Exec(QStringLiteral("insert into doc_status (doc_status, description) values ('EDIT', 'Редактируется') on conflict do nothing"));
+    Exec(QStringLiteral("insert into doc_keep_status (keep_status, description) values ('WORK', 'В работе') on conflict do nothing"));
+    Exec(QStringLiteral("insert into documents (doc_type, doc_status, keep_status) values ('ORDER', 'edit', 'WORK')"));
+    QSqlQuery refused(db());
+    EXPECT_FALSE(refused.exec(QStringLiteral("insert into documents (doc_type, doc_status, keep_status) values ('ORDER', "
+                                             "'NO_SUCH', 'WORK')")));
+    EXPECT_EQ(refused.lastError().nativeErrorCode(), QStringLiteral("23503"));
     EXPECT_EQ(count(QStringLiteral("pg_indexes where schemaname = current_schema() and indexname in ('idx_ol_sec_balances', "
                                    "'idx_ol_tax_exempts')")),
               2);
