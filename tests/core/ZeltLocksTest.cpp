@@ -499,14 +499,14 @@ TEST_F(LockTest, ProcedureRefusalTextAndState)
     std::unique_ptr<TLock> held;
     ASSERT_TRUE(Take(m_ws1, ltVLEM, QString(), held));
     QSqlQuery q(m_ws2.db);
-    EXPECT_FALSE(q.exec(QStringLiteral("call dbo.p_lck_add(null, 'VLEM', 2, 'PC-TWO')")));
+    EXPECT_FALSE(q.exec(QStringLiteral("call p_lck_add(null, 'VLEM', 2, 'PC-TWO')")));
     EXPECT_EQ(q.lastError().nativeErrorCode(), QStringLiteral("55P03"));
     EXPECT_TRUE(q.lastError().databaseText().contains(QStringLiteral("Невозможно установить блокировку с типом VLEM.")))
         << q.lastError().databaseText().toStdString();
-    EXPECT_FALSE(q.exec(QStringLiteral("call dbo.p_lck_add(null, 'NOTHING', 2, 'PC-TWO')")));
+    EXPECT_FALSE(q.exec(QStringLiteral("call p_lck_add(null, 'NOTHING', 2, 'PC-TWO')")));
     EXPECT_TRUE(q.lastError().databaseText().contains(QStringLiteral("Тип блокировки не найден в справочнике NOTHING.")));
     // Same user on the same computer: granted, with a new id.
-    ASSERT_TRUE(q.exec(QStringLiteral("call dbo.p_lck_add(null, 'VLEM', 1, 'PC-ONE', '')")));
+    ASSERT_TRUE(q.exec(QStringLiteral("call p_lck_add(null, 'VLEM', 1, 'PC-ONE', '')")));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString().size(), 36);
     EXPECT_EQ(CommittedLocks(QStringLiteral("param is null")), 2);

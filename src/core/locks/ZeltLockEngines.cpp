@@ -25,7 +25,7 @@ namespace {
 
 thread_local std::optional<TLockOwner> t_owner;
 
-// The SQLSTATE with which dbo.p_lck_add says that a blocking lock exists
+// The SQLSTATE with which p_lck_add says that a blocking lock exists
 // (lock_not_available); its other errors keep the default state.
 const QString LockRefusedState = QStringLiteral("55P03");
 
@@ -357,8 +357,8 @@ const TLockEngineClass& TAccessLock::Class()
 
 // --- TMSSQLLock ------------------------------------------------------------------
 
-// The procedures live in schema dbo, as the version steps create them; the calls
-// name the schema, so that they do not depend on the connection's search path.
+// The procedures live next to the lock tables in the database's own schema, as
+// the version steps create them, and are named unqualified like the tables.
 
 TMSSQLLock::TMSSQLLock(TLockTypes lockType, const QString& param) : TLockBase(lockType, param) {}
 
@@ -374,12 +374,12 @@ TMSSQLLock::~TMSSQLLock()
 bool TMSSQLLock::AddLock()
 {
     TDU& du = ThreadDU();
-    // dbo.p_lck_add commits: it must run outside any transaction of the caller.
+    // p_lck_add commits: it must run outside any transaction of the caller.
     if (PgInTransaction(du.prior()))
         throw Exception(QStringLiteral("Запрещается накладывать блокировки при открытой транзакции"));
     TKVBADOQuery add(du.prior());
     add.SetParamCheck(false);
-    add.SetSQLText(FormatText(QStringLiteral("call dbo.p_lck_add(\r\n    p_lock_id => null, \r\n"
+    add.SetSQLText(FormatText(QStringLiteral("call p_lck_add(\r\n    p_lock_id => null, \r\n"
                                              "    p_lock_type => %s, \r\n    p_user_id => %d, \r\n"
                                              "    p_pc_name => %s, \r\n    p_param => %s)"),
                               {literal(LockTypeCode(FLockRec.LockType)), FLockRec.UserId, literal(FLockRec.PCName),
@@ -393,7 +393,7 @@ bool TMSSQLLock::AddLock()
             throw;
         FBlockedLockRec.clear();
         TKVBADOQuery blocked(du.prior());
-        blocked.SetSQLText(QStringLiteral("select * from dbo.p_lck_blocked_lock(\r\n"
+        blocked.SetSQLText(QStringLiteral("select * from p_lck_blocked_lock(\r\n"
                                           "    p_attempt_lock => :p_attempt_lock, \r\n"
                                           "    p_user_id => :p_user_id, \r\n    p_pc_name => :p_pc_name, \r\n"
                                           "    p_param => :p_param)"));
@@ -432,7 +432,7 @@ bool TMSSQLLock::CreateLock(std::unique_ptr<TLockBase>& lock, TLockTypes lockTyp
 void TMSSQLLock::DeleteLock()
 {
     TKVBADOQuery q(ThreadDU().prior());
-    q.SetSQLText(QStringLiteral("select dbo.p_lck_delete_lock(\r\n    p_lock_id => :p_lock_id)"));
+    q.SetSQLText(QStringLiteral("select p_lck_delete_lock(\r\n    p_lock_id => :p_lock_id)"));
     setParam(q, QStringLiteral("p_lock_id"), FLockRec.LockId.isNull() ? QString(QLatin1String("")) : FLockRec.LockId);
     q.ExecSQL();
     LogDeleted();
@@ -442,7 +442,7 @@ void TMSSQLLock::DeleteAllUserLocks()
 {
     const TLockOwner owner = CurrentLockOwner();
     TKVBADOQuery q(ThreadDU().prior());
-    q.SetSQLText(QStringLiteral("select dbo.p_lck_delete_user_lock(\r\n    p_user_id => :p_user_id, \r\n"
+    q.SetSQLText(QStringLiteral("select p_lck_delete_user_lock(\r\n    p_user_id => :p_user_id, \r\n"
                                 "    p_pc_name => :p_pc_name)"));
     setParam(q, QStringLiteral("p_user_id"), owner.UserId, ftInteger);
     setParam(q, QStringLiteral("p_pc_name"), owner.PCName);

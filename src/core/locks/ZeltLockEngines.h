@@ -12,8 +12,8 @@
 // parameter text that narrows it (a document id). Whether it may be taken is
 // decided by table lock_rel. Two interchangeable engines keep the same contract:
 // TAccessLock works on the tables with plain SQL, TMSSQLLock through the stored
-// procedures dbo.p_lck_add, dbo.p_lck_delete_lock, dbo.p_lck_delete_user_lock and
-// dbo.p_lck_blocked_lock. Callers use the handle TLock of ZeltLocks.h.
+// procedures p_lck_add, p_lck_delete_lock, p_lck_delete_user_lock and
+// p_lck_blocked_lock. Callers use the handle TLock of ZeltLocks.h.
 //
 // Both engines decide under one transaction-level advisory lock of the server
 // (LockTableMutexKey), taken around inserting the new row and looking for its
@@ -23,7 +23,7 @@
 // the order in which attempts were decided; rows of equal age (written by other
 // programs) are ordered by lock_id, the same for every session.
 
-// The advisory-lock key that both engines (and the procedure dbo.p_lck_add) take.
+// The advisory-lock key that both engines (and the procedure p_lck_add) take.
 constexpr long long LockTableMutexKey = 1514490964;
 
 // One lock: its row of table locks.
@@ -138,7 +138,7 @@ private:
     bool FindBlockingLocks();
 };
 
-// Stored-procedure engine: dbo.p_lck_add decides and commits on its own, so it
+// Stored-procedure engine: p_lck_add decides and commits on its own, so it
 // refuses to run while a transaction is open on the connection.
 class TMSSQLLock : public TLockBase
 {
@@ -155,7 +155,7 @@ public:
     static void DeleteAllUserLocks();
     static const TLockEngineClass& Class();
 
-    // Calls dbo.p_lck_add: True with LockId set; False with FBlockedLockRec filled
+    // Calls p_lck_add: True with LockId set; False with FBlockedLockRec filled
     // when the procedure refused. Raises "Запрещается накладывать блокировки при
     // открытой транзакции" inside a transaction, and the procedure's own error when
     // it failed for another reason than a blocking lock.
