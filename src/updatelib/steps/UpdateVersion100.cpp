@@ -169,8 +169,21 @@ void order36Texts()
         ExecuteStatement(QStringLiteral("update SQL_descriptors    set sql_id = %1  where order_desc_id in (154, 155) and "
                                         "SQL_TYPE =%2 and sql_id = %3")
                              .arg(StepLiteral(m[0]), StepLiteral(m[1]), StepLiteral(m[2])));
-    for (const char* id : {"order36_2", "report36_2", "report36_4", "report36_5", "report36_6", "xml36", "xml36_v2",
-                           "xml36_v5", "xml36_v6"})
+    // Every column is named with its table's alias: orders now has an
+    // oper_date of its own.
+    const QString order36 = QStringLiteral(
+        "select o.DOC_ID as ID, os.DEPOSIT_C, os.CONTRAG_C, os.CONTR_D_ID, os.CREATEDATE, od.ORDER_TYPE_ID as ORDER_T_ID, "
+        "os.EXECUTE_DT, os.EXPIRAT_DT, os.REG_N, os.REG_DT, os.REJECTED, os.SIGNATUR, o.DEP_ACC_C, o.DEPONENT_C, o.SEC_C, "
+        "o.CLIENT_COD, o.REESTR_COD, o.FULL_NAME, o.IS_ACCOUNT, o.ACC_TYPE, o.RECV_ACC_C, o.RECV_NAME, o.RECV_NUM, "
+        "o.RECV_PART, o.RECV_DATE, o.RECV_ORGAN, o.PROMISE_CH, o.DOC_TYPE, o.DOC_NUM, o.DOC_DATE, o.DOC2_NUM, o.DOC2_DATE, "
+        "o.DOC3_NUM, o.DOC3_DATE, o.FAX, o.EMAIL, o.BASE_ON, o.SECURITY_C, o.SECURITY_Q, o.SEC_PRICE, o.CURR_CODE, "
+        "case when o.OPER_MODE = 'X' then null else o.OPER_MODE end as OPER_MODE from orders os inner join order36 o on "
+        "o.DOC_ID = os.DOC_ID inner join order_descriptors od on od.order_desc_id = os.order_desc_id where o.DOC_ID = %d");
+    SetStoredSql(QStringLiteral("order36_2"), order36);
+    for (const char* id : {"report36_2", "report36_4", "report36_5", "report36_6"})
+        SetStoredSqlIfWritten(QString::fromLatin1(id), NotWrittenText());
+    SetStoredSql(QStringLiteral("xml36"), order36);
+    for (const char* id : {"xml36_v2", "xml36_v5", "xml36_v6"})
         SetStoredSqlIfWritten(QString::fromLatin1(id), NotWrittenText());
 }
 

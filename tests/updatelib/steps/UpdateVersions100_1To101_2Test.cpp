@@ -115,6 +115,24 @@ TEST_F(UpdateVersion101Test, ASecondRunChangesNothing)
     EXPECT_EQ(dump(tables), before);
 }
 
+TEST_F(UpdateVersion101Test, ColumnsMadeMandatoryNeverShrink)
+{
+    Exec(QStringLiteral("alter table account_types alter column description type varchar(120)"));
+    Exec(QStringLiteral("update account_types set description = coalesce(description, account_type)"));
+    Exec(QStringLiteral("insert into account_types (account_type, description) values ('LONG', repeat('д', 120))"));
+    RunStep(&UpdateVersion101);
+    EXPECT_EQ(text(QStringLiteral("select length(description) from account_types where account_type = 'LONG'")),
+              QStringLiteral("120"));
+    EXPECT_EQ(text(QStringLiteral("select character_maximum_length || '|' || is_nullable from information_schema.columns where "
+                                  "table_schema = current_schema() and table_name = 'account_types' and column_name = "
+                                  "'description'")),
+              QStringLiteral("120|NO"));
+    EXPECT_EQ(text(QStringLiteral("select character_maximum_length || '|' || is_nullable from information_schema.columns where "
+                                  "table_schema = current_schema() and table_name = 'o07_payment_req' and column_name = "
+                                  "'prop_curr'")),
+              QStringLiteral("2|NO"));
+}
+
 TEST_F(UpdateVersion101Test, LongCurrencyCodesGo)
 {
     Exec(QStringLiteral("insert into currencies (currency_code, name) values ('RUB', 'Рубль'), ('RUBL', 'Ошибка')"));

@@ -150,6 +150,19 @@ TEST_F(UpdateVersion100Test, ProvisionMovesToTheRestsAndOnlyOwnAccountsKeepTheAc
     EXPECT_FALSE(hasColumn(QStringLiteral("ol_advice"), QStringLiteral("provision")));
 }
 
+TEST_F(UpdateVersion100Test, RestsThatHaveTheirColumnAlreadyKeepTheOldValuesInPlace)
+{
+    addOwnerListRows(db());
+    // Rests that got the column some other way: nothing is carried, so the old
+    // column is not dropped and its values stay.
+    Exec(QStringLiteral("alter table ol_corp_action_rests add provision varchar(1) null"));
+    RunStep(&UpdateVersion100);
+    EXPECT_EQ(Column(QStringLiteral("select coalesce(provision, 'NULL') from ol_corp_actions order by corp_action_id")),
+              QStringLiteral("M,NULL"));
+    EXPECT_EQ(count(QStringLiteral("ol_corp_action_rests where provision is not null")), 0);
+    EXPECT_FALSE(hasColumn(QStringLiteral("ol_advice"), QStringLiteral("provision")));
+}
+
 TEST_F(UpdateVersion100Test, ASecondRunChangesNothing)
 {
     addOwnerListRows(db());
