@@ -138,6 +138,38 @@ TEST_F(UpdateToNewerBuildTest, NewWorkstationBringsItsDatabaseForwardOnStart)
     EXPECT_EQ(m_messages.Messages()[0].text,
               QStringLiteral("Для корректной работы необходимо обновить\rбазу данных с версии 100 до версии ")
                   + RequiredSchemaVersion() + QStringLiteral("\rОбновить?"));
+    // The installed workstation itself starts on the updated database: started for
+    // automation clients it asks nothing, logs in and records the login.
+    m_dir.write(QStringLiteral("Talv/zelt.udl"),
+                QStringLiteral("[oledb]\r\nProvider=PostgreSQL;Data Source=%1;Port=%2;Initial Catalog=%3;User ID=%4;"
+                               "Integrated Security=SSPI\r\n")
+                    .arg(server().host)
+                    .arg(server().port)
+                    .arg(database().name(), server().user)
+                    .toUtf8());
+    const int loginsBefore = Scalar(QStringLiteral("select count(*) from user_activity")).toInt();
+    QProcess workstation;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), m_dir.file(QStringLiteral("home")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.file(QStringLiteral("home/.config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.file(QStringLiteral("home/.local/share")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), m_dir.file(QStringLiteral("home/.cache")));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    workstation.setProcessEnvironment(env);
+    workstation.setWorkingDirectory(install);
+    workstation.start(install + QStringLiteral("/zelt"), {QStringLiteral("-automation")});
+    ASSERT_TRUE(workstation.waitForStarted());
+    bool loggedIn = false;
+    for (int i = 0; i < 600 && !loggedIn && workstation.state() == QProcess::Running; ++i) {
+        workstation.waitForFinished(100);
+        loggedIn = Scalar(QStringLiteral("select count(*) from user_activity")).toInt() > loginsBefore;
+    }
+    const bool stillRunning = workstation.state() == QProcess::Running;
+    workstation.kill();
+    workstation.waitForFinished();
+    EXPECT_TRUE(loggedIn) << workstation.readAllStandardError().toStdString();
+    EXPECT_TRUE(stillRunning);
+    EXPECT_EQ(storedVersion(), RequiredSchemaVersion());
 }
 
 } // namespace
