@@ -121,18 +121,24 @@ qint64 appendedArchiveStart(QFile& file)
 
 QString browseWithDialog(QWidget* owner, const QString& initialFolder)
 {
-    QFileDialog dialog(owner, QStringLiteral("Обновление ПО \"Талв\""), initialFolder);
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    // The files are shown beside the folders, so that the user sees the workstation.
-    dialog.setOption(QFileDialog::ShowDirsOnly, false);
-    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Выберите папку, в которую установлен ПО \"Талв\""));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const std::unique_ptr<QFileDialog> dialog = CreateFolderDialog(owner, initialFolder);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return {};
-    return dialog.selectedFiles().constFirst();
+    return dialog->selectedFiles().constFirst();
 }
 
 } // namespace
+
+std::unique_ptr<QFileDialog> CreateFolderDialog(QWidget* owner, const QString& initialFolder)
+{
+    auto dialog = std::make_unique<QFileDialog>(owner, QStringLiteral("Обновление ПО \"Талв\""), initialFolder);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    // The files are shown beside the folders, so that the user sees the workstation.
+    dialog->setOption(QFileDialog::ShowDirsOnly, false);
+    dialog->setLabelText(QFileDialog::LookIn, QStringLiteral("Выберите папку, в которую установлен ПО \"Талв\""));
+    return dialog;
+}
 
 bool HasUpdaterSwitch(const QStringList& arguments, const QString& name)
 {

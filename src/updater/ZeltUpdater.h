@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class QFileDialog;
 class QWidget;
 class TfrmLogo;
 
@@ -66,6 +67,9 @@ private:
     bool FSilentRun = false;
 };
 
+// The folder dialog of the dialog mode, over the owner, starting at the folder:
+// folders and files shown, the path typed or picked.
+std::unique_ptr<QFileDialog> CreateFolderDialog(QWidget* owner, const QString& initialFolder);
 // True when the arguments hold the switch: "-" or "/" and the name, in any case.
 bool HasUpdaterSwitch(const QStringList& arguments, const QString& name);
 // The usage text naming the program (its file name without folder and extension, upper case).

@@ -4,6 +4,7 @@
 
 #include "updater/FormLogo.h"
 
+#include <QFileDialog>
 #include <QLabel>
 #include <QProcess>
 
@@ -373,6 +374,17 @@ TEST_F(ZeltUpdaterTest, SplashFormFadesInFromInvisible)
     form.SlowlyShow(0);
     EXPECT_EQ(form.AlphaBlendValue(), 255);
     EXPECT_EQ(form.windowOpacity(), 1.0);
+}
+
+TEST_F(ZeltUpdaterTest, FolderDialogStartsAtTheRegisteredFolderAndShowsFiles)
+{
+    installOld();
+    const auto dialog = CreateFolderDialog(nullptr, m_install);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Обновление ПО \"Талв\""));
+    EXPECT_EQ(dialog->labelText(QFileDialog::LookIn), QStringLiteral("Выберите папку, в которую установлен ПО \"Талв\""));
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
+    EXPECT_FALSE(dialog->testOption(QFileDialog::ShowDirsOnly));
+    EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(m_install).canonicalPath());
 }
 
 TEST_F(ZeltUpdaterTest, AppendedArchiveIsFoundBehindTheProgram)
