@@ -18,7 +18,7 @@ extern "C" void UpdateVersion101_2();
 
 namespace {
 
-using UpdateVersion100_1Test = ChainStepTest<96>;
+using UpdateVersion100_1Test = BuiltChainStepTest<96>;
 using UpdateVersion101Test = BuiltChainStepTest<100>;
 using LockProceduresTest = BuiltChainStepTest<101>;
 

@@ -15,9 +15,9 @@ extern "C" void UpdateVersion100();
 
 namespace {
 
-using UpdateVersion97Test = ChainStepTest<96>;
+using UpdateVersion97Test = BuiltChainStepTest<96>;
 using UpdateVersion98Test = BuiltChainStepTest<97>;
-using UpdateVersion99Test = ChainStepTest<96>;
+using UpdateVersion99Test = BuiltChainStepTest<96>;
 using UpdateVersion100Test = BuiltChainStepTest<99>;
 
 TEST_F(UpdateVersion97Test, AdviceColumnsGrowAndAWiderOneKeepsItsWidthAndValues)
