@@ -414,7 +414,7 @@ const KeyedEntry kXmlSchemas[] = {
     {"84", "PARTADXSD_vFRCI_08_02", 8},
     {"84", "RDCXSD_v1_2", 10},
     {"89", "PARTADXSD_vFRD_11_01", 12},
-    {"89", "SPVBREPOXSD_v1_0", 11},
+    {"90", "SPVBREPOXSD_v1_0", 11},
     {"92", "CREDIDEALXSD_v1_0", 9},
     {"101", "REPOZITXSD_v1_0", 14},
     {"102", "CREDIDEALXSD_v2_0", 15},

@@ -1,0 +1,38 @@
+#include "updatelib/steps/CatalogCategorySql.h"
+
+#include "updatelib/DocCategory.h"
+#include "updatelib/UpdateContext.h"
+#include "updatelib/ZeltSSUtils.h"
+
+void WriteCatalogCategorySql(TDocCategory& category, const QString& caption, const QString& parentCaption)
+{
+    QString sql;
+    try {
+        sql = SQLStatements().GetDocCategorySqls(caption, parentCaption, UpdateDBSupport());
+    } catch (const ECatalogTextNotWritten&) {
+        LogLine(QStringLiteral("[предупреждение] Запрос категории \"%1/%2\" в файле описаний ещё не написан (заглушка): "
+                               "сохранённый запрос оставлен как был.")
+                    .arg(parentCaption, caption));
+        return;
+    }
+    category.UpdateSQLStr(sql);
+}
+
+bool WriteCatalogCategorySqlIfFound(const QString& caption, const QString& parentCaption)
+{
+    auto category = TDocCategory::CreateDocCategory();
+    if (!category->FindCategory(caption, parentCaption))
+        return false;
+    WriteCatalogCategorySql(*category, caption, parentCaption);
+    return true;
+}
+
+void SetCategorySqlFromCatalog(const QString& caption, const QString& parentCaption)
+{
+    auto category = TDocCategory::CreateDocCategory();
+    if (!category->FindCategory(caption, parentCaption)) {
+        SetCategorySql(caption, parentCaption, QString()); // raises the "not found" error
+        return;
+    }
+    WriteCatalogCategorySql(*category, caption, parentCaption);
+}

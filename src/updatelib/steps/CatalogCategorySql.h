@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+class TDocCategory;
+
+// Writes the list query that the statement catalog gives the category of that
+// caption and parent caption into the editor's current category. While the
+// catalog holds only the marker of a text not written yet, the stored query is
+// kept and the protocol says so. A catalog without the category raises.
+void WriteCatalogCategorySql(TDocCategory& category, const QString& caption, const QString& parentCaption);
+
+// Finds the category by caption and parent caption and, when found, writes its
+// catalog list query as above; a category that is not there is skipped.
+// Answers whether it was found.
+bool WriteCatalogCategorySqlIfFound(const QString& caption, const QString& parentCaption);
+
+// SetCategorySql with the catalog's list query of that category: a category
+// that is not there raises "Категория "<caption>/<parent caption>" не
+// найдена."; while the catalog holds only the marker, the stored query is kept.
+void SetCategorySqlFromCatalog(const QString& caption, const QString& parentCaption);
