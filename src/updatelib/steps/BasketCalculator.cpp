@@ -1,5 +1,6 @@
 #include "updatelib/steps/BasketCalculator.h"
 
+#include "updatelib/SchemaProbes.h"
 #include "updatelib/UpdateContext.h"
 #include "updatelib/steps/StepSupport.h"
 
@@ -71,6 +72,6 @@ void UpdateDealLiabilities()
         "on conflict (counter_id) do update set counter_value = excluded.counter_value"));
     installRoutines();
     ExecuteStatement(QStringLiteral("update tedics set ident_code = '' where ident_code is null"));
-    ExecuteStatement(QStringLiteral("alter table tedics alter column ident_code type varchar(12), "
-                                    "alter column ident_code set not null"));
+    RetypeColumn(QStringLiteral("tedics"), QStringLiteral("ident_code"), QStringLiteral("varchar(12)"));
+    ExecuteStatement(QStringLiteral("alter table tedics alter column ident_code set not null"));
 }

@@ -124,7 +124,7 @@ void categories()
 // tables.
 void ownerListImport()
 {
-    ExecuteStatement(QStringLiteral("alter table ol_tempdbf alter column tax_exempt type varchar(1)"));
+    RetypeColumn(QStringLiteral("ol_tempDBF"), QStringLiteral("TAX_EXEMPT"), QStringLiteral("varchar(1)"));
     AddColumn(QStringLiteral("ol_tempDBF"), QStringLiteral("PCOUNTRY varchar(3)"));
     AddColumn(QStringLiteral("ol_tempDBF"), QStringLiteral("SEC_CAT varchar(4)"));
     if (ColumnExists(QStringLiteral("ol_tempDBF"), QStringLiteral("OWN_STATUS"))) {

@@ -3,7 +3,10 @@
 #include "updatelib/SchemaProbes.h"
 #include "updatelib/UpdateContext.h"
 
+#include <QSqlQuery>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
 namespace {
 
@@ -54,10 +57,49 @@ void convertRows()
     ExecuteStatement(QStringLiteral("drop table tmp_partad_dict"));
 }
 
+const char* const kViews[] = {"v_partad_dicts_union", "v_partad_dicts_join", "v_partad_dicts_version", "v_partad_dicts_rci",
+                              "v_partad_dicts"};
+
+// Views of other steps built on the five views (v_partad_dict_indv ...): their
+// drop and create statements, deepest last in the creates. They are taken away
+// while the five are made again and then made as they were, over the same
+// columns.
+void dependentViews(QStringList& drops, QStringList& creates)
+{
+    QStringList names;
+    for (const char* view : kViews)
+        names << QStringLiteral("'%1'").arg(QLatin1String(view));
+    QSqlQuery& q = OpenQuery(QStringLiteral(
+        "with recursive dependents (oid, lvl) as ("
+        " select r.ev_class, 1 from pg_depend d join pg_rewrite r on r.oid = d.objid"
+        " where d.classid = 'pg_rewrite'::regclass and d.refclassid = 'pg_class'::regclass and r.ev_class <> d.refobjid"
+        " and d.refobjid in (select c.oid from pg_class c where c.relnamespace = current_schema()::regnamespace"
+        " and c.relname in (%1))"
+        " union"
+        " select r.ev_class, dep.lvl + 1 from dependents dep join pg_depend d on d.refobjid = dep.oid"
+        " and d.refclassid = 'pg_class'::regclass join pg_rewrite r on r.oid = d.objid"
+        " where d.classid = 'pg_rewrite'::regclass and r.ev_class <> dep.oid)"
+        " select 'drop view ' || quote_ident(n.nspname) || '.' || quote_ident(c.relname),"
+        " 'create view ' || quote_ident(n.nspname) || '.' || quote_ident(c.relname) || ' as '"
+        " || regexp_replace(pg_get_viewdef(c.oid), ';\\s*$', '')"
+        " from dependents dep join pg_class c on c.oid = dep.oid join pg_namespace n on n.oid = c.relnamespace"
+        " where c.relkind = 'v' and not (n.oid = current_schema()::regnamespace and c.relname in (%1))"
+        " group by c.oid, c.relname, n.nspname order by max(dep.lvl)")
+                                 .arg(names.join(QStringLiteral(", "))));
+    while (q.next()) {
+        drops.prepend(q.value(0).toString());
+        creates.append(q.value(1).toString());
+    }
+    CloseQuery();
+}
+
 void recreateViews()
 {
-    for (const char* view : {"v_partad_dicts_union", "v_partad_dicts_join", "v_partad_dicts_version", "v_partad_dicts_rci",
-                             "v_partad_dicts"})
+    QStringList drops, creates;
+    dependentViews(drops, creates);
+    for (const QString& drop : drops)
+        ExecuteStatement(drop);
+    for (const char* view : kViews)
         ExecuteStatement(QStringLiteral("drop view if exists %1").arg(QLatin1String(view)));
     ExecuteStatement(QStringLiteral("create view v_partad_dicts as select * from partad_dicts where in_use = 'Y' and "
                                     "schema_type = 'PARTAD' and version = 'FRD_11_01'"));
@@ -72,6 +114,8 @@ void recreateViews()
         "create view v_partad_dicts_join as select pd.* from v_partad_dicts pd where exists (select 1 from "
         "v_partad_dicts_rci rci where rci.partad_dict_id = pd.partad_dict_id and rci.kvb_code = pd.kvb_code)"));
     ExecuteStatement(QStringLiteral("create view v_partad_dicts_version as select * from partad_dicts where in_use = 'Y'"));
+    for (const QString& create : creates)
+        ExecuteStatement(create);
 }
 
 } // namespace

@@ -21,6 +21,7 @@ protected:
         // What version 85 gives the dictionaries: the schema type of each row
         // and the collective-investment format.
         Exec(QStringLiteral("alter table xml_schema_types add column if not exists dict_desc varchar(255)"));
+        Exec(QStringLiteral("alter table xml_schemas alter column version type varchar(12)"));
         Exec(QStringLiteral("insert into xml_schema_types (schema_type, description, dict_desc) values ('PARTAD_RCI', "
                             "'ПАРТАД - формат документов регистратора для рынка коллективных инвестиций', 'только для паев') "
                             "on conflict do nothing"));
@@ -68,6 +69,8 @@ TEST_F(VersionedPartadDictsTest, EachRowIsCopiedOncePerDictionaryVersion)
                                     "order by array_position(i.indkey::int2[], a.attnum)")),
               QStringLiteral("partad_dict_id,kvb_code,schema_type,version"));
     EXPECT_EQ(Column(QStringLiteral("select distinct isactive from xml_schemas")), QStringLiteral("Y"));
+    EXPECT_EQ(text(QStringLiteral("select to_regclass('v_partad_dict_indv') is not null")), QStringLiteral("true"))
+        << "a view of an earlier step over v_partad_dicts is made again";
 }
 
 TEST_F(VersionedPartadDictsTest, AnAlreadyVersionedTableKeepsItsRows)

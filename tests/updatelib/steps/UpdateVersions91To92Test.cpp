@@ -41,6 +41,7 @@ protected:
     void obligation(int id, const char* paySum)
     {
         Exec(QStringLiteral("set session_replication_role = replica"));
+        Exec(QStringLiteral("insert into clc_di_header (tranzit_doc_id) values (1) on conflict do nothing"));
         Exec(QStringLiteral("insert into clc_di_liability (id, tranzit_doc_id, pay_sum) values (%1, 1, %2)")
                  .arg(id)
                  .arg(QLatin1String(paySum)));

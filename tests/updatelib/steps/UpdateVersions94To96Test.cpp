@@ -54,10 +54,11 @@ TEST_F(RegistrarFlagsTest, OnlyListedRegistrarsLoseTheFlag)
                         "('STAYS', 'Y', 'c')")
              .arg(codes.first(), codes.last()));
     RunStep(+[] { WithdrawRegistrarFlags(); });
-    EXPECT_EQ(Column(QStringLiteral("select person_code || ':' || is_registrator from persons where person_code in ('%1', '%2', "
-                                    "'STAYS') order by 1")
-                         .arg(codes.first(), codes.last())),
-              QStringLiteral("%1:N,%2:N,STAYS:Y").arg(codes.first(), codes.last()));
+    EXPECT_EQ(text(QStringLiteral("select is_registrator from persons where person_code = '%1'").arg(codes.first())),
+              QStringLiteral("N"));
+    EXPECT_EQ(text(QStringLiteral("select is_registrator from persons where person_code = '%1'").arg(codes.last())),
+              QStringLiteral("N"));
+    EXPECT_EQ(text(QStringLiteral("select is_registrator from persons where person_code = 'STAYS'")), QStringLiteral("Y"));
 }
 
 using UpdateVersion94Test = AfterEarlierStepsTest<93>;
