@@ -46,12 +46,7 @@ void CopySqlLinksWithId(int source, int dest, const QString& sqlType, const QStr
                          .arg(TextToSQL(sqlType)));
 }
 
-void StoreSqlText(const QString& sqlId, const QString& text)
-{
-    UpsertSqlText(sqlId, text);
-}
-
-void StoreXmlTemplate(const QString& name, int templateVersion, const QString& xmlVersion, const QString& text)
+void StoreXmlTemplateIfWritten(const QString& name, int templateVersion, const QString& xmlVersion, const QString& text)
 {
     UpsertTemplateIfWritten(name, text, templateVersion);
     ExecuteStatement(QStringLiteral("update xml_templates set xml_version = %1 where xml_template_name = %2 and "

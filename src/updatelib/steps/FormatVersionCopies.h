@@ -5,7 +5,8 @@
 // What the steps from 90 on repeat when a new format version of an order is
 // registered from an older one: its pages and statement links copied with the
 // version's own editor and statement ids, and its statement texts and XML
-// templates stored under their ids. Each can run again and leave the same rows.
+// templates stored under their ids (the texts go through StoreSqlText of
+// RegistrationPatterns.h). Each can run again and leave the same rows.
 
 // Gives dest the pages (order_views) of source, the page oldEditor becoming
 // newEditor; a page dest has already (same editor, and same document version
@@ -17,14 +18,10 @@ void CopyOrderViewsWithEditor(int source, int dest, const QString& oldEditor, co
 // is kept.
 void CopySqlLinksWithId(int source, int dest, const QString& sqlType, const QString& oldId, const QString& newId);
 
-// Stores the statement text (SQLs, empty description) or gives an existing id
-// the text; the marker of a text not written yet only fills a gap.
-void StoreSqlText(const QString& sqlId, const QString& text);
-
 // Stores the XML template by name and template version with its XML version:
 // an existing one gets the text (unless the text is the marker of one not
-// written yet) and the XML version.
-void StoreXmlTemplate(const QString& name, int templateVersion, const QString& xmlVersion, const QString& text);
+// written yet, which only fills a gap) and the XML version.
+void StoreXmlTemplateIfWritten(const QString& name, int templateVersion, const QString& xmlVersion, const QString& text);
 
 // Inserts the order descriptor, inactive, with template_id and
 // xml_template_id -1 and no print form, unless the id is taken.

@@ -15,6 +15,7 @@
 #include "updatelib/steps/CatalogCategorySql.h"
 #include "updatelib/steps/CheckProcedureScript.h"
 #include "updatelib/steps/FormatVersionCopies.h"
+#include "updatelib/steps/RegistrationPatterns.h"
 #include "updatelib/steps/NewFormatRegistration.h"
 #include "updatelib/steps/StepSupport.h"
 #include "updatelib/steps/VersionedPartadDicts.h"
@@ -224,7 +225,7 @@ void requestFormats()
     }
     for (const RequestFormat& r : kRequests)
         CopyOrderViewsWithEditor(r.source, r.desc, u(r.oldEditor), u(r.newEditor));
-    StoreXmlTemplate(QStringLiteral("IF444_3"), 3, QStringLiteral("3"), NotWrittenText());
+    StoreXmlTemplateIfWritten(QStringLiteral("IF444_3"), 3, QStringLiteral("3"), NotWrittenText());
     for (const RequestFormat& r : kRequests)
         SetDescriptorXmlTemplateByXmlVersion(QStringLiteral("IF444_3"), QStringLiteral("3"), r.desc);
     for (const RequestFormat& r : kRequests) {

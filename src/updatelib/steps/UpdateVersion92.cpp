@@ -9,6 +9,7 @@
 #include "updatelib/steps/CatalogCategorySql.h"
 #include "updatelib/steps/CheckProcedureScript.h"
 #include "updatelib/steps/FormatVersionCopies.h"
+#include "updatelib/steps/RegistrationPatterns.h"
 #include "updatelib/steps/NewFormatRegistration.h"
 #include "updatelib/steps/StepSupport.h"
 
@@ -25,7 +26,7 @@ ZELT_VERSION_STEP(92)
     CopyOrderAndSecChecks(330, 347);
     CopyOrderViewsWithEditor(330, 347, QStringLiteral("36_6"), QStringLiteral("36_7"));
 
-    StoreXmlTemplate(QStringLiteral("MF036"), 7, QStringLiteral("7"), NotWrittenText());
+    StoreXmlTemplateIfWritten(QStringLiteral("MF036"), 7, QStringLiteral("7"), NotWrittenText());
     SetDescriptorXmlTemplateByXmlVersion(QStringLiteral("MF036"), QStringLiteral("7"), 347);
     for (const char* id : {"xml36_v7", "report36_7", "copy36_7"})
         StoreSqlText(QString::fromLatin1(id), NotWrittenText());

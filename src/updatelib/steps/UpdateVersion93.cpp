@@ -14,6 +14,7 @@
 #include "updatelib/steps/CatalogCategorySql.h"
 #include "updatelib/steps/CheckProcedureScript.h"
 #include "updatelib/steps/FormatVersionCopies.h"
+#include "updatelib/steps/RegistrationPatterns.h"
 #include "updatelib/steps/NewFormatRegistration.h"
 #include "updatelib/steps/SettlementRepoTables.h"
 #include "updatelib/steps/StepSupport.h"
@@ -293,9 +294,9 @@ void autoBorrowFormats()
     }
     for (const AutoBorrowFormat& f : kFormats)
         CopyOrderViewsWithEditor(f.source, f.desc, u(f.oldEditor), u(f.newEditor));
-    StoreXmlTemplate(QStringLiteral("MF010"), 3, QStringLiteral("3"), NotWrittenText());
-    StoreXmlTemplate(QStringLiteral("MF170"), 5, QStringLiteral("5"), NotWrittenText());
-    StoreXmlTemplate(QStringLiteral("MF020"), 2, QStringLiteral("2"), NotWrittenText());
+    StoreXmlTemplateIfWritten(QStringLiteral("MF010"), 3, QStringLiteral("3"), NotWrittenText());
+    StoreXmlTemplateIfWritten(QStringLiteral("MF170"), 5, QStringLiteral("5"), NotWrittenText());
+    StoreXmlTemplateIfWritten(QStringLiteral("MF020"), 2, QStringLiteral("2"), NotWrittenText());
     for (const AutoBorrowFormat& f : kFormats)
         SetDescriptorXmlTemplateByXmlVersion(u(f.templateName), QString::number(f.templateVersion), f.desc);
     for (const AutoBorrowFormat& f : kFormats) {

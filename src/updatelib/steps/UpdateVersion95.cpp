@@ -9,6 +9,7 @@
 #include "updatelib/UpdateContext.h"
 #include "updatelib/steps/CheckProcedureScript.h"
 #include "updatelib/steps/FormatVersionCopies.h"
+#include "updatelib/steps/RegistrationPatterns.h"
 #include "updatelib/steps/NewFormatRegistration.h"
 #include "updatelib/steps/Order93Format.h"
 #include "updatelib/steps/StepSupport.h"
@@ -45,10 +46,10 @@ void registerOrder93()
                              .arg(StepLiteral(editor))
                              .arg(page));
 
-    StoreXmlTemplate(QStringLiteral("MF093"), 1, QStringLiteral("1"), NotWrittenText());
+    StoreXmlTemplateIfWritten(QStringLiteral("MF093"), 1, QStringLiteral("1"), NotWrittenText());
     SetDescriptorXmlTemplateByXmlVersion(QStringLiteral("MF093"), QStringLiteral("1"), 340);
-    StoreXmlTemplate(QStringLiteral("fields"), 1, QStringLiteral("1"), NotWrittenText());
-    StoreXmlTemplate(QStringLiteral("field"), 1, QStringLiteral("1"), NotWrittenText());
+    StoreXmlTemplateIfWritten(QStringLiteral("fields"), 1, QStringLiteral("1"), NotWrittenText());
+    StoreXmlTemplateIfWritten(QStringLiteral("field"), 1, QStringLiteral("1"), NotWrittenText());
 
     const std::pair<QString, const char*> texts[] = {
         {QStringLiteral("XML93_v1"), "XML"}, {QStringLiteral("report93_1"), "RPT"}, {QStringLiteral("copy93_1"), "CPY"}};

@@ -12,6 +12,7 @@
 #include "updatelib/UpdateContext.h"
 #include "updatelib/steps/CheckProcedureScript.h"
 #include "updatelib/steps/FormatVersionCopies.h"
+#include "updatelib/steps/RegistrationPatterns.h"
 #include "updatelib/steps/NewFormatRegistration.h"
 #include "updatelib/steps/Order93Format.h"
 #include "updatelib/steps/PaymentDestinations.h"
@@ -35,7 +36,7 @@ void order93Format2()
     DeleteOrderDescriptorSettings(348);
     CopyOrderChecks(340, 348);
     CopyOrderViewsWithEditor(340, 348, QStringLiteral("93_1"), QStringLiteral("93_2"));
-    StoreXmlTemplate(QStringLiteral("MF093"), 2, QStringLiteral("2"), NotWrittenText());
+    StoreXmlTemplateIfWritten(QStringLiteral("MF093"), 2, QStringLiteral("2"), NotWrittenText());
     SetDescriptorXmlTemplateByXmlVersion(QStringLiteral("MF093"), QStringLiteral("2"), 348);
     StoreSqlText(QStringLiteral("XML93_v2"), NotWrittenText());
     CopySqlLinksWithId(340, 348, QStringLiteral("XML"), QStringLiteral("XML93_v1"), QStringLiteral("XML93_v2"));
