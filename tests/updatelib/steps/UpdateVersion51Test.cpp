@@ -56,7 +56,7 @@ TEST_F(UpdateVersion51Test, DeadlinesAreWrittenInLocalTimeFromTheDepositorysFixe
     EXPECT_EQ(storedVersion(), QStringLiteral("51"));
     EXPECT_EQ(Column(QStringLiteral("select concat_ws('|', corp_action_id, to_char(cfinish_dat, 'YYYY-MM-DD HH24:MI:SS'), "
                                     "coalesce(ctfinish_da, '<null>')) from ol_corp_actions order by 1")),
-              QStringLiteral("1|2026-07-10 00:00:00|17:00:00,2|2026-07-09 00:00:00|<null>,3||<null>,4|2026-07-10 00:00:00|08:30:00,"
+              QStringLiteral("1|2026-07-10 00:00:00|17:00:00,2|2026-07-09 00:00:00|<null>,3|<null>,4|2026-07-10 00:00:00|08:30:00,"
                              "5|2026-07-09 00:00:00|<null>"));
 }
 
@@ -169,6 +169,7 @@ TEST_F(UpdateVersion51Test, DepositoryOrdersGetTheirXmlPathMapsAndFormCodes)
 
 TEST_F(UpdateVersion51Test, Orders63And42Format2AreRegistered)
 {
+    Exec(QStringLiteral("insert into order_views (order_desc_id, editor_uid, page_number) values (62, '42_1', 1)"));
     RunStep(&UpdateVersion51);
     EXPECT_EQ(text(QStringLiteral("select concat_ws('|', od.order_type_id, od.body_table, od.print_form_id, od.isactive, "
                                   "t.xml_template_name, t.xml_version) from order_descriptors od join xml_templates t on "

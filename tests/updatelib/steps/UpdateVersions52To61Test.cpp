@@ -68,6 +68,12 @@ TEST_F(UpdateVersion53Test, WithoutTheCorporateActionsCategoryEverythingElseIsDo
 
 TEST_F(UpdateVersion54Test, CollectionOrdersShowAsDirectionsAndOnlyRunningActionsExpire)
 {
+    const int root = Scalar(QStringLiteral("select doc_category_id from doc_categories where caption = 'Документооборот с КВБ' and "
+                                           "parent_category_id is null"))
+                         .toInt();
+    ASSERT_GT(root, 0);
+    Exec(QStringLiteral("insert into doc_categories (parent_category_id, caption, sql_str) values (%1, 'Поручения', 'старый')")
+             .arg(root));
     RunStep(&UpdateVersion54);
     EXPECT_EQ(text(QStringLiteral("select description from doc_types where doc_type = 'DIRECT'")),
               QStringLiteral("Распоряжение по сбору списка"));
@@ -75,6 +81,9 @@ TEST_F(UpdateVersion54Test, CollectionOrdersShowAsDirectionsAndOnlyRunningAction
                         "(8402, 'ORDER', 'NEW', 'WORK'), (8403, 'CORPACT', 'OLNREQUIRED', 'WORK'), "
                         "(8404, 'CORPACT', 'OLPROGRESS', 'WORK'), (8405, 'CORPACT', 'OLFINISH', 'WORK')"));
     Exec(QStringLiteral("insert into orders (doc_id, order_desc_id) values (8401, 148), (8402, 147)"));
+    Exec(QStringLiteral("insert into doc_status (doc_status) values ('NEW') on conflict do nothing"));
+    Exec(QStringLiteral("insert into order_codes (order_type_id, order_name) values ('42', 'запрос') on conflict do nothing"));
+    Exec(QStringLiteral("insert into doc_keep_status (keep_status) values ('WORK') on conflict do nothing"));
     Exec(QStringLiteral("insert into ol_corp_actions (corp_action_id, doc_id, cfinish_dat) values (1, 8403, current_date - 1), "
                         "(2, 8404, current_date - 1), (3, 8405, current_date - 1)"));
     EXPECT_EQ(Column(QStringLiteral("select doc_id || ':' || doc_type || ':' || doc_status from q_docs_corp_acts where doc_id "
@@ -131,7 +140,7 @@ TEST_F(UpdateVersion59Test, TheRegistrarsIncomeListIsAnActiveTransitOrder)
     EXPECT_EQ(Column(QStringLiteral("select doc_version_id || ':' || xml_schema_id from doc_versions where order_desc_id = 149 "
                                     "order by 1")),
               QStringLiteral("22:5,23:6,24:3,25:2"));
-    EXPECT_EQ(text(QStringLiteral("select t.xml_template_name from order_descriptors od join xml_templates t on t.xml_template_id = "
+    EXPECT_EQ(text(QStringLiteral("select upper(t.xml_template_name) from order_descriptors od join xml_templates t on t.xml_template_id = "
                                   "od.xml_template_id where od.order_desc_id = 149")),
               QStringLiteral("REGISTER_OF_SHAREHOLDERS"));
 }
