@@ -13,6 +13,7 @@
 #include "updatelib/steps/NewFormatRegistration.h"
 #include "updatelib/steps/RegistrationPatterns.h"
 #include "updatelib/steps/StepSupport.h"
+#include "updatelib/steps/ViewReplacement.h"
 
 namespace {
 
@@ -56,6 +57,12 @@ void update1389()
     toMemo(QStringLiteral("rd_owner_account"), QStringLiteral("add_info"));
     SetNVarCharColumnLength(QStringLiteral("rd_tax_exemption"), QStringLiteral("comment"), 254, true);
     SetNVarCharColumnLength(QStringLiteral("rd_tax_exemption"), QStringLiteral("tax_exemption_name"), 254, true);
+}
+
+void replaceCorporateActionsView()
+{
+    ReplaceViewKeepingDependents(QStringLiteral("q_corp_acts"), LoadScriptResource(QStringLiteral("steps/v100/q_corp_acts.sql")),
+                                 false);
 }
 
 // Adds the column when missing; true when it was added by this call.
@@ -107,8 +114,9 @@ void update1506Columns()
             "where exists (select 1 from ol_corp_actions ca inner join documents d on d.doc_id = ca.doc_id "
             "where ca.doc_id = rl.doc_id)"));
 
-    // The view of the corporate actions reads the old column; it is made anew below.
-    ExecuteStatement(QStringLiteral("drop view if exists q_corp_acts"));
+    // The view of the corporate actions reads the old column: it reads the rests
+    // from now on, and the views built on it are kept.
+    replaceCorporateActionsView();
     if (adviceRests && adviceProvision)
         DropColumn(QStringLiteral("ol_advice"), QStringLiteral("provision"));
     if (actionRests && actionProvision)
@@ -119,7 +127,9 @@ void update1506()
 {
     update1506Columns();
     ExecuteScript(LoadScriptResource(QStringLiteral("steps/v100/UPDATE_1506_b.sql")));
-    ExecuteScript(LoadScriptResource(QStringLiteral("steps/v100/UPDATE_1506_c.sql")));
+    replaceCorporateActionsView();
+    ReplaceViewKeepingDependents(QStringLiteral("v_order63_rpt"),
+                                 LoadScriptResource(QStringLiteral("steps/v100/v_order63_rpt.sql")), false);
     DropRoutines(QStringLiteral("p_docs_info_delete"));
     ExecuteScript(LoadScriptResource(QStringLiteral("steps/v100/p_docs_info_delete.sql")));
 }

@@ -1,7 +1,5 @@
 -- The corporate actions with their deadline state and the provision required
--- of their rests of type 1; the report view of order 63.
-drop view if exists q_corp_acts
-go
+-- of their rests of type 1.
 create view q_corp_acts as
 select d.doc_id, d.doc_date, d.keep_status, d.doc_read,
        to_char(ca.finish_dat, 'DD.MM.YYYY') || ' ' || ca.tfinish_da as finish_date,
@@ -23,14 +21,3 @@ select d.doc_id, d.doc_date, d.keep_status, d.doc_read,
                from ol_corp_action_rests r
               where r.rest_type = '1'
               group by r.corp_action_id) p on p.corp_action_id = ca.corp_action_id
-go
-drop view if exists v_order63_rpt
-go
-create view v_order63_rpt as
-select o.doc_id, o.reference as referenc, ca.c_t_code, ca.c_t_name, o.security_code as security_c,
-       sec.short_name as security_n, o.fixing_date as fix_dat, o.corp_type_code as corp_t_c,
-       v.display_value as corp_t_n, o.depo_acc_code as depo_acc_c, o.base_on, o.issuer_code, o.issuer_name
-  from order63 o
-  left join ol_corp_actions ca on ca.reference = o.reference
-  left join securities sec on sec.security_c = o.security_code
-  left join v_partad_dict_evnt v on v.kvb_code = o.corp_type_code
