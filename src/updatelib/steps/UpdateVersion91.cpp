@@ -153,10 +153,9 @@ void resetTransferAgentFlag()
     if (!ColumnExists(QStringLiteral("persons"), QStringLiteral("via_ta")))
         return;
     ExecuteStatement(QStringLiteral("alter table persons alter column via_ta set default 'N'"));
-    const int done = OpenQuery(QStringLiteral("select count(*) from control where systemid = 'FIX' and varname = "
-                                              "'PERSONS_VIA_TA_UPDATE'"))
-                         .value(0)
-                         .toInt();
+    QSqlQuery& found = OpenQuery(QStringLiteral("select count(*) from control where systemid = 'FIX' and varname = "
+                                                "'PERSONS_VIA_TA_UPDATE'"));
+    const int done = found.next() ? found.value(0).toInt() : 0;
     CloseQuery();
     if (done > 0)
         return;

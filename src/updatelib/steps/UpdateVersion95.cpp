@@ -59,9 +59,8 @@ void registerOrder93()
                              .arg(StepLiteral(id), StepLiteral(type)));
     }
 
-    const int reports = OpenQuery(QStringLiteral("select count(*) cnt from terminal_reports where report_form = 'AS093' "))
-                            .value(0)
-                            .toInt();
+    QSqlQuery& counted = OpenQuery(QStringLiteral("select count(*) cnt from terminal_reports where report_form = 'AS093' "));
+    const int reports = counted.next() ? counted.value(0).toInt() : 0;
     CloseQuery();
     if (reports == 0)
         ExecuteStatement(QStringLiteral("insert into terminal_reports (order_type_id, report_form) values (NULL, 'AS093')"));

@@ -1,0 +1,102 @@
+// Versions 90 to 96 run one after another, twice, on the chain at 50 with
+// stand-ins for what versions 51 to 89 give them (the columns and rows below),
+// while those steps are not in the library. A second run leaves the rows the
+// steps register as they were.
+#include "ChainStepTest.h"
+
+#include "updatelib/UpdateContext.h"
+
+extern "C" void UpdateVersion90();
+extern "C" void UpdateVersion91();
+extern "C" void UpdateVersion92();
+extern "C" void UpdateVersion93();
+extern "C" void UpdateVersion94();
+extern "C" void UpdateVersion95();
+extern "C" void UpdateVersion96();
+
+namespace {
+
+class StandInOfVersions51To89Test : public ChainStepTest<50>
+{
+protected:
+    void SetUp() override
+    {
+        ChainStepTest<50>::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        const char* const standIns[] = {
+            "alter table persons add column if not exists mfun_version varchar(12)",
+            "alter table persons add column if not exists sedparticipant varchar(1)",
+            "alter table persons add column if not exists self_code varchar(12)",
+            "alter table persons add column if not exists self_name varchar(120)",
+            "alter table xml_schemas alter column version type varchar(12)",
+            "alter table xml_schema_types add column if not exists dict_desc varchar(255)",
+            "insert into xml_schema_types (schema_type, description) values ('PARTAD_RCI', 'ПАРТАД РКИ') on conflict do nothing",
+            "insert into xml_schemas (xml_schema_id, schema_type, version) values (7, 'PARTAD', 'FRD_07_01'), "
+            "(8, 'PARTAD_RCI', 'FRCI_08_02') on conflict do nothing",
+            "alter table partad_dicts add column if not exists schema_type varchar(12) not null default 'PARTAD'",
+            "alter table order_views add column if not exists doc_version_id integer not null default -1",
+            "create table if not exists dtc_desc (doc_tc_id varchar(3) primary key, name varchar(255))",
+            "alter table docs_info add column if not exists last_info char(1)",
+            "alter table file_types add column if not exists allowed_ext varchar(30)",
+            "alter table ol_tempDBF add column if not exists TAX_EXEMPT varchar(10)",
+        };
+        for (const char* sql : standIns)
+            Exec(QString::fromUtf8(sql));
+        // The descriptors that the new formats copy from.
+        for (int desc : {335, 156, 61, 147, 63, 64, 330, 328, 1, 2, 334})
+            Exec(QStringLiteral("insert into order_descriptors (order_desc_id, order_type_id, isactive) select %1, 'S%1', 'N' "
+                                "where not exists (select 1 from order_descriptors where order_desc_id = %1)")
+                     .arg(desc));
+    }
+
+    QString registrations() const
+    {
+        return dump({"order_views", "rpt_rel_od", "doc_versions", "SQL_descriptors", "SQLs", "xml_templates", "order_descriptors",
+                     "order_codes", "order_checks", "partad_dicts", "compare_field", "display_values", "rc_status",
+                     "rc_credi_deal_type", "o_dest_types", "range_bank_cur", "doc_categories", "doc_list_columns",
+                     "terminal_reports", "o93_change_params", "dtc_desc", "doc_type_categories", "xml_schemas", "s_counters"});
+    }
+};
+
+TEST_F(StandInOfVersions51To89Test, StepsRunInTurnAndAgainWithoutChange)
+{
+    Exec(QStringLiteral("insert into persons (person_code, is_registrator, name) values ('REG_TA', 'Y', 'r')"));
+    void (*const steps[])() = {&UpdateVersion90, &UpdateVersion91, &UpdateVersion92, &UpdateVersion93,
+                               &UpdateVersion94, &UpdateVersion95, &UpdateVersion96};
+    QString first;
+    for (int run = 0; run < 2; ++run) {
+        for (int i = 0; i < 7; ++i)
+            EXPECT_EQ(failureOf(steps[i]), QStringLiteral("<no failure>")) << "run " << run << ", step " << 90 + i;
+        EXPECT_EQ(storedVersion(), QStringLiteral("96"));
+        if (run == 0) {
+            EXPECT_EQ(text(QStringLiteral("select via_ta from persons where person_code = 'REG_TA'")), QStringLiteral("N"))
+                << "version 91 resets what 90 set";
+            EXPECT_EQ(count(QStringLiteral("terminal_reports where report_form = 'AS093'")), 1);
+            first = registrations();
+        }
+    }
+    EXPECT_EQ(registrations(), first);
+    EXPECT_EQ(text(QStringLiteral("select via_ta from persons where person_code = 'REG_TA'")), QStringLiteral("Y"))
+        << "the registrars are reset once per database";
+    EXPECT_EQ(count(QStringLiteral("range_bank_kinds")), 10);
+    EXPECT_EQ(count(QStringLiteral("o_dest_types")), 6);
+    EXPECT_EQ(text(QStringLiteral("select body_table from order_descriptors where order_desc_id = 312")), QStringLiteral("<null>"));
+}
+
+TEST_F(StandInOfVersions51To89Test, AFailingStepRollsBackItselfOnly)
+{
+    for (void (*step)() : {&UpdateVersion90, &UpdateVersion91, &UpdateVersion92})
+        RunStep(step);
+    // A deal type the step cannot write makes version 93 fail at its end.
+    Exec(QStringLiteral("create table rc_credi_deal_type (code varchar(5) not null primary key, name varchar(255) not null "
+                        "check (name <> 'Расчетное РЕПО'))"));
+    const QString before = dump({"order_descriptors", "order_codes", "doc_types"});
+    EXPECT_NE(failureOf(&UpdateVersion93), QStringLiteral("<no failure>"));
+    EXPECT_EQ(storedVersion(), QStringLiteral("92"));
+    EXPECT_EQ(dump({"order_descriptors", "order_codes", "doc_types"}), before);
+    EXPECT_FALSE(hasColumn(QStringLiteral("rc_credi_deal"), QStringLiteral("doc_id")));
+    EXPECT_EQ(count(QStringLiteral("order_descriptors where order_desc_id = 321")), 1) << "version 91 stays";
+}
+
+} // namespace
