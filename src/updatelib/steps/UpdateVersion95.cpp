@@ -54,7 +54,8 @@ void registerOrder93()
     const std::pair<QString, const char*> texts[] = {
         {QStringLiteral("XML93_v1"), "XML"}, {QStringLiteral("report93_1"), "RPT"}, {QStringLiteral("copy93_1"), "CPY"}};
     for (const auto& [id, type] : texts) {
-        StoreSqlText(id, id == QLatin1String("copy93_1") ? Order93CopySql(false) : NotWrittenText());
+        StoreSqlText(id, id == QLatin1String("copy93_1") ? Order93CopySql(false)
+                                                          : LoadScriptResource(QStringLiteral("steps/v95/%1.sql").arg(id)));
         ExecuteStatement(QStringLiteral("insert into SQL_descriptors (order_desc_id, sql_id, sql_type, num) values (340, %1, %2, 0)")
                              .arg(StepLiteral(id), StepLiteral(type)));
     }

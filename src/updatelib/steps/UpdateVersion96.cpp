@@ -38,9 +38,9 @@ void order93Format2()
     CopyOrderViewsWithEditor(340, 348, QStringLiteral("93_1"), QStringLiteral("93_2"));
     StoreXmlTemplateIfWritten(QStringLiteral("MF093"), 2, QStringLiteral("2"), NotWrittenText());
     SetDescriptorXmlTemplateByXmlVersion(QStringLiteral("MF093"), QStringLiteral("2"), 348);
-    StoreSqlText(QStringLiteral("XML93_v2"), NotWrittenText());
+    StoreSqlText(QStringLiteral("XML93_v2"), LoadScriptResource(QStringLiteral("steps/v96/XML93_v2.sql")));
     CopySqlLinksWithId(340, 348, QStringLiteral("XML"), QStringLiteral("XML93_v1"), QStringLiteral("XML93_v2"));
-    StoreSqlText(QStringLiteral("report93_2"), NotWrittenText());
+    StoreSqlText(QStringLiteral("report93_2"), LoadScriptResource(QStringLiteral("steps/v96/report93_2.sql")));
     CopySqlLinksWithId(340, 348, QStringLiteral("RPT"), QStringLiteral("report93_1"), QStringLiteral("report93_2"));
     StoreSqlText(QStringLiteral("copy93_2"), Order93CopySql(true));
     CopySqlLinksWithId(340, 348, QStringLiteral("CPY"), QStringLiteral("copy93_1"), QStringLiteral("copy93_2"));

@@ -6,6 +6,8 @@
 
 #include "updatelib/UpdateContext.h"
 
+#include <QRegularExpression>
+
 extern "C" void UpdateVersion90();
 extern "C" void UpdateVersion91();
 extern "C" void UpdateVersion92();
@@ -82,6 +84,63 @@ TEST_F(StandInOfVersions51To89Test, StepsRunInTurnAndAgainWithoutChange)
     EXPECT_EQ(count(QStringLiteral("range_bank_kinds")), 10);
     EXPECT_EQ(count(QStringLiteral("o_dest_types")), 6);
     EXPECT_EQ(text(QStringLiteral("select body_table from order_descriptors where order_desc_id = 312")), QStringLiteral("<null>"));
+}
+
+// Fills the place-holders of a stored text in turn, as the workstation does.
+QString filled(QString sql, const QStringList& values)
+{
+    for (const QString& value : values) {
+        const int at = sql.indexOf(QRegularExpression(QStringLiteral("%[sd]")));
+        if (at >= 0)
+            sql.replace(at, 2, value);
+    }
+    return sql;
+}
+
+TEST_F(StandInOfVersions51To89Test, TheTextsOfOrder93RunOnItsTables)
+{
+    for (void (*step)() : {&UpdateVersion90, &UpdateVersion91, &UpdateVersion92, &UpdateVersion93, &UpdateVersion94,
+                           &UpdateVersion95, &UpdateVersion96})
+        RunStep(step);
+    Exec(QStringLiteral("set session_replication_role = replica"));
+    Exec(QStringLiteral("insert into orders (doc_id, order_desc_id, deposit_c) values (9301, 348, 'DEP')"));
+    Exec(QStringLiteral("insert into order93 (doc_id, depo_acc_c, deponent_c, section_co) values (9301, 'ACC', 'DEPON', 'S1')"));
+    Exec(QStringLiteral("insert into order_sec (doc_id, field_code, field_value) values (9301, 'PERSON_NAME_ADD', 'ООО')"));
+    Exec(QStringLiteral("set session_replication_role = origin"));
+    struct Case {
+        const char* id;
+        QStringList values;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"XML93_v1", {QStringLiteral("9301")}, "9301|DEP|DEPON|ACC|PERSON_NAME_ADD|ООО"},
+        {"XML93_v2", {QStringLiteral("9301")}, "9301|DEP|DEPON|ACC|S1|PERSON_NAME_ADD|ООО"},
+        {"report93_1", {QStringLiteral("Иванов"), QStringLiteral("директор"), QStringLiteral("9301")},
+         "Изменение параметров счета депо|Иванов|директор|Дополнение к наименованию|ООО|ACC"},
+        {"report93_2", {QStringLiteral("Иванов"), QStringLiteral("директор"), QStringLiteral("9301")},
+         "Изменение параметров счета депо|Иванов|директор|Дополнение к наименованию|ООО|ACC|S1"},
+    };
+    for (const Case& c : cases) {
+        const QString sql = filled(text(QStringLiteral("select sql_str from sqls where sql_id = '%1'").arg(QLatin1String(c.id))),
+                                   c.values);
+        const bool report = QLatin1String(c.id).startsWith(QLatin1String("report"));
+        const QString columns = report ? QStringLiteral("operat_n, sign_fio, sign_pos, name_param, field_value, depo_acc_c")
+                                       : QStringLiteral("id, deposit_c, deponent_c, depo_acc_c");
+        QString select = QStringLiteral("select concat_ws('|', %1%2) from (%3) t")
+                             .arg(columns,
+                                  report ? (QLatin1String(c.id) == QLatin1String("report93_2") ? QStringLiteral(", section_co") : QString())
+                                         : (QLatin1String(c.id) == QLatin1String("XML93_v2") ? QStringLiteral(", section_co, field_code, field_value")
+                                                                                     : QStringLiteral(", field_code, field_value")),
+                                  sql);
+        EXPECT_EQ(text(select), QString::fromUtf8(c.expected)) << c.id;
+    }
+    const QString copy = filled(text(QStringLiteral("select sql_str from sqls where sql_id = 'copy93_2'")),
+                                {QStringLiteral("order93"), QStringLiteral("9302"), QStringLiteral("order93"), QStringLiteral("9301")});
+    Exec(QStringLiteral("set session_replication_role = replica"));
+    Exec(copy);
+    Exec(QStringLiteral("set session_replication_role = origin"));
+    EXPECT_EQ(text(QStringLiteral("select concat_ws('|', depo_acc_c, deponent_c, section_co) from order93 where doc_id = 9302")),
+              QStringLiteral("ACC|DEPON|S1"));
 }
 
 TEST_F(StandInOfVersions51To89Test, AFailingStepRollsBackItselfOnly)
