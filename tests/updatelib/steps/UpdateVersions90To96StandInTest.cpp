@@ -86,6 +86,48 @@ TEST_F(StandInOfVersions51To89Test, StepsRunInTurnAndAgainWithoutChange)
     EXPECT_EQ(text(QStringLiteral("select body_table from order_descriptors where order_desc_id = 312")), QStringLiteral("<null>"));
 }
 
+TEST_F(StandInOfVersions51To89Test, DealsWithoutATypeBecomeSettlementRepoAndOnlyTheOldCaptionIsRenamed)
+{
+    for (void (*step)() : {&UpdateVersion90, &UpdateVersion91, &UpdateVersion92, &UpdateVersion93, &UpdateVersion94,
+                           &UpdateVersion95})
+        RunStep(step);
+    Exec(QStringLiteral("set session_replication_role = replica"));
+    Exec(QStringLiteral("insert into rc_credi_deal (doc_id, reference, credi_deal_type) values (1, 'A', null), (2, 'B', 'BESP')"));
+    Exec(QStringLiteral("set session_replication_role = origin"));
+    RunStep(&UpdateVersion93);
+    EXPECT_EQ(Column(QStringLiteral("select credi_deal_type from rc_credi_deal order by doc_id")), QStringLiteral("RATED,BESP"));
+
+    const int root = Scalar(QStringLiteral("select doc_category_id from doc_categories where caption = 'Документооборот с КВБ' "
+                                           "and parent_category_id is null"))
+                         .toInt();
+    ASSERT_GT(root, 0);
+    int other = text(QStringLiteral("select doc_category_id from doc_categories where caption = 'Прочие документы' and "
+                                    "parent_category_id = %1")
+                         .arg(root))
+                    .toInt();
+    if (other == 0)
+        other = Scalar(QStringLiteral("insert into doc_categories (parent_category_id, caption, sql_str) values (%1, "
+                                      "'Прочие документы', ' ') returning doc_category_id")
+                           .arg(root))
+                    .toInt();
+    const int inbox = Scalar(QStringLiteral("insert into doc_categories (parent_category_id, caption, sql_str) values (%1, "
+                                            "'Входящие', ' ') returning doc_category_id")
+                                 .arg(other))
+                          .toInt();
+    Exec(QStringLiteral("delete from doc_list_columns where doc_category_id in (%1, %2) and field_name = 'doc_num'").arg(other).arg(inbox));
+    Exec(QStringLiteral("insert into doc_list_columns (doc_category_id, field_name, column_name) values (%1, 'doc_num', "
+                        "'Вх. рег. №'), (%2, 'doc_num', 'Номер')")
+             .arg(other)
+             .arg(inbox));
+    RunStep(&UpdateVersion96);
+    EXPECT_EQ(text(QStringLiteral("select column_name from doc_list_columns where doc_category_id = %1 and field_name = 'doc_num'")
+                       .arg(other)),
+              QString::fromUtf8("Рег. №"));
+    EXPECT_EQ(text(QStringLiteral("select column_name from doc_list_columns where doc_category_id = %1 and field_name = 'doc_num'")
+                       .arg(inbox)),
+              QString::fromUtf8("Номер"));
+}
+
 // Fills the place-holders of a stored text in turn, as the workstation does.
 QString filled(QString sql, const QStringList& values)
 {
