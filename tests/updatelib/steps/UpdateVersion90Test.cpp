@@ -103,7 +103,7 @@ using UpdateVersion90Test = BuiltChainStepTest<89>;
 
 TEST_F(UpdateVersion90Test, RunningTwiceAddsNoSecondPageSet)
 {
-    Exec(QStringLiteral("insert into persons (person_code, is_registrator) values ('REG_TEST', 'Y')"));
+    Exec(QStringLiteral("insert into persons (person_code, is_registrator, name) values ('REG_TEST', 'Y', 'r')"));
     RunStep(&UpdateVersion90);
     EXPECT_EQ(storedVersion(), QStringLiteral("90"));
     EXPECT_EQ(count(QStringLiteral("persons where is_registrator = 'Y' and coalesce(via_ta, '') <> 'Y'")), 0);
@@ -114,8 +114,8 @@ TEST_F(UpdateVersion90Test, RunningTwiceAddsNoSecondPageSet)
               QStringLiteral("139|58,140|59,141|60,142|61,143|62,144|63,145|64,335|65"));
     EXPECT_EQ(Column(QStringLiteral("select caption from rpt_rel_od where order_desc_id = 139 and print_form_id = 81")),
               QString::fromUtf8("ПФ 'Передаточное распоряжение' редакция КВБ"));
-    EXPECT_EQ(Column(QStringLiteral("select xml_schema_id from xml_schemas where isactive = 'N' order by 1")),
-              QStringLiteral("3,5"));
+    EXPECT_EQ(Column(QStringLiteral("select isactive from xml_schemas where xml_schema_id in (3, 5, 12) order by xml_schema_id")),
+              QStringLiteral("N,N,Y"));
     EXPECT_EQ(Column(QStringLiteral("select distinct isactive from order_descriptors where order_desc_id between 341 and 345")),
               QStringLiteral("N"));
     const QString before = dump({"order_views", "rpt_rel_od", "doc_versions", "SQL_descriptors", "partad_dicts"});

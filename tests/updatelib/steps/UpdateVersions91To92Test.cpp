@@ -243,7 +243,7 @@ using UpdateVersion92Test = BuiltChainStepTest<91>;
 
 TEST_F(UpdateVersion91Test, RegistersTheCalculatorAndRunsAgainUnchanged)
 {
-    Exec(QStringLiteral("update persons set via_ta = 'Y' where is_registrator = 'Y'"));
+    Exec(QStringLiteral("insert into persons (person_code, is_registrator, name, via_ta) values ('REG91', 'Y', 'r', 'Y')"));
     RunStep(&UpdateVersion91);
     EXPECT_EQ(storedVersion(), QStringLiteral("91"));
     EXPECT_EQ(Column(QStringLiteral("select concat_ws('|', order_desc_id, order_type_id, body_table) from order_descriptors "
@@ -254,15 +254,17 @@ TEST_F(UpdateVersion91Test, RegistersTheCalculatorAndRunsAgainUnchanged)
               QStringLiteral("321|trz_stnd|0|52,321|deals_info|3|52,321|history|6|52,321|trzfiles|9|52,"
                              "322|bsktcalc_header|0|53,322|bsktcalc_body|10|53,322|bsktcalc_orders|20|53"));
     EXPECT_EQ(count(QStringLiteral("compare_field")), 19);
-    EXPECT_EQ(count(QStringLiteral("persons where is_registrator = 'Y' and via_ta = 'Y'")), 0);
+    EXPECT_EQ(text(QStringLiteral("select via_ta from persons where person_code = 'REG91'")), QStringLiteral("N"));
     const QString before = dump({"compare_field", "order_views", "s_counters", "doc_versions", "dtc_desc", "dd_rel_types"});
-    Exec(QStringLiteral("update persons set via_ta = 'Y' where is_registrator = 'Y'"));
+    Exec(QStringLiteral("update persons set via_ta = 'Y' where person_code = 'REG91'"));
     RunStep(&UpdateVersion91);
     EXPECT_EQ(dump({"compare_field", "order_views", "s_counters", "doc_versions", "dtc_desc", "dd_rel_types"}), before);
-    EXPECT_GT(count(QStringLiteral("persons where is_registrator = 'Y' and via_ta = 'Y'")) +
-                  count(QStringLiteral("control where systemid = 'FIX' and varname = 'PERSONS_VIA_TA_UPDATE'")),
-              1)
+    EXPECT_EQ(text(QStringLiteral("select via_ta from persons where person_code = 'REG91'")), QStringLiteral("Y"))
         << "the registrars are reset once per database";
+    EXPECT_EQ(text(QStringLiteral("select column_default from information_schema.columns where table_schema = "
+                                  "current_schema() and table_name = 'persons' and column_name = 'via_ta'"))
+                  .left(3),
+              QStringLiteral("'N'"));
 }
 
 TEST_F(UpdateVersion92Test, RegistersOrder36Format7)
