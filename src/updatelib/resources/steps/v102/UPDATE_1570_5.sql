@@ -1,0 +1,5 @@
+drop view if exists v_repozit_client
+go
+create view v_repozit_client as
+  select person_code as code, short_name from persons
+go

@@ -1,0 +1,93 @@
+-- Obligation orders, resource markings of credit-deal transit documents and
+-- the obligation types.
+create table if not exists order18 (
+  doc_id          integer not null,
+  deponent_c      varchar(12),
+  dep_acc_c       varchar(12),
+  con_code        varchar(12),
+  con_acc_c       varchar(12),
+  sec_c           varchar(17),
+  con_sec_c       varchar(17),
+  obligation_type varchar(4),
+  exposure_num    varchar(16),
+  termntn_dt      timestamp(3),
+  sctr_ref        varchar(16),
+  termntn_flag    varchar(1),
+  add_info        varchar(128),
+  constraint pk_order18 primary key (doc_id),
+  constraint fk_order18_doc_id foreign key (doc_id) references documents (doc_id)
+)
+go
+create table if not exists rc_credi_mark (
+  tranzit_doc_id integer not null,
+  credi_mark_id  integer not null,
+  ga_code        varchar(4),
+  constraint pk_credi_mark primary key (credi_mark_id),
+  constraint uk_credi_mark unique (tranzit_doc_id, ga_code),
+  constraint fk_credi_mark_tranzit_docs foreign key (tranzit_doc_id) references tranzit_docs (tranzit_doc_id)
+)
+go
+create table if not exists suo_agreem (
+  code   varchar(4) not null,
+  name   varchar(255),
+  in_use varchar(1) not null constraint df_suo_agreem_in_use default 'Y'
+         constraint chk_suo_agreem_in_use check (in_use in ('Y', 'N')),
+  constraint pk_suo_agreem primary key (code)
+)
+go
+create table if not exists suo_agreem_ps (
+  agreem_code   varchar(4) not null,
+  depo_acc_type varchar(20) not null,
+  section_type  varchar(2) not null,
+  in_use        varchar(1) not null constraint df_suo_agreem_ps_in_use default 'Y'
+                constraint chk_suo_agreem_ps_in_use check (in_use in ('Y', 'N')),
+  constraint pk_suo_agreem_ps primary key (agreem_code, depo_acc_type, section_type)
+)
+go
+create table if not exists rc_credi_mark_header (
+  tranzit_doc_id integer not null,
+  out_acc_code   varchar(12) null,
+  out_sec_code   varchar(17) null,
+  constraint pk_credi_mark_header primary key (tranzit_doc_id),
+  constraint fk_cmh_tranzit_docs foreign key (tranzit_doc_id) references tranzit_docs (tranzit_doc_id)
+)
+go
+do $$
+begin
+  if not exists (select 1 from information_schema.columns where table_schema = current_schema()
+                 and table_name = 'rc_resource' and column_name = 'credi_mark_id') then
+    alter table rc_resource add column credi_mark_id integer;
+    alter table rc_resource add constraint fk_credi_mark_resource foreign key (credi_mark_id)
+      references rc_credi_mark (credi_mark_id);
+  end if;
+end $$
+go
+alter table rc_resource add column if not exists quantity varchar(34)
+go
+-- The transit link of a resource row is checked against the rows it holds.
+do $$
+begin
+  if exists (select 1 from information_schema.table_constraints where table_schema = current_schema()
+             and table_name = 'rc_resource' and constraint_name = 'fr_rsrc_tranzit_doc_id') then
+    alter table rc_resource drop constraint fr_rsrc_tranzit_doc_id;
+    alter table rc_resource add constraint fr_rsrc_tranzit_doc_id foreign key (tranzit_doc_id)
+      references tranzit_docs (tranzit_doc_id);
+  end if;
+end $$
+go
+-- Widened on every run; a longer column is not cut.
+do $$
+begin
+  if coalesce((select character_maximum_length from information_schema.columns where table_schema = current_schema()
+               and table_name = 'order19' and column_name = 'add_info'), 0) <= 254 then
+    alter table order19 alter column add_info type varchar(254);
+  end if;
+  alter table order19 alter column add_info drop not null;
+end $$
+go
+drop table if exists obligation_types
+go
+alter table rc_credi_mark drop column if exists acc_code
+go
+alter table rc_credi_mark drop column if exists sec_code
+go

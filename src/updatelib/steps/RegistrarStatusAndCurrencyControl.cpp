@@ -1,0 +1,142 @@
+#include "updatelib/steps/RegistrarStatusAndCurrencyControl.h"
+
+#include "updatelib/DescriptorTemplateBindings.h"
+#include "updatelib/DocCategory.h"
+#include "updatelib/UpdateContext.h"
+#include "updatelib/steps/RegistrarExchange.h"
+#include "updatelib/steps/StepResourceBlobs.h"
+#include "updatelib/steps/StepRowPatterns.h"
+#include "updatelib/steps/StepSupport.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+
+QString u(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+void processingStatusMessage()
+{
+    AddOrderCodeRow(QStringLiteral("5RESTR10"), u("Служебное сообщение об обработке документа"), QStringLiteral("TRANZIT"),
+                    0, 0, 0, false);
+    AddRepozitStyleDescriptor(411, QStringLiteral("5RESTR10"), QStringLiteral("pg_status_processing_advice"), false);
+    const std::pair<int, int> versions[] = {{123, 7}, {124, 12}, {125, 16}};
+    for (const auto& [version, schema] : versions)
+        AddDocVersion(version, 411, schema);
+    AddXmlTemplateRow(QStringLiteral("STATUS_PROCESSING_ADVICE"), QStringLiteral("doc_unloader"), 1, QStringLiteral("1"),
+                      false);
+    SetDescriptorXmlTemplateByXmlVersion(QStringLiteral("STATUS_PROCESSING_ADVICE"), QStringLiteral("1"), 411);
+    ExecuteStatement(QStringLiteral("delete  from rpt_rel_od where print_form_id = 97 and order_desc_id = 411"));
+    AddPrintFormLink(411, 66, 123);
+    AddPrintFormLink(411, 81, 124);
+    AddPrintFormLink(411, 98, 125);
+    for (const auto& [version, schema] : versions) {
+        Q_UNUSED(schema);
+        AddOrderViewRow(411, QStringLiteral("trz_stnd"), 0, version);
+        AddOrderViewRow(411, QStringLiteral("Pg_StatusProcessingAdvice"), 3, version);
+        AddOrderViewRow(411, QStringLiteral("history"), 6, version);
+        AddOrderViewRow(411, QStringLiteral("trzfiles"), 9, version);
+    }
+}
+
+void registrarCategories()
+{
+    const QString root = u("Документооборот с участниками ЭДО КВБ");
+    const QString registrar = u("Diroza. Документооборот регистратора");
+    const auto category = TDocCategory::CreateDocCategory();
+    if (RefreshCategorySqlFromCatalog(u("Отчеты"), registrar) && category->FindCategory(u("Отчеты"), registrar))
+        category->AddColumn(QStringLiteral("doc_status_registr"), u("Состояние документа у регистратора"), QString(), 0);
+    RefreshCategorySqlFromCatalog(root, QString());
+    RefreshCategorySqlFromCatalog(registrar, root);
+}
+
+// The redemption report style sheet goes into transformation 100 when the
+// database has that row; without it there is nothing to fill.
+void redemptionReportSheet()
+{
+    QSqlQuery& q = OpenQuery(QStringLiteral("select count(*) from transforms where transform_id = 100"));
+    const bool present = q.next() && q.value(0).toInt() > 0;
+    CloseQuery();
+    if (!present) {
+        LogLine(QStringLiteral("Преобразование 100 не найдено: таблица стилей REDREPXSL не записана."));
+        return;
+    }
+    LoadStepResourceToBlob(QStringLiteral("steps/v104/REDREPXSL"), QStringLiteral("transforms"), QStringLiteral("file_body"),
+                           QStringLiteral("transform_id"), 100);
+}
+
+void infoTypes()
+{
+    const std::pair<const char*, const char*> types[] = {
+        {"COE", "Состояние исполнения поручения"},
+        {"CALC_ACC", "Признак отложенной загрузки списка владельцев"},
+        {"DOC_CODE", "Тип информационного сообщения"},
+        {"INTR_STATUS", "Состояние транзитного документа в КВБ"},
+        {"REP", "Состояние документа в КВБ"},
+        {"SEC_LIST", "Список ценных бумаг документа"},
+    };
+    for (const auto& [type, description] : types)
+        InsertOrKeep(QStringLiteral("insert into di_info_types (info_type, description) values(%1, %2)")
+                         .arg(StepLiteral(type), StepLiteral(description)));
+}
+
+void counterpartyColumn()
+{
+    const QString root = u("Документооборот с участниками ЭДО КВБ");
+    const QString untyped = u("Нетипизированные документы");
+    const QString registrar = u("Diroza. Документооборот регистратора");
+    const QString rki = u("Diroza. Документооборот РКИ");
+    const QString repo = u("Diroza. Расчетное РЕПО");
+    const QString calculator = u("Калькулятор: Прямое РЕПО");
+    const std::pair<QString, QString> categories[] = {
+        {untyped, root},
+        {u("Исходящие документы"), untyped},
+        {u("Входящие документы"), untyped},
+        {root, QString()},
+        {registrar, root},
+        {u("Распоряжения"), registrar},
+        {u("Отчеты"), registrar},
+        {rki, root},
+        {u("Распоряжения"), rki},
+        {u("Отчеты"), rki},
+        {u("Документы"), repo},
+        {u("Анкета"), repo},
+        {u("Документооборот с депозитариями"), root},
+        {u("Архив"), root},
+        {calculator, root},
+        {u("Маркирование"), root},
+        {u("Удаленные"), root},
+        {u("Обязательства по сделкам"), calculator},
+        {u("Подбор корзины"), calculator},
+    };
+    const auto category = TDocCategory::CreateDocCategory();
+    for (const auto& [caption, parent] : categories) {
+        if (!RefreshCategorySqlFromCatalog(caption, parent) || !category->FindCategory(caption, parent))
+            continue;
+        category->AddColumn(QStringLiteral("CONTRAGENT_NAME"), u("Наименование контрагента"), QString(), 16);
+        category->ClearFilters();
+    }
+}
+
+} // namespace
+
+void UpdateRegistrarStatusAndCurrencyControl()
+{
+    RegisterRegistrarExchange();
+    ExecuteScript(LoadScriptResource(QStringLiteral("steps/v104/UPDATE_1541.sql")));
+    ExecuteStatement(QStringLiteral("update xml_schemas set isactive = %1 where xml_schema_id = 6")
+                         .arg(FlagLiteral(QStringLiteral("xml_schemas"), QStringLiteral("isactive"), false)));
+    processingStatusMessage();
+    registrarCategories();
+    redemptionReportSheet();
+    infoTypes();
+    ExecuteScript(LoadScriptResource(QStringLiteral("steps/v104/UPDATE_1541_CH2.sql")));
+    ExecuteScript(LoadScriptResource(QStringLiteral("steps/v104/UPDATE_1565.sql")));
+    AddDocStatusRow(QStringLiteral("NEEDCURRCTRL"), u("Требуется предоставление документов по валютному контролю"));
+    AddRelationType(QStringLiteral("ORD_CURR"), u("Поручение- валютный контроль"));
+    counterpartyColumn();
+    ExecuteScript(LoadScriptResource(QStringLiteral("steps/v104/UPDATE_RM_654.sql")));
+}

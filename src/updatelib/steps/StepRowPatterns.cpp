@@ -1,0 +1,193 @@
+#include "updatelib/steps/StepRowPatterns.h"
+
+#include "core/Clock.h"
+#include "updatelib/DocCategory.h"
+#include "updatelib/UpdateContext.h"
+#include "updatelib/ZeltSSUtils.h"
+#include "updatelib/steps/StepSupport.h"
+
+#include <QDateTime>
+
+namespace {
+
+QString lit(const QString& text)
+{
+    return StepLiteral(text);
+}
+
+QString nullOrLit(const QString& text)
+{
+    return text.isNull() ? QStringLiteral("null") : lit(text);
+}
+
+} // namespace
+
+void InsertOrKeep(const QString& insertSql)
+{
+    ExecuteInsertOrUpdate(insertSql, QString());
+}
+
+void AddOrderCodeRow(const QString& orderTypeId, const QString& name, const QString& docType, int period,
+                     int hdeDefPeriod, int hdeMaxPeriod, bool updateName)
+{
+    ExecuteInsertOrUpdate(
+        QStringLiteral("insert into order_codes (order_type_id, order_name, period, doc_type, hde_def_period, hde_max_period, "
+                       "in_use) values (%1, %2, %3, %4, %5, %6, 'Y')")
+            .arg(lit(orderTypeId), lit(name))
+            .arg(period)
+            .arg(lit(docType))
+            .arg(hdeDefPeriod)
+            .arg(hdeMaxPeriod),
+        updateName ? QStringLiteral("update order_codes set order_name = %1 where order_type_id = %2")
+                         .arg(lit(name), lit(orderTypeId))
+                   : QString());
+}
+
+void AddRepozitStyleDescriptor(int orderDescId, const QString& orderTypeId, const QString& bodyTable, bool updateBodyTable)
+{
+    ExecuteInsertOrUpdate(
+        QStringLiteral("insert into order_descriptors (order_desc_id, order_type_id, template_id, print_form_id, "
+                       "editor_version, isactive, xml_template_id, body_table, xml_schema_id) values (%1, %2, -1, null, 1, "
+                       "%3, -1, %4, null)")
+            .arg(orderDescId)
+            .arg(lit(orderTypeId), FlagLiteral(QStringLiteral("order_descriptors"), QStringLiteral("isactive"), true),
+                 nullOrLit(bodyTable)),
+        updateBodyTable ? QStringLiteral("update order_descriptors set body_table = %1 where order_desc_id = %2")
+                              .arg(nullOrLit(bodyTable))
+                              .arg(orderDescId)
+                        : QString());
+}
+
+void AddInactiveDescriptor(int orderDescId, const QString& orderTypeId, const QString& bodyTable)
+{
+    InsertOrKeep(QStringLiteral("insert into order_descriptors (order_desc_id, order_type_id, body_table, template_id, "
+                                "print_form_id, xml_template_id, isactive) values (%1, %2, %3, -1, null, -1, %4)")
+                     .arg(orderDescId)
+                     .arg(lit(orderTypeId), nullOrLit(bodyTable),
+                          FlagLiteral(QStringLiteral("order_descriptors"), QStringLiteral("isactive"), false)));
+}
+
+void AddPrintForm(int printFormId)
+{
+    InsertOrKeep(QStringLiteral("insert into rpt_templates (print_form_id) values (%1)").arg(printFormId));
+}
+
+void AddDocVersion(int docVersionId, int orderDescId, int xmlSchemaId)
+{
+    InsertOrKeep(QStringLiteral("insert into doc_versions (doc_version_id, order_desc_id, xml_schema_id) values (%1, %2, %3)")
+                     .arg(docVersionId)
+                     .arg(orderDescId)
+                     .arg(xmlSchemaId));
+}
+
+void AddPrintFormLink(int orderDescId, int printFormId, int docVersionId)
+{
+    if (docVersionId < 0)
+        InsertOrKeep(QStringLiteral("insert into rpt_rel_od (order_desc_id, print_form_id, isactive) values (%1, %2, 'Y')")
+                         .arg(orderDescId)
+                         .arg(printFormId));
+    else
+        InsertOrKeep(QStringLiteral("insert into rpt_rel_od (order_desc_id, print_form_id, isactive, doc_version_id) "
+                                    "values (%1, %2, 'Y', %3)")
+                         .arg(orderDescId)
+                         .arg(printFormId)
+                         .arg(docVersionId));
+}
+
+void AddOrderViewRow(int orderDescId, const QString& editorUid, int pageNumber, int docVersionId)
+{
+    InsertOrKeep(QStringLiteral("insert into order_views (order_desc_id, editor_uid, page_number, doc_version_id) "
+                                "values (%1, %2, %3, %4)")
+                     .arg(orderDescId)
+                     .arg(lit(editorUid))
+                     .arg(pageNumber)
+                     .arg(docVersionId));
+}
+
+void CopyOrderViewsReplacing(int targetDesc, const QString& replacedUid, const QString& replacement, int sourceDesc)
+{
+    ExecuteStatement(QStringLiteral("insert into order_views (order_desc_id, editor_uid, page_number, doc_version_id) "
+                                    "select %1, case when editor_uid = %2 then %3 else editor_uid end, page_number, "
+                                    "doc_version_id from order_views s where s.order_desc_id = %4 and not exists (select 1 "
+                                    "from order_views t where t.order_desc_id = %1 and t.editor_uid = case when "
+                                    "s.editor_uid = %2 then %3 else s.editor_uid end)")
+                         .arg(targetDesc)
+                         .arg(lit(replacedUid), lit(replacement))
+                         .arg(sourceDesc));
+}
+
+void CopySqlLinksReplacing(int targetDesc, const QString& replacedId, const QString& replacement, int sourceDesc,
+                           const QString& sqlType)
+{
+    ExecuteStatement(QStringLiteral("insert into SQL_descriptors (order_desc_id, SQL_ID, SQL_TYPE, NUM) select %1, case "
+                                    "when SQL_ID = %2 then %3 else SQL_ID end, SQL_TYPE, NUM from SQL_descriptors s where "
+                                    "s.order_desc_id = %4 and s.SQL_TYPE = %5 and not exists (select 1 from SQL_descriptors "
+                                    "t where t.order_desc_id = %1 and t.SQL_TYPE = s.SQL_TYPE and t.NUM = s.NUM)")
+                         .arg(targetDesc)
+                         .arg(lit(replacedId), lit(replacement))
+                         .arg(sourceDesc)
+                         .arg(lit(sqlType)));
+}
+
+void AddXmlTemplateRow(const QString& name, const QString& text, int templateVersion, const QString& xmlVersion,
+                       bool withUpdate)
+{
+    ExecuteInsertOrUpdate(
+        QStringLiteral("insert into xml_templates (xml_template_name, xml_template, xml_template_version, xml_version) "
+                       "values (%1, %2, %3, %4)")
+            .arg(lit(name), lit(text))
+            .arg(templateVersion)
+            .arg(lit(xmlVersion)),
+        withUpdate ? QStringLiteral("update xml_templates set xml_template = %1 where xml_template_name = %2 and "
+                                    "xml_template_version = %3")
+                         .arg(lit(text), lit(name))
+                         .arg(templateVersion)
+                   : QString());
+}
+
+void AddDocStatusRow(const QString& status, const QString& description)
+{
+    InsertOrKeep(QStringLiteral("insert into doc_status (doc_status, description, filtered) values (%1, %2, 1)")
+                     .arg(lit(status), lit(description)));
+}
+
+void AddRelationType(const QString& relationType, const QString& description)
+{
+    InsertOrKeep(QStringLiteral("insert into dd_rel_types (RELATION_TYPE, DESCRIPTION) values (%1, %2)")
+                     .arg(lit(relationType), lit(description)));
+}
+
+void AddCounterRow(const QString& counterId, const QString& system, const QString& caption, const QString& period,
+                   bool updateSystem)
+{
+    const QString today = lit(Clock::now().date().toString(QStringLiteral("yyyy-MM-dd")));
+    const QString insert =
+        period.isEmpty()
+            ? QStringLiteral("insert into s_counters (counter_id, counter_date, counter_value, system, caption) values (%1, "
+                             "cast(%2 as date), 0, %3, %4)")
+                  .arg(lit(counterId), today, lit(system), lit(caption))
+            : QStringLiteral("insert into s_counters (counter_id, counter_date, counter_value, system, caption, period) "
+                             "values (%1, cast(%2 as date), 0, %3, %4, %5)")
+                  .arg(lit(counterId), today, lit(system), lit(caption), lit(period));
+    ExecuteInsertOrUpdate(insert, updateSystem ? QStringLiteral("update s_counters set system = 'Y' where counter_id = %1")
+                                                     .arg(lit(counterId))
+                                               : QString());
+}
+
+bool RefreshCategorySqlFromCatalog(const QString& caption, const QString& parentCaption)
+{
+    const auto category = TDocCategory::CreateDocCategory();
+    if (!category->FindCategory(caption, parentCaption))
+        return false;
+    QString text;
+    try {
+        text = SQLStatements().GetDocCategorySqls(caption, parentCaption, UpdateDBSupport());
+    } catch (const ECatalogTextNotWritten&) {
+        LogLine(QStringLiteral("Запрос категории \"%1/%2\" в файле описаний ещё не написан: прежний запрос оставлен.")
+                    .arg(parentCaption, caption));
+        return true;
+    }
+    if (!text.trimmed().isEmpty())
+        category->UpdateSQLStr(text);
+    return true;
+}

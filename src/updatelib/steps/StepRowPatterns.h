@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QString>
+
+// The row writers of the registrations of versions 102 to 107. "Keep" writers
+// insert and leave a row that is there (same key) as it is; "upsert" writers
+// insert or, on the key, give the existing row the named columns again. Text
+// values are quoted here; callers pass plain texts.
+
+// Runs the insert; a duplicate key keeps the existing row.
+void InsertOrKeep(const QString& insertSql);
+
+// An order code with its periods (in_use "Y"); with updateName an existing code
+// gets the name, else it is kept.
+void AddOrderCodeRow(const QString& orderTypeId, const QString& name, const QString& docType, int period,
+                     int hdeDefPeriod, int hdeMaxPeriod, bool updateName);
+
+// The descriptor as the repository registers its messages (template -1, no
+// print form, editor version 1, active, xml template -1, no schema); a null
+// body table is stored as NULL, an empty one as an empty text. With updateBodyTable an existing descriptor
+// gets the body table, else it is kept.
+void AddRepozitStyleDescriptor(int orderDescId, const QString& orderTypeId, const QString& bodyTable,
+                               bool updateBodyTable);
+
+// A new, inactive format version of an order type (template -1, no print form,
+// xml template -1); an existing descriptor is kept.
+void AddInactiveDescriptor(int orderDescId, const QString& orderTypeId, const QString& bodyTable);
+
+// A print form row (kept when there).
+void AddPrintForm(int printFormId);
+
+// The document version of the descriptor under the schema (kept when there).
+void AddDocVersion(int docVersionId, int orderDescId, int xmlSchemaId);
+
+// The descriptor offers the print form (active), for the document version when
+// docVersionId >= 0; kept when the pair is there.
+void AddPrintFormLink(int orderDescId, int printFormId, int docVersionId = -1);
+
+// A page of the descriptor's edit window for the document version (-1: any).
+void AddOrderViewRow(int orderDescId, const QString& editorUid, int pageNumber, int docVersionId);
+
+// Copies the descriptor's pages from source, the page replacedUid given the uid
+// replacement (the others as they are); pages the target has are kept.
+void CopyOrderViewsReplacing(int targetDesc, const QString& replacedUid, const QString& replacement, int sourceDesc);
+
+// Copies the statement links of one purpose from source, the statement
+// replacedId given the id replacement; a link the target has is kept.
+void CopySqlLinksReplacing(int targetDesc, const QString& replacedId, const QString& replacement, int sourceDesc,
+                           const QString& sqlType);
+
+// An XML template by name and template version: inserted, or (withUpdate) an
+// existing one gets the text; text "" is stored as an empty text.
+void AddXmlTemplateRow(const QString& name, const QString& text, int templateVersion, const QString& xmlVersion,
+                       bool withUpdate);
+
+// A document status (filtered 1), kept when there.
+void AddDocStatusRow(const QString& status, const QString& description);
+
+// A relation type between documents, kept when there.
+void AddRelationType(const QString& relationType, const QString& description);
+
+// A counter of today's date starting at 0; with updateSystem an existing one
+// is marked system 'Y', else kept. period may be empty (not written).
+void AddCounterRow(const QString& counterId, const QString& system, const QString& caption, const QString& period,
+                   bool updateSystem);
+
+// The list query of the category found by caption and parent caption is taken
+// again from the statement catalog. Nothing changes when the category is
+// missing, the catalog has no record for it or the record's text is not
+// written yet (the protocol says so); true when the category was found.
+bool RefreshCategorySqlFromCatalog(const QString& caption, const QString& parentCaption);

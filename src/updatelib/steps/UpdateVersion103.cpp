@@ -1,0 +1,181 @@
+// Version 103: the obligation orders 18/4, 18/5, 18/Z and 18/54, the resource
+// marking of settlement-repo credit deals, order templates as file documents,
+// the control-settings procedure and the version check of the program that
+// shares the database, two widened columns, and the registrar exchange in the
+// registrars' formats.
+#include "updatelib/VersionStep.h"
+
+#include "updatelib/DescriptorTemplateBindings.h"
+#include "updatelib/DocCategory.h"
+#include "updatelib/OrderDescriptorSettings.h"
+#include "updatelib/UpdateContext.h"
+#include "updatelib/steps/RegistrarExchange.h"
+#include "updatelib/steps/RegistrationSetSupport.h"
+#include "updatelib/steps/StepRowPatterns.h"
+#include "updatelib/steps/StepSupport.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+
+QString u(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+const char kCopy18[] =
+    "insert into %s select %d as DOC_ID, deponent_c, dep_acc_c, con_code, con_acc_c, sec_c, con_sec_c, obligation_type, "
+    "exposure_num, termntn_dt, sctr_ref, termntn_flag, add_info from %s where DOC_ID=%d";
+
+void obligationOrders()
+{
+    const std::pair<const char*, const char*> codes[] = {
+        {"18/4", "Регистрация изменения и прекращения обязательства"},
+        {"18/5", "Регистрация изменения и прекращения обязательства Встречное поручение"},
+        {"18/Z", "Замена обеспечения обязательства"},
+        {"18/54", "Регистрация изменения и прекращения обязательства поручением кредитора"},
+    };
+    for (const auto& [type, name] : codes)
+        AddOrderCodeRow(QString::fromLatin1(type), u(name), QStringLiteral("ORDER"), 1, 1, 90, true);
+    AddPrintForm(94);
+
+    AddXmlTemplateRow(QStringLiteral("MF018"),
+                      QStringLiteral("<MF018><#deponent_c><#dep_acc_c><#sec_c><#con_code><#con_acc_c><#con_sec_c>"
+                                     "<#obligation_type><#exposure_num><#termntn_dt type=DATE><#termntn_flag><#TEMPLATE "
+                                     "name=SECURITIES18 node=securities relationship=child><#add_info></MF018>"),
+                      1, QStringLiteral("1"), true);
+    AddXmlTemplateRow(QStringLiteral("SECURITIES18"),
+                      QStringLiteral("<securities><#TEMPLATE name=SECURITY18 allrecord=TRUE filter=\"SEC_DIR==N\" "
+                                     "table=order_sec node=security relationship=CHILD></securities>"),
+                      1, QStringLiteral("1"), true);
+    AddXmlTemplateRow(QStringLiteral("SECURITY18"),
+                      QStringLiteral("<security><#sec_code tag=security_c><#field_value tag=in_out><#quantity "
+                                     "tag=security_q type=NUMBER_BCD></security>"),
+                      1, QStringLiteral("1"), true);
+    // The XML and print sources of order 18 are not written yet: the marker
+    // fills the gap and never replaces a written text.
+    UpsertSqlText(QStringLiteral("XML18_v1"), QStringLiteral("@NOT_WRITTEN_YET@"));
+    UpsertSqlText(QStringLiteral("report18_1"), QStringLiteral("@NOT_WRITTEN_YET@"));
+    UpsertSqlText(QStringLiteral("copy18_1"), QString::fromLatin1(kCopy18));
+
+    const std::pair<int, const char*> descriptors[] = {{393, "18/4"}, {394, "18/5"}, {395, "18/Z"}, {396, "18/54"}};
+    for (const auto& [desc, type] : descriptors) {
+        AddInactiveDescriptor(desc, QString::fromLatin1(type), QStringLiteral("order18"));
+        AddPrintFormLink(desc, 94);
+        DeleteOrderDescriptorSettings(desc);
+        AddStandardOrderViews(desc, desc == 395 ? QStringLiteral("18Z_1") : QStringLiteral("18_1"));
+        SetDescriptorXmlTemplateByXmlVersion(QStringLiteral("MF018"), QStringLiteral("1"), desc);
+        LinkSqlText(desc, QStringLiteral("XML18_v1"), QStringLiteral("XML"), 0);
+        LinkSqlText(desc, QStringLiteral("report18_1"), QStringLiteral("RPT"), 0);
+        LinkSqlText(desc, QStringLiteral("copy18_1"), QStringLiteral("CPY"), 0);
+    }
+    QSqlQuery& q = OpenQuery(QStringLiteral("select count(*) cnt from terminal_reports where report_form = 'MS018' "));
+    const bool missing = q.next() && q.value(0).toInt() == 0;
+    CloseQuery();
+    if (missing)
+        InsertOrKeep(QStringLiteral("insert into terminal_reports (order_type_id, report_form) values (null, 'MS018')"));
+}
+
+void resourceMarking()
+{
+    AddOrderCodeRow(QStringLiteral("2212"), u("Маркирование ресурсов"), QStringLiteral("TRANZIT"), 0, 0, 0, false);
+    InsertOrKeep(QStringLiteral("insert into doc_type_categories values('RPO', '2212')"));
+    AddPrintForm(95);
+    AddRepozitStyleDescriptor(397, QStringLiteral("2212"), QStringLiteral("rc_credi_mark_header"), true);
+    InsertOrKeep(QStringLiteral("insert into XML_Schemas (xml_schema_id, schema_type, version) values (15, 'CREDI_DEAL', "
+                                "'2.0')"));
+    struct Version {
+        int desc;
+        int version;
+        const char* templateName;
+        bool unloader;
+    };
+    const Version versions[] = {
+        {397, 100, "CREDI_MARK", true},         {311, 101, "CREDI_LETTER", true},
+        {312, 102, "TRANZIT_DOC_REPO", false},  {313, 103, "TRANZIT_DOC_AGREEMENT", false},
+        {314, 104, "CREDI_LETTER_INFO", false}, {323, 105, "CREDI_FORM", true},
+    };
+    for (const Version& v : versions) {
+        AddDocVersion(v.version, v.desc, 15);
+        const QString name = QString::fromLatin1(v.templateName);
+        AddXmlTemplateRow(name, v.unloader ? QStringLiteral("doc_unloader") : QStringLiteral(""), 2, QStringLiteral("2"),
+                          false);
+        SetDescriptorXmlTemplateByXmlVersion(name, QStringLiteral("2"), v.desc);
+        AddPrintFormLink(v.desc, 95, v.version);
+    }
+    const std::pair<int, const char*> ownPages[] = {{397, "credi_mark"}, {311, "credi_letter"}, {323, "credi_form"}};
+    const int versionOf[] = {100, 101, 105};
+    int i = 0;
+    for (const auto& [desc, page] : ownPages) {
+        const int version = versionOf[i++];
+        AddOrderViewRow(desc, QStringLiteral("trz_stnd"), 0, version);
+        AddOrderViewRow(desc, QString::fromLatin1(page), 3, version);
+        AddOrderViewRow(desc, QStringLiteral("history"), 6, version);
+        AddOrderViewRow(desc, QStringLiteral("trzfiles"), 9, version);
+    }
+
+    const QString root = u("Документооборот с участниками ЭДО КВБ");
+    const QString marking = u("Маркирование");
+    const auto category = TDocCategory::CreateDocCategory();
+    category->CreateCategory(marking, root, QStringLiteral(" "), QStringLiteral("TRANZIT"), 10);
+    if (RefreshCategorySqlFromCatalog(marking, root) && category->FindCategory(marking, root)) {
+        category->CopyColumns(u("Анкета"), u("Diroza. Расчетное РЕПО"));
+        category->DelColumn(QStringLiteral("order_type_id"));
+        category->AddColumn(QStringLiteral("order_type_id"), u("Тип документа"), QString(), 0);
+        category->ClearFilters();
+    }
+    InsertOrKeep(QStringLiteral("insert into doc_types(doc_type, description, filtered) values ('INFOMARK', %1, 1)")
+                     .arg(StepLiteral("Информационное письмо по маркированию ресурсов")));
+    AddCounterRow(QStringLiteral("INFO_MARK_NUM"), QStringLiteral("N"), u("Нумератор информационных писем по маркированию"),
+                  QStringLiteral("3"), false);
+}
+
+void orderTemplates()
+{
+    AddOrderCodeRow(QStringLiteral("TMPLORD"), u("Шаблоны поручений"), QStringLiteral("FILES"), 0, 0, 0, true);
+    AddRepozitStyleDescriptor(410, QStringLiteral("TMPLORD"), QStringLiteral("document_file"), false);
+    DeleteOrderDescriptorSettings(410);
+    AddOrderViewRow(410, QStringLiteral("file_doc"), 0, -1);
+    AddOrderViewRow(410, QStringLiteral("history"), 2, -1);
+    AddOrderViewRow(410, QStringLiteral("filefiles"), 4, -1);
+}
+
+void listColumns()
+{
+    const auto category = TDocCategory::CreateDocCategory();
+    if (category->FindCategory(u("Анкета"), u("Diroza. Расчетное РЕПО"))) {
+        category->DelColumn(QStringLiteral("order_type_id"));
+        category->AddColumn(QStringLiteral("order_type_id"), u("Тип документа"), QStringLiteral("od.order_type_id"), 0);
+        category->ClearFilters();
+    }
+    const QString root = u("Документооборот с Репозитарием");
+    const std::pair<QString, QString> repozit[] = {
+        {root, QString()},
+        {u("Документы в Репозитарий"), root},
+        {u("Сообщения Репозитария"), root},
+        {u("Выписки"), root},
+        {u("Архив"), root},
+    };
+    for (const auto& [caption, parent] : repozit)
+        if (category->FindCategory(caption, parent)) {
+            category->DelColumn(QStringLiteral("order_type_id"));
+            category->AddColumn(QStringLiteral("order_type_id"), u("Тип документа"), QStringLiteral("oc.order_type_id"), 30);
+            category->ClearFilters();
+        }
+}
+
+} // namespace
+
+ZELT_VERSION_STEP(103)
+{
+    SetSchemaVersion(QStringLiteral("103"), true);
+    ExecuteScript(LoadScriptResource(QStringLiteral("steps/v103/UPDATE_1551.sql")));
+    obligationOrders();
+    resourceMarking();
+    orderTemplates();
+    ExecuteScript(LoadScriptResource(QStringLiteral("steps/v103/UPDATE_1511_1.sql")));
+    ExecuteScript(LoadScriptResource(QStringLiteral("steps/v103/UPDATE_RM_613.sql")));
+    RegisterRegistrarExchange();
+    listColumns();
+}

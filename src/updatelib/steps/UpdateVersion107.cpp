@@ -1,0 +1,11 @@
+// Version 107: a certificate is keyed by its key id and owner, and certificates
+// and revocation lists name their crypto algorithm.
+#include "updatelib/VersionStep.h"
+
+#include "updatelib/UpdateContext.h"
+
+ZELT_VERSION_STEP(107)
+{
+    SetSchemaVersion(QStringLiteral("107"), true);
+    ExecuteScript(LoadScriptResource(QStringLiteral("steps/v107/UPDATE_1610.sql")));
+}

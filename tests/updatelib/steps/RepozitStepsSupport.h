@@ -1,0 +1,30 @@
+#pragma once
+
+// What the repository steps' tests share: the columns of earlier versions that
+// the repository steps write, put in place where the chain does not make them
+// yet (a version still stamped without its step). Each is added only when
+// missing, so on a database of the full chain nothing changes.
+
+#include "ChainStepTest.h"
+
+template <int Version>
+class RepozitChainTest : public ChainStepTest<Version>
+{
+protected:
+    void SetUp() override
+    {
+        ChainStepTest<Version>::SetUp();
+        if (this->HasFatalFailure())
+            return;
+        const char* const standIns[] = {
+            "alter table partad_dicts add column if not exists schema_type varchar(30) not null default 'PARTAD'",
+            "alter table partad_dicts add column if not exists version varchar(30) not null default '1.0'",
+            "alter table file_types add column if not exists allowed_ext varchar(30)",
+            "alter table order_codes add column if not exists in_use varchar(1)",
+            "alter table order_views add column if not exists doc_version_id integer default -1",
+            "alter table xml_schemas add column if not exists isactive varchar(1) default 'Y'",
+        };
+        for (const char* sql : standIns)
+            this->Exec(QString::fromLatin1(sql));
+    }
+};
