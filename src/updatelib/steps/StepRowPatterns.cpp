@@ -109,8 +109,9 @@ void CopyOrderViewsReplacing(int targetDesc, const QString& replacedUid, const Q
     ExecuteStatement(QStringLiteral("insert into order_views (order_desc_id, editor_uid, page_number, doc_version_id) "
                                     "select %1, case when editor_uid = %2 then %3 else editor_uid end, page_number, "
                                     "doc_version_id from order_views s where s.order_desc_id = %4 and not exists (select 1 "
-                                    "from order_views t where t.order_desc_id = %1 and t.editor_uid = case when "
-                                    "s.editor_uid = %2 then %3 else s.editor_uid end)")
+                                    "from order_views t where t.order_desc_id = %1 and t.doc_version_id is not distinct from "
+                                    "s.doc_version_id and t.editor_uid = case when s.editor_uid = %2 then %3 else "
+                                    "s.editor_uid end)")
                          .arg(targetDesc)
                          .arg(lit(replacedUid), lit(replacement))
                          .arg(sourceDesc));

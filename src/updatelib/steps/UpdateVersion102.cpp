@@ -9,6 +9,7 @@
 
 #include "updatelib/DescriptorTemplateBindings.h"
 #include "updatelib/DocCategory.h"
+#include "updatelib/SchemaProbes.h"
 #include "updatelib/UpdateContext.h"
 #include "updatelib/steps/RepozitRegistration.h"
 #include "updatelib/steps/StepRowPatterns.h"
@@ -353,12 +354,30 @@ void secondPart()
                      .arg(StepLiteral("Код Поверенного")));
 }
 
+// The repository's dictionaries have long ids and codes; the key is rebuilt
+// over the four columns that tell one dictionary row from another.
+void widenRepozitDictionaries()
+{
+    const QString table = QStringLiteral("partad_dicts");
+    if (GetColumnSize(table, QStringLiteral("partad_dict_id")) >= 100 && GetColumnSize(table, QStringLiteral("kvb_code")) >= 20)
+        return;
+    ExecuteScript(LoadScriptResource(QStringLiteral("steps/v102/DROP_PARTAD_DICTS_KEY.sql")));
+    SetNVarCharColumnLength(table, QStringLiteral("partad_dict_id"), 100, true);
+    SetNVarCharColumnLength(table, QStringLiteral("kvb_code"), 20, true);
+    ExecuteStatement(QStringLiteral("alter table partad_dicts add constraint pk_partad_dicts primary key (partad_dict_id, "
+                                    "kvb_code, schema_type, version)"));
+}
+
 } // namespace
 
 ZELT_VERSION_STEP(102)
 {
     SetSchemaVersion(QStringLiteral("102"), true);
     ExecuteStatement(QStringLiteral("delete from order_views where order_desc_id = 379"));
+    // Document numbers of the repository run up to 35 characters; the views
+    // over documents are kept around the change.
+    SetNVarCharColumnLength(QStringLiteral("documents"), QStringLiteral("doc_num"), 35, true);
+    widenRepozitDictionaries();
     ExecuteScript(LoadScriptResource(QStringLiteral("steps/v102/UPDATE_1570.sql")));
 
     ExecuteInsertOrUpdate(QStringLiteral("insert into doc_types (doc_type, description, filtered) values ('REPOZIT', %1, 1)")

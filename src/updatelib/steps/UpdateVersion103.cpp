@@ -8,6 +8,7 @@
 #include "updatelib/DescriptorTemplateBindings.h"
 #include "updatelib/DocCategory.h"
 #include "updatelib/OrderDescriptorSettings.h"
+#include "updatelib/SchemaProbes.h"
 #include "updatelib/UpdateContext.h"
 #include "updatelib/steps/RegistrarExchange.h"
 #include "updatelib/steps/RegistrationSetSupport.h"
@@ -165,17 +166,33 @@ void listColumns()
         }
 }
 
+// Payment property codes take 60 characters (each column widened where shorter;
+// the views over the tables are kept around the change).
+void widenPaymentPropertyCodes()
+{
+    for (const char* table : {"o07_payment_req", "rd_bank_prop"}) {
+        const QString name = QString::fromLatin1(table);
+        if (!ColumnExists(name, QStringLiteral("proper_cod")) || GetColumnSize(name, QStringLiteral("proper_cod")) >= 60)
+            continue;
+        SetNVarCharColumnLength(name, QStringLiteral("proper_cod"), 60, true);
+        ExecuteStatement(QStringLiteral("alter table %1 alter column proper_cod drop not null").arg(name));
+    }
+}
+
 } // namespace
 
 ZELT_VERSION_STEP(103)
 {
     SetSchemaVersion(QStringLiteral("103"), true);
     ExecuteScript(LoadScriptResource(QStringLiteral("steps/v103/UPDATE_1551.sql")));
+    // The clearing orders' remarks take 254 characters; a longer column is not cut.
+    SetNVarCharColumnLength(QStringLiteral("order19"), QStringLiteral("add_info"), 254, true);
+    ExecuteStatement(QStringLiteral("alter table order19 alter column add_info drop not null"));
     obligationOrders();
     resourceMarking();
     orderTemplates();
     ExecuteScript(LoadScriptResource(QStringLiteral("steps/v103/UPDATE_1511_1.sql")));
-    ExecuteScript(LoadScriptResource(QStringLiteral("steps/v103/UPDATE_RM_613.sql")));
+    widenPaymentPropertyCodes();
     RegisterRegistrarExchange();
     listColumns();
 }

@@ -2,6 +2,7 @@
 // depository, and the client name of order 40 without a length limit.
 #include "updatelib/VersionStep.h"
 
+#include "updatelib/SchemaProbes.h"
 #include "updatelib/UpdateContext.h"
 #include "updatelib/steps/StepRowPatterns.h"
 #include "updatelib/steps/StepSupport.h"
@@ -9,7 +10,10 @@
 ZELT_VERSION_STEP(106, 2)
 {
     SetSchemaVersion(QStringLiteral("106.2"), true);
-    ExecuteScript(LoadScriptResource(QStringLiteral("steps/v106/UPDATE_106_2.sql")));
+    // Section type descriptions take 100 characters, longer or shorter; a
+    // value that does not fit makes the change fail, so no text is cut.
+    SetNVarCharColumnLength(QStringLiteral("section_types"), QStringLiteral("description"), 100, true);
+    SetNVarCharColumnLength(QStringLiteral("section_types"), QStringLiteral("description"), 100, false);
     const std::pair<const char*, const char*> sections[] = {
         {"0Y", "Блокировано для внебиржевого предложения крупных пакетов акций"},
         {"36", "Блокировано для клиринга в НКЦ. Обеспечение"},

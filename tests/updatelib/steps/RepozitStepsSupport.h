@@ -23,6 +23,9 @@ protected:
             "alter table order_codes add column if not exists in_use varchar(1)",
             "alter table order_views add column if not exists doc_version_id integer default -1",
             "alter table xml_schemas add column if not exists isactive varchar(1) default 'Y'",
+            // Pages are unique per descriptor, uid and document version.
+            "alter table order_views drop constraint if exists \"order_views$primarykey\"",
+            "create unique index if not exists ux_order_views on order_views (order_desc_id, editor_uid, doc_version_id)",
         };
         for (const char* sql : standIns)
             this->Exec(QString::fromLatin1(sql));

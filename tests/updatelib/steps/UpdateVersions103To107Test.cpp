@@ -42,6 +42,11 @@ const Step kSteps[] = {
 // The rows and tables of versions before 102 that these versions build on,
 // where the chain does not make them yet (each kept when there).
 const char* const kEarlierRows[] = {
+    "insert into xml_schema_types (schema_type, description) values ('CREDI_DEAL', 'credit deals') on conflict do nothing",
+    "insert into rpt_templates (print_form_id) values (66), (81), (83), (85) on conflict do nothing",
+    "do $$ begin if (select character_maximum_length from information_schema.columns where table_schema = "
+    "current_schema() and table_name = 'xml_schemas' and column_name = 'version') < 30 then alter table xml_schemas "
+    "alter column version type varchar(30); end if; end $$",
     "insert into xml_schemas (xml_schema_id, schema_type, version) values (7, 'PARTAD', '2.1'), (12, 'PARTAD', '2.2') "
     "on conflict do nothing",
     "insert into order_codes (order_type_id, order_name) values ('35', '35'), ('35/1', '35/1'), ('36', '36'), ('37', '37'), "
@@ -233,7 +238,7 @@ TEST_F(LaterStepsTest, AnExistingTransitDocumentIsNotUnderCurrencyControl)
 {
     runThrough(&UpdateVersion103_1);
     Exec(QStringLiteral("insert into documents (doc_id, doc_type) values (9001, 'TRANZIT')"));
-    Exec(QStringLiteral("insert into tranzit_docs (doc_id) values (9001)"));
+    Exec(QStringLiteral("insert into tranzit_docs (doc_id, store_in_kvb, encrypted, delivery_timed_out) values (9001, 'N', 'N', 'N')"));
     RunStep(&UpdateVersion104);
     EXPECT_EQ(text(QStringLiteral("select currency_control from tranzit_docs where doc_id = 9001")), QStringLiteral("N"));
 }
@@ -348,7 +353,7 @@ TEST_F(LaterStepsTest, CertificatesAndRevocationListsAreGost)
 TEST_F(LaterStepsTest, TwoCertificatesOfOneKeyAndPersonFailVersion107)
 {
     runThrough(&UpdateVersion106_4);
-    Exec(QStringLiteral("alter table certificates drop constraint if exists \"certificates$PrimaryKey\""));
+    Exec(QStringLiteral("alter table certificates drop constraint if exists \"certificates$primarykey\""));
     Exec(QStringLiteral("alter table certificates add constraint pk_certificates primary key (key_id, subj)"));
     Exec(QStringLiteral("insert into certificates (key_id, subj, person_code) values ('K1', 'a', 'P1'), ('K1', 'b', 'P1')"));
     EXPECT_TRUE(failureOf(&UpdateVersion107).startsWith(QStringLiteral("Ошибка: ")));

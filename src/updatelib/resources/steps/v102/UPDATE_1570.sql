@@ -3,50 +3,6 @@
 -- over them. Every table is created only when missing; a database that has one
 -- keeps it as it is.
 
--- Document numbers of the repository run up to 35 characters.
-do $$
-begin
-  if exists (select 1 from information_schema.columns
-             where table_schema = current_schema() and table_name = 'documents' and column_name = 'doc_num'
-               and character_maximum_length < 35) then
-    alter table documents alter column doc_num type varchar(35);
-    alter table documents alter column doc_num drop not null;
-  end if;
-end $$
-go
-
--- The repository's dictionaries have long ids and codes; the key is rebuilt
--- over the four columns that tell one dictionary row from another.
-do $$
-declare
-  pk_name text;
-begin
-  if exists (select 1 from information_schema.columns
-             where table_schema = current_schema() and table_name = 'partad_dicts'
-               and ((column_name = 'partad_dict_id' and character_maximum_length < 100)
-                 or (column_name = 'kvb_code' and character_maximum_length < 20))) then
-    select c.conname into pk_name from pg_constraint c
-      where c.conrelid = 'partad_dicts'::regclass and c.contype = 'p';
-    if pk_name is not null then
-      execute format('alter table partad_dicts drop constraint %I', pk_name);
-    end if;
-    if exists (select 1 from information_schema.columns
-               where table_schema = current_schema() and table_name = 'partad_dicts'
-                 and column_name = 'partad_dict_id' and character_maximum_length < 100) then
-      alter table partad_dicts alter column partad_dict_id type varchar(100);
-      alter table partad_dicts alter column partad_dict_id set not null;
-    end if;
-    if exists (select 1 from information_schema.columns
-               where table_schema = current_schema() and table_name = 'partad_dicts'
-                 and column_name = 'kvb_code' and character_maximum_length < 20) then
-      alter table partad_dicts alter column kvb_code type varchar(20);
-      alter table partad_dicts alter column kvb_code set not null;
-    end if;
-    alter table partad_dicts add constraint pk_partad_dicts primary key (partad_dict_id, kvb_code, schema_type, version);
-  end if;
-end $$
-go
-
 create table if not exists rpz_allow_action (
   doc_version_id integer not null,
   action         varchar(12) not null,
@@ -443,7 +399,7 @@ create table if not exists repozit_ankets (
   order_desc_id    integer,
   register_doc_id  integer not null,
   candidate_doc_id integer,
-  anketa_type      varchar(8),
+  anketa_type      citext,
   reg_date         timestamp(3),
   trade_ref        varchar(35),
   constraint pk_rpz_ankets primary key (doc_id),
@@ -458,7 +414,7 @@ do $$
 begin
   if not exists (select 1 from information_schema.columns
                  where table_schema = current_schema() and table_name = 'repozit_ankets' and column_name = 'anketa_type') then
-    alter table repozit_ankets add column anketa_type varchar(8);
+    alter table repozit_ankets add column anketa_type citext;
     alter table repozit_ankets add constraint pk_order_codes foreign key (anketa_type) references order_codes (order_type_id);
     alter table repozit_ankets add column if not exists reg_date timestamp(3);
     alter table repozit_ankets add column if not exists trade_ref varchar(35);

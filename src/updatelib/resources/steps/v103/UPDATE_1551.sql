@@ -75,16 +75,6 @@ begin
   end if;
 end $$
 go
--- Widened on every run; a longer column is not cut.
-do $$
-begin
-  if coalesce((select character_maximum_length from information_schema.columns where table_schema = current_schema()
-               and table_name = 'order19' and column_name = 'add_info'), 0) <= 254 then
-    alter table order19 alter column add_info type varchar(254);
-  end if;
-  alter table order19 alter column add_info drop not null;
-end $$
-go
 drop table if exists obligation_types
 go
 alter table rc_credi_mark drop column if exists acc_code

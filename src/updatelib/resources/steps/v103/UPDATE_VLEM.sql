@@ -130,7 +130,7 @@ create view v_VL_AppRun as
   select * from Pulse where LastStart + PULSE_TIME * interval '1 millisecond' >= localtimestamp
 go
 
--- The caller's pulse (by program and address), then expired pulses go.
+-- The caller's pulse (by program and address), then expired pulses are removed.
 create procedure SetPulse(p_ProgID varchar(250), p_HostName varchar(250), p_IP varchar(15), p_PULSE_TIME integer,
                           p_StartPath varchar(250))
 language plpgsql as $$
