@@ -104,32 +104,6 @@ void AddOrderViewRow(int orderDescId, const QString& editorUid, int pageNumber, 
                      .arg(docVersionId));
 }
 
-void CopyOrderViewsReplacing(int targetDesc, const QString& replacedUid, const QString& replacement, int sourceDesc)
-{
-    ExecuteStatement(QStringLiteral("insert into order_views (order_desc_id, editor_uid, page_number, doc_version_id) "
-                                    "select %1, case when editor_uid = %2 then %3 else editor_uid end, page_number, "
-                                    "doc_version_id from order_views s where s.order_desc_id = %4 and not exists (select 1 "
-                                    "from order_views t where t.order_desc_id = %1 and t.doc_version_id is not distinct from "
-                                    "s.doc_version_id and t.editor_uid = case when s.editor_uid = %2 then %3 else "
-                                    "s.editor_uid end)")
-                         .arg(targetDesc)
-                         .arg(lit(replacedUid), lit(replacement))
-                         .arg(sourceDesc));
-}
-
-void CopySqlLinksReplacing(int targetDesc, const QString& replacedId, const QString& replacement, int sourceDesc,
-                           const QString& sqlType)
-{
-    ExecuteStatement(QStringLiteral("insert into SQL_descriptors (order_desc_id, SQL_ID, SQL_TYPE, NUM) select %1, case "
-                                    "when SQL_ID = %2 then %3 else SQL_ID end, SQL_TYPE, NUM from SQL_descriptors s where "
-                                    "s.order_desc_id = %4 and s.SQL_TYPE = %5 and not exists (select 1 from SQL_descriptors "
-                                    "t where t.order_desc_id = %1 and t.SQL_TYPE = s.SQL_TYPE and t.NUM = s.NUM)")
-                         .arg(targetDesc)
-                         .arg(lit(replacedId), lit(replacement))
-                         .arg(sourceDesc)
-                         .arg(lit(sqlType)));
-}
-
 void AddXmlTemplateRow(const QString& name, const QString& text, int templateVersion, const QString& xmlVersion,
                        bool withUpdate)
 {

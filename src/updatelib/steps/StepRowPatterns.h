@@ -39,15 +39,6 @@ void AddPrintFormLink(int orderDescId, int printFormId, int docVersionId = -1);
 // A page of the descriptor's edit window for the document version (-1: any).
 void AddOrderViewRow(int orderDescId, const QString& editorUid, int pageNumber, int docVersionId);
 
-// Copies the descriptor's pages from source, the page replacedUid given the uid
-// replacement (the others as they are); pages the target has are kept.
-void CopyOrderViewsReplacing(int targetDesc, const QString& replacedUid, const QString& replacement, int sourceDesc);
-
-// Copies the statement links of one purpose from source, the statement
-// replacedId given the id replacement; a link the target has is kept.
-void CopySqlLinksReplacing(int targetDesc, const QString& replacedId, const QString& replacement, int sourceDesc,
-                           const QString& sqlType);
-
 // An XML template by name and template version: inserted, or (withUpdate) an
 // existing one gets the text; text "" is stored as an empty text.
 void AddXmlTemplateRow(const QString& name, const QString& text, int templateVersion, const QString& xmlVersion,

@@ -1,20 +1,21 @@
 #pragma once
 
-// What the repository steps' tests share: the columns of earlier versions that
-// the repository steps write, put in place where the chain does not make them
-// yet (a version still stamped without its step). Each is added only when
-// missing, so on a database of the full chain nothing changes.
+// What the repository steps' tests share: a database of the chain with every
+// earlier step built (skipped until then), and the columns of earlier versions
+// that the repository steps write, put in place where an earlier step does not
+// make them yet. Each is added only when missing, so on a database of the full
+// chain nothing changes.
 
-#include "ChainStepTest.h"
+#include "BuiltChainStepTest.h"
 
 template <int Version>
-class RepozitChainTest : public ChainStepTest<Version>
+class RepozitChainTest : public BuiltChainStepTest<Version>
 {
 protected:
     void SetUp() override
     {
-        ChainStepTest<Version>::SetUp();
-        if (this->HasFatalFailure())
+        BuiltChainStepTest<Version>::SetUp();
+        if (this->IsSkipped() || this->HasFatalFailure())
             return;
         const char* const standIns[] = {
             "alter table partad_dicts add column if not exists schema_type varchar(30) not null default 'PARTAD'",

@@ -72,7 +72,7 @@ protected:
     void SetUp() override
     {
         RepozitChainTest<101>::SetUp();
-        if (HasFatalFailure())
+        if (IsSkipped() || HasFatalFailure())
             return;
         for (const char* sql : kEarlierRows)
             Exec(QString::fromUtf8(sql));
