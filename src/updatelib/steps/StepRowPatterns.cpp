@@ -22,11 +22,6 @@ QString nullOrLit(const QString& text)
 
 } // namespace
 
-void InsertOrKeep(const QString& insertSql)
-{
-    ExecuteInsertOrUpdate(insertSql, QString());
-}
-
 void AddOrderCodeRow(const QString& orderTypeId, const QString& name, const QString& docType, int period,
                      int hdeDefPeriod, int hdeMaxPeriod, bool updateName)
 {
@@ -65,11 +60,6 @@ void AddInactiveDescriptor(int orderDescId, const QString& orderTypeId, const QS
                      .arg(orderDescId)
                      .arg(lit(orderTypeId), nullOrLit(bodyTable),
                           FlagLiteral(QStringLiteral("order_descriptors"), QStringLiteral("isactive"), false)));
-}
-
-void AddPrintForm(int printFormId)
-{
-    InsertOrKeep(QStringLiteral("insert into rpt_templates (print_form_id) values (%1)").arg(printFormId));
 }
 
 void AddDocVersion(int docVersionId, int orderDescId, int xmlSchemaId)

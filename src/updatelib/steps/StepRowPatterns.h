@@ -1,14 +1,13 @@
 #pragma once
 
+#include "updatelib/steps/FormatVersionCopies.h" // InsertOrKeep, AddPrintForm
+
 #include <QString>
 
 // The row writers of the registrations of versions 102 to 107. "Keep" writers
 // insert and leave a row that is there (same key) as it is; "upsert" writers
 // insert or, on the key, give the existing row the named columns again. Text
 // values are quoted here; callers pass plain texts.
-
-// Runs the insert; a duplicate key keeps the existing row.
-void InsertOrKeep(const QString& insertSql);
 
 // An order code with its periods (in_use "Y"); with updateName an existing code
 // gets the name, else it is kept.
@@ -25,9 +24,6 @@ void AddRepozitStyleDescriptor(int orderDescId, const QString& orderTypeId, cons
 // A new, inactive format version of an order type (template -1, no print form,
 // xml template -1); an existing descriptor is kept.
 void AddInactiveDescriptor(int orderDescId, const QString& orderTypeId, const QString& bodyTable);
-
-// A print form row (kept when there).
-void AddPrintForm(int printFormId);
 
 // The document version of the descriptor under the schema (kept when there).
 void AddDocVersion(int docVersionId, int orderDescId, int xmlSchemaId);
