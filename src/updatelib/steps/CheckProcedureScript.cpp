@@ -5,11 +5,10 @@
 
 #include <QString>
 
-void RunCheckProcedureScript()
+void RunSchemaProbeScript()
 {
     // The script's resource name; the places where the library may keep it.
-    const QString names[] = {QStringLiteral("CREATE_CHECK_PROCEDURE"), QStringLiteral("steps/v87/CREATE_CHECK_PROCEDURE"),
-                             QStringLiteral("steps/v87/CREATE_CHECK_PROCEDURE.sql")};
+    const QString names[] = {QStringLiteral("scripts/CREATE_CHECK_PROCEDURE"), QStringLiteral("CREATE_CHECK_PROCEDURE")};
     for (const QString& name : names) {
         QString script;
         try {

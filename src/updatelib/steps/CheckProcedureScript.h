@@ -5,4 +5,4 @@
 // their own scripts. While this build does not carry the script yet, the
 // protocol says so and the step goes on: the steps that call this test the
 // schema through the server's own catalog.
-void RunCheckProcedureScript();
+void RunSchemaProbeScript();

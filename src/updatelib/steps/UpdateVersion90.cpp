@@ -247,12 +247,12 @@ void requestFormats()
 ZELT_VERSION_STEP(90)
 {
     SetSchemaVersion(QStringLiteral("90"), true);
-    RunCheckProcedureScript();
+    RunSchemaProbeScript();
     listColumns();
     widenNameColumns();
     transferAgents();
     archiveColumns();
-    RunCheckProcedureScript();
+    RunSchemaProbeScript();
     InsertOrKeep(QStringLiteral("insert into xml_schemas (xml_schema_id, schema_type, version) values (12, 'PARTAD', 'FRD_11_01')"));
     VersionPartadDicts();
     partadFormat();

@@ -170,7 +170,7 @@ void resetTransferAgentFlag()
 ZELT_VERSION_STEP(91)
 {
     SetSchemaVersion(QStringLiteral("91"), true);
-    RunCheckProcedureScript();
+    RunSchemaProbeScript();
     InstallBasketCalculator();
     referenceRows();
     categories();

@@ -16,7 +16,7 @@
 ZELT_VERSION_STEP(92)
 {
     SetSchemaVersion(QStringLiteral("92"), true);
-    RunCheckProcedureScript();
+    RunSchemaProbeScript();
 
     AddColumn(QStringLiteral("order36"), QStringLiteral("notif_reg varchar(10)"));
     AddPrintForm(85);

@@ -317,7 +317,7 @@ void autoBorrowFormats()
 ZELT_VERSION_STEP(93)
 {
     SetSchemaVersion(QStringLiteral("93"), true);
-    RunCheckProcedureScript();
+    RunSchemaProbeScript();
 
     CreateSettlementRepoDealTables();
     statuses({{"NEW", "Новая"},

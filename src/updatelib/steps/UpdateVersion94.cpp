@@ -7,6 +7,6 @@
 ZELT_VERSION_STEP(94)
 {
     SetSchemaVersion(QStringLiteral("94"), true);
-    RunCheckProcedureScript();
+    RunSchemaProbeScript();
     ExecuteStatement(QStringLiteral("update order_descriptors set body_table = null where order_desc_id = 312"));
 }

@@ -96,7 +96,7 @@ void retireOldVariants()
 ZELT_VERSION_STEP(95)
 {
     SetSchemaVersion(QStringLiteral("95"), true);
-    RunCheckProcedureScript();
+    RunSchemaProbeScript();
     registerOrder93();
     retireOldVariants();
 }

@@ -61,7 +61,7 @@ void renameNumberColumns()
 ZELT_VERSION_STEP(96)
 {
     SetSchemaVersion(QStringLiteral("96"), true);
-    RunCheckProcedureScript();
+    RunSchemaProbeScript();
     SetNVarCharColumnLength(QStringLiteral("s_users"), QStringLiteral("user_code"), 128, true);
     RebuildPaymentDestinations();
     // The report text of order 07 is kept until its new text is written.
