@@ -108,9 +108,9 @@ TEST_F(UpdateVersion90Test, RunningTwiceAddsNoSecondPageSet)
     EXPECT_EQ(storedVersion(), QStringLiteral("90"));
     EXPECT_EQ(count(QStringLiteral("persons where is_registrator = 'Y' and coalesce(via_ta, '') <> 'Y'")), 0);
     const QString pages = Column(QStringLiteral("select concat_ws('|', order_desc_id, doc_version_id, editor_uid, page_number) "
-                                                "from order_views where doc_version_id in (58, 59, 65) order by 1, 2, 3"));
+                                                "from order_views where doc_version_id in (58, 59, 65) order by order_desc_id, doc_version_id, editor_uid"));
     EXPECT_EQ(Column(QStringLiteral("select concat_ws('|', order_desc_id, doc_version_id) from doc_versions where "
-                                    "doc_version_id between 58 and 65 order by 2")),
+                                    "doc_version_id between 58 and 65 order by doc_version_id")),
               QStringLiteral("139|58,140|59,141|60,142|61,143|62,144|63,145|64,335|65"));
     EXPECT_EQ(Column(QStringLiteral("select caption from rpt_rel_od where order_desc_id = 139 and print_form_id = 81")),
               QString::fromUtf8("ПФ 'Передаточное распоряжение' редакция КВБ"));
@@ -121,7 +121,7 @@ TEST_F(UpdateVersion90Test, RunningTwiceAddsNoSecondPageSet)
     const QString before = dump({"order_views", "rpt_rel_od", "doc_versions", "SQL_descriptors", "partad_dicts"});
     RunStep(&UpdateVersion90);
     EXPECT_EQ(Column(QStringLiteral("select concat_ws('|', order_desc_id, doc_version_id, editor_uid, page_number) "
-                                    "from order_views where doc_version_id in (58, 59, 65) order by 1, 2, 3")),
+                                    "from order_views where doc_version_id in (58, 59, 65) order by order_desc_id, doc_version_id, editor_uid")),
               pages);
     EXPECT_EQ(dump({"order_views", "rpt_rel_od", "doc_versions", "SQL_descriptors", "partad_dicts"}), before);
 }

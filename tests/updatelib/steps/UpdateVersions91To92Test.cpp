@@ -250,7 +250,7 @@ TEST_F(UpdateVersion91Test, RegistersTheCalculatorAndRunsAgainUnchanged)
                                     "where order_desc_id in (321, 322) order by 1")),
               QStringLiteral("321|2001|clc_di_header,322|BSKTCALC|clc_basket_calc"));
     EXPECT_EQ(Column(QStringLiteral("select concat_ws('|', order_desc_id, editor_uid, page_number, doc_version_id) from "
-                                    "order_views where order_desc_id in (321, 322) order by 1, 3")),
+                                    "order_views where order_desc_id in (321, 322) order by order_desc_id, page_number")),
               QStringLiteral("321|trz_stnd|0|52,321|deals_info|3|52,321|history|6|52,321|trzfiles|9|52,"
                              "322|bsktcalc_header|0|53,322|bsktcalc_body|10|53,322|bsktcalc_orders|20|53"));
     EXPECT_EQ(count(QStringLiteral("compare_field")), 19);
