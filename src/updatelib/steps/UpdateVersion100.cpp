@@ -9,6 +9,7 @@
 #include "updatelib/SchemaProbes.h"
 #include "updatelib/UpdateContext.h"
 #include "updatelib/steps/CategorySqlFromCatalog.h"
+#include "updatelib/steps/CheckProcedureScript.h"
 #include "updatelib/steps/DatabaseRoutines.h"
 #include "updatelib/steps/NewFormatRegistration.h"
 #include "updatelib/steps/RegistrationPatterns.h"
@@ -215,6 +216,7 @@ void referenceTables()
 ZELT_VERSION_STEP(100)
 {
     SetSchemaVersion(QStringLiteral("100"), true);
+    RunSchemaProbeScript();
     SetNVarCharColumnLength(QStringLiteral("person_reg_docs"), QStringLiteral("doc_type_name"), 254, true);
     transferOrderCorrections();
     reconciliationStatuses();

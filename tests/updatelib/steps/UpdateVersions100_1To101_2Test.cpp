@@ -96,7 +96,7 @@ TEST_F(UpdateVersion101Test, NewFormatsAreRegisteredInactiveWithTheirPagesReplac
                                     "on t.xml_template_id = d.xml_template_id where d.order_desc_id in (349, 351, 353, 354, 392) "
                                     "order by d.order_desc_id")),
               QStringLiteral("AF005|4,MF190|1,MF199|1,AF005_2|3,AF090|5"));
-    EXPECT_EQ(Column(QStringLiteral("select SQL_ID || '|' || SQL_TYPE from SQL_descriptors where order_desc_id = 351 order by 2")),
+    EXPECT_EQ(Column(QStringLiteral("select SQL_ID || '|' || SQL_TYPE from SQL_descriptors where order_desc_id = 351 order by SQL_TYPE")),
               QStringLiteral("copy190_1|CPY,report190_1|RPT,XML190_v1|XML"));
     EXPECT_EQ(Column(QStringLiteral("select report_form from terminal_reports where report_form in ('MS190', 'MS102', 'MS199') "
                                     "order by 1")),

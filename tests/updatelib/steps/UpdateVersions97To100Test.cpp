@@ -23,6 +23,7 @@ using UpdateVersion100Test = BuiltChainStepTest<99>;
 TEST_F(UpdateVersion97Test, AdviceColumnsGrowAndAWiderOneKeepsItsWidthAndValues)
 {
     Exec(QStringLiteral("alter table ol_advice alter column c_t_name type varchar(300)"));
+    Exec(QStringLiteral("insert into doc_types (doc_type, description) values ('ADVICE', 'Уведомление') on conflict do nothing"));
     Exec(QStringLiteral("insert into documents (doc_id, doc_type) values (9701, 'ADVICE')"));
     Exec(QStringLiteral("insert into ol_advice (doc_id, add_info, c_t_name) values (9701, repeat('и', 232), repeat('к', 300))"));
     RunStep(&UpdateVersion97);
@@ -60,6 +61,7 @@ void addOrderWithHistory(const QSqlDatabase& db)
     for (const char* sql : {
              "insert into doc_status (doc_status, description) values ('S_FROM', 'Из'), ('S_TO', 'В'), ('AGREED', "
              "'Согласовано') on conflict do nothing",
+             "update doc_status set description = 'Согласовано' where doc_status = 'AGREED'",
              "insert into doc_keep_status (keep_status, description) values ('K_FROM', 'Хранение из'), ('K_TO', 'Хранение в') "
              "on conflict do nothing",
              "insert into doc_types (doc_type, description) values ('ORDER', 'Поручение') on conflict do nothing",
@@ -79,6 +81,7 @@ void addOrderWithHistory(const QSqlDatabase& db)
 TEST_F(UpdateVersion98Test, ViewsShowOrdersReportsAndStatusHistory)
 {
     addOrderWithHistory(db());
+    Exec(QStringLiteral("insert into doc_types (doc_type, description) values ('REPORT', 'Отчет') on conflict do nothing"));
     Exec(QStringLiteral("insert into documents (doc_id, doc_type) values (9803, 'REPORT')"));
     Exec(QStringLiteral("insert into reports (doc_id, report_id, out_form, reference) values (9803, 3, 'GS062', 'REF'), "
                         "(9804, 4, 'GS062', 'ORPHAN')"));
@@ -106,6 +109,10 @@ void addOwnerListRows(const QSqlDatabase& db)
 {
     QSqlQuery q(db);
     for (const char* sql : {
+             "insert into doc_status (doc_status, description) values ('OLNEW', 'Новое'), ('NEW', 'Новый'), "
+             "('OLPROGRESS', 'В работе'), ('OLFINISH', 'Завершено') on conflict do nothing",
+             "insert into doc_types (doc_type, description) values ('CORPACT', 'КД'), ('ADVICE', 'Уведомление'), "
+             "('REGLIST', 'Список'), ('REPORT', 'Отчет') on conflict do nothing",
              "insert into documents (doc_id, doc_type, doc_status) values (9101, 'CORPACT', 'OLNEW'), "
              "(9102, 'CORPACT', 'OLNEW'), (9103, 'ADVICE', 'NEW'), (9104, 'ADVICE', 'NEW'), (9105, 'REGLIST', 'NEW')",
              "insert into ol_corp_actions (doc_id, corp_action_id, reference, provision) values (9101, 1, 'CA-1', 'M'), "
@@ -203,6 +210,7 @@ TEST_F(UpdateVersion100Test, ReconciliationStatusesBelongToReports)
 
 TEST_F(UpdateVersion100Test, CorporateActionsShowTheirDeadlineState)
 {
+    addOwnerListRows(db());
     RunStep(&UpdateVersion100);
     if (QTime::currentTime() > QTime(23, 58))
         GTEST_SKIP() << "the day ends during the test";
@@ -238,6 +246,7 @@ TEST_F(UpdateVersion100Test, CorporateActionsShowTheirDeadlineState)
 
 TEST_F(UpdateVersion100Test, CorporateActionsShowTheProvisionOfTheirRestsOfTypeOne)
 {
+    addOwnerListRows(db());
     RunStep(&UpdateVersion100);
     struct Case {
         int id;
@@ -279,6 +288,7 @@ TEST_F(UpdateVersion100Test, CorporateActionsShowTheProvisionOfTheirRestsOfTypeO
 
 TEST_F(UpdateVersion100Test, ARegisterListAccountIsCalculatedOnlyForAMatchingReport)
 {
+    addOwnerListRows(db());
     Exec(QStringLiteral("insert into documents (doc_id, doc_type) values (9401, 'CORPACT'), (9402, 'CORPACT'), (9403, 'REPORT'), "
                         "(9404, 'REPORT')"));
     Exec(QStringLiteral("insert into ol_corp_actions (doc_id, corp_action_id, reference, CalcRegList) values "
@@ -301,16 +311,17 @@ TEST_F(UpdateVersion100Test, ARegisterListAccountIsCalculatedOnlyForAMatchingRep
 
 TEST_F(UpdateVersion100Test, DocumentInformationIsDeletedByTypeAndText)
 {
+    addOwnerListRows(db());
     RunStep(&UpdateVersion100);
-    Exec(QStringLiteral("insert into docs_info (doc_id, info_type, info_text, last_info) values (5, 'T', 'A', 'N'), (5, 'T', 'B', 'Y'), "
-                        "(5, 'U', 'A', 'Y'), (6, 'T', 'A', 'Y')"));
-    Exec(QStringLiteral("select p_docs_info_delete(5, 'T', 'A')"));
-    EXPECT_EQ(Column(QStringLiteral("select concat_ws('|', doc_id, info_type, info_text) from docs_info order by 1")),
-              QStringLiteral("5|T|B,5|U|A,6|T|A"));
+    Exec(QStringLiteral("insert into docs_info (doc_id, info_type, info_text, last_info) values (9101, 'T', 'A', 'N'), (9101, 'T', 'B', 'Y'), "
+                        "(9101, 'U', 'A', 'Y'), (9102, 'T', 'A', 'Y')"));
+    Exec(QStringLiteral("select p_docs_info_delete(9101, 'T', 'A')"));
+    EXPECT_EQ(Column(QStringLiteral("select concat_ws('|', doc_id, info_type, info_text) from docs_info where info_type in ('T', 'U') order by 1")),
+              QStringLiteral("9101|T|B,9101|U|A,9102|T|A"));
     // Without a text every row of that type of the document goes.
-    Exec(QStringLiteral("select p_docs_info_delete(5, 'T', null)"));
-    EXPECT_EQ(Column(QStringLiteral("select concat_ws('|', doc_id, info_type, info_text) from docs_info order by 1")),
-              QStringLiteral("5|U|A,6|T|A"));
+    Exec(QStringLiteral("select p_docs_info_delete(9101, 'T', null)"));
+    EXPECT_EQ(Column(QStringLiteral("select concat_ws('|', doc_id, info_type, info_text) from docs_info where info_type in ('T', 'U') order by 1")),
+              QStringLiteral("9101|U|A,9102|T|A"));
 }
 
 TEST_F(UpdateVersion100Test, OrdersShowTheirExecutionDatesAndReasonInTheListAndTheView)
