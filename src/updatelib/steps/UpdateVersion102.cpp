@@ -11,6 +11,7 @@
 #include "updatelib/DocCategory.h"
 #include "updatelib/SchemaProbes.h"
 #include "updatelib/UpdateContext.h"
+#include "updatelib/steps/CheckProcedureScript.h"
 #include "updatelib/steps/RepozitRegistration.h"
 #include "updatelib/steps/StepRowPatterns.h"
 #include "updatelib/steps/StepSupport.h"
@@ -338,6 +339,7 @@ void dictionaries()
 
 void secondPart()
 {
+    RunSchemaProbeScript();
     ExecuteScript(LoadScriptResource(QStringLiteral("steps/v102/UPDATE_1527.sql")));
     InsertOrKeep(QStringLiteral("insert into display_values (group_id, field_name, field_value, display_value) values "
                                 "('persons', 'entrustor_scheme', 'PRAT', %1)")

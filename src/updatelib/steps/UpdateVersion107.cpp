@@ -4,10 +4,12 @@
 
 #include "updatelib/SchemaProbes.h"
 #include "updatelib/UpdateContext.h"
+#include "updatelib/steps/CheckProcedureScript.h"
 
 ZELT_VERSION_STEP(107)
 {
     SetSchemaVersion(QStringLiteral("107"), true);
+    RunSchemaProbeScript();
     ExecuteScript(LoadScriptResource(QStringLiteral("steps/v107/UPDATE_1610.sql")));
     // Key ids take 16 characters; a longer one makes the change fail rather
     // than being cut.
