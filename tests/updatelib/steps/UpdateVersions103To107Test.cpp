@@ -353,7 +353,9 @@ TEST_F(LaterStepsTest, CertificatesAndRevocationListsAreGost)
 TEST_F(LaterStepsTest, TwoCertificatesOfOneKeyAndPersonFailVersion107)
 {
     runThrough(&UpdateVersion106_4);
-    Exec(QStringLiteral("alter table certificates drop constraint if exists \"certificates$primarykey\""));
+    Exec(QStringLiteral("do $$ declare n text; begin select conname into n from pg_constraint where conrelid = "
+                        "'certificates'::regclass and contype = 'p'; if n is not null then execute format('alter table "
+                        "certificates drop constraint %I', n); end if; end $$"));
     Exec(QStringLiteral("alter table certificates add constraint pk_certificates primary key (key_id, subj)"));
     Exec(QStringLiteral("insert into certificates (key_id, subj, person_code) values ('K1', 'a', 'P1'), ('K1', 'b', 'P1')"));
     EXPECT_TRUE(failureOf(&UpdateVersion107).startsWith(QStringLiteral("Ошибка: ")));
