@@ -15,6 +15,13 @@ void WriteCatalogCategorySql(TDocCategory& category, const QString& caption, con
                     .arg(parentCaption, caption));
         return;
     }
+    // A catalog that has no query under these captions never empties a stored one.
+    if (sql.trimmed().isEmpty()) {
+        LogLine(QStringLiteral("[предупреждение] В файле описаний нет запроса категории \"%1/%2\": сохранённый запрос "
+                               "оставлен как был.")
+                    .arg(parentCaption, caption));
+        return;
+    }
     category.UpdateSQLStr(sql);
 }
 

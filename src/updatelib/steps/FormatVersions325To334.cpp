@@ -1,0 +1,208 @@
+#include "FormatVersions325To334.h"
+
+#include "CheckProcedures.h"
+#include "NewFormatRegistration.h"
+#include "StepSupport.h"
+#include "updatelib/DescriptorTemplateBindings.h"
+#include "updatelib/OrderDescriptorSettings.h"
+#include "updatelib/UpdateContext.h"
+
+#include <initializer_list>
+
+namespace {
+
+struct Format {
+    int desc;
+    const char* orderType;
+    const char* bodyTable;
+    int printForm;
+    int source;
+    const char* oldEditor;
+    const char* newEditor;
+};
+
+const Format kFormats[] = {
+    {325, "35", "order35", 72, 150, "35_5", "35_6"},     {326, "35/1", "order35", 72, 151, "351_5", "351_6"},
+    {327, "37", "order35", 72, 152, "37_5", "37_6"},     {328, "16", "order10", 73, 6, "16_1", "16_2"},
+    {329, "16/1", "order10", 73, 7, "161_1", "161_2"},   {331, "16/2", "order170", 75, 110, "162_4", "162_5"},
+    {332, "16/3", "order170", 75, 111, "163_4", "163_5"},
+};
+const Format kOrder36 = {330, "36", "order36", 74, 153, "36_5", "36_6"};
+const Format kOrder162 = {334, "16/2", "order170", 75, 331, "162_5", "162_6"};
+const Format kOrder163 = {333, "16/3", "order170", 76, 332, "163_5", "163_6"};
+
+void insertDescriptor(const Format& f)
+{
+    ExecuteInsertOrUpdate(QStringLiteral("insert into order_descriptors (order_desc_id, order_type_id, body_table, template_id, "
+                                         "print_form_id, xml_template_id, isactive) VALUES (%1, %2, %3, -1, null, -1, 'N')")
+                              .arg(f.desc)
+                              .arg(StepLiteral(f.orderType), StepLiteral(f.bodyTable)),
+                          QString());
+}
+
+void linkPrintForm(const Format& f)
+{
+    ExecuteInsertOrUpdate(QStringLiteral("insert into rpt_rel_od (order_desc_id, print_form_id, isactive) values (%1, %2, 'Y')")
+                              .arg(f.desc)
+                              .arg(f.printForm),
+                          QString());
+}
+
+// The pages of the previous format, its editor page exchanged for the new one.
+void copyPages(const Format& f)
+{
+    ExecuteStatement(QStringLiteral("insert into order_views (order_desc_id, editor_uid, page_number, doc_version_id) "
+                                    "select %1, case when editor_uid = %2 then %3 else editor_uid end, page_number, "
+                                    "doc_version_id from order_views where order_desc_id = %4 on conflict do nothing")
+                         .arg(f.desc)
+                         .arg(StepLiteral(f.oldEditor), StepLiteral(f.newEditor))
+                         .arg(f.source));
+}
+
+// The statement links of one purpose of the previous format, oldId exchanged
+// for newId (an empty oldId keeps every id).
+void copySqlLinks(int source, int dest, const char* type, const char* oldId, const char* newId)
+{
+    const QString id = oldId ? QStringLiteral("case when SQL_ID = %1 then %2 else SQL_ID end")
+                                   .arg(StepLiteral(oldId), StepLiteral(newId))
+                             : QStringLiteral("SQL_ID");
+    ExecuteStatement(QStringLiteral("insert into SQL_descriptors (order_desc_id, SQL_ID, SQL_TYPE, NUM) select %1, %2, "
+                                    "SQL_TYPE, NUM from SQL_descriptors where order_desc_id = %3 and SQL_TYPE = %4 "
+                                    "on conflict do nothing")
+                         .arg(dest)
+                         .arg(id)
+                         .arg(source)
+                         .arg(StepLiteral(type)));
+}
+
+QString stepText(const char* file)
+{
+    return LoadScriptResource(QStringLiteral("steps/v88/") + QLatin1String(file));
+}
+
+// A stored text: a new row, or the text of the existing one.
+void storeSql(const char* id)
+{
+    const QString text = QuoteSqlText(stepText((QByteArray(id) + ".sql").constData()), false, true).trimmed();
+    ExecuteInsertOrUpdate(QStringLiteral("insert into SQLs (SQL_ID, SQL_STR, DESCRIPTION, SEC_ID) values (%1, '%2', '', '')")
+                              .arg(StepLiteral(id), text),
+                          QStringLiteral("update SQLs set SQL_STR='%1' where SQL_ID=%2").arg(text, StepLiteral(id)));
+}
+
+// The template by name and template version, its text renewed when it is there.
+void storeTemplate(const char* name, const char* file, int version)
+{
+    const QString text = stepText(file);
+    ExecuteInsertOrUpdate(QStringLiteral("insert into xml_templates (xml_template_name, xml_template, xml_template_version, "
+                                         "xml_version) values (%1, %2, %3, %4)")
+                              .arg(StepLiteral(name), StepLiteral(text))
+                              .arg(version)
+                              .arg(StepLiteral(QByteArray::number(version).constData())),
+                          QStringLiteral("update xml_templates set xml_template=%1 where xml_template_name = %2 and "
+                                         "xml_template_version = %3")
+                              .arg(StepLiteral(text), StepLiteral(name))
+                              .arg(version));
+}
+
+void bindTemplate(const char* name, const char* xmlVersion, std::initializer_list<int> descs)
+{
+    for (int desc : descs)
+        SetDescriptorXmlTemplateByXmlVersion(QString::fromLatin1(name), QString::fromLatin1(xmlVersion), desc);
+}
+
+struct TextLinks {
+    const char* type;
+    const char* oldId;
+    const char* newId;
+};
+
+void storeAndLink(const TextLinks& t, std::initializer_list<const Format*> formats)
+{
+    storeSql(t.newId);
+    for (const Format* f : formats)
+        copySqlLinks(f->source, f->desc, t.type, t.oldId, t.newId);
+}
+
+} // namespace
+
+void RegisterFormatVersions325To332()
+{
+    RunCheckProcedureScript();
+    RunUpdateScript(QStringLiteral("UPDATE_1235"));
+    for (int form : {72, 73, 75})
+        AnnouncePrintForm(form);
+    for (const Format& f : kFormats)
+        insertDescriptor(f);
+    for (const Format& f : kFormats)
+        linkPrintForm(f);
+    for (const Format& f : kFormats)
+        DeleteOrderDescriptorSettings(f.desc);
+    for (int i = 0; i < 5; ++i)
+        CopyOrderAndSecChecks(kFormats[i].source, kFormats[i].desc);
+    ExecuteStatement(QStringLiteral("delete from order_checks where order_desc_id in (328, 329) and Field_Name in "
+                                    "('BASE_ON', 'BASED_DATE', 'BASED_NUMB')"));
+    CopyOrderAndSecChecks(110, 331);
+    CopyOrderAndSecChecks(111, 332);
+    for (const Format& f : kFormats)
+        copyPages(f);
+
+    storeTemplate("MF035", "MF035_6.xml", 6);
+    bindTemplate("MF035", "6", {325, 326, 327});
+    storeTemplate("MF010", "MF010_2.xml", 2);
+    bindTemplate("MF010", "2", {328, 329});
+    storeTemplate("MF170", "MF170_3.xml", 3);
+    bindTemplate("MF170", "3", {331, 332});
+
+    const Format* f35[] = {&kFormats[0], &kFormats[1], &kFormats[2]};
+    const Format* f10[] = {&kFormats[3], &kFormats[4]};
+    const Format* f170[] = {&kFormats[5], &kFormats[6]};
+    storeAndLink({"XML", "XML35_v5", "XML35_v6"}, {f35[0], f35[1], f35[2]});
+    storeAndLink({"XML", "XML10", "XML10_v2"}, {f10[0], f10[1]});
+    storeAndLink({"XML", "xml170_2", "xml170_3"}, {f170[0], f170[1]});
+    storeAndLink({"RPT", "report35_5", "report35_6"}, {f35[0], f35[1], f35[2]});
+    storeAndLink({"RPT", "report10", "report10_2"}, {f10[0], f10[1]});
+    storeAndLink({"RPT", "report170_4", "report170_5"}, {f170[0], f170[1]});
+    storeAndLink({"CPY", "copy35_5", "copy35_6"}, {f35[0], f35[1], f35[2]});
+    storeAndLink({"CPY", "order10_copy", "copy10_2"}, {f10[0], f10[1]});
+    storeAndLink({"CPY", "o170_4_cpy", "o170_5_cpy"}, {f170[0], f170[1]});
+
+    AnnouncePrintForm(kOrder36.printForm);
+    insertDescriptor(kOrder36);
+    linkPrintForm(kOrder36);
+    DeleteOrderDescriptorSettings(kOrder36.desc);
+    CopyOrderAndSecChecks(kOrder36.source, kOrder36.desc);
+    copyPages(kOrder36);
+    storeTemplate("MF036", "MF036_6.xml", 6);
+    bindTemplate("MF036", "6", {kOrder36.desc});
+    storeAndLink({"XML", "XML36_v5", "XML36_v6"}, {&kOrder36});
+    storeAndLink({"RPT", "report36_5", "report36_6"}, {&kOrder36});
+    storeAndLink({"CPY", "copy36_5", "copy36_6"}, {&kOrder36});
+}
+
+void RegisterFormatVersions333And334()
+{
+    RunUpdateScript(QStringLiteral("UPDATE_1250"));
+    AnnouncePrintForm(kOrder163.printForm);
+    insertDescriptor(kOrder162);
+    insertDescriptor(kOrder163);
+    linkPrintForm(kOrder162);
+    linkPrintForm(kOrder163);
+    DeleteOrderDescriptorSettings(kOrder162.desc);
+    DeleteOrderDescriptorSettings(kOrder163.desc);
+    CopyOrderAndSecChecks(kOrder162.source, kOrder162.desc);
+    CopyOrderAndSecChecks(kOrder163.source, kOrder163.desc);
+    copyPages(kOrder162);
+    copyPages(kOrder163);
+
+    storeTemplate("MF170", "MF170_4.xml", 4);
+    bindTemplate("MF170", "4", {kOrder163.desc});
+    bindTemplate("MF170", "3", {kOrder162.desc});
+
+    storeAndLink({"XML", "xml170_3", "xml170_4"}, {&kOrder163});
+    storeAndLink({"RPT", "report170_5", "report170_6"}, {&kOrder163});
+    storeAndLink({"CPY", "o170_5_cpy", "o170_6_cpy"}, {&kOrder163});
+    for (const char* type : {"XML", "RPT", "CPY"})
+        copySqlLinks(kOrder162.source, kOrder162.desc, type, nullptr, nullptr);
+
+    ExecuteInsertOrUpdate(QStringLiteral("insert into help_files (help_id) values ('ORD163_NZP')"), QString());
+}
