@@ -114,11 +114,12 @@ struct TextLinks {
     const char* type;
     const char* oldId;
     const char* newId;
+    const char* textId = nullptr; // the SQLs row, when it is spelt otherwise than the link
 };
 
 void storeAndLink(const TextLinks& t, std::initializer_list<const Format*> formats)
 {
-    storeSql(t.newId);
+    storeSql(t.textId ? t.textId : t.newId);
     for (const Format* f : formats)
         copySqlLinks(f->source, f->desc, t.type, t.oldId, t.newId);
 }
@@ -174,7 +175,7 @@ void RegisterFormatVersions325To332()
     copyPages(kOrder36);
     storeTemplate("MF036", "MF036_6.xml", 6);
     bindTemplate("MF036", "6", {kOrder36.desc});
-    storeAndLink({"XML", "XML36_v5", "XML36_v6"}, {&kOrder36});
+    storeAndLink({"XML", "XML36_v5", "XML36_v6", "xml36_v6"}, {&kOrder36});
     storeAndLink({"RPT", "report36_5", "report36_6"}, {&kOrder36});
     storeAndLink({"CPY", "copy36_5", "copy36_6"}, {&kOrder36});
 }

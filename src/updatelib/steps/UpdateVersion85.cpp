@@ -93,6 +93,23 @@ void transitCategories()
         linkCategory("POG", type);
 }
 
+// Gives every document version that has no page of its own a copy of the
+// pages that serve all versions of its descriptor. A version that has its own
+// set (the collective-investment versions 34 and 35) keeps just that set, and
+// the copy also runs once the versions of this step exist, so that a second
+// run finds nothing left to copy.
+void copyCommonPagesToVersions()
+{
+    ExecuteStatement(QStringLiteral(
+        "insert into order_views (order_desc_id, editor_uid, page_number, doc_version_id) "
+        "select ov.order_desc_id, ov.editor_uid, ov.page_number, dv.doc_version_id "
+        "from ((order_views ov inner join order_descriptors od on od.order_desc_id = ov.order_desc_id) "
+        "inner join doc_versions dv on dv.order_desc_id = od.order_desc_id) "
+        "where ov.doc_version_id = -1 and not exists(select * from order_views src where src.order_desc_id = "
+        "ov.order_desc_id and src.doc_version_id = dv.doc_version_id) "
+        "order by ov.order_desc_id, ov.editor_uid, ov.page_number, dv.doc_version_id"));
+}
+
 bool hasOldVersionKey()
 {
     if (!ColumnExists(QStringLiteral("order_views"), QStringLiteral("doc_version_id")))
@@ -138,14 +155,7 @@ void pageVersions()
         "select order_desc_id, editor_uid, page_number, doc_version_id from dup"));
     ExecuteStatement(QStringLiteral(
         "create unique index if not exists ux_order_views on order_views (order_desc_id, editor_uid, doc_version_id)"));
-    ExecuteStatement(QStringLiteral(
-        "insert into order_views (order_desc_id, editor_uid, page_number, doc_version_id) "
-        "select ov.order_desc_id, ov.editor_uid, ov.page_number, dv.doc_version_id "
-        "from ((order_views ov inner join order_descriptors od on od.order_desc_id = ov.order_desc_id) "
-        "inner join doc_versions dv on dv.order_desc_id = od.order_desc_id) "
-        "where ov.doc_version_id = -1 and not exists(select * from order_views src where src.order_desc_id = "
-        "ov.order_desc_id and src.editor_uid = ov.editor_uid and src.doc_version_id = dv.doc_version_id) "
-        "order by ov.order_desc_id, ov.editor_uid, ov.page_number, dv.doc_version_id"));
+    copyCommonPagesToVersions();
 }
 
 void createPartyTables()
@@ -330,6 +340,7 @@ void collectiveInvestments()
         insertOrKeep(QStringLiteral("insert into order_views (order_desc_id, editor_uid, page_number, doc_version_id) "
                                     "values(140, %1, %2, 35)")
                          .arg(lit(p[0]), QLatin1String(p[1])));
+    copyCommonPagesToVersions();
 }
 
 struct RdcType {

@@ -7,12 +7,35 @@ extern "C" void UpdateVersion85();
 
 namespace {
 
-using UpdateVersion85Test = AfterRegistrarStepsTest<84>;
 
-const std::initializer_list<const char*> kStepTables = {
+const char* const kStepTables[] = {
     "order_views",   "dtc_desc",    "doc_type_categories", "pg_block_type", "s_counters",  "xml_schema_types",
     "XML_Schemas",   "doc_versions", "rpt_templates",      "rpt_rel_od",    "order_codes", "order_descriptors",
     "xml_templates"};
+
+class UpdateVersion85Fixture : public AfterRegistrarStepsTest<84>
+{
+protected:
+    // The rows of the tables the step writes, one text per table.
+    QStringList rows() const
+    {
+        QStringList all;
+        for (const char* table : kStepTables)
+            all << Column(QStringLiteral("select t::text from %1 t order by 1").arg(QLatin1String(table)));
+        return all;
+    }
+    // Names the tables whose rows differ.
+    static QString changed(const QStringList& before, const QStringList& after)
+    {
+        QStringList names;
+        for (int i = 0; i < before.size(); ++i)
+            if (before[i] != after.value(i))
+                names << QLatin1String(kStepTables[i]);
+        return names.join(QLatin1Char(','));
+    }
+};
+
+using UpdateVersion85Test = UpdateVersion85Fixture;
 
 TEST_F(UpdateVersion85Test, DuplicatePagesBecomeOneOnTheHighestPageForEachVersion)
 {
@@ -40,7 +63,7 @@ TEST_F(UpdateVersion85Test, ADescriptorWithoutDocumentVersionsKeepsOnlyItsCommon
                         "(9851, 'own85', 1)"));
     RunStep(&UpdateVersion85);
     EXPECT_EQ(Column(QStringLiteral("select concat_ws('|', editor_uid, page_number, doc_version_id) from order_views where "
-                                    "order_desc_id = 9851 order by 2")),
+                                    "order_desc_id = 9851 order by page_number")),
               QStringLiteral("regform|0|-1,own85|1|-1"));
 }
 
@@ -117,9 +140,9 @@ TEST_F(UpdateVersion85Test, CollectiveInvestmentFormatAndRdcOrders)
 TEST_F(UpdateVersion85Test, ASecondRunChangesNothing)
 {
     RunStep(&UpdateVersion85);
-    const QString first = dump(kStepTables);
+    const QStringList first = rows();
     RunStep(&UpdateVersion85);
-    EXPECT_EQ(dump(kStepTables), first);
+    EXPECT_EQ(changed(first, rows()), QString());
 }
 
 TEST_F(UpdateVersion85Test, AFailureAfterTheFirstCommitLeaves84AndARerunIsClean)
@@ -137,9 +160,9 @@ TEST_F(UpdateVersion85Test, AFailureAfterTheFirstCommitLeaves84AndARerunIsClean)
     RunStep(&UpdateVersion85);
     EXPECT_EQ(storedVersion(), QStringLiteral("85"));
     EXPECT_EQ(count(QStringLiteral("pg_block_type")), 67);
-    const QString once = dump(kStepTables);
+    const QStringList once = rows();
     RunStep(&UpdateVersion85);
-    EXPECT_EQ(dump(kStepTables), once);
+    EXPECT_EQ(changed(once, rows()), QString());
 }
 
 } // namespace

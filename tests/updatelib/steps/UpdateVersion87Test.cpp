@@ -78,7 +78,7 @@ TEST_F(UpdateVersion87Test, OwnerListOfTheRegistrarIsRegistered)
                                     "order_desc_id = 335 order by 1")),
               QStringLiteral("57|Y|56,66|Y|57"));
     EXPECT_EQ(Column(QStringLiteral("select concat_ws('|', doc_version_id, editor_uid, page_number) from order_views where "
-                                    "order_desc_id = 335 order by 1, 3")),
+                                    "order_desc_id = 335 order by doc_version_id, page_number")),
               QStringLiteral("56|trz_stnd|0,56|pg_RegisterOfShareholders|3,56|history|6,56|trzfiles|9,"
                              "57|trz_stnd|0,57|pg_RegisterOfShareholders|3,57|history|6,57|trzfiles|9"));
     for (const char* column : {"tranzit_doc_id", "issuer_code", "issuer_name", "corporate_action_code", "record_date",

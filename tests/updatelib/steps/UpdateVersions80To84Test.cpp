@@ -26,7 +26,7 @@ TEST_F(UpdateVersion80Test, RegistrarFormatSevenGetsItsVersionsAndPrintForms)
                                     "where doc_version_id between 26 and 33 order by 1")),
               QStringLiteral("26|139|7,27|140|7,28|141|7,29|142|7,30|143|7,31|144|7,32|145|7,33|149|7"));
     EXPECT_EQ(Column(QStringLiteral("select concat_ws('|', order_desc_id, print_form_id, isactive, doc_version_id, caption) "
-                                    "from rpt_rel_od where print_form_id in (66, 67) order by 1, 2")),
+                                    "from rpt_rel_od where print_form_id in (66, 67) order by order_desc_id, print_form_id")),
               QStringLiteral("139|66|Y|26|ПФ 'Передаточное распоряжение' редакция КВБ,"
                              "139|67|N|26|ПФ 'Передаточное распоряжение' согласно 27 Постановлению ФКЦБ,"
                              "140|66|Y|27|ПФ 'Распоряжение на предоставление информации' редакция КВБ,"
@@ -109,6 +109,8 @@ TEST_F(UpdateVersion81Test, ActiveOrderTypesViewAndFractionFields)
 TEST_F(UpdateVersion83Test, ReferenceTextsNameTheDepositoryByItsCurrentName)
 {
     Exec(QStringLiteral("insert into serv_places (serv_place, description) values ('M', 'Москва')"));
+    Exec(QStringLiteral("insert into doc_categories (caption) select 'Вирел КВБ. Сделки с ценными бумагами' where not exists "
+                        "(select 1 from doc_categories where caption like 'Вирел%')"));
     Exec(QStringLiteral("insert into clearing_organizations (person_code, proper_cod, prop_curr, pay_name) values ('P83', 'C83', 'R', 'ЗАО \"Орванта\"')"));
     RunStep(&UpdateVersion82);
     RunStep(&UpdateVersion83);
@@ -122,7 +124,10 @@ TEST_F(UpdateVersion83Test, ReferenceTextsNameTheDepositoryByItsCurrentName)
          "Небанковская кредитная организация закрытое акционерное общество \"Орванта\"|НКО ЗАО КВБ"},
         {"select description from serv_places where serv_place = 'M'", "Москва (КВБ)"},
         {"select name from distribution_centers where distribution_center = 'KVB'", "КВБ"},
-        {"select count(*) from doc_categories where caption like '%КВБ. %'", "0"},
+        {"select count(*) from doc_categories where caption in ('Вирел КВБ. Сделки с ценными бумагами', "
+         "'Тарвис КВБ. Документооборот регистратора')",
+         "0"},
+        {"select count(*) from doc_categories where caption = 'Вирел. Сделки с ценными бумагами'", "1"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(text(QString::fromUtf8(c.query)).trimmed(), QString::fromUtf8(c.expected)) << c.query;
@@ -133,7 +138,7 @@ TEST_F(UpdateVersion83Test, OnlyTheNamedPrintFormsGetTheNewCaptions)
     RunStep(&UpdateVersion82);
     RunStep(&UpdateVersion83);
     EXPECT_EQ(Column(QStringLiteral("select concat_ws('|', order_desc_id, print_form_id, caption) from rpt_rel_od where "
-                                    "order_desc_id in (139, 140) and print_form_id in (66, 67) order by 1, 2")),
+                                    "order_desc_id in (139, 140) and print_form_id in (66, 67) order by order_desc_id, print_form_id")),
               QStringLiteral("139|66|ПФ 'Передаточное распоряжение' редакция КВБ,"
                              "139|67|ПФ 'Передаточное распоряжение' согласно 27 Постановлению ФКЦБ,"
                              "140|66|ПФ 'Распоряжение на предоставление информации' редакция КВБ,"

@@ -51,19 +51,19 @@ protected:
     QString pages(int desc) const
     {
         return Column(QStringLiteral("select concat_ws('|', editor_uid, page_number, doc_version_id) from order_views where "
-                                     "order_desc_id = %1 order by 2, 1, 3")
+                                     "order_desc_id = %1 order by page_number, editor_uid, doc_version_id")
                           .arg(desc));
     }
     QString links(int desc) const
     {
         return Column(QStringLiteral("select concat_ws('|', SQL_TYPE, SQL_ID) from SQL_descriptors where order_desc_id = %1 and "
-                                     "SQL_TYPE in ('XML', 'RPT', 'CPY') order by 1, 2")
+                                     "SQL_TYPE in ('XML', 'RPT', 'CPY') order by SQL_TYPE, SQL_ID")
                           .arg(desc));
     }
     QString checks(int desc, bool withoutBase = false) const
     {
         return Column(QStringLiteral("select concat_ws('|', variant, field_name, required, length, caption) from order_checks "
-                                     "where order_desc_id = %1%2 order by 1, 2")
+                                     "where order_desc_id = %1%2 order by variant, field_name")
                           .arg(desc)
                           .arg(withoutBase ? QStringLiteral(" and upper(field_name) not in ('BASE_ON', 'BASED_DATE', 'BASED_NUMB')")
                                            : QString()));

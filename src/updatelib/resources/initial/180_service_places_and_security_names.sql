@@ -7,8 +7,11 @@ create table serv_places (
 )
 go
 
--- The registrar that keeps a security's register (a participant's code) and
--- its name; the securities view and the registrar lookups read them.
+-- The issuer's name and the registrar that keeps a security's register (a
+-- participant's code) with its name; the securities view and the registrar
+-- lookups read them.
+alter table securities add issuer_name varchar(254)
+go
 alter table securities add registrator_code citext
 go
 alter table securities add registrator_name varchar(254)
