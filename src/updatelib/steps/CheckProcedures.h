@@ -3,7 +3,7 @@
 #include <QString>
 
 // The update scripts of the library (resources "scripts/<name>"), run in
-// batches at "go" through ExecuteScript.
+// batches at "go" through ExecuteScript; a failure fails the step.
 
 // Makes the schema probes again (script CREATE_CHECK_PROCEDURE):
 // f_get_server_major_version, p_column_exists, p_index_exists, f_column_exists,
