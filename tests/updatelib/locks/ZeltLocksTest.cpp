@@ -8,9 +8,9 @@
 #include "core/log/ZeltLogFile.h"
 #include "core/data/ZeltTrans.h"
 
-#include "DUTestSupport.h"
-#include "FixtureSql.h"
-#include "LogTestSupport.h"
+#include "../StepChain.h"
+#include "../../core/FixtureSql.h"
+#include "../../core/LogTestSupport.h"
 #include "TempDir.h"
 
 #include <QFileInfo>
@@ -43,16 +43,29 @@ struct Workstation
     TLockOwner owner;
 };
 
-class LockTest : public DUDatabaseTest
+// The locks run on a database at version 79, made by the real version steps
+// (the lock tables and kinds of versions 69 and 79), with what later versions
+// add from the stand-in fixture (the further kinds and the procedures).
+class LockTest : public DatabaseTest
 {
 protected:
+    QString templateName() const override { return ChainTemplate(server(), 79); }
+
     void SetUp() override
     {
-        DUDatabaseTest::SetUp();
+        QStringList missing;
+        for (int v = 51; v <= 79; ++v)
+            if (!LibraryHasStep(QStringLiteral("UpdateVersion%1").arg(v)))
+                missing << QString::number(v);
+        if (!missing.isEmpty())
+            GTEST_SKIP() << "needs the version steps up to 79; not built yet: " << missing.join(QLatin1Char(' ')).toStdString();
+        DatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        LoadFixtureSql(db(), QStringLiteral("s_users.sql"));
-        LoadFixtureSql(db(), QStringLiteral("lock_schema.sql"));
+        m_du = std::make_unique<TDU>(db());
+        m_du->CreateDBObjects();
+        DU = m_du.get();
+        LoadFixtureSql(db(), QStringLiteral("lock_procedures.sql"));
         Exec(QStringLiteral("insert into s_users (user_id, user_code, user_name, user_status) values "
                             "(1, 'ivanov', 'Иванов И.И.', 'A'), (2, 'petrov', 'Петров П.П.', 'A'), "
                             "(3, 'sidorov', 'Сидоров С.С.', 'A'), (4, 'kozlov', 'Козлов К.К.', 'A'), "
@@ -82,7 +95,19 @@ protected:
         m_ws3.db = QSqlDatabase();
         ResetLockEngineClass();
         FreeLogFile();
-        DUDatabaseTest::TearDown();
+        FreeThreadTransaction();
+        m_du.reset();
+        m_observer = QSqlDatabase();
+        DatabaseTest::TearDown();
+    }
+
+    // The first value of the first row, read on a connection of its own (another
+    // session: it sees only what is committed).
+    QVariant Committed(const QString& sql)
+    {
+        if (!m_observer.isValid())
+            m_observer = database().openAnother(QStringLiteral("observer_") + database().name());
+        return Scalar(m_observer, sql);
     }
 
     // Makes the thread work as the workstation (its DU and its owner).
@@ -129,6 +154,8 @@ protected:
         return texts;
     }
 
+    std::unique_ptr<TDU> m_du;
+    QSqlDatabase m_observer;
     TempDir m_dir;
     RecordingMessageService m_boxes;
     ScopedMessageService m_useBoxes{m_boxes};
