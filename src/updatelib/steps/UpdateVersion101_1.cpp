@@ -1,13 +1,12 @@
-// Version 101.1: the database objects would be gathered under one owner.
+// Version 101.1: the database objects are gathered into the database's own
+// schema again.
 #include "updatelib/VersionStep.h"
 
 #include "updatelib/UpdateContext.h"
+#include "updatelib/steps/MoveObjectsToDboSchema.h"
 
 ZELT_VERSION_STEP(101, 1)
 {
     SetSchemaVersion(QStringLiteral("101.1"), true);
-    // Tables, views and routines already live together in the database's own
-    // schema, so there is nothing to move under another owner.
-    LogLine(QStringLiteral("Перенос объектов базы данных к владельцу dbo не требуется: все объекты уже находятся в схеме "
-                           "базы данных."));
+    MoveObjectsToDboSchema();
 }
