@@ -12,7 +12,7 @@
 namespace {
 
 // The highest version whose step the library carries so far.
-constexpr int HighestStep = 50;
+constexpr int HighestStep = 107;
 
 class StepChainRunTest : public DatabaseTest
 {

@@ -108,7 +108,7 @@ void copyVersionPages(int orderDescId, int newVersion, int fromSchema, const QSt
 void refreshRegistrarCategories(bool withReports)
 {
     const QString root = u("Документооборот с участниками ЭДО КВБ");
-    const QString registrar = u("Diroza. Документооборот регистратора");
+    const QString registrar = u("Марвет. Документооборот регистратора");
     RefreshCategorySqlFromCatalog(root, QString());
     RefreshCategorySqlFromCatalog(registrar, root);
     RefreshCategorySqlFromCatalog(u("Распоряжения"), registrar);

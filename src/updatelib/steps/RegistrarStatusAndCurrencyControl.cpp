@@ -45,7 +45,7 @@ void processingStatusMessage()
 void registrarCategories()
 {
     const QString root = u("Документооборот с участниками ЭДО КВБ");
-    const QString registrar = u("Diroza. Документооборот регистратора");
+    const QString registrar = u("Марвет. Документооборот регистратора");
     const auto category = TDocCategory::CreateDocCategory();
     if (RefreshCategorySqlFromCatalog(u("Отчеты"), registrar) && category->FindCategory(u("Отчеты"), registrar))
         category->AddColumn(QStringLiteral("doc_status_registr"), u("Состояние документа у регистратора"), QString(), 0);
@@ -87,9 +87,9 @@ void counterpartyColumn()
 {
     const QString root = u("Документооборот с участниками ЭДО КВБ");
     const QString untyped = u("Нетипизированные документы");
-    const QString registrar = u("Diroza. Документооборот регистратора");
-    const QString rki = u("Diroza. Документооборот РКИ");
-    const QString repo = u("Diroza. Расчетное РЕПО");
+    const QString registrar = u("Марвет. Документооборот регистратора");
+    const QString rki = u("Марвет. Документооборот РКИ");
+    const QString repo = u("Марвет. Расчетное РЕПО");
     const QString calculator = u("Калькулятор: Прямое РЕПО");
     const std::pair<QString, QString> categories[] = {
         {untyped, root},

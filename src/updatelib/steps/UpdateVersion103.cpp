@@ -121,7 +121,7 @@ void resourceMarking()
     const auto category = TDocCategory::CreateDocCategory();
     category->CreateCategory(marking, root, QStringLiteral(" "), QStringLiteral("TRANZIT"), 10);
     if (RefreshCategorySqlFromCatalog(marking, root) && category->FindCategory(marking, root)) {
-        category->CopyColumns(u("Анкета"), u("Diroza. Расчетное РЕПО"));
+        category->CopyColumns(u("Анкета"), u("Марвет. Расчетное РЕПО"));
         category->DelColumn(QStringLiteral("order_type_id"));
         category->AddColumn(QStringLiteral("order_type_id"), u("Тип документа"), QString(), 0);
         category->ClearFilters();
@@ -145,7 +145,7 @@ void orderTemplates()
 void listColumns()
 {
     const auto category = TDocCategory::CreateDocCategory();
-    if (category->FindCategory(u("Анкета"), u("Diroza. Расчетное РЕПО"))) {
+    if (category->FindCategory(u("Анкета"), u("Марвет. Расчетное РЕПО"))) {
         category->DelColumn(QStringLiteral("order_type_id"));
         category->AddColumn(QStringLiteral("order_type_id"), u("Тип документа"), QStringLiteral("od.order_type_id"), 0);
         category->ClearFilters();

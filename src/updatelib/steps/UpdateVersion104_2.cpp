@@ -20,7 +20,7 @@ ZELT_VERSION_STEP(104, 2)
 {
     SetSchemaVersion(QStringLiteral("104.2"), true);
     const QString root = u("Документооборот с участниками ЭДО КВБ");
-    const QString registrar = u("Diroza. Документооборот регистратора");
+    const QString registrar = u("Марвет. Документооборот регистратора");
     RefreshCategorySqlFromCatalog(root, QString());
     RefreshCategorySqlFromCatalog(registrar, root);
     RefreshCategorySqlFromCatalog(u("Распоряжения"), registrar);

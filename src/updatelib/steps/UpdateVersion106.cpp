@@ -106,7 +106,7 @@ void transferInstruction()
     InsertOrKeep(QStringLiteral("insert into doc_type_categories select 'POG', order_type_id from order_codes where "
                                 "order_type_id = '4RESTR39'"));
     const QString root = u("Документооборот с участниками ЭДО КВБ");
-    const QString registrar = u("Diroza. Документооборот регистратора");
+    const QString registrar = u("Марвет. Документооборот регистратора");
     RefreshCategorySqlFromCatalog(root, QString());
     RefreshCategorySqlFromCatalog(registrar, root);
     RefreshCategorySqlFromCatalog(u("Распоряжения"), registrar);

@@ -36,7 +36,7 @@ ZELT_VERSION_STEP(59)
                               QString());
 
     auto cat = TDocCategory::CreateDocCategory();
-    if (cat->FindCategory(QStringLiteral("Распоряжения"), QStringLiteral("Тарвис КВБ. Документооборот регистратора")))
+    if (cat->FindCategory(QStringLiteral("Распоряжения"), QStringLiteral("Марвет КВБ. Документооборот регистратора")))
         cat->UpdateSQLStr(QStringLiteral(
             "select d.doc_id, d.doc_date, d.doc_status, d.doc_num, t.CONTRAGENT_CODE, t.RECIPIENT_DELIV_TIME, ds.description, "
             "od.order_type_id, oc.order_name from (((documents as d inner join tranzit_docs as t on d.doc_id=t.doc_id) inner join "

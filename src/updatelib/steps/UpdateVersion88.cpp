@@ -13,7 +13,7 @@
 
 namespace {
 
-const char kRegistrarDocFlow[] = "Тарвис. Документооборот регистратора";
+const char kRegistrarDocFlow[] = "Марвет. Документооборот регистратора";
 
 struct ListColumn {
     const char* field;

@@ -25,7 +25,7 @@
 namespace {
 
 const char kEdoRoot[] = "Документооборот с участниками ЭДО КВБ";
-const char kRegistrar[] = "Тарвис. Документооборот регистратора";
+const char kRegistrar[] = "Марвет. Документооборот регистратора";
 
 QString u(const char* utf8)
 {

@@ -26,7 +26,7 @@
 namespace {
 
 const char kEdoRoot[] = "Документооборот с участниками ЭДО КВБ";
-const char kRepo[] = "Тарвис. Расчетное РЕПО";
+const char kRepo[] = "Марвет. Расчетное РЕПО";
 
 QString u(const char* utf8)
 {

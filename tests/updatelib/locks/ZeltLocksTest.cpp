@@ -43,29 +43,23 @@ struct Workstation
     TLockOwner owner;
 };
 
-// The locks run on a database at version 79, made by the real version steps
-// (the lock tables and kinds of versions 69 and 79), with what later versions
-// add from the stand-in fixture (the further kinds and the procedures).
+// The locks run on a database at version 101, made by the real version steps
+// (the lock tables and kinds of versions 69 and 79, the procedures of 101), with
+// what later versions add from the stand-in fixture (the further kinds).
 class LockTest : public DatabaseTest
 {
 protected:
-    QString templateName() const override { return ChainTemplate(server(), 79); }
+    QString templateName() const override { return ChainTemplate(server(), 101); }
 
     void SetUp() override
     {
-        QStringList missing;
-        for (int v = 51; v <= 79; ++v)
-            if (!LibraryHasStep(QStringLiteral("UpdateVersion%1").arg(v)))
-                missing << QString::number(v);
-        if (!missing.isEmpty())
-            GTEST_SKIP() << "needs the version steps up to 79; not built yet: " << missing.join(QLatin1Char(' ')).toStdString();
         DatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         m_du = std::make_unique<TDU>(db());
         m_du->CreateDBObjects();
         DU = m_du.get();
-        LoadFixtureSql(db(), QStringLiteral("lock_procedures.sql"));
+        LoadFixtureSql(db(), QStringLiteral("lock_later_versions.sql"));
         Exec(QStringLiteral("insert into s_users (user_id, user_code, user_name, user_status) values "
                             "(1, 'ivanov', 'Иванов И.И.', 'A'), (2, 'petrov', 'Петров П.П.', 'A'), "
                             "(3, 'sidorov', 'Сидоров С.С.', 'A'), (4, 'kozlov', 'Козлов К.К.', 'A'), "

@@ -2,11 +2,11 @@
 
 // What the tests of the steps from 90 on share. The steps build on what
 // versions 51 to 89 make (document versions per page, the registrar formats,
-// descriptors 325 to 335 ...), so a test of a whole step is a
-// BuiltChainStepTest, skipped while one of them is missing; the routines of
-// these steps that need less are tested on the chain at 50.
+// descriptors 325 to 335 ...), so a test of a whole step starts from the chain
+// just before it; the routines of these steps that need less are tested on the
+// chain at 50.
 
-#include "BuiltChainStepTest.h"
+#include "ChainStepTest.h"
 
 #include <QString>
 

@@ -1,15 +1,15 @@
 // Version 79: lock types of the background mode, system messages, the file
 // documents, the latest information row of an order, and the commit that the
 // step makes part-way.
-#include "BuiltChainStepTest.h"
+#include "ChainStepTest.h"
 
 extern "C" void UpdateVersion79();
 
 namespace {
 
-using Version79Test = BuiltChainStepTest<79>;
+using Version79Test = ChainStepTest<79>;
 
-class UpdateVersion79Test : public BuiltChainStepTest<78>
+class UpdateVersion79Test : public ChainStepTest<78>
 {
 protected:
     // Since version 78 a document names a known status and keep status.

@@ -1,7 +1,7 @@
 // Version 85: transit category names, pages per document version, the
 // registrar format for collective investments and the bank edition's RDC
 // orders; the step commits part-way.
-#include "AfterRegistrarStepsTest.h"
+#include "ChainStepTest.h"
 
 extern "C" void UpdateVersion85();
 
@@ -13,7 +13,7 @@ const char* const kStepTables[] = {
     "XML_Schemas",   "doc_versions", "rpt_templates",      "rpt_rel_od",    "order_codes", "order_descriptors",
     "xml_templates"};
 
-class UpdateVersion85Fixture : public AfterRegistrarStepsTest<84>
+class UpdateVersion85Fixture : public ChainStepTest<84>
 {
 protected:
     // The rows of the tables the step writes, one text per table.

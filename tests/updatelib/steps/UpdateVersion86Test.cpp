@@ -1,6 +1,6 @@
 // Version 86: every table, view, procedure and function is gathered into the
 // database's own schema.
-#include "AfterRegistrarStepsTest.h"
+#include "ChainStepTest.h"
 
 #include <QCoreApplication>
 
@@ -8,7 +8,7 @@ extern "C" void UpdateVersion86();
 
 namespace {
 
-class UpdateVersion86Test : public AfterRegistrarStepsTest<85>
+class UpdateVersion86Test : public ChainStepTest<85>
 {
 protected:
     // Makes schema s86 with the objects of the statements, owned by the test's user.

@@ -1,12 +1,12 @@
 // Version 87: the schema probes and the registrar's owner list (4RESTR08,
 // descriptor 335).
-#include "AfterRegistrarStepsTest.h"
+#include "ChainStepTest.h"
 
 extern "C" void UpdateVersion87();
 
 namespace {
 
-class UpdateVersion87Test : public AfterRegistrarStepsTest<86>
+class UpdateVersion87Test : public ChainStepTest<86>
 {
 protected:
     QString probe(const QString& call) const { return text(QStringLiteral("call ") + call); }

@@ -99,7 +99,7 @@ TEST_F(VersionedPartadDictsTest, AFailedConversionLeavesTheTableAsItWas)
 
 // --- the whole step -----------------------------------------------------------
 
-using UpdateVersion90Test = BuiltChainStepTest<89>;
+using UpdateVersion90Test = ChainStepTest<89>;
 
 TEST_F(UpdateVersion90Test, RunningTwiceAddsNoSecondPageSet)
 {

@@ -92,7 +92,7 @@ TEST_F(SettlementRepoTablesTest, DocsInfoAddKeepsOneCurrentRowPerType)
               QStringLiteral("COE|first|N,COE|second, edited|Y,REP|new by update|Y"));
 }
 
-using UpdateVersion93Test = BuiltChainStepTest<92>;
+using UpdateVersion93Test = ChainStepTest<92>;
 
 TEST_F(UpdateVersion93Test, RegistersTheDocumentsAndKeepsTheListsOnASecondRun)
 {

@@ -1,7 +1,7 @@
 // Versions 100.1 to 101.2: the base number of order 10, the clearing orders and
 // new questionnaire formats, the lock engine's procedures, and two withdrawn
 // certificates.
-#include "BuiltChainStepTest.h"
+#include "ChainStepTest.h"
 
 #include "core/data/SqlDialect.h"
 
@@ -18,9 +18,9 @@ extern "C" void UpdateVersion101_2();
 
 namespace {
 
-using UpdateVersion100_1Test = BuiltChainStepTest<96>;
-using UpdateVersion101Test = BuiltChainStepTest<100>;
-using LockProceduresTest = BuiltChainStepTest<101>;
+using UpdateVersion100_1Test = ChainStepTest<96>;
+using UpdateVersion101Test = ChainStepTest<100>;
+using LockProceduresTest = ChainStepTest<101>;
 
 TEST_F(UpdateVersion100_1Test, BaseNumberGrowsTo25AndALongerOneStays)
 {

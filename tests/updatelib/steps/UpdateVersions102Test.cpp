@@ -1,5 +1,5 @@
 // Version 102 and its minor versions: the trade-repository module.
-#include "RepozitStepsSupport.h"
+#include "ChainStepTest.h"
 
 extern "C" void UpdateVersion102();
 extern "C" void UpdateVersion102_1();
@@ -12,7 +12,7 @@ extern "C" void UpdateVersion102_7();
 
 namespace {
 
-class UpdateVersion102Test : public RepozitChainTest<101>
+class UpdateVersion102Test : public ChainStepTest<101>
 {
 protected:
     void runThrough(int lastMinor)

@@ -1,7 +1,7 @@
 // Versions 103 to 107: the registrar exchange, obligation orders, resource
 // marking, the processing-status message, repository corrections, the
 // information request 40, the registrar transfer instruction and certificates.
-#include "RepozitStepsSupport.h"
+#include "ChainStepTest.h"
 
 extern "C" void UpdateVersion102();
 extern "C" void UpdateVersion102_1();
@@ -39,45 +39,9 @@ const Step kSteps[] = {
     &UpdateVersion106_3, &UpdateVersion106_4, &UpdateVersion107,
 };
 
-// The rows and tables of versions before 102 that these versions build on,
-// where the chain does not make them yet (each kept when there).
-const char* const kEarlierRows[] = {
-    "insert into xml_schema_types (schema_type, description) values ('CREDI_DEAL', 'credit deals') on conflict do nothing",
-    "insert into rpt_templates (print_form_id) values (66), (81), (83), (85) on conflict do nothing",
-    "do $$ begin if (select character_maximum_length from information_schema.columns where table_schema = "
-    "current_schema() and table_name = 'xml_schemas' and column_name = 'version') < 30 then alter table xml_schemas "
-    "alter column version type varchar(30); end if; end $$",
-    "insert into xml_schemas (xml_schema_id, schema_type, version) values (7, 'PARTAD', '2.1'), (12, 'PARTAD', '2.2') "
-    "on conflict do nothing",
-    "insert into order_codes (order_type_id, order_name) values ('35', '35'), ('35/1', '35/1'), ('36', '36'), ('37', '37'), "
-    "('40', '40'), ('CREDI', 'CREDI'), ('RSHR', 'RSHR') on conflict do nothing",
-    "insert into order_descriptors (order_desc_id, order_type_id, isactive) values (311, 'CREDI', 'Y'), (312, 'CREDI', 'Y'), "
-    "(313, 'CREDI', 'Y'), (314, 'CREDI', 'Y'), (323, 'CREDI', 'Y'), (325, '35', 'Y'), (326, '35/1', 'Y'), (327, '37', 'Y'), "
-    "(347, '36', 'Y'), (335, 'RSHR', 'Y'), (341, '40', 'Y'), (342, '40', 'N'), (343, '40', 'N'), (344, '40', 'N'), "
-    "(345, '40', 'N') on conflict do nothing",
-    "insert into xml_templates (xml_template_name, xml_template, xml_template_version, xml_version) select 'MF036', "
-    "'<MF036/>', 7, '7' where not exists (select 1 from xml_templates where xml_template_name = 'MF036' and xml_version = '7')",
-    "insert into doc_categories (caption, sort_order) select 'Документооборот с участниками ЭДО КВБ', 0 where not exists "
-    "(select 1 from doc_categories where caption = 'Документооборот с участниками ЭДО КВБ')",
-    "create table if not exists order19 (doc_id integer not null, add_info varchar(128))",
-    "create table if not exists rc_resource (tranzit_doc_id integer)",
-    "create table if not exists crl (crl_id integer, isactive varchar(1))",
-    "alter table certificates add column if not exists person_code varchar(12) default 'KVB000000000'",
-    "alter table o_rep_forms add column if not exists version integer",
-};
-
-class LaterStepsTest : public RepozitChainTest<101>
+class LaterStepsTest : public ChainStepTest<101>
 {
 protected:
-    void SetUp() override
-    {
-        RepozitChainTest<101>::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        for (const char* sql : kEarlierRows)
-            Exec(QString::fromUtf8(sql));
-    }
-
     // Runs the steps up to the one given (that one included).
     void runThrough(Step last)
     {

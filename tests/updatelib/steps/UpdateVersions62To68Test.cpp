@@ -1,7 +1,7 @@
 // Versions 62 to 68: list queries of notifications and untyped transit
 // documents, the owner-list code widths (outside the step's transaction), the
 // registrar's report on credited securities (RESTREP) and the GOST 2001 date.
-#include "BuiltChainStepTest.h"
+#include "ChainStepTest.h"
 
 #include "core/Clock.h"
 
@@ -18,7 +18,7 @@ namespace {
 
 // The chain's database with the declared length of a column at hand.
 template <int Version>
-class ColumnWidthTest : public BuiltChainStepTest<Version>
+class ColumnWidthTest : public ChainStepTest<Version>
 {
 protected:
     int columnLength(const char* table, const char* column) const
@@ -30,7 +30,7 @@ protected:
     }
 };
 
-using UpdateVersion62Test = BuiltChainStepTest<61>;
+using UpdateVersion62Test = ChainStepTest<61>;
 using UpdateVersion63Test = ColumnWidthTest<62>;
 using UpdateVersions65To68Test = ColumnWidthTest<64>;
 

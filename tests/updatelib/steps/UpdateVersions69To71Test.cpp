@@ -1,6 +1,6 @@
 // Versions 69 to 71: the consent notice (descriptor 202), the revocation lists,
 // the certificates keyed by participant, and the locks between workstations.
-#include "BuiltChainStepTest.h"
+#include "ChainStepTest.h"
 
 #include "core/Clock.h"
 
@@ -12,8 +12,8 @@ extern "C" void UpdateVersion71();
 
 namespace {
 
-using UpdateVersion69Test = BuiltChainStepTest<68>;
-using ChainTo71Test = BuiltChainStepTest<71>;
+using UpdateVersion69Test = ChainStepTest<68>;
+using ChainTo71Test = ChainStepTest<71>;
 
 TEST_F(UpdateVersion69Test, CreatesTheSevenLockTypesAndElevenRelations)
 {

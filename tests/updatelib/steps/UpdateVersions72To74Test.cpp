@@ -1,6 +1,6 @@
 // Versions 72 to 74: the owner-list import columns and format 5 of orders 35
 // to 38.
-#include "BuiltChainStepTest.h"
+#include "ChainStepTest.h"
 
 extern "C" void UpdateVersion72();
 extern "C" void UpdateVersion73();
@@ -8,9 +8,9 @@ extern "C" void UpdateVersion74();
 
 namespace {
 
-using UpdateVersion72Test = BuiltChainStepTest<71>;
-using UpdateVersion73Test = BuiltChainStepTest<72>;
-using UpdateVersion74Test = BuiltChainStepTest<73>;
+using UpdateVersion72Test = ChainStepTest<71>;
+using UpdateVersion73Test = ChainStepTest<72>;
+using UpdateVersion74Test = ChainStepTest<73>;
 
 TEST_F(UpdateVersion72Test, ImportTableTakesTheTaxExemptionAndARepeatedRunChangesNothing)
 {

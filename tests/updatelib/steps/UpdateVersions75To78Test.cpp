@@ -1,7 +1,7 @@
 // Versions 75 to 78: the copy texts of format 5, the bank requisites of owner
 // lists and transit counterparties, order 40 format 3, DELIVEREDKVB, and the
 // indexes and keys that version 78 adds outside a transaction.
-#include "BuiltChainStepTest.h"
+#include "ChainStepTest.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -14,10 +14,10 @@ extern "C" void UpdateVersion78();
 
 namespace {
 
-using UpdateVersion75Test = BuiltChainStepTest<74>;
-using UpdateVersion76Test = BuiltChainStepTest<75>;
-using UpdateVersion77Test = BuiltChainStepTest<76>;
-using UpdateVersion78Test = BuiltChainStepTest<77>;
+using UpdateVersion75Test = ChainStepTest<74>;
+using UpdateVersion76Test = ChainStepTest<75>;
+using UpdateVersion77Test = ChainStepTest<76>;
+using UpdateVersion78Test = ChainStepTest<77>;
 
 TEST_F(UpdateVersion75Test, CopyTextsNameTheColumnsTheyFill)
 {

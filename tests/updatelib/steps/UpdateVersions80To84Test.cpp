@@ -1,7 +1,7 @@
 // Versions 80 to 84: the registrar format FRD_07_01, the view of active order
 // types, the depository's current name in the reference texts and the
 // questionnaire template with the individual tax number.
-#include "AfterRegistrarStepsTest.h"
+#include "ChainStepTest.h"
 
 extern "C" void UpdateVersion80();
 extern "C" void UpdateVersion81();
@@ -11,10 +11,10 @@ extern "C" void UpdateVersion84();
 
 namespace {
 
-using UpdateVersion80Test = AfterRegistrarStepsTest<79>;
-using UpdateVersion81Test = AfterRegistrarStepsTest<80>;
-using UpdateVersion83Test = AfterRegistrarStepsTest<82>;
-using UpdateVersion84Test = AfterRegistrarStepsTest<83>;
+using UpdateVersion80Test = ChainStepTest<79>;
+using UpdateVersion81Test = ChainStepTest<80>;
+using UpdateVersion83Test = ChainStepTest<82>;
+using UpdateVersion84Test = ChainStepTest<83>;
 
 TEST_F(UpdateVersion80Test, RegistrarFormatSevenGetsItsVersionsAndPrintForms)
 {
@@ -125,7 +125,7 @@ TEST_F(UpdateVersion83Test, ReferenceTextsNameTheDepositoryByItsCurrentName)
         {"select description from serv_places where serv_place = 'M'", "Москва (КВБ)"},
         {"select name from distribution_centers where distribution_center = 'KVB'", "КВБ"},
         {"select count(*) from doc_categories where caption in ('Вирел КВБ. Сделки с ценными бумагами', "
-         "'Тарвис КВБ. Документооборот регистратора')",
+         "'Марвет КВБ. Документооборот регистратора')",
          "0"},
         {"select count(*) from doc_categories where caption = 'Вирел. Сделки с ценными бумагами'", "1"},
     };

@@ -1,13 +1,13 @@
 // Versions 88 and 89: the additional fields of transit documents and the new
 // format versions of orders 35, 35/1, 37, 36, 16, 16/1, 16/2 and 16/3.
-#include "AfterRegistrarStepsTest.h"
+#include "ChainStepTest.h"
 
 extern "C" void UpdateVersion88();
 extern "C" void UpdateVersion89();
 
 namespace {
 
-class UpdateVersion88Test : public AfterRegistrarStepsTest<87>
+class UpdateVersion88Test : public ChainStepTest<87>
 {
 protected:
     // The previous format's settings that the new one takes: pages, checks and

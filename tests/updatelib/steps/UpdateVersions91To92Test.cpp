@@ -238,8 +238,8 @@ TEST_F(BasketRoutinesTest, TheObligationsKeepTheirIdsAndTheCounterTheNextOne)
 
 // --- the whole steps --------------------------------------------------------
 
-using UpdateVersion91Test = BuiltChainStepTest<90>;
-using UpdateVersion92Test = BuiltChainStepTest<91>;
+using UpdateVersion91Test = ChainStepTest<90>;
+using UpdateVersion92Test = ChainStepTest<91>;
 
 TEST_F(UpdateVersion91Test, RegistersTheCalculatorAndRunsAgainUnchanged)
 {

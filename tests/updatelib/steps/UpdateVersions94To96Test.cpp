@@ -61,9 +61,9 @@ TEST_F(RegistrarFlagsTest, OnlyListedRegistrarsLoseTheFlag)
     EXPECT_EQ(text(QStringLiteral("select is_registrator from persons where person_code = 'STAYS'")), QStringLiteral("Y"));
 }
 
-using UpdateVersion94Test = BuiltChainStepTest<93>;
-using UpdateVersion95Test = BuiltChainStepTest<94>;
-using UpdateVersion96Test = BuiltChainStepTest<95>;
+using UpdateVersion94Test = ChainStepTest<93>;
+using UpdateVersion95Test = ChainStepTest<94>;
+using UpdateVersion96Test = ChainStepTest<95>;
 
 TEST_F(UpdateVersion94Test, TheRepoAgreementHasNoBodyTable)
 {

@@ -2,7 +2,7 @@
 // outside readers, the statuses of owner-list reconciliation, the provision of
 // the owner-list rests, the corporate actions' deadline state and the
 // execution dates of orders.
-#include "BuiltChainStepTest.h"
+#include "ChainStepTest.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -15,10 +15,10 @@ extern "C" void UpdateVersion100();
 
 namespace {
 
-using UpdateVersion97Test = BuiltChainStepTest<96>;
-using UpdateVersion98Test = BuiltChainStepTest<97>;
-using UpdateVersion99Test = BuiltChainStepTest<96>;
-using UpdateVersion100Test = BuiltChainStepTest<99>;
+using UpdateVersion97Test = ChainStepTest<96>;
+using UpdateVersion98Test = ChainStepTest<97>;
+using UpdateVersion99Test = ChainStepTest<96>;
+using UpdateVersion100Test = ChainStepTest<99>;
 
 TEST_F(UpdateVersion97Test, AdviceColumnsGrowAndAWiderOneKeepsItsWidthAndValues)
 {

@@ -1,7 +1,5 @@
-// Versions 90 to 96 run one after another, twice, on the chain at 50 with
-// stand-ins for what versions 51 to 89 give them (the columns and rows below),
-// while those steps are not in the library. A second run leaves the rows the
-// steps register as they were.
+// Versions 90 to 96 run one after another, twice, on the chain at 89. A
+// second run leaves the rows the steps register as they were.
 #include "ChainStepTest.h"
 
 #include "updatelib/UpdateContext.h"
@@ -18,40 +16,9 @@ extern "C" void UpdateVersion96();
 
 namespace {
 
-class StandInOfVersions51To89Test : public ChainStepTest<50>
+class StepsInTurnTest : public ChainStepTest<89>
 {
 protected:
-    void SetUp() override
-    {
-        ChainStepTest<50>::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        const char* const standIns[] = {
-            "alter table persons add column if not exists mfun_version varchar(12)",
-            "alter table persons add column if not exists sedparticipant varchar(1)",
-            "alter table persons add column if not exists self_code varchar(12)",
-            "alter table persons add column if not exists self_name varchar(120)",
-            "alter table xml_schemas alter column version type varchar(12)",
-            "alter table xml_schema_types add column if not exists dict_desc varchar(255)",
-            "insert into xml_schema_types (schema_type, description) values ('PARTAD_RCI', 'ПАРТАД РКИ') on conflict do nothing",
-            "insert into xml_schemas (xml_schema_id, schema_type, version) values (7, 'PARTAD', 'FRD_07_01'), "
-            "(8, 'PARTAD_RCI', 'FRCI_08_02') on conflict do nothing",
-            "alter table partad_dicts add column if not exists schema_type varchar(12) not null default 'PARTAD'",
-            "alter table order_views add column if not exists doc_version_id integer not null default -1",
-            "create table if not exists dtc_desc (doc_tc_id varchar(3) primary key, name varchar(255))",
-            "alter table docs_info add column if not exists last_info char(1)",
-            "alter table file_types add column if not exists allowed_ext varchar(30)",
-            "alter table ol_tempDBF add column if not exists TAX_EXEMPT varchar(10)",
-        };
-        for (const char* sql : standIns)
-            Exec(QString::fromUtf8(sql));
-        // The descriptors that the new formats copy from.
-        for (int desc : {335, 156, 61, 147, 63, 64, 330, 328, 1, 2, 334})
-            Exec(QStringLiteral("insert into order_descriptors (order_desc_id, order_type_id, isactive) select %1, 'S%1', 'N' "
-                                "where not exists (select 1 from order_descriptors where order_desc_id = %1)")
-                     .arg(desc));
-    }
-
     QString registrations() const
     {
         return dump({"order_views", "rpt_rel_od", "doc_versions", "SQL_descriptors", "SQLs", "xml_templates", "order_descriptors",
@@ -61,7 +28,7 @@ protected:
     }
 };
 
-TEST_F(StandInOfVersions51To89Test, StepsRunInTurnAndAgainWithoutChange)
+TEST_F(StepsInTurnTest, StepsRunInTurnAndAgainWithoutChange)
 {
     Exec(QStringLiteral("insert into persons (person_code, is_registrator, name) values ('REG_TA', 'Y', 'r')"));
     void (*const steps[])() = {&UpdateVersion90, &UpdateVersion91, &UpdateVersion92, &UpdateVersion93,
@@ -86,7 +53,7 @@ TEST_F(StandInOfVersions51To89Test, StepsRunInTurnAndAgainWithoutChange)
     EXPECT_EQ(text(QStringLiteral("select body_table from order_descriptors where order_desc_id = 312")), QStringLiteral("<null>"));
 }
 
-TEST_F(StandInOfVersions51To89Test, DealsWithoutATypeBecomeSettlementRepoAndOnlyTheOldCaptionIsRenamed)
+TEST_F(StepsInTurnTest, DealsWithoutATypeBecomeSettlementRepoAndOnlyTheOldCaptionIsRenamed)
 {
     for (void (*step)() : {&UpdateVersion90, &UpdateVersion91, &UpdateVersion92, &UpdateVersion93, &UpdateVersion94,
                            &UpdateVersion95})
@@ -139,7 +106,7 @@ QString filled(QString sql, const QStringList& values)
     return sql;
 }
 
-TEST_F(StandInOfVersions51To89Test, TheTextsOfOrder93RunOnItsTables)
+TEST_F(StepsInTurnTest, TheTextsOfOrder93RunOnItsTables)
 {
     for (void (*step)() : {&UpdateVersion90, &UpdateVersion91, &UpdateVersion92, &UpdateVersion93, &UpdateVersion94,
                            &UpdateVersion95, &UpdateVersion96})
@@ -185,7 +152,7 @@ TEST_F(StandInOfVersions51To89Test, TheTextsOfOrder93RunOnItsTables)
               QStringLiteral("ACC|DEPON|S1"));
 }
 
-TEST_F(StandInOfVersions51To89Test, AFailingStepRollsBackItselfOnly)
+TEST_F(StepsInTurnTest, AFailingStepRollsBackItselfOnly)
 {
     for (void (*step)() : {&UpdateVersion90, &UpdateVersion91, &UpdateVersion92})
         RunStep(step);
