@@ -4,7 +4,7 @@
 #include "updatelib/UpdateContext.h"
 #include "updatelib/ZeltSSUtils.h"
 
-void WriteCatalogCategorySql(TDocCategory& category, const QString& caption, const QString& parentCaption)
+bool WriteCatalogCategorySql(TDocCategory& category, const QString& caption, const QString& parentCaption)
 {
     QString sql;
     try {
@@ -13,16 +13,17 @@ void WriteCatalogCategorySql(TDocCategory& category, const QString& caption, con
         LogLine(QStringLiteral("[предупреждение] Запрос категории \"%1/%2\" в файле описаний ещё не написан (заглушка): "
                                "сохранённый запрос оставлен как был.")
                     .arg(parentCaption, caption));
-        return;
+        return false;
     }
     // A catalog that has no query under these captions never empties a stored one.
     if (sql.trimmed().isEmpty()) {
         LogLine(QStringLiteral("[предупреждение] В файле описаний нет запроса категории \"%1/%2\": сохранённый запрос "
                                "оставлен как был.")
                     .arg(parentCaption, caption));
-        return;
+        return false;
     }
     category.UpdateSQLStr(sql);
+    return true;
 }
 
 bool WriteCatalogCategorySqlIfFound(const QString& caption, const QString& parentCaption)

@@ -8,7 +8,8 @@ class TDocCategory;
 // caption and parent caption into the editor's current category. While the
 // catalog holds only the marker of a text not written yet, the stored query is
 // kept and the protocol says so. A catalog without the category raises.
-void WriteCatalogCategorySql(TDocCategory& category, const QString& caption, const QString& parentCaption);
+// True when the query was written.
+bool WriteCatalogCategorySql(TDocCategory& category, const QString& caption, const QString& parentCaption);
 
 // Finds the category by caption and parent caption and, when found, writes its
 // catalog list query as above; a category that is not there is skipped.

@@ -5,6 +5,7 @@
 #include "updatelib/UpdateContext.h"
 #include "updatelib/steps/RegistrationPatterns.h"
 #include "updatelib/steps/RegistrationSetSupport.h"
+#include "updatelib/steps/CatalogCategorySql.h"
 #include "updatelib/steps/StepRowPatterns.h"
 #include "updatelib/steps/StepSupport.h"
 
@@ -109,11 +110,11 @@ void refreshRegistrarCategories(bool withReports)
 {
     const QString root = u("Документооборот с участниками ЭДО КВБ");
     const QString registrar = u("Марвет. Документооборот регистратора");
-    RefreshCategorySqlFromCatalog(root, QString());
-    RefreshCategorySqlFromCatalog(registrar, root);
-    RefreshCategorySqlFromCatalog(u("Распоряжения"), registrar);
+    WriteCatalogCategorySqlIfFound(root, QString());
+    WriteCatalogCategorySqlIfFound(registrar, root);
+    WriteCatalogCategorySqlIfFound(u("Распоряжения"), registrar);
     if (withReports)
-        RefreshCategorySqlFromCatalog(u("Отчеты"), registrar);
+        WriteCatalogCategorySqlIfFound(u("Отчеты"), registrar);
 }
 
 void newOrderFormats()

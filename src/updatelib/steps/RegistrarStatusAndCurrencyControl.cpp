@@ -5,6 +5,7 @@
 #include "updatelib/UpdateContext.h"
 #include "updatelib/steps/RegistrarExchange.h"
 #include "updatelib/steps/StepResourceBlobs.h"
+#include "updatelib/steps/CatalogCategorySql.h"
 #include "updatelib/steps/StepRowPatterns.h"
 #include "updatelib/steps/StepSupport.h"
 
@@ -47,10 +48,10 @@ void registrarCategories()
     const QString root = u("Документооборот с участниками ЭДО КВБ");
     const QString registrar = u("Марвет. Документооборот регистратора");
     const auto category = TDocCategory::CreateDocCategory();
-    if (RefreshCategorySqlFromCatalog(u("Отчеты"), registrar) && category->FindCategory(u("Отчеты"), registrar))
+    if (WriteCatalogCategorySqlIfFound(u("Отчеты"), registrar) && category->FindCategory(u("Отчеты"), registrar))
         category->AddColumn(QStringLiteral("doc_status_registr"), u("Состояние документа у регистратора"), QString(), 0);
-    RefreshCategorySqlFromCatalog(root, QString());
-    RefreshCategorySqlFromCatalog(registrar, root);
+    WriteCatalogCategorySqlIfFound(root, QString());
+    WriteCatalogCategorySqlIfFound(registrar, root);
 }
 
 // The redemption report style sheet goes into transformation 100 when the
@@ -114,7 +115,7 @@ void counterpartyColumn()
     };
     const auto category = TDocCategory::CreateDocCategory();
     for (const auto& [caption, parent] : categories) {
-        if (!RefreshCategorySqlFromCatalog(caption, parent) || !category->FindCategory(caption, parent))
+        if (!WriteCatalogCategorySqlIfFound(caption, parent) || !category->FindCategory(caption, parent))
             continue;
         category->AddColumn(QStringLiteral("CONTRAGENT_NAME"), u("Наименование контрагента"), QString(), 16);
         category->ClearFilters();

@@ -3,6 +3,7 @@
 #include "updatelib/DescriptorTemplateBindings.h"
 #include "updatelib/DocCategory.h"
 #include "updatelib/UpdateContext.h"
+#include "updatelib/steps/CatalogCategorySql.h"
 #include "updatelib/steps/StepRowPatterns.h"
 #include "updatelib/steps/StepSupport.h"
 
@@ -127,12 +128,12 @@ void RegisterRepozitContractInfoList()
 
     const QString root = u(kRepozitRoot);
     const auto category = TDocCategory::CreateDocCategory();
-    if (RefreshCategorySqlFromCatalog(root, QString()) && category->FindCategory(root, QString())) {
+    if (WriteCatalogCategorySqlIfFound(root, QString()) && category->FindCategory(root, QString())) {
         SetStandardRepozitColumns(*category, QStringLiteral("oc.order_type_id"));
         addPartyColumns(*category);
         category->ClearFilters();
     }
-    if (RefreshCategorySqlFromCatalog(u(kRegistry), root) && category->FindCategory(u(kRegistry), root)) {
+    if (WriteCatalogCategorySqlIfFound(u(kRegistry), root) && category->FindCategory(u(kRegistry), root)) {
         SetRepozitRegistryColumns(*category);
         addPartyColumns(*category);
         category->ClearFilters();

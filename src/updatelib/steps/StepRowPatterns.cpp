@@ -1,9 +1,7 @@
 #include "updatelib/steps/StepRowPatterns.h"
 
 #include "core/Clock.h"
-#include "updatelib/DocCategory.h"
 #include "updatelib/UpdateContext.h"
-#include "updatelib/ZeltSSUtils.h"
 #include "updatelib/steps/StepSupport.h"
 
 #include <QDateTime>
@@ -139,20 +137,3 @@ void AddCounterRow(const QString& counterId, const QString& system, const QStrin
                                                : QString());
 }
 
-bool RefreshCategorySqlFromCatalog(const QString& caption, const QString& parentCaption)
-{
-    const auto category = TDocCategory::CreateDocCategory();
-    if (!category->FindCategory(caption, parentCaption))
-        return false;
-    QString text;
-    try {
-        text = SQLStatements().GetDocCategorySqls(caption, parentCaption, UpdateDBSupport());
-    } catch (const ECatalogTextNotWritten&) {
-        LogLine(QStringLiteral("Запрос категории \"%1/%2\" в файле описаний ещё не написан: прежний запрос оставлен.")
-                    .arg(parentCaption, caption));
-        return true;
-    }
-    if (!text.trimmed().isEmpty())
-        category->UpdateSQLStr(text);
-    return true;
-}

@@ -51,8 +51,3 @@ void AddRelationType(const QString& relationType, const QString& description);
 void AddCounterRow(const QString& counterId, const QString& system, const QString& caption, const QString& period,
                    bool updateSystem);
 
-// The list query of the category found by caption and parent caption is taken
-// again from the statement catalog. Nothing changes when the category is
-// missing, the catalog has no record for it or the record's text is not
-// written yet (the protocol says so); true when the category was found.
-bool RefreshCategorySqlFromCatalog(const QString& caption, const QString& parentCaption);

@@ -8,8 +8,8 @@
 #include "updatelib/DocCategory.h"
 #include "updatelib/SchemaProbes.h"
 #include "updatelib/UpdateContext.h"
-#include "updatelib/steps/CategorySqlFromCatalog.h"
-#include "updatelib/steps/CheckProcedureScript.h"
+#include "updatelib/steps/CatalogCategorySql.h"
+#include "updatelib/steps/CheckProcedures.h"
 #include "updatelib/steps/DatabaseRoutines.h"
 #include "updatelib/steps/NewFormatRegistration.h"
 #include "updatelib/steps/RegistrationPatterns.h"
@@ -147,7 +147,7 @@ void ownerListCategories()
     for (const auto& [caption, parent] : categories) {
         if (!category->FindCategory(caption, parent))
             continue;
-        UpdateCategorySqlFromCatalog(*category, caption, parent);
+        WriteCatalogCategorySql(*category, caption, parent);
         category->ClearFilters();
     }
 }
@@ -164,7 +164,7 @@ void executionDates()
     const QString docFlow = QStringLiteral("Документооборот с КВБ");
     if (!category->FindCategory(orders, docFlow))
         return;
-    UpdateCategorySqlFromCatalog(*category, orders, docFlow);
+    WriteCatalogCategorySql(*category, orders, docFlow);
     category->AddColumn(QStringLiteral("oper_date"), QStringLiteral("Дата исполнения в реестре"), QStringLiteral("o.oper_date"), 20);
     category->AddColumn(QStringLiteral("operday"), QStringLiteral("Дата исполнения в КВБ"), QStringLiteral("o.operday"), 20);
     category->AddColumn(QStringLiteral("abort_cause"), QStringLiteral("Причина неисполнения"), QStringLiteral("o.abort_cause"), 20);
@@ -216,7 +216,7 @@ void referenceTables()
 ZELT_VERSION_STEP(100)
 {
     SetSchemaVersion(QStringLiteral("100"), true);
-    RunSchemaProbeScript();
+    RunCheckProcedureScript();
     SetNVarCharColumnLength(QStringLiteral("person_reg_docs"), QStringLiteral("doc_type_name"), 254, true);
     transferOrderCorrections();
     reconciliationStatuses();

@@ -8,7 +8,7 @@
 #include "updatelib/DescriptorTemplateBindings.h"
 #include "updatelib/SchemaProbes.h"
 #include "updatelib/UpdateContext.h"
-#include "updatelib/steps/CheckProcedureScript.h"
+#include "updatelib/steps/CheckProcedures.h"
 #include "updatelib/steps/DatabaseRoutines.h"
 #include "updatelib/steps/NewFormatRegistration.h"
 #include "updatelib/steps/RegistrationPatterns.h"
@@ -448,7 +448,7 @@ void questionnaireOrdersV5()
 ZELT_VERSION_STEP(101)
 {
     SetSchemaVersion(QStringLiteral("101"), true);
-    RunSchemaProbeScript();
+    RunCheckProcedureScript();
     update1512();
     paymentDestinations();
     ExecuteStatement(QStringLiteral("delete from Currencies where length(currency_code) > 3"));

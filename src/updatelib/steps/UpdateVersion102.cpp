@@ -11,8 +11,9 @@
 #include "updatelib/DocCategory.h"
 #include "updatelib/SchemaProbes.h"
 #include "updatelib/UpdateContext.h"
-#include "updatelib/steps/CheckProcedureScript.h"
+#include "updatelib/steps/CheckProcedures.h"
 #include "updatelib/steps/RepozitRegistration.h"
+#include "updatelib/steps/CatalogCategorySql.h"
 #include "updatelib/steps/StepRowPatterns.h"
 #include "updatelib/steps/StepSupport.h"
 
@@ -141,7 +142,7 @@ void categories()
     const auto category = TDocCategory::CreateDocCategory();
     const auto create = [&](const QString& caption, const QString& parent, int sortOrder, const char* docType) {
         category->CreateCategory(caption, parent, QStringLiteral(" "), QString::fromLatin1(docType), sortOrder);
-        RefreshCategorySqlFromCatalog(caption, parent);
+        WriteCatalogCategorySqlIfFound(caption, parent);
         category->FindCategory(caption, parent);
     };
     create(root, QString(), 60, "REPOZIT");
@@ -339,7 +340,7 @@ void dictionaries()
 
 void secondPart()
 {
-    RunSchemaProbeScript();
+    RunCheckProcedureScript();
     ExecuteScript(LoadScriptResource(QStringLiteral("steps/v102/UPDATE_1527.sql")));
     InsertOrKeep(QStringLiteral("insert into display_values (group_id, field_name, field_value, display_value) values "
                                 "('persons', 'entrustor_scheme', 'PRAT', %1)")
@@ -350,7 +351,7 @@ void secondPart()
     AddDocStatusRow(QStringLiteral("PMERROR"), u("Ошибки при отправке вложения в КВБ"));
     AddDocStatusRow(QStringLiteral("PMSENT"), u("Вложение отправлено в КВБ"));
     for (const char* caption : {"Исходящие документы", "Входящие документы"})
-        RefreshCategorySqlFromCatalog(u(caption), u("Нетипизированные документы"));
+        WriteCatalogCategorySqlIfFound(u(caption), u("Нетипизированные документы"));
     InsertOrKeep(QStringLiteral("insert into control (systemid, varname, varvalue, description) values ('SYS', "
                                 "'ATTORNEY_CODE', 'GP26544173SL', %1)")
                      .arg(StepLiteral("Код Поверенного")));

@@ -6,6 +6,7 @@
 #include "updatelib/DocCategory.h"
 #include "updatelib/UpdateContext.h"
 #include "updatelib/steps/RepozitRegistration.h"
+#include "updatelib/steps/CatalogCategorySql.h"
 #include "updatelib/steps/StepRowPatterns.h"
 #include "updatelib/steps/StepSupport.h"
 
@@ -34,7 +35,7 @@ ZELT_VERSION_STEP(102, 4)
     ExecuteScript(LoadScriptResource(QStringLiteral("steps/v102/UPDATE_1570_4.sql")));
 
     const QString root = u("Документооборот с Репозитарием");
-    if (RefreshCategorySqlFromCatalog(root, QString())) {
+    if (WriteCatalogCategorySqlIfFound(root, QString())) {
         const auto category = TDocCategory::CreateDocCategory();
         if (category->FindCategory(u("Анкеты"), root))
             category->RenameCategory(u("Сведения в реестре договоров"));

@@ -12,6 +12,7 @@
 #include "updatelib/UpdateContext.h"
 #include "updatelib/steps/RegistrarExchange.h"
 #include "updatelib/steps/RegistrationSetSupport.h"
+#include "updatelib/steps/CatalogCategorySql.h"
 #include "updatelib/steps/StepRowPatterns.h"
 #include "updatelib/steps/StepSupport.h"
 
@@ -120,7 +121,7 @@ void resourceMarking()
     const QString marking = u("Маркирование");
     const auto category = TDocCategory::CreateDocCategory();
     category->CreateCategory(marking, root, QStringLiteral(" "), QStringLiteral("TRANZIT"), 10);
-    if (RefreshCategorySqlFromCatalog(marking, root) && category->FindCategory(marking, root)) {
+    if (WriteCatalogCategorySqlIfFound(marking, root) && category->FindCategory(marking, root)) {
         category->CopyColumns(u("Анкета"), u("Марвет. Расчетное РЕПО"));
         category->DelColumn(QStringLiteral("order_type_id"));
         category->AddColumn(QStringLiteral("order_type_id"), u("Тип документа"), QString(), 0);

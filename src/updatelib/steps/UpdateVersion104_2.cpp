@@ -4,6 +4,7 @@
 #include "updatelib/VersionStep.h"
 
 #include "updatelib/UpdateContext.h"
+#include "updatelib/steps/CatalogCategorySql.h"
 #include "updatelib/steps/StepRowPatterns.h"
 #include "updatelib/steps/StepSupport.h"
 
@@ -21,10 +22,10 @@ ZELT_VERSION_STEP(104, 2)
     SetSchemaVersion(QStringLiteral("104.2"), true);
     const QString root = u("Документооборот с участниками ЭДО КВБ");
     const QString registrar = u("Марвет. Документооборот регистратора");
-    RefreshCategorySqlFromCatalog(root, QString());
-    RefreshCategorySqlFromCatalog(registrar, root);
-    RefreshCategorySqlFromCatalog(u("Распоряжения"), registrar);
-    RefreshCategorySqlFromCatalog(u("Отчеты"), registrar);
+    WriteCatalogCategorySqlIfFound(root, QString());
+    WriteCatalogCategorySqlIfFound(registrar, root);
+    WriteCatalogCategorySqlIfFound(u("Распоряжения"), registrar);
+    WriteCatalogCategorySqlIfFound(u("Отчеты"), registrar);
     ExecuteStatement(QStringLiteral("delete from order_views where order_desc_id = 335 and doc_version_id = 157 "));
     ExecuteStatement(QStringLiteral("insert into order_views (order_desc_id, editor_uid, page_number, doc_version_id) "
                                     "select distinct ov.order_desc_id, ov.editor_uid, ov.page_number, 157 from order_views ov "

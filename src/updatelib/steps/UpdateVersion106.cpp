@@ -9,6 +9,7 @@
 #include "updatelib/UpdateContext.h"
 #include "updatelib/steps/RegistrationPatterns.h"
 #include "updatelib/steps/RegistrationSetSupport.h"
+#include "updatelib/steps/CatalogCategorySql.h"
 #include "updatelib/steps/StepRowPatterns.h"
 #include "updatelib/steps/StepSupport.h"
 
@@ -107,9 +108,9 @@ void transferInstruction()
                                 "order_type_id = '4RESTR39'"));
     const QString root = u("Документооборот с участниками ЭДО КВБ");
     const QString registrar = u("Марвет. Документооборот регистратора");
-    RefreshCategorySqlFromCatalog(root, QString());
-    RefreshCategorySqlFromCatalog(registrar, root);
-    RefreshCategorySqlFromCatalog(u("Распоряжения"), registrar);
+    WriteCatalogCategorySqlIfFound(root, QString());
+    WriteCatalogCategorySqlIfFound(registrar, root);
+    WriteCatalogCategorySqlIfFound(u("Распоряжения"), registrar);
     ExecuteStatement(QStringLiteral("update xml_schemas set isactive = %1 where version = 'FCDR_2012_01' ")
                          .arg(FlagLiteral(QStringLiteral("xml_schemas"), QStringLiteral("isactive"), false)));
 }

@@ -4,12 +4,12 @@
 
 #include "updatelib/SchemaProbes.h"
 #include "updatelib/UpdateContext.h"
-#include "updatelib/steps/CheckProcedureScript.h"
+#include "updatelib/steps/CheckProcedures.h"
 
 ZELT_VERSION_STEP(107)
 {
     SetSchemaVersion(QStringLiteral("107"), true);
-    RunSchemaProbeScript();
+    RunCheckProcedureScript();
     ExecuteScript(LoadScriptResource(QStringLiteral("steps/v107/UPDATE_1610.sql")));
     // Key ids take 16 characters; a longer one makes the change fail rather
     // than being cut.

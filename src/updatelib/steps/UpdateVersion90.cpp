@@ -13,7 +13,7 @@
 #include "updatelib/SchemaProbes.h"
 #include "updatelib/UpdateContext.h"
 #include "updatelib/steps/CatalogCategorySql.h"
-#include "updatelib/steps/CheckProcedureScript.h"
+#include "updatelib/steps/CheckProcedures.h"
 #include "updatelib/steps/FormatVersionCopies.h"
 #include "updatelib/steps/RegistrationPatterns.h"
 #include "updatelib/steps/NewFormatRegistration.h"
@@ -247,12 +247,12 @@ void requestFormats()
 ZELT_VERSION_STEP(90)
 {
     SetSchemaVersion(QStringLiteral("90"), true);
-    RunSchemaProbeScript();
+    RunCheckProcedureScript();
     listColumns();
     widenNameColumns();
     transferAgents();
     archiveColumns();
-    RunSchemaProbeScript();
+    RunCheckProcedureScript();
     InsertOrKeep(QStringLiteral("insert into xml_schemas (xml_schema_id, schema_type, version) values (12, 'PARTAD', 'FRD_11_01')"));
     VersionPartadDicts();
     partadFormat();

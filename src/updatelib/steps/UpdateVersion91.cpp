@@ -12,7 +12,7 @@
 #include "updatelib/UpdateContext.h"
 #include "updatelib/steps/BasketCalculator.h"
 #include "updatelib/steps/CatalogCategorySql.h"
-#include "updatelib/steps/CheckProcedureScript.h"
+#include "updatelib/steps/CheckProcedures.h"
 #include "updatelib/steps/FormatVersionCopies.h"
 #include "updatelib/steps/StepSupport.h"
 
@@ -170,7 +170,7 @@ void resetTransferAgentFlag()
 ZELT_VERSION_STEP(91)
 {
     SetSchemaVersion(QStringLiteral("91"), true);
-    RunSchemaProbeScript();
+    RunCheckProcedureScript();
     InstallBasketCalculator();
     referenceRows();
     categories();

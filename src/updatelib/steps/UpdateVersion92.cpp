@@ -7,7 +7,7 @@
 #include "updatelib/SchemaProbes.h"
 #include "updatelib/UpdateContext.h"
 #include "updatelib/steps/CatalogCategorySql.h"
-#include "updatelib/steps/CheckProcedureScript.h"
+#include "updatelib/steps/CheckProcedures.h"
 #include "updatelib/steps/FormatVersionCopies.h"
 #include "updatelib/steps/RegistrationPatterns.h"
 #include "updatelib/steps/NewFormatRegistration.h"
@@ -16,7 +16,7 @@
 ZELT_VERSION_STEP(92)
 {
     SetSchemaVersion(QStringLiteral("92"), true);
-    RunSchemaProbeScript();
+    RunCheckProcedureScript();
 
     AddColumn(QStringLiteral("order36"), QStringLiteral("notif_reg varchar(10)"));
     AddPrintForm(85);

@@ -12,7 +12,7 @@
 #include "updatelib/SchemaProbes.h"
 #include "updatelib/UpdateContext.h"
 #include "updatelib/steps/CatalogCategorySql.h"
-#include "updatelib/steps/CheckProcedureScript.h"
+#include "updatelib/steps/CheckProcedures.h"
 #include "updatelib/steps/FormatVersionCopies.h"
 #include "updatelib/steps/RegistrationPatterns.h"
 #include "updatelib/steps/NewFormatRegistration.h"
@@ -317,7 +317,7 @@ void autoBorrowFormats()
 ZELT_VERSION_STEP(93)
 {
     SetSchemaVersion(QStringLiteral("93"), true);
-    RunSchemaProbeScript();
+    RunCheckProcedureScript();
 
     CreateSettlementRepoDealTables();
     statuses({{"NEW", "Новая"},

@@ -2,11 +2,11 @@
 #include "updatelib/VersionStep.h"
 
 #include "updatelib/UpdateContext.h"
-#include "updatelib/steps/CheckProcedureScript.h"
+#include "updatelib/steps/CheckProcedures.h"
 
 ZELT_VERSION_STEP(94)
 {
     SetSchemaVersion(QStringLiteral("94"), true);
-    RunSchemaProbeScript();
+    RunCheckProcedureScript();
     ExecuteStatement(QStringLiteral("update order_descriptors set body_table = null where order_desc_id = 312"));
 }

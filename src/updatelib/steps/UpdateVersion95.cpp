@@ -7,7 +7,7 @@
 #include "updatelib/DescriptorTemplateBindings.h"
 #include "updatelib/OrderDescriptorSettings.h"
 #include "updatelib/UpdateContext.h"
-#include "updatelib/steps/CheckProcedureScript.h"
+#include "updatelib/steps/CheckProcedures.h"
 #include "updatelib/steps/FormatVersionCopies.h"
 #include "updatelib/steps/RegistrationPatterns.h"
 #include "updatelib/steps/NewFormatRegistration.h"
@@ -96,7 +96,7 @@ void retireOldVariants()
 ZELT_VERSION_STEP(95)
 {
     SetSchemaVersion(QStringLiteral("95"), true);
-    RunSchemaProbeScript();
+    RunCheckProcedureScript();
     registerOrder93();
     retireOldVariants();
 }

@@ -10,7 +10,7 @@
 #include "updatelib/OrderDescriptorSettings.h"
 #include "updatelib/SchemaProbes.h"
 #include "updatelib/UpdateContext.h"
-#include "updatelib/steps/CheckProcedureScript.h"
+#include "updatelib/steps/CheckProcedures.h"
 #include "updatelib/steps/FormatVersionCopies.h"
 #include "updatelib/steps/RegistrationPatterns.h"
 #include "updatelib/steps/NewFormatRegistration.h"
@@ -61,7 +61,7 @@ void renameNumberColumns()
 ZELT_VERSION_STEP(96)
 {
     SetSchemaVersion(QStringLiteral("96"), true);
-    RunSchemaProbeScript();
+    RunCheckProcedureScript();
     SetNVarCharColumnLength(QStringLiteral("s_users"), QStringLiteral("user_code"), 128, true);
     RebuildPaymentDestinations();
     // The report text of order 07 is kept until its new text is written.
