@@ -1,3 +1,4 @@
+#include "updatelib/steps/FormatVersionCopies.h"
 #include "updatelib/steps/RegistrationPatterns.h"
 
 #include "updatelib/OrderDescriptorSettings.h"
@@ -20,16 +21,6 @@ QString oneLine(const QString& text)
 }
 
 } // namespace
-
-void InsertKeepingDuplicate(const QString& insertSql)
-{
-    ExecuteInsertOrUpdate(insertSql, QString());
-}
-
-void InsertOrUpdateRow(const QString& insertSql, const QString& updateSql)
-{
-    ExecuteInsertOrUpdate(insertSql, updateSql);
-}
 
 void StoreSqlText(const QString& sqlId, const QString& text)
 {
@@ -88,14 +79,14 @@ void RegisterNewDescriptor(int orderDescId, const QString& orderTypeId, const QS
                            int previousDescId)
 {
     if (printFormId > 0)
-        InsertKeepingDuplicate(QStringLiteral("insert into rpt_templates (print_form_id) values (%1)").arg(printFormId));
-    InsertKeepingDuplicate(QStringLiteral("insert into order_descriptors (order_desc_id, order_type_id, body_table, template_id, "
+        InsertOrKeep(QStringLiteral("insert into rpt_templates (print_form_id) values (%1)").arg(printFormId));
+    InsertOrKeep(QStringLiteral("insert into order_descriptors (order_desc_id, order_type_id, body_table, template_id, "
                                           "print_form_id, xml_template_id, isactive) values (%1, %2, %3, -1, NULL, -1, %4)")
                                .arg(orderDescId)
                                .arg(StepLiteral(orderTypeId), StepLiteral(bodyTable),
                                     FlagLiteral(QStringLiteral("order_descriptors"), QStringLiteral("isactive"), false)));
     if (printFormId > 0)
-        InsertKeepingDuplicate(QStringLiteral("insert into rpt_rel_od (order_desc_id, print_form_id, isactive) values (%1, %2, 'Y')")
+        InsertOrKeep(QStringLiteral("insert into rpt_rel_od (order_desc_id, print_form_id, isactive) values (%1, %2, 'Y')")
                                    .arg(orderDescId)
                                    .arg(printFormId));
     DeleteOrderDescriptorSettings(orderDescId);

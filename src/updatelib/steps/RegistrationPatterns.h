@@ -8,11 +8,6 @@
 // links copied with one value replaced, and the five standard pages. Texts
 // passed in are plain: they are quoted here.
 
-// Inserts a row; a duplicate key leaves the existing row as it is.
-void InsertKeepingDuplicate(const QString& insertSql);
-
-// Inserts a row; on a duplicate key runs the update instead.
-void InsertOrUpdateRow(const QString& insertSql, const QString& updateSql);
 
 // Stores the SQL text under its id in SQLs (line breaks become blanks; empty
 // DESCRIPTION and SEC_ID for a new row): a new row, or the text of an existing

@@ -12,6 +12,7 @@
 #include "updatelib/steps/CheckProcedures.h"
 #include "updatelib/steps/DatabaseRoutines.h"
 #include "updatelib/steps/NewFormatRegistration.h"
+#include "updatelib/steps/FormatVersionCopies.h"
 #include "updatelib/steps/RegistrationPatterns.h"
 #include "updatelib/steps/StepSupport.h"
 #include "updatelib/steps/ViewReplacement.h"
@@ -24,18 +25,18 @@ void transferOrderCorrections()
     ExecuteStatement(QStringLiteral("delete from order_checks where order_desc_id = 337 and field_name in ('BASE_ON', "
                                     "'BASED_DATE', 'BASED_NUMB')"));
     ExecuteStatement(QStringLiteral("delete from rpt_rel_od where order_desc_id = 329"));
-    InsertKeepingDuplicate(QStringLiteral("insert into rpt_rel_od (order_desc_id, print_form_id, isactive) values (329, 77, 'Y')"));
+    InsertOrKeep(QStringLiteral("insert into rpt_rel_od (order_desc_id, print_form_id, isactive) values (329, 77, 'Y')"));
     ExecuteStatement(QStringLiteral("update SQL_descriptors set SQL_ID = 'report10_3' where order_desc_id = 329 and SQL_TYPE = 'RPT'"));
 }
 
 void reconciliationStatuses()
 {
-    InsertKeepingDuplicate(QStringLiteral("insert into doc_status (doc_status, description, filtered) values ('LISTMATCH', %1, 1)")
+    InsertOrKeep(QStringLiteral("insert into doc_status (doc_status, description, filtered) values ('LISTMATCH', %1, 1)")
                                .arg(StepLiteral("Сверено")));
-    InsertKeepingDuplicate(QStringLiteral("insert into doc_status (doc_status, description, filtered) values ('LISTMISMATCH', %1, 1)")
+    InsertOrKeep(QStringLiteral("insert into doc_status (doc_status, description, filtered) values ('LISTMISMATCH', %1, 1)")
                                .arg(StepLiteral("Есть расхождения")));
-    InsertKeepingDuplicate(QStringLiteral("insert into doc_type2status (doc_type, doc_status) values ('REPORT', 'LISTMATCH')"));
-    InsertKeepingDuplicate(QStringLiteral("insert into doc_type2status (doc_type, doc_status) values ('REPORT', 'LISTMISMATCH')"));
+    InsertOrKeep(QStringLiteral("insert into doc_type2status (doc_type, doc_status) values ('REPORT', 'LISTMATCH')"));
+    InsertOrKeep(QStringLiteral("insert into doc_type2status (doc_type, doc_status) values ('REPORT', 'LISTMISMATCH')"));
 }
 
 // A long text column becomes text only where it is still of limited length.
@@ -205,7 +206,7 @@ void referenceTables()
     const std::pair<const char*, const char*> sections[] = {{"RF", "Блокировано для клиринга. FORTS"},
                                                             {"RS", "Блокировано для клиринга. RTS STANDARD"}};
     for (const auto& [type, description] : sections)
-        InsertOrUpdateRow(QStringLiteral("insert into section_types (section_type, description) values (%1, %2)")
+        ExecuteInsertOrUpdate(QStringLiteral("insert into section_types (section_type, description) values (%1, %2)")
                               .arg(StepLiteral(type), StepLiteral(description)),
                           QStringLiteral("update section_types set description = %2 where section_type = %1")
                               .arg(StepLiteral(type), StepLiteral(description)));

@@ -11,6 +11,7 @@
 #include "updatelib/steps/CheckProcedures.h"
 #include "updatelib/steps/DatabaseRoutines.h"
 #include "updatelib/steps/NewFormatRegistration.h"
+#include "updatelib/steps/FormatVersionCopies.h"
 #include "updatelib/steps/RegistrationPatterns.h"
 #include "updatelib/steps/StepSupport.h"
 
@@ -152,7 +153,7 @@ void paymentDestinations()
          "2"},
     };
     for (const Destination& d : destinations)
-        InsertKeepingDuplicate(QStringLiteral("INSERT INTO o_dest_types (dest_type_id, destination_name, use_dest, "
+        InsertOrKeep(QStringLiteral("INSERT INTO o_dest_types (dest_type_id, destination_name, use_dest, "
                                               "allow_only_depon, unique_property, allow_depo_acc, allow_currency) "
                                               "VALUES(%1, %2, 'Y', '2', '4', 'Y', %3) ")
                                    .arg(StepLiteral(d.id), StepLiteral(d.name), StepLiteral(d.allowCurrency)));
@@ -212,7 +213,7 @@ void questionnaireOrdersV4()
 
 void addOrderCodeRow(const QString& id, const QString& name)
 {
-    InsertOrUpdateRow(QStringLiteral("insert into order_codes (order_type_id, order_name, period, doc_type, hde_def_period, "
+    ExecuteInsertOrUpdate(QStringLiteral("insert into order_codes (order_type_id, order_name, period, doc_type, hde_def_period, "
                                      "hde_max_period, in_use) values (%1, %2, 1, 'ORDER', 1, 90, 'Y')")
                           .arg(StepLiteral(id), StepLiteral(name)),
                       QStringLiteral("update order_codes set order_name = %1 where order_type_id = %2")
@@ -305,7 +306,7 @@ void clearingOrders()
         const int count = q.next() ? q.value(0).toInt() : 0;
         CloseQuery();
         if (count == 0)
-            InsertKeepingDuplicate(QStringLiteral("insert into terminal_reports (order_type_id, report_form) values (NULL, %1)")
+            InsertOrKeep(QStringLiteral("insert into terminal_reports (order_type_id, report_form) values (NULL, %1)")
                                        .arg(StepLiteral(form)));
     }
 }
@@ -354,11 +355,11 @@ void lockEngine()
                      {QStringLiteral("p_lck_add"), QStringLiteral("p_lck_delete_lock"), QStringLiteral("p_lck_delete_user_lock"),
                       QStringLiteral("p_lck_blocked_lock"), QStringLiteral("p_add_system_message"),
                       QStringLiteral("p_check_zelt_user"), QStringLiteral("p_check_vlem_version")});
-    InsertKeepingDuplicate(QStringLiteral("insert into lock_types(lock_type, name, attempt_name, block_name) values ('VLEM', %1, %2, %3)")
+    InsertOrKeep(QStringLiteral("insert into lock_types(lock_type, name, attempt_name, block_name) values ('VLEM', %1, %2, %3)")
                                .arg(StepLiteral("Запуск ВЛЕМа"), StepLiteral("запустить ВЛЕМ"), StepLiteral("работает ВЛЕМ")));
-    InsertKeepingDuplicate(QStringLiteral("insert into lock_rel(attempt_lock, block_lock) values ('VLEM', 'VLEM')"));
+    InsertOrKeep(QStringLiteral("insert into lock_rel(attempt_lock, block_lock) values ('VLEM', 'VLEM')"));
     const QString description = StepLiteral("Использовать новый механизм блокировок");
-    InsertOrUpdateRow(QStringLiteral("insert into control (SYSTEMID, VARNAME, VARVALUE, DESCRIPTION) values ('SYS', "
+    ExecuteInsertOrUpdate(QStringLiteral("insert into control (SYSTEMID, VARNAME, VARVALUE, DESCRIPTION) values ('SYS', "
                                      "'USE_NEW_LOCK_ENGINE', 'N', %1)")
                           .arg(description),
                       QStringLiteral("update control set VARVALUE = 'N', DESCRIPTION = %1 where SYSTEMID = 'SYS' and "
