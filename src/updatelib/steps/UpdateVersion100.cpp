@@ -15,7 +15,7 @@
 #include "updatelib/steps/FormatVersionCopies.h"
 #include "updatelib/steps/RegistrationPatterns.h"
 #include "updatelib/steps/StepSupport.h"
-#include "updatelib/steps/ViewReplacement.h"
+#include "updatelib/steps/ViewRebuild.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "updatelib/steps/CatalogStatementOrMarker.h"
 #include "updatelib/steps/JetStepHelpers.h"
 #include "updatelib/steps/StepSupport.h"
-#include "updatelib/steps/ViewReplacement.h"
+#include "updatelib/steps/ViewRebuild.h"
 
 #include <QSqlQuery>
 

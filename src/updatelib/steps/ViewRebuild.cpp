@@ -1,4 +1,6 @@
-#include "ViewRebuild.h"
+#include "updatelib/steps/ViewRebuild.h"
+
+#include "core/Exceptions.h"
 
 #include "updatelib/SqlNames.h"
 #include "updatelib/SchemaProbes.h"
@@ -49,4 +51,13 @@ void RebuildView(const QString& view, const QString& createText, bool plain)
         ExecuteIfNotExists(createText);
     for (const QString& create : creates)
         ExecuteStatement(create);
+}
+
+void ReplaceViewKeepingDependents(const QString& view, const QString& createSql, bool mustExist)
+{
+    const bool exists = ViewExists(view);
+    CloseQuery();
+    if (!exists && mustExist)
+        throw Exception(QStringLiteral("Не найдено представление %1").arg(view));
+    RebuildView(view, createSql, true);
 }

@@ -10,3 +10,8 @@
 // made; with plain the create runs as a statement that must succeed, else as
 // ExecuteIfNotExists.
 void RebuildView(const QString& view, const QString& createText, bool plain);
+
+// RebuildView with a plain create for a view that must be there already: a
+// missing view raises "Не найдено представление <view>" when mustExist, else it
+// is only created.
+void ReplaceViewKeepingDependents(const QString& view, const QString& createSql, bool mustExist);
