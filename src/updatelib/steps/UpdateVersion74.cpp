@@ -9,6 +9,7 @@
 #include "updatelib/SchemaProbes.h"
 #include "updatelib/UpdateContext.h"
 #include "updatelib/steps/NewFormatRegistration.h"
+#include "updatelib/steps/Order06PrintSql.h"
 #include "updatelib/steps/RegistrationSetSupport.h"
 #include "updatelib/steps/StepSupport.h"
 
@@ -100,7 +101,7 @@ ZELT_VERSION_STEP(74)
 {
     SetSchemaVersion(QStringLiteral("74"), true);
     // The print text of order 06 as version 71 stores it.
-    SetStoredSqlIfWritten(QStringLiteral("report06"), NotWrittenText());
+    RewriteOrder06PrintSql();
 
     for (int desc : {136, 137, 138, 153, 154, 155, 133, 150})
         ExecuteStatement(QStringLiteral("delete from order_checks where order_desc_id = %1 and field_name = 'FULL_NAME'").arg(desc));
