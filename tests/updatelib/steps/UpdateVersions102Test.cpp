@@ -159,7 +159,7 @@ TEST_F(UpdateVersion102Test, TwoCategoriesOfOneCaptionFailTheStepAndNothingStays
                         "doc_categories where caption = 'Документооборот с Репозитарием'"));
     EXPECT_EQ(failureOf(&UpdateVersion102),
               QStringLiteral("Найдено несколько категорий \"Документооборот с Репозитарием/Выписки\"."));
-    EXPECT_EQ(storedVersion(), QStringLiteral("101"));
+    EXPECT_EQ(storedVersion(), QStringLiteral("101.2"));
     EXPECT_EQ(count(QStringLiteral("information_schema.tables where table_schema = current_schema() and table_name = "
                                    "'repozit_docs'")),
               0);
@@ -281,6 +281,11 @@ TEST_F(UpdateVersion102Test, PilotObligationsAreGroupedAndTheirCountersCarryOver
     Exec(QStringLiteral("drop table rpz_clear_off_market_agrees"));
     Exec(QStringLiteral("drop table rpz_clear_off_market_deals"));
     Exec(QStringLiteral("create table rpz_ciom_agrees (ciom_id integer, agree_id varchar(35))"));
+    // Since version 78 a document names a known status and keep status.
+    Exec(QStringLiteral("insert into doc_status (doc_status, description) values ('RECEIVED', 'Получен'), ('EDIT', "
+                        "'Редактируется') on conflict do nothing"));
+    Exec(QStringLiteral("insert into doc_keep_status (keep_status, description) values ('WORK', 'В работе') on conflict do "
+                        "nothing"));
     Exec(QStringLiteral("insert into documents (doc_id, doc_type, doc_status) values (9001, 'REPOZIT', 'RECEIVED'), (9002, "
                         "'REPOZIT', 'EDIT'), (9003, 'ORDER', 'RECEIVED')"));
     Exec(QStringLiteral("insert into rpz_clear_off_market (doc_id, f_all_deals) values (9001, 'Y'), (9002, 'N')"));

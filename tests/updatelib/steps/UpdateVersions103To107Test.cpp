@@ -245,7 +245,7 @@ TEST_F(LaterStepsTest, Version106StampsNothingAndRunsAgainAfterAFailure)
     RunStep(&UpdateVersion106);
     EXPECT_EQ(registrarDump(), first);
     EXPECT_EQ(Column(QStringLiteral("select field_name || ':' || length || ':' || coalesce(check_type, '') from order_checks "
-                                    "where order_desc_id = 500 order by field_name")),
+                                    "where order_desc_id = 500 and variant = 'A' order by field_name")),
               QStringLiteral("client_name:0:,DEPO_ACC_C:12:R,END_DATE:0:,Quantity:0:,REP_FORM:0:,SEC_LIST:0:,SECURITY_C:0:"));
     EXPECT_EQ(text(QStringLiteral("select '[' || person_type_name || ']' from pg_person_types where person_type = 'C'")),
               QStringLiteral("[ Контрагент ]"));
@@ -262,7 +262,7 @@ TEST_F(LaterStepsTest, ACopiedRuleOfTheSameFieldGivesWayToTheNewRule)
                         "(341, 'A', 'DEPO_ACC_C', 'N', 20, 'старое')"));
     RunStep(&UpdateVersion106);
     EXPECT_EQ(text(QStringLiteral("select required || length || caption from order_checks where order_desc_id = 500 and "
-                                  "field_name = 'DEPO_ACC_C'")),
+                                  "variant = 'A' and field_name = 'DEPO_ACC_C'")),
               QStringLiteral("Y12Номер счета депо"));
 }
 
@@ -286,7 +286,8 @@ TEST_F(LaterStepsTest, SectionTypesAndThePrintFormsOfRequests40)
 {
     runThrough(&UpdateVersion106_1);
     for (int desc : {342, 343, 344, 345})
-        Exec(QStringLiteral("insert into rpt_rel_od (order_desc_id, print_form_id, isactive) values (%1, 83, 'Y')").arg(desc));
+        Exec(QStringLiteral("insert into rpt_rel_od (order_desc_id, print_form_id, isactive) values (%1, 83, 'Y') "
+                            "on conflict do nothing").arg(desc));
     runFrom(&UpdateVersion106_1, &UpdateVersion106_4);
     EXPECT_EQ(text(QStringLiteral("select description from section_types where section_type = 'ММ'")),
               QStringLiteral("Блокировано для торгов. Рынок гос. ценных бумаг"));
