@@ -64,12 +64,6 @@ void InsertInactiveDescriptor(int orderDescId, const QString& orderTypeId, const
                           FlagLiteral(QStringLiteral("order_descriptors"), QStringLiteral("isactive"), false)));
 }
 
-void AddPrintForm(int printFormId)
-{
-    InsertRowUnlessPresent(QStringLiteral("rpt_templates"), {QStringLiteral("print_form_id")},
-                           {QString::number(printFormId)}, 1);
-}
-
 void LinkPrintForm(int orderDescId, int printFormId, const QString& isActive, int docVersionId)
 {
     const QString version = docVersionId < 0 ? QStringLiteral("null") : QString::number(docVersionId);

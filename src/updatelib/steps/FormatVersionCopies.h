@@ -27,9 +27,6 @@ void StoreXmlTemplateIfWritten(const QString& name, int templateVersion, const Q
 // xml_template_id -1 and no print form, unless the id is taken.
 void InsertInactiveDescriptor(int orderDescId, const QString& orderTypeId, const QString& bodyTable);
 
-// Adds the print form row (rpt_templates) unless it is there.
-void AddPrintForm(int printFormId);
-
 // Inserts the print-form link of the descriptor (rpt_rel_od) unless that
 // descriptor and print form are linked; docVersionId < 0 leaves the version empty.
 void LinkPrintForm(int orderDescId, int printFormId, const QString& isActive, int docVersionId = -1);

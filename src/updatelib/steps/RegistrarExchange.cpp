@@ -1,3 +1,4 @@
+#include "updatelib/steps/NewFormatRegistration.h"
 #include "updatelib/steps/RegistrarExchange.h"
 
 #include "updatelib/DescriptorTemplateBindings.h"
@@ -120,7 +121,7 @@ void refreshRegistrarCategories(bool withReports)
 void newOrderFormats()
 {
     ExecuteScript(LoadScriptResource(QStringLiteral("steps/v103/UPDATE_1531.sql")));
-    AddPrintForm(96);
+    AnnouncePrintForm(96);
     struct Format {
         int desc;
         const char* type;
@@ -193,8 +194,8 @@ void formatFcdr2012()
     for (int desc : kRegistrarDescs)
         ExecuteStatement(QStringLiteral(" delete from rpt_rel_od where order_desc_id = %1 and print_form_id = 97").arg(desc));
 
-    AddPrintForm(97);
-    AddPrintForm(98);
+    AnnouncePrintForm(97);
+    AnnouncePrintForm(98);
     InsertOrKeep(QStringLiteral("insert into XML_Schemas (xml_schema_id, schema_type, version ) values(16, 'PARTAD', "
                                 "'FCDR_2012_01')"));
     for (const RegistrarMessage& m : kMessages)
@@ -224,8 +225,8 @@ void formatFcdr2012()
 
 void formatFcdr1202()
 {
-    AddPrintForm(99);
-    AddPrintForm(100);
+    AnnouncePrintForm(99);
+    AnnouncePrintForm(100);
     ExecuteInsertOrUpdate(QStringLiteral("insert into XML_Schemas (xml_schema_id, schema_type, version ) values(17, 'PARTAD', "
                                          "'FCDR_12_02')"),
                           QStringLiteral("update XML_Schemas set version = 'FCDR_12_02' where xml_schema_id = 17"));

@@ -1,3 +1,4 @@
+#include "updatelib/steps/NewFormatRegistration.h"
 #include "updatelib/steps/RepozitRegistration.h"
 
 #include "updatelib/DescriptorTemplateBindings.h"
@@ -160,7 +161,7 @@ void RegisterRepozitContractInfoList()
         {386, "RF0141", "rpz_contract_info_list", 161, true},
         {387, "RS007", "", 162, false},
     };
-    AddPrintForm(91);
+    AnnouncePrintForm(91);
     for (const Message& m : messages) {
         const QString body = *m.body ? QString::fromLatin1(m.body) : QString();
         AddRepozitStyleDescriptor(m.desc, QString::fromLatin1(m.type), body, !body.isEmpty());

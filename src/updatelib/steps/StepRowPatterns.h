@@ -1,6 +1,6 @@
 #pragma once
 
-#include "updatelib/steps/FormatVersionCopies.h" // InsertOrKeep, AddPrintForm
+#include "updatelib/steps/FormatVersionCopies.h" // InsertOrKeep
 
 #include <QString>
 

@@ -11,6 +11,7 @@
 #include "updatelib/DocCategory.h"
 #include "updatelib/SchemaProbes.h"
 #include "updatelib/UpdateContext.h"
+#include "updatelib/steps/NewFormatRegistration.h"
 #include "updatelib/steps/CheckProcedures.h"
 #include "updatelib/steps/RepozitRegistration.h"
 #include "updatelib/steps/CatalogCategorySql.h"
@@ -398,7 +399,7 @@ ZELT_VERSION_STEP(102)
     ExecuteInsertOrUpdate(QStringLiteral("insert into XML_Schemas (xml_schema_id, schema_type, version) values (14, "
                                          "'REPOZIT', '1.0')"),
                           QStringLiteral("update XML_Schemas set version = '1.0' where xml_schema_id = 14"));
-    AddPrintForm(91);
+    AnnouncePrintForm(91);
 
     for (const Message& m : kMessages)
         registerMessage(m);

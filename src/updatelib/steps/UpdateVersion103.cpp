@@ -10,6 +10,7 @@
 #include "updatelib/OrderDescriptorSettings.h"
 #include "updatelib/SchemaProbes.h"
 #include "updatelib/UpdateContext.h"
+#include "updatelib/steps/NewFormatRegistration.h"
 #include "updatelib/steps/RegistrarExchange.h"
 #include "updatelib/steps/RegistrationSetSupport.h"
 #include "updatelib/steps/CatalogCategorySql.h"
@@ -40,7 +41,7 @@ void obligationOrders()
     };
     for (const auto& [type, name] : codes)
         AddOrderCodeRow(QString::fromLatin1(type), u(name), QStringLiteral("ORDER"), 1, 1, 90, true);
-    AddPrintForm(94);
+    AnnouncePrintForm(94);
 
     AddXmlTemplateRow(QStringLiteral("MF018"),
                       QStringLiteral("<MF018><#deponent_c><#dep_acc_c><#sec_c><#con_code><#con_acc_c><#con_sec_c>"
@@ -83,7 +84,7 @@ void resourceMarking()
 {
     AddOrderCodeRow(QStringLiteral("2212"), u("Маркирование ресурсов"), QStringLiteral("TRANZIT"), 0, 0, 0, false);
     InsertOrKeep(QStringLiteral("insert into doc_type_categories values('RPO', '2212')"));
-    AddPrintForm(95);
+    AnnouncePrintForm(95);
     AddRepozitStyleDescriptor(397, QStringLiteral("2212"), QStringLiteral("rc_credi_mark_header"), true);
     InsertOrKeep(QStringLiteral("insert into XML_Schemas (xml_schema_id, schema_type, version) values (15, 'CREDI_DEAL', "
                                 "'2.0')"));

@@ -7,6 +7,7 @@
 #include "updatelib/DescriptorTemplateBindings.h"
 #include "updatelib/OrderDescriptorSettings.h"
 #include "updatelib/UpdateContext.h"
+#include "updatelib/steps/NewFormatRegistration.h"
 #include "updatelib/steps/RegistrationPatterns.h"
 #include "updatelib/steps/RegistrationSetSupport.h"
 #include "updatelib/steps/CatalogCategorySql.h"
@@ -25,7 +26,7 @@ void informationRequest40()
     InsertOrKeep(QStringLiteral("insert into o_rep_forms (rep_form, order_type, description, version ) values ('A', '40', %1, 1 )")
                      .arg(StepLiteral("подтверждение наличия кол-ва ц.б. на бумажном носителе")));
     ExecuteScript(LoadScriptResource(QStringLiteral("steps/v106/UPDATE_1498.sql")));
-    AddPrintForm(101);
+    AnnouncePrintForm(101);
     AddInactiveDescriptor(500, QStringLiteral("40"), QStringLiteral("order40"));
     AddPrintFormLink(500, 101);
     DeleteOrderDescriptorSettings(500);

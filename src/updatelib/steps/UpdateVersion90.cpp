@@ -128,7 +128,7 @@ void transferAgents()
 void partadFormat()
 {
     for (int form : {81, 82})
-        AddPrintForm(form);
+        AnnouncePrintForm(form);
     for (int i = 0; i < 7; ++i)
         InsertOrKeep(QStringLiteral("insert into doc_versions (doc_version_id, order_desc_id, xml_schema_id) values (%1, %2, 12)")
                          .arg(58 + i)
@@ -216,7 +216,7 @@ void requestFormats()
                                         "constraint chk_zero_sec check (zero_sec in ('Y', 'N'))"));
         ExecuteStatement(QStringLiteral("alter table order40 alter column zero_sec set default 'N'"));
     }
-    AddPrintForm(83);
+    AnnouncePrintForm(83);
     for (const RequestFormat& r : kRequests) {
         InsertInactiveDescriptor(r.desc, u(r.orderType), QStringLiteral("order40"));
         LinkPrintForm(r.desc, 83, QStringLiteral("Y"));

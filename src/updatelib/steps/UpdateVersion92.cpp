@@ -19,7 +19,7 @@ ZELT_VERSION_STEP(92)
     RunCheckProcedureScript();
 
     AddColumn(QStringLiteral("order36"), QStringLiteral("notif_reg varchar(10)"));
-    AddPrintForm(85);
+    AnnouncePrintForm(85);
     InsertInactiveDescriptor(347, QStringLiteral("36"), QStringLiteral("order36"));
     LinkPrintForm(347, 85, QStringLiteral("Y"));
     DeleteOrderDescriptorSettings(347);

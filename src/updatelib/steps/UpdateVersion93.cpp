@@ -285,7 +285,7 @@ const AutoBorrowFormat kFormats[] = {
 void autoBorrowFormats()
 {
     for (int form : {77, 78, 79})
-        AddPrintForm(form);
+        AnnouncePrintForm(form);
     for (const AutoBorrowFormat& f : kFormats) {
         InsertInactiveDescriptor(f.desc, u(f.orderType), u(f.bodyTable));
         LinkPrintForm(f.desc, f.printForm, QStringLiteral("Y"));
@@ -331,7 +331,7 @@ ZELT_VERSION_STEP(93)
     InsertOrKeep(QStringLiteral("insert into xml_schema_types (schema_type, description) values ('CREDI_DEAL', %1)")
                      .arg(StepLiteral("Форматы документов для расчетного кредитования")));
     InsertOrKeep(QStringLiteral("insert into xml_schemas (xml_schema_id, schema_type, version) values (9, 'CREDI_DEAL', '1.0')"));
-    AddPrintForm(70);
+    AnnouncePrintForm(70);
     InsertOrKeep(QStringLiteral("insert into dd_rel_types (relation_type, description) values ('CRDL_DOC', %1)")
                      .arg(StepLiteral("Сделка расчетного РЕПО - документы по сделке")));
     const TransitDocument transits[] = {

@@ -30,7 +30,7 @@ void registerOrder93()
                                          "hde_max_period, in_use) values ('93', %1, 1, 'ORDER', 1, 90, 'Y')")
                               .arg(name),
                           QStringLiteral("update order_codes set order_name = %1 where order_type_id = '93'").arg(name));
-    AddPrintForm(80);
+    AnnouncePrintForm(80);
     InsertInactiveDescriptor(340, QStringLiteral("93"), QStringLiteral("ORDER93"));
     LinkPrintForm(340, 80, QStringLiteral("Y"));
     DeleteOrderDescriptorSettings(340);

@@ -30,7 +30,7 @@ void widen(const char* table, const char* column, int length)
 void order93Format2()
 {
     AddColumn(QStringLiteral("order93"), QStringLiteral("section_co varchar(17) null"));
-    AddPrintForm(86);
+    AnnouncePrintForm(86);
     InsertInactiveDescriptor(348, QStringLiteral("93"), QStringLiteral("ORDER93"));
     LinkPrintForm(348, 86, QStringLiteral("Y"));
     DeleteOrderDescriptorSettings(348);
