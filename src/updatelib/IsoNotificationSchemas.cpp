@@ -16,13 +16,6 @@ QString Txt(const QString& text)
     return QuoteSqlText(text, false, false);
 }
 
-const QStringList& RightsGroups()
-{
-    static const QStringList groups{QStringLiteral("Администраторы"), QStringLiteral("Все категории документов"),
-                                    QStringLiteral("Все разрешения"), QStringLiteral("Контролеры")};
-    return groups;
-}
-
 void RegisterType(const IISONotificationType& type, int schemaId)
 {
     const int descId = type.GetDescriptor();
@@ -60,7 +53,7 @@ void RegisterType(const IISONotificationType& type, int schemaId)
     }
 
     AddDocTypeCodeReference(docType, type.GetID(), type.GetDescription());
-    GrantDocTypeCodeToGroups(docType, type.GetID(), RightsGroups());
+    GrantDocTypeCodeToGroups(docType, type.GetID(), StandardRightsGroups());
 
     AddDocCategoryByCode(type.GetCategoryID());
     LinkDocCategoryToDocTypeCode(type.GetCategoryID(), docType, type.GetID());

@@ -185,6 +185,13 @@ void LinkDocCategoryToDocTypeCode(const QString& categoryCode, const QString& do
                         {quoted(categoryCode), quoted(docType), quoted(orderType)});
 }
 
+const QStringList& StandardRightsGroups()
+{
+    static const QStringList groups{QStringLiteral("Администраторы"), QStringLiteral("Все категории документов"),
+                                    QStringLiteral("Все разрешения"), QStringLiteral("Контролеры")};
+    return groups;
+}
+
 void GrantDocTypeCodeToGroups(const QString& docType, const QString& orderType, const QStringList& groupNames)
 {
     for (const QString& group : groupNames) {

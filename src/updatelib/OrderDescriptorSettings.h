@@ -75,6 +75,10 @@ void LinkDocCategoryToDocTypeCode(const QString& categoryCode, const QString& do
 // order given; empty names, unknown groups and an empty docType grant nothing.
 void GrantDocTypeCodeToGroups(const QString& docType, const QString& orderType, const QStringList& groupNames);
 
+// The four user groups that receive the rights on every new document-type code:
+// "Администраторы", "Все категории документов", "Все разрешения", "Контролеры".
+const QStringList& StandardRightsGroups();
+
 // Numbers the rows of the table whose id column is NULL, in the order the table
 // returns them, from one above the highest id present (so from 1 when all are
 // NULL), and makes the counter named like the column (s_counters, system "Y")
