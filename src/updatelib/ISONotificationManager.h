@@ -55,14 +55,21 @@ public:
     virtual const IISOSchemaDescriptor* GetSchemaByID(int schemaId) const = 0;
     // The notification types in registration order.
     virtual QList<const IISONotificationType*> GetTypes() const = 0;
+    // The type whose code equals id exactly (letter case counts), null when none.
+    virtual const IISONotificationType* GetTypeByID(const QString& id) const;
+    // The schema that new and received messages are written in; null when the
+    // registry names none.
+    virtual const IISOSchemaDescriptor* GetCurrentSchema() const { return nullptr; }
 };
 
 class TISONotificationManager
 {
 public:
-    // The process-wide registry. Until the workstation installs its own, an
-    // empty one: no schema, no type.
+    // The process-wide registry: the notification schemas and types this
+    // build supports, unless another one is installed (tests install their own).
     static const IISONotificationManager& GetInstance();
+    // True when the registry has a type of exactly that code.
+    static bool Supported(const QString& typeId);
     // Installs the registry (null restores the empty one) and returns the
     // previous installed one (null when it was the empty one). The caller keeps
     // ownership and keeps it alive while it is installed.
