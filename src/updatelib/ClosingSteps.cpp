@@ -278,7 +278,7 @@ const PrintFormEntry kPrintForms[] = {
     {"116", rfForm, "REPOZIT2_FORMS_v3_1", 201, false, false},
     {"116", rfArchived, "", 0, false, false},
     {"116", rfForm, "MF199_2", 84, false, false},
-    {"118", rfForm, "AF007_5", 112, false, false},
+    {"118.1", rfForm, "AF007_5", 112, false, false},
     {"119", rfForm, "MF18M", 113, false, false},
     {"119", rfForm, "MF18P", 114, false, false},
     {"119", rfForm, "REPOZIT2_FORMS_v3_2", 202, false, false},
@@ -447,8 +447,8 @@ const KeyedEntry kXmlSchemas[] = {
 // Help pages: the row's help_id is the resource name.
 const KeyedEntry kHelpFiles[] = {
     {"", "REP_GRID", 0},     {"40", "MAIN_VIEW", 0},   {"46", "ORD36_VEXH", 0}, {"52", "ORD35_VEXH", 0},
-    {"87", "ORD163_NZP", 0}, {"108.1", "HELP_PERM", 0},  {"118", "HELP_UNRG", 0}, {"118", "BANK_CLR", 0},
-    {"118", "REG_CLR", 0},   {"134", "O97_ORDER", 0},  {"134", "O97_RULE", 0},  {"134", "O97_SWIFT", 0},
+    {"87", "ORD163_NZP", 0}, {"108.1", "HELP_PERM", 0},  {"118.1", "HELP_UNRG", 0}, {"118.1", "BANK_CLR", 0},
+    {"118.1", "REG_CLR", 0}, {"134", "O97_ORDER", 0},  {"134", "O97_RULE", 0},  {"134", "O97_SWIFT", 0},
     {"138", "ORD35_VEXH", 0}, {"138", "ORD36_VEXH", 0}, {"141", "HELP_PERM", 0},
 };
 

@@ -1,0 +1,61 @@
+-- FATCA questionnaires sent as transit documents, and their receipts.
+
+create table if not exists tranzit_fatca_anketa (
+  tranzit_doc_id        integer not null,
+  fatca_reg_no          varchar(20) null,
+  fatca_reg_date        timestamp(3) null,
+  fatca_response_code   varchar(4) null,
+  fatca_response_name   varchar(25) null,
+  fatca_response_date   timestamp(3) null,
+  fatca_status_assigned varchar(500) null,
+  fatca_status_changed  varchar(500) null,
+  constraint pk_tranzit_fatca_anketa primary key (tranzit_doc_id),
+  constraint fk_tranzit_fatca_anketa_tranzit_docs foreign key (tranzit_doc_id) references tranzit_docs (tranzit_doc_id)
+)
+go
+create table if not exists tranzit_fatca_ticket (
+  tranzit_doc_id         integer null,
+  ticket_id              integer not null,
+  doc_id                 integer not null,
+  receive_date           timestamp(3) null,
+  create_date            timestamp(3) null,
+  fatca_response_date    timestamp(3) null,
+  fatca_response_code    varchar(4) null,
+  fatca_response_name    varchar(25) null,
+  fatca_status           varchar(500) null,
+  fatca_response_reason  varchar(250) null,
+  fatca_response_comment varchar(250) null,
+  constraint pk_tranzit_fatca_ticket primary key (ticket_id),
+  constraint fk_tranzit_fatca_ticket_tranzit_docs foreign key (tranzit_doc_id) references tranzit_docs (tranzit_doc_id),
+  constraint fk_tranzit_fatca_ticket_documents foreign key (doc_id) references documents (doc_id)
+)
+go
+
+-- A receipt table of an earlier build lacks its document and receipt date.
+do $$
+begin
+  if f_column_exists('tranzit_fatca_ticket', 'doc_id') = 0 then
+    alter table tranzit_fatca_ticket add doc_id integer not null,
+      add constraint fk_tranzit_fatca_ticket_documents foreign key (doc_id) references documents (doc_id);
+    alter table tranzit_fatca_ticket add column if not exists receive_date timestamp(3) null;
+  end if;
+end
+$$
+go
+
+-- The statuses take 500 characters (a longer column keeps its length).
+do $$
+declare
+  c record;
+begin
+  for c in select table_name, column_name from information_schema.columns
+           where table_schema = current_schema()
+             and ((table_name = 'tranzit_fatca_ticket' and column_name = 'fatca_status')
+               or (table_name = 'tranzit_fatca_anketa' and column_name in ('fatca_status_assigned', 'fatca_status_changed')))
+             and character_maximum_length < 500
+  loop
+    execute format('alter table %I alter column %I type varchar(500)', c.table_name, c.column_name);
+  end loop;
+end
+$$
+go

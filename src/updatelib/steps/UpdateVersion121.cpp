@@ -1,0 +1,160 @@
+// Version 121: the order 18/Y (substitution of collateral without selection),
+// the owner lists that registrars send in two parts, the traders' rights, and
+// the document-type codes, rights and category links of the orders and reports
+// of version 120.
+#include "updatelib/VersionStep.h"
+
+#include "updatelib/DescriptorTemplateBindings.h"
+#include "updatelib/OrderDescriptorSettings.h"
+#include "updatelib/SchemaProbes.h"
+#include "updatelib/UpdateContext.h"
+#include "updatelib/steps/CatalogCategoryRefresh.h"
+#include "updatelib/steps/FormatVersionCopies.h"
+#include "updatelib/steps/RegistrationPatterns.h"
+#include "updatelib/steps/StepRowPatterns.h"
+#include "updatelib/steps/StepSupport.h"
+#include "updatelib/steps/TransitDocumentRegistration.h"
+
+#include <QStringList>
+
+#include <utility>
+
+namespace {
+
+
+void addLinkedText(int orderDescId, const char* sqlId, const char* kind, const QString& text)
+{
+    StoreSqlText(QString::fromLatin1(sqlId), text);
+    ExecuteStatement(QStringLiteral("insert into SQL_descriptors (order_desc_id, SQL_ID, SQL_TYPE, NUM) values "
+                                    "(%1, %2, %3, 0)")
+                         .arg(orderDescId)
+                         .arg(StepLiteral(sqlId), StepLiteral(kind)));
+}
+
+void substitutionWithoutSelection()
+{
+    // The obligation reference of a securities line, unless the line has it
+    // under its later name.
+    if (!ColumnExists(QStringLiteral("order_sec"), QStringLiteral("exposure_num")) &&
+        !ColumnExists(QStringLiteral("order_sec"), QStringLiteral("sec_exposure_num")))
+        AddNVarCharColumn(QStringLiteral("order_sec"), QStringLiteral("exposure_num"), 16);
+    AddColumn(QStringLiteral("doc_type_code_reference"), QStringLiteral("name varchar(200) null"));
+
+    InsertOrKeep(QStringLiteral("insert into order_codes (order_type_id, order_name, period, doc_type, hde_def_period, "
+                                "hde_max_period, in_use) values ('18/Y', %1, 1, 'ORDER', 1, 90, 'N')")
+                     .arg(StepLiteral("Замена обеспечения без подбора")));
+    InsertOrKeep(QStringLiteral("insert into order_descriptors (order_desc_id, order_type_id, template_id, print_form_id, "
+                                "editor_version, isactive, xml_template_id, body_table, xml_schema_id) values "
+                                "(512, '18/Y', -1, null, 1, %1, -1, 'order18', null)")
+                     .arg(FlagLiteral(QStringLiteral("order_descriptors"), QStringLiteral("isactive"), false)));
+    ExecuteInsertOrUpdate(QStringLiteral("insert into rpt_templates (print_form_id, version_cr) values (94, '11')"),
+                          QStringLiteral("update rpt_templates set version_cr = '11' where print_form_id = 94"));
+    LinkPrintForm(512, 94, QStringLiteral("Y"));
+    DeleteOrderDescriptorSettings(512);
+    AddStandardPages(512, QStringLiteral("18Y_1"));
+
+    AddDocTypeCode(QStringLiteral("ORDER"), QStringLiteral("18/Y"));
+    GrantDocTypeCodeToGroups(QStringLiteral("ORDER"), QStringLiteral("18/Y"), StandardRightsGroups());
+    LinkDocCategoryToDocTypeCode(QStringLiteral("kvbOrders"), QStringLiteral("ORDER"), QStringLiteral("18/Y"));
+
+    StoreXmlTemplate(QStringLiteral("MF018"),
+                     QStringLiteral("<MF018><#deponent_c><#con_code><#obligation_type><#TEMPLATE name=SECURITIES18 "
+                                    "node=securities relationship=child><#add_info></MF018>"),
+                     2, QStringLiteral("2"));
+    SetDescriptorXmlTemplateByXmlVersion(QStringLiteral("MF018"), QStringLiteral("2"), 512);
+    StoreXmlTemplate(QStringLiteral("SECURITY18"),
+                     QStringLiteral("<security><#sec_code tag=security_c><#field_value tag=in_out><#quantity "
+                                    "tag=security_q type=NUMBER_BCD><#depo_acc_c tag=dep_acc_c><#section_code tag=sec_c>"
+                                    "<#sec_exposure_num tag=exposure_num></security>"),
+                     2, QStringLiteral("2"));
+    ExecuteStatement(QStringLiteral("update xml_templates set sql_id = null where xml_template_name = 'SECURITY18' and "
+                                    "xml_template_version = 2"));
+
+    const QString header = QStringLiteral("os.DOC_ID as ID, os.DEPOSIT_C, os.CONTRAG_C, os.CONTR_D_ID, os.CREATEDATE, "
+                                          "od.ORDER_TYPE_ID as ORDER_T_ID, os.EXECUTE_DT, os.EXPIRAT_DT");
+    addLinkedText(512, "XML18Y_v1", "XML",
+                  QStringLiteral("select %1, o.deponent_c, o.con_code, o.obligation_type, o.add_info, s.Sec_Dir, "
+                                 "s.sec_code, s.quantity, s.field_value, s.depo_acc_c, s.section_code, s.sec_exposure_num "
+                                 "from orders os inner join order18 o on o.DOC_ID = os.DOC_ID inner join "
+                                 "order_descriptors od on od.order_desc_id = os.order_desc_id left join order_sec s on "
+                                 "s.DOC_ID = o.DOC_ID where o.DOC_ID = %d order by s.order_sec_id")
+                      .arg(header));
+    addLinkedText(
+        512, "report18y_1", "RPT",
+        QStringLiteral(
+            "select os.DOC_ID as ID, os.REG_N, os.REG_DT, os.REJECTED, oc.order_name as OPERAT_N, p1.SHORT_NAME as DEPOSIT_N, "
+            "p2.SHORT_NAME as CONTRAG_N, o.deponent_c, o.dep_acc_c, o.sec_c, o.con_code, o.con_acc_c, o.con_sec_c, "
+            "o.exposure_num, o.obligation_type, o.termntn_dt, o.termntn_flag, o.add_info, ag.name as obligat_name, "
+            "p3.SHORT_NAME as deponent_name, p4.SHORT_NAME as con_name, s.SEC_CODE, s.quantity as Security_q, "
+            "s.field_value as in_out, s.depo_acc_c as depo_acc, s.section_code as sect_code, s.sec_exposure_num as exp_num, "
+            "cast('%s' as varchar(254)) as SIGN_FIO, cast('%s' as varchar(254)) as SIGN_POS "
+            "from orders os inner join order18 o on o.DOC_ID = os.DOC_ID "
+            "inner join order_descriptors od on od.order_desc_id = os.order_desc_id "
+            "inner join order_codes oc on oc.order_type_id = od.order_type_id "
+            "left join persons p1 on p1.person_code = os.DEPOSIT_C left join persons p2 on p2.person_code = os.CONTRAG_C "
+            "left join persons p3 on p3.person_code = o.deponent_c left join persons p4 on p4.person_code = o.con_code "
+            "left join (select code, name from suo_agreem union select agreem_rule_code, agreem_rule_name from "
+            "suo_agreem_rule) ag on ag.code = o.obligation_type "
+            "left join order_sec s on s.DOC_ID = o.DOC_ID where o.DOC_ID = %d order by s.order_sec_id"));
+    addLinkedText(512, "copy18y_1", "CPY",
+                  QStringLiteral("INSERT into %s (DOC_ID, deponent_c, dep_acc_c, con_code, obligation_type, sctr_ref, "
+                                 "add_info )(select %d as DOC_ID, deponent_c, dep_acc_c, con_code, obligation_type, "
+                                 "sctr_ref, add_info from %s where DOC_ID=%d)"));
+}
+
+void ownerListsInTwoParts()
+{
+    const TransitDocumentKind kinds[] = {
+        {"4RESTR47", "Список владельцев – заголовок", 609, "REGISTER_OF_SHAREHOLDERS_HEADER", 236},
+        {"4RESTR48", "Список владельцев – содержание", 610, "REGISTER_OF_SHAREHOLDERS_LIST", 237},
+    };
+    for (const TransitDocumentKind& kind : kinds) {
+        RegisterTransitDocumentKind(kind);
+        DeleteOrderDescriptorSettings(kind.orderDescId);
+        const std::pair<const char*, int> pages[] = {{"trz_stnd", 0}, {"history", 1}, {"trzfiles", 2}};
+        for (const auto& [uid, number] : pages)
+            ExecuteStatement(QStringLiteral("insert into order_views (order_desc_id, editor_uid, page_number, "
+                                            "doc_version_id) values (%1, %2, %3, %4)")
+                                 .arg(kind.orderDescId)
+                                 .arg(StepLiteral(uid))
+                                 .arg(number)
+                                 .arg(kind.docVersionId));
+    }
+    // The registrar categories carry the product's name in their codes.
+    const QStringList categories = {QStringLiteral("EDODocFlow"), QStringLiteral("edoMarvetRegDocFlow"),
+                                    QStringLiteral("edoMarvetRegInstructions")};
+    RefreshDocCategoriesFromCatalog(categories);
+    for (const TransitDocumentKind& kind : kinds) {
+        const QString type = QString::fromLatin1(kind.orderTypeId);
+        AddDocTypeCode(QStringLiteral("TRANZIT"), type);
+        for (const QString& category : categories)
+            LinkDocCategoryToDocTypeCode(category, QStringLiteral("TRANZIT"), type);
+        GrantDocTypeCodeToGroups(QStringLiteral("TRANZIT"), type, StandardRightsGroups());
+        AddPogDocTypeCategory(type);
+    }
+}
+
+void codesOfVersion120()
+{
+    const std::pair<const char*, const char*> codes[] = {
+        {"ORDER", "18/MARK"}, {"ORDER", "18/PAR"}, {"REPORT", "MS18M"}, {"REPORT", "MS18P"}};
+    for (const auto& [docType, type] : codes) {
+        AddDocTypeCode(QString::fromLatin1(docType), QString::fromLatin1(type));
+        GrantDocTypeCodeToGroups(QString::fromLatin1(docType), QString::fromLatin1(type), StandardRightsGroups());
+    }
+    for (const auto& [docType, type] : codes)
+        LinkDocCategoryToDocTypeCode(QString::fromLatin1(docType) == QLatin1String("ORDER") ? QStringLiteral("kvbOrders")
+                                                                                           : QStringLiteral("kvbReports"),
+                                     QString::fromLatin1(docType), QString::fromLatin1(type));
+}
+
+} // namespace
+
+ZELT_VERSION_STEP(121)
+{
+    SetSchemaVersion(QStringLiteral("121"), true);
+    substitutionWithoutSelection();
+    ownerListsInTwoParts();
+    ExecuteScript(LoadScriptResource(QStringLiteral("steps/v121/UPDATE_2868.sql")));
+    codesOfVersion120();
+}
