@@ -36,7 +36,7 @@ protected:
     void SetUp() override
     {
         ChainStepTest<116>::SetUp();
-        if (HasFatalFailure())
+        if (HasFatalFailure() || IsSkipped())
             return;
         // The repository's schema kind comes with its first format (version
         // 110); a row, so that the repository formats register before it lands.
@@ -670,7 +670,7 @@ protected:
     void SetUp() override
     {
         Versions117To122Test::SetUp();
-        if (HasFatalFailure())
+        if (HasFatalFailure() || IsSkipped())
             return;
         if (!missing({"p_add_rights", "doc_type_code_reference", "s_users_doc_rights", "s_group_members",
                       "s_users_doc_categories_rights"})
