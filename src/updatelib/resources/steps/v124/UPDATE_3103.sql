@@ -1,0 +1,32 @@
+-- Marking of collateral by delivery account and rule, and the creditor's
+-- questionnaire of REPO with collateral management.
+do $$
+begin
+  if not exists (select 1 from information_schema.columns where table_schema = current_schema()
+                 and table_name = 'order18m_markup' and column_name = 'mark_type') then
+    alter table order18m_markup add column mark_type varchar(4) null;
+    alter table order18m_markup add column if not exists acc_delivery varchar(12) null;
+    alter table order18m_markup add column if not exists sec_delivery varchar(17) null;
+  end if;
+end $$
+go
+alter table order18m_markup add column if not exists rule varchar(1) null
+go
+do $$
+begin
+  if not exists (select 1 from information_schema.columns where table_schema = current_schema()
+                 and table_name = 'order18' and column_name = 'keep_bad_sec') then
+    alter table order18 add column keep_bad_sec varchar(1) null;
+    alter table order18 add column if not exists threshold varchar(12) null;
+    alter table order18 add column if not exists search_sec varchar(1) null;
+  end if;
+  -- A threshold an earlier build made numeric becomes text; a value too long
+  -- for it makes the change fail rather than being cut.
+  if exists (select 1 from information_schema.columns where table_schema = current_schema()
+             and table_name = 'order18' and column_name = 'threshold' and data_type = 'numeric') then
+    alter table order18 alter column threshold type varchar(12) using threshold::text;
+  end if;
+end $$
+go
+alter table order18 add column if not exists basket_code varchar(12) null
+go
