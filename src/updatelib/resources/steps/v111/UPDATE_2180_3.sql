@@ -1,0 +1,33 @@
+-- A message's product type must exist: a reference to a product type that is
+-- gone is cleared before the key is restored.
+do $$
+begin
+  if not exists (select 1 from information_schema.table_constraints
+                  where table_schema = current_schema() and table_name = 'rpz2_docs'
+                    and constraint_name = 'fk_rpz2d_product_type') then
+    update rpz2_docs r set product_type_id = null
+     where product_type_id is not null
+       and not exists (select 1 from rpz2_product_type p where p.id = r.product_type_id);
+    alter table rpz2_docs add constraint fk_rpz2d_product_type foreign key (product_type_id) references rpz2_product_type (id);
+  end if;
+end $$
+go
+alter table rpz2_docs drop constraint if exists chk_rpz2_docs_events_model
+go
+call p_drop_column_stat('rpz2_docs', 'events_model')
+go
+-- The purpose takes the codes of the event models, up to 100 characters.
+do $$
+begin
+  if exists (select 1 from information_schema.columns
+              where table_schema = current_schema() and table_name = 'rpz2_docs' and column_name = 'events_model'
+                and character_maximum_length < 100) then
+    alter table rpz2_docs alter column events_model type varchar(100);
+  end if;
+  if not exists (select 1 from information_schema.table_constraints
+                  where table_schema = current_schema() and table_name = 'rpz2_docs'
+                    and constraint_name = 'fk_rpz2d_events_model') then
+    alter table rpz2_docs add constraint fk_rpz2d_events_model foreign key (events_model) references rpz2_events_model (code);
+  end if;
+end $$
+go

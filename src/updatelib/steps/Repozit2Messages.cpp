@@ -1,0 +1,140 @@
+#include "updatelib/steps/Repozit2Messages.h"
+
+#include "core/Exceptions.h"
+#include "core/text/FormatText.h"
+#include "updatelib/DescriptorTemplateBindings.h"
+#include "updatelib/RepozitDocuments.h"
+#include "updatelib/UpdateContext.h"
+
+#include <QSqlQuery>
+#include <QVariantList>
+
+namespace {
+
+QString Txt(const QString& text)
+{
+    return QuoteSqlText(text, false, false);
+}
+
+// The repository's message format 3.0: its schema and print form.
+constexpr int kRepozit2Schema = 30;
+constexpr int kRepozit2PrintForm = 200;
+
+int CountRows(const QString& format, const QVariantList& args)
+{
+    QSqlQuery& q = OpenQueryFmt(format, args);
+    int n = 0;
+    try {
+        n = q.next() ? q.value(0).toInt() : 0;
+    } catch (...) {
+        CloseQuery();
+        throw;
+    }
+    CloseQuery();
+    return n;
+}
+
+int CountProductCode(const QString& code, int orderDescId)
+{
+    return CountRows(QStringLiteral("select count(*) from rpz2_product_type where order_desc_id = %d and code = '%s'"),
+                     {orderDescId, Txt(code)});
+}
+
+void CheckProductList(const QString& code, const QStringList& products)
+{
+    if (products.size() % 2 != 0)
+        throw Exception(FormatText(QStringLiteral("Неверно задан перечень продуктов для документа %s"), {code}));
+}
+
+} // namespace
+
+void RegisterRepozit2Message(const QString& code, const QString& name, const QString& xmlTemplateName,
+                             int orderDescId, int docVersionId, const QString& outForm,
+                             const QStringList& eventModelCodes, bool withPrintForm)
+{
+    ExecuteInsertOrUpdateSameArgs(
+        QStringLiteral("insert into order_codes (order_type_id, order_name, period, doc_type, hde_def_period, "
+                       "hde_max_period, in_use, out_form) values ('%0:s', '%1:s', 0, 'REPOZIT2', 0, 0, 'Y', '%2:s')"),
+        QStringLiteral("update order_codes set out_form = '%2:s', order_name = '%1:s' where order_type_id = '%0:s'"),
+        {Txt(code), Txt(name), Txt(outForm)});
+    ExecuteInsertOrUpdateFmt(QStringLiteral("insert into order_descriptors (order_desc_id, order_type_id, template_id, "
+                                            "print_form_id, editor_version, isactive, xml_template_id) "
+                                            "values (%d, '%s', -1, null, 1, 'Y', -1)"),
+                             {orderDescId, Txt(code)}, QString(), {});
+    ExecuteInsertOrUpdateFmt(
+        QStringLiteral("insert into doc_versions (doc_version_id, order_desc_id, xml_schema_id) values (%d, %d, %d)"),
+        {docVersionId, orderDescId, kRepozit2Schema}, QString(), {});
+    ExecuteInsertOrUpdateFmt(QStringLiteral("insert into xml_templates (xml_template_name, xml_template, "
+                                            "xml_template_version, xml_version) values ('%s', '', 1, '1')"),
+                             {Txt(xmlTemplateName)}, QString(), {});
+    SetDescriptorXmlTemplateByXmlVersion(xmlTemplateName, QStringLiteral("1"), orderDescId);
+    if (withPrintForm)
+        ExecuteInsertOrUpdateFmt(QStringLiteral("insert into rpt_rel_od (order_desc_id, print_form_id, isactive, "
+                                                "doc_version_id) values (%d, %d, 'Y', %d)"),
+                                 {orderDescId, kRepozit2PrintForm, docVersionId}, QString(), {});
+    if (code.startsWith(QLatin1String("CM"))) {
+        const QString page = QStringLiteral("insert into order_views (order_desc_id, editor_uid, page_number, "
+                                            "doc_version_id) values (%d, '%s', %d, %d)");
+        ExecuteInsertOrUpdateFmt(page, {orderDescId, QStringLiteral("rpz2_gen_editor"), 0, docVersionId}, QString(), {});
+        ExecuteInsertOrUpdateFmt(page, {orderDescId, QStringLiteral("history"), 3, docVersionId}, QString(), {});
+    }
+    ExecuteStatementFmt(QStringLiteral("delete from rpz2_ref_events_model where order_desc_id = %d"), {orderDescId});
+    for (const QString& event : eventModelCodes)
+        ExecuteStatementFmt(QStringLiteral("insert into rpz2_ref_events_model (events_model_id, order_desc_id) "
+                                           "select m.id, %d from rpz2_events_model m where m.code = '%s' "
+                                           "and not exists (select 1 from rpz2_ref_events_model r "
+                                           "where r.events_model_id = m.id and r.order_desc_id = %d)"),
+                            {orderDescId, Txt(event), orderDescId});
+}
+
+void RegisterRepozit2MessageWithProducts(const QString& code, const QString& name, const QString& xmlTemplateName,
+                                         int orderDescId, int docVersionId, const QString& outForm,
+                                         const QStringList& eventModelCodes, const QStringList& products)
+{
+    CheckProductList(code, products);
+    RegisterRepozit2Message(code, name, xmlTemplateName, orderDescId, docVersionId, outForm, eventModelCodes, true);
+    SetRepozitProductTypes(code, orderDescId, products);
+}
+
+void RenameRepozitProductType(const QString& oldCode, const QString& newCode, const QString& name, int orderDescId)
+{
+    // Counted for this descriptor only: the same code of another descriptor is
+    // another product type.
+    const int newCount = CountProductCode(newCode, orderDescId);
+    const int oldCount = CountProductCode(oldCode, orderDescId);
+    if (newCount == 1) {
+        ExecuteStatementFmt(QStringLiteral("update rpz2_product_type set name = '%s' where order_desc_id = %d and code = '%s'"),
+                            {Txt(name), orderDescId, Txt(newCode)});
+        if (oldCount == 1) {
+            // The documents go over before their product type is removed.
+            ExecuteStatementFmt(QStringLiteral("update rpz2_docs set product_type_id = n.id "
+                                               "from rpz2_product_type n, rpz2_product_type o "
+                                               "where n.order_desc_id = %0:d and n.code = '%1:s' "
+                                               "and o.order_desc_id = %0:d and o.code = '%2:s' "
+                                               "and rpz2_docs.product_type_id = o.id"),
+                                {orderDescId, Txt(newCode), Txt(oldCode)});
+            ExecuteStatementFmt(QStringLiteral("delete from rpz2_product_type where order_desc_id = %d and code = '%s'"),
+                                {orderDescId, Txt(oldCode)});
+        }
+    } else if (oldCount == 1) {
+        ExecuteStatementFmt(QStringLiteral("update rpz2_product_type set code = '%s', name = '%s' "
+                                           "where order_desc_id = %d and code = '%s'"),
+                            {Txt(newCode), Txt(name), orderDescId, Txt(oldCode)});
+    } else {
+        ExecuteStatementFmt(QStringLiteral("insert into rpz2_product_type (order_desc_id, code, name) values (%d, '%s', '%s')"),
+                            {orderDescId, Txt(newCode), Txt(name)});
+    }
+}
+
+void AddDocTypeRights(const QString& docType, const QString& orderTypeId, const QString& categoryCode)
+{
+    ExecuteStatementFmt(QStringLiteral("call p_add_rights(p_doc_type => '%s', p_order_type_id => '%s', "
+                                       "p_doc_category_code => '%s')"),
+                        {Txt(docType), Txt(orderTypeId), Txt(categoryCode)});
+}
+
+void AddRepozit2Rights(const QStringList& orderTypeIds, const QString& categoryCode)
+{
+    for (const QString& code : orderTypeIds)
+        AddDocTypeRights(QStringLiteral("REPOZIT2"), code, categoryCode);
+}

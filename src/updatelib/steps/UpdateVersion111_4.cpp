@@ -1,0 +1,15 @@
+// Version 111.4: the registry of contracts from the catalog, and the statement
+// request and report of the repository registered again.
+#include "updatelib/VersionStep.h"
+
+#include "updatelib/UpdateContext.h"
+#include "updatelib/steps/Repozit2Format30.h"
+#include "updatelib/steps/StepCategoryRebuild.h"
+
+ZELT_VERSION_STEP(111, 4)
+{
+    SetSchemaVersion(QStringLiteral("111.4"), true);
+    RebuildStepCategory(QStringLiteral("rpzRegistryContracts"));
+    RegisterRepozit2Format30Message(QStringLiteral("RM004"));
+    RegisterRepozit2Format30Message(QStringLiteral("CM004"));
+}

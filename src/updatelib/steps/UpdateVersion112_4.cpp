@@ -1,0 +1,11 @@
+// Version 112.4: the repository's message category from the catalog.
+#include "updatelib/VersionStep.h"
+
+#include "updatelib/UpdateContext.h"
+#include "updatelib/steps/StepCategoryRebuild.h"
+
+ZELT_VERSION_STEP(112, 4)
+{
+    SetSchemaVersion(QStringLiteral("112.4"), true);
+    RebuildStepCategory(QStringLiteral("rpzMessages"));
+}

@@ -1,0 +1,10 @@
+// Version 113.2: the repository's dictionaries made again, empty.
+#include "updatelib/VersionStep.h"
+
+#include "updatelib/UpdateContext.h"
+
+ZELT_VERSION_STEP(113, 2)
+{
+    SetSchemaVersion(QStringLiteral("113.2"), true);
+    ExecuteScript(LoadScriptResource(QStringLiteral("steps/v113/UPDATE_Z2181_DICTS.sql")));
+}
