@@ -36,9 +36,7 @@ ZELT_VERSION_STEP(115)
     AddOrderViewRow(605, QStringLiteral("history"), 1, -1);
     AddOrderViewRow(605, QStringLiteral("trzfiles"), 2, -1);
     AddDocTypeCode(QStringLiteral("TRANZIT"), QStringLiteral("4FKOTCH"));
-    GrantDocTypeCodeToGroups(QStringLiteral("TRANZIT"), QStringLiteral("4FKOTCH"),
-                             {QStringLiteral("Администраторы"), QStringLiteral("Все категории документов"),
-                              QStringLiteral("Все разрешения"), QStringLiteral("Контролеры")});
+    GrantDocTypeCodeToGroups(QStringLiteral("TRANZIT"), QStringLiteral("4FKOTCH"), StandardRightsGroups());
     RebuildStepCategory(QStringLiteral("edoExtractsForFK"));
     InsertOrKeep(QStringLiteral("insert into doc_category_doc_type_codes (doc_category_id, doc_type_code_rec_id) "
                                 "select c.doc_category_id, r.rec_id from doc_type_code_reference r, doc_categories c "

@@ -185,12 +185,12 @@ TEST_F(UpdateVersion111Test, RightsWithoutACategoryGrantTheGroupsOnly)
 
 TEST_F(UpdateVersion111Test, AFailureRollsBackTheWholeStep)
 {
-    // No category carries the documents' code: the rights of the first code fail.
-    Exec(QStringLiteral("update doc_categories set code = null where code = 'rpzDocs'"));
-    Exec(QStringLiteral("update doc_categories set caption = 'Прочее' where caption = 'Документы в Репозитарий'"));
+    // A table of that name in the way: the index on its descriptor column fails.
+    Exec(QStringLiteral("create table rpz2_docs (x integer)"));
+    const QString before = storedVersion();
     EXPECT_NE(failureOf(&UpdateVersion111), QStringLiteral("<no failure>"));
-    EXPECT_EQ(storedVersion(), QStringLiteral("110"));
-    EXPECT_EQ(text(QStringLiteral("select to_regclass('rpz2_docs') is null")), QStringLiteral("true"));
+    EXPECT_EQ(storedVersion(), before);
+    EXPECT_EQ(text(QStringLiteral("select to_regclass('rpz2_product_type') is null")), QStringLiteral("true"));
     EXPECT_EQ(count(QStringLiteral("order_codes where order_type_id = 'CM010'")), 0);
 }
 

@@ -1,5 +1,5 @@
--- Every repository message belongs to a document: rows left without one go
--- before the key that ties them is added.
+-- Every repository message belongs to a document: rows left without one are
+-- removed before the key that ties them is added.
 do $$
 begin
   if not exists (select 1 from information_schema.table_constraints

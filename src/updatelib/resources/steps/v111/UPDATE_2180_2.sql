@@ -11,7 +11,7 @@ go
 alter table rpt_templates add column if not exists archived char(1) null default 'N'
 go
 -- The transform of repository types is no longer a print template; the links
--- that offered it go with it.
+-- that offered it are removed with it.
 delete from rpt_rel_od where print_form_id = 201
    and exists (select 1 from rpt_templates where print_form_id = 201 and print_form = 'REPOZIT2_TYPES_TRANSFORM_v3_0')
 go
