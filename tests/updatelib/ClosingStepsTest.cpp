@@ -85,15 +85,16 @@ TEST_F(ClosingStepsTest, FormsAreLoadedWhenTheReachedVersionIsAboveTheirGate)
         // A gate is passed only by a higher version, minors counting.
         {"7", 15, "print_form", "<null>"},
         {"7.1", 15, "print_form", "MF170_2"},
-        // 110.1 loads the group of 110 but not the group of 110.1.
-        {"110.1", 200, "print_form", "REPOZIT2_FORMS_v3_0"},
-        {"110.1", 200, "description", "print_browser.xsl"},
-        {"110.1", 200, "archived", "Y"},
-        {"110.1", 105, "print_form", "<null>"},
-        {"110.1", 104, "css_template", "<null>"},
-        {"110.1", 102, "print_form", "REP62_V2"},
-        {"110.2", 105, "print_form", "REP62_V3"},
-        {"110.2", 104, "css_template", "form:RESTR_FORMS_CSS_vFCDR_13_01"},
+        // 111 loads the group of 110.4 but not the groups of 111.2 and 111.9.
+        {"111", 200, "print_form", "REPOZIT2_FORMS_v3_0"},
+        {"111", 200, "archived", "N"},
+        {"111", 105, "print_form", "<null>"},
+        {"111", 104, "css_template", "<null>"},
+        {"111", 102, "print_form", "REP62_V2"},
+        {"111.3", 200, "description", "print_browser.xsl"},
+        {"111.3", 200, "archived", "Y"},
+        {"112", 105, "print_form", "REP62_V3"},
+        {"112", 104, "css_template", "form:RESTR_FORMS_CSS_vFCDR_13_01"},
         // A run to the highest version loads every form, the last gates too.
         {"181.1", 1, "rpt_template", "form:MF010"},
         {"181.1", 267, "rpt_template", "form:ORDERS30_FORMS_v3"},
@@ -197,21 +198,21 @@ public:
 TEST_F(ClosingStepsTest, AMissingRowFailsTheRunAndTheStepsStayCommitted)
 {
     execDirect(db(), QStringLiteral("delete from rpt_templates where print_form_id = 200"));
-    execDirect(db(), QStringLiteral("update control set VarValue = '110' where systemid = 'SYS' and varname = 'SCHEMA_VERSION'"));
+    execDirect(db(), QStringLiteral("update control set VarValue = '110.4' where systemid = 'SYS' and varname = 'SCHEMA_VERSION'"));
     ErrorBoxes boxes;
     IMessageService* previous = SetMessageService(&boxes);
     const TStepResolver steps = [](const QString& name) -> TVersionStep {
-        if (name != QLatin1String("UpdateVersion110_1"))
+        if (name != QLatin1String("UpdateVersion111"))
             return {};
-        return [] { SetSchemaVersion(QStringLiteral("110.1"), true); };
+        return [] { SetSchemaVersion(QStringLiteral("111"), true); };
     };
-    const bool result = RunUpdateVersion(QStringLiteral("110.1"), QStringLiteral("110"), db(), steps, DefaultClosingSteps());
+    const bool result = RunUpdateVersion(QStringLiteral("111"), QStringLiteral("110.4"), db(), steps, DefaultClosingSteps());
     SetMessageService(previous);
 
     EXPECT_FALSE(result);
     EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Не найдена запись для вставки ресурса <REPOZIT2_FORMS_v3_0>")});
     EXPECT_EQ(valueDirect(db(), QStringLiteral("select VarValue from control where varname = 'SCHEMA_VERSION'")).toString(),
-              QStringLiteral("110.1"));
+              QStringLiteral("111"));
     // The forms before the missing row were loaded and stay.
     EXPECT_EQ(rptText(102, "print_form"), QStringLiteral("REP62_V2"));
 }
