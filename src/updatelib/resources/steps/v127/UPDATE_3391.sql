@@ -1,0 +1,21 @@
+-- Repository clients: their LEI, SNILS and the mark of clients that are not
+-- reported on; the clients' view shows them, for the clients in use.
+do $$
+begin
+  if not exists (select 1 from information_schema.columns
+                  where table_schema = current_schema() and table_name = 'rpz_clients'
+                    and column_name = 'lei_code') then
+    alter table rpz_clients add column lei_code varchar(35),
+                            add column snils_code varchar(14),
+                            add column not_reporting varchar(1);
+  end if;
+end
+$$
+go
+drop view if exists v_repozit_client
+go
+create view v_repozit_client as
+  select rpztr_code as code, kvb_code, short_name, rpztr_code_action, lei_code, snils_code, not_reporting
+    from rpz_clients
+   where in_use = 'Y'
+go

@@ -1,0 +1,16 @@
+-- Request 42, kind 8: on accounts and account sections; whether to show the
+-- accounts with their sections.
+insert into o_rep_forms (rep_form, order_type, description, version)
+select '8', '42', 'О счетах/ разделах счетов депо', 1
+ where not exists (select 1 from o_rep_forms where rep_form = '8' and order_type = '42')
+go
+do $$
+begin
+  if not exists (select 1 from information_schema.columns
+                  where table_schema = current_schema() and table_name = 'order40' and column_name = 'acc_with_sec') then
+    alter table order40 add column acc_with_sec varchar(1) null
+      constraint chk_order40_acc_with_sec check (acc_with_sec in ('N', 'Y') or acc_with_sec is null);
+  end if;
+end
+$$
+go

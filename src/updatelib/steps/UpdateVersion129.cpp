@@ -1,0 +1,166 @@
+// Version 129: the transit request 5RESTR50 (cancelling a corporate action's
+// details), the information request 42 in format 5, order 90/ECS (sections of
+// a special type) and the cash accounts of documents.
+#include "updatelib/VersionStep.h"
+
+#include "updatelib/DescriptorTemplateBindings.h"
+#include "updatelib/OrderDescriptorSettings.h"
+#include "updatelib/UpdateContext.h"
+#include "updatelib/steps/CatalogStatementOrMarker.h"
+#include "updatelib/steps/FormatVersionCopies.h"
+#include "updatelib/steps/OrderFormatRows.h"
+#include "updatelib/steps/RegistrationPatterns.h"
+#include "updatelib/steps/RepositorySchemaSwitch.h"
+#include "updatelib/steps/RequestPrintTemplates.h"
+#include "updatelib/steps/StepSupport.h"
+
+namespace {
+
+QString u(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+QString res(const char* name)
+{
+    return LoadScriptResource(QStringLiteral("steps/v129/") + QLatin1String(name));
+}
+
+QStringList rightGroups()
+{
+    return {u("Администраторы"), u("Все категории документов"), u("Все разрешения"), u("Контролеры")};
+}
+
+void addOrderCode(const char* code, const char* name, int period, const char* docType, int hdeDef, int hdeMax,
+                  const char* inUse)
+{
+    InsertOrKeep(QStringLiteral("insert into order_codes (order_type_id, order_name, period, doc_type, hde_def_period, "
+                                "hde_max_period, in_use) values (%1, %2, %3, %4, %5, %6, %7)")
+                     .arg(StepLiteral(code), StepLiteral(name))
+                     .arg(period)
+                     .arg(StepLiteral(docType))
+                     .arg(hdeDef)
+                     .arg(hdeMax)
+                     .arg(StepLiteral(inUse)));
+}
+
+void keepSqlLink(int desc, const char* sqlId, const char* sqlType, int num)
+{
+    InsertOrKeep(QStringLiteral("insert into SQL_descriptors (order_desc_id, sql_id, sql_type, num) values (%1, %2, %3, %4)")
+                     .arg(desc)
+                     .arg(StepLiteral(sqlId), StepLiteral(sqlType))
+                     .arg(num));
+}
+
+void registerCancellationRequest()
+{
+    addOrderCode("5RESTR50", "Изменение деталей поручения", 0, "TRANZIT", 0, 0, "Y");
+    AddOrderDescriptorRow(613, QStringLiteral("5RESTR50"), QString(), 0, true);
+    InsertOrKeep(QStringLiteral("insert into xml_templates (xml_template_name, xml_template, xml_template_version, "
+                                "xml_version) values ('CORPORATE_ACTION_CANCELLATION_REQUEST', '', 1, '1')"));
+    SetDescriptorXmlTemplateByXmlVersion(QStringLiteral("CORPORATE_ACTION_CANCELLATION_REQUEST"), QStringLiteral("1"), 613);
+    InsertOrKeep(QStringLiteral("insert into doc_versions (doc_version_id, order_desc_id, xml_schema_id) values (81, 613, 18)"));
+    InsertOrKeep(QStringLiteral("insert into rpt_rel_od (order_desc_id, print_form_id, isactive, caption, doc_version_id) "
+                                "select 613, 104, 'Y', '', 81 where not exists (select 1 from rpt_rel_od where "
+                                "order_desc_id = 613 and print_form_id = 104)"));
+    AddDocTypeCode(QStringLiteral("TRANZIT"), QStringLiteral("5RESTR50"));
+    GrantDocTypeCodeToGroups(QStringLiteral("TRANZIT"), QStringLiteral("5RESTR50"), rightGroups());
+    InsertOrKeep(QStringLiteral("insert into doc_type_categories (doc_tc_id, order_type_id) select 'POG', order_type_id "
+                                "from order_codes where order_type_id = '5RESTR50' and not exists (select 1 from "
+                                "doc_type_categories where doc_tc_id = 'POG' and order_type_id = '5RESTR50')"));
+}
+
+void registerRequest42Format5()
+{
+    ExecuteScript(res("UPDATE_2241.sql"));
+    AddOrderDescriptorRow(531, QStringLiteral("42"), QStringLiteral("order40"), 0, false);
+    DeleteOrderDescriptorSettings(531);
+    AddStandardOrderViews(531, QStringLiteral("42_5"));
+    UpsertPrintFormVersion(133, QStringLiteral("11"));
+    LinkPrintForm(531, 133, QStringLiteral("Y"));
+    UpsertPrintFormVersion(131, QStringLiteral("11"));
+    LinkPrintForm(525, 131, QStringLiteral("Y"));
+    // The standard pages go again: 531 takes the pages of format 4 below.
+    DeleteOrderDescriptorSettings(531);
+    CopyOrderChecks(516, 531);
+    AddOrderCheck(531, QStringLiteral("8"), QStringLiteral("REP_FORM"), QStringLiteral("Y"), 1, u("Вид запроса"),
+                  QStringLiteral("X"));
+    AddOrderCheck(531, QStringLiteral("8"), QStringLiteral("end_date"), QStringLiteral("Y"), 0, u("Отчётный период"),
+                  QStringLiteral("X"));
+    AddOrderCheck(531, QStringLiteral("8"), QStringLiteral("person_c"), QStringLiteral("Y"), 12, u("Депонент"),
+                  QStringLiteral("X"));
+    AddOrderCheck(531, QStringLiteral("8"), QStringLiteral("acc_with_sec"), QStringLiteral("Y"), 1,
+                  u("Счета с разделами"), QStringLiteral("X"));
+    ExecuteStatementFmt(QStringLiteral("insert into order_views\r\n  (order_desc_id, editor_uid, page_number, doc_version_id)\r\n"
+                                       "select\r\n  %0:d as order_desc_id,\r\n  case when editor_uid = '%1:s' then '%2:s' "
+                                       "else editor_uid end,\r\n  page_number,\r\n  doc_version_id\r\nfrom\r\n  order_views\r\n"
+                                       "where\r\n  order_desc_id = %3:d"),
+                        {531, QStringLiteral("42_4"), QStringLiteral("42_5"), 516});
+    RenameRequest42Format5Template();
+    StoreXmlTemplate(QStringLiteral("IF444_42_5"), res("IF444_42_5.xml"), 5, QStringLiteral("5"));
+    SetDescriptorXmlTemplateByXmlVersion(QStringLiteral("IF444_42_5"), QStringLiteral("5"), 531);
+    const char* const links[][2] = {{"xml42_v5", "XML"}, {"report42_v5", "RPT"}, {"copy42_v5", "CPY"}};
+    for (const auto& link : links) {
+        UpdateDocSqlFromCatalogOrMarker(QLatin1String(link[0]));
+        keepSqlLink(531, link[0], link[1], 0);
+    }
+}
+
+void registerOrder90Ecs()
+{
+    ExecuteScript(res("UPDATE_1920.sql"));
+    addOrderCode("90/ECS", "Открытие/закрытие раздела специального типа", 1, "ORDER", 1, 90, "N");
+    AddOrderDescriptorRow(178, QStringLiteral("90/ECS"), QStringLiteral("order90"), 0, false);
+    AddDocTypeCode(QStringLiteral("ORDER"), QStringLiteral("90/ECS"));
+    LinkDocCategoryToDocTypeCode(QStringLiteral("kvbOrders"), QStringLiteral("ORDER"), QStringLiteral("90/ECS"));
+    GrantDocTypeCodeToGroups(QStringLiteral("ORDER"), QStringLiteral("90/ECS"), rightGroups());
+    DeleteOrderDescriptorSettings(178);
+    CopyOrderChecks(392, 178);
+    AddOrderCheck(178, QStringLiteral("1"), QStringLiteral("deponent_c"), QStringLiteral("Y"), 12, u("Депонент"), QString());
+    AddOrderCheck(178, QStringLiteral("1"), QStringLiteral("base_on"), QStringLiteral("Y"), 0, u("Основание"), QString());
+    AddOrderCheck(178, QStringLiteral("1"), QStringLiteral("action"), QStringLiteral("Y"), 0, u("Тип действия"), QString());
+    AddStandardOrderViews(178, QStringLiteral("90ECS_1"));
+    UpsertPrintFormVersion(134, QStringLiteral("11"));
+    LinkPrintForm(178, 134, QStringLiteral("Y"));
+    StoreXmlTemplate(QStringLiteral("AF090"), res("AF090_6.xml"), 6, QStringLiteral("6"));
+    SetDescriptorXmlTemplateByXmlVersion(QStringLiteral("AF090"), QStringLiteral("6"), 178);
+    StoreXmlTemplate(QStringLiteral("BANK_ACCOUNTS"),
+                     QStringLiteral("<bank_accounts><#TEMPLATE name=bank_account group=bank_acc table=o90ecs_bank_accounts "
+                                    "node=bank_account relationship=CHILD></bank_accounts>"),
+                     1, QStringLiteral("1"));
+    StoreXmlTemplate(QStringLiteral("BANK_ACCOUNT"), QStringLiteral("<bank_account><#bank_acc></bank_account>"), 1,
+                     QStringLiteral("1"));
+    StoreXmlTemplate(QStringLiteral("SECTION_NULL"),
+                     QStringLiteral("<section>  <#section_co tag=sec_c><#person_c skip=TRUE><#f_or_p skip=TRUE>"
+                                    "<#change replaceval=0=2;1=1;2=0;=></section>"),
+                     6, QStringLiteral("6"));
+    StoreXmlTemplate(QStringLiteral("SECTIONS"),
+                     QStringLiteral("<sections><#TEMPLATE name=SECTION_NULL group=section_co table=o90_sections "
+                                    "node=section relationship=CHILD key=section_id joker=TRUE></sections>"),
+                     6, QStringLiteral("6"));
+    UpdateDocSqlFromCatalogOrMarker(QStringLiteral("xml_90_v5"));
+    keepSqlLink(178, "xml_90_v5", "XML", 0);
+    UpdateDocSqlFromCatalogOrMarker(QStringLiteral("report_90_v5"));
+    keepSqlLink(178, "report_90_v5", "RPT", 0);
+    UpdateDocSqlFromCatalogOrMarker(QStringLiteral("copy90ecs"));
+    keepSqlLink(178, "copy90ecs", "CPY", 0);
+    keepSqlLink(178, "order90_cpy4", "CPY", 1);
+    keepSqlLink(178, "order90_cpy2", "CPY", 2);
+    UpdateDocSqlFromCatalogOrMarker(QStringLiteral("copy90ecsba"));
+    keepSqlLink(178, "copy90ecsba", "CPY", 3);
+}
+
+} // namespace
+
+ZELT_VERSION_STEP(129)
+{
+    SetSchemaVersion(QStringLiteral("129"), true);
+    registerCancellationRequest();
+    SetXmlSchemaActive(35, false);
+    SetXmlSchemaActive(36, true);
+    SetRepozitProductListA();
+    registerRequest42Format5();
+    registerOrder90Ecs();
+    ExecuteScript(res("UPDATE_2259.sql"));
+    UpdateDocSqlFromCatalogOrMarker(QStringLiteral("report194_1"));
+}

@@ -1,0 +1,13 @@
+// Version 129.5: schema 3.4 of the repository active again, with its product lists.
+#include "updatelib/VersionStep.h"
+
+#include "updatelib/UpdateContext.h"
+#include "updatelib/steps/RepositorySchemaSwitch.h"
+
+ZELT_VERSION_STEP(129, 5)
+{
+    SetSchemaVersion(QStringLiteral("129.5"), true);
+    SetXmlSchemaActive(36, false);
+    SetXmlSchemaActive(35, true);
+    SetRepozitProductListB();
+}
