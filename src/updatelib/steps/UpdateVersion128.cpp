@@ -30,11 +30,6 @@ QString u(const char* text)
 const int kIsoSchema = 19;
 const int kIsoPrintForm = 54;
 
-QStringList rightGroups()
-{
-    return {u("Администраторы"), u("Все категории документов"), u("Все разрешения"), u("Контролеры")};
-}
-
 // A voting instruction the participant sends.
 struct Instruction {
     int desc;
@@ -130,7 +125,7 @@ void registerTransitMessages(const TransitMessage* begin, const TransitMessage* 
             linkTransitPrintForm(*m);
     for (const TransitMessage* m = begin; m != end; ++m) {
         AddDocTypeCode(QStringLiteral("TRANZIT"), QLatin1String(m->code));
-        GrantDocTypeCodeToGroups(QStringLiteral("TRANZIT"), QLatin1String(m->code), rightGroups());
+        GrantDocTypeCodeToGroups(QStringLiteral("TRANZIT"), QLatin1String(m->code), StandardRightsGroups());
     }
     QString lastCategory;
     for (const TransitMessage* m = begin; m != end; ++m) {
@@ -164,7 +159,7 @@ void registerInstructions()
     for (const Instruction& i : kInstructions) {
         LinkDocCategoryToDocTypeCode(QStringLiteral("kvbVotingInstructions"), QStringLiteral("ORDER"),
                                      QLatin1String(i.code));
-        GrantDocTypeCodeToGroups(QStringLiteral("ORDER"), QLatin1String(i.code), rightGroups());
+        GrantDocTypeCodeToGroups(QStringLiteral("ORDER"), QLatin1String(i.code), StandardRightsGroups());
     }
 }
 

@@ -26,11 +26,6 @@ QString res(const char* name)
     return LoadScriptResource(QStringLiteral("steps/v129/") + QLatin1String(name));
 }
 
-QStringList rightGroups()
-{
-    return {u("Администраторы"), u("Все категории документов"), u("Все разрешения"), u("Контролеры")};
-}
-
 void addOrderCode(const char* code, const char* name, int period, const char* docType, int hdeDef, int hdeMax,
                   const char* inUse)
 {
@@ -64,7 +59,7 @@ void registerCancellationRequest()
                                 "select 613, 104, 'Y', '', 81 where not exists (select 1 from rpt_rel_od where "
                                 "order_desc_id = 613 and print_form_id = 104)"));
     AddDocTypeCode(QStringLiteral("TRANZIT"), QStringLiteral("5RESTR50"));
-    GrantDocTypeCodeToGroups(QStringLiteral("TRANZIT"), QStringLiteral("5RESTR50"), rightGroups());
+    GrantDocTypeCodeToGroups(QStringLiteral("TRANZIT"), QStringLiteral("5RESTR50"), StandardRightsGroups());
     InsertOrKeep(QStringLiteral("insert into doc_type_categories (doc_tc_id, order_type_id) select 'POG', order_type_id "
                                 "from order_codes where order_type_id = '5RESTR50' and not exists (select 1 from "
                                 "doc_type_categories where doc_tc_id = 'POG' and order_type_id = '5RESTR50')"));
@@ -113,7 +108,7 @@ void registerOrder90Ecs()
     AddOrderDescriptorRow(178, QStringLiteral("90/ECS"), QStringLiteral("order90"), 0, false);
     AddDocTypeCode(QStringLiteral("ORDER"), QStringLiteral("90/ECS"));
     LinkDocCategoryToDocTypeCode(QStringLiteral("kvbOrders"), QStringLiteral("ORDER"), QStringLiteral("90/ECS"));
-    GrantDocTypeCodeToGroups(QStringLiteral("ORDER"), QStringLiteral("90/ECS"), rightGroups());
+    GrantDocTypeCodeToGroups(QStringLiteral("ORDER"), QStringLiteral("90/ECS"), StandardRightsGroups());
     DeleteOrderDescriptorSettings(178);
     CopyOrderChecks(392, 178);
     AddOrderCheck(178, QStringLiteral("1"), QStringLiteral("deponent_c"), QStringLiteral("Y"), 12, u("Депонент"), QString());
