@@ -1,7 +1,9 @@
 // Versions 128 to 128.6: the ISO 20022 meeting documents; here the bringing
 // of older table shapes to their present form without cutting values.
 #include "ChainStepTest.h"
+#include "EarlierStepsPresent.h"
 
+#include "updatelib/SchemaProbes.h"
 #include "updatelib/UpdateContext.h"
 #include "updatelib/steps/ColumnNarrowing.h"
 
@@ -53,16 +55,22 @@ TEST_F(ColumnNarrowingTest, NarrowsOnlyWhenEveryValueFits)
     }
 }
 
-class UpdateVersion128_5Test : public ChainStepTest<125>
+// At 128.6 once the steps before this range are all in the library; until
+// then at 107, where the tables the step reads are there too.
+class UpdateVersion128_5Test : public ChainStepTest<128>
 {
+protected:
+    int chainVersion() const override { return MajorStepsPresent(108, 126) ? 128 : 107; }
 };
 
 TEST_F(UpdateVersion128_5Test, NeverCutsTheRelatedIdCountOrVotingOption)
 {
+    // The related id as an earlier build left it.
+    SetNVarCharColumnLength(QStringLiteral("orders"), QStringLiteral("contr_d_id"), 25, true);
     Exec(QStringLiteral(
         "insert into documents (doc_id, doc_type) values (1, 'ORDER'), (2, 'ORDER');"
         "insert into orders (doc_id, contr_d_id) values (1, '1234567890123456789012'), (2, 'short');"
-        "create table iso_instructions (instructions_id integer not null primary key, doc_id integer not null, "
+        "drop table if exists iso_instructions; create table iso_instructions (instructions_id integer not null primary key, doc_id integer not null, "
         "security_count varchar(35), vote_option varchar(40));"
         "insert into iso_instructions values (7, 1, '123456789012345678901234', 'AN OPTION LONGER THAN 18'), "
         "(8, 2, '10', 'FOR')"));
