@@ -3,9 +3,8 @@
 #include <QString>
 
 // The rows that the registrations of versions 126.1 to 129 write for each new
-// order format: the descriptor, its print form's version, its statement links
-// and the repeated registration of the order-18M templates. Text arguments are
-// quoted here.
+// order format: the descriptor, its print form's version and its statement
+// links. Text arguments are quoted here.
 
 // Inserts the descriptor unless the id is taken: template -1, no print form,
 // XML template -1 (bound later), the editor version and activity given, the
@@ -21,6 +20,3 @@ void UpsertPrintFormVersion(int printFormId, const QString& versionCr);
 // A plain insert of the descriptor's statement link (fails on a duplicate).
 void InsertSqlDescriptorRow(int orderDescId, const QString& sqlId, const QString& sqlType, int num);
 
-// Order 18M, format 2: its templates "MF18M" and "MARKUP18M" version 2 stored
-// again and "MF18M" bound to descriptor 521.
-void RegisterOrder18MFormat2Templates();

@@ -4,12 +4,12 @@
 
 #include "updatelib/SchemaProbes.h"
 #include "updatelib/UpdateContext.h"
-#include "updatelib/steps/OrderFormatRows.h"
+#include "updatelib/steps/CollateralMarkingTemplates.h"
 
 ZELT_VERSION_STEP(126, 2)
 {
     SetSchemaVersion(QStringLiteral("126.2"), true);
-    RegisterOrder18MFormat2Templates();
+    WriteCollateralMarkingTemplates();
 
     const QString table = QStringLiteral("ol_advice_detl");
     SetNVarCharColumnLength(table, QStringLiteral("LIST_OF_NO"), 1000, true);

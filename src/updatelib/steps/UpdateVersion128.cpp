@@ -10,6 +10,7 @@
 #include "updatelib/RepozitDocuments.h"
 #include "updatelib/SchemaProbes.h"
 #include "updatelib/UpdateContext.h"
+#include "updatelib/steps/CollateralMarkingTemplates.h"
 #include "updatelib/steps/CatalogStatementOrMarker.h"
 #include "updatelib/steps/FormatVersionCopies.h"
 #include "updatelib/steps/MeetingDocumentsRegistration.h"
@@ -247,7 +248,7 @@ ZELT_VERSION_STEP(128)
     RegisterXmlSchemaVersion(36, 35, QStringLiteral("REPOZIT2"), QStringLiteral("3.5"), 205);
     RegisterRepozitMessageSet1(36, 205, 1210);
 
-    RegisterOrder18MFormat2Templates();
+    WriteCollateralMarkingTemplates();
 
     ExecuteScript(LoadScriptResource(QStringLiteral("steps/v128/REPOZIT2_DICT_V3_5.sql")));
 }
