@@ -420,7 +420,7 @@ const KeyedEntry kXmlSchemas[] = {
     {"102.7", "CREDIDEALXSD_v2_0", 15},
     {"103", "PARTADXSD_vFCDR_12_01", 16},
     {"103", "PARTADXSD_vFCDR_12_02", 17},
-    {"110", "REPOZIT2_XSD_v3_0", 30},
+    {"110.4", "REPOZIT2_XSD_v3_0", 30},
     {"111", "PARTADXSD_vFCDR_13_01", 18},
     {"114", "XSD_4FKOTCH_ATTACH_01", 31},
     {"116", "REPOZIT2_XSD_v3_1", 32},
