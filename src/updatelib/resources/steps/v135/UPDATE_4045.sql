@@ -1,0 +1,106 @@
+-- ISO 20022 corporate actions: the instructions table under its right name,
+-- its new columns, the transit tables of notifications and instructions, the
+-- document version of an order, and the indexes on the message kinds.
+do $$
+begin
+  if to_regclass('iso_corp_action_instructions') is null and to_regclass('iso_corp_action_insructions') is not null then
+    alter table iso_corp_action_insructions rename to iso_corp_action_instructions;
+  end if;
+  if to_regclass('iso_corp_action_instructions') is not null then
+    if to_regclass('pk_iso_corp_action_instructions') is null
+       and exists (select 1 from pg_constraint where conrelid = 'iso_corp_action_instructions'::regclass
+                   and conname = 'pk_iso_corp_action_insructions') then
+      alter table iso_corp_action_instructions rename constraint pk_iso_corp_action_insructions
+        to pk_iso_corp_action_instructions;
+    end if;
+    if not exists (select 1 from pg_constraint where conname = 'fk_iso_corp_action_instructions_documents'
+                   and connamespace = current_schema()::regnamespace)
+       and exists (select 1 from pg_constraint where conrelid = 'iso_corp_action_instructions'::regclass
+                   and conname = 'fk_iso_corp_action_insructions_documents') then
+      alter table iso_corp_action_instructions rename constraint fk_iso_corp_action_insructions_documents
+        to fk_iso_corp_action_instructions_documents;
+    end if;
+  end if;
+end $$
+go
+do $$
+begin
+  if f_column_exists('iso_corp_action_instructions', 'corp_action_option_code') = 0 then
+    alter table iso_corp_action_instructions add column corp_action_option_code varchar(4);
+  end if;
+  if f_column_exists('iso_corp_action_instructions', 'corp_action_option_flag') = 0 then
+    alter table iso_corp_action_instructions add column corp_action_option_flag varchar(4);
+  end if;
+  if f_column_exists('iso_corp_action_instructions', 'isin') = 0 then
+    alter table iso_corp_action_instructions add column isin varchar(12);
+  end if;
+  if f_column_exists('iso_corp_action_instructions', 'security_code') = 0 then
+    alter table iso_corp_action_instructions add column security_code varchar(140);
+  end if;
+  if f_column_exists('iso_corp_action_instructions', 'account_code') = 0 then
+    alter table iso_corp_action_instructions add column account_code varchar(35);
+  end if;
+  if f_column_exists('iso_corp_action_instructions', 'unit') = 0 then
+    alter table iso_corp_action_instructions add column unit varchar(20);
+  end if;
+end $$
+go
+create table if not exists iso_trzt_corp_action_notifications (
+  iso_notify_type varchar(35),
+  notify_id       varchar(35),
+  reference       varchar(35),
+  action_type     varchar(4),
+  voluntary       varchar(4),
+  security_code   varchar(12),
+  isin            varchar(12),
+  payment_agent   varchar(350),
+  sender          varchar(35) null,
+  receiver        varchar(35) null,
+  tranzit_doc_id  integer not null,
+  biz_svc         varchar(35) null,
+  constraint pk_iso_trzt_corp_action_notifications primary key (tranzit_doc_id),
+  constraint fk_iso_trzt_corp_action_notifications_tranzit_docs foreign key (tranzit_doc_id)
+    references tranzit_docs (tranzit_doc_id)
+)
+go
+create table if not exists iso_trzt_corp_action_instructions (
+  iso_notify_type         varchar(35) null,
+  corp_action_reference   varchar(35) null,
+  corp_action_type_code   varchar(4) null,
+  corp_action_option_code varchar(4) null,
+  corp_action_option_flag varchar(4) null,
+  isin                    varchar(12) null,
+  security_code           varchar(140) null,
+  account_code            varchar(35) null,
+  unit                    varchar(20) null,
+  sender                  varchar(35) null,
+  receiver                varchar(35) null,
+  tranzit_doc_id          integer not null,
+  biz_svc                 varchar(35) null,
+  constraint pk_iso_trzt_corp_action_instructions primary key (tranzit_doc_id),
+  constraint fk_iso_trzt_corp_action_instructions_tranzit_docs foreign key (tranzit_doc_id)
+    references tranzit_docs (tranzit_doc_id)
+)
+go
+do $$
+begin
+  if f_column_exists('orders', 'doc_version_id') = 0 then
+    alter table orders add column doc_version_id integer null;
+  end if;
+end $$
+go
+create index if not exists i_corp_action_notifications_action_type on corp_action_notifications (action_type)
+go
+create index if not exists i_meeting_notifications_action_type on meeting_notifications (action_type)
+go
+create index if not exists i_iso_trzt_meeting_notifications_notify_type on iso_trzt_meeting_notifications (notify_type)
+go
+create index if not exists i_iso_trzt_voting_instructions_instruction_type
+  on iso_trzt_voting_instructions (instruction_type)
+go
+create index if not exists i_iso_trzt_corp_action_notifications_action_type
+  on iso_trzt_corp_action_notifications (action_type)
+go
+create index if not exists i_iso_trzt_corp_action_instructions_corp_action_type_code
+  on iso_trzt_corp_action_instructions (corp_action_type_code)
+go

@@ -1,0 +1,26 @@
+-- The internal reference book "Право переопределения даты исполнения".
+do $$
+begin
+  if not exists (select 1 from information_schema.tables where table_schema = current_schema()
+                 and table_name = 'right_to_override_execution_date') then
+    create table right_to_override_execution_date (
+      execution_right_code varchar(1) not null,
+      execution_right_name varchar(30) not null,
+      constraint pk_right_to_override_execution_date_code primary key (execution_right_code)
+    );
+    insert into right_to_override_execution_date (execution_right_code, execution_right_name) values
+      ('1', 'только Кредитор'),
+      ('2', 'только Заемщик'),
+      ('3', 'обе стороны'),
+      ('4', 'только встречными поручениями');
+  end if;
+  if exists (select 1 from information_schema.columns where table_schema = current_schema()
+             and table_name = 'right_to_override_execution_date' and column_name = 'execution_right_name'
+             and character_maximum_length < 30) then
+    alter table right_to_override_execution_date alter column execution_right_name type varchar(30);
+    alter table right_to_override_execution_date alter column execution_right_name drop not null;
+  end if;
+  update right_to_override_execution_date set execution_right_name = 'только встречными поручениями'
+   where execution_right_code = '4' and execution_right_name = 'ни одна из сторон';
+end $$
+go

@@ -1,0 +1,11 @@
+// Version 135.3: the index of the trade repository's clients by code and flag.
+#include "updatelib/VersionStep.h"
+
+#include "updatelib/UpdateContext.h"
+#include "updatelib/steps/VersionStepRows.h"
+
+ZELT_VERSION_STEP(135, 3)
+{
+    SetSchemaVersion(QStringLiteral("135.3"), true);
+    RunStepScript(QStringLiteral("v135/FIX_113492.sql"));
+}
