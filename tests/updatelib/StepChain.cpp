@@ -114,6 +114,11 @@ void RunUpdate(const QString& connectionName, const QString& from, const QString
                                      .toStdString());
 }
 
+QStringList LastRunProtocol()
+{
+    return host().protocol;
+}
+
 void RunChain(const QString& connectionName, int from, int to)
 {
     QString current = QString::number(from);

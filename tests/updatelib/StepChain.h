@@ -25,6 +25,9 @@ void RunChain(const QString& connectionName, int from, int to);
 // does; a failure throws like RunChain.
 void RunUpdate(const QString& connectionName, const QString& from, const QString& to);
 
+// The protocol lines of the last RunUpdate or RunChain step.
+QStringList LastRunProtocol();
+
 // Versions that RunChain stamped because their step was missing.
 QStringList ChainGaps();
 

@@ -121,6 +121,16 @@ void update1506Columns()
     replaceCorporateActionsView();
     if (adviceRests && adviceProvision)
         DropColumn(QStringLiteral("ol_advice"), QStringLiteral("provision"));
+    // The list of advices showed the advice's own provision: it reads its
+    // rests now, as the list of corporate actions does.
+    if (!ColumnExists(QStringLiteral("ol_advice"), QStringLiteral("provision")))
+        ExecuteStatement(QStringLiteral(
+            "update doc_categories set sql_str = replace(sql_str, 'case a.provision when ''M'' then ''Обязательно'' when ''O'' "
+            "then ''Не обязательно'' else ''Не требуется'' end', 'coalesce((select case when bool_and(coalesce(upper(r.provision) "
+            "= ''M'', false)) then ''Обязательно'' when bool_or(upper(r.provision) in (''M'', ''C'')) then ''Обязательно по "
+            "некоторым кат.клиентов/счетам'' when bool_or(upper(r.provision) = ''O'') then ''Не обязательно'' end from "
+            "ol_advice_rests r where r.doc_id = a.doc_id and r.rest_type = ''1''), ''Не требуется'')') "
+            "where sql_str like '%case a.provision when%'"));
     if (actionRests && actionProvision)
         DropColumn(QStringLiteral("ol_corp_actions"), QStringLiteral("provision"));
 }

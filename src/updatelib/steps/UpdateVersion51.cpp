@@ -178,8 +178,10 @@ void order63()
     }
 
     UpsertSqlText(QStringLiteral("cpy63_1"),
-                  QStringLiteral("insert into %s select %d as DOC_ID, reference, security_code, fixing_date, corp_type_code, "
-                                 "depo_acc_code, base_on, corp_action_id, issuer_code, issuer_name from %s where DOC_ID=%d"));
+                  QStringLiteral("insert into %s (DOC_ID, reference, security_code, fixing_date, corp_type_code, depo_acc_code, "
+                                 "base_on, corp_action_id, issuer_code, issuer_name) select %d as DOC_ID, reference, "
+                                 "security_code, fixing_date, corp_type_code, depo_acc_code, base_on, corp_action_id, "
+                                 "issuer_code, issuer_name from %s where DOC_ID=%d"));
     LinkSqlText(148, QStringLiteral("cpy63_1"), QStringLiteral("CPY"), 0);
 
     const QString gf063 = lit("<GF063><#reference><#security_code><#fixing_date type=DATE><#corp_type_code><#depo_acc_code>"

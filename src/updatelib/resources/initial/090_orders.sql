@@ -227,6 +227,7 @@ create table order10 (
   dep_acc_c  citext,
   sec_c      varchar(17),
   deponent_c citext,
+  loro_depos citext,
   loro_acc_c citext,
   loro_sec_c varchar(17),
   loro_depon citext,
