@@ -117,16 +117,6 @@ void StoreCatalogSqlAndInsertLink(int orderDescId, const QString& sqlId, const Q
                          .arg(num));
 }
 
-void RefreshDocCategoryByCode(const QString& code)
-{
-    try {
-        UpdateDocCategoryByCode(code);
-    } catch (const ECatalogTextNotWritten&) {
-        LogLine(QStringLiteral("[предупреждение] Запрос категории %1 ещё не написан (заглушка): категория оставлена как была.")
-                    .arg(code));
-    }
-}
-
 void AddCounterUnlessPresent(const QString& counterId, const QString& caption)
 {
     ExecuteStatement(QStringLiteral("insert into s_counters (counter_id, counter_date, counter_value, system, caption) "

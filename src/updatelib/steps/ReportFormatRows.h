@@ -48,10 +48,6 @@ void StoreCatalogSqlAndLink(int orderDescId, const QString& sqlId, const QString
 // one of that type and number (the callers emptied the links first).
 void StoreCatalogSqlAndInsertLink(int orderDescId, const QString& sqlId, const QString& sqlType, int num);
 
-// Refreshes the category of that code from the statement catalog. While the
-// catalog holds only the marker of its list query, the stored category is
-// kept and the protocol says so.
-void RefreshDocCategoryByCode(const QString& code);
 
 // The counter (value 0, today's date, system 'Y', that caption) unless a row
 // of that counter id is there, whatever its date.

@@ -10,6 +10,7 @@
 #include "updatelib/RepozitDocuments.h"
 #include "updatelib/SchemaProbes.h"
 #include "updatelib/UpdateContext.h"
+#include "updatelib/steps/CatalogCategoryRefresh.h"
 #include "updatelib/steps/CatalogStatementOrMarker.h"
 #include "updatelib/steps/CollateralMarkingTemplates.h"
 #include "updatelib/steps/FormatVersionCopies.h"
@@ -214,7 +215,7 @@ ZELT_VERSION_STEP(124, 1)
             SetNVarCharColumnLength(QStringLiteral("tranzit_4fkotch"), QLatin1String(column), 12, true);
 
     RunScript("UPDATE_2975.sql");
-    RefreshDocCategoryByCode(QStringLiteral("rpzRegistryContracts"));
+    RefreshDocCategoryFromCatalog(QStringLiteral("rpzRegistryContracts"));
 
     RegisterObligationOrders();
     AddDocStatusRow(QStringLiteral("INCOMING_DOC"), QStringLiteral("Анкета принята Репозитарием"));

@@ -8,6 +8,7 @@
 #include "updatelib/OrderDescriptorSettings.h"
 #include "updatelib/SchemaProbes.h"
 #include "updatelib/UpdateContext.h"
+#include "updatelib/steps/CatalogCategoryRefresh.h"
 #include "updatelib/steps/CatalogStatementOrMarker.h"
 #include "updatelib/steps/CollateralMarkingTemplates.h"
 #include "updatelib/steps/FormatVersionCopies.h"
@@ -164,9 +165,9 @@ void RegisterStatusChangeInstruction()
     InsertOrKeep(QStringLiteral("insert into rpt_rel_od (order_desc_id, print_form_id, isactive, caption, doc_version_id) "
                                 "select 162, 104, 'Y', '', 55 where not exists (select 1 from rpt_rel_od where "
                                 "order_desc_id = 162 and print_form_id = 104 and doc_version_id = 55)"));
-    RefreshDocCategoryByCode(QStringLiteral("EDODocFlow"));
-    RefreshDocCategoryByCode(QStringLiteral("edoMarvetRegDocFlow"));
-    RefreshDocCategoryByCode(QStringLiteral("edoMarvetRegInstructions"));
+    RefreshDocCategoryFromCatalog(QStringLiteral("EDODocFlow"));
+    RefreshDocCategoryFromCatalog(QStringLiteral("edoMarvetRegDocFlow"));
+    RefreshDocCategoryFromCatalog(QStringLiteral("edoMarvetRegInstructions"));
     InsertOrKeep(QStringLiteral("insert into doc_type_categories select 'POG', order_type_id from order_codes where "
                                 "order_type_id = '4RESTR44' and not exists (select 1 from doc_type_categories where "
                                 "doc_tc_id = 'POG' and order_type_id = '4RESTR44')"));
@@ -188,9 +189,9 @@ ZELT_VERSION_STEP(126)
     RegisterOrder18Formats();
 
     RunScript("UPDATE_3279.sql");
-    RefreshDocCategoryByCode(QStringLiteral("kvbCorpListOfSecurityHolders"));
-    RefreshDocCategoryByCode(QStringLiteral("kvbCorpListNotifications"));
-    RefreshDocCategoryByCode(QStringLiteral("kvbCorpListOfSecurityHolders"));
+    RefreshDocCategoryFromCatalog(QStringLiteral("kvbCorpListOfSecurityHolders"));
+    RefreshDocCategoryFromCatalog(QStringLiteral("kvbCorpListNotifications"));
+    RefreshDocCategoryFromCatalog(QStringLiteral("kvbCorpListOfSecurityHolders"));
 
     RegisterStatusChangeInstruction();
 

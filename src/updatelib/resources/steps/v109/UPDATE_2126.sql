@@ -531,3 +531,7 @@ where
                       where code in ('rpzMessages', 'rpzDocs', 'RPZDocFlow', 'kvbReportDepoOrders',
                                      'kvbReportInfoRequests', 'kvbReports'))
 go
+-- A document-type code carries its own name (report types are listed by it);
+-- the routine that registers a code with its name writes it.
+alter table doc_type_code_reference add column if not exists name varchar(200) null
+go
