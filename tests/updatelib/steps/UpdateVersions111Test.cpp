@@ -212,15 +212,21 @@ TEST_F(UpdateVersion111Test, TheCyrillicCm093BecomesLatinEverywhere)
 {
     RunStep(&UpdateVersion111);
     // A database where CM093 was stored as "СМ093" (Cyrillic letters).
-    Exec(QStringLiteral("delete from rpz2_ref_events_model where order_desc_id = 805"));
-    Exec(QStringLiteral("delete from rpt_rel_od where order_desc_id = 805; delete from order_views where order_desc_id = 805; "
-                        "delete from doc_versions where order_desc_id = 805; delete from order_descriptors where order_desc_id = 805; "
-                        "delete from s_users_doc_rights where doc_type_code_rec_id in (select rec_id from doc_type_code_reference "
-                        "where order_type_id = 'CM093'); delete from doc_category_doc_type_codes where doc_type_code_rec_id in "
-                        "(select rec_id from doc_type_code_reference where order_type_id = 'CM093'); "
-                        "update doc_type_code_reference set order_type_id = 'СМ093' where order_type_id = 'CM093'; "
-                        "update doc_type_categories set order_type_id = 'СМ093' where order_type_id = 'CM093'; "
-                        "update order_codes set order_type_id = 'СМ093' where order_type_id = 'CM093'"));
+    for (const char* sql : {
+             "delete from rpz2_ref_events_model where order_desc_id = 805",
+             "delete from rpt_rel_od where order_desc_id = 805",
+             "delete from order_views where order_desc_id = 805",
+             "delete from doc_versions where order_desc_id = 805",
+             "delete from order_descriptors where order_desc_id = 805",
+             "delete from s_users_doc_rights where doc_type_code_rec_id in "
+             "(select rec_id from doc_type_code_reference where order_type_id = 'CM093')",
+             "delete from doc_category_doc_type_codes where doc_type_code_rec_id in "
+             "(select rec_id from doc_type_code_reference where order_type_id = 'CM093')",
+             "update doc_type_code_reference set order_type_id = 'СМ093' where order_type_id = 'CM093'",
+             "update doc_type_categories set order_type_id = 'СМ093' where order_type_id = 'CM093'",
+             "update order_codes set order_type_id = 'СМ093' where order_type_id = 'CM093'",
+         })
+        Exec(QString::fromUtf8(sql));
     Exec(QStringLiteral("insert into order_descriptors (order_desc_id, order_type_id, isactive) values (805, 'СМ093', 'Y')"));
     Exec(QStringLiteral("insert into documents (doc_id, doc_type) values (9001, 'RPZTANK2')"));
     Exec(QStringLiteral("insert into rpz2_ankets (doc_id, order_desc_id, anketa_type) values (9001, 817, 'СМ093')"));
@@ -256,7 +262,8 @@ TEST_F(UpdateVersion111Test, ProductRenamesMoveDocumentsOnceAndKeepToTheirDescri
                         "from rpz2_product_type where code = 'ForeignExchange:Swap:Physical'"));
     RunStep(&UpdateVersion111_2);
     RunStep(&UpdateVersion111_3);
-    const QString products = QStringLiteral("select order_desc_id || '|' || code || '|' || name from rpz2_product_type order by 1");
+    const QString products =
+        QStringLiteral("select order_desc_id || '|' || code || '|' || name from rpz2_product_type order by order_desc_id, code");
     const QString expected = QStringLiteral(
         "801|ForeignExchange:FXSwap:Cash|Своп валютный расчетный (ПФИ),"
         "801|ForeignExchange:FXSwap:NonDerivative|Своп валютный поставочный (не ПФИ),"
@@ -278,7 +285,8 @@ TEST_F(UpdateVersion111Test, TheMinorStepsEndWithTheFinalProductCodesKeysAndEmpt
                       &UpdateVersion111_9})
         RunStep(step);
     EXPECT_EQ(storedVersion(), QStringLiteral("111.9"));
-    EXPECT_EQ(Column(QStringLiteral("select order_desc_id || '|' || code || '|' || name from rpz2_product_type order by 1")),
+    EXPECT_EQ(Column(QStringLiteral("select order_desc_id || '|' || code || '|' || name from rpz2_product_type "
+                                    "order by order_desc_id, code")),
               QStringLiteral("801|ForeignExchange:FXSwap|Сделка валютный своп поставочный,"
                              "801|ForeignExchange:FXSwap:NonDeliverable|Сделка валютный своп расчетный,"
                              "801|ForeignExchange:FXSwap:NonDerivative|Сделка валютный своп поставочный (не ПФИ),"
@@ -299,6 +307,8 @@ TEST_F(UpdateVersion111Test, TheMinorStepsEndWithTheFinalProductCodesKeysAndEmpt
 TEST_F(UpdateVersion111Test, TheOldRepositoryDocumentsAreArchived)
 {
     RunStep(&UpdateVersion111);
+    Exec(QStringLiteral("insert into doc_keep_status (keep_status, description) values ('WORK', 'В работе'), "
+                        "('ARCHIVE', 'Архив') on conflict do nothing"));
     Exec(QStringLiteral("insert into documents (doc_id, doc_type, keep_status) values (9003, 'REPOZIT', 'WORK'), "
                         "(9004, 'RPZTANKT', 'WORK'), (9005, 'ORDER', 'WORK')"));
     RunStep(&UpdateVersion111_6);
