@@ -222,9 +222,12 @@ TEST_F(UpdateVersion111Test, TheCyrillicCm093BecomesLatinEverywhere)
              "(select rec_id from doc_type_code_reference where order_type_id = 'CM093')",
              "delete from doc_category_doc_type_codes where doc_type_code_rec_id in "
              "(select rec_id from doc_type_code_reference where order_type_id = 'CM093')",
+             "insert into order_codes (order_type_id, order_name, out_form, period, doc_type, hde_def_period, "
+             "hde_max_period, in_use) select 'СМ093', order_name, out_form, period, doc_type, hde_def_period, "
+             "hde_max_period, in_use from order_codes where order_type_id = 'CM093'",
              "update doc_type_code_reference set order_type_id = 'СМ093' where order_type_id = 'CM093'",
              "update doc_type_categories set order_type_id = 'СМ093' where order_type_id = 'CM093'",
-             "update order_codes set order_type_id = 'СМ093' where order_type_id = 'CM093'",
+             "delete from order_codes where order_type_id = 'CM093'",
          })
         Exec(QString::fromUtf8(sql));
     Exec(QStringLiteral("insert into order_descriptors (order_desc_id, order_type_id, isactive) values (805, 'СМ093', 'Y')"));
