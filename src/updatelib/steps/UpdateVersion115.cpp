@@ -35,7 +35,10 @@ ZELT_VERSION_STEP(115)
     AddOrderViewRow(605, QStringLiteral("trz_FKextract"), 0, -1);
     AddOrderViewRow(605, QStringLiteral("history"), 1, -1);
     AddOrderViewRow(605, QStringLiteral("trzfiles"), 2, -1);
-    AddDocTypeCode(QStringLiteral("TRANZIT"), QStringLiteral("4FKOTCH"));
+    // The reference has no name column before version 121.
+    ExecuteStatement(QStringLiteral("insert into doc_type_code_reference (doc_type, order_type_id) select 'TRANZIT', '4FKOTCH' "
+                                    "where not exists (select 1 from doc_type_code_reference where doc_type = 'TRANZIT' "
+                                    "and order_type_id = '4FKOTCH')"));
     GrantDocTypeCodeToGroups(QStringLiteral("TRANZIT"), QStringLiteral("4FKOTCH"), StandardRightsGroups());
     RebuildStepCategory(QStringLiteral("edoExtractsForFK"));
     InsertOrKeep(QStringLiteral("insert into doc_category_doc_type_codes (doc_category_id, doc_type_code_rec_id) "
