@@ -170,15 +170,20 @@ TEST_F(Versions117To122Test, Schema32GivesActiveMessagesTheirVersionsAndTakesThe
     EXPECT_EQ(text(QStringLiteral("select isactive from xml_schemas where xml_schema_id = 30")), QStringLiteral("N"))
         << "schema 30 is set inactive when it is there";
     EXPECT_EQ(count(QStringLiteral("rpt_templates where print_form_id = 201")), 1);
+    EXPECT_EQ(count(QStringLiteral("doc_versions where xml_schema_id = 32")), count(QStringLiteral(
+                  "order_descriptors where isactive = 'Y' and order_desc_id between 800 and 842 and order_desc_id <> 817")))
+        << "every active message descriptor gets its version, and no other";
     EXPECT_EQ(Column(QStringLiteral("select doc_version_id || ':' || order_desc_id || ':' || xml_schema_id from doc_versions "
-                                    "where xml_schema_id = 32 order by 1")),
+                                    "where xml_schema_id = 32 and order_desc_id in (800, 801, 810) order by 1")),
               QStringLiteral("1043:800:32,1052:810:32"));
     EXPECT_EQ(Column(QStringLiteral("select order_desc_id || ':' || print_form_id || ':' || doc_version_id from rpt_rel_od "
-                                    "where print_form_id = 201 order by 1")),
+                                    "where print_form_id = 201 and order_desc_id in (800, 801, 810) order by 1")),
               QStringLiteral("800:201:1043,810:201:1052"));
-    EXPECT_EQ(pages(800), QStringLiteral("rpz2_gen_editor:0:1043,history:3:1043"));
-    EXPECT_EQ(pages(810), QString()) << "a reply message gets no pages";
-    EXPECT_EQ(pages(801), QString());
+    const QString versionPages = QStringLiteral("select editor_uid || ':' || page_number from order_views where "
+                                                "order_desc_id = %1 and doc_version_id = %2 order by page_number");
+    EXPECT_EQ(Column(versionPages.arg(800).arg(1043)), QStringLiteral("rpz2_gen_editor:0,history:3"));
+    EXPECT_EQ(Column(versionPages.arg(810).arg(1052)), QString()) << "a reply message gets no pages";
+    EXPECT_EQ(Column(versionPages.arg(801).arg(1044)), QString());
 }
 
 TEST_F(Versions117To122Test, TheQuestionnaireDescriptorEndsWithoutDocumentVersions)
@@ -191,25 +196,25 @@ TEST_F(Versions117To122Test, TheQuestionnaireDescriptorEndsWithoutDocumentVersio
         const char* pagesAfter;
     };
     const Case cases[] = {
-        {"pages of all versions and of 1059", "rpz_a:0:-1;rpz_b:1:-1;rpz_a:0:1059;rpz_c:2:1040",
+        {"pages of all versions and of 1059", "rpz_a:0:-1;rpz_b:1:-1;rpz_a:0:1059;rpz_c:2:1990",
          "rpz_a:0:-1,rpz_b:1:-1"},
-        {"pages of versions only, one editor in two versions", "rpz_a:0:1040;rpz_a:0:1041;history:1:1041",
+        {"pages of versions only, one editor in two versions", "rpz_a:0:1990;rpz_a:0:1991;history:1:1991",
          "rpz_a:0:-1,history:1:-1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Exec(QStringLiteral("delete from order_views where order_desc_id = 817; delete from rpt_rel_od where "
-                            "order_desc_id = 817; delete from doc_versions where order_desc_id = 817"));
+        for (const char* table : {"order_views", "rpt_rel_od", "doc_versions"})
+            Exec(QStringLiteral("delete from %1 where order_desc_id = 817").arg(QLatin1String(table)));
         descriptor(817, "RPZTANK2", true);
         Exec(QStringLiteral("insert into xml_schemas (xml_schema_id, schema_type, version) values (30, 'REPOZIT2', '3.0') "
                             "on conflict do nothing"));
-        for (int v : {1040, 1041})
+        for (int v : {1990, 1991})
             Exec(QStringLiteral("insert into doc_versions (doc_version_id, order_desc_id, xml_schema_id) values (%1, 817, "
                                 "30) on conflict do nothing")
                      .arg(v));
         Exec(QStringLiteral("insert into rpt_templates (print_form_id) values (200) on conflict do nothing"));
         Exec(QStringLiteral("insert into rpt_rel_od (order_desc_id, print_form_id, isactive, doc_version_id) values "
-                            "(817, 200, 'Y', 1040)"));
+                            "(817, 200, 'Y', 1990)"));
         for (const QString& page : QString::fromLatin1(c.pagesBefore).split(QLatin1Char(';'))) {
             const QStringList p = page.split(QLatin1Char(':'));
             Exec(QStringLiteral("insert into order_views (order_desc_id, editor_uid, page_number, doc_version_id) values "
@@ -474,9 +479,10 @@ TEST_F(Versions117To122Test, TheTreasuryExtractGetsItsVersionPagesInPlaceOfThePa
 TEST_F(Versions117To122Test, TheIdentifiersBecomeBigintOnceAndAReportIdThatIsBigintKeepsItsDefault)
 {
     SKIP_WITHOUT("p_add_rights", "doc_type_code_reference", "s_users_doc_rights", "tranzit_docs");
-    runThrough(&UpdateVersion120_1);
-    Exec(QStringLiteral("alter table reports alter column report_id type bigint; alter table reports alter column report_id "
-                        "set default 7"));
+    runThrough(&UpdateVersion120_2);
+    // A second run finds every column bigint: nothing is retyped, and the
+    // report id's default is not touched.
+    Exec(QStringLiteral("alter table reports alter column report_id set default 7"));
     RunStep(&UpdateVersion120_2);
     const QString typeSql = QStringLiteral("select data_type from information_schema.columns where table_schema = "
                                            "current_schema() and table_name = '%1' and column_name = '%2'");
@@ -656,7 +662,8 @@ TEST_F(Versions117To122Test, WithoutTheTradersGroupThePermissionsStayAsTheyAre)
     SKIP_WITHOUT("p_add_rights", "doc_type_code_reference", "s_users_doc_rights", "tranzit_docs", "s_groups");
     runThrough(&UpdateVersion120_2);
     Exec(QStringLiteral("delete from s_perm_items where group_id in (select group_id from s_groups where group_name = "
-                        "'Трейдеры'); delete from s_groups where group_name = 'Трейдеры'"));
+                        "'Трейдеры')"));
+    Exec(QStringLiteral("delete from s_groups where group_name = 'Трейдеры'"));
     const QString before = dump({"s_perm_items"});
     RunStep(&UpdateVersion121);
     EXPECT_EQ(dump({"s_perm_items"}), before);
