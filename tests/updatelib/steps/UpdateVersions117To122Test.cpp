@@ -669,6 +669,21 @@ TEST_F(Versions117To122Test, WithoutTheTradersGroupThePermissionsStayAsTheyAre)
     EXPECT_EQ(dump({"s_perm_items"}), before);
 }
 
+TEST_F(Versions117To122Test, Steps120And121RunTwiceLeaveTheSameRows)
+{
+    SKIP_WITHOUT("p_add_rights", "doc_type_code_reference", "s_users_doc_rights", "tranzit_docs", "s_groups");
+    runThrough(&UpdateVersion121);
+    const auto rows = [this] {
+        return dump({"order_codes", "order_descriptors", "order_views", "rpt_templates", "rpt_rel_od", "doc_versions",
+                     "xml_schemas", "xml_templates", "SQLs", "SQL_descriptors", "terminal_reports", "doc_type_categories",
+                     "doc_type_code_reference", "doc_category_doc_type_codes", "s_users_doc_rights", "s_perm_items"});
+    };
+    const QString first = rows();
+    RunStep(&UpdateVersion120);
+    RunStep(&UpdateVersion121);
+    EXPECT_EQ(rows(), first);
+}
+
 // --- version 122 ----------------------------------------------------------
 
 class UserRightsTest : public Versions117To122Test
