@@ -669,19 +669,21 @@ TEST_F(Versions117To122Test, WithoutTheTradersGroupThePermissionsStayAsTheyAre)
     EXPECT_EQ(dump({"s_perm_items"}), before);
 }
 
-TEST_F(Versions117To122Test, Steps120And121RunTwiceLeaveTheSameRows)
+TEST_F(Versions117To122Test, Steps120To121RunTwiceLeaveTheSameRows)
 {
     SKIP_WITHOUT("p_add_rights", "doc_type_code_reference", "s_users_doc_rights", "tranzit_docs", "s_groups");
     runThrough(&UpdateVersion121);
-    const auto rows = [this] {
-        return dump({"order_codes", "order_descriptors", "order_views", "rpt_templates", "rpt_rel_od", "doc_versions",
-                     "xml_schemas", "xml_templates", "SQLs", "SQL_descriptors", "terminal_reports", "doc_type_categories",
-                     "doc_type_code_reference", "doc_category_doc_type_codes", "s_users_doc_rights", "s_perm_items"});
-    };
-    const QString first = rows();
-    RunStep(&UpdateVersion120);
-    RunStep(&UpdateVersion121);
-    EXPECT_EQ(rows(), first);
+    const char* const tables[] = {"order_codes", "order_descriptors", "order_views", "rpt_templates", "rpt_rel_od",
+                                  "doc_versions", "xml_schemas", "xml_templates", "SQLs", "SQL_descriptors",
+                                  "terminal_reports", "doc_type_categories", "doc_type_code_reference",
+                                  "doc_category_doc_type_codes", "s_users_doc_rights", "s_perm_items"};
+    QStringList first;
+    for (const char* table : tables)
+        first << dump({table});
+    // Step 120 writes its own print text of 18/MARK, which 120.2 replaces.
+    runFrom(&UpdateVersion119, &UpdateVersion121);
+    for (int i = 0; i < first.size(); ++i)
+        EXPECT_EQ(dump({tables[i]}), first[i]) << tables[i];
 }
 
 // --- version 122 ----------------------------------------------------------
