@@ -1,0 +1,32 @@
+-- The discount of an order's security, the base and spread rates of order 18,
+-- the file names of a print form, and the in-use flag of interest rate types
+-- with its default and check.
+do $$
+begin
+  if not exists (select 1 from information_schema.columns where table_schema = current_schema()
+                 and table_name = 'order_sec' and column_name = 'discount') then
+    alter table order_sec add column discount varchar(11);
+  end if;
+  if not exists (select 1 from information_schema.columns where table_schema = current_schema()
+                 and table_name = 'order18' and column_name = 'base_rate') then
+    alter table order18 add column base_rate varchar(8);
+    alter table order18 add column spread_rate varchar(12);
+  end if;
+  if not exists (select 1 from information_schema.columns where table_schema = current_schema()
+                 and table_name = 'rpt_templates' and column_name = 'rpt_filename') then
+    alter table rpt_templates add column rpt_filename varchar(60);
+    alter table rpt_templates add column css_filename varchar(60);
+  end if;
+end $$
+go
+-- The flag is filled and guarded once: the default's presence stops a second run.
+do $$
+begin
+  if exists (select 1 from information_schema.columns where table_schema = current_schema()
+             and table_name = 'interest_rate_type' and column_name = 'in_use' and column_default is null) then
+    update interest_rate_type set in_use = 'Y' where in_use is null or in_use = '';
+    alter table interest_rate_type alter column in_use set default 'Y';
+    alter table interest_rate_type add constraint chk_interest_rate_type_in_use check (in_use in ('Y', 'N'));
+  end if;
+end $$
+go

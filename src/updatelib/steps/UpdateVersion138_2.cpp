@@ -1,0 +1,24 @@
+// Version 138.2: the obligation orders 18/4, 18/5, 18/54 and 18/Z end their
+// document chain with report MS018.
+#include "updatelib/VersionStep.h"
+
+#include "updatelib/UpdateContext.h"
+#include "updatelib/steps/StepSupport.h"
+
+#include <QSqlQuery>
+
+ZELT_VERSION_STEP(138, 2)
+{
+    SetSchemaVersion(QStringLiteral("138.2"), true);
+    for (const char* orderType : {"18/4", "18/5", "18/54", "18/Z"}) {
+        const QString type = StepLiteral(orderType);
+        QSqlQuery& q = OpenQuery(QStringLiteral("select count(*) from terminal_reports where order_type_id = %1 "
+                                                "and report_form = 'MS018'")
+                                     .arg(type));
+        const bool present = q.next() && q.value(0).toInt() > 0;
+        CloseQuery();
+        if (!present)
+            ExecuteStatement(QStringLiteral("insert into terminal_reports (order_type_id, report_form) values (%1, 'MS018')")
+                                 .arg(type));
+    }
+}

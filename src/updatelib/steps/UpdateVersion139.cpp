@@ -1,0 +1,9 @@
+// Version 139: only the version stamp.
+#include "updatelib/VersionStep.h"
+
+#include "updatelib/UpdateContext.h"
+
+ZELT_VERSION_STEP(139)
+{
+    SetSchemaVersion(QStringLiteral("139"), true);
+}

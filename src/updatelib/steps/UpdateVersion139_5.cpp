@@ -1,0 +1,14 @@
+// Version 139.5: the trade repository's format 4.2.
+#include "updatelib/VersionStep.h"
+
+#include "updatelib/RepozitDocuments.h"
+#include "updatelib/UpdateContext.h"
+
+ZELT_VERSION_STEP(139, 5)
+{
+    SetSchemaVersion(QStringLiteral("139.5"), true);
+    ExecuteScript(LoadScriptResource(QStringLiteral("steps/v139/UPDATE_4620.sql")));
+    ExecuteScript(LoadScriptResource(QStringLiteral("steps/v139/REPOZIT2_DICT_v4_2.sql")));
+    RegisterXmlSchemaVersion(41, 40, QStringLiteral("REPOZIT2"), QStringLiteral("4.2"), 211);
+    RegisterRepozitMessageSet7(41, 211, 1426);
+}

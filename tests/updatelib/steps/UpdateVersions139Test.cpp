@@ -1,0 +1,113 @@
+// Versions 139 to 139.7: formats of the obligation orders 18 and 19, order
+// 65/3 with the directory of intermediaries, the common print form 195, the
+// repository's format 4.2 and the pages of its questionnaire.
+#include "Steps137To148Fixture.h"
+
+extern "C" void UpdateVersion139();
+extern "C" void UpdateVersion139_1();
+extern "C" void UpdateVersion139_2();
+extern "C" void UpdateVersion139_3();
+extern "C" void UpdateVersion139_4();
+extern "C" void UpdateVersion139_5();
+extern "C" void UpdateVersion139_6();
+extern "C" void UpdateVersion139_7();
+
+namespace {
+
+using UpdateVersion139Test = Steps137To148Test;
+
+// What step 139.4 builds on from earlier versions.
+#define SKIP_UNLESS_139_4_CAN_RUN()                                                                                     \
+    SKIP_UNLESS_PRESENT("interest_rate_type", "tax_disclosure_reports", "dictionaries", "s_users_dictionaries_rights",  \
+                        "s_groups", "iso_voting_instructions", "iso_trzt_voting_instructions", "meeting_notifications", \
+                        "iso_trzt_meeting_notifications", "doc_type_code_reference")
+
+TEST_F(UpdateVersion139Test, NewFormatsAreStoredInactiveAndASecondRunKeepsThem)
+{
+    SKIP_UNLESS_139_4_CAN_RUN();
+    RunStep(&UpdateVersion139_4);
+    EXPECT_EQ(storedVersion(), QStringLiteral("139.4"));
+    EXPECT_EQ(Column(QStringLiteral("select order_desc_id || ':' || order_type_id || ':' || body_table || ':' || isactive from "
+                                    "order_descriptors where order_desc_id in (242, 243, 244, 245, 246, 247, 250) order by 1")),
+              QStringLiteral("242:18/4:order18:N,243:18/5:order18:N,244:19/4:order19:N,245:19/5:order19:N,"
+                             "246:18/54:order18:N,247:65/3:beneficiary_order:N,250:18/CAR:order18:N"));
+    EXPECT_EQ(text(QStringLiteral("select in_use from order_codes where order_type_id = '65/3'")), QStringLiteral("N"));
+    EXPECT_EQ(Column(QStringLiteral("select editor_uid from order_views where order_desc_id = 247 order by page_number")),
+              QStringLiteral("GF652RegForm,653_1,reports,history,files"));
+    EXPECT_EQ(count(QStringLiteral("rpt_rel_od where print_form_id = 195")), 41);
+
+    // A user activates a format; a second run leaves the descriptor as it is.
+    Exec(QStringLiteral("update order_descriptors set isactive = 'Y' where order_desc_id = 242"));
+    const QString before = dump({"order_descriptors", "rpt_rel_od", "order_views", "SQL_descriptors", "dictionaries",
+                                 "s_users_dictionaries_rights", "file_types"});
+    RunStep(&UpdateVersion139_4);
+    EXPECT_EQ(dump({"order_descriptors", "rpt_rel_od", "order_views", "SQL_descriptors", "dictionaries",
+                    "s_users_dictionaries_rights", "file_types"}),
+              before);
+}
+
+TEST_F(UpdateVersion139Test, TheDirectoryOfIntermediariesIsAddedOnceUnderTheRootWithThreeGroupsRights)
+{
+    SKIP_UNLESS_139_4_CAN_RUN();
+    // One of the rights is there already.
+    Exec(QStringLiteral("insert into dictionaries (code, name, visible, parent_id, sort_order) select 'Intermediaries', "
+                        "'Посредники', 'Y', rec_id, 21 from dictionaries where code = 'rootAllDictionaries'"));
+    Exec(QStringLiteral("insert into s_users_dictionaries_rights (group_id, dictionary_rec_id) select g.group_id, d.rec_id from "
+                        "s_groups g, dictionaries d where g.group_name = 'Все справочники' and d.code = 'Intermediaries'"));
+    RunStep(&UpdateVersion139_4);
+    RunStep(&UpdateVersion139_4);
+    EXPECT_EQ(Column(QStringLiteral("select d.name || ':' || p.code || ':' || d.sort_order from dictionaries d join dictionaries p "
+                                    "on p.rec_id = d.parent_id where d.code = 'Intermediaries'")),
+              QStringLiteral("Посредники:rootAllDictionaries:21"));
+    EXPECT_EQ(Column(QStringLiteral("select g.group_name from s_users_dictionaries_rights r join s_groups g on g.group_id = "
+                                    "r.group_id join dictionaries d on d.rec_id = r.dictionary_rec_id where d.code = "
+                                    "'Intermediaries' order by 1")),
+              QStringLiteral("Администраторы,Все разрешения,Все справочники"));
+}
+
+TEST_F(UpdateVersion139Test, InterestRateFlagsAreFilledOnlyOnTheFirstRun)
+{
+    SKIP_UNLESS_139_4_CAN_RUN();
+    Exec(QStringLiteral("alter table interest_rate_type alter column in_use drop default"));
+    Exec(QStringLiteral("alter table interest_rate_type drop constraint if exists chk_interest_rate_type_in_use"));
+    Exec(QStringLiteral("update interest_rate_type set in_use = null"));
+    RunStep(&UpdateVersion139_4);
+    EXPECT_EQ(count(QStringLiteral("interest_rate_type where in_use is distinct from 'Y'")), 0);
+    EXPECT_EQ(serverError(QStringLiteral("update interest_rate_type set in_use = 'X'")),
+              QStringLiteral("new row for relation \"interest_rate_type\" violates check constraint "
+                             "\"chk_interest_rate_type_in_use\""));
+}
+
+TEST_F(UpdateVersion139Test, RepositoryDescriptorsLoseTheirPagesAndTheQuestionnaireGetsItsOwn)
+{
+    SKIP_UNLESS_139_4_CAN_RUN();
+    SKIP_UNLESS_PRESENT("rpz2_dicts", "rpz2_docs");
+    RunStep(&UpdateVersion139_4);
+    EXPECT_EQ(count(QStringLiteral("order_views ov join order_descriptors od on od.order_desc_id = ov.order_desc_id join "
+                                   "order_codes oc on oc.order_type_id = od.order_type_id where oc.doc_type in ('REPOZIT', "
+                                   "'REPOZIT2', 'RPZ2PTRN')")),
+              0);
+    RunStep(&UpdateVersion139_5);
+    RunStep(&UpdateVersion139_6);
+    RunStep(&UpdateVersion139_7);
+    EXPECT_EQ(Column(QStringLiteral("select editor_uid || ':' || page_number from order_views where order_desc_id = 817 "
+                                    "order by page_number")),
+              QStringLiteral("rpz2_anketa:0,rpz2_docs:10,history:20"));
+    EXPECT_EQ(count(QStringLiteral("rpz2_dicts")), 0);
+}
+
+TEST_F(UpdateVersion139Test, StampOnlyStepsStoreTheirVersion)
+{
+    const struct
+    {
+        void (*step)();
+        const char* version;
+    } cases[] = {{&UpdateVersion139, "139"}, {&UpdateVersion139_1, "139.1"}, {&UpdateVersion139_2, "139.2"},
+                 {&UpdateVersion139_3, "139.3"}};
+    for (const auto& c : cases) {
+        RunStep(c.step);
+        EXPECT_EQ(storedVersion(), QLatin1String(c.version)) << c.version;
+    }
+}
+
+} // namespace
