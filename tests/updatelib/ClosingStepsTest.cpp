@@ -262,7 +262,8 @@ TEST_F(ClosingStepsTest, IsoFormsOfTheTypesThatHaveAVersionOfTheSchema)
     registry.addVersion(seev, v5, 901, 291);
     registry.addVersion(semt, v5, 902, 292);
 
-    openRun(QStringLiteral("137"), QStringLiteral("138.1"));
+    // Schema 5.10 comes with version 139.4.
+    openRun(QStringLiteral("137"), QStringLiteral("139.4"));
     ReloadPrintForms();
     EXPECT_EQ(rptText(290, "print_form"), QStringLiteral("PRINT_FORM_seev.001_XSD_V4"));
     EXPECT_EQ(rptText(291, "print_form"), QStringLiteral("PRINT_FORM_seev.001_XSD_V5.10"));

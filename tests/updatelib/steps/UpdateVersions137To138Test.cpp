@@ -71,6 +71,7 @@ void moveOrder93Print()
 
 TEST_F(UpdateVersion138Test, APrintFormMoveRunTwiceLeavesOneLinkPerFormAndThePrintStatement)
 {
+    SKIP_UNLESS_PRESENT("order_descriptors.xml_print_template_id");
     Exec(QStringLiteral("insert into order_descriptors (order_desc_id, order_type_id, isactive) values (199, '93', 'Y') "
                         "on conflict do nothing"));
     Exec(QStringLiteral("insert into rpt_templates (print_form_id) values (147), (150) on conflict do nothing"));
@@ -91,6 +92,7 @@ TEST_F(UpdateVersion138Test, APrintFormMoveRunTwiceLeavesOneLinkPerFormAndThePri
 
 TEST_F(UpdateVersion138Test, AStatementLinkedForAnotherPurposeBecomesThePrintStatement)
 {
+    SKIP_UNLESS_PRESENT("order_descriptors.xml_print_template_id");
     Exec(QStringLiteral("insert into order_descriptors (order_desc_id, order_type_id, isactive) values (199, '93', 'Y') "
                         "on conflict do nothing"));
     Exec(QStringLiteral("insert into rpt_templates (print_form_id) values (147), (150) on conflict do nothing"));
@@ -98,8 +100,7 @@ TEST_F(UpdateVersion138Test, AStatementLinkedForAnotherPurposeBecomesThePrintSta
     Exec(QStringLiteral("insert into SQL_descriptors (order_desc_id, SQL_ID, SQL_TYPE, NUM) values (199, 'report93_2', 'X_P', 0), "
                         "(199, 'report93_3', 'RPT', 1)"));
     RunStep(&moveOrder93Print);
-    EXPECT_EQ(Column(QStringLiteral("select SQL_TYPE || ':' || NUM || ':' || SQL_ID from SQL_descriptors where order_desc_id = 199 "
-                                    "order by 1")),
+    EXPECT_EQ(sortedColumn(QStringLiteral("select SQL_TYPE || ':' || NUM || ':' || SQL_ID from SQL_descriptors where order_desc_id = 199")),
               QStringLiteral("X_P:0:report93_2,X_P:1:report93_3"));
 }
 
@@ -130,7 +131,8 @@ TEST_F(UpdateVersion138Test, StepsOfOnlyTheirStampStoreTheirVersion)
 TEST_F(UpdateVersion138Test, Step138EmptiesTheRepositoryDictionariesAndRegistersFormat41)
 {
     SKIP_UNLESS_PRESENT("rpz2_dicts", "rpz2_events_model", "rpz2_product_type", "p_add_rights", "iso_voting_instructions",
-                        "iso_trzt_voting_instructions", "meeting_notifications");
+                        "iso_trzt_voting_instructions", "meeting_notifications",
+                        "order_descriptors.xml_print_template_id", "rpt_templates.version_cr");
     Exec(QStringLiteral("insert into rpz2_dicts (code, sourse, dict_name) values ('A', 'B', 'C')"));
     RunStep(&UpdateVersion138);
     EXPECT_EQ(storedVersion(), QStringLiteral("138"));

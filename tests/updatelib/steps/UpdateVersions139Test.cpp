@@ -20,7 +20,8 @@ using UpdateVersion139Test = Steps137To148Test;
 #define SKIP_UNLESS_139_4_CAN_RUN()                                                                                     \
     SKIP_UNLESS_PRESENT("interest_rate_type", "tax_disclosure_reports", "dictionaries", "s_users_dictionaries_rights",  \
                         "s_groups", "iso_voting_instructions", "iso_trzt_voting_instructions", "meeting_notifications", \
-                        "iso_trzt_meeting_notifications", "doc_type_code_reference")
+                        "iso_trzt_meeting_notifications", "doc_type_code_reference",    \
+                        "order_descriptors.xml_print_template_id", "rpt_templates.version_cr")
 
 TEST_F(UpdateVersion139Test, NewFormatsAreStoredInactiveAndASecondRunKeepsThem)
 {

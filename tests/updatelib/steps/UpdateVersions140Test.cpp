@@ -11,7 +11,15 @@ extern "C" void UpdateVersion140_4();
 
 namespace {
 
-using UpdateVersion140Test = Steps137To148Test;
+class UpdateVersion140Test : public Steps137To148Test
+{
+protected:
+    // The common print forms that versions 131 and 139.4 announce.
+    void addCommonPrintForms() const
+    {
+        Exec(QStringLiteral("insert into rpt_templates (print_form_id) values (150), (195) on conflict do nothing"));
+    }
+};
 
 
 const char* const kTables[] = {"order_descriptors", "rpt_templates", "rpt_rel_od", "order_views", "SQL_descriptors",
@@ -19,13 +27,14 @@ const char* const kTables[] = {"order_descriptors", "rpt_templates", "rpt_rel_od
 
 TEST_F(UpdateVersion140Test, RunTwiceItAddsNoSecondParameterValueOrPrintFormLink)
 {
+    SKIP_UNLESS_PRESENT("order_descriptors.xml_print_template_id", "rpt_templates.version_cr");
+    addCommonPrintForms();
     RunStep(&UpdateVersion140);
     EXPECT_EQ(storedVersion(), QStringLiteral("140"));
-    EXPECT_EQ(Column(QStringLiteral("select coalesce(order_type, '-') || ':' || param_code || ':' || in_use from order530_params "
-                                    "order by 1 collate \"C\"")),
+    EXPECT_EQ(sortedColumn(QStringLiteral("select coalesce(order_type, '-') || ':' || param_code || ':' || in_use from order530_params")),
               QStringLiteral("16/1:ORD_STAT:Y,16:ORD_STAT:Y,19/0:ORD_STAT:Y,19/0:PODBOR:Y,19/1:ORD_STAT:Y,19/4:ORD_STAT:Y,"
                              "19/5:ORD_STAT:Y,36:PRIOR_IND:Y,37:PRIOR_IND:Y"));
-    EXPECT_EQ(Column(QStringLiteral("select param_code || ':' || param_value from order530_param_values order by 1 collate \"C\"")),
+    EXPECT_EQ(sortedColumn(QStringLiteral("select param_code || ':' || param_value from order530_param_values")),
               QStringLiteral("ORD_STAT:NEWM,ORD_STAT:PREA,PODBOR:N,PODBOR:Y,PRIOR_IND:0001,PRIOR_IND:0002"));
     EXPECT_EQ(Column(QStringLiteral("select order_desc_id || ':' || order_type_id || ':' || isactive from order_descriptors "
                                     "where order_desc_id between 258 and 261 order by 1")),
@@ -49,6 +58,8 @@ TEST_F(UpdateVersion140Test, RunTwiceItAddsNoSecondParameterValueOrPrintFormLink
 
 TEST_F(UpdateVersion140Test, KeyedParameterTablesOfAnOlderDatabaseLoseTheirKeysAndGetOnlyTheMissingRows)
 {
+    SKIP_UNLESS_PRESENT("order_descriptors.xml_print_template_id", "rpt_templates.version_cr");
+    addCommonPrintForms();
     Exec(QStringLiteral("create table order530_params (order_type varchar(8), param_code varchar(20) not null, "
                         "param_name varchar(254) not null, constraint pk_param_code primary key (param_code))"));
     Exec(QStringLiteral("create table order530_param_values (param_code varchar(20) not null, param_value varchar(25) not null, "
@@ -70,14 +81,17 @@ TEST_F(UpdateVersion140Test, KeyedParameterTablesOfAnOlderDatabaseLoseTheirKeysA
 
 TEST_F(UpdateVersion140Test, TheOldFormatsOfOrders37And36StopPrintingThroughTheirOldForms)
 {
+    SKIP_UNLESS_PRESENT("order_descriptors.xml_print_template_id", "rpt_templates.version_cr");
+    addCommonPrintForms();
     Exec(QStringLiteral("insert into rpt_templates (print_form_id) values (140), (141) on conflict do nothing"));
+    ensureDescriptors({189, 190});
     Exec(QStringLiteral("insert into rpt_rel_od (order_desc_id, print_form_id, isactive) values (189, 140, 'Y'), (190, 141, 'Y')"));
     RunStep(&UpdateVersion140);
     EXPECT_EQ(Column(QStringLiteral("select order_desc_id || ':' || print_form_id || ':' || isactive from rpt_rel_od where "
                                     "order_desc_id in (189, 190, 259, 260) order by 1")),
               QStringLiteral("189:140:N,190:141:N,259:195:Y,259:250:Y,260:195:Y,260:250:Y"));
-    EXPECT_EQ(Column(QStringLiteral("select SQL_TYPE || ':' || SQL_ID from SQL_descriptors where order_desc_id = 260 order by 1")),
-              QStringLiteral("CPY:copy36_v12,X_P:report36_v12,XML:xml36_v12"));
+    EXPECT_EQ(sortedColumn(QStringLiteral("select SQL_TYPE || ':' || SQL_ID from SQL_descriptors where order_desc_id = 260")),
+              QStringLiteral("CPY:copy36_v12,XML:xml36_v12,X_P:report36_v12"));
 }
 
 TEST_F(UpdateVersion140Test, TheMinorStepsStoreTheirVersion)

@@ -65,6 +65,7 @@ TEST_F(UpdateVersion142Test, SystemMessagesAreCheckedForTypeUserAndFormat)
 
 TEST_F(UpdateVersion141Test, Format5RegisteredTwiceLeavesOneDescriptorAndActiveLinksWithoutPrintForm253)
 {
+    SKIP_UNLESS_PRESENT("order_descriptors.xml_print_template_id");
     Exec(QStringLiteral("insert into rpt_templates (print_form_id) values (195), (253) on conflict do nothing"));
     Exec(QStringLiteral("insert into order_descriptors (order_desc_id, order_type_id, body_table, isactive) values "
                         "(262, '18/4', 'order18', 'Y')"));
@@ -77,8 +78,8 @@ TEST_F(UpdateVersion141Test, Format5RegisteredTwiceLeavesOneDescriptorAndActiveL
     EXPECT_EQ(Column(QStringLiteral("select print_form_id || ':' || isactive || ':' || count(*) from rpt_rel_od where "
                                     "order_desc_id between 262 and 266 group by print_form_id, isactive order by 1")),
               QStringLiteral("195:Y:5,258:Y:5"));
-    EXPECT_EQ(Column(QStringLiteral("select SQL_TYPE || ':' || SQL_ID from SQL_descriptors where order_desc_id = 265 order by 1")),
-              QStringLiteral("CPY:copy18_5,X_P:report18_5,XML:xml18_5"));
+    EXPECT_EQ(sortedColumn(QStringLiteral("select SQL_TYPE || ':' || SQL_ID from SQL_descriptors where order_desc_id = 265")),
+              QStringLiteral("CPY:copy18_5,XML:xml18_5,X_P:report18_5"));
     EXPECT_EQ(Column(QStringLiteral("select editor_uid from order_views where order_desc_id = 265 order by page_number")),
               QStringLiteral("regform,18z_3,reports,history,files"));
     EXPECT_TRUE(hasColumn(QStringLiteral("order_sec"), QStringLiteral("sec_obligation_type")));
@@ -86,9 +87,10 @@ TEST_F(UpdateVersion141Test, Format5RegisteredTwiceLeavesOneDescriptorAndActiveL
 
 TEST_F(UpdateVersion141Test, Step141MovesOrder90ToItsNewPrintForm)
 {
+    SKIP_UNLESS_PRESENT("meeting_notifications", "order_descriptors.xml_print_template_id");
+    ensureDescriptors({392, 56, 178});
     Exec(QStringLiteral("insert into rpt_templates (print_form_id) values (12), (93), (134) on conflict do nothing"));
     Exec(QStringLiteral("insert into rpt_rel_od (order_desc_id, print_form_id, isactive) values (392, 93, 'Y'), (56, 12, 'Y')"));
-    SKIP_UNLESS_PRESENT("meeting_notifications");
     RunStep(&UpdateVersion141);
     EXPECT_EQ(storedVersion(), QStringLiteral("141"));
     EXPECT_EQ(Column(QStringLiteral("select order_desc_id || ':' || print_form_id || ':' || isactive from rpt_rel_od where "
@@ -143,7 +145,8 @@ TEST_F(UpdateVersion142Test, TheRefundDetailsKeyGoesAndAMissingKeyChangesNothing
 
 TEST_F(UpdateVersion142Test, Step142_1RegistersTheLeiRequestActive)
 {
-    SKIP_UNLESS_PRESENT("p_add_rights", "order18m_markup", "iso_processing_notifications", "doc_type_code_reference");
+    SKIP_UNLESS_PRESENT("p_add_rights", "order18m_markup", "iso_processing_notifications", "doc_type_code_reference", "order_descriptors.xml_print_template_id",
+                        "rpt_templates.version_cr");
     RunStep(&UpdateVersion142_1);
     EXPECT_EQ(storedVersion(), QStringLiteral("142.1"));
     EXPECT_EQ(Column(QStringLiteral("select order_desc_id || ':' || isactive from order_descriptors where order_desc_id in "

@@ -4,10 +4,10 @@
 // packages, and the settlement-place priorities.
 #include "Steps137To148Fixture.h"
 
+#include "updatelib/UpdateContext.h"
 #include "updatelib/steps/DocumentSendLock.h"
 #include "updatelib/steps/EraseDocumentWithPackages.h"
 
-extern "C" void UpdateVersion140();
 extern "C" void UpdateVersion143();
 extern "C" void UpdateVersion143_1();
 extern "C" void UpdateVersion143_2();
@@ -33,6 +33,13 @@ void addDocumentSendLock()
     AddDocumentSendLock();
 }
 
+// The table as version 140 makes it (its script alone: the rest of that step
+// needs columns of later versions).
+void createSettlementPlacePriorities()
+{
+    ExecuteScript(LoadScriptResource(QStringLiteral("steps/v140/UPDATE_Z3687.sql")));
+}
+
 void createEraseDocument()
 {
     CreateEraseDocumentWithPackages();
@@ -40,6 +47,8 @@ void createEraseDocument()
 
 TEST_F(UpdateVersion143Test, ASecondRunKeepsTheLinksActiveAndAddsNoRows)
 {
+    SKIP_UNLESS_PRESENT("order_descriptors.xml_print_template_id", "rpt_templates.version_cr");
+    ensureDescriptors({193, 194, 531, 517});
     // Print form 260 exists with another version; 259 and 263 do not.
     Exec(QStringLiteral("insert into rpt_templates (print_form_id, version_cr) values (260, '10') on conflict (print_form_id) "
                         "do update set version_cr = '10'"));
@@ -54,9 +63,9 @@ TEST_F(UpdateVersion143Test, ASecondRunKeepsTheLinksActiveAndAddsNoRows)
     EXPECT_EQ(Column(QStringLiteral("select distinct isactive from order_descriptors where order_desc_id between 273 and 280")),
               QStringLiteral("N"));
     EXPECT_EQ(count(QStringLiteral("order_descriptors where order_desc_id between 273 and 280")), 8);
-    EXPECT_EQ(Column(QStringLiteral("select SQL_TYPE || ':' || NUM || ':' || SQL_ID from SQL_descriptors where order_desc_id = "
-                                    "277 order by 1")),
-              QStringLiteral("CPY:0:copy10_6,RPT:1:rpt_enc_1,X_P:0:report10_6,XML:0:xml10_6"));
+    EXPECT_EQ(sortedColumn(QStringLiteral("select SQL_TYPE || ':' || NUM || ':' || SQL_ID from SQL_descriptors where order_desc_id = "
+                                    "277")),
+              QStringLiteral("CPY:0:copy10_6,RPT:1:rpt_enc_1,XML:0:xml10_6,X_P:0:report10_6"));
     EXPECT_TRUE(hasColumn(QStringLiteral("order10"), QStringLiteral("pool_order_count")));
     EXPECT_TRUE(hasColumn(QStringLiteral("order19"), QStringLiteral("priority")));
 
@@ -233,7 +242,7 @@ TEST_F(EraseDocumentTest, AReceivedPackageStaysWhileAnotherDocumentCameInIt)
 
 TEST_F(UpdateVersion144Test, TerminalReportsAndSettlementPlacePrioritiesOf147And148)
 {
-    RunStep(&UpdateVersion140);
+    RunStep(&createSettlementPlacePriorities);
     Exec(QStringLiteral("insert into settl_places_priorities (exec_priority, name) values ('0001', 'первый')"));
     Exec(QStringLiteral("insert into terminal_reports (order_type_id, report_form) values ('35', 'MS035')"));
     RunStep(&UpdateVersion146);
