@@ -6,6 +6,7 @@
 
 #include "updatelib/UpdateContext.h"
 #include "updatelib/steps/DocumentSendLock.h"
+#include "updatelib/steps/EraseDocumentRoutines.h"
 #include "updatelib/steps/EraseDocumentWithPackages.h"
 
 extern "C" void UpdateVersion143();
@@ -40,8 +41,11 @@ void createSettlementPlacePriorities()
     ExecuteScript(LoadScriptResource(QStringLiteral("steps/v140/UPDATE_Z3687.sql")));
 }
 
+// Version 130's procedures (p_delete_record_cascade does the walking), then
+// version 145.3's p_erase_document.
 void createEraseDocument()
 {
+    CreateEraseDocumentProcedures();
     CreateEraseDocumentWithPackages();
 }
 
@@ -155,7 +159,7 @@ TEST_F(UpdateVersion144Test, TheUnsupportedDocumentKindIsWrittenAndRewritten)
 
 // Erasing documents: a sent package shared by two documents, a received
 // package shared by two documents, and a document with a package of its own.
-class EraseDocumentTest : public Steps137To148Test
+class EraseDocumentWithPackagesTest : public Steps137To148Test
 {
 protected:
     int file(const char* name) const
@@ -165,8 +169,7 @@ protected:
     }
     int document() const
     {
-        return Scalar(QStringLiteral("insert into documents (doc_type, doc_status, keep_status) values ('ORDER', 'SENT', 'WORK') "
-                                     "returning doc_id"))
+        return Scalar(QStringLiteral("insert into documents (doc_type) values ('ORDER') returning doc_id"))
             .toInt();
     }
     void attach(int doc, int fileId) const
@@ -176,9 +179,8 @@ protected:
     bool fileExists(int fileId) const { return count(QStringLiteral("files where file_id = %1").arg(fileId)) == 1; }
 };
 
-TEST_F(EraseDocumentTest, ASharedSentPackageStaysAndAnOwnOneGoes)
+TEST_F(EraseDocumentWithPackagesTest, ASharedSentPackageStaysAndAnOwnOneGoes)
 {
-    SKIP_UNLESS_PRESENT("p_delete_record_cascade");
     RunStep(&createEraseDocument);
     const int a = document(), b = document(), c = document();
     const int fa = file("a.xml"), fb = file("b.xml"), fc = file("c.xml");
@@ -210,9 +212,8 @@ TEST_F(EraseDocumentTest, ASharedSentPackageStaysAndAnOwnOneGoes)
     EXPECT_EQ(count(QStringLiteral("file_file")), 0);
 }
 
-TEST_F(EraseDocumentTest, AReceivedPackageStaysWhileAnotherDocumentCameInIt)
+TEST_F(EraseDocumentWithPackagesTest, AReceivedPackageStaysWhileAnotherDocumentCameInIt)
 {
-    SKIP_UNLESS_PRESENT("p_delete_record_cascade");
     RunStep(&createEraseDocument);
     const int a = document(), b = document();
     const int fa1 = file("a1.xml"), fa2 = file("a2.xml"), fb = file("b.xml"), package = file("in.zip");
