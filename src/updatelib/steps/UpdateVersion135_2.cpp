@@ -25,8 +25,6 @@ constexpr int kIsoTranzit = 2;
 
 void ClearTransitTemplates()
 {
-    ExecuteStatement(QStringLiteral("delete from rpt_rel_od using rpt_templates rt where rt.print_form = "
-                                    "'FORMS_ISO_20022_v1_0' and rpt_rel_od.print_form_id = rt.print_form_id"));
     // The transit notifications are read by the notification model, never
     // generated from a template.
     for (const IISONotificationType* type : TISONotificationManager::GetInstance().GetTypes())
@@ -103,7 +101,7 @@ void ReconciliationMessages()
                              .arg(code));
     }
     for (const ReconciliationMessage& m : kReconciliation)
-        for (const char* category : {"EDODocFlow", "edoTarvisRegDocFlow"})
+        for (const char* category : {"EDODocFlow", "edoMarvetRegDocFlow"})
             ExecuteStatement(QStringLiteral("call p_add_rights('TRANZIT', %1, %2)")
                                  .arg(StepLiteral(m.code), StepLiteral(category)));
 }
@@ -190,12 +188,18 @@ ZELT_VERSION_STEP(135, 2)
 {
     SetSchemaVersion(QStringLiteral("135.2"), true);
     RunIsoCorporateActionScript();
+    ExecuteStatement(QStringLiteral("delete from rpt_rel_od using rpt_templates rt where rt.print_form = "
+                                    "'FORMS_ISO_20022_v1_0' and rpt_rel_od.print_form_id = rt.print_form_id"));
+    // The duplicate meeting-instruction descriptors go first: the registry
+    // gives their ids 219 and 220 to CA044 and 2SEEV044, so registering the
+    // schemas (or clearing the transit templates) while they still stand
+    // would retype the orders' descriptors and empty the templates they use.
+    FoldMeetingInstructionDescriptors();
     ClearTransitTemplates();
     for (int schemaId : {19, 20, 22})
         RegisterIsoNotificationSchema(schemaId);
     CorpActionReportCodes();
     ReconciliationMessages();
-    FoldMeetingInstructionDescriptors();
     Order19Template();
     ColumnFixes();
 }

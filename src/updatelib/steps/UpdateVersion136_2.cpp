@@ -12,6 +12,6 @@ ZELT_VERSION_STEP(136, 2)
     // FIX_101480
     ExecuteStatement(QStringLiteral("delete from terminal_reports where report_form = 'MS018'"));
     for (const char* code : {"5RESTR10", "5RESTR20"})
-        LinkDocCategoryToDocTypeCode(QStringLiteral("edoTarvisRegDocFlow"), QStringLiteral("TRANZIT"),
+        LinkDocCategoryToDocTypeCode(QStringLiteral("edoMarvetRegDocFlow"), QStringLiteral("TRANZIT"),
                                      QString::fromLatin1(code));
 }

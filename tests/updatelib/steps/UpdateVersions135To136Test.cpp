@@ -444,6 +444,11 @@ TEST_F(FullChain135To136Test, ABasketNameColumnOfAnotherLengthIsLeftAlone)
     Exec(QStringLiteral("alter table order18 alter column basket_name type varchar(40)"));
     const int a = order(descriptor(900, "18/BASK"), "EDIT");
     Exec(QStringLiteral("insert into order18 (doc_id, basket_name) values (%1, 'корзина для междиллерского репо')").arg(a));
+    Exec(QStringLiteral("insert into rpt_templates (print_form_id) values (135) on conflict do nothing"));
+    for (int desc : {514, 515, 516})
+        Exec(QStringLiteral("insert into order_descriptors (order_desc_id, order_type_id, isactive) values (%1, '18/BASK', "
+                            "'N') on conflict do nothing")
+                 .arg(desc));
     Exec(QStringLiteral("insert into rpt_rel_od (order_desc_id, print_form_id, isactive) values (514, 135, 'N'), "
                         "(515, 135, 'N'), (516, 135, 'N') on conflict do nothing"));
     RunStep(&UpdateVersion136_5);
@@ -488,6 +493,14 @@ TEST_F(Versions135To136Test, TemplatesOfOrders18And36AreUpsertedWithTheirXmlVers
 
 // --- whole steps (they need the tables of the versions before 135) ---
 
+// The descriptors of earlier versions that step 135 builds on (order 63
+// format 1, order 18M).
+#define SKIP_WITHOUT_DESCRIPTORS(a, b)                                                                                 \
+    do {                                                                                                               \
+        if (count(QStringLiteral("order_descriptors where order_desc_id in (%1, %2)").arg(a).arg(b)) < 2)               \
+            GTEST_SKIP() << "descriptors " << (a) << " and " << (b) << " of earlier versions not there yet";           \
+    } while (0)
+
 #define SKIP_WITHOUT_STEP135_TABLES()                                                                                  \
     SKIP_WITHOUT_TABLES("o97_report_config", "doc_type_code_reference", "help_files", "ol_advice_rests",               \
                         "ol_corp_action_rests", "ol_order62", "order63", "reports", "order18", "order19",              \
@@ -496,7 +509,7 @@ TEST_F(Versions135To136Test, TemplatesOfOrders18And36AreUpsertedWithTheirXmlVers
 TEST_F(FullChain135To136Test, Step135RegistersTheBasketCollateralAndOrder19Formats)
 {
     SKIP_WITHOUT_STEP135_TABLES();
-    Exec(QStringLiteral("update doc_type_code_reference set name = name"));
+    SKIP_WITHOUT_DESCRIPTORS(148, 191);
     const int codesBefore = count(QStringLiteral("doc_type_code_reference"));
     RunStep(&UpdateVersion135);
     EXPECT_EQ(storedVersion(), QStringLiteral("135"));
@@ -507,7 +520,7 @@ TEST_F(FullChain135To136Test, Step135RegistersTheBasketCollateralAndOrder19Forma
         int desc;
         const char* expected; // order type|body table|editor version|active
     };
-    const Case cases[] = {{532, "18/BASK|order18|0|N"}, {533, "63|order63||N"}, {235, "18/GET|order18|0|N"},
+    const Case cases[] = {{532, "18/BASK|order18|0|N"}, {533, "63|order63|0|N"}, {235, "18/GET|order18|0|N"},
                           {223, "19/4|order19|1|N"},    {224, "19/5|order19|1|N"}};
     for (const Case& c : cases)
         EXPECT_EQ(text(QStringLiteral("select concat_ws('|', order_type_id, body_table, coalesce(editor_version::text, ''), "
@@ -516,8 +529,8 @@ TEST_F(FullChain135To136Test, Step135RegistersTheBasketCollateralAndOrder19Forma
                   QString::fromUtf8(c.expected))
             << c.desc;
     EXPECT_EQ(Column(QStringLiteral("select concat_ws('|', sql_id, sql_type) from sql_descriptors where order_desc_id = 235 "
-                                    "order by sql_type")),
-              QStringLiteral("copy18g_1|CPY,xml18g_1|XML,report18g_1|X_P"));
+                                    "order by sql_id")),
+              QStringLiteral("copy18g_1|CPY,report18g_1|X_P,xml18g_1|XML"));
     EXPECT_EQ(Column(QStringLiteral("select concat_ws('|', execution_right_code, execution_right_name) from "
                                     "right_to_override_execution_date order by 1")),
               QStringLiteral("1|только Кредитор,2|только Заемщик,3|обе стороны,4|только встречными поручениями"));
@@ -528,27 +541,38 @@ TEST_F(FullChain135To136Test, Step135RegistersTheBasketCollateralAndOrder19Forma
     EXPECT_TRUE(hasColumn(QStringLiteral("order18"), QStringLiteral("sum_required")));
     EXPECT_TRUE(hasColumn(QStringLiteral("order18g_sec"), QStringLiteral("security_q")));
 
-    // The SQL rows of 235, 223 and 224 are strict: a second run fails and
-    // leaves the database at 135.
-    EXPECT_NE(failureOf(&UpdateVersion135), QStringLiteral("<no failure>"));
-    EXPECT_EQ(storedVersion(), QStringLiteral("135"));
+    // The settings of 532, 533, 235, 223 and 224 are deleted before they are
+    // written, so even the strict SQL rows do not meet their twins: a second
+    // run leaves the same rows.
+    // (Template GF063 of 533 is deleted and written again, so its id moves.)
+    const QString rows = dump({"order_views", "sql_descriptors", "rpt_rel_od", "rpt_templates", "order_codes",
+                               "terminal_reports", "right_to_override_execution_date"});
+    RunStep(&UpdateVersion135);
+    EXPECT_EQ(dump({"order_views", "sql_descriptors", "rpt_rel_od", "rpt_templates", "order_codes", "terminal_reports",
+                    "right_to_override_execution_date"}),
+              rows);
+    EXPECT_EQ(text(QStringLiteral("select t.xml_template from order_descriptors od join xml_templates t on "
+                                  "t.xml_template_id = od.xml_template_id where od.order_desc_id = 533")),
+              QStringLiteral("doc_unloader"));
 }
 
 TEST_F(FullChain135To136Test, WithBothBottomTemplatesThePrintTemplatesArePointedAtTheXsltOneWithoutARename)
 {
     SKIP_WITHOUT_STEP135_TABLES();
+    SKIP_WITHOUT_DESCRIPTORS(148, 191);
     Exec(QStringLiteral("delete from xml_templates where xml_template_name in ('ORDER_BOTTOM', 'ORDER_BOTTOM_XSLT', "
                         "'IF444_print_5', 'IF04C_print_3', 'IF444_print_6')"));
     Exec(QStringLiteral("insert into xml_templates (xml_template_name, xml_template, xml_template_version, xml_version) "
-                        "values ('ORDER_BOTTOM', 'старый', 1, '1'), ('ORDER_BOTTOM_XSLT', 'новый', 1, '1'), "
+                        "values ('ORDER_BOTTOM', 'старый', 7, '7'), ('ORDER_BOTTOM_XSLT', 'новый', 1, '1'), "
                         "('IF444_print_5', '<a><#TEMPLATE name=ORDER_BOTTOM>', 1, '1'), "
                         "('IF04C_print_3', repeat('x', 1500) || '<#TEMPLATE name=ORDER_BOTTOM>', 1, '1'), "
                         "('IF444_print_6', '<#TEMPLATE name=ORDER_BOTTOM><b/>', 1, '1')"));
     RunStep(&UpdateVersion135);
     EXPECT_EQ(count(QStringLiteral("xml_templates where xml_template_name = 'ORDER_BOTTOM'")), 0);
-    EXPECT_EQ(Column(QStringLiteral("select xml_template from xml_templates where xml_template_name = 'ORDER_BOTTOM_XSLT' "
-                                    "and xml_template_version = 1")),
-              QStringLiteral("новый"));
+    // No rename: the old bottom (version 7) is gone, not kept under the new name.
+    EXPECT_EQ(Column(QStringLiteral("select xml_template_version from xml_templates where xml_template_name = "
+                                    "'ORDER_BOTTOM_XSLT' order by 1")),
+              QStringLiteral("1"));
     EXPECT_EQ(text(QStringLiteral("select xml_template from xml_templates where xml_template_name = 'IF444_print_5'")),
               QStringLiteral("<a><#TEMPLATE name=ORDER_BOTTOM_XSLT>"));
     // A long template is kept whole.
@@ -566,6 +590,8 @@ TEST_F(FullChain135To136Test, WithBothBottomTemplatesThePrintTemplatesArePointed
 TEST_F(FullChain135To136Test, MeetingInstructionDescriptorsAreFoldedIntoTheirBaseDescriptors)
 {
     SKIP_WITHOUT_STEP135_2_TABLES();
+    if (missing({"iso_corp_action_insructions"}).size() + missing({"iso_corp_action_instructions"}).size() == 2)
+        GTEST_SKIP() << "table iso_corp_action_insructions of version 132 not there yet";
     if (!Scalar(QStringLiteral("select count(*) > 0 from pg_proc where proname = 'p_add_rights'")).toBool())
         GTEST_SKIP() << "procedure p_add_rights not there yet";
     Exec(QStringLiteral("delete from order_descriptors where order_desc_id = 219"));
@@ -575,6 +601,7 @@ TEST_F(FullChain135To136Test, MeetingInstructionDescriptorsAreFoldedIntoTheirBas
     descriptor(212, "CA331");
     Exec(QStringLiteral("insert into order_views (order_desc_id, editor_uid, page_number) values (220, 'iso_editor', 1) on "
                         "conflict do nothing"));
+    Exec(QStringLiteral("insert into rpt_templates (print_form_id) values (151) on conflict do nothing"));
     Exec(QStringLiteral("insert into rpt_rel_od (order_desc_id, print_form_id, isactive) values (220, 151, 'Y') on conflict "
                         "do nothing"));
     if (!hasColumn(QStringLiteral("orders"), QStringLiteral("doc_version_id")))
@@ -588,7 +615,8 @@ TEST_F(FullChain135To136Test, MeetingInstructionDescriptorsAreFoldedIntoTheirBas
 
     EXPECT_EQ(text(QStringLiteral("select concat_ws('|', order_desc_id, doc_version_id) from orders where doc_id = %1").arg(moved)),
               QStringLiteral("164|191"));
-    EXPECT_EQ(count(QStringLiteral("order_descriptors where order_desc_id = 220")), 0);
+    // 220 is the registry's 2SEEV044 now; the CA042 duplicate is gone.
+    EXPECT_EQ(count(QStringLiteral("order_descriptors where order_desc_id = 220 and order_type_id = 'CA042'")), 0);
     EXPECT_EQ(count(QStringLiteral("order_views where order_desc_id = 220")), 0);
     EXPECT_EQ(count(QStringLiteral("rpt_rel_od where order_desc_id = 220")), 0);
     EXPECT_EQ(text(QStringLiteral("select isactive from order_descriptors where order_desc_id = 164")), QStringLiteral("Y"));
@@ -596,7 +624,7 @@ TEST_F(FullChain135To136Test, MeetingInstructionDescriptorsAreFoldedIntoTheirBas
     EXPECT_EQ(text(QStringLiteral("select doc_version_id from orders where doc_id = %1").arg(ca331Versioned)),
               QStringLiteral("260"));
     EXPECT_EQ(Column(QStringLiteral("select concat_ws('|', order_type_id, order_desc_id) from order_descriptors where "
-                                    "order_desc_id in (171, 213) order by 2")),
+                                    "order_desc_id in (171, 213) order by order_desc_id")),
               QStringLiteral("5RESTR45|171,4RESTR46|213"));
     EXPECT_EQ(Column(QStringLiteral("select concat_ws('|', doc_version_id, order_desc_id, xml_schema_id) from doc_versions "
                                     "where doc_version_id in (82, 96) order by 1")),
