@@ -7,3 +7,8 @@
 // gathers the codes from order18m_agr; from version 120.2 on they are read from
 // the row's codelist.
 QString Order18MarkReportSql(bool fromCodeList);
+
+// The stored print select of order 18/Y (SQL id "report18y_1"): one row per
+// securities line, with the obligation's name from the agreements and their
+// rules. Versions 121 and 123 write it.
+QString Order18YReportSql();

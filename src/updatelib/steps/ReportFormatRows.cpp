@@ -1,7 +1,6 @@
 #include "updatelib/steps/ReportFormatRows.h"
 
 #include "core/Clock.h"
-#include "updatelib/DocCategory.h"
 #include "updatelib/OrderDescriptorSettings.h"
 #include "updatelib/UpdateContext.h"
 #include "updatelib/ZeltSSUtils.h"
@@ -97,9 +96,7 @@ void RegisterDocTypeCodeInCategory(const QString& docType, const QString& orderT
 {
     AddDocTypeCode(docType, orderTypeId);
     LinkDocCategoryToDocTypeCode(categoryCode, docType, orderTypeId);
-    GrantDocTypeCodeToGroups(docType, orderTypeId,
-                             {QStringLiteral("Администраторы"), QStringLiteral("Все категории документов"),
-                              QStringLiteral("Все разрешения"), QStringLiteral("Контролеры")});
+    GrantDocTypeCodeToGroups(docType, orderTypeId, StandardRightsGroups());
 }
 
 void StoreCatalogSqlAndLink(int orderDescId, const QString& sqlId, const QString& sqlType, int num)

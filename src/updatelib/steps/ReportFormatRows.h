@@ -4,9 +4,9 @@
 
 // The rows that the registrations of versions 123 to 126 write again and again:
 // print forms of the newer report engine, descriptors, order codes with their
-// own use flag, statement texts with a description, document-type codes given
-// to the standard groups, and category lists refreshed from the catalog. Text
-// values are quoted here; callers pass plain texts.
+// own use flag, statement texts with a description, and document-type codes
+// given to the standard groups. Text values are quoted here; callers pass
+// plain texts.
 
 // The print form's rpt_templates row with version_cr "11"; an existing row is
 // given "11" when updateVersion is set, else kept.
@@ -47,7 +47,6 @@ void StoreCatalogSqlAndLink(int orderDescId, const QString& sqlId, const QString
 // The same, but the link is a plain insert: it fails when the descriptor has
 // one of that type and number (the callers emptied the links first).
 void StoreCatalogSqlAndInsertLink(int orderDescId, const QString& sqlId, const QString& sqlType, int num);
-
 
 // The counter (value 0, today's date, system 'Y', that caption) unless a row
 // of that counter id is there, whatever its date.

@@ -10,6 +10,7 @@
 #include "updatelib/steps/EncumbranceTypes.h"
 #include "updatelib/steps/FormatVersionCopies.h"
 #include "updatelib/steps/NewFormatRegistration.h"
+#include "updatelib/steps/Order18ServiceTexts.h"
 #include "updatelib/steps/ReportRequestRegistration.h"
 #include "updatelib/steps/RegistrationPatterns.h"
 #include "updatelib/steps/RegistrationSetSupport.h"
@@ -231,7 +232,6 @@ ZELT_VERSION_STEP(123)
     // written yet, so it only fills a gap.
     StoreDescribedSqlText(QStringLiteral("rep62_6_v3"), NotWrittenText(), QStringLiteral("shhsecin.DBF"));
 
-    // The print query of order 18/Y as version 121 wrote it; while it is not
-    // written here, a stored text is kept.
-    StoreSqlText(QStringLiteral("report18y_1"), NotWrittenText());
+    // The print query of order 18/Y as version 121 wrote it.
+    StoreSqlText(QStringLiteral("report18y_1"), Order18YReportSql());
 }

@@ -16,6 +16,7 @@
 #include "updatelib/steps/FormatVersionCopies.h"
 #include "updatelib/steps/RegistrationPatterns.h"
 #include "updatelib/steps/JetStepHelpers.h"
+#include "updatelib/steps/RepozitSchemaDocVersions.h"
 #include "updatelib/steps/ReportFormatRows.h"
 #include "updatelib/steps/ReportRequestRegistration.h"
 #include "updatelib/steps/StepRowPatterns.h"
@@ -33,32 +34,10 @@ void RunScript(const char* name)
     ExecuteScript(LoadScriptResource(QStringLiteral("steps/v124/") + QLatin1String(name)));
 }
 
-// The trade-repository messages in the order of their first registration, with
-// their document versions under schema 34.
-struct RepozitMessage
-{
-    const char* code;
-    int descId;
-    int docVersion;
-};
-
-const RepozitMessage kSchema34Messages[] = {
-    {"CM010", 800, 1127}, {"CM021", 801, 1128}, {"CM041", 802, 1129}, {"CM091", 803, 1130}, {"CM092", 804, 1131},
-    {"CM093", 805, 1132}, {"CM001", 807, 1133}, {"CM002", 808, 1134}, {"CM004", 809, 1135}, {"RM001", 810, 1136},
-    {"RM002", 811, 1137}, {"RM003", 812, 1138}, {"RM004", 813, 1139}, {"RM005", 814, 1140}, {"RM006", 815, 1141},
-    {"RM007", 816, 1142}, {"CM011", 818, 1144}, {"CM022", 819, 1145}, {"CM023", 820, 1146}, {"CM024", 821, 1147},
-    {"CM031", 822, 1148}, {"CM032", 823, 1149}, {"CM033", 824, 1150}, {"CM034", 825, 1151}, {"CM042", 826, 1152},
-    {"CM043", 827, 1153}, {"CM044", 828, 1154}, {"CM045", 829, 1155}, {"CM046", 830, 1156}, {"CM047", 831, 1157},
-    {"CM048", 832, 1158}, {"CM051", 833, 1159}, {"CM052", 834, 1160}, {"CM053", 835, 1161}, {"CM054", 836, 1162},
-    {"CM061", 837, 1163}, {"CM062", 838, 1164}, {"CM071", 839, 1165}, {"CM072", 840, 1166}, {"CM081", 841, 1167},
-    {"CM003", 842, 1168},
-};
-
 void RegisterRepozitSchema33()
 {
     RegisterXmlSchemaVersion(34, 33, QStringLiteral("REPOZIT2"), QStringLiteral("3.3"), 203);
-    for (const RepozitMessage& m : kSchema34Messages)
-        RegisterRepozitDocVersion(u(m.code), m.descId, m.docVersion, 34, 203);
+    RegisterRepozitSchemaDocVersions(34, 203);
 }
 
 void RegisterObligationOrders()

@@ -16,6 +16,7 @@
 #include "updatelib/steps/ReportFormatRows.h"
 #include "updatelib/steps/StepRowPatterns.h"
 #include "updatelib/steps/StepSupport.h"
+#include "updatelib/steps/TransitDocumentRegistration.h"
 
 #include <QSqlQuery>
 
@@ -165,14 +166,12 @@ void RegisterStatusChangeInstruction()
     InsertOrKeep(QStringLiteral("insert into rpt_rel_od (order_desc_id, print_form_id, isactive, caption, doc_version_id) "
                                 "select 162, 104, 'Y', '', 55 where not exists (select 1 from rpt_rel_od where "
                                 "order_desc_id = 162 and print_form_id = 104 and doc_version_id = 55)"));
-    RefreshDocCategoryFromCatalog(QStringLiteral("EDODocFlow"));
-    RefreshDocCategoryFromCatalog(QStringLiteral("edoMarvetRegDocFlow"));
-    RefreshDocCategoryFromCatalog(QStringLiteral("edoMarvetRegInstructions"));
-    InsertOrKeep(QStringLiteral("insert into doc_type_categories select 'POG', order_type_id from order_codes where "
-                                "order_type_id = '4RESTR44' and not exists (select 1 from doc_type_categories where "
-                                "doc_tc_id = 'POG' and order_type_id = '4RESTR44')"));
-    ExecuteStatement(QStringLiteral("call p_add_rights('TRANZIT', '4RESTR44', 'EDODocFlow')"));
-    ExecuteStatement(QStringLiteral("call p_add_rights('TRANZIT', '4RESTR44', 'edoMarvetRegDocFlow')"));
+    // The registrar categories carry the product's name in their codes.
+    RefreshDocCategoriesFromCatalog({QStringLiteral("EDODocFlow"), QStringLiteral("edoMarvetRegDocFlow"),
+                                     QStringLiteral("edoMarvetRegInstructions")});
+    AddPogDocTypeCategory(QStringLiteral("4RESTR44"));
+    AddTransitRights(QStringLiteral("4RESTR44"), QStringLiteral("EDODocFlow"));
+    AddTransitRights(QStringLiteral("4RESTR44"), QStringLiteral("edoMarvetRegDocFlow"));
 }
 
 } // namespace

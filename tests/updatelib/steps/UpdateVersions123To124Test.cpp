@@ -14,7 +14,9 @@ extern "C" void UpdateVersion123_6();
 
 namespace {
 
-class Versions123To124Test : public ChainStepTest<122>
+// The steps of these tests change only tables that versions up to 116 make, so
+// they run on a database at 116 (the chain of 117 on needs every earlier range).
+class Versions123To124Test : public ChainStepTest<116>
 {
 protected:
     // The first of the tables that the database lacks, empty when it has all:
