@@ -210,6 +210,8 @@ TEST_F(Versions123To124Test, PrintFormLinksOfTheUnitOrderAndDescriptor510AreOneE
 {
     if (!hasColumn(QStringLiteral("rpt_templates"), QStringLiteral("version_cr")))
         GTEST_SKIP() << "needs rpt_templates.version_cr of an earlier version";
+    Exec(QStringLiteral("insert into order_descriptors (order_desc_id, order_type_id, isactive) values (518, '35/2', 'N'), "
+                        "(510, '18/Y', 'N') on conflict do nothing"));
     Exec(QStringLiteral("insert into rpt_rel_od (order_desc_id, print_form_id, isactive) values (518, 90, 'Y'), "
                         "(518, 91, 'N'), (510, 93, 'Y')"));
 

@@ -55,7 +55,7 @@ protected:
 };
 
 using Version123Test = OnFullChain<122>;
-using Version124_1Test = OnFullChain<124>;
+using Version124_1Test = OnFullChain<123>; // 124 only stamps; the template at 124 would hold 124.1
 using Version125Test = OnFullChain<124>;
 using Version126Test = OnFullChain<125>;
 
@@ -66,6 +66,8 @@ const char* const kRegistrationTables[] = {"order_codes", "order_descriptors", "
 
 TEST_F(Version123Test, RegistersReportRequestsOrder97AndUnitOrders)
 {
+    Exec(QStringLiteral("insert into order_descriptors (order_desc_id, order_type_id, isactive) values (520, '36/35', "
+                        "'N')"));
     Exec(QStringLiteral("insert into rpt_rel_od (order_desc_id, print_form_id, isactive) select 520, print_form_id, 'N' "
                         "from rpt_templates where print_form_id <> 115 limit 2"));
 
@@ -77,11 +79,12 @@ TEST_F(Version123Test, RegistersReportRequestsOrder97AndUnitOrders)
         int desc;
         const char* orderType;
         const char* template_;
-        const char* editor;
+        int source;      // the descriptor whose pages it copies (0: its own five)
+        const char* oldEditor;
     };
-    const Case cases[] = {{517, "4C", "IF04C_3", "4C_3"},  {514, "40", "IF444_40_5", "40_5"},
-                          {515, "41", "IF444_41_5", "41_5"}, {516, "42", "IF444_40_5", "42_4"},
-                          {513, "97", "GF097", "order97"}};
+    const Case cases[] = {{517, "4C", "IF04C_3", 125, "4C_2"},   {514, "40", "IF444_40_5", 500, "40_4"},
+                          {515, "41", "IF444_41_5", 502, "41_4"}, {516, "42", "IF444_40_5", 343, "42_3"},
+                          {513, "97", "GF097", 0, "order97_old"}};
     for (const Case& c : cases) {
         EXPECT_EQ(text(QStringLiteral("select concat_ws('|', od.order_type_id, od.isactive, t.xml_template_name) from "
                                       "order_descriptors od join xml_templates t on t.xml_template_id = od.xml_template_id "
@@ -89,10 +92,13 @@ TEST_F(Version123Test, RegistersReportRequestsOrder97AndUnitOrders)
                            .arg(c.desc)),
                   QStringLiteral("%1|N|%2").arg(QLatin1String(c.orderType), QLatin1String(c.template_)))
             << c.desc;
+        EXPECT_EQ(count(QStringLiteral("order_views where order_desc_id = %1").arg(c.desc)),
+                  c.source ? count(QStringLiteral("order_views where order_desc_id = %1").arg(c.source)) : 5)
+            << c.desc;
         EXPECT_EQ(count(QStringLiteral("order_views where order_desc_id = %1 and editor_uid = '%2'")
                             .arg(c.desc)
-                            .arg(QLatin1String(c.editor))),
-                  1)
+                            .arg(QLatin1String(c.oldEditor))),
+                  0)
             << c.desc;
         EXPECT_EQ(count(QStringLiteral("SQL_descriptors where order_desc_id = %1").arg(c.desc)), c.desc == 513 ? 4 : 3)
             << c.desc;
