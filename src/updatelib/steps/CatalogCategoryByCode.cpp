@@ -4,7 +4,7 @@
 #include "updatelib/UpdateContext.h"
 #include "updatelib/ZeltSSUtils.h"
 
-void UpdateCatalogCategoryByCode(const QString& code)
+void UpdateDocCategoryByCodeIfWritten(const QString& code)
 {
     try {
         UpdateDocCategoryByCode(code);

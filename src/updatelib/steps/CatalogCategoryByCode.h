@@ -6,4 +6,4 @@
 // statement catalog does not carry yet is only made to exist (a bare row with
 // its code, as AddDocCategoryByCode makes it): the category keeps what it has
 // and the protocol says so. A code the catalog lacks raises as before.
-void UpdateCatalogCategoryByCode(const QString& code);
+void UpdateDocCategoryByCodeIfWritten(const QString& code);

@@ -6,9 +6,6 @@
 #include "updatelib/steps/FormatVersionCopies.h"
 #include "updatelib/steps/StepSupport.h"
 
-#include <QSqlQuery>
-#include <QVariant>
-
 namespace {
 
 QString idOrNull(int id)
@@ -18,14 +15,8 @@ QString idOrNull(int id)
 
 } // namespace
 
-QStringList StandardRightGroups()
-{
-    return {QString::fromUtf8("Администраторы"), QString::fromUtf8("Все категории документов"),
-            QString::fromUtf8("Все разрешения"), QString::fromUtf8("Контролеры")};
-}
-
-void InsertDescriptorRow(int orderDescId, const QString& orderTypeId, int templateId, int printFormId, int editorVersion,
-                         const QString& isActive, int xmlTemplateId, const QString& bodyTable, int xmlSchemaId)
+void InsertFormatDescriptorRow(int orderDescId, const QString& orderTypeId, int templateId, int printFormId,
+                               int editorVersion, const QString& isActive, int xmlTemplateId, const QString& bodyTable, int xmlSchemaId)
 {
     InsertOrKeep(QStringLiteral("insert into order_descriptors\r\n"
                                 "  (order_desc_id, order_type_id, template_id, print_form_id, editor_version, isactive, "
@@ -43,7 +34,7 @@ void InsertDescriptorRow(int orderDescId, const QString& orderTypeId, int templa
                      .arg(StepLiteral(bodyTable), idOrNull(xmlSchemaId)));
 }
 
-void UpsertPrintFormVersion(int printFormId, const QString& versionCr)
+void SetPrintFormVersionCr(int printFormId, const QString& versionCr)
 {
     ExecuteInsertOrUpdate(QStringLiteral("insert into rpt_templates (print_form_id, version_cr) values (%1, %2)")
                               .arg(printFormId)
@@ -53,7 +44,7 @@ void UpsertPrintFormVersion(int printFormId, const QString& versionCr)
                               .arg(printFormId));
 }
 
-void UpsertTemplateText(const QString& name, int templateVersion, const QString& xmlVersion, const QString& text)
+void UpsertXmlTemplateByVersion(const QString& name, int templateVersion, const QString& xmlVersion, const QString& text)
 {
     ExecuteInsertOrUpdate(
         QStringLiteral("insert into xml_templates (xml_template_name, xml_template, xml_template_version, xml_version) "
@@ -66,7 +57,7 @@ void UpsertTemplateText(const QString& name, int templateVersion, const QString&
             .arg(templateVersion));
 }
 
-void AddSqlRow(int orderDescId, const QString& sqlId, const QString& sqlType, int num, bool strict)
+void LinkFormatSql(int orderDescId, const QString& sqlId, const QString& sqlType, int num, bool strict)
 {
     const QString insert = QStringLiteral("insert into SQL_descriptors (order_desc_id, sql_id, sql_type, num) values (%1, %2, %3, %4)")
                                .arg(orderDescId)
@@ -78,31 +69,20 @@ void AddSqlRow(int orderDescId, const QString& sqlId, const QString& sqlType, in
         InsertOrKeep(insert);
 }
 
-void AddCatalogSqlRow(int orderDescId, const QString& sqlId, const QString& sqlType, bool strict)
+void LinkCatalogFormatSql(int orderDescId, const QString& sqlId, const QString& sqlType, bool strict)
 {
     UpdateDocSqlFromCatalogOrMarker(sqlId);
-    AddSqlRow(orderDescId, sqlId, sqlType, 0, strict);
+    LinkFormatSql(orderDescId, sqlId, sqlType, 0, strict);
 }
 
-void RegisterCodeInCategory(const QString& docType, const QString& orderTypeId, const QString& categoryCode)
+void GrantAndLinkDocTypeCode(const QString& docType, const QString& orderTypeId, const QString& categoryCode)
 {
     AddDocTypeCode(docType, orderTypeId);
-    GrantDocTypeCodeToGroups(docType, orderTypeId, StandardRightGroups());
+    GrantDocTypeCodeToGroups(docType, orderTypeId, StandardRightsGroups());
     LinkDocCategoryToDocTypeCode(categoryCode, docType, orderTypeId);
 }
 
-void AddTerminalReportForm(const QString& reportForm)
-{
-    QSqlQuery& q = OpenQuery(QStringLiteral("select count(*) cnt from terminal_reports where report_form = %1 ")
-                                 .arg(StepLiteral(reportForm)));
-    const bool missing = q.next() && q.value(0).toInt() == 0;
-    CloseQuery();
-    if (missing)
-        ExecuteStatement(QStringLiteral("insert into terminal_reports (order_type_id, report_form) values(null, %1)")
-                             .arg(StepLiteral(reportForm)));
-}
-
-void RunStepScript(const QString& resourceName)
+void RunStepResourceScript(const QString& resourceName)
 {
     ExecuteScript(LoadScriptResource(QStringLiteral("steps/") + resourceName));
 }

@@ -61,7 +61,7 @@ void upsertTemplate(const char* name, int version)
 {
     for (const Template& t : Templates) {
         if (qstrcmp(t.name, name) == 0 && t.version == version) {
-            UpsertTemplateText(QString::fromLatin1(t.name), t.version, QString::number(t.version), QString::fromUtf8(t.text));
+            UpsertXmlTemplateByVersion(QString::fromLatin1(t.name), t.version, QString::number(t.version), QString::fromUtf8(t.text));
             return;
         }
     }
@@ -110,10 +110,10 @@ private:
 
 void registerFormat(const Format& f, SqlRefresh& refresh)
 {
-    InsertDescriptorRow(f.desc, QString::fromLatin1(f.orderType), -1, -1, 1, QStringLiteral("N"), -1,
-                        QString::fromLatin1(f.body), -1);
+    InsertFormatDescriptorRow(f.desc, QString::fromLatin1(f.orderType), -1, -1, 1, QStringLiteral("N"), -1,
+                              QString::fromLatin1(f.body), -1);
     if (f.printFormKind == pfNew)
-        UpsertPrintFormVersion(f.printForm, QStringLiteral("11"));
+        SetPrintFormVersionCr(f.printForm, QStringLiteral("11"));
     if (f.printFormKind != pfNoVersion)
         AddPrintFormLink(f.desc, f.printForm);
     DeleteOrderDescriptorSettings(f.desc);
@@ -133,7 +133,7 @@ void registerFormat(const Format& f, SqlRefresh& refresh)
         if (!sqlId)
             continue;
         refresh.before(sqlId);
-        AddSqlRow(f.desc, QString::fromLatin1(sqlId), QString::fromLatin1(kind.first), kind.second, true);
+        LinkFormatSql(f.desc, QString::fromLatin1(sqlId), QString::fromLatin1(kind.first), kind.second, true);
     }
     for (const char* name : f.templatesWritten)
         upsertTemplate(name, f.templateVersion);
@@ -161,9 +161,9 @@ void requestPrintSide(int previousDesc, int desc, bool writeTexts)
                          .arg(desc));
     if (writeTexts) {
         UpdateDocSqlFromCatalogOrMarker(QStringLiteral("xml_prn_40_6"));
-        UpsertTemplateText(QStringLiteral("IF444_print_6"), 6, QStringLiteral("6"), QString::fromUtf8(PrintTemplate40));
+        UpsertXmlTemplateByVersion(QStringLiteral("IF444_print_6"), 6, QStringLiteral("6"), QString::fromUtf8(PrintTemplate40));
     }
-    AddSqlRow(desc, QStringLiteral("xml_prn_40_6"), QStringLiteral("X_P"), 0, false);
+    LinkFormatSql(desc, QStringLiteral("xml_prn_40_6"), QStringLiteral("X_P"), 0, false);
     SetDescriptorXmlPrintTemplate(QStringLiteral("IF444_print_6"), QStringLiteral("6"), desc);
     AddPrintFormLink(desc, 150);
 }
@@ -176,10 +176,10 @@ void order97()
     ExecuteStatement(QStringLiteral("delete from SQL_descriptors where order_desc_id = 513"));
     for (const char* id : {"xml97_v1", "copy97_v1"})
         ExecuteStatement(QStringLiteral("delete from SQLs where SQL_ID = '%1' ").arg(QString::fromLatin1(id)));
-    AddCatalogSqlRow(513, QStringLiteral("report97_v1"), QStringLiteral("RPT"), false);
+    LinkCatalogFormatSql(513, QStringLiteral("report97_v1"), QStringLiteral("RPT"), false);
     UpdateDocSqlFromCatalogOrMarker(QStringLiteral("report97_v1+"));
-    AddSqlRow(513, QStringLiteral("report97_v1+"), QStringLiteral("RPT"), 1, false);
-    UpsertTemplateText(QStringLiteral("GF097"), 1, QStringLiteral("1"), QStringLiteral("doc_unloader"));
+    LinkFormatSql(513, QStringLiteral("report97_v1+"), QStringLiteral("RPT"), 1, false);
+    UpsertXmlTemplateByVersion(QStringLiteral("GF097"), 1, QStringLiteral("1"), QStringLiteral("doc_unloader"));
     SetDescriptorXmlTemplateByXmlVersion(QStringLiteral("GF097"), QStringLiteral("1"), 513);
 }
 
@@ -188,7 +188,7 @@ void order97()
 ZELT_VERSION_STEP(132, 4)
 {
     SetSchemaVersion(QStringLiteral("132.4"), true);
-    RunStepScript(QStringLiteral("v132/UPDATE_3645.sql"));
+    RunStepResourceScript(QStringLiteral("v132/UPDATE_3645.sql"));
 
     SqlRefresh refresh;
     const Format firstFormats[] = {

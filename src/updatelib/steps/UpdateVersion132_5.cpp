@@ -17,7 +17,7 @@
 ZELT_VERSION_STEP(132, 5)
 {
     SetSchemaVersion(QStringLiteral("132.5"), true);
-    RunStepScript(QStringLiteral("v132/UPDATE_3700.sql"));
+    RunStepResourceScript(QStringLiteral("v132/UPDATE_3700.sql"));
 
     const QString description = StepLiteral("Уведомление по налоговому раскрытию");
     ExecuteInsertOrUpdate(
@@ -29,14 +29,14 @@ ZELT_VERSION_STEP(132, 5)
 
     for (const char* code : {"kvbCorpTaxDisclosure", "kvbCorpTaxDisclosureNotifications", "kvbCorpTaxOrders",
                              "kvbCorpTaxDisclosureReports"})
-        UpdateCatalogCategoryByCode(QString::fromLatin1(code));
+        UpdateDocCategoryByCodeIfWritten(QString::fromLatin1(code));
 
     const QString name = StepLiteral("Регистрация/изменение налогового раскрытия по ДР");
     ExecuteInsertOrUpdate(QStringLiteral("insert into order_codes (order_type_id, order_name, period, doc_type, hde_def_period, "
                                          "hde_max_period, in_use) values ('65/2', %1, 1, 'ORDER', 1, 90, 'Y')")
                               .arg(name),
                           QStringLiteral("update order_codes set order_name = %1 where order_type_id = '65/2'").arg(name));
-    InsertDescriptorRow(214, QStringLiteral("65/2"), -1, -1, 0, QStringLiteral("Y"), -1, QStringLiteral("tax_orders"), 21);
+    InsertFormatDescriptorRow(214, QStringLiteral("65/2"), -1, -1, 0, QStringLiteral("Y"), -1, QStringLiteral("tax_orders"), 21);
     ExecuteInsertOrUpdate(QStringLiteral("insert into xml_templates (xml_template_name, xml_template, xml_template_version, "
                                          "xml_version) values ('GF652', 'doc_unloader', 1, '1')"),
                           QStringLiteral("update xml_templates set xml_template = 'doc_unloader' where xml_template_name = "
@@ -53,5 +53,5 @@ ZELT_VERSION_STEP(132, 5)
     AddDocTypeCode(QStringLiteral("ORDER"), QStringLiteral("65/2"));
     AddDocCategoryByCode(QStringLiteral("kvbCorpTaxOrders"));
     LinkDocCategoryToDocTypeCode(QStringLiteral("kvbCorpTaxOrders"), QStringLiteral("ORDER"), QStringLiteral("65/2"));
-    GrantDocTypeCodeToGroups(QStringLiteral("ORDER"), QStringLiteral("65/2"), StandardRightGroups());
+    GrantDocTypeCodeToGroups(QStringLiteral("ORDER"), QStringLiteral("65/2"), StandardRightsGroups());
 }

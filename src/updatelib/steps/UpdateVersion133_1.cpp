@@ -8,5 +8,5 @@ ZELT_VERSION_STEP(133, 1)
 {
     SetSchemaVersion(QStringLiteral("133.1"), true);
     for (const char* code : {"MS026", "MS18C", "MS18B"})
-        RegisterCodeInCategory(QStringLiteral("REPORT"), QString::fromLatin1(code), QStringLiteral("kvbReports"));
+        GrantAndLinkDocTypeCode(QStringLiteral("REPORT"), QString::fromLatin1(code), QStringLiteral("kvbReports"));
 }

@@ -8,7 +8,7 @@
 ZELT_VERSION_STEP(133, 12)
 {
     SetSchemaVersion(QStringLiteral("133.12"), true);
-    UpsertTemplateText(QStringLiteral("field"), 3, QStringLiteral("3"),
-                       QStringLiteral("<field><#depo_acc_c><#section_code tag=section_co><#field_code><#field_value></field>"));
+    UpsertXmlTemplateByVersion(QStringLiteral("field"), 3, QStringLiteral("3"),
+                               QStringLiteral("<field><#depo_acc_c><#section_code tag=section_co><#field_code><#field_value></field>"));
     UpdateDocSqlFromCatalogOrMarker(QStringLiteral("xml93_3"));
 }

@@ -20,11 +20,11 @@ const char Mf190v6[] =
 ZELT_VERSION_STEP(134, 2)
 {
     SetSchemaVersion(QStringLiteral("134.2"), true);
-    RunStepScript(QStringLiteral("v134/UPDATE_3936.sql"));
+    RunStepResourceScript(QStringLiteral("v134/UPDATE_3936.sql"));
     const std::pair<int, const char*> formats[] = {{236, "19/4"}, {237, "19/5"}};
     for (const auto& [desc, type] : formats)
-        InsertDescriptorRow(desc, QString::fromLatin1(type), -1, -1, 0, QStringLiteral("N"), -1, QStringLiteral("order19"), -1);
-    UpsertPrintFormVersion(157, QStringLiteral("11"));
+        InsertFormatDescriptorRow(desc, QString::fromLatin1(type), -1, -1, 0, QStringLiteral("N"), -1, QStringLiteral("order19"), -1);
+    SetPrintFormVersionCr(157, QStringLiteral("11"));
     for (const auto& [desc, type] : formats)
         AddPrintFormLink(desc, 157);
     for (const auto& [desc, type] : formats) {
@@ -36,9 +36,9 @@ ZELT_VERSION_STEP(134, 2)
     for (const auto& sql : sqls) {
         UpdateDocSqlFromCatalogOrMarker(QString::fromLatin1(sql[0]));
         for (const auto& [desc, type] : formats)
-            AddSqlRow(desc, QString::fromLatin1(sql[0]), QString::fromLatin1(sql[1]), 0, true);
+            LinkFormatSql(desc, QString::fromLatin1(sql[0]), QString::fromLatin1(sql[1]), 0, true);
     }
-    UpsertTemplateText(QStringLiteral("MF190"), 6, QStringLiteral("6"), QString::fromUtf8(Mf190v6));
+    UpsertXmlTemplateByVersion(QStringLiteral("MF190"), 6, QStringLiteral("6"), QString::fromUtf8(Mf190v6));
     for (const auto& [desc, type] : formats)
         SetDescriptorXmlTemplateByXmlVersion(QStringLiteral("MF190"), QStringLiteral("6"), desc);
 }

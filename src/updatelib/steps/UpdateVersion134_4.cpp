@@ -8,5 +8,5 @@
 ZELT_VERSION_STEP(134, 4)
 {
     SetSchemaVersion(QStringLiteral("134.4"), true);
-    RunStepScript(QStringLiteral("v134/FIX_89162.sql"));
+    RunStepResourceScript(QStringLiteral("v134/FIX_89162.sql"));
 }
