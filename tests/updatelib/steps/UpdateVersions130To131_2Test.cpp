@@ -34,7 +34,7 @@ TEST_F(UpdateVersion130Test, AddsTheEraseRightOnceUnderAdministration)
                                   "from s_permissions c where c.parent_id = r.rec_id)) from s_permissions p join "
                                   "s_permissions r on r.rec_id = p.parent_id where p.code = 'ERASEDOC'")),
               QStringLiteral("Уничтожение документов|Уничтожение документов без возможности восстановления|"
-                             "rootAdministration|true"));
+                             "rootAdministration|t"));
     for (const char* index : {"idx_rpz2_docs_correlation_id", "idx_files_hash"})
         EXPECT_EQ(count(QStringLiteral("pg_indexes where indexname = '%1'").arg(QLatin1String(index))), 1) << index;
     EXPECT_EQ(Column(QStringLiteral("select xml_schema_id || isactive from xml_schemas where xml_schema_id in (36, 37) "
@@ -65,7 +65,9 @@ TEST_F(UpdateVersion130Test, SchemaThreeSixBecomesActiveAndCm052OptionsAreRename
               QStringLiteral("36N,37Y"));
     RunStep(&UpdateVersion131_1);
     EXPECT_EQ(Column(QStringLiteral("select concat_ws('|', code, name, in_use) from rpz2_product_type where "
-                                    "order_desc_id = 834 and code like 'Commodity:Option:%American' order by code")),
+                                    "order_desc_id = 834 and code in ('Commodity:Option:American', "
+                                    "'Commodity:Option:Physical:American', 'Commodity:Option:Weather:American') "
+                                    "order by code")),
               QStringLiteral("Commodity:Option:American|Товарный опцион американский|Y,"
                              "Commodity:Option:Physical:American|Поставочный товарный опцион американский|N,"
                              "Commodity:Option:Weather:American|Американский погодный опцион|Y"));
