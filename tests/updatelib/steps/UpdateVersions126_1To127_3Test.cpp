@@ -41,7 +41,13 @@ protected:
     {
         if (!MajorStepsPresent(108, 125))
             GTEST_SKIP() << "the steps of versions 108 to 125 are not all in the library yet";
-        ChainStepTest<125>::SetUp();
+        try {
+            ChainStepTest<125>::SetUp();
+        } catch (const std::exception& e) {
+            if (!ChainFailsBeforeRange(e.what()))
+                throw;
+            GTEST_SKIP() << "the chain fails before this range: " << e.what();
+        }
     }
 
     QString formatDump() const

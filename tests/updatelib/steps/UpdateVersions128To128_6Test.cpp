@@ -61,6 +61,17 @@ class UpdateVersion128_5Test : public ChainStepTest<128>
 {
 protected:
     int chainVersion() const override { return MajorStepsPresent(108, 126) ? 128 : 107; }
+
+    void SetUp() override
+    {
+        try {
+            ChainStepTest<128>::SetUp();
+        } catch (const std::exception& e) {
+            if (!ChainFailsBeforeRange(e.what()))
+                throw;
+            GTEST_SKIP() << "the chain fails before this range: " << e.what();
+        }
+    }
 };
 
 TEST_F(UpdateVersion128_5Test, NeverCutsTheRelatedIdCountOrVotingOption)

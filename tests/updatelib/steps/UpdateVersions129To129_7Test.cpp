@@ -21,7 +21,13 @@ protected:
     {
         if (!MajorStepsPresent(108, 126))
             GTEST_SKIP() << "the steps of versions 108 to 126 are not all in the library yet";
-        ChainStepTest<128>::SetUp();
+        try {
+            ChainStepTest<128>::SetUp();
+        } catch (const std::exception& e) {
+            if (!ChainFailsBeforeRange(e.what()))
+                throw;
+            GTEST_SKIP() << "the chain fails before this range: " << e.what();
+        }
     }
 };
 

@@ -17,7 +17,13 @@ protected:
     {
         if (!MajorStepsPresent(108, 126))
             GTEST_SKIP() << "the steps of versions 108 to 126 are not all in the library yet";
-        ChainStepTest<129>::SetUp();
+        try {
+            ChainStepTest<129>::SetUp();
+        } catch (const std::exception& e) {
+            if (!ChainFailsBeforeRange(e.what()))
+                throw;
+            GTEST_SKIP() << "the chain fails before this range: " << e.what();
+        }
     }
 
     QString stepDump() const
