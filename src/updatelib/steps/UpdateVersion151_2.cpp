@@ -1,0 +1,8 @@
+#include "updatelib/UpdateContext.h"
+#include "updatelib/VersionStep.h"
+
+// A version of its own with nothing to change in the database.
+ZELT_VERSION_STEP(151, 2)
+{
+    SetSchemaVersion(QStringLiteral("151.2"), true);
+}

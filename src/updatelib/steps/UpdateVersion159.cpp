@@ -1,0 +1,8 @@
+#include "updatelib/UpdateContext.h"
+#include "updatelib/VersionStep.h"
+
+// A version of its own with nothing to change in the database.
+ZELT_VERSION_STEP(159)
+{
+    SetSchemaVersion(QStringLiteral("159"), true);
+}
