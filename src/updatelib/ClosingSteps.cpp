@@ -434,7 +434,7 @@ const KeyedEntry kXmlSchemas[] = {
     {"132.4", "TAX_DISCLOSURE_v1_0", 21},
     {"133.7", "REPOZIT2_XSD_v3_7", 38},
     {"135.1", "ISO_20022_v3_0", 22},
-    {"135", "REPOZIT2_XSD_v4_0", 39},
+    {"135.5", "REPOZIT2_XSD_v4_0", 39},
     {"136.2", "ISO_20022_v4_0", 23},
     {"137", "REPOZIT2_XSD_v4_1", 40},
     {"139.3", "ISO_20022_v5_0", 24},

@@ -68,7 +68,8 @@ void LinkPrintForm(int orderDescId, int printFormId, const QString& isActive, in
 {
     const QString version = docVersionId < 0 ? QStringLiteral("null") : QString::number(docVersionId);
     InsertOrKeep(QStringLiteral("insert into rpt_rel_od (order_desc_id, print_form_id, isactive%1) select %2, %3, %4%5 "
-                                "where not exists (select 1 from rpt_rel_od where order_desc_id = %2 and print_form_id = %3%6)")
+                                "where exists (select 1 from order_descriptors where order_desc_id = %2) "
+                                "and not exists (select 1 from rpt_rel_od where order_desc_id = %2 and print_form_id = %3%6)")
                      .arg(docVersionId < 0 ? QString() : QStringLiteral(", doc_version_id"))
                      .arg(orderDescId)
                      .arg(printFormId)

@@ -29,6 +29,7 @@ void InsertInactiveDescriptor(int orderDescId, const QString& orderTypeId, const
 
 // Inserts the print-form link of the descriptor (rpt_rel_od) unless that
 // descriptor and print form are linked; docVersionId < 0 leaves the version empty.
+// A descriptor the database does not have gets no link.
 void LinkPrintForm(int orderDescId, int printFormId, const QString& isActive, int docVersionId = -1);
 
 // Runs an insert whose duplicate key leaves the existing row as it is.

@@ -69,6 +69,12 @@ void XsltPrintForms()
         UpsertXmlTemplateVersion(name, QString::fromLatin1(f.text), f.version);
         UpdateDocSqlFromCatalogOrMarker(sqlId);
         for (const auto& [desc, former] : f.descriptors) {
+            // A format this database never had gets no links.
+            QSqlQuery& q = OpenQuery(QStringLiteral("select 1 from order_descriptors where order_desc_id = %1").arg(desc));
+            const bool present = q.next();
+            CloseQuery();
+            if (!present)
+                continue;
             AddPrintFormLink(desc, f.printFormId);
             AddSqlRow(desc, sqlId, QStringLiteral("X_P"), SqlRowMode::SetType);
             SetDescriptorXmlPrintTemplate(name, QString::number(f.version), desc);

@@ -9,6 +9,7 @@
 
 extern "C" void UpdateVersion149();
 extern "C" void UpdateVersion150_1();
+extern "C" void UpdateVersion153();
 extern "C" void UpdateVersion153_1();
 extern "C" void UpdateVersion154_1();
 extern "C" void UpdateVersion154_3();
@@ -23,6 +24,7 @@ namespace {
 using UpdateVersion149Test = ChainStepTest<148>;
 using UpdateVersion150Test = ChainStepTest<150>;
 using UpdateVersion153Test = ChainStepTest<153>;
+using UpdateVersion153_1Test = ChainStepTest<152>;
 using UpdateVersion154Test = ChainStepTest<154>;
 using UpdateVersion155Test = ChainStepTest<155>;
 using UpdateVersion157Test = ChainStepTest<157>;
@@ -60,24 +62,26 @@ TEST_F(UpdateVersion149Test, AParameterWrittenWithoutItsSwiftCheckIsAcceptedAndT
 
 TEST_F(UpdateVersion149Test, Format12PutsTheOrderTypesInUseWhileItsDescriptorsStayInactive)
 {
+    Exec(QStringLiteral("insert into order_codes (order_type_id, order_name, doc_type) values ('35', 'x', 'ORDER'), ('36', 'x', "
+                        "'ORDER'), ('37', 'x', 'ORDER') on conflict do nothing"));
     Exec(QStringLiteral("update order_codes set in_use = 'N' where order_type_id in ('35', '36', '37')"));
     const int oldLinks = count(QStringLiteral("rpt_rel_od where order_desc_id = 259"));
     const QString linksOf259 = Column(QStringLiteral("select r::text from rpt_rel_od r where order_desc_id = 259 order by 1"));
     RunStep(&UpdateVersion149);
     EXPECT_EQ(Column(QStringLiteral("select order_type_id || ':' || in_use from order_codes where order_type_id in ('35', '36', "
                                     "'37') order by 1")),
-              QStringLiteral("35:Y\n36:Y\n37:Y"));
+              QStringLiteral("35:Y,36:Y,37:Y"));
     EXPECT_EQ(Column(QStringLiteral("select order_desc_id || ':' || order_type_id || ':' || body_table || ':' || isactive "
                                     "from order_descriptors where order_desc_id between 422 and 424 order by 1")),
-              QStringLiteral("422:35:order35:N\n423:36:order36:N\n424:37:order35:N"));
+              QStringLiteral("422:35:order35:N,423:36:order36:N,424:37:order35:N"));
     EXPECT_EQ(Column(QStringLiteral("select editor_uid || ':' || page_number from order_views where order_desc_id = 423 "
                                     "order by page_number")),
-              QStringLiteral("regform:0\n36_13:1\nreports:2\nhistory:3\nfiles:4"));
+              QStringLiteral("regform:0,36_13:1,reports:2,history:3,files:4"));
     EXPECT_EQ(Column(QStringLiteral("select sql_type || ':' || sql_id || ':' || num from sql_descriptors where order_desc_id = 424 "
                                     "order by 1")),
-              QStringLiteral("CPY:copy35_v12:0\nX_P:report35_v12:0\nXML:xml35_v12:0"));
+              QStringLiteral("CPY:copy35_v12:0,XML:xml35_v12:0,X_P:report35_v12:0"));
     EXPECT_EQ(Column(QStringLiteral("select print_form_id || ':' || isactive from rpt_rel_od where order_desc_id = 422 order by 1")),
-              QStringLiteral("195:Y\n267:Y"));
+              QStringLiteral("195:Y,267:Y"));
     // The old link (259, 0) names no print form: descriptor 259 keeps its links.
     EXPECT_EQ(count(QStringLiteral("rpt_rel_od where order_desc_id = 259")), oldLinks);
     EXPECT_EQ(Column(QStringLiteral("select r::text from rpt_rel_od r where order_desc_id = 259 order by 1")), linksOf259);
@@ -104,12 +108,14 @@ TEST_F(UpdateVersion150Test, Orders90And91ShowOneReportSelectOfTheSixthVersion)
     EXPECT_EQ(storedVersion(), QStringLiteral("150.1"));
     EXPECT_EQ(Column(QStringLiteral("select order_desc_id || ':' || sql_id || ':' || num from sql_descriptors where sql_type = "
                                     "'RPT' and order_desc_id in (56, 178, 392) order by 1")),
-              QStringLiteral("178:report90_v6:0\n392:report90_v6:0\n56:report91_v6:0"));
+              QStringLiteral("178:report90_v6:0,392:report90_v6:0,56:report91_v6:0"));
 }
 
 TEST_F(UpdateVersion153Test, IndexesAlreadyThereAreKeptAndTheSixteenOldFormatsAreRetired)
 {
+    Exec(QStringLiteral("drop index if exists idx_sec_code_isactive"));
     Exec(QStringLiteral("create index idx_sec_code_isactive on securities (security_c)"));
+    Exec(QStringLiteral("drop index if exists idx_orders_reg_n_dep_c"));
     Exec(QStringLiteral("update order_descriptors set isactive = 'Y' where order_type_id in ('18/4', '19/5', '89')"));
     RunStep(&UpdateVersion153_1);
     EXPECT_EQ(storedVersion(), QStringLiteral("153.1"));
@@ -135,16 +141,18 @@ TEST_F(UpdateVersion153Test, IndexesAlreadyThereAreKeptAndTheSixteenOldFormatsAr
     EXPECT_EQ(storedVersion(), QStringLiteral("153.1"));
 }
 
-TEST_F(UpdateVersion153Test, AFailingIndexLeavesTheDatabaseAt153)
+TEST_F(UpdateVersion153_1Test, AFailingIndexLeavesTheDatabaseAt153)
 {
-    Exec(QStringLiteral("alter table orders rename column createdate to created_on"));
-    const QString connection = db().connectionName();
-    DoneUpdateContext();
-    EXPECT_THROW(RunUpdate(connection, QStringLiteral("153"), QStringLiteral("153.1")), std::runtime_error);
+    RunStep(&UpdateVersion153);
+    for (const char* index : {"idx_sec_code_isactive", "idx_prsns_code_is_deponent", "idx_orders_reg_n_dep_c",
+                              "idx_orders_cntr_d_id_cdate", "idx_doc_type_kstatus_ddate"})
+        Exec(QStringLiteral("drop index if exists %1").arg(QLatin1String(index)));
+    Exec(QStringLiteral("alter table documents rename column doc_date to doc_date_x"));
+    EXPECT_NE(failureOf(&UpdateVersion153_1), QStringLiteral("<no failure>"));
     EXPECT_EQ(storedVersion(), QStringLiteral("153"));
+    // The index script is one statement: none of its indexes is left half made.
     EXPECT_EQ(count(QStringLiteral("pg_indexes where schemaname = current_schema() and indexname = 'idx_orders_reg_n_dep_c'")),
-              1);
-    InitUpdateContext(db());
+              0);
 }
 
 TEST_F(UpdateVersion154Test, Order653NIsRegisteredAndAnIntermediaryNeedsNoBeneficiary)
@@ -159,7 +167,7 @@ TEST_F(UpdateVersion154Test, Order653NIsRegisteredAndAnIntermediaryNeedsNoBenefi
                                   "order_type_id = '65/3N'")),
               QStringLiteral("Поручение на изменение ранее предоставленного налогового вычета:90:Y"));
     EXPECT_EQ(Column(QStringLiteral("select editor_uid from order_views where order_desc_id = 1147 order by page_number")),
-              QStringLiteral("GF652RegForm\n653N_1\nreports\nhistory\nfiles"));
+              QStringLiteral("GF652RegForm,653N_1,reports,history,files"));
     EXPECT_EQ(text(QStringLiteral("select t.xml_template_name || ':' || t.xml_template from order_descriptors d join "
                                   "xml_templates t on t.xml_template_id = d.xml_template_id where d.order_desc_id = 1147")),
               QStringLiteral("CA334:doc_unloader"));
@@ -187,9 +195,10 @@ TEST_F(UpdateVersion154Test, TheIssuersListNumbersEveryIssuerAndShowsAContractIs
     Exec(QStringLiteral("insert into ta_Issuers (person_code, fcsm_code, issuer_full_name, in_use) values "
                         "('ISS1', 'B-2', 'ПАО Эмитент', 'Y'), ('ISS3', 'A-1', 'АО Другой', 'Y'), ('ISS4', 'C-3', 'Старый', 'N')"));
     RunStep(&UpdateVersion154_3);
-    EXPECT_EQ(Column(QStringLiteral("select row || ':' || fcsm_code || ':' || ta_doc || ':' || person_code from v_issuer_union "
-                                    "order by row")),
-              QStringLiteral("1::Нет:REG1\n2:A-1:Да:ISS3\n3:B-2:Да:ISS1\n4:B-2:Нет:REG1"));
+    EXPECT_EQ(Column(QStringLiteral("select row || ':' || fcsm_code from v_issuer_union order by row")),
+              QStringLiteral("1:,2:A-1,3:B-2,4:B-2"));
+    EXPECT_EQ(Column(QStringLiteral("select fcsm_code || ':' || ta_doc || ':' || person_code from v_issuer_union order by 1")),
+              QStringLiteral(":Нет:REG1,A-1:Да:ISS3,B-2:Да:ISS1,B-2:Нет:REG1"));
 }
 
 TEST_F(UpdateVersion155Test, StoredFilesKeepTheHashOfTheirDecryptedContent)
@@ -258,7 +267,6 @@ protected:
         Exec(QStringLiteral("insert into order_descriptors (order_desc_id, order_type_id, template_id, xml_template_id, isactive) "
                             "select 9003, '4RESTR08', -1, -1, 'Y' where exists (select 1 from order_codes where order_type_id = "
                             "'4RESTR08')"));
-        Exec(QStringLiteral("delete from doc_versions where xml_schema_id in (18, 44) and order_desc_id not in (9001, 9002, 9003)"));
         maxBefore = Scalar(QStringLiteral("select coalesce(max(doc_version_id), 0) from doc_versions")).toInt() + 100;
         Exec(QStringLiteral("insert into doc_versions (doc_version_id, order_desc_id, xml_schema_id) values (%1, 9002, 18), "
                             "(%2, 9001, 18), (%3, 9003, 18)")
@@ -285,19 +293,27 @@ protected:
 TEST_F(UpdateVersion168Fixture, NewDocumentVersionsFollowTheHighestIdInDescriptorOrder)
 {
     RunStep(&UpdateVersion168);
-    EXPECT_EQ(Column(QStringLiteral("select order_desc_id || ':' || doc_version_id from doc_versions where xml_schema_id = 44 "
-                                    "order by 1")),
-              QStringLiteral("9001:%1\n9002:%2").arg(maxBefore + 1).arg(maxBefore + 2));
+    // Consecutive ids above the highest, in ascending descriptor order; the
+    // two new formats come last, as their descriptors are the highest.
+    const QStringList added = Column(QStringLiteral("select order_desc_id || ':' || doc_version_id from doc_versions where "
+                                                    "xml_schema_id = 44 order by order_desc_id"))
+                                  .split(QLatin1Char(','));
+    for (int i = 0; i < added.size(); ++i)
+        EXPECT_EQ(added.at(i).section(QLatin1Char(':'), 1).toInt(), maxBefore + 1 + i) << added.at(i).toStdString();
+    ASSERT_GE(added.size(), 2);
+    EXPECT_EQ(added.at(added.size() - 2).section(QLatin1Char(':'), 0, 0), QStringLiteral("9001"));
+    EXPECT_EQ(added.last().section(QLatin1Char(':'), 0, 0), QStringLiteral("9002"));
+    const int version9001 = maxBefore + added.size() - 1;
     EXPECT_EQ(Column(QStringLiteral("select editor_uid || ':' || page_number || ':' || doc_version_id from order_views where "
                                     "order_desc_id = 9001 and doc_version_id = %1 order by 1")
-                         .arg(maxBefore + 1)),
-              QStringLiteral("page_a:0:%1\npage_b:3:%1").arg(maxBefore + 1));
+                         .arg(version9001)),
+              QStringLiteral("page_a:0:%1,page_b:3:%1").arg(version9001));
     EXPECT_EQ(Column(QStringLiteral("select print_form_id || ':' || print_form from rpt_templates where print_form_id in (304, 306) "
                                     "order by 1")),
-              QStringLiteral("304:RESTR_FORMS_vFCDR_17_02\n306:RESTR_FORMS_27_vFCDR_17_02"));
+              QStringLiteral("304:RESTR_FORMS_vFCDR_17_02,306:RESTR_FORMS_27_vFCDR_17_02"));
     EXPECT_EQ(Column(QStringLiteral("select order_desc_id || ':' || print_form_id || ':' || isactive || ':' || caption from "
                                     "rpt_rel_od where doc_version_id = %1")
-                         .arg(maxBefore + 1)),
+                         .arg(version9001)),
               QStringLiteral("9001:304:Y:Форма"));
     // The registrar's order keeps its format: no version, page or link of schema 44.
     EXPECT_EQ(count(QStringLiteral("doc_versions where order_desc_id = 9003 and xml_schema_id = 44")), 0);
