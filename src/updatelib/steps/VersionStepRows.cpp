@@ -46,8 +46,12 @@ void AddSqlRow(int orderDescId, const QString& sqlId, const QString& sqlType, Sq
         ExecuteInsertOrUpdate(insert, QString());
         break;
     case SqlRowMode::SetType:
+        // A row of the same text that has the type already stays; the others
+        // take the type unless that would make it twice.
         ExecuteInsertOrUpdate(insert, QStringLiteral("update sql_descriptors set sql_type = %1 where sql_id = %2 and "
-                                                     "order_desc_id = %3")
+                                                     "order_desc_id = %3 and not exists (select 1 from sql_descriptors o "
+                                                     "where o.order_desc_id = %3 and o.sql_id = %2 and o.sql_type = %1 "
+                                                     "and o.num = sql_descriptors.num)")
                                           .arg(lit(sqlType), lit(sqlId))
                                           .arg(orderDescId));
         break;

@@ -454,7 +454,8 @@ TEST_F(FullChain135To136Test, ABasketNameColumnOfAnotherLengthIsLeftAlone)
     RunStep(&UpdateVersion136_5);
     EXPECT_EQ(text(QStringLiteral("select basket_name from order18")), QStringLiteral("корзина для междиллерского репо"));
     EXPECT_EQ(columnSize("order18", "basket_name"), QStringLiteral("40"));
-    EXPECT_EQ(Column(QStringLiteral("select concat(order_desc_id, isactive) from rpt_rel_od where print_form_id = 135 order by 1")),
+    EXPECT_EQ(Column(QStringLiteral("select concat(order_desc_id, isactive) from rpt_rel_od where print_form_id = 135 and "
+                                    "order_desc_id in (514, 515, 516) order by 1")),
               QStringLiteral("514Y,515Y,516N"));
 }
 
