@@ -136,6 +136,10 @@ TEST_F(UpdateVersion153Test, IndexesAlreadyThereAreKeptAndTheSixteenOldFormatsAr
     EXPECT_TRUE(hasColumn(QStringLiteral("tax_orders"), QStringLiteral("notification_doc_num")));
     EXPECT_TRUE(hasColumn(QStringLiteral("tax_disclosure_reports"), QStringLiteral("total_balance")));
     EXPECT_EQ(count(QStringLiteral("rpz2_dicts")), 0);
+    // Made again in its latest form: the dictionary name keeps 60 characters.
+    EXPECT_EQ(text(QStringLiteral("select character_maximum_length from information_schema.columns where table_schema = "
+                                  "current_schema() and table_name = 'rpz2_dicts' and column_name = 'dict_name'")),
+              QStringLiteral("60"));
     // A second run finds every index and builds none again.
     RunStep(&UpdateVersion153_1);
     EXPECT_EQ(storedVersion(), QStringLiteral("153.1"));
