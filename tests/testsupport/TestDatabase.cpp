@@ -35,6 +35,19 @@ QString quoted(const QString& identifier)
     return QLatin1Char('"') + s + QLatin1Char('"');
 }
 
+// The statement that makes database `name` a copy of `source`. A test copy is
+// made and dropped hundreds of times a run: copying the files (with a cheap
+// checkpoint on a cluster without fsync) is several times faster than writing
+// every page of a chain template to the WAL, the default since server 15.
+QString copyStatement(QSqlDatabase& admin, const QString& name, const QString& source)
+{
+    QSqlQuery version(admin);
+    const bool hasStrategy = version.exec(QStringLiteral("show server_version_num")) && version.next() &&
+                             version.value(0).toInt() >= 150000;
+    return QStringLiteral("create database %1 template %2%3")
+        .arg(quoted(name), quoted(source), hasStrategy ? QStringLiteral(" strategy file_copy") : QString());
+}
+
 // A short-lived connection to the maintenance database, closed on scope exit.
 class AdminConnection
 {
@@ -130,9 +143,9 @@ void TestDatabase::ensureTemplate(const TestServer& server, const QString& templ
                 exec(admin.db(), QStringLiteral("create database %1 template template0").arg(quoted(building)));
             else if (sourceTemplate.isEmpty() || sourceTemplate == BaseTemplate) {
                 createBaseTemplate(server);
-                exec(admin.db(), QStringLiteral("create database %1 template %2").arg(quoted(building), quoted(BaseTemplate)));
+                exec(admin.db(), copyStatement(admin.db(), building, BaseTemplate));
             } else {
-                exec(admin.db(), QStringLiteral("create database %1 template %2").arg(quoted(building), quoted(sourceTemplate)));
+                exec(admin.db(), copyStatement(admin.db(), building, sourceTemplate));
             }
             {
                 // The build's connection is closed also when the build fails, so
@@ -169,7 +182,7 @@ TestDatabase::TestDatabase(const TestServer& server, const QString& templateName
         createBaseTemplate(server);
     {
         AdminConnection admin(server);
-        exec(admin.db(), QStringLiteral("create database %1 template %2").arg(quoted(m_name), quoted(templateName)));
+        exec(admin.db(), copyStatement(admin.db(), m_name, templateName));
     }
     m_server.open(m_connectionName, m_name);
 }

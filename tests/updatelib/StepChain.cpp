@@ -5,7 +5,8 @@
 #include "updatelib/UpdateContext.h"
 
 #include <QCryptographicHash>
-#include <QFile>
+#include <QDateTime>
+#include <QFileInfo>
 
 #include <dlfcn.h>
 
@@ -55,10 +56,16 @@ const Library& library()
             throw std::runtime_error("the update library lacks its entry");
         static const KestrinHost h{nullptr, &hostLine, &hostErrorBox};
         setHost(&h);
-        QFile file(QStringLiteral(KESTRIN_LIBRARY_PATH));
-        if (!file.open(QIODevice::ReadOnly))
+        // Templates made by one build of the library are named after it. Its
+        // size and link time tell builds apart as well as its content would,
+        // without every test process reading a hundred megabytes to hash them.
+        const QFileInfo file(QStringLiteral(KESTRIN_LIBRARY_PATH));
+        if (!file.exists())
             throw std::runtime_error("cannot read the update library");
-        l.buildTag = QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5).toHex().left(10));
+        const QByteArray stamp = QByteArray::number(file.size()) + ' ' +
+                                 QByteArray::number(file.lastModified().toMSecsSinceEpoch()) + ' ' +
+                                 QByteArray::number(file.fileTime(QFileDevice::FileMetadataChangeTime).toMSecsSinceEpoch());
+        l.buildTag = QString::fromLatin1(QCryptographicHash::hash(stamp, QCryptographicHash::Md5).toHex().left(10));
         return l;
     }();
     return lib;
