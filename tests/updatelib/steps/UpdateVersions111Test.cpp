@@ -21,19 +21,6 @@ namespace {
 class UpdateVersion111Test : public ChainStepTest<110>
 {
 protected:
-    void SetUp() override
-    {
-        ChainStepTest<110>::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        if (Scalar(QStringLiteral("select to_regclass('doc_type_code_reference') is null")).toBool())
-            GTEST_SKIP() << "the chain at 110 has no doc_type_code_reference yet (version 109 not built)";
-        for (const char* group : {"Администраторы", "Контролеры", "Все категории документов", "Все разрешения"})
-            Exec(QStringLiteral("insert into s_groups (group_name) select '%1' where not exists "
-                                "(select 1 from s_groups where group_name = '%1')")
-                     .arg(QString::fromUtf8(group)));
-    }
-
     // The rights of the code: "category code:group name" pairs.
     QString rightsOf(const QString& code) const
     {

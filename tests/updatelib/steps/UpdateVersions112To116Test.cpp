@@ -16,24 +16,11 @@ extern "C" void UpdateVersion116();
 
 namespace {
 
-// The steps of this range need the rights model of version 109.
-template <int Version>
-class RightsModelChainTest : public ChainStepTest<Version>
-{
-protected:
-    void SetUp() override
-    {
-        if (!LibraryHasStep(QStringLiteral("UpdateVersion109")))
-            GTEST_SKIP() << "version 109 (doc_type_code_reference and the rights model) is not built yet";
-        ChainStepTest<Version>::SetUp();
-    }
-};
-
-using UpdateVersion112Test = RightsModelChainTest<111>;
-using UpdateVersion113Test = RightsModelChainTest<112>;
-using UpdateVersion115Test = RightsModelChainTest<114>;
-using UpdateVersion116Test = RightsModelChainTest<115>;
-using ChainTo116Test = RightsModelChainTest<116>;
+using UpdateVersion112Test = ChainStepTest<111>;
+using UpdateVersion113Test = ChainStepTest<112>;
+using UpdateVersion115Test = ChainStepTest<114>;
+using UpdateVersion116Test = ChainStepTest<115>;
+using ChainTo116Test = ChainStepTest<116>;
 
 TEST_F(UpdateVersion112Test, RegistersFormatFcdr1301OnceAndKeepsTheNewFormatsInactive)
 {
