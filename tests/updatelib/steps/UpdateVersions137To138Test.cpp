@@ -5,7 +5,6 @@
 
 #include "updatelib/UpdateContext.h"
 #include "updatelib/steps/DescriptorLinkRows.h"
-#include "updatelib/steps/SecurityFractions.h"
 
 extern "C" void UpdateVersion137();
 extern "C" void UpdateVersion138();
@@ -19,18 +18,13 @@ namespace {
 
 using UpdateVersion138Test = Steps137To148Test;
 
-void addFractions()
-{
-    AddSecurityFractions();
-}
-
 TEST_F(UpdateVersion138Test, AZeroDenominatorBecomesNullAndThePositiveCheckGuardsTheRest)
 {
     // A database where the column came before its check (an earlier build).
     Exec(QStringLiteral("alter table securities add column denominator bigint"));
     Exec(QStringLiteral("insert into securities (security_c, isactive, denominator) values ('ZERO', 'Y', 0), ('HALF', 'Y', 2), "
                         "('NONE', 'Y', null)"));
-    RunStep(&addFractions);
+    RunStep(&UpdateVersion138);
     EXPECT_EQ(Column(QStringLiteral("select security_c || ':' || coalesce(denominator::text, 'null') from securities where "
                                     "security_c in ('ZERO', 'HALF', 'NONE') order by 1")),
               QStringLiteral("HALF:2,NONE:null,ZERO:null"));
@@ -46,7 +40,7 @@ TEST_F(UpdateVersion138Test, AZeroDenominatorBecomesNullAndThePositiveCheckGuard
                              "\"check_securities_denominator_positive\""));
     // A second run changes nothing.
     const QString before = dump({"securities"});
-    RunStep(&addFractions);
+    RunStep(&UpdateVersion138);
     EXPECT_EQ(dump({"securities"}), before);
 }
 
@@ -54,8 +48,10 @@ TEST_F(UpdateVersion138Test, ANegativeDenominatorFailsTheStepAndItsWorkRollsBack
 {
     Exec(QStringLiteral("alter table securities add column denominator bigint"));
     Exec(QStringLiteral("insert into securities (security_c, isactive, denominator) values ('NEG', 'Y', -4), ('ZERO', 'Y', 0)"));
-    const QString failure = failureOf(&addFractions);
+    const QString versionBefore = storedVersion();
+    const QString failure = failureOf(&UpdateVersion138);
     EXPECT_TRUE(failure.contains(QStringLiteral("check_securities_denominator_positive"))) << failure.toStdString();
+    EXPECT_EQ(storedVersion(), versionBefore);
     EXPECT_EQ(Column(QStringLiteral("select security_c || ':' || denominator from securities where security_c in ('NEG', 'ZERO') "
                                     "order by 1")),
               QStringLiteral("NEG:-4,ZERO:0"));
@@ -71,7 +67,6 @@ void moveOrder93Print()
 
 TEST_F(UpdateVersion138Test, APrintFormMoveRunTwiceLeavesOneLinkPerFormAndThePrintStatement)
 {
-    SKIP_UNLESS_PRESENT("order_descriptors.xml_print_template_id");
     Exec(QStringLiteral("insert into order_descriptors (order_desc_id, order_type_id, isactive) values (199, '93', 'Y') "
                         "on conflict do nothing"));
     Exec(QStringLiteral("insert into rpt_templates (print_form_id) values (147), (150) on conflict do nothing"));
@@ -92,7 +87,6 @@ TEST_F(UpdateVersion138Test, APrintFormMoveRunTwiceLeavesOneLinkPerFormAndThePri
 
 TEST_F(UpdateVersion138Test, AStatementLinkedForAnotherPurposeBecomesThePrintStatement)
 {
-    SKIP_UNLESS_PRESENT("order_descriptors.xml_print_template_id");
     Exec(QStringLiteral("insert into order_descriptors (order_desc_id, order_type_id, isactive) values (199, '93', 'Y') "
                         "on conflict do nothing"));
     Exec(QStringLiteral("insert into rpt_templates (print_form_id) values (147), (150) on conflict do nothing"));
@@ -130,13 +124,14 @@ TEST_F(UpdateVersion138Test, StepsOfOnlyTheirStampStoreTheirVersion)
 
 TEST_F(UpdateVersion138Test, Step138EmptiesTheRepositoryDictionariesAndRegistersFormat41)
 {
-    SKIP_UNLESS_PRESENT("rpz2_dicts", "rpz2_events_model", "rpz2_product_type", "p_add_rights", "iso_voting_instructions",
-                        "iso_trzt_voting_instructions", "meeting_notifications",
-                        "order_descriptors.xml_print_template_id", "rpt_templates.version_cr");
     Exec(QStringLiteral("insert into rpz2_dicts (code, sourse, dict_name) values ('A', 'B', 'C')"));
     RunStep(&UpdateVersion138);
     EXPECT_EQ(storedVersion(), QStringLiteral("138"));
     EXPECT_EQ(count(QStringLiteral("rpz2_dicts")), 0);
+    // The fraction's denominator comes with its check.
+    EXPECT_EQ(serverError(QStringLiteral("insert into securities (security_c, isactive, denominator) values ('NEG', 'Y', -1)")),
+              QStringLiteral("new row for relation \"securities\" violates check constraint "
+                             "\"check_securities_denominator_positive\""));
     EXPECT_EQ(Column(QStringLiteral("select xml_schema_id || ':' || isactive from xml_schemas where xml_schema_id in (39, 40) "
                                     "order by 1")),
               QStringLiteral("39:N,40:Y"));
@@ -153,7 +148,6 @@ TEST_F(UpdateVersion138Test, Step138EmptiesTheRepositoryDictionariesAndRegisters
 
 TEST_F(UpdateVersion138Test, Step138_5AddsTheProcessingNotificationsTableOnce)
 {
-    SKIP_UNLESS_PRESENT("iso_corp_action_instructions", "iso_trzt_corp_action_instructions", "corp_action_notifications");
     RunStep(&UpdateVersion138_5);
     RunStep(&UpdateVersion138_5);
     EXPECT_EQ(storedVersion(), QStringLiteral("138.5"));

@@ -14,18 +14,11 @@ extern "C" void UpdateVersion139_7();
 
 namespace {
 
-using UpdateVersion139Test = Steps137To148Test;
-
-// What step 139.4 builds on from earlier versions.
-#define SKIP_UNLESS_139_4_CAN_RUN()                                                                                     \
-    SKIP_UNLESS_PRESENT("interest_rate_type", "tax_disclosure_reports", "dictionaries", "s_users_dictionaries_rights",  \
-                        "s_groups", "iso_voting_instructions", "iso_trzt_voting_instructions", "meeting_notifications", \
-                        "iso_trzt_meeting_notifications", "doc_type_code_reference",    \
-                        "order_descriptors.xml_print_template_id", "rpt_templates.version_cr")
+// Each on the chain through 138.5.
+using UpdateVersion139Test = StepsOnChainTest<138>;
 
 TEST_F(UpdateVersion139Test, NewFormatsAreStoredInactiveAndASecondRunKeepsThem)
 {
-    SKIP_UNLESS_139_4_CAN_RUN();
     RunStep(&UpdateVersion139_4);
     EXPECT_EQ(storedVersion(), QStringLiteral("139.4"));
     EXPECT_EQ(Column(QStringLiteral("select order_desc_id || ':' || order_type_id || ':' || body_table || ':' || isactive from "
@@ -35,7 +28,15 @@ TEST_F(UpdateVersion139Test, NewFormatsAreStoredInactiveAndASecondRunKeepsThem)
     EXPECT_EQ(text(QStringLiteral("select in_use from order_codes where order_type_id = '65/3'")), QStringLiteral("N"));
     EXPECT_EQ(Column(QStringLiteral("select editor_uid from order_views where order_desc_id = 247 order by page_number")),
               QStringLiteral("GF652RegForm,653_1,reports,history,files"));
-    EXPECT_EQ(count(QStringLiteral("rpt_rel_od where print_form_id = 195")), 41);
+    // The forty formats of the common print form and 18/CAR, each that the
+    // database has: descriptor 8 was never registered, so it gets no link.
+    EXPECT_EQ(count(QStringLiteral("order_descriptors where order_desc_id = 8")), 0);
+    EXPECT_EQ(Column(QStringLiteral("select d from unnest(array[242, 243, 246, 514, 515, 531, 344, 345, 517, 193, 194, 168, 158, "
+                                    "199, 188, 186, 159, 160, 161, 235, 191, 184, 185, 187, 399, 518, 189, 190, 519, 520, 154, "
+                                    "155, 8, 179, 180, 181, 503, 533, 244, 245, 250]) d where not exists (select 1 from "
+                                    "rpt_rel_od r where r.order_desc_id = d and r.print_form_id = 195 and r.isactive = 'Y')")),
+              QStringLiteral("8"));
+    EXPECT_EQ(count(QStringLiteral("rpt_rel_od where print_form_id = 195")), 40);
 
     // A user activates a format; a second run leaves the descriptor as it is.
     Exec(QStringLiteral("update order_descriptors set isactive = 'Y' where order_desc_id = 242"));
@@ -49,7 +50,6 @@ TEST_F(UpdateVersion139Test, NewFormatsAreStoredInactiveAndASecondRunKeepsThem)
 
 TEST_F(UpdateVersion139Test, TheDirectoryOfIntermediariesIsAddedOnceUnderTheRootWithThreeGroupsRights)
 {
-    SKIP_UNLESS_139_4_CAN_RUN();
     // One of the rights is there already.
     Exec(QStringLiteral("insert into dictionaries (code, name, visible, parent_id, sort_order) select 'Intermediaries', "
                         "'Посредники', 'Y', rec_id, 21 from dictionaries where code = 'rootAllDictionaries'"));
@@ -68,12 +68,20 @@ TEST_F(UpdateVersion139Test, TheDirectoryOfIntermediariesIsAddedOnceUnderTheRoot
 
 TEST_F(UpdateVersion139Test, InterestRateFlagsAreFilledOnlyOnTheFirstRun)
 {
-    SKIP_UNLESS_139_4_CAN_RUN();
-    Exec(QStringLiteral("alter table interest_rate_type alter column in_use drop default"));
-    Exec(QStringLiteral("alter table interest_rate_type drop constraint if exists chk_interest_rate_type_in_use"));
-    Exec(QStringLiteral("update interest_rate_type set in_use = null"));
+    // Rates as version 134 keeps them: the flag may be empty.
+    Exec(QStringLiteral("insert into interest_rate_type (code, currency_code, in_use) values ('MOSPRIME', 'RUB', null), "
+                        "('LIBOR', 'USD', ''), ('EURIBOR', 'EUR', 'N')"));
     RunStep(&UpdateVersion139_4);
-    EXPECT_EQ(count(QStringLiteral("interest_rate_type where in_use is distinct from 'Y'")), 0);
+    EXPECT_EQ(Column(QStringLiteral("select code || ':' || in_use from interest_rate_type order by code")),
+              QStringLiteral("EURIBOR:N,LIBOR:Y,MOSPRIME:Y"));
+    EXPECT_EQ(text(QStringLiteral("select column_default from information_schema.columns where table_schema = current_schema() "
+                                  "and table_name = 'interest_rate_type' and column_name = 'in_use'")),
+              QStringLiteral("'Y'::character varying"));
+    // A rate written later without its flag keeps it empty on a second run.
+    Exec(QStringLiteral("insert into interest_rate_type (code, currency_code, in_use) values ('SOFR', 'USD', null)"));
+    RunStep(&UpdateVersion139_4);
+    EXPECT_EQ(text(QStringLiteral("select coalesce(in_use, 'null') from interest_rate_type where code = 'SOFR'")),
+              QStringLiteral("null"));
     EXPECT_EQ(serverError(QStringLiteral("update interest_rate_type set in_use = 'X'")),
               QStringLiteral("new row for relation \"interest_rate_type\" violates check constraint "
                              "\"chk_interest_rate_type_in_use\""));
@@ -81,8 +89,6 @@ TEST_F(UpdateVersion139Test, InterestRateFlagsAreFilledOnlyOnTheFirstRun)
 
 TEST_F(UpdateVersion139Test, RepositoryDescriptorsLoseTheirPagesAndTheQuestionnaireGetsItsOwn)
 {
-    SKIP_UNLESS_139_4_CAN_RUN();
-    SKIP_UNLESS_PRESENT("rpz2_dicts", "rpz2_docs");
     RunStep(&UpdateVersion139_4);
     EXPECT_EQ(count(QStringLiteral("order_views ov join order_descriptors od on od.order_desc_id = ov.order_desc_id join "
                                    "order_codes oc on oc.order_type_id = od.order_type_id where oc.doc_type in ('REPOZIT', "

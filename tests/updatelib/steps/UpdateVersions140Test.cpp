@@ -11,24 +11,14 @@ extern "C" void UpdateVersion140_4();
 
 namespace {
 
-class UpdateVersion140Test : public Steps137To148Test
-{
-protected:
-    // The common print forms that versions 131 and 139.4 announce.
-    void addCommonPrintForms() const
-    {
-        Exec(QStringLiteral("insert into rpt_templates (print_form_id) values (150), (195) on conflict do nothing"));
-    }
-};
-
+// Each on the chain through 139.7.
+using UpdateVersion140Test = StepsOnChainTest<139>;
 
 const char* const kTables[] = {"order_descriptors", "rpt_templates", "rpt_rel_od", "order_views", "SQL_descriptors",
                                "order530_params", "order530_param_values", "settl_places_priorities"};
 
 TEST_F(UpdateVersion140Test, RunTwiceItAddsNoSecondParameterValueOrPrintFormLink)
 {
-    SKIP_UNLESS_PRESENT("order_descriptors.xml_print_template_id", "rpt_templates.version_cr");
-    addCommonPrintForms();
     RunStep(&UpdateVersion140);
     EXPECT_EQ(storedVersion(), QStringLiteral("140"));
     EXPECT_EQ(sortedColumn(QStringLiteral("select coalesce(order_type, '-') || ':' || param_code || ':' || in_use from order530_params")),
@@ -58,8 +48,6 @@ TEST_F(UpdateVersion140Test, RunTwiceItAddsNoSecondParameterValueOrPrintFormLink
 
 TEST_F(UpdateVersion140Test, KeyedParameterTablesOfAnOlderDatabaseLoseTheirKeysAndGetOnlyTheMissingRows)
 {
-    SKIP_UNLESS_PRESENT("order_descriptors.xml_print_template_id", "rpt_templates.version_cr");
-    addCommonPrintForms();
     Exec(QStringLiteral("create table order530_params (order_type varchar(8), param_code varchar(20) not null, "
                         "param_name varchar(254) not null, constraint pk_param_code primary key (param_code))"));
     Exec(QStringLiteral("create table order530_param_values (param_code varchar(20) not null, param_value varchar(25) not null, "
@@ -81,14 +69,16 @@ TEST_F(UpdateVersion140Test, KeyedParameterTablesOfAnOlderDatabaseLoseTheirKeysA
 
 TEST_F(UpdateVersion140Test, TheOldFormatsOfOrders37And36StopPrintingThroughTheirOldForms)
 {
-    SKIP_UNLESS_PRESENT("order_descriptors.xml_print_template_id", "rpt_templates.version_cr");
-    addCommonPrintForms();
-    Exec(QStringLiteral("insert into rpt_templates (print_form_id) values (140), (141) on conflict do nothing"));
-    ensureDescriptors({189, 190});
-    Exec(QStringLiteral("insert into rpt_rel_od (order_desc_id, print_form_id, isactive) values (189, 140, 'Y'), (190, 141, 'Y')"));
+    // Version 138 took the old formats off these forms; here they print through
+    // them again.
+    Exec(QStringLiteral("update rpt_rel_od set isactive = 'Y' where (order_desc_id, print_form_id) in ((189, 140), (190, 141))"));
+    ASSERT_EQ(Column(QStringLiteral("select order_desc_id || ':' || print_form_id || ':' || isactive from rpt_rel_od where "
+                                    "(order_desc_id, print_form_id) in ((189, 140), (190, 141)) order by 1")),
+              QStringLiteral("189:140:Y,190:141:Y"));
     RunStep(&UpdateVersion140);
     EXPECT_EQ(Column(QStringLiteral("select order_desc_id || ':' || print_form_id || ':' || isactive from rpt_rel_od where "
-                                    "order_desc_id in (189, 190, 259, 260) order by 1")),
+                                    "order_desc_id in (259, 260) or (order_desc_id, print_form_id) in ((189, 140), (190, 141)) "
+                                    "order by 1")),
               QStringLiteral("189:140:N,190:141:N,259:195:Y,259:250:Y,260:195:Y,260:250:Y"));
     EXPECT_EQ(sortedColumn(QStringLiteral("select SQL_TYPE || ':' || SQL_ID from SQL_descriptors where order_desc_id = 260")),
               QStringLiteral("CPY:copy36_v12,XML:xml36_v12,X_P:report36_v12"));
@@ -105,9 +95,6 @@ TEST_F(UpdateVersion140Test, TheMinorStepsStoreTheirVersion)
 
 TEST_F(UpdateVersion140Test, Format43OfTheRepositoryReplaces42)
 {
-    SKIP_UNLESS_PRESENT("rpz2_product_type", "rpz2_ref_events_model");
-    Exec(QStringLiteral("insert into xml_schemas (xml_schema_id, schema_type, version, isactive) values (41, 'REPOZIT2', '4.2', "
-                        "'Y') on conflict do nothing"));
     RunStep(&UpdateVersion140_4);
     EXPECT_EQ(Column(QStringLiteral("select xml_schema_id || ':' || version || ':' || isactive from xml_schemas where "
                                     "xml_schema_id in (41, 42) order by 1")),

@@ -5,7 +5,6 @@
 #include "Steps137To148Fixture.h"
 
 #include "updatelib/steps/ObligationOrderFormat5.h"
-#include "updatelib/steps/SystemMessageFormat.h"
 
 extern "C" void UpdateVersion141();
 extern "C" void UpdateVersion141_1();
@@ -20,13 +19,8 @@ extern "C" void UpdateVersion142_5();
 
 namespace {
 
-using UpdateVersion141Test = Steps137To148Test;
-using UpdateVersion142Test = Steps137To148Test;
-
-void installSystemMessageFormat()
-{
-    InstallSystemMessageFormat();
-}
+using UpdateVersion141Test = StepsOnChainTest<140>;
+using UpdateVersion142Test = StepsOnChainTest<141>;
 
 void registerFormat5()
 {
@@ -35,9 +29,9 @@ void registerFormat5()
 
 TEST_F(UpdateVersion142Test, SystemMessagesAreCheckedForTypeUserAndFormat)
 {
-    RunStep(&installSystemMessageFormat);
+    RunStep(&UpdateVersion142_1);
     Exec(QStringLiteral("insert into s_users (user_id, user_code, user_name, user_status) values (7, 'ivanov', 'Иванов', 'A')"));
-    Exec(QStringLiteral("insert into system_message_types (sm_type, description) values ('E', 'Ошибка') on conflict do nothing"));
+    ASSERT_EQ(text(QStringLiteral("select description from system_message_types where sm_type = 'E'")), QStringLiteral("Ошибка"));
     const struct
     {
         const char* call;
@@ -58,15 +52,15 @@ TEST_F(UpdateVersion142Test, SystemMessagesAreCheckedForTypeUserAndFormat)
     EXPECT_EQ(Column(QStringLiteral("select computer_name || ':' || description || ':' || message_format || ':' || "
                                     "(create_date is not null) from system_messages order by computer_name")),
               QStringLiteral("PC1:<b>сбой</b>:HTML:true,PC2:старый вызов:TEXT:true"));
-    // Installed again (step 142.1 run twice): the messages stay.
-    RunStep(&installSystemMessageFormat);
+    // Step 142.1 run again: the messages stay.
+    RunStep(&UpdateVersion142_1);
     EXPECT_EQ(count(QStringLiteral("system_messages")), 2);
 }
 
 TEST_F(UpdateVersion141Test, Format5RegisteredTwiceLeavesOneDescriptorAndActiveLinksWithoutPrintForm253)
 {
-    SKIP_UNLESS_PRESENT("order_descriptors.xml_print_template_id");
-    Exec(QStringLiteral("insert into rpt_templates (print_form_id) values (195), (253) on conflict do nothing"));
+    // Print form 253 of an earlier build, linked to the first descriptor.
+    Exec(QStringLiteral("insert into rpt_templates (print_form_id) values (253)"));
     Exec(QStringLiteral("insert into order_descriptors (order_desc_id, order_type_id, body_table, isactive) values "
                         "(262, '18/4', 'order18', 'Y')"));
     Exec(QStringLiteral("insert into rpt_rel_od (order_desc_id, print_form_id, isactive) values (262, 253, 'Y'), (262, 195, 'N')"));
@@ -87,10 +81,9 @@ TEST_F(UpdateVersion141Test, Format5RegisteredTwiceLeavesOneDescriptorAndActiveL
 
 TEST_F(UpdateVersion141Test, Step141MovesOrder90ToItsNewPrintForm)
 {
-    SKIP_UNLESS_PRESENT("meeting_notifications", "order_descriptors.xml_print_template_id");
-    ensureDescriptors({392, 56, 178});
-    Exec(QStringLiteral("insert into rpt_templates (print_form_id) values (12), (93), (134) on conflict do nothing"));
-    Exec(QStringLiteral("insert into rpt_rel_od (order_desc_id, print_form_id, isactive) values (392, 93, 'Y'), (56, 12, 'Y')"));
+    ASSERT_EQ(Column(QStringLiteral("select order_desc_id || ':' || print_form_id || ':' || isactive from rpt_rel_od where "
+                                    "order_desc_id in (56, 392) order by 1")),
+              QStringLiteral("392:93:Y,56:12:Y"));
     RunStep(&UpdateVersion141);
     EXPECT_EQ(storedVersion(), QStringLiteral("141"));
     EXPECT_EQ(Column(QStringLiteral("select order_desc_id || ':' || print_form_id || ':' || isactive from rpt_rel_od where "
@@ -101,8 +94,6 @@ TEST_F(UpdateVersion141Test, Step141MovesOrder90ToItsNewPrintForm)
 
 TEST_F(UpdateVersion141Test, TheRepositoryParticipantsModuleAndRightsOfDeletedGroupsGo)
 {
-    SKIP_UNLESS_PRESENT("s_groups", "s_group_members", "dictionaries", "s_users_dictionaries_rights",
-                        "s_users_doc_categories_rights", "doc_category_doc_type_codes", "s_users_doc_rights");
     Exec(QStringLiteral("insert into s_users_doc_rights (group_id, doc_type_code_rec_id) select 987654, min(rec_id) from "
                         "doc_type_code_reference having count(*) > 0"));
     RunStep(&UpdateVersion141_3);
@@ -134,7 +125,6 @@ TEST_F(UpdateVersion142Test, ObjectsAlreadyInTheOwnSchemaAreLeftWhereTheyAre)
 
 TEST_F(UpdateVersion142Test, TheRefundDetailsKeyGoesAndAMissingKeyChangesNothing)
 {
-    SKIP_UNLESS_PRESENT("income_refund_details", "income_refunds");
     RunStep(&UpdateVersion142_4);
     EXPECT_EQ(count(QStringLiteral("information_schema.table_constraints where table_schema = current_schema() and "
                                    "constraint_name = 'fk_income_refund_details_income_refunds'")),
@@ -145,8 +135,6 @@ TEST_F(UpdateVersion142Test, TheRefundDetailsKeyGoesAndAMissingKeyChangesNothing
 
 TEST_F(UpdateVersion142Test, Step142_1RegistersTheLeiRequestActive)
 {
-    SKIP_UNLESS_PRESENT("p_add_rights", "order18m_markup", "iso_processing_notifications", "doc_type_code_reference", "order_descriptors.xml_print_template_id",
-                        "rpt_templates.version_cr");
     RunStep(&UpdateVersion142_1);
     EXPECT_EQ(storedVersion(), QStringLiteral("142.1"));
     EXPECT_EQ(Column(QStringLiteral("select order_desc_id || ':' || isactive from order_descriptors where order_desc_id in "

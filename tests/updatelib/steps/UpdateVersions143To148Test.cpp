@@ -4,11 +4,6 @@
 // packages, and the settlement-place priorities.
 #include "Steps137To148Fixture.h"
 
-#include "updatelib/UpdateContext.h"
-#include "updatelib/steps/DocumentSendLock.h"
-#include "updatelib/steps/EraseDocumentRoutines.h"
-#include "updatelib/steps/EraseDocumentWithPackages.h"
-
 extern "C" void UpdateVersion143();
 extern "C" void UpdateVersion143_1();
 extern "C" void UpdateVersion143_2();
@@ -18,47 +13,25 @@ extern "C" void UpdateVersion145();
 extern "C" void UpdateVersion145_1();
 extern "C" void UpdateVersion145_2();
 extern "C" void UpdateVersion145_3();
-extern "C" void UpdateVersion146();
-extern "C" void UpdateVersion146_1();
 extern "C" void UpdateVersion146_2();
 extern "C" void UpdateVersion147();
 extern "C" void UpdateVersion148();
 
 namespace {
 
-using UpdateVersion143Test = Steps137To148Test;
-using UpdateVersion144Test = Steps137To148Test;
-
-void addDocumentSendLock()
-{
-    AddDocumentSendLock();
-}
-
-// The table as version 140 makes it (its script alone: the rest of that step
-// needs columns of later versions).
-void createSettlementPlacePriorities()
-{
-    ExecuteScript(LoadScriptResource(QStringLiteral("steps/v140/UPDATE_Z3687.sql")));
-}
-
-// Version 130's procedures (p_delete_record_cascade does the walking), then
-// version 145.3's p_erase_document.
-void createEraseDocument()
-{
-    CreateEraseDocumentProcedures();
-    CreateEraseDocumentWithPackages();
-}
+using UpdateVersion143Test = StepsOnChainTest<142>;
+using UpdateVersion144Test = StepsOnChainTest<143>;
+using UpdateVersion145Test = StepsOnChainTest<144>;
+using UpdateVersion147Test = StepsOnChainTest<146>;
 
 TEST_F(UpdateVersion143Test, ASecondRunKeepsTheLinksActiveAndAddsNoRows)
 {
-    SKIP_UNLESS_PRESENT("order_descriptors.xml_print_template_id", "rpt_templates.version_cr");
-    ensureDescriptors({193, 194, 531, 517});
     // Print form 260 exists with another version; 259 and 263 do not.
-    Exec(QStringLiteral("insert into rpt_templates (print_form_id, version_cr) values (260, '10') on conflict (print_form_id) "
-                        "do update set version_cr = '10'"));
-    Exec(QStringLiteral("delete from rpt_templates where print_form_id in (259, 263)"));
-    Exec(QStringLiteral("insert into rpt_templates (print_form_id) values (150), (195) on conflict do nothing"));
-    Exec(QStringLiteral("insert into rpt_rel_od (order_desc_id, print_form_id, isactive) values (193, 195, 'N'), (517, 150, 'N')"));
+    ASSERT_EQ(count(QStringLiteral("rpt_templates where print_form_id in (259, 260, 263)")), 0);
+    Exec(QStringLiteral("insert into rpt_templates (print_form_id, version_cr) values (260, '10')"));
+    // One of the links is off, one is missing.
+    Exec(QStringLiteral("update rpt_rel_od set isactive = 'N' where order_desc_id = 193 and print_form_id = 195"));
+    Exec(QStringLiteral("insert into rpt_rel_od (order_desc_id, print_form_id, isactive) values (517, 150, 'N')"));
     RunStep(&UpdateVersion143);
     EXPECT_EQ(storedVersion(), QStringLiteral("143"));
     EXPECT_EQ(Column(QStringLiteral("select print_form_id || ':' || version_cr from rpt_templates where print_form_id in "
@@ -103,8 +76,8 @@ TEST_F(UpdateVersion143Test, MissedPackagesAndTheTransactionTypeAreAddedOnce)
 
 TEST_F(UpdateVersion144Test, TheDocumentSendLockIsAddedOnceWithItsTwoRelations)
 {
-    RunStep(&addDocumentSendLock);
-    RunStep(&addDocumentSendLock);
+    RunStep(&UpdateVersion144);
+    RunStep(&UpdateVersion144);
     EXPECT_EQ(Column(QStringLiteral("select name || ':' || attempt_name || ':' || block_name from lock_types where lock_type = "
                                     "'ONL_SEND_DOC'")),
               QStringLiteral("Фоновая отправка документа:запустить фоновую отправку документа:"
@@ -118,14 +91,13 @@ TEST_F(UpdateVersion144Test, WithTheLockKindPresentNeitherItNorItsRelationsAreAd
 {
     Exec(QStringLiteral("insert into lock_types (lock_type, name, attempt_name, block_name) values ('ONL_SEND_DOC', 'своё', "
                         "'своё', 'своё')"));
-    RunStep(&addDocumentSendLock);
+    RunStep(&UpdateVersion144);
     EXPECT_EQ(text(QStringLiteral("select name from lock_types where lock_type = 'ONL_SEND_DOC'")), QStringLiteral("своё"));
     EXPECT_EQ(count(QStringLiteral("lock_rel where 'ONL_SEND_DOC' in (attempt_lock, block_lock)")), 0);
 }
 
 TEST_F(UpdateVersion144Test, Step144WidensTheResponseNameButNeverNarrowsIt)
 {
-    SKIP_UNLESS_PRESENT("tranzit_fatca_anketa", "tranzit_fatca_ticket", "p_add_rights", "doc_type_code_reference");
     Exec(QStringLiteral("alter table tranzit_fatca_ticket alter column fatca_response_name type varchar(80)"));
     RunStep(&UpdateVersion144);
     EXPECT_EQ(storedVersion(), QStringLiteral("144"));
@@ -145,7 +117,7 @@ TEST_F(UpdateVersion144Test, Step144WidensTheResponseNameButNeverNarrowsIt)
     EXPECT_EQ(count(QStringLiteral("lock_types where lock_type = 'ONL_SEND_DOC'")), 1);
 }
 
-TEST_F(UpdateVersion144Test, TheUnsupportedDocumentKindIsWrittenAndRewritten)
+TEST_F(UpdateVersion145Test, TheUnsupportedDocumentKindIsWrittenAndRewritten)
 {
     Exec(QStringLiteral("insert into doc_types (doc_type, description, filtered) values ('UNSPPRTD', 'старое', 1) on conflict "
                         "do nothing"));
@@ -159,7 +131,7 @@ TEST_F(UpdateVersion144Test, TheUnsupportedDocumentKindIsWrittenAndRewritten)
 
 // Erasing documents: a sent package shared by two documents, a received
 // package shared by two documents, and a document with a package of its own.
-class EraseDocumentWithPackagesTest : public Steps137To148Test
+class EraseDocumentWithPackagesTest : public StepsOnChainTest<144>
 {
 protected:
     int file(const char* name) const
@@ -181,7 +153,7 @@ protected:
 
 TEST_F(EraseDocumentWithPackagesTest, ASharedSentPackageStaysAndAnOwnOneGoes)
 {
-    RunStep(&createEraseDocument);
+    RunStep(&UpdateVersion145_3);
     const int a = document(), b = document(), c = document();
     const int fa = file("a.xml"), fb = file("b.xml"), fc = file("c.xml");
     const int shared = file("shared.zip"), own = file("own.zip");
@@ -214,7 +186,7 @@ TEST_F(EraseDocumentWithPackagesTest, ASharedSentPackageStaysAndAnOwnOneGoes)
 
 TEST_F(EraseDocumentWithPackagesTest, AReceivedPackageStaysWhileAnotherDocumentCameInIt)
 {
-    RunStep(&createEraseDocument);
+    RunStep(&UpdateVersion145_3);
     const int a = document(), b = document();
     const int fa1 = file("a1.xml"), fa2 = file("a2.xml"), fb = file("b.xml"), package = file("in.zip");
     attach(a, fa1);
@@ -241,13 +213,10 @@ TEST_F(EraseDocumentWithPackagesTest, AReceivedPackageStaysWhileAnotherDocumentC
     EXPECT_EQ(count(QStringLiteral("imp_files")), 0);
 }
 
-TEST_F(UpdateVersion144Test, TerminalReportsAndSettlementPlacePrioritiesOf147And148)
+TEST_F(UpdateVersion147Test, TerminalReportsAndSettlementPlacePrioritiesOf147And148)
 {
-    RunStep(&createSettlementPlacePriorities);
     Exec(QStringLiteral("insert into settl_places_priorities (exec_priority, name) values ('0001', 'первый')"));
     Exec(QStringLiteral("insert into terminal_reports (order_type_id, report_form) values ('35', 'MS035')"));
-    RunStep(&UpdateVersion146);
-    RunStep(&UpdateVersion146_1);
     RunStep(&UpdateVersion147);
     EXPECT_EQ(count(QStringLiteral("terminal_reports where report_form = 'MS035'")), 0);
     RunStep(&UpdateVersion148);
