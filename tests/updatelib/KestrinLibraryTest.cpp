@@ -154,21 +154,15 @@ TEST_F(KestrinLibraryTest, UnknownConnectionIsAnError)
     EXPECT_EQ(storedVersion(), QStringLiteral("1"));
 }
 
-TEST_F(KestrinLibraryTest, DeliveredLibraryStopsAtTheFirstMissingStep)
+// The delivered library has no gap: a run stopped at a missing step is shown
+// on the fake library above.
+TEST_F(KestrinLibraryTest, DeliveredLibraryHasEveryStepAndLeavesTheConnectionUsable)
 {
     load(KESTRIN_LIBRARY_PATH);
-    int missing = 2;
-    while (missing <= 181 && symbol(QStringLiteral("UpdateVersion%1").arg(missing).toLatin1().constData()))
-        ++missing;
-    if (missing > 181)
-        GTEST_SKIP() << "every step is there";
+    for (int major = 2; major <= 181; ++major)
+        EXPECT_NE(symbol(QStringLiteral("UpdateVersion%1").arg(major).toLatin1().constData()), nullptr) << major;
+    EXPECT_NE(symbol("UpdateVersion181_1"), nullptr);
 
-    // Nothing runs: the gap is seen before the first step.
-    EXPECT_FALSE(run(QStringLiteral("181.1"), QString::number(missing - 1), db().connectionName()));
-    EXPECT_EQ(record.errorBoxes, QStringList{QStringLiteral("Некорректный состав обновления.")});
-    EXPECT_EQ(storedVersion(), QStringLiteral("1"));
-
-    record = {};
     EXPECT_TRUE(run(QStringLiteral("1"), QStringLiteral("1"), db().connectionName()));
     EXPECT_TRUE(record.errorBoxes.isEmpty());
     // The connection is left open and usable, with no transaction of the library's.

@@ -9,7 +9,6 @@
 #include "core/data/ZeltTrans.h"
 
 #include "../StepChain.h"
-#include "../../core/FixtureSql.h"
 #include "../../core/LogTestSupport.h"
 #include "TempDir.h"
 
@@ -43,13 +42,14 @@ struct Workstation
     TLockOwner owner;
 };
 
-// The locks run on a database at version 101, made by the real version steps
-// (the lock tables and kinds of versions 69 and 79, the procedures of 101), with
-// what later versions add from the stand-in fixture (the further kinds).
+// The locks run on a database at version 144, made by the real version steps:
+// the lock tables and kinds of versions 69 and 79, the procedures and the engine
+// switch of 101, the split exchange kinds and the folder column of 133 and the
+// background sending of one document of 144.
 class LockTest : public DatabaseTest
 {
 protected:
-    QString templateName() const override { return ChainTemplate(server(), 101); }
+    QString templateName() const override { return ChainTemplate(server(), 144); }
 
     void SetUp() override
     {
@@ -59,7 +59,6 @@ protected:
         m_du = std::make_unique<TDU>(db());
         m_du->CreateDBObjects();
         DU = m_du.get();
-        LoadFixtureSql(db(), QStringLiteral("lock_later_versions.sql"));
         Exec(QStringLiteral("insert into s_users (user_id, user_code, user_name, user_status) values "
                             "(1, 'ivanov', 'Иванов И.И.', 'A'), (2, 'petrov', 'Петров П.П.', 'A'), "
                             "(3, 'sidorov', 'Сидоров С.С.', 'A'), (4, 'kozlov', 'Козлов К.К.', 'A'), "

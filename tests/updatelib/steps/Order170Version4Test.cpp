@@ -112,8 +112,6 @@ TEST_F(Order170Version4Test, CopyTextAndTemplateAreStoredAsGiven)
 
 TEST_F(Order170Version4Test, BodyTableGetsTheBlockFlagWithDefaultN)
 {
-    if (!hasTable(QStringLiteral("order170")))
-        GTEST_SKIP() << "order170 is not in the initial database yet";
     RunStep(&RegisterOrder170Version4);
     EXPECT_EQ(Scalar(QStringLiteral("select column_default from information_schema.columns where table_name = 'order170' "
                                     "and column_name = 'block_securities'"))

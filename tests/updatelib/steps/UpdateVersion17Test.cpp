@@ -352,8 +352,6 @@ TEST_F(UpdateVersion17Test, TransitVocabulary)
 // place-holders filled: each must run on the tables of this version.
 TEST_F(UpdateVersion17Test, StoredStatementsRunOnTheBodyTables)
 {
-    if (!LibraryHasStep(QStringLiteral("UpdateVersion8")))
-        GTEST_SKIP() << "version 8 gives order170 the settlement BIC columns";
     RunStep(&UpdateVersion17);
     const int doc = addDocument(QStringLiteral("ORDER"), QStringLiteral("EDIT"), QStringLiteral("WORK"));
     Exec(QStringLiteral("insert into orders (doc_id, order_desc_id, deposit_c, reg_n) values (%1, 60, 'DEP1', 'R-1')").arg(doc));

@@ -106,8 +106,6 @@ TEST_F(UpdateVersion108Test, EncumbrancesGetOnlyThePledgeeColumnsTheyLack)
 
 TEST_F(UpdateVersion108_1Test, BankEditionColumnsWidenTo128AndAWiderOneStays)
 {
-    if (!hasColumn(QStringLiteral("depo_entity_reg_dtls"), QStringLiteral("reg_org")))
-        GTEST_SKIP() << "the chain's database has no bank edition tables";
     Exec(QStringLiteral("alter table depo_entity_reg_dtls alter column reg_org type varchar(60)"));
     Exec(QStringLiteral("alter table depo_based_info alter column narrative type varchar(300)"));
     RunStep(&UpdateVersion108_1);

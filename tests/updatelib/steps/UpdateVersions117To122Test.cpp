@@ -33,16 +33,6 @@ const Step kSteps[] = {
 class Versions117To122Test : public ChainStepTest<116>
 {
 protected:
-    void SetUp() override
-    {
-        ChainStepTest<116>::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
-        // The repository's schema kind comes with its first format (version
-        // 110); a row, so that the repository formats register before it lands.
-        Exec(QStringLiteral("insert into xml_schema_types (schema_type) values ('REPOZIT2') on conflict do nothing"));
-    }
-
     // Runs the steps up to the one given (that one included).
     void runThrough(Step last)
     {
@@ -73,27 +63,6 @@ protected:
                                      "current_schema() and table_name = lower('%1')")
                           .arg(QLatin1String(table)))
                    .toInt() > 0;
-    }
-
-    // The first of the tables (or routines) that the database lacks; empty
-    // when all are there. Earlier versions' steps make them.
-    QString missing(std::initializer_list<const char*> objects) const
-    {
-        for (const char* name : objects) {
-            const bool found = Scalar(QStringLiteral("select count(*) from pg_class c join pg_namespace n on n.oid = "
-                                                     "c.relnamespace where n.nspname = current_schema() and c.relname = "
-                                                     "lower('%1')")
-                                          .arg(QLatin1String(name)))
-                                       .toInt() > 0 ||
-                               Scalar(QStringLiteral("select count(*) from pg_proc p join pg_namespace n on n.oid = "
-                                                     "p.pronamespace where n.nspname = current_schema() and p.proname = "
-                                                     "lower('%1')")
-                                          .arg(QLatin1String(name)))
-                                       .toInt() > 0;
-            if (!found)
-                return QLatin1String(name);
-        }
-        return {};
     }
 
     // Makes a descriptor of the order type (with its code) unless the id is
@@ -137,18 +106,10 @@ protected:
     }
 };
 
-#define SKIP_WITHOUT(...)                                                                                              \
-    do {                                                                                                               \
-        const QString lacking = missing({__VA_ARGS__});                                                                \
-        if (!lacking.isEmpty())                                                                                        \
-            GTEST_SKIP() << "the database of the earlier versions has no " << lacking.toStdString() << " yet";        \
-    } while (false)
-
 // --- version 117 ----------------------------------------------------------
 
 TEST_F(Versions117To122Test, Schema32GivesActiveMessagesTheirVersionsAndTakesThemFromInactiveOnes)
 {
-    SKIP_WITHOUT("doc_type_code_reference");
     descriptor(800, "CM010", true);
     descriptor(810, "RM001", true);
     descriptor(801, "CM021", false);
@@ -188,7 +149,6 @@ TEST_F(Versions117To122Test, Schema32GivesActiveMessagesTheirVersionsAndTakesThe
 
 TEST_F(Versions117To122Test, TheQuestionnaireDescriptorEndsWithoutDocumentVersions)
 {
-    SKIP_WITHOUT("doc_type_code_reference");
     struct Case
     {
         const char* name;
@@ -231,7 +191,6 @@ TEST_F(Versions117To122Test, TheQuestionnaireDescriptorEndsWithoutDocumentVersio
 
 TEST_F(Versions117To122Test, Order199Format2IsRegisteredAndItsTextsRun)
 {
-    SKIP_WITHOUT("doc_type_code_reference");
     RunStep(&UpdateVersion117);
     EXPECT_EQ(text(QStringLiteral("select order_type_id || ':' || body_table || ':' || isactive || ':' || template_id || ':' "
                                   "|| coalesce(print_form_id::text, 'null') from order_descriptors where order_desc_id = 157")),
@@ -255,7 +214,6 @@ TEST_F(Versions117To122Test, Order199Format2IsRegisteredAndItsTextsRun)
 
 TEST_F(Versions117To122Test, ARepeatedStep117KeepsDescriptor157ButWritesItsSettingsAndTextsAgain)
 {
-    SKIP_WITHOUT("doc_type_code_reference");
     Exec(QStringLiteral("alter table order199 add OW_INN varchar(30)"));
     RunStep(&UpdateVersion117);
     Exec(QStringLiteral("update order_descriptors set isactive = 'Y' where order_desc_id = 157"));
@@ -283,7 +241,6 @@ TEST_F(Versions117To122Test, ARepeatedStep117KeepsDescriptor157ButWritesItsSetti
 
 TEST_F(Versions117To122Test, Step117RunTwiceLeavesTheSameRows)
 {
-    SKIP_WITHOUT("doc_type_code_reference");
     descriptor(800, "CM010", true);
     descriptor(817, "RPZTANK2", true);
     RunStep(&UpdateVersion117);
@@ -297,7 +254,6 @@ TEST_F(Versions117To122Test, Step117RunTwiceLeavesTheSameRows)
 
 TEST_F(Versions117To122Test, TheRepositoryDictionaryIsMadeAgainEmptyByBothFormats)
 {
-    SKIP_WITHOUT("doc_type_code_reference");
     struct Case
     {
         const char* name;
@@ -324,7 +280,6 @@ TEST_F(Versions117To122Test, TheRepositoryDictionaryIsMadeAgainEmptyByBothFormat
 
 TEST_F(Versions117To122Test, AFailureInsideStep117RollsBackThatStepOnly)
 {
-    SKIP_WITHOUT("doc_type_code_reference");
     Exec(QStringLiteral("drop table order199"));
     EXPECT_NE(failureOf(&UpdateVersion117), QStringLiteral("<no failure>"));
     EXPECT_EQ(storedVersion(), QStringLiteral("116"));
@@ -335,7 +290,6 @@ TEST_F(Versions117To122Test, AFailureInsideStep117RollsBackThatStepOnly)
 
 TEST_F(Versions117To122Test, TheMinorSteps117AddTheLinkIndexOnceAndStampTheirVersions)
 {
-    SKIP_WITHOUT("doc_type_code_reference");
     runThrough(&UpdateVersion117_2);
     EXPECT_EQ(storedVersion(), QStringLiteral("117.2"));
     EXPECT_EQ(count(QStringLiteral("pg_indexes where tablename = 'doc_doc' and indexname = 'idx_doc_doc_doc2_id'")), 1);
@@ -346,7 +300,6 @@ TEST_F(Versions117To122Test, TheMinorSteps117AddTheLinkIndexOnceAndStampTheirVer
 
 TEST_F(Versions117To122Test, Step117_3GivesRepositoryQuestionnairesTheirRegistrationDateOnce)
 {
-    SKIP_WITHOUT("doc_type_code_reference", "rpz2_ankets");
     runThrough(&UpdateVersion117_3);
     EXPECT_EQ(storedVersion(), QStringLiteral("117.3"));
     EXPECT_TRUE(hasColumn(QStringLiteral("rpz2_ankets"), QStringLiteral("reg_date")));
@@ -359,7 +312,6 @@ TEST_F(Versions117To122Test, Step117_3GivesRepositoryQuestionnairesTheirRegistra
 
 TEST_F(Versions117To122Test, Step119RegistersOrders07And06Format5AndTheGlobalOperationDocuments)
 {
-    SKIP_WITHOUT("p_add_rights", "doc_type_code_reference");
     runThrough(&UpdateVersion119);
     EXPECT_EQ(storedVersion(), QStringLiteral("119"));
     EXPECT_EQ(Column(QStringLiteral("select help_id from help_files where help_id in ('HELP_UNRG', 'BANK_CLR', 'REG_CLR') "
@@ -396,7 +348,6 @@ TEST_F(Versions117To122Test, Step119RegistersOrders07And06Format5AndTheGlobalOpe
 
 TEST_F(Versions117To122Test, Step119RunTwiceKeepsOneRowPerHelpPageTransitTypeAndLink)
 {
-    SKIP_WITHOUT("p_add_rights", "doc_type_code_reference");
     runThrough(&UpdateVersion119);
     Exec(QStringLiteral("update SQLs set SQL_STR = 'changed' where SQL_ID = 'o07_cpy5'"));
     const QStringList tables = {QStringLiteral("help_files"), QStringLiteral("doc_type_categories"),
@@ -425,7 +376,6 @@ TEST_F(Versions117To122Test, Step119RunTwiceKeepsOneRowPerHelpPageTransitTypeAnd
 
 TEST_F(Versions117To122Test, Step120RegistersTheServiceOrdersInactiveWithTheirTextsAndTemplates)
 {
-    SKIP_WITHOUT("p_add_rights", "doc_type_code_reference", "s_users_doc_rights", "tranzit_docs");
     runThrough(&UpdateVersion120);
     EXPECT_EQ(Column(QStringLiteral("select order_type_id || ':' || period || ':' || hde_def_period || ':' || hde_max_period "
                                     "|| ':' || in_use || ':' || doc_type from order_codes where order_type_id in ('18/MARK', "
@@ -447,9 +397,7 @@ TEST_F(Versions117To122Test, Step120RegistersTheServiceOrdersInactiveWithTheirTe
     EXPECT_EQ(text(QStringLiteral("select schema_type || ':' || version from xml_schemas where xml_schema_id = 33")),
               QStringLiteral("REPOZIT2:3.2"));
     EXPECT_EQ(text(QStringLiteral("select body_table from order_descriptors where order_desc_id = 605")),
-              tableExists("order_descriptors") && count(QStringLiteral("order_descriptors where order_desc_id = 605"))
-                  ? QStringLiteral("tranzit_4fkotch")
-                  : QStringLiteral("<no row>"));
+              QStringLiteral("tranzit_4fkotch"));
     for (const char* id : {"XML18M_v1", "report18m_1", "XML18P_v1", "report18p_1", "report18_1"})
         explainStored(id);
     explainStored("copy18m_1", QStringLiteral("order18"));
@@ -461,10 +409,7 @@ TEST_F(Versions117To122Test, Step120RegistersTheServiceOrdersInactiveWithTheirTe
 
 TEST_F(Versions117To122Test, TheTreasuryExtractGetsItsVersionPagesInPlaceOfThePagesOfAllVersions)
 {
-    SKIP_WITHOUT("p_add_rights", "doc_type_code_reference", "s_users_doc_rights", "tranzit_docs");
     runThrough(&UpdateVersion119);
-    if (!count(QStringLiteral("order_descriptors where order_desc_id = 605")))
-        GTEST_SKIP() << "descriptor 605 of the treasury extract is not registered yet";
     RunStep(&UpdateVersion120);
     EXPECT_EQ(pages(605), QStringLiteral("trz_FKextract:0:235,trz_treeNavigated_FKextract:1:235,history:2:235,"
                                          "trzfiles:3:235"));
@@ -478,7 +423,6 @@ TEST_F(Versions117To122Test, TheTreasuryExtractGetsItsVersionPagesInPlaceOfThePa
 
 TEST_F(Versions117To122Test, TheIdentifiersBecomeBigintOnceAndAReportIdThatIsBigintKeepsItsDefault)
 {
-    SKIP_WITHOUT("p_add_rights", "doc_type_code_reference", "s_users_doc_rights", "tranzit_docs");
     runThrough(&UpdateVersion120_2);
     // A second run finds every column bigint: nothing is retyped, and the
     // report id's default is not touched.
@@ -511,7 +455,6 @@ TEST_F(Versions117To122Test, TheIdentifiersBecomeBigintOnceAndAReportIdThatIsBig
 
 TEST_F(Versions117To122Test, AnIntegerReportIdBecomesBigintWithItsDefaultOfZero)
 {
-    SKIP_WITHOUT("p_add_rights", "doc_type_code_reference", "s_users_doc_rights", "tranzit_docs");
     runThrough(&UpdateVersion120_2);
     EXPECT_EQ(text(QStringLiteral("select column_default from information_schema.columns where table_schema = "
                                   "current_schema() and table_name = 'reports' and column_name = 'report_id'")),
@@ -559,7 +502,6 @@ protected:
 
 TEST_F(CodeListFillTest, MarkingOrdersGetTheirListsJoinedAndEachRowItsCodes)
 {
-    SKIP_WITHOUT("p_add_rights", "doc_type_code_reference", "s_users_doc_rights", "tranzit_docs");
     runThrough(&UpdateVersion120_1);
     Exec(QStringLiteral("insert into securities (security_c, short_name) values ('RU0001', 'Облигация А') on conflict do "
                         "nothing"));
@@ -585,7 +527,6 @@ TEST_F(CodeListFillTest, MarkingOrdersGetTheirListsJoinedAndEachRowItsCodes)
 
 TEST_F(CodeListFillTest, WithoutMarkingOrdersNothingChangesButTheColumnComes)
 {
-    SKIP_WITHOUT("p_add_rights", "doc_type_code_reference", "s_users_doc_rights", "tranzit_docs");
     runThrough(&UpdateVersion120_1);
     const int doc = order(510);
     markup(doc, "ACC9", "S9", "RU0009", "1", {});
@@ -599,7 +540,6 @@ TEST_F(CodeListFillTest, WithoutMarkingOrdersNothingChangesButTheColumnComes)
 
 TEST_F(CodeListFillTest, TheFillRunsOnlyOnce)
 {
-    SKIP_WITHOUT("p_add_rights", "doc_type_code_reference", "s_users_doc_rights", "tranzit_docs");
     runThrough(&UpdateVersion120_2);
     const int doc = order(509);
     markup(doc, "ACC1", "S1", "RU0001", "10", {"GA01"});
@@ -613,7 +553,6 @@ TEST_F(CodeListFillTest, TheFillRunsOnlyOnce)
 
 TEST_F(Versions117To122Test, Step121RegistersOrder18YAndTheOwnerListsInTwoParts)
 {
-    SKIP_WITHOUT("p_add_rights", "doc_type_code_reference", "s_users_doc_rights", "tranzit_docs", "s_groups");
     runThrough(&UpdateVersion121);
     EXPECT_EQ(storedVersion(), QStringLiteral("121"));
     EXPECT_EQ(text(QStringLiteral("select order_name || ':' || period || ':' || hde_def_period || ':' || hde_max_period || "
@@ -641,7 +580,6 @@ TEST_F(Versions117To122Test, Step121RegistersOrder18YAndTheOwnerListsInTwoParts)
 
 TEST_F(Versions117To122Test, TheTradersLoseShowRestAndGainThePriceCalculationOnce)
 {
-    SKIP_WITHOUT("p_add_rights", "doc_type_code_reference", "s_users_doc_rights", "tranzit_docs", "s_groups");
     runThrough(&UpdateVersion120_2);
     Exec(QStringLiteral("insert into s_groups (group_name) select 'Трейдеры' where not exists (select 1 from s_groups where "
                         "group_name = 'Трейдеры')"));
@@ -659,7 +597,6 @@ TEST_F(Versions117To122Test, TheTradersLoseShowRestAndGainThePriceCalculationOnc
 
 TEST_F(Versions117To122Test, WithoutTheTradersGroupThePermissionsStayAsTheyAre)
 {
-    SKIP_WITHOUT("p_add_rights", "doc_type_code_reference", "s_users_doc_rights", "tranzit_docs", "s_groups");
     runThrough(&UpdateVersion120_2);
     Exec(QStringLiteral("delete from s_perm_items where group_id in (select group_id from s_groups where group_name = "
                         "'Трейдеры')"));
@@ -671,7 +608,6 @@ TEST_F(Versions117To122Test, WithoutTheTradersGroupThePermissionsStayAsTheyAre)
 
 TEST_F(Versions117To122Test, Steps120To121RunTwiceLeaveTheSameRows)
 {
-    SKIP_WITHOUT("p_add_rights", "doc_type_code_reference", "s_users_doc_rights", "tranzit_docs", "s_groups");
     runThrough(&UpdateVersion121);
     const char* const tables[] = {"order_codes", "order_descriptors", "order_views", "rpt_templates", "rpt_rel_od",
                                   "doc_versions", "xml_schemas", "xml_templates", "SQLs", "SQL_descriptors",
@@ -695,10 +631,6 @@ protected:
     {
         Versions117To122Test::SetUp();
         if (HasFatalFailure() || IsSkipped())
-            return;
-        if (!missing({"p_add_rights", "doc_type_code_reference", "s_users_doc_rights", "s_group_members",
-                      "s_users_doc_categories_rights"})
-                 .isEmpty())
             return;
         runThrough(&UpdateVersion122);
     }
@@ -744,13 +676,8 @@ protected:
     QString checkUser() const { return text(QStringLiteral("select user_id from p_check_zelt_user()")); }
 };
 
-#define SKIP_WITHOUT_RIGHTS()                                                                                          \
-    SKIP_WITHOUT("p_add_rights", "doc_type_code_reference", "s_users_doc_rights", "s_group_members",                   \
-                 "s_users_doc_categories_rights")
-
 TEST_F(UserRightsTest, TheLoginNameIsFoundWithoutItsDomainOrWholeAndOnlyForAnActiveUser)
 {
-    SKIP_WITHOUT_RIGHTS();
     const int ivanov = user("ivanov", "A");
     const int petrov = user("corp.petrov", "A");
     user("sidorov", "D");
@@ -785,7 +712,6 @@ TEST_F(UserRightsTest, TheLoginNameIsFoundWithoutItsDomainOrWholeAndOnlyForAnAct
 
 TEST_F(UserRightsTest, AnInactiveUserHasNoRightsEvenThroughAGroup)
 {
-    SKIP_WITHOUT_RIGHTS();
     const int sidorov = user("sidorov", "D");
     const int g = group("Группа для проверки");
     Exec(QStringLiteral("insert into s_group_members (user_id, group_id) values (%1, %2)").arg(sidorov).arg(g));
@@ -802,7 +728,6 @@ TEST_F(UserRightsTest, AnInactiveUserHasNoRightsEvenThroughAGroup)
 
 TEST_F(UserRightsTest, ARightOnAnyOrderTypeGivesTheFiveStandardCategories)
 {
-    SKIP_WITHOUT_RIGHTS();
     for (const char* code : {"kvbReports", "kvbOrders", "kvbReportInfoRequests", "kvbReportDepoOrders", "kvbOrderTemplates",
                              "rpzPatterns"})
         Exec(QStringLiteral("insert into doc_categories (code, caption) select '%1', '%1' where not exists (select 1 from "
@@ -832,7 +757,6 @@ TEST_F(UserRightsTest, ARightOnAnyOrderTypeGivesTheFiveStandardCategories)
 
 TEST_F(UserRightsTest, Step122RegistersFatcaWithItsTablesAndCounterOnce)
 {
-    SKIP_WITHOUT_RIGHTS();
     EXPECT_EQ(storedVersion(), QStringLiteral("122"));
     EXPECT_EQ(Column(QStringLiteral("select order_desc_id || ':' || order_type_id || ':' || isactive from order_descriptors "
                                     "where order_desc_id in (611, 612) order by 1")),

@@ -14,24 +14,11 @@ extern "C" void UpdateVersion123_6();
 
 namespace {
 
-// The steps of these tests change only tables that versions up to 116 make, so
-// they run on a database at 116 (the chain of 117 on needs every earlier range).
-class Versions123To124Test : public ChainStepTest<116>
+// The steps of version 123 and its minors, each on a database at 122 made by
+// the real chain.
+class Versions123To124Test : public ChainStepTest<122>
 {
 protected:
-    // The first of the tables that the database lacks, empty when it has all:
-    // tables that earlier versions make, which a test cannot stand in for.
-    QString missingTable(std::initializer_list<const char*> tables) const
-    {
-        for (const char* table : tables)
-            if (Scalar(QStringLiteral("select count(*) from information_schema.tables where table_schema = "
-                                      "current_schema() and table_name = lower('%1')")
-                           .arg(QLatin1String(table)))
-                    .toInt() == 0)
-                return QLatin1String(table);
-        return {};
-    }
-
     int counterValue(const QString& counterId) const
     {
         return Scalar(QStringLiteral("select max(counter_value) from s_counters where counter_id = '%1'").arg(counterId))
@@ -52,9 +39,6 @@ protected:
 
 TEST_F(Versions123To124Test, EncumbranceDetailsMoveToTheirOwnTableUnderTheSameIds)
 {
-    if (const QString missing = missingTable({"pg_ident_docs", "pg_ReqForStatement", "pg_InstToDeliver"});
-        !missing.isEmpty())
-        GTEST_SKIP() << "needs table " << missing.toStdString() << " of an earlier version";
     Exec(QStringLiteral("insert into ol_blocked (ol_blocked_id, blocked_category, block_type_code, block_type_narrative) "
                         "values (7, 'PLG', 'PLDG', 'Залог'), (12, 'FRZ', 'ARST', 'Арест')"));
     setCounter(QStringLiteral("OL_BLOCKED_ID"), 40);
@@ -77,9 +61,6 @@ TEST_F(Versions123To124Test, EncumbranceDetailsMoveToTheirOwnTableUnderTheSameId
 
 TEST_F(Versions123To124Test, EncumbranceCounterNeverFallsBelowTheCopiedIds)
 {
-    if (const QString missing = missingTable({"pg_ident_docs", "pg_ReqForStatement", "pg_InstToDeliver"});
-        !missing.isEmpty())
-        GTEST_SKIP() << "needs table " << missing.toStdString() << " of an earlier version";
     // The ids of ol_blocked ran ahead of its counter (or it had none): new
     // encumbrance types must not be given an id that is taken.
     Exec(QStringLiteral("insert into ol_blocked (ol_blocked_id, block_type_code) values (55, 'PLDG')"));
@@ -92,9 +73,6 @@ TEST_F(Versions123To124Test, EncumbranceCounterNeverFallsBelowTheCopiedIds)
 
 TEST_F(Versions123To124Test, ExistingEncumbranceTypeTableLeavesOwnerListBlocksAlone)
 {
-    if (const QString missing = missingTable({"pg_ident_docs", "pg_ReqForStatement", "pg_InstToDeliver"});
-        !missing.isEmpty())
-        GTEST_SKIP() << "needs table " << missing.toStdString() << " of an earlier version";
     Exec(QStringLiteral("create table ol_block_type (ol_blocked_id integer, ol_block_type_id integer primary key)"));
     Exec(QStringLiteral("insert into ol_blocked (ol_blocked_id, block_type_code) values (3, 'PLDG')"));
     const QString before = dump({"ol_blocked"});
@@ -208,8 +186,6 @@ TEST_F(Versions123To124Test, SettlementPlaceIdsBecomeBigintUnderTheirOwnKeyName)
 
 TEST_F(Versions123To124Test, PrintFormLinksOfTheUnitOrderAndDescriptor510AreOneEach)
 {
-    if (!hasColumn(QStringLiteral("rpt_templates"), QStringLiteral("version_cr")))
-        GTEST_SKIP() << "needs rpt_templates.version_cr of an earlier version";
     Exec(QStringLiteral("insert into order_descriptors (order_desc_id, order_type_id, isactive) values (518, '35/2', 'N'), "
                         "(510, '18/Y', 'N') on conflict do nothing"));
     Exec(QStringLiteral("insert into rpt_rel_od (order_desc_id, print_form_id, isactive) values (518, 90, 'Y'), "

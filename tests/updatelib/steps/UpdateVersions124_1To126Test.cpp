@@ -14,36 +14,10 @@ extern "C" void UpdateVersion126();
 
 namespace {
 
-// The versions before 123 that these steps build on: until the library has
-// all of them, the chain cannot make the database they need.
-bool EarlierVersionsBuilt(QString& missing)
-{
-    for (int major = 108; major <= 122; ++major) {
-        const QString name = QStringLiteral("UpdateVersion%1").arg(major);
-        if (!LibraryHasStep(name)) {
-            missing = name;
-            return false;
-        }
-    }
-    if (!LibraryHasStep(QStringLiteral("UpdateVersion111_1"))) {
-        missing = QStringLiteral("UpdateVersion111_1");
-        return false;
-    }
-    return true;
-}
-
 template <int Version>
 class OnFullChain : public ChainStepTest<Version>
 {
 protected:
-    void SetUp() override
-    {
-        QString missing;
-        if (!EarlierVersionsBuilt(missing))
-            GTEST_SKIP() << "the chain lacks " << missing.toStdString() << " of an earlier range";
-        ChainStepTest<Version>::SetUp();
-    }
-
     void insertDocument(int docId, const char* docType)
     {
         this->Exec(QStringLiteral("insert into doc_status (doc_status, description) values ('NEW', 'Новый') on conflict do "

@@ -2,7 +2,6 @@
 // 10, 16, 35, 36, 37 and 19, the advice details, the order-93 parameter
 // values and the repository clients.
 #include "ChainStepTest.h"
-#include "EarlierStepsPresent.h"
 
 #include "updatelib/UpdateContext.h"
 
@@ -37,19 +36,6 @@ protected:
 class EncumbranceStepsTest : public ChainStepTest<125>
 {
 protected:
-    void SetUp() override
-    {
-        if (!MajorStepsPresent(108, 125))
-            GTEST_SKIP() << "the steps of versions 108 to 125 are not all in the library yet";
-        try {
-            ChainStepTest<125>::SetUp();
-        } catch (const std::exception& e) {
-            if (!ChainFailsBeforeRange(e.what()))
-                throw;
-            GTEST_SKIP() << "the chain fails before this range: " << e.what();
-        }
-    }
-
     QString formatDump() const
     {
         return dump({"order_descriptors", "order_views", "SQL_descriptors", "rpt_rel_od", "rpt_templates",

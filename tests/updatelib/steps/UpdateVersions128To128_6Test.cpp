@@ -1,7 +1,6 @@
 // Versions 128 to 128.6: the ISO 20022 meeting documents; here the bringing
 // of older table shapes to their present form without cutting values.
 #include "ChainStepTest.h"
-#include "EarlierStepsPresent.h"
 
 #include "updatelib/SchemaProbes.h"
 #include "updatelib/UpdateContext.h"
@@ -55,24 +54,7 @@ TEST_F(ColumnNarrowingTest, NarrowsOnlyWhenEveryValueFits)
     }
 }
 
-// At 128.6 once the steps before this range are all in the library; until
-// then at 107, where the tables the step reads are there too.
-class UpdateVersion128_5Test : public ChainStepTest<128>
-{
-protected:
-    int chainVersion() const override { return MajorStepsPresent(108, 126) ? 128 : 107; }
-
-    void SetUp() override
-    {
-        try {
-            ChainStepTest<128>::SetUp();
-        } catch (const std::exception& e) {
-            if (!ChainFailsBeforeRange(e.what()))
-                throw;
-            GTEST_SKIP() << "the chain fails before this range: " << e.what();
-        }
-    }
-};
+using UpdateVersion128_5Test = ChainStepTest<128>;
 
 TEST_F(UpdateVersion128_5Test, NeverCutsTheRelatedIdCountOrVotingOption)
 {

@@ -1,7 +1,6 @@
 // Versions 129 to 129.7: request 42 in format 5, order 90/ECS, 5RESTR50, the
 // print templates of requests and the switches of the repository schema.
 #include "ChainStepTest.h"
-#include "EarlierStepsPresent.h"
 
 extern "C" void UpdateVersion129();
 extern "C" void UpdateVersion129_1();
@@ -14,22 +13,7 @@ extern "C" void UpdateVersion129_7();
 
 namespace {
 
-class UpdateVersion129Test : public ChainStepTest<128>
-{
-protected:
-    void SetUp() override
-    {
-        if (!MajorStepsPresent(108, 126))
-            GTEST_SKIP() << "the steps of versions 108 to 126 are not all in the library yet";
-        try {
-            ChainStepTest<128>::SetUp();
-        } catch (const std::exception& e) {
-            if (!ChainFailsBeforeRange(e.what()))
-                throw;
-            GTEST_SKIP() << "the chain fails before this range: " << e.what();
-        }
-    }
-};
+using UpdateVersion129Test = ChainStepTest<128>;
 
 TEST_F(UpdateVersion129Test, Request42Format5TakesThePagesOfFormat4)
 {

@@ -1,7 +1,6 @@
 // Versions 130 to 131.2: the right and procedures that erase documents, the
 // accounts of payment orders, and version 3.6 of the repository schema.
 #include "ChainStepTest.h"
-#include "EarlierStepsPresent.h"
 
 extern "C" void UpdateVersion130();
 extern "C" void UpdateVersion131();
@@ -13,19 +12,6 @@ namespace {
 class UpdateVersion130Test : public ChainStepTest<129>
 {
 protected:
-    void SetUp() override
-    {
-        if (!MajorStepsPresent(108, 126))
-            GTEST_SKIP() << "the steps of versions 108 to 126 are not all in the library yet";
-        try {
-            ChainStepTest<129>::SetUp();
-        } catch (const std::exception& e) {
-            if (!ChainFailsBeforeRange(e.what()))
-                throw;
-            GTEST_SKIP() << "the chain fails before this range: " << e.what();
-        }
-    }
-
     QString stepDump() const
     {
         return dump({"s_permissions", "pay_order_accounts", "xml_schemas", "doc_versions", "rpt_rel_od", "rpt_templates"});

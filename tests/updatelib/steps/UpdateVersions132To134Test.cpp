@@ -9,8 +9,6 @@
 
 #include <QCryptographicHash>
 
-#include <optional>
-#include <stdexcept>
 
 extern "C" void UpdateVersion132();
 extern "C" void UpdateVersion132_1();
@@ -31,60 +29,8 @@ using Step = void (*)();
 const Step kSteps132[] = {&UpdateVersion132,   &UpdateVersion132_1, &UpdateVersion132_2,
                           &UpdateVersion132_3, &UpdateVersion132_4, &UpdateVersion132_5};
 
-// The versions before 132 that these steps build on. While the library lacks
-// one of them, the chain stamps it without running it and the tables these
-// steps need are missing: the tests wait (skipped, naming the versions).
-QStringList missingEarlierSteps()
-{
-    QStringList missing;
-    for (int major = 108; major <= 131; ++major)
-        if (!LibraryHasStep(QStringLiteral("UpdateVersion%1").arg(major)))
-            missing << QString::number(major);
-    for (const char* minor : {"110_4", "126_1", "131_2"})
-        if (!LibraryHasStep(QStringLiteral("UpdateVersion") + QLatin1String(minor)))
-            missing << QString::fromLatin1(minor).replace(QLatin1Char('_'), QLatin1Char('.'));
-    return missing;
-}
-
-// A database at Version made by the real chain, once the versions before 132
-// are all in the library.
-template <int Version>
-class AfterEarlierRangesTest : public ChainStepTest<Version>
-{
-protected:
-    void SetUp() override
-    {
-        const QStringList missing = missingEarlierSteps();
-        if (!missing.isEmpty())
-            GTEST_SKIP() << "versions not in the library yet: " << missing.join(QStringLiteral(", ")).toStdString();
-        const QString broken = earlierChainFailure();
-        if (!broken.isEmpty())
-            GTEST_SKIP() << "the chain up to 131.2 does not run yet: " << broken.toStdString();
-        ChainStepTest<Version>::SetUp();
-    }
-
-private:
-    // The first line of the error that stops the chain before 132 (the steps
-    // of other versions), empty when it runs through; asked once per run.
-    static QString earlierChainFailure()
-    {
-        static const QString failure = [] {
-            const std::optional<TestServer> server = TestServer::fromEnvironment();
-            if (!server)
-                return QString();
-            try {
-                ChainTemplate(*server, 131);
-            } catch (const std::exception& e) {
-                return QString::fromUtf8(e.what()).section(QLatin1Char('\n'), 0, 0);
-            }
-            return QString();
-        }();
-        return failure;
-    }
-};
-
 // A database at 131.2, for the steps of 132.
-class Versions132Test : public AfterEarlierRangesTest<131>
+class Versions132Test : public ChainStepTest<131>
 {
 protected:
     // Runs the steps of 132 up to the one given (that one included).
@@ -114,11 +60,11 @@ protected:
 };
 
 // A database at 132.5, for the steps of 133.
-using Versions133Test = AfterEarlierRangesTest<132>;
+using Versions133Test = ChainStepTest<132>;
 // A database at 133.12, for the steps of 134.
-using Versions134Test = AfterEarlierRangesTest<133>;
+using Versions134Test = ChainStepTest<133>;
 // The database the chain makes from the initial one up to 134.4.
-using Versions134ChainTest = AfterEarlierRangesTest<134>;
+using Versions134ChainTest = ChainStepTest<134>;
 
 TEST_F(Versions132Test, TheInstructionCA331NamesTheOlderSchemaInItsDocumentVersion)
 {

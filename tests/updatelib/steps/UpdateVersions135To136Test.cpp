@@ -25,22 +25,7 @@ extern "C" void UpdateVersion136_6();
 
 namespace {
 
-// The versions before 135 that the whole steps build on: until the library has
-// all of them, the chain cannot make the database they need.
-bool EarlierVersionsBuilt(QString& missing)
-{
-    for (int major = 108; major <= 134; ++major) {
-        const QString name = QStringLiteral("UpdateVersion%1").arg(major);
-        if (!LibraryHasStep(name)) {
-            missing = name;
-            return false;
-        }
-    }
-    return true;
-}
-
-// A database at Version with the rows these tests make. A test whose tables
-// are not there yet is skipped and names them.
+// A database at Version with the rows these tests make.
 template <int Version>
 class Versions135To136Fixture : public ChainStepTest<Version>
 {
@@ -50,14 +35,6 @@ protected:
     using ChainStepTest<Version>::Column;
     using ChainStepTest<Version>::text;
 
-    QStringList missing(std::initializer_list<const char*> tables) const
-    {
-        QStringList names;
-        for (const char* t : tables)
-            if (Scalar(QStringLiteral("select to_regclass('%1') is null").arg(QLatin1String(t))).toBool())
-                names << QLatin1String(t);
-        return names;
-    }
     QString columnSize(const char* table, const char* column) const
     {
         return text(QStringLiteral("select character_maximum_length from information_schema.columns where table_schema = "
@@ -113,24 +90,7 @@ protected:
 using Versions135To136Test = Versions135To136Fixture<107>;
 
 // Tests of whole steps: the real chain at 134.
-class FullChain135To136Test : public Versions135To136Fixture<134>
-{
-protected:
-    void SetUp() override
-    {
-        QString missing;
-        if (!EarlierVersionsBuilt(missing))
-            GTEST_SKIP() << "the chain lacks " << missing.toStdString() << " of an earlier range";
-        Versions135To136Fixture<134>::SetUp();
-    }
-};
-
-#define SKIP_WITHOUT_TABLES(...)                                                                                       \
-    do {                                                                                                               \
-        const QStringList absent = missing({__VA_ARGS__});                                                             \
-        if (!absent.isEmpty())                                                                                         \
-            GTEST_SKIP() << "tables of earlier versions not there yet: " << absent.join(QStringLiteral(", ")).toStdString(); \
-    } while (0)
+using FullChain135To136Test = Versions135To136Fixture<134>;
 
 // --- the administrator journal (step 136, script UPDATE_3859) ---
 
@@ -312,13 +272,8 @@ protected:
     }
 };
 
-#define SKIP_WITHOUT_MEETING_TABLES()                                                                                  \
-    SKIP_WITHOUT_TABLES("iso_voting_instructions", "iso_instructions", "iso_rights_holder", "iso_address",             \
-                        "iso_voting_details", "iso_related_instructions")
-
 TEST_F(SourceXmlTest, OnlyMeetingInstructionsWithAVotingRowAndNoSourceFileAreWritten)
 {
-    SKIP_WITHOUT_MEETING_TABLES();
     const int ca041 = descriptor(163, "CA041");
     const int ca043 = descriptor(165, "CA043");
     const int other = descriptor(212, "CA331");
@@ -363,7 +318,6 @@ TEST_F(SourceXmlTest, OnlyMeetingInstructionsWithAVotingRowAndNoSourceFileAreWri
 
 TEST_F(SourceXmlTest, InstructionListsAreWrittenAndAHolderWithoutNameOrAddressHasNoNameElement)
 {
-    SKIP_WITHOUT_MEETING_TABLES();
     const int docId = instruction(descriptor(164, "CA042"), "MI-5");
     Exec(QStringLiteral("insert into iso_instructions (instructions_id, doc_id, instruction_ident, account_ident, "
                         "security_count) values (1, %1, 'I-1', 'ACC-1', 150)")
@@ -386,7 +340,6 @@ TEST_F(SourceXmlTest, InstructionListsAreWrittenAndAHolderWithoutNameOrAddressHa
 
 TEST_F(SourceXmlTest, AFailureTakesBackEveryFileOfTheRun)
 {
-    SKIP_WITHOUT_MEETING_TABLES();
     const int ca041 = descriptor(163, "CA041");
     instruction(ca041, "MI-1");
     const int second = instruction(ca041, "MI-2");
@@ -404,9 +357,6 @@ TEST_F(SourceXmlTest, AFailureTakesBackEveryFileOfTheRun)
 
 TEST_F(FullChain135To136Test, BasketNamesFitThirtyCharactersOrAreKeptWhole)
 {
-    SKIP_WITHOUT_TABLES("order18", "rpt_rel_od");
-    if (columnSize("order18", "basket_name") != QStringLiteral("64"))
-        GTEST_SKIP() << "order18.basket_name is not varchar(64) at 134 yet";
     const int a = order(descriptor(900, "18/BASK"), "EDIT");
     const int b = order(900, "EDIT");
     Exec(QStringLiteral("insert into order18 (doc_id, basket_name) values (%1, 'КОРЗИНА ДЛЯ МЕЖДИЛЛЕРСКОГО РЕПО'), "
@@ -421,9 +371,6 @@ TEST_F(FullChain135To136Test, BasketNamesFitThirtyCharactersOrAreKeptWhole)
 
 TEST_F(FullChain135To136Test, ALongerBasketNameKeepsTheColumnAndIsNamedInTheProtocol)
 {
-    SKIP_WITHOUT_TABLES("order18", "rpt_rel_od");
-    if (columnSize("order18", "basket_name") != QStringLiteral("64"))
-        GTEST_SKIP() << "order18.basket_name is not varchar(64) at 134 yet";
     const int a = order(descriptor(900, "18/BASK"), "EDIT");
     const QString longName = QStringLiteral("Корзина облигаций первого эшелона для сделок");
     Exec(QStringLiteral("insert into order18 (doc_id, basket_name) values (%1, '%2')").arg(a).arg(longName));
@@ -438,9 +385,6 @@ TEST_F(FullChain135To136Test, ALongerBasketNameKeepsTheColumnAndIsNamedInTheProt
 
 TEST_F(FullChain135To136Test, ABasketNameColumnOfAnotherLengthIsLeftAlone)
 {
-    SKIP_WITHOUT_TABLES("order18", "rpt_rel_od");
-    if (columnSize("order18", "basket_name") == QStringLiteral("<no row>"))
-        GTEST_SKIP() << "order18.basket_name is not there at 134 yet";
     Exec(QStringLiteral("alter table order18 alter column basket_name type varchar(40)"));
     const int a = order(descriptor(900, "18/BASK"), "EDIT");
     Exec(QStringLiteral("insert into order18 (doc_id, basket_name) values (%1, 'корзина для междиллерского репо')").arg(a));
@@ -494,23 +438,8 @@ TEST_F(Versions135To136Test, TemplatesOfOrders18And36AreUpsertedWithTheirXmlVers
 
 // --- whole steps (they need the tables of the versions before 135) ---
 
-// The descriptors of earlier versions that step 135 builds on (order 63
-// format 1, order 18M).
-#define SKIP_WITHOUT_DESCRIPTORS(a, b)                                                                                 \
-    do {                                                                                                               \
-        if (count(QStringLiteral("order_descriptors where order_desc_id in (%1, %2)").arg(a).arg(b)) < 2)               \
-            GTEST_SKIP() << "descriptors " << (a) << " and " << (b) << " of earlier versions not there yet";           \
-    } while (0)
-
-#define SKIP_WITHOUT_STEP135_TABLES()                                                                                  \
-    SKIP_WITHOUT_TABLES("o97_report_config", "doc_type_code_reference", "help_files", "ol_advice_rests",               \
-                        "ol_corp_action_rests", "ol_order62", "order63", "reports", "order18", "order19",              \
-                        "order_emails", "terminal_reports", "doc_category_doc_type_codes", "s_users_doc_rights")
-
 TEST_F(FullChain135To136Test, Step135RegistersTheBasketCollateralAndOrder19Formats)
 {
-    SKIP_WITHOUT_STEP135_TABLES();
-    SKIP_WITHOUT_DESCRIPTORS(148, 191);
     const int codesBefore = count(QStringLiteral("doc_type_code_reference"));
     RunStep(&UpdateVersion135);
     EXPECT_EQ(storedVersion(), QStringLiteral("135"));
@@ -559,8 +488,6 @@ TEST_F(FullChain135To136Test, Step135RegistersTheBasketCollateralAndOrder19Forma
 
 TEST_F(FullChain135To136Test, WithBothBottomTemplatesThePrintTemplatesArePointedAtTheXsltOneWithoutARename)
 {
-    SKIP_WITHOUT_STEP135_TABLES();
-    SKIP_WITHOUT_DESCRIPTORS(148, 191);
     Exec(QStringLiteral("delete from xml_templates where xml_template_name in ('ORDER_BOTTOM', 'ORDER_BOTTOM_XSLT', "
                         "'IF444_print_5', 'IF04C_print_3', 'IF444_print_6')"));
     Exec(QStringLiteral("insert into xml_templates (xml_template_name, xml_template, xml_template_version, xml_version) "
@@ -583,18 +510,8 @@ TEST_F(FullChain135To136Test, WithBothBottomTemplatesThePrintTemplatesArePointed
               QStringLiteral("<#TEMPLATE name=ORDER_BOTTOM><b/>"));
 }
 
-#define SKIP_WITHOUT_STEP135_2_TABLES()                                                                                \
-    SKIP_WITHOUT_TABLES("tranzit_docs", "corp_action_notifications", "meeting_notifications",                         \
-                        "iso_trzt_meeting_notifications", "iso_trzt_voting_instructions", "order19", "order90",        \
-                        "doc_type_categories", "doc_type_code_reference", "doc_category_doc_type_codes")
-
 TEST_F(FullChain135To136Test, MeetingInstructionDescriptorsAreFoldedIntoTheirBaseDescriptors)
 {
-    SKIP_WITHOUT_STEP135_2_TABLES();
-    if (missing({"iso_corp_action_insructions"}).size() + missing({"iso_corp_action_instructions"}).size() == 2)
-        GTEST_SKIP() << "table iso_corp_action_insructions of version 132 not there yet";
-    if (!Scalar(QStringLiteral("select count(*) > 0 from pg_proc where proname = 'p_add_rights'")).toBool())
-        GTEST_SKIP() << "procedure p_add_rights not there yet";
     Exec(QStringLiteral("delete from order_descriptors where order_desc_id = 219"));
     descriptor(220, "CA042");
     descriptor(164, "CA042");
@@ -634,8 +551,6 @@ TEST_F(FullChain135To136Test, MeetingInstructionDescriptorsAreFoldedIntoTheirBas
 
 TEST_F(FullChain135To136Test, WithBothInstructionTablesBothStayAndOnlyTheRightNameGetsTheColumns)
 {
-    SKIP_WITHOUT_TABLES("tranzit_docs", "corp_action_notifications", "meeting_notifications",
-                        "iso_trzt_meeting_notifications", "iso_trzt_voting_instructions");
     Exec(QStringLiteral("drop table if exists iso_corp_action_instructions"));
     Exec(QStringLiteral("drop table if exists iso_corp_action_insructions"));
     Exec(QStringLiteral("create table iso_corp_action_insructions (doc_id integer not null constraint "
@@ -655,8 +570,6 @@ TEST_F(FullChain135To136Test, WithBothInstructionTablesBothStayAndOnlyTheRightNa
 
 TEST_F(FullChain135To136Test, TheOldInstructionsTableIsRenamedWithItsKey)
 {
-    SKIP_WITHOUT_TABLES("tranzit_docs", "corp_action_notifications", "meeting_notifications",
-                        "iso_trzt_meeting_notifications", "iso_trzt_voting_instructions");
     Exec(QStringLiteral("drop table if exists iso_corp_action_instructions"));
     Exec(QStringLiteral("drop table if exists iso_corp_action_insructions"));
     Exec(QStringLiteral("create table iso_corp_action_insructions (doc_id integer not null constraint "
