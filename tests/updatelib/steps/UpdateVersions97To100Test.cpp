@@ -324,7 +324,7 @@ TEST_F(UpdateVersion100Test, DocumentInformationIsDeletedByTypeAndText)
               QStringLiteral("9101|U|A,9102|T|A"));
 }
 
-TEST_F(UpdateVersion100Test, OrdersShowTheirExecutionDatesAndReasonInTheListAndTheView)
+TEST_F(UpdateVersion100Test, OrdersShowTheirExecutionDatesAndReasonInTheView)
 {
     addOrderWithHistory(db());
     RunStep(&UpdateVersion100);
@@ -332,13 +332,21 @@ TEST_F(UpdateVersion100Test, OrdersShowTheirExecutionDatesAndReasonInTheListAndT
                         "abort_cause = 'Нет бумаг' where doc_id = 9801"));
     EXPECT_EQ(text(QStringLiteral("select concat_ws('|', registrar_date, oper_date, abort_cause) from v_ui_orders where doc_id = 9801")),
               QStringLiteral("2024-03-01 10:00:00|2024-03-02 11:00:00|Нет бумаг"));
-    if (Scalar(QStringLiteral("select count(*) from doc_categories c join doc_categories p on p.doc_category_id = "
-                              "c.parent_category_id where c.caption = 'Поручения' and p.caption = 'Документооборот с КВБ'"))
-            .toInt() != 1)
-        GTEST_SKIP() << "no orders category of the depository";
+    // The chain has no orders category of the depository before the coded
+    // categories: the step finds none and adds no list columns.
+    EXPECT_EQ(count(QStringLiteral("doc_list_columns where field_name in ('oper_date', 'operday', 'abort_cause')")), 0);
+}
+
+// The depository's orders category comes with the coded categories of
+// version 109: on such a database the step gives its list the three columns.
+using UpdateVersion100OnCodedCategoriesTest = ChainStepTest<109>;
+
+TEST_F(UpdateVersion100OnCodedCategoriesTest, TheOrdersListShowsTheExecutionDatesAndReason)
+{
+    RunStep(&UpdateVersion100);
     EXPECT_EQ(Column(QStringLiteral("select concat_ws('|', l.field_name, l.column_name, l.sort_column, l.orderby) from "
                                     "doc_list_columns l join doc_categories c on c.doc_category_id = l.doc_category_id join "
-                                    "doc_categories p on p.doc_category_id = c.parent_category_id where c.caption = 'Поручения' "
+                                    "doc_categories p on p.code = c.parent_code where c.caption = 'Поручения' "
                                     "and p.caption = 'Документооборот с КВБ' and l.field_name in ('oper_date', 'operday', "
                                     "'abort_cause') order by 1")),
               QStringLiteral("abort_cause|Причина неисполнения|o.abort_cause|20,"
