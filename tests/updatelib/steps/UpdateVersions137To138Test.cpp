@@ -3,8 +3,11 @@
 // obligation orders and the processing notifications.
 #include "Steps137To148Fixture.h"
 
+#include "updatelib/ISONotificationManager.h"
 #include "updatelib/UpdateContext.h"
 #include "updatelib/steps/DescriptorLinkRows.h"
+
+#include <QStringList>
 
 extern "C" void UpdateVersion137();
 extern "C" void UpdateVersion138();
@@ -120,6 +123,23 @@ TEST_F(UpdateVersion138Test, StepsOfOnlyTheirStampStoreTheirVersion)
         RunStep(c.step);
         EXPECT_EQ(storedVersion(), QLatin1String(c.version)) << c.version;
     }
+}
+
+TEST_F(UpdateVersion138Test, Step138_4TakesThePagesOfTheIsoOrderTypesOnly)
+{
+    QStringList orders, transit;
+    for (const IISONotificationType* type : TISONotificationManager::GetInstance().GetTypes())
+        (type->GetDocumentType() == 1 ? orders : transit) << QString::number(type->GetDescriptor());
+    ASSERT_FALSE(orders.isEmpty());
+    const QString orderPages = QStringLiteral("order_views where order_desc_id in (%1)").arg(orders.join(QLatin1Char(',')));
+    const QString transitPages =
+        QStringLiteral("order_views where order_desc_id in (%1)").arg(transit.isEmpty() ? QStringLiteral("-1") : transit.join(QLatin1Char(',')));
+    ASSERT_GT(count(orderPages), 0);
+    const int transitBefore = count(transitPages);
+    RunStep(&UpdateVersion138_4);
+    EXPECT_EQ(storedVersion(), QStringLiteral("138.4"));
+    EXPECT_EQ(count(orderPages), 0);
+    EXPECT_EQ(count(transitPages), transitBefore);
 }
 
 TEST_F(UpdateVersion138Test, Step138EmptiesTheRepositoryDictionariesAndRegistersFormat41)

@@ -89,11 +89,12 @@ TEST_F(UpdateVersion139Test, InterestRateFlagsAreFilledOnlyOnTheFirstRun)
 
 TEST_F(UpdateVersion139Test, RepositoryDescriptorsLoseTheirPagesAndTheQuestionnaireGetsItsOwn)
 {
+    const QString repositoryPages = QStringLiteral("order_views ov join order_descriptors od on od.order_desc_id = "
+                                                   "ov.order_desc_id join order_codes oc on oc.order_type_id = od.order_type_id "
+                                                   "where oc.doc_type in ('REPOZIT', 'REPOZIT2', 'RPZ2PTRN')");
+    ASSERT_GT(count(repositoryPages), 0);
     RunStep(&UpdateVersion139_4);
-    EXPECT_EQ(count(QStringLiteral("order_views ov join order_descriptors od on od.order_desc_id = ov.order_desc_id join "
-                                   "order_codes oc on oc.order_type_id = od.order_type_id where oc.doc_type in ('REPOZIT', "
-                                   "'REPOZIT2', 'RPZ2PTRN')")),
-              0);
+    EXPECT_EQ(count(repositoryPages), 0);
     RunStep(&UpdateVersion139_5);
     RunStep(&UpdateVersion139_6);
     RunStep(&UpdateVersion139_7);

@@ -125,10 +125,11 @@ TEST_F(UpdateVersion142Test, ObjectsAlreadyInTheOwnSchemaAreLeftWhereTheyAre)
 
 TEST_F(UpdateVersion142Test, TheRefundDetailsKeyGoesAndAMissingKeyChangesNothing)
 {
+    const QString refundKey = QStringLiteral("information_schema.table_constraints where table_schema = current_schema() and "
+                                             "constraint_name = 'fk_income_refund_details_income_refunds'");
+    ASSERT_EQ(count(refundKey), 1);
     RunStep(&UpdateVersion142_4);
-    EXPECT_EQ(count(QStringLiteral("information_schema.table_constraints where table_schema = current_schema() and "
-                                   "constraint_name = 'fk_income_refund_details_income_refunds'")),
-              0);
+    EXPECT_EQ(count(refundKey), 0);
     RunStep(&UpdateVersion142_4);
     EXPECT_EQ(storedVersion(), QStringLiteral("142.4"));
 }

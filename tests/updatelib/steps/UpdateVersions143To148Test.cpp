@@ -117,16 +117,47 @@ TEST_F(UpdateVersion144Test, Step144WidensTheResponseNameButNeverNarrowsIt)
     EXPECT_EQ(count(QStringLiteral("lock_types where lock_type = 'ONL_SEND_DOC'")), 1);
 }
 
+TEST_F(UpdateVersion144Test, ReportRightsGoToTheReportsCategoryAndTheFourGroupsOnce)
+{
+    RunStep(&UpdateVersion144);
+    RunStep(&UpdateVersion146_2);
+    RunStep(&UpdateVersion144);
+    RunStep(&UpdateVersion146_2);
+    for (const char* code : {"NFX35", "NFX36", "MS218"}) {
+        const QString reference =
+            QStringLiteral("(select rec_id from doc_type_code_reference where doc_type = 'REPORT' and order_type_id = '%1')")
+                .arg(QLatin1String(code));
+        EXPECT_EQ(count(QStringLiteral("doc_type_code_reference where doc_type = 'REPORT' and order_type_id = '%1'")
+                            .arg(QLatin1String(code))),
+                  1)
+            << code;
+        EXPECT_EQ(Column(QStringLiteral("select c.code from doc_category_doc_type_codes l join doc_categories c on "
+                                        "c.doc_category_id = l.doc_category_id where l.doc_type_code_rec_id = %1")
+                             .arg(reference)),
+                  QStringLiteral("kvbReports"))
+            << code;
+        EXPECT_EQ(Column(QStringLiteral("select g.group_name from s_users_doc_rights r join s_groups g on g.group_id = "
+                                        "r.group_id where r.doc_type_code_rec_id = %1 order by 1")
+                             .arg(reference)),
+                  QStringLiteral("Администраторы,Все категории документов,Все разрешения,Контролеры"))
+            << code;
+    }
+}
+
 TEST_F(UpdateVersion145Test, TheUnsupportedDocumentKindIsWrittenAndRewritten)
 {
-    Exec(QStringLiteral("insert into doc_types (doc_type, description, filtered) values ('UNSPPRTD', 'старое', 1) on conflict "
-                        "do nothing"));
+    const QString kind = QStringLiteral("select description || ':' || filtered from doc_types where doc_type = 'UNSPPRTD'");
+    ASSERT_EQ(text(kind), QStringLiteral("<no row>"));
     RunStep(&UpdateVersion145);
     RunStep(&UpdateVersion145_1);
     RunStep(&UpdateVersion145_2);
     EXPECT_EQ(storedVersion(), QStringLiteral("145.2"));
-    EXPECT_EQ(text(QStringLiteral("select description || ':' || filtered from doc_types where doc_type = 'UNSPPRTD'")),
-              QStringLiteral("Неподдерживаемый тип документа:0"));
+    EXPECT_EQ(text(kind), QStringLiteral("Неподдерживаемый тип документа:0"));
+    // A row changed since is written again.
+    Exec(QStringLiteral("update doc_types set description = 'старое', filtered = 1 where doc_type = 'UNSPPRTD'"));
+    RunStep(&UpdateVersion145_2);
+    EXPECT_EQ(text(kind), QStringLiteral("Неподдерживаемый тип документа:0"));
+    EXPECT_EQ(count(QStringLiteral("doc_types where doc_type = 'UNSPPRTD'")), 1);
 }
 
 // Erasing documents: a sent package shared by two documents, a received
