@@ -50,20 +50,24 @@ TEST_F(UpdateVersion139Test, NewFormatsAreStoredInactiveAndASecondRunKeepsThem)
 
 TEST_F(UpdateVersion139Test, TheDirectoryOfIntermediariesIsAddedOnceUnderTheRootWithThreeGroupsRights)
 {
-    // One of the rights is there already.
-    Exec(QStringLiteral("insert into dictionaries (code, name, visible, parent_id, sort_order) select 'Intermediaries', "
-                        "'Посредники', 'Y', rec_id, 21 from dictionaries where code = 'rootAllDictionaries'"));
-    Exec(QStringLiteral("insert into s_users_dictionaries_rights (group_id, dictionary_rec_id) select g.group_id, d.rec_id from "
-                        "s_groups g, dictionaries d where g.group_name = 'Все справочники' and d.code = 'Intermediaries'"));
+    const QString directory = QStringLiteral("select d.name || ':' || p.code || ':' || d.sort_order from dictionaries d join "
+                                             "dictionaries p on p.rec_id = d.parent_id where d.code = 'Intermediaries'");
+    const QString rights = QStringLiteral("select g.group_name from s_users_dictionaries_rights r join s_groups g on g.group_id = "
+                                          "r.group_id join dictionaries d on d.rec_id = r.dictionary_rec_id where d.code = "
+                                          "'Intermediaries' order by 1");
+    ASSERT_EQ(text(directory), QStringLiteral("<no row>"));
     RunStep(&UpdateVersion139_4);
     RunStep(&UpdateVersion139_4);
-    EXPECT_EQ(Column(QStringLiteral("select d.name || ':' || p.code || ':' || d.sort_order from dictionaries d join dictionaries p "
-                                    "on p.rec_id = d.parent_id where d.code = 'Intermediaries'")),
-              QStringLiteral("Посредники:rootAllDictionaries:21"));
-    EXPECT_EQ(Column(QStringLiteral("select g.group_name from s_users_dictionaries_rights r join s_groups g on g.group_id = "
-                                    "r.group_id join dictionaries d on d.rec_id = r.dictionary_rec_id where d.code = "
-                                    "'Intermediaries' order by 1")),
-              QStringLiteral("Администраторы,Все разрешения,Все справочники"));
+    EXPECT_EQ(Column(directory), QStringLiteral("Посредники:rootAllDictionaries:21"));
+    EXPECT_EQ(Column(rights), QStringLiteral("Администраторы,Все разрешения,Все справочники"));
+
+    // Two of the rights taken away: they come back, the third is not doubled.
+    Exec(QStringLiteral("delete from s_users_dictionaries_rights r using s_groups g, dictionaries d where g.group_id = r.group_id "
+                        "and d.rec_id = r.dictionary_rec_id and d.code = 'Intermediaries' and g.group_name in "
+                        "('Администраторы', 'Все разрешения')"));
+    RunStep(&UpdateVersion139_4);
+    EXPECT_EQ(Column(directory), QStringLiteral("Посредники:rootAllDictionaries:21"));
+    EXPECT_EQ(Column(rights), QStringLiteral("Администраторы,Все разрешения,Все справочники"));
 }
 
 TEST_F(UpdateVersion139Test, InterestRateFlagsAreFilledOnlyOnTheFirstRun)
