@@ -74,6 +74,13 @@ public:
     void AddDocCategory(const QString& Code);
     // Writes the catalog category Code (row, columns, filters, rights).
     void UpdateDocCategory(const QString& Code);
+    // UpdateDocCategory, except that a category whose list query is not written
+    // yet is written without it: its row is made when missing (the marker
+    // standing as its query), the stored query is kept, and so are the stored
+    // columns when the catalog lists none; caption, parent, sort order, flags,
+    // filters and rights are written all the same, and the protocol says what
+    // was kept. So every category of the catalog exists and the tree is whole.
+    void UpdateDocCategoryKeepingUnwrittenQuery(const QString& Code);
     // Writes every catalog category, in document order.
     void UpdateDocCategories();
     // Fills doc_categories.code of a caption-model database from the catalog.

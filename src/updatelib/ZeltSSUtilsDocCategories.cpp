@@ -83,38 +83,53 @@ QString CategoryStatement(const TXMLDoc_category_sql& record)
 }
 
 // Writes one catalog category: its row, its columns and filters exactly as the
-// catalog has them, and the catalog's groups added to its rights.
-void WriteCategory(const TXMLDoc_category_sql& record)
+// catalog has them, and the catalog's groups added to its rights. A list query
+// not written yet raises before anything is written, unless keepUnwrittenQuery
+// is set: then the stored query stays (a new row takes the marker), and so do
+// the stored columns when the catalog lists none.
+void WriteCategory(const TXMLDoc_category_sql& record, bool keepUnwrittenQuery = false)
 {
     const QString code = record.Code();
-    const QString statement = CategoryStatement(record);
-    if (!CategoryExists(code))
-        InsertBareCategory(code);
+    const bool keepQuery = keepUnwrittenQuery && IsCatalogTextNotWritten(record.Statement());
+    const QString statement = keepQuery ? QString() : CategoryStatement(record);
+    if (!CategoryExists(code)) {
+        if (keepQuery)
+            ExecuteStatementFmt(QStringLiteral("insert into doc_categories(code, SQL_str) values('%s', '%s')"),
+                                {Txt(code), Txt(QString::fromLatin1(kCatalogTextNotWritten))});
+        else
+            InsertBareCategory(code);
+    }
+    const QString queryLine = keepQuery ? QString() : QStringLiteral("  SQL_str = %1,\r\n").arg(SqlLiteral(statement));
     ExecuteStatementFmt(QStringLiteral("update\r\n"
                                        "  doc_categories\r\n"
                                        "set\r\n"
                                        "  caption = %s,\r\n"
                                        "  parent_code = nullif(%s, ''),\r\n"
                                        "  sort_order = %d,\r\n"
-                                       "  SQL_str = %s,\r\n"
+                                       "%s"
                                        "  expandable = %s,\r\n"
                                        "  tuneable = %s\r\n"
                                        "where\r\n"
                                        "  code = %s"),
-                        {SqlLiteral(record.Name()), SqlLiteral(record.Parent_code()), record.Sort_order(),
-                         SqlLiteral(statement), SqlLiteral(YesNo(record.Expandable())),
-                         SqlLiteral(YesNo(record.Tuneable())), SqlLiteral(code)});
+                        {SqlLiteral(record.Name()), SqlLiteral(record.Parent_code()), record.Sort_order(), queryLine,
+                         SqlLiteral(YesNo(record.Expandable())), SqlLiteral(YesNo(record.Tuneable())),
+                         SqlLiteral(code)});
 
     // Columns: the catalog's list replaces the category's (one insert of all rows).
-    ExecuteStatementFmt(QStringLiteral("delete from\r\n"
-                                       "  doc_list_columns\r\n"
-                                       "using\r\n"
-                                       "  doc_categories\r\n"
-                                       "where\r\n"
-                                       "  doc_list_columns.doc_category_id = doc_categories.doc_category_id\r\n"
-                                       "  and doc_categories.code = '%s'"),
-                        {Txt(code)});
     const TXMLColumns columns = record.Columns();
+    if (keepQuery && columns.Count() == 0)
+        LogLine(QStringLiteral("[предупреждение] Колонки категории \"%1\" в файле описаний ещё не написаны (заглушка): "
+                               "сохранённые колонки оставлены как были.")
+                    .arg(code));
+    else
+        ExecuteStatementFmt(QStringLiteral("delete from\r\n"
+                                           "  doc_list_columns\r\n"
+                                           "using\r\n"
+                                           "  doc_categories\r\n"
+                                           "where\r\n"
+                                           "  doc_list_columns.doc_category_id = doc_categories.doc_category_id\r\n"
+                                           "  and doc_categories.code = '%s'"),
+                            {Txt(code)});
     if (columns.Count() > 0) {
         QStringList rows;
         for (int i = 0; i < columns.Count(); ++i) {
@@ -202,6 +217,10 @@ void WriteCategory(const TXMLDoc_category_sql& record)
                                        "                    rights.group_id = s_groups.Group_ID\r\n"
                                        "                    and rights.doc_category_id = doc_categories.doc_category_id)"),
                         {Txt(code), groups.join(QStringLiteral(", "))});
+    if (keepQuery)
+        LogLine(QStringLiteral("[предупреждение] Запрос категории \"%1\" в файле описаний ещё не написан (заглушка): "
+                               "сохранённый запрос оставлен как был.")
+                    .arg(code));
 }
 
 } // namespace
@@ -262,6 +281,11 @@ void TSQLStatements::AddDocCategory(const QString& Code)
 void TSQLStatements::UpdateDocCategory(const QString& Code)
 {
     WriteCategory(FindCatalogCategory(FSqlStatements.Doc_category_sqls(), Code));
+}
+
+void TSQLStatements::UpdateDocCategoryKeepingUnwrittenQuery(const QString& Code)
+{
+    WriteCategory(FindCatalogCategory(FSqlStatements.Doc_category_sqls(), Code), true);
 }
 
 void TSQLStatements::UpdateDocCategories()

@@ -4,6 +4,7 @@
 #include "updatelib/UpdateContext.h"
 #include "updatelib/steps/CatalogStatementOrMarker.h"
 #include "updatelib/steps/FormatVersionCopies.h"
+#include "updatelib/steps/RegistrationPatterns.h"
 #include "updatelib/steps/StepSupport.h"
 
 namespace {
@@ -27,15 +28,11 @@ void ActivatePrintFormLink(int orderDescId, int printFormId)
 {
     // The link is looked for first: a link of another document version is the
     // same link, so no second row is made beside it.
-    ExecuteStatement(QStringLiteral("update rpt_rel_od set isactive = 'Y' where order_desc_id = %1 and print_form_id = %2 "
-                                    "and isactive is distinct from 'Y'")
-                         .arg(orderDescId)
-                         .arg(printFormId));
-    AddPrintFormLinkUnlessPresent(orderDescId, printFormId);
-}
-
-void AddPrintFormLinkUnlessPresent(int orderDescId, int printFormId)
-{
+    ExecuteStatement(
+        QStringLiteral("update rpt_rel_od set isactive = 'Y' where order_desc_id = %1 and print_form_id = %2 "
+                       "and isactive is distinct from 'Y'")
+            .arg(orderDescId)
+            .arg(printFormId));
     LinkPrintForm(orderDescId, printFormId, QStringLiteral("Y"));
 }
 
@@ -50,47 +47,11 @@ void SetPrintFormLinkInactive(int orderDescId, int printFormId)
 void MovePrintForm(int orderDescId, int printFormId, const QString& sqlId, const QString& templateName,
                    const QString& xmlVersion, int oldPrintFormId)
 {
-    AddPrintFormLinkUnlessPresent(orderDescId, printFormId);
-    if (!sqlId.isEmpty()) {
-        // A descriptor that has a print statement already keeps one: the link
-        // of this statement becomes the print statement, unless another
-        // statement holds that place.
-        ExecuteInsertOrUpdate(
-            sqlDescriptorInsert(orderDescId, sqlId, QStringLiteral("X_P"), 0),
-            QStringLiteral("update SQL_descriptors set SQL_TYPE = 'X_P' where order_desc_id = %1 and SQL_ID = %2 "
-                           "and SQL_TYPE <> 'X_P' and not exists (select 1 from SQL_descriptors o where o.order_desc_id = %1 "
-                           "and o.SQL_TYPE = 'X_P' and o.NUM = SQL_descriptors.NUM)")
-                .arg(orderDescId)
-                .arg(lit(sqlId)));
-    }
+    LinkPrintForm(orderDescId, printFormId, QStringLiteral("Y"));
+    if (!sqlId.isEmpty())
+        LinkSqlAsType(orderDescId, sqlId, QStringLiteral("X_P"));
     SetDescriptorXmlPrintTemplate(templateName, xmlVersion, orderDescId);
     SetPrintFormLinkInactive(orderDescId, oldPrintFormId);
-}
-
-void AddPrintFormWithVersion(int printFormId, const QString& versionCr)
-{
-    ExecuteInsertOrUpdate(QStringLiteral("insert into rpt_templates (print_form_id, version_cr) values (%1, %2)")
-                              .arg(printFormId)
-                              .arg(lit(versionCr)),
-                          QStringLiteral("update rpt_templates set version_cr = %1 where print_form_id = %2")
-                              .arg(lit(versionCr))
-                              .arg(printFormId));
-}
-
-void AddNewFormatDescriptor(int orderDescId, const QString& orderTypeId, const QString& bodyTable)
-{
-    InsertOrKeep(QStringLiteral("insert into order_descriptors (order_desc_id, order_type_id, template_id, print_form_id, "
-                                "editor_version, isactive, xml_template_id, body_table, xml_schema_id) values (%1, %2, -1, "
-                                "null, 0, %3, -1, %4, null)")
-                     .arg(orderDescId)
-                     .arg(lit(orderTypeId),
-                          FlagLiteral(QStringLiteral("order_descriptors"), QStringLiteral("isactive"), false),
-                          lit(bodyTable)));
-}
-
-void LinkSqlKeepingExisting(int orderDescId, const QString& sqlId, const QString& sqlType, int num)
-{
-    InsertOrKeep(sqlDescriptorInsert(orderDescId, sqlId, sqlType, num));
 }
 
 void InsertSqlLink(int orderDescId, const QString& sqlId, const QString& sqlType, int num)
@@ -98,10 +59,29 @@ void InsertSqlLink(int orderDescId, const QString& sqlId, const QString& sqlType
     ExecuteStatement(sqlDescriptorInsert(orderDescId, sqlId, sqlType, num));
 }
 
+void LinkSqlAsType(int orderDescId, const QString& sqlId, const QString& sqlType)
+{
+    // A descriptor keeps one statement per type and number: the link of this
+    // statement takes the type only where no other statement holds it.
+    ExecuteInsertOrUpdate(
+        sqlDescriptorInsert(orderDescId, sqlId, sqlType, 0),
+        QStringLiteral("update SQL_descriptors set SQL_TYPE = %3 where order_desc_id = %1 and SQL_ID = %2 "
+                       "and SQL_TYPE <> %3 and not exists (select 1 from SQL_descriptors o where o.order_desc_id = %1 "
+                       "and o.SQL_TYPE = %3 and o.NUM = SQL_descriptors.NUM)")
+            .arg(orderDescId)
+            .arg(lit(sqlId), lit(sqlType)));
+}
+
 void LinkCatalogSql(int orderDescId, const QString& sqlId, const QString& sqlType, int num)
 {
     CatalogSqlText(sqlId);
-    LinkSqlKeepingExisting(orderDescId, sqlId, sqlType, num);
+    AddSqlLink(orderDescId, sqlId, sqlType, num);
+}
+
+void InsertCatalogSqlLink(int orderDescId, const QString& sqlId, const QString& sqlType, int num)
+{
+    CatalogSqlText(sqlId);
+    InsertSqlLink(orderDescId, sqlId, sqlType, num);
 }
 
 void CatalogSqlText(const QString& sqlId)
@@ -116,12 +96,12 @@ void CatalogXmlTemplate(const QString& name, int templateVersion)
 
 void SetCatalogXmlTemplate(int orderDescId, const QString& name, int templateVersion, const QString& xmlVersion)
 {
-    CatalogXmlTemplate(name, templateVersion);
+    UpdateCatalogTemplateOrMarker(name, templateVersion);
     SetDescriptorXmlTemplateByXmlVersion(name, xmlVersion, orderDescId);
 }
 
 void SetCatalogXmlPrintTemplate(int orderDescId, const QString& name, int templateVersion, const QString& xmlVersion)
 {
-    CatalogXmlTemplate(name, templateVersion);
+    UpdateCatalogTemplateOrMarker(name, templateVersion);
     SetDescriptorXmlPrintTemplate(name, xmlVersion, orderDescId);
 }

@@ -1,7 +1,7 @@
 #include "updatelib/steps/EncumbranceTypes.h"
 
 #include "updatelib/UpdateContext.h"
-#include "updatelib/steps/ReportFormatRows.h"
+#include "updatelib/steps/StepRowPatterns.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ const QString kCaption = QStringLiteral("ID вида обременения");
 
 void InstallEncumbranceTypes()
 {
-    AddCounterUnlessPresent(kCounter, kCaption);
+    AddCounterRow(kCounter, QStringLiteral("Y"), kCaption, QString(), false);
     ExecuteScript(LoadScriptResource(QStringLiteral("steps/v123/UPDATE_2124b.sql")));
 }
 
@@ -23,7 +23,7 @@ void MoveEncumbranceTypesToOwnSchema()
 
 void SetEncumbranceTypeCounter()
 {
-    AddCounterUnlessPresent(kCounter, kCaption);
+    AddCounterRow(kCounter, QStringLiteral("Y"), kCaption, QString(), false);
     ExecuteStatement(QStringLiteral("update s_counters set counter_value = (select coalesce(max(id), 0) from ("
                                     "select ol_block_type_id as id from block_type union all "
                                     "select ol_block_type_id from ol_block_type) ids), caption = '%1' "

@@ -5,7 +5,6 @@
 #include "updatelib/UpdateContext.h"
 #include "updatelib/ZeltSSUtils.h"
 #include "updatelib/steps/RegistrationSetSupport.h"
-#include "updatelib/steps/StepSupport.h"
 
 void CopyOrderViewsWithEditor(int source, int dest, const QString& oldEditor, const QString& newEditor)
 {
@@ -53,15 +52,6 @@ void StoreXmlTemplateIfWritten(const QString& name, int templateVersion, const Q
                                     "xml_template_version = %3")
                          .arg(TextToSQL(xmlVersion), TextToSQL(name))
                          .arg(templateVersion));
-}
-
-void InsertInactiveDescriptor(int orderDescId, const QString& orderTypeId, const QString& bodyTable)
-{
-    InsertOrKeep(QStringLiteral("insert into order_descriptors (order_desc_id, order_type_id, body_table, template_id, "
-                                "print_form_id, xml_template_id, isactive) values (%1, %2, %3, -1, null, -1, %4)")
-                     .arg(orderDescId)
-                     .arg(TextToSQL(orderTypeId), bodyTable.isEmpty() ? QStringLiteral("null") : TextToSQL(bodyTable),
-                          FlagLiteral(QStringLiteral("order_descriptors"), QStringLiteral("isactive"), false)));
 }
 
 void LinkPrintForm(int orderDescId, int printFormId, const QString& isActive, int docVersionId)

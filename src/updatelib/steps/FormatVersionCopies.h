@@ -23,10 +23,6 @@ void CopySqlLinksWithId(int source, int dest, const QString& sqlType, const QStr
 // written yet, which only fills a gap) and the XML version.
 void StoreXmlTemplateIfWritten(const QString& name, int templateVersion, const QString& xmlVersion, const QString& text);
 
-// Inserts the order descriptor, inactive, with template_id and
-// xml_template_id -1 and no print form, unless the id is taken.
-void InsertInactiveDescriptor(int orderDescId, const QString& orderTypeId, const QString& bodyTable);
-
 // Inserts the print-form link of the descriptor (rpt_rel_od) unless that
 // descriptor and print form are linked; docVersionId < 0 leaves the version empty.
 // A descriptor the database does not have gets no link.

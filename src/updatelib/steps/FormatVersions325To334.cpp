@@ -6,6 +6,10 @@
 #include "updatelib/DescriptorTemplateBindings.h"
 #include "updatelib/OrderDescriptorSettings.h"
 #include "updatelib/UpdateContext.h"
+#include "updatelib/steps/FormatVersionCopies.h"
+#include "updatelib/steps/OrderFormatRows.h"
+#include "updatelib/steps/RegistrationPatterns.h"
+#include "updatelib/steps/StepSupport.h"
 
 #include <initializer_list>
 
@@ -31,50 +35,6 @@ const Format kOrder36 = {330, "36", "order36", 74, 153, "36_5", "36_6"};
 const Format kOrder162 = {334, "16/2", "order170", 75, 331, "162_5", "162_6"};
 const Format kOrder163 = {333, "16/3", "order170", 76, 332, "163_5", "163_6"};
 
-void insertDescriptor(const Format& f)
-{
-    ExecuteInsertOrUpdate(QStringLiteral("insert into order_descriptors (order_desc_id, order_type_id, body_table, template_id, "
-                                         "print_form_id, xml_template_id, isactive) VALUES (%1, %2, %3, -1, null, -1, 'N')")
-                              .arg(f.desc)
-                              .arg(StepLiteral(f.orderType), StepLiteral(f.bodyTable)),
-                          QString());
-}
-
-void linkPrintForm(const Format& f)
-{
-    ExecuteInsertOrUpdate(QStringLiteral("insert into rpt_rel_od (order_desc_id, print_form_id, isactive) values (%1, %2, 'Y')")
-                              .arg(f.desc)
-                              .arg(f.printForm),
-                          QString());
-}
-
-// The pages of the previous format, its editor page exchanged for the new one.
-void copyPages(const Format& f)
-{
-    ExecuteStatement(QStringLiteral("insert into order_views (order_desc_id, editor_uid, page_number, doc_version_id) "
-                                    "select %1, case when editor_uid = %2 then %3 else editor_uid end, page_number, "
-                                    "doc_version_id from order_views where order_desc_id = %4 on conflict do nothing")
-                         .arg(f.desc)
-                         .arg(StepLiteral(f.oldEditor), StepLiteral(f.newEditor))
-                         .arg(f.source));
-}
-
-// The statement links of one purpose of the previous format, oldId exchanged
-// for newId (an empty oldId keeps every id).
-void copySqlLinks(int source, int dest, const char* type, const char* oldId, const char* newId)
-{
-    const QString id = oldId ? QStringLiteral("case when SQL_ID = %1 then %2 else SQL_ID end")
-                                   .arg(StepLiteral(oldId), StepLiteral(newId))
-                             : QStringLiteral("SQL_ID");
-    ExecuteStatement(QStringLiteral("insert into SQL_descriptors (order_desc_id, SQL_ID, SQL_TYPE, NUM) select %1, %2, "
-                                    "SQL_TYPE, NUM from SQL_descriptors where order_desc_id = %3 and SQL_TYPE = %4 "
-                                    "on conflict do nothing")
-                         .arg(dest)
-                         .arg(id)
-                         .arg(source)
-                         .arg(StepLiteral(type)));
-}
-
 QString stepText(const char* file)
 {
     return LoadScriptResource(QStringLiteral("steps/v88/") + QLatin1String(file));
@@ -87,21 +47,6 @@ void storeSql(const char* id)
     ExecuteInsertOrUpdate(QStringLiteral("insert into SQLs (SQL_ID, SQL_STR, DESCRIPTION, SEC_ID) values (%1, '%2', '', '')")
                               .arg(StepLiteral(id), text),
                           QStringLiteral("update SQLs set SQL_STR='%1' where SQL_ID=%2").arg(text, StepLiteral(id)));
-}
-
-// The template by name and template version, its text renewed when it is there.
-void storeTemplate(const char* name, const char* file, int version)
-{
-    const QString text = stepText(file);
-    ExecuteInsertOrUpdate(QStringLiteral("insert into xml_templates (xml_template_name, xml_template, xml_template_version, "
-                                         "xml_version) values (%1, %2, %3, %4)")
-                              .arg(StepLiteral(name), StepLiteral(text))
-                              .arg(version)
-                              .arg(StepLiteral(QByteArray::number(version).constData())),
-                          QStringLiteral("update xml_templates set xml_template=%1 where xml_template_name = %2 and "
-                                         "xml_template_version = %3")
-                              .arg(StepLiteral(text), StepLiteral(name))
-                              .arg(version));
 }
 
 void bindTemplate(const char* name, const char* xmlVersion, std::initializer_list<int> descs)
@@ -121,7 +66,8 @@ void storeAndLink(const TextLinks& t, std::initializer_list<const Format*> forma
 {
     storeSql(t.textId ? t.textId : t.newId);
     for (const Format* f : formats)
-        copySqlLinks(f->source, f->desc, t.type, t.oldId, t.newId);
+        CopySqlLinksReplacing(f->desc, QLatin1String(t.oldId), QLatin1String(t.newId), f->source,
+                              QLatin1String(t.type));
 }
 
 } // namespace
@@ -133,9 +79,9 @@ void RegisterFormatVersions325To332()
     for (int form : {72, 73, 75})
         AnnouncePrintForm(form);
     for (const Format& f : kFormats)
-        insertDescriptor(f);
+        InsertInactiveDescriptor(f.desc, QLatin1String(f.orderType), QLatin1String(f.bodyTable));
     for (const Format& f : kFormats)
-        linkPrintForm(f);
+        LinkPrintForm(f.desc, f.printForm, QStringLiteral("Y"));
     for (const Format& f : kFormats)
         DeleteOrderDescriptorSettings(f.desc);
     for (int i = 0; i < 5; ++i)
@@ -145,13 +91,13 @@ void RegisterFormatVersions325To332()
     CopyOrderAndSecChecks(110, 331);
     CopyOrderAndSecChecks(111, 332);
     for (const Format& f : kFormats)
-        copyPages(f);
+        CopyOrderViewsReplacing(f.desc, QLatin1String(f.oldEditor), QLatin1String(f.newEditor), f.source);
 
-    storeTemplate("MF035", "MF035_6.xml", 6);
+    StoreXmlTemplate(QStringLiteral("MF035"), stepText("MF035_6.xml"), 6, QStringLiteral("6"));
     bindTemplate("MF035", "6", {325, 326, 327});
-    storeTemplate("MF010", "MF010_2.xml", 2);
+    StoreXmlTemplate(QStringLiteral("MF010"), stepText("MF010_2.xml"), 2, QStringLiteral("2"));
     bindTemplate("MF010", "2", {328, 329});
-    storeTemplate("MF170", "MF170_3.xml", 3);
+    StoreXmlTemplate(QStringLiteral("MF170"), stepText("MF170_3.xml"), 3, QStringLiteral("3"));
     bindTemplate("MF170", "3", {331, 332});
 
     const Format* f35[] = {&kFormats[0], &kFormats[1], &kFormats[2]};
@@ -168,12 +114,13 @@ void RegisterFormatVersions325To332()
     storeAndLink({"CPY", "o170_4_cpy", "o170_5_cpy"}, {f170[0], f170[1]});
 
     AnnouncePrintForm(kOrder36.printForm);
-    insertDescriptor(kOrder36);
-    linkPrintForm(kOrder36);
+    InsertInactiveDescriptor(kOrder36.desc, QLatin1String(kOrder36.orderType), QLatin1String(kOrder36.bodyTable));
+    LinkPrintForm(kOrder36.desc, kOrder36.printForm, QStringLiteral("Y"));
     DeleteOrderDescriptorSettings(kOrder36.desc);
     CopyOrderAndSecChecks(kOrder36.source, kOrder36.desc);
-    copyPages(kOrder36);
-    storeTemplate("MF036", "MF036_6.xml", 6);
+    CopyOrderViewsReplacing(kOrder36.desc, QLatin1String(kOrder36.oldEditor), QLatin1String(kOrder36.newEditor),
+                            kOrder36.source);
+    StoreXmlTemplate(QStringLiteral("MF036"), stepText("MF036_6.xml"), 6, QStringLiteral("6"));
     bindTemplate("MF036", "6", {kOrder36.desc});
     storeAndLink({"XML", "XML36_v5", "XML36_v6", "xml36_v6"}, {&kOrder36});
     storeAndLink({"RPT", "report36_5", "report36_6"}, {&kOrder36});
@@ -184,18 +131,20 @@ void RegisterFormatVersions333And334()
 {
     RunUpdateScript(QStringLiteral("UPDATE_1250"));
     AnnouncePrintForm(kOrder163.printForm);
-    insertDescriptor(kOrder162);
-    insertDescriptor(kOrder163);
-    linkPrintForm(kOrder162);
-    linkPrintForm(kOrder163);
+    InsertInactiveDescriptor(kOrder162.desc, QLatin1String(kOrder162.orderType), QLatin1String(kOrder162.bodyTable));
+    InsertInactiveDescriptor(kOrder163.desc, QLatin1String(kOrder163.orderType), QLatin1String(kOrder163.bodyTable));
+    LinkPrintForm(kOrder162.desc, kOrder162.printForm, QStringLiteral("Y"));
+    LinkPrintForm(kOrder163.desc, kOrder163.printForm, QStringLiteral("Y"));
     DeleteOrderDescriptorSettings(kOrder162.desc);
     DeleteOrderDescriptorSettings(kOrder163.desc);
     CopyOrderAndSecChecks(kOrder162.source, kOrder162.desc);
     CopyOrderAndSecChecks(kOrder163.source, kOrder163.desc);
-    copyPages(kOrder162);
-    copyPages(kOrder163);
+    CopyOrderViewsReplacing(kOrder162.desc, QLatin1String(kOrder162.oldEditor), QLatin1String(kOrder162.newEditor),
+                            kOrder162.source);
+    CopyOrderViewsReplacing(kOrder163.desc, QLatin1String(kOrder163.oldEditor), QLatin1String(kOrder163.newEditor),
+                            kOrder163.source);
 
-    storeTemplate("MF170", "MF170_4.xml", 4);
+    StoreXmlTemplate(QStringLiteral("MF170"), stepText("MF170_4.xml"), 4, QStringLiteral("4"));
     bindTemplate("MF170", "4", {kOrder163.desc});
     bindTemplate("MF170", "3", {kOrder162.desc});
 
@@ -203,7 +152,7 @@ void RegisterFormatVersions333And334()
     storeAndLink({"RPT", "report170_5", "report170_6"}, {&kOrder163});
     storeAndLink({"CPY", "o170_5_cpy", "o170_6_cpy"}, {&kOrder163});
     for (const char* type : {"XML", "RPT", "CPY"})
-        copySqlLinks(kOrder162.source, kOrder162.desc, type, nullptr, nullptr);
+        CopySqlLinksReplacing(kOrder162.desc, QString(), QString(), kOrder162.source, QLatin1String(type));
 
     ExecuteInsertOrUpdate(QStringLiteral("insert into help_files (help_id) values ('ORD163_NZP')"), QString());
 }

@@ -1,5 +1,6 @@
 #include "updatelib/steps/IsoCorporateActionTables.h"
 
+#include "updatelib/steps/StepSupport.h"
 #include "updatelib/steps/VersionStepRows.h"
 
 #include <QString>

@@ -5,6 +5,7 @@
 #include "updatelib/UpdateContext.h"
 #include "updatelib/steps/DescriptorLinkRows.h"
 #include "updatelib/steps/NewFormatRegistration.h"
+#include "updatelib/steps/OrderFormatRows.h"
 
 void RegisterObligationOrdersFormat5()
 {
@@ -22,7 +23,7 @@ void RegisterObligationOrdersFormat5()
     } formats[] = {{262, "18/4", "18_5"}, {263, "18/5", "18_5"}, {264, "18/54", "1854_3"}, {265, "18/Z", "18z_3"},
                    {266, "18/Y", "18y_2"}};
     for (const auto& f : formats) {
-        AddNewFormatDescriptor(f.desc, QLatin1String(f.orderType), QStringLiteral("order18"));
+        AddOrderDescriptorRow(f.desc, QLatin1String(f.orderType), QStringLiteral("order18"), 0, false);
         ExecuteStatement(QStringLiteral("delete from rpt_rel_od where order_desc_id = %1 and print_form_id = 253").arg(f.desc));
         ActivatePrintFormLink(f.desc, 195);
         ActivatePrintFormLink(f.desc, 258);

@@ -19,17 +19,36 @@ void AddOrderDescriptorRow(int orderDescId, const QString& orderTypeId, const QS
                           printFormId < 0 ? QStringLiteral("null") : QString::number(printFormId)));
 }
 
-void UpsertPrintFormVersion(int printFormId, const QString& versionCr)
+namespace {
+
+QString printFormInsert(int printFormId, const QString& versionCr)
 {
-    ExecuteInsertOrUpdateFmt(QStringLiteral("insert into rpt_templates (print_form_id, version_cr) values (%d, '%s')"),
-                             {printFormId, versionCr},
-                             QStringLiteral("update rpt_templates set version_cr = '%s' where print_form_id = %d"),
-                             {versionCr, printFormId});
+    return QStringLiteral("insert into rpt_templates (print_form_id, version_cr) values (%1, %2)")
+        .arg(printFormId)
+        .arg(StepLiteral(versionCr));
 }
 
-void InsertSqlDescriptorRow(int orderDescId, const QString& sqlId, const QString& sqlType, int num)
+} // namespace
+
+void InsertInactiveDescriptor(int orderDescId, const QString& orderTypeId, const QString& bodyTable)
 {
-    ExecuteStatementFmt(
-        QStringLiteral("insert into SQL_descriptors (order_desc_id, sql_id, sql_type, num) values (%d, '%s', '%s', %d)"),
-        {orderDescId, sqlId, sqlType, num});
+    InsertOrKeep(QStringLiteral("insert into order_descriptors (order_desc_id, order_type_id, body_table, template_id, "
+                                "print_form_id, xml_template_id, isactive) values (%1, %2, %3, -1, null, -1, %4)")
+                     .arg(orderDescId)
+                     .arg(StepLiteral(orderTypeId),
+                          bodyTable.isEmpty() ? QStringLiteral("null") : StepLiteral(bodyTable),
+                          FlagLiteral(QStringLiteral("order_descriptors"), QStringLiteral("isactive"), false)));
+}
+
+void UpsertPrintFormVersion(int printFormId, const QString& versionCr)
+{
+    ExecuteInsertOrUpdate(printFormInsert(printFormId, versionCr),
+                          QStringLiteral("update rpt_templates set version_cr = %1 where print_form_id = %2")
+                              .arg(StepLiteral(versionCr))
+                              .arg(printFormId));
+}
+
+void AddPrintFormVersion(int printFormId, const QString& versionCr)
+{
+    InsertOrKeep(printFormInsert(printFormId, versionCr));
 }

@@ -2,9 +2,16 @@
 
 #include <QString>
 
-// The rows that the registrations of versions 126.1 to 129 write for each new
-// order format: the descriptor, its print form's version and its statement
-// links. Text arguments are quoted here.
+// The rows that the version steps write for each new format of an order: the
+// descriptor and its print form's version (statement links are those of
+// RegistrationPatterns.h and DescriptorLinkRows.h, print-form links those of
+// FormatVersionCopies.h). Text arguments are quoted here.
+
+// Inserts the order descriptor, inactive, with template_id and
+// xml_template_id -1 and no print form, unless the id is taken; the editor
+// version and the XML schema keep the table's defaults. An empty body table is
+// stored as NULL.
+void InsertInactiveDescriptor(int orderDescId, const QString& orderTypeId, const QString& bodyTable);
 
 // Inserts the descriptor unless the id is taken: template -1, no print form,
 // XML template -1 (bound later), the editor version and activity given, the
@@ -13,10 +20,10 @@
 void AddOrderDescriptorRow(int orderDescId, const QString& orderTypeId, const QString& bodyTable, int editorVersion,
                            bool active, int xmlSchemaId = -1, int printFormId = -1);
 
-// The print form with its report-engine version: inserted, or an existing row
-// given the version.
+// The print form with its report-engine version (rpt_templates.version_cr):
+// inserted, or an existing row given the version.
 void UpsertPrintFormVersion(int printFormId, const QString& versionCr);
 
-// A plain insert of the descriptor's statement link (fails on a duplicate).
-void InsertSqlDescriptorRow(int orderDescId, const QString& sqlId, const QString& sqlType, int num);
-
+// The print form with its report-engine version, unless a row of that print
+// form is there: that one keeps the version it has.
+void AddPrintFormVersion(int printFormId, const QString& versionCr);

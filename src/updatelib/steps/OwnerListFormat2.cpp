@@ -5,6 +5,7 @@
 #include "updatelib/OrderDescriptorSettings.h"
 #include "updatelib/UpdateContext.h"
 #include "updatelib/steps/FormatVersionCopies.h"
+#include "updatelib/steps/OrderFormatRows.h"
 #include "updatelib/steps/RegistrationSetSupport.h"
 
 namespace {

@@ -1,12 +1,15 @@
-#include "updatelib/steps/NewFormatRegistration.h"
 #include "updatelib/steps/RegistrarExchange.h"
+
+#include "updatelib/steps/FormatVersionCopies.h"
+#include "updatelib/steps/NewFormatRegistration.h"
+#include "updatelib/steps/OrderFormatRows.h"
 
 #include "updatelib/DescriptorTemplateBindings.h"
 #include "updatelib/OrderDescriptorSettings.h"
 #include "updatelib/UpdateContext.h"
+#include "updatelib/steps/CatalogCategorySql.h"
 #include "updatelib/steps/RegistrationPatterns.h"
 #include "updatelib/steps/RegistrationSetSupport.h"
-#include "updatelib/steps/CatalogCategorySql.h"
 #include "updatelib/steps/StepRowPatterns.h"
 #include "updatelib/steps/StepSupport.h"
 
@@ -138,14 +141,14 @@ void newOrderFormats()
         {412, "37", "order35", 96, 327, "37_6", "37_7"},
     };
     for (const Format& f : formats) {
-        AddInactiveDescriptor(f.desc, QString::fromLatin1(f.type), QString::fromLatin1(f.body));
-        AddPrintFormLink(f.desc, f.printForm);
+        InsertInactiveDescriptor(f.desc, QString::fromLatin1(f.type), QString::fromLatin1(f.body));
+        LinkPrintForm(f.desc, f.printForm, QStringLiteral("Y"));
         DeleteOrderDescriptorSettings(f.desc);
         if (f.desc == 399)
             CopyOrderAndSecChecks(326, 399);
         CopyOrderViewsReplacing(f.desc, QString::fromLatin1(f.oldPage), QString::fromLatin1(f.newPage), f.pagesFrom);
     }
-    AddXmlTemplateRow(
+    StoreXmlTemplate(
         QStringLiteral("MF035"),
         QStringLiteral(
             "<MF035><#dep_acc_c><#deponent_c><#sec_c><#client_cod><#client_name><#client_bic><#client_acc><#reestr_cod>"
@@ -156,7 +159,7 @@ void newOrderFormats()
             "<#base_on tag=based_on><#security_c><#security_q type=NUMBER_BCD><#sec_price type=NUMBER><#curr_code>"
             "<#deponent_bic><#security_isin><#TEMPLATE name=DOCUMENTS filter=\"order_doc_base_id!=\" node=documents "
             "relationship=CHILD></MF035>"),
-        7, QStringLiteral("7"), true);
+        7, QStringLiteral("7"));
     for (int desc : {398, 399, 412})
         SetDescriptorXmlTemplateByXmlVersion(QStringLiteral("MF035"), QStringLiteral("7"), desc);
     SetDescriptorXmlTemplateByXmlVersion(QStringLiteral("MF036"), QStringLiteral("7"), 400);
@@ -181,9 +184,9 @@ void registerMessage(const RegistrarMessage& m, int xmlSchemaId, int version, in
     AddOrderCodeRow(type, u(m.name), QStringLiteral("TRANZIT"), 0, 0, 0, false);
     AddRepozitStyleDescriptor(m.desc, type, QStringLiteral(""), false);
     AddDocVersion(version, m.desc, xmlSchemaId);
-    AddXmlTemplateRow(QString::fromLatin1(m.templateName), QStringLiteral(""), 1, QStringLiteral("1"), false);
+    AddXmlTemplateRow(QString::fromLatin1(m.templateName), QStringLiteral(""), 1, QStringLiteral("1"));
     SetDescriptorXmlTemplateByXmlVersion(QString::fromLatin1(m.templateName), QStringLiteral("1"), m.desc);
-    AddPrintFormLink(m.desc, printForm, version);
+    LinkPrintForm(m.desc, printForm, QStringLiteral("Y"), version);
 }
 
 void formatFcdr2012()
@@ -208,7 +211,7 @@ void formatFcdr2012()
     int version = 115;
     for (int desc : kRegistrarDescs) {
         AddDocVersion(version, desc, 16);
-        AddPrintFormLink(desc, 98, version);
+        LinkPrintForm(desc, 98, QStringLiteral("Y"), version);
         ++version;
     }
     captionsOfRegistrarForms(98);
@@ -236,7 +239,7 @@ void formatFcdr1202()
     int version = 142;
     for (int desc : kRegistrarDescs) {
         AddDocVersion(version, desc, 17);
-        AddPrintFormLink(desc, 100, version);
+        LinkPrintForm(desc, 100, QStringLiteral("Y"), version);
         ++version;
     }
     captionsOfRegistrarForms(100);
@@ -248,7 +251,7 @@ void formatFcdr1202()
     // version 104 on).
     if (descriptorExists(411)) {
         AddDocVersion(157, 411, 17);
-        AddPrintFormLink(411, 99, 157);
+        LinkPrintForm(411, 99, QStringLiteral("Y"), 157);
         copyVersionPages(411, 157, 16, QStringLiteral("Pg_StatusProcessingAdvice"), QStringLiteral("Pg_StatusProcessingAdvice"));
     }
 

@@ -3,9 +3,10 @@
 #include "updatelib/DescriptorTemplateBindings.h"
 #include "updatelib/DocCategory.h"
 #include "updatelib/UpdateContext.h"
+#include "updatelib/steps/CatalogCategorySql.h"
+#include "updatelib/steps/FormatVersionCopies.h"
 #include "updatelib/steps/RegistrarExchange.h"
 #include "updatelib/steps/StepResourceBlobs.h"
-#include "updatelib/steps/CatalogCategorySql.h"
 #include "updatelib/steps/StepRowPatterns.h"
 #include "updatelib/steps/StepSupport.h"
 
@@ -27,13 +28,13 @@ void processingStatusMessage()
     const std::pair<int, int> versions[] = {{123, 7}, {124, 12}, {125, 16}};
     for (const auto& [version, schema] : versions)
         AddDocVersion(version, 411, schema);
-    AddXmlTemplateRow(QStringLiteral("STATUS_PROCESSING_ADVICE"), QStringLiteral("doc_unloader"), 1, QStringLiteral("1"),
-                      false);
+    AddXmlTemplateRow(QStringLiteral("STATUS_PROCESSING_ADVICE"), QStringLiteral("doc_unloader"), 1,
+                      QStringLiteral("1"));
     SetDescriptorXmlTemplateByXmlVersion(QStringLiteral("STATUS_PROCESSING_ADVICE"), QStringLiteral("1"), 411);
     ExecuteStatement(QStringLiteral("delete  from rpt_rel_od where print_form_id = 97 and order_desc_id = 411"));
-    AddPrintFormLink(411, 66, 123);
-    AddPrintFormLink(411, 81, 124);
-    AddPrintFormLink(411, 98, 125);
+    LinkPrintForm(411, 66, QStringLiteral("Y"), 123);
+    LinkPrintForm(411, 81, QStringLiteral("Y"), 124);
+    LinkPrintForm(411, 98, QStringLiteral("Y"), 125);
     for (const auto& [version, schema] : versions) {
         Q_UNUSED(schema);
         AddOrderViewRow(411, QStringLiteral("trz_stnd"), 0, version);

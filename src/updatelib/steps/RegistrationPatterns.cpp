@@ -1,9 +1,11 @@
-#include "updatelib/steps/FormatVersionCopies.h"
 #include "updatelib/steps/RegistrationPatterns.h"
 
 #include "updatelib/OrderDescriptorSettings.h"
 #include "updatelib/UpdateContext.h"
 #include "updatelib/ZeltSSUtils.h"
+#include "updatelib/steps/DescriptorLinkRows.h"
+#include "updatelib/steps/FormatVersionCopies.h"
+#include "updatelib/steps/OrderFormatRows.h"
 #include "updatelib/steps/StepSupport.h"
 
 #include <QSqlQuery>
@@ -37,6 +39,12 @@ void StoreSqlText(const QString& sqlId, const QString& text)
     ExecuteInsertOrUpdate(QStringLiteral("insert into SQLs (SQL_ID, SQL_STR, DESCRIPTION, SEC_ID) values (%1, %2, '', '')")
                               .arg(id, sql),
                           QStringLiteral("update SQLs set SQL_STR = %1 where SQL_ID = %2").arg(sql, id));
+}
+
+void StoreSqlTextAndInsertLink(int orderDescId, const QString& sqlId, const QString& sqlType, const QString& text)
+{
+    StoreSqlText(sqlId, text);
+    InsertSqlLink(orderDescId, sqlId, sqlType, 0);
 }
 
 void StoreXmlTemplate(const QString& name, const QString& text, int templateVersion, const QString& xmlVersion,
@@ -80,15 +88,9 @@ void RegisterNewDescriptor(int orderDescId, const QString& orderTypeId, const QS
 {
     if (printFormId > 0)
         InsertOrKeep(QStringLiteral("insert into rpt_templates (print_form_id) values (%1)").arg(printFormId));
-    InsertOrKeep(QStringLiteral("insert into order_descriptors (order_desc_id, order_type_id, body_table, template_id, "
-                                          "print_form_id, xml_template_id, isactive) values (%1, %2, %3, -1, NULL, -1, %4)")
-                               .arg(orderDescId)
-                               .arg(StepLiteral(orderTypeId), StepLiteral(bodyTable),
-                                    FlagLiteral(QStringLiteral("order_descriptors"), QStringLiteral("isactive"), false)));
+    InsertInactiveDescriptor(orderDescId, orderTypeId, bodyTable);
     if (printFormId > 0)
-        InsertOrKeep(QStringLiteral("insert into rpt_rel_od (order_desc_id, print_form_id, isactive) values (%1, %2, 'Y')")
-                                   .arg(orderDescId)
-                                   .arg(printFormId));
+        LinkPrintForm(orderDescId, printFormId, QStringLiteral("Y"));
     DeleteOrderDescriptorSettings(orderDescId);
     if (previousDescId > 0)
         CopyOrderChecks(previousDescId, orderDescId);

@@ -15,6 +15,10 @@
 // a stored text.
 void StoreSqlText(const QString& sqlId, const QString& text);
 
+// StoreSqlText, then the text linked to the descriptor under its type with
+// number 0 as a plain insert: a link there already fails the step.
+void StoreSqlTextAndInsertLink(int orderDescId, const QString& sqlId, const QString& sqlType, const QString& text);
+
 // Stores the XML template under its name and template version (the XML
 // version with a new row; the SQL id, when given, both ways): a new row, or the
 // text of the existing one.

@@ -32,6 +32,9 @@ void UpsertSqlText(const QString& sqlId, const QString& text, const QString& des
                                {QStringLiteral("SQL_ID"), QStringLiteral("SQL_STR"), QStringLiteral("DESCRIPTION"),
                                 QStringLiteral("SEC_ID")},
                                {id, SqlLiteral(text), SqlLiteral(description), SqlLiteral(QString())}, 1);
+        LogLine(QStringLiteral(
+                    "[предупреждение] Текст запроса %1 ещё не написан (заглушка): сохранённый текст оставлен как был.")
+                    .arg(sqlId));
         return;
     }
     QString update = QStringLiteral("update SQLs set SQL_STR = %1").arg(SqlLiteral(text));

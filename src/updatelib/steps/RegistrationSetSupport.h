@@ -17,7 +17,8 @@ void InsertRowUnlessPresent(const QString& table, const QStringList& columns, co
 // Stores the SQL text under its id in SQLs: a new row with the text, the
 // description and an empty SEC_ID, or an existing row given the text (and the
 // description, when one is given). The marker @NOT_WRITTEN_YET@ of a text
-// not written yet only fills a gap: it never replaces a stored text.
+// not written yet only fills a gap: it never replaces a stored text, and the
+// protocol says so.
 void UpsertSqlText(const QString& sqlId, const QString& text, const QString& description = QString());
 
 // Links the SQL text to the descriptor (SQL_descriptors) unless the descriptor

@@ -1,9 +1,9 @@
 #include "updatelib/steps/ReportRequestRegistration.h"
 
 #include "updatelib/DescriptorTemplateBindings.h"
-#include "updatelib/steps/RegistrationPatterns.h"
+#include "updatelib/steps/DescriptorLinkRows.h"
 #include "updatelib/steps/JetStepHelpers.h"
-#include "updatelib/steps/ReportFormatRows.h"
+#include "updatelib/steps/RegistrationPatterns.h"
 
 #include <QString>
 
@@ -54,10 +54,10 @@ void WriteOrder97Templates()
 
 void WriteOrder97SqlTexts()
 {
-    StoreCatalogSqlAndLink(kOrder97, QStringLiteral("xml97_v1"), QStringLiteral("XML"), 0);
-    StoreCatalogSqlAndLink(kOrder97, QStringLiteral("report97_v1"), QStringLiteral("RPT"), 0);
-    StoreCatalogSqlAndLink(kOrder97, QStringLiteral("report97_v1+"), QStringLiteral("RPT"), 1);
-    StoreCatalogSqlAndLink(kOrder97, QStringLiteral("copy97_v1"), QStringLiteral("CPY"), 0);
+    LinkCatalogSql(kOrder97, QStringLiteral("xml97_v1"), QStringLiteral("XML"), 0);
+    LinkCatalogSql(kOrder97, QStringLiteral("report97_v1"), QStringLiteral("RPT"), 0);
+    LinkCatalogSql(kOrder97, QStringLiteral("report97_v1+"), QStringLiteral("RPT"), 1);
+    LinkCatalogSql(kOrder97, QStringLiteral("copy97_v1"), QStringLiteral("CPY"), 0);
 }
 
 void AddOrder97ReportForm()

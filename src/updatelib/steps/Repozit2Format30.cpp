@@ -4,12 +4,11 @@
 #include "core/text/FormatText.h"
 #include "updatelib/RepozitDocuments.h"
 #include "updatelib/UpdateContext.h"
+#include "updatelib/steps/CatalogCategoryRefresh.h"
 #include "updatelib/steps/Repozit2Messages.h"
-#include "updatelib/steps/StepCategoryRebuild.h"
 #include "updatelib/steps/StepRowPatterns.h"
 #include "updatelib/steps/StepSupport.h"
 
-#include <QSqlQuery>
 #include <QStringList>
 
 namespace {
@@ -148,20 +147,6 @@ const QStringList& docCodes()
     return codes;
 }
 
-int count(const QString& sql)
-{
-    QSqlQuery& q = OpenQuery(sql);
-    int n = 0;
-    try {
-        n = q.next() ? q.value(0).toInt() : 0;
-    } catch (...) {
-        CloseQuery();
-        throw;
-    }
-    CloseQuery();
-    return n;
-}
-
 // "СМ093" with the Cyrillic letters Es and Em, as an SQL literal.
 QString cyrillicCm093()
 {
@@ -176,7 +161,7 @@ void InstallRepozit2Format30()
     ExecuteScript(LoadScriptResource(QStringLiteral("steps/v111/UPDATE_2180_DICTS.sql")));
     referenceData();
     for (const char* category : {"rpzRegistryContracts", "rpzDocs", "rpzMessages"})
-        RebuildStepCategory(QString::fromLatin1(category));
+        RefreshDocCategoryFromCatalog(QString::fromLatin1(category));
     AddRepozit2Rights(docCodes(), QStringLiteral("rpzDocs"));
     AddRepozit2Rights({QStringLiteral("RM001"), QStringLiteral("RM002"), QStringLiteral("RM003"), QStringLiteral("RM004"),
                        QStringLiteral("RM005"), QStringLiteral("RM006"), QStringLiteral("RM007")},
@@ -198,7 +183,7 @@ void RegisterRepozit2Format30Message(const QString& code)
 void MoveCyrillicCm093References()
 {
     const QString cyr = cyrillicCm093();
-    if (count(QStringLiteral("select count(*) from doc_type_code_reference where order_type_id = 'CM093'")) == 1) {
+    if (CountRows(QStringLiteral("select count(*) from doc_type_code_reference where order_type_id = 'CM093'")) == 1) {
         ExecuteStatement(QStringLiteral("delete from doc_category_doc_type_codes where doc_type_code_rec_id in "
                                         "(select rec_id from doc_type_code_reference where order_type_id = %1)")
                              .arg(cyr));
@@ -210,7 +195,7 @@ void MoveCyrillicCm093References()
         ExecuteStatement(
             QStringLiteral("update doc_type_code_reference set order_type_id = 'CM093' where order_type_id = %1").arg(cyr));
     }
-    if (count(QStringLiteral("select count(*) from doc_type_categories where order_type_id = 'CM093'")) == 1)
+    if (CountRows(QStringLiteral("select count(*) from doc_type_categories where order_type_id = 'CM093'")) == 1)
         ExecuteStatement(QStringLiteral("delete from doc_type_categories where order_type_id = %1").arg(cyr));
     else
         ExecuteStatement(
@@ -222,8 +207,8 @@ void RepairRepozit2Format30()
     ExecuteScript(LoadScriptResource(QStringLiteral("steps/v111/UPDATE_2180_1.sql")));
 
     const QString cyr = cyrillicCm093();
-    if (count(QStringLiteral("select count(*) from order_codes where order_type_id = %1").arg(cyr)) == 1) {
-        if (count(QStringLiteral("select count(*) from order_codes where order_type_id = 'CM093'")) == 0)
+    if (CountRows(QStringLiteral("select count(*) from order_codes where order_type_id = %1").arg(cyr)) == 1) {
+        if (CountRows(QStringLiteral("select count(*) from order_codes where order_type_id = 'CM093'")) == 0)
             ExecuteStatement(QStringLiteral(
                 "insert into order_codes (order_type_id, order_name, out_form, period, doc_type, hde_def_period, "
                 "hde_max_period, in_use, alt_order_name, f_calc_exec_period) "

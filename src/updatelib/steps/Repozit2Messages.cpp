@@ -5,8 +5,8 @@
 #include "updatelib/DescriptorTemplateBindings.h"
 #include "updatelib/RepozitDocuments.h"
 #include "updatelib/UpdateContext.h"
+#include "updatelib/steps/StepSupport.h"
 
-#include <QSqlQuery>
 #include <QVariantList>
 
 namespace {
@@ -20,24 +20,11 @@ QString Txt(const QString& text)
 constexpr int kRepozit2Schema = 30;
 constexpr int kRepozit2PrintForm = 200;
 
-int CountRows(const QString& format, const QVariantList& args)
-{
-    QSqlQuery& q = OpenQueryFmt(format, args);
-    int n = 0;
-    try {
-        n = q.next() ? q.value(0).toInt() : 0;
-    } catch (...) {
-        CloseQuery();
-        throw;
-    }
-    CloseQuery();
-    return n;
-}
-
 int CountProductCode(const QString& code, int orderDescId)
 {
-    return CountRows(QStringLiteral("select count(*) from rpz2_product_type where order_desc_id = %d and code = '%s'"),
-                     {orderDescId, Txt(code)});
+    return CountRows(
+        FormatText(QStringLiteral("select count(*) from rpz2_product_type where order_desc_id = %d and code = '%s'"),
+                   {orderDescId, Txt(code)}));
 }
 
 void CheckProductList(const QString& code, const QStringList& products)

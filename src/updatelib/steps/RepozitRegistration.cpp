@@ -1,5 +1,7 @@
-#include "updatelib/steps/NewFormatRegistration.h"
 #include "updatelib/steps/RepozitRegistration.h"
+
+#include "updatelib/steps/FormatVersionCopies.h"
+#include "updatelib/steps/NewFormatRegistration.h"
 
 #include "updatelib/DescriptorTemplateBindings.h"
 #include "updatelib/DocCategory.h"
@@ -148,7 +150,7 @@ void RegisterRepozitContractInfoList()
     AddOrderCodeRow(QStringLiteral("RF014"), rf014, QStringLiteral("REPOZIT"), 0, 0, 0, false);
     AddOrderCodeRow(QStringLiteral("RF0141"), rf0141, QStringLiteral("REPOZIT"), 0, 0, 0, false);
     AddOrderCodeRow(QStringLiteral("RS007"), u("Запрос на согласование"), QStringLiteral("REPOZIT"), 0, 0, 0, true);
-    AddXmlTemplateRow(templateName, QStringLiteral("doc_unloader"), 1, QStringLiteral("1"), false);
+    AddXmlTemplateRow(templateName, QStringLiteral("doc_unloader"), 1, QStringLiteral("1"));
     struct Message {
         int desc;
         const char* type;
@@ -167,7 +169,7 @@ void RegisterRepozitContractInfoList()
         AddRepozitStyleDescriptor(m.desc, QString::fromLatin1(m.type), body, !body.isEmpty());
         AddDocVersion(m.version, m.desc, 14);
         SetDescriptorXmlTemplateByXmlVersion(templateName, QStringLiteral("1"), m.desc);
-        AddPrintFormLink(m.desc, 91, m.version);
+        LinkPrintForm(m.desc, 91, QStringLiteral("Y"), m.version);
         if (m.page)
             AddOrderViewRow(m.desc, QStringLiteral("rpz_Anket_RF014"), 0, m.version);
     }

@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "updatelib/UpdateContext.h"
+#include "updatelib/steps/FormatVersionCopies.h"
 #include "updatelib/steps/StepSupport.h"
 
 #include <QDateTime>
@@ -21,16 +22,18 @@ QString nullOrLit(const QString& text)
 } // namespace
 
 void AddOrderCodeRow(const QString& orderTypeId, const QString& name, const QString& docType, int period,
-                     int hdeDefPeriod, int hdeMaxPeriod, bool updateName)
+                     int hdeDefPeriod, int hdeMaxPeriod, bool updateName, const QString& inUse)
 {
     ExecuteInsertOrUpdate(
-        QStringLiteral("insert into order_codes (order_type_id, order_name, period, doc_type, hde_def_period, hde_max_period, "
-                       "in_use) values (%1, %2, %3, %4, %5, %6, 'Y')")
+        QStringLiteral(
+            "insert into order_codes (order_type_id, order_name, period, doc_type, hde_def_period, hde_max_period, "
+            "in_use) values (%1, %2, %3, %4, %5, %6, %7)")
             .arg(lit(orderTypeId), lit(name))
             .arg(period)
             .arg(lit(docType))
             .arg(hdeDefPeriod)
-            .arg(hdeMaxPeriod),
+            .arg(hdeMaxPeriod)
+            .arg(lit(inUse)),
         updateName ? QStringLiteral("update order_codes set order_name = %1 where order_type_id = %2")
                          .arg(lit(name), lit(orderTypeId))
                    : QString());
@@ -51,35 +54,12 @@ void AddRepozitStyleDescriptor(int orderDescId, const QString& orderTypeId, cons
                         : QString());
 }
 
-void AddInactiveDescriptor(int orderDescId, const QString& orderTypeId, const QString& bodyTable)
-{
-    InsertOrKeep(QStringLiteral("insert into order_descriptors (order_desc_id, order_type_id, body_table, template_id, "
-                                "print_form_id, xml_template_id, isactive) values (%1, %2, %3, -1, null, -1, %4)")
-                     .arg(orderDescId)
-                     .arg(lit(orderTypeId), nullOrLit(bodyTable),
-                          FlagLiteral(QStringLiteral("order_descriptors"), QStringLiteral("isactive"), false)));
-}
-
 void AddDocVersion(int docVersionId, int orderDescId, int xmlSchemaId)
 {
     InsertOrKeep(QStringLiteral("insert into doc_versions (doc_version_id, order_desc_id, xml_schema_id) values (%1, %2, %3)")
                      .arg(docVersionId)
                      .arg(orderDescId)
                      .arg(xmlSchemaId));
-}
-
-void AddPrintFormLink(int orderDescId, int printFormId, int docVersionId)
-{
-    if (docVersionId < 0)
-        InsertOrKeep(QStringLiteral("insert into rpt_rel_od (order_desc_id, print_form_id, isactive) values (%1, %2, 'Y')")
-                         .arg(orderDescId)
-                         .arg(printFormId));
-    else
-        InsertOrKeep(QStringLiteral("insert into rpt_rel_od (order_desc_id, print_form_id, isactive, doc_version_id) "
-                                    "values (%1, %2, 'Y', %3)")
-                         .arg(orderDescId)
-                         .arg(printFormId)
-                         .arg(docVersionId));
 }
 
 void AddOrderViewRow(int orderDescId, const QString& editorUid, int pageNumber, int docVersionId)
@@ -92,20 +72,16 @@ void AddOrderViewRow(int orderDescId, const QString& editorUid, int pageNumber, 
                      .arg(docVersionId));
 }
 
-void AddXmlTemplateRow(const QString& name, const QString& text, int templateVersion, const QString& xmlVersion,
-                       bool withUpdate)
+void AddXmlTemplateRow(const QString& name, const QString& text, int templateVersion, const QString& xmlVersion)
 {
-    ExecuteInsertOrUpdate(
-        QStringLiteral("insert into xml_templates (xml_template_name, xml_template, xml_template_version, xml_version) "
-                       "values (%1, %2, %3, %4)")
-            .arg(lit(name), lit(text))
-            .arg(templateVersion)
-            .arg(lit(xmlVersion)),
-        withUpdate ? QStringLiteral("update xml_templates set xml_template = %1 where xml_template_name = %2 and "
-                                    "xml_template_version = %3")
-                         .arg(lit(text), lit(name))
+    // Looked for by name and template version whether or not a key would
+    // refuse the twin.
+    ExecuteStatement(QStringLiteral("insert into xml_templates (xml_template_name, xml_template, xml_template_version, "
+                                    "xml_version) select %1, %2, %3, %4 where not exists (select 1 from xml_templates "
+                                    "where xml_template_name = %1 and xml_template_version = %3)")
+                         .arg(lit(name), lit(text))
                          .arg(templateVersion)
-                   : QString());
+                         .arg(lit(xmlVersion)));
 }
 
 void AddDocStatusRow(const QString& status, const QString& description)
@@ -123,17 +99,24 @@ void AddRelationType(const QString& relationType, const QString& description)
 void AddCounterRow(const QString& counterId, const QString& system, const QString& caption, const QString& period,
                    bool updateSystem)
 {
+    if (updateSystem)
+        ExecuteStatement(
+            QStringLiteral("update s_counters set system = 'Y' where counter_id = %1").arg(lit(counterId)));
+    // Looked for by its id whether or not a key would refuse the twin.
     const QString today = lit(Clock::now().date().toString(QStringLiteral("yyyy-MM-dd")));
-    const QString insert =
+    const QString missing
+        = QStringLiteral(" where not exists (select 1 from s_counters where counter_id = %1)").arg(lit(counterId));
+    ExecuteStatement(
         period.isEmpty()
-            ? QStringLiteral("insert into s_counters (counter_id, counter_date, counter_value, system, caption) values (%1, "
-                             "cast(%2 as date), 0, %3, %4)")
-                  .arg(lit(counterId), today, lit(system), lit(caption))
-            : QStringLiteral("insert into s_counters (counter_id, counter_date, counter_value, system, caption, period) "
-                             "values (%1, cast(%2 as date), 0, %3, %4, %5)")
-                  .arg(lit(counterId), today, lit(system), lit(caption), lit(period));
-    ExecuteInsertOrUpdate(insert, updateSystem ? QStringLiteral("update s_counters set system = 'Y' where counter_id = %1")
-                                                     .arg(lit(counterId))
-                                               : QString());
+            ? QStringLiteral(
+                  "insert into s_counters (counter_id, counter_date, counter_value, system, caption) select %1, "
+                  "cast(%2 as date), 0, %3, %4")
+                    .arg(lit(counterId), today, lit(system), lit(caption))
+                + missing
+            : QStringLiteral(
+                  "insert into s_counters (counter_id, counter_date, counter_value, system, caption, period) "
+                  "select %1, cast(%2 as date), 0, %3, %4, %5")
+                    .arg(lit(counterId), today, lit(system), lit(caption), lit(period))
+                + missing);
 }
 

@@ -9,10 +9,10 @@
 // insert or, on the key, give the existing row the named columns again. Text
 // values are quoted here; callers pass plain texts.
 
-// An order code with its periods (in_use "Y"); with updateName an existing code
-// gets the name, else it is kept.
+// An order code with its periods and its use flag ("Y" or "N"); with
+// updateName an existing code gets the name, else it is kept as it is.
 void AddOrderCodeRow(const QString& orderTypeId, const QString& name, const QString& docType, int period,
-                     int hdeDefPeriod, int hdeMaxPeriod, bool updateName);
+                     int hdeDefPeriod, int hdeMaxPeriod, bool updateName, const QString& inUse = QStringLiteral("Y"));
 
 // The descriptor as the repository registers its messages (template -1, no
 // print form, editor version 1, active, xml template -1, no schema); a null
@@ -21,24 +21,16 @@ void AddOrderCodeRow(const QString& orderTypeId, const QString& name, const QStr
 void AddRepozitStyleDescriptor(int orderDescId, const QString& orderTypeId, const QString& bodyTable,
                                bool updateBodyTable);
 
-// A new, inactive format version of an order type (template -1, no print form,
-// xml template -1); an existing descriptor is kept.
-void AddInactiveDescriptor(int orderDescId, const QString& orderTypeId, const QString& bodyTable);
-
 // The document version of the descriptor under the schema (kept when there).
 void AddDocVersion(int docVersionId, int orderDescId, int xmlSchemaId);
-
-// The descriptor offers the print form (active), for the document version when
-// docVersionId >= 0; kept when the pair is there.
-void AddPrintFormLink(int orderDescId, int printFormId, int docVersionId = -1);
 
 // A page of the descriptor's edit window for the document version (-1: any).
 void AddOrderViewRow(int orderDescId, const QString& editorUid, int pageNumber, int docVersionId);
 
-// An XML template by name and template version: inserted, or (withUpdate) an
-// existing one gets the text; text "" is stored as an empty text.
-void AddXmlTemplateRow(const QString& name, const QString& text, int templateVersion, const QString& xmlVersion,
-                       bool withUpdate);
+// An XML template by name and template version, unless one is there: that one
+// is kept as it is (StoreXmlTemplate of RegistrationPatterns.h gives it the
+// text instead); text "" is stored as an empty text.
+void AddXmlTemplateRow(const QString& name, const QString& text, int templateVersion, const QString& xmlVersion);
 
 // A document status (filtered 1), kept when there.
 void AddDocStatusRow(const QString& status, const QString& description);
@@ -46,8 +38,9 @@ void AddDocStatusRow(const QString& status, const QString& description);
 // A relation type between documents, kept when there.
 void AddRelationType(const QString& relationType, const QString& description);
 
-// A counter of today's date starting at 0; with updateSystem an existing one
-// is marked system 'Y', else kept. period may be empty (not written).
+// A counter of today's date starting at 0, unless a row of that counter id is
+// there, whatever its date; with updateSystem an existing one is marked system
+// 'Y', else kept. period may be empty (not written).
 void AddCounterRow(const QString& counterId, const QString& system, const QString& caption, const QString& period,
                    bool updateSystem);
 

@@ -6,6 +6,9 @@
 #include "updatelib/UpdateContext.h"
 #include "updatelib/ZeltSSUtils.h"
 
+#include <QSqlQuery>
+#include <QVariant>
+
 void ExecuteTolerant(const QString& sql)
 {
     try {
@@ -54,4 +57,23 @@ QString StepLiteral(const QString& text)
 QString StepLiteral(const char* utf8)
 {
     return TextToSQL(QString::fromUtf8(utf8));
+}
+
+void RunStepScript(const QString& resourcePath)
+{
+    ExecuteScript(LoadScriptResource(QStringLiteral("steps/") + resourcePath));
+}
+
+int CountRows(const QString& sql)
+{
+    QSqlQuery& q = OpenQuery(sql);
+    int n = 0;
+    try {
+        n = q.next() ? q.value(0).toInt() : 0;
+    } catch (...) {
+        CloseQuery();
+        throw;
+    }
+    CloseQuery();
+    return n;
 }

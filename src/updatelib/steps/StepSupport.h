@@ -78,3 +78,10 @@ QString FlagLiteral(const QString& table, const QString& column, bool value);
 // read as UTF-8, the encoding of the step sources.
 QString StepLiteral(const QString& text);
 QString StepLiteral(const char* utf8);
+
+// The whole number in the first column of the first row the query returns
+// (a count), 0 when it returns no row.
+int CountRows(const QString& sql);
+
+// Runs a script of the steps (resource "steps/<path>") in batches at "go".
+void RunStepScript(const QString& resourcePath);

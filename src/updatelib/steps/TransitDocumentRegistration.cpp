@@ -12,10 +12,10 @@ void RegisterTransitDocumentKind(const TransitDocumentKind& kind)
     const QString templateName = QString::fromLatin1(kind.templateName);
     AddOrderCodeRow(orderType, QString::fromUtf8(kind.name), QStringLiteral("TRANZIT"), 0, 0, 0, false);
     AddRepozitStyleDescriptor(kind.orderDescId, orderType, QStringLiteral(""), false);
-    AddXmlTemplateRow(templateName, QStringLiteral(""), 1, QStringLiteral("1"), false);
+    AddXmlTemplateRow(templateName, QStringLiteral(""), 1, QStringLiteral("1"));
     SetDescriptorXmlTemplateByXmlVersion(templateName, QStringLiteral("1"), kind.orderDescId);
     AddDocVersion(kind.docVersionId, kind.orderDescId, 18);
-    AddPrintFormLink(kind.orderDescId, 104, kind.docVersionId);
+    LinkPrintForm(kind.orderDescId, 104, QStringLiteral("Y"), kind.docVersionId);
 }
 
 void AddPogDocTypeCategory(const QString& orderTypeId)

@@ -13,6 +13,7 @@
 #include "updatelib/steps/NewFormatRegistration.h"
 #include "updatelib/steps/FormatVersionCopies.h"
 #include "updatelib/steps/RegistrationPatterns.h"
+#include "updatelib/steps/StepRowPatterns.h"
 #include "updatelib/steps/StepSupport.h"
 
 #include <QSqlQuery>
@@ -211,19 +212,12 @@ void questionnaireOrdersV4()
     CopySqlLinksReplacing(350, QStringLiteral("order06_cpy2"), QStringLiteral("order06_cpy3"), 84, QStringLiteral("CPY"), 1);
 }
 
-void addOrderCodeRow(const QString& id, const QString& name)
-{
-    ExecuteInsertOrUpdate(QStringLiteral("insert into order_codes (order_type_id, order_name, period, doc_type, hde_def_period, "
-                                     "hde_max_period, in_use) values (%1, %2, 1, 'ORDER', 1, 90, 'Y')")
-                          .arg(StepLiteral(id), StepLiteral(name)),
-                      QStringLiteral("update order_codes set order_name = %1 where order_type_id = %2")
-                          .arg(StepLiteral(name), StepLiteral(id)));
-}
-
 void clearingOrders()
 {
-    addOrderCodeRow(QStringLiteral("19/0"), QStringLiteral("Исполнение сделки с ценными бумагами. Поставка"));
-    addOrderCodeRow(QStringLiteral("19/1"), QStringLiteral("Исполнение сделки с ценными бумагами. Получение"));
+    AddOrderCodeRow(QStringLiteral("19/0"), QStringLiteral("Исполнение сделки с ценными бумагами. Поставка"),
+                    QStringLiteral("ORDER"), 1, 1, 90, true);
+    AddOrderCodeRow(QStringLiteral("19/1"), QStringLiteral("Исполнение сделки с ценными бумагами. Получение"),
+                    QStringLiteral("ORDER"), 1, 1, 90, true);
     RegisterNewDescriptor(351, QStringLiteral("19/0"), QStringLiteral("ORDER19"), 88, 0);
     RegisterNewDescriptor(352, QStringLiteral("19/1"), QStringLiteral("ORDER19"), 88, 0);
     AddStandardPages(351, QStringLiteral("190_1"));
@@ -273,7 +267,8 @@ void clearingOrders()
         AddSqlLink(desc, QStringLiteral("copy190_1"), QStringLiteral("CPY"), 0);
     }
 
-    addOrderCodeRow(QStringLiteral("19/9"), QStringLiteral("Вывод денежных средств с торгового счета"));
+    AddOrderCodeRow(QStringLiteral("19/9"), QStringLiteral("Вывод денежных средств с торгового счета"),
+                    QStringLiteral("ORDER"), 1, 1, 90, true);
     RegisterNewDescriptor(353, QStringLiteral("19/9"), QStringLiteral("ORDER199"), 89, 0);
     AddStandardPages(353, QStringLiteral("199_1"));
     StoreXmlTemplate(QStringLiteral("MF199"),

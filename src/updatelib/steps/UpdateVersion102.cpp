@@ -11,10 +11,12 @@
 #include "updatelib/DocCategory.h"
 #include "updatelib/SchemaProbes.h"
 #include "updatelib/UpdateContext.h"
-#include "updatelib/steps/NewFormatRegistration.h"
-#include "updatelib/steps/CheckProcedures.h"
-#include "updatelib/steps/RepozitRegistration.h"
 #include "updatelib/steps/CatalogCategorySql.h"
+#include "updatelib/steps/CheckProcedures.h"
+#include "updatelib/steps/FormatVersionCopies.h"
+#include "updatelib/steps/NewFormatRegistration.h"
+#include "updatelib/steps/RegistrationPatterns.h"
+#include "updatelib/steps/RepozitRegistration.h"
 #include "updatelib/steps/StepRowPatterns.h"
 #include "updatelib/steps/StepSupport.h"
 
@@ -104,9 +106,9 @@ void registerMessage(const Message& m)
         AddDocVersion(m.version, m.desc, 14);
     const QString templateName = QString::fromLatin1(m.templateName);
     if (m.receivedOnly)
-        AddXmlTemplateRow(templateName, QStringLiteral(""), 1, QStringLiteral("1"), true);
+        StoreXmlTemplate(templateName, QStringLiteral(""), 1, QStringLiteral("1"));
     else
-        AddXmlTemplateRow(templateName, QStringLiteral("doc_unloader"), 1, QStringLiteral("1"), false);
+        AddXmlTemplateRow(templateName, QStringLiteral("doc_unloader"), 1, QStringLiteral("1"));
     SetDescriptorXmlTemplateByXmlVersion(templateName, QStringLiteral("1"), m.desc);
     if (m.desc == 380 || m.desc == 381)
         ExecuteInsertOrUpdate(QStringLiteral("insert into rpt_rel_od (order_desc_id, print_form_id, isactive, doc_version_id) "
@@ -118,7 +120,7 @@ void registerMessage(const Message& m)
                                   .arg(m.desc)
                                   .arg(m.version));
     else
-        AddPrintFormLink(m.desc, 91, m.version);
+        LinkPrintForm(m.desc, 91, QStringLiteral("Y"), m.version);
     if (*m.page0)
         AddOrderViewRow(m.desc, QString::fromLatin1(m.page0), 0, m.version);
 }

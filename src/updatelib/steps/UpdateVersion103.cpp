@@ -10,10 +10,13 @@
 #include "updatelib/OrderDescriptorSettings.h"
 #include "updatelib/SchemaProbes.h"
 #include "updatelib/UpdateContext.h"
-#include "updatelib/steps/NewFormatRegistration.h"
-#include "updatelib/steps/RegistrarExchange.h"
-#include "updatelib/steps/RegistrationSetSupport.h"
 #include "updatelib/steps/CatalogCategorySql.h"
+#include "updatelib/steps/FormatVersionCopies.h"
+#include "updatelib/steps/NewFormatRegistration.h"
+#include "updatelib/steps/OrderFormatRows.h"
+#include "updatelib/steps/RegistrarExchange.h"
+#include "updatelib/steps/RegistrationPatterns.h"
+#include "updatelib/steps/RegistrationSetSupport.h"
 #include "updatelib/steps/StepRowPatterns.h"
 #include "updatelib/steps/StepSupport.h"
 
@@ -43,19 +46,19 @@ void obligationOrders()
         AddOrderCodeRow(QString::fromLatin1(type), u(name), QStringLiteral("ORDER"), 1, 1, 90, true);
     AnnouncePrintForm(94);
 
-    AddXmlTemplateRow(QStringLiteral("MF018"),
-                      QStringLiteral("<MF018><#deponent_c><#dep_acc_c><#sec_c><#con_code><#con_acc_c><#con_sec_c>"
-                                     "<#obligation_type><#exposure_num><#termntn_dt type=DATE><#termntn_flag><#TEMPLATE "
-                                     "name=SECURITIES18 node=securities relationship=child><#add_info></MF018>"),
-                      1, QStringLiteral("1"), true);
-    AddXmlTemplateRow(QStringLiteral("SECURITIES18"),
-                      QStringLiteral("<securities><#TEMPLATE name=SECURITY18 allrecord=TRUE filter=\"SEC_DIR==N\" "
-                                     "table=order_sec node=security relationship=CHILD></securities>"),
-                      1, QStringLiteral("1"), true);
-    AddXmlTemplateRow(QStringLiteral("SECURITY18"),
-                      QStringLiteral("<security><#sec_code tag=security_c><#field_value tag=in_out><#quantity "
-                                     "tag=security_q type=NUMBER_BCD></security>"),
-                      1, QStringLiteral("1"), true);
+    StoreXmlTemplate(QStringLiteral("MF018"),
+                     QStringLiteral("<MF018><#deponent_c><#dep_acc_c><#sec_c><#con_code><#con_acc_c><#con_sec_c>"
+                                    "<#obligation_type><#exposure_num><#termntn_dt type=DATE><#termntn_flag><#TEMPLATE "
+                                    "name=SECURITIES18 node=securities relationship=child><#add_info></MF018>"),
+                     1, QStringLiteral("1"));
+    StoreXmlTemplate(QStringLiteral("SECURITIES18"),
+                     QStringLiteral("<securities><#TEMPLATE name=SECURITY18 allrecord=TRUE filter=\"SEC_DIR==N\" "
+                                    "table=order_sec node=security relationship=CHILD></securities>"),
+                     1, QStringLiteral("1"));
+    StoreXmlTemplate(QStringLiteral("SECURITY18"),
+                     QStringLiteral("<security><#sec_code tag=security_c><#field_value tag=in_out><#quantity "
+                                    "tag=security_q type=NUMBER_BCD></security>"),
+                     1, QStringLiteral("1"));
     // The XML and print sources of order 18 are not written yet: the marker
     // fills the gap and never replaces a written text.
     UpsertSqlText(QStringLiteral("XML18_v1"), QStringLiteral("@NOT_WRITTEN_YET@"));
@@ -64,8 +67,8 @@ void obligationOrders()
 
     const std::pair<int, const char*> descriptors[] = {{393, "18/4"}, {394, "18/5"}, {395, "18/Z"}, {396, "18/54"}};
     for (const auto& [desc, type] : descriptors) {
-        AddInactiveDescriptor(desc, QString::fromLatin1(type), QStringLiteral("order18"));
-        AddPrintFormLink(desc, 94);
+        InsertInactiveDescriptor(desc, QString::fromLatin1(type), QStringLiteral("order18"));
+        LinkPrintForm(desc, 94, QStringLiteral("Y"));
         DeleteOrderDescriptorSettings(desc);
         AddStandardOrderViews(desc, desc == 395 ? QStringLiteral("18Z_1") : QStringLiteral("18_1"));
         SetDescriptorXmlTemplateByXmlVersion(QStringLiteral("MF018"), QStringLiteral("1"), desc);
@@ -102,10 +105,10 @@ void resourceMarking()
     for (const Version& v : versions) {
         AddDocVersion(v.version, v.desc, 15);
         const QString name = QString::fromLatin1(v.templateName);
-        AddXmlTemplateRow(name, v.unloader ? QStringLiteral("doc_unloader") : QStringLiteral(""), 2, QStringLiteral("2"),
-                          false);
+        AddXmlTemplateRow(name, v.unloader ? QStringLiteral("doc_unloader") : QStringLiteral(""), 2,
+                          QStringLiteral("2"));
         SetDescriptorXmlTemplateByXmlVersion(name, QStringLiteral("2"), v.desc);
-        AddPrintFormLink(v.desc, 95, v.version);
+        LinkPrintForm(v.desc, 95, QStringLiteral("Y"), v.version);
     }
     const std::pair<int, const char*> ownPages[] = {{397, "credi_mark"}, {311, "credi_letter"}, {323, "credi_form"}};
     const int versionOf[] = {100, 101, 105};

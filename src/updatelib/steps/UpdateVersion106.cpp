@@ -7,10 +7,12 @@
 #include "updatelib/DescriptorTemplateBindings.h"
 #include "updatelib/OrderDescriptorSettings.h"
 #include "updatelib/UpdateContext.h"
+#include "updatelib/steps/CatalogCategorySql.h"
+#include "updatelib/steps/FormatVersionCopies.h"
 #include "updatelib/steps/NewFormatRegistration.h"
+#include "updatelib/steps/OrderFormatRows.h"
 #include "updatelib/steps/RegistrationPatterns.h"
 #include "updatelib/steps/RegistrationSetSupport.h"
-#include "updatelib/steps/CatalogCategorySql.h"
 #include "updatelib/steps/StepRowPatterns.h"
 #include "updatelib/steps/StepSupport.h"
 
@@ -27,8 +29,8 @@ void informationRequest40()
                      .arg(StepLiteral("подтверждение наличия кол-ва ц.б. на бумажном носителе")));
     ExecuteScript(LoadScriptResource(QStringLiteral("steps/v106/UPDATE_1498.sql")));
     AnnouncePrintForm(101);
-    AddInactiveDescriptor(500, QStringLiteral("40"), QStringLiteral("order40"));
-    AddPrintFormLink(500, 101);
+    InsertInactiveDescriptor(500, QStringLiteral("40"), QStringLiteral("order40"));
+    LinkPrintForm(500, 101, QStringLiteral("Y"));
     DeleteOrderDescriptorSettings(500);
     CopyOrderAndSecChecks(341, 500);
     struct Check {
@@ -56,14 +58,15 @@ void informationRequest40()
                       QString::fromLatin1(c.checkType));
     }
     CopyOrderViewsReplacing(500, QStringLiteral("40_3"), QStringLiteral("40_4"), 341);
-    AddXmlTemplateRow(QStringLiteral("IF444_4"),
-                      QStringLiteral("<IF444> <#rep_form> <#sec_list> <#full tag=type_form> <#on_finish> <#period> <#dparam> "
-                                     "<#start_date type=DATE> <#end_date type=DATE> <#person_c> <#section_t tag=serv_place> "
-                                     "<#open_close type=NUMBER default=0> <#depo_acc_c> <#section_c tag=sec_c> <#security_c> "
-                                     "<#make_trans tag=make_transf> <#security_isin> <#CORPORATE_ACTION_REFERENCE_KVB "
-                                     "tag=reference> <#quantity type=NUMBER_BCD> <#zero_sec> <#client_name> <#reg_document> "
-                                     "<#jury_addr> <#post_addr> </IF444> "),
-                      4, QStringLiteral("4"), true);
+    StoreXmlTemplate(
+        QStringLiteral("IF444_4"),
+        QStringLiteral("<IF444> <#rep_form> <#sec_list> <#full tag=type_form> <#on_finish> <#period> <#dparam> "
+                       "<#start_date type=DATE> <#end_date type=DATE> <#person_c> <#section_t tag=serv_place> "
+                       "<#open_close type=NUMBER default=0> <#depo_acc_c> <#section_c tag=sec_c> <#security_c> "
+                       "<#make_trans tag=make_transf> <#security_isin> <#CORPORATE_ACTION_REFERENCE_KVB "
+                       "tag=reference> <#quantity type=NUMBER_BCD> <#zero_sec> <#client_name> <#reg_document> "
+                       "<#jury_addr> <#post_addr> </IF444> "),
+        4, QStringLiteral("4"));
     SetDescriptorXmlTemplateByXmlVersion(QStringLiteral("IF444_4"), QStringLiteral("4"), 500);
     for (const char* id : {"xml40_4", "order40_cpy5", "report40_5"})
         UpsertSqlText(QString::fromLatin1(id), QStringLiteral("@NOT_WRITTEN_YET@"));
@@ -83,11 +86,11 @@ void transferInstruction()
     DeleteOrderDescriptorSettings(600);
     CopyOrderAndSecChecks(139, 600);
     AddDocVersion(200, 600, 17);
-    AddXmlTemplateRow(QStringLiteral("INSTRUCTION_TO_DELIVER_V02"), QStringLiteral("doc_unloader"), 1, QStringLiteral("1"),
-                      false);
+    AddXmlTemplateRow(QStringLiteral("INSTRUCTION_TO_DELIVER_V02"), QStringLiteral("doc_unloader"), 1,
+                      QStringLiteral("1"));
     SetDescriptorXmlTemplateByXmlVersion(QStringLiteral("INSTRUCTION_TO_DELIVER_V02"), QStringLiteral("1"), 600);
     ExecuteStatement(QStringLiteral("delete from rpt_rel_od where order_desc_id=600 and print_form_id=99 and doc_version_id = 200"));
-    AddPrintFormLink(600, 100, 200);
+    LinkPrintForm(600, 100, QStringLiteral("Y"), 200);
     ExecuteStatement(QStringLiteral("update rpt_rel_od set caption = %1 where order_desc_id=600 and print_form_id=100")
                          .arg(StepLiteral("ПФ 'Передаточное распоряжение по лицевому счету номинального держателя "
                                           "центрального депозитария '")));

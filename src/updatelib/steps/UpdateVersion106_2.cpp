@@ -4,7 +4,7 @@
 
 #include "updatelib/SchemaProbes.h"
 #include "updatelib/UpdateContext.h"
-#include "updatelib/steps/StepRowPatterns.h"
+#include "updatelib/steps/FormatVersionCopies.h"
 #include "updatelib/steps/StepSupport.h"
 
 ZELT_VERSION_STEP(106, 2)

@@ -3,7 +3,7 @@
 #include "updatelib/VersionStep.h"
 
 #include "updatelib/UpdateContext.h"
-#include "updatelib/steps/StepRowPatterns.h"
+#include "updatelib/steps/FormatVersionCopies.h"
 
 ZELT_VERSION_STEP(106, 3)
 {
@@ -13,5 +13,5 @@ ZELT_VERSION_STEP(106, 3)
     ExecuteStatement(QStringLiteral("update rpt_rel_od set isactive = 'N' where  order_desc_id in (342, 343, 344, 345)  and "
                                     "print_form_id = 83 and isactive = 'Y'"));
     for (int desc : {342, 343, 344, 345})
-        AddPrintFormLink(desc, 101);
+        LinkPrintForm(desc, 101, QStringLiteral("Y"));
 }

@@ -6,7 +6,7 @@
 #include "updatelib/SchemaProbes.h"
 #include "updatelib/UpdateContext.h"
 #include "updatelib/ZeltSSUtils.h"
-#include "updatelib/steps/CatalogCategoryRebuild.h"
+#include "updatelib/steps/CatalogCategoryRefresh.h"
 #include "updatelib/steps/ViewRebuild.h"
 
 ZELT_VERSION_STEP(109)
@@ -21,7 +21,7 @@ ZELT_VERSION_STEP(109)
     ReplaceViewKeepingDependents(QStringLiteral("q_corp_acts"),
                                  LoadScriptResource(QStringLiteral("steps/v109/q_corp_acts.sql")), false);
 
-    RebuildAllCatalogCategories();
+    RefreshAllDocCategoriesFromCatalog();
 
     // Categories the catalog does not know go with their columns and filters.
     // Rights or type links that still point at one make the step fail rather

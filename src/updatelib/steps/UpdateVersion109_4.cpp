@@ -2,10 +2,10 @@
 #include "updatelib/VersionStep.h"
 
 #include "updatelib/UpdateContext.h"
-#include "updatelib/steps/CatalogCategoryRebuild.h"
+#include "updatelib/steps/CatalogCategoryRefresh.h"
 
 ZELT_VERSION_STEP(109, 4)
 {
     SetSchemaVersion(QStringLiteral("109.4"), true);
-    RebuildAllCatalogCategories();
+    RefreshAllDocCategoriesFromCatalog();
 }

@@ -5,7 +5,7 @@
 
 #include "updatelib/SchemaProbes.h"
 #include "updatelib/UpdateContext.h"
-#include "updatelib/steps/CatalogCategoryRebuild.h"
+#include "updatelib/steps/CatalogCategoryRefresh.h"
 #include "updatelib/steps/ViewRebuild.h"
 
 ZELT_VERSION_STEP(110, 2)
@@ -15,7 +15,7 @@ ZELT_VERSION_STEP(110, 2)
     ExecuteScript(LoadScriptResource(QStringLiteral("steps/v109/v_order_type_codes.sql")));
 
     for (const char* code : {"kvbCorpActions", "kvbCorpListReports", "kvbOrders", "KVBDocFlow", "rpzRegistryContracts"})
-        RebuildCatalogCategoryIfListed(QString::fromLatin1(code));
+        RefreshDocCategoryFromCatalog(QString::fromLatin1(code));
 
     // Certificate subjects, key ids and the log's fifth parameter take up to
     // 2000 characters; a column already that wide is left alone. The key of

@@ -3,7 +3,7 @@
 #include "updatelib/VersionStep.h"
 
 #include "updatelib/UpdateContext.h"
-#include "updatelib/steps/CatalogCategoryRebuild.h"
+#include "updatelib/steps/CatalogCategoryRefresh.h"
 #include "updatelib/steps/ViewRebuild.h"
 
 ZELT_VERSION_STEP(110, 3)
@@ -11,5 +11,5 @@ ZELT_VERSION_STEP(110, 3)
     SetSchemaVersion(QStringLiteral("110.3"), true);
     ReplaceViewKeepingDependents(QStringLiteral("v_users_doc_categories_rights"),
                                  LoadScriptResource(QStringLiteral("steps/v110/UPDATE_RM_957.sql")), false);
-    RebuildCatalogCategoryIfListed(QStringLiteral("rpzDocs"));
+    RefreshDocCategoryFromCatalog(QStringLiteral("rpzDocs"));
 }

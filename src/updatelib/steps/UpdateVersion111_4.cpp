@@ -3,13 +3,13 @@
 #include "updatelib/VersionStep.h"
 
 #include "updatelib/UpdateContext.h"
+#include "updatelib/steps/CatalogCategoryRefresh.h"
 #include "updatelib/steps/Repozit2Format30.h"
-#include "updatelib/steps/StepCategoryRebuild.h"
 
 ZELT_VERSION_STEP(111, 4)
 {
     SetSchemaVersion(QStringLiteral("111.4"), true);
-    RebuildStepCategory(QStringLiteral("rpzRegistryContracts"));
+    RefreshDocCategoryFromCatalog(QStringLiteral("rpzRegistryContracts"));
     RegisterRepozit2Format30Message(QStringLiteral("RM004"));
     RegisterRepozit2Format30Message(QStringLiteral("CM004"));
 }

@@ -3,12 +3,12 @@
 #include "updatelib/VersionStep.h"
 
 #include "updatelib/UpdateContext.h"
-#include "updatelib/steps/StepCategoryRebuild.h"
+#include "updatelib/steps/CatalogCategoryRefresh.h"
 
 ZELT_VERSION_STEP(111, 5)
 {
     SetSchemaVersion(QStringLiteral("111.5"), true);
     ExecuteScript(LoadScriptResource(QStringLiteral("steps/v111/UPDATE_111_5.sql")));
-    RebuildStepCategory(QStringLiteral("rpzMessages"));
-    RebuildStepCategory(QStringLiteral("rpzExtracts"));
+    RefreshDocCategoryFromCatalog(QStringLiteral("rpzMessages"));
+    RefreshDocCategoryFromCatalog(QStringLiteral("rpzExtracts"));
 }

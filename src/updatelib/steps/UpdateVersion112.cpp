@@ -7,11 +7,12 @@
 #include "updatelib/DescriptorTemplateBindings.h"
 #include "updatelib/OrderDescriptorSettings.h"
 #include "updatelib/UpdateContext.h"
-#include "updatelib/steps/StepCategoryRebuild.h"
+#include "updatelib/steps/CatalogCategoryRefresh.h"
 #include "updatelib/steps/CatalogStatementOrMarker.h"
 #include "updatelib/steps/Fcdr1301Pages.h"
 #include "updatelib/steps/FormatVersionCopies.h"
 #include "updatelib/steps/NewFormatRegistration.h"
+#include "updatelib/steps/OrderFormatRows.h"
 #include "updatelib/steps/RegistrationPatterns.h"
 #include "updatelib/steps/Repozit2Messages.h"
 #include "updatelib/steps/StepRowPatterns.h"
@@ -36,17 +37,10 @@ void transitCodes()
          "SETTLEMENT_TRANSACTION_STATUS_ADVICE_MIF"},
     };
     for (const auto& c : codes) {
-        InsertOrKeep(QStringLiteral("insert into order_codes (order_type_id, order_name, period, doc_type, hde_def_period, "
-                                    "hde_max_period, in_use) values (%1, %2, 0, 'TRANZIT', 0, 0, 'Y')")
-                         .arg(StepLiteral(c.code), StepLiteral(c.name)));
-        InsertOrKeep(QStringLiteral("insert into order_descriptors (order_desc_id, order_type_id, template_id, print_form_id, "
-                                    "editor_version, isactive, xml_template_id, body_table, xml_schema_id) "
-                                    "values (%1, %2, -1, null, 1, 'Y', -1, '', null)")
-                         .arg(c.desc)
-                         .arg(StepLiteral(c.code)));
-        InsertOrKeep(QStringLiteral("insert into xml_templates (xml_template_name, xml_template, xml_template_version, xml_version) "
-                                    "values (%1, '', 1, '1')")
-                         .arg(StepLiteral(c.templ)));
+        AddOrderCodeRow(QString::fromLatin1(c.code), QString::fromUtf8(c.name), QStringLiteral("TRANZIT"), 0, 0, 0,
+                        false);
+        AddRepozitStyleDescriptor(c.desc, QString::fromLatin1(c.code), QStringLiteral(""), false);
+        AddXmlTemplateRow(QString::fromLatin1(c.templ), QStringLiteral(""), 1, QStringLiteral("1"));
         SetDescriptorXmlTemplateByXmlVersion(QString::fromLatin1(c.templ), QStringLiteral("1"), c.desc);
     }
 }
@@ -125,7 +119,7 @@ void formatFcdr1301()
 void transitRights()
 {
     for (const char* category : {"EDODocFlow", "edoMarvetRegDocFlow", "edoMarvetRegInstructions", "edoMarvetRegReports"})
-        RebuildStepCategory(QString::fromLatin1(category));
+        RefreshDocCategoryFromCatalog(QString::fromLatin1(category));
     for (const char* code : {"5RESTR42", "4RESTR43"})
         InsertOrKeep(QStringLiteral("insert into doc_type_categories select 'POG', order_type_id from order_codes where order_type_id = %1")
                          .arg(StepLiteral(code)));

@@ -2,10 +2,10 @@
 #include "updatelib/VersionStep.h"
 
 #include "updatelib/UpdateContext.h"
-#include "updatelib/steps/StepCategoryRebuild.h"
+#include "updatelib/steps/CatalogCategoryRefresh.h"
 
 ZELT_VERSION_STEP(112, 4)
 {
     SetSchemaVersion(QStringLiteral("112.4"), true);
-    RebuildStepCategory(QStringLiteral("rpzMessages"));
+    RefreshDocCategoryFromCatalog(QStringLiteral("rpzMessages"));
 }

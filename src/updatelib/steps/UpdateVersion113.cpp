@@ -6,12 +6,13 @@
 #include "updatelib/DescriptorTemplateBindings.h"
 #include "updatelib/OrderDescriptorSettings.h"
 #include "updatelib/UpdateContext.h"
+#include "updatelib/steps/CatalogCategoryRefresh.h"
 #include "updatelib/steps/FormatVersionCopies.h"
 #include "updatelib/steps/NewFormatRegistration.h"
+#include "updatelib/steps/OrderFormatRows.h"
 #include "updatelib/steps/RegistrationPatterns.h"
 #include "updatelib/steps/Repozit2Messages.h"
 #include "updatelib/steps/Repozit2Questionnaires.h"
-#include "updatelib/steps/StepCategoryRebuild.h"
 #include "updatelib/steps/StepRowPatterns.h"
 #include "updatelib/steps/StepSupport.h"
 
@@ -85,9 +86,7 @@ const char kCopy10v4[] =
 
 void order10Version4()
 {
-    InsertOrKeep(QStringLiteral("insert into rpt_templates (print_form_id, version_cr) values (109, '11')"));
-    ExecuteStatement(QStringLiteral("update rpt_templates set version_cr = '11' where print_form_id = 109 "
-                                    "and coalesce(version_cr, 'x') <> '11'"));
+    UpsertPrintFormVersion(109, QStringLiteral("11"));
     for (const Order10Format& f : kOrder10Formats)
         InsertInactiveDescriptor(f.desc, QString::fromLatin1(f.orderType), QStringLiteral("order10"));
     for (const Order10Format& f : kOrder10Formats)
@@ -124,7 +123,7 @@ ZELT_VERSION_STEP(113)
         RegisterRepozit2Questionnaire(code);
     messageGroups();
     for (const char* category : {"rpzRegistryContracts", "rpzDocs", "rpzMessages", "rpzReportingPartyMessages"})
-        RebuildStepCategory(QString::fromLatin1(category));
+        RefreshDocCategoryFromCatalog(QString::fromLatin1(category));
     QStringList rightsCodes = codes;
     rightsCodes.removeAll(QStringLiteral("CM021"));
     AddRepozit2Rights(rightsCodes, QStringLiteral("rpzDocs"));

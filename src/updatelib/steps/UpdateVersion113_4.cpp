@@ -5,8 +5,8 @@
 
 #include "updatelib/RepozitDocuments.h"
 #include "updatelib/UpdateContext.h"
+#include "updatelib/steps/CatalogCategoryRefresh.h"
 #include "updatelib/steps/Fcdr1301Pages.h"
-#include "updatelib/steps/StepCategoryRebuild.h"
 #include "updatelib/steps/StepSupport.h"
 
 ZELT_VERSION_STEP(113, 4)
@@ -15,7 +15,7 @@ ZELT_VERSION_STEP(113, 4)
     ExecuteScript(LoadScriptResource(QStringLiteral("steps/v113/UPDATE_Z2181_DICTS_2.sql")));
     ExecuteScript(LoadScriptResource(QStringLiteral("steps/v113/UPDATE_Z2181_2.sql")));
     for (const char* category : {"rpzRegistryContracts", "rpzDocs", "rpzMessages", "rpzExtracts", "rpzPatterns"})
-        RebuildStepCategory(QString::fromLatin1(category));
+        RefreshDocCategoryFromCatalog(QString::fromLatin1(category));
     ExecuteInsertOrUpdate(QStringLiteral("insert into doc_types (doc_type, description, filtered) values ('RPZ2PTRN', %1, 1)")
                               .arg(StepLiteral("Шаблон документа в Репозитарий")),
                           QStringLiteral("update doc_types set description = %1, filtered = 1 where doc_type = 'RPZ2PTRN'")

@@ -6,7 +6,7 @@
 #include "updatelib/DescriptorTemplateBindings.h"
 #include "updatelib/OrderDescriptorSettings.h"
 #include "updatelib/UpdateContext.h"
-#include "updatelib/steps/StepCategoryRebuild.h"
+#include "updatelib/steps/CatalogCategoryRefresh.h"
 #include "updatelib/steps/FormatVersionCopies.h"
 #include "updatelib/steps/NewFormatRegistration.h"
 #include "updatelib/steps/StepRowPatterns.h"
@@ -40,11 +40,11 @@ ZELT_VERSION_STEP(115)
                                     "where not exists (select 1 from doc_type_code_reference where doc_type = 'TRANZIT' "
                                     "and order_type_id = '4FKOTCH')"));
     GrantDocTypeCodeToGroups(QStringLiteral("TRANZIT"), QStringLiteral("4FKOTCH"), StandardRightsGroups());
-    RebuildStepCategory(QStringLiteral("edoExtractsForFK"));
+    RefreshDocCategoryFromCatalog(QStringLiteral("edoExtractsForFK"));
     InsertOrKeep(QStringLiteral("insert into doc_category_doc_type_codes (doc_category_id, doc_type_code_rec_id) "
                                 "select c.doc_category_id, r.rec_id from doc_type_code_reference r, doc_categories c "
                                 "where r.doc_type = 'TRANZIT' and r.order_type_id = '4FKOTCH' and c.code = 'edoExtractsForFK' "
                                 "and not exists (select 1 from doc_category_doc_type_codes l where "
                                 "l.doc_category_id = c.doc_category_id and l.doc_type_code_rec_id = r.rec_id)"));
-    RebuildStepCategory(QStringLiteral("EDODocFlow"));
+    RefreshDocCategoryFromCatalog(QStringLiteral("EDODocFlow"));
 }

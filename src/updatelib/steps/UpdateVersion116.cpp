@@ -6,11 +6,11 @@
 #include "updatelib/DescriptorTemplateBindings.h"
 #include "updatelib/OrderDescriptorSettings.h"
 #include "updatelib/UpdateContext.h"
-#include "updatelib/steps/StepCategoryRebuild.h"
+#include "updatelib/steps/CatalogCategoryRefresh.h"
 #include "updatelib/steps/FormatVersionCopies.h"
+#include "updatelib/steps/OrderFormatRows.h"
 #include "updatelib/steps/RegistrationPatterns.h"
 #include "updatelib/steps/StepRowPatterns.h"
-#include "updatelib/steps/StepSupport.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ void freeFormatMessagePages()
 void registrarMessagesCategory()
 {
     for (const char* category : {"edoMarvetRegReports", "EDODocFlow", "edoMarvetRegMessages"})
-        RebuildStepCategory(QString::fromLatin1(category));
+        RefreshDocCategoryFromCatalog(QString::fromLatin1(category));
     ExecuteStatement(QStringLiteral("delete from doc_category_doc_type_codes l using doc_type_code_reference r, doc_categories c "
                                     "where r.rec_id = l.doc_type_code_rec_id and c.doc_category_id = l.doc_category_id "
                                     "and r.doc_type = 'TRANZIT' and r.order_type_id in ('5RESTR10', '5RESTR20') "

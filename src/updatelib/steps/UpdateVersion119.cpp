@@ -11,8 +11,8 @@
 #include "updatelib/steps/CatalogCategoryRefresh.h"
 #include "updatelib/steps/FormatVersionCopies.h"
 #include "updatelib/steps/NewFormatRegistration.h"
+#include "updatelib/steps/OrderFormatRows.h"
 #include "updatelib/steps/RegistrationPatterns.h"
-#include "updatelib/steps/StepRowPatterns.h"
 #include "updatelib/steps/StepSupport.h"
 #include "updatelib/steps/TransitDocumentRegistration.h"
 
@@ -38,8 +38,7 @@ void order07Version5()
     AddNVarCharColumn(QStringLiteral("o07_payment_req"), QStringLiteral("bic_bik_del"), 11);
     AddNVarCharColumn(QStringLiteral("o07_payment_req"), QStringLiteral("bank_acc_del"), 34);
 
-    ExecuteInsertOrUpdate(QStringLiteral("insert into rpt_templates (print_form_id, version_cr) values (112, '11')"),
-                          QStringLiteral("update rpt_templates set version_cr = '11' where print_form_id = 112"));
+    UpsertPrintFormVersion(112, QStringLiteral("11"));
     InsertInactiveDescriptor(607, QStringLiteral("07"), QStringLiteral("ORDER07"));
     LinkPrintForm(607, 112, QStringLiteral("Y"));
     DeleteOrderDescriptorSettings(607);

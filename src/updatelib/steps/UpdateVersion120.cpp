@@ -78,15 +78,6 @@ void storeSubTemplate(const char* name, const char* text)
                          .arg(StepLiteral(templateName)));
 }
 
-void storeLinkedText(int orderDescId, const char* sqlId, const char* kind, const QString& text)
-{
-    StoreSqlText(QString::fromLatin1(sqlId), text);
-    ExecuteStatement(QStringLiteral("insert into SQL_descriptors (order_desc_id, SQL_ID, SQL_TYPE, NUM) values "
-                                    "(%1, %2, %3, 0)")
-                         .arg(orderDescId)
-                         .arg(StepLiteral(sqlId), StepLiteral(kind)));
-}
-
 void serviceOrders()
 {
     ExecuteScript(LoadScriptResource(QStringLiteral("steps/v120/UPDATE_2740.sql")));
@@ -125,29 +116,34 @@ void serviceOrders()
     const QString printHeader = QString::fromLatin1(kPrintHeader);
     const QString printFrom18 = QString::fromLatin1(kPrintFrom18);
     const QString signer = QString::fromLatin1(kSigner);
-    storeLinkedText(509, "XML18M_v1", "XML",
-                    QStringLiteral("select %1, o.deponent_c, m.acc_code, m.section_code, m.security_code, m.quantity1, "
-                                   "m.priority, m.order_markup_id, a.code %2 left join order18m_markup m on m.doc_id = "
-                                   "o.DOC_ID left join order18m_agr a on a.order_markup_id = m.order_markup_id "
-                                   "where o.DOC_ID = %d order by m.order_markup_id, a.order_agr_id")
-                        .arg(header, from18));
-    storeLinkedText(509, "report18m_1", "RPT", Order18MarkReportSql(false));
-    storeLinkedText(509, "copy18m_1", "CPY",
-                    QStringLiteral("INSERT into %s (DOC_ID, deponent_c )(select %d as DOC_ID, deponent_c from %s where "
-                                   "DOC_ID=%d)"));
-    storeLinkedText(510, "XML18P_v1", "XML",
-                    QStringLiteral("select %1, o.deponent_c, o.acc_out, o.section_out, o.cfee, o.chn_collat %2 "
-                                   "where o.DOC_ID = %d")
-                        .arg(header, from18));
-    storeLinkedText(510, "report18p_1", "RPT",
-                    QStringLiteral("select %1, o.deponent_c, p3.SHORT_NAME as dep_name, o.acc_out, o.section_out, o.cfee, "
-                                   "o.chn_collat, %2 %3 left join persons p3 on p3.person_code = o.deponent_c "
-                                   "where o.DOC_ID = %d")
-                        .arg(printHeader, signer, printFrom18));
-    storeLinkedText(510, "copy18p_1", "CPY",
-                    QStringLiteral("INSERT into %s (DOC_ID, deponent_c, acc_out, section_out, cfee, chn_collat )(select %d "
-                                   "as DOC_ID, deponent_c, acc_out, section_out, cfee, chn_collat from %s where "
-                                   "DOC_ID=%d)"));
+    StoreSqlTextAndInsertLink(
+        509, QStringLiteral("XML18M_v1"), QStringLiteral("XML"),
+        QStringLiteral("select %1, o.deponent_c, m.acc_code, m.section_code, m.security_code, m.quantity1, "
+                       "m.priority, m.order_markup_id, a.code %2 left join order18m_markup m on m.doc_id = "
+                       "o.DOC_ID left join order18m_agr a on a.order_markup_id = m.order_markup_id "
+                       "where o.DOC_ID = %d order by m.order_markup_id, a.order_agr_id")
+            .arg(header, from18));
+    StoreSqlTextAndInsertLink(509, QStringLiteral("report18m_1"), QStringLiteral("RPT"), Order18MarkReportSql(false));
+    StoreSqlTextAndInsertLink(
+        509, QStringLiteral("copy18m_1"), QStringLiteral("CPY"),
+        QStringLiteral("INSERT into %s (DOC_ID, deponent_c )(select %d as DOC_ID, deponent_c from %s where "
+                       "DOC_ID=%d)"));
+    StoreSqlTextAndInsertLink(
+        510, QStringLiteral("XML18P_v1"), QStringLiteral("XML"),
+        QStringLiteral("select %1, o.deponent_c, o.acc_out, o.section_out, o.cfee, o.chn_collat %2 "
+                       "where o.DOC_ID = %d")
+            .arg(header, from18));
+    StoreSqlTextAndInsertLink(
+        510, QStringLiteral("report18p_1"), QStringLiteral("RPT"),
+        QStringLiteral("select %1, o.deponent_c, p3.SHORT_NAME as dep_name, o.acc_out, o.section_out, o.cfee, "
+                       "o.chn_collat, %2 %3 left join persons p3 on p3.person_code = o.deponent_c "
+                       "where o.DOC_ID = %d")
+            .arg(printHeader, signer, printFrom18));
+    StoreSqlTextAndInsertLink(
+        510, QStringLiteral("copy18p_1"), QStringLiteral("CPY"),
+        QStringLiteral("INSERT into %s (DOC_ID, deponent_c, acc_out, section_out, cfee, chn_collat )(select %d "
+                       "as DOC_ID, deponent_c, acc_out, section_out, cfee, chn_collat from %s where "
+                       "DOC_ID=%d)"));
 
     for (const char* form : {"MS18M", "MS18P"}) {
         QSqlQuery& q = OpenQuery(

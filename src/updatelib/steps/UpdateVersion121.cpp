@@ -13,7 +13,7 @@
 #include "updatelib/steps/CatalogCategoryRefresh.h"
 #include "updatelib/steps/FormatVersionCopies.h"
 #include "updatelib/steps/RegistrationPatterns.h"
-#include "updatelib/steps/StepRowPatterns.h"
+#include "updatelib/steps/ReportFormatRows.h"
 #include "updatelib/steps/StepSupport.h"
 #include "updatelib/steps/TransitDocumentRegistration.h"
 
@@ -22,16 +22,6 @@
 #include <utility>
 
 namespace {
-
-
-void addLinkedText(int orderDescId, const char* sqlId, const char* kind, const QString& text)
-{
-    StoreSqlText(QString::fromLatin1(sqlId), text);
-    ExecuteStatement(QStringLiteral("insert into SQL_descriptors (order_desc_id, SQL_ID, SQL_TYPE, NUM) values "
-                                    "(%1, %2, %3, 0)")
-                         .arg(orderDescId)
-                         .arg(StepLiteral(sqlId), StepLiteral(kind)));
-}
 
 void substitutionWithoutSelection()
 {
@@ -55,9 +45,7 @@ void substitutionWithoutSelection()
     DeleteOrderDescriptorSettings(512);
     AddStandardPages(512, QStringLiteral("18Y_1"));
 
-    AddDocTypeCode(QStringLiteral("ORDER"), QStringLiteral("18/Y"));
-    GrantDocTypeCodeToGroups(QStringLiteral("ORDER"), QStringLiteral("18/Y"), StandardRightsGroups());
-    LinkDocCategoryToDocTypeCode(QStringLiteral("kvbOrders"), QStringLiteral("ORDER"), QStringLiteral("18/Y"));
+    RegisterDocTypeCodeInCategory(QStringLiteral("ORDER"), QStringLiteral("18/Y"), QStringLiteral("kvbOrders"));
 
     StoreXmlTemplate(QStringLiteral("MF018"),
                      QStringLiteral("<MF018><#deponent_c><#con_code><#obligation_type><#TEMPLATE name=SECURITIES18 "
@@ -74,18 +62,20 @@ void substitutionWithoutSelection()
 
     const QString header = QStringLiteral("os.DOC_ID as ID, os.DEPOSIT_C, os.CONTRAG_C, os.CONTR_D_ID, os.CREATEDATE, "
                                           "od.ORDER_TYPE_ID as ORDER_T_ID, os.EXECUTE_DT, os.EXPIRAT_DT");
-    addLinkedText(512, "XML18Y_v1", "XML",
-                  QStringLiteral("select %1, o.deponent_c, o.con_code, o.obligation_type, o.add_info, s.Sec_Dir, "
-                                 "s.sec_code, s.quantity, s.field_value, s.depo_acc_c, s.section_code, s.sec_exposure_num "
-                                 "from orders os inner join order18 o on o.DOC_ID = os.DOC_ID inner join "
-                                 "order_descriptors od on od.order_desc_id = os.order_desc_id left join order_sec s on "
-                                 "s.DOC_ID = o.DOC_ID where o.DOC_ID = %d order by s.order_sec_id")
-                      .arg(header));
-    addLinkedText(512, "report18y_1", "RPT", Order18YReportSql());
-    addLinkedText(512, "copy18y_1", "CPY",
-                  QStringLiteral("INSERT into %s (DOC_ID, deponent_c, dep_acc_c, con_code, obligation_type, sctr_ref, "
-                                 "add_info )(select %d as DOC_ID, deponent_c, dep_acc_c, con_code, obligation_type, "
-                                 "sctr_ref, add_info from %s where DOC_ID=%d)"));
+    StoreSqlTextAndInsertLink(
+        512, QStringLiteral("XML18Y_v1"), QStringLiteral("XML"),
+        QStringLiteral("select %1, o.deponent_c, o.con_code, o.obligation_type, o.add_info, s.Sec_Dir, "
+                       "s.sec_code, s.quantity, s.field_value, s.depo_acc_c, s.section_code, s.sec_exposure_num "
+                       "from orders os inner join order18 o on o.DOC_ID = os.DOC_ID inner join "
+                       "order_descriptors od on od.order_desc_id = os.order_desc_id left join order_sec s on "
+                       "s.DOC_ID = o.DOC_ID where o.DOC_ID = %d order by s.order_sec_id")
+            .arg(header));
+    StoreSqlTextAndInsertLink(512, QStringLiteral("report18y_1"), QStringLiteral("RPT"), Order18YReportSql());
+    StoreSqlTextAndInsertLink(
+        512, QStringLiteral("copy18y_1"), QStringLiteral("CPY"),
+        QStringLiteral("INSERT into %s (DOC_ID, deponent_c, dep_acc_c, con_code, obligation_type, sctr_ref, "
+                       "add_info )(select %d as DOC_ID, deponent_c, dep_acc_c, con_code, obligation_type, "
+                       "sctr_ref, add_info from %s where DOC_ID=%d)"));
 }
 
 void ownerListsInTwoParts()

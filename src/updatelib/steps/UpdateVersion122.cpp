@@ -26,7 +26,7 @@ void fatcaQuestionnaires()
     DeleteOrderDescriptorSettings(611);
     AddRepozitStyleDescriptor(611, QStringLiteral("FATCA"), QStringLiteral(""), false);
     AddRepozitStyleDescriptor(612, QStringLiteral("FAINF"), QStringLiteral(""), false);
-    AddXmlTemplateRow(QStringLiteral("Batch_FATCA"), QStringLiteral("null"), 1, QStringLiteral("1"), false);
+    AddXmlTemplateRow(QStringLiteral("Batch_FATCA"), QStringLiteral("null"), 1, QStringLiteral("1"));
     SetDescriptorXmlTemplateByXmlVersion(QStringLiteral("Batch_FATCA"), QStringLiteral("1"), 611);
     const std::pair<const char*, int> pages[] = {{"trz_FATCA", 0}, {"history", 1}, {"trz_FAINF", 2}, {"filefiles", 3}};
     for (const auto& [uid, number] : pages)

@@ -7,14 +7,17 @@
 #include "updatelib/DescriptorTemplateBindings.h"
 #include "updatelib/OrderDescriptorSettings.h"
 #include "updatelib/UpdateContext.h"
+#include "updatelib/steps/DescriptorLinkRows.h"
 #include "updatelib/steps/EncumbranceTypes.h"
 #include "updatelib/steps/FormatVersionCopies.h"
 #include "updatelib/steps/NewFormatRegistration.h"
 #include "updatelib/steps/Order18ServiceTexts.h"
-#include "updatelib/steps/ReportRequestRegistration.h"
+#include "updatelib/steps/OrderFormatRows.h"
 #include "updatelib/steps/RegistrationPatterns.h"
 #include "updatelib/steps/RegistrationSetSupport.h"
 #include "updatelib/steps/ReportFormatRows.h"
+#include "updatelib/steps/ReportRequestRegistration.h"
+#include "updatelib/steps/StepRowPatterns.h"
 #include "updatelib/steps/StepSupport.h"
 
 namespace {
@@ -88,30 +91,25 @@ void ReportRequestTemplates(int descId)
 
 void RegisterReportRequestFormat(const ReportRequestFormat& f)
 {
-    AddDescriptorRow(f.descId, u(f.orderType), u(f.bodyTable), 0, false);
-    WritePrintFormVersion11(f.printForm, true);
+    AddOrderDescriptorRow(f.descId, u(f.orderType), u(f.bodyTable), 0, false);
+    UpsertPrintFormVersion(f.printForm, QStringLiteral("11"));
     LinkPrintForm(f.descId, f.printForm, QStringLiteral("Y"));
     DeleteOrderDescriptorSettings(f.descId);
     CopyOrderChecks(f.source, f.descId);
-    ExecuteStatement(QStringLiteral("insert into order_views (order_desc_id, editor_uid, page_number, doc_version_id) "
-                                    "select %1, case when editor_uid = %2 then %3 else editor_uid end, page_number, "
-                                    "doc_version_id from order_views where order_desc_id = %4")
-                         .arg(f.descId)
-                         .arg(StepLiteral(f.oldEditor), StepLiteral(f.newEditor))
-                         .arg(f.source));
+    CopyOrderViewsReplacing(f.descId, u(f.oldEditor), u(f.newEditor), f.source);
     ReportRequestTemplates(f.descId);
     SetDescriptorXmlTemplateByXmlVersion(u(f.xmlTemplate), QString::number(f.templateVersion), f.descId);
-    StoreCatalogSqlAndLink(f.descId, u(f.xmlSql), QStringLiteral("XML"), 0);
-    StoreCatalogSqlAndLink(f.descId, u(f.reportSql), QStringLiteral("RPT"), 0);
-    StoreCatalogSqlAndLink(f.descId, u(f.copySql), QStringLiteral("CPY"), 0);
+    LinkCatalogSql(f.descId, u(f.xmlSql), QStringLiteral("XML"), 0);
+    LinkCatalogSql(f.descId, u(f.reportSql), QStringLiteral("RPT"), 0);
+    LinkCatalogSql(f.descId, u(f.copySql), QStringLiteral("CPY"), 0);
 }
 
 void RegisterOrder97()
 {
-    AddOrderCodeInUse(QStringLiteral("97"), QStringLiteral("Изменение порядка направления отчетов"), QStringLiteral("ORDER"),
-                      1, 1, 5, QStringLiteral("Y"), false);
-    AddDescriptorRow(513, QStringLiteral("97"), QStringLiteral("order97"), 0, false);
-    WritePrintFormVersion11(116, true);
+    AddOrderCodeRow(QStringLiteral("97"), QStringLiteral("Изменение порядка направления отчетов"),
+                    QStringLiteral("ORDER"), 1, 1, 5, false, QStringLiteral("Y"));
+    AddOrderDescriptorRow(513, QStringLiteral("97"), QStringLiteral("order97"), 0, false);
+    UpsertPrintFormVersion(116, QStringLiteral("11"));
     LinkPrintForm(513, 116, QStringLiteral("Y"));
     DeleteOrderDescriptorSettings(513);
     AddStandardPages(513, QStringLiteral("order97"));
@@ -141,13 +139,13 @@ void RegisterUnitApplications()
 {
     ExecuteScript(LoadScriptResource(QStringLiteral("steps/v123/UPDATE_3134.sql")));
     for (const UnitOrder& o : kUnitOrders) {
-        AddOrderCodeInUse(u(o.orderType), u(o.name), QStringLiteral("ORDER"), 1, 1, 90, QStringLiteral("N"), false);
-        AddDescriptorRow(o.descId, u(o.orderType), u(o.bodyTable), 1, false);
+        AddOrderCodeRow(u(o.orderType), u(o.name), QStringLiteral("ORDER"), 1, 1, 90, false, QStringLiteral("N"));
+        AddOrderDescriptorRow(o.descId, u(o.orderType), u(o.bodyTable), 1, false);
     }
     // Order 36/35 had other print-form links in earlier builds: it keeps one.
     ExecuteStatement(QStringLiteral("delete from rpt_rel_od where order_desc_id = 520"));
     for (const UnitOrder& o : kUnitOrders) {
-        WritePrintFormVersion11(o.printForm, true);
+        UpsertPrintFormVersion(o.printForm, QStringLiteral("11"));
         LinkPrintForm(o.descId, o.printForm, QStringLiteral("Y"));
     }
     for (const UnitOrder& o : kUnitOrders) {
@@ -230,7 +228,7 @@ ZELT_VERSION_STEP(123)
     InstallEncumbranceTypes();
     // The owner list's securities with their encumbrances: the query is not
     // written yet, so it only fills a gap.
-    StoreDescribedSqlText(QStringLiteral("rep62_6_v3"), NotWrittenText(), QStringLiteral("shhsecin.DBF"));
+    UpsertSqlText(QStringLiteral("rep62_6_v3"), NotWrittenText(), QStringLiteral("shhsecin.DBF"));
 
     // The print query of order 18/Y as version 121 wrote it.
     StoreSqlText(QStringLiteral("report18y_1"), Order18YReportSql());

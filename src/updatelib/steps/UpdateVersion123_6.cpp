@@ -4,12 +4,12 @@
 
 #include "updatelib/UpdateContext.h"
 #include "updatelib/steps/NewFormatRegistration.h"
-#include "updatelib/steps/ReportFormatRows.h"
+#include "updatelib/steps/RegistrationSetSupport.h"
 
 ZELT_VERSION_STEP(123, 6)
 {
     SetSchemaVersion(QStringLiteral("123.6"), true);
     // Both queries are not written yet: they only fill a gap.
-    StoreDescribedSqlText(QStringLiteral("rep62_6_v1"), NotWrittenText(), QStringLiteral("shhsecin.DBF"));
-    StoreDescribedSqlText(QStringLiteral("rep62_6_v2"), NotWrittenText(), QStringLiteral("shhsecin.DBF"));
+    UpsertSqlText(QStringLiteral("rep62_6_v1"), NotWrittenText(), QStringLiteral("shhsecin.DBF"));
+    UpsertSqlText(QStringLiteral("rep62_6_v2"), NotWrittenText(), QStringLiteral("shhsecin.DBF"));
 }

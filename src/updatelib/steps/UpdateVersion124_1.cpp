@@ -13,12 +13,14 @@
 #include "updatelib/steps/CatalogCategoryRefresh.h"
 #include "updatelib/steps/CatalogStatementOrMarker.h"
 #include "updatelib/steps/CollateralMarkingTemplates.h"
+#include "updatelib/steps/DescriptorLinkRows.h"
 #include "updatelib/steps/FormatVersionCopies.h"
-#include "updatelib/steps/RegistrationPatterns.h"
 #include "updatelib/steps/JetStepHelpers.h"
-#include "updatelib/steps/RepozitSchemaDocVersions.h"
+#include "updatelib/steps/OrderFormatRows.h"
+#include "updatelib/steps/RegistrationPatterns.h"
 #include "updatelib/steps/ReportFormatRows.h"
 #include "updatelib/steps/ReportRequestRegistration.h"
+#include "updatelib/steps/RepozitSchemaDocVersions.h"
 #include "updatelib/steps/StepRowPatterns.h"
 #include "updatelib/steps/StepSupport.h"
 
@@ -43,13 +45,13 @@ void RegisterRepozitSchema33()
 void RegisterObligationOrders()
 {
     RunScript("UPDATE_3102.sql");
-    AddOrderCodeInUse(QStringLiteral("19/4"), QStringLiteral("Регистрация обязательств. Поставка"), QStringLiteral("ORDER"),
-                      1, 1, 90, QStringLiteral("Y"), true);
-    AddOrderCodeInUse(QStringLiteral("19/5"), QStringLiteral("Регистрация обязательств. Получение"),
-                      QStringLiteral("ORDER"), 1, 1, 90, QStringLiteral("Y"), true);
-    AddInactiveDescriptorRow(843, QStringLiteral("19/4"), QStringLiteral("ORDER19"));
-    AddInactiveDescriptorRow(844, QStringLiteral("19/5"), QStringLiteral("ORDER19"));
-    WritePrintFormVersion11(123, true);
+    AddOrderCodeRow(QStringLiteral("19/4"), QStringLiteral("Регистрация обязательств. Поставка"),
+                    QStringLiteral("ORDER"), 1, 1, 90, true, QStringLiteral("Y"));
+    AddOrderCodeRow(QStringLiteral("19/5"), QStringLiteral("Регистрация обязательств. Получение"),
+                    QStringLiteral("ORDER"), 1, 1, 90, true, QStringLiteral("Y"));
+    InsertInactiveDescriptor(843, QStringLiteral("19/4"), QStringLiteral("ORDER19"));
+    InsertInactiveDescriptor(844, QStringLiteral("19/5"), QStringLiteral("ORDER19"));
+    UpsertPrintFormVersion(123, QStringLiteral("11"));
     LinkPrintForm(843, 123, QStringLiteral("Y"));
     LinkPrintForm(844, 123, QStringLiteral("Y"));
     DeleteOrderDescriptorSettings(843);
@@ -87,17 +89,15 @@ void RegisterObligationOrders()
     const std::pair<const char*, const char*> texts[] = {
         {"XML194_v1", "XML"}, {"report194_1", "RPT"}, {"copy194_1", "CPY"}};
     for (const auto& [sqlId, type] : texts) {
-        StoreCatalogSqlAndInsertLink(843, u(sqlId), u(type), 0);
-        ExecuteStatement(QStringLiteral("insert into SQL_descriptors (order_desc_id, SQL_ID, SQL_TYPE, NUM) values (844, %1, "
-                                        "%2, 0)")
-                             .arg(StepLiteral(sqlId), StepLiteral(type)));
+        InsertCatalogSqlLink(843, u(sqlId), u(type), 0);
+        InsertSqlLink(844, u(sqlId), u(type), 0);
     }
 }
 
 void RegisterCollateralMarkingFormat2()
 {
-    AddDescriptorRow(521, QStringLiteral("18/MARK"), QStringLiteral("order18"), 1, false);
-    WritePrintFormVersion11(119, true);
+    AddOrderDescriptorRow(521, QStringLiteral("18/MARK"), QStringLiteral("order18"), 1, false);
+    UpsertPrintFormVersion(119, QStringLiteral("11"));
     LinkPrintForm(521, 119, QStringLiteral("Y"));
     DeleteOrderDescriptorSettings(521);
     AddStandardOrderViews(521, QStringLiteral("18mark_2"));
@@ -127,18 +127,18 @@ struct CollateralOrder
 
 void RegisterCollateralOrder(const CollateralOrder& o)
 {
-    AddOrderCodeInUse(u(o.orderType), u(o.name), QStringLiteral("ORDER"), 1, 1, 90, QStringLiteral("N"), false);
-    AddDescriptorRow(o.descId, u(o.orderType), QStringLiteral("order18"), 0, false);
-    WritePrintFormVersion11(o.printForm, false);
+    AddOrderCodeRow(u(o.orderType), u(o.name), QStringLiteral("ORDER"), 1, 1, 90, false, QStringLiteral("N"));
+    AddOrderDescriptorRow(o.descId, u(o.orderType), QStringLiteral("order18"), 0, false);
+    AddPrintFormVersion(o.printForm, QStringLiteral("11"));
     LinkPrintForm(o.descId, o.printForm, QStringLiteral("Y"));
     DeleteOrderDescriptorSettings(o.descId);
     AddStandardOrderViews(o.descId, u(o.editor));
     RegisterDocTypeCodeInCategory(QStringLiteral("ORDER"), u(o.orderType), QStringLiteral("kvbOrders"));
     RegisterDocTypeCodeInCategory(QStringLiteral("REPORT"), u(o.reportCode), QStringLiteral("kvbReports"));
     SetDescriptorXmlTemplateByXmlVersion(u(o.xmlTemplate), QStringLiteral("1"), o.descId);
-    StoreCatalogSqlAndLink(o.descId, u(o.xmlSql), QStringLiteral("XML"), 0);
-    StoreCatalogSqlAndLink(o.descId, u(o.reportSql), QStringLiteral("RPT"), 0);
-    StoreCatalogSqlAndLink(o.descId, u(o.copySql), QStringLiteral("CPY"), 0);
+    LinkCatalogSql(o.descId, u(o.xmlSql), QStringLiteral("XML"), 0);
+    LinkCatalogSql(o.descId, u(o.reportSql), QStringLiteral("RPT"), 0);
+    LinkCatalogSql(o.descId, u(o.copySql), QStringLiteral("CPY"), 0);
     AddTerminalReportForm(u(o.reportCode));
 }
 
@@ -217,17 +217,17 @@ ZELT_VERSION_STEP(124, 1)
     AddOrder97ReportForm();
     WriteOrder41Format5Template();
     SetDescriptorXmlTemplateByXmlVersion(QStringLiteral("IF444_41_5"), QStringLiteral("5"), 515);
-    StoreCatalogSqlAndLink(515, QStringLiteral("xml41_5"), QStringLiteral("XML"), 0);
-    StoreCatalogSqlAndLink(515, QStringLiteral("report41_6"), QStringLiteral("RPT"), 0);
-    StoreCatalogSqlAndLink(515, QStringLiteral("copy41_5"), QStringLiteral("CPY"), 0);
+    LinkCatalogSql(515, QStringLiteral("xml41_5"), QStringLiteral("XML"), 0);
+    LinkCatalogSql(515, QStringLiteral("report41_6"), QStringLiteral("RPT"), 0);
+    LinkCatalogSql(515, QStringLiteral("copy41_5"), QStringLiteral("CPY"), 0);
 
     RunScript("UPDATE_2610.sql");
     if (ColumnExists(QStringLiteral("rd_owner_list"), QStringLiteral("name")))
         SetNVarCharColumnLength(QStringLiteral("rd_owner_list"), QStringLiteral("name"), 350, true);
     if (ColumnExists(QStringLiteral("ol_shareholders"), QStringLiteral("add_info")))
         SetNVarCharColumnLength(QStringLiteral("ol_shareholders"), QStringLiteral("add_info"), 1000, true);
-    WritePrintFormVersion11(105, true);
+    UpsertPrintFormVersion(105, QStringLiteral("11"));
     const std::pair<const char*, int> ownerListTexts[] = {{"rep62_2_v3", 2}, {"rep62_4_v3", 4}, {"rep62_10_v3", 10}};
     for (const auto& [sqlId, number] : ownerListTexts)
-        StoreCatalogSqlAndLink(503, u(sqlId), QStringLiteral("RPT"), number);
+        LinkCatalogSql(503, u(sqlId), QStringLiteral("RPT"), number);
 }

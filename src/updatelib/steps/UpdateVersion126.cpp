@@ -9,9 +9,10 @@
 #include "updatelib/SchemaProbes.h"
 #include "updatelib/UpdateContext.h"
 #include "updatelib/steps/CatalogCategoryRefresh.h"
-#include "updatelib/steps/CatalogStatementOrMarker.h"
 #include "updatelib/steps/CollateralMarkingTemplates.h"
+#include "updatelib/steps/DescriptorLinkRows.h"
 #include "updatelib/steps/FormatVersionCopies.h"
+#include "updatelib/steps/OrderFormatRows.h"
 #include "updatelib/steps/RegistrationPatterns.h"
 #include "updatelib/steps/ReportFormatRows.h"
 #include "updatelib/steps/StepRowPatterns.h"
@@ -42,10 +43,10 @@ void RegisterMatchedOrderStatuses()
 
 void RegisterOrder530()
 {
-    AddOrderCodeInUse(QStringLiteral("530"), QStringLiteral("Изменение деталей поручения"), QStringLiteral("ORDER"), 1, 1, 90,
-                      QStringLiteral("N"), false);
-    AddDescriptorRow(158, QStringLiteral("530"), QStringLiteral("order530"), 0, false);
-    WritePrintFormVersion11(125, false);
+    AddOrderCodeRow(QStringLiteral("530"), QStringLiteral("Изменение деталей поручения"), QStringLiteral("ORDER"), 1, 1,
+                    90, false, QStringLiteral("N"));
+    AddOrderDescriptorRow(158, QStringLiteral("530"), QStringLiteral("order530"), 0, false);
+    AddPrintFormVersion(125, QStringLiteral("11"));
     LinkPrintForm(158, 125, QStringLiteral("Y"));
     DeleteOrderDescriptorSettings(158);
     AddStandardOrderViews(158, QStringLiteral("530_1"));
@@ -56,9 +57,9 @@ void RegisterOrder530()
                                     "</MF530>"),
                      1, QStringLiteral("1"));
     SetDescriptorXmlTemplateByXmlVersion(QStringLiteral("MF530"), QStringLiteral("1"), 158);
-    StoreCatalogSqlAndLink(158, QStringLiteral("xml530_v1"), QStringLiteral("XML"), 0);
-    StoreCatalogSqlAndLink(158, QStringLiteral("report530_v1"), QStringLiteral("RPT"), 0);
-    StoreCatalogSqlAndLink(158, QStringLiteral("copy530_v1"), QStringLiteral("CPY"), 0);
+    LinkCatalogSql(158, QStringLiteral("xml530_v1"), QStringLiteral("XML"), 0);
+    LinkCatalogSql(158, QStringLiteral("report530_v1"), QStringLiteral("RPT"), 0);
+    LinkCatalogSql(158, QStringLiteral("copy530_v1"), QStringLiteral("CPY"), 0);
     // The order type is written as text here (the old statement left it
     // unquoted, which the server would read as a number).
     ExecuteStatement(QStringLiteral("insert into terminal_reports (order_type_id, report_form) select '530', 'GS036' "
@@ -104,7 +105,7 @@ void RegisterOrder18Formats()
     const int descs[] = {159, 160, 161};
     const char* types[] = {"18/4", "18/5", "18/54"};
     for (int i = 0; i < 3; ++i)
-        AddInactiveDescriptorRow(descs[i], QLatin1String(types[i]), QStringLiteral("order18"));
+        InsertInactiveDescriptor(descs[i], QLatin1String(types[i]), QStringLiteral("order18"));
     for (int desc : descs)
         DeleteOrderDescriptorSettings(desc);
     for (int desc : descs) {
@@ -118,7 +119,7 @@ void RegisterOrder18Formats()
     }
     const std::pair<int, int> forms[] = {{159, 126}, {160, 127}, {161, 128}};
     for (const auto& [desc, form] : forms) {
-        WritePrintFormVersion11(form, true);
+        UpsertPrintFormVersion(form, QStringLiteral("11"));
         LinkPrintForm(desc, form, QStringLiteral("Y"));
     }
     StoreXmlTemplate(QStringLiteral("MF018"),
@@ -154,11 +155,11 @@ void RegisterOrder18Formats()
 
 void RegisterStatusChangeInstruction()
 {
-    AddOrderCodeInUse(QStringLiteral("4RESTR44"),
-                      QStringLiteral("Распоряжение на изменение статуса ценных бумаг по лицевому счету номинального "
-                                     "держателя центрального депозитария"),
-                      QStringLiteral("TRANZIT"), 0, 0, 0, QStringLiteral("Y"), false);
-    AddDescriptorRow(162, QStringLiteral("4RESTR44"), QString(QLatin1String("")), 0, true);
+    AddOrderCodeRow(QStringLiteral("4RESTR44"),
+                    QStringLiteral("Распоряжение на изменение статуса ценных бумаг по лицевому счету номинального "
+                                   "держателя центрального депозитария"),
+                    QStringLiteral("TRANZIT"), 0, 0, 0, false, QStringLiteral("Y"));
+    AddOrderDescriptorRow(162, QStringLiteral("4RESTR44"), QString(QLatin1String("")), 0, true);
     InsertOrKeep(QStringLiteral("insert into xml_templates (xml_template_name, xml_template, xml_template_version, "
                                 "xml_version) values ('STATUS_CHANGE_INSTRUCTION', '', 1, '1')"));
     SetDescriptorXmlTemplateByXmlVersion(QStringLiteral("STATUS_CHANGE_INSTRUCTION"), QStringLiteral("1"), 162);
@@ -194,7 +195,7 @@ ZELT_VERSION_STEP(126)
 
     RegisterStatusChangeInstruction();
 
-    StoreCatalogSqlAndLink(503, QStringLiteral("rep62_6_v3"), QStringLiteral("RPT"), 6);
+    LinkCatalogSql(503, QStringLiteral("rep62_6_v3"), QStringLiteral("RPT"), 6);
 
     WriteCollateralMarkingTemplates();
 }

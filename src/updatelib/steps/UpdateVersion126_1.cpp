@@ -8,6 +8,7 @@
 #include "updatelib/OrderDescriptorSettings.h"
 #include "updatelib/UpdateContext.h"
 #include "updatelib/steps/CatalogStatementOrMarker.h"
+#include "updatelib/steps/DescriptorLinkRows.h"
 #include "updatelib/steps/FormatVersionCopies.h"
 #include "updatelib/steps/OrderFormatRows.h"
 #include "updatelib/steps/RegistrationPatterns.h"
@@ -110,18 +111,18 @@ void registerEncumbranceFormat(const EncumbranceFormat& f)
     const bool first = f.desc == 525 || f.desc == 526 || f.desc == 528;
     if (first)
         UpdateDocSqlFromCatalogOrMarker(rpt0);
-    InsertSqlDescriptorRow(f.desc, rpt0, QStringLiteral("RPT"), 0);
+    InsertSqlLink(f.desc, rpt0, QStringLiteral("RPT"), 0);
     if (f.desc == 525)
         UpdateDocSqlFromCatalogOrMarker(QLatin1String(kEncumbranceReport));
-    InsertSqlDescriptorRow(f.desc, QLatin1String(kEncumbranceReport), QStringLiteral("RPT"), 1);
+    InsertSqlLink(f.desc, QLatin1String(kEncumbranceReport), QStringLiteral("RPT"), 1);
     UpsertPrintFormVersion(f.printForm, QStringLiteral("11"));
     LinkPrintForm(f.desc, f.printForm, QStringLiteral("Y"));
     if (first)
         UpdateDocSqlFromCatalogOrMarker(cpy);
-    InsertSqlDescriptorRow(f.desc, cpy, QStringLiteral("CPY"), 0);
+    InsertSqlLink(f.desc, cpy, QStringLiteral("CPY"), 0);
     if (first)
         UpdateDocSqlFromCatalogOrMarker(xml);
-    InsertSqlDescriptorRow(f.desc, xml, QStringLiteral("XML"), 0);
+    InsertSqlLink(f.desc, xml, QStringLiteral("XML"), 0);
 
     if (f.desc == 525)
         storeTemplate("MF035", 9, res("MF035_9.xml"));
@@ -151,11 +152,11 @@ void registerOrder19Formats()
     for (const char* sqlId : {"report10_4", "report190_1", "report194_1", "XML190_v1", "XML194_v1"})
         UpdateDocSqlFromCatalogOrMarker(QLatin1String(sqlId));
     for (const Order19Format& f : kOrder19Formats)
-        InsertSqlDescriptorRow(f.desc, QLatin1String(f.xml), QStringLiteral("XML"), 0);
+        InsertSqlLink(f.desc, QLatin1String(f.xml), QStringLiteral("XML"), 0);
     for (const Order19Format& f : kOrder19Formats)
-        InsertSqlDescriptorRow(f.desc, QLatin1String(f.rpt0), QStringLiteral("RPT"), 0);
+        InsertSqlLink(f.desc, QLatin1String(f.rpt0), QStringLiteral("RPT"), 0);
     for (const Order19Format& f : kOrder19Formats)
-        InsertSqlDescriptorRow(f.desc, QLatin1String(f.cpy), QStringLiteral("CPY"), 0);
+        InsertSqlLink(f.desc, QLatin1String(f.cpy), QStringLiteral("CPY"), 0);
 
     storeTemplate("ORD_STAT", 1, QStringLiteral("<#ord_stat>"));
     storeTemplate("MF190", 3, res("MF190_3.xml"));

@@ -10,9 +10,10 @@
 #include "updatelib/steps/FormatVersionCopies.h"
 #include "updatelib/steps/OrderFormatRows.h"
 #include "updatelib/steps/RegistrationPatterns.h"
+#include "updatelib/steps/ReportFormatRows.h"
 #include "updatelib/steps/RepositorySchemaSwitch.h"
 #include "updatelib/steps/RequestPrintTemplates.h"
-#include "updatelib/steps/StepSupport.h"
+#include "updatelib/steps/StepRowPatterns.h"
 
 namespace {
 
@@ -26,30 +27,10 @@ QString res(const char* name)
     return LoadScriptResource(QStringLiteral("steps/v129/") + QLatin1String(name));
 }
 
-void addOrderCode(const char* code, const char* name, int period, const char* docType, int hdeDef, int hdeMax,
-                  const char* inUse)
-{
-    InsertOrKeep(QStringLiteral("insert into order_codes (order_type_id, order_name, period, doc_type, hde_def_period, "
-                                "hde_max_period, in_use) values (%1, %2, %3, %4, %5, %6, %7)")
-                     .arg(StepLiteral(code), StepLiteral(name))
-                     .arg(period)
-                     .arg(StepLiteral(docType))
-                     .arg(hdeDef)
-                     .arg(hdeMax)
-                     .arg(StepLiteral(inUse)));
-}
-
-void keepSqlLink(int desc, const char* sqlId, const char* sqlType, int num)
-{
-    InsertOrKeep(QStringLiteral("insert into SQL_descriptors (order_desc_id, sql_id, sql_type, num) values (%1, %2, %3, %4)")
-                     .arg(desc)
-                     .arg(StepLiteral(sqlId), StepLiteral(sqlType))
-                     .arg(num));
-}
-
 void registerCancellationRequest()
 {
-    addOrderCode("5RESTR50", "Изменение деталей поручения", 0, "TRANZIT", 0, 0, "Y");
+    AddOrderCodeRow(QStringLiteral("5RESTR50"), QStringLiteral("Изменение деталей поручения"),
+                    QStringLiteral("TRANZIT"), 0, 0, 0, false, QStringLiteral("Y"));
     AddOrderDescriptorRow(613, QStringLiteral("5RESTR50"), QString(), 0, true);
     InsertOrKeep(QStringLiteral("insert into xml_templates (xml_template_name, xml_template, xml_template_version, "
                                 "xml_version) values ('CORPORATE_ACTION_CANCELLATION_REQUEST', '', 1, '1')"));
@@ -97,18 +78,17 @@ void registerRequest42Format5()
     const char* const links[][2] = {{"xml42_v5", "XML"}, {"report42_v5", "RPT"}, {"copy42_v5", "CPY"}};
     for (const auto& link : links) {
         UpdateDocSqlFromCatalogOrMarker(QLatin1String(link[0]));
-        keepSqlLink(531, link[0], link[1], 0);
+        AddSqlLink(531, QLatin1String(link[0]), QLatin1String(link[1]), 0);
     }
 }
 
 void registerOrder90Ecs()
 {
     ExecuteScript(res("UPDATE_1920.sql"));
-    addOrderCode("90/ECS", "Открытие/закрытие раздела специального типа", 1, "ORDER", 1, 90, "N");
+    AddOrderCodeRow(QStringLiteral("90/ECS"), QStringLiteral("Открытие/закрытие раздела специального типа"),
+                    QStringLiteral("ORDER"), 1, 1, 90, false, QStringLiteral("N"));
     AddOrderDescriptorRow(178, QStringLiteral("90/ECS"), QStringLiteral("order90"), 0, false);
-    AddDocTypeCode(QStringLiteral("ORDER"), QStringLiteral("90/ECS"));
-    LinkDocCategoryToDocTypeCode(QStringLiteral("kvbOrders"), QStringLiteral("ORDER"), QStringLiteral("90/ECS"));
-    GrantDocTypeCodeToGroups(QStringLiteral("ORDER"), QStringLiteral("90/ECS"), StandardRightsGroups());
+    RegisterDocTypeCodeInCategory(QStringLiteral("ORDER"), QStringLiteral("90/ECS"), QStringLiteral("kvbOrders"));
     DeleteOrderDescriptorSettings(178);
     CopyOrderChecks(392, 178);
     AddOrderCheck(178, QStringLiteral("1"), QStringLiteral("deponent_c"), QStringLiteral("Y"), 12, u("Депонент"), QString());
@@ -134,15 +114,15 @@ void registerOrder90Ecs()
                                     "node=section relationship=CHILD key=section_id joker=TRUE></sections>"),
                      6, QStringLiteral("6"));
     UpdateDocSqlFromCatalogOrMarker(QStringLiteral("xml_90_v5"));
-    keepSqlLink(178, "xml_90_v5", "XML", 0);
+    AddSqlLink(178, QStringLiteral("xml_90_v5"), QStringLiteral("XML"), 0);
     UpdateDocSqlFromCatalogOrMarker(QStringLiteral("report_90_v5"));
-    keepSqlLink(178, "report_90_v5", "RPT", 0);
+    AddSqlLink(178, QStringLiteral("report_90_v5"), QStringLiteral("RPT"), 0);
     UpdateDocSqlFromCatalogOrMarker(QStringLiteral("copy90ecs"));
-    keepSqlLink(178, "copy90ecs", "CPY", 0);
-    keepSqlLink(178, "order90_cpy4", "CPY", 1);
-    keepSqlLink(178, "order90_cpy2", "CPY", 2);
+    AddSqlLink(178, QStringLiteral("copy90ecs"), QStringLiteral("CPY"), 0);
+    AddSqlLink(178, QStringLiteral("order90_cpy4"), QStringLiteral("CPY"), 1);
+    AddSqlLink(178, QStringLiteral("order90_cpy2"), QStringLiteral("CPY"), 2);
     UpdateDocSqlFromCatalogOrMarker(QStringLiteral("copy90ecsba"));
-    keepSqlLink(178, "copy90ecsba", "CPY", 3);
+    AddSqlLink(178, QStringLiteral("copy90ecsba"), QStringLiteral("CPY"), 3);
 }
 
 } // namespace

@@ -11,11 +11,13 @@
 #include "updatelib/RepozitDocuments.h"
 #include "updatelib/UpdateContext.h"
 #include "updatelib/steps/CatalogStatementOrMarker.h"
+#include "updatelib/steps/DescriptorLinkRows.h"
 #include "updatelib/steps/FormatVersionCopies.h"
 #include "updatelib/steps/NewFormatRegistration.h"
-#include "updatelib/steps/Repozit2Messages.h"
+#include "updatelib/steps/OrderFormatRows.h"
+#include "updatelib/steps/RegistrationPatterns.h"
 #include "updatelib/steps/RegistrationSetSupport.h"
-#include "updatelib/steps/SectionFormatRows.h"
+#include "updatelib/steps/Repozit2Messages.h"
 #include "updatelib/steps/StepRowPatterns.h"
 #include "updatelib/steps/StepSupport.h"
 
@@ -38,7 +40,7 @@ void upsertXmlSchema(int id, const QString& type, const QString& version)
 
 void corporateActionInstruction()
 {
-    RunStepResourceScript(QStringLiteral("v132/UPDATE_3764.sql"));
+    RunStepScript(QStringLiteral("v132/UPDATE_3764.sql"));
     upsertXmlSchema(20, QStringLiteral("KVB"), QStringLiteral("2.0"));
     AnnouncePrintForm(151);
     ExecuteInsertOrUpdate(QStringLiteral("insert into order_codes (order_type_id, order_name, period, doc_type, hde_def_period, "
@@ -46,8 +48,7 @@ void corporateActionInstruction()
                               .arg(StepLiteral("Инструкция по КД")),
                           QStringLiteral("update order_codes set order_name = %1 where order_type_id = 'CA331'")
                               .arg(StepLiteral("Инструкция по КД")));
-    InsertFormatDescriptorRow(212, QStringLiteral("CA331"), -1, -1, 0, QStringLiteral("Y"), -1,
-                              QStringLiteral("iso_corp_action_instructions"), 20);
+    AddOrderDescriptorRow(212, QStringLiteral("CA331"), QStringLiteral("iso_corp_action_instructions"), 0, true, 20);
     // The instruction's document version stays on schema 19, where the
     // notifications it answers are; the descriptor names the new schema 20.
     AddDocVersion(176, 212, 19);
@@ -102,58 +103,65 @@ struct PaymentFormat {
 
 void registerPaymentFormat(const PaymentFormat& f)
 {
-    InsertFormatDescriptorRow(f.desc, QString::fromLatin1(f.orderType), -1, f.printForm, 1, QStringLiteral("N"), -1,
-                              QString::fromLatin1(f.bodyTable), -1);
-    SetPrintFormVersionCr(f.printForm, QStringLiteral("11"));
-    AddPrintFormLink(f.desc, f.printForm);
+    AddOrderDescriptorRow(f.desc, QString::fromLatin1(f.orderType), QString::fromLatin1(f.bodyTable), 1, false, -1,
+                          f.printForm);
+    UpsertPrintFormVersion(f.printForm, QStringLiteral("11"));
+    LinkPrintForm(f.desc, f.printForm, QStringLiteral("Y"));
     DeleteOrderDescriptorSettings(f.desc);
     AddStandardOrderViews(f.desc, QString::fromLatin1(f.page));
     for (const auto& [sqlId, type] : f.sqls)
-        LinkCatalogFormatSql(f.desc, QString::fromLatin1(sqlId), QString::fromLatin1(type), true);
+        InsertCatalogSqlLink(f.desc, QString::fromLatin1(sqlId), QString::fromLatin1(type), 0);
 }
 
 void paymentOrders()
 {
-    RunStepResourceScript(QStringLiteral("v132/UPDATE_3364.sql"));
+    RunStepScript(QStringLiteral("v132/UPDATE_3364.sql"));
     registerPaymentFormat({210, "07", "order07", 129, "07_6", {{"xml07_6", "XML"}, {"report07_6", "RPT"}}});
-    UpsertXmlTemplateByVersion(QStringLiteral("ROUBLE"), 6, QStringLiteral("6"),
-                               QStringLiteral("<rouble><#add_info><#bank_name><#bank_city><#bank_bic><#bank_corr><#inn><#pay_name "
-                                              "type=STRING160><#payment_code><#pay_accoun tag=pay_account><#kpp><#addition><#TEMPLATE "
-                                              "name=LISTS filter=\"checklist!=\" node=lists relationship=CHILD></rouble>"));
-    UpsertXmlTemplateByVersion(QStringLiteral("AF005_6"), 6, QStringLiteral("6"),
-                               QStringLiteral("<AF005><#person_cod tag=person_c><#change joker=TRUE></AF005><#TEMPLATE name=GF088 "
-                                              "node=GF088 relationship=SIBLING>"));
+    StoreXmlTemplate(
+        QStringLiteral("ROUBLE"),
+        QStringLiteral("<rouble><#add_info><#bank_name><#bank_city><#bank_bic><#bank_corr><#inn><#pay_name "
+                       "type=STRING160><#payment_code><#pay_accoun tag=pay_account><#kpp><#addition><#TEMPLATE "
+                       "name=LISTS filter=\"checklist!=\" node=lists relationship=CHILD></rouble>"),
+        6, QStringLiteral("6"));
+    StoreXmlTemplate(
+        QStringLiteral("AF005_6"),
+        QStringLiteral("<AF005><#person_cod tag=person_c><#change joker=TRUE></AF005><#TEMPLATE name=GF088 "
+                       "node=GF088 relationship=SIBLING>"),
+        6, QStringLiteral("6"));
     SetDescriptorXmlTemplateByXmlVersion(QStringLiteral("AF005_6"), QStringLiteral("6"), 210);
 
     registerPaymentFormat({211, "19/9", "order199", 210, "199_3",
                            {{"xml199_3", "XML"}, {"report199_3", "RPT"}, {"copy199_3", "CPY"}}});
-    UpsertXmlTemplateByVersion(QStringLiteral("MF199_3"), 3, QStringLiteral("3"),
-                               QStringLiteral("<MF199><#on_finish><#period><#sen_bic><#sen_acc><#pay_sum type=NUMBER><#pay_curr>"
-                                              "<#ow_acc_n1><#ow_acc_n2><#ow_addr1><#ow_addr2><#ow_acc><#ow_swift><#ow_inn><#ow_bn_n1>"
-                                              "<#ow_bn_n2><#ow_bn_a1><#ow_bn_a2><#ow_b_swift><#bank_acc_c><#md_bn_n1><#md_bn_n2>"
-                                              "<#md_bn_a1><#md_bn_a2><#md_b_swift><#purp_of_pay><#VO_code><#payment_code><#add_info>"
-                                              "</MF199>"));
+    StoreXmlTemplate(
+        QStringLiteral("MF199_3"),
+        QStringLiteral("<MF199><#on_finish><#period><#sen_bic><#sen_acc><#pay_sum type=NUMBER><#pay_curr>"
+                       "<#ow_acc_n1><#ow_acc_n2><#ow_addr1><#ow_addr2><#ow_acc><#ow_swift><#ow_inn><#ow_bn_n1>"
+                       "<#ow_bn_n2><#ow_bn_a1><#ow_bn_a2><#ow_b_swift><#bank_acc_c><#md_bn_n1><#md_bn_n2>"
+                       "<#md_bn_a1><#md_bn_a2><#md_b_swift><#purp_of_pay><#VO_code><#payment_code><#add_info>"
+                       "</MF199>"),
+        3, QStringLiteral("3"));
     SetDescriptorXmlTemplateByXmlVersion(QStringLiteral("MF199_3"), QStringLiteral("3"), 211);
 }
 
 void printFormVersions()
 {
     for (int printForm : {79, 76, 78, 2, 96, 64, 7, 14, 93, 12, 86})
-        SetPrintFormVersionCr(printForm, QStringLiteral("11"));
+        UpsertPrintFormVersion(printForm, QStringLiteral("11"));
     UpdateDocSqlFromCatalogOrMarker(QStringLiteral("report07_v5"));
     // Descriptor 148 keeps one print form only.
     ExecuteStatement(QStringLiteral("delete from rpt_rel_od where order_desc_id = 148"));
-    AddPrintFormLink(148, 7);
+    LinkPrintForm(148, 7, QStringLiteral("Y"));
 }
 
 void obligationReference()
 {
-    RunStepResourceScript(QStringLiteral("v132/UPDATE_2741_1.sql"));
+    RunStepScript(QStringLiteral("v132/UPDATE_2741_1.sql"));
     // The registrations of order 18/Y again, now that the security rows carry
     // the renamed column.
-    UpsertXmlTemplateByVersion(QStringLiteral("MF018"), 2, QStringLiteral("2"),
-                               QStringLiteral("<MF018><#deponent_c><#con_code><#obligation_type><#TEMPLATE name=SECURITIES18 "
-                                              "node=securities relationship=child><#add_info></MF018>"));
+    StoreXmlTemplate(QStringLiteral("MF018"),
+                     QStringLiteral("<MF018><#deponent_c><#con_code><#obligation_type><#TEMPLATE name=SECURITIES18 "
+                                    "node=securities relationship=child><#add_info></MF018>"),
+                     2, QStringLiteral("2"));
     SetDescriptorXmlTemplateByXmlVersion(QStringLiteral("MF018"), QStringLiteral("2"), 512);
     const QString security18 = QStringLiteral(
         "<security><#sec_code tag=security_c><#field_value tag=in_out><#quantity tag=security_q type=NUMBER_BCD>"
@@ -179,6 +187,6 @@ ZELT_VERSION_STEP(132)
     repositoryAgreementTermination();
     paymentOrders();
     printFormVersions();
-    RunStepResourceScript(QStringLiteral("v132/UPDATE_3807.sql"));
+    RunStepScript(QStringLiteral("v132/UPDATE_3807.sql"));
     obligationReference();
 }

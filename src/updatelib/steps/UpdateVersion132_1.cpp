@@ -3,16 +3,18 @@
 #include "updatelib/VersionStep.h"
 
 #include "updatelib/UpdateContext.h"
-#include "updatelib/steps/SectionFormatRows.h"
+#include "updatelib/steps/RegistrationPatterns.h"
 
 ZELT_VERSION_STEP(132, 1)
 {
     SetSchemaVersion(QStringLiteral("132.1"), true);
     ExecuteStatement(QStringLiteral("delete from xml_templates where xml_template_name = 'SECURITY18' and xml_version = '3' "));
-    UpsertXmlTemplateByVersion(QStringLiteral("SECURITY18"), 5, QStringLiteral("5"),
-                               QStringLiteral("<security><#sec_code tag=security_c><#field_value tag=in_out><#quantity "
-                                              "tag=security_q type=NUMBER_BCD><#sec_section_id tag=section_id><#depo_acc_c "
-                                              "tag=dep_acc_c><#section_code tag=sec_c><#sec_exposure_num tag=exposure_num></security>"));
+    StoreXmlTemplate(
+        QStringLiteral("SECURITY18"),
+        QStringLiteral("<security><#sec_code tag=security_c><#field_value tag=in_out><#quantity "
+                       "tag=security_q type=NUMBER_BCD><#sec_section_id tag=section_id><#depo_acc_c "
+                       "tag=dep_acc_c><#section_code tag=sec_c><#sec_exposure_num tag=exposure_num></security>"),
+        5, QStringLiteral("5"));
     // Version 4 as version 126 writes it.
     const QString security18v4 = QStringLiteral(
         "<security><#sec_code tag=security_c><#field_value tag=in_out><#quantity tag=security_q type=NUMBER_BCD></security>");

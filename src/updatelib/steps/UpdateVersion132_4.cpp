@@ -7,10 +7,12 @@
 #include "updatelib/OrderDescriptorSettings.h"
 #include "updatelib/UpdateContext.h"
 #include "updatelib/steps/CatalogStatementOrMarker.h"
+#include "updatelib/steps/DescriptorLinkRows.h"
 #include "updatelib/steps/FormatVersionCopies.h"
 #include "updatelib/steps/NewFormatRegistration.h"
-#include "updatelib/steps/SectionFormatRows.h"
-#include "updatelib/steps/StepRowPatterns.h"
+#include "updatelib/steps/OrderFormatRows.h"
+#include "updatelib/steps/RegistrationPatterns.h"
+#include "updatelib/steps/StepSupport.h"
 
 #include <QSet>
 
@@ -61,7 +63,8 @@ void upsertTemplate(const char* name, int version)
 {
     for (const Template& t : Templates) {
         if (qstrcmp(t.name, name) == 0 && t.version == version) {
-            UpsertXmlTemplateByVersion(QString::fromLatin1(t.name), t.version, QString::number(t.version), QString::fromUtf8(t.text));
+            StoreXmlTemplate(QString::fromLatin1(t.name), QString::fromUtf8(t.text), t.version,
+                             QString::number(t.version));
             return;
         }
     }
@@ -110,12 +113,11 @@ private:
 
 void registerFormat(const Format& f, SqlRefresh& refresh)
 {
-    InsertFormatDescriptorRow(f.desc, QString::fromLatin1(f.orderType), -1, -1, 1, QStringLiteral("N"), -1,
-                              QString::fromLatin1(f.body), -1);
+    AddOrderDescriptorRow(f.desc, QString::fromLatin1(f.orderType), QString::fromLatin1(f.body), 1, false);
     if (f.printFormKind == pfNew)
-        SetPrintFormVersionCr(f.printForm, QStringLiteral("11"));
+        UpsertPrintFormVersion(f.printForm, QStringLiteral("11"));
     if (f.printFormKind != pfNoVersion)
-        AddPrintFormLink(f.desc, f.printForm);
+        LinkPrintForm(f.desc, f.printForm, QStringLiteral("Y"));
     DeleteOrderDescriptorSettings(f.desc);
     AddStandardOrderViews(f.desc, QString::fromLatin1(f.page));
     if (f.matching)
@@ -133,7 +135,7 @@ void registerFormat(const Format& f, SqlRefresh& refresh)
         if (!sqlId)
             continue;
         refresh.before(sqlId);
-        LinkFormatSql(f.desc, QString::fromLatin1(sqlId), QString::fromLatin1(kind.first), kind.second, true);
+        InsertSqlLink(f.desc, QString::fromLatin1(sqlId), QString::fromLatin1(kind.first), kind.second);
     }
     for (const char* name : f.templatesWritten)
         upsertTemplate(name, f.templateVersion);
@@ -161,11 +163,11 @@ void requestPrintSide(int previousDesc, int desc, bool writeTexts)
                          .arg(desc));
     if (writeTexts) {
         UpdateDocSqlFromCatalogOrMarker(QStringLiteral("xml_prn_40_6"));
-        UpsertXmlTemplateByVersion(QStringLiteral("IF444_print_6"), 6, QStringLiteral("6"), QString::fromUtf8(PrintTemplate40));
+        StoreXmlTemplate(QStringLiteral("IF444_print_6"), QString::fromUtf8(PrintTemplate40), 6, QStringLiteral("6"));
     }
-    LinkFormatSql(desc, QStringLiteral("xml_prn_40_6"), QStringLiteral("X_P"), 0, false);
+    AddSqlLink(desc, QStringLiteral("xml_prn_40_6"), QStringLiteral("X_P"), 0);
     SetDescriptorXmlPrintTemplate(QStringLiteral("IF444_print_6"), QStringLiteral("6"), desc);
-    AddPrintFormLink(desc, 150);
+    LinkPrintForm(desc, 150, QStringLiteral("Y"));
 }
 
 void order97()
@@ -176,10 +178,10 @@ void order97()
     ExecuteStatement(QStringLiteral("delete from SQL_descriptors where order_desc_id = 513"));
     for (const char* id : {"xml97_v1", "copy97_v1"})
         ExecuteStatement(QStringLiteral("delete from SQLs where SQL_ID = '%1' ").arg(QString::fromLatin1(id)));
-    LinkCatalogFormatSql(513, QStringLiteral("report97_v1"), QStringLiteral("RPT"), false);
+    LinkCatalogSql(513, QStringLiteral("report97_v1"), QStringLiteral("RPT"), 0);
     UpdateDocSqlFromCatalogOrMarker(QStringLiteral("report97_v1+"));
-    LinkFormatSql(513, QStringLiteral("report97_v1+"), QStringLiteral("RPT"), 1, false);
-    UpsertXmlTemplateByVersion(QStringLiteral("GF097"), 1, QStringLiteral("1"), QStringLiteral("doc_unloader"));
+    AddSqlLink(513, QStringLiteral("report97_v1+"), QStringLiteral("RPT"), 1);
+    StoreXmlTemplate(QStringLiteral("GF097"), QStringLiteral("doc_unloader"), 1, QStringLiteral("1"));
     SetDescriptorXmlTemplateByXmlVersion(QStringLiteral("GF097"), QStringLiteral("1"), 513);
 }
 
@@ -188,7 +190,7 @@ void order97()
 ZELT_VERSION_STEP(132, 4)
 {
     SetSchemaVersion(QStringLiteral("132.4"), true);
-    RunStepResourceScript(QStringLiteral("v132/UPDATE_3645.sql"));
+    RunStepScript(QStringLiteral("v132/UPDATE_3645.sql"));
 
     SqlRefresh refresh;
     const Format firstFormats[] = {

@@ -8,16 +8,16 @@
 #include "updatelib/DocCategory.h"
 #include "updatelib/OrderDescriptorSettings.h"
 #include "updatelib/UpdateContext.h"
-#include "updatelib/steps/CatalogCategoryByCode.h"
+#include "updatelib/steps/CatalogCategoryRefresh.h"
+#include "updatelib/steps/FormatVersionCopies.h"
 #include "updatelib/steps/NewFormatRegistration.h"
-#include "updatelib/steps/SectionFormatRows.h"
-#include "updatelib/steps/StepRowPatterns.h"
+#include "updatelib/steps/OrderFormatRows.h"
 #include "updatelib/steps/StepSupport.h"
 
 ZELT_VERSION_STEP(132, 5)
 {
     SetSchemaVersion(QStringLiteral("132.5"), true);
-    RunStepResourceScript(QStringLiteral("v132/UPDATE_3700.sql"));
+    RunStepScript(QStringLiteral("v132/UPDATE_3700.sql"));
 
     const QString description = StepLiteral("Уведомление по налоговому раскрытию");
     ExecuteInsertOrUpdate(
@@ -29,14 +29,14 @@ ZELT_VERSION_STEP(132, 5)
 
     for (const char* code : {"kvbCorpTaxDisclosure", "kvbCorpTaxDisclosureNotifications", "kvbCorpTaxOrders",
                              "kvbCorpTaxDisclosureReports"})
-        UpdateDocCategoryByCodeIfWritten(QString::fromLatin1(code));
+        RefreshDocCategoryFromCatalog(QString::fromLatin1(code));
 
     const QString name = StepLiteral("Регистрация/изменение налогового раскрытия по ДР");
     ExecuteInsertOrUpdate(QStringLiteral("insert into order_codes (order_type_id, order_name, period, doc_type, hde_def_period, "
                                          "hde_max_period, in_use) values ('65/2', %1, 1, 'ORDER', 1, 90, 'Y')")
                               .arg(name),
                           QStringLiteral("update order_codes set order_name = %1 where order_type_id = '65/2'").arg(name));
-    InsertFormatDescriptorRow(214, QStringLiteral("65/2"), -1, -1, 0, QStringLiteral("Y"), -1, QStringLiteral("tax_orders"), 21);
+    AddOrderDescriptorRow(214, QStringLiteral("65/2"), QStringLiteral("tax_orders"), 0, true, 21);
     ExecuteInsertOrUpdate(QStringLiteral("insert into xml_templates (xml_template_name, xml_template, xml_template_version, "
                                          "xml_version) values ('GF652', 'doc_unloader', 1, '1')"),
                           QStringLiteral("update xml_templates set xml_template = 'doc_unloader' where xml_template_name = "
@@ -49,7 +49,7 @@ ZELT_VERSION_STEP(132, 5)
         InsertOrKeep(QStringLiteral("insert into order_views (order_desc_id, editor_uid, page_number) values(214, '%1', %2)")
                          .arg(QString::fromLatin1(page))
                          .arg(number));
-    AddPrintFormLink(214, 152);
+    LinkPrintForm(214, 152, QStringLiteral("Y"));
     AddDocTypeCode(QStringLiteral("ORDER"), QStringLiteral("65/2"));
     AddDocCategoryByCode(QStringLiteral("kvbCorpTaxOrders"));
     LinkDocCategoryToDocTypeCode(QStringLiteral("kvbCorpTaxOrders"), QStringLiteral("ORDER"), QStringLiteral("65/2"));

@@ -9,9 +9,12 @@
 #include "updatelib/SchemaProbes.h"
 #include "updatelib/UpdateContext.h"
 #include "updatelib/steps/CatalogStatementOrMarker.h"
+#include "updatelib/steps/DescriptorLinkRows.h"
 #include "updatelib/steps/FormatVersionCopies.h"
 #include "updatelib/steps/JetStepHelpers.h"
-#include "updatelib/steps/SectionFormatRows.h"
+#include "updatelib/steps/OrderFormatRows.h"
+#include "updatelib/steps/RegistrationPatterns.h"
+#include "updatelib/steps/ReportFormatRows.h"
 #include "updatelib/steps/StepSupport.h"
 
 namespace {
@@ -31,16 +34,16 @@ void order19Refunds()
         AddStandardOrderViews(desc, QStringLiteral("194_2"));
         AddMatchingOrderView(desc, 5);
         for (const auto& sql : sqls)
-            LinkFormatSql(desc, QString::fromLatin1(sql[0]), QString::fromLatin1(sql[1]), 0, true);
+            InsertSqlLink(desc, QString::fromLatin1(sql[0]), QString::fromLatin1(sql[1]), 0);
     }
-    UpsertXmlTemplateByVersion(QStringLiteral("MF190"), 5, QStringLiteral("5"), QString::fromUtf8(Mf190v5));
+    StoreXmlTemplate(QStringLiteral("MF190"), QString::fromUtf8(Mf190v5), 5, QStringLiteral("5"));
     for (int desc : {197, 198})
         SetDescriptorXmlTemplateByXmlVersion(QStringLiteral("MF190"), QStringLiteral("5"), desc);
 }
 
 void securities()
 {
-    RunStepResourceScript(QStringLiteral("v133/UPDATE_3585.sql"));
+    RunStepScript(QStringLiteral("v133/UPDATE_3585.sql"));
     // Widened in place (with the views built on them); a longer column stays.
     SetNVarCharColumnLength(QStringLiteral("securities"), QStringLiteral("short_name"), 35, true);
     SetNVarCharColumnLength(QStringLiteral("securities"), QStringLiteral("state_regi"), 35, true);
@@ -48,37 +51,44 @@ void securities()
 
 void order26()
 {
-    RunStepResourceScript(QStringLiteral("v133/UPDATE_3782.sql"));
+    RunStepScript(QStringLiteral("v133/UPDATE_3782.sql"));
     const std::pair<int, const char*> variants[] = {{217, "26"}, {218, "26/1"}};
     for (const auto& [desc, code] : variants) {
         const QString type = QString::fromLatin1(code);
         InsertOrKeep(QStringLiteral("insert into order_codes (order_type_id, order_name, period, doc_type, hde_def_period, "
                                     "hde_max_period, in_use) values (%1, %2, 1, 'ORDER', 1, 90, 'N')")
                          .arg(StepLiteral(type), StepLiteral("Перевод с подтверждением")));
-        InsertFormatDescriptorRow(desc, type, -1, -1, 0, QStringLiteral("N"), -1, QStringLiteral("order26"), -1);
-        InsertOrKeep(QStringLiteral("insert into rpt_templates (print_form_id, version_cr) values (153, '11')"));
+        AddOrderDescriptorRow(desc, type, QStringLiteral("order26"), 0, false);
+        AddPrintFormVersion(153, QStringLiteral("11"));
         InsertOrKeep(QStringLiteral("insert into rpt_rel_od (order_desc_id, print_form_id, isactive) values (%1, 153, 'Y')")
                          .arg(desc));
         DeleteOrderDescriptorSettings(desc);
         AddStandardOrderViews(desc, QStringLiteral("26_1"));
-        LinkCatalogFormatSql(desc, QStringLiteral("xml26_1"), QStringLiteral("XML"), true);
-        LinkCatalogFormatSql(desc, QStringLiteral("report26_1"), QStringLiteral("RPT"), true);
-        LinkCatalogFormatSql(desc, QStringLiteral("copy26_1"), QStringLiteral("CPY"), true);
-        UpsertXmlTemplateByVersion(QStringLiteral("MF026"), 1, QStringLiteral("1"),
-                                   QStringLiteral("<MF026><#section_id><#dep_acc_c><#sec_c><#deponent_c><#corr_sec_id><#corr_acc_c>"
-                                                  "<#corr_sec_c><#corr_code><#based_on><#based_numb><#based_date type=DATE><#TEMPLATE "
-                                                  "name=SECURITIES26 node=securities relationship=CHILD><#deal_reference><#date_deal "
-                                                  "type=DATE><#add_info></MF026>"));
-        UpsertXmlTemplateByVersion(QStringLiteral("SECURITIES26"), 1, QStringLiteral("1"),
-                                   QStringLiteral("<securities><#TEMPLATE name=SECURITY26 group=order26_sec_id table=order26_sec "
-                                                  "key=order26_sec_id countername=order26_sec_id node=security relationship=CHILD>"
-                                                  "</securities>"));
-        UpsertXmlTemplateByVersion(QStringLiteral("SECURITY26"), 1, QStringLiteral("1"),
-                                   QStringLiteral("<security><#security_c><#security_q type=NUMBER_BCD><#security_isin></security>"));
+        InsertCatalogSqlLink(desc, QStringLiteral("xml26_1"), QStringLiteral("XML"), 0);
+        InsertCatalogSqlLink(desc, QStringLiteral("report26_1"), QStringLiteral("RPT"), 0);
+        InsertCatalogSqlLink(desc, QStringLiteral("copy26_1"), QStringLiteral("CPY"), 0);
+        StoreXmlTemplate(
+            QStringLiteral("MF026"),
+            QStringLiteral("<MF026><#section_id><#dep_acc_c><#sec_c><#deponent_c><#corr_sec_id><#corr_acc_c>"
+                           "<#corr_sec_c><#corr_code><#based_on><#based_numb><#based_date type=DATE><#TEMPLATE "
+                           "name=SECURITIES26 node=securities relationship=CHILD><#deal_reference><#date_deal "
+                           "type=DATE><#add_info></MF026>"),
+            1, QStringLiteral("1"));
+        StoreXmlTemplate(
+            QStringLiteral("SECURITIES26"),
+            QStringLiteral("<securities><#TEMPLATE name=SECURITY26 group=order26_sec_id table=order26_sec "
+                           "key=order26_sec_id countername=order26_sec_id node=security relationship=CHILD>"
+                           "</securities>"),
+            1, QStringLiteral("1"));
+        StoreXmlTemplate(
+            QStringLiteral("SECURITY26"),
+            QStringLiteral("<security><#security_c><#security_q type=NUMBER_BCD><#security_isin></security>"), 1,
+            QStringLiteral("1"));
         SetDescriptorXmlTemplateByXmlVersion(QStringLiteral("MF026"), QStringLiteral("1"), desc);
-        GrantAndLinkDocTypeCode(QStringLiteral("ORDER"), type, QStringLiteral("kvbOrders"));
+        RegisterDocTypeCodeInCategory(QStringLiteral("ORDER"), type, QStringLiteral("kvbOrders"));
         if (desc == 217) {
-            GrantAndLinkDocTypeCode(QStringLiteral("REPORT"), QStringLiteral("MS026"), QStringLiteral("kvbReports"));
+            RegisterDocTypeCodeInCategory(QStringLiteral("REPORT"), QStringLiteral("MS026"),
+                                          QStringLiteral("kvbReports"));
             AddTerminalReportForm(QStringLiteral("MS026"));
         }
     }
@@ -115,16 +125,16 @@ void requestVariantK()
 ZELT_VERSION_STEP(133)
 {
     SetSchemaVersion(QStringLiteral("133"), true);
-    RunStepResourceScript(QStringLiteral("v133/UPDATE_3796.sql"));
+    RunStepScript(QStringLiteral("v133/UPDATE_3796.sql"));
     order19Refunds();
-    RunStepResourceScript(QStringLiteral("v133/UPDATE_3960.sql"));
+    RunStepScript(QStringLiteral("v133/UPDATE_3960.sql"));
     securities();
-    RunStepResourceScript(QStringLiteral("v133/UPDATE_2897.sql"));
-    RunStepResourceScript(QStringLiteral("v133/UPDATE_4075.sql"));
+    RunStepScript(QStringLiteral("v133/UPDATE_2897.sql"));
+    RunStepScript(QStringLiteral("v133/UPDATE_4075.sql"));
     order26();
     requestVariantK();
-    RunStepResourceScript(QStringLiteral("v133/FIX_60788.sql"));
+    RunStepScript(QStringLiteral("v133/FIX_60788.sql"));
     UpdateDocSqlFromCatalogOrMarker(QStringLiteral("xml07_3"));
-    GrantAndLinkDocTypeCode(QStringLiteral("REPORT"), QStringLiteral("IS40K"), QStringLiteral("kvbReports"));
-    GrantAndLinkDocTypeCode(QStringLiteral("REPORT"), QStringLiteral("IS41K"), QStringLiteral("kvbReports"));
+    RegisterDocTypeCodeInCategory(QStringLiteral("REPORT"), QStringLiteral("IS40K"), QStringLiteral("kvbReports"));
+    RegisterDocTypeCodeInCategory(QStringLiteral("REPORT"), QStringLiteral("IS41K"), QStringLiteral("kvbReports"));
 }

@@ -2,11 +2,12 @@
 #include "updatelib/VersionStep.h"
 
 #include "updatelib/UpdateContext.h"
-#include "updatelib/steps/SectionFormatRows.h"
+#include "updatelib/steps/ReportFormatRows.h"
 
 ZELT_VERSION_STEP(133, 1)
 {
     SetSchemaVersion(QStringLiteral("133.1"), true);
     for (const char* code : {"MS026", "MS18C", "MS18B"})
-        GrantAndLinkDocTypeCode(QStringLiteral("REPORT"), QString::fromLatin1(code), QStringLiteral("kvbReports"));
+        RegisterDocTypeCodeInCategory(QStringLiteral("REPORT"), QString::fromLatin1(code),
+                                      QStringLiteral("kvbReports"));
 }

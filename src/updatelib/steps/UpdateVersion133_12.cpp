@@ -3,12 +3,14 @@
 
 #include "updatelib/UpdateContext.h"
 #include "updatelib/steps/CatalogStatementOrMarker.h"
-#include "updatelib/steps/SectionFormatRows.h"
+#include "updatelib/steps/RegistrationPatterns.h"
 
 ZELT_VERSION_STEP(133, 12)
 {
     SetSchemaVersion(QStringLiteral("133.12"), true);
-    UpsertXmlTemplateByVersion(QStringLiteral("field"), 3, QStringLiteral("3"),
-                               QStringLiteral("<field><#depo_acc_c><#section_code tag=section_co><#field_code><#field_value></field>"));
+    StoreXmlTemplate(
+        QStringLiteral("field"),
+        QStringLiteral("<field><#depo_acc_c><#section_code tag=section_co><#field_code><#field_value></field>"), 3,
+        QStringLiteral("3"));
     UpdateDocSqlFromCatalogOrMarker(QStringLiteral("xml93_3"));
 }

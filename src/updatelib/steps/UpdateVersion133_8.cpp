@@ -6,13 +6,12 @@
 #include "updatelib/UpdateContext.h"
 #include "updatelib/steps/FormatVersionCopies.h"
 #include "updatelib/steps/Repozit2Messages.h"
-#include "updatelib/steps/SectionFormatRows.h"
 #include "updatelib/steps/StepSupport.h"
 
 ZELT_VERSION_STEP(133, 8)
 {
     SetSchemaVersion(QStringLiteral("133.8"), true);
-    RunStepResourceScript(QStringLiteral("v133/REPOZIT2_DICT_V3_7.sql"));
+    RunStepScript(QStringLiteral("v133/REPOZIT2_DICT_V3_7.sql"));
     RegisterXmlSchemaVersion(38, 37, QStringLiteral("REPOZIT2"), QStringLiteral("3.7"), 207);
     RegisterRepozitMessageSet3(38, 207, 1293);
     ExecuteStatement(QStringLiteral("delete from control where systemid = 'SYS' and varname = 'RPZ_CONVERTOR'"));
@@ -30,6 +29,6 @@ ZELT_VERSION_STEP(133, 8)
     AddDocTypeRights(QStringLiteral("REPOZIT2"), QStringLiteral("CM094"), QStringLiteral("rpzDocs"));
     AddDocTypeRights(QStringLiteral("REPOZIT2"), QStringLiteral("CM094"), QStringLiteral("RPZDocFlow"));
     RegisterRepozitMessageSet4(38, 207, 1293);
-    RunStepResourceScript(QStringLiteral("v133/FIX_77234.sql"));
+    RunStepScript(QStringLiteral("v133/FIX_77234.sql"));
     ExecuteStatement(QStringLiteral("delete from rpt_rel_od where doc_version_id in (1251, 1293) and print_form_id = 200"));
 }

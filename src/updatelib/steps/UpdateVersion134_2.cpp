@@ -7,8 +7,11 @@
 #include "updatelib/OrderDescriptorSettings.h"
 #include "updatelib/UpdateContext.h"
 #include "updatelib/steps/CatalogStatementOrMarker.h"
-#include "updatelib/steps/SectionFormatRows.h"
-#include "updatelib/steps/StepRowPatterns.h"
+#include "updatelib/steps/DescriptorLinkRows.h"
+#include "updatelib/steps/FormatVersionCopies.h"
+#include "updatelib/steps/OrderFormatRows.h"
+#include "updatelib/steps/RegistrationPatterns.h"
+#include "updatelib/steps/StepSupport.h"
 
 namespace {
 
@@ -20,13 +23,13 @@ const char Mf190v6[] =
 ZELT_VERSION_STEP(134, 2)
 {
     SetSchemaVersion(QStringLiteral("134.2"), true);
-    RunStepResourceScript(QStringLiteral("v134/UPDATE_3936.sql"));
+    RunStepScript(QStringLiteral("v134/UPDATE_3936.sql"));
     const std::pair<int, const char*> formats[] = {{236, "19/4"}, {237, "19/5"}};
     for (const auto& [desc, type] : formats)
-        InsertFormatDescriptorRow(desc, QString::fromLatin1(type), -1, -1, 0, QStringLiteral("N"), -1, QStringLiteral("order19"), -1);
-    SetPrintFormVersionCr(157, QStringLiteral("11"));
+        AddOrderDescriptorRow(desc, QString::fromLatin1(type), QStringLiteral("order19"), 0, false);
+    UpsertPrintFormVersion(157, QStringLiteral("11"));
     for (const auto& [desc, type] : formats)
-        AddPrintFormLink(desc, 157);
+        LinkPrintForm(desc, 157, QStringLiteral("Y"));
     for (const auto& [desc, type] : formats) {
         DeleteOrderDescriptorSettings(desc);
         AddStandardOrderViews(desc, QStringLiteral("194_3"));
@@ -36,9 +39,9 @@ ZELT_VERSION_STEP(134, 2)
     for (const auto& sql : sqls) {
         UpdateDocSqlFromCatalogOrMarker(QString::fromLatin1(sql[0]));
         for (const auto& [desc, type] : formats)
-            LinkFormatSql(desc, QString::fromLatin1(sql[0]), QString::fromLatin1(sql[1]), 0, true);
+            InsertSqlLink(desc, QString::fromLatin1(sql[0]), QString::fromLatin1(sql[1]), 0);
     }
-    UpsertXmlTemplateByVersion(QStringLiteral("MF190"), 6, QStringLiteral("6"), QString::fromUtf8(Mf190v6));
+    StoreXmlTemplate(QStringLiteral("MF190"), QString::fromUtf8(Mf190v6), 6, QStringLiteral("6"));
     for (const auto& [desc, type] : formats)
         SetDescriptorXmlTemplateByXmlVersion(QStringLiteral("MF190"), QStringLiteral("6"), desc);
 }

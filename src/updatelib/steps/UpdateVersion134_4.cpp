@@ -3,10 +3,10 @@
 #include "updatelib/VersionStep.h"
 
 #include "updatelib/UpdateContext.h"
-#include "updatelib/steps/SectionFormatRows.h"
+#include "updatelib/steps/StepSupport.h"
 
 ZELT_VERSION_STEP(134, 4)
 {
     SetSchemaVersion(QStringLiteral("134.4"), true);
-    RunStepResourceScript(QStringLiteral("v134/FIX_89162.sql"));
+    RunStepScript(QStringLiteral("v134/FIX_89162.sql"));
 }

@@ -13,9 +13,10 @@
 #include "updatelib/steps/CatalogStatementOrMarker.h"
 #include "updatelib/steps/IsoCorporateActionTables.h"
 #include "updatelib/steps/OrderFormatRows.h"
-#include "updatelib/steps/VersionStepRows.h"
+#include "updatelib/steps/RegistrationPatterns.h"
 #include "updatelib/steps/StepRowPatterns.h"
 #include "updatelib/steps/StepSupport.h"
+#include "updatelib/steps/VersionStepRows.h"
 
 #include <QSqlQuery>
 
@@ -72,12 +73,12 @@ const ReconciliationMessage kReconciliation[] = {
 void ReconciliationMessages()
 {
     for (const ReconciliationMessage& m : kReconciliation)
-        AddOrderCodeEntry(QString::fromLatin1(m.code), QString::fromUtf8(m.name), 0, QStringLiteral("TRANZIT"), 0, 0,
-                          QStringLiteral("Y"));
+        AddOrderCodeRow(QString::fromLatin1(m.code), QString::fromUtf8(m.name), QStringLiteral("TRANZIT"), 0, 0, 0,
+                        false, QStringLiteral("Y"));
     for (const ReconciliationMessage& m : kReconciliation)
         AddOrderDescriptorRow(m.descriptor, QString::fromLatin1(m.code), QStringLiteral(""), 0, true);
     for (const ReconciliationMessage& m : kReconciliation) {
-        AddXmlTemplateRow(QString::fromLatin1(m.templateName), QStringLiteral(""), 1, QStringLiteral("1"), false);
+        AddXmlTemplateRow(QString::fromLatin1(m.templateName), QStringLiteral(""), 1, QStringLiteral("1"));
         SetDescriptorXmlTemplateByXmlVersion(QString::fromLatin1(m.templateName), QStringLiteral("1"), m.descriptor);
     }
     for (const ReconciliationMessage& m : kReconciliation)
@@ -155,7 +156,7 @@ void FoldMeetingInstructionDescriptors()
 
 void Order19Template()
 {
-    UpsertXmlTemplateVersion(
+    StoreXmlTemplate(
         QStringLiteral("MF190"),
         QStringLiteral("<MF190><#section_id><#dep_acc_c><#sec_c><#corr_sec_id><#corr_acc_c><#corr_sec_c><#deal_num>"
                        "<#deal_date type=DATE><#place_of_trade><#con_code><#reserv_money><#deal_type><#clr_client_code>"
@@ -166,7 +167,7 @@ void Order19Template()
                        "<#pack_order_num><#pack_order_count><#TEMPLATE name=ORD_STAT table=orders><#TEMPLATE "
                        "name=DOCUMENTS19 node=documents relationship=CHILD><#TEMPLATE name=SECURITIES19 "
                        "node=securities relationship=child></MF190>"),
-        5);
+        5, QStringLiteral("5"));
     UpdateDocSqlFromCatalogOrMarker(QStringLiteral("DOCUM_19"));
     UpdateDocSqlFromCatalogOrMarker(QStringLiteral("SECUR_19"));
 }

@@ -2,7 +2,7 @@
 #include "updatelib/VersionStep.h"
 
 #include "updatelib/UpdateContext.h"
-#include "updatelib/steps/VersionStepRows.h"
+#include "updatelib/steps/StepSupport.h"
 
 ZELT_VERSION_STEP(135, 3)
 {

@@ -8,13 +8,17 @@
 #include "updatelib/RepozitDocuments.h"
 #include "updatelib/UpdateContext.h"
 #include "updatelib/steps/CatalogStatementOrMarker.h"
+#include "updatelib/steps/DescriptorLinkRows.h"
+#include "updatelib/steps/FormatVersionCopies.h"
 #include "updatelib/steps/IsoCorporateActionTables.h"
 #include "updatelib/steps/JetStepHelpers.h"
 #include "updatelib/steps/NewFormatRegistration.h"
 #include "updatelib/steps/OrderFormatRows.h"
-#include "updatelib/steps/VersionStepRows.h"
+#include "updatelib/steps/RegistrationPatterns.h"
+#include "updatelib/steps/ReportFormatRows.h"
 #include "updatelib/steps/StepRowPatterns.h"
 #include "updatelib/steps/StepSupport.h"
+#include "updatelib/steps/VersionStepRows.h"
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -66,7 +70,7 @@ void XsltPrintForms()
         const QString name = QString::fromLatin1(f.templateName);
         const QString sqlId = QString::fromLatin1(f.sqlId);
         AnnouncePrintForm(f.printFormId);
-        UpsertXmlTemplateVersion(name, QString::fromLatin1(f.text), f.version);
+        StoreXmlTemplate(name, QString::fromLatin1(f.text), f.version, QString::number(f.version));
         UpdateDocSqlFromCatalogOrMarker(sqlId);
         for (const auto& [desc, former] : f.descriptors) {
             // A format this database never had gets no links.
@@ -75,10 +79,10 @@ void XsltPrintForms()
             CloseQuery();
             if (!present)
                 continue;
-            AddPrintFormLink(desc, f.printFormId);
-            AddSqlRow(desc, sqlId, QStringLiteral("X_P"), SqlRowMode::SetType);
+            LinkPrintForm(desc, f.printFormId, QStringLiteral("Y"));
+            LinkSqlAsType(desc, sqlId, QStringLiteral("X_P"));
             SetDescriptorXmlPrintTemplate(name, QString::number(f.version), desc);
-            DeactivatePrintFormLink(desc, former);
+            SetPrintFormLinkInactive(desc, former);
         }
     }
     ExecuteInsertOrUpdate(
@@ -94,46 +98,47 @@ void XsltPrintForms()
 void Order94()
 {
     RunStepScript(QStringLiteral("v136/UPDATE_3673.sql"));
-    AddOrderCodeEntry(QStringLiteral("94"), QStringLiteral("Определение перечня разделов счетов депо для раскрытия инф-ии"),
-                      1, QStringLiteral("ORDER"), 1, 90, QStringLiteral("N"));
+    AddOrderCodeRow(QStringLiteral("94"),
+                    QStringLiteral("Определение перечня разделов счетов депо для раскрытия инф-ии"),
+                    QStringLiteral("ORDER"), 1, 1, 90, false, QStringLiteral("N"));
     AddOrderDescriptorRow(168, QStringLiteral("94"), QStringLiteral("order94"), 0, false);
     AnnouncePrintForm(150);
-    AddPrintFormLink(168, 150);
+    LinkPrintForm(168, 150, QStringLiteral("Y"));
     DeleteOrderDescriptorSettings(168);
     AddStandardOrderViews(168, QStringLiteral("94_1"));
-    AddCatalogSqlRow(168, QStringLiteral("repxml94_1"), QStringLiteral("X_P"), SqlRowMode::Strict);
+    InsertCatalogSqlLink(168, QStringLiteral("repxml94_1"), QStringLiteral("X_P"), 0);
 
     // The order's XML comes from its format converter.
-    UpsertXmlTemplateVersion(QStringLiteral("AF094"), QStringLiteral("doc_unloader"), 1);
+    StoreXmlTemplate(QStringLiteral("AF094"), QStringLiteral("doc_unloader"), 1, QStringLiteral("1"));
     SetDescriptorXmlTemplateByXmlVersion(QStringLiteral("AF094"), QStringLiteral("1"), 168);
-    UpsertXmlTemplateVersion(QStringLiteral("AF094DEPOACCOUNTS"),
-                             QStringLiteral("<#TEMPLATE name=AF094DEPOACCOUNT allrecord=FALSE group=depo_account_id "
-                                            "table=order94_depo_account key=depo_account_id "
-                                            "countername=order94_account_id node=depo_account relationship=CHILD>"),
-                             1);
-    UpsertXmlTemplateVersion(QStringLiteral("AF094DEPOACCOUNT"),
-                             QStringLiteral("<depo_accounts><#all_depo_acc_c><#dep_acc_c><#all_sec_c><#TEMPLATE "
-                                            "name=AF094DEPOACCOUNTSECTIONS node=section_codes relationship=CHILD>"
-                                            "</depo_accounts>"),
-                             1);
-    UpsertXmlTemplateVersion(QStringLiteral("AF094DEPOACCOUNTSECTIONS"),
-                             QStringLiteral("<section_codes><#TEMPLATE name=AF094DEPOACCOUNTSECTION allrecord=TRUE "
-                                            "table=order94_depo_account_section key=depo_account_section_id "
-                                            "countername=order94_account_section_id allkeys=TRUE node=section_code "
-                                            "relationship=CHILD></section_codes>"),
-                             1);
-    UpsertXmlTemplateVersion(QStringLiteral("AF094DEPOACCOUNTSECTION"),
-                             QStringLiteral("<section_code><#sec_c></section_code>"), 1);
-    UpsertXmlTemplateVersion(QStringLiteral("AF094_print_1"),
-                             QStringLiteral("<#TEMPLATE name=ORDER_HEADER_XSLT><AF094><#deponent_c><#deponent_name>"
-                                            "<#oper_type><#oper_type_name><#TEMPLATE name=AF094DEPOACCOUNTS "
-                                            "node=depo_accounts relationship=CHILD></AF094><#TEMPLATE "
-                                            "name=ORDER_BOTTOM_XSLT>"),
-                             1);
+    StoreXmlTemplate(QStringLiteral("AF094DEPOACCOUNTS"),
+                     QStringLiteral("<#TEMPLATE name=AF094DEPOACCOUNT allrecord=FALSE group=depo_account_id "
+                                    "table=order94_depo_account key=depo_account_id "
+                                    "countername=order94_account_id node=depo_account relationship=CHILD>"),
+                     1, QStringLiteral("1"));
+    StoreXmlTemplate(QStringLiteral("AF094DEPOACCOUNT"),
+                     QStringLiteral("<depo_accounts><#all_depo_acc_c><#dep_acc_c><#all_sec_c><#TEMPLATE "
+                                    "name=AF094DEPOACCOUNTSECTIONS node=section_codes relationship=CHILD>"
+                                    "</depo_accounts>"),
+                     1, QStringLiteral("1"));
+    StoreXmlTemplate(QStringLiteral("AF094DEPOACCOUNTSECTIONS"),
+                     QStringLiteral("<section_codes><#TEMPLATE name=AF094DEPOACCOUNTSECTION allrecord=TRUE "
+                                    "table=order94_depo_account_section key=depo_account_section_id "
+                                    "countername=order94_account_section_id allkeys=TRUE node=section_code "
+                                    "relationship=CHILD></section_codes>"),
+                     1, QStringLiteral("1"));
+    StoreXmlTemplate(QStringLiteral("AF094DEPOACCOUNTSECTION"), QStringLiteral("<section_code><#sec_c></section_code>"),
+                     1, QStringLiteral("1"));
+    StoreXmlTemplate(QStringLiteral("AF094_print_1"),
+                     QStringLiteral("<#TEMPLATE name=ORDER_HEADER_XSLT><AF094><#deponent_c><#deponent_name>"
+                                    "<#oper_type><#oper_type_name><#TEMPLATE name=AF094DEPOACCOUNTS "
+                                    "node=depo_accounts relationship=CHILD></AF094><#TEMPLATE "
+                                    "name=ORDER_BOTTOM_XSLT>"),
+                     1, QStringLiteral("1"));
     SetDescriptorXmlPrintTemplate(QStringLiteral("AF094_print_1"), QStringLiteral("1"), 168);
 
-    RegisterCodeInCategory(QStringLiteral("94"), QStringLiteral("ORDER"), QStringLiteral("kvbOrders"));
-    RegisterCodeInCategory(QStringLiteral("AS094"), QStringLiteral("REPORT"), QStringLiteral("kvbReports"));
+    RegisterDocTypeCodeInCategory(QStringLiteral("ORDER"), QStringLiteral("94"), QStringLiteral("kvbOrders"));
+    RegisterDocTypeCodeInCategory(QStringLiteral("REPORT"), QStringLiteral("AS094"), QStringLiteral("kvbReports"));
     AddTerminalReportForm(QStringLiteral("AS094"));
 }
 

@@ -7,6 +7,7 @@
 #include "updatelib/IsoNotificationSchemas.h"
 #include "updatelib/UpdateContext.h"
 #include "updatelib/Update_TZ3869.h"
+#include "updatelib/steps/StepSupport.h"
 #include "updatelib/steps/VersionStepRows.h"
 
 ZELT_VERSION_STEP(136, 3)

@@ -10,6 +10,7 @@
 #include "updatelib/UpdateContext.h"
 #include "updatelib/steps/DescriptorLinkRows.h"
 #include "updatelib/steps/NewFormatRegistration.h"
+#include "updatelib/steps/RegistrationPatterns.h"
 #include "updatelib/steps/SecurityFractions.h"
 #include "updatelib/steps/StepRowPatterns.h"
 
@@ -25,7 +26,7 @@ void runScript(const char* name)
 void printForms()
 {
     AnnouncePrintForm(162);
-    AddXmlTemplateRow(QStringLiteral("RF005_print_1"), QStringLiteral("doc_unloader"), 1, QStringLiteral("1"), true);
+    StoreXmlTemplate(QStringLiteral("RF005_print_1"), QStringLiteral("doc_unloader"), 1, QStringLiteral("1"));
     MovePrintForm(503, 162, QString(), QStringLiteral("RF005_print_1"), QStringLiteral("1"), 105);
 
     AnnouncePrintForm(190);

@@ -11,9 +11,11 @@
 #include "updatelib/SchemaProbes.h"
 #include "updatelib/UpdateContext.h"
 #include "updatelib/steps/DescriptorLinkRows.h"
+#include "updatelib/steps/FormatVersionCopies.h"
 #include "updatelib/steps/NewFormatRegistration.h"
+#include "updatelib/steps/OrderFormatRows.h"
 #include "updatelib/steps/RegistrationSetSupport.h"
-#include "updatelib/steps/StepRowPatterns.h"
+#include "updatelib/steps/ReportFormatRows.h"
 #include "updatelib/steps/StepSupport.h"
 
 #include <QStringList>
@@ -57,8 +59,8 @@ void orders18()
         const char* editor;
     } formats[] = {{242, "18/4", "18_4"}, {243, "18/5", "18_4"}, {246, "18/54", "1854_2"}};
     for (const auto& f : formats) {
-        AddNewFormatDescriptor(f.desc, QLatin1String(f.orderType), QStringLiteral("order18"));
-        AddPrintFormLinkUnlessPresent(f.desc, 193);
+        AddOrderDescriptorRow(f.desc, QLatin1String(f.orderType), QStringLiteral("order18"), 0, false);
+        LinkPrintForm(f.desc, 193, QStringLiteral("Y"));
         DeleteOrderDescriptorSettings(f.desc);
         AddStandardOrderViews(f.desc, QLatin1String(f.editor));
         InsertSqlLink(f.desc, QStringLiteral("xml18_4"), QStringLiteral("XML"), 0);
@@ -88,8 +90,8 @@ void orders19()
         const char* orderType;
     } formats[] = {{244, "19/4"}, {245, "19/5"}};
     for (const auto& f : formats) {
-        AddNewFormatDescriptor(f.desc, QLatin1String(f.orderType), QStringLiteral("order19"));
-        AddPrintFormLinkUnlessPresent(f.desc, 194);
+        AddOrderDescriptorRow(f.desc, QLatin1String(f.orderType), QStringLiteral("order19"), 0, false);
+        LinkPrintForm(f.desc, 194, QStringLiteral("Y"));
         DeleteOrderDescriptorSettings(f.desc);
         AddStandardOrderViews(f.desc, QStringLiteral("194_5"));
         InsertSqlLink(f.desc, QStringLiteral("xml190_4"), QStringLiteral("XML"), 0);
@@ -105,14 +107,14 @@ void commonPrintForm()
     AnnouncePrintForm(195);
     for (int desc : {242, 243, 246, 514, 515, 531, 344, 345, 517, 193, 194, 168, 158, 199, 188, 186, 159, 160, 161, 235,
                      191, 184, 185, 187, 399, 518, 189, 190, 519, 520, 154, 155, 8,   179, 180, 181, 503, 533, 244, 245})
-        AddPrintFormLinkUnlessPresent(desc, 195);
+        LinkPrintForm(desc, 195, QStringLiteral("Y"));
 }
 
 void order18Car()
 {
-    AddNewFormatDescriptor(250, QStringLiteral("18/CAR"), QStringLiteral("order18"));
-    AddPrintFormLinkUnlessPresent(250, 195);
-    AddPrintFormLinkUnlessPresent(250, 193);
+    AddOrderDescriptorRow(250, QStringLiteral("18/CAR"), QStringLiteral("order18"), 0, false);
+    LinkPrintForm(250, 195, QStringLiteral("Y"));
+    LinkPrintForm(250, 193, QStringLiteral("Y"));
     DeleteOrderDescriptorSettings(250);
     AddStandardOrderViews(250, QStringLiteral("18car_2"));
     SetCatalogXmlTemplate(250, QStringLiteral("MF18C"), 2, QStringLiteral("2"));
@@ -149,10 +151,8 @@ void order653()
     } pages[] = {{"GF652RegForm", 0}, {"653_1", 1}, {"reports", 2}, {"history", 3}, {"files", 4}};
     for (const auto& p : pages)
         AddOrderPage(247, QLatin1String(p.uid), p.page);
-    AddPrintFormLinkUnlessPresent(247, 230);
-    AddDocTypeCode(QStringLiteral("ORDER"), orderType);
-    LinkDocCategoryToDocTypeCode(QStringLiteral("kvbCorpTaxOrders"), QStringLiteral("ORDER"), orderType);
-    GrantDocTypeCodeToGroups(QStringLiteral("ORDER"), orderType, StandardRightsGroups());
+    LinkPrintForm(247, 230, QStringLiteral("Y"));
+    RegisterDocTypeCodeInCategory(QStringLiteral("ORDER"), orderType, QStringLiteral("kvbCorpTaxOrders"));
 }
 
 void votingAndMeetingColumns()

@@ -8,7 +8,10 @@
 #include "updatelib/SchemaProbes.h"
 #include "updatelib/UpdateContext.h"
 #include "updatelib/steps/DescriptorLinkRows.h"
+#include "updatelib/steps/FormatVersionCopies.h"
 #include "updatelib/steps/NewFormatRegistration.h"
+#include "updatelib/steps/OrderFormatRows.h"
+#include "updatelib/steps/RegistrationPatterns.h"
 #include "updatelib/steps/StepSupport.h"
 
 #include <QSqlQuery>
@@ -17,9 +20,9 @@ namespace {
 
 void order190()
 {
-    AddNewFormatDescriptor(258, QStringLiteral("19/0"), QStringLiteral("order19"));
-    AddPrintFormWithVersion(251, QStringLiteral("11"));
-    AddPrintFormLinkUnlessPresent(258, 251);
+    AddOrderDescriptorRow(258, QStringLiteral("19/0"), QStringLiteral("order19"), 0, false);
+    UpsertPrintFormVersion(251, QStringLiteral("11"));
+    LinkPrintForm(258, 251, QStringLiteral("Y"));
     DeleteOrderDescriptorSettings(258);
     AddStandardOrderViews(258, QStringLiteral("190_3"));
     AddMatchingOrderView(258, 5);
@@ -101,10 +104,10 @@ void order530Parameters()
 
 void order530()
 {
-    AddNewFormatDescriptor(261, QStringLiteral("530"), QStringLiteral("order530"));
+    AddOrderDescriptorRow(261, QStringLiteral("530"), QStringLiteral("order530"), 0, false);
     AnnouncePrintForm(252);
-    AddPrintFormLinkUnlessPresent(261, 252);
-    AddPrintFormLinkUnlessPresent(261, 150);
+    LinkPrintForm(261, 252, QStringLiteral("Y"));
+    LinkPrintForm(261, 150, QStringLiteral("Y"));
     DeleteOrderDescriptorSettings(261);
     AddStandardOrderViews(261, QStringLiteral("530_2"));
     for (const char* sqlId : {"PARA_530", "DOCU_530", "ADD_530"})
@@ -141,7 +144,7 @@ struct AccountOrderFormat
 void accountOrder(const AccountOrderFormat& f)
 {
     const QString xmlVersion = QString::number(f.version);
-    AddNewFormatDescriptor(f.desc, QLatin1String(f.orderType), QLatin1String(f.bodyTable));
+    AddOrderDescriptorRow(f.desc, QLatin1String(f.orderType), QLatin1String(f.bodyTable), 0, false);
     DeleteOrderDescriptorSettings(f.desc);
     AddStandardOrderViews(f.desc, QLatin1String(f.editor));
     for (const char* sqlId : {f.xmlSql, f.copySql, f.reportSql})
@@ -149,13 +152,13 @@ void accountOrder(const AccountOrderFormat& f)
     AnnouncePrintForm(250);
     CatalogXmlTemplate(QLatin1String(f.xmlTemplate), f.version);
     CatalogXmlTemplate(QLatin1String(f.printTemplate), f.version);
-    LinkSqlKeepingExisting(f.desc, QLatin1String(f.xmlSql), QStringLiteral("XML"), 0);
-    LinkSqlKeepingExisting(f.desc, QLatin1String(f.copySql), QStringLiteral("CPY"), 0);
-    LinkSqlKeepingExisting(f.desc, QLatin1String(f.reportSql), QStringLiteral("X_P"), 0);
+    AddSqlLink(f.desc, QLatin1String(f.xmlSql), QStringLiteral("XML"), 0);
+    AddSqlLink(f.desc, QLatin1String(f.copySql), QStringLiteral("CPY"), 0);
+    AddSqlLink(f.desc, QLatin1String(f.reportSql), QStringLiteral("X_P"), 0);
     SetDescriptorXmlTemplateByXmlVersion(QLatin1String(f.xmlTemplate), xmlVersion, f.desc);
     SetDescriptorXmlPrintTemplate(QLatin1String(f.printTemplate), xmlVersion, f.desc);
-    AddPrintFormLinkUnlessPresent(f.desc, 195);
-    AddPrintFormLinkUnlessPresent(f.desc, 250);
+    LinkPrintForm(f.desc, 195, QStringLiteral("Y"));
+    LinkPrintForm(f.desc, 250, QStringLiteral("Y"));
     SetPrintFormLinkInactive(f.previousDesc, f.previousForm);
 }
 

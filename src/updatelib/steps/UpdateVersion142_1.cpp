@@ -10,8 +10,11 @@
 #include "updatelib/SchemaProbes.h"
 #include "updatelib/UpdateContext.h"
 #include "updatelib/steps/DescriptorLinkRows.h"
+#include "updatelib/steps/FormatVersionCopies.h"
 #include "updatelib/steps/NewFormatRegistration.h"
 #include "updatelib/steps/ObligationOrderFormat5.h"
+#include "updatelib/steps/OrderFormatRows.h"
+#include "updatelib/steps/RegistrationPatterns.h"
 #include "updatelib/steps/RegistrationSetSupport.h"
 #include "updatelib/steps/Repozit2Messages.h"
 #include "updatelib/steps/StepRowPatterns.h"
@@ -39,12 +42,12 @@ void orders19()
         AddNVarCharColumn(order19, QLatin1String(c.column), c.length);
     AddNVarCharColumn(QStringLiteral("order_sec"), QStringLiteral("price_types_priority"), 62);
 
-    AddNewFormatDescriptor(267, QStringLiteral("19/4"), order19);
-    AddNewFormatDescriptor(268, QStringLiteral("19/5"), order19);
+    AddOrderDescriptorRow(267, QStringLiteral("19/4"), order19, 0, false);
+    AddOrderDescriptorRow(268, QStringLiteral("19/5"), order19, 0, false);
     AnnouncePrintForm(253);
     for (int form : {253, 195})
         for (int desc : {267, 268})
-            AddPrintFormLinkUnlessPresent(desc, form);
+            LinkPrintForm(desc, form, QStringLiteral("Y"));
     for (int desc : {267, 268}) {
         DeleteOrderDescriptorSettings(desc);
         AddStandardOrderViews(desc, QStringLiteral("194_6"));
@@ -104,7 +107,7 @@ void leiVerification()
     } pages[] = {{"AC023RegForm", 0}, {"AC023_1", 1}, {"reports", 2}, {"history", 3}, {"files", 4}};
     for (const auto& p : pages)
         AddOrderPage(272, QLatin1String(p.uid), p.page);
-    AddPrintFormLinkUnlessPresent(272, 256);
+    LinkPrintForm(272, 256, QStringLiteral("Y"));
     AddDocTypeCode(QStringLiteral("ORDER"), orderType);
     AddReportTypeCode(QStringLiteral("AC024"), QStringLiteral("Отчет о верификации кода LEI"));
     for (const char* code : {"kvbIdentVerifRequests", "kvbLEIVerifRequests", "kvbIdentVerifRequestReports"})
@@ -139,14 +142,14 @@ void obligationOrdersFormat6()
         const char* orderType;
     } formats[] = {{270, "18/4"}, {271, "18/5"}};
     for (const auto& f : formats) {
-        AddNewFormatDescriptor(f.desc, QLatin1String(f.orderType), QStringLiteral("order18"));
-        AddPrintFormLinkUnlessPresent(f.desc, 255);
-        AddPrintFormLinkUnlessPresent(f.desc, 195);
+        AddOrderDescriptorRow(f.desc, QLatin1String(f.orderType), QStringLiteral("order18"), 0, false);
+        LinkPrintForm(f.desc, 255, QStringLiteral("Y"));
+        LinkPrintForm(f.desc, 195, QStringLiteral("Y"));
         DeleteOrderDescriptorSettings(f.desc);
         AddStandardOrderViews(f.desc, QStringLiteral("18_6"));
-        LinkSqlKeepingExisting(f.desc, QStringLiteral("xml18_6"), QStringLiteral("XML"), 0);
-        LinkSqlKeepingExisting(f.desc, QStringLiteral("report18_6"), QStringLiteral("X_P"), 0);
-        LinkSqlKeepingExisting(f.desc, QStringLiteral("copy18_5"), QStringLiteral("CPY"), 0);
+        AddSqlLink(f.desc, QStringLiteral("xml18_6"), QStringLiteral("XML"), 0);
+        AddSqlLink(f.desc, QStringLiteral("report18_6"), QStringLiteral("X_P"), 0);
+        AddSqlLink(f.desc, QStringLiteral("copy18_5"), QStringLiteral("CPY"), 0);
         SetDescriptorXmlTemplateByXmlVersion(QStringLiteral("MF018"), QStringLiteral("8"), f.desc);
         SetDescriptorXmlPrintTemplate(QStringLiteral("MF018_print_4"), QStringLiteral("8"), f.desc);
     }
@@ -154,14 +157,14 @@ void obligationOrdersFormat6()
 
 void basketOrder()
 {
-    AddNewFormatDescriptor(269, QStringLiteral("18/BASK"), QStringLiteral("order18"));
-    AddPrintFormWithVersion(254, QStringLiteral("11"));
-    AddPrintFormLinkUnlessPresent(269, 254);
+    AddOrderDescriptorRow(269, QStringLiteral("18/BASK"), QStringLiteral("order18"), 0, false);
+    UpsertPrintFormVersion(254, QStringLiteral("11"));
+    LinkPrintForm(269, 254, QStringLiteral("Y"));
     DeleteOrderDescriptorSettings(269);
     AddStandardOrderViews(269, QStringLiteral("18bask_3"));
     LinkCatalogSql(269, QStringLiteral("xml18b_v3"), QStringLiteral("XML"), 0);
     LinkCatalogSql(269, QStringLiteral("report18b_v3"), QStringLiteral("RPT"), 0);
-    LinkSqlKeepingExisting(269, QStringLiteral("copy18b_v2"), QStringLiteral("CPY"), 0);
+    AddSqlLink(269, QStringLiteral("copy18b_v2"), QStringLiteral("CPY"), 0);
     CatalogXmlTemplate(QStringLiteral("CRITERION18B"), 2);
     SetDescriptorXmlTemplateByXmlVersion(QStringLiteral("MF18B"), QStringLiteral("2"), 269);
 }

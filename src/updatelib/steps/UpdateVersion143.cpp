@@ -7,7 +7,9 @@
 #include "updatelib/SchemaProbes.h"
 #include "updatelib/UpdateContext.h"
 #include "updatelib/steps/DescriptorLinkRows.h"
+#include "updatelib/steps/FormatVersionCopies.h"
 #include "updatelib/steps/NewFormatRegistration.h"
+#include "updatelib/steps/OrderFormatRows.h"
 
 namespace {
 
@@ -38,9 +40,9 @@ struct SingleFormat
 // page, and the XML template of the format.
 void order19Single(const SingleFormat& f)
 {
-    AddNewFormatDescriptor(f.desc, QLatin1String(f.orderType), QStringLiteral("order19"));
-    AddPrintFormWithVersion(f.printForm, QStringLiteral("11"));
-    AddPrintFormLinkUnlessPresent(f.desc, f.printForm);
+    AddOrderDescriptorRow(f.desc, QLatin1String(f.orderType), QStringLiteral("order19"), 0, false);
+    UpsertPrintFormVersion(f.printForm, QStringLiteral("11"));
+    LinkPrintForm(f.desc, f.printForm, QStringLiteral("Y"));
     DeleteOrderDescriptorSettings(f.desc);
     AddStandardOrderViews(f.desc, QLatin1String(f.editor));
     AddMatchingOrderView(f.desc, 5);
@@ -52,12 +54,12 @@ void order19Single(const SingleFormat& f)
 
 void orders19Pair()
 {
-    AddNewFormatDescriptor(275, QStringLiteral("19/4"), QStringLiteral("order19"));
-    AddNewFormatDescriptor(276, QStringLiteral("19/5"), QStringLiteral("order19"));
+    AddOrderDescriptorRow(275, QStringLiteral("19/4"), QStringLiteral("order19"), 0, false);
+    AddOrderDescriptorRow(276, QStringLiteral("19/5"), QStringLiteral("order19"), 0, false);
     AnnouncePrintForm(261);
     for (int form : {261, 195})
         for (int desc : {275, 276})
-            AddPrintFormLinkUnlessPresent(desc, form);
+            LinkPrintForm(desc, form, QStringLiteral("Y"));
     for (int desc : {275, 276}) {
         DeleteOrderDescriptorSettings(desc);
         AddStandardOrderViews(desc, QStringLiteral("194_7"));
@@ -78,12 +80,12 @@ void orders19Pair()
 
 void orders16()
 {
-    AddNewFormatDescriptor(277, QStringLiteral("16"), QStringLiteral("order10"));
-    AddNewFormatDescriptor(278, QStringLiteral("16/1"), QStringLiteral("order10"));
+    AddOrderDescriptorRow(277, QStringLiteral("16"), QStringLiteral("order10"), 0, false);
+    AddOrderDescriptorRow(278, QStringLiteral("16/1"), QStringLiteral("order10"), 0, false);
     AnnouncePrintForm(262);
     for (int form : {262, 195})
         for (int desc : {277, 278})
-            AddPrintFormLinkUnlessPresent(desc, form);
+            LinkPrintForm(desc, form, QStringLiteral("Y"));
     DeleteOrderDescriptorSettings(277);
     DeleteOrderDescriptorSettings(278);
     AddStandardOrderViews(277, QStringLiteral("16_7"));
@@ -109,11 +111,11 @@ void orders16()
 
 void orders162()
 {
-    AddNewFormatDescriptor(279, QStringLiteral("16/2"), QStringLiteral("order170"));
-    AddNewFormatDescriptor(280, QStringLiteral("16/3"), QStringLiteral("order170"));
-    AddPrintFormWithVersion(263, QStringLiteral("11"));
-    AddPrintFormLinkUnlessPresent(279, 263);
-    AddPrintFormLinkUnlessPresent(280, 263);
+    AddOrderDescriptorRow(279, QStringLiteral("16/2"), QStringLiteral("order170"), 0, false);
+    AddOrderDescriptorRow(280, QStringLiteral("16/3"), QStringLiteral("order170"), 0, false);
+    UpsertPrintFormVersion(263, QStringLiteral("11"));
+    LinkPrintForm(279, 263, QStringLiteral("Y"));
+    LinkPrintForm(280, 263, QStringLiteral("Y"));
     DeleteOrderDescriptorSettings(279);
     DeleteOrderDescriptorSettings(280);
     AddStandardOrderViews(279, QStringLiteral("162_9"));

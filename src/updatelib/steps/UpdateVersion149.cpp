@@ -9,7 +9,7 @@
 #include "updatelib/steps/CatalogStatementOrMarker.h"
 #include "updatelib/steps/FormatVersionCopies.h"
 #include "updatelib/steps/NewFormatRegistration.h"
-#include "updatelib/steps/StepSupport.h"
+#include "updatelib/steps/OrderFormatRows.h"
 
 #include "core/data/SqlDialect.h"
 

@@ -8,6 +8,8 @@
 #include "updatelib/OrderDescriptorSettings.h"
 #include "updatelib/UpdateContext.h"
 #include "updatelib/steps/FormatVersionCopies.h"
+#include "updatelib/steps/OrderFormatRows.h"
+#include "updatelib/steps/RegistrationPatterns.h"
 #include "updatelib/steps/StepRowPatterns.h"
 
 namespace {
@@ -21,7 +23,7 @@ void order653N()
                     QStringLiteral("ORDER"), 1, 1, 90, true);
     InsertInactiveDescriptor(kDescriptor, orderType, QStringLiteral("tax_deduction_change_order"));
     DeleteOrderDescriptorSettings(kDescriptor);
-    AddXmlTemplateRow(QStringLiteral("CA334"), QStringLiteral("doc_unloader"), 1, QStringLiteral("1"), true);
+    StoreXmlTemplate(QStringLiteral("CA334"), QStringLiteral("doc_unloader"), 1, QStringLiteral("1"));
     SetDescriptorXmlTemplateByXmlVersion(QStringLiteral("CA334"), QStringLiteral("1"), kDescriptor);
     ExecuteStatementFmt(QStringLiteral("delete from order_views where order_desc_id = %d"), {kDescriptor});
     const std::pair<const char*, int> pages[] = {

@@ -7,6 +7,7 @@
 #include "StepSupport.h"
 #include "updatelib/SchemaProbes.h"
 #include "updatelib/UpdateContext.h"
+#include "updatelib/steps/StepSupport.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "StepSupport.h"
 #include "updatelib/SchemaProbes.h"
 #include "updatelib/UpdateContext.h"
+#include "updatelib/steps/StepSupport.h"
 
 ZELT_VERSION_STEP(81)
 {

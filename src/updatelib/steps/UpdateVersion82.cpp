@@ -3,6 +3,7 @@
 
 #include "CatalogStatementOrMarker.h"
 #include "updatelib/UpdateContext.h"
+#include "updatelib/steps/CatalogStatementOrMarker.h"
 
 ZELT_VERSION_STEP(82)
 {

@@ -8,6 +8,7 @@
 #include "updatelib/DescriptorTemplateBindings.h"
 #include "updatelib/OrderDescriptorSettings.h"
 #include "updatelib/UpdateContext.h"
+#include "updatelib/steps/StepSupport.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "updatelib/DocCategory.h"
 #include "updatelib/SchemaProbes.h"
 #include "updatelib/UpdateContext.h"
+#include "updatelib/steps/StepSupport.h"
 
 namespace {
 

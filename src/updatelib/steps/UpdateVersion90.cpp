@@ -15,8 +15,9 @@
 #include "updatelib/steps/CatalogCategorySql.h"
 #include "updatelib/steps/CheckProcedures.h"
 #include "updatelib/steps/FormatVersionCopies.h"
-#include "updatelib/steps/RegistrationPatterns.h"
 #include "updatelib/steps/NewFormatRegistration.h"
+#include "updatelib/steps/OrderFormatRows.h"
+#include "updatelib/steps/RegistrationPatterns.h"
 #include "updatelib/steps/StepSupport.h"
 #include "updatelib/steps/VersionedPartadDicts.h"
 

@@ -9,8 +9,9 @@
 #include "updatelib/steps/CatalogCategorySql.h"
 #include "updatelib/steps/CheckProcedures.h"
 #include "updatelib/steps/FormatVersionCopies.h"
-#include "updatelib/steps/RegistrationPatterns.h"
 #include "updatelib/steps/NewFormatRegistration.h"
+#include "updatelib/steps/OrderFormatRows.h"
+#include "updatelib/steps/RegistrationPatterns.h"
 #include "updatelib/steps/StepSupport.h"
 
 ZELT_VERSION_STEP(92)

@@ -9,9 +9,10 @@
 #include "updatelib/UpdateContext.h"
 #include "updatelib/steps/CheckProcedures.h"
 #include "updatelib/steps/FormatVersionCopies.h"
-#include "updatelib/steps/RegistrationPatterns.h"
 #include "updatelib/steps/NewFormatRegistration.h"
 #include "updatelib/steps/Order93Format.h"
+#include "updatelib/steps/OrderFormatRows.h"
+#include "updatelib/steps/RegistrationPatterns.h"
 #include "updatelib/steps/StepSupport.h"
 
 #include <QSqlQuery>

@@ -12,11 +12,12 @@
 #include "updatelib/UpdateContext.h"
 #include "updatelib/steps/CheckProcedures.h"
 #include "updatelib/steps/FormatVersionCopies.h"
-#include "updatelib/steps/RegistrationPatterns.h"
 #include "updatelib/steps/NewFormatRegistration.h"
 #include "updatelib/steps/Order93Format.h"
+#include "updatelib/steps/OrderFormatRows.h"
 #include "updatelib/steps/PaymentDestinations.h"
 #include "updatelib/steps/RegistrarFlags.h"
+#include "updatelib/steps/RegistrationPatterns.h"
 #include "updatelib/steps/StepSupport.h"
 
 namespace {

@@ -2,6 +2,7 @@
 // marking, the processing-status message, repository corrections, the
 // information request 40, the registrar transfer instruction and certificates.
 #include "ChainStepTest.h"
+#include "StepRuns.h"
 
 extern "C" void UpdateVersion102();
 extern "C" void UpdateVersion102_1();
@@ -45,25 +46,13 @@ protected:
     // Runs the steps up to the one given (that one included).
     void runThrough(Step last)
     {
-        for (Step step : kSteps) {
-            RunStep(step);
-            if (step == last)
-                return;
-        }
+        RunStepsThrough(kSteps, last, [this](Step step) { RunStep(step); });
     }
 
     // Runs the steps after `after` up to `last`.
     void runFrom(Step after, Step last)
     {
-        bool started = false;
-        for (Step step : kSteps) {
-            if (started)
-                RunStep(step);
-            if (step == after)
-                started = true;
-            if (step == last && started)
-                return;
-        }
+        RunStepsFrom(kSteps, after, last, [this](Step step) { RunStep(step); });
     }
 
     QString registrarDump() const

@@ -4,6 +4,7 @@
 // the bigint identifiers, the report views, FATCA and the rights of the
 // connected user.
 #include "ChainStepTest.h"
+#include "StepRuns.h"
 
 #include <QRegularExpression>
 
@@ -36,25 +37,13 @@ protected:
     // Runs the steps up to the one given (that one included).
     void runThrough(Step last)
     {
-        for (Step step : kSteps) {
-            RunStep(step);
-            if (step == last)
-                return;
-        }
+        RunStepsThrough(kSteps, last, [this](Step step) { RunStep(step); });
     }
 
     // Runs the steps after `after` up to `last`.
     void runFrom(Step after, Step last)
     {
-        bool started = false;
-        for (Step step : kSteps) {
-            if (started)
-                RunStep(step);
-            if (step == after)
-                started = true;
-            if (step == last && started)
-                return;
-        }
+        RunStepsFrom(kSteps, after, last, [this](Step step) { RunStep(step); });
     }
 
     bool tableExists(const char* table) const

@@ -29,7 +29,26 @@ protected:
 };
 
 using Version123Test = OnFullChain<122>;
-using Version124_1Test = OnFullChain<123>; // 124 only stamps; the template at 124 would hold 124.1
+// 124 only stamps; the template at 124 would hold 124.1.
+class Version124_1Test : public OnFullChain<123>
+{
+protected:
+    // Both collateral scripts add the basket code and the rule; whichever runs
+    // second finds them and adds only its own columns. Runs the two scripts in
+    // the order given and checks that every column of both is there.
+    void expectCollateralColumnsAfter(const char* firstScript, const char* secondScript)
+    {
+        for (const char* script : {firstScript, secondScript})
+            ExecuteScript(LoadScriptResource(QStringLiteral("steps/v124/%1.sql").arg(QLatin1String(script))));
+        for (const char* column :
+             {"keep_bad_sec", "threshold", "search_sec", "basket_code", "basket_name", "no_public"})
+            EXPECT_TRUE(hasColumn(QStringLiteral("order18"), QLatin1String(column)))
+                << firstScript << " first: " << column;
+        for (const char* column : {"mark_type", "acc_delivery", "sec_delivery", "rule", "security_type", "discount"})
+            EXPECT_TRUE(hasColumn(QStringLiteral("order18m_markup"), QLatin1String(column)))
+                << firstScript << " first: " << column;
+    }
+};
 using Version125Test = OnFullChain<124>;
 using Version126Test = OnFullChain<125>;
 
@@ -216,26 +235,14 @@ TEST_F(Version124_1Test, DeliveryRightAndKeysAreAddedOnce)
               2);
 }
 
-// Both collateral scripts add the basket code and the rule; whichever runs
-// second finds them and adds only its own columns.
 TEST_F(Version124_1Test, CollateralScriptsRunMarkingFirst)
 {
-    ExecuteScript(LoadScriptResource(QStringLiteral("steps/v124/UPDATE_3103.sql")));
-    ExecuteScript(LoadScriptResource(QStringLiteral("steps/v124/UPDATE_3105.sql")));
-    for (const char* column : {"keep_bad_sec", "threshold", "search_sec", "basket_code", "basket_name", "no_public"})
-        EXPECT_TRUE(hasColumn(QStringLiteral("order18"), QLatin1String(column))) << column;
-    for (const char* column : {"mark_type", "acc_delivery", "sec_delivery", "rule", "security_type", "discount"})
-        EXPECT_TRUE(hasColumn(QStringLiteral("order18m_markup"), QLatin1String(column))) << column;
+    expectCollateralColumnsAfter("UPDATE_3103", "UPDATE_3105");
 }
 
 TEST_F(Version124_1Test, CollateralScriptsRunBasketsFirst)
 {
-    ExecuteScript(LoadScriptResource(QStringLiteral("steps/v124/UPDATE_3105.sql")));
-    ExecuteScript(LoadScriptResource(QStringLiteral("steps/v124/UPDATE_3103.sql")));
-    for (const char* column : {"keep_bad_sec", "threshold", "search_sec", "basket_code", "basket_name", "no_public"})
-        EXPECT_TRUE(hasColumn(QStringLiteral("order18"), QLatin1String(column))) << column;
-    for (const char* column : {"mark_type", "acc_delivery", "sec_delivery", "rule", "security_type", "discount"})
-        EXPECT_TRUE(hasColumn(QStringLiteral("order18m_markup"), QLatin1String(column))) << column;
+    expectCollateralColumnsAfter("UPDATE_3105", "UPDATE_3103");
 }
 
 TEST_F(Version124_1Test, NumericThresholdOfAnEarlierBuildBecomesText)

@@ -3,6 +3,7 @@
 // the lock kinds of the background exchange, order 26, document numbers, the
 // help page on the database's size, interest-rate books and the issuer list.
 #include "ChainStepTest.h"
+#include "StepRuns.h"
 
 #include "updatelib/SchemaProbes.h"
 #include "updatelib/UpdateContext.h"
@@ -36,11 +37,7 @@ protected:
     // Runs the steps of 132 up to the one given (that one included).
     void runThrough(Step last)
     {
-        for (Step step : kSteps132) {
-            RunStep(step);
-            if (step == last)
-                return;
-        }
+        RunStepsThrough(kSteps132, last, [this](Step step) { RunStep(step); });
     }
 
     QString registrationDump() const

@@ -5,7 +5,7 @@
 
 #include "updatelib/UpdateContext.h"
 #include "updatelib/Update_TZ3869.h"
-#include "updatelib/steps/VersionStepRows.h"
+#include "updatelib/steps/StepSupport.h"
 
 #include <QStringList>
 
