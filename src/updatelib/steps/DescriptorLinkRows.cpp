@@ -1,9 +1,12 @@
 #include "updatelib/steps/DescriptorLinkRows.h"
 
 #include "updatelib/DescriptorTemplateBindings.h"
+#include "updatelib/OrderDescriptorSettings.h"
 #include "updatelib/UpdateContext.h"
 #include "updatelib/steps/CatalogStatementOrMarker.h"
 #include "updatelib/steps/FormatVersionCopies.h"
+#include "updatelib/steps/NewFormatRegistration.h"
+#include "updatelib/steps/OrderFormatRows.h"
 #include "updatelib/steps/RegistrationPatterns.h"
 #include "updatelib/steps/StepSupport.h"
 
@@ -104,4 +107,26 @@ void SetCatalogXmlPrintTemplate(int orderDescId, const QString& name, int templa
 {
     UpdateCatalogTemplateOrMarker(name, templateVersion);
     SetDescriptorXmlPrintTemplate(name, xmlVersion, orderDescId);
+}
+
+void RegisterCommonPrintFormat(const CommonPrintFormat& f)
+{
+    const QString xmlVersion = QString::number(f.version);
+    AddOrderDescriptorRow(f.orderDescId, QLatin1String(f.orderTypeId), QLatin1String(f.bodyTable), 0, false);
+    DeleteOrderDescriptorSettings(f.orderDescId);
+    AddStandardOrderViews(f.orderDescId, QLatin1String(f.editorUid));
+    for (const char* sqlId : {f.xmlSql, f.copySql, f.printSql})
+        CatalogSqlText(QLatin1String(sqlId));
+    AnnouncePrintForm(f.printFormId);
+    CatalogXmlTemplate(QLatin1String(f.xmlTemplate), f.version);
+    CatalogXmlTemplate(QLatin1String(f.printTemplate), f.version);
+    AddSqlLink(f.orderDescId, QLatin1String(f.xmlSql), QStringLiteral("XML"), 0);
+    AddSqlLink(f.orderDescId, QLatin1String(f.copySql), QStringLiteral("CPY"), 0);
+    AddSqlLink(f.orderDescId, QLatin1String(f.printSql), QStringLiteral("X_P"), 0);
+    SetDescriptorXmlTemplateByXmlVersion(QLatin1String(f.xmlTemplate), xmlVersion, f.orderDescId);
+    SetDescriptorXmlPrintTemplate(QLatin1String(f.printTemplate), xmlVersion, f.orderDescId);
+    LinkPrintForm(f.orderDescId, 195, QStringLiteral("Y"));
+    LinkPrintForm(f.orderDescId, f.printFormId, QStringLiteral("Y"));
+    // A previous format without a print form (0) matches no link.
+    SetPrintFormLinkInactive(f.previousDescId, f.previousPrintFormId);
 }

@@ -52,6 +52,31 @@ void CatalogSqlText(const QString& sqlId);
 // xml_templates.
 void CatalogXmlTemplate(const QString& name, int templateVersion);
 
+// A new format of an order that prints through the common print forms.
+struct CommonPrintFormat
+{
+    int orderDescId;
+    const char* orderTypeId;
+    const char* bodyTable;
+    const char* editorUid;     // the page of its own editor
+    const char* xmlSql;        // statement of the export ("XML")
+    const char* copySql;       // statement of the copy ("CPY")
+    const char* printSql;      // print statement ("X_P")
+    const char* xmlTemplate;   // XML template, of the format's version
+    const char* printTemplate; // XML print template, of the format's version
+    int version;               // template version, its text the XML version
+    int printFormId;           // the common print form besides 195
+    int previousDescId;        // the previous format, whose link to
+    int previousPrintFormId;   // this print form becomes inactive (0: none)
+};
+
+// Registers the format: the descriptor inactive (kept when there) with its
+// settings deleted and its standard pages, the catalog's three statements and
+// two templates stored and linked or bound, print forms 195 and printFormId
+// announced and offered, and the previous format's link to its print form made
+// inactive. Can run again and leave the same rows.
+void RegisterCommonPrintFormat(const CommonPrintFormat& f);
+
 // Makes the catalog's template the descriptor's XML template: the template
 // stored, then bound by its XML version.
 void SetCatalogXmlTemplate(int orderDescId, const QString& name, int templateVersion, const QString& xmlVersion);

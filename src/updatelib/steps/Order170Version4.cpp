@@ -5,6 +5,7 @@
 #include "updatelib/SchemaProbes.h"
 #include "updatelib/SqlNames.h"
 #include "updatelib/UpdateContext.h"
+#include "updatelib/steps/NewFormatRegistration.h"
 #include "updatelib/steps/RegistrationSetSupport.h"
 #include "updatelib/steps/StepSupport.h"
 
@@ -74,11 +75,11 @@ void RegisterOrder170Version4()
     }
 
     UpsertSqlText(QStringLiteral("o170_4_cpy"), QString::fromUtf8(kCopyText));
-    RepointSqlLinks(QStringLiteral("o170_4_cpy"), QStringLiteral("o170_3_cpy"), kFirst, kLast);
+    MoveSqlLinks(QStringLiteral("o170_4_cpy"), QStringLiteral("o170_3_cpy"), kFirst, kLast);
     UpsertSqlText(QStringLiteral("xml170_2"), QString::fromUtf8(kNotWrittenYet));
-    RepointSqlLinks(QStringLiteral("xml170_2"), QStringLiteral("xml170"), kFirst, kLast);
+    MoveSqlLinks(QStringLiteral("xml170_2"), QStringLiteral("xml170"), kFirst, kLast);
     UpsertSqlText(QStringLiteral("report170_4"), QString::fromUtf8(kNotWrittenYet));
-    RepointSqlLinks(QStringLiteral("report170_4"), QStringLiteral("report170_3"), kFirst, kLast);
+    MoveSqlLinks(QStringLiteral("report170_4"), QStringLiteral("report170_3"), kFirst, kLast);
 
     UpsertXmlTemplate(QStringLiteral("MF170"), QString::fromUtf8(kMF170Version2), 2);
     for (const Format4& f : kFormats)

@@ -58,21 +58,6 @@ void LinkSqlText(int orderDescId, const QString& sqlId, const QString& sqlType, 
                          .arg(num));
 }
 
-void RepointSqlLinks(const QString& newId, const QString& oldId, int fromId, int toId)
-{
-    // A link to the old statement that a repeated copy brought back beside the
-    // re-pointed one goes; the others are re-pointed.
-    const QString sameLink = QStringLiteral("exists (select 1 from SQL_descriptors n where n.order_desc_id = s.order_desc_id "
-                                            "and n.SQL_TYPE = s.SQL_TYPE and n.NUM = s.NUM and n.SQL_ID = %1)")
-                                 .arg(SqlLiteral(newId));
-    const QString range = QStringLiteral("s.SQL_ID = %1 and s.order_desc_id between %2 and %3")
-                              .arg(SqlLiteral(oldId))
-                              .arg(fromId)
-                              .arg(toId);
-    ExecuteStatement(QStringLiteral("delete from SQL_descriptors s where %1 and %2").arg(range, sameLink));
-    ExecuteStatement(QStringLiteral("update SQL_descriptors s set SQL_ID = %1 where %2").arg(SqlLiteral(newId), range));
-}
-
 void AddOrderPage(int orderDescId, const QString& editorUid, int pageNumber)
 {
     InsertRowUnlessPresent(QStringLiteral("order_views"),

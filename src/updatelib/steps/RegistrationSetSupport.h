@@ -25,11 +25,6 @@ void UpsertSqlText(const QString& sqlId, const QString& text, const QString& des
 // has a link of that type and number.
 void LinkSqlText(int orderDescId, const QString& sqlId, const QString& sqlType, int num);
 
-// Re-points the links of the descriptors fromId..toId from oldId to newId; an
-// old link beside a new one of the same purpose and number (copied again on a
-// repeated run) goes.
-void RepointSqlLinks(const QString& newId, const QString& oldId, int fromId, int toId);
-
 // Adds the page of the descriptor's edit window unless the descriptor has it.
 void AddOrderPage(int orderDescId, const QString& editorUid, int pageNumber);
 

@@ -125,43 +125,6 @@ void order530()
     SetCatalogXmlPrintTemplate(261, QStringLiteral("MF530_print_1"), 2, QStringLiteral("2"));
 }
 
-struct AccountOrderFormat
-{
-    int desc;
-    const char* orderType;
-    const char* bodyTable;
-    const char* editor;
-    const char* xmlSql;
-    const char* copySql;
-    const char* reportSql;
-    const char* xmlTemplate;
-    const char* printTemplate;
-    int version;
-    int previousDesc;
-    int previousForm;
-};
-
-void accountOrder(const AccountOrderFormat& f)
-{
-    const QString xmlVersion = QString::number(f.version);
-    AddOrderDescriptorRow(f.desc, QLatin1String(f.orderType), QLatin1String(f.bodyTable), 0, false);
-    DeleteOrderDescriptorSettings(f.desc);
-    AddStandardOrderViews(f.desc, QLatin1String(f.editor));
-    for (const char* sqlId : {f.xmlSql, f.copySql, f.reportSql})
-        CatalogSqlText(QLatin1String(sqlId));
-    AnnouncePrintForm(250);
-    CatalogXmlTemplate(QLatin1String(f.xmlTemplate), f.version);
-    CatalogXmlTemplate(QLatin1String(f.printTemplate), f.version);
-    AddSqlLink(f.desc, QLatin1String(f.xmlSql), QStringLiteral("XML"), 0);
-    AddSqlLink(f.desc, QLatin1String(f.copySql), QStringLiteral("CPY"), 0);
-    AddSqlLink(f.desc, QLatin1String(f.reportSql), QStringLiteral("X_P"), 0);
-    SetDescriptorXmlTemplateByXmlVersion(QLatin1String(f.xmlTemplate), xmlVersion, f.desc);
-    SetDescriptorXmlPrintTemplate(QLatin1String(f.printTemplate), xmlVersion, f.desc);
-    LinkPrintForm(f.desc, 195, QStringLiteral("Y"));
-    LinkPrintForm(f.desc, 250, QStringLiteral("Y"));
-    SetPrintFormLinkInactive(f.previousDesc, f.previousForm);
-}
-
 } // namespace
 
 ZELT_VERSION_STEP(140)
@@ -173,8 +136,9 @@ ZELT_VERSION_STEP(140)
     order530Parameters();
     order530();
     ExecuteScript(LoadScriptResource(QStringLiteral("steps/v140/UPDATE_Z3687.sql")));
-    accountOrder({259, "37", "order35", "37_10", "xml35_v11", "copy35_v11", "report35_v11", "MF035", "MF035_print_2", 11, 189,
-                  140});
-    accountOrder({260, "36", "order36", "36_12", "xml36_v12", "copy36_v12", "report36_v12", "MF036", "MF036_print_3", 12, 190,
-                  141});
+    // Orders 37 format 11 and 36 format 12 print through the common form 250.
+    RegisterCommonPrintFormat({259, "37", "order35", "37_10", "xml35_v11", "copy35_v11", "report35_v11", "MF035",
+                               "MF035_print_2", 11, 250, 189, 140});
+    RegisterCommonPrintFormat({260, "36", "order36", "36_12", "xml36_v12", "copy36_v12", "report36_v12", "MF036",
+                               "MF036_print_3", 12, 250, 190, 141});
 }

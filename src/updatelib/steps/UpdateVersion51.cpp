@@ -18,6 +18,7 @@
 #include "updatelib/steps/CorporateActionDeadlines.h"
 #include "updatelib/steps/CorporateActionViews.h"
 #include "updatelib/steps/JetStepHelpers.h"
+#include "updatelib/steps/NewFormatRegistration.h"
 #include "updatelib/steps/RegistrationSetSupport.h"
 #include "updatelib/steps/StepResourceBlobs.h"
 #include "updatelib/steps/StepSupport.h"
@@ -272,12 +273,12 @@ void order42Format2()
                   QStringLiteral("insert into %s select %d as DOC_ID, DEPO_ACC_C, SECTION_C, SECURITY_C, START_DATE, END_DATE, "
                                  "SECTION_T, REP_FORM, PERIOD, ON_FINISH, \"full\", PERSON_C, OPEN_CLOSE, DPARAM, DEPOS_CODE, "
                                  "SEC_LIST, MAKE_TRANS, corporate_action_reference_KVB from %s where DOC_ID=%d"));
-    RepointSqlLinks(QStringLiteral("o42_2_cpy"), QStringLiteral("order40_cpy2"), 147, 147);
+    MoveSqlLinks(QStringLiteral("o42_2_cpy"), QStringLiteral("order40_cpy2"), 147, 147);
 
     QString report = LoadScriptResource(QStringLiteral("steps/v46/report40_2.sql")).simplified();
     report.replace(QStringLiteral("o.MAKE_TRANS,"), QStringLiteral("o.MAKE_TRANS, o.CORPORATE_ACTION_REFERENCE_KVB  as CORP_ACT ,"));
     UpsertSqlText(QStringLiteral("report42_2"), report);
-    RepointSqlLinks(QStringLiteral("report42_2"), QStringLiteral("report40_2"), 147, 147);
+    MoveSqlLinks(QStringLiteral("report42_2"), QStringLiteral("report40_2"), 147, 147);
 
     InsertStoredSql(QStringLiteral("xml42_2"),
                     QStringLiteral(" select o.DOC_ID as ID, os.DEPOSIT_C, os.CONTRAG_C, os.CONTR_D_ID, os.CREATEDATE, "
@@ -289,7 +290,7 @@ void order42Format2()
                                    "inner join order40 as o on o.DOC_ID = os.DOC_ID) inner join order_descriptors  as od on "
                                    "od.order_desc_id = os.order_desc_id where o.DOC_ID=%d ")
                         .simplified());
-    RepointSqlLinks(QStringLiteral("xml42_2"), QStringLiteral("xml40"), 147, 147);
+    MoveSqlLinks(QStringLiteral("xml42_2"), QStringLiteral("xml40"), 147, 147);
 
     ExecuteStatement(QStringLiteral("delete from xml_templates where xml_template_name = 'IF042_2' and xml_template_version = 2"));
     QString tmpl = LoadScriptResource(QStringLiteral("steps/v46/IF444_42.xml")).trimmed();

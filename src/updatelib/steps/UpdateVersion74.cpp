@@ -91,7 +91,7 @@ void registerGroup(const Format5Group& g)
     for (const auto& [newId, oldId] : g.texts) {
         const QString id = QString::fromLatin1(newId);
         UpsertSqlText(id, v74Resource(id + QStringLiteral(".sql")).simplified());
-        RepointSqlLinks(id, QString::fromLatin1(oldId), first, last);
+        MoveSqlLinks(id, QString::fromLatin1(oldId), first, last);
     }
 }
 

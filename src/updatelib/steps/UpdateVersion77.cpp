@@ -10,6 +10,7 @@
 #include "updatelib/UpdateContext.h"
 #include "updatelib/ZeltSSUtils.h"
 #include "updatelib/steps/CatalogStatementOrMarker.h"
+#include "updatelib/steps/NewFormatRegistration.h"
 #include "updatelib/steps/RegistrationSetSupport.h"
 #include "updatelib/steps/StepSupport.h"
 
@@ -152,7 +153,7 @@ void order40Format3()
         {"order40_cpy3", "order40_cpy2"}, {"report40_3", "report40_2"}, {"xml40_2", "xml40"}};
     for (const auto& [newId, oldId] : texts) {
         UpdateDocSqlFromCatalogOrMarker(QString::fromLatin1(newId));
-        RepointSqlLinks(QString::fromLatin1(newId), QString::fromLatin1(oldId), 156, 156);
+        MoveSqlLinks(QString::fromLatin1(newId), QString::fromLatin1(oldId), 156, 156);
     }
 
     const QString text = v77Template("IF444_40");
