@@ -1,5 +1,6 @@
 #include "ErrorOf.h"
-#include "FormatTablesFixture.h"
+#include "QueryRows.h"
+#include "steps/ChainStepTest.h"
 
 #include "updatelib/OrderDescriptorSettings.h"
 #include "updatelib/UpdateContext.h"
@@ -10,24 +11,36 @@
 
 namespace {
 
-class OrderDescriptorSettingsTest : public FormatTablesFixture
+// The settings tables of a descriptor at version Version, made by the real
+// chain: 1 is the initial database (pages without document versions, checks
+// without a type), 129 has both. The tests write descriptor ids of their own,
+// from `base` up, so that the chain's rows never meet them.
+template <int Version>
+class OrderDescriptorSettingsAt : public ChainStepTest<Version>
 {
 protected:
-    // Descriptor 18 with pages, statement links and checks; descriptor 19 with one of each.
-    static void seedDescriptors()
+    // Runs a text of statements separated by "go" lines on the update context.
+    static void run(const QString& script) { ExecuteScript(script); }
+
+    QStringList rows(const QString& sql) const { return rowsDirect(this->db(), sql); }
+
+    // Descriptor base+18 with pages, statement links and checks; base+19 with one of each.
+    static void seedDescriptors(int base = 0)
     {
         run(QStringLiteral(
-            "insert into order_views (order_desc_id, editor_uid, page_number) values"
-            " (18, 'regform', 0), (18, '40_1', 1), (18, 'reports', 2), (18, 'history', 3), (18, 'files', 4),"
-            " (19, 'regform', 0)\ngo\n"
-            "insert into SQL_descriptors (order_desc_id, SQL_ID, SQL_TYPE, NUM) values"
-            " (18, 'order40', 'DBF', 0), (18, 'report40', 'RPT', 0), (18, 'header', 'SGN', 0), (18, 'sgn40', 'SGN', 1),"
-            " (19, 'order41', 'DBF', 0)\ngo\n"
-            "insert into order_checks (order_desc_id, variant, field_name, required, length, caption) values"
-            " (18, '1', 'DEPO_ACC_C', 'Y', 12, 'Счет депо'), (18, '2', 'SECTION_C', 'N', 17, 'Раздел'),"
-            " (19, '1', 'DEPO_ACC_C', 'Y', 12, 'Счет депо')\ngo\n"
-            "insert into sec_checks (order_desc_id, variant, field_name, required, length, caption) values"
-            " (18, '1', 'section_code', true, 17, 'Раздел'), (19, '1', 'section_code', false, 17, 'Раздел')\ngo\n"));
+                "insert into order_views (order_desc_id, editor_uid, page_number) values"
+                " (%1, 'regform', 0), (%1, '40_1', 1), (%1, 'reports', 2), (%1, 'history', 3), (%1, 'files', 4),"
+                " (%2, 'regform', 0)\ngo\n"
+                "insert into SQL_descriptors (order_desc_id, SQL_ID, SQL_TYPE, NUM) values"
+                " (%1, 'order40', 'DBF', 0), (%1, 'report40', 'RPT', 0), (%1, 'header', 'SGN', 0), (%1, 'sgn40', 'SGN', 1),"
+                " (%2, 'order41', 'DBF', 0)\ngo\n"
+                "insert into order_checks (order_desc_id, variant, field_name, required, length, caption) values"
+                " (%1, '1', 'DEPO_ACC_C', 'Y', 12, 'Счет депо'), (%1, '2', 'SECTION_C', 'N', 17, 'Раздел'),"
+                " (%2, '1', 'DEPO_ACC_C', 'Y', 12, 'Счет депо')\ngo\n"
+                "insert into sec_checks (order_desc_id, variant, field_name, required, length, caption) values"
+                " (%1, '1', 'section_code', true, 17, 'Раздел'), (%2, '1', 'section_code', false, 17, 'Раздел')\ngo\n")
+                .arg(base + 18)
+                .arg(base + 19));
     }
 
     // The descriptor's rows of one side table, every column but the descriptor id.
@@ -45,6 +58,38 @@ protected:
                         .arg(orderDescId));
     }
 
+    // Adds the standard pages twice to a descriptor that has two of its own.
+    void expectStandardPagesAddedOnlyWhereMissing(const char* shape, int orderDescId)
+    {
+        run(QStringLiteral("insert into order_views (order_desc_id, editor_uid, page_number) values"
+                           " (%1, 'regform', 0), (%1, 'History', 7)\ngo\n")
+                .arg(orderDescId));
+        for (int round = 1; round <= 2; ++round) {
+            AddStandardOrderViews(orderDescId, QStringLiteral("190_4"));
+            EXPECT_EQ(pages(orderDescId),
+                      QStringList({QStringLiteral("regform|0"), QStringLiteral("190_4|1"), QStringLiteral("reports|2"),
+                                   QStringLiteral("files|4"), QStringLiteral("History|7")}))
+                << shape << ", run " << round << ": the pages present, in any letter case, keep their place";
+        }
+    }
+
+    // Copies every setting of the seeded source to dest.
+    void expectCopyGivesEverySetting(const char* shape, int source, int dest)
+    {
+        QStringList before;
+        for (const QString& table : sideTables())
+            before << sideRows(table, source);
+
+        CopyOrderDescriptorSettings(source, dest);
+
+        for (const QString& table : sideTables())
+            EXPECT_EQ(sideRows(table, dest), sideRows(table, source)) << shape << ": " << table.toStdString();
+        QStringList after;
+        for (const QString& table : sideTables())
+            after << sideRows(table, source);
+        EXPECT_EQ(after, before) << shape << ": the source is unchanged";
+    }
+
     static QStringList sideTables()
     {
         return {QStringLiteral("order_views"), QStringLiteral("SQL_descriptors"), QStringLiteral("order_checks"),
@@ -52,31 +97,24 @@ protected:
     }
 };
 
+// The tables of the first version, as the initial database makes them.
+using OrderDescriptorSettingsTest = OrderDescriptorSettingsAt<1>;
+
+// Pages per document version and checks with a type; descriptor ids from 9000.
+class OrderDescriptorSettingsLaterTest : public OrderDescriptorSettingsAt<129>
+{
+protected:
+    static constexpr int kBase = 9000;
+};
+
 TEST_F(OrderDescriptorSettingsTest, StandardPagesAreAddedOnlyWhereMissing)
 {
-    struct Case
-    {
-        const char* shape;
-        std::function<void()> prepare;
-        int orderDescId;
-    };
-    const Case cases[] = {
-        {"pages of the first version", [] {}, 273},
-        {"pages per document version", [] { addPageVersions(); }, 274},
-    };
-    for (const Case& c : cases) {
-        c.prepare();
-        run(QStringLiteral("insert into order_views (order_desc_id, editor_uid, page_number) values"
-                           " (%1, 'regform', 0), (%1, 'History', 7)\ngo\n")
-                .arg(c.orderDescId));
-        for (int round = 1; round <= 2; ++round) {
-            AddStandardOrderViews(c.orderDescId, QStringLiteral("190_4"));
-            EXPECT_EQ(pages(c.orderDescId),
-                      QStringList({QStringLiteral("regform|0"), QStringLiteral("190_4|1"), QStringLiteral("reports|2"),
-                                   QStringLiteral("files|4"), QStringLiteral("History|7")}))
-                << c.shape << ", run " << round << ": the pages present, in any letter case, keep their place";
-        }
-    }
+    expectStandardPagesAddedOnlyWhereMissing("pages of the first version", 273);
+}
+
+TEST_F(OrderDescriptorSettingsLaterTest, StandardPagesAreAddedOnlyWhereMissing)
+{
+    expectStandardPagesAddedOnlyWhereMissing("pages per document version", kBase + 274);
 }
 
 TEST_F(OrderDescriptorSettingsTest, MatchingPageIsAddedOnce)
@@ -122,43 +160,21 @@ TEST_F(OrderDescriptorSettingsTest, DeleteThenStandardPagesLeavesOnlyTheFivePage
     EXPECT_EQ(other, untouched) << "descriptor 19 keeps its settings";
 }
 
+TEST_F(OrderDescriptorSettingsLaterTest, CopyGivesTheNewDescriptorEverySettingOfTheSource)
+{
+    seedDescriptors(kBase);
+    run(QStringLiteral("insert into order_views (order_desc_id, editor_uid, page_number, doc_version_id)"
+                       " values (%1, '40_1', 1, 90)\ngo\n"
+                       "update order_checks set check_type = 'R' where order_desc_id = %1 and variant = '1'\ngo\n"
+                       "update sec_checks set check_type = 'X' where order_desc_id = %1\ngo\n")
+            .arg(kBase + 18));
+    expectCopyGivesEverySetting("pages per document version, checks with a type", kBase + 18, kBase + 61);
+}
+
 TEST_F(OrderDescriptorSettingsTest, CopyGivesTheNewDescriptorEverySettingOfTheSource)
 {
     seedDescriptors();
-    struct Case
-    {
-        const char* shape;
-        std::function<void()> prepare;
-        int dest;
-    };
-    const Case cases[] = {
-        {"tables of the first version", [] {}, 60},
-        {"pages per document version, checks with a type",
-         [] {
-             addPageVersions();
-             addCheckTypes();
-             run(QStringLiteral("insert into order_views (order_desc_id, editor_uid, page_number, doc_version_id)"
-                                " values (18, '40_1', 1, 90)\ngo\n"
-                                "update order_checks set check_type = 'R' where order_desc_id = 18 and variant = '1'\ngo\n"
-                                "update sec_checks set check_type = 'X' where order_desc_id = 18\ngo\n"));
-         },
-         61},
-    };
-    for (const Case& c : cases) {
-        c.prepare();
-        QStringList source;
-        for (const QString& table : sideTables())
-            source << sideRows(table, 18);
-
-        CopyOrderDescriptorSettings(18, c.dest);
-
-        for (const QString& table : sideTables())
-            EXPECT_EQ(sideRows(table, c.dest), sideRows(table, 18)) << c.shape << ": " << table.toStdString();
-        QStringList after;
-        for (const QString& table : sideTables())
-            after << sideRows(table, 18);
-        EXPECT_EQ(after, source) << c.shape << ": the source is unchanged";
-    }
+    expectCopyGivesEverySetting("tables of the first version", 18, 60);
 
     CopyOrderAndSecChecks(18, 62);
     EXPECT_TRUE(pages(62).isEmpty());
@@ -188,26 +204,25 @@ TEST_F(OrderDescriptorSettingsTest, CopyKeepsWhatTheDestinationHasAndAddsTheRest
     EXPECT_EQ(sideRows(QStringLiteral("sec_checks"), 60), sideRows(QStringLiteral("sec_checks"), 18));
 }
 
-TEST_F(OrderDescriptorSettingsTest, OrderCheckIsInsertedOnce)
+TEST_F(OrderDescriptorSettingsLaterTest, OrderCheckIsInsertedOnce)
 {
-    addCheckTypes();
-    AddOrderCheck(117, QStringLiteral("1"), QStringLiteral("deal_date"), QStringLiteral("Y"), 0,
+    AddOrderCheck(9117, QStringLiteral("1"), QStringLiteral("deal_date"), QStringLiteral("Y"), 0,
                   QStringLiteral("Поле 'Дата заключения'"), QStringLiteral("X"));
-    AddOrderCheck(117, QStringLiteral("1"), QStringLiteral("deal_num"), QStringLiteral("Y"), 16, QStringLiteral("№ сделки"),
+    AddOrderCheck(9117, QStringLiteral("1"), QStringLiteral("deal_num"), QStringLiteral("Y"), 16, QStringLiteral("№ сделки"),
                   QString());
     const QStringList expected{QStringLiteral("1|deal_date|Y|0|Поле 'Дата заключения'|X"),
                                QStringLiteral("1|deal_num|Y|16|№ сделки|")};
     EXPECT_EQ(rows(QStringLiteral("select variant, field_name, required, length, caption, check_type from order_checks "
-                                  "where order_desc_id = 117 order by 2")),
+                                  "where order_desc_id = 9117 order by 2")),
               expected);
 
     const QString error = ErrorOf([] {
-        AddOrderCheck(117, QStringLiteral("1"), QStringLiteral("DEAL_DATE"), QStringLiteral("Y"), 0, QStringLiteral("x"),
+        AddOrderCheck(9117, QStringLiteral("1"), QStringLiteral("DEAL_DATE"), QStringLiteral("Y"), 0, QStringLiteral("x"),
                       QStringLiteral("X"));
     });
     EXPECT_TRUE(error.startsWith(QStringLiteral("SQL statement: \rinsert into order_checks"))) << error.toStdString();
     EXPECT_EQ(rows(QStringLiteral("select variant, field_name, required, length, caption, check_type from order_checks "
-                                  "where order_desc_id = 117 order by 2")),
+                                  "where order_desc_id = 9117 order by 2")),
               expected);
 }
 
