@@ -20,7 +20,7 @@ const char kCatalog[] = R"(<?xml version="1.0" encoding="windows-1251"?>
 <zelt_sql_statements>
   <table_sqls/>
   <doc_category_sqls>
-    <record name="Документооборот с КВБ" code="KVBDocFlow" parent_code="" sort_order="0" expandable="true" tuneable="false">
+    <record name="Документооборот с КВБ" code="tstDocFlow" parent_code="" sort_order="0" expandable="true" tuneable="false">
       <statement><![CDATA[
 select d.doc_id, d.doc_status, d.doc_num, d.doc_date
   from documents d
@@ -40,7 +40,7 @@ where d.doc_type = 'ORDER' and d.doc_num ilike '%'
         <user-group>Нет такой группы</user-group>
       </rights>
     </record>
-    <record name="Отчеты" code="kvbReports" parent_code="KVBDocFlow" sort_order="2" expandable="false" tuneable="true">
+    <record name="Отчеты" code="tstReports" parent_code="tstDocFlow" sort_order="2" expandable="false" tuneable="true">
       <statement><![CDATA[
 select d.doc_id from documents d where 1 = 1
 ]]></statement>
@@ -48,34 +48,34 @@ select d.doc_id from documents d where 1 = 1
       <filters/>
       <rights><user-group>Администраторы</user-group></rights>
     </record>
-    <record name="Счета / Счета-фактуры" code="kvbReportInvoices" parent_code="KVBDocFlow" sort_order="7" expandable="false" tuneable="false">
+    <record name="Счета / Счета-фактуры" code="tstReportInvoices" parent_code="tstDocFlow" sort_order="7" expandable="false" tuneable="false">
       <statement><![CDATA[
 select 'invoices'
 ]]></statement>
       <rights><user-group>Администраторы</user-group></rights>
     </record>
-    <record name="Описи ЭД" code="kvbReportEDLists" parent_code="KVBDocFlow" sort_order="8" expandable="false" tuneable="false">
+    <record name="Описи ЭД" code="tstReportEDLists" parent_code="tstDocFlow" sort_order="8" expandable="false" tuneable="false">
       <statement><![CDATA[
 select 'lists'
 ]]></statement>
       <rights><user-group>Администраторы</user-group></rights>
     </record>
-    <record name="Документооборот с ЦБ РФ" code="CBRDocFlow" parent_code="" sort_order="40" expandable="false" tuneable="false">
+    <record name="Документооборот с ЦБ РФ" code="tstCbrDocFlow" parent_code="" sort_order="40" expandable="false" tuneable="false">
       <statement><![CDATA[
 select 'cbr'
 ]]></statement>
       <rights><user-group>Администраторы</user-group></rights>
     </record>
-    <record name="Отчеты" code="cbrReports" parent_code="CBRDocFlow" sort_order="10" expandable="false" tuneable="false">
+    <record name="Отчеты" code="tstCbrReports" parent_code="tstCbrDocFlow" sort_order="10" expandable="false" tuneable="false">
       <statement><![CDATA[
 select 'cbr reports'
 ]]></statement>
       <rights><user-group>Администраторы</user-group></rights>
     </record>
-    <record name="Без запроса" code="noStatement" parent_code="KVBDocFlow" sort_order="1" expandable="false" tuneable="false">
+    <record name="Без запроса" code="tstNoStatement" parent_code="tstDocFlow" sort_order="1" expandable="false" tuneable="false">
       <rights><user-group>Администраторы</user-group></rights>
     </record>
-    <record name="Без прав" code="noRights" parent_code="KVBDocFlow" sort_order="9" expandable="false" tuneable="false">
+    <record name="Без прав" code="tstNoRights" parent_code="tstDocFlow" sort_order="9" expandable="false" tuneable="false">
       <statement><![CDATA[
 select 'no rights'
 ]]></statement>
@@ -86,21 +86,33 @@ select 'no rights'
 </zelt_sql_statements>
 )";
 
-class CatalogDocCategoriesTest : public CategoryDatabaseTest
+// The small catalog's codes are the tests' own (tst...), so that its
+// categories sit beside the ones the chain has written.
+template <int Version>
+class CatalogCategoriesAt : public CategoryDatabaseAt<Version>
 {
 protected:
+    using Base = CategoryDatabaseAt<Version>;
+    using Base::Column;
+    using Base::Exec;
+    using Base::Lit;
+    using Base::Scalar;
+
     void SetUp() override
     {
-        CategoryDatabaseTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
+        Base::SetUp();
+        if (this->IsSkipped() || this->HasFatalFailure())
             return;
         catalog = std::make_unique<TSQLStatements>(QString::fromUtf8(kCatalog));
     }
 
+    // Adds the groups s_groups lacks.
     void AddGroups(const QStringList& names)
     {
         for (const QString& name : names)
-            Exec(QStringLiteral("insert into s_groups (group_name) values (%1)").arg(Lit(name)));
+            Exec(QStringLiteral("insert into s_groups (group_name) select %1 where not exists "
+                                "(select 1 from s_groups where group_name = %1)")
+                     .arg(Lit(name)));
     }
 
     int CategoryId(const QString& code)
@@ -135,14 +147,18 @@ protected:
     std::unique_ptr<TSQLStatements> catalog;
 };
 
+// Coded categories, as version 109 leaves them.
+using CatalogDocCategoriesTest = CatalogCategoriesAt<109>;
+// Named categories, as version 109 finds them.
+using CatalogDocCategoriesNamedTest = CatalogCategoriesAt<108>;
+
 TEST_F(CatalogDocCategoriesTest, WritesTheCategoryWithItsColumnsFiltersAndRights)
 {
-    UseCodeModel();
     AddGroups({QStringLiteral("Администраторы"), QStringLiteral("Д'Артаньяны"), QStringLiteral("Дилеры")});
-    catalog->UpdateDocCategory(QStringLiteral("KVBDocFlow"));
+    catalog->UpdateDocCategory(QStringLiteral("tstDocFlow"));
 
-    const int id = CategoryId(QStringLiteral("KVBDocFlow"));
-    EXPECT_EQ(RowOf(QStringLiteral("KVBDocFlow")), QStringLiteral("Документооборот с КВБ|NULL|0|Y|N"));
+    const int id = CategoryId(QStringLiteral("tstDocFlow"));
+    EXPECT_EQ(RowOf(QStringLiteral("tstDocFlow")), QStringLiteral("Документооборот с КВБ|NULL|0|Y|N"));
     // The list query keeps its lines; only the line feeds around the CDATA go.
     EXPECT_EQ(Scalar(QStringLiteral("select SQL_str from doc_categories where doc_category_id = %1").arg(id)).toString(),
               QStringLiteral("select d.doc_id, d.doc_status, d.doc_num, d.doc_date\n  from documents d\n"
@@ -152,29 +168,27 @@ TEST_F(CatalogDocCategoriesTest, WritesTheCategoryWithItsColumnsFiltersAndRights
     // Groups that s_groups lacks are skipped.
     EXPECT_EQ(GroupsOf(id), QStringLiteral("Администраторы,Д'Артаньяны"));
 
-    catalog->UpdateDocCategory(QStringLiteral("kvbReports"));
-    const int child = CategoryId(QStringLiteral("kvbReports"));
-    EXPECT_EQ(RowOf(QStringLiteral("kvbReports")), QStringLiteral("Отчеты|KVBDocFlow|2|N|Y"));
+    catalog->UpdateDocCategory(QStringLiteral("tstReports"));
+    const int child = CategoryId(QStringLiteral("tstReports"));
+    EXPECT_EQ(RowOf(QStringLiteral("tstReports")), QStringLiteral("Отчеты|tstDocFlow|2|N|Y"));
     EXPECT_EQ(ColumnsOf(child), QString());
 }
 
 TEST_F(CatalogDocCategoriesTest, TheStoredListQueryRunsAsTheWorkstationRunsIt)
 {
-    UseCodeModel();
     AddGroups({QStringLiteral("Администраторы")});
-    catalog->UpdateDocCategory(QStringLiteral("KVBDocFlow"));
+    catalog->UpdateDocCategory(QStringLiteral("tstDocFlow"));
     Exec(QStringLiteral("insert into documents (doc_id, doc_status, doc_num, doc_date, doc_type) values"
-                        " (1, 'SENT', 'A-1', '2024-01-02', 'ORDER'), (2, 'RCVD', 'B-2', '2024-01-03', 'REPORT')"));
-    const QString sql = Scalar(QStringLiteral("select SQL_str from doc_categories where code = 'KVBDocFlow'")).toString();
+                        " (1, 'SENT', 'A-1', '2024-01-02', 'ORDER'), (2, 'RECEIVED', 'B-2', '2024-01-03', 'REPORT')"));
+    const QString sql = Scalar(QStringLiteral("select SQL_str from doc_categories where code = 'tstDocFlow'")).toString();
     EXPECT_EQ(Column(QStringLiteral("select doc_num from (%1) as list").arg(sql)), QStringLiteral("A-1"));
 }
 
 TEST_F(CatalogDocCategoriesTest, RewritingGivesTheCatalogsColumnsAndFiltersAndKeepsOtherRights)
 {
-    UseCodeModel();
     AddGroups({QStringLiteral("Администраторы"), QStringLiteral("Д'Артаньяны"), QStringLiteral("Дилеры")});
-    catalog->UpdateDocCategory(QStringLiteral("KVBDocFlow"));
-    const int id = CategoryId(QStringLiteral("KVBDocFlow"));
+    catalog->UpdateDocCategory(QStringLiteral("tstDocFlow"));
+    const int id = CategoryId(QStringLiteral("tstDocFlow"));
     const QString columns = ColumnsOf(id);
     const QString filters = FiltersOf(id);
     Exec(QStringLiteral("update doc_categories set caption = 'Старое', sort_order = 9, expandable = 'N' where doc_category_id = %1;"
@@ -186,43 +200,42 @@ TEST_F(CatalogDocCategoriesTest, RewritingGivesTheCatalogsColumnsAndFiltersAndKe
                         "insert into s_users_doc_categories_rights (user_id, doc_category_id) values (5, %1)")
              .arg(id));
 
-    catalog->UpdateDocCategory(QStringLiteral("KVBDocFlow"));
-    EXPECT_EQ(Count(QStringLiteral("doc_categories")), 1);
-    EXPECT_EQ(CategoryId(QStringLiteral("KVBDocFlow")), id);
-    EXPECT_EQ(RowOf(QStringLiteral("KVBDocFlow")), QStringLiteral("Документооборот с КВБ|NULL|0|Y|N"));
+    catalog->UpdateDocCategory(QStringLiteral("tstDocFlow"));
+    EXPECT_EQ(Count(QStringLiteral("doc_categories where code = 'tstDocFlow'")), 1);
+    EXPECT_EQ(CategoryId(QStringLiteral("tstDocFlow")), id);
+    EXPECT_EQ(RowOf(QStringLiteral("tstDocFlow")), QStringLiteral("Документооборот с КВБ|NULL|0|Y|N"));
     EXPECT_EQ(ColumnsOf(id), columns);
     EXPECT_EQ(FiltersOf(id), filters);
     EXPECT_EQ(GroupsOf(id), QStringLiteral("Администраторы,Д'Артаньяны,Дилеры"));
-    EXPECT_EQ(Count(QStringLiteral("s_users_doc_categories_rights")), 4);
+    EXPECT_EQ(Count(QStringLiteral("s_users_doc_categories_rights where doc_category_id = %1").arg(id)), 4);
 }
 
 TEST_F(CatalogDocCategoriesTest, CodesTheCatalogLacksAreRefusedWithoutWritingAnything)
 {
-    UseCodeModel();
     const struct
     {
         const char* name;
         QString code;
         std::function<void(const QString&)> call;
     } cases[] = {
-        {"UpdateDocCategory", QStringLiteral("kvbNothing"), [&](const QString& c) { catalog->UpdateDocCategory(c); }},
-        {"UpdateDocCategory, other letter case", QStringLiteral("kvbdocflow"),
+        {"UpdateDocCategory", QStringLiteral("tstNothing"), [&](const QString& c) { catalog->UpdateDocCategory(c); }},
+        {"UpdateDocCategory, other letter case", QStringLiteral("tstdocflow"),
          [&](const QString& c) { catalog->UpdateDocCategory(c); }},
-        {"AddDocCategory", QStringLiteral("kvbNothing"), [&](const QString& c) { catalog->AddDocCategory(c); }},
-        {"AddDocCategory, other letter case", QStringLiteral("KVBDOCFLOW"),
+        {"AddDocCategory", QStringLiteral("tstNothing"), [&](const QString& c) { catalog->AddDocCategory(c); }},
+        {"AddDocCategory, other letter case", QStringLiteral("TSTDOCFLOW"),
          [&](const QString& c) { catalog->AddDocCategory(c); }},
     };
+    const int before = Count(QStringLiteral("doc_categories"));
     for (const auto& c : cases) {
         EXPECT_EQ(ErrorOf([&] { c.call(c.code); }),
                   QStringLiteral("Категория с кодом \"%1\" не найдена в файле описаний.").arg(c.code))
             << c.name;
-        EXPECT_EQ(Count(QStringLiteral("doc_categories")), 0) << c.name;
+        EXPECT_EQ(Count(QStringLiteral("doc_categories")), before) << c.name;
     }
 }
 
 TEST_F(CatalogDocCategoriesTest, CodesTheRunsCatalogLacksAreRefusedThroughTheEditingObject)
 {
-    UseCodeModel();
     const struct
     {
         const char* name;
@@ -232,54 +245,59 @@ TEST_F(CatalogDocCategoriesTest, CodesTheRunsCatalogLacksAreRefusedThroughTheEdi
         {"AddDocCategoryByCode", [](const QString& c) { AddDocCategoryByCode(c); }},
         {"UpdateCategoryByCode", [](const QString& c) { TDocCategory::CreateDocCategory()->UpdateCategoryByCode(c); }},
     };
+    const int before = Count(QStringLiteral("doc_categories"));
     for (const auto& c : cases) {
-        EXPECT_EQ(ErrorOf([&] { c.call(QStringLiteral("kvbUnknown")); }),
-                  QStringLiteral("Категория с кодом \"kvbUnknown\" не найдена в файле описаний."))
+        EXPECT_EQ(ErrorOf([&] { c.call(QStringLiteral("tstUnknown")); }),
+                  QStringLiteral("Категория с кодом \"tstUnknown\" не найдена в файле описаний."))
             << c.name;
-        EXPECT_EQ(Count(QStringLiteral("doc_categories")), 0) << c.name;
+        EXPECT_EQ(Count(QStringLiteral("doc_categories")), before) << c.name;
     }
 }
 
 TEST_F(CatalogDocCategoriesTest, ACategoryWithoutRightsIsWrittenAndThenRefused)
 {
-    UseCodeModel();
     AddGroups({QStringLiteral("Администраторы")});
-    EXPECT_EQ(ErrorOf([&] { catalog->UpdateDocCategory(QStringLiteral("noRights")); }),
-              QStringLiteral("Категория \"Без прав\" (noRights) не содержит информации о правах."));
-    const int id = CategoryId(QStringLiteral("noRights"));
-    EXPECT_EQ(RowOf(QStringLiteral("noRights")), QStringLiteral("Без прав|KVBDocFlow|9|N|N"));
+    EXPECT_EQ(ErrorOf([&] { catalog->UpdateDocCategory(QStringLiteral("tstNoRights")); }),
+              QStringLiteral("Категория \"Без прав\" (tstNoRights) не содержит информации о правах."));
+    const int id = CategoryId(QStringLiteral("tstNoRights"));
+    EXPECT_EQ(RowOf(QStringLiteral("tstNoRights")), QStringLiteral("Без прав|tstDocFlow|9|N|N"));
     EXPECT_EQ(ColumnsOf(id), QStringLiteral("doc_num:№:NULL:0"));
     EXPECT_EQ(FiltersOf(id), QStringLiteral("dread:NULL"));
-    EXPECT_EQ(Count(QStringLiteral("s_users_doc_categories_rights")), 0);
+    EXPECT_EQ(Count(QStringLiteral("s_users_doc_categories_rights where doc_category_id = %1").arg(id)), 0);
 }
 
 TEST_F(CatalogDocCategoriesTest, TwoRowsWithTheCodeAreRefused)
 {
-    UseCodeModel();
-    AddCoded(QStringLiteral("KVBDocFlow"), QStringLiteral("Первая"));
-    AddCoded(QStringLiteral("KVBDocFlow"), QStringLiteral("Вторая"));
-    const QString several = QStringLiteral("Найдено несколько категорий \"KVBDocFlow\".");
-    EXPECT_EQ(ErrorOf([&] { catalog->UpdateDocCategory(QStringLiteral("KVBDocFlow")); }), several);
-    EXPECT_EQ(ErrorOf([&] { catalog->AddDocCategory(QStringLiteral("KVBDocFlow")); }), several);
-    EXPECT_EQ(Column(QStringLiteral("select caption from doc_categories order by 1")), QStringLiteral("Вторая,Первая"));
+    AddCoded(QStringLiteral("tstDocFlow"), QStringLiteral("Первая"));
+    AddCoded(QStringLiteral("tstDocFlow"), QStringLiteral("Вторая"));
+    const QString several = QStringLiteral("Найдено несколько категорий \"tstDocFlow\".");
+    EXPECT_EQ(ErrorOf([&] { catalog->UpdateDocCategory(QStringLiteral("tstDocFlow")); }), several);
+    EXPECT_EQ(ErrorOf([&] { catalog->AddDocCategory(QStringLiteral("tstDocFlow")); }), several);
+    EXPECT_EQ(Column(QStringLiteral("select caption from doc_categories where code = 'tstDocFlow' order by 1")),
+              QStringLiteral("Вторая,Первая"));
 }
 
 TEST_F(CatalogDocCategoriesTest, AddDocCategoryLeavesOneBareRowThatTheNextWriteFills)
 {
-    UseCodeModel();
     AddGroups({QStringLiteral("Администраторы")});
-    catalog->AddDocCategory(QStringLiteral("kvbReports"));
-    catalog->AddDocCategory(QStringLiteral("kvbReports"));
+    catalog->AddDocCategory(QStringLiteral("tstReports"));
+    catalog->AddDocCategory(QStringLiteral("tstReports"));
     EXPECT_EQ(Column(QStringLiteral("select concat_ws('|', code, coalesce(caption, 'NULL'), coalesce(sql_str, 'NULL')) "
-                                    "from doc_categories")),
-              QStringLiteral("kvbReports|NULL|NULL"));
-    catalog->UpdateDocCategory(QStringLiteral("kvbReports"));
-    EXPECT_EQ(Count(QStringLiteral("doc_categories")), 1);
-    EXPECT_EQ(RowOf(QStringLiteral("kvbReports")), QStringLiteral("Отчеты|KVBDocFlow|2|N|Y"));
+                                    "from doc_categories where code = 'tstReports'")),
+              QStringLiteral("tstReports|NULL|NULL"));
+    catalog->UpdateDocCategory(QStringLiteral("tstReports"));
+    EXPECT_EQ(Count(QStringLiteral("doc_categories where code = 'tstReports'")), 1);
+    EXPECT_EQ(RowOf(QStringLiteral("tstReports")), QStringLiteral("Отчеты|tstDocFlow|2|N|Y"));
 
-    // The editing object adds from the run's catalog.
-    AddDocCategoryByCode(QStringLiteral("kvbOrders"));
-    EXPECT_EQ(Column(QStringLiteral("select code from doc_categories where caption is null")), QStringLiteral("kvbOrders"));
+    // The editing object adds from the run's catalog. The chain has written
+    // every category of it by now: one of them is taken away first.
+    Exec(QStringLiteral("delete from doc_filters where doc_category in (select doc_category_id from doc_categories where code = 'edoMarking');"
+                        "delete from doc_list_columns where doc_category_id in (select doc_category_id from doc_categories where code = 'edoMarking');"
+                        "delete from s_users_doc_categories_rights where doc_category_id in (select doc_category_id from doc_categories where code = 'edoMarking');"
+                        "delete from doc_category_doc_type_codes where doc_category_id in (select doc_category_id from doc_categories where code = 'edoMarking');"
+                        "delete from doc_categories where code = 'edoMarking'"));
+    AddDocCategoryByCode(QStringLiteral("edoMarking"));
+    EXPECT_EQ(Column(QStringLiteral("select code from doc_categories where caption is null")), QStringLiteral("edoMarking"));
 }
 
 TEST_F(CatalogDocCategoriesTest, ListQueriesAreLookedUpByCaptionAndParentCaption)
@@ -304,19 +322,23 @@ TEST_F(CatalogDocCategoriesTest, ListQueriesAreLookedUpByCaptionAndParentCaption
     for (const auto& c : cases)
         EXPECT_EQ(catalog->GetDocCategorySqls(c.caption, c.parent, dbsSQLServer), c.expected) << c.name;
 
-    EXPECT_EQ(catalog->GetDocCategorySqlByCode(QStringLiteral("KVBREPORTS")), kvbReports);
-    EXPECT_EQ(catalog->GetDocCategorySqlByCode(QStringLiteral("kvbNothing")), QString());
+    EXPECT_EQ(catalog->GetDocCategorySqlByCode(QStringLiteral("TSTREPORTS")), kvbReports);
+    EXPECT_EQ(catalog->GetDocCategorySqlByCode(QStringLiteral("tstNothing")), QString());
 
     EXPECT_EQ(ErrorOf([&] { catalog->GetDocCategorySqls(QStringLiteral("Без запроса"),
                                                         QStringLiteral("Документооборот с КВБ"), dbsAccess); }),
               QStringLiteral("Не найден узел <statement> для категории \"Документооборот с КВБ/Без запроса\"."));
-    EXPECT_EQ(ErrorOf([&] { catalog->GetDocCategorySqlByCode(QStringLiteral("noStatement")); }),
+    EXPECT_EQ(ErrorOf([&] { catalog->GetDocCategorySqlByCode(QStringLiteral("tstNoStatement")); }),
               QStringLiteral("Не найден узел <statement> для категории \"Без запроса\"."));
 }
 
-TEST_F(CatalogDocCategoriesTest, CodesAreFilledByCaptionWhileParentCategoryIdExists)
+TEST_F(CatalogDocCategoriesNamedTest, CodesAreFilledByCaptionWhileParentCategoryIdExists)
 {
-    Exec(QStringLiteral("alter table doc_categories add column code citext"));
+    // The code column as step 109 adds it before filling it. The chain's own
+    // categories carry the captions the routine looks for: their captions are
+    // moved aside, so that only the test's rows answer to them.
+    Exec(QStringLiteral("alter table doc_categories add column code citext;"
+                        "update doc_categories set caption = caption || ' (цепочка)'"));
     const int kvb = AddNamed(QStringLiteral("Документооборот с КВБ"));
     const int reports = AddNamed(QStringLiteral("Отчеты"), kvb);
     // The old caption has a Latin C as the first letter of its second word.
@@ -334,44 +356,45 @@ TEST_F(CatalogDocCategoriesTest, CodesAreFilledByCaptionWhileParentCategoryIdExi
                           .arg(id));
     };
     const QString k = QString::number(kvb);
-    EXPECT_EQ(row(kvb), QStringLiteral("Документооборот с КВБ|NULL|KVBDocFlow"));
-    EXPECT_EQ(row(reports), QStringLiteral("Отчеты|%1|kvbReports").arg(k));
-    EXPECT_EQ(row(invoices), QStringLiteral("Счета / Счета-фактуры|%1|kvbReportInvoices").arg(k));
-    EXPECT_EQ(row(lists), QStringLiteral("Описи ЭД|%1|kvbReportEDLists").arg(k));
-    EXPECT_EQ(row(cbr), QStringLiteral("Документооборот с ЦБ РФ|NULL|CBRDocFlow"));
-    EXPECT_EQ(row(cbrReports), QStringLiteral("Отчеты|%1|cbrReports").arg(cbr));
+    EXPECT_EQ(row(kvb), QStringLiteral("Документооборот с КВБ|NULL|tstDocFlow"));
+    EXPECT_EQ(row(reports), QStringLiteral("Отчеты|%1|tstReports").arg(k));
+    EXPECT_EQ(row(invoices), QStringLiteral("Счета / Счета-фактуры|%1|tstReportInvoices").arg(k));
+    EXPECT_EQ(row(lists), QStringLiteral("Описи ЭД|%1|tstReportEDLists").arg(k));
+    EXPECT_EQ(row(cbr), QStringLiteral("Документооборот с ЦБ РФ|NULL|tstCbrDocFlow"));
+    EXPECT_EQ(row(cbrReports), QStringLiteral("Отчеты|%1|tstCbrReports").arg(cbr));
     EXPECT_EQ(row(old), QStringLiteral("Старая|%1|NULL").arg(k));
 }
 
 TEST_F(CatalogDocCategoriesTest, CodesByCaptionDoNothingOnTheCodeModel)
 {
-    UseCodeModel();
-    AddCoded(QStringLiteral("old"), QStringLiteral("Счета / Cчета-фактуры"));
+    AddCoded(QStringLiteral("tstOld"), QStringLiteral("Счета / Cчета-фактуры"));
     catalog->UpdateDocCategoryCodeColumnByCaption();
-    EXPECT_EQ(Column(QStringLiteral("select caption || '|' || code from doc_categories")),
-              QStringLiteral("Счета / Cчета-фактуры|old"));
+    EXPECT_EQ(Column(QStringLiteral("select caption || '|' || code from doc_categories where code = 'tstOld'")),
+              QStringLiteral("Счета / Cчета-фактуры|tstOld"));
 }
 
 TEST_F(CatalogDocCategoriesTest, LoadDocCatSqlGivesRunnableInsertsAndUpdatesWithoutRunningThem)
 {
-    UseCodeModel();
-    AddCoded(QStringLiteral("KVBDocFlow"), QStringLiteral("Старое"));
+    AddCoded(QStringLiteral("tstDocFlow"), QStringLiteral("Старое"));
+    const int before = Count(QStringLiteral("doc_categories"));
     QStringList texts;
     catalog->LoadDocCatSql(texts);
     ASSERT_EQ(texts.size(), 8);
     EXPECT_TRUE(texts.at(0).startsWith(QStringLiteral("update"))) << texts.at(0).toStdString();
     EXPECT_TRUE(texts.at(1).startsWith(QStringLiteral("insert"))) << texts.at(1).toStdString();
-    EXPECT_EQ(Count(QStringLiteral("doc_categories")), 1);
+    EXPECT_EQ(Count(QStringLiteral("doc_categories")), before);
 
     for (const QString& text : texts)
         ExecuteStatement(text);
-    EXPECT_EQ(RowOf(QStringLiteral("KVBDocFlow")), QStringLiteral("Документооборот с КВБ|NULL|0|Y|N"));
-    EXPECT_EQ(RowOf(QStringLiteral("kvbReports")), QStringLiteral("Отчеты|KVBDocFlow|2|N|Y"));
+    EXPECT_EQ(RowOf(QStringLiteral("tstDocFlow")), QStringLiteral("Документооборот с КВБ|NULL|0|Y|N"));
+    EXPECT_EQ(RowOf(QStringLiteral("tstReports")), QStringLiteral("Отчеты|tstDocFlow|2|N|Y"));
     // The list query goes in as one line.
-    EXPECT_EQ(Scalar(QStringLiteral("select SQL_str from doc_categories where code = 'KVBDocFlow'")).toString(),
+    EXPECT_EQ(Scalar(QStringLiteral("select SQL_str from doc_categories where code = 'tstDocFlow'")).toString(),
               QStringLiteral("select d.doc_id, d.doc_status, d.doc_num, d.doc_date   from documents d "
                              "where d.doc_type = 'ORDER' and d.doc_num ilike '%'"));
-    EXPECT_EQ(Count(QStringLiteral("doc_list_columns")), 0);
+    EXPECT_EQ(Count(QStringLiteral("doc_list_columns where doc_category_id in "
+                                   "(select doc_category_id from doc_categories where code like 'tst%')")),
+              0);
 }
 
 // The run's statement catalog, with every text that is not written yet
@@ -392,9 +415,12 @@ QString CatalogWithStandIns()
     return text;
 }
 
-TEST_F(CatalogDocCategoriesTest, TheWholeCatalogOnAnEmptyDatabase)
+// The chain has written the catalog's categories by version 109; rewriting
+// them all leaves the catalog's rows. Columns and filters are counted on the
+// categories there are: the early steps left some behind on categories they
+// deleted.
+TEST_F(CatalogDocCategoriesTest, TheWholeCatalogOnTheChainsCategories)
 {
-    UseCodeModel();
     const QStringList groups{
         QStringLiteral("Администраторы"), QStringLiteral("Все категории документов"), QStringLiteral("Все разрешения"),
         QStringLiteral("Контролеры"), QStringLiteral("Участники клиринга"), QStringLiteral("Участники ЭДО с депозитариями"),
@@ -408,11 +434,11 @@ TEST_F(CatalogDocCategoriesTest, TheWholeCatalogOnAnEmptyDatabase)
     CommitUpdateTransaction();
 
     EXPECT_EQ(Count(QStringLiteral("doc_categories")), 62);
-    EXPECT_EQ(Count(QStringLiteral("doc_list_columns")), 681);
-    EXPECT_EQ(Count(QStringLiteral("doc_filters")), 87);
+    EXPECT_EQ(Count(QStringLiteral("doc_list_columns where doc_category_id in (select doc_category_id from doc_categories)")), 681);
+    EXPECT_EQ(Count(QStringLiteral("doc_filters where doc_category in (select doc_category_id from doc_categories)")), 87);
     EXPECT_EQ(Count(QStringLiteral("s_users_doc_categories_rights")), 304);
     EXPECT_EQ(Column(QStringLiteral("select filter_mnemonic || ':' || count(*) from doc_filters "
-                                    "group by filter_mnemonic order by count(*) desc, filter_mnemonic collate \"C\"")),
+                                    "where doc_category in (select doc_category_id from doc_categories) group by filter_mnemonic order by count(*) desc, filter_mnemonic collate \"C\"")),
               QStringLiteral("Status:31,dread:27,CAType:7,ISO:7,OnlyMy:6,Order:6,status:2,fcode:1"));
     EXPECT_EQ(Column(QStringLiteral("select code from doc_categories where parent_code is null order by sort_order")),
               QStringLiteral("KVBDocFlow,EDODocFlow,CBRDocFlow"));
@@ -435,8 +461,8 @@ TEST_F(CatalogDocCategoriesTest, TheWholeCatalogOnAnEmptyDatabase)
     EXPECT_EQ(Column(QStringLiteral("select concat_ws('|', code, caption, parent_code, sort_order, sql_str, "
                                     "expandable, tuneable) from doc_categories order by code collate \"C\"")),
               dump);
-    EXPECT_EQ(Count(QStringLiteral("doc_list_columns")), 681);
-    EXPECT_EQ(Count(QStringLiteral("doc_filters")), 87);
+    EXPECT_EQ(Count(QStringLiteral("doc_list_columns where doc_category_id in (select doc_category_id from doc_categories)")), 681);
+    EXPECT_EQ(Count(QStringLiteral("doc_filters where doc_category in (select doc_category_id from doc_categories)")), 87);
     EXPECT_EQ(Count(QStringLiteral("s_users_doc_categories_rights")), 304);
 }
 

@@ -8,7 +8,15 @@
 
 namespace {
 
-using DocCategoryTest = CategoryDatabaseTest;
+// The initial database: named categories, an empty catalog.
+using DocCategoryTest = CategoryDatabaseAt<1>;
+// Named categories as version 36 leaves them (filters with their key, ordered
+// columns). The chain has written its own categories by then: the tests' ones
+// have captions of their own.
+using DocCategoryCaptionTest = CategoryDatabaseAt<36>;
+// Coded categories as version 109 leaves them, beside the chain's; the tests'
+// codes and captions are their own.
+using DocCategoryCodeTest = CategoryDatabaseAt<109>;
 
 const QString kOlder107 = QStringLiteral("Функциональность не поддерживается на схемах данных младше 107.");
 
@@ -22,9 +30,12 @@ TEST_F(DocCategoryTest, ModelIsChosenByThePresenceOfParentCategoryId)
     EXPECT_NE(dynamic_cast<TNamedDocCategory*>(TDocCategory::CreateDocCategory().get()), nullptr);
     Exec(QStringLiteral("alter table doc_categories rename column \"Parent_Category_ID\" to parent_category_id"));
 
-    // A column of that name in another table does not.
+}
+
+TEST_F(DocCategoryCodeTest, ModelIsChosenByThePresenceOfParentCategoryId)
+{
+    // A column of that name in another table does not count.
     Exec(QStringLiteral("create table other_tree (parent_category_id integer)"));
-    UseCodeModel();
     EXPECT_NE(dynamic_cast<TCodedDocCategory*>(TDocCategory::CreateDocCategory().get()), nullptr);
 }
 
@@ -50,13 +61,16 @@ TEST_F(DocCategoryTest, EachModelRefusesTheOperationsOfTheOther)
     };
     for (const auto& c : byCode)
         EXPECT_EQ(ErrorOf(c.call), kOlder107) << c.name;
+}
 
-    UseCodeModel();
+TEST_F(DocCategoryCodeTest, EachModelRefusesTheOperationsOfTheOther)
+{
+    const int before = count(QStringLiteral("doc_categories"));
     const auto coded = TDocCategory::CreateDocCategory();
     EXPECT_EQ(ErrorOf([&] { coded->CreateCategory(QStringLiteral("Новая"), QString(), QStringLiteral("select 1"),
                                                   QString(), 0); }),
               QStringLiteral("Функциональность не поддерживается на схемах данных старше 106."));
-    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from doc_categories")).toInt(), 0);
+    EXPECT_EQ(count(QStringLiteral("doc_categories")), before);
 }
 
 TEST_F(DocCategoryTest, CreateCategoryInsertsUnderTheParentAndTakesTheNewRowsIdentity)
@@ -130,24 +144,23 @@ TEST_F(DocCategoryTest, NamedLookupWithoutParentSearchesEveryDepthAndRefusesTwin
     EXPECT_EQ(category->DocCategoryID(), invoices);
 }
 
-TEST_F(DocCategoryTest, CodedLookupNeedsTheParentCaptionAndRefusesTwinCodes)
+TEST_F(DocCategoryCodeTest, CodedLookupNeedsTheParentCaptionAndRefusesTwinCodes)
 {
-    UseCodeModel();
-    AddCoded(QStringLiteral("KVBDocFlow"), QStringLiteral("Документооборот с КВБ"));
-    const int orders = AddCoded(QStringLiteral("kvbOrders"), QStringLiteral("Поручения"), QStringLiteral("KVBDocFlow"));
+    AddCoded(QStringLiteral("tstDocFlow"), QStringLiteral("Проверочный документооборот"));
+    const int orders = AddCoded(QStringLiteral("tstOrders"), QStringLiteral("Проверочные поручения"), QStringLiteral("tstDocFlow"));
     const auto category = TDocCategory::CreateDocCategory();
 
-    EXPECT_FALSE(category->FindCategory(QStringLiteral("Поручения"), QString()));
-    EXPECT_TRUE(category->FindCategory(QStringLiteral("Поручения"), QStringLiteral("Документооборот с КВБ")));
+    EXPECT_FALSE(category->FindCategory(QStringLiteral("Проверочные поручения"), QString()));
+    EXPECT_TRUE(category->FindCategory(QStringLiteral("Проверочные поручения"), QStringLiteral("Проверочный документооборот")));
     EXPECT_EQ(category->DocCategoryID(), orders);
 
-    EXPECT_TRUE(category->FindCategoryByCode(QStringLiteral("kvbOrders")));
+    EXPECT_TRUE(category->FindCategoryByCode(QStringLiteral("tstOrders")));
     EXPECT_EQ(category->DocCategoryID(), orders);
-    EXPECT_FALSE(category->FindCategoryByCode(QStringLiteral("kvbReports")));
+    EXPECT_FALSE(category->FindCategoryByCode(QStringLiteral("tstReports")));
     EXPECT_EQ(category->DocCategoryID(), -1);
-    AddCoded(QStringLiteral("kvbOrders"), QStringLiteral("Поручения (копия)"));
-    EXPECT_EQ(ErrorOf([&] { category->FindCategoryByCode(QStringLiteral("kvbOrders")); }),
-              QStringLiteral("Найдено несколько категорий \"kvbOrders\"."));
+    AddCoded(QStringLiteral("tstOrders"), QStringLiteral("Проверочные поручения (копия)"));
+    EXPECT_EQ(ErrorOf([&] { category->FindCategoryByCode(QStringLiteral("tstOrders")); }),
+              QStringLiteral("Найдено несколько категорий \"tstOrders\"."));
 }
 
 TEST_F(DocCategoryTest, NamedChangeParentMovesTheCurrentCategoryAndKeepsItWhenTheTargetIsMissing)
@@ -174,47 +187,45 @@ TEST_F(DocCategoryTest, NamedChangeParentMovesTheCurrentCategoryAndKeepsItWhenTh
               kvb);
 }
 
-TEST_F(DocCategoryTest, CodedChangeParentMovesByParentCode)
+TEST_F(DocCategoryCodeTest, CodedChangeParentMovesByParentCode)
 {
-    UseCodeModel();
-    AddCoded(QStringLiteral("KVBDocFlow"), QStringLiteral("Документооборот с КВБ"));
-    AddCoded(QStringLiteral("kvbReports"), QStringLiteral("Отчеты"), QStringLiteral("KVBDocFlow"));
-    AddCoded(QStringLiteral("kvbCorpActions"), QStringLiteral("Корпоративные действия"), QStringLiteral("KVBDocFlow"));
-    const int taxes = AddCoded(QStringLiteral("kvbCorpTaxDisclosure"), QStringLiteral("Налоговые раскрытия"),
-                               QStringLiteral("kvbReports"));
+    AddCoded(QStringLiteral("tstDocFlow"), QStringLiteral("Проверочный документооборот"));
+    AddCoded(QStringLiteral("tstReports"), QStringLiteral("Проверочные сводки"), QStringLiteral("tstDocFlow"));
+    AddCoded(QStringLiteral("tstCorpActions"), QStringLiteral("Проверочные действия"), QStringLiteral("tstDocFlow"));
+    const int taxes = AddCoded(QStringLiteral("tstTaxDisclosure"), QStringLiteral("Проверочные раскрытия"),
+                               QStringLiteral("tstReports"));
     const auto category = TDocCategory::CreateDocCategory();
-    ASSERT_TRUE(category->FindCategoryByCode(QStringLiteral("kvbCorpTaxDisclosure")));
+    ASSERT_TRUE(category->FindCategoryByCode(QStringLiteral("tstTaxDisclosure")));
 
-    category->ChangeParentCategory(QStringLiteral("Корпоративные действия"), QStringLiteral("Документооборот с КВБ"));
+    category->ChangeParentCategory(QStringLiteral("Проверочные действия"), QStringLiteral("Проверочный документооборот"));
     EXPECT_EQ(Scalar(QStringLiteral("select parent_code from doc_categories where doc_category_id = %1").arg(taxes))
                   .toString(),
-              QStringLiteral("kvbCorpActions"));
+              QStringLiteral("tstCorpActions"));
     EXPECT_EQ(category->DocCategoryID(), taxes);
 
     EXPECT_EQ(ErrorOf([&] { category->ChangeParentCategory(QStringLiteral("Нет такой"),
-                                                           QStringLiteral("Документооборот с КВБ")); }),
-              QStringLiteral("Категория \"Документооборот с КВБ/Нет такой\" не найдена."));
-    AddCoded(QStringLiteral("kvbCorpActions2"), QStringLiteral("Корпоративные действия"), QStringLiteral("KVBDocFlow"));
-    EXPECT_EQ(ErrorOf([&] { category->ChangeParentCategory(QStringLiteral("Корпоративные действия"),
-                                                           QStringLiteral("Документооборот с КВБ")); }),
-              QStringLiteral("Найдено несколько категорий \"Документооборот с КВБ/Корпоративные действия\"."));
+                                                           QStringLiteral("Проверочный документооборот")); }),
+              QStringLiteral("Категория \"Проверочный документооборот/Нет такой\" не найдена."));
+    AddCoded(QStringLiteral("tstCorpActions2"), QStringLiteral("Проверочные действия"), QStringLiteral("tstDocFlow"));
+    EXPECT_EQ(ErrorOf([&] { category->ChangeParentCategory(QStringLiteral("Проверочные действия"),
+                                                           QStringLiteral("Проверочный документооборот")); }),
+              QStringLiteral("Найдено несколько категорий \"Проверочный документооборот/Проверочные действия\"."));
     EXPECT_EQ(Scalar(QStringLiteral("select parent_code from doc_categories where doc_category_id = %1").arg(taxes))
                   .toString(),
-              QStringLiteral("kvbCorpActions"));
+              QStringLiteral("tstCorpActions"));
 }
 
-TEST_F(DocCategoryTest, CopyColumnsReplacesTheCurrentCategorysColumnsOnlyWhenThereIsAnotherSource)
+TEST_F(DocCategoryCaptionTest, CopyColumnsReplacesTheCurrentCategorysColumnsOnlyWhenThereIsAnotherSource)
 {
-    UseCaptionModel();
-    const int kvb = AddNamed(QStringLiteral("Документооборот с КВБ"));
-    const int orders = AddNamed(QStringLiteral("Поручения"), kvb);
-    const int templates = AddNamed(QStringLiteral("Шаблоны"), orders);
+    const int kvb = AddNamed(QStringLiteral("Проверочный документооборот"));
+    const int orders = AddNamed(QStringLiteral("Проверочные поручения"), kvb);
+    const int templates = AddNamed(QStringLiteral("Проверочные шаблоны"), orders);
     AddColumns(orders, {QStringLiteral("doc_num"), QStringLiteral("reg_n")});
     AddColumns(templates, {QStringLiteral("description")});
     const QString ordersColumns = ColumnsOf(orders);
     const QString templateColumns = ColumnsOf(templates);
     const auto category = TDocCategory::CreateDocCategory();
-    ASSERT_TRUE(category->FindCategory(QStringLiteral("Шаблоны"), QStringLiteral("Поручения")));
+    ASSERT_TRUE(category->FindCategory(QStringLiteral("Проверочные шаблоны"), QStringLiteral("Проверочные поручения")));
 
     const struct
     {
@@ -224,8 +235,8 @@ TEST_F(DocCategoryTest, CopyColumnsReplacesTheCurrentCategorysColumnsOnlyWhenThe
         QString expected;
     } cases[] = {
         {"missing source", QStringLiteral("Нет такой"), QString(), templateColumns},
-        {"itself", QStringLiteral("Шаблоны"), QStringLiteral("Поручения"), templateColumns},
-        {"another category", QStringLiteral("Поручения"), QStringLiteral("Документооборот с КВБ"), ordersColumns},
+        {"itself", QStringLiteral("Проверочные шаблоны"), QStringLiteral("Проверочные поручения"), templateColumns},
+        {"another category", QStringLiteral("Проверочные поручения"), QStringLiteral("Проверочный документооборот"), ordersColumns},
     };
     for (const auto& c : cases) {
         category->CopyColumns(c.source, c.sourceParent);
@@ -235,11 +246,10 @@ TEST_F(DocCategoryTest, CopyColumnsReplacesTheCurrentCategorysColumnsOnlyWhenThe
     }
 }
 
-TEST_F(DocCategoryTest, CopyColumnsToCategoryReplacesTheDestinationOnlyWhenThereIsAnotherSource)
+TEST_F(DocCategoryCodeTest, CopyColumnsToCategoryReplacesTheDestinationOnlyWhenThereIsAnotherSource)
 {
-    UseCodeModel();
-    const int orders = AddCoded(QStringLiteral("kvbOrders"), QStringLiteral("Поручения"));
-    const int templates = AddCoded(QStringLiteral("kvbOrderTemplates"), QStringLiteral("Шаблоны"), QStringLiteral("kvbOrders"));
+    const int orders = AddCoded(QStringLiteral("tstOrders"), QStringLiteral("Проверочные поручения"));
+    const int templates = AddCoded(QStringLiteral("tstOrderTemplates"), QStringLiteral("Проверочные шаблоны"), QStringLiteral("tstOrders"));
     AddColumns(orders, {QStringLiteral("doc_num"), QStringLiteral("reg_n")});
     AddColumns(templates, {QStringLiteral("description")});
     const QString ordersColumns = ColumnsOf(orders);
@@ -252,25 +262,24 @@ TEST_F(DocCategoryTest, CopyColumnsToCategoryReplacesTheDestinationOnlyWhenThere
         QString source;
         QString expected;
     } cases[] = {
-        {"missing source", QStringLiteral("kvbNothing"), templateColumns},
-        {"itself", QStringLiteral("kvbOrderTemplates"), templateColumns},
-        {"itself in other letter case", QStringLiteral("KVBORDERTEMPLATES"), templateColumns},
-        {"another category", QStringLiteral("kvbOrders"), ordersColumns},
+        {"missing source", QStringLiteral("tstNothing"), templateColumns},
+        {"itself", QStringLiteral("tstOrderTemplates"), templateColumns},
+        {"itself in other letter case", QStringLiteral("TSTORDERTEMPLATES"), templateColumns},
+        {"another category", QStringLiteral("tstOrders"), ordersColumns},
     };
     for (const auto& c : cases) {
-        category->CopyColumnsToCategory(c.source, QStringLiteral("kvbOrderTemplates"));
+        category->CopyColumnsToCategory(c.source, QStringLiteral("tstOrderTemplates"));
         EXPECT_EQ(ColumnsOf(templates), c.expected) << c.name;
         EXPECT_EQ(ColumnsOf(orders), ordersColumns) << c.name;
         EXPECT_EQ(category->DocCategoryID(), -1) << c.name;
     }
 }
 
-TEST_F(DocCategoryTest, DuplicateColumnsAndFiltersAreIgnored)
+TEST_F(DocCategoryCaptionTest, DuplicateColumnsAndFiltersAreIgnored)
 {
-    UseCaptionModel();
-    const int orders = AddNamed(QStringLiteral("Поручения"));
+    const int orders = AddNamed(QStringLiteral("Проверочные поручения"));
     const auto category = TDocCategory::CreateDocCategory();
-    ASSERT_TRUE(category->FindCategory(QStringLiteral("Поручения"), QString()));
+    ASSERT_TRUE(category->FindCategory(QStringLiteral("Проверочные поручения"), QString()));
     BeginUpdateTransaction(); // a refused duplicate must not spoil the step's transaction
 
     category->AddColumn(QStringLiteral("reg_n"), QStringLiteral("Рег. № поручения"), QStringLiteral("o.reg_n"), 10);
@@ -286,16 +295,15 @@ TEST_F(DocCategoryTest, DuplicateColumnsAndFiltersAreIgnored)
 
     category->ClearFilters();
     category->DelAllColumn();
-    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from doc_filters")).toInt(), 0);
-    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from doc_list_columns")).toInt(), 0);
+    EXPECT_EQ(count(QStringLiteral("doc_filters where doc_category = %1").arg(orders)), 0);
+    EXPECT_EQ(count(QStringLiteral("doc_list_columns where doc_category_id = %1").arg(orders)), 0);
 }
 
-TEST_F(DocCategoryTest, TextsWithApostrophesAreStoredAsTheyAre)
+TEST_F(DocCategoryCaptionTest, TextsWithApostrophesAreStoredAsTheyAre)
 {
-    UseCaptionModel();
-    const int id = AddNamed(QStringLiteral("Поручения"));
+    const int id = AddNamed(QStringLiteral("Проверочные поручения"));
     const auto category = TDocCategory::CreateDocCategory();
-    ASSERT_TRUE(category->FindCategory(QStringLiteral("Поручения"), QString()));
+    ASSERT_TRUE(category->FindCategory(QStringLiteral("Проверочные поручения"), QString()));
 
     category->UpdateSQLStr(QStringLiteral("select d.doc_id\r\nfrom documents d\nwhere d.doc_type = 'ORDER'"));
     EXPECT_EQ(Scalar(QStringLiteral("select sql_str from doc_categories where doc_category_id = %1").arg(id)).toString(),
@@ -307,47 +315,51 @@ TEST_F(DocCategoryTest, TextsWithApostrophesAreStoredAsTheyAre)
     category->AddColumn(QStringLiteral("o'name"), QStringLiteral("Д'Артаньян"), QStringLiteral("coalesce(o.name, '')"), 1);
     category->RenameColumn(QStringLiteral("o'name"), QStringLiteral("Д'Артаньян"), QStringLiteral("Имя 'в кавычках'"));
     category->SetFilter(QStringLiteral("O'k"));
-    category->RenameCategory(QStringLiteral("Поручения 'КВБ'"));
+    category->RenameCategory(QStringLiteral("Проверочные поручения 'КВБ'"));
     category->SetDocType(QStringLiteral("O'RDER"));
     category->UpdateSortOrder(5);
     EXPECT_EQ(ColumnsOf(id), QStringLiteral("o'name:Имя 'в кавычках':coalesce(o.name, ''):1"));
-    EXPECT_EQ(Scalar(QStringLiteral("select filter_mnemonic from doc_filters")).toString(), QStringLiteral("O'k"));
-    EXPECT_EQ(Column(QStringLiteral("select concat_ws('|', caption, doc_type, sort_order) from doc_categories")),
-              QStringLiteral("Поручения 'КВБ'|O'RDER|5"));
+    EXPECT_EQ(Scalar(QStringLiteral("select filter_mnemonic from doc_filters where doc_category = %1").arg(id)).toString(),
+              QStringLiteral("O'k"));
+    EXPECT_EQ(Column(QStringLiteral("select concat_ws('|', caption, doc_type, sort_order) from doc_categories "
+                                    "where doc_category_id = %1")
+                         .arg(id)),
+              QStringLiteral("Проверочные поручения 'КВБ'|O'RDER|5"));
 
     category->DelColumn(QStringLiteral("o'name"));
     EXPECT_EQ(ColumnsOf(id), QString());
 }
 
-TEST_F(DocCategoryTest, RenameColumnChangesOnlyTheCaptionItStillHas)
+TEST_F(DocCategoryCaptionTest, RenameColumnChangesOnlyTheCaptionItStillHas)
 {
-    UseCaptionModel();
-    const int id = AddNamed(QStringLiteral("Поручения"));
+    const int id = AddNamed(QStringLiteral("Проверочные поручения"));
     AddColumns(id, {QStringLiteral("doc_num")});
     const auto category = TDocCategory::CreateDocCategory();
-    ASSERT_TRUE(category->FindCategory(QStringLiteral("Поручения"), QString()));
+    ASSERT_TRUE(category->FindCategory(QStringLiteral("Проверочные поручения"), QString()));
     category->RenameColumn(QStringLiteral("doc_num"), QStringLiteral("Другая"), QStringLiteral("№"));
     EXPECT_EQ(ColumnsOf(id), QStringLiteral("doc_num:doc_num!:d.doc_num:1"));
     category->RenameColumn(QStringLiteral("doc_num"), QStringLiteral("doc_num!"), QStringLiteral("№"));
     EXPECT_EQ(ColumnsOf(id), QStringLiteral("doc_num:№:d.doc_num:1"));
 }
 
-TEST_F(DocCategoryTest, DelCategoryRemovesColumnsFiltersAndRowOfTheCurrentCategoryOnly)
+TEST_F(DocCategoryCaptionTest, DelCategoryRemovesColumnsFiltersAndRowOfTheCurrentCategoryOnly)
 {
-    UseCaptionModel();
-    const int orders = AddNamed(QStringLiteral("Поручения"));
-    const int reports = AddNamed(QStringLiteral("Отчеты"));
+    const int orders = AddNamed(QStringLiteral("Проверочные поручения"));
+    const int reports = AddNamed(QStringLiteral("Проверочные сводки"));
     AddColumns(orders, {QStringLiteral("doc_num")});
     AddColumns(reports, {QStringLiteral("doc_num")});
     Exec(QStringLiteral("insert into doc_filters (doc_category, filter_mnemonic) values (%1, 'Status'), (%2, 'Status')")
              .arg(orders)
              .arg(reports));
     const auto category = TDocCategory::CreateDocCategory();
-    ASSERT_TRUE(category->FindCategory(QStringLiteral("Поручения"), QString()));
+    ASSERT_TRUE(category->FindCategory(QStringLiteral("Проверочные поручения"), QString()));
     category->DelCategory();
-    EXPECT_EQ(Column(QStringLiteral("select doc_category_id from doc_categories")), QString::number(reports));
-    EXPECT_EQ(Column(QStringLiteral("select distinct doc_category_id from doc_list_columns")), QString::number(reports));
-    EXPECT_EQ(Column(QStringLiteral("select doc_category from doc_filters")), QString::number(reports));
+    const QString own = QStringLiteral("in (%1, %2)").arg(orders).arg(reports);
+    EXPECT_EQ(Column(QStringLiteral("select doc_category_id from doc_categories where doc_category_id ") + own),
+              QString::number(reports));
+    EXPECT_EQ(Column(QStringLiteral("select distinct doc_category_id from doc_list_columns where doc_category_id ") + own),
+              QString::number(reports));
+    EXPECT_EQ(Column(QStringLiteral("select doc_category from doc_filters where doc_category ") + own), QString::number(reports));
 }
 
 TEST_F(DocCategoryTest, SetCategorySqlNamesTheCaptionFirstWhenTheCategoryIsMissing)
@@ -363,13 +375,12 @@ TEST_F(DocCategoryTest, SetCategorySqlNamesTheCaptionFirstWhenTheCategoryIsMissi
               QStringLiteral("select d.doc_id  from documents d"));
 }
 
-TEST_F(DocCategoryTest, DeletingByCaptionRemovesEverythingThatHangsOnTheCategory)
+TEST_F(DocCategoryCodeTest, DeletingByCaptionRemovesEverythingThatHangsOnTheCategory)
 {
-    UseCodeModel();
-    const int kvb = AddCoded(QStringLiteral("KVBDocFlow"), QStringLiteral("Документооборот с КВБ"));
-    const int cbr = AddCoded(QStringLiteral("CBRDocFlow"), QStringLiteral("Документооборот с ЦБ РФ"));
-    const int kvbReports = AddCoded(QStringLiteral("kvbReports"), QStringLiteral("Отчеты"), QStringLiteral("KVBDocFlow"));
-    const int cbrReports = AddCoded(QStringLiteral("cbrReports"), QStringLiteral("Отчеты"), QStringLiteral("CBRDocFlow"));
+    const int kvb = AddCoded(QStringLiteral("tstDocFlow"), QStringLiteral("Проверочный документооборот"));
+    const int cbr = AddCoded(QStringLiteral("tstCbrDocFlow"), QStringLiteral("Проверочный обмен с ЦБ"));
+    const int kvbReports = AddCoded(QStringLiteral("tstReports"), QStringLiteral("Проверочные сводки"), QStringLiteral("tstDocFlow"));
+    const int cbrReports = AddCoded(QStringLiteral("tstCbrReports"), QStringLiteral("Проверочные сводки"), QStringLiteral("tstCbrDocFlow"));
     for (int id : {kvb, cbr, kvbReports, cbrReports}) {
         AddColumns(id, {QStringLiteral("doc_num")});
         Exec(QStringLiteral("insert into doc_filters (doc_category, filter_mnemonic) values (%1, 'Status');"
@@ -377,20 +388,21 @@ TEST_F(DocCategoryTest, DeletingByCaptionRemovesEverythingThatHangsOnTheCategory
                             "insert into doc_category_doc_type_codes (doc_category_id, doc_type_code_rec_id) values (%1, 7)")
                  .arg(id));
     }
-    const auto remaining = [this](const QString& table, const QString& column) {
-        return Column(QStringLiteral("select %1 from %2 order by 1").arg(column, table));
-    };
     const auto ids = [](std::initializer_list<int> list) {
         QStringList s;
         for (int id : list)
             s << QString::number(id);
         return s.join(QLatin1Char(','));
     };
+    const QString own = ids({kvb, cbr, kvbReports, cbrReports});
+    const auto remaining = [&](const QString& table, const QString& column) {
+        return Column(QStringLiteral("select %1 from %2 where %1 in (%3) order by 1").arg(column, table, own));
+    };
 
-    DeleteDocCategoryByCaption(QStringLiteral("Отчеты"), QStringLiteral("Документооборот с ЦБ РФ"));
+    DeleteDocCategoryByCaption(QStringLiteral("Проверочные сводки"), QStringLiteral("Проверочный обмен с ЦБ"));
     DeleteDocCategoryByCaption(QStringLiteral("Нет такой"), QString());
-    DeleteDocCategoryByCaption(QStringLiteral("Отчеты"), QString()); // not a root: nothing
-    DeleteDocCategoryByCaption(QStringLiteral("Документооборот с ЦБ РФ"), QString());
+    DeleteDocCategoryByCaption(QStringLiteral("Проверочные сводки"), QString()); // not a root: nothing
+    DeleteDocCategoryByCaption(QStringLiteral("Проверочный обмен с ЦБ"), QString());
     const QString expected = ids({kvb, kvbReports});
     EXPECT_EQ(remaining(QStringLiteral("doc_categories"), QStringLiteral("doc_category_id")), expected);
     EXPECT_EQ(remaining(QStringLiteral("doc_list_columns"), QStringLiteral("doc_category_id")), expected);
@@ -399,19 +411,20 @@ TEST_F(DocCategoryTest, DeletingByCaptionRemovesEverythingThatHangsOnTheCategory
     EXPECT_EQ(remaining(QStringLiteral("doc_category_doc_type_codes"), QStringLiteral("doc_category_id")), expected);
 }
 
-TEST_F(DocCategoryTest, DelCategoryByCodeRemovesItsColumnsFiltersAndRow)
+TEST_F(DocCategoryCodeTest, DelCategoryByCodeRemovesItsColumnsFiltersAndRow)
 {
-    UseCodeModel();
-    const int orders = AddCoded(QStringLiteral("kvbOrders"), QStringLiteral("Поручения"));
-    const int reports = AddCoded(QStringLiteral("kvbReports"), QStringLiteral("Отчеты"));
+    const int orders = AddCoded(QStringLiteral("tstOrders"), QStringLiteral("Проверочные поручения"));
+    const int reports = AddCoded(QStringLiteral("tstReports"), QStringLiteral("Проверочные сводки"));
     for (int id : {orders, reports}) {
         AddColumns(id, {QStringLiteral("doc_num"), QStringLiteral("reg_n")});
         Exec(QStringLiteral("insert into doc_filters (doc_category, filter_mnemonic) values (%1, 'Status')").arg(id));
     }
-    TDocCategory::CreateDocCategory()->DelCategoryByCode(QStringLiteral("kvbOrders"));
-    EXPECT_EQ(Column(QStringLiteral("select code from doc_categories")), QStringLiteral("kvbReports"));
-    EXPECT_EQ(Column(QStringLiteral("select distinct doc_category_id from doc_list_columns")), QString::number(reports));
-    EXPECT_EQ(Column(QStringLiteral("select doc_category from doc_filters")), QString::number(reports));
+    TDocCategory::CreateDocCategory()->DelCategoryByCode(QStringLiteral("tstOrders"));
+    const QString own = QStringLiteral("in (%1, %2)").arg(orders).arg(reports);
+    EXPECT_EQ(Column(QStringLiteral("select code from doc_categories where doc_category_id ") + own), QStringLiteral("tstReports"));
+    EXPECT_EQ(Column(QStringLiteral("select distinct doc_category_id from doc_list_columns where doc_category_id ") + own),
+              QString::number(reports));
+    EXPECT_EQ(Column(QStringLiteral("select doc_category from doc_filters where doc_category ") + own), QString::number(reports));
 }
 
 } // namespace
