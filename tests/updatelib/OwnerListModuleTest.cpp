@@ -1,4 +1,5 @@
-#include "FormatTablesFixture.h"
+#include "QueryRows.h"
+#include "steps/ChainStepTest.h"
 
 #include "updatelib/OwnerListModule.h"
 #include "updatelib/UpdateContext.h"
@@ -10,32 +11,18 @@
 
 namespace {
 
-class OwnerListModuleTest : public FormatTablesFixture
+// A database the real chain has taken to version 47, the one the module is
+// installed on (step 48): the statuses of document types, the order codes
+// with their kind and periods, the category tables with the depository's
+// root, the widened document number and the registration documents of
+// persons are there.
+class OwnerListModuleTest : public ChainStepTest<47>
 {
 protected:
-    void SetUp() override
-    {
-        FormatTablesFixture::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        addCounters();
-        addXmlTemplates();
-        // Stand-ins for the tables and columns of earlier steps that the
-        // registration writes.
-        run(QStringLiteral(
-            "create table doc_type2status (doc_type varchar(8) not null, doc_status varchar(12) not null,"
-            " primary key (doc_type, doc_status))\ngo\n"
-            "alter table order_codes add doc_type varchar(8), add hde_def_period integer, add hde_max_period integer\ngo\n"
-            // The category tables as version 36 leaves them.
-            "alter table doc_filters add constraint pk_doc_filters primary key (doc_category, filter_mnemonic)\ngo\n"
-            "alter table doc_list_columns add column orderby integer default 0\ngo\n"
-            "insert into doc_categories (doc_category_id, caption, sql_str) values (34, 'Документооборот с КВБ', 'old')\ngo\n"));
-        // Stand-ins for the document number as version 9 widens it and the
-        // registration documents of persons (step 41).
-        run(QStringLiteral("alter table documents alter column doc_num type varchar(18)\ngo\n"
-                           "create table person_reg_docs (person_reg_doc_id integer not null primary key,"
-                           " doc_place varchar(120))\ngo\n"));
-    }
+    // Runs a text of statements separated by "go" lines on the update context.
+    static void run(const QString& script) { ExecuteScript(script); }
+
+    QStringList rows(const QString& sql) const { return rowsDirect(db(), sql); }
 
     // Columns, constraints, indexes and the rows the installation writes.
     QStringList dump() const
@@ -60,6 +47,16 @@ protected:
 
     // The order-62 register tables as they were before the list category:
     // the list hangs on the order, without register_list_category.
+    // The ids of the depository's root (34, as the chain makes it) and of every
+    // category under its corporate actions: where the module puts its own.
+    static QString moduleCategoryIds()
+    {
+        return QStringLiteral(
+            "(with recursive t(id) as (select doc_category_id from doc_categories where parent_category_id = 34"
+            " and caption = 'Корпоративные действия' union all select c.doc_category_id from doc_categories c"
+            " join t on c.parent_category_id = t.id) select id from t union all select 34)");
+    }
+
     // Every category as "parent/caption|sort|kind|query|filters|columns", ids left out.
     QStringList categories() const
     {
@@ -109,6 +106,7 @@ protected:
 
 TEST_F(OwnerListModuleTest, SecondRunAddsNothing)
 {
+    const int displayValues = count(QStringLiteral("display_values"));
     InstallOwnerListModule();
     const QStringList first = dump();
     InstallOwnerListModule();
@@ -126,13 +124,15 @@ TEST_F(OwnerListModuleTest, SecondRunAddsNothing)
     EXPECT_EQ(rows(QStringLiteral("select * from corporate_types order by 1")),
               (QStringList{QStringLiteral("INTR|Выплата купонного дохода|Y"), QStringLiteral("OTHR|Прочее|Y")}));
     EXPECT_EQ(rows(QStringLiteral("select order_desc_id, order_type_id, body_table, template_id, print_form_id, isactive,"
-                                  " xml_template_id is not null from order_descriptors order by 1")),
+                                  " xml_template_id is not null from order_descriptors where order_desc_id in (146, 200, 201)"
+                                  " order by 1")),
               (QStringList{QStringLiteral("146|62|ol_order62|-1|54|N|true"),
                            QStringLiteral("200|OLADVICE|ol_advice|-1|999|Y|false"),
                            QStringLiteral("201|CORPACT|ol_corp_actions|-1|999|Y|false")}));
     EXPECT_EQ(rows(QStringLiteral("select editor_uid, page_number from order_views where order_desc_id = 201 order by 2")).size(), 6);
-    EXPECT_EQ(rows(QStringLiteral("select * from terminal_reports")), QStringList{QStringLiteral("<null>|AS062")});
-    EXPECT_EQ(rows(QStringLiteral("select count(*) from display_values")), QStringList{QStringLiteral("9")});
+    EXPECT_EQ(rows(QStringLiteral("select * from terminal_reports where report_form = 'AS062'")),
+              QStringList{QStringLiteral("<null>|AS062")});
+    EXPECT_EQ(count(QStringLiteral("display_values")), displayValues + 9);
     EXPECT_EQ(rows(QStringLiteral("select doc_status from doc_type2status where doc_type = 'CORPACT' order by 1")).size(), 5);
     EXPECT_EQ(protocol.first(), QStringLiteral("Модуль \"Список владельцев\""));
     EXPECT_TRUE(protocol.contains(QStringLiteral("Обновление базы данных для 62 поручения")));
@@ -291,15 +291,25 @@ TEST_F(OwnerListModuleTest, CorporateActionStatusFollowsTheDeadline)
 
 TEST_F(OwnerListModuleTest, CategoriesOfTheModuleReplaceTheOldOnes)
 {
+    // The chain has the old requests for lists with their archive under the
+    // root; the old orders for a list come beside them.
     run(QStringLiteral(
         "insert into doc_categories (doc_category_id, parent_category_id, caption, sql_str) values"
-        " (40, 34, 'Запросы на списки владельцев', 'q'), (41, 40, 'Архив', 'q'),"
-        " (42, 34, 'Поручения депо на регистрацию списка', 'q'), (43, 42, 'Удаленные', 'q')\ngo\n"
-        "insert into doc_list_columns (doc_category_id, field_name, column_name) values (43, 'x', 'X')\ngo\n"));
+        " (9042, 34, 'Поручения депо на регистрацию списка', 'q'), (9043, 9042, 'Удаленные', 'q')\ngo\n"
+        "insert into doc_list_columns (doc_category_id, field_name, column_name) values (9043, 'x', 'X')\ngo\n"));
+    // The early steps left columns behind on categories they deleted; the
+    // module leaves none.
+    const QString orphanColumns = QStringLiteral("doc_list_columns where doc_category_id not in"
+                                                 " (select doc_category_id from doc_categories)");
+    const int orphans = count(orphanColumns);
     InstallOwnerListModule();
+    EXPECT_EQ(count(QStringLiteral("doc_categories where parent_category_id = 34 and caption in "
+                                   "('Запросы на списки владельцев', 'Поручения депо на регистрацию списка')")),
+              0);
     const QStringList captions = columnDirect(db(), QStringLiteral(
         "select coalesce(p.caption, '') || '/' || c.caption from doc_categories c"
-        " left join doc_categories p on p.doc_category_id = c.parent_category_id order by 1"));
+        " left join doc_categories p on p.doc_category_id = c.parent_category_id where c.doc_category_id in ") +
+        moduleCategoryIds() + QStringLiteral(" order by 1"));
     EXPECT_EQ(captions, (QStringList{
                             QStringLiteral("/Документооборот с КВБ"),
                             QStringLiteral("Документооборот с КВБ/Корпоративные действия"),
@@ -312,13 +322,13 @@ TEST_F(OwnerListModuleTest, CategoriesOfTheModuleReplaceTheOldOnes)
                             QStringLiteral("Сбор списка владельцев ценных бумаг/Распоряжения на формирование списка"),
                             QStringLiteral("Сбор списка владельцев ценных бумаг/Уведомления (запросы по корпоративным действиям)"),
                         }));
-    EXPECT_EQ(rows(QStringLiteral("select count(*) from doc_list_columns where doc_category_id not in"
-                                  " (select doc_category_id from doc_categories)")),
-              QStringList{QStringLiteral("0")});
+    EXPECT_EQ(count(orphanColumns), orphans);
     // The deleted orders show the columns of the working ones.
     EXPECT_EQ(rows(QStringLiteral(
                   "select l.field_name, l.column_name from doc_list_columns l join doc_categories c on"
-                  " c.doc_category_id = l.doc_category_id where c.caption = 'Удаленные' order by l.field_name")),
+                  " c.doc_category_id = l.doc_category_id join doc_categories p on p.doc_category_id = c.parent_category_id"
+                  " where c.caption = 'Удаленные' and p.caption = 'Распоряжения на формирование списка'"
+                  " order by l.field_name")),
               rows(QStringLiteral(
                   "select l.field_name, l.column_name from doc_list_columns l join doc_categories c on"
                   " c.doc_category_id = l.doc_category_id where c.caption = 'Распоряжения на формирование списка'"
@@ -339,8 +349,9 @@ TEST_F(OwnerListModuleTest, CategoryQueriesRunOnTheModuleTables)
 {
     InstallOwnerListModule();
     const QStringList queries = columnDirect(db(), QStringLiteral("select caption || ': ' || sql_str from doc_categories"
-                                                                  " where doc_category_id = 34 or parent_category_id is not null"));
-    ASSERT_EQ(queries.size(), 9);
+                                                                  " where doc_category_id in ") +
+                                                       moduleCategoryIds());
+    ASSERT_EQ(queries.size(), 10); // the root and the nine categories of the corporate actions
     for (const QString& query : queries) {
         const QString caption = query.section(QStringLiteral(": "), 0, 0);
         const QString sql = query.section(QStringLiteral(": "), 1);
