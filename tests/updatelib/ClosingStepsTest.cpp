@@ -1,10 +1,9 @@
 #include "IsoNotificationRegistryFake.h"
-#include "PrintFormTablesFixture.h"
+#include "StepChain.h"
 #include "UpdateTestSupport.h"
 
 #include "core/MsgDialogs.h"
 #include "updatelib/ClosingSteps.h"
-#include "updatelib/InitialDatabase.h"
 #include "updatelib/UpdateContext.h"
 #include "updatelib/UpdateEngine.h"
 
@@ -18,19 +17,19 @@ QByteArray formBytes(const QString& name)
     return "form:" + name.toUtf8();
 }
 
-// An initial database with the form tables and every row announced; forms are
-// read from formBytes unless a test restores the library's own resources.
+// A database the real chain has taken to the highest version, with the form
+// tables and every row the steps announce; forms are read from formBytes
+// unless a test restores the library's own resources.
 class ClosingStepsTest : public DatabaseTest
 {
 protected:
+    QString templateName() const override { return ChainTemplate(server(), kHighestMajor); }
+
     void SetUp() override
     {
         DatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(CreateInitialDatabase(db()));
-        CreatePrintFormTables(db());
-        AnnounceAllForms(db());
         m_previousReader = SetPrintFormReader(&formBytes);
         SetUpdateProtocolSink([this](const QString& line) { protocol << line; });
     }
@@ -61,6 +60,8 @@ protected:
         const QVariant v = rpt(id, column);
         return v.isNull() ? QStringLiteral("<null>") : QString::fromUtf8(v.toByteArray());
     }
+
+    static constexpr int kHighestMajor = 181; // with its minor steps, 181.1
 
     QStringList protocol;
 
@@ -197,7 +198,8 @@ public:
 
 TEST_F(ClosingStepsTest, AMissingRowFailsTheRunAndTheStepsStayCommitted)
 {
-    execDirect(db(), QStringLiteral("delete from rpt_templates where print_form_id = 200"));
+    execDirect(db(), QStringLiteral("delete from rpt_rel_od where print_form_id = 200;"
+                                    "delete from rpt_templates where print_form_id = 200"));
     execDirect(db(), QStringLiteral("update control set VarValue = '110.4' where systemid = 'SYS' and varname = 'SCHEMA_VERSION'"));
     ErrorBoxes boxes;
     IMessageService* previous = SetMessageService(&boxes);
@@ -261,6 +263,8 @@ TEST_F(ClosingStepsTest, IsoFormsOfTheTypesThatHaveAVersionOfTheSchema)
     registry.addVersion(seev, v4, 900, 290);
     registry.addVersion(seev, v5, 901, 291);
     registry.addVersion(semt, v5, 902, 292);
+    // The rows the registration of those versions announces.
+    execDirect(db(), QStringLiteral("insert into rpt_templates (print_form_id) values (290), (291), (292) on conflict do nothing"));
 
     // Schema 5.10 comes with version 139.4.
     openRun(QStringLiteral("137"), QStringLiteral("139.4"));
@@ -278,15 +282,18 @@ TEST_F(ClosingStepsTest, IsoFormsOfTheTypesThatHaveAVersionOfTheSchema)
 TEST_F(ClosingStepsTest, PlaceholdersAreNeverWrittenButTheirRowsMustExist)
 {
     SetPrintFormReader({});
+    const QString form = rptText(1, "rpt_template");
+    const QString name = rptText(1, "print_form");
     openRun(QStringLiteral("1"), QStringLiteral("1"));
     ReloadPrintForms();
-    EXPECT_EQ(rptText(1, "rpt_template"), QStringLiteral("<null>"));
-    EXPECT_EQ(rptText(1, "print_form"), QStringLiteral("<null>"));
+    EXPECT_EQ(rptText(1, "rpt_template"), form);
+    EXPECT_EQ(rptText(1, "print_form"), name);
     ASSERT_EQ(protocol.size(), 2);
     EXPECT_EQ(protocol.at(0), QStringLiteral("Обновление шаблонов ..."));
     EXPECT_EQ(protocol.at(1), QStringLiteral("[предупреждение] Форм, которых эта сборка ещё не содержит, оставлено в базе как было: 13."));
 
-    execDirect(db(), QStringLiteral("delete from rpt_templates where print_form_id = 14"));
+    execDirect(db(), QStringLiteral("delete from rpt_rel_od where print_form_id = 14;"
+                                    "delete from rpt_templates where print_form_id = 14"));
     try {
         ReloadPrintForms();
         ADD_FAILURE() << "no error";
@@ -321,6 +328,10 @@ TEST_F(ClosingStepsTest, JetZeroLengthHasNothingToDoAndSaysWhy)
 
 TEST_F(ClosingStepsTest, CategoriesWithoutAWrittenQueryAreLeftAsTheyAre)
 {
+    const auto categories = [this] {
+        return columnDirect(db(), QStringLiteral("select t::text from doc_categories t order by doc_category_id"));
+    };
+    const QStringList before = categories();
     openRun(QStringLiteral("181"), QStringLiteral("181.1"));
     RefreshDocCategories();
     ASSERT_GE(protocol.size(), 1);
@@ -329,7 +340,7 @@ TEST_F(ClosingStepsTest, CategoriesWithoutAWrittenQueryAreLeftAsTheyAre)
     EXPECT_TRUE(protocol.at(1).startsWith(QStringLiteral("[предупреждение] Категорий документов, запрос которых ещё не написан, "
                                                          "оставлено как было: ")))
         << protocol.at(1).toStdString();
-    EXPECT_EQ(valueDirect(db(), QStringLiteral("select count(*) from doc_categories")).toInt(), 0);
+    EXPECT_EQ(categories(), before);
 }
 
 } // namespace
