@@ -2,7 +2,7 @@
 // exports found by name, UpdateVersion run on a connection named in Qt's
 // registry. KestrinFake is the real entry and engine with the fake steps of
 // fakelib/FakeSteps.cpp; Kestrin is the library the build delivers.
-#include "PrintFormTablesFixture.h"
+#include "StepChain.h"
 #include "UpdateTestSupport.h"
 
 #include "core/startup/KestrinApi.h"
@@ -32,17 +32,20 @@ void recordErrorBox(void* context, const char16_t* text)
     static_cast<HostRecord*>(context)->errorBoxes << QString::fromUtf16(text);
 }
 
+// The closing steps load every form of the run's versions into its row: the
+// database is the one the real chain makes at the highest version, where
+// every row is there, with the table the fake steps record their runs in.
 class KestrinLibraryTest : public VersionStepsFixture
 {
 protected:
+    QString templateName() const override { return ChainTemplate(server(), 181); }
+
     void SetUp() override
     {
-        VersionStepsFixture::SetUp();
+        DatabaseTest::SetUp(); // the template is made by the chain, not by the initial scripts
         if (IsSkipped() || HasFatalFailure())
             return;
-        // The closing steps load every form of the run's versions into its row.
-        CreatePrintFormTables(db());
-        AnnounceAllForms(db());
+        execDirect(db(), QStringLiteral("create table fake_steps (id serial primary key, version text)"));
     }
     void TearDown() override
     {
@@ -149,9 +152,10 @@ TEST_F(KestrinLibraryTest, LibraryShowsOnlyItsEntryAndSteps)
 TEST_F(KestrinLibraryTest, UnknownConnectionIsAnError)
 {
     load(KESTRIN_FAKE_LIBRARY_PATH);
+    setStoredVersion(QStringLiteral("181"));
     EXPECT_FALSE(run(QStringLiteral("181.1"), QStringLiteral("181"), QStringLiteral("no such connection")));
     EXPECT_EQ(record.errorBoxes, QStringList{QStringLiteral("Нет открытого соединения с базой данных.")});
-    EXPECT_EQ(storedVersion(), QStringLiteral("1"));
+    EXPECT_EQ(storedVersion(), QStringLiteral("181"));
 }
 
 // The delivered library has no gap: a run stopped at a missing step is shown
@@ -163,7 +167,8 @@ TEST_F(KestrinLibraryTest, DeliveredLibraryHasEveryStepAndLeavesTheConnectionUsa
         EXPECT_NE(symbol(QStringLiteral("UpdateVersion%1").arg(major).toLatin1().constData()), nullptr) << major;
     EXPECT_NE(symbol("UpdateVersion181_1"), nullptr);
 
-    EXPECT_TRUE(run(QStringLiteral("1"), QStringLiteral("1"), db().connectionName()));
+    // A run from the version the database has to itself.
+    EXPECT_TRUE(run(QStringLiteral("181.1"), QStringLiteral("181.1"), db().connectionName()));
     EXPECT_TRUE(record.errorBoxes.isEmpty());
     // The connection is left open and usable, with no transaction of the library's.
     EXPECT_TRUE(db().isOpen());

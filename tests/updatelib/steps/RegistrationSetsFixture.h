@@ -3,7 +3,6 @@
 // The database the registration sets of versions 25 to 41 first run on: the
 // real chain to version 24.
 
-#include "../PrintFormTablesFixture.h"
 #include "ChainStepTest.h"
 
 #include <QStringList>
