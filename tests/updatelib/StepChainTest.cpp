@@ -11,7 +11,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include <algorithm>
 #include <iostream>
 
 namespace {
@@ -113,13 +112,7 @@ protected:
         return out + sql.mid(last);
     }
 
-    // Texts whose columns a later step moved away and whose new form is not
-// written yet: the order-18/Y selects read depo_acc_c and section_code of
-// order_sec, and the owner-list balance selects read the encumbrance columns
-// that version 123 moved from ol_blocked to ol_block_type.
-    static constexpr const char* kTextsAwaitingTheirNewForm[] = {"XML18Y_v1", "report18y_1", "rep62_6_v1", "rep62_6_v2", "rep62_6_v3"};
-
-// Every stored text not written yet is skipped; the others must prepare.
+    // Every stored text not written yet is skipped; the others must prepare.
     QStringList storedTextsThatDoNotPrepare() const
     {
         QStringList failures;
@@ -129,10 +122,6 @@ protected:
         while (q.next()) {
             const QString sql = q.value(2).toString();
             if (sql.trimmed().isEmpty() || sql.contains(QLatin1String("@NOT_WRITTEN_YET@")))
-                continue;
-            if (std::find_if(std::begin(kTextsAwaitingTheirNewForm), std::end(kTextsAwaitingTheirNewForm),
-                             [&](const char* id) { return q.value(1).toString() == QLatin1String(id); }) !=
-                std::end(kTextsAwaitingTheirNewForm))
                 continue;
             const bool namesTable = filled(sql, QStringLiteral("@")).contains(QLatin1Char('@'));
             QStringList tables = namesTable ? candidateTables(q.value(1).toString(), sql) : QStringList{QString()};

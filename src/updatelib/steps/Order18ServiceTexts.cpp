@@ -40,3 +40,14 @@ QString Order18YReportSql()
         "suo_agreem_rule) ag on ag.code = o.obligation_type "
         "left join order_sec s on s.DOC_ID = o.DOC_ID where o.DOC_ID = %d order by s.order_sec_id");
 }
+
+QString Order18YXmlSql()
+{
+    return QStringLiteral(
+        "select os.DOC_ID as ID, os.DEPOSIT_C, os.CONTRAG_C, os.CONTR_D_ID, os.CREATEDATE, od.ORDER_TYPE_ID as ORDER_T_ID, "
+        "os.EXECUTE_DT, os.EXPIRAT_DT, o.deponent_c, o.con_code, o.obligation_type, o.add_info, s.Sec_Dir, s.sec_code, "
+        "s.quantity, s.field_value, s.depo_acc_c, s.section_code, s.sec_exposure_num "
+        "from orders os inner join order18 o on o.DOC_ID = os.DOC_ID inner join order_descriptors od on "
+        "od.order_desc_id = os.order_desc_id left join order_sec s on s.DOC_ID = o.DOC_ID where o.DOC_ID = %d "
+        "order by s.order_sec_id");
+}

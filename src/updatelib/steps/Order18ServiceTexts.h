@@ -12,3 +12,7 @@ QString Order18MarkReportSql(bool fromCodeList);
 // securities line, with the obligation's name from the agreements and their
 // rules. Versions 121 and 123 write it.
 QString Order18YReportSql();
+
+// The stored XML select of order 18/Y (SQL id "XML18Y_v1"): the order's header
+// and body with one row per securities line. Versions 121 and 132 write it.
+QString Order18YXmlSql();

@@ -41,7 +41,10 @@ QString OneLine(QString text)
 
 void StoreOwnerListPrintSql(const QString& sqlId, const QString& description, const QString& text)
 {
-    UpsertSqlText(sqlId, text, description);
+    // A row already there keeps its description: only its text is new.
+    ExecuteInsertOrUpdate(QStringLiteral("insert into SQLs (SQL_ID, SQL_STR, DESCRIPTION, SEC_ID) values (%1, %2, %3, '')")
+                              .arg(TextToSQL(sqlId), TextToSQL(text), TextToSQL(description)),
+                          QStringLiteral("update SQLs set SQL_STR = %1 where SQL_ID = %2").arg(TextToSQL(text), TextToSQL(sqlId)));
 }
 
 void RegisterOrder62Format2()

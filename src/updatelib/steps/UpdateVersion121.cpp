@@ -60,16 +60,7 @@ void substitutionWithoutSelection()
     ExecuteStatement(QStringLiteral("update xml_templates set sql_id = null where xml_template_name = 'SECURITY18' and "
                                     "xml_template_version = 2"));
 
-    const QString header = QStringLiteral("os.DOC_ID as ID, os.DEPOSIT_C, os.CONTRAG_C, os.CONTR_D_ID, os.CREATEDATE, "
-                                          "od.ORDER_TYPE_ID as ORDER_T_ID, os.EXECUTE_DT, os.EXPIRAT_DT");
-    StoreSqlTextAndInsertLink(
-        512, QStringLiteral("XML18Y_v1"), QStringLiteral("XML"),
-        QStringLiteral("select %1, o.deponent_c, o.con_code, o.obligation_type, o.add_info, s.Sec_Dir, "
-                       "s.sec_code, s.quantity, s.field_value, s.depo_acc_c, s.section_code, s.sec_exposure_num "
-                       "from orders os inner join order18 o on o.DOC_ID = os.DOC_ID inner join "
-                       "order_descriptors od on od.order_desc_id = os.order_desc_id left join order_sec s on "
-                       "s.DOC_ID = o.DOC_ID where o.DOC_ID = %d order by s.order_sec_id")
-            .arg(header));
+    StoreSqlTextAndInsertLink(512, QStringLiteral("XML18Y_v1"), QStringLiteral("XML"), Order18YXmlSql());
     StoreSqlTextAndInsertLink(512, QStringLiteral("report18y_1"), QStringLiteral("RPT"), Order18YReportSql());
     StoreSqlTextAndInsertLink(
         512, QStringLiteral("copy18y_1"), QStringLiteral("CPY"),

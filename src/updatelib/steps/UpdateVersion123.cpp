@@ -12,6 +12,7 @@
 #include "updatelib/steps/FormatVersionCopies.h"
 #include "updatelib/steps/NewFormatRegistration.h"
 #include "updatelib/steps/Order18ServiceTexts.h"
+#include "updatelib/steps/OwnerListFormat2.h"
 #include "updatelib/steps/OrderFormatRows.h"
 #include "updatelib/steps/RegistrationPatterns.h"
 #include "updatelib/steps/RegistrationSetSupport.h"
@@ -226,9 +227,10 @@ ZELT_VERSION_STEP(123)
     RegisterUnitApplications();
 
     InstallEncumbranceTypes();
-    // The owner list's securities with their encumbrances: the query is not
-    // written yet, so it only fills a gap.
-    UpsertSqlText(QStringLiteral("rep62_6_v3"), NotWrittenText(), QStringLiteral("shhsecin.DBF"));
+    // The owner list's securities with their encumbrances, whose details now
+    // come from ol_block_type.
+    StoreOwnerListPrintSql(QStringLiteral("rep62_6_v3"), QStringLiteral("shhsecin.DBF"),
+                           LoadScriptResource(QStringLiteral("steps/v123/rep62_6_v3.sql")));
 
     // The print query of order 18/Y as version 121 wrote it.
     StoreSqlText(QStringLiteral("report18y_1"), Order18YReportSql());

@@ -14,6 +14,7 @@
 #include "updatelib/steps/DescriptorLinkRows.h"
 #include "updatelib/steps/FormatVersionCopies.h"
 #include "updatelib/steps/NewFormatRegistration.h"
+#include "updatelib/steps/Order18ServiceTexts.h"
 #include "updatelib/steps/OrderFormatRows.h"
 #include "updatelib/steps/RegistrationPatterns.h"
 #include "updatelib/steps/RegistrationSetSupport.h"
@@ -172,10 +173,9 @@ void obligationReference()
                           QStringLiteral("update xml_templates set xml_template = %1, sql_id = '' where xml_template_name = "
                                          "'SECURITY18' and xml_template_version = 2")
                               .arg(StepLiteral(security18)));
-    // The texts of step 121 read sec_exposure_num already; they are kept as
-    // they are (a missing one is marked as not written yet).
-    UpsertSqlText(QStringLiteral("XML18Y_v1"), NotWrittenText());
-    UpsertSqlText(QStringLiteral("report18y_1"), NotWrittenText());
+    // The texts of version 121, which read sec_exposure_num already.
+    UpsertSqlText(QStringLiteral("XML18Y_v1"), Order18YXmlSql());
+    UpsertSqlText(QStringLiteral("report18y_1"), Order18YReportSql());
 }
 
 } // namespace

@@ -201,7 +201,7 @@ TEST_F(Versions123To124Test, PrintFormLinksOfTheUnitOrderAndDescriptor510AreOneE
               QStringLiteral("114|11,122|11"));
 }
 
-TEST_F(Versions123To124Test, EarlierOwnerListQueriesFillOnlyAGap)
+TEST_F(Versions123To124Test, EarlierOwnerListQueriesReplaceTheTextOnlyOfARowThatIsThere)
 {
     Exec(QStringLiteral("delete from SQLs where SQL_ID in ('rep62_6_v1', 'rep62_6_v2')"));
     Exec(QStringLiteral("insert into SQLs (SQL_ID, SQL_STR, DESCRIPTION, SEC_ID) values ('rep62_6_v1', 'select 1', "
@@ -209,10 +209,14 @@ TEST_F(Versions123To124Test, EarlierOwnerListQueriesFillOnlyAGap)
 
     RunStep(&UpdateVersion123_6);
 
-    EXPECT_EQ(text(QStringLiteral("select SQL_STR || '|' || DESCRIPTION from SQLs where SQL_ID = 'rep62_6_v1'")),
-              QStringLiteral("select 1|old"));
-    EXPECT_EQ(text(QStringLiteral("select DESCRIPTION from SQLs where SQL_ID = 'rep62_6_v2'")),
-              QStringLiteral("shhsecin.DBF"));
+    // Both read the encumbrance's details from its own table; the row that
+    // was there keeps its description.
+    EXPECT_EQ(text(QStringLiteral("select DESCRIPTION || '|' || (SQL_STR like '%join ol_block_type bt on "
+                                  "bt.ol_blocked_id = bl.ol_blocked_id%') from SQLs where SQL_ID = 'rep62_6_v1'")),
+              QStringLiteral("old|true"));
+    EXPECT_EQ(text(QStringLiteral("select DESCRIPTION || '|' || (SQL_STR like '%join ol_block_type bt on "
+                                  "bt.ol_blocked_id = bl.ol_blocked_id%') from SQLs where SQL_ID = 'rep62_6_v2'")),
+              QStringLiteral("shhsecin.DBF|true"));
 }
 
 } // namespace

@@ -34,12 +34,14 @@ create index ix_orders_descriptor on orders (order_desc_id)
 go
 
 -- Securities lines of an order: the pledge list, the lists of an exchange or a
--- transfer, by direction sec_dir.
+-- transfer, by direction sec_dir; a line may name the depo account it is held
+-- on (the obligation lines of order 18, the changed parameters of order 93).
 create table order_sec (
   doc_id     integer not null,
   sec_dir    varchar(1),
   sec_code   citext,
   quantity   double precision,
+  depo_acc_c citext,
   discount_i double precision,
   discount_o double precision,
   max_cost   double precision

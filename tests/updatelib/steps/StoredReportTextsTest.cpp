@@ -1,0 +1,123 @@
+// The stored selects that the workstation runs for the owner list's securities
+// file (rep62_6_v1 to rep62_6_v3) and for order 18/Y (XML18Y_v1,
+// report18y_1), run as the workstation runs them on a finished database: the
+// encumbrance details come from ol_block_type, and the securities lines of an
+// order carry their depo account and section.
+#include "ChainStepTest.h"
+
+namespace {
+
+class StoredReportTextsTest : public ChainStepTest<181>
+{
+protected:
+    // The stored text with its place-holders filled: the document id for
+    // "%0:d" and "%d", the signer's name and position for '%s'.
+    QString filledText(const QString& sqlId, int docId) const
+    {
+        QString sql = text(QStringLiteral("select sql_str from sqls where sql_id = '%1'").arg(sqlId));
+        return sql.replace(QLatin1String("%0:d"), QString::number(docId))
+            .replace(QLatin1String("%d"), QString::number(docId))
+            .replace(QLatin1String("'%s'"), QLatin1String("'x'"));
+    }
+
+    // The rows of the stored text, each as its columns joined by '|' (an
+    // empty text for NULL), the rows joined by ';' in the order given.
+    QString rowsOf(const QString& sqlId, int docId, const QStringList& columns, const QString& order) const
+    {
+        QStringList values;
+        for (const QString& c : columns)
+            values << QStringLiteral("coalesce(t.%1::text, '')").arg(c);
+        return text(QStringLiteral("select string_agg(concat_ws('|', %1), ';' order by %2) from (%3) t")
+                        .arg(values.join(QLatin1String(", ")), order, filledText(sqlId, docId)));
+    }
+
+    // An owner list (document 7001) with one shareholder and one balance of
+    // 100 securities: 40 of them pledged (an encumbrance with its pledgee's
+    // details, identity document and e-mail), 10 frozen, and 5 blocked by an
+    // encumbrance whose details were never given.
+    void ownerListWithEncumbrances()
+    {
+        Exec(QStringLiteral("insert into documents (doc_id) values (7001)"));
+        Exec(QStringLiteral("insert into ol_order62 (doc_id) values (7001)"));
+        Exec(QStringLiteral("insert into ol_register_list (doc_id, ol_register_id) values (7001, 1)"));
+        Exec(QStringLiteral("insert into ol_shareholders (ol_register_id, ol_shareholder_id) values (1, 11)"));
+        Exec(QStringLiteral("insert into ol_sec_balances (ol_shareholder_id, ol_sec_balance_id, proprietary_security_code, "
+                            "total_quantity) values (11, 21, 'SEC1', 100)"));
+        Exec(QStringLiteral("insert into ol_blocked (ol_sec_balance_id, ol_blocked_id, blocked_category, blocked_quantity, "
+                            "order_reg_num) values (21, 31, 'PLG', 40, 'R-31'), (21, 32, 'FRZ', 10, 'R-32'), "
+                            "(21, 33, 'BLK', 5, 'R-33')"));
+        Exec(QStringLiteral("insert into ol_block_type (ol_blocked_id, ol_block_type_id, block_type_code, "
+                            "block_type_narrative, person_name, organization) values (31, 41, 'PLDG', 'Залог', "
+                            "'Залогодержатель', 'ОРГ'), (32, 42, 'ARST', 'Арест', null, null)"));
+        Exec(QStringLiteral("insert into pg_ident_docs (ol_blocked_id, ident_doc_id, doc_id, id_type, narrative) values "
+                            "(41, 1, 'ID-9', 'OTHR', 'паспорт')"));
+        Exec(QStringLiteral("insert into pg_emails (ol_blocked_id, email_id, email) values (41, 1, 'pledgee@example.ru')"));
+    }
+};
+
+TEST_F(StoredReportTextsTest, OwnerListSecuritiesQueriesReadTheEncumbranceDetailsOfTheirOwnTable)
+{
+    ownerListWithEncumbrances();
+    // The balance, then the encumbrances: the frozen one of record type 3, the
+    // one without details still with its quantity and registration number.
+    const QString pledgeeDetails = QStringLiteral("PLDG|Залог|Залогодержатель|ОРГ|Идентификатор лица: ID-9\nТип "
+                                                  "идентификатора: OTHR- паспорт\n|pledgee@example.ru\n");
+    const QStringList detailColumns = {QStringLiteral("rec_type"),     QStringLiteral("units"),
+                                       QStringLiteral("block_type"),   QStringLiteral("bl_type_narr"),
+                                       QStringLiteral("pledgee_name"), QStringLiteral("organization"),
+                                       QStringLiteral("ident_doc"),    QStringLiteral("email")};
+    struct Case
+    {
+        const char* sqlId;
+        QStringList columns;
+        QString rows;
+    };
+    const Case cases[] = {
+        {"rep62_6_v1",
+         {QStringLiteral("rec_type"), QStringLiteral("units"), QStringLiteral("add_units"), QStringLiteral("block_type"),
+          QStringLiteral("in_doc_num"), QStringLiteral("sec_id")},
+         QStringLiteral("1|100||||21;2|5|5||R-33|21;2|40|40|PLDG|R-31|21;3|10|10|ARST|R-32|21")},
+        {"rep62_6_v2", detailColumns,
+         QStringLiteral("1|100||||||;2|5||||||;2|40|") + pledgeeDetails + QStringLiteral(";3|10|ARST|Арест||||")},
+        {"rep62_6_v3", detailColumns,
+         QStringLiteral("1|100||||||;2|5||||||;2|40|") + pledgeeDetails + QStringLiteral(";3|10|ARST|Арест||||")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(rowsOf(QString::fromLatin1(c.sqlId), 7001, c.columns, QStringLiteral("t.rec_type, t.units::numeric")), c.rows)
+            << c.sqlId;
+}
+
+TEST_F(StoredReportTextsTest, OwnerListSecuritiesQueriesKeepTheirReportFileAndTheirFormsOfTheEmptyColumns)
+{
+    EXPECT_EQ(Column(QStringLiteral("select sql_id || ' ' || description from sqls where sql_id like 'rep62_6_v%' order by 1")),
+              QStringLiteral("rep62_6_v1 shhsecin.DBF,rep62_6_v2 shhsecin.DBF,rep62_6_v3 shhsecin.DBF"));
+    // The third form types the balance rows' empty encumbrance columns; the
+    // second gives them as plain empty strings.
+    const QString v2 = text(QStringLiteral("select sql_str from sqls where sql_id = 'rep62_6_v2'"));
+    const QString v3 = text(QStringLiteral("select sql_str from sqls where sql_id = 'rep62_6_v3'"));
+    EXPECT_TRUE(v3.contains(QLatin1String("cast('' as varchar(4)) as BLOCK_TYPE")));
+    EXPECT_TRUE(v2.contains(QLatin1String("'' as BLOCK_TYPE")));
+    EXPECT_FALSE(v2.contains(QLatin1String("cast(''")));
+    EXPECT_TRUE(v2.contains(QLatin1String("left join ol_block_type")));
+}
+
+TEST_F(StoredReportTextsTest, Order18YSelectsGiveEachSecuritiesLineWithItsAccountAndSection)
+{
+    Exec(QStringLiteral("insert into documents (doc_id) values (8001)"));
+    Exec(QStringLiteral("insert into orders (doc_id, order_desc_id, deposit_c) values (8001, 512, 'DEP')"));
+    Exec(QStringLiteral("insert into order18 (doc_id, deponent_c, con_code, obligation_type) values (8001, 'D1', 'C1', 'OB')"));
+    Exec(QStringLiteral("insert into order_sec (doc_id, sec_dir, sec_code, quantity, depo_acc_c, section_code, "
+                        "sec_exposure_num) values (8001, 'N', 'SEC1', '5', 'ACC1', 'SECT1', 'EXP1'), "
+                        "(8001, 'N', 'SEC2', '7', 'ACC2', 'SECT2', 'EXP2')"));
+
+    EXPECT_EQ(rowsOf(QStringLiteral("XML18Y_v1"), 8001,
+                     QStringLiteral("id,order_t_id,deponent_c,sec_code,depo_acc_c,section_code,sec_exposure_num").split(','),
+                     QStringLiteral("t.sec_code")),
+              QStringLiteral("8001|18/Y|D1|SEC1|ACC1|SECT1|EXP1;8001|18/Y|D1|SEC2|ACC2|SECT2|EXP2"));
+    EXPECT_EQ(rowsOf(QStringLiteral("report18y_1"), 8001,
+                     QStringLiteral("id,sec_code,security_q,depo_acc,sect_code,exp_num,sign_fio").split(','),
+                     QStringLiteral("t.sec_code")),
+              QStringLiteral("8001|SEC1|5|ACC1|SECT1|EXP1|x;8001|SEC2|7|ACC2|SECT2|EXP2|x"));
+}
+
+} // namespace
