@@ -14,14 +14,19 @@ struct PrintSql
 {
     const char* sqlId;
     const char* description;
+    const char* resource; // under steps/
 };
 
 // The print queries of format 2, in their link numbers 1 to 9; each names the
-// table the print form reads.
+// table the print form reads. The legal entities' documents, the codes, the
+// e-mail addresses, the tax exemptions and the phones are read as format 1
+// read them, so those texts are the ones of version 49.
 constexpr PrintSql kOwnerListPrintSqls[] = {
-    {"rep62_1_v2", "shhhdin.dbf"},  {"rep62_2_v2", "shhlsin.dbf"},  {"rep62_3_v2", "shhlegin.dbf"},
-    {"rep62_4_v2", "shhcodin.dbf"}, {"rep62_5_v2", "shhemlin.DBF"}, {"rep62_6_v2", "shhsecin.DBF"},
-    {"rep62_7_v2", "shhsecit.DBF"}, {"rep62_8_v2", "shhtaxin.DBF"}, {"rep62_9_v2", "shhtelin.DBF"},
+    {"rep62_1_v2", "shhhdin.dbf", "v108/rep62_1_v2.sql"},  {"rep62_2_v2", "shhlsin.dbf", "v108/rep62_2_v2.sql"},
+    {"rep62_3_v2", "shhlegin.dbf", "v49/rep62_3_v1.sql"},  {"rep62_4_v2", "shhcodin.dbf", "v49/rep62_4_v1.sql"},
+    {"rep62_5_v2", "shhemlin.DBF", "v49/rep62_5_v1.sql"},  {"rep62_6_v2", "shhsecin.DBF", "v108/rep62_6_v2.sql"},
+    {"rep62_7_v2", "shhsecit.DBF", "v108/rep62_7_v2.sql"}, {"rep62_8_v2", "shhtaxin.DBF", "v49/rep62_8_v1.sql"},
+    {"rep62_9_v2", "shhtelin.DBF", "v49/rep62_9_v1.sql"},
 };
 
 QString StepResource(const QString& name)
@@ -71,7 +76,8 @@ void RegisterOrder62Format2()
     int num = 1;
     for (const PrintSql& sql : kOwnerListPrintSqls) {
         const QString id = QString::fromLatin1(sql.sqlId);
-        StoreOwnerListPrintSql(id, QString::fromLatin1(sql.description), StepResource(id + QStringLiteral(".sql")));
+        StoreOwnerListPrintSql(id, QString::fromLatin1(sql.description),
+                               LoadScriptResource(QStringLiteral("steps/") + QLatin1String(sql.resource)));
         ExecuteInsertOrUpdate(QStringLiteral("insert into SQL_descriptors (order_desc_id, SQL_ID, SQL_TYPE, NUM) "
                                              "values (501, %1, 'RPT', %2)")
                                   .arg(TextToSQL(id))

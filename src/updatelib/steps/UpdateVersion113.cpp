@@ -117,7 +117,7 @@ ZELT_VERSION_STEP(113)
 {
     SetSchemaVersion(QStringLiteral("113"), true);
     ExecuteScript(LoadScriptResource(QStringLiteral("steps/v113/UPDATE_Z2181.sql")));
-    ExecuteScript(LoadScriptResource(QStringLiteral("steps/v113/UPDATE_Z2181_DICTS.sql")));
+    ExecuteScript(LoadScriptResource(QStringLiteral("steps/v111/UPDATE_2180_DICTS_2.sql")));
     const QStringList codes = Repozit2QuestionnaireCodes();
     for (const QString& code : codes)
         RegisterRepozit2Questionnaire(code);

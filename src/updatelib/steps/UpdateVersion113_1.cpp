@@ -8,6 +8,6 @@
 ZELT_VERSION_STEP(113, 1)
 {
     SetSchemaVersion(QStringLiteral("113.1"), true);
-    ExecuteScript(LoadScriptResource(QStringLiteral("steps/v113/UPDATE_Z2181_DICTS.sql")));
+    ExecuteScript(LoadScriptResource(QStringLiteral("steps/v111/UPDATE_2180_DICTS_2.sql")));
     RegisterRepozit2Questionnaire(QStringLiteral("CM023"));
 }

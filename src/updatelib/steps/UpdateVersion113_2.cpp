@@ -6,5 +6,5 @@
 ZELT_VERSION_STEP(113, 2)
 {
     SetSchemaVersion(QStringLiteral("113.2"), true);
-    ExecuteScript(LoadScriptResource(QStringLiteral("steps/v113/UPDATE_Z2181_DICTS.sql")));
+    ExecuteScript(LoadScriptResource(QStringLiteral("steps/v111/UPDATE_2180_DICTS_2.sql")));
 }

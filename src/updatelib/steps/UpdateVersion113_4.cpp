@@ -12,7 +12,7 @@
 ZELT_VERSION_STEP(113, 4)
 {
     SetSchemaVersion(QStringLiteral("113.4"), true);
-    ExecuteScript(LoadScriptResource(QStringLiteral("steps/v113/UPDATE_Z2181_DICTS_2.sql")));
+    ExecuteScript(LoadScriptResource(QStringLiteral("steps/v111/UPDATE_2180_DICTS_2.sql")));
     ExecuteScript(LoadScriptResource(QStringLiteral("steps/v113/UPDATE_Z2181_2.sql")));
     for (const char* category : {"rpzRegistryContracts", "rpzDocs", "rpzMessages", "rpzExtracts", "rpzPatterns"})
         RefreshDocCategoryFromCatalog(QString::fromLatin1(category));

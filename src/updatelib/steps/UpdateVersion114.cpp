@@ -6,5 +6,5 @@
 ZELT_VERSION_STEP(114)
 {
     SetSchemaVersion(QStringLiteral("114"), true);
-    ExecuteScript(LoadScriptResource(QStringLiteral("steps/v114/UPDATE_Z2181_DICTS_2.sql")));
+    ExecuteScript(LoadScriptResource(QStringLiteral("steps/v111/UPDATE_2180_DICTS_2.sql")));
 }

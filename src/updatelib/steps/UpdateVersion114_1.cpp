@@ -6,5 +6,5 @@
 ZELT_VERSION_STEP(114, 1)
 {
     SetSchemaVersion(QStringLiteral("114.1"), true);
-    ExecuteScript(LoadScriptResource(QStringLiteral("steps/v114/UPDATE_Z2181_DICTS_3.sql")));
+    ExecuteScript(LoadScriptResource(QStringLiteral("steps/v111/UPDATE_2180_DICTS_2.sql")));
 }

@@ -114,7 +114,7 @@ ZELT_VERSION_STEP(117)
     RegisterXmlSchemaVersion(32, 30, QStringLiteral("REPOZIT2"), QStringLiteral("3.1"), 201);
     RegisterRepozitSchemaDocVersions(32, 201);
     questionnaireWithoutVersions();
-    ExecuteScript(LoadScriptResource(QStringLiteral("steps/v117/REPOZIT2_DICT_v3_1.sql")));
+    ExecuteScript(LoadScriptResource(QStringLiteral("steps/v111/UPDATE_2180_DICTS_2.sql")));
     // The registrar and REPO categories carry the product's name in their codes.
     RefreshDocCategoriesFromCatalog(
         {QStringLiteral("EDODocFlow"), QStringLiteral("edoMarking"), QStringLiteral("edoMarvetRegDocFlow"),

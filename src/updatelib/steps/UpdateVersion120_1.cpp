@@ -7,5 +7,5 @@
 ZELT_VERSION_STEP(120, 1)
 {
     SetSchemaVersion(QStringLiteral("120.1"), true);
-    ExecuteScript(LoadScriptResource(QStringLiteral("steps/v120/REPOZIT2_DICT_v3_2.sql")));
+    ExecuteScript(LoadScriptResource(QStringLiteral("steps/v111/UPDATE_2180_DICTS_2.sql")));
 }

@@ -10,5 +10,5 @@ ZELT_VERSION_STEP(125)
     SetSchemaVersion(QStringLiteral("125"), true);
     RegisterXmlSchemaVersion(35, 34, QStringLiteral("REPOZIT2"), QStringLiteral("3.4"), 204);
     RegisterRepozitMessageSet1(35, 204, 1169);
-    ExecuteScript(LoadScriptResource(QStringLiteral("steps/v125/REPOZIT2_DICT_V3_4.sql")));
+    ExecuteScript(LoadScriptResource(QStringLiteral("steps/v111/UPDATE_2180_DICTS_2.sql")));
 }

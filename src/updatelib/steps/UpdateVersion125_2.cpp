@@ -7,5 +7,5 @@
 ZELT_VERSION_STEP(125, 2)
 {
     SetSchemaVersion(QStringLiteral("125.2"), true);
-    ExecuteScript(LoadScriptResource(QStringLiteral("steps/v125/REPOZIT2_DICT_V3_4_1.sql")));
+    ExecuteScript(LoadScriptResource(QStringLiteral("steps/v111/UPDATE_2180_DICTS_2.sql")));
 }

@@ -250,5 +250,5 @@ ZELT_VERSION_STEP(128)
 
     WriteCollateralMarkingTemplates();
 
-    ExecuteScript(LoadScriptResource(QStringLiteral("steps/v128/REPOZIT2_DICT_V3_5.sql")));
+    ExecuteScript(LoadScriptResource(QStringLiteral("steps/v111/UPDATE_2180_DICTS_2.sql")));
 }

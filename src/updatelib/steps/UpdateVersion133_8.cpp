@@ -11,7 +11,7 @@
 ZELT_VERSION_STEP(133, 8)
 {
     SetSchemaVersion(QStringLiteral("133.8"), true);
-    RunStepScript(QStringLiteral("v133/REPOZIT2_DICT_V3_7.sql"));
+    RunStepScript(QStringLiteral("v130/REPOZIT2_DICT_V3_6.sql"));
     RegisterXmlSchemaVersion(38, 37, QStringLiteral("REPOZIT2"), QStringLiteral("3.7"), 207);
     RegisterRepozitMessageSet3(38, 207, 1293);
     ExecuteStatement(QStringLiteral("delete from control where systemid = 'SYS' and varname = 'RPZ_CONVERTOR'"));

@@ -90,7 +90,7 @@ void votingReferences()
 
 void repozitFormat41()
 {
-    runScript("REPOZIT2_DICT_v4_1");
+    ExecuteScript(LoadScriptResource(QStringLiteral("steps/v130/REPOZIT2_DICT_V3_6.sql")));
     RegisterXmlSchemaVersion(40, 39, QStringLiteral("REPOZIT2"), QStringLiteral("4.1"), 209);
     AddRepozitEventsModel(QStringLiteral("kvbext:creditSupportAnnex"), QStringLiteral("Обеспечение исполнения обязательств"));
     AddRepozitEventsModel(QStringLiteral("kvbext:designationRA"), QStringLiteral("Назначение информирующих лиц"));

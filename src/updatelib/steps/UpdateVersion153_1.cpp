@@ -14,7 +14,7 @@ ZELT_VERSION_STEP(153, 1)
     ExecuteScript(LoadScriptResource(QStringLiteral("steps/v153_1/FIX_400301.sql")));
     BeginUpdateTransaction();
     SetSchemaVersion(QStringLiteral("153.1"), true);
-    ExecuteScript(LoadScriptResource(QStringLiteral("steps/v139/REPOZIT2_DICT_v4_2.sql")));
+    ExecuteScript(LoadScriptResource(QStringLiteral("steps/v130/REPOZIT2_DICT_V3_6.sql")));
     for (const char* orderType : {"18/4", "18/5", "18/54", "18/MARK", "18/BASK", "18/Z", "18/Y", "18/PAR", "18/CAR",
                                   "18/GET", "18/X", "18/Q", "18/VAL", "19/4", "19/5", "89"})
         ExecuteStatementFmt(QStringLiteral("update order_descriptors set isactive = 'N' where order_type_id = '%s' and "

@@ -1,5 +1,6 @@
--- The repository's dictionaries, made again empty for schema 3.6 (they are
--- loaded again from the repository).
+-- The repository's dictionaries, made again empty with dictionary names of up
+-- to 60 characters (they are loaded again from the repository); the formats
+-- from 3.6 on make the table so.
 drop table if exists rpz2_dicts
 go
 create table rpz2_dicts (
