@@ -5,6 +5,7 @@
 #include "updatelib/SchemaProbes.h"
 #include "updatelib/UpdateContext.h"
 #include "updatelib/steps/CorporateActionCategorySql.h"
+#include "updatelib/steps/RegistrationPatterns.h"
 #include "updatelib/steps/RegistrationSetSupport.h"
 #include "updatelib/steps/RestrReportRegistration.h"
 #include "updatelib/steps/StepSupport.h"
@@ -112,8 +113,8 @@ void registerTextsAndPages()
 {
     UpsertSqlText(QStringLiteral("reportAA"), QString::fromLatin1(kReportSql));
     UpsertSqlText(QStringLiteral("AA_CPY"), QString::fromLatin1(kCopySql));
-    LinkSqlText(kDescriptor, QStringLiteral("reportAA"), QStringLiteral("RPT"), 0);
-    LinkSqlText(kDescriptor, QStringLiteral("AA_CPY"), QStringLiteral("CPY"), 0);
+    AddSqlLink(kDescriptor, QStringLiteral("reportAA"), QStringLiteral("RPT"), 0);
+    AddSqlLink(kDescriptor, QStringLiteral("AA_CPY"), QStringLiteral("CPY"), 0);
     ExecuteInsertOrUpdate(QStringLiteral("insert into rpt_rel_od (order_desc_id, print_form_id, isactive) values (%1, %2, 'Y')")
                               .arg(kDescriptor)
                               .arg(kPrintForm),
@@ -137,7 +138,7 @@ void registerTextsAndPages()
     AddOrderPage(kDescriptor, QStringLiteral("files"), 4);
 
     UpsertSqlText(QStringLiteral("xmlASADVICE"), QString::fromLatin1(kXmlSql));
-    LinkSqlText(kDescriptor, QStringLiteral("xmlASADVICE"), QStringLiteral("XML"), 0);
+    AddSqlLink(kDescriptor, QStringLiteral("xmlASADVICE"), QStringLiteral("XML"), 0);
 }
 
 void registerTemplateAndFileType()

@@ -3,6 +3,7 @@
 #include "updatelib/SchemaProbes.h"
 #include "updatelib/SqlNames.h"
 #include "updatelib/UpdateContext.h"
+#include "updatelib/steps/RegistrationPatterns.h"
 #include "updatelib/steps/RegistrationSetSupport.h"
 #include "updatelib/steps/StepSupport.h"
 #include "updatelib/steps/TransitRegistrationHelpers.h"
@@ -379,8 +380,8 @@ void storeTemplates()
     for (const auto& b : bindings)
         SetDescriptorXmlTemplateV1(QString::fromUtf8(b.name), b.descriptor);
 
-    LinkSqlText(88, QStringLiteral("xml4RESTR01"), QStringLiteral("XML"), 0);
-    LinkSqlText(89, QStringLiteral("xml4RESTR02"), QStringLiteral("XML"), 0);
+    AddSqlLink(88, QStringLiteral("xml4RESTR01"), QStringLiteral("XML"), 0);
+    AddSqlLink(89, QStringLiteral("xml4RESTR02"), QStringLiteral("XML"), 0);
 }
 
 void registerPrintForms()
@@ -510,8 +511,8 @@ void registerChecks()
     const QString notWritten = QString::fromUtf8(kNotWrittenYet);
     UpsertSqlText(QStringLiteral("4RESTR01_chk"), notWritten);
     UpsertSqlText(QStringLiteral("4RESTR02_chk"), notWritten, QStringLiteral("rep_form"));
-    LinkSqlText(88, QStringLiteral("4RESTR01_chk"), QStringLiteral("CHK"), 0);
-    LinkSqlText(89, QStringLiteral("4RESTR02_chk"), QStringLiteral("CHK"), 0);
+    AddSqlLink(88, QStringLiteral("4RESTR01_chk"), QStringLiteral("CHK"), 0);
+    AddSqlLink(89, QStringLiteral("4RESTR02_chk"), QStringLiteral("CHK"), 0);
 }
 
 void extendSecurities()
@@ -576,8 +577,8 @@ void RegisterRegistrarDocuments()
     const QString notWritten = QString::fromUtf8(kNotWrittenYet);
     UpsertSqlText(QStringLiteral("report_4R02"), notWritten);
     UpsertSqlText(QStringLiteral("report_4R01"), notWritten);
-    LinkSqlText(89, QStringLiteral("report_4R02"), QStringLiteral("RPT"), 0);
-    LinkSqlText(88, QStringLiteral("report_4R01"), QStringLiteral("RPT"), 0);
+    AddSqlLink(89, QStringLiteral("report_4R02"), QStringLiteral("RPT"), 0);
+    AddSqlLink(88, QStringLiteral("report_4R01"), QStringLiteral("RPT"), 0);
 
     createExchangeTables();
     registerCategories();

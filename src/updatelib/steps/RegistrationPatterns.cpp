@@ -124,8 +124,10 @@ void CopySqlLinksReplacing(int dest, const QString& oldSqlId, const QString& new
 
 void AddSqlLink(int orderDescId, const QString& sqlId, const QString& sqlType, int num)
 {
-    ExecuteStatement(QStringLiteral("insert into SQL_descriptors (order_desc_id, SQL_ID, SQL_TYPE, NUM) values (%1, %2, %3, %4) "
-                                    "on conflict do nothing")
+    // The link's purpose is the descriptor, the type and the number.
+    ExecuteStatement(QStringLiteral("insert into SQL_descriptors (order_desc_id, SQL_ID, SQL_TYPE, NUM) select %1, %2, %3, %4 "
+                                    "where not exists (select 1 from SQL_descriptors where order_desc_id = %1 "
+                                    "and SQL_TYPE = %3 and NUM = %4) on conflict do nothing")
                          .arg(orderDescId)
                          .arg(StepLiteral(sqlId), StepLiteral(sqlType))
                          .arg(num));

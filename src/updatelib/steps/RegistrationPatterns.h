@@ -42,8 +42,9 @@ void CopyOrderViewsReplacing(int dest, const QString& oldUid, const QString& new
 void CopySqlLinksReplacing(int dest, const QString& oldSqlId, const QString& newSqlId, int source,
                            const QString& sqlType, int num = -1);
 
-// Links the SQL text to the descriptor under its type and number; a link there
-// already is kept.
+// Links the SQL text to the descriptor under its type and number unless the
+// descriptor has a link of that type and number (whatever text it names): a
+// link there already is kept, whether or not a key would refuse the twin.
 void AddSqlLink(int orderDescId, const QString& sqlId, const QString& sqlType, int num);
 
 // The five standard pages: "regform" 0, ownPage 1, "reports" 2, "history" 3,

@@ -47,17 +47,6 @@ void UpsertSqlText(const QString& sqlId, const QString& text, const QString& des
                            {id, SqlLiteral(text), SqlLiteral(description), SqlLiteral(QString())}, 1);
 }
 
-void LinkSqlText(int orderDescId, const QString& sqlId, const QString& sqlType, int num)
-{
-    // The link's key is the descriptor, the type and the number.
-    ExecuteStatement(QStringLiteral("insert into SQL_descriptors (order_desc_id, SQL_ID, SQL_TYPE, NUM) select %1, %2, %3, %4 "
-                                    "where not exists (select 1 from SQL_descriptors where order_desc_id = %1 "
-                                    "and SQL_TYPE = %3 and NUM = %4)")
-                         .arg(orderDescId)
-                         .arg(SqlLiteral(sqlId), SqlLiteral(sqlType))
-                         .arg(num));
-}
-
 void AddOrderPage(int orderDescId, const QString& editorUid, int pageNumber)
 {
     InsertRowUnlessPresent(QStringLiteral("order_views"),

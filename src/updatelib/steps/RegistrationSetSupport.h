@@ -21,10 +21,6 @@ void InsertRowUnlessPresent(const QString& table, const QStringList& columns, co
 // protocol says so.
 void UpsertSqlText(const QString& sqlId, const QString& text, const QString& description = QString());
 
-// Links the SQL text to the descriptor (SQL_descriptors) unless the descriptor
-// has a link of that type and number.
-void LinkSqlText(int orderDescId, const QString& sqlId, const QString& sqlType, int num);
-
 // Adds the page of the descriptor's edit window unless the descriptor has it.
 void AddOrderPage(int orderDescId, const QString& editorUid, int pageNumber);
 

@@ -4,6 +4,7 @@
 #include "updatelib/SchemaProbes.h"
 #include "updatelib/SqlNames.h"
 #include "updatelib/UpdateContext.h"
+#include "updatelib/steps/RegistrationPatterns.h"
 #include "updatelib/steps/RegistrationSetSupport.h"
 #include "updatelib/steps/StepSupport.h"
 
@@ -334,11 +335,11 @@ void RegisterSubscriptionList()
     UpsertSqlText(QStringLiteral("report_SELC2"), notWritten);
     UpsertSqlText(QStringLiteral("report_LISTR"), notWritten);
     UpsertSqlText(QStringLiteral("chk_sell4"), QStringLiteral("select * from tranzit_docs where doc_id=%d"));
-    LinkSqlText(86, QStringLiteral("report_SELR2"), QStringLiteral("RPT"), 0);
-    LinkSqlText(87, QStringLiteral("report_SELC2"), QStringLiteral("RPT"), 0);
-    LinkSqlText(85, QStringLiteral("report_LISTR"), QStringLiteral("RPT"), 0);
+    AddSqlLink(86, QStringLiteral("report_SELR2"), QStringLiteral("RPT"), 0);
+    AddSqlLink(87, QStringLiteral("report_SELC2"), QStringLiteral("RPT"), 0);
+    AddSqlLink(85, QStringLiteral("report_LISTR"), QStringLiteral("RPT"), 0);
     for (int desc = 85; desc <= 87; ++desc)
-        LinkSqlText(desc, QStringLiteral("chk_sell4"), QStringLiteral("CHK"), 0);
+        AddSqlLink(desc, QStringLiteral("chk_sell4"), QStringLiteral("CHK"), 0);
 
     ExecuteStatement(QStringLiteral("update order_descriptors set isactive = %1 where order_type_id in ('2SELL_RU', '2SELL_CU')")
                          .arg(FlagLiteral(descriptors, QStringLiteral("isactive"), false)));
@@ -361,7 +362,7 @@ void RegisterSubscriptionList()
                   QStringLiteral("select * from v_trzt_subscr_list AS sl LEFT JOIN licence As l ON (sl.seller_or_buyer = "
                                  "l.side_no) AND (sl.tranzit_doc_id = l.tranzit_doc_id) where sl.doc_id=%d order by "
                                  "sl.seller_or_buyer, l.licence_num"));
-    LinkSqlText(85, QStringLiteral("xmlSubsList"), QStringLiteral("XML"), 0);
+    AddSqlLink(85, QStringLiteral("xmlSubsList"), QStringLiteral("XML"), 0);
 
     for (const char* filter : {"Date", "OnlyMy", "Status"})
         InsertRowUnlessPresent(QStringLiteral("doc_filters"), {QStringLiteral("doc_category"), QStringLiteral("filter_mnemonic")},

@@ -72,9 +72,9 @@ void obligationOrders()
         DeleteOrderDescriptorSettings(desc);
         AddStandardOrderViews(desc, desc == 395 ? QStringLiteral("18Z_1") : QStringLiteral("18_1"));
         SetDescriptorXmlTemplateByXmlVersion(QStringLiteral("MF018"), QStringLiteral("1"), desc);
-        LinkSqlText(desc, QStringLiteral("XML18_v1"), QStringLiteral("XML"), 0);
-        LinkSqlText(desc, QStringLiteral("report18_1"), QStringLiteral("RPT"), 0);
-        LinkSqlText(desc, QStringLiteral("copy18_1"), QStringLiteral("CPY"), 0);
+        AddSqlLink(desc, QStringLiteral("XML18_v1"), QStringLiteral("XML"), 0);
+        AddSqlLink(desc, QStringLiteral("report18_1"), QStringLiteral("RPT"), 0);
+        AddSqlLink(desc, QStringLiteral("copy18_1"), QStringLiteral("CPY"), 0);
     }
     QSqlQuery& q = OpenQuery(QStringLiteral("select count(*) cnt from terminal_reports where report_form = 'MS018' "));
     const bool missing = q.next() && q.value(0).toInt() == 0;

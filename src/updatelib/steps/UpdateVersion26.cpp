@@ -12,6 +12,7 @@
 #include "updatelib/ZeltSSUtils.h"
 #include "updatelib/steps/CategoryRows.h"
 #include "updatelib/steps/JetStepHelpers.h"
+#include "updatelib/steps/RegistrationPatterns.h"
 #include "updatelib/steps/RegistrationSetSupport.h"
 #include "updatelib/steps/StepResourceBlobs.h"
 #include "updatelib/steps/StepSupport.h"
@@ -291,8 +292,8 @@ void registerAccountOrdersVersion2()
     for (const AccountOrderFormat& f : kAccountOrders) {
         UpsertSqlText(QString::fromLatin1(f.xmlText), kNotWritten);
         UpsertSqlText(QString::fromLatin1(f.reportText), kNotWritten);
-        LinkSqlText(f.desc, QString::fromLatin1(f.xmlText), QStringLiteral("XML"), 0);
-        LinkSqlText(f.desc, QString::fromLatin1(f.reportText), QStringLiteral("RPT"), 0);
+        AddSqlLink(f.desc, QString::fromLatin1(f.xmlText), QStringLiteral("XML"), 0);
+        AddSqlLink(f.desc, QString::fromLatin1(f.reportText), QStringLiteral("RPT"), 0);
     }
     // order01_cpy2 gains the new questionnaire columns with its format's copy
     // text; the copies of orders 03 and 05 share it from now on.

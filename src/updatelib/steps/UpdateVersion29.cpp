@@ -11,6 +11,7 @@
 #include "updatelib/steps/CategoryRows.h"
 #include "updatelib/steps/JetStepHelpers.h"
 #include "updatelib/steps/Order170Version4.h"
+#include "updatelib/steps/RegistrationPatterns.h"
 #include "updatelib/steps/RegistrationSetSupport.h"
 #include "updatelib/steps/StepResourceBlobs.h"
 #include "updatelib/steps/StepSupport.h"
@@ -106,7 +107,7 @@ void RegisterDealerRedemptionReport()
     // The payment and owner rows of the transit document, and their report,
     // are written with the report's formats.
     UpsertSqlText(QStringLiteral("xml_redempt"), kNotWritten);
-    LinkSqlText(101, QStringLiteral("xml_redempt"), QStringLiteral("XML"), 0);
+    AddSqlLink(101, QStringLiteral("xml_redempt"), QStringLiteral("XML"), 0);
     AddOrderPage(101, QStringLiteral("trz_stnd"), 0);
     AddOrderPage(101, QStringLiteral("rd_RedemptRep"), 1);
     const struct
@@ -130,7 +131,7 @@ void RegisterDealerRedemptionReport()
         UpsertTemplateIfWritten(QString::fromLatin1(t.name), t.text, 1);
     SetDescriptorXmlTemplateV1(QStringLiteral("redemption_report"), 101);
     UpsertSqlText(QStringLiteral("rpt_redempt"), kNotWritten);
-    LinkSqlText(101, QStringLiteral("rpt_redempt"), QStringLiteral("RPT"), 0);
+    AddSqlLink(101, QStringLiteral("rpt_redempt"), QStringLiteral("RPT"), 0);
 
     for (int id : {80, 81, 82, 83})
         DeleteDocCategoryByIdInAnyModel(id);
@@ -144,7 +145,7 @@ void RegisterDealerRedemptionReport()
     UpsertTransitCategory(83, 80, QStringLiteral("Архив"), 100, ofCentralBank + QStringLiteral("'ARCHIVE'"));
 
     UpsertSqlText(QStringLiteral("4DLOTCH_chk"), kNotWritten);
-    LinkSqlText(101, QStringLiteral("4DLOTCH_chk"), QStringLiteral("CHK"), 0);
+    AddSqlLink(101, QStringLiteral("4DLOTCH_chk"), QStringLiteral("CHK"), 0);
     for (const auto& c : kRedemptionChecks) {
         // Each check selects the rows of rd_payments (left-joined with
         // rd_owners) whose field is empty; the texts come with the report's

@@ -19,6 +19,7 @@
 #include "updatelib/steps/CorporateActionViews.h"
 #include "updatelib/steps/JetStepHelpers.h"
 #include "updatelib/steps/NewFormatRegistration.h"
+#include "updatelib/steps/RegistrationPatterns.h"
 #include "updatelib/steps/RegistrationSetSupport.h"
 #include "updatelib/steps/StepResourceBlobs.h"
 #include "updatelib/steps/StepSupport.h"
@@ -183,7 +184,7 @@ void order63()
                                  "base_on, corp_action_id, issuer_code, issuer_name) select %d as DOC_ID, reference, "
                                  "security_code, fixing_date, corp_type_code, depo_acc_code, base_on, corp_action_id, "
                                  "issuer_code, issuer_name from %s where DOC_ID=%d"));
-    LinkSqlText(148, QStringLiteral("cpy63_1"), QStringLiteral("CPY"), 0);
+    AddSqlLink(148, QStringLiteral("cpy63_1"), QStringLiteral("CPY"), 0);
 
     const QString gf063 = lit("<GF063><#reference><#security_code><#fixing_date type=DATE><#corp_type_code><#depo_acc_code>"
                               "<#base_on></GF063> ");
@@ -202,7 +203,7 @@ void order63()
                                    "os.REJECTED, os.SIGNATUR, o.* from (orders as os inner join order63 as o on o.DOC_ID = "
                                    "os.DOC_ID) inner join order_descriptors as od on od.order_desc_id = os.order_desc_id where "
                                    "o.DOC_ID=%d "));
-    LinkSqlText(148, QStringLiteral("xml63_1"), QStringLiteral("XML"), 0);
+    AddSqlLink(148, QStringLiteral("xml63_1"), QStringLiteral("XML"), 0);
 
     ExecuteIfNotExists(QStringLiteral("create view v_partad_dict_evnt as select * from v_partad_dicts where partad_dict_id = 'EVNT'"));
     ExecuteTolerant(QStringLiteral("drop view v_main_rpt"));
@@ -230,7 +231,7 @@ void order63()
                   QStringLiteral("select os.*, o70.*, o63.*, '%s' AS SIGN_FIO, '%s' AS SIGN_POS from (v_main_rpt AS os LEFT JOIN "
                                  "v_order70_rpt AS o70 ON o70.DOC_ID = os.DOC_ID) LEFT JOIN v_order63_rpt o63 ON o63.DOC_ID = "
                                  "os.DOC_ID where os.DOC_ID = %d"));
-    LinkSqlText(148, QStringLiteral("report70"), QStringLiteral("RPT"), 0);
+    AddSqlLink(148, QStringLiteral("report70"), QStringLiteral("RPT"), 0);
     ExecuteStatement(QStringLiteral("delete from sql_descriptors where sql_id = 'report63'"));
     ExecuteStatement(QStringLiteral("delete from sqls where sql_id = 'report63'"));
 
