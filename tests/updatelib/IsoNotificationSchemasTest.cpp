@@ -1,4 +1,5 @@
 #include "ErrorOf.h"
+#include "QueryRows.h"
 #include "IsoNotificationRegistryFake.h"
 #include "steps/ChainStepTest.h"
 
@@ -43,22 +44,7 @@ protected:
     }
 
     // Every row of the select as one text, columns separated by "|", NULL as "<null>".
-    QStringList rows(const QString& sql) const
-    {
-        QSqlQuery q(db());
-        if (!q.exec(sql)) {
-            ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
-            return {};
-        }
-        QStringList result;
-        while (q.next()) {
-            QStringList values;
-            for (int i = 0; i < q.record().count(); ++i)
-                values << (q.isNull(i) ? QStringLiteral("<null>") : q.value(i).toString());
-            result << values.join(QLatin1Char('|'));
-        }
-        return result;
-    }
+    QStringList rows(const QString& sql) const { return rowsDirect(db(), sql); }
 
     // Every row of the tables the registration writes, as text.
     QString everything() const

@@ -1,4 +1,5 @@
 #include "ErrorOf.h"
+#include "QueryRows.h"
 #include "steps/ChainStepTest.h"
 
 #include "updatelib/RepozitDocuments.h"
@@ -77,22 +78,7 @@ protected:
     }
 
     // Every row of the select as one text, columns separated by "|", NULL as "<null>".
-    QStringList rows(const QString& sql) const
-    {
-        QSqlQuery q(db());
-        if (!q.exec(sql)) {
-            ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
-            return {};
-        }
-        QStringList result;
-        while (q.next()) {
-            QStringList values;
-            for (int i = 0; i < q.record().count(); ++i)
-                values << (q.isNull(i) ? QStringLiteral("<null>") : q.value(i).toString());
-            result << values.join(QLatin1Char('|'));
-        }
-        return result;
-    }
+    QStringList rows(const QString& sql) const { return rowsDirect(db(), sql); }
 
     // The codes registered for the schema, as "code:descriptor" in document version order.
     QString versionsOf(int schema) const
