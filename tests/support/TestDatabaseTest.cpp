@@ -2,6 +2,8 @@
 // test, with the case-insensitive text type the schema relies on.
 #include "TestDatabase.h"
 
+#include <gtest/gtest-spi.h>
+
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -53,6 +55,70 @@ TEST_F(FreshDatabase, DerivedTemplateIsBuiltOnce)
     EXPECT_LE(builds, 1); // another process of the run may have built it already
     TestDatabase copy(server(), name);
     EXPECT_EQ(scalar(copy.connection(), QStringLiteral("select v from probe")).toInt(), 7);
+}
+
+// Tests that say they share their database run one after another on one
+// database of the program, each in a transaction rolled back at its end.
+class SharedDatabase : public DatabaseTest
+{
+protected:
+    bool sharesDatabase() const override { return true; }
+    QString Schema() const override { return QStringLiteral("create table marker (id int); insert into marker values (1)"); }
+
+    static QString& firstDatabase()
+    {
+        static QString name;
+        return name;
+    }
+};
+
+TEST_F(SharedDatabase, SeesItsOwnRowsOnly)
+{
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from marker")).toInt(), 1);
+    Exec(QStringLiteral("insert into marker values (2)"));
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from marker")).toInt(), 2);
+    if (firstDatabase().isEmpty())
+        firstDatabase() = database().name();
+    EXPECT_EQ(database().name(), firstDatabase());
+    EXPECT_TRUE(database().isShared());
+}
+
+TEST_F(SharedDatabase, FindsNothingOfTheTestBefore)
+{
+    // Schema made the table again: the one of the test before is gone.
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from marker")).toInt(), 1);
+    if (firstDatabase().isEmpty())
+        firstDatabase() = database().name();
+    EXPECT_EQ(database().name(), firstDatabase());
+}
+
+TEST_F(SharedDatabase, HasNoOtherSession)
+{
+    EXPECT_THROW(database().openAnother(QStringLiteral("other_session")), std::logic_error);
+}
+
+TEST_F(SharedDatabase, MayEndOnAnErrorItExpected)
+{
+    QSqlQuery q(db());
+    EXPECT_FALSE(q.exec(QStringLiteral("select * from no_such_table")));
+}
+
+// A test that commits on the shared database fails, and the next test gets a
+// fresh one.
+class SharedDatabaseCommitted : public SharedDatabase
+{
+protected:
+    void TearDown() override
+    {
+        const QString name = database().name();
+        EXPECT_NONFATAL_FAILURE(SharedDatabase::TearDown(), "ended the transaction");
+        EXPECT_FALSE(TestDatabase::exists(server(), name));
+    }
+};
+
+TEST_F(SharedDatabaseCommitted, FailsAndLeavesNoTrace)
+{
+    Exec(QStringLiteral("commit"));
 }
 
 } // namespace

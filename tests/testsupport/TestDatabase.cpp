@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 #include <QUuid>
 
+#include <map>
 #include <stdexcept>
 
 const QString TestDatabase::BaseTemplate = QStringLiteral("zelt_test_template");
@@ -41,34 +42,49 @@ QString quoted(const QString& identifier)
 // every page of a chain template to the WAL, the default since server 15.
 QString copyStatement(QSqlDatabase& admin, const QString& name, const QString& source)
 {
-    QSqlQuery version(admin);
-    const bool hasStrategy = version.exec(QStringLiteral("show server_version_num")) && version.next() &&
-                             version.value(0).toInt() >= 150000;
+    static const bool hasStrategy = [&] {
+        QSqlQuery version(admin);
+        return version.exec(QStringLiteral("show server_version_num")) && version.next() &&
+               version.value(0).toInt() >= 150000;
+    }();
     return QStringLiteral("create database %1 template %2%3")
         .arg(quoted(name), quoted(source), hasStrategy ? QStringLiteral(" strategy file_copy") : QString());
 }
 
-// A short-lived connection to the maintenance database, closed on scope exit.
-class AdminConnection
+// The program's connection to the maintenance database of a server, opened on
+// first use and kept until the tests have run: every check, copy and drop of
+// the program's tests goes through it, where a connection of its own would
+// cost the server a backend start and exit each time.
+QStringList& adminConnections()
 {
-public:
-    explicit AdminConnection(const TestServer& server)
-        : m_name(uniqueName(QStringLiteral("admin_")))
-    {
-        m_db = server.open(m_name, QStringLiteral("postgres"));
-    }
-    ~AdminConnection()
-    {
-        m_db.close();
-        m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_name);
-    }
-    QSqlDatabase& db() { return m_db; }
+    static QStringList names;
+    return names;
+}
 
-private:
-    QString m_name;
-    QSqlDatabase m_db;
-};
+QSqlDatabase adminConnection(const TestServer& server)
+{
+    const QString name = QStringLiteral("zelt_test_admin_%1_%2_%3").arg(server.host).arg(server.port).arg(server.user);
+    if (QSqlDatabase::contains(name)) {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.isOpen())
+            return db;
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+        adminConnections().removeAll(name);
+    }
+    QSqlDatabase db = server.open(name, QStringLiteral("postgres"));
+    adminConnections() << name;
+    return db;
+}
+
+void closeConnection(const QString& name)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
 
 bool databaseExists(QSqlDatabase& admin, const QString& name)
 {
@@ -80,11 +96,32 @@ bool databaseExists(QSqlDatabase& admin, const QString& name)
     return q.next();
 }
 
+void dropDatabase(const TestServer& server, const QString& name)
+{
+    QSqlDatabase admin = adminConnection(server);
+    exec(admin, QStringLiteral("drop database if exists %1 with (force)").arg(quoted(name)));
+}
+
+QString serverKey(const TestServer& server, const QString& templateName)
+{
+    return QStringLiteral("%1:%2:%3:%4").arg(server.host).arg(server.port).arg(server.user, templateName);
+}
+
+std::map<QString, std::unique_ptr<TestDatabase>>& sharedDatabases()
+{
+    static std::map<QString, std::unique_ptr<TestDatabase>> databases;
+    return databases;
+}
+
 void createBaseTemplate(const TestServer& server)
 {
+    static bool made = false; // per program: nobody drops it during a run
+    if (made)
+        return;
     TestDatabase::ensureTemplate(server, TestDatabase::BaseTemplate, [](QSqlDatabase& db) {
         exec(db, QStringLiteral("create extension if not exists citext"));
     });
+    made = true;
 }
 
 } // namespace
@@ -121,31 +158,33 @@ QSqlDatabase TestServer::open(const QString& connectionName, const QString& data
 void TestDatabase::ensureTemplate(const TestServer& server, const QString& templateName,
                                   const std::function<void(QSqlDatabase&)>& build, const QString& sourceTemplate)
 {
-    AdminConnection admin(server);
+    QSqlDatabase admin = adminConnection(server);
+    if (databaseExists(admin, templateName))
+        return;
     // One builder per template across all test processes of the run.
-    QSqlQuery lock(admin.db());
+    QSqlQuery lock(admin);
     lock.prepare(QStringLiteral("select pg_advisory_lock(hashtext(?))"));
     lock.addBindValue(templateName);
     if (!lock.exec())
         fail(QStringLiteral("advisory lock"), lock.lastError());
 
     auto unlock = [&] {
-        QSqlQuery q(admin.db());
+        QSqlQuery q(admin);
         q.prepare(QStringLiteral("select pg_advisory_unlock(hashtext(?))"));
         q.addBindValue(templateName);
         q.exec();
     };
     try {
-        if (!databaseExists(admin.db(), templateName)) {
+        if (!databaseExists(admin, templateName)) {
             const QString building = templateName + QStringLiteral("_building");
-            exec(admin.db(), QStringLiteral("drop database if exists %1").arg(quoted(building)));
+            exec(admin, QStringLiteral("drop database if exists %1").arg(quoted(building)));
             if (templateName == BaseTemplate)
-                exec(admin.db(), QStringLiteral("create database %1 template template0").arg(quoted(building)));
+                exec(admin, QStringLiteral("create database %1 template template0").arg(quoted(building)));
             else if (sourceTemplate.isEmpty() || sourceTemplate == BaseTemplate) {
                 createBaseTemplate(server);
-                exec(admin.db(), copyStatement(admin.db(), building, BaseTemplate));
+                exec(admin, copyStatement(admin, building, BaseTemplate));
             } else {
-                exec(admin.db(), copyStatement(admin.db(), building, sourceTemplate));
+                exec(admin, copyStatement(admin, building, sourceTemplate));
             }
             {
                 // The build's connection is closed also when the build fails, so
@@ -154,17 +193,13 @@ void TestDatabase::ensureTemplate(const TestServer& server, const QString& templ
                 struct Closer
                 {
                     QString name;
-                    ~Closer()
-                    {
-                        QSqlDatabase::database(name, false).close();
-                        QSqlDatabase::removeDatabase(name);
-                    }
+                    ~Closer() { closeConnection(name); }
                 } closer{conn};
                 QSqlDatabase db = server.open(conn, building);
                 build(db);
                 db = QSqlDatabase();
             }
-            exec(admin.db(), QStringLiteral("alter database %1 rename to %2").arg(quoted(building), quoted(templateName)));
+            exec(admin, QStringLiteral("alter database %1 rename to %2").arg(quoted(building), quoted(templateName)));
         }
     } catch (...) {
         unlock();
@@ -180,27 +215,61 @@ TestDatabase::TestDatabase(const TestServer& server, const QString& templateName
 {
     if (templateName == BaseTemplate)
         createBaseTemplate(server);
-    {
-        AdminConnection admin(server);
-        exec(admin.db(), copyStatement(admin.db(), m_name, templateName));
-    }
+    QSqlDatabase admin = adminConnection(server);
+    exec(admin, copyStatement(admin, m_name, templateName));
     m_server.open(m_connectionName, m_name);
 }
 
 TestDatabase::~TestDatabase()
 {
-    for (const QString& c : m_others) {
-        QSqlDatabase::database(c, false).close();
-        QSqlDatabase::removeDatabase(c);
-    }
-    QSqlDatabase::database(m_connectionName, false).close();
-    QSqlDatabase::removeDatabase(m_connectionName);
+    for (const QString& c : m_others)
+        closeConnection(c);
+    closeConnection(m_connectionName);
     try {
-        AdminConnection admin(m_server);
-        exec(admin.db(), QStringLiteral("drop database if exists %1 with (force)").arg(quoted(m_name)));
+        dropDatabase(m_server, m_name);
     } catch (const std::exception& e) {
         ADD_FAILURE() << "could not drop test database: " << e.what();
     }
+}
+
+TestDatabase& TestDatabase::shared(const TestServer& server, const QString& templateName)
+{
+    std::unique_ptr<TestDatabase>& database = sharedDatabases()[serverKey(server, templateName)];
+    if (!database) {
+        database = std::make_unique<TestDatabase>(server, templateName);
+        database->m_shared = true;
+    }
+    return *database;
+}
+
+void TestDatabase::discardShared(const TestServer& server, const QString& templateName)
+{
+    sharedDatabases().erase(serverKey(server, templateName));
+}
+
+void TestDatabase::ReleaseProcessDatabases()
+{
+    sharedDatabases().clear();
+    for (const QString& name : std::as_const(adminConnections()))
+        closeConnection(name);
+    adminConnections().clear();
+}
+
+bool TestDatabase::exists(const TestServer& server, const QString& name)
+{
+    QSqlDatabase admin = adminConnection(server);
+    return databaseExists(admin, name);
+}
+
+QStringList TestDatabase::databaseNames(const TestServer& server)
+{
+    QSqlQuery q(adminConnection(server));
+    if (!q.exec(QStringLiteral("select datname from pg_database")))
+        fail(QStringLiteral("pg_database"), q.lastError());
+    QStringList names;
+    while (q.next())
+        names << q.value(0).toString();
+    return names;
 }
 
 QSqlDatabase TestDatabase::connection() const
@@ -210,6 +279,8 @@ QSqlDatabase TestDatabase::connection() const
 
 QSqlDatabase TestDatabase::openAnother(const QString& connectionName) const
 {
+    if (m_shared)
+        throw std::logic_error("a test on a shared database opens no other session: its fixture needs a database of its own");
     m_others.push_back(connectionName);
     return m_server.open(connectionName, m_name);
 }
@@ -222,7 +293,16 @@ void DatabaseTest::SetUp()
             FAIL() << "no test database server: run the suite through ./test";
         GTEST_SKIP() << "no test database server (run the suite through ./test)";
     }
-    m_database = std::make_unique<TestDatabase>(*m_server, templateName());
+    if (sharesDatabase()) {
+        m_sharedTemplate = templateName();
+        m_shared = &TestDatabase::shared(*m_server, m_sharedTemplate);
+        // The transaction gets its id at once, so that the end of the test can
+        // tell whether it is still the one that began here.
+        Exec(QStringLiteral("begin"));
+        m_transaction = Scalar(QStringLiteral("select pg_current_xact_id()::text"));
+    } else {
+        m_database = std::make_unique<TestDatabase>(*m_server, templateName());
+    }
     const QString schema = Schema();
     if (!schema.isEmpty())
         Exec(schema);
@@ -230,6 +310,23 @@ void DatabaseTest::SetUp()
 
 void DatabaseTest::TearDown()
 {
+    if (m_shared) {
+        // A transaction aborted by an error the test expected last is still
+        // the test's own.
+        QSqlQuery q(db());
+        const bool same = q.exec(QStringLiteral("select pg_current_xact_id_if_assigned()::text"))
+                              ? q.next() && q.value(0) == m_transaction
+                              : q.lastError().nativeErrorCode() == QLatin1String("25P02");
+        q.finish();
+        QSqlQuery(db()).exec(QStringLiteral("rollback"));
+        if (!same) {
+            ADD_FAILURE() << "the test ended the transaction of its shared database (a commit, a rollback or an "
+                             "error it went on after): its fixture needs a database of its own";
+            m_shared = nullptr;
+            TestDatabase::discardShared(*m_server, m_sharedTemplate);
+        }
+        m_shared = nullptr;
+    }
     m_database.reset();
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QSqlDatabase>
+#include <QStringList>
 #include <QVariant>
 #include <QString>
 
@@ -31,6 +32,16 @@ public:
     static const QString BaseTemplate;
 
     explicit TestDatabase(const TestServer& server, const QString& templateName = BaseTemplate);
+    // The database of the program shared by the tests that run in a rolled-back
+    // transaction on the template, made on first use; its connection is left
+    // with no transaction open. It lives until ReleaseProcessDatabases.
+    static TestDatabase& shared(const TestServer& server, const QString& templateName);
+    // Drops the shared databases and closes the program's connections to the
+    // maintenance databases; the test main calls it when the tests have run.
+    static void ReleaseProcessDatabases();
+    // Drops the shared database of the template (a test left it changed); the
+    // next test that asks for it gets a fresh one.
+    static void discardShared(const TestServer& server, const QString& templateName);
     ~TestDatabase();
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;
@@ -40,7 +51,16 @@ public:
     // The test's main connection to it.
     QSqlDatabase connection() const;
     // A further connection to the same database (another session), opened.
+    // A shared database has none: its test's rows are only seen by its own
+    // transaction.
     QSqlDatabase openAnother(const QString& connectionName) const;
+    // True for a shared database (see shared).
+    bool isShared() const { return m_shared; }
+
+    // True when the server has a database of that name.
+    static bool exists(const TestServer& server, const QString& name);
+    // The names of the server's databases.
+    static QStringList databaseNames(const TestServer& server);
 
     // Makes sure the template exists, building it once per test run: the first
     // caller runs build on a copy of the source template (the base template when
@@ -54,12 +74,15 @@ private:
     TestServer m_server;
     QString m_name;
     QString m_connectionName;
+    bool m_shared = false;
     mutable std::vector<QString> m_others;
 };
 
-// Fixture for tests that need a database: each test gets a fresh one. Without
-// a test cluster the test is skipped, unless ZELT_TEST_REQUIRE_DB=1 (as ./test
-// sets it), where that is a failure.
+// Fixture for tests that need a database: each test gets a fresh one, or, for a
+// fixture that says it shares its database, a transaction on the program's
+// shared copy of the template, rolled back at the end. Without a test cluster
+// the test is skipped, unless ZELT_TEST_REQUIRE_DB=1 (as ./test sets it), where
+// that is a failure.
 class DatabaseTest : public ::testing::Test
 {
 public:
@@ -75,8 +98,16 @@ protected:
     // fixture's own set-up; a fixture whose preparation is only its tables and
     // rows overrides it (empty: nothing runs).
     virtual QString Schema() const { return {}; }
+    // True for a fixture whose tests only read, or whose writes are undone by
+    // rolling them back: each of its tests then runs inside one transaction on
+    // a database its program shares with the other such tests of its template,
+    // rolled back when the test ends, which costs the server far less than a
+    // copy of its own. Such a test opens no other session and runs no code that
+    // ends the transaction (a commit, a rollback, an error it goes on after);
+    // sequences are not rolled back. A test that ends the transaction fails.
+    virtual bool sharesDatabase() const { return false; }
 
-    QSqlDatabase db() const { return m_database->connection(); }
+    QSqlDatabase db() const { return m_shared ? m_shared->connection() : m_database->connection(); }
 
     // Runs a statement (or several) on the test's connection, outside the code under test.
     void Exec(const QString& sql) const;
@@ -84,10 +115,13 @@ protected:
     QVariant Scalar(const QString& sql) const { return Scalar(db(), sql); }
     // The first column of every row, joined by ",", NULL written as "NULL".
     QString Column(const QString& sql) const;
-    TestDatabase& database() { return *m_database; }
+    TestDatabase& database() { return m_shared ? *m_shared : *m_database; }
     const TestServer& server() const { return *m_server; }
 
 private:
     std::optional<TestServer> m_server;
-    std::unique_ptr<TestDatabase> m_database;
+    std::unique_ptr<TestDatabase> m_database; // the test's own database
+    TestDatabase* m_shared = nullptr;          // or the shared one
+    QString m_sharedTemplate;
+    QVariant m_transaction;                    // the shared database's transaction
 };

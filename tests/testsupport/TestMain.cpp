@@ -3,6 +3,8 @@
 // home, configuration, data and cache folder of its own and works in a private
 // current folder, so that nothing a test forgets to redirect reaches the real
 // home folder or the source tree.
+#include "TestDatabase.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -30,5 +32,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    TestDatabase::ReleaseProcessDatabases();
+    return result;
 }

@@ -211,4 +211,19 @@ TEST_F(ChainTemplateTest, StartsAtItsVersion)
     EXPECT_EQ(storedVersion(), QStringLiteral("12"));
 }
 
+// Without a version of its own, a chain database is at the current version,
+// with the rows the closing steps of a run load.
+class CurrentChainDatabase : public ChainDatabaseTest
+{
+};
+
+TEST_F(CurrentChainDatabase, IsAtTheCurrentVersion)
+{
+    EXPECT_EQ(HighestChainVersion(), HighestStep);
+    EXPECT_EQ(CurrentChainVersion(), QLatin1String(kCurrentVersion));
+    EXPECT_EQ(Scalar(QStringLiteral("select VarValue from control where varname = 'SCHEMA_VERSION'")).toString(),
+              QLatin1String(kCurrentVersion));
+    EXPECT_GT(Scalar(QStringLiteral("select count(*) from doc_categories")).toInt(), 0);
+}
+
 } // namespace
