@@ -16,7 +16,10 @@ endfunction()
 
 # zelt_tests(<folder> LIBS <libs...>)
 # One test program per tests/<folder>, made of every source in it; each
-# GoogleTest case becomes a CTest test, so that CTest runs them in parallel.
+# GoogleTest suite becomes a CTest entry that runs the program once for the
+# whole suite, so that CTest runs the suites in parallel and a program start
+# is paid per suite (cmake/ZeltTestSuitesAdd.cmake). A folder that links
+# zelt_testchain waits for the chain templates, made once per run.
 function(zelt_tests folder)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
@@ -27,8 +30,38 @@ function(zelt_tests folder)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
   target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <QString> <QStringList> <QVariant> <QDateTime>)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  set(properties ENVIRONMENT QT_QPA_PLATFORM=offscreen LABELS ${folder})
+  if(zelt_testchain IN_LIST ARG_LIBS)
+    list(APPEND properties FIXTURES_REQUIRED ChainTemplates)
+  endif()
+  zelt_test_suites(${target} ${properties})
+endfunction()
+
+# zelt_test_suites(<target> <property value>...)
+# The CTest entries of a test program, one per GoogleTest suite, listed when
+# CTest starts (the program is built by then) and listed again whenever the
+# program is newer than the list.
+function(zelt_test_suites target)
+  set(base "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites")
+  set(script "${PROJECT_SOURCE_DIR}/cmake/ZeltTestSuitesAdd.cmake")
+  string(CONCAT content
+    "set(exe [==[$<TARGET_FILE:${target}>]==])\n"
+    "set(list [==[${base}_tests.cmake]==])\n"
+    "if(EXISTS \"\${exe}\")\n"
+    "  if(NOT EXISTS \"\${list}\" OR NOT \"\${list}\" IS_NEWER_THAN \"\${exe}\" OR\n"
+    "     NOT \"\${list}\" IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\" OR\n"
+    "     NOT \"\${list}\" IS_NEWER_THAN [==[${script}]==])\n"
+    "    set(TEST_EXECUTABLE \"\${exe}\")\n"
+    "    set(CTEST_FILE \"\${list}\")\n"
+    "    set(TEST_PROPERTIES [==[${ARGN}]==])\n"
+    "    include([==[${script}]==])\n"
+    "  endif()\n"
+    "  include(\"\${list}\")\n"
+    "else()\n"
+    "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\n"
+    "endif()\n")
+  file(GENERATE OUTPUT "${base}_include.cmake" CONTENT "${content}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${base}_include.cmake")
 endfunction()
 
 # zelt_resources(<target> <name> <folder>)

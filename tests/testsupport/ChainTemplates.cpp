@@ -226,9 +226,3 @@ QString ChainTemplate(const TestServer& server, int version)
     }
     return name;
 }
-
-void MakeChainTemplates(const TestServer& server)
-{
-    for (int version = 1; version <= HighestChainVersion(); ++version)
-        ChainTemplate(server, version);
-}

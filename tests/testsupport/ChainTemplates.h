@@ -26,10 +26,6 @@ QString CurrentChainVersion();
 // the initial database.
 QString ChainTemplate(const TestServer& server, int version);
 
-// Makes every chain template that is missing, lowest first, each from the one
-// below it: what a test run does once before the tests that use them.
-void MakeChainTemplates(const TestServer& server);
-
 // Brings the database of the named connection from version `from` to `to`,
 // one step at a time through the library's entry. A version whose step the
 // library does not have yet is stamped without running anything and listed by

@@ -1,0 +1,43 @@
+# Run by CTest before the tests (see zelt_tests): lists the GoogleTest cases
+# of one test program and writes a CTest entry for each of its suites, which
+# runs the program once for the whole suite. A program start (Qt, its
+# platform plugin, the test database's connections) is paid once per suite,
+# not once per test; GoogleTest's own output names every test that failed.
+#
+# Input: TEST_EXECUTABLE, CTEST_FILE, TEST_PROPERTIES (a list of property/value
+# pairs for every entry).
+execute_process(
+  COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests
+  OUTPUT_VARIABLE output
+  RESULT_VARIABLE result
+  TIMEOUT 60)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cannot list the tests of ${TEST_EXECUTABLE} (${result}):\n${output}")
+endif()
+
+string(REPLACE ";" "\\;" output "${output}")
+string(REPLACE "\n" ";" lines "${output}")
+set(suites)
+foreach(line IN LISTS lines)
+  # A suite line is "Suite." or "Prefix/Suite/0.  # TypeParam = ..."; test
+  # lines are indented.
+  if(line MATCHES "^[^ ]" AND NOT line MATCHES "^Running main")
+    string(REGEX REPLACE "\\.( *#.*)?$" "" suite "${line}")
+    list(APPEND suites "${suite}")
+    set(count_${suite} 0)
+  elseif(line MATCHES "^  [^ ]")
+    math(EXPR count_${suite} "${count_${suite}} + 1")
+  endif()
+endforeach()
+
+# Until CTest has timed a run, it starts the entries of most tests first.
+set(script "")
+foreach(suite IN LISTS suites)
+  string(APPEND script "add_test([==[${suite}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n")
+  string(APPEND script "set_tests_properties([==[${suite}]==] PROPERTIES COST ${count_${suite}}")
+  foreach(p IN LISTS TEST_PROPERTIES)
+    string(APPEND script " [==[${p}]==]")
+  endforeach()
+  string(APPEND script ")\n")
+endforeach()
+file(WRITE "${CTEST_FILE}" "${script}")
