@@ -1,13 +1,17 @@
 # Helpers shared by every subsystem folder.
 
-# zelt_subsystem(<name> LIBS <deps...>)
+# zelt_subsystem(<name> LIBS <deps...> [EXCLUDE <sub-folders...>])
 # One static library per subsystem folder, made of every source in the folder
-# (sub-folders included). Headers are reached as "<folder>/<Unit>.h" from src/.
+# (sub-folders included, except those named in EXCLUDE, which are libraries of
+# their own). Headers are reached as "<folder>/<Unit>.h" from src/.
 function(zelt_subsystem name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
        ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  foreach(sub IN LISTS ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${sub}/")
+  endforeach()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})

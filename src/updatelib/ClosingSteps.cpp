@@ -2,7 +2,7 @@
 
 #include "core/Exceptions.h"
 #include "core/text/VersionUtils.h"
-#include "updatelib/ISONotificationManager.h"
+#include "documents/iso/ISONotificationManager.h"
 #include "updatelib/IsoPrintFormNames.h"
 #include "updatelib/UpdateContext.h"
 #include "updatelib/ZeltSSUtils.h"

@@ -2,7 +2,7 @@
 
 #include "core/Exceptions.h"
 #include "updatelib/DocCategory.h"
-#include "updatelib/ISONotificationManager.h"
+#include "documents/iso/ISONotificationManager.h"
 #include "updatelib/OrderDescriptorSettings.h"
 #include "updatelib/UpdateContext.h"
 

@@ -41,6 +41,24 @@ TEST(DUPool, SlotsFromElevenAreHandedOutAndGivenBack)
     EXPECT_EQ(&created, &du.SQLs(13));
 }
 
+TEST(DUPool, AKeptQueryStaysInItsSlotUntilItIsGivenBack)
+{
+    TDU du;
+    du.CreateDBObjects();
+    const int helper = du.KeptQueryIndex(QStringLiteral("helper"));
+    const int other = du.KeptQueryIndex(QStringLiteral("other"));
+    EXPECT_NE(helper, other);
+    EXPECT_EQ(du.KeptQueryIndex(QStringLiteral("helper")), helper);
+    EXPECT_NE(du.GetFirstUnusedQuery(), helper) << "a kept slot is not handed out";
+
+    du.FreeQuery(helper);
+    const int taker = du.GetFirstUnusedQuery();
+    EXPECT_EQ(taker, helper) << "the given-back slot went to someone else";
+    const int again = du.KeptQueryIndex(QStringLiteral("helper"));
+    EXPECT_NE(again, taker) << "the key never shares the slot's new owner";
+    EXPECT_EQ(du.KeptQueryIndex(QStringLiteral("other")), other);
+}
+
 TEST(DUPool, FixedSlotsExistAndTheFirstTwoAreNeverFreed)
 {
     TDU du;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "updatelib/ISONotificationManager.h"
+#include "documents/iso/ISONotificationManager.h"
 
 #include <QMap>
 #include <QString>

@@ -203,6 +203,9 @@ void TDU::FreeQuery(TKVBQuery* query)
     if (m_valueQueryIndex >= 0 && size_t(m_valueQueryIndex) < FQueryList.size()
         && FQueryList[size_t(m_valueQueryIndex)].get() == query)
         m_valueQueryIndex = -1;
+    std::erase_if(m_keptQueries, [&](const std::pair<QString, int>& kept) {
+        return size_t(kept.second) < FQueryList.size() && FQueryList[size_t(kept.second)].get() == query;
+    });
     freeSlot(FQueryList, query);
 }
 
@@ -241,6 +244,16 @@ int TDU::ValueQueryIndex()
     if (m_valueQueryIndex < 0)
         m_valueQueryIndex = GetFirstUnusedQuery();
     return m_valueQueryIndex;
+}
+
+int TDU::KeptQueryIndex(const QString& key)
+{
+    for (const auto& [name, index] : m_keptQueries)
+        if (name == key)
+            return index;
+    const int index = GetFirstUnusedQuery();
+    m_keptQueries.emplace_back(key, index);
+    return index;
 }
 
 TDU& ThreadDU()

@@ -7,6 +7,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class TKVBQuery;
@@ -85,6 +86,10 @@ public:
     // first use and kept while the module lives.
     TKVBQuery& StatementQuery();
     int ValueQueryIndex();
+    // The pool index of the query that a unit keeps under its key for the
+    // module's life: taken from the pool on the first call with the key (and
+    // again after its slot was given back), the same slot on every later call.
+    int KeptQueryIndex(const QString& key);
 
     // EAssertionFailed when prior belongs to another thread than the calling one.
     void CheckThread() const;
@@ -97,6 +102,7 @@ private:
     std::vector<std::unique_ptr<TKVBTable>> FTableList;
     std::unique_ptr<TKVBQuery> m_statementQuery;
     int m_valueQueryIndex = -1;
+    std::vector<std::pair<QString, int>> m_keptQueries;
 };
 
 // The calling thread's module (nullptr when the thread has none). The thread that

@@ -5,7 +5,7 @@
 #include "updatelib/VersionStep.h"
 
 #include "updatelib/DescriptorTemplateBindings.h"
-#include "updatelib/ISONotificationManager.h"
+#include "documents/iso/ISONotificationManager.h"
 #include "updatelib/IsoNotificationSchemas.h"
 #include "updatelib/OrderDescriptorSettings.h"
 #include "updatelib/SchemaProbes.h"

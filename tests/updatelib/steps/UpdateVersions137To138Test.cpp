@@ -3,7 +3,7 @@
 // obligation orders and the processing notifications.
 #include "Steps137To148Fixture.h"
 
-#include "updatelib/ISONotificationManager.h"
+#include "documents/iso/ISONotificationManager.h"
 #include "updatelib/UpdateContext.h"
 #include "updatelib/steps/DescriptorLinkRows.h"
 

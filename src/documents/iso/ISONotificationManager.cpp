@@ -1,4 +1,4 @@
-#include "updatelib/ISONotificationManager.h"
+#include "documents/iso/ISONotificationManager.h"
 
 #include "core/Exceptions.h"
 

@@ -3,10 +3,10 @@
 #include <QList>
 #include <QString>
 
-// What the update library reads of the workstation's ISO 20022 notification
-// registry: the notification schemas and the notification types with their
-// message version per schema. The registry itself belongs to the document
-// model; the library only reads it through these interfaces.
+// The workstation's ISO 20022 notification registry: the notification schemas
+// and the notification types with their message version per schema. It belongs
+// to the document model; the update library reads it through these interfaces
+// too, so it links nothing but the core.
 
 class IISOSchemaDescriptor
 {

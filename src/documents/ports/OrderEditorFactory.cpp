@@ -1,0 +1,34 @@
+#include "documents/ports/OrderEditorFactory.h"
+
+#include "core/Exceptions.h"
+#include "documents/ports/PortSlot.h"
+
+namespace {
+
+class MissingOrderEditorFactory final : public IOrderEditorFactory
+{
+public:
+    int GetOrderDescrID(const QString&) override { Missing(); }
+    void ShowPreview(int, QObject*) override { Missing(); }
+
+private:
+    [[noreturn]] static void Missing()
+    {
+        throw Exception(QStringLiteral("Реестр страниц поручений (TOrderEditorFactory) не подключен к программе"));
+    }
+};
+
+MissingOrderEditorFactory gMissing;
+TPortSlot<IOrderEditorFactory> gSlot(gMissing);
+
+} // namespace
+
+IOrderEditorFactory& OrderEditorFactory()
+{
+    return gSlot.Get();
+}
+
+IOrderEditorFactory* SetOrderEditorFactory(IOrderEditorFactory* factory)
+{
+    return gSlot.Set(factory);
+}

@@ -1,0 +1,30 @@
+#include "documents/ports/XSDContainer.h"
+
+#include "core/Exceptions.h"
+#include "documents/ports/PortSlot.h"
+
+namespace {
+
+class MissingXSDContainer final : public IXSDContainer
+{
+public:
+    void Copy(const TDocumentDescId&, const QString&, bool) override
+    {
+        throw Exception(QStringLiteral("Кэш XSD-схем документов (TXSDContainerZelt) не подключен к программе"));
+    }
+};
+
+MissingXSDContainer gMissing;
+TPortSlot<IXSDContainer> gSlot(gMissing);
+
+} // namespace
+
+IXSDContainer& GetXSDContainer()
+{
+    return gSlot.Get();
+}
+
+IXSDContainer* SetXSDContainer(IXSDContainer* container)
+{
+    return gSlot.Set(container);
+}
