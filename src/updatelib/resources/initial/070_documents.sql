@@ -30,6 +30,31 @@ create table doc_keep_status (
 )
 go
 
+-- The statuses of the order life cycle and of received reports, and the keep
+-- statuses, that document rows name from the first version on (the statuses of
+-- later kinds come with the version steps that bring the kinds). The filter of
+-- received reports offers their two statuses from a later version on.
+insert into doc_status (doc_status, description, filtered) values
+  ('EDIT', 'Редактируется', 1),
+  ('CHECK', 'Ожидает проверки', 1),
+  ('SIGN', 'Ожидает подписи', 1),
+  ('SEND', 'Готово к отправке', 1),
+  ('WCONF', 'Ожидает подтверждения доставки', 1),
+  ('DELIVER', 'Доставлено', 1),
+  ('ACCEPT', 'Принято', 1),
+  ('NACCEPT', 'Не принято', 1),
+  ('EXECUTE', 'Исполнено', 1),
+  ('NEXECUTE', 'Не исполнено', 1),
+  ('RCVD', 'Не обработано', 0),
+  ('PRCSD', 'Обработано', 0)
+go
+
+insert into doc_keep_status (keep_status, description) values
+  ('ARCHIVE', 'Архив'),
+  ('WORK', 'В работе'),
+  ('DEL', 'Удален')
+go
+
 -- One row per document of every kind; the kind's own columns live in its
 -- descriptor table under the same doc_id. doc_read and user_created are "Y" or
 -- "N". A later version widens doc_num.

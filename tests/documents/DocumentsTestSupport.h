@@ -1,0 +1,97 @@
+#pragma once
+
+#include "core/data/DU.h"
+#include "core/data/ZeltTrans.h"
+#include "core/log/ZeltLogFile.h"
+#include "core/settings/ParamStores.h"
+
+#include "ChainTemplates.h"
+#include "TempDir.h"
+
+#include <QSqlDatabase>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+
+// Texts show as text in test failures.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+// A fresh copy of the database the real chain makes at the current version,
+// with the calling thread's DU on the test's connection and a logged-in user
+// of the test's own (the session parameter "UserID").
+class DocumentsTest : public ChainDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        ChainDatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_du = std::make_unique<TDU>(db());
+        m_du->CreateDBObjects();
+        DU = m_du.get();
+        GetLogFile()->SetFileName(m_dir.file(QStringLiteral("zelt.log")));
+        SetParamStore(std::make_unique<TZELTParamStore>(m_dir.file(QStringLiteral("zelt.ini")), QStringLiteral("Params")));
+        userId = AddUser(QStringLiteral("tester"));
+        ParamStore()->SetPBNI(QStringLiteral("UserID"), userId);
+    }
+
+    void TearDown() override
+    {
+        FreeThreadTransaction();
+        FreeLogFile();
+        SetParamStore(nullptr);
+        m_du.reset();
+        m_other = QSqlDatabase();
+        DatabaseTest::TearDown();
+    }
+
+    // A user of s_users; its id.
+    int AddUser(const QString& code, const QString& status = QStringLiteral("A"))
+    {
+        return Scalar(QStringLiteral("insert into s_users (user_code, user_name, user_status) values ('%1', '%1', '%2') "
+                                     "returning user_id")
+                          .arg(code, status))
+            .toInt();
+    }
+
+    // A documents row written directly; its id.
+    int AddDocument(const QString& kind, const QString& status = QStringLiteral("EDIT"),
+                    const QString& keep = QStringLiteral("WORK"), const QString& num = QStringLiteral("1"))
+    {
+        return Scalar(QStringLiteral("insert into documents (doc_date, doc_type, doc_num, doc_status, keep_status, "
+                                     "doc_read, user_created) values (timestamp '2024-03-01 10:00:00', '%1', '%4', "
+                                     "'%2', '%3', 'N', 'Y') returning doc_id")
+                          .arg(kind, status, keep, num))
+            .toInt();
+    }
+
+    // A second session on the test's database (another workstation).
+    QSqlDatabase Other()
+    {
+        if (!m_other.isValid())
+            m_other = database().openAnother(QStringLiteral("other_") + database().name());
+        return m_other;
+    }
+
+    int userId = 0;
+    TempDir m_dir;
+
+private:
+    std::unique_ptr<TDU> m_du;
+    QSqlDatabase m_other;
+};
+
+// The same on the program's shared copy, in a transaction rolled back at the
+// end: for tests that only read and whose own rows go with the rollback. The
+// code under test must open no transaction of its own there.
+class SharedDocumentsTest : public DocumentsTest
+{
+protected:
+    bool sharesDatabase() const override { return true; }
+};
