@@ -8,6 +8,7 @@
 #include "ChainTemplates.h"
 #include "TempDir.h"
 
+#include <QDateTime>
 #include <QSqlDatabase>
 
 #include <gtest/gtest.h>
@@ -15,10 +16,14 @@
 #include <memory>
 #include <ostream>
 
-// Texts show as text in test failures.
+// Texts and moments show as text in test failures.
 inline void PrintTo(const QString& s, std::ostream* os)
 {
     *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QDateTime& t, std::ostream* os)
+{
+    *os << t.toString(Qt::ISODateWithMs).toStdString();
 }
 
 // A fresh copy of the database the real chain makes at the current version,

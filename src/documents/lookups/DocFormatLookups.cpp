@@ -10,10 +10,14 @@
 
 namespace {
 
-// " and is_current = 'Y' " for a descriptor table that keeps versions.
-QString CurrentVersionFilter(const QString& table)
+// The column of the document's row of its descriptor table (of its current
+// version where the table keeps versions) on the shared reading query.
+TKVBQuery& OpenDescriptorColumn(int docId, const QString& table, const char* column)
 {
-    return TableHasField(table, QStringLiteral("is_current")) ? QStringLiteral(" and is_current = 'Y' ") : QString();
+    const QString current =
+        TableHasField(table, QStringLiteral("is_current")) ? QStringLiteral(" and is_current = 'Y'") : QString();
+    return OpenHelperQuery(
+        QStringLiteral("select %1 from %2 where doc_id = :P0%3").arg(QLatin1String(column), table, current), {docId});
 }
 
 // The first value of the first row of a statement run on a query of its own;
@@ -42,10 +46,7 @@ QString GetOrderTypeId(int docId)
 
 int GetOrderDescId(int docId)
 {
-    const QString table = GetDocDescriptorTable(docId);
-    TKVBQuery& query = OpenHelperQuery(
-        QStringLiteral("select order_desc_id from %1 where doc_id = :P0 %2").arg(table, CurrentVersionFilter(table)),
-        {docId});
+    TKVBQuery& query = OpenDescriptorColumn(docId, GetDocDescriptorTable(docId), "order_desc_id");
     CheckDocFound(docId);
     return query.FBNI(QStringLiteral("order_desc_id"));
 }
@@ -56,9 +57,7 @@ bool GetDocVersionId(int docId, int& docVersionId)
     const QString table = GetDocDescriptorTable(docId);
     if (!TableHasField(table, QStringLiteral("doc_version_id")))
         return false;
-    TKVBQuery& query = OpenHelperQuery(
-        QStringLiteral("select doc_version_id from %1 where doc_id = :P0 %2").arg(table, CurrentVersionFilter(table)),
-        {docId});
+    TKVBQuery& query = OpenDescriptorColumn(docId, table, "doc_version_id");
     if (query.IsEmpty())
         return false;
     docVersionId = query.FBNI(QStringLiteral("doc_version_id"));

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "documents/ports/OrderEditorFactory.h"
+#include "documents/ports/XSDContainer.h"
+
+#include <QStringList>
+
+// Stand-ins for the ports' real implementations, installed while they live.
+
+// Records each copy as "<kind> <version|descriptor> <id> -> <file>[ (overwrite)]".
+class FakeXSDContainer final : public IXSDContainer
+{
+public:
+    FakeXSDContainer() : m_previous(SetXSDContainer(this)) {}
+    ~FakeXSDContainer() override { SetXSDContainer(m_previous); }
+
+    void Copy(const TDocumentDescId& format, const QString& fileName, bool overwrite) override
+    {
+        copies << QStringLiteral("%1 %2 %3 -> %4%5")
+                      .arg(DocTypeToCode(format.DocType),
+                           format.UseDocVersion ? QStringLiteral("version") : QStringLiteral("descriptor"),
+                           QString::number(format.Id), fileName,
+                           overwrite ? QStringLiteral(" (overwrite)") : QString());
+    }
+
+    QStringList copies;
+
+private:
+    IXSDContainer* m_previous;
+};
+
+// Answers every order type that is a number with that number as its
+// descriptor; records the previews asked for.
+class FakeOrderEditorFactory final : public IOrderEditorFactory
+{
+public:
+    FakeOrderEditorFactory() : m_previous(SetOrderEditorFactory(this)) {}
+    ~FakeOrderEditorFactory() override { SetOrderEditorFactory(m_previous); }
+
+    int GetOrderDescrID(const QString& orderType) override { return orderType.toInt(); }
+    void ShowPreview(int docId, QObject*) override { previews << docId; }
+
+    QList<int> previews;
+
+private:
+    IOrderEditorFactory* m_previous;
+};
