@@ -15,10 +15,11 @@
 
 namespace {
 
-// "select 1\r\ngo\r\n" repeated: 12 characters and one separator each.
+// "select 1\ngo\n" repeated: 12 characters and one separator each (768 KB hold
+// 65 536 separators).
 QString generatedScript(qsizetype kilobytes)
 {
-    const QString piece = QStringLiteral("select 1\r\ngo");
+    const QString piece = QStringLiteral("select 1\ngo\n");
     QString script;
     script.reserve(kilobytes * 1024);
     while (script.size() < kilobytes * 1024)
@@ -32,7 +33,7 @@ void SplitScript(benchmark::State& state)
     qsizetype batches = 0;
     for (auto _ : state) {
         batches = 0;
-        ForEachScriptBatch(script, [&batches](const QString& batch) { batches += batch.size() > 0; });
+        ForEachScriptBatch(script, [&batches](const QString&) { ++batches; });
         benchmark::DoNotOptimize(batches);
     }
     state.counters["batches"] = double(batches);
@@ -51,8 +52,8 @@ void IndexOfScan(benchmark::State& state)
     }
 }
 
-BENCHMARK(SplitScript)->RangeMultiplier(2)->Range(96, 768)->Unit(benchmark::kMillisecond);
-BENCHMARK(IndexOfScan)->RangeMultiplier(2)->Range(96, 768)->Unit(benchmark::kMillisecond);
+BENCHMARK(SplitScript)->Arg(96)->Arg(192)->Arg(384)->Arg(768)->Unit(benchmark::kMillisecond);
+BENCHMARK(IndexOfScan)->Arg(96)->Arg(192)->Arg(384)->Arg(768)->Unit(benchmark::kMillisecond);
 
 // Prints as the console does and keeps the time per iteration of every run by name.
 class RatioReporter : public benchmark::ConsoleReporter
