@@ -335,6 +335,20 @@ TEST(ZipUtils, CyrillicEntryNamesInUtf8AndInTheOemCodePage)
 
 struct Hostile { const char* name; QList<RawEntry> entries; const char* refused; };
 
+// Extracts the case's archive (written as archive) into the folder and expects
+// it refused as unsafe, naming the entry the case names.
+void expectRefused(const Hostile& c, const QString& archive, const QString& folder)
+{
+    writeRawArchive(archive, c.entries);
+    try {
+        UnzipToFolder(archive, folder);
+        ADD_FAILURE() << c.name << ": not refused";
+    } catch (const EZipUnsafeEntry& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Недопустимое имя файла в архиве: ") + QString::fromUtf8(c.refused))
+            << c.name;
+    }
+}
+
 TEST(ZipUtils, EntriesReachingOutsideTheFolderAreRefused)
 {
     const Hostile cases[] = {
@@ -349,16 +363,7 @@ TEST(ZipUtils, EntriesReachingOutsideTheFolderAreRefused)
     };
     for (const Hostile& c : cases) {
         TempDir t;
-        const QString archive = t.file("hostile.zip");
-        writeRawArchive(archive, c.entries);
-        const QString target = t.file("out/in");
-        try {
-            UnzipToFolder(archive, target);
-            ADD_FAILURE() << c.name << ": not refused";
-        } catch (const EZipUnsafeEntry& e) {
-            EXPECT_EQ(e.message(), QStringLiteral("Недопустимое имя файла в архиве: ") + QString::fromUtf8(c.refused))
-                << c.name;
-        }
+        expectRefused(c, t.file("hostile.zip"), t.file("out/in"));
         EXPECT_EQ(tree(t.path()), QStringList{"hostile.zip"}) << c.name << ": nothing is written";
         EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/evil.txt"))) << c.name;
     }
@@ -428,15 +433,7 @@ TEST(ZipUtils, LinkChainsAreFollowedThroughWhatTheArchiveMakes)
     };
     for (const Hostile& c : refused) {
         TempDir t;
-        const QString archive = t.file("hostile.zip");
-        writeRawArchive(archive, c.entries);
-        try {
-            UnzipToFolder(archive, t.file("out/in"));
-            ADD_FAILURE() << c.name << ": not refused";
-        } catch (const EZipUnsafeEntry& e) {
-            EXPECT_EQ(e.message(), QStringLiteral("Недопустимое имя файла в архиве: ") + QString::fromUtf8(c.refused))
-                << c.name;
-        }
+        expectRefused(c, t.file("hostile.zip"), t.file("out/in"));
         EXPECT_EQ(tree(t.path()), QStringList{"hostile.zip"}) << c.name << ": nothing is written";
     }
 
@@ -457,21 +454,13 @@ TEST(ZipUtils, ALinkThroughALinkAlreadyInTheFolderIsRefused)
     QDir().mkpath(target);
     ASSERT_TRUE(QFile::link(QStringLiteral("/etc"), target + "/ext"));
     ASSERT_TRUE(QFile::link(QStringLiteral("."), target + "/here"));
-    const struct { const char* name; QList<RawEntry> entries; const char* refused; } cases[] = {
+    const Hostile cases[] = {
         {"through a link out", {{"p", "ext/passwd", true}}, "p"},
         {"up through a link to the folder", {{"q", "here/../x", true}}, "q"},
         {"a folder entry over a link", {{"here/", "", false, true}}, "here/"},
     };
-    for (const auto& c : cases) {
-        const QString archive = t.file("hostile.zip");
-        writeRawArchive(archive, c.entries);
-        try {
-            UnzipToFolder(archive, target);
-            ADD_FAILURE() << c.name << ": not refused";
-        } catch (const EZipUnsafeEntry& e) {
-            EXPECT_EQ(e.message(), QStringLiteral("Недопустимое имя файла в архиве: ") + QString::fromUtf8(c.refused))
-                << c.name;
-        }
+    for (const Hostile& c : cases) {
+        expectRefused(c, t.file("hostile.zip"), target);
         EXPECT_EQ(tree(target), (QStringList{"ext", "here"})) << c.name;
     }
 }
