@@ -1,9 +1,11 @@
 #include "DmTestSupport.h"
+#include "ErrorOf.h"
 
 #include "core/Clock.h"
 #include "core/data/ConnectionCollection.h"
 #include "core/data/DBLib.h"
 #include "core/data/KvbTable.h"
+#include "core/data/PgConnection.h"
 #include "core/data/SqlDialect.h"
 #include "core/settings/SystemFoldersLib.h"
 
@@ -296,6 +298,25 @@ TEST_F(DmDatabaseTest, AValueStaysInsideItsLiteralWhenTheDatabaseTurnsBackslashE
         EXPECT_EQ(Scalar(connection, injected).toInt(), 0);
     }
     dm.AdditionalConnection()->FreeConnection(extra);
+}
+
+// A server that does not switch the setting on is not worked with: here the
+// server refuses the statement because the session's transaction has failed.
+TEST_F(DmDatabaseTest, AConnectionWhoseServerRefusesStandardStringsIsRefused)
+{
+    QSqlDatabase connection = database().openAnother(QStringLiteral("refusing_") + database().name());
+    QSqlQuery q(connection);
+    ASSERT_TRUE(q.exec(QStringLiteral("begin")));
+    ASSERT_FALSE(q.exec(QStringLiteral("select 1 / 0")));
+    const QString error = ErrorOf<Exception>([&] { RequireStandardConformingStrings(connection); });
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Сервер базы данных не включил standard_conforming_strings (")))
+        << error.toStdString();
+    EXPECT_TRUE(error.endsWith(QStringLiteral("): без этой настройки значения в запросах экранируются ненадёжно, "
+                                              "соединение не используется.")))
+        << error.toStdString();
+    EXPECT_EQ(ErrorOf<Exception>([] { RequireStandardConformingStrings(QSqlDatabase()); }),
+              QStringLiteral("Сервер базы данных не включил standard_conforming_strings (нет соединения с PostgreSQL): "
+                             "без этой настройки значения в запросах экранируются ненадёжно, соединение не используется."));
 }
 
 TEST_F(DmDatabaseTest, TraceLinesOnPriorAndOnAnAdditionalConnection)

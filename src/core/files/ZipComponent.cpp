@@ -330,6 +330,12 @@ struct TZipComponent::Impl
         const bool encrypted = (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE;
         if (encrypted && password.isEmpty())
             return 0;
+        // An entry whose method libzip cannot undo is not opened at all: libzip
+        // (1.7) loses the reader it built for it when it refuses, some 500 bytes
+        // an entry.
+        if (((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && !zip_encryption_method_supported(stat.encryption_method, 0))
+            || ((stat.valid & ZIP_STAT_COMP_METHOD) && !zip_compression_method_supported(stat.comp_method, 0)))
+            return 0;
         zip_error_clear(zip);
         zip_file_t* file = zip_fopen_index(zip, entry.index, 0);
         if (!file) {
