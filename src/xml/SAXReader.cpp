@@ -183,6 +183,7 @@ void TSAXCommonReader::Parse(const QString& fileName)
         throw Exception(LastHookError + QLatin1Char('\r') + ParserText(error));
     }
 
+    const TOutsideDataGuard guard;
     xmlSAXHandler sax = ContentHandler();
     TSaxSession session;
     session.handler = &handler;

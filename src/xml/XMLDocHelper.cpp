@@ -268,7 +268,7 @@ QByteArray TXMLDocHelper::SerializedBytes()
     xmlDocPtr doc = Intf();
     xmlChar* bytes = nullptr;
     int size = 0;
-    xmlDocDumpFormatMemoryEnc(doc, &bytes, &size, doc->encoding ? reinterpret_cast<const char*>(doc->encoding) : nullptr,
+    xmlDocDumpFormatMemoryEnc(doc, &bytes, &size, doc->encoding ? reinterpret_cast<const char*>(doc->encoding) : "UTF-8",
                               0);
     const QByteArray result(reinterpret_cast<const char*>(bytes), bytes ? size : 0);
     xmlFree(bytes);

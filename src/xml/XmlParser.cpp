@@ -14,6 +14,7 @@
 namespace {
 
 thread_local TXmlErrorCapture* t_capture = nullptr;
+thread_local int t_outsideDataDepth = 0;
 xmlExternalEntityLoader g_nextLoader = nullptr;
 
 void routeStructuredError(void*, xmlErrorPtr error)
@@ -45,13 +46,14 @@ bool isNetworkAddress(const char* url)
     return scheme != QLatin1String("file");
 }
 
-// Documents load as documents; whatever a document asks to load from inside it
-// (an external entity, parameter entity or DTD) is refused, and nothing is
-// ever fetched from the network.
+// While outside data is read, whatever it asks to load (an external entity,
+// parameter entity or DTD) is refused; the documents themselves are handed to
+// the parser as bytes and never pass here. Nothing is ever fetched from the
+// network. Schemas and stylesheets of the program's own load their includes
+// and imports from local files.
 xmlParserInputPtr guardedLoader(const char* url, const char* id, xmlParserCtxtPtr ctxt)
 {
-    const bool fromInsideADocument = ctxt && ctxt->inputNr > 0;
-    if (fromInsideADocument || (url && isNetworkAddress(url))) {
+    if (t_outsideDataDepth > 0 || (url && isNetworkAddress(url))) {
         if (TXmlErrorCapture* capture = TXmlErrorCapture::Current())
             capture->AddRefusal(QString::fromUtf8(url ? url : id ? id : ""));
         return nullptr;
@@ -111,6 +113,17 @@ void InitXmlLibraries()
         xmlSetExternalEntityLoader(guardedLoader);
         xsltSetGenericErrorFunc(nullptr, routeGenericText);
     });
+}
+
+TOutsideDataGuard::TOutsideDataGuard()
+{
+    InitXmlLibraries();
+    ++t_outsideDataDepth;
+}
+
+TOutsideDataGuard::~TOutsideDataGuard()
+{
+    --t_outsideDataDepth;
 }
 
 TXmlErrorCapture::TXmlErrorCapture()
@@ -174,6 +187,7 @@ xmlDocPtr ParseXmlMemory(const QByteArray& bytes, const QString& url, const char
                          int options)
 {
     TXmlErrorCapture capture;
+    const TOutsideDataGuard guard;
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
     if (!ctxt)
         throw std::bad_alloc();
@@ -195,6 +209,7 @@ xmlDocPtr ParseXmlFile(const QString& fileName, TXMLParseError& error, int optio
         error.Url = fileName;
         return nullptr;
     }
+    const TOutsideDataGuard guard;
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
     if (!ctxt)
         throw std::bad_alloc();

@@ -87,6 +87,17 @@ private:
     void* m_savedContext;
 };
 
+// While it lives, the calling thread reads outside data: every load that the
+// data asks for (an external entity, parameter entity or DTD) is refused.
+class TOutsideDataGuard
+{
+public:
+    TOutsideDataGuard();
+    ~TOutsideDataGuard();
+    TOutsideDataGuard(const TOutsideDataGuard&) = delete;
+    TOutsideDataGuard& operator=(const TOutsideDataGuard&) = delete;
+};
+
 // Parses the bytes (the encoding given, or else as the document declares it);
 // url names the document in errors. nullptr and the error when it is not
 // well-formed or asks for an external load; the caller frees the document.
