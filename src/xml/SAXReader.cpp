@@ -222,15 +222,11 @@ void TSAXCommonReader::Parse(const QString& fileName)
         if (LastHookError.isEmpty()) // not the hook: the handler itself
             std::rethrow_exception(session.failure);
     } else {
-        error = capture.First();
-        if (error.ErrorCode == 0) {
-            error.ErrorCode = XML_ERR_INTERNAL_ERROR;
-            error.Reason = QStringLiteral("документ не разобран");
+        error = capture.Failure(XML_ERR_INTERNAL_ERROR, QStringLiteral("документ не разобран"), fileName);
+        if (error.Line == 0) {
             error.Line = line;
             error.LinePos = column;
         }
-        if (error.Url.isEmpty())
-            error.Url = fileName;
     }
     throw Exception(LastHookError + QLatin1Char('\r') + ParserText(error));
 }

@@ -80,13 +80,7 @@ xmlDocPtr finishParse(xmlDocPtr doc, const TXmlErrorCapture& capture, const QStr
         return doc;
     }
     xmlFreeDoc(doc);
-    error = capture.First();
-    if (error.ErrorCode == 0) {
-        error.ErrorCode = XML_ERR_INTERNAL_ERROR;
-        error.Reason = QStringLiteral("документ не разобран");
-    }
-    if (error.Url.isEmpty())
-        error.Url = url;
+    error = capture.Failure(XML_ERR_INTERNAL_ERROR, QStringLiteral("документ не разобран"), url);
     return nullptr;
 }
 
@@ -159,6 +153,18 @@ void TXmlErrorCapture::AddError(const xmlError& error)
     m_first.Url = QString::fromUtf8(error.file ? error.file : "");
     m_first.Line = error.line;
     m_first.LinePos = error.int2;
+}
+
+TXMLParseError TXmlErrorCapture::Failure(int fallbackCode, const QString& fallbackReason, const QString& url) const
+{
+    TXMLParseError error = m_first;
+    if (error.ErrorCode == 0) {
+        error.ErrorCode = fallbackCode;
+        error.Reason = fallbackReason;
+    }
+    if (error.Url.isEmpty())
+        error.Url = url;
+    return error;
 }
 
 void TXmlErrorCapture::AddText(const QString& text)

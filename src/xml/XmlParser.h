@@ -67,6 +67,9 @@ public:
     bool Refused() const { return m_refused; }
     // The first refused load, else the first of the most severe errors reported.
     const TXMLParseError& First() const { return m_first; }
+    // First(), or when nothing was reported the fallback code and reason; an
+    // error without a file names the url.
+    TXMLParseError Failure(int fallbackCode, const QString& fallbackReason, const QString& url) const;
     // Every text reported, in order, one a line.
     QString Messages() const { return m_messages.trimmed(); }
 

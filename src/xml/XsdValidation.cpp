@@ -35,13 +35,7 @@ std::shared_ptr<const TCompiledSchema> compile(const QString& fileName, TXMLPars
         return std::make_shared<const TCompiledSchema>(schema);
     if (schema)
         xmlSchemaFree(schema);
-    error = capture.First();
-    if (error.ErrorCode == 0) {
-        error.ErrorCode = XML_SCHEMAP_FAILED_PARSE;
-        error.Reason = QStringLiteral("схема не разобрана");
-    }
-    if (error.Url.isEmpty())
-        error.Url = fileName;
+    error = capture.Failure(XML_SCHEMAP_FAILED_PARSE, QStringLiteral("схема не разобрана"), fileName);
     return nullptr;
 }
 
@@ -67,14 +61,8 @@ TXMLParseError TCompiledSchema::Validate(xmlDocPtr doc) const
     xmlSchemaFreeValidCtxt(context);
     if (result == 0)
         return TXMLParseError();
-    TXMLParseError error = capture.First();
-    if (error.ErrorCode == 0) {
-        error.ErrorCode = result > 0 ? result : XML_SCHEMAV_INTERNAL;
-        error.Reason = QStringLiteral("документ не прошёл проверку по схеме");
-    }
-    if (error.Url.isEmpty() && doc && doc->URL)
-        error.Url = FromXmlChars(doc->URL);
-    return error;
+    return capture.Failure(result > 0 ? result : XML_SCHEMAV_INTERNAL,
+                           QStringLiteral("документ не прошёл проверку по схеме"), FromXmlChars(doc ? doc->URL : nullptr));
 }
 
 QString SchemaLocationFile(const QString& location)
