@@ -16,6 +16,8 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <vector>
+
 namespace {
 
 const char* const XsiNamespace = "http://www.w3.org/2001/XMLSchema-instance";
@@ -81,21 +83,31 @@ bool UsesNamespace(const xmlNode* node, const xmlNs* ns)
 
 // True where a document built in memory would read back differently once
 // saved: an element without namespace under a default namespace (saved without
-// xmlns="", it joins that namespace) or an attribute whose name holds a prefix
-// that no declaration binds.
-bool ReadsBackDifferently(const xmlNode* node, bool defaultInScope)
+// xmlns="", it joins that namespace). Parsed documents never have one.
+bool ReadsBackDifferently(const xmlNode* root)
 {
-    for (const xmlNs* ns = node->nsDef; ns; ns = ns->next)
-        if (!ns->prefix)
-            defaultInScope = ns->href && *ns->href;
-    if (!node->ns && defaultInScope)
-        return true;
-    for (const xmlAttr* attr = node->properties; attr; attr = attr->next)
-        if (!attr->ns && xmlStrchr(attr->name, ':'))
+    // Depth first without recursion; inScope holds, per open level, whether a
+    // default namespace is in force there.
+    std::vector<bool> inScope{false};
+    const xmlNode* node = root;
+    while (node) {
+        bool defaultInScope = inScope.back();
+        for (const xmlNs* ns = node->nsDef; ns; ns = ns->next)
+            if (!ns->prefix)
+                defaultInScope = ns->href && *ns->href;
+        if (!node->ns && defaultInScope)
             return true;
-    for (const xmlNode* child = node->children; child; child = child->next)
-        if (child->type == XML_ELEMENT_NODE && ReadsBackDifferently(child, defaultInScope))
-            return true;
+        const xmlNode* next = FirstChildElement(node);
+        if (next) {
+            inScope.push_back(defaultInScope);
+        } else {
+            while (node != root && !(next = NextElement(node))) {
+                node = node->parent;
+                inScope.pop_back();
+            }
+        }
+        node = node == root && !next ? nullptr : next;
+    }
     return false;
 }
 
@@ -879,7 +891,7 @@ TXMLParseError TXMLDocHelper::ValidateAgainstExternalXSD(const QString& xsdFileN
         return error;
     xmlDocPtr doc = Intf();
     const xmlNode* root = xmlDocGetRootElement(doc);
-    if (!root || !ReadsBackDifferently(root, false))
+    if (!root || !ReadsBackDifferently(root))
         return schema->Validate(doc);
     // A document built in memory is checked as it will be saved.
     TXMLParseError parseError;
