@@ -234,6 +234,7 @@ void InitUpdateContext(const QSqlDatabase& connection)
         throw Exception(QStringLiteral("Обновление базы данных требует открытого соединения с PostgreSQL."));
     if (PQtransactionStatus(conn) != PQTRANS_IDLE)
         throw Exception(QStringLiteral("Соединение для обновления базы данных передано с открытой транзакцией."));
+    RequireStandardConformingStrings(connection);
     // Both catalogs are read afresh for every run; one that cannot be read ends the run here.
     CreateUpdateCatalogs();
     Context& c = ctx();

@@ -1,9 +1,12 @@
 #include "DmTestSupport.h"
+#include "ErrorOf.h"
 
 #include "core/Clock.h"
 #include "core/data/ConnectionCollection.h"
 #include "core/data/DBLib.h"
 #include "core/data/KvbTable.h"
+#include "core/data/PgConnection.h"
+#include "core/data/SqlDialect.h"
 #include "core/settings/SystemFoldersLib.h"
 
 #include <QSqlQuery>
@@ -267,6 +270,54 @@ TEST_F(DmDatabaseTest, NewDatabaseMakesItsCreatorTheFirstUser)
 }
 
 // --- the SQL trace ---
+
+// Apostrophes are doubled in text literals, which is safe only while the server
+// reads a backslash as an ordinary character. A database whose default turns
+// that off must not let a value out of its literal on any connection the
+// program opens.
+TEST_F(DmDatabaseTest, AValueStaysInsideItsLiteralWhenTheDatabaseTurnsBackslashEscapesOn)
+{
+    AddUser(osUser());
+    AddUser(QStringLiteral("other"));
+    dmtest::LoadSessionTables(db());
+    Exec(QStringLiteral("alter database \"%1\" set standard_conforming_strings = off").arg(database().name()));
+    const QString injected = QStringLiteral("select count(*) from s_users where user_code = %1")
+                                 .arg(TextToSQL(QStringLiteral("nobody\\' or 1=1 --")));
+
+    // What a connection left as the database sets it would do: every user is selected.
+    QSqlDatabase raw = database().openAnother(QStringLiteral("raw_") + database().name());
+    ASSERT_EQ(Scalar(raw, QStringLiteral("show standard_conforming_strings")).toString(), QStringLiteral("off"));
+    ASSERT_EQ(Scalar(raw, injected).toInt(), 2);
+
+    TDm& dm = CreateDm();
+    ASSERT_TRUE(dm.Connected()) << Texts(m_messages).join(QStringLiteral(" / ")).toStdString();
+    QSqlDatabase extra = dm.AdditionalConnection()->GetConnection(false);
+    for (const QSqlDatabase& connection : {dm.Prior(), extra}) {
+        SCOPED_TRACE(connection.connectionName().toStdString());
+        EXPECT_EQ(Scalar(connection, QStringLiteral("show standard_conforming_strings")).toString(), QStringLiteral("on"));
+        EXPECT_EQ(Scalar(connection, injected).toInt(), 0);
+    }
+    dm.AdditionalConnection()->FreeConnection(extra);
+}
+
+// A server that does not switch the setting on is not worked with: here the
+// server refuses the statement because the session's transaction has failed.
+TEST_F(DmDatabaseTest, AConnectionWhoseServerRefusesStandardStringsIsRefused)
+{
+    QSqlDatabase connection = database().openAnother(QStringLiteral("refusing_") + database().name());
+    QSqlQuery q(connection);
+    ASSERT_TRUE(q.exec(QStringLiteral("begin")));
+    ASSERT_FALSE(q.exec(QStringLiteral("select 1 / 0")));
+    const QString error = ErrorOf<Exception>([&] { RequireStandardConformingStrings(connection); });
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Сервер базы данных не включил standard_conforming_strings (")))
+        << error.toStdString();
+    EXPECT_TRUE(error.endsWith(QStringLiteral("): без этой настройки значения в запросах экранируются ненадёжно, "
+                                              "соединение не используется.")))
+        << error.toStdString();
+    EXPECT_EQ(ErrorOf<Exception>([] { RequireStandardConformingStrings(QSqlDatabase()); }),
+              QStringLiteral("Сервер базы данных не включил standard_conforming_strings (нет соединения с PostgreSQL): "
+                             "без этой настройки значения в запросах экранируются ненадёжно, соединение не используется."));
+}
 
 TEST_F(DmDatabaseTest, TraceLinesOnPriorAndOnAnAdditionalConnection)
 {

@@ -49,4 +49,38 @@ TEST(FormatText, BrokenFormatsRaiseConvertErrors)
     }
 }
 
+// Numbers written in a format are bounded: none wraps round to a negative index
+// that would read before the arguments, and no width makes a text of gigabytes.
+TEST(FormatText, NumbersOutOfRangeInAFormatAreFormatErrors)
+{
+    const char* formats[] = {
+        "%4294967296:s",   // wraps to index 0 in 32 bits
+        "%2147483648:s",   // wraps to a negative index
+        "%99999999999:s",
+        "%2147483647d",    // a width of two gigabytes
+        "%.2147483647d",
+        "%-4097s",
+        "%.4097f",
+        "%.99999999999999999999s",
+    };
+    for (const char* format : formats) {
+        try {
+            FormatText(QString::fromLatin1(format), {1, 2, QStringLiteral("x")});
+            ADD_FAILURE() << format << " did not raise";
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Format '%1' invalid or incompatible with argument")
+                                       .arg(QString::fromLatin1(format))) << format;
+        }
+    }
+    // The bound itself is still a width, and an index beyond the arguments is a missing one.
+    EXPECT_EQ(FormatText(QStringLiteral("%4096d"), {7}).size(), 4096);
+    EXPECT_THROW(FormatText(QStringLiteral("%7:s"), {1}), EConvertError);
+}
+
+// A type letter is an ASCII letter: "Ť" (U+0164) is not "%e" in disguise.
+TEST(FormatText, ATypeOutsideAsciiIsAFormatError)
+{
+    EXPECT_THROW(FormatText(QStringLiteral("%Ť"), {1.5}), EConvertError);
+}
+
 } // namespace

@@ -31,6 +31,58 @@ QByteArray ReadAll(const QString& path)
     return f.readAll();
 }
 
+// One field of a table written byte by byte.
+struct RawField
+{
+    const char* name;
+    char type;
+    int width;
+    int decimals;
+};
+
+// A DBF table (ANSI code page) written byte by byte, so that a test can give it
+// values and memo references that the writer itself never writes. Each record
+// is the fields' bytes, already padded to their widths.
+QByteArray RawDbf(const QList<RawField>& fields, const QList<QByteArray>& records)
+{
+    int recordLength = 1;
+    bool memo = false;
+    for (const RawField& f : fields) {
+        recordLength += f.width;
+        memo = memo || f.type == 'M';
+    }
+    const int headerLength = 32 + 32 * int(fields.size()) + 1;
+    QByteArray out(headerLength, '\0');
+    out[0] = char(memo ? 0x83 : 0x03);
+    out[4] = char(records.size());
+    out[8] = char(headerLength & 0xFF);
+    out[9] = char(headerLength >> 8);
+    out[10] = char(recordLength & 0xFF);
+    out[11] = char(recordLength >> 8);
+    out[29] = char(0xC9);
+    for (int i = 0; i < fields.size(); ++i) {
+        char* d = out.data() + 32 + 32 * i;
+        qstrncpy(d, fields[i].name, 11);
+        d[11] = fields[i].type;
+        d[16] = char(fields[i].width);
+        d[17] = char(fields[i].decimals);
+    }
+    out[headerLength - 1] = '\x0D';
+    for (const QByteArray& record : records)
+        out += ' ' + record.leftJustified(recordLength - 1, ' ', true);
+    return out + '\x1A';
+}
+
+// A memo file of 512-byte blocks: block 0 the header, then one block per text.
+QByteArray RawMemo(const QList<QByteArray>& texts)
+{
+    QByteArray out(512, '\0');
+    out[0] = char(texts.size() + 1);
+    for (const QByteArray& text : texts)
+        out += (text + "\x1A\x1A").leftJustified(512, '\0');
+    return out;
+}
+
 TEST(HalcUtil, ShortNamesAreUniqueAndGiveUpAfterNine)
 {
     QStringList used;
@@ -260,6 +312,84 @@ TEST(HalcUtil, MissingCorruptAndTruncatedFilesOpenAsNone)
     EXPECT_EQ(OpenDbfFile(good), nullptr);
     EXPECT_EQ(OpenDbfFile(dir.file("missing.dbf")), nullptr);
     EXPECT_FALSE(IsDbfFileReadable(dir.file("missing.dbf")));
+}
+
+// A number read from a file is its own value or an error: never 0 in its place,
+// never rounded to the field's decimals.
+TEST(HalcUtil, NumbersThatDoNotFitTheirFieldAreErrorsNamingFieldAndRecord)
+{
+    struct Case
+    {
+        RawField field;
+        QByteArray text;
+        QVariant value; // invalid: refused
+    } cases[] = {
+        {{"BIG", 'N', 20, 0}, "9999999999999999999", QVariant()},      // 19 digits: beyond a 64-bit integer
+        {{"BIG", 'N', 21, 0}, "-12345678901234567890", QVariant()},
+        {{"BIG", 'N', 19, 0}, "1234567890123456789", QVariant(1234567890123456789LL)},
+        {{"QTY", 'N', 5, 0}, "12.5", QVariant()},                         // a fraction in a field without decimals
+        {{"QTY", 'F', 12, 0}, "7.25", QVariant()},
+        {{"QTY", 'N', 5, 0}, "12.00", QVariant(12)},
+        {{"SUMMA", 'N', 10, 2}, "1.234", QVariant()},                     // more decimals than the field has
+        {{"SUMMA", 'N', 10, 2}, "1.5", QVariant(QStringLiteral("1.50"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        TempDir dir;
+        const QString file = dir.write("n.dbf", RawDbf({{"NAME", 'C', 3, 0}, c.field},
+                                                       {"a", QByteArray("b  ") + c.text.rightJustified(c.field.width)}));
+        TDbfTable table;
+        table.SetTableName(file);
+        if (c.value.isValid()) {
+            table.Open();
+            table.Next();
+            EXPECT_EQ(table.FieldByName(QString::fromLatin1(c.field.name)).Value(), c.value);
+            continue;
+        }
+        const QString error = ErrorOf<EDbfError>([&] { table.Open(); });
+        EXPECT_EQ(error, QStringLiteral("Не удалось открыть DBF таблицу %1: запись 2, поле %2: число \"%3\" не "
+                                        "помещается в поле (ширина %4, знаков после запятой %5)")
+                             .arg(file, QString::fromLatin1(c.field.name), QString::fromLatin1(c.text))
+                             .arg(c.field.width)
+                             .arg(c.field.decimals));
+        EXPECT_EQ(OpenDbfFile(file), nullptr);
+    }
+}
+
+// A memo reference is a block of the memo file or an error: a block number so
+// large that its offset wraps round never lands on another memo.
+TEST(HalcUtil, MemoReferencesBeyondTheMemoFileAreErrors)
+{
+    const QByteArray memo = RawMemo({"first", "second"});
+    struct Case
+    {
+        QByteArray block;
+        const char* text; // nullptr: refused
+    } cases[] = {
+        {"1", "first"},
+        {"2", "second"},
+        {"3", nullptr},
+        {"36028797018963969", nullptr},  // 2^55 + 1: times 512 wraps to block 1 in 64 bits
+        {"18014398509481985", nullptr},  // 2^54 + 1: wraps to a negative offset
+        {"-1", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.block.toStdString());
+        TempDir dir;
+        const QString file = dir.write("m.dbf", RawDbf({{"NOTE", 'M', 17, 0}}, {c.block.rightJustified(17)}));
+        dir.write("m.dbt", memo);
+        TDbfTable table;
+        table.SetTableName(file);
+        if (c.text) {
+            table.Open();
+            EXPECT_EQ(table.FieldByName("NOTE").AsString(), QString::fromLatin1(c.text));
+            continue;
+        }
+        const QString error = ErrorOf<EDbfError>([&] { table.Open(); });
+        EXPECT_EQ(error, QStringLiteral("Не удалось открыть DBF таблицу %1: запись 1, поле NOTE: ссылка на блок %2 вне "
+                                        "файла %3")
+                             .arg(file, QString::fromLatin1(c.block), dir.file("m.dbt")));
+    }
 }
 
 TEST(HalcUtil, LeftOutFieldsAndOverwrittenTablesLoseTheirOldMemo)

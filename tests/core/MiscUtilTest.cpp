@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 // Readable failures (internal linkage: other test files may print these too).
@@ -236,6 +237,31 @@ TEST(MiscUtil, IsoXmlToDateTimeRejectsOtherForms)
             EXPECT_EQ(e.message(), U("Некорректный формат для даты ISO XML \"%1\"").arg(QString::fromLatin1(text)));
         }
     }
+}
+
+// Only the written forms are read: a letter where a separator stands, or letters
+// in the zone offset, is not a date of the exchange XML.
+TEST(MiscUtil, IsoXmlDatesTestTheirSeparatorsAndZoneOffsets)
+{
+    const char* dates[] = {"2021x03y05", "2021-03/05", "2021 03 05", "2021-03-05+zz:zz", "2021-03-05+03:6x",
+                           "2021-03-05+24:00", "2021-03-05-03:60"};
+    const char* dateTimes[] = {"2021x03y05T10:20:30", "2021-03-05x10:20:30", "2021-03-05T10x20y30",
+                               "2021-03-05T10:20:30x45", "2021-03-05T10:20:30+zz:zz", "2021-03-05T10:20:30.45-zz:zz",
+                               "2021-03-05 10:20:30", "2021-03-05T10:20:30+99:00"};
+    const auto rejects = [](const char* text, const std::function<void(const QString&)>& read) {
+        try {
+            read(QString::fromLatin1(text));
+            ADD_FAILURE() << "accepted " << text;
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.message(), U("Некорректный формат для даты ISO XML \"%1\"").arg(QString::fromLatin1(text)));
+        }
+    };
+    for (const char* text : dates)
+        rejects(text, [](const QString& t) { IsoXmlToDate(t); });
+    for (const char* text : dateTimes)
+        rejects(text, [](const QString& t) { IsoXmlToDateTime(t); });
+    EXPECT_EQ(IsoXmlToDate(QStringLiteral("2021-03-05-12:30")), QDate(2021, 3, 5));
+    EXPECT_EQ(IsoXmlToDateTime(QStringLiteral("2021/03/05T10:20:30+14:00")), QDateTime(QDate(2021, 3, 5), QTime(10, 20, 30)));
 }
 
 TEST(MiscUtil, ImpossibleIsoDatesRaiseTheirOwnError)

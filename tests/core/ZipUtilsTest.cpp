@@ -335,6 +335,20 @@ TEST(ZipUtils, CyrillicEntryNamesInUtf8AndInTheOemCodePage)
 
 struct Hostile { const char* name; QList<RawEntry> entries; const char* refused; };
 
+// Extracts the case's archive (written as archive) into the folder and expects
+// it refused as unsafe, naming the entry the case names.
+void expectRefused(const Hostile& c, const QString& archive, const QString& folder)
+{
+    writeRawArchive(archive, c.entries);
+    try {
+        UnzipToFolder(archive, folder);
+        ADD_FAILURE() << c.name << ": not refused";
+    } catch (const EZipUnsafeEntry& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Недопустимое имя файла в архиве: ") + QString::fromUtf8(c.refused))
+            << c.name;
+    }
+}
+
 TEST(ZipUtils, EntriesReachingOutsideTheFolderAreRefused)
 {
     const Hostile cases[] = {
@@ -349,16 +363,7 @@ TEST(ZipUtils, EntriesReachingOutsideTheFolderAreRefused)
     };
     for (const Hostile& c : cases) {
         TempDir t;
-        const QString archive = t.file("hostile.zip");
-        writeRawArchive(archive, c.entries);
-        const QString target = t.file("out/in");
-        try {
-            UnzipToFolder(archive, target);
-            ADD_FAILURE() << c.name << ": not refused";
-        } catch (const EZipUnsafeEntry& e) {
-            EXPECT_EQ(e.message(), QStringLiteral("Недопустимое имя файла в архиве: ") + QString::fromUtf8(c.refused))
-                << c.name;
-        }
+        expectRefused(c, t.file("hostile.zip"), t.file("out/in"));
         EXPECT_EQ(tree(t.path()), QStringList{"hostile.zip"}) << c.name << ": nothing is written";
         EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/evil.txt"))) << c.name;
     }
@@ -405,6 +410,128 @@ TEST(ZipUtils, ALinkInsideTheFolderIsRecreated)
     ASSERT_EQ(UnzipToFolder(archive, t.file("out")), 0);
     EXPECT_EQ(QFileInfo(t.file("out/sub/alias.txt")).symLinkTarget(), QFileInfo(t.file("out/sub/data.txt")).canonicalFilePath());
     EXPECT_EQ(readFile(t.file("out/up/alias.txt")), "data");
+}
+
+// Links are followed the way the system will follow them once the archive is
+// extracted: through the links the archive makes and those already there, so a
+// chain of links that each looks harmless as a text is refused whole.
+TEST(ZipUtils, LinkChainsAreFollowedThroughWhatTheArchiveMakes)
+{
+    const Hostile refused[] = {
+        {"climb through a link to the folder", {{"dot", ".", true}, {"out", "dot/../x", true}}, "out"},
+        {"climb through a link one level down",
+         {{"d/", "", false, true}, {"d/up", "..", true}, {"e", "d/up/../etc/passwd", true}},
+         "e"},
+        {"a chain of three", {{"a", ".", true}, {"b", "a/a/a", true}, {"c", "b/b/../..", true}}, "c"},
+        {"a link to /tmp made through a chain", {{"dot", ".", true}, {"tmp", "dot/../../../../../../../../tmp", true}},
+         "tmp"},
+        {"a loop", {{"x", "y", true}, {"y", "x", true}}, "x"},
+        {"a write through the archive's own link", {{"sub/", "", false, true}, {"s", "sub", true}, {"s/f.txt", "x"}},
+         "s"},
+        {"a file below a file", {{"f", "x"}, {"f/g", "y"}}, "f"},
+        {"a link named like a folder", {{"d/f", "x"}, {"d", ".", true}}, "d/f"},
+    };
+    for (const Hostile& c : refused) {
+        TempDir t;
+        expectRefused(c, t.file("hostile.zip"), t.file("out/in"));
+        EXPECT_EQ(tree(t.path()), QStringList{"hostile.zip"}) << c.name << ": nothing is written";
+    }
+
+    // Links that stay inside, however they go, are made.
+    TempDir t;
+    const QString archive = t.file("inside.zip");
+    writeRawArchive(archive, {{"sub/data.txt", "data"}, {"dot", ".", true}, {"up", "dot/sub", true},
+                              {"sub/back", "../dot/up/data.txt", true}, {"later", "not/yet/../there", true}});
+    ASSERT_EQ(UnzipToFolder(archive, t.file("out")), 0);
+    EXPECT_EQ(readFile(t.file("out/sub/back")), "data");
+    EXPECT_EQ(readFile(t.file("out/dot/dot/up/data.txt")), "data");
+}
+
+TEST(ZipUtils, ALinkThroughALinkAlreadyInTheFolderIsRefused)
+{
+    TempDir t;
+    const QString target = t.file("out");
+    QDir().mkpath(target);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/etc"), target + "/ext"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("."), target + "/here"));
+    const Hostile cases[] = {
+        {"through a link out", {{"p", "ext/passwd", true}}, "p"},
+        {"up through a link to the folder", {{"q", "here/../x", true}}, "q"},
+        {"a folder entry over a link", {{"here/", "", false, true}}, "here/"},
+    };
+    for (const Hostile& c : cases) {
+        expectRefused(c, t.file("hostile.zip"), target);
+        EXPECT_EQ(tree(target), (QStringList{"ext", "here"})) << c.name;
+    }
+}
+
+// What an archive may cost is bounded: a link target is never read whole into
+// memory, and one extraction writes no more than its limit.
+TEST(ZipUtils, ALinkTargetLongerThanAPathIsRefusedUnread)
+{
+    TempDir t;
+    const QString archive = t.file("long.zip");
+    writeRawArchive(archive, {{"fine.txt", "ok"}, {"l", QByteArray(64 * 1024 * 1024, 'a'), true}});
+    EXPECT_LT(QFileInfo(archive).size(), 1024 * 1024);
+    EXPECT_THROW(UnzipToFolder(archive, t.file("out")), EZipUnsafeEntry);
+    EXPECT_EQ(tree(t.path()), QStringList{"long.zip"});
+}
+
+TEST(ZipComponent, AnExtractionLargerThanItsLimitIsRefusedBeforeWriting)
+{
+    TempDir t;
+    const QString archive = t.file("big.zip");
+    writeRawArchive(archive, {{"a.bin", QByteArray(600 * 1024, '\0')}, {"b.bin", QByteArray(600 * 1024, '\0')}});
+    TZipComponent zip;
+    EXPECT_EQ(zip.MaxExtractSize(), TZipComponent::DefaultMaxExtractSize);
+    zip.SetMaxExtractSize(1024 * 1024);
+    zip.SetArchiveFile(archive);
+    ASSERT_EQ(zip.ReadZip(), 2);
+    const QString tooLarge = QStringLiteral("Zip-архив «%1» слишком велик: распакованные файлы заняли бы больше 1048576 байт")
+                                 .arg(archive);
+    try {
+        zip.UnZipToFolder(t.file("out"));
+        ADD_FAILURE() << "not refused";
+    } catch (const EZipError& e) {
+        EXPECT_EQ(e.message(), tooLarge);
+        EXPECT_EQ(e.kind(), EZipError::Other);
+    }
+    EXPECT_EQ(tree(t.path()), QStringList{"big.zip"});
+
+    // One entry fits, alone, into a folder or a stream; below its size it does not.
+    EXPECT_EQ(zip.UnZipOneToFolder(QStringLiteral("a.bin"), t.file("one")), 1);
+    zip.SetMaxExtractSize(512 * 1024);
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    EXPECT_THROW(zip.UnZipToStream(out, QStringLiteral("b.bin")), EZipError);
+    EXPECT_TRUE(out.data().isEmpty());
+}
+
+// An entry larger than what is kept in memory comes out whole; a damaged one
+// leaves the stream as it was.
+TEST(ZipComponent, AStreamGetsTheEntryOnlyWhenItWasReadWhole)
+{
+    QByteArray noise(3 * 1024 * 1024 + 17, '\0');
+    quint32 x = 2463534242u;
+    for (char& c : noise) {
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        c = char(x);
+    }
+    TZipComponent zip;
+    QByteArray archive = zip.ZipBytes(noise, QStringLiteral("noise.bin"));
+    zip.SetArchiveBytes(archive);
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    ASSERT_EQ(zip.UnZipToStream(out, QStringLiteral("noise.bin")), 1);
+    EXPECT_TRUE(out.data() == noise);
+
+    archive[archive.size() / 2] = char(archive[archive.size() / 2] ^ 0x55);
+    zip.SetArchiveBytes(archive);
+    QBuffer damaged;
+    damaged.open(QIODevice::WriteOnly);
+    damaged.write("before");
+    EXPECT_THROW(zip.UnZipToStream(damaged, QStringLiteral("noise.bin")), EZipError);
+    EXPECT_EQ(damaged.data(), "before");
 }
 
 TEST(ZipComponent, OneFileInAndOutOfAByteArray)

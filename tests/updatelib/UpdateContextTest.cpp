@@ -193,6 +193,24 @@ TEST_F(UpdateContextTest, QuoteSqlText)
         EXPECT_EQ(QuoteSqlText(c.text, c.doubleQuotes, c.collapseBlanks), c.expected) << c.name;
 }
 
+// The update library doubles apostrophes too: the connection it is given is
+// switched to standard strings, whatever the database's default.
+TEST_F(UpdateContextTest, TheUpdateConnectionReadsBackslashesAsOrdinaryCharacters)
+{
+    DoneUpdateContext();
+    Exec(QStringLiteral("create table names (name text); insert into names values ('a'), ('b');"
+                        "alter database \"%1\" set standard_conforming_strings = off")
+             .arg(database().name()));
+    const QString injected = QStringLiteral("select count(*) from names where name = '%1'")
+                                 .arg(QuoteSqlText(QStringLiteral("nobody\\' or 1=1 --"), false, false));
+    QSqlDatabase connection = database().openAnother(QStringLiteral("update_") + database().name());
+    ASSERT_EQ(Scalar(connection, injected).toInt(), 2) << "the database's default lets the value out";
+    InitUpdateContext(connection);
+    EXPECT_EQ(Scalar(connection, QStringLiteral("show standard_conforming_strings")).toString(), QStringLiteral("on"));
+    EXPECT_EQ(Scalar(connection, injected).toInt(), 0);
+    DoneUpdateContext();
+}
+
 TEST_F(UpdateContextTest, IsVersionCrossed)
 {
     struct Case

@@ -1,6 +1,7 @@
 #include "core/data/ConnectionCollection.h"
 
 #include "core/Exceptions.h"
+#include "core/data/PgConnection.h"
 #include "core/log/ZeltLogFile.h"
 
 #include <QMutexLocker>
@@ -20,8 +21,10 @@ QString newConnectionName()
 
 bool openConnection(QSqlDatabase& connection)
 {
-    if (connection.open())
+    if (connection.open()) {
+        RequireStandardConformingStrings(connection);
         return true;
+    }
     LogMsgWarning(connection.lastError().text());
     return false;
 }

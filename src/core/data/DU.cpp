@@ -1,9 +1,14 @@
 #include "core/data/DU.h"
 
 #include "core/data/KvbTable.h"
+#include "core/data/PgConnection.h"
 
 #include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QThread>
+
+#include <atomic>
 
 thread_local TDU* DU = nullptr;
 
@@ -94,6 +99,15 @@ void freeSlot(std::vector<std::unique_ptr<T>>& list, const T* dataSet)
     }
 }
 
+// Closes a connection of a module's own and lets Qt forget it.
+void dropConnection(QSqlDatabase& connection)
+{
+    const QString name = connection.connectionName();
+    connection.close();
+    connection = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name);
+}
+
 } // namespace
 
 TDU::TDU(const QSqlDatabase& connection)
@@ -101,10 +115,42 @@ TDU::TDU(const QSqlDatabase& connection)
     SetPrior(connection);
 }
 
+
 TDU::~TDU()
 {
     if (DU == this)
         DU = nullptr;
+    if (m_autonomous) {
+        QSqlDatabase connection = m_autonomous->prior();
+        m_autonomous.reset();
+        dropConnection(connection);
+    }
+}
+
+TDU& TDU::AutonomousDU()
+{
+    if (m_autonomous)
+        return *m_autonomous;
+    CheckThread();
+    static std::atomic<quint64> sequence{0};
+    QSqlDatabase connection =
+        QSqlDatabase::cloneDatabase(m_prior, QStringLiteral("ZeltAutonomous_%1").arg(sequence.fetch_add(1) + 1));
+    try {
+        if (!connection.open())
+            throw Exception(QStringLiteral("Не удалось открыть второе соединение с базой данных: %1")
+                                .arg(connection.lastError().text().trimmed()));
+        RequireStandardConformingStrings(connection);
+        // A wait for a row that the thread's own transaction holds would never end.
+        QSqlQuery bound(connection);
+        if (!bound.exec(QStringLiteral("set lock_timeout = '10s'")))
+            throw Exception(bound.lastError().text().trimmed());
+    } catch (...) {
+        dropConnection(connection);
+        throw;
+    }
+    m_autonomous = std::make_unique<TDU>(connection);
+    m_autonomous->CreateDBObjects();
+    return *m_autonomous;
 }
 
 void TDU::SetPrior(const QSqlDatabase& connection)

@@ -94,6 +94,13 @@ public:
     // EAssertionFailed when prior belongs to another thread than the calling one.
     void CheckThread() const;
 
+    // A module of this thread on a second connection to prior's database, opened
+    // on first use (standard strings on, lock waits bounded to 10 s) and closed
+    // with this module: for bookkeeping that the thread's own transaction must
+    // not undo (the rows of the locks between sessions). Raises Exception when it
+    // cannot be opened.
+    TDU& AutonomousDU();
+
 private:
 
     QSqlDatabase m_prior;
@@ -103,6 +110,7 @@ private:
     std::unique_ptr<TKVBQuery> m_statementQuery;
     int m_valueQueryIndex = -1;
     std::vector<std::pair<QString, int>> m_keptQueries;
+    std::unique_ptr<TDU> m_autonomous;
 };
 
 // The calling thread's module (nullptr when the thread has none). The thread that

@@ -15,3 +15,10 @@ pg_conn* PgConnectionOf(const QSqlDatabase& db);
 TPgTransactionState PgTransactionState(const QSqlDatabase& db);
 // True when a transaction is open on the connection (also one that a failed statement aborted).
 bool PgInTransaction(const QSqlDatabase& db);
+
+// Switches standard_conforming_strings on for the connection's session, as every
+// connection the program opens must have it: the text literals of SqlDialect
+// double apostrophes only, which is safe only while a backslash is an ordinary
+// character. Raises Exception, naming the setting, when the server refuses or
+// keeps it off; the caller then must not use the connection.
+void RequireStandardConformingStrings(const QSqlDatabase& db);

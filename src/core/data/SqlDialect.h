@@ -10,7 +10,8 @@ class QVariant;
 // rendered as text, the upper-case function and text literals. Statements are
 // built by formatting these fragments into SQL texts.
 //
-// Text literals assume standard_conforming_strings on (PostgreSQL's default):
+// Text literals rely on standard_conforming_strings, which every connection the
+// program opens switches on (RequireStandardConformingStrings):
 // a backslash is an ordinary character, only the apostrophe is doubled.
 class TSqlDialect
 {

@@ -241,13 +241,35 @@ QString MappedSpec(const TField& field, const QString& dbfName, const TDbfFieldT
                         .arg(field.FieldName(), FieldTypeName(field.DataType())));
 }
 
-QByteArray ReadMemo(const QByteArray& memo, qint64 block, const QString& path)
+// The text of the memo at the block; false when the block lies beyond the memo
+// file (tested before multiplying, so that no block number wraps round to another).
+bool ReadMemo(const QByteArray& memo, qint64 block, QByteArray& text)
 {
+    if (block <= 0 || memo.isEmpty() || block > (memo.size() - 1) / MemoBlock)
+        return false;
     const qint64 start = block * MemoBlock;
-    if (block <= 0 || start >= memo.size())
-        throw EDbfError(QStringLiteral("ссылка на блок %1 вне файла %2").arg(block).arg(MemoPath(path)));
     const qsizetype end = memo.indexOf('\x1A', start);
-    return memo.mid(start, (end < 0 ? memo.size() : end) - start);
+    text = memo.mid(start, (end < 0 ? memo.size() : end) - start);
+    return true;
+}
+
+// The number of a numeric field as its value: a text of exactly the field's
+// decimals for a field with decimals, an integer otherwise. False when the number
+// has a fraction its field has no room for, or does not fit the integer type;
+// such a number is never read as something else.
+bool NumberValue(const TBcd& number, TFieldType type, int decimals, QVariant& value)
+{
+    const QString rounded = number.toString(decimals);
+    bool ok = false;
+    if (TBcd::fromString(rounded, &ok) != number || !ok)
+        return false;
+    if (type == ftBCD)
+        value = rounded;
+    else if (type == ftInteger)
+        value = rounded.toInt(&ok);
+    else
+        value = rounded.toLongLong(&ok);
+    return ok;
 }
 
 } // namespace
@@ -457,7 +479,9 @@ void TDbfTable::InternalOpen()
         spec.type = char(raw[offset + 11]);
         spec.width = raw[offset + 16];
         spec.decimals = raw[offset + 17];
-        if (spec.name.isEmpty() || spec.width == 0)
+        const bool numeric = spec.type == 'N' || spec.type == 'F';
+        if (spec.name.isEmpty() || spec.width == 0
+            || (numeric && spec.decimals > std::min(spec.width, TBcd::MaxScale)))
             throw fail(QStringLiteral("повреждено описание поля %1").arg(specs.size() + 1));
         TFieldDef def;
         def.name = spec.name;
@@ -517,10 +541,11 @@ void TDbfTable::InternalOpen()
             pos += spec.width;
             const QByteArray trimmed = bytes.trimmed();
             QVariant& value = values[int(i)];
+            const auto badField = [&](const QString& why) {
+                return fail(QStringLiteral("запись %1, поле %2: %3").arg(r + 1).arg(spec.name, why));
+            };
             const auto badValue = [&]() {
-                return fail(QStringLiteral("запись %1, поле %2: неверное значение \"%3\"")
-                                .arg(r + 1)
-                                .arg(spec.name, QString::fromLatin1(trimmed)));
+                return badField(QStringLiteral("неверное значение \"%1\"").arg(QString::fromLatin1(trimmed)));
             };
             switch (defs[i].type) {
             case ftString: {
@@ -539,12 +564,11 @@ void TDbfTable::InternalOpen()
                 const TBcd number = TBcd::fromString(QString::fromLatin1(trimmed), &ok);
                 if (!ok)
                     throw badValue();
-                if (defs[i].type == ftBCD)
-                    value = number.toString(spec.decimals);
-                else if (defs[i].type == ftInteger)
-                    value = QString::fromLatin1(trimmed).toInt();
-                else
-                    value = QString::fromLatin1(trimmed).toLongLong(&ok);
+                if (!NumberValue(number, defs[i].type, spec.decimals, value))
+                    throw badField(QStringLiteral("число \"%1\" не помещается в поле (ширина %2, знаков после запятой %3)")
+                                       .arg(QString::fromLatin1(trimmed))
+                                       .arg(spec.width)
+                                       .arg(spec.decimals));
                 break;
             }
             case ftBoolean:
@@ -582,11 +606,10 @@ void TDbfTable::InternalOpen()
                     memo = memoFile.readAll();
                     memoRead = true;
                 }
-                try {
-                    value = Decode(ReadMemo(memo, block, path), m_translated);
-                } catch (const EDbfError& e) {
-                    throw fail(e.message());
-                }
+                QByteArray text;
+                if (!ReadMemo(memo, block, text))
+                    throw badField(QStringLiteral("ссылка на блок %1 вне файла %2").arg(block).arg(MemoPath(path)));
+                value = Decode(text, m_translated);
                 break;
             }
             }

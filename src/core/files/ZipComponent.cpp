@@ -1,6 +1,7 @@
 #include "core/files/ZipComponent.h"
 
 #include "core/Clock.h"
+#include "core/files/ZipExtractPlan.h"
 #include "core/text/CodePages.h"
 
 #include <QDir>
@@ -8,8 +9,10 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <functional>
+#include <limits>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -110,13 +113,61 @@ QString lastPart(const QString& path)
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-bool isInside(const QString& canonicalPath, const QString& canonicalRoot)
+// The longest link target a link entry may hold: longer ones are no path of
+// this system (PATH_MAX), and are never read into memory whole.
+constexpr qint64 MaxLinkTarget = 4095;
+
+EZipError tooLargeError(const QString& archive, qint64 limit)
 {
-    if (canonicalPath == canonicalRoot)
-        return true;
-    const QString prefix = canonicalRoot.endsWith(QLatin1Char('/')) ? canonicalRoot : canonicalRoot + QLatin1Char('/');
-    return canonicalPath.startsWith(prefix);
+    const QString which = archive.isEmpty() ? QString() : QStringLiteral(" «%1»").arg(archive);
+    return EZipError(QStringLiteral("Zip-архив%1 слишком велик: распакованные файлы заняли бы больше %2 байт")
+                         .arg(which)
+                         .arg(limit));
 }
+
+// Collects an entry's bytes in memory up to a mebibyte and in a temporary file
+// beyond, so that a device is written only once the entry was read whole.
+class TEntrySpool
+{
+public:
+    bool Write(const char* bytes, qint64 size)
+    {
+        if (!m_file && m_memory.size() + size <= MemoryPart) {
+            m_memory.append(bytes, size);
+            return true;
+        }
+        if (!m_file) {
+            m_file = std::make_unique<QTemporaryFile>();
+            if (!m_file->open() || m_file->write(m_memory) != m_memory.size())
+                return false;
+            m_memory.clear();
+        }
+        return m_file->write(bytes, size) == size;
+    }
+    // Copies what was collected into the device; false when the device refused.
+    bool CopyTo(QIODevice& device)
+    {
+        if (!m_file)
+            return device.write(m_memory) == m_memory.size();
+        if (!m_file->seek(0))
+            return false;
+        char buffer[64 * 1024];
+        for (;;) {
+            const qint64 got = m_file->read(buffer, sizeof buffer);
+            if (got < 0)
+                return false;
+            if (got == 0)
+                return true;
+            if (device.write(buffer, got) != got)
+                return false;
+        }
+    }
+
+private:
+    static constexpr qsizetype MemoryPart = 1024 * 1024;
+    QByteArray m_memory;
+    std::unique_ptr<QTemporaryFile> m_file;
+};
 
 // Removes a link or file that stands where a file is to be written, so that
 // writing never follows a link found there.
@@ -175,6 +226,7 @@ struct TZipComponent::Impl
         QString fullName;
         bool directory = false;
         bool symlink = false;
+        qint64 declaredSize = -1; // the uncompressed size the archive states; -1 when it states none
     };
 
     // the archive to read
@@ -183,6 +235,7 @@ struct TZipComponent::Impl
     bool fromBytes = false;
     bool sourceSet = false;
     QByteArray password; // ANSI
+    qint64 maxExtractSize = TZipComponent::DefaultMaxExtractSize;
 
     zip_t* zip = nullptr;
     bool startsAsZip = false;
@@ -247,6 +300,11 @@ struct TZipComponent::Impl
             if (zip_file_get_external_attributes(zip, entry.index, 0, &opsys, &attributes) == 0
                 && opsys == ZIP_OPSYS_UNIX)
                 entry.symlink = S_ISLNK(attributes >> 16);
+            zip_stat_t stat;
+            zip_stat_init(&stat);
+            if (zip_stat_index(zip, entry.index, 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)
+                && stat.size <= zip_uint64_t(std::numeric_limits<qint64>::max()))
+                entry.declaredSize = qint64(stat.size);
             entries << entry;
             if (!entry.directory)
                 files << static_cast<int>(entries.size() - 1);
@@ -261,14 +319,22 @@ struct TZipComponent::Impl
 
     // Reads an entry whole into the sink; 1 when read, 0 when it cannot be
     // decrypted or decompressed with what we have (no or wrong password, an
-    // unknown method). Raises on damage.
-    int read(const Entry& entry, const std::function<bool(const char*, qint64)>& sink)
+    // unknown method). Raises on damage, and tooLong() once more than maxBytes
+    // came out of it (an entry is never inflated past what may be written).
+    int read(const Entry& entry, const std::function<bool(const char*, qint64)>& sink, qint64 maxBytes,
+             const std::function<EZipError()>& tooLong)
     {
         zip_stat_t stat;
         zip_stat_init(&stat);
         zip_stat_index(zip, entry.index, 0, &stat);
         const bool encrypted = (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE;
         if (encrypted && password.isEmpty())
+            return 0;
+        // An entry whose method libzip cannot undo is not opened at all: libzip
+        // (1.7) loses the reader it built for it when it refuses, some 500 bytes
+        // an entry.
+        if (((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && !zip_encryption_method_supported(stat.encryption_method, 0))
+            || ((stat.valid & ZIP_STAT_COMP_METHOD) && !zip_compression_method_supported(stat.comp_method, 0)))
             return 0;
         zip_error_clear(zip);
         zip_file_t* file = zip_fopen_index(zip, entry.index, 0);
@@ -280,10 +346,15 @@ struct TZipComponent::Impl
             throw makeZipError(displayName(), zip_get_error(zip), startsAsZip);
         }
         char buffer[64 * 1024];
+        qint64 total = 0;
         for (;;) {
             const zip_int64_t got = zip_fread(file, buffer, sizeof buffer);
             if (got == 0)
                 break;
+            if (got > 0 && (total += got) > maxBytes) {
+                zip_fclose(file);
+                throw tooLong();
+            }
             if (got < 0) {
                 const int code = zip_error_code_zip(zip_file_get_error(file));
                 if (encrypted && code == ZIP_ER_CRC) { // the password passed the check byte by chance
@@ -303,14 +374,24 @@ struct TZipComponent::Impl
         return 1;
     }
 
-    QByteArray readAll(const Entry& entry, bool* ok)
+    // The most that one entry may bring out: what it states, and never more than
+    // is left of what one extraction may write.
+    qint64 entryLimit(const Entry& entry, qint64 left) const
     {
-        QByteArray data;
-        *ok = read(entry, [&data](const char* bytes, qint64 size) {
-            data.append(bytes, size);
-            return true;
-        }) == 1;
-        return data;
+        return entry.declaredSize >= 0 ? std::min(entry.declaredSize, left) : left;
+    }
+
+    // The error for an entry that brought out more than entryLimit allowed.
+    std::function<EZipError()> overflowOf(const Entry& entry, qint64 left) const
+    {
+        return [this, &entry, left] {
+            if (entry.declaredSize >= 0 && entry.declaredSize <= left)
+                return EZipError(QStringLiteral("Ошибка zip-архива%1: файл «%2» длиннее, чем записано в архиве")
+                                     .arg(displayName().isEmpty() ? QString() : QStringLiteral(" «%1»").arg(displayName()),
+                                          entry.fullName),
+                                 EZipError::Damaged, ZIP_ER_INCONS);
+            return tooLargeError(displayName(), maxExtractSize);
+        };
     }
 
     time_t modificationTime(const Entry& entry)
@@ -337,18 +418,17 @@ struct TZipComponent::Impl
         return found.size() == 1 ? found.first() : -1;
     }
 
-    // Creates the folders of a relative path below the root one by one, so that
-    // a link found on the way that leads out of the root stops it.
-    QString makeFolders(const QString& root, const QString& canonicalRoot, const QString& relative,
-                        const QString& entryName)
+    // Creates the folders of a relative path below the root one by one; a link
+    // found on the way (one made since the archive was checked) stops it.
+    QString makeFolders(const QString& root, const QString& relative, const QString& entryName)
     {
         QString path = root;
         for (const QString& part : relative.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
             path += QLatin1Char('/') + part;
             const QFileInfo info(path);
-            if (info.exists() || info.isSymLink()) {
-                if (!isInside(info.canonicalFilePath(), canonicalRoot))
-                    throw EZipUnsafeEntry(entryName);
+            if (info.isSymLink())
+                throw EZipUnsafeEntry(entryName);
+            if (info.exists()) {
                 if (!info.isDir())
                     throw EZipError(QStringLiteral("Не удалось создать папку «%1»").arg(path));
             } else if (!QDir().mkdir(path)) {
@@ -358,23 +438,24 @@ struct TZipComponent::Impl
         return path;
     }
 
-    // The link target of a link entry that is to lie in folder (relative to the
-    // root), checked to stay below the root.
-    QString linkTarget(const Entry& entry, const QString& folder, bool* ok)
+    // The text of a link entry; ok false when it cannot be decrypted. A target
+    // longer than a path can be is refused before it is read whole.
+    QString linkTarget(const Entry& entry, bool* ok)
     {
-        const QByteArray bytes = readAll(entry, ok);
-        if (!*ok)
-            return QString();
-        const QString target = QString::fromUtf8(bytes);
-        const QString resolved = QDir::cleanPath(folder.isEmpty() ? target : folder + QLatin1Char('/') + target);
-        if (target.isEmpty() || target.startsWith(QLatin1Char('/')) || target.contains(QChar(0))
-            || resolved == QLatin1String("..") || resolved.startsWith(QLatin1String("../")))
-            throw EZipUnsafeEntry(entry.fullName);
-        return target;
+        const auto unsafe = [&entry] { return EZipUnsafeEntry(entry.fullName); };
+        if (entry.declaredSize > MaxLinkTarget)
+            throw unsafe();
+        QByteArray bytes;
+        *ok = read(entry, [&bytes](const char* data, qint64 size) {
+            bytes.append(data, size);
+            return true;
+        }, MaxLinkTarget, unsafe) == 1;
+        return QString::fromUtf8(bytes);
     }
 
-    // Writes one entry as the file (or link) path; 1 when written.
-    int writeEntry(const Entry& entry, const QString& path, const QString& linkTo)
+    // Writes one entry as the file (or link) path, bringing out at most left
+    // bytes; 1 when written, with left lessened by what was written.
+    int writeEntry(const Entry& entry, const QString& path, const QString& linkTo, qint64& left)
     {
         removeLinkInTheWay(path);
         if (entry.symlink) {
@@ -386,7 +467,12 @@ struct TZipComponent::Impl
         QSaveFile out(path);
         if (!out.open(QIODevice::WriteOnly))
             throw EZipError(QStringLiteral("Не удалось создать файл «%1»: %2").arg(path, out.errorString()));
-        const int done = read(entry, [&out](const char* bytes, qint64 size) { return out.write(bytes, size) == size; });
+        qint64 written = 0;
+        const int done = read(entry, [&out, &written](const char* bytes, qint64 size) {
+            written += size;
+            return out.write(bytes, size) == size;
+        }, entryLimit(entry, left), overflowOf(entry, left));
+        left -= written;
         if (done != 1) {
             out.cancelWriting();
             return 0;
@@ -398,13 +484,22 @@ struct TZipComponent::Impl
         return 1;
     }
 
-    static QString prepareRoot(const QString& folder, QString* canonicalRoot)
+    static QString rootOf(const QString& folder) { return QDir::cleanPath(QFileInfo(folder).absoluteFilePath()); }
+
+    static void makeRoot(const QString& root)
     {
-        const QString root = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
         if (!QDir().mkpath(root))
             throw EZipError(QStringLiteral("Не удалось создать папку «%1»").arg(root));
-        *canonicalRoot = QFileInfo(root).canonicalFilePath();
-        return root;
+    }
+
+    // Refuses, before anything is written, entries that together state more than
+    // one extraction may write.
+    void checkTotal(const QList<const Entry*>& written) const
+    {
+        qint64 total = 0;
+        for (const Entry* entry : written)
+            if (entry->declaredSize > 0 && (total += entry->declaredSize) > maxExtractSize)
+                throw tooLargeError(displayName(), maxExtractSize);
     }
 };
 
@@ -469,48 +564,63 @@ int TZipComponent::UnZipToStream(QIODevice& device, const QString& entryName)
     const int i = d->match(entryName);
     if (i < 0)
         return 0;
-    bool ok = false;
-    const QByteArray data = d->readAll(d->entries[i], &ok);
-    if (!ok)
+    const Impl::Entry& entry = d->entries[i];
+    d->checkTotal({&entry});
+    TEntrySpool spool;
+    const qint64 left = d->maxExtractSize;
+    const int done = d->read(entry, [&spool](const char* bytes, qint64 size) { return spool.Write(bytes, size); },
+                             d->entryLimit(entry, left), d->overflowOf(entry, left));
+    if (done != 1)
         return 0;
-    if (device.write(data) != data.size())
+    if (!spool.CopyTo(device))
         throw EZipError(QStringLiteral("Не удалось записать файл «%1» из zip-архива: %2")
-                            .arg(d->entries[i].fullName, device.errorString()));
+                            .arg(entry.fullName, device.errorString()));
     return 1;
 }
 
 int TZipComponent::UnZipToFolder(const QString& folder)
 {
     d->ensureOpen();
-    // Every name is checked before anything is written.
+    // The whole archive is checked before anything is written: names, links, sizes.
     struct Planned { int entry; QString relative; QString linkTo; bool skip = false; };
     QList<Planned> plan;
+    QList<const Impl::Entry*> written;
+    const QString root = Impl::rootOf(folder);
+    TZipExtractPlan check(root);
     for (int i = 0; i < d->entries.size(); ++i) {
         const Impl::Entry& entry = d->entries[i];
         Planned step{i, SafeZipEntryPath(entry.fullName), QString()};
-        if (entry.symlink && !entry.directory) {
+        TZipExtractPlan::Kind kind = TZipExtractPlan::Kind::Folder;
+        if (!entry.directory) {
+            kind = entry.symlink ? TZipExtractPlan::Kind::Link : TZipExtractPlan::Kind::File;
+            written << &entry;
+        }
+        if (kind == TZipExtractPlan::Kind::Link) {
             bool ok = false;
-            const QString folderPart = step.relative.left(std::max<qsizetype>(0, step.relative.lastIndexOf(QLatin1Char('/'))));
-            step.linkTo = d->linkTarget(entry, folderPart, &ok);
+            step.linkTo = d->linkTarget(entry, &ok);
             step.skip = !ok;
         }
+        // A link that cannot be decrypted is not made, and needs no check.
+        if (!step.skip)
+            check.Add(step.relative, kind, step.linkTo, entry.fullName);
         plan << step;
     }
-    QString canonicalRoot;
-    const QString root = Impl::prepareRoot(folder, &canonicalRoot);
+    check.Check();
+    d->checkTotal(written);
+    Impl::makeRoot(root);
+    qint64 left = d->maxExtractSize;
     int extracted = 0;
     for (const Planned& step : plan) {
         const Impl::Entry& entry = d->entries[step.entry];
         if (entry.directory) {
-            d->makeFolders(root, canonicalRoot, step.relative, entry.fullName);
+            d->makeFolders(root, step.relative, entry.fullName);
             continue;
         }
         if (step.skip)
             continue;
         const qsizetype slash = step.relative.lastIndexOf(QLatin1Char('/'));
-        const QString parent = d->makeFolders(root, canonicalRoot, slash < 0 ? QString() : step.relative.left(slash),
-                                              entry.fullName);
-        extracted += d->writeEntry(entry, parent + QLatin1Char('/') + step.relative.mid(slash + 1), step.linkTo);
+        const QString parent = d->makeFolders(root, slash < 0 ? QString() : step.relative.left(slash), entry.fullName);
+        extracted += d->writeEntry(entry, parent + QLatin1Char('/') + step.relative.mid(slash + 1), step.linkTo, left);
     }
     return extracted;
 }
@@ -523,16 +633,31 @@ int TZipComponent::UnZipOneToFolder(const QString& entryName, const QString& fol
         return 0;
     const Impl::Entry& entry = d->entries[i];
     const QString name = lastPart(SafeZipEntryPath(entry.fullName));
+    const QString root = Impl::rootOf(folder);
     QString linkTo;
     if (entry.symlink) {
         bool ok = false;
-        linkTo = d->linkTarget(entry, QString(), &ok);
+        linkTo = d->linkTarget(entry, &ok);
         if (!ok)
             return 0;
     }
-    QString canonicalRoot;
-    const QString root = Impl::prepareRoot(folder, &canonicalRoot);
-    return d->writeEntry(entry, root + QLatin1Char('/') + name, linkTo);
+    TZipExtractPlan check(root);
+    check.Add(name, entry.symlink ? TZipExtractPlan::Kind::Link : TZipExtractPlan::Kind::File, linkTo, entry.fullName);
+    check.Check();
+    d->checkTotal({&entry});
+    Impl::makeRoot(root);
+    qint64 left = d->maxExtractSize;
+    return d->writeEntry(entry, root + QLatin1Char('/') + name, linkTo, left);
+}
+
+void TZipComponent::SetMaxExtractSize(qint64 bytes)
+{
+    d->maxExtractSize = bytes;
+}
+
+qint64 TZipComponent::MaxExtractSize() const
+{
+    return d->maxExtractSize;
 }
 
 void TZipComponent::ClearZip()

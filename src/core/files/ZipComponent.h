@@ -85,16 +85,28 @@ public:
     // answers the number of entries extracted (1, or 0 when no single entry
     // matches or it cannot be decrypted). The name matches an entry's full name,
     // or, when it has no folder, the entry's file name; case is ignored.
-    // Nothing is written to the device when the entry cannot be read whole.
+    // The entry is read piece by piece (in memory up to a mebibyte, in a
+    // temporary file beyond), and nothing is written to the device when it
+    // cannot be read whole.
     int UnZipToStream(QIODevice& device, const QString& entryName);
     // Extracts every entry below the folder (created with its parents), recreating
     // the entries' folders; answers the number of file entries extracted (entries
-    // that cannot be decrypted are skipped). Raises EZipUnsafeEntry, before
-    // writing anything, when an entry would reach outside the folder.
+    // that cannot be decrypted are skipped). The whole archive is checked first,
+    // and nothing is written when an entry would reach outside the folder
+    // (EZipUnsafeEntry: a name, a write through a link, a link that leads out,
+    // followed through the links the archive makes and those already there) or
+    // when the archive states more than MaxExtractSize (EZipError "Zip-архив ...
+    // слишком велик ..."). An entry that brings out more than it states raises a
+    // Damaged error.
     int UnZipToFolder(const QString& folder);
     // Extracts the one entry of that name (matched as by UnZipToStream) into the
     // folder under its file name alone; answers the number of entries extracted.
     int UnZipOneToFolder(const QString& entryName, const QString& folder);
+    // The most that one extraction (of all entries, of one entry or into a
+    // stream) may write, in bytes: DefaultMaxExtractSize unless set. Kept by ClearZip.
+    void SetMaxExtractSize(qint64 bytes);
+    qint64 MaxExtractSize() const;
+    static constexpr qint64 DefaultMaxExtractSize = qint64(2) << 30;
     // Closes the archive and forgets it, its entries and the password.
     void ClearZip();
 

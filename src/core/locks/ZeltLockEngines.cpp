@@ -51,34 +51,22 @@ void logReleaseFailure(const std::exception& e)
     GetLogFile()->LogException(QStringLiteral("Lock release failed:"), e);
 }
 
-// The transaction in which one attempt is decided: the connection's own short
-// transaction, or a savepoint inside the caller's. It holds the lock tables'
-// advisory lock from Lock() to its end and is undone unless committed.
+// The short transaction in which one attempt is decided, on a connection with
+// no transaction of its own open. It holds the lock tables' advisory lock from
+// Lock() to its end and is undone unless committed.
 class TLockDecision
 {
 public:
-    explicit TLockDecision(const QSqlDatabase& db) : m_db(db), m_nested(PgInTransaction(db))
+    explicit TLockDecision(const QSqlDatabase& db) : m_db(db)
     {
-        if (m_nested)
-            ExecuteSQL(QStringLiteral("savepoint zelt_lock_attempt"));
-        else if (!m_db.transaction())
+        if (!m_db.transaction())
             throw SqlErrorOf(m_db.lastError(), QStringLiteral("BEGIN"));
         m_open = true;
     }
     ~TLockDecision()
     {
-        if (!m_open)
-            return;
-        try {
-            if (m_nested) {
-                ExecuteSQL(QStringLiteral("rollback to savepoint zelt_lock_attempt"));
-                ExecuteSQL(QStringLiteral("release savepoint zelt_lock_attempt"));
-            } else {
-                m_db.rollback();
-            }
-        } catch (const std::exception& e) {
-            logReleaseFailure(e);
-        }
+        if (m_open && !m_db.rollback())
+            LogMsg(QStringLiteral("Lock release failed: ") + m_db.lastError().text());
     }
     TLockDecision(const TLockDecision&) = delete;
     TLockDecision& operator=(const TLockDecision&) = delete;
@@ -87,18 +75,36 @@ public:
 
     void Commit()
     {
-        if (m_nested)
-            ExecuteSQL(QStringLiteral("release savepoint zelt_lock_attempt"));
-        else if (!m_db.commit())
+        if (!m_db.commit())
             throw SqlErrorOf(m_db.lastError(), QStringLiteral("COMMIT"));
         m_open = false;
     }
 
 private:
     QSqlDatabase m_db;
-    bool m_nested;
     bool m_open = false;
 };
+
+// Runs the writing or removing of lock rows where the calling thread's open
+// transaction cannot undo it: with no transaction open on the thread's
+// connection, there; else on the thread's second connection, whose module
+// stands in for the thread's own meanwhile. A lock taken or released inside a
+// transaction that is rolled back afterwards stays taken or released.
+template <class Work>
+auto OutsideCallerTransaction(Work&& work)
+{
+    TDU& own = ThreadDU();
+    if (!PgInTransaction(own.prior()))
+        return work();
+    TDU& autonomous = own.AutonomousDU();
+    struct Restore
+    {
+        TDU* module;
+        ~Restore() { DU = module; }
+    } restore{DU};
+    DU = &autonomous;
+    return work();
+}
 
 // Runs probe statements; a failure inside an open transaction is undone to a
 // savepoint so that the caller's transaction goes on.
@@ -278,7 +284,7 @@ QString TAccessLock::GetBlockLockList(TLockTypes lockType)
     return codes.join(QStringLiteral(", "));
 }
 
-bool TAccessLock::FindBlockingLocks()
+bool TAccessLock::FindBlockingLocks(bool ownRowWritten)
 {
     const QString blockList = GetBlockLockList(FLockRec.LockType);
     // A kind that nothing blocks is always granted.
@@ -297,7 +303,7 @@ bool TAccessLock::FindBlockingLocks()
                    index);
         TKVBQuery& q = du.SQLs(index);
         q.First();
-        granted = !q.Eof() && q.FBNS(QStringLiteral("lock_id")) == FLockRec.LockId;
+        granted = ownRowWritten ? !q.Eof() && q.FBNS(QStringLiteral("lock_id")) == FLockRec.LockId : q.Eof();
         if (!granted) {
             FBlockedLockRec.clear();
             for (; !q.Eof(); q.Next())
@@ -316,15 +322,19 @@ bool TAccessLock::CreateLock(std::unique_ptr<TLockBase>& lock, TLockTypes lockTy
 {
     lock.reset();
     auto own = std::make_unique<TAccessLock>(lockType, param);
-    bool granted = false;
-    {
-        TLockDecision decision(ThreadDU().prior());
-        decision.Lock();
-        own->InsertLock();
-        granted = own->FindBlockingLocks();
-        if (granted)
-            decision.Commit();
-    }
+    // Inside a transaction the caller's own uncommitted lock rows refuse as well;
+    // the decision itself is taken and committed outside it.
+    bool granted = !PgInTransaction(ThreadDU().prior()) || own->FindBlockingLocks(false);
+    if (granted)
+        granted = OutsideCallerTransaction([&own] {
+            TLockDecision decision(ThreadDU().prior());
+            decision.Lock();
+            own->InsertLock();
+            const bool taken = own->FindBlockingLocks(true);
+            if (taken)
+                decision.Commit();
+            return taken;
+        });
     if (granted) {
         own->LogTaken();
         lock = std::move(own);
@@ -338,15 +348,19 @@ bool TAccessLock::CreateLock(std::unique_ptr<TLockBase>& lock, TLockTypes lockTy
 
 void TAccessLock::DeleteLock()
 {
-    ExecuteSQLFmt(QStringLiteral("delete from locks where lock_id = %s"), {literal(FLockRec.LockId)});
+    OutsideCallerTransaction([this] {
+        ExecuteSQLFmt(QStringLiteral("delete from locks where lock_id = %s"), {literal(FLockRec.LockId)});
+    });
     LogDeleted();
 }
 
 void TAccessLock::DeleteAllUserLocks()
 {
     const TLockOwner owner = CurrentLockOwner();
-    ExecuteSQLFmt(QStringLiteral("delete from locks where user_id = %d and pc_name = %s and path = %s "),
-                  {owner.UserId, literal(owner.PCName), literal(owner.Path)});
+    OutsideCallerTransaction([&owner] {
+        ExecuteSQLFmt(QStringLiteral("delete from locks where user_id = %d and pc_name = %s and path = %s "),
+                      {owner.UserId, literal(owner.PCName), literal(owner.Path)});
+    });
 }
 
 const TLockEngineClass& TAccessLock::Class()
@@ -431,22 +445,27 @@ bool TMSSQLLock::CreateLock(std::unique_ptr<TLockBase>& lock, TLockTypes lockTyp
 
 void TMSSQLLock::DeleteLock()
 {
-    TKVBADOQuery q(ThreadDU().prior());
-    q.SetSQLText(QStringLiteral("select p_lck_delete_lock(\r\n    p_lock_id => :p_lock_id)"));
-    setParam(q, QStringLiteral("p_lock_id"), FLockRec.LockId.isNull() ? QString(QLatin1String("")) : FLockRec.LockId);
-    q.ExecSQL();
+    OutsideCallerTransaction([this] {
+        TKVBADOQuery q(ThreadDU().prior());
+        q.SetSQLText(QStringLiteral("select p_lck_delete_lock(\r\n    p_lock_id => :p_lock_id)"));
+        setParam(q, QStringLiteral("p_lock_id"),
+                 FLockRec.LockId.isNull() ? QString(QLatin1String("")) : FLockRec.LockId);
+        q.ExecSQL();
+    });
     LogDeleted();
 }
 
 void TMSSQLLock::DeleteAllUserLocks()
 {
     const TLockOwner owner = CurrentLockOwner();
-    TKVBADOQuery q(ThreadDU().prior());
-    q.SetSQLText(QStringLiteral("select p_lck_delete_user_lock(\r\n    p_user_id => :p_user_id, \r\n"
-                                "    p_pc_name => :p_pc_name)"));
-    setParam(q, QStringLiteral("p_user_id"), owner.UserId, ftInteger);
-    setParam(q, QStringLiteral("p_pc_name"), owner.PCName);
-    q.ExecSQL();
+    OutsideCallerTransaction([&owner] {
+        TKVBADOQuery q(ThreadDU().prior());
+        q.SetSQLText(QStringLiteral("select p_lck_delete_user_lock(\r\n    p_user_id => :p_user_id, \r\n"
+                                    "    p_pc_name => :p_pc_name)"));
+        setParam(q, QStringLiteral("p_user_id"), owner.UserId, ftInteger);
+        setParam(q, QStringLiteral("p_pc_name"), owner.PCName);
+        q.ExecSQL();
+    });
 }
 
 const TLockEngineClass& TMSSQLLock::Class()

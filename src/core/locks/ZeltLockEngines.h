@@ -18,7 +18,11 @@
 // Both engines decide under one transaction-level advisory lock of the server
 // (LockTableMutexKey), taken around inserting the new row and looking for its
 // blockers, so two sessions can never both be granted locks that exclude each
-// other: the later one sees the earlier one's committed row. Every new row gets a
+// other: the later one sees the earlier one's committed row. A lock row is never
+// written or removed inside the caller's open transaction: then the thread's
+// second connection (TDU::AutonomousDU) does it and commits at once, so a
+// rollback of the caller's work neither frees a lock still held nor brings
+// back one released. Every new row gets a
 // create_date later than every row already in the table, so the age of the rows is
 // the order in which attempts were decided; rows of equal age (written by other
 // programs) are ordered by lock_id, the same for every session.
@@ -118,11 +122,12 @@ public:
 
     void DeleteLock() override;
 
-    // Inserts the row and looks for blockers in one transaction (a savepoint when one
-    // is open on the connection: the row is then seen by others, and the advisory lock
-    // held, only from the caller's commit). Refused: the insert is undone, the lock
-    // object freed and the refusal reported. Database errors are raised, with the
-    // lock object freed.
+    // Inserts the row and looks for blockers in one short transaction of its own,
+    // committed when granted. Inside a transaction of the caller, the blockers that
+    // transaction sees (its own uncommitted rows too) refuse first, and the row is
+    // then written on the thread's second connection. Refused: the insert is
+    // undone, the lock object freed and the refusal reported. Database errors are
+    // raised, with the lock object freed.
     static bool CreateLock(std::unique_ptr<TLockBase>& lock, TLockTypes lockType, const QString& param);
     static void DeleteAllUserLocks();
     static const TLockEngineClass& Class();
@@ -134,8 +139,9 @@ public:
 private:
     void InsertLock();
     // True when the lock is granted (no row of lock_rel for the kind, or the oldest
-    // row found is the own one); else fills FBlockedLockRec.
-    bool FindBlockingLocks();
+    // row found is the own one; before the own row is written: no row found); else
+    // fills FBlockedLockRec.
+    bool FindBlockingLocks(bool ownRowWritten);
 };
 
 // Stored-procedure engine: p_lck_add decides and commits on its own, so it

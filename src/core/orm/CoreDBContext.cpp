@@ -62,8 +62,11 @@ private:
 
 void ensureOpen(QSqlDatabase& db)
 {
-    if (!db.isOpen() && !db.open())
+    if (db.isOpen())
+        return;
+    if (!db.open())
         throw SqlErrorOf(db.lastError(), QString());
+    RequireStandardConformingStrings(db);
 }
 
 } // namespace

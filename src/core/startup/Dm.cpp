@@ -1,5 +1,7 @@
 #include "core/startup/Dm.h"
 
+#include "core/data/PgConnection.h"
+
 #include "core/Clock.h"
 #include "core/data/ConnectionCollection.h"
 #include "core/locks/CounterList.h"
@@ -353,6 +355,7 @@ bool TDm::OpenConnection(QSqlDatabase& Connection, bool LoginPrompt)
     applyParams(Connection, params);
     if (Connection.open()) {
         try {
+            RequireStandardConformingStrings(Connection);
             ApplyLoggedInUser(Connection);
         } catch (const std::exception& e) {
             LogMsgWarning(messageOf(e));

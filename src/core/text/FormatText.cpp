@@ -6,6 +6,11 @@
 
 namespace {
 
+// The widest field, longest precision and highest argument index a format may
+// ask for: beyond any message, and small enough that no number overflows and
+// no directive allocates more than a few kilobytes.
+constexpr int MaxFormatNumber = 4096;
+
 [[noreturn]] void invalidFormat(const QString& format)
 {
     throw EConvertError(QStringLiteral("Format '%1' invalid or incompatible with argument").arg(format));
@@ -119,8 +124,10 @@ QString FormatText(const QString& format, const QVariantList& args)
         auto readNumber = [&](int& value) {
             bool any = false;
             value = 0;
-            while (i < n && format.at(i).isDigit() && format.at(i).unicode() < 128) {
+            while (i < n && format.at(i).unicode() >= '0' && format.at(i).unicode() <= '9') {
                 value = value * 10 + (format.at(i).unicode() - '0');
+                if (value > MaxFormatNumber)
+                    invalidFormat(format);
                 any = true;
                 ++i;
             }
@@ -145,7 +152,10 @@ QString FormatText(const QString& format, const QVariantList& args)
         }
         if (i >= n)
             invalidFormat(format);
-        const char type = char(format.at(i).toLower().unicode());
+        const char16_t typeChar = format.at(i).toLower().unicode();
+        if (typeChar > 127)
+            invalidFormat(format);
+        const char type = char(typeChar);
         ++i;
         if (next >= args.size())
             throw EConvertError(QStringLiteral("No argument for format '%1'").arg(format));

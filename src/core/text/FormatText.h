@@ -12,5 +12,6 @@
 //   g  general, the shortest of fixed and scientific (precision 15 by default);
 // "%%" is a percent sign; "%1:s" takes argument 1 and the arguments after it follow on.
 // The decimal separator is ".". A missing argument or one of the wrong kind raises
-// EConvertError, so a broken message is found where it is written.
+// EConvertError, so a broken message is found where it is written; so does an
+// index, width or precision above 4096.
 QString FormatText(const QString& format, const QVariantList& args);

@@ -227,6 +227,25 @@ bool readNumber(const QString& text, int position, int length, int& value)
     throw EConvertError(QStringLiteral("Некорректный формат для даты ISO XML \"%1\"").arg(text));
 }
 
+// The date of the first 10 characters: year, month and day separated by two
+// hyphens (or, as written by hand, two slashes); false for any other form.
+bool readIsoDatePart(const QString& text, int& year, int& month, int& day)
+{
+    if (text.size() < 10 || (text[4] != u'-' && text[4] != u'/') || text[7] != text[4])
+        return false;
+    return readNumber(text, 1, 4, year) && readNumber(text, 6, 2, month) && readNumber(text, 9, 2, day);
+}
+
+// A zone offset "+hh:mm" or "-hh:mm" at the 0-based position; it is read only
+// to be checked, the time stays as written.
+bool isZoneOffsetAt(const QString& text, qsizetype at)
+{
+    int hours = 0, minutes = 0;
+    return at + 6 == text.size() && (text[at] == u'+' || text[at] == u'-') && text[at + 3] == u':'
+           && readNumber(text, int(at) + 2, 2, hours) && readNumber(text, int(at) + 5, 2, minutes) && hours <= 23
+           && minutes <= 59;
+}
+
 QDate encodeDate(int year, int month, int day, const QString& text)
 {
     const QDate date(year, month, day);
@@ -448,10 +467,9 @@ QString DateTimeToIsoXml(const QDateTime& dateTime)
 QDate IsoXmlToDate(const QString& text)
 {
     const auto n = text.size();
-    const bool accepted = n == 10 || (n == 11 && text[10] == u'Z')
-                          || (n == 16 && (text[10] == u'+' || text[10] == u'-') && text[13] == u':');
+    const bool accepted = n == 10 || (n == 11 && text[10] == u'Z') || (n == 16 && isZoneOffsetAt(text, 10));
     int year = 0, month = 0, day = 0;
-    if (!accepted || !readNumber(text, 1, 4, year) || !readNumber(text, 6, 2, month) || !readNumber(text, 9, 2, day))
+    if (!accepted || !readIsoDatePart(text, year, month, day))
         badIsoDate(text);
     return encodeDate(year, month, day, text);
 }
@@ -476,15 +494,17 @@ QDateTime IsoXmlToDateTime(const QString& text)
         break;
     case 25:
     case 28:
-        accepted = (text[n - 6] == u'+' || text[n - 6] == u'-') && text[n - 3] == u':';
+        accepted = isZoneOffsetAt(text, n - 6);
         hasFraction = n == 28;
         break;
     default:
         break;
     }
+    accepted = accepted && text[10] == u'T' && text[13] == u':' && text[16] == u':'
+               && (!hasFraction || text[19] == u'.');
     int year = 0, month = 0, day = 0, hours = 0, minutes = 0, seconds = 0, hundredths = 0;
-    if (!accepted || !readNumber(text, 1, 4, year) || !readNumber(text, 6, 2, month) || !readNumber(text, 9, 2, day)
-        || !readNumber(text, 12, 2, hours) || !readNumber(text, 15, 2, minutes) || !readNumber(text, 18, 2, seconds)
+    if (!accepted || !readIsoDatePart(text, year, month, day) || !readNumber(text, 12, 2, hours)
+        || !readNumber(text, 15, 2, minutes) || !readNumber(text, 18, 2, seconds)
         || (hasFraction && !readNumber(text, 21, 2, hundredths)))
         badIsoDate(text);
     const QDate date = encodeDate(year, month, day, text);

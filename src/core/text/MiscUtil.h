@@ -32,10 +32,11 @@ QString DateToIsoXml(const QDate& date);
 QString DateToIsoXml(const QDateTime& dateTime);
 // "yyyy-mm-ddThh:nn:ss" (empty for a null date-time).
 QString DateTimeToIsoXml(const QDateTime& dateTime);
-// An ISO XML date, optionally with "Z" or a zone offset (ignored); raises EConvertError.
+// An ISO XML date "yyyy-mm-dd" (or "yyyy/mm/dd"), optionally with "Z" or a zone
+// offset "+hh:mm" / "-hh:mm" (ignored); any other form raises EConvertError.
 QDate IsoXmlToDate(const QString& text);
-// An ISO XML date-time, optionally with hundredths of a second and "Z" or a
-// zone offset (ignored); raises EConvertError.
+// An ISO XML date-time "yyyy-mm-ddThh:nn:ss", optionally with hundredths of a
+// second ".ff" and "Z" or a zone offset (ignored); any other form raises EConvertError.
 QDateTime IsoXmlToDateTime(const QString& text);
 // A date in the given format ("dd.mm.yyyy", "yyyy-mm-dd", "dd.mm.yy" ...), one
 // separator character and a time "hh:nn:ss" in the last 8 characters; raises EConvertError.

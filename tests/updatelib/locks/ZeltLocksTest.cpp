@@ -415,6 +415,22 @@ TEST_P(LockEngineTest, RacingSessionsNeverShareAnExclusiveLock)
     EXPECT_EQ(CommittedLocks(), 0);
 }
 
+// A release inside a transaction that is rolled back stays a release: the row
+// does not come back to block others with a lock that nobody holds.
+TEST_P(LockEngineTest, ALockReleasedInsideARolledBackTransactionStaysReleased)
+{
+    std::unique_ptr<TLock> held;
+    ASSERT_TRUE(Take(m_ws1, ltDocEdit, QStringLiteral("42"), held));
+    TZeltTransaction& transaction = ThreadTransaction();
+    transaction.BeginTransaction();
+    held.reset();
+    TLock::DeleteAllUserLocks();
+    transaction.RollbackTransaction();
+    EXPECT_EQ(CommittedLocks(), 0);
+    std::unique_ptr<TLock> other;
+    EXPECT_TRUE(Take(m_ws2, ltDocEdit, QStringLiteral("42"), other));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, LockEngineTest, ::testing::Values("NO", "YES"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(QLatin1String(info.param) == QLatin1String("YES") ? "StoredProcedure"
@@ -467,6 +483,32 @@ TEST_F(LockTest, PlainEngineInsideATransactionDecidesUnderASavepoint)
     EXPECT_EQ(CommittedLocks(QStringLiteral("lock_type = 'SENDER'")), 1);
     EXPECT_EQ(CommittedLocks(QStringLiteral("lock_type = 'DOC_EDIT'")), 0);
     EXPECT_EQ(Committed(QStringLiteral("select count(*) from s_users where user_id = 9")).toInt(), 1);
+}
+
+// A workstation takes an exclusive lock inside its own transaction, which then
+// rolls back: it still holds the lock, and a second workstation is refused until
+// the first one lets it go. Never two holders of one exclusive lock.
+TEST_F(LockTest, PlainEngineLockTakenInARolledBackTransactionIsStillHeld)
+{
+    std::unique_ptr<TLock> first;
+    std::unique_ptr<TLock> second;
+    TZeltTransaction& transaction = ThreadTransaction();
+    transaction.BeginTransaction();
+    Exec(QStringLiteral("insert into s_users (user_id, user_name) values (9, 'Новый')"));
+    ASSERT_TRUE(Take(m_ws1, ltDocEdit, QStringLiteral("42"), first));
+    EXPECT_EQ(CommittedLocks(QStringLiteral("lock_type = 'DOC_EDIT'")), 1) << "the row is committed at once";
+    transaction.RollbackTransaction();
+    EXPECT_EQ(Committed(QStringLiteral("select count(*) from s_users where user_id = 9")).toInt(), 0)
+        << "the caller's own work is rolled back";
+
+    EXPECT_FALSE(Take(m_ws2, ltDocEdit, QStringLiteral("42"), second));
+    EXPECT_EQ(LastBox(), QStringLiteral("Нельзя редактировать документ пока редактируется документ у пользователя ")
+                             + holder(Ivanov, QStringLiteral("PC-ONE")));
+    EXPECT_EQ(second, nullptr);
+
+    first.reset();
+    EXPECT_EQ(CommittedLocks(), 0);
+    EXPECT_TRUE(Take(m_ws2, ltDocEdit, QStringLiteral("42"), second));
 }
 
 TEST_F(LockTest, PlainEngineErrorIsRaisedAndLeavesNoRow)

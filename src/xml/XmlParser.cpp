@@ -1,0 +1,233 @@
+#include "xml/XmlParser.h"
+
+#include "core/text/FormatText.h"
+
+#include <QFile>
+
+#include <libxml/parserInternals.h>
+#include <libxslt/xsltutils.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+
+namespace {
+
+thread_local TXmlErrorCapture* t_capture = nullptr;
+thread_local int t_outsideDataDepth = 0;
+xmlExternalEntityLoader g_nextLoader = nullptr;
+
+void routeStructuredError(void*, xmlErrorPtr error)
+{
+    if (error && t_capture)
+        t_capture->AddError(*error);
+}
+
+// libxslt reports through one process-wide function; the text goes to the
+// capture of the thread that reports it.
+void routeGenericText(void*, const char* format, ...)
+{
+    char buffer[2048];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    if (t_capture)
+        t_capture->AddText(QString::fromUtf8(buffer));
+}
+
+bool isNetworkAddress(const char* url)
+{
+    const QString u = QString::fromUtf8(url).trimmed();
+    const qsizetype colon = u.indexOf(QLatin1Char(':'));
+    if (colon <= 1) // no scheme, or a drive letter
+        return false;
+    const QString scheme = u.left(colon).toLower();
+    return scheme != QLatin1String("file");
+}
+
+// While outside data is read, whatever it asks to load (an external entity,
+// parameter entity or DTD) is refused; the documents themselves are handed to
+// the parser as bytes and never pass here. Nothing is ever fetched from the
+// network. Schemas and stylesheets of the program's own load their includes
+// and imports from local files.
+xmlParserInputPtr guardedLoader(const char* url, const char* id, xmlParserCtxtPtr ctxt)
+{
+    if (t_outsideDataDepth > 0 || (url && isNetworkAddress(url))) {
+        if (TXmlErrorCapture* capture = TXmlErrorCapture::Current())
+            capture->AddRefusal(QString::fromUtf8(url ? url : id ? id : ""));
+        return nullptr;
+    }
+    return g_nextLoader(url, id, ctxt);
+}
+
+int readFromFile(void* context, char* buffer, int length)
+{
+    const qint64 n = static_cast<QFile*>(context)->read(buffer, length);
+    return n < 0 ? -1 : int(n);
+}
+
+int closeNothing(void*)
+{
+    return 0;
+}
+
+// The parse's outcome: the document, or nullptr with the error filled in.
+xmlDocPtr finishParse(xmlDocPtr doc, const TXmlErrorCapture& capture, const QString& url, TXMLParseError& error)
+{
+    if (doc && !capture.Refused()) {
+        error = TXMLParseError();
+        return doc;
+    }
+    xmlFreeDoc(doc);
+    error = capture.Failure(XML_ERR_INTERNAL_ERROR, QStringLiteral("документ не разобран"), url);
+    return nullptr;
+}
+
+} // namespace
+
+EXMLParse::EXMLParse(const TXMLParseError& error)
+    : Exception(FormatText(QStringLiteral("Ошибка разбора XML документа:\rКод ошибки %x\rПричина \"%s\"\rФайл \"%s\"\r"
+                                          "Строка %d\rСимвол %d\r"),
+                           {error.ErrorCode, error.Reason, error.Url, error.Line, error.LinePos}))
+    , NativeMessage(error.Reason)
+    , FileName(error.Url)
+    , LineNo(error.Line)
+    , LinePos(error.LinePos)
+    , ErrorCode(error.ErrorCode)
+{
+}
+
+void InitXmlLibraries()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        xmlInitParser();
+        g_nextLoader = xmlGetExternalEntityLoader();
+        xmlSetExternalEntityLoader(guardedLoader);
+        xsltSetGenericErrorFunc(nullptr, routeGenericText);
+    });
+}
+
+TOutsideDataGuard::TOutsideDataGuard()
+{
+    InitXmlLibraries();
+    ++t_outsideDataDepth;
+}
+
+TOutsideDataGuard::~TOutsideDataGuard()
+{
+    --t_outsideDataDepth;
+}
+
+TXmlErrorCapture::TXmlErrorCapture()
+    : m_outer(t_capture)
+    , m_savedHandler(xmlStructuredError)
+    , m_savedContext(xmlStructuredErrorContext)
+{
+    InitXmlLibraries();
+    t_capture = this;
+    xmlSetStructuredErrorFunc(nullptr, routeStructuredError);
+}
+
+TXmlErrorCapture::~TXmlErrorCapture()
+{
+    t_capture = m_outer;
+    xmlSetStructuredErrorFunc(m_savedContext, m_savedHandler);
+}
+
+TXmlErrorCapture* TXmlErrorCapture::Current()
+{
+    return t_capture;
+}
+
+void TXmlErrorCapture::AddError(const xmlError& error)
+{
+    const QString reason = QString::fromUtf8(error.message ? error.message : "").trimmed();
+    AddText(reason);
+    if (error.level < XML_ERR_ERROR || m_refused || error.level <= m_firstLevel)
+        return;
+    m_firstLevel = error.level;
+    m_first.ErrorCode = error.code ? error.code : XML_ERR_INTERNAL_ERROR;
+    m_first.Reason = reason;
+    m_first.Url = QString::fromUtf8(error.file ? error.file : "");
+    m_first.Line = error.line;
+    m_first.LinePos = error.int2;
+}
+
+TXMLParseError TXmlErrorCapture::Failure(int fallbackCode, const QString& fallbackReason, const QString& url) const
+{
+    TXMLParseError error = m_first;
+    if (error.ErrorCode == 0) {
+        error.ErrorCode = fallbackCode;
+        error.Reason = fallbackReason;
+    }
+    if (error.Url.isEmpty())
+        error.Url = url;
+    return error;
+}
+
+void TXmlErrorCapture::AddText(const QString& text)
+{
+    m_messages += text;
+    if (!m_messages.endsWith(QLatin1Char('\n')))
+        m_messages += QLatin1Char('\n');
+}
+
+void TXmlErrorCapture::AddRefusal(const QString& url)
+{
+    const QString reason = QStringLiteral("внешний объект «%1» не загружается: ссылки на внешние сущности, DTD и "
+                                          "сетевые адреса не допускаются")
+                               .arg(url);
+    AddText(reason);
+    if (m_refused)
+        return;
+    m_refused = true;
+    m_firstLevel = XML_ERR_FATAL;
+    m_first = TXMLParseError();
+    m_first.ErrorCode = XML_IO_LOAD_ERROR;
+    m_first.Reason = reason;
+}
+
+xmlDocPtr ParseXmlMemory(const QByteArray& bytes, const QString& url, const char* encoding, TXMLParseError& error,
+                         int options)
+{
+    TXmlErrorCapture capture;
+    const TOutsideDataGuard guard;
+    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+    if (!ctxt)
+        throw std::bad_alloc();
+    const QByteArray name = url.toUtf8();
+    xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes.constData(), int(bytes.size()),
+                                      name.isEmpty() ? nullptr : name.constData(), encoding, options);
+    xmlFreeParserCtxt(ctxt);
+    return finishParse(doc, capture, url, error);
+}
+
+xmlDocPtr ParseXmlFile(const QString& fileName, TXMLParseError& error, int options)
+{
+    TXmlErrorCapture capture;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = TXMLParseError();
+        error.ErrorCode = XML_IO_LOAD_ERROR;
+        error.Reason = QStringLiteral("файл не открывается: %1").arg(file.errorString());
+        error.Url = fileName;
+        return nullptr;
+    }
+    const TOutsideDataGuard guard;
+    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+    if (!ctxt)
+        throw std::bad_alloc();
+    const QByteArray name = QFile::encodeName(fileName);
+    xmlDocPtr doc = xmlCtxtReadIO(ctxt, readFromFile, closeNothing, &file, name.constData(), nullptr, options);
+    xmlFreeParserCtxt(ctxt);
+    return finishParse(doc, capture, fileName, error);
+}
+
+QString TakeXmlString(xmlChar* text)
+{
+    const QString result = FromXmlChars(text);
+    xmlFree(text);
+    return result;
+}
