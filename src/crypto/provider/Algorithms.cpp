@@ -24,7 +24,7 @@ bool ensureGostEngine()
             ERR_clear_error();
             return;
         }
-        if (ENGINE_init(e) && ENGINE_set_default(e, ENGINE_METHOD_ALL & ~ENGINE_METHOD_RAND))
+        if (ENGINE_init(e) && ENGINE_set_default(e, ENGINE_METHOD_ALL))
             loaded = true;
         // The engine stays loaded for the process: its methods are in use by every key it made.
         ENGINE_free(e);

@@ -90,17 +90,21 @@ void encryptFile(const std::vector<X509*>& recipients, X509* sender, const std::
                  const std::string& outFile)
 {
     require(!recipients.empty(), VCERT_E_INVALID_PARAMETER, "no recipients");
-    CertListPtr certs(sk_X509_new_null());
     bool anyGost = false;
     for (X509* cert : recipients) {
-        sk_X509_push(certs.get(), cert);
         const KeyFamily family = keyFamily(X509_get0_pubkey(cert));
         anyGost = anyGost || family == KeyFamily::Gost2001 || family == KeyFamily::Gost2012;
     }
     const EVP_CIPHER* cipher = envelopeCipher(anyGost);
     BioPtr in = openForReading(inFile);
-    CmsPtr cms(CMS_encrypt(certs.get(), in.get(), cipher, CMS_BINARY));
+    CmsPtr cms(CMS_encrypt(nullptr, in.get(), cipher, CMS_BINARY | CMS_PARTIAL));
     require(cms != nullptr, VCERT_E_ENCRYPT_FAILED, "cannot encrypt");
+    // The gost engine sets up its key transport only once the content cipher is
+    // known, so the recipients' parameters are left to the final step (CMS_KEY_PARAM).
+    for (X509* cert : recipients)
+        require(CMS_add1_recipient_cert(cms.get(), cert, CMS_KEY_PARAM) != nullptr, VCERT_E_ENCRYPT_FAILED,
+                "cannot encrypt for a recipient");
+    require(CMS_final(cms.get(), in.get(), nullptr, CMS_BINARY) == 1, VCERT_E_ENCRYPT_FAILED, "cannot encrypt");
     BioPtr mem(BIO_new(BIO_s_mem()));
     require(i2d_CMS_bio(mem.get(), cms.get()) == 1, VCERT_E_ENCRYPT_FAILED, "cannot encode the envelope");
     cms.reset();

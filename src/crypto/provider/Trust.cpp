@@ -12,8 +12,11 @@ int verifyChain(const LocalStore& store, X509* cert, STACK_OF(X509)* untrusted, 
 {
     StorePtr trust(X509_STORE_new());
     CertListPtr helpers(sk_X509_new_null());
+    // The roots of the store are its trust anchors; its other certificates
+    // (intermediate CAs among them) only help to build the chain to a root, so that
+    // every issuer of the chain, up to the root, needs its current list.
     for (const X509Ptr& c : store.certificates()) {
-        if (isCa(c.get()))
+        if (isCa(c.get()) && isSelfSigned(c.get()))
             X509_STORE_add_cert(trust.get(), c.get());
         else
             sk_X509_push(helpers.get(), c.get());
@@ -23,10 +26,8 @@ int verifyChain(const LocalStore& store, X509* cert, STACK_OF(X509)* untrusted, 
     if (crls)
         for (const CrlPtr& crl : store.crls())
             X509_STORE_add_crl(trust.get(), crl.get());
-    unsigned long flags = X509_V_FLAG_PARTIAL_CHAIN;
     if (crls)
-        flags |= X509_V_FLAG_CRL_CHECK | X509_V_FLAG_CRL_CHECK_ALL;
-    X509_STORE_set_flags(trust.get(), flags);
+        X509_STORE_set_flags(trust.get(), X509_V_FLAG_CRL_CHECK | X509_V_FLAG_CRL_CHECK_ALL);
 
     StoreCtxPtr ctx(X509_STORE_CTX_new());
     if (!X509_STORE_CTX_init(ctx.get(), trust.get(), cert, helpers.get()))

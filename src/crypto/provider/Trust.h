@@ -1,7 +1,7 @@
 #pragma once
 
-// The trust of the local store: every CA certificate of the store is a trust
-// anchor, its other certificates help to build chains, and its revocation
+// The trust of the local store: its root CA certificates are the trust
+// anchors, its other certificates help to build chains, and its revocation
 // lists decide whether a chain's certificates are revoked.
 
 #include "LocalStore.h"
