@@ -122,8 +122,8 @@ void TRovuriroContainer::CheckContainerResult(quint32 result, const QString& sou
         return;
     if (result == 0) {
         // A failure of every session: the first non-zero status tells why.
-        for (int i = 0; i < Count(); ++i)
-            fDefault->CheckResult(fStatuses[size_t(i)], sourceName);
+        for (quint32 status : fStatuses)
+            fDefault->CheckResult(status, sourceName);
         throw ERovuriroError(QStringLiteral("Ни один профиль контейнера не выполнил операцию"), RovuriroContainerError,
                              sourceName);
     }
