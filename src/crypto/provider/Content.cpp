@@ -15,7 +15,7 @@ void Content::forEachChunk(const std::function<void(const uint8_t*, size_t)>& si
     }
     FILE* f = std::fopen(m_path.c_str(), "rb");
     require(f != nullptr, VCERT_E_READ_FILE, "cannot open " + m_path);
-    static thread_local std::vector<uint8_t> chunk(1 << 20);
+    static thread_local std::vector<uint8_t> chunk(1 << 16);
     size_t n;
     while ((n = std::fread(chunk.data(), 1, chunk.size(), f)) > 0)
         sink(chunk.data(), n);

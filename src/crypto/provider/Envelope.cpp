@@ -35,54 +35,69 @@ Bytes derWrap(uint8_t tag, const Bytes& content)
     return out;
 }
 
-// The element at pos: its tag, where its content starts and its length.
-struct DerItem {
-    uint8_t tag = 0;
-    size_t start = 0;
-    size_t length = 0;
-    size_t end() const { return start + length; }
-};
+// The beginning of a streamed EnvelopedData up to its version 0: ContentInfo,
+// the envelopedData type, [0], EnvelopedData, all of indefinite length.
+const uint8_t kStreamedHead[] = {0x30, 0x80, 0x06, 0x09, 0x2A, 0x86, 0x48, 0x86, 0xF7, 0x0D,
+                                 0x01, 0x07, 0x03, 0xA0, 0x80, 0x30, 0x80, 0x02, 0x01, 0x00};
 
-bool derItem(const Bytes& der, size_t pos, DerItem& item)
-{
-    if (pos + 2 > der.size())
-        return false;
-    item.tag = der[pos];
-    size_t len = der[pos + 1];
-    size_t p = pos + 2;
-    if (len & 0x80) {
-        const size_t bytes = len & 0x7F;
-        if (bytes == 0 || bytes > 4 || p + bytes > der.size())
-            return false;
-        len = 0;
-        for (size_t i = 0; i < bytes; ++i)
-            len = (len << 8) | der[p++];
+// A filter that puts the sender's certificate into the streamed EnvelopedData
+// as its originator information ([0] { certs [0] { certificate } }), which makes
+// the version 2; OpenSSL writes the structure but offers no way to set that
+// field. Lengths of indefinite form need no change.
+struct OriginatorFilter {
+    Bytes originatorInfo;
+    Bytes head;
+    bool passing = false;
+
+    // Writes the held beginning, patched when it is the expected one.
+    bool release(BIO* next)
+    {
+        passing = true;
+        Bytes out = head;
+        if (head.size() >= sizeof kStreamedHead &&
+            std::equal(kStreamedHead, kStreamedHead + sizeof kStreamedHead, head.begin())) {
+            out.assign(head.begin(), head.begin() + long(sizeof kStreamedHead));
+            out.back() = 0x02;
+            out.insert(out.end(), originatorInfo.begin(), originatorInfo.end());
+            out.insert(out.end(), head.begin() + long(sizeof kStreamedHead), head.end());
+        }
+        return out.empty() || BIO_write(next, out.data(), int(out.size())) == int(out.size());
     }
-    item.start = p;
-    item.length = len;
-    return item.end() <= der.size();
-}
 
-// Puts the sender's certificate into the EnvelopedData as its originator
-// information ([0] { certs [0] { certificate } }), which makes the version 2.
-// OpenSSL writes the structure but offers no way to set that field.
-Bytes withOriginator(const Bytes& der, X509* sender)
-{
-    DerItem contentInfo, oid, explicitTag, enveloped, version;
-    if (!derItem(der, 0, contentInfo) || !derItem(der, contentInfo.start, oid) ||
-        !derItem(der, oid.end(), explicitTag) || !derItem(der, explicitTag.start, enveloped) ||
-        !derItem(der, enveloped.start, version) || version.tag != 0x02)
-        return der;
-    const Bytes originatorInfo = derWrap(0xA0, derWrap(0xA0, certDer(sender)));
-    Bytes body{0x02, 0x01, 0x02};
-    body.insert(body.end(), originatorInfo.begin(), originatorInfo.end());
-    body.insert(body.end(), der.begin() + long(version.end()), der.begin() + long(enveloped.end()));
-    Bytes inner(der.begin() + long(contentInfo.start), der.begin() + long(oid.end()));
-    const Bytes explicitPart = derWrap(0xA0, derWrap(0x30, body));
-    inner.insert(inner.end(), explicitPart.begin(), explicitPart.end());
-    return derWrap(0x30, inner);
-}
+    static int write(BIO* b, const char* data, int length)
+    {
+        auto* self = static_cast<OriginatorFilter*>(BIO_get_data(b));
+        if (self->passing)
+            return BIO_write(BIO_next(b), data, length);
+        self->head.insert(self->head.end(), data, data + length);
+        if (self->head.size() >= sizeof kStreamedHead && !self->release(BIO_next(b)))
+            return -1;
+        return length;
+    }
 
+    static long ctrl(BIO* b, int cmd, long num, void* ptr)
+    {
+        auto* self = static_cast<OriginatorFilter*>(BIO_get_data(b));
+        if (cmd == BIO_CTRL_FLUSH && !self->passing && !self->release(BIO_next(b)))
+            return 0;
+        return BIO_ctrl(BIO_next(b), cmd, num, ptr);
+    }
+
+    static BIO_METHOD* method()
+    {
+        static BIO_METHOD* m = [] {
+            BIO_METHOD* made = BIO_meth_new(BIO_get_new_index() | BIO_TYPE_FILTER, "originator information");
+            BIO_meth_set_write(made, write);
+            BIO_meth_set_ctrl(made, ctrl);
+            BIO_meth_set_create(made, [](BIO* b) {
+                BIO_set_init(b, 1);
+                return 1;
+            });
+            return made;
+        }();
+        return m;
+    }
+};
 
 } // namespace
 
@@ -97,22 +112,33 @@ void encryptFile(const std::vector<X509*>& recipients, X509* sender, const std::
     }
     const EVP_CIPHER* cipher = envelopeCipher(anyGost);
     BioPtr in = openForReading(inFile);
-    CmsPtr cms(CMS_encrypt(nullptr, in.get(), cipher, CMS_BINARY | CMS_PARTIAL));
+    const unsigned flags = CMS_BINARY | CMS_STREAM;
+    CmsPtr cms(CMS_encrypt(nullptr, in.get(), cipher, flags | CMS_PARTIAL));
     require(cms != nullptr, VCERT_E_ENCRYPT_FAILED, "cannot encrypt");
     // The gost engine sets up its key transport only once the content cipher is
     // known, so the recipients' parameters are left to the final step (CMS_KEY_PARAM).
     for (X509* cert : recipients)
         require(CMS_add1_recipient_cert(cms.get(), cert, CMS_KEY_PARAM) != nullptr, VCERT_E_ENCRYPT_FAILED,
                 "cannot encrypt for a recipient");
-    require(CMS_final(cms.get(), in.get(), nullptr, CMS_BINARY) == 1, VCERT_E_ENCRYPT_FAILED, "cannot encrypt");
-    BioPtr mem(BIO_new(BIO_s_mem()));
-    require(i2d_CMS_bio(mem.get(), cms.get()) == 1, VCERT_E_ENCRYPT_FAILED, "cannot encode the envelope");
-    cms.reset();
-    Bytes der = bioBytes(mem.get());
-    mem.reset();
-    if (sender != nullptr)
-        der = withOriginator(der, sender);
-    writeFileReplacing(outFile, der);
+    // The envelope is streamed to the file as the data is encrypted.
+    ReplacingFile out(outFile);
+    OriginatorFilter filter;
+    BIO* head = nullptr;
+    if (sender != nullptr) {
+        filter.originatorInfo = derWrap(0xA0, derWrap(0xA0, certDer(sender)));
+        head = BIO_new(OriginatorFilter::method());
+        require(head != nullptr, VCERT_E_ENCRYPT_FAILED);
+        BIO_set_data(head, &filter);
+        BIO_push(head, out.bio());
+    }
+    BIO* target = head != nullptr ? head : out.bio();
+    const bool written = i2d_CMS_bio_stream(target, cms.get(), in.get(), int(flags)) == 1 && BIO_flush(target) == 1;
+    if (head != nullptr) {
+        BIO_pop(head);
+        BIO_free(head);
+    }
+    require(written, VCERT_E_ENCRYPT_FAILED, "cannot encrypt");
+    out.commit();
     ERR_clear_error();
 }
 

@@ -33,26 +33,55 @@ bool fileExists(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-void writeFileReplacing(const std::string& path, const Bytes& bytes, unsigned mode)
+void writeFileReplacing(const std::string& path, const Bytes& bytes, unsigned mode, bool durable)
+{
+    writeFileReplacing(path, std::vector<Span>{{bytes.data(), bytes.size()}}, mode, durable);
+}
+
+void writeFileReplacing(const std::string& path, const std::vector<Span>& pieces, unsigned mode, bool durable)
 {
     const std::string temp = path + ".new";
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
     require(fd >= 0, VCERT_E_WRITE_FILE, "cannot create " + temp);
     ::fchmod(fd, mode);
-    size_t done = 0;
     bool ok = true;
-    while (ok && done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        ok = n > 0;
-        if (ok)
-            done += size_t(n);
+    for (const Span& piece : pieces) {
+        size_t done = 0;
+        while (ok && done < piece.size) {
+            const ssize_t n = ::write(fd, piece.data + done, piece.size - done);
+            ok = n > 0;
+            if (ok)
+                done += size_t(n);
+        }
     }
-    ok = ok && ::fsync(fd) == 0;
+    ok = ok && (!durable || ::fsync(fd) == 0);
     ok = ::close(fd) == 0 && ok;
     if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
         ::unlink(temp.c_str());
         throw VcertFailure(VCERT_E_WRITE_FILE, "cannot write " + path);
     }
+}
+
+ReplacingFile::ReplacingFile(std::string path) : m_path(std::move(path)), m_temp(m_path + ".new")
+{
+    m_bio.reset(BIO_new_file(m_temp.c_str(), "wb"));
+    require(m_bio != nullptr, VCERT_E_WRITE_FILE, "cannot create " + m_temp);
+}
+
+ReplacingFile::~ReplacingFile()
+{
+    if (!m_committed) {
+        m_bio.reset();
+        ::unlink(m_temp.c_str());
+    }
+}
+
+void ReplacingFile::commit()
+{
+    const bool flushed = BIO_flush(m_bio.get()) == 1;
+    m_bio.reset();
+    require(flushed && ::rename(m_temp.c_str(), m_path.c_str()) == 0, VCERT_E_WRITE_FILE, "cannot write " + m_path);
+    m_committed = true;
 }
 
 BioPtr openForReading(const std::string& path)

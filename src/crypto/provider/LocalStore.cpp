@@ -53,7 +53,7 @@ void LocalStore::save(const std::string& path) const
         PEM_write_bio_X509(bio.get(), cert.get());
     for (const CrlPtr& crl : m_crls)
         PEM_write_bio_X509_CRL(bio.get(), crl.get());
-    writeFileReplacing(path, bioBytes(bio.get()), 0644);
+    writeFileReplacing(path, bioBytes(bio.get()), 0644, true);
 }
 
 bool LocalStore::contains(const X509* cert) const

@@ -83,7 +83,7 @@ void PersonalStore::save(const std::string& path) const
         if (entry.key)
             PEM_write_bio_PrivateKey(bio.get(), entry.key.get(), nullptr, nullptr, 0, nullptr, nullptr);
     }
-    writeFileReplacing(path, bioBytes(bio.get()), 0600);
+    writeFileReplacing(path, bioBytes(bio.get()), 0600, true);
 }
 
 void PersonalStore::add(X509Ptr cert, PkeyPtr key, const std::string& alias)

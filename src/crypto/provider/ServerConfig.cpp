@@ -99,7 +99,7 @@ void ServerConfig::save(const std::string& path) const
         out << "[" << address << "]\nstore=" << mapping.folder << "\npassword=" << mapping.passwordHash << "\n";
     makeFolders(path);
     const std::string text = out.str();
-    writeFileReplacing(path, Bytes(text.begin(), text.end()), 0600);
+    writeFileReplacing(path, Bytes(text.begin(), text.end()), 0600, true);
 }
 
 const ServerMapping* ServerConfig::find(const std::string& address) const

@@ -17,21 +17,24 @@ void writeCms(CMS_ContentInfo* cms, const std::string& outFile)
     writeFileReplacing(outFile, bioBytes(mem.get()));
 }
 
-CmsPtr signAnew(const PersonalEntry& signer, const Content& content, uint32_t flags)
+// An empty SignedData of data: detached, or carrying the given data.
+CmsPtr emptySignedData(const Bytes* embedded)
 {
-    unsigned int cmsFlags = CMS_BINARY | CMS_NOSMIMECAP;
-    if (flags & VCERT_SIGN_DETACHED)
-        cmsFlags |= CMS_DETACHED;
-    if (!(flags & VCERT_SIGN_ADD_CERT))
-        cmsFlags |= CMS_NOCERTS;
-    BioPtr in = content.bio();
-    CmsPtr cms(CMS_sign(signer.cert.get(), signer.key.get(), nullptr, in.get(), cmsFlags));
+    CmsPtr cms(CMS_sign(nullptr, nullptr, nullptr, nullptr, CMS_PARTIAL | CMS_BINARY | (embedded ? 0 : CMS_DETACHED)));
     require(cms != nullptr, VCERT_E_SIGN_FAILED, "cannot sign");
+    if (embedded != nullptr) {
+        ASN1_OCTET_STRING** content = CMS_get0_content(cms.get());
+        require(CMS_set_detached(cms.get(), 0) == 1 && content != nullptr && *content != nullptr &&
+                    ASN1_OCTET_STRING_set(*content, embedded->data(), int(embedded->size())) == 1,
+                VCERT_E_SIGN_FAILED, "cannot embed the data");
+        (*content)->flags &= ~ASN1_STRING_FLAG_CONT;
+    }
     return cms;
 }
 
-// Adds a signer to a SignedData whose other signers cannot be signed again:
-// the new signer's attributes carry the digest of the content, and only they are signed.
+// Adds a signer to a SignedData (whose other signers, if any, cannot be signed
+// again): the new signer's attributes carry the digest of the content, and only
+// they are signed.
 void addSigner(CMS_ContentInfo* cms, const PersonalEntry& signer, const Content& content, uint32_t flags)
 {
     unsigned int cmsFlags = CMS_PARTIAL | CMS_NOSMIMECAP;
@@ -64,10 +67,15 @@ void signFile(const Context& ctx, const TSignParams& params, const std::string& 
     const PersonalStore pse = ctx.personal();
     const PersonalEntry& signer = Context::ownEntry(pse, params.signer);
     if (addToFile.empty()) {
+        // The digest is taken here, in large pieces, and only the new signer's attributes are signed.
+        const bool detached = (params.flags & VCERT_SIGN_DETACHED) != 0;
         Bytes data;
-        const Content content = streaming ? Content::ofFile(dataFile)
-                                          : (data = readFile(dataFile), Content::ofMemory(data.data(), data.size()));
-        writeCms(signAnew(signer, content, params.flags).get(), outFile);
+        if (!detached || !streaming)
+            data = readFile(dataFile);
+        CmsPtr cms = emptySignedData(detached ? nullptr : &data);
+        addSigner(cms.get(), signer, streaming && detached ? Content::ofFile(dataFile) : Content::ofMemory(data.data(), data.size()),
+                  params.flags);
+        writeCms(cms.get(), outFile);
     } else {
         BioPtr in = openForReading(addToFile);
         CmsPtr cms(d2i_CMS_bio(in.get(), nullptr));
