@@ -76,6 +76,7 @@ struct FakeProvider {
         call<void(const uint32_t*, uint32_t)>("FakeVcertSetStatuses")(v.data(), uint32_t(v.size()));
     }
     int freedCerts() const { return call<int()>("FakeVcertFreedCerts")(); }
+    int closedContexts() const { return call<int()>("FakeVcertClosedContexts")(); }
     // A local session of the fake library.
     static std::unique_ptr<TRovuriroCryptoProvider> openLocal()
     {

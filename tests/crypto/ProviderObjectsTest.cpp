@@ -128,6 +128,16 @@ TEST_F(Container, SecondSessionOfTheSameKindAndAlgorithmIsRefused)
     EXPECT_EQ(container.Count(), 2);
 }
 
+TEST_F(Container, RefusedSessionIsClosed)
+{
+    FakeProvider fake;
+    TRovuriroContainer container;
+    container.AddCryptoProvider(FakeProvider::openLocal());
+    EXPECT_EQ(RovuriroCodeOf([&] { container.AddCryptoProvider(FakeProvider::openLocal()); }), 10u);
+    EXPECT_EQ(fake.closedContexts(), 1);
+    EXPECT_EQ(container.Count(), 1);
+}
+
 TEST_F(Container, GostR3410_2001SessionBecomesTheDefault)
 {
     TRovuriroContainer container;

@@ -125,6 +125,26 @@ TEST_F(LocalStoreUpdates, CertificateOfAnUntrustedChainIsRefused)
     EXPECT_EQ(RovuriroCodeOf([&] { cp->AddCertificate(Blk(der)); }), quint32(VCERT_E_CHAIN_UNTRUSTED));
 }
 
+TEST_F(LocalStoreUpdates, CertificateOutsideItsValidityIsRefused)
+{
+    auto cp = session({QStringLiteral("root2001")}, {QStringLiteral("root2001")});
+    QByteArray der = ReadAll(pki.cert(QStringLiteral("expired")));
+    EXPECT_EQ(RovuriroCodeOf([&] { cp->AddCertificate(Blk(der)); }), quint32(VCERT_E_CERT_EXPIRED));
+}
+
+TEST_F(LocalStoreUpdates, UnreachableLdapDirectoryFailsARemoteSearch)
+{
+    const QString store = pki.makeFullStore(dir.file(QStringLiteral("local.pem")));
+    const QString pse = pki.makePse(dir.file(QStringLiteral("own.pse")), {QStringLiteral("p2001")});
+    TRovuriroCryptoProvider cp(pkiRovuriro, true, QStringLiteral(PROVIDER_PATH));
+    cp.InitializeLocal(pse, store, TTraceLineCallback(), 0, QStringLiteral("ldap://127.0.0.1:1/o=test"));
+    std::unique_ptr<TRovuriroCertificates> found;
+    const QString subject = PkiCertificate(cp, QStringLiteral("dep1"))->Subject();
+    EXPECT_EQ(cp.FindAllCertificates(found, {FIELD_SUBJECT}, {subject}, false, false, false, false), 1);
+    EXPECT_EQ(RovuriroCodeOf([&] { cp.FindAllCertificates(found, {FIELD_SUBJECT}, {subject}, true, false, false, false); }),
+              quint32(VCERT_E_LDAP));
+}
+
 TEST_F(LocalStoreUpdates, OlderListThanTheStoredOneIsRefused)
 {
     auto cp = session({QStringLiteral("root2001")}, {QStringLiteral("root2001")});

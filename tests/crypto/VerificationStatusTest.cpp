@@ -26,6 +26,7 @@ const StatusCase kCases[] = {
     {"SignerUnknownToTheStore", "second", false, false, kTrusted, "root2001,ca2012,rsaca", VCERT_S_SIGNER_UNKNOWN},
     {"SignerKnownByTheStore", "second", false, false, "root2001,second", "root2001", 0},
     {"ChainUntrusted", "stranger", true, false, kTrusted, "root2001,ca2012,rsaca", VCERT_S_CHAIN_UNTRUSTED},
+    {"SignerCertificateExpired", "expired", true, false, kTrusted, "root2001,ca2012,rsaca", VCERT_S_CERT_EXPIRED},
     {"SignerRevoked", "revoked", true, false, kTrusted, "root2001,ca2012,rsaca", VCERT_S_SIGNER_REVOKED},
     {"CrlMissing", "p2001", true, false, kTrusted, "ca2012,rsaca", VCERT_S_CRL_MISSING},
     {"IntermediateCrlMissing", "p2012", true, false, kTrusted, "root2001,rsaca", VCERT_S_CRL_MISSING},

@@ -12,7 +12,7 @@
 namespace {
 
 // Bump when what generate() makes changes, so that a cached PKI is made again.
-const char kGeneration[] = "testpki 3";
+const char kGeneration[] = "testpki 4";
 const qint64 kMaxAgeSeconds = 20 * 3600;
 
 QByteArray run(const QString& program, const QStringList& arguments, const QString& workFolder)
@@ -86,7 +86,8 @@ const TestPki& TestPki::instance()
         const QString folder = QStringLiteral(ZELT_TESTPKI_DIR);
         QDir().mkpath(QFileInfo(folder).absolutePath());
         QLockFile lock(folder + QStringLiteral(".lock"));
-        lock.setStaleLockTime(0);
+        // Making the PKI takes seconds; a lock whose process died is taken over at once.
+        lock.setStaleLockTime(10 * 60 * 1000);
         if (!lock.lock())
             throw std::runtime_error("cannot lock the test PKI");
         TestPki made(folder);
@@ -183,6 +184,34 @@ void TestPki::generate() const
                              QStringLiteral("-extensions"), QStringLiteral("ext"), QStringLiteral("-out"), cert(name)};
             openssl(args);
         }
+    }
+    // A certificate whose validity ended: only "openssl ca" takes dates in the past.
+    {
+        const QString db = m_folder + QStringLiteral("/db/issued");
+        writeText(db + QStringLiteral(".index"), QString());
+        writeText(db + QStringLiteral(".serial"), QString::number(serial++, 16) + QLatin1Char('\n'));
+        writeText(db + QStringLiteral(".cnf"),
+                  QStringLiteral("[ca]\ndefault_ca=d\n[d]\ndatabase=%1.index\nserial=%1.serial\nnew_certs_dir=%2\n"
+                                 "default_md=default\npolicy=any\npreserve=yes\n[any]\ncountryName=optional\n"
+                                 "organizationName=optional\ncommonName=supplied\n")
+                      .arg(db, m_folder + QStringLiteral("/db")));
+        const QString name = QStringLiteral("expired");
+        openssl({QStringLiteral("genpkey"), QStringLiteral("-algorithm"), QStringLiteral("gost2001"), QStringLiteral("-pkeyopt"),
+                 QStringLiteral("paramset:A"), QStringLiteral("-out"), key(name)});
+        const QString csr = m_folder + QStringLiteral("/req/expired.csr");
+        openssl({QStringLiteral("req"), QStringLiteral("-new"), QStringLiteral("-utf8"), QStringLiteral("-key"), key(name),
+                 QStringLiteral("-subj"), QStringLiteral("/C=RU/O=ООО Участник/CN=Истёкший сертификат"), QStringLiteral("-config"),
+                 m_folder + QStringLiteral("/req/req.cnf"), QStringLiteral("-out"), csr});
+        const QString ext = m_folder + QStringLiteral("/req/expired.ext");
+        writeText(ext, QStringLiteral("[ext]\nsubjectKeyIdentifier=hash\nbasicConstraints=CA:false\n"
+                                      "keyUsage=critical,digitalSignature,keyEncipherment\ncrlDistributionPoints=URI:file://") +
+                           crl(QStringLiteral("root2001")) + QLatin1Char('\n'));
+        openssl({QStringLiteral("ca"), QStringLiteral("-batch"), QStringLiteral("-utf8"), QStringLiteral("-config"),
+                 db + QStringLiteral(".cnf"), QStringLiteral("-cert"), cert(QStringLiteral("root2001")), QStringLiteral("-keyfile"),
+                 key(QStringLiteral("root2001")), QStringLiteral("-startdate"), utcStamp(now.addYears(-3)),
+                 QStringLiteral("-enddate"), utcStamp(now.addYears(-2)), QStringLiteral("-extfile"), ext,
+                 QStringLiteral("-extensions"), QStringLiteral("ext"), QStringLiteral("-in"), csr, QStringLiteral("-out"),
+                 cert(name)});
     }
     openssl({QStringLiteral("pkcs12"), QStringLiteral("-export"), QStringLiteral("-in"), cert(QStringLiteral("p2001")),
              QStringLiteral("-inkey"), key(QStringLiteral("p2001")), QStringLiteral("-passout"), QStringLiteral("pass:secret"),

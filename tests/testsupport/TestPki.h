@@ -11,7 +11,8 @@
 //   keys:   p2001, p2012, prsa (the participant: one person, three keys);
 //           second (a second participant, 2001); dep1, dep2 (the depository, 2001);
 //           expiredkey (2001: certificate valid, private-key period ended);
-//           revoked (2001, revoked in root2001's list); stranger (under strangerca)
+//           revoked (2001, revoked in root2001's list); stranger (under strangerca);
+//           expired (2001: its validity ended two years ago)
 //   lists:  root2001 (current, revokes "revoked"), root2001-old (issued two days
 //           earlier), root2001-stale (out of date), ca2012, rsaca
 //

@@ -24,6 +24,7 @@ std::mutex g_mutex;
 std::map<std::string, uint32_t> g_results;
 uint32_t g_statuses[4] = {};
 int g_freedCerts = 0;
+int g_closedContexts = 0;
 uint8_t g_encoded[] = {0x30, 0x03, 0x02, 0x01, 0x01};
 
 uint32_t resultOf(const char* entry)
@@ -58,6 +59,7 @@ FAKE_EXPORT void FakeVcertReset()
     g_results.clear();
     std::memset(g_statuses, 0, sizeof g_statuses);
     g_freedCerts = 0;
+    g_closedContexts = 0;
 }
 
 FAKE_EXPORT void FakeVcertSetResult(const char* entry, uint32_t code)
@@ -85,7 +87,20 @@ FAKE_EXPORT uint32_t VCERT_InitializeEx(uint32_t, const void*, TVcertContext* ct
     return resultOf("VCERT_InitializeEx");
 }
 
-FAKE_EXPORT uint32_t VCERT_Uninitialize(TVcertContext) { return resultOf("VCERT_Uninitialize"); }
+FAKE_EXPORT int FakeVcertClosedContexts()
+{
+    std::lock_guard lock(g_mutex);
+    return g_closedContexts;
+}
+
+FAKE_EXPORT uint32_t VCERT_Uninitialize(TVcertContext)
+{
+    {
+        std::lock_guard lock(g_mutex);
+        ++g_closedContexts;
+    }
+    return resultOf("VCERT_Uninitialize");
+}
 
 // Texts padded with blanks; a code it does not know has blanks only.
 FAKE_EXPORT char* VCERT_GetErrorText(uint32_t code, char* buffer, uint32_t length)
