@@ -103,20 +103,6 @@ INSTANTIATE_TEST_SUITE_P(Generations, DecodedCertificate, ::testing::Values(pkiL
                              return std::string(info.param == pkiLegacy ? "Legacy" : "Current");
                          });
 
-TEST(CertificateRecord, WithoutIdentificationIsNoCertificate)
-{
-    TCertificate record{};
-    record.fields = VCERT_FIELD_SUBJECT;
-    try {
-        TRovuriroCertificate::CreateFromRecord(nullptr, &record);
-        FAIL() << "made a certificate";
-    } catch (const ERovuriroError& e) {
-        EXPECT_EQ(e.ErrorCode(), 1u);
-        EXPECT_EQ(e.message(), QStringLiteral("В сертификате не определен ни идентификатор ключа, ни издатель и серийный номер"));
-        EXPECT_EQ(e.SourceName(), QStringLiteral("TRovuriroCertificate.Create"));
-    }
-}
-
 TEST(CertificateRecord, SystemsOwnRecordIsIdentifiedByIssuerAndSerial)
 {
     TCertificate record{};

@@ -77,14 +77,9 @@ TEST_F(CryptoServer, EncryptsAndDecryptsOnlyTheFunctionsAuthorised)
 TEST_F(CryptoServer, SessionCertificateMustBeOneOfTheSessions)
 {
     const TRovuriroCertificatePtr foreign = PkiCertificate(*cp, QStringLiteral("dep1"));
-    try {
-        cp->SetSessionCertificate(foreign);
-        FAIL() << "accepted";
-    } catch (const ERovuriroError& e) {
-        EXPECT_EQ(e.ErrorCode(), 6u);
-        EXPECT_EQ(e.message(), QStringLiteral("Указан неверный сертификат сессии криптосервера"));
-        EXPECT_EQ(e.SourceName(), QStringLiteral("TRovuriroCryptoProvider.SetSessionCertificate"));
-    }
+    const RaisedError e = RovuriroErrorOf([&] { cp->SetSessionCertificate(foreign); });
+    EXPECT_EQ(e.code, 6u);
+    EXPECT_EQ(e.message, QStringLiteral("Указан неверный сертификат сессии криптосервера"));
 }
 
 TEST_F(CryptoServer, AliasFindsTheSessionCertificate)

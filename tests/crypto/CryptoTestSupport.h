@@ -45,16 +45,29 @@ inline TRovuriroCertificatePtr PkiCertificate(TRovuriroCryptoProvider& cp, const
     return TRovuriroCertificate::Create(&cp, Blk(der));
 }
 
-// The error code an ERovuriroError raised by the call carries (0 when none is raised).
+// What an ERovuriroError raised by the call carries (code 0 when none is raised).
+struct RaisedError {
+    quint32 code = 0;
+    QString message;
+    QString source;
+};
+
 template <class F>
-quint32 RovuriroCodeOf(F&& call)
+RaisedError RovuriroErrorOf(F&& call)
 {
     try {
         call();
     } catch (const ERovuriroError& e) {
-        return e.ErrorCode();
+        return RaisedError{e.ErrorCode(), e.message(), e.SourceName()};
     }
-    return 0;
+    return RaisedError{};
+}
+
+// The error code an ERovuriroError raised by the call carries (0 when none is raised).
+template <class F>
+quint32 RovuriroCodeOf(F&& call)
+{
+    return RovuriroErrorOf(std::forward<F>(call)).code;
 }
 
 // The fake provider library and its controls.

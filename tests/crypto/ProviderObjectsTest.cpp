@@ -91,14 +91,10 @@ class SystemsOwnErrors : public ::testing::TestWithParam<OwnError>
 TEST_P(SystemsOwnErrors, CarryTheirCodeTextAndSource)
 {
     TempDir dir;
-    try {
-        GetParam().raise(dir);
-        FAIL() << "nothing raised";
-    } catch (const ERovuriroError& e) {
-        EXPECT_EQ(e.ErrorCode(), GetParam().code);
-        EXPECT_EQ(e.message(), QString::fromUtf8(GetParam().text));
-        EXPECT_EQ(e.SourceName(), QString::fromUtf8(GetParam().source));
-    }
+    const RaisedError e = RovuriroErrorOf([&] { GetParam().raise(dir); });
+    EXPECT_EQ(e.code, GetParam().code);
+    EXPECT_EQ(e.message, QString::fromUtf8(GetParam().text));
+    EXPECT_EQ(e.source, QString::fromUtf8(GetParam().source));
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, SystemsOwnErrors, ::testing::ValuesIn(kOwnErrors),
@@ -114,14 +110,10 @@ TEST_F(Container, SecondSessionOfTheSameKindAndAlgorithmIsRefused)
 {
     TRovuriroContainer container;
     container.AddCryptoProvider(OpenLocal(dir, pkiRovuriro, {QStringLiteral("p2001")}));
-    try {
-        container.AddCryptoProvider(OpenLocal(dir, pkiRovuriro, {QStringLiteral("second")}));
-        FAIL() << "accepted";
-    } catch (const ERovuriroError& e) {
-        EXPECT_EQ(e.ErrorCode(), 10u);
-        EXPECT_EQ(e.message(), QStringLiteral("Ошибка при загрузке профиля Rovuriro \"\": профиль с алгоритмом "
-                                              "\"GOST R 34.10-2001\" уже загружен"));
-    }
+    const RaisedError e = RovuriroErrorOf([&] { container.AddCryptoProvider(OpenLocal(dir, pkiRovuriro, {QStringLiteral("second")})); });
+    EXPECT_EQ(e.code, 10u);
+    EXPECT_EQ(e.message, QStringLiteral("Ошибка при загрузке профиля Rovuriro \"\": профиль с алгоритмом "
+                                        "\"GOST R 34.10-2001\" уже загружен"));
     EXPECT_EQ(container.Count(), 1);
     // Another kind with the same algorithm is a session of its own.
     container.AddCryptoProvider(OpenLocal(dir, pkiLegacy, {QStringLiteral("second")}));

@@ -42,15 +42,13 @@ TEST_P(OpeningLocalSession, AnswersTheStoresCode)
         store = c.storeExists ? pki.makeFullStore(dir.file(QStringLiteral("local.pem")))
                               : QStringLiteral("file://") + dir.file(QStringLiteral("none.pem"));
     TRovuriroCryptoProvider cp(pkiRovuriro, true, QStringLiteral(PROVIDER_PATH));
-    try {
-        cp.InitializeLocal(pse, store, TTraceLineCallback(), 0, QString());
-        EXPECT_EQ(c.code, 0u);
-    } catch (const ERovuriroError& e) {
-        EXPECT_EQ(e.ErrorCode(), c.code);
-        EXPECT_EQ(e.message(), cp.Api().VCERT_GetErrorText(c.code));
-        EXPECT_FALSE(e.message().isEmpty());
-        EXPECT_EQ(e.SourceName(), c.code == VCERT_E_EMPTY_PATH ? QStringLiteral("CryptoProvider.CreateLocal('')")
-                                                               : QStringLiteral("VCERT_InitializeEx"));
+    const RaisedError e = RovuriroErrorOf([&] { cp.InitializeLocal(pse, store, TTraceLineCallback(), 0, QString()); });
+    EXPECT_EQ(e.code, c.code);
+    if (c.code != 0) {
+        EXPECT_EQ(e.message, cp.Api().VCERT_GetErrorText(c.code));
+        EXPECT_FALSE(e.message.isEmpty());
+        EXPECT_EQ(e.source, c.code == VCERT_E_EMPTY_PATH ? QStringLiteral("CryptoProvider.CreateLocal('')")
+                                                         : QStringLiteral("VCERT_InitializeEx"));
     }
 }
 

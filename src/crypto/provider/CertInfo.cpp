@@ -29,12 +29,10 @@ bool equalNoCase(const std::string& a, const std::string& b)
     return a.size() == b.size() && ::strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
-namespace {
-
-std::string entryValue(const X509_NAME_ENTRY* entry)
+std::string asn1Text(const ASN1_STRING* text)
 {
     unsigned char* utf8 = nullptr;
-    const int n = ASN1_STRING_to_UTF8(&utf8, X509_NAME_ENTRY_get_data(entry));
+    const int n = ASN1_STRING_to_UTF8(&utf8, text);
     if (n < 0)
         return std::string();
     std::string value(reinterpret_cast<char*>(utf8), size_t(n));
@@ -42,15 +40,38 @@ std::string entryValue(const X509_NAME_ENTRY* entry)
     return value;
 }
 
+std::string oidText(const ASN1_OBJECT* obj)
+{
+    char text[128];
+    OBJ_obj2txt(text, sizeof text, obj, 1);
+    return text;
+}
+
+namespace {
+
+std::string entryValue(const X509_NAME_ENTRY* entry) { return asn1Text(X509_NAME_ENTRY_get_data(entry)); }
+
 std::string entryName(const X509_NAME_ENTRY* entry)
 {
     const ASN1_OBJECT* obj = X509_NAME_ENTRY_get_object(entry);
     const int nid = OBJ_obj2nid(obj);
-    if (nid != NID_undef)
-        return OBJ_nid2sn(nid);
-    char oid[128];
-    OBJ_obj2txt(oid, sizeof oid, obj, 1);
-    return oid;
+    return nid != NID_undef ? OBJ_nid2sn(nid) : oidText(obj);
+}
+
+// An object of DER or PEM bytes; VCERT_E_BAD_FORMAT naming what it should be when it is neither.
+template <class T, void (*Free)(T*)>
+OsslPtr<T, Free> parseDerOrPem(const uint8_t* data, size_t size, T* (*fromDer)(T**, const unsigned char**, long),
+                               T* (*fromPem)(BIO*, T**, pem_password_cb*, void*), const char* what)
+{
+    const unsigned char* p = data;
+    OsslPtr<T, Free> object(fromDer(nullptr, &p, long(size)));
+    if (!object) {
+        BioPtr bio(BIO_new_mem_buf(data, int(size)));
+        object.reset(fromPem(bio.get(), nullptr, nullptr, nullptr));
+    }
+    ERR_clear_error();
+    require(object != nullptr, VCERT_E_BAD_FORMAT, what);
+    return object;
 }
 
 } // namespace
@@ -187,28 +208,13 @@ std::vector<std::string> crlDistributionPoints(X509* cert)
 
 X509Ptr parseCertificate(const uint8_t* data, size_t size)
 {
-    const unsigned char* p = data;
-    X509Ptr cert(d2i_X509(nullptr, &p, long(size)));
-    if (!cert) {
-        BioPtr bio(BIO_new_mem_buf(data, int(size)));
-        cert.reset(PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr));
-    }
-    ERR_clear_error();
-    require(cert != nullptr, VCERT_E_BAD_FORMAT, "not a certificate");
-    return cert;
+    return parseDerOrPem<X509, X509_free>(data, size, d2i_X509, PEM_read_bio_X509, "not a certificate");
 }
 
 CrlPtr parseCrl(const uint8_t* data, size_t size)
 {
-    const unsigned char* p = data;
-    CrlPtr crl(d2i_X509_CRL(nullptr, &p, long(size)));
-    if (!crl) {
-        BioPtr bio(BIO_new_mem_buf(data, int(size)));
-        crl.reset(PEM_read_bio_X509_CRL(bio.get(), nullptr, nullptr, nullptr));
-    }
-    ERR_clear_error();
-    require(crl != nullptr, VCERT_E_BAD_FORMAT, "not a revocation list");
-    return crl;
+    return parseDerOrPem<X509_CRL, X509_CRL_free>(data, size, d2i_X509_CRL, PEM_read_bio_X509_CRL,
+                                                  "not a revocation list");
 }
 
 } // namespace talvpki

@@ -45,6 +45,11 @@ X509Ptr parseCertificate(const uint8_t* data, size_t size);
 // A revocation list from DER or PEM bytes; VCERT_E_BAD_FORMAT when it is neither.
 CrlPtr parseCrl(const uint8_t* data, size_t size);
 
+// The UTF-8 text of an ASN.1 string ("" when it cannot be converted).
+std::string asn1Text(const ASN1_STRING* text);
+// The dotted form of an object identifier.
+std::string oidText(const ASN1_OBJECT* obj);
+
 // Upper-case hexadecimal of bytes.
 std::string hexText(const uint8_t* data, size_t size);
 // Case-insensitive equality of two ASCII texts (hexadecimal identifiers).

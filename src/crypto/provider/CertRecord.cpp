@@ -74,11 +74,11 @@ void freeAltName(AltName& block)
     freeCommonName(block);
 }
 
-std::string oidText(const ASN1_OBJECT* obj)
+// A zeroed array of n entries (never a null pointer for an empty one).
+template <class T>
+T* zeroedArray(int n)
 {
-    char text[128];
-    OBJ_obj2txt(text, sizeof text, obj, 1);
-    return text;
+    return static_cast<T*>(std::calloc(size_t(n > 0 ? n : 1), sizeof(T)));
 }
 
 template <class Record>
@@ -88,7 +88,7 @@ void fillPolicies(Record& r, X509* cert)
     if (policies == nullptr)
         return;
     const int n = sk_POLICYINFO_num(policies);
-    r.policies = static_cast<TPolicy*>(std::calloc(size_t(n ? n : 1), sizeof(TPolicy)));
+    r.policies = zeroedArray<TPolicy>(n);
     r.policyNum = uint32_t(n);
     for (int i = 0; i < n; ++i) {
         const POLICYINFO* info = sk_POLICYINFO_value(policies, i);
@@ -100,14 +100,8 @@ void fillPolicies(Record& r, X509* cert)
             const int qnid = OBJ_obj2nid(qual->pqualid);
             if (qnid == NID_id_qt_cps && p.cpsUri == nullptr)
                 p.cpsUri = dupText(reinterpret_cast<const char*>(ASN1_STRING_get0_data(qual->d.cpsuri)));
-            else if (qnid == NID_id_qt_unotice && p.userNotice == nullptr && qual->d.usernotice->exptext != nullptr) {
-                unsigned char* utf8 = nullptr;
-                const int len = ASN1_STRING_to_UTF8(&utf8, qual->d.usernotice->exptext);
-                if (len >= 0) {
-                    p.userNotice = ansi(std::string(reinterpret_cast<char*>(utf8), size_t(len)));
-                    OPENSSL_free(utf8);
-                }
-            }
+            else if (qnid == NID_id_qt_unotice && p.userNotice == nullptr && qual->d.usernotice->exptext != nullptr)
+                p.userNotice = ansi(asn1Text(qual->d.usernotice->exptext));
         }
     }
     CERTIFICATEPOLICIES_free(policies);
@@ -120,7 +114,7 @@ void fillExtKeyUsage(Record& r, X509* cert)
     if (usages == nullptr)
         return;
     const int n = sk_ASN1_OBJECT_num(usages);
-    r.extKeyUsage = static_cast<TExtKeyUsage*>(std::calloc(size_t(n ? n : 1), sizeof(TExtKeyUsage)));
+    r.extKeyUsage = zeroedArray<TExtKeyUsage>(n);
     r.extKeyUsageNum = uint32_t(n);
     for (int i = 0; i < n; ++i)
         r.extKeyUsage[i].oid = dupText(oidText(sk_ASN1_OBJECT_value(usages, i)));
@@ -131,7 +125,7 @@ template <class Record>
 void fillExtensions(Record& r, X509* cert)
 {
     const int n = X509_get_ext_count(cert);
-    r.extensions = static_cast<TCertExtension*>(std::calloc(size_t(n ? n : 1), sizeof(TCertExtension)));
+    r.extensions = zeroedArray<TCertExtension>(n);
     r.extensionNum = uint32_t(n);
     for (int i = 0; i < n; ++i) {
         X509_EXTENSION* ext = X509_get_ext(cert, i);

@@ -21,9 +21,7 @@ bool hasExtKeyUsage(X509* cert, const char* oid)
     auto* usages = static_cast<EXTENDED_KEY_USAGE*>(X509_get_ext_d2i(cert, NID_ext_key_usage, nullptr, nullptr));
     bool found = false;
     for (int i = 0; usages != nullptr && !found && i < sk_ASN1_OBJECT_num(usages); ++i) {
-        char buf[128];
-        OBJ_obj2txt(buf, sizeof buf, sk_ASN1_OBJECT_value(usages, i), 1);
-        found = std::strcmp(buf, oid) == 0;
+        found = oidText(sk_ASN1_OBJECT_value(usages, i)) == oid;
     }
     EXTENDED_KEY_USAGE_free(usages);
     return found;
