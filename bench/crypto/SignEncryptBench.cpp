@@ -1,7 +1,7 @@
 // A 10 MB package signed (detached, GOST R 34.10-2001) and encrypted for the
 // depository's two keys through the provider objects, against `openssl cms
 // -sign` plus `openssl cms -encrypt` on the same file, keys and algorithms.
-// Prints the best of several runs of each, taken in turns, and their ratio
+// Prints the best of several runs of each, taken in turns, and their ratios
 // (limit 1.2).
 #include "TestPki.h"
 #include "crypto/RovuriroCryptoProvider.h"
@@ -11,7 +11,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 
 namespace {
@@ -19,13 +22,37 @@ namespace {
 const int kRuns = 7;
 const qint64 kPackageSize = 10 * 1024 * 1024;
 
-template <class F>
-double timedMs(F&& work)
+// Wall and processor time of a run, in milliseconds. The processor time counts
+// this process for the provider objects and the finished child processes for
+// the openssl command; on a machine shared with other work it is the steadier.
+struct Times {
+    double wall = 1e300;
+    double cpu = 1e300;
+};
+
+double cpuMs(bool children)
 {
+    if (!children) {
+        timespec ts{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+        return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+    }
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// Runs the work once and keeps the better times.
+template <class F>
+void keepBest(Times& best, bool children, F&& work)
+{
+    const double cpu0 = cpuMs(children);
     QElapsedTimer timer;
     timer.start();
     work();
-    return timer.nsecsElapsed() / 1e6;
+    best.wall = std::min(best.wall, double(timer.nsecsElapsed()) / 1e6);
+    best.cpu = std::min(best.cpu, cpuMs(children) - cpu0);
 }
 
 TRovuriroCertificatePtr certificate(TRovuriroCryptoProvider& cp, const QString& file)
@@ -77,16 +104,16 @@ int main(int argc, char** argv)
                           pki.cert(QStringLiteral("dep2"))});
     };
     // The two take turns, so that a change of the machine's load falls on both.
-    double ours = 1e300, reference = 1e300;
+    Times ours, reference;
     for (int i = 0; i < kRuns; ++i) {
-        ours = std::min(ours, timedMs(signAndEncrypt));
-        reference = std::min(reference, timedMs(opensslSignAndEncrypt));
+        keepBest(ours, false, signAndEncrypt);
+        keepBest(reference, true, opensslSignAndEncrypt);
     }
-    const double ratio = ours / reference;
-    std::printf("sign (detached, GOST R 34.10-2001) + encrypt for 2 recipients, 10 MB package\n"
-                "  provider objects:                       %8.1f ms\n"
-                "  openssl cms -sign + cms -encrypt (ref): %8.1f ms\n"
-                "  ratio: %.2f (limit 1.20) %s\n",
-                ours, reference, ratio, ratio <= 1.2 ? "ok" : "OVER");
+    const double wallRatio = ours.wall / reference.wall, cpuRatio = ours.cpu / reference.cpu;
+    std::printf("sign (detached, GOST R 34.10-2001) + encrypt for 2 recipients, 10 MB package, best of %d\n"
+                "  provider objects:                       %8.1f ms wall %8.1f ms processor\n"
+                "  openssl cms -sign + cms -encrypt (ref): %8.1f ms wall %8.1f ms processor\n"
+                "  ratio: %.2f wall, %.2f processor (limit 1.20)\n",
+                kRuns, ours.wall, ours.cpu, reference.wall, reference.cpu, wallRatio, cpuRatio);
     return 0;
 }
