@@ -48,7 +48,7 @@ void fillAltName(AltName& block, const X509_NAME* name)
     TAltNameLegacy& n = names(block);
     std::string surname = entries["SN"];
     if (!entries["GN"].empty())
-        surname += (surname.empty() ? "" : " ") + entries["GN"];
+        surname.append(surname.empty() ? "" : " ").append(entries["GN"]);
     n.email = ansi(entries["emailAddress"]);
     n.organization = ansi(entries["O"]);
     n.organizationUnit = ansi(entries["OU"]);

@@ -56,9 +56,10 @@ struct LdapConnection {
 // An anonymous connection to the server of an LDAP URL.
 void connect(LdapConnection& conn, const LDAPURLDesc* url, uint32_t failure)
 {
-    const std::string server = std::string(url->lud_scheme ? url->lud_scheme : "ldap") + "://" +
-                               (url->lud_host ? url->lud_host : "") +
-                               (url->lud_port ? ":" + std::to_string(url->lud_port) : std::string());
+    std::string server = url->lud_scheme ? url->lud_scheme : "ldap";
+    server.append("://").append(url->lud_host ? url->lud_host : "");
+    if (url->lud_port)
+        server.append(":").append(std::to_string(url->lud_port));
     int rc = ldap_initialize(&conn.ld, server.c_str());
     require(rc == LDAP_SUCCESS, failure, ldap_err2string(rc));
     const int version = LDAP_VERSION3;

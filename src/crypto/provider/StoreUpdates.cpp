@@ -13,6 +13,14 @@ namespace talvpki {
 
 namespace {
 
+// Adds a line to a list of reasons, after the separator when the list has some already.
+void appendReason(std::string& list, const char* separator, const std::string& reason)
+{
+    if (!list.empty())
+        list.append(separator);
+    list.append(reason);
+}
+
 // Whether the list is signed by that CA.
 bool signedBy(X509_CRL* crl, X509* ca)
 {
@@ -64,7 +72,7 @@ CrlPtr fetchCrl(const Context& ctx, const LocalStore& store, X509* ca, std::stri
             candidates.push_back(fetchUrl(uri, "certificateRevocationList;binary"));
             break;
         } catch (const VcertFailure& e) {
-            reasons += (reasons.empty() ? "" : "; ") + uri + ": " + e.what();
+            appendReason(reasons, "; ", uri + ": " + e.what());
         }
     }
     if (points.empty() && !ctx.ldapUrl().empty()) {
@@ -88,7 +96,7 @@ CrlPtr fetchCrl(const Context& ctx, const LocalStore& store, X509* ca, std::stri
     if (!best && !points.empty() && reasons.empty())
         reasons = "no valid revocation list at " + points.front();
     if (!reasons.empty())
-        errors += (errors.empty() ? "" : "\n") + nameText(X509_get_subject_name(ca)) + ": " + reasons;
+        appendReason(errors, "\n", nameText(X509_get_subject_name(ca)) + ": " + reasons);
     return best;
 }
 
