@@ -6,6 +6,8 @@
 #include "core/startup/Login.h"
 #include "coreui/ZeltStartup.h"
 #include "mainwindow/MainForm.h"
+#include "unloaders/DocumentModelPorts.h"
+#include "unloaders/UnloaderTable.h"
 #include "updatelib/InitialDatabase.h"
 
 #include <QApplication>
@@ -21,6 +23,9 @@ int main(int argc, char* argv[])
     QApplication::setApplicationDisplayName(ZeltApplicationTitle());
 
     InstallWidgetServices();
+    // The subsystems whose unloaders are hooks of the registry fill them before it is made.
+    RegisterUnloaders();
+    InstallDocumentModelPorts();
     // The updater finds the installation through this entry.
     RegisterZeltAppPath(QApplication::applicationDirPath());
     SetInitialDatabaseCreator([](const QSqlDatabase& db) { return CreateInitialDatabase(db); });

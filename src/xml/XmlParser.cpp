@@ -1,6 +1,7 @@
 #include "xml/XmlParser.h"
 
 #include "core/text/FormatText.h"
+#include "xml/XmlNames.h"
 
 #include <QFile>
 
@@ -153,6 +154,10 @@ void TXmlErrorCapture::AddError(const xmlError& error)
     m_first.Url = QString::fromUtf8(error.file ? error.file : "");
     m_first.Line = error.line;
     m_first.LinePos = error.int2;
+    const auto* node = static_cast<const xmlNode*>(error.node);
+    if (node && node->type == XML_ATTRIBUTE_NODE)
+        node = node->parent;
+    m_first.Element = node && node->type == XML_ELEMENT_NODE ? NodeName(node) : QString();
 }
 
 TXMLParseError TXmlErrorCapture::Failure(int fallbackCode, const QString& fallbackReason, const QString& url) const

@@ -26,6 +26,7 @@ struct TXMLParseError
     QString Url;       // the document's file name or address as the parser knew it
     int Line = 0;
     int LinePos = 0;
+    QString Element;   // the element (or attribute) a validation error is about, empty when none
 };
 
 // A parse or validation error: "Ошибка разбора XML документа:" with the code,

@@ -23,22 +23,6 @@ struct TCacheEntry
 std::mutex g_cacheMutex;
 std::map<QString, TCacheEntry> g_cache;
 
-std::shared_ptr<const TCompiledSchema> compile(const QString& fileName, TXMLParseError& error)
-{
-    TXmlErrorCapture capture;
-    xmlSchemaParserCtxtPtr parser = xmlSchemaNewParserCtxt(QFile::encodeName(fileName).constData());
-    if (!parser)
-        throw std::bad_alloc();
-    xmlSchemaPtr schema = xmlSchemaParse(parser);
-    xmlSchemaFreeParserCtxt(parser);
-    if (schema && !capture.Refused())
-        return std::make_shared<const TCompiledSchema>(schema);
-    if (schema)
-        xmlSchemaFree(schema);
-    error = capture.Failure(XML_SCHEMAP_FAILED_PARSE, QStringLiteral("схема не разобрана"), fileName);
-    return nullptr;
-}
-
 } // namespace
 
 TCompiledSchema::~TCompiledSchema()
@@ -65,6 +49,22 @@ TXMLParseError TCompiledSchema::Validate(xmlDocPtr doc) const
                            QStringLiteral("документ не прошёл проверку по схеме"), FromXmlChars(doc ? doc->URL : nullptr));
 }
 
+std::shared_ptr<const TCompiledSchema> CompileSchema(const QString& fileName, TXMLParseError& error)
+{
+    TXmlErrorCapture capture;
+    xmlSchemaParserCtxtPtr parser = xmlSchemaNewParserCtxt(QFile::encodeName(fileName).constData());
+    if (!parser)
+        throw std::bad_alloc();
+    xmlSchemaPtr schema = xmlSchemaParse(parser);
+    xmlSchemaFreeParserCtxt(parser);
+    if (schema && !capture.Refused())
+        return std::make_shared<const TCompiledSchema>(schema);
+    if (schema)
+        xmlSchemaFree(schema);
+    error = capture.Failure(XML_SCHEMAP_FAILED_PARSE, QStringLiteral("схема не разобрана"), fileName);
+    return nullptr;
+}
+
 QString SchemaLocationFile(const QString& location)
 {
     if (location.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
@@ -86,7 +86,7 @@ std::shared_ptr<const TCompiledSchema> CompiledSchemaOf(const QString& xsdFileNa
         if (found != g_cache.end() && found->second.modified == modified && found->second.size == size)
             return found->second.schema;
     }
-    std::shared_ptr<const TCompiledSchema> schema = compile(key, error);
+    std::shared_ptr<const TCompiledSchema> schema = CompileSchema(key, error);
     if (schema) {
         std::lock_guard<std::mutex> lock(g_cacheMutex);
         g_cache[key] = TCacheEntry{modified, size, schema};

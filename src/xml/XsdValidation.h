@@ -31,6 +31,9 @@ private:
     _xmlSchema* m_schema;
 };
 
+// The XSD file compiled anew (its includes and imports loaded from local
+// files); nullptr and the error when it cannot be read or compiled.
+std::shared_ptr<const TCompiledSchema> CompileSchema(const QString& xsdFileName, TXMLParseError& error);
 // The local file that a schema location names: a path, or a "file://" address.
 QString SchemaLocationFile(const QString& location);
 // The compiled schema of the XSD file, from the process-wide cache; nullptr and

@@ -113,5 +113,5 @@ void SaveReportTemplates(int docId, const QString& reportFileName, const QString
 
 void CopyDocXSD(const TDocumentDescId& format, const QString& fileName)
 {
-    GetXSDContainer().Copy(format, fileName, true);
+    XSDContainer().Copy(format, fileName, true);
 }

@@ -19,7 +19,7 @@ TPortSlot<IXSDContainer> gSlot(gMissing);
 
 } // namespace
 
-IXSDContainer& GetXSDContainer()
+IXSDContainer& XSDContainer()
 {
     return gSlot.Get();
 }

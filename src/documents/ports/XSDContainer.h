@@ -18,7 +18,7 @@ public:
 };
 
 // The installed schema cache, or the stand-in that fails.
-IXSDContainer& GetXSDContainer();
+IXSDContainer& XSDContainer();
 // Installs the cache (null: none) and returns the one installed before. The
 // caller keeps ownership and keeps it alive while it is installed.
 IXSDContainer* SetXSDContainer(IXSDContainer* container);

@@ -1,0 +1,35 @@
+#include "documents/ports/UnloaderRegistry.h"
+
+#include "core/Exceptions.h"
+#include "documents/ports/PortSlot.h"
+
+namespace {
+
+class MissingUnloaderRegistry final : public IUnloaderRegistry
+{
+public:
+    bool FindByOrderType(int) override { Missing(); }
+    bool CopyBody(int, int, int) override { Missing(); }
+    QString GetCounterName(int) override { Missing(); }
+
+private:
+    [[noreturn]] static void Missing()
+    {
+        throw Exception(QStringLiteral("Реестр выгрузчиков документов (TUnloaderCollection) не подключен к программе"));
+    }
+};
+
+MissingUnloaderRegistry gMissing;
+TPortSlot<IUnloaderRegistry> gSlot(gMissing);
+
+} // namespace
+
+IUnloaderRegistry& UnloaderRegistry()
+{
+    return gSlot.Get();
+}
+
+IUnloaderRegistry* SetUnloaderRegistry(IUnloaderRegistry* registry)
+{
+    return gSlot.Set(registry);
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+// What this library and the XML library serve to the document model through
+// its ports: the unloader registry (copying a document's body, the counter of
+// an ISO document's number) and the XSD schema cache. The program installs
+// them at start.
+
+// Installs both for the rest of the process.
+void InstallDocumentModelPorts();
