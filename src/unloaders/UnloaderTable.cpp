@@ -127,7 +127,7 @@ QVector<TUnloaderRegistration> MakeTable()
 }
 
 std::mutex g_mutex;
-std::map<QString, QVector<TUnloaderFactory>> g_hookFills;
+TUnloaderHooks g_hooks;
 std::unique_ptr<TUnloaderCollection> g_collection;
 
 } // namespace
@@ -138,7 +138,7 @@ const QVector<TUnloaderRegistration>& UnloaderRegistrationTable()
     return table;
 }
 
-void FillUnloaderHook(const QString& hook, const QVector<TUnloaderFactory>& factories)
+void TUnloaderHooks::Fill(const QString& hook, const QVector<TUnloaderFactory>& factories)
 {
     int rows = 0;
     for (const TUnloaderRegistration& registration : UnloaderRegistrationTable())
@@ -148,26 +148,34 @@ void FillUnloaderHook(const QString& hook, const QVector<TUnloaderFactory>& fact
                                    .arg(hook)
                                    .arg(rows)
                                    .arg(factories.size()));
+    m_fills[hook] = factories;
+}
+
+QVector<TUnloaderRegistration> TUnloaderHooks::Apply(QVector<TUnloaderRegistration> table) const
+{
+    std::map<QString, int> used;
+    for (TUnloaderRegistration& registration : table) {
+        const auto fill = m_fills.find(registration.Hook);
+        if (!registration.Hook.isEmpty() && fill != m_fills.end())
+            registration.Factory = fill->second.at(used[registration.Hook]++);
+    }
+    return table;
+}
+
+void FillUnloaderHook(const QString& hook, const QVector<TUnloaderFactory>& factories)
+{
     const std::lock_guard<std::mutex> lock(g_mutex);
     if (g_collection)
         throw EAssertionFailed(
             QStringLiteral("Ловушка реестра выгрузчиков «%1» заполняется после создания реестра").arg(hook));
-    g_hookFills[hook] = factories;
+    g_hooks.Fill(hook, factories);
 }
 
 void RegisterUnloaders()
 {
     const std::lock_guard<std::mutex> lock(g_mutex);
-    if (g_collection)
-        return;
-    QVector<TUnloaderRegistration> table = UnloaderRegistrationTable();
-    std::map<QString, int> used;
-    for (TUnloaderRegistration& registration : table) {
-        const auto fill = g_hookFills.find(registration.Hook);
-        if (!registration.Hook.isEmpty() && fill != g_hookFills.end())
-            registration.Factory = fill->second.at(used[registration.Hook]++);
-    }
-    g_collection = std::make_unique<TUnloaderCollection>(table);
+    if (!g_collection)
+        g_collection = std::make_unique<TUnloaderCollection>(g_hooks.Apply(UnloaderRegistrationTable()));
 }
 
 const TUnloaderCollection& UnloaderCollection()

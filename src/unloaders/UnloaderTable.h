@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVector>
 
+#include <map>
+
 // The program's registry of unloaders: 75 rows in a fixed order, the later
 // row winning where two accept one key. The rows of formats built by other
 // subsystems are hooks that those subsystems fill with their factories at
@@ -17,9 +19,23 @@
 // The registration table, in registry order, with the factories of the classes
 // this library builds.
 const QVector<TUnloaderRegistration>& UnloaderRegistrationTable();
-// Fills the hook with the factories of its rows, in row order. An unknown hook,
-// a count other than its number of rows, or a call after the registry is made
-// raises EAssertionFailed.
+
+// The factories given to the hooks of a table.
+class TUnloaderHooks
+{
+public:
+    // The hook's factories, in the order of its rows. An unknown hook or a count
+    // other than its number of rows raises EAssertionFailed.
+    void Fill(const QString& hook, const QVector<TUnloaderFactory>& factories);
+    // The table with the factories of the filled hooks put into their rows.
+    QVector<TUnloaderRegistration> Apply(QVector<TUnloaderRegistration> table) const;
+
+private:
+    std::map<QString, QVector<TUnloaderFactory>> m_fills;
+};
+
+// Fills a hook of the program's registry (TUnloaderHooks::Fill); after the
+// registry is made it raises EAssertionFailed.
 void FillUnloaderHook(const QString& hook, const QVector<TUnloaderFactory>& factories);
 // Makes the program's registry from the table and the filled hooks; once, any
 // later call does nothing.

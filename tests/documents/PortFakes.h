@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/ports/OrderEditorFactory.h"
+#include "documents/ports/UnloaderRegistry.h"
 #include "documents/ports/XSDContainer.h"
 
 #include <QStringList>
@@ -44,4 +45,25 @@ public:
 
 private:
     IOrderEditorFactory* m_previous;
+};
+
+// Knows an unloader for every descriptor; records each copy as "<descriptor>: <source> -> <destination>".
+class FakeUnloaderRegistry final : public IUnloaderRegistry
+{
+public:
+    FakeUnloaderRegistry() : m_previous(SetUnloaderRegistry(this)) {}
+    ~FakeUnloaderRegistry() override { SetUnloaderRegistry(m_previous); }
+
+    bool FindByOrderType(int) override { return true; }
+    bool CopyBody(int orderDescId, int sourceId, int destinationId) override
+    {
+        copies << QStringLiteral("%1: %2 -> %3").arg(orderDescId).arg(sourceId).arg(destinationId);
+        return true;
+    }
+    QString GetCounterName(int) override { return QStringLiteral("ORDER_NUM"); }
+
+    QStringList copies;
+
+private:
+    IUnloaderRegistry* m_previous;
 };

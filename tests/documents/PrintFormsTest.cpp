@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 QByteArray ReadFile(const QString& name)
@@ -141,23 +144,32 @@ TEST(DocumentPorts, WithoutTheirSubsystemsThePortsSayWhatIsMissing)
               QStringLiteral("Реестр страниц поручений (TOrderEditorFactory) не подключен к программе"));
     EXPECT_EQ(ErrorOf([] { OrderEditorFactory().ShowPreview(1, nullptr); }),
               QStringLiteral("Реестр страниц поручений (TOrderEditorFactory) не подключен к программе"));
+    for (const auto& call : std::vector<std::function<void()>>{[] { UnloaderRegistry().FindByOrderType(139); },
+                                                               [] { UnloaderRegistry().CopyBody(139, 1, 2); },
+                                                               [] { UnloaderRegistry().GetCounterName(139); }})
+        EXPECT_EQ(ErrorOf(call),
+                  QStringLiteral("Реестр выгрузчиков документов (TUnloaderCollection) не подключен к программе"));
 }
 
 TEST(DocumentPorts, TheInstalledImplementationsAreUsed)
 {
     FakeXSDContainer schemas;
     FakeOrderEditorFactory pages;
+    FakeUnloaderRegistry unloaders;
     CopyDocXSD(TDocumentDescId{dtTranzit, true, 42}, QStringLiteral("/tmp/x.xsd"));
     EXPECT_EQ(schemas.copies, QStringList{QStringLiteral("TRANZIT version 42 -> /tmp/x.xsd (overwrite)")});
     EXPECT_EQ(OrderEditorFactory().GetOrderDescrID(QStringLiteral("10")), 10);
     EXPECT_EQ(&OrderEditorFactory(), &pages);
+    EXPECT_TRUE(UnloaderRegistry().CopyBody(139, 1, 2));
+    EXPECT_EQ(UnloaderRegistry().GetCounterName(139), QStringLiteral("ORDER_NUM"));
+    EXPECT_EQ(unloaders.copies, QStringList{QStringLiteral("139: 1 -> 2")});
 }
 
 TEST(DocumentPorts, RemovingAFakeRestoresTheStandIn)
 {
     {
         FakeXSDContainer schemas;
-        EXPECT_EQ(&GetXSDContainer(), &schemas);
+        EXPECT_EQ(&XSDContainer(), &schemas);
     }
     EXPECT_NE(ErrorOf([] { CopyDocXSD(TDocumentDescId{}, QStringLiteral("a.xsd")); }), QStringLiteral("(no error)"));
 }
