@@ -42,6 +42,19 @@ void UpdateColumn(const QString& tableName, const QString& fieldName, const QVar
     ExecParamSQL(QStringLiteral("update %1 set %2 = :P0 %3").arg(tableName, fieldName, where), {value});
 }
 
+// The element's text, converted, into the column when the element exists; an
+// empty element writes NULL.
+template <class Convert>
+void StoreNodeValue(TXMLDocHelper& xmlDoc, xmlNodePtr parentNode, const QString& nodeName, const QString& where,
+                    const QString& fieldName, const QString& tableName, const Convert& convert)
+{
+    const xmlNodePtr node = xmlDoc.NodeByName(parentNode, nodeName);
+    if (!node)
+        return;
+    const QString text = NodeText(node);
+    UpdateColumn(tableName, fieldName, text.isEmpty() ? QVariant() : convert(text), where);
+}
+
 } // namespace
 
 TNodeFieldItem::TNodeFieldItem(QString value, QString fieldName, int maxLength, TNodeValueKind kind)
@@ -185,12 +198,8 @@ void StoreTextToField(const QString& text, const QString& tableName, const QStri
 void StoreNodeNumberToField(TXMLDocHelper& xmlDoc, xmlNodePtr parentNode, const QString& nodeName,
                             const QString& where, const QString& fieldName, const QString& tableName)
 {
-    const xmlNodePtr node = xmlDoc.NodeByName(parentNode, nodeName);
-    if (!node)
-        return;
-    const QString text = NodeText(node);
-    UpdateColumn(tableName, fieldName, text.isEmpty() ? QVariant() : NormalizeNumberText(text, QLatin1Char('.')),
-                 where);
+    StoreNodeValue(xmlDoc, parentNode, nodeName, where, fieldName, tableName,
+                   [](const QString& text) { return QVariant(NormalizeNumberText(text, QLatin1Char('.'))); });
 }
 
 void StoreNodeNumberTextToField(TXMLDocHelper& xmlDoc, xmlNodePtr parentNode, const QString& nodeName,
@@ -203,23 +212,16 @@ void StoreNodeNumberTextToField(TXMLDocHelper& xmlDoc, xmlNodePtr parentNode, co
 void StoreNodeDateToField(TXMLDocHelper& xmlDoc, xmlNodePtr parentNode, const QString& nodeName,
                           const QString& where, const QString& fieldName, const QString& tableName)
 {
-    const xmlNodePtr node = xmlDoc.NodeByName(parentNode, nodeName);
-    if (!node)
-        return;
-    const QString text = NodeText(node);
-    UpdateColumn(tableName, fieldName, text.isEmpty() ? QVariant() : QVariant(DateOf(text)), where);
+    StoreNodeValue(xmlDoc, parentNode, nodeName, where, fieldName, tableName,
+                   [](const QString& text) { return QVariant(DateOf(text)); });
 }
 
 void StoreNodeDateTimeToField(TXMLDocHelper& xmlDoc, xmlNodePtr parentNode, const QString& nodeName,
                               const QString& where, const QString& fieldName, const QString& tableName)
 {
-    const xmlNodePtr node = xmlDoc.NodeByName(parentNode, nodeName);
-    if (!node)
-        return;
-    const QString text = NodeText(node);
-    UpdateColumn(tableName, fieldName,
-                 text.isEmpty() ? QVariant() : DateTimeValue(StdTextToDateTime(QStringLiteral("yyyy-mm-dd"), text)),
-                 where);
+    StoreNodeValue(xmlDoc, parentNode, nodeName, where, fieldName, tableName, [](const QString& text) {
+        return DateTimeValue(StdTextToDateTime(QStringLiteral("yyyy-mm-dd"), text));
+    });
 }
 
 void StoreNodeYesNoToField(TXMLDocHelper& xmlDoc, xmlNodePtr parentNode, const QString& nodeName,

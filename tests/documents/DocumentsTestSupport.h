@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <exception>
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -74,6 +76,29 @@ protected:
                                      "'%2', '%3', 'N', 'Y') returning doc_id")
                           .arg(kind, status, keep, num))
             .toInt();
+    }
+
+    // Runs the work with a module of the calling thread's own on a new session to
+    // the test's database (a thread of its own needs one), closed afterwards.
+    void WithOwnConnection(const QString& name, const std::function<void()>& work)
+    {
+        const QString connectionName = name + QLatin1Char('_') + database().name();
+        std::exception_ptr failure;
+        {
+            QSqlDatabase connection = server().open(connectionName, database().name());
+            try {
+                TDU du(connection);
+                du.CreateDBObjects();
+                DU = &du;
+                work();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            connection.close();
+        }
+        QSqlDatabase::removeDatabase(connectionName);
+        if (failure)
+            std::rethrow_exception(failure);
     }
 
     // A second session on the test's database (another workstation).

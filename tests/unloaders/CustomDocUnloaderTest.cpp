@@ -86,20 +86,13 @@ TEST_F(UnloaderBase, TwoThreadsUnloadingThroughOneRowKeepTheirOwnIds)
     TTestUnloader::BetweenSteps = [&] { meet.arrive_and_wait(); };
     QString errors[2];
     auto worker = [&](int no) {
-        const QString name = QStringLiteral("unload_%1_%2").arg(no).arg(database().name());
         try {
-            {
-                QSqlDatabase connection = server().open(name, database().name());
-                TDU du(connection);
-                du.CreateDBObjects();
-                DU = &du;
+            WithOwnConnection(QStringLiteral("unload_%1").arg(no), [&] {
                 std::unique_ptr<TCustomDocUnloader> unloader;
                 if (!registry.FindByOrderType(126, unloader))
                     throw Exception(QStringLiteral("no unloader"));
                 unloader->UnloadToFile(docs[no], m_dir.file(QStringLiteral("doc%1.xml").arg(no)), false);
-                connection.close();
-            }
-            QSqlDatabase::removeDatabase(name);
+            });
         } catch (const std::exception& e) {
             errors[no] = QString::fromUtf8(e.what());
             meet.arrive_and_drop();

@@ -186,18 +186,21 @@ TEST_F(XSDCache, SchemasThatCannotBeHadAreNotCached)
 TEST_F(XSDCache, ATakenFolderNameGetsANumberAndTheFolderGoesWithTheCache)
 {
     ASSERT_TRUE(QDir().mkpath(OwnFolderName()));
-    m_dir.write(QStringLiteral("temp/") + QFileInfo(OwnFolderName()).fileName() + QStringLiteral("-1"), "a file");
     QString folder;
     {
         TXSDContainerZelt cache;
         folder = cache.ContainerPath();
-        EXPECT_EQ(folder, OwnFolderName() + QStringLiteral("-2/"));
+        EXPECT_EQ(folder, OwnFolderName() + QStringLiteral("-1/"));
         EXPECT_FALSE(QFileInfo::exists(folder)); // made on the first write
         cache.Get(31, true);
         EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("31/~31.xsd")));
     }
     EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_TRUE(QFileInfo::exists(OwnFolderName()));
+
+    // a file takes a name as well as a folder does
+    m_dir.write(QStringLiteral("temp/") + QFileInfo(OwnFolderName()).fileName() + QStringLiteral("-1"), "a file");
+    EXPECT_EQ(TXSDContainerZelt().ContainerPath(), OwnFolderName() + QStringLiteral("-2/"));
 }
 
 TEST_F(XSDCache, AnUnwritableTempFolderRaises)
@@ -244,21 +247,13 @@ TEST_F(XSDCacheThreads, OneKeyIsWrittenOnceForTwoThreads)
     QString names[2];
     QString errors[2];
     auto worker = [&](int no) {
-        const QString connectionName = QStringLiteral("xsd_%1_%2").arg(no).arg(database().name());
         bool started = false;
         try {
-            {
-                QSqlDatabase connection = server().open(connectionName, database().name());
-                TDU du(connection);
-                du.CreateDBObjects();
-                DU = &du;
+            WithOwnConnection(QStringLiteral("xsd_%1").arg(no), [&] {
                 started = true;
                 start.arrive_and_wait();
                 names[no] = cache.Get(31, true);
-                DU = nullptr;
-                connection.close();
-            }
-            QSqlDatabase::removeDatabase(connectionName);
+            });
         } catch (const std::exception& e) {
             errors[no] = QString::fromUtf8(e.what());
             if (!started)
