@@ -1,0 +1,21 @@
+#include "documents/reference/HelpFiles.h"
+
+#include "core/data/BlobUtil.h"
+#include "core/data/DBLib.h"
+#include "core/data/KvbTable.h"
+#include "core/files/FileUtils.h"
+#include "documents/files/StoredFiles.h"
+#include "documents/ports/DesktopOpener.h"
+
+#include <memory>
+
+void ShowHelpFile(const QString& helpId)
+{
+    const std::unique_ptr<TKVBQuery> query =
+        OpenParamQuery(QStringLiteral("select * from help_files where help_id = :P0"), {helpId});
+    if (query->IsEmpty())
+        return;
+    const QString fileName = GetUniqueFileName(StoreTempDir() + QStringLiteral("help.htm"));
+    CheckBlobResult(BlobToFile(*query, fileName, QStringLiteral("help_file")));
+    GetDesktopOpener().Open(fileName);
+}
