@@ -4,7 +4,9 @@
 #include "core/startup/SchemaVersionCheck.h"
 #include "core/startup/InstallationPath.h"
 #include "core/startup/Login.h"
+#include "coreui/ShellOpen.h"
 #include "coreui/ZeltStartup.h"
+#include "documents/ports/DesktopOpener.h"
 #include "mainwindow/MainForm.h"
 #include "unloaders/DocumentModelPorts.h"
 #include "unloaders/UnloaderTable.h"
@@ -12,6 +14,17 @@
 
 #include <QApplication>
 #include <QSqlDatabase>
+
+namespace {
+
+// The document model opens help pages and files it wrote with the desktop's program.
+class TShellDesktopOpener final : public IDesktopOpener
+{
+public:
+    void Open(const QString& fileName) override { ShellOpenDocument(fileName); }
+};
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -26,6 +39,8 @@ int main(int argc, char* argv[])
     // The subsystems whose unloaders are hooks of the registry fill them before it is made.
     RegisterUnloaders();
     InstallDocumentModelPorts();
+    TShellDesktopOpener desktopOpener;
+    SetDesktopOpener(&desktopOpener);
     // The updater finds the installation through this entry.
     RegisterZeltAppPath(QApplication::applicationDirPath());
     SetInitialDatabaseCreator([](const QSqlDatabase& db) { return CreateInitialDatabase(db); });

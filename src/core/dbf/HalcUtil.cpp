@@ -386,7 +386,9 @@ void TDbfCreate::CreateTable(const QString& fileName, bool translateOem, const s
             if (!IsNull(value)) {
                 switch (spec.type) {
                 case 'C':
-                    bytes = Encode(TextOf(value), translateOem).left(spec.width);
+                    bytes = (value.typeId() == QMetaType::QByteArray ? value.toByteArray()
+                                                                     : Encode(TextOf(value), translateOem))
+                                .left(spec.width);
                     break;
                 case 'F':
                 case 'N':
@@ -522,6 +524,7 @@ void TDbfTable::InternalOpen()
         throw fail(QStringLiteral("длина записи не совпадает с описанием полей"));
     if (qint64(headerLength) + qint64(recordCount) * recordLength > data.size())
         throw fail(QStringLiteral("файл обрезан: записей меньше, чем указано в заголовке"));
+    m_specs = specs;
 
     QByteArray memo;
     bool memoRead = false;

@@ -67,7 +67,8 @@ public:
     // longer than 10 bytes in the table's code page, a name given twice or no field.
     std::vector<TDbfFieldSpec> CheckFields(bool translateOem) const;
     // Writes the table with its rows (values in field order, as the fields take
-    // them: text, numbers, Booleans, dates; NULL leaves the field blank),
+    // them: text, numbers, Booleans, dates; a byte array goes into a C or M
+    // field as it stands, untranslated; NULL leaves the field blank),
     // replacing an existing file only once all was written. Raises EDbfError
     // for a bad definition, a value that does not fit its field, and
     // "Не удалось создать DBF таблицу <file>" when the file cannot be written.
@@ -96,6 +97,9 @@ public:
     QString FilePath() const;
     // True when the texts were stored in CP866 (known once the table is open).
     bool Translated() const { return m_translated; }
+    // The fields as the file describes them (type letter, width, decimals), in
+    // field order; known once the table is open.
+    const std::vector<TDbfFieldSpec>& FieldSpecs() const { return m_specs; }
 
 protected:
     // Raises EDbfError "Не удалось открыть DBF таблицу <path>: <reason>".
@@ -105,6 +109,7 @@ private:
     QString m_databaseName;
     QString m_tableName;
     bool m_translated = false;
+    std::vector<TDbfFieldSpec> m_specs;
 };
 
 // A creation component whose field list holds one definition per field of the
