@@ -399,8 +399,8 @@ void AddTranzitFileDetail(int tranzitDocId, int fileId, const QString& identCode
     const QVariant ident = identCode.isEmpty() ? QVariant() : QVariant(identCode);
     if (!ExistsFmt(QStringLiteral("select file_id from tranzit_files_dtl where file_id = :P0"), {fileId}))
         ExecParamSQL(QStringLiteral("insert into tranzit_files_dtl (tranzit_doc_id, file_id, SendFileName, Contr_Doc_id, "
-                                    "store_in_kvb, ident_code) values (:P0, :P1, :P2, :P1, '?', :P3)"),
-                     {tranzitDocId, fileId, sendName, ident}, {ftInteger, ftInteger, ftString, ftString});
+                                    "store_in_kvb, ident_code) values (:P0, :P1, :P2, :P3, '?', :P4)"),
+                     {tranzitDocId, fileId, sendName, fileId, ident}, {ftInteger, ftInteger, ftString, ftInteger, ftString});
     else
         ExecParamSQL(QStringLiteral("update tranzit_files_dtl set SendFileName = :P0, ident_code = :P1 where File_ID = :P2"),
                      {sendName, ident, fileId}, {ftString, ftString, ftInteger});
