@@ -299,26 +299,11 @@ TEST_F(ImportState, ImportedDocumentsAreEditedWhileTheAutomaticExchangeRuns)
     EXPECT_EQ(GetImportState(), TDocStatus::dsRCVD);
 
     // Another workstation starts the automatic export and import.
-    const int other = AddUser(QStringLiteral("operator2"));
-    QSqlDatabase otherDb = Other();
-    TDU otherDu(otherDb);
-    otherDu.CreateDBObjects();
-    const TLockOwner owner{other, QStringLiteral("PC-TWO"), QStringLiteral("/opt/zelt")};
-    ResetLockEngineClass();
-    TDU* own = DU;
-    DU = &otherDu;
-    SetThreadLockOwner(&owner);
-    std::unique_ptr<TLock> lock;
-    const bool taken = TLock::CreateLock(lock, ltAutoIE);
-    SetThreadLockOwner(nullptr);
-    DU = own;
-    ASSERT_TRUE(taken);
+    OtherWorkstationLock lock(Other(), AddUser(QStringLiteral("operator2")), ltAutoIE);
+    ASSERT_TRUE(lock.Taken());
 
     EXPECT_EQ(GetImportState(), TDocStatus::dsEdit);
-    DU = &otherDu;
-    lock.reset();
-    DU = own;
-    ResetLockEngineClass();
+    lock.Release();
     EXPECT_EQ(GetImportState(), TDocStatus::dsRCVD);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/data/DU.h"
+#include "core/locks/ZeltLockEngines.h"
+#include "core/locks/ZeltLocks.h"
 #include "core/data/ZeltTrans.h"
 #include "core/log/ZeltLogFile.h"
 #include "core/settings/ParamStores.h"
@@ -124,4 +126,44 @@ class SharedDocumentsTest : public DocumentsTest
 {
 protected:
     bool sharesDatabase() const override { return true; }
+};
+
+// A lock held by another workstation (the user given, computer "PC-TWO") on
+// its own session while the object lives, or until Release.
+class OtherWorkstationLock
+{
+public:
+    OtherWorkstationLock(const QSqlDatabase& session, int userId, TLockTypes type)
+        : m_du(session)
+    {
+        m_du.CreateDBObjects();
+        const TLockOwner owner{userId, QStringLiteral("PC-TWO"), QStringLiteral("/opt/zelt")};
+        ResetLockEngineClass();
+        TDU* own = DU;
+        DU = &m_du;
+        SetThreadLockOwner(&owner);
+        m_taken = TLock::CreateLock(m_lock, type);
+        SetThreadLockOwner(nullptr);
+        DU = own;
+    }
+    ~OtherWorkstationLock() { Release(); }
+    OtherWorkstationLock(const OtherWorkstationLock&) = delete;
+    OtherWorkstationLock& operator=(const OtherWorkstationLock&) = delete;
+
+    bool Taken() const { return m_taken; }
+    void Release()
+    {
+        if (!m_lock)
+            return;
+        TDU* own = DU;
+        DU = &m_du;
+        m_lock.reset();
+        DU = own;
+        ResetLockEngineClass();
+    }
+
+private:
+    TDU m_du;
+    std::unique_ptr<TLock> m_lock;
+    bool m_taken = false;
 };

@@ -236,8 +236,9 @@ TEST_F(FileStore, SaveStoredFileReadsEveryStorageState)
                     SaveStoredFile(id, target, unpack, withSign);
                     EXPECT_EQ(ReadAll(target), compressed && unpack ? content : stored);
                     EXPECT_EQ(QFile::exists(SignFileName(target)), withSign);
-                    if (withSign)
+                    if (withSign) {
                         EXPECT_EQ(ReadAll(SignFileName(target)), sign);
+                    }
                 }
             EXPECT_EQ(IsFileMovedToDisk(id), state == OnDisk);
         }
@@ -470,30 +471,15 @@ TEST_F(FileStore, MaintenanceCleansAccountsAndMovesUnderItsLock)
     SetControlVar(QStringLiteral("SYS"), QStringLiteral("ArhiveHDD"), QStringLiteral("YES"));
 
     // Another workstation holds the lock: nothing is done.
-    const int other = AddUser(QStringLiteral("operator2"));
-    QSqlDatabase otherDb = Other();
-    TDU otherDu(otherDb);
-    otherDu.CreateDBObjects();
-    const TLockOwner owner{other, QStringLiteral("PC-TWO"), QStringLiteral("/opt/zelt")};
-    ResetLockEngineClass();
-    TDU* own = DU;
-    DU = &otherDu;
-    SetThreadLockOwner(&owner);
-    std::unique_ptr<TLock> lock;
-    const bool taken = TLock::CreateLock(lock, ltZeltUpdate);
-    SetThreadLockOwner(nullptr);
-    DU = own;
-    ASSERT_TRUE(taken);
+    OtherWorkstationLock lock(Other(), AddUser(QStringLiteral("operator2")), ltZeltUpdate);
+    ASSERT_TRUE(lock.Taken());
     {
         RecordingMessageService messages;
         const ScopedMessageService installed(messages);
         EXPECT_FALSE(RunArchiveMaintenance());
     }
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from accounts")).toInt(), 3);
-    DU = &otherDu;
-    lock.reset();
-    DU = own;
-    ResetLockEngineClass();
+    lock.Release();
 
     EXPECT_TRUE(RunArchiveMaintenance());
     EXPECT_EQ(Column(QStringLiteral("select account_code from accounts order by 1")), QStringLiteral("A1"));

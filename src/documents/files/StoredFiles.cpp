@@ -67,6 +67,16 @@ std::unique_ptr<TKVBQuery> OpenFileRow(const char* table, int fileId)
     return query;
 }
 
+// A new row of files being inserted, with the name (without folder) and the type.
+std::unique_ptr<TKVBQuery> NewFileRow(const QString& fileName, const QString& fileType)
+{
+    std::unique_ptr<TKVBQuery> query = OpenParamQuery(QStringLiteral("select * from files where 1=0"), {});
+    query->Append();
+    query->FieldByName(QStringLiteral("file_name")).SetAsString(QFileInfo(fileName).fileName());
+    query->FieldByName(QStringLiteral("file_type")).SetAsString(fileType);
+    return query;
+}
+
 } // namespace
 
 QString SignFileName(const QString& fileName)
@@ -98,10 +108,7 @@ int AddToFiles(const QString& fileName, const QString& fileType, bool isSigned, 
            {fileName, fileType, TrueFalse(isSigned), TrueFalse(mustZip)});
     TTempZip zip;
     try {
-        const std::unique_ptr<TKVBQuery> query = OpenParamQuery(QStringLiteral("select * from files where 1=0"), {});
-        query->Append();
-        query->FieldByName(QStringLiteral("file_name")).SetAsString(QFileInfo(fileName).fileName());
-        query->FieldByName(QStringLiteral("file_type")).SetAsString(fileType);
+        const std::unique_ptr<TKVBQuery> query = NewFileRow(fileName, fileType);
         if (mustZip) {
             LogMsg(QStringLiteral("AddToFiles: Before CompressFile"));
             const QString archive = zip.Make(fileName);
@@ -135,10 +142,7 @@ int AddToFiles(QIODevice& stream, const QString& fileName, const QString& fileTy
     LogFmt(QStringLiteral("AddToFiles(stream): FileName = %s File_Type = %s MustZIP = %s"),
            {fileName, fileType, TrueFalse(mustZip)});
     try {
-        const std::unique_ptr<TKVBQuery> query = OpenParamQuery(QStringLiteral("select * from files where 1=0"), {});
-        query->Append();
-        query->FieldByName(QStringLiteral("file_name")).SetAsString(QFileInfo(fileName).fileName());
-        query->FieldByName(QStringLiteral("file_type")).SetAsString(fileType);
+        const std::unique_ptr<TKVBQuery> query = NewFileRow(fileName, fileType);
         stream.seek(0);
         if (mustZip) {
             QBuffer archive;
