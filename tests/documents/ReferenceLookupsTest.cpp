@@ -336,14 +336,11 @@ TEST_F(ReferenceCaches, TwoThreadsFillTheCachesAtOnce)
     QString errors[2];
     int wrong[2] = {0, 0};
     auto worker = [&](int no) {
-        const QString name = QStringLiteral("caches_%1_%2").arg(no).arg(database().name());
+        bool arrived = false;
         try {
-            {
-                QSqlDatabase connection = server().open(name, database().name());
-                TDU du(connection);
-                du.CreateDBObjects();
-                DU = &du;
+            WithOwnConnection(QStringLiteral("caches_%1").arg(no), [&] {
                 start.arrive_and_wait();
+                arrived = true;
                 for (int round = 0; round < 3; ++round)
                     for (int i = 0; i < kKeys; ++i) {
                         const int key = no == 0 ? i : kKeys - 1 - i;
@@ -352,12 +349,11 @@ TEST_F(ReferenceCaches, TwoThreadsFillTheCachesAtOnce)
                         if (GetIssueTypeName(QStringLiteral("01")) != QStringLiteral("Акция"))
                             ++wrong[no];
                     }
-                DU = nullptr;
-                connection.close();
-            }
-            QSqlDatabase::removeDatabase(name);
+            });
         } catch (const std::exception& e) {
             errors[no] = QString::fromUtf8(e.what());
+            if (!arrived)
+                start.arrive_and_drop();
         }
     };
     std::thread first(worker, 0);
