@@ -2,6 +2,7 @@
 
 #include "core/settings/Registry.h"
 #include "core/text/CodePages.h"
+#include "crypto/PkiRegistryKeys.h"
 #include "crypto/provider/Algorithms.h"
 #include "crypto/provider/CertInfo.h"
 #include "crypto/provider/FileIo.h"
@@ -147,11 +148,11 @@ int commandStore(const Options& options)
 QString profilesKey(const QString& kind)
 {
     if (kind == QLatin1String("legacy"))
-        return QStringLiteral("\\Software\\MDPREI\\mpki\\Profiles\\");
+        return PkiProfilesKey(pkiLegacy);
     if (kind == QLatin1String("rovuriro"))
-        return QStringLiteral("\\Software\\Rovuriro\\xpki\\Profiles\\");
+        return PkiProfilesKey(pkiRovuriro);
     if (kind == QLatin1String("microsoft"))
-        return QStringLiteral("\\Software\\Rovuriro\\rpki\\Profiles\\");
+        return PkiProfilesKey(pkiMicrosoft);
     throw UsageError("--kind: legacy, rovuriro или microsoft");
 }
 
@@ -163,7 +164,7 @@ int commandProfile(const Options& options)
     const QString store = QFileInfo(required(options, QStringLiteral("store"))).absoluteFilePath();
     TRegistry reg;
     reg.OpenKey(key, true);
-    const int count = reg.ReadString(QStringLiteral("count")).toInt();
+    const int count = reg.ValueExists(QStringLiteral("count")) ? reg.ReadInteger(QStringLiteral("count")) : 0;
     int number = count;
     for (int i = 0; i < count; ++i) {
         TRegistry profile;
@@ -177,8 +178,8 @@ int commandProfile(const Options& options)
     profile.WriteString(QStringLiteral("store_0"), QStringLiteral("pse://signed/") + pse);
     profile.WriteString(QStringLiteral("store_1"), QStringLiteral("file://") + store);
     if (number == count)
-        reg.WriteString(QStringLiteral("count"), QString::number(count + 1));
-    reg.WriteString(QStringLiteral("CurSel"), QString::number(number));
+        reg.WriteInteger(QStringLiteral("count"), count + 1);
+    reg.WriteInteger(QStringLiteral("CurSel"), number);
     return 0;
 }
 

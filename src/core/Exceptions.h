@@ -32,6 +32,8 @@ private:
 ZELT_DECLARE_EXCEPTION(EConvertError, Exception);
 // Misuse of an interface by the program itself (not a user error).
 ZELT_DECLARE_EXCEPTION(EAssertionFailed, Exception);
+// An index outside a list.
+ZELT_DECLARE_EXCEPTION(EListError, Exception);
 
 // A message for the user, not an error; expected from the start.
 ZELT_DECLARE_EXCEPTION(EInfoException, Exception);

@@ -35,18 +35,18 @@ TRovuriroCryptoProvider* TRovuriroContainer::GetCP(int index) const
 
 void TRovuriroContainer::AddLocalCryptoProvider(TPkiType APkiType, const QString& APSEPath,
                                                 const QString& ALocalStorePath, const QString& ALDAPPath,
-                                                quint32 aInitFlags)
+                                                quint32 aInitFlags, const QString& libraryFile)
 {
-    auto provider = std::make_unique<TRovuriroCryptoProvider>(APkiType, true);
+    auto provider = std::make_unique<TRovuriroCryptoProvider>(APkiType, true, libraryFile);
     provider->InitializeLocal(APSEPath, ALocalStorePath, TTraceLineCallback(), aInitFlags, ALDAPPath);
     AddCryptoProvider(std::move(provider));
     Initialize();
 }
 
 void TRovuriroContainer::AddRemoteCryptoProvider(TPkiType aPkiType, const QString& Servers, quint32 AInitFlags,
-                                                 quint32 ARPCTimeout)
+                                                 quint32 ARPCTimeout, const QString& libraryFile)
 {
-    AddCryptoProvider(TRovuriroCryptoProvider::CreateRemote(aPkiType, Servers, AInitFlags, ARPCTimeout));
+    AddCryptoProvider(TRovuriroCryptoProvider::CreateRemote(aPkiType, Servers, AInitFlags, ARPCTimeout, libraryFile));
     Initialize();
 }
 

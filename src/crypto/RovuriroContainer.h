@@ -24,11 +24,13 @@ public:
     TRovuriroCryptoProvider* GetCP(int index) const;
     TRovuriroCryptoProvider* Default() const { return fDefault; }
 
-    // Opens a local session of the kind and adds it.
+    // Opens a local session of the kind and adds it. libraryFile, when given, is
+    // loaded in place of the kind's library.
     void AddLocalCryptoProvider(TPkiType APkiType, const QString& APSEPath, const QString& ALocalStorePath,
-                                const QString& ALDAPPath, quint32 aInitFlags);
+                                const QString& ALDAPPath, quint32 aInitFlags, const QString& libraryFile = QString());
     // Opens a crypto-server session on the comma-separated servers and adds it.
-    void AddRemoteCryptoProvider(TPkiType aPkiType, const QString& Servers, quint32 AInitFlags, quint32 ARPCTimeout);
+    void AddRemoteCryptoProvider(TPkiType aPkiType, const QString& Servers, quint32 AInitFlags, quint32 ARPCTimeout,
+                                 const QString& libraryFile = QString());
     // Adds an open session. A session of a kind already held whose certificate
     // has the same algorithm is refused (code 10, "уже загружен") and freed; one
     // whose algorithm is "GOST R 34.10-2001" becomes the default, as does the first.

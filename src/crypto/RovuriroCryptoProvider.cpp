@@ -1,6 +1,7 @@
 #include "crypto/RovuriroCryptoProvider.h"
 
 #include "core/text/CodePages.h"
+#include "crypto/LastCryptoError.h"
 #include "crypto/ProviderTime.h"
 #include "crypto/RovuriroError.h"
 
@@ -139,8 +140,13 @@ void TRovuriroCryptoProvider::InitializeLocal(const QString& PSEPath, const QStr
 
 void TRovuriroCryptoProvider::CheckResult(quint32 code, const QString& sourceName) const
 {
-    if (code != VCERT_OK)
-        throw ERovuriroError(fApi->VCERT_GetErrorText(code), code, sourceName);
+    if (code == VCERT_OK) {
+        NoteProviderResult(code, QString());
+        return;
+    }
+    const QString text = fApi->VCERT_GetErrorText(code);
+    NoteProviderResult(code, text);
+    throw ERovuriroError(text, code, sourceName);
 }
 
 const TCertId* TRovuriroCryptoProvider::SessionCertIdPtr(const QString& operation)

@@ -72,6 +72,45 @@ TEST_F(RegistryTest, MissingKeysAndReadOnlyKeysAreNotWritten)
     EXPECT_FALSE(registry.ValueExists(QStringLiteral("Evil")));
 }
 
+TEST_F(RegistryTest, IntegersAndStringsAreValuesOfTheirOwnKind)
+{
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey(QStringLiteral("Software\\Kinds"), true));
+    registry.WriteInteger(QStringLiteral("count"), -12);
+    registry.WriteString(QStringLiteral("text"), QStringLiteral("12"));
+    // A string that looks like a stored integer stays a string.
+    registry.WriteString(QStringLiteral("mimic"), QStringLiteral("dword:7"));
+    registry.WriteString(QStringLiteral("marked"), QStringLiteral("str:x"));
+    registry.WriteString(QStringLiteral(" ALIAS"), QStringLiteral("blank before"));
+
+    TRegistry reader;
+    ASSERT_TRUE(reader.OpenKeyReadOnly(QStringLiteral("Software\\Kinds")));
+    EXPECT_EQ(reader.ReadInteger(QStringLiteral("COUNT")), -12);
+    EXPECT_EQ(reader.GetDataType(QStringLiteral("count")), TRegDataType::rdInteger);
+    EXPECT_EQ(reader.GetDataType(QStringLiteral("text")), TRegDataType::rdString);
+    EXPECT_EQ(reader.GetDataType(QStringLiteral("none")), TRegDataType::rdUnknown);
+    EXPECT_EQ(reader.ReadString(QStringLiteral("mimic")), QStringLiteral("dword:7"));
+    EXPECT_EQ(reader.ReadString(QStringLiteral("marked")), QStringLiteral("str:x"));
+    EXPECT_THROW(reader.ReadString(QStringLiteral("count")), ERegistryException);
+    EXPECT_THROW(reader.ReadInteger(QStringLiteral("text")), ERegistryException);
+    EXPECT_THROW(reader.ReadInteger(QStringLiteral("mimic")), ERegistryException);
+    EXPECT_THROW(reader.ReadInteger(QStringLiteral("none")), ERegistryException);
+    // A value name keeps its leading blank.
+    EXPECT_EQ(reader.ReadString(QStringLiteral(" alias")), QStringLiteral("blank before"));
+    EXPECT_FALSE(reader.ValueExists(QStringLiteral("ALIAS")));
+}
+
+TEST_F(RegistryTest, SubkeysAreListedOneLevelDown)
+{
+    TRegistry registry;
+    for (const char* key : {"Soft\\OIDs\\b", "Soft\\OIDs\\a\\deep", "Soft\\OIDs\\A", "Soft\\Other\\c"}) {
+        ASSERT_TRUE(registry.OpenKey(QString::fromLatin1(key), true));
+        registry.WriteString(QStringLiteral("v"), QStringLiteral("1"));
+    }
+    ASSERT_TRUE(registry.OpenKeyReadOnly(QStringLiteral("Soft\\OIDs")) || registry.OpenKey(QStringLiteral("Soft\\OIDs"), true));
+    EXPECT_EQ(registry.GetKeyNames(), QStringList({QStringLiteral("b"), QStringLiteral("a")}));
+}
+
 TEST_F(RegistryTest, WorkstationRecordsItsFolderForTheUpdater)
 {
     EXPECT_EQ(ReadZeltAppPath(), QString());

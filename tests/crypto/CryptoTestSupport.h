@@ -83,6 +83,16 @@ struct FakeProvider {
     template <class Fn>
     Fn* call(const char* name) const { return reinterpret_cast<Fn*>(::dlsym(handle, name)); }
     void setResult(const char* entry, quint32 code) const { call<void(const char*, uint32_t)>("FakeVcertSetResult")(entry, code); }
+    // The result for the next `times` calls of the entry, then 0.
+    void setResultTimes(const char* entry, quint32 code, int times) const
+    {
+        call<void(const char*, uint32_t, int)>("FakeVcertSetResultTimes")(entry, code, times);
+    }
+    int calls(const char* entry) const { return call<int(const char*)>("FakeVcertCalls")(entry); }
+    void setVersion(quint16 major, quint16 minor, quint16 release, quint16 build) const
+    {
+        call<void(uint16_t, uint16_t, uint16_t, uint16_t)>("FakeVcertSetVersion")(major, minor, release, build);
+    }
     void setStatuses(std::initializer_list<uint32_t> statuses) const
     {
         const std::vector<uint32_t> v(statuses);

@@ -49,8 +49,8 @@ TEST(StoreProgram, ProfilesAreRecordedUnderTheKindsKey)
     const QString key = QStringLiteral("\\Software\\Rovuriro\\xpki\\Profiles\\");
     TRegistry reg;
     ASSERT_TRUE(reg.OpenKeyReadOnly(key));
-    EXPECT_EQ(reg.ReadString(QStringLiteral("count")), QStringLiteral("2"));
-    EXPECT_EQ(reg.ReadString(QStringLiteral("CurSel")), QStringLiteral("0"));
+    EXPECT_EQ(reg.ReadInteger(QStringLiteral("count")), 2);
+    EXPECT_EQ(reg.ReadInteger(QStringLiteral("CurSel")), 0);
     ASSERT_TRUE(reg.OpenKeyReadOnly(key + QStringLiteral("0")));
     EXPECT_EQ(reg.ReadString(QStringLiteral("ProfileName")), QStringLiteral("Основной"));
     EXPECT_EQ(reg.ReadString(QStringLiteral("store_0")), QStringLiteral("pse://signed/") + dir.file(QStringLiteral("main2.pse")));

@@ -57,13 +57,21 @@ qsizetype findValue(const QStringList& lines, qsizetype header, const QString& v
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (eq < 0 || line.trimmed().startsWith(QLatin1Char(';')))
             continue;
-        if (line.left(eq).trimmed().compare(valueName, Qt::CaseInsensitive) == 0) {
+        if (line.left(eq).compare(valueName, Qt::CaseInsensitive) == 0) {
             if (value)
                 *value = line.mid(eq + 1);
             return i;
         }
     }
     return -1;
+}
+
+const QString kIntegerMark = QStringLiteral("dword:");
+const QString kStringMark = QStringLiteral("str:");
+
+ERegistryException wrongType(const QString& name)
+{
+    return ERegistryException(QStringLiteral("Неверный тип данных значения реестра \"%1\"").arg(name));
 }
 
 } // namespace
@@ -93,7 +101,13 @@ QString TRegistry::NormalizeKey(const QString& key)
 
 bool TRegistry::keyExists(const QString& key) const
 {
-    return findSection(readLines(RootFileName()), key) >= 0;
+    // A key exists also when only keys below it hold values.
+    const QString below = key + QLatin1Char('\\');
+    QString name;
+    for (const QString& line : readLines(RootFileName()))
+        if (isHeader(line, &name) && (name.compare(key, Qt::CaseInsensitive) == 0 || name.startsWith(below, Qt::CaseInsensitive)))
+            return true;
+    return false;
 }
 
 bool TRegistry::OpenKeyReadOnly(const QString& key)
@@ -127,33 +141,86 @@ void TRegistry::CloseKey()
     FWritable = false;
 }
 
-bool TRegistry::ValueExists(const QString& name) const
+bool TRegistry::readRaw(const QString& name, QString* raw) const
 {
     if (!FOpen)
         return false;
     const QStringList lines = readLines(RootFileName());
     const qsizetype header = findSection(lines, FCurrentPath);
-    return header >= 0 && findValue(lines, header, name, nullptr) >= 0;
+    return header >= 0 && findValue(lines, header, name, raw) >= 0;
+}
+
+bool TRegistry::ValueExists(const QString& name) const
+{
+    return readRaw(name, nullptr);
+}
+
+TRegDataType TRegistry::GetDataType(const QString& name) const
+{
+    QString raw;
+    if (!readRaw(name, &raw))
+        return TRegDataType::rdUnknown;
+    return raw.startsWith(kIntegerMark) ? TRegDataType::rdInteger : TRegDataType::rdString;
 }
 
 QString TRegistry::ReadString(const QString& name) const
 {
-    if (!FOpen)
+    QString raw;
+    if (!readRaw(name, &raw))
         return {};
-    const QStringList lines = readLines(RootFileName());
-    const qsizetype header = findSection(lines, FCurrentPath);
-    QString value;
-    if (header < 0 || findValue(lines, header, name, &value) < 0)
-        return {};
+    if (raw.startsWith(kIntegerMark))
+        throw wrongType(name);
+    return raw.startsWith(kStringMark) ? raw.mid(kStringMark.size()) : raw;
+}
+
+int TRegistry::ReadInteger(const QString& name) const
+{
+    QString raw;
+    if (!readRaw(name, &raw))
+        throw ERegistryException(QStringLiteral("Значение реестра \"%1\" не найдено").arg(name));
+    bool ok = false;
+    const int value = raw.startsWith(kIntegerMark) ? raw.mid(kIntegerMark.size()).toInt(&ok) : 0;
+    if (!ok)
+        throw wrongType(name);
     return value;
+}
+
+QStringList TRegistry::GetKeyNames() const
+{
+    QStringList names;
+    if (!FOpen)
+        return names;
+    const QString prefix = FCurrentPath + QLatin1Char('\\');
+    QString section;
+    for (const QString& line : readLines(RootFileName())) {
+        if (!isHeader(line, &section) || !section.startsWith(prefix, Qt::CaseInsensitive))
+            continue;
+        const QString name = NormalizeKey(section.mid(prefix.size())).section(QLatin1Char('\\'), 0, 0);
+        if (!name.isEmpty() && !names.contains(name, Qt::CaseInsensitive))
+            names << name;
+    }
+    return names;
 }
 
 void TRegistry::WriteString(const QString& name, const QString& value)
 {
+    const bool marked = value.startsWith(kIntegerMark) || value.startsWith(kStringMark);
+    writeRaw(name, marked ? kStringMark + value : value);
+}
+
+void TRegistry::WriteInteger(const QString& name, int value)
+{
+    writeRaw(name, kIntegerMark + QString::number(value));
+}
+
+void TRegistry::writeRaw(const QString& name, const QString& value)
+{
     if (!FOpen || !FWritable)
         throw ERegistryException(QStringLiteral("Ключ реестра не открыт для записи: ") + FCurrentPath);
+    // A name that reads as a section header or a comment would not be found again.
+    const QString bare = name.trimmed();
     if (name.contains(QLatin1Char('=')) || name.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\n'))
-        || value.contains(QLatin1Char('\r')))
+        || value.contains(QLatin1Char('\r')) || bare.startsWith(QLatin1Char('[')) || bare.startsWith(QLatin1Char(';')))
         throw ERegistryException(QStringLiteral("Недопустимое значение реестра: ") + name);
 
     const QString fileName = RootFileName();
@@ -167,7 +234,7 @@ void TRegistry::WriteString(const QString& name, const QString& value)
     } else {
         const qsizetype at = findValue(lines, header, name, nullptr);
         if (at >= 0) // the value keeps the name it was first written with
-            lines[at] = lines[at].left(lines[at].indexOf(QLatin1Char('='))).trimmed() + QLatin1Char('=') + value;
+            lines[at] = lines[at].left(lines[at].indexOf(QLatin1Char('='))) + QLatin1Char('=') + value;
         else
             lines.insert(sectionEnd(lines, header), entry);
     }

@@ -9,12 +9,19 @@
 // HKEY_LOCAL_MACHINE.ini ...). A key is a section named by its full path with
 // "\" between the parts, without the leading and trailing "\"; a string value
 // is a "name=value" line in it. Key paths and value names are found without
-// regard to case, as the registry finds them. A write replaces the file whole.
+// regard to case, as the registry finds them; a name keeps its blanks. An
+// integer value is written "name=dword:<number>"; a string that begins with
+// "dword:" or "str:" is written behind "str:", so that the two kinds never mix.
+// A write replaces the file whole.
 
 // The root keys.
 enum class TRootKey { HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE };
 
-// A write that cannot be done (no key open for writing, the file not writable).
+// The kind of a stored value.
+enum class TRegDataType { rdUnknown, rdString, rdInteger };
+
+// A write that cannot be done (no key open for writing, the file not writable),
+// or a value read as the kind it is not.
 ZELT_DECLARE_EXCEPTION(ERegistryException, Exception);
 
 class TRegistry
@@ -42,14 +49,25 @@ public:
 
     // True when the open key holds a value of that name.
     bool ValueExists(const QString& name) const;
-    // The value; empty when absent or when no key is open.
+    // The kind of the value; rdUnknown when absent.
+    TRegDataType GetDataType(const QString& name) const;
+    // The value; empty when absent or when no key is open; ERegistryException
+    // "wrong type" when it is an integer value.
     QString ReadString(const QString& name) const;
+    // The integer value; ERegistryException when it is absent or a string value.
+    int ReadInteger(const QString& name) const;
     // Writes the value into the open key; ERegistryException when the key was
     // opened read-only or not at all, or when the file cannot be written.
     void WriteString(const QString& name, const QString& value);
+    void WriteInteger(const QString& name, int value);
+    // The names of the open key's subkeys (one level down), in the order of the file.
+    QStringList GetKeyNames() const;
 
 private:
     bool keyExists(const QString& key) const;
+    // The stored text of a value (its kind's mark included); false when absent.
+    bool readRaw(const QString& name, QString* raw) const;
+    void writeRaw(const QString& name, const QString& raw);
 
     TRootKey FRootKey;
     QString FCurrentPath;

@@ -1,6 +1,7 @@
 #include "Context.h"
 
 #include "CertSearch.h"
+#include "Codec.h"
 #include "FileIo.h"
 #include "ServerConfig.h"
 
@@ -30,13 +31,14 @@ std::unique_ptr<Context> Context::openLocal(const TInitLocalParams& params)
 {
     require(params.size == sizeof(TInitLocalParams), VCERT_E_INVALID_PARAMETER);
     std::unique_ptr<Context> ctx(new Context);
-    ctx->m_pse = strip(strip(text(params.pse), "pse://signed/"), "pse://");
-    ctx->m_localStore = strip(text(params.localStore), "file://");
+    // The record's texts are ANSI, the file system's names UTF-8.
+    ctx->m_pse = strip(strip(ansiToUtf8(text(params.pse)), "pse://signed/"), "pse://");
+    ctx->m_localStore = strip(ansiToUtf8(text(params.localStore)), "file://");
     require(!ctx->m_pse.empty() && !ctx->m_localStore.empty(), VCERT_E_EMPTY_PATH);
     require(fileExists(ctx->m_pse), VCERT_E_PSE_NOT_FOUND, "no personal store " + ctx->m_pse);
     require(fileExists(ctx->m_localStore), VCERT_E_LOCAL_STORE_NOT_FOUND, "no local store " + ctx->m_localStore);
     if (!(params.flags & 4))
-        ctx->m_ldap = text(params.ldap);
+        ctx->m_ldap = ansiToUtf8(text(params.ldap));
     ctx->personal();
     return ctx;
 }

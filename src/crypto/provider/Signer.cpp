@@ -10,6 +10,17 @@ namespace talvpki {
 
 namespace {
 
+// Whether the signed data holds the certificate among its certificates.
+bool holdsCertificate(CMS_ContentInfo* cms, X509* cert)
+{
+    STACK_OF(X509)* certs = CMS_get1_certs(cms);
+    bool held = false;
+    for (int i = 0; certs != nullptr && i < sk_X509_num(certs) && !held; ++i)
+        held = X509_cmp(sk_X509_value(certs, i), cert) == 0;
+    sk_X509_pop_free(certs, X509_free);
+    return held;
+}
+
 void writeCms(CMS_ContentInfo* cms, const std::string& outFile)
 {
     BioPtr mem(BIO_new(BIO_s_mem()));
@@ -38,7 +49,9 @@ CmsPtr emptySignedData(const Bytes* embedded)
 void addSigner(CMS_ContentInfo* cms, const PersonalEntry& signer, const Content& content, uint32_t flags)
 {
     unsigned int cmsFlags = CMS_PARTIAL | CMS_NOSMIMECAP;
-    if (!(flags & VCERT_SIGN_ADD_CERT))
+    // A signer whose certificate the signed data holds already (signing again)
+    // does not put it in a second time, which CMS refuses.
+    if (!(flags & VCERT_SIGN_ADD_CERT) || holdsCertificate(cms, signer.cert.get()))
         cmsFlags |= CMS_NOCERTS;
     CMS_SignerInfo* si = CMS_add1_signer(cms, signer.cert.get(), signer.key.get(), nullptr, cmsFlags);
     require(si != nullptr, VCERT_E_SIGN_FAILED, "cannot add a signer");

@@ -22,6 +22,10 @@ namespace {
 
 std::mutex g_mutex;
 std::map<std::string, uint32_t> g_results;
+// How many more calls answer the chosen result (absent: every call).
+std::map<std::string, int> g_remaining;
+std::map<std::string, int> g_calls;
+uint16_t g_version[4] = {5, 2, 350, 0};
 uint32_t g_statuses[4] = {};
 int g_freedCerts = 0;
 int g_closedContexts = 0;
@@ -30,8 +34,14 @@ uint8_t g_encoded[] = {0x30, 0x03, 0x02, 0x01, 0x01};
 uint32_t resultOf(const char* entry)
 {
     std::lock_guard lock(g_mutex);
+    ++g_calls[entry];
     const auto it = g_results.find(entry);
-    return it == g_results.end() ? 0 : it->second;
+    if (it == g_results.end())
+        return 0;
+    const auto left = g_remaining.find(entry);
+    if (left != g_remaining.end() && left->second-- <= 0)
+        return 0;
+    return it->second;
 }
 
 // The own certificate: identified by its key identifier, its private key valid now.
@@ -57,6 +67,10 @@ FAKE_EXPORT void FakeVcertReset()
 {
     std::lock_guard lock(g_mutex);
     g_results.clear();
+    g_remaining.clear();
+    g_calls.clear();
+    const uint16_t version[4] = {5, 2, 350, 0};
+    std::memcpy(g_version, version, sizeof g_version);
     std::memset(g_statuses, 0, sizeof g_statuses);
     g_freedCerts = 0;
     g_closedContexts = 0;
@@ -66,6 +80,39 @@ FAKE_EXPORT void FakeVcertSetResult(const char* entry, uint32_t code)
 {
     std::lock_guard lock(g_mutex);
     g_results[entry] = code;
+    g_remaining.erase(entry);
+}
+
+// The result for the next `times` calls of the entry, then 0.
+FAKE_EXPORT void FakeVcertSetResultTimes(const char* entry, uint32_t code, int times)
+{
+    std::lock_guard lock(g_mutex);
+    g_results[entry] = code;
+    g_remaining[entry] = times;
+}
+
+FAKE_EXPORT int FakeVcertCalls(const char* entry)
+{
+    std::lock_guard lock(g_mutex);
+    return g_calls[entry];
+}
+
+FAKE_EXPORT void FakeVcertSetVersion(uint16_t major, uint16_t minor, uint16_t release, uint16_t build)
+{
+    std::lock_guard lock(g_mutex);
+    g_version[0] = major;
+    g_version[1] = minor;
+    g_version[2] = release;
+    g_version[3] = build;
+}
+
+FAKE_EXPORT void TalvPkiVersion(uint16_t* major, uint16_t* minor, uint16_t* release, uint16_t* build)
+{
+    std::lock_guard lock(g_mutex);
+    *major = g_version[0];
+    *minor = g_version[1];
+    *release = g_version[2];
+    *build = g_version[3];
 }
 
 FAKE_EXPORT void FakeVcertSetStatuses(const uint32_t* statuses, uint32_t count)
@@ -178,5 +225,19 @@ FAKE_EXPORT uint32_t VCERT_ContainerDecryptFile(const TVcertContext*, const TDec
 }
 
 FAKE_EXPORT void VCERT_FreeDecryptResult(TVcertContext, void*) {}
+
+// Writes the two outputs when it succeeds.
+FAKE_EXPORT uint32_t VCERT_DetachSignFile(TVcertContext, const char*, const char* dataFile, const char* signFile)
+{
+    const uint32_t code = resultOf("VCERT_DetachSignFile");
+    if (code != 0)
+        return code;
+    for (const char* file : {dataFile, signFile})
+        if (FILE* f = std::fopen(file, "wb")) {
+            std::fputs(file == dataFile ? "data" : "sign", f);
+            std::fclose(f);
+        }
+    return 0;
+}
 
 #endif // ZELT_FAKE_PROVIDER
