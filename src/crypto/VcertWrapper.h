@@ -202,6 +202,9 @@ private:
     TCryptoProfiles& Profiles();
     void InternalContainerDecryptFile(const QString& InfileName, const QString& OutFileName);
     int InternalGetSignCount(const QString& FileName);
+    // Checks the code of an operation that wrote output; with replaced given,
+    // the output (a temporary file) takes that file's place, or is removed on failure.
+    void TakeOutput(quint32 code, const QString& output, const QString& replaced);
     bool AcceptValidCert(const TRovuriroCertificatePtr& cert, TRovuriroCertificates& result);
     void TakeValidCerts(TRovuriroCertificates& found, TRovuriroCertificates& result, int session,
                         TSessionMarks& marks, bool& lineFound);

@@ -103,17 +103,7 @@ void TVcertWrapper::DetachFileSign(const QString& FileName, const QString& SignF
         FPause(100);
         code = detach();
     }
-    try {
-        CheckVCert(code);
-    } catch (...) {
-        if (DestFileName.isEmpty())
-            QFile::remove(dest);
-        throw;
-    }
-    if (DestFileName.isEmpty()) {
-        QFile::remove(FileName);
-        ReplaceFile(dest, FileName);
-    }
+    TakeOutput(code, dest, DestFileName.isEmpty() ? FileName : QString());
 }
 
 void TVcertWrapper::AttachFileSign(const QString& FileName, const QString& SignFileName, const QString& DestFileName)
@@ -122,15 +112,21 @@ void TVcertWrapper::AttachFileSign(const QString& FileName, const QString& SignF
     const QString dest = DestFileName.isEmpty() ? UniqueTempFileName(FileNameOf(FileName)) : DestFileName;
     TRovuriroCryptoProvider& cp = DefaultProvider(QStringLiteral("AttachFileSign"));
     const QByteArray in = UnicodeToAnsi(FileName), sign = UnicodeToAnsi(signFile), out = UnicodeToAnsi(dest);
+    TakeOutput(cp.Api().VCERT_AttachSignFile(cp.Context(), in.constData(), sign.constData(), out.constData()), dest,
+               DestFileName.isEmpty() ? FileName : QString());
+}
+
+void TVcertWrapper::TakeOutput(quint32 code, const QString& output, const QString& replaced)
+{
     try {
-        CheckVCert(cp.Api().VCERT_AttachSignFile(cp.Context(), in.constData(), sign.constData(), out.constData()));
+        CheckVCert(code);
     } catch (...) {
-        if (DestFileName.isEmpty())
-            QFile::remove(dest);
+        if (!replaced.isEmpty())
+            QFile::remove(output);
         throw;
     }
-    if (DestFileName.isEmpty()) {
-        QFile::remove(FileName);
-        ReplaceFile(dest, FileName);
+    if (!replaced.isEmpty()) {
+        QFile::remove(replaced);
+        ReplaceFile(output, replaced);
     }
 }

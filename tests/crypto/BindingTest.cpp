@@ -75,7 +75,9 @@ TEST(Binding, ProviderDeclaresItsVersion)
     quint16 v[4] = {};
     ASSERT_TRUE(GetProviderFileVersion(QStringLiteral(PROVIDER_PATH), v[0], v[1], v[2], v[3]));
     EXPECT_EQ(QStringLiteral("%1.%2.%3.%4").arg(v[0]).arg(v[1]).arg(v[2]).arg(v[3]), QStringLiteral("5.2.350.0"));
-    EXPECT_FALSE(GetProviderFileVersion(QStringLiteral(FAKE_PROVIDER_PATH), v[0], v[1], v[2], v[3]));
+    // A library that declares none, and a file that is not there.
+    EXPECT_FALSE(GetProviderFileVersion(QStringLiteral("libc.so.6"), v[0], v[1], v[2], v[3]));
+    EXPECT_FALSE(GetProviderFileVersion(QStringLiteral("/nonexistent/libtalvpki.so"), v[0], v[1], v[2], v[3]));
 }
 
 TEST(Binding, KindsLoadTheirLibraryFiles)

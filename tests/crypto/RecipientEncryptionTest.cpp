@@ -174,11 +174,7 @@ TEST(RecipientLookup, ACertificateWithoutItsPeriodsEndsTheLookup)
     SettingsSandbox sandbox;
     FakeProvider fake;
     TVcertWrapper wrapper;
-    wrapper.SetPkiType(pkiRovuriro);
-    wrapper.SetProviderLibraryFile(QStringLiteral(FAKE_PROVIDER_PATH));
-    wrapper.SetPSEPath(QStringLiteral("pse://signed/fake"));
-    wrapper.SetLocalStorePath(QStringLiteral("file://fake"));
-    wrapper.Initialize();
+    OpenFakeSession(wrapper);
     TVcertWrapper::TSessionMarks marks{};
     try {
         wrapper.FindAbonentCerts(QStringLiteral("CN=Fake"), marks);

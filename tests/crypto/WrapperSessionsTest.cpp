@@ -218,11 +218,7 @@ TEST(WrapperCheckVCert, TextsWithAndWithoutASession)
     EXPECT_FALSE(VCertErrorOf([&] { wrapper.CheckVCert(0); }).raised);
 
     FakeProvider fake;
-    wrapper.SetPkiType(pkiRovuriro);
-    wrapper.SetProviderLibraryFile(QStringLiteral(FAKE_PROVIDER_PATH));
-    wrapper.SetPSEPath(QStringLiteral("pse://signed/fake"));
-    wrapper.SetLocalStorePath(QStringLiteral("file://fake"));
-    wrapper.Initialize();
+    OpenFakeSession(wrapper);
     EXPECT_EQ(VCertErrorOf([&] { wrapper.CheckVCert(VCERT_E_CERT_NOT_FOUND, QStringLiteral("F")); }).message,
               QStringLiteral("Ошибка при вызове функции F\rСистемное сообщение об ошибке\rfake error E0700046"));
 }

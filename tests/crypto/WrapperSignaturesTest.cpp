@@ -147,11 +147,7 @@ TEST(WrapperProvider, DetachRetriesAWhileTheProviderIsBusy)
     TempDir dir;
     FakeProvider fake;
     TVcertWrapper wrapper;
-    wrapper.SetPkiType(pkiRovuriro);
-    wrapper.SetProviderLibraryFile(QStringLiteral(FAKE_PROVIDER_PATH));
-    wrapper.SetPSEPath(QStringLiteral("pse://signed/fake"));
-    wrapper.SetLocalStorePath(QStringLiteral("file://fake"));
-    wrapper.Initialize();
+    OpenFakeSession(wrapper);
     ManualClock clock(QDateTime(QDate(2024, 3, 1), QTime(10, 0)));
     ScopedClock installed(clock);
     QList<QDateTime> pauses;

@@ -2,6 +2,7 @@
 
 #include "core/settings/Registry.h"
 #include "core/text/MiscUtil.h"
+#include "crypto/VcertWrapper.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -185,4 +186,13 @@ QString WrapperFixture::SubjectOf(const QString& name)
 {
     const std::unique_ptr<TRovuriroCryptoProvider> cp = OpenLocal(dir, pkiRovuriro, {QStringLiteral("p2001")});
     return PkiCertificate(*cp, name)->Subject();
+}
+
+void OpenFakeSession(TVcertWrapper& wrapper)
+{
+    wrapper.SetPkiType(pkiRovuriro);
+    wrapper.SetProviderLibraryFile(QStringLiteral(FAKE_PROVIDER_PATH));
+    wrapper.SetPSEPath(QStringLiteral("pse://signed/fake"));
+    wrapper.SetLocalStorePath(QStringLiteral("file://fake"));
+    wrapper.Initialize();
 }

@@ -93,6 +93,10 @@ private:
         GTEST_SKIP() << "no LDAP test directory (run the suite through ./test)";                  \
     }
 
+class TVcertWrapper;
+// Opens the wrapper's session on the fake provider library (kind pkiRovuriro).
+void OpenFakeSession(TVcertWrapper& wrapper);
+
 // The DER bytes of a test PKI certificate.
 QByteArray PkiDer(const QString& name);
 
