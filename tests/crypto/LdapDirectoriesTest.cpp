@@ -173,10 +173,11 @@ TEST_F(LdapPeerDirectories, ADirectoryIsReadWholeInPagesOf50)
 {
     ZELT_REQUIRE_LDAP_PEER(peer);
     const QString subtree = peer->makeSubtree(QStringLiteral("paged"));
+    const QList<QByteArray> ders{PkiDer(QStringLiteral("p2001")), PkiDer(QStringLiteral("second")),
+                                 PkiDer(QStringLiteral("dep1"))};
     QList<QByteArray> certificates;
-    const QStringList names{QStringLiteral("p2001"), QStringLiteral("second"), QStringLiteral("dep1")};
     for (int i = 0; i < 120; ++i)
-        certificates << PkiDer(names[i % 3]);
+        certificates << ders[i % 3];
     peer->addCertificates(subtree, certificates);
     SetRegistryValue(kStore, QStringLiteral("count"), 0);
     Store(kStore, 0, peer->url(subtree), QStringLiteral("Тестовый справочник"));
