@@ -472,6 +472,8 @@ void TDataSet::SetActive(bool active)
             throw;
         }
         m_state = dsBrowse;
+        if (m_filtered && !m_conditions.empty())
+            HideFilteredRows();
         m_current = m_rows.empty() ? -1 : 0;
         m_bof = true;
         m_eof = m_rows.empty();
@@ -499,6 +501,8 @@ void TDataSet::SetActive(bool active)
 void TDataSet::ClearRows()
 {
     m_rows.clear();
+    m_allRows.clear();
+    m_hiding = false;
     m_fields.clear();
     m_buffer.clear();
     m_changed.clear();
@@ -966,6 +970,8 @@ void TDataSet::Post()
     InternalPost(change);
     change.values.resize(FieldCount());
     m_rows[size_t(m_current)].values = std::move(change.values);
+    if (m_hiding)
+        KeepPostedRow(m_current, change.inserting);
     m_state = dsBrowse;
     m_buffer.clear();
     m_changed.clear();
@@ -1035,6 +1041,10 @@ void TDataSet::Delete()
     m_changed.clear();
     m_modified = false;
     Notify([&](IDataSetObserver& o) { o.RowAboutToBeRemoved(*this, position); });
+    if (m_hiding) {
+        const TBookmark id = m_rows[size_t(position)].id;
+        m_allRows.erase(std::find_if(m_allRows.begin(), m_allRows.end(), [&](const TRow& r) { return r.id == id; }));
+    }
     m_rows.erase(m_rows.begin() + position);
     Notify([&](IDataSetObserver& o) { o.RowRemoved(*this, position); });
     const int now = std::min(position, RecordCount() - 1);
@@ -1069,4 +1079,119 @@ void TDataSet::AddObserver(IDataSetObserver* observer)
 void TDataSet::RemoveObserver(IDataSetObserver* observer)
 {
     m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), observer), m_observers.end());
+}
+
+// --- the client-side filter ---
+
+void TDataSet::SetFilter(const QString& filter)
+{
+    std::vector<TRowFilterCondition> conditions = ParseRowFilter(filter);
+    if (Active())
+        for (const TRowFilterCondition& c : conditions)
+            FieldByName(c.field);
+    m_filter = filter;
+    m_conditions = std::move(conditions);
+    if (m_filtered)
+        Refilter();
+}
+
+void TDataSet::SetFiltered(bool on)
+{
+    if (m_filtered == on)
+        return;
+    m_filtered = on;
+    Refilter();
+}
+
+bool TDataSet::ConditionsHold(const std::vector<TRowFilterCondition>& conditions, const QVector<QVariant>& values) const
+{
+    for (const TRowFilterCondition& c : conditions) {
+        const TField* field = FindField(c.field);
+        if (!field)
+            return false;
+        const QVariant& v = values.value(field->Index());
+        const QString text = TextOfValue(field->DataType(), v);
+        if (c.kind == TRowFilterCondition::Null) {
+            const bool null = IsNullValue(v) || text.isEmpty();
+            if (null != (c.op == QLatin1String("=")))
+                return false;
+            continue;
+        }
+        if (IsNullValue(v))
+            return false;
+        int cmp = 0;
+        if (c.kind == TRowFilterCondition::Number) {
+            bool ok = false;
+            const double d = IsNumericFieldType(field->DataType()) ? BcdOfValue(v).toDouble()
+                                                                    : text.toDouble(&ok);
+            if (!IsNumericFieldType(field->DataType()) && !ok)
+                return false;
+            cmp = d < c.number ? -1 : (d > c.number ? 1 : 0);
+        } else {
+            cmp = QString::compare(text, c.text, Qt::CaseInsensitive);
+        }
+        const bool pass = c.op == QLatin1String("=")    ? cmp == 0
+                          : c.op == QLatin1String("<>") ? cmp != 0
+                          : c.op == QLatin1String("<")  ? cmp < 0
+                          : c.op == QLatin1String(">")  ? cmp > 0
+                          : c.op == QLatin1String("<=") ? cmp <= 0
+                                                        : cmp >= 0;
+        if (!pass)
+            return false;
+    }
+    return true;
+}
+
+void TDataSet::Refilter()
+{
+    if (!Active())
+        return;
+    CheckBrowseMode();
+    Notify([&](IDataSetObserver& o) { o.DataSetAboutToReset(*this); });
+    ShowAllRows();
+    if (m_filtered && !m_conditions.empty())
+        HideFilteredRows();
+    m_current = m_rows.empty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_rows.empty();
+    Notify([&](IDataSetObserver& o) { o.DataSetReset(*this); });
+    Fire(AfterScroll);
+}
+
+void TDataSet::HideFilteredRows()
+{
+    m_allRows = std::move(m_rows);
+    m_rows.clear();
+    for (const TRow& row : m_allRows)
+        if (ConditionsHold(m_conditions, row.values))
+            m_rows.push_back(row);
+    m_hiding = true;
+}
+
+void TDataSet::ShowAllRows()
+{
+    if (!m_hiding)
+        return;
+    m_rows = std::move(m_allRows);
+    m_allRows.clear();
+    m_hiding = false;
+}
+
+void TDataSet::KeepPostedRow(int row, bool inserted)
+{
+    const TRow& posted = m_rows[size_t(row)];
+    const auto positionOf = [&](TBookmark id) {
+        return std::find_if(m_allRows.begin(), m_allRows.end(), [&](const TRow& r) { return r.id == id; });
+    };
+    if (!inserted) {
+        positionOf(posted.id)->values = posted.values;
+        return;
+    }
+    // A new row goes next to the row shown before it (or after it).
+    if (row > 0)
+        m_allRows.insert(positionOf(m_rows[size_t(row) - 1].id) + 1, posted);
+    else if (size_t(row) + 1 < m_rows.size())
+        m_allRows.insert(positionOf(m_rows[size_t(row) + 1].id), posted);
+    else
+        m_allRows.push_back(posted);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Exceptions.h"
+#include "core/data/RowFilter.h"
 
 #include <QString>
 #include <QStringList>
@@ -269,6 +270,23 @@ public:
     // Position of the current row, -1 without rows.
     int CurrentRow() const { return m_current; }
 
+    // The client-side restriction of the rows (the text as RowFilter.h reads it).
+    // While Filtered is on and the text holds conditions, navigation, RecordCount,
+    // ValueAt, Locate and bookmarks see only the rows that meet every condition;
+    // rows posted or deleted meanwhile keep their place among all rows, and
+    // lifting the restriction shows every row again in its order. Changing either
+    // posts a pending edit and moves to the first row shown. A text that cannot
+    // be read, or that names a field the open dataset lacks, raises EDatabaseError.
+    virtual const QString& Filter() const { return m_filter; }
+    virtual void SetFilter(const QString& filter);
+    virtual bool Filtered() const { return m_filtered; }
+    virtual void SetFiltered(bool on);
+    // True when a row's values (in field order) meet every condition: a text
+    // compared with the field's text ignoring case, a number by value, NULL
+    // holding for NULL and for an empty text. NULL meets no other condition, and
+    // a field the dataset lacks meets none.
+    bool ConditionsHold(const std::vector<TRowFilterCondition>& conditions, const QVector<QVariant>& values) const;
+
     // Text rules that the wrappers set. TrimStringFields: values of ftString fields are
     // read without trailing blanks. EmptyStringAsNull: an empty text written to an
     // ftString, ftFixedChar or ftWideString field is stored as NULL.
@@ -326,6 +344,14 @@ private:
     void ClearRows();
     bool RowMatches(int row, const std::vector<TField*>& fields, const QVariantList& values,
                     TLocateOptions options) const;
+    // Shows the rows the filter lets through (or all) and moves to the first.
+    void Refilter();
+    // Keeps every row aside and shows those that meet the conditions.
+    void HideFilteredRows();
+    // Shows every row again.
+    void ShowAllRows();
+    // Carries a posted row over to the rows kept aside.
+    void KeepPostedRow(int row, bool inserted);
 
     template <class F>
     void Notify(F&& f)
@@ -342,6 +368,12 @@ private:
     TDataSetState m_state = dsInactive;
     std::vector<std::unique_ptr<TField>> m_fields;
     std::vector<TRow> m_rows;
+    // While rows are hidden by the filter: every row, in order (m_rows shows some).
+    std::vector<TRow> m_allRows;
+    bool m_hiding = false;
+    QString m_filter;
+    bool m_filtered = false;
+    std::vector<TRowFilterCondition> m_conditions;
     int m_current = -1;
     bool m_bof = true;
     bool m_eof = true;

@@ -1,6 +1,5 @@
 #include "core/data/KVBBatchQuery.h"
 
-#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -11,11 +10,6 @@ namespace {
 const QString BatchSavepoint = QStringLiteral("zelt_batch");
 // SQLSTATE of a savepoint asked for outside a transaction.
 const QString NoActiveTransaction = QStringLiteral("25P01");
-
-bool IsNullValue(const QVariant& v)
-{
-    return !v.isValid() || v.isNull();
-}
 
 void Run(const QSqlDatabase& db, const QString& sql)
 {
@@ -35,13 +29,6 @@ struct TKVBBatchQuery::TRow
     TUpdateStatus status = usUnmodified;
 };
 
-struct TKVBBatchQuery::TCondition
-{
-    QString field;
-    QString op;
-    QVariant value;
-};
-
 TKVBBatchQuery::TKVBBatchQuery() = default;
 
 TKVBBatchQuery::TKVBBatchQuery(const QSqlDatabase& connection)
@@ -59,50 +46,9 @@ void TKVBBatchQuery::SetLockType(TADOLockType lockType)
 
 void TKVBBatchQuery::SetFilter(const QString& filter)
 {
-    std::vector<TCondition> conditions;
-    const QString text = filter.trimmed();
-    if (!text.isEmpty()) {
-        static const QRegularExpression andWord(QStringLiteral("\\s+and\\s+"),
-                                                QRegularExpression::CaseInsensitiveOption);
-        static const QRegularExpression comparison(
-            QStringLiteral("^\\s*([A-Za-z_\\x{0400}-\\x{04FF}][\\w\\x{0400}-\\x{04FF}]*)\\s*(<>|<=|>=|=|<|>)\\s*"
-                           "(?:'((?:[^']|'')*)'|(-?\\d+(?:\\.\\d+)?))\\s*$"));
-        // "and" inside a quoted text is not a joint: split only outside apostrophes.
-        QStringList parts;
-        QString current;
-        bool quoted = false;
-        for (int i = 0; i < text.size(); ++i) {
-            if (text[i] == QLatin1Char('\''))
-                quoted = !quoted;
-            if (!quoted) {
-                const QRegularExpressionMatch m = andWord.match(text, i, QRegularExpression::NormalMatch,
-                                                                QRegularExpression::AnchorAtOffsetMatchOption);
-                if (m.hasMatch()) {
-                    parts << current;
-                    current.clear();
-                    i = int(m.capturedEnd()) - 1;
-                    continue;
-                }
-            }
-            current += text[i];
-        }
-        parts << current;
-        for (const QString& part : parts) {
-            const QRegularExpressionMatch m = comparison.match(part);
-            if (!m.hasMatch())
-                throw EDatabaseError(QStringLiteral("Неверное условие фильтра: %1").arg(filter));
-            TCondition c;
-            c.field = m.captured(1);
-            c.op = m.captured(2);
-            if (m.capturedStart(3) >= 0)
-                c.value = m.captured(3).replace(QStringLiteral("''"), QStringLiteral("'"));
-            else
-                c.value = m.captured(4).toDouble();
-            conditions.push_back(c);
-        }
-    }
+    std::vector<TRowFilterCondition> conditions = ParseRowFilter(filter);
     if (Active())
-        for (const TCondition& c : conditions)
+        for (const TRowFilterCondition& c : conditions)
             FieldByName(c.field);
     m_filter = filter;
     m_conditions = std::move(conditions);
@@ -156,33 +102,7 @@ bool TKVBBatchQuery::Shown(const TRow& row) const
         return row.status != usDeleted;
     if (m_filterGroup == fgPendingRecords ? row.status == usUnmodified : row.status == usDeleted)
         return false;
-    for (const TCondition& c : m_conditions) {
-        const TField* field = FindField(c.field);
-        if (!field)
-            return false;
-        const QVariant& v = row.values[field->Index()];
-        if (IsNullValue(v))
-            return false;
-        int cmp = 0;
-        if (c.value.typeId() == QMetaType::Double) {
-            bool ok = false;
-            const double d = v.toString().toDouble(&ok);
-            if (!ok)
-                return false;
-            cmp = d < c.value.toDouble() ? -1 : (d > c.value.toDouble() ? 1 : 0);
-        } else {
-            cmp = QString::compare(v.toString(), c.value.toString(), Qt::CaseInsensitive);
-        }
-        const bool pass = c.op == QLatin1String("=")    ? cmp == 0
-                          : c.op == QLatin1String("<>") ? cmp != 0
-                          : c.op == QLatin1String("<")  ? cmp < 0
-                          : c.op == QLatin1String(">")  ? cmp > 0
-                          : c.op == QLatin1String("<=") ? cmp <= 0
-                                                        : cmp >= 0;
-        if (!pass)
-            return false;
-    }
-    return true;
+    return ConditionsHold(m_conditions, row.values);
 }
 
 quint64 TKVBBatchQuery::CurrentKey() const

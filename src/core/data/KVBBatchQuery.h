@@ -25,9 +25,9 @@ enum TUpdateStatus { usUnmodified, usModified, usInserted, usDeleted };
 // changes in one transaction (a savepoint when the caller has one open): a
 // failure leaves the database and every pending change as they were.
 //
-// A filter text is a list of comparisons joined by "and": a field name, one of
-// = <> < > <= >=, and a number or a text in apostrophes ("doc_id = 12 and
-// kind = 'A'"); texts compare ignoring case. Changing the filter re-reads the
+// A filter text is read as the dataset's own filter is (RowFilter.h,
+// TDataSet::ConditionsHold), the rows kept here being the ones it applies to.
+// Changing the filter re-reads the
 // shown rows from memory: the current row stays where it is still shown, the
 // field objects are made anew (keeping their captions, formats and text
 // handlers), and bookmarks taken before are no longer valid.
@@ -42,11 +42,11 @@ public:
     TADOLockType LockType() const { return m_lockType; }
     void SetLockType(TADOLockType lockType);
 
-    const QString& Filter() const { return m_filter; }
+    const QString& Filter() const override { return m_filter; }
     // Raises EDatabaseError "Неверное условие фильтра: <text>" for a text it cannot read.
-    void SetFilter(const QString& filter);
-    bool Filtered() const { return m_filtered; }
-    void SetFiltered(bool on);
+    void SetFilter(const QString& filter) override;
+    bool Filtered() const override { return m_filtered; }
+    void SetFiltered(bool on) override;
     TFilterGroup FilterGroup() const { return m_filterGroup; }
     void SetFilterGroup(TFilterGroup group);
 
@@ -74,7 +74,6 @@ protected:
 private:
     friend class TBatchState;
     struct TRow;
-    struct TCondition;
 
     // Shows again the rows that the filter lets through, keeping the current row.
     void Refilter();
@@ -90,7 +89,7 @@ private:
     QString m_filter;
     bool m_filtered = false;
     TFilterGroup m_filterGroup = fgNone;
-    std::vector<TCondition> m_conditions;
+    std::vector<TRowFilterCondition> m_conditions;
     std::vector<TFieldDef> m_defs;
     std::vector<TRow> m_rows;
     // The rows shown, as positions in m_rows, in the order shown.
