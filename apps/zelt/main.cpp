@@ -11,6 +11,7 @@
 #include "unloaders/DocumentModelPorts.h"
 #include "unloaders/UnloaderTable.h"
 #include "updatelib/InitialDatabase.h"
+#include "xml/docs/DocumentWriterPort.h"
 
 #include <QApplication>
 #include <QSqlDatabase>
@@ -39,6 +40,7 @@ int main(int argc, char* argv[])
     // The subsystems whose unloaders are hooks of the registry fill them before it is made.
     RegisterUnloaders();
     InstallDocumentModelPorts();
+    InstallDocumentWriterPort();
     TShellDesktopOpener desktopOpener;
     SetDesktopOpener(&desktopOpener);
     // The updater finds the installation through this entry.

@@ -1,0 +1,30 @@
+#include "documents/ports/DocumentWriter.h"
+
+#include "core/Exceptions.h"
+#include "documents/ports/PortSlot.h"
+
+namespace {
+
+class MissingDocumentWriter final : public IDocumentWriter
+{
+public:
+    void DocToXMLFile(int, const QString&, bool, const QString&) override
+    {
+        throw Exception(QStringLiteral("Запись документа в XML-файл (DocToXMLFile) не подключена к программе"));
+    }
+};
+
+MissingDocumentWriter gMissing;
+TPortSlot<IDocumentWriter> gSlot(gMissing);
+
+} // namespace
+
+IDocumentWriter& DocumentWriter()
+{
+    return gSlot.Get();
+}
+
+IDocumentWriter* SetDocumentWriter(IDocumentWriter* writer)
+{
+    return gSlot.Set(writer);
+}

@@ -1,0 +1,23 @@
+#include "xml/docs/DocumentWriterPort.h"
+
+#include "documents/ports/DocumentWriter.h"
+#include "xml/docs/DocToXML.h"
+
+namespace {
+
+class TDocumentWriterPort final : public IDocumentWriter
+{
+public:
+    void DocToXMLFile(int docId, const QString& fileName, bool showMessage, const QString& exportType) override
+    {
+        ::DocToXMLFile(docId, fileName, showMessage, exportType);
+    }
+};
+
+} // namespace
+
+void InstallDocumentWriterPort()
+{
+    static TDocumentWriterPort writer;
+    SetDocumentWriter(&writer);
+}
