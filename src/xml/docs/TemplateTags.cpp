@@ -106,7 +106,8 @@ std::vector<TTemplateTag> ScanTemplateTags(const QString& text)
         TTemplateTag tag;
         tag.start = int(start);
         tag.length = int(end - start + 1);
-        tag.name = words.value(0);
+        // The name begins right after "<#".
+        tag.name = text.at(start + 2).isSpace() ? QString() : words.value(0);
         if (!IsName(tag.name))
             Fail(tagText, QStringLiteral("недопустимое имя тега"));
         for (qsizetype i = 1; i < words.size(); ++i)

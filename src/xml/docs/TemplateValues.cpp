@@ -62,11 +62,10 @@ QVariant ValueToSQL(const QString& Text, const QString& ValueType)
     if (ValueType.isEmpty())
         return PlainText(Text);
     if (ValueType == QLatin1String("DATETIME")) {
-        const QDateTime moment(DateOf(Text.left(Text.size() - 9)),
-                               QTime::fromString(Text.right(8), QStringLiteral("HH:mm:ss")));
-        if (Text.size() < 19 || !moment.time().isValid())
+        const QTime time = QTime::fromString(Text.right(8), QStringLiteral("HH:mm:ss"));
+        if (Text.size() < 19 || !time.isValid())
             throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(Text));
-        return moment;
+        return QDateTime(DateOf(Text.left(Text.size() - 9)), time);
     }
     if (ValueType == QLatin1String("DATE"))
         return DateOf(Text);
