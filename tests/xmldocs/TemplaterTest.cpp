@@ -2,10 +2,12 @@
 
 #include "XmlDocsTestSupport.h"
 
+#include "core/data/DBLib.h"
 #include "core/data/KvbTable.h"
 #include "xml/LoadExceptions.h"
 #include "xml/XMLDocHelper.h"
 #include "xml/docs/OrderLoader.h"
+#include "xml/docs/TemplateTags.h"
 #include "xml/docs/Templater.h"
 #include "xml/docs/XmlTemplateStore.h"
 
@@ -266,6 +268,28 @@ TEST_F(TemplaterTest, AFileIsWrittenInItsDeclaredEncodingAndReadsBackAsWritten)
                                    false, QString(), false),
                  Exception);
     EXPECT_FALSE(QFileInfo::exists(broken));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TemplaterTest, EveryTemplateTheChainStoresScansWithoutATagError)
+{
+    const std::unique_ptr<TKVBQuery> rows = OpenParamQuery(
+        QStringLiteral("select xml_template_name, xml_template_version, xml_template from xml_templates "
+                       "where coalesce(xml_template, '') not in ('', '@NOT_WRITTEN_YET@', 'doc_unloader', 'null')"),
+        {});
+    int scanned = 0;
+    size_t tags = 0;
+    for (rows->First(); !rows->Eof(); rows->Next(), ++scanned) {
+        const QString name = rows->FBNS(QStringLiteral("xml_template_name"));
+        const QString error = ErrorOf<ETemplateTagError>(
+            [&] { tags += ScanTemplateTags(rows->FieldByName(QStringLiteral("xml_template")).AsString()).size(); });
+        EXPECT_EQ(error, QStringLiteral("(no error)")) << name.toStdString() << " " << rows->FBNI(QStringLiteral("xml_template_version"));
+    }
+    EXPECT_GT(scanned, 200);
+    EXPECT_GT(tags, 2000u);
 }
 
 } // namespace

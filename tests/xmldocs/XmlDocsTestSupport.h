@@ -6,6 +6,7 @@
 #include "core/text/CodePages.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -48,14 +49,66 @@ protected:
             .toInt();
     }
 
+    // An order of the descriptor with its row of orders; its document id.
+    int AddOrder(int orderDescId, const QString& num = QStringLiteral("N-1"))
+    {
+        const int doc = this->AddDocument(QStringLiteral("ORDER"), QStringLiteral("EDIT"), QStringLiteral("WORK"), num);
+        Bound(QStringLiteral("insert into orders (doc_id, order_desc_id, deposit_c, contrag_c, contr_d_id, createdate, "
+                             "execute_dt) values (?, ?, 'DEP', 'CTR', ?, timestamp '2024-03-01 00:00:00', "
+                             "timestamp '2024-03-02 10:20:30')"),
+              {doc, orderDescId, num});
+        return doc;
+    }
+
+    // A transit document of the descriptor: an earlier version and the current
+    // one; the document id, and the current version's id in *current.
+    int AddTranzit(int orderDescId, int* current = nullptr)
+    {
+        const int doc = this->AddDocument(QStringLiteral("TRANZIT"));
+        const QString insert = QStringLiteral("insert into tranzit_docs (doc_id, is_current, store_in_kvb, encrypted, "
+                                              "delivery_timed_out, order_desc_id) values (?, ?, 'N', 'N', 'N', ?) "
+                                              "returning tranzit_doc_id");
+        Bound(insert, {doc, QStringLiteral("N"), orderDescId});
+        const int id = Bound(insert, {doc, QStringLiteral("Y"), orderDescId}).toInt();
+        if (current)
+            *current = id;
+        return doc;
+    }
+
+    // A row of files; its id.
+    int AddFile(const QString& type, const QByteArray& body, const QByteArray& sign = {})
+    {
+        return Bound(QStringLiteral("insert into files (file_name, file_type, file_body, file_sign, compressed) "
+                                    "values ('f.xml', ?, ?, ?, 'N') returning file_id"),
+                     {type, body, sign.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(sign)})
+            .toInt();
+    }
+
+    // The descriptor's template of the export type becomes one of the test's
+    // own (name, format version, text) over a statement of its own.
+    void BindDescriptor(int orderDescId, const QString& exportType, const QString& templateName, const QString& version,
+                        const QString& templateText, const QString& sqlText)
+    {
+        const QString sqlId = QStringLiteral("T_") + templateName.left(10);
+        AddSql(sqlId, sqlText);
+        const int id = AddTemplate(templateName, version, templateText);
+        Bound(QStringLiteral("update order_descriptors set %1 = ? where order_desc_id = ?")
+                  .arg(exportType == QLatin1String("XML") ? QStringLiteral("xml_template_id")
+                                                          : QStringLiteral("xml_print_template_id")),
+              {id, orderDescId});
+        Bound(QStringLiteral("delete from sql_descriptors where order_desc_id = ? and sql_type = ?"), {orderDescId, exportType});
+        Bound(QStringLiteral("insert into sql_descriptors (order_desc_id, sql_id, sql_type, num) values (?, ?, ?, 0)"),
+              {orderDescId, sqlId, exportType});
+    }
+
     static QByteArray ReadFile(const QString& name)
     {
         QFile f(name);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(no file)");
     }
 
-    // The file's text decoded from Windows-1251, without the XML declaration
-    // and the line breaks libxml2 puts between the top-level nodes.
+    // The file's text (decoded from Windows-1251 when it declares it) without
+    // the XML declaration and the white space between tags.
     static QString Body(const QString& fileName);
 };
 
@@ -66,9 +119,8 @@ QString TemplatesFixture<Base>::Body(const QString& fileName)
     QString text = bytes.left(100).contains("indows-1251") ? AnsiToUnicode(bytes) : QString::fromUtf8(bytes);
     if (text.startsWith(QLatin1String("<?xml")))
         text = text.mid(text.indexOf(QLatin1String("?>")) + 2);
-    text.remove(QLatin1Char('\n'));
-    text.remove(QLatin1Char('\r'));
-    return text;
+    static const QRegularExpression between(QStringLiteral(">\\s+<"));
+    return text.replace(between, QStringLiteral("><")).trimmed();
 }
 
 using XmlDocsTest = TemplatesFixture<DocumentsTest>;

@@ -54,6 +54,7 @@ public:
     {
         TKVBQuery& query = m_du.SQLs(m_index);
         query.Close();
+        query.SetConnection(m_du.prior());
         query.SetSQLText(sql);
         AssignParamsP(query, values);
         query.Open();
