@@ -2,8 +2,6 @@
 
 #include "XmlDocsTestSupport.h"
 
-#include "core/data/ConnectionCollection.h"
-#include "core/locks/CounterList.h"
 #include "xml/LoadExceptions.h"
 #include "xml/XMLDocHelper.h"
 #include "xml/XmlNames.h"
@@ -12,25 +10,17 @@
 
 namespace {
 
-class OrderLoaderTest : public XmlDocsTest
+class OrderLoaderTest : public CountersXmlDocsTest
 {
 protected:
     void SetUp() override
     {
-        XmlDocsTest::SetUp();
+        CountersXmlDocsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        m_connections = std::make_unique<TConnectionCollection>(db());
-        GetCounterList(m_connections.get());
         doc = AddDocument(QStringLiteral("ORDER"));
         loader.SetDocId(doc);
         loader.SetVersion(QStringLiteral("1"));
-    }
-    void TearDown() override
-    {
-        FreeCounterList();
-        m_connections.reset();
-        XmlDocsTest::TearDown();
     }
 
     // Stores the templates (name, text) at version 1, then reads the file's
@@ -48,7 +38,6 @@ protected:
                          {}, false, {}, docIdName);
     }
 
-    std::unique_ptr<TConnectionCollection> m_connections;
     int doc = 0;
     TOrderLoader loader;
 };

@@ -4,8 +4,6 @@
 
 #include "XmlDocsTestSupport.h"
 
-#include "core/data/ConnectionCollection.h"
-#include "core/locks/CounterList.h"
 #include "updatelib/UpdateContext.h"
 #include "updatelib/ZeltSSUtils.h"
 #include "xml/XMLDocHelper.h"
@@ -19,23 +17,15 @@ namespace {
 // The descriptor of the order-36 format with template MF036 of version 2.
 constexpr int kOrder36 = 136;
 
-class WorkedExampleTest : public XmlDocsTest
+class WorkedExampleTest : public CountersXmlDocsTest
 {
 protected:
     void SetUp() override
     {
-        XmlDocsTest::SetUp();
+        CountersXmlDocsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        m_connections = std::make_unique<TConnectionCollection>(db());
-        GetCounterList(m_connections.get());
         Exec(QStringLiteral("update s_counters set counter_value = 500 where counter_id = 'person_reg_doc_id'"));
-    }
-    void TearDown() override
-    {
-        FreeCounterList();
-        m_connections.reset();
-        XmlDocsTest::TearDown();
     }
 
     // An order 36 with two documents of its person and one of another person.
@@ -66,8 +56,6 @@ protected:
             org += QStringLiteral("Орган-%1 ").arg(i);
         return org.left(200);
     }
-
-    std::unique_ptr<TConnectionCollection> m_connections;
 };
 
 const QString kPersonDocs = QStringLiteral(

@@ -3,6 +3,8 @@
 #include "../documents/DocumentsTestSupport.h"
 
 #include "ErrorOf.h"
+#include "core/data/ConnectionCollection.h"
+#include "core/locks/CounterList.h"
 #include "core/text/CodePages.h"
 
 #include <QFile>
@@ -125,3 +127,26 @@ QString TemplatesFixture<Base>::Body(const QString& fileName)
 
 using XmlDocsTest = TemplatesFixture<DocumentsTest>;
 using SharedXmlDocsTest = TemplatesFixture<SharedDocumentsTest>;
+
+// The same with the program's counters on the test's database.
+class CountersXmlDocsTest : public XmlDocsTest
+{
+protected:
+    void SetUp() override
+    {
+        XmlDocsTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_connections = std::make_unique<TConnectionCollection>(db());
+        GetCounterList(m_connections.get());
+    }
+    void TearDown() override
+    {
+        FreeCounterList();
+        m_connections.reset();
+        XmlDocsTest::TearDown();
+    }
+
+private:
+    std::unique_ptr<TConnectionCollection> m_connections;
+};

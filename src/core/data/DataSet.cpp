@@ -472,12 +472,9 @@ void TDataSet::SetActive(bool active)
             throw;
         }
         m_state = dsBrowse;
-        if (m_filtered && !m_conditions.empty())
+        if (m_filtered && !m_conditions.empty() && HidesFilteredRows())
             HideFilteredRows();
-        m_current = m_rows.empty() ? -1 : 0;
-        m_bof = true;
-        m_eof = m_rows.empty();
-        Notify([&](IDataSetObserver& o) { o.DataSetReset(*this); });
+        ShowFromFirstRow();
         Fire(AfterOpen);
         Fire(AfterScroll);
         return;
@@ -1151,11 +1148,16 @@ void TDataSet::Refilter()
     ShowAllRows();
     if (m_filtered && !m_conditions.empty())
         HideFilteredRows();
+    ShowFromFirstRow();
+    Fire(AfterScroll);
+}
+
+void TDataSet::ShowFromFirstRow()
+{
     m_current = m_rows.empty() ? -1 : 0;
     m_bof = true;
     m_eof = m_rows.empty();
     Notify([&](IDataSetObserver& o) { o.DataSetReset(*this); });
-    Fire(AfterScroll);
 }
 
 void TDataSet::HideFilteredRows()

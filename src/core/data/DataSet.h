@@ -277,10 +277,10 @@ public:
     // lifting the restriction shows every row again in its order. Changing either
     // posts a pending edit and moves to the first row shown. A text that cannot
     // be read, or that names a field the open dataset lacks, raises EDatabaseError.
-    virtual const QString& Filter() const { return m_filter; }
-    virtual void SetFilter(const QString& filter);
-    virtual bool Filtered() const { return m_filtered; }
-    virtual void SetFiltered(bool on);
+    const QString& Filter() const { return m_filter; }
+    void SetFilter(const QString& filter);
+    bool Filtered() const { return m_filtered; }
+    void SetFiltered(bool on);
     // True when a row's values (in field order) meet every condition: a text
     // compared with the field's text ignoring case, a number by value, NULL
     // holding for NULL and for an empty text. NULL meets no other condition, and
@@ -325,6 +325,14 @@ protected:
     void AppendRow(QVector<QVariant> values);
     // A value of any form turned into the form the field holds (see TField).
     QVariant ConvertForField(const TField& field, const QVariant& value) const;
+    // The conditions of the filter text.
+    const std::vector<TRowFilterCondition>& FilterConditions() const { return m_conditions; }
+    // Shows the rows the filter lets through after the filter changed, and
+    // moves to the first; a descendant that keeps its rows itself shows them.
+    virtual void Refilter();
+    // True when the rows read at opening are restricted here (a descendant
+    // that shows only the rows it lets through says no).
+    virtual bool HidesFilteredRows() const { return true; }
     void CheckActive() const;
 
 private:
@@ -344,8 +352,8 @@ private:
     void ClearRows();
     bool RowMatches(int row, const std::vector<TField*>& fields, const QVariantList& values,
                     TLocateOptions options) const;
-    // Shows the rows the filter lets through (or all) and moves to the first.
-    void Refilter();
+    // Makes the first row current after the rows were read anew.
+    void ShowFromFirstRow();
     // Keeps every row aside and shows those that meet the conditions.
     void HideFilteredRows();
     // Shows every row again.

@@ -44,32 +44,12 @@ void TKVBBatchQuery::SetLockType(TADOLockType lockType)
     SetReadOnly(lockType == ltReadOnly);
 }
 
-void TKVBBatchQuery::SetFilter(const QString& filter)
-{
-    std::vector<TRowFilterCondition> conditions = ParseRowFilter(filter);
-    if (Active())
-        for (const TRowFilterCondition& c : conditions)
-            FieldByName(c.field);
-    m_filter = filter;
-    m_conditions = std::move(conditions);
-    if (m_filtered)
-        Refilter();
-}
-
-void TKVBBatchQuery::SetFiltered(bool on)
-{
-    if (m_filtered == on)
-        return;
-    m_filtered = on;
-    Refilter();
-}
-
 void TKVBBatchQuery::SetFilterGroup(TFilterGroup group)
 {
     if (m_filterGroup == group)
         return;
     m_filterGroup = group;
-    if (m_filtered)
+    if (Filtered())
         Refilter();
 }
 
@@ -98,11 +78,11 @@ bool TKVBBatchQuery::HasPendingChanges() const
 
 bool TKVBBatchQuery::Shown(const TRow& row) const
 {
-    if (!m_filtered)
+    if (!Filtered())
         return row.status != usDeleted;
     if (m_filterGroup == fgPendingRecords ? row.status == usUnmodified : row.status == usDeleted)
         return false;
-    return ConditionsHold(m_conditions, row.values);
+    return ConditionsHold(FilterConditions(), row.values);
 }
 
 quint64 TKVBBatchQuery::CurrentKey() const
@@ -174,7 +154,7 @@ void TKVBBatchQuery::SetActive(bool active)
     if (active == Active())
         return;
     TKVBADOQuery::SetActive(active);
-    if (active && m_filtered)
+    if (active && Filtered())
         Refilter();
 }
 

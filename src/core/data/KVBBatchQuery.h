@@ -25,12 +25,11 @@ enum TUpdateStatus { usUnmodified, usModified, usInserted, usDeleted };
 // changes in one transaction (a savepoint when the caller has one open): a
 // failure leaves the database and every pending change as they were.
 //
-// A filter text is read as the dataset's own filter is (RowFilter.h,
-// TDataSet::ConditionsHold), the rows kept here being the ones it applies to.
-// Changing the filter re-reads the
-// shown rows from memory: the current row stays where it is still shown, the
-// field objects are made anew (keeping their captions, formats and text
-// handlers), and bookmarks taken before are no longer valid.
+// The filter is the dataset's own (RowFilter.h, TDataSet::ConditionsHold),
+// applied to the rows kept here. Changing the filter re-reads the shown rows
+// from memory: the current row stays where it is still shown, the field
+// objects are made anew (keeping their captions, formats and text handlers),
+// and bookmarks taken before are no longer valid.
 class TKVBBatchQuery : public TKVBADOQuery
 {
 public:
@@ -42,11 +41,6 @@ public:
     TADOLockType LockType() const { return m_lockType; }
     void SetLockType(TADOLockType lockType);
 
-    const QString& Filter() const override { return m_filter; }
-    // Raises EDatabaseError "Неверное условие фильтра: <text>" for a text it cannot read.
-    void SetFilter(const QString& filter) override;
-    bool Filtered() const override { return m_filtered; }
-    void SetFiltered(bool on) override;
     TFilterGroup FilterGroup() const { return m_filterGroup; }
     void SetFilterGroup(TFilterGroup group);
 
@@ -70,13 +64,14 @@ protected:
     void InternalClose() override;
     void InternalPost(TRowChange& change) override;
     void InternalDelete(const QVector<QVariant>& values) override;
+    // Shows again the rows that the filter lets through, keeping the current row.
+    void Refilter() override;
+    bool HidesFilteredRows() const override { return false; }
 
 private:
     friend class TBatchState;
     struct TRow;
 
-    // Shows again the rows that the filter lets through, keeping the current row.
-    void Refilter();
     // Shows the rows again (fields made anew with what was set on them); the row of
     // keepKey becomes current, else the row at fallbackPosition (when not -1).
     void Reshow(quint64 keepKey, int fallbackPosition);
@@ -86,10 +81,7 @@ private:
     void WriteRows(const std::vector<int>& rows);
 
     TADOLockType m_lockType = ltBatchOptimistic;
-    QString m_filter;
-    bool m_filtered = false;
     TFilterGroup m_filterGroup = fgNone;
-    std::vector<TRowFilterCondition> m_conditions;
     std::vector<TFieldDef> m_defs;
     std::vector<TRow> m_rows;
     // The rows shown, as positions in m_rows, in the order shown.
