@@ -48,6 +48,8 @@ struct Failure
 {
     QString sqlState;
     QString text;
+    // The message points into the statement's text (it quotes the line).
+    bool positioned = false;
 };
 using MaybeFailure = std::optional<Failure>;
 
@@ -56,6 +58,10 @@ struct Context
     bool active = false;
     QSqlDatabase db;
     PGconn* conn = nullptr;
+    // The savepoint is armed in the open transaction (see runText).
+    bool armed = false;
+    // The connection's level of server messages before the run, given back at its end.
+    QByteArray clientMinMessages;
     std::unique_ptr<QSqlQuery> query;
     TDBSupport dbSupport = dbsSQLServer;
     QString startVersion;
@@ -78,12 +84,18 @@ Context& activeCtx()
     return c;
 }
 
+bool hasPosition(const PGresult* r)
+{
+    return r && PQresultErrorField(r, PG_DIAG_STATEMENT_POSITION);
+}
+
 Failure failureOf(PGconn* conn, const PGresult* r)
 {
     Failure f;
     if (r) {
         f.sqlState = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_SQLSTATE));
         f.text = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+        f.positioned = hasPosition(r);
     }
     if (f.text.isEmpty())
         f.text = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
@@ -141,32 +153,170 @@ bool inTransaction(PGconn* conn)
     return s == PQTRANS_INTRANS || s == PQTRANS_INERROR || s == PQTRANS_ACTIVE;
 }
 
-// Runs one statement so that, inside a transaction, its failure undoes exactly
-// that statement and leaves the transaction usable.
-template <class Run>
-MaybeFailure guarded(PGconn* conn, Run run)
+// The results of a text sent whole, in order, up to its first failure.
+struct Outcome
 {
-    const bool inTx = PQtransactionStatus(conn) == PQTRANS_INTRANS;
-    if (inTx) {
-        if (MaybeFailure f = execRaw(conn, QByteArray("SAVEPOINT ") + kSavepoint))
-            return f;
+    MaybeFailure failure;
+    std::vector<PgResult> results;
+};
+
+Outcome sendText(PGconn* conn, const QByteArray& text)
+{
+    Outcome o;
+    if (!PQsendQuery(conn, text.constData())) {
+        o.failure = failureOf(conn, nullptr);
+        return o;
     }
-    MaybeFailure failure = run();
-    if (inTx && inTransaction(conn)) {
-        QByteArray end;
-        if (failure)
-            end = QByteArray("ROLLBACK TO SAVEPOINT ") + kSavepoint + "; ";
-        end += QByteArray("RELEASE SAVEPOINT ") + kSavepoint;
-        MaybeFailure f = execRaw(conn, end);
-        if (f && !failure)
-            failure = f;
+    while (PGresult* raw = PQgetResult(conn)) {
+        PgResult r(raw);
+        const ExecStatusType status = PQresultStatus(raw);
+        if (status == PGRES_COPY_IN || status == PGRES_COPY_OUT) {
+            endCopy(conn, status);
+            if (!o.failure)
+                o.failure = Failure{QString(), QStringLiteral("COPY is not supported here")};
+            break;
+        }
+        if (o.failure)
+            continue;
+        if (succeeded(status))
+            o.results.push_back(std::move(r));
+        else
+            o.failure = failureOf(conn, raw);
     }
-    return failure;
+    return o;
 }
 
-MaybeFailure execGuarded(PGconn* conn, const QString& sql, PgResult* keep = nullptr)
+// Inside a transaction a statement runs with the savepoint armed: set right
+// after the last statement that completed, so that rolling back to it undoes
+// that one statement alone. The statement travels in one text with the release
+// and the new savepoint behind it, so a statement that succeeds costs one round
+// trip; a failure stops the text where it happened, the savepoint still stands
+// before the statement, and a second round trip rolls back to it. Whatever part
+// of the text fails (its parsing too: a text the server cannot parse runs not
+// at all) the transaction goes on as it was before the statement.
+const char kArm[] = "\n;RELEASE SAVEPOINT zelt_update_statement;SAVEPOINT zelt_update_statement";
+const char kRollbackToArmed[] = "ROLLBACK TO SAVEPOINT zelt_update_statement";
+
+// Arms the savepoint when the connection is in a transaction that has none
+// yet (one begun outside the context); forgets it where there is no usable
+// transaction.
+MaybeFailure arm(PGconn* conn, bool& armed)
 {
-    return guarded(conn, [&] { return execRaw(conn, sql.toUtf8(), keep); });
+    const PGTransactionStatusType status = PQtransactionStatus(conn);
+    // Outside a transaction nothing is armed. A transaction that a statement run
+    // past the runner has aborted stays aborted: every statement fails in it.
+    if (status != PQTRANS_INTRANS) {
+        armed = false;
+        return std::nullopt;
+    }
+    if (armed)
+        return std::nullopt;
+    if (MaybeFailure f = execRaw(conn, QByteArray("SAVEPOINT ") + kSavepoint))
+        return f;
+    armed = true;
+    return std::nullopt;
+}
+
+// Undoes the failed statement: back to the armed savepoint, which stays armed.
+void rollBackToArmed(PGconn* conn, bool& armed)
+{
+    if (!inTransaction(conn)) {
+        armed = false;
+        return;
+    }
+    if (execRaw(conn, kRollbackToArmed))
+        armed = false;
+}
+
+// How runText treats a failure inside the transaction, and what it keeps.
+struct TextRun
+{
+    // The text before this one failed and its rollback was left pending: it
+    // travels in front of this text.
+    bool rollBackFirst = false;
+    // A failure leaves its rollback pending, for the next text to carry.
+    bool leaveFailed = false;
+    // Receives the text's last result.
+    PgResult* keep = nullptr;
+};
+
+// Runs one SQL text (one statement or several) so that, inside a transaction,
+// its failure undoes the whole text and nothing else, and leaves the
+// transaction usable. The server's message about a failure is the one the
+// text alone gets: where what travels with it would change the message (a text
+// that does not parse, a message that points into the text), the text runs
+// again alone to get it.
+MaybeFailure runText(PGconn* conn, bool& armed, const QByteArray& sql, const TextRun& how = {})
+{
+    if (!how.rollBackFirst)
+        if (MaybeFailure f = arm(conn, armed))
+            return f;
+    if (!armed)
+        return execRaw(conn, sql, how.keep);
+    const QByteArray prefix = how.rollBackFirst ? QByteArray(kRollbackToArmed) + ';' : QByteArray();
+    Outcome o = sendText(conn, prefix + sql + kArm);
+    if (!o.failure) {
+        // The text's own last result comes before those of the release and the savepoint.
+        if (how.keep && o.results.size() >= 3)
+            *how.keep = std::move(o.results[o.results.size() - 3]);
+        return std::nullopt;
+    }
+    if (!inTransaction(conn)) {
+        // The text ended the transaction itself; only the release behind it failed.
+        armed = false;
+        if (o.failure->sqlState == QLatin1String("25P01"))
+            return std::nullopt;
+        return o.failure;
+    }
+    const bool nothingRan = o.results.empty();
+    const bool alteredMessage = (nothingRan && o.failure->sqlState == QLatin1String("42601")) ||
+                                (how.rollBackFirst && o.failure->positioned);
+    if (how.leaveFailed && !alteredMessage)
+        return o.failure;
+    rollBackToArmed(conn, armed);
+    if (alteredMessage && armed) {
+        MaybeFailure alone = execRaw(conn, sql);
+        if (!alone) // it runs alone: what travelled with it was in the way
+            return execRaw(conn, QByteArray("RELEASE SAVEPOINT ") + kSavepoint + ";SAVEPOINT " + kSavepoint);
+        if (!how.leaveFailed)
+            rollBackToArmed(conn, armed);
+        return alone;
+    }
+    return o.failure;
+}
+
+// Runs one step of the caller (a query through the driver, a statement with
+// parameters) under the armed savepoint and arms it again behind a success.
+template <class Run>
+MaybeFailure guarded(PGconn* conn, bool& armed, Run run)
+{
+    if (MaybeFailure f = arm(conn, armed))
+        return f;
+    MaybeFailure failure = run();
+    if (!armed)
+        return failure;
+    if (failure) {
+        rollBackToArmed(conn, armed);
+        return failure;
+    }
+    if (!inTransaction(conn)) {
+        armed = false;
+        return std::nullopt;
+    }
+    return execRaw(conn, QByteArray("RELEASE SAVEPOINT ") + kSavepoint + ";SAVEPOINT " + kSavepoint);
+}
+
+// Runs a query that only reads under the armed savepoint: a failure rolls back
+// to it; a success leaves it armed, since reading changed nothing to undo.
+template <class Run>
+MaybeFailure guardedRead(PGconn* conn, bool& armed, Run run)
+{
+    if (MaybeFailure f = arm(conn, armed))
+        return f;
+    MaybeFailure failure = run();
+    if (failure && armed)
+        rollBackToArmed(conn, armed);
+    return failure;
 }
 
 QString statementErrorText(const QString& sql, const QString& error)
@@ -237,9 +387,20 @@ void InitUpdateContext(const QSqlDatabase& connection)
     RequireStandardConformingStrings(connection);
     // Both catalogs are read afresh for every run; one that cannot be read ends the run here.
     CreateUpdateCatalogs();
+    // The server's notices ("... already exists, skipping") are no news to the
+    // run and would land on the program's standard error: only warnings and
+    // errors come through while the connection is lent to the update.
+    PgResult level;
+    if (MaybeFailure f = execRaw(conn, "select current_setting('client_min_messages')", &level))
+        raiseStatementError(QStringLiteral("client_min_messages"), *f);
+    const QByteArray previousLevel = PQgetvalue(level.get(), 0, 0);
+    if (MaybeFailure f = execRaw(conn, "set client_min_messages = warning"))
+        raiseStatementError(QStringLiteral("set client_min_messages = warning"), *f);
     Context& c = ctx();
+    c.clientMinMessages = previousLevel;
     c.db = connection;
     c.conn = conn;
+    c.armed = false;
     c.query = std::make_unique<QSqlQuery>(connection);
     c.dbSupport = dbsSQLServer;
     c.startVersion.clear();
@@ -253,8 +414,16 @@ void DoneUpdateContext()
     if (c.query)
         c.query->finish();
     c.query.reset();
+    if (c.conn && !c.clientMinMessages.isEmpty() && PQstatus(c.conn) == CONNECTION_OK) {
+        const QByteArray value = c.clientMinMessages;
+        const char* values[1] = {value.constData()};
+        PQclear(PQexecParams(c.conn, "select set_config('client_min_messages', $1, false)", 1, nullptr, values, nullptr,
+                             nullptr, 0));
+    }
+    c.clientMinMessages.clear();
     c.db = QSqlDatabase();
     c.conn = nullptr;
+    c.armed = false;
     c.startVersion.clear();
     c.reachedVersion.clear();
     c.active = false;
@@ -274,14 +443,16 @@ TDBSupport UpdateDBSupport()
 void BeginUpdateTransaction()
 {
     Context& c = activeCtx();
-    if (MaybeFailure f = execRaw(c.conn, "BEGIN"))
+    if (MaybeFailure f = execRaw(c.conn, QByteArray("BEGIN;SAVEPOINT ") + kSavepoint))
         raiseStatementError(QStringLiteral("BEGIN"), *f);
+    c.armed = true;
 }
 
 void CommitUpdateTransaction()
 {
     Context& c = activeCtx();
     PgResult r;
+    c.armed = false;
     if (MaybeFailure f = execRaw(c.conn, "COMMIT", &r))
         raiseStatementError(QStringLiteral("COMMIT"), *f);
     // A transaction that a failed statement aborted ends in ROLLBACK, not in an error.
@@ -293,6 +464,7 @@ void CommitUpdateTransaction()
 void RollbackUpdateTransaction()
 {
     Context& c = activeCtx();
+    c.armed = false;
     if (inTransaction(c.conn))
         execRaw(c.conn, "ROLLBACK");
 }
@@ -306,7 +478,7 @@ void ExecuteStatement(const QString& sql)
 {
     Context& c = activeCtx();
     c.query->finish();
-    if (MaybeFailure f = execGuarded(c.conn, sql))
+    if (MaybeFailure f = runText(c.conn, c.armed, sql.toUtf8()))
         raiseStatementError(sql, *f);
 }
 
@@ -319,14 +491,19 @@ void ExecuteInsertOrUpdate(const QString& insertSql, const QString& updateSql)
 {
     Context& c = activeCtx();
     c.query->finish();
-    MaybeFailure f = execGuarded(c.conn, insertSql);
+    // A duplicate's rollback travels with the update text.
+    MaybeFailure f = runText(c.conn, c.armed, insertSql.toUtf8(), {.leaveFailed = true});
     if (!f)
         return;
-    if (!isDuplicateKey(f->sqlState))
-        raise(*f);
-    if (updateSql.isEmpty())
+    const bool rollbackPending = PQtransactionStatus(c.conn) == PQTRANS_INERROR && c.armed;
+    if (!isDuplicateKey(f->sqlState) || updateSql.isEmpty()) {
+        if (rollbackPending)
+            rollBackToArmed(c.conn, c.armed);
+        if (!isDuplicateKey(f->sqlState))
+            raise(*f);
         return;
-    if (MaybeFailure u = execGuarded(c.conn, updateSql))
+    }
+    if (MaybeFailure u = runText(c.conn, c.armed, updateSql.toUtf8(), {.rollBackFirst = rollbackPending}))
         raise(*u);
 }
 
@@ -353,7 +530,7 @@ void ExecuteIfNotExists(const QString& ddl)
         && TableInSchemaList(c.db, words.at(2)))
         return;
     c.query->finish();
-    MaybeFailure f = execGuarded(c.conn, ddl);
+    MaybeFailure f = runText(c.conn, c.armed, ddl.toUtf8());
     if (f && !isObjectExists(f->sqlState))
         raise(*f);
 }
@@ -378,7 +555,7 @@ QSqlQuery& OpenQuery(const QString& sql)
     Context& c = activeCtx();
     QSqlQuery& q = *c.query;
     q.finish();
-    MaybeFailure f = guarded(c.conn, [&]() -> MaybeFailure {
+    MaybeFailure f = guardedRead(c.conn, c.armed, [&]() -> MaybeFailure {
         if (q.exec(sql))
             return std::nullopt;
         return failureOf(q.lastError());
@@ -501,7 +678,7 @@ void LoadResourceToBlob(const QString& resourceName, const QString& table, const
     c.query->finish();
     PgResult r;
     const QByteArray text = sql.toUtf8();
-    MaybeFailure f = guarded(c.conn, [&]() -> MaybeFailure {
+    MaybeFailure f = guarded(c.conn, c.armed, [&]() -> MaybeFailure {
         r.reset(PQexecParams(c.conn, text.constData(), count, types, values, lengths, formats, 0));
         const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
         if (succeeded(status))
@@ -530,7 +707,13 @@ void GetTableNames(const QSqlDatabase& connection, QStringList& list)
         "select c.relname from pg_class c join pg_namespace n on n.oid = c.relnamespace "
         "where c.relkind in ('r', 'p') and n.nspname = any (current_schemas(false)) order by 1";
     PgResult r;
-    if (MaybeFailure f = guarded(conn, [&] { return execRaw(conn, sql, &r); }))
+    // On the update's own connection a failure rolls back to the armed savepoint;
+    // on another one the catalog read runs as it is.
+    Context& c = ctx();
+    MaybeFailure f = c.active && c.conn == conn
+                         ? guardedRead(conn, c.armed, [&] { return execRaw(conn, sql, &r); })
+                         : execRaw(conn, sql, &r);
+    if (f)
         raiseStatementError(QString::fromUtf8(sql), *f);
     const int rows = PQntuples(r.get());
     for (int i = 0; i < rows; ++i)

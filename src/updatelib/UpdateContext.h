@@ -21,7 +21,8 @@ class QSqlQuery;
 // Statements run on the borrowed connection. Inside a transaction every
 // statement runs under a savepoint, so a failure (tolerated or caught by the
 // caller) undoes that statement alone, never half of it, and the transaction
-// goes on.
+// goes on. The savepoint is set anew behind each statement in the same round
+// trip, so a statement that succeeds costs one round trip.
 
 // A statement of the update run failed. The message is the text the user sees;
 // sqlState the server's SQLSTATE (empty when the failure did not come from the
@@ -42,9 +43,12 @@ enum TDBSupport { dbsAccess, dbsSQLServer };
 
 // Opens the context on the borrowed connection, which must be an open QPSQL
 // connection. The database kind becomes dbsSQLServer; the run range is emptied.
+// The server's notices are not sent while the context is open (the
+// connection's client_min_messages is warning).
 void InitUpdateContext(const QSqlDatabase& connection);
 // Closes the update query and forgets the connection (never closing it), the
-// run range and the catalogs. Harmless when the context is not open.
+// run range and the catalogs, and gives the connection its level of server
+// messages back. Harmless when the context is not open.
 void DoneUpdateContext();
 // True between InitUpdateContext and DoneUpdateContext.
 bool UpdateContextActive();
@@ -92,7 +96,9 @@ void ExecuteScript(const QString& script);
 
 // The one update query of the context (a buffered, scrollable QSqlQuery on the
 // borrowed connection). Every routine that opens or runs something on it
-// invalidates what the caller was reading.
+// invalidates what the caller was reading. It is for queries that read: a
+// failure undoes nothing but itself, and what a query might write is undone
+// with a statement that fails after it.
 QSqlQuery& UpdateQuery();
 // Opens a select on the update query and returns it; a failure raises
 // EUpdateSqlError with the server's text. The caller reads, then CloseQuery.
