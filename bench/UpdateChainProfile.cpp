@@ -4,10 +4,11 @@
 // loads pg_stat_statements, the statements that took the most time.
 //
 //   PGHOST=... PGPORT=... build-bench/bin/update_chain_profile
-//       [--steps N] [--statements N] [--library FILE] [--keep]
+//       [--steps N] [--statements N] [--library FILE] [--target VERSION] [--keep]
 //
 // --library runs another build of the update library (an older one, to compare
-// with); --keep leaves the database on the server and prints its name.
+// with); --target stops at another version than the workstation's; --keep
+// leaves the database on the server and prints its name.
 //
 // To see the statements, start the server with
 // -c shared_preload_libraries=pg_stat_statements -c pg_stat_statements.track=all.
@@ -150,7 +151,7 @@ int main(int argc, char** argv)
     total.start();
     CreateInitialDatabase(db);
     const qint64 initial = total.nsecsElapsed();
-    const QString target = RequiredSchemaVersion();
+    const QString target = option("--target", RequiredSchemaVersion());
     const QString from = QStringLiteral("1");
     const bool ok = updateVersion(reinterpret_cast<const char16_t*>(target.utf16()),
                                   reinterpret_cast<const char16_t*>(from.utf16()), "chain");
