@@ -5,10 +5,12 @@
 //
 //   PGHOST=... PGPORT=... build-bench/bin/update_chain_profile
 //       [--steps N] [--statements N] [--library FILE] [--target VERSION] [--keep]
+//       [--database NAME --from VERSION]
 //
 // --library runs another build of the update library (an older one, to compare
 // with); --target stops at another version than the workstation's; --keep
-// leaves the database on the server and prints its name.
+// leaves the database on the server and prints its name; --database and
+// --from go on from a database a run with --keep left at that version.
 //
 // To see the statements, start the server with
 // -c shared_preload_libraries=pg_stat_statements -c pg_stat_statements.track=all.
@@ -133,10 +135,13 @@ int main(int argc, char** argv)
     host.stepProgress = &onStep;
     setHost(&host);
 
-    const QString database = QStringLiteral("chain_profile_%1").arg(QCoreApplication::applicationPid());
+    const QString existing = option("--database", QString());
+    const QString database = existing.isEmpty() ? QStringLiteral("chain_profile_%1").arg(QCoreApplication::applicationPid())
+                                                : existing;
     {
         const QSqlDatabase admin = open(QStringLiteral("admin"), QStringLiteral("postgres"));
-        exec(admin, QStringLiteral("create database %1").arg(database));
+        if (existing.isEmpty())
+            exec(admin, QStringLiteral("create database %1").arg(database));
     }
     const QSqlDatabase db = open(QStringLiteral("chain"), database);
     QSqlQuery probe(db);
@@ -152,7 +157,7 @@ int main(int argc, char** argv)
     CreateInitialDatabase(db);
     const qint64 initial = total.nsecsElapsed();
     const QString target = option("--target", RequiredSchemaVersion());
-    const QString from = QStringLiteral("1");
+    const QString from = option("--from", QStringLiteral("1"));
     const bool ok = updateVersion(reinterpret_cast<const char16_t*>(target.utf16()),
                                   reinterpret_cast<const char16_t*>(from.utf16()), "chain");
     const qint64 all = total.nsecsElapsed();
@@ -196,7 +201,7 @@ int main(int argc, char** argv)
                             qPrintable(q.value(2).toString()));
         }
     }
-    if (keep) {
+    if (keep || !existing.isEmpty()) {
         std::printf("database kept: %s\n", qPrintable(database));
     } else {
         probe.finish();

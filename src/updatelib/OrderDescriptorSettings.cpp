@@ -1,5 +1,7 @@
 #include "updatelib/OrderDescriptorSettings.h"
 
+#include "core/text/FormatText.h"
+
 #include "updatelib/SchemaProbes.h"
 #include "updatelib/SqlNames.h"
 #include "updatelib/UpdateContext.h"
@@ -140,9 +142,9 @@ void SetOrderDescriptorActive(int orderDescId, bool active)
                             {active ? QStringLiteral("Y") : QStringLiteral("N"), orderDescId});
 }
 
-void AddDocTypeCodeReference(const QString& docType, const QString& orderType, const QString& name)
+QString DocTypeCodeReferenceSql(const QString& docType, const QString& orderType, const QString& name)
 {
-    ExecuteStatementFmt(QStringLiteral("insert into\r\n"
+    return FormatText(QStringLiteral("insert into\r\n"
                                        "  doc_type_code_reference (doc_type, order_type_id, name)\r\n"
                                        "select '%0:s', nullif('%1:s', ''), nullif('%2:s', '')\r\n"
                                        "where not exists(\r\n"
@@ -155,6 +157,11 @@ void AddDocTypeCodeReference(const QString& docType, const QString& orderType, c
                         {quoted(docType), quoted(orderType), quoted(name)});
 }
 
+void AddDocTypeCodeReference(const QString& docType, const QString& orderType, const QString& name)
+{
+    ExecuteStatement(DocTypeCodeReferenceSql(docType, orderType, name));
+}
+
 void AddDocTypeCode(const QString& docType, const QString& orderType)
 {
     AddDocTypeCodeReference(docType, orderType, QString());
@@ -165,9 +172,9 @@ void AddReportTypeCode(const QString& reportFormCode, const QString& name)
     AddDocTypeCodeReference(QStringLiteral("REPORT"), reportFormCode, name);
 }
 
-void LinkDocCategoryToDocTypeCode(const QString& categoryCode, const QString& docType, const QString& orderType)
+QString DocCategoryLinkSql(const QString& categoryCode, const QString& docType, const QString& orderType)
 {
-    ExecuteStatementFmt(QStringLiteral("insert into\r\n"
+    return FormatText(QStringLiteral("insert into\r\n"
                                        "  doc_category_doc_type_codes (doc_category_id, doc_type_code_rec_id)\r\n"
                                        "select\r\n"
                                        "  doc_categories.doc_category_id,\r\n"
@@ -188,6 +195,11 @@ void LinkDocCategoryToDocTypeCode(const QString& categoryCode, const QString& do
                         {quoted(categoryCode), quoted(docType), quoted(orderType)});
 }
 
+void LinkDocCategoryToDocTypeCode(const QString& categoryCode, const QString& docType, const QString& orderType)
+{
+    ExecuteStatement(DocCategoryLinkSql(categoryCode, docType, orderType));
+}
+
 const QStringList& StandardRightsGroups()
 {
     static const QStringList groups{QStringLiteral("Администраторы"), QStringLiteral("Все категории документов"),
@@ -195,10 +207,10 @@ const QStringList& StandardRightsGroups()
     return groups;
 }
 
-void GrantDocTypeCodeToGroups(const QString& docType, const QString& orderType, const QStringList& groupNames)
+QString DocTypeCodeGrantSql(const QString& docType, const QString& orderType, const QStringList& groupNames)
 {
     if (docType.isEmpty())
-        return;
+        return {};
     // Each group once, in the order given (names compare without regard to
     // case, as the groups' names do), so that one statement grants them all.
     QStringList names;
@@ -210,8 +222,8 @@ void GrantDocTypeCodeToGroups(const QString& docType, const QString& orderType, 
         names << QStringLiteral("'%1'").arg(quoted(group));
     }
     if (names.isEmpty())
-        return;
-    ExecuteStatementFmt(QStringLiteral("insert into\r\n"
+        return {};
+    return FormatText(QStringLiteral("insert into\r\n"
                                        "  s_users_doc_rights (group_id, doc_type_code_rec_id)\r\n"
                                        "select\r\n"
                                        "  s_groups.Group_ID,\r\n"
@@ -231,6 +243,13 @@ void GrantDocTypeCodeToGroups(const QString& docType, const QString& orderType, 
                                        "                    and rights.doc_type_code_rec_id = doc_type_code_reference.rec_id)\r\n"
                                        "order by wanted.position, s_groups.Group_ID, doc_type_code_reference.rec_id"),
                         {names.join(QStringLiteral(", ")), quoted(docType), quoted(orderType)});
+}
+
+void GrantDocTypeCodeToGroups(const QString& docType, const QString& orderType, const QStringList& groupNames)
+{
+    const QString sql = DocTypeCodeGrantSql(docType, orderType, groupNames);
+    if (!sql.isEmpty())
+        ExecuteStatement(sql);
 }
 
 void InitCounter(const QString& idColumn, const QString& table)
