@@ -267,6 +267,7 @@ void RetypeColumn(const QString& table, const QString& column, const QString& ne
     const QString alter = QStringLiteral("alter table %1 alter column %2 type %3")
                               .arg(SqlName(table), SqlName(column), newType);
     alterColumnAroundViews(table, column, [&] {
+        const TExactStatements exact;
         try {
             ExecuteStatement(alter);
         } catch (const EUpdateSqlError& e) {

@@ -82,18 +82,38 @@ void TStatementBatch::Run()
     }
 }
 
-void TStatementBatch::runUnit(std::vector<Entry>::const_iterator from, std::vector<Entry>::const_iterator to)
+bool TStatementBatch::RunWhole()
 {
-    if (to - from == 1) {
-        from->replay();
-        return;
+    std::vector<Entry> entries;
+    entries.swap(m_entries);
+    if (entries.empty())
+        return true;
+    try {
+        runBlock(entries.begin(), entries.end());
+    } catch (const EUpdateSqlError&) {
+        return false;
     }
+    return true;
+}
+
+void TStatementBatch::runBlock(std::vector<Entry>::const_iterator from, std::vector<Entry>::const_iterator to)
+{
     QString body;
     for (auto e = from; e != to; ++e)
         body += e->plpgsql;
     const QString tag = blockTag(body);
+    ExecuteStatement(QStringLiteral("do %1\nbegin\n%2end\n%1").arg(tag, body));
+}
+
+void TStatementBatch::runUnit(std::vector<Entry>::const_iterator from, std::vector<Entry>::const_iterator to)
+{
+    const TExactStatements exact;
+    if (to - from == 1) {
+        from->replay();
+        return;
+    }
     try {
-        ExecuteStatement(QStringLiteral("do %1\nbegin\n%2end\n%1").arg(tag, body));
+        runBlock(from, to);
         return;
     } catch (const EUpdateSqlError&) {
         // Undone as a whole: the statements tell one by one what went wrong.

@@ -35,6 +35,9 @@ public:
     // Runs what was added, then empties the batch; raises what running the
     // statements one by one raises.
     void Run();
+    // Runs what was added as one unit and empties the batch; false when the
+    // unit failed and was undone (nothing is run again).
+    bool RunWhole();
 
 private:
     struct Entry
@@ -44,6 +47,8 @@ private:
     };
     // One DO block of the entries, or, should it fail, each entry one by one.
     static void runUnit(std::vector<Entry>::const_iterator from, std::vector<Entry>::const_iterator to);
+    // The DO block of the entries; raises its failure.
+    static void runBlock(std::vector<Entry>::const_iterator from, std::vector<Entry>::const_iterator to);
 
     std::vector<Entry> m_entries;
 };

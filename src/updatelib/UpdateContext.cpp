@@ -5,6 +5,7 @@
 #include "core/MsgDialogs.h"
 #include "core/text/VersionUtils.h"
 #include "updatelib/ScriptBatches.h"
+#include "updatelib/StatementBatch.h"
 #include "updatelib/SqlNames.h"
 #include "updatelib/ZeltSSUtils.h"
 
@@ -13,6 +14,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 #include "core/data/PgConnection.h"
@@ -21,6 +23,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 // The library's resources live in a static library: the linker keeps them only
 // when something calls their initialiser, which must be named from the global
@@ -62,6 +65,15 @@ struct Context
     bool armed = false;
     // The connection's level of server messages before the run, given back at its end.
     QByteArray clientMinMessages;
+    // Statements kept back while a step runs, with the protocol lines (see
+    // SetDeferredStatements): kept while keeping is on and no TExactStatements
+    // scope is open; the protocol is kept while keeping is on.
+    bool keeping = false;
+    int exactScopes = 0;
+    TStatementBatch kept;
+    QStringList keptProtocol;
+
+    bool deferring() const { return keeping && exactScopes == 0; }
     std::unique_ptr<QSqlQuery> query;
     TDBSupport dbSupport = dbsSQLServer;
     QString startVersion;
@@ -334,6 +346,45 @@ QString statementErrorText(const QString& sql, const QString& error)
     throw EUpdateSqlError(f.text, f.sqlState);
 }
 
+// One statement that changes the database and answers with no rows: it can
+// wait for the others in a unit of PL/pgSQL. Anything else (several
+// statements, dollar quotes, a query, RETURNING) runs when it is called.
+bool keepable(const QString& sql)
+{
+    QString s = sql.trimmed();
+    while (s.endsWith(QLatin1Char(';')))
+        s = s.chopped(1).trimmed();
+    if (s.isEmpty() || s.contains(QLatin1Char(';')) || s.contains(QLatin1Char('$')))
+        return false;
+    static const QRegularExpression first(
+        QStringLiteral("^(insert|update|delete|create|alter|drop|comment|grant|revoke)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression refused(QStringLiteral("\\b(returning|concurrently|database|tablespace)\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return first.match(s).hasMatch() && !refused.match(s).hasMatch();
+}
+
+// Sends the kept statements; a failure (undone as a whole) raises
+// EDeferredStatementFailed. The protocol lines stay kept.
+void sendKept(Context& c)
+{
+    if (c.kept.IsEmpty())
+        return;
+    ++c.exactScopes;
+    const bool sent = c.kept.RunWhole();
+    --c.exactScopes;
+    if (!sent)
+        throw EDeferredStatementFailed();
+}
+
+void showKeptProtocol(Context& c)
+{
+    const QStringList lines = std::exchange(c.keptProtocol, {});
+    if (c.protocol)
+        for (const QString& line : lines)
+            c.protocol(line);
+}
+
 bool isDuplicateKey(const QString& state)
 {
     return state == QLatin1String("23505");
@@ -424,6 +475,10 @@ void DoneUpdateContext()
     c.db = QSqlDatabase();
     c.conn = nullptr;
     c.armed = false;
+    c.keeping = false;
+    c.exactScopes = 0;
+    c.kept = TStatementBatch();
+    c.keptProtocol.clear();
     c.startVersion.clear();
     c.reachedVersion.clear();
     c.active = false;
@@ -443,6 +498,7 @@ TDBSupport UpdateDBSupport()
 void BeginUpdateTransaction()
 {
     Context& c = activeCtx();
+    sendKept(c);
     if (MaybeFailure f = execRaw(c.conn, QByteArray("BEGIN;SAVEPOINT ") + kSavepoint))
         raiseStatementError(QStringLiteral("BEGIN"), *f);
     c.armed = true;
@@ -451,6 +507,12 @@ void BeginUpdateTransaction()
 void CommitUpdateTransaction()
 {
     Context& c = activeCtx();
+    sendKept(c);
+    // What is committed cannot run again: the rest of the step runs statement by statement.
+    if (c.keeping) {
+        c.keeping = false;
+        showKeptProtocol(c);
+    }
     PgResult r;
     c.armed = false;
     if (MaybeFailure f = execRaw(c.conn, "COMMIT", &r))
@@ -464,6 +526,8 @@ void CommitUpdateTransaction()
 void RollbackUpdateTransaction()
 {
     Context& c = activeCtx();
+    // What was kept would have run (and perhaps failed) before the rollback.
+    sendKept(c);
     c.armed = false;
     if (inTransaction(c.conn))
         execRaw(c.conn, "ROLLBACK");
@@ -477,6 +541,11 @@ bool InUpdateTransaction()
 void ExecuteStatement(const QString& sql)
 {
     Context& c = activeCtx();
+    if (c.deferring() && keepable(sql)) {
+        c.kept.Statement(sql);
+        return;
+    }
+    sendKept(c);
     c.query->finish();
     if (MaybeFailure f = runText(c.conn, c.armed, sql.toUtf8()))
         raiseStatementError(sql, *f);
@@ -490,6 +559,11 @@ void ExecuteStatementFmt(const QString& format, const QVariantList& args)
 void ExecuteInsertOrUpdate(const QString& insertSql, const QString& updateSql)
 {
     Context& c = activeCtx();
+    if (c.deferring() && keepable(insertSql) && (updateSql.isEmpty() || keepable(updateSql))) {
+        c.kept.InsertOrUpdate(insertSql, updateSql);
+        return;
+    }
+    sendKept(c);
     c.query->finish();
     // A duplicate's rollback travels with the update text.
     MaybeFailure f = runText(c.conn, c.armed, insertSql.toUtf8(), {.leaveFailed = true});
@@ -524,6 +598,7 @@ void ExecuteInsertOrUpdateSameArgs(const QString& insertFormat, const QString& u
 void ExecuteIfNotExists(const QString& ddl)
 {
     Context& c = activeCtx();
+    sendKept(c);
     const QStringList words = ddl.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (words.size() >= 3 && words.at(0).compare(QLatin1String("create"), Qt::CaseInsensitive) == 0
         && words.at(1).compare(QLatin1String("table"), Qt::CaseInsensitive) == 0
@@ -542,6 +617,8 @@ void ExecuteIfNotExistsFmt(const QString& format, const QVariantList& args)
 
 void ExecuteScript(const QString& script)
 {
+    // A batch that fails is run again joined to the next one: each answers at once.
+    const TExactStatements exact;
     ForEachScriptBatch(script, [](const QString& batch) { ExecuteStatement(batch); });
 }
 
@@ -553,6 +630,7 @@ QSqlQuery& UpdateQuery()
 QSqlQuery& OpenQuery(const QString& sql)
 {
     Context& c = activeCtx();
+    sendKept(c);
     QSqlQuery& q = *c.query;
     q.finish();
     MaybeFailure f = guardedRead(c.conn, c.armed, [&]() -> MaybeFailure {
@@ -661,6 +739,7 @@ void LoadResourceToBlob(const QString& resourceName, const QString& table, const
                         const QString& keyField, const QVariant& keyValue, const QString& nameField)
 {
     Context& c = activeCtx();
+    sendKept(c);
     const QByteArray bytes = LoadResourceBytes(resourceName);
     QString sql = QStringLiteral("update %1 set %2 = $1").arg(SqlName(table), SqlName(blobField));
     if (!nameField.isEmpty())
@@ -710,6 +789,8 @@ void GetTableNames(const QSqlDatabase& connection, QStringList& list)
     // On the update's own connection a failure rolls back to the armed savepoint;
     // on another one the catalog read runs as it is.
     Context& c = ctx();
+    if (c.active && c.conn == conn)
+        sendKept(c);
     MaybeFailure f = c.active && c.conn == conn
                          ? guardedRead(conn, c.armed, [&] { return execRaw(conn, sql, &r); })
                          : execRaw(conn, sql, &r);
@@ -736,8 +817,56 @@ TUpdateTextSink SetUpdateProtocolSink(TUpdateTextSink sink)
 
 void LogLine(const QString& text)
 {
-    if (ctx().protocol)
-        ctx().protocol(text);
+    Context& c = ctx();
+    if (c.keeping) {
+        c.keptProtocol << text;
+        return;
+    }
+    if (c.protocol)
+        c.protocol(text);
+}
+
+void SetDeferredStatements(bool on)
+{
+    Context& c = activeCtx();
+    if (!on)
+        FlushDeferredStatements();
+    c.keeping = on;
+}
+
+bool DeferredStatements()
+{
+    return ctx().keeping;
+}
+
+void FlushDeferredStatements()
+{
+    Context& c = activeCtx();
+    sendKept(c);
+    showKeptProtocol(c);
+}
+
+void DiscardDeferredStatements()
+{
+    Context& c = activeCtx();
+    c.kept = TStatementBatch();
+    c.keptProtocol.clear();
+}
+
+TExactStatements::TExactStatements()
+    : m_active(UpdateContextActive())
+{
+    if (!m_active)
+        return;
+    Context& c = ctx();
+    sendKept(c);
+    ++c.exactScopes;
+}
+
+TExactStatements::~TExactStatements()
+{
+    if (m_active && ctx().exactScopes > 0)
+        --ctx().exactScopes;
 }
 
 TProtocolLineKind ProtocolLineKind(const QString& line)

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <exception>
 #include <functional>
 
 class QByteArray;
@@ -37,6 +38,15 @@ private:
     QString m_sqlState;
 };
 
+// Statements kept back while a version step runs: see SetDeferredStatements.
+// A kept statement failed, so the step must run again with every statement
+// sent on its own. Not an Exception: no handler of a step's own takes it.
+class EDeferredStatementFailed : public std::exception
+{
+public:
+    const char* what() const noexcept override { return "a kept statement failed"; }
+};
+
 // The database kind that the catalog lookups take (they hold one variant of
 // each statement, so it only travels along).
 enum TDBSupport { dbsAccess, dbsSQLServer };
@@ -64,6 +74,38 @@ void CommitUpdateTransaction();
 void RollbackUpdateTransaction();
 // True while a transaction is open (also when a statement has aborted it).
 bool InUpdateTransaction();
+
+// While on (the step loop turns it on for a step), statements whose answer
+// nobody waits for are kept and sent together, as one unit, when the database
+// is next asked something (a query, a probe, a script, a commit, the end of the
+// step): ExecuteStatement of one statement that changes the database and
+// returns no rows, and ExecuteInsertOrUpdate of two such. The protocol's lines
+// are kept with them. Should a kept statement fail, the point that sends them
+// raises EDeferredStatementFailed, and the step loop runs the step again with
+// this off, so that the failure shows exactly where and how it happens. Turning
+// it off sends what is kept. Code that goes on after a statement's failure
+// runs in a TExactStatements scope.
+void SetDeferredStatements(bool on);
+bool DeferredStatements();
+// Sends the kept statements (raising EDeferredStatementFailed when one fails)
+// and shows the kept protocol lines.
+void FlushDeferredStatements();
+// Forgets the kept statements and protocol lines (the step runs again).
+void DiscardDeferredStatements();
+
+// Statements run one by one, each answering at once, for the life of a scope;
+// what was kept before is sent first.
+class TExactStatements
+{
+public:
+    TExactStatements();
+    ~TExactStatements();
+    TExactStatements(const TExactStatements&) = delete;
+    TExactStatements& operator=(const TExactStatements&) = delete;
+
+private:
+    bool m_active;
+};
 
 // Runs one SQL text; any failure raises EUpdateSqlError "SQL statement:
 // \r<text>\rError info: \r<server's text>". A text of several statements runs

@@ -14,9 +14,10 @@
 
 namespace {
 
-// Runs one step in a transaction of its own. A step may commit and begin again
-// part-way; whatever transaction is open when it returns is committed.
-void runStep(const TVersionStep& step)
+// Runs one step in a transaction of its own, every statement answering at
+// once. A step may commit and begin again part-way; whatever transaction is
+// open when it returns is committed.
+void runStepExactly(const TVersionStep& step)
 {
     BeginUpdateTransaction();
     try {
@@ -27,6 +28,45 @@ void runStep(const TVersionStep& step)
     }
     if (InUpdateTransaction())
         CommitUpdateTransaction();
+}
+
+// The same with the statements that nobody waits for kept back and sent
+// together (SetDeferredStatements). False when one of them failed: the step
+// has then been rolled back, nothing of it shown, and it must run exactly.
+bool runStepKeepingStatements(const TVersionStep& step)
+{
+    auto abandon = [] {
+        DiscardDeferredStatements();
+        SetDeferredStatements(false);
+        RollbackUpdateTransaction();
+        return false;
+    };
+    BeginUpdateTransaction();
+    SetDeferredStatements(true);
+    try {
+        step();
+        SetDeferredStatements(false);
+    } catch (const EDeferredStatementFailed&) {
+        return abandon();
+    } catch (...) {
+        // The step failed by itself: what it kept would have run before.
+        try {
+            SetDeferredStatements(false);
+        } catch (const EDeferredStatementFailed&) {
+            return abandon();
+        }
+        RollbackUpdateTransaction();
+        throw;
+    }
+    if (InUpdateTransaction())
+        CommitUpdateTransaction();
+    return true;
+}
+
+void runStep(const TVersionStep& step)
+{
+    if (!runStepKeepingStatements(step))
+        runStepExactly(step);
 }
 
 // What a run will do: the steps found between the two versions, in order, and
