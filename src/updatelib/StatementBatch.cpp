@@ -32,7 +32,7 @@ void TStatementBatch::Statement(const QString& sql)
     const QString body = statementBody(sql);
     if (body.isEmpty())
         return;
-    m_entries.push_back({body + QStringLiteral(";\n"), [sql] { ExecuteStatement(sql); }});
+    m_entries.push_back({Entry::Sql, body + QStringLiteral(";\n"), [sql] { ExecuteStatement(sql); }});
 }
 
 void TStatementBatch::StatementFmt(const QString& format, const QVariantList& args)
@@ -43,7 +43,8 @@ void TStatementBatch::StatementFmt(const QString& format, const QVariantList& ar
 void TStatementBatch::InsertOrUpdate(const QString& insertSql, const QString& updateSql)
 {
     const QString update = updateSql.isEmpty() ? QStringLiteral("null") : statementBody(updateSql);
-    m_entries.push_back({QStringLiteral("begin\n%1;\nexception when unique_violation then\n%2;\nend;\n")
+    m_entries.push_back({Entry::Sql,
+                         QStringLiteral("begin\n%1;\nexception when unique_violation then\n%2;\nend;\n")
                              .arg(statementBody(insertSql), update),
                          [insertSql, updateSql] { ExecuteInsertOrUpdate(insertSql, updateSql); }});
 }
@@ -63,61 +64,54 @@ void TStatementBatch::InsertOrUpdateSameArgs(const QString& insertFormat, const 
 
 void TStatementBatch::Block(const QString& plpgsql, std::function<void()> replay)
 {
-    m_entries.push_back({plpgsql.isEmpty() ? QString() : plpgsql + QLatin1Char('\n'), std::move(replay)});
+    if (plpgsql.isEmpty())
+        m_entries.push_back({Entry::Alone, QString(), std::move(replay)});
+    else
+        m_entries.push_back({Entry::Sql, plpgsql + QLatin1Char('\n'), std::move(replay)});
+}
+
+void TStatementBatch::Note(std::function<void()> action)
+{
+    m_entries.push_back({Entry::Note, QString(), std::move(action)});
 }
 
 void TStatementBatch::Run()
 {
     std::vector<Entry> entries;
     entries.swap(m_entries);
+    const TExactStatements exact;
     auto from = entries.begin();
     while (from != entries.end()) {
-        if (from->plpgsql.isEmpty()) {
+        if (from->kind == Entry::Alone) {
             (from++)->replay();
             continue;
         }
-        auto to = std::find_if(from, entries.end(), [](const Entry& e) { return e.plpgsql.isEmpty(); });
+        auto to = std::find_if(from, entries.end(), [](const Entry& e) { return e.kind == Entry::Alone; });
         runUnit(from, to);
         from = to;
     }
 }
 
-bool TStatementBatch::RunWhole()
-{
-    std::vector<Entry> entries;
-    entries.swap(m_entries);
-    if (entries.empty())
-        return true;
-    try {
-        runBlock(entries.begin(), entries.end());
-    } catch (const EUpdateSqlError&) {
-        return false;
-    }
-    return true;
-}
-
-void TStatementBatch::runBlock(std::vector<Entry>::const_iterator from, std::vector<Entry>::const_iterator to)
-{
-    QString body;
-    for (auto e = from; e != to; ++e)
-        body += e->plpgsql;
-    const QString tag = blockTag(body);
-    ExecuteStatement(QStringLiteral("do %1\nbegin\n%2end\n%1").arg(tag, body));
-}
-
 void TStatementBatch::runUnit(std::vector<Entry>::const_iterator from, std::vector<Entry>::const_iterator to)
 {
-    const TExactStatements exact;
-    if (to - from == 1) {
-        from->replay();
-        return;
-    }
-    try {
-        runBlock(from, to);
-        return;
-    } catch (const EUpdateSqlError&) {
-        // Undone as a whole: the statements tell one by one what went wrong.
+    QString body;
+    int statements = 0;
+    for (auto e = from; e != to; ++e)
+        if (e->kind == Entry::Sql) {
+            body += e->plpgsql;
+            ++statements;
+        }
+    bool ran = false;
+    if (statements > 1) {
+        const QString tag = blockTag(body);
+        try {
+            ExecuteStatement(QStringLiteral("do %1\nbegin\n%2end\n%1").arg(tag, body));
+            ran = true;
+        } catch (const EUpdateSqlError&) {
+            // Undone as a whole: the statements tell one by one what went wrong.
+        }
     }
     for (auto e = from; e != to; ++e)
-        e->replay();
+        if (!ran || e->kind == Entry::Note)
+            e->replay();
 }

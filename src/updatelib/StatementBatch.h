@@ -28,27 +28,29 @@ public:
     void InsertOrUpdateSameArgs(const QString& insertFormat, const QString& updateFormat, const QVariantList& args);
     // A piece of PL/pgSQL that does what replay does one statement at a time
     // (and raises where replay would raise). Without PL/pgSQL, replay runs in
-    // its place between the batches before and after it.
+    // its place between the units before and after it.
     void Block(const QString& plpgsql, std::function<void()> replay);
+    // Something to do in its place among the statements (a protocol line): after
+    // the unit it belongs to, or, when the statements run one by one, between them.
+    void Note(std::function<void()> action);
 
     bool IsEmpty() const { return m_entries.empty(); }
     // Runs what was added, then empties the batch; raises what running the
-    // statements one by one raises.
+    // statements one by one raises. Statements of the update context run one
+    // by one meanwhile (TExactStatements).
     void Run();
-    // Runs what was added as one unit and empties the batch; false when the
-    // unit failed and was undone (nothing is run again).
-    bool RunWhole();
 
 private:
     struct Entry
     {
+        enum Kind { Sql, Alone, Note };
+        Kind kind;
         QString plpgsql;
         std::function<void()> replay;
     };
-    // One DO block of the entries, or, should it fail, each entry one by one.
+    // One DO block of the statements and then the notes, or, should it fail
+    // (or hold one statement only), every entry one by one.
     static void runUnit(std::vector<Entry>::const_iterator from, std::vector<Entry>::const_iterator to);
-    // The DO block of the entries; raises its failure.
-    static void runBlock(std::vector<Entry>::const_iterator from, std::vector<Entry>::const_iterator to);
 
     std::vector<Entry> m_entries;
 };

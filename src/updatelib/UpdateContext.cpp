@@ -23,7 +23,6 @@
 
 #include <memory>
 #include <optional>
-#include <utility>
 
 // The library's resources live in a static library: the linker keeps them only
 // when something calls their initialiser, which must be named from the global
@@ -65,13 +64,12 @@ struct Context
     bool armed = false;
     // The connection's level of server messages before the run, given back at its end.
     QByteArray clientMinMessages;
-    // Statements kept back while a step runs, with the protocol lines (see
-    // SetDeferredStatements): kept while keeping is on and no TExactStatements
-    // scope is open; the protocol is kept while keeping is on.
+    // Statements kept back while a step runs, with the protocol lines among
+    // them (see SetDeferredStatements): kept while keeping is on and no
+    // TExactStatements scope is open.
     bool keeping = false;
     int exactScopes = 0;
     TStatementBatch kept;
-    QStringList keptProtocol;
 
     bool deferring() const { return keeping && exactScopes == 0; }
     std::unique_ptr<QSqlQuery> query;
@@ -364,25 +362,12 @@ bool keepable(const QString& sql)
     return first.match(s).hasMatch() && !refused.match(s).hasMatch();
 }
 
-// Sends the kept statements; a failure (undone as a whole) raises
-// EDeferredStatementFailed. The protocol lines stay kept.
+// Sends the kept statements and shows the protocol lines among them; a
+// failure raises what running them one by one raises.
 void sendKept(Context& c)
 {
-    if (c.kept.IsEmpty())
-        return;
-    ++c.exactScopes;
-    const bool sent = c.kept.RunWhole();
-    --c.exactScopes;
-    if (!sent)
-        throw EDeferredStatementFailed();
-}
-
-void showKeptProtocol(Context& c)
-{
-    const QStringList lines = std::exchange(c.keptProtocol, {});
-    if (c.protocol)
-        for (const QString& line : lines)
-            c.protocol(line);
+    if (!c.kept.IsEmpty())
+        c.kept.Run();
 }
 
 bool isDuplicateKey(const QString& state)
@@ -478,7 +463,6 @@ void DoneUpdateContext()
     c.keeping = false;
     c.exactScopes = 0;
     c.kept = TStatementBatch();
-    c.keptProtocol.clear();
     c.startVersion.clear();
     c.reachedVersion.clear();
     c.active = false;
@@ -508,11 +492,6 @@ void CommitUpdateTransaction()
 {
     Context& c = activeCtx();
     sendKept(c);
-    // What is committed cannot run again: the rest of the step runs statement by statement.
-    if (c.keeping) {
-        c.keeping = false;
-        showKeptProtocol(c);
-    }
     PgResult r;
     c.armed = false;
     if (MaybeFailure f = execRaw(c.conn, "COMMIT", &r))
@@ -526,11 +505,20 @@ void CommitUpdateTransaction()
 void RollbackUpdateTransaction()
 {
     Context& c = activeCtx();
-    // What was kept would have run (and perhaps failed) before the rollback.
-    sendKept(c);
-    c.armed = false;
-    if (inTransaction(c.conn))
-        execRaw(c.conn, "ROLLBACK");
+    // What was kept would have run (and perhaps failed) before the rollback;
+    // the rollback happens either way.
+    auto rollback = [&c] {
+        c.armed = false;
+        if (inTransaction(c.conn))
+            execRaw(c.conn, "ROLLBACK");
+    };
+    try {
+        sendKept(c);
+    } catch (...) {
+        rollback();
+        throw;
+    }
+    rollback();
 }
 
 bool InUpdateTransaction()
@@ -818,8 +806,9 @@ TUpdateTextSink SetUpdateProtocolSink(TUpdateTextSink sink)
 void LogLine(const QString& text)
 {
     Context& c = ctx();
-    if (c.keeping) {
-        c.keptProtocol << text;
+    // A line written after a kept statement is shown after it.
+    if (c.keeping && !c.kept.IsEmpty()) {
+        c.kept.Note([text] { LogLine(text); });
         return;
     }
     if (c.protocol)
@@ -829,9 +818,9 @@ void LogLine(const QString& text)
 void SetDeferredStatements(bool on)
 {
     Context& c = activeCtx();
-    if (!on)
-        FlushDeferredStatements();
     c.keeping = on;
+    if (!on)
+        sendKept(c);
 }
 
 bool DeferredStatements()
@@ -841,16 +830,7 @@ bool DeferredStatements()
 
 void FlushDeferredStatements()
 {
-    Context& c = activeCtx();
-    sendKept(c);
-    showKeptProtocol(c);
-}
-
-void DiscardDeferredStatements()
-{
-    Context& c = activeCtx();
-    c.kept = TStatementBatch();
-    c.keptProtocol.clear();
+    sendKept(activeCtx());
 }
 
 TExactStatements::TExactStatements()

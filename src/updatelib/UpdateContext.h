@@ -6,7 +6,6 @@
 #include <QStringList>
 #include <QVariant>
 
-#include <exception>
 #include <functional>
 
 class QByteArray;
@@ -36,15 +35,6 @@ public:
 
 private:
     QString m_sqlState;
-};
-
-// Statements kept back while a version step runs: see SetDeferredStatements.
-// A kept statement failed, so the step must run again with every statement
-// sent on its own. Not an Exception: no handler of a step's own takes it.
-class EDeferredStatementFailed : public std::exception
-{
-public:
-    const char* what() const noexcept override { return "a kept statement failed"; }
 };
 
 // The database kind that the catalog lookups take (they hold one variant of
@@ -77,21 +67,20 @@ bool InUpdateTransaction();
 
 // While on (the step loop turns it on for a step), statements whose answer
 // nobody waits for are kept and sent together, as one unit, when the database
-// is next asked something (a query, a probe, a script, a commit, the end of the
-// step): ExecuteStatement of one statement that changes the database and
-// returns no rows, and ExecuteInsertOrUpdate of two such. The protocol's lines
-// are kept with them. Should a kept statement fail, the point that sends them
-// raises EDeferredStatementFailed, and the step loop runs the step again with
-// this off, so that the failure shows exactly where and how it happens. Turning
-// it off sends what is kept. Code that goes on after a statement's failure
-// runs in a TExactStatements scope.
+// is next asked something (a query, a probe, a script, a commit or rollback,
+// turning this off): ExecuteStatement of one statement that changes the
+// database and returns no rows, and ExecuteInsertOrUpdate of two such. The
+// protocol lines written meanwhile are kept with them, in their places. Should
+// the unit fail, it is undone and the kept statements run one by one: the
+// point that sends them then raises exactly what the failing statement raises,
+// after the statements and lines before it. So a step's work and its failure
+// are those of running every statement at once, as long as no code goes on
+// after a failure: code that catches a statement's failure and goes on runs in
+// a TExactStatements scope.
 void SetDeferredStatements(bool on);
 bool DeferredStatements();
-// Sends the kept statements (raising EDeferredStatementFailed when one fails)
-// and shows the kept protocol lines.
+// Sends the kept statements (raising the first failure) and shows the kept lines.
 void FlushDeferredStatements();
-// Forgets the kept statements and protocol lines (the step runs again).
-void DiscardDeferredStatements();
 
 // Statements run one by one, each answering at once, for the life of a scope;
 // what was kept before is sent first.

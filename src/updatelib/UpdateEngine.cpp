@@ -14,59 +14,30 @@
 
 namespace {
 
-// Runs one step in a transaction of its own, every statement answering at
-// once. A step may commit and begin again part-way; whatever transaction is
-// open when it returns is committed.
-void runStepExactly(const TVersionStep& step)
+// Runs one step in a transaction of its own, with the statements that nobody
+// waits for kept back and sent together (SetDeferredStatements). A step may
+// commit and begin again part-way; whatever transaction is open when it
+// returns is committed.
+void runStep(const TVersionStep& step)
 {
-    BeginUpdateTransaction();
-    try {
-        step();
-    } catch (...) {
-        RollbackUpdateTransaction();
-        throw;
-    }
-    if (InUpdateTransaction())
-        CommitUpdateTransaction();
-}
-
-// The same with the statements that nobody waits for kept back and sent
-// together (SetDeferredStatements). False when one of them failed: the step
-// has then been rolled back, nothing of it shown, and it must run exactly.
-bool runStepKeepingStatements(const TVersionStep& step)
-{
-    auto abandon = [] {
-        DiscardDeferredStatements();
-        SetDeferredStatements(false);
-        RollbackUpdateTransaction();
-        return false;
-    };
     BeginUpdateTransaction();
     SetDeferredStatements(true);
     try {
         step();
         SetDeferredStatements(false);
-    } catch (const EDeferredStatementFailed&) {
-        return abandon();
     } catch (...) {
-        // The step failed by itself: what it kept would have run before.
+        // What the step kept would have run before its failure, and may fail itself.
         try {
             SetDeferredStatements(false);
-        } catch (const EDeferredStatementFailed&) {
-            return abandon();
+        } catch (...) {
+            RollbackUpdateTransaction();
+            throw;
         }
         RollbackUpdateTransaction();
         throw;
     }
     if (InUpdateTransaction())
         CommitUpdateTransaction();
-    return true;
-}
-
-void runStep(const TVersionStep& step)
-{
-    if (!runStepKeepingStatements(step))
-        runStepExactly(step);
 }
 
 // What a run will do: the steps found between the two versions, in order, and
