@@ -21,8 +21,10 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
+#include <utility>
 
 // The library's resources live in a static library: the linker keeps them only
 // when something calls their initialiser, which must be named from the global
@@ -344,6 +346,77 @@ QString statementErrorText(const QString& sql, const QString& error)
     throw EUpdateSqlError(f.text, f.sqlState);
 }
 
+bool isWordChar(QChar ch)
+{
+    return ch.isLetterOrNumber() || ch == QLatin1Char('_');
+}
+
+// True when the text ends in plain SQL, not inside a literal, a quoted name, a
+// block comment or a dollar-quoted body: what follows it then starts afresh.
+bool endsOutsideQuotes(const QString& sql)
+{
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar ch = sql.at(i);
+        if (ch == QLatin1Char('\'') || ch == QLatin1Char('"')) {
+            const bool escapes = ch == QLatin1Char('\'') && i > 0 && sql.at(i - 1).toLower() == QLatin1Char('e')
+                                 && (i < 2 || !isWordChar(sql.at(i - 2)));
+            qsizetype j = i + 1;
+            for (;;) {
+                if (j >= n)
+                    return false;
+                if (escapes && sql.at(j) == QLatin1Char('\\')) {
+                    j += 2;
+                } else if (sql.at(j) != ch) {
+                    ++j;
+                } else if (j + 1 < n && sql.at(j + 1) == ch) {
+                    j += 2;
+                } else {
+                    break;
+                }
+            }
+            i = j + 1;
+        } else if (ch == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
+            const qsizetype j = sql.indexOf(QLatin1Char('\n'), i);
+            i = j < 0 ? n : j;
+        } else if (ch == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
+            int depth = 1;
+            qsizetype j = i + 2;
+            while (depth > 0) {
+                if (j + 1 >= n)
+                    return false;
+                if (sql.at(j) == QLatin1Char('/') && sql.at(j + 1) == QLatin1Char('*')) {
+                    ++depth;
+                    j += 2;
+                } else if (sql.at(j) == QLatin1Char('*') && sql.at(j + 1) == QLatin1Char('/')) {
+                    --depth;
+                    j += 2;
+                } else {
+                    ++j;
+                }
+            }
+            i = j;
+        } else if (ch == QLatin1Char('$') && (i == 0 || !isWordChar(sql.at(i - 1)))) {
+            qsizetype j = i + 1;
+            while (j < n && sql.at(j) != QLatin1Char('$') && isWordChar(sql.at(j)) && !sql.at(j).isDigit())
+                ++j;
+            if (j >= n || sql.at(j) != QLatin1Char('$')) {
+                i = j;
+                continue;
+            }
+            const QString tag = sql.mid(i, j - i + 1);
+            const qsizetype close = sql.indexOf(tag, j + 1);
+            if (close < 0)
+                return false;
+            i = close + tag.size();
+        } else {
+            ++i;
+        }
+    }
+    return true;
+}
+
 // One statement that changes the database and answers with no rows: it can
 // wait for the others in a unit of PL/pgSQL. Anything else (several
 // statements, dollar quotes, a query, RETURNING) runs when it is called.
@@ -606,8 +679,45 @@ void ExecuteIfNotExistsFmt(const QString& format, const QVariantList& args)
 void ExecuteScript(const QString& script)
 {
     // A batch that fails is run again joined to the next one: each answers at once.
+    Context& c = activeCtx();
     const TExactStatements exact;
-    ForEachScriptBatch(script, [](const QString& batch) { ExecuteStatement(batch); });
+    // Inside a transaction every batch travels in one text, each behind the
+    // savepoint armed again after the one before (as runText arms it). Where
+    // one fails, the batches before it stand, and the script goes on from it
+    // as it goes on batch by batch: that batch fails again (not run twice,
+    // unless it is the last, whose failure is raised with its own text), and
+    // is retried joined to the next piece.
+    QStringList batches;
+    ForEachScriptBatch(script, [&](const QString& batch) { batches << batch; });
+    int done = 0;
+    std::optional<Failure> failure;
+    const bool separable = std::all_of(batches.cbegin(), batches.cend(), endsOutsideQuotes);
+    if (batches.size() > 1 && separable && c.armed && PQtransactionStatus(c.conn) == PQTRANS_INTRANS) {
+        c.query->finish();
+        QByteArray text;
+        for (const QString& batch : std::as_const(batches))
+            text += batch.toUtf8() + kArm + ";\n";
+        Outcome o = sendText(c.conn, text);
+        for (const PgResult& r : o.results)
+            if (qstrcmp(PQcmdStatus(r.get()), "SAVEPOINT") == 0)
+                ++done;
+        if (!o.failure)
+            return;
+        rollBackToArmed(c.conn, c.armed);
+        // A text that did not parse ran not at all: the script goes batch by batch from its start.
+        if (!o.results.empty() || o.failure->sqlState != QLatin1String("42601"))
+            failure = o.failure;
+    }
+    qsizetype offset = 0;
+    for (int i = 0; i < done; ++i)
+        offset += batches.at(i).size() + 2; // each batch that ran was followed by a separator
+    const bool failedLast = done == batches.size() - 1;
+    bool first = true;
+    ForEachScriptBatch(script.mid(offset), [&](const QString& batch) {
+        if (std::exchange(first, false) && failure && !failedLast && batch == batches.at(done))
+            raiseStatementError(batch, *failure);
+        ExecuteStatement(batch);
+    });
 }
 
 QSqlQuery& UpdateQuery()
@@ -618,9 +728,9 @@ QSqlQuery& UpdateQuery()
 QSqlQuery& OpenQuery(const QString& sql)
 {
     Context& c = activeCtx();
-    sendKept(c);
     QSqlQuery& q = *c.query;
     q.finish();
+    sendKept(c);
     MaybeFailure f = guardedRead(c.conn, c.armed, [&]() -> MaybeFailure {
         if (q.exec(sql))
             return std::nullopt;
