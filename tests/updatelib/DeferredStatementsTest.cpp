@@ -1,6 +1,5 @@
-#include "UpdateTestSupport.h"
+#include "StatementTimesFixture.h"
 
-#include "updatelib/UpdateContext.h"
 #include "updatelib/steps/StepSupport.h"
 
 #include <QSqlQuery>
@@ -13,17 +12,9 @@ namespace {
 // statements run one at a time: the rows, the protocol and the error are the
 // same; only the number of round trips differs. Rows carry their statement's
 // time, which tells the statements that ran as one unit.
-class DeferredStatementsTest : public UpdateContextFixture
+class DeferredStatementsTest : public StatementTimesFixture
 {
 protected:
-    void SetUp() override
-    {
-        UpdateContextFixture::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        ExecuteStatement(QStringLiteral("create table t (id int primary key, s text not null, at timestamptz)"));
-        BeginUpdateTransaction();
-    }
     void TearDown() override
     {
         if (UpdateContextActive() && DeferredStatements()) {
@@ -32,19 +23,7 @@ protected:
             } catch (const Exception&) {
             }
         }
-        UpdateContextFixture::TearDown();
-    }
-    static QString insert(int id, const char* s)
-    {
-        return QStringLiteral("insert into t values (%1, '%2', statement_timestamp())").arg(id).arg(QLatin1String(s));
-    }
-    QStringList rows() const
-    {
-        return columnDirect(db(), QStringLiteral("select id || '=' || s from t order by id"));
-    }
-    int units() const
-    {
-        return valueDirect(db(), QStringLiteral("select count(distinct at) from t")).toInt();
+        StatementTimesFixture::TearDown();
     }
     // A piece of a step: kept statements with protocol lines between them,
     // one of them failing (a row without its text) when failing is set.
@@ -56,15 +35,6 @@ protected:
         ExecuteStatement(failing ? QStringLiteral("insert into t values (2, null)") : insert(2, "two"));
         LogLine(QStringLiteral("after two"));
         ExecuteStatement(insert(3, "three"));
-    }
-    static QString errorOf(const std::function<void()>& call)
-    {
-        try {
-            call();
-        } catch (const EUpdateSqlError& e) {
-            return e.message();
-        }
-        return QString();
     }
 };
 

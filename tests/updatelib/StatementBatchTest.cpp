@@ -1,47 +1,12 @@
-#include "UpdateTestSupport.h"
+#include "StatementTimesFixture.h"
 
 #include "updatelib/StatementBatch.h"
-#include "updatelib/UpdateContext.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// A table with a key whose rows tell, by their statement time, which
-// statements ran as one unit on the server.
-class StatementBatchTest : public UpdateContextFixture
-{
-protected:
-    void SetUp() override
-    {
-        UpdateContextFixture::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        ExecuteStatement(QStringLiteral("create table t (id int primary key, s text not null, at timestamptz)"));
-        BeginUpdateTransaction();
-    }
-    static QString insert(int id, const char* s)
-    {
-        return QStringLiteral("insert into t values (%1, '%2', statement_timestamp())").arg(id).arg(QLatin1String(s));
-    }
-    QStringList rows() const
-    {
-        return columnDirect(db(), QStringLiteral("select id || '=' || s from t order by id"));
-    }
-    int units() const
-    {
-        return valueDirect(db(), QStringLiteral("select count(distinct at) from t")).toInt();
-    }
-    static QString errorOf(const std::function<void()>& call)
-    {
-        try {
-            call();
-        } catch (const EUpdateSqlError& e) {
-            return e.message();
-        }
-        return QString();
-    }
-};
+using StatementBatchTest = StatementTimesFixture;
 
 TEST_F(StatementBatchTest, RunsAsOneUnitWithTheToleranceOfEachStatement)
 {
