@@ -4,10 +4,11 @@
 // benchmark run on the same cluster, once on a throwaway cluster (no fsync) and
 // once on a durable one, and the ratio chain / load is reported.
 //
-//   build-bench/bin/update_chain_bench [--benchmark_filter=throwaway]
+//   build-bench/bench/update_chain_bench [--benchmark_filter=throwaway]
 //
 // The clusters are made with scripts/pgcluster in a temporary folder and
-// removed afterwards.
+// removed afterwards. ZELT_KESTRIN_LIBRARY names another build of the update
+// library to measure (an older one, for the figures before a change).
 #include "core/startup/KestrinApi.h"
 #include "core/startup/SchemaVersionCheck.h"
 #include "updatelib/InitialDatabase.h"
@@ -135,7 +136,8 @@ void recordErrorBox(void*, const char16_t* text)
 UpdateVersionProc updateLibrary()
 {
     static const UpdateVersionProc entry = [] {
-        void* handle = dlopen(KESTRIN_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
+        const QByteArray other = qgetenv("ZELT_KESTRIN_LIBRARY");
+        void* handle = dlopen(other.isEmpty() ? KESTRIN_LIBRARY_PATH : other.constData(), RTLD_NOW | RTLD_LOCAL);
         if (!handle)
             fail(QStringLiteral("cannot load the update library: ") + QString::fromLocal8Bit(dlerror()));
         const auto setHost = reinterpret_cast<KestrinSetHostProc>(dlsym(handle, "KestrinSetHost"));
