@@ -46,6 +46,7 @@ QString fromUtf16(const char16_t* text)
 KESTRIN_EXPORT void KestrinSetHost(const KestrinHost* newHost)
 {
     SetUpdateProtocolSink({});
+    SetUpdateStepSink({});
     if (hostMessages()) {
         SetMessageService(nullptr);
         hostMessages().reset();
@@ -56,6 +57,11 @@ KESTRIN_EXPORT void KestrinSetHost(const KestrinHost* newHost)
     if (h.protocolLine)
         SetUpdateProtocolSink([h](const QString& line) {
             h.protocolLine(h.context, reinterpret_cast<const char16_t*>(line.utf16()));
+        });
+    if (h.stepProgress)
+        SetUpdateStepSink([h](const TUpdateStepEvent& e) {
+            h.stepProgress(h.context, e.index, e.count, reinterpret_cast<const char16_t*>(e.version.utf16()),
+                           e.elapsedNs);
         });
     if (h.errorBox) {
         hostMessages().emplace(h);

@@ -4,7 +4,8 @@
 
 namespace {
 std::atomic<const IClock*> installed{nullptr};
-}
+std::atomic<const QTimeZone*> installedZone{nullptr};
+} // namespace
 
 QDateTime Clock::now()
 {
@@ -15,4 +16,22 @@ QDateTime Clock::now()
 void Clock::install(const IClock* clock)
 {
     installed.store(clock, std::memory_order_release);
+}
+
+QTimeZone Clock::timeZone()
+{
+    const QTimeZone* zone = installedZone.load(std::memory_order_acquire);
+    return zone ? *zone : QTimeZone::systemTimeZone();
+}
+
+const QTimeZone* Clock::installTimeZone(const QTimeZone* zone)
+{
+    return installedZone.exchange(zone, std::memory_order_acq_rel);
+}
+
+QDateTime Clock::localToUtc(const QDateTime& local)
+{
+    if (!local.isValid())
+        return {};
+    return QDateTime(local.date(), local.time(), timeZone()).toUTC();
 }

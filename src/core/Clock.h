@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QTimeZone>
 
 // The source of the current time. Code that stamps or measures time asks
 // Clock::now(), so that a test can put a clock of its own in place.
@@ -17,6 +18,16 @@ namespace Clock {
 QDateTime now();
 // Installs a clock (nullptr restores the system clock); the caller keeps ownership.
 void install(const IClock* clock);
+
+// The workstation's time zone: the installed one, else the system's (its time
+// zone database, daylight time included).
+QTimeZone timeZone();
+// Installs a time zone (nullptr restores the system's) and returns the one it
+// replaces; the caller keeps ownership.
+const QTimeZone* installTimeZone(const QTimeZone* zone);
+// The moment whose date and time on the workstation's clock are those of the
+// value (whatever zone the value carries), in UTC; invalid for an invalid value.
+QDateTime localToUtc(const QDateTime& local);
 } // namespace Clock
 
 // A clock that stands still until it is moved; for tests.
@@ -40,4 +51,19 @@ public:
     ~ScopedClock() { Clock::install(nullptr); }
     ScopedClock(const ScopedClock&) = delete;
     ScopedClock& operator=(const ScopedClock&) = delete;
+};
+
+// Installs a time zone for the workstation for the lifetime of a scope, then
+// restores the one before.
+class ScopedTimeZone
+{
+public:
+    explicit ScopedTimeZone(const QTimeZone& zone) : m_zone(zone), m_previous(Clock::installTimeZone(&m_zone)) {}
+    ~ScopedTimeZone() { Clock::installTimeZone(m_previous); }
+    ScopedTimeZone(const ScopedTimeZone&) = delete;
+    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+private:
+    QTimeZone m_zone;
+    const QTimeZone* m_previous;
 };

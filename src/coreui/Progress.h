@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ProgressService.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -29,3 +31,11 @@ void ShowProgress(int percent, const QString& text, bool Modal = false);
 void HideProgress();
 // The window while it is shown, else nullptr.
 TProgressWindow* ProgressWindow();
+
+// The progress service of the program: the window above, not modal.
+class TWidgetProgressService : public IProgressService
+{
+public:
+    void ShowProgress(int percent, const QString& text) override { ::ShowProgress(percent, text); }
+    void HideProgress() override { ::HideProgress(); }
+};

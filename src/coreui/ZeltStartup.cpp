@@ -11,6 +11,7 @@
 #include "core/log/ZeltLogFile.h"
 #include "core/data/ZeltTrans.h"
 #include "coreui/DBLoginForm.h"
+#include "coreui/Progress.h"
 #include "coreui/ShellOpen.h"
 #include "coreui/WidgetMessageService.h"
 
@@ -23,6 +24,8 @@ void InstallWidgetServices()
 {
     static TWidgetMessageService service;
     SetMessageService(&service);
+    static TWidgetProgressService progress;
+    SetProgressService(&progress);
     InstallDBLoginDialog();
 }
 

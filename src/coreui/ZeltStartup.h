@@ -19,7 +19,7 @@ class TDm;
 // The application's title: the caption of every message box and of the main window.
 QString ZeltApplicationTitle();
 
-// Installs the widget message service and the login dialog.
+// Installs the widget message service, the progress window and the login dialog.
 void InstallWidgetServices();
 
 // The application's handling of an exception that nobody caught: one whose class is

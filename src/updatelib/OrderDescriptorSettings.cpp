@@ -1,5 +1,7 @@
 #include "updatelib/OrderDescriptorSettings.h"
 
+#include "core/text/FormatText.h"
+
 #include "updatelib/SchemaProbes.h"
 #include "updatelib/SqlNames.h"
 #include "updatelib/UpdateContext.h"
@@ -53,19 +55,22 @@ void copyChecks(const QString& table, int source, int dest)
 
 void DeleteOrderDescriptorSettings(int orderDescId)
 {
-    ExecuteStatementFmt(QStringLiteral("delete from order_views where order_desc_id = %d"), {orderDescId});
-    ExecuteStatementFmt(QStringLiteral("delete from SQL_descriptors where order_desc_id = %d"), {orderDescId});
-    ExecuteStatementFmt(QStringLiteral("delete from order_checks where order_desc_id = %d"), {orderDescId});
-    ExecuteStatementFmt(QStringLiteral("delete from sec_checks where order_desc_id = %d"), {orderDescId});
+    // One text: the settings go together or not at all.
+    ExecuteStatementFmt(QStringLiteral("delete from order_views where order_desc_id = %0:d;\r\n"
+                                       "delete from SQL_descriptors where order_desc_id = %0:d;\r\n"
+                                       "delete from order_checks where order_desc_id = %0:d;\r\n"
+                                       "delete from sec_checks where order_desc_id = %0:d"),
+                        {orderDescId});
 }
 
 void AddStandardOrderViews(int orderDescId, const QString& editorUid)
 {
-    insertView(orderDescId, QStringLiteral("regform"), 0);
-    insertView(orderDescId, editorUid, 1);
-    insertView(orderDescId, QStringLiteral("reports"), 2);
-    insertView(orderDescId, QStringLiteral("history"), 3);
-    insertView(orderDescId, QStringLiteral("files"), 4);
+    // The pages in their order, one statement; a page the descriptor has (or
+    // one named twice) is kept as it is.
+    ExecuteStatementFmt(QStringLiteral("insert into order_views (order_desc_id, editor_uid, page_number) values "
+                                       "(%0:d, 'regform', 0), (%0:d, '%1:s', 1), (%0:d, 'reports', 2), "
+                                       "(%0:d, 'history', 3), (%0:d, 'files', 4) on conflict do nothing"),
+                        {orderDescId, quoted(editorUid)});
 }
 
 bool HasMatchingOrderView(int orderDescId)
@@ -137,9 +142,9 @@ void SetOrderDescriptorActive(int orderDescId, bool active)
                             {active ? QStringLiteral("Y") : QStringLiteral("N"), orderDescId});
 }
 
-void AddDocTypeCodeReference(const QString& docType, const QString& orderType, const QString& name)
+QString DocTypeCodeReferenceSql(const QString& docType, const QString& orderType, const QString& name)
 {
-    ExecuteStatementFmt(QStringLiteral("insert into\r\n"
+    return FormatText(QStringLiteral("insert into\r\n"
                                        "  doc_type_code_reference (doc_type, order_type_id, name)\r\n"
                                        "select '%0:s', nullif('%1:s', ''), nullif('%2:s', '')\r\n"
                                        "where not exists(\r\n"
@@ -152,6 +157,11 @@ void AddDocTypeCodeReference(const QString& docType, const QString& orderType, c
                         {quoted(docType), quoted(orderType), quoted(name)});
 }
 
+void AddDocTypeCodeReference(const QString& docType, const QString& orderType, const QString& name)
+{
+    ExecuteStatement(DocTypeCodeReferenceSql(docType, orderType, name));
+}
+
 void AddDocTypeCode(const QString& docType, const QString& orderType)
 {
     AddDocTypeCodeReference(docType, orderType, QString());
@@ -162,9 +172,9 @@ void AddReportTypeCode(const QString& reportFormCode, const QString& name)
     AddDocTypeCodeReference(QStringLiteral("REPORT"), reportFormCode, name);
 }
 
-void LinkDocCategoryToDocTypeCode(const QString& categoryCode, const QString& docType, const QString& orderType)
+QString DocCategoryLinkSql(const QString& categoryCode, const QString& docType, const QString& orderType)
 {
-    ExecuteStatementFmt(QStringLiteral("insert into\r\n"
+    return FormatText(QStringLiteral("insert into\r\n"
                                        "  doc_category_doc_type_codes (doc_category_id, doc_type_code_rec_id)\r\n"
                                        "select\r\n"
                                        "  doc_categories.doc_category_id,\r\n"
@@ -185,6 +195,11 @@ void LinkDocCategoryToDocTypeCode(const QString& categoryCode, const QString& do
                         {quoted(categoryCode), quoted(docType), quoted(orderType)});
 }
 
+void LinkDocCategoryToDocTypeCode(const QString& categoryCode, const QString& docType, const QString& orderType)
+{
+    ExecuteStatement(DocCategoryLinkSql(categoryCode, docType, orderType));
+}
+
 const QStringList& StandardRightsGroups()
 {
     static const QStringList groups{QStringLiteral("Администраторы"), QStringLiteral("Все категории документов"),
@@ -192,31 +207,49 @@ const QStringList& StandardRightsGroups()
     return groups;
 }
 
+QString DocTypeCodeGrantSql(const QString& docType, const QString& orderType, const QStringList& groupNames)
+{
+    if (docType.isEmpty())
+        return {};
+    // Each group once, in the order given (names compare without regard to
+    // case, as the groups' names do), so that one statement grants them all.
+    QStringList names;
+    QStringList seen;
+    for (const QString& group : groupNames) {
+        if (group.isEmpty() || seen.contains(group, Qt::CaseInsensitive))
+            continue;
+        seen << group;
+        names << QStringLiteral("'%1'").arg(quoted(group));
+    }
+    if (names.isEmpty())
+        return {};
+    return FormatText(QStringLiteral("insert into\r\n"
+                                       "  s_users_doc_rights (group_id, doc_type_code_rec_id)\r\n"
+                                       "select\r\n"
+                                       "  s_groups.Group_ID,\r\n"
+                                       "  doc_type_code_reference.rec_id\r\n"
+                                       "from\r\n"
+                                       "  unnest(array[%0:s]::citext[]) with ordinality as wanted (group_name, position)\r\n"
+                                       "  join s_groups on s_groups.Group_Name = wanted.group_name,\r\n"
+                                       "  doc_type_code_reference\r\n"
+                                       "where\r\n"
+                                       "  doc_type_code_reference.doc_type = '%1:s'\r\n"
+                                       "  and coalesce(doc_type_code_reference.order_type_id, '') = '%2:s'\r\n"
+                                       "  and not exists (select 1\r\n"
+                                       "                  from\r\n"
+                                       "                    s_users_doc_rights rights\r\n"
+                                       "                  where\r\n"
+                                       "                    rights.group_id = s_groups.Group_ID\r\n"
+                                       "                    and rights.doc_type_code_rec_id = doc_type_code_reference.rec_id)\r\n"
+                                       "order by wanted.position, s_groups.Group_ID, doc_type_code_reference.rec_id"),
+                        {names.join(QStringLiteral(", ")), quoted(docType), quoted(orderType)});
+}
+
 void GrantDocTypeCodeToGroups(const QString& docType, const QString& orderType, const QStringList& groupNames)
 {
-    for (const QString& group : groupNames) {
-        if (group.isEmpty() || docType.isEmpty())
-            continue;
-        ExecuteStatementFmt(QStringLiteral("insert into\r\n"
-                                           "  s_users_doc_rights (group_id, doc_type_code_rec_id)\r\n"
-                                           "select\r\n"
-                                           "  s_groups.Group_ID,\r\n"
-                                           "  doc_type_code_reference.rec_id\r\n"
-                                           "from\r\n"
-                                           "  s_groups,\r\n"
-                                           "  doc_type_code_reference\r\n"
-                                           "where\r\n"
-                                           "  s_groups.Group_Name = '%0:s'\r\n"
-                                           "  and doc_type_code_reference.doc_type = '%1:s'\r\n"
-                                           "  and coalesce(doc_type_code_reference.order_type_id, '') = '%2:s'\r\n"
-                                           "  and not exists (select 1\r\n"
-                                           "                  from\r\n"
-                                           "                    s_users_doc_rights rights\r\n"
-                                           "                  where\r\n"
-                                           "                    rights.group_id = s_groups.Group_ID\r\n"
-                                           "                    and rights.doc_type_code_rec_id = doc_type_code_reference.rec_id)"),
-                            {quoted(group), quoted(docType), quoted(orderType)});
-    }
+    const QString sql = DocTypeCodeGrantSql(docType, orderType, groupNames);
+    if (!sql.isEmpty())
+        ExecuteStatement(sql);
 }
 
 void InitCounter(const QString& idColumn, const QString& table)

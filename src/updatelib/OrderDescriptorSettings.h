@@ -79,6 +79,13 @@ void GrantDocTypeCodeToGroups(const QString& docType, const QString& orderType, 
 // "Администраторы", "Все категории документов", "Все разрешения", "Контролеры".
 const QStringList& StandardRightsGroups();
 
+// The statements that AddDocTypeCodeReference, LinkDocCategoryToDocTypeCode
+// and GrantDocTypeCodeToGroups run (empty where it grants nothing), for a
+// registration that sends its statements in one batch.
+QString DocTypeCodeReferenceSql(const QString& docType, const QString& orderType, const QString& name);
+QString DocCategoryLinkSql(const QString& categoryCode, const QString& docType, const QString& orderType);
+QString DocTypeCodeGrantSql(const QString& docType, const QString& orderType, const QStringList& groupNames);
+
 // Numbers the rows of the table whose id column is NULL, in the order the table
 // returns them, from one above the highest id present (so from 1 when all are
 // NULL), and makes the counter named like the column (s_counters, system "Y")

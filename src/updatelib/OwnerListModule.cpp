@@ -59,6 +59,7 @@ void addColumns(const QString& table, const QStringList& definitions)
 // or still referenced).
 void executeIgnoringFailure(const QString& sql)
 {
+    const TExactStatements exact;
     try {
         ExecuteStatement(sql);
     } catch (const EUpdateSqlError&) {

@@ -3,6 +3,7 @@
 #include "core/Exceptions.h"
 #include "core/text/FormatText.h"
 #include "updatelib/DescriptorTemplateBindings.h"
+#include "updatelib/StatementBatch.h"
 #include "updatelib/UpdateContext.h"
 
 #include <QSqlQuery>
@@ -46,10 +47,74 @@ QList<TRepozitDocumentTypeDescription> Set6(bool withCM015to017)
     return codes;
 }
 
+// The statements of RegisterRepozitDocVersion: for an active descriptor the
+// version, its print form and (for a CM message) its two pages, each insert or
+// keep; for an inactive one the removal of its versions for the schema.
+// The query that tells whether the descriptor is active (a count of 1).
+QString activeCountSql(int orderDescId)
+{
+    return FormatText(QStringLiteral("select count(*) from order_descriptors where isactive = 'Y' and order_desc_id = %d"),
+                      {orderDescId});
+}
+
+struct DocVersionStatements
+{
+    QString activeCount;
+    QStringList inserts;
+    QString removal;
+};
+
+DocVersionStatements docVersionStatements(const QString& code, int orderDescId, int docVersionId, int xmlSchemaId,
+                                          int printFormId)
+{
+    DocVersionStatements s;
+    s.activeCount = activeCountSql(orderDescId);
+    s.inserts << FormatText(QStringLiteral("insert into doc_versions (doc_version_id, order_desc_id, xml_schema_id) values(%d, %d, %d)"),
+                            {docVersionId, orderDescId, xmlSchemaId})
+              << FormatText(QStringLiteral("insert into rpt_rel_od (order_desc_id, print_form_id, isactive, "
+                                           "doc_version_id) values(%d, %d, '%s', %d)"),
+                            {orderDescId, printFormId, QStringLiteral("Y"), docVersionId});
+    if (code.startsWith(QLatin1String("CM"))) {
+        const QString page = QStringLiteral("insert into order_views (order_desc_id, editor_uid, page_number, "
+                                            "doc_version_id) values(%d, '%s', %d, %d)");
+        s.inserts << FormatText(page, {orderDescId, QStringLiteral("rpz2_gen_editor"), 0, docVersionId})
+                  << FormatText(page, {orderDescId, QStringLiteral("history"), 3, docVersionId});
+    }
+    // The links and pages of every version of the descriptor for the schema go
+    // with the versions themselves, also those an earlier run registered under
+    // other version ids; a version row must never be left referenced.
+    s.removal = FormatText(QStringLiteral("delete from rpt_rel_od where order_desc_id = %0:d and (doc_version_id = %2:d"
+                                          " or doc_version_id in (select doc_version_id from doc_versions"
+                                          " where order_desc_id = %0:d and xml_schema_id = %1:d));\r\n"
+                                          "delete from order_views where order_desc_id = %0:d and (doc_version_id = %2:d"
+                                          " or doc_version_id in (select doc_version_id from doc_versions"
+                                          " where order_desc_id = %0:d and xml_schema_id = %1:d));\r\n"
+                                          "delete from doc_versions where order_desc_id = %0:d and xml_schema_id = %1:d;"),
+                           {orderDescId, xmlSchemaId, docVersionId});
+    return s;
+}
+
+// The same as PL/pgSQL for a batch.
+QString docVersionPlpgsql(const DocVersionStatements& s)
+{
+    QString text = QStringLiteral("if (%1) = 1 then\n").arg(s.activeCount);
+    for (const QString& insert : s.inserts)
+        text += QStringLiteral("begin\n%1;\nexception when unique_violation then null;\nend;\n").arg(insert);
+    return text + QStringLiteral("else\n%1\nend if;").arg(s.removal);
+}
+
+// Every message of the set, in one batch.
 int RegisterSet(const QList<TRepozitDocumentTypeDescription>& codes, int xmlSchemaId, int printFormId, int docVersionId)
 {
-    for (const TRepozitDocumentTypeDescription& d : codes)
-        RegisterRepozitDocVersion(QString::fromLatin1(d.code), d.orderDescId, docVersionId++, xmlSchemaId, printFormId);
+    TStatementBatch batch;
+    for (const TRepozitDocumentTypeDescription& d : codes) {
+        const QString code = QString::fromLatin1(d.code);
+        const int orderDescId = d.orderDescId;
+        const int versionId = docVersionId++;
+        batch.Block(docVersionPlpgsql(docVersionStatements(code, orderDescId, versionId, xmlSchemaId, printFormId)),
+                    [=] { RegisterRepozitDocVersion(code, orderDescId, versionId, xmlSchemaId, printFormId); });
+    }
+    batch.Run();
     return docVersionId;
 }
 
@@ -115,38 +180,18 @@ void RegisterRepozitMessageSet7(int xmlSchemaId, int printFormId, int firstDocVe
 
 void RegisterRepozitDocVersion(const QString& code, int orderDescId, int docVersionId, int xmlSchemaId, int printFormId)
 {
+    const DocVersionStatements s = docVersionStatements(code, orderDescId, docVersionId, xmlSchemaId, printFormId);
     if (IsOrderDescriptorActive(orderDescId)) {
-        ExecuteInsertOrUpdateFmt(
-            QStringLiteral("insert into doc_versions (doc_version_id, order_desc_id, xml_schema_id) values(%d, %d, %d)"),
-            {docVersionId, orderDescId, xmlSchemaId}, QString(), {});
-        ExecuteInsertOrUpdateFmt(QStringLiteral("insert into rpt_rel_od (order_desc_id, print_form_id, isactive, "
-                                                "doc_version_id) values(%d, %d, '%s', %d)"),
-                                 {orderDescId, printFormId, QStringLiteral("Y"), docVersionId}, QString(), {});
-        if (code.startsWith(QLatin1String("CM"))) {
-            const QString page = QStringLiteral("insert into order_views (order_desc_id, editor_uid, page_number, "
-                                                "doc_version_id) values(%d, '%s', %d, %d)");
-            ExecuteInsertOrUpdateFmt(page, {orderDescId, QStringLiteral("rpz2_gen_editor"), 0, docVersionId}, QString(), {});
-            ExecuteInsertOrUpdateFmt(page, {orderDescId, QStringLiteral("history"), 3, docVersionId}, QString(), {});
-        }
+        for (const QString& insert : s.inserts)
+            ExecuteInsertOrUpdate(insert, QString());
         return;
     }
-    // The links and pages of every version of the descriptor for the schema go
-    // with the versions themselves, also those an earlier run registered under
-    // other version ids; a version row must never be left referenced.
-    ExecuteScript(FormatText(QStringLiteral("delete from rpt_rel_od where order_desc_id = %0:d and (doc_version_id = %2:d"
-                                            " or doc_version_id in (select doc_version_id from doc_versions"
-                                            " where order_desc_id = %0:d and xml_schema_id = %1:d));\r\n"
-                                            "delete from order_views where order_desc_id = %0:d and (doc_version_id = %2:d"
-                                            " or doc_version_id in (select doc_version_id from doc_versions"
-                                            " where order_desc_id = %0:d and xml_schema_id = %1:d));\r\n"
-                                            "delete from doc_versions where order_desc_id = %0:d and xml_schema_id = %1:d;"),
-                             {orderDescId, xmlSchemaId, docVersionId}));
+    ExecuteScript(s.removal);
 }
 
 bool IsOrderDescriptorActive(int orderDescId)
 {
-    QSqlQuery& q = OpenQueryFmt(
-        QStringLiteral("select count(*) from order_descriptors where isactive = 'Y' and order_desc_id = %d"), {orderDescId});
+    QSqlQuery& q = OpenQuery(activeCountSql(orderDescId));
     bool active = false;
     try {
         active = q.next() && q.value(0).toInt() == 1;

@@ -122,6 +122,20 @@ void inOneTransaction(Work work)
 void alterColumnAroundViews(const QString& table, const QString& column, const std::function<void()>& change)
 {
     const QString rel = relation(table);
+    // Most columns no view uses: a short look at the catalog says so before the
+    // whole dependency tree is searched.
+    const QString usedByRules =
+        QStringLiteral("select 1 from pg_depend d join pg_rewrite r on r.oid = d.objid"
+                       " where d.classid = 'pg_rewrite'::regclass and d.refclassid = 'pg_class'::regclass and d.refobjid = %1"
+                       " and d.refobjsubid = (select attnum from pg_attribute where attrelid = %1 and attnum > 0"
+                       " and not attisdropped and lower(attname) = lower(%2)) and r.ev_class <> %1 limit 1")
+            .arg(rel, SqlLiteral(column));
+    const bool used = OpenQuery(usedByRules).next();
+    CloseQuery();
+    if (!used) {
+        change();
+        return;
+    }
     QSqlQuery& q = OpenQuery(QStringLiteral(
         "with recursive dependents (oid, lvl) as ("
         " select r.ev_class, 1 from pg_depend d join pg_rewrite r on r.oid = d.objid"
@@ -253,6 +267,7 @@ void RetypeColumn(const QString& table, const QString& column, const QString& ne
     const QString alter = QStringLiteral("alter table %1 alter column %2 type %3")
                               .arg(SqlName(table), SqlName(column), newType);
     alterColumnAroundViews(table, column, [&] {
+        const TExactStatements exact;
         try {
             ExecuteStatement(alter);
         } catch (const EUpdateSqlError& e) {

@@ -5,6 +5,7 @@
 #include "core/MsgDialogs.h"
 #include "core/text/VersionUtils.h"
 #include "updatelib/ScriptBatches.h"
+#include "updatelib/StatementBatch.h"
 #include "updatelib/SqlNames.h"
 #include "updatelib/ZeltSSUtils.h"
 
@@ -13,14 +14,17 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 #include "core/data/PgConnection.h"
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
+#include <utility>
 
 // The library's resources live in a static library: the linker keeps them only
 // when something calls their initialiser, which must be named from the global
@@ -48,6 +52,8 @@ struct Failure
 {
     QString sqlState;
     QString text;
+    // The message points into the statement's text (it quotes the line).
+    bool positioned = false;
 };
 using MaybeFailure = std::optional<Failure>;
 
@@ -56,6 +62,18 @@ struct Context
     bool active = false;
     QSqlDatabase db;
     PGconn* conn = nullptr;
+    // The savepoint is armed in the open transaction (see runText).
+    bool armed = false;
+    // The connection's level of server messages before the run, given back at its end.
+    QByteArray clientMinMessages;
+    // Statements kept back while a step runs, with the protocol lines among
+    // them (see SetDeferredStatements): kept while keeping is on and no
+    // TExactStatements scope is open.
+    bool keeping = false;
+    int exactScopes = 0;
+    TStatementBatch kept;
+
+    bool deferring() const { return keeping && exactScopes == 0; }
     std::unique_ptr<QSqlQuery> query;
     TDBSupport dbSupport = dbsSQLServer;
     QString startVersion;
@@ -78,12 +96,18 @@ Context& activeCtx()
     return c;
 }
 
+bool hasPosition(const PGresult* r)
+{
+    return r && PQresultErrorField(r, PG_DIAG_STATEMENT_POSITION);
+}
+
 Failure failureOf(PGconn* conn, const PGresult* r)
 {
     Failure f;
     if (r) {
         f.sqlState = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_SQLSTATE));
         f.text = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+        f.positioned = hasPosition(r);
     }
     if (f.text.isEmpty())
         f.text = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
@@ -141,32 +165,170 @@ bool inTransaction(PGconn* conn)
     return s == PQTRANS_INTRANS || s == PQTRANS_INERROR || s == PQTRANS_ACTIVE;
 }
 
-// Runs one statement so that, inside a transaction, its failure undoes exactly
-// that statement and leaves the transaction usable.
-template <class Run>
-MaybeFailure guarded(PGconn* conn, Run run)
+// The results of a text sent whole, in order, up to its first failure.
+struct Outcome
 {
-    const bool inTx = PQtransactionStatus(conn) == PQTRANS_INTRANS;
-    if (inTx) {
-        if (MaybeFailure f = execRaw(conn, QByteArray("SAVEPOINT ") + kSavepoint))
-            return f;
+    MaybeFailure failure;
+    std::vector<PgResult> results;
+};
+
+Outcome sendText(PGconn* conn, const QByteArray& text)
+{
+    Outcome o;
+    if (!PQsendQuery(conn, text.constData())) {
+        o.failure = failureOf(conn, nullptr);
+        return o;
     }
-    MaybeFailure failure = run();
-    if (inTx && inTransaction(conn)) {
-        QByteArray end;
-        if (failure)
-            end = QByteArray("ROLLBACK TO SAVEPOINT ") + kSavepoint + "; ";
-        end += QByteArray("RELEASE SAVEPOINT ") + kSavepoint;
-        MaybeFailure f = execRaw(conn, end);
-        if (f && !failure)
-            failure = f;
+    while (PGresult* raw = PQgetResult(conn)) {
+        PgResult r(raw);
+        const ExecStatusType status = PQresultStatus(raw);
+        if (status == PGRES_COPY_IN || status == PGRES_COPY_OUT) {
+            endCopy(conn, status);
+            if (!o.failure)
+                o.failure = Failure{QString(), QStringLiteral("COPY is not supported here")};
+            break;
+        }
+        if (o.failure)
+            continue;
+        if (succeeded(status))
+            o.results.push_back(std::move(r));
+        else
+            o.failure = failureOf(conn, raw);
     }
-    return failure;
+    return o;
 }
 
-MaybeFailure execGuarded(PGconn* conn, const QString& sql, PgResult* keep = nullptr)
+// Inside a transaction a statement runs with the savepoint armed: set right
+// after the last statement that completed, so that rolling back to it undoes
+// that one statement alone. The statement travels in one text with the release
+// and the new savepoint behind it, so a statement that succeeds costs one round
+// trip; a failure stops the text where it happened, the savepoint still stands
+// before the statement, and a second round trip rolls back to it. Whatever part
+// of the text fails (its parsing too: a text the server cannot parse runs not
+// at all) the transaction goes on as it was before the statement.
+const char kArm[] = "\n;RELEASE SAVEPOINT zelt_update_statement;SAVEPOINT zelt_update_statement";
+const char kRollbackToArmed[] = "ROLLBACK TO SAVEPOINT zelt_update_statement";
+
+// Arms the savepoint when the connection is in a transaction that has none
+// yet (one begun outside the context); forgets it where there is no usable
+// transaction.
+MaybeFailure arm(PGconn* conn, bool& armed)
 {
-    return guarded(conn, [&] { return execRaw(conn, sql.toUtf8(), keep); });
+    const PGTransactionStatusType status = PQtransactionStatus(conn);
+    // Outside a transaction nothing is armed. A transaction that a statement run
+    // past the runner has aborted stays aborted: every statement fails in it.
+    if (status != PQTRANS_INTRANS) {
+        armed = false;
+        return std::nullopt;
+    }
+    if (armed)
+        return std::nullopt;
+    if (MaybeFailure f = execRaw(conn, QByteArray("SAVEPOINT ") + kSavepoint))
+        return f;
+    armed = true;
+    return std::nullopt;
+}
+
+// Undoes the failed statement: back to the armed savepoint, which stays armed.
+void rollBackToArmed(PGconn* conn, bool& armed)
+{
+    if (!inTransaction(conn)) {
+        armed = false;
+        return;
+    }
+    if (execRaw(conn, kRollbackToArmed))
+        armed = false;
+}
+
+// How runText treats a failure inside the transaction, and what it keeps.
+struct TextRun
+{
+    // The text before this one failed and its rollback was left pending: it
+    // travels in front of this text.
+    bool rollBackFirst = false;
+    // A failure leaves its rollback pending, for the next text to carry.
+    bool leaveFailed = false;
+    // Receives the text's last result.
+    PgResult* keep = nullptr;
+};
+
+// Runs one SQL text (one statement or several) so that, inside a transaction,
+// its failure undoes the whole text and nothing else, and leaves the
+// transaction usable. The server's message about a failure is the one the
+// text alone gets: where what travels with it would change the message (a text
+// that does not parse, a message that points into the text), the text runs
+// again alone to get it.
+MaybeFailure runText(PGconn* conn, bool& armed, const QByteArray& sql, const TextRun& how = {})
+{
+    if (!how.rollBackFirst)
+        if (MaybeFailure f = arm(conn, armed))
+            return f;
+    if (!armed)
+        return execRaw(conn, sql, how.keep);
+    const QByteArray prefix = how.rollBackFirst ? QByteArray(kRollbackToArmed) + ';' : QByteArray();
+    Outcome o = sendText(conn, prefix + sql + kArm);
+    if (!o.failure) {
+        // The text's own last result comes before those of the release and the savepoint.
+        if (how.keep && o.results.size() >= 3)
+            *how.keep = std::move(o.results[o.results.size() - 3]);
+        return std::nullopt;
+    }
+    if (!inTransaction(conn)) {
+        // The text ended the transaction itself; only the release behind it failed.
+        armed = false;
+        if (o.failure->sqlState == QLatin1String("25P01"))
+            return std::nullopt;
+        return o.failure;
+    }
+    const bool nothingRan = o.results.empty();
+    const bool alteredMessage = (nothingRan && o.failure->sqlState == QLatin1String("42601")) ||
+                                (how.rollBackFirst && o.failure->positioned);
+    if (how.leaveFailed && !alteredMessage)
+        return o.failure;
+    rollBackToArmed(conn, armed);
+    if (alteredMessage && armed) {
+        MaybeFailure alone = execRaw(conn, sql);
+        if (!alone) // it runs alone: what travelled with it was in the way
+            return execRaw(conn, QByteArray("RELEASE SAVEPOINT ") + kSavepoint + ";SAVEPOINT " + kSavepoint);
+        if (!how.leaveFailed)
+            rollBackToArmed(conn, armed);
+        return alone;
+    }
+    return o.failure;
+}
+
+// Runs one step of the caller (a query through the driver, a statement with
+// parameters) under the armed savepoint and arms it again behind a success.
+template <class Run>
+MaybeFailure guarded(PGconn* conn, bool& armed, Run run)
+{
+    if (MaybeFailure f = arm(conn, armed))
+        return f;
+    MaybeFailure failure = run();
+    if (!armed)
+        return failure;
+    if (failure) {
+        rollBackToArmed(conn, armed);
+        return failure;
+    }
+    if (!inTransaction(conn)) {
+        armed = false;
+        return std::nullopt;
+    }
+    return execRaw(conn, QByteArray("RELEASE SAVEPOINT ") + kSavepoint + ";SAVEPOINT " + kSavepoint);
+}
+
+// Runs a query that only reads under the armed savepoint: a failure rolls back
+// to it; a success leaves it armed, since reading changed nothing to undo.
+template <class Run>
+MaybeFailure guardedRead(PGconn* conn, bool& armed, Run run)
+{
+    if (MaybeFailure f = arm(conn, armed))
+        return f;
+    MaybeFailure failure = run();
+    if (failure && armed)
+        rollBackToArmed(conn, armed);
+    return failure;
 }
 
 QString statementErrorText(const QString& sql, const QString& error)
@@ -182,6 +344,103 @@ QString statementErrorText(const QString& sql, const QString& error)
 [[noreturn]] void raise(const Failure& f)
 {
     throw EUpdateSqlError(f.text, f.sqlState);
+}
+
+bool isWordChar(QChar ch)
+{
+    return ch.isLetterOrNumber() || ch == QLatin1Char('_');
+}
+
+// True when the text ends in plain SQL, not inside a literal, a quoted name, a
+// block comment or a dollar-quoted body: what follows it then starts afresh.
+bool endsOutsideQuotes(const QString& sql)
+{
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar ch = sql.at(i);
+        if (ch == QLatin1Char('\'') || ch == QLatin1Char('"')) {
+            const bool escapes = ch == QLatin1Char('\'') && i > 0 && sql.at(i - 1).toLower() == QLatin1Char('e')
+                                 && (i < 2 || !isWordChar(sql.at(i - 2)));
+            qsizetype j = i + 1;
+            for (;;) {
+                if (j >= n)
+                    return false;
+                if (escapes && sql.at(j) == QLatin1Char('\\')) {
+                    j += 2;
+                } else if (sql.at(j) != ch) {
+                    ++j;
+                } else if (j + 1 < n && sql.at(j + 1) == ch) {
+                    j += 2;
+                } else {
+                    break;
+                }
+            }
+            i = j + 1;
+        } else if (ch == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
+            const qsizetype j = sql.indexOf(QLatin1Char('\n'), i);
+            i = j < 0 ? n : j;
+        } else if (ch == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
+            int depth = 1;
+            qsizetype j = i + 2;
+            while (depth > 0) {
+                if (j + 1 >= n)
+                    return false;
+                if (sql.at(j) == QLatin1Char('/') && sql.at(j + 1) == QLatin1Char('*')) {
+                    ++depth;
+                    j += 2;
+                } else if (sql.at(j) == QLatin1Char('*') && sql.at(j + 1) == QLatin1Char('/')) {
+                    --depth;
+                    j += 2;
+                } else {
+                    ++j;
+                }
+            }
+            i = j;
+        } else if (ch == QLatin1Char('$') && (i == 0 || !isWordChar(sql.at(i - 1)))) {
+            qsizetype j = i + 1;
+            while (j < n && sql.at(j) != QLatin1Char('$') && isWordChar(sql.at(j)) && !sql.at(j).isDigit())
+                ++j;
+            if (j >= n || sql.at(j) != QLatin1Char('$')) {
+                i = j;
+                continue;
+            }
+            const QString tag = sql.mid(i, j - i + 1);
+            const qsizetype close = sql.indexOf(tag, j + 1);
+            if (close < 0)
+                return false;
+            i = close + tag.size();
+        } else {
+            ++i;
+        }
+    }
+    return true;
+}
+
+// One statement that changes the database and answers with no rows: it can
+// wait for the others in a unit of PL/pgSQL. Anything else (several
+// statements, dollar quotes, a query, RETURNING) runs when it is called.
+bool keepable(const QString& sql)
+{
+    QString s = sql.trimmed();
+    while (s.endsWith(QLatin1Char(';')))
+        s = s.chopped(1).trimmed();
+    if (s.isEmpty() || s.contains(QLatin1Char(';')) || s.contains(QLatin1Char('$')))
+        return false;
+    static const QRegularExpression first(
+        QStringLiteral("^(insert|update|delete|create|alter|drop|comment|grant|revoke)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression refused(QStringLiteral("\\b(returning|concurrently|database|tablespace)\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return first.match(s).hasMatch() && !refused.match(s).hasMatch();
+}
+
+// Sends the kept statements and shows the protocol lines among them; a
+// failure raises what running them one by one raises.
+void sendKept(Context& c)
+{
+    if (!c.kept.IsEmpty())
+        c.kept.Run();
 }
 
 bool isDuplicateKey(const QString& state)
@@ -237,9 +496,20 @@ void InitUpdateContext(const QSqlDatabase& connection)
     RequireStandardConformingStrings(connection);
     // Both catalogs are read afresh for every run; one that cannot be read ends the run here.
     CreateUpdateCatalogs();
+    // The server's notices ("... already exists, skipping") are no news to the
+    // run and would land on the program's standard error: only warnings and
+    // errors come through while the connection is lent to the update.
+    PgResult level;
+    if (MaybeFailure f = execRaw(conn, "select current_setting('client_min_messages')", &level))
+        raiseStatementError(QStringLiteral("client_min_messages"), *f);
+    const QByteArray previousLevel = PQgetvalue(level.get(), 0, 0);
+    if (MaybeFailure f = execRaw(conn, "set client_min_messages = warning"))
+        raiseStatementError(QStringLiteral("set client_min_messages = warning"), *f);
     Context& c = ctx();
+    c.clientMinMessages = previousLevel;
     c.db = connection;
     c.conn = conn;
+    c.armed = false;
     c.query = std::make_unique<QSqlQuery>(connection);
     c.dbSupport = dbsSQLServer;
     c.startVersion.clear();
@@ -253,8 +523,19 @@ void DoneUpdateContext()
     if (c.query)
         c.query->finish();
     c.query.reset();
+    if (c.conn && !c.clientMinMessages.isEmpty() && PQstatus(c.conn) == CONNECTION_OK) {
+        const QByteArray value = c.clientMinMessages;
+        const char* values[1] = {value.constData()};
+        PQclear(PQexecParams(c.conn, "select set_config('client_min_messages', $1, false)", 1, nullptr, values, nullptr,
+                             nullptr, 0));
+    }
+    c.clientMinMessages.clear();
     c.db = QSqlDatabase();
     c.conn = nullptr;
+    c.armed = false;
+    c.keeping = false;
+    c.exactScopes = 0;
+    c.kept = TStatementBatch();
     c.startVersion.clear();
     c.reachedVersion.clear();
     c.active = false;
@@ -274,14 +555,18 @@ TDBSupport UpdateDBSupport()
 void BeginUpdateTransaction()
 {
     Context& c = activeCtx();
-    if (MaybeFailure f = execRaw(c.conn, "BEGIN"))
+    sendKept(c);
+    if (MaybeFailure f = execRaw(c.conn, QByteArray("BEGIN;SAVEPOINT ") + kSavepoint))
         raiseStatementError(QStringLiteral("BEGIN"), *f);
+    c.armed = true;
 }
 
 void CommitUpdateTransaction()
 {
     Context& c = activeCtx();
+    sendKept(c);
     PgResult r;
+    c.armed = false;
     if (MaybeFailure f = execRaw(c.conn, "COMMIT", &r))
         raiseStatementError(QStringLiteral("COMMIT"), *f);
     // A transaction that a failed statement aborted ends in ROLLBACK, not in an error.
@@ -293,8 +578,20 @@ void CommitUpdateTransaction()
 void RollbackUpdateTransaction()
 {
     Context& c = activeCtx();
-    if (inTransaction(c.conn))
-        execRaw(c.conn, "ROLLBACK");
+    // What was kept would have run (and perhaps failed) before the rollback;
+    // the rollback happens either way.
+    auto rollback = [&c] {
+        c.armed = false;
+        if (inTransaction(c.conn))
+            execRaw(c.conn, "ROLLBACK");
+    };
+    try {
+        sendKept(c);
+    } catch (...) {
+        rollback();
+        throw;
+    }
+    rollback();
 }
 
 bool InUpdateTransaction()
@@ -305,8 +602,13 @@ bool InUpdateTransaction()
 void ExecuteStatement(const QString& sql)
 {
     Context& c = activeCtx();
+    if (c.deferring() && keepable(sql)) {
+        c.kept.Statement(sql);
+        return;
+    }
+    sendKept(c);
     c.query->finish();
-    if (MaybeFailure f = execGuarded(c.conn, sql))
+    if (MaybeFailure f = runText(c.conn, c.armed, sql.toUtf8()))
         raiseStatementError(sql, *f);
 }
 
@@ -318,15 +620,25 @@ void ExecuteStatementFmt(const QString& format, const QVariantList& args)
 void ExecuteInsertOrUpdate(const QString& insertSql, const QString& updateSql)
 {
     Context& c = activeCtx();
+    if (c.deferring() && keepable(insertSql) && (updateSql.isEmpty() || keepable(updateSql))) {
+        c.kept.InsertOrUpdate(insertSql, updateSql);
+        return;
+    }
+    sendKept(c);
     c.query->finish();
-    MaybeFailure f = execGuarded(c.conn, insertSql);
+    // A duplicate's rollback travels with the update text.
+    MaybeFailure f = runText(c.conn, c.armed, insertSql.toUtf8(), {.leaveFailed = true});
     if (!f)
         return;
-    if (!isDuplicateKey(f->sqlState))
-        raise(*f);
-    if (updateSql.isEmpty())
+    const bool rollbackPending = PQtransactionStatus(c.conn) == PQTRANS_INERROR && c.armed;
+    if (!isDuplicateKey(f->sqlState) || updateSql.isEmpty()) {
+        if (rollbackPending)
+            rollBackToArmed(c.conn, c.armed);
+        if (!isDuplicateKey(f->sqlState))
+            raise(*f);
         return;
-    if (MaybeFailure u = execGuarded(c.conn, updateSql))
+    }
+    if (MaybeFailure u = runText(c.conn, c.armed, updateSql.toUtf8(), {.rollBackFirst = rollbackPending}))
         raise(*u);
 }
 
@@ -347,13 +659,14 @@ void ExecuteInsertOrUpdateSameArgs(const QString& insertFormat, const QString& u
 void ExecuteIfNotExists(const QString& ddl)
 {
     Context& c = activeCtx();
+    sendKept(c);
     const QStringList words = ddl.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (words.size() >= 3 && words.at(0).compare(QLatin1String("create"), Qt::CaseInsensitive) == 0
         && words.at(1).compare(QLatin1String("table"), Qt::CaseInsensitive) == 0
         && TableInSchemaList(c.db, words.at(2)))
         return;
     c.query->finish();
-    MaybeFailure f = execGuarded(c.conn, ddl);
+    MaybeFailure f = runText(c.conn, c.armed, ddl.toUtf8());
     if (f && !isObjectExists(f->sqlState))
         raise(*f);
 }
@@ -365,7 +678,46 @@ void ExecuteIfNotExistsFmt(const QString& format, const QVariantList& args)
 
 void ExecuteScript(const QString& script)
 {
-    ForEachScriptBatch(script, [](const QString& batch) { ExecuteStatement(batch); });
+    // A batch that fails is run again joined to the next one: each answers at once.
+    Context& c = activeCtx();
+    const TExactStatements exact;
+    // Inside a transaction every batch travels in one text, each behind the
+    // savepoint armed again after the one before (as runText arms it). Where
+    // one fails, the batches before it stand, and the script goes on from it
+    // as it goes on batch by batch: that batch fails again (not run twice,
+    // unless it is the last, whose failure is raised with its own text), and
+    // is retried joined to the next piece.
+    QStringList batches;
+    ForEachScriptBatch(script, [&](const QString& batch) { batches << batch; });
+    int done = 0;
+    std::optional<Failure> failure;
+    const bool separable = std::all_of(batches.cbegin(), batches.cend(), endsOutsideQuotes);
+    if (batches.size() > 1 && separable && c.armed && PQtransactionStatus(c.conn) == PQTRANS_INTRANS) {
+        c.query->finish();
+        QByteArray text;
+        for (const QString& batch : std::as_const(batches))
+            text += batch.toUtf8() + kArm + ";\n";
+        Outcome o = sendText(c.conn, text);
+        for (const PgResult& r : o.results)
+            if (qstrcmp(PQcmdStatus(r.get()), "SAVEPOINT") == 0)
+                ++done;
+        if (!o.failure)
+            return;
+        rollBackToArmed(c.conn, c.armed);
+        // A text that did not parse ran not at all: the script goes batch by batch from its start.
+        if (!o.results.empty() || o.failure->sqlState != QLatin1String("42601"))
+            failure = o.failure;
+    }
+    qsizetype offset = 0;
+    for (int i = 0; i < done; ++i)
+        offset += batches.at(i).size() + 2; // each batch that ran was followed by a separator
+    const bool failedLast = done == batches.size() - 1;
+    bool first = true;
+    ForEachScriptBatch(script.mid(offset), [&](const QString& batch) {
+        if (std::exchange(first, false) && failure && !failedLast && batch == batches.at(done))
+            raiseStatementError(batch, *failure);
+        ExecuteStatement(batch);
+    });
 }
 
 QSqlQuery& UpdateQuery()
@@ -378,7 +730,8 @@ QSqlQuery& OpenQuery(const QString& sql)
     Context& c = activeCtx();
     QSqlQuery& q = *c.query;
     q.finish();
-    MaybeFailure f = guarded(c.conn, [&]() -> MaybeFailure {
+    sendKept(c);
+    MaybeFailure f = guardedRead(c.conn, c.armed, [&]() -> MaybeFailure {
         if (q.exec(sql))
             return std::nullopt;
         return failureOf(q.lastError());
@@ -484,6 +837,7 @@ void LoadResourceToBlob(const QString& resourceName, const QString& table, const
                         const QString& keyField, const QVariant& keyValue, const QString& nameField)
 {
     Context& c = activeCtx();
+    sendKept(c);
     const QByteArray bytes = LoadResourceBytes(resourceName);
     QString sql = QStringLiteral("update %1 set %2 = $1").arg(SqlName(table), SqlName(blobField));
     if (!nameField.isEmpty())
@@ -501,7 +855,7 @@ void LoadResourceToBlob(const QString& resourceName, const QString& table, const
     c.query->finish();
     PgResult r;
     const QByteArray text = sql.toUtf8();
-    MaybeFailure f = guarded(c.conn, [&]() -> MaybeFailure {
+    MaybeFailure f = guarded(c.conn, c.armed, [&]() -> MaybeFailure {
         r.reset(PQexecParams(c.conn, text.constData(), count, types, values, lengths, formats, 0));
         const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
         if (succeeded(status))
@@ -530,7 +884,15 @@ void GetTableNames(const QSqlDatabase& connection, QStringList& list)
         "select c.relname from pg_class c join pg_namespace n on n.oid = c.relnamespace "
         "where c.relkind in ('r', 'p') and n.nspname = any (current_schemas(false)) order by 1";
     PgResult r;
-    if (MaybeFailure f = guarded(conn, [&] { return execRaw(conn, sql, &r); }))
+    // On the update's own connection a failure rolls back to the armed savepoint;
+    // on another one the catalog read runs as it is.
+    Context& c = ctx();
+    if (c.active && c.conn == conn)
+        sendKept(c);
+    MaybeFailure f = c.active && c.conn == conn
+                         ? guardedRead(conn, c.armed, [&] { return execRaw(conn, sql, &r); })
+                         : execRaw(conn, sql, &r);
+    if (f)
         raiseStatementError(QString::fromUtf8(sql), *f);
     const int rows = PQntuples(r.get());
     for (int i = 0; i < rows; ++i)
@@ -553,8 +915,48 @@ TUpdateTextSink SetUpdateProtocolSink(TUpdateTextSink sink)
 
 void LogLine(const QString& text)
 {
-    if (ctx().protocol)
-        ctx().protocol(text);
+    Context& c = ctx();
+    // A line written after a kept statement is shown after it.
+    if (c.keeping && !c.kept.IsEmpty()) {
+        c.kept.Note([text] { LogLine(text); });
+        return;
+    }
+    if (c.protocol)
+        c.protocol(text);
+}
+
+void SetDeferredStatements(bool on)
+{
+    Context& c = activeCtx();
+    c.keeping = on;
+    if (!on)
+        sendKept(c);
+}
+
+bool DeferredStatements()
+{
+    return ctx().keeping;
+}
+
+void FlushDeferredStatements()
+{
+    sendKept(activeCtx());
+}
+
+TExactStatements::TExactStatements()
+    : m_active(UpdateContextActive())
+{
+    if (!m_active)
+        return;
+    Context& c = ctx();
+    sendKept(c);
+    ++c.exactScopes;
+}
+
+TExactStatements::~TExactStatements()
+{
+    if (m_active && ctx().exactScopes > 0)
+        --ctx().exactScopes;
 }
 
 TProtocolLineKind ProtocolLineKind(const QString& line)

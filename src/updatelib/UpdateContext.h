@@ -21,7 +21,8 @@ class QSqlQuery;
 // Statements run on the borrowed connection. Inside a transaction every
 // statement runs under a savepoint, so a failure (tolerated or caught by the
 // caller) undoes that statement alone, never half of it, and the transaction
-// goes on.
+// goes on. The savepoint is set anew behind each statement in the same round
+// trip, so a statement that succeeds costs one round trip.
 
 // A statement of the update run failed. The message is the text the user sees;
 // sqlState the server's SQLSTATE (empty when the failure did not come from the
@@ -42,9 +43,12 @@ enum TDBSupport { dbsAccess, dbsSQLServer };
 
 // Opens the context on the borrowed connection, which must be an open QPSQL
 // connection. The database kind becomes dbsSQLServer; the run range is emptied.
+// The server's notices are not sent while the context is open (the
+// connection's client_min_messages is warning).
 void InitUpdateContext(const QSqlDatabase& connection);
 // Closes the update query and forgets the connection (never closing it), the
-// run range and the catalogs. Harmless when the context is not open.
+// run range and the catalogs, and gives the connection its level of server
+// messages back. Harmless when the context is not open.
 void DoneUpdateContext();
 // True between InitUpdateContext and DoneUpdateContext.
 bool UpdateContextActive();
@@ -60,6 +64,37 @@ void CommitUpdateTransaction();
 void RollbackUpdateTransaction();
 // True while a transaction is open (also when a statement has aborted it).
 bool InUpdateTransaction();
+
+// While on (the step loop turns it on for a step), statements whose answer
+// nobody waits for are kept and sent together, as one unit, when the database
+// is next asked something (a query, a probe, a script, a commit or rollback,
+// turning this off): ExecuteStatement of one statement that changes the
+// database and returns no rows, and ExecuteInsertOrUpdate of two such. The
+// protocol lines written meanwhile are kept with them, in their places. Should
+// the unit fail, it is undone and the kept statements run one by one: the
+// point that sends them then raises exactly what the failing statement raises,
+// after the statements and lines before it. So a step's work and its failure
+// are those of running every statement at once, as long as no code goes on
+// after a failure: code that catches a statement's failure and goes on runs in
+// a TExactStatements scope.
+void SetDeferredStatements(bool on);
+bool DeferredStatements();
+// Sends the kept statements (raising the first failure) and shows the kept lines.
+void FlushDeferredStatements();
+
+// Statements run one by one, each answering at once, for the life of a scope;
+// what was kept before is sent first.
+class TExactStatements
+{
+public:
+    TExactStatements();
+    ~TExactStatements();
+    TExactStatements(const TExactStatements&) = delete;
+    TExactStatements& operator=(const TExactStatements&) = delete;
+
+private:
+    bool m_active;
+};
 
 // Runs one SQL text; any failure raises EUpdateSqlError "SQL statement:
 // \r<text>\rError info: \r<server's text>". A text of several statements runs
@@ -92,7 +127,9 @@ void ExecuteScript(const QString& script);
 
 // The one update query of the context (a buffered, scrollable QSqlQuery on the
 // borrowed connection). Every routine that opens or runs something on it
-// invalidates what the caller was reading.
+// invalidates what the caller was reading. It is for queries that read: a
+// failure undoes nothing but itself, and what a query might write is undone
+// with a statement that fails after it.
 QSqlQuery& UpdateQuery();
 // Opens a select on the update query and returns it; a failure raises
 // EUpdateSqlError with the server's text. The caller reads, then CloseQuery.

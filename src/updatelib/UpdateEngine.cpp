@@ -5,6 +5,7 @@
 #include "updatelib/ClosingSteps.h"
 #include "updatelib/UpdateContext.h"
 
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 
 #include <dlfcn.h>
@@ -13,14 +14,25 @@
 
 namespace {
 
-// Runs one step in a transaction of its own. A step may commit and begin again
-// part-way; whatever transaction is open when it returns is committed.
+// Runs one step in a transaction of its own, with the statements that nobody
+// waits for kept back and sent together (SetDeferredStatements). A step may
+// commit and begin again part-way; whatever transaction is open when it
+// returns is committed.
 void runStep(const TVersionStep& step)
 {
     BeginUpdateTransaction();
+    SetDeferredStatements(true);
     try {
         step();
+        SetDeferredStatements(false);
     } catch (...) {
+        // What the step kept would have run before its failure, and may fail itself.
+        try {
+            SetDeferredStatements(false);
+        } catch (...) {
+            RollbackUpdateTransaction();
+            throw;
+        }
         RollbackUpdateTransaction();
         throw;
     }
@@ -28,8 +40,28 @@ void runStep(const TVersionStep& step)
         CommitUpdateTransaction();
 }
 
-void runSteps(const QString& targetVersion, const QString& currentVersion, const TStepResolver& resolveStep)
+// What a run will do: the steps found between the two versions, in order, and
+// whether the run must stop after them because a step it needs is missing.
+struct TStepPlan
 {
+    struct Item
+    {
+        QString version;
+        TVersionStep step;
+    };
+    std::vector<Item> items;
+    bool incomplete = false;
+};
+
+QString stepVersion(int major, int minor)
+{
+    return minor >= 1 ? QStringLiteral("%1.%2").arg(major).arg(minor) : QString::number(major);
+}
+
+// Finds the steps in the order they run, so that the run knows how many there are.
+TStepPlan planSteps(const QString& targetVersion, const QString& currentVersion, const TStepResolver& resolveStep)
+{
+    TStepPlan plan;
     const int first = VersionMajor(currentVersion);
     const int last = VersionMajor(targetVersion);
     for (int major = first; major <= last; ++major) {
@@ -37,15 +69,45 @@ void runSteps(const QString& targetVersion, const QString& currentVersion, const
         const int lastMinor = major == last ? VersionMinor(targetVersion) : -1;
         for (int minor = major == first ? VersionMinor(currentVersion) + 1 : 0; lastMinor < 0 || minor <= lastMinor;
              ++minor) {
-            const TVersionStep step = resolveStep(StepExportName(major, minor));
+            TVersionStep step = resolveStep(StepExportName(major, minor));
             if (!step) {
                 if (major != last && minor != 0)
                     break;
-                throw Exception(QStringLiteral("Некорректный состав обновления."));
+                plan.incomplete = true;
+                return plan;
             }
-            runStep(step);
+            plan.items.push_back({stepVersion(major, minor), std::move(step)});
         }
     }
+    return plan;
+}
+
+TUpdateStepSink& stepSink()
+{
+    static TUpdateStepSink sink;
+    return sink;
+}
+
+void reportStep(int index, int count, const QString& version, qint64 elapsedNs)
+{
+    if (stepSink())
+        stepSink()({index, count, version, elapsedNs});
+}
+
+void runSteps(const QString& targetVersion, const QString& currentVersion, const TStepResolver& resolveStep)
+{
+    const TStepPlan plan = planSteps(targetVersion, currentVersion, resolveStep);
+    const int count = int(plan.items.size());
+    for (int i = 0; i < count; ++i) {
+        const TStepPlan::Item& item = plan.items[size_t(i)];
+        reportStep(i + 1, count, item.version, -1);
+        QElapsedTimer timer;
+        timer.start();
+        runStep(item.step);
+        reportStep(i + 1, count, item.version, timer.nsecsElapsed());
+    }
+    if (plan.incomplete)
+        throw Exception(QStringLiteral("Некорректный состав обновления."));
 }
 
 } // namespace
@@ -83,6 +145,13 @@ bool RunUpdateVersion(const QString& targetVersion, const QString& currentVersio
     if (failed)
         ShowUpdateError(error);
     return !failed;
+}
+
+TUpdateStepSink SetUpdateStepSink(TUpdateStepSink sink)
+{
+    TUpdateStepSink previous = std::move(stepSink());
+    stepSink() = std::move(sink);
+    return previous;
 }
 
 TStepResolver ModuleStepResolver()

@@ -32,6 +32,21 @@ QString StepExportName(int major, int minor);
 bool RunUpdateVersion(const QString& targetVersion, const QString& currentVersion, const QSqlDatabase& connection,
                       const TStepResolver& resolveStep, const std::vector<TClosingStep>& closingSteps);
 
+// Where the step loop is: a run first finds all its steps, then reports each
+// one as it starts (elapsedNs -1) and once it has been committed (elapsedNs the
+// time it took, in nanoseconds). index counts from 1 to count, the number of
+// steps the run has found; version is the version the step stamps ("43.1").
+struct TUpdateStepEvent
+{
+    int index;
+    int count;
+    QString version;
+    qint64 elapsedNs;
+};
+using TUpdateStepSink = std::function<void(const TUpdateStepEvent&)>;
+// Installs the sink (an empty function removes it) and returns the previous one.
+TUpdateStepSink SetUpdateStepSink(TUpdateStepSink sink);
+
 // Finds the steps among the exports of the loaded module (shared library) that
 // holds this code, by name. Names that resolve to another module do not count.
 // Raises when the module cannot be reopened by its file name (code linked into

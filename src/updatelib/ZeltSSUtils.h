@@ -70,6 +70,10 @@ public:
     QString GetDocCategorySqls(const QString& cat_name, const QString& parent_cat_name, TDBSupport DBType) const;
     // The list query of the first category whose code equals Code without regard to case.
     QString GetDocCategorySqlByCode(const QString& Code) const;
+    // What AddDocCategory does, as PL/pgSQL for a batch of statements (it
+    // raises where AddDocCategory raises); empty when the catalog has no
+    // category Code.
+    QString AddDocCategoryPlpgsql(const QString& Code) const;
     // Adds a bare doc_categories row for the catalog category Code when missing.
     void AddDocCategory(const QString& Code);
     // Writes the catalog category Code (row, columns, filters, rights).

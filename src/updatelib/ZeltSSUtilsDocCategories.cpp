@@ -271,6 +271,21 @@ QString TSQLStatements::GetDocCategorySqlByCode(const QString& Code) const
     return QString();
 }
 
+QString TSQLStatements::AddDocCategoryPlpgsql(const QString& Code) const
+{
+    const TXMLDoc_category_sqls categories = FSqlStatements.Doc_category_sqls();
+    bool inCatalog = false;
+    for (int i = 0; i < categories.Count() && !inCatalog; ++i)
+        inCatalog = categories.Item(i).Code() == Code;
+    if (!inCatalog)
+        return {};
+    const QString rows = FormatText(QStringLiteral("(select dc.doc_category_id from doc_categories dc where dc.code = '%s')"),
+                                    {Txt(Code)});
+    return QStringLiteral("if not exists %1 then\n%2;\nelsif (select count(*) from %1 several) > 1 then\n"
+                          "raise exception 'several categories';\nend if;")
+        .arg(rows, FormatText(QStringLiteral("insert into doc_categories(code) values('%s')"), {Txt(Code)}));
+}
+
 void TSQLStatements::AddDocCategory(const QString& Code)
 {
     FindCatalogCategory(FSqlStatements.Doc_category_sqls(), Code);

@@ -9,6 +9,7 @@
 #include "core/data/SqlDialect.h"
 #include "core/settings/SystemFoldersLib.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 using dmtest::Texts;
@@ -383,6 +384,62 @@ TEST_F(DmDatabaseTest, TraceLinesOnPriorAndOnAnAdditionalConnection)
         EXPECT_FALSE(l.contains(QStringLiteral("silent"))) << l.toStdString();
         EXPECT_FALSE(l.contains(QStringLiteral("not traced"))) << l.toStdString();
         EXPECT_FALSE(l.startsWith(QStringLiteral("RESULT: "))) << "results only at the extended level";
+    }
+}
+
+// A statement the server refuses: its line, then one continuation line with the
+// server's message once (no second "ERROR:"), the SQLSTATE at its end, and the
+// message's own line breaks kept inside the entry.
+TEST_F(DmDatabaseTest, RefusedStatementsLeaveOneContinuationLineEach)
+{
+    AddUser(osUser());
+    dmtest::LoadSessionTables(db());
+    TDm& dm = CreateDm({QStringLiteral("log")});
+    ASSERT_TRUE(dm.Connected());
+    // The data module keeps connection 0 for itself.
+    QSqlDatabase extra = dm.AdditionalConnection()->GetConnection(true);
+    ASSERT_EQ(dm.AdditionalConnection()->GetID(extra), 1);
+
+    const QString onPrior = QStringLiteral("select * from no_such_table");
+    const QString onExtra = QStringLiteral("do $$ begin raise exception E'первая строка\\nвторая строка'; end $$");
+    EXPECT_THROW(ExecuteSQL(onPrior), std::exception);
+    {
+        TKVBQuery q(extra);
+        q.SetSQLText(onExtra);
+        EXPECT_THROW(q.Open(), std::exception);
+    }
+    dm.AdditionalConnection()->FreeConnection(extra);
+    m_dm.reset();
+
+    QFile file(m_folder->logFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
+    const QString continuation = QString(19, QLatin1Char(' ')) + QLatin1Char('\t');
+    const QRegularExpression stamp(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d\\.\\d{3}\\t"));
+    struct Case
+    {
+        const char* name;
+        QString statementLine; // after the time stamp
+        QString errorLine;     // after the continuation indent
+    };
+    const Case cases[] = {
+        {"main connection", QStringLiteral("\\|X \\d+\\t\\| ") + QRegularExpression::escape(onPrior),
+         QStringLiteral("ERROR: relation \"no_such_table\" does not exist LINE 1: select * from no_such_table ^ (42P01)")},
+        {"additional connection 1", QStringLiteral("\\|X \\d+\\t\\|\\$1 ") + QRegularExpression::escape(onExtra),
+         QStringLiteral("ERROR: первая строка вторая строка CONTEXT:  PL/pgSQL function inline_code_block line 1 at RAISE "
+                        "(P0001)")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRegularExpression statement(stamp.pattern() + c.statementLine + QLatin1Char('$'));
+        const auto at = std::find_if(lines.begin(), lines.end(),
+                                     [&](const QString& l) { return statement.match(l).hasMatch(); });
+        ASSERT_NE(at, lines.end()) << lines.join(QLatin1Char('\n')).toStdString();
+        ASSERT_NE(at + 1, lines.end());
+        EXPECT_EQ(*(at + 1), continuation + c.errorLine);
+        // The next line is an entry of its own again.
+        ASSERT_NE(at + 2, lines.end());
+        EXPECT_TRUE((at + 2)->isEmpty() || stamp.match(*(at + 2)).hasMatch()) << (at + 2)->toStdString();
     }
 }
 

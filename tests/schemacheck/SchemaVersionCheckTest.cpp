@@ -8,8 +8,11 @@
 #include "core/Exceptions.h"
 #include "core/startup/SchemaVersionCheck.h"
 #include "core/locks/ZeltLockEngines.h"
+#include "core/ProgressService.h"
+#include "coreui/Progress.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -475,4 +478,105 @@ TEST_F(SchemaVersionCheckTest, StoredVersionThatIsNoVersionRaises)
         EXPECT_THROW(check(QStringLiteral(KESTRIN_CHAIN_LIBRARY_PATH)), EConvertError);
         EXPECT_TRUE(m_messages.Messages().empty());
     }
+}
+
+namespace {
+
+// Passes every message on to the fixture's recorder and notes whether the
+// progress window was on screen while the message was shown.
+class MessagesOverProgress : public IMessageService
+{
+public:
+    explicit MessagesOverProgress(IMessageService& next) : m_next(next) {}
+    int ShowMessage(TMessageKind kind, const QString& caption, const QString& text, int flags, QObject* control) override
+    {
+        const TProgressWindow* window = ProgressWindow();
+        if (window && window->isVisible())
+            shownOverProgress << text;
+        return m_next.ShowMessage(kind, caption, text, flags, control);
+    }
+    QStringList shownOverProgress;
+
+private:
+    IMessageService& m_next;
+};
+
+} // namespace
+
+// The progress window during the run (the real window, drawn off screen): one
+// advance per step, naming the version it stamps and how far the run is; never
+// over a message; gone however the check ends. The program log times each step.
+TEST_F(SchemaVersionCheckTest, ProgressWindowFollowsTheStepsAndIsGoneAfterwards)
+{
+    struct Case
+    {
+        const char* name;
+        const char* library;
+        const char* stored;
+        bool yes;
+        QStringList versions; // the steps the window names, in order
+        bool result;
+    };
+    const Case cases[] = {
+        {"success", KESTRIN_CHAIN_LIBRARY_PATH, "178", true, {"179", "180", "181", "181.1"}, true},
+        {"a failed step", KESTRIN_FAKE_LIBRARY_PATH, "48", true, {"49", "50"}, false},
+        {"the answer No", KESTRIN_CHAIN_LIBRARY_PATH, "178", false, {}, false},
+    };
+    initialDatabase();
+    Exec(QStringLiteral("create table fake_steps (id serial primary key, version text)"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setStoredVersion(QString::fromLatin1(c.stored));
+        m_messages = RecordingMessageService();
+        if (c.yes)
+            answerYes();
+        TWidgetProgressService window;
+        RecordingProgressService progress(&window);
+        IProgressService* previous = SetProgressService(&progress);
+        MessagesOverProgress messages(m_messages);
+        bool result = false;
+        {
+            ScopedMessageService scoped(messages);
+            result = check(QString::fromLatin1(c.library));
+        }
+        SetProgressService(previous);
+
+        EXPECT_EQ(result, c.result);
+        QStringList shown;
+        int lastPercent = -1;
+        const int count = int(c.versions.size());
+        for (const RecordingProgressService::Event& e : progress.Events()) {
+            if (!e.shown)
+                continue;
+            const int step = int(shown.size()) + 1;
+            shown << e.text;
+            EXPECT_GT(e.percent, lastPercent) << e.text.toStdString();
+            lastPercent = e.percent;
+            EXPECT_TRUE(e.text.contains(QStringLiteral("Шаг %1 из").arg(step))) << e.text.toStdString();
+        }
+        ASSERT_EQ(shown.size(), count);
+        for (int i = 0; i < count; ++i)
+            EXPECT_TRUE(shown.at(i).contains(QStringLiteral("до версии %1\n").arg(c.versions.at(i))))
+                << shown.at(i).toStdString();
+        if (c.result) {
+            EXPECT_EQ(shown.first(), QStringLiteral("Обновление базы данных до версии 179\nШаг 1 из 4"));
+        }
+        EXPECT_TRUE(messages.shownOverProgress.isEmpty()) << messages.shownOverProgress.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(ProgressWindow(), nullptr);
+        if (!progress.Events().empty()) {
+            EXPECT_FALSE(progress.Events().back().shown);
+        }
+    }
+
+    // Each step that was done is in the program log with its time.
+    QFile logFile(m_dir.file(QStringLiteral("zelt.log")));
+    ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
+    const QString log = QString::fromUtf8(logFile.readAll());
+    static const QRegularExpression stepLine(QStringLiteral("Шаг обновления (\\d+) из (\\d+) \\(версия ([0-9.]+)\\) выполнен за \\d+ мс"));
+    QStringList logged;
+    for (auto it = stepLine.globalMatch(log); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        logged << m.captured(1) + QLatin1Char('/') + m.captured(2) + QLatin1Char(' ') + m.captured(3);
+    }
+    EXPECT_EQ(logged, (QStringList{"1/4 179", "2/4 180", "3/4 181", "4/4 181.1", "1/3 49"}));
 }

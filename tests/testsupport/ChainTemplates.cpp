@@ -94,7 +94,7 @@ bool runEntry(const QString& target, const QString& current, const QString& conn
 {
     // The host is installed for each run: a test that loads the same library
     // for itself installs its own.
-    static const KestrinHost h{nullptr, &hostLine, &hostErrorBox};
+    static const KestrinHost h{nullptr, &hostLine, &hostErrorBox, nullptr};
     library().setHost(&h);
     return library().updateVersion(reinterpret_cast<const char16_t*>(target.utf16()),
                                    reinterpret_cast<const char16_t*>(current.utf16()),

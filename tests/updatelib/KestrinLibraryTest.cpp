@@ -63,7 +63,7 @@ protected:
         ASSERT_NE(updateVersion, nullptr);
         const auto setHost = reinterpret_cast<KestrinSetHostProc>(dlsym(m_library, "KestrinSetHost"));
         ASSERT_NE(setHost, nullptr);
-        const KestrinHost host{&record, &recordLine, &recordErrorBox};
+        const KestrinHost host{&record, &recordLine, &recordErrorBox, nullptr};
         setHost(&host);
     }
 

@@ -346,4 +346,24 @@ TEST_F(UpdateContextTest, ConnectionMustBeOpenAndFreeOfTransactions)
     EXPECT_THROW(ExecuteStatement(QStringLiteral("select 1")), EAssertionFailed);
 }
 
+// Inside a transaction a script's batches travel in one text. A batch that
+// fails there is not run a second time: the script goes on from it as it goes
+// on batch by batch (retried joined to the next piece), and the error raised
+// at the end is the one the joined text gets alone.
+TEST_F(UpdateContextTest, ScriptInOneTextGoesOnFromAFailingBatchAsBatchByBatch)
+{
+    ExecuteStatement(QStringLiteral("create sequence s"));
+    ExecuteStatement(QStringLiteral("create table t (id bigint)"));
+    BeginUpdateTransaction();
+    // The second batch fails; joined to the third (a separator between) it fails to parse.
+    const QString joined = QStringLiteral("\r\ninsert into t select nextval('s') / 0\r\ngo\r\ninsert into t values (nextval('s'))\r\n");
+    const QString script = QStringLiteral("insert into t values (nextval('s'))\r\ngo") + joined;
+    const EUpdateSqlError e = errorOf([&] { ExecuteScript(script); });
+    const EUpdateSqlError alone = errorOf([&] { ExecuteStatement(joined); });
+    EXPECT_EQ(e.message(), QStringLiteral("Ошибка: ") + alone.message());
+    EXPECT_EQ(valueDirect(db(), QStringLiteral("select last_value from s")).toInt(), 2) << "the failing batch ran once";
+    EXPECT_EQ(columnDirect(db(), QStringLiteral("select id from t")), QStringList{QStringLiteral("1")});
+    CommitUpdateTransaction();
+}
+
 } // namespace

@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -133,6 +134,30 @@ QString recordsetText(QSqlQuery& q)
     } while (q.next());
     q.seek(QSql::BeforeFirstRow);
     return rows.join(QStringLiteral("\r\n"));
+}
+
+// The server's message for the trace's continuation line: written once,
+// without the severity the server puts in front of it ("ERROR:"), on one line
+// (each line break with the indentation around it becomes one blank, so that
+// the entry keeps its layout), and with the SQLSTATE that the driver adds
+// behind it at its end in parentheses.
+QString errorTraceText(const QSqlError& error)
+{
+    QString text = (error.databaseText().isEmpty() ? error.text() : error.databaseText()).trimmed();
+    static const QRegularExpression severity(QStringLiteral("^(ERROR|FATAL|PANIC|ОШИБКА|ВАЖНО|ПАНИКА):\\s*"));
+    text.remove(severity);
+    static const QRegularExpression state(QStringLiteral("\\s*\\(([0-9A-Z]{5})\\)$"));
+    QString sqlState;
+    const QRegularExpressionMatch m = state.match(text);
+    if (m.hasMatch()) {
+        sqlState = m.captured(1);
+        text.truncate(m.capturedStart());
+    }
+    static const QRegularExpression lineBreaks(QStringLiteral("\\s*[\\r\\n]+\\s*"));
+    text.replace(lineBreaks, QStringLiteral(" "));
+    if (!sqlState.isEmpty())
+        text += QStringLiteral(" (%1)").arg(sqlState);
+    return text;
 }
 
 } // namespace
@@ -500,8 +525,7 @@ void TDm::ExecuteComplete(const QSqlDatabase& connection, const QString& command
     TraceLine(QStringLiteral("|%s %d\t|%s %s"),
               {failed ? QStringLiteral("X") : QStringLiteral(" "), elapsed, GetMarkConnection(connection), command});
     if (failed) {
-        const QString description = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-        log->ZeltLog(QStringLiteral("^-^ERROR: ") + description.trimmed());
+        log->ZeltLog(QStringLiteral("^-^ERROR: ") + errorTraceText(error));
     } else if (level == ltExtended) {
         log->ZeltLog(QStringLiteral("^-^RESULT: ")
                      + (recordset ? recordsetText(*recordset) : QStringLiteral("<NOT ASSIGNED>")));

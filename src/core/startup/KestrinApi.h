@@ -38,6 +38,11 @@ struct KestrinHost
     // the last protocol line. Without it the library's own message service is
     // used (which, with nothing installed, writes the text to stderr).
     void (*errorBox)(void* context, const char16_t* text);
+    // Where the step loop is, for a progress display: called as each version
+    // step starts (elapsedNs -1) and once it has been committed (elapsedNs the
+    // time it took, in nanoseconds). index counts from 1 to count, the number
+    // of steps this run runs; version is the version the step stamps ("43.1").
+    void (*stepProgress)(void* context, int index, int count, const char16_t* version, long long elapsedNs);
 };
 
 // Export "KestrinSetHost": installs the host (copied; null removes it). Call

@@ -5,6 +5,7 @@
 #include "core/data/DBLib.h"
 #include "core/data/DU.h"
 #include "core/Exceptions.h"
+#include "core/ProgressService.h"
 #include "core/startup/FormatSwitchOver.h"
 #include "core/text/FormatText.h"
 #include "core/settings/ParamStores.h"
@@ -70,7 +71,25 @@ void logProtocolLine(void*, const char16_t* line)
 
 void showLibraryError(void*, const char16_t* text)
 {
+    HideProgressWindow();
     LogMsgBox(QString::fromUtf16(text), nullptr, MB_OK | MB_ICONSTOP);
+}
+
+// Where the run is: the progress window names the step as it starts and how far
+// the run has come; the program log gets each step with its time once it is done.
+void showStepProgress(void*, int index, int count, const char16_t* version, long long elapsedNs)
+{
+    const QString v = QString::fromUtf16(version);
+    if (elapsedNs < 0) {
+        ShowProgressWindow(count > 0 ? (index - 1) * 100 / count : 0,
+                           QStringLiteral("Обновление базы данных до версии %1\nШаг %2 из %3").arg(v).arg(index).arg(count));
+        return;
+    }
+    LogMsg(QStringLiteral("Шаг обновления %1 из %2 (версия %3) выполнен за %4 мс")
+               .arg(index)
+               .arg(count)
+               .arg(v)
+               .arg(elapsedNs / 1000000));
 }
 
 // A loaded shared library, unloaded (after its host hook is removed) when it goes.
@@ -292,8 +311,9 @@ bool TBaseSchemaUpdater::RunUpdateLibrary()
         const auto updateVersion = reinterpret_cast<UpdateVersionProc>(library.symbol("UpdateVersion"));
         if (!updateVersion)
             return false;
-        const KestrinHost host{nullptr, &logProtocolLine, &showLibraryError};
+        const KestrinHost host{nullptr, &logProtocolLine, &showLibraryError, &showStepProgress};
         library.installHost(host);
+        const ScopedProgressWindow progress;
         // The update is about to run: only now is it recorded.
         writeUpdateControlVars();
         const QString target = RequiredSchemaVersion();

@@ -1,9 +1,9 @@
 #include "updatelib/iso/XMLSerializer.h"
 
+#include "core/Clock.h"
 #include "core/Exceptions.h"
 
 #include <QDateTime>
-#include <QTimeZone>
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -196,6 +196,5 @@ QString LocalDateTimeToXsdUtc(const QDateTime& local)
 {
     if (!local.isValid())
         return {};
-    const QDateTime zoned(local.date(), local.time(), QTimeZone(3 * 3600));
-    return zoned.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + QLatin1Char('Z');
+    return Clock::localToUtc(local).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + QLatin1Char('Z');
 }

@@ -80,6 +80,7 @@ private:
     TXmlDomDocument& m_document;
 };
 
-// A moment stored as the depository's local time (UTC+3) in XML Schema
-// dateTime form in UTC, "2024-03-01T07:30:00.000Z"; empty for an invalid one.
+// A moment stored as the workstation's local time (its date and time on the
+// workstation's clock, Clock::timeZone()) in XML Schema dateTime form in UTC:
+// 10:30 in UTC+3 is "2024-03-01T07:30:00.000Z"; empty for an invalid one.
 QString LocalDateTimeToXsdUtc(const class QDateTime& local);

@@ -1,5 +1,6 @@
 #include "updatelib/steps/CorporateActionDeadlines.h"
 
+#include "core/Clock.h"
 #include "core/Exceptions.h"
 #include "updatelib/UpdateContext.h"
 
@@ -15,13 +16,6 @@ namespace {
 
 // The depository keeps Moscow time all year round.
 constexpr int kDepositoryOffsetSeconds = 3 * 3600;
-
-const QTimeZone* g_zone = nullptr;
-
-QTimeZone localZone()
-{
-    return g_zone ? *g_zone : QTimeZone::systemTimeZone();
-}
 
 // The finish time as the depository writes it ("18:00:00", "18:00"); an
 // invalid time when the text is none of these.
@@ -44,15 +38,10 @@ struct Deadline {
 
 } // namespace
 
-void InstallDeadlineZone(const QTimeZone* zone)
-{
-    g_zone = zone;
-}
-
 QDateTime DepositoryToLocalTime(const QDate& date, const QTime& time)
 {
     const QDateTime depository(date, time, QTimeZone(kDepositoryOffsetSeconds));
-    return depository.toTimeZone(localZone());
+    return depository.toTimeZone(Clock::timeZone());
 }
 
 void ConvertCorpActionDeadlines()

@@ -1,30 +1,19 @@
 #pragma once
 
+#include "core/Clock.h"
+
 class QDate;
 class QDateTime;
 class QTime;
-class QTimeZone;
 
 // The deadlines of corporate actions arrive in the depository's time, a fixed
-// UTC+3; the workstation shows and compares them in its own local time. The
-// local zone is the system's unless another one is installed (tests install a
-// zone of their own, so no result depends on the machine's zone).
+// UTC+3; the workstation shows and compares them in its own local time, the
+// zone of the workstation's clock (Clock::timeZone()).
 
-// Installs the zone in which local deadlines are written (nullptr restores the
-// system's zone); the caller keeps ownership.
-void InstallDeadlineZone(const QTimeZone* zone);
+// The workstation's zone for the lifetime of a scope (tests).
+using ScopedDeadlineZone = ScopedTimeZone;
 
-// Installs a zone for the lifetime of a scope.
-class ScopedDeadlineZone
-{
-public:
-    explicit ScopedDeadlineZone(const QTimeZone& zone) { InstallDeadlineZone(&zone); }
-    ~ScopedDeadlineZone() { InstallDeadlineZone(nullptr); }
-    ScopedDeadlineZone(const ScopedDeadlineZone&) = delete;
-    ScopedDeadlineZone& operator=(const ScopedDeadlineZone&) = delete;
-};
-
-// The local date and time (in the installed zone) of the moment that the
+// The local date and time (in the workstation's zone) of the moment that the
 // depository writes as date and time. The result's time spec is the local
 // zone's wall clock; only its date and time are meant to be read.
 QDateTime DepositoryToLocalTime(const QDate& date, const QTime& time);

@@ -24,6 +24,7 @@ void DropRoutines(const QString& name)
 
 void ReplaceView(const QString& name, const QString& select)
 {
+    const TExactStatements exact;
     try {
         ExecuteStatement(QStringLiteral("create or replace view %1 as %2").arg(name, select));
         return;

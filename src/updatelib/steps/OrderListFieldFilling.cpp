@@ -109,6 +109,7 @@ void AddOrderListColumns()
     while (q.next())
         ids.push_back(q.value(0).toInt());
     CloseQuery();
+    const TExactStatements exact;
     for (int id : ids) {
         try {
             OrderListFieldFiller().FillFields(id);

@@ -11,6 +11,7 @@
 
 void ExecuteTolerant(const QString& sql)
 {
+    const TExactStatements exact;
     try {
         ExecuteStatement(sql);
     } catch (const Exception&) {
@@ -20,6 +21,7 @@ void ExecuteTolerant(const QString& sql)
 
 void RunGuarded(const std::function<void()>& block)
 {
+    const TExactStatements exact;
     try {
         block();
     } catch (const Exception&) {

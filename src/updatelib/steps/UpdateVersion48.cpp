@@ -456,6 +456,7 @@ void depositoryExchangeModule()
     fmqRegistration();
     // The first statement that fails ends both scripts: on a database that
     // has the module already, nothing of them runs again.
+    const TExactStatements exact;
     try {
         runModuleScript(QStringLiteral("steps/v48/FMQSQL_ALTER.sql"));
         runModuleScript(QStringLiteral("steps/v48/FMQSQL_TABLE.sql"));

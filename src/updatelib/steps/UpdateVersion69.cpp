@@ -49,6 +49,7 @@ void rebuildCertificates()
                            QStringLiteral("subj"),           QStringLiteral("effective_date"),
                            QStringLiteral("file"),           QStringLiteral("not_before_private"),
                            QStringLiteral("not_after_private")};
+    const TExactStatements exact;
     try {
         ExecuteStatement(QStringLiteral("insert into certificates (%1) select %1 from cert_tmp").arg(full.join(QStringLiteral(", "))));
     } catch (const EUpdateSqlError&) {

@@ -1,5 +1,7 @@
 #include "updatelib/iso/XMLSerializer.h"
 
+#include "core/Clock.h"
+
 #include <QDateTime>
 
 #include <gtest/gtest.h>
@@ -112,6 +114,7 @@ TEST(XMLSerializerTest, TheFileStartsWithTheUtf8DeclarationIsIndentedAndHasNoByt
 
 TEST(XMLSerializerTest, LocalTimesAreWrittenInUtcAsXmlSchemaDateTimes)
 {
+    const ScopedTimeZone workstationOnMoscowTime(QTimeZone(3 * 3600));
     EXPECT_EQ(LocalDateTimeToXsdUtc(QDateTime(QDate(2024, 3, 1), QTime(10, 30, 5, 120))),
               QStringLiteral("2024-03-01T07:30:05.120Z"));
     EXPECT_EQ(LocalDateTimeToXsdUtc(QDateTime(QDate(2024, 1, 1), QTime(1, 0))), QStringLiteral("2023-12-31T22:00:00.000Z"));

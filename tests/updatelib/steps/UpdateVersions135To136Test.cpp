@@ -3,11 +3,13 @@
 // forms, the source XML of the ISO orders and the basket names of order 18.
 #include "ChainStepTest.h"
 
+#include "core/Clock.h"
 #include "updatelib/UpdateContext.h"
 #include "updatelib/Update_TZ3869.h"
 #include "updatelib/steps/StepSupport.h"
 
 #include <QStringList>
+#include <QTimeZone>
 
 extern "C" void UpdateVersion135();
 extern "C" void UpdateVersion135_1();
@@ -270,6 +272,9 @@ protected:
                                    "df.file_id where df.doc_id = %1 and df.relation_type = 'SRC_XML'")
                         .arg(docId));
     }
+
+    // The stored times below are written as a workstation on Moscow time writes them.
+    ScopedTimeZone workstationZone{QTimeZone(3 * 3600)};
 };
 
 TEST_F(SourceXmlTest, OnlyMeetingInstructionsWithAVotingRowAndNoSourceFileAreWritten)
@@ -351,6 +356,46 @@ TEST_F(SourceXmlTest, AFailureTakesBackEveryFileOfTheRun)
     EXPECT_THROW(RunStep(+[] { ConvertMeetingInstructionsToSourceXml(); }), Exception);
     EXPECT_EQ(count(QStringLiteral("doc_file where relation_type = 'SRC_XML'")), 0);
     EXPECT_EQ(count(QStringLiteral("files")), filesBefore);
+}
+
+// The stored moments are the workstation's local time: the file carries them in
+// UTC as the workstation's own time zone (daylight time included) makes them.
+TEST_F(SourceXmlTest, StoredTimesAreWrittenInUtcByTheWorkstationsTimeZone)
+{
+    const QTimeZone berlin(QByteArrayLiteral("Europe/Berlin"));
+    const QTimeZone yekaterinburg(QByteArrayLiteral("Asia/Yekaterinburg"));
+    ASSERT_TRUE(berlin.isValid());
+    ASSERT_TRUE(yekaterinburg.isValid());
+    struct Case
+    {
+        const char* name;
+        QTimeZone zone;
+        const char* docDate;     // the order's document date, stored local
+        const char* creDt;       // the header's creation time in the file
+        const char* meetingTime; // the meeting's time (stored 2024-06-10 12:00) in the file
+    };
+    const Case cases[] = {
+        {"UTC+3", QTimeZone(3 * 3600), "2024-03-01 10:30:00", "2024-03-01T07:30:00.000Z", "2024-06-10T09:00:00.000Z"},
+        {"UTC+5", yekaterinburg, "2024-03-01 10:30:00", "2024-03-01T05:30:00.000Z", "2024-06-10T07:00:00.000Z"},
+        {"daylight time on a summer date", berlin, "2024-07-15 10:30:00", "2024-07-15T08:30:00.000Z",
+         "2024-06-10T10:00:00.000Z"},
+        {"standard time of the same zone", berlin, "2024-01-15 10:30:00", "2024-01-15T09:30:00.000Z",
+         "2024-06-10T10:00:00.000Z"},
+    };
+    const int ca041 = descriptor(163, "CA041");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int docId = instruction(ca041, "MI-Z");
+        Exec(QStringLiteral("update documents set doc_date = '%1' where doc_id = %2").arg(QLatin1String(c.docDate)).arg(docId));
+        {
+            const ScopedTimeZone zone(c.zone);
+            RunStep(+[] { ConvertMeetingInstructionsToSourceXml(); });
+        }
+        const QString xml = sourceXml(docId);
+        EXPECT_TRUE(xml.contains(QStringLiteral("<CreDt>%1</CreDt>").arg(QLatin1String(c.creDt)))) << xml.toStdString();
+        EXPECT_TRUE(xml.contains(QStringLiteral("<MtgDtAndTm>%1</MtgDtAndTm>").arg(QLatin1String(c.meetingTime))))
+            << xml.toStdString();
+    }
 }
 
 // --- step 136.5: the basket names of order 18 ---

@@ -38,12 +38,13 @@ begin
   where l.doc_type_code_rec_id = d.dup_id
     and exists (select 1 from doc_category_doc_type_codes k
                 where k.doc_category_id = l.doc_category_id and k.doc_type_code_rec_id = d.keep_id);
+  -- Of the links of one category to duplicates of the same row, the first stays.
   delete from doc_category_doc_type_codes l
-  where exists (select 1 from tmp_dtcr_duplicates d
-                join doc_category_doc_type_codes other on other.doc_type_code_rec_id = d.dup_id
-                where d.keep_id = (select keep_id from tmp_dtcr_duplicates where dup_id = l.doc_type_code_rec_id)
-                  and other.doc_category_id = l.doc_category_id
-                  and other.rec_id < l.rec_id);
+  using (select x.rec_id,
+                row_number() over (partition by x.doc_category_id, d.keep_id order by x.rec_id) as n
+         from doc_category_doc_type_codes x
+         join tmp_dtcr_duplicates d on d.dup_id = x.doc_type_code_rec_id) ranked
+  where l.rec_id = ranked.rec_id and ranked.n > 1;
   update doc_category_doc_type_codes l set doc_type_code_rec_id = d.keep_id
   from tmp_dtcr_duplicates d where l.doc_type_code_rec_id = d.dup_id;
 
@@ -53,12 +54,13 @@ begin
     and exists (select 1 from s_users_doc_rights k
                 where k.user_id is not distinct from r.user_id and k.group_id is not distinct from r.group_id
                   and k.doc_type_code_rec_id = d.keep_id);
+  -- Of the rights of one user or group on duplicates of the same row, the first stays.
   delete from s_users_doc_rights r
-  where exists (select 1 from tmp_dtcr_duplicates d
-                join s_users_doc_rights other on other.doc_type_code_rec_id = d.dup_id
-                where d.keep_id = (select keep_id from tmp_dtcr_duplicates where dup_id = r.doc_type_code_rec_id)
-                  and other.user_id is not distinct from r.user_id and other.group_id is not distinct from r.group_id
-                  and other.rec_id < r.rec_id);
+  using (select x.rec_id,
+                row_number() over (partition by x.user_id, x.group_id, d.keep_id order by x.rec_id) as n
+         from s_users_doc_rights x
+         join tmp_dtcr_duplicates d on d.dup_id = x.doc_type_code_rec_id) ranked
+  where r.rec_id = ranked.rec_id and ranked.n > 1;
   update s_users_doc_rights r set doc_type_code_rec_id = d.keep_id
   from tmp_dtcr_duplicates d where r.doc_type_code_rec_id = d.dup_id;
 

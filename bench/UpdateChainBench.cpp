@@ -1,0 +1,223 @@
+// The update chain from nothing (an empty database) to the workstation's schema
+// version, measured against a named reference: psql of the server's own bin
+// folder loading a plain dump of the database the chain made. Both run in one
+// benchmark run on the same cluster, once on a throwaway cluster (no fsync) and
+// once on a durable one, and the ratio chain / load is reported.
+//
+//   build-bench/bench/update_chain_bench [--benchmark_filter=throwaway]
+//
+// The clusters are made with scripts/pgcluster in a temporary folder and
+// removed afterwards. ZELT_KESTRIN_LIBRARY names another build of the update
+// library to measure (an older one, for the figures before a change).
+#include "core/startup/KestrinApi.h"
+#include "core/startup/SchemaVersionCheck.h"
+#include "updatelib/InitialDatabase.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+[[noreturn]] void fail(const QString& what)
+{
+    throw std::runtime_error(what.toStdString());
+}
+
+// Runs a program to its end; its standard output, or a failure naming it.
+QString run(const QString& program, const QStringList& arguments)
+{
+    QProcess p;
+    p.start(program, arguments);
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        fail(program + QLatin1Char(' ') + arguments.join(QLatin1Char(' ')) + QStringLiteral(": ") +
+             QString::fromLocal8Bit(p.readAllStandardError()));
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+// A private cluster of scripts/pgcluster, stopped and removed when it goes.
+class Cluster
+{
+public:
+    explicit Cluster(bool throwaway)
+    {
+        if (!m_dir.isValid())
+            fail(QStringLiteral("no temporary folder"));
+        // The server may run as another user (as "postgres" under root), who must reach the folder.
+        QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                                QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                                                QFileDevice::ReadOther | QFileDevice::ExeOther);
+        QStringList args{QStringLiteral("start"), m_dir.filePath(QStringLiteral("pg"))};
+        if (throwaway)
+            args << QStringLiteral("throwaway");
+        for (const QString& line : run(script(), args).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const QString value = line.section(QLatin1Char('='), 1);
+            if (line.startsWith(QLatin1String("PGHOST=")))
+                m_host = value;
+            else if (line.startsWith(QLatin1String("PGPORT=")))
+                m_port = value.toInt();
+            else if (line.startsWith(QLatin1String("PGUSER=")))
+                m_user = value;
+        }
+        QSqlDatabase admin = open(QStringLiteral("bench_admin"), QStringLiteral("postgres"));
+        QSqlQuery q(admin);
+        if (!q.exec(QStringLiteral("select setting from pg_config where name = 'BINDIR'")) || !q.next())
+            fail(QStringLiteral("BINDIR: ") + q.lastError().text());
+        m_binDir = q.value(0).toString();
+    }
+    ~Cluster()
+    {
+        for (const QString& name : QSqlDatabase::connectionNames())
+            QSqlDatabase::removeDatabase(name);
+        QProcess::execute(script(), {QStringLiteral("stop"), m_dir.filePath(QStringLiteral("pg"))});
+    }
+
+    QSqlDatabase open(const QString& connectionName, const QString& database) const
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
+        db.setHostName(m_host);
+        db.setPort(m_port);
+        db.setUserName(m_user);
+        db.setDatabaseName(database);
+        if (!db.open())
+            fail(QStringLiteral("connect to ") + database + QStringLiteral(": ") + db.lastError().text());
+        return db;
+    }
+    void exec(const QString& sql) const
+    {
+        QSqlQuery q(QSqlDatabase::database(QStringLiteral("bench_admin")));
+        if (!q.exec(sql))
+            fail(sql + QStringLiteral(": ") + q.lastError().text());
+    }
+    // A program of the server's bin folder with the connection arguments.
+    QString tool(const QString& name, QStringList args) const
+    {
+        args << QStringLiteral("-h") << m_host << QStringLiteral("-p") << QString::number(m_port) << QStringLiteral("-U")
+             << m_user;
+        return run(m_binDir + QLatin1Char('/') + name, args);
+    }
+    QString file(const QString& name) const { return m_dir.filePath(name); }
+
+private:
+    static QString script() { return QStringLiteral(ZELT_SOURCE_DIR "/scripts/pgcluster"); }
+
+    QTemporaryDir m_dir;
+    QString m_host;
+    int m_port = 0;
+    QString m_user;
+    QString m_binDir;
+};
+
+QStringList& errorBoxes()
+{
+    static QStringList boxes;
+    return boxes;
+}
+
+void ignoreLine(void*, const char16_t*) {}
+void recordErrorBox(void*, const char16_t* text)
+{
+    errorBoxes() << QString::fromUtf16(text);
+}
+
+// The real update library, loaded as the workstation loads it.
+UpdateVersionProc updateLibrary()
+{
+    static const UpdateVersionProc entry = [] {
+        const QByteArray other = qgetenv("ZELT_KESTRIN_LIBRARY");
+        void* handle = dlopen(other.isEmpty() ? KESTRIN_LIBRARY_PATH : other.constData(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle)
+            fail(QStringLiteral("cannot load the update library: ") + QString::fromLocal8Bit(dlerror()));
+        const auto setHost = reinterpret_cast<KestrinSetHostProc>(dlsym(handle, "KestrinSetHost"));
+        const auto update = reinterpret_cast<UpdateVersionProc>(dlsym(handle, "UpdateVersion"));
+        if (!setHost || !update)
+            fail(QStringLiteral("the update library lacks its entry"));
+        static const KestrinHost host{nullptr, &ignoreLine, &recordErrorBox, nullptr};
+        setHost(&host);
+        return update;
+    }();
+    return entry;
+}
+
+double seconds(const QElapsedTimer& timer)
+{
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+void measure(benchmark::State& state, bool throwaway)
+{
+    const UpdateVersionProc updateVersion = updateLibrary();
+    for (auto _ : state) {
+        Cluster cluster(throwaway);
+        cluster.exec(QStringLiteral("create database chain"));
+        cluster.exec(QStringLiteral("create database restored template template0"));
+
+        QElapsedTimer chainTimer;
+        chainTimer.start();
+        {
+            const QSqlDatabase db = cluster.open(QStringLiteral("bench_chain"), QStringLiteral("chain"));
+            CreateInitialDatabase(db);
+            const QString target = RequiredSchemaVersion();
+            const QString from = QStringLiteral("1");
+            errorBoxes().clear();
+            if (!updateVersion(reinterpret_cast<const char16_t*>(target.utf16()),
+                               reinterpret_cast<const char16_t*>(from.utf16()), "bench_chain"))
+                fail(QStringLiteral("the update failed: ") + errorBoxes().join(QLatin1Char('\n')));
+        }
+        const double chain = seconds(chainTimer);
+        QSqlDatabase::removeDatabase(QStringLiteral("bench_chain"));
+
+        const QString dump = cluster.file(QStringLiteral("chain.sql"));
+        cluster.tool(QStringLiteral("pg_dump"), {QStringLiteral("-d"), QStringLiteral("chain"), QStringLiteral("-f"), dump});
+        QElapsedTimer loadTimer;
+        loadTimer.start();
+        cluster.tool(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
+                                              QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-d"),
+                                              QStringLiteral("restored"), QStringLiteral("-f"), dump});
+        const double load = seconds(loadTimer);
+
+        state.SetIterationTime(chain);
+        state.counters["chain_s"] = chain;
+        state.counters["psql_load_s"] = load;
+        state.counters["ratio"] = chain / load;
+        std::printf("%s cluster: update chain %.2f s, psql loading its dump %.2f s, ratio %.2f (target <= 3)\n",
+                    throwaway ? "throwaway" : "durable", chain, load, chain / load);
+    }
+}
+
+void chainAgainstDumpLoad(benchmark::State& state, bool throwaway)
+{
+    try {
+        measure(state, throwaway);
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+    }
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(chainAgainstDumpLoad, throwaway, true)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(chainAgainstDumpLoad, durable, false)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

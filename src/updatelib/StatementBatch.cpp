@@ -1,0 +1,123 @@
+#include "updatelib/StatementBatch.h"
+
+#include "core/text/FormatText.h"
+#include "updatelib/UpdateContext.h"
+
+#include <algorithm>
+
+namespace {
+
+// The statement as PL/pgSQL takes it: without the semicolons and blanks it may end with.
+QString statementBody(const QString& sql)
+{
+    QString s = sql;
+    while (!s.isEmpty() && (s.back().isSpace() || s.back() == QLatin1Char(';')))
+        s.chop(1);
+    return s;
+}
+
+// A dollar-quote tag that none of the texts contains.
+QString blockTag(const QString& body)
+{
+    QString tag = QStringLiteral("$zelt_batch$");
+    for (int n = 1; body.contains(tag.left(tag.size() - 1)); ++n)
+        tag = QStringLiteral("$zelt_batch%1$").arg(n);
+    return tag;
+}
+
+// The DO block of the statements' PL/pgSQL.
+QString unitText(const QString& body)
+{
+    const QString tag = blockTag(body);
+    return QStringLiteral("do %1\nbegin\n%2end\n%1").arg(tag, body);
+}
+
+} // namespace
+
+void TStatementBatch::Statement(const QString& sql)
+{
+    const QString body = statementBody(sql);
+    if (body.isEmpty())
+        return;
+    m_entries.push_back({Entry::Sql, body + QStringLiteral(";\n"), [sql] { ExecuteStatement(sql); }});
+}
+
+void TStatementBatch::StatementFmt(const QString& format, const QVariantList& args)
+{
+    Statement(FormatText(format, args));
+}
+
+void TStatementBatch::InsertOrUpdate(const QString& insertSql, const QString& updateSql)
+{
+    const QString update = updateSql.isEmpty() ? QStringLiteral("null") : statementBody(updateSql);
+    m_entries.push_back({Entry::Sql,
+                         QStringLiteral("begin\n%1;\nexception when unique_violation then\n%2;\nend;\n")
+                             .arg(statementBody(insertSql), update),
+                         [insertSql, updateSql] { ExecuteInsertOrUpdate(insertSql, updateSql); }});
+}
+
+void TStatementBatch::InsertOrUpdateFmt(const QString& insertFormat, const QVariantList& insertArgs,
+                                        const QString& updateFormat, const QVariantList& updateArgs)
+{
+    InsertOrUpdate(FormatText(insertFormat, insertArgs),
+                   updateFormat.isEmpty() ? QString() : FormatText(updateFormat, updateArgs));
+}
+
+void TStatementBatch::InsertOrUpdateSameArgs(const QString& insertFormat, const QString& updateFormat,
+                                             const QVariantList& args)
+{
+    InsertOrUpdateFmt(insertFormat, args, updateFormat, args);
+}
+
+void TStatementBatch::Block(const QString& plpgsql, std::function<void()> replay)
+{
+    if (plpgsql.isEmpty())
+        m_entries.push_back({Entry::Alone, QString(), std::move(replay)});
+    else
+        m_entries.push_back({Entry::Sql, plpgsql + QLatin1Char('\n'), std::move(replay)});
+}
+
+void TStatementBatch::Note(std::function<void()> action)
+{
+    m_entries.push_back({Entry::Note, QString(), std::move(action)});
+}
+
+void TStatementBatch::Run()
+{
+    std::vector<Entry> entries;
+    entries.swap(m_entries);
+    const TExactStatements exact;
+    auto from = entries.begin();
+    while (from != entries.end()) {
+        if (from->kind == Entry::Alone) {
+            (from++)->replay();
+            continue;
+        }
+        auto to = std::find_if(from, entries.end(), [](const Entry& e) { return e.kind == Entry::Alone; });
+        runUnit(from, to);
+        from = to;
+    }
+}
+
+void TStatementBatch::runUnit(std::vector<Entry>::const_iterator from, std::vector<Entry>::const_iterator to)
+{
+    QString body;
+    int statements = 0;
+    for (auto e = from; e != to; ++e)
+        if (e->kind == Entry::Sql) {
+            body += e->plpgsql;
+            ++statements;
+        }
+    bool ran = false;
+    if (statements > 1) {
+        try {
+            ExecuteStatement(unitText(body));
+            ran = true;
+        } catch (const EUpdateSqlError&) {
+            // Undone as a whole: the statements tell one by one what went wrong.
+        }
+    }
+    for (auto e = from; e != to; ++e)
+        if (!ran || e->kind == Entry::Note)
+            e->replay();
+}

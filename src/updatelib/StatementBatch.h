@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <QVariantList>
+
+#include <functional>
+#include <vector>
+
+// The statements of a registration, sent to the server as one unit: one DO
+// block, one round trip, run in the order they were added, each with the
+// tolerance it was added with. Should the unit fail, the savepoint of the
+// update context (or, outside a transaction, the unit's own atomicity) undoes
+// all of it, and the statements run once more one by one through the runners
+// of the update context: what stays and what is raised, with its text, is then
+// exactly what running them one by one gives. Only statements that return no
+// rows belong in a batch.
+class TStatementBatch
+{
+public:
+    // ExecuteStatement of the text (one statement or several).
+    void Statement(const QString& sql);
+    void StatementFmt(const QString& format, const QVariantList& args);
+    // ExecuteInsertOrUpdate of the two texts: the insert, and on a duplicate
+    // key the update, or nothing when the update is empty.
+    void InsertOrUpdate(const QString& insertSql, const QString& updateSql);
+    void InsertOrUpdateFmt(const QString& insertFormat, const QVariantList& insertArgs, const QString& updateFormat,
+                           const QVariantList& updateArgs);
+    void InsertOrUpdateSameArgs(const QString& insertFormat, const QString& updateFormat, const QVariantList& args);
+    // A piece of PL/pgSQL that does what replay does one statement at a time
+    // (and raises where replay would raise). Without PL/pgSQL, replay runs in
+    // its place between the units before and after it.
+    void Block(const QString& plpgsql, std::function<void()> replay);
+    // Something to do in its place among the statements (a protocol line): after
+    // the unit it belongs to, or, when the statements run one by one, between them.
+    void Note(std::function<void()> action);
+
+    bool IsEmpty() const { return m_entries.empty(); }
+    // Runs what was added, then empties the batch; raises what running the
+    // statements one by one raises. Statements of the update context run one
+    // by one meanwhile (TExactStatements).
+    void Run();
+
+private:
+    struct Entry
+    {
+        enum Kind { Sql, Alone, Note };
+        Kind kind;
+        QString plpgsql;
+        std::function<void()> replay;
+    };
+    // One DO block of the statements and then the notes, or, should it fail
+    // (or hold one statement only), every entry one by one.
+    static void runUnit(std::vector<Entry>::const_iterator from, std::vector<Entry>::const_iterator to);
+
+    std::vector<Entry> m_entries;
+};
