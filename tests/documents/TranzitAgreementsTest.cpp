@@ -159,6 +159,13 @@ TEST_F(TranzitAgreements, AgreeingWithoutTheRightOrWithAFailedCopyChangesNothing
     EXPECT_EQ(Status(docId), QStringLiteral("RCVD"));
     EXPECT_EQ(Events(docId), QString());
     EXPECT_EQ(ThreadTransaction().TransactionLevel(), 0);
+
+    // A version without its parameter file cannot be agreed.
+    Exec(QStringLiteral("delete from tranzit_files_dtl where tranzit_doc_id = %1").arg(old));
+    EXPECT_EQ(ErrorOf([&] { manager.AgreeAgrement(docId); }),
+              QStringLiteral("Не найден файл параметров (TRZT_PRM) транзитного документа (DocID=%1)").arg(docId));
+    EXPECT_EQ(Versions(docId), QStringLiteral("Y:SELLER>BUYER"));
+    EXPECT_EQ(Status(docId), QStringLiteral("RCVD"));
 }
 
 TEST_F(TranzitAgreements, NewVersionsCopyTheDetailRowsOfTheirKind)

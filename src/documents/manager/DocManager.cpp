@@ -413,10 +413,15 @@ bool TDocManager::EditAgrement(int DocId)
     if (!HasPermission(QLatin1String(rule.RightKey))) {
         SetLastError(Text(kNoRightText));
     } else {
-        InThreadTransaction([&] {
-            NewTranzitVersion(DocId, DocId, true);
-            SetDocStatus(DocId, rule.Target);
-        });
+        try {
+            InThreadTransaction([&] {
+                NewTranzitVersion(DocId, DocId, true);
+                SetDocStatus(DocId, rule.Target);
+            });
+        } catch (const Exception& e) {
+            SetLastError(e.message());
+            throw;
+        }
         result = true;
     }
     GetAfterItOpenDoc().AfterItOpenDoc(DocId, false);
