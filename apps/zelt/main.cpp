@@ -4,9 +4,13 @@
 #include "core/startup/SchemaVersionCheck.h"
 #include "core/startup/InstallationPath.h"
 #include "core/startup/Login.h"
+#include "coreui/AppFlasherU.h"
+#include "coreui/Progress.h"
 #include "coreui/ShellOpen.h"
 #include "coreui/ZeltStartup.h"
+#include "documents/ports/AppFlasher.h"
 #include "documents/ports/DesktopOpener.h"
+#include "documents/ports/ProgressDisplay.h"
 #include "mainwindow/MainForm.h"
 #include "unloaders/DocumentModelPorts.h"
 #include "unloaders/UnloaderTable.h"
@@ -23,6 +27,22 @@ class TShellDesktopOpener final : public IDesktopOpener
 {
 public:
     void Open(const QString& fileName) override { ShellOpenDocument(fileName); }
+};
+
+// The document manager shows its long work in the shared progress window.
+class TWidgetProgressDisplay final : public IProgressDisplay
+{
+public:
+    void ShowProgress(int percent, const QString& text, bool modal) override { ::ShowProgress(percent, text, modal); }
+    void HideProgress() override { ::HideProgress(); }
+};
+
+// ... and flashes the main window while a question about a failed document waits.
+class TWindowAppFlasher final : public IAppFlasher
+{
+public:
+    void StartAppFlasher(bool beep) override { ::StartAppFlasher(beep); }
+    void StopAppFlasher() override { ::StopAppFlasher(); }
 };
 
 } // namespace
@@ -43,6 +63,10 @@ int main(int argc, char* argv[])
     InstallDocumentWriterPort();
     TShellDesktopOpener desktopOpener;
     SetDesktopOpener(&desktopOpener);
+    TWidgetProgressDisplay progressDisplay;
+    SetProgressDisplay(&progressDisplay);
+    TWindowAppFlasher appFlasher;
+    SetAppFlasher(&appFlasher);
     // The updater finds the installation through this entry.
     RegisterZeltAppPath(QApplication::applicationDirPath());
     SetInitialDatabaseCreator([](const QSqlDatabase& db) { return CreateInitialDatabase(db); });

@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "core/MsgDialogs.h"
 #include "core/log/ZeltLogFile.h"
+#include "core/startup/ZELTCommandLine.h"
 #include "core/files/ZipUtils.h"
 
 #include <QFileInfo>

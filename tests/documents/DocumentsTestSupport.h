@@ -133,7 +133,7 @@ protected:
 class OtherWorkstationLock
 {
 public:
-    OtherWorkstationLock(const QSqlDatabase& session, int userId, TLockTypes type)
+    OtherWorkstationLock(const QSqlDatabase& session, int userId, TLockTypes type, const QString& param = QString())
         : m_du(session)
     {
         m_du.CreateDBObjects();
@@ -142,7 +142,7 @@ public:
         TDU* own = DU;
         DU = &m_du;
         SetThreadLockOwner(&owner);
-        m_taken = TLock::CreateLock(m_lock, type);
+        m_taken = TLock::CreateLock(m_lock, type, param);
         SetThreadLockOwner(nullptr);
         DU = own;
     }

@@ -157,3 +157,16 @@ void FreeThreadTransaction()
 {
     t_transaction.reset();
 }
+
+void InThreadTransaction(const std::function<void()>& work)
+{
+    TZeltTransaction& transaction = ThreadTransaction();
+    transaction.BeginTransaction();
+    try {
+        work();
+    } catch (...) {
+        transaction.RollbackTransaction();
+        throw;
+    }
+    transaction.CommitTransaction();
+}

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // The nested transaction of the calling thread, on the connection of its DU.
 // Code that changes several rows calls BeginTransaction, does its work and calls
 // CommitTransaction, or on an exception RollbackTransaction and re-raises. Only
@@ -44,3 +46,8 @@ private:
 TZeltTransaction& ThreadTransaction();
 // Frees the calling thread's instance; nothing when it has none.
 void FreeThreadTransaction();
+
+// Runs the work in the calling thread's nested transaction: committed when it
+// ends, rolled back and raised again on any exception. A transaction the
+// caller has open is joined.
+void InThreadTransaction(const std::function<void()>& work);

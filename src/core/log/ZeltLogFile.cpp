@@ -127,21 +127,3 @@ bool LogAskYesNo(const QString& text, QObject* control, int flags)
     return LogMsgYesNo(text, control, flags);
 }
 
-TLogType CommandLineLogType(const QStringList& arguments)
-{
-    auto has = [&](QLatin1String name) {
-        for (const QString& argument : arguments) {
-            QString a = argument;
-            if (a.startsWith(QLatin1Char('-')) || a.startsWith(QLatin1Char('/')) || a.startsWith(QLatin1Char('\\')))
-                a.remove(0, 1);
-            if (a.compare(name, Qt::CaseInsensitive) == 0)
-                return true;
-        }
-        return false;
-    };
-    if (has(QLatin1String("log")))
-        return ltOrdinary;
-    if (has(QLatin1String("logext")))
-        return ltExtended;
-    return ltNone;
-}

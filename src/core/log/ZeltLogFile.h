@@ -53,8 +53,3 @@ bool LogAskYesNo(const QString& text, QObject* control = nullptr,
                  int flags = MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
 // "\nОтвет: Да" or "\nОтвет: Нет".
 QString AnswerText(bool yes);
-
-// The log level that the program's arguments (without the program's own name) ask for:
-// ltOrdinary for the switch "log", else ltExtended for "logext", else ltNone. A switch may
-// begin with one "-", "/" or "\" and is compared without regard to case.
-TLogType CommandLineLogType(const QStringList& arguments);

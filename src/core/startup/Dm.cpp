@@ -14,8 +14,8 @@
 #include "core/files/UDLFile.h"
 #include "core/locks/ZeltLocks.h"
 #include "core/log/ZeltLogFile.h"
+#include "core/startup/ZELTCommandLine.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -265,7 +265,7 @@ void TDm::DataModuleCreate()
 
     TZeltLogFile* log = GetLogFile();
     log->SetFileName(GetLogFileName());
-    const QStringList arguments = m_argumentsSet ? m_arguments : QCoreApplication::arguments().mid(1);
+    const QStringList arguments = m_argumentsSet ? m_arguments : GetCommandLineSwitches().Arguments();
     log->SetLogType(CommandLineLogType(arguments));
 
     TDU& du = ThreadDU();

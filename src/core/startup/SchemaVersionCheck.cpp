@@ -7,6 +7,7 @@
 #include "core/Exceptions.h"
 #include "core/ProgressService.h"
 #include "core/startup/FormatSwitchOver.h"
+#include "core/startup/ZELTCommandLine.h"
 #include "core/text/FormatText.h"
 #include "core/settings/ParamStores.h"
 #include "core/data/PgConnection.h"
@@ -18,7 +19,6 @@
 // The update library's calling convention, shared with the library itself.
 #include "core/startup/KestrinApi.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -42,25 +42,6 @@ TInitialDatabaseCreator& initialDatabaseCreator()
 {
     static TInitialDatabaseCreator creator;
     return creator;
-}
-
-bool hasSwitchPrefix(const QString& argument)
-{
-    return argument.startsWith(QLatin1Char('-')) || argument.startsWith(QLatin1Char('/'))
-           || argument.startsWith(QLatin1Char('\\'));
-}
-
-// The position of the first argument that is the switch (long or short name), or -1.
-int findSwitch(const QStringList& arguments, const QString& longName, const QString& shortName)
-{
-    for (int i = 0; i < arguments.size(); ++i) {
-        QString name = arguments.at(i);
-        if (hasSwitchPrefix(name))
-            name.remove(0, 1);
-        if (name.compare(longName, Qt::CaseInsensitive) == 0 || name.compare(shortName, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
 }
 
 // What the update library tells its host while it runs.
@@ -147,22 +128,14 @@ QString RequiredSchemaVersion()
 
 TSchemaUpdateSwitches ReadSchemaUpdateSwitches(const QStringList& arguments)
 {
+    const TZELTCommandLine commandLine(QStringList{QString()} + arguments);
     TSchemaUpdateSwitches s;
-    s.KVBUpdate = findSwitch(arguments, QStringLiteral("kvbupdate"), QStringLiteral("nu")) >= 0;
-    s.LockIgnore = findSwitch(arguments, QStringLiteral("lockignore"), QStringLiteral("li")) >= 0;
-    const int lu = findSwitch(arguments, QStringLiteral("lastupdate"), QStringLiteral("lu"));
-    if (lu >= 0) {
-        s.LastUpdate = true;
-        if (lu + 1 < arguments.size() && !hasSwitchPrefix(arguments.at(lu + 1)))
-            s.LastUpdateValue = arguments.at(lu + 1);
-    }
-    const int es = findSwitch(arguments, QStringLiteral("executescript"), QStringLiteral("es"));
-    if (es >= 0) {
-        if (es + 1 < arguments.size())
-            s.ScriptFile = arguments.at(es + 1);
-        else
-            LogMsgWarning(QStringLiteral("Не указан файл, содержащий исполняемый скрипт"));
-    }
+    s.KVBUpdate = commandLine.KVBUpdate();
+    s.LockIgnore = commandLine.LockIgnore();
+    const TComplexParamRec lastUpdate = commandLine.LastUpdate();
+    s.LastUpdate = lastUpdate.Present;
+    s.LastUpdateValue = lastUpdate.Value;
+    s.ScriptFile = commandLine.ScriptFile().FileName;
     return s;
 }
 
@@ -174,8 +147,7 @@ void SetInitialDatabaseCreator(TInitialDatabaseCreator creator)
 TSchemaCheckEnvironment TSchemaCheckEnvironment::Default()
 {
     TSchemaCheckEnvironment e;
-    if (QCoreApplication::instance())
-        e.Arguments = QCoreApplication::arguments().mid(1);
+    e.Arguments = GetCommandLineSwitches().Arguments();
     e.LibraryFolder = QFileInfo(GetExeFileName()).absolutePath();
     e.UpdateLibraryFileName = QStringLiteral(KESTRIN_LIBRARY_FILE_NAME);
     e.KvbLibraryFileName = DefaultKvbLibraryFileName;

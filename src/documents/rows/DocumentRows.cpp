@@ -8,28 +8,11 @@
 #include "documents/lookups/HelperQuery.h"
 #include "documents/rows/ChangeLog.h"
 
-#include <functional>
-
 namespace {
 
 QString YesNo(bool value)
 {
     return value ? QStringLiteral("Y") : QStringLiteral("N");
-}
-
-// Runs the work in the thread's nested transaction: joined when the caller
-// has one open, rolled back and raised again on any error.
-void InTransaction(const std::function<void()>& work)
-{
-    TZeltTransaction& transaction = ThreadTransaction();
-    transaction.BeginTransaction();
-    try {
-        work();
-    } catch (...) {
-        transaction.RollbackTransaction();
-        throw;
-    }
-    transaction.CommitTransaction();
 }
 
 // One column of the document's documents row, on the shared reading query.
@@ -74,7 +57,7 @@ int CreateDocument(const QDateTime& docDate, TDocType kind, const QString& docNu
 
 void SetDocStatus(int docId, TDocStatus status)
 {
-    InTransaction([&] {
+    InThreadTransaction([&] {
         ChangeStateColumn(docId, "doc_status", GetDocStatusCode(docId), DocStatusToCode(status),
                           ChangeLogEvent::ChangeStatus);
     });
@@ -82,7 +65,7 @@ void SetDocStatus(int docId, TDocStatus status)
 
 void SetDocKeepStatus(int docId, TDocKeepStatus keepStatus)
 {
-    InTransaction([&] {
+    InThreadTransaction([&] {
         ChangeStateColumn(docId, "keep_status", GetDocKeepStatusCode(docId), DocKeepStatusToCode(keepStatus),
                           ChangeLogEvent::ChangeKeepStatus);
     });
@@ -96,7 +79,7 @@ void SetDocRead(int docId, bool read)
     const QString wanted = YesNo(read);
     if (stored == wanted)
         return;
-    InTransaction([&] {
+    InThreadTransaction([&] {
         ExecParamSQL(QStringLiteral("update documents set doc_read = :P0 where doc_id = :P1"), {wanted, docId});
         AddChangeLog(docId, LoggedInUserId(), QLatin1String(ChangeLogEvent::ChangeDocRead), wanted);
     });
@@ -106,7 +89,7 @@ void DeleteDocumentRows(int docId)
 {
     static const char* const tables[] = {"tax_deduction_change_order", "orders", "tranzit_docs", "repozit_docs",
                                          "rpz2_docs", "doc_file", "documents"};
-    InTransaction([&] {
+    InThreadTransaction([&] {
         for (const char* table : tables)
             ExecParamSQL(QStringLiteral("delete from %1 where doc_id = :P0").arg(QLatin1String(table)), {docId});
     });

@@ -1,0 +1,161 @@
+#pragma once
+
+#include "documents/codes/ZeltUtils.h"
+#include "documents/manager/DocStepRules.h"
+
+#include <QString>
+
+#include <functional>
+
+class TXMLDocHelper;
+
+// A step of the manager run for each document of a selection: True when done.
+using TDocFunction = std::function<bool(int DocId)>;
+// Called with a document's XML and order type before its XML print form is built.
+using TXMLPrintEvent = std::function<void(TXMLDocHelper& AXML, const QString& AOrderTypeId)>;
+// Called with the name of the file about to be printed.
+using TOnBeforePrint = std::function<void(const QString& FileName)>;
+
+// The one road by which a user step moves a stored document from one status
+// to the next: each step reads the document's state, refuses when the state
+// or the user's rights do not allow it, takes the document-edit lock where it
+// edits the document, does its own work in one transaction where it writes
+// more than the status, and writes the new status with its journal row.
+//
+// A refusal answers False with its reason in LastError, or raises with the
+// message also in LastError (each step says which). LastError and the
+// document-edit lock are the calling thread's: the automatic import runs
+// DoneEdit, DoneChecking and Signing on the exchange worker thread while the
+// main thread keeps its own. Everything else runs on the main thread.
+class TDocManager
+{
+public:
+    TDocManager();
+
+    // The calling thread's text of the last refusal or failure.
+    QString LastError() const;
+    void GetLastError(QString& text) const;
+
+    // A document to open as soon as the current document window has closed; -1 for none.
+    int AtClosingOpenDoc = -1;
+    // While set, signing a transit document keeps the signature it carries.
+    bool FLeaveSignature = false;
+    TXMLPrintEvent OnXMLPrint;
+    TOnBeforePrint OnBeforePrint;
+
+    // --- life-cycle steps (the state table of DocStepRules.h) ---
+
+    // EDIT to CHECK under the document-edit lock, once the format is current.
+    bool DoneEdit(int DocID);
+    // CHECK to SIGN after the four-eyes rule of ANOTHER_CHECK and the format check.
+    bool DoneChecking(int DocID);
+    // SIGN to SEND with a signature, by the document's kind. Every failure is
+    // raised, with "Ошибка формирования подписи\r" in front unless it is a
+    // missing right; a kind that is not signed answers False with LastError empty.
+    bool Signing(int DocID);
+    // CHECK, SIGN, LSEND or SEND back to EDIT under the document-edit lock; the
+    // signing of a transit or repository document is withdrawn in the same
+    // transaction as the status change.
+    bool Retrieve(int DocID);
+    // Runs whichever of DoneEdit, DoneChecking and Signing remain; raises on failure.
+    bool ProcessingDone(int DocID);
+    // The depository's answer marked by hand.
+    bool ConfirmDelivery(int DocID);
+    bool ConfirmAccept(int DocID);
+    bool ConfirmNotAccept(int DocID);
+    bool ConfirmExecution(int DocID);
+    bool ConfirmNotExecution(int DocID);
+
+    // True when the document's format may be used; may convert a document in
+    // EDIT to the active format (OrderFormatCheck.h).
+    bool UpdateOrderTemplate(int DocId, bool AskAboutContinuation);
+    // The edit window's check of the document, under the document-edit lock
+    // when it is in EDIT; False when that lock is refused.
+    bool SyntaxCheck(int DocID, bool MessageView);
+    // Saves (and when asked closes) the open edit window; False when saving failed.
+    bool SaveAndCloseEditForm(bool MustClose);
+    // True when a user made the document; raises "Нет записи о создании
+    // документа (DocID=<id>)" for a document without a row.
+    bool IsDocCreatedByUser(int DocID);
+    // The user_code of the user who created the document; the same error
+    // without a creation event.
+    QString GetDocCreatorCode(int DocID);
+    // False with the reason when an order of type "30" or "13/0" goes to a
+    // receiver other than the depository (paper only).
+    bool PossibleSign(int DocId, QString* ErrorStr = nullptr);
+    // Opens the send window unless the database is an archive; always False.
+    bool SendDocuments();
+    // Sends documents again unless the database is an archive.
+    bool RepeatedSendingDocuments();
+
+    // --- transit sale agreements ---
+
+    // Accepts the offer: a new version with the sides swapped, agreed, with a
+    // copy of its parameter file, in SIGN; raises on failure (also a missing right).
+    bool AgreeAgrement(int DocId);
+    // Takes the agreement back for changes as a new version in EDIT; then,
+    // with or without the right, queues it to open and closes the edit window.
+    bool EditAgrement(int DocId);
+    // The depository order that settles the agreement; its doc_id.
+    int CreateAgrOrder(int aDocID);
+    // Marks the agreement fulfilled when the user confirms.
+    bool AgreementSettled(int DocID);
+
+    // --- keep statuses and selections ---
+
+    // Moves the document to the keep status (checking the right first when
+    // asked) under the document-edit lock when it is in EDIT; False when the
+    // right is missing or the lock is refused.
+    bool ChangeDocKeepStatus(int DocId, TDocKeepStatus DocKeepStatus, bool CheckPermission, const QString& Permission);
+    bool DeleteDoc(int DocID, bool CheckPermission);
+    bool UnDeleteDoc(int DocID, bool CheckPermission);
+    bool ArchiveDoc(int DocID, bool CheckPermission);
+    bool UnArchiveDoc(int DocID, bool CheckPermission);
+    bool DeleteDoc(const TIntArray& Docs);
+    bool UnDeleteDoc(const TIntArray& Docs);
+    bool ArchiveDoc(const TIntArray& Docs);
+    bool UnArchiveDoc(const TIntArray& Docs);
+    // Archives every processed report and transit document in work.
+    bool ArchiveAllProccessedDocs();
+    // Marks received reports processed (and archives them when so set) or
+    // not processed; marks documents read or unread. Always True.
+    bool MarkReportAsPrinted(const TIntArray& Docs);
+    bool MarkReportAsNotPrinted(const TIntArray& Docs);
+    bool MarkDocumentRead(const TIntArray& Docs);
+    bool MarkDocumentUnRead(const TIntArray& Docs);
+    // Runs the step for every selected document, syntax-checking each first
+    // unless an open edit window had to be saved; False when a step, saving
+    // the window or a check stopped the run.
+    bool DoFunctionForAllDocs(const TIntArray& Docs, const TDocFunction& Func, const QString& FuncName,
+                              const QString& ProcessName);
+    bool SigningAll(const TIntArray& Docs);
+    bool ProcessingDoneAll(const TIntArray& Docs);
+    // Signs every order ready for signing, going on after a failure; False
+    // when any failed, LastError naming each failed order and why.
+    bool SignAllReadyOrders();
+
+private:
+    enum class TKeepStatusChange { Done, NoRight, Locked };
+
+    bool RunStep(TDocStep step, int DocID);
+    bool ExtraRulesAllow(const TDocStepRule& rule, int DocID);
+    bool BreaksFourEyesRule(const TDocStepRule& rule, int DocID);
+    bool Refuse(const QString& reason);
+    void SetLastError(const QString& text);
+    TKeepStatusChange ChangeKeepStatus(int DocId, TDocKeepStatus DocKeepStatus, bool CheckPermission,
+                                       const QString& Permission);
+    bool ChangeSelectionKeepStatus(const TIntArray& Docs, int move);
+    // False when the user declined.
+    bool MarkStatus(const TIntArray& Docs, const QString& action, TDocStatus status);
+    void MarkRead(const TIntArray& Docs, const QString& action, bool read);
+    bool RepeatedSending();
+    bool IsArchiveDatabase();
+};
+
+// The program's one document manager.
+TDocManager& DocManager();
+
+// The id of the current document: set by the list from its current row and
+// by the document manager while it works on a document; read by the main window.
+int CurrentDocID();
+void SetCurrentDocID(int DocID);

@@ -1,0 +1,34 @@
+#include "documents/ports/AppFlasher.h"
+
+#include "core/Exceptions.h"
+#include "documents/ports/PortSlot.h"
+
+namespace {
+
+class MissingAppFlasher final : public IAppFlasher
+{
+public:
+    void StartAppFlasher(bool) override { Missing(); }
+    void StopAppFlasher() override { Missing(); }
+
+private:
+    [[noreturn]] static void Missing()
+    {
+        throw Exception(QStringLiteral("Мигание окна программы (StartAppFlasher) не подключено к программе"));
+    }
+};
+
+MissingAppFlasher gMissing;
+TPortSlot<IAppFlasher> gSlot(gMissing);
+
+} // namespace
+
+IAppFlasher& AppFlasher()
+{
+    return gSlot.Get();
+}
+
+IAppFlasher* SetAppFlasher(IAppFlasher* flasher)
+{
+    return gSlot.Set(flasher);
+}

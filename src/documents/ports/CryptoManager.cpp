@@ -1,0 +1,46 @@
+#include "documents/ports/CryptoManager.h"
+
+#include "core/Exceptions.h"
+#include "core/data/DataSet.h"
+#include "documents/ports/PortSlot.h"
+
+namespace {
+
+const char kMissing[] = "Криптографическая подсистема (TCryptoManager) не подключена к программе";
+
+class MissingCryptoManager final : public ICryptoManager
+{
+public:
+    void Initialize(bool, bool) override { throw EAbort(QString::fromUtf8(kMissing)); }
+    bool Initialized() override { return false; }
+    void SignFile(const QString&, bool) override { Missing(); }
+    QString CurrentSignID() override { Missing(); }
+    bool CheckMemSign(const QByteArray&, const QByteArray&, bool) override { Missing(); }
+    QString GetFileHashStr(const QString&) override { Missing(); }
+    void CheckFileSign() override { Missing(); }
+    void EncryptFile() override { Missing(); }
+    void DecryptFile() override { Missing(); }
+    void AttachSignDialog() override { Missing(); }
+    void DetachSignDialog() override { Missing(); }
+    QString KeyListDelimeter() override { Missing(); }
+    bool SelectKVBKeys(QString&) override { Missing(); }
+    bool SelectPersonKeys(const QString&, QString&) override { Missing(); }
+
+private:
+    [[noreturn]] static void Missing() { throw Exception(QString::fromUtf8(kMissing)); }
+};
+
+MissingCryptoManager gMissing;
+TPortSlot<ICryptoManager> gSlot(gMissing);
+
+} // namespace
+
+ICryptoManager& CryptoManager()
+{
+    return gSlot.Get();
+}
+
+ICryptoManager* SetCryptoManager(ICryptoManager* manager)
+{
+    return gSlot.Set(manager);
+}

@@ -1,0 +1,34 @@
+#include "documents/ports/MainWindow.h"
+
+#include "core/Exceptions.h"
+#include "documents/ports/PortSlot.h"
+
+namespace {
+
+class MissingMainWindow final : public IMainWindow
+{
+public:
+    void ShowSendDocsForm() override { Missing(); }
+    void RefreshDocList() override { Missing(); }
+
+private:
+    [[noreturn]] static void Missing()
+    {
+        throw Exception(QStringLiteral("Главное окно программы (TfrmMain) не подключено к документам"));
+    }
+};
+
+MissingMainWindow gMissing;
+TPortSlot<IMainWindow> gSlot(gMissing);
+
+} // namespace
+
+IMainWindow& MainWindow()
+{
+    return gSlot.Get();
+}
+
+IMainWindow* SetMainWindow(IMainWindow* window)
+{
+    return gSlot.Set(window);
+}

@@ -1,0 +1,34 @@
+#include "documents/ports/ProgressDisplay.h"
+
+#include "core/Exceptions.h"
+#include "documents/ports/PortSlot.h"
+
+namespace {
+
+class MissingProgressDisplay final : public IProgressDisplay
+{
+public:
+    void ShowProgress(int, const QString&, bool) override { Missing(); }
+    void HideProgress() override { Missing(); }
+
+private:
+    [[noreturn]] static void Missing()
+    {
+        throw Exception(QStringLiteral("Окно хода выполнения (ShowProgress) не подключено к программе"));
+    }
+};
+
+MissingProgressDisplay gMissing;
+TPortSlot<IProgressDisplay> gSlot(gMissing);
+
+} // namespace
+
+IProgressDisplay& ProgressDisplay()
+{
+    return gSlot.Get();
+}
+
+IProgressDisplay* SetProgressDisplay(IProgressDisplay* display)
+{
+    return gSlot.Set(display);
+}
