@@ -7,7 +7,7 @@
 #include "documents/files/StoredFiles.h"
 #include "documents/ports/CryptoManager.h"
 #include "documents/ports/DocExporters.h"
-#include "documents/ports/DocToXMLFile.h"
+#include "documents/ports/DocumentWriter.h"
 #include "documents/ports/RepozitProcessor.h"
 #include "documents/ports/TranzitProcessor.h"
 #include "documents/rows/ChangeLog.h"
@@ -97,7 +97,7 @@ void TDocSigner::SignOrder(int docId)
     const TWorkingFiles files(TemporaryFilesKey(docId));
     const QString xmlFile = StoredFileTarget(folder, name);
     RegisterWorkingFile(xmlFile, files.Key());
-    DocToXMLFile(docId, xmlFile, false, QStringLiteral("XML"));
+    DocumentWriter().DocToXMLFile(docId, xmlFile, false, QStringLiteral("XML"));
     CryptoManager().SignFile(xmlFile, false);
 
     const int attachmentId = OrderFileId(docId, QStringLiteral("XML_ADD"));

@@ -1,18 +1,18 @@
 #pragma once
 
 #include "core/Exceptions.h"
-#include "documents/ports/DocToXMLFile.h"
+#include "documents/ports/DocumentWriter.h"
 
 #include <QFile>
 #include <QStringList>
 
 // Writes "<ORDER doc_id=... pass=N/>" (N counting the calls) into the file;
 // records "<id> <file> <format>".
-class FakeDocToXMLFile final : public IDocToXMLFile
+class FakeDocToXMLFile final : public IDocumentWriter
 {
 public:
-    FakeDocToXMLFile() : m_previous(SetDocToXMLFile(this)) {}
-    ~FakeDocToXMLFile() override { SetDocToXMLFile(m_previous); }
+    FakeDocToXMLFile() : m_previous(SetDocumentWriter(this)) {}
+    ~FakeDocToXMLFile() override { SetDocumentWriter(m_previous); }
 
     void DocToXMLFile(int docId, const QString& fileName, bool, const QString& format) override
     {
@@ -27,5 +27,5 @@ public:
     QStringList calls;
 
 private:
-    IDocToXMLFile* m_previous;
+    IDocumentWriter* m_previous;
 };
