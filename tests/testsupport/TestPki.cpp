@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <stdexcept>
 
@@ -280,4 +281,35 @@ void TestPki::makeServer(const QString& address, const QString& folder, const QS
     makeFullStore(folder + QStringLiteral("/local.pem"));
     runStoreProgram({QStringLiteral("server"), address, QStringLiteral("--folder"), folder, QStringLiteral("--password"),
                      password});
+}
+
+void TestPki::makeTlsServerCertificate(const QString& certFile, const QString& keyFile, const QStringList& hosts) const
+{
+    if (hosts.isEmpty())
+        throw std::runtime_error("a server certificate needs a host name");
+    const QString work = QFileInfo(certFile).absolutePath();
+    QDir().mkpath(work);
+    QDir().mkpath(QFileInfo(keyFile).absolutePath());
+    openssl({QStringLiteral("genpkey"), QStringLiteral("-algorithm"), QStringLiteral("RSA"), QStringLiteral("-pkeyopt"),
+             QStringLiteral("rsa_keygen_bits:2048"), QStringLiteral("-out"), keyFile});
+    QStringList names;
+    for (const QString& host : hosts) {
+        const bool address = QRegularExpression(QStringLiteral("^[0-9.]+$|:")).match(host).hasMatch();
+        names << (address ? QStringLiteral("IP:") : QStringLiteral("DNS:")) + host;
+    }
+    const QString ext = certFile + QStringLiteral(".ext");
+    writeText(ext, QStringLiteral("[req]\ndistinguished_name=dn\n[dn]\n[ext]\nbasicConstraints=CA:false\n"
+                                  "keyUsage=critical,digitalSignature,keyEncipherment\nextendedKeyUsage=serverAuth\n"
+                                  "subjectAltName=") +
+                       names.join(QLatin1Char(',')) + QLatin1Char('\n'));
+    const QString csr = certFile + QStringLiteral(".csr");
+    openssl({QStringLiteral("req"), QStringLiteral("-new"), QStringLiteral("-key"), keyFile, QStringLiteral("-subj"),
+             QStringLiteral("/O=Zelt tests/CN=") + hosts.first(), QStringLiteral("-config"), ext, QStringLiteral("-out"), csr});
+    openssl({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), csr, QStringLiteral("-CA"),
+             cert(QStringLiteral("rsaca")), QStringLiteral("-CAkey"), key(QStringLiteral("rsaca")), QStringLiteral("-set_serial"),
+             QString::number(QDateTime::currentMSecsSinceEpoch()), QStringLiteral("-days"), QStringLiteral("30"),
+             QStringLiteral("-sha256"), QStringLiteral("-extfile"), ext, QStringLiteral("-extensions"), QStringLiteral("ext"),
+             QStringLiteral("-out"), certFile});
+    QFile::remove(csr);
+    QFile::remove(ext);
 }

@@ -45,6 +45,9 @@ public:
     // Maps a crypto-server address to a store folder holding the named keys and a full local store.
     void makeServer(const QString& address, const QString& folder, const QStringList& keys,
                     const QString& password) const;
+    // Writes a TLS server's RSA key and certificate, issued by rsaca for the host
+    // names and addresses given (the first is the common name), to the two files.
+    void makeTlsServerCertificate(const QString& certFile, const QString& keyFile, const QStringList& hosts) const;
 
     // Runs the store program; throws with its error output when it fails.
     static void runStoreProgram(const QStringList& arguments);
