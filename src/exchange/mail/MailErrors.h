@@ -2,7 +2,6 @@
 
 #include "core/Exceptions.h"
 
-#include <exception>
 
 // The error family of the mail transports (POP3, SMTP, IMAP): what a server or
 // the network did to a session. The channels' receivers retry on this family
@@ -18,6 +17,3 @@ ZELT_DECLARE_EXCEPTION(EMailTLSError, EMailError);
 ZELT_DECLARE_EXCEPTION(EMailLoginError, EMailError);
 // The server answered a command with an error; the text holds the command and the answer.
 ZELT_DECLARE_EXCEPTION(EMailReplyError, EMailError);
-
-// The class name of an exception as the user is told it ("EMailLoginError").
-QString ExceptionClassName(const std::exception& e);

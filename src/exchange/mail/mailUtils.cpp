@@ -1,6 +1,7 @@
 #include "exchange/mail/mailUtils.h"
 
 #include "core/Exceptions.h"
+#include "core/log/ZeltLogUtil.h"
 #include "exchange/mail/MailErrors.h"
 
 #include <QFile>
@@ -296,7 +297,9 @@ void TSMTPMail::SendMime(const QString& envelopeFrom, const QStringList& recipie
     if (recipients.isEmpty())
         throw Exception(QStringLiteral("Не указан получатель письма"));
     // An address goes into a command line as it stands.
-    for (const QString& address : QStringList(recipients) << envelopeFrom)
+    QStringList addresses = recipients;
+    addresses << envelopeFrom;
+    for (const QString& address : addresses)
         for (QChar c : address)
             if (c.unicode() <= ' ' || c == QLatin1Char('<') || c == QLatin1Char('>'))
                 throw Exception(QStringLiteral("Неверный адрес электронной почты \"%1\"").arg(address));

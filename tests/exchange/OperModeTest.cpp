@@ -1,0 +1,212 @@
+// The exchange mode on the database the real chain makes.
+#include "exchange/OperModeUtils.h"
+#include "exchange/ZELTTransportType.h"
+
+#include "core/MsgDialogs.h"
+#include "core/data/DU.h"
+#include "core/data/SqlTrace.h"
+#include "core/log/ZeltLogFile.h"
+
+#include "ChainTemplates.h"
+#include "ErrorOf.h"
+#include "TempDir.h"
+
+#include <QFile>
+#include <QMutex>
+#include <QSqlDatabase>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// Every statement run on any connection while it lives.
+class StatementLog final : public ISqlTraceHandler
+{
+public:
+    StatementLog() : m_previous(SetSqlTraceHandler(this)) {}
+    ~StatementLog() override { SetSqlTraceHandler(m_previous); }
+
+    void WillExecute(const QSqlDatabase&) override {}
+    void ExecuteComplete(const QSqlDatabase&, const QString& command, const QSqlError&, QSqlQuery*) override
+    {
+        QMutexLocker lock(&m_mutex);
+        m_commands << command;
+    }
+    void BeginTransComplete(const QSqlDatabase&) override {}
+    void CommitTransComplete(const QSqlDatabase&) override {}
+    void RollbackTransComplete(const QSqlDatabase&) override {}
+
+    // The statements that wrote to table control.
+    QStringList Writes()
+    {
+        QMutexLocker lock(&m_mutex);
+        QStringList writes;
+        for (const QString& c : m_commands) {
+            const QString lower = c.simplified().toLower();
+            if ((lower.startsWith(QLatin1String("insert")) || lower.startsWith(QLatin1String("update"))) &&
+                lower.contains(QLatin1String("control")))
+                writes << c;
+        }
+        return writes;
+    }
+
+private:
+    ISqlTraceHandler* m_previous;
+    QMutex m_mutex;
+    QStringList m_commands;
+};
+
+class OperMode : public ChainDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        ChainDatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_du = std::make_unique<TDU>(db());
+        m_du->CreateDBObjects();
+        DU = m_du.get();
+        GetLogFile()->SetFileName(m_dir.file(QStringLiteral("zelt.log")));
+        Exec(QStringLiteral("delete from control where systemid = 'SYS' and varname = 'OPERMODE'"));
+    }
+
+    void TearDown() override
+    {
+        FreeLogFile();
+        DU = nullptr;
+        m_du.reset();
+        ChainDatabaseTest::TearDown();
+    }
+
+    QVariant Stored() { return Scalar(QStringLiteral("select coalesce(max(varvalue), '(none)') from control "
+                                                     "where systemid = 'SYS' and varname = 'OPERMODE'")); }
+
+    TempDir m_dir;
+    std::unique_ptr<TDU> m_du;
+};
+
+TEST_F(OperMode, ANewDatabaseStoresAndReadsTheUserMode)
+{
+    EXPECT_EQ(Stored().toString(), QStringLiteral("(none)"));
+    EXPECT_EQ(GetOperMode(), TZeltOperMode::omUser);
+    EXPECT_EQ(Stored().toString(), QStringLiteral("USER"));
+    EXPECT_TRUE(Scalar(QStringLiteral("select description is null or description = '' from control "
+                                      "where systemid = 'SYS' and varname = 'OPERMODE'"))
+                    .toBool())
+        << "no description is written";
+
+    Exec(QStringLiteral("update control set varvalue = '' where systemid = 'SYS' and varname = 'OPERMODE'"));
+    EXPECT_EQ(GetOperMode(), TZeltOperMode::omUser) << "an empty value reads as the user mode";
+}
+
+TEST_F(OperMode, OnlyTheThreeCodesAsTheyAreWrittenAreModes)
+{
+    const struct
+    {
+        const char* stored;
+        bool valid;
+        TZeltOperMode mode;
+    } cases[] = {
+        {"USER", true, TZeltOperMode::omUser},    {"AUTOIE", true, TZeltOperMode::omAutoIE},
+        {"ONLINE", true, TZeltOperMode::omOnline}, {"online", false, {}},
+        {"User", false, {}},                       {"AUTO_IE", false, {}},
+        {"ONLINE ", false, {}},
+    };
+    GetOperMode();
+    for (const auto& c : cases) {
+        Exec(QStringLiteral("update control set varvalue = '%1' where systemid = 'SYS' and varname = 'OPERMODE'")
+                 .arg(QLatin1String(c.stored)));
+        if (c.valid) {
+            EXPECT_EQ(GetOperMode(), c.mode) << c.stored;
+            continue;
+        }
+        EXPECT_EQ(ErrorOf([] { GetOperMode(); }),
+                  QStringLiteral("Не определен режим обмена. Параметр OPERMODE может принимать значения: "
+                                 "USER, AUTOIE, ONLINE"))
+            << c.stored;
+        RecordingMessageService boxes;
+        ScopedMessageService scoped(boxes);
+        EXPECT_THROW(CheckOperMode(TZeltOperMode::omUser), Exception) << c.stored << ": CheckOperMode lets it pass";
+        EXPECT_TRUE(boxes.Messages().empty());
+    }
+}
+
+TEST_F(OperMode, CheckOperModeNamesTheModeTheCommandNeeds)
+{
+    RecordingMessageService boxes;
+    ScopedMessageService scoped(boxes);
+    EXPECT_TRUE(CheckOperMode(TZeltOperMode::omUser));
+    EXPECT_TRUE(boxes.Messages().empty());
+
+    EXPECT_FALSE(CheckOperMode(TZeltOperMode::omOnline));
+    ASSERT_EQ(boxes.Messages().size(), 1u);
+    EXPECT_EQ(boxes.Messages()[0].kind, TMessageKind::Info);
+    EXPECT_EQ(boxes.Messages()[0].text, QStringLiteral("Команда доступна только для режима обмена 'Фоновый'."));
+    QFile log(m_dir.file(QStringLiteral("zelt.log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QStringLiteral("Команда доступна только для режима обмена")))
+        << "the message is logged";
+
+    SetOperMode(TZeltOperMode::omAutoIE);
+    EXPECT_FALSE(CheckOperMode(TZeltOperMode::omUser));
+    EXPECT_EQ(boxes.Messages().back().text,
+              QStringLiteral("Команда доступна только для режима обмена 'Пользовательский'."));
+}
+
+TEST_F(OperMode, SetOperModeWritesOnlyAChangeAndAnotherSessionSeesItAtOnce)
+{
+    StatementLog statements;
+    SetOperMode(TZeltOperMode::omAutoIE);
+    EXPECT_EQ(GetOperMode(), TZeltOperMode::omAutoIE);
+    EXPECT_EQ(Stored().toString(), QStringLiteral("AUTOIE"));
+    const int writes = int(statements.Writes().size());
+    EXPECT_GE(writes, 1);
+    SetOperMode(TZeltOperMode::omAutoIE);
+    EXPECT_EQ(statements.Writes().size(), writes) << "the same mode again writes nothing";
+
+    // Another workstation changes the mode: the next read sees it, nothing is kept in memory.
+    QSqlDatabase other = database().openAnother(QStringLiteral("opermode_other_") + database().name());
+    Scalar(other, QStringLiteral("update control set varvalue = 'ONLINE' where systemid = 'SYS' "
+                                 "and varname = 'OPERMODE' returning 1"));
+    EXPECT_EQ(GetOperMode(), TZeltOperMode::omOnline);
+    SetOperMode(TZeltOperMode::omUser);
+    EXPECT_EQ(Scalar(other, QStringLiteral("select varvalue from control where systemid = 'SYS' and varname = 'OPERMODE'"))
+                  .toString(),
+              QStringLiteral("USER"));
+}
+
+TEST(OperModeNames, CodesAndNamesInTheModesOrder)
+{
+    EXPECT_EQ(ZeltOperModeCodes[size_t(TZeltOperMode::omUser)], QStringLiteral("USER"));
+    EXPECT_EQ(ZeltOperModeCodes[size_t(TZeltOperMode::omAutoIE)], QStringLiteral("AUTOIE"));
+    EXPECT_EQ(ZeltOperModeCodes[size_t(TZeltOperMode::omOnline)], QStringLiteral("ONLINE"));
+    EXPECT_EQ(ZeltOperModeNames[size_t(TZeltOperMode::omUser)], QStringLiteral("Пользовательский"));
+    EXPECT_EQ(ZeltOperModeNames[size_t(TZeltOperMode::omAutoIE)], QStringLiteral("Авто экспорт-импорт"));
+    EXPECT_EQ(ZeltOperModeNames[size_t(TZeltOperMode::omOnline)], QStringLiteral("Фоновый"));
+}
+
+TEST(TransportTypes, SettingValuesAndNamesOfTheChannels)
+{
+    const struct
+    {
+        TZeltTransportType type;
+        const char* value;
+        const char* name;
+    } cases[] = {
+        {TZeltTransportType::ttOutlook, "MAPI", "по электронной почте"},
+        {TZeltTransportType::ttPOP3SMTP, "pop3smtp", "по электронной почте"},
+        {TZeltTransportType::ttDir, "CommFolders", "через папки"},
+        {TZeltTransportType::ttWeb, "web", "через веб-канал"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TransportTypeValue(c.type), QString::fromUtf8(c.value));
+        EXPECT_EQ(TransportTypeName(c.type), QString::fromUtf8(c.name));
+    }
+    EXPECT_EQ(TransportTypeName(TZeltTransportType::ttOutlook), TransportTypeName(TZeltTransportType::ttPOP3SMTP))
+        << "both mail channels show as mail";
+}
+
+} // namespace
