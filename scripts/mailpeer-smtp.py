@@ -38,7 +38,8 @@ def main():
     class Relay:
         async def handle_EHLO(self, server, session, envelope, hostname, responses):
             session.host_name = hostname
-            note(session, "EHLO %s TLS=%s" % (hostname, "yes" if session.ssl else "no"))
+            tls = bool(session.ssl) or server.transport.get_extra_info("ssl_object") is not None
+            note(session, "EHLO %s TLS=%s" % (hostname, "yes" if tls else "no"))
             return responses
 
         async def handle_MAIL(self, server, session, envelope, address, options):

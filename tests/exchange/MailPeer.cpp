@@ -83,7 +83,7 @@ QStringList MailPeer::commands(const QString& user, const QString& waitFor) cons
                 if (!command.isEmpty())
                     lines << command;
             }
-        return waitFor.isEmpty() || lines.contains(waitFor);
+        return waitFor.isEmpty() || !lines.filter(waitFor).isEmpty();
     });
     return lines;
 }

@@ -41,7 +41,7 @@ public:
     QString address(const QString& user) const { return user + QLatin1Char('@') + domain; }
 
     // What the client sent in the user's POP3 and IMAP sessions after logging in,
-    // line by line, waiting until the line wanted is there (or a few seconds).
+    // line by line, waiting until a line holds the text wanted (or a few seconds).
     QStringList commands(const QString& user, const QString& waitFor = QString()) const;
     // The SMTP server's log lines of the client whose MAIL FROM names the address.
     QStringList smtpSession(const QString& envelopeFrom) const;
