@@ -3,6 +3,8 @@
 
 #include <QTimeZone>
 
+#include "QtPrint.h"
+
 #include <gtest/gtest.h>
 
 namespace {

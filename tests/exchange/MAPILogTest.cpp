@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QThread>
 
+#include "QtPrint.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QtPrint.h"
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -7,11 +9,6 @@
 #include <QStringList>
 
 #include <optional>
-#include <ostream>
-
-// Texts show as text in test failures.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(QStringLiteral(" | ")).toStdString() << ']'; }
 
 // The tests' mail server (scripts/mailpeer), as the environment that ./test
 // sets names it. Any user name logs in with the one password and has a mailbox

@@ -5,6 +5,8 @@
 
 #include <QTimeZone>
 
+#include "QtPrint.h"
+
 #include <gtest/gtest.h>
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include "ChainTemplates.h"
 #include "ErrorOf.h"
+#include "QtPrint.h"
 #include "TempDir.h"
 
 #include <QFile>
@@ -113,7 +114,8 @@ TEST_F(OperMode, OnlyTheThreeCodesAsTheyAreWrittenAreModes)
         {"USER", true, TZeltOperMode::omUser},    {"AUTOIE", true, TZeltOperMode::omAutoIE},
         {"ONLINE", true, TZeltOperMode::omOnline}, {"online", false, {}},
         {"User", false, {}},                       {"AUTO_IE", false, {}},
-        {"ONLINE ", false, {}},
+        // The row is read right-trimmed, as the server compared it.
+        {"ONLINE ", true, TZeltOperMode::omOnline},
     };
     GetOperMode();
     for (const auto& c : cases) {
