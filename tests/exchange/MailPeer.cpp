@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QThread>
 
 namespace {
@@ -150,6 +152,16 @@ QList<QByteArray> MailPeer::mailboxNames(const QString& user) const
     for (const TImapMailbox& m : Open(*this, user)->List())
         names << m.Name;
     return names;
+}
+
+void MailPeer::kick(const QString& user) const
+{
+    QProcess doveadm;
+    doveadm.start(QStringLiteral("/usr/bin/doveadm"),
+                  {QStringLiteral("-c"), QFileInfo(log).dir().filePath(QStringLiteral("dovecot.conf")), QStringLiteral("kick"), user});
+    doveadm.waitForFinished(30000);
+    // The server closes the sessions as it gets to them.
+    userLog(user, QStringLiteral("Server shutting down"));
 }
 
 QByteArray PlainMessage(const QString& from, const QString& to, const QString& subject, const QString& body)

@@ -56,6 +56,8 @@ public:
     QList<Stored> mailbox(const QString& user, const QByteArray& name = "INBOX") const;
     // The user's mailbox names.
     QList<QByteArray> mailboxNames(const QString& user) const;
+    // Drops the user's open sessions on the server's side (doveadm kick).
+    void kick(const QString& user) const;
 };
 
 // The peer, or the test is skipped (failed under ./test, which always starts one).

@@ -235,6 +235,29 @@ TEST_F(MailStore, UnreadMessagesComeInMailboxOrderAndStayUnread)
     EXPECT_EQ(inbox->MessageCount(), 2);
 }
 
+TEST_F(MailStore, ASessionTheServerDroppedLogsInAgain)
+{
+    ZELT_REQUIRE_MAIL_PEER(peer);
+    const QString user = peer->newUser(QStringLiteral("mapi-dropped"));
+    peer->append(user, PlainMessage(peer->depository, peer->address(user), QStringLiteral("A")));
+    Profile(*peer, QStringLiteral("p"), user, true);
+    std::unique_ptr<TMAPISession> session = LogonMAPI(QStringLiteral("@"));
+    ASSERT_NE(session, nullptr);
+    TMapiFolder* inbox = session->DefaultMsgStore()->InBox();
+    std::vector<std::unique_ptr<TMAPIMessage>> unread = inbox->GetUnreadMessages();
+    ASSERT_EQ(Subjects(unread), QStringList({QStringLiteral("A")}));
+
+    // The session is kept from one receive run to the next; the server drops it meanwhile.
+    peer->kick(user);
+    EXPECT_EQ(Subjects(inbox->GetUnreadMessages()), QStringList({QStringLiteral("A")}));
+    peer->kick(user);
+    EXPECT_EQ(unread[0]->Body().trimmed(), QString()) << "the mailbox is selected again before the message is read";
+    unread[0]->SetUnread(false);
+    EXPECT_TRUE(peer->mailbox(user)[0].flags.contains(QStringLiteral("\\Seen")));
+    // Storing the message, the logon, two logins again, the look at the mailbox.
+    EXPECT_EQ(LoginLines(*peer, user).size(), 5);
+}
+
 TEST_F(MailStore, TwentyFiveUnreadMessagesAreReadInBatchesOfTen)
 {
     ZELT_REQUIRE_MAIL_PEER(peer);

@@ -10,7 +10,20 @@ bool TImapMailbox::Has(const char* attribute) const
     return Attributes.contains(QString::fromLatin1(attribute), Qt::CaseInsensitive);
 }
 
-TImapSession::TImapSession(std::unique_ptr<TMailConnection> connection) : m_connection(std::move(connection)) {}
+namespace {
+
+TMailEndpoint ImapEndpoint(TMailEndpoint endpoint)
+{
+    endpoint.Protocol = TMailProtocol::mpIMAP;
+    return endpoint;
+}
+
+} // namespace
+
+TImapSession::TImapSession(const TMailEndpoint& endpoint)
+    : m_endpoint(ImapEndpoint(endpoint)), m_connection(std::make_unique<TMailConnection>(m_endpoint))
+{
+}
 
 TImapSession::~TImapSession()
 {
@@ -23,12 +36,35 @@ TImapSession::~TImapSession()
 
 QList<TImapResponse> TImapSession::Run(const QByteArray& command, const QByteArray* literal)
 {
+    bool answered = false;
+    try {
+        return RunOnce(command, literal, answered);
+    } catch (const EMailConnectError&) {
+        if (answered || command == "LOGOUT")
+            throw;
+    }
+    // The server let the connection go while it lay idle: log in afresh.
+    m_connection = std::make_unique<TMailConnection>(m_endpoint);
+    m_capabilitiesRead = false;
+    m_capabilities.clear();
+    if (!m_selected.isEmpty() && !command.startsWith("SELECT ")) {
+        bool selectAnswered = false;
+        RunOnce("SELECT " + ImapQuoted(m_selected), nullptr, selectAnswered);
+    }
+    answered = false;
+    return RunOnce(command, literal, answered);
+}
+
+QList<TImapResponse> TImapSession::RunOnce(const QByteArray& command, const QByteArray* literal, bool& answered)
+{
     const QByteArray tag = "Z" + QByteArray::number(++m_tag).rightJustified(4, '0');
     m_connection->Send(tag + ' ' + command + "\r\n");
     QList<TImapResponse> untagged;
     bool literalSent = literal == nullptr;
     for (;;) {
         TImapResponse response = ParseImapResponse(ReadImapResponse(*m_connection));
+        // A farewell says nothing of the command: the server is going.
+        answered = answered || response.Status != "BYE";
         if (response.Tag == "+") {
             if (!literalSent) {
                 m_connection->Send(*literal + "\r\n");
@@ -81,7 +117,10 @@ void TImapSession::Create(const QByteArray& mailbox) { Run("CREATE " + ImapQuote
 TImapMailboxState TImapSession::Select(const QByteArray& mailbox)
 {
     TImapMailboxState state;
-    for (const TImapResponse& r : Run("SELECT " + ImapQuoted(mailbox))) {
+    m_selected.clear();
+    const QList<TImapResponse> responses = Run("SELECT " + ImapQuoted(mailbox));
+    m_selected = mailbox;
+    for (const TImapResponse& r : responses) {
         if (r.Status == "OK") {
             const QList<QByteArray> code = ImapResponseCode(r.Text);
             if (code.size() >= 2 && qstricmp(code[0].constData(), "UIDVALIDITY") == 0)
@@ -191,7 +230,5 @@ void TImapSession::Append(const QByteArray& mailbox, const QByteArray& flags, co
 
 std::unique_ptr<TImapSession> OpenImapSession(const TMailEndpoint& endpoint)
 {
-    TMailEndpoint imap = endpoint;
-    imap.Protocol = TMailProtocol::mpIMAP;
-    return std::make_unique<TImapSession>(std::make_unique<TMailConnection>(imap));
+    return std::make_unique<TImapSession>(endpoint);
 }

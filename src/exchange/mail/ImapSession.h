@@ -72,11 +72,15 @@ public:
     virtual void Append(const QByteArray& mailbox, const QByteArray& flags, const QByteArray& message) = 0;
 };
 
-// The session over a mail connection: LOGOUT when it is destroyed.
+// The session with the endpoint's server: LOGOUT when it is destroyed. A
+// session kept between runs outlives the server's patience: when the server has
+// dropped the connection before answering a command, the session logs in again,
+// selects the mailbox it had selected and sends the command once more.
 class TImapSession : public IImapConnection
 {
 public:
-    explicit TImapSession(std::unique_ptr<TMailConnection> connection);
+    // Connects and logs in.
+    explicit TImapSession(const TMailEndpoint& endpoint);
     ~TImapSession() override;
 
     QList<TImapMailbox> List() override;
@@ -94,10 +98,15 @@ public:
 
 private:
     // Runs one command (with a literal sent after the server's go-ahead) and
-    // answers the untagged responses that came with it.
+    // answers the untagged responses that came with it; a connection the server
+    // dropped before answering is made again once.
     QList<TImapResponse> Run(const QByteArray& command, const QByteArray* literal = nullptr);
+    // The same on the connection as it is; sets answered once the server has said something.
+    QList<TImapResponse> RunOnce(const QByteArray& command, const QByteArray* literal, bool& answered);
 
+    TMailEndpoint m_endpoint;
     std::unique_ptr<TMailConnection> m_connection;
+    QByteArray m_selected;
     int m_tag = 0;
     QList<QByteArray> m_capabilities;
     bool m_capabilitiesRead = false;
