@@ -81,14 +81,14 @@ TMAPIMsgStore::TMAPIMsgStore(TMAPISession* session) : TMAPIEntity(TMAPIEntityKin
 {
     SetEntryID(QByteArray("IMAP:") + session->Profile().Name.toUtf8());
     QList<TImapMailbox> mailboxes =
-        ServerCall(QStringLiteral("IMAP"), QStringLiteral("CreateMsgStoreList1"), [&] { return IStore().List(); });
+        ServerCall(QStringLiteral("IMAP"), QString::fromLatin1(MAPIContext::CreateMsgStoreList1), [&] { return IStore().List(); });
 
     const TImapMailbox* inbox = nullptr;
     for (const TImapMailbox& m : mailboxes)
         if (qstricmp(m.Name.constData(), kInbox.constData()) == 0 && !m.Has("\\Noselect") && !m.Has("\\NonExistent"))
             inbox = &m;
     if (!inbox)
-        RaiseMAPIResult(MAPI_E_NOT_FOUND, QStringLiteral("InBox folder not found."));
+        RaiseMAPIResult(MAPI_E_NOT_FOUND, QString::fromLatin1(MAPIContext::InBoxNotFound));
     FValidFolderMask = FOLDER_IPM_SUBTREE_VALID | FOLDER_IPM_INBOX_VALID | FOLDER_IPM_OUTBOX_VALID;
     FInBox = std::make_unique<TMapiFolder>(this, inbox->Name);
     FOutBox = TMapiFolder::Staging(this);
@@ -97,7 +97,7 @@ TMAPIMsgStore::TMAPIMsgStore(TMAPISession* session) : TMAPIEntity(TMAPIEntityKin
     QByteArray sentName = sent ? sent->Name : QByteArray();
     if (sentName.isEmpty()) {
         try {
-            ServerCall(QStringLiteral("IMAP"), QStringLiteral("GetDefaultFolder2"), [&] { IStore().Create(kSentName); });
+            ServerCall(QStringLiteral("IMAP"), QString::fromLatin1(MAPIContext::GetDefaultFolder2), [&] { IStore().Create(kSentName); });
             sentName = kSentName;
         } catch (const EMAPIError&) {
             // Logged; the store goes on without sent items.

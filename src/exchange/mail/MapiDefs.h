@@ -112,3 +112,26 @@ constexpr int ATTACH_OLE = 6;
 // Save and submit flags: accepted and without effect, every change being kept with the object.
 constexpr int KEEP_OPEN_READWRITE = 0x2;
 constexpr int FORCE_SUBMIT = 0x1;
+
+// The context texts of the store's error reports, one per step. Steps of the
+// mail interface that have no counterpart here (address-book entries, one-off
+// recipients, streams, sub-folder tables, entry ids opened one by one) have no text.
+namespace MAPIContext {
+inline const char* const CreateMsgStoreList1 = "CreateMsgStoreList1";   // listing the mailboxes
+inline const char* const GetDefaultFolder2 = "GetDefaultFolder2";       // making the Sent mailbox
+inline const char* const InBoxNotFound = "InBox folder not found.";     // short form: no INBOX
+inline const char* const GetUnreadMessages = "GetUnreadMessages";       // selecting the mailbox
+inline const char* const GetUnreadRestrict = "GetUnreadMessages - Table.Restrict"; // searching the unseen
+inline const char* const QueryRows = "QueryRows(%1, 0, RowSet)";        // fetching a batch
+inline const char* const GetHasAttach = "GetHasAttach";                 // reading the whole message for HasAttach
+inline const char* const GetBody = "GetBody";                           // reading the whole message for Body
+inline const char* const GetAttaches1 = "GetAttaches1";                 // reading the whole message for its attachments
+inline const char* const GetAttaches2 = "GetAttaches2";                 // reading an attachment
+inline const char* const SetUnread = "SetUnread";
+inline const char* const DeleteMessage = "DeleteMessage";
+inline const char* const Submit = "Submit";
+inline const char* const Create = "Create";                             // an attachment added to a received message
+inline const char* const LoadFromFile = "LoadFromFile";
+inline const char* const MessageCount = "MessageCount";                 // STATUS MESSAGES
+inline const char* const UnreadCount = "UnreadCount";                   // STATUS UNSEEN
+} // namespace MAPIContext

@@ -173,8 +173,8 @@ QVariant TMapiFolder::ReadProp(quint32 tag) const
         if (IsStaging())
             return tag == PR_CONTENT_COUNT ? int(FStaged.size()) : 0;
         auto* self = const_cast<TMapiFolder*>(this);
-        const TImapStatus status = self->ServerCall(kImap, tag == PR_CONTENT_COUNT ? QStringLiteral("MessageCount")
-                                                                                   : QStringLiteral("UnreadCount"),
+        const TImapStatus status = self->ServerCall(kImap, tag == PR_CONTENT_COUNT ? QString::fromLatin1(MAPIContext::MessageCount)
+                                                                                   : QString::fromLatin1(MAPIContext::UnreadCount),
                                                     [&] { return IFolder().Status(FMailbox); });
         return tag == PR_CONTENT_COUNT ? status.Messages : status.Unseen;
     }
@@ -216,8 +216,8 @@ void TMapiFolder::DeleteMessage(TMAPIMessage* aMsg)
         Unstage(aMsg);
         return;
     }
-    SelectMailbox(QStringLiteral("DeleteMessage"));
-    ServerCall(kImap, QStringLiteral("DeleteMessage"), [&] { IFolder().UidExpunge(aMsg->Uid()); });
+    SelectMailbox(QString::fromLatin1(MAPIContext::DeleteMessage));
+    ServerCall(kImap, QString::fromLatin1(MAPIContext::DeleteMessage), [&] { IFolder().UidExpunge(aMsg->Uid()); });
 }
 
 std::vector<std::unique_ptr<TMAPIMessage>> TMapiFolder::GetUnreadMessages()
@@ -225,13 +225,13 @@ std::vector<std::unique_ptr<TMAPIMessage>> TMapiFolder::GetUnreadMessages()
     std::vector<std::unique_ptr<TMAPIMessage>> list;
     if (IsStaging())
         return list;
-    SelectMailbox(QStringLiteral("GetUnreadMessages"));
-    const QList<quint32> uids = ServerCall(kImap, QStringLiteral("GetUnreadMessages - Table.Restrict"),
+    SelectMailbox(QString::fromLatin1(MAPIContext::GetUnreadMessages));
+    const QList<quint32> uids = ServerCall(kImap, QString::fromLatin1(MAPIContext::GetUnreadRestrict),
                                            [&] { return IFolder().UidSearch("UNSEEN"); });
     for (qsizetype start = 0; start < uids.size(); start += kUnreadBatch) {
         const QList<quint32> batch = uids.mid(start, kUnreadBatch);
         const QList<TImapMessageData> rows =
-            ServerCall(kImap, QStringLiteral("QueryRows(%1, 0, RowSet)").arg(kUnreadBatch),
+            ServerCall(kImap, QString::fromLatin1(MAPIContext::QueryRows).arg(kUnreadBatch),
                        [&] { return IFolder().UidFetch(batch, false); });
         for (const TImapMessageData& row : rows) {
             auto message = std::make_unique<TMAPIMessage>(this, row);
@@ -312,7 +312,7 @@ QVariant TMAPIMessage::ReadProp(quint32 tag) const
     case PR_HASATTACH:
         if (IsNew())
             return !FAttaches.empty();
-        return WholeMessage(QStringLiteral("GetHasAttach")).AttachmentCount() > 0;
+        return WholeMessage(QString::fromLatin1(MAPIContext::GetHasAttach)).AttachmentCount() > 0;
     case PR_SUBJECT:
     case PR_DISPLAY_NAME:
         return FHeader.Subject();
@@ -332,7 +332,7 @@ QVariant TMAPIMessage::ReadProp(quint32 tag) const
         return date.isValid() ? QVariant(date) : QVariant();
     }
     case PR_BODY:
-        return WholeMessage(QStringLiteral("GetBody")).BodyText();
+        return WholeMessage(QString::fromLatin1(MAPIContext::GetBody)).BodyText();
     case PR_MESSAGE_CLASS:
         return QStringLiteral("IPM.Note");
     case PR_IMPORTANCE:
@@ -363,9 +363,9 @@ void TMAPIMessage::SetUnread(bool value)
         return;
     }
     if (!FFolder)
-        RaiseMAPIResult(MAPI_E_NOT_FOUND, QStringLiteral("SetUnread"));
-    FFolder->SelectMailbox(QStringLiteral("SetUnread"));
-    ServerCall(kImap, QStringLiteral("SetUnread"), [&] { FFolder->IFolder().UidStoreFlags(FUid, !value, "\\Seen"); });
+        RaiseMAPIResult(MAPI_E_NOT_FOUND, QString::fromLatin1(MAPIContext::SetUnread));
+    FFolder->SelectMailbox(QString::fromLatin1(MAPIContext::SetUnread));
+    ServerCall(kImap, QString::fromLatin1(MAPIContext::SetUnread), [&] { FFolder->IFolder().UidStoreFlags(FUid, !value, "\\Seen"); });
     FFlags.removeAll(QStringLiteral("\\Seen"));
     if (!value)
         FFlags << QStringLiteral("\\Seen");
@@ -472,14 +472,14 @@ HRESULT TMAPIMessage::Submit()
     QStringList recipients;
     for (const TMAPIRecipient& r : RecipientList())
         recipients << r.Address;
-    const QByteArray message = ServerCall(kSmtp, QStringLiteral("Submit"), [&] {
+    const QByteArray message = ServerCall(kSmtp, QString::fromLatin1(MAPIContext::Submit), [&] {
         try {
             return ComposeForSending();
         } catch (const Exception& e) {
             throw EMailReplyError(e.message());
         }
     });
-    ServerCall(kSmtp, QStringLiteral("Submit"), [&] {
+    ServerCall(kSmtp, QString::fromLatin1(MAPIContext::Submit), [&] {
         TSMTPMail smtp;
         smtp.SetCAFile(FSession->CAFile());
         smtp.SetTLS(profile.SmtpTLS);
@@ -505,7 +505,7 @@ HRESULT TMAPIMessage::Submit()
 
     if (FSaveCopyInSentItems && sent) {
         try {
-            ServerCall(kImap, QStringLiteral("Submit"), [&] { sent->IFolder().Append(sent->Mailbox(), "(\\Seen)", message); });
+            ServerCall(kImap, QString::fromLatin1(MAPIContext::Submit), [&] { sent->IFolder().Append(sent->Mailbox(), "(\\Seen)", message); });
         } catch (const EMAPIError&) {
             // Logged; sending again would deliver the message twice.
             return MAPI_W_ERRORS_RETURNED;
@@ -519,7 +519,7 @@ TMAPIAttach* TMAPIMessage::AddAttach(const QString& aFileName)
     if (!QFileInfo(aFileName).isFile())
         throw EMAPIError(QStringLiteral("TMAPIMessage.AddAttach(%1) - file not found").arg(aFileName), MAPI_E_NOT_FOUND);
     if (!IsNew())
-        ServerCall(kImap, QStringLiteral("Create"), [] {
+        ServerCall(kImap, QString::fromLatin1(MAPIContext::Create), [] {
             throw EMailReplyError(QStringLiteral("Полученное письмо нельзя изменить"));
         });
     auto attach = std::make_unique<TMAPIAttach>(this);
@@ -542,7 +542,7 @@ void TMAPIMessage::RefreshAttaches()
     if (IsNew())
         return;
     FAttaches.clear();
-    const TMimeMessage& whole = WholeMessage(QStringLiteral("GetAttaches1"));
+    const TMimeMessage& whole = WholeMessage(QString::fromLatin1(MAPIContext::GetAttaches1));
     for (int i = 0; i < whole.AttachmentCount(); ++i)
         FAttaches.push_back(std::make_unique<TMAPIAttach>(this, i));
 }
@@ -560,14 +560,14 @@ QByteArray TMAPIAttach::Content() const
 {
     if (FIndex < 0)
         return FContent;
-    return FMsg->WholeMessage(QStringLiteral("GetAttaches2")).AttachmentContent(FIndex);
+    return FMsg->WholeMessage(QString::fromLatin1(MAPIContext::GetAttaches2)).AttachmentContent(FIndex);
 }
 
 QVariant TMAPIAttach::ReadProp(quint32 tag) const
 {
     if (HasWritten(tag) || FIndex < 0)
         return TMAPIEntity::ReadProp(tag);
-    const TMimeMessage& whole = FMsg->WholeMessage(QStringLiteral("GetAttaches2"));
+    const TMimeMessage& whole = FMsg->WholeMessage(QString::fromLatin1(MAPIContext::GetAttaches2));
     switch (tag) {
     case PR_ATTACH_NUM:
         return FIndex;
@@ -625,12 +625,12 @@ void TMAPIAttach::LoadFromFile(const QString& aFileName)
     if (name.isEmpty())
         return;
     if (FIndex >= 0)
-        ServerCall(kImap, QStringLiteral("LoadFromFile"), [] {
+        ServerCall(kImap, QString::fromLatin1(MAPIContext::LoadFromFile), [] {
             throw EMailReplyError(QStringLiteral("Вложение полученного письма нельзя изменить"));
         });
     QFile file(name);
     if (!file.open(QIODevice::ReadOnly))
-        RaiseMAPIResult(MAPI_E_NOT_FOUND, QStringLiteral("LoadFromFile(%1)").arg(name));
+        RaiseMAPIResult(MAPI_E_NOT_FOUND, QString::fromLatin1(MAPIContext::LoadFromFile) + QStringLiteral("(%1)").arg(name));
     FContent = file.readAll();
     const QString full = QFileInfo(name).absoluteFilePath();
     SetStringProp(PR_ATTACH_LONG_PATHNAME, full);
