@@ -3,7 +3,7 @@
 
 #include <QTimeZone>
 
-#include "QtPrint.h"
+#include "ExchangeTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -13,19 +13,13 @@
 #include <QStringList>
 #include <QThread>
 
-#include "QtPrint.h"
+#include "ExchangeTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace {
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 class MAPILogFile : public ::testing::Test
 {

@@ -15,11 +15,6 @@ namespace {
 
 QString Env(const char* name) { return qEnvironmentVariable(name); }
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Runs the check until it holds or five seconds have passed; the peer writes its logs as it goes.
 template <class Check>
@@ -79,7 +74,7 @@ QStringList MailPeer::commands(const QString& user, const QString& waitFor) cons
         lines.clear();
         QDir dir(rawlog + QLatin1Char('/') + user);
         for (const QString& name : dir.entryList({QStringLiteral("*.in")}, QDir::Files, QDir::Name))
-            for (const QByteArray& line : ReadAll(dir.filePath(name)).split('\n')) {
+            for (const QByteArray& line : ReadFile(dir.filePath(name)).split('\n')) {
                 // Each line begins with the moment it came: "1718000000.123456 NOOP".
                 const QString command = QString::fromUtf8(line.trimmed()).section(QLatin1Char(' '), 1);
                 if (!command.isEmpty())
@@ -92,7 +87,7 @@ QStringList MailPeer::commands(const QString& user, const QString& waitFor) cons
 
 QStringList MailPeer::smtpSession(const QString& envelopeFrom) const
 {
-    const QStringList all = QString::fromUtf8(ReadAll(smtpLog)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList all = QString::fromUtf8(ReadFile(smtpLog)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QString client;
     for (const QString& line : all)
         if (line.contains(QStringLiteral(" MAIL FROM:<%1>").arg(envelopeFrom)))
@@ -109,7 +104,7 @@ QStringList MailPeer::userLog(const QString& user, const QString& waitFor) const
     QStringList lines;
     WaitUntil([&] {
         lines.clear();
-        for (const QString& line : QString::fromUtf8(ReadAll(log)).split(QLatin1Char('\n')))
+        for (const QString& line : QString::fromUtf8(ReadFile(log)).split(QLatin1Char('\n')))
             if (line.contains(QLatin1Char('(') + user + QLatin1Char(')')))
                 lines << line;
         return lines.join(QLatin1Char('\n')).contains(waitFor);
@@ -177,7 +172,7 @@ QStringList LoginLines(const MailPeer& peer, const QString& user)
     QStringList lines;
     WaitUntil([&] {
         lines.clear();
-        for (const QString& line : QString::fromUtf8(ReadAll(peer.log)).split(QLatin1Char('\n')))
+        for (const QString& line : QString::fromUtf8(ReadFile(peer.log)).split(QLatin1Char('\n')))
             if (line.contains(QStringLiteral("Login: user=<%1>").arg(user)))
                 lines << line;
         return !lines.isEmpty();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QtPrint.h"
+#include "ExchangeTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -9,6 +9,7 @@
 #include "crypto/ports/ChooseOneOf.h"
 
 #include "ErrorOf.h"
+#include "ExchangeTestSupport.h"
 #include "MailPeer.h"
 #include "TempDir.h"
 
@@ -19,12 +20,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // The mail store's settings and log of the test's own.
 class MailStore : public ::testing::Test

@@ -3,14 +3,10 @@
 #include "exchange/ZELTTransportType.h"
 
 #include "core/MsgDialogs.h"
-#include "core/data/DU.h"
 #include "core/data/SqlTrace.h"
-#include "core/log/ZeltLogFile.h"
 
-#include "ChainTemplates.h"
+#include "../documents/DocumentsTestSupport.h"
 #include "ErrorOf.h"
-#include "QtPrint.h"
-#include "TempDir.h"
 
 #include <QFile>
 #include <QMutex>
@@ -18,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 
 namespace {
 
@@ -59,34 +54,19 @@ private:
     QStringList m_commands;
 };
 
-class OperMode : public ChainDatabaseTest
+class OperMode : public DocumentsTest
 {
 protected:
     void SetUp() override
     {
-        ChainDatabaseTest::SetUp();
+        DocumentsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        m_du = std::make_unique<TDU>(db());
-        m_du->CreateDBObjects();
-        DU = m_du.get();
-        GetLogFile()->SetFileName(m_dir.file(QStringLiteral("zelt.log")));
         Exec(QStringLiteral("delete from control where systemid = 'SYS' and varname = 'OPERMODE'"));
-    }
-
-    void TearDown() override
-    {
-        FreeLogFile();
-        DU = nullptr;
-        m_du.reset();
-        ChainDatabaseTest::TearDown();
     }
 
     QVariant Stored() { return Scalar(QStringLiteral("select coalesce(max(varvalue), '(none)') from control "
                                                      "where systemid = 'SYS' and varname = 'OPERMODE'")); }
-
-    TempDir m_dir;
-    std::unique_ptr<TDU> m_du;
 };
 
 TEST_F(OperMode, ANewDatabaseStoresAndReadsTheUserMode)
@@ -170,7 +150,7 @@ TEST_F(OperMode, SetOperModeWritesOnlyAChangeAndAnotherSessionSeesItAtOnce)
     EXPECT_EQ(statements.Writes().size(), writes) << "the same mode again writes nothing";
 
     // Another workstation changes the mode: the next read sees it, nothing is kept in memory.
-    QSqlDatabase other = database().openAnother(QStringLiteral("opermode_other_") + database().name());
+    QSqlDatabase other = Other();
     Scalar(other, QStringLiteral("update control set varvalue = 'ONLINE' where systemid = 'SYS' "
                                  "and varname = 'OPERMODE' returning 1"));
     EXPECT_EQ(GetOperMode(), TZeltOperMode::omOnline);

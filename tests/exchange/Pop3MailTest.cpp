@@ -3,6 +3,7 @@
 #include "exchange/mail/mailUtils.h"
 
 #include "ErrorOf.h"
+#include "ExchangeTestSupport.h"
 #include "MailPeer.h"
 #include "TempDir.h"
 
@@ -29,12 +30,6 @@ const TlsCase kPop3Modes[] = {
     {TUseTLS::utUseRequireTLS, "STARTTLS required", &MailPeer::pop3, true},
     {TUseTLS::utUseExplicitTLS, "STARTTLS when offered", &MailPeer::pop3, true},
 };
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-}
 
 // The commands of interest from a session's log: the protocol's own, not NOOP.
 QStringList Without(const QStringList& lines, const QString& dropped)

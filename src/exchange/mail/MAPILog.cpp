@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/files/ZipUtils.h"
 #include "core/text/CodePages.h"
+#include "exchange/mail/GuardedText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,15 +14,16 @@
 
 namespace {
 
+// Writers of several threads take turns.
 QMutex& LogMutex()
 {
     static QMutex mutex;
     return mutex;
 }
 
-QString& LogFileOverride()
+TGuardedText& LogFileOverride()
 {
-    static QString fileName;
+    static TGuardedText fileName;
     return fileName;
 }
 
@@ -31,17 +33,12 @@ QString Hex8(HRESULT result) { return QStringLiteral("%1").arg(quint32(result), 
 
 QString MAPILogFileName()
 {
-    QMutexLocker lock(&LogMutex());
-    if (!LogFileOverride().isEmpty())
-        return LogFileOverride();
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("MAPIlog.txt"));
+    const QString fileName = LogFileOverride().Get();
+    return fileName.isEmpty() ? QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("MAPIlog.txt"))
+                              : fileName;
 }
 
-void SetMAPILogFileName(const QString& fileName)
-{
-    QMutexLocker lock(&LogMutex());
-    LogFileOverride() = fileName;
-}
+void SetMAPILogFileName(const QString& fileName) { LogFileOverride().Set(fileName); }
 
 void MAPILog(const QString& text)
 {

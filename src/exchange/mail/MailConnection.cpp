@@ -203,52 +203,62 @@ const QString& TMailConnection::Host() const { return d->host; }
 
 const QStringList& TMailConnection::SetupLines() const { return d->setupLines; }
 
+namespace {
+
+// What a step of a transfer did: its libcurl code and the bytes it moved.
+struct TStep
+{
+    CURLcode code;
+    size_t moved;
+};
+
+} // namespace
+
+template <class Step>
+size_t TMailConnection::transfer(short events, const QString& stalled, const QString& failed, Step step)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        const TStep result = step();
+        if (result.code == CURLE_AGAIN) {
+            const qint64 left = d->readTimeoutMs - timer.elapsed();
+            pollfd p{d->socket, events, 0};
+            if (left <= 0 || poll(&p, 1, int(left)) == 0)
+                throw EMailConnectError(stalled.arg(d->host).arg(d->readTimeoutMs));
+            continue;
+        }
+        if (result.code != CURLE_OK)
+            throw EMailConnectError(failed.arg(d->host, QString::fromUtf8(curl_easy_strerror(result.code))));
+        return result.moved;
+    }
+}
+
 void TMailConnection::Send(const QByteArray& bytes)
 {
     qsizetype done = 0;
-    QElapsedTimer timer;
-    timer.start();
-    while (done < bytes.size()) {
-        size_t sent = 0;
-        const CURLcode code = curl_easy_send(d->curl, bytes.constData() + done, size_t(bytes.size() - done), &sent);
-        if (code == CURLE_AGAIN) {
-            const qint64 left = d->readTimeoutMs - timer.elapsed();
-            pollfd p{d->socket, POLLOUT, 0};
-            if (left <= 0 || poll(&p, 1, int(left)) == 0)
-                throw EMailConnectError(QStringLiteral("Сервер %1 не принимает данные %2 мс").arg(d->host).arg(d->readTimeoutMs));
-            continue;
-        }
-        if (code != CURLE_OK)
-            throw EMailConnectError(QStringLiteral("Не удалось передать данные серверу %1: %2")
-                                        .arg(d->host, QString::fromUtf8(curl_easy_strerror(code))));
-        done += qsizetype(sent);
-        timer.restart();
-    }
+    while (done < bytes.size())
+        done += qsizetype(transfer(POLLOUT, QStringLiteral("Сервер %1 не принимает данные %2 мс"),
+                                   QStringLiteral("Не удалось передать данные серверу %1: %2"), [&] {
+                                       size_t sent = 0;
+                                       const CURLcode code = curl_easy_send(d->curl, bytes.constData() + done,
+                                                                            size_t(bytes.size() - done), &sent);
+                                       return TStep{code, sent};
+                                   }));
 }
 
 void TMailConnection::fill()
 {
     char chunk[16384];
-    QElapsedTimer timer;
-    timer.start();
-    for (;;) {
-        size_t got = 0;
-        const CURLcode code = curl_easy_recv(d->curl, chunk, sizeof chunk, &got);
-        if (code == CURLE_AGAIN) {
-            const qint64 left = d->readTimeoutMs - timer.elapsed();
-            pollfd p{d->socket, POLLIN, 0};
-            if (left <= 0 || poll(&p, 1, int(left)) == 0)
-                throw EMailConnectError(QStringLiteral("Сервер %1 не ответил за %2 мс").arg(d->host).arg(d->readTimeoutMs));
-            continue;
-        }
-        if (code != CURLE_OK)
-            throw EMailConnectError(QStringLiteral("Не удалось получить данные от сервера %1: %2")
-                                        .arg(d->host, QString::fromUtf8(curl_easy_strerror(code))));
-        if (got == 0)
-            throw EMailConnectError(QStringLiteral("Сервер %1 закрыл соединение").arg(d->host));
-        d->buffer.append(chunk, qsizetype(got));
-        return;
-    }
+    const size_t got = transfer(POLLIN, QStringLiteral("Сервер %1 не ответил за %2 мс"),
+                                QStringLiteral("Не удалось получить данные от сервера %1: %2"), [&] {
+                                    size_t n = 0;
+                                    const CURLcode code = curl_easy_recv(d->curl, chunk, sizeof chunk, &n);
+                                    return TStep{code, n};
+                                });
+    if (got == 0)
+        throw EMailConnectError(QStringLiteral("Сервер %1 закрыл соединение").arg(d->host));
+    d->buffer.append(chunk, qsizetype(got));
 }
 
 QByteArray TMailConnection::ReadLine()

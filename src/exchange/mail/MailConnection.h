@@ -68,6 +68,10 @@ public:
 
 private:
     struct Data;
+    // Repeats a send or receive step while libcurl asks to wait, waiting for the
+    // socket up to the read time-out; answers the bytes the step moved.
+    template <class Step>
+    size_t transfer(short events, const QString& stalled, const QString& failed, Step step);
     void fill();
     std::unique_ptr<Data> d;
 };

@@ -1,22 +1,15 @@
 #include "exchange/mail/MapiX.h"
 
 #include "crypto/ports/ChooseOneOf.h"
+#include "exchange/mail/GuardedText.h"
 #include "exchange/mail/MailErrors.h"
 
-#include <QMutex>
-#include <QMutexLocker>
 
 namespace {
 
-QMutex& OptionMutex()
+TGuardedText& TrustedCAFile()
 {
-    static QMutex mutex;
-    return mutex;
-}
-
-QString& TrustedCAFile()
-{
-    static QString fileName;
+    static TGuardedText fileName;
     return fileName;
 }
 
@@ -39,17 +32,9 @@ QString ResolveProfileName(const QString& ProfileName)
 
 bool IsMapiAvailable() { return CurlHasImapAndSmtp(); }
 
-void SetMAPITrustedCAFile(const QString& fileName)
-{
-    QMutexLocker lock(&OptionMutex());
-    TrustedCAFile() = fileName;
-}
+void SetMAPITrustedCAFile(const QString& fileName) { TrustedCAFile().Set(fileName); }
 
-QString MAPITrustedCAFile()
-{
-    QMutexLocker lock(&OptionMutex());
-    return TrustedCAFile();
-}
+QString MAPITrustedCAFile() { return TrustedCAFile().Get(); }
 
 std::unique_ptr<TMAPISession> LogonMAPI(const QString& ProfileName)
 {
