@@ -493,11 +493,7 @@ HRESULT TMAPIMessage::Submit()
             // The client's connection text, or recipients it cannot take.
             throw EMailReplyError(e.message());
         }
-        try {
-            smtp.Disconnect();
-        } catch (const EMailError&) {
-            // The message is with the server already.
-        }
+        smtp.Disconnect();
     });
     WriteProp(PR_CLIENT_SUBMIT_TIME, Clock::now().toUTC());
     if (FFolder)

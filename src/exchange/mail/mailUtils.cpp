@@ -263,8 +263,12 @@ void TSMTPMail::Disconnect()
     std::unique_ptr<TMailConnection> session = std::move(FSMTP);
     if (!session)
         return;
-    session->Send("QUIT\r\n");
-    session->ReadLine();
+    try {
+        session->Send("QUIT\r\n");
+        session->ReadLine();
+    } catch (const EMailError&) {
+        // What was sent is with the server; a session that broke has nothing left to end.
+    }
 }
 
 QByteArray TSMTPMail::Reply(const QByteArray& command, std::initializer_list<int> expected)

@@ -188,7 +188,7 @@ public:
     // Connects (an open session is dropped first) and logs in when CheckAuthenticity.
     void Connect(const QString& host, const QString& username, const QString& password, bool CheckAuthenticity);
     void Connect();
-    // Ends the session with QUIT.
+    // Ends the session with QUIT; a session that broke is let go without a word.
     void Disconnect();
 
     // Sends one message from the sender to the recipients (a list separated by
