@@ -18,6 +18,11 @@ function(zelt_subsystem name)
   target_compile_options(${name} PRIVATE -Wall -Wextra)
 endfunction()
 
+# Test programs are compiled without optimisation and with line tables only:
+# their time goes into the database, and a cold build of them takes a third
+# of the time it takes at -O2 -g. The code they test keeps the build type's.
+set(ZELT_TEST_COMPILE_OPTIONS -O0 -g1 CACHE STRING "Compile options of the test programs")
+
 # zelt_tests(<folder> LIBS <libs...>)
 # One test program per tests/<folder>, made of every source in it; each
 # GoogleTest suite becomes a CTest entry that runs the program once for the
@@ -31,7 +36,7 @@ function(zelt_tests folder)
   string(REPLACE "/" "_" target "${folder}_tests")
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE zelt_testsupport ${ARG_LIBS})
-  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  target_compile_options(${target} PRIVATE -Wall -Wextra ${ZELT_TEST_COMPILE_OPTIONS})
   target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <QString> <QStringList> <QVariant> <QDateTime>)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   set(properties ENVIRONMENT QT_QPA_PLATFORM=offscreen LABELS ${folder})
