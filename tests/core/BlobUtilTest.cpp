@@ -42,6 +42,7 @@ QByteArray Noise(int size)
 class BlobUtil : public DatabaseTest
 {
 protected:
+    bool sharesDatabase() const override { return true; }
     QString Schema() const override
     {
         return QStringLiteral(

@@ -40,7 +40,11 @@ TEST(DataSetCache, ErrorsNameTheirCause)
     EXPECT_THROW(cache.GetValue(QStringLiteral("5"), QStringLiteral("NOPE")), EDataSetCacheException);
 }
 
-using DataSetCacheRestore = BatchTables;
+class DataSetCacheRestore : public BatchTables
+{
+protected:
+    bool sharesDatabase() const override { return true; }
+};
 
 TEST_F(DataSetCacheRestore, RestoreKeepsCacheOrderAlsoWhenFiltered)
 {

@@ -11,6 +11,7 @@ namespace {
 class Container : public BatchTables
 {
 protected:
+    bool sharesDatabase() const override { return true; }
     void SetUp() override
     {
         BatchTables::SetUp();

@@ -16,6 +16,7 @@ namespace {
 class DataSetModelTest : public DatabaseTest
 {
 protected:
+    bool sharesDatabase() const override { return true; }
     void SetUp() override
     {
         DatabaseTest::SetUp();

@@ -251,6 +251,7 @@ TEST_F(BatchRoutines, FilterTextsThatCannotBeReadAreRefused)
 class BankProps : public BatchTables
 {
 protected:
+    bool sharesDatabase() const override { return true; }
     QString Schema() const override
     {
         return QStringLiteral(

@@ -103,6 +103,33 @@ TEST_F(SharedDatabase, MayEndOnAnErrorItExpected)
     EXPECT_FALSE(q.exec(QStringLiteral("select * from no_such_table")));
 }
 
+// Sequences are not rolled back with the transaction: they are set back, so
+// that no test sees the numbers another one took.
+class SharedSequence : public DatabaseTest
+{
+protected:
+    bool sharesDatabase() const override { return true; }
+    QString templateName() const override
+    {
+        const QString name = QStringLiteral("zelt_fixture_sequence");
+        TestDatabase::ensureTemplate(server(), name, [](QSqlDatabase& d) {
+            ASSERT_TRUE(QSqlQuery(d).exec(QStringLiteral("create sequence counter")));
+        });
+        return name;
+    }
+};
+
+TEST_F(SharedSequence, StartsAtOne)
+{
+    EXPECT_EQ(Scalar(QStringLiteral("select nextval('counter')")).toInt(), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("select nextval('counter')")).toInt(), 2);
+}
+
+TEST_F(SharedSequence, StartsAtOneAfterAnotherTest)
+{
+    EXPECT_EQ(Scalar(QStringLiteral("select nextval('counter')")).toInt(), 1);
+}
+
 // A test that commits on the shared database fails, and the next test gets a
 // fresh one.
 class SharedDatabaseCommitted : public SharedDatabase

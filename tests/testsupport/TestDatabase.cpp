@@ -238,8 +238,27 @@ TestDatabase& TestDatabase::shared(const TestServer& server, const QString& temp
     if (!database) {
         database = std::make_unique<TestDatabase>(server, templateName);
         database->m_shared = true;
+        // Sequences are not rolled back: the statement that sets them back to
+        // where they stood when the database was made.
+        QSqlQuery q(database->connection());
+        if (!q.exec(QStringLiteral("select string_agg(format('(%L, %s, %s)', format('%I.%I', schemaname, sequencename), "
+                                   "coalesce(last_value, start_value), (last_value is not null)::text), ',') from pg_sequences")) ||
+            !q.next())
+            fail(QStringLiteral("pg_sequences"), q.lastError());
+        if (!q.isNull(0))
+            database->m_sequenceReset = QStringLiteral("select count(setval(v.name::regclass, v.value, v.called)) "
+                                                       "from (values %1) v(name, value, called)")
+                                            .arg(q.value(0).toString());
     }
     return *database;
+}
+
+void TestDatabase::resetSequences()
+{
+    if (m_sequenceReset.isEmpty())
+        return;
+    QSqlDatabase db = connection();
+    exec(db, m_sequenceReset);
 }
 
 void TestDatabase::discardShared(const TestServer& server, const QString& templateName)
@@ -319,12 +338,18 @@ void DatabaseTest::TearDown()
                               : q.lastError().nativeErrorCode() == QLatin1String("25P02");
         q.finish();
         QSqlQuery(db()).exec(QStringLiteral("rollback"));
-        if (!same) {
+        bool reset = true;
+        try {
+            m_shared->resetSequences();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+            reset = false;
+        }
+        if (!same)
             ADD_FAILURE() << "the test ended the transaction of its shared database (a commit, a rollback or an "
                              "error it went on after): its fixture needs a database of its own";
-            m_shared = nullptr;
+        if (!same || !reset)
             TestDatabase::discardShared(*m_server, m_sharedTemplate);
-        }
         m_shared = nullptr;
     }
     m_database.reset();

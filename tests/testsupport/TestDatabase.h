@@ -56,6 +56,9 @@ public:
     QSqlDatabase openAnother(const QString& connectionName) const;
     // True for a shared database (see shared).
     bool isShared() const { return m_shared; }
+    // Sets the sequences of a shared database back to where they stood when
+    // it was made (a rolled-back transaction leaves them advanced).
+    void resetSequences();
 
     // True when the server has a database of that name.
     static bool exists(const TestServer& server, const QString& name);
@@ -75,6 +78,7 @@ private:
     QString m_name;
     QString m_connectionName;
     bool m_shared = false;
+    QString m_sequenceReset;
     mutable std::vector<QString> m_others;
 };
 
