@@ -37,7 +37,16 @@ function(zelt_tests folder)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE zelt_testsupport ${ARG_LIBS})
   target_compile_options(${target} PRIVATE -Wall -Wextra ${ZELT_TEST_COMPILE_OPTIONS})
-  target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <QString> <QStringList> <QVariant> <QDateTime>)
+  # The precompiled headers of every test program are made once, by a program
+  # that is never run, compiled as they are (in the same folder: the test
+  # library's definitions name it).
+  if(NOT TARGET zelt_test_pch)
+    add_executable(zelt_test_pch EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/tests/testsupport/TestPch.cpp)
+    target_link_libraries(zelt_test_pch PRIVATE zelt_testsupport)
+    target_compile_options(zelt_test_pch PRIVATE -Wall -Wextra ${ZELT_TEST_COMPILE_OPTIONS})
+    target_precompile_headers(zelt_test_pch PRIVATE <gtest/gtest.h> <QString> <QStringList> <QVariant> <QDateTime>)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM zelt_test_pch)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   set(properties ENVIRONMENT QT_QPA_PLATFORM=offscreen LABELS ${folder})
   if(zelt_testchain IN_LIST ARG_LIBS)
