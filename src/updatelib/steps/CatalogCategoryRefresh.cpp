@@ -8,7 +8,7 @@
 
 namespace {
 
-QString Txt(const QString& text)
+QString Txt_CatalogCategoryRefresh(const QString& text)
 {
     return QuoteSqlText(text, false, false);
 }
@@ -46,21 +46,21 @@ const KnownCategory* KnownOf(const QString& code)
 void EnsureKnownCategory(const KnownCategory& c)
 {
     const QString code = QString::fromLatin1(c.code);
-    if (CountRows(FormatText(QStringLiteral("select count(*) from doc_categories where code = '%s'"), {Txt(code)})) > 0)
+    if (CountRows(FormatText(QStringLiteral("select count(*) from doc_categories where code = '%s'"), {Txt_CatalogCategoryRefresh(code)})) > 0)
         return;
     const QString parent = QString::fromLatin1(c.parentCode);
     if (!parent.isEmpty())
         EnsureKnownCategory(*KnownOf(parent));
     const QString caption = QString::fromUtf8(c.caption);
-    const QString where = FormatText(QStringLiteral("caption = '%s' and code is null"), {Txt(caption)});
+    const QString where = FormatText(QStringLiteral("caption = '%s' and code is null"), {Txt_CatalogCategoryRefresh(caption)});
     if (CountRows(QStringLiteral("select count(*) from doc_categories where ") + where) == 1) {
-        ExecuteStatementFmt(QStringLiteral("update doc_categories set code = '%s' where %s"), {Txt(code), where});
+        ExecuteStatementFmt(QStringLiteral("update doc_categories set code = '%s' where %s"), {Txt_CatalogCategoryRefresh(code), where});
         return;
     }
     ExecuteStatementFmt(
         QStringLiteral("insert into doc_categories (code, caption, parent_code, sort_order, doc_type, sql_str) "
                        "values ('%s', '%s', nullif('%s', ''), %d, '%s', '%s')"),
-        {Txt(code), Txt(caption), Txt(parent), c.sortOrder, QString::fromLatin1(c.docType),
+        {Txt_CatalogCategoryRefresh(code), Txt_CatalogCategoryRefresh(caption), Txt_CatalogCategoryRefresh(parent), c.sortOrder, QString::fromLatin1(c.docType),
          QString::fromLatin1(kCatalogTextNotWritten)});
 }
 

@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr int kDescriptor = 202;
-constexpr int kPrintForm = 62;
+constexpr int kDescriptor_ConsentNoticeRegistration = 202;
+constexpr int kPrintForm_ConsentNoticeRegistration = 62;
 
 const char kReportSql[] =
     "select d.id, d.doc_id, d.DEPOSIT_C, d.CONTRAG_C, d.CONTR_D_ID, d.CREATEDATE, d.ORDER_T_ID, d.EXECUTE_DT, "
@@ -103,9 +103,9 @@ void registerKindAndDescriptor()
                               .arg(StepLiteral(name)),
                           QString());
     ExecuteStatement(QStringLiteral("update order_codes set doc_type = 'ORDER' where order_type_id = 'ASADVICE'"));
-    ExecuteInsertOrUpdate(QStringLiteral("insert into rpt_templates (print_form_id) values (%1)").arg(kPrintForm), QString());
+    ExecuteInsertOrUpdate(QStringLiteral("insert into rpt_templates (print_form_id) values (%1)").arg(kPrintForm_ConsentNoticeRegistration), QString());
     ExecuteInsertOrUpdateFmt(GetOrderDescriptorInsertSql(),
-                             {kDescriptor, QStringLiteral("ASADVICE"), QStringLiteral("as_advice"), -1, kPrintForm, 999},
+                             {kDescriptor_ConsentNoticeRegistration, QStringLiteral("ASADVICE"), QStringLiteral("as_advice"), -1, kPrintForm_ConsentNoticeRegistration, 999},
                              QString(), {});
 }
 
@@ -113,16 +113,16 @@ void registerTextsAndPages()
 {
     UpsertSqlText(QStringLiteral("reportAA"), QString::fromLatin1(kReportSql));
     UpsertSqlText(QStringLiteral("AA_CPY"), QString::fromLatin1(kCopySql));
-    AddSqlLink(kDescriptor, QStringLiteral("reportAA"), QStringLiteral("RPT"), 0);
-    AddSqlLink(kDescriptor, QStringLiteral("AA_CPY"), QStringLiteral("CPY"), 0);
+    AddSqlLink(kDescriptor_ConsentNoticeRegistration, QStringLiteral("reportAA"), QStringLiteral("RPT"), 0);
+    AddSqlLink(kDescriptor_ConsentNoticeRegistration, QStringLiteral("AA_CPY"), QStringLiteral("CPY"), 0);
     ExecuteInsertOrUpdate(QStringLiteral("insert into rpt_rel_od (order_desc_id, print_form_id, isactive) values (%1, %2, 'Y')")
-                              .arg(kDescriptor)
-                              .arg(kPrintForm),
+                              .arg(kDescriptor_ConsentNoticeRegistration)
+                              .arg(kPrintForm_ConsentNoticeRegistration),
                           QString());
 
     ExecuteStatement(QStringLiteral("update order_descriptors set isactive = %1 where order_desc_id = %2")
                          .arg(FlagLiteral(QStringLiteral("order_descriptors"), QStringLiteral("isactive"), true))
-                         .arg(kDescriptor));
+                         .arg(kDescriptor_ConsentNoticeRegistration));
     ExecuteStatement(QStringLiteral("update order_codes set in_use = 'Y' where order_type_id = 'ASADVICE'"));
 
     ExecuteInsertOrUpdate(QStringLiteral("insert into s_counters (counter_id, counter_date, counter_value, system, caption, "
@@ -132,13 +132,13 @@ void registerTextsAndPages()
 
     // The files page follows the history page: two pages of one number would
     // leave the edit window to pick one of them.
-    AddOrderPage(kDescriptor, QStringLiteral("regform"), 0);
-    AddOrderPage(kDescriptor, QStringLiteral("AsAdvice"), 2);
-    AddOrderPage(kDescriptor, QStringLiteral("history"), 3);
-    AddOrderPage(kDescriptor, QStringLiteral("files"), 4);
+    AddOrderPage(kDescriptor_ConsentNoticeRegistration, QStringLiteral("regform"), 0);
+    AddOrderPage(kDescriptor_ConsentNoticeRegistration, QStringLiteral("AsAdvice"), 2);
+    AddOrderPage(kDescriptor_ConsentNoticeRegistration, QStringLiteral("history"), 3);
+    AddOrderPage(kDescriptor_ConsentNoticeRegistration, QStringLiteral("files"), 4);
 
     UpsertSqlText(QStringLiteral("xmlASADVICE"), QString::fromLatin1(kXmlSql));
-    AddSqlLink(kDescriptor, QStringLiteral("xmlASADVICE"), QStringLiteral("XML"), 0);
+    AddSqlLink(kDescriptor_ConsentNoticeRegistration, QStringLiteral("xmlASADVICE"), QStringLiteral("XML"), 0);
 }
 
 void registerTemplateAndFileType()
@@ -152,7 +152,7 @@ void registerTemplateAndFileType()
                           QStringLiteral("update xml_templates set xml_template = %1, xml_version = '1' where "
                                          "xml_template_name = 'ASADVICE' and xml_template_version = 1")
                               .arg(text));
-    SetDescriptorXmlTemplate(QStringLiteral("ASADVICE"), 1, kDescriptor);
+    SetDescriptorXmlTemplate(QStringLiteral("ASADVICE"), 1, kDescriptor_ConsentNoticeRegistration);
 
     ExecuteInsertOrUpdate(QStringLiteral("insert into file_types (file_type, description, file_name_template) values "
                                          "('ASADVXML', %1, 'p:dd::m::n:.xml')")

@@ -15,7 +15,7 @@ QString inList(const QStringList& values)
     return literals.join(QStringLiteral(", "));
 }
 
-const char kColumns[] =
+const char kColumns_CorporateActionCategorySql[] =
     "select d1.doc_id, d1.doc_date, d1.doc_type, d1.doc_status, d1.keep_status, d1.doc_num, d1.doc_read, "
     "ds.description as doc_status_desc, dks.description as keep_status_desc, ";
 
@@ -29,12 +29,12 @@ QString CorporateActionListSql(const QStringList& kinds, const QString& keepStat
 {
     const QString keep = StepLiteral(keepStatus);
     QString sql = QStringLiteral("select * from (");
-    sql += QLatin1String(kColumns) +
+    sql += QLatin1String(kColumns_CorporateActionCategorySql) +
            QStringLiteral("dt.description as doc_type_desc from ((q_docs_corp_acts d1") + QLatin1String(kStatusJoins) +
            QStringLiteral(" inner join doc_types dt on d1.doc_type = dt.doc_type where d1.doc_type in (%1) and "
                           "d1.keep_status = %2")
                .arg(inList(kinds), keep);
-    sql += QStringLiteral(" union ") + QLatin1String(kColumns) +
+    sql += QStringLiteral(" union ") + QLatin1String(kColumns_CorporateActionCategorySql) +
            QStringLiteral("dt.description as doc_type_desc from (((q_docs_corp_acts d1 inner join reports rp on "
                           "d1.doc_id = rp.doc_id)") +
            QLatin1String(kStatusJoins) +
@@ -42,7 +42,7 @@ QString CorporateActionListSql(const QStringList& kinds, const QString& keepStat
                           "'IS062', 'GS070') or (rp.order_t_id in ('61', '62', '63'))) and d1.keep_status = %1")
                .arg(keep);
     if (consentNotices)
-        sql += QStringLiteral(" union ") + QLatin1String(kColumns) +
+        sql += QStringLiteral(" union ") + QLatin1String(kColumns_CorporateActionCategorySql) +
                QStringLiteral("oc.order_name as doc_type_desc from (((((q_docs_corp_acts d1 inner join orders o on "
                               "d1.doc_id = o.doc_id) inner join order_descriptors ods on o.order_desc_id = "
                               "ods.order_desc_id) inner join order_codes oc on ods.order_type_id = oc.order_type_id)") +

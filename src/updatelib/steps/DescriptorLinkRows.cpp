@@ -12,7 +12,7 @@
 
 namespace {
 
-QString lit(const QString& text)
+QString lit_DescriptorLinkRows(const QString& text)
 {
     return StepLiteral(text);
 }
@@ -21,7 +21,7 @@ QString sqlDescriptorInsert(int orderDescId, const QString& sqlId, const QString
 {
     return QStringLiteral("insert into SQL_descriptors (order_desc_id, SQL_ID, SQL_TYPE, NUM) values (%1, %2, %3, %4)")
         .arg(orderDescId)
-        .arg(lit(sqlId), lit(sqlType))
+        .arg(lit_DescriptorLinkRows(sqlId), lit_DescriptorLinkRows(sqlType))
         .arg(num);
 }
 
@@ -72,7 +72,7 @@ void LinkSqlAsType(int orderDescId, const QString& sqlId, const QString& sqlType
                        "and SQL_TYPE <> %3 and not exists (select 1 from SQL_descriptors o where o.order_desc_id = %1 "
                        "and o.SQL_TYPE = %3 and o.NUM = SQL_descriptors.NUM)")
             .arg(orderDescId)
-            .arg(lit(sqlId), lit(sqlType)));
+            .arg(lit_DescriptorLinkRows(sqlId), lit_DescriptorLinkRows(sqlType)));
 }
 
 void LinkCatalogSql(int orderDescId, const QString& sqlId, const QString& sqlType, int num)

@@ -21,7 +21,7 @@ struct Format4
 };
 
 // Each order of the family gets its fourth format from its third.
-const Format4 kFormats[] = {
+const Format4 kFormats_Order170Version4[] = {
     {102, "17/0", 67, "170_3", "170_4"},    {103, "17/1", 68, "171_3", "171_4"},
     {104, "17/2", 69, "172_3", "172_4"},    {105, "17/3", 70, "173_3", "173_4"},
     {106, "17/6", 71, "176_3", "176_4"},    {107, "17/7", 72, "177_3", "177_4"},
@@ -31,7 +31,7 @@ const Format4 kFormats[] = {
 
 constexpr int kFirst = 102;
 constexpr int kLast = 111;
-constexpr int kPrintForm = 36;
+constexpr int kPrintForm_Order170Version4 = 36;
 
 // Copies a body row of order170 to another document: target table, new
 // document id, source table, old document id.
@@ -43,7 +43,7 @@ const char kCopyText[] =
 
 // The texts whose columns are not fixed anywhere yet: stored as the marker
 // the workstation refuses to run.
-const char kNotWrittenYet[] = "@NOT_WRITTEN_YET@";
+const char kNotWrittenYet_Order170Version4[] = "@NOT_WRITTEN_YET@";
 
 const char kMF170Version2[] =
     "<MF170><#dep_acc_c><#sec_c><#cor_acc_c tag=corr_acc_c><#cor_sec_c tag=corr_sec_c><#deal_num><#deal_date "
@@ -57,10 +57,10 @@ void RegisterOrder170Version4()
 {
     RunGuarded([] { AddColumn(QStringLiteral("order170"), QStringLiteral("block_securities varchar(1) default 'N'")); });
     InsertRowUnlessPresent(QStringLiteral("rpt_templates"), {QStringLiteral("print_form_id")},
-                           {QString::number(kPrintForm)}, 1);
+                           {QString::number(kPrintForm_Order170Version4)}, 1);
 
     const QString inactive = FlagLiteral(QStringLiteral("order_descriptors"), QStringLiteral("isactive"), false);
-    for (const Format4& f : kFormats) {
+    for (const Format4& f : kFormats_Order170Version4) {
         InsertRowUnlessPresent(QStringLiteral("order_descriptors"),
                                {QStringLiteral("order_desc_id"), QStringLiteral("order_type_id"),
                                 QStringLiteral("body_table"), QStringLiteral("template_id"),
@@ -68,7 +68,7 @@ void RegisterOrder170Version4()
                                 QStringLiteral("isactive")},
                                {QString::number(f.id), SqlLiteral(QString::fromUtf8(f.type)),
                                 SqlLiteral(QStringLiteral("order170")), QStringLiteral("1"),
-                                QString::number(kPrintForm), QStringLiteral("1"), inactive},
+                                QString::number(kPrintForm_Order170Version4), QStringLiteral("1"), inactive},
                                1);
         CopyOrderDescriptorSettings(f.copiedFrom, f.id);
         RenameOrderPage(f.id, QString::fromUtf8(f.oldPage), QString::fromUtf8(f.newPage));
@@ -76,12 +76,12 @@ void RegisterOrder170Version4()
 
     UpsertSqlText(QStringLiteral("o170_4_cpy"), QString::fromUtf8(kCopyText));
     MoveSqlLinks(QStringLiteral("o170_4_cpy"), QStringLiteral("o170_3_cpy"), kFirst, kLast);
-    UpsertSqlText(QStringLiteral("xml170_2"), QString::fromUtf8(kNotWrittenYet));
+    UpsertSqlText(QStringLiteral("xml170_2"), QString::fromUtf8(kNotWrittenYet_Order170Version4));
     MoveSqlLinks(QStringLiteral("xml170_2"), QStringLiteral("xml170"), kFirst, kLast);
-    UpsertSqlText(QStringLiteral("report170_4"), QString::fromUtf8(kNotWrittenYet));
+    UpsertSqlText(QStringLiteral("report170_4"), QString::fromUtf8(kNotWrittenYet_Order170Version4));
     MoveSqlLinks(QStringLiteral("report170_4"), QStringLiteral("report170_3"), kFirst, kLast);
 
     UpsertXmlTemplate(QStringLiteral("MF170"), QString::fromUtf8(kMF170Version2), 2);
-    for (const Format4& f : kFormats)
+    for (const Format4& f : kFormats_Order170Version4)
         SetDescriptorXmlTemplate(QStringLiteral("MF170"), 2, f.id);
 }

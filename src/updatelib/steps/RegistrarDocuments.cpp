@@ -14,9 +14,9 @@
 
 namespace {
 
-const char kNotWrittenYet[] = "@NOT_WRITTEN_YET@";
+const char kNotWrittenYet_RegistrarDocuments[] = "@NOT_WRITTEN_YET@";
 
-void widen(const char* table, const char* column, int length)
+void widen_RegistrarDocuments(const char* table, const char* column, int length)
 {
     ChangeNVarCharColumnLength(QString::fromUtf8(table), QString::fromUtf8(column), length, true);
 }
@@ -47,8 +47,8 @@ void createRegistrarTables()
         "based_type_str varchar(254), based_num varchar(16), based_date timestamp(3), "
         "constraint pg_InstToDeliver$PrimaryKey primary key (tranzit_doc_id))"));
     addColumnGuarded("pg_InstToDeliver", "issue_code varchar(12)");
-    widen("pg_InstToDeliver", "issuer_name", 255);
-    widen("pg_InstToDeliver", "based_type_str", 254);
+    widen_RegistrarDocuments("pg_InstToDeliver", "issuer_name", 255);
+    widen_RegistrarDocuments("pg_InstToDeliver", "based_type_str", 254);
 
     ExecuteIfNotExists(QStringLiteral(
         "create table pg_person_dtl_info (tranzit_doc_id integer not null, person_type varchar(1) not null, "
@@ -59,9 +59,9 @@ void createRegistrarTables()
         "constraint pg_person_dtl_info$PrimaryKey primary key (tranzit_doc_id, person_type))"));
     dropColumnGuarded("pg_person_dtl_info", "doc_type_str");
     dropColumnGuarded("pg_person_dtl_info", "reg_doc_part");
-    widen("pg_person_dtl_info", "doc_part", 35);
-    widen("pg_person_dtl_info", "person_name", 255);
-    widen("pg_person_dtl_info", "who_r_out", 160);
+    widen_RegistrarDocuments("pg_person_dtl_info", "doc_part", 35);
+    widen_RegistrarDocuments("pg_person_dtl_info", "person_name", 255);
+    widen_RegistrarDocuments("pg_person_dtl_info", "who_r_out", 160);
 
     ExecuteIfNotExists(QStringLiteral(
         "create table pg_client_info (tranzit_doc_id integer not null, client_type varchar(1) not null, "
@@ -69,7 +69,7 @@ void createRegistrarTables()
         "client_name varchar(255), "
         "constraint pg_client_info$PrimaryKey primary key (tranzit_doc_id, client_type, client_id))"));
     addColumnGuarded("pg_client_info", "client_code varchar(12)");
-    widen("pg_client_info", "client_name", 255);
+    widen_RegistrarDocuments("pg_client_info", "client_name", 255);
 
     ExecuteIfNotExists(QStringLiteral(
         "create table pg_ReqForStatement (tranzit_doc_id integer not null, rep_form varchar(1), "
@@ -79,7 +79,7 @@ void createRegistrarTables()
         "based_on varchar(16), accept_date timestamp(3), quantity integer, instr_to_deliver_id varchar(15), "
         "constraint pg_ReqForStatement$PrimaryKey primary key (tranzit_doc_id))"));
     addColumnGuarded("pg_ReqForStatement", "counterparty_code varchar(12)");
-    widen("pg_ReqForStatement", "counterparty", 255);
+    widen_RegistrarDocuments("pg_ReqForStatement", "counterparty", 255);
 }
 
 void registerPersons()
@@ -181,8 +181,8 @@ void extendContragents()
     };
     for (const char* column : columns)
         addColumnGuarded("contragents", column);
-    widen("contragents", "docum_ser", 35);
-    widen("contragents", "who_r_out", 160);
+    widen_RegistrarDocuments("contragents", "docum_ser", 35);
+    widen_RegistrarDocuments("contragents", "who_r_out", 160);
 }
 
 struct Code
@@ -249,7 +249,7 @@ const char kXml4RESTR02[] =
     "select d.doc_num, d.doc_date, pg.* from (documents as d inner join tranzit_docs as td on d.doc_id=td.doc_id) "
     "inner join pg_ReqForStatement as pg on td.tranzit_doc_id=pg.tranzit_doc_id where td.doc_id=%d";
 
-struct Template
+struct Template_RegistrarDocuments
 {
     const char* name;
     const char* sqlId;
@@ -259,7 +259,7 @@ struct Template
 const char kXmlDeclaration[] = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n";
 
 // In the order they are stored; the two roots begin with the XML declaration.
-const Template kTemplates[] = {
+const Template_RegistrarDocuments kTemplates[] = {
     {"instruction_to_deliver", "",
      "<instruction_to_deliver version=\"1\"><#TEMPLATE name=HEADER node=header relationship=CHILD><#TEMPLATE "
      "name=PG_SENDER><#TEMPLATE name=PG_RECEIVER><#TEMPLATE name=PG_SENDER_CLIENT><#TEMPLATE "
@@ -346,7 +346,7 @@ const Template kTemplates[] = {
     {"statement_of_rejected_transaction", "", ""},
 };
 
-void storeTemplates()
+void storeTemplates_RegistrarDocuments()
 {
     UpsertSqlText(QStringLiteral("xmlpgSender"), personSql("S"));
     UpsertSqlText(QStringLiteral("xmlpgReceiv"), personSql("R"));
@@ -359,7 +359,7 @@ void storeTemplates()
     UpsertSqlText(QStringLiteral("xml4RESTR01"), QString::fromUtf8(kXml4RESTR01));
     UpsertSqlText(QStringLiteral("xml4RESTR02"), QString::fromUtf8(kXml4RESTR02));
 
-    for (const Template& t : kTemplates) {
+    for (const Template_RegistrarDocuments& t : kTemplates) {
         const QString name = QString::fromUtf8(t.name);
         QString text = QString::fromUtf8(t.text);
         if (name == QLatin1String("instruction_to_deliver") || name == QLatin1String("request_for_statement"))
@@ -458,7 +458,7 @@ void registerCategories()
     }
 }
 
-struct Check
+struct Check_RegistrarDocuments
 {
     int descriptor;
     const char* variant;
@@ -466,7 +466,7 @@ struct Check
     const char* caption;
 };
 
-const Check kChecks[] = {
+const Check_RegistrarDocuments kChecks_RegistrarDocuments[] = {
     {88, "1", "issuer_code", "Код эмитента"},
     {88, "1", "issue_code", "Код ЦБ"},
     {88, "1", "quantity", "Количество ЦБ"},
@@ -500,7 +500,7 @@ const Check kChecks[] = {
 void registerChecks()
 {
     const QString required = FlagLiteral(QStringLiteral("order_checks"), QStringLiteral("required"), true);
-    for (const Check& c : kChecks)
+    for (const Check_RegistrarDocuments& c : kChecks_RegistrarDocuments)
         InsertRowUnlessPresent(QStringLiteral("order_checks"),
                                {QStringLiteral("ORDER_DESC_ID"), QStringLiteral("VARIANT"), QStringLiteral("FIELD_NAME"),
                                 QStringLiteral("REQUIRED"), QStringLiteral("LENGTH"), QStringLiteral("CAPTION")},
@@ -508,7 +508,7 @@ void registerChecks()
                                 SqlLiteral(QString::fromUtf8(c.field)), required, QStringLiteral("0"),
                                 SqlLiteral(QString::fromUtf8(c.caption))},
                                3);
-    const QString notWritten = QString::fromUtf8(kNotWrittenYet);
+    const QString notWritten = QString::fromUtf8(kNotWrittenYet_RegistrarDocuments);
     UpsertSqlText(QStringLiteral("4RESTR01_chk"), notWritten);
     UpsertSqlText(QStringLiteral("4RESTR02_chk"), notWritten, QStringLiteral("rep_form"));
     AddSqlLink(88, QStringLiteral("4RESTR01_chk"), QStringLiteral("CHK"), 0);
@@ -567,14 +567,14 @@ void RegisterRegistrarDocuments()
     renewReportForms();
     extendContragents();
     registerFormats();
-    storeTemplates();
+    storeTemplates_RegistrarDocuments();
     registerPrintForms();
 
     ExecuteTolerant(QStringLiteral("drop view v_tranzit_certs"));
     ExecuteStatement(QStringLiteral("create view v_tranzit_certs as SELECT tfd.tranzit_doc_id, ifs.key_id FROM tranzit_files_dtl tfd "
                                     "left outer join imp_files_signs ifs ON tfd.file_id = ifs.file_id WHERE ifs.person_code is null"));
 
-    const QString notWritten = QString::fromUtf8(kNotWrittenYet);
+    const QString notWritten = QString::fromUtf8(kNotWrittenYet_RegistrarDocuments);
     UpsertSqlText(QStringLiteral("report_4R02"), notWritten);
     UpsertSqlText(QStringLiteral("report_4R01"), notWritten);
     AddSqlLink(89, QStringLiteral("report_4R02"), QStringLiteral("RPT"), 0);

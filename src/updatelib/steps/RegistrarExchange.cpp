@@ -18,12 +18,12 @@
 
 namespace {
 
-QString u(const char* text)
+QString u_RegistrarExchange(const char* text)
 {
     return QString::fromUtf8(text);
 }
 
-const char kNotWritten[] = "@NOT_WRITTEN_YET@";
+const char kNotWritten_RegistrarExchange[] = "@NOT_WRITTEN_YET@";
 
 struct RegistrarMessage {
     const char* type;
@@ -34,7 +34,7 @@ struct RegistrarMessage {
     int version1202;
 };
 
-const RegistrarMessage kMessages[] = {
+const RegistrarMessage kMessages_RegistrarExchange[] = {
     {"4RESTR21", "Поручение на проведение операции по лицевому счету номинального держателя центрального депозитария "
                  "(далее – НДЦД) в реестре",
      401, "SETTLEMENT_TRANSACTION_INSTRUCTION", 106, 133},
@@ -112,13 +112,13 @@ void copyVersionPages(int orderDescId, int newVersion, int fromSchema, const QSt
 
 void refreshRegistrarCategories(bool withReports)
 {
-    const QString root = u("Документооборот с участниками ЭДО КВБ");
-    const QString registrar = u("Марвет. Документооборот регистратора");
+    const QString root = u_RegistrarExchange("Документооборот с участниками ЭДО КВБ");
+    const QString registrar = u_RegistrarExchange("Марвет. Документооборот регистратора");
     WriteCatalogCategorySqlIfFound(root, QString());
     WriteCatalogCategorySqlIfFound(registrar, root);
-    WriteCatalogCategorySqlIfFound(u("Распоряжения"), registrar);
+    WriteCatalogCategorySqlIfFound(u_RegistrarExchange("Распоряжения"), registrar);
     if (withReports)
-        WriteCatalogCategorySqlIfFound(u("Отчеты"), registrar);
+        WriteCatalogCategorySqlIfFound(u_RegistrarExchange("Отчеты"), registrar);
 }
 
 void newOrderFormats()
@@ -167,7 +167,7 @@ void newOrderFormats()
     // The texts of order 35's second format are not written yet: a marker
     // fills the gap and never replaces a written text.
     for (const char* id : {"xml35_v7", "report35_7", "copy35_7"})
-        UpsertSqlText(QString::fromLatin1(id), QString::fromLatin1(kNotWritten));
+        UpsertSqlText(QString::fromLatin1(id), QString::fromLatin1(kNotWritten_RegistrarExchange));
     const std::pair<int, int> copies[] = {{398, 325}, {399, 326}, {412, 327}};
     for (const auto& [desc, from] : copies) {
         CopySqlLinksReplacing(desc, QStringLiteral("xml35_v6"), QStringLiteral("xml35_v7"), from, QStringLiteral("XML"));
@@ -178,10 +178,10 @@ void newOrderFormats()
         CopySqlLinksReplacing(400, QString(), QString(), 347, QString::fromLatin1(type));
 }
 
-void registerMessage(const RegistrarMessage& m, int xmlSchemaId, int version, int printForm)
+void registerMessage_RegistrarExchange(const RegistrarMessage& m, int xmlSchemaId, int version, int printForm)
 {
     const QString type = QString::fromLatin1(m.type);
-    AddOrderCodeRow(type, u(m.name), QStringLiteral("TRANZIT"), 0, 0, 0, false);
+    AddOrderCodeRow(type, u_RegistrarExchange(m.name), QStringLiteral("TRANZIT"), 0, 0, 0, false);
     AddRepozitStyleDescriptor(m.desc, type, QStringLiteral(""), false);
     AddDocVersion(version, m.desc, xmlSchemaId);
     AddXmlTemplateRow(QString::fromLatin1(m.templateName), QStringLiteral(""), 1, QStringLiteral("1"));
@@ -201,9 +201,9 @@ void formatFcdr2012()
     AnnouncePrintForm(98);
     InsertOrKeep(QStringLiteral("insert into XML_Schemas (xml_schema_id, schema_type, version ) values(16, 'PARTAD', "
                                 "'FCDR_2012_01')"));
-    for (const RegistrarMessage& m : kMessages)
+    for (const RegistrarMessage& m : kMessages_RegistrarExchange)
         if (m.version2012)
-            registerMessage(m, 16, m.version2012, 97);
+            registerMessage_RegistrarExchange(m, 16, m.version2012, 97);
     // The daily reconciliation request owns its version now; the descriptor is
     // there before the version is pointed at it.
     ExecuteStatement(QStringLiteral("update  doc_versions set order_desc_id = 419 where doc_version_id = 126"));
@@ -233,8 +233,8 @@ void formatFcdr1202()
     ExecuteInsertOrUpdate(QStringLiteral("insert into XML_Schemas (xml_schema_id, schema_type, version ) values(17, 'PARTAD', "
                                          "'FCDR_12_02')"),
                           QStringLiteral("update XML_Schemas set version = 'FCDR_12_02' where xml_schema_id = 17"));
-    for (const RegistrarMessage& m : kMessages)
-        registerMessage(m, 17, m.version1202, 99);
+    for (const RegistrarMessage& m : kMessages_RegistrarExchange)
+        registerMessage_RegistrarExchange(m, 17, m.version1202, 99);
 
     int version = 142;
     for (int desc : kRegistrarDescs) {

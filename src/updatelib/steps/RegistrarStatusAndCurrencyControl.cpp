@@ -15,14 +15,14 @@
 
 namespace {
 
-QString u(const char* text)
+QString u_RegistrarStatusAndCurrencyControl(const char* text)
 {
     return QString::fromUtf8(text);
 }
 
 void processingStatusMessage()
 {
-    AddOrderCodeRow(QStringLiteral("5RESTR10"), u("Служебное сообщение об обработке документа"), QStringLiteral("TRANZIT"),
+    AddOrderCodeRow(QStringLiteral("5RESTR10"), u_RegistrarStatusAndCurrencyControl("Служебное сообщение об обработке документа"), QStringLiteral("TRANZIT"),
                     0, 0, 0, false);
     AddRepozitStyleDescriptor(411, QStringLiteral("5RESTR10"), QStringLiteral("pg_status_processing_advice"), false);
     const std::pair<int, int> versions[] = {{123, 7}, {124, 12}, {125, 16}};
@@ -46,11 +46,11 @@ void processingStatusMessage()
 
 void registrarCategories()
 {
-    const QString root = u("Документооборот с участниками ЭДО КВБ");
-    const QString registrar = u("Марвет. Документооборот регистратора");
+    const QString root = u_RegistrarStatusAndCurrencyControl("Документооборот с участниками ЭДО КВБ");
+    const QString registrar = u_RegistrarStatusAndCurrencyControl("Марвет. Документооборот регистратора");
     const auto category = TDocCategory::CreateDocCategory();
-    if (WriteCatalogCategorySqlIfFound(u("Отчеты"), registrar) && category->FindCategory(u("Отчеты"), registrar))
-        category->AddColumn(QStringLiteral("doc_status_registr"), u("Состояние документа у регистратора"), QString(), 0);
+    if (WriteCatalogCategorySqlIfFound(u_RegistrarStatusAndCurrencyControl("Отчеты"), registrar) && category->FindCategory(u_RegistrarStatusAndCurrencyControl("Отчеты"), registrar))
+        category->AddColumn(QStringLiteral("doc_status_registr"), u_RegistrarStatusAndCurrencyControl("Состояние документа у регистратора"), QString(), 0);
     WriteCatalogCategorySqlIfFound(root, QString());
     WriteCatalogCategorySqlIfFound(registrar, root);
 }
@@ -87,38 +87,38 @@ void infoTypes()
 
 void counterpartyColumn()
 {
-    const QString root = u("Документооборот с участниками ЭДО КВБ");
-    const QString untyped = u("Нетипизированные документы");
-    const QString registrar = u("Марвет. Документооборот регистратора");
-    const QString rki = u("Марвет. Документооборот РКИ");
-    const QString repo = u("Марвет. Расчетное РЕПО");
-    const QString calculator = u("Калькулятор: Прямое РЕПО");
+    const QString root = u_RegistrarStatusAndCurrencyControl("Документооборот с участниками ЭДО КВБ");
+    const QString untyped = u_RegistrarStatusAndCurrencyControl("Нетипизированные документы");
+    const QString registrar = u_RegistrarStatusAndCurrencyControl("Марвет. Документооборот регистратора");
+    const QString rki = u_RegistrarStatusAndCurrencyControl("Марвет. Документооборот РКИ");
+    const QString repo = u_RegistrarStatusAndCurrencyControl("Марвет. Расчетное РЕПО");
+    const QString calculator = u_RegistrarStatusAndCurrencyControl("Калькулятор: Прямое РЕПО");
     const std::pair<QString, QString> categories[] = {
         {untyped, root},
-        {u("Исходящие документы"), untyped},
-        {u("Входящие документы"), untyped},
+        {u_RegistrarStatusAndCurrencyControl("Исходящие документы"), untyped},
+        {u_RegistrarStatusAndCurrencyControl("Входящие документы"), untyped},
         {root, QString()},
         {registrar, root},
-        {u("Распоряжения"), registrar},
-        {u("Отчеты"), registrar},
+        {u_RegistrarStatusAndCurrencyControl("Распоряжения"), registrar},
+        {u_RegistrarStatusAndCurrencyControl("Отчеты"), registrar},
         {rki, root},
-        {u("Распоряжения"), rki},
-        {u("Отчеты"), rki},
-        {u("Документы"), repo},
-        {u("Анкета"), repo},
-        {u("Документооборот с депозитариями"), root},
-        {u("Архив"), root},
+        {u_RegistrarStatusAndCurrencyControl("Распоряжения"), rki},
+        {u_RegistrarStatusAndCurrencyControl("Отчеты"), rki},
+        {u_RegistrarStatusAndCurrencyControl("Документы"), repo},
+        {u_RegistrarStatusAndCurrencyControl("Анкета"), repo},
+        {u_RegistrarStatusAndCurrencyControl("Документооборот с депозитариями"), root},
+        {u_RegistrarStatusAndCurrencyControl("Архив"), root},
         {calculator, root},
-        {u("Маркирование"), root},
-        {u("Удаленные"), root},
-        {u("Обязательства по сделкам"), calculator},
-        {u("Подбор корзины"), calculator},
+        {u_RegistrarStatusAndCurrencyControl("Маркирование"), root},
+        {u_RegistrarStatusAndCurrencyControl("Удаленные"), root},
+        {u_RegistrarStatusAndCurrencyControl("Обязательства по сделкам"), calculator},
+        {u_RegistrarStatusAndCurrencyControl("Подбор корзины"), calculator},
     };
     const auto category = TDocCategory::CreateDocCategory();
     for (const auto& [caption, parent] : categories) {
         if (!WriteCatalogCategorySqlIfFound(caption, parent) || !category->FindCategory(caption, parent))
             continue;
-        category->AddColumn(QStringLiteral("CONTRAGENT_NAME"), u("Наименование контрагента"), QString(), 16);
+        category->AddColumn(QStringLiteral("CONTRAGENT_NAME"), u_RegistrarStatusAndCurrencyControl("Наименование контрагента"), QString(), 16);
         category->ClearFilters();
     }
 }
@@ -137,8 +137,8 @@ void UpdateRegistrarStatusAndCurrencyControl()
     infoTypes();
     ExecuteScript(LoadScriptResource(QStringLiteral("steps/v104/UPDATE_1541_CH2.sql")));
     ExecuteScript(LoadScriptResource(QStringLiteral("steps/v104/UPDATE_1565.sql")));
-    AddDocStatusRow(QStringLiteral("NEEDCURRCTRL"), u("Требуется предоставление документов по валютному контролю"));
-    AddRelationType(QStringLiteral("ORD_CURR"), u("Поручение- валютный контроль"));
+    AddDocStatusRow(QStringLiteral("NEEDCURRCTRL"), u_RegistrarStatusAndCurrencyControl("Требуется предоставление документов по валютному контролю"));
+    AddRelationType(QStringLiteral("ORD_CURR"), u_RegistrarStatusAndCurrencyControl("Поручение- валютный контроль"));
     counterpartyColumn();
     ExecuteScript(LoadScriptResource(QStringLiteral("steps/v104/UPDATE_RM_654.sql")));
 }

@@ -5,7 +5,7 @@
 
 namespace {
 
-QString u(const char* text)
+QString u_RepositorySchemaSwitch(const char* text)
 {
     return QString::fromUtf8(text);
 }
@@ -41,7 +41,7 @@ QStringList products(std::initializer_list<Product> items)
 {
     QStringList list;
     for (Product item : items)
-        list << u(item[0]) << u(item[1]);
+        list << u_RepositorySchemaSwitch(item[0]) << u_RepositorySchemaSwitch(item[1]);
     return list;
 }
 
@@ -49,7 +49,7 @@ QStringList pairs(std::initializer_list<const char*> codeAndName)
 {
     QStringList list;
     for (const char* text : codeAndName)
-        list << u(text);
+        list << u_RepositorySchemaSwitch(text);
     return list;
 }
 

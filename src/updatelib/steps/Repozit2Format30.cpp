@@ -13,12 +13,12 @@
 
 namespace {
 
-QString u(const char* text)
+QString u_Repozit2Format30(const char* text)
 {
     return QString::fromUtf8(text);
 }
 
-struct Message
+struct Message_Repozit2Format30
 {
     const char* code;
     const char* name;
@@ -29,7 +29,7 @@ struct Message
     int orderDescId;
 };
 
-const Message kMessages[] = {
+const Message_Repozit2Format30 kMessages_Repozit2Format30[] = {
     {"CM010", "Анкета генерального соглашения", "nonpublicExecutionReport", "kvbext:masterAgreementTerms",
      "trade,amendment", 1000, 800},
     {"CM021", "Анкета договора валютного свопа", "nonpublicExecutionReport", "fxSwap", "trade,amendment", 1001, 801},
@@ -57,10 +57,10 @@ const Message kMessages[] = {
      "kvbext:masterAgreementTermination", 1018, 818},
 };
 
-void registerMessage(const Message& m)
+void registerMessage_Repozit2Format30(const Message_Repozit2Format30& m)
 {
     const QString events = QString::fromLatin1(m.events);
-    RegisterRepozit2Message(QString::fromLatin1(m.code), u(m.name), QString::fromLatin1(m.xmlTemplate), m.orderDescId,
+    RegisterRepozit2Message(QString::fromLatin1(m.code), u_Repozit2Format30(m.name), QString::fromLatin1(m.xmlTemplate), m.orderDescId,
                             m.docVersionId, QString::fromLatin1(m.outForm),
                             events.isEmpty() ? QStringList() : events.split(QLatin1Char(',')), true);
 }
@@ -73,7 +73,7 @@ void upsert(const QString& insertFormat, const QString& updateFormat, const QStr
     ExecuteInsertOrUpdateSameArgs(insertFormat, updateFormat, args);
 }
 
-void insertOrKeep(const QString& format, const QStringList& texts)
+void insertOrKeep_Repozit2Format30(const QString& format, const QStringList& texts)
 {
     QVariantList args;
     for (const QString& t : texts)
@@ -87,10 +87,10 @@ void referenceData()
                                             std::pair{"RPZTANK2", "Анкета Репозитария"}})
         upsert(QStringLiteral("insert into doc_types (doc_type, description, filtered) values ('%0:s', '%1:s', 1)"),
                QStringLiteral("update doc_types set description = '%1:s', filtered = 1 where doc_type = '%0:s'"),
-               {QString::fromLatin1(type), u(description)});
+               {QString::fromLatin1(type), u_Repozit2Format30(description)});
     upsert(QStringLiteral("insert into xml_schema_types (schema_type, description) values ('%0:s', '%1:s')"),
            QStringLiteral("update xml_schema_types set description = '%1:s' where schema_type = '%0:s'"),
-           {QStringLiteral("REPOZIT2"), u("Формат документов репозитария")});
+           {QStringLiteral("REPOZIT2"), u_Repozit2Format30("Формат документов репозитария")});
     ExecuteInsertOrUpdate(QStringLiteral("insert into xml_schemas (xml_schema_id, schema_type, version) values (30, 'REPOZIT2', '3.0')"),
                           QStringLiteral("update xml_schemas set version = '3.0' where xml_schema_id = 30"));
     ExecuteInsertOrUpdate(QStringLiteral("insert into rpt_templates (print_form_id) values (200)"), QString());
@@ -103,16 +103,16 @@ void referenceData()
         {"kvbext:executionStatus", "Информация о состоянии обязательств"},
     };
     for (const auto& [code, name] : events)
-        insertOrKeep(QStringLiteral("insert into rpz2_events_model (code, name) values ('%s', '%s')"),
-                     {QString::fromLatin1(code), u(name)});
+        insertOrKeep_Repozit2Format30(QStringLiteral("insert into rpz2_events_model (code, name) values ('%s', '%s')"),
+                     {QString::fromLatin1(code), u_Repozit2Format30(name)});
 
-    for (const Message& m : kMessages)
-        registerMessage(m);
+    for (const Message_Repozit2Format30& m : kMessages_Repozit2Format30)
+        registerMessage_Repozit2Format30(m);
 
     // The questionnaire pseudo-document with its descriptor, version and pages.
-    insertOrKeep(QStringLiteral("insert into order_codes (order_type_id, order_name, period, doc_type, hde_def_period, "
+    insertOrKeep_Repozit2Format30(QStringLiteral("insert into order_codes (order_type_id, order_name, period, doc_type, hde_def_period, "
                                 "hde_max_period, in_use) values ('RPZTANK2', '%s', 0, 'RPZTANK2', 0, 0, 'Y')"),
-                 {u("Анкета Репозитария")});
+                 {u_Repozit2Format30("Анкета Репозитария")});
     ExecuteInsertOrUpdate(QStringLiteral("insert into order_descriptors (order_desc_id, order_type_id, template_id, "
                                          "print_form_id, editor_version, isactive, xml_template_id, body_table, "
                                          "xml_schema_id) values (817, 'RPZTANK2', -1, null, 1, 'Y', -1, 'rpz2_ankets', null)"),
@@ -127,14 +127,14 @@ void referenceData()
         {"04", "Сделки на ценные бумаги"}, {"09", "Суммарная отчетность"},
     };
     for (const auto& [id, name] : groups)
-        insertOrKeep(QStringLiteral("insert into dtc_desc (doc_tc_id, name) values ('%s', '%s')"),
-                     {QString::fromLatin1(id), u(name)});
+        insertOrKeep_Repozit2Format30(QStringLiteral("insert into dtc_desc (doc_tc_id, name) values ('%s', '%s')"),
+                     {QString::fromLatin1(id), u_Repozit2Format30(name)});
     const std::pair<const char*, const char*> members[] = {
         {"00", "CM001"}, {"00", "CM002"}, {"00", "CM004"}, {"01", "CM010"}, {"01", "CM011"},
         {"02", "CM021"}, {"04", "CM041"}, {"09", "CM091"}, {"09", "CM092"}, {"09", "CM093"},
     };
     for (const auto& [id, code] : members)
-        insertOrKeep(QStringLiteral("insert into doc_type_categories (doc_tc_id, order_type_id) values ('%s', '%s')"),
+        insertOrKeep_Repozit2Format30(QStringLiteral("insert into doc_type_categories (doc_tc_id, order_type_id) values ('%s', '%s')"),
                      {QString::fromLatin1(id), QString::fromLatin1(code)});
 }
 
@@ -167,14 +167,14 @@ void InstallRepozit2Format30()
                        QStringLiteral("RM005"), QStringLiteral("RM006"), QStringLiteral("RM007")},
                       QStringLiteral("rpzMessages"));
     AddRepozit2Rights(docCodes(), QStringLiteral("RPZDocFlow"));
-    AddRelationType(QStringLiteral("DOC_REP"), u("Документ - отчет"));
+    AddRelationType(QStringLiteral("DOC_REP"), u_Repozit2Format30("Документ - отчет"));
 }
 
 void RegisterRepozit2Format30Message(const QString& code)
 {
-    for (const Message& m : kMessages)
+    for (const Message_Repozit2Format30& m : kMessages_Repozit2Format30)
         if (code == QLatin1String(m.code)) {
-            registerMessage(m);
+            registerMessage_Repozit2Format30(m);
             return;
         }
     throw Exception(QStringLiteral("Неизвестное сообщение репозитария: %1").arg(code));

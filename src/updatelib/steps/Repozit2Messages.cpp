@@ -11,7 +11,7 @@
 
 namespace {
 
-QString Txt(const QString& text)
+QString Txt_Repozit2Messages(const QString& text)
 {
     return QuoteSqlText(text, false, false);
 }
@@ -24,7 +24,7 @@ int CountProductCode(const QString& code, int orderDescId)
 {
     return CountRows(
         FormatText(QStringLiteral("select count(*) from rpz2_product_type where order_desc_id = %d and code = '%s'"),
-                   {orderDescId, Txt(code)}));
+                   {orderDescId, Txt_Repozit2Messages(code)}));
 }
 
 void CheckProductList(const QString& code, const QStringList& products)
@@ -43,17 +43,17 @@ void RegisterRepozit2Message(const QString& code, const QString& name, const QSt
         QStringLiteral("insert into order_codes (order_type_id, order_name, period, doc_type, hde_def_period, "
                        "hde_max_period, in_use, out_form) values ('%0:s', '%1:s', 0, 'REPOZIT2', 0, 0, 'Y', '%2:s')"),
         QStringLiteral("update order_codes set out_form = '%2:s', order_name = '%1:s' where order_type_id = '%0:s'"),
-        {Txt(code), Txt(name), Txt(outForm)});
+        {Txt_Repozit2Messages(code), Txt_Repozit2Messages(name), Txt_Repozit2Messages(outForm)});
     ExecuteInsertOrUpdateFmt(QStringLiteral("insert into order_descriptors (order_desc_id, order_type_id, template_id, "
                                             "print_form_id, editor_version, isactive, xml_template_id) "
                                             "values (%d, '%s', -1, null, 1, 'Y', -1)"),
-                             {orderDescId, Txt(code)}, QString(), {});
+                             {orderDescId, Txt_Repozit2Messages(code)}, QString(), {});
     ExecuteInsertOrUpdateFmt(
         QStringLiteral("insert into doc_versions (doc_version_id, order_desc_id, xml_schema_id) values (%d, %d, %d)"),
         {docVersionId, orderDescId, kRepozit2Schema}, QString(), {});
     ExecuteInsertOrUpdateFmt(QStringLiteral("insert into xml_templates (xml_template_name, xml_template, "
                                             "xml_template_version, xml_version) values ('%s', '', 1, '1')"),
-                             {Txt(xmlTemplateName)}, QString(), {});
+                             {Txt_Repozit2Messages(xmlTemplateName)}, QString(), {});
     SetDescriptorXmlTemplateByXmlVersion(xmlTemplateName, QStringLiteral("1"), orderDescId);
     if (withPrintForm)
         ExecuteInsertOrUpdateFmt(QStringLiteral("insert into rpt_rel_od (order_desc_id, print_form_id, isactive, "
@@ -71,7 +71,7 @@ void RegisterRepozit2Message(const QString& code, const QString& name, const QSt
                                            "select m.id, %d from rpz2_events_model m where m.code = '%s' "
                                            "and not exists (select 1 from rpz2_ref_events_model r "
                                            "where r.events_model_id = m.id and r.order_desc_id = %d)"),
-                            {orderDescId, Txt(event), orderDescId});
+                            {orderDescId, Txt_Repozit2Messages(event), orderDescId});
 }
 
 void RegisterRepozit2MessageWithProducts(const QString& code, const QString& name, const QString& xmlTemplateName,
@@ -91,7 +91,7 @@ void RenameRepozitProductType(const QString& oldCode, const QString& newCode, co
     const int oldCount = CountProductCode(oldCode, orderDescId);
     if (newCount == 1) {
         ExecuteStatementFmt(QStringLiteral("update rpz2_product_type set name = '%s' where order_desc_id = %d and code = '%s'"),
-                            {Txt(name), orderDescId, Txt(newCode)});
+                            {Txt_Repozit2Messages(name), orderDescId, Txt_Repozit2Messages(newCode)});
         if (oldCount == 1) {
             // The documents go over before their product type is removed.
             ExecuteStatementFmt(QStringLiteral("update rpz2_docs set product_type_id = n.id "
@@ -99,17 +99,17 @@ void RenameRepozitProductType(const QString& oldCode, const QString& newCode, co
                                                "where n.order_desc_id = %0:d and n.code = '%1:s' "
                                                "and o.order_desc_id = %0:d and o.code = '%2:s' "
                                                "and rpz2_docs.product_type_id = o.id"),
-                                {orderDescId, Txt(newCode), Txt(oldCode)});
+                                {orderDescId, Txt_Repozit2Messages(newCode), Txt_Repozit2Messages(oldCode)});
             ExecuteStatementFmt(QStringLiteral("delete from rpz2_product_type where order_desc_id = %d and code = '%s'"),
-                                {orderDescId, Txt(oldCode)});
+                                {orderDescId, Txt_Repozit2Messages(oldCode)});
         }
     } else if (oldCount == 1) {
         ExecuteStatementFmt(QStringLiteral("update rpz2_product_type set code = '%s', name = '%s' "
                                            "where order_desc_id = %d and code = '%s'"),
-                            {Txt(newCode), Txt(name), orderDescId, Txt(oldCode)});
+                            {Txt_Repozit2Messages(newCode), Txt_Repozit2Messages(name), orderDescId, Txt_Repozit2Messages(oldCode)});
     } else {
         ExecuteStatementFmt(QStringLiteral("insert into rpz2_product_type (order_desc_id, code, name) values (%d, '%s', '%s')"),
-                            {orderDescId, Txt(newCode), Txt(name)});
+                            {orderDescId, Txt_Repozit2Messages(newCode), Txt_Repozit2Messages(name)});
     }
 }
 
@@ -117,7 +117,7 @@ void AddDocTypeRights(const QString& docType, const QString& orderTypeId, const 
 {
     ExecuteStatementFmt(QStringLiteral("call p_add_rights(p_doc_type => '%s', p_order_type_id => '%s', "
                                        "p_doc_category_code => '%s')"),
-                        {Txt(docType), Txt(orderTypeId), Txt(categoryCode)});
+                        {Txt_Repozit2Messages(docType), Txt_Repozit2Messages(orderTypeId), Txt_Repozit2Messages(categoryCode)});
 }
 
 void AddRepozit2Rights(const QStringList& orderTypeIds, const QString& categoryCode)

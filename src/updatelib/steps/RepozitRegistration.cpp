@@ -15,17 +15,17 @@ namespace {
 const char kRepozitRoot[] = "Документооборот с Репозитарием";
 const char kRegistry[] = "Сведения в реестре договоров";
 
-QString u(const char* text)
+QString u_RepozitRegistration(const char* text)
 {
     return QString::fromUtf8(text);
 }
 
 void addPartyColumns(TDocCategory& category)
 {
-    category.AddColumn(QStringLiteral("party_1_code"), u("Код стороны 1"), QString(), 60);
-    category.AddColumn(QStringLiteral("party_1_name"), u("Сторона 1"), QString(), 70);
-    category.AddColumn(QStringLiteral("party_2_code"), u("Код стороны 2"), QString(), 80);
-    category.AddColumn(QStringLiteral("party_2_name"), u("Сторона 2"), QString(), 90);
+    category.AddColumn(QStringLiteral("party_1_code"), u_RepozitRegistration("Код стороны 1"), QString(), 60);
+    category.AddColumn(QStringLiteral("party_1_name"), u_RepozitRegistration("Сторона 1"), QString(), 70);
+    category.AddColumn(QStringLiteral("party_2_code"), u_RepozitRegistration("Код стороны 2"), QString(), 80);
+    category.AddColumn(QStringLiteral("party_2_name"), u_RepozitRegistration("Сторона 2"), QString(), 90);
 }
 
 } // namespace
@@ -43,29 +43,29 @@ void WriteRepozitDictionary(const QList<TRepozitDictEntry>& entries, const QStri
 
 QList<TRepozitDictEntry> ClearSettlTypeEntries()
 {
-    return {{QStringLiteral("OTC"), u("внеклиринговый расчет")},
-            {QStringLiteral("CCP"), u("расчёты по результатам централизованного клиринга")},
-            {QStringLiteral("CS"), u("расчёты по результатам простого клиринга")}};
+    return {{QStringLiteral("OTC"), u_RepozitRegistration("внеклиринговый расчет")},
+            {QStringLiteral("CCP"), u_RepozitRegistration("расчёты по результатам централизованного клиринга")},
+            {QStringLiteral("CS"), u_RepozitRegistration("расчёты по результатам простого клиринга")}};
 }
 
 QList<TRepozitDictEntry> DealStatusEntries(bool withIntermediate)
 {
     QList<TRepozitDictEntry> list = {
-        {QStringLiteral("O"), u("срок исполнения обязательств не наступил")},
-        {QStringLiteral("T"), u("обязательства прекращены надлежащим образом или прекращены досрочно, за исключением "
+        {QStringLiteral("O"), u_RepozitRegistration("срок исполнения обязательств не наступил")},
+        {QStringLiteral("T"), u_RepozitRegistration("обязательства прекращены надлежащим образом или прекращены досрочно, за исключением "
                                 "досрочного прекращении договора вследствие нарушений условий договора или событий, "
                                 "связанных с несостоятельностью одной из сторон")},
-        {QStringLiteral("C"), u("исполнение по обязательствам просрочено")},
-        {QStringLiteral("P"), u("исполнение обязательств приостановлено по предусмотренным в договоре основаниям")},
-        {QStringLiteral("D"), u("обязательства прекращены вследствие нарушения стороной условий договора или событий, "
+        {QStringLiteral("C"), u_RepozitRegistration("исполнение по обязательствам просрочено")},
+        {QStringLiteral("P"), u_RepozitRegistration("исполнение обязательств приостановлено по предусмотренным в договоре основаниям")},
+        {QStringLiteral("D"), u_RepozitRegistration("обязательства прекращены вследствие нарушения стороной условий договора или событий, "
                                 "связанных с несостоятельностью одной из сторон")},
-        {QStringLiteral("E"), u("продление срока действия договора в результате наступления предусмотренного договором "
+        {QStringLiteral("E"), u_RepozitRegistration("продление срока действия договора в результате наступления предусмотренного договором "
                                 "обстоятельства или события")},
     };
     if (withIntermediate) {
-        list.append({QStringLiteral("A"), u("текущие (промежуточные) обязательства исполнены полностью")});
-        list.append({QStringLiteral("H"), u("текущие (промежуточные) обязательства исполнены частично")});
-        list.append({QStringLiteral("F"), u("текущие (промежуточные) обязательства зафиксированы договором")});
+        list.append({QStringLiteral("A"), u_RepozitRegistration("текущие (промежуточные) обязательства исполнены полностью")});
+        list.append({QStringLiteral("H"), u_RepozitRegistration("текущие (промежуточные) обязательства исполнены частично")});
+        list.append({QStringLiteral("F"), u_RepozitRegistration("текущие (промежуточные) обязательства зафиксированы договором")});
     }
     return list;
 }
@@ -80,23 +80,23 @@ void SetCounterToMaxId(const QString& counterId, const QString& table, const QSt
 void SetStandardRepozitColumns(TDocCategory& category, const QString& orderTypeSortColumn)
 {
     category.DelAllColumn();
-    category.AddColumn(QStringLiteral("doc_date"), u("Дата регистрации"), QString(), 0);
-    category.AddColumn(QStringLiteral("doc_num"), u("№ документа"), QString(), 10);
-    category.AddColumn(QStringLiteral("doc_status_desc"), u("Состояние документа"), QString(), 20);
-    category.AddColumn(QStringLiteral("order_type_id"), u("Тип документа"), orderTypeSortColumn, 30);
-    category.AddColumn(QStringLiteral("order_name"), u("Название типа документа"), QString(), 40);
-    category.AddColumn(QStringLiteral("msgAction"), u("Назначение"), QString(), 50);
+    category.AddColumn(QStringLiteral("doc_date"), u_RepozitRegistration("Дата регистрации"), QString(), 0);
+    category.AddColumn(QStringLiteral("doc_num"), u_RepozitRegistration("№ документа"), QString(), 10);
+    category.AddColumn(QStringLiteral("doc_status_desc"), u_RepozitRegistration("Состояние документа"), QString(), 20);
+    category.AddColumn(QStringLiteral("order_type_id"), u_RepozitRegistration("Тип документа"), orderTypeSortColumn, 30);
+    category.AddColumn(QStringLiteral("order_name"), u_RepozitRegistration("Название типа документа"), QString(), 40);
+    category.AddColumn(QStringLiteral("msgAction"), u_RepozitRegistration("Назначение"), QString(), 50);
 }
 
 void SetRepozitRegistryColumns(TDocCategory& category)
 {
     category.DelAllColumn();
-    category.AddColumn(QStringLiteral("anketa_type_desc"), u("Тип анкеты"), QString(), 0);
-    category.AddColumn(QStringLiteral("doc_date"), u("Дата создания"), QString(), 10);
-    category.AddColumn(QStringLiteral("doc_num"), u("Репозитарный номер анкеты"), QString(), 20);
-    category.AddColumn(QStringLiteral("reg_date"), u("Дата регистрации в Репозитарии"), QString(), 30);
-    category.AddColumn(QStringLiteral("trade_ref"), u("Рег.номер клиента"), QString(), 40);
-    category.AddColumn(QStringLiteral("doc_status_desc"), u("Состояние документа"), QString(), 50);
+    category.AddColumn(QStringLiteral("anketa_type_desc"), u_RepozitRegistration("Тип анкеты"), QString(), 0);
+    category.AddColumn(QStringLiteral("doc_date"), u_RepozitRegistration("Дата создания"), QString(), 10);
+    category.AddColumn(QStringLiteral("doc_num"), u_RepozitRegistration("Репозитарный номер анкеты"), QString(), 20);
+    category.AddColumn(QStringLiteral("reg_date"), u_RepozitRegistration("Дата регистрации в Репозитарии"), QString(), 30);
+    category.AddColumn(QStringLiteral("trade_ref"), u_RepozitRegistration("Рег.номер клиента"), QString(), 40);
+    category.AddColumn(QStringLiteral("doc_status_desc"), u_RepozitRegistration("Состояние документа"), QString(), 50);
 }
 
 void LinkStatusToRepozitAnketa(const QString& status)
@@ -129,27 +129,27 @@ void RegisterRepozitContractInfoList()
 {
     ExecuteScript(LoadScriptResource(QStringLiteral("steps/v102/UPDATE_1570_7.sql")));
 
-    const QString root = u(kRepozitRoot);
+    const QString root = u_RepozitRegistration(kRepozitRoot);
     const auto category = TDocCategory::CreateDocCategory();
     if (WriteCatalogCategorySqlIfFound(root, QString()) && category->FindCategory(root, QString())) {
         SetStandardRepozitColumns(*category, QStringLiteral("oc.order_type_id"));
         addPartyColumns(*category);
         category->ClearFilters();
     }
-    if (WriteCatalogCategorySqlIfFound(u(kRegistry), root) && category->FindCategory(u(kRegistry), root)) {
+    if (WriteCatalogCategorySqlIfFound(u_RepozitRegistration(kRegistry), root) && category->FindCategory(u_RepozitRegistration(kRegistry), root)) {
         SetRepozitRegistryColumns(*category);
         addPartyColumns(*category);
         category->ClearFilters();
     }
 
-    const QString rf014 = u("Анкета договоров, заключенных на условиях генеральных соглашений со сроком исполнения менее "
+    const QString rf014 = u_RepozitRegistration("Анкета договоров, заключенных на условиях генеральных соглашений со сроком исполнения менее "
                             "чем 4 рабочих дня");
-    const QString rf0141 = u("Подтверждение параметров изменения условий Анкеты договоров, заключенных на условиях "
+    const QString rf0141 = u_RepozitRegistration("Подтверждение параметров изменения условий Анкеты договоров, заключенных на условиях "
                              "генеральных соглашений со сроком исполнения менее чем 4 рабочих дня");
     const QString templateName = QStringLiteral("CONTRACT_INFORMATION_LIST");
     AddOrderCodeRow(QStringLiteral("RF014"), rf014, QStringLiteral("REPOZIT"), 0, 0, 0, false);
     AddOrderCodeRow(QStringLiteral("RF0141"), rf0141, QStringLiteral("REPOZIT"), 0, 0, 0, false);
-    AddOrderCodeRow(QStringLiteral("RS007"), u("Запрос на согласование"), QStringLiteral("REPOZIT"), 0, 0, 0, true);
+    AddOrderCodeRow(QStringLiteral("RS007"), u_RepozitRegistration("Запрос на согласование"), QStringLiteral("REPOZIT"), 0, 0, 0, true);
     AddXmlTemplateRow(templateName, QStringLiteral("doc_unloader"), 1, QStringLiteral("1"));
     struct Message {
         int desc;
@@ -176,14 +176,14 @@ void RegisterRepozitContractInfoList()
     AddOrderViewRow(379, QStringLiteral("rpz_Anket_RF014"), 0, 90);
 
     AddCounterRow(QStringLiteral("RPZ_LIABILITY_MONEY_ID"), QStringLiteral("Y"),
-                  u("ID для денежных обязательств (Репозитарий)"), QString(), true);
+                  u_RepozitRegistration("ID для денежных обязательств (Репозитарий)"), QString(), true);
     AddCounterRow(QStringLiteral("RPZ_LIABILITY_ASSET_ID"), QStringLiteral("Y"),
-                  u("ID для обязательств по активам (Репозитарий)"), QString(), true);
+                  u_RepozitRegistration("ID для обязательств по активам (Репозитарий)"), QString(), true);
     AddRepozitAllowedAction(160, QStringLiteral("REGI"), QStringLiteral("Y"), QStringLiteral("Y"));
     AddRepozitAllowedAction(160, QStringLiteral("RERE"), QStringLiteral("N"), QStringLiteral("Y"));
     AddRepozitAllowedAction(160, QStringLiteral("RVSL"), QStringLiteral("N"), QStringLiteral("Y"));
     AddRepozitAllowedAction(161, QStringLiteral("CONF"), QStringLiteral("Y"), QStringLiteral("Y"));
     AddRepozitAllowedAction(162, QStringLiteral("RQST"), QStringLiteral("N"), QStringLiteral("N"));
-    AddDocStatusRow(QStringLiteral("DEREGISTERED"), u("Дерегистрирована"));
+    AddDocStatusRow(QStringLiteral("DEREGISTERED"), u_RepozitRegistration("Дерегистрирована"));
     LinkStatusToRepozitAnketa(QStringLiteral("DEREGISTERED"));
 }

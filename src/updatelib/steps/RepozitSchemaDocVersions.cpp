@@ -17,7 +17,7 @@ struct MessageVersion
 };
 
 // In registration order; the version ids of schema 32.
-const MessageVersion kMessages[] = {
+const MessageVersion kMessages_RepozitSchemaDocVersions[] = {
     {"CM001", 807, 1049}, {"CM002", 808, 1050}, {"CM003", 842, 1084}, {"CM004", 809, 1051}, {"CM010", 800, 1043},
     {"CM011", 818, 1060}, {"CM021", 801, 1044}, {"CM022", 819, 1061}, {"CM023", 820, 1062}, {"CM024", 821, 1063},
     {"CM031", 822, 1064}, {"CM032", 823, 1065}, {"CM033", 824, 1066}, {"CM034", 825, 1067}, {"CM041", 802, 1045},
@@ -52,7 +52,7 @@ void RegisterRepozitSchemaDocVersions(int xmlSchemaId, int printFormId)
     const int offset = offsetOf(xmlSchemaId);
     if (offset < 0)
         throw Exception(QStringLiteral("Неизвестная схема репозитария %1").arg(xmlSchemaId));
-    for (const MessageVersion& m : kMessages)
+    for (const MessageVersion& m : kMessages_RepozitSchemaDocVersions)
         RegisterRepozitDocVersion(QString::fromLatin1(m.code), m.orderDescId, m.docVersion32 + offset, xmlSchemaId,
                                   printFormId);
 }
@@ -62,7 +62,7 @@ int RepozitSchemaDocVersionId(const char* code, int xmlSchemaId)
     const int offset = offsetOf(xmlSchemaId);
     if (offset < 0)
         return -1;
-    for (const MessageVersion& m : kMessages)
+    for (const MessageVersion& m : kMessages_RepozitSchemaDocVersions)
         if (std::strcmp(m.code, code) == 0)
             return m.docVersion32 + offset;
     return -1;

@@ -15,10 +15,10 @@
 
 namespace {
 
-const char kNotWrittenYet[] = "@NOT_WRITTEN_YET@";
+const char kNotWrittenYet_SubscriptionList[] = "@NOT_WRITTEN_YET@";
 const char kTranzit[] = "TRANZIT";
 
-void addDescriptor(int id, const QString& type, int printForm, const QString& bodyTable)
+void addDescriptor_SubscriptionList(int id, const QString& type, int printForm, const QString& bodyTable)
 {
     InsertRowUnlessPresent(QStringLiteral("order_descriptors"),
                            {QStringLiteral("order_desc_id"), QStringLiteral("order_type_id"), QStringLiteral("template_id"),
@@ -220,7 +220,7 @@ QString sideTemplate(int side)
     return text;
 }
 
-void storeTemplates()
+void storeTemplates_SubscriptionList()
 {
     UpsertXmlTemplate(
         QStringLiteral("subscr_list"),
@@ -267,7 +267,7 @@ void storeTemplates()
 }
 
 // The columns of a table in their order, as the view lists them.
-QStringList columnsOf(const QString& table)
+QStringList columnsOf_SubscriptionList(const QString& table)
 {
     QSqlQuery& q = OpenQuery(QStringLiteral("select column_name from information_schema.columns where table_schema = "
                                             "current_schema() and table_name = lower(%1) order by ordinal_position")
@@ -289,7 +289,7 @@ void createListView()
     QStringList used{QStringLiteral("doc_id"), QStringLiteral("tranzit_doc_id"), QStringLiteral("doc_date"),
                      QStringLiteral("doc_num")};
     const auto addAll = [&](const QString& alias, const QString& table) {
-        for (const QString& column : columnsOf(table)) {
+        for (const QString& column : columnsOf_SubscriptionList(table)) {
             if (used.contains(column, Qt::CaseInsensitive))
                 continue;
             used << column;
@@ -326,11 +326,11 @@ void RegisterSubscriptionList()
     addPrintForm(24, QStringLiteral("SELLC2"), QStringLiteral("SELLC"));
     addPrintForm(25, QStringLiteral("LISTR"), QStringLiteral("LISTR"));
 
-    addDescriptor(85, QStringLiteral("2LISTRU"), 25, QStringLiteral("trzt_SubscrList"));
-    addDescriptor(86, QStringLiteral("2SELL4RU"), 23, QString());
-    addDescriptor(87, QStringLiteral("2SELL4CU"), 24, QString());
+    addDescriptor_SubscriptionList(85, QStringLiteral("2LISTRU"), 25, QStringLiteral("trzt_SubscrList"));
+    addDescriptor_SubscriptionList(86, QStringLiteral("2SELL4RU"), 23, QString());
+    addDescriptor_SubscriptionList(87, QStringLiteral("2SELL4CU"), 24, QString());
 
-    const QString notWritten = QString::fromUtf8(kNotWrittenYet);
+    const QString notWritten = QString::fromUtf8(kNotWrittenYet_SubscriptionList);
     UpsertSqlText(QStringLiteral("report_SELR2"), notWritten);
     UpsertSqlText(QStringLiteral("report_SELC2"), notWritten);
     UpsertSqlText(QStringLiteral("report_LISTR"), notWritten);
@@ -355,7 +355,7 @@ void RegisterSubscriptionList()
     addAgreementColumns();
     renewContragents();
     fillRequisiteCodes();
-    storeTemplates();
+    storeTemplates_SubscriptionList();
     createListView();
 
     UpsertSqlText(QStringLiteral("xmlSubsList"),

@@ -133,7 +133,7 @@ void repointSqlLinkIn(const QString& newSqlId, const QString& oldSqlId, const QS
                          .arg(StepLiteral(newSqlId), descIds, StepLiteral(oldSqlId)));
 }
 
-void addPage(int orderDescId, const QString& editorUid, int pageNumber)
+void addPage_TransitDocumentsAndOrderFormats(int orderDescId, const QString& editorUid, int pageNumber)
 {
     insertRow(QStringLiteral("order_views"),
               {QStringLiteral("order_desc_id"), QStringLiteral("editor_uid"), QStringLiteral("page_number")},
@@ -151,7 +151,7 @@ void announcePrintForm(int printFormId)
 }
 
 // A descriptor row; an empty body table is left NULL.
-void addDescriptor(int orderDescId, const QString& orderType, const QString& bodyTable, int templateId, int printFormId,
+void addDescriptor_TransitDocumentsAndOrderFormats(int orderDescId, const QString& orderType, const QString& bodyTable, int templateId, int printFormId,
                    bool active)
 {
     QStringList columns{QStringLiteral("order_desc_id"), QStringLiteral("order_type_id"), QStringLiteral("template_id"),
@@ -193,13 +193,13 @@ struct NewFormat
 
 void addFormat(const NewFormat& f, const QString& bodyTable, int templateId, int printFormId)
 {
-    addDescriptor(f.id, QString::fromUtf8(f.orderType), bodyTable, templateId, printFormId, false);
+    addDescriptor_TransitDocumentsAndOrderFormats(f.id, QString::fromUtf8(f.orderType), bodyTable, templateId, printFormId, false);
     CopyOrderDescriptorSettings(f.copiedFrom, f.id);
     if (f.oldUid)
         renamePage(f.id, QString::fromUtf8(f.oldUid), QString::fromUtf8(f.newUid));
 }
 
-void addOrderCheck(int orderDescId, const QString& variant, const QString& field, int length, const QString& caption)
+void addOrderCheck_TransitDocumentsAndOrderFormats(int orderDescId, const QString& variant, const QString& field, int length, const QString& caption)
 {
     insertRow(QStringLiteral("order_checks"),
               {QStringLiteral("order_desc_id"), QStringLiteral("variant"), QStringLiteral("field_name"),
@@ -223,7 +223,7 @@ void copyChecks(const QString& selectTail, const QString& destDesc, const QStrin
 
 // The columns of the order header in the export selects: the orders row (r)
 // and its descriptor (od).
-const char kOrderHeader[] = "r.DEPOSIT_C, r.CONTRAG_C, r.CONTR_D_ID, r.CREATEDATE, od.ORDER_TYPE_ID as ORDER_T_ID, "
+const char kOrderHeader_TransitDocumentsAndOrderFormats[] = "r.DEPOSIT_C, r.CONTRAG_C, r.CONTR_D_ID, r.CREATEDATE, od.ORDER_TYPE_ID as ORDER_T_ID, "
                             "r.EXECUTE_DT, r.EXPIRAT_DT, r.REG_N, r.REG_DT, r.REJECTED, r.SIGNATUR";
 
 // The export select of an order: header, then the body columns of o.
@@ -231,10 +231,10 @@ QString orderSelect(const QString& bodyColumns, const QString& bodyTable)
 {
     return QStringLiteral("select %1, %2 from orders r inner join order_descriptors od on od.ORDER_DESC_ID = r.ORDER_DESC_ID "
                           "inner join %3 o on o.DOC_ID = r.DOC_ID where o.DOC_ID=%d")
-        .arg(QLatin1String(kOrderHeader), bodyColumns, bodyTable);
+        .arg(QLatin1String(kOrderHeader_TransitDocumentsAndOrderFormats), bodyColumns, bodyTable);
 }
 
-QString prefixed(const QString& alias, const QStringList& columns)
+QString prefixed_TransitDocumentsAndOrderFormats(const QString& alias, const QStringList& columns)
 {
     QStringList out;
     for (const QString& c : columns)
@@ -253,7 +253,7 @@ QString notWritten()
 
 // The list query of a transit category: documents of kind TRANZIT with their
 // transit row and status; the agreement lists also with the agreement.
-QString transitListSql(const QString& conditions, bool agreements, bool agreedText)
+QString transitListSql_TransitDocumentsAndOrderFormats(const QString& conditions, bool agreements, bool agreedText)
 {
     QString columns = QStringLiteral(
         "select d.doc_id, d.doc_date, d.doc_status, d.doc_num, t.CONTRAGENT_CODE, t.RECIPIENT_DELIV_TIME, ds.description");
@@ -270,7 +270,7 @@ QString transitListSql(const QString& conditions, bool agreements, bool agreedTe
     return columns + from + QStringLiteral(" where d.doc_type = 'TRANZIT' and t.is_current = 'Y'") + conditions;
 }
 
-struct TransitCategory
+struct TransitCategory_TransitDocumentsAndOrderFormats
 {
     int id;
     int parent; // 0: none
@@ -284,9 +284,9 @@ struct TransitCategory
 const char kStnd[] = " and t.ORDER_DESC_ID in (select order_desc_id from order_descriptors where order_type_id = 'KVB0STND')";
 const char kSale[] = " and od.order_type_id in ('2SELL_RU', '2SELL_CU') and d.keep_status = 'WORK'";
 
-void addTransitCategory(const TransitCategory& c)
+void addTransitCategory(const TransitCategory_TransitDocumentsAndOrderFormats& c)
 {
-    const QString sql = transitListSql(QString::fromUtf8(c.conditions), c.agreements, c.agreedText);
+    const QString sql = transitListSql_TransitDocumentsAndOrderFormats(QString::fromUtf8(c.conditions), c.agreements, c.agreedText);
     insertRow(QStringLiteral("doc_categories"),
               {QStringLiteral("doc_category_id"), QStringLiteral("parent_category_id"), QStringLiteral("caption"),
                QStringLiteral("sql_str"), QStringLiteral("image_index"), QStringLiteral("sort_order"),
@@ -314,7 +314,7 @@ void addTransitCategories()
     const std::string accepted = std::string(kSale) + " and tda.AGREED = 'Y'";
     const std::string overdue = std::string(kSale)
                                 + " and coalesce(tda.AGREED, 'N') <> 'Y' and t.MAX_DELIVERY_TIME < current_date";
-    const TransitCategory categories[] = {
+    const TransitCategory_TransitDocumentsAndOrderFormats categories[] = {
         {50, 0, "ВИРЕЛ КВБ. Транзит документов", 5, " and d.keep_status = 'WORK'", false, false},
         {51, 50, "Исходящие документы", 2, outgoing.c_str(), false, false},
         {52, 50, "Входящие документы", 3, incoming.c_str(), false, false},
@@ -325,7 +325,7 @@ void addTransitCategories()
         {57, 50, "Удаленные", 4, " and d.keep_status = 'DEL'", false, false},
         {58, 50, "Архив", 5, " and d.keep_status = 'ARCHIVE'", false, false},
     };
-    for (const TransitCategory& c : categories)
+    for (const TransitCategory_TransitDocumentsAndOrderFormats& c : categories)
         addTransitCategory(c);
     for (int id = 50; id <= 55; ++id)
         for (const char* mnemonic : {"Date", "Status"})
@@ -565,16 +565,16 @@ void InstallTransitDocuments()
     // 7. Print forms and descriptors (active: the first format of each).
     announcePrintForm(16);
     announcePrintForm(17);
-    addDescriptor(57, QStringLiteral("KVB0STND"), QString(), 18, 999, true);
-    addDescriptor(58, QStringLiteral("2SELL_RU"), QString(), 18, 16, true);
-    addDescriptor(59, QStringLiteral("2SELL_CU"), QString(), 18, 17, true);
+    addDescriptor_TransitDocumentsAndOrderFormats(57, QStringLiteral("KVB0STND"), QString(), 18, 999, true);
+    addDescriptor_TransitDocumentsAndOrderFormats(58, QStringLiteral("2SELL_RU"), QString(), 18, 16, true);
+    addDescriptor_TransitDocumentsAndOrderFormats(59, QStringLiteral("2SELL_CU"), QString(), 18, 17, true);
 
     // 8. Pages.
-    addPage(57, QStringLiteral("trz_stnd"), 0);
-    addPage(57, QStringLiteral("history"), 1);
+    addPage_TransitDocumentsAndOrderFormats(57, QStringLiteral("trz_stnd"), 0);
+    addPage_TransitDocumentsAndOrderFormats(57, QStringLiteral("history"), 1);
     const char* const salePages[] = {"trz_stnd", "trz_agr_text", "trz_agr1", "trz_agr2", "history", "trz_history"};
     for (int i = 0; i < 6; ++i)
-        addPage(58, QString::fromLatin1(salePages[i]), i);
+        addPage_TransitDocumentsAndOrderFormats(58, QString::fromLatin1(salePages[i]), i);
     ExecuteStatement(QStringLiteral(
         "insert into order_views (order_desc_id, editor_uid, page_number) select 59 as order_desc_id, v.editor_uid, "
         "v.page_number from order_views v where v.order_desc_id = 58 and not exists "
@@ -595,7 +595,7 @@ void InstallTransitDocuments()
 
     // 11. Field checks of the sale agreements.
     for (const auto& c : kSaleChecks)
-        addOrderCheck(58, QStringLiteral("1"), QString::fromLatin1(c[0]), QString::fromLatin1(c[1]).toInt(),
+        addOrderCheck_TransitDocumentsAndOrderFormats(58, QStringLiteral("1"), QString::fromLatin1(c[0]), QString::fromLatin1(c[1]).toInt(),
                       QString::fromUtf8(c[2]));
     copyChecks(QStringLiteral("c.order_desc_id = 58"), QStringLiteral("59"), QStringLiteral("c.variant"));
 
@@ -680,10 +680,10 @@ void RegisterOrder164()
               {StepLiteral(QStringLiteral("16/4")), StepLiteral(QStringLiteral("Поручение на возврат денежных средств")), num(90),
                StepLiteral(QStringLiteral("ORDER"))},
               1);
-    addDescriptor(66, QStringLiteral("16/4"), QStringLiteral("order164"), 20, 19, false);
+    addDescriptor_TransitDocumentsAndOrderFormats(66, QStringLiteral("16/4"), QStringLiteral("order164"), 20, 19, false);
     const char* const pages[][2] = {{"regform", "0"}, {"164_1", "1"}, {"reports", "3"}, {"history", "4"}, {"files", "5"}};
     for (const auto& p : pages)
-        addPage(66, QString::fromLatin1(p[0]), QString::fromLatin1(p[1]).toInt());
+        addPage_TransitDocumentsAndOrderFormats(66, QString::fromLatin1(p[0]), QString::fromLatin1(p[1]).toInt());
 
     const QStringList body{
         QStringLiteral("BIC"),        QStringLiteral("FACIAL_ACC"), QStringLiteral("PERIOD"),     QStringLiteral("PAYMENT_SU"),
@@ -696,7 +696,7 @@ void RegisterOrder164()
     addSql(QStringLiteral("order164_cpy"),
            QStringLiteral("INSERT into %s select %d as DOC_ID, %1 from %s where DOC_ID=%d").arg(body.join(QStringLiteral(", "))));
     addSql(QStringLiteral("order164"),
-           orderSelect(QStringLiteral("o.DOC_ID, ") + prefixed(QStringLiteral("o"), body), QStringLiteral("order164")));
+           orderSelect(QStringLiteral("o.DOC_ID, ") + prefixed_TransitDocumentsAndOrderFormats(QStringLiteral("o"), body), QStringLiteral("order164")));
     addSql(QStringLiteral("order164_chk"), QStringLiteral("select * from order164 where DOC_ID=%d"));
     addSql(QStringLiteral("sgn164"),
            QStringLiteral("select %1 from order164 where DOC_ID=%d").arg(body.join(QStringLiteral(", ")).toLower()));
@@ -707,10 +707,10 @@ void RegisterOrder164()
     for (const auto& l : links)
         addSqlLink(66, QString::fromLatin1(l[0]), QString::fromLatin1(l[1]), QString::fromLatin1(l[2]).toInt());
 
-    addOrderCheck(66, QStringLiteral("1"), QStringLiteral("BIC"), 0, QStringLiteral("БИК/BIC SWIFT"));
-    addOrderCheck(66, QStringLiteral("1"), QStringLiteral("FACIAL_ACC"), 0, QStringLiteral("Лицевой счет"));
-    addOrderCheck(66, QStringLiteral("1"), QStringLiteral("CURRENCY_C"), 3, QStringLiteral("Код валюты"));
-    addOrderCheck(66, QStringLiteral("1"), QStringLiteral("OW_ACC"), 0, QStringLiteral("Номер счета владельца"));
+    addOrderCheck_TransitDocumentsAndOrderFormats(66, QStringLiteral("1"), QStringLiteral("BIC"), 0, QStringLiteral("БИК/BIC SWIFT"));
+    addOrderCheck_TransitDocumentsAndOrderFormats(66, QStringLiteral("1"), QStringLiteral("FACIAL_ACC"), 0, QStringLiteral("Лицевой счет"));
+    addOrderCheck_TransitDocumentsAndOrderFormats(66, QStringLiteral("1"), QStringLiteral("CURRENCY_C"), 3, QStringLiteral("Код валюты"));
+    addOrderCheck_TransitDocumentsAndOrderFormats(66, QStringLiteral("1"), QStringLiteral("OW_ACC"), 0, QStringLiteral("Номер счета владельца"));
 }
 
 void RegisterOrder170Version3()
@@ -759,7 +759,7 @@ void storeSecondFormatTexts(const QString& order, const QStringList& body, int f
                                    .arg(body.join(QStringLiteral(", "))));
     repointSqlLink(copy, table + QStringLiteral("_copy"), first, last);
     addSqlWithEmptyNotes(table + QStringLiteral("_2"),
-                         orderSelect(QStringLiteral("o.DOC_ID, ") + prefixed(QStringLiteral("o"), body), table));
+                         orderSelect(QStringLiteral("o.DOC_ID, ") + prefixed_TransitDocumentsAndOrderFormats(QStringLiteral("o"), body), table));
     repointSqlLink(table + QStringLiteral("_2"), table, first, last);
     const QString report = QStringLiteral("report") + order;
     addSqlWithEmptyNotes(report + QStringLiteral("_2"), notWritten());

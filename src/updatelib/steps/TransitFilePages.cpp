@@ -5,7 +5,7 @@
 
 namespace {
 
-void addPage(int desc, const char* editorUid, int page)
+void addPage_TransitFilePages(int desc, const char* editorUid, int page)
 {
     // An existing page row of the descriptor stays as it is.
     ExecuteInsertOrUpdate(QStringLiteral("insert into order_views (order_desc_id, editor_uid, page_number) values (%1, '%2', %3)")
@@ -20,9 +20,9 @@ void addPage(int desc, const char* editorUid, int page)
 void AddTransitFilePagesAndCoverLetterForm()
 {
     for (int desc : {139, 140, 301, 302, 303, 304, 101})
-        addPage(desc, "history", 6);
+        addPage_TransitFilePages(desc, "history", 6);
     for (int desc : {57, 139, 140, 85, 86, 87, 301, 302, 303, 304, 101})
-        addPage(desc, "trzfiles", 7);
+        addPage_TransitFilePages(desc, "trzfiles", 7);
 
     // The relation types are keyed by relation_type in this database; an
     // already renamed type is left alone, so a second run cannot collide.

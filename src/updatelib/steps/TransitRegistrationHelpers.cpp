@@ -9,7 +9,7 @@
 
 namespace {
 
-struct ListColumn
+struct ListColumn_TransitRegistrationHelpers
 {
     const char* field;
     const char* caption;
@@ -17,7 +17,7 @@ struct ListColumn
 };
 
 // The columns of a transit category's list, in the order the grid shows them.
-const ListColumn kTransitListColumns[] = {
+const ListColumn_TransitRegistrationHelpers kTransitListColumns[] = {
     {"doc_date", "Дата регистрации", "d.doc_date"},
     {"doc_num", "№ документа", "d.doc_num"},
     {"description", "Состояние документа", "d.doc_status"},
@@ -31,7 +31,7 @@ const ListColumn kTransitListColumns[] = {
 
 void AddTransitDocListColumnsWithType(int docCategoryId)
 {
-    for (const ListColumn& c : kTransitListColumns)
+    for (const ListColumn_TransitRegistrationHelpers& c : kTransitListColumns)
         InsertRowUnlessPresent(QStringLiteral("doc_list_columns"),
                                {QStringLiteral("doc_category_id"), QStringLiteral("field_name"),
                                 QStringLiteral("column_name"), QStringLiteral("sort_column")},

@@ -146,7 +146,7 @@ void update1506()
     ExecuteScript(LoadScriptResource(QStringLiteral("steps/v100/p_docs_info_delete.sql")));
 }
 
-void ownerListCategories()
+void ownerListCategories_v100()
 {
     const QString collection = QStringLiteral("Сбор списка владельцев ценных бумаг");
     const std::pair<QString, QString> categories[] = {
@@ -233,7 +233,7 @@ ZELT_VERSION_STEP(100)
     reconciliationStatuses();
     update1389();
     update1506();
-    ownerListCategories();
+    ownerListCategories_v100();
     executionDates();
     order36Texts();
     referenceTables();

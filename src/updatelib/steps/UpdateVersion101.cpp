@@ -173,7 +173,7 @@ const char kAa006[] =
 const char kAf005[] = "<AF005><#person_c><#change></AF005><#TEMPLATE name=ANKETS>";
 
 // The order header that every order's XML source starts with.
-const char kOrderHeader[] =
+const char kOrderHeader_v101[] =
     "o.DOC_ID as ID, os.DEPOSIT_C, os.CONTRAG_C, os.CONTR_D_ID, os.CREATEDATE, od.ORDER_TYPE_ID as ORDER_T_ID, os.EXECUTE_DT, "
     "os.EXPIRAT_DT, os.REG_N, os.REG_DT, os.REJECTED, os.SIGNATUR";
 
@@ -250,7 +250,7 @@ void clearingOrders()
                                 "o.DOC_ID = os.DOC_ID inner join order_descriptors od on od.order_desc_id = os.order_desc_id "
                                 "left join order_doc_bases db on db.DOC_ID = o.DOC_ID left join order_sec s on s.DOC_ID = "
                                 "o.DOC_ID where o.DOC_ID = %d")
-                     .arg(QString::fromLatin1(kOrderHeader)));
+                     .arg(QString::fromLatin1(kOrderHeader_v101)));
     StoreSqlText(QStringLiteral("DOCUM_19"), QStringLiteral("select * from order_doc_bases where doc_id = %d"));
     StoreSqlText(QStringLiteral("SECUR_19"), QStringLiteral("select * from order_sec where doc_id = %d"));
     StoreSqlText(QStringLiteral("report190_1"), NotWrittenText());
@@ -287,7 +287,7 @@ void clearingOrders()
     StoreSqlText(QStringLiteral("XML199_v1"),
                  QStringLiteral("select %1, %2 from orders os inner join order199 o on o.DOC_ID = os.DOC_ID inner join "
                                 "order_descriptors od on od.order_desc_id = os.order_desc_id where o.DOC_ID = %d")
-                     .arg(QString::fromLatin1(kOrderHeader), body199Qualified));
+                     .arg(QString::fromLatin1(kOrderHeader_v101), body199Qualified));
     StoreSqlText(QStringLiteral("report199_1"), NotWrittenText());
     StoreSqlText(QStringLiteral("copy199_1"), QStringLiteral("insert into %s (DOC_ID, %2) select %d as DOC_ID, %2 from %s where DOC_ID = %d")
                                                   .replace(QStringLiteral("%2"), body199));

@@ -25,14 +25,14 @@
 
 namespace {
 
-QString u(const char* text)
+QString u_v102(const char* text)
 {
     return QString::fromUtf8(text);
 }
 
 const char kRoot[] = "Документооборот с Репозитарием";
 
-struct Message {
+struct Message_v102 {
     const char* type;
     const char* name;
     int desc;
@@ -46,7 +46,7 @@ struct Message {
 
 const char kRs007[] = "Запрос на согласование";
 
-const Message kMessages[] = {
+const Message_v102 kMessages_v102[] = {
     {"RF002", "Анкета генерального соглашения", 355, "rpz_ma_reg_request", 66, "MA_REG_REQUEST", false, "rpz_Anket_RF002", false},
     {"RF0021", "Подтверждение параметров Анкеты генерального соглашения", 356, "rpz_ma_reg_request", 67, "MA_REG_REQUEST",
      false, "rpz_Anket_RF002", false},
@@ -89,11 +89,11 @@ const Message kMessages[] = {
     {"RS007", kRs007, 384, "", 94, "CLEAR_OFF_MARKET", false, "", true},
 };
 
-void registerMessage(const Message& m)
+void registerMessage_v102(const Message_v102& m)
 {
     const QString type = QString::fromLatin1(m.type);
     const QString body = *m.body ? QString::fromLatin1(m.body) : QString();
-    AddOrderCodeRow(type, u(m.name), QStringLiteral("REPOZIT"), 0, 0, 0, m.updateName);
+    AddOrderCodeRow(type, u_v102(m.name), QStringLiteral("REPOZIT"), 0, 0, 0, m.updateName);
     AddRepozitStyleDescriptor(m.desc, type, body, !body.isEmpty());
     if (m.version == 91)
         ExecuteInsertOrUpdate(QStringLiteral("insert into doc_versions (doc_version_id, order_desc_id, xml_schema_id) values "
@@ -127,7 +127,7 @@ void registerMessage(const Message& m)
 
 void registerAnketaGroup()
 {
-    AddOrderCodeRow(QStringLiteral("RPZTANKT"), u("Анкета Репозитария"), QStringLiteral("RPZTANKT"), 0, 0, 0, false);
+    AddOrderCodeRow(QStringLiteral("RPZTANKT"), u_v102("Анкета Репозитария"), QStringLiteral("RPZTANKT"), 0, 0, 0, false);
     AddRepozitStyleDescriptor(379, QStringLiteral("RPZTANKT"), QStringLiteral("repozit_ankets"), true);
     AddDocVersion(90, 379, 14);
     const std::pair<const char*, int> pages[] = {
@@ -136,12 +136,12 @@ void registerAnketaGroup()
     };
     for (const auto& [uid, page] : pages)
         AddOrderViewRow(379, QString::fromLatin1(uid), page, 90);
-    AddRelationType(QStringLiteral("RPZA_DOC"), u("Документы по репозитарной анкете"));
+    AddRelationType(QStringLiteral("RPZA_DOC"), u_v102("Документы по репозитарной анкете"));
 }
 
-void categories()
+void categories_v102()
 {
-    const QString root = u(kRoot);
+    const QString root = u_v102(kRoot);
     const auto category = TDocCategory::CreateDocCategory();
     const auto create = [&](const QString& caption, const QString& parent, int sortOrder, const char* docType) {
         category->CreateCategory(caption, parent, QStringLiteral(" "), QString::fromLatin1(docType), sortOrder);
@@ -153,27 +153,27 @@ void categories()
     category->ClearFilters();
 
     // A pilot database named the registry "Анкеты".
-    if (category->FindCategory(u("Анкеты"), root))
-        category->RenameCategory(u("Сведения в реестре договоров"));
-    create(u("Сведения в реестре договоров"), root, 10, "RPZTANKT");
+    if (category->FindCategory(u_v102("Анкеты"), root))
+        category->RenameCategory(u_v102("Сведения в реестре договоров"));
+    create(u_v102("Сведения в реестре договоров"), root, 10, "RPZTANKT");
     SetRepozitRegistryColumns(*category);
     category->ClearFilters();
 
     const std::pair<const char*, int> children[] = {
         {"Документы в Репозитарий", 20}, {"Сообщения Репозитария", 30}, {"Выписки", 40}, {"Архив", 50}};
     for (const auto& [caption, sortOrder] : children) {
-        create(u(caption), root, sortOrder, "REPOZIT");
+        create(u_v102(caption), root, sortOrder, "REPOZIT");
         SetStandardRepozitColumns(*category, QString());
         category->ClearFilters();
     }
     for (const char* misplacedUnder : {"Сообщения Репозитария", "Документы в Репозитарий", "Выписки"})
-        if (category->FindCategory(u("Архив"), u(misplacedUnder)))
+        if (category->FindCategory(u_v102("Архив"), u_v102(misplacedUnder)))
             category->DelCategory();
 }
 
 void counters()
 {
-    AddCounterRow(QStringLiteral("REPOZIT_NUM"), QStringLiteral("N"), u("Нумератор документов Репозитария"),
+    AddCounterRow(QStringLiteral("REPOZIT_NUM"), QStringLiteral("N"), u_v102("Нумератор документов Репозитария"),
                   QStringLiteral("3"), false);
     const std::pair<const char*, const char*> systemCounters[] = {
         {"REPOZIT_ID", "Идентификатор для таблиц Репозитария"},
@@ -186,7 +186,7 @@ void counters()
         {"RPZ_SETTLEMENT_AMOUNT_ID", "ID для сумм расчетов (Репозитарий)"},
     };
     for (const auto& [id, caption] : systemCounters)
-        AddCounterRow(QString::fromLatin1(id), QStringLiteral("Y"), u(caption), QString(), true);
+        AddCounterRow(QString::fromLatin1(id), QStringLiteral("Y"), u_v102(caption), QString(), true);
 }
 
 void allowedActionsFileTypesStatuses()
@@ -246,7 +246,7 @@ void allowedActionsFileTypesStatuses()
         {"INCONTRAGENT", "У контрагента"},
     };
     for (const auto& [status, description] : statuses) {
-        AddDocStatusRow(QString::fromLatin1(status), u(description));
+        AddDocStatusRow(QString::fromLatin1(status), u_v102(description));
         LinkStatusToRepozitAnketa(QString::fromLatin1(status));
     }
 }
@@ -350,11 +350,11 @@ void secondPart()
                      .arg(StepLiteral("Доверитель/Поверенный")));
     ExecuteStatement(QStringLiteral("delete from display_values where group_id = 'persons' and field_name = "
                                     "'entrustor_scheme' and field_value in ('TRST', 'OPRT')"));
-    AddRelationType(QStringLiteral("ORD_TRZT"), u("Поручение - НТЭД"));
-    AddDocStatusRow(QStringLiteral("PMERROR"), u("Ошибки при отправке вложения в КВБ"));
-    AddDocStatusRow(QStringLiteral("PMSENT"), u("Вложение отправлено в КВБ"));
+    AddRelationType(QStringLiteral("ORD_TRZT"), u_v102("Поручение - НТЭД"));
+    AddDocStatusRow(QStringLiteral("PMERROR"), u_v102("Ошибки при отправке вложения в КВБ"));
+    AddDocStatusRow(QStringLiteral("PMSENT"), u_v102("Вложение отправлено в КВБ"));
     for (const char* caption : {"Исходящие документы", "Входящие документы"})
-        WriteCatalogCategorySqlIfFound(u(caption), u("Нетипизированные документы"));
+        WriteCatalogCategorySqlIfFound(u_v102(caption), u_v102("Нетипизированные документы"));
     InsertOrKeep(QStringLiteral("insert into control (systemid, varname, varvalue, description) values ('SYS', "
                                 "'ATTORNEY_CODE', 'GP26544173SL', %1)")
                      .arg(StepLiteral("Код Поверенного")));
@@ -403,10 +403,10 @@ ZELT_VERSION_STEP(102)
                           QStringLiteral("update XML_Schemas set version = '1.0' where xml_schema_id = 14"));
     AnnouncePrintForm(91);
 
-    for (const Message& m : kMessages)
-        registerMessage(m);
+    for (const Message_v102& m : kMessages_v102)
+        registerMessage_v102(m);
     registerAnketaGroup();
-    categories();
+    categories_v102();
     counters();
     allowedActionsFileTypesStatuses();
     dictionaries();

@@ -14,7 +14,7 @@
 
 namespace {
 
-QString u(const char* text)
+QString u_v102_4(const char* text)
 {
     return QString::fromUtf8(text);
 }
@@ -34,33 +34,33 @@ ZELT_VERSION_STEP(102, 4)
     SetSchemaVersion(QStringLiteral("102.4"), true);
     ExecuteScript(LoadScriptResource(QStringLiteral("steps/v102/UPDATE_1570_4.sql")));
 
-    const QString root = u("Документооборот с Репозитарием");
+    const QString root = u_v102_4("Документооборот с Репозитарием");
     if (WriteCatalogCategorySqlIfFound(root, QString())) {
         const auto category = TDocCategory::CreateDocCategory();
-        if (category->FindCategory(u("Анкеты"), root))
-            category->RenameCategory(u("Сведения в реестре договоров"));
+        if (category->FindCategory(u_v102_4("Анкеты"), root))
+            category->RenameCategory(u_v102_4("Сведения в реестре договоров"));
     }
 
-    AddDocStatusRow(QStringLiteral("RCVDSMPL"), u("Получено"));
+    AddDocStatusRow(QStringLiteral("RCVDSMPL"), u_v102_4("Получено"));
     ExecuteStatement(QStringLiteral("update documents set doc_status = 'RCVDSMPL' where doc_type = 'REPOZIT' and "
                                     "doc_status = 'RECEIVED'"));
 
     AddCounterRow(QStringLiteral("RPZ_COM_DEAL_ID"), QStringLiteral("Y"),
-                  u("ID сведений об исполнении обяз-ств (Репозитарий)"), QString(), false);
+                  u_v102_4("ID сведений об исполнении обяз-ств (Репозитарий)"), QString(), false);
     // The pilot layout named two of the counters otherwise; their values carry over.
     if (counterExists("RPZ_CIOM_AGREE_ID"))
         ExecuteStatement(QStringLiteral("update s_counters set counter_id = 'RPZ_COM_AGREE_ID' where counter_id = "
                                         "'RPZ_CIOM_AGREE_ID'"));
     else
         AddCounterRow(QStringLiteral("RPZ_COM_AGREE_ID"), QStringLiteral("Y"),
-                      u("ID договоров и ген.соглашений (Репозитарий)"), QString(), false);
+                      u_v102_4("ID договоров и ген.соглашений (Репозитарий)"), QString(), false);
     if (!counterExists("RPZ_COM_INFO_ID")) {
         if (counterExists("RPZ_CLEAR_INFO_OFF_MARKET_ID"))
             ExecuteStatement(QStringLiteral("update s_counters set counter_id = 'RPZ_COM_INFO_ID' where counter_id = "
                                             "'RPZ_CLEAR_INFO_OFF_MARKET_ID'"));
         else
             AddCounterRow(QStringLiteral("RPZ_COM_INFO_ID"), QStringLiteral("Y"),
-                          u("ID сведений о внеклиринг. расчетах (Репозитарий)"), QString(), false);
+                          u_v102_4("ID сведений о внеклиринг. расчетах (Репозитарий)"), QString(), false);
     }
     ExecuteStatement(QStringLiteral("delete from s_counters where counter_id = 'RPZ_CLEAR_INFO_OFF_MARKET_ID'"));
 

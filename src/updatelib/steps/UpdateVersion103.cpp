@@ -25,7 +25,7 @@
 
 namespace {
 
-QString u(const char* text)
+QString u_v103(const char* text)
 {
     return QString::fromUtf8(text);
 }
@@ -43,7 +43,7 @@ void obligationOrders()
         {"18/54", "Регистрация изменения и прекращения обязательства поручением кредитора"},
     };
     for (const auto& [type, name] : codes)
-        AddOrderCodeRow(QString::fromLatin1(type), u(name), QStringLiteral("ORDER"), 1, 1, 90, true);
+        AddOrderCodeRow(QString::fromLatin1(type), u_v103(name), QStringLiteral("ORDER"), 1, 1, 90, true);
     AnnouncePrintForm(94);
 
     StoreXmlTemplate(QStringLiteral("MF018"),
@@ -85,7 +85,7 @@ void obligationOrders()
 
 void resourceMarking()
 {
-    AddOrderCodeRow(QStringLiteral("2212"), u("Маркирование ресурсов"), QStringLiteral("TRANZIT"), 0, 0, 0, false);
+    AddOrderCodeRow(QStringLiteral("2212"), u_v103("Маркирование ресурсов"), QStringLiteral("TRANZIT"), 0, 0, 0, false);
     InsertOrKeep(QStringLiteral("insert into doc_type_categories values('RPO', '2212')"));
     AnnouncePrintForm(95);
     AddRepozitStyleDescriptor(397, QStringLiteral("2212"), QStringLiteral("rc_credi_mark_header"), true);
@@ -121,25 +121,25 @@ void resourceMarking()
         AddOrderViewRow(desc, QStringLiteral("trzfiles"), 9, version);
     }
 
-    const QString root = u("Документооборот с участниками ЭДО КВБ");
-    const QString marking = u("Маркирование");
+    const QString root = u_v103("Документооборот с участниками ЭДО КВБ");
+    const QString marking = u_v103("Маркирование");
     const auto category = TDocCategory::CreateDocCategory();
     category->CreateCategory(marking, root, QStringLiteral(" "), QStringLiteral("TRANZIT"), 10);
     if (WriteCatalogCategorySqlIfFound(marking, root) && category->FindCategory(marking, root)) {
-        category->CopyColumns(u("Анкета"), u("Марвет. Расчетное РЕПО"));
+        category->CopyColumns(u_v103("Анкета"), u_v103("Марвет. Расчетное РЕПО"));
         category->DelColumn(QStringLiteral("order_type_id"));
-        category->AddColumn(QStringLiteral("order_type_id"), u("Тип документа"), QString(), 0);
+        category->AddColumn(QStringLiteral("order_type_id"), u_v103("Тип документа"), QString(), 0);
         category->ClearFilters();
     }
     InsertOrKeep(QStringLiteral("insert into doc_types(doc_type, description, filtered) values ('INFOMARK', %1, 1)")
                      .arg(StepLiteral("Информационное письмо по маркированию ресурсов")));
-    AddCounterRow(QStringLiteral("INFO_MARK_NUM"), QStringLiteral("N"), u("Нумератор информационных писем по маркированию"),
+    AddCounterRow(QStringLiteral("INFO_MARK_NUM"), QStringLiteral("N"), u_v103("Нумератор информационных писем по маркированию"),
                   QStringLiteral("3"), false);
 }
 
 void orderTemplates()
 {
-    AddOrderCodeRow(QStringLiteral("TMPLORD"), u("Шаблоны поручений"), QStringLiteral("FILES"), 0, 0, 0, true);
+    AddOrderCodeRow(QStringLiteral("TMPLORD"), u_v103("Шаблоны поручений"), QStringLiteral("FILES"), 0, 0, 0, true);
     AddRepozitStyleDescriptor(410, QStringLiteral("TMPLORD"), QStringLiteral("document_file"), false);
     DeleteOrderDescriptorSettings(410);
     AddOrderViewRow(410, QStringLiteral("file_doc"), 0, -1);
@@ -147,26 +147,26 @@ void orderTemplates()
     AddOrderViewRow(410, QStringLiteral("filefiles"), 4, -1);
 }
 
-void listColumns()
+void listColumns_v103()
 {
     const auto category = TDocCategory::CreateDocCategory();
-    if (category->FindCategory(u("Анкета"), u("Марвет. Расчетное РЕПО"))) {
+    if (category->FindCategory(u_v103("Анкета"), u_v103("Марвет. Расчетное РЕПО"))) {
         category->DelColumn(QStringLiteral("order_type_id"));
-        category->AddColumn(QStringLiteral("order_type_id"), u("Тип документа"), QStringLiteral("od.order_type_id"), 0);
+        category->AddColumn(QStringLiteral("order_type_id"), u_v103("Тип документа"), QStringLiteral("od.order_type_id"), 0);
         category->ClearFilters();
     }
-    const QString root = u("Документооборот с Репозитарием");
+    const QString root = u_v103("Документооборот с Репозитарием");
     const std::pair<QString, QString> repozit[] = {
         {root, QString()},
-        {u("Документы в Репозитарий"), root},
-        {u("Сообщения Репозитария"), root},
-        {u("Выписки"), root},
-        {u("Архив"), root},
+        {u_v103("Документы в Репозитарий"), root},
+        {u_v103("Сообщения Репозитария"), root},
+        {u_v103("Выписки"), root},
+        {u_v103("Архив"), root},
     };
     for (const auto& [caption, parent] : repozit)
         if (category->FindCategory(caption, parent)) {
             category->DelColumn(QStringLiteral("order_type_id"));
-            category->AddColumn(QStringLiteral("order_type_id"), u("Тип документа"), QStringLiteral("oc.order_type_id"), 30);
+            category->AddColumn(QStringLiteral("order_type_id"), u_v103("Тип документа"), QStringLiteral("oc.order_type_id"), 30);
             category->ClearFilters();
         }
 }
@@ -199,5 +199,5 @@ ZELT_VERSION_STEP(103)
     ExecuteScript(LoadScriptResource(QStringLiteral("steps/v103/UPDATE_1511_1.sql")));
     widenPaymentPropertyCodes();
     RegisterRegistrarExchange();
-    listColumns();
+    listColumns_v103();
 }

@@ -18,7 +18,7 @@
 
 namespace {
 
-QString u(const char* text)
+QString u_v106(const char* text)
 {
     return QString::fromUtf8(text);
 }
@@ -54,7 +54,7 @@ void informationRequest40()
         ExecuteStatement(QStringLiteral("delete from order_checks where order_desc_id = 500 and variant = 'A' and "
                                         "lower(field_name) = lower(%1)")
                              .arg(StepLiteral(c.field)));
-        AddOrderCheck(500, QStringLiteral("A"), QString::fromLatin1(c.field), QStringLiteral("Y"), c.length, u(c.caption),
+        AddOrderCheck(500, QStringLiteral("A"), QString::fromLatin1(c.field), QStringLiteral("Y"), c.length, u_v106(c.caption),
                       QString::fromLatin1(c.checkType));
     }
     CopyOrderViewsReplacing(500, QStringLiteral("40_3"), QStringLiteral("40_4"), 341);
@@ -79,7 +79,7 @@ void transferInstruction()
 {
     ExecuteScript(LoadScriptResource(QStringLiteral("steps/v106/UPDATE_Z2198.sql")));
     AddOrderCodeRow(QStringLiteral("4RESTR39"),
-                    u("Передаточное распоряжение/ Поручение на проведение операции по лицевому счету номинального "
+                    u_v106("Передаточное распоряжение/ Поручение на проведение операции по лицевому счету номинального "
                       "держателя центрального депозитария "),
                     QStringLiteral("TRANZIT"), 0, 0, 0, false);
     AddRepozitStyleDescriptor(600, QStringLiteral("4RESTR39"), QStringLiteral("pg_InstToDeliver"), false);
@@ -110,11 +110,11 @@ void transferInstruction()
                          .arg(StepLiteral(type), StepLiteral(name)));
     InsertOrKeep(QStringLiteral("insert into doc_type_categories select 'POG', order_type_id from order_codes where "
                                 "order_type_id = '4RESTR39'"));
-    const QString root = u("Документооборот с участниками ЭДО КВБ");
-    const QString registrar = u("Марвет. Документооборот регистратора");
+    const QString root = u_v106("Документооборот с участниками ЭДО КВБ");
+    const QString registrar = u_v106("Марвет. Документооборот регистратора");
     WriteCatalogCategorySqlIfFound(root, QString());
     WriteCatalogCategorySqlIfFound(registrar, root);
-    WriteCatalogCategorySqlIfFound(u("Распоряжения"), registrar);
+    WriteCatalogCategorySqlIfFound(u_v106("Распоряжения"), registrar);
     ExecuteStatement(QStringLiteral("update xml_schemas set isactive = %1 where version = 'FCDR_2012_01' ")
                          .arg(FlagLiteral(QStringLiteral("xml_schemas"), QStringLiteral("isactive"), false)));
 }

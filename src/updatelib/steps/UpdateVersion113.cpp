@@ -18,7 +18,7 @@
 
 namespace {
 
-QString u(const char* text)
+QString u_v113(const char* text)
 {
     return QString::fromUtf8(text);
 }
@@ -43,7 +43,7 @@ void messageGroups()
                          .arg(StepLiteral(id), StepLiteral(code)));
 }
 
-void statuses()
+void statuses_v113()
 {
     InsertOrKeep(QStringLiteral("insert into doc_status (doc_status, description, filtered) values ('RJCTREPLACE', %1, 1)")
                      .arg(StepLiteral("Отказ в замене")));
@@ -51,7 +51,7 @@ void statuses()
                                "RJCTREGR", "RJCTREGRCHN", "RJCTREPLACE"})
         InsertOrKeep(QStringLiteral("insert into doc_type2status (doc_type, doc_status) values ('RPZTANK2', %1)")
                          .arg(StepLiteral(status)));
-    AddRelationType(QStringLiteral("RPZA_PRN"), u("Связанный документ"));
+    AddRelationType(QStringLiteral("RPZA_PRN"), u_v113("Связанный документ"));
 }
 
 // Version 4 of orders 16, 16/1 and 10: the new descriptor, its source and the
@@ -128,7 +128,7 @@ ZELT_VERSION_STEP(113)
     rightsCodes.removeAll(QStringLiteral("CM021"));
     AddRepozit2Rights(rightsCodes, QStringLiteral("rpzDocs"));
     AddRepozit2Rights(rightsCodes, QStringLiteral("RPZDocFlow"));
-    statuses();
+    statuses_v113();
     ExecuteScript(LoadScriptResource(QStringLiteral("steps/v113/UPDATE_TZZ2292.sql")));
     order10Version4();
 }

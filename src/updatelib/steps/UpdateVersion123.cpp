@@ -46,7 +46,7 @@ const ReportRequestFormat kReportRequests[] = {
     {516, "42", "order40", 117, 343, "42_3", "42_4", "IF444_40_5", 5, "xml42_4", "rep42_4", "copy42_4"},
 };
 
-QString u(const char* text)
+QString u_v123(const char* text)
 {
     return QString::fromUtf8(text);
 }
@@ -92,17 +92,17 @@ void ReportRequestTemplates(int descId)
 
 void RegisterReportRequestFormat(const ReportRequestFormat& f)
 {
-    AddOrderDescriptorRow(f.descId, u(f.orderType), u(f.bodyTable), 0, false);
+    AddOrderDescriptorRow(f.descId, u_v123(f.orderType), u_v123(f.bodyTable), 0, false);
     UpsertPrintFormVersion(f.printForm, QStringLiteral("11"));
     LinkPrintForm(f.descId, f.printForm, QStringLiteral("Y"));
     DeleteOrderDescriptorSettings(f.descId);
     CopyOrderChecks(f.source, f.descId);
-    CopyOrderViewsReplacing(f.descId, u(f.oldEditor), u(f.newEditor), f.source);
+    CopyOrderViewsReplacing(f.descId, u_v123(f.oldEditor), u_v123(f.newEditor), f.source);
     ReportRequestTemplates(f.descId);
-    SetDescriptorXmlTemplateByXmlVersion(u(f.xmlTemplate), QString::number(f.templateVersion), f.descId);
-    LinkCatalogSql(f.descId, u(f.xmlSql), QStringLiteral("XML"), 0);
-    LinkCatalogSql(f.descId, u(f.reportSql), QStringLiteral("RPT"), 0);
-    LinkCatalogSql(f.descId, u(f.copySql), QStringLiteral("CPY"), 0);
+    SetDescriptorXmlTemplateByXmlVersion(u_v123(f.xmlTemplate), QString::number(f.templateVersion), f.descId);
+    LinkCatalogSql(f.descId, u_v123(f.xmlSql), QStringLiteral("XML"), 0);
+    LinkCatalogSql(f.descId, u_v123(f.reportSql), QStringLiteral("RPT"), 0);
+    LinkCatalogSql(f.descId, u_v123(f.copySql), QStringLiteral("CPY"), 0);
 }
 
 void RegisterOrder97()
@@ -140,8 +140,8 @@ void RegisterUnitApplications()
 {
     ExecuteScript(LoadScriptResource(QStringLiteral("steps/v123/UPDATE_3134.sql")));
     for (const UnitOrder& o : kUnitOrders) {
-        AddOrderCodeRow(u(o.orderType), u(o.name), QStringLiteral("ORDER"), 1, 1, 90, false, QStringLiteral("N"));
-        AddOrderDescriptorRow(o.descId, u(o.orderType), u(o.bodyTable), 1, false);
+        AddOrderCodeRow(u_v123(o.orderType), u_v123(o.name), QStringLiteral("ORDER"), 1, 1, 90, false, QStringLiteral("N"));
+        AddOrderDescriptorRow(o.descId, u_v123(o.orderType), u_v123(o.bodyTable), 1, false);
     }
     // Order 36/35 had other print-form links in earlier builds: it keeps one.
     ExecuteStatement(QStringLiteral("delete from rpt_rel_od where order_desc_id = 520"));
@@ -151,14 +151,14 @@ void RegisterUnitApplications()
     }
     for (const UnitOrder& o : kUnitOrders) {
         DeleteOrderDescriptorSettings(o.descId);
-        const std::pair<QString, int> pages[] = {{QStringLiteral("regform"), 0}, {u(o.editor), 1},
+        const std::pair<QString, int> pages[] = {{QStringLiteral("regform"), 0}, {u_v123(o.editor), 1},
                                                  {QStringLiteral("3536_request_1"), 2}, {QStringLiteral("reports"), 3},
                                                  {QStringLiteral("history"), 4}, {QStringLiteral("files"), 5}};
         for (const auto& [uid, number] : pages)
             AddOrderPage(o.descId, uid, number);
     }
     for (const UnitOrder& o : kUnitOrders)
-        RegisterDocTypeCodeInCategory(QStringLiteral("ORDER"), u(o.orderType), QStringLiteral("kvbOrders"));
+        RegisterDocTypeCodeInCategory(QStringLiteral("ORDER"), u_v123(o.orderType), QStringLiteral("kvbOrders"));
 
     StoreXmlTemplate(QStringLiteral("GF033"),
                      QStringLiteral("<GF033><#appl_type><#acc_balan type=NUMBER><#appl_att><#att_info><#aadd_info "
@@ -202,11 +202,11 @@ void RegisterUnitApplications()
                              .arg(StepLiteral(l.sqlId), StepLiteral(l.type)));
     };
     for (const Link& l : order35) {
-        StoreSqlText(u(l.sqlId), NotWrittenText());
+        StoreSqlText(u_v123(l.sqlId), NotWrittenText());
         insertLink(518, l);
     }
     for (const Link& l : order36) {
-        StoreSqlText(u(l.sqlId), NotWrittenText());
+        StoreSqlText(u_v123(l.sqlId), NotWrittenText());
         insertLink(519, l);
         insertLink(520, l);
     }

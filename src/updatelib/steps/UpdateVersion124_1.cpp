@@ -26,12 +26,12 @@
 
 namespace {
 
-QString u(const char* text)
+QString u_v124_1(const char* text)
 {
     return QString::fromUtf8(text);
 }
 
-void RunScript(const char* name)
+void RunScript_v124_1(const char* name)
 {
     ExecuteScript(LoadScriptResource(QStringLiteral("steps/v124/") + QLatin1String(name)));
 }
@@ -44,7 +44,7 @@ void RegisterRepozitSchema33()
 
 void RegisterObligationOrders()
 {
-    RunScript("UPDATE_3102.sql");
+    RunScript_v124_1("UPDATE_3102.sql");
     AddOrderCodeRow(QStringLiteral("19/4"), QStringLiteral("Регистрация обязательств. Поставка"),
                     QStringLiteral("ORDER"), 1, 1, 90, true, QStringLiteral("Y"));
     AddOrderCodeRow(QStringLiteral("19/5"), QStringLiteral("Регистрация обязательств. Получение"),
@@ -89,8 +89,8 @@ void RegisterObligationOrders()
     const std::pair<const char*, const char*> texts[] = {
         {"XML194_v1", "XML"}, {"report194_1", "RPT"}, {"copy194_1", "CPY"}};
     for (const auto& [sqlId, type] : texts) {
-        InsertCatalogSqlLink(843, u(sqlId), u(type), 0);
-        InsertSqlLink(844, u(sqlId), u(type), 0);
+        InsertCatalogSqlLink(843, u_v124_1(sqlId), u_v124_1(type), 0);
+        InsertSqlLink(844, u_v124_1(sqlId), u_v124_1(type), 0);
     }
 }
 
@@ -127,19 +127,19 @@ struct CollateralOrder
 
 void RegisterCollateralOrder(const CollateralOrder& o)
 {
-    AddOrderCodeRow(u(o.orderType), u(o.name), QStringLiteral("ORDER"), 1, 1, 90, false, QStringLiteral("N"));
-    AddOrderDescriptorRow(o.descId, u(o.orderType), QStringLiteral("order18"), 0, false);
+    AddOrderCodeRow(u_v124_1(o.orderType), u_v124_1(o.name), QStringLiteral("ORDER"), 1, 1, 90, false, QStringLiteral("N"));
+    AddOrderDescriptorRow(o.descId, u_v124_1(o.orderType), QStringLiteral("order18"), 0, false);
     AddPrintFormVersion(o.printForm, QStringLiteral("11"));
     LinkPrintForm(o.descId, o.printForm, QStringLiteral("Y"));
     DeleteOrderDescriptorSettings(o.descId);
-    AddStandardOrderViews(o.descId, u(o.editor));
-    RegisterDocTypeCodeInCategory(QStringLiteral("ORDER"), u(o.orderType), QStringLiteral("kvbOrders"));
-    RegisterDocTypeCodeInCategory(QStringLiteral("REPORT"), u(o.reportCode), QStringLiteral("kvbReports"));
-    SetDescriptorXmlTemplateByXmlVersion(u(o.xmlTemplate), QStringLiteral("1"), o.descId);
-    LinkCatalogSql(o.descId, u(o.xmlSql), QStringLiteral("XML"), 0);
-    LinkCatalogSql(o.descId, u(o.reportSql), QStringLiteral("RPT"), 0);
-    LinkCatalogSql(o.descId, u(o.copySql), QStringLiteral("CPY"), 0);
-    AddTerminalReportForm(u(o.reportCode));
+    AddStandardOrderViews(o.descId, u_v124_1(o.editor));
+    RegisterDocTypeCodeInCategory(QStringLiteral("ORDER"), u_v124_1(o.orderType), QStringLiteral("kvbOrders"));
+    RegisterDocTypeCodeInCategory(QStringLiteral("REPORT"), u_v124_1(o.reportCode), QStringLiteral("kvbReports"));
+    SetDescriptorXmlTemplateByXmlVersion(u_v124_1(o.xmlTemplate), QStringLiteral("1"), o.descId);
+    LinkCatalogSql(o.descId, u_v124_1(o.xmlSql), QStringLiteral("XML"), 0);
+    LinkCatalogSql(o.descId, u_v124_1(o.reportSql), QStringLiteral("RPT"), 0);
+    LinkCatalogSql(o.descId, u_v124_1(o.copySql), QStringLiteral("CPY"), 0);
+    AddTerminalReportForm(u_v124_1(o.reportCode));
 }
 
 void RegisterCreditorQuestionnaire()
@@ -184,7 +184,7 @@ ZELT_VERSION_STEP(124, 1)
 {
     SetSchemaVersion(QStringLiteral("124.1"), true);
 
-    RunScript("UPDATE_3230.sql");
+    RunScript_v124_1("UPDATE_3230.sql");
     RegisterRepozitSchema33();
 
     // The participant codes of the treasury extracts take twelve characters
@@ -193,25 +193,25 @@ ZELT_VERSION_STEP(124, 1)
         if (ColumnExists(QStringLiteral("tranzit_4fkotch"), QLatin1String(column)))
             SetNVarCharColumnLength(QStringLiteral("tranzit_4fkotch"), QLatin1String(column), 12, true);
 
-    RunScript("UPDATE_2975.sql");
+    RunScript_v124_1("UPDATE_2975.sql");
     RefreshDocCategoryFromCatalog(QStringLiteral("rpzRegistryContracts"));
 
     RegisterObligationOrders();
     AddDocStatusRow(QStringLiteral("INCOMING_DOC"), QStringLiteral("Анкета принята Репозитарием"));
     UpdateDocSqlFromCatalogOrMarker(QStringLiteral("report93_2"));
 
-    RunScript("UPDATE_3103.sql");
+    RunScript_v124_1("UPDATE_3103.sql");
     RegisterCollateralMarkingFormat2();
     ExecuteStatement(QStringLiteral("update order_codes set order_name = %1 where order_type_id = '18/PAR'")
                          .arg(StepLiteral("Анкета заемщика для сделок РЕПО с управлением обеспечением")));
     RegisterCreditorQuestionnaire();
 
-    RunScript("UPDATE_3105.sql");
+    RunScript_v124_1("UPDATE_3105.sql");
     RegisterCreditorBaskets();
 
-    RunScript("UPDATE_2705.sql");
+    RunScript_v124_1("UPDATE_2705.sql");
 
-    RunScript("UPDATE_2361_1.sql");
+    RunScript_v124_1("UPDATE_2361_1.sql");
     WriteOrder97Templates();
     WriteOrder97SqlTexts();
     AddOrder97ReportForm();
@@ -221,7 +221,7 @@ ZELT_VERSION_STEP(124, 1)
     LinkCatalogSql(515, QStringLiteral("report41_6"), QStringLiteral("RPT"), 0);
     LinkCatalogSql(515, QStringLiteral("copy41_5"), QStringLiteral("CPY"), 0);
 
-    RunScript("UPDATE_2610.sql");
+    RunScript_v124_1("UPDATE_2610.sql");
     if (ColumnExists(QStringLiteral("rd_owner_list"), QStringLiteral("name")))
         SetNVarCharColumnLength(QStringLiteral("rd_owner_list"), QStringLiteral("name"), 350, true);
     if (ColumnExists(QStringLiteral("ol_shareholders"), QStringLiteral("add_info")))
@@ -229,5 +229,5 @@ ZELT_VERSION_STEP(124, 1)
     UpsertPrintFormVersion(105, QStringLiteral("11"));
     const std::pair<const char*, int> ownerListTexts[] = {{"rep62_2_v3", 2}, {"rep62_4_v3", 4}, {"rep62_10_v3", 10}};
     for (const auto& [sqlId, number] : ownerListTexts)
-        LinkCatalogSql(503, u(sqlId), QStringLiteral("RPT"), number);
+        LinkCatalogSql(503, u_v124_1(sqlId), QStringLiteral("RPT"), number);
 }

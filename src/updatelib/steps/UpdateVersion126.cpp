@@ -23,12 +23,12 @@
 
 namespace {
 
-void RunScript(const char* name)
+void RunScript_v126(const char* name)
 {
     ExecuteScript(LoadScriptResource(QStringLiteral("steps/v126/") + QLatin1String(name)));
 }
 
-QString lit(const QString& text)
+QString lit_v126(const QString& text)
 {
     return StepLiteral(text);
 }
@@ -97,7 +97,7 @@ const char kOrder18Copy[] =
 
 void RegisterOrder18Formats()
 {
-    RunScript("UPDATE_3114.sql");
+    RunScript_v126("UPDATE_3114.sql");
     if (ColumnExists(QStringLiteral("order18"), QStringLiteral("threshold")) &&
         IsStringColumn(QStringLiteral("order18"), QStringLiteral("threshold")))
         SetNVarCharColumnLength(QStringLiteral("order18"), QStringLiteral("threshold"), 21, true);
@@ -114,7 +114,7 @@ void RegisterOrder18Formats()
             ExecuteStatement(QStringLiteral("insert into order_views (order_desc_id, editor_uid, page_number, doc_version_id) "
                                             "values (%1, %2, %3, -1)")
                                  .arg(desc)
-                                 .arg(lit(QLatin1String(pages[number])))
+                                 .arg(lit_v126(QLatin1String(pages[number])))
                                  .arg(number));
     }
     const std::pair<int, int> forms[] = {{159, 126}, {160, 127}, {161, 128}};
@@ -134,11 +134,11 @@ void RegisterOrder18Formats()
     ExecuteInsertOrUpdate(
         QStringLiteral("insert into xml_templates (xml_template_name, xml_template, xml_template_version, sql_id, xml_version) "
                        "values ('SECURITY18', %1, 4, '', '4')")
-            .arg(lit(QStringLiteral("<security><#sec_code tag=security_c><#field_value tag=in_out><#quantity "
+            .arg(lit_v126(QStringLiteral("<security><#sec_code tag=security_c><#field_value tag=in_out><#quantity "
                                     "tag=security_q type=NUMBER_BCD></security>"))),
         QStringLiteral("update xml_templates set xml_template = %1, sql_id = '' where xml_template_name = 'SECURITY18' and "
                        "xml_template_version = 4")
-            .arg(lit(QStringLiteral("<security><#sec_code tag=security_c><#field_value tag=in_out><#quantity "
+            .arg(lit_v126(QStringLiteral("<security><#sec_code tag=security_c><#field_value tag=in_out><#quantity "
                                     "tag=security_q type=NUMBER_BCD></security>"))));
     const std::pair<const char*, const char*> texts[] = {
         {"XML18_v2", kOrder18Xml}, {"report18_2", kOrder18Report}, {"copy18_2", kOrder18Copy}};
@@ -149,7 +149,7 @@ void RegisterOrder18Formats()
             ExecuteStatement(QStringLiteral("insert into SQL_descriptors (order_desc_id, SQL_ID, SQL_TYPE, NUM) values (%1, "
                                             "%2, %3, 0)")
                                  .arg(desc)
-                                 .arg(lit(QLatin1String(texts[i].first)), lit(QLatin1String(kinds[i]))));
+                                 .arg(lit_v126(QLatin1String(texts[i].first)), lit_v126(QLatin1String(kinds[i]))));
     }
 }
 
@@ -181,14 +181,14 @@ ZELT_VERSION_STEP(126)
 {
     SetSchemaVersion(QStringLiteral("126"), true);
 
-    RunScript("UPDATE_2748.sql");
-    RunScript("UPDATE_3070.sql");
+    RunScript_v126("UPDATE_2748.sql");
+    RunScript_v126("UPDATE_3070.sql");
     RegisterMatchedOrderStatuses();
     RegisterOrder530();
 
     RegisterOrder18Formats();
 
-    RunScript("UPDATE_3279.sql");
+    RunScript_v126("UPDATE_3279.sql");
     RefreshDocCategoryFromCatalog(QStringLiteral("kvbCorpListOfSecurityHolders"));
     RefreshDocCategoryFromCatalog(QStringLiteral("kvbCorpListNotifications"));
     RefreshDocCategoryFromCatalog(QStringLiteral("kvbCorpListOfSecurityHolders"));

@@ -15,18 +15,18 @@
 
 namespace {
 
-QString res(const char* name)
+QString res_v126_1(const char* name)
 {
     return LoadScriptResource(QStringLiteral("steps/v126/") + QLatin1String(name));
 }
 
-struct Template {
+struct Template_v126_1 {
     const char* name;
     int version;
     const char* text;
 };
 
-const Template kGf034Templates[] = {
+const Template_v126_1 kGf034Templates[] = {
     {"GF034_ENCUM_TYPE", 1,
      "<encum_type><#encum_code><#encum_narr><#TEMPLATE name=GF034_ENCUM_BASES table=encumbrances_bases "
      "key=encum_base_id countername=encum_base_id allkeys=TRUE><#encum_restr><#encum_pled_code tag=pled_code>"
@@ -125,11 +125,11 @@ void registerEncumbranceFormat(const EncumbranceFormat& f)
     InsertSqlLink(f.desc, xml, QStringLiteral("XML"), 0);
 
     if (f.desc == 525)
-        storeTemplate("MF035", 9, res("MF035_9.xml"));
+        storeTemplate("MF035", 9, res_v126_1("MF035_9.xml"));
     else if (f.desc == 526)
-        storeTemplate("MF036", 9, res("MF036_9.xml"));
+        storeTemplate("MF036", 9, res_v126_1("MF036_9.xml"));
     else if (f.desc == 528) {
-        storeTemplate("MF010", 5, res("MF010_5.xml"));
+        storeTemplate("MF010", 5, res_v126_1("MF010_5.xml"));
         storeTemplate("SECURITIES10", 1,
                       QStringLiteral("<securities><#TEMPLATE name=SECURITY group=order_sec_id table=order_sec "
                                      "node=security relationship=CHILD></securities>"));
@@ -159,8 +159,8 @@ void registerOrder19Formats()
         InsertSqlLink(f.desc, QLatin1String(f.cpy), QStringLiteral("CPY"), 0);
 
     storeTemplate("ORD_STAT", 1, QStringLiteral("<#ord_stat>"));
-    storeTemplate("MF190", 3, res("MF190_3.xml"));
-    storeTemplate("MF190", 4, res("MF190_4.xml"));
+    storeTemplate("MF190", 3, res_v126_1("MF190_3.xml"));
+    storeTemplate("MF190", 4, res_v126_1("MF190_4.xml"));
     for (const Order19Format& f : kOrder19Formats)
         SetDescriptorXmlTemplateByXmlVersion(QStringLiteral("MF190"), QLatin1String(f.templateVersion), f.desc);
 }
@@ -170,8 +170,8 @@ void registerOrder19Formats()
 ZELT_VERSION_STEP(126, 1)
 {
     SetSchemaVersion(QStringLiteral("126.1"), true);
-    ExecuteScript(res("UPDATE_2257.sql"));
-    for (const Template& t : kGf034Templates)
+    ExecuteScript(res_v126_1("UPDATE_2257.sql"));
+    for (const Template_v126_1& t : kGf034Templates)
         storeTemplate(t.name, t.version, QString::fromUtf8(t.text));
     for (const EncumbranceFormat& f : kEncumbranceFormats)
         registerEncumbranceFormat(f);

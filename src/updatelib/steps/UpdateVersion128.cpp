@@ -23,7 +23,7 @@
 
 namespace {
 
-QString u(const char* text)
+QString u_v128(const char* text)
 {
     return QString::fromUtf8(text);
 }
@@ -102,7 +102,7 @@ void linkTransitPrintForm(const TransitMessage& m)
                      .arg(m.docVersion));
 }
 
-void bindTemplate(const TransitMessage& m)
+void bindTemplate_v128(const TransitMessage& m)
 {
     storeMeetingTemplate(m.templateName);
     SetDescriptorXmlTemplateByXmlVersion(QLatin1String(m.templateName), QStringLiteral("1"), m.desc);
@@ -120,7 +120,7 @@ void registerTransitMessages(const TransitMessage* begin, const TransitMessage* 
         for (const TransitMessage* m = begin; m != end; ++m)
             linkTransitPrintForm(*m);
     for (const TransitMessage* m = begin; m != end; ++m)
-        bindTemplate(*m);
+        bindTemplate_v128(*m);
     if (!printFormLinksFirst)
         for (const TransitMessage* m = begin; m != end; ++m)
             linkTransitPrintForm(*m);
@@ -229,7 +229,7 @@ ZELT_VERSION_STEP(128)
     ExecuteInsertOrUpdateSameArgs(
         QStringLiteral("insert into doc_types(Doc_Type, Description, Filtered) values('%0:s', '%1:s', %2:d) "),
         QStringLiteral("update doc_types set Description = '%1:s', Filtered = %2:d where Doc_Type = '%0:s' "),
-        {QStringLiteral("BULLETIN"), u("Информация из бюллетеней"), 1});
+        {QStringLiteral("BULLETIN"), u_v128("Информация из бюллетеней"), 1});
     ExecuteInsertOrUpdateFmt(
         QStringLiteral("insert into XML_Schemas (xml_schema_id, schema_type, version) values (%d, '%s', '%s')"),
         {kIsoSchema, QStringLiteral("KVB"), QStringLiteral("1.0")},

@@ -12,7 +12,7 @@
 
 namespace {
 
-void widen(const char* table, const char* column, int length)
+void widen_v128_5(const char* table, const char* column, int length)
 {
     const QString t = QLatin1String(table);
     const QString c = QLatin1String(column);
@@ -26,11 +26,11 @@ ZELT_VERSION_STEP(128, 5)
 {
     SetSchemaVersion(QStringLiteral("128.5"), true);
 
-    widen("iso_bulletin_security_accounts", "balance", 20);
-    widen("iso_bulletin_questions", "cumulative_factor", 20);
-    widen("iso_voting_details", "for_count", 20);
-    widen("iso_voting_details", "against_count", 20);
-    widen("iso_voting_details", "abstain_count", 20);
+    widen_v128_5("iso_bulletin_security_accounts", "balance", 20);
+    widen_v128_5("iso_bulletin_questions", "cumulative_factor", 20);
+    widen_v128_5("iso_voting_details", "for_count", 20);
+    widen_v128_5("iso_voting_details", "against_count", 20);
+    widen_v128_5("iso_voting_details", "abstain_count", 20);
     // The earlier build cut the count to 20 characters and emptied a longer
     // voting option; here a value that does not fit keeps its column's length.
     SetTextColumnLengthKeepingValues(QStringLiteral("iso_instructions"), QStringLiteral("security_count"), 20,

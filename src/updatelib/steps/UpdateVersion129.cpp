@@ -17,12 +17,12 @@
 
 namespace {
 
-QString u(const char* text)
+QString u_v129(const char* text)
 {
     return QString::fromUtf8(text);
 }
 
-QString res(const char* name)
+QString res_v129(const char* name)
 {
     return LoadScriptResource(QStringLiteral("steps/v129/") + QLatin1String(name));
 }
@@ -48,7 +48,7 @@ void registerCancellationRequest()
 
 void registerRequest42Format5()
 {
-    ExecuteScript(res("UPDATE_2241.sql"));
+    ExecuteScript(res_v129("UPDATE_2241.sql"));
     AddOrderDescriptorRow(531, QStringLiteral("42"), QStringLiteral("order40"), 0, false);
     DeleteOrderDescriptorSettings(531);
     AddStandardOrderViews(531, QStringLiteral("42_5"));
@@ -59,21 +59,21 @@ void registerRequest42Format5()
     // The standard pages go again: 531 takes the pages of format 4 below.
     DeleteOrderDescriptorSettings(531);
     CopyOrderChecks(516, 531);
-    AddOrderCheck(531, QStringLiteral("8"), QStringLiteral("REP_FORM"), QStringLiteral("Y"), 1, u("Вид запроса"),
+    AddOrderCheck(531, QStringLiteral("8"), QStringLiteral("REP_FORM"), QStringLiteral("Y"), 1, u_v129("Вид запроса"),
                   QStringLiteral("X"));
-    AddOrderCheck(531, QStringLiteral("8"), QStringLiteral("end_date"), QStringLiteral("Y"), 0, u("Отчётный период"),
+    AddOrderCheck(531, QStringLiteral("8"), QStringLiteral("end_date"), QStringLiteral("Y"), 0, u_v129("Отчётный период"),
                   QStringLiteral("X"));
-    AddOrderCheck(531, QStringLiteral("8"), QStringLiteral("person_c"), QStringLiteral("Y"), 12, u("Депонент"),
+    AddOrderCheck(531, QStringLiteral("8"), QStringLiteral("person_c"), QStringLiteral("Y"), 12, u_v129("Депонент"),
                   QStringLiteral("X"));
     AddOrderCheck(531, QStringLiteral("8"), QStringLiteral("acc_with_sec"), QStringLiteral("Y"), 1,
-                  u("Счета с разделами"), QStringLiteral("X"));
+                  u_v129("Счета с разделами"), QStringLiteral("X"));
     ExecuteStatementFmt(QStringLiteral("insert into order_views\r\n  (order_desc_id, editor_uid, page_number, doc_version_id)\r\n"
                                        "select\r\n  %0:d as order_desc_id,\r\n  case when editor_uid = '%1:s' then '%2:s' "
                                        "else editor_uid end,\r\n  page_number,\r\n  doc_version_id\r\nfrom\r\n  order_views\r\n"
                                        "where\r\n  order_desc_id = %3:d"),
                         {531, QStringLiteral("42_4"), QStringLiteral("42_5"), 516});
     RenameRequest42Format5Template();
-    StoreXmlTemplate(QStringLiteral("IF444_42_5"), res("IF444_42_5.xml"), 5, QStringLiteral("5"));
+    StoreXmlTemplate(QStringLiteral("IF444_42_5"), res_v129("IF444_42_5.xml"), 5, QStringLiteral("5"));
     SetDescriptorXmlTemplateByXmlVersion(QStringLiteral("IF444_42_5"), QStringLiteral("5"), 531);
     const char* const links[][2] = {{"xml42_v5", "XML"}, {"report42_v5", "RPT"}, {"copy42_v5", "CPY"}};
     for (const auto& link : links) {
@@ -84,20 +84,20 @@ void registerRequest42Format5()
 
 void registerOrder90Ecs()
 {
-    ExecuteScript(res("UPDATE_1920.sql"));
+    ExecuteScript(res_v129("UPDATE_1920.sql"));
     AddOrderCodeRow(QStringLiteral("90/ECS"), QStringLiteral("Открытие/закрытие раздела специального типа"),
                     QStringLiteral("ORDER"), 1, 1, 90, false, QStringLiteral("N"));
     AddOrderDescriptorRow(178, QStringLiteral("90/ECS"), QStringLiteral("order90"), 0, false);
     RegisterDocTypeCodeInCategory(QStringLiteral("ORDER"), QStringLiteral("90/ECS"), QStringLiteral("kvbOrders"));
     DeleteOrderDescriptorSettings(178);
     CopyOrderChecks(392, 178);
-    AddOrderCheck(178, QStringLiteral("1"), QStringLiteral("deponent_c"), QStringLiteral("Y"), 12, u("Депонент"), QString());
-    AddOrderCheck(178, QStringLiteral("1"), QStringLiteral("base_on"), QStringLiteral("Y"), 0, u("Основание"), QString());
-    AddOrderCheck(178, QStringLiteral("1"), QStringLiteral("action"), QStringLiteral("Y"), 0, u("Тип действия"), QString());
+    AddOrderCheck(178, QStringLiteral("1"), QStringLiteral("deponent_c"), QStringLiteral("Y"), 12, u_v129("Депонент"), QString());
+    AddOrderCheck(178, QStringLiteral("1"), QStringLiteral("base_on"), QStringLiteral("Y"), 0, u_v129("Основание"), QString());
+    AddOrderCheck(178, QStringLiteral("1"), QStringLiteral("action"), QStringLiteral("Y"), 0, u_v129("Тип действия"), QString());
     AddStandardOrderViews(178, QStringLiteral("90ECS_1"));
     UpsertPrintFormVersion(134, QStringLiteral("11"));
     LinkPrintForm(178, 134, QStringLiteral("Y"));
-    StoreXmlTemplate(QStringLiteral("AF090"), res("AF090_6.xml"), 6, QStringLiteral("6"));
+    StoreXmlTemplate(QStringLiteral("AF090"), res_v129("AF090_6.xml"), 6, QStringLiteral("6"));
     SetDescriptorXmlTemplateByXmlVersion(QStringLiteral("AF090"), QStringLiteral("6"), 178);
     StoreXmlTemplate(QStringLiteral("BANK_ACCOUNTS"),
                      QStringLiteral("<bank_accounts><#TEMPLATE name=bank_account group=bank_acc table=o90ecs_bank_accounts "
@@ -136,6 +136,6 @@ ZELT_VERSION_STEP(129)
     SetRepozitProductListA();
     registerRequest42Format5();
     registerOrder90Ecs();
-    ExecuteScript(res("UPDATE_2259.sql"));
+    ExecuteScript(res_v129("UPDATE_2259.sql"));
     UpdateDocSqlFromCatalogOrMarker(QStringLiteral("report194_1"));
 }

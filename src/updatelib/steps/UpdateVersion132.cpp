@@ -24,7 +24,7 @@
 
 namespace {
 
-QString u(const char* text)
+QString u_v132(const char* text)
 {
     return QString::fromUtf8(text);
 }
@@ -68,7 +68,7 @@ void corporateActionInstruction()
 void repositoryAgreementTermination()
 {
     RegisterRepozit2Message(QStringLiteral("RM010"),
-                            u("Уведомление о расторжении репозитарного соглашения с клиентом репозитария"),
+                            u_v132("Уведомление о расторжении репозитарного соглашения с клиентом репозитария"),
                             QStringLiteral("kvbext:RepositoryAgreementTerminationNotification"), 849, 1251, QString(), {},
                             false);
     AddDocTypeRights(QStringLiteral("REPOZIT2"), QStringLiteral("RM010"), QStringLiteral("rpzMessages"));
@@ -87,7 +87,7 @@ void repositoryAgreementTermination()
     };
     QStringList list;
     for (const char* text : products)
-        list << u(text);
+        list << u_v132(text);
     SetRepozitProductTypes(QStringLiteral("CM023"), 820, list);
 }
 

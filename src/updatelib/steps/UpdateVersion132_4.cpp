@@ -18,7 +18,7 @@
 
 namespace {
 
-struct Template {
+struct Template_v132_4 {
     const char* name;
     int version;
     const char* text;
@@ -26,7 +26,7 @@ struct Template {
 
 // The templates of the new format versions, written before the first
 // descriptor that is bound to them.
-const Template Templates[] = {
+const Template_v132_4 Templates[] = {
     {"MF010", 6,
      R"(<MF010><#section_id><#dep_acc_c><#sec_c><#deponent_c><#sell_name><#sell_bic><#sell_acc><#decu_name><#decu_bic><#decu_acc><#corr_sec_id><#cor_acc_c tag=corr_acc_c><#cor_sec_c tag=corr_sec_c><#corr_code><#loro_acc_c tag=corr_depon_acc_c><#buyr_name><#buyr_bic><#buyr_acc><#recu_name><#recu_bic><#recu_acc><#base_on tag=based_on><#based_numb><#based_date type=DATE><#TEMPLATE name=SECURITIES10 node=securities relationship=CHILD><#pack_num tag=pack_reference><#order_num_pack tag=pack_order_num><#order_count_pack tag=pack_order_count><#deal_reference><#date_deal type=DATE><#auto_borr><#promise_ch><#TEMPLATE name=ORD_STAT table=orders><#add_info></MF010><#TEMPLATE name=GF034 node=GF034 relationship=SIBLING>)"},
     {"MF170", 6,
@@ -61,7 +61,7 @@ const char PrintTemplate40[] =
 
 void upsertTemplate(const char* name, int version)
 {
-    for (const Template& t : Templates) {
+    for (const Template_v132_4& t : Templates) {
         if (qstrcmp(t.name, name) == 0 && t.version == version) {
             StoreXmlTemplate(QString::fromLatin1(t.name), QString::fromUtf8(t.text), t.version,
                              QString::number(t.version));
@@ -74,7 +74,7 @@ void upsertTemplate(const char* name, int version)
 enum PrintFormKind { pfLinked, pfNew, pfNoVersion };
 enum ChecksKind { ckNone, ckSecurities, ckRepFormOnly };
 
-struct Format {
+struct Format_v132_4 {
     int desc;
     const char* orderType;
     const char* body;
@@ -111,7 +111,7 @@ private:
     QSet<QString> m_done;
 };
 
-void registerFormat(const Format& f, SqlRefresh& refresh)
+void registerFormat(const Format_v132_4& f, SqlRefresh& refresh)
 {
     AddOrderDescriptorRow(f.desc, QString::fromLatin1(f.orderType), QString::fromLatin1(f.body), 1, false);
     if (f.printFormKind == pfNew)
@@ -144,7 +144,7 @@ void registerFormat(const Format& f, SqlRefresh& refresh)
 
 // The template writes of a format: its own template, and the companions that
 // carry the same version.
-void registerFormatWithCompanions(const Format& f, SqlRefresh& refresh, std::initializer_list<const char*> companions)
+void registerFormatWithCompanions(const Format_v132_4& f, SqlRefresh& refresh, std::initializer_list<const char*> companions)
 {
     registerFormat(f, refresh);
     for (const char* name : companions)
@@ -193,7 +193,7 @@ ZELT_VERSION_STEP(132, 4)
     RunStepScript(QStringLiteral("v132/UPDATE_3645.sql"));
 
     SqlRefresh refresh;
-    const Format firstFormats[] = {
+    const Format_v132_4 firstFormats[] = {
         {179, "10", "order10", "10_5", false, ckNone, 0, 136, pfNew, "xml10_5", "report10_5", "rpt_enc_1", "copy10_5", "MF010", 6, {"MF010"}},
         {180, "16", "order10", "16_6", true, ckNone, 0, 136, pfLinked, "xml10_5", "report10_5", "rpt_enc_1", "copy10_5", "MF010", 6, {}},
         {181, "16/1", "order10", "161_5", true, ckNone, 0, 136, pfLinked, "xml10_5", "report10_5", "rpt_enc_1", "copy10_5", "MF010", 6, {}},
@@ -201,7 +201,7 @@ ZELT_VERSION_STEP(132, 4)
         {183, "16/3", "order170", "163_7", false, ckNone, 0, 137, pfLinked, "xml170_8", "report170_8", nullptr, "copy170_8", "MF170", 6, {}},
         {186, "18/Z", "order18", "18z_2", false, ckNone, 0, 139, pfNew, "xml18_3", "report18_3", nullptr, "copy18_3", "MF018", 5, {"MF018"}},
     };
-    for (const Format& f : firstFormats)
+    for (const Format_v132_4& f : firstFormats)
         registerFormat(f, refresh);
     // The securities of order 18 are no longer written by version 4.
     ExecuteStatement(QStringLiteral("delete from xml_templates where xml_template_name = 'SECURITIES18' and xml_version = '4' "));
@@ -211,7 +211,7 @@ ZELT_VERSION_STEP(132, 4)
     registerFormatWithCompanions({191, "18/MARK", "order18", "18mark_3", false, ckNone, 0, 142, pfNew, "xml18m_3", "report18m_3",
                                   nullptr, "copy18m_1", "MF18M", 3, {"MF18M"}},
                                  refresh, {"MARKUP18M"});
-    const Format laterFormats[] = {
+    const Format_v132_4 laterFormats[] = {
         {192, "18/PAR", "order18", "18par_2", false, ckNone, 0, 143, pfNew, nullptr, "report18p_2", nullptr, nullptr, "MF18P", 2, {"MF18P"}},
         {195, "19/0", "order19", "190_2", true, ckNone, 0, 145, pfNew, "xml190_2", "report190_2", nullptr, "copy190_2", "MF190", 5, {"MF190"}},
         {196, "19/1", "order19", "191_2", true, ckNone, 0, 145, pfLinked, "xml190_2", "report190_2", nullptr, "copy190_2", "MF190", 5, {"MF190"}},
@@ -223,7 +223,7 @@ ZELT_VERSION_STEP(132, 4)
         {190, "36", "order36", "36_11", false, ckNone, 0, 141, pfNew, "xml36_v11", "report36_v11", "rpt_enc_1", "copy36_v11", "MF036", 10, {"MF036"}},
         {189, "37", "order35", "37_9", false, ckNone, 0, 140, pfLinked, "xml35_v10", "report35_v10", "rpt_enc_1", "copy35_v10", "MF035", 10, {}},
     };
-    for (const Format& f : laterFormats)
+    for (const Format_v132_4& f : laterFormats)
         registerFormat(f, refresh);
 
     registerFormat({193, "40", "order40", "40_6", false, ckRepFormOnly, 514, 150, pfNoVersion, "xml40_6", nullptr, nullptr, "copy40_6",

@@ -18,7 +18,7 @@
 
 namespace {
 
-void runScript(const char* name)
+void runScript_v138(const char* name)
 {
     ExecuteScript(LoadScriptResource(QStringLiteral("steps/v138/") + QLatin1String(name) + QStringLiteral(".sql")));
 }
@@ -79,7 +79,7 @@ void printForms()
 // the notification schema 4.0 again.
 void votingReferences()
 {
-    runScript("UPDATE_4373");
+    runScript_v138("UPDATE_4373");
     const int size = GetColumnSize(QStringLiteral("meeting_notifications"), QStringLiteral("reference"));
     if (size > 0 && size < 35) {
         SetNVarCharColumnLength(QStringLiteral("meeting_notifications"), QStringLiteral("reference"), 35, true);

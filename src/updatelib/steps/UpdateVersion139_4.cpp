@@ -22,7 +22,7 @@
 
 namespace {
 
-void runScript(const char* name)
+void runScript_v139_4(const char* name)
 {
     ExecuteScript(LoadScriptResource(QStringLiteral("steps/v139/") + QLatin1String(name) + QStringLiteral(".sql")));
 }
@@ -72,7 +72,7 @@ void orders18()
     CatalogSqlText(QStringLiteral("report18_3"));
 }
 
-void orders19()
+void orders19_v139_4()
 {
     AnnouncePrintForm(194);
     const struct
@@ -171,9 +171,9 @@ void votingAndMeetingColumns()
 ZELT_VERSION_STEP(139, 4)
 {
     SetSchemaVersion(QStringLiteral("139.4"), true);
-    runScript("UPDATE_4112");
+    runScript_v139_4("UPDATE_4112");
     orders18();
-    orders19();
+    orders19_v139_4();
     commonPrintForm();
     order18Car();
 
@@ -188,7 +188,7 @@ ZELT_VERSION_STEP(139, 4)
          "edoCorpActionNotifications"},
     });
 
-    runScript("UPDATE_4092");
+    runScript_v139_4("UPDATE_4092");
     RegisterIsoNotificationSchema(23);
     RegisterIsoNotificationSchema(24);
     order653();

@@ -25,12 +25,12 @@
 
 namespace {
 
-void runScript(const char* name)
+void runScript_v142_1(const char* name)
 {
     ExecuteScript(LoadScriptResource(QStringLiteral("steps/v142/") + QLatin1String(name) + QStringLiteral(".sql")));
 }
 
-void orders19()
+void orders19_v142_1()
 {
     const QString order19 = QStringLiteral("order19");
     const struct
@@ -69,7 +69,7 @@ void orders19()
 
 void leiVerification()
 {
-    runScript("UPDATE_3533");
+    runScript_v142_1("UPDATE_3533");
     const struct
     {
         const char* type;
@@ -175,7 +175,7 @@ ZELT_VERSION_STEP(142, 1)
 {
     SetSchemaVersion(QStringLiteral("142.1"), true);
     RegisterObligationOrdersFormat5();
-    orders19();
+    orders19_v142_1();
     leiVerification();
     registrarTransitRights();
     obligationOrdersFormat6();

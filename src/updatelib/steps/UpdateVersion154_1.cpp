@@ -14,23 +14,23 @@
 
 namespace {
 
-const int kDescriptor = 1147;
+const int kDescriptor_v154_1 = 1147;
 
 void order653N()
 {
     const QString orderType = QStringLiteral("65/3N");
     AddOrderCodeRow(orderType, QStringLiteral("Поручение на изменение ранее предоставленного налогового вычета"),
                     QStringLiteral("ORDER"), 1, 1, 90, true);
-    InsertInactiveDescriptor(kDescriptor, orderType, QStringLiteral("tax_deduction_change_order"));
-    DeleteOrderDescriptorSettings(kDescriptor);
+    InsertInactiveDescriptor(kDescriptor_v154_1, orderType, QStringLiteral("tax_deduction_change_order"));
+    DeleteOrderDescriptorSettings(kDescriptor_v154_1);
     StoreXmlTemplate(QStringLiteral("CA334"), QStringLiteral("doc_unloader"), 1, QStringLiteral("1"));
-    SetDescriptorXmlTemplateByXmlVersion(QStringLiteral("CA334"), QStringLiteral("1"), kDescriptor);
-    ExecuteStatementFmt(QStringLiteral("delete from order_views where order_desc_id = %d"), {kDescriptor});
+    SetDescriptorXmlTemplateByXmlVersion(QStringLiteral("CA334"), QStringLiteral("1"), kDescriptor_v154_1);
+    ExecuteStatementFmt(QStringLiteral("delete from order_views where order_desc_id = %d"), {kDescriptor_v154_1});
     const std::pair<const char*, int> pages[] = {
         {"GF652RegForm", 0}, {"653N_1", 1}, {"reports", 2}, {"history", 3}, {"files", 4}};
     for (const auto& [uid, number] : pages)
-        AddOrderViewRow(kDescriptor, QString::fromLatin1(uid), number, -1);
-    LinkPrintForm(kDescriptor, 152, QStringLiteral("Y"));
+        AddOrderViewRow(kDescriptor_v154_1, QString::fromLatin1(uid), number, -1);
+    LinkPrintForm(kDescriptor_v154_1, 152, QStringLiteral("Y"));
     AddDocTypeCode(QStringLiteral("ORDER"), orderType);
     LinkDocCategoryToDocTypeCode(QStringLiteral("kvbCorpTaxOrders"), QStringLiteral("ORDER"), orderType);
     GrantDocTypeCodeToGroups(QStringLiteral("ORDER"), orderType, StandardRightsGroups());

@@ -12,16 +12,16 @@ struct Page
     int number;
 };
 
-const Page kPages[] = {{"regform", 0}, {"91_1", 1}, {"reports", 2}, {"history", 3}, {"files", 4}};
+const Page kPages_v16[] = {{"regform", 0}, {"91_1", 1}, {"reports", 2}, {"history", 3}, {"files", 4}};
 
-struct Check
+struct Check_v16
 {
     const char* field;
     int length;
     const char* caption;
 };
 
-const Check kChecks[] = {
+const Check_v16 kChecks_v16[] = {
     {"DEPONENT_C", 12, "Депонент"},
     {"DEPO_ACC_C", 12, "Счет депо"},
     {"SECTION_CO", 17, "Раздел счета депо"},
@@ -61,7 +61,7 @@ QString utf8(const char* text)
     return TextToSQL(QString::fromUtf8(text));
 }
 
-void insertOrKeep(const QString& sql)
+void insertOrKeep_v16(const QString& sql)
 {
     ExecuteInsertOrUpdate(sql, QString());
 }
@@ -86,19 +86,19 @@ ZELT_VERSION_STEP(16)
                                    "BASE_ON varchar(254), SECTION_CO varchar(17), "
                                    "CONSTRAINT order91$PrimaryKey PRIMARY KEY (DOC_ID))"));
 
-    insertOrKeep(QStringLiteral("insert into dbf_templates (template_id) values (18)"));
-    insertOrKeep(QStringLiteral("insert into order_codes (order_type_id, order_name, period) values('91', 'Закрытие раздела', 90)"));
-    insertOrKeep(QStringLiteral("INSERT INTO order_descriptors (order_desc_id, order_type_id, body_table, template_id, "
+    insertOrKeep_v16(QStringLiteral("insert into dbf_templates (template_id) values (18)"));
+    insertOrKeep_v16(QStringLiteral("insert into order_codes (order_type_id, order_name, period) values('91', 'Закрытие раздела', 90)"));
+    insertOrKeep_v16(QStringLiteral("INSERT INTO order_descriptors (order_desc_id, order_type_id, body_table, template_id, "
                                 "print_form_id, editor_version, isactive) VALUES (56, '91', 'order91', 18, 12, 1, %1)")
                      .arg(FlagLiteral(QStringLiteral("order_descriptors"), QStringLiteral("isactive"), false)));
-    for (const Page& p : kPages)
-        insertOrKeep(QStringLiteral("INSERT INTO order_views (order_desc_id, editor_uid, page_number) VALUES (56, %1, %2)")
+    for (const Page& p : kPages_v16)
+        insertOrKeep_v16(QStringLiteral("INSERT INTO order_views (order_desc_id, editor_uid, page_number) VALUES (56, %1, %2)")
                          .arg(latin(p.editorUid))
                          .arg(p.number));
 
     const QString required = FlagLiteral(QStringLiteral("order_checks"), QStringLiteral("required"), true);
-    for (const Check& c : kChecks)
-        insertOrKeep(QStringLiteral("insert into order_checks (ORDER_DESC_ID, VARIANT, FIELD_NAME, REQUIRED, LENGTH, CAPTION) "
+    for (const Check_v16& c : kChecks_v16)
+        insertOrKeep_v16(QStringLiteral("insert into order_checks (ORDER_DESC_ID, VARIANT, FIELD_NAME, REQUIRED, LENGTH, CAPTION) "
                                     "values (56, '1', %1, %2, %3, %4)")
                          .arg(latin(c.field), required)
                          .arg(c.length)
@@ -126,7 +126,7 @@ ZELT_VERSION_STEP(16)
                     QStringLiteral(""), QStringLiteral(""));
 
     for (const Link& l : kLinks)
-        insertOrKeep(QStringLiteral("insert into SQL_descriptors (ORDER_DESC_ID, SQL_ID, SQL_TYPE, NUM) values(56, %1, %2, %3)")
+        insertOrKeep_v16(QStringLiteral("insert into SQL_descriptors (ORDER_DESC_ID, SQL_ID, SQL_TYPE, NUM) values(56, %1, %2, %3)")
                          .arg(latin(l.sqlId), latin(l.sqlType))
                          .arg(l.num));
 
@@ -140,7 +140,7 @@ ZELT_VERSION_STEP(16)
                                 "order by 1,2,3,4,5,6"));
 
     for (const OrderCode& c : kOrderCodes)
-        insertOrKeep(QStringLiteral("insert into order_codes (order_type_id, order_name) values(%1, %2)")
+        insertOrKeep_v16(QStringLiteral("insert into order_codes (order_type_id, order_name) values(%1, %2)")
                          .arg(latin(c.id), utf8(c.name)));
 
     AddTerminalReportForm(QStringLiteral("IS427"));

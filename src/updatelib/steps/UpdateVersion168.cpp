@@ -39,7 +39,7 @@ void addDocVersions()
                          .arg(QLatin1String(kExcludedDescriptors)));
 }
 
-void copyPages()
+void copyPages_v168()
 {
     ExecuteStatement(QStringLiteral(
         "insert into order_views (order_desc_id, editor_uid, page_number, doc_version_id)\n"
@@ -107,7 +107,7 @@ ZELT_VERSION_STEP(168)
     SetSchemaVersion(QStringLiteral("168"), true);
     addSchema44();
     addDocVersions();
-    copyPages();
+    copyPages_v168();
     copyPrintForms();
     copyPrintFormLinks();
     copyRegistrarDictionaries();

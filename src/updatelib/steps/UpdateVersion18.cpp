@@ -121,7 +121,7 @@ void addFilter(int category, const QString& mnemonic)
                           QString());
 }
 
-void insertOrKeep(const QString& sql)
+void insertOrKeep_v18(const QString& sql)
 {
     ExecuteInsertOrUpdate(sql, QString());
 }
@@ -146,7 +146,7 @@ void createSecurityTypes()
         const char16_t* name;
     } types[] = {{"A", u"Акция"}, {"O", u"Облигация"}, {"B", u"Другое"}};
     for (const auto& t : types)
-        insertOrKeep(QStringLiteral("insert into security_type values(%1, %2)")
+        insertOrKeep_v18(QStringLiteral("insert into security_type values(%1, %2)")
                          .arg(TextToSQL(QString::fromLatin1(t.type)), TextToSQL(QString::fromUtf16(t.name))));
     SetAllowZeroLength(QStringLiteral("securities"), QStringLiteral("rts_code"));
     SetAllowZeroLength(QStringLiteral("securities"), QStringLiteral("issue_type"));
@@ -174,9 +174,9 @@ void createTransforms()
 
 void addSecondGeneralAgreement()
 {
-    insertOrKeep(QStringLiteral("insert into trzt_agr_order_rel values('1133', '2SELL_RU', 'RUB')"));
-    insertOrKeep(QStringLiteral("insert into trzt_agr_order_rel values('1133', '2SELL_CU', 'CUR')"));
-    insertOrKeep(QStringLiteral("insert into tranzit_agrement_text (agrement_code, name, status) values('1133', %1, 'A')")
+    insertOrKeep_v18(QStringLiteral("insert into trzt_agr_order_rel values('1133', '2SELL_RU', 'RUB')"));
+    insertOrKeep_v18(QStringLiteral("insert into trzt_agr_order_rel values('1133', '2SELL_CU', 'CUR')"));
+    insertOrKeep_v18(QStringLiteral("insert into tranzit_agrement_text (agrement_code, name, status) values('1133', %1, 'A')")
                      .arg(TextToSQL(QStringLiteral("Генеральное соглашение по заключению сделок купли-продажи ценных бумаг."))));
     LoadStepResourceToBlob(QStringLiteral("agreements/GENAGR2"), QStringLiteral("tranzit_agrement_text"),
                            QStringLiteral("file_text"), QStringLiteral("agrement_code"), QStringLiteral("1133"));
@@ -198,7 +198,7 @@ void createPriceTypes()
         {"YIEL", u"через величину доходности"},
     };
     for (const auto& t : types)
-        insertOrKeep(QStringLiteral("insert into o_price_type values(%1, %2)")
+        insertOrKeep_v18(QStringLiteral("insert into o_price_type values(%1, %2)")
                          .arg(TextToSQL(QString::fromLatin1(t.type)), TextToSQL(QString::fromUtf16(t.name))));
 }
 
@@ -217,10 +217,10 @@ ZELT_VERSION_STEP(18)
     LogLine(QStringLiteral("[предупреждение] Тексты запросов report_SELR, report_SELC и report174 ещё не написаны "
                            "(заглушка): сохранённые тексты оставлены как были."));
 
-    insertOrKeep(QStringLiteral("insert into s_permissions values('IMPORT', %1, %2)")
+    insertOrKeep_v18(QStringLiteral("insert into s_permissions values('IMPORT', %1, %2)")
                      .arg(TextToSQL(QStringLiteral("Импортировать поручение")),
                           TextToSQL(QStringLiteral("Разрешение на импорт поручений"))));
-    insertOrKeep(QStringLiteral("insert into s_perm_items values(-1, 'IMPORT', 1)"));
+    insertOrKeep_v18(QStringLiteral("insert into s_perm_items values(-1, 'IMPORT', 1)"));
 
     const struct
     {
@@ -256,7 +256,7 @@ ZELT_VERSION_STEP(18)
                                         "where doc_category = 55 on conflict do nothing")
                              .arg(category));
 
-    insertOrKeep(QStringLiteral("insert into terminal_reports (order_type_id, report_form) values(NULL, 'IS406')"));
+    insertOrKeep_v18(QStringLiteral("insert into terminal_reports (order_type_id, report_form) values(NULL, 'IS406')"));
 
     ExecuteStatement(QStringLiteral("update doc_categories set SQL_str = %1 where doc_category_id = 26")
                          .arg(TextToSQL(templateListSql(QStringLiteral("WORK")))));

@@ -15,7 +15,7 @@
 
 namespace {
 
-QString quoted(const QString& text)
+QString quoted_v23(const QString& text)
 {
     return QuoteSqlText(text, false, false);
 }
@@ -37,7 +37,7 @@ void renameOrder17Captions()
     for (const Caption& c : captions)
         ExecuteStatementFmt(QStringLiteral("update order_checks set caption='%s' where order_desc_id in "
                                            "(67,68,69,70,71,72,73,74,75,76) and field_Name = '%s'"),
-                            {quoted(c.caption), quoted(QString::fromLatin1(c.field))});
+                            {quoted_v23(c.caption), quoted_v23(QString::fromLatin1(c.field))});
 }
 
 // Checks of the questionnaire order 07: a returned row fails the document's
@@ -76,10 +76,10 @@ void registerOrder07Checks()
         const QString sqlId = QString::fromLatin1(c.sqlId);
         ExecuteInsertOrUpdateFmt(
             QStringLiteral("insert into SQLs (SQL_ID, SQL_STR, DESCRIPTION, SEC_ID) values ('%s', '%s', '%s', '%s')"),
-            {quoted(sqlId), quoted(c.sql), quoted(c.description), QString()}, QString(), {});
+            {quoted_v23(sqlId), quoted_v23(c.sql), quoted_v23(c.description), QString()}, QString(), {});
         ExecuteInsertOrUpdateFmt(
             QStringLiteral("insert into SQL_descriptors (order_desc_id, sql_id, sql_type, num) values (%d, '%s', '%s', %d)"),
-            {40, quoted(sqlId), quoted(QStringLiteral("CH2")), 0}, QString(), {});
+            {40, quoted_v23(sqlId), quoted_v23(QStringLiteral("CH2")), 0}, QString(), {});
     }
 }
 
@@ -87,11 +87,11 @@ void registerPostSendRight()
 {
     ExecuteInsertOrUpdateFmt(
         QStringLiteral("insert into s_permissions values('%s', '%s', '%s')"),
-        {quoted(QStringLiteral("POSTSEND")), quoted(QStringLiteral("Пометить исполнение/неисполнение поручения")),
-         quoted(QStringLiteral("Разрешение на пометку исполнения/неисполнения поручения"))},
+        {quoted_v23(QStringLiteral("POSTSEND")), quoted_v23(QStringLiteral("Пометить исполнение/неисполнение поручения")),
+         quoted_v23(QStringLiteral("Разрешение на пометку исполнения/неисполнения поручения"))},
         QString(), {});
     ExecuteInsertOrUpdateFmt(QStringLiteral("insert into s_perm_items values(-1, '%s', 1)"),
-                             {quoted(QStringLiteral("POSTSEND"))}, QString(), {});
+                             {quoted_v23(QStringLiteral("POSTSEND"))}, QString(), {});
 }
 
 // A new format version of an order: the descriptor registered inactive, its
@@ -106,14 +106,14 @@ void registerSecondFormat(int descId, const QString& orderType, const QString& b
     ExecuteInsertOrUpdateFmt(
         QStringLiteral("INSERT INTO order_descriptors (order_desc_id, order_type_id, body_table, template_id, "
                        "print_form_id, editor_version, isactive) VALUES (%d, '%s', '%s', %d, %d, 1, %s)"),
-        {descId, quoted(orderType), quoted(bodyTable), templateId, printFormId, inactive}, QString(), {});
+        {descId, quoted_v23(orderType), quoted_v23(bodyTable), templateId, printFormId, inactive}, QString(), {});
     CopyOrderDescriptorSettings(sourceDescId, descId);
     ExecuteStatementFmt(QStringLiteral("update order_views set editor_uid='%s' where order_desc_id=%d and editor_uid='%s' "
                                        "and not exists (select 1 from order_views v where v.order_desc_id=%1:d and v.editor_uid='%0:s')"),
-                        {quoted(newPage), descId, quoted(oldPage)});
+                        {quoted_v23(newPage), descId, quoted_v23(oldPage)});
     // The copy of a second run brings the old page back beside the renamed one.
     ExecuteStatementFmt(QStringLiteral("delete from order_views where order_desc_id=%d and editor_uid='%s'"),
-                        {descId, quoted(oldPage)});
+                        {descId, quoted_v23(oldPage)});
 }
 
 void registerOrders05And06Version2()
@@ -137,7 +137,7 @@ void registerTerminalReports()
         ExecuteStatementFmt(QStringLiteral("insert into terminal_reports (order_type_id, report_form) select NULL, '%s' "
                                            "where not exists (select 1 from terminal_reports where report_form = '%0:s' "
                                            "and order_type_id is null)"),
-                            {quoted(QString::fromLatin1(form))});
+                            {quoted_v23(QString::fromLatin1(form))});
 }
 
 // The name of the table's primary key; empty when it has none.
@@ -145,7 +145,7 @@ QString primaryKeyName(const QString& table)
 {
     QSqlQuery& q = OpenQueryFmt(QStringLiteral("select conname from pg_constraint where contype = 'p' "
                                                "and conrelid = to_regclass('%s')"),
-                                {quoted(table)});
+                                {quoted_v23(table)});
     const QString name = q.next() ? q.value(0).toString() : QString();
     CloseQuery();
     return name;
@@ -183,7 +183,7 @@ void describeSecurityLists()
     };
     for (const Description& d : descriptions)
         ExecuteStatementFmt(QStringLiteral("update o_sec_list set description='%s' where sec_list='%s'"),
-                            {quoted(d.text), quoted(QString::fromLatin1(d.secList))});
+                            {quoted_v23(d.text), quoted_v23(QString::fromLatin1(d.secList))});
 }
 
 } // namespace

@@ -108,7 +108,7 @@ void rebuildDepositoryTree()
 
 const char kSaleTypes[] = "('2SELL_CU', '2SELL_RU', '2SELL4CU', '2SELL4RU')";
 
-struct TransitCategory
+struct TransitCategory_v25
 {
     int id;
     int parent;
@@ -118,7 +118,7 @@ struct TransitCategory
     const char* condition; // after "where d.doc_type='TRANZIT' and "
 };
 
-const TransitCategory kTransitCategories[] = {
+const TransitCategory_v25 kTransitCategories[] = {
     {50, 0, "Документооборот с участниками ЭДО КВБ", 20, false, "t.is_current = 'Y' and d.keep_status = 'WORK'"},
     {51, 50, "Вирел КВБ. Сделки с ценными бумагами", 30, false,
      "od.order_type_id in ('2LISTRU', '2SELL_CU', '2SELL_RU', '2SELL4CU', '2SELL4RU') and t.is_current = 'Y' and "
@@ -145,7 +145,7 @@ const TransitCategory kTransitCategories[] = {
 
 void addTransitTree()
 {
-    for (const TransitCategory& c : kTransitCategories) {
+    for (const TransitCategory_v25& c : kTransitCategories) {
         QString condition = QString::fromLatin1(c.condition);
         if (condition.contains(QLatin1String("%1")))
             condition = condition.arg(QLatin1String(kSaleTypes));

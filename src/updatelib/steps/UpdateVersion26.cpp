@@ -168,7 +168,7 @@ void tidyChecks()
     // keeps its query until then.
 }
 
-const QString kNotWritten = QString::fromLatin1(kCatalogTextNotWritten);
+const QString kNotWritten_v26 = QString::fromLatin1(kCatalogTextNotWritten);
 
 void addAgreementTemplates()
 {
@@ -179,7 +179,7 @@ void addAgreementTemplates()
     } templates[] = {
         {"HEADER", QStringLiteral("<header><#DOC_NUM tag=doc_num skip=TRUE><doc_date><#DOC_DATE tag=Dt type=DATE "
                                   "skip=TRUE></doc_date></header>")},
-        {"BANK_PROP", kNotWritten},
+        {"BANK_PROP", kNotWritten_v26},
         {"2LISTRU_PA", QStringLiteral("<pay_account><#TEMPLATE name=2LISTRU_PA_AID node=AcctID relationship=CHILD "
                                       "prevfilter=TRUE></pay_account>")},
         {"2LISTRU_PA_AID", QStringLiteral("<AcctID><#pay_accoun tag=Id></AcctID>")},
@@ -233,19 +233,19 @@ void addAccountOrderTemplates()
         {"BATCH", 1,
          QStringLiteral("<?xml version=\"1.0\" encoding=\"Windows-1251\"?><Batch><Documents_amount>1</Documents_amount>"
                         "<Document DOC_ID=\"1\" version=\"%d\"><#TEMPLATE name=ORDER_HEADER>%s</Document></Batch>")},
-        {"AA001", 2, kNotWritten},
-        {"AF001", 2, kNotWritten},
+        {"AA001", 2, kNotWritten_v26},
+        {"AF001", 2, kNotWritten_v26},
         {"AF003", 2,
          QStringLiteral("<AF003><#depo_acc_c><#section_c tag=sec_c><#person_c tag=operator_c></AF003>"
                         "<#TEMPLATE name=ANKETS>")},
         {"AF005", 2, QStringLiteral("<AF005><#person_c><#change></AF005><#TEMPLATE name=ANKETS>")},
-        {"AF090", 2, kNotWritten},
+        {"AF090", 2, kNotWritten_v26},
     };
     for (const auto& t : templates)
         UpsertTemplateIfWritten(QString::fromLatin1(t.name), t.text, t.version);
 }
 
-const struct AccountOrderFormat
+const struct AccountOrderFormat_v26
 {
     int desc;
     const char* orderType;
@@ -259,7 +259,7 @@ const struct AccountOrderFormat
     int printForm;
     const char* xmlText;
     const char* reportText;
-} kAccountOrders[] = {
+} kAccountOrders_v26[] = {
     {96, "01", "order01", 39, "01_1", "01_2", "xml01", "report01", "AF001", 31, "xml01_v2", "report01_v2"},
     {97, "03", "order03", 42, "03_1", "03_2", "xml03", "report03", "AF003", 32, "xml03_v2", "report03_v2"},
     {98, "05", "order05", 83, "05_2", "05_3", "xml05", "report05", "AF005", 33, "xml05_v2", "report05_v2"},
@@ -269,7 +269,7 @@ const struct AccountOrderFormat
 void registerAccountOrdersVersion2()
 {
     const QString inactive = FlagLiteral(QStringLiteral("order_descriptors"), QStringLiteral("isactive"), false);
-    for (const AccountOrderFormat& f : kAccountOrders) {
+    for (const AccountOrderFormat_v26& f : kAccountOrders_v26) {
         ExecuteInsertOrUpdate(QStringLiteral("INSERT INTO order_descriptors (order_desc_id, order_type_id, body_table, "
                                              "template_id, print_form_id, editor_version, isactive) VALUES (%1, %2, %3, 1, "
                                              "999, 1, %4)")
@@ -289,9 +289,9 @@ void registerAccountOrdersVersion2()
     // The selects of the second format (the order's fields with its
     // questionnaire and section rows; the report adds the participant,
     // country, region and service-place names) are written with the forms.
-    for (const AccountOrderFormat& f : kAccountOrders) {
-        UpsertSqlText(QString::fromLatin1(f.xmlText), kNotWritten);
-        UpsertSqlText(QString::fromLatin1(f.reportText), kNotWritten);
+    for (const AccountOrderFormat_v26& f : kAccountOrders_v26) {
+        UpsertSqlText(QString::fromLatin1(f.xmlText), kNotWritten_v26);
+        UpsertSqlText(QString::fromLatin1(f.reportText), kNotWritten_v26);
         AddSqlLink(f.desc, QString::fromLatin1(f.xmlText), QStringLiteral("XML"), 0);
         AddSqlLink(f.desc, QString::fromLatin1(f.reportText), QStringLiteral("RPT"), 0);
     }

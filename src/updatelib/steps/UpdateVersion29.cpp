@@ -23,7 +23,7 @@
 
 namespace {
 
-const QString kNotWritten = QString::fromLatin1(kCatalogTextNotWritten);
+const QString kNotWritten_v29 = QString::fromLatin1(kCatalogTextNotWritten);
 
 void addAgreementSideTemplates()
 {
@@ -31,7 +31,7 @@ void addAgreementSideTemplates()
     // columns, trzt_agr_r_prop by seller_or_buyer, licences) come with the
     // agreement's XML format.
     for (const char* name : {"SIDE1", "PERSON_PROP1", "SIDE2", "PERSON_PROP2"})
-        UpsertTemplateIfWritten(QString::fromLatin1(name), kNotWritten, 1);
+        UpsertTemplateIfWritten(QString::fromLatin1(name), kNotWritten_v29, 1);
 }
 
 void addRedemptionTransform()
@@ -106,7 +106,7 @@ void RegisterDealerRedemptionReport()
 
     // The payment and owner rows of the transit document, and their report,
     // are written with the report's formats.
-    UpsertSqlText(QStringLiteral("xml_redempt"), kNotWritten);
+    UpsertSqlText(QStringLiteral("xml_redempt"), kNotWritten_v29);
     AddSqlLink(101, QStringLiteral("xml_redempt"), QStringLiteral("XML"), 0);
     AddOrderPage(101, QStringLiteral("trz_stnd"), 0);
     AddOrderPage(101, QStringLiteral("rd_RedemptRep"), 1);
@@ -115,8 +115,8 @@ void RegisterDealerRedemptionReport()
         const char* name;
         QString text;
     } templates[] = {
-        {"redemption_report", kNotWritten},
-        {"RD_PAYMENT", kNotWritten},
+        {"redemption_report", kNotWritten_v29},
+        {"RD_PAYMENT", kNotWritten_v29},
         {"RD_DEALER", QStringLiteral("<dealer><#dealer_name><#dealer_code><#TEMPLATE name=RD_OWNER node=owner table=rd_owners "
                                      "relationship=CHILD key=owner_id allkeys=TRUE allrecord=TRUE></dealer>")},
         {"RD_OWNER", QStringLiteral("<owner><#owner_name><#owner_code><#inn><#TEMPLATE name=RD_DEPO_ACCOUNT node=depo_account "
@@ -130,7 +130,7 @@ void RegisterDealerRedemptionReport()
     for (const auto& t : templates)
         UpsertTemplateIfWritten(QString::fromLatin1(t.name), t.text, 1);
     SetDescriptorXmlTemplateV1(QStringLiteral("redemption_report"), 101);
-    UpsertSqlText(QStringLiteral("rpt_redempt"), kNotWritten);
+    UpsertSqlText(QStringLiteral("rpt_redempt"), kNotWritten_v29);
     AddSqlLink(101, QStringLiteral("rpt_redempt"), QStringLiteral("RPT"), 0);
 
     for (int id : {80, 81, 82, 83})
@@ -144,13 +144,13 @@ void RegisterDealerRedemptionReport()
                           QStringLiteral("od.order_type_id = '4DLOTCH' and t.is_current = 'Y' and d.keep_status = 'WORK'"));
     UpsertTransitCategory(83, 80, QStringLiteral("Архив"), 100, ofCentralBank + QStringLiteral("'ARCHIVE'"));
 
-    UpsertSqlText(QStringLiteral("4DLOTCH_chk"), kNotWritten);
+    UpsertSqlText(QStringLiteral("4DLOTCH_chk"), kNotWritten_v29);
     AddSqlLink(101, QStringLiteral("4DLOTCH_chk"), QStringLiteral("CHK"), 0);
     for (const auto& c : kRedemptionChecks) {
         // Each check selects the rows of rd_payments (left-joined with
         // rd_owners) whose field is empty; the texts come with the report's
         // edit page.
-        UpsertSqlText(QString::fromLatin1(c.sqlId), kNotWritten, QString::fromUtf8(c.description));
+        UpsertSqlText(QString::fromLatin1(c.sqlId), kNotWritten_v29, QString::fromUtf8(c.description));
         ExecuteStatement(QStringLiteral("insert into SQL_descriptors (order_desc_id, SQL_ID, SQL_TYPE, NUM) select 101, %1, "
                                         "'CH2', 0 where not exists (select 1 from SQL_descriptors where order_desc_id = 101 "
                                         "and SQL_ID = %1) on conflict do nothing")

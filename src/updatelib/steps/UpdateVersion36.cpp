@@ -97,7 +97,7 @@ void RegisterOrder164Version2()
                 QStringLiteral("Поле 'Дата заключения' должно быть обязательным после заполнения '№ сделки'"), {117}, 0);
 }
 
-const struct AccountOrderFormat
+const struct AccountOrderFormat_v36
 {
     int desc;
     const char* orderType;
@@ -112,7 +112,7 @@ const struct AccountOrderFormat
     const char* xmlText;
     const char* reportText;
     const char* oldXmlV2;
-} kAccountOrders[] = {
+} kAccountOrders_v36[] = {
     {118, "01", "order01", 96, "01_2", "01_3", "xml01", "AF001", "report01_v2", 42, "xml01_v3", "report01_v3", "xml01_v2"},
     {119, "03", "order03", 97, "03_2", "03_3", "xml03", "AF003", "report03_v2", 43, "xml03_v3", "report03_v3", "xml03_v2"},
     {120, "05", "order05", 98, "05_3", "05_4", "xml05", "AF005", "report05_v2", 44, "xml05_v3", "report05_v3", "xml05_v2"},
@@ -134,7 +134,7 @@ void RegisterAccountOrdersVersion3()
     // with the account orders' XML generation.
     for (const char* name : {"AA001", "AF001", "AF003", "AF005", "AF090"})
         UpsertTemplateIfWritten(QString::fromLatin1(name), NotWrittenText(), 3);
-    for (const AccountOrderFormat& f : kAccountOrders) {
+    for (const AccountOrderFormat_v36& f : kAccountOrders_v36) {
         InsertInactiveOrderDescriptor(f.desc, QString::fromLatin1(f.orderType), QString::fromLatin1(f.bodyTable), 1, 999);
         RegisterNewFormatVersion(f.source, f.desc, QString::fromLatin1(f.oldUid), QString::fromLatin1(f.newUid));
         deleteLink(f.desc, QString::fromLatin1(f.oldXml));
@@ -144,7 +144,7 @@ void RegisterAccountOrdersVersion3()
         ExecuteStatement(
             QStringLiteral("update order_descriptors set print_form_id=%1 where order_desc_id=%2").arg(f.printForm).arg(f.desc));
     }
-    for (const AccountOrderFormat& f : kAccountOrders) {
+    for (const AccountOrderFormat_v36& f : kAccountOrders_v36) {
         UpsertSqlText(QString::fromLatin1(f.xmlText), NotWrittenText());
         UpsertSqlText(QString::fromLatin1(f.reportText), NotWrittenText());
         deleteLink(f.desc, QString::fromLatin1(f.oldXmlV2));
@@ -161,7 +161,7 @@ void RegisterAccountOrdersVersion3()
     }
 }
 
-void corporateActionCategories()
+void corporateActionCategories_v36()
 {
     const QString sql = QStringLiteral(
         "select d.*, ds.description as doc_status_desc, dcs.description as keep_status_desc from (documents as d inner join "
@@ -273,7 +273,7 @@ ZELT_VERSION_STEP(36)
     RegisterAccountOrdersVersion3();
     ExecuteStatement(QStringLiteral("update order_descriptors set isactive = %1 where order_type_id = '48'")
                          .arg(FlagLiteral(QStringLiteral("order_descriptors"), QStringLiteral("isactive"), false)));
-    corporateActionCategories();
+    corporateActionCategories_v36();
     incomeNoticeKind();
     securityCodesAndDestinationRules();
     RegisterOrder07Version2();

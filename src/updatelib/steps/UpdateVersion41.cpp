@@ -157,7 +157,7 @@ QString registrarCategorySql(const QStringList& types)
                                     .arg(literals.join(QStringLiteral(", ")));
 }
 
-void copyPages(int dest, int source, const QString& oldUid, const QString& newUid)
+void copyPages_v41(int dest, int source, const QString& oldUid, const QString& newUid)
 {
     ExecuteInsertOrUpdate(QStringLiteral("insert into order_views (order_desc_id, editor_uid, page_number) select %1 as "
                                          "order_desc_id, editor_uid, page_number from order_views where order_desc_id=%2")
@@ -180,7 +180,7 @@ void instructionToDeliverVersion2()
     InsertInactiveOrderDescriptor(126, QStringLiteral("4RESTR01"), QStringLiteral("pg_InstToDeliver"), -1, 48);
     UpsertXmlTemplate(QStringLiteral("INSTRUCTION_TO_DELIVER"), QStringLiteral("doc_unloader"), 2);
     SetDescriptorXmlTemplate(QStringLiteral("INSTRUCTION_TO_DELIVER"), 2, 126);
-    copyPages(126, 88, QStringLiteral("Pg_InstToDeliver"), QStringLiteral("Pg_InstToDeliver2"));
+    copyPages_v41(126, 88, QStringLiteral("Pg_InstToDeliver"), QStringLiteral("Pg_InstToDeliver2"));
     const QString one = QStringLiteral("1");
     for (const auto& [field, caption] : {std::pair{"issuer_name", "Наименование Эмитента"}, std::pair{"issuer_code", "Эмитент"},
                                          std::pair{"issue_code", "Код ЦБ"}, std::pair{"quantity_bcd", "Количество"}})
@@ -232,7 +232,7 @@ void requestForStatementVersion2()
     InsertInactiveOrderDescriptor(127, QStringLiteral("4RESTR02"), QStringLiteral("pg_ReqForStatement"), -1, 48);
     UpsertXmlTemplate(QStringLiteral("REQUEST_FOR_STATEMENT"), QStringLiteral("doc_unloader"), 2);
     SetDescriptorXmlTemplate(QStringLiteral("REQUEST_FOR_STATEMENT"), 2, 127);
-    copyPages(127, 89, QStringLiteral("Pg_ReqForStatement"), QStringLiteral("Pg_ReqForStatement2"));
+    copyPages_v41(127, 89, QStringLiteral("Pg_ReqForStatement"), QStringLiteral("Pg_ReqForStatement2"));
     const auto caption = [](const QString& field) -> QString {
         static const struct
         {

@@ -66,7 +66,7 @@ void registrarCodeLists()
     ExecuteIfNotExists(QStringLiteral("create view v_partad_dicts as select * from partad_dicts where in_use = 'Y'"));
 }
 
-void directoryColumns()
+void directoryColumns_v43()
 {
     AddColumn(QStringLiteral("contragents"), QStringLiteral("bic varchar(11)"));
     if (!ColumnExists(QStringLiteral("securities"), QStringLiteral("kvb_dcc_bridge"))) {
@@ -181,7 +181,7 @@ QString stepSql(const char* id)
     return LoadScriptResource(QStringLiteral("steps/v43/%1.sql").arg(QLatin1String(id))).simplified();
 }
 
-void linkSql(int desc, const char* sqlId, const char* type)
+void linkSql_v43(int desc, const char* sqlId, const char* type)
 {
     ExecuteInsertOrUpdate(QStringLiteral("insert into SQL_descriptors (order_desc_id, sql_id, sql_type, num) values (%1, %2, %3, 0)")
                               .arg(desc)
@@ -262,7 +262,7 @@ void formats35And36()
 
     InsertStoredSql(QStringLiteral("XML35_v3"), stepSql("XML35_v3"));
     for (int desc : {133, 134, 135})
-        linkSql(desc, "xml35_v3", "XML");
+        linkSql_v43(desc, "xml35_v3", "XML");
     const std::pair<const char*, const char*> texts[] = {{"xml36_v2", "XML"},   {"report35_4", "RPT"}, {"report36_4", "RPT"},
                                                          {"copy35_4", "CPY"},   {"copy36_4", "CPY"}};
     for (const auto& [id, type] : texts) {
@@ -272,7 +272,7 @@ void formats35And36()
         const bool of35 = QByteArray(id).contains("35");
         const int order[3] = {of35 ? 133 : 136, of35 ? 135 : 137, of35 ? 134 : 138};
         for (int desc : order)
-            linkSql(desc, id, type);
+            linkSql_v43(desc, id, type);
     }
     ExecuteStatement(QStringLiteral("alter table order36 alter column sec_price set default null"));
 }
@@ -377,7 +377,7 @@ ZELT_VERSION_STEP(43)
     SetSchemaVersion(QStringLiteral("43"), true);
     templateFormatVersions();
     registrarCodeLists();
-    directoryColumns();
+    directoryColumns_v43();
     reportLists();
     formats35And36();
     paymentNamesAndTemplates();

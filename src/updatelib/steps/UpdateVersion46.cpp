@@ -120,7 +120,7 @@ void printDataAndTemplate()
                               .arg(text));
 }
 
-void directoryColumns()
+void directoryColumns_v46()
 {
     for (const char* column : {"ad_id varchar(35)", "ad_issuer varchar(4)", "ad_scheme_name varchar(4)"})
         AddColumn(QStringLiteral("pg_person_dtl_info"), QString::fromLatin1(column));
@@ -172,5 +172,5 @@ ZELT_VERSION_STEP(46)
     reportKinds();
     moreRequestChecks();
     printDataAndTemplate();
-    directoryColumns();
+    directoryColumns_v46();
 }

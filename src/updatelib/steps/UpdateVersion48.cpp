@@ -24,7 +24,7 @@
 
 namespace {
 
-void insertOrKeep(const QString& sql)
+void insertOrKeep_v48(const QString& sql)
 {
     ExecuteInsertOrUpdate(sql, QString());
 }
@@ -53,7 +53,7 @@ void documentVersionTables()
         {"KVB", "формат внутренних документов КВБ"},
     };
     for (const auto& [kind, description] : kinds)
-        insertOrKeep(QStringLiteral("insert into xml_schema_types (schema_type, description) values (%1, %2)")
+        insertOrKeep_v48(QStringLiteral("insert into xml_schema_types (schema_type, description) values (%1, %2)")
                          .arg(StepLiteral(kind), StepLiteral(description)));
     // The schema kind keeps its values: the column is made the kind's width in
     // place and bound to the kinds, rather than dropped and added again.
@@ -80,17 +80,17 @@ void documentVersionTables()
     const std::pair<int, const char*> schemaKinds[] = {{1, "KVB"}, {2, "PARTAD"}, {3, "PARTAD"}, {4, "FMQ"}};
     for (const auto& [id, kind] : schemaKinds)
         ExecuteStatement(QStringLiteral("update xml_schemas set schema_type = %1 where xml_schema_id = %2").arg(StepLiteral(kind)).arg(id));
-    insertOrKeep(QStringLiteral("insert into xml_schemas (xml_schema_id, schema_type, version) values (5, 'PARTAD', '1.1')"));
-    insertOrKeep(QStringLiteral("insert into xml_schemas (xml_schema_id, schema_type, version) values (6, 'PARTAD', '2.0')"));
+    insertOrKeep_v48(QStringLiteral("insert into xml_schemas (xml_schema_id, schema_type, version) values (5, 'PARTAD', '1.1')"));
+    insertOrKeep_v48(QStringLiteral("insert into xml_schemas (xml_schema_id, schema_type, version) values (6, 'PARTAD', '2.0')"));
 }
 
 void registrarDocumentVersions()
 {
     for (int form : {55, 56, 57, 58})
-        insertOrKeep(QStringLiteral("insert into rpt_templates (print_form_id) values (%1)").arg(form));
+        insertOrKeep_v48(QStringLiteral("insert into rpt_templates (print_form_id) values (%1)").arg(form));
     const int versions[][3] = {{1, 139, 5}, {2, 139, 3}, {3, 139, 6}, {4, 140, 5}, {5, 140, 3}, {6, 140, 6}};
     for (const auto& v : versions)
-        insertOrKeep(QStringLiteral("insert into doc_versions (doc_version_id, order_desc_id, xml_schema_id) values (%1, %2, %3)")
+        insertOrKeep_v48(QStringLiteral("insert into doc_versions (doc_version_id, order_desc_id, xml_schema_id) values (%1, %2, %3)")
                          .arg(v[0])
                          .arg(v[1])
                          .arg(v[2]));
@@ -113,7 +113,7 @@ void registrarDocumentVersions()
         {140, 57, c, "Y", 6}, {140, 58, d, "N", 6},
     };
     for (const Relation& r : relations)
-        insertOrKeep(QStringLiteral("insert into rpt_rel_od (order_desc_id, print_form_id, caption, isactive, doc_version_id) "
+        insertOrKeep_v48(QStringLiteral("insert into rpt_rel_od (order_desc_id, print_form_id, caption, isactive, doc_version_id) "
                                     "values (%1, %2, %3, %4, %5)")
                          .arg(r.desc)
                          .arg(r.form)
@@ -124,11 +124,11 @@ void registrarDocumentVersions()
         const int schemas[] = {5, 3, 6};
         const int forms[] = {55, 52, 57};
         for (int i = 0; i < 3; ++i, ++version) {
-            insertOrKeep(QStringLiteral("insert into doc_versions (doc_version_id, order_desc_id, xml_schema_id) values (%1, %2, %3)")
+            insertOrKeep_v48(QStringLiteral("insert into doc_versions (doc_version_id, order_desc_id, xml_schema_id) values (%1, %2, %3)")
                              .arg(version)
                              .arg(desc)
                              .arg(schemas[i]));
-            insertOrKeep(QStringLiteral("insert into rpt_rel_od (order_desc_id, print_form_id, isactive, doc_version_id) "
+            insertOrKeep_v48(QStringLiteral("insert into rpt_rel_od (order_desc_id, print_form_id, isactive, doc_version_id) "
                                         "values (%1, %2, 'Y', %3)")
                              .arg(desc)
                              .arg(forms[i])
@@ -167,7 +167,7 @@ void ordersCategoryAndReportsView()
 
 // --- the exchange with the other depository --------------------------------
 
-QString transitListSql(const QString& orderTypes, bool withFormCode)
+QString transitListSql_v48(const QString& orderTypes, bool withFormCode)
 {
     const QString formCode = withFormCode ? QStringLiteral(", case when da.form_code is null then di.form_code else "
                                                            "da.form_code end as form_code")
@@ -223,13 +223,13 @@ void depositoryCategories()
         deleteFoundCategory(*category);
     const QString all = QStringLiteral("'3FMQ01', '3FMQ02', '3FMQ03', '3FMQ04', '3FMQ05', '3FMQ06', '3FMQ07', '3FMQ08', "
                                        "'3FMQ09', '3FMQ10'");
-    category->CreateCategory(exchange, root, transitListSql(all, false), QStringLiteral("TRANZIT"), 130);
+    category->CreateCategory(exchange, root, transitListSql_v48(all, false), QStringLiteral("TRANZIT"), 130);
     addStandardColumnsAndFilters(*category);
 
     if (category->FindCategory(QString::fromUtf8("Поручения"), exchange))
         deleteFoundCategory(*category);
     category->CreateCategory(QString::fromUtf8("Поручения"), exchange,
-                             transitListSql(QStringLiteral("'3FMQ01', '3FMQ02', '3FMQ03', '3FMQ04'"), true),
+                             transitListSql_v48(QStringLiteral("'3FMQ01', '3FMQ02', '3FMQ03', '3FMQ04'"), true),
                              QStringLiteral("TRANZIT"), 10);
     category->AddColumn(QStringLiteral("form_code"), QString::fromUtf8("Код формы"), QStringLiteral("di.form_code"), 0);
     category->SetFilter(QStringLiteral("fcode"));
@@ -238,7 +238,7 @@ void depositoryCategories()
     if (category->FindCategory(QString::fromUtf8("Отчеты"), exchange))
         deleteFoundCategory(*category);
     category->CreateCategory(QString::fromUtf8("Отчеты"), exchange,
-                             transitListSql(QStringLiteral("'3FMQ05', '3FMQ06', '3FMQ07', '3FMQ08', '3FMQ09', '3FMQ10'"), false),
+                             transitListSql_v48(QStringLiteral("'3FMQ05', '3FMQ06', '3FMQ07', '3FMQ08', '3FMQ09', '3FMQ10'"), false),
                              QStringLiteral("TRANZIT"), 20);
     addStandardColumnsAndFilters(*category);
 }
@@ -279,15 +279,15 @@ const FmqDescriptor kFmqDescriptors[] = {
 
 void fmqRegistration()
 {
-    insertOrKeep(QStringLiteral("insert into doc_status (doc_status, description, filtered) values ('CANCELED', %1, 1)")
+    insertOrKeep_v48(QStringLiteral("insert into doc_status (doc_status, description, filtered) values ('CANCELED', %1, 1)")
                      .arg(StepLiteral("Аннулировано")));
     for (const FmqDescriptor& d : kFmqDescriptors)
-        insertOrKeep(QStringLiteral("insert into order_codes (order_type_id, order_name, period, doc_type, hde_def_period, "
+        insertOrKeep_v48(QStringLiteral("insert into order_codes (order_type_id, order_name, period, doc_type, hde_def_period, "
                                     "hde_max_period, in_use) values (%1, %2, 0, 'TRANZIT', 0, 0, 'N')")
                          .arg(StepLiteral(d.orderType), StepLiteral(d.name)));
     depositoryCategories();
 
-    insertOrKeep(QStringLiteral("insert into XML_Schemas (xml_schema_id, description, schema_type, version) values "
+    insertOrKeep_v48(QStringLiteral("insert into XML_Schemas (xml_schema_id, description, schema_type, version) values "
                                 "(4, 'FMQXSD_v1_0', 'FMQ', '1.0')"));
     loadModuleResource(QStringLiteral("FMQXSD_v1_0"), QStringLiteral("XML_Schemas"), QStringLiteral("XML_Schema"),
                        QStringLiteral("xml_schema_id"), 4);
@@ -295,7 +295,7 @@ void fmqRegistration()
     std::map<QString, int> templateIds;
     for (const FmqDescriptor& d : kFmqDescriptors) {
         const bool unloader = d.id <= 304;
-        insertOrKeep(QStringLiteral("insert into xml_templates (xml_template_name, xml_template, xml_template_version, sql_id, "
+        insertOrKeep_v48(QStringLiteral("insert into xml_templates (xml_template_name, xml_template, xml_template_version, sql_id, "
                                     "xml_version) values (%1, %2, 1, null, '1.2')")
                          .arg(StepLiteral(d.templateName), unloader ? QStringLiteral("'doc_unloader'") : QStringLiteral("null")));
     }
@@ -308,7 +308,7 @@ void fmqRegistration()
     }
 
     for (int form : {3000, 3001})
-        insertOrKeep(QStringLiteral("insert into rpt_templates (print_form_id) values (%1)").arg(form));
+        insertOrKeep_v48(QStringLiteral("insert into rpt_templates (print_form_id) values (%1)").arg(form));
     const std::pair<int, const char*> forms[] = {{3000, "FMQXSL"}, {3001, "FMQXML"}};
     for (const auto& [form, resource] : forms) {
         loadModuleResource(QString::fromLatin1(resource), QStringLiteral("rpt_templates"), QStringLiteral("rpt_template"),
@@ -319,7 +319,7 @@ void fmqRegistration()
 
     const QString active = FlagLiteral(QStringLiteral("order_descriptors"), QStringLiteral("isactive"), true);
     for (const FmqDescriptor& d : kFmqDescriptors)
-        insertOrKeep(QStringLiteral("insert into order_descriptors (order_desc_id, order_type_id, template_id, print_form_id, "
+        insertOrKeep_v48(QStringLiteral("insert into order_descriptors (order_desc_id, order_type_id, template_id, print_form_id, "
                                     "editor_version, isactive, xml_schema_id, xml_template_id, body_table) values "
                                     "(%1, %2, -1, 3000, 1, %3, 4, %4, %5)")
                          .arg(d.id)
@@ -329,11 +329,11 @@ void fmqRegistration()
 
     ExecuteStatement(QStringLiteral("delete from rpt_rel_od where order_desc_id between 301 and 310"));
     for (const FmqDescriptor& d : kFmqDescriptors) {
-        insertOrKeep(QStringLiteral("insert into rpt_rel_od (order_desc_id, print_form_id, isactive, caption) values "
+        insertOrKeep_v48(QStringLiteral("insert into rpt_rel_od (order_desc_id, print_form_id, isactive, caption) values "
                                     "(%1, 3000, 'Y', %2)")
                          .arg(d.id)
                          .arg(StepLiteral("Печатная форма в редакции ФМК")));
-        insertOrKeep(QStringLiteral("insert into rpt_rel_od (order_desc_id, print_form_id, isactive, caption) values "
+        insertOrKeep_v48(QStringLiteral("insert into rpt_rel_od (order_desc_id, print_form_id, isactive, caption) values "
                                     "(%1, 3001, 'N', %2)")
                          .arg(d.id)
                          .arg(StepLiteral("Печатная форма в XML виде")));
@@ -341,9 +341,9 @@ void fmqRegistration()
     const std::pair<int, const char*> pages[] = {{301, "FMQ_OrderAdm"}, {302, "FMQ_OrderInfo"}, {303, "FMQ_OrderInvDeliver"},
                                                  {304, "FMQ_OrderInvRecv"}};
     for (const auto& [desc, uid] : pages) {
-        insertOrKeep(QStringLiteral("insert into order_views (order_desc_id, editor_uid, page_number) values (%1, 'fmq_stnd', 0)")
+        insertOrKeep_v48(QStringLiteral("insert into order_views (order_desc_id, editor_uid, page_number) values (%1, 'fmq_stnd', 0)")
                          .arg(desc));
-        insertOrKeep(QStringLiteral("insert into order_views (order_desc_id, editor_uid, page_number) values (%1, %2, 1)")
+        insertOrKeep_v48(QStringLiteral("insert into order_views (order_desc_id, editor_uid, page_number) values (%1, %2, 1)")
                          .arg(desc)
                          .arg(StepLiteral(uid)));
     }
@@ -422,7 +422,7 @@ void fmqSchemaCorrections()
         ExecuteTolerant(QStringLiteral("alter table persons add constraint idx_person_code_dc unique (dc, person_code)"));
     }
     for (const char* table : {"persons", "accounts"})
-        insertOrKeep(QStringLiteral("insert into distr_center_tables (dc, table_name, self_record) values ('FMQ', '%1', 'Y')")
+        insertOrKeep_v48(QStringLiteral("insert into distr_center_tables (dc, table_name, self_record) values ('FMQ', '%1', 'Y')")
                          .arg(QLatin1String(table)));
     // The person code of party details is added once and then kept.
     if (!ColumnExists(QStringLiteral("depo_party_dtls"), QStringLiteral("person_code")))
@@ -439,12 +439,12 @@ void fmqSchemaCorrections()
         {"VEXHS", "ЗАО «Хавтен»  (хранилище)", "SAFE"},
     };
     for (const auto& p : places)
-        insertOrKeep(QStringLiteral("insert into dl_settlement_places (dc, settlement_place_code, name, settlement_place_type, "
+        insertOrKeep_v48(QStringLiteral("insert into dl_settlement_places (dc, settlement_place_code, name, settlement_place_type, "
                                     "town) values ('FMQ', %1, %2, %3, '')")
                          .arg(StepLiteral(p[0]), StepLiteral(p[1]), StepLiteral(p[2])));
     const char* const branches[][2] = {{"883", "ЗАО Хавтен (депозитарный центр)"}, {"835", "филиал 835 РД ФМК"}};
     for (const auto& b : branches)
-        insertOrKeep(QStringLiteral("insert into dl_branches (dc, branch_code, name, type, town) values ('FMQ', %1, %2, '', '')")
+        insertOrKeep_v48(QStringLiteral("insert into dl_branches (dc, branch_code, name, type, town) values ('FMQ', %1, %2, '', '')")
                          .arg(StepLiteral(b[0]), StepLiteral(b[1])));
     ExecuteStatement(QStringLiteral("update depo_settlement_transaction_type set description = %1 where code = 'SECA'")
                          .arg(StepLiteral("Открытие раздела счета депо")));

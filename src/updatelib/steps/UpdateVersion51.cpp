@@ -32,7 +32,7 @@
 
 namespace {
 
-QString lit(const char* utf8)
+QString lit_v51(const char* utf8)
 {
     return StepLiteral(utf8);
 }
@@ -65,21 +65,21 @@ void transitAgreementTemplate()
     InsertRowUnlessPresent(QStringLiteral("xml_templates"),
                            {QStringLiteral("xml_template_name"), QStringLiteral("xml_template_version"),
                             QStringLiteral("xml_template"), QStringLiteral("xml_version")},
-                           {lit("TRANZIT_DOC_AGR_SELL"), QStringLiteral("1"), lit("doc_unloader"), lit("1")}, 2);
+                           {lit_v51("TRANZIT_DOC_AGR_SELL"), QStringLiteral("1"), lit_v51("doc_unloader"), lit_v51("1")}, 2);
     for (int desc : {86, 87})
         SetDescriptorXmlTemplateByXmlVersion(QStringLiteral("TRANZIT_DOC_AGR_SELL"), QStringLiteral("1"), desc);
     ExecuteStatement(QStringLiteral("update order_descriptors set body_table = 'tranzit_doc_agr_sell' where order_desc_id in (86, 87)"));
 }
 
-void addOrderCheck(int desc, const QString& variant, const char* field, int length, const char* caption)
+void addOrderCheck_v51(int desc, const QString& variant, const char* field, int length, const char* caption)
 {
     ExecuteStatement(QStringLiteral("insert into order_checks (ORDER_DESC_ID, VARIANT, FIELD_NAME, REQUIRED, LENGTH, CAPTION) "
                                     "values (%1, %2, %3, %4, %5, %6)")
                          .arg(desc)
-                         .arg(StepLiteral(variant), lit(field),
+                         .arg(StepLiteral(variant), lit_v51(field),
                               FlagLiteral(QStringLiteral("order_checks"), QStringLiteral("required"), true))
                          .arg(length)
-                         .arg(lit(caption)));
+                         .arg(lit_v51(caption)));
 }
 
 // The list of orders 62 and 63 (collection and cancellation of an owner list).
@@ -117,7 +117,7 @@ QString corpActCollectionSql()
         "d.doc_status = ds.doc_status) left join securities as sec on sec.security_c = ca.security_code where d.keep_status = 'WORK'");
 }
 
-void ownerListCategories()
+void ownerListCategories_v51()
 {
     auto cat = TDocCategory::CreateDocCategory();
     withCategory(*cat, "Сбор списка владельцев ценных бумаг", "Корпоративные действия", [](TDocCategory& c) {
@@ -151,7 +151,7 @@ void order63()
     AddColumn(QStringLiteral("ol_corp_actions"), QStringLiteral("security_code varchar(12)"));
     AllowZeroLengthForTable(QStringLiteral("order63"));
 
-    const QString name = lit("Аннулирование зарегистрированного в КВБ списка владельцев ценных бумаг");
+    const QString name = lit_v51("Аннулирование зарегистрированного в КВБ списка владельцев ценных бумаг");
     ExecuteInsertOrUpdate(QStringLiteral("insert into order_codes (order_type_id, order_name, period, doc_type, hde_def_period, "
                                          "hde_max_period, in_use) values ('63', %1, 1, 'ORDER', 1, 90, 'Y')")
                               .arg(name),
@@ -175,8 +175,8 @@ void order63()
         {"DEPO_ACC_CODE", 12, "Номер счета депо"},
     };
     for (const auto& c : checks) {
-        ExecuteStatement(QStringLiteral("delete from order_checks where order_desc_id = 148 and field_name = %1").arg(lit(c.field)));
-        addOrderCheck(148, QString(), c.field, c.length, c.caption);
+        ExecuteStatement(QStringLiteral("delete from order_checks where order_desc_id = 148 and field_name = %1").arg(lit_v51(c.field)));
+        addOrderCheck_v51(148, QString(), c.field, c.length, c.caption);
     }
 
     UpsertSqlText(QStringLiteral("cpy63_1"),
@@ -186,7 +186,7 @@ void order63()
                                  "issuer_code, issuer_name from %s where DOC_ID=%d"));
     AddSqlLink(148, QStringLiteral("cpy63_1"), QStringLiteral("CPY"), 0);
 
-    const QString gf063 = lit("<GF063><#reference><#security_code><#fixing_date type=DATE><#corp_type_code><#depo_acc_code>"
+    const QString gf063 = lit_v51("<GF063><#reference><#security_code><#fixing_date type=DATE><#corp_type_code><#depo_acc_code>"
                               "<#base_on></GF063> ");
     ExecuteInsertOrUpdate(QStringLiteral("insert into xml_templates (xml_template_name, xml_template, xml_template_version, "
                                          "xml_version) values ('GF063', %1, 1, '1')")
@@ -235,7 +235,7 @@ void order63()
     ExecuteStatement(QStringLiteral("delete from sql_descriptors where sql_id = 'report63'"));
     ExecuteStatement(QStringLiteral("delete from sqls where sql_id = 'report63'"));
 
-    ownerListCategories();
+    ownerListCategories_v51();
 
     ExecuteTolerant(QStringLiteral("drop view v_kvb_securities"));
     ExecuteIfNotExists(QStringLiteral(
@@ -244,7 +244,7 @@ void order63()
 
 void order42Format2()
 {
-    const QString kind = lit("Зарегистрированный в КВБ список");
+    const QString kind = lit_v51("Зарегистрированный в КВБ список");
     ExecuteInsertOrUpdate(QStringLiteral("insert into o_rep_forms (rep_form, order_type, description, version) values ('S', '42', "
                                          "%1, 1)")
                               .arg(kind),
@@ -261,14 +261,14 @@ void order42Format2()
                           QString());
     InsertRowUnlessPresent(QStringLiteral("rpt_rel_od"),
                            {QStringLiteral("order_desc_id"), QStringLiteral("print_form_id"), QStringLiteral("isactive")},
-                           {QStringLiteral("147"), QStringLiteral("60"), lit("Y")}, 2);
+                           {QStringLiteral("147"), QStringLiteral("60"), lit_v51("Y")}, 2);
     CopyOrderDescriptorSettings(62, 147);
     RenameOrderPage(147, QStringLiteral("42_1"), QStringLiteral("42_2"));
 
     ExecuteStatement(QStringLiteral("delete from order_checks where order_desc_id = 147 and variant = 'S'"));
-    addOrderCheck(147, QStringLiteral("S"), "END_DATE", 0, "Отчетный период");
-    addOrderCheck(147, QStringLiteral("S"), "DEPO_ACC_C", 0, "Номер счета депо");
-    addOrderCheck(147, QStringLiteral("S"), "corporate_action_reference_KVB", 0, "Референс КД (КВБ)");
+    addOrderCheck_v51(147, QStringLiteral("S"), "END_DATE", 0, "Отчетный период");
+    addOrderCheck_v51(147, QStringLiteral("S"), "DEPO_ACC_C", 0, "Номер счета депо");
+    addOrderCheck_v51(147, QStringLiteral("S"), "corporate_action_reference_KVB", 0, "Референс КД (КВБ)");
 
     UpsertSqlText(QStringLiteral("o42_2_cpy"),
                   QStringLiteral("insert into %s select %d as DOC_ID, DEPO_ACC_C, SECTION_C, SECURITY_C, START_DATE, END_DATE, "
@@ -303,7 +303,7 @@ void order42Format2()
     InsertRowUnlessPresent(QStringLiteral("xml_templates"),
                            {QStringLiteral("xml_template_name"), QStringLiteral("xml_version"),
                             QStringLiteral("xml_template_version"), QStringLiteral("xml_template")},
-                           {lit("IF444_42_2"), lit("2"), QStringLiteral("2"), StepLiteral(tmpl)}, 2);
+                           {lit_v51("IF444_42_2"), lit_v51("2"), QStringLiteral("2"), StepLiteral(tmpl)}, 2);
     SetDescriptorXmlTemplate(QStringLiteral("IF444_42_2"), 2, 147);
 
     AddTerminalReportForm(QStringLiteral("IS062"));
@@ -320,7 +320,7 @@ void depositoryXmlMapping()
     ExecuteTolerant(QStringLiteral("alter table xsd_templates drop column root_name"));
     InsertRowUnlessPresent(QStringLiteral("distr_center_tables"),
                            {QStringLiteral("dc"), QStringLiteral("table_name"), QStringLiteral("self_record")},
-                           {lit("FMQ"), lit("xsd_templates"), lit("Y")}, 2);
+                           {lit_v51("FMQ"), lit_v51("xsd_templates"), lit_v51("Y")}, 2);
 
     RunGuarded([] {
         AddColumn(QStringLiteral("xmlpath_rel_field"), QStringLiteral("frame_name varchar(64)"));
@@ -340,7 +340,7 @@ void depositoryXmlMapping()
     for (const auto& [settlement, transaction] : types)
         ExecuteStatement(QStringLiteral("update dl_settlement_transaction_type_form_code set transaction_type = %1 where dc = 'FMQ' "
                                         "and form_code = %2 and settlement_transaction_type = %3")
-                             .arg(lit(transaction), lit("ПР-02"), lit(settlement)));
+                             .arg(lit_v51(transaction), lit_v51("ПР-02"), lit_v51(settlement)));
 
     ExecuteIfNotExists(QStringLiteral(
         "create table depo_initiating_party_role_form_code (dc varchar(5) not null, party_role_code varchar(4) not null, "
@@ -358,7 +358,7 @@ void depositoryXmlMapping()
         for (const char* form : forms)
             ExecuteInsertOrUpdate(QStringLiteral("insert into depo_initiating_party_role_form_code (dc, party_role_code, form_code) "
                                                  "values ('FMQ', %1, %2)")
-                                      .arg(lit(role), lit(form)),
+                                      .arg(lit_v51(role), lit_v51(form)),
                                   QString());
 }
 
@@ -373,7 +373,7 @@ void errorList()
     ExecuteStatement(QStringLiteral("create index if not exists xak_error_list_code on error_list (error_list_code)"));
 }
 
-QString kvbReportsSql()
+QString kvbReportsSql_v51()
 {
     return QStringLiteral(
         "select d.* from (select d.doc_id, d.doc_date, d.doc_num, d.doc_status, d.doc_read, rp.order_reg_no_sgd as order_num, "
@@ -396,7 +396,7 @@ QString corpActionDocs(const QString& kinds, const QString& keep)
                                CorpActionDocsSelect(CorpActionDocs::ReportsOf62, QStringLiteral("documents"), kinds, keep)});
 }
 
-void corporateActionCategories()
+void corporateActionCategories_v51()
 {
     auto cat = TDocCategory::CreateDocCategory();
     withCategory(*cat, "Сбор списка владельцев ценных бумаг", "Корпоративные действия", [](TDocCategory& c) {
@@ -454,10 +454,10 @@ void corporateActionCategories()
         c.AddColumn(QStringLiteral("doc_date"), QStringLiteral("Дата документа"), QStringLiteral("d.doc_date"), 30);
     });
     withCategory(*cat, "Отчеты КВБ", "Сбор списка владельцев ценных бумаг",
-                 [](TDocCategory& c) { c.UpdateSQLStr(kvbReportsSql()); });
+                 [](TDocCategory& c) { c.UpdateSQLStr(kvbReportsSql_v51()); });
 }
 
-void corporateActions()
+void corporateActions_v51()
 {
     for (const char* column : {"CFINISH_DAT timestamp(3)", "CTFINISH_DA varchar(8)", "rep_num varchar(18)", "rep_date timestamp(3)"})
         AddColumn(QStringLiteral("ol_corp_actions"), QString::fromLatin1(column));
@@ -468,14 +468,14 @@ void corporateActions()
 
     ConvertCorpActionDeadlines();
     ReplaceCorporateActionViews(CorpActsViewForm::Version51WithoutReadMark);
-    corporateActionCategories();
+    corporateActionCategories_v51();
     UpdateDocSqlFromCatalogOrMarker(QStringLiteral("rep62_2_v1"));
 
     ExecuteInsertOrUpdate(QStringLiteral("insert into doc_status (doc_status, description, filtered) values ('OLNREQUIRED', %1, 1)")
-                              .arg(lit("Список не требуется")),
+                              .arg(lit_v51("Список не требуется")),
                           QString());
     InsertRowUnlessPresent(QStringLiteral("doc_type2status"), {QStringLiteral("doc_type"), QStringLiteral("doc_status")},
-                           {lit("CORPACT"), lit("OLNREQUIRED")}, 2);
+                           {lit_v51("CORPACT"), lit_v51("OLNREQUIRED")}, 2);
     AllowZeroLengthForTable(QStringLiteral("ol_corp_actions"));
 
     ExecuteIfNotExists(QStringLiteral(
@@ -506,7 +506,7 @@ void helpAndRights()
     ExecuteStatement(QStringLiteral("delete from s_permissions where permission_id = 'CUTDB'"));
     ExecuteStatement(QStringLiteral("update s_permissions set permission_short_name = %1, permission_descr = %2 where "
                                     "permission_id = 'COMPACT'")
-                         .arg(lit("Оптимизация БД"), lit("Разрешение на оптимизацию базы данных")));
+                         .arg(lit_v51("Оптимизация БД"), lit_v51("Разрешение на оптимизацию базы данных")));
 }
 
 void categoryCleanUps()
@@ -568,7 +568,7 @@ ZELT_VERSION_STEP(51)
     order42Format2();
     depositoryXmlMapping();
     errorList();
-    corporateActions();
+    corporateActions_v51();
     helpAndRights();
     ReplaceCorporateActionViews(CorpActsViewForm::Version51);
     categoryCleanUps();

@@ -15,7 +15,7 @@ namespace {
 
 // The owner-list reports: those of orders 62 and 63 and the depository's
 // report forms on corporate actions.
-QString kvbReportsSql()
+QString kvbReportsSql_v53()
 {
     const QString common = QStringLiteral(
         "select d.doc_id, d.doc_date, d.doc_num, d.doc_status, d.doc_read, rp.order_reg_no_sgd as order_num, rp.order_reg_no as "
@@ -52,7 +52,7 @@ ZELT_VERSION_STEP(53)
 
     auto cat = TDocCategory::CreateDocCategory();
     if (cat->FindCategory(QStringLiteral("Отчеты КВБ"), QStringLiteral("Сбор списка владельцев ценных бумаг")))
-        cat->UpdateSQLStr(kvbReportsSql());
+        cat->UpdateSQLStr(kvbReportsSql_v53());
     if (cat->FindCategory(QStringLiteral("Корпоративные действия"), QStringLiteral("Документооборот с КВБ"))) {
         const QString kinds = QStringLiteral("'NPTI', 'OLADVICE', 'CORPACT', 'OWNREQ', 'OWNERNOT'");
         const QString keep = QStringLiteral("WORK");

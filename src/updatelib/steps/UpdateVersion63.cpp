@@ -10,7 +10,7 @@
 
 namespace {
 
-void widen(const QString& table, const QString& column)
+void widen_v63(const QString& table, const QString& column)
 {
     try {
         SetNVarCharColumnLength(table, column, 20, true);
@@ -30,8 +30,8 @@ ZELT_VERSION_STEP(63)
     SetSchemaVersion(QStringLiteral("63"), true);
     RollbackUpdateTransaction();
     ExecuteTolerant(QStringLiteral("drop index xak_rd_owner_list"));
-    widen(QStringLiteral("rd_owner_list"), QStringLiteral("person_code"));
-    widen(QStringLiteral("ol_shareholders"), QStringLiteral("sh_dtl_code"));
+    widen_v63(QStringLiteral("rd_owner_list"), QStringLiteral("person_code"));
+    widen_v63(QStringLiteral("ol_shareholders"), QStringLiteral("sh_dtl_code"));
     BeginUpdateTransaction();
     ExecuteStatement(QStringLiteral("update control set VARVALUE = '63' where (VARNAME = 'SCHEMA_VERSION') and "
                                     "(SYSTEMID = 'SYS')"));

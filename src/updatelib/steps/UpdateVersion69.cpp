@@ -21,7 +21,7 @@ void createRevocationLists()
 }
 
 // The columns of the old certificates table, in lower case.
-QStringList columnsOf(const QString& table)
+QStringList columnsOf_v69(const QString& table)
 {
     QStringList columns;
     QSqlQuery& q = OpenQuery(QStringLiteral("select lower(column_name) from information_schema.columns where table_schema "
@@ -55,7 +55,7 @@ void rebuildCertificates()
     } catch (const EUpdateSqlError&) {
         // Every column the old table has goes over, not only the four the
         // oldest shape had: a participant code that is there is kept.
-        const QStringList old = columnsOf(QStringLiteral("cert_tmp"));
+        const QStringList old = columnsOf_v69(QStringLiteral("cert_tmp"));
         QStringList common;
         for (const QString& column : full)
             if (old.contains(column))

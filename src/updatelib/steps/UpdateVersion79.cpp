@@ -286,7 +286,7 @@ void transitSubjects()
     untypedCategory(QString::fromUtf8("Входящие документы"), untyped);
 }
 
-void corporateActions()
+void corporateActions_v79()
 {
     ExecuteInsertOrUpdate(QStringLiteral("insert into display_values (group_id, field_name, field_value, display_value) values "
                                          "('OL', 'provision', 'C', %1)")
@@ -329,7 +329,7 @@ ZELT_VERSION_STEP(79)
     fileDocuments();
     orderInformation();
     transitSubjects();
-    corporateActions();
+    corporateActions_v79();
     permissions();
     UpdateDocSqlFromCatalogOrMarker(QStringLiteral("order01_cpy3"));
     UpdateDocSqlFromCatalogOrMarker(QStringLiteral("order06_cpy2"));

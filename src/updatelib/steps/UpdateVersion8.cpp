@@ -28,7 +28,7 @@ struct Pages
     bool withDeal;
 };
 
-const Pages kPages[] = {
+const Pages kPages_v8[] = {
     {46, "170_2", true},   {47, "171_2", true},   {50, "176_2", true},  {51, "177_2", true},
     {48, "172_2", false},  {49, "172_2", false},  {52, "1720_2", false}, {53, "1730_2", false},
     {54, "162_2", false},  {55, "163_2", false},
@@ -60,14 +60,14 @@ const int kCheckCopies[][2] = {
     {46, 26}, {47, 29}, {48, 30}, {49, 31}, {50, 32}, {51, 33}, {52, 34}, {53, 35}, {54, 36}, {55, 37},
 };
 
-void insertOrKeep(const QString& sql)
+void insertOrKeep_v8(const QString& sql)
 {
     ExecuteInsertOrUpdate(sql, QString());
 }
 
-void addPage(int id, const QString& editorUid, int pageNumber)
+void addPage_v8(int id, const QString& editorUid, int pageNumber)
 {
-    insertOrKeep(QStringLiteral("INSERT INTO order_views (order_desc_id, editor_uid, page_number) VALUES (%1, %2, %3)")
+    insertOrKeep_v8(QStringLiteral("INSERT INTO order_views (order_desc_id, editor_uid, page_number) VALUES (%1, %2, %3)")
                      .arg(id)
                      .arg(TextToSQL(editorUid))
                      .arg(pageNumber));
@@ -84,24 +84,24 @@ ZELT_VERSION_STEP(8)
     ExecuteTolerant(QStringLiteral("ALTER TABLE order170 ADD COLUMN SEN_BIC varchar(11)"));
     ExecuteTolerant(QStringLiteral("ALTER TABLE order170 ADD COLUMN REC_BIC varchar(11)"));
 
-    insertOrKeep(QStringLiteral("insert into dbf_templates (template_id) values (17)"));
-    insertOrKeep(QStringLiteral("insert into rpt_templates (print_form_id) values (15)"));
+    insertOrKeep_v8(QStringLiteral("insert into dbf_templates (template_id) values (17)"));
+    insertOrKeep_v8(QStringLiteral("insert into rpt_templates (print_form_id) values (15)"));
 
     const QString inactive = FlagLiteral(QStringLiteral("order_descriptors"), QStringLiteral("isactive"), false);
     for (const Descriptor& d : kDescriptors)
-        insertOrKeep(QStringLiteral("INSERT INTO order_descriptors (order_desc_id, order_type_id, body_table, template_id, "
+        insertOrKeep_v8(QStringLiteral("INSERT INTO order_descriptors (order_desc_id, order_type_id, body_table, template_id, "
                                     "print_form_id, editor_version, isactive) VALUES (%1, %2, 'order170', 17, 15, 1, %3)")
                          .arg(d.id)
                          .arg(TextToSQL(QString::fromLatin1(d.orderType)), inactive));
 
-    for (const Pages& p : kPages) {
+    for (const Pages& p : kPages_v8) {
         int page = 1;
-        addPage(p.id, QString::fromLatin1(p.editorUid), page++);
+        addPage_v8(p.id, QString::fromLatin1(p.editorUid), page++);
         if (p.withDeal)
-            addPage(p.id, QStringLiteral("ANK_DEAL_1"), page++);
-        addPage(p.id, QStringLiteral("reports"), page++);
-        addPage(p.id, QStringLiteral("history"), page++);
-        addPage(p.id, QStringLiteral("files"), page++);
+            addPage_v8(p.id, QStringLiteral("ANK_DEAL_1"), page++);
+        addPage_v8(p.id, QStringLiteral("reports"), page++);
+        addPage_v8(p.id, QStringLiteral("history"), page++);
+        addPage_v8(p.id, QStringLiteral("files"), page++);
     }
 
     InsertStoredSql(QStringLiteral("o170_2_cpy"),

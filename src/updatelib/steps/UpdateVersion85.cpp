@@ -26,7 +26,7 @@
 
 namespace {
 
-void insertOrKeep(const QString& sql)
+void insertOrKeep_v85(const QString& sql)
 {
     ExecuteInsertOrUpdate(sql, QString());
 }
@@ -37,24 +37,24 @@ void newTransaction()
     BeginUpdateTransaction();
 }
 
-QString lit(const char* text)
+QString lit_v85(const char* text)
 {
     return StepLiteral(text);
 }
 
-void addRelation(int desc, int form, int docVersion)
+void addRelation_v85(int desc, int form, int docVersion)
 {
-    insertOrKeep(QStringLiteral("insert into rpt_rel_od (order_desc_id, print_form_id, isactive, doc_version_id) "
+    insertOrKeep_v85(QStringLiteral("insert into rpt_rel_od (order_desc_id, print_form_id, isactive, doc_version_id) "
                                 "values(%1, %2, 'Y', %3)")
                      .arg(desc)
                      .arg(form)
                      .arg(docVersion));
 }
 
-void setCaption(int desc, int form, const char* caption)
+void setCaption_v85(int desc, int form, const char* caption)
 {
     ExecuteStatement(QStringLiteral("update rpt_rel_od set caption = %1 where order_desc_id=%2 and print_form_id=%3")
-                         .arg(lit(caption))
+                         .arg(lit_v85(caption))
                          .arg(desc)
                          .arg(form));
 }
@@ -63,9 +63,9 @@ void setCaption(int desc, int form, const char* caption)
 // order_codes: it is skipped, as the orphans were deleted.
 void linkCategory(const char* category, const char* orderType)
 {
-    insertOrKeep(QStringLiteral("insert into doc_type_categories (doc_tc_id, order_type_id) select %1, order_type_id "
+    insertOrKeep_v85(QStringLiteral("insert into doc_type_categories (doc_tc_id, order_type_id) select %1, order_type_id "
                                 "from order_codes where order_type_id = %2")
-                     .arg(lit(category), lit(orderType)));
+                     .arg(lit_v85(category), lit_v85(orderType)));
 }
 
 void transitCategories()
@@ -84,9 +84,9 @@ void transitCategories()
         ExecuteIfNotExists(QStringLiteral("alter table doc_type_categories add constraint fk_dtc_desc_dtc foreign key "
                                           "(doc_tc_id) references dtc_desc (doc_tc_id)"));
     }
-    ExecuteStatement(QStringLiteral("update dtc_desc set name = %1 where doc_tc_id = 'AGR'").arg(lit("Договора купли/продажи")));
+    ExecuteStatement(QStringLiteral("update dtc_desc set name = %1 where doc_tc_id = 'AGR'").arg(lit_v85("Договора купли/продажи")));
     ExecuteStatement(QStringLiteral("update dtc_desc set name = %1 where doc_tc_id = 'POG'")
-                         .arg(lit("Документы ПАРТАД для взаимодействия с регистратором")));
+                         .arg(lit_v85("Документы ПАРТАД для взаимодействия с регистратором")));
     for (const char* type : {"2SELL_CU", "2SELL4CU"})
         linkCategory("AGR", type);
     for (const char* type : {"4RESTR08", "5RESTR07", "5RESTR09"})
@@ -191,7 +191,7 @@ void createPartyTables()
         "constraint pk_ContragentId primary key (contragentid_id))"));
 }
 
-void addColumns(const char* table, const QStringList& definitions)
+void addColumns_v85(const char* table, const QStringList& definitions)
 {
     for (const QString& d : definitions)
         AddColumn(QString::fromLatin1(table), d);
@@ -205,7 +205,7 @@ void addTextColumns(const char* table, std::initializer_list<std::pair<const cha
 
 void addPageColumns()
 {
-    addColumns("pg_based_info", {QStringLiteral("contract_interest_rate double precision"),
+    addColumns_v85("pg_based_info", {QStringLiteral("contract_interest_rate double precision"),
                                  QStringLiteral("contract_validity timestamp(3)"),
                                  QStringLiteral("locality_contract varchar(255)")});
     const QStringList instruction = {
@@ -219,20 +219,20 @@ void addPageColumns()
         QStringLiteral("inc_person_code_tertiary varchar(12)"), QStringLiteral("inc_name_tertiary varchar(254)"),
         QStringLiteral("inc_account_nd_tertiary varchar(35)"), QStringLiteral("bases_of_powers varchar(255)"),
     };
-    addColumns("pg_insttodeliver", instruction);
+    addColumns_v85("pg_insttodeliver", instruction);
     addTextColumns("pg_insttodeliver", {{"financial_instrument_type", 4},
                                         {"financial_instrument_form", 4},
                                         {"block_type", 4},
                                         {"increase_or_discount_amount_ccy_code", 3},
                                         {"tax_amount_ccy_code", 3},
                                         {"authorised_person_type", 2}});
-    addColumns("pg_ReqForStatement", instruction);
+    addColumns_v85("pg_ReqForStatement", instruction);
     addTextColumns("pg_ReqForStatement", {{"financial_instrument_type", 4},
                                           {"financial_instrument_form", 4},
                                           {"increase_or_discount_amount_ccy_code", 3},
                                           {"tax_amount_ccy_code", 3},
                                           {"authorised_person_type", 2}});
-    addColumns("pg_person_dtl_info",
+    addColumns_v85("pg_person_dtl_info",
                {QStringLiteral("name_first varchar(255)"), QStringLiteral("name_second varchar(255)"),
                 QStringLiteral("name_last varchar(255)"), QStringLiteral("place_of_birth varchar(255)"),
                 QStringLiteral("nationality varchar(255)"), QStringLiteral("ssn varchar(255)"),
@@ -299,29 +299,29 @@ void collectiveInvestments()
     addPageColumns();
     for (const char* counter :
          {"pg_account_id", "manager_contact_id", "contragentid_id", "pg_id_id", "pg_address_id", "pg_contact_id"})
-        insertOrKeep(QStringLiteral("insert into s_counters (counter_id, counter_value, system) values(%1, 0, 'Y')")
-                         .arg(lit(counter)));
-    insertOrKeep(QStringLiteral("insert into xml_schema_types (schema_type, description, dict_desc) values(%1, %2, %3)")
-                     .arg(lit("PARTAD_RCI"),
-                          lit("ПАРТАД - формат документов регистратора для рынка коллективных инвестиций"),
-                          lit("только для паев")));
-    insertOrKeep(QStringLiteral("insert into XML_Schemas (xml_schema_id, schema_type, version) values(8, 'PARTAD_RCI', "
+        insertOrKeep_v85(QStringLiteral("insert into s_counters (counter_id, counter_value, system) values(%1, 0, 'Y')")
+                         .arg(lit_v85(counter)));
+    insertOrKeep_v85(QStringLiteral("insert into xml_schema_types (schema_type, description, dict_desc) values(%1, %2, %3)")
+                     .arg(lit_v85("PARTAD_RCI"),
+                          lit_v85("ПАРТАД - формат документов регистратора для рынка коллективных инвестиций"),
+                          lit_v85("только для паев")));
+    insertOrKeep_v85(QStringLiteral("insert into XML_Schemas (xml_schema_id, schema_type, version) values(8, 'PARTAD_RCI', "
                                 "'FRCI_08_02')"));
     const int descs[] = {139, 140, 141, 142, 143, 144, 145, 149};
     for (int i = 0; i < 8; ++i)
-        insertOrKeep(QStringLiteral("insert into doc_versions (doc_version_id, order_desc_id, xml_schema_id) values(%1, %2, 8)")
+        insertOrKeep_v85(QStringLiteral("insert into doc_versions (doc_version_id, order_desc_id, xml_schema_id) values(%1, %2, 8)")
                          .arg(34 + i)
                          .arg(descs[i]));
     for (int form : {68, 69})
-        insertOrKeep(QStringLiteral("insert into rpt_templates (print_form_id) values(%1)").arg(form));
-    addRelation(139, 68, 34);
-    addRelation(140, 68, 35);
-    setCaption(139, 68, "ПФ 'Передаточное распоряжение' редакция КВБ");
-    setCaption(140, 68, "ПФ 'Распоряжение на предоставление информации' редакция КВБ");
-    addRelation(139, 69, 34);
-    setCaption(139, 69, "ПФ 'Передаточное распоряжение' согласно 27 Постановлению ФКЦБ");
+        insertOrKeep_v85(QStringLiteral("insert into rpt_templates (print_form_id) values(%1)").arg(form));
+    addRelation_v85(139, 68, 34);
+    addRelation_v85(140, 68, 35);
+    setCaption_v85(139, 68, "ПФ 'Передаточное распоряжение' редакция КВБ");
+    setCaption_v85(140, 68, "ПФ 'Распоряжение на предоставление информации' редакция КВБ");
+    addRelation_v85(139, 69, 34);
+    setCaption_v85(139, 69, "ПФ 'Передаточное распоряжение' согласно 27 Постановлению ФКЦБ");
     for (int i = 0; i < 5; ++i)
-        addRelation(141 + i, 68, 36 + i);
+        addRelation_v85(141 + i, 68, 36 + i);
     insertBlockTypes();
     addTextColumns("persons", {{"mfun_version", 12}});
     addTextColumns("securities", {{"pif_name", 255}});
@@ -333,13 +333,13 @@ void collectiveInvestments()
     const char* pages140[][2] = {
         {"trz_stnd", "0"}, {"Pg_ReqForStatementRCI", "1"}, {"trz_InfoClientsND", "3"}, {"history", "6"}, {"trzfiles", "7"}};
     for (const auto& p : pages139)
-        insertOrKeep(QStringLiteral("insert into order_views (order_desc_id, editor_uid, page_number, doc_version_id) "
+        insertOrKeep_v85(QStringLiteral("insert into order_views (order_desc_id, editor_uid, page_number, doc_version_id) "
                                     "values(139, %1, %2, 34)")
-                         .arg(lit(p[0]), QLatin1String(p[1])));
+                         .arg(lit_v85(p[0]), QLatin1String(p[1])));
     for (const auto& p : pages140)
-        insertOrKeep(QStringLiteral("insert into order_views (order_desc_id, editor_uid, page_number, doc_version_id) "
+        insertOrKeep_v85(QStringLiteral("insert into order_views (order_desc_id, editor_uid, page_number, doc_version_id) "
                                     "values(140, %1, %2, 35)")
-                         .arg(lit(p[0]), QLatin1String(p[1])));
+                         .arg(lit_v85(p[0]), QLatin1String(p[1])));
     copyCommonPagesToVersions();
 }
 
@@ -353,12 +353,12 @@ struct RdcType {
 
 void bankEditionRdc()
 {
-    insertOrKeep(QStringLiteral("insert into XML_Schemas (xml_schema_id, description, schema_type, version) "
+    insertOrKeep_v85(QStringLiteral("insert into XML_Schemas (xml_schema_id, description, schema_type, version) "
                                 "values(10, 'FMQ_RDC_v1_2', 'FMQ', '1.2CUST')"));
     ExecuteStatement(QStringLiteral("update XML_Schemas set description = 'RDCXSD_v1_2' where xml_schema_id = 10"));
     LoadStepResourceToBlob(QStringLiteral("printforms/RDCXSD_v1_2"), QStringLiteral("XML_Schemas"),
                            QStringLiteral("XML_Schema"), QStringLiteral("xml_schema_id"), 10);
-    insertOrKeep(QStringLiteral("insert into rpt_templates (print_form_id) values(71)"));
+    insertOrKeep_v85(QStringLiteral("insert into rpt_templates (print_form_id) values(71)"));
     LoadStepResourceToBlob(QStringLiteral("printforms/RDCXSL"), QStringLiteral("rpt_templates"),
                            QStringLiteral("rpt_template"), QStringLiteral("print_form_id"), 71);
     LoadStepResourceToBlob(QStringLiteral("printforms/RDCCSS"), QStringLiteral("rpt_templates"),
@@ -372,20 +372,20 @@ void bankEditionRdc()
         {"5CUST06", "Уведомление об отказе в исполнении поручения", 320, 51, "STATEMENT_OF_REJECTED_TRANSACTION_DEPO"},
     };
     for (const RdcType& t : types) {
-        insertOrKeep(QStringLiteral("insert into order_codes (order_type_id, order_name, period, doc_type, hde_def_period, "
+        insertOrKeep_v85(QStringLiteral("insert into order_codes (order_type_id, order_name, period, doc_type, hde_def_period, "
                                     "hde_max_period, in_use) values (%1, %2, 0, 'TRANZIT', 0, 0, 'Y')")
-                         .arg(lit(t.type), lit(t.name)));
-        insertOrKeep(QStringLiteral("INSERT INTO order_descriptors (order_desc_id, order_type_id, template_id, print_form_id, "
+                         .arg(lit_v85(t.type), lit_v85(t.name)));
+        insertOrKeep_v85(QStringLiteral("INSERT INTO order_descriptors (order_desc_id, order_type_id, template_id, print_form_id, "
                                     "editor_version, isactive, xml_template_id, body_table, xml_schema_id) "
                                     "VALUES(%1, %2, -1, null, 0, 'Y', -1, null, 10)")
                          .arg(t.desc)
-                         .arg(lit(t.type)));
-        insertOrKeep(QStringLiteral("insert into xml_templates (xml_template_name, xml_template, xml_template_version, "
+                         .arg(lit_v85(t.type)));
+        insertOrKeep_v85(QStringLiteral("insert into xml_templates (xml_template_name, xml_template, xml_template_version, "
                                     "xml_version) values (%1, '', 2, '1')")
-                         .arg(lit(t.templateName)));
+                         .arg(lit_v85(t.templateName)));
         SetDescriptorXmlTemplateByXmlVersion(QString::fromLatin1(t.templateName), QStringLiteral("1"), t.desc);
         // The print form's link names the document version, whose row must be there.
-        insertOrKeep(QStringLiteral("insert into doc_versions (doc_version_id, order_desc_id, xml_schema_id) values(%1, %2, 10)")
+        insertOrKeep_v85(QStringLiteral("insert into doc_versions (doc_version_id, order_desc_id, xml_schema_id) values(%1, %2, 10)")
                          .arg(t.docVersion)
                          .arg(t.desc));
         ExecuteStatement(QStringLiteral("delete from rpt_rel_od where order_desc_id = %1").arg(t.desc));
@@ -394,10 +394,10 @@ void bankEditionRdc()
                              .arg(t.desc)
                              .arg(t.docVersion));
     }
-    insertOrKeep(QStringLiteral("insert into dtc_desc (doc_tc_id, name) values ('FMQ', %1)").arg(lit("Документы по FMQ")));
+    insertOrKeep_v85(QStringLiteral("insert into dtc_desc (doc_tc_id, name) values ('FMQ', %1)").arg(lit_v85("Документы по FMQ")));
     for (int i = 1; i <= 10; ++i)
         linkCategory("FMQ", QStringLiteral("3FMQ%1").arg(i, 2, 10, QLatin1Char('0')).toLatin1().constData());
-    insertOrKeep(QStringLiteral("insert into dtc_desc (doc_tc_id, name) values ('RDC', %1)").arg(lit("Документы по RDC")));
+    insertOrKeep_v85(QStringLiteral("insert into dtc_desc (doc_tc_id, name) values ('RDC', %1)").arg(lit_v85("Документы по RDC")));
     for (const char* type : {"4CUST01", "4CUST10", "5CUST03", "5CUST04", "5CUST06"})
         linkCategory("RDC", type);
     WriteCatalogCategorySqlIfFound(QStringLiteral("Документооборот с депозитариями"),

@@ -12,7 +12,7 @@
 
 namespace {
 
-void insertOrKeep(const QString& sql)
+void insertOrKeep_v87(const QString& sql)
 {
     ExecuteInsertOrUpdate(sql, QString());
 }
@@ -26,23 +26,23 @@ ZELT_VERSION_STEP(87)
     RunUpdateScript(QStringLiteral("UPDATE_1232"));
     SetOrderDescriptorActive(149, false);
 
-    insertOrKeep(QStringLiteral("insert into order_descriptors (order_desc_id, order_type_id, template_id, print_form_id, "
+    insertOrKeep_v87(QStringLiteral("insert into order_descriptors (order_desc_id, order_type_id, template_id, print_form_id, "
                                 "editor_version, isactive, xml_template_id, body_table, xml_schema_id) values (335, "
                                 "'4RESTR08', -1, null, 1, 'Y', -1, 'pg_register_of_shareholders', null)"));
-    insertOrKeep(QStringLiteral("insert into doc_versions (doc_version_id, order_desc_id, xml_schema_id) values (56, 335, 6)"));
-    insertOrKeep(QStringLiteral("insert into doc_versions (doc_version_id, order_desc_id, xml_schema_id) values (57, 335, 7)"));
-    insertOrKeep(QStringLiteral("insert into xml_templates (xml_template_name, xml_template, xml_template_version, xml_version) "
+    insertOrKeep_v87(QStringLiteral("insert into doc_versions (doc_version_id, order_desc_id, xml_schema_id) values (56, 335, 6)"));
+    insertOrKeep_v87(QStringLiteral("insert into doc_versions (doc_version_id, order_desc_id, xml_schema_id) values (57, 335, 7)"));
+    insertOrKeep_v87(QStringLiteral("insert into xml_templates (xml_template_name, xml_template, xml_template_version, xml_version) "
                                 "values ('REGISTER_OF_SHAREHOLDERS', 'doc_unloader', 3, '3')"));
     SetDescriptorXmlTemplateByXmlVersion(QStringLiteral("REGISTER_OF_SHAREHOLDERS"), QStringLiteral("3"), 335);
 
-    insertOrKeep(QStringLiteral("insert into rpt_rel_od (order_desc_id, print_form_id, isactive, doc_version_id) "
+    insertOrKeep_v87(QStringLiteral("insert into rpt_rel_od (order_desc_id, print_form_id, isactive, doc_version_id) "
                                 "values (335, 57, 'Y', 56)"));
-    insertOrKeep(QStringLiteral("insert into rpt_rel_od (order_desc_id, print_form_id, isactive, doc_version_id) "
+    insertOrKeep_v87(QStringLiteral("insert into rpt_rel_od (order_desc_id, print_form_id, isactive, doc_version_id) "
                                 "values (335, 66, 'Y', 57)"));
     const char* pages[][2] = {{"trz_stnd", "0"}, {"pg_RegisterOfShareholders", "3"}, {"history", "6"}, {"trzfiles", "9"}};
     for (int docVersion : {56, 57})
         for (const auto& p : pages)
-            insertOrKeep(QStringLiteral("insert into order_views (order_desc_id, editor_uid, page_number, doc_version_id) "
+            insertOrKeep_v87(QStringLiteral("insert into order_views (order_desc_id, editor_uid, page_number, doc_version_id) "
                                         "values (335, %1, %2, %3)")
                              .arg(StepLiteral(p[0]), QLatin1String(p[1]))
                              .arg(docVersion));

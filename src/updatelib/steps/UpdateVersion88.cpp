@@ -16,13 +16,13 @@ namespace {
 
 const char kRegistrarDocFlow[] = "Марвет. Документооборот регистратора";
 
-struct ListColumn {
+struct ListColumn_v88 {
     const char* field;
     const char* caption;
     int order;
 };
 
-void registrarCategory(const char* caption, std::initializer_list<ListColumn> columns)
+void registrarCategory(const char* caption, std::initializer_list<ListColumn_v88> columns)
 {
     const QString name = QString::fromUtf8(caption);
     const QString parent = QString::fromUtf8(kRegistrarDocFlow);
@@ -30,7 +30,7 @@ void registrarCategory(const char* caption, std::initializer_list<ListColumn> co
     if (!category->FindCategory(name, parent))
         return;
     WriteCatalogCategorySql(*category, name, parent);
-    for (const ListColumn& c : columns)
+    for (const ListColumn_v88& c : columns)
         category->AddColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.caption), QString::fromLatin1(c.field),
                             c.order);
 }

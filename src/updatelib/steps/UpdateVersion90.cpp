@@ -25,42 +25,42 @@
 
 namespace {
 
-const char kEdoRoot[] = "Документооборот с участниками ЭДО КВБ";
+const char kEdoRoot_v90[] = "Документооборот с участниками ЭДО КВБ";
 const char kRegistrar[] = "Марвет. Документооборот регистратора";
 
-QString u(const char* utf8)
+QString u_v90(const char* utf8)
 {
     return QString::fromUtf8(utf8);
 }
 
 void replaceListColumn(TDocCategory& category, const char* field, const char* caption, int orderBy)
 {
-    category.DelColumn(u(field));
-    category.AddColumn(u(field), u(caption), u(field), orderBy);
+    category.DelColumn(u_v90(field));
+    category.AddColumn(u_v90(field), u_v90(caption), u_v90(field), orderBy);
 }
 
-void listColumns()
+void listColumns_v90()
 {
     auto category = TDocCategory::CreateDocCategory();
-    if (category->FindCategory(u("Поручения"), u("Документооборот с КВБ")))
+    if (category->FindCategory(u_v90("Поручения"), u_v90("Документооборот с КВБ")))
         replaceListColumn(*category, "info_text", "Состояние документа в КВБ", 0);
-    if (category->FindCategory(u(kRegistrar), u(kEdoRoot))) {
+    if (category->FindCategory(u_v90(kRegistrar), u_v90(kEdoRoot_v90))) {
         replaceListColumn(*category, "TRANSFER_AGENT_CONTRACT", "Через трансфер-агента", 1);
-        WriteCatalogCategorySql(*category, u(kRegistrar), u(kEdoRoot));
+        WriteCatalogCategorySql(*category, u_v90(kRegistrar), u_v90(kEdoRoot_v90));
     }
     for (const char* caption : {"Распоряжения", "Отчеты"}) {
-        if (!category->FindCategory(u(caption), u(kRegistrar)))
+        if (!category->FindCategory(u_v90(caption), u_v90(kRegistrar)))
             continue;
         replaceListColumn(*category, "TRANSFER_AGENT_CONTRACT", "Через трансфер-агента", 160);
-        WriteCatalogCategorySql(*category, u(caption), u(kRegistrar));
+        WriteCatalogCategorySql(*category, u_v90(caption), u_v90(kRegistrar));
     }
-    WriteCatalogCategorySqlIfFound(u(kEdoRoot), QString());
+    WriteCatalogCategorySqlIfFound(u_v90(kEdoRoot_v90), QString());
 }
 
 void archiveColumns()
 {
     auto category = TDocCategory::CreateDocCategory();
-    if (!category->FindCategory(u("Архив"), u(kEdoRoot)))
+    if (!category->FindCategory(u_v90("Архив"), u_v90(kEdoRoot_v90)))
         return;
     replaceListColumn(*category, "CONTRAGENT_CODE", "Контрагент", 0);
     replaceListColumn(*category, "order_name", "Название типа документа", 0);
@@ -76,8 +76,8 @@ void widenNameColumns()
         {"contragents", "short_name"}, {"Issuers", "short_name"}, {"trzt_contragents", "short_name"},
     };
     for (const auto& [table, column] : columns)
-        if (ColumnExists(u(table), u(column)))
-            SetNVarCharColumnLength(u(table), u(column), 120, true);
+        if (ColumnExists(u_v90(table), u_v90(column)))
+            SetNVarCharColumnLength(u_v90(table), u_v90(column), 120, true);
 }
 
 void transferAgents()
@@ -152,7 +152,7 @@ void partadFormat()
         {142, 81, "Y", 61}, {143, 81, "Y", 62}, {144, 81, "Y", 63}, {145, 81, "Y", 64}, {335, 81, "Y", 65},
     };
     for (const Link& l : links)
-        LinkPrintForm(l.desc, l.form, u(l.active), l.version);
+        LinkPrintForm(l.desc, l.form, u_v90(l.active), l.version);
     const struct {
         int desc;
         int form;
@@ -219,27 +219,27 @@ void requestFormats()
     }
     AnnouncePrintForm(83);
     for (const RequestFormat& r : kRequests) {
-        InsertInactiveDescriptor(r.desc, u(r.orderType), QStringLiteral("order40"));
+        InsertInactiveDescriptor(r.desc, u_v90(r.orderType), QStringLiteral("order40"));
         LinkPrintForm(r.desc, 83, QStringLiteral("Y"));
         DeleteOrderDescriptorSettings(r.desc);
         CopyOrderAndSecChecks(r.source, r.desc);
     }
     for (const RequestFormat& r : kRequests)
-        CopyOrderViewsWithEditor(r.source, r.desc, u(r.oldEditor), u(r.newEditor));
+        CopyOrderViewsWithEditor(r.source, r.desc, u_v90(r.oldEditor), u_v90(r.newEditor));
     StoreXmlTemplateIfWritten(QStringLiteral("IF444_3"), 3, QStringLiteral("3"), NotWrittenText());
     for (const RequestFormat& r : kRequests)
         SetDescriptorXmlTemplateByXmlVersion(QStringLiteral("IF444_3"), QStringLiteral("3"), r.desc);
     for (const RequestFormat& r : kRequests) {
-        StoreSqlText(u(r.newXml), NotWrittenText());
-        CopySqlLinksWithId(r.source, r.desc, QStringLiteral("XML"), u(r.oldXml), u(r.newXml));
+        StoreSqlText(u_v90(r.newXml), NotWrittenText());
+        CopySqlLinksWithId(r.source, r.desc, QStringLiteral("XML"), u_v90(r.oldXml), u_v90(r.newXml));
     }
     for (const RequestFormat& r : kRequests) {
-        StoreSqlText(u(r.newCopy), NotWrittenText());
-        CopySqlLinksWithId(r.source, r.desc, QStringLiteral("CPY"), u(r.oldCopy), u(r.newCopy));
+        StoreSqlText(u_v90(r.newCopy), NotWrittenText());
+        CopySqlLinksWithId(r.source, r.desc, QStringLiteral("CPY"), u_v90(r.oldCopy), u_v90(r.newCopy));
     }
     for (const RequestFormat& r : kRequests) {
-        StoreSqlText(u(r.newReport), NotWrittenText());
-        CopySqlLinksWithId(r.source, r.desc, QStringLiteral("RPT"), u(r.oldReport), u(r.newReport));
+        StoreSqlText(u_v90(r.newReport), NotWrittenText());
+        CopySqlLinksWithId(r.source, r.desc, QStringLiteral("RPT"), u_v90(r.oldReport), u_v90(r.newReport));
     }
 }
 
@@ -249,7 +249,7 @@ ZELT_VERSION_STEP(90)
 {
     SetSchemaVersion(QStringLiteral("90"), true);
     RunCheckProcedureScript();
-    listColumns();
+    listColumns_v90();
     widenNameColumns();
     transferAgents();
     archiveColumns();

@@ -22,11 +22,11 @@
 
 namespace {
 
-const char kEdoRoot[] = "Документооборот с участниками ЭДО КВБ";
+const char kEdoRoot_v91[] = "Документооборот с участниками ЭДО КВБ";
 const char kCalculator[] = "Калькулятор: Прямое РЕПО";
 const char kUntyped[] = "Нетипизированные документы";
 
-void addPage(int desc, const char* editor, int page, int docVersion)
+void addPage_v91(int desc, const char* editor, int page, int docVersion)
 {
     InsertOrKeep(QStringLiteral("insert into order_views (order_desc_id, editor_uid, page_number, doc_version_id) "
                                 "select %1, %2, %3, %4 where not exists (select 1 from order_views where order_desc_id = %1 "
@@ -68,28 +68,28 @@ void referenceRows()
                                 "select 'DEALS_INFO', 'doc_unloader', 1, '1' where not exists (select 1 from xml_templates "
                                 "where xml_template_name = 'DEALS_INFO' and xml_template_version = 1)"));
     SetDescriptorXmlTemplate(QStringLiteral("DEALS_INFO"), 1, 321);
-    addPage(321, "trz_stnd", 0, 52);
-    addPage(321, "deals_info", 3, 52);
-    addPage(321, "history", 6, 52);
-    addPage(321, "trzfiles", 9, 52);
+    addPage_v91(321, "trz_stnd", 0, 52);
+    addPage_v91(321, "deals_info", 3, 52);
+    addPage_v91(321, "history", 6, 52);
+    addPage_v91(321, "trzfiles", 9, 52);
     insertOrderCode("BSKTCALC", "Подбор корзины", "SPVBREPO");
     insertDescriptor(322, "BSKTCALC", "clc_basket_calc");
     InsertOrKeep(QStringLiteral("insert into doc_versions (doc_version_id, order_desc_id, xml_schema_id) values (53, 322, 11)"));
-    addPage(322, "bsktcalc_header", 0, 53);
-    addPage(322, "bsktcalc_body", 10, 53);
-    addPage(322, "bsktcalc_orders", 20, 53);
+    addPage_v91(322, "bsktcalc_header", 0, 53);
+    addPage_v91(322, "bsktcalc_body", 10, 53);
+    addPage_v91(322, "bsktcalc_orders", 20, 53);
     InsertOrKeep(QStringLiteral("insert into s_counters (counter_id, counter_date, counter_value, system, caption, period) "
                                 "values ('SPVBREPO_NUM', current_date, 0, 'N', %1, '3')")
                      .arg(StepLiteral("Нумератор по сделкам прямого РЕПО")));
 }
 
-struct ListColumn {
+struct ListColumn_v91 {
     const char* field;
     const char* caption;
 };
 
 void fillCategory(const char* caption, const char* parent, int sortOrder, const char* docType,
-                  std::initializer_list<ListColumn> columns)
+                  std::initializer_list<ListColumn_v91> columns)
 {
     auto category = TDocCategory::CreateDocCategory();
     category->CreateCategory(QString::fromUtf8(caption), QString::fromUtf8(parent), QStringLiteral(" "),
@@ -98,17 +98,17 @@ void fillCategory(const char* caption, const char* parent, int sortOrder, const 
         return;
     WriteCatalogCategorySql(*category, QString::fromUtf8(caption), QString::fromUtf8(parent));
     category->DelAllColumn();
-    category->CopyColumns(QString::fromUtf8(kUntyped), QString::fromUtf8(kEdoRoot));
-    for (const ListColumn& c : columns) {
+    category->CopyColumns(QString::fromUtf8(kUntyped), QString::fromUtf8(kEdoRoot_v91));
+    for (const ListColumn_v91& c : columns) {
         category->DelColumn(QString::fromUtf8(c.field));
         category->AddColumn(QString::fromUtf8(c.field), QString::fromUtf8(c.caption), QString::fromUtf8(c.field), 0);
     }
     category->ClearFilters();
 }
 
-void categories()
+void categories_v91()
 {
-    fillCategory(kCalculator, kEdoRoot, 135, "",
+    fillCategory(kCalculator, kEdoRoot_v91, 135, "",
                  {{"CONTRAGENT_CODE", "Контрагент"},
                   {"order_name", "Название типа документа"},
                   {"order_type_id", "Тип документа"},
@@ -117,7 +117,7 @@ void categories()
     fillCategory("Обязательства по сделкам", kCalculator, 10, "TRANZIT", {});
     fillCategory("Подбор корзины", kCalculator, 20, "SPVBREPO",
                  {{"CONTRAGENT_CODE", "Контрагент"}, {"subject", "Тема сообщения"}, {"RECIPIENT_DELIV_TIME", "Время доставки"}});
-    WriteCatalogCategorySqlIfFound(QString::fromUtf8(kEdoRoot), QString());
+    WriteCatalogCategorySqlIfFound(QString::fromUtf8(kEdoRoot_v91), QString());
 }
 
 // The owner-list DBF import: the field pairs and the columns of the import
@@ -173,7 +173,7 @@ ZELT_VERSION_STEP(91)
     RunCheckProcedureScript();
     InstallBasketCalculator();
     referenceRows();
-    categories();
+    categories_v91();
     InsertOrKeep(QStringLiteral("insert into dtc_desc (doc_tc_id, name) values ('SVB', %1)")
                      .arg(StepLiteral("Документы для взаимодействия по сделкам прямого РЕПО с Банком России на СПВБ")));
     InsertOrKeep(QStringLiteral("insert into doc_type_categories (doc_tc_id, order_type_id) values ('SVB', '2001')"));

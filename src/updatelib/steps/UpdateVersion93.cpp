@@ -26,10 +26,10 @@
 
 namespace {
 
-const char kEdoRoot[] = "Документооборот с участниками ЭДО КВБ";
+const char kEdoRoot_v93[] = "Документооборот с участниками ЭДО КВБ";
 const char kRepo[] = "Марвет. Расчетное РЕПО";
 
-QString u(const char* utf8)
+QString u_v93(const char* utf8)
 {
     return QString::fromUtf8(utf8);
 }
@@ -44,7 +44,7 @@ void upsertNamed(const char* table, const char* keyColumn, const char* key, cons
                                    StepLiteral(key)));
 }
 
-void statuses(std::initializer_list<std::pair<const char*, const char*>> rows)
+void statuses_v93(std::initializer_list<std::pair<const char*, const char*>> rows)
 {
     for (const auto& [code, name] : rows)
         upsertNamed("rc_status", "code", code, "name", name);
@@ -112,7 +112,7 @@ void registerTransit(const TransitDocument& t, bool updateName)
     InsertOrKeep(QStringLiteral("insert into doc_versions (doc_version_id, order_desc_id, xml_schema_id) values (%1, %2, 9)")
                      .arg(t.docVersion)
                      .arg(t.desc));
-    const QString name = u(t.templateName);
+    const QString name = u_v93(t.templateName);
     InsertOrKeep(QStringLiteral("insert into xml_templates (xml_template_name, xml_template, xml_template_version, xml_version) "
                                 "select %1, %2, 1, '1' where not exists (select 1 from xml_templates where xml_template_name = %1 "
                                 "and xml_template_version = 1)")
@@ -131,17 +131,17 @@ void transitPages(int desc, const char* ownPage, int docVersion)
     page(desc, "trzfiles", 9, docVersion);
 }
 
-struct ListColumn {
+struct ListColumn_v93 {
     const char* field;
     const char* caption;
     int orderBy;
 };
 
-void addColumns(TDocCategory& category, std::initializer_list<ListColumn> columns)
+void addColumns_v93(TDocCategory& category, std::initializer_list<ListColumn_v93> columns)
 {
-    for (const ListColumn& c : columns) {
-        category.DelColumn(u(c.field));
-        category.AddColumn(u(c.field), u(c.caption), u(c.field), c.orderBy);
+    for (const ListColumn_v93& c : columns) {
+        category.DelColumn(u_v93(c.field));
+        category.AddColumn(u_v93(c.field), u_v93(c.caption), u_v93(c.field), c.orderBy);
     }
 }
 
@@ -150,10 +150,10 @@ void addColumns(TDocCategory& category, std::initializer_list<ListColumn> column
 // be found afterwards.
 bool prepareCategory(TDocCategory& category, const char* caption, const char* parent, int sortOrder, const char* docType)
 {
-    category.CreateCategory(u(caption), u(parent), QStringLiteral(" "), u(docType), sortOrder);
-    if (!category.FindCategory(u(caption), u(parent)))
+    category.CreateCategory(u_v93(caption), u_v93(parent), QStringLiteral(" "), u_v93(docType), sortOrder);
+    if (!category.FindCategory(u_v93(caption), u_v93(parent)))
         return false;
-    WriteCatalogCategorySql(category, u(caption), u(parent));
+    WriteCatalogCategorySql(category, u_v93(caption), u_v93(parent));
     category.ClearFilters();
     return true;
 }
@@ -161,9 +161,9 @@ bool prepareCategory(TDocCategory& category, const char* caption, const char* pa
 void firstCategories()
 {
     auto category = TDocCategory::CreateDocCategory();
-    if (prepareCategory(*category, kRepo, kEdoRoot, 100, "")) {
+    if (prepareCategory(*category, kRepo, kEdoRoot_v93, 100, "")) {
         category->DelAllColumn();
-        addColumns(*category, {{"doc_date", "Дата регистрации", 10},
+        addColumns_v93(*category, {{"doc_date", "Дата регистрации", 10},
                                {"doc_num", "№ документа", 20},
                                {"description", "Состояние документа", 30},
                                {"order_type_id", "Тип документа", 40},
@@ -171,7 +171,7 @@ void firstCategories()
     }
     if (prepareCategory(*category, "Сделки", kRepo, 10, "CRDDEAL")) {
         category->DelAllColumn();
-        addColumns(*category, {{"reference", "Референс операции репо", 10},
+        addColumns_v93(*category, {{"reference", "Референс операции репо", 10},
                                {"cl_doc_date", "Дата заявки", 20},
                                {"cl_doc_num", "№ заявки", 30},
                                {"credi_sec_code", "Код ц.б. расчетного актива", 40},
@@ -179,29 +179,29 @@ void firstCategories()
                                {"status_code_name", "Состояние операции", 60}});
     }
     if (prepareCategory(*category, "Документы", kRepo, 20, "TRANZIT"))
-        category->CopyColumns(u("Акцептованные"), u("Вирел. Сделки с ценными бумагами"));
+        category->CopyColumns(u_v93("Акцептованные"), u_v93("Вирел. Сделки с ценными бумагами"));
 }
 
 void laterCategories()
 {
     auto category = TDocCategory::CreateDocCategory();
-    if (category->FindCategory(u("Архив"), u(kEdoRoot))) {
-        WriteCatalogCategorySql(*category, u("Архив"), u(kEdoRoot));
+    if (category->FindCategory(u_v93("Архив"), u_v93(kEdoRoot_v93))) {
+        WriteCatalogCategorySql(*category, u_v93("Архив"), u_v93(kEdoRoot_v93));
         category->ClearFilters();
     }
-    if (category->FindCategory(u("Документы"), u(kRepo))) {
-        WriteCatalogCategorySql(*category, u("Документы"), u(kRepo));
-        addColumns(*category, {{"intr_status_desc", "Состояние документа КВБ", 100},
+    if (category->FindCategory(u_v93("Документы"), u_v93(kRepo))) {
+        WriteCatalogCategorySql(*category, u_v93("Документы"), u_v93(kRepo));
+        addColumns_v93(*category, {{"intr_status_desc", "Состояние документа КВБ", 100},
                                {"CONTRAGENT_CODE", "Контрагент", 0},
                                {"order_name", "Название типа документа", 0},
                                {"order_type_id", "Тип документа", 0},
                                {"RECIPIENT_DELIV_TIME", "Время доставки", 0}});
     }
     if (prepareCategory(*category, "Анкета", kRepo, 30, "TRANZIT"))
-        category->CopyColumns(u("Документы"), u(kRepo));
+        category->CopyColumns(u_v93("Документы"), u_v93(kRepo));
     if (prepareCategory(*category, "Сделки", kRepo, 10, "CRDDEAL")) {
         category->DelAllColumn();
-        addColumns(*category, {{"reference", "Референс операции репо", 10},
+        addColumns_v93(*category, {{"reference", "Референс операции репо", 10},
                                {"cl_doc_date", "Дата заявки", 20},
                                {"cl_doc_num", "№ заявки", 30},
                                {"status_code_name", "Состояние операции", 40},
@@ -272,7 +272,7 @@ struct AutoBorrowFormat {
     const char* newCopy;
 };
 
-const AutoBorrowFormat kFormats[] = {
+const AutoBorrowFormat kFormats_v93[] = {
     {336, "16", "ORDER10", 77, 328, "16_2", "16_3", "MF010", 3, "XML10_v2", "XML10_v3", "report10_2", "report10_3", "copy10_2",
      "copy10_3"},
     {337, "10", "ORDER10", 77, 1, "10_1", "10_2", "MF010", 3, "XML10", "XML10_v3", "report10", "report10_3", "order10_copy",
@@ -287,30 +287,30 @@ void autoBorrowFormats()
 {
     for (int form : {77, 78, 79})
         AnnouncePrintForm(form);
-    for (const AutoBorrowFormat& f : kFormats) {
-        InsertInactiveDescriptor(f.desc, u(f.orderType), u(f.bodyTable));
+    for (const AutoBorrowFormat& f : kFormats_v93) {
+        InsertInactiveDescriptor(f.desc, u_v93(f.orderType), u_v93(f.bodyTable));
         LinkPrintForm(f.desc, f.printForm, QStringLiteral("Y"));
         DeleteOrderDescriptorSettings(f.desc);
         CopyOrderAndSecChecks(f.source, f.desc);
     }
-    for (const AutoBorrowFormat& f : kFormats)
-        CopyOrderViewsWithEditor(f.source, f.desc, u(f.oldEditor), u(f.newEditor));
+    for (const AutoBorrowFormat& f : kFormats_v93)
+        CopyOrderViewsWithEditor(f.source, f.desc, u_v93(f.oldEditor), u_v93(f.newEditor));
     StoreXmlTemplateIfWritten(QStringLiteral("MF010"), 3, QStringLiteral("3"), NotWrittenText());
     StoreXmlTemplateIfWritten(QStringLiteral("MF170"), 5, QStringLiteral("5"), NotWrittenText());
     StoreXmlTemplateIfWritten(QStringLiteral("MF020"), 2, QStringLiteral("2"), NotWrittenText());
-    for (const AutoBorrowFormat& f : kFormats)
-        SetDescriptorXmlTemplateByXmlVersion(u(f.templateName), QString::number(f.templateVersion), f.desc);
-    for (const AutoBorrowFormat& f : kFormats) {
-        StoreSqlText(u(f.newXml), NotWrittenText());
-        StoreSqlText(u(f.newReport), NotWrittenText());
-        StoreSqlText(u(f.newCopy), NotWrittenText());
+    for (const AutoBorrowFormat& f : kFormats_v93)
+        SetDescriptorXmlTemplateByXmlVersion(u_v93(f.templateName), QString::number(f.templateVersion), f.desc);
+    for (const AutoBorrowFormat& f : kFormats_v93) {
+        StoreSqlText(u_v93(f.newXml), NotWrittenText());
+        StoreSqlText(u_v93(f.newReport), NotWrittenText());
+        StoreSqlText(u_v93(f.newCopy), NotWrittenText());
     }
-    for (const AutoBorrowFormat& f : kFormats)
-        CopySqlLinksWithId(f.source, f.desc, QStringLiteral("XML"), u(f.oldXml), u(f.newXml));
-    for (const AutoBorrowFormat& f : kFormats)
-        CopySqlLinksWithId(f.source, f.desc, QStringLiteral("RPT"), u(f.oldReport), u(f.newReport));
-    for (const AutoBorrowFormat& f : kFormats)
-        CopySqlLinksWithId(f.source, f.desc, QStringLiteral("CPY"), u(f.oldCopy), u(f.newCopy));
+    for (const AutoBorrowFormat& f : kFormats_v93)
+        CopySqlLinksWithId(f.source, f.desc, QStringLiteral("XML"), u_v93(f.oldXml), u_v93(f.newXml));
+    for (const AutoBorrowFormat& f : kFormats_v93)
+        CopySqlLinksWithId(f.source, f.desc, QStringLiteral("RPT"), u_v93(f.oldReport), u_v93(f.newReport));
+    for (const AutoBorrowFormat& f : kFormats_v93)
+        CopySqlLinksWithId(f.source, f.desc, QStringLiteral("CPY"), u_v93(f.oldCopy), u_v93(f.newCopy));
 }
 
 } // namespace
@@ -321,7 +321,7 @@ ZELT_VERSION_STEP(93)
     RunCheckProcedureScript();
 
     CreateSettlementRepoDealTables();
-    statuses({{"NEW", "Новая"},
+    statuses_v93({{"NEW", "Новая"},
               {"REG", "Заявка зарегистрирована"},
               {"CNL", "Заявка отменена"},
               {"FRM", "Документы оформлены"},
@@ -391,6 +391,6 @@ ZELT_VERSION_STEP(93)
     ExecuteStatement(QStringLiteral("update rc_credi_deal set credi_deal_type = 'RATED' where credi_deal_type is null"));
 
     autoBorrowFormats();
-    statuses({{"DFL", "Дефолт"}});
+    statuses_v93({{"DFL", "Дефолт"}});
     AddColumn(QStringLiteral("tranzit_files_dtl"), QStringLiteral("ident_code varchar(8)"));
 }

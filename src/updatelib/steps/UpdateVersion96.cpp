@@ -22,7 +22,7 @@
 
 namespace {
 
-void widen(const char* table, const char* column, int length)
+void widen_v96(const char* table, const char* column, int length)
 {
     if (ColumnExists(QString::fromLatin1(table), QString::fromLatin1(column)))
         SetNVarCharColumnLength(QString::fromLatin1(table), QString::fromLatin1(column), length, true);
@@ -68,7 +68,7 @@ ZELT_VERSION_STEP(96)
     // The report text of order 07 is kept until its new text is written.
     SetStoredSqlIfWritten(QStringLiteral("report07_v2"), NotWrittenText());
     order93Format2();
-    widen("control", "varvalue", 254);
+    widen_v96("control", "varvalue", 254);
     WithdrawRegistrarFlags();
     ExecuteStatement(QString::fromUtf8("update file_types\n   set description = 'Запрос',\n       allowed_ext = '*.XML'\n "
                                        "where file_type = 'REQUEST'"));
@@ -76,8 +76,8 @@ ZELT_VERSION_STEP(96)
     ExecuteStatement(QStringLiteral("update order_descriptors\n   set isactive = %1\n where order_type_id = 'REQUEST'")
                          .arg(FlagLiteral(QStringLiteral("order_descriptors"), QStringLiteral("isactive"), true)));
     ExecuteStatement(QString::fromUtf8("update order_codes\n   set order_name = 'Запрос'\n where order_type_id = 'REQUEST'"));
-    widen("securities", "regulation_num", 35);
-    widen("pg_person_dtl_info", "reg_num", 35);
-    widen("ol_advice_detl", "regis_name", 120);
-    widen("ol_advice_detl", "pay_ag_nam", 120);
+    widen_v96("securities", "regulation_num", 35);
+    widen_v96("pg_person_dtl_info", "reg_num", 35);
+    widen_v96("ol_advice_detl", "regis_name", 120);
+    widen_v96("ol_advice_detl", "pay_ag_nam", 120);
 }

@@ -10,21 +10,21 @@
 
 namespace {
 
-const char kColumns[] = "partad_dict_id, kvb_code, partad_code, display_value, partad_name, fixed_name, swift_code, "
+const char kColumns_VersionedPartadDicts[] = "partad_dict_id, kvb_code, partad_code, display_value, partad_name, fixed_name, swift_code, "
                         "swift_name, input_swift, base_price, base_agreem, base_kvb_code, base_unique_ord, display_order, "
                         "in_use";
 
-QString prefixed(const QString& alias)
+QString prefixed_VersionedPartadDicts(const QString& alias)
 {
     QString out;
-    for (const QString& column : QString::fromLatin1(kColumns).split(QStringLiteral(", ")))
+    for (const QString& column : QString::fromLatin1(kColumns_VersionedPartadDicts).split(QStringLiteral(", ")))
         out += (out.isEmpty() ? QString() : QStringLiteral(", ")) + alias + QLatin1Char('.') + column;
     return out;
 }
 
 void convertRows()
 {
-    const QString columns = QString::fromLatin1(kColumns);
+    const QString columns = QString::fromLatin1(kColumns_VersionedPartadDicts);
     ExecuteStatement(QStringLiteral("drop table if exists pg_temp.tmp_partad_dict"));
     // Every PARTAD row once per PARTAD schema version, then the rows that the
     // collective-investment format uses.
@@ -35,7 +35,7 @@ void convertRows()
         "union all "
         "select %1, 'PARTAD_RCI', 'FRCI_08_02' from partad_dicts pd where pd.in_use = 'Y' and pd.partad_code <> 'EOCC' "
         "and (pd.partad_dict_id <> 'TAXS' or pd.partad_dict_id = 'TAXS' and pd.schema_type = 'PARTAD_RCI')")
-                         .arg(prefixed(QStringLiteral("pd"))));
+                         .arg(prefixed_VersionedPartadDicts(QStringLiteral("pd"))));
     ExecuteStatement(QStringLiteral("delete from partad_dicts"));
     ExecuteStatement(QStringLiteral("alter table partad_dicts add column version varchar(12) not null"));
     ExecuteStatement(QStringLiteral("alter table partad_dicts alter column schema_type set not null, "

@@ -18,7 +18,7 @@ const QString TemplatesResource = QStringLiteral("steps/v23/xml_templates_v1.txt
 constexpr int TemplateVersion = 1;
 
 // A text for a '...' literal of a statement.
-QString quoted(const QString& text)
+QString quoted_XmlTemplatesV1(const QString& text)
 {
     return QuoteSqlText(text, false, false);
 }
@@ -100,7 +100,7 @@ void bindOrderTypes()
     ExecuteStatementFmt(QStringLiteral("update order_descriptors set xml_template_id=%d where order_desc_id=82"), {id});
 }
 
-void storeTemplates()
+void storeTemplates_XmlTemplatesV1()
 {
     const QStringList lines = LoadScriptResource(TemplatesResource).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (QString line : lines) {
@@ -114,10 +114,10 @@ void storeTemplates()
         ExecuteInsertOrUpdateFmt(
             QStringLiteral("insert into xml_templates (xml_template_name, xml_template, xml_template_version) "
                            "values ('%s', '%s', %d)"),
-            {quoted(name), quoted(text), TemplateVersion},
+            {quoted_XmlTemplatesV1(name), quoted_XmlTemplatesV1(text), TemplateVersion},
             QStringLiteral("update xml_templates set xml_template='%s' where xml_template_name = '%s' "
                            "and xml_template_version = %d"),
-            {quoted(text), quoted(name), TemplateVersion});
+            {quoted_XmlTemplatesV1(text), quoted_XmlTemplatesV1(name), TemplateVersion});
     }
 }
 
@@ -145,26 +145,26 @@ void moveOrder01Sections()
 }
 
 // Stores the select under its id, renewing the text of an existing row.
-void storeSql(const QString& sqlId, const QString& text)
+void storeSql_XmlTemplatesV1(const QString& sqlId, const QString& text)
 {
     ExecuteInsertOrUpdateFmt(
         QStringLiteral("insert into SQLs (SQL_ID, SQL_STR, DESCRIPTION, SEC_ID) values ('%s', '%s', '%s', '%s')"),
-        {quoted(sqlId), quoted(text), QString(), QString()},
-        QStringLiteral("update SQLs set SQL_STR='%s' where SQL_ID='%s'"), {quoted(text), quoted(sqlId)});
+        {quoted_XmlTemplatesV1(sqlId), quoted_XmlTemplatesV1(text), QString(), QString()},
+        QStringLiteral("update SQLs set SQL_STR='%s' where SQL_ID='%s'"), {quoted_XmlTemplatesV1(text), quoted_XmlTemplatesV1(sqlId)});
 }
 
 // Links the select to the descriptor; an existing link of that purpose is kept.
-void linkSql(int orderDescId, const QString& sqlId, const QString& sqlType)
+void linkSql_XmlTemplatesV1(int orderDescId, const QString& sqlId, const QString& sqlType)
 {
     ExecuteInsertOrUpdateFmt(
         QStringLiteral("insert into SQL_descriptors (order_desc_id, sql_id, sql_type, num) values (%d, '%s', '%s', %d)"),
-        {orderDescId, quoted(sqlId), quoted(sqlType), 0}, QString(), {});
+        {orderDescId, quoted_XmlTemplatesV1(sqlId), quoted_XmlTemplatesV1(sqlType), 0}, QString(), {});
 }
 
 void linkSqlToRange(int first, int last, const QString& sqlId, const QString& sqlType)
 {
     for (int id = first; id <= last; ++id)
-        linkSql(id, sqlId, sqlType);
+        linkSql_XmlTemplatesV1(id, sqlId, sqlType);
 }
 
 void registerSectionList()
@@ -174,10 +174,10 @@ void registerSectionList()
                        "values(39, '1', 'section_code', %s, 17, '%s')"),
         {IsBooleanColumn(QStringLiteral("sec_checks"), QStringLiteral("required")) ? QStringLiteral("FALSE")
                                                                                    : QStringLiteral("'N'"),
-         quoted(QStringLiteral("Раздел"))},
+         quoted_XmlTemplatesV1(QStringLiteral("Раздел"))},
         QString(), {});
-    storeSql(QStringLiteral("order01_tbl"), QStringLiteral("select section_code from order_sec where DOC_ID = %d"));
-    linkSql(39, QStringLiteral("order01_tbl"), QStringLiteral("TBL"));
+    storeSql_XmlTemplatesV1(QStringLiteral("order01_tbl"), QStringLiteral("select section_code from order_sec where DOC_ID = %d"));
+    linkSql_XmlTemplatesV1(39, QStringLiteral("order01_tbl"), QStringLiteral("TBL"));
 }
 
 // The selects that feed the templates: the order's header (with the order
@@ -210,49 +210,49 @@ QString bodyJoin(const QString& table, const QString& alias)
 void registerXmlSelects()
 {
     // Order 01: one row per section, the questionnaire repeated on each.
-    storeSql(QStringLiteral("xml01"),
+    storeSql_XmlTemplatesV1(QStringLiteral("xml01"),
              xmlSelect(QStringLiteral("o1.*, a.*, sec.SECTION_CODE"),
                        bodyJoin(QStringLiteral("order01"), QStringLiteral("o1"))
                            + QStringLiteral(" left join ankets a on a.DOC_ID = o.DOC_ID"
                                             " left join order_sec sec on sec.DOC_ID = o.DOC_ID"),
                        QStringLiteral("order by SECTION_CODE"), true));
-    linkSql(39, QStringLiteral("xml01"), QStringLiteral("XML"));
+    linkSql_XmlTemplatesV1(39, QStringLiteral("xml01"), QStringLiteral("XML"));
 
     // The export select of order 01 is to join q_sec1 to q_sec4 for the four
     // section columns; until that text is written the present one stays, which
     // still reads the sections from order01 itself.
     SetStoredSql(QStringLiteral("opensec2"), QStringLiteral("select section_code from order_sec where doc_id=%d order by section_code"));
 
-    storeSql(QStringLiteral("xml05"),
+    storeSql_XmlTemplatesV1(QStringLiteral("xml05"),
              xmlSelect(QStringLiteral("o5.*, a.F_OR_P, a.*"),
                        bodyJoin(QStringLiteral("order05"), QStringLiteral("o5"))
                            + QStringLiteral(" left join ankets a on a.DOC_ID = o.DOC_ID")));
-    linkSql(83, QStringLiteral("xml05"), QStringLiteral("XML"));
-    storeSql(QStringLiteral("xml06"),
+    linkSql_XmlTemplatesV1(83, QStringLiteral("xml05"), QStringLiteral("XML"));
+    storeSql_XmlTemplatesV1(QStringLiteral("xml06"),
              xmlSelect(QStringLiteral("o6.*, a.*"), bodyJoin(QStringLiteral("order06"), QStringLiteral("o6"))
                                                        + QStringLiteral(" left join ankets a on a.DOC_ID = o.DOC_ID")));
-    linkSql(84, QStringLiteral("xml06"), QStringLiteral("XML"));
-    storeSql(QStringLiteral("xml10"),
+    linkSql_XmlTemplatesV1(84, QStringLiteral("xml06"), QStringLiteral("XML"));
+    storeSql_XmlTemplatesV1(QStringLiteral("xml10"),
              xmlSelect(QStringLiteral("o10.*, ") + PledgeList,
                        bodyJoin(QStringLiteral("order10"), QStringLiteral("o10"))
                            + QStringLiteral(" left join order_sec sec on sec.DOC_ID = o.DOC_ID")));
     linkSqlToRange(1, 11, QStringLiteral("xml10"), QStringLiteral("XML"));
-    storeSql(QStringLiteral("xml170"),
+    storeSql_XmlTemplatesV1(QStringLiteral("xml170"),
              xmlSelect(QStringLiteral("o170.*, ") + PledgeList,
                        bodyJoin(QStringLiteral("order170"), QStringLiteral("o170"))
                            + QStringLiteral(" left join order_sec sec on sec.DOC_ID = o.DOC_ID"),
                        QStringLiteral("order by sec.SEC_DIR, sec.SEC_CODE")));
     linkSqlToRange(67, 76, QStringLiteral("xml170"), QStringLiteral("XML"));
-    storeSql(QStringLiteral("xml174"),
+    storeSql_XmlTemplatesV1(QStringLiteral("xml174"),
              xmlSelect(QStringLiteral("o174.*, ") + PledgeList,
                        bodyJoin(QStringLiteral("order174"), QStringLiteral("o174"))
                            + QStringLiteral(" left join order_sec sec on sec.DOC_ID = o.DOC_ID")));
     linkSqlToRange(27, 28, QStringLiteral("xml174"), QStringLiteral("XML"));
-    storeSql(QStringLiteral("xml91"), xmlSelect(QStringLiteral("o91.*"), bodyJoin(QStringLiteral("order91"), QStringLiteral("o91"))));
-    linkSql(56, QStringLiteral("xml91"), QStringLiteral("XML"));
+    storeSql_XmlTemplatesV1(QStringLiteral("xml91"), xmlSelect(QStringLiteral("o91.*"), bodyJoin(QStringLiteral("order91"), QStringLiteral("o91"))));
+    linkSql_XmlTemplatesV1(56, QStringLiteral("xml91"), QStringLiteral("XML"));
     // Order 07: the change code 2 for a deregistered requisite, 1 for a new
     // questionnaire, 0 otherwise, ahead of the body's own change column.
-    storeSql(QStringLiteral("xml07"),
+    storeSql_XmlTemplatesV1(QStringLiteral("xml07"),
              xmlSelect(QStringLiteral("case when pr.PROP_CURR = 'D' then 2 when o7.CHANGE = 'I' then 1 else 0 end as CHANGE, "
                                       "o7.*, pr.*, prs.*"),
                        bodyJoin(QStringLiteral("order07"), QStringLiteral("o7"))
@@ -260,14 +260,14 @@ void registerXmlSelects()
                                             " left join o07_pay_req_sec prs on prs.DOC_ID = pr.DOC_ID"
                                             " and prs.PAY_REQ_ID = pr.PAY_REQ_ID"),
                        QStringLiteral("order by pr.PAY_REQ_ID, prs.PAY_REQ_SEC_ID")));
-    linkSql(40, QStringLiteral("xml07"), QStringLiteral("XML"));
-    storeSql(QStringLiteral("xml90"),
+    linkSql_XmlTemplatesV1(40, QStringLiteral("xml07"), QStringLiteral("XML"));
+    storeSql_XmlTemplatesV1(QStringLiteral("xml90"),
              xmlSelect(QStringLiteral("o90.*, s.*, a.*"),
                        bodyJoin(QStringLiteral("order90"), QStringLiteral("o90"))
                            + QStringLiteral(" left join o90_sections s on s.DOC_ID = o.DOC_ID"
                                             " left join ankets a on a.DOC_ID = s.DOC_ID and a.ANKET_ID = s.ANKET_ID"),
                        QStringLiteral("order by s.SECTION_ID")));
-    linkSql(45, QStringLiteral("xml90"), QStringLiteral("XML"));
+    linkSql_XmlTemplatesV1(45, QStringLiteral("xml90"), QStringLiteral("XML"));
 }
 
 // Formats whose export select already gives what their template needs: the
@@ -298,7 +298,7 @@ void copyXmlSelects()
         ExecuteInsertOrUpdateFmt(
             QStringLiteral("insert into SQLs (SQL_ID, SQL_STR, DESCRIPTION, SEC_ID) "
                            "select '%s' as SQL_ID, sql_str, description, sec_id from SQLs where sql_id='%s'"),
-            {quoted(xmlId), quoted(QString::fromLatin1(c.sourceId))}, QString(), {});
+            {quoted_XmlTemplatesV1(xmlId), quoted_XmlTemplatesV1(QString::fromLatin1(c.sourceId))}, QString(), {});
         linkSqlToRange(c.firstDesc, c.lastDesc, xmlId, QStringLiteral("XML"));
     }
 }
@@ -307,16 +307,16 @@ void registerFileTypes()
 {
     ExecuteInsertOrUpdateFmt(
         QStringLiteral("insert into file_types (FILE_TYPE, DESCRIPTION, FILE_NAME_TEMPLATE) values ('%s', '%s', '%s')"),
-        {quoted(QStringLiteral("XML")), quoted(QStringLiteral("Документ(поручение) в формате XML")),
-         quoted(QStringLiteral("k:dd::m::ot::n:.xml"))},
+        {quoted_XmlTemplatesV1(QStringLiteral("XML")), quoted_XmlTemplatesV1(QStringLiteral("Документ(поручение) в формате XML")),
+         quoted_XmlTemplatesV1(QStringLiteral("k:dd::m::ot::n:.xml"))},
         QString(), {});
     ExecuteInsertOrUpdateFmt(QStringLiteral("insert into df_rel_types values('%s', '%s')"),
-                             {quoted(QStringLiteral("ORDER_XML")), quoted(QStringLiteral("Документ включен в xml файл"))},
+                             {quoted_XmlTemplatesV1(QStringLiteral("ORDER_XML")), quoted_XmlTemplatesV1(QStringLiteral("Документ включен в xml файл"))},
                              QString(), {});
     ExecuteInsertOrUpdateFmt(
         QStringLiteral("insert into file_types (FILE_TYPE, DESCRIPTION, FILE_NAME_TEMPLATE) values ('%s', '%s', '%s')"),
-        {quoted(QStringLiteral("EXORDXML")), quoted(QStringLiteral("Внешнее поручение (XML)")),
-         quoted(QStringLiteral("k:dd::m::n4:.xml"))},
+        {quoted_XmlTemplatesV1(QStringLiteral("EXORDXML")), quoted_XmlTemplatesV1(QStringLiteral("Внешнее поручение (XML)")),
+         quoted_XmlTemplatesV1(QStringLiteral("k:dd::m::n4:.xml"))},
         QString(), {});
 }
 
@@ -327,7 +327,7 @@ void InstallXmlTemplatesV1()
     recreateTemplateTable();
     resetTemplateIds();
     bindOrderTypes();
-    storeTemplates();
+    storeTemplates_XmlTemplatesV1();
     moveOrder01Sections();
     registerSectionList();
     registerXmlSelects();
