@@ -271,11 +271,14 @@ const TRttiClass& TVotingInstruction::StaticClass()
 }
 
 // The body: the meeting instruction's own columns, then its list and the
-// foreign nominee; the paths are those of the meeting instruction body.
+// foreign nominee; the paths are those of the meeting instruction body. The
+// security's description is the stored one, whole: the source file has always
+// carried it as stored (a "#" included).
 class TMeetingNotificationFullBody : public TMeetingInstructionCABody
 {
     ZELT_MAPPED_CLASS(TMeetingNotificationFullBody, TMeetingInstructionCABody)
 public:
+    QString SecurityDescription;
     TObjectList<TVotingInstruction> Instructions;
     QString ShareholderName;
     QString ShareholderLEI;
@@ -304,10 +307,8 @@ const TRttiClass& TMeetingNotificationFullBody::StaticClass()
                   {ColumnAttribute(QStringLiteral("sender_name")), MaxLengthAttribute(350)})
         .Property(QStringLiteral("Isin"), &T::Isin, {ColumnAttribute(QStringLiteral("isin")), MaxLengthAttribute(12)})
         .Property(QStringLiteral("Security"), &T::Security, {NotMappedAttribute()})
-        .Accessor<QString>(
-            QStringLiteral("SecurityDescription"), [](const T& o) { return o.GetSecurityDescription(); },
-            [](T& o, const QString& v) { o.SetSecurityDescription(v); },
-            {ColumnAttribute(QStringLiteral("security_desc")), MaxLengthAttribute(140)})
+        .Property(QStringLiteral("SecurityDescription"), &T::SecurityDescription,
+                  {ColumnAttribute(QStringLiteral("security_desc")), MaxLengthAttribute(140)})
         .Property(QStringLiteral("Instructions"), &T::Instructions, {XMLPathAttribute(QStringLiteral("MtgInstr"))})
         .Property(QStringLiteral("ShareholderName"), &T::ShareholderName,
                   {XMLPathAttribute(QStringLiteral("MtgInstr/Xtnsn/XtnsnEnvlp/XtnsnDt/FrgnNmn/Nm")),
@@ -347,7 +348,7 @@ std::unique_ptr<TCA041Full> LoadInstruction(qlonglong docId)
     b.PartyID = Str(r, "instructing_party");
     b.PartyName = Str(r, "sender_name");
     b.Isin = Str(r, "isin");
-    b.SetSecurityDescription(Str(r, "security_desc"));
+    b.SecurityDescription = Str(r, "security_desc");
     b.Reference = Str(r, "reference");
     b.ShareholderName = Str(r, "foreign_shareholder_name");
     b.ShareholderLEI = Str(r, "foreign_shareholder_lei");
