@@ -1,3 +1,5 @@
+#include "IsoTestSupport.h"
+
 #include "documents/iso/IsoDateTimes.h"
 #include "documents/iso/ISOMessages.h"
 #include "documents/iso/XMLSerializer.h"
@@ -127,12 +129,6 @@ void Read(const char* xml, TOrmObject& object)
     TXMLSerializer(*document).Deserialize(object);
 }
 
-template <class T>
-std::unique_ptr<T> Make()
-{
-    return std::unique_ptr<T>(static_cast<T*>(T::StaticClass().CreateInstance().release()));
-}
-
 } // namespace
 
 // --- reading ---
@@ -229,7 +225,7 @@ TEST(XMLSerializerTest, DefaultNamespacesAreReadByPlainPathsAndPrefixedElementsA
         "</Othr></OrgId></Id></OrgId></Fr><MsgDefIdr>seev.002.001.04</MsgDefIdr><x:BizSvc>hidden</x:BizSvc></AppHdr>"
         "<Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:seev.002.001.04\"><MtgCxl><MtgRef><MtgId>M-77</MtgId>"
         "<Tp>XMET</Tp></MtgRef></MtgCxl></Document></MeetingCancellation>";
-    auto message = Make<TCA021TranzitMessage>();
+    auto message = MakeObject<TCA021TranzitMessage>();
     Read(received, *message);
     EXPECT_EQ(message->Header->Sender, QStringLiteral("NDC000000000"));
     EXPECT_EQ(message->Header->MsgDefIdr, QStringLiteral("seev.002.001.04"));
@@ -307,7 +303,7 @@ TEST(XMLSerializerTest, DomFailuresReachTheCaller)
 TEST(XMLSerializerTest, AMessageWrittenAndReadAgainGivesEqualValues)
 {
     const ScopedTimeZone moscow(QTimeZone(3 * 3600));
-    auto written = Make<TCA331OrderMessage>();
+    auto written = MakeObject<TCA331OrderMessage>();
     written->Header->MsgDefIdr = QStringLiteral("seev.033.001.08");
     written->Header->Sender = QStringLiteral("MC0001200000");
     written->Header->SetDateTime(QDateTime(QDate(2024, 3, 1), QTime(10, 30)));
@@ -320,7 +316,7 @@ TEST(XMLSerializerTest, AMessageWrittenAndReadAgainGivesEqualValues)
     TXmlDomDocument document;
     TXMLSerializer(document).Serialize(*written);
 
-    auto read = Make<TCA331OrderMessage>();
+    auto read = MakeObject<TCA331OrderMessage>();
     TXMLSerializer(document).Deserialize(*read);
     const auto sameValues = [](const TOrmObject& expected, const TOrmObject& actual) {
         for (const TRttiProperty* p : expected.ClassType().GetProperties())
