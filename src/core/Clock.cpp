@@ -35,3 +35,13 @@ QDateTime Clock::localToUtc(const QDateTime& local)
         return {};
     return QDateTime(local.date(), local.time(), timeZone()).toUTC();
 }
+
+QDateTime Clock::utcToLocal(const QDateTime& moment)
+{
+    if (!moment.isValid())
+        return {};
+    const QDateTime instant =
+        moment.timeSpec() == Qt::LocalTime ? QDateTime(moment.date(), moment.time(), Qt::UTC) : moment;
+    const QDateTime there = instant.toTimeZone(timeZone());
+    return QDateTime(there.date(), there.time());
+}

@@ -28,6 +28,10 @@ const QTimeZone* installTimeZone(const QTimeZone* zone);
 // The moment whose date and time on the workstation's clock are those of the
 // value (whatever zone the value carries), in UTC; invalid for an invalid value.
 QDateTime localToUtc(const QDateTime& local);
+// The date and time on the workstation's clock at the moment (a value with a
+// zone or offset; one without is taken as UTC), as a local value; invalid for an
+// invalid value.
+QDateTime utcToLocal(const QDateTime& moment);
 } // namespace Clock
 
 // A clock that stands still until it is moved; for tests.

@@ -8,7 +8,7 @@
 #include "xml/EntityTables.h"
 #include "xml/XMLDocHelper.h"
 #include "xml/XmlNames.h"
-#include "xml/XsdDateTime.h"
+#include "core/text/XsdDateTime.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -95,6 +95,6 @@ void RegisterIsoNotificationSchema(int schemaId)
 void DeleteIsoOrderViews()
 {
     for (const IISONotificationType* type : TISONotificationManager::GetInstance().GetTypes())
-        if (type->GetDocumentType() == 1)
+        if (type->GetDocumentType() == idtOrder)
             ExecuteStatementFmt(QStringLiteral("delete from order_views where order_desc_id = %d "), {type->GetDescriptor()});
 }

@@ -1,17 +1,19 @@
 #include "updatelib/Update_TZ3869.h"
 
+#include "documents/iso/ISOMessages.h"
+#include "documents/iso/IsoDateTimes.h"
+#include "documents/iso/XMLSerializer.h"
 #include "updatelib/UpdateContext.h"
-#include "updatelib/iso/XMLSerializer.h"
 #include "updatelib/steps/StepSupport.h"
+
+#include "core/orm/CoreSerializationCollections.h"
 
 #include <QDateTime>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
 
-#include <deque>
 #include <memory>
-#include <optional>
 
 namespace {
 
@@ -34,177 +36,313 @@ QList<Row> ReadRows(const QString& sql)
     return rows;
 }
 
-struct TRelatedInstruction final : TXmlSerializable
+// The full model of a stored meeting instruction: the order document over its
+// message, mapped both to the tables and to the XML paths; the serializer
+// writes the message from these descriptions.
+
+// The instruction this one replaces: element "Rltd" inside the header.
+class TRelatedInstruction : public TOrmObject
 {
+    ZELT_MAPPED_CLASS(TRelatedInstruction, TOrmObject)
+public:
+    qint64 ID = 0;
     QString Receiver, BizMsgIdr, MsgDefIdr, BizSvc, CreDt, Sender;
 
-    QString NodeName() const override { return QStringLiteral("Rltd"); }
-    QList<TXmlProperty> XmlProperties() const override
-    {
-        return {TXmlProperty::Text(QStringLiteral("To/OrgId/Id/OrgId/Othr/Id"), Receiver),
-                TXmlProperty::Text(QStringLiteral("BizMsgIdr"), BizMsgIdr),
-                TXmlProperty::Text(QStringLiteral("MsgDefIdr"), MsgDefIdr),
-                TXmlProperty::Text(QStringLiteral("BizSvc"), BizSvc),
-                TXmlProperty::Text(QStringLiteral("CreDt"), CreDt),
-                TXmlProperty::Text(QStringLiteral("Fr/OrgId/Id/OrgId/Othr/Id"), Sender)};
-    }
+    // CreDt as local time; set: the local moment in UTC.
+    QDateTime GetDateTime() const { return XsdDateTimeToLocal(CreDt); }
+    void SetDateTime(const QDateTime& local) { CreDt = LocalDateTimeToXsdUtc(local); }
 };
 
-struct TISOFullHeader final : TXmlSerializable
+const TRttiClass& TRelatedInstruction::StaticClass()
 {
-    QString Sender, Receiver, BizMsgIdr, MsgDefIdr, BizSvc, CreDt, RelatedNotifyType, RelatedBizMsgIdr;
-    std::optional<TRelatedInstruction> RelatedInstruction;
-
-    QString NodeName() const override { return QStringLiteral("AppHdr"); }
-    QList<TXmlProperty> XmlProperties() const override
-    {
-        return {TXmlProperty::Text(QStringLiteral("Fr/OrgId/Id/OrgId/Othr/Id"), Sender),
-                TXmlProperty::Text(QStringLiteral("To/OrgId/Id/OrgId/Othr/Id"), Receiver),
-                TXmlProperty::Text(QStringLiteral("BizMsgIdr"), BizMsgIdr),
-                TXmlProperty::Text(QStringLiteral("MsgDefIdr"), MsgDefIdr),
-                TXmlProperty::Text(QStringLiteral("BizSvc"), BizSvc),
-                TXmlProperty::Text(QStringLiteral("CreDt"), CreDt),
-                TXmlProperty::Text(QStringLiteral("Rltd/MsgDefIdr"), RelatedNotifyType),
-                TXmlProperty::Text(QStringLiteral("Rltd/BizMsgIdr"), RelatedBizMsgIdr),
-                TXmlProperty::Object(QString(), RelatedInstruction ? &*RelatedInstruction : nullptr)};
-    }
-};
-
-struct TAddress final : TXmlSerializable
-{
-    QString Address;
-    QString NodeName() const override { return QStringLiteral("AdrLine"); }
-    QList<TXmlProperty> XmlProperties() const override { return {TXmlProperty::Text(QString(), Address)}; }
-};
-
-struct TRightHolder final : TXmlSerializable
-{
-    QString BIC, Ident, Issuer, Name, PostCode, Country;
-    std::deque<TAddress> Addresses;
-
-    QString NodeName() const override { return QStringLiteral("RghtsHldr"); }
-    QList<TXmlProperty> XmlProperties() const override
-    {
-        QList<const TXmlSerializable*> addresses;
-        for (const TAddress& a : Addresses)
-            addresses.append(&a);
-        return {TXmlProperty::Text(QStringLiteral("BICOrBEI"), BIC),
-                TXmlProperty::Text(QStringLiteral("PrtryId/Id"), Ident),
-                TXmlProperty::Text(QStringLiteral("PrtryId/Issr"), Issuer),
-                TXmlProperty::Text(QStringLiteral("NmAndAdr/Nm"), Name),
-                TXmlProperty::List(QStringLiteral("NmAndAdr/Adr"), addresses),
-                TXmlProperty::Text(QStringLiteral("NmAndAdr/Adr/PstCd"), PostCode),
-                TXmlProperty::Text(QStringLiteral("NmAndAdr/Adr/Ctry"), Country)};
-    }
-};
-
-struct TVotingDetail final : TXmlSerializable
-{
-    QString IssuerLabel, ForCount, AgainstCount, AbstainCount;
-
-    QString NodeName() const override { return QStringLiteral("VoteInstr"); }
-    QList<TXmlProperty> XmlProperties() const override
-    {
-        return {TXmlProperty::Text(QStringLiteral("IssrLabl"), IssuerLabel),
-                TXmlProperty::Text(QStringLiteral("For"), ForCount),
-                TXmlProperty::Text(QStringLiteral("Agnst"), AgainstCount),
-                TXmlProperty::Text(QStringLiteral("Abstn"), AbstainCount)};
-    }
-};
-
-struct TVotingInstruction final : TXmlSerializable
-{
-    QString Ident, ExecutionConfirmation, AccountID, OwnerID, OwnerIssuer, SecurityCount, StorageCode, StorageInfo,
-        StorageBic, Proxy, IssuerLabel, VoteOption;
-    std::deque<TRightHolder> Holders;
-    std::deque<TVotingDetail> Details;
-
-    QString NodeName() const override { return QStringLiteral("Instr"); }
-    QList<TXmlProperty> XmlProperties() const override
-    {
-        QList<const TXmlSerializable*> holders, details;
-        for (const TRightHolder& h : Holders)
-            holders.append(&h);
-        for (const TVotingDetail& d : Details)
-            details.append(&d);
-        return {TXmlProperty::Text(QStringLiteral("InstrId"), Ident),
-                TXmlProperty::Text(QStringLiteral("VoteExctnConf"), ExecutionConfirmation),
-                TXmlProperty::Text(QStringLiteral("AcctDtls/AcctId"), AccountID),
-                TXmlProperty::Text(QStringLiteral("AcctDtls/AcctOwnr/PrtryId/Id"), OwnerID),
-                TXmlProperty::Text(QStringLiteral("AcctDtls/AcctOwnr/PrtryId/Issr"), OwnerIssuer),
-                TXmlProperty::Text(QStringLiteral("AcctDtls/InstdBal/Bal/Unit"), SecurityCount),
-                TXmlProperty::Text(QStringLiteral("AcctDtls/InstdBal/SfkpgPlc/Id/PlcSfkpg"), StorageCode),
-                TXmlProperty::Text(QStringLiteral("AcctDtls/InstdBal/SfkpgPlc/Id/Nrrtv"), StorageInfo),
-                TXmlProperty::Text(QStringLiteral("AcctDtls/InstdBal/SfkpgPlc/Id/Pty/BICOrBEI"), StorageBic),
-                TXmlProperty::Text(QStringLiteral("Prxy/PrxyTp"), Proxy),
-                TXmlProperty::Text(QStringLiteral("VoteDtls/VoteInstrForAgndRsltn/VoteInstr/IssrLabl"), IssuerLabel),
-                TXmlProperty::Text(QStringLiteral("VoteDtls/VoteInstrForAgndRsltn/VoteInstr/NoActn"), VoteOption),
-                TXmlProperty::List(QStringLiteral("AcctDtls"), holders),
-                TXmlProperty::List(QStringLiteral("VoteDtls/VoteInstrForAgndRsltn"), details)};
-    }
-};
-
-// The body: the properties of the meeting-instruction layout that carry
-// columns here first, then the list and the foreign nominee, then the
-// inherited ones it does not declare again.
-struct TMeetingNotificationFullBody final : TXmlSerializable
-{
-    QString ID, InstructionType, Classification, PartyID, PartyName, Isin, Security, SecurityDescription;
-    QString ShareholderName, ShareholderLEI, MeetingDateTime, Reference;
-    std::deque<TVotingInstruction> Instructions;
-
-    QString NodeName() const override { return QStringLiteral("Document"); }
-    QList<TXmlProperty> XmlProperties() const override
-    {
-        QList<const TXmlSerializable*> instructions;
-        for (const TVotingInstruction& i : Instructions)
-            instructions.append(&i);
-        return {TXmlProperty::Text(QStringLiteral("MtgInstr/Id/Id"), ID),
-                TXmlProperty::Text(QStringLiteral("MtgInstr/MtgRef/Tp"), InstructionType),
-                TXmlProperty::Text(QStringLiteral("MtgInstr/MtgRef/Clssfctn/Cd"), Classification),
-                TXmlProperty::Text(QStringLiteral("MtgInstr/InstgPty/PrtryId/Id"), PartyID),
-                TXmlProperty::Text(QStringLiteral("MtgInstr/InstgPty/NmAndAdr/Nm"), PartyName),
-                TXmlProperty::Text(QStringLiteral("MtgInstr/SctyId/Id/ISIN"), Isin),
-                TXmlProperty::Text(QStringLiteral("MtgInstr/SctyId/Id/OthrId/Id"), Security),
-                TXmlProperty::Text(QStringLiteral("MtgInstr/SctyId/Desc"), SecurityDescription),
-                TXmlProperty::List(QStringLiteral("MtgInstr"), instructions),
-                TXmlProperty::Text(QStringLiteral("MtgInstr/Xtnsn/XtnsnEnvlp/XtnsnDt/FrgnNmn/Nm"), ShareholderName),
-                TXmlProperty::Text(QStringLiteral("MtgInstr/Xtnsn/XtnsnEnvlp/XtnsnDt/FrgnNmn/LEI"), ShareholderLEI),
-                TXmlProperty::Text(QStringLiteral("MtgInstr/MtgRef/MtgDtAndTm"), MeetingDateTime),
-                TXmlProperty::Text(QStringLiteral("MtgInstr/MtgRef/MtgId"), Reference)};
-    }
-};
-
-struct TCA041FullOrderMessage final : TXmlSerializable
-{
-    TISOFullHeader Header;
-    TMeetingNotificationFullBody Body;
-
-    QString NodeName() const override { return QStringLiteral("MeetingInstruction"); }
-    QList<TXmlProperty> XmlProperties() const override
-    {
-        return {TXmlProperty::Object(QString(), &Header), TXmlProperty::Object(QString(), &Body)};
-    }
-};
-
-QString XsdUtc(const Row& row, const char* column)
-{
-    const QVariant v = row.value(QString::fromLatin1(column));
-    return v.isNull() ? QString() : LocalDateTimeToXsdUtc(v.toDateTime());
+    using T = TRelatedInstruction;
+    static const TRttiClass info = TRttiClassOf<T>(QStringLiteral("TRelatedInstruction"))
+        .Attributes({TableAttribute(QStringLiteral("iso_related_instructions")), NodeNameAttribute(QStringLiteral("Rltd"))})
+        .Property(QStringLiteral("ID"), &T::ID, {PrimaryKeyAttribute(QStringLiteral("doc_id")), XMLNotMappedAttribute()})
+        .Property(QStringLiteral("Receiver"), &T::Receiver,
+                  {XMLPathAttribute(QStringLiteral("To/OrgId/Id/OrgId/Othr/Id")), ColumnAttribute(QStringLiteral("deposit_c"))})
+        .Property(QStringLiteral("BizMsgIdr"), &T::BizMsgIdr,
+                  {XMLPathAttribute(QStringLiteral("BizMsgIdr")), ColumnAttribute(QStringLiteral("contr_d_id"))})
+        .Property(QStringLiteral("MsgDefIdr"), &T::MsgDefIdr,
+                  {XMLPathAttribute(QStringLiteral("MsgDefIdr")), ColumnAttribute(QStringLiteral("iso_notify_type"))})
+        .Property(QStringLiteral("BizSvc"), &T::BizSvc,
+                  {XMLPathAttribute(QStringLiteral("BizSvc")), ColumnAttribute(QStringLiteral("order_type_id"))})
+        .Property(QStringLiteral("CreDt"), &T::CreDt, {XMLPathAttribute(QStringLiteral("CreDt")), NotMappedAttribute()})
+        .Accessor<QDateTime>(
+            QStringLiteral("DateTime"), [](const T& o) { return o.GetDateTime(); },
+            [](T& o, const QDateTime& v) { o.SetDateTime(v); },
+            {ColumnAttribute(QStringLiteral("createdate")), XMLNotMappedAttribute()})
+        .Property(QStringLiteral("Sender"), &T::Sender,
+                  {XMLPathAttribute(QStringLiteral("Fr/OrgId/Id/OrgId/Othr/Id")), ColumnAttribute(QStringLiteral("contrag_c"))});
+    return info;
 }
 
-std::unique_ptr<TCA041FullOrderMessage> LoadInstruction(qlonglong docId)
+// The business application header, with the related instruction written inside it.
+class TISOFullHeader : public TISOMessageHeader
+{
+    ZELT_MAPPED_CLASS(TISOFullHeader, TISOMessageHeader)
+public:
+    qint64 RelatedID = 0;
+    std::unique_ptr<TRelatedInstruction> RelatedInstruction;
+};
+
+const TRttiClass& TISOFullHeader::StaticClass()
+{
+    using T = TISOFullHeader;
+    static const TRttiClass info = TRttiClassOf<T>(QStringLiteral("TISOFullHeader"))
+        .Attributes({ComplexTypeAttribute(), NodeNameAttribute(QStringLiteral("AppHdr"))})
+        .Property(QStringLiteral("Sender"), &T::Sender, {NotMappedAttribute()})
+        .Property(QStringLiteral("Receiver"), &T::Receiver, {NotMappedAttribute()})
+        .Property(QStringLiteral("BizMsgIdr"), &T::BizMsgIdr, {NotMappedAttribute()})
+        .Property(QStringLiteral("MsgDefIdr"), &T::MsgDefIdr,
+                  {ColumnAttribute(QStringLiteral("iso_notify_type")), MaxLengthAttribute(35)})
+        .Property(QStringLiteral("BizSvc"), &T::BizSvc, {NotMappedAttribute()})
+        .Property(QStringLiteral("CreDt"), &T::CreDt, {NotMappedAttribute()})
+        .Property(QStringLiteral("RelatedNotifyType"), &T::RelatedNotifyType, {NotMappedAttribute()})
+        .Property(QStringLiteral("RelatedBizMsgIdr"), &T::RelatedBizMsgIdr, {NotMappedAttribute()})
+        .Accessor<QDateTime>(
+            QStringLiteral("DateTime"), [](const T& o) { return o.GetDateTime(); },
+            [](T& o, const QDateTime& v) { o.SetDateTime(v); }, {NotMappedAttribute(), XMLNotMappedAttribute()})
+        .Property(QStringLiteral("RelatedID"), &T::RelatedID,
+                  {ColumnAttribute(QStringLiteral("doc_id")),
+                   ForeignKeyAttribute(QStringLiteral("iso_related_instructions"), QStringLiteral("doc_id")),
+                   XMLNotMappedAttribute()})
+        .Property(QStringLiteral("RelatedInstruction"), &T::RelatedInstruction);
+    return info;
+}
+
+// An address line: the text of its "AdrLine" element.
+class TAddress : public TOrmObject
+{
+    ZELT_MAPPED_CLASS(TAddress, TOrmObject)
+public:
+    int ID = 0;
+    int HolderID = 0;
+    qint64 DocID = 0;
+    QString Address;
+};
+
+const TRttiClass& TAddress::StaticClass()
+{
+    using T = TAddress;
+    static const TRttiClass info = TRttiClassOf<T>(QStringLiteral("TAddress"))
+        .Attributes({TableAttribute(QStringLiteral("iso_address")), NodeNameAttribute(QStringLiteral("AdrLine"))})
+        .Property(QStringLiteral("ID"), &T::ID, {PrimaryKeyAttribute(QStringLiteral("iso_address_id")), XMLNotMappedAttribute()})
+        .Property(QStringLiteral("HolderID"), &T::HolderID,
+                  {PrimaryKeyAttribute(QStringLiteral("rights_holder_id")),
+                   ForeignKeyAttribute(QStringLiteral("iso_rights_holder"), QStringLiteral("rights_holder_id")),
+                   XMLNotMappedAttribute()})
+        .Property(QStringLiteral("DocID"), &T::DocID,
+                  {PrimaryKeyAttribute(QStringLiteral("doc_id")),
+                   ForeignKeyAttribute(QStringLiteral("iso_rights_holder"), QStringLiteral("doc_id")), XMLNotMappedAttribute()})
+        .Property(QStringLiteral("Address"), &T::Address, {ColumnAttribute(QStringLiteral("address")), MaxLengthAttribute(70)});
+    return info;
+}
+
+// A holder of the rights an instruction votes for.
+class TRightHolder : public TOrmObject
+{
+    ZELT_MAPPED_CLASS(TRightHolder, TOrmObject)
+public:
+    int ID = 0;
+    int InstructionID = 0;
+    qint64 DocID = 0;
+    QString BIC, Ident, Issuer, Name;
+    TObjectList<TAddress> Addresses;
+    QString PostCode, Country;
+};
+
+// A text property at its path, in its column cut to its length.
+template <class T>
+TRttiClassOf<T>& Text(TRttiClassOf<T>& builder, const char* name, QString T::*member, const char* path,
+                      const char* column, int maxLength)
+{
+    return builder.Property(QString::fromLatin1(name), member,
+                            {XMLPathAttribute(QString::fromLatin1(path)), ColumnAttribute(QString::fromLatin1(column)),
+                             MaxLengthAttribute(maxLength)});
+}
+
+// The key columns of an instruction's detail row: its own id, the instruction's
+// and the document's, none of them in XML.
+template <class T>
+TRttiClassOf<T>& DetailKeys(TRttiClassOf<T>& builder, const char* idColumn, int T::*instruction)
+{
+    return builder
+        .Property(QStringLiteral("ID"), &T::ID, {PrimaryKeyAttribute(QString::fromLatin1(idColumn)), XMLNotMappedAttribute()})
+        .Property(QStringLiteral("InstructionID"), instruction,
+                  {PrimaryKeyAttribute(QStringLiteral("instructions_id")),
+                   ForeignKeyAttribute(QStringLiteral("iso_instructions"), QStringLiteral("instructions_id")),
+                   XMLNotMappedAttribute()})
+        .Property(QStringLiteral("DocID"), &T::DocID,
+                  {PrimaryKeyAttribute(QStringLiteral("doc_id")),
+                   ForeignKeyAttribute(QStringLiteral("iso_instructions"), QStringLiteral("doc_id")), XMLNotMappedAttribute()});
+}
+
+const TRttiClass& TRightHolder::StaticClass()
+{
+    using T = TRightHolder;
+    static const TRttiClass info = [] {
+        TRttiClassOf<T> b(QStringLiteral("TRightHolder"));
+        b.Attributes({TableAttribute(QStringLiteral("iso_rights_holder")), NodeNameAttribute(QStringLiteral("RghtsHldr"))});
+        DetailKeys(b, "rights_holder_id", &T::InstructionID);
+        Text(b, "BIC", &T::BIC, "BICOrBEI", "holder_bic", 11);
+        Text(b, "Ident", &T::Ident, "PrtryId/Id", "holder_ident", 35);
+        Text(b, "Issuer", &T::Issuer, "PrtryId/Issr", "org_issuer", 35);
+        Text(b, "Name", &T::Name, "NmAndAdr/Nm", "holder_name", 350);
+        b.Property(QStringLiteral("Addresses"), &T::Addresses, {XMLPathAttribute(QStringLiteral("NmAndAdr/Adr"))});
+        Text(b, "PostCode", &T::PostCode, "NmAndAdr/Adr/PstCd", "post_code", 16);
+        Text(b, "Country", &T::Country, "NmAndAdr/Adr/Ctry", "country", 2);
+        return TRttiClass(b);
+    }();
+    return info;
+}
+
+// The votes on one resolution.
+class TVotingDetail : public TOrmObject
+{
+    ZELT_MAPPED_CLASS(TVotingDetail, TOrmObject)
+public:
+    int ID = 0;
+    int InstructionID = 0;
+    qint64 DocID = 0;
+    QString IssuerLabel, ForCount, AgainstCount, AbstainCount;
+};
+
+const TRttiClass& TVotingDetail::StaticClass()
+{
+    using T = TVotingDetail;
+    static const TRttiClass info = [] {
+        TRttiClassOf<T> b(QStringLiteral("TVotingDetail"));
+        b.Attributes({TableAttribute(QStringLiteral("iso_voting_details")), NodeNameAttribute(QStringLiteral("VoteInstr"))});
+        DetailKeys(b, "voting_details_id", &T::InstructionID);
+        Text(b, "IssuerLabel", &T::IssuerLabel, "IssrLabl", "issuer_label", 35);
+        Text(b, "ForCount", &T::ForCount, "For", "for_count", 10);
+        Text(b, "AgainstCount", &T::AgainstCount, "Agnst", "against_count", 10);
+        Text(b, "AbstainCount", &T::AbstainCount, "Abstn", "abstain_count", 10);
+        return TRttiClass(b);
+    }();
+    return info;
+}
+
+// One instruction of the message: an account's vote, its holders and details.
+class TVotingInstruction : public TOrmObject
+{
+    ZELT_MAPPED_CLASS(TVotingInstruction, TOrmObject)
+public:
+    int ID = 0;
+    qint64 DocID = 0;
+    QString Ident, ExecutionConfirmation, AccountID, OwnerID, OwnerIssuer, SecurityCount, StorageCode, StorageInfo,
+        StorageBic, Proxy, IssuerLabel, VoteOption;
+    TObjectList<TRightHolder> Holders;
+    TObjectList<TVotingDetail> Details;
+};
+
+const TRttiClass& TVotingInstruction::StaticClass()
+{
+    using T = TVotingInstruction;
+    static const TRttiClass info = [] {
+        TRttiClassOf<T> b(QStringLiteral("TVotingInstruction"));
+        b.Attributes({TableAttribute(QStringLiteral("iso_instructions")), NodeNameAttribute(QStringLiteral("Instr"))})
+            .Property(QStringLiteral("ID"), &T::ID, {PrimaryKeyAttribute(QStringLiteral("instructions_id")), XMLNotMappedAttribute()})
+            .Property(QStringLiteral("DocID"), &T::DocID,
+                      {PrimaryKeyAttribute(QStringLiteral("doc_id")),
+                       ForeignKeyAttribute(QStringLiteral("iso_voting_instructions"), QStringLiteral("doc_id")),
+                       XMLNotMappedAttribute()});
+        Text(b, "Ident", &T::Ident, "InstrId", "instruction_ident", 35);
+        Text(b, "ExecutionConfirmation", &T::ExecutionConfirmation, "VoteExctnConf", "execution_confirm", 1);
+        Text(b, "AccountID", &T::AccountID, "AcctDtls/AcctId", "account_ident", 35);
+        Text(b, "OwnerID", &T::OwnerID, "AcctDtls/AcctOwnr/PrtryId/Id", "owner_ident", 35);
+        Text(b, "OwnerIssuer", &T::OwnerIssuer, "AcctDtls/AcctOwnr/PrtryId/Issr", "org_issuer", 35);
+        b.Property(QStringLiteral("SecurityCount"), &T::SecurityCount,
+                   {XMLPathAttribute(QStringLiteral("AcctDtls/InstdBal/Bal/Unit")),
+                    ColumnAttribute(QStringLiteral("security_count"))});
+        Text(b, "StorageCode", &T::StorageCode, "AcctDtls/InstdBal/SfkpgPlc/Id/PlcSfkpg", "storage_code", 4);
+        Text(b, "StorageInfo", &T::StorageInfo, "AcctDtls/InstdBal/SfkpgPlc/Id/Nrrtv", "storage_info", 35);
+        Text(b, "StorageBic", &T::StorageBic, "AcctDtls/InstdBal/SfkpgPlc/Id/Pty/BICOrBEI", "storage_bic", 11);
+        Text(b, "Proxy", &T::Proxy, "Prxy/PrxyTp", "proxy", 35);
+        Text(b, "IssuerLabel", &T::IssuerLabel, "VoteDtls/VoteInstrForAgndRsltn/VoteInstr/IssrLabl", "issuer_label", 35);
+        Text(b, "VoteOption", &T::VoteOption, "VoteDtls/VoteInstrForAgndRsltn/VoteInstr/NoActn", "vote_option", 18);
+        b.Property(QStringLiteral("Holders"), &T::Holders, {XMLPathAttribute(QStringLiteral("AcctDtls"))})
+            .Property(QStringLiteral("Details"), &T::Details,
+                      {XMLPathAttribute(QStringLiteral("VoteDtls/VoteInstrForAgndRsltn"))});
+        return TRttiClass(b);
+    }();
+    return info;
+}
+
+// The body: the meeting instruction's own columns, then its list and the
+// foreign nominee; the paths are those of the meeting instruction body. The
+// security's description is the stored one, whole: the source file has always
+// carried it as stored (a "#" included).
+class TMeetingNotificationFullBody : public TMeetingInstructionCABody
+{
+    ZELT_MAPPED_CLASS(TMeetingNotificationFullBody, TMeetingInstructionCABody)
+public:
+    QString SecurityDescription;
+    TObjectList<TVotingInstruction> Instructions;
+    QString ShareholderName;
+    QString ShareholderLEI;
+};
+
+const TRttiClass& TMeetingNotificationFullBody::StaticClass()
+{
+    using T = TMeetingNotificationFullBody;
+    auto column = [](const char* name, int maxLength = 0) -> TAttr {
+        return ColumnAttribute(QString::fromLatin1(name));
+    };
+    (void)column;
+    static const TRttiClass info = TRttiClassOf<T>(QStringLiteral("TMeetingNotificationFullBody"))
+        .Attributes({ComplexTypeAttribute(), NodeNameAttribute(QStringLiteral("Document"))})
+        .Property(QStringLiteral("ID"), &T::ID, {ColumnAttribute(QStringLiteral("notify_ident")), MaxLengthAttribute(35)})
+        .Accessor<QDateTime>(
+            QStringLiteral("DateTime"), [](const T& o) { return o.GetDateTime(); },
+            [](T& o, const QDateTime& v) { o.SetDateTime(v); }, {ColumnAttribute(QStringLiteral("action_date"))})
+        .Property(QStringLiteral("InstructionType"), &T::InstructionType,
+                  {ColumnAttribute(QStringLiteral("action_type")), MaxLengthAttribute(4)})
+        .Property(QStringLiteral("Classification"), &T::Classification,
+                  {ColumnAttribute(QStringLiteral("classification")), MaxLengthAttribute(4)})
+        .Property(QStringLiteral("PartyID"), &T::PartyID,
+                  {ColumnAttribute(QStringLiteral("instructing_party")), MaxLengthAttribute(35)})
+        .Property(QStringLiteral("PartyName"), &T::PartyName,
+                  {ColumnAttribute(QStringLiteral("sender_name")), MaxLengthAttribute(350)})
+        .Property(QStringLiteral("Isin"), &T::Isin, {ColumnAttribute(QStringLiteral("isin")), MaxLengthAttribute(12)})
+        .Property(QStringLiteral("Security"), &T::Security, {NotMappedAttribute()})
+        .Property(QStringLiteral("SecurityDescription"), &T::SecurityDescription,
+                  {ColumnAttribute(QStringLiteral("security_desc")), MaxLengthAttribute(140)})
+        .Property(QStringLiteral("Instructions"), &T::Instructions, {XMLPathAttribute(QStringLiteral("MtgInstr"))})
+        .Property(QStringLiteral("ShareholderName"), &T::ShareholderName,
+                  {XMLPathAttribute(QStringLiteral("MtgInstr/Xtnsn/XtnsnEnvlp/XtnsnDt/FrgnNmn/Nm")),
+                   ColumnAttribute(QStringLiteral("foreign_shareholder_name")), MaxLengthAttribute(140)})
+        .Property(QStringLiteral("ShareholderLEI"), &T::ShareholderLEI,
+                  {XMLPathAttribute(QStringLiteral("MtgInstr/Xtnsn/XtnsnEnvlp/XtnsnDt/FrgnNmn/LEI")),
+                   ColumnAttribute(QStringLiteral("foreign_shareholder_lei")), MaxLengthAttribute(20)});
+    return info;
+}
+
+using TCA041FullOrderMessage =
+    TIsoMessage<"TCA041FullOrderMessage", TISOFullHeader, TMeetingNotificationFullBody, "MeetingInstruction", false>;
+using TCA041Full = TIsoOrderClass<"TCA041Full", TCA041FullOrderMessage, "iso_voting_instructions">;
+
+QDateTime Moment(const Row& row, const char* column)
+{
+    return row.value(QString::fromLatin1(column)).toDateTime();
+}
+
+// The instruction from its tables (its rows in the order of their ids), or
+// nullptr when it has no row of its own.
+std::unique_ptr<TCA041Full> LoadInstruction(qlonglong docId)
 {
     const QList<Row> own = ReadRows(QStringLiteral("select * from iso_voting_instructions where doc_id = %1").arg(docId));
     if (own.isEmpty())
         return nullptr;
     const Row& r = own.first();
-    auto message = std::make_unique<TCA041FullOrderMessage>();
-    TISOFullHeader& h = message->Header;
+    std::unique_ptr<TCA041Full> instruction(static_cast<TCA041Full*>(TCA041Full::StaticClass().CreateInstance().release()));
+    instruction->ID = docId;
+    TISOFullHeader& h = *instruction->ISOMessage->Header;
     h.MsgDefIdr = Str(r, "iso_notify_type");
-    TMeetingNotificationFullBody& b = message->Body;
+    TMeetingNotificationFullBody& b = *instruction->ISOMessage->Body;
     b.ID = Str(r, "notify_ident");
-    b.MeetingDateTime = XsdUtc(r, "action_date");
+    b.SetDateTime(Moment(r, "action_date"));
     b.InstructionType = Str(r, "action_type");
     b.Classification = Str(r, "classification");
     b.PartyID = Str(r, "instructing_party");
@@ -219,19 +357,24 @@ std::unique_ptr<TCA041FullOrderMessage> LoadInstruction(qlonglong docId)
         ReadRows(QStringLiteral("select * from iso_related_instructions where doc_id = %1").arg(docId));
     if (!related.isEmpty()) {
         const Row& rel = related.first();
-        TRelatedInstruction& ri = h.RelatedInstruction.emplace();
+        h.RelatedID = docId;
+        h.RelatedInstruction = std::make_unique<TRelatedInstruction>();
+        TRelatedInstruction& ri = *h.RelatedInstruction;
+        ri.ID = docId;
         ri.Receiver = Str(rel, "deposit_c");
         ri.BizMsgIdr = Str(rel, "contr_d_id");
         ri.MsgDefIdr = Str(rel, "iso_notify_type");
         ri.BizSvc = Str(rel, "order_type_id");
-        ri.CreDt = XsdUtc(rel, "createdate");
+        ri.SetDateTime(Moment(rel, "createdate"));
         ri.Sender = Str(rel, "contrag_c");
     }
 
     for (const Row& ir : ReadRows(QStringLiteral("select * from iso_instructions where doc_id = %1 order by "
                                                  "instructions_id").arg(docId))) {
-        TVotingInstruction& i = b.Instructions.emplace_back();
+        TVotingInstruction& i = *b.Instructions.Add(std::make_unique<TVotingInstruction>());
         const QString instructionId = Str(ir, "instructions_id");
+        i.ID = instructionId.toInt();
+        i.DocID = docId;
         i.Ident = Str(ir, "instruction_ident");
         i.ExecutionConfirmation = Str(ir, "execution_confirm");
         i.AccountID = Str(ir, "account_ident");
@@ -248,7 +391,11 @@ std::unique_ptr<TCA041FullOrderMessage> LoadInstruction(qlonglong docId)
                                                      "instructions_id = %2 order by rights_holder_id")
                                           .arg(docId)
                                           .arg(instructionId))) {
-            TRightHolder& holder = i.Holders.emplace_back();
+            TRightHolder& holder = *i.Holders.Add(std::make_unique<TRightHolder>());
+            const QString holderId = Str(hr, "rights_holder_id");
+            holder.ID = holderId.toInt();
+            holder.InstructionID = i.ID;
+            holder.DocID = docId;
             holder.BIC = Str(hr, "holder_bic");
             holder.Ident = Str(hr, "holder_ident");
             holder.Issuer = Str(hr, "org_issuer");
@@ -258,45 +405,79 @@ std::unique_ptr<TCA041FullOrderMessage> LoadInstruction(qlonglong docId)
             for (const Row& ar : ReadRows(QStringLiteral("select * from iso_address where doc_id = %1 and "
                                                          "rights_holder_id = %2 order by iso_address_id")
                                               .arg(docId)
-                                              .arg(Str(hr, "rights_holder_id"))))
-                holder.Addresses.emplace_back().Address = Str(ar, "address");
+                                              .arg(holderId))) {
+                TAddress& address = *holder.Addresses.Add(std::make_unique<TAddress>());
+                address.ID = Str(ar, "iso_address_id").toInt();
+                address.HolderID = holder.ID;
+                address.DocID = docId;
+                address.Address = Str(ar, "address");
+            }
         }
         for (const Row& dr : ReadRows(QStringLiteral("select * from iso_voting_details where doc_id = %1 and "
                                                      "instructions_id = %2 order by voting_details_id")
                                           .arg(docId)
                                           .arg(instructionId))) {
-            TVotingDetail& d = i.Details.emplace_back();
+            TVotingDetail& d = *i.Details.Add(std::make_unique<TVotingDetail>());
+            d.ID = Str(dr, "voting_details_id").toInt();
+            d.InstructionID = i.ID;
+            d.DocID = docId;
             d.IssuerLabel = Str(dr, "issuer_label");
             d.ForCount = Str(dr, "for_count");
             d.AgainstCount = Str(dr, "against_count");
             d.AbstainCount = Str(dr, "abstain_count");
         }
     }
-    return message;
+    return instruction;
+}
+
+// The order of the instruction with its descriptor and its documents row (where
+// it has them), or nullptr when there is no order row.
+std::unique_ptr<TKVBStandardDocument> LoadOrder(qlonglong docId)
+{
+    const QList<Row> order = ReadRows(QStringLiteral("select o.contrag_c, o.deposit_c, o.order_desc_id, od.order_desc_id "
+                                                     "as descriptor_id, od.order_type_id, d.doc_id as document_id, "
+                                                     "d.doc_num, d.doc_date from orders o left join order_descriptors od "
+                                                     "on od.order_desc_id = o.order_desc_id left join documents d on "
+                                                     "d.doc_id = o.doc_id where o.doc_id = %1")
+                                          .arg(docId));
+    if (order.isEmpty())
+        return nullptr;
+    const Row& r = order.first();
+    auto document = std::make_unique<TKVBOrderDocument>();
+    document->AfterConstruction();
+    document->DocID = docId;
+    TKVBOrderDetails& details = *document->Details;
+    details.Contragent = Str(r, "contrag_c");
+    details.Deposit = Str(r, "deposit_c");
+    details.DescriptorID = r.value(QStringLiteral("order_desc_id")).toInt();
+    if (!r.value(QStringLiteral("descriptor_id")).isNull()) {
+        details.Descriptor = std::make_unique<TKVBOrderDescriptor>();
+        details.Descriptor->ID = details.DescriptorID;
+        details.Descriptor->Name = Str(r, "order_type_id");
+    }
+    if (!r.value(QStringLiteral("document_id")).isNull()) {
+        document->Document = std::make_unique<TKVBDocument>();
+        document->Document->ID = docId;
+        document->Document->Number = Str(r, "doc_num");
+        document->Document->DateTime = Moment(r, "doc_date");
+    }
+    return document;
 }
 
 // The header from the order: sender, receiver and business service, and from
 // the order's document its number and creation time.
-void FillHeaderFromOrder(qlonglong docId, TISOFullHeader& header)
+void FillHeaderFromOrder(const TKVBOrderDocument& order, TISOFullHeader& header)
 {
-    const QList<Row> order = ReadRows(QStringLiteral("select o.contrag_c, o.deposit_c, od.order_type_id, d.doc_id as "
-                                                     "document_id, d.doc_num, d.doc_date from orders o left join "
-                                                     "order_descriptors od on od.order_desc_id = o.order_desc_id left "
-                                                     "join documents d on d.doc_id = o.doc_id where o.doc_id = %1")
-                                          .arg(docId));
-    if (order.isEmpty())
-        return;
-    const Row& r = order.first();
-    header.Sender = Str(r, "contrag_c");
-    header.Receiver = Str(r, "deposit_c");
-    header.BizSvc = Str(r, "order_type_id");
-    if (!r.value(QStringLiteral("document_id")).isNull()) {
-        header.BizMsgIdr = Str(r, "doc_num");
-        header.CreDt = XsdUtc(r, "doc_date");
+    header.Sender = order.Details->Contragent;
+    header.Receiver = order.Details->Deposit;
+    header.BizSvc = order.GetDescriptor() ? order.GetDescriptor()->Name : QString();
+    if (order.Document) {
+        header.BizMsgIdr = order.Document->Number;
+        header.SetDateTime(order.Document->DateTime);
     }
 }
 
-QByteArray SourceXml(const TCA041FullOrderMessage& message)
+QByteArray SourceXml(TCA041FullOrderMessage& message)
 {
     TXmlDomDocument document;
     TXMLSerializer(document).Serialize(message);
@@ -327,10 +508,12 @@ void ConvertMeetingInstructionsToSourceXml()
                        "'CA043') and df.doc_id is null order by o.doc_id"));
     for (const Row& row : orders) {
         const qlonglong docId = row.value(0).toLongLong();
-        std::unique_ptr<TCA041FullOrderMessage> message = LoadInstruction(docId);
-        if (!message)
+        std::unique_ptr<TCA041Full> instruction = LoadInstruction(docId);
+        if (!instruction)
             continue;
-        FillHeaderFromOrder(docId, message->Header);
-        SaveSourceFile(docId, SourceXml(*message));
+        instruction->SetDocument(LoadOrder(docId));
+        if (instruction->Document)
+            FillHeaderFromOrder(*instruction->Document, *instruction->ISOMessage->Header);
+        SaveSourceFile(docId, SourceXml(*instruction->ISOMessage));
     }
 }

@@ -7,7 +7,7 @@
 #include "xml/XmlEncoding.h"
 #include "xml/XmlNames.h"
 #include "xml/XslTransform.h"
-#include "xml/XsdDateTime.h"
+#include "core/text/XsdDateTime.h"
 #include "xml/XsdValidation.h"
 
 #include <QDir>

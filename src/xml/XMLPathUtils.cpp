@@ -4,7 +4,7 @@
 #include "xml/XMLDocHelper.h"
 #include "xml/XPathSelect.h"
 #include "xml/XmlNames.h"
-#include "xml/XsdDateTime.h"
+#include "core/text/XsdDateTime.h"
 
 namespace {
 

@@ -27,20 +27,28 @@ public:
         int GetID() const override { return id; }
         const IISOSchemaDescriptor* GetSchema() const override { return schema; }
         int GetXSLTemplateID() const override { return printForm; }
+        const TRttiClass& GetMessageClass() const override { return TOrmObject::StaticClass(); }
     };
     struct Type final : IISONotificationType
     {
         QString id, description, category;
         int descriptor = 0;
-        int documentType = 1;
+        TISODocumentType documentType = idtOrder;
         QMap<int, const Version*> versions;
         QString GetID() const override { return id; }
         QString GetDescription() const override { return description; }
         int GetDescriptor() const override { return descriptor; }
-        int GetDocumentType() const override { return documentType; }
+        TISODocumentType GetDocumentType() const override { return documentType; }
         const IISOMessageVersion* GetVersionBySchemaID(int schemaId) const override
         {
             return versions.value(schemaId, nullptr);
+        }
+        const IISOMessageVersion* GetVersionByID(int versionId) const override
+        {
+            for (const Version* v : versions)
+                if (v->id == versionId)
+                    return v;
+            return nullptr;
         }
         QString GetCategoryID() const override { return category; }
     };
@@ -57,6 +65,7 @@ public:
         s.version = version;
         return &s;
     }
+    // documentType: 1 orders, 2 transit documents (TISODocumentType).
     Type& addType(const QString& id, const QString& description, int descriptor, int documentType,
                   const QString& category)
     {
@@ -64,7 +73,7 @@ public:
         t.id = id;
         t.description = description;
         t.descriptor = descriptor;
-        t.documentType = documentType;
+        t.documentType = TISODocumentType(documentType);
         t.category = category;
         return t;
     }

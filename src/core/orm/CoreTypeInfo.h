@@ -224,11 +224,14 @@ public:
     }
 
     // A property over a data member, readable and writable (a mapped object or a
-    // list held by value: only readable).
-    template <class M>
-    TRttiClassOf& Property(const QString& name, M T::*member, std::initializer_list<TAttr> attributes = {},
+    // list held by value: only readable). The member may be a base class's, which
+    // the class declares again (to give it other attributes).
+    template <class M, class C>
+        requires std::is_base_of_v<C, T>
+    TRttiClassOf& Property(const QString& name, M C::*declared, std::initializer_list<TAttr> attributes = {},
                            TMemberVisibility visibility = mvPublished)
     {
+        M T::*member = declared;
         TRttiProperty& p = Add(name, attributes, visibility);
         rttidetail::Describe<M>(p);
         if constexpr (rttidetail::IsUniquePtr<M>::value) {
@@ -255,6 +258,25 @@ public:
                 rttidetail::AssignVariant(static_cast<T&>(o).*member, v);
             };
         }
+        return *this;
+    }
+
+    // A property of a simple kind read and written through functions of the class
+    // (a value it computes or converts); without a setter it is read-only.
+    template <class V>
+    TRttiClassOf& Accessor(const QString& name, std::function<V(const T&)> getter,
+                           std::function<void(T&, const V&)> setter, std::initializer_list<TAttr> attributes = {},
+                           TMemberVisibility visibility = mvPublished)
+    {
+        TRttiProperty& p = Add(name, attributes, visibility);
+        rttidetail::Describe<V>(p);
+        p.Getter = [getter](const TOrmObject& o) { return rttidetail::ToVariant(getter(static_cast<const T&>(o))); };
+        if (setter)
+            p.Setter = [setter](TOrmObject& o, const QVariant& v) {
+                V value{};
+                rttidetail::AssignVariant(value, v);
+                setter(static_cast<T&>(o), value);
+            };
         return *this;
     }
 

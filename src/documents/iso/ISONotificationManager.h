@@ -1,12 +1,21 @@
 #pragma once
 
+#include "core/orm/CoreTypeInfo.h"
+
 #include <QList>
 #include <QString>
 
+#include <deque>
+#include <memory>
+
 // The workstation's ISO 20022 notification registry: the notification schemas
-// and the notification types with their message version per schema. It belongs
+// and the notification types with their message version per schema, each
+// version naming the document class its messages are read into. It belongs
 // to the document model; the update library reads it through these interfaces
-// too, so it links nothing but the core.
+// too.
+
+// What a type's documents are.
+enum TISODocumentType { idtUnknown, idtOrder, idtTranzit, idtReport };
 
 class IISOSchemaDescriptor
 {
@@ -28,6 +37,9 @@ public:
     virtual const IISOSchemaDescriptor* GetSchema() const = 0;
     // The print form id (the rpt_templates key).
     virtual int GetXSLTemplateID() const = 0;
+    // The document class (a TISODocument) its messages are read into; its
+    // CreateInstance makes one with its message, header and body.
+    virtual const TRttiClass& GetMessageClass() const = 0;
 };
 
 class IISONotificationType
@@ -39,10 +51,12 @@ public:
     virtual QString GetDescription() const = 0;
     // The order descriptor id.
     virtual int GetDescriptor() const = 0;
-    // 1 for order types, 2 for transit types (see IsoDocumentTypeName).
-    virtual int GetDocumentType() const = 0;
-    // The message version for the schema, null when the type has none.
+    // Orders or transit documents.
+    virtual TISODocumentType GetDocumentType() const = 0;
+    // The first message version of the schema, null when the type has none.
     virtual const IISOMessageVersion* GetVersionBySchemaID(int schemaId) const = 0;
+    // The first message version of that document version id, null when none.
+    virtual const IISOMessageVersion* GetVersionByID(int versionId) const = 0;
     // The document category code.
     virtual QString GetCategoryID() const = 0;
 };
@@ -62,20 +76,105 @@ public:
     virtual const IISOSchemaDescriptor* GetCurrentSchema() const { return nullptr; }
 };
 
-class TISONotificationManager
+class TISOSchemaDescriptor final : public IISOSchemaDescriptor
 {
 public:
-    // The process-wide registry: the notification schemas and types this
-    // build supports, unless another one is installed (tests install their own).
+    TISOSchemaDescriptor(int id, QString version);
+    int GetID() const override { return FID; }
+    QString GetVersion() const override { return FVersion; }
+
+private:
+    int FID;
+    QString FVersion;
+};
+
+class TISOMessageVersion final : public IISOMessageVersion
+{
+public:
+    // EAssertionFailed without a schema or a message class.
+    TISOMessageVersion(int id, TRttiClassGetter messageClass, int xslTemplateId, const IISOSchemaDescriptor* schema);
+    int GetID() const override { return FID; }
+    const IISOSchemaDescriptor* GetSchema() const override { return FSchema; }
+    int GetXSLTemplateID() const override { return FXSLTemplateID; }
+    const TRttiClass& GetMessageClass() const override { return FMessageClass(); }
+
+private:
+    int FID;
+    TRttiClassGetter FMessageClass;
+    int FXSLTemplateID;
+    const IISOSchemaDescriptor* FSchema;
+};
+
+class TISONotificationType : public IISONotificationType
+{
+public:
+    TISONotificationType(QString id, QString description, int descriptor, QString categoryId,
+                         std::deque<TISOMessageVersion> versions);
+    QString GetID() const override { return FID; }
+    QString GetDescription() const override { return FDescription; }
+    int GetDescriptor() const override { return FDescriptor; }
+    const IISOMessageVersion* GetVersionBySchemaID(int schemaId) const override;
+    const IISOMessageVersion* GetVersionByID(int versionId) const override;
+    QString GetCategoryID() const override { return FCategoryID; }
+
+private:
+    QString FID;
+    QString FDescription;
+    int FDescriptor;
+    QString FCategoryID;
+    std::deque<TISOMessageVersion> FVersions;
+};
+
+class TISOTranzitNotifyType final : public TISONotificationType
+{
+public:
+    using TISONotificationType::TISONotificationType;
+    TISODocumentType GetDocumentType() const override { return idtTranzit; }
+};
+
+class TISOOrderNotifyType final : public TISONotificationType
+{
+public:
+    using TISONotificationType::TISONotificationType;
+    TISODocumentType GetDocumentType() const override { return idtOrder; }
+};
+
+// The registry: schemas and types in registration order. The process-wide one
+// is made once, on the first use from any thread, and only read afterwards.
+class TISONotificationManager final : public IISONotificationManager
+{
+public:
+    // An empty registry; the process-wide one registers this build's schemas and types.
+    TISONotificationManager();
+    ~TISONotificationManager() override;
+
+    // EAssertionFailed when a schema of that id is registered already.
+    void RegisterSchema(int id, const QString& version);
+    // EAssertionFailed when a type of that id is registered already.
+    void RegisterType(std::unique_ptr<TISONotificationType> type);
+    // The schema new messages are written in (one registered).
+    void SetCurrentSchema(int id);
+
+    const IISOSchemaDescriptor* GetSchemaByID(int schemaId) const override;
+    QList<const IISONotificationType*> GetTypes() const override;
+    const IISOSchemaDescriptor* GetCurrentSchema() const override { return FCurrentSchema; }
+
+    // The process-wide registry: the notification schemas and types this build
+    // supports, unless another one is installed (tests install their own).
     static const IISONotificationManager& GetInstance();
     // True when the registry has a type of exactly that code.
     static bool Supported(const QString& typeId);
-    // Installs the registry (null restores the empty one) and returns the
-    // previous installed one (null when it was the empty one). The caller keeps
-    // ownership and keeps it alive while it is installed.
+    // Installs the registry (null restores the built-in one) and returns the
+    // previous installed one (null when it was the built-in one). The caller
+    // keeps ownership and keeps it alive while it is installed.
     static const IISONotificationManager* SetInstance(const IISONotificationManager* manager);
+
+private:
+    std::deque<TISOSchemaDescriptor> FSchemas;
+    std::deque<std::unique_ptr<TISONotificationType>> FTypes;
+    const IISOSchemaDescriptor* FCurrentSchema = nullptr;
 };
 
-// The name of a document type number: 0 "UNKNOWN", 1 "ORDER", 2 "TRANZIT",
-// 3 "REPORT"; any other number is refused.
+// The name of a document type: "UNKNOWN", "ORDER", "TRANZIT", "REPORT"; any
+// other value is refused.
 QString IsoDocumentTypeName(int documentType);

@@ -22,14 +22,12 @@
 
 namespace {
 
-constexpr int kIsoTranzit = 2;
-
 void ClearTransitTemplates()
 {
     // The transit notifications are read by the notification model, never
     // generated from a template.
     for (const IISONotificationType* type : TISONotificationManager::GetInstance().GetTypes())
-        if (type->GetDocumentType() == kIsoTranzit)
+        if (type->GetDocumentType() == idtTranzit)
             ExecuteStatement(QStringLiteral("update xml_templates xt set xml_template = null from order_descriptors od "
                                             "where od.xml_template_id = xt.xml_template_id and od.order_desc_id = %1")
                                  .arg(type->GetDescriptor()));

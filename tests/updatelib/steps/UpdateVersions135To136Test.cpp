@@ -8,6 +8,7 @@
 #include "updatelib/Update_TZ3869.h"
 #include "updatelib/steps/StepSupport.h"
 
+#include <QFile>
 #include <QStringList>
 #include <QTimeZone>
 
@@ -396,6 +397,45 @@ TEST_F(SourceXmlTest, StoredTimesAreWrittenInUtcByTheWorkstationsTimeZone)
         EXPECT_TRUE(xml.contains(QStringLiteral("<MtgDtAndTm>%1</MtgDtAndTm>").arg(QLatin1String(c.meetingTime))))
             << xml.toStdString();
     }
+}
+
+// The whole file of an instruction that fills every part of the message: the
+// fixture is the file the writer makes, element for element and byte for byte.
+TEST_F(SourceXmlTest, AFullInstructionIsWrittenAsTheFixtureGivesIt)
+{
+    const int docId = instruction(descriptor(163, "CA041"), "MI-7");
+    Exec(QStringLiteral("update iso_voting_instructions set classification = 'ISSU', instructing_party = 'MC0001200000', "
+                        "sender_name = 'ООО «Депо» & сын', security_desc = 'Акции обыкновенные#2', reference = 'MTG-1', "
+                        "foreign_shareholder_name = 'Foreign <Ltd>', foreign_shareholder_lei = '5493001KJTIIGC8Y1R12' "
+                        "where doc_id = %1")
+             .arg(docId));
+    Exec(QStringLiteral("insert into iso_related_instructions (doc_id, deposit_c, contrag_c, contr_d_id, iso_notify_type, "
+                        "order_type_id, createdate) values (%1, 'NDC000000000', 'MC0001200000', 'PREV-1', "
+                        "'seev.004.001.05', 'CA041', '2024-02-20 09:15:00')")
+             .arg(docId));
+    Exec(QStringLiteral("insert into iso_instructions (instructions_id, doc_id, instruction_ident, execution_confirm, "
+                        "account_ident, owner_ident, org_issuer, security_count, storage_code, storage_info, storage_bic, "
+                        "proxy, issuer_label, vote_option) values (2, %1, 'I-2', 'Y', 'ACC-2', 'OWN-2', 'NSD', '20', 'CUST', "
+                        "'Хранение', 'NADCRUMM', 'PRXY', 'L-0', 'ABST'), (1, %1, 'I-1', null, 'ACC-1', null, null, '150', "
+                        "null, null, null, null, null, null)")
+             .arg(docId));
+    Exec(QStringLiteral("insert into iso_rights_holder (rights_holder_id, instructions_id, doc_id, holder_bic, holder_ident, "
+                        "org_issuer, holder_name, post_code, country) values (1, 1, %1, null, 'H-1', null, null, null, null), "
+                        "(2, 1, %1, 'NADCRUMM', 'H-2', 'NSD', 'Петров П.П.', '101000', 'RU')")
+             .arg(docId));
+    Exec(QStringLiteral("insert into iso_address (iso_address_id, rights_holder_id, doc_id, address) values (2, 2, %1, "
+                        "'д. 1'), (1, 2, %1, 'ул. Ленина')")
+             .arg(docId));
+    Exec(QStringLiteral("insert into iso_voting_details (voting_details_id, instructions_id, doc_id, issuer_label, "
+                        "for_count, against_count, abstain_count) values (1, 2, %1, 'L-1', '10', '5', null), (2, 2, %1, "
+                        "'L-2', null, null, '15')")
+             .arg(docId));
+
+    RunStep(+[] { ConvertMeetingInstructionsToSourceXml(); });
+
+    QFile fixture(QStringLiteral(ZELT_FIXTURES_DIR "/meeting_instruction_source.xml"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    EXPECT_EQ(sourceXml(docId), QString::fromUtf8(fixture.readAll()));
 }
 
 // --- step 136.5: the basket names of order 18 ---

@@ -1,4 +1,4 @@
-#include "xml/XsdDateTime.h"
+#include "core/text/XsdDateTime.h"
 
 #include "core/Exceptions.h"
 

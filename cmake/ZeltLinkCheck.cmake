@@ -1,0 +1,45 @@
+# zelt_forbid_links(<target> <forbidden target>...)
+# Fails the configuration when the target links any of the forbidden targets,
+# directly or through the libraries it links. Checked once every target of the
+# project is defined.
+function(zelt_forbid_links target)
+  cmake_language(EVAL CODE "
+    cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL _zelt_check_forbidden_links [[${target}]] ${ARGN})")
+endfunction()
+
+# The targets that <target> links, directly and transitively, in <out>.
+function(_zelt_link_closure target out)
+  set(seen "")
+  set(pending "${target}")
+  while(pending)
+    list(POP_FRONT pending current)
+    if(current IN_LIST seen OR NOT TARGET "${current}")
+      continue()
+    endif()
+    list(APPEND seen "${current}")
+    get_target_property(alias "${current}" ALIASED_TARGET)
+    if(alias)
+      list(APPEND pending "${alias}")
+    endif()
+    foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+      get_target_property(links "${current}" ${property})
+      foreach(link IN LISTS links)
+        # A generator expression names its target inside ($<LINK_ONLY:Qt6::Core>).
+        string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" link "${link}")
+        if(link AND NOT link MATCHES "^\\$<")
+          list(APPEND pending "${link}")
+        endif()
+      endforeach()
+    endforeach()
+  endwhile()
+  set(${out} "${seen}" PARENT_SCOPE)
+endfunction()
+
+function(_zelt_check_forbidden_links target)
+  _zelt_link_closure(${target} closure)
+  foreach(forbidden IN LISTS ARGN)
+    if(forbidden IN_LIST closure)
+      message(FATAL_ERROR "${target} must not link ${forbidden}; it links: ${closure}")
+    endif()
+  endforeach()
+endfunction()
