@@ -157,7 +157,9 @@ void TCryptoManager::InitCrypto(bool ForceReload)
         FVerbaInitialized(*this);
     FKVBKeys = GetPersonSignKeys(KVBPersonCode, KeyListDelimeter());
     if (!UseCryptoServer()) {
-        LoadKVBCertificates();
+        // The depository's list as the loading of its certificates may have rewritten it.
+        if (LoadKVBCertificates())
+            FKVBKeys = GetPersonSignKeys(KVBPersonCode, KeyListDelimeter());
         if (FCrlUpdateMode == umNone)
             LoadCrlsFromTable();
     }

@@ -196,7 +196,8 @@ private:
     // key lists and the depository's certificates
     bool CheckOwnKey();
     QString AlgorithmWord() const;
-    void LoadKVBCertificates();
+    // True when the depository's sig_keys rows were rewritten.
+    bool LoadKVBCertificates();
     void LoadCrlsFromTable();
     bool IsCertificateInStore(const QString& KeyId) const;
 

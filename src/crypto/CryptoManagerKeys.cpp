@@ -66,6 +66,41 @@ bool SameKeySets(const std::vector<TCertificateRow>& certificates, const QString
     return true;
 }
 
+// Adds the row's certificate to the provider's store. A certificate refused
+// for good loses its row (false: it is gone); any other failure is listed.
+bool AddCertificateRow(TVcertWrapper& wrapper, TKVBQuery& rows, const TCertificateRow& row, const QString& certFile,
+                       QString& failures)
+{
+    LogMsg(QStringLiteral("AddCertificate: ") + row.personCode + QStringLiteral(" key_id=") + row.keyId);
+    quint32 code = 0;
+    bool failed = false;
+    bool kept = true;
+    try {
+        SaveBlobToFile(rows, certFile, QStringLiteral("file"));
+        wrapper.AddCertificate(certFile);
+    } catch (const ERovuriroError& e) {
+        code = e.ErrorCode();
+        if (code == kCertificateExpired || code == kCertificateUntrusted) {
+            LogMsg(QStringLiteral("Rovuriro info: ") + e.message() + QStringLiteral(", ErCode =") +
+                   QString::number(code));
+            ExecParamSQL(QStringLiteral("delete from certificates where key_id = :P0 and person_code = :P1"),
+                         {row.keyId, row.personCode});
+            kept = false;
+        } else {
+            LogMsg(QStringLiteral("Rovuriro: ") + e.message() + QStringLiteral(", ErrorCode =") + QString::number(code));
+            failed = true;
+        }
+    } catch (const std::exception& e) {
+        LogMsg(QStringLiteral("Cлучилось: ") + ExceptionMessage(e));
+        failed = true;
+    }
+    if (failed)
+        failures += QStringLiteral("\r\n") + row.subject +
+                    (code != 0 ? QStringLiteral(" [") + QString::number(code) + QStringLiteral("]") : QString());
+    QFile::remove(certFile);
+    return kept;
+}
+
 } // namespace
 
 const QString KVBSupportPhone;
@@ -153,7 +188,7 @@ bool TCryptoManager::IsCertificateInStore(const QString& KeyId) const
     return found;
 }
 
-void TCryptoManager::LoadKVBCertificates()
+bool TCryptoManager::LoadKVBCertificates()
 {
     const QString algorithm = AlgorithmWord();
     TPooledQuery pooled;
@@ -172,11 +207,11 @@ void TCryptoManager::LoadKVBCertificates()
         savepoint.Commit();
     } catch (const std::exception& e) {
         LogMsg(QStringLiteral("LoadKVBCertificates: ") + ExceptionMessage(e));
-        return;
+        return false;
     }
     TKVBQuery& rows = pooled.Query();
     if (rows.IsEmpty())
-        return;
+        return false;
 
     const QString certFile = TempFolder() + QStringLiteral("cert.cer");
     QString failures;
@@ -188,45 +223,19 @@ void TCryptoManager::LoadKVBCertificates()
         // A certificate of the latest set whose key is valid now comes twice; it counts once.
         if (!seen.insert({row.keyId, row.personCode}).second)
             continue;
+        if (!IsCertificateInStore(row.keyId) && !AddCertificateRow(*FVcertWrapper, rows, row, certFile, failures))
+            continue;
         if (row.personCode == KVBPersonCode)
             depository.push_back(row);
-        if (IsCertificateInStore(row.keyId))
-            continue;
-        LogMsg(QStringLiteral("AddCertificate: ") + row.personCode + QStringLiteral(" key_id=") + row.keyId);
-        quint32 code = 0;
-        bool failed = false;
-        try {
-            SaveBlobToFile(rows, certFile, QStringLiteral("file"));
-            FVcertWrapper->AddCertificate(certFile);
-        } catch (const ERovuriroError& e) {
-            code = e.ErrorCode();
-            if (code == kCertificateExpired || code == kCertificateUntrusted) {
-                LogMsg(QStringLiteral("Rovuriro info: ") + e.message() + QStringLiteral(", ErCode =") +
-                       QString::number(code));
-                ExecParamSQL(QStringLiteral("delete from certificates where key_id = :P0 and person_code = :P1"),
-                             {row.keyId, row.personCode});
-            } else {
-                LogMsg(QStringLiteral("Rovuriro: ") + e.message() + QStringLiteral(", ErrorCode =") +
-                       QString::number(code));
-                failed = true;
-            }
-        } catch (const std::exception& e) {
-            LogMsg(QStringLiteral("Cлучилось: ") + ExceptionMessage(e));
-            failed = true;
-        }
-        if (failed)
-            failures += QStringLiteral("\r\n") + row.subject +
-                        (code != 0 ? QStringLiteral(" [") + QString::number(code) + QStringLiteral("]") : QString());
-        QFile::remove(certFile);
     }
     if (!failures.isEmpty()) {
         LogMsgInfo(kCertificatesNotAdded + failures + QStringLiteral("\r\n\r\n") +
                    QStringLiteral("Для получения дополнительных инструкций обратитесь \r\n") +
                    QStringLiteral("на сайт \"КВБ\" \r\n") + QStringLiteral("или по телефону ") + KVBSupportPhone);
-        return;
+        return false;
     }
     if (depository.empty())
-        return;
+        return false;
     TPooledQuery sigKeysQuery;
     TKVBQuery& sigKeys =
         sigKeysQuery.Open(QStringLiteral("select * from sig_keys where person_code = :P0"), {KVBPersonCode});
@@ -234,7 +243,7 @@ void TCryptoManager::LoadKVBCertificates()
     for (sigKeys.First(); !sigKeys.Eof(); sigKeys.Next())
         listed << sigKeys.FBNS(QStringLiteral("key_id"));
     if (SameKeySets(depository, listed))
-        return;
+        return false;
     InThreadTransaction([&] {
         ExecParamSQL(QStringLiteral("delete from sig_keys where person_code = :P0"), {KVBPersonCode});
         for (const TCertificateRow& row : depository)
@@ -244,6 +253,7 @@ void TCryptoManager::LoadKVBCertificates()
                 ExecParamSQL(QStringLiteral("insert into sig_keys (key_id, person_code) values (:P0, :P1)"),
                              {row.subject, KVBPersonCode});
     });
+    return true;
 }
 
 void TCryptoManager::LoadCrlsFromTable()
