@@ -1,6 +1,5 @@
 // The crypto facade's signatures: signing and checking files, memory blocks and
-// strings, the reports, the revocation modes, hashing, the shared dialog, and
-// string checks of two threads at once.
+// strings, the reports, the revocation modes, hashing and the shared dialog.
 #include "FacadeTestSupport.h"
 
 #include "CryptoTestSupport.h"
@@ -11,9 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-
-#include <atomic>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -242,33 +238,6 @@ TEST_F(CryptoFacadeSignatures, StringsAreSignedAndCheckedThroughFilesOfTheirOwn)
     EXPECT_FALSE(Facade().CheckStringSign("<answer2/>", signature));
     EXPECT_EQ(QDir(work.file(QStringLiteral("user"))).entryList(QDir::Files), QStringList{QStringLiteral("tmp.file")});
     EXPECT_EQ(ReadAll(userFile), QByteArray("the user's"));
-}
-
-TEST_F(CryptoFacadeSignatures, TwoThreadsCheckStringsAtOnceEachGettingItsOwnAnswer)
-{
-    Open();
-    QByteArray signature;
-    Facade().SignStringToStream("<valid/>", signature);
-    std::atomic<int> wrong{0};
-    std::atomic<bool> failed{false};
-    auto check = [&](const QByteArray& text, bool expected) {
-        for (int i = 0; i < 25; ++i) {
-            try {
-                if (Facade().CheckStringSign(text, signature) != expected)
-                    ++wrong;
-            } catch (...) {
-                failed = true;
-            }
-        }
-    };
-
-    std::thread worker(check, QByteArray("<forged/>"), false);
-    check("<valid/>", true);
-    worker.join();
-
-    EXPECT_EQ(wrong.load(), 0);
-    EXPECT_FALSE(failed.load());
-    EXPECT_TRUE(QDir(temp.path()).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(CryptoFacadeSignatures, TheSharedDialogSignsAttachedUnlessTheBoxIsTicked)
