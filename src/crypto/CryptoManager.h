@@ -190,6 +190,12 @@ private:
     // operations
     void PrepareOpenDialog();
     bool ExecuteOpenDialog();
+    // With the dialog, or without a file name, the user picks the file (false: cancelled).
+    bool ChooseFileUnlessGiven(bool ShowDialog, const QString& Filter, QString& FileName);
+    // The user picks a file; when it is signed the signature is moved, else the
+    // user is told it is not. Failures are warnings.
+    void MoveSignatureOfChosenFile(const std::function<bool(const QString&)>& isSigned,
+                                   const std::function<void(const QString&)>& move);
     void FillSignChecks(TSignCheckArray& SignChecks) const;
     QString TempFolder() const;
 

@@ -39,6 +39,24 @@ const QString kCertificateHint = QStringLiteral(
     throw EVCertError(prefix + e.message(), e.ErrorCode(), wrapperError != nullptr && wrapperError->NeverMind());
 }
 
+// Called inside a handler: with the dialog the failure is a warning after the
+// prefix; without it a failure of the wrapper or the provider is raised again
+// after the prefix, any other as it is.
+void WarnOrRaise(bool ShowDialog, const QString& prefix)
+{
+    try {
+        throw;
+    } catch (const ERovuriroError& e) {
+        if (!ShowDialog)
+            RaisePrefixed(e, prefix);
+        LogMsgWarning(prefix + e.message());
+    } catch (const std::exception& e) {
+        if (!ShowDialog)
+            throw;
+        LogMsgWarning(prefix + ExceptionMessage(e));
+    }
+}
+
 // A memory block over bytes that outlive it.
 TMemBlk BlockOf(const void* data, int size)
 {
@@ -120,6 +138,19 @@ bool TCryptoManager::ExecuteOpenDialog()
     if (!CryptoWindows().ExecuteOpenDialog(FOD))
         return false;
     FacadeParams().SetPBNS(QStringLiteral("LastDir"), AddPathDelimiter(QFileInfo(FOD.FileName).absolutePath()));
+    return true;
+}
+
+bool TCryptoManager::ChooseFileUnlessGiven(bool ShowDialog, const QString& Filter, QString& FileName)
+{
+    if (!ShowDialog && !FileName.isEmpty())
+        return true;
+    PrepareOpenDialog();
+    FOD.FileName = FileName;
+    FOD.Filter = Filter;
+    if (!ExecuteOpenDialog())
+        return false;
+    FileName = FOD.FileName;
     return true;
 }
 
@@ -294,48 +325,39 @@ void TCryptoManager::DetachSign(const QString& FileName, const QString& SignFile
                                   DestFileName);
 }
 
-void TCryptoManager::AttachSignDialog()
+void TCryptoManager::MoveSignatureOfChosenFile(const std::function<bool(const QString&)>& isSigned,
+                                               const std::function<void(const QString&)>& move)
 {
     TCryptoFacadeLock lock(FMutex);
     if (!InitializeForOperation(false))
         return;
     try {
-        PrepareOpenDialog();
-        FOD.Filter = kAllFilesFilter;
-        if (!ExecuteOpenDialog())
+        QString file;
+        if (!ChooseFileUnlessGiven(true, kAllFilesFilter, file))
             return;
-        const QString file = FOD.FileName;
-        const QString twin = DetachedSignFile(file);
-        if (!QFileInfo::exists(twin)) {
+        if (isSigned(file))
+            move(file);
+        else
             LogMsgWarning(kNotSigned.arg(file));
-            return;
-        }
-        AttachSign(file, twin, QString());
-        QFile::remove(twin);
     } catch (const std::exception& e) {
         LogMsgWarning(ExceptionMessage(e));
     }
 }
 
+void TCryptoManager::AttachSignDialog()
+{
+    MoveSignatureOfChosenFile([](const QString& file) { return QFileInfo::exists(DetachedSignFile(file)); },
+                              [this](const QString& file) {
+                                  const QString twin = DetachedSignFile(file);
+                                  AttachSign(file, twin, QString());
+                                  QFile::remove(twin);
+                              });
+}
+
 void TCryptoManager::DetachSignDialog()
 {
-    TCryptoFacadeLock lock(FMutex);
-    if (!InitializeForOperation(false))
-        return;
-    try {
-        PrepareOpenDialog();
-        FOD.Filter = kAllFilesFilter;
-        if (!ExecuteOpenDialog())
-            return;
-        const QString file = FOD.FileName;
-        if (!FVcertWrapper->FileHasAttachedSign(file)) {
-            LogMsgWarning(kNotSigned.arg(file));
-            return;
-        }
-        DetachSign(file, DetachedSignFile(file), QString());
-    } catch (const std::exception& e) {
-        LogMsgWarning(ExceptionMessage(e));
-    }
+    MoveSignatureOfChosenFile([this](const QString& file) { return FVcertWrapper->FileHasAttachedSign(file); },
+                              [this](const QString& file) { DetachSign(file, DetachedSignFile(file), QString()); });
 }
 
 void TCryptoManager::EncryptFile(const QString& FileName, bool ShowDialog)
@@ -345,26 +367,14 @@ void TCryptoManager::EncryptFile(const QString& FileName, bool ShowDialog)
         return;
     try {
         QString file = FileName;
-        if (ShowDialog || FileName.isEmpty()) {
-            PrepareOpenDialog();
-            FOD.FileName = FileName;
-            FOD.Filter = kZipFilter;
-            if (!ExecuteOpenDialog())
-                return;
-            file = FOD.FileName;
-        }
+        if (!ChooseFileUnlessGiven(ShowDialog, kZipFilter, file))
+            return;
         QString keys;
         if (!CryptoWindows().SelectRecipientCerts(*FVcertWrapper, keys))
             return;
         FVcertWrapper->ContainerEncryptFile(keys, file, QString(), false, true, false);
-    } catch (const ERovuriroError& e) {
-        if (!ShowDialog)
-            RaisePrefixed(e, kEncryptError);
-        LogMsgWarning(kEncryptError + e.message());
-    } catch (const std::exception& e) {
-        if (!ShowDialog)
-            throw;
-        LogMsgWarning(kEncryptError + ExceptionMessage(e));
+    } catch (const std::exception&) {
+        WarnOrRaise(ShowDialog, kEncryptError);
     }
 }
 
@@ -400,14 +410,8 @@ void TCryptoManager::DecryptFile(const QString& FileName, bool ShowDialog)
         return;
     try {
         QString file = FileName;
-        if (ShowDialog || FileName.isEmpty()) {
-            PrepareOpenDialog();
-            FOD.FileName = FileName;
-            FOD.Filter = kEncryptedFilter;
-            if (!ExecuteOpenDialog())
-                return;
-            file = FOD.FileName;
-        }
+        if (!ChooseFileUnlessGiven(ShowDialog, kEncryptedFilter, file))
+            return;
         const QFileInfo encrypted(file);
         TSaveDialogState save;
         save.InitialDir = encrypted.absolutePath();
@@ -418,14 +422,8 @@ void TCryptoManager::DecryptFile(const QString& FileName, bool ShowDialog)
         if (!encrypted.isWritable() && encrypted.exists())
             QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::WriteOwner);
         FVcertWrapper->CheckVCert(FVcertWrapper->DecryptFile(file, save.FileName));
-    } catch (const ERovuriroError& e) {
-        if (!ShowDialog)
-            RaisePrefixed(e, kDecryptError);
-        LogMsgWarning(kDecryptError + e.message());
-    } catch (const std::exception& e) {
-        if (!ShowDialog)
-            throw;
-        LogMsgWarning(kDecryptError + ExceptionMessage(e));
+    } catch (const std::exception&) {
+        WarnOrRaise(ShowDialog, kDecryptError);
     }
 }
 

@@ -22,6 +22,8 @@ bool TDocumentCryptoPort::Initialized() { return Facade().Initialized(); }
 void TDocumentCryptoPort::SignFile(const QString& fileName, bool showDialog)
 {
     Facade().SignFile(fileName, showDialog);
+    if (showDialog)
+        return;
     // The document model reads the signature beside the file as ".sgn".
     const QString wanted = ChangeFileExt(fileName, QStringLiteral(".sgn"));
     const QString written = TCryptoManager::DetachedSignFile(fileName);

@@ -17,15 +17,14 @@ const QString kDecryptError = QStringLiteral("Ошибка при расшифр
 const QString kHint =
     QStringLiteral("Для получения сертификатов отправьте \"Запрос сертификатов\" из справочника \"Участники транзита\"");
 
-class CryptoFacadeEncryption : public CryptoFacadeTest
+class CryptoFacadeEncryption : public CryptoFacadeOwnKeyTest
 {
 protected:
     void SetUp() override
     {
-        CryptoFacadeTest::SetUp();
+        CryptoFacadeOwnKeyTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        UseProfile(QStringLiteral("own"), {QStringLiteral("p2001")});
         UseProfile(QStringLiteral("depository"), {QStringLiteral("dep1")});
         package = work.write(QStringLiteral("package.zip"), "PK package body");
     }

@@ -13,16 +13,9 @@ const QString kNotAdded = QStringLiteral(
     "Не удалось добавить следующие сертификаты ключей электронной подписи уполномоченных представителей КВБ в "
     "локальный справочник пользователя (ЛСП) программного обеспечения \"Справочник сертификатов\" \r\n");
 
-class CryptoFacadeKeys : public CryptoFacadeTest
+class CryptoFacadeKeys : public CryptoFacadeOwnKeyTest
 {
 protected:
-    void SetUp() override
-    {
-        CryptoFacadeTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        UseProfile(QStringLiteral("own"), {QStringLiteral("p2001")});
-    }
     // The depository's certificate of the test PKI as a row of its latest set.
     void AddDepositoryRow(const QString& name, const QString& keyId = QString())
     {

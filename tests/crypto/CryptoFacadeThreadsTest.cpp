@@ -32,17 +32,7 @@ public:
     QStringList shown;
 };
 
-class CryptoFacadeThreads : public CryptoFacadeTest
-{
-protected:
-    void SetUp() override
-    {
-        CryptoFacadeTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        UseProfile(QStringLiteral("own"), {QStringLiteral("p2001")});
-    }
-};
+using CryptoFacadeThreads = CryptoFacadeOwnKeyTest;
 
 TEST_F(CryptoFacadeThreads, TwoThreadsCheckStringsAtOnceEachGettingItsOwnAnswer)
 {

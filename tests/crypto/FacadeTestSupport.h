@@ -65,3 +65,16 @@ protected:
 private:
     IProgressService* m_previousProgress = nullptr;
 };
+
+// The same with the participant's 2001 key as the crypto profile "own".
+class CryptoFacadeOwnKeyTest : public CryptoFacadeTest
+{
+protected:
+    void SetUp() override
+    {
+        CryptoFacadeTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        UseProfile(QStringLiteral("own"), {QStringLiteral("p2001")});
+    }
+};
