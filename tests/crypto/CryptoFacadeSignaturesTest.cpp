@@ -151,10 +151,11 @@ TEST_F(CryptoFacadeSignatures, ASignatureWithoutItsCertificateHasNoData)
 TEST_F(CryptoFacadeSignatures, TheHashIsUpperCaseHexTwoDigitsPerByte)
 {
     Open();
-    // Some content whose hash begins with the byte 0x0A.
+    // Some content whose hash begins with the byte 0x0A: the text "520" for the
+    // 2001 key's hash, looked for onwards should the hash ever change.
     QString file;
     QByteArray hash;
-    for (int i = 0; i < 5000 && !hash.startsWith('\x0A'); ++i) {
+    for (int i = 520; i < 6000 && !hash.startsWith('\x0A'); ++i) {
         file = work.write(QStringLiteral("h.bin"), QByteArray::number(i));
         hash = Facade().VcertWrapper().GetFileHash(file);
     }
