@@ -9,6 +9,7 @@
 // The clusters are made with scripts/pgcluster in a temporary folder and
 // removed afterwards. ZELT_KESTRIN_LIBRARY names another build of the update
 // library to measure (an older one, for the figures before a change).
+#include "BenchCluster.h"
 #include "core/startup/KestrinApi.h"
 #include "core/startup/SchemaVersionCheck.h"
 #include "updatelib/InitialDatabase.h"
@@ -30,95 +31,6 @@
 #include <stdexcept>
 
 namespace {
-
-[[noreturn]] void fail(const QString& what)
-{
-    throw std::runtime_error(what.toStdString());
-}
-
-// Runs a program to its end; its standard output, or a failure naming it.
-QString run(const QString& program, const QStringList& arguments)
-{
-    QProcess p;
-    p.start(program, arguments);
-    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        fail(program + QLatin1Char(' ') + arguments.join(QLatin1Char(' ')) + QStringLiteral(": ") +
-             QString::fromLocal8Bit(p.readAllStandardError()));
-    return QString::fromLocal8Bit(p.readAllStandardOutput());
-}
-
-// A private cluster of scripts/pgcluster, stopped and removed when it goes.
-class Cluster
-{
-public:
-    explicit Cluster(bool throwaway)
-    {
-        if (!m_dir.isValid())
-            fail(QStringLiteral("no temporary folder"));
-        // The server may run as another user (as "postgres" under root), who must reach the folder.
-        QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                                QFileDevice::ReadGroup | QFileDevice::ExeGroup |
-                                                QFileDevice::ReadOther | QFileDevice::ExeOther);
-        QStringList args{QStringLiteral("start"), m_dir.filePath(QStringLiteral("pg"))};
-        if (throwaway)
-            args << QStringLiteral("throwaway");
-        for (const QString& line : run(script(), args).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-            const QString value = line.section(QLatin1Char('='), 1);
-            if (line.startsWith(QLatin1String("PGHOST=")))
-                m_host = value;
-            else if (line.startsWith(QLatin1String("PGPORT=")))
-                m_port = value.toInt();
-            else if (line.startsWith(QLatin1String("PGUSER=")))
-                m_user = value;
-        }
-        QSqlDatabase admin = open(QStringLiteral("bench_admin"), QStringLiteral("postgres"));
-        QSqlQuery q(admin);
-        if (!q.exec(QStringLiteral("select setting from pg_config where name = 'BINDIR'")) || !q.next())
-            fail(QStringLiteral("BINDIR: ") + q.lastError().text());
-        m_binDir = q.value(0).toString();
-    }
-    ~Cluster()
-    {
-        for (const QString& name : QSqlDatabase::connectionNames())
-            QSqlDatabase::removeDatabase(name);
-        QProcess::execute(script(), {QStringLiteral("stop"), m_dir.filePath(QStringLiteral("pg"))});
-    }
-
-    QSqlDatabase open(const QString& connectionName, const QString& database) const
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
-        db.setHostName(m_host);
-        db.setPort(m_port);
-        db.setUserName(m_user);
-        db.setDatabaseName(database);
-        if (!db.open())
-            fail(QStringLiteral("connect to ") + database + QStringLiteral(": ") + db.lastError().text());
-        return db;
-    }
-    void exec(const QString& sql) const
-    {
-        QSqlQuery q(QSqlDatabase::database(QStringLiteral("bench_admin")));
-        if (!q.exec(sql))
-            fail(sql + QStringLiteral(": ") + q.lastError().text());
-    }
-    // A program of the server's bin folder with the connection arguments.
-    QString tool(const QString& name, QStringList args) const
-    {
-        args << QStringLiteral("-h") << m_host << QStringLiteral("-p") << QString::number(m_port) << QStringLiteral("-U")
-             << m_user;
-        return run(m_binDir + QLatin1Char('/') + name, args);
-    }
-    QString file(const QString& name) const { return m_dir.filePath(name); }
-
-private:
-    static QString script() { return QStringLiteral(ZELT_SOURCE_DIR "/scripts/pgcluster"); }
-
-    QTemporaryDir m_dir;
-    QString m_host;
-    int m_port = 0;
-    QString m_user;
-    QString m_binDir;
-};
 
 QStringList& errorBoxes()
 {

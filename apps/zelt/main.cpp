@@ -8,6 +8,7 @@
 #include "coreui/Progress.h"
 #include "coreui/ShellOpen.h"
 #include "coreui/ZeltStartup.h"
+#include "crypto/windows/WidgetCryptoWindows.h"
 #include "documents/ports/AppFlasher.h"
 #include "documents/ports/DesktopOpener.h"
 #include "documents/ports/ProgressDisplay.h"
@@ -67,6 +68,8 @@ int main(int argc, char* argv[])
     SetProgressDisplay(&progressDisplay);
     TWindowAppFlasher appFlasher;
     SetAppFlasher(&appFlasher);
+    // Documents are signed, and the crypto menu works, through the crypto facade.
+    InstallCryptoFacade();
     // The updater finds the installation through this entry.
     RegisterZeltAppPath(QApplication::applicationDirPath());
     SetInitialDatabaseCreator([](const QSqlDatabase& db) { return CreateInitialDatabase(db); });

@@ -1,9 +1,15 @@
 // A 10 MB package signed (detached, GOST R 34.10-2001) and encrypted for the
-// depository's two keys through the provider objects, against `openssl cms
-// -sign` plus `openssl cms -encrypt` on the same file, keys and algorithms.
-// Prints the best of several runs of each, taken in turns, and their ratios
-// (limit 1.2).
+// depository's two keys through the provider objects, and through the crypto
+// facade (SignFile without the dialog, then EncryptFileForKVB, on a session of
+// a crypto profile and the depository's keys in a database of a private
+// cluster), against `openssl cms -sign` plus `openssl cms -encrypt` on the same
+// file, keys and algorithms. Prints the best of several runs of each, taken in
+// turns, and their ratios (limit 1.2).
+#include "BenchCluster.h"
 #include "TestPki.h"
+#include "core/data/DU.h"
+#include "core/settings/ParamStores.h"
+#include "crypto/CryptoManager.h"
 #include "crypto/RovuriroCryptoProvider.h"
 
 #include <QCoreApplication>
@@ -64,6 +70,17 @@ TRovuriroCertificatePtr certificate(TRovuriroCryptoProvider& cp, const QString& 
     return TRovuriroCertificate::Create(&cp, blk);
 }
 
+// The tables the facade reads at its initialisation, as the workstation's database has them.
+const char* const kFacadeSchema[] = {
+    "create extension if not exists citext",
+    "create table control (systemid citext not null, varname citext not null, varvalue varchar(254), "
+    "description text, vardata bytea, constraint control_key primary key (systemid, varname))",
+    "create table sig_keys (key_id varchar(2000) not null, person_code citext not null)",
+    "create table certificates (key_id varchar(32) not null, person_code char(12) not null, subj varchar(2000), "
+    "effective_date timestamp(3), file bytea, not_before_private timestamp(3), not_after_private timestamp(3), "
+    "crypto_algorithm varchar(4) not null default 'GOST', primary key (key_id, person_code))",
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -89,6 +106,7 @@ int main(int argc, char** argv)
     receivers.Add(certificate(cp, pki.cert(QStringLiteral("dep1"))));
     receivers.Add(certificate(cp, pki.cert(QStringLiteral("dep2"))));
 
+    Times ours, reference;
     auto signAndEncrypt = [&] {
         cp.SignFile(true, package, dir.filePath(QStringLiteral("ours.SGN")), true, QString(), true, true);
         cp.EncryptFile(true, package, dir.filePath(QStringLiteral("ours.CRY")), &receivers, true);
@@ -103,17 +121,64 @@ int main(int argc, char** argv)
                           QStringLiteral("-out"), dir.filePath(QStringLiteral("ref.cry")), pki.cert(QStringLiteral("dep1")),
                           pki.cert(QStringLiteral("dep2"))});
     };
-    // The two take turns, so that a change of the machine's load falls on both.
-    Times ours, reference;
-    for (int i = 0; i < kRuns; ++i) {
-        keepBest(ours, false, signAndEncrypt);
-        keepBest(reference, true, opensslSignAndEncrypt);
+    // The facade on its own settings, crypto profile and database.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("config"))));
+    TestPki::runStoreProgram({QStringLiteral("profile"), QStringLiteral("--kind"), QStringLiteral("rovuriro"),
+                              QStringLiteral("--name"), QStringLiteral("own"), QStringLiteral("--pse"),
+                              dir.filePath(QStringLiteral("own.pse")), QStringLiteral("--store"),
+                              dir.filePath(QStringLiteral("local.pem"))});
+    Cluster cluster(true);
+    cluster.exec(QStringLiteral("create database facade"));
+    QSqlDatabase db = cluster.open(QStringLiteral("facade"), QStringLiteral("facade"));
+    for (const char* statement : kFacadeSchema)
+        if (!QSqlQuery(db).exec(QString::fromUtf8(statement)))
+            fail(QString::fromUtf8(statement));
+    for (const TRovuriroCertificatePtr& key : {receivers.SharedAt(0), receivers.SharedAt(1)}) {
+        QSqlQuery insert(db);
+        insert.prepare(QStringLiteral("insert into sig_keys (key_id, person_code) values (?, 'KVB000000000')"));
+        insert.addBindValue(key->Subject());
+        if (!insert.exec())
+            fail(insert.lastError().text());
     }
+    SetParamStore(std::make_unique<TZELTParamStore>(dir.filePath(QStringLiteral("zelt.ini")), QStringLiteral("Params")));
+    ParamStore()->SetPBNS(QStringLiteral("LastProfile"), QStringLiteral("own"));
+    ParamStore()->SetPBNS(QStringLiteral("TempDir"), dir.path());
+    Times facade;
+    {
+        TDU du(db);
+        du.CreateDBObjects();
+        DU = &du;
+        TCryptoManager& manager = TCryptoManager::Instance();
+        manager.Initialize(false, false);
+        if (!manager.Initialized())
+            fail(QStringLiteral("the facade opened no session"));
+        const QString facadeSign = dir.filePath(QStringLiteral("package.SGN"));
+        auto facadeSignAndEncrypt = [&] {
+            manager.SignFile(package, false);
+            manager.EncryptFileForKVB(package);
+        };
+
+        // The three take turns, so that a change of the machine's load falls on all.
+        for (int i = 0; i < kRuns; ++i) {
+            keepBest(ours, false, signAndEncrypt);
+            QFile::remove(facadeSign);
+            keepBest(facade, false, facadeSignAndEncrypt);
+            keepBest(reference, true, opensslSignAndEncrypt);
+        }
+        manager.Done();
+        DU = nullptr;
+    }
+    SetParamStore(nullptr);
+
     const double wallRatio = ours.wall / reference.wall, cpuRatio = ours.cpu / reference.cpu;
+    const double facadeWallRatio = facade.wall / reference.wall, facadeCpuRatio = facade.cpu / reference.cpu;
     std::printf("sign (detached, GOST R 34.10-2001) + encrypt for 2 recipients, 10 MB package, best of %d\n"
                 "  provider objects:                       %8.1f ms wall %8.1f ms processor\n"
+                "  crypto facade:                          %8.1f ms wall %8.1f ms processor\n"
                 "  openssl cms -sign + cms -encrypt (ref): %8.1f ms wall %8.1f ms processor\n"
-                "  ratio: %.2f wall, %.2f processor (limit 1.20)\n",
-                kRuns, ours.wall, ours.cpu, reference.wall, reference.cpu, wallRatio, cpuRatio);
+                "  ratio provider objects: %.2f wall, %.2f processor (limit 1.20)\n"
+                "  ratio crypto facade:    %.2f wall, %.2f processor (limit 1.20)\n",
+                kRuns, ours.wall, ours.cpu, facade.wall, facade.cpu, reference.wall, reference.cpu, wallRatio,
+                cpuRatio, facadeWallRatio, facadeCpuRatio);
     return 0;
 }

@@ -284,6 +284,23 @@ TEST_F(BlobUtil, ZipFileToBlobStoresAOneFileArchiveMarkedCompressed)
     EXPECT_EQ(appended.data(), QByteArray("head:") + content) << "written at the stream's position";
 }
 
+TEST_F(BlobUtil, ABlobIsReadFromAQueryThatWritesNowhere)
+{
+    const QString source = dir.write(QStringLiteral("a.txt"), "тело");
+    ZipFileToBlob(*Open(), source, QStringLiteral("data"));
+    auto q = std::make_unique<TKVBQuery>(db());
+    q->SetSQLText(QStringLiteral("select * from files union all select * from files where 1 = 0"));
+    q->Open();
+    const QString xmin = Scalar(QStringLiteral("select xmin::text from files")).toString();
+
+    const QString target = dir.file(QStringLiteral("a.out"));
+    SaveBlobToFile(*q, target, QStringLiteral("data"));
+
+    EXPECT_EQ(ReadFile(target), QStringLiteral("тело").toUtf8());
+    EXPECT_EQ(q->State(), dsBrowse);
+    EXPECT_EQ(Scalar(QStringLiteral("select xmin::text from files")).toString(), xmin) << "the row is not written";
+}
+
 TEST_F(BlobUtil, ZipFileToBlobWithoutCompressedColumnChangesNothingElse)
 {
     const QString source = dir.write(QStringLiteral("a.txt"), "");

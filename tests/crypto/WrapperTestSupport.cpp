@@ -168,9 +168,10 @@ QByteArray PkiDer(const QString& name)
                              QStringLiteral("-outform"), QStringLiteral("DER")});
 }
 
-void WrapperFixture::AddProfile(const QString& kind, const QString& name, const QStringList& keys,
-                                const QStringList& storeCerts, const QStringList& storeCrls)
+void AddCryptoProfile(const TempDir& dir, const QString& kind, const QString& name, const QStringList& keys,
+                      const QStringList& storeCerts, const QStringList& storeCrls)
 {
+    const TestPki& pki = TestPki::instance();
     const QString pse = dir.file(name + QStringLiteral(".pse"));
     const QString store = dir.file(name + QStringLiteral(".pem"));
     pki.makePse(pse, keys);
@@ -182,11 +183,19 @@ void WrapperFixture::AddProfile(const QString& kind, const QString& name, const 
                               QStringLiteral("--pse"), pse, QStringLiteral("--store"), store});
 }
 
-QString WrapperFixture::SubjectOf(const QString& name)
+QString PkiSubject(const TempDir& dir, const QString& name)
 {
     const std::unique_ptr<TRovuriroCryptoProvider> cp = OpenLocal(dir, pkiRovuriro, {QStringLiteral("p2001")});
     return PkiCertificate(*cp, name)->Subject();
 }
+
+void WrapperFixture::AddProfile(const QString& kind, const QString& name, const QStringList& keys,
+                                const QStringList& storeCerts, const QStringList& storeCrls)
+{
+    AddCryptoProfile(dir, kind, name, keys, storeCerts, storeCrls);
+}
+
+QString WrapperFixture::SubjectOf(const QString& name) { return PkiSubject(dir, name); }
 
 void OpenFakeSession(TVcertWrapper& wrapper)
 {

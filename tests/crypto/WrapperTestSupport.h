@@ -100,6 +100,15 @@ void OpenFakeSession(TVcertWrapper& wrapper);
 // The DER bytes of a test PKI certificate.
 QByteArray PkiDer(const QString& name);
 
+// Records with the store program a crypto profile of the kind ("rovuriro",
+// "legacy", "microsoft") whose personal store, made in dir, holds the keys
+// and whose local store holds the certificates and lists given (the full
+// store of the test PKI when none).
+void AddCryptoProfile(const TempDir& dir, const QString& kind, const QString& name, const QStringList& keys,
+                      const QStringList& storeCerts = {}, const QStringList& storeCrls = {});
+// The subject of a test PKI certificate as the provider writes it.
+QString PkiSubject(const TempDir& dir, const QString& name);
+
 // A settings store and a folder of the test's own, and crypto profiles made
 // in them with the store program.
 class WrapperFixture : public ::testing::Test

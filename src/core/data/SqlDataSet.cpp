@@ -662,6 +662,10 @@ void TSqlDataSet::MergeRow(const QSqlQuery& query, TRowChange& change, bool only
 
 void TSqlDataSet::InternalPost(TRowChange& change)
 {
+    // A row edited and posted unchanged (a BLOB read in edit state) writes
+    // nothing, so it needs no table: a query over a join or a union reads so too.
+    if (!change.inserting && !change.changed.contains(true))
+        return;
     const TTableInfo& table = UpdateTable();
     QVector<QVariant> binds;
     QStringList columns;

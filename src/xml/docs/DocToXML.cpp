@@ -4,6 +4,7 @@
 #include "core/data/DBLib.h"
 #include "core/data/DU.h"
 #include "core/data/KvbTable.h"
+#include "core/data/PooledQuery.h"
 #include "documents/files/StoredFiles.h"
 #include "documents/iso/ISONotificationManager.h"
 #include "documents/lookups/DocFormatLookups.h"
@@ -39,32 +40,6 @@ const TUnloaderCollection*& Unloaders()
     static const TUnloaderCollection* unloaders = nullptr;
     return unloaders;
 }
-
-// A pooled query of the thread's module for one run, given back at its end.
-class TPooledQuery
-{
-public:
-    TPooledQuery() : m_du(ThreadDU()), m_index(m_du.GetFirstUnusedQuery()) {}
-    ~TPooledQuery() { m_du.FreeQuery(m_index); }
-    TPooledQuery(const TPooledQuery&) = delete;
-    TPooledQuery& operator=(const TPooledQuery&) = delete;
-
-    // The query opened anew on the statement with its values bound.
-    TKVBQuery& Open(const QString& sql, const QVariantList& values)
-    {
-        TKVBQuery& query = m_du.SQLs(m_index);
-        query.Close();
-        query.SetConnection(m_du.prior());
-        query.SetSQLText(sql);
-        AssignParamsP(query, values);
-        query.Open();
-        return query;
-    }
-
-private:
-    TDU& m_du;
-    int m_index;
-};
 
 // The condition that picks a document's current row of its descriptor table.
 QString CurrentRowOf(const TDocToXMLKind& kind)

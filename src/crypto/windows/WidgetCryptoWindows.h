@@ -1,0 +1,25 @@
+#pragma once
+
+#include "crypto/ports/CryptoWindows.h"
+
+// The crypto facade's windows as the program shows them: the open dialog
+// with its "Подпись в отдельном файле" box and the save dialog. A call from
+// another thread is shown by the main thread while the caller waits. The
+// certificate list, the LDAP status window and the settings window are not
+// built yet: they fail naming themselves.
+class TWidgetCryptoWindows final : public ICryptoWindows
+{
+public:
+    bool ExecuteOpenDialog(TOpenDialogState& dialog) override;
+    bool ExecuteSaveDialog(TSaveDialogState& dialog) override;
+    bool SelectRecipientCerts(TVcertWrapper& wrapper, QString& Keys) override;
+    bool SelectKVBCerts(TVcertWrapper& wrapper, QString& Keys) override;
+    bool SelectCerts(TVcertWrapper& wrapper, const QString& Caption, QString& Keys, bool AllowMultiSelect,
+                     bool UseLdapDicts) override;
+    int ShowLdapPingStatus(TLDAPDictionary& dictionary) override;
+    bool ShowGlobalProps(int PageMask, int PageIndex, bool AllowPageSwitching) override;
+};
+
+// Installs the program's crypto windows and the crypto facade behind the
+// document model's crypto port, for the life of the program.
+void InstallCryptoFacade();

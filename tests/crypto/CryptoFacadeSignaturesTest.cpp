@@ -1,0 +1,312 @@
+// The crypto facade's signatures: signing and checking files, memory blocks and
+// strings, the reports, the revocation modes, hashing and the shared dialog.
+#include "FacadeTestSupport.h"
+
+#include "CryptoTestSupport.h"
+#include "ErrorOf.h"
+#include "crypto/VcertWrapper.h"
+#include "crypto/ports/ChooseOneOf.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kRefreshFailure =
+    QStringLiteral("Ошибка при обновлении Списка Отозванных Сертификатов\rСообщение об ошибке ПКЗИ СЭД БРАСК:\r\r");
+
+class CryptoFacadeSignatures : public CryptoFacadeTest
+{
+protected:
+    // A session of the participant's 2001 key (its store as given, the full one when none).
+    void Open(const QStringList& storeCerts = {}, const QStringList& storeCrls = {},
+              const QString& crlMode = QStringLiteral("1"))
+    {
+        UseProfile(QStringLiteral("own"), {QStringLiteral("p2001")}, storeCerts, storeCrls);
+        SetCrlMode(crlMode);
+        Facade().Initialize(true, false);
+        ASSERT_TRUE(Facade().Initialized());
+    }
+    QString Data(const QString& name = QStringLiteral("order.xml"), const QByteArray& body = "<order n=\"1\"/>")
+    {
+        return work.write(name, body);
+    }
+    TSignCheckArray Checks(const QString& file, bool attached = false)
+    {
+        TSignCheckArray checks;
+        Facade().GetFileSignChecks(file, checks, attached);
+        return checks;
+    }
+    // The signature of the file by another key of the test PKI, added to its ".SGN".
+    void SignByOther(const QString& file, const QString& key)
+    {
+        const std::unique_ptr<TRovuriroCryptoProvider> cp = OpenLocal(keys, pkiRovuriro, {key});
+        const QString sign = TCryptoManager::DetachedSignFile(file);
+        const QString output = work.file(QStringLiteral("other.sgn"));
+        cp->SignFile(true, file, output, true, QFileInfo::exists(sign) ? sign : QString(), false, false);
+        QFile::remove(sign);
+        QFile::rename(output, sign);
+    }
+    static QByteArray Bytes(const QString& file) { return ReadAll(file); }
+};
+
+TEST_F(CryptoFacadeSignatures, TwoDetachedSignaturesAreValidAndNumberedFromZero)
+{
+    Open();
+    const QString file = Data();
+
+    Facade().SignFile(file, false);
+    Facade().SignFile(file, false);
+
+    EXPECT_TRUE(QFileInfo::exists(work.file(QStringLiteral("order.SGN"))));
+    const TSignCheckArray checks = Checks(file);
+    ASSERT_EQ(checks.size(), 2u);
+    const QString subject = Subject(QStringLiteral("p2001"));
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(checks[size_t(i)].Number, i);
+        EXPECT_EQ(checks[size_t(i)].Status, 0u);
+        EXPECT_EQ(checks[size_t(i)].Subject, subject);
+        EXPECT_EQ(checks[size_t(i)].SignerName, QStringLiteral("Иванов Иван Иванович"));
+        EXPECT_FALSE(checks[size_t(i)].KeyId.isEmpty());
+    }
+    EXPECT_TRUE(Facade().CheckFileSign(file, false));
+    EXPECT_TRUE(Texts().isEmpty());
+
+    // Through the dialog: the same file, its box ticked for a detached signature.
+    windows.openAnswers.push_back(TFakeCryptoWindows::OpenAnswer{file, true});
+    EXPECT_TRUE(Facade().CheckFileSign(QString(), true));
+    const QRegularExpression report(QStringLiteral(
+        "^0\\. (.+) - Иванов Иван Иванович\rДата \\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d GMT\rПодпись верна\r\r"
+        "1\\. (.+) - Иванов Иван Иванович\rДата \\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d GMT\rПодпись верна$"));
+    ASSERT_EQ(Texts(TMessageKind::Info).size(), 1);
+    const QRegularExpressionMatch match = report.match(Texts(TMessageKind::Info)[0]);
+    ASSERT_TRUE(match.hasMatch()) << Texts(TMessageKind::Info)[0].toStdString();
+    EXPECT_EQ(match.captured(1), subject);
+}
+
+TEST_F(CryptoFacadeSignatures, MemoryChecksNumberFromOneWithoutTheZone)
+{
+    Open();
+    const QString file = Data();
+    Facade().SignFile(file, false);
+    Facade().SignFile(file, false);
+
+    EXPECT_TRUE(Facade().CheckMemSign(Bytes(file), Bytes(work.file(QStringLiteral("order.SGN"))), true));
+
+    ASSERT_EQ(Texts(TMessageKind::Info).size(), 1);
+    const QString text = Texts(TMessageKind::Info)[0];
+    EXPECT_TRUE(text.startsWith(QStringLiteral("1. "))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\r2. "))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("GMT")));
+    EXPECT_FALSE(Facade().CheckMemSign(Bytes(file) + "!", Bytes(work.file(QStringLiteral("order.SGN"))), false));
+}
+
+TEST_F(CryptoFacadeSignatures, AMissingFileRaisesAndAnUnsignedOneAnswersFalseSilently)
+{
+    Open();
+    const QString missing = work.file(QStringLiteral("нет.xml"));
+
+    EXPECT_EQ(ErrorOf([&] { Facade().CheckFileSign(missing, false); }),
+              QStringLiteral("Неверное имя файла (%1) при вызове функции CheckFileSign").arg(missing));
+    EXPECT_FALSE(Facade().CheckFileSign(Data(), false));
+    EXPECT_TRUE(Texts().isEmpty()) << Texts().join(QLatin1Char('|')).toStdString();
+
+    // Through the dialog the user is told.
+    windows.openAnswers.push_back(TFakeCryptoWindows::OpenAnswer{Data(), false});
+    EXPECT_FALSE(Facade().CheckFileSign(QString(), true));
+    EXPECT_EQ(Texts(TMessageKind::Warning), QStringList{QStringLiteral("Файл «%1» не подписан.").arg(Data())});
+}
+
+TEST_F(CryptoFacadeSignatures, ASignatureWithoutItsCertificateHasNoData)
+{
+    UseProfile(QStringLiteral("own"), {QStringLiteral("p2001")});
+    // Another key whose local store lacks the signer's certificate.
+    UseProfile(QStringLiteral("bare"), {QStringLiteral("second")}, {QStringLiteral("root2001")},
+               {QStringLiteral("root2001")});
+    const QString file = Data();
+    {
+        TFakeChooseOneOf chooseOwn(0);
+        ScopedChooseOneOf installed(chooseOwn);
+        Facade().SignFile(file, false);
+    }
+    Facade().Done();
+    TFakeChooseOneOf chooseBare(1);
+    ScopedChooseOneOf installed(chooseBare);
+    Facade().Initialize(true, false);
+    ASSERT_EQ(Facade().CurrentSignID(), Subject(QStringLiteral("second")));
+
+    const TSignCheckArray checks = Checks(file);
+
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_EQ(checks[0].KeyId, QStringLiteral("<Нет данных>"));
+    EXPECT_EQ(checks[0].SignerName, QStringLiteral("<Нет данных>"));
+    EXPECT_EQ(checks[0].Subject, QString());
+    EXPECT_NE(checks[0].Status, 0u);
+    EXPECT_FALSE(Facade().CheckFileSign(file, false));
+}
+
+TEST_F(CryptoFacadeSignatures, TheHashIsUpperCaseHexTwoDigitsPerByte)
+{
+    Open();
+    // Some content whose hash begins with the byte 0x0A: the text "520" for the
+    // 2001 key's hash, looked for onwards should the hash ever change.
+    QString file;
+    QByteArray hash;
+    for (int i = 520; i < 6000 && !hash.startsWith('\x0A'); ++i) {
+        file = work.write(QStringLiteral("h.bin"), QByteArray::number(i));
+        hash = Facade().VcertWrapper().GetFileHash(file);
+    }
+    ASSERT_TRUE(hash.startsWith('\x0A'));
+
+    const QString text = Facade().GetFileHashStr(file);
+
+    EXPECT_TRUE(text.startsWith(QStringLiteral("0A"))) << text.toStdString();
+    EXPECT_EQ(text.size(), 2 * hash.size());
+    EXPECT_EQ(text, QString::fromLatin1(hash.toHex().toUpper()));
+}
+
+TEST_F(CryptoFacadeSignatures, ARevokedSignersSignatureIsInvalid)
+{
+    Open();
+    const QString file = Data();
+    SignByOther(file, QStringLiteral("revoked"));
+
+    windows.openAnswers.push_back(TFakeCryptoWindows::OpenAnswer{file, true});
+    EXPECT_FALSE(Facade().CheckFileSign(QString(), true));
+
+    ASSERT_EQ(Texts(TMessageKind::Info).size(), 1);
+    EXPECT_TRUE(Texts(TMessageKind::Info)[0].endsWith(QStringLiteral("\rПодпись неверна")))
+        << Texts(TMessageKind::Info)[0].toStdString();
+}
+
+TEST_F(CryptoFacadeSignatures, OneBadSignatureOfTwoMakesTheStringInvalidWhereverItIs)
+{
+    Open();
+    const QString bad = Data(QStringLiteral("bad-first.xml"));
+    SignByOther(bad, QStringLiteral("revoked"));
+    Facade().SignFile(bad, false);
+    const QString good = Data(QStringLiteral("good-first.xml"));
+    Facade().SignFile(good, false);
+    SignByOther(good, QStringLiteral("revoked"));
+
+    for (const QString& file : {bad, good}) {
+        SCOPED_TRACE(file.toStdString());
+        const TSignCheckArray checks = Checks(file);
+        ASSERT_EQ(checks.size(), 2u);
+        EXPECT_NE(checks[0].Status == 0, checks[1].Status == 0);
+        EXPECT_FALSE(Facade().CheckStringSign(Bytes(file), Bytes(TCryptoManager::DetachedSignFile(file))));
+        EXPECT_FALSE(Facade().CheckFileSign(file, false));
+    }
+}
+
+TEST_F(CryptoFacadeSignatures, InModeThreeAFailedRefreshChecksNothing)
+{
+    // A store whose foreign CA names a revocation list that is not there.
+    const QStringList store{QStringLiteral("root2001"),   QStringLiteral("ca2012"), QStringLiteral("strangerca"),
+                            QStringLiteral("stranger"),   QStringLiteral("p2001")};
+    Open(store, {QStringLiteral("root2001"), QStringLiteral("ca2012")}, QStringLiteral("0"));
+    const QString file = Data();
+    Facade().SignFile(file, false);
+    QByteArray signature;
+    Facade().SignStringToStream("<answer/>", signature);
+    ASSERT_TRUE(Facade().CheckFileSign(file, false));
+    ASSERT_TRUE(Facade().CheckStringSign("<answer/>", signature));
+
+    Facade().SetCrlUpdateMode(umOnEverySignCheck);
+
+    EXPECT_FALSE(Facade().CheckFileSign(file, false));
+    EXPECT_FALSE(Facade().CheckStringSign("<answer/>", signature));
+    EXPECT_TRUE(Checks(file).empty());
+    const QStringList warnings = Texts(TMessageKind::Warning);
+    ASSERT_EQ(warnings.size(), 3);
+    EXPECT_TRUE(warnings[0].startsWith(kRefreshFailure)) << warnings[0].toStdString();
+}
+
+TEST_F(CryptoFacadeSignatures, StringsAreSignedAndCheckedThroughFilesOfTheirOwn)
+{
+    Open();
+    const QString userFile = work.write(QStringLiteral("user/tmp.file"), "the user's");
+    ParamStore()->SetPBNS(QStringLiteral("TempDir"), work.file(QStringLiteral("user")));
+    QByteArray signature;
+
+    Facade().SignStringToStream("<answer/>", signature);
+
+    EXPECT_FALSE(signature.isEmpty());
+    EXPECT_TRUE(Facade().CheckStringSign("<answer/>", signature));
+    EXPECT_FALSE(Facade().CheckStringSign("<answer2/>", signature));
+    EXPECT_EQ(QDir(work.file(QStringLiteral("user"))).entryList(QDir::Files), QStringList{QStringLiteral("tmp.file")});
+    EXPECT_EQ(ReadAll(userFile), QByteArray("the user's"));
+}
+
+TEST_F(CryptoFacadeSignatures, TheSharedDialogSignsAttachedUnlessTheBoxIsTicked)
+{
+    Open();
+    const QString attached = Data(QStringLiteral("attached.xml"));
+    const QString detached = Data(QStringLiteral("detached.xml"));
+    windows.openAnswers.push_back(TFakeCryptoWindows::OpenAnswer{attached, std::nullopt});
+    windows.openAnswers.push_back(TFakeCryptoWindows::OpenAnswer{detached, true});
+    windows.openAnswers.push_back(std::nullopt);
+
+    Facade().SignFile(attached, true);
+    Facade().SignFile(QString(), true);
+    Facade().SignFile(QString(), true);
+
+    ASSERT_EQ(windows.openCalls.size(), 3u);
+    const TOpenDialogState& first = windows.openCalls[0];
+    EXPECT_EQ(first.FileName, attached);
+    EXPECT_EQ(first.Filter,
+              QStringLiteral("Поручения (*.xml, *.dbf)|*.dbf;*.xml|ZIP файлы (*.zip)|*.zip|Все файлы (*.*)|*.*"));
+    EXPECT_EQ(first.InitialDir, work.path());
+    EXPECT_TRUE(first.ShowAdditionalCheck);
+    EXPECT_EQ(first.AdditionalCheckCaption, QStringLiteral("Подпись в отдельном файле"));
+    EXPECT_FALSE(first.AdditionalCheckValue);
+    // The box keeps the state the user left it in.
+    EXPECT_TRUE(windows.openCalls[2].AdditionalCheckValue);
+    EXPECT_EQ(ParamStore()->GetPBNS(QStringLiteral("LastDir")), work.path() + QLatin1Char('/'));
+
+    EXPECT_FALSE(QFileInfo::exists(work.file(QStringLiteral("attached.SGN"))));
+    EXPECT_TRUE(Facade().VcertWrapper().FileHasAttachedSign(attached));
+    EXPECT_TRUE(Facade().CheckFileSign(attached, false));
+    EXPECT_TRUE(QFileInfo::exists(work.file(QStringLiteral("detached.SGN"))));
+    EXPECT_TRUE(Facade().CheckFileSign(detached, false));
+    EXPECT_TRUE(Texts().isEmpty()) << Texts().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(CryptoFacadeSignatures, SignaturesMoveIntoAndOutOfFilesThroughTheDialog)
+{
+    Open();
+    const QString file = Data();
+    const QByteArray body = Bytes(file);
+    Facade().SignFile(file, false);
+    windows.openAnswers.push_back(TFakeCryptoWindows::OpenAnswer{file, std::nullopt});
+    windows.openAnswers.push_back(TFakeCryptoWindows::OpenAnswer{file, std::nullopt});
+    windows.openAnswers.push_back(TFakeCryptoWindows::OpenAnswer{file, std::nullopt});
+
+    Facade().AttachSignDialog();
+    EXPECT_FALSE(QFileInfo::exists(work.file(QStringLiteral("order.SGN"))));
+    EXPECT_TRUE(Facade().CheckFileSign(file, false));
+
+    Facade().DetachSignDialog();
+    EXPECT_EQ(Bytes(file), body);
+    EXPECT_TRUE(Facade().CheckFileSign(file, false));
+
+    Facade().DetachSignDialog();
+    EXPECT_EQ(Texts(TMessageKind::Warning), QStringList{QStringLiteral("Файл «%1» не подписан.").arg(file)});
+    EXPECT_EQ(windows.openCalls[0].Filter, QStringLiteral("Все файлы (*.*)|*.*"));
+}
+
+TEST_F(CryptoFacadeSignatures, ASignatureFileOfAnyLetterCaseIsTheFilesOwn)
+{
+    const QString file = Data(QStringLiteral("a.xml"));
+    EXPECT_EQ(TCryptoManager::DetachedSignFile(file), work.file(QStringLiteral("a.SGN")));
+    const QString lower = work.write(QStringLiteral("a.sgn"), "x");
+    EXPECT_EQ(TCryptoManager::DetachedSignFile(file), lower);
+    QFile::remove(lower);
+    const QString mixed = work.write(QStringLiteral("a.Sgn"), "x");
+    EXPECT_EQ(TCryptoManager::DetachedSignFile(file), mixed);
+}
+
+} // namespace

@@ -1,0 +1,39 @@
+// The report of a signature check and when it counts as valid.
+#include "crypto/SignCheck.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TSignCheck Check(int number, quint32 status, const char* subject, const char* signer)
+{
+    TSignCheck c;
+    c.Number = number;
+    c.Status = status;
+    c.Subject = QString::fromUtf8(subject);
+    c.SignerName = QString::fromUtf8(signer);
+    c.SignTime = QDateTime(QDate(2024, 3, 5), QTime(9, 7, 3));
+    return c;
+}
+
+TEST(SignCheck, ReportsNumberFilesFromZeroWithTheZoneAndMemoryFromOneWithout)
+{
+    const TSignCheckArray checks{Check(0, 0, "CN=А", "Иванов И.И."), Check(1, 0xE0700023, "", "<Нет данных>")};
+    EXPECT_EQ(SignCheckReport(checks, TSignReportStyle::File),
+              QStringLiteral("0. CN=А - Иванов И.И.\rДата 05.03.2024 09:07:03 GMT\rПодпись верна\r\r"
+                             "1.  - <Нет данных>\rДата 05.03.2024 09:07:03 GMT\rПодпись неверна"));
+    EXPECT_EQ(SignCheckReport(checks, TSignReportStyle::Memory),
+              QStringLiteral("1. CN=А - Иванов И.И.\rДата 05.03.2024 09:07:03\rПодпись верна\r\r"
+                             "2.  - <Нет данных>\rДата 05.03.2024 09:07:03\rПодпись неверна"));
+    EXPECT_EQ(SignCheckReport({}, TSignReportStyle::File), QString());
+}
+
+TEST(SignCheck, ValidOnlyWithSignaturesAllOfThemValid)
+{
+    EXPECT_FALSE(AllSignaturesValid({}));
+    EXPECT_TRUE(AllSignaturesValid({Check(0, 0, "a", "b"), Check(1, 0, "a", "b")}));
+    EXPECT_FALSE(AllSignaturesValid({Check(0, 0x19, "a", "b"), Check(1, 0, "a", "b")}));
+    EXPECT_FALSE(AllSignaturesValid({Check(0, 0, "a", "b"), Check(1, 0x19, "a", "b")}));
+}
+
+} // namespace
