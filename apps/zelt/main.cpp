@@ -83,6 +83,7 @@ int main(int argc, char* argv[])
             window.showMaximized();
         const int code = QApplication::exec();
         frmMain = nullptr;
+        ShutdownCleanup();
         return code;
     };
     return TZeltStartup(std::move(options)).Run();
