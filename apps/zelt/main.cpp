@@ -18,6 +18,7 @@
 #include "xml/docs/DocumentWriterPort.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QSqlDatabase>
 
 namespace {
@@ -79,8 +80,12 @@ int main(int argc, char* argv[])
         TfrmMain window;
         frmMain = &window;
         // Started for automation clients: the window exists but is never shown.
-        if (!AutomationStart())
+        if (!AutomationStart()) {
+            // Without a window manager "maximised" means nothing: the window takes the screen itself.
+            if (const QScreen* screen = QGuiApplication::primaryScreen())
+                window.setGeometry(screen->availableGeometry());
             window.showMaximized();
+        }
         const int code = QApplication::exec();
         frmMain = nullptr;
         ShutdownCleanup();

@@ -289,6 +289,8 @@ void TfrmMain::FormShow()
 
     UpdateCaption();
     m_commands->EnableShortcutActions(true);
+    // The new list window holds no document yet: nothing selected.
+    RefreshDocActions(0, true);
     SetSimpleProcess(ParamStore()->GetPBNB(QStringLiteral("SIMPLE_PROCESS")));
     if (archive)
         LogMsgInfo(QStringLiteral("Вы работаете в архивной базе данных.\rСоздание и изменение документов, по "

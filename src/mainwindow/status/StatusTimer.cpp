@@ -16,8 +16,11 @@ const std::array<const char*, 3> kModeNames = {"Пользовательский
 // The lock type held while a mode runs, by mode (none for USER).
 const std::array<const char*, 3> kModeLocks = {nullptr, "AUTO_IE", "ONLINE"};
 
+// An empty or missing value is the default mode, USER.
 int ModeIndex(const QString& code)
 {
+    if (code.isEmpty())
+        return 0;
     for (std::size_t i = 0; i < kModeCodes.size(); ++i) {
         if (code == QLatin1String(kModeCodes[i]))
             return int(i);
