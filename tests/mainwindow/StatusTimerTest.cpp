@@ -163,7 +163,7 @@ TEST_F(StatusTimerTest, AutoExportImportIsActiveWhileItsLockIsHeld)
 TEST_F(StatusTimerTest, NewErrorMessagesAreMarkedOnlyWhileTheModesLockIsActive)
 {
     const QString mark = QStringLiteral("Обновлены cистемные сообщения");
-    ASSERT_EQ(mark.at(14), QLatin1Char('c')); // the second word begins with a Latin "c"
+    ASSERT_EQ(mark.at(10), QLatin1Char('c')); // the second word begins with a Latin "c"
     SetMode(QStringLiteral("AUTOIE"));
     AddSystemMessage(QStringLiteral("старая ошибка"), smtError);
     HoldLock(QStringLiteral("AUTO_IE"));
@@ -217,7 +217,8 @@ TEST_F(StatusTimerTest, NothingIsReadWhileTheListWindowIsNotTheActiveForm)
 TEST_F(StatusTimerTest, AFailingStepGivesItsNameBeforeTheError)
 {
     SetMode(QStringLiteral("AUTOIE"));
-    QSqlQuery(Other()).exec(QStringLiteral("drop table locks"));
+    QSqlQuery drop(Other());
+    ASSERT_TRUE(drop.exec(QStringLiteral("drop table locks cascade")));
     try {
         timer->Tick();
         ADD_FAILURE() << "no error";

@@ -54,10 +54,10 @@ TEST_F(SystemMessagesTest, UserMinusOneIsTheSessionsUserAndAnEmptyComputerTheSes
 
     ParamStore()->SetPBNS(QStringLiteral("ComputerName"), QString());
     const int other = AddUser(QStringLiteral("other"));
-    AddSystemMessage(QStringLiteral("два"), smtListMismatch, other, QString());
+    AddSystemMessage(QStringLiteral("два"), smtMessage, other, QString());
     EXPECT_EQ(Column(QStringLiteral("select user_id || '/' || computer_name || '/' || sm_type from system_messages "
                                     "where description = 'два'")),
-              QStringLiteral("%1//L").arg(other));
+              QStringLiteral("%1//M").arg(other));
 }
 
 TEST_F(SystemMessagesTest, WithoutTheProcedureTheCallerGoesOnAndTheLogKeepsTheText)
