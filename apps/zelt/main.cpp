@@ -11,7 +11,9 @@
 #include "documents/ports/AppFlasher.h"
 #include "documents/ports/DesktopOpener.h"
 #include "documents/ports/ProgressDisplay.h"
+#include "exchange/OperModeUtils.h"
 #include "mainwindow/MainForm.h"
+#include "mainwindow/ports/ExchangeModes.h"
 #include "unloaders/DocumentModelPorts.h"
 #include "unloaders/UnloaderTable.h"
 #include "updatelib/InitialDatabase.h"
@@ -46,6 +48,18 @@ public:
     void StopAppFlasher() override { ::StopAppFlasher(); }
 };
 
+// The main window reads and checks the exchange mode through the exchange subsystem;
+// both name the modes in the same order.
+static_assert(int(TZeltOperMode::omUser) == int(TExchangeOperMode::omUser)
+              && int(TZeltOperMode::omAutoIE) == int(TExchangeOperMode::omAutoIE)
+              && int(TZeltOperMode::omOnline) == int(TExchangeOperMode::omOnline));
+class TExchangeSubsystemModes final : public IExchangeModes
+{
+public:
+    TExchangeOperMode GetOperMode() override { return TExchangeOperMode(int(::GetOperMode())); }
+    bool CheckOperMode(TExchangeOperMode required) override { return ::CheckOperMode(TZeltOperMode(int(required))); }
+};
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -68,6 +82,8 @@ int main(int argc, char* argv[])
     SetProgressDisplay(&progressDisplay);
     TWindowAppFlasher appFlasher;
     SetAppFlasher(&appFlasher);
+    TExchangeSubsystemModes exchangeModes;
+    SetExchangeModes(&exchangeModes);
     // The updater finds the installation through this entry.
     RegisterZeltAppPath(QApplication::applicationDirPath());
     SetInitialDatabaseCreator([](const QSqlDatabase& db) { return CreateInitialDatabase(db); });
