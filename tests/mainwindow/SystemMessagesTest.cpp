@@ -1,13 +1,18 @@
+#include "core/Clock.h"
 #include "core/data/KVBClientDataSet.h"
 #include "core/data/KvbTable.h"
 #include "mainwindow/messages/SystemMessageForm.h"
 #include "mainwindow/messages/SystemMessageList.h"
 #include "mainwindow/messages/SystemMessageText.h"
 #include "mainwindow/messages/SystemMessageUtils.h"
+#include "mainwindow/messages/SystemMessagesForm.h"
 
 #include "MainWindowTestSupport.h"
 
+#include <QAbstractItemModel>
 #include <QDir>
+#include <QHeaderView>
+#include <QTableView>
 #include <QPlainTextEdit>
 #include <QTextBrowser>
 
@@ -134,6 +139,19 @@ TEST_F(SystemMessagesTest, TheViewerShowsATextOnTwoLinesAndAnHtmlMessageFromItsF
         EXPECT_FALSE(QDir(viewer.PreviewFolder()).entryList({QStringLiteral("~file*.html")}).isEmpty());
     }
     EXPECT_FALSE(QDir(m_dir.file(QStringLiteral("system_message_preview"))).exists());
+}
+
+TEST_F(SystemMessagesTest, TheListWindowShowsItsFourColumnsInOrder)
+{
+    AddMessage(QStringLiteral("E"), Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    TfrmSystemMessages form;
+    QTableView* grid = form.grdSystemMessages;
+    QStringList captions;
+    for (int visual = 0; visual < grid->horizontalHeader()->count(); ++visual)
+        captions << grid->model()->headerData(grid->horizontalHeader()->logicalIndex(visual), Qt::Horizontal).toString();
+    EXPECT_EQ(captions, QStringList({QStringLiteral("Дата/Время"), QStringLiteral("Тип сообщения"),
+                                     QStringLiteral("Пользователь"), QStringLiteral("Имя компьютера")}));
+    EXPECT_EQ(grid->model()->rowCount(), 1);
 }
 
 // Three messages in memory, for the viewer's buttons.

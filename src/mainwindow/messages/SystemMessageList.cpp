@@ -30,6 +30,14 @@ void ShowListColumns(TKVBQuery& query)
 
 } // namespace
 
+QStringList SystemMessageListColumns()
+{
+    QStringList names;
+    for (const auto& column : kColumns)
+        names << QString::fromLatin1(column.first);
+    return names;
+}
+
 QString SystemMessagesSQL(const QDate& beginDate, const QDate& endDate, bool onlyErrors)
 {
     QString sql = QStringLiteral(

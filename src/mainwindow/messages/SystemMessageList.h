@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -13,6 +14,9 @@ class TKVBQuery;
 // included), with their user's name and type's name, only errors ("E") when
 // asked, newest first.
 QString SystemMessagesSQL(const QDate& beginDate, const QDate& endDate, bool onlyErrors);
+
+// The fields the list shows, in the order of its columns.
+QStringList SystemMessageListColumns();
 
 // The rows the system-message list shows, apart from its window.
 class TSystemMessageList

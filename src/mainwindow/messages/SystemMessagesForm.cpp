@@ -121,6 +121,13 @@ void TfrmSystemMessages::RefreshList()
         throw;
     }
     SetQueryControlsEnabled(true);
+    QHeaderView* header = grdSystemMessages->horizontalHeader();
+    const QStringList columns = SystemMessageListColumns();
+    for (int i = 0; i < columns.size(); ++i) {
+        const int logical = m_model->ColumnOfField(columns[i]);
+        if (logical >= 0)
+            header->moveSection(header->visualIndex(logical), i);
+    }
     grdSystemMessages->resizeColumnsToContents();
     if (!m_list->Query().IsEmpty())
         grdSystemMessages->selectRow(m_list->Query().CurrentRow());
