@@ -12,13 +12,16 @@
 #include "documents/ports/AppFlasher.h"
 #include "documents/ports/DesktopOpener.h"
 #include "documents/ports/ProgressDisplay.h"
+#include "exchange/OperModeUtils.h"
 #include "mainwindow/MainForm.h"
+#include "mainwindow/ports/ExchangeModes.h"
 #include "unloaders/DocumentModelPorts.h"
 #include "unloaders/UnloaderTable.h"
 #include "updatelib/InitialDatabase.h"
 #include "xml/docs/DocumentWriterPort.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QSqlDatabase>
 
 namespace {
@@ -46,6 +49,18 @@ public:
     void StopAppFlasher() override { ::StopAppFlasher(); }
 };
 
+// The main window reads and checks the exchange mode through the exchange subsystem;
+// both name the modes in the same order.
+static_assert(int(TZeltOperMode::omUser) == int(TExchangeOperMode::omUser)
+              && int(TZeltOperMode::omAutoIE) == int(TExchangeOperMode::omAutoIE)
+              && int(TZeltOperMode::omOnline) == int(TExchangeOperMode::omOnline));
+class TExchangeSubsystemModes final : public IExchangeModes
+{
+public:
+    TExchangeOperMode GetOperMode() override { return TExchangeOperMode(int(::GetOperMode())); }
+    bool CheckOperMode(TExchangeOperMode required) override { return ::CheckOperMode(TZeltOperMode(int(required))); }
+};
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -70,6 +85,8 @@ int main(int argc, char* argv[])
     SetAppFlasher(&appFlasher);
     // Documents are signed, and the crypto menu works, through the crypto facade.
     InstallCryptoFacade();
+    TExchangeSubsystemModes exchangeModes;
+    SetExchangeModes(&exchangeModes);
     // The updater finds the installation through this entry.
     RegisterZeltAppPath(QApplication::applicationDirPath());
     SetInitialDatabaseCreator([](const QSqlDatabase& db) { return CreateInitialDatabase(db); });
@@ -82,10 +99,15 @@ int main(int argc, char* argv[])
         TfrmMain window;
         frmMain = &window;
         // Started for automation clients: the window exists but is never shown.
-        if (!AutomationStart())
+        if (!AutomationStart()) {
+            // Without a window manager "maximised" means nothing: the window takes the screen itself.
+            if (const QScreen* screen = QGuiApplication::primaryScreen())
+                window.setGeometry(screen->availableGeometry());
             window.showMaximized();
+        }
         const int code = QApplication::exec();
         frmMain = nullptr;
+        ShutdownCleanup();
         return code;
     };
     return TZeltStartup(std::move(options)).Run();

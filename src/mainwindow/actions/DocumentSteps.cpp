@@ -1,0 +1,44 @@
+#include "mainwindow/actions/DocumentSteps.h"
+
+#include "documents/manager/DocManager.h"
+#include "documents/ports/EditOrderRuler.h"
+#include "documents/rights/DocRights.h"
+
+QString TDocumentModelSteps::LastError() { return DocManager().LastError(); }
+int TDocumentModelSteps::CurrentDocID() { return ::CurrentDocID(); }
+void TDocumentModelSteps::SetCurrentDocID(int docId) { ::SetCurrentDocID(docId); }
+bool TDocumentModelSteps::AssignedEditOrder() { return EditOrderRuler().AssignedEditOrder(); }
+
+bool TDocumentModelSteps::DoneEdit(int docId) { return DocManager().DoneEdit(docId); }
+bool TDocumentModelSteps::DoneChecking(int docId) { return DocManager().DoneChecking(docId); }
+bool TDocumentModelSteps::Retrieve(int docId) { return DocManager().Retrieve(docId); }
+bool TDocumentModelSteps::SyntaxCheck(int docId, bool messageView) { return DocManager().SyntaxCheck(docId, messageView); }
+bool TDocumentModelSteps::SaveAndCloseEditForm(bool mustClose) { return DocManager().SaveAndCloseEditForm(mustClose); }
+bool TDocumentModelSteps::ConfirmExecution(int docId) { return DocManager().ConfirmExecution(docId); }
+bool TDocumentModelSteps::ConfirmNotExecution(int docId) { return DocManager().ConfirmNotExecution(docId); }
+bool TDocumentModelSteps::ConfirmDelivery(int docId) { return DocManager().ConfirmDelivery(docId); }
+bool TDocumentModelSteps::ConfirmAccept(int docId) { return DocManager().ConfirmAccept(docId); }
+bool TDocumentModelSteps::ConfirmNotAccept(int docId) { return DocManager().ConfirmNotAccept(docId); }
+bool TDocumentModelSteps::AgreeAgrement(int docId) { return DocManager().AgreeAgrement(docId); }
+bool TDocumentModelSteps::EditAgrement(int docId) { return DocManager().EditAgrement(docId); }
+bool TDocumentModelSteps::AgreementSettled(int docId) { return DocManager().AgreementSettled(docId); }
+
+bool TDocumentModelSteps::SigningAll(const TIntArray& docs) { return DocManager().SigningAll(docs); }
+bool TDocumentModelSteps::ProcessingDoneAll(const TIntArray& docs) { return DocManager().ProcessingDoneAll(docs); }
+bool TDocumentModelSteps::DeleteDoc(const TIntArray& docs) { return DocManager().DeleteDoc(docs); }
+bool TDocumentModelSteps::UnDeleteDoc(const TIntArray& docs) { return DocManager().UnDeleteDoc(docs); }
+bool TDocumentModelSteps::ArchiveDoc(const TIntArray& docs) { return DocManager().ArchiveDoc(docs); }
+bool TDocumentModelSteps::UnArchiveDoc(const TIntArray& docs) { return DocManager().UnArchiveDoc(docs); }
+bool TDocumentModelSteps::MarkReportAsPrinted(const TIntArray& docs) { return DocManager().MarkReportAsPrinted(docs); }
+bool TDocumentModelSteps::MarkReportAsNotPrinted(const TIntArray& docs) { return DocManager().MarkReportAsNotPrinted(docs); }
+bool TDocumentModelSteps::MarkDocumentRead(const TIntArray& docs) { return DocManager().MarkDocumentRead(docs); }
+bool TDocumentModelSteps::MarkDocumentUnRead(const TIntArray& docs) { return DocManager().MarkDocumentUnRead(docs); }
+bool TDocumentModelSteps::ArchiveAllProccessedDocs() { return DocManager().ArchiveAllProccessedDocs(); }
+bool TDocumentModelSteps::SignAllReadyOrders() { return DocManager().SignAllReadyOrders(); }
+bool TDocumentModelSteps::SendDocuments() { return DocManager().SendDocuments(); }
+bool TDocumentModelSteps::RepeatedSendingDocuments() { return DocManager().RepeatedSendingDocuments(); }
+
+bool TDocumentModelSteps::HasPermission(const QString& key) { return ::HasPermission(key); }
+bool TDocumentModelSteps::HasDocCategoryRight(const QString& categoryCode) { return ::HasDocCategoryRight(categoryCode); }
+bool TDocumentModelSteps::HasDictionaryRight(const QString& dictionaryCode) { return ::HasDictionaryRight(dictionaryCode); }
+QStringList TDocumentModelSteps::GetAllowedDictionaries() { return ::GetAllowedDictionaries(); }

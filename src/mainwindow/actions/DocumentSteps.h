@@ -1,0 +1,101 @@
+#pragma once
+
+#include "documents/codes/ZeltUtils.h"
+
+#include <QString>
+#include <QStringList>
+
+// What the main window's commands ask of the document model: the document
+// manager's steps, the current document, the edit window and the login
+// user's rights. The program's one is TDocumentModelSteps; tests put a
+// recording one in its place.
+class IDocumentSteps
+{
+public:
+    virtual ~IDocumentSteps() = default;
+
+    virtual QString LastError() = 0;
+    virtual int CurrentDocID() = 0;
+    virtual void SetCurrentDocID(int docId) = 0;
+    // True while a document edit window is open.
+    virtual bool AssignedEditOrder() = 0;
+
+    virtual bool DoneEdit(int docId) = 0;
+    virtual bool DoneChecking(int docId) = 0;
+    virtual bool Retrieve(int docId) = 0;
+    virtual bool SyntaxCheck(int docId, bool messageView) = 0;
+    virtual bool SaveAndCloseEditForm(bool mustClose) = 0;
+    virtual bool ConfirmExecution(int docId) = 0;
+    virtual bool ConfirmNotExecution(int docId) = 0;
+    virtual bool ConfirmDelivery(int docId) = 0;
+    virtual bool ConfirmAccept(int docId) = 0;
+    virtual bool ConfirmNotAccept(int docId) = 0;
+    virtual bool AgreeAgrement(int docId) = 0;
+    virtual bool EditAgrement(int docId) = 0;
+    virtual bool AgreementSettled(int docId) = 0;
+
+    virtual bool SigningAll(const TIntArray& docs) = 0;
+    virtual bool ProcessingDoneAll(const TIntArray& docs) = 0;
+    virtual bool DeleteDoc(const TIntArray& docs) = 0;
+    virtual bool UnDeleteDoc(const TIntArray& docs) = 0;
+    virtual bool ArchiveDoc(const TIntArray& docs) = 0;
+    virtual bool UnArchiveDoc(const TIntArray& docs) = 0;
+    virtual bool MarkReportAsPrinted(const TIntArray& docs) = 0;
+    virtual bool MarkReportAsNotPrinted(const TIntArray& docs) = 0;
+    virtual bool MarkDocumentRead(const TIntArray& docs) = 0;
+    virtual bool MarkDocumentUnRead(const TIntArray& docs) = 0;
+    virtual bool ArchiveAllProccessedDocs() = 0;
+    virtual bool SignAllReadyOrders() = 0;
+    virtual bool SendDocuments() = 0;
+    virtual bool RepeatedSendingDocuments() = 0;
+
+    // The login user's rights.
+    virtual bool HasPermission(const QString& key) = 0;
+    virtual bool HasDocCategoryRight(const QString& categoryCode) = 0;
+    virtual bool HasDictionaryRight(const QString& dictionaryCode) = 0;
+    virtual QStringList GetAllowedDictionaries() = 0;
+};
+
+// The document manager, the edit-window port and the rights checks of the document model.
+class TDocumentModelSteps final : public IDocumentSteps
+{
+public:
+    QString LastError() override;
+    int CurrentDocID() override;
+    void SetCurrentDocID(int docId) override;
+    bool AssignedEditOrder() override;
+
+    bool DoneEdit(int docId) override;
+    bool DoneChecking(int docId) override;
+    bool Retrieve(int docId) override;
+    bool SyntaxCheck(int docId, bool messageView) override;
+    bool SaveAndCloseEditForm(bool mustClose) override;
+    bool ConfirmExecution(int docId) override;
+    bool ConfirmNotExecution(int docId) override;
+    bool ConfirmDelivery(int docId) override;
+    bool ConfirmAccept(int docId) override;
+    bool ConfirmNotAccept(int docId) override;
+    bool AgreeAgrement(int docId) override;
+    bool EditAgrement(int docId) override;
+    bool AgreementSettled(int docId) override;
+
+    bool SigningAll(const TIntArray& docs) override;
+    bool ProcessingDoneAll(const TIntArray& docs) override;
+    bool DeleteDoc(const TIntArray& docs) override;
+    bool UnDeleteDoc(const TIntArray& docs) override;
+    bool ArchiveDoc(const TIntArray& docs) override;
+    bool UnArchiveDoc(const TIntArray& docs) override;
+    bool MarkReportAsPrinted(const TIntArray& docs) override;
+    bool MarkReportAsNotPrinted(const TIntArray& docs) override;
+    bool MarkDocumentRead(const TIntArray& docs) override;
+    bool MarkDocumentUnRead(const TIntArray& docs) override;
+    bool ArchiveAllProccessedDocs() override;
+    bool SignAllReadyOrders() override;
+    bool SendDocuments() override;
+    bool RepeatedSendingDocuments() override;
+
+    bool HasPermission(const QString& key) override;
+    bool HasDocCategoryRight(const QString& categoryCode) override;
+    bool HasDictionaryRight(const QString& dictionaryCode) override;
+    QStringList GetAllowedDictionaries() override;
+};

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "documents/codes/ZeltUtils.h"
+#include "mainwindow/actions/ActionTable.h"
+
+#include <functional>
+
+class IActionAvailability;
+class IDocumentSteps;
+class IMainCommandHost;
+class TActionList;
+
+// What the main window's commands do, apart from the window: the command
+// frame (ALExecute, AfterAction, RunOnCurrentDoc, RunOnSelectedDocs), the
+// visibility and enabled rules of the action list, and one handler per
+// command of the action table.
+class TMainCommands
+{
+public:
+    TMainCommands(TActionList& actions, IMainCommandHost& host, IDocumentSteps& steps);
+
+    // The rules that enable the document commands for a selection (none: the commands stay as they are).
+    void SetAvailability(IActionAvailability* availability) { m_availability = availability; }
+
+    // ALExecute: the active list's refresh timer stopped, the hourglass shown,
+    // the action's handler run, the cursor restored. An exception passes on.
+    void Execute(const TActionDef& action);
+    // The common tail of a command: after a failure the list is requeried
+    // (with refresh) and the manager's last error shown; after success the list
+    // is requeried and positioned on the current document (with refresh);
+    // then the list is focused and, with refresh, its timer and the unread
+    // count restarted. Nothing for an automation server without a list.
+    void AfterAction(bool ok, bool refresh);
+    // Runs the step on the current document (its answer unused) and ends with
+    // AfterAction(true); an exception of the step is swallowed and ends with
+    // AfterAction(false), which shows the manager's last error.
+    void RunOnCurrentDoc(bool refresh, const std::function<bool(int docId)>& step);
+    // The same with the selected documents.
+    void RunOnSelectedDocs(bool refresh, const std::function<bool(const TIntArray& docIds)>& step);
+    // The edited document while an edit window is open, else the list's selection.
+    TIntArray SelectedDocIds();
+
+    // Hands the selected ids of the active list (with useGroupSelection), or
+    // else the one document, to the availability rules.
+    void RefreshDocActions(int docId, bool useGroupSelection);
+    // Every directory command is visible exactly when the login user may use
+    // its directory; "Обновление справочников" only on the menu and with the
+    // right "rootUpdateDictionaries".
+    void UpdateDirectoryActions(bool onMenu);
+    // Enables (or disables) every action that has a shortcut.
+    void EnableShortcutActions(bool value);
+    // The simple scheme shows "Закончить обработку" and hides the three
+    // separate steps; the full scheme the reverse.
+    void SetSimpleProcess(bool simple);
+    // Makes the document current and lets the list show it.
+    void ShowDocInMainView(int docId, int categoryId);
+    // The File menu opens: the automatic export/import item shows from the first time on.
+    void FileMenuOpened();
+
+    // The handlers of the action table.
+    void NoCommand(int) {}
+    void acEditDoneExecute(int);
+    void acSyntaxCheckExecute(int);
+    void acCheckDoneExecute(int);
+    void acSignDocExecute(int);
+    void acRollbackExecute(int);
+    void acConfirmExecExecute(int);
+    void acConfirmNotExecExecute(int);
+    void acConfirmDeliveryExecute(int);
+    void acConfirmAcceptExecute(int);
+    void acConfirmNotAcceptExecute(int);
+    void acDeleteDocExecute(int);
+    void acUndoDeletetionExecute(int);
+    void acMoveToArchiveExecute(int);
+    void acUndoArchiveExecute(int);
+    void acArchiveAllProccessedDocsExecute(int);
+    void acProcessingDoneExecute(int);
+    void acMarkAsPrintedExecute(int);
+    void acMarkAsnotPrintedExecute(int);
+    void acMarkDocumentReadExecute(int);
+    void acMarkDocumentUnReadExecute(int);
+    void acAgreeAgrementExecute(int);
+    void acEditAgrementExecute(int);
+    void acAgreementSettletdExecute(int);
+    void acSignAllReadyOrdersExecute(int);
+
+    void acSendDocExecute(int);
+    void acReceiveDocsExecute(int);
+    void acRepeatedSendingExecute(int);
+    void acSendRequestExecute(int);
+    void acAutoExportImportExecute(int);
+    void acStartStopOnlineModeExecute(int);
+    void acSystemMessagesExecute(int);
+
+    void acDirExecute(int directoryType);
+
+    void acCryptoInitExecute(int);
+    void acSignFileExecute(int);
+    void acCheckFileSignExecute(int);
+    void acAttachSignExecute(int);
+    void acDetachSignExecute(int);
+    void acEncryptFileExecute(int);
+    void acDecryptFileExecute(int);
+    void acCryptoKeyDictExecute(int);
+    void acCryptoParamsExecute(int);
+
+    void acExitExecute(int);
+    void acHelpContentExecute(int);
+    void HelpDocumentExecute(int document);
+    void KVBSiteExecute(int);
+    void acWindowTileHorizontalExecute(int);
+    void acWindowTileVerticalExecute(int);
+    void acWindowMinimizeAllExecute(int);
+
+private:
+    // The missing-right warning; false.
+    bool NoRights();
+    // True when the login user holds the permission; otherwise the warning.
+    bool Require(const QString& permission);
+    // The edit-window steps of "Закончить ввод" and "Закончить проверку".
+    void FinishStep(const std::function<bool(int docId)>& step);
+
+    TActionList& m_actions;
+    IMainCommandHost& m_host;
+    IDocumentSteps& m_steps;
+    IActionAvailability* m_availability = nullptr;
+    bool m_fileMenuOpened = false;
+};

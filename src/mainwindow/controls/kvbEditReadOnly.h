@@ -1,0 +1,59 @@
+#pragma once
+
+#include "core/data/DataSet.h"
+#include "coreui/ControlUtils.h"
+#include "mainwindow/controls/FieldColouring.h"
+
+#include <QLineEdit>
+
+class QLabel;
+
+// A data-aware edit that starts read-only (button-face coloured, out of the
+// tab order) and follows the field colour convention when made editable or
+// required. It shows its field's text and, while editable, writes what the
+// user typed back when the edit is left.
+class TkvbDBEdit : public QLineEdit, public IDataControl, private IDataSetObserver
+{
+    Q_OBJECT
+
+public:
+    explicit TkvbDBEdit(QWidget* parent = nullptr);
+    ~TkvbDBEdit() override;
+
+    // A paste is swallowed while set.
+    bool DisablePaste = false;
+    // The label that the forms keep with the edit.
+    QLabel* DefLabel = nullptr;
+
+    bool ReadOnly() const { return m_colouring.ReadOnly(); }
+    void SetReadOnly(bool readOnly) { m_colouring.SetReadOnly(readOnly); }
+    bool Required() const { return m_colouring.Required(); }
+    void SetRequired(bool required) { m_colouring.SetRequired(required); }
+    const QColor& ReqColor() const { return m_colouring.ReqColor(); }
+    void SetReqColor(const QColor& color) { m_colouring.SetReqColor(color); }
+    // Applies the colours again, as after the form has loaded.
+    void Loaded() { m_colouring.Apply(); }
+
+    void SetDataSource(TDataSet* dataSet, const QString& fieldName);
+    TDataSet* DataSource() const override { return m_dataSet; }
+    QString DataField() const override { return m_fieldName; }
+    // Shows the field's text again.
+    void DataChange();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    TField* Field() const;
+    void DataSetReset(TDataSet&) override { DataChange(); }
+    void RowChanged(TDataSet&, int) override { DataChange(); }
+    void CurrentRowChanged(TDataSet&, int) override { DataChange(); }
+    void DataSetDestroyed(TDataSet&) override;
+
+    TFieldColouring m_colouring;
+    TDataSet* m_dataSet = nullptr;
+    QString m_fieldName;
+    bool m_updating = false;
+};

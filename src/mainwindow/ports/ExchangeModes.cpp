@@ -1,0 +1,34 @@
+#include "mainwindow/ports/ExchangeModes.h"
+
+#include "core/Exceptions.h"
+#include "documents/ports/PortSlot.h"
+
+namespace {
+
+class MissingExchangeModes final : public IExchangeModes
+{
+public:
+    TExchangeOperMode GetOperMode() override { Missing(); }
+    bool CheckOperMode(TExchangeOperMode) override { Missing(); }
+
+private:
+    [[noreturn]] static void Missing()
+    {
+        throw Exception(QStringLiteral("Режимы обмена (подсистема обмена с депозитарием) не подключены к программе"));
+    }
+};
+
+MissingExchangeModes gMissing;
+TPortSlot<IExchangeModes> gSlot(gMissing);
+
+} // namespace
+
+IExchangeModes& ExchangeModes()
+{
+    return gSlot.Get();
+}
+
+IExchangeModes* SetExchangeModes(IExchangeModes* modes)
+{
+    return gSlot.Set(modes);
+}

@@ -1,0 +1,30 @@
+#include "mainwindow/ports/HtmlPreview.h"
+
+#include "core/Exceptions.h"
+#include "documents/ports/PortSlot.h"
+
+namespace {
+
+class MissingHtmlPreview final : public IHtmlPreview
+{
+public:
+    void ShowHTMLFilePreview(const QString&) override
+    {
+        throw Exception(QStringLiteral("Предварительный просмотр HTML (подсистема XML-документов) не подключен к программе"));
+    }
+};
+
+MissingHtmlPreview gMissing;
+TPortSlot<IHtmlPreview> gSlot(gMissing);
+
+} // namespace
+
+IHtmlPreview& HtmlPreview()
+{
+    return gSlot.Get();
+}
+
+IHtmlPreview* SetHtmlPreview(IHtmlPreview* preview)
+{
+    return gSlot.Set(preview);
+}

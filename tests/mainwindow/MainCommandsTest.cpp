@@ -1,0 +1,327 @@
+#include "core/MsgDialogs.h"
+#include "core/log/ZeltLogFile.h"
+#include "core/settings/ParamStores.h"
+#include "mainwindow/actions/ActionAvailability.h"
+#include "mainwindow/actions/ActionList.h"
+#include "mainwindow/actions/MainCommands.h"
+#include "mainwindow/actions/MenuLayout.h"
+
+#include "TempDir.h"
+#include "fakes/FakeCommandHost.h"
+#include "fakes/FakeDocumentSteps.h"
+#include "fakes/FakeExchange.h"
+
+#include <QAction>
+#include <QObject>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace {
+
+const QString kNoRights = QStringLiteral("У Вас нет прав для совершения этой операции.");
+
+class MainCommandsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GetLogFile()->SetFileName(dir.file(QStringLiteral("zelt.log")));
+        SetParamStore(std::make_unique<TZELTParamStore>(dir.file(QStringLiteral("zelt.ini")), QStringLiteral("Params")));
+        commands.SetAvailability(&availability);
+    }
+    void TearDown() override
+    {
+        SetParamStore(nullptr);
+        FreeLogFile();
+    }
+
+    void Run(const char* name) { commands.Execute(*FindActionDef(name)); }
+    QAction* Action(const char* name) { return actions.Action(QString::fromLatin1(name)); }
+    QStringList Texts() const
+    {
+        QStringList texts;
+        for (const RecordingMessageService::Message& m : messages.Messages())
+            texts << m.text;
+        return texts;
+    }
+
+    TempDir dir;
+    QObject owner;
+    TActionList actions{&owner};
+    FakeCommandHost host;
+    FakeDocumentSteps steps;
+    FakeExchange exchange;
+    TMainCommands commands{actions, host, steps};
+    TSelectionAvailability availability{actions};
+    RecordingMessageService messages;
+    ScopedMessageService installed{messages};
+};
+
+TEST(ActionTable, NamesAreUniqueAndTheDocumentTagsFollowTheAvailabilityOrder)
+{
+    const char* const governed[] = {
+        "acOpenDoc", "acPrintDoc", "acEditDone", "acSyntaxCheck", "acCheckDone", "acSignDoc", "acCopyToNewDoc",
+        "acRollback", "acSaveToFile", "acConfirmExec", "acConfirmNotExec", "acDeleteDoc", "acUndoDeletetion",
+        "acMoveToArchive", "acUndoArchive", "acProcessingDone", "acReportToOrder", "acCancelOrder", "acMarkAsPrinted",
+        "acMarkAsnotPrinted", "acPreviewDoc", "acAgreeAgrement", "acEditAgrement", "acAgreementSettletd",
+        "acCreateAgrOrder", "acAcceptDepo", "acCancelDepo", "acMarkDocumentRead", "acMarkDocumentUnRead", "acAgreeTrzt",
+        "acSendAdviceRegister", "acRecheckDocumentList", "acProcessPostmanOrderPackage", "acIsoTranzitToIsoTranzitAdmi",
+        "acEraseDoc", "acAddAttachment", "acExportToXML"};
+    ASSERT_EQ(std::size(governed), 37u);
+    for (std::size_t i = 0; i < std::size(governed); ++i) {
+        const TActionDef* def = FindActionDef(governed[i]);
+        ASSERT_NE(def, nullptr) << governed[i];
+        EXPECT_EQ(def->category, catDocRelated) << governed[i];
+        EXPECT_EQ(def->tag, int(i) + 1) << governed[i];
+    }
+
+    std::set<std::string> names;
+    std::set<int> directoryTypes;
+    int governedCount = 0;
+    for (const TActionDef& def : MainActionTable()) {
+        EXPECT_TRUE(names.insert(def.name).second) << "twice: " << def.name;
+        if (def.category == catDocRelated && def.tag > 0)
+            ++governedCount;
+        if (def.category == catDirectory && def.tag > 0) {
+            EXPECT_TRUE(directoryTypes.insert(def.tag).second) << def.name;
+        }
+    }
+    EXPECT_EQ(governedCount, 37);
+    EXPECT_EQ(FindActionDef("acDirSecurity")->tag, 1);
+    EXPECT_EQ(FindActionDef("acIntermediaries")->tag, 30);
+    EXPECT_STREQ(FindActionDef("acCancelOrder")->caption, "Создать поручение  на отмену");
+}
+
+TEST(MenuLayout, TheMenusInOrderAndEveryEntryAnAction)
+{
+    QStringList captions;
+    for (const TMenuLayout& menu : MainMenus())
+        captions << QString::fromUtf8(menu.caption);
+    EXPECT_EQ(captions, QStringList({QStringLiteral("Файл"), QStringLiteral("Документы"), QStringLiteral("Справочники"),
+                                     QStringLiteral("Крипто"), QStringLiteral("Администрирование"),
+                                     QStringLiteral("On-line"), QStringLiteral("Окно"), QStringLiteral("Справка")}));
+    std::vector<const TMenuLayout*> all;
+    for (const TMenuLayout& m : MainMenus())
+        all.push_back(&m);
+    for (const TMenuLayout& m : MainToolBars())
+        all.push_back(&m);
+    all.push_back(&CreateMenu());
+    for (const TMenuLayout* layout : all) {
+        for (const char* entry : layout->entries) {
+            if (qstrcmp(entry, kSeparator) == 0 || qstrcmp(entry, kCreateSubmenu) == 0)
+                continue;
+            EXPECT_NE(FindActionDef(entry[0] == '~' ? entry + 1 : entry), nullptr) << layout->name << ": " << entry;
+        }
+    }
+    EXPECT_EQ(CreateMenu().entries.size(), 25u);
+    EXPECT_STREQ(MainToolBars()[1].entries[0], "acCreateDoc");
+}
+
+TEST_F(MainCommandsTest, AfterActionShowsTheLastErrorOnlyWhenThereIsOne)
+{
+    commands.AfterAction(false, true);
+    EXPECT_TRUE(messages.Messages().empty());
+    EXPECT_EQ(host.calls, QStringList({QStringLiteral("Requery"), QStringLiteral("FocusList"),
+                                       QStringLiteral("Timer on"), QStringLiteral("UnreadCounts")}));
+
+    host.calls.clear();
+    steps.lastError = QStringLiteral("Операция неприменима");
+    commands.AfterAction(false, false);
+    EXPECT_EQ(Texts(), QStringList({QStringLiteral("Операция неприменима")}));
+    EXPECT_EQ(messages.Messages()[0].kind, TMessageKind::Warning);
+    EXPECT_EQ(host.calls, QStringList({QStringLiteral("FocusList")}));
+
+    host.calls.clear();
+    commands.AfterAction(true, true);
+    EXPECT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(host.calls.first(), QStringLiteral("Requery+locate"));
+}
+
+TEST_F(MainCommandsTest, RunOnCurrentDocSwallowsTheStepsExceptionAndShowsTheManagersError)
+{
+    steps.raiseIn = QStringLiteral("AgreeAgrement");
+    steps.lastError = QStringLiteral("Договор уже акцептован");
+    Run("acAgreeAgrement");
+    EXPECT_EQ(steps.calls, QStringList({QStringLiteral("AgreeAgrement 7")}));
+    EXPECT_EQ(Texts(), QStringList({QStringLiteral("Договор уже акцептован")}));
+    EXPECT_EQ(host.calls.mid(0, 2), QStringList({QStringLiteral("Timer off"), QStringLiteral("Requery")}));
+
+    steps.raiseIn.clear();
+    steps.answer = false; // the answer of the step is not used
+    host.calls.clear();
+    Run("acAgreeAgrement");
+    EXPECT_EQ(messages.Messages().size(), 1u);
+    EXPECT_TRUE(host.calls.contains(QStringLiteral("Requery+locate")));
+}
+
+TEST_F(MainCommandsTest, EditDoneDoesNothingWhenTheQuietCheckFails)
+{
+    steps.syntaxOk = false;
+    Run("acEditDone");
+    EXPECT_EQ(steps.calls, QStringList({QStringLiteral("SyntaxCheck 7")}));
+    EXPECT_EQ(host.calls, QStringList({QStringLiteral("Timer off")}));
+    EXPECT_TRUE(messages.Messages().empty());
+
+    steps.calls.clear();
+    steps.editWindowOpen = true;
+    Run("acCheckDone");
+    EXPECT_EQ(steps.calls, QStringList({QStringLiteral("SaveAndCloseEditForm"), QStringLiteral("DoneChecking 7")}));
+}
+
+TEST_F(MainCommandsTest, SignWithAnEditWindowOpenSignsTheEditedDocumentOnly)
+{
+    host.selection = {3, 4, 5};
+    Run("acSignDoc");
+    steps.editWindowOpen = true;
+    Run("acSignDoc");
+    EXPECT_EQ(steps.calls, QStringList({QStringLiteral("SigningAll 3,4,5"), QStringLiteral("SigningAll 7")}));
+}
+
+TEST_F(MainCommandsTest, SendRequestAsksForTheSendRightOnlyOverTheWebChannel)
+{
+    Run("acSendRequest");
+    EXPECT_EQ(Texts(), QStringList({kNoRights}));
+
+    steps.rights = QStringList({QStringLiteral("kvbOtherDocs")});
+    ParamStore()->SetPBNS(QStringLiteral("ExchangeMethod"), QStringLiteral("MAPI"));
+    Run("acSendRequest");
+    EXPECT_TRUE(exchange.calls.contains(QStringLiteral("SendOrderStateRequest")));
+
+    exchange.calls.clear();
+    ParamStore()->SetPBNS(QStringLiteral("ExchangeMethod"), QStringLiteral("web"));
+    Run("acSendRequest");
+    EXPECT_TRUE(exchange.calls.isEmpty());
+    EXPECT_EQ(Texts(), QStringList({kNoRights, kNoRights}));
+
+    steps.rights << QStringLiteral("SENDRECIEVEDOCS");
+    Run("acSendRequest");
+    EXPECT_EQ(exchange.calls, QStringList({QStringLiteral("CheckOperMode 0"), QStringLiteral("SendOrderStateRequest")}));
+}
+
+TEST_F(MainCommandsTest, ExchangeCommandsNeedTheirRightAndTheirMode)
+{
+    Run("acSendDoc");
+    EXPECT_EQ(Texts(), QStringList({kNoRights}));
+    steps.rights = QStringList({QStringLiteral("SENDRECIEVEDOCS")});
+    exchange.mode = TExchangeOperMode::omAutoIE;
+    Run("acSendDoc");
+    Run("acReceiveDocs");
+    EXPECT_TRUE(steps.calls.isEmpty());
+    EXPECT_FALSE(exchange.calls.contains(QStringLiteral("ReceiveDocs")));
+    Run("acAutoExportImport");
+    EXPECT_TRUE(exchange.calls.contains(QStringLiteral("AutoExportImport")));
+
+    exchange.mode = TExchangeOperMode::omUser;
+    Run("acSendDoc");
+    Run("acReceiveDocs");
+    EXPECT_EQ(steps.calls, QStringList({QStringLiteral("SendDocuments")}));
+    EXPECT_TRUE(exchange.calls.contains(QStringLiteral("ReceiveDocs")));
+    EXPECT_TRUE(Action("acReceiveDocs")->isEnabled());
+}
+
+TEST_F(MainCommandsTest, AReceivedDirectoryUpdateIsOfferedOnce)
+{
+    steps.rights = QStringList({QStringLiteral("SENDRECIEVEDOCS")});
+    ParamStore()->SetPBNB(QStringLiteral("RECEIVE_DICT_UPDATER"), true);
+    messages.Answer(IDNO);
+    Run("acReceiveDocs");
+    ASSERT_EQ(messages.Messages().size(), 2u);
+    EXPECT_EQ(messages.Messages()[0].text, QStringLiteral("Получено обновление справочников. Выполнить его сейчас ?"));
+    EXPECT_TRUE(messages.Messages()[1].text.startsWith(QStringLiteral("Вы можете применить данное обновление")));
+    Run("acReceiveDocs");
+    EXPECT_EQ(messages.Messages().size(), 2u);
+    EXPECT_FALSE(host.calls.contains(QStringLiteral("ShowDictionaryUpdates")));
+}
+
+TEST_F(MainCommandsTest, ADirectoryWithoutTheRightGivesItsText)
+{
+    Run("acDirSecurity");
+    EXPECT_EQ(Texts(), QStringList({QStringLiteral("У вас нет полномочий для просмотра справочника.")}));
+    EXPECT_TRUE(exchange.calls.isEmpty());
+
+    steps.rights = QStringList({QStringLiteral("Dir1")});
+    Run("acDirSecurity");
+    EXPECT_EQ(exchange.calls, QStringList({QStringLiteral("ShowDirectory 1")}));
+    EXPECT_TRUE(host.calls.contains(QStringLiteral("Requery+locate")));
+
+    host.calls.clear();
+    steps.editWindowOpen = true;
+    Run("acDirSecurity");
+    EXPECT_FALSE(host.calls.contains(QStringLiteral("Requery+locate")));
+}
+
+TEST_F(MainCommandsTest, SimpleProcessShowsOneStepOrTheThree)
+{
+    commands.SetSimpleProcess(true);
+    EXPECT_TRUE(Action("acProcessingDone")->isVisible());
+    for (const char* name : {"acEditDone", "acCheckDone", "acSignDoc"})
+        EXPECT_FALSE(Action(name)->isVisible()) << name;
+    commands.SetSimpleProcess(false);
+    EXPECT_FALSE(Action("acProcessingDone")->isVisible());
+    for (const char* name : {"acEditDone", "acCheckDone", "acSignDoc"})
+        EXPECT_TRUE(Action(name)->isVisible()) << name;
+}
+
+TEST_F(MainCommandsTest, DirectoryCommandsFollowTheAllowedDirectories)
+{
+    steps.rights = QStringList({QStringLiteral("dir1"), QStringLiteral("Dir24")});
+    commands.UpdateDirectoryActions(true);
+    EXPECT_TRUE(Action("acDirSecurity")->isVisible());
+    EXPECT_TRUE(Action("acDirTrztContragents")->isVisible());
+    EXPECT_FALSE(Action("acDirCountries")->isVisible());
+    EXPECT_FALSE(Action("acUpdateDictionaries")->isVisible());
+
+    steps.rights << QStringLiteral("rootUpdateDictionaries") << QStringLiteral("Dir27");
+    commands.UpdateDirectoryActions(false);
+    EXPECT_FALSE(Action("acUpdateDictionaries")->isVisible());
+    EXPECT_TRUE(Action("acDirXSDTemplates")->isVisible());
+    commands.UpdateDirectoryActions(true);
+    EXPECT_TRUE(Action("acUpdateDictionaries")->isVisible());
+}
+
+TEST_F(MainCommandsTest, TheAutoExportImportItemShowsOnceTheFileMenuWasOpened)
+{
+    EXPECT_FALSE(Action("acAutoExportImport")->isVisible());
+    commands.FileMenuOpened();
+    EXPECT_TRUE(Action("acAutoExportImport")->isVisible());
+    Action("acAutoExportImport")->setVisible(false);
+    commands.FileMenuOpened();
+    EXPECT_FALSE(Action("acAutoExportImport")->isVisible()); // only the first opening shows it
+}
+
+TEST_F(MainCommandsTest, CommandsOfLaterPartsStayDisabled)
+{
+    commands.EnableShortcutActions(true);
+    EXPECT_TRUE(Action("acDeleteDoc")->isEnabled());
+    EXPECT_TRUE(Action("acSendDoc")->isEnabled());
+    EXPECT_FALSE(Action("acPrintDoc")->isEnabled());
+    EXPECT_FALSE(Action("acCreateNewOrder")->isEnabled());
+
+    commands.RefreshDocActions(0, true);
+    EXPECT_TRUE(Action("acDeleteDoc")->isEnabled()); // the list's two selected documents
+    host.selection.clear();
+    commands.RefreshDocActions(0, true);
+    EXPECT_FALSE(Action("acDeleteDoc")->isEnabled());
+    EXPECT_FALSE(Action("acEditDone")->isEnabled());
+    EXPECT_TRUE(Action("acSendDoc")->isEnabled()); // not governed by the table
+    commands.RefreshDocActions(9, true);
+    EXPECT_TRUE(Action("acEditDone")->isEnabled());
+    EXPECT_FALSE(Action("acOpenDoc")->isEnabled());
+}
+
+TEST_F(MainCommandsTest, HelpDocumentsOpenFromTheDocFolderAndTheSiteFromItsSetting)
+{
+    Run("acHelpCorpActions");
+    ASSERT_EQ(host.calls.size(), 2);
+    EXPECT_TRUE(host.calls.last().endsWith(QStringLiteral("/doc/corp_action.docx"))) << host.calls.last().toStdString();
+    Run("acKVBSite");
+    EXPECT_EQ(messages.Messages().size(), 1u);
+    ParamStore()->SetPBNS(QStringLiteral("KVB_SITE_URL"), QStringLiteral("https://kvb.example"));
+    Run("acKVBSite");
+    EXPECT_EQ(host.calls.last(), QStringLiteral("Url https://kvb.example"));
+}
+
+} // namespace

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "core/Exceptions.h"
+#include "mainwindow/actions/DocumentSteps.h"
+
+#include <QStringList>
+
+// The document model as the commands see it: records each step with its
+// documents ("DoneEdit 7", "SigningAll 1,2"), answers what the test sets,
+// and raises from a step when told.
+class FakeDocumentSteps final : public IDocumentSteps
+{
+public:
+    QString LastError() override { return lastError; }
+    int CurrentDocID() override { return currentDoc; }
+    void SetCurrentDocID(int docId) override { currentDoc = docId; }
+    bool AssignedEditOrder() override { return editWindowOpen; }
+
+    bool DoneEdit(int d) override { return Step(QStringLiteral("DoneEdit"), d); }
+    bool DoneChecking(int d) override { return Step(QStringLiteral("DoneChecking"), d); }
+    bool Retrieve(int d) override { return Step(QStringLiteral("Retrieve"), d); }
+    bool SyntaxCheck(int d, bool view) override
+    {
+        Step(QStringLiteral("SyntaxCheck") + (view ? QStringLiteral("+view") : QString()), d);
+        return syntaxOk;
+    }
+    bool SaveAndCloseEditForm(bool) override { return Step(QStringLiteral("SaveAndCloseEditForm"), 0); }
+    bool ConfirmExecution(int d) override { return Step(QStringLiteral("ConfirmExecution"), d); }
+    bool ConfirmNotExecution(int d) override { return Step(QStringLiteral("ConfirmNotExecution"), d); }
+    bool ConfirmDelivery(int d) override { return Step(QStringLiteral("ConfirmDelivery"), d); }
+    bool ConfirmAccept(int d) override { return Step(QStringLiteral("ConfirmAccept"), d); }
+    bool ConfirmNotAccept(int d) override { return Step(QStringLiteral("ConfirmNotAccept"), d); }
+    bool AgreeAgrement(int d) override { return Step(QStringLiteral("AgreeAgrement"), d); }
+    bool EditAgrement(int d) override { return Step(QStringLiteral("EditAgrement"), d); }
+    bool AgreementSettled(int d) override { return Step(QStringLiteral("AgreementSettled"), d); }
+
+    bool SigningAll(const TIntArray& d) override { return Steps(QStringLiteral("SigningAll"), d); }
+    bool ProcessingDoneAll(const TIntArray& d) override { return Steps(QStringLiteral("ProcessingDoneAll"), d); }
+    bool DeleteDoc(const TIntArray& d) override { return Steps(QStringLiteral("DeleteDoc"), d); }
+    bool UnDeleteDoc(const TIntArray& d) override { return Steps(QStringLiteral("UnDeleteDoc"), d); }
+    bool ArchiveDoc(const TIntArray& d) override { return Steps(QStringLiteral("ArchiveDoc"), d); }
+    bool UnArchiveDoc(const TIntArray& d) override { return Steps(QStringLiteral("UnArchiveDoc"), d); }
+    bool MarkReportAsPrinted(const TIntArray& d) override { return Steps(QStringLiteral("MarkReportAsPrinted"), d); }
+    bool MarkReportAsNotPrinted(const TIntArray& d) override { return Steps(QStringLiteral("MarkReportAsNotPrinted"), d); }
+    bool MarkDocumentRead(const TIntArray& d) override { return Steps(QStringLiteral("MarkDocumentRead"), d); }
+    bool MarkDocumentUnRead(const TIntArray& d) override { return Steps(QStringLiteral("MarkDocumentUnRead"), d); }
+    bool ArchiveAllProccessedDocs() override { return Step(QStringLiteral("ArchiveAllProccessedDocs"), 0); }
+    bool SignAllReadyOrders() override { return Step(QStringLiteral("SignAllReadyOrders"), 0); }
+    bool SendDocuments() override { return Step(QStringLiteral("SendDocuments"), 0); }
+    bool RepeatedSendingDocuments() override { return Step(QStringLiteral("RepeatedSendingDocuments"), 0); }
+
+    bool HasPermission(const QString& key) override { return rights.contains(key); }
+    bool HasDocCategoryRight(const QString& code) override { return rights.contains(code); }
+    bool HasDictionaryRight(const QString& code) override { return rights.contains(code); }
+    QStringList GetAllowedDictionaries() override { return rights; }
+
+    QStringList calls;
+    QString lastError;
+    int currentDoc = 7;
+    bool editWindowOpen = false;
+    bool syntaxOk = true;
+    bool answer = true;
+    // A step of this name raises.
+    QString raiseIn;
+    QStringList rights;
+
+private:
+    bool Step(const QString& name, int doc)
+    {
+        calls << (doc ? QStringLiteral("%1 %2").arg(name).arg(doc) : name);
+        if (name == raiseIn)
+            throw Exception(QStringLiteral("сбой шага"));
+        return answer;
+    }
+    bool Steps(const QString& name, const TIntArray& docs)
+    {
+        QStringList ids;
+        for (int d : docs)
+            ids << QString::number(d);
+        calls << name + QLatin1Char(' ') + ids.join(QLatin1Char(','));
+        if (name == raiseIn)
+            throw Exception(QStringLiteral("сбой шага"));
+        return answer;
+    }
+};
