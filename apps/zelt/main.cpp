@@ -8,12 +8,14 @@
 #include "coreui/Progress.h"
 #include "coreui/ShellOpen.h"
 #include "coreui/ZeltStartup.h"
+#include "crypto/CryptoManager.h"
 #include "crypto/windows/WidgetCryptoWindows.h"
 #include "documents/ports/AppFlasher.h"
 #include "documents/ports/DesktopOpener.h"
 #include "documents/ports/ProgressDisplay.h"
 #include "exchange/OperModeUtils.h"
 #include "mainwindow/MainForm.h"
+#include "mainwindow/ports/CryptoCommands.h"
 #include "mainwindow/ports/ExchangeModes.h"
 #include "unloaders/DocumentModelPorts.h"
 #include "unloaders/UnloaderTable.h"
@@ -61,6 +63,15 @@ public:
     bool CheckOperMode(TExchangeOperMode required) override { return ::CheckOperMode(TZeltOperMode(int(required))); }
 };
 
+// The crypto menu's commands are the crypto facade's own.
+class TFacadeCryptoCommands final : public ICryptoCommands
+{
+public:
+    bool MCSFound() override { return TCryptoManager::Instance().MCSFound(); }
+    void FireMCS() override { TCryptoManager::Instance().FireMCS(); }
+    bool EditParams() override { return TCryptoManager::Instance().EditParams(); }
+};
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -85,6 +96,8 @@ int main(int argc, char* argv[])
     SetAppFlasher(&appFlasher);
     // Documents are signed, and the crypto menu works, through the crypto facade.
     InstallCryptoFacade();
+    TFacadeCryptoCommands cryptoCommands;
+    SetCryptoCommands(&cryptoCommands);
     TExchangeSubsystemModes exchangeModes;
     SetExchangeModes(&exchangeModes);
     // The updater finds the installation through this entry.
