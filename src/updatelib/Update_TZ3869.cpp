@@ -287,10 +287,6 @@ public:
 const TRttiClass& TMeetingNotificationFullBody::StaticClass()
 {
     using T = TMeetingNotificationFullBody;
-    auto column = [](const char* name, int maxLength = 0) -> TAttr {
-        return ColumnAttribute(QString::fromLatin1(name));
-    };
-    (void)column;
     static const TRttiClass info = TRttiClassOf<T>(QStringLiteral("TMeetingNotificationFullBody"))
         .Attributes({ComplexTypeAttribute(), NodeNameAttribute(QStringLiteral("Document"))})
         .Property(QStringLiteral("ID"), &T::ID, {ColumnAttribute(QStringLiteral("notify_ident")), MaxLengthAttribute(35)})

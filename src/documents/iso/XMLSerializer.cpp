@@ -5,6 +5,7 @@
 
 #include <libxml/tree.h>
 
+#include <limits>
 #include <unordered_set>
 #include <vector>
 
@@ -189,8 +190,11 @@ struct TXMLSerializer::Impl
         const QString text = TextOf(at);
         switch (p.Kind) {
         case tkInteger: case tkInt64: {
+            // A number the property cannot hold is no value for it, as a text
+            // that is no number is not: it is not cut to fit.
             qint64 value = 0;
-            if (ParseInt64(text, value))
+            if (ParseInt64(text, value)
+                && (p.Kind == tkInt64 || (value >= std::numeric_limits<qint32>::min() && value <= std::numeric_limits<qint32>::max())))
                 p.Setter(object, value);
             break;
         }

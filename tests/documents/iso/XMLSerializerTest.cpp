@@ -146,6 +146,8 @@ TEST(XMLSerializerTest, TextsAndNumbersAreReadFromTheirPathsAndWhatDoesNotConver
     const Case cases[] = {
         {"a number", "<Sample><A><Cnt>-7</Cnt></A><Big>9000000000</Big><Ltr>Ж</Ltr></Sample>", -7, 9000000000, u'Ж'},
         {"a number with letters", "<Sample><A><Cnt>12a</Cnt></A><Big>1.5</Big><Ltr>ab</Ltr></Sample>", 5, 6, u'z'},
+        {"a number the integer cannot hold", "<Sample><A><Cnt>4294967289</Cnt></A><Big>-9000000000</Big></Sample>", 5,
+         -9000000000, u'z'},
         {"empty elements", "<Sample><A><Cnt/></A><Big/><Ltr/></Sample>", 5, 6, u'z'},
         {"no elements", "<Sample/>", 5, 6, u'z'},
     };
@@ -319,9 +321,11 @@ TEST(XMLSerializerTest, AMessageWrittenAndReadAgainGivesEqualValues)
     auto read = MakeObject<TCA331OrderMessage>();
     TXMLSerializer(document).Deserialize(*read);
     const auto sameValues = [](const TOrmObject& expected, const TOrmObject& actual) {
-        for (const TRttiProperty* p : expected.ClassType().GetProperties())
-            if (p->Getter)
+        for (const TRttiProperty* p : expected.ClassType().GetProperties()) {
+            if (p->Getter) {
                 EXPECT_EQ(p->Getter(actual), p->Getter(expected)) << p->Name.toStdString();
+            }
+        }
     };
     sameValues(*written->Header, *read->Header);
     sameValues(*written->Body, *read->Body);
