@@ -186,12 +186,13 @@ QString ExchangeRunTest::DecryptWithDepositoryKey(const QString& package, const 
     return plain;
 }
 
-QByteArray ExchangeRunTest::VerifyAttached(const QString& signedFile)
+QByteArray ExchangeRunTest::VerifyAttached(const QString& signedFile, const QString& signer)
 {
     const QString content = signedFile + QStringLiteral(".content");
     TestPki::openssl({QStringLiteral("cms"), QStringLiteral("-verify"), QStringLiteral("-inform"), QStringLiteral("DER"),
                       QStringLiteral("-binary"), QStringLiteral("-in"), signedFile, QStringLiteral("-CAfile"),
-                      pki.cert(QStringLiteral("root2001")), QStringLiteral("-purpose"), QStringLiteral("any"),
+                      pki.cert(QStringLiteral("root2001")), QStringLiteral("-certfile"), pki.cert(signer),
+                      QStringLiteral("-purpose"), QStringLiteral("any"),
                       QStringLiteral("-out"), content});
     QFile file(content);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();

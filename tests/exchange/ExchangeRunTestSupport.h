@@ -128,9 +128,9 @@ protected:
     QStringList TempFiles() const;
     // openssl cms: decrypts a package with the depository's key; answers the plain file.
     QString DecryptWithDepositoryKey(const QString& package, const QString& plain);
-    // openssl cms: verifies an attached signature against the test PKI's roots
-    // and writes the content; throws when it does not verify.
-    QByteArray VerifyAttached(const QString& signedFile);
+    // openssl cms: verifies an attached signature of the test PKI's key
+    // against its root and answers the content; throws when it does not verify.
+    QByteArray VerifyAttached(const QString& signedFile, const QString& signer = QStringLiteral("p2001"));
     // The entries of a zip archive.
     static QStringList ZipEntries(const QString& archive);
     // Unzips the archive into a folder of the work folder; answers the folder.
