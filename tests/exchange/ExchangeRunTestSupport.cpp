@@ -82,6 +82,8 @@ void ExchangeRunTest::SetUp()
     AddSigKey(KVBPersonCode, Subject(QStringLiteral("dep1")));
     ParamStore()->SetPBNS(QStringLiteral("ComputerName"), QStringLiteral("PC-ONE"));
     ParamStore()->SetPBNS(QStringLiteral("UserName"), QStringLiteral("tester"));
+    Exec(QStringLiteral("insert into s_permissions (code, name) select 'SIGNING', 'SIGNING' "
+                        "where not exists (select 1 from s_permissions where code = 'SIGNING')"));
     Exec(QStringLiteral("insert into s_perm_items (user_id, permission_id) select %1, rec_id from s_permissions "
                         "where code = 'SIGNING'")
              .arg(userId));
