@@ -13,6 +13,8 @@
 
 #include <QFile>
 
+#include <thread>
+
 namespace {
 
 class SendRun : public ExchangeRunTest
@@ -250,6 +252,34 @@ TEST_F(SendRun, WhileAnotherWorkstationSendsNothingIsDone)
     EXPECT_TRUE(Texts()[0].startsWith(QStringLiteral("Нельзя "))) << Texts()[0].toStdString();
     EXPECT_TRUE(systemMessages.texts.isEmpty());
     EXPECT_EQ(actionLog.clears, 0);
+}
+
+TEST_F(SendRun, AWorkerThreadRefusedALockRaisesAndSendsNothing)
+{
+    const int order = Order(QStringLiteral("SEND"));
+    const int other = AddUser(QStringLiteral("other"));
+    const struct {
+        const char* name;
+        TLockTypes lock;
+        QString param;
+    } cases[] = {{"sender", ltSender, QString()}, {"document", ltOnlineSendDoc, QString::number(order)}};
+    for (const auto& c : cases) {
+        const OtherWorkstationLock held(Other(), other, c.lock, c.param);
+        ASSERT_TRUE(held.Taken()) << c.name;
+        QString failure;
+        std::thread worker([&] {
+            WithOwnConnection(QStringLiteral("worker"), [&] {
+                TDocumentCollection docs;
+                docs.Add(order);
+                failure = ErrorOf<ELockException>([&] { dirSender->PrepareSenderAndSend(docs, {}, false, true, true); });
+                FreeThreadTransaction();
+            });
+        });
+        worker.join();
+        EXPECT_TRUE(failure.startsWith(QStringLiteral("Нельзя "))) << c.name << ": " << failure.toStdString();
+    }
+    EXPECT_TRUE(dirSender->handed.isEmpty());
+    EXPECT_EQ(Status(order), QStringLiteral("SEND"));
 }
 
 struct ModeCase {
