@@ -305,8 +305,14 @@ TEST_F(AttorneyPostman, EachOrderIsTakenInCountersignedAndReadyToSend)
     EXPECT_TRUE(TempFiles().isEmpty()) << TempFiles().join(QLatin1Char(' ')).toStdString();
 }
 
-TEST_F(AttorneyPostman, TheTransitDocumentIsSentOnlyOnceAllItsOrdersAre)
+class AttorneyPostmanChannels : public AttorneyPostman, public ::testing::WithParamInterface<bool>
 {
+};
+
+// Over the web channel as well: the transit document's check counts DELIVEREDKVB as sent.
+TEST_P(AttorneyPostmanChannels, TheTransitDocumentIsSentOnlyOnceAllItsOrdersAre)
+{
+    const bool web = GetParam();
     const int transit = Received({OrderPackage({{QStringLiteral("k1.xml"), OrderXml(1)},
                                                 {QStringLiteral("k2.xml"), OrderXml(2)}})});
     Attorney().ProcessTrztDoc(transit);
@@ -316,11 +322,16 @@ TEST_F(AttorneyPostman, TheTransitDocumentIsSentOnlyOnceAllItsOrdersAre)
     for (int i = 0; i < 2; ++i) {
         TDocumentCollection docs;
         docs.Add(orders[i]);
-        Send(docs, *dirSender);
-        EXPECT_EQ(Status(orders[i]), QStringLiteral("WCONF"));
+        Send(docs, web ? *webSender : *dirSender);
+        EXPECT_EQ(Status(orders[i]), web ? QStringLiteral("DELIVEREDKVB") : QStringLiteral("WCONF"));
         EXPECT_EQ(Status(transit), i == 0 ? QStringLiteral("RECEIVED") : QStringLiteral("PMSENT"));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Channels, AttorneyPostmanChannels, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Web" : "Folder");
+                         });
 
 TEST_F(AttorneyPostman, DocumentsThatAreNoPackageOfOrdersAreLeftAlone)
 {

@@ -162,6 +162,19 @@ INSTANTIATE_TEST_SUITE_P(Table, ExporterChoice,
                                            ExporterCase{"Order", 57, "K"}),
                          [](const ::testing::TestParamInfo<ExporterCase>& info) { return std::string(info.param.name); });
 
+TEST_F(DocumentExporters, AStoredFileNameNeverLeadsOutsideTheTemporaryFolder)
+{
+    const int order = MakeOrder(QStringLiteral("SEND"), 57, QStringLiteral("k3.xml"));
+    Exec(QStringLiteral("update files set file_name = '../k3.xml' where file_id = "
+                        "(select file_id from doc_file where doc_id = %1)")
+             .arg(order));
+
+    const QString failure = ErrorOf([&] { Export({order}, false); });
+
+    EXPECT_TRUE(failure.startsWith(QStringLiteral("Недопустимое имя файла «../k3.xml»"))) << failure.toStdString();
+    EXPECT_FALSE(QFile::exists(QFileInfo(temp.path()).dir().filePath(QStringLiteral("k3.xml"))));
+}
+
 TEST_F(DocumentExporters, ADocumentNoExporterTakesIsNamed)
 {
     const int letter = MakeDocument(dtInfoLetter, QStringLiteral("SEND"));

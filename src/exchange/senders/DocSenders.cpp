@@ -242,7 +242,9 @@ void TOrderSender::FinishExport(bool setStatuses)
         if (item.DocStatus() != TDocStatus::dsSend)
             continue;
         item.SetDocStatus(SentStatus(item.DocType()));
-        if (FTransportType != TZeltTransportType::ttWeb && item.DocType() == dtOrder) {
+        // An order the attorney sent on counts as sent over any channel (the
+        // transit document's check counts DELIVEREDKVB as sent too).
+        if (item.DocType() == dtOrder) {
             TAttorneyOrderProcessor& attorney = GetAttorneyOrderProcessor();
             if (attorney.Active() && attorney.AmIPostman())
                 attorney.SetTrztDocStatus(item.DocId());
