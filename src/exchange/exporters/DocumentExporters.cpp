@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <vector>
+
 namespace {
 
 const QString kPackage = QStringLiteral("PACKAGE");
@@ -218,25 +220,6 @@ TDocExporters& TDocExporters::GetDocExporters()
 {
     static TDocExporters registry;
     return registry;
-}
-
-const std::vector<TExporterSettings>& TDocExporters::Table()
-{
-    static const std::vector<TExporterSettings> table = [] {
-        std::vector<TExporterSettings> settings;
-        for (const TExporterRow& row : Rows())
-            settings.push_back(row.settings);
-        return settings;
-    }();
-    return table;
-}
-
-std::unique_ptr<TDocExporter> TDocExporters::Make(const TExporterSettings& settings)
-{
-    for (const TExporterRow& row : Rows())
-        if (QLatin1String(row.settings.className) == QLatin1String(settings.className))
-            return row.make(settings);
-    throw EAssertionFailed(QStringLiteral("Нет экспортера %1").arg(QLatin1String(settings.className)));
 }
 
 void TDocExporters::ExportDocs(TDocumentCollection& DocToSend, QStringList& PackageList, bool EncryptForKVB,

@@ -11,7 +11,6 @@
 
 #include <functional>
 #include <memory>
-#include <vector>
 
 class TDocExporter;
 
@@ -106,11 +105,6 @@ class TDocExporters : public IDocExporters
 public:
     // The registry of the process.
     static TDocExporters& GetDocExporters();
-
-    // The rows of the table, in the order the exporters are asked.
-    static const std::vector<TExporterSettings>& Table();
-    // A new exporter of the row.
-    static std::unique_ptr<TDocExporter> Make(const TExporterSettings& settings);
 
     // Exports every document of DocToSend into packages whose paths are
     // appended to PackageList, and empties DocToSend; a document no exporter
