@@ -104,7 +104,7 @@ struct SentStatusCase {
     const char* status;
 };
 
-class SentStatuses : public SendRun, public ::testing::WithParamInterface<SentStatusCase>
+class SentStatuses : public ::testing::TestWithParam<SentStatusCase>
 {
 };
 
