@@ -6,6 +6,8 @@
 #include "ErrorOf.h"
 #include "TempDir.h"
 #include "core/log/ZeltLogFile.h"
+#include "exchange/ports/ActionLog.h"
+#include "exchange/windows/ExchangeWindows.h"
 
 #include <QApplication>
 #include <QFile>
@@ -16,6 +18,8 @@
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 
@@ -125,6 +129,24 @@ TEST_F(ActionProtocol, AQuietProtocolWritesTheProgramLogOnly)
     AddToActionLog(QStringLiteral("Фоновая отправка"));
     EXPECT_TRUE(GetActionLogLines().isEmpty());
     EXPECT_TRUE(ProgramLog().contains(QStringLiteral("Фоновая отправка")));
+}
+
+TEST_F(ActionProtocol, TheExchangesLinesFromAWorkerThreadNeverReachTheWindow)
+{
+    InstallExchangeWindows();
+    ActionLog().AddToActionLog(QStringLiteral("Из главного потока"), true);
+    int answer = 0;
+    std::thread worker([&] {
+        ActionLog().AddToActionLog(QStringLiteral("Из рабочего потока"), true);
+        ActionLog().ClearActionLog();
+        answer = ActionLog().ShowExtMessage(QStringLiteral("Итог"), QString(), 64, false, false);
+    });
+    worker.join();
+    SetActionLog(nullptr);
+
+    EXPECT_EQ(GetActionLogLines(), QStringList{QStringLiteral("Из главного потока")});
+    EXPECT_EQ(answer, 1);
+    EXPECT_TRUE(ProgramLog().contains(QStringLiteral("Из рабочего потока")));
 }
 
 struct FlagsCase {

@@ -51,6 +51,10 @@ TEST_F(SendRun, AnEmptyCollectionSendsNothingYetItsLogReachesTheSystemMessages)
     ASSERT_EQ(systemMessages.texts.size(), 1);
     EXPECT_EQ(systemMessages.texts[0], dirSender->Log().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
     EXPECT_EQ(actionLog.lines, dirSender->Log());
+    const QString programLog = LogText();
+    for (const char* line : {"Начало отправки документов 0 шт., файлов 0 шт.", "Отправка пакетов 0",
+                             "Конец обработки исходящих документов"})
+        EXPECT_TRUE(programLog.contains(QString::fromUtf8(line))) << line;
 }
 
 TEST_F(SendRun, DocumentsNotReadyAreDroppedFromTheCallersCollection)
