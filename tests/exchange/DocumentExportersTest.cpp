@@ -240,6 +240,25 @@ TEST_F(DocumentExporters, AnOutgoingTransitDocumentSendsItsFilesWithANewCovering
     EXPECT_TRUE(TempFiles().isEmpty()) << TempFiles().join(QLatin1Char(' ')).toStdString();
 }
 
+TEST_F(DocumentExporters, AFATCATransitDocumentSendsItsOneFileUnderThePackageTemplate)
+{
+    const int fatca = MakeTranzit(QStringLiteral("SEND"), 611, QStringLiteral("OWN000000001"));
+    const int fileId = StoreDocFile(fatca, QStringLiteral("TRNZT_FILE"), QStringLiteral("TRZT_PRM"),
+                                    QStringLiteral("fatca.xml"), "<FATCA/>", true);
+
+    const QStringList packages = Export({fatca}, false);
+
+    ASSERT_EQ(packages.size(), 1);
+    EXPECT_TRUE(QFileInfo(packages[0]).fileName().startsWith(QLatin1Char('Y'))) << packages[0].toStdString();
+    const QStringList entries = ZipEntries(packages[0]);
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_TRUE(entries[0].startsWith(QLatin1Char('Y'))) << entries[0].toStdString();
+    const QString folder = Unzip(packages[0], QStringLiteral("fatca"));
+    EXPECT_EQ(VerifyAttached(folder + QLatin1Char('/') + entries[0]), QByteArray("<FATCA/>"));
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from file_file where file2_id = %1").arg(fileId)).toInt(), 1);
+    EXPECT_TRUE(tranzit.calls.isEmpty());
+}
+
 TEST_F(DocumentExporters, TransitAndRepositoryDocumentsWithoutFilesAreRefused)
 {
     const int outgoing = MakeTranzit(QStringLiteral("SEND"), 57, QStringLiteral("OWN000000001"));

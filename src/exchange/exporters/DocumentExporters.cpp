@@ -38,24 +38,24 @@ struct TExporterRow {
 const std::vector<TExporterRow>& Rows()
 {
     static const std::vector<TExporterRow> rows = {
-        {{"TAdviceExporter", dtOrder, QStringLiteral("P"), QStringLiteral("ASADVXML"),
+        {{dtOrder, QStringLiteral("P"), QStringLiteral("ASADVXML"),
           TExporterAcceptance::AdviceDescriptor, kPackage},
          &MakeExporter<TAdviceExporter>},
-        {{"TAttorneyOrderExporter", dtOrder, QStringLiteral("K"), QStringLiteral("XML"),
+        {{dtOrder, QStringLiteral("K"), QStringLiteral("XML"),
           TExporterAcceptance::AttorneyOrder, QString()},
          &MakeExporter<TAttorneyOrderExporter>},
-        {{"TVerifLEIRequestExporter", dtOrder, QStringLiteral("#"), QStringLiteral("XML"),
+        {{dtOrder, QStringLiteral("#"), QStringLiteral("XML"),
           TExporterAcceptance::LEIDescriptor, QStringLiteral("LEI_PACK")},
          &MakeExporter<TVerifLEIRequestExporter>},
-        {{"TOrderExporter", dtOrder, QStringLiteral("K"), QStringLiteral("XML"), TExporterAcceptance::Always, kPackage},
+        {{dtOrder, QStringLiteral("K"), QStringLiteral("XML"), TExporterAcceptance::Always, kPackage},
          &MakeExporter<TOrderExporter>},
-        {{"TFATCAExporter", dtTranzit, QStringLiteral("Y"), QString(), TExporterAcceptance::FATCADescriptor, kPackage},
+        {{dtTranzit, QStringLiteral("Y"), QString(), TExporterAcceptance::FATCADescriptor, kPackage},
          &MakeExporter<TFATCAExporter>},
-        {{"TTranzitExporter", dtTranzit, QStringLiteral("W"), QString(), TExporterAcceptance::Always, kPackage},
+        {{dtTranzit, QStringLiteral("W"), QString(), TExporterAcceptance::Always, kPackage},
          &MakeExporter<TTranzitExporter>},
-        {{"TFileExporter", dtFiles, QString(), QString(), TExporterAcceptance::Always, kPackage},
+        {{dtFiles, QString(), QString(), TExporterAcceptance::Always, kPackage},
          &MakeExporter<TFileExporter>},
-        {{"TRepozitExporter", dtRepozit2, QStringLiteral("F"), QString(), TExporterAcceptance::Always, kPackage},
+        {{dtRepozit2, QStringLiteral("F"), QString(), TExporterAcceptance::Always, kPackage},
          &MakeExporter<TRepozitExporter>},
     };
     return rows;

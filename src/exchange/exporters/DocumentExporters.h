@@ -25,14 +25,14 @@ using TExporterNotifyEvent =
 enum class TExporterAcceptance {
     Always,
     AdviceDescriptor,  // the order descriptor is 202
-    AttorneyOrder,     // sending through an attorney is on, this participant is not the attorney, and the order goes through it
+    AttorneyOrder,     // sending through an attorney is on, this participant is not
+                       // the attorney, and the order goes through it
     LEIDescriptor,     // the order descriptor is 272
     FATCADescriptor,   // the order descriptor is 611
 };
 
 // How one exporter is made: one row of the registry's table.
 struct TExporterSettings {
-    const char* className;
     TDocType kind;
     QString firstChar;         // first-letter parameter of the name templates; empty: the first file's first letter
     QString fileType;          // the file type whose template names a document's exchange file
