@@ -14,7 +14,11 @@
 #include "documents/ports/DesktopOpener.h"
 #include "documents/ports/ProgressDisplay.h"
 #include "exchange/OperModeUtils.h"
+#include "exchange/exporters/DocumentExporters.h"
+#include "exchange/ports/SystemMessages.h"
+#include "exchange/windows/ExchangeWindows.h"
 #include "mainwindow/MainForm.h"
+#include "mainwindow/messages/SystemMessageUtils.h"
 #include "mainwindow/ports/CryptoCommands.h"
 #include "mainwindow/ports/ExchangeModes.h"
 #include "unloaders/DocumentModelPorts.h"
@@ -72,6 +76,13 @@ public:
     bool EditParams() override { return TCryptoManager::Instance().EditParams(); }
 };
 
+// The send runs keep their logs in the main window's journal of system messages.
+class TJournalSystemMessages final : public ISystemMessages
+{
+public:
+    void AddMessage(const QString& text) override { AddSystemMessage(text, smtMessage, -1, QString(), smfText); }
+};
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -100,6 +111,12 @@ int main(int argc, char* argv[])
     SetCryptoCommands(&cryptoCommands);
     TExchangeSubsystemModes exchangeModes;
     SetExchangeModes(&exchangeModes);
+    // The exchange names the files the document manager signs, and reports its
+    // runs in the action protocol window and the system messages.
+    InstallDocExporters();
+    InstallExchangeWindows();
+    TJournalSystemMessages systemMessages;
+    SetSystemMessages(&systemMessages);
     // The updater finds the installation through this entry.
     RegisterZeltAppPath(QApplication::applicationDirPath());
     SetInitialDatabaseCreator([](const QSqlDatabase& db) { return CreateInitialDatabase(db); });

@@ -10,6 +10,7 @@ class MissingRepozitProcessor final : public IRepozitProcessor
 public:
     void SignDoc(int) override { Missing(); }
     void Retrieve(int) override { Missing(); }
+    TStoredFileList RestoreDocFiles(int, const QString&) override { Missing(); }
 
 private:
     [[noreturn]] static void Missing()

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "documents/ports/StoredFileList.h"
+
+#include <QString>
+
 // The trade repository subsystem's processing of a repository document, as
 // the document model uses it when it signs one or takes one back for
-// editing. The repository subsystem installs it at start; until then every
-// call fails naming what is missing.
+// editing, and the exchange when it packs one for sending.
+// The repository subsystem installs it at start; until then every call fails
+// naming what is missing.
 class IRepozitProcessor
 {
 public:
@@ -12,6 +17,9 @@ public:
     virtual void SignDoc(int docId) = 0;
     // Deletes the document's generated files when it is taken back for editing.
     virtual void Retrieve(int docId) = 0;
+    // Writes the document's files into the folder (with a trailing separator)
+    // and answers them with their file ids.
+    virtual TStoredFileList RestoreDocFiles(int docId, const QString& folder) = 0;
 };
 
 // The installed processor, or the stand-in that fails.

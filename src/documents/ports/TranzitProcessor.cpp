@@ -10,6 +10,8 @@ class MissingTranzitProcessor final : public ITranzitProcessor
 public:
     void SignTranzitDoc(int, bool) override { Missing(); }
     void Retrieve(int) override { Missing(); }
+    TStoredFileList RestoreTranzitFiles(int, const QString&) override { Missing(); }
+    void CreateCoveringLetter(int, bool, const QString&) override { Missing(); }
 
 private:
     [[noreturn]] static void Missing()

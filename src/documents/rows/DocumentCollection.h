@@ -61,6 +61,12 @@ public:
     TDocumentItem& Items(int index) const { return *FItems.at(size_t(index)); }
     TDocumentItem& operator[](int index) const { return Items(index); }
     void Clear() { FItems.clear(); }
+    // Removes the item at the index; the later items move up.
+    void Delete(int index)
+    {
+        FItems.at(size_t(index)); // an index outside the collection raises
+        FItems.erase(FItems.begin() + index);
+    }
 
 private:
     std::vector<std::unique_ptr<TDocumentItem>> FItems;

@@ -4,7 +4,10 @@
 
 #include <QStringList>
 
-// Records "Sign <id>" and "Retrieve <id>".
+#include <functional>
+
+// Records "Sign <id>", "Retrieve <id>" and "Restore <id>"; restoring answers
+// what onRestore gives (nothing without it).
 class FakeRepozitProcessor final : public IRepozitProcessor
 {
 public:
@@ -14,6 +17,13 @@ public:
     void SignDoc(int docId) override { calls << QStringLiteral("Sign %1").arg(docId); }
     void Retrieve(int docId) override { calls << QStringLiteral("Retrieve %1").arg(docId); }
 
+    TStoredFileList RestoreDocFiles(int docId, const QString& folder) override
+    {
+        calls << QStringLiteral("Restore %1").arg(docId);
+        return onRestore ? onRestore(docId, folder) : TStoredFileList();
+    }
+
+    std::function<TStoredFileList(int, const QString&)> onRestore;
     QStringList calls;
 
 private:

@@ -47,3 +47,10 @@ go
 
 create index ix_file_file_file2 on file_file (file2_id)
 go
+
+-- The file type of the packages the send run stores: each names a zip archive
+-- from the first letter of its documents' kind, the day, the month and a
+-- number of the day.
+insert into file_types (file_type, description, file_name_template) values
+  ('PACKAGE', 'Пакет документов для отправки', ':c::dd::m::n4:.zip')
+go

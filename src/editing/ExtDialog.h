@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QWidget;
+
+// The extended message dialog: an icon, a message, up to two buttons whose
+// captions come from a message-box flag set, and a details pane that can be
+// opened and closed, holding a text or a list of lines.
+class TfrmExtDialog : public QDialog
+{
+public:
+    explicit TfrmExtDialog(QWidget* parent = nullptr);
+
+    // The icon (flags & 0xF0) and the button set (flags & 0x0F); an
+    // unsupported button set raises before the dialog is shown.
+    void SetFlags(int Flags);
+    // Opens (True) or closes the details pane.
+    void ShowDetails(bool Value);
+    bool Details() const;
+    // Esc presses OKBtn, the dialog's cancel button.
+    void reject() override { done(m_okResult); }
+
+    QLabel* imgIcon = nullptr;
+    QLabel* lbText = nullptr;
+    QPushButton* OKBtn = nullptr;
+    QPushButton* CancelBtn = nullptr;
+    QPushButton* DetailsBtn = nullptr;
+    QWidget* DetailsPanel = nullptr;
+    QPlainTextEdit* mmText = nullptr;
+    QListWidget* lbMessageText = nullptr;
+
+private:
+    int m_okResult = 1;
+    int m_cancelResult = 2;
+};
+
+// The dialog with the message and the details text (shown when not blank);
+// answers the modal result (1 OK, 2 Cancel, 4 Retry, 6 Yes, 7 No).
+int ShowExtMessage(const QString& Msg, const QString& Details, int Flags, bool CancelEnabled, bool ShowDetails);
+// The same with the details as a list of lines, collapsed.
+int ShowExtMessageList(const QString& Msg, const QStringList& Lines, int Flags, bool CancelEnabled);
+// The same without details.
+int ShowExtMessageNoDetails(const QString& Msg, int Flags);

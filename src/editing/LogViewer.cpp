@@ -1,0 +1,160 @@
+#include "editing/LogViewer.h"
+
+#include "core/log/ZeltLogFile.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include <atomic>
+
+namespace {
+
+std::atomic<bool> gQuiet{false};
+std::atomic<bool> gShowWindow{true};
+QPointer<TLogViewerForm> gWindow;
+
+bool StartsWithTag(const QString& line, const QString& tag)
+{
+    return line.left(tag.size()).compare(tag, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+TLogLineStyle LogLineStyle(const QString& line)
+{
+    if (StartsWithTag(line, QStringLiteral("[ошибка]")) || StartsWithTag(line, QStringLiteral("[error]")))
+        return {true, QColor(Qt::red)};
+    if (StartsWithTag(line, QStringLiteral("[предупреждение]")) || StartsWithTag(line, QStringLiteral("[warning]")))
+        return {true, QColor(Qt::blue)};
+    return {};
+}
+
+TLogViewerForm::TLogViewerForm(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("LogViewerForm"));
+    setWindowTitle(QStringLiteral("Протокол действий"));
+    setModal(false);
+    resize(640, 420);
+    reLog = new QTextEdit(this);
+    reLog->setReadOnly(true);
+    reLog->setLineWrapMode(QTextEdit::NoWrap);
+    btnClose = new QPushButton(QStringLiteral("Закрыть"), this);
+    connect(btnClose, &QPushButton::clicked, this, &QWidget::hide);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(5, 5, 5, 5);
+    layout->addWidget(reLog);
+    layout->addLayout(buttons);
+}
+
+void TLogViewerForm::LogStr(const QString& S, bool btnEnabled)
+{
+    const TLogLineStyle style = LogLineStyle(S);
+    btnClose->setEnabled(btnEnabled);
+    QTextCharFormat format;
+    format.setFontWeight(style.bold ? QFont::Bold : QFont::Normal);
+    if (style.color.isValid())
+        format.setForeground(style.color);
+    else
+        format.setForeground(palette().color(QPalette::Text));
+    QTextCursor cursor(reLog->document());
+    cursor.movePosition(QTextCursor::End);
+    if (!m_lines.isEmpty())
+        cursor.insertBlock();
+    cursor.insertText(S, format);
+    m_lines << S;
+    reLog->moveCursor(QTextCursor::End);
+    if (isHidden() && ActionLogShowWindow())
+        show();
+    QCoreApplication::processEvents();
+}
+
+void TLogViewerForm::Clear()
+{
+    reLog->clear();
+    m_lines.clear();
+}
+
+QStringList TLogViewerForm::Lines() const
+{
+    return m_lines;
+}
+
+void TLogViewerForm::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    hide();
+}
+
+bool ActionLogQuiet()
+{
+    return gQuiet.load();
+}
+
+void SetActionLogQuiet(bool quiet)
+{
+    gQuiet.store(quiet);
+}
+
+bool ActionLogShowWindow()
+{
+    return gShowWindow.load();
+}
+
+void SetActionLogShowWindow(bool show)
+{
+    gShowWindow.store(show);
+}
+
+void AddToActionLog(const QString& Line)
+{
+    LogMsg(Line);
+    if (ActionLogQuiet())
+        return;
+    if (!gWindow)
+        gWindow = new TLogViewerForm();
+    gWindow->LogStr(Line, true);
+}
+
+void ClearActionLog()
+{
+    if (gWindow)
+        gWindow->Clear();
+}
+
+void CloseActionLog()
+{
+    if (gWindow)
+        gWindow->hide();
+}
+
+void FinishActionLog()
+{
+    if (!gWindow || gWindow->Lines().isEmpty())
+        return;
+    gWindow->btnClose->setEnabled(true);
+    if (gWindow->isHidden())
+        gWindow->exec();
+    else
+        while (gWindow && gWindow->isVisible())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (gWindow)
+        gWindow->Clear();
+}
+
+QStringList GetActionLogLines()
+{
+    return gWindow ? gWindow->Lines() : QStringList();
+}
+
+TLogViewerForm* ActionLogWindow()
+{
+    return gWindow;
+}

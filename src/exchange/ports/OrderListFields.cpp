@@ -1,0 +1,31 @@
+#include "exchange/ports/OrderListFields.h"
+
+#include "core/Exceptions.h"
+#include "documents/ports/PortSlot.h"
+
+namespace {
+
+class MissingOrderListFields final : public IOrderListFields
+{
+public:
+    void FillFields(int) override
+    {
+        throw Exception(
+            QStringLiteral("Заполнение полей списка поручений (OrderListFieldFiller) не подключено к программе"));
+    }
+};
+
+MissingOrderListFields gMissing;
+TPortSlot<IOrderListFields> gSlot(gMissing);
+
+} // namespace
+
+IOrderListFields& OrderListFieldFiller()
+{
+    return gSlot.Get();
+}
+
+IOrderListFields* SetOrderListFieldFiller(IOrderListFields* filler)
+{
+    return gSlot.Set(filler);
+}

@@ -1,0 +1,30 @@
+#include "exchange/ports/SystemMessages.h"
+
+#include "core/Exceptions.h"
+#include "documents/ports/PortSlot.h"
+
+namespace {
+
+class MissingSystemMessages final : public ISystemMessages
+{
+public:
+    void AddMessage(const QString&) override
+    {
+        throw Exception(QStringLiteral("Журнал системных сообщений (AddSystemMessage) не подключен к программе"));
+    }
+};
+
+MissingSystemMessages gMissing;
+TPortSlot<ISystemMessages> gSlot(gMissing);
+
+} // namespace
+
+ISystemMessages& SystemMessages()
+{
+    return gSlot.Get();
+}
+
+ISystemMessages* SetSystemMessages(ISystemMessages* messages)
+{
+    return gSlot.Set(messages);
+}

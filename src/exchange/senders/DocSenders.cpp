@@ -1,0 +1,332 @@
+#include "exchange/senders/DocSenders.h"
+
+#include "core/data/DBLib.h"
+#include "core/data/DataSet.h"
+#include "core/data/KvbTable.h"
+#include "core/data/ZeltTrans.h"
+#include "core/locks/ZeltLocks.h"
+#include "core/log/ZeltLogFile.h"
+#include "core/settings/ParamStores.h"
+#include "crypto/CryptoManager.h"
+#include "crypto/VcertFiles.h"
+#include "documents/reference/ParticipantLookups.h"
+#include "exchange/OperModeUtils.h"
+#include "exchange/attorney/AttorneyOrderProcessor.h"
+#include "exchange/mail/MAPILog.h"
+#include "exchange/ports/ActionLog.h"
+#include "exchange/ports/SystemMessages.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString kKVBPersonCode = QStringLiteral("KVB000000000");
+const QString kMailConfigurationHint =
+    QStringLiteral("Ошибка при отправке почтового сообщения.\r\nПроверьте правильно ли указана используемая почтовая "
+                   "конфигурация, \r\nне превышен ли максимальный размер почтового ящика и т.д.\r\n\r\n");
+
+// The statuses a document may be sent in: to the depository (SEND) or as an
+// answer to a received transit document.
+bool ReadyToSend(TDocStatus status)
+{
+    return status == TDocStatus::dsSend || status == TDocStatus::dsReceived || status == TDocStatus::dsAgreed
+           || status == TDocStatus::dsRECEIVEDERR;
+}
+
+// The status a sent document gets by its kind, unless the channel decides.
+struct TSentStatusRow {
+    TDocType kind;
+    TDocStatus status;
+};
+const TSentStatusRow kSentStatusByKind[] = {
+    {dtOrder, TDocStatus::dsWConf},     {dtTranzit, TDocStatus::dsTWCONF}, {dtFiles, TDocStatus::dsSent},
+    {dtRepozit, TDocStatus::dsSent},    {dtRepozit2, TDocStatus::dsSent},
+};
+
+// The locks of a run: released when the holder goes, in reverse order.
+using TLockList = std::vector<std::unique_ptr<TLock>>;
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// TOrderSender
+
+TOrderSender::TOrderSender(TZeltTransportType transportType) : FTransportType(transportType) {}
+
+TOrderSender::~TOrderSender() = default;
+
+bool TOrderSender::ShowSummary() const
+{
+    return FShowSummary && GetOperMode() == TZeltOperMode::omUser;
+}
+
+void TOrderSender::LogStr(const QString& LogMessage)
+{
+    FLog << LogMessage;
+    ActionLog().AddToActionLog(LogMessage, FShowLogWindow);
+}
+
+void TOrderSender::PrepareSenderAndSend(TDocumentCollection& DocToSend, const QStringList& FileList,
+                                        bool RepeatedSending, bool ACreateLock, bool ALockDocuments)
+{
+    LogFmt(QStringLiteral("Начало отправки документов %d шт., файлов %d шт."),
+           {DocToSend.Count(), int(FileList.size())});
+    std::unique_ptr<TLock> senderLock;
+    if (ACreateLock && !TLock::CreateLock(senderLock, ltSender)) {
+        LogMsg(QStringLiteral("Конец обработки исходящих документов"));
+        return;
+    }
+    if (!FShowTotalLog) {
+        FLog.clear();
+        ActionLog().ClearActionLog();
+    }
+    const qsizetype runStart = FLog.size();
+
+    LoadParams();
+    Initialize();
+    FTestMode = ParamStore()->GetPBNB(QStringLiteral("TestMessages"));
+    FSignFiles = true;
+
+    TLockList documentLocks;
+    if (ALockDocuments)
+        for (int i = 0; i < DocToSend.Count(); ++i) {
+            std::unique_ptr<TLock> lock;
+            TLock::CreateLock(lock, ltOnlineSendDoc, QString::number(DocToSend[i].DocId()));
+            documentLocks.push_back(std::move(lock));
+        }
+
+    try {
+        SendInTransaction(DocToSend, FileList, RepeatedSending);
+    } catch (const EMAPIError& e) {
+        ActionLog().CloseActionLog();
+        throw EMAPIError(kMailConfigurationHint + e.message(), e.Result);
+    } catch (...) {
+        ActionLog().CloseActionLog();
+        throw;
+    }
+    documentLocks.clear();
+
+    const QString summary = SummaryText(DocToSend);
+    LogStr(summary);
+    QString logText;
+    for (qsizetype i = runStart; i < FLog.size(); ++i)
+        logText += FLog[i] + QStringLiteral("\r\n");
+    SystemMessages().AddMessage(logText);
+    if (ShowSummary()) {
+        ActionLog().CloseActionLog();
+        ActionLog().ShowExtMessage(summary, logText, 64, false, false);
+    }
+    senderLock.reset();
+    LogMsg(QStringLiteral("Конец обработки исходящих документов"));
+}
+
+void TOrderSender::SendInTransaction(TDocumentCollection& DocToSend, const QStringList& FileList,
+                                     bool RepeatedSending)
+{
+    TZeltTransaction& transaction = ThreadTransaction();
+    transaction.BeginTransaction();
+    try {
+        if (RepeatedSending)
+            Sending(FileList);
+        else
+            SendPackages(DocToSend, FileList);
+        transaction.CommitTransaction();
+    } catch (...) {
+        transaction.RollbackTransaction();
+        throw;
+    }
+}
+
+QString TOrderSender::SummaryText(const TDocumentCollection& DocToSend) const
+{
+    if (DocToSend.Count() == 0)
+        return QStringLiteral("Документы не были отправлены");
+    if (SomethingNotSent())
+        return QStringLiteral("Документы успешно отправлены, однако некоторые из них были отправлены ранее или "
+                              "возвращены на редактирование");
+    return QStringLiteral("Документы успешно отправлены");
+}
+
+void TOrderSender::StartExport()
+{
+    LogStr(QStringLiteral("Формирование исходящих сообщений"));
+    LogStr(QStringLiteral("%1\tПользователь: %2 - %3\tКомпьютер %4")
+               .arg(QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm")),
+                    ParamStore()->GetPBNS(QStringLiteral("UserID")), QString(),
+                    ParamStore()->GetPBNS(QStringLiteral("ComputerName"))));
+    LogSendParams();
+}
+
+void TOrderSender::SendPackages(TDocumentCollection& DocToSend, const QStringList&)
+{
+    FNotReadyOrders.clear();
+    FPackageList.clear();
+    FAutoGenerateDoc.Clear();
+    FDocIDs = &DocToSend;
+    try {
+        StartExport();
+        TDocumentCollection work;
+        for (int i = DocToSend.Count() - 1; i >= 0; --i)
+            if (!ReadyToSend(DocToSend[i].DocStatus())) {
+                FNotReadyOrders << DocToSend[i].DocId();
+                DocToSend.Delete(i);
+            }
+        for (int i = 0; i < DocToSend.Count(); ++i)
+            work.Add(DocToSend[i].DocId(), DocToSend[i].DocType());
+
+        const bool encryptForKVB = FTransportType != TZeltTransportType::ttWeb;
+        const TExporterNotifyEvent notify = [this](TDocExporter* sender, TExporterNotifyType type,
+                                                   const QVariant& param) { ExporterNotify(sender, type, param); };
+        do {
+            if (FAutoGenerateDoc.Count() > 0) {
+                work.Clear();
+                for (int i = 0; i < FAutoGenerateDoc.Count(); ++i) {
+                    DocToSend.Add(FAutoGenerateDoc[i].DocId(), FAutoGenerateDoc[i].DocType());
+                    work.Add(FAutoGenerateDoc[i].DocId(), FAutoGenerateDoc[i].DocType());
+                }
+                FAutoGenerateDoc.Clear();
+            }
+            TDocExporters::GetDocExporters().ExportDocs(work, FPackageList, encryptForKVB, notify);
+        } while (FAutoGenerateDoc.Count() > 0);
+
+        LogFmt(QStringLiteral("Отправка пакетов %d"), {int(FPackageList.size())});
+        Sending(FPackageList);
+    } catch (...) {
+        FinishExport(false);
+        throw;
+    }
+    FinishExport(true);
+}
+
+void TOrderSender::ExporterNotify(TDocExporter*, TExporterNotifyType AExporterNotifyType, const QVariant& AParam)
+{
+    if (AExporterNotifyType == entLog && AParam.typeId() == QMetaType::QString)
+        LogStr(AParam.toString());
+    else if (AExporterNotifyType == entAddDoc && AParam.canConvert<int>())
+        FAutoGenerateDoc.Add(AParam.toInt());
+}
+
+void TOrderSender::Sending(const QStringList& Files)
+{
+    for (const QString& file : Files) {
+        const QFileInfo info(file);
+        if (info.exists() && info.size() == 0)
+            throw Exception(QStringLiteral("Попытка переслать файл нулевой длины (%1)").arg(file));
+    }
+}
+
+TDocStatus TOrderSender::SentStatus(TDocType kind) const
+{
+    if (FTransportType == TZeltTransportType::ttWeb)
+        return TDocStatus::dsWebDeliveredKVB;
+    for (const TSentStatusRow& row : kSentStatusByKind)
+        if (row.kind == kind)
+            return row.status;
+    return TDocStatus::dsWConf;
+}
+
+void TOrderSender::FinishExport(bool setStatuses)
+{
+    for (const QString& package : FPackageList) {
+        QFile::remove(ChangeFileExt(package, QStringLiteral(".CRY")));
+        QFile::remove(package);
+    }
+    FPackageList.clear();
+    // After a failure the run's transaction is rolled back: no status is written.
+    if (!setStatuses || !FDocIDs)
+        return;
+    for (int i = 0; i < FDocIDs->Count(); ++i) {
+        TDocumentItem& item = (*FDocIDs)[i];
+        if (item.DocStatus() != TDocStatus::dsSend)
+            continue;
+        item.SetDocStatus(SentStatus(item.DocType()));
+        // An order the attorney sent on counts as sent over any channel (the
+        // transit document's check counts DELIVEREDKVB as sent too).
+        if (item.DocType() == dtOrder) {
+            TAttorneyOrderProcessor& attorney = GetAttorneyOrderProcessor();
+            if (attorney.Active() && attorney.AmIPostman())
+                attorney.SetTrztDocStatus(item.DocId());
+        }
+    }
+}
+
+void TOrderSender::LoadParams()
+{
+    FFileAbonents = GetPersonSignKeys(kKVBPersonCode, QStringLiteral(";"));
+    if (FFileAbonents.isEmpty()) {
+        LogMsgWarning(QStringLiteral("Не заданы криптоключи КВБ"));
+        throw EAbort(QString());
+    }
+    FShowLogWindow = ParamStore()->GetPBNB(QStringLiteral("ShowLogWindow"));
+    FKVBAddress = ParamStore()->GetPBNS(QStringLiteral("MAILER_KVBADDRESS"));
+    FADDKVBAddress = ParamStore()->GetPBNS(QStringLiteral("MAILER_ADDKVBADDR"));
+    FUseAddAddress = ParamStore()->GetPBNB(QStringLiteral("MAILER_USEADDITIONALADDRESS"));
+}
+
+void TOrderSender::Initialize()
+{
+    try {
+        TCryptoManager::Instance().InitializeFull(!FCertificatesChecked);
+    } catch (const Exception& e) {
+        throw ESenderError(e.message(), false);
+    }
+    FCertificatesChecked = true;
+}
+
+// ---------------------------------------------------------------------------
+// TSenderCollection
+
+TSenderCollection& TSenderCollection::Instance()
+{
+    static TSenderCollection registry;
+    return registry;
+}
+
+const std::array<TZeltTransportType, kTransportTypeCount>& TSenderCollection::RegistrationOrder()
+{
+    static const std::array<TZeltTransportType, kTransportTypeCount> order = {
+        TZeltTransportType::ttOutlook, TZeltTransportType::ttDir, TZeltTransportType::ttPOP3SMTP,
+        TZeltTransportType::ttWeb};
+    return order;
+}
+
+std::unique_ptr<TOrderSender> TSenderCollection::Register(std::unique_ptr<TOrderSender> sender)
+{
+    const int slot = int(sender->TransportType());
+    std::swap(m_senders[size_t(slot)], sender);
+    return sender;
+}
+
+std::unique_ptr<TOrderSender> TSenderCollection::Unregister(TZeltTransportType transportType)
+{
+    return std::move(m_senders[size_t(transportType)]);
+}
+
+TOrderSender* TSenderCollection::Sender(TZeltTransportType transportType) const
+{
+    return m_senders[size_t(transportType)].get();
+}
+
+TOrderSender* FindSenderForExchangeMethod()
+{
+    const QString method = ParamStore()->GetPBNS(QStringLiteral("ExchangeMethod"));
+    for (TZeltTransportType type : TSenderCollection::RegistrationOrder()) {
+        TOrderSender* sender = TSenderCollection::Instance().Sender(type);
+        if (sender && TransportTypeValue(type).compare(method, Qt::CaseInsensitive) == 0)
+            return sender;
+    }
+    return nullptr;
+}
+
+void CollectDocsReadyToSend(TDocumentCollection& Docs)
+{
+    Docs.Clear();
+    const std::unique_ptr<TKVBQuery> rows =
+        OpenParamQuery(QStringLiteral("select doc_id, doc_type from documents "
+                                      "where doc_status = :P0 and keep_status = :P1 order by doc_id"),
+                       {DocStatusToCode(TDocStatus::dsSend), DocKeepStatusToCode(dksWork)});
+    for (rows->First(); !rows->Eof(); rows->Next())
+        Docs.Add(rows->FBNI(QStringLiteral("doc_id")), DocTypeFromCode(rows->FBNS(QStringLiteral("doc_type"))));
+}

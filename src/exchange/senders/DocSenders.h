@@ -1,0 +1,162 @@
+#pragma once
+
+#include "core/Exceptions.h"
+#include "documents/codes/ZeltUtils.h"
+#include "documents/rows/DocumentCollection.h"
+#include "exchange/ZELTTransportType.h"
+#include "exchange/exporters/DocumentExporters.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+// A failure of a sender's crypto initialisation, raised with LeaveUnhandled False.
+class ESenderError : public Exception
+{
+public:
+    explicit ESenderError(QString message, bool leaveUnhandled = false)
+        : Exception(std::move(message)), LeaveUnhandled(leaveUnhandled)
+    {
+    }
+    bool LeaveUnhandled;
+};
+
+// Moves outgoing documents to the depository over one exchange channel; the
+// base of the channel senders, which override the channel hooks (LoadParams,
+// Initialize, Sending, LogSendParams, PermanentSaveParams). It owns the send
+// run: the documents that are not ready are dropped, the exporters turn the
+// rest into packages, the channel takes them, the documents get their sent
+// statuses, and the outcome is reported in the run log, the system messages
+// and, in the user's exchange mode, a summary window.
+//
+// A run works on the calling thread's DU and nested transaction; every lock
+// is taken before the transaction opens. A sender lives for the process; its
+// run log (with ShowTotalLog), the documents dropped in the last run, the
+// certificate check done once and the loaded settings carry over.
+class TOrderSender
+{
+public:
+    explicit TOrderSender(TZeltTransportType transportType);
+    virtual ~TOrderSender();
+    TOrderSender(const TOrderSender&) = delete;
+    TOrderSender& operator=(const TOrderSender&) = delete;
+
+    // --- the channel hooks ---
+
+    // Channel lines of the run log; none here.
+    virtual void LogSendParams() {}
+    // Exports the documents into packages, sends them and sets the statuses;
+    // one implementation for every channel (FileList is not used).
+    virtual void SendPackages(TDocumentCollection& DocToSend, const QStringList& FileList);
+    // Transmits the files; here only refuses a file of zero length
+    // ("Попытка переслать файл нулевой длины (%s)"). Channels call it first.
+    virtual void Sending(const QStringList& Files);
+    // Initialises the crypto facade fully, checking the depository's and own
+    // keys until that once succeeded; a failure raises ESenderError.
+    virtual void Initialize();
+    // Reads the depository's key ids ("Не заданы криптоключи КВБ" and a silent
+    // abort without them) and the mail addresses.
+    virtual void LoadParams();
+    // Writes the channel's settings back (the settings dialog calls it).
+    virtual void PermanentSaveParams() = 0;
+
+    // The send run. DocToSend keeps the documents sent (and those created for
+    // them); FileList is sent unchanged with RepeatedSending. ACreateLock takes
+    // ltSender, ALockDocuments ltOnlineSendDoc of every document.
+    void PrepareSenderAndSend(TDocumentCollection& DocToSend, const QStringList& FileList, bool RepeatedSending,
+                              bool ACreateLock, bool ALockDocuments);
+
+    // Appends the line to the run log and to the action protocol window.
+    void LogStr(const QString& LogMessage);
+
+    // --- properties ---
+
+    TZeltTransportType TransportType() const { return FTransportType; }
+    const QString& FileAbonents() const { return FFileAbonents; }
+    bool TestMode() const { return FTestMode; }
+    void SetTestMode(bool value) { FTestMode = value; }
+    // True when set and the exchange mode is omUser.
+    bool ShowSummary() const;
+    void SetShowSummary(bool value) { FShowSummary = value; }
+    bool ShowTotalLog() const { return FShowTotalLog; }
+    void SetShowTotalLog(bool value) { FShowTotalLog = value; }
+    bool SignFiles() const { return FSignFiles; }
+    void SetSignFiles(bool value) { FSignFiles = value; }
+    bool SignOnlyUnsigned() const { return FSignOnlyUnsigned; }
+    void SetSignOnlyUnsigned(bool value) { FSignOnlyUnsigned = value; }
+    const QString& KVBAddress() const { return FKVBAddress; }
+    void SetKVBAddress(const QString& value) { FKVBAddress = value; }
+    const QString& AddKVBAddress() const { return FADDKVBAddress; }
+    void SetAddKVBAddress(const QString& value) { FADDKVBAddress = value; }
+    bool UseAddAddress() const { return FUseAddAddress; }
+    void SetUseAddAddress(bool value) { FUseAddAddress = value; }
+    std::function<void()> OnChange;
+    // The last run dropped at least one document as not ready.
+    bool SomethingNotSent() const { return !FNotReadyOrders.isEmpty(); }
+    const QList<int>& NotReadyOrders() const { return FNotReadyOrders; }
+    // The run log.
+    const QStringList& Log() const { return FLog; }
+
+protected:
+    void StartExport();
+    // Deletes the packages (and their ".CRY" twins); after a successful
+    // export also moves the documents in SEND to their sent statuses.
+    void FinishExport(bool setStatuses);
+    // The status a document in SEND gets once sent over this channel.
+    TDocStatus SentStatus(TDocType kind) const;
+    void ExporterNotify(TDocExporter* Sender, TExporterNotifyType AExporterNotifyType, const QVariant& AParam);
+
+    QString FFileAbonents;
+    bool FTestMode = false;
+    QList<int> FNotReadyOrders;
+    const TZeltTransportType FTransportType;
+    bool FShowSummary = true;
+    bool FShowTotalLog = false;
+    TDocumentCollection* FDocIDs = nullptr;
+    TDocumentCollection FAutoGenerateDoc;
+    bool FSignFiles = true;
+    bool FSignOnlyUnsigned = false;
+    QStringList FPackageList;
+    QStringList FLog;
+    bool FShowLogWindow = false;
+    QString FKVBAddress;
+    QString FADDKVBAddress;
+    bool FUseAddAddress = false;
+    bool FCertificatesChecked = false;
+
+private:
+    void SendInTransaction(TDocumentCollection& DocToSend, const QStringList& FileList, bool RepeatedSending);
+    QString SummaryText(const TDocumentCollection& DocToSend) const;
+};
+
+// The registry of the senders, one per channel, filled at start-up by the
+// channels and only read afterwards. Its order, in which the setting
+// ExchangeMethod is matched, is data: MAPI, CommFolders, pop3smtp, web.
+class TSenderCollection
+{
+public:
+    static TSenderCollection& Instance();
+
+    // The channels in registration order.
+    static const std::array<TZeltTransportType, kTransportTypeCount>& RegistrationOrder();
+
+    // Puts the sender in its channel's place (replacing and answering the one there).
+    std::unique_ptr<TOrderSender> Register(std::unique_ptr<TOrderSender> sender);
+    // Takes the channel's sender out (null when none).
+    std::unique_ptr<TOrderSender> Unregister(TZeltTransportType transportType);
+    // The channel's sender, or null.
+    TOrderSender* Sender(TZeltTransportType transportType) const;
+
+private:
+    std::array<std::unique_ptr<TOrderSender>, kTransportTypeCount> m_senders;
+};
+
+// The sender whose channel name equals the parameter ExchangeMethod (ignoring
+// case), scanning in registration order; null when none.
+TOrderSender* FindSenderForExchangeMethod();
+// Empties the collection and fills it with the documents in SEND kept in WORK.
+void CollectDocsReadyToSend(TDocumentCollection& Docs);
