@@ -26,7 +26,6 @@ const QString kLegacyReminder = QStringLiteral(
 const QString kOutdatedProvider = QStringLiteral(
     "Используется устаревшая версия АПК Клиент БРАСК (ПК \"Справочник сертификатов\", XCS). Для корректной работы "
     "ПО рекомендуется обновить версию.");
-const QString kNotInitialized = QStringLiteral("Криптобиблиотека не проинициализирована");
 const QString kMissingKVBKeys = QStringLiteral(
     "В справочнике отсутствуют следующие ключи КВБ:\r%1\r\rСледует либо добавить их в справочник,\rлибо "
     "скорректировать перечень ключей КВБ.\rПродолжение невозможно.");
@@ -105,7 +104,7 @@ void TCryptoManager::Initialize(bool ShowWarnings, bool ForceReload)
         ChooseActiveSession();
     } catch (const EAbort&) {
         Done();
-        LogMsgWarning(kNotInitialized);
+        LogMsgWarning(NotInitializedText());
         throw;
     }
 }

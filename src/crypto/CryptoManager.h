@@ -103,6 +103,10 @@ public:
 
     // ---------------- signing, checking, encrypting ----------------
 
+    // SignFile, EncryptFile and DecryptFile called without the dialog raise
+    // EAbort "Криптобиблиотека не проинициализирована" when no session can be
+    // opened; with it they end quietly (the user was told why).
+
     // Signs the file: detached into its signature file without the dialog;
     // with it, the user picks the file, attached unless "Подпись в отдельном
     // файле" is ticked.

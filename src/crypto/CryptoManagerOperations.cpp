@@ -2,6 +2,7 @@
 // memory blocks and strings.
 #include "crypto/CryptoManager.h"
 
+#include "core/data/DataSet.h"
 #include "core/files/FileUtils.h"
 #include "core/log/ZeltLogFile.h"
 #include "core/text/CodePages.h"
@@ -55,6 +56,15 @@ void WarnOrRaise(bool ShowDialog, const QString& prefix)
             throw;
         LogMsgWarning(prefix + ExceptionMessage(e));
     }
+}
+
+// No session could be opened for an operation (the user was told why). One the
+// user started ends there; one the program called raises, so that nothing
+// counts as signed, encrypted or decrypted that was not.
+void NoSession(bool ShowDialog)
+{
+    if (!ShowDialog)
+        throw EAbort(NotInitializedText());
 }
 
 // A memory block over bytes that outlive it.
@@ -158,7 +168,7 @@ void TCryptoManager::SignFile(const QString& FileName, bool ShowDialog)
 {
     TCryptoFacadeLock lock(FMutex);
     if (!InitializeForOperation())
-        return;
+        return NoSession(ShowDialog);
     QString file = FileName;
     bool attached = false;
     if (ShowDialog) {
@@ -364,7 +374,7 @@ void TCryptoManager::EncryptFile(const QString& FileName, bool ShowDialog)
 {
     TCryptoFacadeLock lock(FMutex);
     if (!InitializeForOperation())
-        return;
+        return NoSession(ShowDialog);
     try {
         QString file = FileName;
         if (!ChooseFileUnlessGiven(ShowDialog, kZipFilter, file))
@@ -407,7 +417,7 @@ void TCryptoManager::DecryptFile(const QString& FileName, bool ShowDialog)
 {
     TCryptoFacadeLock lock(FMutex);
     if (!InitializeForOperation())
-        return;
+        return NoSession(ShowDialog);
     try {
         QString file = FileName;
         if (!ChooseFileUnlessGiven(ShowDialog, kEncryptedFilter, file))

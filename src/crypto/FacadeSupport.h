@@ -22,6 +22,9 @@ inline void SetSessionParam(const QString& name, const QString& value)
     FacadeParams().SetPersistent(name, false);
 }
 
+// The text of a crypto library left without a session.
+inline QString NotInitializedText() { return QStringLiteral("Криптобиблиотека не проинициализирована"); }
+
 // The user text of a failure: the system's own message, else what the exception says.
 inline QString ExceptionMessage(const std::exception& e)
 {

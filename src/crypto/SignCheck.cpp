@@ -17,9 +17,11 @@ QString SignCheckReport(const TSignCheckArray& SignChecks, TSignReportStyle Styl
     for (const TSignCheck& check : SignChecks) {
         ++position;
         const int number = Style == TSignReportStyle::File ? check.Number : position;
-        QString time = check.SignTime.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
-        if (Style == TSignReportStyle::File)
-            time += QStringLiteral(" GMT");
+        // The file report names its zone, so its time is the universal one;
+        // the memory report shows the signing time as the workstation's clock does.
+        QString time = Style == TSignReportStyle::File
+                           ? check.SignTime.toUTC().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")) + QStringLiteral(" GMT")
+                           : check.SignTime.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
         lines << QStringLiteral("\r%1. %2 - %3\rДата %4\r%5")
                      .arg(QString::number(number), check.Subject, check.SignerName, time,
                           check.Status == 0 ? QStringLiteral("Подпись верна") : QStringLiteral("Подпись неверна"));

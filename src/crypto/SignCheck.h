@@ -18,6 +18,7 @@ struct TSignCheck
     quint32 Status = 0;
     // The signature's index among those of the data, from 0.
     int Number = 0;
+    // The signing time on the workstation's clock (local time).
     QDateTime SignTime;
     // The signer certificate's subject; empty without certificate.
     QString Subject;
@@ -35,8 +36,8 @@ bool AllSignaturesValid(const TSignCheckArray& SignChecks);
 
 // How a check report numbers and dates its lines.
 enum class TSignReportStyle {
-    File,   // by each entry's Number (from 0), the time followed by " GMT"
-    Memory, // by position from 1, the time alone
+    File,   // by each entry's Number (from 0), the universal time followed by " GMT"
+    Memory, // by position from 1, the local time alone
 };
 
 // The report of a check: for every entry "\r<n>. <Subject> - <SignerName>\rДата

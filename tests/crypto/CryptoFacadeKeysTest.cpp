@@ -2,6 +2,8 @@
 // revocation lists brought from the database into the provider's store.
 #include "FacadeTestSupport.h"
 
+#include "core/data/DBLib.h"
+#include "core/data/ZeltTrans.h"
 #include "crypto/VcertWrapper.h"
 
 #include <gtest/gtest.h>
@@ -127,6 +129,28 @@ TEST_F(CryptoFacadeKeys, AnyOtherRefusalIsListedAndLeavesTheListAlone)
         << text.toStdString();
     EXPECT_EQ(DepositoryKeys(), before);
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from certificates")).toInt(), 2);
+}
+
+TEST_F(CryptoFacadeKeys, ACertificateQueryThatFailsReadsAsNoRowsAndSparesTheCallersTransaction)
+{
+    AddDepositoryRow(QStringLiteral("dep1"));
+    AddSigKey(KVBPersonCode, QStringLiteral("CN=Прежний ключ"));
+    Exec(QStringLiteral("alter table certificates rename column not_after_private to valid_until"));
+    const QString before = DepositoryKeys();
+
+    InThreadTransaction([&] {
+        Facade().Initialize(true, false);
+        ExecParamSQL(QStringLiteral("insert into sig_keys (key_id, person_code) values (:P0, :P1)"),
+                     {QStringLiteral("CN=Свой"), QStringLiteral("OWN000000001")});
+    });
+
+    EXPECT_TRUE(Facade().Initialized());
+    EXPECT_TRUE(Texts().isEmpty()) << Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(LogText().contains(QStringLiteral("LoadKVBCertificates: ")));
+    EXPECT_FALSE(LogText().contains(QStringLiteral("AddCertificate:")));
+    EXPECT_EQ(DepositoryKeys(), before);
+    EXPECT_EQ(Column(QStringLiteral("select key_id from sig_keys where person_code = 'OWN000000001'")),
+              QStringLiteral("CN=Свой"));
 }
 
 TEST_F(CryptoFacadeKeys, RevocationListsOfTheTableAreLoadedInModeNone)

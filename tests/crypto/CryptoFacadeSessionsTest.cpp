@@ -9,6 +9,11 @@
 #include "crypto/VcertWrapper.h"
 #include "crypto/ports/ChooseOneOf.h"
 
+#include <QDir>
+
+#include <functional>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -166,10 +171,7 @@ TEST_F(CryptoFacadeSessions, CancelledProfileChoiceClosesEverySession)
 
 TEST_F(CryptoFacadeSessions, CryptoServerFailureWarnsAndLeavesNoSession)
 {
-    ParamStore()->SetPBNB(QStringLiteral("KVB"), true);
-    ParamStore()->SetPBNB(QStringLiteral("UseCryptoServKVB"), true);
-    ParamStore()->SetPBNS(QStringLiteral("crsServerString"), QStringLiteral("10.0.0.99[4400]"));
-    ParamStore()->SetPBNI(QStringLiteral("crsPKIType"), pkiRovuriro);
+    UseUnreachableCryptoServer();
 
     EXPECT_NO_THROW(Facade().Initialize(true, false));
 
@@ -185,6 +187,30 @@ TEST_F(CryptoFacadeSessions, CryptoServerFailureWarnsAndLeavesNoSession)
     EXPECT_EQ(progress.Events().front().percent, 25);
     EXPECT_EQ(progress.Events().front().text, QStringLiteral("Соединяемся c криптосервером .."));
     EXPECT_FALSE(progress.Events().back().shown);
+}
+
+TEST_F(CryptoFacadeSessions, WithoutASessionWhatTheProgramAsksRaisesAndWhatTheUserAsksEnds)
+{
+    UseUnreachableCryptoServer();
+    const QString file = work.write(QStringLiteral("order.xml"), "<order/>");
+    const std::pair<const char*, std::function<void()>> calls[] = {
+        {"SignFile", [&] { Facade().SignFile(file, false); }},
+        {"EncryptFile", [&] { Facade().EncryptFile(file, false); }},
+        {"DecryptFile", [&] { Facade().DecryptFile(file, false); }},
+    };
+    windows.recipients = Subject(QStringLiteral("dep1"));
+    windows.saveAnswer = work.file(QStringLiteral("plain.zip"));
+
+    for (const auto& [name, call] : calls)
+        EXPECT_EQ(ErrorOf<EAbort>(call), kNotInitialized) << name;
+
+    EXPECT_EQ(QDir(work.path()).entryList(QDir::Files), QStringList{QStringLiteral("order.xml")});
+    EXPECT_EQ(windows.recipientCalls, 0);
+    EXPECT_TRUE(windows.saveCalls.empty());
+    // The user's command ends where the connection failed, without a window.
+    EXPECT_NO_THROW(Facade().SignFile(file, true));
+    EXPECT_TRUE(windows.openCalls.empty());
+    EXPECT_EQ(Texts(TMessageKind::Warning).size(), 4);
 }
 
 TEST_F(CryptoFacadeSessions, CryptoServerSessionLoadsNothingFromTheDatabase)
@@ -361,10 +387,7 @@ TEST_F(CryptoFacadeFull, ADepositoryKeyMissingFromTheStoreIsListed)
 TEST_F(CryptoFacadeFull, WithoutASessionEveryDepositoryKeyIsMissing)
 {
     AddSigKey(KVBPersonCode, Subject(QStringLiteral("dep1")));
-    ParamStore()->SetPBNB(QStringLiteral("KVB"), true);
-    ParamStore()->SetPBNB(QStringLiteral("UseCryptoServKVB"), true);
-    ParamStore()->SetPBNS(QStringLiteral("crsServerString"), QStringLiteral("10.0.0.99[4400]"));
-    ParamStore()->SetPBNI(QStringLiteral("crsPKIType"), pkiRovuriro);
+    UseUnreachableCryptoServer();
 
     const QString failure = FailureOf([&] { Facade().InitializeFull(true); });
 

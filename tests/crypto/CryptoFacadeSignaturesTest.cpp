@@ -51,6 +51,14 @@ protected:
         QFile::rename(output, sign);
     }
     static QByteArray Bytes(const QString& file) { return ReadAll(file); }
+    // A session (revocation mode 0) on a store whose foreign CA names a
+    // revocation list that is not there, so that no refresh succeeds.
+    void OpenOnAStoreLackingAList()
+    {
+        const QStringList store{QStringLiteral("root2001"), QStringLiteral("ca2012"), QStringLiteral("strangerca"),
+                                QStringLiteral("stranger"), QStringLiteral("p2001")};
+        Open(store, {QStringLiteral("root2001"), QStringLiteral("ca2012")}, QStringLiteral("0"));
+    }
 };
 
 TEST_F(CryptoFacadeSignatures, TwoDetachedSignaturesAreValidAndNumberedFromZero)
@@ -204,10 +212,7 @@ TEST_F(CryptoFacadeSignatures, OneBadSignatureOfTwoMakesTheStringInvalidWherever
 
 TEST_F(CryptoFacadeSignatures, InModeThreeAFailedRefreshChecksNothing)
 {
-    // A store whose foreign CA names a revocation list that is not there.
-    const QStringList store{QStringLiteral("root2001"),   QStringLiteral("ca2012"), QStringLiteral("strangerca"),
-                            QStringLiteral("stranger"),   QStringLiteral("p2001")};
-    Open(store, {QStringLiteral("root2001"), QStringLiteral("ca2012")}, QStringLiteral("0"));
+    OpenOnAStoreLackingAList();
     const QString file = Data();
     Facade().SignFile(file, false);
     QByteArray signature;
@@ -223,6 +228,18 @@ TEST_F(CryptoFacadeSignatures, InModeThreeAFailedRefreshChecksNothing)
     const QStringList warnings = Texts(TMessageKind::Warning);
     ASSERT_EQ(warnings.size(), 3);
     EXPECT_TRUE(warnings[0].startsWith(kRefreshFailure)) << warnings[0].toStdString();
+}
+
+TEST_F(CryptoFacadeSignatures, AFailedRefreshWarnsWithTheDialogAndRaisesTheSameTextWithout)
+{
+    OpenOnAStoreLackingAList();
+
+    EXPECT_FALSE(Facade().UpdateCrl(true));
+    const QString raised = ErrorOf([&] { Facade().UpdateCrl(false); });
+
+    EXPECT_TRUE(raised.startsWith(kRefreshFailure)) << raised.toStdString();
+    EXPECT_GT(raised.size(), kRefreshFailure.size());
+    EXPECT_EQ(Texts(TMessageKind::Warning), QStringList{raised});
 }
 
 TEST_F(CryptoFacadeSignatures, StringsAreSignedAndCheckedThroughFilesOfTheirOwn)

@@ -33,6 +33,14 @@ void CryptoFacadeTest::UseProfile(const QString& name, const QStringList& keyNam
     ParamStore()->SetPBNS(QStringLiteral("LastProfile"), name);
 }
 
+void CryptoFacadeTest::UseUnreachableCryptoServer()
+{
+    ParamStore()->SetPBNB(QStringLiteral("KVB"), true);
+    ParamStore()->SetPBNB(QStringLiteral("UseCryptoServKVB"), true);
+    ParamStore()->SetPBNS(QStringLiteral("crsServerString"), QStringLiteral("10.0.0.99[4400]"));
+    ParamStore()->SetPBNI(QStringLiteral("crsPKIType"), pkiRovuriro);
+}
+
 void CryptoFacadeTest::SetCrlMode(const QString& value)
 {
     SetControlVar(QStringLiteral("SYS"), QStringLiteral("CRL_UPDATE_MODE"), value);

@@ -28,6 +28,8 @@ protected:
     // proposed first.
     void UseProfile(const QString& name, const QStringList& keys, const QStringList& storeCerts = {},
                     const QStringList& storeCrls = {});
+    // Sessions on a crypto server that does not answer.
+    void UseUnreachableCryptoServer();
     // The revocation-list mode the next initialisation reads.
     void SetCrlMode(const QString& value);
     // The subject of a test PKI certificate as the provider writes it.

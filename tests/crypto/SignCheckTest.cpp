@@ -1,6 +1,8 @@
 // The report of a signature check and when it counts as valid.
 #include "crypto/SignCheck.h"
 
+#include <QTimeZone>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -12,7 +14,7 @@ TSignCheck Check(int number, quint32 status, const char* subject, const char* si
     c.Status = status;
     c.Subject = QString::fromUtf8(subject);
     c.SignerName = QString::fromUtf8(signer);
-    c.SignTime = QDateTime(QDate(2024, 3, 5), QTime(9, 7, 3));
+    c.SignTime = QDateTime(QDate(2024, 3, 5), QTime(9, 7, 3), QTimeZone::utc());
     return c;
 }
 
@@ -26,6 +28,18 @@ TEST(SignCheck, ReportsNumberFilesFromZeroWithTheZoneAndMemoryFromOneWithout)
               QStringLiteral("1. CN=А - Иванов И.И.\rДата 05.03.2024 09:07:03\rПодпись верна\r\r"
                              "2.  - <Нет данных>\rДата 05.03.2024 09:07:03\rПодпись неверна"));
     EXPECT_EQ(SignCheckReport({}, TSignReportStyle::File), QString());
+}
+
+TEST(SignCheck, TheFileReportGivesTheUniversalTimeItNamesAndTheMemoryReportTheLocalOne)
+{
+    // Signed at 01:07:03 on a clock three hours ahead of GMT: 22:07:03 GMT the day before.
+    TSignCheck check = Check(0, 0, "CN=А", "Иванов И.И.");
+    check.SignTime = QDateTime(QDate(2024, 3, 5), QTime(1, 7, 3), QTimeZone(3 * 3600));
+
+    EXPECT_EQ(SignCheckReport({check}, TSignReportStyle::File),
+              QStringLiteral("0. CN=А - Иванов И.И.\rДата 04.03.2024 22:07:03 GMT\rПодпись верна"));
+    EXPECT_EQ(SignCheckReport({check}, TSignReportStyle::Memory),
+              QStringLiteral("1. CN=А - Иванов И.И.\rДата 05.03.2024 01:07:03\rПодпись верна"));
 }
 
 TEST(SignCheck, ValidOnlyWithSignaturesAllOfThemValid)
