@@ -8,6 +8,7 @@
 #include "BenchCluster.h"
 #include "TestPki.h"
 #include "core/data/DU.h"
+#include "core/log/ZeltLogFile.h"
 #include "core/settings/ParamStores.h"
 #include "crypto/CryptoManager.h"
 #include "crypto/RovuriroCryptoProvider.h"
@@ -140,6 +141,8 @@ int main(int argc, char** argv)
         if (!insert.exec())
             fail(insert.lastError().text());
     }
+    // The facade writes its steps to the program log, as the workstation does.
+    GetLogFile()->SetFileName(dir.filePath(QStringLiteral("zelt.log")));
     SetParamStore(std::make_unique<TZELTParamStore>(dir.filePath(QStringLiteral("zelt.ini")), QStringLiteral("Params")));
     ParamStore()->SetPBNS(QStringLiteral("LastProfile"), QStringLiteral("own"));
     ParamStore()->SetPBNS(QStringLiteral("TempDir"), dir.path());
@@ -169,6 +172,7 @@ int main(int argc, char** argv)
         DU = nullptr;
     }
     SetParamStore(nullptr);
+    FreeLogFile();
 
     const double wallRatio = ours.wall / reference.wall, cpuRatio = ours.cpu / reference.cpu;
     const double facadeWallRatio = facade.wall / reference.wall, facadeCpuRatio = facade.cpu / reference.cpu;

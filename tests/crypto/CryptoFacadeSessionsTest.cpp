@@ -405,4 +405,22 @@ TEST_F(CryptoFacadeSessions, EditParamsOpensTheCryptoPageAlone)
     EXPECT_EQ(windows.propsCalls, (QStringList{QStringLiteral("8 3 0"), QStringLiteral("8 3 0")}));
 }
 
+TEST_F(CryptoFacadeSessions, KeysAreChosenInTheCertificateWindowUnderItsCaption)
+{
+    windows.chosenKeys = QStringLiteral("CN=А\r\nCN=Б");
+    QString own, custom, depository;
+
+    EXPECT_TRUE(Facade().SelectPersonKeys(QString(), own, true, false));
+    EXPECT_TRUE(Facade().SelectPersonKeys(QStringLiteral("Ключи подписи"), custom, false, true));
+    EXPECT_TRUE(Facade().SelectKVBKeys(depository));
+
+    EXPECT_EQ(windows.certCalls, (QStringList{QStringLiteral("SelectCerts Укажите ВСЕ собственные ключи ЭЦП 1 0"),
+                                              QStringLiteral("SelectCerts Ключи подписи 0 1"),
+                                              QStringLiteral("SelectKVBCerts")}));
+    EXPECT_EQ(own, windows.chosenKeys);
+    EXPECT_EQ(depository, windows.chosenKeys);
+    windows.confirmChoice = false;
+    EXPECT_FALSE(Facade().SelectKVBKeys(depository));
+}
+
 } // namespace
