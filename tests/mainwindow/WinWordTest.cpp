@@ -1,10 +1,10 @@
 #include "core/Exceptions.h"
 #include "core/MsgDialogs.h"
 #include "core/data/BlobUtil.h"
-#include "core/data/KVBClientDataSet.h"
 #include "coreui/ShellOpen.h"
 #include "mainwindow/export/WinWord.h"
 
+#include "MemoryDataSet.h"
 #include "TempDir.h"
 
 #include <QFile>
@@ -29,11 +29,7 @@ class EditWordDocTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        TFieldDef body;
-        body.name = QStringLiteral("body");
-        body.type = ftBlob;
-        data.FieldDefs().push_back(body);
-        data.CreateDataSet();
+        CreateOneFieldDataSet(data, QStringLiteral("body"), ftBlob);
         data.Append();
         data.Post();
         m_previousOpener = SetShellOpener([this](const QString& fileName, QString&) {
