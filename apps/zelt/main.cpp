@@ -90,9 +90,9 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zelt"));
     QApplication::setApplicationVersion(QStringLiteral(ZELT_VERSION));
-    // Message boxes carry the title as their caption; Qt adds the display name to
-    // other windows' captions, so it is the title itself.
-    QApplication::setApplicationDisplayName(ZeltApplicationTitle());
+    // Message boxes carry the program's title as their caption (the widget services
+    // set it). No display name is set: the platform would append it to every
+    // window's caption, the main window's own caption too.
 
     InstallWidgetServices();
     // The subsystems whose unloaders are hooks of the registry fill them before it is made.

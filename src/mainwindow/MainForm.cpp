@@ -88,6 +88,9 @@ TfrmMain::TfrmMain(QWidget* parent)
         const TActionDef* def = item.def;
         connect(item.action, &QAction::triggered, this,
                 [this, def] { RunGuarded([this, def] { m_commands->Execute(*def); }); });
+        // A shortcut works only for an action that some widget of the window holds;
+        // this reaches the commands that stand in no menu or tool bar too.
+        addAction(item.action);
     }
 
     m_mdi = new QMdiArea(this);

@@ -41,14 +41,17 @@ protected:
         grid.setModel(&model);
     }
 
-    // The cells a reader of the format finds in the file, one line per row, cells separated by "|".
+    // The cells a reader of the format finds in the file, one line per row, cells separated by "|";
+    // the reader learns the texts' code page from the file.
     static QString ReadBack(const QString& fileName)
     {
         QProcess reader;
         reader.start(QStringLiteral("/usr/bin/python3"),
                      {QStringLiteral("-c"),
                       QStringLiteral("import sys, xlrd\n"
-                                     "s = xlrd.open_workbook(sys.argv[1], encoding_override='cp1251').sheet_by_index(0)\n"
+                                     "b = xlrd.open_workbook(sys.argv[1])\n"
+                                     "assert b.biff_version == 40 and b.encoding == 'cp1251', (b.biff_version, b.encoding)\n"
+                                     "s = b.sheet_by_index(0)\n"
                                      "for r in range(s.nrows):\n"
                                      "    print('|'.join(str(c.value) for c in s.row(r)))\n"),
                       fileName});
@@ -80,7 +83,7 @@ TEST_F(GridExportTest, PreHeaderComesFirstAndTheGridFromTheNextRowOn)
     QFile written(file);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QByteArray bytes = written.readAll();
-    const QByteArray bof = Words({0x0809, 8, 0, 0x0010, 0, 0});
+    const QByteArray bof = Words({0x0409, 6, 0, 0x0010, 0, 0x0042, 2, 1251});
     EXPECT_EQ(bytes.left(bof.size()), bof);
     EXPECT_EQ(bytes.mid(bof.size(), 4 + 8 + 20), TXlsWriter::LabelRecord(0, 0, QStringLiteral("Остатки ценных бумаг")));
     EXPECT_EQ(bytes.right(4), Words({0x000A, 0}));

@@ -1,5 +1,4 @@
 #include "core/Clock.h"
-#include "core/data/KVBClientDataSet.h"
 #include "core/data/KvbTable.h"
 #include "mainwindow/messages/SystemMessageForm.h"
 #include "mainwindow/messages/SystemMessageList.h"
@@ -8,6 +7,7 @@
 #include "mainwindow/messages/SystemMessagesForm.h"
 
 #include "MainWindowTestSupport.h"
+#include "MemoryDataSet.h"
 
 #include <QAbstractItemModel>
 #include <QDir>
@@ -160,11 +160,7 @@ class MessageNavigationTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        TFieldDef id;
-        id.name = QStringLiteral("sm_id");
-        id.type = ftInteger;
-        list.FieldDefs().push_back(id);
-        list.CreateDataSet();
+        CreateOneFieldDataSet(list, QStringLiteral("sm_id"), ftInteger);
         for (int id : {3, 2, 1}) {
             list.Append();
             list.FieldByName(QStringLiteral("sm_id")).SetAsInteger(id);

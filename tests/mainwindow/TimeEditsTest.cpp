@@ -1,8 +1,9 @@
 #include "core/MsgDialogs.h"
-#include "core/data/KVBClientDataSet.h"
 #include "mainwindow/controls/TimeText.h"
 #include "mainwindow/controls/kvbEditReadOnly.h"
 #include "mainwindow/controls/kvbTimeEdit.h"
+
+#include "MemoryDataSet.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -152,11 +153,7 @@ protected:
     void SetUp() override
     {
         TimeEditTest::SetUp();
-        TFieldDef moment;
-        moment.name = QStringLiteral("begin_time");
-        moment.type = ftDateTime;
-        data.FieldDefs().push_back(moment);
-        data.CreateDataSet();
+        CreateOneFieldDataSet(data, QStringLiteral("begin_time"), ftDateTime);
         data.Append();
         data.FieldByName(QStringLiteral("begin_time")).SetAsDateTime(QDateTime(QDate(2024, 3, 1), QTime(0, 0)));
         data.Post();

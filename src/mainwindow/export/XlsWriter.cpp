@@ -38,11 +38,14 @@ QByteArray Record(quint16 type, const QByteArray& data)
 TXlsWriter::TXlsWriter()
 {
     QByteArray bof;
-    AppendWord(bof, 0);      // version
+    AppendWord(bof, 0);      // version (readers take it from the record type)
     AppendWord(bof, 0x0010); // a worksheet
     AppendWord(bof, 0);
-    AppendWord(bof, 0);
     Record(RecordBof, bof);
+    // Without it a reader takes the texts in its own code page.
+    QByteArray codePage;
+    AppendWord(codePage, AnsiCodePage);
+    Record(RecordCodePage, codePage);
 }
 
 void TXlsWriter::Record(quint16 type, const QByteArray& data)

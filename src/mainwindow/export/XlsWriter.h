@@ -3,23 +3,27 @@
 #include <QByteArray>
 #include <QString>
 
-// A worksheet in the legacy spreadsheet format, as a stream of records: the
-// beginning-of-file record, text (LABEL) and number (NUMBER) cells, and the
-// end-of-file record. Each record is its type and its data length (16-bit
-// little-endian words) followed by the data. Texts are written in the ANSI
-// code page (Windows-1251); a cell holds at most 255 characters, which is all
-// the format's readers take.
+// A worksheet in the legacy spreadsheet format, as the stand-alone stream of
+// records that spreadsheet programs open as a file of their own: the
+// beginning-of-file record of a worksheet of the format's fourth version, the
+// code page, text (LABEL) and number (NUMBER) cells, and the end-of-file
+// record. Each record is its type and its data length (16-bit little-endian
+// words) followed by the data. Texts are written in the ANSI code page
+// (Windows-1251), which the code-page record names; a cell holds at most 255
+// characters, which is all the format's readers take.
 class TXlsWriter
 {
 public:
     // LABEL: row, column, format index 0, text length, the text's bytes.
     static constexpr quint16 RecordLabel = 0x0204;
     static constexpr quint16 RecordNumber = 0x0203;
-    static constexpr quint16 RecordBof = 0x0809;
+    static constexpr quint16 RecordBof = 0x0409;
+    static constexpr quint16 RecordCodePage = 0x0042;
     static constexpr quint16 RecordEof = 0x000A;
+    static constexpr quint16 AnsiCodePage = 1251;
     static constexpr int MaxTextLength = 255;
 
-    // Starts the stream with the beginning-of-file record of a worksheet.
+    // Starts the stream with the beginning-of-file record of a worksheet and the code page.
     TXlsWriter();
 
     void WriteLabel(int row, int column, const QString& text);
