@@ -13,41 +13,18 @@ TkvbDBEdit::TkvbDBEdit(QWidget* parent)
 {
 }
 
-TkvbDBEdit::~TkvbDBEdit()
-{
-    if (m_dataSet)
-        m_dataSet->RemoveObserver(this);
-}
+TkvbDBEdit::~TkvbDBEdit() = default;
 
 void TkvbDBEdit::SetDataSource(TDataSet* dataSet, const QString& fieldName)
 {
-    if (m_dataSet)
-        m_dataSet->RemoveObserver(this);
-    m_dataSet = dataSet;
-    m_fieldName = fieldName;
-    if (m_dataSet)
-        m_dataSet->AddObserver(this);
-    DataChange();
-}
-
-void TkvbDBEdit::DataSetDestroyed(TDataSet&)
-{
-    m_dataSet = nullptr;
-    DataChange();
-}
-
-TField* TkvbDBEdit::Field() const
-{
-    if (!m_dataSet || !m_dataSet->Active() || m_dataSet->IsEmpty())
-        return nullptr;
-    return m_dataSet->FindField(m_fieldName);
+    m_link.SetDataSource(dataSet, fieldName);
 }
 
 void TkvbDBEdit::DataChange()
 {
     if (m_updating)
         return;
-    const TField* field = Field();
+    const TField* field = m_link.Field();
     setText(field ? field->DisplayText() : QString());
     setModified(false);
 }
@@ -77,13 +54,13 @@ void TkvbDBEdit::contextMenuEvent(QContextMenuEvent* event)
 void TkvbDBEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
-    TField* field = Field();
+    TField* field = m_link.Field();
     if (ReadOnly() || !isModified() || !field)
         return;
     m_updating = true;
     try {
-        if (m_dataSet->State() == dsBrowse)
-            m_dataSet->Edit();
+        if (m_link.DataSet()->State() == dsBrowse)
+            m_link.DataSet()->Edit();
         field->SetText(text());
         setModified(false);
     } catch (const Exception& e) {

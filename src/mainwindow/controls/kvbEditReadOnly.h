@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/data/DataSet.h"
+#include "mainwindow/controls/FieldLink.h"
 #include "coreui/ControlUtils.h"
 #include "mainwindow/controls/FieldColouring.h"
 
@@ -12,7 +13,7 @@ class QLabel;
 // tab order) and follows the field colour convention when made editable or
 // required. It shows its field's text and, while editable, writes what the
 // user typed back when the edit is left.
-class TkvbDBEdit : public QLineEdit, public IDataControl, private IDataSetObserver
+class TkvbDBEdit : public QLineEdit, public IDataControl
 {
     Q_OBJECT
 
@@ -35,8 +36,8 @@ public:
     void Loaded() { m_colouring.Apply(); }
 
     void SetDataSource(TDataSet* dataSet, const QString& fieldName);
-    TDataSet* DataSource() const override { return m_dataSet; }
-    QString DataField() const override { return m_fieldName; }
+    TDataSet* DataSource() const override { return m_link.DataSet(); }
+    QString DataField() const override { return m_link.FieldName(); }
     // Shows the field's text again.
     void DataChange();
 
@@ -46,14 +47,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    TField* Field() const;
-    void DataSetReset(TDataSet&) override { DataChange(); }
-    void RowChanged(TDataSet&, int) override { DataChange(); }
-    void CurrentRowChanged(TDataSet&, int) override { DataChange(); }
-    void DataSetDestroyed(TDataSet&) override;
 
     TFieldColouring m_colouring;
-    TDataSet* m_dataSet = nullptr;
-    QString m_fieldName;
+    TFieldLink m_link{[this] { DataChange(); }};
     bool m_updating = false;
 };

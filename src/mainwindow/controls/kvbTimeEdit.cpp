@@ -84,41 +84,18 @@ TkvbDBTimeEdit::TkvbDBTimeEdit(QWidget* parent)
 {
 }
 
-TkvbDBTimeEdit::~TkvbDBTimeEdit()
-{
-    if (m_dataSet)
-        m_dataSet->RemoveObserver(this);
-}
+TkvbDBTimeEdit::~TkvbDBTimeEdit() = default;
 
 void TkvbDBTimeEdit::SetDataSource(TDataSet* dataSet, const QString& fieldName)
 {
-    if (m_dataSet)
-        m_dataSet->RemoveObserver(this);
-    m_dataSet = dataSet;
-    m_fieldName = fieldName;
-    if (m_dataSet)
-        m_dataSet->AddObserver(this);
-    DataChange();
-}
-
-void TkvbDBTimeEdit::DataSetDestroyed(TDataSet&)
-{
-    m_dataSet = nullptr;
-    DataChange();
-}
-
-TField* TkvbDBTimeEdit::Field() const
-{
-    if (!m_dataSet || !m_dataSet->Active() || m_dataSet->IsEmpty())
-        return nullptr;
-    return m_dataSet->FindField(m_fieldName);
+    m_link.SetDataSource(dataSet, fieldName);
 }
 
 void TkvbDBTimeEdit::DataChange()
 {
     if (m_updating)
         return;
-    const TField* field = Field();
+    const TField* field = m_link.Field();
     const QVariant value = field ? field->Value() : QVariant();
     QTime time;
     if (value.typeId() == QMetaType::QTime)
@@ -136,7 +113,7 @@ void TkvbDBTimeEdit::DataChange()
 
 void TkvbDBTimeEdit::UpdateRecord()
 {
-    TField* field = Field();
+    TField* field = m_link.Field();
     if (!field || TimeTextIsBlank(text()))
         return;
     QTime time;
@@ -149,8 +126,8 @@ void TkvbDBTimeEdit::UpdateRecord()
     try {
         setText(Format(time));
         const QTime stored = Time();
-        if (m_dataSet->State() == dsBrowse)
-            m_dataSet->Edit();
+        if (m_link.DataSet()->State() == dsBrowse)
+            m_link.DataSet()->Edit();
         if (field->DataType() == ftTime) {
             field->SetValue(stored);
         } else {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/data/DataSet.h"
+#include "mainwindow/controls/FieldLink.h"
 #include "coreui/ControlUtils.h"
 #include "mainwindow/controls/FieldColouring.h"
 #include "mainwindow/controls/TimeText.h"
@@ -60,7 +61,7 @@ private:
 // The time edit over a field of a dataset: it shows the field's time of day
 // (nothing for NULL, and with HideEmpty nothing for 00:00:00) and writes a
 // typed time back into the field's date.
-class TkvbDBTimeEdit : public TkvbTimeEdit, public IDataControl, private IDataSetObserver
+class TkvbDBTimeEdit : public TkvbTimeEdit, public IDataControl
 {
     Q_OBJECT
 
@@ -71,8 +72,8 @@ public:
     bool HideEmpty = false;
 
     void SetDataSource(TDataSet* dataSet, const QString& fieldName);
-    TDataSet* DataSource() const override { return m_dataSet; }
-    QString DataField() const override { return m_fieldName; }
+    TDataSet* DataSource() const override { return m_link.DataSet(); }
+    QString DataField() const override { return m_link.FieldName(); }
 
     // Shows the field's value again.
     void DataChange();
@@ -87,13 +88,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    TField* Field() const;
-    void DataSetReset(TDataSet&) override { DataChange(); }
-    void RowChanged(TDataSet&, int) override { DataChange(); }
-    void CurrentRowChanged(TDataSet&, int) override { DataChange(); }
-    void DataSetDestroyed(TDataSet&) override;
 
-    TDataSet* m_dataSet = nullptr;
-    QString m_fieldName;
+    TFieldLink m_link{[this] { DataChange(); }};
     bool m_updating = false;
 };
