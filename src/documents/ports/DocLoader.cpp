@@ -1,0 +1,30 @@
+#include "documents/ports/DocLoader.h"
+
+#include "core/Exceptions.h"
+#include "documents/ports/PortSlot.h"
+
+namespace {
+
+class MissingDocLoader final : public IDocLoader
+{
+public:
+    int LoadDocFromXMLFile(const QString&, bool, TDocStatus, const QString&) override
+    {
+        throw Exception(QStringLiteral("Загрузка документа из XML-файла (LoadDocFromXMLFile) не подключена к программе"));
+    }
+};
+
+MissingDocLoader gMissing;
+TPortSlot<IDocLoader> gSlot(gMissing);
+
+} // namespace
+
+IDocLoader& DocLoader()
+{
+    return gSlot.Get();
+}
+
+IDocLoader* SetDocLoader(IDocLoader* loader)
+{
+    return gSlot.Set(loader);
+}
