@@ -3,6 +3,7 @@
 #include "core/data/DBLib.h"
 #include "core/data/DU.h"
 #include "core/text/FormatText.h"
+#include "core/text/MiscUtil.h"
 #include "core/data/KvbTable.h"
 #include "core/settings/ParamStores.h"
 #include "core/data/PgConnection.h"
@@ -14,7 +15,6 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QThread>
-#include <QUuid>
 
 #include <atomic>
 #include <functional>
@@ -242,7 +242,7 @@ void TLockBase::ReportRefusal(const QString& text)
 
 TAccessLock::TAccessLock(TLockTypes lockType, const QString& param) : TLockBase(lockType, param)
 {
-    FLockRec.LockId = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    FLockRec.LockId = NewGuidString();
 }
 
 TAccessLock::~TAccessLock()

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
+#include <QUuid>
 
 #include <algorithm>
 #include <atomic>
@@ -731,4 +732,9 @@ void TraceFmt(const QString& category, int level, const QString& moduleName, con
               const QStringList& args, const QString& format)
 {
     TraceMessage(category, category, level, context, int(args.size()) - 1, args, format, moduleName);
+}
+
+QString NewGuidString()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
 }

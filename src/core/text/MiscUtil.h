@@ -53,6 +53,9 @@ QString NormalizeNumberText(const QString& text, QChar decimalSeparator);
 QString FloatToStrDot(double value);
 // Every character code shifted by delta (modulo 65536); -delta undoes it.
 QString ShiftStr(const QString& text, qint8 delta);
+// A new GUID as text: 36 characters of upper-case hexadecimal digits and
+// hyphens, without braces.
+QString NewGuidString();
 // Apostrophes (or, with doubleQuotes, double quotes) doubled, CR and LF turned
 // into blanks, and with collapseBlanks runs of blanks reduced to one.
 QString EscapeQuotes(const QString& text, bool doubleQuotes = false, bool collapseBlanks = false);

@@ -8,6 +8,7 @@
 #include "documents/files/StoredFiles.h"
 #include "documents/iso/ISONotificationManager.h"
 #include "documents/lookups/DocFormatLookups.h"
+#include "unloaders/ISOSourceXML.h"
 #include "unloaders/UnloaderTable.h"
 #include "xml/docs/Templater.h"
 
@@ -28,12 +29,6 @@ const TDocToXMLKind kKinds[] = {
 
 // The descriptor of an order written without the batch header.
 constexpr int kNoHeaderDescriptor = 202;
-
-TISODocFileWriter& ISOWriter()
-{
-    static TISODocFileWriter writer;
-    return writer;
-}
 
 const TUnloaderCollection*& Unloaders()
 {
@@ -113,9 +108,7 @@ void WriteByConverter(TPooledQuery& pooled, const TDocToXMLKind& kind, int docId
     if (version.isEmpty())
         version = rowVersion;
     if (TISONotificationManager::Supported(orderTypeId)) {
-        if (!ISOWriter())
-            throw Exception(QStringLiteral("Запись исходного файла ISO-документа (SaveISODocFileToXML) не подключена к программе"));
-        ISOWriter()(orderTypeId, fileName, docId);
+        SaveISODocFileToXML(orderTypeId, fileName, docId);
         return;
     }
     if (templateText != QLatin1String("doc_unloader"))
@@ -146,13 +139,6 @@ void DocToXMLFile(int DocId, const QString& FileName, bool ShowMessage, const QS
         WriteByConverter(pooled, settings, DocId, FileName, ExportType);
     if (ShowMessage)
         MsgInfoFmt(QStringLiteral("Документ успешно выгружен в файл\r(%s)"), {FileName});
-}
-
-TISODocFileWriter SetISODocFileWriter(TISODocFileWriter writer)
-{
-    TISODocFileWriter previous = std::move(ISOWriter());
-    ISOWriter() = std::move(writer);
-    return previous;
 }
 
 const TUnloaderCollection* SetDocToXMLUnloaders(const TUnloaderCollection* unloaders)

@@ -4,8 +4,6 @@
 
 #include <QString>
 
-#include <functional>
-
 class TUnloaderCollection;
 
 // Writes a stored document as its XML file: the exchange file (export type
@@ -16,7 +14,8 @@ class TUnloaderCollection;
 //     unpacked with its signature beside it;
 //  2. the stored template of its descriptor for the export type, expanded over
 //     the descriptor's statement of that type (Templater.h);
-//  3. the ISO notification manager's writer, for an order type it knows;
+//  3. the stored source file of an ISO document, for an order type the ISO
+//     notification registry knows (ISOSourceXML.h);
 //  4. the registered unloader of the template's name and format version, when
 //     the template's text is "doc_unloader".
 // The kind of the document chooses its descriptor table, the header template
@@ -42,13 +41,6 @@ struct TDocToXMLKind
 // The settings of the kind; a kind outside the table raises "DocToXMLFile:
 // Данный тип документа не может быть выгружен в XML.".
 const TDocToXMLKind& DocToXMLKindOf(TLoadingDocType kind);
-
-// The ISO notification manager's writer of a document's stored source file
-// (order type id, file name, document id), installed by the subsystem that
-// builds it; until then the ISO route fails naming what is missing. Answers
-// the writer installed before.
-using TISODocFileWriter = std::function<void(const QString& orderTypeId, const QString& fileName, int docId)>;
-TISODocFileWriter SetISODocFileWriter(TISODocFileWriter writer);
 
 // The registry the unloader route looks in: the program's (UnloaderCollection)
 // unless another is set (null: the program's again). Answers the one set before.
