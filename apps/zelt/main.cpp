@@ -24,6 +24,7 @@
 #include "unloaders/DocumentModelPorts.h"
 #include "unloaders/UnloaderTable.h"
 #include "updatelib/InitialDatabase.h"
+#include "xml/docs/DocLoaderPorts.h"
 #include "xml/docs/DocumentWriterPort.h"
 
 #include <QApplication>
@@ -99,6 +100,7 @@ int main(int argc, char* argv[])
     RegisterUnloaders();
     InstallDocumentModelPorts();
     InstallDocumentWriterPort();
+    InstallDocLoaderPorts();
     TShellDesktopOpener desktopOpener;
     SetDesktopOpener(&desktopOpener);
     TWidgetProgressDisplay progressDisplay;

@@ -63,7 +63,6 @@ protected:
     void TearDown() override
     {
         SetDocToXMLUnloaders(m_previousUnloaders);
-        SetISODocFileWriter(nullptr);
         XmlDocsTest::TearDown();
     }
 
@@ -169,16 +168,15 @@ TEST_F(DocToXMLTest, UnloaderAndISOFormatsGoToTheirWriters)
     DocToXMLFile(agreement, Out(), false, QStringLiteral("X_P"));
     EXPECT_EQ(ReadFile(Out()), QStringLiteral("unloaded %1 %2 1").arg(agreement).arg(current).toUtf8());
 
-    // A notification type of the ISO manager without a statement: whatever its template, the manager writes it.
-    const int notification = AddTranzit(167);
-    EXPECT_EQ(ErrorOf([&] { DocToXMLFile(notification, Out(), false, QStringLiteral("XML")); }),
-              QStringLiteral("Запись исходного файла ISO-документа (SaveISODocFileToXML) не подключена к программе"));
-    QStringList calls;
-    SetISODocFileWriter([&](const QString& type, const QString& file, int docId) {
-        calls << QStringLiteral("%1 %2 %3").arg(type, QFileInfo(file).fileName()).arg(docId == notification);
-    });
-    DocToXMLFile(notification, Out(), false, QStringLiteral("XML"));
-    EXPECT_EQ(calls, QStringList{QStringLiteral("2SEEV012 out.xml 1")});
+    // An order type of the ISO registry without a statement: whatever its template, its stored source is written.
+    const int instruction = AddOrder(163);
+    EXPECT_EQ(ErrorOf([&] { DocToXMLFile(instruction, Out(), false, QStringLiteral("XML")); }),
+              QStringLiteral("Не найден файл документа %1").arg(instruction));
+    const int source = AddFile(QStringLiteral("RPZT_PRM"), QByteArray("<MeetingInstruction/>"));
+    Bound(QStringLiteral("insert into doc_file (doc_id, file_id, relation_type) values (?, ?, 'SRC_XML')"),
+          {instruction, source});
+    DocToXMLFile(instruction, Out(), false, QStringLiteral("XML"));
+    EXPECT_EQ(ReadFile(Out()), QByteArray("<MeetingInstruction/>"));
 }
 
 TEST_F(DocToXMLTest, FailuresLeaveNoFileAndGiveThePooledQueryBack)

@@ -114,8 +114,7 @@ void WriteByConverter(TPooledQuery& pooled, const TDocToXMLKind& kind, int docId
     if (templateText != QLatin1String("doc_unloader"))
         throw Exception(QStringLiteral("DocToXMLFile: Не определён тип выгрузки документа"));
     std::unique_ptr<TCustomDocUnloader> unloader;
-    const TUnloaderCollection& registry = Unloaders() ? *Unloaders() : UnloaderCollection();
-    if (!registry.FindByTypeVersion(templateName, version, orderDescId, unloader))
+    if (!DocToXMLUnloaders().FindByTypeVersion(templateName, version, orderDescId, unloader))
         throw Exception(QStringLiteral("DocToXMLFile: Не найден экспортер документа."));
     unloader->UnloadToFile(docId, fileName, exportType == QLatin1String("X_P"));
 }
@@ -146,4 +145,9 @@ const TUnloaderCollection* SetDocToXMLUnloaders(const TUnloaderCollection* unloa
     const TUnloaderCollection* previous = Unloaders();
     Unloaders() = unloaders;
     return previous;
+}
+
+const TUnloaderCollection& DocToXMLUnloaders()
+{
+    return Unloaders() ? *Unloaders() : UnloaderCollection();
 }

@@ -42,6 +42,8 @@ struct TDocToXMLKind
 // Данный тип документа не может быть выгружен в XML.".
 const TDocToXMLKind& DocToXMLKindOf(TLoadingDocType kind);
 
-// The registry the unloader route looks in: the program's (UnloaderCollection)
-// unless another is set (null: the program's again). Answers the one set before.
+// The registry the unloader routes of writing and of loading (OrderLoader.h)
+// look in: the program's (UnloaderCollection) unless another is set (null:
+// the program's again). Answers the one set before.
 const TUnloaderCollection* SetDocToXMLUnloaders(const TUnloaderCollection* unloaders);
+const TUnloaderCollection& DocToXMLUnloaders();

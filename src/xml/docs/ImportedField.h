@@ -1,5 +1,7 @@
 #pragma once
 
+#include "xml/LoadExceptions.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -28,3 +30,7 @@ public:
 
 // The fields read from one element, owned.
 using TImportedFieldsList = std::vector<std::unique_ptr<TImportedField>>;
+
+// The failure of a value read from the tag (and attribute) of a file:
+// ELoadOrder "Тег: <tag>\r\n[Атрибут: <attribute>\r\n]Ошибка: <message>".
+ELoadOrder TagFailure(const QString& Tag, const QString& Attribute, const QString& Message);

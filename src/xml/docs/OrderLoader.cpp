@@ -3,6 +3,8 @@
 #include "core/data/DBLib.h"
 #include "core/locks/CounterList.h"
 #include "core/text/FormatText.h"
+#include "documents/lookups/OrderLookups.h"
+#include "unloaders/CustomDocUnloader.h"
 #include "xml/EntityTables.h"
 #include "xml/LoadExceptions.h"
 #include "xml/XMLDocHelper.h"
@@ -32,9 +34,7 @@ QString FirstElementOf(const QString& templateText)
 // The failure of a field's value, with the tag (and attribute) it came from.
 ELoadOrder FieldFailure(const TImportedField& field, const QString& message)
 {
-    const QString attribute =
-        field.Attribute.isEmpty() ? QString() : QStringLiteral("Атрибут: %1\r\n").arg(field.Attribute);
-    return ELoadOrder(QStringLiteral("Тег: %1\r\n%2Ошибка: %3").arg(field.Tag, attribute, message));
+    return TagFailure(field.Tag, field.Attribute, message);
 }
 
 bool SameName(const QString& a, const QString& b)
@@ -82,7 +82,12 @@ TOrderLoader::TOrderLoader() : FXMLDoc(std::make_unique<TXMLDocHelper>())
 
 TOrderLoader::~TOrderLoader() = default;
 
-int TOrderLoader::RowId() const
+TDocStatus TOrderLoader::ImportStatus() const
+{
+    return FImportStatus == TDocStatus::dsUnknown ? GetImportState() : FImportStatus;
+}
+
+int TOrderLoader::ID() const
 {
     switch (FLoadingDocType) {
     case ldtOrder: return FDocId;
@@ -167,7 +172,7 @@ void TOrderLoader::InsertRow(const QString& table, const TImportedFieldsList& fi
         !docIdName.isEmpty() ? docIdName
                              : (FLoadingDocType == ldtOrder ? QStringLiteral("doc_id") : QStringLiteral("tranzit_doc_id"));
     columns << statement.Column(idColumn);
-    values << statement.Bind(RowId());
+    values << statement.Bind(ID());
     for (const auto& field : fields) {
         columns << statement.Column(field->Name);
         values << statement.Bind(field->Value);
@@ -212,7 +217,7 @@ void TOrderLoader::UpdateRow(const QString& table, const TImportedFieldsList& fi
     const QString idColumn =
         !docIdName.isEmpty() ? docIdName
                              : (FLoadingDocType == ldtOrder ? QStringLiteral("doc_id") : QStringLiteral("tranzit_doc_id"));
-    QString where = statement.Column(idColumn) + QLatin1Char('=') + statement.Bind(RowId());
+    QString where = statement.Column(idColumn) + QLatin1Char('=') + statement.Bind(ID());
     for (const QString& text : filter.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         TTemplateCondition condition;
         if (ParseTemplateCondition(text, condition) && condition.equal)

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "documents/codes/ZeltUtils.h"
 #include "xml/docs/ImportedField.h"
 #include "xml/docs/LoadingDocType.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <libxml/tree.h>
 
@@ -11,9 +13,35 @@
 #include <utility>
 #include <vector>
 
+class TCustomDocUnloader;
 class TXMLDocHelper;
 
-// Loads a document from its XML file. This part reads a body by the stored
+// What DetermineDocType tells of a format: its order descriptor, the key of
+// its schema (document version or descriptor), the format version asked for,
+// its XML template, body table and order type.
+struct TDocInfo
+{
+    int OrderDescId = 0;
+    TDocumentDescId DescId;
+    QString Version;
+    int XmlTemplateId = 0;
+    QString BodyTable;
+    QString OrderTypeId;
+};
+
+// Loads one XML file as one stored document (LoadDocFromFile): tells the kind
+// of the file from its document element and its format version, finds the
+// format's order descriptor, checks the file against the format's schema
+// where the kind and the setting SYS/VALIDATE_AT_LOADING ask for it, writes
+// the documents row, its journal row and the descriptor row (orders,
+// tranzit_docs or rpz2_docs), and fills the body through the format's
+// unloader, the stored template, the ISO 20022 registry, or by storing the
+// file itself as the document's file. The whole load is one nested
+// transaction of the calling thread: a refusal (ELoadOrder, EValidateErorr)
+// or any other failure leaves no row of it behind. Values from the file are
+// bound, never pasted into statements. A loader serves one file.
+//
+// Reading a body by the stored
 // template of its format: element by element and block by block, the template
 // says which element's texts and attributes go into which columns of which
 // body table, inserting rows or updating the current one, numbering key
@@ -25,8 +53,8 @@ class TXMLDocHelper;
 // name; a failed check, like any failure of a value, names the tag (and the
 // attribute) it came from:
 //   "Тег: <tag>\r\n[Атрибут: <attribute>\r\n]Ошибка: <message>".
-// The loader runs on the calling thread's connection and takes part in the
-// caller's transaction; it opens none of its own.
+// Reading a body runs on the calling thread's connection inside the load's
+// transaction.
 class TOrderLoader
 {
 public:
@@ -34,6 +62,31 @@ public:
     virtual ~TOrderLoader();
     TOrderLoader(const TOrderLoader&) = delete;
     TOrderLoader& operator=(const TOrderLoader&) = delete;
+
+    // Loads the file and answers the document's id: a new document, or with
+    // DocIDAlreadyIs the given one, whose documents and descriptor rows stay
+    // as they are while the version references and the body are written.
+    int LoadDocFromFile(const QString& fileName);
+    // Validation at loading: the setting SYS/VALIDATE_AT_LOADING is "YES".
+    void ReadValidateSetting();
+    // The format's schema check of the loaded file (transit kinds), or for a
+    // new repository message the presence of the attachment it names.
+    void ValidateDoc();
+
+    // The format of a file of the kind: an ISO 20022 type of the registry
+    // (the locator for ISO orders, else AOrderTypeId), or the descriptor whose
+    // template (order type for orders) and version match, active ones first;
+    // transit files also by schema version, repository messages by the
+    // options "RMLikeDocument", "EventsModel" and "product". False when none
+    // (always when the version is empty and the type is not an ISO one).
+    static bool DetermineDocType(TLoadingDocType LoadingDocType, const QString& XMLTemplateLocator,
+                                 const QString& AVersion, TDocInfo& DocInfo);
+    static bool DetermineDocType(TLoadingDocType LoadingDocType, const QString& XMLTemplateLocator,
+                                 const QString& AVersion, const QStringList& AAddOption, TDocInfo& DocInfo,
+                                 const QString& AOrderTypeId);
+    // Creates the documents row and its "CREATEDOC" journal row from the
+    // header's number and date; an existing document answers its id.
+    int InsertOrderToDocumets(xmlNodePtr HeaderNode);
 
     // The document being loaded (the loader's own).
     TXMLDocHelper& XMLDoc() { return *FXMLDoc; }
@@ -43,6 +96,23 @@ public:
     // The transit document version the body is loaded into (the id column of transit documents).
     int TranzitDocId() const { return FTranzitDocId; }
     void SetTranzitDocId(int tranzitDocId) { FTranzitDocId = tranzitDocId; }
+    // Load into the existing document DocId (and TranzitDocId).
+    bool DocIDAlreadyIs() const { return FDocIDAlreadyIs; }
+    void SetDocIDAlreadyIs(bool value) { FDocIDAlreadyIs = value; }
+    // Refuse an order whose number and creation date are taken.
+    bool DenyDuplicates() const { return FDenyDuplicates; }
+    void SetDenyDuplicates(bool value) { FDenyDuplicates = value; }
+    // The new document's status: the one set, or with dsUnknown the status
+    // of imported documents (GetImportState).
+    TDocStatus ImportStatus() const;
+    void SetImportStatus(TDocStatus value) { FImportStatus = value; }
+    // The order type of an ISO transit file, given by the caller.
+    const QString& LoadingDocOrderTypeId() const { return FLoadingDocOrderTypeId; }
+    void SetLoadingDocOrderTypeId(const QString& value) { FLoadingDocOrderTypeId = value; }
+    // The id that rows read by the template refer to: the document for orders,
+    // the transit version for transit documents; other kinds raise "GetID"
+    // (owner-list orders) or "GetID Other".
+    int ID() const;
     TLoadingDocType LoadingDocType() const { return FLoadingDocType; }
     void SetLoadingDocType(TLoadingDocType kind) { FLoadingDocType = kind; }
     // The format version: chooses the revisions of the nested templates.
@@ -82,12 +152,40 @@ protected:
     TLoadingDocType FLoadingDocType = ldtOrder;
     QString FVersion;
     std::vector<std::pair<QString, int>> FKeys;
+    int FXMLTemplateID = 0;
+    QString FDocTableName;
+    bool FDocIDAlreadyIs = false;
+    int FOrderDescID = 0;
+    TDocumentDescId FDocumentDescID;
+    bool FDenyDuplicates = false;
+    QString FFileName;
+    bool FValidate = false;
+    std::unique_ptr<TCustomDocUnloader> FLoader;
+    TDocStatus FImportStatus = TDocStatus::dsUnknown;
+    QString FLoadingDocOrderTypeId;
 
 private:
     struct TStatement;
 
-    // The id of the row's document for the loading kind.
-    int RowId() const;
+    // The steps of one load, in the transaction.
+    void LoadDoc();
+    TLoadingDocType DetectLoadingDocType();
+    // The batch's order header (its version into FVersion).
+    xmlNodePtr ReadBatchHeader();
+    void ReadDocVersion();
+    void DetectDocDescriptor();
+    void InsertOrdersRow(xmlNodePtr HeaderNode);
+    void InsertTranzitRow();
+    void InsertRpz2Row();
+    void UpdateDocVersionRefs();
+    void ProcessRpz2Header();
+    void AttachRepozitFiles();
+    void AttachTranzitFile();
+    void InsertTranzitAddFields();
+    // The file a repository message names as its attachment, in the loaded
+    // file's folder; empty when it names none. A name that is no bare file
+    // name raises ELoadOrder.
+    QString RepozitAttachmentFile();
     int* FindKey(const QString& name);
     // The key's next value (its counter's next id, else one above the stored
     // one), stored.
@@ -99,3 +197,13 @@ private:
                    const QString& docIdName);
     void LoadBlocks(xmlNodePtr Node, const QString& Template, const QString& Table, const QString& Filter);
 };
+
+// Loads the file as a new document with a loader of these settings (and the
+// validation setting) and answers its doc_id. ImportStatus dsUnknown gives the
+// status of imported documents; OrderTypeId names the type of an ISO transit
+// file.
+int LoadDocFromXMLFile(const QString& FileName, bool DenyDuplicates, TDocStatus ImportStatus,
+                       const QString& OrderTypeId);
+// Loads the file into the existing document (and its transit version) and
+// answers DocId.
+int LoadIntoExistingDoc(int DocId, int TranzitDocId, const QString& FileName, const QString& OrderTypeId);
