@@ -43,12 +43,17 @@ int CurrentUserId()
     return ParamStore() ? ParamStore()->GetPBNID(QStringLiteral("UserID"), 0) : 0;
 }
 
-// One value checked against its column before it is written: a failure
-// names the tag it came from.
+// One value checked against its column before it is written (dates in the
+// check's "yyyymmdd hh:nn:ss" form): a failure names the tag it came from.
 void CheckColumn(TEntityTable& table, const QString& column, const QVariant& value, const QString& tag)
 {
+    QVariant text = value;
+    if (value.typeId() == QMetaType::QDateTime)
+        text = value.toDateTime().toString(QStringLiteral("yyyyMMdd HH:mm:ss"));
+    else if (value.typeId() == QMetaType::QDate)
+        text = value.toDate().toString(QStringLiteral("yyyyMMdd"));
     try {
-        table.SetValue(column, value);
+        table.SetValue(column, text);
     } catch (const Exception& e) {
         throw TagFailure(tag, QString(), e.message());
     }
