@@ -1,18 +1,13 @@
 // The stored source of ISO 20022 documents and the shared validator of the
 // current schema set, on the chain's database.
 
-#include "../documents/DocumentsTestSupport.h"
+#include "../xmldocs/XmlDocsTestSupport.h"
 
-#include "ErrorOf.h"
 #include "core/data/ZeltTrans.h"
 #include "documents/iso/XmlDomDocument.h"
 #include "unloaders/ISOSourceXML.h"
 #include "xml/LoadExceptions.h"
 #include "xml/XMLDocHelper.h"
-
-#include <QFile>
-#include <QSqlError>
-#include <QSqlQuery>
 
 #include <thread>
 
@@ -22,12 +17,12 @@ const QByteArray kSchema = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
                            "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">"
                            "<xs:element name=\"Note\" type=\"xs:string\"/></xs:schema>";
 
-class ISOSourceXMLTest : public DocumentsTest
+class ISOSourceXMLTest : public XmlDocsTest
 {
 protected:
     void SetUp() override
     {
-        DocumentsTest::SetUp();
+        XmlDocsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         ResetISOFileValidatorForTest();
@@ -35,30 +30,11 @@ protected:
     void TearDown() override
     {
         ResetISOFileValidatorForTest();
-        DocumentsTest::TearDown();
+        XmlDocsTest::TearDown();
     }
 
-    QVariant Bound(const QString& sql, const QVariantList& values = {})
-    {
-        QSqlQuery q(db());
-        q.prepare(sql);
-        for (const QVariant& v : values)
-            q.addBindValue(v);
-        if (!q.exec()) {
-            ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
-            return {};
-        }
-        return q.next() ? q.value(0) : QVariant();
-    }
-    int AddFile(const QString& type, const QByteArray& body)
-    {
-        return Bound(QStringLiteral("insert into files (file_name, file_type, file_body, compressed) values "
-                                    "('f.xml', ?, ?, 'N') returning file_id"),
-                     {type, body})
-            .toInt();
-    }
     // A transit document of 2SEEV012 with a current version when asked; its id.
-    int AddTranzit(bool withVersion, int* version = nullptr)
+    int Transit(bool withVersion, int* version = nullptr)
     {
         const int doc = AddDocument(QStringLiteral("TRANZIT"));
         if (withVersion) {
@@ -79,11 +55,6 @@ protected:
         file.write(bytes);
         return file.fileName();
     }
-    static QByteArray Read(const QString& name)
-    {
-        QFile file(name);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no file)");
-    }
 };
 
 TEST_F(ISOSourceXMLTest, WithoutItsSourceFileTheWriterFailsAndLeavesTheTargetAsItWas)
@@ -91,9 +62,9 @@ TEST_F(ISOSourceXMLTest, WithoutItsSourceFileTheWriterFailsAndLeavesTheTargetAsI
     const int order = AddDocument(QStringLiteral("ORDER"));
     Bound(QStringLiteral("insert into doc_file (doc_id, file_id, relation_type) values (?, ?, 'ORDER_XML')"),
           {order, AddFile(QStringLiteral("XML"), "<other/>")});
-    const int noVersion = AddTranzit(false);
+    const int noVersion = Transit(false);
     int version = 0;
-    const int noPrm = AddTranzit(true, &version);
+    const int noPrm = Transit(true, &version);
     Bound(QStringLiteral("insert into tranzit_files_dtl (tranzit_doc_id, file_id, store_in_kvb) values (?, ?, 'N')"),
           {version, AddFile(QStringLiteral("TRZT"), "<other/>")});
     const struct
@@ -106,7 +77,7 @@ TEST_F(ISOSourceXMLTest, WithoutItsSourceFileTheWriterFailsAndLeavesTheTargetAsI
         EXPECT_EQ(ErrorOf([&] { SaveISODocFileToXML(QLatin1String(c.type), target, c.doc); }),
                   QStringLiteral("Не найден файл документа %1").arg(c.doc))
             << c.type;
-        EXPECT_EQ(Read(target), QByteArray("kept"));
+        EXPECT_EQ(ReadFile(target), QByteArray("kept"));
     }
     EXPECT_EQ(ErrorOf<EAssertionFailed>([] { GetISOSourceFileKind(QStringLiteral("NOPE")); }),
               QStringLiteral("Тип ISO-документа NOPE не зарегистрирован"));
@@ -120,7 +91,7 @@ TEST_F(ISOSourceXMLTest, AStoredSourceIsWrittenAsItIsAndAnEmptyArchiveWritesNoth
           {order, AddFile(QStringLiteral("RPZT_PRM"), source)});
     const QString target = Write(QStringLiteral("target.xml"), "old");
     SaveISODocFileToXML(QStringLiteral("CA041"), target, order);
-    EXPECT_EQ(Read(target), source);
+    EXPECT_EQ(ReadFile(target), source);
 
     // A packed body whose archive has no entry: the file is written empty.
     const int empty = AddDocument(QStringLiteral("ORDER"));
@@ -129,7 +100,7 @@ TEST_F(ISOSourceXMLTest, AStoredSourceIsWrittenAsItIsAndAnEmptyArchiveWritesNoth
     Bound(QStringLiteral("update files set compressed = 'y' where file_id = ?"), {file});
     Bound(QStringLiteral("insert into doc_file (doc_id, file_id, relation_type) values (?, ?, 'SRC_XML')"), {empty, file});
     SaveISODocFileToXML(QStringLiteral("CA041"), target, empty);
-    EXPECT_EQ(Read(target), QByteArray());
+    EXPECT_EQ(ReadFile(target), QByteArray());
 }
 
 TEST_F(ISOSourceXMLTest, AMessageForADocumentWithoutItsRowStoresNothing)

@@ -111,9 +111,6 @@ QString AppHdr(const QString& service, const QString& number = QStringLiteral("B
         .arg(number, service);
 }
 
-const char* const kWrittenTables[] = {"documents", "s_change_log",  "orders", "tranzit_docs", "tranzit_doc_add_fields",
-                                      "rpz2_docs", "files",         "doc_file", "tranzit_files_dtl"};
-
 class DocLoadingTest : public CountersXmlDocsTest
 {
 protected:
@@ -148,17 +145,8 @@ protected:
         return LoadDocFromXMLFile(Write(text), denyDuplicates, TDocStatus::dsUnknown, orderType);
     }
 
-    // The rows of every table a load writes, as one text.
-    QString Written()
-    {
-        QStringList tables;
-        for (const char* table : kWrittenTables)
-            tables << Scalar(QStringLiteral("select count(*) || ':' || coalesce(md5(string_agg(x::text, ',' "
-                                            "order by x::text)), '') from %1 x")
-                                 .arg(QLatin1String(table)))
-                          .toString();
-        return tables.join(QLatin1Char('|'));
-    }
+    // Every table a load writes, as one text.
+    QString Written() { return TablesDigest({"documents", "s_change_log", "orders", "tranzit_docs", "tranzit_doc_add_fields", "rpz2_docs", "files", "doc_file", "tranzit_files_dtl"}); }
 
     // The descriptor reads its bodies by a template of the test's own (and is active).
     void BindTemplate(int orderDescId, const QString& version, const QString& text)

@@ -49,9 +49,6 @@ const QByteArray kIsoXsd = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
                            "<xs:element name=\"AppHdr\" type=\"Any\"/><xs:element name=\"Document\" type=\"Any\"/>"
                            "</xs:sequence></xs:complexType></xs:element></xs:schema>";
 
-const char* const kWrittenTables[] = {"documents", "s_change_log", "orders", "tranzit_docs", "files", "doc_file",
-                                      "iso_voting_instructions", "iso_trzt_meeting_notifications"};
-
 class ISOLoadingTest : public CountersXmlDocsTest
 {
 protected:
@@ -96,16 +93,8 @@ protected:
               {descriptor, id});
     }
 
-    QString Written()
-    {
-        QStringList tables;
-        for (const char* table : kWrittenTables)
-            tables << Scalar(QStringLiteral("select count(*) || ':' || coalesce(md5(string_agg(x::text, ',' "
-                                            "order by x::text)), '') from %1 x")
-                                 .arg(QLatin1String(table)))
-                          .toString();
-        return tables.join(QLatin1Char('|'));
-    }
+    // Every table a load writes, as one text.
+    QString Written() { return TablesDigest({"documents", "s_change_log", "orders", "tranzit_docs", "files", "doc_file", "iso_voting_instructions", "iso_trzt_meeting_notifications"}); }
 
     QString Row(const QString& sql, int id) { return Bound(sql, {id}).toString(); }
 

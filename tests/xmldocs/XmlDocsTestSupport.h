@@ -12,6 +12,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <initializer_list>
+
 // Stored templates and statements of a test's own beside the chain's rows,
 // and the documents they are written from.
 template <class Base>
@@ -101,6 +103,19 @@ protected:
         Bound(QStringLiteral("delete from sql_descriptors where order_desc_id = ? and sql_type = ?"), {orderDescId, exportType});
         Bound(QStringLiteral("insert into sql_descriptors (order_desc_id, sql_id, sql_type, num) values (?, ?, ?, 0)"),
               {orderDescId, sqlId, exportType});
+    }
+
+    // The rows of the tables as one text (count and digest of each), to see
+    // that a refused load left them as they were.
+    QString TablesDigest(std::initializer_list<const char*> tables)
+    {
+        QStringList digests;
+        for (const char* table : tables)
+            digests << this->Scalar(QStringLiteral("select count(*) || ':' || coalesce(md5(string_agg(x::text, ',' "
+                                                   "order by x::text)), '') from %1 x")
+                                        .arg(QLatin1String(table)))
+                           .toString();
+        return digests.join(QLatin1Char('|'));
     }
 
     static QByteArray ReadFile(const QString& name)

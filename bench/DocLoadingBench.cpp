@@ -1,0 +1,231 @@
+// Loading generated transit files of 1 MB and 50 MB as documents with
+// validation at loading on (LoadDocFromXMLFile), against the named reference
+// of `xmllint --noout --schema` on the same files and schema.
+//
+// Stages: the load of a file whose last record fails the schema, so that it
+// stops right after the schema check (parsing, telling the kind and version,
+// finding the descriptor, validating the whole file); it is measured by the
+// processor time of the loading thread, xmllint by its process's processor
+// time, and their throughputs compared (80 % or more wanted). Whole load: the
+// valid file loaded and committed, its packed copy stored in the database, by
+// the wall clock (the server's work included), printed beside them.
+//
+// A throwaway cluster of scripts/pgcluster is made for the run and brought to
+// the current schema version by the real update library.
+//
+//   build-bench/bench/doc_loading_bench
+#include "BenchCluster.h"
+#include "BenchFiles.h"
+#include "BenchTiming.h"
+#include "core/data/ConnectionCollection.h"
+#include "core/data/DU.h"
+#include "core/data/ZeltTrans.h"
+#include "core/locks/CounterList.h"
+#include "core/settings/ParamStores.h"
+#include "core/startup/KestrinApi.h"
+#include "core/startup/SchemaVersionCheck.h"
+#include "updatelib/InitialDatabase.h"
+#include "xml/docs/OrderLoader.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <map>
+
+namespace {
+
+void ignoreLine(void*, const char16_t*) {}
+
+void UpdateToCurrentVersion(const QString& connectionName)
+{
+    void* handle = dlopen(KESTRIN_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
+    if (!handle)
+        fail(QStringLiteral("cannot load the update library: ") + QString::fromLocal8Bit(dlerror()));
+    const auto setHost = reinterpret_cast<KestrinSetHostProc>(dlsym(handle, "KestrinSetHost"));
+    const auto update = reinterpret_cast<UpdateVersionProc>(dlsym(handle, "UpdateVersion"));
+    if (!setHost || !update)
+        fail(QStringLiteral("the update library lacks its entry"));
+    static const KestrinHost host{nullptr, &ignoreLine, &ignoreLine, nullptr};
+    setHost(&host);
+    const QString target = RequiredSchemaVersion();
+    const QString from = QStringLiteral("1");
+    if (!update(reinterpret_cast<const char16_t*>(target.utf16()), reinterpret_cast<const char16_t*>(from.utf16()),
+                connectionName.toUtf8().constData()))
+        fail(QStringLiteral("the update failed"));
+}
+
+// The register of BenchFiles with the number and date a transit document
+// carries, and its schema.
+QByteArray TransitSchema()
+{
+    return QByteArray(RegisterSchema())
+        .replace("<xs:element name=\"version\" type=\"xs:string\"/>",
+                 "<xs:element name=\"version\" type=\"xs:string\"/><xs:element name=\"DOC_NUM\" type=\"xs:string\"/>"
+                 "<xs:element name=\"DOC_DATE\" type=\"xs:string\"/>");
+}
+
+// The register of the size, numbered; with broken, its last record fails the schema.
+void WriteTransit(const QString& fileName, int megabytes, bool broken, const QTemporaryDir& dir)
+{
+    const QString plain = dir.filePath(QStringLiteral("plain-%1.xml").arg(megabytes));
+    if (!QFileInfo::exists(plain))
+        WriteRegister(plain, megabytes);
+    QFile in(plain);
+    QFile out(fileName);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+        fail(QStringLiteral("cannot write ") + fileName);
+    QByteArray bytes = in.readAll();
+    bytes.replace("<version>2</version>", "<version>2</version><DOC_NUM>B-1</DOC_NUM><DOC_DATE>2024-03-01</DOC_DATE>");
+    if (broken) {
+        const qsizetype last = bytes.lastIndexOf("<AMOUNT>");
+        bytes.insert(last + 8, "x");
+    }
+    out.write(bytes);
+}
+
+struct TSetting
+{
+    QTemporaryDir dir;
+    QString schema;
+    std::map<int, QString> valid;
+    std::map<int, QString> broken;
+};
+TSetting* g_setting = nullptr;
+
+void Stages(benchmark::State& state)
+{
+    const QString file = g_setting->broken.at(int(state.range(0)));
+    for (auto _ : state) {
+        const double start = ThreadSeconds();
+        bool refused = false;
+        try {
+            LoadDocFromXMLFile(file, false, TDocStatus::dsUnknown, QString());
+        } catch (const Exception&) {
+            refused = true;
+        }
+        state.SetIterationTime(ThreadSeconds() - start);
+        if (!refused)
+            state.SkipWithError("the broken file loaded");
+    }
+    state.SetBytesProcessed(state.iterations() * QFileInfo(file).size());
+}
+
+void WholeLoad(benchmark::State& state)
+{
+    const QString file = g_setting->valid.at(int(state.range(0)));
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        LoadDocFromXMLFile(file, false, TDocStatus::dsUnknown, QString());
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+    }
+    state.SetBytesProcessed(state.iterations() * QFileInfo(file).size());
+}
+
+void XmllintSchema(benchmark::State& state)
+{
+    const QString file = g_setting->valid.at(int(state.range(0)));
+    for (auto _ : state) {
+        const double seconds = RunProcess("xmllint", {"--noout", "--schema", QFile::encodeName(g_setting->schema),
+                                                      QFile::encodeName(file)});
+        if (seconds < 0)
+            state.SkipWithError("xmllint failed");
+        state.SetIterationTime(seconds < 0 ? 0 : seconds);
+    }
+    state.SetBytesProcessed(state.iterations() * QFileInfo(file).size());
+}
+
+BENCHMARK(Stages)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(WholeLoad)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(XmllintSchema)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// The database of the current version with a transit format of the register:
+// its template, a descriptor without body table and the register's schema.
+void PrepareDatabase(const Cluster& cluster)
+{
+    const QSqlDatabase db = cluster.open(QStringLiteral("bench_load"), QStringLiteral("load"));
+    CreateInitialDatabase(db);
+    UpdateToCurrentVersion(QStringLiteral("bench_load"));
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("insert into xml_schemas (xml_schema_id, description, xml_schema, isactive) "
+                             "values (99001, 'register', ?, 'Y')"));
+    q.addBindValue(TransitSchema());
+    if (!q.exec())
+        fail(q.lastError().text());
+    for (const char* sql :
+         {"insert into xml_templates (xml_template_name, xml_version, xml_template, xml_template_version) "
+          "values ('REGISTER', '2', '', 1)",
+          "insert into order_descriptors (order_desc_id, order_type_id, isactive, xml_template_id, xml_schema_id) "
+          "select 99001, '5RESTR03', 'Y', xml_template_id, 99001 from xml_templates where xml_template_name = 'REGISTER'",
+          "insert into control (system_id, var_name, var_value) values ('SYS', 'VALIDATE_AT_LOADING', 'YES')"})
+        if (!q.exec(QLatin1String(sql)))
+            fail(q.lastError().text());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    try {
+        TSetting setting;
+        g_setting = &setting;
+        setting.schema = setting.dir.filePath(QStringLiteral("register.xsd"));
+        QFile schema(setting.schema);
+        if (!schema.open(QIODevice::WriteOnly) || schema.write(TransitSchema()) < 0)
+            return 2;
+        schema.close();
+        for (int megabytes : {1, 50}) {
+            WriteTransit(setting.valid[megabytes] = setting.dir.filePath(QStringLiteral("valid-%1.xml").arg(megabytes)),
+                         megabytes, false, setting.dir);
+            WriteTransit(setting.broken[megabytes] = setting.dir.filePath(QStringLiteral("broken-%1.xml").arg(megabytes)),
+                         megabytes, true, setting.dir);
+        }
+
+        Cluster cluster(true);
+        cluster.exec(QStringLiteral("create database load"));
+        PrepareDatabase(cluster);
+        const QSqlDatabase db = QSqlDatabase::database(QStringLiteral("bench_load"));
+        TDU du(db);
+        du.CreateDBObjects();
+        DU = &du;
+        SetParamStore(std::make_unique<TZELTParamStore>(setting.dir.filePath(QStringLiteral("zelt.ini")),
+                                                        QStringLiteral("Params")));
+        ParamStore()->SetPBNI(QStringLiteral("UserID"), 1);
+        ParamStore()->SetPBNS(QStringLiteral("TempDir"), setting.dir.path());
+        TConnectionCollection connections(db);
+        GetCounterList(&connections);
+
+        benchmark::Initialize(&argc, argv);
+        TRatioReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        for (int megabytes : {1, 50}) {
+            const double size = double(QFileInfo(setting.valid[megabytes]).size()) / (1024.0 * 1024.0);
+            const std::string arg = "/" + std::to_string(megabytes) + "/";
+            const double reference = reporter.SecondsOf("XmllintSchema" + arg);
+            const double stages = reporter.SecondsOf("Stages" + arg);
+            const double whole = reporter.SecondsOf("WholeLoad" + arg);
+            if (reference <= 0 || stages <= 0)
+                continue;
+            std::printf("%d MB: stages up to the schema check %.1f MB/s; xmllint --noout --schema %.1f MB/s; "
+                        "ratio %.0f %% (80 %% wanted); whole load with the stored packed file %.1f MB/s (%.2f s)\n",
+                        megabytes, size / stages, size / reference, 100.0 * reference / stages,
+                        whole > 0 ? size / whole : 0.0, whole);
+        }
+        benchmark::Shutdown();
+        FreeCounterList();
+        SetParamStore(nullptr);
+        DU = nullptr;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
