@@ -164,7 +164,8 @@ void PrepareDatabase(const Cluster& cluster)
           "values ('REGISTER', '2', '', 1)",
           "insert into order_descriptors (order_desc_id, order_type_id, isactive, xml_template_id, xml_schema_id) "
           "select 99001, '5RESTR03', 'Y', xml_template_id, 99001 from xml_templates where xml_template_name = 'REGISTER'",
-          "insert into control (system_id, var_name, var_value) values ('SYS', 'VALIDATE_AT_LOADING', 'YES')"})
+          "insert into control (systemid, varname, varvalue) values ('SYS', 'VALIDATE_AT_LOADING', 'YES') "
+          "on conflict (systemid, varname) do update set varvalue = excluded.varvalue"})
         if (!q.exec(QLatin1String(sql)))
             fail(q.lastError().text());
 }
