@@ -33,9 +33,10 @@ const QString kSwiftCharsMessage = QStringLiteral(
     "Исходящий номер документа может содержать только следующие символы: \r"
     "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz.,-()'+:?\r\n");
 
-QVariant NullText()
+// The text, empty rather than NULL when nothing was read.
+QString Text(const QString& text)
 {
-    return QVariant(QMetaType(QMetaType::QString));
+    return text.isNull() ? QString("") : text;
 }
 
 int CurrentUserId()
@@ -161,7 +162,7 @@ void TOrderLoader::InsertOrdersRow(xmlNodePtr HeaderNode)
             const QString text = NodeText(FXMLDoc->NodeByNameDepth(HeaderNode, QString(path).replace('/', '\\')));
             QVariant value;
             try {
-                value = *c->type ? ValueToSQL(text, QLatin1String(c->type)) : QVariant(text.isNull() ? QString("") : text);
+                value = *c->type ? ValueToSQL(text, QLatin1String(c->type)) : QVariant(Text(text));
             } catch (const Exception& e) {
                 throw TagFailure(path, QString(), e.message());
             }
@@ -379,7 +380,7 @@ void TOrderLoader::InsertTranzitAddFields()
     ExecParamSQL(QStringLiteral("insert into tranzit_doc_add_fields (tranzit_doc_id, issuer_name, start_date, end_date, "
                                 "rep_form, quantity_bcd, fraction_numerator, fraction_denominator, out_doc_num, "
                                 "record_date) values (:P0, :P1, :P2, :P3, '', :P4, :P5, :P6, :P7, :P8)"),
-                 {FTranzitDocId, issuer.left(255), startDate, endDate, units, numerator, denominator,
-                  outDocNum.left(25), recordDate},
+                 {FTranzitDocId, Text(issuer.left(255)), startDate, endDate, Text(units), Text(numerator),
+                  Text(denominator), Text(outDocNum.left(25)), recordDate},
                  {ftInteger, ftString, ftDateTime, ftDateTime, ftString, ftString, ftString, ftString, ftDateTime});
 }
