@@ -21,6 +21,7 @@
 #include "core/data/DU.h"
 #include "core/data/ZeltTrans.h"
 #include "core/locks/CounterList.h"
+#include "core/log/ZeltLogFile.h"
 #include "core/settings/ParamStores.h"
 #include "core/startup/KestrinApi.h"
 #include "core/startup/SchemaVersionCheck.h"
@@ -197,6 +198,7 @@ int main(int argc, char** argv)
         TDU du(db);
         du.CreateDBObjects();
         DU = &du;
+        GetLogFile()->SetFileName(setting.dir.filePath(QStringLiteral("zelt.log")));
         SetParamStore(std::make_unique<TZELTParamStore>(setting.dir.filePath(QStringLiteral("zelt.ini")),
                                                         QStringLiteral("Params")));
         ParamStore()->SetPBNI(QStringLiteral("UserID"), 1);
@@ -224,6 +226,7 @@ int main(int argc, char** argv)
         FreeCounterList();
         SetParamStore(nullptr);
         DU = nullptr;
+        FreeLogFile();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
