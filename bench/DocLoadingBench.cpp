@@ -4,11 +4,16 @@
 //
 // Stages: the load of a file whose last record fails the schema, so that it
 // stops right after the schema check (parsing, telling the kind and version,
-// finding the descriptor, validating the whole file); it is measured by the
-// processor time of the loading thread, xmllint by its process's processor
-// time, and their throughputs compared (80 % or more wanted). Whole load: the
-// valid file loaded and committed, its packed copy stored in the database, by
-// the wall clock (the server's work included), printed beside them.
+// finding the descriptor, validating the whole file). Stages runs each load in
+// a process of its own, as xmllint does (this program started again with
+// --stages: its start, connection and the schema's first writing included),
+// measured by that process's processor time; StagesInProcess repeats the
+// loads in the benchmark's own process by the loading thread's processor time
+// (where freeing one large document leaves the allocator work for the next).
+// xmllint is measured by its process's processor time, and the throughputs
+// compared (80 % or more wanted). Whole load: the valid file loaded and
+// committed, its packed copy stored in the database, by the wall clock (the
+// server's work included), printed beside them.
 //
 // A throwaway cluster of scripts/pgcluster is made for the run and brought to
 // the current schema version by the real update library.
@@ -26,11 +31,13 @@
 #include "core/startup/KestrinApi.h"
 #include "core/startup/SchemaVersionCheck.h"
 #include "updatelib/InitialDatabase.h"
+#include "xml/LoadExceptions.h"
 #include "xml/docs/OrderLoader.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -38,6 +45,8 @@
 #include <dlfcn.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <map>
 
 namespace {
@@ -97,23 +106,69 @@ struct TSetting
     QString schema;
     std::map<int, QString> valid;
     std::map<int, QString> broken;
+    std::vector<QByteArray> connection; // host, port, user, database
+    const char* self = nullptr;
 };
 TSetting* g_setting = nullptr;
+
+// Runs the work with the program's runtime on the connection: the thread's
+// data module, the settings (user, temporary folder), the log and the counters.
+template <class F>
+void WithLoaderRuntime(const QSqlDatabase& db, const QString& folder, F work)
+{
+    TDU du(db);
+    du.CreateDBObjects();
+    DU = &du;
+    GetLogFile()->SetFileName(QDir(folder).filePath(QStringLiteral("zelt.log")));
+    SetParamStore(std::make_unique<TZELTParamStore>(QDir(folder).filePath(QStringLiteral("zelt.ini")),
+                                                    QStringLiteral("Params")));
+    ParamStore()->SetPBNI(QStringLiteral("UserID"), 1);
+    ParamStore()->SetPBNS(QStringLiteral("TempDir"), folder);
+    {
+        TConnectionCollection connections(db);
+        GetCounterList(&connections);
+        work();
+        FreeCounterList();
+    }
+    SetParamStore(nullptr);
+    FreeLogFile();
+    DU = nullptr;
+}
+
+// True when the load of the file is refused by its schema check.
+bool RefusedBySchema(const QString& file)
+{
+    try {
+        LoadDocFromXMLFile(file, false, TDocStatus::dsUnknown, QString());
+    } catch (const EValidateErorr&) {
+        return true;
+    }
+    return false;
+}
 
 void Stages(benchmark::State& state)
 {
     const QString file = g_setting->broken.at(int(state.range(0)));
+    std::vector<QByteArray> arguments{"--stages", QFile::encodeName(g_setting->dir.path()), QFile::encodeName(file)};
+    arguments.insert(arguments.end(), g_setting->connection.begin(), g_setting->connection.end());
+    for (auto _ : state) {
+        const double seconds = RunProcess(g_setting->self, arguments);
+        if (seconds < 0)
+            state.SkipWithError("the broken file was not refused by its schema");
+        state.SetIterationTime(seconds < 0 ? 0 : seconds);
+    }
+    state.SetBytesProcessed(state.iterations() * QFileInfo(file).size());
+}
+
+void StagesInProcess(benchmark::State& state)
+{
+    const QString file = g_setting->broken.at(int(state.range(0)));
     for (auto _ : state) {
         const double start = ThreadSeconds();
-        bool refused = false;
-        try {
-            LoadDocFromXMLFile(file, false, TDocStatus::dsUnknown, QString());
-        } catch (const Exception&) {
-            refused = true;
-        }
+        const bool refused = RefusedBySchema(file);
         state.SetIterationTime(ThreadSeconds() - start);
         if (!refused)
-            state.SkipWithError("the broken file loaded");
+            state.SkipWithError("the broken file was not refused by its schema");
     }
     state.SetBytesProcessed(state.iterations() * QFileInfo(file).size());
 }
@@ -144,6 +199,7 @@ void XmllintSchema(benchmark::State& state)
 }
 
 BENCHMARK(Stages)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(StagesInProcess)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(WholeLoad)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(XmllintSchema)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
@@ -176,9 +232,23 @@ void PrepareDatabase(const Cluster& cluster)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // A child of Stages: --stages <folder> <file> <host> <port> <user> <database>.
+    if (argc == 8 && std::string(argv[1]) == "--stages") {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("stages"));
+        db.setHostName(QString::fromLocal8Bit(argv[4]));
+        db.setPort(std::atoi(argv[5]));
+        db.setUserName(QString::fromLocal8Bit(argv[6]));
+        db.setDatabaseName(QString::fromLocal8Bit(argv[7]));
+        if (!db.open())
+            return 2;
+        bool refused = false;
+        WithLoaderRuntime(db, QFile::decodeName(argv[2]), [&] { refused = RefusedBySchema(QFile::decodeName(argv[3])); });
+        return refused ? 0 : 1;
+    }
     try {
         TSetting setting;
         g_setting = &setting;
+        setting.self = argv[0];
         setting.schema = setting.dir.filePath(QStringLiteral("register.xsd"));
         QFile schema(setting.schema);
         if (!schema.open(QIODevice::WriteOnly) || schema.write(TransitSchema()) < 0)
@@ -195,38 +265,31 @@ int main(int argc, char** argv)
         cluster.exec(QStringLiteral("create database load"));
         PrepareDatabase(cluster);
         const QSqlDatabase db = QSqlDatabase::database(QStringLiteral("bench_load"));
-        TDU du(db);
-        du.CreateDBObjects();
-        DU = &du;
-        GetLogFile()->SetFileName(setting.dir.filePath(QStringLiteral("zelt.log")));
-        SetParamStore(std::make_unique<TZELTParamStore>(setting.dir.filePath(QStringLiteral("zelt.ini")),
-                                                        QStringLiteral("Params")));
-        ParamStore()->SetPBNI(QStringLiteral("UserID"), 1);
-        ParamStore()->SetPBNS(QStringLiteral("TempDir"), setting.dir.path());
-        TConnectionCollection connections(db);
-        GetCounterList(&connections);
-
-        benchmark::Initialize(&argc, argv);
-        TRatioReporter reporter;
-        benchmark::RunSpecifiedBenchmarks(&reporter);
-        for (int megabytes : {1, 50}) {
-            const double size = double(QFileInfo(setting.valid[megabytes]).size()) / (1024.0 * 1024.0);
-            const std::string arg = "/" + std::to_string(megabytes) + "/";
-            const double reference = reporter.SecondsOf("XmllintSchema" + arg);
-            const double stages = reporter.SecondsOf("Stages" + arg);
-            const double whole = reporter.SecondsOf("WholeLoad" + arg);
-            if (reference <= 0 || stages <= 0)
-                continue;
-            std::printf("%d MB: stages up to the schema check %.1f MB/s; xmllint --noout --schema %.1f MB/s; "
-                        "ratio %.0f %% (80 %% wanted); whole load with the stored packed file %.1f MB/s (%.2f s)\n",
-                        megabytes, size / stages, size / reference, 100.0 * reference / stages,
-                        whole > 0 ? size / whole : 0.0, whole);
-        }
-        benchmark::Shutdown();
-        FreeCounterList();
-        SetParamStore(nullptr);
-        DU = nullptr;
-        FreeLogFile();
+        setting.connection = {db.hostName().toLocal8Bit(), QByteArray::number(db.port()), db.userName().toLocal8Bit(),
+                              db.databaseName().toLocal8Bit()};
+        WithLoaderRuntime(db, setting.dir.path(), [&] {
+            benchmark::Initialize(&argc, argv);
+            TRatioReporter reporter;
+            benchmark::RunSpecifiedBenchmarks(&reporter);
+            for (int megabytes : {1, 50}) {
+                const double size = double(QFileInfo(setting.valid[megabytes]).size()) / (1024.0 * 1024.0);
+                const std::string arg = "/" + std::to_string(megabytes) + "/";
+                const double reference = reporter.SecondsOf("XmllintSchema" + arg);
+                const double whole = reporter.SecondsOf("WholeLoad" + arg);
+                for (const char* name : {"Stages", "StagesInProcess"}) {
+                    const double stages = reporter.SecondsOf(name + arg);
+                    if (reference <= 0 || stages <= 0)
+                        continue;
+                    std::printf("%d MB, %s up to the schema check: %.1f MB/s; xmllint --noout --schema %.1f MB/s; "
+                                "ratio %.0f %% (80 %% wanted)\n",
+                                megabytes, name, size / stages, size / reference, 100.0 * reference / stages);
+                }
+                if (whole > 0)
+                    std::printf("%d MB, whole load with the stored packed file: %.1f MB/s (%.2f s)\n", megabytes,
+                                size / whole, whole);
+            }
+            benchmark::Shutdown();
+        });
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
