@@ -30,7 +30,7 @@ void WriteFile(const QString& path, const QByteArray& body)
 
 } // namespace
 
-int TFakeDocLoader::LoadDocFromXMLFile(const QString& fileName)
+int TFakeDocLoader::LoadDocFromXMLFile(const QString& fileName, bool, TDocStatus, const QString&)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))

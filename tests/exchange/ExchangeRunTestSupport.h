@@ -15,7 +15,7 @@
 #include "core/locks/CounterList.h"
 #include "crypto/DocumentCryptoPort.h"
 #include "exchange/ports/ActionLog.h"
-#include "exchange/ports/DocLoader.h"
+#include "documents/ports/DocLoader.h"
 #include "exchange/ports/OrderListFields.h"
 #include "exchange/ports/SystemMessages.h"
 #include "exchange/senders/DocSenders.h"
@@ -69,7 +69,8 @@ public:
 class TFakeDocLoader final : public IDocLoader
 {
 public:
-    int LoadDocFromXMLFile(const QString& fileName) override;
+    int LoadDocFromXMLFile(const QString& fileName, bool denyDuplicates, TDocStatus importStatus,
+                           const QString& orderTypeId) override;
     QStringList loaded; // the files' texts
 };
 

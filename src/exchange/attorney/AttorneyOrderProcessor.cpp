@@ -9,12 +9,12 @@
 #include "documents/files/FileRelations.h"
 #include "documents/files/StoredFiles.h"
 #include "documents/links/DocLinks.h"
+#include "documents/ports/DocLoader.h"
 #include "documents/lookups/DocFormatLookups.h"
 #include "documents/reference/ParticipantLookups.h"
 #include "documents/rows/DocumentRows.h"
 #include "documents/signer/FileNameProviders.h"
 #include "documents/transit/TranzitUtils.h"
-#include "exchange/ports/DocLoader.h"
 #include "exchange/ports/OrderListFields.h"
 #include "xml/GarbageFileList.h"
 
@@ -263,7 +263,7 @@ void TAttorneyOrderProcessor::TakeOrder(int ADocId, const QString& orderFile)
         throw Exception(QStringLiteral("Ошибка проверки подписи поручения"));
     const QString signFile = SignFileName(orderFile);
     crypto.DetachSign(orderFile, signFile);
-    const int orderId = DocLoader().LoadDocFromXMLFile(orderFile);
+    const int orderId = DocLoader().LoadDocFromXMLFile(orderFile, true, TDocStatus::dsUnknown, QString());
     if (GetDocType(orderId) != dtOrder)
         throw Exception(QStringLiteral("НТЭД не содержит поручений"));
     OrderListFieldFiller().FillFields(orderId);
