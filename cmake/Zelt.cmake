@@ -33,6 +33,8 @@ function(zelt_tests folder)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.h)
+  # A peers/ sub-folder holds programs of their own (the tests' servers).
+  list(FILTER sources EXCLUDE REGEX "/peers/")
   string(REPLACE "/" "_" target "${folder}_tests")
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE zelt_testsupport ${ARG_LIBS})

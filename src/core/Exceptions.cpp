@@ -11,6 +11,12 @@ Exception::Exception(QString message)
 {
 }
 
+void Exception::SetMessage(QString message)
+{
+    m_message = std::move(message);
+    m_utf8 = m_message.toUtf8();
+}
+
 namespace {
 
 // The expected-exception classes, in the order of registration. The handler

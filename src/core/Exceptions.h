@@ -14,6 +14,8 @@ public:
     explicit Exception(QString message);
     const QString& message() const noexcept { return m_message; }
     const char* what() const noexcept override { return m_utf8.constData(); }
+    // Replaces the text, for a handler that raises the same exception again with its own words.
+    void SetMessage(QString message);
 
 private:
     QString m_message;

@@ -154,6 +154,8 @@ public:
     void DecryptFileEx(const QString& InFileName, const QString& OutFileName);
     // The file's hash as upper-case hexadecimal, two digits per byte.
     QString GetFileHashStr(const QString& FileName);
+    // The hash of the bytes by the active session (the signed SOAP transport's digests).
+    QByteArray GetMemHash(const QByteArray& Data);
 
     // ---------------- key lists, certificates, revocation lists ----------------
 

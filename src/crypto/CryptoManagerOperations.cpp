@@ -443,6 +443,12 @@ void TCryptoManager::DecryptFileEx(const QString& InFileName, const QString& Out
     FVcertWrapper->ContainerDecryptFile(InFileName, OutFileName);
 }
 
+QByteArray TCryptoManager::GetMemHash(const QByteArray& Data)
+{
+    TCryptoFacadeLock lock(FMutex);
+    return FVcertWrapper->GetMemHash(Data);
+}
+
 QString TCryptoManager::GetFileHashStr(const QString& FileName)
 {
     TCryptoFacadeLock lock(FMutex);

@@ -155,6 +155,8 @@ public:
     QByteArray GetFileHash(const QString& FileName);
     // The hash of the text's ANSI form, written into the stream (made when null) at position 0.
     void GetMemHashStream(const QString& MemIn, std::unique_ptr<QBuffer>& AStream);
+    // The hash of the bytes as they are, by the default session.
+    QByteArray GetMemHash(const QByteArray& MemIn);
 
     // --- certificates and revocation lists ---
     // The local store's certificates whose private key is valid now.

@@ -169,15 +169,21 @@ QByteArray TVcertWrapper::GetFileHash(const QString& FileName)
     return copy;
 }
 
-void TVcertWrapper::GetMemHashStream(const QString& MemIn, std::unique_ptr<QBuffer>& AStream)
+QByteArray TVcertWrapper::GetMemHash(const QByteArray& MemIn)
 {
     TRovuriroCryptoProvider& cp = DefaultProvider(QStringLiteral("GetMemHashStream"));
-    QByteArray text = UnicodeToAnsi(MemIn);
-    const TMemBlk data{quint32(text.size()), reinterpret_cast<uint8_t*>(text.data())};
+    QByteArray bytes = MemIn;
+    const TMemBlk data{quint32(bytes.size()), reinterpret_cast<uint8_t*>(bytes.data())};
     TMemBlk hash{0, nullptr};
     cp.HashMem(data, hash);
     const QByteArray copy(reinterpret_cast<const char*>(hash.data), qsizetype(hash.size));
     cp.FreeMemBlk(hash);
+    return copy;
+}
+
+void TVcertWrapper::GetMemHashStream(const QString& MemIn, std::unique_ptr<QBuffer>& AStream)
+{
+    const QByteArray copy = GetMemHash(UnicodeToAnsi(MemIn));
     if (!AStream)
         AStream = std::make_unique<QBuffer>();
     if (!AStream->isOpen())

@@ -1,0 +1,362 @@
+#include "WebServiceTestSupport.h"
+#include "ErrorOf.h"
+
+#include "core/log/ZeltLogFile.h"
+#include "core/settings/SystemFoldersLib.h"
+#include "exchange/web/SoapLayer.h"
+#include "exchange/web/WSUtils.h"
+#include "exchange/web/Wtv.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+QByteArray Bytes(qint64 size, quint32 seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator random(seed);
+    for (qint64 i = 0; i < size; ++i)
+        bytes[i] = char(random.bounded(256));
+    return bytes;
+}
+
+QString Sha256(const QByteArray& bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+QStringList Matching(const QStringList& lines, const QString& pattern)
+{
+    return lines.filter(QRegularExpression(pattern));
+}
+
+using WebServiceCalls = WebServiceTest;
+
+// Every operation the system calls reaches the peer signed with the
+// participant's key: the peer recomputes the Body's digest with xmlsec1's
+// exclusive canonicalisation and verifies the signature with OpenSSL.
+TEST_F(WebServiceCalls, EveryOperationIsAcceptedByTheDepositorysCheck)
+{
+    TWebService& ws = GetWebService();
+    peer->control(session, {{QStringLiteral("data"), QByteArray("ответ")}, {QStringLiteral("lastPage"), "N"}});
+    EXPECT_EQ(ws.GetOrderState(QStringLiteral("MC0000100000"), QStringLiteral("Р-17")), QStringLiteral("ответ"));
+    EXPECT_EQ(ws.GetRests(QStringLiteral("D1"), QStringLiteral("P1"), QStringLiteral("A1"), QStringLiteral("S1"),
+                          QStringLiteral("Бумага")),
+              QStringLiteral("ответ"));
+    EXPECT_EQ(ws.GetRestsRepo(QStringLiteral("A1"), QStringLiteral("C1")), QStringLiteral("ответ"));
+    EXPECT_EQ(ws.GetPackageList(QDateTime(QDate(2024, 3, 5), QTime(10, 0)), QStringLiteral("41"), 50),
+              QStringLiteral("ответ"));
+    EXPECT_EQ(ws.GetRcCreditorAssets(QStringLiteral("D"), QStringLiteral("C"), QStringLiteral("F"), QStringLiteral("1.5")),
+              QStringLiteral("ответ"));
+    bool last = true;
+    EXPECT_EQ(ws.GetDepoClients(QStringLiteral("MC1"), 1, last), QStringLiteral("ответ"));
+    EXPECT_EQ(ws.GetApplicationVersion(), QStringLiteral("ответ"));
+    const QString small = work.file(QStringLiteral("small.zip"));
+    const QString large = work.file(QStringLiteral("large.zip"));
+    for (const auto& [file, size] : {std::pair{small, 10}, std::pair{large, 150000}}) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Bytes(size, 7));
+    }
+    ws.SendPackage(small);
+    ws.SendPackage(large);
+    peer->control(session, {{QStringLiteral("package"), Bytes(150000, 9)}});
+    ws.GetPackage(QStringLiteral("P-1"), work.file(QStringLiteral("got.zip")), 150000);
+
+    const QStringList calls = Matching(peer->record(session), QStringLiteral("^call "));
+    const QStringList operations = {"GetOrderState", "GetRests", "GetRestsRepo", "GetPackageListExt",
+                                    "GetRcCreditorAssets", "GetDepoClients", "GetApplicationVersion", "PutPackageExt",
+                                    "InitTransferIn", "PutPackage", "PutPackage", "GetTransferResult",
+                                    "GetPackage", "GetPackage"};
+    ASSERT_EQ(calls.size(), operations.size()) << calls.join(QLatin1Char('\n')).toStdString();
+    for (int i = 0; i < calls.size(); ++i)
+        EXPECT_EQ(calls[i], QStringLiteral("call %1 check=ok agent=zelt/%2 person=%3")
+                                .arg(operations[i], GetAppVersion(), OwnCode));
+    const QString log = LogText();
+    EXPECT_TRUE(log.contains(QRegularExpression(QStringLiteral("WS BeforeExecute: Отправлено \\(байт\\) =\\d+"))));
+    EXPECT_TRUE(log.contains(QRegularExpression(QStringLiteral("WS AfterExecute: Получено \\(байт\\) =\\d+"))));
+}
+
+// How each answer of the peer fares in the check; GetOrderState lets the
+// check's text through unchanged.
+TEST_F(WebServiceCalls, TheAnswersSignatureIsCheckedBeforeItIsRead)
+{
+    struct Case {
+        QMap<QString, QByteArray> control;
+        QString error; // empty: accepted
+    };
+    const QString prefix = QStringLiteral("В ответе от ");
+    const Case cases[] = {
+        {{{QStringLiteral("answer"), "ok"}}, QString()},
+        {{{QStringLiteral("answer"), "no-body"}}, QStringLiteral("В ответе от Вебсервиса не найден элемент Body")},
+        {{{QStringLiteral("answer"), "no-header"}}, QStringLiteral("В ответе от Вебсервиса не найден элемент Header")},
+        {{{QStringLiteral("answer"), "no-signedinfo"}}, QStringLiteral("В ответе от вебсервиса не найден элемент SignedInfo")},
+        {{{QStringLiteral("answer"), "no-digest"}}, QStringLiteral("В ответе от вебсервиса не найден элемент DigestValue")},
+        {{{QStringLiteral("answer"), "no-signaturevalue"}},
+         QStringLiteral("В ответе от вебcервиса не найден элемент SignatureValue")},
+        {{{QStringLiteral("answer"), "wrong-digest"}}, QStringLiteral("В ответе от вебсервиса неверно указан хэш")},
+        {{{QStringLiteral("answer"), "split-digest"}}, QStringLiteral("В ответе от вебсервиса неверно указан хэш")},
+        {{{QStringLiteral("answer"), "wrong-signature"}}, QStringLiteral("В ответе от вебсервиса неверно указана подпись")},
+        {{{QStringLiteral("answer"), "ok"}, {QStringLiteral("signer"), "revoked"}},
+         QStringLiteral("В ответе от вебсервиса неверно указана подпись")},
+        {{{QStringLiteral("answer"), "ok"}, {QStringLiteral("signer"), "stranger"}},
+         QStringLiteral("В ответе от вебсервиса неверно указана подпись")},
+        {{{QStringLiteral("answer"), "zero"}, {QStringLiteral("signer"), "dep1"}},
+         QStringLiteral("Вебсервис не запущен. Повторите попытку позже!")},
+        {{{QStringLiteral("answer"), "empty-body"}}, QStringLiteral("В ответе вебсервиса нет результата операции")},
+    };
+    TWebService& ws = GetWebService();
+    for (const Case& c : cases) {
+        peer->control(session, c.control);
+        const QString error = ErrorOf([&] { ws.GetOrderState(QStringLiteral("D"), QStringLiteral("1")); });
+        EXPECT_EQ(error, c.error.isEmpty() ? QStringLiteral("(no error)") : c.error)
+            << c.control.value(QStringLiteral("answer")).constData() << " "
+            << c.control.value(QStringLiteral("signer")).constData();
+    }
+    // The Latin "c" of that one text is kept.
+    EXPECT_NE(QStringLiteral("вебcервиса"), QStringLiteral("вебсервиса"));
+    Q_UNUSED(prefix);
+}
+
+TEST_F(WebServiceCalls, APayloadWithMarkupCharactersVerifiesEscaped)
+{
+    const QString payload = QStringLiteral("<rests><rest a=\"1\">Газпром & \"Ко\" > 0</rest></rests>");
+    peer->control(session, {{QStringLiteral("data"), payload.toUtf8()}});
+    EXPECT_EQ(GetWebService().GetOrderState(QStringLiteral("D"), QStringLiteral("1")), payload);
+}
+
+TEST_F(WebServiceCalls, AnEmptyAnswerFailsBeforeAnyCheckAndIsNotLoggedAsReceived)
+{
+    peer->control(session, {{QStringLiteral("answer"), "zero"}});
+    const QString error = ErrorOf([&] { GetWebService().GetRests({}, {}, {}, {}, {}); });
+    EXPECT_EQ(error, WSCommonErrorText);
+    const QString log = LogText();
+    EXPECT_TRUE(log.contains(QStringLiteral("WS GetRests: Error = Вебсервис не запущен. Повторите попытку позже!")));
+    EXPECT_FALSE(log.contains(QStringLiteral("WS AfterExecute")));
+}
+
+using WebServiceClient = WebServiceTest;
+
+TEST_F(WebServiceClient, TheChannelMustBeWebExactly)
+{
+    for (const QString& method : {QStringLiteral("WEB"), QStringLiteral("mail"), QString()}) {
+        ParamStore()->SetPBNS(QStringLiteral("ExchangeMethod"), method);
+        EXPECT_EQ(ErrorOf([] { GetWebService(); }), QStringLiteral("Параметр Web-канал должен быть установлен."))
+            << method.toStdString();
+    }
+    ParamStore()->SetPBNS(QStringLiteral("ExchangeMethod"), QStringLiteral("web"));
+    ParamStore()->SetPBNS(QStringLiteral("WS_URL"), QString());
+    EXPECT_TRUE(ErrorOf([] { GetWebService(); }).contains(QLatin1String("WS_URL")));
+}
+
+TEST_F(WebServiceClient, RebindsOnceWhenTheAddressChangesAndNotForAnotherLetterCase)
+{
+    const QString first = ParamStore()->GetPBNS(QStringLiteral("WS_URL"));
+    TWebService* client = &GetWebService();
+    GetWebService();
+    const QString second = peer->url + QStringLiteral("/s/") + session + QStringLiteral("-b");
+    ParamStore()->SetPBNS(QStringLiteral("WS_URL"), second);
+    EXPECT_EQ(&GetWebService(), client);
+    EXPECT_EQ(client->WEBURL(), second);
+    ParamStore()->SetPBNS(QStringLiteral("WS_URL"), second.toUpper().replace(QLatin1String("HTTPS"), QLatin1String("https")));
+    GetWebService();
+    EXPECT_EQ(client->WEBURL(), second);
+    const QStringList lines = Matching(LogText().split(QLatin1Char('\n')), QStringLiteral("WS: initialize, url: "));
+    ASSERT_EQ(lines.size(), 2) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lines[0].trimmed().endsWith(QStringLiteral("WS: initialize, url: ") + first));
+    EXPECT_TRUE(lines[1].trimmed().endsWith(QStringLiteral("WS: initialize, url: ") + second));
+    // The calls go to the new address.
+    GetWebService().GetApplicationVersion();
+    EXPECT_EQ(Matching(peer->record(session + QStringLiteral("-b")), QStringLiteral("^call ")).size(), 1);
+}
+
+TEST_F(WebServiceClient, FaultsBecomeTheUsersTexts)
+{
+    struct Case {
+        QByteArray fault;
+        QString error;
+        QString logged; // a line of the log, when one is expected
+    };
+    const Case cases[] = {
+        {"info", QStringLiteral("Описание: Отказ в операции GetRests"), QString()},
+        {"nodesc", QString(), QString()},
+        {"plain", WSCommonErrorText, QStringLiteral("WS GetRests: Error = Отказ в операции GetRests")},
+    };
+    TWebService& ws = GetWebService();
+    for (const Case& c : cases) {
+        peer->control(session, {{QStringLiteral("faultOn"), "GetRests"}, {QStringLiteral("fault"), c.fault}});
+        EXPECT_EQ(ErrorOf([&] { ws.GetRests({}, {}, {}, {}, {}); }), c.error) << c.fault.constData();
+        if (!c.logged.isEmpty()) {
+            EXPECT_TRUE(LogText().contains(c.logged)) << c.fault.constData();
+        }
+    }
+    EXPECT_TRUE(LogText().contains(QStringLiteral("WS: GetRests")));
+}
+
+TEST_F(WebServiceClient, GetOrderStatePassesFaultsOnUnchanged)
+{
+    TWebService& ws = GetWebService();
+    peer->control(session, {{QStringLiteral("faultOn"), "GetOrderState"}, {QStringLiteral("fault"), "nodesc"}});
+    try {
+        ws.GetOrderState(QStringLiteral("D"), QStringLiteral("1"));
+        FAIL() << "no fault";
+    } catch (const wtv::FaultInfo& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Отказ в операции GetOrderState"));
+        EXPECT_EQ(e.errorCode, 17);
+        EXPECT_FALSE(e.errorDesc.specified());
+    }
+    peer->control(session, {{QStringLiteral("fault"), "plain"}});
+    EXPECT_EQ(ErrorOf<ERemotableException>([&] { ws.GetOrderState(QStringLiteral("D"), QStringLiteral("1")); }),
+              QStringLiteral("Отказ в операции GetOrderState"));
+    EXPECT_TRUE(LogText().contains(QStringLiteral("WS: GetOrderState")));
+}
+
+TEST_F(WebServiceClient, LastPageNInAnyCaseMeansMorePages)
+{
+    const std::pair<QByteArray, bool> cases[] = {{"N", false}, {"n", false}, {"Y", true}, {"", true}, {"NO", true}};
+    TWebService& ws = GetWebService();
+    for (const auto& [lastPage, expected] : cases) {
+        peer->control(session, {{QStringLiteral("lastPage"), lastPage}});
+        bool last = !expected;
+        ws.GetDepoClients(QStringLiteral("MC1"), 2, last);
+        EXPECT_EQ(last, expected) << lastPage.constData();
+    }
+}
+
+TEST_F(WebServiceClient, EachThreadHasAClientOfItsOwn)
+{
+    TWebService* mine = &GetWebService();
+    TWebService* other = nullptr;
+    QString otherAnswer;
+    std::thread worker([&] {
+        WithOwnConnection(QStringLiteral("worker"), [&] {
+            other = &GetWebService();
+            otherAnswer = other->GetApplicationVersion();
+            EXPECT_EQ(&GetWebService(), other);
+        });
+        FreeThreadTransaction();
+    });
+    worker.join();
+    EXPECT_NE(other, nullptr);
+    EXPECT_NE(other, mine);
+    EXPECT_EQ(otherAnswer, QStringLiteral("GetApplicationVersion answer"));
+    EXPECT_EQ(&GetWebService(), mine);
+}
+
+using WebServiceTransfers = WebServiceTest;
+
+// Uploads and downloads through the peer, by size: one call below the
+// bound, else parts of the sizes the rule gives.
+TEST_F(WebServiceTransfers, PackagesTravelWholeInPartsOfTheRulesSizes)
+{
+    struct Case {
+        qint64 size;
+        QList<qint64> parts; // empty: one PutPackageExt call
+    };
+    const Case cases[] = {
+        {1, {}},
+        {99999, {}},
+        {100000, {100000}},
+        {100001, {50001, 50000}},
+        {200001, {66667, 66667, 66667}},
+        {250000, {83334, 83334, 83332}},
+        {300000, {100000, 100000, 100000}},
+    };
+    TWebService& ws = GetWebService();
+    for (const Case& c : cases) {
+        const QByteArray bytes = Bytes(c.size, quint32(c.size));
+        const QString name = QStringLiteral("pkg%1.zip").arg(c.size);
+        QFile file(work.file(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        const qsizetype before = peer->record(session).size();
+        ws.SendPackage(file.fileName());
+        const QStringList events = peer->record(session).mid(before);
+        QStringList expected;
+        if (c.parts.isEmpty()) {
+            expected << QStringLiteral("call PutPackageExt");
+        } else {
+            expected << QStringLiteral("call InitTransferIn");
+            for (int i = 0; i < c.parts.size(); ++i)
+                expected << QStringLiteral("call PutPackage")
+                         << QStringLiteral("part %1/%2 %3").arg(i + 1).arg(c.parts.size()).arg(c.parts[i]);
+            expected << QStringLiteral("call GetTransferResult");
+        }
+        expected << QStringLiteral("completed %1 %2 %3").arg(name).arg(c.size).arg(Sha256(bytes));
+        QStringList seen;
+        for (const QString& e : events)
+            seen << (e.startsWith(QLatin1String("call ")) ? e.section(QLatin1Char(' '), 0, 1) : e);
+        EXPECT_EQ(seen, expected) << c.size;
+
+        // The same package fetched back: as many GetPackage calls as parts.
+        peer->control(session, {{QStringLiteral("package"), bytes}});
+        const QString target = work.file(QStringLiteral("back%1.zip").arg(c.size));
+        const qsizetype callsBefore = Matching(peer->record(session), QStringLiteral("^GetPackage ")).size();
+        ws.GetPackage(QStringLiteral("P%1").arg(c.size), target, c.size);
+        EXPECT_EQ(FileBytes(target), bytes) << c.size;
+        EXPECT_EQ(Matching(peer->record(session), QStringLiteral("^GetPackage ")).size() - callsBefore,
+                  std::max<qsizetype>(1, c.parts.size()))
+            << c.size;
+    }
+}
+
+TEST_F(WebServiceTransfers, AnEmptyPackageFetchesNothingAndWritesNoFile)
+{
+    const QString target = work.file(QStringLiteral("empty.zip"));
+    GetWebService().GetPackage(QStringLiteral("P0"), target, 0);
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_TRUE(Matching(peer->record(session), QStringLiteral("GetPackage")).isEmpty());
+}
+
+TEST_F(WebServiceTransfers, AShortPartFailsAndWritesNoFile)
+{
+    peer->control(session, {{QStringLiteral("package"), Bytes(1000, 3)}});
+    const QString target = work.file(QStringLiteral("short.zip"));
+    EXPECT_EQ(ErrorOf([&] { GetWebService().GetPackage(QStringLiteral("P"), target, 1001); }), WSCommonErrorText);
+    EXPECT_FALSE(QFile::exists(target));
+}
+
+// A fault in a parted upload raises, so that the send run does not count
+// the package as delivered; the service's text is still shown as a warning.
+TEST_F(WebServiceTransfers, AFaultDuringAPartedUploadRaisesAndNothingIsCompleted)
+{
+    const QByteArray bytes = Bytes(250000, 5);
+    QFile file(work.file(QStringLiteral("big.zip")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    struct Case {
+        QByteArray faultOn;
+        QStringList calls; // what reached the peer
+    };
+    const Case cases[] = {
+        {"InitTransferIn", {QStringLiteral("InitTransferIn")}},
+        {"PutPackage:2", {QStringLiteral("InitTransferIn"), QStringLiteral("PutPackage"), QStringLiteral("PutPackage")}},
+        {"GetTransferResult", {QStringLiteral("InitTransferIn"), QStringLiteral("PutPackage"), QStringLiteral("PutPackage"),
+                               QStringLiteral("PutPackage"), QStringLiteral("GetTransferResult")}},
+    };
+    for (const Case& c : cases) {
+        const size_t shownBefore = messages.Messages().size();
+        const qsizetype recordBefore = peer->record(session).size();
+        peer->control(session, {{QStringLiteral("faultOn"), c.faultOn}, {QStringLiteral("fault"), "info"}});
+        const QString text = QStringLiteral("Описание: Отказ в операции ") + c.calls.last();
+        EXPECT_EQ(ErrorOf([&] { GetWebService().SendPackage(file.fileName()); }), text) << c.faultOn.constData();
+        EXPECT_EQ(Shown().mid(qsizetype(shownBefore)), QStringList{text}) << c.faultOn.constData();
+        QStringList calls;
+        for (const QString& line : Matching(peer->record(session).mid(recordBefore), QStringLiteral("^call ")))
+            calls << line.section(QLatin1Char(' '), 1, 1);
+        EXPECT_EQ(calls, c.calls) << c.faultOn.constData();
+    }
+    const QStringList record = peer->record(session);
+    EXPECT_TRUE(Matching(record, QStringLiteral("^completed")).isEmpty()) << record.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace

@@ -1,0 +1,139 @@
+#include "WebServiceTestSupport.h"
+
+#include "TestPki.h"
+
+#include "core/Singleton.h"
+#include "core/data/DBLib.h"
+#include "core/log/ZeltLogFile.h"
+#include "exchange/web/SoapHTTPRIO.h"
+#include "exchange/web/WSUtils.h"
+
+#include <QFile>
+#include <QUuid>
+
+#include <curl/curl.h>
+
+#include <stdexcept>
+
+const QString WebServiceTest::OwnCode = QStringLiteral("MC0000100000");
+
+std::optional<SoapPeer> SoapPeer::fromEnvironment()
+{
+    const QString url = qEnvironmentVariable("ZELT_TEST_SOAP_URL");
+    if (url.isEmpty())
+        return std::nullopt;
+    SoapPeer peer;
+    peer.url = url;
+    peer.ca = qEnvironmentVariable("ZELT_TEST_SOAP_CA");
+    return peer;
+}
+
+QString SoapPeer::newSession(const QString& name) const
+{
+    return name + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::Id128).left(12);
+}
+
+namespace {
+size_t Append(char* data, size_t size, size_t count, void* target)
+{
+    static_cast<QByteArray*>(target)->append(data, qsizetype(size * count));
+    return size * count;
+}
+} // namespace
+
+QByteArray SoapPeer::request(const QString& path, const QByteArray& body, bool post) const
+{
+    CURL* curl = curl_easy_init();
+    QByteArray answer;
+    const QByteArray address = (url + path).toUtf8();
+    const QByteArray caFile = ca.toLocal8Bit();
+    curl_easy_setopt(curl, CURLOPT_URL, address.constData());
+    curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
+    if (post) {
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.constData());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
+    }
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Append);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
+    const CURLcode code = curl_easy_perform(curl);
+    curl_easy_cleanup(curl);
+    if (code != CURLE_OK)
+        throw std::runtime_error(std::string("SOAP peer: ") + curl_easy_strerror(code));
+    return answer;
+}
+
+void SoapPeer::control(const QString& session, const QMap<QString, QByteArray>& settings) const
+{
+    QByteArray body;
+    for (auto it = settings.begin(); it != settings.end(); ++it)
+        body += it.key().toUtf8() + "64=" + it.value().toBase64() + '\n';
+    request(QStringLiteral("/control/") + session, body, true);
+}
+
+QStringList SoapPeer::record(const QString& session) const
+{
+    const QString text = QString::fromUtf8(request(QStringLiteral("/record/") + session, QByteArray(), false));
+    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+}
+
+void AddOwnProfile(const TempDir& dir, const QString& name, const QStringList& keys)
+{
+    const TestPki& pki = TestPki::instance();
+    const QString pse = dir.file(name + QStringLiteral(".pse"));
+    const QString store = dir.file(name + QStringLiteral(".pem"));
+    pki.makePse(pse, keys);
+    pki.makeFullStore(store);
+    TestPki::runStoreProgram({QStringLiteral("profile"), QStringLiteral("--kind"), QStringLiteral("rovuriro"),
+                              QStringLiteral("--name"), name, QStringLiteral("--pse"), pse, QStringLiteral("--store"),
+                              store});
+}
+
+void WebServiceTest::SetUp()
+{
+    peer = SoapPeer::fromEnvironment();
+    if (!peer) {
+        if (qEnvironmentVariableIntValue("ZELT_TEST_REQUIRE_SOAP") == 1)
+            FAIL() << "no SOAP peer: run the suite through ./test";
+        GTEST_SKIP() << "no SOAP peer (run the suite through ./test)";
+    }
+    DocumentsTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    m_previousConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
+    installedMessages = std::make_unique<ScopedMessageService>(messages);
+    AddOwnProfile(keys, QStringLiteral("own"), {QStringLiteral("p2001")});
+    ParamStore()->SetPBNS(QStringLiteral("LastProfile"), QStringLiteral("own"));
+    ParamStore()->SetPBNS(QStringLiteral("TempDir"), temp.path());
+    ParamStore()->SetPBNS(QStringLiteral("ExchangeMethod"), QStringLiteral("web"));
+    session = peer->newSession(QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    ParamStore()->SetPBNS(QStringLiteral("WS_URL"), peer->url + QStringLiteral("/s/") + session);
+    SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), OwnCode);
+    THTTPRIO::SetTrustedCertificates(peer->ca);
+}
+
+void WebServiceTest::TearDown()
+{
+    FreeThreadWebService();
+    THTTPRIO::SetTrustedCertificates(QString());
+    TSingleton::ReleaseAll();
+    installedMessages.reset();
+    if (peer)
+        qputenv("XDG_CONFIG_HOME", m_previousConfig);
+    DocumentsTest::TearDown();
+}
+
+QString WebServiceTest::LogText() const
+{
+    GetLogFile()->FlushBuffer();
+    QFile log(m_dir.file(QStringLiteral("zelt.log")));
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+}
+
+QStringList WebServiceTest::Shown() const
+{
+    QStringList texts;
+    for (const RecordingMessageService::Message& m : messages.Messages())
+        texts << m.text;
+    return texts;
+}
