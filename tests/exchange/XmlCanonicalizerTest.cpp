@@ -40,6 +40,8 @@ struct CanonicalCase {
     const char* canonical;
 };
 
+void PrintTo(const CanonicalCase& c, std::ostream* os) { *os << c.what; }
+
 class CanonicalForm : public ::testing::TestWithParam<CanonicalCase>
 {
 };
