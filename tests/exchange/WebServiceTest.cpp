@@ -3,6 +3,8 @@
 
 #include "core/log/ZeltLogFile.h"
 #include "core/settings/SystemFoldersLib.h"
+#include "crypto/CryptoManager.h"
+#include "exchange/web/KVBHTTPRIO.h"
 #include "exchange/web/SoapLayer.h"
 #include "exchange/web/WSUtils.h"
 #include "exchange/web/Wtv.h"
@@ -82,6 +84,56 @@ TEST_F(WebServiceCalls, EveryOperationIsAcceptedByTheDepositorysCheck)
     const QString log = LogText();
     EXPECT_TRUE(log.contains(QRegularExpression(QStringLiteral("WS BeforeExecute: Отправлено \\(байт\\) =\\d+"))));
     EXPECT_TRUE(log.contains(QRegularExpression(QStringLiteral("WS AfterExecute: Получено \\(байт\\) =\\d+"))));
+}
+
+// The sixteen operations of the interface, each with its parameters in the
+// service's order, signed and accepted.
+TEST_F(WebServiceCalls, TheInterfaceSendsEveryOperationWithItsParametersInOrder)
+{
+    TCryptoManager::Instance().Initialize(true, false);
+    auto caller = std::make_unique<TKVBHTTPRIO>();
+    caller->SetURL(ParamStore()->GetPBNS(QStringLiteral("WS_URL")));
+    const std::unique_ptr<wtv::Wtv> intf = wtv::GetWtv(std::move(caller));
+    wtv::Wtv& w = *intf;
+    const QString p = QStringLiteral("P");
+    struct Case {
+        std::function<void()> call;
+        QString args;
+    };
+    const Case cases[] = {
+        {[&] { w.GetRests(p, "D", "S", "A", "C", "Ц"); },
+         "GetRests PersonCode=P|DepositCode=D|SearchPersonCode=S|AccountCode=A|SectionCode=C|SecurityCode=Ц"},
+        {[&] { w.GetOrderState(p, "D", "R"); }, "GetOrderState PersonCode=P|DepositCode=D|RegNo=R"},
+        {[&] { w.GetPackageList(p, "01.02.2024"); }, "GetPackageList PersonCode=P|Date=01.02.2024"},
+        {[&] { w.GetPackageListExt(p, "01.02.2024", "7", 50); },
+         "GetPackageListExt PersonCode=P|Date=01.02.2024|LastSequenceId=7|RecordCount=50"},
+        {[&] { w.GetPackage(p, "K", 2, 3); }, "GetPackage PersonCode=P|PackageId=K|PartNumber=2|PartsQuantity=3"},
+        {[&] { w.InitTransferIn(p, "f.zip"); }, "InitTransferIn PersonCode=P|PackageFileName=f.zip"},
+        {[&] { w.PutPackage(p, "K", 1, 2, "abc"); },
+         "PutPackage PersonCode=P|PackageId=K|PartNumber=1|PartsQuantity=2|PackageBody=<3 bytes>"},
+        {[&] { w.PutPackageExt(p, "f.zip", "abcd"); }, "PutPackageExt PersonCode=P|PackageFileName=f.zip|PackageBody=<4 bytes>"},
+        {[&] { w.GetTransferResult(p, "K"); }, "GetTransferResult PersonCode=P|PackageId=K"},
+        {[&] { w.GetRestsRepo(p, "A", "T"); }, "GetRestsRepo PersonCode=P|AccountCode=A|CorrSecTypeCode=T"},
+        {[&] { w.GetMarkedRests(p, "D", "S", "A", "C", "Z", "M"); },
+         "GetMarkedRests PersonCode=P|DepositCode=D|SearchPersonCode=S|AccountCode=A|SectionCode=C|SecurityCode=Z|"
+         "ActiveType=M"},
+        {[&] { w.GetRcCreditorAssets(p, "D", "C", "F", "1.5"); },
+         "GetRcCreditorAssets PersonCode=P|DebitorCode=D|CreditorCode=C|CreditorFiCode=F|RateNoMore=1.5"},
+        {[&] { w.GetSUOPrices(p, "A", "Z"); }, "GetSUOPrices PersonCode=P|AccountCode=A|SecurityCode=Z"},
+        {[&] { w.ConvertReposDoc("m", "xyz", "1"); }, "ConvertReposDoc mode=m|inputPackage=<3 bytes>|partId=1"},
+        {[&] { w.GetDepoClients(p, "K", 4); }, "GetDepoClients PersonCode=P|KvbCode=K|PageNum=4"},
+        {[&] { w.GetApplicationVersion(p, "ZELT"); }, "GetApplicationVersion PersonCode=P|ApplicationName=ZELT"},
+    };
+    for (const Case& c : cases) {
+        const qsizetype before = peer->record(session).size();
+        c.call();
+        const QStringList events = peer->record(session).mid(before);
+        ASSERT_GE(events.size(), 2) << c.args.toStdString();
+        EXPECT_TRUE(events[0].startsWith(QStringLiteral("call ") + c.args.section(QLatin1Char(' '), 0, 0) +
+                                         QStringLiteral(" check=ok ")))
+            << events[0].toStdString();
+        EXPECT_EQ(events[1], QStringLiteral("args ") + c.args);
+    }
 }
 
 // How each answer of the peer fares in the check; GetOrderState lets the
@@ -200,6 +252,36 @@ TEST_F(WebServiceClient, FaultsBecomeTheUsersTexts)
     EXPECT_TRUE(LogText().contains(QStringLiteral("WS: GetRests")));
 }
 
+TEST_F(WebServiceClient, TheDetailLinesAreLoggedOnlyAtTheExtendedLevel)
+{
+    TWebService& ws = GetWebService();
+    for (const TLogType level : {ltOrdinary, ltExtended}) {
+        GetLogFile()->SetLogType(level);
+        const QString data = QStringLiteral("level%1").arg(int(level));
+        peer->control(session, {{QStringLiteral("data"), data.toUtf8()}, {QStringLiteral("lastPage"), "n"}});
+        bool last = true;
+        ws.GetRests({}, {}, {}, {}, {});
+        ws.GetRcCreditorAssets({}, {}, {}, {});
+        ws.GetDepoClients(QStringLiteral("K"), 1, last);
+        const QString log = LogText();
+        for (const QString& line : {QStringLiteral("WS GetRests: Result = ") + data,
+                                    QStringLiteral("WS GetRcCreditorAssets: Result: ") + data,
+                                    QStringLiteral("WS GetDepoClients: lastPage = n"),
+                                    QStringLiteral("WS GetDepoClients: data = ") + data})
+            EXPECT_EQ(log.contains(line), level == ltExtended) << line.toStdString();
+    }
+}
+
+TEST_F(WebServiceClient, AnUnreachableServiceIsTheLayersHttpError)
+{
+    ParamStore()->SetPBNS(QStringLiteral("WS_URL"), QStringLiteral("https://127.0.0.1:1/s/none"));
+    TWebService& ws = GetWebService();
+    EXPECT_TRUE(ErrorOf<ESOAPHTTPException>([&] { ws.GetOrderState(QStringLiteral("D"), QStringLiteral("1")); })
+                    .startsWith(QStringLiteral("Ошибка обмена с вебсервисом https://127.0.0.1:1/s/none")));
+    EXPECT_EQ(ErrorOf<ESOAPHTTPException>([&] { ws.GetApplicationVersion(); }), WSCommonErrorText);
+    EXPECT_TRUE(LogText().contains(QStringLiteral("WS GetApplicationVersion: Error = Ошибка обмена с вебсервисом")));
+}
+
 TEST_F(WebServiceClient, GetOrderStatePassesFaultsOnUnchanged)
 {
     TWebService& ws = GetWebService();
@@ -293,7 +375,8 @@ TEST_F(WebServiceTransfers, PackagesTravelWholeInPartsOfTheRulesSizes)
         expected << QStringLiteral("completed %1 %2 %3").arg(name).arg(c.size).arg(Sha256(bytes));
         QStringList seen;
         for (const QString& e : events)
-            seen << (e.startsWith(QLatin1String("call ")) ? e.section(QLatin1Char(' '), 0, 1) : e);
+            if (!e.startsWith(QLatin1String("args ")))
+                seen << (e.startsWith(QLatin1String("call ")) ? e.section(QLatin1Char(' '), 0, 1) : e);
         EXPECT_EQ(seen, expected) << c.size;
 
         // The same package fetched back: as many GetPackage calls as parts.
@@ -306,6 +389,36 @@ TEST_F(WebServiceTransfers, PackagesTravelWholeInPartsOfTheRulesSizes)
                   std::max<qsizetype>(1, c.parts.size()))
             << c.size;
     }
+}
+
+// A package sent in one call: a fault of the service is told with its
+// description, any other error passes on with its own text.
+TEST_F(WebServiceTransfers, AOneCallUploadTellsWhatWentWrong)
+{
+    QFile file(work.file(QStringLiteral("one.zip")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("small package");
+    file.close();
+    struct Case {
+        QMap<QString, QByteArray> control;
+        QString error;
+        QString logged;
+    };
+    const QString fault = QStringLiteral("Отказ в операции PutPackageExt");
+    const Case cases[] = {
+        {{{QStringLiteral("faultOn"), "PutPackageExt"}, {QStringLiteral("fault"), "info"}},
+         QStringLiteral("Ошибка: %1; Описание: Описание: %1").arg(fault),
+         QStringLiteral("WS PutPackageExt: Error = %1; ErrorDesc = Описание: %1").arg(fault)},
+        {{{QStringLiteral("faultOn"), ""}, {QStringLiteral("answer"), "zero"}},
+         QStringLiteral("Вебсервис не запущен. Повторите попытку позже!"),
+         QStringLiteral("WS PutPackageExt: Error = Вебсервис не запущен. Повторите попытку позже!")},
+    };
+    for (const Case& c : cases) {
+        peer->control(session, c.control);
+        EXPECT_EQ(ErrorOf([&] { GetWebService().SendPackage(file.fileName()); }), c.error);
+        EXPECT_TRUE(LogText().contains(c.logged)) << c.logged.toStdString();
+    }
+    EXPECT_TRUE(Matching(peer->record(session), QStringLiteral("^completed")).isEmpty());
 }
 
 TEST_F(WebServiceTransfers, AnEmptyPackageFetchesNothingAndWritesNoFile)

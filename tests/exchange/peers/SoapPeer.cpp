@@ -18,7 +18,11 @@
 //                            package (what GetPackage serves), faultOn (an
 //                            operation, or "PutPackage:<part>"), fault (info,
 //                            nodesc, plain)
-//   GET /record/<session>    what the session received, one line per event
+//   GET /record/<session>    what the session received, one line per event:
+//                            "call <operation> check=<ok or the failure>
+//                            agent=<User-Agent> person=<PersonCode>", then
+//                            "args <operation> <name>=<value>|..." (an
+//                            attachment as "<n bytes>"), then what the call did
 #include "SoapPeerChecks.h"
 #include "TestPki.h"
 
@@ -246,6 +250,7 @@ private:
                                                 : QString();
         QMap<QString, QString> params;
         QMap<QString, QByteArray> attached;
+        QStringList args; // "name=text" or "name=<n bytes>", in the order they came
         for (xmlNode* p = operation != nullptr ? operation->children : nullptr; p != nullptr; p = p->next) {
             if (p->type != XML_ELEMENT_NODE)
                 continue;
@@ -256,16 +261,19 @@ private:
                 for (const TSoapAttachment& a : std::as_const(attachments))
                     if (a.ContentId == cid)
                         attached.insert(name, a.Data);
+                args << QStringLiteral("%1=<%2 bytes>").arg(name).arg(attached.value(name).size());
             } else {
                 xmlChar* text = xmlNodeGetContent(p);
                 params.insert(name, QString::fromUtf8(reinterpret_cast<const char*>(text)));
                 xmlFree(text);
+                args << name + QLatin1Char('=') + params.value(name);
             }
         }
         xmlFreeDoc(doc);
         session.record << QStringLiteral("call %1 check=%2 agent=%3 person=%4")
                               .arg(op, check.isEmpty() ? QStringLiteral("ok") : check,
                                    QString::fromUtf8(headers.value("user-agent")), params.value(QStringLiteral("PersonCode")));
+        session.record << QStringLiteral("args %1 %2").arg(op, args.join(QLatin1Char('|')));
         if (!check.isEmpty())
             return {500, "text/xml; charset=UTF-8", Fault("plain", QStringLiteral("Request refused: ") + check)};
 
