@@ -54,6 +54,7 @@ TEST(ParseRestsXML, ReadsTheRestsFoundDeeperAndLeavesMissingFieldsEmpty)
               QStringList({"section_code", "section_type", "section_state", "section_status", "security_code",
                            "security_name", "security_reg_num", "value", "rest_cost", "ISIN"}));
     EXPECT_EQ(Rows(*table), QStringList({"S1|T||||Газпром, ао||10||RU0007661625", "S2|||||||||"}));
+    EXPECT_EQ(table->ChangeCount(), 0);
 }
 
 TEST(ParseRestsXML, RefusesADocumentThatDoesNotFit)

@@ -121,6 +121,8 @@ std::unique_ptr<TKVBClientDataSet> ParseRestsXML(const QString& XML)
         const auto* own = dynamic_cast<const Exception*>(&e);
         throw Exception(NotStandardText + (own != nullptr ? own->message() : QString::fromUtf8(e.what())));
     }
+    // The rows are the table's own, not changes waiting to be written.
+    table->MergeChangeLog();
     table->First();
     return table;
 }
