@@ -144,9 +144,9 @@ TEST_F(WebServiceCalls, TheAnswersSignatureIsCheckedBeforeItIsRead)
         QMap<QString, QByteArray> control;
         QString error; // empty: accepted
     };
-    const QString prefix = QStringLiteral("В ответе от ");
     const Case cases[] = {
         {{{QStringLiteral("answer"), "ok"}}, QString()},
+        {{{QStringLiteral("answer"), "garbage"}}, QStringLiteral("В ответе от Вебсервиса неверный формат сообщения")},
         {{{QStringLiteral("answer"), "no-body"}}, QStringLiteral("В ответе от Вебсервиса не найден элемент Body")},
         {{{QStringLiteral("answer"), "no-header"}}, QStringLiteral("В ответе от Вебсервиса не найден элемент Header")},
         {{{QStringLiteral("answer"), "no-signedinfo"}}, QStringLiteral("В ответе от вебсервиса не найден элемент SignedInfo")},
@@ -172,9 +172,6 @@ TEST_F(WebServiceCalls, TheAnswersSignatureIsCheckedBeforeItIsRead)
             << c.control.value(QStringLiteral("answer")).constData() << " "
             << c.control.value(QStringLiteral("signer")).constData();
     }
-    // The Latin "c" of that one text is kept.
-    EXPECT_NE(QStringLiteral("вебcервиса"), QStringLiteral("вебсервиса"));
-    Q_UNUSED(prefix);
 }
 
 TEST_F(WebServiceCalls, APayloadWithMarkupCharactersVerifiesEscaped)

@@ -9,8 +9,7 @@
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
 
-namespace {
-
+// A refusal of the program's own request, naming this unit and the line.
 #define SOAP_ASSERT(condition, what)                                                                   \
     do {                                                                                               \
         if (!(condition))                                                                              \
@@ -18,6 +17,8 @@ namespace {
                                        .arg(QStringLiteral(what), QStringLiteral("KVBHTTPRIO.cpp"))    \
                                        .arg(__LINE__));                                                \
     } while (false)
+
+namespace {
 
 const xmlChar* X(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
 const xmlChar* X(const QByteArray& text) { return reinterpret_cast<const xmlChar*>(text.constData()); }

@@ -38,7 +38,6 @@ class TWtvProxy : public Wtv
 {
 public:
     explicit TWtvProxy(std::unique_ptr<THTTPRIO> caller) : m_caller(std::move(caller)) { RegisterFaultInfo(); }
-    THTTPRIO& Caller() { return *m_caller; }
 
     std::unique_ptr<data> GetRests(const QString& PersonCode, const QString& DepositCode,
                                    const QString& SearchPersonCode, const QString& AccountCode,
@@ -167,7 +166,5 @@ private:
 } // namespace
 
 std::unique_ptr<Wtv> GetWtv(std::unique_ptr<THTTPRIO> caller) { return std::make_unique<TWtvProxy>(std::move(caller)); }
-
-THTTPRIO& CallerOf(Wtv& intf) { return static_cast<TWtvProxy&>(intf).Caller(); }
 
 } // namespace wtv

@@ -128,7 +128,5 @@ public:
 
 // The interface over the caller, which it owns from then on.
 std::unique_ptr<Wtv> GetWtv(std::unique_ptr<THTTPRIO> caller);
-// The caller behind an interface made by GetWtv.
-THTTPRIO& CallerOf(Wtv& intf);
 
 } // namespace wtv

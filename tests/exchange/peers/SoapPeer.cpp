@@ -9,7 +9,7 @@
 //                            and the answer is signed with the depository's key
 //   POST /control/<session>  lines "name=value" (a name ending in "64" takes
 //                            base64) that choose how the session answers:
-//                            answer (ok, wrong-digest, wrong-signature,
+//                            answer (ok, garbage, wrong-digest, wrong-signature,
 //                            split-digest, no-header, no-signedinfo, no-digest,
 //                            no-signaturevalue, no-body, empty-body, zero),
 //                            signer (a test PKI key, dep1 by default),
@@ -287,6 +287,8 @@ private:
         const QByteArray answer = session.setting(QStringLiteral("answer"), "ok");
         if (answer == "zero")
             return {200, "text/xml", QByteArray()};
+        if (answer == "garbage")
+            return {200, "text/xml", QByteArrayLiteral("это не XML")};
 
         QByteArray fields;
         QList<TSoapAttachment> out;
