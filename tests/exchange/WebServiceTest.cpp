@@ -459,7 +459,7 @@ TEST_F(WebServiceTransfers, AFaultDuringAPartedUploadRaisesAndNothingIsCompleted
         peer->control(session, {{QStringLiteral("faultOn"), c.faultOn}, {QStringLiteral("fault"), "info"}});
         const QString text = QStringLiteral("Описание: Отказ в операции ") + c.calls.last();
         EXPECT_EQ(ErrorOf([&] { GetWebService().SendPackage(file.fileName()); }), text) << c.faultOn.constData();
-        EXPECT_EQ(Shown().mid(qsizetype(shownBefore)), QStringList{text}) << c.faultOn.constData();
+        EXPECT_EQ(Texts().mid(qsizetype(shownBefore)), QStringList{text}) << c.faultOn.constData();
         QStringList calls;
         for (const QString& line : Matching(peer->record(session).mid(recordBefore), QStringLiteral("^call ")))
             calls << line.section(QLatin1Char(' '), 1, 1);

@@ -1,14 +1,9 @@
 #include "WebServiceTestSupport.h"
 
-#include "TestPki.h"
-
-#include "core/Singleton.h"
 #include "core/data/DBLib.h"
-#include "core/log/ZeltLogFile.h"
 #include "exchange/web/SoapHTTPRIO.h"
 #include "exchange/web/WSUtils.h"
 
-#include <QFile>
 #include <QUuid>
 
 #include <curl/curl.h>
@@ -76,18 +71,6 @@ QStringList SoapPeer::record(const QString& session) const
     return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
 }
 
-void AddOwnProfile(const TempDir& dir, const QString& name, const QStringList& keys)
-{
-    const TestPki& pki = TestPki::instance();
-    const QString pse = dir.file(name + QStringLiteral(".pse"));
-    const QString store = dir.file(name + QStringLiteral(".pem"));
-    pki.makePse(pse, keys);
-    pki.makeFullStore(store);
-    TestPki::runStoreProgram({QStringLiteral("profile"), QStringLiteral("--kind"), QStringLiteral("rovuriro"),
-                              QStringLiteral("--name"), name, QStringLiteral("--pse"), pse, QStringLiteral("--store"),
-                              store});
-}
-
 void WebServiceTest::SetUp()
 {
     peer = SoapPeer::fromEnvironment();
@@ -96,15 +79,9 @@ void WebServiceTest::SetUp()
             FAIL() << "no SOAP peer: run the suite through ./test";
         GTEST_SKIP() << "no SOAP peer (run the suite through ./test)";
     }
-    DocumentsTest::SetUp();
+    CryptoFacadeOwnKeyTest::SetUp();
     if (IsSkipped() || HasFatalFailure())
         return;
-    m_previousConfig = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
-    installedMessages = std::make_unique<ScopedMessageService>(messages);
-    AddOwnProfile(keys, QStringLiteral("own"), {QStringLiteral("p2001")});
-    ParamStore()->SetPBNS(QStringLiteral("LastProfile"), QStringLiteral("own"));
-    ParamStore()->SetPBNS(QStringLiteral("TempDir"), temp.path());
     ParamStore()->SetPBNS(QStringLiteral("ExchangeMethod"), QStringLiteral("web"));
     session = peer->newSession(QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     ParamStore()->SetPBNS(QStringLiteral("WS_URL"), peer->url + QStringLiteral("/s/") + session);
@@ -116,24 +93,5 @@ void WebServiceTest::TearDown()
 {
     FreeThreadWebService();
     THTTPRIO::SetTrustedCertificates(QString());
-    TSingleton::ReleaseAll();
-    installedMessages.reset();
-    if (peer)
-        qputenv("XDG_CONFIG_HOME", m_previousConfig);
-    DocumentsTest::TearDown();
-}
-
-QString WebServiceTest::LogText() const
-{
-    GetLogFile()->FlushBuffer();
-    QFile log(m_dir.file(QStringLiteral("zelt.log")));
-    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
-}
-
-QStringList WebServiceTest::Shown() const
-{
-    QStringList texts;
-    for (const RecordingMessageService::Message& m : messages.Messages())
-        texts << m.text;
-    return texts;
+    CryptoFacadeOwnKeyTest::TearDown();
 }

@@ -1,18 +1,14 @@
 #pragma once
 
 // What the web service's tests share: the tests' SOAP peer (scripts/soappeer)
-// and a fixture with a fresh database, the participant's key as the crypto
-// profile, the web channel set and a session of the peer's own.
+// and a fixture on the crypto facade tests' one with the web channel set and
+// a session of the peer's own.
 
-#include "../documents/DocumentsTestSupport.h"
-#include "TempDir.h"
-
-#include "core/MsgDialogs.h"
-
-#include <QMap>
-#include <QStringList>
+#include "../crypto/FacadeTestSupport.h"
 
 #include <QFile>
+#include <QMap>
+#include <QStringList>
 
 #include <optional>
 
@@ -44,43 +40,17 @@ private:
     QByteArray request(const QString& path, const QByteArray& body, bool post) const;
 };
 
-#define ZELT_REQUIRE_SOAP_PEER(peer)                                                              \
-    std::optional<SoapPeer> peer = SoapPeer::fromEnvironment();                                  \
-    if (!peer) {                                                                                  \
-        if (qEnvironmentVariableIntValue("ZELT_TEST_REQUIRE_SOAP") == 1)                          \
-            FAIL() << "no SOAP peer: run the suite through ./test";                              \
-        GTEST_SKIP() << "no SOAP peer (run the suite through ./test)";                            \
-    }
-
-// A fresh database, the settings store and temporary folder of the test's
-// own, the participant's 2001 key as the crypto profile "own" (its local store
-// trusts the test PKI and holds the depository's certificates), the
-// participant's code, the channel "web" and WS_URL on a session of the peer.
-class WebServiceTest : public DocumentsTest
+// The facade tests' fixture with the participant's 2001 key as the crypto
+// profile "own" (its local store trusts the test PKI and holds the
+// depository's certificates), the participant's code, the channel "web" and
+// WS_URL on a session of the peer of its own.
+class WebServiceTest : public CryptoFacadeOwnKeyTest
 {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The log of the program so far.
-    QString LogText() const;
-    // The texts of the messages shown.
-    QStringList Shown() const;
-
     static const QString OwnCode;
     std::optional<SoapPeer> peer;
     QString session;
-    RecordingMessageService messages;
-    std::unique_ptr<ScopedMessageService> installedMessages;
-    TempDir settings;
-    TempDir keys;
-    TempDir temp;
-    TempDir work;
-
-private:
-    QByteArray m_previousConfig;
 };
-
-// Records a crypto profile whose personal store holds the keys and whose
-// local store is the test PKI's full store, and proposes it first.
-void AddOwnProfile(const TempDir& dir, const QString& name, const QStringList& keys);
