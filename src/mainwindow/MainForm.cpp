@@ -19,6 +19,7 @@
 #include "mainwindow/actions/DocumentSteps.h"
 #include "mainwindow/actions/MainCommands.h"
 #include "mainwindow/actions/MenuLayout.h"
+#include "mainwindow/availability/AvailabilityActionsManager.h"
 #include "mainwindow/lifecycle/ClosingRules.h"
 #include "mainwindow/lifecycle/CrashReportFiles.h"
 #include "mainwindow/lifecycle/DatabaseSizeGuard.h"
@@ -252,7 +253,9 @@ void TfrmMain::FormCreate()
         m_actions->SetVisible(QString::fromLatin1(name), true);
     m_actions->SetVisible(QStringLiteral("acCreateCurrencyControl"), false);
 
-    FAAManager = std::make_unique<TSelectionAvailability>(*m_actions);
+    FAAManager = std::make_unique<TAvailabilityActionsManager>();
+    FAAManager->SetActionList(m_actions.get());
+    FAAManager->Initialize();
     m_commands->SetAvailability(FAAManager.get());
     F2finish = 0;
 

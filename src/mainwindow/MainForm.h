@@ -18,7 +18,7 @@ class QToolButton;
 class TActionList;
 class TDocumentModelSteps;
 class TMainCommands;
-class TSelectionAvailability;
+class TAvailabilityActionsManager;
 class TStatusColors;
 
 // The program's one main window: an MDI frame around the document list
@@ -110,7 +110,7 @@ private:
     std::unique_ptr<TActionList> m_actions;
     std::unique_ptr<TDocumentModelSteps> m_steps;
     std::unique_ptr<TMainCommands> m_commands;
-    std::unique_ptr<TSelectionAvailability> FAAManager;
+    std::unique_ptr<TAvailabilityActionsManager> FAAManager;
     std::unique_ptr<TStatusColors> m_colors;
     std::unique_ptr<TStatusTimer> m_statusTimer;
     QMdiArea* m_mdi = nullptr;
