@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// The texts the document list computes: what it stores of the tree, the
+// header, the count, the statement it runs and the conditions of its
+// keep-status and period choosers. No widget is involved.
+
+// The stored form of the collapsed categories: ";" before each id and one
+// more at the end (";3;17;"); empty when none.
+QString EncodeColapsedNodes(const QList<int>& ids);
+// True when the id stands whole between two ";" of the stored form.
+bool IsColapsedNode(const QString& stored, int id);
+
+// The header: the captions from the root down joined by " / ", trimmed, one
+// blank in front; while it does not fit and has more than one part, the
+// leading part goes and " ..." stands in front.
+QString ListHeaderText(const QStringList& captionsFromRoot, const std::function<bool(const QString&)>& fits);
+
+// "Выд. %d из %d" with more than one row selected, else "Док-тов: %d"; empty
+// while the list is closed.
+QString ListCountText(bool open, int selected, int total);
+
+// The keep statuses of the chooser, in its order.
+QString KeepStatusCode(int index);
+QStringList KeepStatusCaptions();
+QStringList PeriodCaptions();
+// The index of the period chooser that takes two dates of its own.
+constexpr int kOwnPeriod = 5;
+
+// The keep-status and period condition: the keep code, then the from-date as
+// a date literal and the to-date plus 23:59:59 as a date-time literal, each
+// only when there is one. Own dates count only when valid and not more than
+// 36500 days before today.
+QString KeepPeriodCondition(int keepIndex, int periodIndex, const QDate& from, const QDate& to, const QDate& today);
+
+// The statement the list runs: the category's text cut before its first
+// "order by" (exact case), the conditions, and either "order by d.doc_id
+// desc" (ClearSort or no order in the current statement) or the current
+// statement's order; the read mark added after the first "select".
+QString ListStatement(const QString& categorySql, const QString& conditions, const QString& currentStatement,
+                      bool clearSort);
+
+// The sort marks of a header: none, "down" (ascending) and "up" (descending).
+enum class TSortMark { None, Down, Up };
+// The mark after a click: "down" from none or "up", "up" from "down".
+TSortMark NextSortMark(TSortMark mark);
+// The statement reordered by the column's sort expression in the mark's direction, d.doc_id the tie-break.
+QString SortedStatement(const QString& statement, const QString& sortExpression, TSortMark mark);
