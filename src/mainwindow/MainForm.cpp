@@ -8,6 +8,7 @@
 #include "core/log/ZeltLogFile.h"
 #include "core/settings/ParamStores.h"
 #include "core/settings/SystemFoldersLib.h"
+#include "core/startup/Login.h"
 #include "coreui/AppFlasherU.h"
 #include "coreui/ShellOpen.h"
 #include "documents/reference/DatabaseServer.h"
@@ -20,6 +21,7 @@
 #include "mainwindow/actions/MainCommands.h"
 #include "mainwindow/actions/MenuLayout.h"
 #include "mainwindow/availability/AvailabilityActionsManager.h"
+#include "mainwindow/doclist/UnreadCounter.h"
 #include "mainwindow/lifecycle/ClosingRules.h"
 #include "mainwindow/lifecycle/CrashReportFiles.h"
 #include "mainwindow/lifecycle/DatabaseSizeGuard.h"
@@ -32,6 +34,7 @@
 #include "mainwindow/status/StatusColors.h"
 
 #include <QAction>
+#include <QTableView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -226,14 +229,67 @@ void TfrmMain::BuildStatusBar()
 
 QWidget* TfrmMain::NewMainView()
 {
-    // The document list window; its list comes with the document list itself.
-    auto* view = new QWidget;
+    auto* view = new TfrmMainView(DU->prior(), *this);
     view->setObjectName(QString::fromLatin1(kListWindowName));
-    view->setWindowTitle(QStringLiteral("Поручения и Отчеты"));
     QMdiSubWindow* sub = m_mdi->addSubWindow(view);
     sub->setObjectName(QString::fromLatin1(kListWindowName));
     sub->showMaximized();
+    view->LoadSettings();
+    RunGuarded([view] { view->ShowCategories(); });
     return view;
+}
+
+TfrmMainView* TfrmMain::ActiveListView() const
+{
+    QMdiSubWindow* sub = m_mdi->activeSubWindow();
+    if (sub)
+        if (auto* view = qobject_cast<TfrmMainView*>(sub->widget()))
+            return view;
+    for (QMdiSubWindow* other : m_mdi->subWindowList())
+        if (auto* view = qobject_cast<TfrmMainView*>(other->widget()))
+            return view;
+    return nullptr;
+}
+
+int TfrmMain::EditedDocId()
+{
+    try {
+        return m_steps->AssignedEditOrder() ? m_steps->CurrentDocID() : 0;
+    } catch (const Exception&) {
+        // No edit window keeper installed: no edit window is open.
+        return 0;
+    }
+}
+
+void TfrmMain::SetCountText(const QString& text)
+{
+    SetPanelText(3, text);
+}
+
+QColor TfrmMain::StatusColour(const QString& statusCode)
+{
+    return m_colors ? m_colors->StatusColor(DocStatusFromCode(statusCode)) : QColor();
+}
+
+void TfrmMain::OpenCurrentDocument(bool preview)
+{
+    QAction* action = m_actions->Action(preview ? QStringLiteral("acPreviewDoc") : QStringLiteral("acOpenDoc"));
+    if (action->isEnabled())
+        action->trigger();
+}
+
+void TfrmMain::SetFilterChecked(bool checked)
+{
+    m_actions->Action(QStringLiteral("acViewFilters"))->setChecked(checked);
+}
+
+int TfrmMain::ListWindowCount()
+{
+    int count = 0;
+    for (QMdiSubWindow* sub : m_mdi->subWindowList())
+        if (qobject_cast<TfrmMainView*>(sub->widget()))
+            ++count;
+    return count;
 }
 
 // ---------------------------------------------------------------------------
@@ -547,9 +603,13 @@ bool TfrmMain::HasListWindow()
     return false;
 }
 
-void TfrmMain::RequeryList(bool)
+void TfrmMain::RequeryList(bool locate)
 {
-    // The list window holds no list yet: nothing to read again.
+    if (TfrmMainView* view = ActiveListView()) {
+        view->Requery();
+        if (locate)
+            view->Grid()->clearSelection();
+    }
 }
 
 void TfrmMain::FocusList()
@@ -562,19 +622,27 @@ void TfrmMain::FocusList()
 
 TIntArray TfrmMain::ListSelectedDocIds()
 {
-    return {};
+    TfrmMainView* view = ActiveListView();
+    return view ? view->GetSelectedDocIDs() : TIntArray();
 }
 
-void TfrmMain::ShowDocInList(int, int)
+void TfrmMain::ShowDocInList(int docId, int categoryId)
 {
+    if (TfrmMainView* view = ActiveListView())
+        view->SetPosition(docId, categoryId);
 }
 
-void TfrmMain::StartRefreshListTimer(bool)
+void TfrmMain::StartRefreshListTimer(bool start)
 {
+    if (TfrmMainView* view = ActiveListView())
+        view->StartRefreshListTimer(start);
 }
 
 void TfrmMain::StartUnreadCountThread()
 {
+    if (AutomationStart())
+        return;
+    ::StartUnreadCountThread(ActiveListView());
 }
 
 void TfrmMain::SetWaitCursor(bool on)
@@ -685,6 +753,7 @@ void TfrmMain::RefreshDocList()
 
 void StopBackgroundModes()
 {
+    StopUnreadCountThread();
     if (ExchangeCommands().OnlineMonitorActive())
         ExchangeCommands().StopOnlineExchange();
 }

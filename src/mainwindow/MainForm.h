@@ -2,6 +2,7 @@
 
 #include "documents/ports/MainWindow.h"
 #include "mainwindow/actions/CommandHost.h"
+#include "mainwindow/doclist/MainView.h"
 #include "mainwindow/status/StatusTimer.h"
 
 #include <QMainWindow>
@@ -27,7 +28,7 @@ class TStatusColors;
 // every user command. It is made only after a successful start-up, and stays
 // hidden when the program serves automation clients. What its commands and
 // its status bar decide lives in TMainCommands and TStatusTimer.
-class TfrmMain : public QMainWindow, public IMainCommandHost, public IStatusView, public IMainWindow
+class TfrmMain : public QMainWindow, public IMainCommandHost, public IStatusView, public IMainWindow, public IDocListHost
 {
     Q_OBJECT
 
@@ -40,7 +41,7 @@ public:
     // The active document list window; EAssertionFailed when none exists.
     QWidget* ActiveView() const;
     TIntArray SelectedDocIds();
-    void RefreshDocActions(int docId, bool useGroupSelection);
+    void RefreshDocActions(int docId, bool useGroupSelection) override;
     void UpdateDirectoryActions(bool onMenu);
     void SetSimpleProcess(bool simple);
     void ShowDocInMainView(int docId, int categoryId);
@@ -82,6 +83,17 @@ public:
     // IMainWindow (the document model's view of the window)
     void ShowSendDocsForm() override;
     void RefreshDocList() override;
+
+    // IDocListHost (the list window's view of the window)
+    int EditedDocId() override;
+    void SetCountText(const QString& text) override;
+    QColor StatusColour(const QString& statusCode) override;
+    void OpenCurrentDocument(bool preview) override;
+    void SetFilterChecked(bool checked) override;
+    int ListWindowCount() override;
+    void StartUnreadCount() override { StartUnreadCountThread(); }
+    // The active list window; nullptr when none.
+    TfrmMainView* ActiveListView() const;
 
     QMdiArea* MdiArea() const { return m_mdi; }
     QToolBar* tbSystem = nullptr;

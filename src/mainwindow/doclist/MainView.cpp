@@ -1,0 +1,868 @@
+#include "mainwindow/doclist/MainView.h"
+
+#include "core/Clock.h"
+#include "core/Exceptions.h"
+#include "core/MsgDialogs.h"
+#include "core/log/ZeltLogFile.h"
+#include "core/settings/ParamStores.h"
+#include "mainwindow/doclist/DatePeriods.h"
+#include "mainwindow/doclist/DocListModel.h"
+#include "mainwindow/doclist/FilterFrame.h"
+#include "mainwindow/doclist/RowStyle.h"
+#include "mainwindow/export/ExportAuxiliaryClasses.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFileDialog>
+#include <QFont>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSplitter>
+#include <QTableView>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const char kFormName[] = "TfrmMainView";
+constexpr int kReadMarkWidth = 20;
+
+// The read-mark pictures: 0 the header's, 1 unread, 2 read.
+QPixmap ReadMarkPicture(int index)
+{
+    QPixmap picture(12, 12);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor colours[] = {QColor(90, 90, 90), QColor(0, 0, 255), QColor(170, 170, 170)};
+    p.setPen(colours[index]);
+    p.setBrush(index == 1 ? colours[1] : Qt::NoBrush);
+    p.drawRect(1, 3, 10, 7);
+    p.drawLine(1, 3, 6, 7);
+    p.drawLine(11, 3, 6, 7);
+    return picture;
+}
+
+int UserID()
+{
+    return ParamStore() ? ParamStore()->GetPBNID(QStringLiteral("UserID"), 0) : 0;
+}
+
+} // namespace
+
+TfrmMainView::TfrmMainView(const QSqlDatabase& connection, IDocListHost& host, QWidget* parent)
+    : QWidget(parent), FConnection(connection), FHost(host), FLayoutFile(GetGridSettingsFileName())
+{
+    setObjectName(QStringLiteral("frmMainView"));
+    setWindowTitle(QStringLiteral("Поручения и Отчеты"));
+    BuildWidgets();
+    BuildContextMenu();
+    ShowPreview(false, true);
+    pnFilter->hide();
+}
+
+TfrmMainView::~TfrmMainView()
+{
+    if (var_FilterDoc)
+        var_FilterDoc->setParent(nullptr);
+    SaveViewSettings();
+}
+
+void TfrmMainView::BuildWidgets()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    spMain = new QSplitter(Qt::Horizontal, this);
+    layout->addWidget(spMain);
+
+    tvCategories = new QTreeWidget(spMain);
+    tvCategories->setHeaderHidden(true);
+    tvCategories->setObjectName(QStringLiteral("tvCategories"));
+
+    auto* right = new QWidget(spMain);
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->setSpacing(2);
+
+    auto* header = new QWidget(right);
+    auto* headerLayout = new QHBoxLayout(header);
+    headerLayout->setContentsMargins(4, 2, 4, 2);
+    lbHeader = new QLabel(header);
+    QFont headerFont = lbHeader->font();
+    headerFont.setBold(true);
+    lbHeader->setFont(headerFont);
+    lbHeader->setMinimumWidth(50);
+    lbHeader->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    headerLayout->addWidget(lbHeader, 1);
+    cbDocStatus = new QComboBox(header);
+    cbDocStatus->addItems(KeepStatusCaptions());
+    cbDocPeriod = new QComboBox(header);
+    cbDocPeriod->addItems(PeriodCaptions());
+    edFrom = new QDateEdit(header);
+    edTo = new QDateEdit(header);
+    TDatePeriodBack::PrepareDateEdit(edFrom);
+    TDatePeriodBack::PrepareDateEdit(edTo);
+    TDatePeriodBack::SetFieldDate(edFrom, QDate());
+    TDatePeriodBack::SetFieldDate(edTo, QDate());
+    headerLayout->addWidget(cbDocStatus);
+    headerLayout->addWidget(cbDocPeriod);
+    headerLayout->addWidget(edFrom);
+    headerLayout->addWidget(edTo);
+    edFrom->hide();
+    edTo->hide();
+    rightLayout->addWidget(header);
+
+    pnFilter = new QWidget(right);
+    auto* filterLayout = new QVBoxLayout(pnFilter);
+    filterLayout->setContentsMargins(0, 0, 0, 0);
+    filterLayout->setSpacing(0);
+    pnFilterToolBar = new QWidget(pnFilter);
+    auto* bar = new QHBoxLayout(pnFilterToolBar);
+    bar->setContentsMargins(4, 2, 4, 2);
+    auto* btOff = new QPushButton(QStringLiteral("Снять"), pnFilterToolBar);
+    auto* btOn = new QPushButton(QStringLiteral("Применить"), pnFilterToolBar);
+    auto* btExport = new QPushButton(QStringLiteral("Выгрузить в Excel"), pnFilterToolBar);
+    bar->addWidget(btOff);
+    bar->addWidget(btOn);
+    bar->addWidget(btExport);
+    bar->addStretch(1);
+    filterLayout->addWidget(pnFilterToolBar);
+    pnFilterHost = new QWidget(pnFilter);
+    new QVBoxLayout(pnFilterHost);
+    pnFilterHost->layout()->setContentsMargins(0, 0, 0, 0);
+    filterLayout->addWidget(pnFilterHost, 1);
+    rightLayout->addWidget(pnFilter);
+
+    auto* gridSplit = new QSplitter(Qt::Vertical, right);
+    grdDocs = new QTableView(gridSplit);
+    grdDocs->setObjectName(QStringLiteral("grdDocs"));
+    grdDocs->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdDocs->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grdDocs->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdDocs->verticalHeader()->hide();
+    grdDocs->verticalHeader()->setDefaultSectionSize(grdDocs->fontMetrics().height() + 6);
+    grdDocs->horizontalHeader()->setSectionsMovable(true);
+    grdDocs->horizontalHeader()->setSectionsClickable(true);
+    grdDocs->horizontalHeader()->setHighlightSections(false);
+    grdDocs->setContextMenuPolicy(Qt::CustomContextMenu);
+    grdDocs->installEventFilter(this);
+    FModel = new TDocListModel(this);
+    FModel->SetConnection(FConnection);
+    FModel->SetRowDataRole([this](int row, int column, int role) { return RowData(row, column, role); });
+    grdDocs->setModel(FModel);
+    pnPreview = new QWidget(gridSplit);
+    rightLayout->addWidget(gridSplit, 1);
+
+    spMain->setStretchFactor(0, 15);
+    spMain->setStretchFactor(1, 85);
+
+    FRefreshDocStTimer = new QTimer(this);
+    FRefreshDocStTimer->setSingleShot(true);
+    FRefreshDocStTimer->setInterval(250);
+    connect(FRefreshDocStTimer, &QTimer::timeout, this, &TfrmMainView::RefreshDocSt);
+    FRefreshListTimer = new QTimer(this);
+    connect(FRefreshListTimer, &QTimer::timeout, this, [this] {
+        Requery();
+        FHost.StartUnreadCount();
+    });
+
+    connect(grdDocs->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { FRefreshDocStTimer->start(); });
+    connect(grdDocs->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        FRefreshDocStTimer->start();
+        UpdateCount();
+    });
+    connect(grdDocs, &QTableView::doubleClicked, this, [this] { OpenCurrent(); });
+    connect(grdDocs->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfrmMainView::HeaderClicked);
+    connect(grdDocs->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { FGridLayoutChanged = true; });
+    connect(grdDocs->horizontalHeader(), &QHeaderView::sectionMoved, this, [this] { FGridLayoutChanged = true; });
+    connect(grdDocs, &QTableView::customContextMenuRequested, this,
+            [this](const QPoint& at) { pmGrid->popup(grdDocs->viewport()->mapToGlobal(at)); });
+    connect(cbDocStatus, &QComboBox::currentIndexChanged, this, &TfrmMainView::KeepStatusChanged);
+    connect(cbDocPeriod, &QComboBox::currentIndexChanged, this, &TfrmMainView::PeriodChanged);
+    connect(edFrom, &QDateEdit::dateChanged, this, &TfrmMainView::PeriodChanged);
+    connect(edTo, &QDateEdit::dateChanged, this, &TfrmMainView::PeriodChanged);
+    connect(btOff, &QPushButton::clicked, this, [this] {
+        if (var_FilterDoc)
+            var_FilterDoc->OldApply = false;
+        FilterOf(true);
+        RefreshDocSt();
+        UpdateCount();
+    });
+    connect(btOn, &QPushButton::clicked, this, [this] {
+        if (var_FilterDoc)
+            var_FilterDoc->OldApply = true;
+        FilterOn(true);
+        RefreshDocSt();
+        UpdateCount();
+    });
+    connect(btExport, &QPushButton::clicked, this, [this] {
+        const QString file = QFileDialog::getSaveFileName(this, QString(), QString(),
+                                                          QStringLiteral("Файлы Excel(*.xls);;Все файлы (*.*)"));
+        if (!file.isEmpty())
+            ExportList(file);
+    });
+}
+
+void TfrmMainView::BuildContextMenu()
+{
+    pmGrid = new QMenu(this);
+    pmGrid->addAction(QStringLiteral("Сохранить настройки"), this, [this] {
+        FGridLayoutChanged = true;
+        SaveGridLayout();
+    });
+    QAction* autoSave = pmGrid->addAction(QStringLiteral("Сохранять автоматически"));
+    autoSave->setVisible(false);
+    pmGrid->addAction(QStringLiteral("Сохранить список документов"), this, [this] {
+        const QString file = QFileDialog::getSaveFileName(this, QString(), QString(),
+                                                          QStringLiteral("Файлы Excel(*.xls);;Все файлы (*.*)"));
+        if (!file.isEmpty())
+            ExportList(file);
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Settings
+
+void TfrmMainView::LoadSettings()
+{
+    FLoadingSettings = true;
+    {
+        TWindowPositionStore store(QString::fromLatin1(kFormName), FLayoutFile);
+        const int percent = store.GetPBNID(QStringLiteral("SplitterPercentage"), 15);
+        spMain->setSizes({percent * 10, (100 - percent) * 10});
+        FDocStatusComboboxItemIndex = qBound(0, store.GetPBNID(QStringLiteral("DocStatusComboboxItemIndex"), 0), 2);
+        for (int k = 0; k < 3; ++k) {
+            const QString code = KeepStatusCode(k);
+            FPeriods[std::size_t(k)].period = store.GetPBNID(code + QStringLiteral("DocPeriodComboboxItemIndex"), 0);
+            FPeriods[std::size_t(k)].from = store.GetPBNDD(code + QStringLiteral("DocPeriodFromDate"), QDate());
+            FPeriods[std::size_t(k)].to = store.GetPBNDD(code + QStringLiteral("DocPeriodToDate"), QDate());
+        }
+    }
+    cbDocStatus->setCurrentIndex(FDocStatusComboboxItemIndex);
+    RestorePeriodOfKeepStatus(FDocStatusComboboxItemIndex);
+    FFilterSettingsChanged = true;
+    FLoadingSettings = false;
+}
+
+void TfrmMainView::SaveViewSettings()
+{
+    TWindowPositionStore store(QString::fromLatin1(kFormName), FLayoutFile);
+    const QList<int> sizes = spMain->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    if (total > 0)
+        store.SetPBNI(QStringLiteral("SplitterPercentage"), sizes.value(0) * 100 / total);
+    store.SetPBNI(QStringLiteral("DocStatusComboboxItemIndex"), cbDocStatus->currentIndex());
+    StorePeriodOfKeepStatus(cbDocStatus->currentIndex());
+    for (int k = 0; k < 3; ++k) {
+        const QString code = KeepStatusCode(k);
+        const TPeriodMemory& m = FPeriods[std::size_t(k)];
+        store.SetPBNI(code + QStringLiteral("DocPeriodComboboxItemIndex"), m.period);
+        // A null date empties its key.
+        store.SetPBND(code + QStringLiteral("DocPeriodFromDate"), m.from);
+        store.SetPBND(code + QStringLiteral("DocPeriodToDate"), m.to);
+    }
+    store.UpdateFile();
+}
+
+void TfrmMainView::StorePeriodOfKeepStatus(int keepIndex)
+{
+    if (keepIndex < 0 || keepIndex > 2)
+        return;
+    TPeriodMemory& m = FPeriods[std::size_t(keepIndex)];
+    m.period = cbDocPeriod->currentIndex();
+    m.from = TDatePeriodBack::FieldDate(edFrom);
+    m.to = TDatePeriodBack::FieldDate(edTo);
+}
+
+void TfrmMainView::RestorePeriodOfKeepStatus(int keepIndex)
+{
+    const TPeriodMemory& m = FPeriods[std::size_t(qBound(0, keepIndex, 2))];
+    const bool restoring = FRestoringFilterValues;
+    FRestoringFilterValues = true;
+    cbDocPeriod->setCurrentIndex(qBound(0, m.period, kOwnPeriod));
+    TDatePeriodBack::SetFieldDate(edFrom, m.from);
+    TDatePeriodBack::SetFieldDate(edTo, m.to);
+    edFrom->setVisible(cbDocPeriod->currentIndex() == kOwnPeriod);
+    edTo->setVisible(cbDocPeriod->currentIndex() == kOwnPeriod);
+    FRestoringFilterValues = restoring;
+}
+
+void TfrmMainView::SaveTreeState()
+{
+    if (!ParamStore())
+        return;
+    QList<int> collapsed;
+    for (const TDocCategoryItem& item : FCategories)
+        if (item.node && item.node->childCount() > 0 && !item.node->isExpanded())
+            collapsed << item.CategoryID;
+    ParamStore()->SetPBNS(QStringLiteral("ColapsedNodes"), EncodeColapsedNodes(collapsed));
+    if (const TDocCategoryItem* selected = SelectedCategory())
+        ParamStore()->SetPBNI(QStringLiteral("SelectedNode"), selected->CategoryID);
+}
+
+QString TfrmMainView::GridSection() const
+{
+    const TDocCategoryItem* category = SelectedCategory();
+    return QStringLiteral("GRD_%1_%2").arg(UserID()).arg(category ? category->CategoryID : 0);
+}
+
+void TfrmMainView::SaveGridLayout()
+{
+    if (!SelectedCategory() || !FGridLayoutChanged || !FModel->IsOpen())
+        return;
+    TINIParamStore store(FLayoutFile, GridSection());
+    QHeaderView* header = grdDocs->horizontalHeader();
+    QStringList fields, widths;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int column = header->logicalIndex(visual);
+        const int field = FModel->ColumnField(column);
+        if (field < 0)
+            continue;
+        fields << FModel->Fields().fieldName(field);
+        widths << QString::number(header->isSectionHidden(column) ? -1 : header->sectionSize(column));
+    }
+    store.SetPBNS(QStringLiteral("Fields"), fields.join(QLatin1Char(',')));
+    store.SetPBNS(QStringLiteral("Widths"), widths.join(QLatin1Char(',')));
+    store.UpdateFile();
+    FGridLayoutChanged = false;
+}
+
+void TfrmMainView::LoadGridLayout()
+{
+    if (FModel->IsOpen()) {
+        TINIParamStore store(FLayoutFile, GridSection());
+        const QStringList fields = store.GetPBNS(QStringLiteral("Fields")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        const QStringList widths = store.GetPBNS(QStringLiteral("Widths")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        QHeaderView* header = grdDocs->horizontalHeader();
+        for (int i = 0; i < fields.size() && i < widths.size(); ++i) {
+            for (int column = 0; column < FModel->columnCount(); ++column) {
+                if (FModel->Fields().fieldName(FModel->ColumnField(column)).compare(fields[i], Qt::CaseInsensitive) != 0)
+                    continue;
+                header->moveSection(header->visualIndex(column), i);
+                const int width = widths[i].toInt();
+                header->setSectionHidden(column, width < 0);
+                if (width > 0)
+                    header->resizeSection(column, width);
+            }
+        }
+        // The read mark keeps its width whatever was stored.
+        for (int column = 0; column < FModel->columnCount(); ++column)
+            if (FModel->Fields().fieldName(FModel->ColumnField(column)) == QLatin1String("doc_read_ttt")) {
+                header->setSectionHidden(column, false);
+                header->resizeSection(column, kReadMarkWidth);
+                header->setSectionResizeMode(column, QHeaderView::Fixed);
+            }
+        if (FModel->rowCount() > 0 && !grdDocs->currentIndex().isValid())
+            grdDocs->setCurrentIndex(FModel->index(0, 0));
+    }
+    FGridLayoutChanged = false;
+}
+
+// ---------------------------------------------------------------------------
+// The tree
+
+void TfrmMainView::ShowCategories()
+{
+    disconnect(tvCategories, &QTreeWidget::currentItemChanged, this, nullptr);
+    FCategories.clear();
+    tvCategories->clear();
+    FCategories = ReadDocCategories(FConnection);
+    BuildCategoryTree(*tvCategories, FCategories);
+    if (FCategories.empty()) {
+        MsgWarning(QStringLiteral("Нет прав ни на одну категорию документов."));
+    } else {
+        tvCategories->setCurrentItem(tvCategories->topLevelItem(0));
+        const QString collapsed = ParamStore() ? ParamStore()->GetPBNS(QStringLiteral("ColapsedNodes")) : QString();
+        const int selected = ParamStore() ? ParamStore()->GetPBNID(QStringLiteral("SelectedNode"), 0) : 0;
+        for (TDocCategoryItem& item : FCategories) {
+            if (IsColapsedNode(collapsed, item.CategoryID))
+                item.node->setExpanded(false);
+        }
+        for (TDocCategoryItem& item : FCategories)
+            if (item.CategoryID == selected) {
+                tvCategories->setCurrentItem(item.node);
+                break;
+            }
+        CategoryChanged(tvCategories->currentItem(), nullptr);
+    }
+    connect(tvCategories, &QTreeWidget::currentItemChanged, this, &TfrmMainView::CategoryChanged);
+    StartRefreshListTimer(true);
+}
+
+const TDocCategoryItem* TfrmMainView::SelectedCategory() const
+{
+    QTreeWidgetItem* node = tvCategories->currentItem();
+    if (!node)
+        return nullptr;
+    const std::size_t index = std::size_t(node->data(0, Qt::UserRole).toInt());
+    return index < FCategories.size() ? &FCategories[index] : nullptr;
+}
+
+void TfrmMainView::CategoryChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous)
+{
+    if (previous && previous != current && FGridLayoutChanged) {
+        // The layout belongs to the category being left.
+        QSignalBlocker block(tvCategories);
+        tvCategories->setCurrentItem(previous);
+        SaveGridLayout();
+        tvCategories->setCurrentItem(current);
+    }
+    if (!current)
+        return;
+    grdDocs->setUpdatesEnabled(false);
+    AttachFilterFrame();
+    LoadGridLayout();
+    UpdateHeaderText();
+    grdDocs->setUpdatesEnabled(true);
+    FHost.StartUnreadCount();
+    SaveTreeState();
+    RefreshDocSt();
+    if (const TDocCategoryItem* category = SelectedCategory())
+        emit CategoryShown(category->CategoryID);
+}
+
+void TfrmMainView::AttachFilterFrame()
+{
+    const TDocCategoryItem* category = SelectedCategory();
+    if (!category)
+        return;
+    try {
+        var_FilterDoc = GetFilterFrame(category->CategoryID, FConnection);
+        var_FilterDoc->setParent(pnFilterHost);
+        pnFilterHost->layout()->addWidget(var_FilterDoc);
+        var_FilterDoc->show();
+        FHost.SetFilterChecked(var_FilterDoc->OldVisible);
+        pnFilter->setVisible(var_FilterDoc->OldVisible);
+    } catch (const Exception& e) {
+        LogMsg(e.message());
+        var_FilterDoc = nullptr;
+    }
+    if (var_FilterDoc && var_FilterDoc->OldApply)
+        FilterOn(true);
+    else
+        FilterOf(true);
+    UpdateCount();
+}
+
+void TfrmMainView::UpdateHeaderText()
+{
+    QStringList captions;
+    for (QTreeWidgetItem* node = tvCategories->currentItem(); node; node = node->parent()) {
+        const std::size_t index = std::size_t(node->data(0, Qt::UserRole).toInt());
+        captions.prepend(index < FCategories.size() ? FCategories[index].Caption : node->text(0));
+    }
+    const QFontMetrics metrics(lbHeader->font());
+    const int width = lbHeader->width();
+    FHeaderText = ListHeaderText(captions, [&](const QString& text) { return metrics.horizontalAdvance(text) <= width; });
+    lbHeader->setText(FHeaderText);
+}
+
+// ---------------------------------------------------------------------------
+// Running the list
+
+QString TfrmMainView::GetFilterLine()
+{
+    if (FFilterSettingsChanged || FFilterLine.isEmpty()) {
+        FFilterLine = KeepPeriodCondition(cbDocStatus->currentIndex(), cbDocPeriod->currentIndex(),
+                                          TDatePeriodBack::FieldDate(edFrom), TDatePeriodBack::FieldDate(edTo),
+                                          Clock::now().date());
+        FFilterSettingsChanged = false;
+    }
+    return FFilterLine;
+}
+
+void TfrmMainView::FilterOn(bool clearSort)
+{
+    QString text;
+    if (var_FilterDoc) {
+        try {
+            var_FilterDoc->GetFilterLine(text);
+        } catch (const Exception& e) {
+            LogMsg(e.message());
+        }
+    }
+    RunList(text + GetFilterLine(), clearSort);
+}
+
+void TfrmMainView::FilterOf(bool clearSort)
+{
+    RunList(GetFilterLine(), clearSort);
+}
+
+void TfrmMainView::RunList(const QString& conditions, bool clearSort)
+{
+    const TDocCategoryItem* category = SelectedCategory();
+    if (!category)
+        return;
+    const bool timer = FRefreshListTimer->isActive();
+    FRefreshListTimer->stop();
+    const int remembered = FModel->IsOpen() ? FCurrentDocID : 0;
+    grdDocs->setUpdatesEnabled(false);
+    const QString statement = ListStatement(category->SQL, conditions, clearSort ? QString() : FModel->Statement(), clearSort);
+    try {
+        FModel->Open(statement);
+    } catch (const Exception& e) {
+        // A category whose statement does not run shows an empty list; the log says why.
+        LogMsg(QStringLiteral("%1: %2").arg(category->Caption, e.message()));
+        FModel->Close();
+    }
+    BuildColumns();
+    grdDocs->clearSelection();
+    if (remembered > 0 && FModel->rowCount() > 0) {
+        int row = -1;
+        try {
+            row = FModel->LocateDocId(remembered);
+        } catch (const Exception&) {
+        }
+        if (row >= 0)
+            grdDocs->setCurrentIndex(FModel->index(row, 0));
+    }
+    grdDocs->setUpdatesEnabled(true);
+    if (!edFrom->hasFocus() && !edTo->hasFocus())
+        grdDocs->setFocus();
+    if (timer || FRefreshListStarted)
+        StartRefreshListTimer(true);
+}
+
+void TfrmMainView::BuildColumns()
+{
+    FSortMarks.clear();
+    FSortColumns.clear();
+    std::vector<int> fields;
+    QStringList captions;
+    const QSqlRecord& record = FModel->Fields();
+    if (!FModel->IsOpen()) {
+        FModel->SetColumns({}, {});
+        return;
+    }
+    auto add = [&](const QString& field, const QString& caption, const QString& sort) {
+        const int index = record.indexOf(field);
+        if (index < 0)
+            return;
+        fields.push_back(index);
+        captions << caption;
+        FSortColumns.push_back(sort.isEmpty() ? field : sort);
+        FSortMarks.push_back(TSortMark::None);
+    };
+    add(QStringLiteral("doc_status"), QStringLiteral("doc_status"), QStringLiteral("doc_status"));
+    add(QStringLiteral("doc_read_ttt"), QString(), QStringLiteral("d.doc_read_ttt"));
+    QSqlQuery q(FConnection);
+    q.prepare(QStringLiteral("Select * from doc_list_columns where doc_category_id = ? order by orderby, field_name"));
+    q.addBindValue(SelectedCategory()->CategoryID);
+    bool any = false;
+    if (q.exec()) {
+        while (q.next()) {
+            any = true;
+            add(q.value(QStringLiteral("field_name")).toString(), q.value(QStringLiteral("column_name")).toString(),
+                q.value(QStringLiteral("sort_column")).toString());
+        }
+    }
+    if (!any) {
+        for (int i = 0; i < record.count(); ++i) {
+            const QString name = record.fieldName(i);
+            if (name != QLatin1String("doc_status") && name != QLatin1String("doc_read_ttt"))
+                add(name, name, name);
+        }
+    }
+    FModel->SetColumns(fields, captions);
+    QHeaderView* header = grdDocs->horizontalHeader();
+    header->setDefaultAlignment(Qt::AlignCenter);
+    const int widest = qMax(40, grdDocs->viewport()->width() / 5);
+    for (int column = 0; column < int(fields.size()); ++column) {
+        const QString name = record.fieldName(fields[std::size_t(column)]);
+        header->setSectionResizeMode(column, QHeaderView::Interactive);
+        header->setSectionHidden(column, name == QLatin1String("doc_status"));
+        int width = header->defaultSectionSize() - 7;
+        if (name.compare(QLatin1String("DOC_NUM"), Qt::CaseInsensitive) == 0)
+            width = 80;
+        if (name == QLatin1String("doc_read_ttt")) {
+            width = kReadMarkWidth;
+            header->setSectionResizeMode(column, QHeaderView::Fixed);
+        }
+        header->resizeSection(column, qMin(width, widest));
+    }
+    header->setSortIndicatorShown(false);
+    UpdateCount();
+}
+
+void TfrmMainView::Requery()
+{
+    if (!FModel->IsOpen()) {
+        if (SelectedCategory())
+            FilterOf(false);
+        return;
+    }
+    const int remembered = FCurrentDocID;
+    try {
+        FModel->Requery();
+    } catch (const Exception& e) {
+        LogMsg(e.message());
+    }
+    if (remembered > 0) {
+        int row = -1;
+        try {
+            row = FModel->LocateDocId(remembered);
+        } catch (const Exception&) {
+        }
+        if (row >= 0)
+            grdDocs->setCurrentIndex(FModel->index(row, 0));
+    }
+    UpdateCount();
+}
+
+void TfrmMainView::HeaderClicked(int column)
+{
+    if (column < 0 || column >= int(FSortMarks.size()) || !FModel->IsOpen())
+        return;
+    const TSortMark mark = NextSortMark(FSortMarks[std::size_t(column)]);
+    std::fill(FSortMarks.begin(), FSortMarks.end(), TSortMark::None);
+    FSortMarks[std::size_t(column)] = mark;
+    const QString statement = SortedStatement(FModel->Statement(), FSortColumns[std::size_t(column)], mark);
+    const int remembered = FCurrentDocID;
+    try {
+        FModel->Open(statement);
+    } catch (const Exception& e) {
+        LogMsg(e.message());
+        return;
+    }
+    grdDocs->horizontalHeader()->setSortIndicatorShown(true);
+    grdDocs->horizontalHeader()->setSortIndicator(column, mark == TSortMark::Down ? Qt::AscendingOrder : Qt::DescendingOrder);
+    if (remembered > 0) {
+        const int row = FModel->LocateDocId(remembered);
+        if (row >= 0)
+            grdDocs->setCurrentIndex(FModel->index(row, 0));
+    }
+    UpdateCount();
+}
+
+// ---------------------------------------------------------------------------
+// Choosers
+
+void TfrmMainView::KeepStatusChanged(int index)
+{
+    if (FLoadingSettings || FRestoringFilterValues)
+        return;
+    FFilterSettingsChanged = true;
+    SaveGridLayout();
+    StorePeriodOfKeepStatus(FDocStatusComboboxItemIndex);
+    FDocStatusComboboxItemIndex = index;
+    RestorePeriodOfKeepStatus(index);
+    AttachFilterFrame();
+    LoadGridLayout();
+}
+
+void TfrmMainView::PeriodChanged()
+{
+    const bool own = cbDocPeriod->currentIndex() == kOwnPeriod;
+    edFrom->setVisible(own);
+    edTo->setVisible(own);
+    FFilterSettingsChanged = true;
+    if (FLoadingSettings || FRestoringFilterValues)
+        return;
+    SaveGridLayout();
+    StorePeriodOfKeepStatus(cbDocStatus->currentIndex());
+    AttachFilterFrame();
+    LoadGridLayout();
+}
+
+// ---------------------------------------------------------------------------
+// Current document, selection, opening
+
+void TfrmMainView::RefreshDocSt()
+{
+    FRefreshDocStTimer->stop();
+    if (SelectedCategory() && FHost.EditedDocId() <= 0) {
+        const QModelIndex current = grdDocs->currentIndex();
+        FCurrentDocID = current.isValid() ? FModel->Value(current.row(), QStringLiteral("doc_id")).toInt() : 0;
+    }
+    FHost.RefreshDocActions(FCurrentDocID, true);
+}
+
+int TfrmMainView::SelCount() const
+{
+    return int(grdDocs->selectionModel()->selectedRows().size());
+}
+
+TIntArray TfrmMainView::GetSelectedDocIDs()
+{
+    const int edited = FHost.EditedDocId();
+    if (edited > 0)
+        return {edited};
+    TIntArray ids;
+    const QModelIndexList rows = grdDocs->selectionModel()->selectedRows();
+    if (rows.size() > 1) {
+        for (const QModelIndex& row : rows)
+            ids << FModel->Value(row.row(), QStringLiteral("doc_id")).toInt();
+        return ids;
+    }
+    const QModelIndex current = grdDocs->currentIndex();
+    if (current.isValid())
+        ids << FModel->Value(current.row(), QStringLiteral("doc_id")).toInt();
+    return ids;
+}
+
+void TfrmMainView::SetPosition(int docId, int categoryId)
+{
+    for (TDocCategoryItem& item : FCategories) {
+        if (item.CategoryID != categoryId)
+            continue;
+        tvCategories->setCurrentItem(item.node);
+        const int row = FModel->LocateDocId(docId);
+        if (row >= 0) {
+            grdDocs->setCurrentIndex(FModel->index(row, 0));
+            grdDocs->scrollTo(FModel->index(row, 0));
+        }
+        RefreshDocSt();
+        return;
+    }
+}
+
+void TfrmMainView::OpenCurrent()
+{
+    RefreshDocSt();
+    if (FModel->rowCount() == 0)
+        return;
+    const QModelIndex current = grdDocs->currentIndex();
+    const QString type = current.isValid() ? FModel->Value(current.row(), QStringLiteral("doc_type")).toString() : QString();
+    FHost.OpenCurrentDocument(type == QLatin1String("REPORT"));
+}
+
+bool TfrmMainView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == grdDocs && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0) {
+            OpenCurrent();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfrmMainView::UpdateCount()
+{
+    FHost.SetCountText(ListCountText(FModel->IsOpen(), SelCount(), FModel->rowCount()));
+}
+
+QVariant TfrmMainView::RowData(int row, int column, int role) const
+{
+    const int statusField = FModel->FieldIndex(QStringLiteral("doc_status"));
+    if (statusField < 0)
+        return QVariant();
+    const int readField = FModel->FieldIndex(QStringLiteral("doc_read_ttt"));
+    const QString readMark = readField >= 0 ? FModel->Value(row, readField).toString() : QString();
+    const bool isReadColumn = FModel->ColumnField(column) == readField && readField >= 0;
+    if (isReadColumn && role == Qt::DecorationRole)
+        return ReadMarkPicture(readMark == QLatin1String("Y") ? 2 : 1);
+    const QModelIndex current = grdDocs->currentIndex();
+    const bool selected = (current.isValid() && current.row() == row) ||
+                          grdDocs->selectionModel()->isRowSelected(row, QModelIndex());
+    const bool highlight = ParamStore() && ParamStore()->GetPBNB(QStringLiteral("HighlightStatuses"));
+    const TRowStyle style = DecideRowStyle(selected, readMark, FModel->Value(row, statusField).toString(), highlight,
+                                           [this](const QString& code) { return FHost.StatusColour(code); });
+    switch (role) {
+    case Qt::FontRole:
+        if (style.bold) {
+            QFont font = grdDocs->font();
+            font.setBold(true);
+            return font;
+        }
+        return QVariant();
+    case Qt::ForegroundRole:
+        return style.text.isValid() ? QVariant(style.text) : QVariant();
+    case Qt::BackgroundRole:
+        return style.background.isValid() ? QVariant(style.background) : QVariant();
+    default:
+        return QVariant();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Panes, timers, export, close
+
+void TfrmMainView::ShowFilters(bool visible)
+{
+    if (var_FilterDoc) {
+        var_FilterDoc->OldVisible = visible;
+        pnFilter->setFixedHeight(pnFilterToolBar->sizeHint().height() + var_FilterDoc->OptimalHeight() + 15);
+    }
+    pnFilter->setVisible(visible);
+}
+
+void TfrmMainView::ShowPreview(bool visible, bool setDefaultHeight)
+{
+    pnPreview->setVisible(visible);
+    if (visible && setDefaultHeight) {
+        auto* split = qobject_cast<QSplitter*>(pnPreview->parentWidget());
+        if (split) {
+            const int total = split->height();
+            split->setSizes({total * 67 / 100, total - total * 67 / 100});
+        }
+    }
+}
+
+void TfrmMainView::StartRefreshListTimer(bool start)
+{
+    FRefreshListStarted = start;
+    FRefreshListTimer->stop();
+    const int minutes = ParamStore() ? ParamStore()->GetPBNID(QStringLiteral("RefreshList"), 0) : 0;
+    if (start && minutes != 0) {
+        FRefreshListTimer->setInterval(minutes * 60000);
+        FRefreshListTimer->start();
+    }
+}
+
+void TfrmMainView::ExportList(const QString& fileName)
+{
+    const int readColumn = [&] {
+        for (int c = 0; c < FModel->columnCount(); ++c)
+            if (FModel->Fields().fieldName(FModel->ColumnField(c)) == QLatin1String("doc_read_ttt"))
+                return c;
+        return -1;
+    }();
+    QHeaderView* header = grdDocs->horizontalHeader();
+    const int oldWidth = readColumn >= 0 ? header->sectionSize(readColumn) : 0;
+    QStringList captions;
+    for (int c = 0; c < FModel->columnCount(); ++c)
+        captions << FModel->headerData(c, Qt::Horizontal).toString();
+    if (readColumn >= 0) {
+        QStringList exported = captions;
+        exported[readColumn] = QStringLiteral("Прочитано");
+        std::vector<int> fields;
+        for (int c = 0; c < FModel->columnCount(); ++c)
+            fields.push_back(FModel->ColumnField(c));
+        FModel->SetColumns(fields, exported);
+        header->setSectionResizeMode(readColumn, QHeaderView::Interactive);
+        header->resizeSection(readColumn, 70);
+        ExportGridToExcel(*grdDocs, fileName, true, windowTitle());
+        FModel->SetColumns(fields, captions);
+        header->resizeSection(readColumn, oldWidth);
+        header->setSectionResizeMode(readColumn, QHeaderView::Fixed);
+    } else {
+        ExportGridToExcel(*grdDocs, fileName, true, windowTitle());
+    }
+}
+
+void TfrmMainView::closeEvent(QCloseEvent* event)
+{
+    SaveTreeState();
+    // The last list window stays.
+    if (FHost.ListWindowCount() <= 1) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}

@@ -1,0 +1,177 @@
+#pragma once
+
+#include "documents/codes/ZeltUtils.h"
+#include "mainwindow/doclist/DocCategoryTree.h"
+#include "mainwindow/doclist/ListTexts.h"
+
+#include <QColor>
+#include <QDate>
+#include <QSqlDatabase>
+#include <QWidget>
+
+#include <array>
+#include <vector>
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QMenu;
+class QSplitter;
+class QTableView;
+class QTimer;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TDocListModel;
+class TfrmFilterDoc;
+
+// What the list window asks of the window around it.
+class IDocListHost
+{
+public:
+    virtual ~IDocListHost() = default;
+    // The document of the open edit window; 0 while none is open.
+    virtual int EditedDocId() = 0;
+    // Lets the commands follow the current document and the selection.
+    virtual void RefreshDocActions(int docId, bool useGroupSelection) = 0;
+    // The count panel of the status bar.
+    virtual void SetCountText(const QString& text) = 0;
+    // The row colour of a status code.
+    virtual QColor StatusColour(const QString& statusCode) = 0;
+    // Opens the current document; previews it instead with preview.
+    virtual void OpenCurrentDocument(bool preview) = 0;
+    // The filter command's check mark.
+    virtual void SetFilterChecked(bool checked) = 0;
+    // How many list windows are open.
+    virtual int ListWindowCount() = 0;
+    // Starts the counting of unread documents (also on category changes and the refresh timer).
+    virtual void StartUnreadCount() = 0;
+};
+
+// The document list window ("Поручения и Отчеты"): the category tree, above
+// the grid the header with the keep-status and period choosers, the filter
+// pane of the category and the grid of its documents.
+class TfrmMainView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    TfrmMainView(const QSqlDatabase& connection, IDocListHost& host, QWidget* parent = nullptr);
+    ~TfrmMainView() override;
+
+    // Where the layouts go (default: the profile's ".grd" file).
+    void SetLayoutFileName(const QString& fileName) { FLayoutFile = fileName; }
+    // Reads the view settings and restores the choosers (at creation).
+    void LoadSettings();
+    // Rebuilds the category tree and shows the selected category (at show time and after maintenance).
+    void ShowCategories();
+
+    // The keep-status and period condition (cached until a chooser changes).
+    QString GetFilterLine();
+    QString FilterLine() { return GetFilterLine(); }
+    int SelCount() const;
+    // Runs the list with the frame's conditions and this window's / with this window's only.
+    void FilterOn(bool clearSort);
+    void FilterOf(bool clearSort);
+    // Reads the list again, keeping the current row.
+    void Requery();
+    // The edited document alone while an edit window is open, else the selected documents, else the current one.
+    TIntArray GetSelectedDocIDs();
+    // Selects the category and locates the document.
+    void SetPosition(int docId, int categoryId);
+    void StartRefreshListTimer(bool start);
+    void RefreshDocSt();
+    void ShowFilters(bool visible);
+    void ShowPreview(bool visible, bool setDefaultHeight);
+    // Saves the list as a spreadsheet file (the caption as pre-header).
+    void ExportList(const QString& fileName);
+    // Sorts by the grid column as a header click does.
+    void HeaderClicked(int column);
+
+    // What tests and the main window read.
+    QTreeWidget* Tree() const { return tvCategories; }
+    QTableView* Grid() const { return grdDocs; }
+    TDocListModel* Model() const { return FModel; }
+    QComboBox* DocStatusBox() const { return cbDocStatus; }
+    QComboBox* DocPeriodBox() const { return cbDocPeriod; }
+    QDateEdit* FromDateEdit() const { return edFrom; }
+    QDateEdit* ToDateEdit() const { return edTo; }
+    QLabel* HeaderLabel() const { return lbHeader; }
+    const TDocCategoryItem* SelectedCategory() const;
+    std::vector<TDocCategoryItem>& Categories() { return FCategories; }
+    TfrmFilterDoc* FilterFrame() const { return var_FilterDoc; }
+    int CurrentDocID() const { return FCurrentDocID; }
+    // Stores the collapsed nodes and the selected node.
+    void SaveTreeState();
+    // Writes the grid layout of the selected category when it changed.
+    void SaveGridLayout();
+    // Marks the layout changed (a column moved, hidden or resized).
+    void SetGridLayoutChanged() { FGridLayoutChanged = true; }
+
+signals:
+    // The current category changed (after its list was run).
+    void CategoryShown(int categoryId);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildWidgets();
+    void BuildContextMenu();
+    void CategoryChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
+    void AttachFilterFrame();
+    void RunList(const QString& conditions, bool clearSort);
+    void BuildColumns();
+    void LoadGridLayout();
+    void UpdateHeaderText();
+    void UpdateCount();
+    void KeepStatusChanged(int index);
+    void PeriodChanged();
+    void RestorePeriodOfKeepStatus(int keepIndex);
+    void StorePeriodOfKeepStatus(int keepIndex);
+    void SaveViewSettings();
+    void OpenCurrent();
+    QVariant RowData(int row, int column, int role) const;
+    QString GridSection() const;
+
+    QSqlDatabase FConnection;
+    IDocListHost& FHost;
+    QString FLayoutFile;
+
+    QSplitter* spMain = nullptr;
+    QTreeWidget* tvCategories = nullptr;
+    QLabel* lbHeader = nullptr;
+    QComboBox* cbDocStatus = nullptr;
+    QComboBox* cbDocPeriod = nullptr;
+    QDateEdit* edFrom = nullptr;
+    QDateEdit* edTo = nullptr;
+    QWidget* pnFilter = nullptr;
+    QWidget* pnFilterToolBar = nullptr;
+    QWidget* pnFilterHost = nullptr;
+    QTableView* grdDocs = nullptr;
+    QWidget* pnPreview = nullptr;
+    QMenu* pmGrid = nullptr;
+    TDocListModel* FModel = nullptr;
+    QTimer* FRefreshDocStTimer = nullptr;
+    QTimer* FRefreshListTimer = nullptr;
+
+    std::vector<TDocCategoryItem> FCategories;
+    TfrmFilterDoc* var_FilterDoc = nullptr;
+    std::vector<TSortMark> FSortMarks;
+    std::vector<QString> FSortColumns;
+    QString FHeaderText;
+    bool FGridLayoutChanged = false;
+    bool FRestoringFilterValues = false;
+    bool FLoadingSettings = false;
+    bool FFilterSettingsChanged = true;
+    QString FFilterLine;
+    int FDocStatusComboboxItemIndex = 0;
+    struct TPeriodMemory
+    {
+        int period = 0;
+        QDate from, to;
+    };
+    std::array<TPeriodMemory, 3> FPeriods;
+    int FCurrentDocID = 0;
+    bool FRefreshListStarted = false;
+};
