@@ -154,6 +154,7 @@ void TfrmMainView::BuildWidgets()
     grdDocs->verticalHeader()->hide();
     grdDocs->verticalHeader()->setDefaultSectionSize(grdDocs->fontMetrics().height() + 6);
     grdDocs->horizontalHeader()->setSectionsMovable(true);
+    grdDocs->horizontalHeader()->setMinimumSectionSize(kReadMarkWidth);
     grdDocs->horizontalHeader()->setSectionsClickable(true);
     grdDocs->horizontalHeader()->setHighlightSections(false);
     grdDocs->setContextMenuPolicy(Qt::CustomContextMenu);

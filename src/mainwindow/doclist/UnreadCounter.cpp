@@ -100,6 +100,12 @@ void StartUnreadCountThread(TfrmMainView* view)
     g_thread->start(QThread::LowPriority);
 }
 
+void WaitForUnreadCount()
+{
+    if (g_thread)
+        g_thread->wait();
+}
+
 void StopUnreadCountThread()
 {
     if (!g_thread || AutomationStart())

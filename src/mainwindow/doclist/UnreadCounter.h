@@ -53,5 +53,7 @@ private:
 void StartUnreadCountThread(TfrmMainView* view);
 // Stops the count and waits for its thread.
 void StopUnreadCountThread();
+// Waits until the running count has ended (nothing when none runs).
+void WaitForUnreadCount();
 // True while a count runs.
 bool UnreadCountRunning();

@@ -1,0 +1,321 @@
+#include "core/Clock.h"
+#include "core/settings/ParamStores.h"
+#include "core/startup/Login.h"
+#include "mainwindow/doclist/DocListModel.h"
+#include "mainwindow/doclist/FilterFrame.h"
+#include "mainwindow/doclist/MainView.h"
+#include "mainwindow/doclist/UnreadCounter.h"
+
+#include "MainWindowTestSupport.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableView>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FakeListHost : public IDocListHost
+{
+public:
+    int EditedDocId() override { return edited; }
+    void RefreshDocActions(int docId, bool) override { lastDocId = docId; }
+    void SetCountText(const QString& text) override { count = text; }
+    QColor StatusColour(const QString&) override { return QColor(Qt::yellow); }
+    void OpenCurrentDocument(bool preview) override { opened << (preview ? QStringLiteral("preview") : QStringLiteral("open")); }
+    void SetFilterChecked(bool checked) override { filterChecked = checked; }
+    int ListWindowCount() override { return windows; }
+    void StartUnreadCount() override {}
+
+    int edited = 0;
+    int lastDocId = 0;
+    QString count;
+    QStringList opened;
+    bool filterChecked = false;
+    int windows = 1;
+};
+
+const char kOrders[] = "select d.doc_id, d.doc_status, d.doc_num, d.doc_date, d.doc_type from documents d where d.doc_type = 'ORDER'";
+
+class DocListViewTest : public MainWindowDbTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ApplySessionUser(db(), userId, QStringLiteral("tester"));
+        layoutFile = m_dir.file(QStringLiteral("zelt.grd"));
+    }
+    void TearDown() override
+    {
+        StopUnreadCountThread();
+        FreeFilterFrames();
+        MainWindowDbTest::TearDown();
+    }
+
+    // A category of the test's own, granted to the tester.
+    void AddCategory(int id, const QString& code, const QString& parent, const QString& sql, int sortOrder = 0)
+    {
+        Exec(QStringLiteral("insert into doc_categories (doc_category_id, caption, sql_str, sort_order, code, parent_code) "
+                            "values (%1, 'Категория %1', %2, %3, '%4', %5)")
+                 .arg(id)
+                 .arg(sql.isEmpty() ? QStringLiteral("''") : QStringLiteral("$q$%1$q$").arg(sql))
+                 .arg(sortOrder)
+                 .arg(code, parent.isEmpty() ? QStringLiteral("null") : QStringLiteral("'%1'").arg(parent)));
+        Exec(QStringLiteral("insert into s_users_doc_categories_rights (user_id, doc_category_id) values (%1, %2)").arg(userId).arg(id));
+    }
+    void AddColumn(int category, const QString& field, const QString& caption, int orderBy)
+    {
+        Exec(QStringLiteral("insert into doc_list_columns (doc_category_id, field_name, column_name, sort_column, orderby) "
+                            "values (%1, '%2', '%3', 'd.%2', %4)")
+                 .arg(category)
+                 .arg(field, caption)
+                 .arg(orderBy));
+    }
+    std::unique_ptr<TfrmMainView> NewView()
+    {
+        auto view = std::make_unique<TfrmMainView>(db(), host);
+        view->SetLayoutFileName(layoutFile);
+        view->resize(1000, 600);
+        view->show();
+        view->LoadSettings();
+        return view;
+    }
+    int CurrentCategory(const TfrmMainView& view) const
+    {
+        return view.SelectedCategory() ? view.SelectedCategory()->CategoryID : 0;
+    }
+    QTreeWidgetItem* Node(TfrmMainView& view, int id)
+    {
+        for (TDocCategoryItem& item : view.Categories())
+            if (item.CategoryID == id)
+                return item.node;
+        return nullptr;
+    }
+
+    FakeListHost host;
+    QString layoutFile;
+};
+
+TEST_F(DocListViewTest, AUserWithoutCategoriesIsWarnedAndTheGridStaysEmpty)
+{
+    auto view = NewView();
+    view->ShowCategories();
+    EXPECT_EQ(MessageTexts(), QStringList{QStringLiteral("Нет прав ни на одну категорию документов.")});
+    EXPECT_EQ(view->Tree()->topLevelItemCount(), 0);
+    EXPECT_EQ(view->Model()->rowCount(), 0);
+}
+
+TEST_F(DocListViewTest, TheTreeStateIsStoredAndRestoredWithWholeIds)
+{
+    AddCategory(9001, QStringLiteral("t1"), QString(), QString::fromLatin1(kOrders), 1);
+    AddCategory(9002, QStringLiteral("t2"), QString(), QString::fromLatin1(kOrders), 2);
+    AddCategory(90012, QStringLiteral("t12"), QString(), QString::fromLatin1(kOrders), 3);
+    AddCategory(9101, QStringLiteral("c1"), QStringLiteral("t1"), QString::fromLatin1(kOrders));
+    AddCategory(9102, QStringLiteral("c2"), QStringLiteral("t2"), QString::fromLatin1(kOrders));
+    AddCategory(9112, QStringLiteral("c12"), QStringLiteral("t12"), QString::fromLatin1(kOrders));
+    ParamStore()->SetPBNS(QStringLiteral("ColapsedNodes"), QStringLiteral(";90012;"));
+    ParamStore()->SetPBNI(QStringLiteral("SelectedNode"), 9102);
+
+    auto view = NewView();
+    view->ShowCategories();
+    EXPECT_TRUE(MessageTexts().isEmpty());
+    ASSERT_EQ(view->Tree()->topLevelItemCount(), 3);
+    EXPECT_EQ(view->Tree()->topLevelItem(0)->text(0), QStringLiteral("Категория 9001"));
+    EXPECT_EQ(view->Tree()->topLevelItem(0)->child(0)->text(0), QStringLiteral("Категория 9101"));
+    EXPECT_FALSE(Node(*view, 90012)->isExpanded());
+    EXPECT_TRUE(Node(*view, 9001)->isExpanded()) << "a collapsed 90012 leaves 9001 alone";
+    EXPECT_TRUE(Node(*view, 9002)->isExpanded());
+    EXPECT_EQ(CurrentCategory(*view), 9102);
+    EXPECT_EQ(view->HeaderLabel()->text().trimmed(), QStringLiteral("Категория 9002 / Категория 9102"));
+
+    Node(*view, 9002)->setExpanded(false);
+    view->Tree()->setCurrentItem(Node(*view, 9101));
+    EXPECT_EQ(ParamStore()->GetPBNS(QStringLiteral("ColapsedNodes")), QStringLiteral(";9002;90012;"));
+    EXPECT_EQ(ParamStore()->GetPBNI(QStringLiteral("SelectedNode")), 9101);
+}
+
+TEST_F(DocListViewTest, ColumnsFollowTheCategoryOrEveryFieldAndTheCountsAreShown)
+{
+    AddCategory(9001, QStringLiteral("t1"), QString(), QString::fromLatin1(kOrders), 1);
+    AddCategory(9002, QStringLiteral("t2"), QString(), QString::fromLatin1(kOrders), 2);
+    AddColumn(9001, QStringLiteral("doc_num"), QStringLiteral("№ документа"), 2);
+    AddColumn(9001, QStringLiteral("doc_date"), QStringLiteral("Дата"), 1);
+    ManualClock clock(QDateTime(QDate(2024, 3, 1), QTime(12, 0)));
+    ScopedClock installed(clock);
+    const int a = AddDocument(QStringLiteral("ORDER"), QStringLiteral("EDIT"), QStringLiteral("WORK"), QStringLiteral("A"));
+    const int b = AddDocument(QStringLiteral("ORDER"), QStringLiteral("SIGN"), QStringLiteral("WORK"), QStringLiteral("B"));
+    AddDocument(QStringLiteral("ORDER"), QStringLiteral("SIGN"), QStringLiteral("ARCHIVE"), QStringLiteral("C"));
+
+    auto view = NewView();
+    view->ShowCategories();
+    TDocListModel* model = view->Model();
+    QStringList captions;
+    for (int c = 0; c < model->columnCount(); ++c)
+        captions << model->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("doc_status"), QString(), QStringLiteral("Дата"), QStringLiteral("№ документа")}));
+    EXPECT_TRUE(view->Grid()->horizontalHeader()->isSectionHidden(0));
+    EXPECT_EQ(view->Grid()->horizontalHeader()->sectionSize(1), 20);
+    EXPECT_EQ(view->Grid()->horizontalHeader()->sectionSize(3), 80);
+    ASSERT_EQ(model->rowCount(), 2);
+    EXPECT_EQ(host.count, QStringLiteral("Док-тов: 2"));
+    EXPECT_EQ(model->Value(0, QStringLiteral("doc_id")).toInt(), b) << "newest first";
+    view->Grid()->selectAll();
+    EXPECT_EQ(host.count, QStringLiteral("Выд. 2 из 2"));
+    EXPECT_EQ(view->GetSelectedDocIDs(), (TIntArray{b, a}));
+    host.edited = 77;
+    EXPECT_EQ(view->GetSelectedDocIDs(), TIntArray{77});
+
+    view->Tree()->setCurrentItem(view->Tree()->topLevelItem(1));
+    captions.clear();
+    for (int c = 0; c < model->columnCount(); ++c)
+        captions << model->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("doc_status"), QString(), QStringLiteral("doc_id"), QStringLiteral("doc_num"),
+                                     QStringLiteral("doc_date"), QStringLiteral("doc_type")}));
+}
+
+TEST_F(DocListViewTest, EachKeepStatusRemembersItsPeriodAndHeaderClicksSort)
+{
+    AddCategory(9001, QStringLiteral("t1"), QString(), QString::fromLatin1(kOrders), 1);
+    AddColumn(9001, QStringLiteral("doc_num"), QStringLiteral("№"), 1);
+    ManualClock clock(QDateTime(QDate(2024, 3, 1), QTime(12, 0)));
+    ScopedClock installed(clock);
+    AddDocument(QStringLiteral("ORDER"), QStringLiteral("EDIT"), QStringLiteral("WORK"), QStringLiteral("B"));
+    AddDocument(QStringLiteral("ORDER"), QStringLiteral("EDIT"), QStringLiteral("WORK"), QStringLiteral("A"));
+    AddDocument(QStringLiteral("ORDER"), QStringLiteral("EDIT"), QStringLiteral("ARCHIVE"), QStringLiteral("Z"));
+    auto view = NewView();
+    view->ShowCategories();
+    view->DocPeriodBox()->setCurrentIndex(1);
+    EXPECT_TRUE(view->GetFilterLine().contains(QStringLiteral("d.doc_date >= date '2024-01-31'")));
+    view->DocStatusBox()->setCurrentIndex(1);
+    EXPECT_EQ(view->DocPeriodBox()->currentIndex(), 0);
+    view->DocPeriodBox()->setCurrentIndex(4);
+    EXPECT_EQ(view->Model()->rowCount(), 1);
+    view->DocStatusBox()->setCurrentIndex(0);
+    EXPECT_EQ(view->DocPeriodBox()->currentIndex(), 1) << "the period of the documents at work comes back";
+    view->DocStatusBox()->setCurrentIndex(1);
+    EXPECT_EQ(view->DocPeriodBox()->currentIndex(), 4);
+    view->DocStatusBox()->setCurrentIndex(0);
+    view->DocPeriodBox()->setCurrentIndex(4);
+    ASSERT_EQ(view->Model()->rowCount(), 2);
+
+    QStringList nums;
+    for (int click = 0; click < 3; ++click) {
+        view->HeaderClicked(2);
+        nums << view->Model()->Value(0, QStringLiteral("doc_num")).toString();
+    }
+    EXPECT_EQ(nums, (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("A")}));
+    EXPECT_TRUE(view->Model()->Statement().endsWith(QStringLiteral("order by d.doc_num ,d.doc_id ")));
+
+    // The next window reads the periods back.
+    view.reset();
+    auto again = NewView();
+    EXPECT_EQ(again->DocStatusBox()->currentIndex(), 0);
+    EXPECT_EQ(again->DocPeriodBox()->currentIndex(), 4);
+    again->DocStatusBox()->setCurrentIndex(1);
+    EXPECT_EQ(again->DocPeriodBox()->currentIndex(), 4);
+}
+
+TEST_F(DocListViewTest, TheOnlyListWindowCannotBeClosed)
+{
+    auto view = NewView();
+    view->show();
+    EXPECT_FALSE(view->close());
+    host.windows = 2;
+    EXPECT_TRUE(view->close());
+}
+
+TEST_F(DocListViewTest, AHundredThousandDocumentsOpenWithTheirFirstPageOnly)
+{
+    AddCategory(9001, QStringLiteral("t1"), QString(), QString::fromLatin1(kOrders), 1);
+    Exec(QStringLiteral("insert into documents (doc_date, doc_type, doc_num, doc_status, keep_status, doc_read) "
+                        "select timestamp '2024-03-01' - (n % 100) * interval '1 hour', 'ORDER', n::text, 'EDIT', 'WORK', 'N' "
+                        "from generate_series(1, 100000) n"));
+    ParamStore()->SetPBNI(QStringLiteral("DocStatusComboboxItemIndex"), 0);
+    auto view = NewView();
+    view->DocPeriodBox()->setCurrentIndex(4);
+    view->show();
+    view->ShowCategories();
+    QApplication::processEvents();
+    EXPECT_EQ(view->Model()->rowCount(), 100000);
+    EXPECT_EQ(view->Model()->PagesFetched(), 1);
+    const int last = view->Model()->Value(99990, QStringLiteral("doc_id")).toInt();
+    const int pages = view->Model()->PagesFetched();
+    EXPECT_EQ(view->Model()->LocateDocId(last), 99990);
+    EXPECT_EQ(view->Model()->PagesFetched(), pages) << "locating reads no page";
+}
+
+class UnreadCountTest : public DocListViewTest
+{
+};
+
+TEST_F(UnreadCountTest, EachCategoryGetsItsCountAFailingOneNone)
+{
+    AddCategory(9001, QStringLiteral("t1"), QString(), QString::fromLatin1(kOrders), 1);
+    AddCategory(9002, QStringLiteral("t2"), QString(), QStringLiteral("select nonsense"), 2);
+    AddDocument(QStringLiteral("ORDER"));
+    AddDocument(QStringLiteral("ORDER"));
+    Exec(QStringLiteral("update documents set doc_date = now()"));
+    auto view = NewView();
+    view->ShowCategories();
+    // Stopping at once waits for the thread, whatever it counted by then.
+    StartUnreadCountThread(view.get());
+    StopUnreadCountThread();
+    EXPECT_FALSE(UnreadCountRunning());
+    QApplication::processEvents();
+    for (TDocCategoryItem& item : view->Categories()) {
+        item.CountUnRead = 0;
+        item.UpdateText();
+    }
+
+    StartUnreadCountThread(view.get());
+    WaitForUnreadCount();
+    // The counts arrive through the main thread's queue.
+    QApplication::processEvents();
+    EXPECT_EQ(Node(*view, 9001)->text(0), QStringLiteral("Категория 9001 (2)"));
+    EXPECT_TRUE(Node(*view, 9001)->font(0).bold());
+    EXPECT_EQ(Node(*view, 9002)->text(0), QStringLiteral("Категория 9002"));
+
+    for (TDocCategoryItem& item : view->Categories()) {
+        item.CountUnRead = 0;
+        item.UpdateText();
+    }
+    ParamStore()->SetPBNB(QStringLiteral("CalcUnreadMessage"), false);
+    StartUnreadCountThread(view.get());
+    EXPECT_FALSE(UnreadCountRunning());
+    QApplication::processEvents();
+    EXPECT_EQ(Node(*view, 9001)->text(0), QStringLiteral("Категория 9001"));
+}
+
+class FilterFrameTest : public DocListViewTest
+{
+};
+
+TEST_F(FilterFrameTest, TheCategoryFiltersShowTheirPanelsAndAddTheirConditions)
+{
+    AddCategory(9001, QStringLiteral("t1"), QString(), QString::fromLatin1(kOrders), 1);
+    Exec(QStringLiteral("insert into doc_filters (doc_category, filter_mnemonic) values (9001, 'Status'), (9001, 'dread')"));
+    TfrmFilterDoc* frame = GetFilterFrame(9001, db());
+    EXPECT_EQ(frame->VisibleMnemonics(), (QStringList{QStringLiteral("Status"), QStringLiteral("dread")}));
+    EXPECT_EQ(frame->OptimalHeight(), 5 + 26 + 26);
+    EXPECT_EQ(GetFilterFrame(9001, db()), frame);
+    ASSERT_GT(frame->cbStatus->count(), 1);
+    EXPECT_EQ(frame->cbStatus->itemText(0), QStringLiteral("Все"));
+    frame->cbStatus->setCurrentIndex(1);
+    frame->cbRead->setCurrentIndex(2);
+    const QString code = Scalar(QStringLiteral("select doc_status from doc_status where filtered = 1 and description = '%1'")
+                                    .arg(frame->cbStatus->currentText()))
+                             .toString();
+    QString text;
+    frame->GetFilterLine(text);
+    EXPECT_EQ(text, QStringLiteral("\r\n  and (d.doc_status = '%1')\r\n  and (d.doc_read='N')").arg(code));
+}
+
+} // namespace
