@@ -1,5 +1,7 @@
 #include "updatelib/steps/OrderListFieldFilling.h"
 
+#include "documents/orderlist/ProxyQuery.h"
+
 #include "core/data/SqlDialect.h"
 #include "updatelib/SchemaProbes.h"
 #include "updatelib/UpdateContext.h"
@@ -8,6 +10,7 @@
 #include "updatelib/steps/StepSupport.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVariant>
 
 #include <memory>
@@ -15,15 +18,55 @@
 
 namespace {
 
-std::unique_ptr<TFillFieldsForOrderList> g_filler;
-
-QString orderTypeOf(const QString& sql)
+// The fillers' statements on the update connection: the values written into the
+// text as literals of the dialect (integers as they are).
+class TUpdateQueries : public IOrderListQueries
 {
-    QSqlQuery& q = OpenQuery(sql);
-    const QString type = q.next() ? q.value(0).toString() : QString();
-    CloseQuery();
-    return type;
-}
+public:
+    std::vector<TFillerRow> Select(const QString& sql, const QVariantList& values) override
+    {
+        QSqlQuery& q = OpenQuery(WithValues(sql, values));
+        std::vector<TFillerRow> rows;
+        while (q.next()) {
+            const QSqlRecord record = q.record();
+            QHash<QString, QVariant> row;
+            for (int i = 0; i < record.count(); ++i)
+                row.insert(record.fieldName(i).toLower(), q.value(i));
+            rows.emplace_back(std::move(row));
+        }
+        CloseQuery();
+        return rows;
+    }
+    void Execute(const QString& sql, const QVariantList& values) override { ExecuteStatement(WithValues(sql, values)); }
+
+private:
+    static QString WithValues(const QString& sql, const QVariantList& values)
+    {
+        if (values.isEmpty())
+            return sql;
+        QString text;
+        int next = 0;
+        for (QChar c : sql) {
+            if (c == QLatin1Char('?') && next < values.size()) {
+                const QVariant& v = values[next++];
+                text += v.metaType().id() == QMetaType::Int ? QString::number(v.toInt()) : TextToSQL(v);
+            } else {
+                text += c;
+            }
+        }
+        return text;
+    }
+};
+
+// Within an update run the fillers use its connection; elsewhere the thread's module.
+const bool kUpdateQueriesInstalled = [] {
+    SetOrderListQueriesFactory([]() -> std::unique_ptr<IOrderListQueries> {
+        if (UpdateContextActive())
+            return std::make_unique<TUpdateQueries>();
+        return std::make_unique<TProxyQuery>();
+    });
+    return true;
+}();
 
 const struct
 {
@@ -46,32 +89,7 @@ const struct
 
 } // namespace
 
-void TFillFieldsForOrderList::FillFields(int docId)
-{
-    QString type = orderTypeOf(QStringLiteral("select od.order_type_id from orders o join order_descriptors od on "
-                                              "od.order_desc_id = o.order_desc_id where o.doc_id = %1")
-                                   .arg(docId));
-    if (type.isEmpty() && TableExists(QStringLiteral("ol_advice")))
-        type = orderTypeOf(QStringLiteral("select od.order_type_id from ol_advice a join order_descriptors od on "
-                                          "od.order_desc_id = a.order_desc_id where a.doc_id = %1")
-                               .arg(docId));
-    if (type.isEmpty())
-        throw EFillFieldsException(QStringLiteral("В базе не найдено поручение с номером %1").arg(docId));
-    // The per-type fillers are the workstation's; none is carried here, so the
-    // order keeps its list columns until the workstation saves it again.
-}
-
-TFillFieldsForOrderList& OrderListFieldFiller()
-{
-    if (!g_filler)
-        g_filler = std::make_unique<TFillFieldsForOrderList>();
-    return *g_filler;
-}
-
-void FreeOrderListFieldFiller()
-{
-    g_filler.reset();
-}
+void FreeOrderListFieldFiller() {}
 
 void AddOrderListColumns()
 {
@@ -110,12 +128,7 @@ void AddOrderListColumns()
         ids.push_back(q.value(0).toInt());
     CloseQuery();
     const TExactStatements exact;
-    for (int id : ids) {
-        try {
-            OrderListFieldFiller().FillFields(id);
-        } catch (const Exception&) {
-            // One order that cannot be filled keeps its columns empty.
-        }
-    }
-    FreeOrderListFieldFiller();
+    // One order that cannot be filled keeps its columns empty; what it ran is undone alone.
+    for (int id : ids)
+        RunGuarded([id] { OrderListFieldFiller().FillFields(id); });
 }
