@@ -585,10 +585,16 @@ void TFillFieldsForOrderList::FillFields(IOrderListQueries& q, int docId)
     QString type = OrderTypeOf(q, QStringLiteral("select od.order_type_id from orders o, order_descriptors od where o.doc_id = %1 "
                                                  "  and o.order_desc_id = od.order_desc_id")
                                       .arg(docId));
-    if (type.isEmpty())
-        type = OrderTypeOf(q, QStringLiteral("select od.order_type_id from ol_advice ol, order_descriptors od where ol.doc_id = %1 "
-                                             "  and ol.order_desc_id = od.order_desc_id")
-                                  .arg(docId));
+    if (type.isEmpty()) {
+        // A database older than the owner lists has no advice table: no advice either.
+        try {
+            type = OrderTypeOf(q, QStringLiteral("select od.order_type_id from ol_advice ol, order_descriptors od where ol.doc_id = %1 "
+                                                 "  and ol.order_desc_id = od.order_desc_id")
+                                      .arg(docId));
+        } catch (const Exception&) {
+            type.clear();
+        }
+    }
     if (type.isEmpty())
         throw EFillFieldsException(QStringLiteral("В базе не найдено поручение с номером %1").arg(docId));
     for (const auto& filler : FOrderFillersCollection) {
