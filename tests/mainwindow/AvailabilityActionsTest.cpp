@@ -15,21 +15,22 @@ namespace {
 
 using S = TDocStatus;
 
-const char* const kGoverned[] = {
-    "acOpenDoc", "acPrintDoc", "acEditDone", "acSyntaxCheck", "acCheckDone", "acSignDoc", "acCopyToNewDoc",
-    "acRollback", "acSaveToFile", "acConfirmExec", "acConfirmNotExec", "acDeleteDoc", "acUndoDeletetion",
-    "acMoveToArchive", "acUndoArchive", "acProcessingDone", "acReportToOrder", "acCancelOrder", "acMarkAsPrinted",
-    "acMarkAsnotPrinted", "acPreviewDoc", "acAgreeAgrement", "acEditAgrement", "acAgreementSettletd",
-    "acCreateAgrOrder", "acAcceptDepo", "acCancelDepo", "acMarkDocumentRead", "acMarkDocumentUnRead", "acAgreeTrzt",
-    "acSendAdviceRegister", "acRecheckDocumentList", "acProcessPostmanOrderPackage", "acIsoTranzitToIsoTranzitAdmi",
-    "acEraseDoc", "acAddAttachment", "acExportToXML"};
+// The governed commands by position: the document commands whose Tag is above 0, in Tag order.
+std::vector<std::string> Governed()
+{
+    std::vector<std::string> names(ZELTActionCount);
+    for (const TActionDef& def : MainActionTable())
+        if (def.category == catDocRelated && def.tag > 0)
+            names.at(std::size_t(def.tag - 1)) = def.name;
+    return names;
+}
 
 std::set<std::string> Names(const std::bitset<ZELTActionCount>& allowed)
 {
     std::set<std::string> names;
     for (std::size_t i = 0; i < ZELTActionCount; ++i)
         if (allowed.test(i))
-            names.insert(kGoverned[i]);
+            names.insert(Governed()[i]);
     return names;
 }
 
@@ -128,8 +129,8 @@ TEST(AvailabilityActions, TheGovernedActionsFollowTheSelectionAndOthersAreLeftAl
 
     states = {};
     manager.RefreshActions({});
-    for (const char* name : kGoverned)
-        EXPECT_FALSE(actions.Action(QString::fromLatin1(name))->isEnabled()) << name;
+    for (const std::string& name : Governed())
+        EXPECT_FALSE(actions.Action(QString::fromStdString(name))->isEnabled()) << name;
     EXPECT_EQ(other->isEnabled(), otherBefore);
     EXPECT_EQ(reads, 2) << "one read of the states per evaluation";
 }

@@ -30,6 +30,10 @@ private:
     QHash<QString, QVariant> m_values;
 };
 
+class QSqlQuery;
+// The rows of an executed query, read to its end.
+std::vector<TFillerRow> FillerRowsOf(QSqlQuery& query);
+
 // How a filler reaches the database: the workstation's and the update
 // library's own connections each implement it. Values are bound ("?").
 class IOrderListQueries

@@ -35,6 +35,19 @@ QSqlQuery Run(const QSqlDatabase& connection, const QString& sql, const QVariant
 
 } // namespace
 
+std::vector<TFillerRow> FillerRowsOf(QSqlQuery& query)
+{
+    std::vector<TFillerRow> rows;
+    while (query.next()) {
+        const QSqlRecord record = query.record();
+        QHash<QString, QVariant> row;
+        for (int i = 0; i < record.count(); ++i)
+            row.insert(record.fieldName(i).toLower(), query.value(i));
+        rows.emplace_back(std::move(row));
+    }
+    return rows;
+}
+
 TProxyQuery::TProxyQuery()
 {
     if (!DU)
@@ -45,15 +58,7 @@ TProxyQuery::TProxyQuery()
 std::vector<TFillerRow> TProxyQuery::Select(const QString& sql, const QVariantList& values)
 {
     QSqlQuery q = Run(m_connection, sql, values);
-    std::vector<TFillerRow> rows;
-    while (q.next()) {
-        const QSqlRecord record = q.record();
-        QHash<QString, QVariant> row;
-        for (int i = 0; i < record.count(); ++i)
-            row.insert(record.fieldName(i).toLower(), q.value(i));
-        rows.emplace_back(std::move(row));
-    }
-    return rows;
+    return FillerRowsOf(q);
 }
 
 void TProxyQuery::Execute(const QString& sql, const QVariantList& values)

@@ -136,6 +136,7 @@ void TDocListModel::SetColumns(const std::vector<int>& fields, const QStringList
     beginResetModel();
     FColumns = fields;
     FCaptions = captions;
+    FHeaderDecorations.clear();
     endResetModel();
 }
 
@@ -169,5 +170,7 @@ QVariant TDocListModel::headerData(int section, Qt::Orientation orientation, int
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < FCaptions.size())
         return FCaptions.at(section);
+    if (orientation == Qt::Horizontal && role == Qt::DecorationRole && FHeaderDecorations.count(section))
+        return FHeaderDecorations.at(section);
     return QAbstractTableModel::headerData(section, orientation, role);
 }

@@ -48,6 +48,8 @@ public:
     // The columns shown: fields by index (the grid's columns map onto them).
     void SetColumns(const std::vector<int>& fields, const QStringList& captions);
     int ColumnField(int column) const;
+    // A picture in the header of a column (the read mark's).
+    void SetHeaderDecoration(int column, const QVariant& picture) { FHeaderDecorations[column] = picture; }
     // Colours and fonts per row, decided by the list.
     using TRowDataRole = std::function<QVariant(int row, int column, int role)>;
     void SetRowDataRole(TRowDataRole hook) { FRowData = std::move(hook); }
@@ -68,6 +70,7 @@ private:
     std::vector<int> FColumns;
     QStringList FCaptions;
     TRowDataRole FRowData;
+    std::map<int, QVariant> FHeaderDecorations;
     mutable std::map<int, std::vector<QVariantList>> FPages;
     mutable int FPagesFetched = 0;
 };

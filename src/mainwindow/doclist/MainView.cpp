@@ -194,20 +194,19 @@ void TfrmMainView::BuildWidgets()
     connect(cbDocPeriod, &QComboBox::currentIndexChanged, this, &TfrmMainView::PeriodChanged);
     connect(edFrom, &QDateEdit::dateChanged, this, &TfrmMainView::PeriodChanged);
     connect(edTo, &QDateEdit::dateChanged, this, &TfrmMainView::PeriodChanged);
-    connect(btOff, &QPushButton::clicked, this, [this] {
+    // "Снять" and "Применить": the frame remembers the choice for the next visit.
+    auto applyFilter = [this](bool apply) {
         if (var_FilterDoc)
-            var_FilterDoc->OldApply = false;
-        FilterOf(true);
+            var_FilterDoc->OldApply = apply;
+        if (apply)
+            FilterOn(true);
+        else
+            FilterOf(true);
         RefreshDocSt();
         UpdateCount();
-    });
-    connect(btOn, &QPushButton::clicked, this, [this] {
-        if (var_FilterDoc)
-            var_FilterDoc->OldApply = true;
-        FilterOn(true);
-        RefreshDocSt();
-        UpdateCount();
-    });
+    };
+    connect(btOff, &QPushButton::clicked, this, [applyFilter] { applyFilter(false); });
+    connect(btOn, &QPushButton::clicked, this, [applyFilter] { applyFilter(true); });
     connect(btExport, &QPushButton::clicked, this, [this] {
         const QString file = QFileDialog::getSaveFileName(this, QString(), QString(),
                                                           QStringLiteral("Файлы Excel(*.xls);;Все файлы (*.*)"));
@@ -589,6 +588,7 @@ void TfrmMainView::BuildColumns()
         if (name.compare(QLatin1String("DOC_NUM"), Qt::CaseInsensitive) == 0)
             width = 80;
         if (name == QLatin1String("doc_read_ttt")) {
+            FModel->SetHeaderDecoration(column, ReadMarkPicture(0));
             width = kReadMarkWidth;
             header->setSectionResizeMode(column, QHeaderView::Fixed);
         }

@@ -10,7 +10,6 @@
 #include "updatelib/steps/StepSupport.h"
 
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QVariant>
 
 #include <memory>
@@ -25,15 +24,7 @@ class TUpdateQueries : public IOrderListQueries
 public:
     std::vector<TFillerRow> Select(const QString& sql, const QVariantList& values) override
     {
-        QSqlQuery& q = OpenQuery(WithValues(sql, values));
-        std::vector<TFillerRow> rows;
-        while (q.next()) {
-            const QSqlRecord record = q.record();
-            QHash<QString, QVariant> row;
-            for (int i = 0; i < record.count(); ++i)
-                row.insert(record.fieldName(i).toLower(), q.value(i));
-            rows.emplace_back(std::move(row));
-        }
+        std::vector<TFillerRow> rows = FillerRowsOf(OpenQuery(WithValues(sql, values)));
         CloseQuery();
         return rows;
     }
