@@ -5,6 +5,7 @@
 
 #include "MainWindowTestSupport.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -62,7 +63,7 @@ TEST_F(CategoryListQueriesTest, EveryWrittenCategoryRunsAsTheListRunsItWithItsCo
 {
     QSqlQuery categories(db());
     ASSERT_TRUE(categories.exec(QStringLiteral("select doc_category_id, code, sql_str from doc_categories order by doc_category_id")));
-    std::set<QString> failing, lacking;
+    std::set<QString> failing, lacking, fixedKeep;
     int run = 0;
     while (categories.next()) {
         const int id = categories.value(0).toInt();
@@ -71,6 +72,8 @@ TEST_F(CategoryListQueriesTest, EveryWrittenCategoryRunsAsTheListRunsItWithItsCo
         if (sql.trimmed().isEmpty() || sql.contains(QLatin1String("@NOT_WRITTEN_YET@"))) {
             continue;
         }
+        if (sql.contains(QRegularExpression(QStringLiteral("keep_status\\s*=\\s*'"), QRegularExpression::CaseInsensitiveOption)))
+            fixedKeep.insert(code);
         QStringList columns;
         QSqlQuery c(db());
         c.exec(QStringLiteral("select field_name from doc_list_columns where doc_category_id = %1").arg(id));
@@ -121,6 +124,16 @@ TEST_F(CategoryListQueriesTest, EveryWrittenCategoryRunsAsTheListRunsItWithItsCo
                               "edoMarvetRegReports.record_date", "edoMarvetRegReports.start_date", "edoUntypedDocs.subject",
                               "edoUntypedInbox.subject", "edoUntypedOutbox.subject", "kvbCorpListOfSecurityHolders.doc_date"})
         knownLacking.insert(QString::fromLatin1(field));
+    // These texts keep only the documents at work whatever the keep-status chooser says.
+    std::set<QString> knownFixedKeep;
+    for (const char* code : {"EDODocFlow", "CBRDocFlow", "cbrReports", "cbrDepositorDocs", "KVBDocFlow", "edoMarvetRegDocFlow",
+                             "kvbCorpIncomeNotifications", "edoMarvetRegReports", "kvbCorpListOfSecurityHolders",
+                             "edoDepositoryDocFlow", "edoDepositoryOrders", "edoDepositoryReports", "kvbCorpListReports",
+                             "edoUntypedInbox", "edoMarvetRegInstructions", "kvbCorpActions", "kvbNewsletters",
+                             "kvbRegistryNotifications", "kvbCorpOwnersLists", "edoUntypedDocs", "edoUntypedOutbox",
+                             "kvbCorpListNotifications", "kvbCorpListOrders"})
+        knownFixedKeep.insert(QString::fromLatin1(code));
+    EXPECT_EQ(fixedKeep, knownFixedKeep);
     EXPECT_EQ(failing, knownFailing);
     EXPECT_EQ(lacking, knownLacking);
 }
