@@ -105,12 +105,8 @@ TEST_F(CategoryListQueriesTest, EveryWrittenCategoryRunsAsTheListRunsItWithItsCo
     }
     EXPECT_GT(run, 0);
     // What the texts that earlier steps wrote from description still get wrong;
-    // the catalog's list queries replace them. Nothing else may fail, and a text
-    // that is mended leaves this list.
-    const std::set<QString> knownFailing = {
-        QStringLiteral("kvbCorpListOrders: ERROR:  column d.keep_status does not exist"),
-        QStringLiteral("kvbCorpListReports: ERROR:  column d.keep_status does not exist"),
-    };
+    // the catalog's list queries replace them. Every text runs; a text that is
+    // mended leaves these lists.
     std::set<QString> knownLacking;
     for (const char* code : {"EDODocFlow", "edoDepositoryDocFlow", "edoMarvetRegDocFlow", "edoMarvetRegInstructions",
                              "edoMarvetRegReports", "edoUntypedDocs", "edoUntypedInbox", "edoUntypedOutbox"})
@@ -126,15 +122,15 @@ TEST_F(CategoryListQueriesTest, EveryWrittenCategoryRunsAsTheListRunsItWithItsCo
         knownLacking.insert(QString::fromLatin1(field));
     // These texts keep only the documents at work whatever the keep-status chooser says.
     std::set<QString> knownFixedKeep;
-    for (const char* code : {"EDODocFlow", "CBRDocFlow", "cbrReports", "cbrDepositorDocs", "KVBDocFlow", "edoMarvetRegDocFlow",
+    for (const char* code : {"EDODocFlow", "CBRDocFlow", "cbrReports", "cbrDepositorDocs", "edoMarvetRegDocFlow",
                              "kvbCorpIncomeNotifications", "edoMarvetRegReports", "kvbCorpListOfSecurityHolders",
-                             "edoDepositoryDocFlow", "edoDepositoryOrders", "edoDepositoryReports", "kvbCorpListReports",
+                             "edoDepositoryDocFlow", "edoDepositoryOrders", "edoDepositoryReports",
                              "edoUntypedInbox", "edoMarvetRegInstructions", "kvbCorpActions", "kvbNewsletters",
                              "kvbRegistryNotifications", "kvbCorpOwnersLists", "edoUntypedDocs", "edoUntypedOutbox",
-                             "kvbCorpListNotifications", "kvbCorpListOrders"})
+                             "kvbCorpListNotifications"})
         knownFixedKeep.insert(QString::fromLatin1(code));
     EXPECT_EQ(fixedKeep, knownFixedKeep);
-    EXPECT_EQ(failing, knownFailing);
+    EXPECT_EQ(failing, std::set<QString>());
     EXPECT_EQ(lacking, knownLacking);
 }
 

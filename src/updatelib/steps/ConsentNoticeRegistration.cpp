@@ -47,17 +47,18 @@ const char kDocumentsExtView[] =
 
 const char kKvbDocFlowSql[] =
     "select d.doc_date, d.doc_num, d.doc_status, d.doc_id, ds.description, d.doc_type,  dt.description as "
-    "doc_type_str from (((v_documents_ext AS d left join reports AS r ON r.doc_id = d.doc_id) left join orders AS o "
+    "doc_type_str, d.keep_status, d.doc_read from (((v_documents_ext AS d left join reports AS r ON r.doc_id = d.doc_id) left join orders AS o "
     "ON o.doc_id = d.doc_id) left join doc_status ds ON ds.doc_status = d.doc_status) left join doc_types dt ON "
-    "dt.doc_type = d.doc_type WHERE d.keep_status = 'WORK' AND d.doc_type IN ('ORDER','REPORT', 'INFOLET', "
+    "dt.doc_type = d.doc_type WHERE d.doc_type IN ('ORDER','REPORT', 'INFOLET', "
     "'OWNREQ','UVED','NPTI','OWNERNOT','OLADVICE','CORPACT','DIRECT', 'ASADVICE' )";
 
-// The collection-of-list orders (62, 63 and the consent notices) of one keep
-// status: each column from order 62 where it has a value, else from order 63.
+// The collection-of-list orders (62, 63 and the consent notices), of one keep
+// status or, with none given, of all (the list adds the chosen one): each
+// column from order 62 where it has a value, else from order 63.
 QString collectionOrdersInnerSql(const QString& keepStatus)
 {
     return QStringLiteral(
-               "SELECT d.doc_id, d.doc_num, d.doc_date, d.doc_status, d.doc_read, ord_dcs.order_type_id AS order_type, "
+               "SELECT d.doc_id, d.doc_num, d.doc_date, d.doc_status, d.keep_status, d.doc_read, ord_dcs.order_type_id AS order_type, "
                "ds.description AS doc_status_desc, ord.REG_N AS reg_num, ord.REG_DT AS reg_date, "
                "ord62.message_function AS c_destination, ca.FINISH_DAT AS finish_red, ord62.total_rest AS total_rest, "
                "CASE WHEN ord62.issuer_name IS NULL THEN ord63.issuer_name ELSE ord62.issuer_name END AS issuer_nam, "
@@ -77,8 +78,8 @@ QString collectionOrdersInnerSql(const QString& keepStatus)
                "LEFT JOIN ol_order62 ord62 ON d.doc_id = ord62.doc_id) "
                "LEFT JOIN ol_corp_actions ca ON ord62.corporate_action_reference_kvb=ca.REFERENCE) "
                "LEFT JOIN v_partad_dict_evnt cod ON ord62.corporate_action_code = cod.kvb_code "
-               "WHERE ord_dcs.order_type_id IN ('62', '63', 'ASADVICE') AND d.keep_status = %1")
-        .arg(StepLiteral(keepStatus));
+               "WHERE ord_dcs.order_type_id IN ('62', '63', 'ASADVICE')%1")
+        .arg(keepStatus.isEmpty() ? QString() : QStringLiteral(" AND d.keep_status = %1").arg(StepLiteral(keepStatus)));
 }
 
 void createBodyTable()
@@ -181,7 +182,7 @@ void updateCategories()
 
     if (cat->FindCategory(orders, collection))
         cat->UpdateSQLStrAccOrSQL(QString(), QStringLiteral("SELECT * FROM (%1) d WHERE 1=1")
-                                                 .arg(collectionOrdersInnerSql(QStringLiteral("WORK"))));
+                                                 .arg(collectionOrdersInnerSql(QString())));
     if (cat->FindCategory(QString::fromUtf8("Удаленные"), orders))
         cat->UpdateSQLStrAccOrSQL(
             QString(),

@@ -14,17 +14,18 @@
 namespace {
 
 // The owner-list reports: those of orders 62 and 63 and the depository's
-// report forms on corporate actions.
+// report forms on corporate actions, of every keep status (the list adds the
+// chosen one to the outer d).
 QString kvbReportsSql_v53()
 {
     const QString common = QStringLiteral(
-        "select d.doc_id, d.doc_date, d.doc_num, d.doc_status, d.doc_read, rp.order_reg_no_sgd as order_num, rp.order_reg_no as "
+        "select d.doc_id, d.doc_date, d.doc_num, d.doc_status, d.keep_status, d.doc_read, rp.order_reg_no_sgd as order_num, rp.order_reg_no as "
         "order_num_out, rp.order_t_id as code_tran, rp.order_t_n as name_tran, %1 as code_ass, rp.out_form as out_form, "
         "ds.description as doc_status_desc, %2 as reference, %3 as c_d_code, cod.display_value as c_d_code_desc, %4 as "
         "issuer_nam, %5 as code_rest, %6 as fixing_dat from (((((documents d inner join doc_status ds on ds.doc_status = "
         "d.doc_status) inner join doc_types dt on dt.doc_type = d.doc_type) inner join reports rp on rp.doc_id = d.doc_id) inner "
         "join doc_keep_status ks on ks.keep_status = d.keep_status) left join %7) left join v_partad_dicts cod on "
-        "(cod.partad_dict_id = 'EVNT' and cod.kvb_code = %3) where d.keep_status = 'WORK' and %8");
+        "(cod.partad_dict_id = 'EVNT' and cod.kvb_code = %3) where %8");
     const QString orders =
         common.arg(QStringLiteral("ord62.message_function"), QStringLiteral("ord62.corporate_action_reference_kvb"),
                    QStringLiteral("ord62.corporate_action_code"), QStringLiteral("ord62.issuer_name"),
