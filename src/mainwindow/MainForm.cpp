@@ -283,6 +283,14 @@ void TfrmMain::SetFilterChecked(bool checked)
     m_actions->Action(QStringLiteral("acViewFilters"))->setChecked(checked);
 }
 
+QAction* TfrmMain::CommandAction(const QString& name)
+{
+    for (const TActionList::TItem& item : m_actions->Items())
+        if (QLatin1String(item.def->name) == name)
+            return item.action;
+    return nullptr;
+}
+
 int TfrmMain::ListWindowCount()
 {
     int count = 0;
@@ -636,6 +644,12 @@ void TfrmMain::StartRefreshListTimer(bool start)
 {
     if (TfrmMainView* view = ActiveListView())
         view->StartRefreshListTimer(start);
+}
+
+void TfrmMain::ShowListFilters(bool visible)
+{
+    if (TfrmMainView* view = ActiveListView())
+        view->ShowFilters(visible);
 }
 
 void TfrmMain::StartUnreadCountThread()

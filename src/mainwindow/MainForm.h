@@ -64,6 +64,7 @@ public:
     void ShowDocInList(int docId, int categoryId) override;
     void StartRefreshListTimer(bool start) override;
     void StartUnreadCountThread() override;
+    void ShowListFilters(bool visible) override;
     void SetWaitCursor(bool on) override;
     void ProcessMessages() override;
     void ShowSystemMessages() override;
@@ -92,6 +93,7 @@ public:
     void SetFilterChecked(bool checked) override;
     int ListWindowCount() override;
     void StartUnreadCount() override { StartUnreadCountThread(); }
+    QAction* CommandAction(const QString& name) override;
     // The active list window; nullptr when none.
     TfrmMainView* ActiveListView() const;
 

@@ -13,6 +13,7 @@
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QTableView>
 #include <QTreeWidget>
 
@@ -31,6 +32,15 @@ public:
     void SetFilterChecked(bool checked) override { filterChecked = checked; }
     int ListWindowCount() override { return windows; }
     void StartUnreadCount() override {}
+    QAction* CommandAction(const QString& name) override
+    {
+        if (name != QLatin1String("acOpenDoc"))
+            return nullptr;
+        if (!open)
+            open = std::make_unique<QAction>(QStringLiteral("Открыть"));
+        return open.get();
+    }
+    std::unique_ptr<QAction> open;
 
     int edited = 0;
     int lastDocId = 0;
@@ -221,6 +231,21 @@ TEST_F(DocListViewTest, EachKeepStatusRemembersItsPeriodAndHeaderClicksSort)
     EXPECT_EQ(again->DocPeriodBox()->currentIndex(), 4);
     again->DocStatusBox()->setCurrentIndex(1);
     EXPECT_EQ(again->DocPeriodBox()->currentIndex(), 4);
+}
+
+TEST_F(DocListViewTest, TheContextMenuCarriesTheDocumentCommandsAndTheListCommands)
+{
+    auto view = NewView();
+    QMenu menu;
+    view->FillContextMenu(menu);
+    QStringList texts;
+    for (QAction* action : menu.actions())
+        if (!action->isSeparator() && action->isVisible())
+            texts << action->text();
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("Документы"), QStringLiteral("Выбрать поля"), QStringLiteral("Сохранить настройки"),
+                                  QStringLiteral("Сохранить список документов")}));
+    ASSERT_NE(menu.actions().first()->menu(), nullptr);
+    EXPECT_EQ(menu.actions().first()->menu()->actions().value(0), host.open.get());
 }
 
 TEST_F(DocListViewTest, TheOnlyListWindowCannotBeClosed)

@@ -324,4 +324,14 @@ TEST_F(MainCommandsTest, HelpDocumentsOpenFromTheDocFolderAndTheSiteFromItsSetti
     EXPECT_EQ(host.calls.last(), QStringLiteral("Url https://kvb.example"));
 }
 
+TEST_F(MainCommandsTest, TheFilterCommandShowsOrHidesTheListFiltersByItsCheckMark)
+{
+    Action("acViewFilters")->setChecked(true);
+    Run("acViewFilters");
+    Action("acViewFilters")->setChecked(false);
+    Run("acViewFilters");
+    EXPECT_TRUE(host.calls.contains(QStringLiteral("Filters 1")));
+    EXPECT_EQ(host.calls.lastIndexOf(QStringLiteral("Filters 0")), host.calls.size() - 1);
+}
+
 } // namespace

@@ -26,6 +26,8 @@ public:
     virtual void StartRefreshListTimer(bool start) = 0;
     // Starts the thread that counts the unread documents.
     virtual void StartUnreadCountThread() = 0;
+    // Shows or hides the filter pane of the active list.
+    virtual void ShowListFilters(bool visible) = 0;
 
     virtual void SetWaitCursor(bool on) = 0;
     // Lets the window process its waiting events.

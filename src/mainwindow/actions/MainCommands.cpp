@@ -448,3 +448,8 @@ void TMainCommands::acWindowMinimizeAllExecute(int)
     m_host.MinimizeAllWindows();
     AfterAction(true, true);
 }
+
+void TMainCommands::acViewFiltersExecute(int)
+{
+    m_host.ShowListFilters(m_actions.Action(QStringLiteral("acViewFilters"))->isChecked());
+}

@@ -59,6 +59,8 @@ public:
 
     // The handlers of the action table.
     void NoCommand(int) {}
+    // The filter pane of the list follows the command's check mark.
+    void acViewFiltersExecute(int);
     void acEditDoneExecute(int);
     void acSyntaxCheckExecute(int);
     void acCheckDoneExecute(int);

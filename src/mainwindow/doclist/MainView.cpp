@@ -13,6 +13,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCursor>
 #include <QDateEdit>
 #include <QFileDialog>
 #include <QFont>
@@ -218,18 +219,62 @@ void TfrmMainView::BuildWidgets()
 void TfrmMainView::BuildContextMenu()
 {
     pmGrid = new QMenu(this);
-    pmGrid->addAction(QStringLiteral("Сохранить настройки"), this, [this] {
+    connect(pmGrid, &QMenu::aboutToShow, this, [this] { FillContextMenu(*pmGrid); });
+}
+
+void TfrmMainView::FillContextMenu(QMenu& menu)
+{
+    menu.clear();
+    // The document commands, grouped as on the main menu; "-" is a separator.
+    static const char* const documents[] = {
+        "acCreateDoc", "acOpenDoc", "acCopyToNewDoc", "-", "acSyntaxCheck", "acCheckInnerSign", "acEditDone", "acCheckDone",
+        "acSignDoc", "acAllowSend", "-", "acMarkDocumentRead", "acMarkDocumentUnRead", "-", "acProcessingDone", "acRollback",
+        "-", "acSaveToFile", "-", "acMoveToArchive", "acArchiveAllProccessedDocs", "acUndoArchive", "-", "acDeleteDoc",
+        "acEraseDoc", "acUndoDeletetion", "-", "acCancelOrder"};
+    QMenu* docs = menu.addMenu(QStringLiteral("Документы"));
+    for (const char* name : documents) {
+        if (qstrcmp(name, "-") == 0)
+            docs->addSeparator();
+        else if (QAction* action = FHost.CommandAction(QString::fromLatin1(name)))
+            docs->addAction(action);
+    }
+    menu.addAction(QStringLiteral("Выбрать поля"), this, [this] { ColumnsCustomizing(QCursor::pos()); });
+    menu.addAction(QStringLiteral("Сохранить настройки"), this, [this] {
         FGridLayoutChanged = true;
         SaveGridLayout();
     });
-    QAction* autoSave = pmGrid->addAction(QStringLiteral("Сохранять автоматически"));
+    QAction* autoSave = menu.addAction(QStringLiteral("Сохранять автоматически"));
     autoSave->setVisible(false);
-    pmGrid->addAction(QStringLiteral("Сохранить список документов"), this, [this] {
+    menu.addAction(QStringLiteral("Сохранить список документов"), this, [this] {
         const QString file = QFileDialog::getSaveFileName(this, QString(), QString(),
                                                           QStringLiteral("Файлы Excel(*.xls);;Все файлы (*.*)"));
         if (!file.isEmpty())
             ExportList(file);
     });
+    menu.addSeparator();
+    for (const char* name : {"acViewFilters", "acAddAttachment"})
+        if (QAction* action = FHost.CommandAction(QString::fromLatin1(name)))
+            menu.addAction(action);
+}
+
+void TfrmMainView::ColumnsCustomizing(const QPoint& at)
+{
+    QMenu chooser(QStringLiteral("Доступные поля"), this);
+    chooser.setTitle(QStringLiteral("Доступные поля"));
+    QHeaderView* header = grdDocs->horizontalHeader();
+    for (int column = 0; column < FModel->columnCount(); ++column) {
+        const QString field = FModel->Fields().fieldName(FModel->ColumnField(column));
+        if (field == QLatin1String("doc_status") || field == QLatin1String("doc_read_ttt"))
+            continue;
+        QAction* item = chooser.addAction(FModel->headerData(column, Qt::Horizontal).toString());
+        item->setCheckable(true);
+        item->setChecked(!header->isSectionHidden(column));
+        connect(item, &QAction::toggled, this, [this, header, column](bool shown) {
+            header->setSectionHidden(column, !shown);
+            FGridLayoutChanged = true;
+        });
+    }
+    chooser.exec(at);
 }
 
 // ---------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <array>
 #include <vector>
 
+class QAction;
 class QComboBox;
 class QDateEdit;
 class QLabel;
@@ -45,6 +46,8 @@ public:
     virtual int ListWindowCount() = 0;
     // Starts the counting of unread documents (also on category changes and the refresh timer).
     virtual void StartUnreadCount() = 0;
+    // The window's command of that name for the context menu; nullptr when it has none.
+    virtual QAction* CommandAction(const QString& name) = 0;
 };
 
 // The document list window ("Поручения и Отчеты"): the category tree, above
@@ -84,6 +87,10 @@ public:
     void ShowPreview(bool visible, bool setDefaultHeight);
     // Saves the list as a spreadsheet file (the caption as pre-header).
     void ExportList(const QString& fileName);
+    // The column chooser ("Доступные поля"): every column but the hidden status one, checked when shown.
+    void ColumnsCustomizing(const QPoint& at);
+    // The grid's context menu as it stands (built anew each time it opens).
+    void FillContextMenu(QMenu& menu);
     // Sorts by the grid column as a header click does.
     void HeaderClicked(int column);
 

@@ -16,6 +16,7 @@ public:
     void ShowDocInList(int docId, int categoryId) override { calls << QStringLiteral("ShowDocInList %1 %2").arg(docId).arg(categoryId); }
     void StartRefreshListTimer(bool start) override { calls << (start ? QStringLiteral("Timer on") : QStringLiteral("Timer off")); }
     void StartUnreadCountThread() override { calls << QStringLiteral("UnreadCounts"); }
+    void ShowListFilters(bool visible) override { calls << QStringLiteral("Filters %1").arg(visible); }
     void SetWaitCursor(bool) override {}
     void ProcessMessages() override {}
     void ShowSystemMessages() override { calls << QStringLiteral("ShowSystemMessages"); }
