@@ -10,11 +10,13 @@
 #include "coreui/ZeltStartup.h"
 #include "crypto/CryptoManager.h"
 #include "crypto/windows/WidgetCryptoWindows.h"
+#include "documents/orderlist/ProxyQuery.h"
 #include "documents/ports/AppFlasher.h"
 #include "documents/ports/DesktopOpener.h"
 #include "documents/ports/ProgressDisplay.h"
 #include "exchange/OperModeUtils.h"
 #include "exchange/exporters/DocumentExporters.h"
+#include "exchange/ports/OrderListFields.h"
 #include "exchange/ports/SystemMessages.h"
 #include "exchange/windows/ExchangeWindows.h"
 #include "mainwindow/MainForm.h"
@@ -84,6 +86,13 @@ public:
     void AddMessage(const QString& text) override { AddSystemMessage(text, smtMessage, -1, QString(), smfText); }
 };
 
+// The exchange's port of the list columns, served by the per-type fillers on the thread's own connection.
+class TOrderListFieldsOfFillers final : public IOrderListFields
+{
+public:
+    void FillFields(int docId) override { FillOrderListFields(docId); }
+};
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -119,6 +128,9 @@ int main(int argc, char* argv[])
     InstallExchangeWindows();
     TJournalSystemMessages systemMessages;
     SetSystemMessages(&systemMessages);
+    // Orders the exchange takes in get their list columns from the per-type fillers.
+    TOrderListFieldsOfFillers orderListFields;
+    SetOrderListFields(&orderListFields);
     // The updater finds the installation through this entry.
     RegisterZeltAppPath(QApplication::applicationDirPath());
     SetInitialDatabaseCreator([](const QSqlDatabase& db) { return CreateInitialDatabase(db); });

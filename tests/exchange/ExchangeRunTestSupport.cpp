@@ -92,7 +92,7 @@ void ExchangeRunTest::SetUp()
     m_previousLog = SetActionLog(&actionLog);
     m_previousMessages = SetSystemMessages(&systemMessages);
     m_previousLoader = SetDocLoader(&loader);
-    m_previousFields = SetOrderListFieldFiller(&listFields);
+    m_previousFields = SetOrderListFields(&listFields);
     m_previousCrypto = SetCryptoManager(&cryptoPort);
     dirSender = std::make_unique<TRecordingSender>(TZeltTransportType::ttDir, kept.path());
     webSender = std::make_unique<TRecordingSender>(TZeltTransportType::ttWeb, kept.path());
@@ -103,7 +103,7 @@ void ExchangeRunTest::TearDown()
     dirSender.reset();
     webSender.reset();
     SetCryptoManager(m_previousCrypto);
-    SetOrderListFieldFiller(m_previousFields);
+    SetOrderListFields(m_previousFields);
     SetDocLoader(m_previousLoader);
     SetSystemMessages(m_previousMessages);
     SetActionLog(m_previousLog);

@@ -266,7 +266,7 @@ void TAttorneyOrderProcessor::TakeOrder(int ADocId, const QString& orderFile)
     const int orderId = DocLoader().LoadDocFromXMLFile(orderFile, true, TDocStatus::dsUnknown, QString());
     if (GetDocType(orderId) != dtOrder)
         throw Exception(QStringLiteral("НТЭД не содержит поручений"));
-    OrderListFieldFiller().FillFields(orderId);
+    OrderListFields().FillFields(orderId);
     // The attorney's signature joins the entrustor's in the same signature file.
     TDocumentCryptoPort().SignFile(orderFile, false);
     const int fileId = AddToFiles(orderFile, QStringLiteral("XML"), true, true);

@@ -11,7 +11,7 @@ public:
     void FillFields(int) override
     {
         throw Exception(
-            QStringLiteral("Заполнение полей списка поручений (OrderListFieldFiller) не подключено к программе"));
+            QStringLiteral("Заполнение полей списка поручений (OrderListFields) не подключено к программе"));
     }
 };
 
@@ -20,12 +20,12 @@ TPortSlot<IOrderListFields> gSlot(gMissing);
 
 } // namespace
 
-IOrderListFields& OrderListFieldFiller()
+IOrderListFields& OrderListFields()
 {
     return gSlot.Get();
 }
 
-IOrderListFields* SetOrderListFieldFiller(IOrderListFields* filler)
+IOrderListFields* SetOrderListFields(IOrderListFields* filler)
 {
     return gSlot.Set(filler);
 }

@@ -12,7 +12,7 @@ public:
 };
 
 // The installed filler, or the stand-in that fails.
-IOrderListFields& OrderListFieldFiller();
+IOrderListFields& OrderListFields();
 // Installs the filler (null: none) and returns the one installed before.
 // The caller keeps ownership and keeps it alive while it is installed.
-IOrderListFields* SetOrderListFieldFiller(IOrderListFields* filler);
+IOrderListFields* SetOrderListFields(IOrderListFields* filler);
