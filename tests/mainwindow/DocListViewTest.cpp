@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -246,6 +247,32 @@ TEST_F(DocListViewTest, TheContextMenuCarriesTheDocumentCommandsAndTheListComman
                                   QStringLiteral("Сохранить список документов")}));
     ASSERT_NE(menu.actions().first()->menu(), nullptr);
     EXPECT_EQ(menu.actions().first()->menu()->actions().value(0), host.open.get());
+}
+
+TEST_F(DocListViewTest, EachUserAndCategoryKeepsItsGridLayout)
+{
+    AddCategory(9001, QStringLiteral("t1"), QString(), QString::fromLatin1(kOrders), 1);
+    AddCategory(9002, QStringLiteral("t2"), QString(), QString::fromLatin1(kOrders), 2);
+    AddColumn(9001, QStringLiteral("doc_num"), QStringLiteral("№"), 1);
+    AddColumn(9001, QStringLiteral("doc_date"), QStringLiteral("Дата"), 2);
+    AddDocument(QStringLiteral("ORDER"));
+    {
+        auto view = NewView();
+        view->ShowCategories();
+        view->Grid()->horizontalHeader()->resizeSection(3, 150);
+        view->Grid()->horizontalHeader()->moveSection(3, 2);
+        view->Tree()->setCurrentItem(view->Tree()->topLevelItem(1));
+    }
+    QFile file(layoutFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(QStringLiteral("[GRD_%1_9001]").arg(userId)));
+    ParamStore()->SetPBNI(QStringLiteral("SelectedNode"), 9001);
+    auto again = NewView();
+    again->ShowCategories();
+    QHeaderView* header = again->Grid()->horizontalHeader();
+    EXPECT_EQ(header->sectionSize(3), 150);
+    EXPECT_EQ(header->visualIndex(3), 2) << "the moved column keeps its place";
+    EXPECT_EQ(header->sectionSize(1), 20) << "the read mark keeps its width";
 }
 
 TEST_F(DocListViewTest, TheOnlyListWindowCannotBeClosed)
