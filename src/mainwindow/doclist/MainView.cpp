@@ -565,15 +565,7 @@ void TfrmMainView::RunList(const QString& conditions, bool clearSort)
     }
     BuildColumns();
     grdDocs->clearSelection();
-    if (remembered > 0 && FModel->rowCount() > 0) {
-        int row = -1;
-        try {
-            row = FModel->LocateDocId(remembered);
-        } catch (const Exception&) {
-        }
-        if (row >= 0)
-            grdDocs->setCurrentIndex(FModel->index(row, 0));
-    }
+    ReturnToDocument(remembered);
     grdDocs->setUpdatesEnabled(true);
     if (!edFrom->hasFocus() && !edTo->hasFocus())
         grdDocs->setFocus();
@@ -643,6 +635,20 @@ void TfrmMainView::BuildColumns()
     UpdateCount();
 }
 
+void TfrmMainView::ReturnToDocument(int docId)
+{
+    // A document the list no longer holds, or that cannot be found, leaves the list where it is.
+    if (docId <= 0 || FModel->rowCount() == 0)
+        return;
+    int row = -1;
+    try {
+        row = FModel->LocateDocId(docId);
+    } catch (const Exception&) {
+    }
+    if (row >= 0)
+        grdDocs->setCurrentIndex(FModel->index(row, 0));
+}
+
 void TfrmMainView::Requery()
 {
     if (!FModel->IsOpen()) {
@@ -656,15 +662,7 @@ void TfrmMainView::Requery()
     } catch (const Exception& e) {
         LogMsg(e.message());
     }
-    if (remembered > 0) {
-        int row = -1;
-        try {
-            row = FModel->LocateDocId(remembered);
-        } catch (const Exception&) {
-        }
-        if (row >= 0)
-            grdDocs->setCurrentIndex(FModel->index(row, 0));
-    }
+    ReturnToDocument(remembered);
     UpdateCount();
 }
 
@@ -685,11 +683,7 @@ void TfrmMainView::HeaderClicked(int column)
     }
     grdDocs->horizontalHeader()->setSortIndicatorShown(true);
     grdDocs->horizontalHeader()->setSortIndicator(column, mark == TSortMark::Down ? Qt::AscendingOrder : Qt::DescendingOrder);
-    if (remembered > 0) {
-        const int row = FModel->LocateDocId(remembered);
-        if (row >= 0)
-            grdDocs->setCurrentIndex(FModel->index(row, 0));
-    }
+    ReturnToDocument(remembered);
     UpdateCount();
 }
 
@@ -765,11 +759,8 @@ void TfrmMainView::SetPosition(int docId, int categoryId)
         if (item.CategoryID != categoryId)
             continue;
         tvCategories->setCurrentItem(item.node);
-        const int row = FModel->LocateDocId(docId);
-        if (row >= 0) {
-            grdDocs->setCurrentIndex(FModel->index(row, 0));
-            grdDocs->scrollTo(FModel->index(row, 0));
-        }
+        ReturnToDocument(docId);
+        grdDocs->scrollTo(grdDocs->currentIndex());
         RefreshDocSt();
         return;
     }

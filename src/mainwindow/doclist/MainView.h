@@ -138,6 +138,8 @@ private:
     void StorePeriodOfKeepStatus(int keepIndex);
     void SaveViewSettings();
     void OpenCurrent();
+    // Makes the document's row current when the list holds it.
+    void ReturnToDocument(int docId);
     QVariant RowData(int row, int column, int role) const;
     QString GridSection() const;
 
