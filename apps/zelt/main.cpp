@@ -19,6 +19,7 @@
 #include "exchange/ports/OrderListFields.h"
 #include "exchange/ports/SystemMessages.h"
 #include "exchange/windows/ExchangeWindows.h"
+#include "import/DocumentImporters.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/messages/SystemMessageUtils.h"
 #include "mainwindow/ports/CryptoCommands.h"
@@ -84,6 +85,10 @@ class TJournalSystemMessages final : public ISystemMessages
 {
 public:
     void AddMessage(const QString& text) override { AddSystemMessage(text, smtMessage, -1, QString(), smfText); }
+    void AddTypedMessage(const QString& text, TSystemMessageType type) override
+    {
+        AddSystemMessage(text, type, -1, QString(), smfText);
+    }
 };
 
 // The exchange's port of the list columns, served by the per-type fillers on the thread's own connection.
@@ -125,6 +130,8 @@ int main(int argc, char* argv[])
     // The exchange names the files the document manager signs, and reports its
     // runs in the action protocol window and the system messages.
     InstallDocExporters();
+    // The receive runs hand their packages to the importer registry.
+    InstallDocImporters();
     InstallExchangeWindows();
     TJournalSystemMessages systemMessages;
     SetSystemMessages(&systemMessages);

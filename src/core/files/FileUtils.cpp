@@ -228,6 +228,17 @@ void CopyFileUnique(const QString& sourceFile, const QString& target)
     QFile::rename(sourceFile, GetUniqueFileName(target));
 }
 
+QString MoveFileUnique(const QString& sourceFile, const QString& target)
+{
+    const QString destination = GetUniqueFileName(target);
+    if (QFile::rename(sourceFile, destination))
+        return destination;
+    QFile::setPermissions(sourceFile, QFile::permissions(sourceFile) | QFileDevice::WriteOwner);
+    if (!QFile::copy(sourceFile, destination) || !QFile::remove(sourceFile))
+        throw Exception(QStringLiteral("Не удалось переместить файл %1 в %2").arg(sourceFile, destination));
+    return destination;
+}
+
 void ForceDeleteFile(const QString& fileName)
 {
     struct stat st;

@@ -52,6 +52,10 @@ QString GetUniqueFileName(const QString& name);
 // Moves the source file to GetUniqueFileName(target) (copying and deleting the
 // source when it cannot be renamed there); never overwrites a file.
 void CopyFileUnique(const QString& sourceFile, const QString& target);
+// Moves the source file to GetUniqueFileName(target): a rename, else a copy
+// and the source deleted (made writable first); never overwrites a file.
+// Answers where the file went; raises Exception when it could not be moved.
+QString MoveFileUnique(const QString& sourceFile, const QString& target);
 // Deletes the file, or the link of that name (never what it leads to); folders and
 // files that are not the caller's are left alone; failures are silent.
 void ForceDeleteFile(const QString& fileName);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/log/SystemMessageType.h"
+
 #include <QString>
 
 // The journal of system messages as the exchange runs write to it. The
@@ -12,6 +14,13 @@ public:
     // Writes a plain-text message (type "M") of the session's user and
     // computer; a message that cannot be written never disturbs the caller.
     virtual void AddMessage(const QString& text) = 0;
+    // The same of the type given; a journal that keeps no types takes it as
+    // a plain message.
+    virtual void AddTypedMessage(const QString& text, TSystemMessageType type)
+    {
+        (void)type;
+        AddMessage(text);
+    }
 };
 
 // The installed journal, or the stand-in that fails.

@@ -82,6 +82,8 @@ public:
     // True when set and the exchange mode is omUser.
     bool ShowSummary() const;
     void SetShowSummary(bool value) { FShowSummary = value; }
+    // The switch itself, whatever the exchange mode.
+    bool ShowSummarySetting() const { return FShowSummary; }
     bool ShowTotalLog() const { return FShowTotalLog; }
     void SetShowTotalLog(bool value) { FShowTotalLog = value; }
     bool SignFiles() const { return FSignFiles; }

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "core/log/SystemMessageType.h"
+
 #include <QString>
 
 // The journal of unattended events that the user should see later: rows of
 // system_messages, shared by every workstation of the participant, written
 // through the stored procedure p_add_system_message.
 
-// The message types, stored as "E", "W", "M" and "L".
-enum TSystemMessageType { smtError, smtWarning, smtMessage, smtListMismatch };
 // The formats, stored as "TEXT" (0) and "HTML" (1).
 enum TSystemMessageFormat { smfText = 0, smfHtml = 1 };
 

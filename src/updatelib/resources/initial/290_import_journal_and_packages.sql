@@ -35,6 +35,21 @@ go
 create index ix_imp_files_file on imp_files (file_id)
 go
 
+-- One row per step of a receive run on a package ("P", object_id an
+-- imp_packages id) or on one of its files ("F", an imp_files id).
+create table imp_actions (
+  import_id     integer,
+  object_id     integer,
+  pkg_or_file   varchar(1),
+  action_name   varchar(50),
+  success       varchar(1),
+  error_message varchar(255)
+)
+go
+
+create index ix_imp_actions_import on imp_actions (import_id)
+go
+
 create table file_file (
   file1_id           integer not null,
   file2_id           integer not null,

@@ -1,0 +1,504 @@
+#include "exchange/receivers/DocReceivers.h"
+
+#include "core/data/DBLib.h"
+#include "core/data/DataSet.h"
+#include "core/data/KvbTable.h"
+#include "core/data/ZeltTrans.h"
+#include "core/files/FileUtils.h"
+#include "core/locks/ZeltLocks.h"
+#include "core/log/ZeltLogFile.h"
+#include "core/settings/ParamStores.h"
+#include "core/text/CodePages.h"
+#include "core/text/FormatText.h"
+#include "crypto/CryptoManager.h"
+#include "crypto/RovuriroCertificate.h"
+#include "crypto/RovuriroSignature.h"
+#include "crypto/VcertWrapper.h"
+#include "documents/files/StoredFiles.h"
+#include "exchange/OperModeUtils.h"
+#include "exchange/ports/ActionLog.h"
+#include "exchange/ports/Importers.h"
+#include "exchange/ports/ReportDocumentLists.h"
+#include "exchange/ports/SystemMessages.h"
+#include "exchange/receivers/ImportJournal.h"
+#include "exchange/senders/DocSenders.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QThread>
+
+#include <algorithm>
+
+namespace {
+
+const int kAttempts = 3;
+const unsigned long kPauseMs = 500;
+const QString kKVBPersonCode = QStringLiteral("KVB000000000");
+const QString kNoMessages = QStringLiteral("Необработанных сообщений нет");
+const QString kUnreadWarning = QStringLiteral(
+    "Внимание! \r\nОт КВБ получено %1 сообщений, содержащих файл (файлы) без ЭЦП КВБ. \r\nОшибочные сообщения "
+    "остались необработанными в папке \"Входящие\".\r\nВам необходимо:\r\n1.  Проверить наличие действующих (в "
+    "соответствии с Анкетой КВБ для ЭДО) \r\n    сертификатов открытых криптографических ключей ЭЦП КВБ в папке "
+    "\r\n    \"Сертификаты\" ПО \"Справочник сертификатов\".\r\n2.  Проверить настройки параметров криптозащиты в "
+    "%2.\r\n3.  Повторить прием входящих сообщений.\r\n4.  При повторении ошибки позвонить в службу технической "
+    "поддержки КВБ.");
+
+// The channels whose opening attempts are logged, with the label of the lines.
+struct TChannelLabelRow {
+    TZeltTransportType type;
+    const char16_t* label;
+};
+const TChannelLabelRow kChannelLabels[] = {
+    {TZeltTransportType::ttOutlook, u"MAPI"},
+    {TZeltTransportType::ttPOP3SMTP, u"POP3"},
+    {TZeltTransportType::ttWeb, u"web-каналу"},
+};
+
+QString ChannelLabel(TZeltTransportType type)
+{
+    for (const TChannelLabelRow& row : kChannelLabels)
+        if (row.type == type)
+            return QString::fromUtf16(row.label);
+    return QString();
+}
+
+// A folder parameter with a trailing delimiter, created; an empty one would
+// put the run's files into the current folder, so it is refused.
+QString ParamFolder(const QString& name)
+{
+    const QString folder = AddPathDelimiter(ParamStore()->GetPBNS(name));
+    if (folder.isEmpty())
+        throw Exception(QStringLiteral("Не задана папка в параметре %1").arg(name));
+    QDir().mkpath(folder);
+    return folder;
+}
+
+// The message's folder: the temporary folder and the index, made unique.
+QString MessageFolder(const QString& tempDir, int index)
+{
+    QString folder = GetUniqueFileName(tempDir + QString::number(index));
+    folder = AddPathDelimiter(folder);
+    QDir().mkpath(folder);
+    return folder;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// TOrderReceiver
+
+TOrderReceiver::TOrderReceiver(TZeltTransportType transportType) : FTransportType(transportType) {}
+
+TOrderReceiver::~TOrderReceiver() = default;
+
+bool TOrderReceiver::ShowSummary() const
+{
+    return FShowSummary && GetOperMode() == TZeltOperMode::omUser;
+}
+
+void TOrderReceiver::LogMessageInfo(int)
+{
+    LogStr(QString());
+}
+
+void TOrderReceiver::LogStr(const QString& LogMessage)
+{
+    FLog << LogMessage;
+    ActionLog().AddToActionLog(LogMessage, FShowLogWindow);
+}
+
+void TOrderReceiver::LogStrFmt(const QString& Format, const QVariantList& Args)
+{
+    LogStr(FormatText(Format, Args));
+}
+
+void TOrderReceiver::LogStrError(const QString& LogMessage)
+{
+    FLastProcessedPackageInfo.LastError = LogMessage;
+    LogStr(QStringLiteral("[Ошибка] ") + LogMessage);
+    FSystemMessageType = smtError;
+}
+
+void TOrderReceiver::LogStrErrorFmt(const QString& Format, const QVariantList& Args)
+{
+    LogStrError(FormatText(Format, Args));
+}
+
+void TOrderReceiver::LogStrWarning(const QString& LogMessage)
+{
+    LogStr(QStringLiteral("[Предупреждение] ") + LogMessage);
+    FSystemMessageType = smtWarning;
+}
+
+void TOrderReceiver::LogStrWarningFmt(const QString& Format, const QVariantList& Args)
+{
+    LogStrWarning(FormatText(Format, Args));
+}
+
+void TOrderReceiver::LogImportAction(int ObjectID, bool isPackage, const QString& ActionName, bool Success,
+                                     const QString& ErrorMessage)
+{
+    ImportJournal::AddAction(FImportID, ObjectID, isPackage, ActionName, Success, ErrorMessage);
+}
+
+void TOrderReceiver::AddToProcessedDocs(int DocID, int ImpFileID, TDocType, const QString&)
+{
+    FProcessedDocs.emplace_back(DocID, ImpFileID);
+}
+
+void TOrderReceiver::SaveFileSignChecks(int FileID, const TSignCheckArray& SignChecks)
+{
+    const TVcertWrapper& wrapper = TCryptoManager::Instance().VcertWrapper();
+    bool depositoryNamed = false;
+    for (size_t j = 0; j < SignChecks.size(); ++j) {
+        const TSignCheck& check = SignChecks[j];
+        QString personCode;
+        if (!depositoryNamed && IsDepositoryKey(check)) {
+            personCode = kKVBPersonCode;
+            depositoryNamed = true;
+        }
+        ImportJournal::AddFileSign(FileID, int(j), check.KeyId, int(check.Status), personCode);
+        if (!personCode.isEmpty() || int(j) >= wrapper.SignCount())
+            continue;
+        const TRovuriroCertificate* certificate = wrapper.LastVerifyResult(int(j))->Certificate();
+        const TAltNameLegacy* names = certificate ? certificate->SubjectAltName() : nullptr;
+        if (names == nullptr)
+            continue;
+        const auto text = [](const char* value) { return value ? AnsiToUnicode(QByteArray(value)) : QString(); };
+        ImportJournal::SetFileSignSigner(FileID, int(j), text(names->surname), text(names->organization));
+    }
+}
+
+bool TOrderReceiver::IsHashProcessed(const QString& Hash, ImportJournal::THashKind Kind)
+{
+    return ImportJournal::IsHashProcessed(Hash, Kind);
+}
+
+void TOrderReceiver::LoadParams()
+{
+    LogMsg(QStringLiteral("TOrderReceiver.LoadParams"));
+    FBadFilesDir = ParamFolder(QStringLiteral("BadDocumentsDir"));
+    FUnknownFilesDir = ParamFolder(QStringLiteral("UnknownFilesDir"));
+    FTempDir = ParamFolder(QStringLiteral("TempDir"));
+    FShowLogWindow = ParamStore()->GetPBNB(QStringLiteral("ShowLogWindow"));
+    FKVBAddress = ParamStore()->GetPBNS(QStringLiteral("MAILER_KVBADDRESS"));
+    FAddKVBAddress = ParamStore()->GetPBNB(QStringLiteral("MAILER_USEADDITIONALADDRESS"))
+                         ? ParamStore()->GetPBNS(QStringLiteral("MAILER_ADDKVBADDR"))
+                         : QString();
+}
+
+void TOrderReceiver::Initialize()
+{
+    LogMsg(QStringLiteral("TOrderReceiver.Initialize"));
+    LoadParams();
+    TCryptoManager& crypto = TCryptoManager::Instance();
+    try {
+        crypto.InitializeFull(!FCertificatesChecked);
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        LogMsgWarning(QString::fromUtf8(e.what()));
+        throw EAbort(QString());
+    }
+    FCertificatesChecked = true;
+    if (crypto.CrlUpdateMode() == umOnReceiveDoc) {
+        bool updated = false;
+        try {
+            updated = crypto.UpdateCrl(false);
+        } catch (const std::exception& e) {
+            LogMsg(QString::fromUtf8(e.what()));
+        }
+        if (!updated)
+            throw EAbort(QString());
+    }
+}
+
+void TOrderReceiver::OpenMessagesWithAttempts()
+{
+    const QString label = ChannelLabel(FTransportType);
+    for (int attempt = 1;; ++attempt) {
+        if (!label.isEmpty())
+            LogFmt(QStringLiteral("Попытка отправки по %s %d из %d..."), {label, attempt, kAttempts});
+        try {
+            OpenMessages();
+            break;
+        } catch (const EOrderReceiverError& e) {
+            if (attempt >= kAttempts)
+                throw;
+            LogMsg(QStringLiteral("Неуспешно! ") + e.message());
+            CloseMessages();
+            QThread::msleep(kPauseMs);
+        }
+    }
+    LogMsg(QStringLiteral("Успешно!"));
+}
+
+void TOrderReceiver::SaveAttachmentWithAttempts(int MessageIndex, int AttachmentIndex, const QString& TargetPath)
+{
+    for (int attempt = 1;; ++attempt) {
+        try {
+            SaveAttachment(MessageIndex, AttachmentIndex, TargetPath);
+            return;
+        } catch (const EOrderReceiverError&) {
+            if (attempt >= kAttempts)
+                throw;
+            QThread::msleep(kPauseMs);
+        }
+    }
+}
+
+void TOrderReceiver::ReceiveDocs()
+{
+    FProcessedDocs.clear();
+    FProcessedPackagesCount = 0;
+    LogMsg(QStringLiteral("Начало обработки входящих документов"));
+    std::unique_ptr<TLock> receiverLock;
+    if (!TLock::CreateLock(receiverLock, ltReceiver))
+        return;
+    FSystemMessageType = smtMessage;
+    FMsgException = false;
+    FImportID = 0;
+    ActionLog().ClearActionLog();
+    FLog.clear();
+    try {
+        Initialize();
+        OpenMessagesWithAttempts();
+        const int count = GetMessageCount();
+        LogFmt(QStringLiteral("Получен список входящих сообщений: %d шт."), {count});
+        if (count == 0) {
+            if (ShowSummary()) {
+                LogStr(kNoMessages);
+                const QStringList lines = ActionLog().GetActionLogLines();
+                for (const QString& line : lines)
+                    LogMsg(line);
+                ActionLog().ShowExtMessage(kNoMessages, lines.join(QStringLiteral("\r\n")), 64, false, false);
+            } else {
+                ActionLog().CloseActionLog();
+            }
+        } else {
+            ReceiveMessages(count);
+        }
+    } catch (...) {
+        CloseMessages();
+        throw;
+    }
+    CloseMessages();
+}
+
+void TOrderReceiver::ReceiveMessages(int count)
+{
+    FImportID = ImportJournal::StartImport(ParamStore()->GetPBNID(QStringLiteral("UserID"), 0));
+    TFileList files;
+    LogMsg(QString());
+    int leftUnread = 0;
+    for (int i = 0; i < count; ++i) {
+        const QString folder = MessageFolder(FTempDir, i);
+        bool failed = false;
+        try {
+            if (ImportMessage(i, folder, files)) {
+                // Marked only once its work is committed: a run that dies in
+                // between meets the message again instead of losing it.
+                MarkMessageProcessed(i);
+                LogMsg(QStringLiteral("Пометили сообщение как прочитанное"));
+            } else {
+                ++leftUnread;
+            }
+        } catch (const std::exception& e) {
+            failed = true;
+            FMsgException = true;
+            const QString text = QString::fromUtf8(e.what());
+            LogStrError(text);
+            if (OnReceiveMessageError)
+                OnReceiveMessageError(*this, text);
+        }
+        QDir(folder).removeRecursively();
+        if (failed && FStopOnError)
+            break;
+    }
+    PostProcessDocs();
+    CheckInputDocumentLists();
+    FinishImportJournal();
+    if (ShowSummary()) {
+        ActionLog().ShowExtMessage(QStringLiteral("Обработка входящих документов завершена"),
+                                   ActionLog().GetActionLogLines().join(QStringLiteral("\r\n")), 64, false, false);
+        if (leftUnread > 0)
+            LogMsgWarning(kUnreadWarning.arg(leftUnread).arg(QStringLiteral("ПО \"Талв\"")));
+    } else {
+        ActionLog().CloseActionLog();
+    }
+}
+
+bool TOrderReceiver::ImportMessage(int MessageIndex, const QString& MessageFolder, TFileList& Files)
+{
+    TZeltTransaction& transaction = ThreadTransaction();
+    transaction.BeginTransaction();
+    try {
+        const int attachments = GetAttachmentCount(MessageIndex);
+        LogFmt(QStringLiteral("Соощение %d, вложений %d"), {MessageIndex, attachments});
+        FLeaveMessageNotRead = false;
+        Files.Clear();
+        LogMessageInfo(MessageIndex);
+        for (int j = 0; j < attachments; ++j) {
+            const QString name = GetAttachmentName(MessageIndex, j);
+            LogFmt(QStringLiteral("Вложение %s"), {name});
+            const QString folder = MessageFolder + QString::number(j) + QLatin1Char('/');
+            QDir().mkpath(folder);
+            const QString target = folder + ChannelFileName(name);
+            LogFmt(QStringLiteral("Сохраняем в файл %s"), {target});
+            SaveAttachmentWithAttempts(MessageIndex, j, target);
+            Files.Add(target);
+            Files.Add(target);
+        }
+        LogMsg(QStringLiteral("Загружаем полученный документ"));
+        ImportPackages(Files);
+        LogMsg(QStringLiteral("Загрузили"));
+        SendConfirmations();
+        transaction.CommitTransaction();
+    } catch (...) {
+        transaction.RollbackTransaction();
+        throw;
+    }
+    return !FLeaveMessageNotRead;
+}
+
+void TOrderReceiver::SendConfirmations()
+{
+    if (FDocsToSend.Count() == 0)
+        return;
+    TOrderSender* sender = FindSenderForExchangeMethod();
+    if (sender == nullptr) {
+        FDocsToSend.Clear();
+        throw Exception(QStringLiteral("Не найден отправитель для способа обмена \"%1\"")
+                            .arg(ParamStore()->GetPBNS(QStringLiteral("ExchangeMethod"))));
+    }
+    const bool showSummary = sender->ShowSummarySetting();
+    sender->SetShowSummary(false);
+    sender->SetShowTotalLog(true);
+    const auto restore = [&] {
+        sender->SetShowSummary(showSummary);
+        sender->SetShowTotalLog(false);
+        FDocsToSend.Clear();
+    };
+    try {
+        sender->PrepareSenderAndSend(FDocsToSend, QStringList(), false, false, false);
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+}
+
+void TOrderReceiver::PostProcessDocs()
+{
+    if (FProcessedDocs.empty())
+        return;
+    std::stable_sort(FProcessedDocs.begin(), FProcessedDocs.end(), TProcessedDocComparer());
+    const std::vector<TImportPostProcessor> processors = ImporterRegistry().PostProcessors();
+    for (const TProcessedDocBase& doc : FProcessedDocs) {
+        LogStr(QStringLiteral("Постобработка документа: \"%1\"").arg(doc.DocID));
+        for (const TImportPostProcessor& processor : processors) {
+            try {
+                processor(doc.DocID);
+            } catch (const std::exception& e) {
+                LogStrError(QStringLiteral("Постобработка документа завершилась неудачно! (DocId: %1; Error: %2)")
+                                .arg(doc.DocID)
+                                .arg(QString::fromUtf8(e.what())));
+            }
+        }
+    }
+}
+
+void TOrderReceiver::CheckInputDocumentLists()
+{
+    if (!ParamStore()->GetPBNB(QStringLiteral("CheckInputDocumentLists")))
+        return;
+    const std::unique_ptr<TKVBQuery> lists = OpenParamQuery(
+        QStringLiteral("select r.doc_id from imports i join imp_packages ip on ip.import_id = i.import_id "
+                       "join imp_files imf on imf.package_id = ip.package_id join doc_file df on df.file_id = "
+                       "imf.file_id join reports r on r.doc_id = df.doc_id where i.import_id = :P0 and r.out_form = "
+                       "'LST'"),
+        {FImportID}, {ftInteger});
+    QList<int> docIds;
+    for (lists->First(); !lists->Eof(); lists->Next())
+        docIds << lists->FBNI(QStringLiteral("doc_id"));
+    for (int docId : docIds) {
+        try {
+            ReportDocumentLists().CheckReportDocumentList(docId);
+        } catch (const std::exception& e) {
+            LogStrError(QStringLiteral("Ошибка при обработке описи документов! (DocId: %1; Error: %2)")
+                            .arg(docId)
+                            .arg(QString::fromUtf8(e.what())));
+        }
+    }
+}
+
+void TOrderReceiver::FinishImportJournal()
+{
+    LogStr(QStringLiteral("Обработка завершена"));
+    SystemMessages().AddTypedMessage(FLog.join(QStringLiteral("\r\n")), FSystemMessageType);
+    const QString logFile = FTempDir + QStringLiteral("%1%2.log").arg(QDate::currentDate().toString(QStringLiteral("ddMMyyyy")))
+                                           .arg(FImportID, 4, 10, QLatin1Char('0'));
+    try {
+        SaveAnsiToFile(logFile, FLog.join(QStringLiteral("\r\n")).toUtf8());
+        const int fileId = AddToFiles(logFile, QStringLiteral("IMPLOG"), false, true);
+        ImportJournal::FinishImport(FImportID, fileId, !FMsgException);
+    } catch (...) {
+        QFile::remove(logFile);
+        throw;
+    }
+    QFile::remove(logFile);
+}
+
+// ---------------------------------------------------------------------------
+// TReceiverCollection
+
+TReceiverCollection& TReceiverCollection::Instance()
+{
+    static TReceiverCollection registry;
+    return registry;
+}
+
+std::unique_ptr<TOrderReceiver> TReceiverCollection::Register(std::unique_ptr<TOrderReceiver> receiver)
+{
+    const int slot = int(receiver->TransportType());
+    std::swap(m_receivers[size_t(slot)], receiver);
+    return receiver;
+}
+
+std::unique_ptr<TOrderReceiver> TReceiverCollection::Unregister(TZeltTransportType transportType)
+{
+    return std::move(m_receivers[size_t(transportType)]);
+}
+
+TOrderReceiver* TReceiverCollection::Receiver(TZeltTransportType transportType) const
+{
+    return m_receivers[size_t(transportType)].get();
+}
+
+TOrderReceiver* FindReceiverForExchangeMethod()
+{
+    const QString method = ParamStore()->GetPBNS(QStringLiteral("ExchangeMethod"));
+    for (TZeltTransportType type : TSenderCollection::RegistrationOrder()) {
+        TOrderReceiver* receiver = TReceiverCollection::Instance().Receiver(type);
+        if (receiver && TransportTypeValue(type).compare(method, Qt::CaseInsensitive) == 0)
+            return receiver;
+    }
+    return nullptr;
+}
+
+bool IsDepositoryKey(const TSignCheck& check)
+{
+    TCryptoManager& crypto = TCryptoManager::Instance();
+    return (!check.Subject.isEmpty() && crypto.IsKVBKey(check.Subject)) || crypto.IsKVBKey(check.KeyId);
+}
+
+QString ChannelFileName(const QString& name)
+{
+    QString path = name;
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString last = path.section(QLatin1Char('/'), -1);
+    if (last.isEmpty() || last == QLatin1String(".") || last == QLatin1String(".."))
+        throw Exception(QStringLiteral("Недопустимое имя вложения \"%1\"").arg(name));
+    return last;
+}

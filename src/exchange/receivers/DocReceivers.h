@@ -1,0 +1,225 @@
+#pragma once
+
+#include "core/Exceptions.h"
+#include "core/log/SystemMessageType.h"
+#include "crypto/SignCheck.h"
+#include "documents/rows/DocumentCollection.h"
+#include "exchange/ZELTTransportType.h"
+#include "exchange/receivers/ImportFileList.h"
+#include "exchange/receivers/ImportJournal.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// The one failure the channels raise for transport errors; only it is tried again.
+class EOrderReceiverError : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
+// The package being imported, for the background receiver: its arrival name,
+// the hashes of the received file and of the decrypted archive, and the text
+// of the last error line.
+struct TPackageInfo {
+    QString PackageName;
+    QString ReceivedHash;
+    QString DecryptedHash;
+    QString LastError;
+};
+
+class TOrderReceiver;
+// Called with the receiver and the error text when a message fails.
+using TErrorEvent = std::function<void(TOrderReceiver& receiver, const QString& error)>;
+
+// Fetches what the depository sent over one exchange channel; the base of the
+// channel receivers, which provide the message hooks. It owns the receive
+// run: each message is imported in a transaction of its own (its packages
+// decrypted, unpacked, their signatures checked, journaled and handed to the
+// importer registry), the confirmations the importers queued are sent inside
+// it, the message is marked processed once its transaction is committed, the
+// imported documents are post-processed, and the run is reported in its run
+// log, the system messages, the import journal and, in the user's exchange
+// mode, a summary window.
+//
+// A receiver lives for the process; the loaded settings, the certificate
+// check done once and the channel's own state carry over between runs.
+class TOrderReceiver
+{
+public:
+    explicit TOrderReceiver(TZeltTransportType transportType);
+    virtual ~TOrderReceiver();
+    TOrderReceiver(const TOrderReceiver&) = delete;
+    TOrderReceiver& operator=(const TOrderReceiver&) = delete;
+
+    // --- the channel hooks ---
+
+    // Checks the depository's signatures of a received file against its
+    // ".sgn" twin and journals them; ErrorText says why it failed, OwnKeyValid
+    // that a valid signature of the participant's own key was found.
+    virtual bool VerifyDepositorySignature(const QString& FileName, QString& ErrorText, bool& OwnKeyValid);
+    virtual int GetMessageCount() = 0;
+    // A line about the message in the run log; an empty line here.
+    virtual void LogMessageInfo(int MessageIndex);
+    virtual int GetAttachmentCount(int MessageIndex) = 0;
+    virtual QString GetAttachmentName(int MessageIndex, int AttachmentIndex) = 0;
+    virtual void MarkMessageProcessed(int MessageIndex) = 0;
+    virtual void CloseMessages() = 0;
+    virtual void OpenMessages() = 0;
+    virtual void SaveAttachment(int MessageIndex, int AttachmentIndex, const QString& TargetPath) = 0;
+    // Reads the folders (created) and the depository's addresses.
+    virtual void LoadParams();
+    // LoadParams, the crypto facade fully up (a failure: a warning and a
+    // silent abort), the revocation lists refreshed in the mode that asks it.
+    virtual void Initialize();
+
+    // The receive run.
+    void ReceiveDocs();
+
+    // --- the run log (also the action protocol window) ---
+
+    void LogStr(const QString& LogMessage);
+    void LogStrFmt(const QString& Format, const QVariantList& Args);
+    // "[Ошибка] " + the text; the run's system message becomes an error.
+    void LogStrError(const QString& LogMessage);
+    void LogStrErrorFmt(const QString& Format, const QVariantList& Args);
+    // "[Предупреждение] " + the text; the run's system message becomes a warning.
+    void LogStrWarning(const QString& LogMessage);
+    void LogStrWarningFmt(const QString& Format, const QVariantList& Args);
+
+    // --- the journal, for the package import and the importers ---
+
+    // One imp_actions row of the run.
+    void LogImportAction(int ObjectID, bool isPackage, const QString& ActionName, bool Success,
+                         const QString& ErrorMessage);
+    // A document the importers created or changed, for the post-processors.
+    void AddToProcessedDocs(int DocID, int ImpFileID, TDocType DocType = dtUnknown, const QString& MessageID = QString());
+    // The signatures of a checked file, in imp_files_signs: the first made
+    // with a depository key gets the person code 'KVB000000000', the others
+    // their signer's surname and organisation when the certificate is known.
+    void SaveFileSignChecks(int FileID, const TSignCheckArray& SignChecks);
+    // Imports the packages of one message: pairs (file, the path it arrived under).
+    void ImportPackages(TFileList& Files);
+    // Imports one package file.
+    void ImportPackage(const QString& FileName);
+    // True when a package of that hash was received before, whatever the
+    // setting "PROCCES_FILES_ONLY_ONCE" says.
+    static bool IsHashProcessed(const QString& Hash, ImportJournal::THashKind Kind);
+
+    // --- properties ---
+
+    TZeltTransportType TransportType() const { return FTransportType; }
+    // True when set and the exchange mode is omUser.
+    bool ShowSummary() const;
+    void SetShowSummary(bool value) { FShowSummary = value; }
+    bool AutomaticMode() const { return FAutomaticMode; }
+    void SetAutomaticMode(bool value) { FAutomaticMode = value; }
+    bool StopOnError() const { return FStopOnError; }
+    void SetStopOnError(bool value) { FStopOnError = value; }
+    bool CheckSign() const { return FCheckSign; }
+    void SetCheckSign(bool value) { FCheckSign = value; }
+    bool Import() const { return FImport; }
+    void SetImport(bool value) { FImport = value; }
+    const QString& KVBAddress() const { return FKVBAddress; }
+    void SetKVBAddress(const QString& value) { FKVBAddress = value; }
+    const QString& AddKVBAddress() const { return FAddKVBAddress; }
+    void SetAddKVBAddress(const QString& value) { FAddKVBAddress = value; }
+    const TPackageInfo& LastProcessedPackageInfo() const { return FLastProcessedPackageInfo; }
+    int ProcessedPackagesCount() const { return FProcessedPackagesCount; }
+    TErrorEvent OnReceiveMessageError;
+    // The documents that importers queue to be sent back inside the message's transaction.
+    TDocumentCollection& DocsToSend() { return FDocsToSend; }
+    const std::vector<TProcessedDocBase>& ProcessedDocs() const { return FProcessedDocs; }
+    TSystemMessageType SystemMessageType() const { return FSystemMessageType; }
+    const QStringList& Log() const { return FLog; }
+    int ImportID() const { return FImportID; }
+    const QString& TempDir() const { return FTempDir; }
+    const QString& BadFilesDir() const { return FBadFilesDir; }
+    const QString& UnknownFilesDir() const { return FUnknownFilesDir; }
+    // The current message must stay unread in the channel.
+    bool LeaveMessageNotRead() const { return FLeaveMessageNotRead; }
+
+protected:
+    QString FTempDir;
+    QString FBadFilesDir;
+    QString FUnknownFilesDir;
+    QStringList FLog;
+    bool FShowSummary = true;
+    bool FAutomaticMode = false;
+    QString FKVBAddress;
+    QString FAddKVBAddress;
+    bool FCertificatesChecked = false;
+    const TZeltTransportType FTransportType;
+    TPackageInfo FLastProcessedPackageInfo;
+    bool FStopOnError = true;
+    bool FMsgException = false;
+    int FImportID = 0;
+    int FPackageID = 0;
+    int FPackageBodyID = 0;
+    int FFileID = 0;
+    int FFileBodyID = 0;
+    QString FOriginalPackageName;
+    bool FShowLogWindow = false;
+    std::vector<TProcessedDocBase> FProcessedDocs;
+    bool FLeaveMessageNotRead = false;
+    bool FCheckSign = true;
+    TSystemMessageType FSystemMessageType = smtMessage;
+    int FProcessedPackagesCount = 0;
+    TDocumentCollection FDocsToSend;
+    bool FImport = false;
+
+private:
+    void ReceiveMessages(int count);
+    void OpenMessagesWithAttempts();
+    void SaveAttachmentWithAttempts(int MessageIndex, int AttachmentIndex, const QString& TargetPath);
+    // Imports one message inside its own transaction; True when it is to be marked processed.
+    bool ImportMessage(int MessageIndex, const QString& MessageFolder, TFileList& Files);
+    void SendConfirmations();
+    void PostProcessDocs();
+    void CheckInputDocumentLists();
+    void FinishImportJournal();
+    // The duplicate check of a file as a received file or a decrypted archive;
+    // Hash gets the file's hash (empty while the crypto facade is down).
+    bool IsAlreadyProcessed(const QString& FileName, bool Decrypted, QString& Hash);
+    // A package of a kind the workstation does not process (the marker is logged).
+    bool IsUnprocessedKind(const TFileList& Files);
+    void ChooseImporterAndImport(TFileList& Files, const QString& ArrivalName);
+    // Moves a file into the bad-files folder under the name (a free one); answers where it went.
+    QString MoveToBadFiles(const QString& FileName, const QString& TargetName);
+};
+
+// The registry of the receivers, one per channel, filled at start-up by the
+// channels and only read afterwards. Its order, in which the setting
+// ExchangeMethod is matched, is that of the senders: MAPI, CommFolders,
+// pop3smtp, web.
+class TReceiverCollection
+{
+public:
+    static TReceiverCollection& Instance();
+
+    // Puts the receiver in its channel's place (replacing and answering the one there).
+    std::unique_ptr<TOrderReceiver> Register(std::unique_ptr<TOrderReceiver> receiver);
+    // Takes the channel's receiver out (null when none).
+    std::unique_ptr<TOrderReceiver> Unregister(TZeltTransportType transportType);
+    // The channel's receiver, or null.
+    TOrderReceiver* Receiver(TZeltTransportType transportType) const;
+
+private:
+    std::array<std::unique_ptr<TOrderReceiver>, kTransportTypeCount> m_receivers;
+};
+
+// The receiver whose channel name equals the parameter ExchangeMethod
+// (ignoring case), scanning in registration order; null when none.
+TOrderReceiver* FindReceiverForExchangeMethod();
+
+// Only the last component of a name that a channel gives a package or an
+// attachment; an empty name, "." and ".." raise.
+QString ChannelFileName(const QString& name);
+// True when the signature was made with one of the depository's keys (a key
+// is known by its certificate's subject).
+bool IsDepositoryKey(const TSignCheck& check);

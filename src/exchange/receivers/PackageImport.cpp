@@ -1,0 +1,331 @@
+// The package import of the receive run: duplicate check, journal,
+// decryption, unpacking, the depository's signatures, and the hand-over to
+// the importer registry.
+#include "core/files/FileUtils.h"
+#include "core/files/ZipComponent.h"
+#include "core/files/ZipUtils.h"
+#include "core/log/ZeltLogFile.h"
+#include "core/settings/ParamStores.h"
+#include "crypto/CryptoManager.h"
+#include "crypto/RovuriroError.h"
+#include "crypto/VcertFiles.h"
+#include "crypto/VcertWrapper.h"
+#include "documents/files/StoredFiles.h"
+#include "exchange/ports/Importers.h"
+#include "exchange/receivers/DocReceivers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString kAlreadyProcessed = QStringLiteral(
+    "Пакет документов пропускается, поскольку уже был ранее обработан. Пакет проверяется на уникальность, если "
+    "установлен параметр \"Обрабатывать входящие пакеты только один раз\" Параметры\\Ввод-вывод");
+const QString kUnzipFailed = QStringLiteral("Не удалось распаковать");
+const QString kEmptyPackage = QStringLiteral("Пакет документов пуст");
+const QString kPlacedInFolder = QStringLiteral("\tФайл помещен в папку «%1»");
+const QString kTaxLetter1042sImporter = QStringLiteral("TTaxLetter1042sImporter");
+
+// The kinds of documents the workstation does not process, in the order they are looked for.
+const char* const kUnprocessedMarkers[] = {"<REGISTER_OF_SHAREHOLDERS_V02", "<REGISTER_OF_SHAREHOLDERS_STATUS_ADVICE",
+                                           "<DISCLOSURE_REQUEST", "<DISCLOSURE_CANCELLATION_REQUEST"};
+
+bool HasExtension(const QString& path, const char* extension)
+{
+    return QFileInfo(path).suffix().compare(QLatin1String(extension), Qt::CaseInsensitive) == 0;
+}
+
+bool IsSignatureFile(const QString& path)
+{
+    return HasExtension(path, "SGN");
+}
+
+// A file's ".sgn" twin when it exists, else empty.
+QString ExistingSignatureFile(const QString& path)
+{
+    const QString twin = TCryptoManager::DetachedSignFile(path);
+    return QFileInfo::exists(twin) ? twin : QString();
+}
+
+} // namespace
+
+bool TOrderReceiver::IsAlreadyProcessed(const QString& FileName, bool Decrypted, QString& Hash)
+{
+    Hash.clear();
+    TCryptoManager& crypto = TCryptoManager::Instance();
+    if (!crypto.Initialized())
+        return false;
+    Hash = crypto.GetFileHashStr(FileName);
+    if (!ParamStore()->GetPBNB(QStringLiteral("PROCCES_FILES_ONLY_ONCE")))
+        return false;
+    return IsHashProcessed(Hash, Decrypted ? ImportJournal::THashKind::Decrypted : ImportJournal::THashKind::Received);
+}
+
+void TOrderReceiver::ImportPackages(TFileList& Files)
+{
+    for (int i = 0; i + 1 < Files.Count(); i += 2) {
+        const QString file = Files[i];
+        const QString arrival = Files[i + 1];
+        FLastProcessedPackageInfo = TPackageInfo();
+        FLastProcessedPackageInfo.PackageName = QFileInfo(arrival).fileName();
+        QString hash;
+        const bool processed = IsAlreadyProcessed(file, false, hash);
+        FLastProcessedPackageInfo.ReceivedHash = hash;
+        if (processed) {
+            LogStrError(kAlreadyProcessed);
+            continue;
+        }
+        const QString name = FLastProcessedPackageInfo.PackageName;
+        if (name.isEmpty()) {
+            LogStrError(QStringLiteral("Пакет документов пропускается, поскольку не имеет имени"));
+            continue;
+        }
+        LogStr(QStringLiteral("Пакет документов ") + name);
+        FPackageID = ImportJournal::AddPackage(FImportID);
+        FPackageBodyID = AddToFiles(file, QStringLiteral("IMP_PKG"), !ExistingSignatureFile(file).isEmpty(), false);
+        ImportJournal::SetReceivedFile(FPackageBodyID, name, hash);
+        ImportJournal::SetPackageFile(FPackageID, FPackageBodyID);
+        FOriginalPackageName = arrival;
+        ImportPackage(file);
+    }
+}
+
+QString TOrderReceiver::MoveToBadFiles(const QString& FileName, const QString& TargetName)
+{
+    QDir().mkpath(FBadFilesDir);
+    return MoveFileUnique(FileName, FBadFilesDir + ChannelFileName(TargetName));
+}
+
+void TOrderReceiver::ImportPackage(const QString& FileName)
+{
+    TCryptoManager& crypto = TCryptoManager::Instance();
+    const QString arrivalName = QFileInfo(FOriginalPackageName).fileName();
+    const bool arrivedZipped = HasExtension(FileName, "ZIP");
+    const QString zip = arrivedZipped ? FileName : ChangeFileExt(FileName, QStringLiteral(".ZIP"));
+    const QString unzipFolder = AddPathDelimiter(QFileInfo(zip).absolutePath()) + QStringLiteral("Unzip/");
+
+    bool decryptFailed = false;
+    QString decryptFailure;
+    if (arrivedZipped) {
+        FLastProcessedPackageInfo.DecryptedHash = FLastProcessedPackageInfo.ReceivedHash;
+    } else {
+        try {
+            crypto.DecryptFileEx(FileName, zip);
+        } catch (const std::exception& e) {
+            decryptFailed = true;
+            decryptFailure = QString::fromUtf8(e.what());
+            if (const auto* provider = dynamic_cast<const ERovuriroError*>(&e))
+                decryptFailure += QStringLiteral(" (Код ошибки: %1)").arg(provider->ErrorCode());
+            // The package may not have been encrypted at all.
+            QFile::remove(zip);
+            QFile::copy(FileName, zip);
+        }
+        if (!decryptFailed) {
+            LogStr(QStringLiteral("Расшифровка — успешно"));
+            LogImportAction(FPackageID, true, QStringLiteral("decrypt"), true, QString());
+            QString hash;
+            const bool processed = IsAlreadyProcessed(zip, true, hash);
+            FLastProcessedPackageInfo.DecryptedHash = hash;
+            if (processed) {
+                LogStrError(kAlreadyProcessed);
+                return;
+            }
+        }
+    }
+    ImportJournal::SetDecryptedHash(FPackageBodyID, FLastProcessedPackageInfo.DecryptedHash);
+
+    QStringList entries;
+    bool listed = true;
+    try {
+        ListZipEntries(zip, entries);
+    } catch (const std::exception&) {
+        listed = false;
+    }
+    const auto refuseArchive = [&](const QString& reason) {
+        LogStrError(reason);
+        LogStr(kPlacedInFolder.arg(FBadFilesDir));
+        LogImportAction(FPackageID, true, QStringLiteral("unpack"), false, reason);
+        MoveToBadFiles(zip, ChangeFileExt(arrivalName, QStringLiteral(".zip")));
+    };
+    if (!listed) {
+        if (decryptFailed) {
+            LogStrErrorFmt(QStringLiteral("Не удалось расшифровать пакет. %s"), {decryptFailure});
+            LogImportAction(FPackageID, true, QStringLiteral("decrypt"), false, decryptFailure);
+            MoveToBadFiles(FileName, arrivalName);
+            LogStr(kPlacedInFolder.arg(FBadFilesDir));
+        } else {
+            refuseArchive(kUnzipFailed);
+        }
+        return;
+    }
+    if (entries.isEmpty()) {
+        refuseArchive(kEmptyPackage);
+        return;
+    }
+    // Unpacked before it is reported: an entry that would reach outside the
+    // folder refuses the whole archive before anything is written.
+    bool unpacked = false;
+    try {
+        unpacked = UnzipToFolder(zip, unzipFolder) == 0;
+    } catch (const EZipError&) {
+        unpacked = false;
+    }
+    if (!unpacked) {
+        QDir(unzipFolder).removeRecursively();
+        refuseArchive(kUnzipFailed);
+        return;
+    }
+
+    TFileList list;
+    list.PackageID = FPackageID;
+    if (decryptFailed)
+        LogStr(QStringLiteral("[Предупреждение] Расшифровка — не зашифровано"));
+    LogStr(QStringLiteral("Распаковка — успешно"));
+    LogImportAction(FPackageID, true, QStringLiteral("unpack"), true, QString());
+    for (const QString& entry : entries)
+        list.Add(unzipFolder + entry);
+
+    bool ownKeyFound = false;
+    bool signatureFailed = false;
+    bool failedFileOwnKey = false;
+    for (int k = list.Count() - 1; k >= 0; --k) {
+        const QString path = list[k];
+        if (IsSignatureFile(path))
+            continue;
+        if ((FCheckSign || (FImport && crypto.Initialized())) && crypto.VcertWrapper().FileHasAttachedSign(path))
+            crypto.DetachSign(path);
+        const QString twin = ExistingSignatureFile(path);
+        FFileBodyID = AddToFiles(path, QStringLiteral("IMP_DOC"), !twin.isEmpty(), !HasExtension(path, "ZIP"));
+        FFileID = ImportJournal::AddFile(FPackageID, FFileBodyID);
+        list.IDs(k) = TIDs{FFileBodyID, FFileID};
+        if (!FCheckSign) {
+            LogStr(QStringLiteral("[Предупреждение] Подпись (ЭЦП КВБ) не проверяется"));
+            continue;
+        }
+        QString error;
+        bool ownKey = false;
+        const bool valid = VerifyDepositorySignature(path, error, ownKey);
+        ownKeyFound = ownKeyFound || ownKey;
+        if (valid) {
+            LogStr(QStringLiteral("Проверка подписи - ЭЦП КВБ верна"));
+            LogImportAction(FFileID, false, QStringLiteral("sign"), true, QStringLiteral("Верная ЭЦП"));
+            continue;
+        }
+        LogStrErrorFmt(QStringLiteral("Проверка подписи - %s"), {error});
+        LogStr(QStringLiteral("Файл «%1» помещен в папку «%2»").arg(QFileInfo(path).fileName(), FBadFilesDir));
+        LogImportAction(FFileID, false, QStringLiteral("sign"), false, QStringLiteral("Неверная ЭЦП"));
+        MoveToBadFiles(path, QFileInfo(path).fileName());
+        if (!twin.isEmpty())
+            MoveToBadFiles(twin, QFileInfo(twin).fileName());
+        signatureFailed = true;
+        failedFileOwnKey = ownKey;
+        if (!ownKeyFound)
+            FLeaveMessageNotRead = true;
+        break;
+    }
+    if (signatureFailed) {
+        if (failedFileOwnKey)
+            LogStrError(QStringLiteral("Пакет содежит файл, подписанный Вашей Организацией. Вероятно это "
+                                       "возвращенный пакет документов, не прошедший первичную проверку в КВБ. "));
+        return;
+    }
+
+    for (int k = list.Count() - 1; k >= 0; --k)
+        if (IsSignatureFile(list[k]))
+            list.Delete(k);
+    if (arrivalName.left(6).toUpper() == QLatin1String("#NOTIF")) {
+        LogMsg(QStringLiteral("Документ NOTIF. Пропускаем."));
+        LogStr(QStringLiteral("[Предупреждение] Документ NOTIF. Пропускаем."));
+        return;
+    }
+    if (IsUnprocessedKind(list))
+        return;
+    ChooseImporterAndImport(list, arrivalName);
+}
+
+bool TOrderReceiver::IsUnprocessedKind(const TFileList& Files)
+{
+    QString inspected;
+    QString unzipFolder;
+    for (int k = Files.Count() - 1; k >= 0; --k) {
+        if (HasExtension(Files[k], "XML")) {
+            inspected = Files[k];
+            break;
+        }
+        if (HasExtension(Files[k], "ZIP")) {
+            unzipFolder = FTempDir + QStringLiteral("unzip/");
+            QDir(unzipFolder).removeRecursively();
+            try {
+                UnzipToFolder(Files[k], unzipFolder);
+            } catch (const EZipError&) {
+                // Unreadable here: the importers judge the archive.
+            }
+            inspected = unzipFolder + QStringLiteral("repxml.xml");
+            break;
+        }
+    }
+    bool unprocessed = false;
+    QFile file(inspected);
+    if (!inspected.isEmpty() && file.open(QIODevice::ReadOnly)) {
+        const QByteArray text = file.readAll();
+        for (const char* marker : kUnprocessedMarkers) {
+            if (!text.contains(marker))
+                continue;
+            const QString line =
+                QStringLiteral("Документ ") + QLatin1String(marker) + QStringLiteral(". Пропускаем (ТАЛВ не обрабатывает).");
+            LogMsg(line);
+            LogStr(QStringLiteral("[Предупреждение] ") + line);
+            unprocessed = true;
+            break;
+        }
+    }
+    if (!unzipFolder.isEmpty())
+        QDir(unzipFolder).removeRecursively();
+    return unprocessed;
+}
+
+void TOrderReceiver::ChooseImporterAndImport(TFileList& Files, const QString& ArrivalName)
+{
+    std::unique_ptr<IPackageImporter> importer =
+        ArrivalName.left(6).toUpper() == QLatin1String("#1042S")
+            ? ImporterRegistry().ImporterByClassName(kTaxLetter1042sImporter)
+            : ImporterRegistry().GetImporter(Files);
+    if (!importer)
+        throw Exception(QStringLiteral("Не найден импортер для входящего пакета документов"));
+    importer->SetDocReceiver(this);
+    importer->ImportDoc(Files);
+    ++FProcessedPackagesCount;
+}
+
+bool TOrderReceiver::VerifyDepositorySignature(const QString& FileName, QString& ErrorText, bool& OwnKeyValid)
+{
+    ErrorText.clear();
+    OwnKeyValid = false;
+    const QString notSigned = QStringLiteral("Файл не подписан ЭЦП КВБ.");
+    if (ExistingSignatureFile(FileName).isEmpty()) {
+        ErrorText = notSigned;
+        return false;
+    }
+    TCryptoManager& crypto = TCryptoManager::Instance();
+    TSignCheckArray checks;
+    crypto.GetFileSignChecks(FileName, checks, false);
+    bool answer = false;
+    bool depositorySigned = false;
+    for (const TSignCheck& check : checks) {
+        if (IsDepositoryKey(check)) {
+            depositorySigned = true;
+            if (check.Status == 0)
+                answer = true;
+            else
+                ErrorText = QStringLiteral("ЭЦП КВБ не верна.");
+        } else if (check.Status == 0 && crypto.IsOwnKey(check.Subject)) {
+            OwnKeyValid = true;
+        }
+    }
+    SaveFileSignChecks(FFileBodyID, checks);
+    if (!depositorySigned)
+        ErrorText = notSigned;
+    return answer;
+}

@@ -1,0 +1,260 @@
+#include "import/DocumentImporters.h"
+
+#include "core/files/FileUtils.h"
+#include "core/locks/CounterList.h"
+#include "core/data/DBLib.h"
+#include "core/data/DataSet.h"
+#include "core/settings/ParamStores.h"
+#include "crypto/CryptoManager.h"
+#include "crypto/VcertFiles.h"
+#include "documents/lookups/OrderTypeLookups.h"
+#include "documents/rows/DocumentRows.h"
+#include "exchange/receivers/DocReceivers.h"
+#include "import/OrderImporter.h"
+#include "import/UpdateImporter.h"
+#include "import/XmlReportCache.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+template <class T>
+TDocImporterFactory Factory()
+{
+    return [] { return std::unique_ptr<TDocImporter>(std::make_unique<T>()); };
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// TDocImporter
+
+TDocImporter::~TDocImporter() = default;
+
+void TDocImporter::ImportDoc(TFileList& Files)
+{
+    // Every package names its own first file, so an action never refers to an earlier package.
+    FImpFileID = Files.HasIDs(0) ? Files.GetImpFileID(0) : 0;
+    if (Files.Count() != 1)
+        return;
+    Log(QStringLiteral("Файл - %1").arg(QFileInfo(Files[0]).fileName()));
+    Log(GetDocTypeName());
+}
+
+QString TDocImporter::ImportDir()
+{
+    return QString();
+}
+
+void TDocImporter::Log(const QString& line)
+{
+    if (DocReceiver)
+        DocReceiver->LogStr(line);
+}
+
+void TDocImporter::LogError(const QString& line)
+{
+    if (DocReceiver)
+        DocReceiver->LogStrError(line);
+}
+
+void TDocImporter::LogAction(const QString& ActionName, bool Success, const QString& ErrorText)
+{
+    if (DocReceiver)
+        DocReceiver->LogImportAction(FImpFileID, false, ActionName, Success, ErrorText);
+}
+
+void TDocImporter::MoveToImportDir(const TFileList& Files, bool LogOnce, const QString& Folder)
+{
+    QString folder = Folder.isEmpty() ? ImportDir() : Folder;
+    if (folder.isEmpty())
+        return;
+    folder = AddPathDelimiter(folder);
+    QDir().mkpath(folder);
+    for (int i = 0; i < Files.Count(); ++i) {
+        const QString twin = TCryptoManager::DetachedSignFile(Files[i]);
+        const QString moved = MoveFileUnique(Files[i], folder + QFileInfo(Files[i]).fileName());
+        // The twin follows the name its file got, so the pair stays a pair.
+        if (QFileInfo::exists(twin))
+            MoveFileUnique(twin, ChangeFileExt(moved, QStringLiteral(".SGN")));
+        if (!LogOnce || i == 0)
+            Log(QStringLiteral("Помещен в папку %1").arg(folder));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// TUnknDocImporter
+
+void TUnknDocImporter::ImportDoc(TFileList& Files)
+{
+    TDocImporter::ImportDoc(Files);
+    LogAction(QStringLiteral("checktype"), false, QStringLiteral("Тип документа не определен"));
+    MoveToImportDir(Files, false);
+    RegisterUnknownFile(Files);
+}
+
+QString TUnknDocImporter::ImportDir()
+{
+    return AddPathDelimiter(ParamStore()->GetPBNS(QStringLiteral("UnknownFilesDir")));
+}
+
+QString TUnknDocImporter::GetDocTypeName()
+{
+    return QStringLiteral("[Ошибка] Неизвестный документ");
+}
+
+void TUnknDocImporter::RegisterUnknownFile(const TFileList& Files)
+{
+    // A package of signatures alone leaves no file to store.
+    if (Files.Count() == 0)
+        return;
+    const int fileId = Files.GetFileID(0);
+    const QString number = GetCounterList()->GetCounter(QStringLiteral("FILES_NUM"));
+    const int docId =
+        CreateDocument(QDateTime::currentDateTime(), dtFiles, number, TDocStatus::dsRCVD, false, false);
+    ExecParamSQL(QStringLiteral("insert into doc_file (doc_id, relation_type, file_id) values (:P0, 'FILES', :P1)"),
+                 {docId, fileId}, {ftInteger, ftInteger});
+    const int orderDescId = GetActiveOrderDescId(QStringLiteral("EXT_FILE"));
+    ExecParamSQL(QStringLiteral("insert into document_file (doc_id, order_desc_id) values (:P0, :P1)"),
+                 {docId, orderDescId}, {ftInteger, ftInteger});
+}
+
+// ---------------------------------------------------------------------------
+// TDocImporters
+
+TDocImporters::TDocImporters(const std::vector<TImporterRow>& rows)
+{
+    for (const TImporterRow& row : rows)
+        if (row.Make)
+            RegisterImporter(row.ClassName, row.Make);
+}
+
+TDocImporters& TDocImporters::Instance()
+{
+    static TDocImporters registry = [] {
+        TDocImporters importers;
+        RegisterImporters(importers);
+        XmlReportCache::Clear();
+        return importers;
+    }();
+    return registry;
+}
+
+void TDocImporters::RegisterImporter(const QString& ClassName, TDocImporterFactory Make)
+{
+    m_rows.push_back({ClassName, std::move(Make)});
+}
+
+std::unique_ptr<TDocImporter> TDocImporters::GetImporter(TFileList& Files) const
+{
+    XmlReportCache::Clear();
+    std::unique_ptr<TDocImporter> chosen;
+    try {
+        for (const TImporterRow& row : m_rows) {
+            std::unique_ptr<TDocImporter> importer = row.Make();
+            if (importer->ItsMyDocs(Files)) {
+                chosen = std::move(importer);
+                break;
+            }
+        }
+    } catch (...) {
+        XmlReportCache::Clear();
+        throw;
+    }
+    XmlReportCache::Clear();
+    if (!chosen)
+        chosen = std::make_unique<TUnknDocImporter>();
+    return chosen;
+}
+
+std::unique_ptr<TDocImporter> TDocImporters::ImporterByClassName(const QString& ClassName) const
+{
+    for (const TImporterRow& row : m_rows)
+        if (row.ClassName == ClassName)
+            return row.Make();
+    return nullptr;
+}
+
+QStringList TDocImporters::ClassNames() const
+{
+    QStringList names;
+    for (const TImporterRow& row : m_rows)
+        names << row.ClassName;
+    return names;
+}
+
+std::vector<TImporterRow> ImporterTable()
+{
+    const TDocImporterFactory none;
+    return {
+        {QStringLiteral("TFMQUpdateImporter"), none},
+        {QStringLiteral("TTranzitImporter"), none},
+        {QStringLiteral("TOLAdviseImporter"), none},
+        {QStringLiteral("TProcessingNotifyImporter"), none},
+        {QStringLiteral("TCA341Importer"), none},
+        {QStringLiteral("TAcceptanceRejectionInstructionImporter"), none},
+        {QStringLiteral("TCorpActionNotifyImporter"), none},
+        {QStringLiteral("TMeetingNotifyImporter"), none},
+        {QStringLiteral("TTaxDisclosureReportImporter"), none},
+        {QStringLiteral("TTaxUSDisclosureReportImporter"), none},
+        {QStringLiteral("TReportImporter"), none},
+        {QStringLiteral("TOrderImporter"), Factory<TOrderImporter>()},
+        {QStringLiteral("TUpdateImporter"), Factory<TUpdateImporter>()},
+        {QStringLiteral("TConfirmationImporter"), none},
+        {QStringLiteral("THTMConfirmationImporter"), none},
+        {QStringLiteral("TNPTIImporter"), none},
+        {QStringLiteral("TOwnerListRequestImporter"), none},
+        {QStringLiteral("TInfoLetterRepoImporter"), none},
+        {QStringLiteral("TInfoLetterBespImporter"), none},
+        {QStringLiteral("TInfoLetterCrediMarkImporter"), none},
+        {QStringLiteral("TInfoLetterImporter"), none},
+        {QStringLiteral("TUvedImporter"), none},
+        {QStringLiteral("TOwnerListNoticeImporter"), none},
+        {QStringLiteral("TBadOrderNoticeImporter"), none},
+        {QStringLiteral("TRPOrdersReestrImporter"), none},
+        {QStringLiteral("TArchiveDocImporter"), none},
+        {QStringLiteral("TRequestImporter"), none},
+        {QStringLiteral("TReestrReportImporter"), none},
+        {QStringLiteral("TAsAdviceImporter"), none},
+        {QStringLiteral("TRepozitImporter"), none},
+        {QStringLiteral("TLayoutsOrderImporter"), none},
+        {QStringLiteral("TFATCATicketImporter"), none},
+        {QStringLiteral("TIdentVerifReportImporter"), none},
+        {QStringLiteral("TNFXReportImporter"), none},
+        {QStringLiteral("TMainAttributesChangeAdviceImporter"), none},
+        {QStringLiteral("TMSCLMImporter"), none},
+        {QStringLiteral("TUnsupportedDocsImporter"), none},
+        {QStringLiteral("TTaxLetter1042sImporter"), none},
+    };
+}
+
+void RegisterImporters(TDocImporters& importers)
+{
+    importers = TDocImporters(ImporterTable());
+}
+
+namespace {
+
+// The process's registry behind the receive run's port; no post-processor is built yet.
+class TImporterRegistryPort final : public IImporterRegistry
+{
+public:
+    std::unique_ptr<IPackageImporter> GetImporter(TFileList& files) override
+    {
+        return TDocImporters::Instance().GetImporter(files);
+    }
+    std::unique_ptr<IPackageImporter> ImporterByClassName(const QString& className) override
+    {
+        return TDocImporters::Instance().ImporterByClassName(className);
+    }
+    std::vector<TImportPostProcessor> PostProcessors() override { return {}; }
+};
+
+} // namespace
+
+void InstallDocImporters()
+{
+    static TImporterRegistryPort port;
+    SetImporterRegistry(&port);
+}

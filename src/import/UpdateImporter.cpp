@@ -1,0 +1,49 @@
+#include "import/UpdateImporter.h"
+
+#include "core/data/DBLib.h"
+#include "core/data/DataSet.h"
+#include "core/settings/ParamStores.h"
+#include "core/text/MiscUtil.h"
+#include "xml/XMLDocHelper.h"
+
+namespace {
+
+const QString kReceiveDictUpdater = QStringLiteral("RECEIVE_DICT_UPDATER");
+
+} // namespace
+
+QString TUpdateImporter::GetDocTypeName()
+{
+    return QStringLiteral("Обновление справочников");
+}
+
+bool TUpdateImporter::ItsMyDocs(TFileList& Files)
+{
+    if (Files.Count() != 1)
+        return false;
+    TXMLDocHelper xml;
+    xml.SetValidateOnParse(false);
+    xml.LoadFromFile(Files[0], false);
+    if (!xml.LoadWithoutErrors()
+        || QString::fromUtf8(reinterpret_cast<const char*>(xml.Root()->name)).compare(QLatin1String("update"),
+                                                                                       Qt::CaseInsensitive) != 0)
+        return false;
+    QString released = xml.MustGetText(xml.Root(), QStringLiteral("header/release_date"));
+    if (released.size() < 11)
+        released += QStringLiteral(" 00:00:00");
+    FReleaseDate = StdTextToDateTime(QStringLiteral("dd.mm.yy"), released);
+    FUpdateNo = 1;
+    return true;
+}
+
+void TUpdateImporter::ImportDoc(TFileList& Files)
+{
+    TDocImporter::ImportDoc(Files);
+    ExecParamSQL(QStringLiteral("insert into s_update_log (update_number, user_id, imp_file_id, applied, create_date, "
+                                "release_date) values (:P0, :P1, :P2, 'N', now(), :P3)"),
+                 {QString::number(FUpdateNo), ParamStore()->GetPBNID(QStringLiteral("UserID"), 0), FImpFileID,
+                  FReleaseDate},
+                 {ftString, ftInteger, ftInteger, ftDateTime});
+    ParamStore()->SetPBNB(kReceiveDictUpdater, true);
+    ParamStore()->SetPersistent(kReceiveDictUpdater, false);
+}
