@@ -59,8 +59,18 @@ public:
 class TRecordingSystemMessages final : public ISystemMessages
 {
 public:
-    void AddMessage(const QString& text) override { texts << text; }
+    void AddMessage(const QString& text) override
+    {
+        texts << text;
+        types << smtMessage;
+    }
+    void AddTypedMessage(const QString& text, TSystemMessageType type) override
+    {
+        texts << text;
+        types << type;
+    }
     QStringList texts;
+    QList<TSystemMessageType> types;
 };
 
 // Loads an order file as the loader of XML documents would: a new order

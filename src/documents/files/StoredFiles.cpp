@@ -13,6 +13,7 @@
 #include "documents/lookups/HelperQuery.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFileInfo>
 
 #include <memory>
@@ -86,6 +87,21 @@ QString SignFileName(const QString& fileName)
     return (dot > slash ? fileName.left(dot) : fileName) + QStringLiteral(".sgn");
 }
 
+QString ExistingSignFileName(const QString& fileName)
+{
+    const QString lower = SignFileName(fileName);
+    if (QFileInfo::exists(lower))
+        return lower;
+    // Signatures travel as ".SGN" as often as ".sgn": any letter case is the twin.
+    const QFileInfo info(lower);
+    const QStringList twins = QDir(info.absolutePath()).entryList({info.completeBaseName() + QStringLiteral(".*")},
+                                                                   QDir::Files);
+    for (const QString& twin : twins)
+        if (twin.compare(info.fileName(), Qt::CaseInsensitive) == 0)
+            return info.absolutePath() + QLatin1Char('/') + twin;
+    return lower;
+}
+
 QString StoreTempDir()
 {
     const QString folder = ParamStore() ? ParamStore()->GetPBNS(QStringLiteral("TempDir")).trimmed() : QString();
@@ -124,7 +140,7 @@ int AddToFiles(const QString& fileName, const QString& fileType, bool isSigned, 
         }
         if (isSigned) {
             LogMsg(QStringLiteral("AddToFiles: Before Sign WriteFileToField"));
-            CheckBlobResult(FileToBlob(*query, SignFileName(fileName), QStringLiteral("file_sign")));
+            CheckBlobResult(FileToBlob(*query, ExistingSignFileName(fileName), QStringLiteral("file_sign")));
         }
         LogMsg(QStringLiteral("AddToFiles: Before Post"));
         query->Post();
@@ -179,7 +195,7 @@ void UpdateStoredFile(int fileId, const QString& fileName, bool withSign, bool m
         body.Edit();
         CheckBlobResult(FileToBlob(body, mustZip ? zip.Make(fileName) : fileName, QStringLiteral("file_body")));
         if (withSign)
-            CheckBlobResult(FileToBlob(body, SignFileName(fileName), QStringLiteral("file_sign")));
+            CheckBlobResult(FileToBlob(body, ExistingSignFileName(fileName), QStringLiteral("file_sign")));
         // A body on disk is replaced by the new one in files_arh: readers take
         // it from there once move_hdd no longer points them at the disk copy.
         if (archived && body.FBNS(QStringLiteral("move_hdd")) == QLatin1String("Y"))

@@ -21,6 +21,9 @@ class QIODevice;
 
 // The signature file of a file: the same name and folder with the extension ".sgn".
 QString SignFileName(const QString& fileName);
+// The signature file beside a file as it exists, its extension ".sgn" in any
+// letter case; SignFileName when there is none.
+QString ExistingSignFileName(const QString& fileName);
 // The program's temporary folder (parameter TempDir, else the system's) with a
 // trailing "/".
 QString StoreTempDir();

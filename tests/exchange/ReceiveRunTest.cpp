@@ -1,0 +1,291 @@
+// The receive run: one transaction per message, the mark after the commit,
+// the import journal's run row and its stored log, the run's system message,
+// the confirmations, the post-processors and the channel's names and attempts.
+#include "ReceiveTestSupport.h"
+
+#include "core/data/ZeltTrans.h"
+#include "core/settings/ParamStores.h"
+#include "exchange/OperModeUtils.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+class ReceiveRun : public ReceiveRunTest
+{
+protected:
+    // Three messages of one package each; importing "two.xml" fails.
+    void ThreeMessagesTheSecondFailing(TTestChannel& channel)
+    {
+        channel.AddMessage(One(QStringLiteral("one.cry"), SimplePackage(QStringLiteral("one.xml"))));
+        channel.AddMessage(One(QStringLiteral("two.cry"), SimplePackage(QStringLiteral("two.xml"))));
+        channel.AddMessage(One(QStringLiteral("three.cry"), SimplePackage(QStringLiteral("three.xml"))));
+        registry.import = [](TOrderReceiver&, TFileList& files) {
+            if (QFileInfo(files[0]).fileName() == QLatin1String("two.xml"))
+                throw Exception(QStringLiteral("Импорт не удался"));
+        };
+    }
+    QString Packages() const
+    {
+        return Column(QStringLiteral("select f.file_name from imp_packages p join files f on f.file_id = p.file_id "
+                                     "order by p.package_id"));
+    }
+    QString ImportedFiles() const
+    {
+        return Column(QStringLiteral("select f.file_name from imp_files i join files f on f.file_id = i.file_id "
+                                     "order by i.imp_file_id"));
+    }
+};
+
+TEST_F(ReceiveRun, AnEmptyChannelSaysSoAndJournalsNothing)
+{
+    TTestChannel channel;
+
+    Receive(channel);
+
+    ASSERT_EQ(actionLog.summaries.size(), 1);
+    EXPECT_EQ(actionLog.summaries[0].message, QStringLiteral("Необработанных сообщений нет"));
+    EXPECT_EQ(actionLog.summaries[0].flags, 64);
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from imports")).toInt(), 0);
+    EXPECT_TRUE(systemMessages.texts.isEmpty());
+    EXPECT_EQ(channel.opens, 1);
+    EXPECT_EQ(channel.closes, 1);
+}
+
+TEST_F(ReceiveRun, AnEmptyChannelOfAnUnattendedModeShowsNothing)
+{
+    SetOperMode(TZeltOperMode::omOnline);
+    TTestChannel channel;
+
+    Receive(channel);
+
+    EXPECT_TRUE(actionLog.summaries.isEmpty());
+    EXPECT_GE(actionLog.closes, 1);
+}
+
+struct StopCase {
+    bool stopOnError;
+    const char* packages;  // journaled and committed
+    const char* marks;     // marked processed, in order
+};
+
+class ReceiveRunStops : public ReceiveRun, public ::testing::WithParamInterface<StopCase>
+{
+};
+
+TEST_P(ReceiveRunStops, AFailedMessageIsRolledBackAndLeftInTheChannel)
+{
+    TTestChannel channel;
+    channel.SetStopOnError(GetParam().stopOnError);
+    QStringList errors;
+    channel.OnReceiveMessageError = [&](TOrderReceiver&, const QString& error) { errors << error; };
+    ThreeMessagesTheSecondFailing(channel);
+
+    Receive(channel);
+
+    EXPECT_EQ(Packages(), QLatin1String(GetParam().packages));
+    QStringList marks;
+    for (int mark : channel.marks)
+        marks << QString::number(mark);
+    EXPECT_EQ(marks.join(QLatin1Char(',')), QLatin1String(GetParam().marks));
+    EXPECT_EQ(errors, QStringList{QStringLiteral("Импорт не удался")});
+    EXPECT_EQ(channel.LastProcessedPackageInfo().LastError, QStringLiteral("Импорт не удался"));
+    // Nothing of the failed message's journal stays: no file, no action.
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from files where file_name in ('two.cry', 'two.xml')")).toInt(),
+              0);
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from imp_actions a where not exists (select 1 from "
+                                    "imp_packages p where p.package_id = a.object_id) and a.pkg_or_file = 'P'"))
+                  .toInt(),
+              0);
+    EXPECT_EQ(Column(QStringLiteral("select success from imports")), QStringLiteral("N"));
+    const QString logName = QDate::currentDate().toString(QStringLiteral("ddMMyyyy"))
+                            + QStringLiteral("%1.log").arg(channel.ImportID(), 4, 10, QLatin1Char('0'));
+    EXPECT_EQ(Column(QStringLiteral("select f.file_name || ' ' || f.file_type from imports i join files f on "
+                                    "f.file_id = i.log_file_id")),
+              logName + QStringLiteral(" IMPLOG"));
+    EXPECT_TRUE(LogText(channel).contains(QStringLiteral("[Ошибка] Импорт не удался")));
+    ASSERT_EQ(systemMessages.types.size(), 1);
+    EXPECT_EQ(systemMessages.types[0], smtError);
+    EXPECT_EQ(systemMessages.texts[0], channel.Log().join(QStringLiteral("\r\n")));
+    EXPECT_EQ(ThreadTransaction().TransactionLevel(), 0);
+    EXPECT_TRUE(FilesIn(temp.path()).isEmpty()) << FilesIn(temp.path()).join(' ').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(StopOnError, ReceiveRunStops,
+                         ::testing::Values(StopCase{true, "one.cry", "0"},
+                                           StopCase{false, "one.cry,three.cry", "0,2"}));
+
+TEST_F(ReceiveRun, ASuccessfulRunEndsSuccessfulWithTheUsersSummary)
+{
+    TTestChannel channel;
+    channel.AddMessage(One(QStringLiteral("one.cry"), SimplePackage()));
+
+    Receive(channel);
+
+    EXPECT_EQ(Column(QStringLiteral("select success from imports")), QStringLiteral("Y"))
+        << LogText(channel).toStdString();
+    EXPECT_EQ(channel.marks, QList<int>{0});
+    EXPECT_EQ(channel.ProcessedPackagesCount(), 1);
+    ASSERT_EQ(actionLog.summaries.size(), 1);
+    EXPECT_EQ(actionLog.summaries[0].message, QStringLiteral("Обработка входящих документов завершена"));
+    ASSERT_EQ(systemMessages.types.size(), 1);
+    EXPECT_EQ(systemMessages.types[0], smtMessage);
+    EXPECT_EQ(channel.Log().last(), QStringLiteral("Обработка завершена"));
+}
+
+struct LineCase {
+    const char* name;
+    std::function<void(TOrderReceiver&)> write;
+    TSystemMessageType type;
+};
+
+TEST_F(ReceiveRun, TheLastErrorOrWarningLineGivesTheSystemMessagesType)
+{
+    const LineCase cases[] = {
+        {"warning after error",
+         [](TOrderReceiver& r) {
+             r.LogStrError(QStringLiteral("плохо"));
+             r.LogStrWarning(QStringLiteral("осторожно"));
+         },
+         smtWarning},
+        {"error after warning",
+         [](TOrderReceiver& r) {
+             r.LogStrWarningFmt(QStringLiteral("осторожно %d"), {1});
+             r.LogStrErrorFmt(QStringLiteral("плохо %s"), {QStringLiteral("совсем")});
+         },
+         smtError},
+        {"plain lines", [](TOrderReceiver& r) { r.LogStrFmt(QStringLiteral("строка %d"), {2}); }, smtMessage},
+    };
+    const QByteArray package = SimplePackage();
+    for (const LineCase& c : cases) {
+        systemMessages.types.clear();
+        ImportJournal::ClearProcessedHashes();
+        TTestChannel channel;
+        channel.AddMessage(One(QStringLiteral("one.cry"), package));
+        registry.import = [&](TOrderReceiver& r, TFileList&) { c.write(r); };
+
+        Receive(channel);
+
+        ASSERT_EQ(systemMessages.types.size(), 1) << c.name;
+        EXPECT_EQ(systemMessages.types[0], c.type) << c.name << "\n" << LogText(channel).toStdString();
+        if (c.type == smtError)
+            EXPECT_TRUE(systemMessages.texts[0].contains(QStringLiteral("[Ошибка] плохо совсем")));
+    }
+}
+
+TEST_F(ReceiveRun, AFailingConfirmationRollsTheWholeMessageBack)
+{
+    ParamStore()->SetPBNS(QStringLiteral("ExchangeMethod"), QStringLiteral("CommFolders"));
+    ScopedSender sender(std::move(dirSender));
+    auto* recording = static_cast<TRecordingSender*>(sender.get());
+    recording->fail = [](const QStringList&) { throw Exception(QStringLiteral("Отправка не удалась")); };
+    const int answer = MakeDocument(dtFiles, QStringLiteral("EDIT"));
+    TTestChannel channel;
+    channel.AddMessage(One(QStringLiteral("one.cry"), SimplePackage()));
+    registry.import = [&](TOrderReceiver& r, TFileList&) { r.DocsToSend().Add(answer, dtFiles); };
+
+    Receive(channel);
+
+    EXPECT_EQ(recording->handed.size(), 1);
+    EXPECT_TRUE(channel.marks.isEmpty());
+    EXPECT_EQ(Packages(), QString());
+    EXPECT_EQ(channel.DocsToSend().Count(), 0);
+    EXPECT_TRUE(recording->ShowSummarySetting());
+    EXPECT_FALSE(recording->ShowTotalLog());
+    EXPECT_TRUE(LogText(channel).contains(QStringLiteral("[Ошибка] Отправка не удалась")));
+    EXPECT_EQ(Column(QStringLiteral("select success from imports")), QStringLiteral("N"));
+}
+
+TEST_F(ReceiveRun, AFailingPostProcessorLeavesTheOthersRunningInFileOrder)
+{
+    const int first = MakeDocument(dtFiles, QStringLiteral("RCVD"));
+    const int second = MakeDocument(dtFiles, QStringLiteral("RCVD"));
+    QStringList calls;
+    registry.postProcessors = {
+        [&](int docId) {
+            calls << QStringLiteral("a%1").arg(docId);
+            if (docId == first)
+                throw Exception(QStringLiteral("сбой"));
+        },
+        [&](int docId) { calls << QStringLiteral("b%1").arg(docId); },
+    };
+    registry.import = [&](TOrderReceiver& r, TFileList&) {
+        r.AddToProcessedDocs(second, 20);
+        r.AddToProcessedDocs(first, 10);
+    };
+    TTestChannel channel;
+    channel.AddMessage(One(QStringLiteral("one.cry"), SimplePackage()));
+
+    Receive(channel);
+
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("a%1").arg(first), QStringLiteral("b%1").arg(first),
+                                  QStringLiteral("a%1").arg(second), QStringLiteral("b%1").arg(second)}));
+    EXPECT_TRUE(LogText(channel).contains(
+        QStringLiteral("[Ошибка] Постобработка документа завершилась неудачно! (DocId: %1; Error: сбой)").arg(first)));
+    EXPECT_TRUE(LogText(channel).contains(QStringLiteral("Постобработка документа: \"%1\"").arg(second)));
+    EXPECT_EQ(Column(QStringLiteral("select success from imports")), QStringLiteral("Y"));
+}
+
+TEST_F(ReceiveRun, TheChannelIsOpenedAtTheThirdAttemptAndNotAfter)
+{
+    TTestChannel opened;
+    opened.openFailures = 2;
+    Receive(opened);
+    EXPECT_EQ(opened.opens, 1);
+    EXPECT_EQ(opened.closes, 3);
+
+    TTestChannel refused;
+    refused.openFailures = 3;
+    EXPECT_THROW(Receive(refused), EOrderReceiverError);
+    EXPECT_EQ(refused.closes, 3);
+    // The lock went with the run: the next one opens.
+    Receive(opened);
+    EXPECT_EQ(opened.opens, 2);
+}
+
+TEST_F(ReceiveRun, AnAttachmentIsSavedAtTheThirdAttempt)
+{
+    TTestChannel channel;
+    channel.saveFailures = 2;
+    channel.AddMessage(One(QStringLiteral("one.cry"), SimplePackage()));
+
+    Receive(channel);
+
+    EXPECT_EQ(channel.marks, QList<int>{0});
+    EXPECT_EQ(registry.packages.size(), 1);
+}
+
+TEST_F(ReceiveRun, AChannelsNameKeepsOnlyItsLastComponent)
+{
+    TTestChannel channel;
+    channel.AddMessage(One(QStringLiteral("../x"), Builder().Signed(QStringLiteral("a.xml"), "<a/>").Zip()));
+    channel.AddMessage(One(QStringLiteral(".."), SimplePackage()));
+    channel.AddMessage(One(QStringLiteral("dir\\..\\y.zip"), Builder().Signed(QStringLiteral("b.xml"), "<b/>").Zip()));
+    channel.SetStopOnError(false);
+
+    Receive(channel);
+
+    ASSERT_EQ(channel.saved.size(), 2);
+    EXPECT_EQ(QFileInfo(channel.saved[0]).fileName(), QStringLiteral("x"));
+    EXPECT_EQ(QFileInfo(channel.saved[0]).absolutePath(), QDir(temp.path()).filePath(QStringLiteral("0/0")));
+    EXPECT_EQ(QFileInfo(channel.saved[1]).fileName(), QStringLiteral("y.zip"));
+    EXPECT_EQ(channel.marks, (QList<int>{0, 2}));
+    EXPECT_EQ(Packages(), QStringLiteral("x,y.zip"));
+    EXPECT_TRUE(LogText(channel).contains(QStringLiteral("[Ошибка] Недопустимое имя вложения \"..\"")));
+}
+
+TEST_F(ReceiveRun, FindsTheReceiverOfTheExchangeMethod)
+{
+    auto channel = std::make_unique<TTestChannel>(TZeltTransportType::ttPOP3SMTP);
+    TOrderReceiver* registered = channel.get();
+    TReceiverCollection::Instance().Register(std::move(channel));
+    ParamStore()->SetPBNS(QStringLiteral("ExchangeMethod"), QStringLiteral("POP3SMTP"));
+    EXPECT_EQ(FindReceiverForExchangeMethod(), registered);
+    ParamStore()->SetPBNS(QStringLiteral("ExchangeMethod"), QStringLiteral("web"));
+    EXPECT_EQ(FindReceiverForExchangeMethod(), nullptr);
+    TReceiverCollection::Instance().Unregister(TZeltTransportType::ttPOP3SMTP);
+}
+
+} // namespace
