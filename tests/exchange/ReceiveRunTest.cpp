@@ -161,6 +161,7 @@ TEST_F(ReceiveRun, TheLastErrorOrWarningLineGivesTheSystemMessagesType)
     const QByteArray package = SimplePackage();
     for (const LineCase& c : cases) {
         systemMessages.types.clear();
+        systemMessages.texts.clear();
         ImportJournal::ClearProcessedHashes();
         TTestChannel channel;
         channel.AddMessage(One(QStringLiteral("one.cry"), package));
