@@ -80,7 +80,10 @@ TEST_P(ReceiveRunStops, AFailedMessageIsRolledBackAndLeftInTheChannel)
     TTestChannel channel;
     channel.SetStopOnError(GetParam().stopOnError);
     QStringList errors;
-    channel.OnReceiveMessageError = [&](TOrderReceiver&, const QString& error) { errors << error; };
+    // The background receiver copies the failed package's information at once.
+    channel.OnReceiveMessageError = [&](TOrderReceiver& r, const QString& error) {
+        errors << error << r.LastProcessedPackageInfo().PackageName << r.LastProcessedPackageInfo().LastError;
+    };
     ThreeMessagesTheSecondFailing(channel);
 
     Receive(channel);
@@ -90,8 +93,8 @@ TEST_P(ReceiveRunStops, AFailedMessageIsRolledBackAndLeftInTheChannel)
     for (int mark : channel.marks)
         marks << QString::number(mark);
     EXPECT_EQ(marks.join(QLatin1Char(',')), QLatin1String(GetParam().marks));
-    EXPECT_EQ(errors, QStringList{QStringLiteral("Импорт не удался")});
-    EXPECT_EQ(channel.LastProcessedPackageInfo().LastError, QStringLiteral("Импорт не удался"));
+    EXPECT_EQ(errors, (QStringList{QStringLiteral("Импорт не удался"), QStringLiteral("two.cry"),
+                                   QStringLiteral("Импорт не удался")}));
     // Nothing of the failed message's journal stays: no file, no action.
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from files where file_name in ('two.cry', 'two.xml')")).toInt(),
               0);

@@ -119,11 +119,11 @@ QByteArray TPackageBuilder::Zip() const
     return ReadBytes(archive);
 }
 
-QByteArray TPackageBuilder::Encrypted() const
+QByteArray TPackageBuilder::Encrypt(const QByteArray& bytes) const
 {
     const QString plain = m_folder + QStringLiteral("/builder-plain.zip");
     const QString encrypted = m_folder + QStringLiteral("/builder.cry");
-    WriteBytes(plain, Zip());
+    WriteBytes(plain, bytes);
     TestPki::openssl({QStringLiteral("cms"), QStringLiteral("-encrypt"), QStringLiteral("-binary"),
                       QStringLiteral("-gost89"), QStringLiteral("-in"), plain, QStringLiteral("-outform"),
                       QStringLiteral("DER"), QStringLiteral("-out"), encrypted, m_pki.cert(QStringLiteral("p2001"))});

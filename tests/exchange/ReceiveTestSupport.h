@@ -36,7 +36,9 @@ public:
     // The archive of the entries in order.
     QByteArray Zip() const;
     // The archive encrypted for the participant's key.
-    QByteArray Encrypted() const;
+    QByteArray Encrypted() const { return Encrypt(Zip()); }
+    // Any bytes encrypted for the participant's key (anew each time).
+    QByteArray Encrypt(const QByteArray& plain) const;
 
 private:
     QByteArray DetachedSignature(const QByteArray& body, const QStringList& signers) const;
