@@ -11,7 +11,6 @@
 #include "xml/XMLDocHelper.h"
 
 #include <QFileInfo>
-#include <QTimeZone>
 
 #include <algorithm>
 
@@ -215,7 +214,7 @@ int TOrderImporter::FindOrder(const TReceiptRecord& Record)
         return local.toInt();
     // The notice may give the creation date in UTC: the local time shifted by
     // minus the zone's offset now (at UTC+3 the shift is -180 minutes).
-    const int shift = -QTimeZone::systemTimeZone().offsetFromUtc(QDateTime::currentDateTime()) / 60;
+    const int shift = -QDateTime::currentDateTime().offsetFromUtc() / 60;
     const std::unique_ptr<TKVBQuery> rows = OpenParamQuery(
         QStringLiteral("select d.doc_id, od.order_type_id from documents d join orders o on o.doc_id = d.doc_id "
                        "join order_descriptors od on od.order_desc_id = o.order_desc_id where (o.createdate + "

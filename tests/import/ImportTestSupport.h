@@ -1,0 +1,40 @@
+#pragma once
+
+// What the importer tests share: files stored and journaled as a received
+// package's files are, a receiver whose log and journal the importers write
+// to, and an importer that accepts or refuses as a test says.
+
+#include "../exchange/ReceiveTestSupport.h"
+
+#include "import/DocumentImporters.h"
+
+class ImporterTest : public ReceiveRunTest
+{
+protected:
+    // The files as a package's list: each stored as IMP_DOC (with its ".SGN"
+    // twin when there is one) and journaled under one package of a run.
+    TFileList Journaled(const QStringList& paths);
+    // Writes the file into the folder of received files; answers its path.
+    QString Received(const QString& name, const QByteArray& body);
+    // The importer's base step and its own, with the receiver set.
+    void Import(TDocImporter& importer, TFileList& files);
+
+    TTestChannel receiver;
+    TempDir received;
+};
+
+// Accepts (or refuses) every package, and remembers the row it was made for.
+class TFakeDocImporter final : public TDocImporter
+{
+public:
+    TFakeDocImporter(int row, std::function<bool(TFileList&)> accepts) : Row(row), m_accepts(std::move(accepts)) {}
+    bool ItsMyDocs(TFileList& files) override { return m_accepts(files); }
+    QString GetDocTypeName() override { return QStringLiteral("Проба"); }
+    const int Row;
+
+private:
+    std::function<bool(TFileList&)> m_accepts;
+};
+
+// The registration table with a fake importer at each row given (1-based).
+std::vector<TImporterRow> TableWithFakes(const QList<int>& rows, std::function<bool(TFileList&)> accepts);
