@@ -215,6 +215,23 @@ TEST(FileUtils, CopyFileUniqueMovesBesideAnExistingTarget)
     EXPECT_EQ(readFile(t.file("out/doc-1.txt")), "new");
 }
 
+TEST(FileUtils, MoveFileUniqueNamesWhereTheFileWentAndFailsLoudly)
+{
+    TempDir t;
+    const QString target = t.write("out/doc.txt", "old");
+    t.write("out/doc-1.txt", "older");
+    const QString source = t.write("in/doc.txt", "new");
+
+    EXPECT_EQ(MoveFileUnique(source, target), t.file("out/doc-2.txt"));
+    EXPECT_FALSE(QFileInfo::exists(source));
+    EXPECT_EQ(readFile(target), "old");
+    EXPECT_EQ(readFile(t.file("out/doc-2.txt")), "new");
+    EXPECT_EQ(MoveFileUnique(t.file("out/doc-2.txt"), t.file("out/moved.txt")), t.file("out/moved.txt"));
+
+    EXPECT_THROW(MoveFileUnique(t.file("in/missing.txt"), t.file("out/missing.txt")), Exception);
+    EXPECT_FALSE(QFileInfo::exists(t.file("out/missing.txt")));
+}
+
 TEST(FileUtils, SaveAnsiToFileWritesTheBytes)
 {
     TempDir t;

@@ -150,6 +150,22 @@ TEST_F(FileStore, AddToFilesStoresTheFileWithItsSignaturePackedOrAsItIs)
     EXPECT_EQ(GetStoredFileName(streamed), QStringLiteral("letter.txt"));
 }
 
+TEST_F(FileStore, TheSignatureTwinIsFoundInAnyLetterCase)
+{
+    for (const char* twin : {"SGN", "Sgn"}) {
+        const QString folder = QStringLiteral("case-%1/").arg(QLatin1String(twin));
+        const QString file = m_dir.write(folder + QStringLiteral("doc.xml"), "<doc/>");
+        m_dir.write(folder + QStringLiteral("doc.") + QLatin1String(twin), twin);
+
+        const int fileId = AddToFiles(file, QStringLiteral("IMP_DOC"), true, false);
+
+        EXPECT_EQ(Scalar(QStringLiteral("select convert_from(file_sign, 'UTF8') from files where file_id = %1")
+                             .arg(fileId))
+                      .toString(),
+                  QLatin1String(twin));
+    }
+}
+
 TEST_F(FileStore, AFailedAddNamesTheCallAndLeavesNoRowOrArchive)
 {
     const QString missing = m_dir.file(QStringLiteral("missing.xml"));

@@ -3,9 +3,12 @@
 // the confirmations, the post-processors and the channel's names and attempts.
 #include "ReceiveTestSupport.h"
 
+#include "core/data/DBLib.h"
+#include "core/data/DataSet.h"
 #include "core/data/ZeltTrans.h"
 #include "core/settings/ParamStores.h"
 #include "exchange/OperModeUtils.h"
+#include "exchange/ports/ReportDocumentLists.h"
 
 #include <QDate>
 #include <QDir>
@@ -278,6 +281,62 @@ TEST_F(ReceiveRun, AChannelsNameKeepsOnlyItsLastComponent)
     EXPECT_EQ(channel.marks, (QList<int>{0, 2}));
     EXPECT_EQ(Packages(), QStringLiteral("x,y.zip"));
     EXPECT_TRUE(LogText(channel).contains(QStringLiteral("[Ошибка] Недопустимое имя вложения \"..\"")));
+}
+
+TEST_F(ReceiveRun, TheInputDocumentListsOfTheRunAreChecked)
+{
+    struct TRecordingLists final : IReportDocumentLists {
+        void CheckReportDocumentList(int docId) override
+        {
+            checked << docId;
+            throw Exception(QStringLiteral("опись не сходится"));
+        }
+        QList<int> checked;
+    } lists;
+    IReportDocumentLists* previous = SetReportDocumentLists(&lists);
+    QList<int> reports;
+    registry.import = [&](TOrderReceiver&, TFileList& files) {
+        for (const char* form : {"LST", "GS001"}) {
+            const int docId = MakeDocument(dtReport, QStringLiteral("RCVD"));
+            ExecParamSQL(QStringLiteral("insert into reports (doc_id, out_form) values (:P0, :P1)"),
+                         {docId, QString::fromLatin1(form)}, {ftInteger, ftString});
+            ExecParamSQL(QStringLiteral("insert into doc_file (doc_id, file_id, relation_type) values (:P0, :P1, "
+                                        "'REPORT')"),
+                         {docId, files.GetFileID(0)}, {ftInteger, ftInteger});
+            reports << docId;
+        }
+    };
+    TTestChannel channel;
+    channel.AddMessage(One(QStringLiteral("one.cry"), SimplePackage()));
+
+    ParamStore()->SetPBNB(QStringLiteral("CheckInputDocumentLists"), false);
+    Receive(channel);
+    EXPECT_TRUE(lists.checked.isEmpty());
+
+    ParamStore()->SetPBNB(QStringLiteral("CheckInputDocumentLists"), true);
+    Receive(channel);
+    SetReportDocumentLists(previous);
+
+    ASSERT_EQ(reports.size(), 4);
+    EXPECT_EQ(lists.checked, QList<int>{reports[2]});
+    EXPECT_TRUE(LogText(channel).contains(
+        QStringLiteral("[Ошибка] Ошибка при обработке описи документов! (DocId: %1; Error: опись не сходится)")
+            .arg(reports[2])));
+}
+
+TEST_F(ReceiveRun, ACryptoFacadeThatCannotStartEndsTheRunSilentlyBeforeTheChannel)
+{
+    // The loaded key is not one of the participant's.
+    AddSigKey(QStringLiteral("OWN000000001"), QStringLiteral("CN=Другой"));
+    TTestChannel channel;
+    channel.AddMessage(One(QStringLiteral("one.cry"), SimplePackage()));
+
+    EXPECT_THROW(Receive(channel), EAbort);
+
+    EXPECT_EQ(channel.opens, 0);
+    EXPECT_EQ(channel.closes, 1);
+    EXPECT_TRUE(Texts(TMessageKind::Warning).join(' ').contains(QStringLiteral("неверный ключ ЭЦП")));
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from imports")).toInt(), 0);
 }
 
 TEST_F(ReceiveRun, FindsTheReceiverOfTheExchangeMethod)
