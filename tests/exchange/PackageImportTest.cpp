@@ -34,11 +34,6 @@ protected:
         return Column(QStringLiteral("select pkg_or_file || ':' || action_name || ':' || success || ':' || "
                                      "coalesce(error_message, '') from imp_actions order by ctid"));
     }
-    QString JournaledFiles() const
-    {
-        return Column(QStringLiteral("select f.file_name from imp_files i join files f on f.file_id = i.file_id "
-                                     "order by i.imp_file_id"));
-    }
     // Every file below the folder, relative to it.
     static QStringList Tree(const QString& folder)
     {

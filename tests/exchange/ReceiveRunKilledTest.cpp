@@ -96,8 +96,7 @@ TEST_F(KilledReceiveRun, NothingOfTheUnfinishedMessageStaysAndTheNextRunTakesIt)
     child.waitForFinished();
 
     EXPECT_EQ(ReadAll(folder + QStringLiteral("/marks")), QByteArray("0\n"));
-    EXPECT_EQ(Column(QStringLiteral("select f.file_name from imp_packages p join files f on f.file_id = p.file_id")),
-              QStringLiteral("one.cry"));
+    EXPECT_EQ(JournaledPackages(), QStringLiteral("one.cry"));
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from files where file_name like 'two%'")).toInt(), 0);
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from imp_packages where file_id is null")).toInt(), 0);
     EXPECT_EQ(Column(QStringLiteral("select success || ' ' || coalesce(log_file_id, 0) from imports")),

@@ -30,16 +30,6 @@ protected:
                 throw Exception(QStringLiteral("Импорт не удался"));
         };
     }
-    QString Packages() const
-    {
-        return Column(QStringLiteral("select f.file_name from imp_packages p join files f on f.file_id = p.file_id "
-                                     "order by p.package_id"));
-    }
-    QString ImportedFiles() const
-    {
-        return Column(QStringLiteral("select f.file_name from imp_files i join files f on f.file_id = i.file_id "
-                                     "order by i.imp_file_id"));
-    }
 };
 
 TEST_F(ReceiveRun, AnEmptyChannelSaysSoAndJournalsNothing)
@@ -91,7 +81,7 @@ TEST_P(ReceiveRunStops, AFailedMessageIsRolledBackAndLeftInTheChannel)
 
     Receive(channel);
 
-    EXPECT_EQ(Packages(), QLatin1String(GetParam().packages));
+    EXPECT_EQ(JournaledPackages(), QLatin1String(GetParam().packages));
     QStringList marks;
     for (int mark : channel.marks)
         marks << QString::number(mark);
@@ -197,7 +187,7 @@ TEST_F(ReceiveRun, AFailingConfirmationRollsTheWholeMessageBack)
 
     EXPECT_EQ(recording->handed.size(), 1);
     EXPECT_TRUE(channel.marks.isEmpty());
-    EXPECT_EQ(Packages(), QString());
+    EXPECT_EQ(JournaledPackages(), QString());
     EXPECT_EQ(channel.DocsToSend().Count(), 0);
     EXPECT_TRUE(recording->ShowSummarySetting());
     EXPECT_FALSE(recording->ShowTotalLog());
@@ -279,7 +269,7 @@ TEST_F(ReceiveRun, AChannelsNameKeepsOnlyItsLastComponent)
     EXPECT_EQ(QFileInfo(channel.saved[0]).absolutePath(), QDir(temp.path()).filePath(QStringLiteral("0/0")));
     EXPECT_EQ(QFileInfo(channel.saved[1]).fileName(), QStringLiteral("y.zip"));
     EXPECT_EQ(channel.marks, (QList<int>{0, 2}));
-    EXPECT_EQ(Packages(), QStringLiteral("x,y.zip"));
+    EXPECT_EQ(JournaledPackages(), QStringLiteral("x,y.zip"));
     EXPECT_TRUE(LogText(channel).contains(QStringLiteral("[Ошибка] Недопустимое имя вложения \"..\"")));
 }
 

@@ -216,3 +216,15 @@ QStringList ReceiveRunTest::FilesIn(const QString& folder)
     names.sort();
     return names;
 }
+
+QString ReceiveRunTest::JournaledPackages() const
+{
+    return Column(QStringLiteral("select f.file_name from imp_packages p join files f on f.file_id = p.file_id "
+                                 "order by p.package_id"));
+}
+
+QString ReceiveRunTest::JournaledFiles() const
+{
+    return Column(QStringLiteral("select f.file_name from imp_files i join files f on f.file_id = i.file_id "
+                                 "order by i.imp_file_id"));
+}

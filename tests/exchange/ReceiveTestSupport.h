@@ -118,6 +118,10 @@ protected:
                              const QByteArray& body = QByteArray("<doc/>")) const;
     // The names of the files in the folder (not recursive), sorted.
     static QStringList FilesIn(const QString& folder);
+    // The arrival names of the journaled packages, in journal order.
+    QString JournaledPackages() const;
+    // The names of the journaled files, in journal order.
+    QString JournaledFiles() const;
     // The lines of the run log.
     static QString LogText(const TOrderReceiver& receiver) { return receiver.Log().join(QLatin1Char('\n')); }
 

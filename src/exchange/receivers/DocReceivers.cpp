@@ -459,32 +459,9 @@ TReceiverCollection& TReceiverCollection::Instance()
     return registry;
 }
 
-std::unique_ptr<TOrderReceiver> TReceiverCollection::Register(std::unique_ptr<TOrderReceiver> receiver)
-{
-    const int slot = int(receiver->TransportType());
-    std::swap(m_receivers[size_t(slot)], receiver);
-    return receiver;
-}
-
-std::unique_ptr<TOrderReceiver> TReceiverCollection::Unregister(TZeltTransportType transportType)
-{
-    return std::move(m_receivers[size_t(transportType)]);
-}
-
-TOrderReceiver* TReceiverCollection::Receiver(TZeltTransportType transportType) const
-{
-    return m_receivers[size_t(transportType)].get();
-}
-
 TOrderReceiver* FindReceiverForExchangeMethod()
 {
-    const QString method = ParamStore()->GetPBNS(QStringLiteral("ExchangeMethod"));
-    for (TZeltTransportType type : TSenderCollection::RegistrationOrder()) {
-        TOrderReceiver* receiver = TReceiverCollection::Instance().Receiver(type);
-        if (receiver && TransportTypeValue(type).compare(method, Qt::CaseInsensitive) == 0)
-            return receiver;
-    }
-    return nullptr;
+    return TReceiverCollection::Instance().ForExchangeMethod();
 }
 
 bool IsDepositoryKey(const TSignCheck& check)

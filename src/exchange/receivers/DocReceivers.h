@@ -4,6 +4,7 @@
 #include "core/log/SystemMessageType.h"
 #include "crypto/SignCheck.h"
 #include "documents/rows/DocumentCollection.h"
+#include "exchange/ChannelSlots.h"
 #include "exchange/ZELTTransportType.h"
 #include "exchange/receivers/ImportFileList.h"
 #include "exchange/receivers/ImportJournal.h"
@@ -183,9 +184,10 @@ private:
     void PostProcessDocs();
     void CheckInputDocumentLists();
     void FinishImportJournal();
-    // The duplicate check of a file as a received file or a decrypted archive;
-    // Hash gets the file's hash (empty while the crypto facade is down).
-    bool IsAlreadyProcessed(const QString& FileName, bool Decrypted, QString& Hash);
+    // The duplicate check of a file as a received file or a decrypted archive:
+    // the package's hash of that kind is the file's (none while the crypto
+    // facade is down); a package processed before is logged and answers True.
+    bool SkippedAsProcessed(const QString& FileName, bool Decrypted);
     // A package of a kind the workstation does not process (the marker is logged).
     bool IsUnprocessedKind(const TFileList& Files);
     void ChooseImporterAndImport(TFileList& Files, const QString& ArrivalName);
@@ -197,20 +199,13 @@ private:
 // channels and only read afterwards. Its order, in which the setting
 // ExchangeMethod is matched, is that of the senders: MAPI, CommFolders,
 // pop3smtp, web.
-class TReceiverCollection
+class TReceiverCollection : public TChannelSlots<TOrderReceiver>
 {
 public:
     static TReceiverCollection& Instance();
 
-    // Puts the receiver in its channel's place (replacing and answering the one there).
-    std::unique_ptr<TOrderReceiver> Register(std::unique_ptr<TOrderReceiver> receiver);
-    // Takes the channel's receiver out (null when none).
-    std::unique_ptr<TOrderReceiver> Unregister(TZeltTransportType transportType);
     // The channel's receiver, or null.
-    TOrderReceiver* Receiver(TZeltTransportType transportType) const;
-
-private:
-    std::array<std::unique_ptr<TOrderReceiver>, kTransportTypeCount> m_receivers;
+    TOrderReceiver* Receiver(TZeltTransportType transportType) const { return Get(transportType); }
 };
 
 // The receiver whose channel name equals the parameter ExchangeMethod

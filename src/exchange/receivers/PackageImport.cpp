@@ -51,16 +51,18 @@ QString ExistingSignatureFile(const QString& path)
 
 } // namespace
 
-bool TOrderReceiver::IsAlreadyProcessed(const QString& FileName, bool Decrypted, QString& Hash)
+bool TOrderReceiver::SkippedAsProcessed(const QString& FileName, bool Decrypted)
 {
-    Hash.clear();
     TCryptoManager& crypto = TCryptoManager::Instance();
     if (!crypto.Initialized())
         return false;
-    Hash = crypto.GetFileHashStr(FileName);
-    if (!ParamStore()->GetPBNB(QStringLiteral("PROCCES_FILES_ONLY_ONCE")))
+    const QString hash = crypto.GetFileHashStr(FileName);
+    (Decrypted ? FLastProcessedPackageInfo.DecryptedHash : FLastProcessedPackageInfo.ReceivedHash) = hash;
+    if (!ParamStore()->GetPBNB(QStringLiteral("PROCCES_FILES_ONLY_ONCE"))
+        || !IsHashProcessed(hash, Decrypted ? ImportJournal::THashKind::Decrypted : ImportJournal::THashKind::Received))
         return false;
-    return IsHashProcessed(Hash, Decrypted ? ImportJournal::THashKind::Decrypted : ImportJournal::THashKind::Received);
+    LogStrError(kAlreadyProcessed);
+    return true;
 }
 
 void TOrderReceiver::ImportPackages(TFileList& Files)
@@ -70,13 +72,8 @@ void TOrderReceiver::ImportPackages(TFileList& Files)
         const QString arrival = Files[i + 1];
         FLastProcessedPackageInfo = TPackageInfo();
         FLastProcessedPackageInfo.PackageName = QFileInfo(arrival).fileName();
-        QString hash;
-        const bool processed = IsAlreadyProcessed(file, false, hash);
-        FLastProcessedPackageInfo.ReceivedHash = hash;
-        if (processed) {
-            LogStrError(kAlreadyProcessed);
+        if (SkippedAsProcessed(file, false))
             continue;
-        }
         const QString name = FLastProcessedPackageInfo.PackageName;
         if (name.isEmpty()) {
             LogStrError(QStringLiteral("Пакет документов пропускается, поскольку не имеет имени"));
@@ -85,7 +82,7 @@ void TOrderReceiver::ImportPackages(TFileList& Files)
         LogStr(QStringLiteral("Пакет документов ") + name);
         FPackageID = ImportJournal::AddPackage(FImportID);
         FPackageBodyID = AddToFiles(file, QStringLiteral("IMP_PKG"), !ExistingSignatureFile(file).isEmpty(), false);
-        ImportJournal::SetReceivedFile(FPackageBodyID, name, hash);
+        ImportJournal::SetReceivedFile(FPackageBodyID, name, FLastProcessedPackageInfo.ReceivedHash);
         ImportJournal::SetPackageFile(FPackageID, FPackageBodyID);
         FOriginalPackageName = arrival;
         ImportPackage(file);
@@ -125,13 +122,8 @@ void TOrderReceiver::ImportPackage(const QString& FileName)
         if (!decryptFailed) {
             LogStr(QStringLiteral("Расшифровка — успешно"));
             LogImportAction(FPackageID, true, QStringLiteral("decrypt"), true, QString());
-            QString hash;
-            const bool processed = IsAlreadyProcessed(zip, true, hash);
-            FLastProcessedPackageInfo.DecryptedHash = hash;
-            if (processed) {
-                LogStrError(kAlreadyProcessed);
+            if (SkippedAsProcessed(zip, true))
                 return;
-            }
         }
     }
     ImportJournal::SetDecryptedHash(FPackageBodyID, FLastProcessedPackageInfo.DecryptedHash);

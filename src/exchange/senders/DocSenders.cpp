@@ -284,40 +284,9 @@ TSenderCollection& TSenderCollection::Instance()
     return registry;
 }
 
-const std::array<TZeltTransportType, kTransportTypeCount>& TSenderCollection::RegistrationOrder()
-{
-    static const std::array<TZeltTransportType, kTransportTypeCount> order = {
-        TZeltTransportType::ttOutlook, TZeltTransportType::ttDir, TZeltTransportType::ttPOP3SMTP,
-        TZeltTransportType::ttWeb};
-    return order;
-}
-
-std::unique_ptr<TOrderSender> TSenderCollection::Register(std::unique_ptr<TOrderSender> sender)
-{
-    const int slot = int(sender->TransportType());
-    std::swap(m_senders[size_t(slot)], sender);
-    return sender;
-}
-
-std::unique_ptr<TOrderSender> TSenderCollection::Unregister(TZeltTransportType transportType)
-{
-    return std::move(m_senders[size_t(transportType)]);
-}
-
-TOrderSender* TSenderCollection::Sender(TZeltTransportType transportType) const
-{
-    return m_senders[size_t(transportType)].get();
-}
-
 TOrderSender* FindSenderForExchangeMethod()
 {
-    const QString method = ParamStore()->GetPBNS(QStringLiteral("ExchangeMethod"));
-    for (TZeltTransportType type : TSenderCollection::RegistrationOrder()) {
-        TOrderSender* sender = TSenderCollection::Instance().Sender(type);
-        if (sender && TransportTypeValue(type).compare(method, Qt::CaseInsensitive) == 0)
-            return sender;
-    }
-    return nullptr;
+    return TSenderCollection::Instance().ForExchangeMethod();
 }
 
 void CollectDocsReadyToSend(TDocumentCollection& Docs)

@@ -3,6 +3,7 @@
 #include "core/Exceptions.h"
 #include "documents/codes/ZeltUtils.h"
 #include "documents/rows/DocumentCollection.h"
+#include "exchange/ChannelSlots.h"
 #include "exchange/ZELTTransportType.h"
 #include "exchange/exporters/DocumentExporters.h"
 
@@ -138,23 +139,18 @@ private:
 // The registry of the senders, one per channel, filled at start-up by the
 // channels and only read afterwards. Its order, in which the setting
 // ExchangeMethod is matched, is data: MAPI, CommFolders, pop3smtp, web.
-class TSenderCollection
+class TSenderCollection : public TChannelSlots<TOrderSender>
 {
 public:
     static TSenderCollection& Instance();
 
     // The channels in registration order.
-    static const std::array<TZeltTransportType, kTransportTypeCount>& RegistrationOrder();
-
-    // Puts the sender in its channel's place (replacing and answering the one there).
-    std::unique_ptr<TOrderSender> Register(std::unique_ptr<TOrderSender> sender);
-    // Takes the channel's sender out (null when none).
-    std::unique_ptr<TOrderSender> Unregister(TZeltTransportType transportType);
+    static const std::array<TZeltTransportType, kTransportTypeCount>& RegistrationOrder()
+    {
+        return ChannelRegistrationOrder();
+    }
     // The channel's sender, or null.
-    TOrderSender* Sender(TZeltTransportType transportType) const;
-
-private:
-    std::array<std::unique_ptr<TOrderSender>, kTransportTypeCount> m_senders;
+    TOrderSender* Sender(TZeltTransportType transportType) const { return Get(transportType); }
 };
 
 // The sender whose channel name equals the parameter ExchangeMethod (ignoring
