@@ -109,6 +109,18 @@ TEST_F(ImporterRegistry, AnUnknownPackageBecomesOneFilesDocumentOfItsFirstFile)
     EXPECT_EQ(receiver.Log().filter(QStringLiteral("Помещен в папку ")).size(), 2);
 }
 
+TEST_F(ImporterRegistry, AnEmptyPackageLeavesNoDocument)
+{
+    TFileList files;
+    TUnknDocImporter importer;
+
+    Import(importer, files);
+
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from documents")).toInt(), 0);
+    EXPECT_EQ(Column(QStringLiteral("select action_name || ' ' || success from imp_actions")),
+              QStringLiteral("CHECKTYPE N"));
+}
+
 TEST_F(ImporterRegistry, ASingleFileIsNamedInTheLogWithItsKind)
 {
     TFileList files = Journaled({Received(QStringLiteral("c.dat"), "c")});
