@@ -9,6 +9,7 @@
 #include "updatelib/UpdateContext.h"
 #include "updatelib/ZeltSSUtils.h"
 
+#include <QSet>
 #include <QStringList>
 #include <QVariantList>
 
@@ -68,6 +69,123 @@ void RegisterType(TStatementBatch& batch, const IISONotificationType& type, int 
     batch.Statement(DocCategoryLinkSql(category, docType, type.GetID()));
 }
 
+// The registration of every type at once: one statement per table, over a
+// list of the types in the registry's order, with the results of the
+// registration type by type (RegisterType) as long as no two types share a
+// code, descriptor or version (then empty: the types go one by one). Rows go
+// into each table in the types' order, so they number as they would one by
+// one; where one by one an insert meets a duplicate and updates instead, here
+// the update goes first and the insert skips what exists, which leaves the
+// same rows, because every unique key of those tables lies within the columns
+// its update matches on. Texts compare as the columns' own type (citext) would
+// compare them as literals.
+QString setBasedRegistration(const QList<const IISONotificationType*>& types, int schemaId, const TSQLStatements& sql)
+{
+    QStringList rows;
+    QStringList categories;
+    QSet<QString> codes;
+    QSet<int> descriptors;
+    QSet<int> versions;
+    for (const IISONotificationType* type : types) {
+        const IISOMessageVersion* version = type->GetVersionBySchemaID(schemaId);
+        const QString docType = IsoDocumentTypeName(type->GetDocumentType());
+        const QString code = docType + QLatin1Char('\n') + type->GetID().toLower();
+        if (codes.contains(code) || descriptors.contains(type->GetDescriptor()) ||
+            (version && versions.contains(version->GetID())))
+            return {};
+        codes.insert(code);
+        descriptors.insert(type->GetDescriptor());
+        const QString category = type->GetCategoryID();
+        if (sql.AddDocCategoryPlpgsql(category).isEmpty())
+            return {};
+        if (!categories.contains(category))
+            categories << category;
+        QString versionValues = QStringLiteral("null::integer, null::integer, null::integer");
+        if (version) {
+            versions.insert(version->GetID());
+            versionValues = QStringLiteral("%1::integer, %2::integer, %3::integer")
+                                .arg(version->GetID())
+                                .arg(version->GetSchema()->GetID())
+                                .arg(version->GetXSLTemplateID());
+        }
+        rows << QStringLiteral("(%1::integer, '%2'::text, '%3'::text, '%4'::text, %5::integer, %6, '%7'::text)")
+                    .arg(rows.size() + 1)
+                    .arg(Txt(type->GetID()), Txt(type->GetDescription()), Txt(docType))
+                    .arg(type->GetDescriptor())
+                    .arg(versionValues, Txt(category));
+    }
+    if (rows.isEmpty())
+        return {};
+    const QString list = QStringLiteral("(values\n%1) as t (pos, code, name, doc_type, desc_id, version_id, "
+                                        "version_schema_id, print_form_id, category)")
+                             .arg(rows.join(QStringLiteral(",\n")));
+    QStringList groups;
+    for (const QString& group : StandardRightsGroups())
+        groups << QStringLiteral("'%1'").arg(Txt(group));
+    const QString reference = QStringLiteral("doc_type_code_reference.doc_type = t.doc_type::citext "
+                                             "and coalesce(doc_type_code_reference.order_type_id, '') = t.code::citext");
+    QStringList statements;
+    statements << QStringLiteral("insert into order_codes (order_type_id, order_name, doc_type, in_use) "
+                                 "select code, name, doc_type, 'N' from %1 order by pos on conflict do nothing")
+                      .arg(list)
+               << QStringLiteral("update order_descriptors set order_type_id = t.code, xml_schema_id = %2 from %1 "
+                                 "where order_descriptors.order_desc_id = t.desc_id")
+                      .arg(list)
+                      .arg(schemaId)
+               << QStringLiteral("insert into order_descriptors (order_type_id, order_desc_id, isactive, xml_schema_id, "
+                                 "template_id, print_form_id) select code, desc_id, 'Y', %2, -1, null from %1 order by pos "
+                                 "on conflict do nothing")
+                      .arg(list)
+                      .arg(schemaId)
+               << QStringLiteral("update doc_versions set order_desc_id = t.desc_id, xml_schema_id = t.version_schema_id "
+                                 "from %1 where doc_versions.doc_version_id = t.version_id")
+                      .arg(list)
+               << QStringLiteral("insert into doc_versions (order_desc_id, doc_version_id, xml_schema_id) "
+                                 "select desc_id, version_id, version_schema_id from %1 where version_id is not null "
+                                 "order by pos on conflict do nothing")
+                      .arg(list)
+               << QStringLiteral("insert into rpt_templates (print_form_id) select print_form_id from %1 "
+                                 "where version_id is not null order by pos on conflict do nothing")
+                      .arg(list)
+               << QStringLiteral("update rpt_rel_od set isactive = 'N' from %1 where rpt_rel_od.order_desc_id = t.desc_id "
+                                 "and rpt_rel_od.doc_version_id = t.version_id")
+                      .arg(list)
+               << QStringLiteral("update rpt_rel_od set isactive = 'Y' from %1 where rpt_rel_od.order_desc_id = t.desc_id "
+                                 "and rpt_rel_od.doc_version_id = t.version_id and rpt_rel_od.print_form_id = t.print_form_id")
+                      .arg(list)
+               << QStringLiteral("insert into rpt_rel_od (order_desc_id, doc_version_id, print_form_id, isactive) "
+                                 "select desc_id, version_id, print_form_id, 'Y' from %1 where version_id is not null "
+                                 "order by pos on conflict do nothing")
+                      .arg(list)
+               << QStringLiteral("insert into doc_type_code_reference (doc_type, order_type_id, name) "
+                                 "select doc_type, nullif(code, ''), nullif(name, '') from %1 where not exists "
+                                 "(select 1 from doc_type_code_reference where %2) order by pos")
+                      .arg(list, reference)
+               << QStringLiteral("insert into s_users_doc_rights (group_id, doc_type_code_rec_id) "
+                                 "select s_groups.Group_ID, doc_type_code_reference.rec_id from %1 "
+                                 "join doc_type_code_reference on %3, "
+                                 "unnest(array[%2]::citext[]) with ordinality as wanted (group_name, position) "
+                                 "join s_groups on s_groups.Group_Name = wanted.group_name "
+                                 "where not exists (select 1 from s_users_doc_rights rights "
+                                 "where rights.group_id = s_groups.Group_ID "
+                                 "and rights.doc_type_code_rec_id = doc_type_code_reference.rec_id) "
+                                 "order by t.pos, wanted.position, s_groups.Group_ID, doc_type_code_reference.rec_id")
+                      .arg(list, groups.join(QStringLiteral(", ")), reference);
+    QString body = statements.join(QStringLiteral(";\n")) + QStringLiteral(";\n");
+    for (const QString& category : std::as_const(categories))
+        body += sql.AddDocCategoryPlpgsql(category) + QLatin1Char('\n');
+    body += QStringLiteral("insert into doc_category_doc_type_codes (doc_category_id, doc_type_code_rec_id) "
+                           "select doc_categories.doc_category_id, doc_type_code_reference.rec_id from %1 "
+                           "join doc_categories on doc_categories.code = t.category::citext "
+                           "join doc_type_code_reference on %2 "
+                           "where not exists (select 1 from doc_category_doc_type_codes "
+                           "where doc_category_id = doc_categories.doc_category_id "
+                           "and doc_type_code_rec_id = doc_type_code_reference.rec_id) "
+                           "order by t.pos, doc_categories.doc_category_id, doc_type_code_reference.rec_id;\n")
+                .arg(list, reference);
+    return PlpgsqlUnit(body);
+}
+
 } // namespace
 
 void RegisterIsoNotificationSchema(int schemaId)
@@ -86,8 +204,19 @@ void RegisterIsoNotificationSchema(int schemaId)
     // categories are kept by code where doc_categories has no parent column
     // (as AddDocCategoryByCode decides for each of them).
     const bool codedCategories = !ColumnExists(QStringLiteral("doc_categories"), QStringLiteral("parent_category_id"));
+    const QList<const IISONotificationType*> types = manager.GetTypes();
+    // All types at once where that can be; should it fail, it is undone, and
+    // the types go one by one to tell what went wrong.
+    const QString setBased = codedCategories ? setBasedRegistration(types, schemaId, SQLStatements()) : QString();
+    if (!setBased.isEmpty()) {
+        try {
+            ExecuteStatement(setBased);
+            return;
+        } catch (const EUpdateSqlError&) {
+        }
+    }
     TStatementBatch batch;
-    for (const IISONotificationType* type : manager.GetTypes())
+    for (const IISONotificationType* type : types)
         RegisterType(batch, *type, schemaId, codedCategories);
     batch.Run();
 }

@@ -25,14 +25,13 @@ QString blockTag(const QString& body)
     return tag;
 }
 
-// The DO block of the statements' PL/pgSQL.
-QString unitText(const QString& body)
+} // namespace
+
+QString PlpgsqlUnit(const QString& body)
 {
     const QString tag = blockTag(body);
     return QStringLiteral("do %1\nbegin\n%2end\n%1").arg(tag, body);
 }
-
-} // namespace
 
 void TStatementBatch::Statement(const QString& sql)
 {
@@ -111,7 +110,7 @@ void TStatementBatch::runUnit(std::vector<Entry>::const_iterator from, std::vect
     bool ran = false;
     if (statements > 1) {
         try {
-            ExecuteStatement(unitText(body));
+            ExecuteStatement(PlpgsqlUnit(body));
             ran = true;
         } catch (const EUpdateSqlError&) {
             // Undone as a whole: the statements tell one by one what went wrong.

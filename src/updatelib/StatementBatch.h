@@ -54,3 +54,7 @@ private:
 
     std::vector<Entry> m_entries;
 };
+
+// The DO block that runs the PL/pgSQL statements (each ending in ";"), under a
+// dollar-quote tag that the statements do not contain.
+QString PlpgsqlUnit(const QString& body);

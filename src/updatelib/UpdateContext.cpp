@@ -64,6 +64,10 @@ struct Context
     PGconn* conn = nullptr;
     // The savepoint is armed in the open transaction (see runText).
     bool armed = false;
+    // Transactions commit without waiting for the disk (SetLazyUpdateCommits),
+    // and one of them has since the last flush.
+    bool lazyCommits = false;
+    bool unflushedCommits = false;
     // The connection's level of server messages before the run, given back at its end.
     QByteArray clientMinMessages;
     // Statements kept back while a step runs, with the protocol lines among
@@ -533,6 +537,8 @@ void DoneUpdateContext()
     c.db = QSqlDatabase();
     c.conn = nullptr;
     c.armed = false;
+    c.lazyCommits = false;
+    c.unflushedCommits = false;
     c.keeping = false;
     c.exactScopes = 0;
     c.kept = TStatementBatch();
@@ -556,9 +562,29 @@ void BeginUpdateTransaction()
 {
     Context& c = activeCtx();
     sendKept(c);
-    if (MaybeFailure f = execRaw(c.conn, QByteArray("BEGIN;SAVEPOINT ") + kSavepoint))
+    const QByteArray begin = c.lazyCommits ? QByteArray("BEGIN;SET LOCAL synchronous_commit TO off;SAVEPOINT ")
+                                           : QByteArray("BEGIN;SAVEPOINT ");
+    if (MaybeFailure f = execRaw(c.conn, begin + kSavepoint))
         raiseStatementError(QStringLiteral("BEGIN"), *f);
     c.armed = true;
+    c.unflushedCommits = c.unflushedCommits || c.lazyCommits;
+}
+
+void SetLazyUpdateCommits(bool on)
+{
+    activeCtx().lazyCommits = on;
+}
+
+void FlushUpdateCommits()
+{
+    Context& c = activeCtx();
+    if (!c.unflushedCommits || inTransaction(c.conn))
+        return;
+    // A transaction that takes a transaction id writes its commit, and a
+    // commit that waits for the disk waits for everything written before it.
+    if (MaybeFailure f = execRaw(c.conn, "BEGIN;SET LOCAL synchronous_commit TO on;SELECT pg_current_xact_id();COMMIT"))
+        raiseStatementError(QStringLiteral("COMMIT"), *f);
+    c.unflushedCommits = false;
 }
 
 void CommitUpdateTransaction()

@@ -65,6 +65,20 @@ void RollbackUpdateTransaction();
 // True while a transaction is open (also when a statement has aborted it).
 bool InUpdateTransaction();
 
+// While on (the step loop turns it on for its steps), the transactions that
+// BeginUpdateTransaction opens commit without waiting for the server to write
+// them to disk (synchronous_commit off for each). Should the server fail
+// meanwhile, the database is found as it was after some earlier step, with
+// that step's schema version, and the next run goes on from there: a step
+// either stays whole or not at all. FlushUpdateCommits then waits until every
+// commit of the run is on disk.
+void SetLazyUpdateCommits(bool on);
+// Waits until the commits made so far are on disk: one transaction of its own
+// that commits with synchronous_commit on, after which the server has written
+// everything before it. Does nothing when no commit was lazy; raises
+// EUpdateSqlError when the server refuses.
+void FlushUpdateCommits();
+
 // While on (the step loop turns it on for a step), statements whose answer
 // nobody waits for are kept and sent together, as one unit, when the database
 // is next asked something (a query, a probe, a script, a commit or rollback,

@@ -127,7 +127,21 @@ bool RunUpdateVersion(const QString& targetVersion, const QString& currentVersio
     QString error;
     try {
         InitUpdateContext(connection);
-        runSteps(targetVersion, currentVersion, resolveStep);
+        // The steps commit without waiting for the disk; before the run ends,
+        // whatever it ends in, it waits once for all of them.
+        SetLazyUpdateCommits(true);
+        try {
+            runSteps(targetVersion, currentVersion, resolveStep);
+        } catch (...) {
+            try {
+                FlushUpdateCommits();
+            } catch (...) {
+                // The step's own failure is the one to show.
+            }
+            throw;
+        }
+        SetLazyUpdateCommits(false);
+        FlushUpdateCommits();
         SetRunRange(currentVersion, targetVersion);
         for (const TClosingStep& closing : closingSteps)
             closing();

@@ -27,7 +27,9 @@ QString StepExportName(int major, int minor);
 // steps in order and closes the context. On any error: the failing step's
 // transaction is rolled back (earlier steps stay committed), the context is
 // closed, the error's text is shown in the error box and the result is false.
-// A missing step of minor 0, or of the target's major up to its minor, is the
+// The steps' commits do not wait for the disk (SetLazyUpdateCommits): the run
+// waits for all of them at once (FlushUpdateCommits) before the closing steps,
+// or, after a failure, before the failure is shown. A missing step of minor 0, or of the target's major up to its minor, is the
 // error "Некорректный состав обновления.".
 bool RunUpdateVersion(const QString& targetVersion, const QString& currentVersion, const QSqlDatabase& connection,
                       const TStepResolver& resolveStep, const std::vector<TClosingStep>& closingSteps);

@@ -154,24 +154,28 @@ TXmlBoundCollection::TXmlBoundCollection(TXmlBoundNode parent, const char* itemN
 {
 }
 
+const std::vector<xmlNodePtr>& TXmlBoundCollection::items() const
+{
+    if (!m_items) {
+        m_items.emplace();
+        if (m_node)
+            for (xmlNodePtr n = m_node->children; n; n = n->next)
+                if (isElement(n, m_itemName))
+                    m_items->push_back(n);
+    }
+    return *m_items;
+}
+
 int TXmlBoundCollection::Count() const
 {
-    int count = 0;
-    if (m_node)
-        for (xmlNodePtr n = m_node->children; n; n = n->next)
-            if (isElement(n, m_itemName))
-                ++count;
-    return count;
+    return int(items().size());
 }
 
 TXmlBoundNode TXmlBoundCollection::NodeAt(int index) const
 {
-    if (m_node && index >= 0) {
-        int i = 0;
-        for (xmlNodePtr n = m_node->children; n; n = n->next)
-            if (isElement(n, m_itemName) && i++ == index)
-                return TXmlBoundNode(m_doc, n);
-    }
+    const std::vector<xmlNodePtr>& list = items();
+    if (index >= 0 && index < int(list.size()))
+        return TXmlBoundNode(m_doc, list[size_t(index)]);
     throw EAssertionFailed(QStringLiteral("Индекс %1 вне списка <%2>").arg(index).arg(QLatin1String(m_itemName)));
 }
 
@@ -190,5 +194,6 @@ TXmlBoundNode TXmlBoundCollection::InsertNode(int index)
         xmlAddChild(m_node, item);
     else
         xmlAddPrevSibling(NodeAt(index).Node(), item);
+    m_items->insert(m_items->begin() + index, item);
     return TXmlBoundNode(m_doc, item);
 }

@@ -3,6 +3,8 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 struct _xmlDoc;
 struct _xmlNode;
@@ -61,7 +63,10 @@ protected:
 
 // The child elements of one name under a parent element, in document order;
 // an item's index is its position among them, from 0. A null parent (the
-// element is missing) reads as an empty collection.
+// element is missing) reads as an empty collection. A collection lists its
+// items once, when first asked, so that a walk by index is linear; items
+// added through it are listed in their places, items added through another
+// collection on the same parent afterwards are not.
 class TXmlBoundCollection : public TXmlBoundNode
 {
 public:
@@ -81,5 +86,8 @@ protected:
     TXmlBoundNode InsertNode(int index);
 
 private:
+    const std::vector<_xmlNode*>& items() const;
+
     const char* m_itemName = nullptr;
+    mutable std::optional<std::vector<_xmlNode*>> m_items;
 };

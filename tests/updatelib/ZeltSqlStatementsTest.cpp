@@ -170,6 +170,11 @@ TEST(ZeltSqlStatementsTest, CollectionsAddAndInsertItemsAtTheirIndex)
                              records.Item(3).Sql_id(), records.Item(4).Sql_id()};
     EXPECT_EQ(ids, (QStringList{QString(), QStringLiteral("a"), QString(), QStringLiteral("c"), QString()}));
     EXPECT_THROW(records.Insert(6), EAssertionFailed);
+    // The document holds them in the same places: a new collection reads them so.
+    const TXMLTable_sqls reread = root.Table_sqls();
+    ASSERT_EQ(reread.Count(), 5);
+    EXPECT_EQ(reread.Item(1).Sql_id(), QStringLiteral("a"));
+    EXPECT_EQ(reread.Item(3).Sql_id(), QStringLiteral("c"));
 }
 
 // The catalog the library carries.
