@@ -78,7 +78,8 @@ void RegisterType(TStatementBatch& batch, const IISONotificationType& type, int 
 // the update goes first and the insert skips what exists, which leaves the
 // same rows, because every unique key of those tables lies within the columns
 // its update matches on. Texts compare as the columns' own type (citext) would
-// compare them as literals.
+// compare them as literals. The rights already granted are looked up as one
+// set (not in, never null on either side, so as not exists would find them).
 QString setBasedRegistration(const QList<const IISONotificationType*>& types, int schemaId, const TSQLStatements& sql)
 {
     QStringList rows;
@@ -166,9 +167,9 @@ QString setBasedRegistration(const QList<const IISONotificationType*>& types, in
                                  "join doc_type_code_reference on %3, "
                                  "unnest(array[%2]::citext[]) with ordinality as wanted (group_name, position) "
                                  "join s_groups on s_groups.Group_Name = wanted.group_name "
-                                 "where not exists (select 1 from s_users_doc_rights rights "
-                                 "where rights.group_id = s_groups.Group_ID "
-                                 "and rights.doc_type_code_rec_id = doc_type_code_reference.rec_id) "
+                                 "where (s_groups.Group_ID, doc_type_code_reference.rec_id) not in "
+                                 "(select rights.group_id, rights.doc_type_code_rec_id from s_users_doc_rights rights "
+                                 "where rights.group_id is not null) "
                                  "order by t.pos, wanted.position, s_groups.Group_ID, doc_type_code_reference.rec_id")
                       .arg(list, groups.join(QStringLiteral(", ")), reference);
     QString body = statements.join(QStringLiteral(";\n")) + QStringLiteral(";\n");

@@ -1,5 +1,6 @@
 #include "updatelib/SchemaProbes.h"
 
+#include "updatelib/ColumnCatalogCache.h"
 #include "updatelib/SqlNames.h"
 #include "updatelib/UpdateContext.h"
 
@@ -7,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -14,7 +16,7 @@ namespace {
 QSqlQuery& openProbe(const QString& sql, const char* what)
 {
     try {
-        return OpenQuery(sql);
+        return OpenCatalogQuery(sql);
     } catch (const EUpdateSqlError& e) {
         LogLine(QStringLiteral("[Ошибка] %1 (%2)").arg(QString::fromUtf8(what), e.message()));
         throw;
@@ -32,16 +34,66 @@ QString relation(const QString& name)
     return QStringLiteral("to_regclass(%1)").arg(SqlLiteral(name));
 }
 
-struct ColumnInfo
+using ColumnInfo = TCatalogColumn;
+
+const char kColumnProbeFailed[] = "Ошибка при определении существования поля.";
+
+// Lower case as the server makes it, where that is certain: for names in plain
+// ASCII. Other names are looked up by the server itself.
+bool lowersLikeServer(const QString& name)
 {
-    QString name;     // as stored
-    QString typeName; // of the base type
-    int length = 0;   // declared length of a character type, else 0
-};
+    for (const QChar ch : name)
+        if (ch.unicode() > 0x7f)
+            return false;
+    return true;
+}
+
+// The table's columns, read in one query unless they are kept
+// (ColumnCatalogCache); what = the protocol's words when the query fails
+// (nothing is written when null).
+const TCatalogColumns& tableColumns(const QString& table, const char* what)
+{
+    if (const TCatalogColumns* known = KeptColumnsOf(table))
+        return *known;
+    const QString sql = QStringLiteral(
+        "select lower(a.attname), a.attname, case when t.typtype = 'd' then bt.typname else t.typname end, "
+        "case when t.typtype = 'd' then t.typtypmod else a.atttypmod end "
+        "from pg_attribute a join pg_type t on t.oid = a.atttypid left join pg_type bt on bt.oid = t.typbasetype "
+        "where a.attrelid = %1 and a.attnum > 0 and not a.attisdropped order by a.attnum")
+                            .arg(relation(table));
+    QSqlQuery* q = nullptr;
+    try {
+        q = &OpenCatalogQuery(sql);
+    } catch (const EUpdateSqlError& e) {
+        if (what)
+            LogLine(QStringLiteral("[Ошибка] %1 (%2)").arg(QString::fromUtf8(what), e.message()));
+        throw;
+    }
+    TCatalogColumns columns;
+    while (q->next()) {
+        ColumnInfo info;
+        info.name = q->value(1).toString();
+        info.typeName = q->value(2).toString();
+        const int typeMod = q->value(3).toInt();
+        if ((info.typeName == QLatin1String("varchar") || info.typeName == QLatin1String("bpchar")) && typeMod >= 4)
+            info.length = typeMod - 4;
+        // Of two names that differ in case only, the first one answers, as the server's first row would.
+        columns.emplace(q->value(0).toString(), info);
+    }
+    CloseQuery();
+    return KeepColumnsOf(table, std::move(columns));
+}
 
 ColumnInfo columnInfo(const QString& table, const QString& column)
 {
-    QSqlQuery& q = OpenQuery(QStringLiteral(
+    if (lowersLikeServer(column)) {
+        const TCatalogColumns& columns = tableColumns(table, nullptr);
+        const auto found = columns.find(column.toLower());
+        if (found == columns.end())
+            throw Exception(QStringLiteral("Не найдено поле %1.%2").arg(table, column));
+        return found->second;
+    }
+    QSqlQuery& q = OpenCatalogQuery(QStringLiteral(
         "select a.attname, case when t.typtype = 'd' then bt.typname else t.typname end, "
         "case when t.typtype = 'd' then t.typtypmod else a.atttypmod end "
         "from pg_attribute a join pg_type t on t.oid = a.atttypid left join pg_type bt on bt.oid = t.typbasetype "
@@ -130,13 +182,13 @@ void alterColumnAroundViews(const QString& table, const QString& column, const s
                        " and d.refobjsubid = (select attnum from pg_attribute where attrelid = %1 and attnum > 0"
                        " and not attisdropped and lower(attname) = lower(%2)) and r.ev_class <> %1 limit 1")
             .arg(rel, SqlLiteral(column));
-    const bool used = OpenQuery(usedByRules).next();
+    const bool used = OpenCatalogQuery(usedByRules).next();
     CloseQuery();
     if (!used) {
         change();
         return;
     }
-    QSqlQuery& q = OpenQuery(QStringLiteral(
+    QSqlQuery& q = OpenCatalogQuery(QStringLiteral(
         "with recursive dependents (oid, lvl) as ("
         " select r.ev_class, 1 from pg_depend d join pg_rewrite r on r.oid = d.objid"
         " where d.classid = 'pg_rewrite'::regclass and d.refclassid = 'pg_class'::regclass and d.refobjid = %1"
@@ -221,10 +273,14 @@ bool IndexExists(const QString& table, const QString& index)
 
 bool ColumnExists(const QString& table, const QString& column)
 {
+    if (lowersLikeServer(column)) {
+        const TCatalogColumns& columns = tableColumns(table, kColumnProbeFailed);
+        return columns.count(column.toLower()) > 0;
+    }
     const bool found = probe(QStringLiteral("select a.attname from pg_attribute a where a.attrelid = %1 "
                                             "and a.attnum > 0 and not a.attisdropped and lower(a.attname) = lower(%2)")
                                  .arg(relation(table), SqlLiteral(column)),
-                             "Ошибка при определении существования поля.");
+                             kColumnProbeFailed);
     CloseQuery();
     return found;
 }
@@ -326,7 +382,7 @@ void ChangeNVarCharColumnLength(const QString& table, const QString& column, int
 
 void DropColumnDefaultConstraint(const QString& table, const QString& column)
 {
-    QSqlQuery& q = OpenQuery(QStringLiteral("select a.attname from pg_attrdef d join pg_attribute a "
+    QSqlQuery& q = OpenCatalogQuery(QStringLiteral("select a.attname from pg_attrdef d join pg_attribute a "
                                             "on a.attrelid = d.adrelid and a.attnum = d.adnum "
                                             "where d.adrelid = %1 and lower(a.attname) = lower(%2)")
                                  .arg(relation(table), SqlLiteral(column)));

@@ -38,7 +38,8 @@ void TStatementBatch::Statement(const QString& sql)
     const QString body = statementBody(sql);
     if (body.isEmpty())
         return;
-    m_entries.push_back({Entry::Sql, body + QStringLiteral(";\n"), [sql] { ExecuteStatement(sql); }});
+    m_entries.push_back({Entry::Sql, body + QStringLiteral(";\n"), [sql] { ExecuteStatement(sql); },
+                         LeavesSchemaAsItIs(body)});
 }
 
 void TStatementBatch::StatementFmt(const QString& format, const QVariantList& args)
@@ -52,7 +53,8 @@ void TStatementBatch::InsertOrUpdate(const QString& insertSql, const QString& up
     m_entries.push_back({Entry::Sql,
                          QStringLiteral("begin\n%1;\nexception when unique_violation then\n%2;\nend;\n")
                              .arg(statementBody(insertSql), update),
-                         [insertSql, updateSql] { ExecuteInsertOrUpdate(insertSql, updateSql); }});
+                         [insertSql, updateSql] { ExecuteInsertOrUpdate(insertSql, updateSql); },
+                         LeavesSchemaAsItIs(insertSql) && (updateSql.isEmpty() || LeavesSchemaAsItIs(updateSql))});
 }
 
 void TStatementBatch::InsertOrUpdateFmt(const QString& insertFormat, const QVariantList& insertArgs,
@@ -71,14 +73,14 @@ void TStatementBatch::InsertOrUpdateSameArgs(const QString& insertFormat, const 
 void TStatementBatch::Block(const QString& plpgsql, std::function<void()> replay)
 {
     if (plpgsql.isEmpty())
-        m_entries.push_back({Entry::Alone, QString(), std::move(replay)});
+        m_entries.push_back({Entry::Alone, QString(), std::move(replay), false});
     else
-        m_entries.push_back({Entry::Sql, plpgsql + QLatin1Char('\n'), std::move(replay)});
+        m_entries.push_back({Entry::Sql, plpgsql + QLatin1Char('\n'), std::move(replay), false});
 }
 
 void TStatementBatch::Note(std::function<void()> action)
 {
-    m_entries.push_back({Entry::Note, QString(), std::move(action)});
+    m_entries.push_back({Entry::Note, QString(), std::move(action), false});
 }
 
 void TStatementBatch::Run()
@@ -102,15 +104,20 @@ void TStatementBatch::runUnit(std::vector<Entry>::const_iterator from, std::vect
 {
     QString body;
     int statements = 0;
+    bool leavesSchema = true;
     for (auto e = from; e != to; ++e)
         if (e->kind == Entry::Sql) {
             body += e->plpgsql;
             ++statements;
+            leavesSchema = leavesSchema && e->leavesSchema;
         }
     bool ran = false;
     if (statements > 1) {
         try {
-            ExecuteStatement(PlpgsqlUnit(body));
+            if (leavesSchema)
+                ExecuteSchemaKeepingStatements(PlpgsqlUnit(body));
+            else
+                ExecuteStatement(PlpgsqlUnit(body));
             ran = true;
         } catch (const EUpdateSqlError&) {
             // Undone as a whole: the statements tell one by one what went wrong.

@@ -47,6 +47,8 @@ private:
         Kind kind;
         QString plpgsql;
         std::function<void()> replay;
+        // The entry cannot change the schema (LeavesSchemaAsItIs).
+        bool leavesSchema = false;
     };
     // One DO block of the statements and then the notes, or, should it fail
     // (or hold one statement only), every entry one by one.

@@ -4,6 +4,7 @@
 #include "core/text/FormatText.h"
 #include "core/MsgDialogs.h"
 #include "core/text/VersionUtils.h"
+#include "updatelib/ColumnCatalogCache.h"
 #include "updatelib/ScriptBatches.h"
 #include "updatelib/StatementBatch.h"
 #include "updatelib/SqlNames.h"
@@ -15,6 +16,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringDecoder>
 
 #include "core/data/PgConnection.h"
@@ -80,6 +82,8 @@ struct Context
     bool deferring() const { return keeping && exactScopes == 0; }
     std::unique_ptr<QSqlQuery> query;
     TDBSupport dbSupport = dbsSQLServer;
+    // The caller of ExecuteStatement knows its text leaves the schema as it is.
+    bool nextLeavesSchema = false;
     QString startVersion;
     QString reachedVersion;
     TUpdateTextSink protocol;
@@ -439,6 +443,119 @@ bool keepable(const QString& sql)
     return first.match(s).hasMatch() && !refused.match(s).hasMatch();
 }
 
+// The text without its string literals, quoted names and comments.
+QString withoutQuotes(const QString& sql)
+{
+    static const QRegularExpression quoted(QStringLiteral("'(?:[^']|'')*'|\"(?:[^\"]|\"\")*\"|--[^\n]*|/\\*.*?\\*/"),
+                                           QRegularExpression::DotMatchesEverythingOption);
+    QString s = sql;
+    s.replace(quoted, QStringLiteral(" "));
+    return s;
+}
+
+// The text trimmed, without the semicolons it ends with.
+QString withoutEnd(const QString& sql)
+{
+    QString s = sql.trimmed();
+    while (s.endsWith(QLatin1Char(';')))
+        s = s.chopped(1).trimmed();
+    return s;
+}
+
+// One statement that reads or changes rows, never the schema: a select, with,
+// insert, update or delete that calls no function but the built-in ones that
+// only compute a value. Anything else may change the schema.
+bool leavesSchema(const QString& sql)
+{
+    const QString text = withoutEnd(withoutQuotes(sql));
+    if (text.isEmpty() || text.contains(QLatin1Char('$')) || text.contains(QLatin1Char('\'')))
+        return false;
+    // Several statements leave it when each of them does.
+    if (text.contains(QLatin1Char(';'))) {
+        const QStringList parts = text.split(QLatin1Char(';'));
+        return std::all_of(parts.cbegin(), parts.cend(), [](const QString& part) { return leavesSchema(part); });
+    }
+    const QString s = text;
+    static const QRegularExpression first(QStringLiteral("^(select|with|insert|update|delete)\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    if (!first.match(s).hasMatch())
+        return false;
+    // Words followed by a parenthesis: keywords, a table's column list, or calls.
+    static const QRegularExpression call(QStringLiteral("(\\b\\w+\\s+)?\\b([\\w.]+)\\s*\\("));
+    static const QSet<QString> harmless = {
+        QStringLiteral("in"), QStringLiteral("exists"), QStringLiteral("values"), QStringLiteral("any"),
+        QStringLiteral("all"), QStringLiteral("not"), QStringLiteral("and"), QStringLiteral("or"),
+        QStringLiteral("on"), QStringLiteral("as"), QStringLiteral("from"), QStringLiteral("join"),
+        QStringLiteral("where"), QStringLiteral("select"), QStringLiteral("distinct"), QStringLiteral("over"),
+        QStringLiteral("using"), QStringLiteral("when"), QStringLiteral("then"), QStringLiteral("else"),
+        QStringLiteral("by"), QStringLiteral("is"), QStringLiteral("array"), QStringLiteral("set"),
+        QStringLiteral("count"), QStringLiteral("max"), QStringLiteral("min"), QStringLiteral("sum"),
+        QStringLiteral("avg"), QStringLiteral("coalesce"), QStringLiteral("nullif"), QStringLiteral("lower"),
+        QStringLiteral("upper"), QStringLiteral("length"), QStringLiteral("char_length"), QStringLiteral("cast"),
+        QStringLiteral("trim"), QStringLiteral("substring"), QStringLiteral("substr"), QStringLiteral("to_char"),
+        QStringLiteral("abs"), QStringLiteral("round"), QStringLiteral("greatest"), QStringLiteral("least"),
+        QStringLiteral("string_agg"), QStringLiteral("unnest"), QStringLiteral("position"), QStringLiteral("replace"),
+        QStringLiteral("left"), QStringLiteral("right"), QStringLiteral("current_schema"),
+        QStringLiteral("current_database"), QStringLiteral("to_regclass"), QStringLiteral("conflict"),
+        QStringLiteral("nextval"), QStringLiteral("setval"), QStringLiteral("pg_get_serial_sequence"),
+        QStringLiteral("ordinality"), QStringLiteral("now"), QStringLiteral("cast"),
+    };
+    for (auto m = call.globalMatch(s); m.hasNext();) {
+        const QRegularExpressionMatch match = m.next();
+        const QString before = match.captured(1).trimmed().toLower();
+        if (before == QLatin1String("into") || before == QLatin1String("as"))
+            continue; // insert into <table> (<columns>), <alias> as <name> (<columns>)
+        const QString name = match.captured(2).section(QLatin1Char('.'), -1).toLower();
+        if (!harmless.contains(name))
+            return false;
+    }
+    return true;
+}
+
+// The one table a statement changes and no other relation, for the
+// statements that change the columns of one table so (an alter table that
+// adds, drops or alters, a create table); an empty name for one that changes
+// no columns (create index); nothing for any other.
+std::optional<QString> onlyTableChanged(const QString& sql)
+{
+    if (sql.contains(QLatin1Char('"')) || sql.contains(QLatin1Char('$')) || withoutEnd(sql).contains(QLatin1Char(';')))
+        return std::nullopt;
+    static const QRegularExpression altered(
+        QStringLiteral("^\\s*alter\\s+table\\s+(?:if\\s+exists\\s+)?(?:only\\s+)?([a-z_][a-z0-9_]*)\\s+(?:add|drop|alter)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression created(
+        QStringLiteral("^\\s*create\\s+table\\s+(?:if\\s+not\\s+exists\\s+)?([a-z_][a-z0-9_]*)\\s*\\("),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression indexed(QStringLiteral("^\\s*create\\s+(?:unique\\s+)?index\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression wider(QStringLiteral("\\b(rename|cascade|partition|inherits)\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QString plain = withoutQuotes(sql);
+    if (wider.match(plain).hasMatch())
+        return std::nullopt;
+    if (const QRegularExpressionMatch m = altered.match(plain); m.hasMatch())
+        return m.captured(1);
+    if (const QRegularExpressionMatch m = created.match(plain); m.hasMatch())
+        return m.captured(1);
+    if (indexed.match(plain).hasMatch())
+        return QString();
+    return std::nullopt;
+}
+
+// What is about to be sent may change the schema: the columns read of the
+// catalog that it may change are forgotten.
+void schemaMayChange(const QString& sql)
+{
+    if (leavesSchema(sql))
+        return;
+    if (const std::optional<QString> table = onlyTableChanged(sql)) {
+        if (!table->isEmpty())
+            ForgetColumnsOf(*table);
+        return;
+    }
+    ForgetAllColumns();
+}
+
 // Sends the kept statements and shows the protocol lines among them; a
 // failure raises what running them one by one raises.
 void sendKept(Context& c)
@@ -518,6 +635,7 @@ void InitUpdateContext(const QSqlDatabase& connection)
     c.dbSupport = dbsSQLServer;
     c.startVersion.clear();
     c.reachedVersion.clear();
+    ForgetAllColumns();
     c.active = true;
 }
 
@@ -545,6 +663,7 @@ void DoneUpdateContext()
     c.startVersion.clear();
     c.reachedVersion.clear();
     c.active = false;
+    ForgetAllColumns();
     FreeUpdateCatalogs();
 }
 
@@ -606,7 +725,9 @@ void RollbackUpdateTransaction()
     Context& c = activeCtx();
     // What was kept would have run (and perhaps failed) before the rollback;
     // the rollback happens either way.
+    ForgetAllColumns();
     auto rollback = [&c] {
+        ForgetAllColumns();
         c.armed = false;
         if (inTransaction(c.conn))
             execRaw(c.conn, "ROLLBACK");
@@ -628,6 +749,8 @@ bool InUpdateTransaction()
 void ExecuteStatement(const QString& sql)
 {
     Context& c = activeCtx();
+    if (!std::exchange(c.nextLeavesSchema, false))
+        schemaMayChange(sql);
     if (c.deferring() && keepable(sql)) {
         c.kept.Statement(sql);
         return;
@@ -638,6 +761,17 @@ void ExecuteStatement(const QString& sql)
         raiseStatementError(sql, *f);
 }
 
+bool LeavesSchemaAsItIs(const QString& sql)
+{
+    return leavesSchema(sql);
+}
+
+void ExecuteSchemaKeepingStatements(const QString& sql)
+{
+    activeCtx().nextLeavesSchema = true;
+    ExecuteStatement(sql);
+}
+
 void ExecuteStatementFmt(const QString& format, const QVariantList& args)
 {
     ExecuteStatement(FormatText(format, args));
@@ -646,6 +780,9 @@ void ExecuteStatementFmt(const QString& format, const QVariantList& args)
 void ExecuteInsertOrUpdate(const QString& insertSql, const QString& updateSql)
 {
     Context& c = activeCtx();
+    schemaMayChange(insertSql);
+    if (!updateSql.isEmpty())
+        schemaMayChange(updateSql);
     if (c.deferring() && keepable(insertSql) && (updateSql.isEmpty() || keepable(updateSql))) {
         c.kept.InsertOrUpdate(insertSql, updateSql);
         return;
@@ -685,6 +822,7 @@ void ExecuteInsertOrUpdateSameArgs(const QString& insertFormat, const QString& u
 void ExecuteIfNotExists(const QString& ddl)
 {
     Context& c = activeCtx();
+    schemaMayChange(ddl);
     sendKept(c);
     const QStringList words = ddl.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (words.size() >= 3 && words.at(0).compare(QLatin1String("create"), Qt::CaseInsensitive) == 0
@@ -706,6 +844,7 @@ void ExecuteScript(const QString& script)
 {
     // A batch that fails is run again joined to the next one: each answers at once.
     Context& c = activeCtx();
+    ForgetAllColumns();
     const TExactStatements exact;
     // Inside a transaction every batch travels in one text, each behind the
     // savepoint armed again after the one before (as runText arms it). Where
@@ -752,6 +891,13 @@ QSqlQuery& UpdateQuery()
 }
 
 QSqlQuery& OpenQuery(const QString& sql)
+{
+    activeCtx();
+    schemaMayChange(sql);
+    return OpenCatalogQuery(sql);
+}
+
+QSqlQuery& OpenCatalogQuery(const QString& sql)
 {
     Context& c = activeCtx();
     QSqlQuery& q = *c.query;

@@ -114,6 +114,12 @@ private:
 // \r<text>\rError info: \r<server's text>". A text of several statements runs
 // as a whole: when one of them fails, none of them stays.
 void ExecuteStatement(const QString& sql);
+// True for one statement that reads or changes rows and cannot change the
+// schema (see OpenCatalogQuery).
+bool LeavesSchemaAsItIs(const QString& sql);
+// ExecuteStatement of a text that its caller knows to leave the schema as it
+// is (a unit of statements of which LeavesSchemaAsItIs holds for each).
+void ExecuteSchemaKeepingStatements(const QString& sql);
 // ExecuteStatement of FormatText(format, args).
 void ExecuteStatementFmt(const QString& format, const QVariantList& args);
 // Runs the insert; on a duplicate key (23505) runs the update text, or, when it
@@ -152,6 +158,15 @@ QSqlQuery& OpenQuery(const QString& sql);
 QSqlQuery& OpenQueryFmt(const QString& format, const QVariantList& args);
 // Closes the update query.
 void CloseQuery();
+
+// What the schema probes read of the catalog's columns (ColumnCatalogCache)
+// is forgotten whenever the run may change it: by a statement, script or
+// query that is not one select, insert, update or delete calling no function
+// but value ones (a function may do anything), by a rollback of the
+// transaction, by a new context; only the table's own columns by a statement
+// that changes that table alone.
+// OpenQuery of a query that only reads the catalog: nothing is forgotten.
+QSqlQuery& OpenCatalogQuery(const QString& sql);
 
 // The run range read by IsVersionCrossed and the closing steps.
 QString StartVersion();
