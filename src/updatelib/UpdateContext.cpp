@@ -699,10 +699,16 @@ void FlushUpdateCommits()
     Context& c = activeCtx();
     if (!c.unflushedCommits || inTransaction(c.conn))
         return;
-    // A transaction that takes a transaction id writes its commit, and a
-    // commit that waits for the disk waits for everything written before it.
-    if (MaybeFailure f = execRaw(c.conn, "BEGIN;SET LOCAL synchronous_commit TO on;SELECT pg_current_xact_id();COMMIT"))
+    // A commit that waits for the disk waits for everything written before
+    // it; it waits only when its transaction wrote something, so it writes
+    // the stamped version over itself, unchanged.
+    if (MaybeFailure f = execRaw(c.conn, "BEGIN;SET LOCAL synchronous_commit TO on;"
+                                         "UPDATE control SET VarValue = VarValue "
+                                         "WHERE systemid = 'SYS' AND varname = 'SCHEMA_VERSION';COMMIT")) {
+        if (inTransaction(c.conn))
+            execRaw(c.conn, "ROLLBACK");
         raiseStatementError(QStringLiteral("COMMIT"), *f);
+    }
     c.unflushedCommits = false;
 }
 

@@ -74,9 +74,10 @@ bool InUpdateTransaction();
 // commit of the run is on disk.
 void SetLazyUpdateCommits(bool on);
 // Waits until the commits made so far are on disk: one transaction of its own
-// that commits with synchronous_commit on, after which the server has written
-// everything before it. Does nothing when no commit was lazy; raises
-// EUpdateSqlError when the server refuses.
+// that writes the stamped schema version (SYS/SCHEMA_VERSION of control) over
+// itself, unchanged, and commits with synchronous_commit on, after which the
+// server has written everything before it. Does nothing when no commit was
+// lazy; raises EUpdateSqlError when the server refuses.
 void FlushUpdateCommits();
 
 // While on (the step loop turns it on for a step), statements whose answer

@@ -23,7 +23,10 @@ protected:
             " check_col int constraint child_check check (check_col > 0));"
             "create index child_name_ix on child (name);"
             "create unique index child_wide_ux on child (wide);"
-            "create view child_view as select id, name from child");
+            "create view child_view as select id, name from child;"
+            // Functions that change the schema behind a query or an insert.
+            "create function add_probe_column(name text) returns text language plpgsql as "
+            "$body$ begin execute format('alter table child add %I int', name); return name; end $body$");
     }
 
     // The column's type as the catalog shows it.
@@ -299,6 +302,60 @@ TEST_F(SchemaProbesTest, ZeroLengthHelpersOnlyCheckAndSaySo)
     EXPECT_EQ(ErrorOf([] { AllowZeroLengthForTable(QStringLiteral("missing")); }), QStringLiteral("Не найдена таблица missing"));
     EXPECT_EQ(ErrorOf([] { SetAllowZeroLength(QStringLiteral("child"), QStringLiteral("nope")); }),
               QStringLiteral("Не найдено поле child.nope"));
+}
+
+TEST_F(SchemaProbesTest, ProbesSeeEveryChangeOfTheRun)
+{
+    // What the probes read is kept between them; whatever route a change of
+    // the schema takes through the run, the next probe sees it.
+    struct Case
+    {
+        const char* name;
+        const char* column;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"alter table", "c1", [] { ExecuteStatement(QStringLiteral("alter table child add c1 int")); }},
+        {"alter table in another letter case", "c2", [] { ExecuteStatement(QStringLiteral("ALTER TABLE Child ADD c2 int")); }},
+        {"a block", "c3",
+         [] { ExecuteStatement(QStringLiteral("do $$ begin alter table child add c3 int; end $$")); }},
+        {"a script", "c4", [] { ExecuteScript(QStringLiteral("select 1\ngo\nalter table child add c4 int")); }},
+        {"a query calling a function", "c5",
+         [] {
+             OpenQuery(QStringLiteral("select add_probe_column('c5')"));
+             CloseQuery();
+         }},
+        {"an insert calling a function", "c6",
+         [] { ExecuteStatement(QStringLiteral("insert into parent (id, code) select 6, add_probe_column('c6')")); }},
+        {"create if not exists", "c7", [] { ExecuteIfNotExists(QStringLiteral("alter table child add c7 int")); }},
+        {"several statements", "c8",
+         [] { ExecuteStatement(QStringLiteral("delete from parent where id = 8; alter table child add c8 int")); }},
+        {"a rename", "c9", [] { ExecuteStatement(QStringLiteral("alter table child rename column check_col to c9")); }},
+        {"kept while a step runs", "c10",
+         [] {
+             SetDeferredStatements(true);
+             ExecuteStatement(QStringLiteral("alter table child add c10 int"));
+         }},
+    };
+    BeginUpdateTransaction();
+    for (const Case& c : cases) {
+        const QString column = QLatin1String(c.column);
+        EXPECT_FALSE(ColumnExists(QStringLiteral("child"), column)) << c.name;
+        c.change();
+        EXPECT_TRUE(ColumnExists(QStringLiteral("CHILD"), column)) << c.name;
+        EXPECT_EQ(GetColumnDataType(QStringLiteral("child"), column), cdtInteger) << c.name;
+        SetDeferredStatements(false);
+    }
+    EXPECT_FALSE(ColumnExists(QStringLiteral("child"), QStringLiteral("check_col"))) << "renamed";
+
+    // A dropped view and a rolled-back change are gone for the probes too.
+    EXPECT_TRUE(ColumnExists(QStringLiteral("child_view"), QStringLiteral("name")));
+    ExecuteStatement(QStringLiteral("alter table child drop column name cascade"));
+    EXPECT_FALSE(ColumnExists(QStringLiteral("child_view"), QStringLiteral("name")));
+    RollbackUpdateTransaction();
+    EXPECT_TRUE(ColumnExists(QStringLiteral("child_view"), QStringLiteral("name")));
+    EXPECT_FALSE(ColumnExists(QStringLiteral("child"), QStringLiteral("c1")));
+    EXPECT_TRUE(ColumnExists(QStringLiteral("child"), QStringLiteral("check_col")));
 }
 
 TEST_F(SchemaProbesTest, NamesThatAreNoNamesAreRefused)

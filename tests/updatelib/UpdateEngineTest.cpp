@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QSqlQuery>
+
 #include <map>
 #include <set>
 
@@ -212,6 +214,43 @@ TEST_F(UpdateEngineTest, AStepMayCommitPartWay)
     EXPECT_EQ(stepsRun(), (QStringList{"43 committed part", "44 committed part"}));
     EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Шаг 44 не выполнен.")});
     EXPECT_EQ(storedVersion(), QStringLiteral("43"));
+}
+
+TEST_F(UpdateEngineTest, StepsCommitWithoutWaitingForTheDiskAndTheRunWaitsOnceForAll)
+{
+    setStoredVersion(QStringLiteral("42"));
+    const QString before = valueDirect(db(), QStringLiteral("select current_setting('synchronous_commit')")).toString();
+    QStringList settings;
+    QString writtenBy43;
+    const TStepResolver resolver = [&](const QString& name) -> TVersionStep {
+        if (name == QLatin1String("UpdateVersion43"))
+            return [&] {
+                SetSchemaVersion(QStringLiteral("43"), true);
+                QSqlQuery& q = OpenQuery(QStringLiteral(
+                    "select current_setting('synchronous_commit'), pg_current_wal_insert_lsn()::text"));
+                q.next();
+                settings << q.value(0).toString();
+                writtenBy43 = q.value(1).toString();
+                CloseQuery();
+                // A step that commits part-way goes on without waiting too.
+                CommitUpdateTransaction();
+                BeginUpdateTransaction();
+                QSqlQuery& again = OpenQuery(QStringLiteral("select current_setting('synchronous_commit')"));
+                again.next();
+                settings << again.value(0).toString();
+                CloseQuery();
+            };
+        if (name == QLatin1String("UpdateVersion44"))
+            return [] { throw Exception(QStringLiteral("Шаг 44 не выполнен.")); };
+        return {};
+    };
+    EXPECT_FALSE(RunUpdateVersion(QStringLiteral("44"), QStringLiteral("42"), db(), resolver, {}));
+    EXPECT_EQ(settings, (QStringList{QStringLiteral("off"), QStringLiteral("off")}));
+    EXPECT_EQ(storedVersion(), QStringLiteral("43"));
+    // Even after a failure, what the run committed is on disk before it ends.
+    EXPECT_TRUE(valueDirect(db(), QStringLiteral("select pg_current_wal_flush_lsn() >= '%1'::pg_lsn").arg(writtenBy43)).toBool());
+    EXPECT_EQ(valueDirect(db(), QStringLiteral("select current_setting('synchronous_commit')")).toString(), before)
+        << "the connection keeps its own setting";
 }
 
 TEST_F(UpdateEngineTest, StepExportNames)
