@@ -5,6 +5,7 @@
 #include "core/MsgDialogs.h"
 #include "core/text/VersionUtils.h"
 #include "updatelib/ColumnCatalogCache.h"
+#include "updatelib/LeanCatalogViews.h"
 #include "updatelib/ScriptBatches.h"
 #include "updatelib/StatementBatch.h"
 #include "updatelib/SqlNames.h"
@@ -763,6 +764,11 @@ void ExecuteStatement(const QString& sql)
     }
     sendKept(c);
     c.query->finish();
+    // The catalog probes of a block run on the catalog itself; should that
+    // fail, it is undone and the text runs as written, to fail as it does.
+    const QString lean = WithLeanCatalogViews(sql);
+    if (lean != sql && !runText(c.conn, c.armed, lean.toUtf8()))
+        return;
     if (MaybeFailure f = runText(c.conn, c.armed, sql.toUtf8()))
         raiseStatementError(sql, *f);
 }
@@ -863,11 +869,15 @@ void ExecuteScript(const QString& script)
     int done = 0;
     std::optional<Failure> failure;
     const bool separable = std::all_of(batches.cbegin(), batches.cend(), endsOutsideQuotes);
+    bool leaned = false;
     if (batches.size() > 1 && separable && c.armed && PQtransactionStatus(c.conn) == PQTRANS_INTRANS) {
         c.query->finish();
         QByteArray text;
-        for (const QString& batch : std::as_const(batches))
-            text += batch.toUtf8() + kArm + ";\n";
+        for (const QString& batch : std::as_const(batches)) {
+            const QString lean = WithLeanCatalogViews(batch);
+            leaned = leaned || lean != batch;
+            text += lean.toUtf8() + kArm + ";\n";
+        }
         Outcome o = sendText(c.conn, text);
         for (const PgResult& r : o.results)
             if (qstrcmp(PQcmdStatus(r.get()), "SAVEPOINT") == 0)
@@ -876,7 +886,8 @@ void ExecuteScript(const QString& script)
             return;
         rollBackToArmed(c.conn, c.armed);
         // A text that did not parse ran not at all: the script goes batch by batch from its start.
-        if (!o.results.empty() || o.failure->sqlState != QLatin1String("42601"))
+        // A batch whose catalog probes were replaced runs again as written to tell its failure.
+        if (!leaned && (!o.results.empty() || o.failure->sqlState != QLatin1String("42601")))
             failure = o.failure;
     }
     qsizetype offset = 0;
