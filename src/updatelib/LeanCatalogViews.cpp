@@ -129,45 +129,62 @@ QString replacementFor(const QString& s, qsizetype after)
     return lean + QStringLiteral(" as columns");
 }
 
+// Copies the text: its literals, quoted names and comments as they are, each
+// dollar-quoted text as dollarQuoted makes it (from the tag, the body and the
+// copy so far), and at every other place what code appends, when it takes the
+// characters there (it returns how many, 0 for none).
+template <class DollarQuoted, class Code>
+QString rewrite(const QString& s, DollarQuoted dollarQuoted, Code code)
+{
+    QString out;
+    qsizetype i = 0;
+    const qsizetype n = s.size();
+    while (i < n) {
+        const qsizetype quoted = skipQuoted(s, i);
+        if (quoted > i) {
+            out += s.mid(i, quoted - i);
+            i = quoted;
+            continue;
+        }
+        const QString tag = dollarTag(s, i);
+        if (!tag.isEmpty()) {
+            const qsizetype close = s.indexOf(tag, i + tag.size());
+            if (close < 0) {
+                out += s.mid(i);
+                break;
+            }
+            out += tag + dollarQuoted(tag, s.mid(i + tag.size(), close - i - tag.size()), out) + tag;
+            i = close + tag.size();
+            continue;
+        }
+        if (const qsizetype taken = code(s, i, out)) {
+            i += taken;
+            continue;
+        }
+        out += s.at(i++);
+    }
+    return out;
+}
+
 // The code of a DO block with the view replaced where it stands as code.
 QString leanBody(const QString& body)
 {
     if (otherColumns().match(body).hasMatch())
         return body;
     static const QLatin1String view("information_schema.columns");
-    QString out;
-    qsizetype i = 0;
-    const qsizetype n = body.size();
-    while (i < n) {
-        const qsizetype quoted = skipQuoted(body, i);
-        if (quoted > i) {
-            out += body.mid(i, quoted - i);
-            i = quoted;
-            continue;
-        }
-        const QString tag = dollarTag(body, i);
-        if (!tag.isEmpty()) {
-            const qsizetype close = body.indexOf(tag, i + tag.size());
-            const qsizetype end = close < 0 ? n : close + tag.size();
-            out += body.mid(i, end - i);
-            i = end;
-            continue;
-        }
-        if (body.mid(i, view.size()).compare(view, Qt::CaseInsensitive) == 0 &&
-            (i == 0 || (!isWordChar(body.at(i - 1)) && body.at(i - 1) != QLatin1Char('.') &&
-                        body.at(i - 1) != QLatin1Char('"'))) &&
-            (i + view.size() >= n || !isWordChar(body.at(i + view.size())))) {
-            const qsizetype after = i + view.size();
-            if (after < n && body.at(after) == QLatin1Char('.'))
-                out += QStringLiteral("columns");
-            else
-                out += replacementFor(body, after);
-            i = after;
-            continue;
-        }
-        out += body.at(i++);
-    }
-    return out;
+    const auto asWritten = [](const QString&, const QString& text, const QString&) { return text; };
+    return rewrite(body, asWritten, [](const QString& s, qsizetype i, QString& out) -> qsizetype {
+        const qsizetype after = i + view.size();
+        if (s.mid(i, view.size()).compare(view, Qt::CaseInsensitive) != 0 ||
+            (i > 0 && (isWordChar(s.at(i - 1)) || s.at(i - 1) == QLatin1Char('.') || s.at(i - 1) == QLatin1Char('"'))) ||
+            (after < s.size() && isWordChar(s.at(after))))
+            return 0;
+        if (after < s.size() && s.at(after) == QLatin1Char('.'))
+            out += QStringLiteral("columns");
+        else
+            out += replacementFor(s, after);
+        return view.size();
+    });
 }
 
 } // namespace
@@ -176,33 +193,13 @@ QString WithLeanCatalogViews(const QString& sql)
 {
     if (!sql.contains(QLatin1String("information_schema.columns"), Qt::CaseInsensitive))
         return sql;
-    QString out;
-    qsizetype i = 0;
-    const qsizetype n = sql.size();
-    while (i < n) {
-        const qsizetype quoted = skipQuoted(sql, i);
-        if (quoted > i) {
-            out += sql.mid(i, quoted - i);
-            i = quoted;
-            continue;
-        }
-        const QString tag = dollarTag(sql, i);
-        if (tag.isEmpty()) {
-            out += sql.at(i++);
-            continue;
-        }
-        const qsizetype close = sql.indexOf(tag, i + tag.size());
-        if (close < 0) {
-            out += sql.mid(i);
-            break;
-        }
-        // The body of a DO block is code that runs once; any other dollar-quoted
-        // text (a function's body, a value) stays as written.
-        static const QRegularExpression doBefore(QStringLiteral("\\bdo\\s*$"), QRegularExpression::CaseInsensitiveOption);
-        const QString body = sql.mid(i + tag.size(), close - i - tag.size());
-        const bool block = doBefore.match(out).hasMatch();
-        out += tag + (block ? leanBody(body) : body) + tag;
-        i = close + tag.size();
-    }
-    return out;
+    // The body of a DO block is code that runs once; any other dollar-quoted
+    // text (a function's body, a value) stays as written.
+    static const QRegularExpression doBefore(QStringLiteral("\\bdo\\s*$"), QRegularExpression::CaseInsensitiveOption);
+    return rewrite(
+        sql,
+        [](const QString&, const QString& body, const QString& before) {
+            return doBefore.match(before).hasMatch() ? leanBody(body) : body;
+        },
+        [](const QString&, qsizetype, QString&) -> qsizetype { return 0; });
 }
