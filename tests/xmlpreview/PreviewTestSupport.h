@@ -1,0 +1,46 @@
+#pragma once
+
+#include "TempDir.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// What the preview tests share: HTML fixtures written into a folder of the
+// test, the page setup stored as a test needs it, and PDF files read back with
+// the poppler tools (pdftotext, pdfinfo).
+
+// An HTML page with the META tags ("NAME", "content" pairs) and the body.
+QByteArray HtmlPage(const QStringList& metaPairs, const QString& body);
+// A body of that many paragraphs, enough to fill about one A4 page each 50.
+QString Paragraphs(int count, const QString& word = QStringLiteral("Строка"));
+
+// Stores the page setup: footer, Shrink_To_Fit and the four margins, empty
+// texts standing for values not set.
+void StorePageSetup(const QString& footer, const QString& shrinkToFit = QString(), const QString& marginLeft = QString(),
+                    const QString& marginTop = QString(), const QString& marginRight = QString(),
+                    const QString& marginBottom = QString());
+
+struct TPdfWord
+{
+    int Page = 0; // from 1
+    QString Text;
+    double XMin = 0, YMin = 0, XMax = 0, YMax = 0;
+};
+// The words of the PDF with their boxes in points (pdftotext -bbox).
+std::vector<TPdfWord> PdfWords(const QString& pdfFile);
+// The text of the PDF (pdftotext -layout), pages separated by form feeds.
+QString PdfText(const QString& pdfFile);
+// The size of the first page in points and the page count (pdfinfo).
+struct TPdfInfo
+{
+    double Width = 0;
+    double Height = 0;
+    int Pages = 0;
+};
+TPdfInfo PdfInfo(const QString& pdfFile);
+// The words of one page.
+std::vector<TPdfWord> WordsOfPage(const std::vector<TPdfWord>& words, int page);
+// The first word with that text; a word with empty text when none.
+TPdfWord FindWord(const std::vector<TPdfWord>& words, const QString& text);
