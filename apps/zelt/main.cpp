@@ -24,11 +24,13 @@
 #include "mainwindow/messages/SystemMessageUtils.h"
 #include "mainwindow/ports/CryptoCommands.h"
 #include "mainwindow/ports/ExchangeModes.h"
+#include "mainwindow/ports/HtmlPreview.h"
 #include "unloaders/DocumentModelPorts.h"
 #include "unloaders/UnloaderTable.h"
 #include "updatelib/InitialDatabase.h"
 #include "xml/docs/DocLoaderPorts.h"
 #include "xml/docs/DocumentWriterPort.h"
+#include "xml/preview/PreviewEntries.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -98,6 +100,13 @@ public:
     void FillFields(int docId) override { FillOrderListFields(docId); }
 };
 
+// The main window's HTML files are shown in the print-form preview, modally.
+class TPrintFormHtmlPreview final : public IHtmlPreview
+{
+public:
+    void ShowHTMLFilePreview(const QString& fileName) override { ::ShowHTMLFilePreview(fileName, true); }
+};
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -138,6 +147,10 @@ int main(int argc, char* argv[])
     // Orders the exchange takes in get their list columns from the per-type fillers.
     TOrderListFieldsOfFillers orderListFields;
     SetOrderListFields(&orderListFields);
+    // Print forms are previewed, printed and saved by the XML documents' preview.
+    InstallHtmlPreviewPorts();
+    TPrintFormHtmlPreview htmlPreview;
+    SetHtmlPreview(&htmlPreview);
     // The updater finds the installation through this entry.
     RegisterZeltAppPath(QApplication::applicationDirPath());
     SetInitialDatabaseCreator([](const QSqlDatabase& db) { return CreateInitialDatabase(db); });
