@@ -1,0 +1,164 @@
+// The print forms of the ISO 20022 notification types: each is a stylesheet
+// that shows a message of its family, and a stored notification is shown
+// through its form from the database the real chain makes.
+
+#include "../xmldocs/XmlDocsTestSupport.h"
+#include "PreviewTestSupport.h"
+
+#include "documents/iso/ISONotificationManager.h"
+#include "documents/iso/XMLSerializer.h"
+#include "documents/iso/XmlDomDocument.h"
+#include "updatelib/ClosingSteps.h"
+#include "updatelib/IsoPrintFormNames.h"
+#include "updatelib/UpdateContext.h"
+#include "unloaders/ISOSourceXML.h"
+#include "xml/XslTransform.h"
+#include "xml/docs/OrderLoader.h"
+#include "xml/preview/HtmlMeta.h"
+#include "xml/preview/PreviewEntries.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTextBrowser>
+#include <QTimer>
+
+#include <libxml/tree.h>
+
+namespace {
+
+// Every element without child elements gets the text "<name>-value", so the
+// form's rows can be seen carrying the message's values.
+void FillLeaves(xmlNodePtr node)
+{
+    bool hasElements = false;
+    for (xmlNodePtr child = node->children; child; child = child->next) {
+        if (child->type == XML_ELEMENT_NODE) {
+            hasElements = true;
+            FillLeaves(child);
+        }
+    }
+    if (!hasElements) {
+        const QByteArray value = QByteArray(reinterpret_cast<const char*>(node->name)) + "-value";
+        xmlNodeSetContent(node, reinterpret_cast<const xmlChar*>(value.constData()));
+    }
+}
+
+TEST(IsoPrintFormsTest, EveryFormIsAStylesheetShowingAMessageOfItsFamily)
+{
+    const IISONotificationManager& registry = TISONotificationManager::GetInstance();
+    int forms = 0;
+    for (const IISONotificationType* type : registry.GetTypes()) {
+        for (const int schemaId : {23, 24}) {
+            const IISOMessageVersion* version = type->GetVersionBySchemaID(schemaId);
+            if (!version)
+                continue;
+            const QString name = IsoPrintFormResourceName(type->GetID(), registry.GetSchemaByID(schemaId)->GetVersion());
+            SCOPED_TRACE(name.toStdString());
+            ++forms;
+            const QByteArray form = LoadResourceBytes(QStringLiteral("printforms/") + name);
+            ASSERT_FALSE(form.startsWith(kPrintFormPlaceholderMarker));
+            const TXslStylesheet stylesheet{QString::fromUtf8(form)};
+
+            // A message of the type's family as the serializer writes it, every value filled.
+            std::unique_ptr<TOrmObject> message = version->GetMessageClass().CreateInstance();
+            TXmlDomDocument source;
+            TXMLSerializer(source).Serialize(*message);
+            auto* doc = static_cast<xmlDocPtr>(source.Handle());
+            ASSERT_NE(xmlDocGetRootElement(doc), nullptr);
+            FillLeaves(xmlDocGetRootElement(doc));
+
+            const QString html = QString::fromUtf8(stylesheet.TransformToBytes(doc));
+            EXPECT_TRUE(html.contains(type->GetDescription())) << type->GetDescription().toStdString();
+            EXPECT_TRUE(html.contains(QStringLiteral("BizMsgIdr-value")));
+            EXPECT_TRUE(html.contains(QStringLiteral("-value</td>"))) << "no body row";
+            const QStringList meta = HtmlMetaTable(html);
+            EXPECT_FALSE(HtmlMetaLookup(meta, QStringLiteral("ORIENTATION")).isEmpty());
+            EXPECT_EQ(HtmlMetaLookup(meta, QStringLiteral("MARGINTOP")), QStringLiteral("0.4"));
+        }
+    }
+    EXPECT_EQ(forms, 70);
+}
+
+QString Notification(const QString& number)
+{
+    return QStringLiteral("<MeetingNotification><AppHdr><Fr><OrgId><Id><OrgId><Othr><Id>MC0001200000</Id></Othr>"
+                          "</OrgId></Id></OrgId></Fr><To><OrgId><Id><OrgId><Othr><Id>NDC000000000</Id></Othr></OrgId>"
+                          "</Id></OrgId></To><BizMsgIdr>%1</BizMsgIdr><MsgDefIdr>seev.001.001.06</MsgDefIdr>"
+                          "<BizSvc>NDC-ISO</BizSvc><CreDt>2024-05-20T08:00:00Z</CreDt></AppHdr><Document><MtgNtfctn>"
+                          "<Id><Id>N-1</Id></Id><Mtg><MtgId>MTG-1</MtgId><Tp>GMET</Tp></Mtg></MtgNtfctn></Document>"
+                          "</MeetingNotification>")
+        .arg(number);
+}
+
+// The current schema set as far as the test's message needs it.
+const QByteArray kIsoXsd = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                           "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">"
+                           "<xs:complexType name=\"Any\"><xs:sequence><xs:any processContents=\"skip\" minOccurs=\"0\" "
+                           "maxOccurs=\"unbounded\"/></xs:sequence></xs:complexType>"
+                           "<xs:element name=\"MeetingNotification\"><xs:complexType><xs:sequence>"
+                           "<xs:element name=\"AppHdr\" type=\"Any\"/><xs:element name=\"Document\" type=\"Any\"/>"
+                           "</xs:sequence></xs:complexType></xs:element></xs:schema>";
+
+class ISODocumentPreviewTest : public CountersXmlDocsTest
+{
+protected:
+    void SetUp() override
+    {
+        CountersXmlDocsTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ResetISOFileValidatorForTest();
+        Bound(QStringLiteral("update xml_schemas set xml_schema = ? where xml_schema_id = 24"), {kIsoXsd});
+        QDir().mkpath(m_dir.file(QStringLiteral("temp")));
+        ParamStore()->SetPBNS(QStringLiteral("TempDir"), m_dir.file(QStringLiteral("temp")));
+    }
+    void TearDown() override
+    {
+        ResetISOFileValidatorForTest();
+        CountersXmlDocsTest::TearDown();
+    }
+    int StoreNotification(const QString& number)
+    {
+        const QString file = m_dir.write(QStringLiteral("in.xml"), Notification(number).toUtf8());
+        return LoadDocFromXMLFile(file, false, TDocStatus::dsUnknown, QStringLiteral("2SEEV012"));
+    }
+};
+
+TEST_F(ISODocumentPreviewTest, StoredNotificationIsShownThroughTheFormTheChainLoaded)
+{
+    // The closing step of the chain put the type's form of format set 5.0 into its row.
+    EXPECT_EQ(Bound(QStringLiteral("select rpt_template from rpt_templates where print_form_id = 212")).toByteArray(),
+              LoadResourceBytes(QStringLiteral("printforms/PRINT_FORM_2SEEV012_XSD_V5")));
+    const int doc = StoreNotification(QStringLiteral("BM-77"));
+    const QString folder = m_dir.file(QStringLiteral("temp/PRINT/"));
+
+    QString shown;
+    QByteArray writtenXml;
+    bool htmlWritten = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* form = dynamic_cast<TfrmHTMLPreview*>(QApplication::activeModalWidget())) {
+            shown = form->Browser->toPlainText();
+            writtenXml = ReadFile(folder + QStringLiteral("~file.xml"));
+            htmlWritten = QFile::exists(folder + QStringLiteral("~file.html"));
+            form->close();
+        }
+    });
+    ShowISODocumentPreview(QStringLiteral("2SEEV012"), doc, true);
+    EXPECT_TRUE(shown.contains(QStringLiteral("BM-77")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Сообщение о собрании")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("MTG-1")));
+    EXPECT_TRUE(writtenXml.contains("<BizMsgIdr>BM-77</BizMsgIdr>"));
+    EXPECT_TRUE(htmlWritten);
+    // The shown file goes with the window; the source stays.
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("~file.html")));
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("~file.xml")));
+
+    // The files written for the print are UTF-8 and a second preview gets a folder of its own.
+    const TISOPreviewFiles files = WriteISOPreviewFiles(QStringLiteral("2SEEV012"), doc);
+    EXPECT_NE(QFileInfo(files.HtmlFileName).absolutePath() + QLatin1Char('/'), folder);
+    EXPECT_TRUE(QFileInfo(files.HtmlFileName).fileName() == QStringLiteral("~file.html"));
+    EXPECT_EQ(QString::fromUtf8(ReadFile(files.HtmlFileName)), files.Html);
+    EXPECT_EQ(ReadHtmlOrientation(files.HtmlFileName), QStringLiteral("PORTRAIT"));
+}
+
+} // namespace
