@@ -233,8 +233,8 @@ TEST_F(PreviewWindowTest, CallersToolBarIsDockedAfterTheMainOneAndGivenBack)
     QTimer::singleShot(0, [&] {
         if (auto* form = dynamic_cast<TfrmHTMLPreview*>(QApplication::activeModalWidget())) {
             dockedIn = bar->parentWidget();
-            position = form->UpperDock->layout()->indexOf(bar);
-            EXPECT_EQ(form->UpperDock->layout()->indexOf(form->tbMain), position - 1);
+            position = form->MainToolBarRow()->indexOf(bar);
+            EXPECT_EQ(form->MainToolBarRow()->indexOf(form->tbMain), position - 1);
             EXPECT_EQ(dockedIn, form->UpperDock);
             form->close();
         }

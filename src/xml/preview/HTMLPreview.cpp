@@ -131,9 +131,17 @@ TfrmHTMLPreview::~TfrmHTMLPreview()
 
 void TfrmHTMLPreview::BuildToolBars()
 {
-    auto* dock = new QHBoxLayout(UpperDock);
-    dock->setContentsMargins(0, 0, 0, 0);
-    dock->setSpacing(2);
+    // Two rows, so that every button keeps its caption in a window of usual
+    // width: the commands, then zoom and saving in a format.
+    auto* rows = new QVBoxLayout(UpperDock);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    FMainRow = new QHBoxLayout();
+    FMainRow->setSpacing(2);
+    auto* secondRow = new QHBoxLayout();
+    secondRow->setSpacing(2);
+    rows->addLayout(FMainRow);
+    rows->addLayout(secondRow);
 
     tbMain = NewBar(UpperDock, "tbMain");
     btnClose = AddButton(tbMain, "btnClose", QStringLiteral("&Закрыть"));
@@ -142,7 +150,7 @@ void TfrmHTMLPreview::BuildToolBars()
     connect(btnClose, &QAction::triggered, this, &QDialog::close);
     connect(btnSaveAs, &QAction::triggered, this, [this] { btnSaveAsClick(); });
     connect(PrintReportBtn, &QAction::triggered, this, [this] { PrintReportBtnClick(); });
-    dock->addWidget(tbMain);
+    FMainRow->addWidget(tbMain);
 
     tbSetupPrn = NewBar(UpperDock, "tbSetupPrn");
     btnFaind = AddButton(tbSetupPrn, "btnFaind", QStringLiteral("Поиск"), QStringLiteral("Поиск"));
@@ -156,13 +164,20 @@ void TfrmHTMLPreview::BuildToolBars()
     connect(btnSetupPrn, &QAction::triggered, this, [this] { btnSetupPrnClick(); });
     connect(btnSetupPage, &QAction::triggered, this, [this] { btnSetupPageClick(); });
     connect(btnPrintPreview, &QAction::triggered, this, [this] { btnPrintPreviewClick(); });
-    dock->addWidget(tbSetupPrn);
+    FMainRow->addWidget(tbSetupPrn);
+    FMainRow->addStretch(1);
 
     BuildZoomBar();
-    dock->addWidget(Toolbar971);
+    secondRow->addWidget(Toolbar971);
     BuildSaveBar();
-    dock->addWidget(Toolbar972);
-    dock->addStretch(1);
+    secondRow->addWidget(Toolbar972);
+    secondRow->addStretch(1);
+}
+
+void TfrmHTMLPreview::DockToolBar(QToolBar* bar)
+{
+    FMainRow->insertWidget(FMainRow->indexOf(tbMain) + 1, bar);
+    bar->show();
 }
 
 void TfrmHTMLPreview::BuildZoomBar()

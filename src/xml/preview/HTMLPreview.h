@@ -9,6 +9,7 @@
 #include <functional>
 
 class QAction;
+class QBoxLayout;
 class QActionGroup;
 class QLineEdit;
 class QMenu;
@@ -95,6 +96,10 @@ public:
     // What the save dialog does with the chosen file at the filter index
     // (1 HTML, 2 and others source XML, 3 PDF), the folder created first.
     void SaveDocumentAs(int filterIndex, const QString& fileName, bool landscape = false);
+    // Docks a caller's tool bar right after tbMain.
+    void DockToolBar(QToolBar* bar);
+    // The row of tool bars that holds tbMain.
+    QBoxLayout* MainToolBarRow() const { return FMainRow; }
     void SetSaveFilter(const QString& filter);
     void SetSaveFilterIndex(int index);
     const QString& SaveFilter() const { return FSaveFilter; }
@@ -132,6 +137,7 @@ private:
     QString FSaveFilter;
     int FSaveFilterIndex = 1;
     QActionGroup* FZoomGroup = nullptr;
+    QBoxLayout* FMainRow = nullptr;
     QFont FBaseFont;
     double FZoomFactor = 1.0;
 };

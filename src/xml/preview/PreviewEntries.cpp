@@ -9,7 +9,6 @@
 #include "xml/preview/PreviewChoices.h"
 
 #include <QApplication>
-#include <QBoxLayout>
 #include <QDir>
 #include <QMainWindow>
 #include <QPointer>
@@ -34,9 +33,7 @@ public:
             return;
         FOwner = FBar->parentWidget();
         FWasVisible = FBar->isVisible();
-        auto* dock = static_cast<QBoxLayout*>(form.UpperDock->layout());
-        dock->insertWidget(dock->indexOf(form.tbMain) + 1, FBar);
-        FBar->show();
+        form.DockToolBar(FBar);
     }
     ~TBorrowedToolBar()
     {
