@@ -14,57 +14,29 @@
 
 namespace {
 
-QString Header(const QString& service, const QString& number)
-{
-    return QStringLiteral("<AppHdr><Fr><OrgId><Id><OrgId><Othr><Id>MC0001200000</Id></Othr></OrgId></Id></OrgId></Fr>"
-                          "<To><OrgId><Id><OrgId><Othr><Id>NDC000000000</Id></Othr></OrgId></Id></OrgId></To>"
-                          "<BizMsgIdr>%1</BizMsgIdr><MsgDefIdr>seev.001.001.06</MsgDefIdr><BizSvc>%2</BizSvc>"
-                          "<CreDt>2024-05-20T08:00:00Z</CreDt></AppHdr>")
-        .arg(number, service);
-}
-
 QString Notification(const QString& extra = QString())
 {
     return QStringLiteral("<MeetingNotification>%1<Document><MtgNtfctn><Id><Id>N-1</Id></Id><Mtg><MtgId>MTG-1</MtgId>"
                           "<Tp>GMET</Tp></Mtg></MtgNtfctn></Document>%2</MeetingNotification>")
-        .arg(Header(QStringLiteral("NDC-ISO"), QStringLiteral("BM-1")), extra);
+        .arg(IsoAppHdr(QStringLiteral("NDC-ISO"), QStringLiteral("BM-1")), extra);
 }
 
 // An order file as the parser writes it back: declaration, one line, a final line feed.
 QByteArray Instruction(const QString& service)
 {
     return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<MeetingInstruction>")
-           + Header(service, QStringLiteral("I-1")).toUtf8()
+           + IsoAppHdr(service, QStringLiteral("I-1")).toUtf8()
            + "<Document><MtgInstr><Id><Id>I-1</Id></Id><MtgRef><MtgId>MTG-3</MtgId></MtgRef></MtgInstr></Document>"
              "</MeetingInstruction>\n";
 }
 
-// The current schema set as the tests know it: the notification's header and
-// document, any content.
-const QByteArray kIsoXsd = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-                           "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">"
-                           "<xs:complexType name=\"Any\"><xs:sequence><xs:any processContents=\"skip\" minOccurs=\"0\" "
-                           "maxOccurs=\"unbounded\"/></xs:sequence></xs:complexType>"
-                           "<xs:element name=\"MeetingNotification\"><xs:complexType><xs:sequence>"
-                           "<xs:element name=\"AppHdr\" type=\"Any\"/><xs:element name=\"Document\" type=\"Any\"/>"
-                           "</xs:sequence></xs:complexType></xs:element></xs:schema>";
-
-class ISOLoadingTest : public CountersXmlDocsTest
+class ISOLoadingTest : public IsoSchemaXmlDocsTest
 {
 protected:
-    void SetUp() override
-    {
-        CountersXmlDocsTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        ResetISOFileValidatorForTest();
-        Bound(QStringLiteral("update xml_schemas set xml_schema = ? where xml_schema_id = 24"), {kIsoXsd});
-    }
     void TearDown() override
     {
         TISONotificationManager::SetInstance(nullptr);
-        ResetISOFileValidatorForTest();
-        CountersXmlDocsTest::TearDown();
+        IsoSchemaXmlDocsTest::TearDown();
     }
 
     QString Write(const QByteArray& bytes, const QString& name = QStringLiteral("in.xml"))

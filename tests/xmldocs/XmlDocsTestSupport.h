@@ -6,6 +6,7 @@
 #include "core/data/ConnectionCollection.h"
 #include "core/locks/CounterList.h"
 #include "core/text/CodePages.h"
+#include "unloaders/ISOSourceXML.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -164,4 +165,43 @@ protected:
 
 private:
     std::unique_ptr<TConnectionCollection> m_connections;
+};
+
+// The business header of an ISO 20022 message from the depository's member
+// MC0001200000 to the depository, of the service and the message number.
+inline QString IsoAppHdr(const QString& service, const QString& number)
+{
+    return QStringLiteral("<AppHdr><Fr><OrgId><Id><OrgId><Othr><Id>MC0001200000</Id></Othr></OrgId></Id></OrgId></Fr>"
+                          "<To><OrgId><Id><OrgId><Othr><Id>NDC000000000</Id></Othr></OrgId></Id></OrgId></To>"
+                          "<BizMsgIdr>%1</BizMsgIdr><MsgDefIdr>seev.001.001.06</MsgDefIdr><BizSvc>%2</BizSvc>"
+                          "<CreDt>2024-05-20T08:00:00Z</CreDt></AppHdr>")
+        .arg(number, service);
+}
+
+// The same with the current ISO schema set as the tests know it (the
+// meeting notification's header and document, any content), the shared
+// validator forgotten before and after each test.
+class IsoSchemaXmlDocsTest : public CountersXmlDocsTest
+{
+protected:
+    void SetUp() override
+    {
+        CountersXmlDocsTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ResetISOFileValidatorForTest();
+        Bound(QStringLiteral("update xml_schemas set xml_schema = ? where xml_schema_id = 24"),
+              {QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                          "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">"
+                          "<xs:complexType name=\"Any\"><xs:sequence><xs:any processContents=\"skip\" "
+                          "minOccurs=\"0\" maxOccurs=\"unbounded\"/></xs:sequence></xs:complexType>"
+                          "<xs:element name=\"MeetingNotification\"><xs:complexType><xs:sequence>"
+                          "<xs:element name=\"AppHdr\" type=\"Any\"/><xs:element name=\"Document\" type=\"Any\"/>"
+                          "</xs:sequence></xs:complexType></xs:element></xs:schema>")});
+    }
+    void TearDown() override
+    {
+        ResetISOFileValidatorForTest();
+        CountersXmlDocsTest::TearDown();
+    }
 };

@@ -81,41 +81,21 @@ TEST(IsoPrintFormsTest, EveryFormIsAStylesheetShowingAMessageOfItsFamily)
 
 QString Notification(const QString& number)
 {
-    return QStringLiteral("<MeetingNotification><AppHdr><Fr><OrgId><Id><OrgId><Othr><Id>MC0001200000</Id></Othr>"
-                          "</OrgId></Id></OrgId></Fr><To><OrgId><Id><OrgId><Othr><Id>NDC000000000</Id></Othr></OrgId>"
-                          "</Id></OrgId></To><BizMsgIdr>%1</BizMsgIdr><MsgDefIdr>seev.001.001.06</MsgDefIdr>"
-                          "<BizSvc>NDC-ISO</BizSvc><CreDt>2024-05-20T08:00:00Z</CreDt></AppHdr><Document><MtgNtfctn>"
-                          "<Id><Id>N-1</Id></Id><Mtg><MtgId>MTG-1</MtgId><Tp>GMET</Tp></Mtg></MtgNtfctn></Document>"
-                          "</MeetingNotification>")
-        .arg(number);
+    return QStringLiteral("<MeetingNotification>%1<Document><MtgNtfctn><Id><Id>N-1</Id></Id><Mtg><MtgId>MTG-1</MtgId>"
+                          "<Tp>GMET</Tp></Mtg></MtgNtfctn></Document></MeetingNotification>")
+        .arg(IsoAppHdr(QStringLiteral("NDC-ISO"), number));
 }
 
-// The current schema set as far as the test's message needs it.
-const QByteArray kIsoXsd = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-                           "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">"
-                           "<xs:complexType name=\"Any\"><xs:sequence><xs:any processContents=\"skip\" minOccurs=\"0\" "
-                           "maxOccurs=\"unbounded\"/></xs:sequence></xs:complexType>"
-                           "<xs:element name=\"MeetingNotification\"><xs:complexType><xs:sequence>"
-                           "<xs:element name=\"AppHdr\" type=\"Any\"/><xs:element name=\"Document\" type=\"Any\"/>"
-                           "</xs:sequence></xs:complexType></xs:element></xs:schema>";
-
-class ISODocumentPreviewTest : public CountersXmlDocsTest
+class ISODocumentPreviewTest : public IsoSchemaXmlDocsTest
 {
 protected:
     void SetUp() override
     {
-        CountersXmlDocsTest::SetUp();
+        IsoSchemaXmlDocsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ResetISOFileValidatorForTest();
-        Bound(QStringLiteral("update xml_schemas set xml_schema = ? where xml_schema_id = 24"), {kIsoXsd});
         QDir().mkpath(m_dir.file(QStringLiteral("temp")));
         ParamStore()->SetPBNS(QStringLiteral("TempDir"), m_dir.file(QStringLiteral("temp")));
-    }
-    void TearDown() override
-    {
-        ResetISOFileValidatorForTest();
-        CountersXmlDocsTest::TearDown();
     }
     int StoreNotification(const QString& number)
     {

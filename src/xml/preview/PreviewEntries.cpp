@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLayout>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTextBrowser>
