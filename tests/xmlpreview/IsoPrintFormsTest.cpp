@@ -15,9 +15,11 @@
 #include "xml/XslTransform.h"
 #include "xml/docs/OrderLoader.h"
 #include "xml/preview/HtmlMeta.h"
+#include "xml/preview/HtmlPrinting.h"
 #include "xml/preview/PreviewEntries.h"
 
 #include <QApplication>
+#include <QPrinter>
 #include <QDir>
 #include <QTextBrowser>
 #include <QTimer>
@@ -139,6 +141,23 @@ TEST_F(ISODocumentPreviewTest, StoredNotificationIsShownThroughTheFormTheChainLo
     EXPECT_TRUE(QFileInfo(files.HtmlFileName).fileName() == QStringLiteral("~file.html"));
     EXPECT_EQ(QString::fromUtf8(ReadFile(files.HtmlFileName)), files.Html);
     EXPECT_EQ(ReadHtmlOrientation(files.HtmlFileName), QStringLiteral("PORTRAIT"));
+}
+
+TEST_F(ISODocumentPreviewTest, WithoutTheModalFlagTheNotificationIsPrintedAtOnce)
+{
+    const int doc = StoreNotification(QStringLiteral("BM-78"));
+    const QString pdf = m_dir.file(QStringLiteral("printed.pdf"));
+    const TPrinterFactory previous = SetPreviewPrinterFactory([&] {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        return printer;
+    });
+    ShowISODocumentPreview(QStringLiteral("2SEEV012"), doc, false);
+    SetPreviewPrinterFactory(previous);
+    const QString text = PdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("BM-78")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Сообщение о собрании")));
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include "PreviewTestSupport.h"
 
+#include "xml/preview/PageLayout.h"
+#include "xml/preview/PageSetupDialog.h"
 #include "xml/preview/PreviewChoices.h"
 #include "xml/preview/PreviewEntries.h"
 
@@ -12,7 +14,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QCheckBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSlider>
 #include <QTextBrowser>
@@ -255,6 +259,52 @@ TEST_F(PreviewWindowTest, EmbeddedPreviewHasNoToolBarsAndShowsTheForm)
     EXPECT_TRUE(QFile::exists(shown));
     form.reset();
     EXPECT_FALSE(QFile::exists(shown));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PreviewWindowTest, PageSetupDialogShowsAndWritesTheStoredPageSetup)
+{
+    StorePageSetup(QStringLiteral("&p"), QStringLiteral("yes"), QStringLiteral("0.8"));
+    TfrmHTMLPreview form;
+    struct
+    {
+        QString Footer, MarginLeft, Header;
+        bool Shrink = true;
+    } shown;
+    QTimer::singleShot(0, [&] {
+        if (auto* dialog = dynamic_cast<TPageSetupDialog*>(QApplication::activeModalWidget())) {
+            shown.Footer = dialog->edFooter->text();
+            shown.MarginLeft = dialog->edMarginLeft->text();
+            shown.Shrink = dialog->cbShrinkToFit->isChecked();
+            dialog->edHeader->setText(QStringLiteral("&w"));
+            dialog->edMarginTop->setText(QStringLiteral("0,5"));
+            dialog->cbShrinkToFit->setChecked(false);
+            dialog->accept();
+        }
+    });
+    form.btnSetupPage->trigger();
+    EXPECT_EQ(shown.Footer, QStringLiteral("&p"));
+    EXPECT_EQ(shown.MarginLeft, QStringLiteral("0.8"));
+    EXPECT_TRUE(shown.Shrink);
+    const TIEMargin stored = ReadIEPageSetup();
+    EXPECT_EQ(stored.Header, QStringLiteral("&w"));
+    EXPECT_EQ(stored.Footer, QStringLiteral("&p"));
+    EXPECT_EQ(stored.MarginTop, QStringLiteral("0,5"));
+    EXPECT_EQ(stored.ShrinkToFit, QStringLiteral("no"));
+    EXPECT_EQ(PageSetupMarginsInch(stored), QMarginsF(0.8, 0.5, 0.2, 0.2));
+
+    // Cancelled, the dialog leaves the store as it was.
+    QTimer::singleShot(0, [] {
+        if (auto* dialog = dynamic_cast<TPageSetupDialog*>(QApplication::activeModalWidget())) {
+            dialog->edFooter->clear();
+            dialog->reject();
+        }
+    });
+    form.btnSetupPage->trigger();
+    EXPECT_EQ(ReadIEPageSetup().Footer, QStringLiteral("&p"));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "xml/preview/Html2Pdf.h"
 #include "xml/preview/HtmlPrinting.h"
 #include "xml/preview/PagePainter.h"
+#include "xml/preview/PageSetupDialog.h"
 #include "xml/preview/PageSetupStore.h"
 #include "xml/preview/PreviewChoices.h"
 
@@ -23,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -479,18 +479,10 @@ void TfrmHTMLPreview::btnSetupPrnClick()
 void TfrmHTMLPreview::btnSetupPageClick()
 {
     try {
-        TIEMargin setup = ReadIEPageSetup();
-        std::unique_ptr<QPrinter> printer = MakePreviewPrinter();
-        printer->setPageMargins(PageSetupMarginsInch(setup), QPageLayout::Inch);
-        QPageSetupDialog dialog(printer.get(), this);
-        if (dialog.exec() != QDialog::Accepted)
-            return;
-        const QMarginsF inch = printer->pageLayout().margins(QPageLayout::Inch);
-        setup.MarginLeft = QString::number(inch.left(), 'f', 3);
-        setup.MarginTop = QString::number(inch.top(), 'f', 3);
-        setup.MarginRight = QString::number(inch.right(), 'f', 3);
-        setup.MarginBottom = QString::number(inch.bottom(), 'f', 3);
-        TPageSetupStore::Write(setup);
+        TPageSetupDialog dialog(this);
+        dialog.SetSetup(ReadIEPageSetup());
+        if (dialog.exec() == QDialog::Accepted)
+            TPageSetupStore::Write(dialog.Setup());
     } catch (const std::exception&) {
         // As the print dialog: faults of the page setup are not reported.
     }
