@@ -18,6 +18,7 @@
 #include "exchange/exporters/DocumentExporters.h"
 #include "exchange/ports/OrderListFields.h"
 #include "exchange/ports/SystemMessages.h"
+#include "exchange/senders/ChannelSenders.h"
 #include "exchange/windows/ExchangeWindows.h"
 #include "import/DocumentImporters.h"
 #include "mainwindow/MainForm.h"

@@ -20,11 +20,14 @@
 #include <memory>
 #include <ostream>
 
-// Texts and moments show as text in test failures.
+// Texts and moments show as text in test failures (the exchange tests' support prints texts alike).
+#ifndef ZELT_TEST_PRINTS_QSTRING
+#define ZELT_TEST_PRINTS_QSTRING
 inline void PrintTo(const QString& s, std::ostream* os)
 {
     *os << '"' << s.toStdString() << '"';
 }
+#endif
 inline void PrintTo(const QDateTime& t, std::ostream* os)
 {
     *os << t.toString(Qt::ISODateWithMs).toStdString();

@@ -62,7 +62,7 @@ std::unique_ptr<TMailConnection> TMessageClient::OpenSession(TMailProtocol proto
         QString text = kConnectErrorText + ExceptionClassName(e);
         if (!message.isEmpty())
             text += QStringLiteral(": ") + message;
-        throw Exception(text);
+        throw EMailSessionError(text);
     }
 }
 

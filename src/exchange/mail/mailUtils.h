@@ -13,9 +13,9 @@
 // The POP3 and SMTP clients of the mail channel: a POP3 mailbox read message by
 // message, and messages with file attachments sent through an SMTP server,
 // optionally over TLS. Sessions run over libcurl (MailConnection.h), messages
-// are MIME (MimeMessage.h). Connection and log-in failures raise a plain
-// Exception with kConnectErrorText and the cause; failures of the commands
-// after that raise the mail error family (MailErrors.h).
+// are MIME (MimeMessage.h). Connection and log-in failures raise
+// EMailSessionError with kConnectErrorText and the cause; failures of the
+// commands after that raise the mail error family (MailErrors.h).
 
 // What a failed connection or log-in says, followed by the cause's class and message.
 extern const QString kConnectErrorText;
@@ -61,7 +61,7 @@ protected:
     // Why TLS cannot be had (empty when it can); the linked libcurl's answer.
     virtual QString TLSMissingReason() const;
     // Opens the session to the host with the account and the TLS mode; any
-    // failure becomes the plain Exception of kConnectErrorText.
+    // failure becomes EMailSessionError with kConnectErrorText.
     std::unique_ptr<TMailConnection> OpenSession(TMailProtocol protocol, bool logIn) const;
 
 private:

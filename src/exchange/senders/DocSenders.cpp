@@ -62,6 +62,13 @@ bool TOrderSender::ShowSummary() const
     return FShowSummary && GetOperMode() == TZeltOperMode::omUser;
 }
 
+QString TOrderSender::MailRecipients() const
+{
+    if (FUseAddAddress && !FADDKVBAddress.isEmpty())
+        return FKVBAddress + QLatin1Char(';') + FADDKVBAddress;
+    return FKVBAddress;
+}
+
 void TOrderSender::LogStr(const QString& LogMessage)
 {
     FLog << LogMessage;

@@ -103,6 +103,9 @@ public:
     const QList<int>& NotReadyOrders() const { return FNotReadyOrders; }
     // The run log.
     const QStringList& Log() const { return FLog; }
+    // The recipients of the mail channels: KVBAddress, followed by ";" and
+    // AddKVBAddress when that is set and UseAddAddress.
+    QString MailRecipients() const;
 
 protected:
     void StartExport();

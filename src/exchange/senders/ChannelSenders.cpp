@@ -1,0 +1,30 @@
+#include "exchange/senders/ChannelSenders.h"
+
+#include "exchange/senders/DirOrderSender.h"
+#include "exchange/senders/MapiOrderSender.h"
+#include "exchange/senders/SMTPOrderSender.h"
+#include "exchange/senders/WSOrderSender.h"
+
+namespace {
+
+template <class Sender>
+Sender* Registered(TZeltTransportType type)
+{
+    return dynamic_cast<Sender*>(TSenderCollection::Instance().Sender(type));
+}
+
+} // namespace
+
+void InstallChannelSenders()
+{
+    TSenderCollection& registry = TSenderCollection::Instance();
+    registry.Register(std::make_unique<TMapiOrderSender>());
+    registry.Register(std::make_unique<TDirOrderSender>());
+    registry.Register(std::make_unique<TSMTPOrderSender>());
+    registry.Register(std::make_unique<TWSOrderSender>());
+}
+
+TMapiOrderSender* MapiOrderSender() { return Registered<TMapiOrderSender>(TZeltTransportType::ttOutlook); }
+TDirOrderSender* DirOrderSender() { return Registered<TDirOrderSender>(TZeltTransportType::ttDir); }
+TSMTPOrderSender* SMTPOrderSender() { return Registered<TSMTPOrderSender>(TZeltTransportType::ttPOP3SMTP); }
+TWSOrderSender* WSOrderSender() { return Registered<TWSOrderSender>(TZeltTransportType::ttWeb); }
