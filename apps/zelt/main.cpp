@@ -143,6 +143,8 @@ int main(int argc, char* argv[])
     // The receive runs hand their packages to the importer registry.
     InstallDocImporters();
     InstallExchangeWindows();
+    // The send runs go out over the four channels, the one ExchangeMethod names.
+    InstallChannelSenders();
     TJournalSystemMessages systemMessages;
     SetSystemMessages(&systemMessages);
     // Orders the exchange takes in get their list columns from the per-type fillers.

@@ -502,25 +502,18 @@ class WebSend : public ChannelSend
 protected:
     void SetUp() override
     {
-        peer = SoapPeer::fromEnvironment();
-        if (!peer) {
-            if (qEnvironmentVariableIntValue("ZELT_TEST_REQUIRE_SOAP") == 1)
-                FAIL() << "no SOAP peer: run the suite through ./test";
-            GTEST_SKIP() << "no SOAP peer (run the suite through ./test)";
-        }
+        RequireSoapPeer(peer);
+        if (!peer)
+            return;
         ChannelSend::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ParamStore()->SetPBNS(QStringLiteral("ExchangeMethod"), QStringLiteral("web"));
-        session = peer->newSession(QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        ParamStore()->SetPBNS(QStringLiteral("WS_URL"), peer->url + QStringLiteral("/s/") + session);
-        THTTPRIO::SetTrustedCertificates(peer->ca);
+        session = UseSoapSession(*peer);
     }
 
     void TearDown() override
     {
-        FreeThreadWebService();
-        THTTPRIO::SetTrustedCertificates(QString());
+        LeaveSoapSession();
         ChannelSend::TearDown();
     }
 

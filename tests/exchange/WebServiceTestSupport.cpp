@@ -71,7 +71,7 @@ QStringList SoapPeer::record(const QString& session) const
     return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
 }
 
-void WebServiceTest::SetUp()
+void RequireSoapPeer(std::optional<SoapPeer>& peer)
 {
     peer = SoapPeer::fromEnvironment();
     if (!peer) {
@@ -79,19 +79,38 @@ void WebServiceTest::SetUp()
             FAIL() << "no SOAP peer: run the suite through ./test";
         GTEST_SKIP() << "no SOAP peer (run the suite through ./test)";
     }
+}
+
+QString UseSoapSession(const SoapPeer& peer)
+{
+    ParamStore()->SetPBNS(QStringLiteral("ExchangeMethod"), QStringLiteral("web"));
+    const QString session =
+        peer.newSession(QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    ParamStore()->SetPBNS(QStringLiteral("WS_URL"), peer.url + QStringLiteral("/s/") + session);
+    THTTPRIO::SetTrustedCertificates(peer.ca);
+    return session;
+}
+
+void LeaveSoapSession()
+{
+    FreeThreadWebService();
+    THTTPRIO::SetTrustedCertificates(QString());
+}
+
+void WebServiceTest::SetUp()
+{
+    RequireSoapPeer(peer);
+    if (!peer)
+        return;
     CryptoFacadeOwnKeyTest::SetUp();
     if (IsSkipped() || HasFatalFailure())
         return;
-    ParamStore()->SetPBNS(QStringLiteral("ExchangeMethod"), QStringLiteral("web"));
-    session = peer->newSession(QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    ParamStore()->SetPBNS(QStringLiteral("WS_URL"), peer->url + QStringLiteral("/s/") + session);
+    session = UseSoapSession(*peer);
     SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), OwnCode);
-    THTTPRIO::SetTrustedCertificates(peer->ca);
 }
 
 void WebServiceTest::TearDown()
 {
-    FreeThreadWebService();
-    THTTPRIO::SetTrustedCertificates(QString());
+    LeaveSoapSession();
     CryptoFacadeOwnKeyTest::TearDown();
 }

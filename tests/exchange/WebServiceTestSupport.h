@@ -40,6 +40,14 @@ private:
     QByteArray request(const QString& path, const QByteArray& body, bool post) const;
 };
 
+// The peer, or the test is skipped (failed under ./test, which always starts one).
+void RequireSoapPeer(std::optional<SoapPeer>& peer);
+// Points the web channel at a new session of the peer (the channel "web",
+// WS_URL, the peer's CA trusted); answers the session.
+QString UseSoapSession(const SoapPeer& peer);
+// Frees the thread's client and trusts the system's CAs again.
+void LeaveSoapSession();
+
 // The facade tests' fixture with the participant's 2001 key as the crypto
 // profile "own" (its local store trusts the test PKI and holds the
 // depository's certificates), the participant's code, the channel "web" and
