@@ -18,6 +18,7 @@
 #include "exchange/exporters/DocumentExporters.h"
 #include "exchange/ports/OrderListFields.h"
 #include "exchange/ports/SystemMessages.h"
+#include "exchange/receivers/ChannelReceivers.h"
 #include "exchange/senders/ChannelSenders.h"
 #include "exchange/windows/ExchangeWindows.h"
 #include "import/DocumentImporters.h"
@@ -143,8 +144,9 @@ int main(int argc, char* argv[])
     // The receive runs hand their packages to the importer registry.
     InstallDocImporters();
     InstallExchangeWindows();
-    // The send runs go out over the four channels, the one ExchangeMethod names.
+    // The send and receive runs go over the four channels, the one ExchangeMethod names.
     InstallChannelSenders();
+    InstallChannelReceivers();
     TJournalSystemMessages systemMessages;
     SetSystemMessages(&systemMessages);
     // Orders the exchange takes in get their list columns from the per-type fillers.

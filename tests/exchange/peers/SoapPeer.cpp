@@ -15,7 +15,9 @@
 //                            signer (a test PKI key, dep1 by default),
 //                            participant (whose certificate checks the
 //                            requests, p2001 by default), data, lastPage,
-//                            package (what GetPackage serves), faultOn (an
+//                            package (what GetPackage serves), list:<date>:<id>
+//                            (what GetPackageListExt answers for that day and
+//                            starting sequence id, else data), faultOn (an
 //                            operation, or "PutPackage:<part>"), fault (info,
 //                            nodesc, plain)
 //   GET /record/<session>    what the session received, one line per event:
@@ -295,7 +297,12 @@ private:
         auto dataFields = [&](const QString& data) {
             fields = "<faultcode>0</faultcode><faultstring></faultstring><data>" + Escape(data) + "</data>";
         };
-        const QString data = session.settings.contains(QStringLiteral("data"))
+        // A package list of its own for a day and a starting sequence id: "list:<date>:<id>".
+        const QString listKey = QStringLiteral("list:%1:%2")
+                                    .arg(params.value(QStringLiteral("Date")), params.value(QStringLiteral("LastSequenceId")));
+        const QString data = op == QLatin1String("GetPackageListExt") && session.settings.contains(listKey)
+                                 ? QString::fromUtf8(session.setting(listKey))
+                             : session.settings.contains(QStringLiteral("data"))
                                  ? QString::fromUtf8(session.setting(QStringLiteral("data")))
                                  : op + QStringLiteral(" answer");
         if (op == QLatin1String("InitTransferIn")) {

@@ -1,0 +1,518 @@
+// The channel receivers end to end: receive runs over the incoming folder, a
+// chosen file, the mail store, a POP3 mailbox and the web service, against
+// temporary folders, the tests' mail server and the SOAP peer.
+
+#include "MailPeer.h"
+#include "ReceiveTestSupport.h"
+#include "WebServiceTestSupport.h"
+
+#include "ErrorOf.h"
+#include "core/data/DBLib.h"
+#include "core/data/DataSet.h"
+#include "core/startup/Login.h"
+#include "exchange/mail/MAPILog.h"
+#include "exchange/mail/MapiX.h"
+#include "exchange/mail/mailUtils.h"
+#include "exchange/receivers/ChannelReceivers.h"
+#include "exchange/receivers/DepositorySender.h"
+#include "exchange/receivers/DirOrderReceiver.h"
+#include "exchange/receivers/MailOrderReceiver.h"
+#include "exchange/receivers/POP3OrderReceiver.h"
+#include "exchange/receivers/WSReceiver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+// Texts and lists of texts in the failures' messages.
+static std::ostream& operator<<(std::ostream& os, const QString& s) { return os << s.toStdString(); }
+static std::ostream& operator<<(std::ostream& os, const QStringList& l)
+{
+    return os << l.join(QStringLiteral(" | ")).toStdString();
+}
+
+namespace {
+
+class ChannelReceive : public ReceiveRunTest
+{
+protected:
+    // The names of the files the fake registry was handed, message by message.
+    QStringList Imported() const
+    {
+        QStringList names;
+        for (const TFakeImporterRegistry::Package& p : registry.packages)
+            names << QFileInfo(p.files.value(0)).fileName();
+        return names;
+    }
+    // The program log's lines holding the text, from the text on.
+    QStringList ProgramLines(const QString& text) const
+    {
+        QStringList lines;
+        for (const QString& line : CryptoFacadeTest::LogText().split(QLatin1Char('\n')))
+            if (line.contains(text))
+                lines << line.mid(line.indexOf(text)).trimmed();
+        return lines;
+    }
+};
+
+TEST(DepositorySender, TheAddressOrAnAdditionalOneMatchesWhateverTheCaseAndBlanks)
+{
+    const struct {
+        const char* address;
+        const char* kvb;
+        const char* additional;
+        bool depository;
+    } cases[] = {
+        {"kvb@dep.test", "kvb@dep.test", "", true},
+        {"KVB@Dep.Test", "kvb@dep.test", "", true},
+        {"two@dep.test", "kvb@dep.test", "one@dep.test ; two@dep.test ;three@dep.test", true},
+        {"Three@dep.test", "kvb@dep.test", "one@dep.test ; two@dep.test ;three@dep.test", true},
+        {"other@dep.test", "kvb@dep.test", "one@dep.test ; two@dep.test", false},
+        {"", "", "", false},
+        {"", "kvb@dep.test", "a@dep.test; ;", false},
+        {"kvb@dep.test.ru", "kvb@dep.test", "", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsDepositorySender(QString::fromUtf8(c.address), QString::fromUtf8(c.kvb),
+                                     QString::fromUtf8(c.additional)),
+                  c.depository)
+            << c.address << " / " << c.additional;
+}
+
+// --- the incoming folder and a chosen file ---
+
+TEST_F(ChannelReceive, AProcessedFileIsDeletedAndAFailedOneStays)
+{
+    TempDir in;
+    ParamStore()->SetPBNS(QStringLiteral("COMMFOLDERS_IMPORTDIR"), in.path());
+    in.write(QStringLiteral("one.cry"), SimplePackage(QStringLiteral("one.xml")));
+    in.write(QStringLiteral("two.cry"), SimplePackage(QStringLiteral("two.xml")));
+    registry.import = [](TOrderReceiver&, TFileList& files) {
+        if (QFileInfo(files[0]).fileName() == QLatin1String("two.xml"))
+            throw Exception(QStringLiteral("Импорт не удался"));
+    };
+    TDirOrderReceiver receiver;
+    receiver.SetStopOnError(false);
+
+    receiver.ReceiveDocs();
+
+    EXPECT_EQ(receiver.ImportDir(), in.path() + QLatin1Char('/'));
+    QStringList imported = Imported();
+    imported.sort();
+    EXPECT_EQ(imported, (QStringList{QStringLiteral("one.xml"), QStringLiteral("two.xml")}));
+    EXPECT_EQ(FilesIn(in.path()), QStringList{QStringLiteral("two.cry")});
+    EXPECT_TRUE(LogText(receiver).contains(QStringLiteral("Просмотр выделенной папки для входящих документов ...")));
+}
+
+TEST_F(ChannelReceive, AFolderNotSetOrMissingWarnsAndStopsSilently)
+{
+    const QString missing = work.file(QStringLiteral("нет такой"));
+    const struct {
+        QString setting;
+        QString warning;
+    } cases[] = {
+        {QString(), QStringLiteral("Не указана папка с входящими документами")},
+        {missing, QStringLiteral("Папка с входящими документами не существует\r") + missing + QLatin1Char('/')},
+    };
+    for (const auto& c : cases) {
+        ParamStore()->SetPBNS(QStringLiteral("COMMFOLDERS_IMPORTDIR"), c.setting);
+        const qsizetype warned = Texts(TMessageKind::Warning).size();
+        TDirOrderReceiver receiver;
+        EXPECT_THROW(receiver.ReceiveDocs(), EAbort) << c.setting;
+        EXPECT_EQ(Texts(TMessageKind::Warning).mid(warned), QStringList{c.warning});
+        EXPECT_FALSE(QFileInfo::exists(missing));
+    }
+}
+
+TEST_F(ChannelReceive, AChosenFileIsDeletedOnlyAfterItLoaded)
+{
+    // The file receiver starts no crypto facade: the program has it up already.
+    Facade().InitializeFull(false);
+    for (const bool fails : {false, true}) {
+        const QString chosen = work.write(QStringLiteral("chosen.cry"), SimplePackage(QStringLiteral("chosen.xml")));
+        registry.import = [fails](TOrderReceiver&, TFileList&) {
+            if (fails)
+                throw Exception(QStringLiteral("Импорт не удался"));
+        };
+        TFileReceiver receiver(chosen);
+        receiver.ReceiveDocs();
+        EXPECT_EQ(QFileInfo::exists(chosen), fails) << fails;
+        EXPECT_FALSE(receiver.CheckSign());
+        EXPECT_TRUE(LogText(receiver).contains(QStringLiteral("Загрузка файла %1 ...").arg(chosen))) << fails;
+    }
+    EXPECT_EQ(Imported(), (QStringList{QStringLiteral("chosen.xml"), QStringLiteral("chosen.xml")}));
+}
+
+TEST_F(ChannelReceive, TheFourChannelsAreRegisteredAndFoundByTheExchangeMethod)
+{
+    InstallChannelReceivers();
+    const struct {
+        const char* method;
+        TZeltTransportType type;
+    } cases[] = {{"mapi", TZeltTransportType::ttOutlook},
+                 {"CommFolders", TZeltTransportType::ttDir},
+                 {"pop3SMTP", TZeltTransportType::ttPOP3SMTP},
+                 {"WEB", TZeltTransportType::ttWeb}};
+    for (const auto& c : cases) {
+        ParamStore()->SetPBNS(QStringLiteral("ExchangeMethod"), QString::fromLatin1(c.method));
+        TOrderReceiver* found = FindReceiverForExchangeMethod();
+        ASSERT_NE(found, nullptr) << c.method;
+        EXPECT_EQ(found->TransportType(), c.type) << c.method;
+    }
+    EXPECT_EQ(FindReceiverForExchangeMethod(), WSReceiver());
+    EXPECT_NE(DirOrderReceiver(), nullptr);
+    EXPECT_NE(POP3OrderReceiver(), nullptr);
+    EXPECT_NE(MailOrderReceiver(), nullptr);
+    for (TZeltTransportType type : TSenderCollection::RegistrationOrder())
+        TReceiverCollection::Instance().Unregister(type);
+}
+
+// --- the mail store ---
+
+class MailStoreReceive : public ChannelReceive
+{
+protected:
+    void Configure(const MailPeer& peer)
+    {
+        SetMAPILogFileName(work.file(QStringLiteral("MAPIlog.txt")));
+        SetMAPITrustedCAFile(peer.ca);
+        participant = peer.newUser(QStringLiteral("mapirecv-participant"));
+        depository = peer.newUser(QStringLiteral("mapirecv-depository"));
+        TMailProfile profile;
+        profile.Name = QStringLiteral("Приём");
+        profile.ImapHost = peer.host;
+        profile.ImapPort = peer.imap;
+        profile.SmtpHost = peer.host;
+        profile.SmtpPort = peer.smtp;
+        profile.UserName = participant;
+        profile.Password = peer.password;
+        profile.Address = peer.address(participant);
+        WriteMailProfile(profile);
+        ParamStore()->SetPBNS(QStringLiteral("MAILER_ACCOUNT"), profile.Name);
+        ParamStore()->SetPBNS(QStringLiteral("MAILER_KVBADDRESS"), peer.address(depository));
+    }
+
+    void TearDown() override
+    {
+        SetMAPILogFileName(QString());
+        SetMAPITrustedCAFile(QString());
+        ChannelReceive::TearDown();
+    }
+
+    // A message from the sender with the package attached (none when empty).
+    QByteArray Mail(const MailPeer& peer, const QString& from, const QString& subject, const QString& attachment)
+    {
+        TMimeDraft draft;
+        draft.FromAddress = peer.address(from);
+        draft.To = QStringList{peer.address(participant)};
+        draft.Subject = subject;
+        draft.Body = QStringLiteral("пакет");
+        if (!attachment.isEmpty())
+            draft.Attachments.append({attachment + QStringLiteral(".cry"), SimplePackage(attachment + QStringLiteral(".xml"))});
+        return ComposeMessage(draft);
+    }
+
+    QString participant, depository;
+};
+
+TEST_F(MailStoreReceive, TheDepositorysUnreadMessagesWithPackagesAreImportedLatestFirstAndMarkedRead)
+{
+    ZELT_REQUIRE_MAIL_PEER(peer);
+    Configure(*peer);
+    const QString stranger = peer->newUser(QStringLiteral("mapirecv-stranger"));
+    peer->append(participant, Mail(*peer, depository, QStringLiteral("A"), QStringLiteral("a")));
+    peer->append(participant, Mail(*peer, stranger, QStringLiteral("чужое"), QStringLiteral("s")));
+    peer->append(participant, Mail(*peer, depository, QStringLiteral("без вложений"), QString()));
+    peer->append(participant, Mail(*peer, depository, QStringLiteral("B"), QStringLiteral("b")));
+    TMailOrderReceiver receiver;
+
+    receiver.ReceiveDocs();
+
+    EXPECT_EQ(Imported(), (QStringList{QStringLiteral("b.xml"), QStringLiteral("a.xml")}));
+    const QList<MailPeer::Stored> inbox = peer->mailbox(participant);
+    ASSERT_EQ(inbox.size(), 4);
+    const bool seen[] = {true, false, false, true};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(inbox[i].flags.contains(QStringLiteral("\\Seen")), seen[i]) << i;
+    EXPECT_TRUE(LogText(receiver).contains(QStringLiteral("Тема сообщения «B»")));
+
+    // The next run imports nothing again and still looks at the message without attachments.
+    TMailOrderReceiver again;
+    again.ReceiveDocs();
+    EXPECT_EQ(registry.packages.size(), 2);
+    EXPECT_FALSE(peer->mailbox(participant)[2].flags.contains(QStringLiteral("\\Seen")));
+}
+
+// --- POP3 ---
+
+TEST_F(ChannelReceive, APop3MessageIsDeletedOnlyWhenTheSessionEnds)
+{
+    ZELT_REQUIRE_MAIL_PEER(peer);
+    const QString participant = peer->newUser(QStringLiteral("pop3recv-participant"));
+    const QString depository = peer->newUser(QStringLiteral("pop3recv-depository"));
+    const QString stranger = peer->newUser(QStringLiteral("pop3recv-stranger"));
+    for (const QString& from : {depository, stranger}) {
+        TMimeDraft draft;
+        draft.FromAddress = peer->address(from);
+        draft.To = QStringList{peer->address(participant)};
+        draft.Subject = from;
+        draft.Attachments.append({from + QStringLiteral(".cry"), SimplePackage(from + QStringLiteral(".xml"))});
+        peer->append(participant, ComposeMessage(draft));
+    }
+    const struct {
+        TUseTLS tls;
+        int MailPeer::*port;
+    } modes[] = {{TUseTLS::utNoTLSSupport, &MailPeer::pop3},
+                 {TUseTLS::utUseImplicitTLS, &MailPeer::pop3s},
+                 {TUseTLS::utUseRequireTLS, &MailPeer::pop3},
+                 {TUseTLS::utUseExplicitTLS, &MailPeer::pop3}};
+    ParamStore()->SetPBNS(QStringLiteral("MAILER_POP3USERNAME"), participant);
+    ParamStore()->SetPBNS(QStringLiteral("MAILER_POP3PASSWORD"), ScrambleStr(peer->password));
+    ParamStore()->SetPBNS(QStringLiteral("MAILER_KVBADDRESS"), peer->address(QStringLiteral("nobody")));
+    ParamStore()->SetPBNB(QStringLiteral("MAILER_USEADDITIONALADDRESS"), true);
+    ParamStore()->SetPBNS(QStringLiteral("MAILER_ADDKVBADDR"), QStringLiteral("x@zelt.test ; ") + peer->address(depository));
+    // Each mode connects and finds the depository's message; only the last run's session ends normally.
+    for (const auto& m : modes) {
+        ParamStore()->SetPBNS(QStringLiteral("MAILER_POP3HOST"), peer->server((*peer).*m.port));
+        ParamStore()->SetPBNI(QStringLiteral("MAILER_POP3TLS"), int(m.tls));
+        TPOP3OrderReceiver receiver;
+        receiver.POP3().SetCAFile(peer->ca);
+        if (&m != &modes[3]) {
+            // Cut before QUIT: the mark is lost with the session.
+            registry.import = [&](TOrderReceiver&, TFileList&) { peer->kick(participant); };
+            receiver.SetStopOnError(false);
+        } else {
+            registry.import = nullptr;
+        }
+        try {
+            receiver.ReceiveDocs();
+        } catch (const std::exception&) {
+        }
+        EXPECT_EQ(receiver.TLS(), m.tls);
+    }
+    QStringList imported = Imported();
+    EXPECT_EQ(imported.size(), 4) << imported;
+    EXPECT_EQ(imported.filter(QStringLiteral("pop3recv-depository")).size(), 4) << imported;
+    const QList<MailPeer::Stored> left = peer->mailbox(participant);
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_TRUE(left[0].message.contains("Subject: " + stranger.toUtf8()));
+}
+
+// --- the web service ---
+
+class WebReceive : public ChannelReceive
+{
+protected:
+    void SetUp() override
+    {
+        RequireSoapPeer(peer);
+        if (!peer)
+            return;
+        ChannelReceive::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        session = UseSoapSession(*peer);
+        package = SimplePackage(QStringLiteral("web.xml"));
+        peer->control(session, {{QStringLiteral("data"), "<packages/>"}, {QStringLiteral("package"), package}});
+    }
+
+    void TearDown() override
+    {
+        LeaveSoapSession();
+        ChannelReceive::TearDown();
+    }
+
+    // A list of packages as the service writes it: sequence ids and hashes given, the package's size.
+    QByteArray List(const QList<QPair<int, QString>>& items) const
+    {
+        QByteArray xml = "<packages>";
+        for (const auto& [sequence, hash] : items)
+            xml += QStringLiteral("<package><sequence_id>%1</sequence_id><package_id>P%1</package_id>"
+                                  "<name>pkg%1.cry</name><size>%2</size><hash>%3</hash></package>")
+                       .arg(sequence)
+                       .arg(package.size())
+                       .arg(hash)
+                       .toUtf8();
+        return xml + "</packages>";
+    }
+    void Serve(const QDate& day, const QString& from, const QByteArray& list)
+    {
+        peer->control(session, {{QStringLiteral("list:%1:%2").arg(day.toString(QStringLiteral("dd.MM.yyyy")), from), list}});
+    }
+    // The lists asked for: "date from".
+    QStringList Requests() const
+    {
+        QStringList asked;
+        static const QRegularExpression args(QStringLiteral("^args GetPackageListExt .*Date=([^|]*)\\|LastSequenceId=([^|]*)"));
+        for (const QString& line : peer->record(session))
+            if (const QRegularExpressionMatch m = args.match(line); m.hasMatch())
+                asked << m.captured(1) + QLatin1Char(' ') + m.captured(2);
+        return asked;
+    }
+    static QString Day(int daysBack)
+    {
+        return QDate::currentDate().addDays(-daysBack).toString(QStringLiteral("dd.MM.yyyy"));
+    }
+    void SuccessfulImportAt(const QDateTime& when)
+    {
+        ExecParamSQL(QStringLiteral("insert into imports (user_id, import_date, success) values (1, :P0, 'Y')"), {when});
+    }
+    void Processed(const QString& hash)
+    {
+        ExecParamSQL(QStringLiteral("insert into files (file_name, file_type, hash) values ('seen.cry', 'IMP_PKG', :P0)"),
+                     {hash});
+    }
+
+    std::optional<SoapPeer> peer;
+    QString session;
+    QByteArray package;
+};
+
+TEST(WebStartDay, IsTheLastSuccessfulImportsDayNotBeforeFourteenDaysBack)
+{
+    const QDateTime now(QDate(2026, 12, 12), QTime(10, 0));
+    const struct {
+        QDateTime lastImport;
+        QDate start;
+    } cases[] = {
+        {QDateTime(), QDate(2026, 12, 12)},
+        {QDateTime(QDate(2026, 12, 12), QTime(8, 0)), QDate(2026, 12, 12)},
+        {QDateTime(QDate(2026, 12, 11), QTime(23, 50)), QDate(2026, 12, 11)},
+        {QDateTime(QDate(2026, 11, 22), QTime(12, 0)), QDate(2026, 11, 28)},
+        {QDateTime(QDate(2026, 11, 28), QTime(9, 0)), QDate(2026, 11, 28)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TWSReceiver::StartDay(c.lastImport, now), c.start) << c.lastImport.toString().toStdString();
+}
+
+TEST_F(WebReceive, EarlierDaysAreListedFromTheirBeginning)
+{
+    const struct {
+        int daysBack;
+        int days; // listed, today included
+    } cases[] = {{1, 2}, {20, 15}};
+    for (const auto& c : cases) {
+        Exec(QStringLiteral("delete from imports"));
+        SuccessfulImportAt(QDateTime(QDate::currentDate().addDays(-c.daysBack), QTime(23, 50)));
+        const qsizetype before = Requests().size();
+        TWSReceiver receiver;
+        receiver.ReceiveDocs();
+        QStringList expected;
+        for (int back = std::min(c.daysBack, 14); back >= 0; --back)
+            expected << Day(back) + QStringLiteral(" 0");
+        EXPECT_EQ(Requests().mid(before), expected) << c.daysBack;
+        EXPECT_EQ(expected.size(), c.days);
+    }
+}
+
+TEST_F(WebReceive, PackagesComeDownAndTodaysListGoesOnAfterTheLastOne)
+{
+    Serve(QDate::currentDate(), QStringLiteral("0"), List({{7, QStringLiteral("H7")}}));
+    TWSReceiver receiver;
+
+    receiver.ReceiveDocs();
+
+    EXPECT_EQ(Imported(), QStringList{QStringLiteral("web.xml")});
+    EXPECT_EQ(receiver.LastSequenceId(), QStringLiteral("7"));
+    EXPECT_EQ(peer->record(session).filter(QStringLiteral("GetPackage P7")).size(), 1);
+
+    // Imported earlier today: only today, after the last package.
+    receiver.ReceiveDocs();
+    EXPECT_EQ(Requests(), (QStringList{Day(0) + QStringLiteral(" 0"), Day(0) + QStringLiteral(" 7")}));
+    EXPECT_EQ(registry.packages.size(), 1);
+}
+
+// A package whose message failed holds today's list where it was, so the
+// next run of the same program lists it again.
+TEST_F(WebReceive, AFailedPackageIsListedAgainByTheNextRun)
+{
+    Serve(QDate::currentDate(), QStringLiteral("0"), List({{1, QStringLiteral("H1")}, {2, QStringLiteral("H2")}}));
+    int calls = 0;
+    registry.import = [&](TOrderReceiver&, TFileList&) {
+        if (++calls == 1)
+            throw Exception(QStringLiteral("Импорт не удался"));
+    };
+    TWSReceiver receiver;
+    receiver.SetStopOnError(false);
+
+    receiver.ReceiveDocs();
+    EXPECT_EQ(receiver.LastSequenceId(), QStringLiteral("0"));
+
+    receiver.ReceiveDocs();
+    EXPECT_EQ(Requests(), (QStringList{Day(0) + QStringLiteral(" 0"), Day(0) + QStringLiteral(" 0")}));
+    EXPECT_EQ(receiver.LastSequenceId(), QStringLiteral("2"));
+    EXPECT_EQ(ProgramLines(QStringLiteral("pkg1.cry will receive")).size(), 2);
+}
+
+TEST_F(WebReceive, AFullPageAsksForTheNextAfterItsLastPackage)
+{
+    Processed(QStringLiteral("SEEN"));
+    QList<QPair<int, QString>> page;
+    for (int i = 1; i <= TWSReceiver::kPageSize; ++i)
+        page.append({i, QStringLiteral("SEEN")});
+    Serve(QDate::currentDate(), QStringLiteral("0"), List(page));
+    Serve(QDate::currentDate(), QString::number(TWSReceiver::kPageSize), List({{1001, QStringLiteral("NEW")}}));
+    TWSReceiver receiver;
+
+    receiver.ReceiveDocs();
+
+    EXPECT_EQ(Requests(), (QStringList{Day(0) + QStringLiteral(" 0"), Day(0) + QStringLiteral(" 1000")}));
+    EXPECT_EQ(registry.packages.size(), 1);
+    EXPECT_EQ(ProgramLines(QStringLiteral("already received")).size(), TWSReceiver::kPageSize);
+}
+
+// A missed package is fetched by its hash from its day's list and its row
+// goes once it came (or came before); a row whose package is not listed stays.
+TEST_F(WebReceive, MissedPackagesAreFetchedAndOnlyTheirRowsGo)
+{
+    const QDate day = QDate::currentDate().addDays(-3);
+    Processed(QStringLiteral("OLD"));
+    for (const char* hash : {"m1", "old", "LOST"})
+        ExecParamSQL(QStringLiteral("insert into ed_missed_package (package_date, package_hash) values (:P0, :P1)"),
+                     {QDateTime(day, QTime(12, 0)), QString::fromLatin1(hash)});
+    Serve(day, QStringLiteral("0"),
+          List({{3, QStringLiteral("other")}, {4, QStringLiteral("M1")}, {5, QStringLiteral("OLD")}}));
+    TWSReceiver receiver;
+
+    receiver.ReceiveDocs();
+
+    EXPECT_EQ(registry.packages.size(), 1);
+    EXPECT_EQ(peer->record(session).filter(QStringLiteral("GetPackage P4")).size(), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("select string_agg(package_hash, ',') from ed_missed_package")).toString(),
+              QStringLiteral("LOST"));
+    EXPECT_EQ(Requests().value(0), day.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" 0"));
+    EXPECT_EQ(receiver.LastSequenceId(), QStringLiteral("0"));
+}
+
+TEST_F(WebReceive, AnHttpFailureIsTriedThreeTimesAFaultOnceAndTheVersionCheckNeverFails)
+{
+    struct Case {
+        const char* name;
+        bool unreachable;
+        int attempts;
+    };
+    const Case cases[] = {{"unreachable", true, 3}, {"fault", false, 1}};
+    for (const Case& c : cases) {
+        ParamStore()->SetPBNS(QStringLiteral("WS_LAST_APP_VERSION_REQUEST_DATETIME"), QString());
+        if (c.unreachable)
+            ParamStore()->SetPBNS(QStringLiteral("WS_URL"), QStringLiteral("https://127.0.0.1:1/s/") + session);
+        else {
+            ParamStore()->SetPBNS(QStringLiteral("WS_URL"), peer->url + QStringLiteral("/s/") + session);
+            peer->control(session, {{QStringLiteral("faultOn"), "GetPackageListExt"}});
+        }
+        const qsizetype tried = ProgramLines(QStringLiteral("Попытка отправки по web-каналу")).size();
+        const qsizetype versionErrors = ProgramLines(QStringLiteral("Ошибка при получении версии приложения")).size();
+        TWSReceiver receiver;
+
+        EXPECT_ANY_THROW(receiver.ReceiveDocs()) << c.name;
+
+        EXPECT_EQ(ProgramLines(QStringLiteral("Попытка отправки по web-каналу")).size() - tried, c.attempts) << c.name;
+        EXPECT_EQ(ProgramLines(QStringLiteral("Ошибка при получении версии приложения")).size() - versionErrors,
+                  c.unreachable ? c.attempts : 0)
+            << c.name;
+    }
+    EXPECT_FALSE(ParamStore()->GetPBNS(QStringLiteral("RemoteAppVersion")).isEmpty());
+}
+
+} // namespace
