@@ -11,6 +11,7 @@
 #include "core/data/DataSet.h"
 #include "core/startup/Login.h"
 #include "exchange/mail/MAPILog.h"
+#include "exchange/mail/MailErrors.h"
 #include "exchange/mail/MapiX.h"
 #include "exchange/mail/mailUtils.h"
 #include "exchange/receivers/ChannelReceivers.h"
@@ -299,6 +300,47 @@ TEST_F(ChannelReceive, APop3MessageIsDeletedOnlyWhenTheSessionEnds)
     EXPECT_TRUE(left[0].message.contains("Subject: " + stranger.toUtf8()));
 }
 
+TEST_F(ChannelReceive, ThePop3AndFolderSettingsAreSavedPersistentThePasswordScrambled)
+{
+    TPOP3OrderReceiver pop3;
+    pop3.SetHost(QStringLiteral("pop.example.invalid:995"));
+    pop3.SetUserName(QStringLiteral("mc0001"));
+    pop3.SetPassword(QStringLiteral("пароль"));
+    pop3.SetTLS(TUseTLS::utUseImplicitTLS);
+    pop3.PermanentSaveParams();
+    TDirOrderReceiver dir;
+    dir.SetImportDir(QStringLiteral("/var/exchange/in"));
+    dir.PermanentSaveParams();
+    const struct {
+        const char* name;
+        QString value;
+    } cases[] = {{"MAILER_POP3HOST", QStringLiteral("pop.example.invalid:995")},
+                 {"MAILER_POP3USERNAME", QStringLiteral("mc0001")},
+                 {"MAILER_POP3PASSWORD", ScrambleStr(QStringLiteral("пароль"))},
+                 {"MAILER_POP3TLS", QStringLiteral("1")},
+                 {"COMMFOLDERS_IMPORTDIR", QStringLiteral("/var/exchange/in/")}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(ParamStore()->GetPBNS(QString::fromLatin1(c.name)), c.value) << c.name;
+        EXPECT_TRUE(ParamStore()->IsPersistent(QString::fromLatin1(c.name))) << c.name;
+    }
+    EXPECT_NE(ScrambleStr(QStringLiteral("пароль")), QStringLiteral("пароль"));
+}
+
+TEST_F(ChannelReceive, ThePop3ConnectionCheckUsesThePropertiesAsTheyAre)
+{
+    ZELT_REQUIRE_MAIL_PEER(peer);
+    const QString user = peer->newUser(QStringLiteral("pop3check"));
+    TPOP3OrderReceiver receiver;
+    receiver.POP3().SetCAFile(peer->ca);
+    receiver.SetHost(peer->server(peer->pop3s));
+    receiver.SetTLS(TUseTLS::utUseImplicitTLS);
+    receiver.SetUserName(user);
+    receiver.SetPassword(peer->password);
+    EXPECT_TRUE(receiver.CheckConnection());
+    receiver.SetPassword(QStringLiteral("не тот"));
+    EXPECT_THROW(receiver.CheckConnection(), EMailSessionError);
+}
+
 // --- the web service ---
 
 class WebReceive : public ChannelReceive
@@ -483,6 +525,49 @@ TEST_F(WebReceive, MissedPackagesAreFetchedAndOnlyTheirRowsGo)
               QStringLiteral("LOST"));
     EXPECT_EQ(Requests().value(0), day.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" 0"));
     EXPECT_EQ(receiver.LastSequenceId(), QStringLiteral("0"));
+}
+
+// A package element that cannot be read fails the opening, naming the package and what is wrong.
+TEST_F(WebReceive, AnUnreadablePackageElementFailsTheOpeningNamingIt)
+{
+    const struct {
+        const char* children;
+        const char* error;
+    } cases[] = {
+        {"<sequence_id>1</sequence_id><package_id>P1</package_id><name>a.cry</name><size>10</size>",
+         "у пакета a.cry нет элемента \"hash\""},
+        {"<package_id>P1</package_id><name>a.cry</name><size>10</size><hash>h</hash>",
+         "у пакета a.cry нет элемента \"sequence_id\""},
+        {"<sequence_id>1</sequence_id><package_id>P1</package_id><size>10</size><hash>h</hash>",
+         "у пакета №1 нет элемента \"name\""},
+        {"<sequence_id>1</sequence_id><package_id>P1</package_id><name>a.cry</name><size>1e3</size><hash>h</hash>",
+         "у пакета a.cry размер \"1e3\" не целое число"},
+    };
+    for (const auto& c : cases) {
+        Serve(QDate::currentDate(), QStringLiteral("0"),
+              QByteArray("<packages><package>") + c.children + "</package></packages>");
+        TWSReceiver receiver;
+        const QString error = ErrorOf([&] { receiver.ReceiveDocs(); });
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.error))) << error;
+    }
+    EXPECT_TRUE(registry.packages.isEmpty());
+}
+
+TEST_F(WebReceive, TheApplicationVersionIsAskedAtMostEveryTwoMinutes)
+{
+    peer->control(session, {{QStringLiteral("data"), "<packages/>"}});
+    TWSReceiver receiver;
+    receiver.ReceiveDocs();
+    receiver.ReceiveDocs();
+    EXPECT_EQ(peer->record(session).filter(QRegularExpression(QStringLiteral("^call GetApplicationVersion"))).size(), 1);
+    EXPECT_EQ(ParamStore()->GetPBNS(QStringLiteral("RemoteAppVersion")), QStringLiteral("<packages/>"));
+    EXPECT_FALSE(ParamStore()->IsPersistent(QStringLiteral("WS_LAST_APP_VERSION_REQUEST_DATETIME")));
+
+    // Asked longer ago than two minutes: asked again.
+    ParamStore()->SetPBNDT(QStringLiteral("WS_LAST_APP_VERSION_REQUEST_DATETIME"),
+                           QDateTime::currentDateTime().addSecs(-121));
+    receiver.ReceiveDocs();
+    EXPECT_EQ(peer->record(session).filter(QRegularExpression(QStringLiteral("^call GetApplicationVersion"))).size(), 2);
 }
 
 TEST_F(WebReceive, AnHttpFailureIsTriedThreeTimesAFaultOnceAndTheVersionCheckNeverFails)
