@@ -2,7 +2,7 @@
 // chosen file, the mail store, a POP3 mailbox and the web service, against
 // temporary folders, the tests' mail server and the SOAP peer.
 
-#include "MailPeer.h"
+#include "ChannelTestSupport.h"
 #include "ReceiveTestSupport.h"
 #include "WebServiceTestSupport.h"
 
@@ -20,20 +20,29 @@
 #include "exchange/receivers/MailOrderReceiver.h"
 #include "exchange/receivers/POP3OrderReceiver.h"
 #include "exchange/receivers/WSReceiver.h"
+#include "exchange/senders/ChannelSenders.h"
+#include "exchange/senders/DirOrderSender.h"
+#include "exchange/senders/MapiOrderSender.h"
+#include "exchange/senders/SMTPOrderSender.h"
+#include "exchange/senders/WSOrderSender.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
-// Texts and lists of texts in the failures' messages.
-static std::ostream& operator<<(std::ostream& os, const QString& s) { return os << s.toStdString(); }
-static std::ostream& operator<<(std::ostream& os, const QStringList& l)
-{
-    return os << l.join(QStringLiteral(" | ")).toStdString();
-}
 
 namespace {
+
+// The registered channels by their types.
+TOrderSender* MapiSender() { return MapiOrderSender(); }
+TOrderSender* DirSender() { return DirOrderSender(); }
+TOrderSender* SmtpSender() { return SMTPOrderSender(); }
+TOrderSender* WebSender() { return WSOrderSender(); }
+TOrderReceiver* MailReceiver() { return MailOrderReceiver(); }
+TOrderReceiver* DirReceiver() { return DirOrderReceiver(); }
+TOrderReceiver* Pop3Receiver() { return POP3OrderReceiver(); }
+TOrderReceiver* WebReceiver() { return WSReceiver(); }
 
 class ChannelReceive : public ReceiveRunTest
 {
@@ -145,28 +154,36 @@ TEST_F(ChannelReceive, AChosenFileIsDeletedOnlyAfterItLoaded)
     EXPECT_EQ(Imported(), (QStringList{QStringLiteral("chosen.xml"), QStringLiteral("chosen.xml")}));
 }
 
-TEST_F(ChannelReceive, TheFourChannelsAreRegisteredAndFoundByTheExchangeMethod)
+// The program registers a sender and a receiver of each channel; the setting
+// ExchangeMethod finds them, whatever its letter case.
+TEST_F(ChannelReceive, BothRunsFindTheirChannelByTheExchangeMethod)
 {
+    InstallChannelSenders();
     InstallChannelReceivers();
     const struct {
         const char* method;
         TZeltTransportType type;
-    } cases[] = {{"mapi", TZeltTransportType::ttOutlook},
-                 {"CommFolders", TZeltTransportType::ttDir},
-                 {"pop3SMTP", TZeltTransportType::ttPOP3SMTP},
-                 {"WEB", TZeltTransportType::ttWeb}};
+        std::function<TOrderSender*()> sender;
+        std::function<TOrderReceiver*()> receiver;
+    } cases[] = {
+        {"mapi", TZeltTransportType::ttOutlook, MapiSender, MailReceiver},
+        {"CommFolders", TZeltTransportType::ttDir, DirSender, DirReceiver},
+        {"pop3SMTP", TZeltTransportType::ttPOP3SMTP, SmtpSender, Pop3Receiver},
+        {"WEB", TZeltTransportType::ttWeb, WebSender, WebReceiver},
+    };
     for (const auto& c : cases) {
         ParamStore()->SetPBNS(QStringLiteral("ExchangeMethod"), QString::fromLatin1(c.method));
-        TOrderReceiver* found = FindReceiverForExchangeMethod();
-        ASSERT_NE(found, nullptr) << c.method;
-        EXPECT_EQ(found->TransportType(), c.type) << c.method;
+        ASSERT_NE(c.sender(), nullptr) << c.method;
+        ASSERT_NE(c.receiver(), nullptr) << c.method;
+        EXPECT_EQ(FindSenderForExchangeMethod(), c.sender()) << c.method;
+        EXPECT_EQ(FindReceiverForExchangeMethod(), c.receiver()) << c.method;
+        EXPECT_EQ(c.sender()->TransportType(), c.type) << c.method;
+        EXPECT_EQ(c.receiver()->TransportType(), c.type) << c.method;
     }
-    EXPECT_EQ(FindReceiverForExchangeMethod(), WSReceiver());
-    EXPECT_NE(DirOrderReceiver(), nullptr);
-    EXPECT_NE(POP3OrderReceiver(), nullptr);
-    EXPECT_NE(MailOrderReceiver(), nullptr);
-    for (TZeltTransportType type : TSenderCollection::RegistrationOrder())
+    for (TZeltTransportType type : TSenderCollection::RegistrationOrder()) {
+        TSenderCollection::Instance().Unregister(type);
         TReceiverCollection::Instance().Unregister(type);
+    }
 }
 
 // --- the mail store ---
@@ -177,20 +194,9 @@ protected:
     void Configure(const MailPeer& peer)
     {
         SetMAPILogFileName(work.file(QStringLiteral("MAPIlog.txt")));
-        SetMAPITrustedCAFile(peer.ca);
         participant = peer.newUser(QStringLiteral("mapirecv-participant"));
         depository = peer.newUser(QStringLiteral("mapirecv-depository"));
-        TMailProfile profile;
-        profile.Name = QStringLiteral("Приём");
-        profile.ImapHost = peer.host;
-        profile.ImapPort = peer.imap;
-        profile.SmtpHost = peer.host;
-        profile.SmtpPort = peer.smtp;
-        profile.UserName = participant;
-        profile.Password = peer.password;
-        profile.Address = peer.address(participant);
-        WriteMailProfile(profile);
-        ParamStore()->SetPBNS(QStringLiteral("MAILER_ACCOUNT"), profile.Name);
+        UsePeerProfile(peer, QStringLiteral("Приём"), participant);
         ParamStore()->SetPBNS(QStringLiteral("MAILER_KVBADDRESS"), peer.address(depository));
     }
 
@@ -343,26 +349,16 @@ TEST_F(ChannelReceive, ThePop3ConnectionCheckUsesThePropertiesAsTheyAre)
 
 // --- the web service ---
 
-class WebReceive : public ChannelReceive
+class WebReceive : public WithSoapSession<ChannelReceive>
 {
 protected:
     void SetUp() override
     {
-        RequireSoapPeer(peer);
-        if (!peer)
+        WithSoapSession<ChannelReceive>::SetUp();
+        if (!peer || IsSkipped() || HasFatalFailure())
             return;
-        ChannelReceive::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        session = UseSoapSession(*peer);
         package = SimplePackage(QStringLiteral("web.xml"));
         peer->control(session, {{QStringLiteral("data"), "<packages/>"}, {QStringLiteral("package"), package}});
-    }
-
-    void TearDown() override
-    {
-        LeaveSoapSession();
-        ChannelReceive::TearDown();
     }
 
     // A list of packages as the service writes it: sequence ids and hashes given, the package's size.
@@ -406,8 +402,6 @@ protected:
                      {hash});
     }
 
-    std::optional<SoapPeer> peer;
-    QString session;
     QByteArray package;
 };
 
@@ -572,20 +566,9 @@ TEST_F(WebReceive, TheApplicationVersionIsAskedAtMostEveryTwoMinutes)
 
 TEST_F(WebReceive, AnHttpFailureIsTriedThreeTimesAFaultOnceAndTheVersionCheckNeverFails)
 {
-    struct Case {
-        const char* name;
-        bool unreachable;
-        int attempts;
-    };
-    const Case cases[] = {{"unreachable", true, 3}, {"fault", false, 1}};
-    for (const Case& c : cases) {
+    for (const TServiceFailure& c : kServiceFailures) {
         ParamStore()->SetPBNS(QStringLiteral("WS_LAST_APP_VERSION_REQUEST_DATETIME"), QString());
-        if (c.unreachable)
-            ParamStore()->SetPBNS(QStringLiteral("WS_URL"), QStringLiteral("https://127.0.0.1:1/s/") + session);
-        else {
-            ParamStore()->SetPBNS(QStringLiteral("WS_URL"), peer->url + QStringLiteral("/s/") + session);
-            peer->control(session, {{QStringLiteral("faultOn"), "GetPackageListExt"}});
-        }
+        FailService(c, "GetPackageListExt");
         const qsizetype tried = ProgramLines(QStringLiteral("Попытка отправки по web-каналу")).size();
         const qsizetype versionErrors = ProgramLines(QStringLiteral("Ошибка при получении версии приложения")).size();
         TWSReceiver receiver;

@@ -2,8 +2,8 @@
 // exchange folder, the mail store, SMTP and the web service, against
 // temporary folders, the tests' mail server and the SOAP peer.
 
+#include "ChannelTestSupport.h"
 #include "ExchangeRunTestSupport.h"
-#include "MailPeer.h"
 #include "RefusingRelay.h"
 #include "WebServiceTestSupport.h"
 
@@ -16,7 +16,6 @@
 #include "exchange/mail/MapiX.h"
 #include "exchange/mail/MimeMessage.h"
 #include "exchange/mail/mailUtils.h"
-#include "exchange/senders/ChannelSenders.h"
 #include "exchange/senders/DirOrderSender.h"
 #include "exchange/senders/MapiOrderSender.h"
 #include "exchange/senders/SMTPOrderSender.h"
@@ -31,12 +30,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-// Texts and lists of texts in the failures' messages.
-static std::ostream& operator<<(std::ostream& os, const QString& s) { return os << s.toStdString(); }
-static std::ostream& operator<<(std::ostream& os, const QStringList& l)
-{
-    return os << l.join(QStringLiteral(" | ")).toStdString();
-}
 
 namespace {
 
@@ -219,18 +212,7 @@ protected:
         participant = peer.newUser(QStringLiteral("mapisend-participant"));
         depository = peer.newUser(QStringLiteral("mapisend-depository"));
         extra = peer.newUser(QStringLiteral("mapisend-extra"));
-        SetMAPITrustedCAFile(peer.ca);
-        TMailProfile profile;
-        profile.Name = QStringLiteral("Обмен");
-        profile.ImapHost = peer.host;
-        profile.ImapPort = peer.imap;
-        profile.SmtpHost = peer.host;
-        profile.SmtpPort = smtpPort ? smtpPort : peer.smtp;
-        profile.UserName = participant;
-        profile.Password = peer.password;
-        profile.Address = peer.address(participant);
-        WriteMailProfile(profile);
-        ParamStore()->SetPBNS(QStringLiteral("MAILER_ACCOUNT"), profile.Name);
+        UsePeerProfile(peer, QStringLiteral("Обмен"), participant, smtpPort);
         ParamStore()->SetPBNS(QStringLiteral("MAILER_MAILTYPE"), QStringLiteral("SMTP"));
         ParamStore()->SetPBNS(QStringLiteral("MAILER_KVBADDRESS"), peer.address(depository));
         ParamStore()->SetPBNS(QStringLiteral("MAILER_ADDKVBADDR"), peer.address(extra));
@@ -497,30 +479,10 @@ TEST_F(SmtpSend, TheConnectionCheckLogsOnOnce)
 
 // --- the web service ---
 
-class WebSend : public ChannelSend
+class WebSend : public WithSoapSession<ChannelSend>
 {
 protected:
-    void SetUp() override
-    {
-        RequireSoapPeer(peer);
-        if (!peer)
-            return;
-        ChannelSend::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        session = UseSoapSession(*peer);
-    }
-
-    void TearDown() override
-    {
-        LeaveSoapSession();
-        ChannelSend::TearDown();
-    }
-
     QStringList Completed() const { return peer->record(session).filter(QRegularExpression(QStringLiteral("^completed "))); }
-
-    std::optional<SoapPeer> peer;
-    QString session;
 };
 
 TEST_F(WebSend, AnOrderGoesUpUnencryptedAndIsDeliveredToTheDepository)
@@ -564,21 +526,10 @@ TEST_F(WebSend, EachPackageGoesUpWholeInOneCallOrInParts)
 
 TEST_F(WebSend, AnUnreachableServiceIsTriedThreeTimesAndAFaultOnce)
 {
-    struct Case {
-        const char* name;
-        bool unreachable;
-        int attempts;
-    };
-    const Case cases[] = {{"unreachable", true, 3}, {"fault", false, 1}};
-    for (const Case& c : cases) {
+    for (const TServiceFailure& c : kServiceFailures) {
         TWSOrderSender sender;
         const int order = Order();
-        if (c.unreachable) {
-            ParamStore()->SetPBNS(QStringLiteral("WS_URL"), QStringLiteral("https://127.0.0.1:1/s/") + session);
-        } else {
-            ParamStore()->SetPBNS(QStringLiteral("WS_URL"), peer->url + QStringLiteral("/s/") + session);
-            peer->control(session, {{QStringLiteral("faultOn"), "PutPackageExt"}, {QStringLiteral("fault"), "info"}});
-        }
+        FailService(c, "PutPackageExt");
         const qsizetype before = AttemptLines().size();
         TDocumentCollection docs;
         docs.Add(order);
@@ -596,35 +547,6 @@ TEST_F(WebSend, AnUnreachableServiceIsTriedThreeTimesAndAFaultOnce)
         EXPECT_EQ(Status(order), QStringLiteral("SEND")) << c.name;
         EXPECT_TRUE(Completed().isEmpty()) << c.name;
     }
-}
-
-// --- the registry ---
-
-TEST_F(ChannelSend, TheFourChannelsAreRegisteredAndFoundByTheExchangeMethod)
-{
-    InstallChannelSenders();
-    const struct {
-        const char* method;
-        TZeltTransportType type;
-    } cases[] = {{"MAPI", TZeltTransportType::ttOutlook},
-                 {"commfolders", TZeltTransportType::ttDir},
-                 {"POP3SMTP", TZeltTransportType::ttPOP3SMTP},
-                 {"Web", TZeltTransportType::ttWeb}};
-    for (const auto& c : cases) {
-        ParamStore()->SetPBNS(QStringLiteral("ExchangeMethod"), QString::fromLatin1(c.method));
-        TOrderSender* found = FindSenderForExchangeMethod();
-        ASSERT_NE(found, nullptr) << c.method;
-        EXPECT_EQ(found->TransportType(), c.type) << c.method;
-    }
-    EXPECT_EQ(FindSenderForExchangeMethod(), WSOrderSender());
-    ParamStore()->SetPBNS(QStringLiteral("ExchangeMethod"), QStringLiteral("MAPI"));
-    EXPECT_EQ(FindSenderForExchangeMethod(), MapiOrderSender());
-    ParamStore()->SetPBNS(QStringLiteral("ExchangeMethod"), QStringLiteral("CommFolders"));
-    EXPECT_EQ(FindSenderForExchangeMethod(), DirOrderSender());
-    ParamStore()->SetPBNS(QStringLiteral("ExchangeMethod"), QStringLiteral("pop3smtp"));
-    EXPECT_EQ(FindSenderForExchangeMethod(), SMTPOrderSender());
-    for (TZeltTransportType type : TSenderCollection::RegistrationOrder())
-        TSenderCollection::Instance().Unregister(type);
 }
 
 // The settings each channel keeps go back to the store, persistent.

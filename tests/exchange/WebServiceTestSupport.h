@@ -6,6 +6,8 @@
 
 #include "../crypto/FacadeTestSupport.h"
 
+#include "core/settings/ParamStores.h"
+
 #include <QFile>
 #include <QMap>
 #include <QStringList>
@@ -47,6 +49,52 @@ void RequireSoapPeer(std::optional<SoapPeer>& peer);
 QString UseSoapSession(const SoapPeer& peer);
 // Frees the thread's client and trusts the system's CAs again.
 void LeaveSoapSession();
+
+// The two ways the service fails a channel: out of reach, which the channel
+// tries three times, and a fault of its own, tried once.
+struct TServiceFailure {
+    const char* name;
+    bool unreachable;
+    int attempts;
+};
+inline constexpr TServiceFailure kServiceFailures[] = {{"unreachable", true, 3}, {"fault", false, 1}};
+
+// A fixture on Base with the web channel on a session of the peer of its own.
+template <class Base>
+class WithSoapSession : public Base
+{
+protected:
+    void SetUp() override
+    {
+        RequireSoapPeer(peer);
+        if (!peer)
+            return;
+        Base::SetUp();
+        if (this->IsSkipped() || this->HasFatalFailure())
+            return;
+        session = UseSoapSession(*peer);
+    }
+    void TearDown() override
+    {
+        LeaveSoapSession();
+        Base::TearDown();
+    }
+
+    // Makes the service fail so: WS_URL on a closed port, or the peer's session
+    // answering the operation with a fault.
+    void FailService(const TServiceFailure& failure, const QByteArray& operation)
+    {
+        if (failure.unreachable) {
+            ParamStore()->SetPBNS(QStringLiteral("WS_URL"), QStringLiteral("https://127.0.0.1:1/s/") + session);
+            return;
+        }
+        ParamStore()->SetPBNS(QStringLiteral("WS_URL"), peer->url + QStringLiteral("/s/") + session);
+        peer->control(session, {{QStringLiteral("faultOn"), operation}, {QStringLiteral("fault"), "info"}});
+    }
+
+    std::optional<SoapPeer> peer;
+    QString session;
+};
 
 // The facade tests' fixture with the participant's 2001 key as the crypto
 // profile "own" (its local store trusts the test PKI and holds the

@@ -7,21 +7,7 @@
 #include "exchange/mail/MapiX.h"
 #include "exchange/mail/ObjRecU.h"
 #include "exchange/receivers/DepositorySender.h"
-
-namespace {
-
-// A failure of the mail store is tried again by the run.
-template <class F>
-void RetriedOnMapiErrors(F&& call)
-{
-    try {
-        call();
-    } catch (const EMAPIError& e) {
-        throw EOrderReceiverError(e.message());
-    }
-}
-
-} // namespace
+#include "exchange/receivers/ReceiverErrors.h"
 
 TMailOrderReceiver::TMailOrderReceiver() : TOrderReceiver(TZeltTransportType::ttOutlook) {}
 
@@ -55,7 +41,7 @@ void TMailOrderReceiver::OpenMessages()
     FMessageList.clear();
     FSession->RefreshMsgStoreList();
     std::vector<std::unique_ptr<TMAPIMessage>> unread = FSession->DefaultMsgStore()->InBox()->GetUnreadMessages();
-    RetriedOnMapiErrors([&] {
+    RetriedAs<EMAPIError>([&] {
         for (auto it = unread.rbegin(); it != unread.rend(); ++it) {
             std::unique_ptr<TMAPIMessage>& message = *it;
             QString address;
@@ -89,7 +75,7 @@ QString TMailOrderReceiver::GetAttachmentName(int MessageIndex, int AttachmentIn
 
 void TMailOrderReceiver::SaveAttachment(int MessageIndex, int AttachmentIndex, const QString& TargetPath)
 {
-    RetriedOnMapiErrors([&] { FMessageList.at(size_t(MessageIndex))->Attaches(AttachmentIndex)->SaveToFile(TargetPath); });
+    RetriedAs<EMAPIError>([&] { FMessageList.at(size_t(MessageIndex))->Attaches(AttachmentIndex)->SaveToFile(TargetPath); });
 }
 
 void TMailOrderReceiver::MarkMessageProcessed(int MessageIndex)

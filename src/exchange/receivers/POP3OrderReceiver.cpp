@@ -7,6 +7,7 @@
 #include "exchange/mail/MailErrors.h"
 #include "exchange/mail/mailUtils.h"
 #include "exchange/receivers/DepositorySender.h"
+#include "exchange/receivers/ReceiverErrors.h"
 
 #include <QDir>
 #include <QTemporaryFile>
@@ -20,16 +21,6 @@ const QString kTLS = QStringLiteral("MAILER_POP3TLS");
 
 QString YesNo(bool value) { return value ? QStringLiteral("Y") : QStringLiteral("N"); }
 
-// A failure of the mail transport once the session is open is tried again by the run.
-template <class F>
-auto RetriedOnMailErrors(F&& call)
-{
-    try {
-        return call();
-    } catch (const EMailError& e) {
-        throw EOrderReceiverError(e.message());
-    }
-}
 
 } // namespace
 
@@ -96,7 +87,7 @@ void TPOP3OrderReceiver::OpenMessages()
     FMessageList.clear();
     pop3.Connect();
     LogMsg(QStringLiteral("Connect"));
-    RetriedOnMailErrors([&] {
+    RetriedAs<EMailError>([&] {
         if (!pop3.CheckMessages())
             return;
         LogMsg(QStringLiteral("POP3.CheckMessages"));
@@ -131,7 +122,7 @@ QString TPOP3OrderReceiver::GetAttachmentName(int MessageIndex, int AttachmentIn
 
 void TPOP3OrderReceiver::SaveAttachment(int MessageIndex, int AttachmentIndex, const QString& TargetPath)
 {
-    RetriedOnMailErrors([&] { FMessageList.at(MessageIndex)->Attaches(AttachmentIndex)->SaveToFile(TargetPath); });
+    RetriedAs<EMailError>([&] { FMessageList.at(MessageIndex)->Attaches(AttachmentIndex)->SaveToFile(TargetPath); });
 }
 
 void TPOP3OrderReceiver::MarkMessageProcessed(int MessageIndex)

@@ -6,6 +6,7 @@
 #include "core/data/KvbTable.h"
 #include "core/log/ZeltLogFile.h"
 #include "core/settings/ParamStores.h"
+#include "exchange/receivers/ReceiverErrors.h"
 #include "exchange/web/SoapLayer.h"
 #include "exchange/web/WSUtils.h"
 #include "exchange/web/WSXmlUtils.h"
@@ -23,16 +24,6 @@ const QString kRemoteVersionParam = QStringLiteral("RemoteAppVersion");
 constexpr qint64 kVersionIntervalSecs = 2 * 60;
 constexpr int kDaysBack = 14;
 
-// An HTTP failure of the service is tried again by the run; its fault is not.
-template <class F>
-void RetriedOnHttpErrors(F&& call)
-{
-    try {
-        call();
-    } catch (const ESOAPHTTPException& e) {
-        throw EOrderReceiverError(e.message());
-    }
-}
 
 QString ShortDate(const QDate& day) { return day.toString(QStringLiteral("dd.MM.yyyy")); }
 
@@ -81,7 +72,7 @@ void TWSReceiver::OpenMessages()
     LogStr(QStringLiteral("Просмотр входящих документов (веб-канал) ..."));
     FPackageCollection = std::make_unique<TPackageCollection>();
     FListed.clear();
-    RetriedOnHttpErrors([&] { ListPackages(); });
+    RetriedAs<ESOAPHTTPException>([&] { ListPackages(); });
 }
 
 void TWSReceiver::CheckApplicationVersion()
@@ -215,7 +206,7 @@ QString TWSReceiver::GetAttachmentName(int MessageIndex, int)
 void TWSReceiver::SaveAttachment(int MessageIndex, int, const QString& TargetPath)
 {
     const TPackageItem& item = FPackageCollection->Items(MessageIndex);
-    RetriedOnHttpErrors([&] { GetWebService().GetPackage(item.PackageId, TargetPath, item.FileSize); });
+    RetriedAs<ESOAPHTTPException>([&] { GetWebService().GetPackage(item.PackageId, TargetPath, item.FileSize); });
 }
 
 void TWSReceiver::MarkMessageProcessed(int MessageIndex)
