@@ -290,17 +290,22 @@ TEST_F(ChannelReceive, APop3MessageIsDeletedOnlyWhenTheSessionEnds)
             registry.import = [&](TOrderReceiver&, TFileList&) { peer->kick(participant); };
             receiver.SetStopOnError(false);
         } else {
+            // The last run meets it again; the duplicate check, switched on, catches it.
             registry.import = nullptr;
+            ParamStore()->SetPBNB(QStringLiteral("PROCCES_FILES_ONLY_ONCE"), true);
         }
         try {
             receiver.ReceiveDocs();
         } catch (const std::exception&) {
         }
         EXPECT_EQ(receiver.TLS(), m.tls);
+        EXPECT_EQ(LogText(receiver).contains(QStringLiteral("Пакет документов пропускается, поскольку уже был ранее обработан")),
+                  &m == &modes[3]);
     }
     QStringList imported = Imported();
-    EXPECT_EQ(imported.size(), 4) << imported;
-    EXPECT_EQ(imported.filter(QStringLiteral("pop3recv-depository")).size(), 4) << imported;
+    EXPECT_EQ(imported.size(), 3) << imported;
+    EXPECT_EQ(imported.filter(QStringLiteral("pop3recv-depository")).size(), 3) << imported;
+    EXPECT_EQ(ProgramLines(QStringLiteral("POP3.ReceiveHeaders, 2 messages")).size(), 4);
     const QList<MailPeer::Stored> left = peer->mailbox(participant);
     ASSERT_EQ(left.size(), 1);
     EXPECT_TRUE(left[0].message.contains("Subject: " + stranger.toUtf8()));

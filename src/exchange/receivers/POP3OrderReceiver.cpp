@@ -10,7 +10,7 @@
 #include "exchange/receivers/ReceiverErrors.h"
 
 #include <QDir>
-#include <QTemporaryFile>
+#include <QUuid>
 
 namespace {
 
@@ -97,6 +97,9 @@ void TPOP3OrderReceiver::OpenMessages()
             TPop3Message* message = pop3.Messages(i);
             LogFmt(QStringLiteral("message %d; From: %s; Subject: %s; Deleted: %s"),
                    {i, message->From(), message->Subject(), YesNo(message->Deleted())});
+            LogFmt(QStringLiteral("MakeTempFilename = %s; GetTempDir = %s"),
+                   {QDir(QDir::tempPath()).filePath(QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".tmp")),
+                    AddPathDelimiter(QDir::tempPath())});
             if (!IsDepositorySender(message->From(), FKVBAddress, FAddKVBAddress) || message->Deleted())
                 continue;
             pop3.ReceiveMessage(i);
