@@ -3,10 +3,13 @@
 #include "documents/codes/ZeltUtils.h"
 #include "documents/manager/DocStepRules.h"
 
+#include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
+class QObject;
 class TXMLDocHelper;
 
 // A step of the manager run for each document of a selection: True when done.
@@ -15,6 +18,14 @@ using TDocFunction = std::function<bool(int DocId)>;
 using TXMLPrintEvent = std::function<void(TXMLDocHelper& AXML, const QString& AOrderTypeId)>;
 // Called with the name of the file about to be printed.
 using TOnBeforePrint = std::function<void(const QString& FileName)>;
+
+// The formats in which an order may be written to a file.
+struct TOrderUnloadFormats
+{
+    bool XML = false;
+    bool DBF = false;
+    bool operator==(const TOrderUnloadFormats&) const = default;
+};
 
 // The one road by which a user step moves a stored document from one status
 // to the next: each step reads the document's state, refuses when the state
@@ -134,6 +145,86 @@ public:
     // when any failed, LastError naming each failed order and why.
     bool SignAllReadyOrders();
 
+    // --- viewing, printing and reports ---
+
+    // Opens the document in the window of its kind, under the document-edit
+    // lock while it is in EDIT (refused: nothing is shown and the answer is
+    // True); False only when an edit window was cancelled, which with
+    // WithClear removes the new document; otherwise the document is marked
+    // read. Then the documents queued meanwhile are opened.
+    bool ViewDoc(int DocID, bool DefaultModified, bool WithClear);
+    // Prints (or previews) the document by its kind; Alone: printed by itself,
+    // not as part of a selection.
+    void PrintDoc(int DocID, bool Preview, bool Alone);
+    // Prints the selection with one question, progress and a question after each failure.
+    void PrintDoc(const TIntArray& Docs);
+    // Called from an open document window: the window closes and the document opens.
+    void CloseCurrentAndOpenDoc(int DocID, int CategoryID);
+    // One line per status, keep-status, acceptance and read change, in time order.
+    QStringList GetDocHistory(int DocID);
+    // The moment, the user_name of the creator; raise "Нет записи о создании документа (DocID=<id>)".
+    QDateTime GetDocCreateDate(int DocID);
+    QString GetDocCreator(int DocID);
+    // The print form of an order without an XML print template, through the report engine.
+    void PrintOrderByCrystal(int DocID, bool Preview);
+    // The report of the output form linked to the document, when there is one.
+    void OpenLinkedReport(int DocID, const QString& OutForm, bool Preview);
+    // The stored report archive unpacked and shown in the viewer its output form asks for.
+    void OpenReportDoc(int DocID, bool Preview, bool UseReportViews, QObject* HostControl);
+
+    // --- import, download, export ---
+
+    // Loads the files the user picks; without the right IMPORT only LastError is set. Always True.
+    bool ImportDoc(int DocID);
+    // 0 order file, 1 archive of reports or notices, 2 FATCA/CRS questionnaire;
+    // raises the FATCA mask message for a misnamed questionnaire.
+    int GetImportFileKind(const QString& FileName);
+    // Each raises EInfoException "Не удалось загрузить документ [<file>] \r<message>".
+    void LoadOrderFile(const QString& FileName);
+    void LoadOneReport(const QString& FileName);
+    void LoadOneFATCA(const QString& FileName);
+    // Saves the document to a file or folder by its kind; True when saved.
+    bool DownloadDoc(int DocID);
+    TOrderUnloadFormats GetOrderUnloadFormats(int DocID);
+    bool DownloadOrder(int DocID);
+    bool DownloadReport(int DocID);
+    bool UploadTransformDoc(int DocID);
+    // Writes the transit document's files into the folder named by the file
+    // name before ".xml"; FileName becomes that folder.
+    void DownloadTranzitDocAndAttachedFiles(QString& FileName, int DocId);
+    void TransformDoc(int DocId, const QString& xslFileName, const QString& outFileName);
+    // The dealer's non-payment report made from the document by transformation 100.
+    void RdNonPaymentReport(int DocID);
+    // Destroys the documents for good, each in its own transaction. Always 1.
+    int EraseDocs(const TIntArray& Docs);
+    void ExportToXML(const TIntArray& Docs);
+    void ExportToXML(int ADocId, const QString& AExportDir);
+    void ExportNPTIToXML(int ADocId, const QString& AExportDir);
+    void ExportReportToXML(int ADocId, const QString& AExportDir);
+
+    // --- XML print forms, letter files and file documents ---
+
+    // The stored file of the relation written to the temporary folder (with
+    // its signature); empty when the document has none.
+    QString SaveDocFileToTemp(int DocID, const QString& Relation);
+    void ShowXMLPrintForm(int DocID, bool Preview);
+    void ShowBinaryDoc(int DocID, bool Preview, QObject* Control);
+    void OpenWordDoc(int DocID, bool Print);
+    void EmbedOleDoc(int DocID, QObject* Control);
+    void ViewGraphicDoc(int DocID);
+    void ViewReestrReport(int DocID);
+    void OpenFileDoc(int DocID);
+    bool SaveFileDocAs(int DocID);
+    bool DownloadInfoLetter(int DocID);
+    bool DownloadGraphicDoc(int DocID);
+    void DownloadErrorXML(int DocId, const QString& FileName, bool DoCreateBlankXML, const QString& ErrorStr);
+    // Fills the list's preview panel with the current document.
+    void ShowPreview(QObject* WinControl);
+    // The data files of an order's report-engine print form written into the folder.
+    void WriteReportDBFs(int DocID, const QString& Folder);
+    // The footer of a transit document's print form.
+    QString GetPrintFooter(int DocID);
+
 private:
     enum class TKeepStatusChange { Done, NoRight, Locked };
 
@@ -150,6 +241,9 @@ private:
     void MarkRead(const TIntArray& Docs, const QString& action, bool read);
     bool RepeatedSending();
     bool IsArchiveDatabase();
+    bool ViewByKind(int DocID, const TDocState& state, bool DefaultModified);
+    void OpenQueuedDocs(int DocID);
+    QString PreparePrintFolder(int DocID, QString& errorText, bool& partad, const QString& type, TDocType kind);
 };
 
 // The program's one document manager.

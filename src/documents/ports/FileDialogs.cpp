@@ -1,0 +1,22 @@
+#include "documents/ports/FileDialogs.h"
+
+#include "documents/ports/PortDefinition.h"
+
+namespace {
+
+const char kPart[] = "Выбор файлов и папок";
+
+class MissingFileDialogs final : public IFileDialogs
+{
+public:
+    QStringList OpenFiles(const QString&, const QString&, bool) override { RaiseMissingPart(kPart); }
+    QString SaveFile(const QString&, const QString&, const QString&, const QString&, int&) override
+    {
+        RaiseMissingPart(kPart);
+    }
+    QString SelectFolder(const QString&, const QString&) override { RaiseMissingPart(kPart); }
+};
+
+} // namespace
+
+ZELT_DEFINE_PORT(IFileDialogs, MissingFileDialogs, FileDialogs, SetFileDialogs)
