@@ -24,6 +24,7 @@
 #include "documents/rows/DocumentRows.h"
 #include "xml/GarbageFileList.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -115,6 +116,7 @@ QString TDocManager::SaveDocFileToTemp(int DocID, const QString& Relation)
         {DocID, Relation});
     if (fileId.isNull())
         return QString();
+    QDir().mkpath(StoreTempDir());
     const QString name = GetStoredFileTempName(fileId.toInt());
     SaveStoredFile(fileId.toInt(), name, true, true);
     return name;

@@ -50,6 +50,16 @@ public:
     ~TWaitCursor() { DocViewHost().SetWaitCursor(false); }
 };
 
+bool HasDescriptorTable(TDocType kind)
+{
+    try {
+        GetDescriptorTableName(kind);
+        return true;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
 bool IsInfoLetterKind(TDocType kind)
 {
     switch (kind) {
@@ -186,7 +196,10 @@ void TDocManager::CloseCurrentAndOpenDoc(int DocID, int CategoryID)
 {
     AtClosingOpenDoc = DocID;
     DocViewHost().ShowDocInMainView(DocID, CategoryID);
-    const QString type = GetOrderTypeId(DocID);
+    // Kinds without an order type close the edit window.
+    QString type;
+    if (HasDescriptorTable(GetDocType(DocID)))
+        type = GetOrderTypeId(DocID);
     if (type == QLatin1String("4DLOTCH"))
         DocViewHost().CloseToolBarForm(QStringLiteral("tb5cbrotch"));
     else if (type == QLatin1String("65/3"))

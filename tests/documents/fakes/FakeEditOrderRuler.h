@@ -3,6 +3,8 @@
 #include "documents/ports/EditOrderRuler.h"
 
 #include <QSet>
+
+#include <functional>
 #include <QStringList>
 
 // An edit window that is open or not, whose saving succeeds or not and
@@ -13,10 +15,13 @@ public:
     FakeEditOrderRuler() : m_previous(SetEditOrderRuler(this)) {}
     ~FakeEditOrderRuler() override { SetEditOrderRuler(m_previous); }
 
-    bool ViewOrderForm(int docId, bool) override
+    bool ViewOrderForm(int docId, bool defaultModified) override
     {
         calls << QStringLiteral("ViewOrderForm %1").arg(docId);
-        return true;
+        if (whileOpen)
+            whileOpen(docId);
+        (void)defaultModified;
+        return !cancelled.contains(docId);
     }
     bool SyntaxCheck(int docId, bool messageView) override
     {
@@ -40,6 +45,10 @@ public:
 
     bool open = false;
     bool saves = true;
+    // The documents whose window the user cancels.
+    QSet<int> cancelled;
+    // What happens while a window is open.
+    std::function<void(int docId)> whileOpen;
     QSet<int> failingChecks;
     QStringList calls;
 
