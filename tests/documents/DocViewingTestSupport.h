@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include <zip.h>
@@ -32,6 +33,15 @@ using ZipEntry = std::pair<QString, QByteArray>;
 class DocViewingTest : public DocManagerTest
 {
 protected:
+    void SetUp() override
+    {
+        DocManagerTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // The program's temporary folder exists from its start.
+        QDir().mkpath(m_dir.file(QStringLiteral("work")));
+    }
+
     // A zip archive of the entries in their order, names as given (even hostile ones).
     QString WriteZip(const QString& name, const QList<ZipEntry>& entries)
     {

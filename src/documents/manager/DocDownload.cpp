@@ -346,7 +346,8 @@ int TDocManager::EraseDocs(const TIntArray& Docs)
     for (int i = 0; i < count; ++i) {
         progress.Show(i, QStringLiteral("Уничтожение документов %1 из %2").arg(i + 1).arg(count));
         try {
-            InThreadTransaction([&] { ExecParamSQL(QStringLiteral("call p_erase_document(:P0)"), {Docs.at(i)}); });
+            // A procedure call cannot be prepared: the id, a number, goes into the text.
+            InThreadTransaction([&] { ExecuteSQL(QStringLiteral("call p_erase_document(%1)").arg(Docs.at(i))); });
         } catch (const Exception& e) {
             if (LogMsgBox(QStringLiteral("Ошибка при уничтожении документа: \r\n%1\r\nПродолжить уничтожение остальных "
                                          "документов?")
