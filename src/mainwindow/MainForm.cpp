@@ -17,6 +17,7 @@
 #include "mainwindow/UnhandledExceptions.h"
 #include "mainwindow/actions/ActionAvailability.h"
 #include "mainwindow/actions/ActionList.h"
+#include "mainwindow/actions/DocumentFileSteps.h"
 #include "mainwindow/actions/DocumentSteps.h"
 #include "mainwindow/actions/MainCommands.h"
 #include "mainwindow/actions/MenuLayout.h"
@@ -321,6 +322,7 @@ void TfrmMain::FormCreate()
     FAAManager->SetActionList(m_actions.get());
     FAAManager->Initialize();
     m_commands->SetAvailability(FAAManager.get());
+    m_commands->SetFileSteps(&m_fileSteps);
     F2finish = 0;
 
     RemoveOldCrashReport(ProfilePath(), GetExeFileName(), Clock::now());

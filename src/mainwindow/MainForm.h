@@ -2,6 +2,7 @@
 
 #include "documents/ports/MainWindow.h"
 #include "mainwindow/actions/CommandHost.h"
+#include "mainwindow/actions/DocumentFileSteps.h"
 #include "mainwindow/doclist/MainView.h"
 #include "mainwindow/status/StatusTimer.h"
 
@@ -123,6 +124,7 @@ private:
 
     std::unique_ptr<TActionList> m_actions;
     std::unique_ptr<TDocumentModelSteps> m_steps;
+    TDocumentModelFileSteps m_fileSteps;
     std::unique_ptr<TMainCommands> m_commands;
     std::unique_ptr<TAvailabilityActionsManager> FAAManager;
     std::unique_ptr<TStatusColors> m_colors;

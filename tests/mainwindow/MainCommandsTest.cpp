@@ -297,7 +297,8 @@ TEST_F(MainCommandsTest, CommandsOfLaterPartsStayDisabled)
     commands.EnableShortcutActions(true);
     EXPECT_TRUE(Action("acDeleteDoc")->isEnabled());
     EXPECT_TRUE(Action("acSendDoc")->isEnabled());
-    EXPECT_FALSE(Action("acPrintDoc")->isEnabled());
+    EXPECT_FALSE(Action("acCopyToNewDoc")->isEnabled());
+    EXPECT_TRUE(Action("acPrintDoc")->isEnabled());
     EXPECT_FALSE(Action("acCreateNewOrder")->isEnabled());
 
     commands.RefreshDocActions(0, true);
@@ -309,7 +310,7 @@ TEST_F(MainCommandsTest, CommandsOfLaterPartsStayDisabled)
     EXPECT_TRUE(Action("acSendDoc")->isEnabled()); // not governed by the table
     commands.RefreshDocActions(9, true);
     EXPECT_TRUE(Action("acEditDone")->isEnabled());
-    EXPECT_FALSE(Action("acOpenDoc")->isEnabled());
+    EXPECT_FALSE(Action("acCopyToNewDoc")->isEnabled());
 }
 
 TEST_F(MainCommandsTest, HelpDocumentsOpenFromTheDocFolderAndTheSiteFromItsSetting)

@@ -6,6 +6,7 @@
 #include <functional>
 
 class IActionAvailability;
+class IDocumentFileSteps;
 class IDocumentSteps;
 class IMainCommandHost;
 class TActionList;
@@ -21,6 +22,8 @@ public:
 
     // The rules that enable the document commands for a selection (none: the commands stay as they are).
     void SetAvailability(IActionAvailability* availability) { m_availability = availability; }
+    // The steps of the commands that open, print, load, save, erase and export documents.
+    void SetFileSteps(IDocumentFileSteps* steps) { m_fileSteps = steps; }
 
     // ALExecute: the active list's refresh timer stopped, the hourglass shown,
     // the action's handler run, the cursor restored. An exception passes on.
@@ -86,6 +89,18 @@ public:
     void acAgreementSettletdExecute(int);
     void acSignAllReadyOrdersExecute(int);
 
+    // Opening, printing, loading, saving, erasing and exporting documents.
+    void acOpenDocExecute(int);
+    void acPrintDocExecute(int);
+    void acPreviewDocExecute(int);
+    void acSaveToFileExecute(int);
+    void acLoadFromFileExecute(int);
+    void acEraseDocExecute(int);
+    void acExportToXMLExecute(int);
+    void acReportToOrderExecute(int);
+    void acIsoTranzitToIsoTranzitAdmiExecute(int);
+    void acRdNonPaymentReportExecute(int);
+
     void acSendDocExecute(int);
     void acReceiveDocsExecute(int);
     void acRepeatedSendingExecute(int);
@@ -121,10 +136,15 @@ private:
     bool Require(const QString& permission);
     // The edit-window steps of "Закончить ввод" and "Закончить проверку".
     void FinishStep(const std::function<bool(int docId)>& step);
+    // The file steps; raises when the program has not given them.
+    IDocumentFileSteps& FileSteps();
+    // Runs the work with the action disabled, enabled again however it ends.
+    void WhileDisabled(const char* action, const std::function<void()>& work);
 
     TActionList& m_actions;
     IMainCommandHost& m_host;
     IDocumentSteps& m_steps;
     IActionAvailability* m_availability = nullptr;
+    IDocumentFileSteps* m_fileSteps = nullptr;
     bool m_fileMenuOpened = false;
 };

@@ -1,0 +1,110 @@
+// The main window's commands that open, print, load, save, erase and export
+// documents (handlers of the action table).
+#include "mainwindow/actions/MainCommands.h"
+
+#include "core/Exceptions.h"
+#include "core/log/ZeltLogFile.h"
+#include "mainwindow/actions/ActionList.h"
+#include "mainwindow/actions/DocumentFileSteps.h"
+#include "mainwindow/actions/DocumentSteps.h"
+
+#include <QAction>
+
+IDocumentFileSteps& TMainCommands::FileSteps()
+{
+    if (!m_fileSteps)
+        throw Exception(QStringLiteral("Команды работы с файлами документов не подключены к главному окну"));
+    return *m_fileSteps;
+}
+
+void TMainCommands::WhileDisabled(const char* action, const std::function<void()>& work)
+{
+    QAction* item = m_actions.Action(QString::fromLatin1(action));
+    if (item)
+        item->setEnabled(false);
+    struct TEnableAgain
+    {
+        QAction* item;
+        ~TEnableAgain()
+        {
+            if (item)
+                item->setEnabled(true);
+        }
+    } again{item};
+    work();
+}
+
+void TMainCommands::acOpenDocExecute(int)
+{
+    FileSteps().ViewDoc(m_steps.CurrentDocID());
+    AfterAction(true, true);
+}
+
+void TMainCommands::acPrintDocExecute(int)
+{
+    WhileDisabled("acPrintDoc", [this] { FileSteps().PrintDoc(SelectedDocIds()); });
+    AfterAction(true, true);
+}
+
+void TMainCommands::acPreviewDocExecute(int)
+{
+    FileSteps().PrintDoc(m_steps.CurrentDocID(), true, true);
+    AfterAction(true, true);
+}
+
+void TMainCommands::acSaveToFileExecute(int)
+{
+    const int docId = m_steps.CurrentDocID();
+    if (FileSteps().DownloadDoc(docId))
+        FileSteps().MarkExportedWhenSet(docId);
+    AfterAction(true, true);
+}
+
+void TMainCommands::acLoadFromFileExecute(int)
+{
+    if (!Require(QStringLiteral("IMPORT")))
+        return;
+    AfterAction(FileSteps().ImportDoc(m_steps.CurrentDocID()), true);
+}
+
+void TMainCommands::acEraseDocExecute(int)
+{
+    if (!Require(QStringLiteral("ERASEDOC")))
+        return;
+    RunOnSelectedDocs(true, [this](const TIntArray& docs) {
+        FileSteps().EraseDocs(docs);
+        return true;
+    });
+}
+
+void TMainCommands::acExportToXMLExecute(int)
+{
+    WhileDisabled("acExportToXML", [this] { FileSteps().ExportToXML(SelectedDocIds()); });
+    AfterAction(true, true);
+}
+
+void TMainCommands::acReportToOrderExecute(int)
+{
+    const int order = FileSteps().ReportOrderDocId(m_steps.CurrentDocID());
+    if (order != 0)
+        FileSteps().ViewDoc(order);
+    else
+        LogMsgInfo(QStringLiteral("Отчет не связан ни с одним поручением."));
+    AfterAction(true, true);
+}
+
+void TMainCommands::acIsoTranzitToIsoTranzitAdmiExecute(int)
+{
+    const int related = FileSteps().RelatedIsoMessageDocId(m_steps.CurrentDocID());
+    if (related != 0)
+        FileSteps().PrintDoc(related, true, true);
+    else
+        LogMsgInfo(QStringLiteral("Сообщение не имеет связи с другими сообщениями."));
+    AfterAction(true, true);
+}
+
+void TMainCommands::acRdNonPaymentReportExecute(int)
+{
+    FileSteps().RdNonPaymentReport(m_steps.CurrentDocID());
+    AfterAction(true, true);
+}
