@@ -1,6 +1,7 @@
 // The workstation program: the application object, the widget services, then the
 // start-up (coreui/ZeltStartup.h) that connects, logs the user in and runs the
 // main window, or hands the data-link file to the user when it cannot connect.
+#include "core/Exceptions.h"
 #include "core/startup/SchemaVersionCheck.h"
 #include "core/startup/InstallationPath.h"
 #include "core/startup/Login.h"
@@ -16,13 +17,17 @@
 #include "documents/ports/ProgressDisplay.h"
 #include "exchange/OperModeUtils.h"
 #include "exchange/exporters/DocumentExporters.h"
-#include "exchange/ports/OrderListFields.h"
 #include "exchange/ports/SystemMessages.h"
 #include "exchange/receivers/ChannelReceivers.h"
 #include "exchange/senders/ChannelSenders.h"
 #include "exchange/windows/ExchangeWindows.h"
 #include "import/DocumentImporters.h"
 #include "mainwindow/MainForm.h"
+#include "mainwindow/automation/ZELTTalvImpl.h"
+#include "mainwindow/ports/DocumentWindowPorts.h"
+#include "documents/ports/XmlDocLoading.h"
+#include "exchange/ports/OrderListFields.h"
+#include "xml/XMLValidator.h"
 #include "mainwindow/messages/SystemMessageUtils.h"
 #include "mainwindow/ports/CryptoCommands.h"
 #include "mainwindow/ports/ExchangeModes.h"
@@ -35,6 +40,8 @@
 #include "xml/preview/PreviewEntries.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QFile>
 #include <QScreen>
 #include <QSqlDatabase>
 
@@ -109,6 +116,24 @@ public:
     void ShowHTMLFilePreview(const QString& fileName) override { ::ShowHTMLFilePreview(fileName, true); }
 };
 
+// The document manager checks print forms against their schemas here; the
+// loading of XML files as documents comes with the XML documents' loader.
+class TSchemaCheckOnlyLoading final : public IXmlDocLoading
+{
+public:
+    int LoadDocFromXMLFile(const QString&, bool, const QString&, const QString&) override
+    {
+        throw Exception(QStringLiteral("Загрузка XML документов не подключено к программе"));
+    }
+    void CheckXMLFileAgainstXSD(const QString& xmlFile, const QString& xsdFile) override
+    {
+        QFile schema(xsdFile);
+        if (!schema.open(QIODevice::ReadOnly))
+            throw Exception(QStringLiteral("Ошибка открытия файла %1.").arg(xsdFile));
+        TXMLValidator(QString(), schema).Validate(xmlFile);
+    }
+};
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -119,6 +144,18 @@ int main(int argc, char* argv[])
     // Message boxes carry the program's title as their caption (the widget services
     // set it). No display name is set: the platform would append it to every
     // window's caption, the main window's own caption too.
+
+    // Registering the automation server with the session bus is all such a start does.
+    switch (ServerSwitchOf(QApplication::arguments().mid(1))) {
+    case TServerSwitch::Register:
+        WriteActivationFile(QApplication::applicationFilePath());
+        return 0;
+    case TServerSwitch::Unregister:
+        RemoveActivationFile();
+        return 0;
+    default:
+        break;
+    }
 
     InstallWidgetServices();
     // The subsystems whose unloaders are hooks of the registry fill them before it is made.
@@ -132,6 +169,13 @@ int main(int argc, char* argv[])
     SetProgressDisplay(&progressDisplay);
     TWindowAppFlasher appFlasher;
     SetAppFlasher(&appFlasher);
+    // Documents are opened, printed, loaded and saved through the desktop's dialogs and programs.
+    TWidgetFileDialogs fileDialogs;
+    SetFileDialogs(&fileDialogs);
+    TDesktopWordProcessor wordProcessor;
+    SetWordProcessor(&wordProcessor);
+    TSchemaCheckOnlyLoading xmlLoading;
+    SetXmlDocLoading(&xmlLoading);
     // Documents are signed, and the crypto menu works, through the crypto facade.
     InstallCryptoFacade();
     TFacadeCryptoCommands cryptoCommands;
@@ -167,6 +211,12 @@ int main(int argc, char* argv[])
     options.runMainWindow = [] {
         TfrmMain window;
         frmMain = &window;
+        // A loaded order gets its list columns from the per-type fillers, as orders the exchange takes in.
+        TMainWindowViewHost viewHost(window, [](int docId) { FillOrderListFields(docId); });
+        SetDocViewHost(&viewHost);
+        // Other programs of the session reach the workstation only in an automation start.
+        TZELTTalvService automation;
+        StartAutomationServer(QDBusConnection::sessionBus(), automation);
         // Started for automation clients: the window exists but is never shown.
         if (!AutomationStart()) {
             // Without a window manager "maximised" means nothing: the window takes the screen itself.
@@ -175,6 +225,7 @@ int main(int argc, char* argv[])
             window.showMaximized();
         }
         const int code = QApplication::exec();
+        SetDocViewHost(nullptr);
         frmMain = nullptr;
         ShutdownCleanup();
         return code;
