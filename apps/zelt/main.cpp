@@ -26,6 +26,7 @@
 #include "mainwindow/automation/ZELTTalvImpl.h"
 #include "mainwindow/ports/DocumentWindowPorts.h"
 #include "documents/ports/XmlDocLoading.h"
+#include "docwindows/ListMismatchQuestionForm.h"
 #include "exchange/ports/OrderListFields.h"
 #include "xml/XMLValidator.h"
 #include "mainwindow/messages/SystemMessageUtils.h"
@@ -176,6 +177,8 @@ int main(int argc, char* argv[])
     SetWordProcessor(&wordProcessor);
     TSchemaCheckOnlyLoading xmlLoading;
     SetXmlDocLoading(&xmlLoading);
+    TListMismatchQuestionDialog listMismatchQuestion;
+    SetListMismatchQuestion(&listMismatchQuestion);
     // Documents are signed, and the crypto menu works, through the crypto facade.
     InstallCryptoFacade();
     TFacadeCryptoCommands cryptoCommands;

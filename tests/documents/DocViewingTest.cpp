@@ -2,6 +2,7 @@
 #include "core/data/ZeltTrans.h"
 #include "core/locks/ZeltLocks.h"
 #include "documents/manager/AfterItOpenDoc.h"
+#include "documents/ports/ListMismatchQuestion.h"
 
 #include "DocViewingTestSupport.h"
 
@@ -267,6 +268,36 @@ TEST_F(DocViewing, TheCreatorReadersTellTheCreationEventOrRaise)
             EXPECT_EQ(e.message(), missing);
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// Answers the mismatch question as told and records the HTML it was given.
+class FakeListMismatchQuestion final : public ScopedPort<IListMismatchQuestion, SetListMismatchQuestion>
+{
+public:
+    bool Ask(const QString& html) override
+    {
+        asked << html;
+        return answer;
+    }
+    bool answer = false;
+    QStringList asked;
+};
+
+TEST_F(DocViewing, TheListMismatchQuestionIsLoggedWithItsAnswer)
+{
+    FakeListMismatchQuestion question;
+    for (const bool answer : {true, false}) {
+        question.answer = answer;
+        EXPECT_EQ(manager.AskListMismatchQuestion(QStringLiteral("<b>1</b>")), answer);
+    }
+    EXPECT_EQ(question.asked.size(), 2);
+    const QString log = LogText();
+    EXPECT_TRUE(log.contains(QStringLiteral("Сформировать запрос в КВБ по расхождениям?\nОтвет: Да")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Сформировать запрос в КВБ по расхождениям?\nОтвет: Нет")));
 }
 
 } // namespace

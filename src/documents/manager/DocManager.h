@@ -167,6 +167,9 @@ public:
     QString GetDocCreator(int DocID);
     // The print form of an order without an XML print template, through the report engine.
     void PrintOrderByCrystal(int DocID, bool Preview);
+    // Asks whether to request the depository about the mismatches of its
+    // list (logged with the answer); True for Yes.
+    bool AskListMismatchQuestion(const QString& ListMismatchHtmlMessage);
     // The report of the output form linked to the document, when there is one.
     void OpenLinkedReport(int DocID, const QString& OutForm, bool Preview);
     // The stored report archive unpacked and shown in the viewer its output form asks for.

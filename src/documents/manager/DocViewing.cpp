@@ -22,6 +22,7 @@
 #include "documents/ports/DesktopOpener.h"
 #include "documents/ports/DocViewHost.h"
 #include "documents/ports/EditOrderRuler.h"
+#include "documents/ports/ListMismatchQuestion.h"
 #include "documents/ports/ReportViews.h"
 #include "documents/ports/XmlPreviews.h"
 #include "documents/rows/DocumentRows.h"
@@ -412,4 +413,13 @@ QDateTime TDocManager::GetDocCreateDate(int DocID)
 QString TDocManager::GetDocCreator(int DocID)
 {
     return CreationValue(DocID, QStringLiteral("u.user_name")).toString();
+}
+
+// --- the list mismatch question ---
+
+bool TDocManager::AskListMismatchQuestion(const QString& ListMismatchHtmlMessage)
+{
+    const bool yes = ListMismatchQuestion().Ask(ListMismatchHtmlMessage);
+    LogMsg(QString::fromUtf8(kListMismatchQuestionText) + AnswerText(yes));
+    return yes;
 }
