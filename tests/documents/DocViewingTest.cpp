@@ -5,6 +5,7 @@
 #include "documents/ports/ListMismatchQuestion.h"
 
 #include "DocViewingTestSupport.h"
+#include "PortFakes.h"
 
 namespace {
 
@@ -146,6 +147,30 @@ TEST_F(DocViewing, DocumentsQueuedWhileAWindowIsOpenAreOpenedAfterItCloses)
                                              QStringLiteral("ViewOrderForm %1").arg(created)}));
     EXPECT_FALSE(Exists(created));
     EXPECT_EQ(Read(replacing), QStringLiteral("Y"));
+}
+
+TEST_F(DocViewing, ARepositoryReportReceivedSimplyBecomesProcessedOnceShown)
+{
+    FakeXSDContainer schemas;
+    struct Case
+    {
+        const char* type;
+        const char* status;
+        const char* after;
+    };
+    for (const Case& c : {Case{"RS003", "RCVDSMPL", "PRCSD"}, Case{"RS003", "RCVD", "RCVD"},
+                          Case{"RS012", "RCVDSMPL", "RCVDSMPL"}}) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(c.type), QLatin1String(c.status)).toStdString());
+        const int descriptor = Descriptor(QString::fromLatin1(c.type), QStringLiteral("REPOZIT"));
+        if (Scalar(QStringLiteral("select count(*) from rpt_rel_od where order_desc_id = %1 and isactive = 'Y'").arg(descriptor)).toInt() == 0)
+            AddPrintForm(descriptor, "<xsl/>");
+        const int docId = AddDocument(QStringLiteral("REPOZIT"), QString::fromLatin1(c.status));
+        Exec(QStringLiteral("insert into repozit_docs (doc_id, order_desc_id) values (%1, %2)").arg(docId).arg(descriptor));
+        previews.calls.clear();
+        EXPECT_TRUE(manager.ViewDoc(docId, false, false));
+        EXPECT_EQ(previews.calls, QStringList{QStringLiteral("ShowHTMLPreview ~file.xml template.xsl preview=1")});
+        EXPECT_EQ(Status(docId), QString::fromLatin1(c.after));
+    }
 }
 
 TEST_F(DocViewing, PrintingAKindWithoutAPrintPathWarns)

@@ -15,6 +15,7 @@
 #include "core/text/CodePages.h"
 #include "documents/files/StoredFiles.h"
 #include "documents/lookups/OrderTypeLookups.h"
+#include "documents/manager/DocManagerSupport.h"
 #include "documents/manager/ReportArchive.h"
 #include "documents/manager/SelectionRun.h"
 #include "documents/ports/AppFlasher.h"
@@ -37,12 +38,6 @@
 #include <memory>
 
 namespace {
-
-QString LastDir()
-{
-    const TZELTParamStore* params = ParamStore();
-    return params ? params->GetPBNS(QStringLiteral("LastDir")) : QString();
-}
 
 void RememberLastDir(const QString& folder)
 {
@@ -183,7 +178,7 @@ bool TDocManager::DownloadOrder(int DocID)
     if (formats.DBF)
         filters << QStringLiteral("DBF файлы (*.dbf)|*.dbf");
     int filterIndex = 1;
-    QString name = FileDialogs().SaveFile(QString(), filters.join(QLatin1Char('|')), QString(), LastDir(), filterIndex);
+    QString name = FileDialogs().SaveFile(QString(), filters.join(QLatin1Char('|')), QString(), SettingText("LastDir"), filterIndex);
     if (name.isEmpty())
         return false;
     const QString suffix = QFileInfo(name).suffix();
@@ -228,7 +223,7 @@ bool TDocManager::DownloadOrder(int DocID)
 bool TDocManager::DownloadReport(int DocID)
 {
     const int fileId = GetDocFileId(DocID, QStringLiteral("REPORT"));
-    const QString folder = FileDialogs().SelectFolder(QStringLiteral("Выберите папку для выгрузки отчета"), LastDir());
+    const QString folder = FileDialogs().SelectFolder(QStringLiteral("Выберите папку для выгрузки отчета"), SettingText("LastDir"));
     if (folder.isEmpty())
         return false;
     QDir().mkpath(folder);
@@ -364,31 +359,20 @@ void TDocManager::ExportToXML(const TIntArray& Docs)
 {
     static const TSelectionTexts kTexts = {"Экспортировать", "Экспорт документа %d из %d",
                                            "Ошибка при экспорте документа\r", "Продолжить экспорт остальных документов?"};
-    if (!AskForSelection(Docs, QString::fromUtf8(kTexts.Action)))
-        return;
-    const QString folder = FileDialogs().SelectFolder(QStringLiteral("Выберите папку для экспорта отчета"), LastDir());
-    if (folder.isEmpty())
-        return;
-    const int count = Docs.size();
-    TSelectionProgress progress(count);
-    for (int i = 0; i < count; ++i) {
-        progress.Show(i, QStringLiteral("Экспорт документа %1 из %2").arg(i + 1).arg(count));
-        try {
-            ExportToXML(Docs.at(i), folder);
-        } catch (const Exception& e) {
-            AppFlasher().StartAppFlasher(false);
-            if (i == count - 1)
-                throw;
-            const bool goOn = LogMsgBox(QString::fromUtf8(kTexts.ErrorHead) + e.message() + QStringLiteral("\r")
-                                            + QString::fromUtf8(kTexts.ContinueQuestion),
-                                        nullptr, MB_YESNO | MB_ICONWARNING)
-                              == IDYES;
-            AppFlasher().StopAppFlasher();
-            if (!goOn)
-                break;
-        }
-    }
-    RememberLastDir(folder);
+    QString folder;
+    const auto chooseFolder = [&] {
+        folder = FileDialogs().SelectFolder(QStringLiteral("Выберите папку для экспорта отчета"), SettingText("LastDir"));
+        return !folder.isEmpty();
+    };
+    RunSelection(
+        Docs, kTexts, false,
+        [&](int docId, bool) {
+            ExportToXML(docId, folder);
+            return TSelectionStep::Done;
+        },
+        chooseFolder);
+    if (!folder.isEmpty())
+        RememberLastDir(folder);
 }
 
 void TDocManager::ExportToXML(int ADocId, const QString& AExportDir)
@@ -431,13 +415,7 @@ void TDocManager::ExportNPTIToXML(int ADocId, const QString& AExportDir)
 
 void TDocManager::ExportReportToXML(int ADocId, const QString& AExportDir)
 {
-    const std::unique_ptr<TKVBQuery> row = OpenParamQuery(
-        QStringLiteral("select d.doc_num, r.out_form, f.file_id from documents d join reports r on r.doc_id = d.doc_id "
-                       "join doc_file df on r.doc_id = df.doc_id join files f on df.file_id = f.file_id "
-                       "where d.doc_id = :P0 and df.relation_type = 'REPORT' order by f.file_id"),
-        {ADocId});
-    if (row->IsEmpty())
-        throw Exception(QStringLiteral("Не найдено файлов, соответствующих документу"));
+    const std::unique_ptr<TKVBQuery> row = OpenReportFileRow(ADocId);
     const QString outFolder = AddPathDelimiter(StoredFileTarget(AExportDir, row->FBNS(QStringLiteral("out_form")).trimmed()));
     QDir().mkpath(outFolder);
     const QString target =

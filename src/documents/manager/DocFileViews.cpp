@@ -12,6 +12,7 @@
 #include "core/text/FormatText.h"
 #include "core/text/StrUtils.h"
 #include "documents/files/StoredFiles.h"
+#include "documents/manager/DocManagerSupport.h"
 #include "documents/manager/InfoLetterKinds.h"
 #include "documents/ports/DesktopOpener.h"
 #include "documents/ports/DocViewHost.h"
@@ -33,18 +34,6 @@
 namespace {
 
 const char kOpenedFilesKey[] = "OpenedDocumentFiles";
-
-bool Param(const char* name)
-{
-    const TZELTParamStore* params = ParamStore();
-    return params && params->GetPBNB(QLatin1String(name));
-}
-
-QString TextParam(const char* name)
-{
-    const TZELTParamStore* params = ParamStore();
-    return params ? params->GetPBNS(QLatin1String(name)) : QString();
-}
 
 // A document's file written to the temporary folder, removed with its
 // signature when the object goes unless it was handed on.
@@ -78,7 +67,7 @@ private:
 
 void MarkProcessedWhenSet(int DocID)
 {
-    if (Param("AutoMarkReportsAsProcessed"))
+    if (SettingIsYes("AutoMarkReportsAsProcessed"))
         SetDocStatus(DocID, TDocStatus::dsPRCSD);
 }
 
@@ -97,7 +86,7 @@ bool SaveDocFileAs(TDocManager& manager, int DocID, const QString& relation, boo
     }
     int filterIndex = 1;
     const QString target = FileDialogs().SaveFile(proposeName ? QFileInfo(file.Name()).fileName() : QString(),
-                                                  chosenFilter, ext, TextParam("LastDir"), filterIndex);
+                                                  chosenFilter, ext, SettingText("LastDir"), filterIndex);
     if (target.isEmpty())
         return false;
     // The dialog has asked before replacing a file.
@@ -246,16 +235,9 @@ void TDocManager::ShowPreview(QObject* WinControl)
     case dtOLAdvice:
         OpenReportDoc(docId, true, false, WinControl);
         break;
-    case dtInfoLetter:
-    case dtOwnerListRequest:
-    case dtNPTI:
-    case dtOwnerNotice:
-    case dtInfoLetterRepo:
-    case dtInfoLetterBesp:
-    case dtInfoLetterMark:
-        ShowBinaryDoc(docId, true, WinControl);
-        break;
     default:
+        if (IsInfoLetterKind(GetDocType(docId)))
+            ShowBinaryDoc(docId, true, WinControl);
         break;
     }
 }
@@ -270,7 +252,7 @@ void TDocManager::WriteReportDBFs(int DocID, const QString& Folder)
             .arg(GetDocDescriptorTable(DocID)),
         {DocID});
     // The signer's texts enter the statements as SQL literals.
-    const QVariantList withSigner = {QuoteEscape(TextParam("SIGNER_FIO")), QuoteEscape(TextParam("SIGNER_POS")), DocID};
+    const QVariantList withSigner = {QuoteEscape(SettingText("SIGNER_FIO")), QuoteEscape(SettingText("SIGNER_POS")), DocID};
     bool first = true;
     for (statements->First(); !statements->Eof(); statements->Next()) {
         const QString text = statements->FBNS(QStringLiteral("sql_str"));

@@ -14,6 +14,7 @@
 #include "documents/files/StoredFiles.h"
 #include "documents/lookups/OrderLookups.h"
 #include "documents/lookups/TranzitLookups.h"
+#include "documents/manager/DocManagerSupport.h"
 #include "documents/manager/DocStepRules.h"
 #include "documents/ports/AppFlasher.h"
 #include "documents/ports/DocImportServices.h"
@@ -58,9 +59,7 @@ bool TDocManager::ImportDoc(int)
         SetLastError(QString::fromUtf8(kNoRightText));
         return true;
     }
-    TZELTParamStore* params = ParamStore();
-    const QStringList files = FileDialogs().OpenFiles(QString::fromUtf8(kImportFilter),
-                                                      params ? params->GetPBNS(QStringLiteral("LastDir")) : QString(), true);
+    const QStringList files = FileDialogs().OpenFiles(QString::fromUtf8(kImportFilter), SettingText("LastDir"), true);
     const int count = files.size();
     struct TProgressClose
     {

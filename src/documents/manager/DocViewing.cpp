@@ -16,6 +16,7 @@
 #include "documents/lookups/PrintForms.h"
 #include "documents/manager/AfterItOpenDoc.h"
 #include "documents/manager/DocEditLock.h"
+#include "documents/manager/DocManagerSupport.h"
 #include "documents/manager/ReportArchive.h"
 #include "documents/manager/ReportViewerChoice.h"
 #include "documents/manager/SelectionRun.h"
@@ -37,12 +38,6 @@ namespace {
 const char kPageFooter[] = "&d&b&bСтр. &p из &P";
 const char kReportTitle[] = "Отчет об исполнении/неисполнении поручения депо";
 
-bool Param(const char* name)
-{
-    const TZELTParamStore* params = ParamStore();
-    return params && params->GetPBNB(QLatin1String(name));
-}
-
 // The hourglass while the object lives.
 class TWaitCursor
 {
@@ -57,22 +52,6 @@ bool HasDescriptorTable(TDocType kind)
         GetDescriptorTableName(kind);
         return true;
     } catch (const Exception&) {
-        return false;
-    }
-}
-
-bool IsInfoLetterKind(TDocType kind)
-{
-    switch (kind) {
-    case dtInfoLetter:
-    case dtOwnerListRequest:
-    case dtNPTI:
-    case dtOwnerNotice:
-    case dtInfoLetterRepo:
-    case dtInfoLetterBesp:
-    case dtInfoLetterMark:
-        return true;
-    default:
         return false;
     }
 }
@@ -252,7 +231,7 @@ void TDocManager::PrintDoc(int DocID, bool Preview, bool Alone)
         ShowBinaryDoc(DocID, Preview, nullptr);
         archivable = true;
     }
-    if (archivable && Alone && Param("AutoMoveProcessedToArchive"))
+    if (archivable && Alone && SettingIsYes("AutoMoveProcessedToArchive"))
         ArchiveDoc(DocID, true);
 }
 
@@ -266,7 +245,7 @@ void TDocManager::PrintDoc(const TIntArray& Docs)
         PrintDoc(docId, false, false);
         return TSelectionStep::Done;
     });
-    if (printed && Param("AutoMoveProcessedToArchive") && GetDocType(Docs.first()) == dtReport)
+    if (printed && SettingIsYes("AutoMoveProcessedToArchive") && GetDocType(Docs.first()) == dtReport)
         ArchiveDoc(Docs);
 }
 
@@ -285,7 +264,7 @@ void TDocManager::PrintOrderByCrystal(int DocID, bool Preview)
         const QString title = GetDocTypeExtByCode(QStringLiteral("ORDER"), GetOrderTypeId(DocID)) == dteDirection
                                   ? QStringLiteral("Распоряжение по сбору списка")
                                   : QStringLiteral("Поручение депо");
-        const bool cr11 = Param("OPEN_REPORTS_IN_CR11") || version != QLatin1String("6");
+        const bool cr11 = SettingIsYes("OPEN_REPORTS_IN_CR11") || version != QLatin1String("6");
         const TCurrentFolder current(folder);
         ReportViews().ShowReportFile(report, title, ReportExportWarning(), Preview, nullptr, cr11, false);
     } catch (...) {
@@ -309,13 +288,7 @@ void TDocManager::OpenLinkedReport(int DocID, const QString& OutForm, bool Previ
 void TDocManager::OpenReportDoc(int DocID, bool Preview, bool UseReportViews, QObject* HostControl)
 {
     const TWaitCursor wait;
-    const std::unique_ptr<TKVBQuery> row = OpenParamQuery(
-        QStringLiteral("select f.file_id, r.out_form from reports r join doc_file df on r.doc_id = df.doc_id "
-                       "join files f on df.file_id = f.file_id where r.doc_id = :P0 and df.relation_type = 'REPORT' "
-                       "order by f.file_id"),
-        {DocID});
-    if (row->IsEmpty())
-        throw Exception(QStringLiteral("Не найдено файлов, соответствующих документу"));
+    const std::unique_ptr<TKVBQuery> row = OpenReportFileRow(DocID);
     const QString outForm = row->FBNS(QStringLiteral("out_form")).trimmed();
     TReportArchive archive(row->FBNI(QStringLiteral("file_id")), ReportTemplatesFolder(true));
     const QString& folder = archive.Folder();
@@ -352,13 +325,13 @@ void TDocManager::OpenReportDoc(int DocID, bool Preview, bool UseReportViews, QO
                 const QString reportFolder = QFileInfo(path).absolutePath();
                 const TCurrentFolder current(reportFolder);
                 ReportViews().ShowReportFile(path, QString::fromUtf8(kReportTitle), ReportExportWarning(), Preview,
-                                             HostControl, Param("OPEN_REPORTS_IN_CR11"), IsReportOf2006(reportFolder));
+                                             HostControl, SettingIsYes("OPEN_REPORTS_IN_CR11"), IsReportOf2006(reportFolder));
                 break;
             }
         }
         break;
     }
-    if (Param("AutoMarkReportsAsProcessed"))
+    if (SettingIsYes("AutoMarkReportsAsProcessed"))
         SetDocStatus(DocID, TDocStatus::dsPRCSD);
     SetDocRead(DocID, true);
     if (AtClosingOpenDoc > 0)

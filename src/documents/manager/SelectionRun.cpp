@@ -34,13 +34,16 @@ void TSelectionProgress::Show(int position, const QString& text)
 }
 
 bool RunSelection(const TIntArray& Docs, const TSelectionTexts& texts, bool skipEmptySelection,
-                  const std::function<TSelectionStep(int docId, bool checkPermission)>& step)
+                  const std::function<TSelectionStep(int docId, bool checkPermission)>& step,
+                  const std::function<bool()>& afterQuestion)
 {
     const int count = Docs.size();
     if (count == 0 && skipEmptySelection)
         return true;
     if (!AskForSelection(Docs, QString::fromUtf8(texts.Action)))
         return true;
+    if (afterQuestion && !afterQuestion())
+        return false;
 
     bool result = true;
     TSelectionProgress progress(count);

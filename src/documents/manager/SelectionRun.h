@@ -54,5 +54,8 @@ struct TSelectionTexts
 // message and the continuation question, and No stops the run. Without
 // documents the run asks its question and does nothing, unless
 // skipEmptySelection, when it does nothing at all.
+// afterQuestion, when given, runs once the user has agreed, before the first
+// document; False from it ends the run with False.
 bool RunSelection(const TIntArray& Docs, const TSelectionTexts& texts, bool skipEmptySelection,
-                  const std::function<TSelectionStep(int docId, bool checkPermission)>& step);
+                  const std::function<TSelectionStep(int docId, bool checkPermission)>& step,
+                  const std::function<bool()>& afterQuestion = {});
