@@ -4,6 +4,7 @@
 #include "core/files/FileUtils.h"
 #include "core/settings/ParamStores.h"
 #include "documents/iso/XmlDomDocument.h"
+#include "documents/ports/XmlPreviews.h"
 #include "unloaders/ISOSourceXML.h"
 #include "xml/XslTransform.h"
 #include "xml/preview/PreviewChoices.h"
@@ -152,8 +153,44 @@ void ShowISODocumentPreview(const QString& orderTypeId, int docId, bool modal)
         form.PrintDocument();
 }
 
+namespace {
+
+// The document manager's previews: with preview the window is shown, without
+// it the document is printed at once.
+class TDocumentModelPreviews final : public IXmlPreviews
+{
+public:
+    void ShowHTMLPreview(const QString& fileName, const QString& xslFileName, bool preview, const QString& footer,
+                         const QString& header, QObject* toolBar) override
+    {
+        ::ShowHTMLPreview(fileName, xslFileName, preview, {}, footer, header, qobject_cast<QToolBar*>(toolBar));
+    }
+    void ShowHTMLFilePreview(const QString& fileName) override { ::ShowHTMLFilePreview(fileName, true); }
+    void CreateEmbeddedHTMLPreview(const QString& fileName, const QString& secondFile, QObject* host) override
+    {
+        auto* panel = qobject_cast<QWidget*>(host);
+        if (!panel)
+            return;
+        TfrmHTMLPreview* form = ::CreateEmbeddedHTMLPreview(fileName, secondFile);
+        form->setParent(panel, Qt::Widget);
+        if (panel->layout())
+            panel->layout()->addWidget(form);
+        else
+            form->resize(panel->size());
+        form->show();
+    }
+    void ShowISODocumentPreview(const QString& isoType, bool preview, int docId) override
+    {
+        ::ShowISODocumentPreview(isoType, docId, preview);
+    }
+};
+
+TDocumentModelPreviews gDocumentModelPreviews;
+
+} // namespace
+
 void InstallHtmlPreviewPorts()
 {
-    // The document model's preview ports are installed here once they exist;
-    // the main window's preview is connected by the program itself.
+    // The main window's preview is connected by the program itself.
+    SetXmlPreviews(&gDocumentModelPreviews);
 }
