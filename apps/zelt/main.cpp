@@ -25,10 +25,8 @@
 #include "mainwindow/MainForm.h"
 #include "mainwindow/automation/ZELTTalvImpl.h"
 #include "mainwindow/ports/DocumentWindowPorts.h"
-#include "documents/ports/XmlDocLoading.h"
 #include "docwindows/ListMismatchQuestionForm.h"
 #include "exchange/ports/OrderListFields.h"
-#include "xml/XMLValidator.h"
 #include "mainwindow/messages/SystemMessageUtils.h"
 #include "mainwindow/ports/CryptoCommands.h"
 #include "mainwindow/ports/ExchangeModes.h"
@@ -42,7 +40,6 @@
 
 #include <QApplication>
 #include <QDBusConnection>
-#include <QFile>
 #include <QScreen>
 #include <QSqlDatabase>
 
@@ -117,24 +114,6 @@ public:
     void ShowHTMLFilePreview(const QString& fileName) override { ::ShowHTMLFilePreview(fileName, true); }
 };
 
-// The document manager checks print forms against their schemas here; the
-// loading of XML files as documents comes with the XML documents' loader.
-class TSchemaCheckOnlyLoading final : public IXmlDocLoading
-{
-public:
-    int LoadDocFromXMLFile(const QString&, bool, const QString&, const QString&) override
-    {
-        throw Exception(QStringLiteral("Загрузка XML документов не подключено к программе"));
-    }
-    void CheckXMLFileAgainstXSD(const QString& xmlFile, const QString& xsdFile) override
-    {
-        QFile schema(xsdFile);
-        if (!schema.open(QIODevice::ReadOnly))
-            throw Exception(QStringLiteral("Ошибка открытия файла %1.").arg(xsdFile));
-        TXMLValidator(QString(), schema).Validate(xmlFile);
-    }
-};
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -175,8 +154,6 @@ int main(int argc, char* argv[])
     SetFileDialogs(&fileDialogs);
     TDesktopWordProcessor wordProcessor;
     SetWordProcessor(&wordProcessor);
-    TSchemaCheckOnlyLoading xmlLoading;
-    SetXmlDocLoading(&xmlLoading);
     TListMismatchQuestionDialog listMismatchQuestion;
     SetListMismatchQuestion(&listMismatchQuestion);
     // Documents are signed, and the crypto menu works, through the crypto facade.

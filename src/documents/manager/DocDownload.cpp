@@ -23,7 +23,7 @@
 #include "documents/ports/DocumentWriter.h"
 #include "documents/ports/FileDialogs.h"
 #include "documents/ports/ReportViews.h"
-#include "documents/ports/XmlDocLoading.h"
+#include "documents/ports/DocLoader.h"
 #include "documents/rows/DocumentRows.h"
 #include "documents/signer/FileNameProviders.h"
 #include "documents/signer/OrderReaderWriter.h"
@@ -317,7 +317,7 @@ void TDocManager::RdNonPaymentReport(int DocID)
         if (GetDocStatus(DocID) != TDocStatus::dsPRCSD
             || LogMsgYesNo(QStringLiteral("На основе данного документа ранее уже был создан отчет Дилера.\r"
                                           "Хотите создать еще один?"))) {
-            const int report = XmlDocLoading().LoadDocFromXMLFile(result, false, QString(), QString());
+            const int report = DocLoader().LoadDocFromXMLFile(result, false, TDocStatus::dsUnknown, QString());
             ExecParamSQL(QStringLiteral("update documents set doc_status = 'EDIT', doc_date = :P0 where doc_id = :P1"),
                          {QDateTime(Clock::now().date(), QTime(0, 0)), report});
             if (LogMsgYesNo(QStringLiteral("Отчет дилера о не выплаченных денежных средствах создан,\r"

@@ -22,7 +22,7 @@
 #include "documents/ports/FileDialogs.h"
 #include "documents/ports/FileReceiver.h"
 #include "documents/ports/ProgressDisplay.h"
-#include "documents/ports/XmlDocLoading.h"
+#include "documents/ports/DocLoader.h"
 #include "documents/reference/ParticipantLookups.h"
 #include "documents/rights/DocRights.h"
 #include "documents/rights/PermissionKeys.h"
@@ -121,7 +121,7 @@ void TDocManager::LoadOrderFile(const QString& FileName)
                 FileReceiver().ReceiveFile(FileName, false);
             } else {
                 const int docId =
-                    XmlDocLoading().LoadDocFromXMLFile(FileName, true, DocStatusToCode(GetImportState()), QString());
+                    DocLoader().LoadDocFromXMLFile(FileName, true, GetImportState(), QString());
                 DocViewHost().FillOrderListFields(docId);
             }
         } else if (extension == QLatin1String("DBF")) {

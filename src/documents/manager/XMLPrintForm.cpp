@@ -17,7 +17,7 @@
 #include "documents/ports/DocViewHost.h"
 #include "documents/ports/DocumentWriter.h"
 #include "documents/ports/RegistrarDocErrors.h"
-#include "documents/ports/XmlDocLoading.h"
+#include "documents/ports/XsdFileCheck.h"
 #include "documents/ports/XmlPreviews.h"
 #include "documents/rows/DocumentRows.h"
 #include "documents/transit/TranzitUtils.h"
@@ -69,7 +69,7 @@ void TDocManager::ShowXMLPrintForm(int DocID, bool Preview)
     if (partad || kind == dtRepozit || type == QLatin1String("4FKOTCH")) {
         CopyDocXSD(GetDocumentDescId(DocID), folder.File("schema.xsd"));
         try {
-            XmlDocLoading().CheckXMLFileAgainstXSD(xmlFile, folder.File("schema.xsd"));
+            XsdFileCheck().CheckXMLFileAgainstXSD(xmlFile, folder.File("schema.xsd"));
         } catch (const EValidateErorr& e) {
             if (!LogMsgYesNo(e.message()
                              + QStringLiteral("\rДля анализа ошибок в экранной форме RIROd нажмите кнопку \"Проверить\".")

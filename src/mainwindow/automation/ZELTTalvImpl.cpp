@@ -5,7 +5,7 @@
 #include "core/settings/ParamStores.h"
 #include "core/startup/Login.h"
 #include "documents/manager/DocManager.h"
-#include "documents/ports/XmlDocLoading.h"
+#include "documents/ports/DocLoader.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,7 +30,7 @@ void TZELTTalv::ShowDoc(int DocID)
 int TZELTTalv::ImportDoc(const QString& FileName)
 {
     CheckLoggedIn();
-    return XmlDocLoading().LoadDocFromXMLFile(FileName, false, QString(), QString());
+    return DocLoader().LoadDocFromXMLFile(FileName, false, TDocStatus::dsUnknown, QString());
 }
 
 void TZELTTalv::MoveToDeleted(int DocID, bool move)

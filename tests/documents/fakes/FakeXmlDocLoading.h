@@ -1,7 +1,8 @@
 #pragma once
 
-#include "documents/ports/XmlDocLoading.h"
-#include "ScopedPort.h"
+#include "documents/codes/ZeltUtils.h"
+#include "documents/ports/DocLoader.h"
+#include "documents/ports/XsdFileCheck.h"
 #include "xml/LoadExceptions.h"
 
 #include <QFileInfo>
@@ -9,16 +10,26 @@
 
 #include <functional>
 
-// Loads through the test's function (which answers the new id) and records
-// "Load <file name> deny=<0|1> <status>"; refuses every schema check with the
-// validation text when one is set.
-class FakeXmlDocLoading final : public ScopedPort<IXmlDocLoading, SetXmlDocLoading>
+// The XML loader and schema check for its lifetime: loads through the test's
+// function (which answers the new id) and records "Load <file name>
+// deny=<0|1> <status code>"; refuses every schema check with the validation
+// text when one is set. The ports installed before are put back afterwards.
+class FakeXmlDocLoading final : public IDocLoader, public IXsdFileCheck
 {
 public:
-    int LoadDocFromXMLFile(const QString& fileName, bool denyDuplicates, const QString& importStatus,
-                           const QString&) override
+    FakeXmlDocLoading() : m_previousLoader(SetDocLoader(this)), m_previousCheck(SetXsdFileCheck(this)) {}
+    ~FakeXmlDocLoading() override
     {
-        calls << QStringLiteral("Load %1 deny=%2 %3").arg(QFileInfo(fileName).fileName()).arg(denyDuplicates).arg(importStatus);
+        SetXsdFileCheck(m_previousCheck);
+        SetDocLoader(m_previousLoader);
+    }
+    FakeXmlDocLoading(const FakeXmlDocLoading&) = delete;
+    FakeXmlDocLoading& operator=(const FakeXmlDocLoading&) = delete;
+
+    int LoadDocFromXMLFile(const QString& fileName, bool denyDuplicates, TDocStatus importStatus, const QString&) override
+    {
+        const QString status = importStatus == TDocStatus::dsUnknown ? QString() : DocStatusToCode(importStatus);
+        calls << QStringLiteral("Load %1 deny=%2 %3").arg(QFileInfo(fileName).fileName()).arg(denyDuplicates).arg(status);
         if (!load)
             throw Exception(QStringLiteral("Файл отклонен"));
         return load(fileName);
@@ -33,4 +44,8 @@ public:
     std::function<int(const QString& fileName)> load;
     QString validationError;
     QStringList calls;
+
+private:
+    IDocLoader* m_previousLoader;
+    IXsdFileCheck* m_previousCheck;
 };
