@@ -539,6 +539,10 @@ void FixJetZeroLength()
 void RefreshDocCategories()
 {
     LogLine(QStringLiteral("Обновление категорий документов ..."));
+    // The catalog's categories are found by their code, which version 109
+    // gives them; a database below it has no row the catalog could name.
+    if (!passed("108"))
+        return;
     const TXMLDoc_category_sqls categories = SQLStatements().SqlStatements().Doc_category_sqls();
     int unwritten = 0;
     for (int i = 0; i < categories.Count(); ++i) {
