@@ -163,12 +163,7 @@ TEST_F(CategoryListQueriesTest, EveryWrittenCategoryRunsAsTheListRunsItWithItsCo
         knownLacking.insert(QString::fromLatin1(field));
     // These texts keep only the documents at work whatever the keep-status chooser says.
     std::set<QString> knownFixedKeep;
-    for (const char* code : {"EDODocFlow", "CBRDocFlow", "cbrReports", "cbrDepositorDocs", "edoMarvetRegDocFlow",
-                             "kvbCorpIncomeNotifications", "edoMarvetRegReports",
-                             "edoDepositoryDocFlow", "edoDepositoryOrders", "edoDepositoryReports",
-                             "edoUntypedInbox", "edoMarvetRegInstructions", "kvbCorpActions", "kvbNewsletters",
-                             "kvbRegistryNotifications", "kvbCorpOwnersLists", "edoUntypedDocs", "edoUntypedOutbox",
-                             "kvbCorpListNotifications"})
+    for (const char* code : {"edoMarvetRegDocFlow", "edoMarvetRegReports", "edoUntypedDocs", "kvbCorpActions", "kvbNewsletters"})
         knownFixedKeep.insert(QString::fromLatin1(code));
     EXPECT_EQ(unwritten, std::set<QString>());
     EXPECT_EQ(fixedKeep, knownFixedKeep);
@@ -237,9 +232,7 @@ TEST_F(CategoryListQueriesTest, ShowsTheDocumentsOfItsKindsUnderTheChosenKeepSta
     // received files only are incoming ones. A category that is mended leaves
     // these lists.
     std::set<QString> knownMissing;
-    for (const char* code : {"CBRDocFlow", "cbrDepositorDocs", "cbrReports", "edoDepositoryOrders", "edoDepositoryReports",
-                             "edoUntypedDocs", "edoUntypedOutbox", "kvbCorpIncomeNotifications", "kvbCorpOwnersLists",
-                             "kvbNewsletters", "kvbRegistryNotifications"})
+    for (const char* code : {"edoUntypedDocs", "kvbNewsletters"})
         for (const char* keep : {"ARCHIVE", "DEL"})
             knownMissing.insert(QString::fromLatin1(code) + QLatin1Char(' ') + QString::fromLatin1(keep));
     for (const char* code : {"EDODocFlow", "edoDepositoryDocFlow", "edoMarvetRegDocFlow", "edoMarvetRegInstructions",
