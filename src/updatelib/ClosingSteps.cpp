@@ -4,6 +4,7 @@
 #include "core/text/VersionUtils.h"
 #include "documents/iso/ISONotificationManager.h"
 #include "updatelib/IsoPrintFormNames.h"
+#include "updatelib/SchemaProbes.h"
 #include "updatelib/UpdateContext.h"
 #include "updatelib/ZeltSSUtils.h"
 #include "updatelib/ZeltSqlStatements.h"
@@ -539,6 +540,10 @@ void FixJetZeroLength()
 void RefreshDocCategories()
 {
     LogLine(QStringLiteral("Обновление категорий документов ..."));
+    // The catalog's categories are found by their code, which version 109
+    // gives them; a database below it has no row the catalog could name.
+    if (!ColumnExists(QStringLiteral("doc_categories"), QStringLiteral("code")))
+        return;
     const TXMLDoc_category_sqls categories = SQLStatements().SqlStatements().Doc_category_sqls();
     int unwritten = 0;
     for (int i = 0; i < categories.Count(); ++i) {

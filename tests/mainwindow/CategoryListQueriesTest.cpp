@@ -1,6 +1,7 @@
 #include "core/Clock.h"
 #include "documents/lookups/ListQueries.h"
 #include "mainwindow/doclist/FilterConditions.h"
+#include "core/data/SqlDialect.h"
 #include "mainwindow/doclist/ListTexts.h"
 
 #include "MainWindowTestSupport.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 namespace {
@@ -57,19 +59,58 @@ protected:
         }
         return FilterConditions(c);
     }
+
+    // A descriptor of the order type, made when the chain has none.
+    int Descriptor(const QString& orderType)
+    {
+        const QVariant id = Scalar(QStringLiteral("select min(order_desc_id) from order_descriptors where order_type_id = %1")
+                                       .arg(TextToSQL(orderType)));
+        if (!id.isNull())
+            return id.toInt();
+        return Scalar(QStringLiteral("insert into order_descriptors (order_desc_id, order_type_id, isactive) select "
+                                     "max(order_desc_id) + 1, %1, 'Y' from order_descriptors returning order_desc_id")
+                          .arg(TextToSQL(orderType)))
+            .toInt();
+    }
+
+    // A document of the kind (document type, order type) as the program stores
+    // one: orders and transit documents by their descriptor, reports by their
+    // form, files by their file's type, the rest by the document type alone.
+    int AddDocumentOfKind(const QString& docType, const QString& orderType, const QString& keep)
+    {
+        const bool order = docType == QLatin1String("ORDER") ||
+                           (docType == QLatin1String("DIRECT") && !orderType.isEmpty());
+        const int id = AddDocument(order ? QStringLiteral("ORDER") : docType, QStringLiteral("EDIT"), keep);
+        if (order)
+            Exec(QStringLiteral("insert into orders (doc_id, order_desc_id) values (%1, %2)").arg(id).arg(Descriptor(orderType)));
+        else if (docType == QLatin1String("REPORT"))
+            Exec(QStringLiteral("insert into reports (doc_id, order_t_id) values (%1, %2)").arg(id).arg(TextToSQL(orderType)));
+        else if (docType == QLatin1String("TRANZIT"))
+            Exec(QStringLiteral("insert into tranzit_docs (doc_id, is_current, order_desc_id, encrypted, delivery_timed_out, "
+                                "store_in_kvb) values (%1, 'Y', %2, 'N', 'N', 'N')")
+                     .arg(id)
+                     .arg(Descriptor(orderType)));
+        else if (docType == QLatin1String("FILES"))
+            Exec(QStringLiteral("with f as (insert into files (file_name, file_type) values ('f.txt', %2) returning file_id) "
+                                "insert into doc_file (doc_id, file_id, relation_type) select %1, file_id, 'M' from f")
+                     .arg(id)
+                     .arg(TextToSQL(orderType)));
+        return id;
+    }
 };
 
 TEST_F(CategoryListQueriesTest, EveryWrittenCategoryRunsAsTheListRunsItWithItsColumns)
 {
     QSqlQuery categories(db());
     ASSERT_TRUE(categories.exec(QStringLiteral("select doc_category_id, code, sql_str from doc_categories order by doc_category_id")));
-    std::set<QString> failing, lacking, fixedKeep;
+    std::set<QString> failing, lacking, fixedKeep, unwritten;
     int run = 0;
     while (categories.next()) {
         const int id = categories.value(0).toInt();
         const QString code = categories.value(1).toString();
         const QString sql = categories.value(2).toString();
         if (sql.trimmed().isEmpty() || sql.contains(QLatin1String("@NOT_WRITTEN_YET@"))) {
+            unwritten.insert(code);
             continue;
         }
         if (sql.contains(QRegularExpression(QStringLiteral("keep_status\\s*=\\s*'"), QRegularExpression::CaseInsensitiveOption)))
@@ -118,20 +159,88 @@ TEST_F(CategoryListQueriesTest, EveryWrittenCategoryRunsAsTheListRunsItWithItsCo
                               "edoMarvetRegInstructions.start_date", "edoMarvetRegReports.doc_status_registr",
                               "edoMarvetRegReports.end_date", "edoMarvetRegReports.issuer_name", "edoMarvetRegReports.out_doc_num",
                               "edoMarvetRegReports.record_date", "edoMarvetRegReports.start_date", "edoUntypedDocs.subject",
-                              "edoUntypedInbox.subject", "edoUntypedOutbox.subject", "kvbCorpListOfSecurityHolders.doc_date"})
+                              "edoUntypedInbox.subject", "edoUntypedOutbox.subject"})
         knownLacking.insert(QString::fromLatin1(field));
     // These texts keep only the documents at work whatever the keep-status chooser says.
     std::set<QString> knownFixedKeep;
-    for (const char* code : {"EDODocFlow", "CBRDocFlow", "cbrReports", "cbrDepositorDocs", "edoMarvetRegDocFlow",
-                             "kvbCorpIncomeNotifications", "edoMarvetRegReports", "kvbCorpListOfSecurityHolders",
-                             "edoDepositoryDocFlow", "edoDepositoryOrders", "edoDepositoryReports",
-                             "edoUntypedInbox", "edoMarvetRegInstructions", "kvbCorpActions", "kvbNewsletters",
-                             "kvbRegistryNotifications", "kvbCorpOwnersLists", "edoUntypedDocs", "edoUntypedOutbox",
-                             "kvbCorpListNotifications"})
+    for (const char* code : {"edoMarvetRegDocFlow", "edoMarvetRegReports", "edoUntypedDocs", "kvbCorpActions", "kvbNewsletters"})
         knownFixedKeep.insert(QString::fromLatin1(code));
+    EXPECT_EQ(unwritten, std::set<QString>());
     EXPECT_EQ(fixedKeep, knownFixedKeep);
     EXPECT_EQ(failing, std::set<QString>());
     EXPECT_EQ(lacking, knownLacking);
+}
+
+// Documents of every kind a category names, at work, archived and deleted: the
+// category's list, run as the list runs it under each keep status, shows that
+// status's documents of its kinds and none of the others.
+TEST_F(CategoryListQueriesTest, ShowsTheDocumentsOfItsKindsUnderTheChosenKeepStatus)
+{
+    // Every kind is the tester's to see.
+    Exec(QStringLiteral("insert into s_users (user_code, user_name, user_status) select f_current_user_code(), 'login', 'A' "
+                        "where not exists (select 1 from s_users where user_code = f_current_user_code())"));
+    Exec(QStringLiteral("insert into s_users_doc_rights (user_id, doc_type_code_rec_id) select u.user_id, r.rec_id from "
+                        "s_users u, doc_type_code_reference r where u.user_code = f_current_user_code()"));
+    const QStringList keeps = {QStringLiteral("WORK"), QStringLiteral("ARCHIVE"), QStringLiteral("DEL")};
+    // Kind (record id) -> its three documents, in the order of keeps.
+    std::map<int, QList<int>> documents;
+    QSqlQuery kinds(db());
+    ASSERT_TRUE(kinds.exec(QStringLiteral("select distinct r.rec_id, r.doc_type, coalesce(r.order_type_id, '') from "
+                                          "doc_type_code_reference r join doc_category_doc_type_codes cc on "
+                                          "cc.doc_type_code_rec_id = r.rec_id order by 1")));
+    while (kinds.next())
+        for (const QString& keep : keeps)
+            documents[kinds.value(0).toInt()] << AddDocumentOfKind(kinds.value(1).toString(), kinds.value(2).toString(), keep);
+
+    std::set<QString> missing, misplaced;
+    QSqlQuery categories(db());
+    ASSERT_TRUE(categories.exec(QStringLiteral("select c.doc_category_id, c.code, c.sql_str, string_agg(cc.doc_type_code_rec_id::text, "
+                                               "',') from doc_categories c join doc_category_doc_type_codes cc on "
+                                               "cc.doc_category_id = c.doc_category_id group by 1, 2, 3 order by 1")));
+    while (categories.next()) {
+        const QString code = categories.value(1).toString();
+        const QString sql = categories.value(2).toString();
+        const QStringList kindIds = categories.value(3).toString().split(QLatin1Char(','));
+        for (int keep = 0; keep < keeps.size(); ++keep) {
+            const QString statement =
+                ListStatement(sql, KeepPeriodCondition(keep, 3, {}, {}, QDate(2024, 3, 1)), QString(), true);
+            QStringList own;
+            for (const QString& kind : kindIds)
+                for (int k = 0; k < keeps.size(); ++k)
+                    own << QString::number(documents[kind.toInt()][k]);
+            Exec(QStringLiteral("savepoint list_query"));
+            QSqlQuery q(db());
+            const bool ok = q.exec(QStringLiteral("select distinct d.doc_id, d.keep_status from (%1) as qq join documents d on "
+                                                  "d.doc_id = qq.doc_id where qq.doc_id in (%2)")
+                                       .arg(statement, own.join(QLatin1Char(','))));
+            std::set<int> shown;
+            while (ok && q.next()) {
+                shown.insert(q.value(0).toInt());
+                if (q.value(1).toString() != keeps[keep])
+                    misplaced.insert(code + QLatin1Char(' ') + keeps[keep]);
+            }
+            Exec(QStringLiteral("rollback to savepoint list_query"));
+            ASSERT_TRUE(ok) << code.toStdString() << ": " << q.lastError().text().toStdString();
+            for (const QString& kind : kindIds)
+                if (!shown.count(documents[kind.toInt()][keep]))
+                    missing.insert(code + QLatin1Char(' ') + keeps[keep]);
+        }
+    }
+    EXPECT_EQ(misplaced, std::set<QString>());
+    // The texts that earlier steps wrote keep only the documents at work, or
+    // choose their documents by other kinds or by rows of their own tables;
+    // received files only are incoming ones. A category that is mended leaves
+    // these lists.
+    std::set<QString> knownMissing;
+    for (const char* code : {"edoUntypedDocs", "kvbNewsletters"})
+        for (const char* keep : {"ARCHIVE", "DEL"})
+            knownMissing.insert(QString::fromLatin1(code) + QLatin1Char(' ') + QString::fromLatin1(keep));
+    for (const char* code : {"EDODocFlow", "edoDepositoryDocFlow", "edoMarvetRegDocFlow", "edoMarvetRegInstructions",
+                             "edoMarvetRegReports", "edoUntypedInbox", "kvbCorpActions", "kvbCorpListNotifications",
+                             "kvbCorpListOfSecurityHolders", "kvbCorpListOrders", "kvbCorpListReports", "kvbOtherInbox"})
+        for (const QString& keep : keeps)
+            knownMissing.insert(QString::fromLatin1(code) + QLatin1Char(' ') + keep);
+    EXPECT_EQ(missing, knownMissing);
 }
 
 } // namespace

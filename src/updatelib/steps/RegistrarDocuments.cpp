@@ -423,7 +423,7 @@ QString categorySql(const QStringList& types)
                           "inner join order_descriptors od on od.order_desc_id = t.order_desc_id "
                           "inner join doc_status ds on ds.doc_status = d.doc_status "
                           "inner join order_codes oc on oc.order_type_id = od.order_type_id "
-                          "where d.doc_type = 'TRANZIT' and od.order_type_id in (%1) and d.keep_status = 'WORK' "
+                          "where d.doc_type = 'TRANZIT' and od.order_type_id in (%1) "
                           "and t.is_current = 'Y'")
         .arg(literals.join(QStringLiteral(", ")));
 }

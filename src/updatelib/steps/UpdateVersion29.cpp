@@ -45,7 +45,7 @@ void listTransitTypesInRoot()
     ExecuteStatement(
         QStringLiteral("update doc_categories set sql_str = %1 where doc_category_id = 50")
             .arg(StepLiteral(TransitListQuery() +
-                     QStringLiteral("where d.doc_type='TRANZIT' and t.is_current = 'Y' and d.keep_status = 'WORK' and "
+                     QStringLiteral("where d.doc_type='TRANZIT' and t.is_current = 'Y' and "
                                     "od.order_type_id in ('2LISTRU', '2SELL_CU', '2SELL_RU', '2SELL4CU', '2SELL4RU', "
                                     "'4RESTR01', '4RESTR02', '4RESTR08', '5RESTR03', '5RESTR04', '5RESTR05', '5RESTR06', "
                                     "'5RESTR07', 'KVB0STND')"))));
@@ -137,11 +137,12 @@ void RegisterDealerRedemptionReport()
         DeleteDocCategoryByIdInAnyModel(id);
     const QString ofCentralBank = QStringLiteral("od.order_type_id in ('5CBROTCH', '4DLOTCH') and t.is_current = 'Y' and "
                                                  "d.keep_status = ");
-    UpsertTransitCategory(80, 0, QStringLiteral("Документооборот с ЦБ РФ"), 40, ofCentralBank + QStringLiteral("'WORK'"));
+    UpsertTransitCategory(80, 0, QStringLiteral("Документооборот с ЦБ РФ"), 40,
+                          QStringLiteral("od.order_type_id in ('5CBROTCH', '4DLOTCH') and t.is_current = 'Y'"));
     UpsertTransitCategory(81, 80, QStringLiteral("Отчеты ЦБ РФ"), 10,
-                          QStringLiteral("od.order_type_id = '5CBROTCH' and t.is_current = 'Y' and d.keep_status = 'WORK'"));
+                          QStringLiteral("od.order_type_id = '5CBROTCH' and t.is_current = 'Y'"));
     UpsertTransitCategory(82, 80, QStringLiteral("Документы Депонента"), 20,
-                          QStringLiteral("od.order_type_id = '4DLOTCH' and t.is_current = 'Y' and d.keep_status = 'WORK'"));
+                          QStringLiteral("od.order_type_id = '4DLOTCH' and t.is_current = 'Y'"));
     UpsertTransitCategory(83, 80, QStringLiteral("Архив"), 100, ofCentralBank + QStringLiteral("'ARCHIVE'"));
 
     UpsertSqlText(QStringLiteral("4DLOTCH_chk"), kNotWritten_v29);

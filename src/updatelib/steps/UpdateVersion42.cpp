@@ -147,7 +147,7 @@ void ownerListRequestCategories()
                                   "dt.description as doc_type_str from ((documents d inner join doc_status ds on "
                                   "d.doc_status = ds.doc_status) inner join doc_keep_status dcs on d.keep_status = "
                                   "dcs.keep_status) inner join doc_types dt on d.doc_type=dt.doc_type where d.doc_type in "
-                                  "('OWNREQ', 'OWNERNOT') and d.keep_status = 'WORK'"))
+                                  "('OWNREQ', 'OWNERNOT')"))
                          .arg(requests));
     if (archive == 0)
         return;

@@ -183,7 +183,7 @@ QString transitListSql_v48(const QString& orderTypes, bool withFormCode)
                           "order_descriptors as od on t.order_desc_id=od.order_desc_id) inner join doc_status as ds on "
                           "d.doc_status=ds.doc_status) inner join order_codes as oc on od.order_type_id=oc.order_type_id") +
            joins +
-           QStringLiteral(" where d.doc_type='TRANZIT' and t.is_current = 'Y' and d.keep_status = 'WORK' and "
+           QStringLiteral(" where d.doc_type='TRANZIT' and t.is_current = 'Y' and "
                           "od.order_type_id in (") +
            orderTypes + QStringLiteral(")");
 }

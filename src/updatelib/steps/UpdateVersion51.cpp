@@ -108,13 +108,15 @@ QString ownerListOrdersSql()
         "where ord_dcs.order_type_id in ('62', '63')");
 }
 
+// The corporate actions of every keep status (the list adds the chosen one);
+// the action's row gives doc_id and security_code once.
 QString corpActCollectionSql()
 {
     return QStringLiteral(
-        "select d.doc_id as doc_id, d.keep_status, d.finish_date, d.transf_pro_desc, d.provision_desc, d.doc_status, "
-        "ds.description as doc_status_desc, sec.short_name as security_name, ca.security_code as security_code, ca.* "
+        "select d.doc_date, d.keep_status, d.doc_read, d.finish_date, d.transf_pro_desc, d.provision_desc, d.doc_status, "
+        "ds.description as doc_status_desc, sec.short_name as security_name, ca.* "
         "from ((q_corp_acts d inner join ol_corp_actions ca on d.doc_id = ca.doc_id) inner join doc_status as ds on "
-        "d.doc_status = ds.doc_status) left join securities as sec on sec.security_c = ca.security_code where d.keep_status = 'WORK'");
+        "d.doc_status = ds.doc_status) left join securities as sec on sec.security_c = ca.security_code where 1 = 1");
 }
 
 void ownerListCategories_v51()

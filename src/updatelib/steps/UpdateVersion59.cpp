@@ -42,6 +42,6 @@ ZELT_VERSION_STEP(59)
             "od.order_type_id, oc.order_name from (((documents as d inner join tranzit_docs as t on d.doc_id=t.doc_id) inner join "
             "order_descriptors as od on t.order_desc_id=od.order_desc_id) inner join doc_status as ds on "
             "d.doc_status=ds.doc_status) inner join order_codes as oc on od.order_type_id=oc.order_type_id where "
-            "d.doc_type='TRANZIT' and od.order_type_id in ('4RESTR01', '4RESTR02', '4RESTR08') and d.keep_status = 'WORK' and "
+            "d.doc_type='TRANZIT' and od.order_type_id in ('4RESTR01', '4RESTR02', '4RESTR08') and "
             "t.is_current='Y'"));
 }

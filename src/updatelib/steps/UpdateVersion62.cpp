@@ -7,13 +7,15 @@
 
 namespace {
 
+// The registry notifications of one keep status or, with none given, of all
+// (the list adds the chosen one).
 QString notificationsSql(const char* keepStatus)
 {
     return QStringLiteral("select   d.DOC_ID, d.Doc_Date, d.Doc_Type, d.doc_status, d.keep_status, d.DOC_NUM, d.doc_read "
                           "as doc_read1,   ds.description as doc_status_desc, dcs.description as keep_status_desc from "
-                          "documents d, doc_status ds, doc_keep_status dcs where d.doc_type = 'UVED' and d.keep_status = "
-                          "'%1' and d.doc_status = ds.doc_status and d.keep_status = dcs.keep_status ")
-        .arg(QLatin1String(keepStatus));
+                          "documents d, doc_status ds, doc_keep_status dcs where d.doc_type = 'UVED'%1 and d.doc_status = "
+                          "ds.doc_status and d.keep_status = dcs.keep_status ")
+        .arg(*keepStatus ? QStringLiteral(" and d.keep_status = '%1'").arg(QLatin1String(keepStatus)) : QString());
 }
 
 QString transitSql(const char* condition)
@@ -33,16 +35,15 @@ ZELT_VERSION_STEP(62)
     SetSchemaVersion(QStringLiteral("62"), true);
     const QString notices = QString::fromUtf8("Уведомления из реестров");
     const QString untyped = QString::fromUtf8("Нетипизированные документы");
-    SetCategorySql(notices, QString::fromUtf8("Документооборот с КВБ"), notificationsSql("WORK"));
+    SetCategorySql(notices, QString::fromUtf8("Документооборот с КВБ"), notificationsSql(""));
     SetCategorySql(QString::fromUtf8("Архив"), notices, notificationsSql("ARCHIVE"));
     // The registrar's document flow carries the caption that version 25 gave it.
     SetCategorySql(QString::fromUtf8("Распоряжения"), QString::fromUtf8("Марвет КВБ. Документооборот регистратора"),
-                   transitSql("od.order_type_id in ('4RESTR01', '4RESTR02', '4RESTR08') and d.keep_status = 'WORK' and "
-                              "t.is_current='Y'"));
+                   transitSql("od.order_type_id in ('4RESTR01', '4RESTR02', '4RESTR08') and t.is_current='Y'"));
     SetCategorySql(QString::fromUtf8("Исходящие документы"), untyped,
-                   transitSql("od.order_type_id in ('KVB0STND') and d.keep_status = 'WORK' and t.is_current='Y' and "
+                   transitSql("od.order_type_id in ('KVB0STND') and t.is_current='Y' and "
                               "d.doc_status not in ('RECEIVED', 'RECEIVEDERR')"));
     SetCategorySql(QString::fromUtf8("Входящие документы"), untyped,
-                   transitSql("od.order_type_id in ('KVB0STND') and d.keep_status = 'WORK' and t.is_current='Y' and "
+                   transitSql("od.order_type_id in ('KVB0STND') and t.is_current='Y' and "
                               "d.doc_status in ('RECEIVED', 'RECEIVEDERR')"));
 }

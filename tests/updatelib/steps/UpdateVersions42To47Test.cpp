@@ -90,7 +90,7 @@ TEST_F(UpdateVersion42Test, PrintFormRelationsNoticeAndCategories)
                          .arg(requests)),
               QStringLiteral("doc_type_str|Тип документа|dt.description,doc_type_str|Тип документа|dt.description"));
     EXPECT_TRUE(text(QStringLiteral("select sql_str from doc_categories where doc_category_id = %1").arg(requests))
-                    .contains(QStringLiteral("('OWNREQ', 'OWNERNOT') and d.keep_status = 'WORK'")));
+                    .endsWith(QStringLiteral("where d.doc_type in ('OWNREQ', 'OWNERNOT')")));
     // The stored list queries run as they are.
     Exec(text(QStringLiteral("select sql_str from doc_categories where doc_category_id = %1").arg(requests)));
     Exec(text(QStringLiteral("select sql_str from doc_categories where parent_category_id = %1").arg(requests)));

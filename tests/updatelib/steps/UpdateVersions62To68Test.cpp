@@ -49,12 +49,12 @@ TEST_F(UpdateVersion62Test, WritesTheListQueriesOfTheFiveCategories)
     };
     const Case cases[] = {
         {"Уведомления из реестров", "Документооборот с КВБ",
-         "where d.doc_type = 'UVED' and d.keep_status = 'WORK' and d.doc_status = ds.doc_status"},
+         "where d.doc_type = 'UVED' and d.doc_status = ds.doc_status"},
         {"Архив", "Уведомления из реестров", "where d.doc_type = 'UVED' and d.keep_status = 'ARCHIVE' and"},
         {"Распоряжения", "Марвет КВБ. Документооборот регистратора",
-         "od.order_type_id in ('4RESTR01', '4RESTR02', '4RESTR08') and d.keep_status = 'WORK' and t.is_current='Y' "},
+         "od.order_type_id in ('4RESTR01', '4RESTR02', '4RESTR08') and t.is_current='Y' "},
         {"Исходящие документы", "Нетипизированные документы",
-         "od.order_type_id in ('KVB0STND') and d.keep_status = 'WORK' and t.is_current='Y' and d.doc_status not in "
+         "od.order_type_id in ('KVB0STND') and t.is_current='Y' and d.doc_status not in "
          "('RECEIVED', 'RECEIVEDERR') "},
         {"Входящие документы", "Нетипизированные документы",
          "t.is_current='Y' and d.doc_status in ('RECEIVED', 'RECEIVEDERR') "},

@@ -7,4 +7,4 @@ from documents d
 join ol_advice a on a.doc_id = d.doc_id
 left join order_descriptors od on od.order_desc_id = a.order_desc_id
 left join doc_status ds on ds.doc_status = d.doc_status
-where d.keep_status = 'WORK' and d.doc_type = 'OLADVICE'
+where d.doc_type = 'OLADVICE'

@@ -4,4 +4,4 @@ from q_docs_corp_acts d
 left join doc_types dt on dt.doc_type = d.doc_type
 left join doc_status ds on ds.doc_status = d.doc_status
 left join doc_keep_status ks on ks.keep_status = d.keep_status
-where d.keep_status = 'WORK' and d.doc_type in ('NPTI', 'OLADVICE', 'CORPACT', 'OWNREQ', 'OWNERNOT')
+where d.doc_type in ('NPTI', 'OLADVICE', 'CORPACT', 'OWNREQ', 'OWNERNOT')

@@ -3,4 +3,4 @@ select d.doc_id, d.doc_num, d.doc_date, d.doc_status, d.keep_status,
 from documents d
 left join doc_status ds on ds.doc_status = d.doc_status
 left join doc_keep_status ks on ks.keep_status = d.keep_status
-where d.keep_status = 'WORK' and d.doc_type = 'NPTI'
+where d.doc_type = 'NPTI'
