@@ -16,10 +16,12 @@
 #include "documents/ports/DesktopOpener.h"
 #include "documents/ports/ProgressDisplay.h"
 #include "exchange/OperModeUtils.h"
+#include "exchange/attorney/AttorneyOrdersPort.h"
 #include "exchange/exporters/DocumentExporters.h"
 #include "exchange/ports/SystemMessages.h"
 #include "exchange/receivers/ChannelReceivers.h"
 #include "exchange/senders/ChannelSenders.h"
+#include "exchange/senders/OrderSendersPort.h"
 #include "exchange/windows/ExchangeWindows.h"
 #include "import/DocumentImporters.h"
 #include "mainwindow/MainForm.h"
@@ -170,6 +172,10 @@ int main(int argc, char* argv[])
     InstallExchangeWindows();
     // The send and receive runs go over the four channels, the one ExchangeMethod names.
     InstallChannelSenders();
+    // The send window hands its documents to them through the document model's port.
+    InstallOrderSendersPort();
+    // Transit packages of an entrustor's orders are taken in by the attorney's processor.
+    InstallAttorneyOrdersPort();
     InstallChannelReceivers();
     TJournalSystemMessages systemMessages;
     SetSystemMessages(&systemMessages);

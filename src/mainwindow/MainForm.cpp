@@ -32,6 +32,7 @@
 #include "mainwindow/messages/SystemMessageUtils.h"
 #include "mainwindow/ports/ExchangeCommands.h"
 #include "mainwindow/ports/ExchangeModes.h"
+#include "mainwindow/send/SendDocsDlg.h"
 #include "mainwindow/status/StatusColors.h"
 
 #include <QAction>
@@ -756,7 +757,8 @@ void TfrmMain::SetTimerEnabled(bool enabled)
 
 void TfrmMain::ShowSendDocsForm()
 {
-    throw Exception(QStringLiteral("Окно отправки документов не подключено к программе"));
+    TSendDocsForm form(this);
+    form.exec();
 }
 
 void TfrmMain::RefreshDocList()

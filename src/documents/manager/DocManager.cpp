@@ -6,6 +6,7 @@
 #include "core/data/ZeltTrans.h"
 #include "core/log/ZeltLogFile.h"
 #include "core/settings/ParamStores.h"
+#include "core/text/CodePages.h"
 #include "core/text/FormatText.h"
 #include "core/data/DataSet.h"
 #include "documents/files/StoredFiles.h"
@@ -16,20 +17,24 @@
 #include "documents/manager/DocEditLock.h"
 #include "documents/manager/DocSigner.h"
 #include "documents/manager/OrderFormatCheck.h"
+#include "documents/manager/RepeatedSending.h"
 #include "documents/manager/SelectionRun.h"
 #include "documents/manager/TranzitVersions.h"
 #include "documents/ports/AgreementOrders.h"
 #include "documents/ports/AppFlasher.h"
 #include "documents/ports/CryptoManager.h"
 #include "documents/ports/EditOrderRuler.h"
+#include "documents/ports/ImportFromRTS.h"
 #include "documents/ports/MainWindow.h"
 #include "documents/ports/RepozitProcessor.h"
 #include "documents/ports/TranzitProcessor.h"
 #include "documents/reference/ParticipantLookups.h"
+#include "documents/reference/TextUtils.h"
 #include "documents/rights/DocRights.h"
 #include "documents/rights/PermissionKeys.h"
 #include "documents/rows/ChangeLog.h"
 #include "documents/rows/DocumentRows.h"
+#include "documents/signer/OrderSigner.h"
 #include "documents/transit/TranzitUtils.h"
 
 #include <QStringList>
@@ -363,9 +368,28 @@ bool TDocManager::RepeatedSendingDocuments()
     return RepeatedSending();
 }
 
+bool TDocManager::CheckInnerSign(int DocID, bool)
+{
+    const QString signText = TOrderSigner::GetOrderSignStr(DocID);
+    const QString signature =
+        GetValueFmt(QStringLiteral("select signatur from orders where doc_id=%d"), {DocID}).toString();
+    return CryptoManager().CheckMemSign(UnicodeToAnsi(signText), HexToBytes(signature), true);
+}
+
+bool TDocManager::ImportFromRTS(int)
+{
+    if (!HasPermission(QLatin1String(PermissionKey::ImportFromCedrts))) {
+        LogMsgWarning(Text(kNoRightText));
+        return false;
+    }
+    ::ImportFromRTS().ShowImportFromRTSDialog();
+    return true;
+}
+
 bool TDocManager::RepeatedSending()
 {
-    throw Exception(QStringLiteral("Повторная отправка документов (RepeatedSending) не подключена к программе"));
+    RepeatedSendingPackages();
+    return true;
 }
 
 // --- transit sale agreements ---

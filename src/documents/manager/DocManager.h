@@ -98,6 +98,13 @@ public:
     bool SendDocuments();
     // Sends documents again unless the database is an archive.
     bool RepeatedSendingDocuments();
+    // Checks the signature stored with the order (its hexadecimal text over
+    // the order's sign text); the crypto facade shows each signer. ShowDialog
+    // is not used.
+    bool CheckInnerSign(int DocID, bool ShowDialog);
+    // With the right IMPORTFROMCEDRTS shows the import dialog and answers
+    // True; without it warns and answers False.
+    bool ImportFromRTS(int DocID);
 
     // --- transit sale agreements ---
 

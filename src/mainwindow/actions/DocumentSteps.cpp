@@ -36,6 +36,8 @@ bool TDocumentModelSteps::MarkDocumentUnRead(const TIntArray& docs) { return Doc
 bool TDocumentModelSteps::ArchiveAllProccessedDocs() { return DocManager().ArchiveAllProccessedDocs(); }
 bool TDocumentModelSteps::SignAllReadyOrders() { return DocManager().SignAllReadyOrders(); }
 bool TDocumentModelSteps::SendDocuments() { return DocManager().SendDocuments(); }
+bool TDocumentModelSteps::CheckInnerSign(int docId) { return DocManager().CheckInnerSign(docId, true); }
+bool TDocumentModelSteps::ImportFromRTS(int docId) { return DocManager().ImportFromRTS(docId); }
 bool TDocumentModelSteps::RepeatedSendingDocuments() { return DocManager().RepeatedSendingDocuments(); }
 
 bool TDocumentModelSteps::HasPermission(const QString& key) { return ::HasPermission(key); }

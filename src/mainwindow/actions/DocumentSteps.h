@@ -48,6 +48,8 @@ public:
     virtual bool SignAllReadyOrders() = 0;
     virtual bool SendDocuments() = 0;
     virtual bool RepeatedSendingDocuments() = 0;
+    virtual bool CheckInnerSign(int docId) = 0;
+    virtual bool ImportFromRTS(int docId) = 0;
 
     // The login user's rights.
     virtual bool HasPermission(const QString& key) = 0;
@@ -92,6 +94,8 @@ public:
     bool ArchiveAllProccessedDocs() override;
     bool SignAllReadyOrders() override;
     bool SendDocuments() override;
+    bool CheckInnerSign(int docId) override;
+    bool ImportFromRTS(int docId) override;
     bool RepeatedSendingDocuments() override;
 
     bool HasPermission(const QString& key) override;

@@ -244,6 +244,14 @@ void TMainCommands::acAgreeAgrementExecute(int)
     RunOnCurrentDoc(true, [this](int doc) { return m_steps.AgreeAgrement(doc); });
 }
 
+void TMainCommands::acCheckInnerSignExecute(int)
+{
+    m_steps.CheckInnerSign(m_steps.CurrentDocID());
+    AfterAction(true, true);
+}
+
+void TMainCommands::acLoadFromRTSExecute(int) { AfterAction(m_steps.ImportFromRTS(m_steps.CurrentDocID()), true); }
+
 // ---------------------------------------------------------------------------
 // Exchange and system commands
 

@@ -85,6 +85,8 @@ public:
     void acMarkDocumentReadExecute(int);
     void acMarkDocumentUnReadExecute(int);
     void acAgreeAgrementExecute(int);
+    void acCheckInnerSignExecute(int);
+    void acLoadFromRTSExecute(int);
     void acEditAgrementExecute(int);
     void acAgreementSettletdExecute(int);
     void acSignAllReadyOrdersExecute(int);

@@ -48,6 +48,8 @@ public:
     bool SignAllReadyOrders() override { return Step(QStringLiteral("SignAllReadyOrders"), 0); }
     bool SendDocuments() override { return Step(QStringLiteral("SendDocuments"), 0); }
     bool RepeatedSendingDocuments() override { return Step(QStringLiteral("RepeatedSendingDocuments"), 0); }
+    bool CheckInnerSign(int d) override { return Step(QStringLiteral("CheckInnerSign"), d); }
+    bool ImportFromRTS(int d) override { return Step(QStringLiteral("ImportFromRTS"), d); }
 
     bool HasPermission(const QString& key) override { return rights.contains(key); }
     bool HasDocCategoryRight(const QString& code) override { return rights.contains(code); }

@@ -1,0 +1,35 @@
+#include "documents/ports/AttorneyOrders.h"
+
+#include "core/Exceptions.h"
+#include "documents/ports/PortSlot.h"
+
+namespace {
+
+class MissingAttorneyOrders final : public IAttorneyOrders
+{
+public:
+    bool Active() override { Missing("GetAttorneyOrderProcessor"); }
+    QString PostmanCode() override { Missing("GetAttorneyOrderProcessor"); }
+    void ProcessTrztDoc(int) override { Missing("ProcessTrztDoc"); }
+
+private:
+    [[noreturn]] static void Missing(const char* what)
+    {
+        throw Exception(QStringLiteral("Обработка поручений через Поверенного (%1) не подключена к программе").arg(QLatin1String(what)));
+    }
+};
+
+MissingAttorneyOrders gMissing;
+TPortSlot<IAttorneyOrders> gSlot(gMissing);
+
+} // namespace
+
+IAttorneyOrders& AttorneyOrders()
+{
+    return gSlot.Get();
+}
+
+IAttorneyOrders* SetAttorneyOrders(IAttorneyOrders* orders)
+{
+    return gSlot.Set(orders);
+}

@@ -1,0 +1,33 @@
+#include "documents/ports/DepositoryRequests.h"
+
+#include "core/Exceptions.h"
+#include "documents/ports/PortSlot.h"
+
+namespace {
+
+class MissingDepositoryRequests final : public IDepositoryRequests
+{
+public:
+    void SendDepositoryRequest(TZeltRequestType, const TMissedHashes&) override { Missing("SendDepositoryRequest"); }
+
+private:
+    [[noreturn]] static void Missing(const char* what)
+    {
+        throw Exception(QStringLiteral("Запросы в КВБ (%1) не подключены к программе").arg(QLatin1String(what)));
+    }
+};
+
+MissingDepositoryRequests gMissing;
+TPortSlot<IDepositoryRequests> gSlot(gMissing);
+
+} // namespace
+
+IDepositoryRequests& DepositoryRequests()
+{
+    return gSlot.Get();
+}
+
+IDepositoryRequests* SetDepositoryRequests(IDepositoryRequests* requests)
+{
+    return gSlot.Set(requests);
+}

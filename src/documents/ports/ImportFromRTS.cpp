@@ -1,0 +1,33 @@
+#include "documents/ports/ImportFromRTS.h"
+
+#include "core/Exceptions.h"
+#include "documents/ports/PortSlot.h"
+
+namespace {
+
+class MissingImportFromRTS final : public IImportFromRTS
+{
+public:
+    void ShowImportFromRTSDialog() override { Missing("ShowImportFromRTSDialog"); }
+
+private:
+    [[noreturn]] static void Missing(const char* what)
+    {
+        throw Exception(QStringLiteral("Импорт поручения из ЦЭД РТС (%1) не подключен к программе").arg(QLatin1String(what)));
+    }
+};
+
+MissingImportFromRTS gMissing;
+TPortSlot<IImportFromRTS> gSlot(gMissing);
+
+} // namespace
+
+IImportFromRTS& ImportFromRTS()
+{
+    return gSlot.Get();
+}
+
+IImportFromRTS* SetImportFromRTS(IImportFromRTS* dialog)
+{
+    return gSlot.Set(dialog);
+}

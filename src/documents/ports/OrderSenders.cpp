@@ -1,0 +1,45 @@
+#include "documents/ports/OrderSenders.h"
+
+#include "core/Exceptions.h"
+#include "core/settings/ParamStores.h"
+#include "documents/ports/PortSlot.h"
+
+namespace {
+
+class MissingOrderSenders final : public IOrderSenders
+{
+public:
+    TFoundSender FindSenderForExchangeMethod() override { Missing(QStringLiteral("FindSenderForExchangeMethod")); }
+    void PrepareSenderAndSend(const QString&, TDocumentCollection&, const QStringList&, bool, bool, bool) override
+    {
+        Missing(QStringLiteral("PrepareSenderAndSend"));
+    }
+    void CollectDocsReadyToSend(TDocumentCollection&) override { Missing(QStringLiteral("CollectDocsReadyToSend")); }
+
+private:
+    [[noreturn]] static void Missing(const QString& what)
+    {
+        throw Exception(QStringLiteral("Отправка документов (%1) не подключена к программе").arg(what));
+    }
+};
+
+MissingOrderSenders gMissing;
+TPortSlot<IOrderSenders> gSlot(gMissing);
+
+} // namespace
+
+QString NoSenderForExchangeMethodText()
+{
+    return QStringLiteral("Не найден канал отправки для способа обмена \"%1\"")
+        .arg(ParamStore()->GetPBNS(QStringLiteral("ExchangeMethod")));
+}
+
+IOrderSenders& OrderSenders()
+{
+    return gSlot.Get();
+}
+
+IOrderSenders* SetOrderSenders(IOrderSenders* senders)
+{
+    return gSlot.Set(senders);
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class TDocumentCollection;
+
+// A registered sender: its channel and the channel's name shown to the user
+// ("по электронной почте", "через папки", "через веб-канал"); empty when none.
+struct TFoundSender
+{
+    QString channel;
+    QString displayName;
+    bool Found() const { return !channel.isEmpty(); }
+};
+
+// The exchange's send run as the send window and the document manager use
+// it, so that they never include a channel. A sender is named by its channel
+// ("MAPI", "pop3smtp", "CommFolders", "web"). The exchange installs it at
+// start; until then every call fails naming what is missing.
+class IOrderSenders
+{
+public:
+    virtual ~IOrderSenders() = default;
+    // The registered sender whose channel the setting ExchangeMethod names
+    // (ignoring case); not found when there is none.
+    virtual TFoundSender FindSenderForExchangeMethod() = 0;
+    // One send run of the channel's sender: DocToSend keeps the documents
+    // sent; FileList is sent as it is with RepeatedSending; ACreateLock takes
+    // the sender lock for the run, ALockDocuments a lock on every document.
+    // Raises after rolling its transaction back.
+    virtual void PrepareSenderAndSend(const QString& channel, TDocumentCollection& DocToSend,
+                                      const QStringList& FileList, bool RepeatedSending, bool ACreateLock,
+                                      bool ALockDocuments) = 0;
+    // Empties the collection and fills it with every document in SEND kept in
+    // WORK, of any kind, each with its kind.
+    virtual void CollectDocsReadyToSend(TDocumentCollection& Docs) = 0;
+};
+
+// The warning when no sender is registered for the setting ExchangeMethod,
+// naming the setting's value.
+QString NoSenderForExchangeMethodText();
+
+// The installed senders, or the stand-in that fails.
+IOrderSenders& OrderSenders();
+// Installs the senders (null: none) and returns the ones installed before.
+// The caller keeps ownership and keeps them alive while they are installed.
+IOrderSenders* SetOrderSenders(IOrderSenders* senders);
