@@ -157,6 +157,29 @@ TEST_F(MainCommandsTest, RunOnCurrentDocSwallowsTheStepsExceptionAndShowsTheMana
     EXPECT_TRUE(host.calls.contains(QStringLiteral("Requery+locate")));
 }
 
+TEST_F(MainCommandsTest, TheInnerSignatureCheckAndTheTradingSystemImportRunOnTheCurrentDocument)
+{
+    const struct
+    {
+        const char* action;
+        QString step;
+        bool answer;
+        bool requeryAndLocate;
+    } cases[] = {
+        {"acCheckInnerSign", QStringLiteral("CheckInnerSign 7"), false, true},
+        {"acLoadFromRTS", QStringLiteral("ImportFromRTS 7"), true, true},
+        {"acLoadFromRTS", QStringLiteral("ImportFromRTS 7"), false, false},
+    };
+    for (const auto& c : cases) {
+        steps.calls.clear();
+        host.calls.clear();
+        steps.answer = c.answer;
+        Run(c.action);
+        EXPECT_EQ(steps.calls, QStringList{c.step}) << c.action;
+        EXPECT_EQ(host.calls.contains(QStringLiteral("Requery+locate")), c.requeryAndLocate) << c.action;
+    }
+}
+
 TEST_F(MainCommandsTest, EditDoneDoesNothingWhenTheQuietCheckFails)
 {
     steps.syntaxOk = false;
