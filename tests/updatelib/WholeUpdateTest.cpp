@@ -9,7 +9,10 @@
 #include "DumpDigest.h"
 #include "StepChain.h"
 
+#include <QDate>
 #include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryFile>
 
 #include <cstdio>
@@ -118,6 +121,9 @@ protected:
 // does; they would fail apart.
 TEST_F(WholeUpdateTest, PrintsNothingOnStandardErrorAndMakesTheReferenceDatabase)
 {
+    QSqlQuery clock(db());
+    ASSERT_TRUE(clock.exec(QStringLiteral("select current_date")) && clock.next());
+    const QDate runDay = clock.value(0).toDate();
     QString printed;
     {
         StderrCapture stderrCapture;
@@ -128,6 +134,12 @@ TEST_F(WholeUpdateTest, PrintsNothingOnStandardErrorAndMakesTheReferenceDatabase
 
     if (ServerMajorVersion(db()) != ReferenceServerMajor)
         GTEST_SKIP() << "the reference was written by pg_dump " << ReferenceServerMajor;
+    // The counters start on the day of the run; the reference holds a day that
+    // stands for it, so that it compares on any day.
+    QSqlQuery counters(db());
+    counters.prepare(QStringLiteral("update s_counters set counter_date = date '2000-01-01' where counter_date >= ?"));
+    counters.addBindValue(runDay.startOfDay());
+    ASSERT_TRUE(counters.exec()) << counters.lastError().text().toStdString();
     const QMap<QString, QString> actual = DumpDigest(server(), database().name());
     if (qEnvironmentVariable("ZELT_WRITE_UPDATE_DIGEST") == QLatin1String("1")) {
         writeReference(actual);
