@@ -1,7 +1,9 @@
 #pragma once
 
+#include "documents/codes/ZeltTypesExt.h"
 #include "documents/codes/ZeltUtils.h"
 #include "documents/manager/DocStepRules.h"
+#include "documents/transit/TranzitUtils.h"
 
 #include <QDateTime>
 #include <QString>
@@ -235,7 +237,41 @@ public:
     // The footer of a transit document's print form.
     QString GetPrintFooter(int DocID);
 
+    // --- creating, copying, replacing and cancelling ---
+
+    // A new document of the kind through its dialog, opened for editing;
+    // False with LastError without the right or for a kind that cannot be
+    // made, and when the new order's edit window was cancelled.
+    bool CreateNewDoc(TDocType docType, TTranzitDocType TranzitType, TDocTypeExt OrderType);
+    // A copy of the order, template or transit document, opened for editing
+    // (erased again when that is cancelled); raises on refusal with the
+    // message also in LastError.
+    bool CopyDoc(int DocID);
+    // The copy's documents row, number and body in one transaction; raises
+    // "Не удалось скопировать документ. \r\n" + the reason. The number is not
+    // given back on failure.
+    void CopyDocumentRows(int DocID, TDocType kind, QString& number, int& newDocID);
+    // The replacing orders: the new document's id; raise on failure.
+    int ReplaceOrder653(int ACurrentDocID);
+    int ReplaceISOOrder(int ACurrentDocID);
+    int ReplaceTaxOrder(int ACurrentDocID);
+    // The order 70 that cancels the registered order, opened for editing; raises on failure.
+    bool CancelOrder(int DocID);
+    // Erases a new document whose first editing was cancelled: its body and
+    // detail rows, its documents row, and its number given back; all or
+    // nothing, raising on failure.
+    void EraseAbandonedDocument(int DocId);
+
 private:
+    struct TReplacing;
+
+    bool CreateOrderDoc(TDocTypeExt subtype);
+    bool CreateTranzitDoc(TDocTypeExt ExtType, TTranzitDocType TranzitType);
+    bool CopyDocument(int DocID, TDocType kind);
+    int Replace(const TReplacing& member, int ACurrentDocID);
+    // Opens a new document for its first editing.
+    bool OpenNewDocument(int DocID, bool DefaultModified, bool WithClear);
+
     enum class TKeepStatusChange { Done, NoRight, Locked };
 
     bool RunStep(TDocStep step, int DocID);

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "documents/codes/ZeltTypesExt.h"
+
+#include <QString>
+
+// The counter that numbers a document, by its extended kind: orders,
+// templates and directions "ORDER_NUM", consent notices "ASADVICE_NUM", ISO
+// documents the counter of their descriptor's unloader, other transit
+// documents "TRZT_NUM". Erasing also knows the repository and repo kinds.
+enum class TNumberUse { Copy, GiveBack };
+
+// The counter's name; empty when the kind has none for that use.
+QString DocNumberCounter(TNumberUse use, TDocType kind, TDocTypeExt ext, int orderDescId);

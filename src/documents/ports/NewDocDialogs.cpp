@@ -1,0 +1,44 @@
+#include "documents/ports/NewDocDialogs.h"
+
+#include "core/Exceptions.h"
+#include "documents/ports/PortSlot.h"
+
+namespace {
+
+class MissingNewDocDialogs final : public INewDocDialogs
+{
+public:
+    std::unique_ptr<INewDocDialog> NewOrder(TDocTypeExt) override
+    {
+        Missing("Диалог нового поручения (TfrmNewOrder)");
+    }
+    std::unique_ptr<INewDocDialog> NewTranzit(TTranzitDocType, TDocTypeExt) override
+    {
+        Missing("Диалог нового транзитного документа (TfrmNewTranzit)");
+    }
+    std::unique_ptr<INewDocDialog> NewFMQDoc(TTranzitDocType, TDocTypeExt) override
+    {
+        Missing("Диалог нового документа FMQ (TfrmNewFMQDoc)");
+    }
+
+private:
+    [[noreturn]] static void Missing(const char* what)
+    {
+        throw Exception(QString::fromUtf8(what) + QStringLiteral(" не подключен к документам"));
+    }
+};
+
+MissingNewDocDialogs gMissing;
+TPortSlot<INewDocDialogs> gSlot(gMissing);
+
+} // namespace
+
+INewDocDialogs& NewDocDialogs()
+{
+    return gSlot.Get();
+}
+
+INewDocDialogs* SetNewDocDialogs(INewDocDialogs* dialogs)
+{
+    return gSlot.Set(dialogs);
+}

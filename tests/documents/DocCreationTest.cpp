@@ -1,0 +1,400 @@
+#include "documents/manager/DocManager.h"
+#include "documents/manager/OrderDetailCopies.h"
+#include "documents/ports/OrderEditorFactory.h"
+#include "documents/ports/UnloaderRegistry.h"
+
+#include "DocManagerTestSupport.h"
+#include "fakes/FakeOwnerLists.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The active descriptor of each type, as the database has it.
+class DatabaseOrderEditorFactory final : public IOrderEditorFactory
+{
+public:
+    explicit DatabaseOrderEditorFactory(std::function<int(const QString&)> lookup)
+        : m_lookup(std::move(lookup)), m_previous(SetOrderEditorFactory(this))
+    {
+    }
+    ~DatabaseOrderEditorFactory() override { SetOrderEditorFactory(m_previous); }
+    int GetOrderDescrID(const QString& orderType) override { return m_lookup(orderType); }
+    void ShowPreview(int, QObject*) override {}
+
+private:
+    std::function<int(const QString&)> m_lookup;
+    IOrderEditorFactory* m_previous;
+};
+
+// No unloader for any descriptor; ISO documents numbered from ORDER_NUM.
+class NoUnloaders final : public IUnloaderRegistry
+{
+public:
+    NoUnloaders() : m_previous(SetUnloaderRegistry(this)) {}
+    ~NoUnloaders() override { SetUnloaderRegistry(m_previous); }
+    bool FindByOrderType(int) override { return false; }
+    bool CopyBody(int, int, int) override { return false; }
+    QString GetCounterName(int) override { return QStringLiteral("ORDER_NUM"); }
+
+private:
+    IUnloaderRegistry* m_previous;
+};
+
+class DocCreationTest : public DocManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        DocManagerTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Grant({"CREATE"});
+    }
+
+    // The type's active descriptor, made when the database has none.
+    int Descriptor(const QString& orderType)
+    {
+        const int existing = Scalar(QStringLiteral("select coalesce(max(order_desc_id), -1) from order_descriptors "
+                                                   "where order_type_id = '%1' and isactive = 'Y'")
+                                        .arg(orderType))
+                                 .toInt();
+        if (existing > 0)
+            return existing;
+        return Scalar(QStringLiteral("insert into order_descriptors (order_desc_id, order_type_id, isactive) "
+                                     "select max(order_desc_id) + 1, '%1', 'Y' from order_descriptors "
+                                     "returning order_desc_id")
+                          .arg(orderType))
+            .toInt();
+    }
+
+    // An order of the type in its active descriptor with a registration.
+    int AddTypedOrder(const QString& orderType, const QString& number = QStringLiteral("7"))
+    {
+        const int docId = AddDocument(QStringLiteral("ORDER"), QStringLiteral("ACCEPT"), QStringLiteral("WORK"), number);
+        Exec(QStringLiteral("insert into orders (doc_id, order_desc_id, deposit_c, contrag_c, contr_d_id, createdate, "
+                            "reg_n, reg_dt) values (%1, %2, 'KVB000000000', 'MC0001', '%3', "
+                            "timestamp '2024-03-01 10:00:00', 'R-%3', timestamp '2024-03-02 00:00:00')")
+                 .arg(docId)
+                 .arg(Descriptor(orderType))
+                 .arg(number));
+        return docId;
+    }
+
+    int Count(const QString& table, const QString& where)
+    {
+        return Scalar(QStringLiteral("select count(*) from %1 where %2").arg(table, where)).toInt();
+    }
+
+    int NewDocument(int before)
+    {
+        return Scalar(QStringLiteral("select coalesce(max(doc_id), -1) from documents where doc_id > %1").arg(before))
+            .toInt();
+    }
+
+    DatabaseOrderEditorFactory factory{[this](const QString& type) { return Descriptor(type); }};
+    NoUnloaders unloaders;
+    FakeOwnerLists ownerLists;
+};
+
+// --- detail rows ---
+
+TEST_F(DocCreationTest, MarkupCopiesTakeTheirOwnAgreements)
+{
+    const int source = AddTypedOrder(QStringLiteral("18/MARK"));
+    const int target = AddTypedOrder(QStringLiteral("18/MARK"), QStringLiteral("8"));
+    for (int markup : {101, 102}) {
+        Exec(QStringLiteral("insert into order18m_markup (order_markup_id, doc_id) values (%1, %2)").arg(markup).arg(source));
+        for (int agreement : {1, 2})
+            Exec(QStringLiteral("insert into order18m_agr (order_agr_id, order_markup_id, doc_id, code) "
+                                "values (%1, %2, %3, 'A' || (%1 % 1000))")
+                     .arg(markup * 10 + agreement)
+                     .arg(markup)
+                     .arg(source));
+    }
+    Exec(QStringLiteral("insert into s_counters (counter_id, counter_value, system) values "
+                        "('order_markup_id', 500, 'Y'), ('order_agr_id', 5000, 'Y') on conflict do nothing"));
+    InThreadTransaction([&] { CopyOrder18MDetails(source, target); });
+
+    // Every agreement copy points at the copy of its own markup.
+    EXPECT_EQ(Column(QStringLiteral("select m.order_markup_id || ':' || a.code from order18m_agr a "
+                                    "join order18m_markup m on m.order_markup_id = a.order_markup_id "
+                                    "where a.doc_id = %1 order by a.code")
+                         .arg(target)),
+              Column(QStringLiteral("select (m.order_markup_id - 101 + %2) || ':' || a.code from order18m_agr a "
+                                    "join order18m_markup m on m.order_markup_id = a.order_markup_id "
+                                    "where a.doc_id = %1 order by a.code")
+                         .arg(source)
+                         .arg(Scalar(QStringLiteral("select min(order_markup_id) from order18m_markup where doc_id = %1")
+                                         .arg(target))
+                                  .toInt())));
+    EXPECT_EQ(Count(QStringLiteral("order18m_agr"), QStringLiteral("doc_id = %1").arg(target)), 4);
+    EXPECT_EQ(Count(QStringLiteral("order18m_markup"), QStringLiteral("doc_id = %1").arg(target)), 2);
+}
+
+TEST_F(DocCreationTest, ChangeRuleWithoutEmailsAndTwoReports)
+{
+    const int source = AddTypedOrder(QStringLiteral("97"));
+    const int target = AddTypedOrder(QStringLiteral("97"), QStringLiteral("8"));
+    Exec(QStringLiteral("insert into order97_change_rule (order_change_rule_id, doc_id, depo_acc_c) values (71, %1, 'ACC')")
+             .arg(source));
+    for (int report : {81, 82})
+        Exec(QStringLiteral("insert into order97_swift_report (order_swift_report_id, doc_id) values (%1, %2)")
+                 .arg(report)
+                 .arg(source));
+    InThreadTransaction([&] { CopyOrder97Details(source, target); });
+    EXPECT_EQ(Column(QStringLiteral("select depo_acc_c from order97_change_rule where doc_id = %1").arg(target)),
+              QStringLiteral("ACC"));
+    EXPECT_EQ(Count(QStringLiteral("order_emails"), QStringLiteral("doc_id = %1").arg(target)), 0);
+    EXPECT_EQ(Count(QStringLiteral("order97_swift_report"), QStringLiteral("doc_id = %1").arg(target)), 2);
+}
+
+TEST_F(DocCreationTest, AnOrderWithoutDetailRowsAdvancesNoCounter)
+{
+    const int source = AddTypedOrder(QStringLiteral("26"));
+    const int target = AddTypedOrder(QStringLiteral("26"), QStringLiteral("8"));
+    Exec(QStringLiteral("insert into s_counters (counter_id, counter_value, system) values ('order26_sec_id', 40, 'Y') "
+                        "on conflict do nothing"));
+    const int before = CounterValue(QStringLiteral("order26_sec_id"));
+    InThreadTransaction([&] { CopyOrder26Details(source, target); });
+    EXPECT_EQ(CounterValue(QStringLiteral("order26_sec_id")), before);
+    EXPECT_EQ(Count(QStringLiteral("order26_sec"), QStringLiteral("doc_id = %1").arg(target)), 0);
+}
+
+TEST_F(DocCreationTest, OwnerListRestsKeepAnApostropheInTheirNames)
+{
+    const int source = AddTypedOrder(QStringLiteral("62"));
+    const int target = AddTypedOrder(QStringLiteral("62"), QStringLiteral("8"));
+    Exec(QStringLiteral("insert into ol_order62 (doc_id, out_doc_num, index) values (%1, 'OUT-1', '101000')").arg(source));
+    Exec(QStringLiteral("insert into ol_order62_rest (ol_order62_rest_id, doc_id, security_code, short_name, rest) "
+                        "values (9001, %1, 'SEC''1', 'O''Neil & Co', '15')")
+             .arg(source));
+    InThreadTransaction([&] { CopyOrder62Details(source, target); });
+    EXPECT_EQ(Column(QStringLiteral("select out_doc_num || '/' || index from ol_order62 where doc_id = %1").arg(target)),
+              QStringLiteral("OUT-1/101000"));
+    EXPECT_EQ(Column(QStringLiteral("select security_code || '|' || short_name || '|' || rest from ol_order62_rest "
+                                    "where doc_id = %1")
+                         .arg(target)),
+              QStringLiteral("SEC'1|O'Neil & Co|15"));
+    EXPECT_EQ(ownerLists.calls, QStringList{QStringLiteral("MoveRegisterList %1 -> %2").arg(source).arg(target)});
+}
+
+TEST_F(DocCreationTest, EncumbrancesPointToTheNewIds)
+{
+    const int source = AddTypedOrder(QStringLiteral("10"));
+    const int target = AddTypedOrder(QStringLiteral("10"), QStringLiteral("8"));
+    Exec(QStringLiteral("insert into encumbrances (encum_id, doc_id, encum_code) values (31, %1, 'E1')").arg(source));
+    Exec(QStringLiteral("insert into encumbrances_bases (encum_base_id, encum_id, doc_id, eb_doc_name) "
+                        "values (41, 31, %1, 'BASE')")
+             .arg(source));
+    Exec(QStringLiteral("insert into encumbrances_reg_docs (encum_reg_doc_id, encum_id, doc_id, erd_doc_num) "
+                        "values (51, 31, %1, 'REG')")
+             .arg(source));
+    InThreadTransaction([&] { CopyEncumbrances(source, target); });
+    const QString newEncumbrance =
+        Column(QStringLiteral("select encum_id from encumbrances where doc_id = %1 and encum_code = 'E1'").arg(target));
+    ASSERT_FALSE(newEncumbrance.isEmpty());
+    EXPECT_NE(newEncumbrance, QStringLiteral("31"));
+    EXPECT_EQ(Column(QStringLiteral("select encum_id || ':' || eb_doc_name from encumbrances_bases where doc_id = %1")
+                         .arg(target)),
+              newEncumbrance + QStringLiteral(":BASE"));
+    EXPECT_EQ(Column(QStringLiteral("select encum_id || ':' || erd_doc_num from encumbrances_reg_docs where doc_id = %1")
+                         .arg(target)),
+              newEncumbrance + QStringLiteral(":REG"));
+}
+
+// --- copies ---
+
+TEST_F(DocCreationTest, RefusedOrderTypesTellWhy)
+{
+    struct Case
+    {
+        const char* orderType;
+        const char* enableSuo;
+        bool refused;
+    };
+    const Case cases[] = {{"05", "", true}, {"16", "", true}, {"CA331", "", true}, {"18/BASK", "", true},
+                          {"18/BASK", "no", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.orderType);
+        ParamStore()->SetPBNS(QStringLiteral("ENABLE_SUO"), QLatin1String(c.enableSuo));
+        const int docId = AddTypedOrder(QLatin1String(c.orderType));
+        const int before = NewDocument(docId);
+        try {
+            manager.CopyDoc(docId);
+            ADD_FAILURE() << "copied";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.message(),
+                      QStringLiteral("Алгоритм копирования документа данного вида не реализован.\rКопирование невозможно"));
+            EXPECT_EQ(manager.LastError(), e.message());
+        }
+        EXPECT_EQ(NewDocument(docId), before);
+    }
+    const int report = AddDocument(QStringLiteral("REPORT"));
+    EXPECT_THROW(manager.CopyDoc(report), Exception);
+    EXPECT_EQ(manager.LastError(), QStringLiteral("Такой тип документа не может быть скопирован"));
+}
+
+TEST_F(DocCreationTest, TemplateCopiesIntoAnOrderNumberedFromOrderNum)
+{
+    const int pattern = AddDocument(QStringLiteral("PATTERN"));
+    Exec(QStringLiteral("insert into orders (doc_id, order_desc_id, deposit_c, contrag_c, contr_d_id, createdate, "
+                        "description) values (%1, %2, 'KVB000000000', 'MC0001', 'P1', timestamp '2020-01-01 00:00:00', "
+                        "'template')")
+             .arg(pattern)
+             .arg(Descriptor(QStringLiteral("26"))));
+    Exec(QStringLiteral("insert into order26_sec (order26_sec_id, doc_id) values (61, %1)").arg(pattern));
+    QString number;
+    int copy = -1;
+    manager.CopyDocumentRows(pattern, dtPattern, number, copy);
+    EXPECT_EQ(Column(QStringLiteral("select doc_type || '/' || doc_status || '/' || doc_num || '/' || user_created "
+                                    "from documents where doc_id = %1")
+                         .arg(copy)),
+              QStringLiteral("ORDER/EDIT/%1/Y").arg(number));
+    EXPECT_EQ(Column(QStringLiteral("select contr_d_id || '/' || (createdate::date = current_date) || '/' || "
+                                    "(execute_dt::date = current_date) || '/' || to_char(expirat_dt, 'HH24:MI:SS') "
+                                    "from orders where doc_id = %1")
+                         .arg(copy)),
+              number + QStringLiteral("/true/true/23:59:59"));
+    EXPECT_EQ(Count(QStringLiteral("order26_sec"), QStringLiteral("doc_id = %1").arg(copy)), 1);
+    EXPECT_EQ(Column(QStringLiteral("select p1 from s_change_log where doc_id = %1 and event_id = 'CREATEDOC'").arg(copy)),
+              QString::number(pattern));
+    EXPECT_EQ(CurrentDocID(), copy);
+}
+
+TEST_F(DocCreationTest, AFailureInsideTheCopyLeavesNoRows)
+{
+    const int source = AddTypedOrder(QStringLiteral("26"));
+    // A body row the copy cannot take: its descriptor's copy statement fails.
+    Exec(QStringLiteral("update orders set order_desc_id = %1 where doc_id = %2")
+             .arg(Descriptor(QStringLiteral("26")))
+             .arg(source));
+    Exec(QStringLiteral("alter table order26_sec add constraint order26_sec_never check (doc_id = %1)").arg(source));
+    Exec(QStringLiteral("insert into order26_sec (order26_sec_id, doc_id) values (62, %1)").arg(source));
+    const int before = NewDocument(source);
+    QString number;
+    int copy = -1;
+    try {
+        manager.CopyDocumentRows(source, dtOrder, number, copy);
+        ADD_FAILURE() << "copied";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Не удалось скопировать документ. \r\n"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(NewDocument(source), before);
+    EXPECT_EQ(Count(QStringLiteral("orders"), QStringLiteral("doc_id > %1").arg(source)), 0);
+}
+
+// --- replacing and cancelling ---
+
+TEST_F(DocCreationTest, ReplacingATaxOrderKeepsWhatItReplaces)
+{
+    const int replaced = AddTypedOrder(QStringLiteral("65/2"), QStringLiteral("TX-5"));
+    Exec(QStringLiteral("insert into tax_orders (doc_id) values (%1)").arg(replaced));
+    const int created = manager.ReplaceTaxOrder(replaced);
+    EXPECT_EQ(Column(QStringLiteral("select iso_notify_type || '/' || order_type_id || '/' || contr_d_id || '/' || "
+                                    "deposit_c || '/' || contrag_c from tax_related_orders where doc_id = %1")
+                         .arg(created)),
+              QStringLiteral("GF652/65/2/TX-5/KVB000000000/MC0001"));
+    EXPECT_EQ(Scalar(QStringLiteral("select order_desc_id from orders where doc_id = %1").arg(created)).toInt(),
+              Descriptor(QStringLiteral("65/2")));
+    EXPECT_EQ(Count(QStringLiteral("s_change_log"), QStringLiteral("doc_id = %1 and event_id = 'CREATEDOC'").arg(created)),
+              1);
+}
+
+TEST_F(DocCreationTest, AReplacedOrderThatIsMissingIsNamed)
+{
+    const int plain = AddTypedOrder(QStringLiteral("65/2"));
+    try {
+        manager.ReplaceTaxOrder(plain);
+        ADD_FAILURE() << "replaced";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("Не удалось получить информацию о заменяемом налоговом раскрытии (doc_id = %1)").arg(plain));
+    }
+}
+
+TEST_F(DocCreationTest, ReplacingABeneficiaryOrderExpiresNoEarlierThanToday)
+{
+    const int replaced = AddTypedOrder(QStringLiteral("65/3"));
+    Exec(QStringLiteral("insert into beneficiary_order (doc_id) values (%1)").arg(replaced));
+    Exec(QStringLiteral("insert into order_codes (order_type_id, order_name, period, doc_type) "
+                        "values ('CA332', 'CA332', 0, 'ORDER') on conflict (order_type_id) do update set period = 0"));
+    const int created = manager.ReplaceOrder653(replaced);
+    EXPECT_EQ(Column(QStringLiteral("select (expirat_dt >= current_date) || '/' || to_char(expirat_dt, 'HH24:MI:SS') "
+                                    "from orders where doc_id = %1")
+                         .arg(created)),
+              QStringLiteral("true/23:59:59"));
+    EXPECT_EQ(Column(QStringLiteral("select iso_notify_type || '/' || order_type_id from tax_related_orders "
+                                    "where doc_id = %1")
+                         .arg(created)),
+              QStringLiteral("seev.033.001.04/CA332"));
+}
+
+TEST_F(DocCreationTest, CancellingOrderWritesTheSourcesRegistration)
+{
+    const int source = AddTypedOrder(QStringLiteral("26"), QStringLiteral("44"));
+    const int before = NewDocument(source);
+    try {
+        manager.CancelOrder(source);
+    } catch (const Exception&) {
+        // Opening the new order for editing is not wired in every build.
+    }
+    const int created = NewDocument(before);
+    ASSERT_GT(created, before);
+    EXPECT_EQ(Column(QStringLiteral("select undo_reg_n || '/' || to_char(undo_date, 'YYYY-MM-DD') || '/' || undo_type "
+                                    "|| '/' || contr_d_id from order70 where doc_id = %1")
+                         .arg(created)),
+              QStringLiteral("R-44/2024-03-02/26/44"));
+    EXPECT_EQ(Scalar(QStringLiteral("select order_desc_id from orders where doc_id = %1").arg(created)).toInt(),
+              Descriptor(QStringLiteral("70")));
+    EXPECT_EQ(CurrentDocID(), created);
+}
+
+// --- erasing ---
+
+TEST_F(DocCreationTest, ErasingAnOrderEmptiesItsTablesAndGivesTheNumberBack)
+{
+    const QString number = GetCounterList()->GetCounter(QStringLiteral("ORDER_NUM"));
+    const int value = CounterValue(QStringLiteral("ORDER_NUM"));
+    const int docId = AddTypedOrder(QStringLiteral("26"), number);
+    Exec(QStringLiteral("insert into order26_sec (order26_sec_id, doc_id) values (63, %1)").arg(docId));
+    Exec(QStringLiteral("insert into order_sec (doc_id, sec_code) values (%1, 'S1')").arg(docId));
+    const int other = AddTypedOrder(QStringLiteral("26"), QStringLiteral("x"));
+    Exec(QStringLiteral("insert into doc_doc (doc1_id, doc2_id, relation_type) values (%1, %2, 'AGR_ORD')").arg(other).arg(docId));
+    manager.EraseAbandonedDocument(docId);
+    for (const char* table : {"documents", "orders", "order26_sec", "order_sec"})
+        EXPECT_EQ(Count(QLatin1String(table), QStringLiteral("doc_id = %1").arg(docId)), 0) << table;
+    EXPECT_EQ(Count(QStringLiteral("doc_doc"), QStringLiteral("doc2_id = %1").arg(docId)), 0);
+    EXPECT_EQ(CounterValue(QStringLiteral("ORDER_NUM")), value - 1);
+    EXPECT_EQ(ownerLists.calls, QStringList{QStringLiteral("DeleteFullOrder %1").arg(docId)});
+}
+
+TEST_F(DocCreationTest, AMissingDetailTableDoesNotStopTheErasure)
+{
+    const int docId = AddTypedOrder(QStringLiteral("26"));
+    Exec(QStringLiteral("drop table order530_param_value_rel cascade"));
+    Exec(QStringLiteral("insert into order26_sec (order26_sec_id, doc_id) values (64, %1)").arg(docId));
+    manager.EraseAbandonedDocument(docId);
+    EXPECT_EQ(Count(QStringLiteral("documents"), QStringLiteral("doc_id = %1").arg(docId)), 0);
+    EXPECT_EQ(Count(QStringLiteral("order26_sec"), QStringLiteral("doc_id = %1").arg(docId)), 0);
+}
+
+TEST_F(DocCreationTest, AKindWithoutCounterLeavesEverythingAsItWas)
+{
+    const int docId = AddDocument(QStringLiteral("ORDER"));
+    Exec(QStringLiteral("insert into orders (doc_id, order_desc_id) values (%1, %2)")
+             .arg(docId)
+             .arg(Scalar(QStringLiteral("select min(order_desc_id) from order_descriptors od join order_codes oc "
+                                        "on oc.order_type_id = od.order_type_id where oc.doc_type = 'REPORT'"))
+                      .toInt()));
+    Exec(QStringLiteral("update documents set doc_type = 'REPORT' where doc_id = %1").arg(docId));
+    try {
+        manager.EraseAbandonedDocument(docId);
+        ADD_FAILURE() << "erased";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Не удалось откатить нумератор для документа ["))) << e.message().toStdString();
+    }
+    EXPECT_EQ(Count(QStringLiteral("documents"), QStringLiteral("doc_id = %1").arg(docId)), 1);
+}
+
+} // namespace
