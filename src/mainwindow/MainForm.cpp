@@ -15,6 +15,7 @@
 #include "documents/reference/ParticipantLookups.h"
 #include "mainwindow/AdditionalConnections.h"
 #include "mainwindow/UnhandledExceptions.h"
+#include "mainwindow/neworder/NewDocDialogsHost.h"
 #include "mainwindow/actions/ActionAvailability.h"
 #include "mainwindow/actions/ActionList.h"
 #include "mainwindow/actions/DocumentFileSteps.h"
@@ -309,6 +310,7 @@ void TfrmMain::FormCreate()
 {
     SetUnhandledExceptionHandler([this](const std::exception& e) { aeEventHandlerException(e); });
     SetMainWindow(this);
+    InstallNewDocDialogs(this);
     if (!Connected())
         return;
     m_created = true;
@@ -516,6 +518,7 @@ void TfrmMain::FormDestroy()
     m_colors.reset();
     if (&MainWindow() == static_cast<IMainWindow*>(this))
         SetMainWindow(nullptr);
+    UninstallNewDocDialogs();
     SetUnhandledExceptionHandler({});
 }
 

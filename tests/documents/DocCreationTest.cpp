@@ -4,28 +4,12 @@
 #include "documents/ports/UnloaderRegistry.h"
 
 #include "DocManagerTestSupport.h"
+#include "PortFakes.h"
 #include "fakes/FakeOwnerLists.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// The active descriptor of each type, as the database has it.
-class DatabaseOrderEditorFactory final : public IOrderEditorFactory
-{
-public:
-    explicit DatabaseOrderEditorFactory(std::function<int(const QString&)> lookup)
-        : m_lookup(std::move(lookup)), m_previous(SetOrderEditorFactory(this))
-    {
-    }
-    ~DatabaseOrderEditorFactory() override { SetOrderEditorFactory(m_previous); }
-    int GetOrderDescrID(const QString& orderType) override { return m_lookup(orderType); }
-    void ShowPreview(int, QObject*) override {}
-
-private:
-    std::function<int(const QString&)> m_lookup;
-    IOrderEditorFactory* m_previous;
-};
 
 // No unloader for any descriptor; ISO documents numbered from ORDER_NUM.
 class NoUnloaders final : public IUnloaderRegistry
@@ -52,22 +36,6 @@ protected:
         Grant({"CREATE"});
     }
 
-    // The type's active descriptor, made when the database has none.
-    int Descriptor(const QString& orderType)
-    {
-        const int existing = Scalar(QStringLiteral("select coalesce(max(order_desc_id), -1) from order_descriptors "
-                                                   "where order_type_id = '%1' and isactive = 'Y'")
-                                        .arg(orderType))
-                                 .toInt();
-        if (existing > 0)
-            return existing;
-        return Scalar(QStringLiteral("insert into order_descriptors (order_desc_id, order_type_id, isactive) "
-                                     "select max(order_desc_id) + 1, '%1', 'Y' from order_descriptors "
-                                     "returning order_desc_id")
-                          .arg(orderType))
-            .toInt();
-    }
-
     // An order of the type in its active descriptor with a registration.
     int AddTypedOrder(const QString& orderType, const QString& number = QStringLiteral("7"))
     {
@@ -76,7 +44,7 @@ protected:
                             "reg_n, reg_dt) values (%1, %2, 'KVB000000000', 'MC0001', '%3', "
                             "timestamp '2024-03-01 10:00:00', 'R-%3', timestamp '2024-03-02 00:00:00')")
                  .arg(docId)
-                 .arg(Descriptor(orderType))
+                 .arg(ActiveDescriptor(orderType))
                  .arg(number));
         return docId;
     }
@@ -92,7 +60,7 @@ protected:
             .toInt();
     }
 
-    DatabaseOrderEditorFactory factory{[this](const QString& type) { return Descriptor(type); }};
+    LookupOrderEditorFactory factory{[this](const QString& type) { return ActiveDescriptor(type); }};
     NoUnloaders unloaders;
     FakeOwnerLists ownerLists;
 };
@@ -242,7 +210,7 @@ TEST_F(DocCreationTest, TemplateCopiesIntoAnOrderNumberedFromOrderNum)
                         "description) values (%1, %2, 'KVB000000000', 'MC0001', 'P1', timestamp '2020-01-01 00:00:00', "
                         "'template')")
              .arg(pattern)
-             .arg(Descriptor(QStringLiteral("26"))));
+             .arg(ActiveDescriptor(QStringLiteral("26"))));
     Exec(QStringLiteral("insert into order26_sec (order26_sec_id, doc_id) values (61, %1)").arg(pattern));
     QString number;
     int copy = -1;
@@ -267,7 +235,7 @@ TEST_F(DocCreationTest, AFailureInsideTheCopyLeavesNoRows)
     const int source = AddTypedOrder(QStringLiteral("26"));
     // A body row the copy cannot take: its descriptor's copy statement fails.
     Exec(QStringLiteral("update orders set order_desc_id = %1 where doc_id = %2")
-             .arg(Descriptor(QStringLiteral("26")))
+             .arg(ActiveDescriptor(QStringLiteral("26")))
              .arg(source));
     Exec(QStringLiteral("alter table order26_sec add constraint order26_sec_never check (doc_id = %1)").arg(source));
     Exec(QStringLiteral("insert into order26_sec (order26_sec_id, doc_id) values (62, %1)").arg(source));
@@ -296,7 +264,7 @@ TEST_F(DocCreationTest, ReplacingATaxOrderKeepsWhatItReplaces)
                          .arg(created)),
               QStringLiteral("GF652/65/2/TX-5/KVB000000000/MC0001"));
     EXPECT_EQ(Scalar(QStringLiteral("select order_desc_id from orders where doc_id = %1").arg(created)).toInt(),
-              Descriptor(QStringLiteral("65/2")));
+              ActiveDescriptor(QStringLiteral("65/2")));
     EXPECT_EQ(Count(QStringLiteral("s_change_log"), QStringLiteral("doc_id = %1 and event_id = 'CREATEDOC'").arg(created)),
               1);
 }
@@ -346,7 +314,7 @@ TEST_F(DocCreationTest, CancellingOrderWritesTheSourcesRegistration)
                          .arg(created)),
               QStringLiteral("R-44/2024-03-02/26/44"));
     EXPECT_EQ(Scalar(QStringLiteral("select order_desc_id from orders where doc_id = %1").arg(created)).toInt(),
-              Descriptor(QStringLiteral("70")));
+              ActiveDescriptor(QStringLiteral("70")));
     EXPECT_EQ(CurrentDocID(), created);
 }
 

@@ -83,6 +83,22 @@ protected:
             .toInt();
     }
 
+    // The order type's active descriptor, made when the database has none.
+    int ActiveDescriptor(const QString& orderType)
+    {
+        const int existing = Scalar(QStringLiteral("select coalesce(max(order_desc_id), -1) from order_descriptors "
+                                                   "where order_type_id = '%1' and isactive = 'Y'")
+                                        .arg(orderType))
+                                 .toInt();
+        if (existing > 0)
+            return existing;
+        return Scalar(QStringLiteral("insert into order_descriptors (order_desc_id, order_type_id, isactive) "
+                                     "select max(order_desc_id) + 1, '%1', 'Y' from order_descriptors "
+                                     "returning order_desc_id")
+                          .arg(orderType))
+            .toInt();
+    }
+
     // Runs the work with a module of the calling thread's own on a new session to
     // the test's database (a thread of its own needs one), closed afterwards.
     void WithOwnConnection(const QString& name, const std::function<void()>& work)

@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 // Stand-ins for the ports' real implementations, installed while they live.
 
 // Records each copy as "<kind> <version|descriptor> <id> -> <file>[ (overwrite)]".
@@ -66,4 +68,22 @@ public:
 
 private:
     IUnloaderRegistry* m_previous;
+};
+
+// Answers each order type's descriptor as the test's lookup finds it.
+class LookupOrderEditorFactory final : public IOrderEditorFactory
+{
+public:
+    explicit LookupOrderEditorFactory(std::function<int(const QString&)> lookup)
+        : m_lookup(std::move(lookup)), m_previous(SetOrderEditorFactory(this))
+    {
+    }
+    ~LookupOrderEditorFactory() override { SetOrderEditorFactory(m_previous); }
+
+    int GetOrderDescrID(const QString& orderType) override { return m_lookup(orderType); }
+    void ShowPreview(int, QObject*) override {}
+
+private:
+    std::function<int(const QString&)> m_lookup;
+    IOrderEditorFactory* m_previous;
 };

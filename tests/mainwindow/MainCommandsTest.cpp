@@ -320,9 +320,8 @@ TEST_F(MainCommandsTest, CommandsOfLaterPartsStayDisabled)
     commands.EnableShortcutActions(true);
     EXPECT_TRUE(Action("acDeleteDoc")->isEnabled());
     EXPECT_TRUE(Action("acSendDoc")->isEnabled());
-    EXPECT_FALSE(Action("acCopyToNewDoc")->isEnabled());
     EXPECT_TRUE(Action("acPrintDoc")->isEnabled());
-    EXPECT_FALSE(Action("acCreateNewOrder")->isEnabled());
+    EXPECT_FALSE(Action("acNewMainView")->isEnabled());
 
     commands.RefreshDocActions(0, true);
     EXPECT_TRUE(Action("acDeleteDoc")->isEnabled()); // the list's two selected documents
@@ -356,6 +355,39 @@ TEST_F(MainCommandsTest, TheFilterCommandShowsOrHidesTheListFiltersByItsCheckMar
     Run("acViewFilters");
     EXPECT_TRUE(host.calls.contains(QStringLiteral("Filters 1")));
     EXPECT_EQ(host.calls.lastIndexOf(QStringLiteral("Filters 0")), host.calls.size() - 1);
+}
+
+TEST_F(MainCommandsTest, CreateCommandsMakeTheirKindAfterTheirCategoryRight)
+{
+    struct Case
+    {
+        const char* action;
+        const char* right;
+        const char* call;
+    };
+    const Case cases[] = {
+        {"acCreateNewOrder", nullptr, "CreateNewDoc ORDER/3/1"},
+        {"acCreateNewPattern", nullptr, "CreateNewDoc PATTERN/3/1"},
+        {"acCreateNewDirection", nullptr, "CreateNewDoc ORDER/3/37"},
+        {"acCreateNewAsAdvice", "kvbCorpActions", "CreateNewDoc ORDER/3/38"},
+        {"caCreateTaxDisclosureOrder", "kvbCorpTaxOrders", "CreateNewDoc ORDER/3/48"},
+        {"caCreateIdentVerifRequest", "kvbCorpTaxOrders", "CreateNewDoc ORDER/3/49"},
+        {"acCopyToNewDoc", nullptr, "CopyDoc 7"},
+        {"acCancelOrder", nullptr, "CancelOrder 7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        steps.calls.clear();
+        steps.rights.clear();
+        if (c.right) {
+            Run(c.action);
+            EXPECT_TRUE(steps.calls.isEmpty());
+            EXPECT_EQ(Texts().last(), kNoRights);
+            steps.rights << QLatin1String(c.right);
+        }
+        Run(c.action);
+        EXPECT_EQ(steps.calls, QStringList{QLatin1String(c.call)});
+    }
 }
 
 } // namespace

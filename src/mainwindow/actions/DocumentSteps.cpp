@@ -39,6 +39,12 @@ bool TDocumentModelSteps::SendDocuments() { return DocManager().SendDocuments();
 bool TDocumentModelSteps::CheckInnerSign(int docId) { return DocManager().CheckInnerSign(docId, true); }
 bool TDocumentModelSteps::ImportFromRTS(int docId) { return DocManager().ImportFromRTS(docId); }
 bool TDocumentModelSteps::RepeatedSendingDocuments() { return DocManager().RepeatedSendingDocuments(); }
+bool TDocumentModelSteps::CreateNewDoc(TDocType docType, TTranzitDocType tranzitType, TDocTypeExt orderType)
+{
+    return DocManager().CreateNewDoc(docType, tranzitType, orderType);
+}
+bool TDocumentModelSteps::CopyDoc(int docId) { return DocManager().CopyDoc(docId); }
+bool TDocumentModelSteps::CancelOrder(int docId) { return DocManager().CancelOrder(docId); }
 
 bool TDocumentModelSteps::HasPermission(const QString& key) { return ::HasPermission(key); }
 bool TDocumentModelSteps::HasDocCategoryRight(const QString& categoryCode) { return ::HasDocCategoryRight(categoryCode); }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "documents/codes/ZeltTypesExt.h"
 #include "documents/codes/ZeltUtils.h"
+#include "documents/transit/TranzitUtils.h"
 
 #include <QString>
 #include <QStringList>
@@ -50,6 +52,10 @@ public:
     virtual bool RepeatedSendingDocuments() = 0;
     virtual bool CheckInnerSign(int docId) = 0;
     virtual bool ImportFromRTS(int docId) = 0;
+    // Creating documents: a new one of the kind, a copy, a cancelling order.
+    virtual bool CreateNewDoc(TDocType docType, TTranzitDocType tranzitType, TDocTypeExt orderType) = 0;
+    virtual bool CopyDoc(int docId) = 0;
+    virtual bool CancelOrder(int docId) = 0;
 
     // The login user's rights.
     virtual bool HasPermission(const QString& key) = 0;
@@ -97,6 +103,9 @@ public:
     bool CheckInnerSign(int docId) override;
     bool ImportFromRTS(int docId) override;
     bool RepeatedSendingDocuments() override;
+    bool CreateNewDoc(TDocType docType, TTranzitDocType tranzitType, TDocTypeExt orderType) override;
+    bool CopyDoc(int docId) override;
+    bool CancelOrder(int docId) override;
 
     bool HasPermission(const QString& key) override;
     bool HasDocCategoryRight(const QString& categoryCode) override;

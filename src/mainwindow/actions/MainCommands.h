@@ -107,6 +107,15 @@ public:
     void acReceiveDocsExecute(int);
     void acRepeatedSendingExecute(int);
     void acSendRequestExecute(int);
+    // The create commands of the "Создать" drop-down (CreateCommands.h), the copy and the cancelling order.
+    void acCreateNewOrderExecute(int);
+    void acCreateNewPatternExecute(int);
+    void acCreateNewDirectionExecute(int);
+    void acCreateNewAsAdviceExecute(int);
+    void caCreateTaxDisclosureOrderExecute(int);
+    void caCreateIdentVerifRequestExecute(int);
+    void acCopyToNewDocExecute(int);
+    void acCancelOrderExecute(int);
     void acAutoExportImportExecute(int);
     void acStartStopOnlineModeExecute(int);
     void acSystemMessagesExecute(int);
@@ -132,6 +141,8 @@ public:
     void acWindowMinimizeAllExecute(int);
 
 private:
+    // Runs the create command of the action after its category right.
+    void CreateByAction(const char* actionName);
     // The missing-right warning; false.
     bool NoRights();
     // True when the login user holds the permission; otherwise the warning.

@@ -50,6 +50,12 @@ public:
     bool RepeatedSendingDocuments() override { return Step(QStringLiteral("RepeatedSendingDocuments"), 0); }
     bool CheckInnerSign(int d) override { return Step(QStringLiteral("CheckInnerSign"), d); }
     bool ImportFromRTS(int d) override { return Step(QStringLiteral("ImportFromRTS"), d); }
+    bool CreateNewDoc(TDocType kind, TTranzitDocType tranzit, TDocTypeExt ext) override
+    {
+        return Step(QStringLiteral("CreateNewDoc %1/%2/%3").arg(DocTypeToCode(kind)).arg(int(tranzit)).arg(int(ext)), 0);
+    }
+    bool CopyDoc(int d) override { return Step(QStringLiteral("CopyDoc"), d); }
+    bool CancelOrder(int d) override { return Step(QStringLiteral("CancelOrder"), d); }
 
     bool HasPermission(const QString& key) override { return rights.contains(key); }
     bool HasDocCategoryRight(const QString& code) override { return rights.contains(code); }
