@@ -1,3 +1,5 @@
+#include "core/data/DBLib.h"
+#include "core/text/FormatText.h"
 #include "documents/manager/DocManager.h"
 #include "documents/manager/OrderDetailCopies.h"
 #include "documents/ports/OrderEditorFactory.h"
@@ -145,6 +147,30 @@ TEST_F(DocCreationTest, OwnerListRestsKeepAnApostropheInTheirNames)
                          .arg(target)),
               QStringLiteral("SEC'1|O'Neil & Co|15"));
     EXPECT_EQ(ownerLists.calls, QStringList{QStringLiteral("MoveRegisterList %1 -> %2").arg(source).arg(target)});
+}
+
+TEST_F(DocCreationTest, RegistrarRequestsLeaveTheTransferAgentsNumberEmpty)
+{
+    const int source = AddTypedOrder(QStringLiteral("35"));
+    const int target = AddTypedOrder(QStringLiteral("35"), QStringLiteral("8"));
+    Exec(QStringLiteral("insert into order_doc_bases (order_doc_base_id, doc_id, doc_name) values (71, %1, 'BASE')")
+             .arg(source));
+    Exec(QStringLiteral("insert into person_reg_docs (person_reg_doc_id, person_id, person_type, doc_num) values "
+                        "(72, %1, 'O', 'P-1'), (73, %1, 'S', 'P-2')")
+             .arg(source));
+    Exec(QStringLiteral("insert into order3536_request (doc_id, appl_type, appl_n_tc, appl_d_tc) "
+                        "values (%1, 'T', 'TC-9', timestamp '2024-01-01')")
+             .arg(source));
+    InThreadTransaction([&] { CopyOrder3536Details(source, target); });
+    EXPECT_EQ(Column(QStringLiteral("select appl_type || '/' || coalesce(appl_n_tc, '-') || '/' || "
+                                    "coalesce(appl_d_tc::text, '-') from order3536_request where doc_id = %1")
+                         .arg(target)),
+              QStringLiteral("T/-/-"));
+    EXPECT_EQ(Column(QStringLiteral("select doc_name from order_doc_bases where doc_id = %1").arg(target)),
+              QStringLiteral("BASE"));
+    // Only the order's own person documents go with it.
+    EXPECT_EQ(Column(QStringLiteral("select doc_num from person_reg_docs where person_id = %1").arg(target)),
+              QStringLiteral("P-1"));
 }
 
 TEST_F(DocCreationTest, EncumbrancesPointToTheNewIds)
@@ -363,6 +389,67 @@ TEST_F(DocCreationTest, AKindWithoutCounterLeavesEverythingAsItWas)
         EXPECT_TRUE(e.message().startsWith(QStringLiteral("Не удалось откатить нумератор для документа ["))) << e.message().toStdString();
     }
     EXPECT_EQ(Count(QStringLiteral("documents"), QStringLiteral("doc_id = %1").arg(docId)), 1);
+}
+
+// --- the copy statements of the descriptors ---
+
+TEST_F(DocCreationTest, EveryWrittenCopyStatementPreparesOnTheCurrentSchema)
+{
+    const QStringList rows = Column(QStringLiteral("select distinct s.sql_id || '|' || lower(od.body_table) "
+                                                   "from sqls s join sql_descriptors sd on sd.sql_id = s.sql_id "
+                                                   "join order_descriptors od on od.order_desc_id = sd.order_desc_id "
+                                                   "where sd.sql_type = 'CPY' and s.sql_str not like '%@NOT_WRITTEN_YET@%'"))
+                                 .split(QLatin1Char(','), Qt::SkipEmptyParts);
+    ASSERT_FALSE(rows.isEmpty());
+    for (const QString& row : rows) {
+        const QString sqlId = row.section(QLatin1Char('|'), 0, 0);
+        const QString body = row.section(QLatin1Char('|'), 1, 1);
+        const QString text =
+            Scalar(QStringLiteral("select sql_str from sqls where sql_id = '%1'").arg(sqlId)).toString();
+        const QVariantList args = text.contains(QStringLiteral("%s")) ? QVariantList{body, 1, body, 2} : QVariantList{1, 2};
+        EXPECT_NO_THROW(ExecuteSQL(QStringLiteral("explain ") + FormatText(text, args))) << sqlId.toStdString();
+    }
+}
+
+TEST_F(DocCreationTest, ACopyOfEachActiveFormatTakesItsBodyRow)
+{
+    const QStringList formats =
+        Column(QStringLiteral("select distinct od.order_desc_id || '|' || od.order_type_id || '|' || lower(od.body_table) "
+                              "from order_descriptors od join sql_descriptors sd on sd.order_desc_id = od.order_desc_id "
+                              "where od.isactive = 'Y' and sd.sql_type = 'CPY' and not exists (select 1 from "
+                              "sql_descriptors m join sqls s on s.sql_id = m.sql_id where m.order_desc_id = "
+                              "od.order_desc_id and m.sql_type = 'CPY' and s.sql_str like '%@NOT_WRITTEN_YET@%')"))
+            .split(QLatin1Char(','), Qt::SkipEmptyParts);
+    ASSERT_FALSE(formats.isEmpty());
+    for (const QString& format : formats) {
+        SCOPED_TRACE(format.toStdString());
+        const int descId = format.section(QLatin1Char('|'), 0, 0).toInt();
+        const QString body = format.section(QLatin1Char('|'), 2, 2);
+        const int source = AddDocument(QStringLiteral("ORDER"));
+        Exec(QStringLiteral("insert into orders (doc_id, order_desc_id, contr_d_id) values (%1, %2, 'C')")
+                 .arg(source)
+                 .arg(descId));
+        // The body row with a value in every column that must have one.
+        QStringList columns{QStringLiteral("doc_id")};
+        QStringList values{QString::number(source)};
+        for (const QString& column :
+             Column(QStringLiteral("select column_name || '|' || data_type from information_schema.columns "
+                                   "where table_schema = current_schema() and table_name = '%1' and is_nullable = 'NO' "
+                                   "and column_default is null and column_name <> 'doc_id'")
+                        .arg(body))
+                 .split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const QString type = column.section(QLatin1Char('|'), 1);
+            columns << QLatin1Char('"') + column.section(QLatin1Char('|'), 0, 0) + QLatin1Char('"');
+            values << (type.contains(QStringLiteral("char")) || type == QLatin1String("text") || type == QLatin1String("citext")
+                           ? QStringLiteral("'X'")
+                           : type.startsWith(QStringLiteral("timestamp")) ? QStringLiteral("now()") : QStringLiteral("1"));
+        }
+        Exec(QStringLiteral("insert into %1 (%2) values (%3)").arg(body, columns.join(QLatin1Char(',')), values.join(QLatin1Char(','))));
+        QString number;
+        int copy = -1;
+        manager.CopyDocumentRows(source, dtOrder, number, copy);
+        EXPECT_EQ(Count(body, QStringLiteral("doc_id = %1").arg(copy)), 1);
+    }
 }
 
 } // namespace

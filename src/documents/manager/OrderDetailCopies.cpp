@@ -91,10 +91,9 @@ QList<QPair<int, int>> CopyDetailRows(const TDetailTable& table, int source, int
     QList<QPair<int, int>> keys;
     if (table.Key[0] == '\0') {
         ExecParamSQL(QStringLiteral("insert into %1 (%2) select %3 from %1%4")
-                         .arg(name, Joined(QLatin1String(table.Link), columns),
-                              Joined(QStringLiteral(":P1"), columns),
-                              Selection(table, false).replace(QStringLiteral(":P0"), QStringLiteral(":P2"))),
-                     {target, target, source}, {ftInteger, ftInteger, ftInteger});
+                         .arg(name, Joined(QLatin1String(table.Link), columns), Joined(QStringLiteral(":P1"), columns),
+                              Selection(table, false)),
+                     {source, target}, {ftInteger, ftInteger});
         return keys;
     }
 
