@@ -278,6 +278,62 @@ TEST_F(DocCreationTest, AFailureInsideTheCopyLeavesNoRows)
     EXPECT_EQ(Count(QStringLiteral("orders"), QStringLiteral("doc_id > %1").arg(source)), 0);
 }
 
+TEST_F(DocCreationTest, AnInactiveFormatCopiesIntoTheActiveOneOrRefuses)
+{
+    const int active = ActiveDescriptor(QStringLiteral("26"));
+    Exec(QStringLiteral("insert into order_descriptors (order_desc_id, order_type_id, isactive) values "
+                        "(990301, '26', 'N'), (990302, 'ZZ_OLD', 'N')"));
+    const int source = AddDocument(QStringLiteral("ORDER"));
+    Exec(QStringLiteral("insert into orders (doc_id, order_desc_id) values (%1, 990301)").arg(source));
+    QString number;
+    int copy = -1;
+    manager.CopyDocumentRows(source, dtOrder, number, copy);
+    EXPECT_EQ(Scalar(QStringLiteral("select order_desc_id from orders where doc_id = %1").arg(copy)).toInt(), active);
+    EXPECT_EQ(MessageTexts(), QStringList{QStringLiteral("Формат копируемого документа устарел.\r"
+                                                         "Создаваемый документ будет преобразован к новому формату")});
+
+    const int orphan = AddDocument(QStringLiteral("ORDER"));
+    Exec(QStringLiteral("insert into orders (doc_id, order_desc_id) values (%1, 990302)").arg(orphan));
+    try {
+        manager.CopyDocumentRows(orphan, dtOrder, number, copy);
+        ADD_FAILURE() << "copied";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Не удалось скопировать документ. \r\n"
+                                              "Формат копируемого документа устарел.\rКопирование невозможно"));
+    }
+}
+
+TEST_F(DocCreationTest, ATransitCopyFromACounterpartySwapsItsSides)
+{
+    Exec(QStringLiteral("insert into order_descriptors (order_desc_id, order_type_id, isactive) "
+                        "values (990303, 'ZT_CPY', 'Y')"));
+    struct Case
+    {
+        const char* ownCode;
+        const char* sides;
+    };
+    for (const Case& c : {Case{"SELLER", "SELLER>BUYER"}, Case{"SOMEONE", "BUYER>SELLER"}}) {
+        SCOPED_TRACE(c.ownCode);
+        SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), QLatin1String(c.ownCode));
+        const int source = AddDocument(QStringLiteral("TRANZIT"), QStringLiteral("RCVD"));
+        Exec(QStringLiteral("insert into tranzit_docs (doc_id, is_current, originator_code, recipient_code, "
+                            "contragent_code, store_in_kvb, encrypted, delivery_timed_out, order_desc_id, conversation_id, "
+                            "max_delivery_time) values (%1, 'Y', 'SELLER', 'BUYER', 'SELLER', 'N', 'N', 'N', 990303, "
+                            "'CONV-1', timestamp '2024-03-06 00:00:00')")
+                 .arg(source));
+        QString number;
+        int copy = -1;
+        manager.CopyDocumentRows(source, dtTranzit, number, copy);
+        EXPECT_EQ(Column(QStringLiteral("select originator_code || '>' || recipient_code || '/' || "
+                                        "(max_delivery_time::date - current_date) || '/' || (conversation_id <> 'CONV-1') "
+                                        "from tranzit_docs where doc_id = %1 and is_current = 'Y'")
+                             .arg(copy)),
+                  QLatin1String(c.sides) + QStringLiteral("/5/true"));
+        EXPECT_EQ(Column(QStringLiteral("select doc_type || '/' || doc_num from documents where doc_id = %1").arg(copy)),
+                  QStringLiteral("TRANZIT/") + number);
+    }
+}
+
 // --- replacing and cancelling ---
 
 TEST_F(DocCreationTest, ReplacingATaxOrderKeepsWhatItReplaces)
