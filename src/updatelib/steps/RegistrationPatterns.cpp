@@ -1,5 +1,6 @@
 #include "updatelib/steps/RegistrationPatterns.h"
 
+#include "updatelib/steps/BodyCopyTexts.h"
 #include "updatelib/OrderDescriptorSettings.h"
 #include "updatelib/UpdateContext.h"
 #include "updatelib/ZeltSSUtils.h"
@@ -24,9 +25,12 @@ QString oneLine(const QString& text)
 
 } // namespace
 
-void StoreSqlText(const QString& sqlId, const QString& text)
+void StoreSqlText(const QString& sqlId, const QString& storedText)
 {
     const QString id = StepLiteral(sqlId);
+    // The body copies written since the step are stored in place of its marker.
+    const QString known = IsCatalogTextNotWritten(storedText) ? KnownBodyCopyText(sqlId) : QString();
+    const QString& text = known.isEmpty() ? storedText : known;
     if (IsCatalogTextNotWritten(text)) {
         ExecuteInsertOrUpdate(QStringLiteral("insert into SQLs (SQL_ID, SQL_STR, DESCRIPTION, SEC_ID) values (%1, %2, '', '')")
                                   .arg(id, StepLiteral(QString::fromLatin1(kCatalogTextNotWritten))),

@@ -6,6 +6,7 @@
 #include "updatelib/DescriptorTemplateBindings.h"
 #include "updatelib/OrderDescriptorSettings.h"
 #include "updatelib/UpdateContext.h"
+#include "updatelib/steps/BodyCopyTexts.h"
 #include "updatelib/steps/CatalogStatementOrMarker.h"
 #include "updatelib/steps/FormatVersionCopies.h"
 #include "updatelib/steps/OrderFormatRows.h"
@@ -119,6 +120,8 @@ void registerOrder90Ecs()
     AddSqlLink(178, QStringLiteral("report_90_v5"), QStringLiteral("RPT"), 0);
     UpdateDocSqlFromCatalogOrMarker(QStringLiteral("copy90ecs"));
     AddSqlLink(178, QStringLiteral("copy90ecs"), QStringLiteral("CPY"), 0);
+    for (const char* id : {"order90_cpy4", "order90_cpy2"})
+        StoreSqlText(QLatin1String(id), KnownBodyCopyText(QLatin1String(id)));
     AddSqlLink(178, QStringLiteral("order90_cpy4"), QStringLiteral("CPY"), 1);
     AddSqlLink(178, QStringLiteral("order90_cpy2"), QStringLiteral("CPY"), 2);
     UpdateDocSqlFromCatalogOrMarker(QStringLiteral("copy90ecsba"));
