@@ -179,7 +179,7 @@ void TfrmNewOrder::ed_contrag_cEnter()
         depository ? QStringLiteral("Филиалы и доверители") : QStringLiteral("Инвесторы / филиалы и доверители");
 }
 
-QString TfrmNewOrder::ValidCheck()
+TNewOrderValues TfrmNewOrder::Values() const
 {
     TNewOrderValues values;
     values.Subtype = FSubtype;
@@ -193,22 +193,17 @@ QString TfrmNewOrder::ValidCheck()
     values.ExecuteStart = QDateTime(ed_execute_dt->date(), ed_execute_tm->Time());
     values.ExecuteEnd = QDateTime(ed_expirat_dt->date(), ed_expirat_tm->Time());
     values.PatternName = ed_pattern_name->text();
-    return NewOrderCheck(values);
+    return values;
+}
+
+QString TfrmNewOrder::ValidCheck()
+{
+    return NewOrderCheck(Values());
 }
 
 void TfrmNewOrder::UpdateEdit()
 {
-    TNewOrderValues values;
-    values.Subtype = FSubtype;
-    values.OrderType = ed_ORDER_T_ID->Text();
-    values.Receiver = ed_deposit_c->Text();
-    values.Initiator = ed_contrag_c->Text();
-    values.Number = ed_contr_d_id->text();
-    values.CreateDate = QDateTime(ed_createdate->date(), QTime(0, 0));
-    values.ExecuteStart = QDateTime(ed_execute_dt->date(), ed_execute_tm->Time());
-    values.ExecuteEnd = QDateTime(ed_expirat_dt->date(), ed_expirat_tm->Time());
-    values.PatternName = ed_pattern_name->text();
-    FDocId = CreateNewOrderRows(values);
+    FDocId = CreateNewOrderRows(Values());
 }
 
 void TfrmNewOrder::CancelEdit()

@@ -2,6 +2,7 @@
 
 #include "documents/codes/ZeltTypesExt.h"
 #include "editing/BaseDialog.h"
+#include "mainwindow/neworder/NewOrderRules.h"
 
 class QDateEdit;
 class QLabel;
@@ -51,6 +52,8 @@ private:
     void CorrectExpirateDate();
     void ed_contrag_cEnter();
     void ShowNames();
+    // What the user entered.
+    TNewOrderValues Values() const;
 
     TDocTypeExt FSubtype;
     int FDocId = -1;
