@@ -7,7 +7,7 @@
 
 #include "DocManagerTestSupport.h"
 #include "PortFakes.h"
-#include "fakes/FakeOwnerLists.h"
+#include "fakes/FakeNewDocDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -64,8 +64,72 @@ protected:
 
     LookupOrderEditorFactory factory{[this](const QString& type) { return ActiveDescriptor(type); }};
     NoUnloaders unloaders;
-    FakeOwnerLists ownerLists;
 };
+
+// --- creating ---
+
+TEST_F(DocCreationTest, CreatingNeedsTheRightAndAKnownKind)
+{
+    FakeNewDocDialogs dialogs;
+    Exec(QStringLiteral("delete from s_perm_items where user_id = %1").arg(userId));
+    EXPECT_FALSE(manager.CreateNewDoc(dtOrder, ttNone, dteOrder));
+    EXPECT_EQ(manager.LastError(), QStringLiteral("У Вас нет прав для совершения этой операции."));
+    Grant({"CREATE"});
+    EXPECT_FALSE(manager.CreateNewDoc(dtReport, ttNone, dteOrder));
+    EXPECT_EQ(manager.LastError(), QStringLiteral("Неизвестный тип документа"));
+    EXPECT_TRUE(dialogs.calls.isEmpty());
+
+    // A cancelled dialog has made nothing and is not asked for its number.
+    dialogs.cancel = true;
+    EXPECT_FALSE(manager.CreateNewDoc(dtPattern, ttNone, dteOrder));
+    EXPECT_EQ(dialogs.calls, (QStringList{QStringLiteral("NewOrder %1").arg(int(dtePattern)), QStringLiteral("Execute")}));
+}
+
+TEST_F(DocCreationTest, ANewOrderWhoseEditingIsCancelledLeavesNothing)
+{
+    FakeNewDocDialogs dialogs;
+    const int format = ActiveDescriptor(QStringLiteral("26"));
+    int created = -1;
+    dialogs.create = [&] {
+        created = AddDocument(QStringLiteral("ORDER"));
+        Exec(QStringLiteral("insert into orders (doc_id, order_desc_id) values (%1, %2)").arg(created).arg(format));
+        editWindow.cancelled = {created};
+        return created;
+    };
+    SetCurrentDocID(5);
+    EXPECT_FALSE(manager.CreateNewDoc(dtOrder, ttNone, dteDirection));
+    EXPECT_EQ(dialogs.calls, (QStringList{QStringLiteral("NewOrder %1").arg(int(dteDirection)), QStringLiteral("Execute"),
+                                          QStringLiteral("RollBackCount %1").arg(created)}));
+    EXPECT_EQ(Count(QStringLiteral("documents"), QStringLiteral("doc_id = %1").arg(created)), 0);
+    EXPECT_EQ(Count(QStringLiteral("orders"), QStringLiteral("doc_id = %1").arg(created)), 0);
+    EXPECT_EQ(CurrentDocID(), 5);
+
+    // Confirmed, the order stays with its creation in the journal.
+    dialogs.create = [&] {
+        created = AddDocument(QStringLiteral("ORDER"));
+        Exec(QStringLiteral("insert into orders (doc_id, order_desc_id) values (%1, %2)").arg(created).arg(format));
+        return created;
+    };
+    EXPECT_TRUE(manager.CreateNewDoc(dtOrder, ttNone, dteOrder));
+    EXPECT_EQ(CurrentDocID(), created);
+    EXPECT_EQ(Count(QStringLiteral("s_change_log"), QStringLiteral("doc_id = %1 and event_id = 'CREATEDOC'").arg(created)),
+              1);
+}
+
+TEST_F(DocCreationTest, ACopyWhoseEditingIsCancelledIsErasedWithItsNumber)
+{
+    const int source = AddTypedOrder(QStringLiteral("26"));
+    Exec(QStringLiteral("insert into order26_sec (order26_sec_id, doc_id) values (65, %1)").arg(source));
+    const int before = NewDocument(source);
+    const int value = CounterValue(QStringLiteral("ORDER_NUM"));
+    editWindow.whileOpen = [&](int docId) { editWindow.cancelled = {docId}; };
+    SetCurrentDocID(source);
+    EXPECT_TRUE(manager.CopyDoc(source));
+    EXPECT_EQ(NewDocument(source), before);
+    EXPECT_EQ(Count(QStringLiteral("order26_sec"), QStringLiteral("doc_id > %1").arg(source)), 0);
+    EXPECT_EQ(CounterValue(QStringLiteral("ORDER_NUM")), value);
+    EXPECT_EQ(CurrentDocID(), source);
+}
 
 // --- detail rows ---
 
@@ -384,11 +448,7 @@ TEST_F(DocCreationTest, CancellingOrderWritesTheSourcesRegistration)
 {
     const int source = AddTypedOrder(QStringLiteral("26"), QStringLiteral("44"));
     const int before = NewDocument(source);
-    try {
-        manager.CancelOrder(source);
-    } catch (const Exception&) {
-        // Opening the new order for editing is not wired in every build.
-    }
+    EXPECT_TRUE(manager.CancelOrder(source));
     const int created = NewDocument(before);
     ASSERT_GT(created, before);
     EXPECT_EQ(Column(QStringLiteral("select undo_reg_n || '/' || to_char(undo_date, 'YYYY-MM-DD') || '/' || undo_type "
@@ -398,6 +458,7 @@ TEST_F(DocCreationTest, CancellingOrderWritesTheSourcesRegistration)
     EXPECT_EQ(Scalar(QStringLiteral("select order_desc_id from orders where doc_id = %1").arg(created)).toInt(),
               ActiveDescriptor(QStringLiteral("70")));
     EXPECT_EQ(CurrentDocID(), created);
+    EXPECT_EQ(editWindow.calls, QStringList{QStringLiteral("ViewOrderForm %1").arg(created)});
 }
 
 // --- erasing ---

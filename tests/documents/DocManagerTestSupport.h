@@ -10,6 +10,7 @@
 #include "fakes/FakeDocToXMLFile.h"
 #include "fakes/FakeEditOrderRuler.h"
 #include "fakes/FakeMainWindow.h"
+#include "fakes/FakeOwnerLists.h"
 #include "fakes/FakeProgressDisplay.h"
 #include "fakes/FakeRepozitProcessor.h"
 #include "fakes/FakeTranzitProcessor.h"
@@ -117,6 +118,7 @@ protected:
     FakeAppFlasher flasher;
     FakeTranzitProcessor tranzit;
     FakeRepozitProcessor repozit;
+    FakeOwnerLists ownerLists;
 
 private:
     std::unique_ptr<ScopedMessageService> m_installed;

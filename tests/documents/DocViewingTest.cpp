@@ -102,8 +102,10 @@ TEST_F(DocViewing, AnEditDocumentHeldByAnotherWorkstationShowsNothingButTheQueue
 
 TEST_F(DocViewing, WithClearACancelledNewDocumentIsRemovedAndAConfirmedOneMarkedRead)
 {
-    const int cancelled = AddDocument(QStringLiteral("FILES"), QStringLiteral("EDIT"));
-    const int confirmed = AddDocument(QStringLiteral("FILES"), QStringLiteral("EDIT"));
+    // A new order: erasing it gives its number back to the order counter.
+    const int format = Descriptor(QStringLiteral("ZV_ORD"), QStringLiteral("ORDER"));
+    const int cancelled = AddOrder(QStringLiteral("EDIT"), format);
+    const int confirmed = AddOrder(QStringLiteral("EDIT"), format);
     editWindow.cancelled = {cancelled};
     EXPECT_FALSE(manager.ViewDoc(cancelled, true, true));
     EXPECT_TRUE(manager.ViewDoc(confirmed, true, true));
@@ -131,7 +133,7 @@ TEST_F(DocViewing, ATransactionLeftOpenByTheWindowIsCommittedAndLogged)
 TEST_F(DocViewing, DocumentsQueuedWhileAWindowIsOpenAreOpenedAfterItCloses)
 {
     const int first = AddDocument(QStringLiteral("FILES"), QStringLiteral("RCVD"));
-    const int created = AddDocument(QStringLiteral("FILES"), QStringLiteral("EDIT"));
+    const int created = AddOrder(QStringLiteral("EDIT"), Descriptor(QStringLiteral("ZV_ORD"), QStringLiteral("ORDER")));
     const int replacing = AddDocument(QStringLiteral("FILES"), QStringLiteral("RCVD"));
     editWindow.cancelled = {created};
     editWindow.whileOpen = [&](int docId) {

@@ -114,7 +114,7 @@ bool TDocManager::CopyDocument(int DocID, TDocType kind)
     CopyDocumentRows(DocID, kind, number, copyId);
     SetCurrentDocID(copyId);
     try {
-        OpenNewDocument(copyId, true, true);
+        ViewDoc(copyId, true, true);
     } catch (...) {
         SetCurrentDocID(DocID);
         throw;

@@ -48,14 +48,6 @@ struct TDocManager::TReplacing
     const char* Prefix;
 };
 
-bool TDocManager::OpenNewDocument(int DocID, bool DefaultModified, bool WithClear)
-{
-    Q_UNUSED(DocID);
-    Q_UNUSED(DefaultModified);
-    Q_UNUSED(WithClear);
-    throw Exception(QStringLiteral("Просмотр документа (ViewDoc) ещё не подключён к созданию документов"));
-}
-
 bool TDocManager::CreateNewDoc(TDocType docType, TTranzitDocType TranzitType, TDocTypeExt OrderType)
 {
     if (!HasPermission(QLatin1String(PermissionKey::Create)))
@@ -82,7 +74,7 @@ bool TDocManager::CreateOrderDoc(TDocTypeExt subtype)
     const int docId = dialog->DocId();
     SetCurrentDocID(docId);
     AddChangeLog(docId, LoggedInUserId(), QLatin1String(ChangeLogEvent::CreateDoc));
-    if (OpenNewDocument(docId, false, false))
+    if (ViewDoc(docId, false, false))
         return true;
     dialog->RollBackCount();
     DeleteDocumentRows(docId);
@@ -102,7 +94,7 @@ bool TDocManager::CreateTranzitDoc(TDocTypeExt ExtType, TTranzitDocType TranzitT
     AddChangeLog(docId, LoggedInUserId(), QLatin1String(ChangeLogEvent::CreateDoc));
     bool kept = false;
     try {
-        kept = OpenNewDocument(docId, true, false);
+        kept = ViewDoc(docId, true, false);
     } catch (...) {
         DeleteDocumentRows(docId);
         dialog->RollBackCount();
@@ -234,6 +226,6 @@ bool TDocManager::CancelOrder(int DocID)
         SetLastError(message);
         throw Exception(message);
     }
-    OpenNewDocument(newId, false, true);
+    ViewDoc(newId, false, true);
     return true;
 }

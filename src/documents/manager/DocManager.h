@@ -159,7 +159,7 @@ public:
     // Opens the document in the window of its kind, under the document-edit
     // lock while it is in EDIT (refused: nothing is shown and the answer is
     // True); False only when an edit window was cancelled, which with
-    // WithClear removes the new document; otherwise the document is marked
+    // WithClear erases the new document (EraseAbandonedDocument); otherwise the document is marked
     // read. Then the documents queued meanwhile are opened.
     bool ViewDoc(int DocID, bool DefaultModified, bool WithClear);
     // Prints (or previews) the document by its kind; Alone: printed by itself,
@@ -269,8 +269,6 @@ private:
     bool CreateTranzitDoc(TDocTypeExt ExtType, TTranzitDocType TranzitType);
     bool CopyDocument(int DocID, TDocType kind);
     int Replace(const TReplacing& member, int ACurrentDocID);
-    // Opens a new document for its first editing.
-    bool OpenNewDocument(int DocID, bool DefaultModified, bool WithClear);
 
     enum class TKeepStatusChange { Done, NoRight, Locked };
 

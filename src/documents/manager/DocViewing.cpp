@@ -139,7 +139,7 @@ bool TDocManager::ViewDoc(int DocID, bool DefaultModified, bool WithClear)
         if (lock.Taken()) {
             result = ViewByKind(DocID, state, DefaultModified);
             if (WithClear && !result)
-                DeleteDocumentRows(DocID);
+                EraseAbandonedDocument(DocID);
             else
                 SetDocRead(DocID, true);
         }
