@@ -15,11 +15,13 @@
 #include "documents/ports/AppFlasher.h"
 #include "documents/ports/DesktopOpener.h"
 #include "documents/ports/ProgressDisplay.h"
+#include "documents/ports/SystemMessageJournal.h"
 #include "exchange/OperModeUtils.h"
 #include "exchange/attorney/AttorneyOrdersPort.h"
 #include "exchange/exporters/DocumentExporters.h"
 #include "exchange/ports/SystemMessages.h"
 #include "exchange/receivers/ChannelReceivers.h"
+#include "exchange/receivers/ReportDocumentListsPort.h"
 #include "exchange/senders/ChannelSenders.h"
 #include "exchange/senders/OrderSendersPort.h"
 #include "exchange/windows/ExchangeWindows.h"
@@ -102,6 +104,16 @@ public:
     }
 };
 
+// The document manager's system messages (a list mismatch) go to the same journal.
+class TDocumentSystemMessages final : public ISystemMessageJournal
+{
+public:
+    void AddSystemMessage(const QString& description, TSystemMessageType type, bool html) override
+    {
+        ::AddSystemMessage(description, type, -1, QString(), html ? smfHtml : smfText);
+    }
+};
+
 // The exchange's port of the list columns, served by the per-type fillers on the thread's own connection.
 class TOrderListFieldsOfFillers final : public IOrderListFields
 {
@@ -177,8 +189,12 @@ int main(int argc, char* argv[])
     // Transit packages of an entrustor's orders are taken in by the attorney's processor.
     InstallAttorneyOrdersPort();
     InstallChannelReceivers();
+    // Received lists of sent documents are checked by the document manager.
+    InstallReportDocumentListsPort();
     TJournalSystemMessages systemMessages;
     SetSystemMessages(&systemMessages);
+    TDocumentSystemMessages documentSystemMessages;
+    SetSystemMessageJournal(&documentSystemMessages);
     // Orders the exchange takes in get their list columns from the per-type fillers.
     TOrderListFieldsOfFillers orderListFields;
     SetOrderListFields(&orderListFields);

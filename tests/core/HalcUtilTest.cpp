@@ -214,6 +214,44 @@ TEST(HalcUtil, AnsiTablesKeepTheirTextInWindows1251)
     EXPECT_EQ(table->FieldByName("NAME").AsString(), QStringLiteral("Ёлка"));
 }
 
+// Tables whose header names no code page read as the caller says, and the
+// caller's word also outweighs a header that names one.
+TEST(HalcUtil, TheCallersCodePageOutweighsTheHeader)
+{
+    TempDir dir;
+    MemDataSet ds({Def("NAME", ftString, 10)}, {{QStringLiteral("Ёлка")}});
+    const struct
+    {
+        const char* name;
+        bool writtenOem;
+        bool clearLanguage;
+        int forced; // -1: not set
+        bool cyrillic;
+    } cases[] = {
+        {"no code page named, DOS said", true, true, 1, true},
+        {"no code page named, nothing said", true, true, -1, false},
+        {"no code page named, Windows said", false, true, 0, true},
+        {"DOS named, Windows said", true, false, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir.file(QStringLiteral("%1.dbf").arg(QString::fromUtf8(c.name).replace(' ', '_')));
+        ExportToDbf(ds, file, true, false, false, false, {}, c.writtenOem);
+        if (c.clearLanguage) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            f.seek(29);
+            f.write(QByteArray(1, '\0'));
+        }
+        TDbfTable table;
+        table.SetTableName(file);
+        if (c.forced >= 0)
+            table.SetTranslateOem(c.forced == 1);
+        table.Open();
+        EXPECT_EQ(table.FieldByName("NAME").AsString() == QStringLiteral("Ёлка"), c.cyrillic);
+    }
+}
+
 TEST(HalcUtil, DateTimesAsDatesRefuseATimeOfDayAndLeaveTheOldFile)
 {
     TempDir dir;

@@ -3,6 +3,7 @@
 #include "core/locks/ZeltLocks.h"
 #include "documents/manager/AfterItOpenDoc.h"
 #include "documents/ports/ListMismatchQuestion.h"
+#include "fakes/FakeListMismatchQuestion.h"
 
 #include "DocViewingTestSupport.h"
 #include "PortFakes.h"
@@ -300,19 +301,6 @@ TEST_F(DocViewing, TheCreatorReadersTellTheCreationEventOrRaise)
 } // namespace
 
 namespace {
-
-// Answers the mismatch question as told and records the HTML it was given.
-class FakeListMismatchQuestion final : public ScopedPort<IListMismatchQuestion, SetListMismatchQuestion>
-{
-public:
-    bool Ask(const QString& html) override
-    {
-        asked << html;
-        return answer;
-    }
-    bool answer = false;
-    QStringList asked;
-};
 
 TEST_F(DocViewing, TheListMismatchQuestionIsLoggedWithItsAnswer)
 {

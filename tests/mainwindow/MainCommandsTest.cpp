@@ -157,7 +157,7 @@ TEST_F(MainCommandsTest, RunOnCurrentDocSwallowsTheStepsExceptionAndShowsTheMana
     EXPECT_TRUE(host.calls.contains(QStringLiteral("Requery+locate")));
 }
 
-TEST_F(MainCommandsTest, TheInnerSignatureCheckAndTheTradingSystemImportRunOnTheCurrentDocument)
+TEST_F(MainCommandsTest, TheInnerSignatureCheckTheTradingSystemImportAndTheListRecheckRunOnTheCurrentDocument)
 {
     const struct
     {
@@ -169,6 +169,8 @@ TEST_F(MainCommandsTest, TheInnerSignatureCheckAndTheTradingSystemImportRunOnThe
         {"acCheckInnerSign", QStringLiteral("CheckInnerSign 7"), false, true},
         {"acLoadFromRTS", QStringLiteral("ImportFromRTS 7"), true, true},
         {"acLoadFromRTS", QStringLiteral("ImportFromRTS 7"), false, false},
+        {"acRecheckDocumentList", QStringLiteral("CheckReportDocumentList by hand 7"), true, true},
+        {"acRecheckDocumentList", QStringLiteral("CheckReportDocumentList by hand 7"), false, false},
     };
     for (const auto& c : cases) {
         steps.calls.clear();

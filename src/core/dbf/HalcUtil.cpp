@@ -461,7 +461,7 @@ void TDbfTable::InternalOpen()
         throw fail(QStringLiteral("неизвестная версия формата"));
     if (headerLength < HeaderSize + 1 || headerLength > data.size() || recordLength < 1)
         throw fail(QStringLiteral("повреждён заголовок"));
-    m_translated = raw[29] == LanguageOem || raw[29] == 0x26;
+    m_translated = m_forcedTranslation >= 0 ? m_forcedTranslation == 1 : raw[29] == LanguageOem || raw[29] == 0x26;
 
     std::vector<TDbfFieldSpec> specs;
     std::vector<TFieldDef> defs;

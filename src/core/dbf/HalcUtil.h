@@ -97,6 +97,10 @@ public:
     QString FilePath() const;
     // True when the texts were stored in CP866 (known once the table is open).
     bool Translated() const { return m_translated; }
+    // Reads the texts in CP866 (true) or Windows-1251 (false) whatever the
+    // header's language byte says, for files whose code page is told apart
+    // (a header that names none reads as Windows-1251). Set before opening.
+    void SetTranslateOem(bool translate) { m_forcedTranslation = translate ? 1 : 0; }
     // The fields as the file describes them (type letter, width, decimals), in
     // field order; known once the table is open.
     const std::vector<TDbfFieldSpec>& FieldSpecs() const { return m_specs; }
@@ -109,6 +113,7 @@ private:
     QString m_databaseName;
     QString m_tableName;
     bool m_translated = false;
+    int m_forcedTranslation = -1; // -1: as the header's language byte says
     std::vector<TDbfFieldSpec> m_specs;
 };
 

@@ -13,6 +13,7 @@
 
 class QObject;
 class TXMLDocHelper;
+struct TDocumentListReading;
 
 // A step of the manager run for each document of a selection: True when done.
 using TDocFunction = std::function<bool(int DocId)>;
@@ -107,6 +108,16 @@ public:
     // With the right IMPORTFROMCEDRTS shows the import dialog and answers
     // True; without it warns and answers False.
     bool ImportFromRTS(int DocID);
+    // Checks the depository's list of the documents it sent (a report of
+    // output form "LST") against the packages received here and marks it
+    // LISTMATCH or LISTMISMATCH; on a mismatch records a system message and,
+    // by hand after the question, automatically at once, asks the depository
+    // to send the missing packages again. True when the list matches; False
+    // also for a list without the data to check, whose status stays. Raises
+    // on a missing or unreadable list file and on database errors.
+    bool CheckReportDocumentList(int DocID, bool IsManual);
+    // True while a document edit window is open.
+    bool AssignedEditOrder();
 
     // --- transit sale agreements ---
 
@@ -284,6 +295,7 @@ private:
     bool MarkStatus(const TIntArray& Docs, const QString& action, TDocStatus status);
     void MarkRead(const TIntArray& Docs, const QString& action, bool read);
     bool RepeatedSending();
+    void ReportListMismatch(int DocID, bool IsManual, TDocumentListReading& reading);
     bool IsArchiveDatabase();
     bool ViewByKind(int DocID, const TDocState& state, bool DefaultModified);
     void OpenQueuedDocs(int DocID);

@@ -39,7 +39,7 @@ const std::vector<TActionDef> kActions = {
     {"acMarkDocumentUnRead", "Пометить как непрочтенные", nullptr, nullptr, catDocRelated, 29, nullptr, true, true, false, &TMainCommands::acMarkDocumentUnReadExecute},
     {"acAgreeTrzt", "Акцептовать и отправить", nullptr, nullptr, catDocRelated, 30, nullptr, true, true, false, nullptr},
     {"acSendAdviceRegister", "", nullptr, nullptr, catDocRelated, 31, "Переслать документ регистратора", true, true, false, nullptr},
-    {"acRecheckDocumentList", "Повторная проверка описи", nullptr, nullptr, catDocRelated, 32, nullptr, true, true, false, nullptr},
+    {"acRecheckDocumentList", "Повторная проверка описи", nullptr, nullptr, catDocRelated, 32, nullptr, true, true, false, &TMainCommands::acRecheckDocumentListExecute},
     {"acProcessPostmanOrderPackage", "Обработать пакет поручений", nullptr, nullptr, catDocRelated, 33, nullptr, true, true, false, nullptr},
     {"acIsoTranzitToIsoTranzitAdmi", "Открыть связанное сообщение", nullptr, nullptr, catDocRelated, 34, nullptr, true, true, false, &TMainCommands::acIsoTranzitToIsoTranzitAdmiExecute},
     {"acEraseDoc", "Уничтожить без восстановления", nullptr, nullptr, catDocRelated, 35, nullptr, true, true, false, &TMainCommands::acEraseDocExecute},

@@ -38,6 +38,10 @@ bool TDocumentModelSteps::SignAllReadyOrders() { return DocManager().SignAllRead
 bool TDocumentModelSteps::SendDocuments() { return DocManager().SendDocuments(); }
 bool TDocumentModelSteps::CheckInnerSign(int docId) { return DocManager().CheckInnerSign(docId, true); }
 bool TDocumentModelSteps::ImportFromRTS(int docId) { return DocManager().ImportFromRTS(docId); }
+bool TDocumentModelSteps::CheckReportDocumentList(int docId, bool isManual)
+{
+    return DocManager().CheckReportDocumentList(docId, isManual);
+}
 bool TDocumentModelSteps::RepeatedSendingDocuments() { return DocManager().RepeatedSendingDocuments(); }
 bool TDocumentModelSteps::CreateNewDoc(TDocType docType, TTranzitDocType tranzitType, TDocTypeExt orderType)
 {

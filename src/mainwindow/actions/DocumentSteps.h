@@ -52,6 +52,7 @@ public:
     virtual bool RepeatedSendingDocuments() = 0;
     virtual bool CheckInnerSign(int docId) = 0;
     virtual bool ImportFromRTS(int docId) = 0;
+    virtual bool CheckReportDocumentList(int docId, bool isManual) = 0;
     // Creating documents: a new one of the kind, a copy, a cancelling order.
     virtual bool CreateNewDoc(TDocType docType, TTranzitDocType tranzitType, TDocTypeExt orderType) = 0;
     virtual bool CopyDoc(int docId) = 0;
@@ -102,6 +103,7 @@ public:
     bool SendDocuments() override;
     bool CheckInnerSign(int docId) override;
     bool ImportFromRTS(int docId) override;
+    bool CheckReportDocumentList(int docId, bool isManual) override;
     bool RepeatedSendingDocuments() override;
     bool CreateNewDoc(TDocType docType, TTranzitDocType tranzitType, TDocTypeExt orderType) override;
     bool CopyDoc(int docId) override;

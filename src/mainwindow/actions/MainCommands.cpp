@@ -252,6 +252,11 @@ void TMainCommands::acCheckInnerSignExecute(int)
 
 void TMainCommands::acLoadFromRTSExecute(int) { AfterAction(m_steps.ImportFromRTS(m_steps.CurrentDocID()), true); }
 
+void TMainCommands::acRecheckDocumentListExecute(int)
+{
+    AfterAction(m_steps.CheckReportDocumentList(m_steps.CurrentDocID(), true), true);
+}
+
 // ---------------------------------------------------------------------------
 // Exchange and system commands
 

@@ -87,6 +87,7 @@ public:
     void acAgreeAgrementExecute(int);
     void acCheckInnerSignExecute(int);
     void acLoadFromRTSExecute(int);
+    void acRecheckDocumentListExecute(int);
     void acEditAgrementExecute(int);
     void acAgreementSettletdExecute(int);
     void acSignAllReadyOrdersExecute(int);

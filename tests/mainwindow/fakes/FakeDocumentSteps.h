@@ -50,6 +50,10 @@ public:
     bool RepeatedSendingDocuments() override { return Step(QStringLiteral("RepeatedSendingDocuments"), 0); }
     bool CheckInnerSign(int d) override { return Step(QStringLiteral("CheckInnerSign"), d); }
     bool ImportFromRTS(int d) override { return Step(QStringLiteral("ImportFromRTS"), d); }
+    bool CheckReportDocumentList(int d, bool manual) override
+    {
+        return Step(QStringLiteral("CheckReportDocumentList%1").arg(manual ? QStringLiteral(" by hand") : QString()), d);
+    }
     bool CreateNewDoc(TDocType kind, TTranzitDocType tranzit, TDocTypeExt ext) override
     {
         return Step(QStringLiteral("CreateNewDoc %1/%2/%3").arg(DocTypeToCode(kind)).arg(int(tranzit)).arg(int(ext)), 0);
