@@ -1,13 +1,12 @@
 #include "mainwindow/actions/DocumentSteps.h"
 
 #include "documents/manager/DocManager.h"
-#include "documents/ports/EditOrderRuler.h"
 #include "documents/rights/DocRights.h"
 
 QString TDocumentModelSteps::LastError() { return DocManager().LastError(); }
 int TDocumentModelSteps::CurrentDocID() { return ::CurrentDocID(); }
 void TDocumentModelSteps::SetCurrentDocID(int docId) { ::SetCurrentDocID(docId); }
-bool TDocumentModelSteps::AssignedEditOrder() { return EditOrderRuler().AssignedEditOrder(); }
+bool TDocumentModelSteps::AssignedEditOrder() { return DocManager().AssignedEditOrder(); }
 
 bool TDocumentModelSteps::DoneEdit(int docId) { return DocManager().DoneEdit(docId); }
 bool TDocumentModelSteps::DoneChecking(int docId) { return DocManager().DoneChecking(docId); }
