@@ -46,22 +46,22 @@ bool PackageReceived(const QString& hash, const QString& decryptedHash)
            && !GetParamValue(QStringLiteral("select 1 from files where hash = :P0 limit 1"), {hash}).isNull();
 }
 
-// The Doc elements' children and the fields they are read from.
-constexpr struct
+// An element of the result and the field of the list it is read from.
+struct TElementOfField
 {
     const char* element;
     const char* field;
-} kMissedDocFields[] = {
-    {"DocType", "Doctype"},        {"RegNumber", "Regno"},           {"DocDate", "Docdate"},
-    {"SendingDateTime", "Sendtime"}, {"MessageSubject", "Messagesub"}, {"AttachementName", "Legalfilen"},
 };
 
-// The list header's elements and the fields of ReportP.dbf they are read from.
-constexpr struct
-{
-    const char* element;
-    const char* field;
-} kHeaderFields[] = {
+// The Doc elements' children.
+constexpr TElementOfField kMissedDocFields[] = {
+    {"DocType", "Doctype"},          {"RegNumber", "Regno"},
+    {"DocDate", "Docdate"},          {"SendingDateTime", "Sendtime"},
+    {"MessageSubject", "Messagesub"}, {"AttachementName", "Legalfilen"},
+};
+
+// The list header's elements, read from ReportP.dbf.
+constexpr TElementOfField kHeaderFields[] = {
     {"ListNumber", "LISTNO"}, {"Period", "PERIODSTR"}, {"PersonCode", "PERSONCODE"}, {"ShortName", "SHORTNAME"},
 };
 
