@@ -29,6 +29,7 @@
 #include "mainwindow/MainForm.h"
 #include "mainwindow/automation/ZELTTalvImpl.h"
 #include "mainwindow/ports/DocumentWindowPorts.h"
+#include "docwindows/ChooseOneOfForm.h"
 #include "docwindows/ListMismatchQuestionForm.h"
 #include "exchange/ports/OrderListFields.h"
 #include "mainwindow/messages/SystemMessageUtils.h"
@@ -170,6 +171,9 @@ int main(int argc, char* argv[])
     SetWordProcessor(&wordProcessor);
     TListMismatchQuestionDialog listMismatchQuestion;
     SetListMismatchQuestion(&listMismatchQuestion);
+    // The choice of one of several variants (a recipient, a crypto or mail profile).
+    TChooseOneOfDialog chooseOneOf;
+    SetChooseOneOf(&chooseOneOf);
     // Documents are signed, and the crypto menu works, through the crypto facade.
     InstallCryptoFacade();
     TFacadeCryptoCommands cryptoCommands;

@@ -7,7 +7,7 @@
 #include "crypto/PkiRegistryKeys.h"
 #include "crypto/ProviderTime.h"
 #include "crypto/VcertTrace.h"
-#include "crypto/ports/ChooseOneOf.h"
+#include "documents/ports/ChooseOneOf.h"
 
 #include <QDir>
 #include <QFileInfo>

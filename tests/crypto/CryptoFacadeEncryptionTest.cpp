@@ -4,7 +4,7 @@
 
 #include "CryptoTestSupport.h"
 #include "ErrorOf.h"
-#include "crypto/ports/ChooseOneOf.h"
+#include "documents/ports/ChooseOneOf.h"
 
 #include <QFile>
 

@@ -7,7 +7,7 @@
 #include "core/data/DBLib.h"
 #include "core/startup/Login.h"
 #include "crypto/VcertWrapper.h"
-#include "crypto/ports/ChooseOneOf.h"
+#include "documents/ports/ChooseOneOf.h"
 
 #include <QDir>
 

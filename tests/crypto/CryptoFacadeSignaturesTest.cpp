@@ -5,7 +5,7 @@
 #include "CryptoTestSupport.h"
 #include "ErrorOf.h"
 #include "crypto/VcertWrapper.h"
-#include "crypto/ports/ChooseOneOf.h"
+#include "documents/ports/ChooseOneOf.h"
 
 #include <QDir>
 #include <QFile>

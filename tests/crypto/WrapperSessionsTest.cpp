@@ -5,7 +5,7 @@
 #include "core/data/DataSet.h"
 #include "core/text/MiscUtil.h"
 #include "crypto/VcertWrapper.h"
-#include "crypto/ports/ChooseOneOf.h"
+#include "documents/ports/ChooseOneOf.h"
 
 #include <QDir>
 

@@ -6,7 +6,7 @@
 
 #include "core/settings/Registry.h"
 #include "core/text/CodePages.h"
-#include "crypto/ports/ChooseOneOf.h"
+#include "documents/ports/ChooseOneOf.h"
 
 #include "ErrorOf.h"
 #include "ExchangeTestSupport.h"

@@ -182,6 +182,40 @@ TEST_F(MainCommandsTest, TheInnerSignatureCheckTheTradingSystemImportAndTheListR
     }
 }
 
+TEST_F(MainCommandsTest, TheTransitAnswersRunOnTheCurrentDocumentAndShowTheManagersErrorOnFailure)
+{
+    const struct
+    {
+        const char* action;
+        QString step;
+    } cases[] = {
+        {"acAcceptDepo", QStringLiteral("AcceptDepo")},
+        {"acCancelDepo", QStringLiteral("CancelDepo")},
+        {"acAgreeTrzt", QStringLiteral("CopyTrzt")},
+        {"acSendAdviceRegister", QStringLiteral("SendAdviceRegister")},
+        {"acProcessPostmanOrderPackage", QStringLiteral("ProcessPostmanOrderPackage")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        steps.calls.clear();
+        host.calls.clear();
+        steps.raiseIn.clear();
+        steps.lastError.clear();
+        steps.answer = true;
+        Run(c.action);
+        EXPECT_EQ(steps.calls, QStringList{c.step + QStringLiteral(" 7")});
+        EXPECT_TRUE(host.calls.contains(QStringLiteral("Requery+locate")));
+    }
+    // A refusal or a failure shows the manager's last error.
+    const int shown = int(messages.Messages().size());
+    steps.lastError = QStringLiteral("Операция неприменима");
+    steps.answer = false;
+    Run("acCancelDepo");
+    steps.raiseIn = QStringLiteral("AcceptDepo");
+    Run("acAcceptDepo");
+    EXPECT_EQ(Texts().mid(shown), QStringList({QStringLiteral("Операция неприменима"), QStringLiteral("Операция неприменима")}));
+}
+
 TEST_F(MainCommandsTest, EditDoneDoesNothingWhenTheQuietCheckFails)
 {
     steps.syntaxOk = false;

@@ -3,6 +3,7 @@
 #include "documents/codes/ZeltTypesExt.h"
 #include "documents/codes/ZeltUtils.h"
 #include "documents/manager/DocStepRules.h"
+#include "documents/manager/TranzitAnswers.h"
 #include "documents/transit/TranzitUtils.h"
 
 #include <QDateTime>
@@ -131,6 +132,29 @@ public:
     int CreateAgrOrder(int aDocID);
     // Marks the agreement fulfilled when the user confirms.
     bool AgreementSettled(int DocID);
+
+    // --- transit acceptance and answers ---
+
+    // Confirms a depository order received in transit (descriptor 303,
+    // addressed to the own code) after asking: a new current version back to
+    // the depository with a copy of its parameter file, signed over the
+    // depository's signature, in one transaction. True also when the user
+    // declines; raises on failure.
+    bool AcceptDepo(int DocID);
+    // Marks such an order cancelled after asking; False with LastError for another document.
+    bool CancelDepo(int DocID);
+    // Accepts a credit-deal transit document when the function says so: a new
+    // current version with its codes and copies of the files, signed, in one
+    // transaction; False when it declines; raises on failure.
+    bool AcceptCrediDial(int DocID, const TRepoAcceptInfoFunction& ARepoAcceptInfoFunction);
+    // Accepts a standard transit document and sends an answer made as its
+    // copy with copies of its files; raises on failure.
+    bool CopyTrzt(int DocID);
+    // Forwards a registrar's document to one of the own depositors as a copy
+    // sent unencrypted; raises on failure, the copy taken back.
+    bool SendAdviceRegister(int DocID);
+    // Takes the orders of an attorney's package into the database; raises on failure.
+    bool ProcessPostmanOrderPackage(int ADocId);
 
     // --- keep statuses and selections ---
 

@@ -1,6 +1,6 @@
 #include "exchange/mail/MapiX.h"
 
-#include "crypto/ports/ChooseOneOf.h"
+#include "documents/ports/ChooseOneOf.h"
 #include "exchange/mail/GuardedText.h"
 #include "exchange/mail/MailErrors.h"
 

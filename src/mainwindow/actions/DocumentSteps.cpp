@@ -48,6 +48,11 @@ bool TDocumentModelSteps::CreateNewDoc(TDocType docType, TTranzitDocType tranzit
 }
 bool TDocumentModelSteps::CopyDoc(int docId) { return DocManager().CopyDoc(docId); }
 bool TDocumentModelSteps::CancelOrder(int docId) { return DocManager().CancelOrder(docId); }
+bool TDocumentModelSteps::AcceptDepo(int docId) { return DocManager().AcceptDepo(docId); }
+bool TDocumentModelSteps::CancelDepo(int docId) { return DocManager().CancelDepo(docId); }
+bool TDocumentModelSteps::CopyTrzt(int docId) { return DocManager().CopyTrzt(docId); }
+bool TDocumentModelSteps::SendAdviceRegister(int docId) { return DocManager().SendAdviceRegister(docId); }
+bool TDocumentModelSteps::ProcessPostmanOrderPackage(int docId) { return DocManager().ProcessPostmanOrderPackage(docId); }
 
 bool TDocumentModelSteps::HasPermission(const QString& key) { return ::HasPermission(key); }
 bool TDocumentModelSteps::HasDocCategoryRight(const QString& categoryCode) { return ::HasDocCategoryRight(categoryCode); }

@@ -57,6 +57,12 @@ public:
     virtual bool CreateNewDoc(TDocType docType, TTranzitDocType tranzitType, TDocTypeExt orderType) = 0;
     virtual bool CopyDoc(int docId) = 0;
     virtual bool CancelOrder(int docId) = 0;
+    // Answering transit documents.
+    virtual bool AcceptDepo(int docId) = 0;
+    virtual bool CancelDepo(int docId) = 0;
+    virtual bool CopyTrzt(int docId) = 0;
+    virtual bool SendAdviceRegister(int docId) = 0;
+    virtual bool ProcessPostmanOrderPackage(int docId) = 0;
 
     // The login user's rights.
     virtual bool HasPermission(const QString& key) = 0;
@@ -108,6 +114,11 @@ public:
     bool CreateNewDoc(TDocType docType, TTranzitDocType tranzitType, TDocTypeExt orderType) override;
     bool CopyDoc(int docId) override;
     bool CancelOrder(int docId) override;
+    bool AcceptDepo(int docId) override;
+    bool CancelDepo(int docId) override;
+    bool CopyTrzt(int docId) override;
+    bool SendAdviceRegister(int docId) override;
+    bool ProcessPostmanOrderPackage(int docId) override;
 
     bool HasPermission(const QString& key) override;
     bool HasDocCategoryRight(const QString& categoryCode) override;

@@ -257,6 +257,28 @@ void TMainCommands::acRecheckDocumentListExecute(int)
     AfterAction(m_steps.CheckReportDocumentList(m_steps.CurrentDocID(), true), true);
 }
 
+void TMainCommands::acAcceptDepoExecute(int)
+{
+    RunOnCurrentDoc(true, [this](int doc) { return m_steps.AcceptDepo(doc); });
+}
+
+void TMainCommands::acCancelDepoExecute(int) { AfterAction(m_steps.CancelDepo(m_steps.CurrentDocID()), true); }
+
+void TMainCommands::acAgreeTrztExecute(int)
+{
+    RunOnCurrentDoc(true, [this](int doc) { return m_steps.CopyTrzt(doc); });
+}
+
+void TMainCommands::acSendAdviceRegisterExecute(int)
+{
+    RunOnCurrentDoc(true, [this](int doc) { return m_steps.SendAdviceRegister(doc); });
+}
+
+void TMainCommands::acProcessPostmanOrderPackageExecute(int)
+{
+    RunOnCurrentDoc(true, [this](int doc) { return m_steps.ProcessPostmanOrderPackage(doc); });
+}
+
 // ---------------------------------------------------------------------------
 // Exchange and system commands
 

@@ -91,6 +91,12 @@ public:
     void acEditAgrementExecute(int);
     void acAgreementSettletdExecute(int);
     void acSignAllReadyOrdersExecute(int);
+    // Answering the current transit document.
+    void acAcceptDepoExecute(int);
+    void acCancelDepoExecute(int);
+    void acAgreeTrztExecute(int);
+    void acSendAdviceRegisterExecute(int);
+    void acProcessPostmanOrderPackageExecute(int);
 
     // Opening, printing, loading, saving, erasing and exporting documents.
     void acOpenDocExecute(int);

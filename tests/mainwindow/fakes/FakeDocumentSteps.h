@@ -60,6 +60,11 @@ public:
     }
     bool CopyDoc(int d) override { return Step(QStringLiteral("CopyDoc"), d); }
     bool CancelOrder(int d) override { return Step(QStringLiteral("CancelOrder"), d); }
+    bool AcceptDepo(int d) override { return Step(QStringLiteral("AcceptDepo"), d); }
+    bool CancelDepo(int d) override { return Step(QStringLiteral("CancelDepo"), d); }
+    bool CopyTrzt(int d) override { return Step(QStringLiteral("CopyTrzt"), d); }
+    bool SendAdviceRegister(int d) override { return Step(QStringLiteral("SendAdviceRegister"), d); }
+    bool ProcessPostmanOrderPackage(int d) override { return Step(QStringLiteral("ProcessPostmanOrderPackage"), d); }
 
     bool HasPermission(const QString& key) override { return rights.contains(key); }
     bool HasDocCategoryRight(const QString& code) override { return rights.contains(code); }

@@ -1,4 +1,4 @@
-#include "crypto/ports/ChooseOneOf.h"
+#include "documents/ports/ChooseOneOf.h"
 
 #include "core/Exceptions.h"
 
