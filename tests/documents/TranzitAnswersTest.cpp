@@ -447,6 +447,20 @@ TEST_F(StandardTranzitAnswers, AcceptingNeedsBothRightsAStandardDocumentAndASave
     EXPECT_EQ(Answers(), QString());
 }
 
+TEST_F(StandardTranzitAnswers, AnAnswerThatCannotBeSentLeavesNoAnswerAndTheSourceAsItWas)
+{
+    tranzit.onSign = [](int) { throw Exception(QStringLiteral("ключ недоступен")); };
+    const int files = CountOf(QStringLiteral("files"));
+    const QString failure = QStringLiteral("Ошибка формирования подписи\rключ недоступен");
+    EXPECT_EQ(ErrorOf([&] { manager.CopyTrzt(source); }), failure);
+    EXPECT_EQ(manager.LastError(), failure);
+    EXPECT_TRUE(DocumentsAfter(source).isEmpty());
+    EXPECT_EQ(CountOf(QStringLiteral("files")), files);
+    EXPECT_EQ(Status(source), QStringLiteral("RCVD"));
+    EXPECT_EQ(Events(source), QString());
+    EXPECT_EQ(ThreadTransaction().TransactionLevel(), 0);
+}
+
 // --- forwarding registrars' documents ---
 
 class AdviceRegisters : public StandardTranzitAnswers

@@ -368,7 +368,7 @@ TEST_F(MainCommandsTest, CommandsOfLaterPartsStayDisabled)
     EXPECT_TRUE(Action("acSendDoc")->isEnabled()); // not governed by the table
     commands.RefreshDocActions(9, true);
     EXPECT_TRUE(Action("acEditDone")->isEnabled());
-    EXPECT_FALSE(Action("acAcceptDepo")->isEnabled());
+    EXPECT_FALSE(Action("acAddAttachment")->isEnabled());
 }
 
 TEST_F(MainCommandsTest, HelpDocumentsOpenFromTheDocFolderAndTheSiteFromItsSetting)

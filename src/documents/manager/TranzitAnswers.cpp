@@ -277,15 +277,19 @@ bool TDocManager::CopyTrzt(int DocID)
         if (GetOrderTypeId(DocID) != QLatin1String("KVB0STND"))
             throw Exception(Text(kNotApplicableText));
         const TKeepCurrentDoc keep;
-        QString number;
-        int copy = -1;
-        CopyDocumentRows(DocID, dtTranzit, number, copy);
-        for (const int fileId : TranzitFiles(DocID))
-            LinkTranzitFile(copy, CopyStoredFile(fileId, true));
-        ProcessingDone(copy);
-        SetDocStatus(DocID, TDocStatus::dsAcceptanced);
-        AddDocLink(DocID, copy, drtAcceptTranzit);
-        AddChangeLog(DocID, LoggedInUserId(), QLatin1String(ChangeLogEvent::Agreed));
+        // All or nothing: an answer that could not be sent would stay unlinked
+        // from its source, and the next press would make another one.
+        InThreadTransaction([&] {
+            QString number;
+            int copy = -1;
+            CopyDocumentRows(DocID, dtTranzit, number, copy);
+            for (const int fileId : TranzitFiles(DocID))
+                LinkTranzitFile(copy, CopyStoredFile(fileId, true));
+            ProcessingDone(copy);
+            SetDocStatus(DocID, TDocStatus::dsAcceptanced);
+            AddDocLink(DocID, copy, drtAcceptTranzit);
+            AddChangeLog(DocID, LoggedInUserId(), QLatin1String(ChangeLogEvent::Agreed));
+        });
         return true;
     } catch (const Exception& e) {
         SetLastError(e.message());
