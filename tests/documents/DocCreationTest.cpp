@@ -3,7 +3,7 @@
 #include "documents/manager/DocManager.h"
 #include "documents/manager/OrderDetailCopies.h"
 #include "documents/ports/OrderEditorFactory.h"
-#include "documents/ports/UnloaderRegistry.h"
+#include "fakes/FakeUnloaderRegistry.h"
 
 #include "DocManagerTestSupport.h"
 #include "PortFakes.h"
@@ -12,20 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// No unloader for any descriptor; ISO documents numbered from ORDER_NUM.
-class NoUnloaders final : public IUnloaderRegistry
-{
-public:
-    NoUnloaders() : m_previous(SetUnloaderRegistry(this)) {}
-    ~NoUnloaders() override { SetUnloaderRegistry(m_previous); }
-    bool FindByOrderType(int) override { return false; }
-    bool CopyBody(int, int, int) override { return false; }
-    QString GetCounterName(int) override { return QStringLiteral("ORDER_NUM"); }
-
-private:
-    IUnloaderRegistry* m_previous;
-};
 
 class DocCreationTest : public DocManagerTest
 {

@@ -6,12 +6,12 @@
 #include "core/data/DBLib.h"
 #include "core/data/ZeltTrans.h"
 #include "documents/ports/ChooseOneOf.h"
-#include "documents/ports/UnloaderRegistry.h"
 #include "documents/rights/PermissionKeys.h"
 
 #include "DocManagerTestSupport.h"
 #include "ErrorOf.h"
 #include "fakes/FakeAttorneyOrders.h"
+#include "fakes/FakeUnloaderRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -21,20 +21,6 @@ const QString kNotApplicable = QStringLiteral("Операция непримен
 const QString kNoRight = QStringLiteral("У Вас нет прав для совершения этой операции.");
 const QString kOwn = QStringLiteral("MC0001200000");
 const QString kDepository = QStringLiteral("KVB000000000");
-
-// Transit bodies are not copied through an unloader here.
-class NoBodyUnloaders final : public IUnloaderRegistry
-{
-public:
-    NoBodyUnloaders() : m_previous(SetUnloaderRegistry(this)) {}
-    ~NoBodyUnloaders() override { SetUnloaderRegistry(m_previous); }
-    bool FindByOrderType(int) override { return false; }
-    bool CopyBody(int, int, int) override { return false; }
-    QString GetCounterName(int) override { return QStringLiteral("ORDER_NUM"); }
-
-private:
-    IUnloaderRegistry* m_previous;
-};
 
 // Transit documents of the test's own with their versions and files; the
 // participant's own code set, the steps of processing granted.
@@ -139,7 +125,7 @@ protected:
         return ids;
     }
 
-    NoBodyUnloaders unloaders;
+    NoUnloaders unloaders;
     FakeAttorneyOrders attorney;
 
 private:

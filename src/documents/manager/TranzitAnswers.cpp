@@ -66,6 +66,21 @@ private:
     int m_docId;
 };
 
+// The version stops being the current one; the caller inserts the next.
+void RetireVersion(int tranzitDocId)
+{
+    ExecParamSQL(QStringLiteral("update tranzit_docs set is_current = 'N' where tranzit_doc_id = :P0"), {tranzitDocId},
+                 {ftInteger});
+}
+
+// The answer goes to SIGN and is signed over the signature it carries.
+void SignOverTheirSignature(TDocManager& manager, int docId)
+{
+    SetDocStatus(docId, TDocStatus::dsSign);
+    const TLeaveSignature leave(manager.FLeaveSignature);
+    manager.Signing(docId);
+}
+
 // The descriptor of the document's transit version when it is addressed to
 // the own participant by someone other than its depository; 0 for none.
 int DescriptorAddressedToUs(const QString& versionCondition, int id)
@@ -165,8 +180,7 @@ bool TDocManager::AcceptDepo(int DocID)
         if (!LogMsgYesNo(QStringLiteral("Подтвердить поручение?")))
             return true;
         InThreadTransaction([&] {
-            ExecParamSQL(QStringLiteral("update tranzit_docs set is_current = 'N' where tranzit_doc_id = :P0"), {old},
-                         {ftInteger});
+            RetireVersion(old);
             // The new current version goes from the participant back to the depository.
             ExecParamSQL(
                 QStringLiteral("insert into tranzit_docs (doc_id, order_desc_id, is_current, conversation_id, "
@@ -180,9 +194,7 @@ bool TDocManager::AcceptDepo(int DocID)
             ExecParamSQL(QStringLiteral("insert into tranzit_files_dtl (tranzit_doc_id, file_id, store_in_kvb) "
                                         "values (:P0, :P1, '?')"),
                          {GetCurrentTranzitDocId(DocID), copy}, {ftInteger, ftInteger});
-            SetDocStatus(DocID, TDocStatus::dsSign);
-            const TLeaveSignature leave(FLeaveSignature);
-            Signing(DocID);
+            SignOverTheirSignature(*this, DocID);
         });
         return true;
     } catch (const Exception& e) {
@@ -216,8 +228,7 @@ bool TDocManager::AcceptCrediDial(int DocID, const TRepoAcceptInfoFunction& ARep
         if (!ARepoAcceptInfoFunction(old, info))
             return false;
         InThreadTransaction([&] {
-            ExecParamSQL(QStringLiteral("update tranzit_docs set is_current = 'N' where tranzit_doc_id = :P0"), {old},
-                         {ftInteger});
+            RetireVersion(old);
             // The conversation stays; the codes of the answer are the function's.
             ExecParamSQL(
                 QStringLiteral("insert into tranzit_docs (doc_id, order_desc_id, is_current, conversation_id, "
@@ -247,9 +258,7 @@ bool TDocManager::AcceptCrediDial(int DocID, const TRepoAcceptInfoFunction& ARep
                               ValueOrNull(*files, QStringLiteral("ident_code"))},
                              {ftInteger, ftInteger, ftString, ftString, ftString, ftString});
             }
-            SetDocStatus(DocID, TDocStatus::dsSign);
-            const TLeaveSignature leave(FLeaveSignature);
-            Signing(DocID);
+            SignOverTheirSignature(*this, DocID);
         });
         return true;
     } catch (const Exception& e) {
