@@ -2,6 +2,7 @@
 // the packages received here.
 #include "core/dbf/HalcUtil.h"
 #include "core/files/ZipComponent.h"
+#include "core/text/CodePages.h"
 #include "documents/files/StoredFiles.h"
 #include "xml/XMLDocHelper.h"
 
@@ -13,6 +14,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QTextDocument>
+#include <QTextTable>
 
 namespace {
 
@@ -63,10 +68,14 @@ protected:
         ParamStore()->SetPBNS(QStringLiteral("ExchangeMethod"), QStringLiteral("MAPI"));
         ParamStore()->SetPBNB(QStringLiteral("CheckInputDocumentLists"), true);
         QDir().mkpath(Work());
-        Exec(QStringLiteral("update control set vardata = convert_to('%1', 'UTF8') "
-                            "where systemid = 'SYS' and varname = 'DOCLISTERRORTEMPLATE'")
-                 .arg(QString::fromUtf8(kCopyXsl)));
+        if (ReadsTheResultBack())
+            Exec(QStringLiteral("update control set vardata = convert_to('%1', 'UTF8') "
+                                "where systemid = 'SYS' and varname = 'DOCLISTERRORTEMPLATE'")
+                     .arg(QString::fromUtf8(kCopyXsl)));
     }
+
+    // The mismatch message is the result XML itself (else the stored stylesheet's HTML).
+    virtual bool ReadsTheResultBack() const { return true; }
 
     QString Work() const { return m_dir.file(QStringLiteral("work")); }
     QString Unzip() const { return Work() + QStringLiteral("/unzip"); }
@@ -391,13 +400,19 @@ TEST_F(DocumentListCheck, AListWithoutHashesIsLeftAsItWasAndWithoutRowsMatches)
     ExpectCleanedUp();
 }
 
-TEST_F(DocumentListCheck, WithoutTheListHeaderTheMissingRowsStillHaveTheirPlace)
+// A list without ReportP.dbf with one missing row.
+ListArchive HeaderlessList()
 {
     ListArchive a;
     a.withReportP = false;
     a.rows = {{QStringLiteral("INT"), QStringLiteral("REPORT"), QStringLiteral("NOT-THERE"), QString(),
                QStringLiteral("9"), QStringLiteral("01.03.2024")}};
-    EXPECT_FALSE(manager.CheckReportDocumentList(AddList(Zip(a)), false));
+    return a;
+}
+
+TEST_F(DocumentListCheck, WithoutTheListHeaderTheMissingRowsStillHaveTheirPlace)
+{
+    EXPECT_FALSE(manager.CheckReportDocumentList(AddList(Zip(HeaderlessList())), false));
     EXPECT_EQ(ResultXml(QStringLiteral("ListNumber")), QString());
     EXPECT_EQ(ResultXml(QStringLiteral("MissedDocs/Doc/RegNumber")), QStringLiteral("9"));
     EXPECT_EQ(ResultXml(QStringLiteral("MissedDocsCount")), QStringLiteral("1"));
@@ -476,6 +491,100 @@ TEST_F(DocumentListCheck, TheCleanUpLeavesWhatTheArchiveDidNotBringAndAMissingLi
         EXPECT_EQ(e.message(), QStringLiteral("Не найден файл описи документов (DocID=%1)").arg(bare));
     }
     EXPECT_EQ(Status(bare), QStringLiteral("RCVD"));
+}
+
+// The check with the mismatch message's stylesheet as the update chain stored it.
+class DocumentListCheckStoredTemplate : public DocumentListCheck
+{
+protected:
+    bool ReadsTheResultBack() const override { return false; }
+};
+
+// The cells of the table of the given number of columns, a row a line, "|" between cells.
+QStringList TableRows(const QTextDocument& document, int columns)
+{
+    QStringList rows;
+    for (QTextFrame* frame : document.rootFrame()->childFrames()) {
+        const auto* table = qobject_cast<QTextTable*>(frame);
+        if (!table || table->columns() != columns)
+            continue;
+        for (int r = 0; r < table->rows(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < columns; ++c) {
+                const QTextTableCell cell = table->cellAt(r, c);
+                QTextCursor cursor = cell.firstCursorPosition();
+                cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+                cells << cursor.selectedText();
+            }
+            rows << cells.join(QLatin1Char('|'));
+        }
+    }
+    return rows;
+}
+
+TEST_F(DocumentListCheckStoredTemplate, TheMessageShowsTheListAndItsMissingDocumentsAndTheRequestGoesOut)
+{
+    Received(QStringLiteral("RECV-HASH"), QStringLiteral("X1"));
+    Received(QStringLiteral("RECV-HASH2"), QStringLiteral("X2"));
+    Received(QStringLiteral("X3"), QStringLiteral("RECV-DECR"));
+    ListArchive list = MixedList();
+    list.rows[5].subject = QStringLiteral("Отчёт <№ 6> & справка");
+
+    const int docId = AddList(Zip(list));
+    EXPECT_FALSE(manager.CheckReportDocumentList(docId, false));
+
+    EXPECT_EQ(Status(docId), QStringLiteral("LISTMISMATCH"));
+    ASSERT_EQ(journal.messages.size(), 1);
+    EXPECT_TRUE(journal.messages[0].html);
+    const QString html = journal.messages[0].description;
+    // The viewers show and print the message from a Windows-1251 file, as the page says.
+    EXPECT_TRUE(html.contains(QStringLiteral("charset=windows-1251"))) << html.toStdString();
+    EXPECT_EQ(AnsiToUnicode(UnicodeToAnsi(html)), html);
+
+    QTextDocument shown;
+    shown.setHtml(html);
+    const QString text = shown.toPlainText();
+    for (const char* line : {"Расхождения в описи ЭД № 17", "Документов в списке: 3", "Пропущенных сообщений: 2"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line << "\n" << text.toStdString();
+    EXPECT_EQ(TableRows(shown, 2), QStringList({QStringLiteral("Период описи:|с 01.03.2024 по 03.03.2024"),
+                                                QStringLiteral("Участник:|DEP000000042 ООО \"Ромашка\"")}));
+    EXPECT_EQ(TableRows(shown, 7),
+              QStringList({QStringLiteral("№|Тип документа|Рег. номер|Дата документа|Дата и время отправки|Тема "
+                                          "сообщения|Имя файла"),
+                           QStringLiteral("1|REPORT|6|05.03.2024|01.03.2024 12:00|Отчёт <№ 6> & справка|Файл_6.zip"),
+                           QStringLiteral("2|REPORT|7||01.03.2024 12:00|Выписка по счёту депо|Файл_7.zip"),
+                           QStringLiteral("3|REPORT|8|02/03/2024|01.03.2024 12:00|Выписка по счёту депо|Файл_8.zip")}));
+
+    // Automatically: no question, the request at once.
+    EXPECT_TRUE(question.asked.isEmpty());
+    ASSERT_EQ(requests.requests.size(), 1);
+    EXPECT_EQ(requests.requests[0].first, TZeltRequestType::zrtRepeatList);
+    EXPECT_EQ(requests.requests[0].second.size(), 2u);
+    ExpectCleanedUp();
+
+    const QString pictures = qEnvironmentVariable("ZELT_SCREENSHOT_DIR");
+    if (!pictures.isEmpty()) {
+        shown.setTextWidth(900);
+        QImage picture(900, int(shown.size().height()) + 1, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        shown.drawContents(&painter);
+        painter.end();
+        picture.save(pictures + QStringLiteral("/list-mismatch-message.png"));
+    }
+}
+
+TEST_F(DocumentListCheckStoredTemplate, WithoutTheListHeaderTheMessageStillListsTheMissingDocuments)
+{
+    EXPECT_FALSE(manager.CheckReportDocumentList(AddList(Zip(HeaderlessList())), false));
+    ASSERT_EQ(journal.messages.size(), 1);
+    QTextDocument shown;
+    shown.setHtml(journal.messages[0].description);
+    EXPECT_EQ(shown.toPlainText().section(QLatin1Char('\n'), 0, 0), QStringLiteral("Расхождения в описи ЭД"));
+    EXPECT_TRUE(TableRows(shown, 2).isEmpty());
+    EXPECT_EQ(TableRows(shown, 7).value(1),
+              QStringLiteral("1|REPORT|9|01.03.2024|01.03.2024 12:00|Выписка по счёту депо|Файл_9.zip"));
+    EXPECT_TRUE(shown.toPlainText().contains(QStringLiteral("Пропущенных сообщений: 1")));
 }
 
 } // namespace

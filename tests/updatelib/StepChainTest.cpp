@@ -7,6 +7,7 @@
 #include "updatelib/InitialDatabase.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -224,6 +225,37 @@ TEST_F(CurrentChainDatabase, IsAtTheCurrentVersion)
     EXPECT_EQ(Scalar(QStringLiteral("select VarValue from control where varname = 'SCHEMA_VERSION'")).toString(),
               QLatin1String(kCurrentVersion));
     EXPECT_GT(Scalar(QStringLiteral("select count(*) from doc_categories")).toInt(), 0);
+}
+
+// The control templates the library carries written (not placeholders) reach
+// their rows byte for byte on a new database and, since the closing steps run
+// on every run, on a database that was at the current version before.
+TEST_F(CurrentChainDatabase, WrittenControlTemplatesAreTheLibrarysBytesAlsoAfterARunAtTheCurrentVersion)
+{
+    QMap<QString, QByteArray> written;
+    for (const char* name : {"PRINT_TEMPLATE", "COMPARE_RPZ_JS", "ADM_ACT_PRINT", "OWNERLISTDICTTEMPLATE",
+                             "DOCLISTERRORTEMPLATE"}) {
+        QFile resource(QStringLiteral(ZELT_FIXTURES_DIR "/../../src/updatelib/resources/printforms/")
+                       + QLatin1String(name));
+        ASSERT_TRUE(resource.open(QIODevice::ReadOnly)) << name;
+        const QByteArray bytes = resource.readAll();
+        if (!bytes.startsWith("@PLACEHOLDER@"))
+            written.insert(QLatin1String(name), bytes);
+    }
+    ASSERT_TRUE(written.contains(QStringLiteral("DOCLISTERRORTEMPLATE")));
+    const auto stored = [this](const QString& name) {
+        return Scalar(QStringLiteral("select vardata from control where systemid = 'SYS' and varname = '%1'").arg(name))
+            .toByteArray();
+    };
+    for (auto it = written.cbegin(); it != written.cend(); ++it)
+        EXPECT_EQ(stored(it.key()), it.value()) << it.key().toStdString();
+
+    // An earlier build left the rows without their templates.
+    Exec(QStringLiteral("update control set vardata = null where systemid = 'SYS' and varname in ('%1')")
+             .arg(written.keys().join(QStringLiteral("', '"))));
+    RunUpdate(db().connectionName(), QLatin1String(kCurrentVersion), QLatin1String(kCurrentVersion));
+    for (auto it = written.cbegin(); it != written.cend(); ++it)
+        EXPECT_EQ(stored(it.key()), it.value()) << it.key().toStdString();
 }
 
 } // namespace
