@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -51,6 +52,19 @@ private:
 IAppFlashHost* g_host = nullptr;
 std::unique_ptr<TQtFlashHost> g_qtHost;
 std::unique_ptr<TAppFlasher> g_flasher;
+
+// Runs the work on the application's thread: at once when called there (or
+// while no application exists), else queued to its event loop without waiting,
+// so that a worker never touches a window and never waits for the main thread.
+void OnApplicationThread(std::function<void()> work)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread()) {
+        work();
+        return;
+    }
+    QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
+}
 
 IAppFlashHost& Host()
 {
@@ -109,18 +123,22 @@ void TAppFlasher::Execute()
 
 void StartAppFlasher(bool beep)
 {
-    if (!g_flasher)
-        g_flasher = std::make_unique<TAppFlasher>(Host());
-    g_flasher->FBeep = beep;
-    g_flasher->Resume();
+    OnApplicationThread([beep] {
+        if (!g_flasher)
+            g_flasher = std::make_unique<TAppFlasher>(Host());
+        g_flasher->FBeep = beep;
+        g_flasher->Resume();
+    });
 }
 
 void StopAppFlasher()
 {
-    if (!g_flasher)
-        return;
-    std::unique_ptr<TAppFlasher> flasher = std::move(g_flasher);
-    flasher->Terminate();
+    OnApplicationThread([] {
+        if (!g_flasher)
+            return;
+        std::unique_ptr<TAppFlasher> flasher = std::move(g_flasher);
+        flasher->Terminate();
+    });
 }
 
 TAppFlasher* RunningAppFlasher()

@@ -56,10 +56,11 @@ private:
 };
 
 // Creates the process-wide flasher when none exists, sets its beep flag (also
-// when it existed) and starts it. Main thread only.
+// when it existed) and starts it. Called from any thread: off the main thread
+// the call is queued to the main thread's event loop and returns at once.
 void StartAppFlasher(bool beep);
 // Stops the process-wide flasher, puts the button back to normal and frees it;
-// nothing when none exists. Main thread only.
+// nothing when none exists. Called from any thread, as StartAppFlasher.
 void StopAppFlasher();
-// The process-wide flasher, nullptr when none runs.
+// The process-wide flasher, nullptr when none runs. Main thread only.
 TAppFlasher* RunningAppFlasher();

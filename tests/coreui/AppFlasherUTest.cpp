@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QStringList>
+#include <QThread>
+
+#include <thread>
 
 namespace {
 
@@ -13,25 +17,35 @@ public:
     QStringList calls;
     std::function<void()> tick;
     int interval = 0;
+    // Calls made on another thread than the application's.
+    int offThread = 0;
 
-    void SetHighlighted(bool on) override { calls << (on ? QStringLiteral("on") : QStringLiteral("off")); }
-    void Beep() override { calls << QStringLiteral("beep"); }
+    void SetHighlighted(bool on) override { record(on ? QStringLiteral("on") : QStringLiteral("off")); }
+    void Beep() override { record(QStringLiteral("beep")); }
     void StartTicks(int intervalMs, std::function<void()> t) override
     {
         interval = intervalMs;
         tick = std::move(t);
-        calls << QStringLiteral("start");
+        record(QStringLiteral("start"));
     }
     void StopTicks() override
     {
         tick = nullptr;
-        calls << QStringLiteral("stop");
+        record(QStringLiteral("stop"));
     }
     // One timer period passes.
     void Tick()
     {
         if (tick)
             tick();
+    }
+
+private:
+    void record(const QString& call)
+    {
+        if (QThread::currentThread() != QCoreApplication::instance()->thread())
+            ++offThread;
+        calls << call;
     }
 };
 
@@ -93,6 +107,32 @@ TEST_F(AppFlasherTest, AFlasherFreedWhileRunningStopsItsTicks)
     }
     EXPECT_FALSE(own.tick);
     EXPECT_EQ(own.calls, (QStringList{"on", "start", "stop", "off"}));
+}
+
+TEST_F(AppFlasherTest, ACallFromAWorkerIsCarriedOutOnTheApplicationsThread)
+{
+    std::thread worker([] { StartAppFlasher(true); });
+    worker.join();
+    // Nothing happened on the worker, nor before the event loop runs.
+    EXPECT_TRUE(host.calls.isEmpty());
+    EXPECT_EQ(RunningAppFlasher(), nullptr);
+    QCoreApplication::processEvents();
+    ASSERT_NE(RunningAppFlasher(), nullptr);
+    EXPECT_TRUE(RunningAppFlasher()->FBeep);
+    EXPECT_EQ(host.calls, (QStringList{"on", "beep", "start"}));
+
+    // A start and a stop from a worker are carried out in their order.
+    std::thread stopper([] {
+        StopAppFlasher();
+        StartAppFlasher(false);
+        StopAppFlasher();
+    });
+    stopper.join();
+    host.calls.clear();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(RunningAppFlasher(), nullptr);
+    EXPECT_EQ(host.calls, (QStringList{"stop", "off", "on", "start", "stop", "off"}));
+    EXPECT_EQ(host.offThread, 0);
 }
 
 TEST(AppFlasherQt, TheProgramsOwnHostRunsOnTheEventLoop)

@@ -2,7 +2,10 @@
 
 // Flashing the main window's task-bar button while a question about a failure
 // waits for the user. The program installs the window flasher at start; until
-// then every call fails naming what is missing.
+// then every call fails naming what is missing. Both calls may come from any
+// thread (a check run by a background receive): an installed flasher touches
+// windows only on the main thread, queuing a call from another thread to it
+// without waiting.
 class IAppFlasher
 {
 public:
