@@ -658,6 +658,12 @@ void TfrmMain::ShowListFilters(bool visible)
         view->ShowFilters(visible);
 }
 
+void TfrmMain::ShowListPreview(bool visible)
+{
+    if (TfrmMainView* view = ActiveListView())
+        view->ShowPreview(visible, true);
+}
+
 void TfrmMain::StartUnreadCountThread()
 {
     if (AutomationStart())

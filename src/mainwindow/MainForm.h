@@ -66,6 +66,7 @@ public:
     void StartRefreshListTimer(bool start) override;
     void StartUnreadCountThread() override;
     void ShowListFilters(bool visible) override;
+    void ShowListPreview(bool visible) override;
     void SetWaitCursor(bool on) override;
     void ProcessMessages() override;
     void ShowSystemMessages() override;

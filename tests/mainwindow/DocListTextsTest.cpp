@@ -96,6 +96,42 @@ TEST(DocListTexts, HeaderClicksSortAscendingDescendingAscendingWithTheIdAlike)
     EXPECT_TRUE(read.endsWith(QStringLiteral("order by d.doc_read desc,d.doc_id desc")));
 }
 
+TEST(DocListTexts, AColumnStartsWideEnoughForItsCaptionWithinAFifthOfTheGrid)
+{
+    struct Case
+    {
+        const char* field;
+        int caption;
+        int grid;
+        int width;
+    };
+    const Case cases[] = {
+        {"doc_date", 40, 1000, 93},   // the default less 7
+        {"DOC_NUM", 40, 1000, 80},    // the number's own width
+        {"doc_num", 40, 1000, 80},    // in any case
+        {"doc_num", 120, 1000, 120},  // a longer caption widens it
+        {"sec_name", 150, 1000, 150}, //
+        {"sec_name", 300, 1000, 200}, // but a fifth of the grid at most
+        {"sec_name", 300, 100, 40},   // and 40 on a tiny grid
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ColumnStartWidth(QString::fromLatin1(c.field), 100, c.caption, c.grid), c.width) << c.field << " " << c.caption;
+}
+
+TEST(DocListTexts, AReportOpensInItsOwnWindowOnlyWithTheSettingAndAFormThatHasOne)
+{
+    struct Case
+    {
+        bool setting;
+        const char* form;
+        bool opens;
+    };
+    const Case cases[] = {{true, "IS401", true},  {true, "IS411", true},  {true, "MS140", true}, {false, "IS401", false},
+                          {true, "IS402", false}, {true, "is401", false}, {true, "", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(OpensReportFromList(c.setting, QString::fromLatin1(c.form)), c.opens) << c.form << " " << c.setting;
+}
+
 TEST(DocListTexts, RowColourDecision)
 {
     auto colour = [](const QString& code) { return code == QLatin1String("SIGN") ? QColor(Qt::yellow) : QColor(Qt::gray); };

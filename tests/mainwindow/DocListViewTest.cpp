@@ -5,6 +5,9 @@
 #include "mainwindow/doclist/FilterFrame.h"
 #include "mainwindow/doclist/MainView.h"
 #include "mainwindow/doclist/UnreadCounter.h"
+#include "documents/manager/DocManager.h"
+#include "documents/ports/OrderEditorFactory.h"
+#include "mainwindow/actions/MenuLayout.h"
 
 #include "MainWindowTestSupport.h"
 
@@ -15,6 +18,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QTimer>
+#include <QVBoxLayout>
 #include <QTableView>
 #include <QTreeWidget>
 
@@ -33,15 +38,17 @@ public:
     void SetFilterChecked(bool checked) override { filterChecked = checked; }
     int ListWindowCount() override { return windows; }
     void StartUnreadCount() override {}
+    // Every command but acAllowSend, named by its own name.
     QAction* CommandAction(const QString& name) override
     {
-        if (name != QLatin1String("acOpenDoc"))
+        if (name == QLatin1String("acAllowSend"))
             return nullptr;
-        if (!open)
-            open = std::make_unique<QAction>(QStringLiteral("Открыть"));
-        return open.get();
+        std::unique_ptr<QAction>& action = commands[name];
+        if (!action)
+            action = std::make_unique<QAction>(name);
+        return action.get();
     }
-    std::unique_ptr<QAction> open;
+    std::map<QString, std::unique_ptr<QAction>> commands;
 
     int edited = 0;
     int lastDocId = 0;
@@ -174,7 +181,11 @@ TEST_F(DocListViewTest, ColumnsFollowTheCategoryOrEveryFieldAndTheCountsAreShown
     EXPECT_EQ(captions, (QStringList{QStringLiteral("doc_status"), QString(), QStringLiteral("Дата"), QStringLiteral("№ документа")}));
     EXPECT_TRUE(view->Grid()->horizontalHeader()->isSectionHidden(0));
     EXPECT_EQ(view->Grid()->horizontalHeader()->sectionSize(1), 20);
-    EXPECT_EQ(view->Grid()->horizontalHeader()->sectionSize(3), 80);
+    QHeaderView* header = view->Grid()->horizontalHeader();
+    EXPECT_GE(header->sectionSize(3), 80);
+    EXPECT_GT(header->sectionSize(3), header->fontMetrics().horizontalAdvance(QStringLiteral("№ документа")))
+        << "the caption is read whole";
+    EXPECT_TRUE(header->defaultAlignment() & Qt::AlignLeft);
     ASSERT_EQ(model->rowCount(), 2);
     EXPECT_EQ(host.count, QStringLiteral("Док-тов: 2"));
     EXPECT_EQ(model->Value(0, QStringLiteral("doc_id")).toInt(), b) << "newest first";
@@ -234,19 +245,157 @@ TEST_F(DocListViewTest, EachKeepStatusRemembersItsPeriodAndHeaderClicksSort)
     EXPECT_EQ(again->DocPeriodBox()->currentIndex(), 4);
 }
 
-TEST_F(DocListViewTest, TheContextMenuCarriesTheDocumentCommandsAndTheListCommands)
+QStringList MenuTexts(const QMenu& menu)
+{
+    QStringList texts;
+    for (QAction* action : menu.actions())
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return texts;
+}
+
+TEST_F(DocListViewTest, TheContextMenuCarriesTheCreateMenuTheDocumentCommandsAndTheListCommands)
 {
     auto view = NewView();
     QMenu menu;
     view->FillContextMenu(menu);
-    QStringList texts;
+    QStringList shown;
     for (QAction* action : menu.actions())
         if (!action->isSeparator() && action->isVisible())
-            texts << action->text();
-    EXPECT_EQ(texts, (QStringList{QStringLiteral("Документы"), QStringLiteral("Выбрать поля"), QStringLiteral("Сохранить настройки"),
-                                  QStringLiteral("Сохранить список документов")}));
-    ASSERT_NE(menu.actions().first()->menu(), nullptr);
-    EXPECT_EQ(menu.actions().first()->menu()->actions().value(0), host.open.get());
+            shown << action->text();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Документы"), QStringLiteral("Выбрать поля"), QStringLiteral("Сохранить настройки"),
+                                  QStringLiteral("Сохранить список документов"), QStringLiteral("acViewFilters"),
+                                  QStringLiteral("acAddAttachment")}));
+    QMenu* documents = menu.actions().first()->menu();
+    ASSERT_NE(documents, nullptr);
+    const QStringList items = MenuTexts(*documents);
+    EXPECT_EQ(items.mid(0, 6), (QStringList{QStringLiteral("Создать"), QStringLiteral("acOpenDoc"), QStringLiteral("-"),
+                                            QStringLiteral("acCopyToNewDoc"), QStringLiteral("-"), QStringLiteral("acSyntaxCheck")}));
+    EXPECT_FALSE(items.contains(QStringLiteral("acAllowSend"))) << "a command the window lacks is left out";
+    EXPECT_EQ(items.last(), QStringLiteral("acCancelOrder"));
+
+    // "Создать" holds the main window's create drop-down, item for item.
+    QMenu* create = documents->actions().first()->menu();
+    ASSERT_NE(create, nullptr);
+    QStringList expected;
+    for (const char* entry : CreateMenu().entries)
+        expected << QString::fromLatin1(entry);
+    EXPECT_EQ(MenuTexts(*create), expected);
+    EXPECT_EQ(create->actions().first(), host.CommandAction(QStringLiteral("acCreateNewOrder")));
+
+    // Opening the menu again builds it anew, without piling up submenus.
+    view->FillContextMenu(menu);
+    EXPECT_EQ(menu.findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
+}
+
+// Shows an order's pages as a label in the host's layout; records what it showed.
+class PaneOrderPreviews final : public IOrderEditorFactory
+{
+public:
+    PaneOrderPreviews() : m_previous(SetOrderEditorFactory(this)) {}
+    ~PaneOrderPreviews() override { SetOrderEditorFactory(m_previous); }
+    int GetOrderDescrID(const QString&) override { return 0; }
+    void ShowPreview(int docId, QObject* host) override
+    {
+        shown << docId;
+        auto* pane = static_cast<QWidget*>(host);
+        pane->layout()->addWidget(new QLabel(QString::number(docId), pane));
+    }
+    QList<int> shown;
+
+private:
+    IOrderEditorFactory* m_previous;
+};
+
+// Fires the pending single-shot timer as if its interval had passed.
+void Elapse(QTimer* timer)
+{
+    ASSERT_TRUE(timer->isActive());
+    timer->stop();
+    QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection);
+}
+
+TEST_F(DocListViewTest, TheCurrentDocumentFollowsTheCursorOnlyOnceItRestedAndShowsInTheOpenPreview)
+{
+    AddCategory(9001, QStringLiteral("t1"), QString(), QString::fromLatin1(kOrders), 1);
+    AddColumn(9001, QStringLiteral("doc_num"), QStringLiteral("№"), 1);
+    ManualClock clock(QDateTime(QDate(2024, 3, 1), QTime(12, 0)));
+    ScopedClock installed(clock);
+    const int c = AddDocument(QStringLiteral("ORDER"), QStringLiteral("EDIT"), QStringLiteral("WORK"), QStringLiteral("C"));
+    const int b = AddDocument(QStringLiteral("ORDER"), QStringLiteral("EDIT"), QStringLiteral("WORK"), QStringLiteral("B"));
+    const int a = AddDocument(QStringLiteral("ORDER"), QStringLiteral("EDIT"), QStringLiteral("WORK"), QStringLiteral("A"));
+    PaneOrderPreviews previews;
+    auto view = NewView();
+    view->ShowCategories();
+    ASSERT_EQ(view->Model()->rowCount(), 3);
+    // The category change refreshes at once: the first row is current.
+    EXPECT_EQ(host.lastDocId, a);
+    EXPECT_EQ(CurrentDocID(), a);
+    QTimer* rest = view->RefreshDocStTimer();
+    EXPECT_FALSE(rest->isActive());
+    EXPECT_EQ(rest->interval(), 250);
+    EXPECT_TRUE(rest->isSingleShot());
+
+    // Moving over a row and on to the next leaves the commands alone until the cursor rests.
+    view->Grid()->setCurrentIndex(view->Model()->index(1, 2));
+    EXPECT_TRUE(rest->isActive());
+    view->Grid()->setCurrentIndex(view->Model()->index(2, 2));
+    EXPECT_EQ(host.lastDocId, a);
+    EXPECT_EQ(CurrentDocID(), a);
+    Elapse(rest);
+    EXPECT_EQ(host.lastDocId, c);
+    EXPECT_EQ(CurrentDocID(), c);
+    EXPECT_TRUE(previews.shown.isEmpty()) << "no preview while the pane is closed";
+
+    // The pane opened shows the current document, and then each document the cursor rests on.
+    view->ShowPreview(true, true);
+    EXPECT_EQ(previews.shown, QList<int>{c});
+    view->Grid()->setCurrentIndex(view->Model()->index(1, 2));
+    Elapse(rest);
+    EXPECT_EQ(previews.shown, (QList<int>{c, b}));
+    const QList<QLabel*> labels = view->PreviewPane()->findChildren<QLabel*>();
+    ASSERT_EQ(labels.size(), 1) << "the last preview makes way for the next";
+    EXPECT_EQ(labels.first()->text(), QString::number(b));
+    EXPECT_NE(view->PreviewPane()->layout(), nullptr);
+
+    view->ShowPreview(false, false);
+    view->Grid()->setCurrentIndex(view->Model()->index(2, 2));
+    Elapse(rest);
+    EXPECT_EQ(host.lastDocId, c);
+    EXPECT_EQ(previews.shown.size(), 2);
+
+    // With an edit window open its document stays the current one.
+    host.edited = 77;
+    view->Grid()->setCurrentIndex(view->Model()->index(0, 2));
+    Elapse(rest);
+    EXPECT_EQ(host.lastDocId, c);
+    EXPECT_EQ(CurrentDocID(), c);
+}
+
+TEST_F(DocListViewTest, TheListsStatementsRunUnderTheirOwnTimeLimitAndTheConnectionKeepsItsOwn)
+{
+    AddCategory(9001, QStringLiteral("t1"), QString(),
+                QStringLiteral("select d.doc_id, d.doc_status, current_setting('statement_timeout') as time_limit "
+                               "from documents d where d.doc_type = 'ORDER'"),
+                1);
+    AddDocument(QStringLiteral("ORDER"));
+    ParamStore()->SetPBNS(QStringLiteral("SQLCommandTimeout"), QStringLiteral("7"));
+    {
+        auto view = NewView();
+        view->DocPeriodBox()->setCurrentIndex(4);
+        view->ShowCategories();
+        ASSERT_EQ(view->Model()->rowCount(), 1);
+        EXPECT_EQ(view->Model()->Value(0, QStringLiteral("time_limit")).toString(), QStringLiteral("7s"));
+        EXPECT_EQ(Scalar(QStringLiteral("select current_setting('statement_timeout')")).toString(), QStringLiteral("0"));
+        EXPECT_TRUE(LogText().contains(
+            QStringLiteral("Установлен нестандартный таймаут выполнения команды в 7 сек. для списка документов")));
+    }
+    ParamStore()->SetPBNS(QStringLiteral("SQLCommandTimeout"), QStringLiteral("семь"));
+    auto view = NewView();
+    view->DocPeriodBox()->setCurrentIndex(4);
+    view->ShowCategories();
+    EXPECT_EQ(view->Model()->Value(0, QStringLiteral("time_limit")).toString(), QStringLiteral("0"));
+    EXPECT_TRUE(LogText().contains(QStringLiteral("Попытка установить некорректный таймаут выполнения команды в семь сек. для "
+                                                  "списка документов. Значение игнорируется")));
 }
 
 TEST_F(DocListViewTest, EachUserAndCategoryKeepsItsGridLayout)

@@ -383,7 +383,7 @@ TEST_F(MainCommandsTest, HelpDocumentsOpenFromTheDocFolderAndTheSiteFromItsSetti
     EXPECT_EQ(host.calls.last(), QStringLiteral("Url https://kvb.example"));
 }
 
-TEST_F(MainCommandsTest, TheFilterCommandShowsOrHidesTheListFiltersByItsCheckMark)
+TEST_F(MainCommandsTest, TheFilterAndPreviewCommandsShowOrHideTheirListPanesByTheirCheckMarks)
 {
     Action("acViewFilters")->setChecked(true);
     Run("acViewFilters");
@@ -391,6 +391,13 @@ TEST_F(MainCommandsTest, TheFilterCommandShowsOrHidesTheListFiltersByItsCheckMar
     Run("acViewFilters");
     EXPECT_TRUE(host.calls.contains(QStringLiteral("Filters 1")));
     EXPECT_EQ(host.calls.lastIndexOf(QStringLiteral("Filters 0")), host.calls.size() - 1);
+
+    Action("acViewPreview")->setChecked(true);
+    Run("acViewPreview");
+    EXPECT_TRUE(host.calls.contains(QStringLiteral("Preview 1")));
+    Action("acViewPreview")->setChecked(false);
+    Run("acViewPreview");
+    EXPECT_TRUE(host.calls.contains(QStringLiteral("Preview 0")));
 }
 
 TEST_F(MainCommandsTest, CreateCommandsMakeTheirKindAfterTheirCategoryRight)

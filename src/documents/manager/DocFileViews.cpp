@@ -217,7 +217,11 @@ void TDocManager::ShowPreview(QObject* WinControl)
 {
     if (!WinControl)
         return;
-    qDeleteAll(WinControl->findChildren<QObject*>(QString(), Qt::FindDirectChildrenOnly));
+    // The last preview goes; the control's layout stays for the next one.
+    const QObjectList children = WinControl->children();
+    for (QObject* child : children)
+        if (child->isWidgetType())
+            delete child;
     const int docId = CurrentDocID();
     if (docId <= 0)
         return;

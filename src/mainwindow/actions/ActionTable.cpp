@@ -151,7 +151,7 @@ const std::vector<TActionDef> kActions = {
     {"acHelpInstall", "Инструкция по установке", nullptr, nullptr, catHelpRelated, 3, nullptr, true, true, false, &TMainCommands::HelpDocumentExecute},
     {"acKVBSite", "Сайт КВБ", nullptr, nullptr, catHelpRelated, 0, nullptr, true, true, false, &TMainCommands::KVBSiteExecute},
     {"acViewFilters", "Окно фильтра", nullptr, nullptr, catView, 0, nullptr, true, true, true, &TMainCommands::acViewFiltersExecute},
-    {"acViewPreview", "Область просмотра", nullptr, nullptr, catView, 0, nullptr, true, true, true, nullptr},
+    {"acViewPreview", "Область просмотра", nullptr, nullptr, catView, 0, nullptr, true, true, true, &TMainCommands::acViewPreviewExecute},
     {"acCustomizeGrid", "Выбрать поля", nullptr, nullptr, catView, 0, nullptr, true, true, false, nullptr},
     {"acWindowTileHorizontal", "Упорядочить по горизонтали", nullptr, nullptr, catWindowRelated, 0, nullptr, true, true, false, &TMainCommands::acWindowTileHorizontalExecute},
     {"acWindowTileVertical", "Упорядочить по вертикали", nullptr, nullptr, catWindowRelated, 0, nullptr, true, true, false, &TMainCommands::acWindowTileVerticalExecute},

@@ -28,6 +28,8 @@ public:
     virtual void StartUnreadCountThread() = 0;
     // Shows or hides the filter pane of the active list.
     virtual void ShowListFilters(bool visible) = 0;
+    // Shows or hides the preview pane of the active list (with its default height).
+    virtual void ShowListPreview(bool visible) = 0;
 
     virtual void SetWaitCursor(bool on) = 0;
     // Lets the window process its waiting events.

@@ -488,3 +488,9 @@ void TMainCommands::acViewFiltersExecute(int)
 {
     m_host.ShowListFilters(m_actions.Action(QStringLiteral("acViewFilters"))->isChecked());
 }
+
+void TMainCommands::acViewPreviewExecute(int)
+{
+    m_host.ShowListPreview(m_actions.Action(QStringLiteral("acViewPreview"))->isChecked());
+    AfterAction(true, true);
+}

@@ -64,6 +64,7 @@ public:
     void NoCommand(int) {}
     // The filter pane of the list follows the command's check mark.
     void acViewFiltersExecute(int);
+    void acViewPreviewExecute(int);
     void acEditDoneExecute(int);
     void acSyntaxCheckExecute(int);
     void acCheckDoneExecute(int);

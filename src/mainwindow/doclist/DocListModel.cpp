@@ -42,6 +42,20 @@ QString DisplayText(const QVariant& value)
 
 TDocListModel::TDocListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
+QSqlQuery TDocListModel::RunStatement(const QString& sql) const
+{
+    if (FCommandTimeout <= 0)
+        return Run(FConnection, sql);
+    // The list's own limit holds for its statements only; the connection is shared.
+    Run(FConnection, QStringLiteral("set statement_timeout = %1").arg(qint64(FCommandTimeout) * 1000));
+    struct TReset
+    {
+        const QSqlDatabase& connection;
+        ~TReset() { QSqlQuery(connection).exec(QStringLiteral("reset statement_timeout")); }
+    } reset{FConnection};
+    return Run(FConnection, sql);
+}
+
 void TDocListModel::Open(const QString& statement)
 {
     beginResetModel();
@@ -51,9 +65,9 @@ void TDocListModel::Open(const QString& statement)
     FCount = 0;
     try {
         FStatement = statement;
-        QSqlQuery fields = Run(FConnection, QStringLiteral("select * from (%1) as qq limit 0").arg(statement));
+        QSqlQuery fields = RunStatement(QStringLiteral("select * from (%1) as qq limit 0").arg(statement));
         FFields = fields.record();
-        QSqlQuery count = Run(FConnection, QStringLiteral("select count(*) from (%1) as qq").arg(statement));
+        QSqlQuery count = RunStatement(QStringLiteral("select count(*) from (%1) as qq").arg(statement));
         FCount = count.next() ? count.value(0).toInt() : 0;
         FOpen = true;
     } catch (...) {
@@ -80,7 +94,7 @@ void TDocListModel::Requery()
     beginResetModel();
     FPages.clear();
     try {
-        QSqlQuery count = Run(FConnection, QStringLiteral("select count(*) from (%1) as qq").arg(FStatement));
+        QSqlQuery count = RunStatement(QStringLiteral("select count(*) from (%1) as qq").arg(FStatement));
         FCount = count.next() ? count.value(0).toInt() : 0;
     } catch (...) {
         endResetModel();
@@ -95,7 +109,7 @@ const std::vector<QVariantList>& TDocListModel::Page(int page) const
     if (found != FPages.end())
         return found->second;
     std::vector<QVariantList> rows;
-    QSqlQuery q = Run(FConnection, PageSql(FStatement, page));
+    QSqlQuery q = RunStatement(PageSql(FStatement, page));
     const int fields = q.record().count();
     while (q.next()) {
         QVariantList row;
@@ -124,7 +138,7 @@ int TDocListModel::LocateDocId(int docId) const
     if (!FOpen)
         return -1;
     // The subquery keeps the statement's order; its rows are numbered in it.
-    QSqlQuery q = Run(FConnection, QStringLiteral("select n from (select row_number() over () as n, qq.doc_id from (%1) as qq) "
+    QSqlQuery q = RunStatement(QStringLiteral("select n from (select row_number() over () as n, qq.doc_id from (%1) as qq) "
                                                   "as numbered where doc_id = %2 limit 1")
                                        .arg(FStatement)
                                        .arg(docId));
@@ -168,7 +182,9 @@ QVariant TDocListModel::data(const QModelIndex& index, int role) const
 
 QVariant TDocListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < FCaptions.size())
+    // The tooltip carries the whole caption of a column too narrow for it.
+    if (orientation == Qt::Horizontal && (role == Qt::DisplayRole || role == Qt::ToolTipRole) && section >= 0 &&
+        section < FCaptions.size())
         return FCaptions.at(section);
     if (orientation == Qt::Horizontal && role == Qt::DecorationRole && FHeaderDecorations.count(section))
         return FHeaderDecorations.at(section);

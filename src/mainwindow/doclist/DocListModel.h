@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
 #include <QVariant>
@@ -25,6 +26,8 @@ public:
     explicit TDocListModel(QObject* parent = nullptr);
 
     void SetConnection(const QSqlDatabase& connection) { FConnection = connection; }
+    // The time limit of each of the list's statements in seconds; 0: the connection's own.
+    void SetCommandTimeout(int seconds) { FCommandTimeout = seconds; }
     // Opens the statement: its fields, its count; no row is read yet. Raises the database error.
     void Open(const QString& statement);
     // Forgets the rows and the fields.
@@ -61,11 +64,13 @@ public:
 
 private:
     const std::vector<QVariantList>& Page(int page) const;
+    QSqlQuery RunStatement(const QString& sql) const;
 
     QSqlDatabase FConnection;
     QString FStatement;
     QSqlRecord FFields;
     bool FOpen = false;
+    int FCommandTimeout = 0;
     int FCount = 0;
     std::vector<int> FColumns;
     QStringList FCaptions;

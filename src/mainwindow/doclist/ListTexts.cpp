@@ -109,3 +109,22 @@ QString SortedStatement(const QString& statement, const QString& sortExpression,
 {
     return SetListOrderBy(statement, sortExpression, mark != TSortMark::Up);
 }
+
+int ColumnStartWidth(const QString& fieldName, int defaultWidth, int captionWidth, int gridWidth)
+{
+    int width = fieldName.compare(QLatin1String("DOC_NUM"), Qt::CaseInsensitive) == 0 ? 80 : defaultWidth - 7;
+    width = qMax(width, captionWidth);
+    return qMin(width, qMax(40, gridWidth / 5));
+}
+
+bool CellTextIsCut(int textWidth, int cellWidth)
+{
+    constexpr int padding = 6;
+    return textWidth + padding > cellWidth;
+}
+
+bool OpensReportFromList(bool openReportOnGrid, const QString& outForm)
+{
+    static const QStringList withWindow = {QStringLiteral("IS401"), QStringLiteral("IS411"), QStringLiteral("MS140")};
+    return openReportOnGrid && withWindow.contains(outForm);
+}

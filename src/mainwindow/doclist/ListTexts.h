@@ -52,3 +52,17 @@ enum class TSortMark { None, Down, Up };
 TSortMark NextSortMark(TSortMark mark);
 // The statement reordered by the column's sort expression in the mark's direction, d.doc_id the tie-break.
 QString SortedStatement(const QString& statement, const QString& sortExpression, TSortMark mark);
+
+// The width a list column starts with (a stored layout may change it): the
+// grid's default less 7, 80 for the field DOC_NUM (any case), but never
+// narrower than its caption needs, and at most a fifth of the grid's width.
+int ColumnStartWidth(const QString& fieldName, int defaultWidth, int captionWidth, int gridWidth);
+
+// Whether a cell cuts its text (so that its tooltip is worth showing): the
+// text with the cell's padding is wider than the cell.
+bool CellTextIsCut(int textWidth, int cellWidth);
+
+// Whether a report opened from the list goes to its own window rather than to
+// the preview: only with the setting OpenReportOnGrid and for the output forms
+// that have such a window ("IS401", "IS411", "MS140").
+bool OpensReportFromList(bool openReportOnGrid, const QString& outForm);

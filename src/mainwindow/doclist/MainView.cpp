@@ -5,6 +5,12 @@
 #include "core/MsgDialogs.h"
 #include "core/log/ZeltLogFile.h"
 #include "core/settings/ParamStores.h"
+#include "core/startup/Dm.h"
+#include "documents/lookups/DocFormatLookups.h"
+#include "documents/manager/DocManager.h"
+#include "documents/rows/DocumentRows.h"
+#include "mainwindow/UnhandledExceptions.h"
+#include "mainwindow/actions/MenuLayout.h"
 #include "mainwindow/doclist/DatePeriods.h"
 #include "mainwindow/doclist/DocListModel.h"
 #include "mainwindow/doclist/FilterFrame.h"
@@ -20,6 +26,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -30,8 +37,10 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSplitter>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -72,6 +81,14 @@ TfrmMainView::TfrmMainView(const QSqlDatabase& connection, IDocListHost& host, Q
     BuildContextMenu();
     ShowPreview(false, true);
     pnFilter->hide();
+    ApplyCommandTimeout();
+    if (Dm) {
+        try {
+            FAutoSaveGridLayout = Dm->GetUserProp(QStringLiteral("AUTOSAVEGRIDLAYOUT")) == QLatin1String("YES");
+        } catch (const Exception& e) {
+            LogMsg(e.message());
+        }
+    }
 }
 
 TfrmMainView::~TfrmMainView()
@@ -160,11 +177,16 @@ void TfrmMainView::BuildWidgets()
     grdDocs->horizontalHeader()->setHighlightSections(false);
     grdDocs->setContextMenuPolicy(Qt::CustomContextMenu);
     grdDocs->installEventFilter(this);
+    grdDocs->viewport()->installEventFilter(this);
     FModel = new TDocListModel(this);
     FModel->SetConnection(FConnection);
     FModel->SetRowDataRole([this](int row, int column, int role) { return RowData(row, column, role); });
     grdDocs->setModel(FModel);
     pnPreview = new QWidget(gridSplit);
+    pnPreview->setObjectName(QStringLiteral("pnPreview"));
+    // What the preview shows fills the pane.
+    new QVBoxLayout(pnPreview);
+    pnPreview->layout()->setContentsMargins(0, 0, 0, 0);
     rightLayout->addWidget(gridSplit, 1);
 
     spMain->setStretchFactor(0, 15);
@@ -173,7 +195,7 @@ void TfrmMainView::BuildWidgets()
     FRefreshDocStTimer = new QTimer(this);
     FRefreshDocStTimer->setSingleShot(true);
     FRefreshDocStTimer->setInterval(250);
-    connect(FRefreshDocStTimer, &QTimer::timeout, this, &TfrmMainView::RefreshDocSt);
+    connect(FRefreshDocStTimer, &QTimer::timeout, this, [this] { RunGuarded([this] { RefreshDocSt(); }); });
     FRefreshListTimer = new QTimer(this);
     connect(FRefreshListTimer, &QTimer::timeout, this, [this] {
         Requery();
@@ -185,7 +207,7 @@ void TfrmMainView::BuildWidgets()
         FRefreshDocStTimer->start();
         UpdateCount();
     });
-    connect(grdDocs, &QTableView::doubleClicked, this, [this] { OpenCurrent(); });
+    connect(grdDocs, &QTableView::doubleClicked, this, [this] { RunGuarded([this] { OpenCurrent(); }); });
     connect(grdDocs->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfrmMainView::HeaderClicked);
     connect(grdDocs->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { FGridLayoutChanged = true; });
     connect(grdDocs->horizontalHeader(), &QHeaderView::sectionMoved, this, [this] { FGridLayoutChanged = true; });
@@ -208,12 +230,7 @@ void TfrmMainView::BuildWidgets()
     };
     connect(btOff, &QPushButton::clicked, this, [applyFilter] { applyFilter(false); });
     connect(btOn, &QPushButton::clicked, this, [applyFilter] { applyFilter(true); });
-    connect(btExport, &QPushButton::clicked, this, [this] {
-        const QString file = QFileDialog::getSaveFileName(this, QString(), QString(),
-                                                          QStringLiteral("Файлы Excel(*.xls);;Все файлы (*.*)"));
-        if (!file.isEmpty())
-            ExportList(file);
-    });
+    connect(btExport, &QPushButton::clicked, this, [this] { AskAndExportList(); });
 }
 
 void TfrmMainView::BuildContextMenu()
@@ -224,19 +241,31 @@ void TfrmMainView::BuildContextMenu()
 
 void TfrmMainView::FillContextMenu(QMenu& menu)
 {
+    // The submenus of the last opening go with it.
+    qDeleteAll(menu.findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly));
     menu.clear();
     // The document commands, grouped as on the main menu; "-" is a separator.
     static const char* const documents[] = {
-        "acCreateDoc", "acOpenDoc", "acCopyToNewDoc", "-", "acSyntaxCheck", "acCheckInnerSign", "acEditDone", "acCheckDone",
-        "acSignDoc", "acAllowSend", "-", "acMarkDocumentRead", "acMarkDocumentUnRead", "-", "acProcessingDone", "acRollback",
-        "-", "acSaveToFile", "-", "acMoveToArchive", "acArchiveAllProccessedDocs", "acUndoArchive", "-", "acDeleteDoc",
-        "acEraseDoc", "acUndoDeletetion", "-", "acCancelOrder"};
+        kCreateSubmenu, "acOpenDoc", "-", "acCopyToNewDoc", "-", "acSyntaxCheck", "acCheckInnerSign", "acEditDone",
+        "acCheckDone", "acSignDoc", "acAllowSend", "-", "acMarkDocumentRead", "acMarkDocumentUnRead", "-",
+        "acProcessingDone", "acRollback", "-", "acSaveToFile", "-", "acMoveToArchive", "acArchiveAllProccessedDocs",
+        "acUndoArchive", "-", "acDeleteDoc", "acEraseDoc", "acUndoDeletetion", "-", "acCancelOrder"};
+    const auto addEntry = [this](QMenu& target, const char* name) {
+        if (qstrcmp(name, kSeparator) == 0)
+            target.addSeparator();
+        else if (QAction* action = FHost.CommandAction(QString::fromLatin1(name)))
+            target.addAction(action);
+    };
     QMenu* docs = menu.addMenu(QStringLiteral("Документы"));
     for (const char* name : documents) {
-        if (qstrcmp(name, "-") == 0)
-            docs->addSeparator();
-        else if (QAction* action = FHost.CommandAction(QString::fromLatin1(name)))
-            docs->addAction(action);
+        if (qstrcmp(name, kCreateSubmenu) == 0) {
+            // A copy of every item of the main window's "create" drop-down.
+            QMenu* create = docs->addMenu(QString::fromUtf8(kCreateSubmenu));
+            for (const char* entry : CreateMenu().entries)
+                addEntry(*create, entry);
+        } else {
+            addEntry(*docs, name);
+        }
     }
     menu.addAction(QStringLiteral("Выбрать поля"), this, [this] { ColumnsCustomizing(QCursor::pos()); });
     menu.addAction(QStringLiteral("Сохранить настройки"), this, [this] {
@@ -244,17 +273,33 @@ void TfrmMainView::FillContextMenu(QMenu& menu)
         SaveGridLayout();
     });
     QAction* autoSave = menu.addAction(QStringLiteral("Сохранять автоматически"));
+    autoSave->setCheckable(true);
+    autoSave->setChecked(FAutoSaveGridLayout);
     autoSave->setVisible(false);
-    menu.addAction(QStringLiteral("Сохранить список документов"), this, [this] {
-        const QString file = QFileDialog::getSaveFileName(this, QString(), QString(),
-                                                          QStringLiteral("Файлы Excel(*.xls);;Все файлы (*.*)"));
-        if (!file.isEmpty())
-            ExportList(file);
+    connect(autoSave, &QAction::triggered, this, [this](bool checked) {
+        FAutoSaveGridLayout = checked;
+        if (Dm)
+            RunGuarded([checked] {
+                Dm->SetUserProp(QStringLiteral("AUTOSAVEGRIDLAYOUT"), checked ? QStringLiteral("YES") : QStringLiteral("NO"));
+            });
     });
+    menu.addAction(QStringLiteral("Сохранить список документов"), this, [this] { AskAndExportList(); });
     menu.addSeparator();
-    for (const char* name : {"acViewFilters", "acAddAttachment"})
-        if (QAction* action = FHost.CommandAction(QString::fromLatin1(name)))
-            menu.addAction(action);
+    addEntry(menu, "acViewFilters");
+    addEntry(menu, "acAddAttachment");
+}
+
+void TfrmMainView::AskAndExportList()
+{
+    QFileDialog dialog(this, QStringLiteral("Сохранить список документов"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters({QStringLiteral("Файлы Excel(*.xls)"), QStringLiteral("Все файлы (*.*)")});
+    dialog.setDefaultSuffix(QStringLiteral("xls"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString file = dialog.selectedFiles().first();
+    RunGuarded([this, file] { ExportList(file); });
 }
 
 void TfrmMainView::ColumnsCustomizing(const QPoint& at)
@@ -443,6 +488,7 @@ void TfrmMainView::ShowCategories()
         CategoryChanged(tvCategories->currentItem(), nullptr);
     }
     connect(tvCategories, &QTreeWidget::currentItemChanged, this, &TfrmMainView::CategoryChanged);
+    ApplyGridHints();
     StartRefreshListTimer(true);
 }
 
@@ -615,21 +661,23 @@ void TfrmMainView::BuildColumns()
     }
     FModel->SetColumns(fields, captions);
     QHeaderView* header = grdDocs->horizontalHeader();
-    header->setDefaultAlignment(Qt::AlignCenter);
-    const int widest = qMax(40, grdDocs->viewport()->width() / 5);
+    // Captions read from their start, so that a narrow column still shows what it holds.
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    const QFontMetrics metrics(header->font());
+    const int captionMargin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 8;
     for (int column = 0; column < int(fields.size()); ++column) {
         const QString name = record.fieldName(fields[std::size_t(column)]);
         header->setSectionResizeMode(column, QHeaderView::Interactive);
         header->setSectionHidden(column, name == QLatin1String("doc_status"));
-        int width = header->defaultSectionSize() - 7;
-        if (name.compare(QLatin1String("DOC_NUM"), Qt::CaseInsensitive) == 0)
-            width = 80;
         if (name == QLatin1String("doc_read_ttt")) {
             FModel->SetHeaderDecoration(column, ReadMarkPicture(0));
-            width = kReadMarkWidth;
+            header->resizeSection(column, kReadMarkWidth);
             header->setSectionResizeMode(column, QHeaderView::Fixed);
+            continue;
         }
-        header->resizeSection(column, qMin(width, widest));
+        const int captionWidth = metrics.horizontalAdvance(captions.at(column)) + captionMargin;
+        header->resizeSection(column, ColumnStartWidth(name, header->defaultSectionSize(), captionWidth,
+                                                       grdDocs->viewport()->width()));
     }
     header->setSortIndicatorShown(false);
     UpdateCount();
@@ -649,8 +697,31 @@ void TfrmMainView::ReturnToDocument(int docId)
         grdDocs->setCurrentIndex(FModel->index(row, 0));
 }
 
+void TfrmMainView::ApplyCommandTimeout()
+{
+    const QString name = QStringLiteral("SQLCommandTimeout");
+    if (!ParamStore() || ParamStore()->IndexOfName(name) < 0)
+        return;
+    bool ok = false;
+    const int seconds = ParamStore()->GetPBNS(name).toInt(&ok);
+    if (ok) {
+        FModel->SetCommandTimeout(seconds);
+        LogMsg(QStringLiteral("Установлен нестандартный таймаут выполнения команды в %1 сек. для списка документов").arg(seconds));
+    } else {
+        LogMsg(QStringLiteral("Попытка установить некорректный таймаут выполнения команды в %1 сек. для списка документов. "
+                              "Значение игнорируется")
+                   .arg(ParamStore()->GetPBNS(name)));
+    }
+}
+
+void TfrmMainView::ApplyGridHints()
+{
+    FShowGridHints = ParamStore() && ParamStore()->GetPBNB(QStringLiteral("ShowGridHints"));
+}
+
 void TfrmMainView::Requery()
 {
+    ApplyGridHints();
     if (!FModel->IsOpen()) {
         if (SelectedCategory())
             FilterOf(false);
@@ -726,8 +797,12 @@ void TfrmMainView::RefreshDocSt()
     if (SelectedCategory() && FHost.EditedDocId() <= 0) {
         const QModelIndex current = grdDocs->currentIndex();
         FCurrentDocID = current.isValid() ? FModel->Value(current.row(), QStringLiteral("doc_id")).toInt() : 0;
+        // The commands act on the document under the cursor.
+        SetCurrentDocID(FCurrentDocID);
     }
     FHost.RefreshDocActions(FCurrentDocID, true);
+    if (pnPreview->isVisible())
+        DocManager().ShowPreview(pnPreview);
 }
 
 int TfrmMainView::SelCount() const
@@ -771,18 +846,33 @@ void TfrmMainView::OpenCurrent()
     RefreshDocSt();
     if (FModel->rowCount() == 0)
         return;
-    const QModelIndex current = grdDocs->currentIndex();
-    const QString type = current.isValid() ? FModel->Value(current.row(), QStringLiteral("doc_type")).toString() : QString();
-    FHost.OpenCurrentDocument(type == QLatin1String("REPORT"));
+    bool preview = false;
+    if (FCurrentDocID > 0 && GetDocType(FCurrentDocID) == dtReport) {
+        const bool onGrid = ParamStore() && ParamStore()->GetPBNB(QStringLiteral("OpenReportOnGrid"));
+        preview = !OpensReportFromList(onGrid, GetReportOutForm(FCurrentDocID));
+    }
+    FHost.OpenCurrentDocument(preview);
 }
 
 bool TfrmMainView::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == grdDocs->viewport() && event->type() == QEvent::ToolTip) {
+        // "Подсказки для длинных полей": a cell's whole text, only where the column cuts it.
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = grdDocs->indexAt(help->pos());
+        const QString text = index.isValid() ? index.data().toString() : QString();
+        const QRect cell = grdDocs->visualRect(index);
+        if (FShowGridHints && !text.isEmpty() && CellTextIsCut(grdDocs->fontMetrics().horizontalAdvance(text), cell.width()))
+            QToolTip::showText(help->globalPos(), text, grdDocs->viewport(), cell);
+        else
+            QToolTip::hideText();
+        return true;
+    }
     if (watched == grdDocs && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
             (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0) {
-            OpenCurrent();
+            RunGuarded([this] { OpenCurrent(); });
             return true;
         }
     }
@@ -849,6 +939,9 @@ void TfrmMainView::ShowPreview(bool visible, bool setDefaultHeight)
             split->setSizes({total * 67 / 100, total - total * 67 / 100});
         }
     }
+    // A pane just opened shows the current document at once.
+    if (visible && SelectedCategory())
+        RefreshDocSt();
 }
 
 void TfrmMainView::StartRefreshListTimer(bool start)

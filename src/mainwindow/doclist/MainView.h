@@ -82,6 +82,8 @@ public:
     // Selects the category and locates the document.
     void SetPosition(int docId, int categoryId);
     void StartRefreshListTimer(bool start);
+    // The current row becomes the current document (unless an edit window holds one), the
+    // commands follow it, and an open preview pane shows it.
     void RefreshDocSt();
     void ShowFilters(bool visible);
     void ShowPreview(bool visible, bool setDefaultHeight);
@@ -89,7 +91,8 @@ public:
     void ExportList(const QString& fileName);
     // The column chooser ("Доступные поля"): every column but the hidden status one, checked when shown.
     void ColumnsCustomizing(const QPoint& at);
-    // The grid's context menu as it stands (built anew each time it opens).
+    // The grid's context menu as it stands (built anew each time it opens): "Документы" with the
+    // copy of the main window's "create" drop-down first, then the list's own commands.
     void FillContextMenu(QMenu& menu);
     // Sorts by the grid column as a header click does.
     void HeaderClicked(int column);
@@ -107,6 +110,10 @@ public:
     std::vector<TDocCategoryItem>& Categories() { return FCategories; }
     TfrmFilterDoc* FilterFrame() const { return var_FilterDoc; }
     int CurrentDocID() const { return FCurrentDocID; }
+    // The pane under the grid into which the current document is previewed.
+    QWidget* PreviewPane() const { return pnPreview; }
+    // Runs RefreshDocSt once the cursor has rested (250 ms after the last move or selection change).
+    QTimer* RefreshDocStTimer() const { return FRefreshDocStTimer; }
     // Stores the collapsed nodes and the selected node.
     void SaveTreeState();
     // Writes the grid layout of the selected category when it changed.
@@ -138,6 +145,12 @@ private:
     void StorePeriodOfKeepStatus(int keepIndex);
     void SaveViewSettings();
     void OpenCurrent();
+    // The setting SQLCommandTimeout as the time limit of the list's statements (logged).
+    void ApplyCommandTimeout();
+    // Reads whether cut cells show their whole text as a tooltip (ShowGridHints).
+    void ApplyGridHints();
+    // The save dialog of "Сохранить список документов", then the export.
+    void AskAndExportList();
     // Makes the document's row current when the list holds it.
     void ReturnToDocument(int docId);
     QVariant RowData(int row, int column, int role) const;
@@ -182,5 +195,8 @@ private:
     };
     std::array<TPeriodMemory, 3> FPeriods;
     int FCurrentDocID = 0;
+    // The check mark of "Сохранять автоматически", the user's property AUTOSAVEGRIDLAYOUT.
+    bool FAutoSaveGridLayout = false;
+    bool FShowGridHints = false;
     bool FRefreshListStarted = false;
 };

@@ -17,6 +17,7 @@ public:
     void StartRefreshListTimer(bool start) override { calls << (start ? QStringLiteral("Timer on") : QStringLiteral("Timer off")); }
     void StartUnreadCountThread() override { calls << QStringLiteral("UnreadCounts"); }
     void ShowListFilters(bool visible) override { calls << QStringLiteral("Filters %1").arg(visible); }
+    void ShowListPreview(bool visible) override { calls << QStringLiteral("Preview %1").arg(visible); }
     void SetWaitCursor(bool) override {}
     void ProcessMessages() override {}
     void ShowSystemMessages() override { calls << QStringLiteral("ShowSystemMessages"); }
