@@ -16,11 +16,17 @@
 #include "xml/docs/OrderLoader.h"
 #include "xml/preview/HtmlMeta.h"
 #include "xml/preview/HtmlPrinting.h"
+#include "xml/preview/PagePainter.h"
 #include "xml/preview/PreviewEntries.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QPrinter>
 #include <QDir>
+#include <QPageSize>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QTextBrowser>
 #include <QTimer>
 
@@ -79,6 +85,48 @@ TEST(IsoPrintFormsTest, EveryFormIsAStylesheetShowingAMessageOfItsFamily)
         }
     }
     EXPECT_EQ(forms, 70);
+}
+
+TEST(IsoPrintFormsTest, EveryFormsTablesStayInsideThePrintedWidth)
+{
+    // A bordered table that reaches the last column of the laid-out width has
+    // its right border cut by the page's clip.
+    const IISONotificationManager& registry = TISONotificationManager::GetInstance();
+    for (const IISONotificationType* type : registry.GetTypes()) {
+        const IISOMessageVersion* version = type->GetVersionBySchemaID(24);
+        if (!version)
+            continue;
+        const QString name = IsoPrintFormResourceName(type->GetID(), registry.GetSchemaByID(24)->GetVersion());
+        SCOPED_TRACE(name.toStdString());
+        const TXslStylesheet stylesheet{QString::fromUtf8(LoadResourceBytes(QStringLiteral("printforms/") + name))};
+        std::unique_ptr<TOrmObject> message = version->GetMessageClass().CreateInstance();
+        TXmlDomDocument source;
+        TXMLSerializer(source).Serialize(*message);
+        auto* doc = static_cast<xmlDocPtr>(source.Handle());
+        FillLeaves(xmlDocGetRootElement(doc));
+        const QString html = QString::fromUtf8(stylesheet.TransformToBytes(doc));
+
+        // Laid out as the printer lays it out: A4 in the form's orientation, within its own margins (inches).
+        const QStringList meta = HtmlMetaTable(html);
+        const bool landscape = HtmlMetaLookup(meta, QStringLiteral("ORIENTATION")) == QLatin1String("LANDSCAPE");
+        const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Point);
+        const double pageWidth = landscape ? a4.height() : a4.width();
+        const double margins = HtmlMetaLookup(meta, QStringLiteral("MARGINLEFT")).toDouble() +
+                               HtmlMetaLookup(meta, QStringLiteral("MARGINRIGHT")).toDouble();
+        const int width = PointsToPixels(pageWidth - margins * 72);
+        QTextDocument document;
+        document.setDefaultFont(QFont(QStringLiteral("Times New Roman")));
+        document.setHtml(html);
+        document.setTextWidth(width);
+        int tables = 0;
+        for (QTextFrame* frame : document.rootFrame()->childFrames()) {
+            if (!qobject_cast<QTextTable*>(frame))
+                continue;
+            ++tables;
+            EXPECT_LT(document.documentLayout()->frameBoundingRect(frame).right(), width - 1) << "table " << tables;
+        }
+        EXPECT_EQ(tables, 2);
+    }
 }
 
 QString Notification(const QString& number)
