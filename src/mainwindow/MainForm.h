@@ -96,6 +96,7 @@ public:
     int ListWindowCount() override;
     void StartUnreadCount() override { StartUnreadCountThread(); }
     QAction* CommandAction(const QString& name) override;
+    void ReloadStatusColours() override { LoadColors(); }
     // The active list window; nullptr when none.
     TfrmMainView* ActiveListView() const;
 

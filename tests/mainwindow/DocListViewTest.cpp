@@ -49,6 +49,8 @@ public:
         return action.get();
     }
     std::map<QString, std::unique_ptr<QAction>> commands;
+    void ReloadStatusColours() override { ++colourLoads; }
+    int colourLoads = 0;
 
     int edited = 0;
     int lastDocId = 0;
@@ -129,6 +131,7 @@ TEST_F(DocListViewTest, AUserWithoutCategoriesIsWarnedAndTheGridStaysEmpty)
     EXPECT_EQ(MessageTexts(), QStringList{QStringLiteral("Нет прав ни на одну категорию документов.")});
     EXPECT_EQ(view->Tree()->topLevelItemCount(), 0);
     EXPECT_EQ(view->Model()->rowCount(), 0);
+    EXPECT_EQ(host.colourLoads, 0);
 }
 
 TEST_F(DocListViewTest, TheTreeStateIsStoredAndRestoredWithWholeIds)
@@ -152,6 +155,7 @@ TEST_F(DocListViewTest, TheTreeStateIsStoredAndRestoredWithWholeIds)
     EXPECT_TRUE(Node(*view, 9001)->isExpanded()) << "a collapsed 90012 leaves 9001 alone";
     EXPECT_TRUE(Node(*view, 9002)->isExpanded());
     EXPECT_EQ(CurrentCategory(*view), 9102);
+    EXPECT_EQ(host.colourLoads, 1) << "a tree with categories reads the status colours";
     EXPECT_EQ(view->HeaderLabel()->text().trimmed(), QStringLiteral("Категория 9002 / Категория 9102"));
 
     Node(*view, 9002)->setExpanded(false);

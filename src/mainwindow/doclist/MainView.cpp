@@ -15,6 +15,7 @@
 #include "mainwindow/doclist/DocListModel.h"
 #include "mainwindow/doclist/FilterFrame.h"
 #include "mainwindow/doclist/RowStyle.h"
+#include "mainwindow/doclist/UnreadCounter.h"
 #include "mainwindow/export/ExportAuxiliaryClasses.h"
 
 #include <QCloseEvent>
@@ -488,6 +489,8 @@ void TfrmMainView::ShowCategories()
         CategoryChanged(tvCategories->currentItem(), nullptr);
     }
     connect(tvCategories, &QTreeWidget::currentItemChanged, this, &TfrmMainView::CategoryChanged);
+    if (!FCategories.empty())
+        FHost.ReloadStatusColours();
     ApplyGridHints();
     StartRefreshListTimer(true);
 }
@@ -989,6 +992,7 @@ void TfrmMainView::ExportList(const QString& fileName)
 void TfrmMainView::closeEvent(QCloseEvent* event)
 {
     SaveTreeState();
+    StopUnreadCountThread();
     // The last list window stays.
     if (FHost.ListWindowCount() <= 1) {
         event->ignore();

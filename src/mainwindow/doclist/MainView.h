@@ -48,6 +48,8 @@ public:
     virtual void StartUnreadCount() = 0;
     // The window's command of that name for the context menu; nullptr when it has none.
     virtual QAction* CommandAction(const QString& name) = 0;
+    // Reads the status colours again (the rows are drawn in them).
+    virtual void ReloadStatusColours() = 0;
 };
 
 // The document list window ("Поручения и Отчеты"): the category tree, above
