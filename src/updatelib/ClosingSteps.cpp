@@ -546,6 +546,7 @@ void RefreshDocCategories()
         return;
     const TXMLDoc_category_sqls categories = SQLStatements().SqlStatements().Doc_category_sqls();
     int unwritten = 0;
+    QStringList codes;
     for (int i = 0; i < categories.Count(); ++i) {
         const TXMLDoc_category_sql record = categories.Item(i);
         // A category whose list query is not written yet keeps what the database
@@ -554,8 +555,12 @@ void RefreshDocCategories()
             ++unwritten;
             continue;
         }
-        SQLStatements().UpdateDocCategory(record.Code());
+        codes << record.Code();
     }
+    // Every run ends here, a run of one step too: a category that already is
+    // as the catalog has it is left alone.
+    for (const QString& code : SQLStatements().DocCategoriesToWrite(codes))
+        SQLStatements().UpdateDocCategory(code);
     if (unwritten > 0)
         LogLine(QStringLiteral("[предупреждение] Категорий документов, запрос которых ещё не написан, оставлено как было: %1.")
                     .arg(unwritten));

@@ -6,6 +6,7 @@
 #include "updatelib/ClosingSteps.h"
 #include "updatelib/UpdateContext.h"
 #include "updatelib/UpdateEngine.h"
+#include "updatelib/ZeltSSUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -323,6 +324,91 @@ TEST_F(ClosingStepsTest, JetZeroLengthHasNothingToDoAndSaysWhy)
                                                   "PostgreSQL хранит пустые строки в любом текстовом поле.")}
                                             : QStringList{};
         EXPECT_EQ(protocol, expected) << c.start << " .. " << c.reached;
+    }
+}
+
+// What the category refresh writes, as text: the rows, their columns and
+// filters, and which group may see which category.
+QStringList categoryState(const QSqlDatabase& db)
+{
+    return columnDirect(db, QStringLiteral(
+                                "select 'c ' || (c.code, c.caption::text, c.parent_code::text, c.sort_order, c.sql_str, "
+                                "c.expandable, c.tuneable)::text from doc_categories c union all "
+                                "select 'l ' || (c.code::text, l.field_name::text, l.column_name::text, l.sort_column, "
+                                "l.orderby)::text from doc_list_columns l join doc_categories c using (doc_category_id) union all "
+                                "select 'f ' || (c.code::text, f.filter_mnemonic, f.filter_field)::text from doc_filters f "
+                                "join doc_categories c on c.doc_category_id = f.doc_category union all "
+                                "select 'r ' || (c.code::text, r.group_id, r.user_id)::text from s_users_doc_categories_rights r "
+                                "join doc_categories c using (doc_category_id) order by 1"));
+}
+
+// A category that differs from the catalog in anything the refresh writes is
+// written again; one that is as the catalog has it is not touched at all.
+TEST_F(ClosingStepsTest, CategoryRefreshWritesWhatDiffersFromTheCatalogAndTouchesNothingElse)
+{
+    // A category of the catalog with a written query, columns, filters and
+    // rights, and a group it is given to.
+    QString code;
+    QString group;
+    openRun(QStringLiteral("181"), QStringLiteral("181.1"));
+    const TXMLDoc_category_sqls catalog = SQLStatements().SqlStatements().Doc_category_sqls();
+    for (int i = 0; i < catalog.Count() && code.isEmpty(); ++i) {
+        const TXMLDoc_category_sql record = catalog.Item(i);
+        if (!IsCatalogTextNotWritten(record.Statement()) && record.Columns().Count() > 1 && record.Filters().Count() > 0 &&
+            record.Rights().Count() > 0) {
+            code = record.Code();
+            group = record.Rights().Item(0);
+        }
+    }
+    DoneUpdateContext();
+    ASSERT_FALSE(code.isEmpty());
+    const QString category = QStringLiteral("(select doc_category_id from doc_categories where code = '%1')").arg(code);
+    const QStringList before = categoryState(db());
+    const auto rowVersions = [this] {
+        return columnDirect(db(), QStringLiteral("select code || ' ' || xmin::text from doc_categories order by 1"));
+    };
+    const QStringList versions = rowVersions();
+    openRun(QStringLiteral("181"), QStringLiteral("181.1"));
+    RefreshDocCategories();
+    DoneUpdateContext();
+    EXPECT_EQ(rowVersions(), versions) << "a category as the catalog has it was written again";
+
+    const QString changes[] = {
+        QStringLiteral("update doc_categories set caption = upper(caption) where code = '%1'"),
+        QStringLiteral("update doc_categories set parent_code = null where code = '%1'"),
+        QStringLiteral("update doc_categories set sort_order = sort_order + 1 where code = '%1'"),
+        QStringLiteral("update doc_categories set sql_str = sql_str || ' ' where code = '%1'"),
+        QStringLiteral("update doc_categories set expandable = 'X', tuneable = 'X' where code = '%1'"),
+        QStringLiteral("update doc_list_columns set column_name = upper(column_name) where doc_category_id = %2"),
+        QStringLiteral("update doc_list_columns set sort_column = 'x' where doc_category_id = %2"),
+        QStringLiteral("update doc_list_columns set orderby = coalesce(orderby, 0) + 1 where doc_category_id = %2"),
+        QStringLiteral("delete from doc_list_columns where doc_category_id = %2 and field_name = (select min(field_name) "
+                       "from doc_list_columns where doc_category_id = %2)"),
+        QStringLiteral("insert into doc_list_columns (doc_category_id, field_name, column_name) values (%2, 'extra_field', 'x')"),
+        QStringLiteral("update doc_filters set filter_field = 'x' where doc_category = %2"),
+        QStringLiteral("delete from doc_filters where doc_category = %2"),
+        QStringLiteral("insert into doc_filters (doc_category, filter_mnemonic) values (%2, 'EXTRA')"),
+        QStringLiteral("delete from s_users_doc_categories_rights where doc_category_id = %2 and group_id in "
+                       "(select group_id from s_groups where group_name = '%3')"),
+    };
+    for (const QString& change : changes) {
+        execDirect(db(), QString(change)
+                             .replace(QStringLiteral("%1"), code)
+                             .replace(QStringLiteral("%2"), category)
+                             .replace(QStringLiteral("%3"), QString(group).replace(QLatin1Char('\''), QStringLiteral("''"))));
+        ASSERT_NE(categoryState(db()), before) << change.toStdString();
+        openRun(QStringLiteral("181"), QStringLiteral("181.1"));
+        RefreshDocCategories();
+        DoneUpdateContext();
+        const QStringList after = categoryState(db());
+        QStringList differing;
+        for (const QString& line : after)
+            if (!before.contains(line))
+                differing << QStringLiteral("+ ") + line.left(200);
+        for (const QString& line : before)
+            if (!after.contains(line))
+                differing << QStringLiteral("- ") + line.left(200);
+        EXPECT_TRUE(differing.isEmpty()) << change.toStdString() << "\n" << differing.join(QLatin1Char('\n')).toStdString();
     }
 }
 
