@@ -94,27 +94,64 @@ DocVersionStatements docVersionStatements(const QString& code, int orderDescId, 
     return s;
 }
 
-// The same as PL/pgSQL for a batch.
-QString docVersionPlpgsql(const DocVersionStatements& s)
+// The whole set as one PL/pgSQL loop over its messages, in their order: per
+// message what RegisterRepozitDocVersion does, the inserts keeping a row that
+// is there already (no unique key of these tables is deferred, nor has any of
+// them a trigger, so "on conflict do nothing" keeps exactly the rows that a
+// caught unique violation keeps). The statements are prepared once for the
+// set, not parsed once per message.
+QString setPlpgsql(const QList<TRepozitDocumentTypeDescription>& codes, int xmlSchemaId, int printFormId,
+                   int docVersionId)
 {
-    QString text = QStringLiteral("if (%1) = 1 then\n").arg(s.activeCount);
-    for (const QString& insert : s.inserts)
-        text += QStringLiteral("begin\n%1;\nexception when unique_violation then null;\nend;\n").arg(insert);
-    return text + QStringLiteral("else\n%1\nend if;").arg(s.removal);
+    QStringList rows;
+    for (const TRepozitDocumentTypeDescription& d : codes)
+        rows << QStringLiteral("(%1, %2, %3, %4)")
+                    .arg(rows.size())
+                    .arg(d.orderDescId)
+                    .arg(docVersionId++)
+                    .arg(QLatin1String(d.code).startsWith(QLatin1String("CM")) ? QStringLiteral("true")
+                                                                               : QStringLiteral("false"));
+    return FormatText(
+        QStringLiteral(
+            "declare\nm record;\nbegin\n"
+            "for m in select * from (values %0:s) as v (n, od, dv, cm) order by v.n loop\n"
+            "if (select count(*) from order_descriptors where isactive = 'Y' and order_desc_id = m.od) = 1 then\n"
+            "insert into doc_versions (doc_version_id, order_desc_id, xml_schema_id) values (m.dv, m.od, %1:d) "
+            "on conflict do nothing;\n"
+            "insert into rpt_rel_od (order_desc_id, print_form_id, isactive, doc_version_id) values (m.od, %2:d, 'Y', m.dv) "
+            "on conflict do nothing;\n"
+            "if m.cm then\n"
+            "insert into order_views (order_desc_id, editor_uid, page_number, doc_version_id) "
+            "values (m.od, 'rpz2_gen_editor', 0, m.dv) on conflict do nothing;\n"
+            "insert into order_views (order_desc_id, editor_uid, page_number, doc_version_id) "
+            "values (m.od, 'history', 3, m.dv) on conflict do nothing;\n"
+            "end if;\n"
+            "else\n"
+            "delete from rpt_rel_od where order_desc_id = m.od and (doc_version_id = m.dv or doc_version_id in "
+            "(select doc_version_id from doc_versions where order_desc_id = m.od and xml_schema_id = %1:d));\n"
+            "delete from order_views where order_desc_id = m.od and (doc_version_id = m.dv or doc_version_id in "
+            "(select doc_version_id from doc_versions where order_desc_id = m.od and xml_schema_id = %1:d));\n"
+            "delete from doc_versions where order_desc_id = m.od and xml_schema_id = %1:d;\n"
+            "end if;\n"
+            "end loop;\n"
+            "end;\n"),
+        {rows.join(QStringLiteral(", ")), xmlSchemaId, printFormId});
 }
 
-// Every message of the set, in one batch.
+// Every message of the set, in one round trip. Should the set fail, it is
+// undone whole and the messages are registered one by one, which raises
+// exactly what registering them so raises.
 int RegisterSet(const QList<TRepozitDocumentTypeDescription>& codes, int xmlSchemaId, int printFormId, int docVersionId)
 {
-    TStatementBatch batch;
-    for (const TRepozitDocumentTypeDescription& d : codes) {
-        const QString code = QString::fromLatin1(d.code);
-        const int orderDescId = d.orderDescId;
-        const int versionId = docVersionId++;
-        batch.Block(docVersionPlpgsql(docVersionStatements(code, orderDescId, versionId, xmlSchemaId, printFormId)),
-                    [=] { RegisterRepozitDocVersion(code, orderDescId, versionId, xmlSchemaId, printFormId); });
+    const TExactStatements exact;
+    try {
+        ExecuteStatement(PlpgsqlUnit(setPlpgsql(codes, xmlSchemaId, printFormId, docVersionId)));
+        return docVersionId + int(codes.size());
+    } catch (const EUpdateSqlError&) {
+        // The messages one by one tell what went wrong.
     }
-    batch.Run();
+    for (const TRepozitDocumentTypeDescription& d : codes)
+        RegisterRepozitDocVersion(QString::fromLatin1(d.code), d.orderDescId, docVersionId++, xmlSchemaId, printFormId);
     return docVersionId;
 }
 
