@@ -32,6 +32,31 @@ void ForgetColumnsOf(const QString& relation)
     }
 }
 
+void KeepAddedColumn(const QString& relation, const QString& key, const TCatalogColumn& column, bool retyped)
+{
+    const QString name = relation.toLower();
+    for (auto it = kept().begin(); it != kept().end();) {
+        const QString keptName = it->first.toLower();
+        TCatalogColumns& columns = it->second;
+        if (keptName == name && !columns.empty()) {
+            const auto found = columns.find(key);
+            if (!retyped) {
+                columns.emplace(key, column);
+                ++it;
+                continue;
+            }
+            if (found != columns.end() && found->second.name == column.name) {
+                found->second = column;
+                ++it;
+                continue;
+            }
+        }
+        const bool same = keptName == name || keptName.contains(QLatin1Char('"')) ||
+                          keptName.section(QLatin1Char('.'), -1) == name;
+        it = same ? kept().erase(it) : std::next(it);
+    }
+}
+
 void ForgetAllColumns()
 {
     kept().clear();

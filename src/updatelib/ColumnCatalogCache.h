@@ -30,5 +30,12 @@ const TCatalogColumns& KeepColumnsOf(const QString& relation, TCatalogColumns co
 // Forgets the relation: every name that may stand for the unqualified,
 // unquoted name given (in any letter case).
 void ForgetColumnsOf(const QString& relation);
+// A column that a statement has added to the relation named so (unqualified,
+// unquoted, in any letter case), or, with retyped, given another type, under
+// its name in lower case: the columns kept under that very name take it (an
+// added one unless they have it already, a retyped one when they have it under
+// that name exactly); else they are forgotten, as are those kept under a name
+// that may stand for the relation otherwise.
+void KeepAddedColumn(const QString& relation, const QString& key, const TCatalogColumn& column, bool retyped);
 // Forgets everything kept.
 void ForgetAllColumns();

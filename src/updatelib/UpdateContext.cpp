@@ -4,6 +4,7 @@
 #include "core/text/FormatText.h"
 #include "core/MsgDialogs.h"
 #include "core/text/VersionUtils.h"
+#include "updatelib/AddedColumn.h"
 #include "updatelib/ColumnCatalogCache.h"
 #include "updatelib/LeanCatalogViews.h"
 #include "updatelib/ScriptBatches.h"
@@ -561,8 +562,15 @@ void schemaMayChange(const QString& sql)
 // failure raises what running them one by one raises.
 void sendKept(Context& c)
 {
-    if (!c.kept.IsEmpty())
+    if (c.kept.IsEmpty())
+        return;
+    try {
         c.kept.Run();
+    } catch (...) {
+        // The columns its statements added were known before they ran.
+        ForgetAllColumns();
+        throw;
+    }
 }
 
 bool isDuplicateKey(const QString& state)
@@ -756,10 +764,22 @@ bool InUpdateTransaction()
 void ExecuteStatement(const QString& sql)
 {
     Context& c = activeCtx();
-    if (!std::exchange(c.nextLeavesSchema, false))
-        schemaMayChange(sql);
+    // A column added to a table (or retyped) is known from the statement
+    // itself, once it has run (or, kept, as it will have run: should the kept ones fail, the step
+    // fails, and what the probes knew is forgotten).
+    std::optional<TAddedColumn> added;
+    if (!std::exchange(c.nextLeavesSchema, false)) {
+        added = AddedColumnOf(sql);
+        if (!added)
+            schemaMayChange(sql);
+    }
+    const auto keepAdded = [&added] {
+        if (added)
+            KeepAddedColumn(added->table, added->key, added->column, added->retyped);
+    };
     if (c.deferring() && keepable(sql)) {
         c.kept.Statement(sql);
+        keepAdded();
         return;
     }
     sendKept(c);
@@ -767,10 +787,16 @@ void ExecuteStatement(const QString& sql)
     // The catalog probes of a block run on the catalog itself; should that
     // fail, it is undone and the text runs as written, to fail as it does.
     const QString lean = WithLeanCatalogViews(sql);
-    if (lean != sql && !runText(c.conn, c.armed, lean.toUtf8()))
+    if (lean != sql && !runText(c.conn, c.armed, lean.toUtf8())) {
+        keepAdded();
         return;
-    if (MaybeFailure f = runText(c.conn, c.armed, sql.toUtf8()))
+    }
+    if (MaybeFailure f = runText(c.conn, c.armed, sql.toUtf8())) {
+        if (added)
+            ForgetColumnsOf(added->table);
         raiseStatementError(sql, *f);
+    }
+    keepAdded();
 }
 
 bool LeavesSchemaAsItIs(const QString& sql)

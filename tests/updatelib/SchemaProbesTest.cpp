@@ -358,6 +358,81 @@ TEST_F(SchemaProbesTest, ProbesSeeEveryChangeOfTheRun)
     EXPECT_TRUE(ColumnExists(QStringLiteral("child"), QStringLiteral("check_col")));
 }
 
+TEST_F(SchemaProbesTest, AColumnAddedByAStatementIsKnownAsTheCatalogShowsIt)
+{
+    // The probes learn the column from the statement that adds it; what they
+    // answer must be what reading the catalog afresh answers.
+    const char* const types[] = {
+        "varchar(35)", "character varying (7) not null default 'x'", "char(3)", "character(1) default 'N'",
+        "integer", "int", "int4 null", "smallint", "bigint default -1", "numeric", "numeric(18, 2) default 0.5",
+        "decimal(5)", "timestamp", "timestamp(3)", "timestamp without time zone", "double precision", "real",
+        "boolean default false", "bool", "text", "citext", "date", "bytea",
+        // Not known from the statement: read from the catalog.
+        "timestamp with time zone", "char", "int default length('abc')", "int references parent (id)",
+    };
+    struct Probe
+    {
+        bool exists;
+        TColumnDataType type;
+        int size;
+        bool operator==(const Probe&) const = default;
+    };
+    const auto probe = [](const QString& column) {
+        return Probe{ColumnExists(QStringLiteral("child"), column), GetColumnDataType(QStringLiteral("child"), column),
+                     GetColumnSize(QStringLiteral("child"), column)};
+    };
+    BeginUpdateTransaction();
+    int n = 0;
+    for (const char* type : types) {
+        const QString column = QStringLiteral("added%1").arg(++n);
+        EXPECT_FALSE(ColumnExists(QStringLiteral("child"), column)) << type;
+        ExecuteStatement(QStringLiteral("alter table child add column if not exists %1 %2").arg(column, QLatin1String(type)));
+        const Probe learnt = probe(column);
+        ExecuteScript(QStringLiteral("select 1")); // forgets what the probes know
+        EXPECT_EQ(learnt, probe(column)) << type << " (catalog: " << typeOf(QStringLiteral("child"), column).toStdString()
+                                         << ")";
+    }
+
+    // A column given another type, likewise.
+    struct Retype
+    {
+        const char* statement;
+        const char* column;
+    };
+    const Retype retypes[] = {
+        {"alter table child alter column memo type varchar(80)", "memo"},
+        {"alter table child alter wide set data type varchar(300)", "wide"},
+        {"ALTER TABLE Child ALTER COLUMN small TYPE bigint", "small"},
+        {"alter table child alter column yn type char(2)", "yn"},
+        {"alter table child alter column amount type double precision", "amount"},
+        {"alter table child alter column big type int using big::integer", "big"},
+    };
+    for (const Retype& r : retypes) {
+        const char* retype = r.statement;
+        const QString column = QLatin1String(r.column);
+        const Probe before = probe(column);
+        ExecuteStatement(QString::fromLatin1(retype));
+        const Probe learnt = probe(column);
+        ExecuteScript(QStringLiteral("select 1"));
+        EXPECT_EQ(learnt, probe(column)) << retype;
+        EXPECT_NE(learnt, before) << retype;
+    }
+
+    // A column the statement failed to add (a row has no value for it) is not
+    // there for the probes, run at once or kept with others.
+    ExecuteStatement(QStringLiteral("insert into child (id) values (1)"));
+    EXPECT_THROW(ExecuteStatement(QStringLiteral("alter table child add failed int not null")), EUpdateSqlError);
+    EXPECT_FALSE(ColumnExists(QStringLiteral("child"), QStringLiteral("failed")));
+    SetDeferredStatements(true);
+    ExecuteStatement(QStringLiteral("alter table child add kept_one int"));
+    ExecuteStatement(QStringLiteral("alter table child add kept_two int not null"));
+    EXPECT_TRUE(ColumnExists(QStringLiteral("child"), QStringLiteral("kept_two")));
+    EXPECT_THROW(FlushDeferredStatements(), EUpdateSqlError);
+    SetDeferredStatements(false);
+    EXPECT_FALSE(ColumnExists(QStringLiteral("child"), QStringLiteral("kept_two")));
+    RollbackUpdateTransaction();
+}
+
 TEST_F(SchemaProbesTest, NamesThatAreNoNamesAreRefused)
 {
     EXPECT_THROW(RetypeColumn(QStringLiteral("child; drop table parent"), QStringLiteral("name"), QStringLiteral("text")),
