@@ -54,6 +54,27 @@ int findOrCreateTemplate(const QString& name, int templateVersion)
                                {name, templateVersion}));
 }
 
+// Sets the descriptor's column to the template of that name and XML version
+// (GetXmlTemplateId), which raises when there is none. While statements are
+// kept, the lookup travels with them, as PL/pgSQL that raises where the lookup
+// would (and then runs again as written, to raise as it does).
+void setDescriptorTemplateColumn(const char* column, const QString& templateName, const QString& xmlVersion,
+                                 int orderDescId)
+{
+    const QString update = QStringLiteral("update order_descriptors set %1 = %2 where order_desc_id = %3")
+                               .arg(QLatin1String(column));
+    const QString found = FormatText(QStringLiteral("from xml_templates where xml_template_name = '%s' and xml_version = '%s'"),
+                                     {quoted(templateName), quoted(xmlVersion)});
+    const QString plpgsql =
+        QStringLiteral("if not exists (select 1 %1) then\nraise exception 'no such xml template';\nend if;\n%2;")
+            .arg(found, update.arg(QStringLiteral("(select xml_template_id %1 order by xml_template_id limit 1)").arg(found),
+                                   QString::number(orderDescId)));
+    ExecuteOrKeepBlock(plpgsql, [=] {
+        const int id = GetXmlTemplateId(templateName, xmlVersion);
+        ExecuteStatement(update.arg(QString::number(id), QString::number(orderDescId)));
+    });
+}
+
 } // namespace
 
 void SetOrderTypeXmlTemplate(const QString& templateName, const QString& orderTypeId, int templateVersion)
@@ -82,16 +103,14 @@ int GetXmlTemplateId(const QString& templateName, const QString& xmlVersion)
     return *id;
 }
 
+
+
 void SetDescriptorXmlTemplateByXmlVersion(const QString& templateName, const QString& xmlVersion, int orderDescId)
 {
-    const int id = GetXmlTemplateId(templateName, xmlVersion);
-    ExecuteStatementFmt(QStringLiteral("update order_descriptors set xml_template_id = %d where order_desc_id = %d"),
-                        {id, orderDescId});
+    setDescriptorTemplateColumn("xml_template_id", templateName, xmlVersion, orderDescId);
 }
 
 void SetDescriptorXmlPrintTemplate(const QString& templateName, const QString& xmlVersion, int orderDescId)
 {
-    const int id = GetXmlTemplateId(templateName, xmlVersion);
-    ExecuteStatementFmt(QStringLiteral("update order_descriptors set xml_print_template_id = %d where order_desc_id = %d"),
-                        {id, orderDescId});
+    setDescriptorTemplateColumn("xml_print_template_id", templateName, xmlVersion, orderDescId);
 }

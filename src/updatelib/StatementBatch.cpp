@@ -70,12 +70,12 @@ void TStatementBatch::InsertOrUpdateSameArgs(const QString& insertFormat, const 
     InsertOrUpdateFmt(insertFormat, args, updateFormat, args);
 }
 
-void TStatementBatch::Block(const QString& plpgsql, std::function<void()> replay)
+void TStatementBatch::Block(const QString& plpgsql, std::function<void()> replay, bool leavesSchema)
 {
     if (plpgsql.isEmpty())
         m_entries.push_back({Entry::Alone, QString(), std::move(replay), false});
     else
-        m_entries.push_back({Entry::Sql, plpgsql + QLatin1Char('\n'), std::move(replay), false});
+        m_entries.push_back({Entry::Sql, plpgsql + QLatin1Char('\n'), std::move(replay), leavesSchema});
 }
 
 void TStatementBatch::Note(std::function<void()> action)

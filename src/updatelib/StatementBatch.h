@@ -28,8 +28,9 @@ public:
     void InsertOrUpdateSameArgs(const QString& insertFormat, const QString& updateFormat, const QVariantList& args);
     // A piece of PL/pgSQL that does what replay does one statement at a time
     // (and raises where replay would raise). Without PL/pgSQL, replay runs in
-    // its place between the units before and after it.
-    void Block(const QString& plpgsql, std::function<void()> replay);
+    // its place between the units before and after it. With leavesSchema the
+    // piece only reads and changes rows.
+    void Block(const QString& plpgsql, std::function<void()> replay, bool leavesSchema = false);
     // Something to do in its place among the statements (a protocol line): after
     // the unit it belongs to, or, when the statements run one by one, between them.
     void Note(std::function<void()> action);

@@ -799,6 +799,16 @@ void ExecuteStatement(const QString& sql)
     keepAdded();
 }
 
+void ExecuteOrKeepBlock(const QString& plpgsql, const std::function<void()>& replay)
+{
+    Context& c = activeCtx();
+    if (c.deferring()) {
+        c.kept.Block(plpgsql, replay, true);
+        return;
+    }
+    replay();
+}
+
 bool LeavesSchemaAsItIs(const QString& sql)
 {
     return leavesSchema(sql);

@@ -96,6 +96,11 @@ void SetDeferredStatements(bool on);
 bool DeferredStatements();
 // Sends the kept statements (raising the first failure) and shows the kept lines.
 void FlushDeferredStatements();
+// Runs replay; or, while statements are kept, keeps plpgsql in its place, a
+// piece of PL/pgSQL that does what replay does (raising where replay raises)
+// and only reads and changes rows. Should the unit it is sent in fail, replay
+// runs in its place, as the kept statements run one by one.
+void ExecuteOrKeepBlock(const QString& plpgsql, const std::function<void()>& replay);
 
 // Statements run one by one, each answering at once, for the life of a scope;
 // what was kept before is sent first.

@@ -176,9 +176,25 @@ TEST_F(DescriptorTemplateBindingsTest, BindingByFormatVersion)
          {QStringLiteral("9052|-1|0"), QStringLiteral("9140|-1|0"), QStringLiteral("9141|900040|900041")},
          QStringLiteral("В таблице xml_templates не найден элемент TST035_print_1 версии 11")},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(ErrorOf(c.bind), c.error.isEmpty() ? QStringLiteral("(no error)") : c.error) << c.what;
-        EXPECT_EQ(bindings(), c.expected) << c.what;
+    // Run at once, and kept with the statements of a step (sent when the step
+    // next asks the database something): the same bindings, the same errors.
+    for (const bool kept : {false, true}) {
+        Exec(QStringLiteral("update order_descriptors set xml_template_id = -1, xml_print_template_id = null "
+                            "where order_desc_id > 9000"));
+        SetDeferredStatements(kept);
+        for (const Case& c : cases) {
+            EXPECT_EQ(ErrorOf([&] {
+                          // Not alone: a unit of one statement runs as written.
+                          ExecuteStatement(QStringLiteral("update order_codes set order_name = order_name "
+                                                          "where order_type_id = 'T17/20'"));
+                          c.bind();
+                          FlushDeferredStatements();
+                      }),
+                      c.error.isEmpty() ? QStringLiteral("(no error)") : c.error)
+                << c.what << (kept ? " (kept)" : "");
+            EXPECT_EQ(bindings(), c.expected) << c.what << (kept ? " (kept)" : "");
+        }
+        SetDeferredStatements(false);
     }
 }
 
