@@ -1,5 +1,7 @@
 #include "updatelib/AddedColumn.h"
 
+#include "updatelib/SqlNames.h"
+
 #include <QRegularExpression>
 
 #include <vector>
@@ -31,16 +33,6 @@ const PlainType kPlainTypes[] = {
     {"date", "date"},
     {"bytea", "bytea"},
 };
-
-// Literals and comments blanked, so that what they hold is no syntax.
-QString withoutLiterals(const QString& sql)
-{
-    static const QRegularExpression literal(QStringLiteral("'(?:[^']|'')*'|--[^\n]*|/\\*.*?\\*/"),
-                                            QRegularExpression::DotMatchesEverythingOption);
-    QString s = sql;
-    s.replace(literal, QStringLiteral(" "));
-    return s;
-}
 
 // A comma outside parentheses: a second clause.
 bool hasSecondClause(const QString& s)
@@ -84,7 +76,7 @@ std::optional<TAddedColumn> AddedColumnOf(const QString& sql)
         return std::nullopt;
     if (sql.contains(QLatin1Char('"')) || sql.contains(QLatin1Char('$')) || sql.contains(QLatin1Char('\\')))
         return std::nullopt;
-    QString s = withoutLiterals(sql).trimmed();
+    QString s = SqlWithoutQuotes(sql).trimmed();
     while (s.endsWith(QLatin1Char(';')))
         s = s.chopped(1).trimmed();
     if (s.contains(QLatin1Char(';')) || hasSecondClause(s))

@@ -445,15 +445,6 @@ bool keepable(const QString& sql)
     return first.match(s).hasMatch() && !refused.match(s).hasMatch();
 }
 
-// The text without its string literals, quoted names and comments.
-QString withoutQuotes(const QString& sql)
-{
-    static const QRegularExpression quoted(QStringLiteral("'(?:[^']|'')*'|\"(?:[^\"]|\"\")*\"|--[^\n]*|/\\*.*?\\*/"),
-                                           QRegularExpression::DotMatchesEverythingOption);
-    QString s = sql;
-    s.replace(quoted, QStringLiteral(" "));
-    return s;
-}
 
 // The text trimmed, without the semicolons it ends with.
 QString withoutEnd(const QString& sql)
@@ -469,7 +460,7 @@ QString withoutEnd(const QString& sql)
 // only compute a value. Anything else may change the schema.
 bool leavesSchema(const QString& sql)
 {
-    const QString text = withoutEnd(withoutQuotes(sql));
+    const QString text = withoutEnd(SqlWithoutQuotes(sql));
     if (text.isEmpty() || text.contains(QLatin1Char('$')) || text.contains(QLatin1Char('\'')))
         return false;
     // Several statements leave it when each of them does.
@@ -532,7 +523,7 @@ std::optional<QString> onlyTableChanged(const QString& sql)
                                             QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression wider(QStringLiteral("\\b(rename|cascade|partition|inherits)\\b"),
                                           QRegularExpression::CaseInsensitiveOption);
-    const QString plain = withoutQuotes(sql);
+    const QString plain = SqlWithoutQuotes(sql);
     if (wider.match(plain).hasMatch())
         return std::nullopt;
     if (const QRegularExpressionMatch m = altered.match(plain); m.hasMatch())

@@ -1,5 +1,6 @@
 #include "StepChain.h"
 
+#include "updatelib/ColumnCatalogCache.h"
 #include "updatelib/UpdateContext.h"
 
 QString StepChainTest::templateName() const
@@ -9,6 +10,9 @@ QString StepChainTest::templateName() const
 
 void StepChainTest::RunStep(void (*step)())
 {
+    // A test changes the schema behind the run (Exec) between its steps, which
+    // a run never does: what the schema probes kept is no longer sure.
+    ForgetAllColumns();
     BeginUpdateTransaction();
     try {
         step();

@@ -2,6 +2,7 @@
 // of older table shapes to their present form without cutting values.
 #include "ChainStepTest.h"
 
+#include "updatelib/ColumnCatalogCache.h"
 #include "updatelib/SchemaProbes.h"
 #include "updatelib/UpdateContext.h"
 #include "updatelib/steps/ColumnNarrowing.h"
@@ -38,6 +39,8 @@ TEST_F(ColumnNarrowingTest, NarrowsOnlyWhenEveryValueFits)
         Exec(QStringLiteral("drop table if exists narrow_me; create table narrow_me (id integer, v %1); "
                             "insert into narrow_me values %2")
                  .arg(QLatin1String(c.type), QLatin1String(c.values)));
+        // The table was made anew behind the run: what the probes kept of it is gone.
+        ForgetAllColumns();
         const QString before = Column(QStringLiteral("select coalesce(v, '<null>') from narrow_me order by id"));
         EXPECT_EQ(SetTextColumnLengthKeepingValues(QStringLiteral("narrow_me"), QStringLiteral("v"), c.length,
                                                    QStringLiteral("id")),
