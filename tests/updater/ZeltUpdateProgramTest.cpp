@@ -12,6 +12,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <zip.h>
+
 namespace {
 
 // Runs the delivered updater silently with the home below the folder; its exit code.
@@ -73,6 +75,25 @@ TEST(ZeltUpdateProgram, SilentUpdateInstallsTheCarriedRelease)
     EXPECT_TRUE(QDir(install + QStringLiteral("/tmp")).isEmpty());
 }
 
+// Writes the files into a new archive as stored entries under their names. The
+// updater reads stored and deflated entries alike; deflating the unoptimised
+// workstation and update library (about 290 MB) was nearly all of the test's time.
+void storeFiles(const QStringList& files, const QString& archive)
+{
+    int error = 0;
+    zip_t* za = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(za, nullptr) << error;
+    for (const QString& file : files) {
+        zip_source_t* source = zip_source_file(za, QFile::encodeName(file).constData(), 0, -1);
+        ASSERT_NE(source, nullptr) << file.toStdString();
+        const zip_int64_t index =
+            zip_file_add(za, QFileInfo(file).fileName().toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
+        ASSERT_GE(index, 0) << file.toStdString();
+        ASSERT_EQ(zip_set_file_compression(za, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0), 0);
+    }
+    ASSERT_EQ(zip_close(za), 0) << zip_strerror(za);
+}
+
 // A database at version 100 used by an installation of an older build.
 class UpdateToNewerBuildTest : public SchemaCheckDatabaseTest
 {
@@ -109,7 +130,7 @@ TEST_F(UpdateToNewerBuildTest, NewWorkstationBringsItsDatabaseForwardOnStart)
         files << stage + QLatin1Char('/') + manual;
     }
     const QString archive = m_dir.file(QStringLiteral("update.zip"));
-    ZipFiles(files, archive);
+    storeFiles(files, archive);
 
     TZeltUpdateEnvironment e;
     e.Arguments = {QStringLiteral("/silent")};
