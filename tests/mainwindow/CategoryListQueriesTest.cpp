@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -76,11 +77,11 @@ protected:
     // A document of the kind (document type, order type) as the program stores
     // one: orders and transit documents by their descriptor, reports by their
     // form, files by their file's type, the rest by the document type alone.
-    int AddDocumentOfKind(const QString& docType, const QString& orderType, const QString& keep)
+    int AddDocumentOfKind(const QString& docType, const QString& orderType, const QString& status, const QString& keep)
     {
         const bool order = docType == QLatin1String("ORDER") ||
                            (docType == QLatin1String("DIRECT") && !orderType.isEmpty());
-        const int id = AddDocument(order ? QStringLiteral("ORDER") : docType, QStringLiteral("EDIT"), keep);
+        const int id = AddDocument(order ? QStringLiteral("ORDER") : docType, status, keep);
         if (order)
             Exec(QStringLiteral("insert into orders (doc_id, order_desc_id) values (%1, %2)").arg(id).arg(Descriptor(orderType)));
         else if (docType == QLatin1String("REPORT"))
@@ -115,16 +116,24 @@ TEST_F(CategoryListQueriesTest, EveryWrittenCategoryRunsAsTheListRunsItWithItsCo
         }
         if (sql.contains(QRegularExpression(QStringLiteral("keep_status\\s*=\\s*'"), QRegularExpression::CaseInsensitiveOption)))
             fixedKeep.insert(code);
-        QStringList columns;
+        QStringList columns, sortColumns;
         QSqlQuery c(db());
-        c.exec(QStringLiteral("select field_name from doc_list_columns where doc_category_id = %1").arg(id));
-        while (c.next())
+        c.exec(QStringLiteral("select field_name, sort_column from doc_list_columns where doc_category_id = %1").arg(id));
+        while (c.next()) {
             columns << c.value(0).toString();
+            if (!c.value(1).toString().isEmpty())
+                sortColumns << c.value(1).toString();
+        }
         for (int keep = 0; keep < 3; ++keep) {
             const QString conditions = FilterLine(id, code) + KeepPeriodCondition(keep, 3, {}, {}, QDate(2024, 3, 1));
-            for (const QString& statement :
-                 {ListStatement(sql, conditions, QString(), true),
-                  SortedStatement(ListStatement(sql, conditions, QString(), true), QStringLiteral("d.doc_id"), TSortMark::Up)}) {
+            const QString listed = ListStatement(sql, conditions, QString(), true);
+            // Sorted by the read mark, by the key, and by each column as a click on its header sorts.
+            QStringList statements{listed, SortedStatement(listed, QStringLiteral("d.doc_read_ttt"), TSortMark::Down),
+                                   SortedStatement(listed, QStringLiteral("d.doc_id"), TSortMark::Up)};
+            if (keep == 0)
+                for (const QString& sortColumn : std::as_const(sortColumns))
+                    statements << SortedStatement(listed, sortColumn, TSortMark::Down);
+            for (const QString& statement : std::as_const(statements)) {
                 QSqlQuery q(db());
                 // The shared copy runs in a transaction: a failing statement is undone alone.
                 Exec(QStringLiteral("savepoint list_query"));
@@ -145,35 +154,17 @@ TEST_F(CategoryListQueriesTest, EveryWrittenCategoryRunsAsTheListRunsItWithItsCo
         ++run;
     }
     EXPECT_GT(run, 0);
-    // What the texts that earlier steps wrote from description still get wrong;
-    // the catalog's list queries replace them. Every text runs; a text that is
-    // mended leaves these lists.
-    std::set<QString> knownLacking;
-    for (const char* code : {"EDODocFlow", "edoDepositoryDocFlow", "edoMarvetRegDocFlow", "edoMarvetRegInstructions",
-                             "edoMarvetRegReports", "edoUntypedDocs", "edoUntypedInbox", "edoUntypedOutbox"})
-        knownLacking.insert(QString::fromLatin1(code) + QStringLiteral(".contragent_name"));
-    for (const char* field : {"edoMarvetRegDocFlow.transfer_agent_contract", "edoMarvetRegInstructions.transfer_agent_contract",
-                              "edoMarvetRegReports.transfer_agent_contract", "edoMarvetRegInstructions.end_date",
-                              "edoMarvetRegInstructions.issuer_name", "edoMarvetRegInstructions.quantity_bcd",
-                              "edoMarvetRegInstructions.record_date", "edoMarvetRegInstructions.rep_form",
-                              "edoMarvetRegInstructions.start_date", "edoMarvetRegReports.doc_status_registr",
-                              "edoMarvetRegReports.end_date", "edoMarvetRegReports.issuer_name", "edoMarvetRegReports.out_doc_num",
-                              "edoMarvetRegReports.record_date", "edoMarvetRegReports.start_date", "edoUntypedDocs.subject",
-                              "edoUntypedInbox.subject", "edoUntypedOutbox.subject"})
-        knownLacking.insert(QString::fromLatin1(field));
-    // These texts keep only the documents at work whatever the keep-status chooser says.
-    std::set<QString> knownFixedKeep;
-    for (const char* code : {"edoMarvetRegDocFlow", "edoMarvetRegReports", "edoUntypedDocs", "kvbCorpActions", "kvbNewsletters"})
-        knownFixedKeep.insert(QString::fromLatin1(code));
     EXPECT_EQ(unwritten, std::set<QString>());
-    EXPECT_EQ(fixedKeep, knownFixedKeep);
+    EXPECT_EQ(fixedKeep, std::set<QString>());
     EXPECT_EQ(failing, std::set<QString>());
-    EXPECT_EQ(lacking, knownLacking);
+    EXPECT_EQ(lacking, std::set<QString>());
 }
 
-// Documents of every kind a category names, at work, archived and deleted: the
-// category's list, run as the list runs it under each keep status, shows that
-// status's documents of its kinds and none of the others.
+// Documents of every kind a category names, at work, archived and deleted, each
+// once drafted here and once received: the category's list, run as the list
+// runs it under each keep status, shows that status's documents of its kinds
+// (an inbox only the received, an outbox only the drafted) and none of the
+// others.
 TEST_F(CategoryListQueriesTest, ShowsTheDocumentsOfItsKindsUnderTheChosenKeepStatus)
 {
     // Every kind is the tester's to see.
@@ -182,15 +173,20 @@ TEST_F(CategoryListQueriesTest, ShowsTheDocumentsOfItsKindsUnderTheChosenKeepSta
     Exec(QStringLiteral("insert into s_users_doc_rights (user_id, doc_type_code_rec_id) select u.user_id, r.rec_id from "
                         "s_users u, doc_type_code_reference r where u.user_code = f_current_user_code()"));
     const QStringList keeps = {QStringLiteral("WORK"), QStringLiteral("ARCHIVE"), QStringLiteral("DEL")};
-    // Kind (record id) -> its three documents, in the order of keeps.
-    std::map<int, QList<int>> documents;
+    const QStringList statuses = {QStringLiteral("EDIT"), QStringLiteral("RECEIVED")};
+    // Kind (record id) -> its documents, by keep status, then by status.
+    std::map<int, QList<QList<int>>> documents;
     QSqlQuery kinds(db());
     ASSERT_TRUE(kinds.exec(QStringLiteral("select distinct r.rec_id, r.doc_type, coalesce(r.order_type_id, '') from "
                                           "doc_type_code_reference r join doc_category_doc_type_codes cc on "
                                           "cc.doc_type_code_rec_id = r.rec_id order by 1")));
     while (kinds.next())
-        for (const QString& keep : keeps)
-            documents[kinds.value(0).toInt()] << AddDocumentOfKind(kinds.value(1).toString(), kinds.value(2).toString(), keep);
+        for (const QString& keep : keeps) {
+            QList<int> ofKeep;
+            for (const QString& status : statuses)
+                ofKeep << AddDocumentOfKind(kinds.value(1).toString(), kinds.value(2).toString(), status, keep);
+            documents[kinds.value(0).toInt()] << ofKeep;
+        }
 
     std::set<QString> missing, misplaced;
     QSqlQuery categories(db());
@@ -206,8 +202,9 @@ TEST_F(CategoryListQueriesTest, ShowsTheDocumentsOfItsKindsUnderTheChosenKeepSta
                 ListStatement(sql, KeepPeriodCondition(keep, 3, {}, {}, QDate(2024, 3, 1)), QString(), true);
             QStringList own;
             for (const QString& kind : kindIds)
-                for (int k = 0; k < keeps.size(); ++k)
-                    own << QString::number(documents[kind.toInt()][k]);
+                for (const QList<int>& ofKeep : documents[kind.toInt()])
+                    for (int id : ofKeep)
+                        own << QString::number(id);
             Exec(QStringLiteral("savepoint list_query"));
             QSqlQuery q(db());
             const bool ok = q.exec(QStringLiteral("select distinct d.doc_id, d.keep_status from (%1) as qq join documents d on "
@@ -221,26 +218,15 @@ TEST_F(CategoryListQueriesTest, ShowsTheDocumentsOfItsKindsUnderTheChosenKeepSta
             }
             Exec(QStringLiteral("rollback to savepoint list_query"));
             ASSERT_TRUE(ok) << code.toStdString() << ": " << q.lastError().text().toStdString();
-            for (const QString& kind : kindIds)
-                if (!shown.count(documents[kind.toInt()][keep]))
+            for (const QString& kind : kindIds) {
+                const QList<int>& ofKeep = documents[kind.toInt()][keep];
+                if (std::none_of(ofKeep.begin(), ofKeep.end(), [&](int id) { return shown.count(id) > 0; }))
                     missing.insert(code + QLatin1Char(' ') + keeps[keep]);
+            }
         }
     }
     EXPECT_EQ(misplaced, std::set<QString>());
-    // The texts that earlier steps wrote keep only the documents at work, or
-    // choose their documents by other kinds or by rows of their own tables;
-    // received files only are incoming ones. A category that is mended leaves
-    // these lists.
-    std::set<QString> knownMissing;
-    for (const char* code : {"edoUntypedDocs", "kvbNewsletters"})
-        for (const char* keep : {"ARCHIVE", "DEL"})
-            knownMissing.insert(QString::fromLatin1(code) + QLatin1Char(' ') + QString::fromLatin1(keep));
-    for (const char* code : {"EDODocFlow", "edoDepositoryDocFlow", "edoMarvetRegDocFlow", "edoMarvetRegInstructions",
-                             "edoMarvetRegReports", "edoUntypedInbox", "kvbCorpActions", "kvbCorpListNotifications",
-                             "kvbCorpListOfSecurityHolders", "kvbCorpListOrders", "kvbCorpListReports", "kvbOtherInbox"})
-        for (const QString& keep : keeps)
-            knownMissing.insert(QString::fromLatin1(code) + QLatin1Char(' ') + keep);
-    EXPECT_EQ(missing, knownMissing);
+    EXPECT_EQ(missing, std::set<QString>());
 }
 
 } // namespace
