@@ -160,6 +160,43 @@ TEST_F(CategoryListQueriesTest, EveryWrittenCategoryRunsAsTheListRunsItWithItsCo
     EXPECT_EQ(lacking, std::set<QString>());
 }
 
+// The categories the catalog adds only after the codes were given carry the
+// kinds of their rule like those that were there already: none outside the
+// rule, every kind of a rule that names its kinds one by one, and most of a
+// broad rule's (the kinds registered later go to their own categories).
+TEST_F(CategoryListQueriesTest, CategoriesMadeByTheCatalogRefreshHaveTheKindsOfTheirRule)
+{
+    const struct
+    {
+        const char* code;
+        const char* rule;
+        bool exact;
+    } cases[] = {
+        {"kvbOrders", "r.doc_type = 'ORDER' and coalesce(r.order_type_id, '') not in ('42', '61', '62', '63')", false},
+        {"kvbReports",
+         "r.doc_type = 'REPORT' and coalesce(r.order_type_id, '') not in ('INV', 'ALK', 'ACN', 'ALR', 'HLD', 'DCR', 'CCK', 'LST')",
+         false},
+        {"kvbReportInvoices", "r.doc_type = 'REPORT' and r.order_type_id in ('INV', 'ALK', 'ACN', 'ALR', 'HLD', 'DCR', 'CCK')",
+         true},
+        {"kvbReportEDLists", "r.doc_type = 'REPORT' and r.order_type_id = 'LST'", true},
+    };
+    for (const auto& c : cases) {
+        const QString linked = QStringLiteral("select r.rec_id from doc_category_doc_type_codes l join doc_categories c on "
+                                              "c.doc_category_id = l.doc_category_id join doc_type_code_reference r on r.rec_id = "
+                                              "l.doc_type_code_rec_id where c.code = '%1'")
+                                   .arg(QLatin1String(c.code));
+        const QString ruled = QStringLiteral("select r.rec_id from doc_type_code_reference r where %1").arg(QLatin1String(c.rule));
+        const auto count = [&](const QString& sql) { return Scalar(QStringLiteral("select count(*) from (%1) as q").arg(sql)).toInt(); };
+        EXPECT_EQ(count(QStringLiteral("(%1) except (%2)").arg(linked, ruled)), 0) << c.code;
+        const int unlinked = count(QStringLiteral("(%1) except (%2)").arg(ruled, linked));
+        if (c.exact)
+            EXPECT_EQ(unlinked, 0) << c.code;
+        else
+            EXPECT_LT(unlinked * 2, count(ruled)) << c.code;
+        EXPECT_GT(count(linked), 0) << c.code;
+    }
+}
+
 // Documents of every kind a category names, at work, archived and deleted, each
 // once drafted here and once received: the category's list, run as the list
 // runs it under each keep status, shows that status's documents of its kinds

@@ -22,6 +22,7 @@ ZELT_VERSION_STEP(109)
                                  LoadScriptResource(QStringLiteral("steps/v109/q_corp_acts.sql")), false);
 
     RefreshAllDocCategoriesFromCatalog();
+    ExecuteScript(LoadScriptResource(QStringLiteral("steps/v109/category_kinds.sql")));
 
     // Categories the catalog does not know go with their columns and filters.
     // Rights or type links that still point at one make the step fail rather
