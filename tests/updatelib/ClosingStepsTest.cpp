@@ -412,7 +412,10 @@ TEST_F(ClosingStepsTest, CategoryRefreshWritesWhatDiffersFromTheCatalogAndTouche
     }
 }
 
-TEST_F(ClosingStepsTest, CategoriesWithoutAWrittenQueryAreLeftAsTheyAre)
+// Every category of the catalog has its list query: the refresh writes each as
+// the catalog has it, which on the chain's database changes nothing, and warns
+// of no category left as it was.
+TEST_F(ClosingStepsTest, EveryCategoryIsWrittenAsTheCatalogHasIt)
 {
     const auto categories = [this] {
         return columnDirect(db(), QStringLiteral("select t::text from doc_categories t order by doc_category_id"));
@@ -420,12 +423,7 @@ TEST_F(ClosingStepsTest, CategoriesWithoutAWrittenQueryAreLeftAsTheyAre)
     const QStringList before = categories();
     openRun(QStringLiteral("181"), QStringLiteral("181.1"));
     RefreshDocCategories();
-    ASSERT_GE(protocol.size(), 1);
-    EXPECT_EQ(protocol.at(0), QStringLiteral("Обновление категорий документов ..."));
-    ASSERT_EQ(protocol.size(), 2);
-    EXPECT_TRUE(protocol.at(1).startsWith(QStringLiteral("[предупреждение] Категорий документов, запрос которых ещё не написан, "
-                                                         "оставлено как было: ")))
-        << protocol.at(1).toStdString();
+    EXPECT_EQ(protocol, QStringList{QStringLiteral("Обновление категорий документов ...")});
     EXPECT_EQ(categories(), before);
 }
 

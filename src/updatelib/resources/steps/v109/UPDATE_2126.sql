@@ -233,7 +233,9 @@ begin
 end $$
 go
 
--- Which document types and codes each category shows.
+-- Which document types and codes each category shows; the categories of
+-- orders, reports, invoices and lists of documents, which the catalog's
+-- refresh makes after this, get theirs then (category_kinds.sql).
 do $$
 begin
   if exists (select 1 from information_schema.tables
@@ -258,17 +260,7 @@ begin
   from doc_categories c
   cross join doc_type_code_reference r
   where c.code is not null and (
-       (c.code = 'kvbOrders' and r.doc_type = 'ORDER' and coalesce(r.order_type_id, '') not in ('42', '61', '62', '63'))
-    or (c.code = 'kvbOrderTemplates' and r.doc_type = 'PATTERN')
-    or (c.code = 'kvbReports' and r.doc_type = 'REPORT'
-        and coalesce(r.order_type_id, '') not in ('INV', 'ALK', 'ACN', 'ALR', 'HLD', 'DCR', 'CCK', 'LST'))
-    or (c.code = 'kvbReportDepoOrders' and r.doc_type = 'REPORT'
-        and (r.order_type_id between '0' and '4' or r.order_type_id between '5' and '9Z'))
-    or (c.code = 'kvbReportInfoRequests' and r.doc_type = 'REPORT' and r.order_type_id between '4' and '5')
-    or (c.code = 'kvbReportInvoices' and r.doc_type = 'REPORT'
-        and r.order_type_id in ('INV', 'ALK', 'ACN', 'ALR', 'HLD', 'DCR', 'CCK'))
-    or (c.code = 'kvbReportEDLists' and r.doc_type = 'REPORT' and r.order_type_id = 'LST')
-    or (c.code = 'kvbNewsletters' and r.doc_type = 'INFOLET')
+       (c.code = 'kvbNewsletters' and r.doc_type = 'INFOLET')
     or (c.code = 'kvbRegistryNotifications' and r.doc_type = 'UVED')
     or (c.code = 'kvbCorpActions'
         and (r.doc_type in ('NPTI', 'ASADVICE', 'OLADVICE', 'CORPACT', 'OWNREQ', 'OWNERNOT', 'DIRECT', 'RESTREP')

@@ -1,6 +1,6 @@
--- The document types and codes of the categories that the catalog adds after
--- the codes were given (its refresh makes them), by the same rules as the
--- categories that were there already; a link that is there already stays.
+-- The document types and codes of the categories that the catalog's refresh
+-- makes after the codes were given: orders, order templates, reports,
+-- invoices and lists of electronic documents. A link that is there stays.
 insert into doc_category_doc_type_codes (doc_category_id, doc_type_code_rec_id)
 select distinct c.doc_category_id, r.rec_id
 from doc_categories c
