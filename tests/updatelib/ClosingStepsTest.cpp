@@ -346,16 +346,16 @@ QStringList categoryState(const QSqlDatabase& db)
 // written again; one that is as the catalog has it is not touched at all.
 TEST_F(ClosingStepsTest, CategoryRefreshWritesWhatDiffersFromTheCatalogAndTouchesNothingElse)
 {
-    // A category of the catalog with a written query, columns, filters and
-    // rights, and a group it is given to.
+    // A category of the catalog with a parent, a written query, columns, filters
+    // and rights, and a group it is given to.
     QString code;
     QString group;
     openRun(QStringLiteral("181"), QStringLiteral("181.1"));
     const TXMLDoc_category_sqls catalog = SQLStatements().SqlStatements().Doc_category_sqls();
     for (int i = 0; i < catalog.Count() && code.isEmpty(); ++i) {
         const TXMLDoc_category_sql record = catalog.Item(i);
-        if (!IsCatalogTextNotWritten(record.Statement()) && record.Columns().Count() > 1 && record.Filters().Count() > 0 &&
-            record.Rights().Count() > 0) {
+        if (!IsCatalogTextNotWritten(record.Statement()) && !record.Parent_code().isEmpty() &&
+            record.Columns().Count() > 1 && record.Filters().Count() > 0 && record.Rights().Count() > 0) {
             code = record.Code();
             group = record.Rights().Item(0);
         }
