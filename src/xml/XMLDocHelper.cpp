@@ -16,6 +16,8 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <libxml/xmlerror.h>
+
 #include <vector>
 
 namespace {
@@ -235,20 +237,34 @@ xmlNodePtr TXMLDocHelper::Root() const
     return FDoc ? xmlDocGetRootElement(FDoc) : nullptr;
 }
 
-void TXMLDocHelper::ReplaceDocument(xmlDocPtr doc)
+void TXMLDocHelper::ReplaceDocument(xmlDocPtr doc, std::unique_ptr<TXmlArena> arena)
 {
     if (doc == FDoc)
         return;
     xmlFreeDoc(FDoc);
     FDoc = doc;
+    // The old document's arena goes only now that the document is freed.
+    FArena = std::move(arena);
 }
 
 void TXMLDocHelper::LoadFromFile(const QString& source, bool raiseOnParseError)
 {
     TXMLParseError error;
-    xmlDocPtr doc = ParseXmlFile(source, error);
+    std::unique_ptr<TXmlArena> arena = FOwnMemory ? TXmlArena::Open() : nullptr;
+    xmlDocPtr doc = nullptr;
+    {
+        const TXmlArena::TScope scope(arena.get());
+        doc = ParseXmlFile(source, error);
+    }
+    if (arena) {
+        // The thread's record of the last fault may hold texts cut from the
+        // arena: it is let go before the arena can be.
+        xmlResetLastError();
+        if (!doc)
+            arena.reset();
+    }
     FParseError = error;
-    ReplaceDocument(doc);
+    ReplaceDocument(doc, std::move(arena));
     if (!doc && raiseOnParseError)
         throw Exception(QStringLiteral("failed to parse XML document [FileName: %1, Error: %2]").arg(source, error.Reason));
 }
@@ -901,6 +917,13 @@ TXMLParseError TXMLDocHelper::ValidateAgainstExternalXSD(const QString& xsdFileN
     error = schema->Validate(saved);
     xmlFreeDoc(saved);
     return error;
+}
+
+TXMLParseError TXMLDocHelper::ValidateParsedAgainstExternalXSD(const QString& xsdFileName)
+{
+    TXMLParseError error;
+    const std::shared_ptr<const TCompiledSchema> schema = CompiledSchemaOf(xsdFileName, error);
+    return schema ? schema->Validate(Intf()) : error;
 }
 
 TXMLParseError TXMLDocHelper::ValidateBySchemaLocation()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Exceptions.h"
+#include "xml/XmlArena.h"
 #include "xml/XmlParser.h"
 
 #include <QDate>
@@ -56,6 +57,11 @@ public:
     // document element names (xsi:noNamespaceSchemaLocation or xsi:schemaLocation).
     bool ValidateOnSave() const { return FValidateOnSave; }
     void SetValidateOnSave(bool value) { FValidateOnSave = value; }
+    // On: LoadFromFile parses the file into memory of the document's own
+    // (XmlArena.h), released whole with it; for large files read, checked and
+    // let go. None of the document's nodes may then be moved into another document.
+    bool OwnMemory() const { return FOwnMemory; }
+    void SetOwnMemory(bool value) { FOwnMemory = value; }
 
     // Loads the file; a file that is not well-formed leaves an empty document
     // and, with raiseOnParseError, raises "failed to parse XML document
@@ -213,6 +219,9 @@ public:
     // address; compiled once for the process), its line and element in the
     // reason; ErrorCode 0 when valid. The document is left exactly as it was.
     TXMLParseError ValidateAgainstExternalXSD(const QString& xsdFileName);
+    // The same for a document as the parser left it (nothing built, moved or
+    // renamed in it since), which reads back as it is: no check of that first.
+    TXMLParseError ValidateParsedAgainstExternalXSD(const QString& xsdFileName);
 
     // Removes every element without content (see EmptyElementScan.h) and reloads
     // the document; "Число закрытий элементов более чем открытий" leaves it unchanged.
@@ -227,11 +236,14 @@ private:
                         const std::function<xmlNodePtr(xmlNodePtr, const QString&)>& step);
     xmlNodePtr NewElement(const QString& name);
     xmlNodePtr AppendElement(xmlNodePtr parent, xmlNodePtr element);
-    void ReplaceDocument(xmlDocPtr doc);
+    void ReplaceDocument(xmlDocPtr doc, std::unique_ptr<TXmlArena> arena = nullptr);
     TXMLParseError ValidateBySchemaLocation();
     QByteArray SerializedBytes();
 
     xmlDocPtr FDoc = nullptr;
+    // The memory FDoc was parsed into, if its own; given back after FDoc is freed.
+    std::unique_ptr<TXmlArena> FArena;
+    bool FOwnMemory = false;
     bool FValidateOnParse = true;
     bool FValidateOnSave = false;
     TXMLParseError FParseError;

@@ -1,6 +1,7 @@
 #include "xml/XmlParser.h"
 
 #include "core/text/FormatText.h"
+#include "xml/XmlArena.h"
 #include "xml/XmlNames.h"
 
 #include <QFile>
@@ -103,6 +104,7 @@ void InitXmlLibraries()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        InstallXmlArenas();
         xmlInitParser();
         g_nextLoader = xmlGetExternalEntityLoader();
         xmlSetExternalEntityLoader(guardedLoader);

@@ -89,6 +89,8 @@ int TOrderLoader::LoadDocFromFile(const QString& fileName)
     FFileName = fileName;
     FXMLDoc = std::make_unique<TXMLDocHelper>();
     FXMLDoc->SetValidateOnParse(false);
+    // Read, checked, written out and let go: nothing of it goes into another document.
+    FXMLDoc->SetOwnMemory(true);
     // The parsed file is let go when the load ends, whichever way.
     struct TParsedFile
     {
@@ -360,7 +362,8 @@ void TOrderLoader::ValidateDoc()
 {
     if (FLoadingDocType != ldtRepozit2) {
         try {
-            CheckXMLAgainstDocSchema(*FXMLDoc, FDocumentDescID);
+            // Nothing has touched the parsed file before its check.
+            CheckParsedXMLAgainstDocSchema(*FXMLDoc, FDocumentDescID);
         } catch (const EValidateErorr& e) {
             EValidateErorr decorated(e.message() + QStringLiteral("\rДля анализа ошибок в XML документе используйте "
                                                                   "штатные средства.")

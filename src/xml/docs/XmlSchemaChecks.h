@@ -22,3 +22,6 @@ void CheckXMLAgainstXSD(TXMLDocHelper& Doc, const QString& XSDFileName);
 // The document against its format's schema from the process's schema cache
 // (written there from the database the first time).
 void CheckXMLAgainstDocSchema(TXMLDocHelper& Doc, const TDocumentDescId& DescId);
+// The same for a document as its file was parsed, with nothing built, moved or
+// renamed in it since (TXMLDocHelper::ValidateParsedAgainstExternalXSD).
+void CheckParsedXMLAgainstDocSchema(TXMLDocHelper& Doc, const TDocumentDescId& DescId);
