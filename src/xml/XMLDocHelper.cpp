@@ -64,7 +64,8 @@ QString AttributeName(const xmlAttr* attr)
 
 xmlAttrPtr FindAttribute(xmlNodePtr node, const QString& attrName)
 {
-    for (xmlAttrPtr attr = node ? node->properties : nullptr; attr; attr = attr->next)
+    // Only elements have attributes (a compactly parsed text keeps its text where they would be).
+    for (xmlAttrPtr attr = node && node->type == XML_ELEMENT_NODE ? node->properties : nullptr; attr; attr = attr->next)
         if (AttributeName(attr) == attrName)
             return attr;
     return nullptr;
@@ -254,7 +255,8 @@ void TXMLDocHelper::LoadFromFile(const QString& source, bool raiseOnParseError)
     xmlDocPtr doc = nullptr;
     {
         const TXmlArena::TScope scope(arena.get());
-        doc = ParseXmlFile(source, error);
+        // Short texts kept inside their nodes: fewer blocks for a document only read.
+        doc = ParseXmlFile(source, error, FOwnMemory ? SafeParseOptions | XML_PARSE_COMPACT : SafeParseOptions);
     }
     if (arena) {
         // The thread's record of the last fault may hold texts cut from the

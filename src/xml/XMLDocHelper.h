@@ -58,8 +58,9 @@ public:
     bool ValidateOnSave() const { return FValidateOnSave; }
     void SetValidateOnSave(bool value) { FValidateOnSave = value; }
     // On: LoadFromFile parses the file into memory of the document's own
-    // (XmlArena.h), released whole with it; for large files read, checked and
-    // let go. None of the document's nodes may then be moved into another document.
+    // (XmlArena.h), released whole with it, and keeps short texts inside their
+    // nodes; for large files read, checked and let go. None of the document's
+    // nodes may then be moved into another document.
     bool OwnMemory() const { return FOwnMemory; }
     void SetOwnMemory(bool value) { FOwnMemory = value; }
 

@@ -19,7 +19,8 @@
 namespace {
 
 // Namespaces, attributes, entities split into several texts, CDATA, comments,
-// processing instructions and Cyrillic in a single-byte code page.
+// processing instructions, Cyrillic in a single-byte code page and short texts
+// (kept inside their nodes).
 const QByteArray kFile = QByteArray("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n"
                                     "<!DOCTYPE r [<!ENTITY co \"\xCE\xCE\xCE\">]>\n"
                                     "<r xmlns=\"urn:a\" xmlns:b=\"urn:b\" v=\"1\">\n"
@@ -28,6 +29,7 @@ const QByteArray kFile = QByteArray("<?xml version=\"1.0\" encoding=\"windows-12
                                     " <?pi data?>\n"
                                     " <y><![CDATA[<not markup>]]></y>\n"
                                     " <z/>\n"
+                                    " <s id=\"7\">ab</s>\n"
                                     "</r>\n");
 
 QByteArray SavedBytes(TXMLDocHelper& doc)
@@ -61,6 +63,11 @@ void Change(TXMLDocHelper& doc)
     xmlNodeSetContent(y, reinterpret_cast<const xmlChar*>("replaced"));
     for (int i = 0; i < 50; ++i)
         doc.AppendChild(doc.NodeByNameDepth(root, QStringLiteral("z"), 1), QStringLiteral("n"), i);
+    xmlNodePtr s = doc.NodeByNameDepth(root, QStringLiteral("s"), 1);
+    // A text has no attributes, however it is kept.
+    EXPECT_EQ(doc.AttrText(s->children, QStringLiteral("id")), QString());
+    xmlNodeAddContent(s->children, reinterpret_cast<const xmlChar*>("cd"));
+    xmlNodeSetContent(doc.NodeByNameDepth(root, QStringLiteral("z"), 1)->children, reinterpret_cast<const xmlChar*>("0"));
     xmlNodePtr gone = doc.NodeByNameDepth(root, QStringLiteral("y"), 1);
     xmlUnlinkNode(gone);
     xmlFreeNode(gone);
