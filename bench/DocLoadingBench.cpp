@@ -8,15 +8,15 @@
 // a process of its own, as xmllint does (this program started again with
 // --stages: its start, connection and the schema's first writing included),
 // measured by that process's processor time until the load has returned (the
-// program's runtime taken down afterwards, and the allocator's merging of the
-// freed document's blocks that it sets off, are left out, as xmllint, ending
-// right after freeing its document, never pays for them); StagesInProcess repeats the
-// loads in the benchmark's own process by the loading thread's processor time
-// (where freeing one large document leaves the allocator work for the next).
-// xmllint is measured by its process's processor time, and the throughputs
-// compared (80 % or more wanted). Whole load: the valid file loaded and
-// committed, its packed copy stored in the database, by the wall clock (the
-// server's work included), printed beside them.
+// parsed document freed; the program's runtime taken down afterwards is left
+// out, as xmllint ends right after freeing its document); Startup is the same
+// process without the load (loading the program's libraries, the connection,
+// the runtime), printed as the part of Stages that no load can shorten.
+// StagesInProcess repeats the loads in the benchmark's own process by the
+// loading thread's processor time. xmllint is measured by its process's
+// processor time, and the throughputs compared (80 % or more wanted). Whole
+// load: the valid file loaded and committed, its packed copy stored in the
+// database, by the wall clock (the server's work included), printed beside them.
 //
 // A throwaway cluster of scripts/pgcluster is made for the run and brought to
 // the current schema version by the real update library.
@@ -149,10 +149,11 @@ bool RefusedBySchema(const QString& file)
     return false;
 }
 
-void Stages(benchmark::State& state)
+// This program started again as a child (--stages, or --startup without the
+// load) on the file; the child's processor time until the load has returned.
+void RunChild(benchmark::State& state, const char* mode, const QString& file)
 {
-    const QString file = g_setting->broken.at(int(state.range(0)));
-    std::vector<QByteArray> arguments{"--stages", QFile::encodeName(g_setting->dir.path()), QFile::encodeName(file)};
+    std::vector<QByteArray> arguments{mode, QFile::encodeName(g_setting->dir.path()), QFile::encodeName(file)};
     arguments.insert(arguments.end(), g_setting->connection.begin(), g_setting->connection.end());
     QFile report(g_setting->dir.filePath(QStringLiteral("stages-seconds")));
     for (auto _ : state) {
@@ -164,10 +165,21 @@ void Stages(benchmark::State& state)
             report.close();
         }
         if (seconds <= 0)
-            state.SkipWithError("the broken file was not refused by its schema");
+            state.SkipWithError("the child failed (or the broken file was not refused by its schema)");
         state.SetIterationTime(seconds <= 0 ? 0 : seconds);
     }
+}
+
+void Stages(benchmark::State& state)
+{
+    const QString file = g_setting->broken.at(int(state.range(0)));
+    RunChild(state, "--stages", file);
     state.SetBytesProcessed(state.iterations() * QFileInfo(file).size());
+}
+
+void Startup(benchmark::State& state)
+{
+    RunChild(state, "--startup", g_setting->broken.at(1));
 }
 
 void StagesInProcess(benchmark::State& state)
@@ -209,6 +221,7 @@ void XmllintSchema(benchmark::State& state)
 }
 
 BENCHMARK(Stages)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(Startup)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(StagesInProcess)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(WholeLoad)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(XmllintSchema)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
@@ -242,8 +255,10 @@ void PrepareDatabase(const Cluster& cluster)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    // A child of Stages: --stages <folder> <file> <host> <port> <user> <database>.
-    if (argc == 8 && std::string(argv[1]) == "--stages") {
+    // A child of Stages: --stages <folder> <file> <host> <port> <user> <database>;
+    // of Startup the same with --startup, which stops before the load.
+    const std::string mode = argc == 8 ? argv[1] : "";
+    if (mode == "--stages" || mode == "--startup") {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("stages"));
         db.setHostName(QString::fromLocal8Bit(argv[4]));
         db.setPort(std::atoi(argv[5]));
@@ -254,7 +269,7 @@ int main(int argc, char** argv)
         bool refused = false;
         const QString folder = QFile::decodeName(argv[2]);
         WithLoaderRuntime(db, folder, [&] {
-            refused = RefusedBySchema(QFile::decodeName(argv[3]));
+            refused = mode == "--startup" || RefusedBySchema(QFile::decodeName(argv[3]));
             rusage usage{};
             getrusage(RUSAGE_SELF, &usage);
             QFile report(QDir(folder).filePath(QStringLiteral("stages-seconds")));
@@ -302,6 +317,12 @@ int main(int argc, char** argv)
                                 "ratio %.0f %% (80 %% wanted)\n",
                                 megabytes, name, size / stages, size / reference, 100.0 * reference / stages);
                 }
+                const double startup = reporter.SecondsOf("Startup");
+                const double stages = reporter.SecondsOf("Stages" + arg);
+                if (startup > 0 && stages > 0)
+                    std::printf("%d MB, Stages: %.1f ms, of which %.1f ms the process's start without loading "
+                                "(xmllint's whole run %.1f ms)\n",
+                                megabytes, stages * 1e3, startup * 1e3, reference * 1e3);
                 if (whole > 0)
                     std::printf("%d MB, whole load with the stored packed file: %.1f MB/s (%.2f s)\n", megabytes,
                                 size / whole, whole);
