@@ -38,7 +38,7 @@ void TStatementBatch::Statement(const QString& sql)
     const QString body = statementBody(sql);
     if (body.isEmpty())
         return;
-    m_entries.push_back({Entry::Sql, body + QStringLiteral(";\n"), [sql] { ExecuteStatement(sql); },
+    m_entries.push_back({Entry::Sql, body + QStringLiteral(";\n"), true, [sql] { ExecuteStatement(sql); },
                          LeavesSchemaAsItIs(body)});
 }
 
@@ -53,7 +53,7 @@ void TStatementBatch::InsertOrUpdate(const QString& insertSql, const QString& up
     m_entries.push_back({Entry::Sql,
                          QStringLiteral("begin\n%1;\nexception when unique_violation then\n%2;\nend;\n")
                              .arg(statementBody(insertSql), update),
-                         [insertSql, updateSql] { ExecuteInsertOrUpdate(insertSql, updateSql); },
+                         false, [insertSql, updateSql] { ExecuteInsertOrUpdate(insertSql, updateSql); },
                          LeavesSchemaAsItIs(insertSql) && (updateSql.isEmpty() || LeavesSchemaAsItIs(updateSql))});
 }
 
@@ -73,14 +73,14 @@ void TStatementBatch::InsertOrUpdateSameArgs(const QString& insertFormat, const 
 void TStatementBatch::Block(const QString& plpgsql, std::function<void()> replay, bool leavesSchema)
 {
     if (plpgsql.isEmpty())
-        m_entries.push_back({Entry::Alone, QString(), std::move(replay), false});
+        m_entries.push_back({Entry::Alone, QString(), false, std::move(replay), false});
     else
-        m_entries.push_back({Entry::Sql, plpgsql + QLatin1Char('\n'), std::move(replay), leavesSchema});
+        m_entries.push_back({Entry::Sql, plpgsql + QLatin1Char('\n'), false, std::move(replay), leavesSchema});
 }
 
 void TStatementBatch::Note(std::function<void()> action)
 {
-    m_entries.push_back({Entry::Note, QString(), std::move(action), false});
+    m_entries.push_back({Entry::Note, QString(), false, std::move(action), false});
 }
 
 void TStatementBatch::Run()
@@ -100,24 +100,38 @@ void TStatementBatch::Run()
     }
 }
 
-void TStatementBatch::runUnit(std::vector<Entry>::const_iterator from, std::vector<Entry>::const_iterator to)
+void TStatementBatch::runUnit(std::vector<Entry>::const_iterator from, std::vector<Entry>::const_iterator to) const
 {
-    QString body;
+    // PL/pgSQL compiles a block and prepares every statement in it: only what
+    // needs it goes there, in one block for each run of such statements.
+    QString text;
+    QString block;
+    const auto closeBlock = [&] {
+        if (!block.isEmpty())
+            text += PlpgsqlUnit(block) + QStringLiteral(";\n");
+        block.clear();
+    };
     int statements = 0;
     bool leavesSchema = true;
     for (auto e = from; e != to; ++e)
         if (e->kind == Entry::Sql) {
-            body += e->plpgsql;
+            if (e->plain) {
+                closeBlock();
+                text += e->plpgsql;
+            } else {
+                block += e->plpgsql;
+            }
             ++statements;
             leavesSchema = leavesSchema && e->leavesSchema;
         }
+    closeBlock();
     bool ran = false;
     if (statements > 1) {
         try {
-            if (leavesSchema)
-                ExecuteSchemaKeepingStatements(PlpgsqlUnit(body));
+            if (leavesSchema || m_effects == seToldWhenAdded)
+                ExecuteSchemaKeepingStatements(text);
             else
-                ExecuteStatement(PlpgsqlUnit(body));
+                ExecuteStatement(text);
             ran = true;
         } catch (const EUpdateSqlError&) {
             // Undone as a whole: the statements tell one by one what went wrong.

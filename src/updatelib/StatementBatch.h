@@ -6,9 +6,11 @@
 #include <functional>
 #include <vector>
 
-// The statements of a registration, sent to the server as one unit: one DO
-// block, one round trip, run in the order they were added, each with the
-// tolerance it was added with. Should the unit fail, the savepoint of the
+// The statements of a registration, sent to the server as one unit: one text,
+// one round trip, run in the order they were added, each with the tolerance it
+// was added with. Plain statements travel as they are (the server parses and
+// plans them as it would one by one); those that need PL/pgSQL (a duplicate
+// tolerated, a block) travel in DO blocks, one for each run of them. Should the unit fail, the savepoint of the
 // update context (or, outside a transaction, the unit's own atomicity) undoes
 // all of it, and the statements run once more one by one through the runners
 // of the update context: what stays and what is raised, with its text, is then
@@ -17,6 +19,15 @@
 class TStatementBatch
 {
 public:
+    // What the statements may do to the schema is told to the schema probes
+    // by whoever adds them (the update context keeping its statements): the
+    // unit that sends them then makes the probes forget nothing more.
+    enum TSchemaEffects { seToldWhenRun, seToldWhenAdded };
+    explicit TStatementBatch(TSchemaEffects effects = seToldWhenRun)
+        : m_effects(effects)
+    {
+    }
+
     // ExecuteStatement of the text (one statement or several).
     void Statement(const QString& sql);
     void StatementFmt(const QString& format, const QVariantList& args);
@@ -47,14 +58,17 @@ private:
         enum Kind { Sql, Alone, Note };
         Kind kind;
         QString plpgsql;
+        // plpgsql is plain SQL, which runs as well outside PL/pgSQL.
+        bool plain = false;
         std::function<void()> replay;
         // The entry cannot change the schema (LeavesSchemaAsItIs).
         bool leavesSchema = false;
     };
-    // One DO block of the statements and then the notes, or, should it fail
+    // One text of the statements and then the notes, or, should it fail
     // (or hold one statement only), every entry one by one.
-    static void runUnit(std::vector<Entry>::const_iterator from, std::vector<Entry>::const_iterator to);
+    void runUnit(std::vector<Entry>::const_iterator from, std::vector<Entry>::const_iterator to) const;
 
+    TSchemaEffects m_effects;
     std::vector<Entry> m_entries;
 };
 

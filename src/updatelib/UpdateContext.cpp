@@ -79,7 +79,7 @@ struct Context
     // TExactStatements scope is open.
     bool keeping = false;
     int exactScopes = 0;
-    TStatementBatch kept;
+    TStatementBatch kept{TStatementBatch::seToldWhenAdded};
 
     bool deferring() const { return keeping && exactScopes == 0; }
     std::unique_ptr<QSqlQuery> query;
@@ -659,7 +659,7 @@ void DoneUpdateContext()
     c.unflushedCommits = false;
     c.keeping = false;
     c.exactScopes = 0;
-    c.kept = TStatementBatch();
+    c.kept = TStatementBatch(TStatementBatch::seToldWhenAdded);
     c.startVersion.clear();
     c.reachedVersion.clear();
     c.active = false;
