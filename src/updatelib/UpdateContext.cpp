@@ -1090,26 +1090,53 @@ void LoadResourceToBlobByKey(const QString& resourceName, const QString& table, 
     LoadResourceToBlob(resourceName, table, blobField, keyField, QVariant(keyValue), nameField);
 }
 
-void GetTableNames(const QSqlDatabase& connection, QStringList& list)
+namespace {
+
+// Reads the catalog on the connection: on the update's own connection after
+// the kept statements, a failure rolled back to the armed savepoint; on
+// another one as it is.
+PgResult readCatalog(const QSqlDatabase& connection, const QByteArray& sql, const QByteArray& parameter = {})
 {
-    list.clear();
     PGconn* conn = PgConnectionOf(connection);
     if (!conn)
         throw Exception(QStringLiteral("Нет открытого соединения с базой данных."));
-    const QByteArray sql =
-        "select c.relname from pg_class c join pg_namespace n on n.oid = c.relnamespace "
-        "where c.relkind in ('r', 'p') and n.nspname = any (current_schemas(false)) order by 1";
-    PgResult r;
-    // On the update's own connection a failure rolls back to the armed savepoint;
-    // on another one the catalog read runs as it is.
+    const auto run = [&]() -> std::pair<PgResult, MaybeFailure> {
+        if (parameter.isNull()) {
+            PgResult r;
+            MaybeFailure f = execRaw(conn, sql, &r);
+            return {std::move(r), std::move(f)};
+        }
+        const char* values[1] = {parameter.constData()};
+        PgResult r(PQexecParams(conn, sql.constData(), 1, nullptr, values, nullptr, nullptr, 0));
+        if (r && PQresultStatus(r.get()) == PGRES_TUPLES_OK)
+            return {std::move(r), std::nullopt};
+        return {PgResult(), failureOf(conn, r.get())};
+    };
+    PgResult result;
     Context& c = ctx();
-    if (c.active && c.conn == conn)
+    const bool own = c.active && c.conn == conn;
+    if (own)
         sendKept(c);
-    MaybeFailure f = c.active && c.conn == conn
-                         ? guardedRead(conn, c.armed, [&] { return execRaw(conn, sql, &r); })
-                         : execRaw(conn, sql, &r);
+    const auto read = [&]() -> MaybeFailure {
+        auto [r, f] = run();
+        result = std::move(r);
+        return f;
+    };
+    MaybeFailure f = own ? guardedRead(conn, c.armed, read) : read();
     if (f)
         raiseStatementError(QString::fromUtf8(sql), *f);
+    return result;
+}
+
+const char kTablesOfTheSchemas[] = "from pg_class c join pg_namespace n on n.oid = c.relnamespace "
+                                   "where c.relkind in ('r', 'p') and n.nspname = any (current_schemas(false))";
+
+} // namespace
+
+void GetTableNames(const QSqlDatabase& connection, QStringList& list)
+{
+    list.clear();
+    const PgResult r = readCatalog(connection, QByteArray("select c.relname ") + kTablesOfTheSchemas + " order by 1");
     const int rows = PQntuples(r.get());
     for (int i = 0; i < rows; ++i)
         list << QString::fromUtf8(PQgetvalue(r.get(), i, 0));
@@ -1117,9 +1144,19 @@ void GetTableNames(const QSqlDatabase& connection, QStringList& list)
 
 bool TableInSchemaList(const QSqlDatabase& connection, const QString& name)
 {
-    QStringList names;
-    GetTableNames(connection, names);
-    return names.contains(name, Qt::CaseInsensitive);
+    // The names are compared here as GetTableNames' list compares them; the
+    // server only narrows the rows to those whose name may match (plain
+    // letters alike but for their case, or any name beyond them).
+    const PgResult r = readCatalog(connection,
+                                   QByteArray("select c.relname ") + kTablesOfTheSchemas
+                                       + " and (lower(c.relname::text collate \"C\") = lower($1::text collate \"C\")"
+                                         " or c.relname::text || $1::text ~ '[^[:ascii:]]')",
+                                   name.toUtf8());
+    const int rows = PQntuples(r.get());
+    for (int i = 0; i < rows; ++i)
+        if (QString::fromUtf8(PQgetvalue(r.get(), i, 0)).compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 TUpdateTextSink SetUpdateProtocolSink(TUpdateTextSink sink)

@@ -308,6 +308,23 @@ TEST_F(UpdateContextTest, TableNamesListBaseTablesOnly)
     EXPECT_FALSE(TableInSchemaList(db(), QStringLiteral("beta")));
 }
 
+// A table is found by its name in any letter case, Cyrillic too, and only by
+// the whole of it.
+TEST_F(UpdateContextTest, TableInSchemaListComparesWholeNamesInAnyCase)
+{
+    ExecuteStatement(QStringLiteral("create table alpha_1 (id int); create table \"Журнал\" (id int)"));
+    const struct
+    {
+        const char* name;
+        bool found;
+    } cases[] = {
+        {"alpha_1", true}, {"ALPHA_1", true}, {"alpha", false}, {"alpha%", false}, {"alpha_", false},
+        {"alpha_1'", false}, {"журнал", true}, {"ЖУРНАЛ", true}, {"журна", false}, {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TableInSchemaList(db(), QString::fromUtf8(c.name)), c.found) << c.name;
+}
+
 TEST_F(UpdateContextTest, ProtocolLineKinds)
 {
     struct Case
