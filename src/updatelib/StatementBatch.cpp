@@ -1,7 +1,10 @@
 #include "updatelib/StatementBatch.h"
 
 #include "core/text/FormatText.h"
+#include "updatelib/SqlNames.h"
 #include "updatelib/UpdateContext.h"
+
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -23,6 +26,30 @@ QString blockTag(const QString& body)
     for (int n = 1; body.contains(tag.left(tag.size() - 1)); ++n)
         tag = QStringLiteral("$zelt_batch%1$").arg(n);
     return tag;
+}
+
+// True for an insert of one row of values and nothing behind it: such an
+// insert meets a duplicate key with that one row, all or nothing, so skipping
+// the row (ON CONFLICT DO NOTHING) leaves what failing and being undone leaves.
+bool insertsOneRow(const QString& body)
+{
+    if (!body.endsWith(QLatin1Char(')')))
+        return false;
+    const QString plain = SqlWithoutQuotes(body).trimmed();
+    static const QRegularExpression head(
+        QStringLiteral("^insert\\s+into\\s+[\\w.]+\\s*(\\([^()]*\\))?\\s*values\\s*\\("),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = head.match(plain);
+    if (!m.hasMatch())
+        return false;
+    int depth = 1;
+    for (qsizetype i = m.capturedEnd(); i < plain.size(); ++i) {
+        if (plain.at(i) == QLatin1Char('('))
+            ++depth;
+        else if (plain.at(i) == QLatin1Char(')') && --depth == 0)
+            return i == plain.size() - 1;
+    }
+    return false;
 }
 
 } // namespace
@@ -49,6 +76,13 @@ void TStatementBatch::StatementFmt(const QString& format, const QVariantList& ar
 
 void TStatementBatch::InsertOrUpdate(const QString& insertSql, const QString& updateSql)
 {
+    // A duplicate kept as it is needs no PL/pgSQL where the insert can skip it itself.
+    if (updateSql.isEmpty() && insertsOneRow(statementBody(insertSql)) && ConflictClauseSkipsDuplicates()) {
+        m_entries.push_back({Entry::Sql, statementBody(insertSql) + QStringLiteral(" on conflict do nothing;\n"), true,
+                             [insertSql] { ExecuteInsertOrUpdate(insertSql, QString()); },
+                             LeavesSchemaAsItIs(insertSql)});
+        return;
+    }
     const QString update = updateSql.isEmpty() ? QStringLiteral("null") : statementBody(updateSql);
     m_entries.push_back({Entry::Sql,
                          QStringLiteral("begin\n%1;\nexception when unique_violation then\n%2;\nend;\n")

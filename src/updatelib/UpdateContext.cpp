@@ -86,6 +86,8 @@ struct Context
     TDBSupport dbSupport = dbsSQLServer;
     // The caller of ExecuteStatement knows its text leaves the schema as it is.
     bool nextLeavesSchema = false;
+    // See ConflictClauseSkipsDuplicates.
+    bool conflictClauseSkips = false;
     QString startVersion;
     QString reachedVersion;
     TUpdateTextSink protocol;
@@ -626,7 +628,14 @@ void InitUpdateContext(const QSqlDatabase& connection)
     const QByteArray previousLevel = PQgetvalue(level.get(), 0, 0);
     if (MaybeFailure f = execRaw(conn, "set client_min_messages = warning"))
         raiseStatementError(QStringLiteral("set client_min_messages = warning"), *f);
+    PgResult plainTables;
+    if (MaybeFailure f = execRaw(conn,
+                                 "select not exists (select 1 from pg_trigger where not tgisinternal) "
+                                 "and not exists (select 1 from pg_constraint where contype = 'x')",
+                                 &plainTables))
+        raiseStatementError(QStringLiteral("pg_trigger"), *f);
     Context& c = ctx();
+    c.conflictClauseSkips = qstrcmp(PQgetvalue(plainTables.get(), 0, 0), "t") == 0;
     c.clientMinMessages = previousLevel;
     c.db = connection;
     c.conn = conn;
@@ -842,6 +851,11 @@ void ExecuteInsertOrUpdate(const QString& insertSql, const QString& updateSql)
     }
     if (MaybeFailure u = runText(c.conn, c.armed, updateSql.toUtf8(), {.rollBackFirst = rollbackPending}))
         raise(*u);
+}
+
+bool ConflictClauseSkipsDuplicates()
+{
+    return activeCtx().conflictClauseSkips;
 }
 
 void ExecuteInsertOrUpdateFmt(const QString& insertFormat, const QVariantList& insertArgs,

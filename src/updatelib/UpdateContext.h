@@ -132,6 +132,11 @@ void ExecuteStatementFmt(const QString& format, const QVariantList& args);
 // is empty, keeps the existing row. Other failures, and the update's own, raise
 // EUpdateSqlError with the server's text.
 void ExecuteInsertOrUpdate(const QString& insertSql, const QString& updateSql);
+// True when an insert of the run may skip a duplicate key with ON CONFLICT DO
+// NOTHING in place of failing and being undone: the database had no trigger of
+// its own and no exclusion constraint when the context opened (a trigger's work
+// before the conflict would stay, and an exclusion would be skipped as well).
+bool ConflictClauseSkipsDuplicates();
 // ExecuteInsertOrUpdate of the two texts, each formatted with its own arguments;
 // an empty update format means insert or keep.
 void ExecuteInsertOrUpdateFmt(const QString& insertFormat, const QVariantList& insertArgs,

@@ -27,6 +27,47 @@ TEST_F(StatementBatchTest, RunsAsOneUnitWithTheToleranceOfEachStatement)
     EXPECT_EQ(units(), 1) << "one statement time: one unit";
 }
 
+// A duplicate met by an insert of several rows undoes all of them, in a unit
+// as alone; one of a single row skips that row; literals that look like SQL
+// are no syntax.
+TEST_F(StatementBatchTest, ADuplicateKeptAsItIsSkipsExactlyWhatTheFailingInsertWouldNotWrite)
+{
+    ExecuteStatement(insert(1, "kept"));
+    ExecuteStatement(QStringLiteral("update t set at = null"));
+    TStatementBatch batch;
+    batch.InsertOrUpdate(QStringLiteral("insert into t values (2, 'two', statement_timestamp()), (1, 'again', null)"),
+                         QString());
+    batch.InsertOrUpdate(QStringLiteral("insert into t (id, s, at) values (1, '), (5, x', statement_timestamp())"),
+                         QString());
+    batch.InsertOrUpdate(insert(3, "three;"), QString());
+    batch.InsertOrUpdate(QStringLiteral("insert into t values (4, 'four', statement_timestamp());"), QString());
+    batch.Run();
+    EXPECT_EQ(rows(), (QStringList{"1=kept", "3=three;", "4=four"}));
+    EXPECT_EQ(units(), 1);
+}
+
+// Where the database has a trigger of its own, a duplicate is met by the
+// insert failing, so the trigger's work before it is undone with the row.
+TEST_F(StatementBatchTest, ATriggerOfTheDatabaseKeepsDuplicatesToFailingInserts)
+{
+    RollbackUpdateTransaction();
+    DoneUpdateContext();
+    execDirect(db(), QStringLiteral("create table seen (id int); "
+                                    "create function note_insert() returns trigger language plpgsql as "
+                                    "$$ begin insert into seen values (new.id); return new; end $$; "
+                                    "create trigger t_seen before insert on t for each row execute function note_insert()"));
+    InitUpdateContext(db());
+    BeginUpdateTransaction();
+    EXPECT_FALSE(ConflictClauseSkipsDuplicates());
+    ExecuteStatement(insert(1, "kept"));
+    TStatementBatch batch;
+    batch.InsertOrUpdate(insert(1, "again"), QString());
+    batch.InsertOrUpdate(insert(2, "two"), QString());
+    batch.Run();
+    EXPECT_EQ(rows(), (QStringList{"1=kept", "2=two"}));
+    EXPECT_EQ(columnDirect(db(), QStringLiteral("select id::text from seen order by id")), (QStringList{"1", "2"}));
+}
+
 // A unit that fails is undone and run again one statement at a time: what
 // stays, and the error with its text, are those of running them one by one.
 TEST_F(StatementBatchTest, AFailingUnitRunsAgainOneByOneAndFailsWhereTheyWould)
