@@ -27,6 +27,7 @@
 #include "exchange/windows/ExchangeWindows.h"
 #include "import/DocumentImporters.h"
 #include "mainwindow/MainForm.h"
+#include "mainwindow/ZeltApplication.h"
 #include "mainwindow/automation/ZELTTalvImpl.h"
 #include "mainwindow/ports/DocumentWindowPorts.h"
 #include "docwindows/ChooseOneOfForm.h"
@@ -133,7 +134,7 @@ public:
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    TZeltApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zelt"));
     QApplication::setApplicationVersion(QStringLiteral(ZELT_VERSION));
     // Message boxes carry the program's title as their caption (the widget services
