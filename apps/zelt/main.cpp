@@ -21,6 +21,7 @@
 #include "exchange/exporters/DocumentExporters.h"
 #include "exchange/ports/SystemMessages.h"
 #include "exchange/receivers/ChannelReceivers.h"
+#include "exchange/receivers/DocReceivers.h"
 #include "exchange/receivers/ReportDocumentListsPort.h"
 #include "exchange/senders/ChannelSenders.h"
 #include "exchange/senders/OrderSendersPort.h"
@@ -35,6 +36,7 @@
 #include "exchange/ports/OrderListFields.h"
 #include "mainwindow/messages/SystemMessageUtils.h"
 #include "mainwindow/ports/CryptoCommands.h"
+#include "mainwindow/ports/ExchangeCommands.h"
 #include "mainwindow/ports/ExchangeModes.h"
 #include "mainwindow/ports/HtmlPreview.h"
 #include "unloaders/DocumentModelPorts.h"
@@ -84,6 +86,25 @@ class TExchangeSubsystemModes final : public IExchangeModes
 public:
     TExchangeOperMode GetOperMode() override { return TExchangeOperMode(int(::GetOperMode())); }
     bool CheckOperMode(TExchangeOperMode required) override { return ::CheckOperMode(TZeltOperMode(int(required))); }
+};
+
+// The main window receives over the channel that ExchangeMethod names; the
+// automatic export and import window and the background mode are not built, so
+// those commands stay with the stand-in, which names what is missing.
+class TExchangeReceiveCommands final : public IExchangeCommands
+{
+public:
+    explicit TExchangeReceiveCommands(IExchangeCommands& missing) : m_missing(missing) {}
+    void ReceiveDocs() override { ReceiveDocsOverExchangeMethod(); }
+    void ShowAutoExportImportForm() override { m_missing.ShowAutoExportImportForm(); }
+    void SendOrderStateRequest() override { m_missing.SendOrderStateRequest(); }
+    void StartStopOnlineMode() override { m_missing.StartStopOnlineMode(); }
+    bool OnlineMonitorActive() override { return m_missing.OnlineMonitorActive(); }
+    void StopOnlineExchange() override { m_missing.StopOnlineExchange(); }
+    void AutoStartOnlineModeAtLogin() override { m_missing.AutoStartOnlineModeAtLogin(); }
+
+private:
+    IExchangeCommands& m_missing;
 };
 
 // The crypto menu's commands are the crypto facade's own.
@@ -194,6 +215,8 @@ int main(int argc, char* argv[])
     // Transit packages of an entrustor's orders are taken in by the attorney's processor.
     InstallAttorneyOrdersPort();
     InstallChannelReceivers();
+    TExchangeReceiveCommands exchangeCommands(ExchangeCommands());
+    SetExchangeCommands(&exchangeCommands);
     // Received lists of sent documents are checked by the document manager.
     InstallReportDocumentListsPort();
     TJournalSystemMessages systemMessages;

@@ -2,6 +2,7 @@
 // the import journal's run row and its stored log, the run's system message,
 // the confirmations, the post-processors and the channel's names and attempts.
 #include "ReceiveTestSupport.h"
+#include "ErrorOf.h"
 
 #include "core/data/DBLib.h"
 #include "core/data/DataSet.h"
@@ -339,6 +340,23 @@ TEST_F(ReceiveRun, FindsTheReceiverOfTheExchangeMethod)
     ParamStore()->SetPBNS(QStringLiteral("ExchangeMethod"), QStringLiteral("web"));
     EXPECT_EQ(FindReceiverForExchangeMethod(), nullptr);
     TReceiverCollection::Instance().Unregister(TZeltTransportType::ttPOP3SMTP);
+}
+
+TEST_F(ReceiveRun, TheCommandReceivesOverTheChannelOfTheExchangeMethodOrNamesTheMissingOne)
+{
+    auto owned = std::make_unique<TTestChannel>(TZeltTransportType::ttDir);
+    TTestChannel& channel = *owned;
+    TReceiverCollection::Instance().Register(std::move(owned));
+    ParamStore()->SetPBNS(QStringLiteral("ExchangeMethod"), QStringLiteral("CommFolders"));
+    ReceiveDocsOverExchangeMethod();
+    EXPECT_EQ(channel.opens, 1);
+    EXPECT_EQ(channel.closes, 1);
+
+    ParamStore()->SetPBNS(QStringLiteral("ExchangeMethod"), QStringLiteral("web"));
+    EXPECT_EQ(ErrorOf([] { ReceiveDocsOverExchangeMethod(); }),
+              QStringLiteral("Не найден канал получения для способа обмена \"web\""));
+    EXPECT_EQ(channel.opens, 1);
+    TReceiverCollection::Instance().Unregister(TZeltTransportType::ttDir);
 }
 
 } // namespace

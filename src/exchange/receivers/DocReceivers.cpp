@@ -464,6 +464,15 @@ TOrderReceiver* FindReceiverForExchangeMethod()
     return TReceiverCollection::Instance().ForExchangeMethod();
 }
 
+void ReceiveDocsOverExchangeMethod()
+{
+    TOrderReceiver* receiver = FindReceiverForExchangeMethod();
+    if (receiver == nullptr)
+        throw Exception(QStringLiteral("Не найден канал получения для способа обмена \"%1\"")
+                            .arg(ParamStore()->GetPBNS(QStringLiteral("ExchangeMethod"))));
+    receiver->ReceiveDocs();
+}
+
 bool IsDepositoryKey(const TSignCheck& check)
 {
     TCryptoManager& crypto = TCryptoManager::Instance();

@@ -211,6 +211,9 @@ public:
 // The receiver whose channel name equals the parameter ExchangeMethod
 // (ignoring case), scanning in registration order; null when none.
 TOrderReceiver* FindReceiverForExchangeMethod();
+// The receive run of that receiver (the command "Получить документы"); with no
+// receiver for the setting, an error naming the setting's value.
+void ReceiveDocsOverExchangeMethod();
 
 // Only the last component of a name that a channel gives a package or an
 // attachment; an empty name, "." and ".." raise.
