@@ -256,6 +256,12 @@ TEST_F(DmDatabaseTest, FailureAfterTheLoginStillClosesPrior)
 TEST_F(DmDatabaseTest, NewDatabaseMakesItsCreatorTheFirstUser)
 {
     dmtest::LoadSessionTables(db());
+    // The actions of a new database, in the first version's shape.
+    Exec(QStringLiteral("create table s_permissions (permission_id citext primary key, permission_short_name "
+                        "varchar(120), permission_descr varchar(254))"));
+    Exec(QStringLiteral("create table s_perm_items (object_id integer not null, permission_id citext not null, "
+                        "relation_kind integer default 1, primary key (object_id, permission_id))"));
+    Exec(QStringLiteral("insert into s_permissions values ('CREATE', 'c', 'c'), ('SIGNING', 's', 's')"));
     m_dm = std::make_unique<TDm>();
     m_dm->SetCommandLine({});
     int prepared = 0;
@@ -268,6 +274,10 @@ TEST_F(DmDatabaseTest, NewDatabaseMakesItsCreatorTheFirstUser)
     ASSERT_TRUE(m_dm->Connected()) << Texts(m_messages).join(QStringLiteral(" / ")).toStdString();
     EXPECT_EQ(Column(QStringLiteral("select user_code::text || '/' || user_status from s_users")),
               osUser().toLower() + QStringLiteral("/A"));
+    // Nobody else could grant them: the creator holds every action.
+    EXPECT_EQ(Column(QStringLiteral("select string_agg(i.permission_id::text || ':' || i.relation_kind, ',' order by "
+                                    "i.permission_id) from s_perm_items i join s_users u on u.user_id = i.object_id")),
+              QStringLiteral("CREATE:1,SIGNING:1"));
 }
 
 // --- the SQL trace ---

@@ -490,6 +490,15 @@ void TDm::AddFirstUser()
                                 "where not exists (select 1 from s_users where user_status = 'A')"),
                  {login.toLower(), login}, {ftString, ftString});
     LogFmt(QStringLiteral("New database: %s is its first user"), {login.toLower()});
+    // Nobody else can grant rights yet, so the creator holds every action the new
+    // database knows (rights are rows of the first version's shape until the
+    // update turns them into the permission tree, which keeps them).
+    if (GetParamValue(QStringLiteral("select to_regclass('s_perm_items') is not null"), {}).toBool())
+        ExecParamSQL(QStringLiteral("insert into s_perm_items (object_id, permission_id, relation_kind) "
+                                    "select u.user_id, p.permission_id, 1 from s_users u cross join s_permissions p "
+                                    "where u.user_code = :P0 and u.user_status = 'A' and not exists (select 1 from "
+                                    "s_perm_items i where i.object_id = u.user_id and i.permission_id = p.permission_id)"),
+                     {login.toLower()}, {ftString});
 }
 
 // --- SQL trace ---

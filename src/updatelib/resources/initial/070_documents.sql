@@ -221,3 +221,23 @@ create table s_perm_items (
   constraint pk_s_perm_items primary key (object_id, permission_id)
 )
 go
+
+-- The actions of the first version, which the update places in the permission
+-- tree; rights added later come with the steps that bring them. Without these
+-- rows no one could be granted creating, editing, checking or signing.
+insert into s_permissions (permission_id, permission_short_name, permission_descr) values
+  ('DONEEDIT', 'Завершить редактирование', 'Разрешение на завершение редактирования документа'),
+  ('EDITDIRECTORY', 'Редактировать справочники', 'Разрешение на редактирование справочников'),
+  ('CREATE', 'Создать документ', 'Разрешение на создание документов'),
+  ('DELETE', 'Удалить документ', 'Разрешение на пометку документов удаленными'),
+  ('RETRIEVE', 'Вернуть на редактирование', 'Разрешение на возврат документа на редактирование'),
+  ('DONECHECKING', 'Завершить проверку', 'Разрешение на завершение проверки документа'),
+  ('SIGNING', 'Подписать документ', 'Разрешение на подписание документов'),
+  ('ARCHIVE', 'Архивировать документы', 'Разрешение на перенос документов в архив'),
+  ('CHANGEUSERS', 'Пользователи и группы', 'Разрешение на изменение списков пользователей и групп'),
+  ('SETSETTINGS', 'Изменить настройки', 'Разрешение на изменение настроек программы'),
+  ('COMPACT', 'Оптимизация БД', 'Разрешение на оптимизацию базы данных'),
+  ('UNARCHIVE', 'Вернуть из архива', 'Разрешение на возврат документов из архива'),
+  ('UNDELETE', 'Восстановить документ', 'Разрешение на восстановление удаленных документов'),
+  ('SETPERMISSIONS', 'Разрешения', 'Разрешение на назначение прав пользователям и группам')
+go
