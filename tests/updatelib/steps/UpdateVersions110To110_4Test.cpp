@@ -110,8 +110,11 @@ TEST_F(UpdateVersion110_1Test, TheAdministratorsGroupKeepsOnlyAdministrationAndI
 {
     bool stillAdmin = true;
     bool hasEverything = false;
+    // The administration actions the group got at version 109 stay; editing
+    // directories, a document action, goes.
     EXPECT_EQ(cleanUp(false, stillAdmin, hasEverything),
-              QStringLiteral("rootAdministration,SHOWLOCKS"));
+              QStringLiteral("ARCHIVE,CHANGEUSERS,COMPACT,rootAdministration,SETPERMISSIONS,SETSETTINGS,SHOWLOCKS,"
+                             "UNARCHIVE,UNDELETE"));
     EXPECT_FALSE(stillAdmin);
     EXPECT_TRUE(hasEverything);
 }
@@ -121,7 +124,8 @@ TEST_F(UpdateVersion110_1Test, AnAdministratorsGroupCleanedBeforeKeepsItsMembers
     bool stillAdmin = false;
     bool hasEverything = false;
     EXPECT_EQ(cleanUp(true, stillAdmin, hasEverything),
-              QStringLiteral("EDITDIRECTORY,SHOWLOCKS"));
+              QStringLiteral("ARCHIVE,CHANGEUSERS,COMPACT,EDITDIRECTORY,SETPERMISSIONS,SETSETTINGS,SHOWLOCKS,UNARCHIVE,"
+                             "UNDELETE"));
     EXPECT_TRUE(stillAdmin);
     EXPECT_TRUE(hasEverything);
 }
