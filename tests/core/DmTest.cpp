@@ -262,6 +262,10 @@ TEST_F(DmDatabaseTest, NewDatabaseMakesItsCreatorTheFirstUser)
     Exec(QStringLiteral("create table s_perm_items (object_id integer not null, permission_id citext not null, "
                         "relation_kind integer default 1, primary key (object_id, permission_id))"));
     Exec(QStringLiteral("insert into s_permissions values ('CREATE', 'c', 'c'), ('SIGNING', 's', 's')"));
+    // The groups the update makes, one of them holding every permission.
+    Exec(QStringLiteral("create table s_groups (group_id integer primary key, group_name citext)"));
+    Exec(QStringLiteral("create table s_group_members (user_id integer, group_id integer)"));
+    Exec(QStringLiteral("insert into s_groups values (1, 'Трейдеры'), (10, 'Все разрешения')"));
     m_dm = std::make_unique<TDm>();
     m_dm->SetCommandLine({});
     int prepared = 0;
@@ -278,6 +282,10 @@ TEST_F(DmDatabaseTest, NewDatabaseMakesItsCreatorTheFirstUser)
     EXPECT_EQ(Column(QStringLiteral("select string_agg(i.permission_id::text || ':' || i.relation_kind, ',' order by "
                                     "i.permission_id) from s_perm_items i join s_users u on u.user_id = i.object_id")),
               QStringLiteral("CREATE:1,SIGNING:1"));
+    // ... and, once the database is updated, belongs to the group that has them all.
+    EXPECT_EQ(Column(QStringLiteral("select string_agg(g.group_name::text, ',') from s_group_members m join s_groups g "
+                                    "using (group_id) join s_users u using (user_id)")),
+              QStringLiteral("Все разрешения"));
 }
 
 // --- the SQL trace ---

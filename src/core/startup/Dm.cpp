@@ -297,6 +297,8 @@ void TDm::DataModuleCreate()
 
         const bool ok = LoginToDatabase() && TakeConnectLock();
         if (ok) {
+            if (newDatabase)
+                JoinFirstUserToEveryPermission();
             GetCounterList(FAdditionalConnection.get());
         } else {
             EndRefusedSession();
@@ -499,6 +501,27 @@ void TDm::AddFirstUser()
                                     "where u.user_code = :P0 and u.user_status = 'A' and not exists (select 1 from "
                                     "s_perm_items i where i.object_id = u.user_id and i.permission_id = p.permission_id)"),
                      {login.toLower()}, {ftString});
+}
+
+void TDm::JoinFirstUserToEveryPermission()
+{
+    // The update made the predefined groups; the creator of the new database is
+    // its administrator, and administrators hold everything through the group
+    // that has every permission and category (rights the steps gave "to every
+    // user" went to another group on the way).
+    const QString login = store().GetPBNS(QStringLiteral("UserName")).toLower();
+    if (login.isEmpty()
+        || !GetParamValue(QStringLiteral("select to_regclass('s_group_members') is not null and exists (select 1 "
+                                         "from information_schema.columns where table_schema = current_schema() and "
+                                         "table_name = 's_groups' and column_name = 'group_name')"),
+                          {})
+                .toBool())
+        return;
+    ExecParamSQL(QStringLiteral("insert into s_group_members (user_id, group_id) select u.user_id, g.group_id "
+                                "from s_users u cross join s_groups g where u.user_code = :P0 and u.user_status = 'A' "
+                                "and g.group_name = 'Все разрешения' and not exists (select 1 from s_group_members m "
+                                "where m.user_id = u.user_id and m.group_id = g.group_id)"),
+                 {login}, {ftString});
 }
 
 // --- SQL trace ---

@@ -106,6 +106,7 @@ private:
     bool IsTraced(const QSqlDatabase& connection) const;
     void TraceLine(const QString& format, const QVariantList& args) const;
     void AddFirstUser();
+    void JoinFirstUserToEveryPermission();
     void EndRefusedSession();
 
     QSqlDatabase FPrior;
