@@ -69,9 +69,31 @@ TXMLDoc_category_sql FindCatalogCategory(const TXMLDoc_category_sqls& categories
     throw Exception(FormatText(QStringLiteral("Категория с кодом \"%s\" не найдена в файле описаний."), {Code}));
 }
 
-void InsertBareCategory(const QString& Code)
+QString BareCategoryInsert(const QString& Code)
 {
-    ExecuteStatementFmt(QStringLiteral("insert into doc_categories(code) values('%s')"), {Txt(Code)});
+    return FormatText(QStringLiteral("insert into doc_categories(code) values('%s')"), {Txt(Code)});
+}
+
+// PL/pgSQL that runs insert when no row of doc_categories bears the code and
+// raises when several do, as CategoryExists would.
+QString InsertMissingCategoryPlpgsql(const QString& Code, const QString& insert)
+{
+    const QString rows = FormatText(QStringLiteral("(select dc.doc_category_id from doc_categories dc where dc.code = '%s')"),
+                                    {Txt(Code)});
+    return QStringLiteral("if not exists %1 then\n%2;\nelsif (select count(*) from %1 several) > 1 then\n"
+                          "raise exception 'several categories';\nend if;")
+        .arg(rows, insert);
+}
+
+// Adds the row of the code unless there is one. While statements are kept,
+// the check travels with them (no round trip of its own); should the unit
+// fail, it runs again as written, to raise as it does.
+void InsertMissingCategory(const QString& Code, const QString& insert)
+{
+    ExecuteOrKeepBlock(InsertMissingCategoryPlpgsql(Code, insert), [Code, insert] {
+        if (!CategoryExists(Code))
+            ExecuteStatement(insert);
+    });
 }
 
 // The list query that a category record gives to the database.
@@ -92,13 +114,9 @@ void WriteCategory(const TXMLDoc_category_sql& record, bool keepUnwrittenQuery =
     const QString code = record.Code();
     const bool keepQuery = keepUnwrittenQuery && IsCatalogTextNotWritten(record.Statement());
     const QString statement = keepQuery ? QString() : CategoryStatement(record);
-    if (!CategoryExists(code)) {
-        if (keepQuery)
-            ExecuteStatementFmt(QStringLiteral("insert into doc_categories(code, SQL_str) values('%s', '%s')"),
-                                {Txt(code), Txt(QString::fromLatin1(kCatalogTextNotWritten))});
-        else
-            InsertBareCategory(code);
-    }
+    InsertMissingCategory(code, keepQuery ? FormatText(QStringLiteral("insert into doc_categories(code, SQL_str) values('%s', '%s')"),
+                                                       {Txt(code), Txt(QString::fromLatin1(kCatalogTextNotWritten))})
+                                          : BareCategoryInsert(code));
     const QString queryLine = keepQuery ? QString() : QStringLiteral("  SQL_str = %1,\r\n").arg(SqlLiteral(statement));
     ExecuteStatementFmt(QStringLiteral("update\r\n"
                                        "  doc_categories\r\n"
@@ -360,18 +378,13 @@ QString TSQLStatements::AddDocCategoryPlpgsql(const QString& Code) const
         inCatalog = categories.Item(i).Code() == Code;
     if (!inCatalog)
         return {};
-    const QString rows = FormatText(QStringLiteral("(select dc.doc_category_id from doc_categories dc where dc.code = '%s')"),
-                                    {Txt(Code)});
-    return QStringLiteral("if not exists %1 then\n%2;\nelsif (select count(*) from %1 several) > 1 then\n"
-                          "raise exception 'several categories';\nend if;")
-        .arg(rows, FormatText(QStringLiteral("insert into doc_categories(code) values('%s')"), {Txt(Code)}));
+    return InsertMissingCategoryPlpgsql(Code, BareCategoryInsert(Code));
 }
 
 void TSQLStatements::AddDocCategory(const QString& Code)
 {
     FindCatalogCategory(FSqlStatements.Doc_category_sqls(), Code);
-    if (!CategoryExists(Code))
-        InsertBareCategory(Code);
+    InsertMissingCategory(Code, BareCategoryInsert(Code));
 }
 
 void TSQLStatements::UpdateDocCategory(const QString& Code)

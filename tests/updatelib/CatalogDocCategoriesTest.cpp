@@ -2,6 +2,7 @@
 
 #include "core/text/CodePages.h"
 #include "updatelib/DocCategory.h"
+#include "updatelib/UpdateContext.h"
 #include "updatelib/ZeltSSUtils.h"
 
 #include <QRegularExpression>
@@ -11,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -273,6 +275,33 @@ TEST_F(CatalogDocCategoriesTest, TwoRowsWithTheCodeAreRefused)
     const QString several = QStringLiteral("Найдено несколько категорий \"tstDocFlow\".");
     EXPECT_EQ(ErrorOf([&] { catalog->UpdateDocCategory(QStringLiteral("tstDocFlow")); }), several);
     EXPECT_EQ(ErrorOf([&] { catalog->AddDocCategory(QStringLiteral("tstDocFlow")); }), several);
+    EXPECT_EQ(Column(QStringLiteral("select caption from doc_categories where code = 'tstDocFlow' order by 1")),
+              QStringLiteral("Вторая,Первая"));
+}
+
+// Kept back during a step, the check for the category's row travels with the
+// statements: it still adds a missing row once and refuses two rows when they are sent.
+TEST_F(CatalogDocCategoriesTest, KeptWritesAddAMissingRowOnceAndRefuseTwoRows)
+{
+    AddGroups({QStringLiteral("Администраторы")});
+    SetDeferredStatements(true);
+    catalog->AddDocCategory(QStringLiteral("tstReports"));
+    catalog->AddDocCategory(QStringLiteral("tstReports"));
+    catalog->UpdateDocCategory(QStringLiteral("tstReports"));
+    SetDeferredStatements(false);
+    EXPECT_EQ(Count(QStringLiteral("doc_categories where code = 'tstReports'")), 1);
+    EXPECT_EQ(RowOf(QStringLiteral("tstReports")), QStringLiteral("Отчеты|tstDocFlow|2|N|Y"));
+
+    AddCoded(QStringLiteral("tstDocFlow"), QStringLiteral("Первая"));
+    AddCoded(QStringLiteral("tstDocFlow"), QStringLiteral("Вторая"));
+    const QString several = QStringLiteral("Найдено несколько категорий \"tstDocFlow\".");
+    for (const auto& write : std::vector<std::function<void()>>{
+             [&] { catalog->UpdateDocCategory(QStringLiteral("tstDocFlow")); },
+             [&] { catalog->AddDocCategory(QStringLiteral("tstDocFlow")); }}) {
+        SetDeferredStatements(true);
+        write();
+        EXPECT_EQ(ErrorOf([] { SetDeferredStatements(false); }), several);
+    }
     EXPECT_EQ(Column(QStringLiteral("select caption from doc_categories where code = 'tstDocFlow' order by 1")),
               QStringLiteral("Вторая,Первая"));
 }
