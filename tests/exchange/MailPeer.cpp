@@ -167,7 +167,7 @@ QByteArray PlainMessage(const QString& from, const QString& to, const QString& s
         .toUtf8();
 }
 
-QStringList LoginLines(const MailPeer& peer, const QString& user)
+QStringList LoginLines(const MailPeer& peer, const QString& user, int expected)
 {
     QStringList lines;
     WaitUntil([&] {
@@ -175,7 +175,7 @@ QStringList LoginLines(const MailPeer& peer, const QString& user)
         for (const QString& line : QString::fromUtf8(ReadFile(peer.log)).split(QLatin1Char('\n')))
             if (line.contains(QStringLiteral("Login: user=<%1>").arg(user)))
                 lines << line;
-        return !lines.isEmpty();
+        return lines.size() >= expected;
     });
     return lines;
 }

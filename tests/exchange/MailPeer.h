@@ -72,5 +72,7 @@ public:
 // A plain message with the subject and body.
 QByteArray PlainMessage(const QString& from, const QString& to, const QString& subject, const QString& body = QString());
 
-// dovecot's log lines of the user's logins (they say whether TLS carried them).
-QStringList LoginLines(const MailPeer& peer, const QString& user);
+// dovecot's log lines of the user's logins (they say whether TLS carried them),
+// once at least the expected number is written: the server writes a line after
+// it has answered, so the last one may still be on its way.
+QStringList LoginLines(const MailPeer& peer, const QString& user, int expected = 1);

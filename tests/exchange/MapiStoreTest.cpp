@@ -250,7 +250,7 @@ TEST_F(MailStore, ASessionTheServerDroppedLogsInAgain)
     unread[0]->SetUnread(false);
     EXPECT_TRUE(peer->mailbox(user)[0].flags.contains(QStringLiteral("\\Seen")));
     // Storing the message, the logon, two logins again, the look at the mailbox.
-    EXPECT_EQ(LoginLines(*peer, user).size(), 5);
+    EXPECT_EQ(LoginLines(*peer, user, 5).size(), 5);
 }
 
 TEST_F(MailStore, TwentyFiveUnreadMessagesAreReadInBatchesOfTen)
