@@ -495,12 +495,11 @@ void TDm::AddFirstUser()
     // Nobody else can grant rights yet, so the creator holds every action the new
     // database knows (rights are rows of the first version's shape until the
     // update turns them into the permission tree, which keeps them).
-    if (GetParamValue(QStringLiteral("select to_regclass('s_perm_items') is not null"), {}).toBool())
-        ExecParamSQL(QStringLiteral("insert into s_perm_items (object_id, permission_id, relation_kind) "
-                                    "select u.user_id, p.permission_id, 1 from s_users u cross join s_permissions p "
-                                    "where u.user_code = :P0 and u.user_status = 'A' and not exists (select 1 from "
-                                    "s_perm_items i where i.object_id = u.user_id and i.permission_id = p.permission_id)"),
-                     {login.toLower()}, {ftString});
+    ExecParamSQL(QStringLiteral("insert into s_perm_items (object_id, permission_id, relation_kind) "
+                                "select u.user_id, p.permission_id, 1 from s_users u cross join s_permissions p "
+                                "where u.user_code = :P0 and u.user_status = 'A' and not exists (select 1 from "
+                                "s_perm_items i where i.object_id = u.user_id and i.permission_id = p.permission_id)"),
+                 {login.toLower()}, {ftString});
 }
 
 void TDm::JoinFirstUserToEveryPermission()
@@ -510,12 +509,7 @@ void TDm::JoinFirstUserToEveryPermission()
     // that has every permission and category (rights the steps gave "to every
     // user" went to another group on the way).
     const QString login = store().GetPBNS(QStringLiteral("UserName")).toLower();
-    if (login.isEmpty()
-        || !GetParamValue(QStringLiteral("select to_regclass('s_group_members') is not null and exists (select 1 "
-                                         "from information_schema.columns where table_schema = current_schema() and "
-                                         "table_name = 's_groups' and column_name = 'group_name')"),
-                          {})
-                .toBool())
+    if (login.isEmpty())
         return;
     ExecParamSQL(QStringLiteral("insert into s_group_members (user_id, group_id) select u.user_id, g.group_id "
                                 "from s_users u cross join s_groups g where u.user_code = :P0 and u.user_status = 'A' "
