@@ -82,7 +82,10 @@ void RegisterType(TStatementBatch& batch, const IISONotificationType& type, int 
 // set (not in, never null on either side, so as not exists would find them).
 QString setBasedRegistration(const QList<const IISONotificationType*>& types, int schemaId, const TSQLStatements& sql)
 {
-    QStringList rows;
+    // The list travels once, as one array per column that every statement
+    // unnests; spelled out in each statement it made the unit twelve times as
+    // long and the server read and planned every copy.
+    QStringList positions, codeValues, names, docTypes, descIds, versionIds, versionSchemaIds, printFormIds, categoryValues;
     QStringList categories;
     QSet<QString> codes;
     QSet<int> descriptors;
@@ -101,25 +104,34 @@ QString setBasedRegistration(const QList<const IISONotificationType*>& types, in
             return {};
         if (!categories.contains(category))
             categories << category;
-        QString versionValues = QStringLiteral("null::integer, null::integer, null::integer");
-        if (version) {
+        const QString null = QStringLiteral("null");
+        if (version)
             versions.insert(version->GetID());
-            versionValues = QStringLiteral("%1::integer, %2::integer, %3::integer")
-                                .arg(version->GetID())
-                                .arg(version->GetSchema()->GetID())
-                                .arg(version->GetXSLTemplateID());
-        }
-        rows << QStringLiteral("(%1::integer, '%2'::text, '%3'::text, '%4'::text, %5::integer, %6, '%7'::text)")
-                    .arg(rows.size() + 1)
-                    .arg(Txt(type->GetID()), Txt(type->GetDescription()), Txt(docType))
-                    .arg(type->GetDescriptor())
-                    .arg(versionValues, Txt(category));
+        positions << QString::number(positions.size() + 1);
+        codeValues << QStringLiteral("'%1'").arg(Txt(type->GetID()));
+        names << QStringLiteral("'%1'").arg(Txt(type->GetDescription()));
+        docTypes << QStringLiteral("'%1'").arg(Txt(docType));
+        descIds << QString::number(type->GetDescriptor());
+        versionIds << (version ? QString::number(version->GetID()) : null);
+        versionSchemaIds << (version ? QString::number(version->GetSchema()->GetID()) : null);
+        printFormIds << (version ? QString::number(version->GetXSLTemplateID()) : null);
+        categoryValues << QStringLiteral("'%1'").arg(Txt(category));
     }
-    if (rows.isEmpty())
+    if (positions.isEmpty())
         return {};
-    const QString list = QStringLiteral("(values\n%1) as t (pos, code, name, doc_type, desc_id, version_id, "
-                                        "version_schema_id, print_form_id, category)")
-                             .arg(rows.join(QStringLiteral(",\n")));
+    const auto column = [](const char* name, const char* type, const QStringList& values) {
+        return QStringLiteral("  iso_%1 %2[] := array[%3]::%2[];\n")
+            .arg(QLatin1String(name), QLatin1String(type), values.join(QStringLiteral(", ")));
+    };
+    const QString declarations = column("pos", "integer", positions) + column("code", "text", codeValues) +
+                                 column("name", "text", names) + column("doc_type", "text", docTypes) +
+                                 column("desc_id", "integer", descIds) + column("version_id", "integer", versionIds) +
+                                 column("version_schema_id", "integer", versionSchemaIds) +
+                                 column("print_form_id", "integer", printFormIds) +
+                                 column("category", "text", categoryValues);
+    const QString list = QStringLiteral("unnest(iso_pos, iso_code, iso_name, iso_doc_type, iso_desc_id, iso_version_id, "
+                                        "iso_version_schema_id, iso_print_form_id, iso_category) as t (pos, code, name, "
+                                        "doc_type, desc_id, version_id, version_schema_id, print_form_id, category)");
     QStringList groups;
     for (const QString& group : StandardRightsGroups())
         groups << QStringLiteral("'%1'").arg(Txt(group));
@@ -184,7 +196,7 @@ QString setBasedRegistration(const QList<const IISONotificationType*>& types, in
                            "and doc_type_code_rec_id = doc_type_code_reference.rec_id) "
                            "order by t.pos, doc_categories.doc_category_id, doc_type_code_reference.rec_id;\n")
                 .arg(list, reference);
-    return PlpgsqlUnit(body);
+    return PlpgsqlUnit(QStringLiteral("declare\n%1begin\n%2end;\n").arg(declarations, body));
 }
 
 } // namespace

@@ -257,56 +257,56 @@ begin
 
   insert into doc_category_doc_type_codes (doc_category_id, doc_type_code_rec_id)
   select distinct c.doc_category_id, r.rec_id
-  from doc_categories c
+  from (select doc_category_id, lower(code::text) as code from doc_categories where code is not null offset 0) c
   cross join doc_type_code_reference r
-  where c.code is not null and (
-       (c.code = 'kvbNewsletters' and r.doc_type = 'INFOLET')
-    or (c.code = 'kvbRegistryNotifications' and r.doc_type = 'UVED')
-    or (c.code = 'kvbCorpActions'
+  where (
+       (c.code = lower('kvbNewsletters') and r.doc_type = 'INFOLET')
+    or (c.code = lower('kvbRegistryNotifications') and r.doc_type = 'UVED')
+    or (c.code = lower('kvbCorpActions')
         and (r.doc_type in ('NPTI', 'ASADVICE', 'OLADVICE', 'CORPACT', 'OWNREQ', 'OWNERNOT', 'DIRECT', 'RESTREP')
              or r.order_type_id in ('42', '61', '62', '63')))
-    or (c.code = 'kvbCorpOwnersLists' and r.doc_type in ('OWNREQ', 'OWNERNOT'))
-    or (c.code = 'kvbCorpIncomeNotifications' and r.doc_type = 'NPTI')
-    or (c.code = 'kvbCorpListOfSecurityHolders' and r.doc_type = 'CORPACT')
-    or (c.code = 'kvbCorpListNotifications' and r.doc_type = 'OLADVICE')
-    or (c.code = 'kvbCorpListOrders' and r.order_type_id in ('62', '63', 'ASADVICE'))
-    or (c.code = 'kvbCorpListReports'
+    or (c.code = lower('kvbCorpOwnersLists') and r.doc_type in ('OWNREQ', 'OWNERNOT'))
+    or (c.code = lower('kvbCorpIncomeNotifications') and r.doc_type = 'NPTI')
+    or (c.code = lower('kvbCorpListOfSecurityHolders') and r.doc_type = 'CORPACT')
+    or (c.code = lower('kvbCorpListNotifications') and r.doc_type = 'OLADVICE')
+    or (c.code = lower('kvbCorpListOrders') and r.order_type_id in ('62', '63', 'ASADVICE'))
+    or (c.code = lower('kvbCorpListReports')
         and (r.order_type_id in ('62', '63')
              or (r.doc_type = 'REPORT' and r.order_type_id in ('GS610', 'IS062', 'GS070', 'MA101'))))
-    or (c.code in ('kvbOtherDocs', 'kvbOtherInbox', 'kvbOtherOutbox') and r.doc_type = 'FILES')
-    or (c.code = 'edoMarking' and ((r.doc_type = 'TRANZIT' and r.order_type_id = '2212') or r.doc_type = 'INFOMARK'))
-    or (c.code = 'edoMarvetRegDocFlow' and r.doc_type = 'TRANZIT' and r.order_type_id in (
+    or (c.code in (lower('kvbOtherDocs'), lower('kvbOtherInbox'), lower('kvbOtherOutbox')) and r.doc_type = 'FILES')
+    or (c.code = lower('edoMarking') and ((r.doc_type = 'TRANZIT' and r.order_type_id = '2212') or r.doc_type = 'INFOMARK'))
+    or (c.code = lower('edoMarvetRegDocFlow') and r.doc_type = 'TRANZIT' and r.order_type_id in (
           '4RESTR01', '4RESTR02', '4RESTR08', '4RESTR21', '4RESTR23', '4RESTR25', '4RESTR29', '4RESTR31', '4RESTR32',
           '4RESTR35', '4RESTR36', '4RESTR39', '5RESTR03', '5RESTR04', '5RESTR05', '5RESTR06', '5RESTR07', '5RESTR09',
           '5RESTR10', '5RESTR20', '5RESTR22', '5RESTR24', '5RESTR26', '5RESTR27', '5RESTR30', '5RESTR33', '5RESTR34',
           '5RESTR37', '5RESTR38', '5RESTR39'))
-    or (c.code = 'edoMarvetREPOEstimated'
+    or (c.code = lower('edoMarvetREPOEstimated')
         and ((r.doc_type = 'CRDDEAL' and r.order_type_id = 'CRDDEAL')
              or (r.doc_type = 'TRANZIT' and r.order_type_id in ('2200', '2201', '2202', '2203', '2204', '2205'))
              or r.doc_type in ('INFOREPO', 'INFOBESP')))
-    or (c.code = 'edoMarvetREPODeals' and r.doc_type = 'CRDDEAL' and r.order_type_id = 'CRDDEAL')
-    or (c.code = 'edoMarvetREPODocs'
+    or (c.code = lower('edoMarvetREPODeals') and r.doc_type = 'CRDDEAL' and r.order_type_id = 'CRDDEAL')
+    or (c.code = lower('edoMarvetREPODocs')
         and ((r.doc_type = 'TRANZIT' and r.order_type_id in ('2200', '2201', '2202', '2203', '2205'))
              or r.doc_type in ('INFOREPO', 'INFOBESP')))
-    or (c.code = 'edoMarvetREPOQuestionary' and r.doc_type = 'TRANZIT' and r.order_type_id = '2204')
-    or (c.code in ('edoUntypedDocs', 'edoUntypedOutbox', 'edoUntypedInbox')
+    or (c.code = lower('edoMarvetREPOQuestionary') and r.doc_type = 'TRANZIT' and r.order_type_id = '2204')
+    or (c.code in (lower('edoUntypedDocs'), lower('edoUntypedOutbox'), lower('edoUntypedInbox'))
         and r.doc_type = 'TRANZIT' and r.order_type_id = 'KVB0STND')
-    or (c.code = 'edoDepositoryDocFlow' and r.doc_type = 'TRANZIT' and r.order_type_id in (
+    or (c.code = lower('edoDepositoryDocFlow') and r.doc_type = 'TRANZIT' and r.order_type_id in (
           '3FMQ01', '3FMQ02', '3FMQ03', '3FMQ04', '3FMQ05', '3FMQ06', '3FMQ07', '3FMQ08', '3FMQ09', '3FMQ10',
           '4CUST01', '4CUST10', '5CUST04', '5CUST03', '5CUST06'))
-    or (c.code = 'edoDepositoryOrders' and r.doc_type = 'TRANZIT'
+    or (c.code = lower('edoDepositoryOrders') and r.doc_type = 'TRANZIT'
         and r.order_type_id in ('3FMQ01', '3FMQ02', '3FMQ03', '3FMQ04'))
-    or (c.code = 'edoDepositoryReports' and r.doc_type = 'TRANZIT'
+    or (c.code = lower('edoDepositoryReports') and r.doc_type = 'TRANZIT'
         and r.order_type_id in ('3FMQ05', '3FMQ06', '3FMQ07', '3FMQ08', '3FMQ09', '3FMQ10'))
-    or (c.code = 'edoCalcDirectREPO'
+    or (c.code = lower('edoCalcDirectREPO')
         and ((r.doc_type = 'TRANZIT' and r.order_type_id = '2001')
              or (r.doc_type = 'SPVBREPO' and r.order_type_id = 'BSKTCALC')))
-    or (c.code = 'edoCalcDealLiabilities' and r.doc_type = 'TRANZIT' and r.order_type_id = '2001')
-    or (c.code = 'edoCalcCartSelection' and r.doc_type = 'SPVBREPO' and r.order_type_id = 'BSKTCALC')
-    or (c.code = 'CBRDocFlow' and r.doc_type = 'TRANZIT' and r.order_type_id in ('5CBROTCH', '4DLOTCH'))
-    or (c.code = 'cbrReports' and r.doc_type = 'TRANZIT' and r.order_type_id = '5CBROTCH')
-    or (c.code = 'cbrDepositorDocs' and r.doc_type = 'TRANZIT' and r.order_type_id = '4DLOTCH')
-    or (c.code = 'RPZDocFlow' and r.doc_type = 'REPOZIT'))
+    or (c.code = lower('edoCalcDealLiabilities') and r.doc_type = 'TRANZIT' and r.order_type_id = '2001')
+    or (c.code = lower('edoCalcCartSelection') and r.doc_type = 'SPVBREPO' and r.order_type_id = 'BSKTCALC')
+    or (c.code = lower('CBRDocFlow') and r.doc_type = 'TRANZIT' and r.order_type_id in ('5CBROTCH', '4DLOTCH'))
+    or (c.code = lower('cbrReports') and r.doc_type = 'TRANZIT' and r.order_type_id = '5CBROTCH')
+    or (c.code = lower('cbrDepositorDocs') and r.doc_type = 'TRANZIT' and r.order_type_id = '4DLOTCH')
+    or (c.code = lower('RPZDocFlow') and r.doc_type = 'REPOZIT'))
   order by c.doc_category_id, r.rec_id;
 end $$
 go

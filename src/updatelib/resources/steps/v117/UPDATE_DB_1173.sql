@@ -2,7 +2,10 @@
 
 do $$
 begin
-  if f_column_exists('rpz2_ankets', 'reg_date') = 0 then
+  if not exists (select 1 from pg_class c join pg_attribute a on a.attrelid = c.oid
+                 where upper(c.relname) = upper('rpz2_ankets') and upper(a.attname) = upper('reg_date')
+                   and c.relkind in ('r', 'v', 'f', 'p') and a.attnum > 0 and not a.attisdropped
+                   and not pg_is_other_temp_schema(c.relnamespace)) then
     alter table rpz2_ankets add reg_date timestamp(3);
   end if;
 end

@@ -25,7 +25,10 @@ create table if not exists order18m_agr (
 go
 do $$
 begin
-  if f_column_exists('order18', 'acc_out') = 0 then
+  if not exists (select 1 from pg_class c join pg_attribute a on a.attrelid = c.oid
+                 where upper(c.relname) = upper('order18') and upper(a.attname) = upper('acc_out')
+                   and c.relkind in ('r', 'v', 'f', 'p') and a.attnum > 0 and not a.attisdropped
+                   and not pg_is_other_temp_schema(c.relnamespace)) then
     alter table order18 add acc_out varchar(12) null, add section_out varchar(17) null,
       add cfee numeric(1) null, add chn_collat varchar(1) null;
   end if;

@@ -7,7 +7,10 @@
 
 do $$
 begin
-  if f_column_exists('order18m_markup', 'codelist') = 0 then
+  if not exists (select 1 from pg_class c join pg_attribute a on a.attrelid = c.oid
+                 where upper(c.relname) = upper('order18m_markup') and upper(a.attname) = upper('codelist')
+                   and c.relkind in ('r', 'v', 'f', 'p') and a.attnum > 0 and not a.attisdropped
+                   and not pg_is_other_temp_schema(c.relnamespace)) then
     alter table order18m_markup add codelist varchar(255);
 
     update orders o

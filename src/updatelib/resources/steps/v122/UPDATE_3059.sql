@@ -34,7 +34,10 @@ go
 -- A receipt table of an earlier build lacks its document and receipt date.
 do $$
 begin
-  if f_column_exists('tranzit_fatca_ticket', 'doc_id') = 0 then
+  if not exists (select 1 from pg_class c join pg_attribute a on a.attrelid = c.oid
+                 where upper(c.relname) = upper('tranzit_fatca_ticket') and upper(a.attname) = upper('doc_id')
+                   and c.relkind in ('r', 'v', 'f', 'p') and a.attnum > 0 and not a.attisdropped
+                   and not pg_is_other_temp_schema(c.relnamespace)) then
     alter table tranzit_fatca_ticket add doc_id integer not null,
       add constraint fk_tranzit_fatca_ticket_documents foreign key (doc_id) references documents (doc_id);
     alter table tranzit_fatca_ticket add column if not exists receive_date timestamp(3) null;

@@ -3,10 +3,16 @@
 -- (every code that is there stays in use).
 do $$
 begin
-  if f_column_exists('o97_report_config', 'report_type_code_name') = 0 then
+  if not exists (select 1 from pg_class c join pg_attribute a on a.attrelid = c.oid
+                 where upper(c.relname) = upper('o97_report_config') and upper(a.attname) = upper('report_type_code_name')
+                   and c.relkind in ('r', 'v', 'f', 'p') and a.attnum > 0 and not a.attisdropped
+                   and not pg_is_other_temp_schema(c.relnamespace)) then
     alter table o97_report_config add column report_type_code_name varchar(80);
   end if;
-  if f_column_exists('doc_type_code_reference', 'in_use') = 0 then
+  if not exists (select 1 from pg_class c join pg_attribute a on a.attrelid = c.oid
+                 where upper(c.relname) = upper('doc_type_code_reference') and upper(a.attname) = upper('in_use')
+                   and c.relkind in ('r', 'v', 'f', 'p') and a.attnum > 0 and not a.attisdropped
+                   and not pg_is_other_temp_schema(c.relnamespace)) then
     alter table doc_type_code_reference add column in_use varchar(1) not null
       constraint df_doc_type_code_reference_in_use default 'Y'
       constraint chk_doc_type_code_reference_in_use check (in_use in ('N', 'Y'));

@@ -1,7 +1,10 @@
 -- Order 18/GET: the required sum and the securities picked as collateral.
 do $$
 begin
-  if f_column_exists('order18', 'sum_required') = 0 then
+  if not exists (select 1 from pg_class c join pg_attribute a on a.attrelid = c.oid
+                 where upper(c.relname) = upper('order18') and upper(a.attname) = upper('sum_required')
+                   and c.relkind in ('r', 'v', 'f', 'p') and a.attnum > 0 and not a.attisdropped
+                   and not pg_is_other_temp_schema(c.relnamespace)) then
     alter table order18 add column sum_required varchar(17);
   end if;
 end $$

@@ -25,22 +25,40 @@ end $$
 go
 do $$
 begin
-  if f_column_exists('iso_corp_action_instructions', 'corp_action_option_code') = 0 then
+  if not exists (select 1 from pg_class c join pg_attribute a on a.attrelid = c.oid
+                 where upper(c.relname) = upper('iso_corp_action_instructions') and upper(a.attname) = upper('corp_action_option_code')
+                   and c.relkind in ('r', 'v', 'f', 'p') and a.attnum > 0 and not a.attisdropped
+                   and not pg_is_other_temp_schema(c.relnamespace)) then
     alter table iso_corp_action_instructions add column corp_action_option_code varchar(4);
   end if;
-  if f_column_exists('iso_corp_action_instructions', 'corp_action_option_flag') = 0 then
+  if not exists (select 1 from pg_class c join pg_attribute a on a.attrelid = c.oid
+                 where upper(c.relname) = upper('iso_corp_action_instructions') and upper(a.attname) = upper('corp_action_option_flag')
+                   and c.relkind in ('r', 'v', 'f', 'p') and a.attnum > 0 and not a.attisdropped
+                   and not pg_is_other_temp_schema(c.relnamespace)) then
     alter table iso_corp_action_instructions add column corp_action_option_flag varchar(4);
   end if;
-  if f_column_exists('iso_corp_action_instructions', 'isin') = 0 then
+  if not exists (select 1 from pg_class c join pg_attribute a on a.attrelid = c.oid
+                 where upper(c.relname) = upper('iso_corp_action_instructions') and upper(a.attname) = upper('isin')
+                   and c.relkind in ('r', 'v', 'f', 'p') and a.attnum > 0 and not a.attisdropped
+                   and not pg_is_other_temp_schema(c.relnamespace)) then
     alter table iso_corp_action_instructions add column isin varchar(12);
   end if;
-  if f_column_exists('iso_corp_action_instructions', 'security_code') = 0 then
+  if not exists (select 1 from pg_class c join pg_attribute a on a.attrelid = c.oid
+                 where upper(c.relname) = upper('iso_corp_action_instructions') and upper(a.attname) = upper('security_code')
+                   and c.relkind in ('r', 'v', 'f', 'p') and a.attnum > 0 and not a.attisdropped
+                   and not pg_is_other_temp_schema(c.relnamespace)) then
     alter table iso_corp_action_instructions add column security_code varchar(140);
   end if;
-  if f_column_exists('iso_corp_action_instructions', 'account_code') = 0 then
+  if not exists (select 1 from pg_class c join pg_attribute a on a.attrelid = c.oid
+                 where upper(c.relname) = upper('iso_corp_action_instructions') and upper(a.attname) = upper('account_code')
+                   and c.relkind in ('r', 'v', 'f', 'p') and a.attnum > 0 and not a.attisdropped
+                   and not pg_is_other_temp_schema(c.relnamespace)) then
     alter table iso_corp_action_instructions add column account_code varchar(35);
   end if;
-  if f_column_exists('iso_corp_action_instructions', 'unit') = 0 then
+  if not exists (select 1 from pg_class c join pg_attribute a on a.attrelid = c.oid
+                 where upper(c.relname) = upper('iso_corp_action_instructions') and upper(a.attname) = upper('unit')
+                   and c.relkind in ('r', 'v', 'f', 'p') and a.attnum > 0 and not a.attisdropped
+                   and not pg_is_other_temp_schema(c.relnamespace)) then
     alter table iso_corp_action_instructions add column unit varchar(20);
   end if;
 end $$
@@ -84,7 +102,10 @@ create table if not exists iso_trzt_corp_action_instructions (
 go
 do $$
 begin
-  if f_column_exists('orders', 'doc_version_id') = 0 then
+  if not exists (select 1 from pg_class c join pg_attribute a on a.attrelid = c.oid
+                 where upper(c.relname) = upper('orders') and upper(a.attname) = upper('doc_version_id')
+                   and c.relkind in ('r', 'v', 'f', 'p') and a.attnum > 0 and not a.attisdropped
+                   and not pg_is_other_temp_schema(c.relnamespace)) then
     alter table orders add column doc_version_id integer null;
   end if;
 end $$

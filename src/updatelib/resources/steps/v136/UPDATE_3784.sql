@@ -1,7 +1,10 @@
 -- Order 530 marks the orders the program created by itself.
 do $$
 begin
-  if f_column_exists('order530', 'created_automatically') = 0 then
+  if not exists (select 1 from pg_class c join pg_attribute a on a.attrelid = c.oid
+                 where upper(c.relname) = upper('order530') and upper(a.attname) = upper('created_automatically')
+                   and c.relkind in ('r', 'v', 'f', 'p') and a.attnum > 0 and not a.attisdropped
+                   and not pg_is_other_temp_schema(c.relnamespace)) then
     alter table order530 add column created_automatically varchar(1)
       constraint df_o530_created_automatically default 'N'
       constraint chk_o530_created_automatically check (created_automatically in ('N', 'Y'));

@@ -2,10 +2,16 @@
 -- instructions keep the security code under its own name and get the ISIN.
 do $$
 begin
-  if f_column_exists('iso_voting_instructions', 'reference') = 0 then
+  if not exists (select 1 from pg_class c join pg_attribute a on a.attrelid = c.oid
+                 where upper(c.relname) = upper('iso_voting_instructions') and upper(a.attname) = upper('reference')
+                   and c.relkind in ('r', 'v', 'f', 'p') and a.attnum > 0 and not a.attisdropped
+                   and not pg_is_other_temp_schema(c.relnamespace)) then
     alter table iso_voting_instructions add column reference varchar(35);
   end if;
-  if f_column_exists('iso_trzt_voting_instructions', 'security_code') = 0 then
+  if not exists (select 1 from pg_class c join pg_attribute a on a.attrelid = c.oid
+                 where upper(c.relname) = upper('iso_trzt_voting_instructions') and upper(a.attname) = upper('security_code')
+                   and c.relkind in ('r', 'v', 'f', 'p') and a.attnum > 0 and not a.attisdropped
+                   and not pg_is_other_temp_schema(c.relnamespace)) then
     alter table iso_trzt_voting_instructions rename column isin to security_code;
     alter table iso_trzt_voting_instructions add column isin varchar(12);
   end if;

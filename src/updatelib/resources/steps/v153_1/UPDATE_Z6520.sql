@@ -2,13 +2,22 @@
 -- number of the notification an order answers.
 do $$
 begin
-  if f_column_exists('tax_disclosure_reports', 'account_owner') = 0 then
+  if not exists (select 1 from pg_class c join pg_attribute a on a.attrelid = c.oid
+                 where upper(c.relname) = upper('tax_disclosure_reports') and upper(a.attname) = upper('account_owner')
+                   and c.relkind in ('r', 'v', 'f', 'p') and a.attnum > 0 and not a.attisdropped
+                   and not pg_is_other_temp_schema(c.relnamespace)) then
     alter table tax_disclosure_reports add account_owner varchar(35) null;
   end if;
-  if f_column_exists('tax_disclosure_reports', 'total_balance') = 0 then
+  if not exists (select 1 from pg_class c join pg_attribute a on a.attrelid = c.oid
+                 where upper(c.relname) = upper('tax_disclosure_reports') and upper(a.attname) = upper('total_balance')
+                   and c.relkind in ('r', 'v', 'f', 'p') and a.attnum > 0 and not a.attisdropped
+                   and not pg_is_other_temp_schema(c.relnamespace)) then
     alter table tax_disclosure_reports add total_balance varchar(35) null;
   end if;
-  if f_column_exists('tax_orders', 'notification_doc_num') = 0 then
+  if not exists (select 1 from pg_class c join pg_attribute a on a.attrelid = c.oid
+                 where upper(c.relname) = upper('tax_orders') and upper(a.attname) = upper('notification_doc_num')
+                   and c.relkind in ('r', 'v', 'f', 'p') and a.attnum > 0 and not a.attisdropped
+                   and not pg_is_other_temp_schema(c.relnamespace)) then
     alter table tax_orders add notification_doc_num varchar(18) null;
   end if;
 end $$
