@@ -1,8 +1,11 @@
 -- Accounts managed by the attorney are marked; every account starts unmarked.
 do $$
 begin
-  if not exists (select 1 from information_schema.columns
-                 where table_schema = current_schema() and table_name = 'accounts' and column_name = 'managing_attorney') then
+  if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
+                   join pg_namespace ns on ns.oid = rel.relnamespace
+                   where ns.nspname = current_schema() and rel.relname = 'accounts'
+                     and att.attname = 'managing_attorney' and rel.relkind in ('r', 'v', 'f', 'p')
+                     and att.attnum > 0 and not att.attisdropped) then
     alter table accounts add column managing_attorney varchar(1) null default 'N'
       constraint chk_accounts_managing_attorney check (managing_attorney in ('Y', 'N'));
   end if;

@@ -412,8 +412,11 @@ create table if not exists repozit_ankets (
 go
 do $$
 begin
-  if not exists (select 1 from information_schema.columns
-                 where table_schema = current_schema() and table_name = 'repozit_ankets' and column_name = 'anketa_type') then
+  if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
+                   join pg_namespace ns on ns.oid = rel.relnamespace
+                   where ns.nspname = current_schema() and rel.relname = 'repozit_ankets'
+                     and att.attname = 'anketa_type' and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0
+                     and not att.attisdropped) then
     alter table repozit_ankets add column anketa_type citext;
     alter table repozit_ankets add constraint pk_order_codes foreign key (anketa_type) references order_codes (order_type_id);
     alter table repozit_ankets add column if not exists reg_date timestamp(3);
@@ -470,10 +473,14 @@ drop view if exists doc_order_desc
 go
 do $$
 declare
-  has_files boolean := exists (select 1 from information_schema.tables
-                               where table_schema = current_schema() and table_name = 'document_file');
-  has_transit boolean := exists (select 1 from information_schema.views
-                                 where table_schema = current_schema() and table_name = 'v_current_trzt_docs');
+  has_files boolean := exists (select 1 from pg_class rel
+                                 join pg_namespace ns on ns.oid = rel.relnamespace
+                                 where ns.nspname = current_schema() and rel.relname = 'document_file'
+                                   and rel.relkind in ('r', 'v', 'f', 'p'));
+  has_transit boolean := exists (select 1 from pg_class rel
+                                   join pg_namespace ns on ns.oid = rel.relnamespace
+                                   where ns.nspname = current_schema() and rel.relname = 'v_current_trzt_docs'
+                                     and rel.relkind = 'v');
 begin
   execute 'create view doc_order_desc as select d.*, coalesce('
        || case when has_files then 'f.order_desc_id, ' else '' end

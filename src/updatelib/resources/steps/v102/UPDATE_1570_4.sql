@@ -29,8 +29,10 @@ alter table rpz_clear_info_off_markets add column if not exists com_deal_id inte
 go
 do $$
 begin
-  if exists (select 1 from information_schema.tables
-             where table_schema = current_schema() and table_name = 'rpz_ciom_agrees') then
+  if exists (select 1 from pg_class rel
+               join pg_namespace ns on ns.oid = rel.relnamespace
+               where ns.nspname = current_schema() and rel.relname = 'rpz_ciom_agrees'
+                 and rel.relkind in ('r', 'v', 'f', 'p')) then
     insert into rpz_clear_off_market_deals (com_deal_id, doc_id)
       select ciom_id, doc_id from rpz_clear_info_off_markets
       where ciom_id not in (select com_deal_id from rpz_clear_off_market_deals);

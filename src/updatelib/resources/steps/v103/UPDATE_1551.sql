@@ -54,8 +54,11 @@ create table if not exists rc_credi_mark_header (
 go
 do $$
 begin
-  if not exists (select 1 from information_schema.columns where table_schema = current_schema()
-                 and table_name = 'rc_resource' and column_name = 'credi_mark_id') then
+  if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
+                   join pg_namespace ns on ns.oid = rel.relnamespace
+                   where ns.nspname = current_schema() and rel.relname = 'rc_resource'
+                     and att.attname = 'credi_mark_id' and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0
+                     and not att.attisdropped) then
     alter table rc_resource add column credi_mark_id integer;
     alter table rc_resource add constraint fk_credi_mark_resource foreign key (credi_mark_id)
       references rc_credi_mark (credi_mark_id);
@@ -67,8 +70,11 @@ go
 -- The transit link of a resource row is checked against the rows it holds.
 do $$
 begin
-  if exists (select 1 from information_schema.table_constraints where table_schema = current_schema()
-             and table_name = 'rc_resource' and constraint_name = 'fr_rsrc_tranzit_doc_id') then
+  if exists (select 1 from pg_constraint con join pg_class rel on rel.oid = con.conrelid
+               join pg_namespace ns on ns.oid = rel.relnamespace
+               where ns.nspname = current_schema() and rel.relname = 'rc_resource'
+                 and con.conname = 'fr_rsrc_tranzit_doc_id' and rel.relkind in ('r', 'p')
+                 and con.contype not in ('t', 'x')) then
     alter table rc_resource drop constraint fr_rsrc_tranzit_doc_id;
     alter table rc_resource add constraint fr_rsrc_tranzit_doc_id foreign key (tranzit_doc_id)
       references tranzit_docs (tranzit_doc_id);

@@ -31,8 +31,10 @@ create index if not exists i_spar_tranzit_doc_id on pg_spa_reason (tranzit_doc_i
 go
 do $$
 begin
-  if exists (select 1 from information_schema.tables where table_schema = current_schema()
-             and table_name = 'di_info_types') then
+  if exists (select 1 from pg_class rel
+               join pg_namespace ns on ns.oid = rel.relnamespace
+               where ns.nspname = current_schema() and rel.relname = 'di_info_types'
+                 and rel.relkind in ('r', 'v', 'f', 'p')) then
     if coalesce((select character_maximum_length from information_schema.columns where table_schema = current_schema()
                  and table_name = 'di_info_types' and column_name = 'info_type'), 0) < 12 then
       alter table di_info_types alter column info_type type varchar(12);

@@ -5,13 +5,18 @@ alter table certificates add constraint pk_certificates primary key (key_id, per
 go
 do $$
 begin
-  if not exists (select 1 from information_schema.columns where table_schema = current_schema()
-                 and table_name = 'certificates' and column_name = 'crypto_algorithm') then
+  if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
+                   join pg_namespace ns on ns.oid = rel.relnamespace
+                   where ns.nspname = current_schema() and rel.relname = 'certificates'
+                     and att.attname = 'crypto_algorithm' and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0
+                     and not att.attisdropped) then
     alter table certificates add column crypto_algorithm varchar(4) not null constraint df_crtf_crypto_algorithm default 'GOST'
       constraint chk_crtf_crypto_algorithm check (crypto_algorithm in ('GOST', 'RSA'));
   end if;
-  if not exists (select 1 from information_schema.columns where table_schema = current_schema()
-                 and table_name = 'crl' and column_name = 'crypto_algorithm') then
+  if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
+                   join pg_namespace ns on ns.oid = rel.relnamespace
+                   where ns.nspname = current_schema() and rel.relname = 'crl' and att.attname = 'crypto_algorithm'
+                     and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
     alter table crl add column crypto_algorithm varchar(4) not null constraint df_crl_crypto_algorithm default 'GOST'
       constraint chk_crl_crypto_algorithm check (crypto_algorithm in ('GOST', 'RSA'));
   end if;

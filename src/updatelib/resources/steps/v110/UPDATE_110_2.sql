@@ -12,9 +12,11 @@ where exists (select 1 from s_perm_items first_item
 go
 do $$
 begin
-  if not exists (select 1 from information_schema.table_constraints
-                 where table_schema = current_schema() and table_name = 's_perm_items'
-                   and constraint_name = 'uq_s_perm_items') then
+  if not exists (select 1 from pg_constraint con join pg_class rel on rel.oid = con.conrelid
+                   join pg_namespace ns on ns.oid = rel.relnamespace
+                   where ns.nspname = current_schema() and rel.relname = 's_perm_items'
+                     and con.conname = 'uq_s_perm_items' and rel.relkind in ('r', 'p')
+                     and con.contype not in ('t', 'x')) then
     alter table s_perm_items add constraint uq_s_perm_items unique nulls not distinct (user_id, group_id, permission_id);
   end if;
 end $$
@@ -67,9 +69,11 @@ begin
   delete from doc_type_code_reference where rec_id in (select dup_id from tmp_dtcr_duplicates);
   drop table tmp_dtcr_duplicates;
 
-  if not exists (select 1 from information_schema.table_constraints
-                 where table_schema = current_schema() and table_name = 'doc_type_code_reference'
-                   and constraint_name = 'uq_doc_type_code_reference') then
+  if not exists (select 1 from pg_constraint con join pg_class rel on rel.oid = con.conrelid
+                   join pg_namespace ns on ns.oid = rel.relnamespace
+                   where ns.nspname = current_schema() and rel.relname = 'doc_type_code_reference'
+                     and con.conname = 'uq_doc_type_code_reference' and rel.relkind in ('r', 'p')
+                     and con.contype not in ('t', 'x')) then
     alter table doc_type_code_reference
       add constraint uq_doc_type_code_reference unique nulls not distinct (doc_type, order_type_id);
   end if;
@@ -82,9 +86,11 @@ where not exists (select 1 from doc_type_code_reference r where r.rec_id = doc_t
 go
 do $$
 begin
-  if not exists (select 1 from information_schema.table_constraints
-                 where table_schema = current_schema() and table_name = 'doc_category_doc_type_codes'
-                   and constraint_name = 'fk_doc_category_doc_type_codes_doc_categories') then
+  if not exists (select 1 from pg_constraint con join pg_class rel on rel.oid = con.conrelid
+                   join pg_namespace ns on ns.oid = rel.relnamespace
+                   where ns.nspname = current_schema() and rel.relname = 'doc_category_doc_type_codes'
+                     and con.conname = 'fk_doc_category_doc_type_codes_doc_categories' and rel.relkind in ('r', 'p')
+                     and con.contype not in ('t', 'x')) then
     delete from doc_category_doc_type_codes
     where not exists (select 1 from doc_categories c where c.doc_category_id = doc_category_doc_type_codes.doc_category_id);
     alter table doc_category_doc_type_codes add constraint fk_doc_category_doc_type_codes_doc_categories
@@ -97,9 +103,11 @@ where not exists (select 1 from doc_categories c where c.doc_category_id = doc_c
 go
 do $$
 begin
-  if not exists (select 1 from information_schema.table_constraints
-                 where table_schema = current_schema() and table_name = 'doc_category_doc_type_codes'
-                   and constraint_name = 'fk_doc_category_doc_type_codes_doc_type_code_reference') then
+  if not exists (select 1 from pg_constraint con join pg_class rel on rel.oid = con.conrelid
+                   join pg_namespace ns on ns.oid = rel.relnamespace
+                   where ns.nspname = current_schema() and rel.relname = 'doc_category_doc_type_codes'
+                     and con.conname = 'fk_doc_category_doc_type_codes_doc_type_code_reference'
+                     and rel.relkind in ('r', 'p') and con.contype not in ('t', 'x')) then
     alter table doc_category_doc_type_codes add constraint fk_doc_category_doc_type_codes_doc_type_code_reference
       foreign key (doc_type_code_rec_id) references doc_type_code_reference (rec_id);
   end if;
@@ -111,9 +119,11 @@ where not exists (select 1 from doc_type_code_reference r where r.rec_id = doc_t
 go
 do $$
 begin
-  if not exists (select 1 from information_schema.table_constraints
-                 where table_schema = current_schema() and table_name = 's_users_doc_rights'
-                   and constraint_name = 'fk_s_users_doc_rights_doc_type_code_reference') then
+  if not exists (select 1 from pg_constraint con join pg_class rel on rel.oid = con.conrelid
+                   join pg_namespace ns on ns.oid = rel.relnamespace
+                   where ns.nspname = current_schema() and rel.relname = 's_users_doc_rights'
+                     and con.conname = 'fk_s_users_doc_rights_doc_type_code_reference' and rel.relkind in ('r', 'p')
+                     and con.contype not in ('t', 'x')) then
     alter table s_users_doc_rights add constraint fk_s_users_doc_rights_doc_type_code_reference
       foreign key (doc_type_code_rec_id) references doc_type_code_reference (rec_id);
   end if;
@@ -125,9 +135,11 @@ where not exists (select 1 from doc_categories c where c.doc_category_id = s_use
 go
 do $$
 begin
-  if not exists (select 1 from information_schema.table_constraints
-                 where table_schema = current_schema() and table_name = 's_users_doc_categories_rights'
-                   and constraint_name = 'fk_s_users_doc_categories_rights_doc_categories') then
+  if not exists (select 1 from pg_constraint con join pg_class rel on rel.oid = con.conrelid
+                   join pg_namespace ns on ns.oid = rel.relnamespace
+                   where ns.nspname = current_schema() and rel.relname = 's_users_doc_categories_rights'
+                     and con.conname = 'fk_s_users_doc_categories_rights_doc_categories'
+                     and rel.relkind in ('r', 'p') and con.contype not in ('t', 'x')) then
     alter table s_users_doc_categories_rights add constraint fk_s_users_doc_categories_rights_doc_categories
       foreign key (doc_category_id) references doc_categories (doc_category_id);
   end if;

@@ -2,9 +2,11 @@
 -- gone is cleared before the key is restored.
 do $$
 begin
-  if not exists (select 1 from information_schema.table_constraints
-                  where table_schema = current_schema() and table_name = 'rpz2_docs'
-                    and constraint_name = 'fk_rpz2d_product_type') then
+  if not exists (select 1 from pg_constraint con join pg_class rel on rel.oid = con.conrelid
+                   join pg_namespace ns on ns.oid = rel.relnamespace
+                   where ns.nspname = current_schema() and rel.relname = 'rpz2_docs'
+                     and con.conname = 'fk_rpz2d_product_type' and rel.relkind in ('r', 'p')
+                     and con.contype not in ('t', 'x')) then
     update rpz2_docs r set product_type_id = null
      where product_type_id is not null
        and not exists (select 1 from rpz2_product_type p where p.id = r.product_type_id);
@@ -24,9 +26,11 @@ begin
                 and character_maximum_length < 100) then
     alter table rpz2_docs alter column events_model type varchar(100);
   end if;
-  if not exists (select 1 from information_schema.table_constraints
-                  where table_schema = current_schema() and table_name = 'rpz2_docs'
-                    and constraint_name = 'fk_rpz2d_events_model') then
+  if not exists (select 1 from pg_constraint con join pg_class rel on rel.oid = con.conrelid
+                   join pg_namespace ns on ns.oid = rel.relnamespace
+                   where ns.nspname = current_schema() and rel.relname = 'rpz2_docs'
+                     and con.conname = 'fk_rpz2d_events_model' and rel.relkind in ('r', 'p')
+                     and con.contype not in ('t', 'x')) then
     alter table rpz2_docs add constraint fk_rpz2d_events_model foreign key (events_model) references rpz2_events_model (code);
   end if;
 end $$

@@ -35,8 +35,10 @@ begin
     -- copied (and then dropped); the others stay empty.
     foreach col in array array['block_type_code', 'block_type_narrative', 'code', 'organization', 'account_type',
                                'person_code', 'person_name', 'country', 'postal_index', 'address', 'narrative'] loop
-      if exists (select 1 from information_schema.columns where table_schema = current_schema()
-                 and table_name = 'ol_blocked' and column_name = col) then
+      if exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
+                   join pg_namespace ns on ns.oid = rel.relnamespace
+                   where ns.nspname = current_schema() and rel.relname = 'ol_blocked' and att.attname = col
+                     and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
         moved := moved || col;
       end if;
     end loop;

@@ -5,8 +5,10 @@ do $$
 declare
   other_schema text;
 begin
-  if not exists (select 1 from information_schema.tables where table_schema = current_schema()
-                 and table_name = 'ol_block_type') then
+  if not exists (select 1 from pg_class rel
+                   join pg_namespace ns on ns.oid = rel.relnamespace
+                   where ns.nspname = current_schema() and rel.relname = 'ol_block_type'
+                     and rel.relkind in ('r', 'v', 'f', 'p')) then
     create table ol_block_type (
       ol_blocked_id        integer null,
       ol_block_type_id     integer not null,
@@ -42,8 +44,10 @@ do $$
 declare
   other_schema text;
 begin
-  if not exists (select 1 from information_schema.tables where table_schema = current_schema()
-                 and table_name = 'block_type') then
+  if not exists (select 1 from pg_class rel
+                   join pg_namespace ns on ns.oid = rel.relnamespace
+                   where ns.nspname = current_schema() and rel.relname = 'block_type'
+                     and rel.relkind in ('r', 'v', 'f', 'p')) then
     create table block_type (
       tranzit_doc_id       integer null,
       ol_block_type_id     integer not null,

@@ -8,8 +8,10 @@ alter table doc_type_code_reference add column if not exists name varchar(200) n
 go
 do $$
 begin
-  if not exists (select 1 from information_schema.columns where table_schema = current_schema()
-                 and table_name = 'order40' and column_name = 'reciv_bik') then
+  if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
+                   join pg_namespace ns on ns.oid = rel.relnamespace
+                   where ns.nspname = current_schema() and rel.relname = 'order40' and att.attname = 'reciv_bik'
+                     and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
     alter table order40 add column reciv_bik varchar(11) null;
     alter table order40 add column if not exists destination varchar(8) null;
   end if;
@@ -67,13 +69,19 @@ do $$
 declare
   old_name text;
 begin
-  if not exists (select 1 from information_schema.columns where table_schema = current_schema()
-                 and table_name = 'order97_swift_report' and column_name = 's_priority') then
+  if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
+                   join pg_namespace ns on ns.oid = rel.relnamespace
+                   where ns.nspname = current_schema() and rel.relname = 'order97_swift_report'
+                     and att.attname = 's_priority' and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0
+                     and not att.attisdropped) then
     alter table order97_swift_report drop constraint if exists fk_order97_swift_report_doc_id;
     foreach old_name in array array['priority', 'prolong', 'depo_acc_c', 'sec_c', 'direction', 'report_type',
                                     'instr_type', 'swift_type', 'oper_type', 'sabst_swift_type'] loop
-      if exists (select 1 from information_schema.columns where table_schema = current_schema()
-                 and table_name = 'order97_swift_report' and column_name = old_name) then
+      if exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
+                   join pg_namespace ns on ns.oid = rel.relnamespace
+                   where ns.nspname = current_schema() and rel.relname = 'order97_swift_report'
+                     and att.attname = old_name and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0
+                     and not att.attisdropped) then
         execute format('alter table order97_swift_report rename column %I to %I', old_name, 's_' || old_name);
       end if;
     end loop;
@@ -91,12 +99,17 @@ go
 -- An earlier build keyed the SWIFT types by a surrogate id.
 do $$
 begin
-  if exists (select 1 from information_schema.columns where table_schema = current_schema()
-             and table_name = 'o97_swift_type' and column_name = 'id') then
+  if exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
+               join pg_namespace ns on ns.oid = rel.relnamespace
+               where ns.nspname = current_schema() and rel.relname = 'o97_swift_type' and att.attname = 'id'
+                 and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
     alter table o97_swift_type drop constraint if exists pk_o97_swift_type_id;
     alter table o97_swift_type drop column id;
-    if not exists (select 1 from information_schema.table_constraints where table_schema = current_schema()
-                   and table_name = 'o97_swift_type' and constraint_name = 'pk_o97_swift_code') then
+    if not exists (select 1 from pg_constraint con join pg_class rel on rel.oid = con.conrelid
+                     join pg_namespace ns on ns.oid = rel.relnamespace
+                     where ns.nspname = current_schema() and rel.relname = 'o97_swift_type'
+                       and con.conname = 'pk_o97_swift_code' and rel.relkind in ('r', 'p')
+                       and con.contype not in ('t', 'x')) then
       alter table o97_swift_type add constraint pk_o97_swift_code primary key (code);
     end if;
   end if;
@@ -116,13 +129,19 @@ go
 -- An earlier build keyed the report settings by a surrogate id and had no in_use.
 do $$
 begin
-  if not exists (select 1 from information_schema.columns where table_schema = current_schema()
-                 and table_name = 'o97_report_config' and column_name = 'in_use') then
+  if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
+                   join pg_namespace ns on ns.oid = rel.relnamespace
+                   where ns.nspname = current_schema() and rel.relname = 'o97_report_config'
+                     and att.attname = 'in_use' and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0
+                     and not att.attisdropped) then
     alter table o97_report_config drop constraint if exists pk_o97_report_config_id;
     alter table o97_report_config drop column if exists id;
     alter table o97_report_config add column in_use varchar(1) null;
-    if not exists (select 1 from information_schema.table_constraints where table_schema = current_schema()
-                   and table_name = 'o97_report_config' and constraint_name = 'pk_o97_report_config_unique_key') then
+    if not exists (select 1 from pg_constraint con join pg_class rel on rel.oid = con.conrelid
+                     join pg_namespace ns on ns.oid = rel.relnamespace
+                     where ns.nspname = current_schema() and rel.relname = 'o97_report_config'
+                       and con.conname = 'pk_o97_report_config_unique_key' and rel.relkind in ('r', 'p')
+                       and con.contype not in ('t', 'x')) then
       alter table o97_report_config add constraint pk_o97_report_config_unique_key unique nulls not distinct
         (report_group_code, order_type_code, report_type_code, swift_type_code);
     end if;

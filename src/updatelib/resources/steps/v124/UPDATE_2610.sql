@@ -3,8 +3,11 @@
 -- The widened names and texts are changed by the step itself (views kept).
 do $$
 begin
-  if not exists (select 1 from information_schema.columns where table_schema = current_schema()
-                 and table_name = 'rd_owner_list' and column_name = 'individual_type') then
+  if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
+                   join pg_namespace ns on ns.oid = rel.relnamespace
+                   where ns.nspname = current_schema() and rel.relname = 'rd_owner_list'
+                     and att.attname = 'individual_type' and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0
+                     and not att.attisdropped) then
     alter table rd_owner_list add column individual_type varchar(4) null
       constraint individual_type_check check (individual_type in ('INDV', 'NTRY', 'INBM', 'OTHR'));
     update rd_owner_list set individual_type = 'INDV' where person_type = 'INDV';

@@ -59,8 +59,10 @@ begin
       ['confirm_packages', 'fk_confirm_packages_confirm_messages',
        'foreign key (msg_id) references confirm_messages (msg_id)'],
       ['confirm_files', 'fk_confirm_files_confirm_packages', 'foreign key (pkg_id) references confirm_packages (pkg_id)']] loop
-    if not exists (select 1 from information_schema.table_constraints where table_schema = current_schema()
-                   and table_name = k[1] and constraint_name = k[2]) then
+    if not exists (select 1 from pg_constraint con join pg_class rel on rel.oid = con.conrelid
+                     join pg_namespace ns on ns.oid = rel.relnamespace
+                     where ns.nspname = current_schema() and rel.relname = k[1] and con.conname = k[2]
+                       and rel.relkind in ('r', 'p') and con.contype not in ('t', 'x')) then
       execute format('alter table %I add constraint %I %s', k[1], k[2], k[3]);
     end if;
   end loop;

@@ -13,9 +13,11 @@ alter table order_sec drop constraint if exists fk_o93_change_params_field_code
 go
 do $$
 begin
-  if not exists (select 1 from information_schema.columns
-                  where table_schema = current_schema() and table_name = 'o93_change_params'
-                    and column_name = 'is_required') then
+  if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
+                   join pg_namespace ns on ns.oid = rel.relnamespace
+                   where ns.nspname = current_schema() and rel.relname = 'o93_change_params'
+                     and att.attname = 'is_required' and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0
+                     and not att.attisdropped) then
     alter table o93_change_params add column is_required varchar(1) not null default 'N'
       constraint chk_o93_change_params_is_required check (is_required in ('N', 'Y'));
   end if;

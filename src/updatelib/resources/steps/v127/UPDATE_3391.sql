@@ -2,9 +2,10 @@
 -- reported on; the clients' view shows them, for the clients in use.
 do $$
 begin
-  if not exists (select 1 from information_schema.columns
-                  where table_schema = current_schema() and table_name = 'rpz_clients'
-                    and column_name = 'lei_code') then
+  if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
+                   join pg_namespace ns on ns.oid = rel.relnamespace
+                   where ns.nspname = current_schema() and rel.relname = 'rpz_clients' and att.attname = 'lei_code'
+                     and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
     alter table rpz_clients add column lei_code varchar(35),
                             add column snils_code varchar(14),
                             add column not_reporting varchar(1);

@@ -6,8 +6,10 @@ select '8', '42', 'О счетах/ разделах счетов депо', 1
 go
 do $$
 begin
-  if not exists (select 1 from information_schema.columns
-                  where table_schema = current_schema() and table_name = 'order40' and column_name = 'acc_with_sec') then
+  if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
+                   join pg_namespace ns on ns.oid = rel.relnamespace
+                   where ns.nspname = current_schema() and rel.relname = 'order40' and att.attname = 'acc_with_sec'
+                     and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
     alter table order40 add column acc_with_sec varchar(1) null
       constraint chk_order40_acc_with_sec check (acc_with_sec in ('N', 'Y') or acc_with_sec is null);
   end if;

@@ -20,15 +20,19 @@ begin
       (15, 'order40', 'section_id')) as t(n, tbl, col)
     order by t.n
   loop
-    if not exists (select 1 from information_schema.columns
-                   where table_schema = current_schema()
-                     and upper(table_name) = upper(item.tbl)
-                     and upper(column_name) = upper(item.col)) then
+    if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
+                     join pg_namespace ns on ns.oid = rel.relnamespace
+                     where ns.nspname = current_schema() and upper(rel.relname) = upper(item.tbl)
+                       and upper(att.attname) = upper(item.col) and rel.relkind in ('r', 'v', 'f', 'p')
+                       and att.attnum > 0 and not att.attisdropped) then
       execute 'alter table ' || item.tbl || ' add ' || item.col || ' varchar(8)';
     end if;
   end loop;
-  if not exists (select 1 from information_schema.columns where table_schema = current_schema()
-                 and table_name = 'o93_change_params' and lower(column_name) = 'change_object_type') then
+  if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
+                   join pg_namespace ns on ns.oid = rel.relnamespace
+                   where ns.nspname = current_schema() and rel.relname = 'o93_change_params'
+                     and lower(att.attname) = 'change_object_type' and rel.relkind in ('r', 'v', 'f', 'p')
+                     and att.attnum > 0 and not att.attisdropped) then
     alter table o93_change_params add change_object_type numeric(1);
   end if;
 end $$

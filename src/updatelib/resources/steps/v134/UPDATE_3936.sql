@@ -2,8 +2,10 @@
 -- methods of calculating the interest.
 do $$
 begin
-  if not exists (select 1 from information_schema.tables where table_schema = current_schema()
-                 and table_name = 'interest_rate_type') then
+  if not exists (select 1 from pg_class rel
+                   join pg_namespace ns on ns.oid = rel.relnamespace
+                   where ns.nspname = current_schema() and rel.relname = 'interest_rate_type'
+                     and rel.relkind in ('r', 'v', 'f', 'p')) then
     create table interest_rate_type (
       code varchar(8) not null,
       item_name varchar(256) null,
@@ -16,10 +18,15 @@ begin
   end if;
   -- The first form had a status in place of in_use and a key on the code alone;
   -- its rows stay.
-  if exists (select 1 from information_schema.columns where table_schema = current_schema()
-             and table_name = 'interest_rate_type' and column_name = 'status')
-     and not exists (select 1 from information_schema.columns where table_schema = current_schema()
-                     and table_name = 'interest_rate_type' and column_name = 'in_use') then
+  if exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
+               join pg_namespace ns on ns.oid = rel.relnamespace
+               where ns.nspname = current_schema() and rel.relname = 'interest_rate_type' and att.attname = 'status'
+                 and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped)
+     and not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
+                       join pg_namespace ns on ns.oid = rel.relnamespace
+                       where ns.nspname = current_schema() and rel.relname = 'interest_rate_type'
+                         and att.attname = 'in_use' and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0
+                         and not att.attisdropped) then
     alter table interest_rate_type rename column status to in_use;
   end if;
   if exists (select 1 from pg_constraint where conrelid = to_regclass('interest_rate_type')
@@ -34,8 +41,10 @@ end $$
 go
 do $$
 begin
-  if not exists (select 1 from information_schema.tables where table_schema = current_schema()
-                 and table_name = 'methods_calculation_percent') then
+  if not exists (select 1 from pg_class rel
+                   join pg_namespace ns on ns.oid = rel.relnamespace
+                   where ns.nspname = current_schema() and rel.relname = 'methods_calculation_percent'
+                     and rel.relkind in ('r', 'v', 'f', 'p')) then
     create table methods_calculation_percent (
       code varchar(8) not null,
       swift_code varchar(4) null,
@@ -43,8 +52,11 @@ begin
       constraint pk_methods_calculation_percent primary key (code)
     );
   end if;
-  if exists (select 1 from information_schema.columns where table_schema = current_schema()
-             and table_name = 'methods_calculation_percent' and column_name = 'status') then
+  if exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
+               join pg_namespace ns on ns.oid = rel.relnamespace
+               where ns.nspname = current_schema() and rel.relname = 'methods_calculation_percent'
+                 and att.attname = 'status' and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0
+                 and not att.attisdropped) then
     alter table methods_calculation_percent drop column status;
   end if;
 end $$
@@ -58,8 +70,10 @@ begin
              and upper(column_name) = 'METHODS_CALCULATION_PERCENT_CODE') then
     drop table methods_calculation_percent_tabl;
   end if;
-  if not exists (select 1 from information_schema.tables where table_schema = current_schema()
-                 and table_name = 'methods_calculation_percent_tabl') then
+  if not exists (select 1 from pg_class rel
+                   join pg_namespace ns on ns.oid = rel.relnamespace
+                   where ns.nspname = current_schema() and rel.relname = 'methods_calculation_percent_tabl'
+                     and rel.relkind in ('r', 'v', 'f', 'p')) then
     create table methods_calculation_percent_tabl (
       code varchar(8) not null,
       currency_code varchar(3) not null,

@@ -1,8 +1,10 @@
 -- The internal reference book "Право переопределения даты исполнения".
 do $$
 begin
-  if not exists (select 1 from information_schema.tables where table_schema = current_schema()
-                 and table_name = 'right_to_override_execution_date') then
+  if not exists (select 1 from pg_class rel
+                   join pg_namespace ns on ns.oid = rel.relnamespace
+                   where ns.nspname = current_schema() and rel.relname = 'right_to_override_execution_date'
+                     and rel.relkind in ('r', 'v', 'f', 'p')) then
     create table right_to_override_execution_date (
       execution_right_code varchar(1) not null,
       execution_right_name varchar(30) not null,

@@ -2,12 +2,18 @@
 -- denominator of its fraction; a denominator is positive or absent.
 do $$
 begin
-  if not exists (select 1 from information_schema.columns where table_schema = current_schema()
-                 and table_name = 'securities' and column_name = 'integer_part_fi_kvb_code') then
+  if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
+                   join pg_namespace ns on ns.oid = rel.relnamespace
+                   where ns.nspname = current_schema() and rel.relname = 'securities'
+                     and att.attname = 'integer_part_fi_kvb_code' and rel.relkind in ('r', 'v', 'f', 'p')
+                     and att.attnum > 0 and not att.attisdropped) then
     alter table securities add column integer_part_fi_kvb_code varchar(12);
   end if;
-  if not exists (select 1 from information_schema.columns where table_schema = current_schema()
-                 and table_name = 'securities' and column_name = 'denominator') then
+  if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
+                   join pg_namespace ns on ns.oid = rel.relnamespace
+                   where ns.nspname = current_schema() and rel.relname = 'securities'
+                     and att.attname = 'denominator' and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0
+                     and not att.attisdropped) then
     alter table securities add column denominator bigint;
   end if;
 end $$

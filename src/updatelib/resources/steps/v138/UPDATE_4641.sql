@@ -6,17 +6,24 @@ declare
   t text;
 begin
   foreach t in array array['iso_corp_action_instructions', 'iso_trzt_corp_action_instructions'] loop
-    if not exists (select 1 from information_schema.columns where table_schema = current_schema()
-                   and table_name = t and column_name = 'acquirable_security') then
+    if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
+                     join pg_namespace ns on ns.oid = rel.relnamespace
+                     where ns.nspname = current_schema() and rel.relname = t and att.attname = 'acquirable_security'
+                       and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
       execute format('alter table %I add column acquirable_security varchar(140)', t);
     end if;
-    if not exists (select 1 from information_schema.columns where table_schema = current_schema()
-                   and table_name = t and column_name = 'payment_reference') then
+    if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
+                     join pg_namespace ns on ns.oid = rel.relnamespace
+                     where ns.nspname = current_schema() and rel.relname = t and att.attname = 'payment_reference'
+                       and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
       execute format('alter table %I add column payment_reference varchar(35)', t);
     end if;
   end loop;
-  if not exists (select 1 from information_schema.columns where table_schema = current_schema()
-                 and table_name = 'corp_action_notifications' and column_name = 'related_reference') then
+  if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
+                   join pg_namespace ns on ns.oid = rel.relnamespace
+                   where ns.nspname = current_schema() and rel.relname = 'corp_action_notifications'
+                     and att.attname = 'related_reference' and rel.relkind in ('r', 'v', 'f', 'p')
+                     and att.attnum > 0 and not att.attisdropped) then
     alter table corp_action_notifications add column related_reference varchar(35);
   end if;
 end $$

@@ -3,17 +3,24 @@
 -- with its default and check.
 do $$
 begin
-  if not exists (select 1 from information_schema.columns where table_schema = current_schema()
-                 and table_name = 'order_sec' and column_name = 'discount') then
+  if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
+                   join pg_namespace ns on ns.oid = rel.relnamespace
+                   where ns.nspname = current_schema() and rel.relname = 'order_sec' and att.attname = 'discount'
+                     and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
     alter table order_sec add column discount varchar(11);
   end if;
-  if not exists (select 1 from information_schema.columns where table_schema = current_schema()
-                 and table_name = 'order18' and column_name = 'base_rate') then
+  if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
+                   join pg_namespace ns on ns.oid = rel.relnamespace
+                   where ns.nspname = current_schema() and rel.relname = 'order18' and att.attname = 'base_rate'
+                     and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
     alter table order18 add column base_rate varchar(8);
     alter table order18 add column spread_rate varchar(12);
   end if;
-  if not exists (select 1 from information_schema.columns where table_schema = current_schema()
-                 and table_name = 'rpt_templates' and column_name = 'rpt_filename') then
+  if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
+                   join pg_namespace ns on ns.oid = rel.relnamespace
+                   where ns.nspname = current_schema() and rel.relname = 'rpt_templates'
+                     and att.attname = 'rpt_filename' and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0
+                     and not att.attisdropped) then
     alter table rpt_templates add column rpt_filename varchar(60);
     alter table rpt_templates add column css_filename varchar(60);
   end if;

@@ -1,8 +1,11 @@
 -- Whether a repository document's contract has non-standard terms.
 do $$
 begin
-  if not exists (select 1 from information_schema.columns where table_schema = current_schema()
-                 and table_name = 'rpz2_docs' and column_name = 'non_standard_terms') then
+  if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
+                   join pg_namespace ns on ns.oid = rel.relnamespace
+                   where ns.nspname = current_schema() and rel.relname = 'rpz2_docs'
+                     and att.attname = 'non_standard_terms' and rel.relkind in ('r', 'v', 'f', 'p')
+                     and att.attnum > 0 and not att.attisdropped) then
     alter table rpz2_docs add column non_standard_terms varchar(1) null
       constraint chk_rpz2_docs_non_standard_terms check (non_standard_terms in ('N', 'Y'));
   end if;

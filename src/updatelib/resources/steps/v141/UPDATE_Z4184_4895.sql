@@ -2,16 +2,23 @@
 -- the obligation type of a security.
 do $$
 begin
-  if not exists (select 1 from information_schema.columns where table_catalog = current_database()
-                 and table_schema = current_schema() and table_name = 'order18' and column_name = 'reg_no') then
+  if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
+                   join pg_namespace ns on ns.oid = rel.relnamespace
+                   where ns.nspname = current_schema() and rel.relname = 'order18' and att.attname = 'reg_no'
+                     and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
     alter table order18 add column reg_no varchar(12);
   end if;
-  if not exists (select 1 from information_schema.columns where table_catalog = current_database()
-                 and table_schema = current_schema() and table_name = 'order_sec' and column_name = 'sec_reg_no') then
+  if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
+                   join pg_namespace ns on ns.oid = rel.relnamespace
+                   where ns.nspname = current_schema() and rel.relname = 'order_sec' and att.attname = 'sec_reg_no'
+                     and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
     alter table order_sec add column sec_reg_no varchar(12);
   end if;
-  if not exists (select 1 from information_schema.columns where table_catalog = current_database()
-                 and table_schema = current_schema() and table_name = 'order_sec' and column_name = 'sec_obligation_type') then
+  if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
+                   join pg_namespace ns on ns.oid = rel.relnamespace
+                   where ns.nspname = current_schema() and rel.relname = 'order_sec'
+                     and att.attname = 'sec_obligation_type' and rel.relkind in ('r', 'v', 'f', 'p')
+                     and att.attnum > 0 and not att.attisdropped) then
     alter table order_sec add column sec_obligation_type varchar(4);
   end if;
 end $$

@@ -1,8 +1,11 @@
 -- The format of a system message's text: TEXT or HTML.
 do $$
 begin
-  if not exists (select 1 from information_schema.columns where table_schema = current_schema()
-                 and table_name = 'system_messages' and column_name = 'message_format') then
+  if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
+                   join pg_namespace ns on ns.oid = rel.relnamespace
+                   where ns.nspname = current_schema() and rel.relname = 'system_messages'
+                     and att.attname = 'message_format' and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0
+                     and not att.attisdropped) then
     alter table system_messages add column message_format varchar(4) null;
   end if;
 end $$

@@ -1,8 +1,11 @@
 -- The transaction type of a payment instruction.
 do $$
 begin
-  if not exists (select 1 from information_schema.columns where table_schema = current_schema()
-                 and lower(table_name) = 'pg_insttodeliver' and lower(column_name) = 'transaction_type') then
+  if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
+                   join pg_namespace ns on ns.oid = rel.relnamespace
+                   where ns.nspname = current_schema() and lower(rel.relname) = 'pg_insttodeliver'
+                     and lower(att.attname) = 'transaction_type' and rel.relkind in ('r', 'v', 'f', 'p')
+                     and att.attnum > 0 and not att.attisdropped) then
     alter table pg_InstToDeliver add column transaction_type varchar(4) null;
   end if;
 end $$

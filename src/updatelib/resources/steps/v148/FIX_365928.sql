@@ -4,12 +4,18 @@ alter table settl_places_priorities drop constraint if exists pk_s_p_p
 go
 do $$
 begin
-  if not exists (select 1 from information_schema.columns where table_schema = current_schema()
-                 and table_name = 'settl_places_priorities' and column_name = 'settl_place_id') then
+  if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
+                   join pg_namespace ns on ns.oid = rel.relnamespace
+                   where ns.nspname = current_schema() and rel.relname = 'settl_places_priorities'
+                     and att.attname = 'settl_place_id' and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0
+                     and not att.attisdropped) then
     alter table settl_places_priorities add column settl_place_id bigint;
   end if;
-  if not exists (select 1 from information_schema.columns where table_schema = current_schema()
-                 and table_name = 'settl_places_priorities' and column_name = 'in_use') then
+  if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
+                   join pg_namespace ns on ns.oid = rel.relnamespace
+                   where ns.nspname = current_schema() and rel.relname = 'settl_places_priorities'
+                     and att.attname = 'in_use' and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0
+                     and not att.attisdropped) then
     alter table settl_places_priorities add column in_use varchar(1) not null
       constraint df_settl_places_priorities_in_use default 'Y'
       constraint chk_settl_places_priorities_in_use check (in_use in ('N', 'Y'));
