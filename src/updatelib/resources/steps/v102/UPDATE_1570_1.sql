@@ -1,9 +1,13 @@
 -- Room for the two-letter clearing method "DC".
 do $$
 begin
-  if exists (select 1 from information_schema.columns
-             where table_schema = current_schema() and table_name = 'rpz_clearinfogroups'
-               and column_name = 'clearsettlmethod' and character_maximum_length < 2) then
+  if exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
+               join pg_namespace ns on ns.oid = rel.relnamespace join pg_type typ on typ.oid = att.atttypid
+               where ns.nspname = current_schema() and rel.relname = 'rpz_clearinfogroups'
+                 and att.attname = 'clearsettlmethod'
+                 and information_schema._pg_char_max_length(information_schema._pg_truetypid(att.*, typ.*),
+                     information_schema._pg_truetypmod(att.*, typ.*)) < 2
+                 and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
     alter table rpz_clearinfogroups alter column clearSettlMethod type varchar(2);
     alter table rpz_clearinfogroups alter column clearSettlMethod drop not null;
   end if;
@@ -143,8 +147,12 @@ declare
     ['user_props', 'user_id', '0'],
     ['xml_schemas', 'isactive', '''Y''']];
 begin
-  if exists (select 1 from information_schema.columns
-             where table_schema = current_schema() and column_default is not null) then
+  if exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
+               join pg_namespace ns on ns.oid = rel.relnamespace
+               where ns.nspname = current_schema()
+                 and att.attgenerated = ''
+                 and exists (select 1 from pg_attrdef ad where ad.adrelid = att.attrelid and ad.adnum = att.attnum)
+                 and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
     return;
   end if;
   foreach d slice 1 in array defaults loop

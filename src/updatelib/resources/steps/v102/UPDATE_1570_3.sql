@@ -3,9 +3,12 @@
 -- change type in place, so no amount is lost on the way.
 do $$
 begin
-  if exists (select 1 from information_schema.columns where table_schema = current_schema()
-             and table_name = 'rpz_clear_info_off_markets' and column_name = 'total_amount'
-             and data_type = 'numeric') then
+  if exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
+               join pg_namespace ns on ns.oid = rel.relnamespace join pg_type typ on typ.oid = att.atttypid
+               where ns.nspname = current_schema() and rel.relname = 'rpz_clear_info_off_markets'
+                 and att.attname = 'total_amount'
+                 and information_schema._pg_truetypid(att.*, typ.*) = 'numeric'::regtype
+                 and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
     alter table rpz_clear_info_off_markets
       alter column total_amount type varchar(32)
         using replace(cast(cast(total_amount as numeric(18, 2)) as varchar(32)), '.', ','),

@@ -52,8 +52,11 @@ begin
         and g.com_deal_id > (select min(h.com_deal_id) from rpz_clear_off_market_deals h where h.doc_id = g.doc_id);
     drop table rpz_ciom_agrees;
   end if;
-  if exists (select 1 from information_schema.columns where table_schema = current_schema()
-             and table_name = 'rpz_clear_info_off_markets' and column_name = 'com_deal_id' and is_nullable = 'YES') then
+  if exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
+               join pg_namespace ns on ns.oid = rel.relnamespace join pg_type typ on typ.oid = att.atttypid
+               where ns.nspname = current_schema() and rel.relname = 'rpz_clear_info_off_markets'
+                 and att.attname = 'com_deal_id' and not (att.attnotnull or (typ.typtype = 'd' and typ.typnotnull))
+                 and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
     alter table rpz_clear_info_off_markets alter column com_deal_id set not null;
   end if;
   if not exists (select 1 from pg_constraint

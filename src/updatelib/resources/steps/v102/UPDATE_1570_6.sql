@@ -1,8 +1,12 @@
 do $$
 begin
-  if exists (select 1 from information_schema.columns
-             where table_schema = current_schema() and table_name = 'rpz_swapcurrency_request'
-               and column_name = 'relation_code' and character_maximum_length < 35) then
+  if exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
+               join pg_namespace ns on ns.oid = rel.relnamespace join pg_type typ on typ.oid = att.atttypid
+               where ns.nspname = current_schema() and rel.relname = 'rpz_swapcurrency_request'
+                 and att.attname = 'relation_code'
+                 and information_schema._pg_char_max_length(information_schema._pg_truetypid(att.*, typ.*),
+                     information_schema._pg_truetypmod(att.*, typ.*)) < 35
+                 and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
     alter table rpz_swapcurrency_request alter column relation_code type varchar(35);
     alter table rpz_swapcurrency_request alter column relation_code drop not null;
   end if;

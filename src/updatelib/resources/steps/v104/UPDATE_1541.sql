@@ -35,8 +35,12 @@ begin
                join pg_namespace ns on ns.oid = rel.relnamespace
                where ns.nspname = current_schema() and rel.relname = 'di_info_types'
                  and rel.relkind in ('r', 'v', 'f', 'p')) then
-    if coalesce((select character_maximum_length from information_schema.columns where table_schema = current_schema()
-                 and table_name = 'di_info_types' and column_name = 'info_type'), 0) < 12 then
+    if coalesce((select information_schema._pg_char_max_length(information_schema._pg_truetypid(att.*, typ.*),
+                                                               information_schema._pg_truetypmod(att.*, typ.*))
+                 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
+                   join pg_namespace ns on ns.oid = rel.relnamespace join pg_type typ on typ.oid = att.atttypid
+                 where ns.nspname = current_schema() and rel.relname = 'di_info_types' and att.attname = 'info_type'
+                   and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped), 0) < 12 then
       alter table di_info_types alter column info_type type varchar(12);
     end if;
     alter table di_info_types alter column info_type set not null;

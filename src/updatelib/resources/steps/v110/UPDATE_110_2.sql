@@ -27,47 +27,54 @@ go
 -- can be deleted.
 do $$
 begin
-  create temporary table tmp_dtcr_duplicates on commit drop as
-  select dup.rec_id as dup_id, min(keep.rec_id) as keep_id
-  from doc_type_code_reference dup
-  join doc_type_code_reference keep on keep.doc_type = dup.doc_type
-                                    and keep.order_type_id is not distinct from dup.order_type_id
-                                    and keep.rec_id < dup.rec_id
-  group by dup.rec_id;
+  -- Without a duplicate there is nothing to move (the usual case): the search
+  -- for one costs less than the table of them.
+  if exists (select 1 from doc_type_code_reference dup
+             join doc_type_code_reference keep on keep.doc_type = dup.doc_type
+                                               and keep.order_type_id is not distinct from dup.order_type_id
+                                               and keep.rec_id < dup.rec_id) then
+    create temporary table tmp_dtcr_duplicates on commit drop as
+    select dup.rec_id as dup_id, min(keep.rec_id) as keep_id
+    from doc_type_code_reference dup
+    join doc_type_code_reference keep on keep.doc_type = dup.doc_type
+                                      and keep.order_type_id is not distinct from dup.order_type_id
+                                      and keep.rec_id < dup.rec_id
+    group by dup.rec_id;
 
-  delete from doc_category_doc_type_codes l
-  using tmp_dtcr_duplicates d
-  where l.doc_type_code_rec_id = d.dup_id
-    and exists (select 1 from doc_category_doc_type_codes k
-                where k.doc_category_id = l.doc_category_id and k.doc_type_code_rec_id = d.keep_id);
-  -- Of the links of one category to duplicates of the same row, the first stays.
-  delete from doc_category_doc_type_codes l
-  using (select x.rec_id,
-                row_number() over (partition by x.doc_category_id, d.keep_id order by x.rec_id) as n
-         from doc_category_doc_type_codes x
-         join tmp_dtcr_duplicates d on d.dup_id = x.doc_type_code_rec_id) ranked
-  where l.rec_id = ranked.rec_id and ranked.n > 1;
-  update doc_category_doc_type_codes l set doc_type_code_rec_id = d.keep_id
-  from tmp_dtcr_duplicates d where l.doc_type_code_rec_id = d.dup_id;
+    delete from doc_category_doc_type_codes l
+    using tmp_dtcr_duplicates d
+    where l.doc_type_code_rec_id = d.dup_id
+      and exists (select 1 from doc_category_doc_type_codes k
+                  where k.doc_category_id = l.doc_category_id and k.doc_type_code_rec_id = d.keep_id);
+    -- Of the links of one category to duplicates of the same row, the first stays.
+    delete from doc_category_doc_type_codes l
+    using (select x.rec_id,
+                  row_number() over (partition by x.doc_category_id, d.keep_id order by x.rec_id) as n
+           from doc_category_doc_type_codes x
+           join tmp_dtcr_duplicates d on d.dup_id = x.doc_type_code_rec_id) ranked
+    where l.rec_id = ranked.rec_id and ranked.n > 1;
+    update doc_category_doc_type_codes l set doc_type_code_rec_id = d.keep_id
+    from tmp_dtcr_duplicates d where l.doc_type_code_rec_id = d.dup_id;
 
-  delete from s_users_doc_rights r
-  using tmp_dtcr_duplicates d
-  where r.doc_type_code_rec_id = d.dup_id
-    and exists (select 1 from s_users_doc_rights k
-                where k.user_id is not distinct from r.user_id and k.group_id is not distinct from r.group_id
-                  and k.doc_type_code_rec_id = d.keep_id);
-  -- Of the rights of one user or group on duplicates of the same row, the first stays.
-  delete from s_users_doc_rights r
-  using (select x.rec_id,
-                row_number() over (partition by x.user_id, x.group_id, d.keep_id order by x.rec_id) as n
-         from s_users_doc_rights x
-         join tmp_dtcr_duplicates d on d.dup_id = x.doc_type_code_rec_id) ranked
-  where r.rec_id = ranked.rec_id and ranked.n > 1;
-  update s_users_doc_rights r set doc_type_code_rec_id = d.keep_id
-  from tmp_dtcr_duplicates d where r.doc_type_code_rec_id = d.dup_id;
+    delete from s_users_doc_rights r
+    using tmp_dtcr_duplicates d
+    where r.doc_type_code_rec_id = d.dup_id
+      and exists (select 1 from s_users_doc_rights k
+                  where k.user_id is not distinct from r.user_id and k.group_id is not distinct from r.group_id
+                    and k.doc_type_code_rec_id = d.keep_id);
+    -- Of the rights of one user or group on duplicates of the same row, the first stays.
+    delete from s_users_doc_rights r
+    using (select x.rec_id,
+                  row_number() over (partition by x.user_id, x.group_id, d.keep_id order by x.rec_id) as n
+           from s_users_doc_rights x
+           join tmp_dtcr_duplicates d on d.dup_id = x.doc_type_code_rec_id) ranked
+    where r.rec_id = ranked.rec_id and ranked.n > 1;
+    update s_users_doc_rights r set doc_type_code_rec_id = d.keep_id
+    from tmp_dtcr_duplicates d where r.doc_type_code_rec_id = d.dup_id;
 
-  delete from doc_type_code_reference where rec_id in (select dup_id from tmp_dtcr_duplicates);
-  drop table tmp_dtcr_duplicates;
+    delete from doc_type_code_reference where rec_id in (select dup_id from tmp_dtcr_duplicates);
+    drop table tmp_dtcr_duplicates;
+  end if;
 
   if not exists (select 1 from pg_constraint con join pg_class rel on rel.oid = con.conrelid
                    join pg_namespace ns on ns.oid = rel.relnamespace

@@ -21,9 +21,12 @@ go
 -- The purpose takes the codes of the event models, up to 100 characters.
 do $$
 begin
-  if exists (select 1 from information_schema.columns
-              where table_schema = current_schema() and table_name = 'rpz2_docs' and column_name = 'events_model'
-                and character_maximum_length < 100) then
+  if exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
+               join pg_namespace ns on ns.oid = rel.relnamespace join pg_type typ on typ.oid = att.atttypid
+               where ns.nspname = current_schema() and rel.relname = 'rpz2_docs' and att.attname = 'events_model'
+                 and information_schema._pg_char_max_length(information_schema._pg_truetypid(att.*, typ.*),
+                     information_schema._pg_truetypmod(att.*, typ.*)) < 100
+                 and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
     alter table rpz2_docs alter column events_model type varchar(100);
   end if;
   if not exists (select 1 from pg_constraint con join pg_class rel on rel.oid = con.conrelid

@@ -34,9 +34,12 @@ go
 -- The state registration number of an issuer takes up to 35 characters.
 do $$
 begin
-  if exists (select 1 from information_schema.columns
-              where table_schema = current_schema() and table_name = 'issuers' and column_name = 'ogrn'
-                and character_maximum_length < 35) then
+  if exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
+               join pg_namespace ns on ns.oid = rel.relnamespace join pg_type typ on typ.oid = att.atttypid
+               where ns.nspname = current_schema() and rel.relname = 'issuers' and att.attname = 'ogrn'
+                 and information_schema._pg_char_max_length(information_schema._pg_truetypid(att.*, typ.*),
+                     information_schema._pg_truetypmod(att.*, typ.*)) < 35
+                 and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
     alter table issuers alter column ogrn type varchar(35);
   end if;
 end $$

@@ -3,9 +3,12 @@ call p_drop_column_stat('order_codes', 'out_form')
 go
 do $$
 begin
-  if exists (select 1 from information_schema.columns
-              where table_schema = current_schema() and table_name = 'order_codes' and column_name = 'out_form'
-                and character_maximum_length < 50) then
+  if exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
+               join pg_namespace ns on ns.oid = rel.relnamespace join pg_type typ on typ.oid = att.atttypid
+               where ns.nspname = current_schema() and rel.relname = 'order_codes' and att.attname = 'out_form'
+                 and information_schema._pg_char_max_length(information_schema._pg_truetypid(att.*, typ.*),
+                     information_schema._pg_truetypmod(att.*, typ.*)) < 50
+                 and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
     alter table order_codes alter column out_form type varchar(50);
   end if;
 end $$

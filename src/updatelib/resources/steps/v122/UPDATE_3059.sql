@@ -51,11 +51,15 @@ do $$
 declare
   c record;
 begin
-  for c in select table_name, column_name from information_schema.columns
-           where table_schema = current_schema()
-             and ((table_name = 'tranzit_fatca_ticket' and column_name = 'fatca_status')
-               or (table_name = 'tranzit_fatca_anketa' and column_name in ('fatca_status_assigned', 'fatca_status_changed')))
-             and character_maximum_length < 500
+  for c in select rel.relname as table_name, att.attname as column_name
+           from pg_attribute att join pg_class rel on rel.oid = att.attrelid
+             join pg_namespace ns on ns.oid = rel.relnamespace join pg_type typ on typ.oid = att.atttypid
+           where ns.nspname = current_schema()
+             and ((rel.relname = 'tranzit_fatca_ticket' and att.attname = 'fatca_status')
+               or (rel.relname = 'tranzit_fatca_anketa' and att.attname in ('fatca_status_assigned', 'fatca_status_changed')))
+             and information_schema._pg_char_max_length(information_schema._pg_truetypid(att.*, typ.*),
+                 information_schema._pg_truetypmod(att.*, typ.*)) < 500
+             and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped
   loop
     execute format('alter table %I alter column %I type varchar(500)', c.table_name, c.column_name);
   end loop;

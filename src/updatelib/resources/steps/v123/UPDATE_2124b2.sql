@@ -30,9 +30,13 @@ begin
       pledgee_narrative    varchar(255) null,
       constraint pk_ol_block_type primary key (ol_block_type_id)
     );
-    select table_schema into other_schema from information_schema.tables
-     where table_name = 'ol_block_type' and table_schema not in (current_schema(), 'pg_catalog', 'information_schema')
-     order by table_schema limit 1;
+    select ns.nspname into other_schema from pg_class rel join pg_namespace ns on ns.oid = rel.relnamespace
+     where rel.relname = 'ol_block_type' and ns.nspname not in (current_schema(), 'pg_catalog', 'information_schema')
+       and rel.relkind in ('r', 'v', 'f', 'p') and not pg_is_other_temp_schema(ns.oid)
+       and (pg_has_role(rel.relowner, 'USAGE')
+            or has_table_privilege(rel.oid, 'SELECT, INSERT, UPDATE, DELETE, TRUNCATE, REFERENCES, TRIGGER')
+            or has_any_column_privilege(rel.oid, 'SELECT, INSERT, UPDATE, REFERENCES'))
+     order by ns.nspname limit 1;
     if other_schema is not null then
       execute format('insert into %I.%I select * from %I.%I', current_schema(), 'ol_block_type', other_schema, 'ol_block_type');
       execute format('drop table %I.%I', other_schema, 'ol_block_type');
@@ -69,9 +73,13 @@ begin
       pledgee_narrative    varchar(255) null,
       constraint pk_block_type primary key (ol_block_type_id)
     );
-    select table_schema into other_schema from information_schema.tables
-     where table_name = 'block_type' and table_schema not in (current_schema(), 'pg_catalog', 'information_schema')
-     order by table_schema limit 1;
+    select ns.nspname into other_schema from pg_class rel join pg_namespace ns on ns.oid = rel.relnamespace
+     where rel.relname = 'block_type' and ns.nspname not in (current_schema(), 'pg_catalog', 'information_schema')
+       and rel.relkind in ('r', 'v', 'f', 'p') and not pg_is_other_temp_schema(ns.oid)
+       and (pg_has_role(rel.relowner, 'USAGE')
+            or has_table_privilege(rel.oid, 'SELECT, INSERT, UPDATE, DELETE, TRUNCATE, REFERENCES, TRIGGER')
+            or has_any_column_privilege(rel.oid, 'SELECT, INSERT, UPDATE, REFERENCES'))
+     order by ns.nspname limit 1;
     if other_schema is not null then
       execute format('insert into %I.%I select * from %I.%I', current_schema(), 'block_type', other_schema, 'block_type');
       execute format('drop table %I.%I', other_schema, 'block_type');

@@ -93,8 +93,12 @@ begin
         execute format('alter table order3536_request_owner add column %I varchar(%s)', pair[2], pair[3]);
       end if;
     elsif pair[3] <> '0' then
-      select character_maximum_length into old_len from information_schema.columns
-       where table_schema = current_schema() and table_name = 'order3536_request_owner' and column_name = pair[2];
+      select information_schema._pg_char_max_length(information_schema._pg_truetypid(att.*, typ.*),
+          information_schema._pg_truetypmod(att.*, typ.*)) into old_len
+        from pg_attribute att join pg_class rel on rel.oid = att.attrelid
+        join pg_namespace ns on ns.oid = rel.relnamespace join pg_type typ on typ.oid = att.atttypid
+        where ns.nspname = current_schema() and rel.relname = 'order3536_request_owner' and att.attname = pair[2]
+          and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped;
       if old_len is not null and old_len < pair[3]::integer then
         execute format('alter table order3536_request_owner alter column %I type varchar(%s)', pair[2], pair[3]);
       end if;
@@ -106,9 +110,12 @@ go
 -- owner's own id.
 do $$
 begin
-  if exists (select 1 from information_schema.key_column_usage k
-             where k.table_schema = current_schema() and k.table_name = 'order3536_request_owner'
-               and k.constraint_name = 'pk_order3536_request_owner' and k.column_name = 'doc_id') then
+  if exists (select 1 from pg_constraint con join pg_class rel on rel.oid = con.conrelid
+               join pg_namespace ns on ns.oid = rel.relnamespace
+               join pg_attribute att on att.attrelid = rel.oid and att.attnum = any (con.conkey)
+               where ns.nspname = current_schema() and rel.relname = 'order3536_request_owner'
+                 and con.conname = 'pk_order3536_request_owner' and att.attname = 'doc_id'
+                 and con.contype in ('p', 'u', 'f') and rel.relkind in ('r', 'p') and not att.attisdropped) then
     alter table order3536_request_owner drop constraint pk_order3536_request_owner;
     alter table order3536_request_owner add constraint pk_order3536_request_owner primary key (request_owner_id);
   end if;

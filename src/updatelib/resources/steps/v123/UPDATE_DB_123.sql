@@ -9,8 +9,12 @@ declare
   saved text[] := array[]::text[];
   saved_def text;
 begin
-  if exists (select 1 from information_schema.columns where table_schema = current_schema()
-             and table_name = 'settl_places' and column_name = 'settl_place_id' and data_type = 'integer') then
+  if exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
+               join pg_namespace ns on ns.oid = rel.relnamespace join pg_type typ on typ.oid = att.atttypid
+               where ns.nspname = current_schema() and rel.relname = 'settl_places'
+                 and att.attname = 'settl_place_id'
+                 and information_schema._pg_truetypid(att.*, typ.*) = 'integer'::regtype
+                 and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
     for refs in
       select c.conrelid::regclass::text as tab, c.conname, pg_get_constraintdef(c.oid) as def
         from pg_constraint c
@@ -19,8 +23,10 @@ begin
       saved := saved || format('alter table %s add constraint %I %s', refs.tab, refs.conname, refs.def);
       execute format('alter table %s drop constraint %I', refs.tab, refs.conname);
     end loop;
-    select constraint_name into key_name from information_schema.table_constraints
-     where table_schema = current_schema() and table_name = 'settl_places' and constraint_type = 'PRIMARY KEY';
+    select con.conname into key_name from pg_constraint con join pg_class rel on rel.oid = con.conrelid
+      join pg_namespace ns on ns.oid = rel.relnamespace
+      where ns.nspname = current_schema() and rel.relname = 'settl_places' and con.contype = 'p'
+        and rel.relkind in ('r', 'p');
     if key_name is not null then
       execute format('alter table settl_places drop constraint %I', key_name);
     end if;

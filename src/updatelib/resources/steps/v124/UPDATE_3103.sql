@@ -27,8 +27,11 @@ begin
   end if;
   -- A threshold an earlier build made numeric becomes text; a value too long
   -- for it makes the change fail rather than being cut.
-  if exists (select 1 from information_schema.columns where table_schema = current_schema()
-             and table_name = 'order18' and column_name = 'threshold' and data_type = 'numeric') then
+  if exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
+               join pg_namespace ns on ns.oid = rel.relnamespace join pg_type typ on typ.oid = att.atttypid
+               where ns.nspname = current_schema() and rel.relname = 'order18' and att.attname = 'threshold'
+                 and information_schema._pg_truetypid(att.*, typ.*) = 'numeric'::regtype
+                 and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
     alter table order18 alter column threshold type varchar(12) using threshold::text;
   end if;
 end $$

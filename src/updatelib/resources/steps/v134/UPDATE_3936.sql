@@ -65,9 +65,11 @@ go
 -- is made again, empty.
 do $$
 begin
-  if exists (select 1 from information_schema.columns where table_schema = current_schema()
-             and table_name = 'methods_calculation_percent_tabl'
-             and upper(column_name) = 'METHODS_CALCULATION_PERCENT_CODE') then
+  if exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
+               join pg_namespace ns on ns.oid = rel.relnamespace
+               where ns.nspname = current_schema() and rel.relname = 'methods_calculation_percent_tabl'
+                 and upper(att.attname) = 'METHODS_CALCULATION_PERCENT_CODE'
+                 and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
     drop table methods_calculation_percent_tabl;
   end if;
   if not exists (select 1 from pg_class rel

@@ -16,9 +16,13 @@ begin
       ('3', 'обе стороны'),
       ('4', 'только встречными поручениями');
   end if;
-  if exists (select 1 from information_schema.columns where table_schema = current_schema()
-             and table_name = 'right_to_override_execution_date' and column_name = 'execution_right_name'
-             and character_maximum_length < 30) then
+  if exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
+               join pg_namespace ns on ns.oid = rel.relnamespace join pg_type typ on typ.oid = att.atttypid
+               where ns.nspname = current_schema() and rel.relname = 'right_to_override_execution_date'
+                 and att.attname = 'execution_right_name'
+                 and information_schema._pg_char_max_length(information_schema._pg_truetypid(att.*, typ.*),
+                     information_schema._pg_truetypmod(att.*, typ.*)) < 30
+                 and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
     alter table right_to_override_execution_date alter column execution_right_name type varchar(30);
     alter table right_to_override_execution_date alter column execution_right_name drop not null;
   end if;

@@ -29,8 +29,12 @@ go
 -- The flag is filled and guarded once: the default's presence stops a second run.
 do $$
 begin
-  if exists (select 1 from information_schema.columns where table_schema = current_schema()
-             and table_name = 'interest_rate_type' and column_name = 'in_use' and column_default is null) then
+  if exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
+               join pg_namespace ns on ns.oid = rel.relnamespace
+               where ns.nspname = current_schema() and rel.relname = 'interest_rate_type' and att.attname = 'in_use'
+                 and (att.attgenerated <> ''
+                      or not exists (select 1 from pg_attrdef ad where ad.adrelid = att.attrelid and ad.adnum = att.attnum))
+                 and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
     update interest_rate_type set in_use = 'Y' where in_use is null or in_use = '';
     alter table interest_rate_type alter column in_use set default 'Y';
     alter table interest_rate_type add constraint chk_interest_rate_type_in_use check (in_use in ('Y', 'N'));

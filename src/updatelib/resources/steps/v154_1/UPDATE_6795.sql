@@ -50,9 +50,12 @@ go
 -- An intermediary of a beneficiary order no longer needs a beneficiary row.
 do $$
 begin
-  if exists (select 1 from information_schema.columns
-             where table_schema = current_schema() and table_name = 'beneficiary_order_intermediaries'
-               and column_name = 'beneficiary_order_beneficiaries_id' and is_nullable = 'NO') then
+  if exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
+               join pg_namespace ns on ns.oid = rel.relnamespace join pg_type typ on typ.oid = att.atttypid
+               where ns.nspname = current_schema() and rel.relname = 'beneficiary_order_intermediaries'
+                 and att.attname = 'beneficiary_order_beneficiaries_id'
+                 and (att.attnotnull or (typ.typtype = 'd' and typ.typnotnull))
+                 and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
     alter table beneficiary_order_intermediaries alter column beneficiary_order_beneficiaries_id drop not null;
   end if;
 end $$
