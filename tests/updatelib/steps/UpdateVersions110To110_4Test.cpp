@@ -176,6 +176,34 @@ TEST_F(UpdateVersions110MinorsTest, DuplicateReferenceRowsGoAndTheirLinksAndRigh
               1);
 }
 
+// Type and code compare without regard to letter case, and two rows without a
+// code are duplicates too: such a pair goes like an exact one.
+TEST_F(UpdateVersions110MinorsTest, DuplicatesInOtherLetterCaseOrWithoutCodeGoToo)
+{
+    struct Case
+    {
+        const char* duplicate;
+        const char* sameRows;
+    };
+    const Case cases[] = {
+        {"('report', 'gs001')", "doc_type = 'REPORT' and order_type_id = 'GS001'"},
+        {"('INFOLET', null)", "doc_type = 'INFOLET' and order_type_id is null"},
+    };
+    for (const Case& c : cases) {
+        Exec(QStringLiteral("alter table doc_type_code_reference drop constraint uq_doc_type_code_reference"));
+        const QString kept =
+            Scalar(QStringLiteral("select rec_id from doc_type_code_reference where %1").arg(QLatin1String(c.sameRows)))
+                .toString();
+        Exec(QStringLiteral("insert into doc_type_code_reference (doc_type, order_type_id) values %1")
+                 .arg(QLatin1String(c.duplicate)));
+
+        RunStep(&UpdateVersion110_2);
+        EXPECT_EQ(Column(QStringLiteral("select rec_id from doc_type_code_reference where %1").arg(QLatin1String(c.sameRows))),
+                  kept)
+            << c.duplicate;
+    }
+}
+
 TEST_F(UpdateVersions110MinorsTest, TheMinorStepsRunAgainAndLeaveTheSameRights)
 {
     const std::initializer_list<const char*> tables = {"s_permissions", "s_perm_items", "doc_type_code_reference",

@@ -27,12 +27,12 @@ go
 -- can be deleted.
 do $$
 begin
-  -- Without a duplicate there is nothing to move (the usual case): the search
-  -- for one costs less than the table of them.
-  if exists (select 1 from doc_type_code_reference dup
-             join doc_type_code_reference keep on keep.doc_type = dup.doc_type
-                                               and keep.order_type_id is not distinct from dup.order_type_id
-                                               and keep.rec_id < dup.rec_id) then
+  -- Without a duplicate there is nothing to move (the usual case). Grouping
+  -- finds one at the cost of a pass over the rows (empty codes fall into one
+  -- group, as "not distinct" pairs them); the pairs of rows of one type would
+  -- compare every code with every other.
+  if exists (select 1 from doc_type_code_reference
+             group by doc_type, order_type_id having count(*) > 1) then
     create temporary table tmp_dtcr_duplicates on commit drop as
     select dup.rec_id as dup_id, min(keep.rec_id) as keep_id
     from doc_type_code_reference dup
