@@ -134,10 +134,12 @@ void TStatementBatch::Run()
     }
 }
 
-void TStatementBatch::runUnit(std::vector<Entry>::const_iterator from, std::vector<Entry>::const_iterator to) const
+// Plain statements travel as they are, runs of those that need PL/pgSQL each
+// in one block (PL/pgSQL compiles a block and prepares every statement in it:
+// only what needs it goes there).
+QString TStatementBatch::unitText(std::vector<Entry>::const_iterator from, std::vector<Entry>::const_iterator to,
+                                  int& statements, bool& leavesSchema)
 {
-    // PL/pgSQL compiles a block and prepares every statement in it: only what
-    // needs it goes there, in one block for each run of such statements.
     QString text;
     QString block;
     const auto closeBlock = [&] {
@@ -145,8 +147,8 @@ void TStatementBatch::runUnit(std::vector<Entry>::const_iterator from, std::vect
             text += PlpgsqlUnit(block) + QStringLiteral(";\n");
         block.clear();
     };
-    int statements = 0;
-    bool leavesSchema = true;
+    statements = 0;
+    leavesSchema = true;
     for (auto e = from; e != to; ++e)
         if (e->kind == Entry::Sql) {
             if (e->plain) {
@@ -159,6 +161,14 @@ void TStatementBatch::runUnit(std::vector<Entry>::const_iterator from, std::vect
             leavesSchema = leavesSchema && e->leavesSchema;
         }
     closeBlock();
+    return text;
+}
+
+void TStatementBatch::runUnit(std::vector<Entry>::const_iterator from, std::vector<Entry>::const_iterator to) const
+{
+    int statements = 0;
+    bool leavesSchema = true;
+    const QString text = unitText(from, to, statements, leavesSchema);
     bool ran = false;
     if (statements > 1) {
         try {
@@ -174,4 +184,37 @@ void TStatementBatch::runUnit(std::vector<Entry>::const_iterator from, std::vect
     for (auto e = from; e != to; ++e)
         if (!ran || e->kind == Entry::Note)
             e->replay();
+}
+
+QString TStatementBatch::UnitText() const
+{
+    // Only a batch whose schema effects were told when added may skip telling them.
+    if (m_effects != seToldWhenAdded)
+        return QString();
+    for (const Entry& e : m_entries)
+        if (e.kind == Entry::Alone || (e.plain && statementBody(e.plpgsql).contains(QLatin1Char(';'))))
+            return QString();
+    int statements = 0;
+    bool leavesSchema = true;
+    const QString text = unitText(m_entries.cbegin(), m_entries.cend(), statements, leavesSchema);
+    return statements > 0 ? text : QString();
+}
+
+void TStatementBatch::UnitRan()
+{
+    std::vector<Entry> entries;
+    entries.swap(m_entries);
+    const TExactStatements exact;
+    for (const Entry& e : entries)
+        if (e.kind == Entry::Note)
+            e.replay();
+}
+
+void TStatementBatch::RunOneByOne()
+{
+    std::vector<Entry> entries;
+    entries.swap(m_entries);
+    const TExactStatements exact;
+    for (const Entry& e : entries)
+        e.replay();
 }

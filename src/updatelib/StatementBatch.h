@@ -52,6 +52,16 @@ public:
     // by one meanwhile (TExactStatements).
     void Run();
 
+    // The statements as one text that may travel in front of another (ending
+    // in a line feed): when they make one unit (no entry runs alone) of single
+    // statements. Empty otherwise.
+    QString UnitText() const;
+    // After UnitText ran whole: shows the notes, in order, and empties the batch.
+    void UnitRan();
+    // After UnitText failed and was undone: runs every entry one by one,
+    // raising what they raise, and empties the batch.
+    void RunOneByOne();
+
 private:
     struct Entry
     {
@@ -67,6 +77,9 @@ private:
     // One text of the statements and then the notes, or, should it fail
     // (or hold one statement only), every entry one by one.
     void runUnit(std::vector<Entry>::const_iterator from, std::vector<Entry>::const_iterator to) const;
+    // The statements of the entries as one text, how many, and whether they all leave the schema.
+    static QString unitText(std::vector<Entry>::const_iterator from, std::vector<Entry>::const_iterator to,
+                            int& statements, bool& leavesSchema);
 
     TSchemaEffects m_effects;
     std::vector<Entry> m_entries;

@@ -220,6 +220,8 @@ Outcome sendText(PGconn* conn, const QByteArray& text)
 // at all) the transaction goes on as it was before the statement.
 const char kArm[] = "\n;RELEASE SAVEPOINT zelt_update_statement;SAVEPOINT zelt_update_statement";
 const char kRollbackToArmed[] = "ROLLBACK TO SAVEPOINT zelt_update_statement";
+// Behind kept statements that travel in front of a text (keptInFront).
+const char kArmBehindFront[] = "\n;RELEASE SAVEPOINT zelt_update_statement;SAVEPOINT zelt_update_statement;\n";
 
 // Arms the savepoint when the connection is in a transaction that has none
 // yet (one begun outside the context); forgets it where there is no usable
@@ -262,7 +264,13 @@ struct TextRun
     bool leaveFailed = false;
     // Receives the text's last result.
     PgResult* keep = nullptr;
+    // The kept statements of this context travel in front of the text
+    // (keptInFront gave them), the savepoint armed again behind them.
+    Context* keptFront = nullptr;
+    QByteArray front;
 };
+
+bool settleFront(Context& c, Outcome& o, const char* marker);
 
 // Runs one SQL text (one statement or several) so that, inside a transaction,
 // its failure undoes the whole text and nothing else, and leaves the
@@ -277,8 +285,18 @@ MaybeFailure runText(PGconn* conn, bool& armed, const QByteArray& sql, const Tex
             return f;
     if (!armed)
         return execRaw(conn, sql, how.keep);
-    const QByteArray prefix = how.rollBackFirst ? QByteArray(kRollbackToArmed) + ';' : QByteArray();
+    QByteArray prefix = how.rollBackFirst ? QByteArray(kRollbackToArmed) + ';' : QByteArray();
+    if (how.keptFront)
+        prefix = how.front + kArmBehindFront;
     Outcome o = sendText(conn, prefix + sql + kArm);
+    if (how.keptFront && !settleFront(*how.keptFront, o, "RELEASE")) {
+        // The kept statements failed together and ran one by one since: the text goes alone.
+        TextRun alone = how;
+        alone.keptFront = nullptr;
+        return runText(conn, armed, sql, alone);
+    }
+    if (how.keptFront) // the release and the savepoint behind the kept statements
+        o.results.erase(o.results.begin(), o.results.begin() + std::min<qsizetype>(2, qsizetype(o.results.size())));
     if (!o.failure) {
         // The text's own last result comes before those of the release and the savepoint.
         if (how.keep && o.results.size() >= 3)
@@ -294,7 +312,7 @@ MaybeFailure runText(PGconn* conn, bool& armed, const QByteArray& sql, const Tex
     }
     const bool nothingRan = o.results.empty();
     const bool alteredMessage = (nothingRan && o.failure->sqlState == QLatin1String("42601")) ||
-                                (how.rollBackFirst && o.failure->positioned);
+                                ((how.rollBackFirst || how.keptFront) && o.failure->positioned);
     if (how.leaveFailed && !alteredMessage)
         return o.failure;
     rollBackToArmed(conn, armed);
@@ -566,6 +584,61 @@ void sendKept(Context& c)
     }
 }
 
+// The kept statements as one text to send in front of another, when they
+// can travel so: they make one unit, the transaction is usable with the
+// savepoint armed, and no catalog probe in them is to be replaced. Otherwise
+// they are sent now (raising what they raise) and the text is empty.
+QByteArray keptInFront(Context& c)
+{
+    if (c.kept.IsEmpty())
+        return {};
+    if (c.armed && PQtransactionStatus(c.conn) == PQTRANS_INTRANS) {
+        const QString unit = c.kept.UnitText();
+        if (!unit.isEmpty() && WithLeanCatalogViews(unit) == unit)
+            return unit.toUtf8();
+    }
+    sendKept(c);
+    return {};
+}
+
+// Settles the kept statements that travelled in front of a text: when the
+// result of the command behind them (its status begins with marker) is there,
+// they ran whole: their results go, their protocol lines are shown, and the
+// answer is true. Otherwise the text was refused or failed before that
+// command: it is undone back to the armed savepoint, the kept statements run
+// one by one (raising what they raise), and the answer is false: the caller
+// sends its own text again.
+// The kept statements in front of the next text run, if they can travel so.
+TextRun withKeptInFront(Context& c)
+{
+    TextRun how;
+    how.front = keptInFront(c);
+    if (!how.front.isEmpty())
+        how.keptFront = &c;
+    return how;
+}
+
+bool settleFront(Context& c, Outcome& o, const char* marker)
+{
+    const auto behind = std::find_if(o.results.begin(), o.results.end(), [marker](const PgResult& r) {
+        return qstrncmp(PQcmdStatus(r.get()), marker, qstrlen(marker)) == 0;
+    });
+    if (behind != o.results.end()) {
+        o.results.erase(o.results.begin(), behind);
+        c.kept.UnitRan();
+        return true;
+    }
+    if (inTransaction(c.conn))
+        rollBackToArmed(c.conn, c.armed);
+    try {
+        c.kept.RunOneByOne();
+    } catch (...) {
+        ForgetAllColumns();
+        throw;
+    }
+    return false;
+}
+
 bool isDuplicateKey(const QString& state)
 {
     return state == QLatin1String("23505");
@@ -686,16 +759,77 @@ TDBSupport UpdateDBSupport()
     return activeCtx().dbSupport;
 }
 
+namespace {
+
+QByteArray beginText(const Context& c)
+{
+    return c.lazyCommits ? QByteArray("BEGIN;SET LOCAL synchronous_commit TO off;SAVEPOINT ") + kSavepoint
+                         : QByteArray("BEGIN;SAVEPOINT ") + kSavepoint;
+}
+
+// The transaction was begun (with the savepoint armed).
+void begun(Context& c)
+{
+    c.armed = true;
+    c.unflushedCommits = c.unflushedCommits || c.lazyCommits;
+}
+
+// Commits, the kept statements travelling in front of the COMMIT, and with
+// beginNext opens the next transaction behind it in the same text. What the
+// server says of the COMMIT is raised as COMMIT's failure; a transaction the
+// server rolls back instead is never followed by a new one.
+void commitTransaction(Context& c, bool beginNext)
+{
+    const QByteArray front = keptInFront(c);
+    c.query->finish();
+    const bool usable = PQtransactionStatus(c.conn) == PQTRANS_INTRANS;
+    QByteArray text = "COMMIT";
+    if (beginNext && usable)
+        text += ';' + beginText(c);
+    Outcome o;
+    bool sent = false;
+    if (!front.isEmpty()) {
+        o = sendText(c.conn, front + "\n;" + text);
+        if (o.failure && !inTransaction(c.conn)) {
+            // The COMMIT failed: the statements in front of it had run.
+            o.results.clear();
+            c.kept.UnitRan();
+            sent = true;
+        } else {
+            sent = settleFront(c, o, "COMMIT");
+        }
+    }
+    if (!sent)
+        o = sendText(c.conn, text);
+    c.armed = false;
+    const bool committed = !o.results.empty();
+    if (o.failure && !committed)
+        raiseStatementError(QStringLiteral("COMMIT"), *o.failure);
+    // A transaction that a failed statement aborted ends in ROLLBACK, not in an error.
+    if (qstrcmp(PQcmdStatus(o.results.front().get()), "ROLLBACK") == 0)
+        raiseStatementError(QStringLiteral("COMMIT"),
+                            {QStringLiteral("25P02"), QStringLiteral("Транзакция прервана ошибкой и отменена сервером.")});
+    if (o.failure) {
+        // Committed, but the next transaction could not be opened.
+        if (inTransaction(c.conn))
+            execRaw(c.conn, "ROLLBACK");
+        raiseStatementError(QStringLiteral("BEGIN"), *o.failure);
+    }
+    if (beginNext && usable)
+        begun(c);
+    else if (beginNext)
+        BeginUpdateTransaction();
+}
+
+} // namespace
+
 void BeginUpdateTransaction()
 {
     Context& c = activeCtx();
     sendKept(c);
-    const QByteArray begin = c.lazyCommits ? QByteArray("BEGIN;SET LOCAL synchronous_commit TO off;SAVEPOINT ")
-                                           : QByteArray("BEGIN;SAVEPOINT ");
-    if (MaybeFailure f = execRaw(c.conn, begin + kSavepoint))
+    if (MaybeFailure f = execRaw(c.conn, beginText(c)))
         raiseStatementError(QStringLiteral("BEGIN"), *f);
-    c.armed = true;
-    c.unflushedCommits = c.unflushedCommits || c.lazyCommits;
+    begun(c);
 }
 
 void SetLazyUpdateCommits(bool on)
@@ -723,16 +857,12 @@ void FlushUpdateCommits()
 
 void CommitUpdateTransaction()
 {
-    Context& c = activeCtx();
-    sendKept(c);
-    PgResult r;
-    c.armed = false;
-    if (MaybeFailure f = execRaw(c.conn, "COMMIT", &r))
-        raiseStatementError(QStringLiteral("COMMIT"), *f);
-    // A transaction that a failed statement aborted ends in ROLLBACK, not in an error.
-    if (qstrcmp(PQcmdStatus(r.get()), "ROLLBACK") == 0)
-        raiseStatementError(QStringLiteral("COMMIT"),
-                            {QStringLiteral("25P02"), QStringLiteral("Транзакция прервана ошибкой и отменена сервером.")});
+    commitTransaction(activeCtx(), false);
+}
+
+void CommitAndBeginUpdateTransaction()
+{
+    commitTransaction(activeCtx(), true);
 }
 
 void RollbackUpdateTransaction()
@@ -782,16 +912,20 @@ void ExecuteStatement(const QString& sql)
         keepAdded();
         return;
     }
-    sendKept(c);
+    TextRun how = withKeptInFront(c);
     c.query->finish();
     // The catalog probes of a block run on the catalog itself; should that
     // fail, it is undone and the text runs as written, to fail as it does.
     const QString lean = WithLeanCatalogViews(sql);
-    if (lean != sql && !runText(c.conn, c.armed, lean.toUtf8())) {
-        keepAdded();
-        return;
+    if (lean != sql) {
+        const MaybeFailure leanFailure = runText(c.conn, c.armed, lean.toUtf8(), how);
+        how = {};
+        if (!leanFailure) {
+            keepAdded();
+            return;
+        }
     }
-    if (MaybeFailure f = runText(c.conn, c.armed, sql.toUtf8())) {
+    if (MaybeFailure f = runText(c.conn, c.armed, sql.toUtf8(), how)) {
         if (added)
             ForgetColumnsOf(added->table);
         raiseStatementError(sql, *f);
@@ -876,14 +1010,27 @@ void ExecuteIfNotExists(const QString& ddl)
 {
     Context& c = activeCtx();
     schemaMayChange(ddl);
-    sendKept(c);
     const QStringList words = ddl.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (words.size() >= 3 && words.at(0).compare(QLatin1String("create"), Qt::CaseInsensitive) == 0
-        && words.at(1).compare(QLatin1String("table"), Qt::CaseInsensitive) == 0
-        && TableInSchemaList(c.db, words.at(2)))
+    const bool createsTable = words.size() >= 3 && words.at(0).compare(QLatin1String("create"), Qt::CaseInsensitive) == 0
+                              && words.at(1).compare(QLatin1String("table"), Qt::CaseInsensitive) == 0;
+    // The existing object's failure is tolerated where it happens, in a block of its own.
+    if (!createsTable && c.deferring() && keepable(ddl)) {
+        c.kept.Block(QStringLiteral("begin\n%1\n;\nexception when duplicate_table or duplicate_object or duplicate_column "
+                                    "or duplicate_schema or duplicate_function then null;\nend;\n")
+                         .arg(withoutEnd(ddl)),
+                     [ddl] { ExecuteIfNotExists(ddl); });
         return;
+    }
+    TextRun how;
+    if (createsTable) {
+        sendKept(c);
+        if (TableInSchemaList(c.db, words.at(2)))
+            return;
+    } else {
+        how = withKeptInFront(c);
+    }
     c.query->finish();
-    MaybeFailure f = runText(c.conn, c.armed, ddl.toUtf8());
+    MaybeFailure f = runText(c.conn, c.armed, ddl.toUtf8(), how);
     if (f && !isObjectExists(f->sqlState))
         raise(*f);
 }

@@ -60,6 +60,10 @@ TDBSupport UpdateDBSupport();
 void BeginUpdateTransaction();
 // Commits the open transaction; raises when the server rolled it back instead.
 void CommitUpdateTransaction();
+// CommitUpdateTransaction, then BeginUpdateTransaction, in one round trip
+// where the commit succeeds; the commit's failure raises as it does alone,
+// with no transaction open after it.
+void CommitAndBeginUpdateTransaction();
 // Rolls the open transaction back; does nothing outside a transaction.
 void RollbackUpdateTransaction();
 // True while a transaction is open (also when a statement has aborted it).

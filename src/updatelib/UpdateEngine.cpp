@@ -17,13 +17,23 @@ namespace {
 // Runs one step in a transaction of its own, with the statements that nobody
 // waits for kept back and sent together (SetDeferredStatements). A step may
 // commit and begin again part-way; whatever transaction is open when it
-// returns is committed.
-void runStep(const TVersionStep& step)
+// returns is committed, the statements still kept travelling with the COMMIT.
+// With beginNext the next step's transaction is opened in the same round
+// trip, once the commit has succeeded; the step begins its own unless one is
+// open.
+void runStep(const TVersionStep& step, bool beginNext)
 {
-    BeginUpdateTransaction();
+    if (!InUpdateTransaction())
+        BeginUpdateTransaction();
     SetDeferredStatements(true);
     try {
         step();
+        if (InUpdateTransaction()) {
+            if (beginNext)
+                CommitAndBeginUpdateTransaction();
+            else
+                CommitUpdateTransaction();
+        }
         SetDeferredStatements(false);
     } catch (...) {
         // What the step kept would have run before its failure, and may fail itself.
@@ -36,8 +46,6 @@ void runStep(const TVersionStep& step)
         RollbackUpdateTransaction();
         throw;
     }
-    if (InUpdateTransaction())
-        CommitUpdateTransaction();
 }
 
 // What a run will do: the steps found between the two versions, in order, and
@@ -103,7 +111,7 @@ void runSteps(const QString& targetVersion, const QString& currentVersion, const
         reportStep(i + 1, count, item.version, -1);
         QElapsedTimer timer;
         timer.start();
-        runStep(item.step);
+        runStep(item.step, i + 1 < count);
         reportStep(i + 1, count, item.version, timer.nsecsElapsed());
     }
     if (plan.incomplete)
@@ -134,6 +142,9 @@ bool RunUpdateVersion(const QString& targetVersion, const QString& currentVersio
             runSteps(targetVersion, currentVersion, resolveStep);
         } catch (...) {
             try {
+                // A failure between two steps may find the next one's transaction open.
+                if (InUpdateTransaction())
+                    RollbackUpdateTransaction();
                 FlushUpdateCommits();
             } catch (...) {
                 // The step's own failure is the one to show.

@@ -94,4 +94,143 @@ TEST_F(DeferredStatementsTest, ToleratedFailuresAreSeenWhereTheyHappen)
     EXPECT_EQ(rows(), (QStringList{"1=one", "2=two", "5=five"}));
 }
 
+// What cannot be kept (a text of two statements) carries the kept statements
+// in front of it: one round trip for both.
+TEST_F(DeferredStatementsTest, KeptStatementsTravelInFrontOfTheNextText)
+{
+    SetDeferredStatements(true);
+    ExecuteStatement(insert(1, "one"));
+    LogLine(QStringLiteral("after one"));
+    ExecuteStatement(insert(2, "two") + QStringLiteral(";") + insert(3, "three"));
+    EXPECT_EQ(protocol, QStringList{"after one"});
+    EXPECT_EQ(rows(), (QStringList{"1=one", "2=two", "3=three"}));
+    EXPECT_EQ(units(), 1);
+}
+
+// Either side may fail: the error, the protocol and the rows are those of the
+// statements run one at a time.
+TEST_F(DeferredStatementsTest, AFailureOfEitherSideIsTheOneOfRunningThemAlone)
+{
+    struct Case
+    {
+        const char* name;
+        QString kept;
+        QString next;
+    };
+    const QString failing = QStringLiteral("insert into t values (9, null)");
+    const QString pair = insert(2, "two") + QStringLiteral(";") + insert(3, "three");
+    const QString failingPair = insert(2, "two") + QStringLiteral(";") + failing;
+    const Case cases[] = {
+        {"kept statement fails", failing, pair},
+        {"next text fails", insert(1, "one"), failingPair},
+        {"next text does not parse", insert(1, "one"), QStringLiteral("insert into t values (4, 'x'); selec 1")},
+        {"next text fails in a named place", insert(1, "one"), insert(4, "x") + QStringLiteral(";select nosuch from t")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto work = [&] {
+            ExecuteStatement(c.kept);
+            LogLine(QStringLiteral("line"));
+            ExecuteStatement(c.next);
+        };
+        protocol.clear();
+        const QString alone = errorOf(work);
+        const QString aloneProtocol = protocol.join(QLatin1Char('|'));
+        const QStringList aloneRows = rows();
+        ASSERT_FALSE(alone.isEmpty());
+        RollbackUpdateTransaction();
+        BeginUpdateTransaction();
+
+        protocol.clear();
+        SetDeferredStatements(true);
+        EXPECT_EQ(errorOf(work), alone);
+        SetDeferredStatements(false);
+        EXPECT_EQ(protocol.join(QLatin1Char('|')), aloneProtocol);
+        EXPECT_EQ(rows(), aloneRows);
+        // The transaction goes on.
+        ExecuteStatement(insert(7, "seven"));
+        EXPECT_EQ(rows(), aloneRows + QStringList{"7=seven"});
+        RollbackUpdateTransaction();
+        BeginUpdateTransaction();
+    }
+}
+
+// DDL that tolerates an existing object is kept too: the existing object is
+// passed over in its place, any other failure is the one it raises alone.
+TEST_F(DeferredStatementsTest, DdlThatMayExistAlreadyIsKept)
+{
+    SetDeferredStatements(true);
+    ExecuteStatement(insert(1, "one"));
+    ExecuteIfNotExists(QStringLiteral("alter table t add column s text"));
+    ExecuteIfNotExists(QStringLiteral("alter table t add column extra int"));
+    ExecuteStatement(QStringLiteral("update t set extra = 5, at = statement_timestamp()"));
+    ExecuteStatement(insert(2, "two"));
+    SetDeferredStatements(false);
+    EXPECT_EQ(rows(), (QStringList{"1=one", "2=two"}));
+    EXPECT_EQ(units(), 1);
+    EXPECT_EQ(valueDirect(db(), QStringLiteral("select sum(extra) from t")).toInt(), 5);
+
+    const QString missing = QStringLiteral("alter table nosuch add column x int");
+    const QString alone = errorOf([&] { ExecuteIfNotExists(missing); });
+    ASSERT_FALSE(alone.isEmpty());
+    SetDeferredStatements(true);
+    ExecuteStatement(insert(3, "three"));
+    ExecuteIfNotExists(missing);
+    ExecuteStatement(insert(4, "never"));
+    EXPECT_EQ(errorOf([] { SetDeferredStatements(false); }), alone);
+    EXPECT_EQ(rows(), (QStringList{"1=one", "2=two", "3=three"}));
+}
+
+// The kept statements travel with the COMMIT, and the next transaction begins
+// behind it in the same round trip.
+TEST_F(DeferredStatementsTest, KeptStatementsTravelWithTheCommit)
+{
+    const QString failing = QStringLiteral("insert into t values (9, null)");
+    const QString alone = errorOf([&] { ExecuteStatement(failing); });
+    ASSERT_FALSE(alone.isEmpty());
+    SetDeferredStatements(true);
+    ExecuteStatement(insert(1, "one"));
+    LogLine(QStringLiteral("after one"));
+    CommitAndBeginUpdateTransaction();
+    EXPECT_EQ(protocol, QStringList{"after one"});
+    EXPECT_TRUE(InUpdateTransaction());
+    ExecuteStatement(insert(2, "two"));
+    RollbackUpdateTransaction();
+    EXPECT_EQ(rows(), QStringList{"1=one"}) << "the first transaction was committed, the second rolled back";
+
+    // A kept statement that fails in front of the COMMIT: nothing is committed,
+    // the error is the statement's own, and the transaction waits for its rollback.
+    BeginUpdateTransaction();
+    ExecuteStatement(insert(3, "three"));
+    ExecuteStatement(failing);
+    EXPECT_EQ(errorOf([] { CommitAndBeginUpdateTransaction(); }), alone);
+    EXPECT_TRUE(InUpdateTransaction());
+    RollbackUpdateTransaction();
+    EXPECT_EQ(rows(), QStringList{"1=one"});
+}
+
+// A COMMIT that the server refuses raises COMMIT's failure, with the kept
+// statements' lines shown, and no transaction is left open behind it.
+TEST_F(DeferredStatementsTest, AFailedCommitRaisesAndOpensNothing)
+{
+    RollbackUpdateTransaction();
+    execDirect(db(), QStringLiteral("create table child (id int references t (id) deferrable initially deferred)"));
+    for (const bool kept : {false, true}) {
+        SCOPED_TRACE(kept ? "kept" : "sent");
+        protocol.clear();
+        BeginUpdateTransaction();
+        SetDeferredStatements(kept);
+        ExecuteStatement(QStringLiteral("insert into child values (42)"));
+        LogLine(QStringLiteral("child written"));
+        const QString error = errorOf([] { CommitAndBeginUpdateTransaction(); });
+        EXPECT_TRUE(error.startsWith(QStringLiteral("SQL statement: \rCOMMIT\rError info: \r"))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("child"))) << error.toStdString();
+        EXPECT_EQ(protocol, QStringList{"child written"});
+        EXPECT_FALSE(InUpdateTransaction());
+        SetDeferredStatements(false);
+        EXPECT_EQ(valueDirect(db(), QStringLiteral("select count(*) from child")).toInt(), 0);
+    }
+    BeginUpdateTransaction();
+}
+
 } // namespace
