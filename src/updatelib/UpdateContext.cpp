@@ -7,6 +7,7 @@
 #include "updatelib/AddedColumn.h"
 #include "updatelib/ColumnCatalogCache.h"
 #include "updatelib/LeanCatalogViews.h"
+#include "updatelib/PgRowsResult.h"
 #include "updatelib/ScriptBatches.h"
 #include "updatelib/StatementBatch.h"
 #include "updatelib/SqlNames.h"
@@ -83,6 +84,9 @@ struct Context
 
     bool deferring() const { return keeping && exactScopes == 0; }
     std::unique_ptr<QSqlQuery> query;
+    // The update query holds rows that came with the kept statements in front
+    // of their query (TPgRowsResult), not a query of the driver.
+    bool queryHoldsRows = false;
     TDBSupport dbSupport = dbsSQLServer;
     // The caller of ExecuteStatement knows its text leaves the schema as it is.
     bool nextLeavesSchema = false;
@@ -267,7 +271,7 @@ struct TextRun
     // The kept statements of this context travel in front of the text
     // (keptInFront gave them), the savepoint armed again behind them.
     Context* keptFront = nullptr;
-    QByteArray front;
+    QByteArray front = {};
 };
 
 bool settleFront(Context& c, Outcome& o, const char* marker);
@@ -714,6 +718,7 @@ void InitUpdateContext(const QSqlDatabase& connection)
     c.conn = conn;
     c.armed = false;
     c.query = std::make_unique<QSqlQuery>(connection);
+    c.queryHoldsRows = false;
     c.dbSupport = dbsSQLServer;
     c.startVersion.clear();
     c.reachedVersion.clear();
@@ -727,6 +732,7 @@ void DoneUpdateContext()
     if (c.query)
         c.query->finish();
     c.query.reset();
+    c.queryHoldsRows = false;
     if (c.conn && !c.clientMinMessages.isEmpty() && PQstatus(c.conn) == CONNECTION_OK) {
         const QByteArray value = c.clientMinMessages;
         const char* values[1] = {value.constData()};
@@ -1090,23 +1096,60 @@ void ExecuteScript(const QString& script)
     });
 }
 
-QSqlQuery& UpdateQuery()
+namespace {
+
+// The update query as a query of the driver, ready to run something.
+QSqlQuery& driverQuery(Context& c)
 {
-    return *activeCtx().query;
+    if (std::exchange(c.queryHoldsRows, false))
+        *c.query = QSqlQuery(c.db);
+    c.query->finish();
+    return *c.query;
 }
 
-QSqlQuery& OpenQuery(const QString& sql)
+// A query that only reads, sent with the kept statements in front of it in
+// one text. Null when they could not travel so (they have been sent, or run
+// one by one, by now) or its rows are not to be read here, and when the query
+// failed (undone: it runs again alone to tell its failure); then the caller
+// runs the query as usual.
+QSqlQuery* readWithKeptInFront(Context& c, const QString& sql)
 {
-    activeCtx();
-    schemaMayChange(sql);
-    return OpenCatalogQuery(sql);
+    const QByteArray front = keptInFront(c);
+    if (front.isEmpty())
+        return nullptr;
+    driverQuery(c);
+    Outcome o = sendText(c.conn, front + kArmBehindFront + sql.toUtf8());
+    if (!settleFront(c, o, "RELEASE"))
+        return nullptr;
+    if (o.failure) {
+        if (inTransaction(c.conn))
+            rollBackToArmed(c.conn, c.armed);
+        return nullptr;
+    }
+    // The release, the savepoint and the query's rows.
+    if (o.results.size() != 3 || PQresultStatus(o.results.back().get()) != PGRES_TUPLES_OK
+        || !TPgRowsResult::Readable(o.results.back().get()))
+        return nullptr;
+    *c.query = QSqlQuery(new TPgRowsResult(c.db.driver(), o.results.back().release()));
+    c.queryHoldsRows = true;
+    return c.query.get();
 }
 
-QSqlQuery& OpenCatalogQuery(const QString& sql)
+// A select that calls nothing but value functions and no sequence: it reads, and running it twice changes nothing.
+bool onlyReads(const QString& sql)
+{
+    static const QRegularExpression select(QStringLiteral("^\\s*select\\b"), QRegularExpression::CaseInsensitiveOption);
+    return select.match(sql).hasMatch() && !sql.contains(QLatin1String("nextval"), Qt::CaseInsensitive)
+           && !sql.contains(QLatin1String("setval"), Qt::CaseInsensitive) && leavesSchema(sql);
+}
+
+QSqlQuery& openQuery(const QString& sql, bool readsOnly)
 {
     Context& c = activeCtx();
-    QSqlQuery& q = *c.query;
-    q.finish();
+    if (readsOnly)
+        if (QSqlQuery* rows = readWithKeptInFront(c, sql))
+            return *rows;
+    QSqlQuery& q = driverQuery(c);
     sendKept(c);
     MaybeFailure f = guardedRead(c.conn, c.armed, [&]() -> MaybeFailure {
         if (q.exec(sql))
@@ -1118,6 +1161,30 @@ QSqlQuery& OpenCatalogQuery(const QString& sql)
         raise(*f);
     }
     return q;
+}
+
+} // namespace
+
+QSqlQuery& UpdateQuery()
+{
+    Context& c = activeCtx();
+    if (std::exchange(c.queryHoldsRows, false))
+        *c.query = QSqlQuery(c.db);
+    return *c.query;
+}
+
+QSqlQuery& OpenQuery(const QString& sql)
+{
+    activeCtx();
+    const bool readsOnly = onlyReads(sql);
+    if (!readsOnly)
+        schemaMayChange(sql);
+    return openQuery(sql, readsOnly);
+}
+
+QSqlQuery& OpenCatalogQuery(const QString& sql)
+{
+    return openQuery(sql, true);
 }
 
 QSqlQuery& OpenQueryFmt(const QString& format, const QVariantList& args)

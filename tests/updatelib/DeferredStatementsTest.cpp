@@ -3,6 +3,7 @@
 #include "updatelib/steps/StepSupport.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <gtest/gtest.h>
 
@@ -231,6 +232,81 @@ TEST_F(DeferredStatementsTest, AFailedCommitRaisesAndOpensNothing)
         EXPECT_EQ(valueDirect(db(), QStringLiteral("select count(*) from child")).toInt(), 0);
     }
     BeginUpdateTransaction();
+}
+
+// A query that only reads carries the kept statements in front of it; its rows
+// read as the driver's own rows read, value for value and type for type.
+TEST_F(DeferredStatementsTest, AQueryCarriesTheKeptStatementsInFrontOfIt)
+{
+    const QString sql = QStringLiteral(
+        "select true as yes, false, 7::int2, -8::int4, 9000000000::int8, -9000000000::int8, 'pg_class'::regclass::oid, "
+        "'текст'::text, 'n'::name, 'c'::\"char\", 'v'::varchar(3), null::int4, null::bool, null::text, "
+        "statement_timestamp()::text as at from generate_series(1, 2)");
+    const auto read = [](QSqlQuery& q) {
+        QStringList values;
+        values << QString::number(q.size()) << q.record().fieldName(0) << q.record().fieldName(14);
+        while (q.next())
+            for (int i = 0; i < 14; ++i)
+                values << QStringLiteral("%1:%2:%3")
+                              .arg(QString::fromLatin1(q.value(i).metaType().name()), q.value(i).toString())
+                              .arg(q.value(i).isNull());
+        return values;
+    };
+    const QStringList alone = read(OpenCatalogQuery(sql));
+    CloseQuery();
+
+    SetDeferredStatements(true);
+    ExecuteStatement(insert(1, "one"));
+    LogLine(QStringLiteral("after one"));
+    QSqlQuery& q = OpenCatalogQuery(sql);
+    EXPECT_EQ(protocol, QStringList{"after one"});
+    EXPECT_EQ(read(q), alone);
+    ASSERT_TRUE(q.first());
+    EXPECT_EQ(q.value(QStringLiteral("at")).toString(),
+              valueDirect(db(), QStringLiteral("select at::text from t")).toString())
+        << "one round trip for the statement and the query";
+    CloseQuery();
+    // The update query runs what follows as before.
+    EXPECT_EQ(OpenQuery(QStringLiteral("select count(*) from t")).next(), true);
+    EXPECT_EQ(UpdateQuery().value(0).toInt(), 1);
+    CloseQuery();
+}
+
+// A failing query behind kept statements, and a failing kept statement in
+// front of a query: the error, the protocol and the rows are those of running
+// them one at a time, and the transaction goes on.
+TEST_F(DeferredStatementsTest, AFailureBesideAQueryIsTheOneOfRunningThemAlone)
+{
+    const std::pair<QString, QString> cases[] = {
+        {insert(1, "one"), QStringLiteral("select nosuch from t")},
+        {QStringLiteral("insert into t values (9, null)"), QStringLiteral("select count(*) from t")},
+    };
+    for (const auto& [statement, query] : cases) {
+        SCOPED_TRACE(query.toStdString());
+        const auto work = [&] {
+            ExecuteStatement(statement);
+            LogLine(QStringLiteral("line"));
+            OpenQuery(query);
+        };
+        protocol.clear();
+        const QString alone = errorOf(work);
+        const QString aloneProtocol = protocol.join(QLatin1Char('|'));
+        const QStringList aloneRows = rows();
+        ASSERT_FALSE(alone.isEmpty());
+        RollbackUpdateTransaction();
+        BeginUpdateTransaction();
+
+        protocol.clear();
+        SetDeferredStatements(true);
+        EXPECT_EQ(errorOf(work), alone);
+        SetDeferredStatements(false);
+        EXPECT_EQ(protocol.join(QLatin1Char('|')), aloneProtocol);
+        EXPECT_EQ(rows(), aloneRows);
+        ExecuteStatement(insert(7, "seven"));
+        EXPECT_EQ(rows(), aloneRows + QStringList{"7=seven"});
+        RollbackUpdateTransaction();
+        BeginUpdateTransaction();
+    }
 }
 
 } // namespace
