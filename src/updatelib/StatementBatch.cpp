@@ -1,6 +1,7 @@
 #include "updatelib/StatementBatch.h"
 
 #include "core/text/FormatText.h"
+#include "updatelib/PlainSqlText.h"
 #include "updatelib/SqlNames.h"
 #include "updatelib/UpdateContext.h"
 
@@ -35,7 +36,7 @@ bool insertsOneRow(const QString& body)
 {
     if (!body.endsWith(QLatin1Char(')')))
         return false;
-    const QString plain = SqlWithoutQuotes(body).trimmed();
+    const QString plain = PlainSqlText(body).trimmed();
     static const QRegularExpression head(
         QStringLiteral("^insert\\s+into\\s+[\\w.]+\\s*(\\([^()]*\\))?\\s*values\\s*\\("),
         QRegularExpression::CaseInsensitiveOption);

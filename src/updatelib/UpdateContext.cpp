@@ -8,6 +8,7 @@
 #include "updatelib/ColumnCatalogCache.h"
 #include "updatelib/LeanCatalogViews.h"
 #include "updatelib/PgRowsResult.h"
+#include "updatelib/PlainSqlText.h"
 #include "updatelib/ScriptBatches.h"
 #include "updatelib/StatementBatch.h"
 #include "updatelib/SqlNames.h"
@@ -482,15 +483,29 @@ QString withoutEnd(const QString& sql)
 // One statement that reads or changes rows, never the schema: a select, with,
 // insert, update or delete that calls no function but the built-in ones that
 // only compute a value. Anything else may change the schema.
+bool leavesSchemaOnce(const QString& sql);
+
 bool leavesSchema(const QString& sql)
 {
-    const QString text = withoutEnd(SqlWithoutQuotes(sql));
+    // The same text is asked about more than once on its way (when kept, when sent).
+    static QString lastText;
+    static bool lastAnswer = false;
+    if (sql.size() == lastText.size() && sql == lastText)
+        return lastAnswer;
+    lastAnswer = leavesSchemaOnce(sql);
+    lastText = sql;
+    return lastAnswer;
+}
+
+bool leavesSchemaOnce(const QString& sql)
+{
+    const QString text = withoutEnd(PlainSqlText(sql));
     if (text.isEmpty() || text.contains(QLatin1Char('$')) || text.contains(QLatin1Char('\'')))
         return false;
     // Several statements leave it when each of them does.
     if (text.contains(QLatin1Char(';'))) {
         const QStringList parts = text.split(QLatin1Char(';'));
-        return std::all_of(parts.cbegin(), parts.cend(), [](const QString& part) { return leavesSchema(part); });
+        return std::all_of(parts.cbegin(), parts.cend(), [](const QString& part) { return leavesSchemaOnce(part); });
     }
     const QString s = text;
     static const QRegularExpression first(QStringLiteral("^(select|with|insert|update|delete)\\b"),
@@ -547,7 +562,7 @@ std::optional<QString> onlyTableChanged(const QString& sql)
                                             QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression wider(QStringLiteral("\\b(rename|cascade|partition|inherits)\\b"),
                                           QRegularExpression::CaseInsensitiveOption);
-    const QString plain = SqlWithoutQuotes(sql);
+    const QString plain = PlainSqlText(sql);
     if (wider.match(plain).hasMatch())
         return std::nullopt;
     if (const QRegularExpressionMatch m = altered.match(plain); m.hasMatch())
@@ -960,6 +975,46 @@ void ExecuteSchemaKeepingStatements(const QString& sql)
     ExecuteStatement(sql);
 }
 
+namespace {
+
+// PL/pgSQL would take the word for its own variable, not the statement's name.
+bool namesPlpgsqlVariable(const QString& sql)
+{
+    static const QRegularExpression found(QStringLiteral("\\bfound\\b"), QRegularExpression::CaseInsensitiveOption);
+    return sql.contains(QLatin1String("found"), Qt::CaseInsensitive) && found.match(sql).hasMatch();
+}
+
+// One statement that can wait, kept in PL/pgSQL, for the others.
+bool keepableInPlpgsql(const QString& sql)
+{
+    return keepable(sql) && !namesPlpgsqlVariable(sql);
+}
+
+void runTolerated(const QString& sql)
+{
+    const TExactStatements exact;
+    try {
+        ExecuteStatement(sql);
+    } catch (const Exception&) {
+        // Tolerated: the statement's savepoint has undone it alone.
+    }
+}
+
+} // namespace
+
+void ExecuteTolerated(const QString& sql)
+{
+    Context& c = activeCtx();
+    if (c.deferring() && keepableInPlpgsql(sql)) {
+        // Whether it ran is known only once it has: what it may change is forgotten now.
+        schemaMayChange(sql);
+        c.kept.Block(QStringLiteral("begin\n%1\n;\nexception when others then null;\nend;\n").arg(withoutEnd(sql)),
+                     [sql] { runTolerated(sql); });
+        return;
+    }
+    runTolerated(sql);
+}
+
 void ExecuteStatementFmt(const QString& format, const QVariantList& args)
 {
     ExecuteStatement(FormatText(format, args));
@@ -1020,7 +1075,7 @@ void ExecuteIfNotExists(const QString& ddl)
     const bool createsTable = words.size() >= 3 && words.at(0).compare(QLatin1String("create"), Qt::CaseInsensitive) == 0
                               && words.at(1).compare(QLatin1String("table"), Qt::CaseInsensitive) == 0;
     // The existing object's failure is tolerated where it happens, in a block of its own.
-    if (!createsTable && c.deferring() && keepable(ddl)) {
+    if (!createsTable && c.deferring() && keepableInPlpgsql(ddl)) {
         c.kept.Block(QStringLiteral("begin\n%1\n;\nexception when duplicate_table or duplicate_object or duplicate_column "
                                     "or duplicate_schema or duplicate_function then null;\nend;\n")
                          .arg(withoutEnd(ddl)),

@@ -132,6 +132,11 @@ bool LeavesSchemaAsItIs(const QString& sql);
 void ExecuteSchemaKeepingStatements(const QString& sql);
 // ExecuteStatement of FormatText(format, args).
 void ExecuteStatementFmt(const QString& format, const QVariantList& args);
+// Runs the statement and passes over its failure: undone alone, as if it had
+// not been sent. While statements are kept, one statement that changes the
+// database is kept too, in a piece of PL/pgSQL that passes over its failure in
+// its place; what it may change of the schema is forgotten at once.
+void ExecuteTolerated(const QString& sql);
 // Runs the insert; on a duplicate key (23505) runs the update text, or, when it
 // is empty, keeps the existing row. Other failures, and the update's own, raise
 // EUpdateSqlError with the server's text.

@@ -309,4 +309,19 @@ TEST_F(DeferredStatementsTest, AFailureBesideAQueryIsTheOneOfRunningThemAlone)
     }
 }
 
+// A statement whose failure is passed over is kept as well: its failure is
+// passed over in its place, and the others run in the same unit.
+TEST_F(DeferredStatementsTest, ToleratedStatementsAreKeptAndPassedOverInPlace)
+{
+    SetDeferredStatements(true);
+    ExecuteStatement(insert(1, "one"));
+    ExecuteTolerated(insert(1, "duplicate"));
+    ExecuteTolerated(QStringLiteral("alter table t add column s text"));
+    ExecuteTolerated(insert(2, "two"));
+    ExecuteStatement(insert(3, "three"));
+    SetDeferredStatements(false);
+    EXPECT_EQ(rows(), (QStringList{"1=one", "2=two", "3=three"}));
+    EXPECT_EQ(units(), 1);
+}
+
 } // namespace

@@ -11,12 +11,7 @@
 
 void ExecuteTolerant(const QString& sql)
 {
-    const TExactStatements exact;
-    try {
-        ExecuteStatement(sql);
-    } catch (const Exception&) {
-        // Tolerated: the statement's savepoint has undone it alone.
-    }
+    ExecuteTolerated(sql);
 }
 
 void RunGuarded(const std::function<void()>& block)
