@@ -225,6 +225,9 @@ Outcome sendText(PGconn* conn, const QByteArray& text)
 // at all) the transaction goes on as it was before the statement.
 const char kArm[] = "\n;RELEASE SAVEPOINT zelt_update_statement;SAVEPOINT zelt_update_statement";
 const char kRollbackToArmed[] = "ROLLBACK TO SAVEPOINT zelt_update_statement";
+// The base tables on the search path, as TableInSchemaList finds them.
+const char kTablesOfTheSchemasFrom[] = "from pg_class c join pg_namespace n on n.oid = c.relnamespace "
+                                       "where c.relkind in ('r', 'p') and n.nspname = any (current_schemas(false))";
 // Behind kept statements that travel in front of a text (keptInFront).
 const char kArmBehindFront[] = "\n;RELEASE SAVEPOINT zelt_update_statement;SAVEPOINT zelt_update_statement;\n";
 
@@ -455,12 +458,26 @@ bool endsOutsideQuotes(const QString& sql)
 // One statement that changes the database and answers with no rows: it can
 // wait for the others in a unit of PL/pgSQL. Anything else (several
 // statements, dollar quotes, a query, RETURNING) runs when it is called.
+// Every "$" of the text continues a name ("orders$PrimaryKey"): none can open
+// a dollar-quoted body or stand for a parameter.
+bool dollarsInNamesOnly(const QString& s)
+{
+    for (qsizetype at = s.indexOf(QLatin1Char('$')); at >= 0; at = s.indexOf(QLatin1Char('$'), at + 1)) {
+        qsizetype start = at;
+        while (start > 0 && (isWordChar(s.at(start - 1)) || s.at(start - 1) == QLatin1Char('$')))
+            --start;
+        if (start == at || !(s.at(start).isLetter() || s.at(start) == QLatin1Char('_')))
+            return false;
+    }
+    return true;
+}
+
 bool keepable(const QString& sql)
 {
     QString s = sql.trimmed();
     while (s.endsWith(QLatin1Char(';')))
         s = s.chopped(1).trimmed();
-    if (s.isEmpty() || s.contains(QLatin1Char(';')) || s.contains(QLatin1Char('$')))
+    if (s.isEmpty() || s.contains(QLatin1Char(';')) || !dollarsInNamesOnly(s))
         return false;
     static const QRegularExpression first(
         QStringLiteral("^(insert|update|delete|create|alter|drop|comment|grant|revoke)\\b"),
@@ -1030,10 +1047,11 @@ void ExecuteInsertOrUpdate(const QString& insertSql, const QString& updateSql)
         c.kept.InsertOrUpdate(insertSql, updateSql);
         return;
     }
-    sendKept(c);
+    TextRun how = withKeptInFront(c);
     c.query->finish();
     // A duplicate's rollback travels with the update text.
-    MaybeFailure f = runText(c.conn, c.armed, insertSql.toUtf8(), {.leaveFailed = true});
+    how.leaveFailed = true;
+    MaybeFailure f = runText(c.conn, c.armed, insertSql.toUtf8(), how);
     if (!f)
         return;
     const bool rollbackPending = PQtransactionStatus(c.conn) == PQTRANS_INERROR && c.armed;
@@ -1074,12 +1092,21 @@ void ExecuteIfNotExists(const QString& ddl)
     const QStringList words = ddl.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     const bool createsTable = words.size() >= 3 && words.at(0).compare(QLatin1String("create"), Qt::CaseInsensitive) == 0
                               && words.at(1).compare(QLatin1String("table"), Qt::CaseInsensitive) == 0;
-    // The existing object's failure is tolerated where it happens, in a block of its own.
-    if (!createsTable && c.deferring() && keepableInPlpgsql(ddl)) {
-        c.kept.Block(QStringLiteral("begin\n%1\n;\nexception when duplicate_table or duplicate_object or duplicate_column "
-                                    "or duplicate_schema or duplicate_function then null;\nend;\n")
-                         .arg(withoutEnd(ddl)),
-                     [ddl] { ExecuteIfNotExists(ddl); });
+    // The existing object's failure is tolerated where it happens, in a block
+    // of its own; a table is looked for there first, as TableInSchemaList
+    // looks for it, where the names compare alike in ASCII (any other name of
+    // a table makes the block fail, and the statements run one by one).
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (c.deferring() && keepableInPlpgsql(ddl) && (!createsTable || plainName.match(words.at(2)).hasMatch())) {
+        QString block = QStringLiteral("begin\n%1\n;\nexception when duplicate_table or duplicate_object or duplicate_column "
+                                       "or duplicate_schema or duplicate_function then null;\nend;\n")
+                            .arg(withoutEnd(ddl));
+        if (createsTable)
+            block = QStringLiteral("if not exists (select %1 and lower(c.relname::text collate \"C\") = %2) then\n"
+                                   "if exists (select %1 and c.relname::text ~ '[^[:ascii:]]') then\n"
+                                   "raise exception 'table names beyond ASCII are compared one by one';\nend if;\n%3end if;\n")
+                        .arg(QLatin1String(kTablesOfTheSchemasFrom), SqlLiteral(words.at(2).toLower()), block);
+        c.kept.Block(block, [ddl] { ExecuteIfNotExists(ddl); });
         return;
     }
     TextRun how;
@@ -1101,12 +1128,37 @@ void ExecuteIfNotExistsFmt(const QString& format, const QVariantList& args)
     ExecuteIfNotExists(FormatText(format, args));
 }
 
+namespace {
+
+// Statements run one by one for the life of the scope, as in a
+// TExactStatements scope, but what was kept is left for the caller to send.
+class ExactScope
+{
+public:
+    explicit ExactScope(Context& c)
+        : m_c(c)
+    {
+        ++m_c.exactScopes;
+    }
+    ~ExactScope()
+    {
+        if (m_c.exactScopes > 0)
+            --m_c.exactScopes;
+    }
+    ExactScope(const ExactScope&) = delete;
+    ExactScope& operator=(const ExactScope&) = delete;
+
+private:
+    Context& m_c;
+};
+
+} // namespace
+
 void ExecuteScript(const QString& script)
 {
     // A batch that fails is run again joined to the next one: each answers at once.
     Context& c = activeCtx();
     ForgetAllColumns();
-    const TExactStatements exact;
     // Inside a transaction every batch travels in one text, each behind the
     // savepoint armed again after the one before (as runText arms it). Where
     // one fails, the batches before it stand, and the script goes on from it
@@ -1115,11 +1167,17 @@ void ExecuteScript(const QString& script)
     // is retried joined to the next piece.
     QStringList batches;
     ForEachScriptBatch(script, [&](const QString& batch) { batches << batch; });
+    const bool separable = std::all_of(batches.cbegin(), batches.cend(), endsOutsideQuotes);
+    const bool oneText = batches.size() > 1 && separable;
+    // The kept statements go first: in front of that text, or on their own.
+    const QByteArray front = oneText ? keptInFront(c) : QByteArray();
+    if (front.isEmpty())
+        sendKept(c);
+    const ExactScope exact(c);
     int done = 0;
     std::optional<Failure> failure;
-    const bool separable = std::all_of(batches.cbegin(), batches.cend(), endsOutsideQuotes);
     bool leaned = false;
-    if (batches.size() > 1 && separable && c.armed && PQtransactionStatus(c.conn) == PQTRANS_INTRANS) {
+    if (oneText && c.armed && PQtransactionStatus(c.conn) == PQTRANS_INTRANS) {
         c.query->finish();
         QByteArray text;
         for (const QString& batch : std::as_const(batches)) {
@@ -1127,7 +1185,16 @@ void ExecuteScript(const QString& script)
             leaned = leaned || lean != batch;
             text += lean.toUtf8() + kArm + ";\n";
         }
-        Outcome o = sendText(c.conn, text);
+        Outcome o;
+        if (!front.isEmpty()) {
+            o = sendText(c.conn, front + kArmBehindFront + text);
+            if (settleFront(c, o, "RELEASE")) // the release and the savepoint behind them
+                o.results.erase(o.results.begin(), o.results.begin() + std::min<qsizetype>(2, qsizetype(o.results.size())));
+            else
+                o = sendText(c.conn, text);
+        } else {
+            o = sendText(c.conn, text);
+        }
         for (const PgResult& r : o.results)
             if (qstrcmp(PQcmdStatus(r.get()), "SAVEPOINT") == 0)
                 ++done;

@@ -324,4 +324,53 @@ TEST_F(DeferredStatementsTest, ToleratedStatementsAreKeptAndPassedOverInPlace)
     EXPECT_EQ(units(), 1);
 }
 
+// A script of several batches carries the kept statements in front of its one
+// text; a kept statement that fails there fails before the script, as alone.
+TEST_F(DeferredStatementsTest, AScriptCarriesTheKeptStatementsInFrontOfIt)
+{
+    const QString script = insert(2, "two") + QStringLiteral("\ngo\n") + insert(3, "three") + QStringLiteral("\ngo\n");
+    SetDeferredStatements(true);
+    ExecuteStatement(insert(1, "one"));
+    ExecuteScript(script);
+    EXPECT_EQ(rows(), (QStringList{"1=one", "2=two", "3=three"}));
+    EXPECT_EQ(units(), 1);
+    RollbackUpdateTransaction();
+    BeginUpdateTransaction();
+
+    const QString failing = QStringLiteral("insert into t values (9, null)");
+    const auto work = [&] {
+        ExecuteStatement(failing);
+        ExecuteScript(script);
+    };
+    SetDeferredStatements(false);
+    const QString alone = errorOf(work);
+    ASSERT_FALSE(alone.isEmpty());
+    RollbackUpdateTransaction();
+    BeginUpdateTransaction();
+    SetDeferredStatements(true);
+    EXPECT_EQ(errorOf(work), alone);
+    EXPECT_EQ(rows(), QStringList());
+}
+
+// A table created unless it exists is kept: the table is looked for where the
+// statement would have run, a name with a "$" in it included.
+TEST_F(DeferredStatementsTest, TablesCreatedUnlessTheyExistAreKept)
+{
+    SetDeferredStatements(true);
+    ExecuteStatement(insert(1, "one"));
+    ExecuteIfNotExists(QStringLiteral("create table T (other int)"));
+    ExecuteIfNotExists(QStringLiteral("create table t2 (id int, constraint t2$PrimaryKey primary key (id))"));
+    ExecuteIfNotExists(QStringLiteral("create table t2 (other int)"));
+    ExecuteStatement(QStringLiteral("insert into t2 values (1)"));
+    ExecuteStatement(insert(2, "two"));
+    SetDeferredStatements(false);
+    EXPECT_EQ(rows(), (QStringList{"1=one", "2=two"}));
+    EXPECT_EQ(units(), 1);
+    EXPECT_EQ(columnDirect(db(), QStringLiteral("select attname from pg_attribute where attrelid = 't2'::regclass "
+                                                "and attnum > 0 order by attnum")),
+              QStringList{"id"});
+    EXPECT_EQ(valueDirect(db(), QStringLiteral("select conname from pg_constraint where conrelid = 't2'::regclass")).toString(),
+              QStringLiteral("t2$primarykey"));
+}
+
 } // namespace
