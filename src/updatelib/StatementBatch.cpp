@@ -193,7 +193,7 @@ QString TStatementBatch::UnitText() const
     if (m_effects != seToldWhenAdded)
         return QString();
     for (const Entry& e : m_entries)
-        if (e.kind == Entry::Alone || (e.plain && statementBody(e.plpgsql).contains(QLatin1Char(';'))))
+        if (e.kind == Entry::Alone)
             return QString();
     int statements = 0;
     bool leavesSchema = true;

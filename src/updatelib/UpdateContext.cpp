@@ -455,9 +455,6 @@ bool endsOutsideQuotes(const QString& sql)
     return true;
 }
 
-// One statement that changes the database and answers with no rows: it can
-// wait for the others in a unit of PL/pgSQL. Anything else (several
-// statements, dollar quotes, a query, RETURNING) runs when it is called.
 // Every "$" of the text continues a name ("orders$PrimaryKey"): none can open
 // a dollar-quoted body or stand for a parameter.
 bool dollarsInNamesOnly(const QString& s)
@@ -472,19 +469,31 @@ bool dollarsInNamesOnly(const QString& s)
     return true;
 }
 
+// Statements that change the database and answer with no rows: they can
+// wait for the others in a unit. Anything else (dollar quotes, a query,
+// RETURNING, a statement that ends the transaction) runs when it is called.
 bool keepable(const QString& sql)
 {
     QString s = sql.trimmed();
     while (s.endsWith(QLatin1Char(';')))
         s = s.chopped(1).trimmed();
-    if (s.isEmpty() || s.contains(QLatin1Char(';')) || !dollarsInNamesOnly(s))
+    if (s.isEmpty() || !dollarsInNamesOnly(s))
         return false;
     static const QRegularExpression first(
         QStringLiteral("^(insert|update|delete|create|alter|drop|comment|grant|revoke)\\b"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression refused(QStringLiteral("\\b(returning|concurrently|database|tablespace)\\b"),
                                             QRegularExpression::CaseInsensitiveOption);
-    return first.match(s).hasMatch() && !refused.match(s).hasMatch();
+    if (refused.match(s).hasMatch())
+        return false;
+    if (!s.contains(QLatin1Char(';')))
+        return first.match(s).hasMatch();
+    // Several statements, split where the server splits them: each of them changes the database.
+    const QStringList parts = PlainSqlText(s).split(QLatin1Char(';'));
+    return std::all_of(parts.cbegin(), parts.cend(), [](const QString& part) {
+        const QString statement = part.trimmed();
+        return statement.isEmpty() || first.match(statement).hasMatch();
+    });
 }
 
 

@@ -87,15 +87,16 @@ void FlushUpdateCommits();
 // While on (the step loop turns it on for a step), statements whose answer
 // nobody waits for are kept and sent together, as one unit, when the database
 // is next asked something (a query, a probe, a script, a commit or rollback,
-// turning this off): ExecuteStatement of one statement that changes the
-// database and returns no rows, and ExecuteInsertOrUpdate of two such. The
-// protocol lines written meanwhile are kept with them, in their places. Should
-// the unit fail, it is undone and the kept statements run one by one: the
-// point that sends them then raises exactly what the failing statement raises,
-// after the statements and lines before it. So a step's work and its failure
-// are those of running every statement at once, as long as no code goes on
-// after a failure: code that catches a statement's failure and goes on runs in
-// a TExactStatements scope.
+// turning this off), in front of what asks it where they can travel so:
+// ExecuteStatement of statements that change the database and return no rows,
+// ExecuteInsertOrUpdate of two such, ExecuteIfNotExists and ExecuteTolerated
+// of one. The protocol lines written meanwhile are kept with them, in their
+// places. Should the unit fail, it is undone and the kept statements run one
+// by one: the point that sends them then raises exactly what the failing
+// statement raises, after the statements and lines before it. So a step's
+// work and its failure are those of running every statement at once, as long
+// as no code goes on after a failure: code that catches a statement's failure
+// and goes on runs in a TExactStatements scope.
 void SetDeferredStatements(bool on);
 bool DeferredStatements();
 // Sends the kept statements (raising the first failure) and shows the kept lines.

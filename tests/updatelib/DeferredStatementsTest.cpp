@@ -95,16 +95,29 @@ TEST_F(DeferredStatementsTest, ToleratedFailuresAreSeenWhereTheyHappen)
     EXPECT_EQ(rows(), (QStringList{"1=one", "2=two", "5=five"}));
 }
 
-// What cannot be kept (a text of two statements) carries the kept statements
-// in front of it: one round trip for both.
+// What cannot be kept (a text that ends in a query) carries the kept
+// statements in front of it: one round trip for both.
 TEST_F(DeferredStatementsTest, KeptStatementsTravelInFrontOfTheNextText)
 {
     SetDeferredStatements(true);
     ExecuteStatement(insert(1, "one"));
     LogLine(QStringLiteral("after one"));
-    ExecuteStatement(insert(2, "two") + QStringLiteral(";") + insert(3, "three"));
+    ExecuteStatement(insert(2, "two") + QStringLiteral(";") + insert(3, "three") + QStringLiteral(";select 1"));
     EXPECT_EQ(protocol, QStringList{"after one"});
     EXPECT_EQ(rows(), (QStringList{"1=one", "2=two", "3=three"}));
+    EXPECT_EQ(units(), 1);
+}
+
+// A text of several statements that change the database waits with the others.
+TEST_F(DeferredStatementsTest, TextsOfSeveralStatementsAreKept)
+{
+    SetDeferredStatements(true);
+    ExecuteStatement(insert(1, "one"));
+    ExecuteStatement(insert(2, "semi;colon") + QStringLiteral("; -- a note; with a semicolon\n") + insert(3, "three"));
+    EXPECT_EQ(rows(), QStringList()) << "nothing sent yet";
+    ExecuteStatement(insert(4, "four"));
+    SetDeferredStatements(false);
+    EXPECT_EQ(rows(), (QStringList{"1=one", "2=semi;colon", "3=three", "4=four"}));
     EXPECT_EQ(units(), 1);
 }
 
@@ -119,8 +132,8 @@ TEST_F(DeferredStatementsTest, AFailureOfEitherSideIsTheOneOfRunningThemAlone)
         QString next;
     };
     const QString failing = QStringLiteral("insert into t values (9, null)");
-    const QString pair = insert(2, "two") + QStringLiteral(";") + insert(3, "three");
-    const QString failingPair = insert(2, "two") + QStringLiteral(";") + failing;
+    const QString pair = insert(2, "two") + QStringLiteral(";") + insert(3, "three") + QStringLiteral(";select 1");
+    const QString failingPair = insert(2, "two") + QStringLiteral(";") + failing + QStringLiteral(";select 1");
     const Case cases[] = {
         {"kept statement fails", failing, pair},
         {"next text fails", insert(1, "one"), failingPair},
