@@ -42,6 +42,11 @@ qsizetype blankedEnd(const QString& sql, qsizetype i)
     return -1;
 }
 
+bool isWord(QChar ch)
+{
+    return ch.isLetterOrNumber() || ch == QLatin1Char('_');
+}
+
 bool mayStartBlanked(QChar ch)
 {
     return ch == QLatin1Char('\'') || ch == QLatin1Char('"') || ch == QLatin1Char('-') || ch == QLatin1Char('/');
@@ -73,4 +78,37 @@ QString PlainSqlText(const QString& sql)
     }
     plain.append(QStringView(sql).mid(copied));
     return plain;
+}
+
+std::optional<bool> EachNameBeforeParenthesis(const QString& s,
+                                              const std::function<bool(const QString& before, QStringView name)>& visit)
+{
+    for (const QChar ch : s)
+        if (ch.unicode() > 0x7f)
+            return std::nullopt;
+    for (qsizetype open = s.indexOf(QLatin1Char('(')); open >= 0; open = s.indexOf(QLatin1Char('('), open + 1)) {
+        qsizetype nameEnd = open;
+        while (nameEnd > 0 && s.at(nameEnd - 1).isSpace())
+            --nameEnd;
+        qsizetype nameStart = nameEnd;
+        while (nameStart > 0 && (isWord(s.at(nameStart - 1)) || s.at(nameStart - 1) == QLatin1Char('.')))
+            --nameStart;
+        // The name starts where a word starts: not at a dot behind a blank.
+        while (nameStart < nameEnd && s.at(nameStart) == QLatin1Char('.')
+               && (nameStart == 0 || !isWord(s.at(nameStart - 1))))
+            ++nameStart;
+        if (nameStart == nameEnd)
+            continue;
+        qsizetype beforeEnd = nameStart;
+        while (beforeEnd > 0 && s.at(beforeEnd - 1).isSpace())
+            --beforeEnd;
+        qsizetype beforeStart = beforeEnd;
+        while (beforeStart > 0 && isWord(s.at(beforeStart - 1)))
+            --beforeStart;
+        const bool hasBefore = beforeEnd < nameStart && beforeStart < beforeEnd;
+        const QString before = hasBefore ? s.mid(beforeStart, beforeEnd - beforeStart).toLower() : QString();
+        if (!visit(before, QStringView(s).mid(nameStart, nameEnd - nameStart)))
+            return false;
+    }
+    return true;
 }

@@ -28,6 +28,7 @@
 #include <libpq-fe.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -558,13 +559,18 @@ bool leavesSchemaOnce(const QString& sql)
         QStringLiteral("nextval"), QStringLiteral("setval"), QStringLiteral("pg_get_serial_sequence"),
         QStringLiteral("ordinality"), QStringLiteral("now"), QStringLiteral("cast"),
     };
+    const auto callsHarmless = [&](const QString& before, QStringView name) {
+        // insert into <table> (<columns>), <alias> as <name> (<columns>)
+        if (before == QLatin1String("into") || before == QLatin1String("as"))
+            return true;
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        return harmless.contains(name.mid(dot + 1).toString().toLower());
+    };
+    if (const std::optional<bool> asciiAnswer = EachNameBeforeParenthesis(s, callsHarmless))
+        return *asciiAnswer;
     for (auto m = call.globalMatch(s); m.hasNext();) {
         const QRegularExpressionMatch match = m.next();
-        const QString before = match.captured(1).trimmed().toLower();
-        if (before == QLatin1String("into") || before == QLatin1String("as"))
-            continue; // insert into <table> (<columns>), <alias> as <name> (<columns>)
-        const QString name = match.captured(2).section(QLatin1Char('.'), -1).toLower();
-        if (!harmless.contains(name))
+        if (!callsHarmless(match.captured(1).trimmed().toLower(), match.captured(2)))
             return false;
     }
     return true;

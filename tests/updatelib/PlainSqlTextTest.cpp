@@ -1,6 +1,7 @@
 #include "updatelib/PlainSqlText.h"
 #include "updatelib/SqlNames.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -54,6 +55,39 @@ TEST(PlainSqlTextTest, BlanksWhatSqlWithoutQuotesBlanksInAnyMix)
             sql += alphabet.at(letter(random));
         ASSERT_EQ(PlainSqlText(sql), SqlWithoutQuotes(sql)) << sql.toStdString();
     }
+}
+
+// The names before a parenthesis, found by hand, are those the pattern finds.
+TEST(PlainSqlTextTest, NamesBeforeParenthesesAreThoseOfThePattern)
+{
+    static const QRegularExpression call(QStringLiteral("(\\b\\w+\\s+)?\\b([\\w.]+)\\s*\\("));
+    const QStringList pieces = {QStringLiteral("into"), QStringLiteral("As"), QStringLiteral("f"), QStringLiteral("x1"),
+                                QStringLiteral("_"),    QStringLiteral("."),  QStringLiteral(" "), QStringLiteral("\n"),
+                                QStringLiteral("("),    QStringLiteral(")"),  QStringLiteral(","), QStringLiteral("a.b")};
+    std::mt19937 random(139);
+    std::uniform_int_distribution<int> piece(0, int(pieces.size()) - 1);
+    std::uniform_int_distribution<int> length(0, 16);
+    for (int i = 0; i < 20000; ++i) {
+        QString sql;
+        for (int n = length(random); n > 0; --n)
+            sql += pieces.at(piece(random));
+        QStringList byPattern;
+        for (auto m = call.globalMatch(sql); m.hasNext();) {
+            const QRegularExpressionMatch match = m.next();
+            byPattern << match.captured(1).trimmed().toLower() + QLatin1Char('|') + match.captured(2);
+        }
+        QStringList byHand;
+        const std::optional<bool> all = EachNameBeforeParenthesis(sql, [&](const QString& before, QStringView name) {
+            byHand << before + QLatin1Char('|') + name.toString();
+            return true;
+        });
+        ASSERT_TRUE(all.has_value());
+        ASSERT_EQ(byHand, byPattern) << sql.toStdString();
+    }
+    EXPECT_FALSE(EachNameBeforeParenthesis(QStringLiteral("f(x) g(y)"), [](const QString&, QStringView name) {
+                     return name != QLatin1String("g");
+                 }).value());
+    EXPECT_FALSE(EachNameBeforeParenthesis(QStringLiteral("функция(x)"), [](const QString&, QStringView) { return true; }));
 }
 
 } // namespace
