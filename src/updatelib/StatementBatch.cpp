@@ -67,7 +67,13 @@ void TStatementBatch::Statement(const QString& sql)
     if (body.isEmpty())
         return;
     m_entries.push_back({Entry::Sql, body + QStringLiteral(";\n"), true, [sql] { ExecuteStatement(sql); },
-                         LeavesSchemaAsItIs(body)});
+                         leavesSchema(body)});
+}
+
+bool TStatementBatch::leavesSchema(const QString& sql) const
+{
+    // Told when added: what the unit may change is not asked again.
+    return m_effects == seToldWhenRun && LeavesSchemaAsItIs(sql);
 }
 
 void TStatementBatch::StatementFmt(const QString& format, const QVariantList& args)
@@ -81,7 +87,7 @@ void TStatementBatch::InsertOrUpdate(const QString& insertSql, const QString& up
     if (updateSql.isEmpty() && insertsOneRow(statementBody(insertSql)) && ConflictClauseSkipsDuplicates()) {
         m_entries.push_back({Entry::Sql, statementBody(insertSql) + QStringLiteral(" on conflict do nothing;\n"), true,
                              [insertSql] { ExecuteInsertOrUpdate(insertSql, QString()); },
-                             LeavesSchemaAsItIs(insertSql)});
+                             leavesSchema(insertSql)});
         return;
     }
     const QString update = updateSql.isEmpty() ? QStringLiteral("null") : statementBody(updateSql);
@@ -89,7 +95,7 @@ void TStatementBatch::InsertOrUpdate(const QString& insertSql, const QString& up
                          QStringLiteral("begin\n%1;\nexception when unique_violation then\n%2;\nend;\n")
                              .arg(statementBody(insertSql), update),
                          false, [insertSql, updateSql] { ExecuteInsertOrUpdate(insertSql, updateSql); },
-                         LeavesSchemaAsItIs(insertSql) && (updateSql.isEmpty() || LeavesSchemaAsItIs(updateSql))});
+                         leavesSchema(insertSql) && (updateSql.isEmpty() || leavesSchema(updateSql))});
 }
 
 void TStatementBatch::InsertOrUpdateFmt(const QString& insertFormat, const QVariantList& insertArgs,

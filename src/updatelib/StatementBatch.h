@@ -77,6 +77,8 @@ private:
     // One text of the statements and then the notes, or, should it fail
     // (or hold one statement only), every entry one by one.
     void runUnit(std::vector<Entry>::const_iterator from, std::vector<Entry>::const_iterator to) const;
+    // LeavesSchemaAsItIs, where the unit is to tell the schema probes.
+    bool leavesSchema(const QString& sql) const;
     // The statements of the entries as one text, how many, and whether they all leave the schema.
     static QString unitText(std::vector<Entry>::const_iterator from, std::vector<Entry>::const_iterator to,
                             int& statements, bool& leavesSchema);

@@ -456,6 +456,30 @@ bool endsOutsideQuotes(const QString& sql)
     return true;
 }
 
+// The text starts with one of the words (any letter case), a whole word.
+bool startsWithWord(const QString& s, std::initializer_list<const char*> words)
+{
+    qsizetype end = 0;
+    while (end < s.size() && isWordChar(s.at(end)))
+        ++end;
+    const QStringView first = QStringView(s).left(end);
+    return std::any_of(words.begin(), words.end(),
+                       [first](const char* w) { return first.compare(QLatin1String(w), Qt::CaseInsensitive) == 0; });
+}
+
+// The plain text of the last statement asked about (PlainSqlText): the same
+// text is asked about more than once on its way.
+QString plainTextOf(const QString& sql)
+{
+    static QString lastText;
+    static QString lastPlain;
+    if (sql.size() != lastText.size() || sql != lastText) {
+        lastPlain = PlainSqlText(sql);
+        lastText = sql;
+    }
+    return lastPlain;
+}
+
 // Every "$" of the text continues a name ("orders$PrimaryKey"): none can open
 // a dollar-quoted body or stand for a parameter.
 bool dollarsInNamesOnly(const QString& s)
@@ -480,20 +504,21 @@ bool keepable(const QString& sql)
         s = s.chopped(1).trimmed();
     if (s.isEmpty() || !dollarsInNamesOnly(s))
         return false;
-    static const QRegularExpression first(
-        QStringLiteral("^(insert|update|delete|create|alter|drop|comment|grant|revoke)\\b"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const std::initializer_list<const char*> changes = {"insert", "update", "delete", "create", "alter",
+                                                               "drop",   "comment", "grant", "revoke"};
+    // Read where the server reads words: outside literals, quoted names and comments.
+    const QString plain = plainTextOf(sql);
     static const QRegularExpression refused(QStringLiteral("\\b(returning|concurrently|database|tablespace)\\b"),
                                             QRegularExpression::CaseInsensitiveOption);
-    if (refused.match(s).hasMatch())
+    if (refused.match(plain).hasMatch())
         return false;
     if (!s.contains(QLatin1Char(';')))
-        return first.match(s).hasMatch();
+        return startsWithWord(s, changes);
     // Several statements, split where the server splits them: each of them changes the database.
-    const QStringList parts = PlainSqlText(s).split(QLatin1Char(';'));
+    const QStringList parts = plain.split(QLatin1Char(';'));
     return std::all_of(parts.cbegin(), parts.cend(), [](const QString& part) {
         const QString statement = part.trimmed();
-        return statement.isEmpty() || first.match(statement).hasMatch();
+        return statement.isEmpty() || startsWithWord(statement, changes);
     });
 }
 
@@ -526,7 +551,7 @@ bool leavesSchema(const QString& sql)
 
 bool leavesSchemaOnce(const QString& sql)
 {
-    const QString text = withoutEnd(PlainSqlText(sql));
+    const QString text = withoutEnd(plainTextOf(sql));
     if (text.isEmpty() || text.contains(QLatin1Char('$')) || text.contains(QLatin1Char('\'')))
         return false;
     // Several statements leave it when each of them does.
@@ -535,9 +560,7 @@ bool leavesSchemaOnce(const QString& sql)
         return std::all_of(parts.cbegin(), parts.cend(), [](const QString& part) { return leavesSchemaOnce(part); });
     }
     const QString s = text;
-    static const QRegularExpression first(QStringLiteral("^(select|with|insert|update|delete)\\b"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    if (!first.match(s).hasMatch())
+    if (!startsWithWord(s, {"select", "with", "insert", "update", "delete"}))
         return false;
     // Words followed by a parenthesis: keywords, a table's column list, or calls.
     static const QRegularExpression call(QStringLiteral("(\\b\\w+\\s+)?\\b([\\w.]+)\\s*\\("));
@@ -594,7 +617,7 @@ std::optional<QString> onlyTableChanged(const QString& sql)
                                             QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression wider(QStringLiteral("\\b(rename|cascade|partition|inherits)\\b"),
                                           QRegularExpression::CaseInsensitiveOption);
-    const QString plain = PlainSqlText(sql);
+    const QString plain = plainTextOf(sql);
     if (wider.match(plain).hasMatch())
         return std::nullopt;
     if (const QRegularExpressionMatch m = altered.match(plain); m.hasMatch())
