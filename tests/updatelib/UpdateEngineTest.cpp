@@ -253,6 +253,41 @@ TEST_F(UpdateEngineTest, StepsCommitWithoutWaitingForTheDiskAndTheRunWaitsOnceFo
         << "the connection keeps its own setting";
 }
 
+// The commit of a step travels with the statements it kept and opens the next
+// step's transaction behind it. A commit that the server refuses stops the
+// run there: its failure is shown, the step is not stamped, no later step
+// runs, and the connection is left without a transaction.
+TEST_F(UpdateEngineTest, ACommitThatFailsStopsTheRunWithItsOwnError)
+{
+    execDirect(db(), QStringLiteral("create table parent_rows (id int primary key)"));
+    execDirect(db(), QStringLiteral("create table child_rows (id int references parent_rows (id) "
+                                    "deferrable initially deferred)"));
+    setStoredVersion(QStringLiteral("42"));
+    QStringList started;
+    const TStepResolver resolver = [&](const QString& name) -> TVersionStep {
+        const QString version = versionOfExport(name);
+        if (version != QLatin1String("43") && version != QLatin1String("44") && version != QLatin1String("45"))
+            return {};
+        return [&started, version] {
+            started << version + (InUpdateTransaction() ? QString() : QStringLiteral(" outside"));
+            SetSchemaVersion(version, true);
+            ExecuteStatementFmt(QStringLiteral("insert into fake_steps (version) values ('%s')"), {version});
+            if (version == QLatin1String("44"))
+                ExecuteStatement(QStringLiteral("insert into child_rows values (7)"));
+        };
+    };
+    EXPECT_FALSE(RunUpdateVersion(QStringLiteral("45"), QStringLiteral("42"), db(), resolver, {}));
+    EXPECT_EQ(started, (QStringList{"43", "44"}));
+    EXPECT_EQ(stepsRun(), QStringList{"43"});
+    EXPECT_EQ(storedVersion(), QStringLiteral("43"));
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts.front().startsWith(QStringLiteral("SQL statement: \rCOMMIT\rError info: \r")))
+        << boxes.texts.front().toStdString();
+    EXPECT_TRUE(boxes.texts.front().contains(QStringLiteral("child_rows"))) << boxes.texts.front().toStdString();
+    EXPECT_EQ(valueDirect(db(), QStringLiteral("select count(*) from child_rows")).toInt(), 0);
+    EXPECT_EQ(valueDirect(db(), QStringLiteral("select 1")).toInt(), 1) << "the connection is usable";
+}
+
 TEST_F(UpdateEngineTest, StepExportNames)
 {
     EXPECT_EQ(StepExportName(43, 0), QStringLiteral("UpdateVersion43"));
