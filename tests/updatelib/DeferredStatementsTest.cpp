@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // Statements kept back during a step (SetDeferredStatements) against the same
@@ -121,31 +123,37 @@ TEST_F(DeferredStatementsTest, TextsOfSeveralStatementsAreKept)
     EXPECT_EQ(units(), 1);
 }
 
-// Either side may fail: the error, the protocol and the rows are those of the
-// statements run one at a time.
+// Either side may fail, the kept statement or what they travel in front of (a
+// text, a query): the error, the protocol and the rows are those of running
+// them one at a time, and the transaction goes on.
 TEST_F(DeferredStatementsTest, AFailureOfEitherSideIsTheOneOfRunningThemAlone)
 {
     struct Case
     {
         const char* name;
         QString kept;
-        QString next;
+        std::function<void()> next;
     };
     const QString failing = QStringLiteral("insert into t values (9, null)");
+    const auto statement = [](const QString& sql) { return [sql] { ExecuteStatement(sql); }; };
+    const auto query = [](const QString& sql) { return [sql] { OpenQuery(sql); }; };
     const QString pair = insert(2, "two") + QStringLiteral(";") + insert(3, "three") + QStringLiteral(";select 1");
-    const QString failingPair = insert(2, "two") + QStringLiteral(";") + failing + QStringLiteral(";select 1");
     const Case cases[] = {
-        {"kept statement fails", failing, pair},
-        {"next text fails", insert(1, "one"), failingPair},
-        {"next text does not parse", insert(1, "one"), QStringLiteral("insert into t values (4, 'x'); selec 1")},
-        {"next text fails in a named place", insert(1, "one"), insert(4, "x") + QStringLiteral(";select nosuch from t")},
+        {"kept statement fails", failing, statement(pair)},
+        {"next text fails", insert(1, "one"),
+         statement(insert(2, "two") + QStringLiteral(";") + failing + QStringLiteral(";select 1"))},
+        {"next text does not parse", insert(1, "one"), statement(QStringLiteral("insert into t values (4, 'x'); selec 1"))},
+        {"next text fails in a named place", insert(1, "one"),
+         statement(insert(4, "x") + QStringLiteral(";select nosuch from t"))},
+        {"query fails", insert(1, "one"), query(QStringLiteral("select nosuch from t"))},
+        {"kept statement fails in front of a query", failing, query(QStringLiteral("select count(*) from t"))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto work = [&] {
             ExecuteStatement(c.kept);
             LogLine(QStringLiteral("line"));
-            ExecuteStatement(c.next);
+            c.next();
         };
         protocol.clear();
         const QString alone = errorOf(work);
@@ -161,7 +169,6 @@ TEST_F(DeferredStatementsTest, AFailureOfEitherSideIsTheOneOfRunningThemAlone)
         SetDeferredStatements(false);
         EXPECT_EQ(protocol.join(QLatin1Char('|')), aloneProtocol);
         EXPECT_EQ(rows(), aloneRows);
-        // The transaction goes on.
         ExecuteStatement(insert(7, "seven"));
         EXPECT_EQ(rows(), aloneRows + QStringList{"7=seven"});
         RollbackUpdateTransaction();
@@ -283,43 +290,6 @@ TEST_F(DeferredStatementsTest, AQueryCarriesTheKeptStatementsInFrontOfIt)
     EXPECT_EQ(OpenQuery(QStringLiteral("select count(*) from t")).next(), true);
     EXPECT_EQ(UpdateQuery().value(0).toInt(), 1);
     CloseQuery();
-}
-
-// A failing query behind kept statements, and a failing kept statement in
-// front of a query: the error, the protocol and the rows are those of running
-// them one at a time, and the transaction goes on.
-TEST_F(DeferredStatementsTest, AFailureBesideAQueryIsTheOneOfRunningThemAlone)
-{
-    const std::pair<QString, QString> cases[] = {
-        {insert(1, "one"), QStringLiteral("select nosuch from t")},
-        {QStringLiteral("insert into t values (9, null)"), QStringLiteral("select count(*) from t")},
-    };
-    for (const auto& [statement, query] : cases) {
-        SCOPED_TRACE(query.toStdString());
-        const auto work = [&] {
-            ExecuteStatement(statement);
-            LogLine(QStringLiteral("line"));
-            OpenQuery(query);
-        };
-        protocol.clear();
-        const QString alone = errorOf(work);
-        const QString aloneProtocol = protocol.join(QLatin1Char('|'));
-        const QStringList aloneRows = rows();
-        ASSERT_FALSE(alone.isEmpty());
-        RollbackUpdateTransaction();
-        BeginUpdateTransaction();
-
-        protocol.clear();
-        SetDeferredStatements(true);
-        EXPECT_EQ(errorOf(work), alone);
-        SetDeferredStatements(false);
-        EXPECT_EQ(protocol.join(QLatin1Char('|')), aloneProtocol);
-        EXPECT_EQ(rows(), aloneRows);
-        ExecuteStatement(insert(7, "seven"));
-        EXPECT_EQ(rows(), aloneRows + QStringList{"7=seven"});
-        RollbackUpdateTransaction();
-        BeginUpdateTransaction();
-    }
 }
 
 // A statement whose failure is passed over is kept as well: its failure is
