@@ -53,8 +53,8 @@ public:
     void Run();
 
     // The statements as one text that may travel in front of another (ending
-    // in a line feed): when they make one unit (no entry runs alone) of single
-    // statements. Empty otherwise.
+    // in a line feed): when they make one unit (no entry runs alone) whose
+    // effects on the schema were told when added. Empty otherwise.
     QString UnitText() const;
     // After UnitText ran whole: shows the notes, in order, and empties the batch.
     void UnitRan();

@@ -532,11 +532,11 @@ QString withoutEnd(const QString& sql)
     return s;
 }
 
+bool leavesSchemaOnce(const QString& sql);
+
 // One statement that reads or changes rows, never the schema: a select, with,
 // insert, update or delete that calls no function but the built-in ones that
 // only compute a value. Anything else may change the schema.
-bool leavesSchemaOnce(const QString& sql);
-
 bool leavesSchema(const QString& sql)
 {
     // The same text is asked about more than once on its way (when kept, when sent).
