@@ -2,58 +2,66 @@
 
 namespace {
 
-std::map<QString, TCatalogColumns>& kept()
+std::map<QString, TCatalogRelation>& kept()
 {
-    static std::map<QString, TCatalogColumns> relations;
+    static std::map<QString, TCatalogRelation> relations;
     return relations;
+}
+
+// True when the name a relation is kept under may stand for the unqualified,
+// unquoted name (in lower case): the name itself, or a qualified or quoted one.
+bool mayStandFor(const QString& keptName, const QString& name)
+{
+    const QString key = keptName.toLower();
+    return key == name || key.contains(QLatin1Char('"')) || key.section(QLatin1Char('.'), -1) == name;
 }
 
 } // namespace
 
-const TCatalogColumns* KeptColumnsOf(const QString& relation)
+TCatalogRelation* KeptRelation(const QString& name)
 {
-    const auto found = kept().find(relation);
+    const auto found = kept().find(name);
     return found == kept().end() ? nullptr : &found->second;
 }
 
-const TCatalogColumns& KeepColumnsOf(const QString& relation, TCatalogColumns columns)
+TCatalogRelation& KeepRelation(const QString& name, TCatalogRelation relation)
 {
-    return kept().insert_or_assign(relation, std::move(columns)).first->second;
+    return kept().insert_or_assign(name, std::move(relation)).first->second;
 }
 
 void ForgetColumnsOf(const QString& relation)
 {
     const QString name = relation.toLower();
-    for (auto it = kept().begin(); it != kept().end();) {
-        // A qualified or quoted name may stand for it too.
-        const QString key = it->first.toLower();
-        const bool same = key == name || key.contains(QLatin1Char('"')) || key.section(QLatin1Char('.'), -1) == name;
-        it = same ? kept().erase(it) : std::next(it);
-    }
+    for (auto it = kept().begin(); it != kept().end();)
+        it = mayStandFor(it->first, name) ? kept().erase(it) : std::next(it);
 }
 
 void KeepAddedColumn(const QString& relation, const QString& key, const TCatalogColumn& column, bool retyped)
 {
     const QString name = relation.toLower();
     for (auto it = kept().begin(); it != kept().end();) {
-        const QString keptName = it->first.toLower();
-        TCatalogColumns& columns = it->second;
-        if (keptName == name && !columns.empty()) {
+        TCatalogRelation& known = it->second;
+        if (it->first.toLower() == name && known.kind != 0) {
+            TCatalogColumns& columns = known.columns;
             const auto found = columns.find(key);
             if (!retyped) {
-                columns.emplace(key, column);
+                if (found == columns.end())
+                    columns.emplace(key, column);
+                else if (found->second.name != column.name)
+                    found->second.twin = true; // perhaps a second one now
                 ++it;
                 continue;
             }
             if (found != columns.end() && found->second.name == column.name) {
+                const TCatalogColumn before = found->second;
                 found->second = column;
+                found->second.number = before.number;
+                found->second.twin = before.twin;
                 ++it;
                 continue;
             }
         }
-        const bool same = keptName == name || keptName.contains(QLatin1Char('"')) ||
-                          keptName.section(QLatin1Char('.'), -1) == name;
-        it = same ? kept().erase(it) : std::next(it);
+        it = mayStandFor(it->first, name) ? kept().erase(it) : std::next(it);
     }
 }
 

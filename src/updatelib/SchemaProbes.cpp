@@ -4,37 +4,28 @@
 #include "updatelib/SqlNames.h"
 #include "updatelib/UpdateContext.h"
 
-#include <QSqlQuery>
 #include <QStringList>
 
+#include <cstring>
 #include <functional>
-#include <map>
+#include <set>
 
 namespace {
 
-// Opens the query; on failure writes "[Ошибка] <what>. (<error>)" and raises again.
-QSqlQuery& openProbe(const QString& sql, const char* what)
+using ColumnInfo = TCatalogColumn;
+
+// Reads the catalog with a prepared query; on failure writes "[Ошибка]
+// <what> (<error>)" (nothing when what is null) and raises again.
+TCatalogRows readProbe(const char* name, const char* sql, const QStringList& values, const char* what)
 {
     try {
-        return OpenCatalogQuery(sql);
+        return ReadPreparedCatalog(name, sql, values);
     } catch (const EUpdateSqlError& e) {
-        LogLine(QStringLiteral("[Ошибка] %1 (%2)").arg(QString::fromUtf8(what), e.message()));
+        if (what)
+            LogLine(QStringLiteral("[Ошибка] %1 (%2)").arg(QString::fromUtf8(what), e.message()));
         throw;
     }
 }
-
-bool probe(const QString& sql, const char* what)
-{
-    return openProbe(sql, what).next();
-}
-
-// The relation's oid as the catalog finds an unquoted name on the search path.
-QString relation(const QString& name)
-{
-    return QStringLiteral("to_regclass(%1)").arg(SqlLiteral(name));
-}
-
-using ColumnInfo = TCatalogColumn;
 
 const char kColumnProbeFailed[] = "Ошибка при определении существования поля.";
 
@@ -48,68 +39,80 @@ bool lowersLikeServer(const QString& name)
     return true;
 }
 
-// The table's columns, read in one query unless they are kept
+// The relation an unquoted name finds on the search path, with its columns:
+// no row when it finds none, one row without a column when it has none. Here
+// and below the name is looked up in a subquery: given the relation itself
+// (none at all for a missing one) the server would plan the query afresh for
+// every name instead of once.
+const char kRelationSql[] =
+    "select c.relkind, lower(a.attname), a.attname, case when t.typtype = 'd' then bt.typname else t.typname end, "
+    "case when t.typtype = 'd' then t.typtypmod else a.atttypmod end, a.attnum "
+    "from pg_class c left join (pg_attribute a join pg_type t on t.oid = a.atttypid "
+    "left join pg_type bt on bt.oid = t.typbasetype) on a.attrelid = c.oid and a.attnum > 0 and not a.attisdropped "
+    "where c.oid = (select to_regclass($1::text)) order by a.attnum";
+
+// The declared length of a character type from its type modifier.
+int lengthOf(const QString& typeName, int typeMod)
+{
+    const bool character = typeName == QLatin1String("varchar") || typeName == QLatin1String("bpchar");
+    return character && typeMod >= 4 ? typeMod - 4 : 0;
+}
+
+// The relation and its columns, read in one query unless they are kept
 // (ColumnCatalogCache); what = the protocol's words when the query fails
 // (nothing is written when null).
-const TCatalogColumns& tableColumns(const QString& table, const char* what)
+TCatalogRelation& relationOf(const QString& table, const char* what)
 {
-    if (const TCatalogColumns* known = KeptColumnsOf(table))
+    if (TCatalogRelation* known = KeptRelation(table))
         return *known;
-    const QString sql = QStringLiteral(
-        "select lower(a.attname), a.attname, case when t.typtype = 'd' then bt.typname else t.typname end, "
-        "case when t.typtype = 'd' then t.typtypmod else a.atttypmod end "
-        "from pg_attribute a join pg_type t on t.oid = a.atttypid left join pg_type bt on bt.oid = t.typbasetype "
-        "where a.attrelid = %1 and a.attnum > 0 and not a.attisdropped order by a.attnum")
-                            .arg(relation(table));
-    QSqlQuery* q = nullptr;
-    try {
-        q = &OpenCatalogQuery(sql);
-    } catch (const EUpdateSqlError& e) {
-        if (what)
-            LogLine(QStringLiteral("[Ошибка] %1 (%2)").arg(QString::fromUtf8(what), e.message()));
-        throw;
-    }
-    TCatalogColumns columns;
-    while (q->next()) {
+    const TCatalogRows rows = readProbe("zelt_probe_relation", kRelationSql, {table}, what);
+    TCatalogRelation relation;
+    for (const QStringList& row : rows) {
+        relation.kind = row.at(0).isEmpty() ? '?' : row.at(0).at(0).toLatin1();
+        if (row.at(1).isNull())
+            continue;
         ColumnInfo info;
-        info.name = q->value(1).toString();
-        info.typeName = q->value(2).toString();
-        const int typeMod = q->value(3).toInt();
-        if ((info.typeName == QLatin1String("varchar") || info.typeName == QLatin1String("bpchar")) && typeMod >= 4)
-            info.length = typeMod - 4;
+        info.name = row.at(2);
+        info.typeName = row.at(3);
+        info.length = lengthOf(info.typeName, row.at(4).toInt());
+        info.number = row.at(5).toInt();
         // Of two names that differ in case only, the first one answers, as the server's first row would.
-        columns.emplace(q->value(0).toString(), info);
+        const auto [at, added] = relation.columns.emplace(row.at(1), info);
+        if (!added)
+            at->second.twin = true;
     }
-    CloseQuery();
-    return KeepColumnsOf(table, std::move(columns));
+    return KeepRelation(table, std::move(relation));
+}
+
+bool hasKind(const QString& name, const char* kinds, const char* what)
+{
+    const char kind = relationOf(name, what).kind;
+    return kind != 0 && std::strchr(kinds, kind) != nullptr;
 }
 
 ColumnInfo columnInfo(const QString& table, const QString& column)
 {
     if (lowersLikeServer(column)) {
-        const TCatalogColumns& columns = tableColumns(table, nullptr);
+        const TCatalogColumns& columns = relationOf(table, nullptr).columns;
         const auto found = columns.find(column.toLower());
         if (found == columns.end())
             throw Exception(QStringLiteral("Не найдено поле %1.%2").arg(table, column));
         return found->second;
     }
-    QSqlQuery& q = OpenCatalogQuery(QStringLiteral(
+    const TCatalogRows rows = ReadPreparedCatalog(
+        "zelt_probe_column",
         "select a.attname, case when t.typtype = 'd' then bt.typname else t.typname end, "
         "case when t.typtype = 'd' then t.typtypmod else a.atttypmod end "
         "from pg_attribute a join pg_type t on t.oid = a.atttypid left join pg_type bt on bt.oid = t.typbasetype "
-        "where a.attrelid = %1 and a.attnum > 0 and not a.attisdropped and lower(a.attname) = lower(%2)")
-                                 .arg(relation(table), SqlLiteral(column)));
-    if (!q.next()) {
-        CloseQuery();
+        "where a.attrelid = (select to_regclass($1::text)) and a.attnum > 0 and not a.attisdropped "
+        "and lower(a.attname) = lower($2::text)",
+        {table, column});
+    if (rows.empty())
         throw Exception(QStringLiteral("Не найдено поле %1.%2").arg(table, column));
-    }
     ColumnInfo info;
-    info.name = q.value(0).toString();
-    info.typeName = q.value(1).toString();
-    const int typeMod = q.value(2).toInt();
-    if ((info.typeName == QLatin1String("varchar") || info.typeName == QLatin1String("bpchar")) && typeMod >= 4)
-        info.length = typeMod - 4;
-    CloseQuery();
+    info.name = rows.front().at(0);
+    info.typeName = rows.front().at(1);
+    info.length = lengthOf(info.typeName, rows.front().at(2).toInt());
     return info;
 }
 
@@ -166,6 +169,84 @@ void inOneTransaction(Work work)
     CommitUpdateTransaction();
 }
 
+// The relation's column numbers that rules of other relations use.
+const char kUsedColumnsSql[] =
+    "select d.refobjsubid from pg_depend d join pg_rewrite r on r.oid = d.objid"
+    " where d.classid = 'pg_rewrite'::regclass and d.refclassid = 'pg_class'::regclass"
+    " and d.refobjid = (select to_regclass($1::text)) and r.ev_class <> d.refobjid";
+
+// The column ($2) of the relation ($1) as a subquery finds it: it fails when
+// two columns' names are the same in lower case.
+#define ZELT_COLUMN_NUMBER \
+    "(select attnum from pg_attribute where attrelid = (select to_regclass($1::text)) and attnum > 0" \
+    " and not attisdropped and lower(attname) = lower($2::text))"
+
+// True when a rule of another relation (a view) uses the column: from what is
+// kept of the relation where its name is certain, else from the server.
+bool usedByViews(const QString& table, const QString& column)
+{
+    if (lowersLikeServer(column)) {
+        const TCatalogColumns& columns = relationOf(table, nullptr).columns;
+        const auto found = columns.find(column.toLower());
+        if (found == columns.end())
+            return false;
+        // A column added since the columns were read: no view can use it yet.
+        const int number = found->second.number;
+        if (!found->second.twin && number == 0)
+            return false;
+        if (!found->second.twin) {
+            TCatalogRelation* relation = KeptRelation(table);
+            if (relation && !relation->usedByViews) {
+                std::set<int> used;
+                for (const QStringList& row : ReadPreparedCatalog("zelt_probe_used_columns", kUsedColumnsSql, {table}))
+                    used.insert(row.at(0).toInt());
+                relation = KeptRelation(table);
+                if (relation)
+                    relation->usedByViews = std::move(used);
+            }
+            if (relation && relation->usedByViews)
+                return relation->usedByViews->count(number) > 0;
+        }
+    }
+    return !ReadPreparedCatalog("zelt_probe_column_used",
+                                "select 1 from pg_depend d join pg_rewrite r on r.oid = d.objid"
+                                " where d.classid = 'pg_rewrite'::regclass and d.refclassid = 'pg_class'::regclass"
+                                " and d.refobjid = (select to_regclass($1::text)) and d.refobjsubid = " ZELT_COLUMN_NUMBER
+                                " and r.ev_class <> (select to_regclass($1::text)) limit 1",
+                                {table, column})
+                .empty();
+}
+
+// The views that use the column and those built on them, each with whether it
+// can be moved (a plain view without triggers or rules of its own), its drop
+// and its create text, deepest last.
+const char kDependentViewsSql[] =
+    "with recursive dependents (oid, lvl) as ("
+    " select r.ev_class, 1 from pg_depend d join pg_rewrite r on r.oid = d.objid"
+    " where d.classid = 'pg_rewrite'::regclass and d.refclassid = 'pg_class'::regclass and d.refobjid = (select to_regclass($1::text))"
+    " and d.refobjsubid = " ZELT_COLUMN_NUMBER " and r.ev_class <> (select to_regclass($1::text))"
+    " union"
+    " select r.ev_class, dep.lvl + 1 from dependents dep join pg_depend d on d.refobjid = dep.oid"
+    " and d.refclassid = 'pg_class'::regclass join pg_rewrite r on r.oid = d.objid"
+    " where d.classid = 'pg_rewrite'::regclass and r.ev_class <> dep.oid),"
+    " views as (select c.*, quote_ident(n.nspname) || '.' || quote_ident(c.relname) as qname, max(dep.lvl) as lvl"
+    " from dependents dep join pg_class c on c.oid = dep.oid join pg_namespace n on n.oid = c.relnamespace"
+    " group by c.oid, n.nspname)"
+    " select v.lvl, v.relkind = 'v' and not exists (select 1 from pg_trigger t where t.tgrelid = v.oid)"
+    " and not exists (select 1 from pg_rewrite rr where rr.ev_class = v.oid and rr.rulename <> '_RETURN'),"
+    " 'drop view ' || v.qname,"
+    " 'create view ' || v.qname"
+    " || coalesce(' with (' || array_to_string(v.reloptions, ', ') || ')', '')"
+    " || ' as ' || regexp_replace(pg_get_viewdef(v.oid), ';\\s*$', '')"
+    " || coalesce('; comment on view ' || v.qname || ' is ' || quote_literal(obj_description(v.oid, 'pg_class')), '')"
+    " || case when pg_get_userbyid(v.relowner) <> current_user"
+    " then '; alter view ' || v.qname || ' owner to ' || quote_ident(pg_get_userbyid(v.relowner)) else '' end"
+    " || coalesce((select '; ' || string_agg(format('grant %s on %s to %s%s', a.privilege_type, v.qname,"
+    " case when a.grantee = 0 then 'public' else quote_ident(pg_get_userbyid(a.grantee)) end,"
+    " case when a.is_grantable then ' with grant option' else '' end), '; ')"
+    " from aclexplode(v.relacl) a where a.grantee <> v.relowner), '')"
+    " from views v order by v.lvl";
+
 // PostgreSQL does not retype a column that a view uses. The plain views that
 // use it (and the views built on those) are dropped before the change and
 // recreated after it, with their options, comments, owner and grants, in the
@@ -173,57 +254,19 @@ void inOneTransaction(Work work)
 // rules of its own, the change runs as it is and fails with the server's text.
 void alterColumnAroundViews(const QString& table, const QString& column, const std::function<void()>& change)
 {
-    const QString rel = relation(table);
     // Most columns no view uses: a short look at the catalog says so before the
     // whole dependency tree is searched.
-    const QString usedByRules =
-        QStringLiteral("select 1 from pg_depend d join pg_rewrite r on r.oid = d.objid"
-                       " where d.classid = 'pg_rewrite'::regclass and d.refclassid = 'pg_class'::regclass and d.refobjid = %1"
-                       " and d.refobjsubid = (select attnum from pg_attribute where attrelid = %1 and attnum > 0"
-                       " and not attisdropped and lower(attname) = lower(%2)) and r.ev_class <> %1 limit 1")
-            .arg(rel, SqlLiteral(column));
-    const bool used = OpenCatalogQuery(usedByRules).next();
-    CloseQuery();
-    if (!used) {
+    if (!usedByViews(table, column)) {
         change();
         return;
     }
-    QSqlQuery& q = OpenCatalogQuery(QStringLiteral(
-        "with recursive dependents (oid, lvl) as ("
-        " select r.ev_class, 1 from pg_depend d join pg_rewrite r on r.oid = d.objid"
-        " where d.classid = 'pg_rewrite'::regclass and d.refclassid = 'pg_class'::regclass and d.refobjid = %1"
-        " and d.refobjsubid = (select attnum from pg_attribute where attrelid = %1 and attnum > 0"
-        " and not attisdropped and lower(attname) = lower(%2)) and r.ev_class <> %1"
-        " union"
-        " select r.ev_class, dep.lvl + 1 from dependents dep join pg_depend d on d.refobjid = dep.oid"
-        " and d.refclassid = 'pg_class'::regclass join pg_rewrite r on r.oid = d.objid"
-        " where d.classid = 'pg_rewrite'::regclass and r.ev_class <> dep.oid),"
-        " views as (select c.*, quote_ident(n.nspname) || '.' || quote_ident(c.relname) as qname, max(dep.lvl) as lvl"
-        " from dependents dep join pg_class c on c.oid = dep.oid join pg_namespace n on n.oid = c.relnamespace"
-        " group by c.oid, n.nspname)"
-        " select v.lvl, v.relkind = 'v' and not exists (select 1 from pg_trigger t where t.tgrelid = v.oid)"
-        " and not exists (select 1 from pg_rewrite rr where rr.ev_class = v.oid and rr.rulename <> '_RETURN'),"
-        " 'drop view ' || v.qname,"
-        " 'create view ' || v.qname"
-        " || coalesce(' with (' || array_to_string(v.reloptions, ', ') || ')', '')"
-        " || ' as ' || regexp_replace(pg_get_viewdef(v.oid), ';\\s*$', '')"
-        " || coalesce('; comment on view ' || v.qname || ' is ' || quote_literal(obj_description(v.oid, 'pg_class')), '')"
-        " || case when pg_get_userbyid(v.relowner) <> current_user"
-        " then '; alter view ' || v.qname || ' owner to ' || quote_ident(pg_get_userbyid(v.relowner)) else '' end"
-        " || coalesce((select '; ' || string_agg(format('grant %s on %s to %s%s', a.privilege_type, v.qname,"
-        " case when a.grantee = 0 then 'public' else quote_ident(pg_get_userbyid(a.grantee)) end,"
-        " case when a.is_grantable then ' with grant option' else '' end), '; ')"
-        " from aclexplode(v.relacl) a where a.grantee <> v.relowner), '')"
-        " from views v order by v.lvl")
-                                 .arg(rel, SqlLiteral(column)));
     QStringList drops, creates;
     bool movable = true;
-    while (q.next()) {
-        movable = movable && q.value(1).toBool();
-        drops.prepend(q.value(2).toString());
-        creates.append(q.value(3).toString());
+    for (const QStringList& view : ReadPreparedCatalog("zelt_probe_dependent_views", kDependentViewsSql, {table, column})) {
+        movable = movable && view.at(1) == QLatin1String("t");
+        drops.prepend(view.at(2));
+        creates.append(view.at(3));
     }
-    CloseQuery();
     if (creates.isEmpty() || !movable) {
         change();
         return;
@@ -241,48 +284,75 @@ void alterColumnAroundViews(const QString& table, const QString& column, const s
 
 bool TableExists(const QString& table)
 {
-    return probe(QStringLiteral("select c.relname from pg_class c where c.oid = %1 and c.relkind in ('r', 'p')")
-                     .arg(relation(table)),
-                 "Ошибка при определении существования таблицы.");
+    return hasKind(table, "rp", "Ошибка при определении существования таблицы.");
 }
 
 bool ViewExists(const QString& view)
 {
-    return probe(QStringLiteral("select c.relname from pg_class c where c.oid = %1 and c.relkind in ('v', 'm')")
-                     .arg(relation(view)),
-                 "Ошибка при определении существования представления.");
+    return hasKind(view, "vm", "Ошибка при определении существования представления.");
 }
 
 bool ConstraintExists(const QString& table, const QString& constraint)
 {
-    return probe(QStringLiteral("select con.conname from pg_constraint con where con.conrelid = %1 "
-                                "and con.contype in ('p', 'u', 'f') and lower(con.conname) = lower(%2)")
-                     .arg(relation(table), SqlLiteral(constraint)),
-                 "Ошибка при определении существования ограничения.");
+    return !readProbe("zelt_probe_constraint",
+                      "select con.conname from pg_constraint con where con.conrelid = (select to_regclass($1::text)) "
+                      "and con.contype in ('p', 'u', 'f') and lower(con.conname) = lower($2::text)",
+                      {table, constraint}, "Ошибка при определении существования ограничения.")
+                .empty();
 }
 
 bool IndexExists(const QString& table, const QString& index)
 {
-    return probe(QStringLiteral("select i.relname from pg_index x join pg_class i on i.oid = x.indexrelid "
-                                "where x.indrelid = %1 and lower(i.relname) = lower(%2) and not exists ("
-                                "select 1 from pg_constraint con where con.conindid = x.indexrelid "
-                                "and con.conrelid = x.indrelid and con.contype in ('p', 'u', 'x'))")
-                     .arg(relation(table), SqlLiteral(index)),
-                 "Ошибка при определении существования уникального индекса.");
+    return !readProbe("zelt_probe_index",
+                      "select i.relname from pg_index x join pg_class i on i.oid = x.indexrelid "
+                      "where x.indrelid = (select to_regclass($1::text)) and lower(i.relname) = lower($2::text) and not exists ("
+                      "select 1 from pg_constraint con where con.conindid = x.indexrelid "
+                      "and con.conrelid = x.indrelid and con.contype in ('p', 'u', 'x'))",
+                      {table, index}, "Ошибка при определении существования уникального индекса.")
+                .empty();
 }
 
 bool ColumnExists(const QString& table, const QString& column)
 {
-    if (lowersLikeServer(column)) {
-        const TCatalogColumns& columns = tableColumns(table, kColumnProbeFailed);
-        return columns.count(column.toLower()) > 0;
-    }
-    const bool found = probe(QStringLiteral("select a.attname from pg_attribute a where a.attrelid = %1 "
-                                            "and a.attnum > 0 and not a.attisdropped and lower(a.attname) = lower(%2)")
-                                 .arg(relation(table), SqlLiteral(column)),
-                             kColumnProbeFailed);
-    CloseQuery();
-    return found;
+    if (lowersLikeServer(column))
+        return relationOf(table, kColumnProbeFailed).columns.count(column.toLower()) > 0;
+    return !readProbe("zelt_probe_column_exists",
+                      "select a.attname from pg_attribute a where a.attrelid = (select to_regclass($1::text)) "
+                      "and a.attnum > 0 and not a.attisdropped and lower(a.attname) = lower($2::text)",
+                      {table, column}, kColumnProbeFailed)
+                .empty();
+}
+
+// The rows of information_schema.columns of a table named in lower case in
+// the current schema, by the view's own conditions.
+#define ZELT_COLUMNS_OF_THE_SCHEMA \
+    " c.relnamespace = (select n.oid from pg_namespace n where n.nspname = current_schema())" \
+    " and not pg_is_other_temp_schema(c.relnamespace) and c.relname = lower($1::text)" \
+    " and c.relkind in ('r', 'v', 'f', 'p') and a.attnum > 0 and not a.attisdropped" \
+    " and (pg_has_role(c.relowner, 'USAGE') or has_column_privilege(c.oid, a.attnum, 'SELECT, INSERT, UPDATE, REFERENCES'))"
+
+QStringList ColumnNamesOf(const QString& table, bool lowerCase)
+{
+    QStringList names;
+    for (const QStringList& row :
+         ReadPreparedCatalog("zelt_probe_column_names",
+                             "select case when $2::boolean then lower(a.attname) else a.attname::text end "
+                             "from pg_attribute a join pg_class c on c.oid = a.attrelid where" ZELT_COLUMNS_OF_THE_SCHEMA
+                             " order by a.attnum",
+                             {table, lowerCase ? QStringLiteral("t") : QStringLiteral("f")}))
+        names << row.at(0);
+    return names;
+}
+
+bool IsNotNullColumn(const QString& table, const QString& column)
+{
+    const TCatalogRows rows = ReadPreparedCatalog(
+        "zelt_probe_not_null",
+        "select a.attnotnull or (t.typtype = 'd' and t.typnotnull) from pg_attribute a "
+        "join pg_class c on c.oid = a.attrelid join pg_type t on t.oid = a.atttypid where" ZELT_COLUMNS_OF_THE_SCHEMA
+        " and a.attname = lower($2::text)",
+        {table, column});
+    return !rows.empty() && rows.front().at(0) == QLatin1String("t");
 }
 
 void AddColumn(const QString& table, const QString& definition)
@@ -382,12 +452,12 @@ void ChangeNVarCharColumnLength(const QString& table, const QString& column, int
 
 void DropColumnDefaultConstraint(const QString& table, const QString& column)
 {
-    QSqlQuery& q = OpenCatalogQuery(QStringLiteral("select a.attname from pg_attrdef d join pg_attribute a "
-                                            "on a.attrelid = d.adrelid and a.attnum = d.adnum "
-                                            "where d.adrelid = %1 and lower(a.attname) = lower(%2)")
-                                 .arg(relation(table), SqlLiteral(column)));
-    const bool hasDefault = q.next();
-    CloseQuery();
+    const bool hasDefault = !ReadPreparedCatalog("zelt_probe_default",
+                                                 "select a.attname from pg_attrdef d join pg_attribute a "
+                                                 "on a.attrelid = d.adrelid and a.attnum = d.adnum "
+                                                 "where d.adrelid = (select to_regclass($1::text)) and lower(a.attname) = lower($2::text)",
+                                                 {table, column})
+                                 .empty();
     if (hasDefault)
         ExecuteStatement(QStringLiteral("alter table %1 alter column %2 drop default")
                              .arg(SqlName(table), SqlName(column)));
@@ -405,9 +475,7 @@ QString GetOrderDescriptorInsertSql()
 
 void AllowZeroLengthForTable(const QString& table)
 {
-    const bool exists = TableExists(table);
-    CloseQuery();
-    if (!exists)
+    if (!TableExists(table))
         throw Exception(QStringLiteral("Не найдена таблица %1").arg(table));
     LogLine(QStringLiteral("Таблица %1: пустые строки в текстовых полях допустимы всегда, настройка не требуется.")
                 .arg(table));
@@ -415,9 +483,7 @@ void AllowZeroLengthForTable(const QString& table)
 
 void SetAllowZeroLength(const QString& table, const QString& column)
 {
-    const bool exists = TableExists(table);
-    CloseQuery();
-    if (!exists)
+    if (!TableExists(table))
         throw Exception(QStringLiteral("Не найдена таблица %1").arg(table));
     if (!ColumnExists(table, column))
         throw Exception(QStringLiteral("Не найдено поле %1.%2").arg(table, column));

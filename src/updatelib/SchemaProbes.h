@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Questions about the schema that a version step cannot assume, and the common
 // column changes guarded by their answers. Everything runs through the update
@@ -11,9 +12,12 @@
 // of a query that succeeded, so no step drops or rebuilds anything because a
 // probe failed.
 
-// The existence probes run on the update query and leave it open on the row
-// found. When the query fails they write "[Ошибка] <what failed>. (<error>)" to
-// the protocol and raise the error again.
+// The probes read the catalog with queries the server keeps prepared, beside
+// the update query (which they leave as it is); what
+// they learn of a relation's kind and columns is kept until the run may have
+// changed it (ColumnCatalogCache). When a query of an existence probe fails,
+// it writes "[Ошибка] <what failed>. (<error>)" to the protocol and raises the
+// error again.
 
 // True when the table exists (a base table, partitioned ones included).
 bool TableExists(const QString& table);
@@ -25,8 +29,18 @@ bool ConstraintExists(const QString& table, const QString& constraint);
 // key or a unique (or exclusion) constraint.
 bool IndexExists(const QString& table, const QString& index);
 // True when the table or view has the column; false when either is missing.
-// Leaves the update query closed; a failing query raises like the probes.
 bool ColumnExists(const QString& table, const QString& column);
+
+// The names of the columns of the table or view named so (in lower case) in
+// the current schema, in their order, as the standard view
+// information_schema.columns lists them to the user running the update; with
+// lowerCase, each in lower case as the server makes it. Empty when there is
+// no such relation.
+QStringList ColumnNamesOf(const QString& table, bool lowerCase = false);
+// True when the standard view says the column (named in lower case) of that
+// table of the current schema is not nullable ("NO"): a not-null column or one
+// of a domain that is not null. False when there is no such column.
+bool IsNotNullColumn(const QString& table, const QString& column);
 
 // Adds a column from a definition "<name> <type> [clauses]" (trimmed) unless the
 // table has it; a definition without a type raises "после имени поля надо

@@ -48,6 +48,7 @@ static void initUpdateResources()
 namespace {
 
 const char kSavepoint[] = "zelt_update_statement";
+void releasePreparedCatalogReads(pg_conn* conn);
 
 struct PgResultDeleter
 {
@@ -810,6 +811,7 @@ void DoneUpdateContext()
                              nullptr, 0));
     }
     c.clientMinMessages.clear();
+    releasePreparedCatalogReads(c.conn);
     c.db = QSqlDatabase();
     c.conn = nullptr;
     c.armed = false;
@@ -1519,7 +1521,101 @@ PgResult readCatalog(const QSqlDatabase& connection, const QByteArray& sql, cons
 const char kTablesOfTheSchemas[] = "from pg_class c join pg_namespace n on n.oid = c.relnamespace "
                                    "where c.relkind in ('r', 'p') and n.nspname = any (current_schemas(false))";
 
+// The statements ReadPreparedCatalog has prepared, and on which connection.
+struct PreparedCatalogReads
+{
+    PGconn* conn = nullptr;
+    QSet<QByteArray> names;
+};
+
+PreparedCatalogReads& preparedReads()
+{
+    static PreparedCatalogReads reads;
+    return reads;
+}
+
+// The failure worded as the Qt driver words it for OpenCatalogQuery: the
+// connection's message with the SQLSTATE behind it.
+Failure driverWorded(PGconn* conn, const PGresult* r)
+{
+    Failure f = failureOf(conn, r);
+    if (r && !f.sqlState.isEmpty())
+        f.text = (QString::fromUtf8(PQerrorMessage(conn)) + QStringLiteral("(%1)").arg(f.sqlState)).trimmed();
+    return f;
+}
+
+// Gives the borrowed connection back without the statements prepared on it,
+// when it is idle; otherwise they stay, known, for the next run on it.
+void releasePreparedCatalogReads(PGconn* conn)
+{
+    PreparedCatalogReads& reads = preparedReads();
+    if (!conn || reads.conn != conn || reads.names.isEmpty() || PQstatus(conn) != CONNECTION_OK
+        || PQtransactionStatus(conn) != PQTRANS_IDLE)
+        return;
+    QByteArray text;
+    for (const QByteArray& name : std::as_const(reads.names))
+        text += "DEALLOCATE " + name + ';';
+    PQclear(PQexec(conn, text.constData()));
+    reads.names.clear();
+}
+
 } // namespace
+
+TCatalogRows ReadPreparedCatalog(const char* name, const char* sql, const QStringList& values)
+{
+    Context& c = activeCtx();
+    sendKept(c);
+    PreparedCatalogReads& reads = preparedReads();
+    if (reads.conn != c.conn) {
+        reads.conn = c.conn;
+        reads.names.clear();
+    }
+    const QByteArray statement(name);
+    std::vector<QByteArray> bytes;
+    std::vector<const char*> params;
+    bytes.reserve(values.size());
+    for (const QString& value : values) {
+        bytes.push_back(value.toUtf8());
+        params.push_back(value.isNull() ? nullptr : bytes.back().constData());
+    }
+    const int count = int(params.size());
+    PgResult result;
+    const auto read = [&]() -> MaybeFailure {
+        if (!reads.names.contains(statement)) {
+            PgResult prepared(PQprepare(c.conn, name, sql, count, nullptr));
+            if (!prepared || PQresultStatus(prepared.get()) != PGRES_COMMAND_OK)
+                return driverWorded(c.conn, prepared.get());
+            reads.names.insert(statement);
+        }
+        result.reset(PQexecPrepared(c.conn, name, count, params.data(), nullptr, nullptr, 0));
+        if (result && PQresultStatus(result.get()) == PGRES_TUPLES_OK)
+            return std::nullopt;
+        return driverWorded(c.conn, result.get());
+    };
+    MaybeFailure f = guardedRead(c.conn, c.armed, read);
+    // The session had it already (42P05) or has lost it (26000): once more,
+    // knowing that.
+    if (f && f->sqlState == QLatin1String("42P05"))
+        reads.names.insert(statement);
+    if (f && f->sqlState == QLatin1String("26000"))
+        reads.names.remove(statement);
+    if (f && (f->sqlState == QLatin1String("42P05") || f->sqlState == QLatin1String("26000")))
+        f = guardedRead(c.conn, c.armed, read);
+    if (f)
+        raise(*f);
+    TCatalogRows rows;
+    const int rowCount = PQntuples(result.get());
+    const int columns = PQnfields(result.get());
+    rows.reserve(rowCount);
+    for (int i = 0; i < rowCount; ++i) {
+        QStringList row;
+        row.reserve(columns);
+        for (int j = 0; j < columns; ++j)
+            row << (PQgetisnull(result.get(), i, j) ? QString() : QString::fromUtf8(PQgetvalue(result.get(), i, j)));
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
 
 void GetTableNames(const QSqlDatabase& connection, QStringList& list)
 {
@@ -1530,21 +1626,72 @@ void GetTableNames(const QSqlDatabase& connection, QStringList& list)
         list << QString::fromUtf8(PQgetvalue(r.get(), i, 0));
 }
 
+namespace {
+
+// The ranges of names (both ends included, in byte order) that hold every name
+// equal to the plain ASCII name but for letter case: its letters in either
+// case, and the two characters beyond ASCII that equal ASCII letters in any
+// case, the Kelvin sign (k) and the long s (s). Nothing when the name has that
+// many k and s that the ranges would not fit the query.
+std::optional<QStringList> namesLike(const QString& name)
+{
+    constexpr int kOddPlaces = 4;
+    QStringList ranges;
+    const QString upper = name.toUpper(), lower = name.toLower();
+    // The first letter in its two cases, each with the rest in any case.
+    ranges << upper << QString(upper.at(0)) + lower.mid(1);
+    ranges << QString(lower.at(0)) + upper.mid(1) << lower;
+    int odd = 0;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar ch = lower.at(i);
+        const QChar beyond = ch == QLatin1Char('k') ? QChar(0x212A) : ch == QLatin1Char('s') ? QChar(0x017F) : QChar();
+        if (beyond.isNull())
+            continue;
+        if (++odd > kOddPlaces)
+            return std::nullopt;
+        ranges << upper.left(i) + beyond << lower.left(i) + beyond + QString::fromUcs4(U"\U0010FFFF");
+    }
+    while (ranges.size() < 2 * (2 + kOddPlaces))
+        ranges << QStringLiteral("b") << QStringLiteral("a"); // empty
+    return ranges;
+}
+
+} // namespace
+
 bool TableInSchemaList(const QSqlDatabase& connection, const QString& name)
 {
     // The names are compared here as GetTableNames' list compares them; the
-    // server only narrows the rows to those whose name may match (plain
-    // letters alike but for their case, or any name beyond them).
-    const PgResult r = readCatalog(connection,
-                                   QByteArray("select c.relname ") + kTablesOfTheSchemas
-                                       + " and (lower(c.relname::text collate \"C\") = lower($1::text collate \"C\")"
-                                         " or c.relname::text || $1::text ~ '[^[:ascii:]]')",
-                                   name.toUtf8());
-    const int rows = PQntuples(r.get());
-    for (int i = 0; i < rows; ++i)
-        if (QString::fromUtf8(PQgetvalue(r.get(), i, 0)).compare(name, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    // server only narrows the rows to those whose name may match. On the
+    // update's connection a plain name is looked for in the ranges its index
+    // reads at once; any other name among all the names of the schemas.
+    QStringList names;
+    const Context& c = ctx();
+    const std::optional<QStringList> ranges =
+        c.active && c.conn == PgConnectionOf(connection) && !name.isEmpty()
+                && std::all_of(name.cbegin(), name.cend(), [](QChar ch) { return ch.unicode() < 0x80; })
+            ? namesLike(name)
+            : std::nullopt;
+    if (ranges) {
+        static const QByteArray sql = [] {
+            QByteArray text = QByteArray("select c.relname ") + kTablesOfTheSchemas + " and (";
+            for (int i = 1; i <= 12; i += 2)
+                text += QByteArray(i > 1 ? " or " : "") + "c.relname >= $" + QByteArray::number(i)
+                        + "::text collate \"C\" and c.relname <= $" + QByteArray::number(i + 1) + "::text collate \"C\"";
+            return text + ')';
+        }();
+        for (const QStringList& row : ReadPreparedCatalog("zelt_tables_named", sql.constData(), *ranges))
+            names << row.at(0);
+    } else {
+        const PgResult r =
+            readCatalog(connection,
+                        QByteArray("select c.relname ") + kTablesOfTheSchemas
+                            + " and (lower(c.relname::text collate \"C\") = lower($1::text collate \"C\")"
+                              " or c.relname::text || $1::text ~ '[^[:ascii:]]')",
+                        name.toUtf8());
+        for (int i = 0; i < PQntuples(r.get()); ++i)
+            names << QString::fromUtf8(PQgetvalue(r.get(), i, 0));
+    }
+    return names.contains(name, Qt::CaseInsensitive);
 }
 
 TUpdateTextSink SetUpdateProtocolSink(TUpdateTextSink sink)

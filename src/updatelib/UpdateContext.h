@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <vector>
 
 class QByteArray;
 class QSqlDatabase;
@@ -188,6 +189,14 @@ void CloseQuery();
 // that changes that table alone.
 // OpenQuery of a query that only reads the catalog: nothing is forgotten.
 QSqlQuery& OpenCatalogQuery(const QString& sql);
+// The rows of a query that only reads the catalog, read like OpenCatalogQuery
+// (a failure raises the same text) but beside the update query, which stays as
+// it is; each value as text (null when NULL). The
+// server plans the query once: it stays prepared under the name on the
+// update's connection until the context closes. Parameters $1, $2 ... take the
+// values in their order.
+using TCatalogRows = std::vector<QStringList>;
+TCatalogRows ReadPreparedCatalog(const char* name, const char* sql, const QStringList& values);
 
 // The run range read by IsVersionCrossed and the closing steps.
 QString StartVersion();

@@ -269,14 +269,7 @@ void storeTemplates_SubscriptionList()
 // The columns of a table in their order, as the view lists them.
 QStringList columnsOf_SubscriptionList(const QString& table)
 {
-    QSqlQuery& q = OpenQuery(QStringLiteral("select column_name from information_schema.columns where table_schema = "
-                                            "current_schema() and table_name = lower(%1) order by ordinal_position")
-                                 .arg(SqlLiteral(table)));
-    QStringList columns;
-    while (q.next())
-        columns << q.value(0).toString();
-    CloseQuery();
-    return columns;
+    return ColumnNamesOf(table);
 }
 
 // The list view of the subscription lists: each document's list with the

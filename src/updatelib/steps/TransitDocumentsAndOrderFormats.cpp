@@ -41,15 +41,7 @@ void insertRow(const QString& table, const QStringList& columns, const QStringLi
 // the old steps gave some rows by position.
 QStringList leadingColumns(const QString& table, int count)
 {
-    QSqlQuery& q = OpenQuery(QStringLiteral("select column_name from information_schema.columns "
-                                            "where table_schema = current_schema() and table_name = lower(%1) "
-                                            "order by ordinal_position limit %2")
-                                 .arg(StepLiteral(table))
-                                 .arg(count));
-    QStringList names;
-    while (q.next())
-        names << q.value(0).toString();
-    CloseQuery();
+    const QStringList names = ColumnNamesOf(table).mid(0, count);
     if (names.size() < count)
         throw Exception(QStringLiteral("Не найдена таблица %1").arg(table));
     return names;

@@ -23,14 +23,7 @@ void createRevocationLists()
 // The columns of the old certificates table, in lower case.
 QStringList columnsOf_v69(const QString& table)
 {
-    QStringList columns;
-    QSqlQuery& q = OpenQuery(QStringLiteral("select lower(column_name) from information_schema.columns where table_schema "
-                                            "= current_schema() and table_name = lower(%1) order by ordinal_position")
-                                 .arg(StepLiteral(table)));
-    while (q.next())
-        columns << q.value(0).toString();
-    CloseQuery();
-    return columns;
+    return ColumnNamesOf(table, true);
 }
 
 // The table is rebuilt with the participant's code in its key and the private
