@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QSqlQuery>
+
 #include <functional>
 
 namespace {
@@ -431,6 +433,152 @@ TEST_F(SchemaProbesTest, AColumnAddedByAStatementIsKnownAsTheCatalogShowsIt)
     SetDeferredStatements(false);
     EXPECT_FALSE(ColumnExists(QStringLiteral("child"), QStringLiteral("kept_two")));
     RollbackUpdateTransaction();
+}
+
+TEST_F(SchemaProbesTest, WhatIsKeptOfARelationFollowsTheRun)
+{
+    // Each probe is asked first (so that its answer is kept), then after a
+    // change through the run, and must answer as the catalog does then.
+    struct Case
+    {
+        const char* name;
+        std::function<bool()> probe;
+        std::function<void()> change;
+        bool before, after;
+    };
+    const QString child = QStringLiteral("child"), parent = QStringLiteral("parent");
+    const Case cases[] = {
+        {"a table created", [] { return TableExists(QStringLiteral("fresh")); },
+         [] { ExecuteStatement(QStringLiteral("create table fresh (id int, constraint fresh$key primary key (id))")); },
+         false, true},
+        {"a table created if missing", [] { return TableExists(QStringLiteral("fresh2")); },
+         [] { ExecuteIfNotExists(QStringLiteral("create table fresh2 (id int)")); }, false, true},
+        {"a table dropped", [&] { return TableExists(parent); },
+         [] { ExecuteStatement(QStringLiteral("drop table parent cascade")); }, true, false},
+        {"a view made", [] { return ViewExists(QStringLiteral("parent_view")); },
+         [] { ExecuteStatement(QStringLiteral("create view parent_view as select id from child")); }, false, true},
+        {"a view dropped", [] { return ViewExists(QStringLiteral("child_view")); },
+         [] { ExecuteStatement(QStringLiteral("drop view child_view")); }, true, false},
+        {"a view is no table", [] { return TableExists(QStringLiteral("child_view")); },
+         [] { ExecuteStatement(QStringLiteral("drop view child_view; create table child_view (id int)")); }, false, true},
+        {"another table changed", [&] { return ColumnExists(child, QStringLiteral("name")); },
+         [] { ExecuteStatement(QStringLiteral("alter table parent add name int")); }, true, true},
+        {"a column dropped", [&] { return ColumnExists(parent, QStringLiteral("code")); },
+         [] { ExecuteStatement(QStringLiteral("alter table parent drop column code")); }, true, false},
+    };
+    for (const Case& c : cases) {
+        BeginUpdateTransaction();
+        EXPECT_EQ(c.probe(), c.before) << c.name;
+        c.change();
+        EXPECT_EQ(c.probe(), c.after) << c.name;
+        RollbackUpdateTransaction();
+        EXPECT_EQ(c.probe(), c.before) << c.name << " (rolled back)";
+    }
+}
+
+TEST_F(SchemaProbesTest, AFailedStatementLeavesWhatIsKnown)
+{
+    BeginUpdateTransaction();
+    EXPECT_FALSE(TableExists(QStringLiteral("fresh")));
+    EXPECT_TRUE(ColumnExists(QStringLiteral("child"), QStringLiteral("name")));
+    EXPECT_THROW(ExecuteStatement(QStringLiteral("create table fresh (id int, id int)")), EUpdateSqlError);
+    EXPECT_THROW(ExecuteStatement(QStringLiteral("alter table child drop column name, drop column nope")), EUpdateSqlError);
+    EXPECT_FALSE(TableExists(QStringLiteral("fresh")));
+    EXPECT_TRUE(ColumnExists(QStringLiteral("child"), QStringLiteral("name")));
+    SetDeferredStatements(true);
+    ExecuteStatement(QStringLiteral("create table fresh (id int)"));
+    ExecuteStatement(QStringLiteral("insert into fresh values ('x')"));
+    EXPECT_THROW(TableExists(QStringLiteral("fresh")), EUpdateSqlError);
+    SetDeferredStatements(false);
+    EXPECT_TRUE(TableExists(QStringLiteral("fresh")));
+    RollbackUpdateTransaction();
+    EXPECT_FALSE(TableExists(QStringLiteral("fresh")));
+}
+
+TEST_F(SchemaProbesTest, ARetypeSeesTheViewsMadeSinceTheLastOne)
+{
+    // The first retype finds no view on the column; the views made after it
+    // are found by the next ones, also on a column added meanwhile.
+    const QString child = QStringLiteral("child");
+    ExecuteStatement(QStringLiteral("insert into child (id, wide, memo) values (1, 'w', 'm')"));
+    RetypeColumn(child, QStringLiteral("wide"), QStringLiteral("varchar(250)"));
+    ExecuteStatement(QStringLiteral("alter table child add extra varchar(5)"));
+    RetypeColumn(child, QStringLiteral("extra"), QStringLiteral("varchar(6)"));
+    ExecuteStatement(QStringLiteral("create view child_wide as select wide, extra from child"));
+    RetypeColumn(child, QStringLiteral("wide"), QStringLiteral("varchar(300)"));
+    RetypeColumn(child, QStringLiteral("extra"), QStringLiteral("varchar(7)"));
+    RetypeColumn(child, QStringLiteral("memo"), QStringLiteral("varchar(80)"));
+    EXPECT_EQ(typeOf(QStringLiteral("child_wide"), QStringLiteral("wide")), QStringLiteral("character varying(300)"));
+    EXPECT_EQ(typeOf(QStringLiteral("child_wide"), QStringLiteral("extra")), QStringLiteral("character varying(7)"));
+    EXPECT_EQ(typeOf(child, QStringLiteral("memo")), QStringLiteral("character varying(80)"));
+    EXPECT_EQ(valueDirect(db(), QStringLiteral("select wide from child_wide")).toString(), QStringLiteral("w"));
+
+    // Two columns whose names differ in case only: the server's answer, as before.
+    ExecuteStatement(QStringLiteral("alter table child add \"Twin\" int; alter table child add twin int"));
+    EXPECT_THROW(RetypeColumn(child, QStringLiteral("twin"), QStringLiteral("bigint")), EUpdateSqlError);
+}
+
+TEST_F(SchemaProbesTest, ProbesKeepAnsweringWhenTheSessionLostItsStatements)
+{
+    EXPECT_TRUE(TableExists(QStringLiteral("child")));
+    // Something else on the connection drops what the probes prepared.
+    QSqlQuery(db()).exec(QStringLiteral("deallocate all"));
+    EXPECT_TRUE(TableExists(QStringLiteral("parent")));
+    BeginUpdateTransaction();
+    QSqlQuery(db()).exec(QStringLiteral("deallocate all"));
+    EXPECT_TRUE(ConstraintExists(QStringLiteral("parent"), QStringLiteral("parent_pkey")));
+    EXPECT_TRUE(ColumnExists(QStringLiteral("child"), QStringLiteral("wide")));
+    ExecuteStatement(QStringLiteral("create table after_that (id int)"));
+    CommitUpdateTransaction();
+    EXPECT_TRUE(TableExists(QStringLiteral("after_that")));
+
+    // A closed context leaves none of them on the connection.
+    DoneUpdateContext();
+    EXPECT_EQ(valueDirect(db(), QStringLiteral("select count(*) from pg_prepared_statements where name like 'zelt%'")).toInt(),
+              0);
+    InitUpdateContext(db());
+    EXPECT_TRUE(TableExists(QStringLiteral("child")));
+}
+
+TEST_F(SchemaProbesTest, AFailingProbeRaisesWhatTheQueryOfTheCatalogRaises)
+{
+    QString expected;
+    try {
+        OpenCatalogQuery(QStringLiteral("select to_regclass('a.b.c.d')"));
+    } catch (const EUpdateSqlError& e) {
+        expected = e.message();
+    }
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(ErrorOf([] { TableExists(QStringLiteral("a.b.c.d")); }), expected);
+    EXPECT_EQ(protocol, QStringList{QStringLiteral("[Ошибка] Ошибка при определении существования таблицы. (%1)").arg(expected)});
+}
+
+TEST_F(SchemaProbesTest, ColumnListsAreThoseOfTheStandardView)
+{
+    ExecuteStatement(QStringLiteral(
+        "create domain strict_int as int not null;"
+        "create table \"Mixed\" (a int);"
+        "create table shape (\"Upper\" int, b strict_int, c varchar(5) not null, d text); alter table shape drop column d;"
+        "alter table shape add e int"));
+    for (const char* table : {"shape", "SHAPE", "child", "child_view", "mixed", "Mixed", "missing", "pg_class"}) {
+        const QString name = QLatin1String(table);
+        const QString view = QStringLiteral("from information_schema.columns where table_schema = current_schema() "
+                                            "and table_name = lower('%1')")
+                                 .arg(name);
+        EXPECT_EQ(ColumnNamesOf(name), columnDirect(db(), QStringLiteral("select column_name %1 order by ordinal_position").arg(view)))
+            << table;
+        EXPECT_EQ(ColumnNamesOf(name, true),
+                  columnDirect(db(), QStringLiteral("select lower(column_name) %1 order by ordinal_position").arg(view)))
+            << table;
+        QStringList columns = columnDirect(
+            db(), QStringLiteral("select lower(attname) from pg_attribute where attrelid = to_regclass('shape') and attnum > 0"));
+        columns << QStringLiteral("Upper") << QStringLiteral("nope");
+        for (const QString& column : std::as_const(columns)) {
+            const QVariant nullable = valueDirect(
+                db(), QStringLiteral("select is_nullable %1 and column_name = lower('%2')").arg(view, column));
+            EXPECT_EQ(IsNotNullColumn(name, column), nullable.toString() == QLatin1String("NO")) << table << "." << column.toStdString();
+        }
+    }
 }
 
 TEST_F(SchemaProbesTest, NamesThatAreNoNamesAreRefused)

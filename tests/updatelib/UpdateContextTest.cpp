@@ -312,7 +312,10 @@ TEST_F(UpdateContextTest, TableNamesListBaseTablesOnly)
 // the whole of it.
 TEST_F(UpdateContextTest, TableInSchemaListComparesWholeNamesInAnyCase)
 {
-    ExecuteStatement(QStringLiteral("create table alpha_1 (id int); create table \"Журнал\" (id int)"));
+    // The Kelvin sign and the long s equal k and s in any case.
+    ExecuteStatement(QStringLiteral("create table alpha_1 (id int); create table \"Журнал\" (id int);"
+                                    "create table \"\u212Aey_Bo\u017Fs\" (id int); create table \"BETA\" (id int);"
+                                    "create table \"kskskskskx\" (id int); create table \"_u\" (id int)"));
     const struct
     {
         const char* name;
@@ -320,6 +323,8 @@ TEST_F(UpdateContextTest, TableInSchemaListComparesWholeNamesInAnyCase)
     } cases[] = {
         {"alpha_1", true}, {"ALPHA_1", true}, {"alpha", false}, {"alpha%", false}, {"alpha_", false},
         {"alpha_1'", false}, {"журнал", true}, {"ЖУРНАЛ", true}, {"журна", false}, {"", false},
+        {"key_boss", true}, {"KEY_BOSS", true}, {"kEy_bOSs", true}, {"key_bos", false}, {"key_bossy", false},
+        {"beta", true}, {"Beta", true}, {"KSKSKSKSKX", true}, {"kskskskskz", false}, {"_U", true}, {"u", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TableInSchemaList(db(), QString::fromUtf8(c.name)), c.found) << c.name;
