@@ -12,8 +12,8 @@
 // of a query that succeeded, so no step drops or rebuilds anything because a
 // probe failed.
 
-// The probes read the catalog with queries the server keeps prepared, beside
-// the update query (which they leave as it is); what
+// The probes read the catalog with queries the server keeps prepared
+// (ReadPreparedCatalog); what
 // they learn of a relation's kind and columns is kept until the run may have
 // changed it (ColumnCatalogCache). When a query of an existence probe fails,
 // it writes "[Ошибка] <what failed>. (<error>)" to the protocol and raises the

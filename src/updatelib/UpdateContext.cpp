@@ -19,6 +19,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
@@ -1564,13 +1565,41 @@ void releasePreparedCatalogReads(PGconn* conn)
 TCatalogRows ReadPreparedCatalog(const char* name, const char* sql, const QStringList& values)
 {
     Context& c = activeCtx();
-    sendKept(c);
     PreparedCatalogReads& reads = preparedReads();
     if (reads.conn != c.conn) {
         reads.conn = c.conn;
         reads.names.clear();
     }
     const QByteArray statement(name);
+    // Statements kept back go first: the query of the catalog then runs the
+    // prepared statement by its name, so that they may travel in front of it.
+    if (!c.kept.IsEmpty() && reads.names.contains(statement)) {
+        QStringList literals;
+        for (const QString& value : values)
+            literals << (value.isNull() ? QStringLiteral("NULL") : SqlLiteral(value));
+        try {
+            QSqlQuery& q = OpenCatalogQuery(QStringLiteral("EXECUTE %1(%2)")
+                                                .arg(QString::fromLatin1(name), literals.join(QStringLiteral(", "))));
+            TCatalogRows rows;
+            while (q.next()) {
+                QStringList row;
+                for (int j = 0; j < q.record().count(); ++j) {
+                    const QVariant v = q.value(j);
+                    row << (v.isNull()                          ? QString()
+                            : v.typeId() == QMetaType::Bool ? QString::fromLatin1(v.toBool() ? "t" : "f")
+                                                            : v.toString());
+                }
+                rows.push_back(std::move(row));
+            }
+            q.finish();
+            return rows;
+        } catch (const EUpdateSqlError& e) {
+            if (e.sqlState() != QLatin1String("26000"))
+                throw;
+            reads.names.remove(statement);
+        }
+    }
+    sendKept(c);
     std::vector<QByteArray> bytes;
     std::vector<const char*> params;
     bytes.reserve(values.size());

@@ -190,8 +190,9 @@ void CloseQuery();
 // OpenQuery of a query that only reads the catalog: nothing is forgotten.
 QSqlQuery& OpenCatalogQuery(const QString& sql);
 // The rows of a query that only reads the catalog, read like OpenCatalogQuery
-// (a failure raises the same text) but beside the update query, which stays as
-// it is; each value as text (null when NULL). The
+// (a failure raises the same text), each value as text (null when NULL):
+// beside the update query, or, when statements are kept, on it (so that they
+// may travel with the query). The
 // server plans the query once: it stays prepared under the name on the
 // update's connection until the context closes. Parameters $1, $2 ... take the
 // values in their order.

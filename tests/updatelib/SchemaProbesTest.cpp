@@ -518,6 +518,37 @@ TEST_F(SchemaProbesTest, ARetypeSeesTheViewsMadeSinceTheLastOne)
     EXPECT_THROW(RetypeColumn(child, QStringLiteral("twin"), QStringLiteral("bigint")), EUpdateSqlError);
 }
 
+TEST_F(SchemaProbesTest, ProbesAnswerAlikeBehindKeptStatements)
+{
+    // Behind statements kept back the probes read the catalog another way;
+    // the answers are the same, and the kept statements ran first.
+    const QString child = QStringLiteral("child");
+    const std::function<QString()> probes[] = {
+        [&] { return QString::number(ColumnExists(child, QStringLiteral("name"))); },
+        [&] { return QString::number(ColumnExists(child, QStringLiteral("nope"))); },
+        [&] { return QString::number(GetColumnSize(child, QStringLiteral("name"))); },
+        [&] { return QString::number(GetColumnDataType(child, QStringLiteral("amount"))); },
+        [&] { return QString::number(TableExists(child)); },
+        [&] { return QString::number(ViewExists(QStringLiteral("child_view"))); },
+        [&] { return QString::number(TableExists(QStringLiteral("missing"))); },
+        [&] { return QString::number(ConstraintExists(QStringLiteral("parent"), QStringLiteral("parent_pkey"))); },
+        [&] { return ColumnNamesOf(QStringLiteral("child_view"), true).join(QLatin1Char(',')); },
+        [&] { return QString::number(IsNotNullColumn(QStringLiteral("parent"), QStringLiteral("id"))); },
+    };
+    BeginUpdateTransaction();
+    int id = 100;
+    for (const auto& probe : probes) {
+        const QString alone = probe();
+        ExecuteScript(QStringLiteral("select 1")); // forgets what the probes know
+        SetDeferredStatements(true);
+        ExecuteStatement(QStringLiteral("insert into parent (id) values (%1)").arg(++id));
+        EXPECT_EQ(probe(), alone);
+        SetDeferredStatements(false);
+        EXPECT_EQ(valueDirect(db(), QStringLiteral("select count(*) from parent where id = %1").arg(id)).toInt(), 1);
+    }
+    RollbackUpdateTransaction();
+}
+
 TEST_F(SchemaProbesTest, ProbesKeepAnsweringWhenTheSessionLostItsStatements)
 {
     EXPECT_TRUE(TableExists(QStringLiteral("child")));
