@@ -2,24 +2,24 @@
 
 #include "core/Exceptions.h"
 
-#include "updatelib/SqlNames.h"
 #include "updatelib/SchemaProbes.h"
 #include "updatelib/UpdateContext.h"
 
-#include <QSqlQuery>
 #include <QStringList>
-#include <QVariant>
 
 void RebuildView(const QString& view, const QString& createText, bool plain)
 {
     QStringList drops, creates;
     if (ViewExists(view)) {
         CloseQuery();
-        QSqlQuery& q = OpenQuery(QStringLiteral(
+        // Read once planned: the views built on the view, deepest last, each
+        // with its drop and its create text.
+        const TCatalogRows views = ReadPreparedCatalog(
+            "zelt_probe_views_on_view",
             "with recursive dependents (oid, lvl) as ("
             " select r.ev_class, 1 from pg_depend d join pg_rewrite r on r.oid = d.objid"
             " where d.classid = 'pg_rewrite'::regclass and d.refclassid = 'pg_class'::regclass"
-            " and d.refobjid = %1::regclass and r.ev_class <> %1::regclass"
+            " and d.refobjid = $1::text::regclass and r.ev_class <> $1::text::regclass"
             " union"
             " select r.ev_class, dep.lvl + 1 from dependents dep join pg_depend d on d.refobjid = dep.oid"
             " and d.refclassid = 'pg_class'::regclass join pg_rewrite r on r.oid = d.objid"
@@ -34,13 +34,12 @@ void RebuildView(const QString& view, const QString& createText, bool plain)
             " || coalesce((select '; ' || string_agg(format('grant %s on %s to %s', a.privilege_type, v.qname,"
             " case when a.grantee = 0 then 'public' else quote_ident(pg_get_userbyid(a.grantee)) end), '; ')"
             " from aclexplode(v.relacl) a where a.grantee <> v.relowner), '')"
-            " from views v order by v.lvl")
-                                     .arg(SqlLiteral(view)));
-        while (q.next()) {
-            drops.prepend(q.value(0).toString());
-            creates.append(q.value(1).toString());
+            " from views v order by v.lvl",
+            {view});
+        for (const QStringList& dependent : views) {
+            drops.prepend(dependent.at(0));
+            creates.append(dependent.at(1));
         }
-        CloseQuery();
         for (const QString& drop : drops)
             ExecuteStatement(drop);
         ExecuteStatement(QStringLiteral("drop view %1").arg(view));
