@@ -51,6 +51,18 @@ const char kRelationSql[] =
     "left join pg_type bt on bt.oid = t.typbasetype) on a.attrelid = c.oid and a.attnum > 0 and not a.attisdropped "
     "where c.oid = (select to_regclass($1::text)) order by a.attnum";
 
+// kRelationSql with, behind each column, whether rules of other relations
+// (views) use it: for a relation about to have a column retyped.
+const char kRelationWithViewUseSql[] =
+    "select c.relkind, lower(a.attname), a.attname, case when t.typtype = 'd' then bt.typname else t.typname end, "
+    "case when t.typtype = 'd' then t.typtypmod else a.atttypmod end, a.attnum, a.attnum = any (u.used) "
+    "from pg_class c cross join lateral (select array_agg(d.refobjsubid) as used from pg_depend d "
+    "join pg_rewrite r on r.oid = d.objid where d.classid = 'pg_rewrite'::regclass "
+    "and d.refclassid = 'pg_class'::regclass and d.refobjid = c.oid and r.ev_class <> c.oid) u "
+    "left join (pg_attribute a join pg_type t on t.oid = a.atttypid "
+    "left join pg_type bt on bt.oid = t.typbasetype) on a.attrelid = c.oid and a.attnum > 0 and not a.attisdropped "
+    "where c.oid = (select to_regclass($1::text)) order by a.attnum";
+
 // The declared length of a character type from its type modifier.
 int lengthOf(const QString& typeName, int typeMod)
 {
@@ -60,13 +72,17 @@ int lengthOf(const QString& typeName, int typeMod)
 
 // The relation and its columns, read in one query unless they are kept
 // (ColumnCatalogCache); what = the protocol's words when the query fails
-// (nothing is written when null).
-TCatalogRelation& relationOf(const QString& table, const char* what)
+// (nothing is written when null). With viewUse, which columns views use is
+// read along when the relation is not kept.
+TCatalogRelation& relationOf(const QString& table, const char* what, bool viewUse = false)
 {
     if (TCatalogRelation* known = KeptRelation(table))
         return *known;
-    const TCatalogRows rows = readProbe("zelt_probe_relation", kRelationSql, {table}, what);
+    const TCatalogRows rows = viewUse ? readProbe("zelt_probe_relation_use", kRelationWithViewUseSql, {table}, what)
+                                      : readProbe("zelt_probe_relation", kRelationSql, {table}, what);
     TCatalogRelation relation;
+    if (viewUse)
+        relation.usedByViews.emplace();
     for (const QStringList& row : rows) {
         relation.kind = row.at(0).isEmpty() ? '?' : row.at(0).at(0).toLatin1();
         if (row.at(1).isNull())
@@ -76,6 +92,8 @@ TCatalogRelation& relationOf(const QString& table, const char* what)
         info.typeName = row.at(3);
         info.length = lengthOf(info.typeName, row.at(4).toInt());
         info.number = row.at(5).toInt();
+        if (viewUse && row.at(6) == QLatin1String("t"))
+            relation.usedByViews->insert(info.number);
         // Of two names that differ in case only, the first one answers, as the server's first row would.
         const auto [at, added] = relation.columns.emplace(row.at(1), info);
         if (!added)
@@ -186,7 +204,7 @@ const char kUsedColumnsSql[] =
 bool usedByViews(const QString& table, const QString& column)
 {
     if (lowersLikeServer(column)) {
-        const TCatalogColumns& columns = relationOf(table, nullptr).columns;
+        const TCatalogColumns& columns = relationOf(table, nullptr, true).columns;
         const auto found = columns.find(column.toLower());
         if (found == columns.end())
             return false;
@@ -383,6 +401,8 @@ void RetypeColumnToVarchar34(const QString& table, const QString& column)
 
 void RetypeColumnToMemo(const QString& table, const QString& column)
 {
+    if (lowersLikeServer(column))
+        relationOf(table, nullptr, true); // a retype may follow
     // citext already holds any length and keeps its case-insensitive comparison.
     if (IsStringColumn(table, column) && GetColumnSize(table, column) > 0)
         RetypeColumn(table, column, QStringLiteral("text"));
@@ -438,6 +458,8 @@ bool IsBooleanColumn(const QString& table, const QString& column)
 
 void SetNVarCharColumnLength(const QString& table, const QString& column, int length, bool grow)
 {
+    if (lowersLikeServer(column))
+        relationOf(table, nullptr, true); // a retype may follow
     const ColumnInfo info = columnInfo(table, column);
     if (dataTypeOf(info) == cdtMemo || info.length <= 0)
         return;
