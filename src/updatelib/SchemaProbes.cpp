@@ -44,24 +44,22 @@ bool lowersLikeServer(const QString& name)
 // and below the name is looked up in a subquery: given the relation itself
 // (none at all for a missing one) the server would plan the query afresh for
 // every name instead of once.
-const char kRelationSql[] =
-    "select c.relkind, lower(a.attname), a.attname, case when t.typtype = 'd' then bt.typname else t.typname end, "
-    "case when t.typtype = 'd' then t.typtypmod else a.atttypmod end, a.attnum "
-    "from pg_class c left join (pg_attribute a join pg_type t on t.oid = a.atttypid "
-    "left join pg_type bt on bt.oid = t.typbasetype) on a.attrelid = c.oid and a.attnum > 0 and not a.attisdropped "
-    "where c.oid = (select to_regclass($1::text)) order by a.attnum";
+#define ZELT_RELATION_COLUMNS \
+    "select c.relkind, lower(a.attname), a.attname, case when t.typtype = 'd' then bt.typname else t.typname end, " \
+    "case when t.typtype = 'd' then t.typtypmod else a.atttypmod end, a.attnum"
+#define ZELT_RELATION_ROWS \
+    " left join (pg_attribute a join pg_type t on t.oid = a.atttypid left join pg_type bt on bt.oid = t.typbasetype)" \
+    " on a.attrelid = c.oid and a.attnum > 0 and not a.attisdropped" \
+    " where c.oid = (select to_regclass($1::text)) order by a.attnum"
+const char kRelationSql[] = ZELT_RELATION_COLUMNS " from pg_class c" ZELT_RELATION_ROWS;
 
 // kRelationSql with, behind each column, whether rules of other relations
 // (views) use it: for a relation about to have a column retyped.
 const char kRelationWithViewUseSql[] =
-    "select c.relkind, lower(a.attname), a.attname, case when t.typtype = 'd' then bt.typname else t.typname end, "
-    "case when t.typtype = 'd' then t.typtypmod else a.atttypmod end, a.attnum, a.attnum = any (u.used) "
-    "from pg_class c cross join lateral (select array_agg(d.refobjsubid) as used from pg_depend d "
-    "join pg_rewrite r on r.oid = d.objid where d.classid = 'pg_rewrite'::regclass "
-    "and d.refclassid = 'pg_class'::regclass and d.refobjid = c.oid and r.ev_class <> c.oid) u "
-    "left join (pg_attribute a join pg_type t on t.oid = a.atttypid "
-    "left join pg_type bt on bt.oid = t.typbasetype) on a.attrelid = c.oid and a.attnum > 0 and not a.attisdropped "
-    "where c.oid = (select to_regclass($1::text)) order by a.attnum";
+    ZELT_RELATION_COLUMNS ", a.attnum = any (u.used) from pg_class c cross join lateral ("
+    "select array_agg(d.refobjsubid) as used from pg_depend d join pg_rewrite r on r.oid = d.objid"
+    " where d.classid = 'pg_rewrite'::regclass and d.refclassid = 'pg_class'::regclass"
+    " and d.refobjid = c.oid and r.ev_class <> c.oid) u" ZELT_RELATION_ROWS;
 
 // The declared length of a character type from its type modifier.
 int lengthOf(const QString& typeName, int typeMod)
