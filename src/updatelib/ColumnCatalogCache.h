@@ -28,7 +28,8 @@ using TCatalogColumns = std::map<QString, TCatalogColumn>;
 
 struct TCatalogRelation
 {
-    // pg_class.relkind of the relation the name finds; 0 when it finds none.
+    // pg_class.relkind of the relation the name finds; 0 when it finds none
+    // (the schema probes keep no such answer).
     char kind = 0;
     TCatalogColumns columns;
     // The numbers of the columns that rules of other relations (views) use, once read.

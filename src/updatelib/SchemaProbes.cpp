@@ -46,7 +46,7 @@ bool lowersLikeServer(const QString& name)
 // every name instead of once.
 #define ZELT_RELATION_COLUMNS \
     "select c.relkind, lower(a.attname), a.attname, case when t.typtype = 'd' then bt.typname else t.typname end, " \
-    "case when t.typtype = 'd' then t.typtypmod else a.atttypmod end, a.attnum"
+    "case when t.typtype = 'd' then t.typtypmod else a.atttypmod end, a.attnum, c.relpersistence = 't'"
 #define ZELT_RELATION_ROWS \
     " left join (pg_attribute a join pg_type t on t.oid = a.atttypid left join pg_type bt on bt.oid = t.typbasetype)" \
     " on a.attrelid = c.oid and a.attnum > 0 and not a.attisdropped" \
@@ -71,7 +71,9 @@ int lengthOf(const QString& typeName, int typeMod)
 // The relation and its columns, read in one query unless they are kept
 // (ColumnCatalogCache); what = the protocol's words when the query fails
 // (nothing is written when null). With viewUse, which columns views use is
-// read along when the relation is not kept.
+// read along when the relation is not kept. A name that finds no relation is
+// not kept (what a statement makes under it, an index or a sequence too, is
+// found next time), nor is a temporary relation (a commit may drop it).
 TCatalogRelation& relationOf(const QString& table, const char* what, bool viewUse = false)
 {
     if (TCatalogRelation* known = KeptRelation(table))
@@ -81,8 +83,10 @@ TCatalogRelation& relationOf(const QString& table, const char* what, bool viewUs
     TCatalogRelation relation;
     if (viewUse)
         relation.usedByViews.emplace();
+    bool temporary = false;
     for (const QStringList& row : rows) {
         relation.kind = row.at(0).isEmpty() ? '?' : row.at(0).at(0).toLatin1();
+        temporary = row.at(6) == QLatin1String("t");
         if (row.at(1).isNull())
             continue;
         ColumnInfo info;
@@ -90,12 +94,17 @@ TCatalogRelation& relationOf(const QString& table, const char* what, bool viewUs
         info.typeName = row.at(3);
         info.length = lengthOf(info.typeName, row.at(4).toInt());
         info.number = row.at(5).toInt();
-        if (viewUse && row.at(6) == QLatin1String("t"))
+        if (viewUse && row.at(7) == QLatin1String("t"))
             relation.usedByViews->insert(info.number);
         // Of two names that differ in case only, the first one answers, as the server's first row would.
         const auto [at, added] = relation.columns.emplace(row.at(1), info);
         if (!added)
             at->second.twin = true;
+    }
+    if (relation.kind == 0 || temporary) {
+        static TCatalogRelation passing;
+        passing = std::move(relation);
+        return passing;
     }
     return KeepRelation(table, std::move(relation));
 }

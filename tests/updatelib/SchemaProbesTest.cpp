@@ -463,6 +463,8 @@ TEST_F(SchemaProbesTest, WhatIsKeptOfARelationFollowsTheRun)
          [] { ExecuteStatement(QStringLiteral("drop view child_view; create table child_view (id int)")); }, false, true},
         {"another table changed", [&] { return ColumnExists(child, QStringLiteral("name")); },
          [] { ExecuteStatement(QStringLiteral("alter table parent add name int")); }, true, true},
+        {"an index made under a name asked before", [] { return ColumnExists(QStringLiteral("parent_code_ix"), QStringLiteral("code")); },
+         [] { ExecuteStatement(QStringLiteral("create index parent_code_ix on parent (code)")); }, false, true},
         {"a column dropped", [&] { return ColumnExists(parent, QStringLiteral("code")); },
          [] { ExecuteStatement(QStringLiteral("alter table parent drop column code")); }, true, false},
     };
@@ -493,6 +495,17 @@ TEST_F(SchemaProbesTest, AFailedStatementLeavesWhatIsKnown)
     EXPECT_TRUE(TableExists(QStringLiteral("fresh")));
     RollbackUpdateTransaction();
     EXPECT_FALSE(TableExists(QStringLiteral("fresh")));
+}
+
+TEST_F(SchemaProbesTest, ATemporaryTableGoneWithTheCommitIsGoneForTheProbes)
+{
+    BeginUpdateTransaction();
+    ExecuteStatement(QStringLiteral("create temporary table scratch (id int) on commit drop"));
+    EXPECT_TRUE(TableExists(QStringLiteral("scratch")));
+    EXPECT_TRUE(ColumnExists(QStringLiteral("scratch"), QStringLiteral("id")));
+    CommitUpdateTransaction();
+    EXPECT_FALSE(TableExists(QStringLiteral("scratch")));
+    EXPECT_FALSE(ColumnExists(QStringLiteral("scratch"), QStringLiteral("id")));
 }
 
 TEST_F(SchemaProbesTest, ARetypeSeesTheViewsMadeSinceTheLastOne)
