@@ -1562,6 +1562,42 @@ void releasePreparedCatalogReads(PGconn* conn)
 
 } // namespace
 
+namespace {
+
+// Behind statements kept back, the catalog query runs a statement already
+// prepared by its name, so that they may travel in front of it; nothing when
+// it is not there to run (the session lost it).
+std::optional<TCatalogRows> executeBehindKept(const char* name, const QStringList& values)
+{
+    QStringList literals;
+    for (const QString& value : values)
+        literals << (value.isNull() ? QStringLiteral("NULL") : SqlLiteral(value));
+    const QString arguments =
+        literals.isEmpty() ? QString() : QLatin1Char('(') + literals.join(QStringLiteral(", ")) + QLatin1Char(')');
+    try {
+        QSqlQuery& q = OpenCatalogQuery(QStringLiteral("EXECUTE %1%2").arg(QString::fromLatin1(name), arguments));
+        TCatalogRows rows;
+        while (q.next()) {
+            QStringList row;
+            for (int j = 0; j < q.record().count(); ++j) {
+                const QVariant v = q.value(j);
+                row << (v.isNull()                      ? QString()
+                        : v.typeId() == QMetaType::Bool ? QString::fromLatin1(v.toBool() ? "t" : "f")
+                                                        : v.toString());
+            }
+            rows.push_back(std::move(row));
+        }
+        q.finish();
+        return rows;
+    } catch (const EUpdateSqlError& e) {
+        if (e.sqlState() != QLatin1String("26000"))
+            throw;
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
 TCatalogRows ReadPreparedCatalog(const char* name, const char* sql, const QStringList& values)
 {
     Context& c = activeCtx();
@@ -1571,33 +1607,10 @@ TCatalogRows ReadPreparedCatalog(const char* name, const char* sql, const QStrin
         reads.names.clear();
     }
     const QByteArray statement(name);
-    // Statements kept back go first: the query of the catalog then runs the
-    // prepared statement by its name, so that they may travel in front of it.
     if (!c.kept.IsEmpty() && reads.names.contains(statement)) {
-        QStringList literals;
-        for (const QString& value : values)
-            literals << (value.isNull() ? QStringLiteral("NULL") : SqlLiteral(value));
-        try {
-            QSqlQuery& q = OpenCatalogQuery(QStringLiteral("EXECUTE %1(%2)")
-                                                .arg(QString::fromLatin1(name), literals.join(QStringLiteral(", "))));
-            TCatalogRows rows;
-            while (q.next()) {
-                QStringList row;
-                for (int j = 0; j < q.record().count(); ++j) {
-                    const QVariant v = q.value(j);
-                    row << (v.isNull()                          ? QString()
-                            : v.typeId() == QMetaType::Bool ? QString::fromLatin1(v.toBool() ? "t" : "f")
-                                                            : v.toString());
-                }
-                rows.push_back(std::move(row));
-            }
-            q.finish();
-            return rows;
-        } catch (const EUpdateSqlError& e) {
-            if (e.sqlState() != QLatin1String("26000"))
-                throw;
-            reads.names.remove(statement);
-        }
+        if (std::optional<TCatalogRows> rows = executeBehindKept(name, values))
+            return std::move(*rows);
+        reads.names.remove(statement);
     }
     sendKept(c);
     std::vector<QByteArray> bytes;
