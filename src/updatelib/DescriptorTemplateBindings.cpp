@@ -6,6 +6,7 @@
 
 #include <QSqlQuery>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -75,20 +76,48 @@ void setDescriptorTemplateColumn(const char* column, const QString& templateName
     });
 }
 
+// Binds descriptors (update gives the statement for an expression of the
+// template's id) to the template of that name and template version, found or
+// created as findOrCreateTemplate does. While statements are kept, the look-up
+// and the insert travel with them, as PL/pgSQL that raises where they would
+// (and then runs again as written, to raise as it does).
+void bindToTemplateByVersion(const QString& templateName, int templateVersion,
+                             const std::function<QString(const QString&)>& update)
+{
+    const QString lookup = FormatText(QStringLiteral("select xml_template_id into bound_template from xml_templates "
+                                                     "where xml_template_name = '%s' and xml_template_version = %d "
+                                                     "order by xml_template_id limit 1;\n"),
+                                      {quoted(templateName), templateVersion});
+    const QString insert = FormatText(QStringLiteral("insert into xml_templates (xml_template_name, xml_template_version) "
+                                                     "values ('%s', %d) on conflict do nothing "
+                                                     "returning xml_template_id into bound_template;\n"),
+                                      {quoted(templateName), templateVersion});
+    const QString plpgsql = QStringLiteral("declare\nbound_template integer;\nbegin\n") + lookup +
+                            QStringLiteral("if not found then\n") + insert +
+                            QStringLiteral("if bound_template is null then\n") + lookup +
+                            QStringLiteral("if not found then\nraise exception 'no such xml template';\nend if;\n"
+                                           "end if;\nend if;\n") +
+                            update(QStringLiteral("bound_template")) + QStringLiteral(";\nend;");
+    ExecuteOrKeepBlock(plpgsql, [=] { ExecuteStatement(update(QString::number(findOrCreateTemplate(templateName, templateVersion)))); });
+}
+
 } // namespace
 
 void SetOrderTypeXmlTemplate(const QString& templateName, const QString& orderTypeId, int templateVersion)
 {
-    const int id = findOrCreateTemplate(templateName, templateVersion);
-    ExecuteStatementFmt(QStringLiteral("update order_descriptors set xml_template_id = %d where order_type_id = '%s'"),
-                        {id, quoted(orderTypeId)});
+    const QString typeId = quoted(orderTypeId);
+    bindToTemplateByVersion(templateName, templateVersion, [typeId](const QString& id) {
+        return QStringLiteral("update order_descriptors set xml_template_id = ") + id +
+               QStringLiteral(" where order_type_id = '") + typeId + QLatin1Char('\'');
+    });
 }
 
 void SetDescriptorXmlTemplate(const QString& templateName, int templateVersion, int orderDescId)
 {
-    const int id = findOrCreateTemplate(templateName, templateVersion);
-    ExecuteStatementFmt(QStringLiteral("update order_descriptors set xml_template_id = %d where order_desc_id=%d"),
-                        {id, orderDescId});
+    bindToTemplateByVersion(templateName, templateVersion, [orderDescId](const QString& id) {
+        return QStringLiteral("update order_descriptors set xml_template_id = ") + id +
+               QStringLiteral(" where order_desc_id=") + QString::number(orderDescId);
+    });
 }
 
 int GetXmlTemplateId(const QString& templateName, const QString& xmlVersion)

@@ -38,9 +38,13 @@ void copyRows(const QString& table, const QStringList& columns, const QString& o
     if (!optionalColumn.isEmpty() && ColumnExists(table, optionalColumn))
         copied << optionalColumn;
     const QString list = copied.join(QStringLiteral(", "));
-    insertOrKeep(QStringLiteral("insert into %s (order_desc_id, %s) select %d as order_desc_id, %s from %s "
-                                "where order_desc_id = %d on conflict do nothing"),
-                 {table, list, dest, list, table, source});
+    const QString insert = FormatText(QStringLiteral("insert into %s (order_desc_id, %s) select %d as order_desc_id, %s from %s "
+                                                     "where order_desc_id = %d on conflict do nothing"),
+                                      {table, list, dest, list, table, source});
+    // No unique key of these tables is deferred, so the conflict clause skips
+    // every duplicate itself: kept, the copy needs no block of its own to
+    // catch one.
+    ExecuteOrKeepBlock(insert + QLatin1Char(';'), [insert] { ExecuteInsertOrUpdate(insert, QString()); });
 }
 
 void copyChecks(const QString& table, int source, int dest)
@@ -55,12 +59,14 @@ void copyChecks(const QString& table, int source, int dest)
 
 void DeleteOrderDescriptorSettings(int orderDescId)
 {
-    // One text: the settings go together or not at all.
-    ExecuteStatementFmt(QStringLiteral("delete from order_views where order_desc_id = %0:d;\r\n"
-                                       "delete from SQL_descriptors where order_desc_id = %0:d;\r\n"
-                                       "delete from order_checks where order_desc_id = %0:d;\r\n"
-                                       "delete from sec_checks where order_desc_id = %0:d"),
-                        {orderDescId});
+    // One text: the settings go together or not at all. While statements are
+    // kept, it travels with them.
+    const QString deletes = FormatText(QStringLiteral("delete from order_views where order_desc_id = %0:d;\r\n"
+                                                      "delete from SQL_descriptors where order_desc_id = %0:d;\r\n"
+                                                      "delete from order_checks where order_desc_id = %0:d;\r\n"
+                                                      "delete from sec_checks where order_desc_id = %0:d"),
+                                       {orderDescId});
+    ExecuteOrKeepBlock(deletes + QLatin1Char(';'), [deletes] { ExecuteStatement(deletes); });
 }
 
 void AddStandardOrderViews(int orderDescId, const QString& editorUid)
@@ -84,8 +90,21 @@ bool HasMatchingOrderView(int orderDescId)
 
 void AddMatchingOrderView(int orderDescId, int pageNumber)
 {
-    if (!HasMatchingOrderView(orderDescId))
-        insertView(orderDescId, QString::fromLatin1(kMatchingView), pageNumber);
+    const auto replay = [orderDescId, pageNumber] {
+        if (!HasMatchingOrderView(orderDescId))
+            insertView(orderDescId, QString::fromLatin1(kMatchingView), pageNumber);
+    };
+    if (!ConflictClauseSkipsDuplicates()) {
+        replay();
+        return;
+    }
+    // Kept, the look-up travels with the insert; the conflict clause keeps a
+    // page that collides with one the descriptor has, as the insert or keep does.
+    ExecuteOrKeepBlock(FormatText(QStringLiteral("insert into order_views (order_desc_id, editor_uid, page_number) "
+                                                 "select %0:d, '%1:s', %2:d where not exists (select 1 from order_views "
+                                                 "where order_desc_id = %0:d and editor_uid = '%1:s') on conflict do nothing;"),
+                                  {orderDescId, QString::fromLatin1(kMatchingView), pageNumber}),
+                       replay);
 }
 
 void CopyOrderDescriptorSettings(int source, int dest)

@@ -100,16 +100,15 @@ DocVersionStatements docVersionStatements(const QString& code, int orderDescId, 
 // them a trigger, so "on conflict do nothing" keeps exactly the rows that a
 // caught unique violation keeps). The statements are prepared once for the
 // set, not parsed once per message.
-QString setPlpgsql(const QList<TRepozitDocumentTypeDescription>& codes, int xmlSchemaId, int printFormId,
-                   int docVersionId)
+QString setPlpgsql(const QList<TRepozitDocVersion>& versions, int xmlSchemaId, int printFormId)
 {
     QStringList rows;
-    for (const TRepozitDocumentTypeDescription& d : codes)
+    for (const TRepozitDocVersion& v : versions)
         rows << QStringLiteral("(%1, %2, %3, %4)")
                     .arg(rows.size())
-                    .arg(d.orderDescId)
-                    .arg(docVersionId++)
-                    .arg(QLatin1String(d.code).startsWith(QLatin1String("CM")) ? QStringLiteral("true")
+                    .arg(v.orderDescId)
+                    .arg(v.docVersionId)
+                    .arg(QLatin1String(v.code).startsWith(QLatin1String("CM")) ? QStringLiteral("true")
                                                                                : QStringLiteral("false"));
     return FormatText(
         QStringLiteral(
@@ -138,20 +137,14 @@ QString setPlpgsql(const QList<TRepozitDocumentTypeDescription>& codes, int xmlS
         {rows.join(QStringLiteral(", ")), xmlSchemaId, printFormId});
 }
 
-// Every message of the set, in one round trip. Should the set fail, it is
-// undone whole and the messages are registered one by one, which raises
-// exactly what registering them so raises.
+// The set's codes with consecutive version ids from docVersionId; returns the
+// next unused id.
 int RegisterSet(const QList<TRepozitDocumentTypeDescription>& codes, int xmlSchemaId, int printFormId, int docVersionId)
 {
-    const TExactStatements exact;
-    try {
-        ExecuteStatement(PlpgsqlUnit(setPlpgsql(codes, xmlSchemaId, printFormId, docVersionId)));
-        return docVersionId + int(codes.size());
-    } catch (const EUpdateSqlError&) {
-        // The messages one by one tell what went wrong.
-    }
+    QList<TRepozitDocVersion> versions;
     for (const TRepozitDocumentTypeDescription& d : codes)
-        RegisterRepozitDocVersion(QString::fromLatin1(d.code), d.orderDescId, docVersionId++, xmlSchemaId, printFormId);
+        versions.append({d.code, d.orderDescId, docVersionId++});
+    RegisterRepozitDocVersions(versions, xmlSchemaId, printFormId);
     return docVersionId;
 }
 
@@ -213,6 +206,26 @@ void RegisterRepozitMessageSet6(int xmlSchemaId, int printFormId, int firstDocVe
 void RegisterRepozitMessageSet7(int xmlSchemaId, int printFormId, int firstDocVersionId)
 {
     RegisterSet(RepozitMessageSet(7), xmlSchemaId, printFormId, firstDocVersionId);
+}
+
+void RegisterRepozitDocVersions(const QList<TRepozitDocVersion>& versions, int xmlSchemaId, int printFormId)
+{
+    const QString plpgsql = setPlpgsql(versions, xmlSchemaId, printFormId);
+    // While statements are kept, the whole list travels with them; else it
+    // goes in one round trip of its own. Should that fail, it is undone whole
+    // and the messages are registered one by one, which raises exactly what
+    // registering them so raises.
+    ExecuteOrKeepBlock(plpgsql, [=] {
+        const TExactStatements exact;
+        try {
+            ExecuteStatement(PlpgsqlUnit(plpgsql));
+            return;
+        } catch (const EUpdateSqlError&) {
+            // The messages one by one tell what went wrong.
+        }
+        for (const TRepozitDocVersion& v : versions)
+            RegisterRepozitDocVersion(QString::fromLatin1(v.code), v.orderDescId, v.docVersionId, xmlSchemaId, printFormId);
+    });
 }
 
 void RegisterRepozitDocVersion(const QString& code, int orderDescId, int docVersionId, int xmlSchemaId, int printFormId)

@@ -36,6 +36,17 @@ void RegisterRepozitMessageSet7(int xmlSchemaId, int printFormId, int firstDocVe
 // an earlier run registered for it and the schema is removed instead.
 void RegisterRepozitDocVersion(const QString& code, int orderDescId, int docVersionId, int xmlSchemaId, int printFormId);
 
+// One message code registered with its document version.
+struct TRepozitDocVersion
+{
+    const char* code;
+    int orderDescId;
+    int docVersionId;
+};
+
+// RegisterRepozitDocVersion of every entry, in their order.
+void RegisterRepozitDocVersions(const QList<TRepozitDocVersion>& versions, int xmlSchemaId, int printFormId);
+
 // True when exactly one row of order_descriptors has that id and isactive "Y".
 bool IsOrderDescriptorActive(int orderDescId);
 

@@ -23,6 +23,23 @@ QString oneLine(const QString& text)
     return line;
 }
 
+// The template stored as it is found: the row's text updated where the row is
+// there, else a new row (updated instead should the insert meet its twin).
+void storeXmlTemplateOneByOne(const QString& nameLiteral, int templateVersion, const QString& insert, const QString& update)
+{
+    QSqlQuery& found = OpenQuery(QStringLiteral("select 1 from xml_templates where xml_template_name = %1 and "
+                                                "xml_template_version = %2")
+                                     .arg(nameLiteral)
+                                     .arg(templateVersion));
+    const bool exists = found.next();
+    CloseQuery();
+    if (exists) {
+        ExecuteStatement(update);
+        return;
+    }
+    ExecuteInsertOrUpdate(insert, update);
+}
+
 } // namespace
 
 void StoreSqlText(const QString& sqlId, const QString& storedText)
@@ -62,16 +79,6 @@ void StoreXmlTemplate(const QString& name, const QString& text, int templateVers
     if (!sqlId.isEmpty())
         update += QStringLiteral(", sql_id = %1").arg(StepLiteral(sqlId));
     update += QStringLiteral(" where xml_template_name = %1 and xml_template_version = %2").arg(nameLiteral).arg(templateVersion);
-    QSqlQuery& found = OpenQuery(QStringLiteral("select 1 from xml_templates where xml_template_name = %1 and "
-                                                "xml_template_version = %2")
-                                     .arg(nameLiteral)
-                                     .arg(templateVersion));
-    const bool exists = found.next();
-    CloseQuery();
-    if (exists) {
-        ExecuteStatement(update);
-        return;
-    }
     const QString insert =
         sqlId.isEmpty()
             ? QStringLiteral("insert into xml_templates (xml_template_name, xml_template, xml_template_version, xml_version) "
@@ -84,8 +91,19 @@ void StoreXmlTemplate(const QString& name, const QString& text, int templateVers
                   .arg(nameLiteral, textLiteral)
                   .arg(templateVersion)
                   .arg(StepLiteral(sqlId), StepLiteral(xmlVersion));
-    ExecuteInsertOrUpdate(insert, update);
+    const auto replay = [=] { storeXmlTemplateOneByOne(nameLiteral, templateVersion, insert, update); };
+    if (!ConflictClauseSkipsDuplicates()) {
+        replay();
+        return;
+    }
+    // Kept, the look-up travels with the statements: the update finds the row
+    // as the look-up does, and where there is none the insert goes in; a row
+    // that only the other unique key (name and format version) refuses is
+    // skipped, as the update after the refused insert changes no row.
+    ExecuteOrKeepBlock(QStringLiteral("%1;\nif not found then\n%2 on conflict do nothing;\nend if;").arg(update, insert),
+                       replay);
 }
+
 
 void RegisterNewDescriptor(int orderDescId, const QString& orderTypeId, const QString& bodyTable, int printFormId,
                            int previousDescId)

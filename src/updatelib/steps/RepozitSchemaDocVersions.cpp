@@ -52,9 +52,10 @@ void RegisterRepozitSchemaDocVersions(int xmlSchemaId, int printFormId)
     const int offset = offsetOf(xmlSchemaId);
     if (offset < 0)
         throw Exception(QStringLiteral("Неизвестная схема репозитария %1").arg(xmlSchemaId));
+    QList<TRepozitDocVersion> versions;
     for (const MessageVersion& m : kMessages_RepozitSchemaDocVersions)
-        RegisterRepozitDocVersion(QString::fromLatin1(m.code), m.orderDescId, m.docVersion32 + offset, xmlSchemaId,
-                                  printFormId);
+        versions.append({m.code, m.orderDescId, m.docVersion32 + offset});
+    RegisterRepozitDocVersions(versions, xmlSchemaId, printFormId);
 }
 
 int RepozitSchemaDocVersionId(const char* code, int xmlSchemaId)

@@ -1,0 +1,214 @@
+#include "QueryRows.h"
+#include "steps/ChainStepTest.h"
+
+#include "updatelib/DescriptorTemplateBindings.h"
+#include "updatelib/OrderDescriptorSettings.h"
+#include "updatelib/RepozitDocuments.h"
+#include "updatelib/UpdateContext.h"
+#include "updatelib/steps/RegistrationPatterns.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+#include <functional>
+
+namespace {
+
+// The registration routines while a step keeps its statements (as the step
+// loop runs them) against the same routines run statement by statement: the
+// rows they leave, the ids they draw and the failure they raise are the same,
+// and what they do waits for the kept statements instead of asking the
+// database on its own. A database the real chain has taken to version 129,
+// with rows of the tests' own beside the chain's.
+class KeptRegistrationsTest : public ChainStepTest<129>
+{
+protected:
+    void SetUp() override
+    {
+        ChainStepTest<129>::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Exec(QStringLiteral(
+            "insert into order_codes (order_type_id, order_name) values ('T19/0', 'Поставка'), ('TSTADVICE', 'Уведомление');"
+            "insert into order_descriptors (order_desc_id, order_type_id, body_table, isactive, xml_template_id) values"
+            " (9272, 'T19/0', 'order190', 'Y', -1), (9273, 'T19/0', 'order190', 'N', -1),"
+            " (9301, 'TSTADVICE', 'ol_advice', 'Y', -1), (9302, 'TSTADVICE', 'ol_advice', 'N', -1);"
+            "insert into order_views (order_desc_id, editor_uid, page_number) values (9273, 'regform', 0), (9272, 'matching', 5);"
+            "insert into SQL_descriptors (order_desc_id, SQL_ID, SQL_TYPE, NUM) values (9273, 'xml190_7', 'XML', 0);"
+            "insert into order_checks (order_desc_id, variant, field_name, required, length, caption) values"
+            " (9272, '1', 'deal_num', 'Y', 16, 'Сделка'), (9272, '1', 'deal_date', 'Y', 10, 'Дата'),"
+            " (9273, '1', 'DEAL_NUM', 'N', 8, 'Своя');"
+            "insert into sec_checks (order_desc_id, variant, field_name, required, length, caption) values"
+            " (9272, '1', 'section_code', true, 17, 'Раздел'), (9273, '1', 'sec_c', false, 12, 'Бумага');"
+            "insert into xml_templates (xml_template_name, xml_template, xml_template_version, xml_version) values"
+            " ('TST_OLD', '<old/>', 1, '1'), ('TST190', '<t/>', 10, '10');"
+            "insert into rpt_templates (print_form_id) values (9088);"
+            "insert into doc_versions (doc_version_id, order_desc_id, xml_schema_id) values (9802, 9302, 1);"
+            "insert into rpt_rel_od (order_desc_id, print_form_id, isactive, doc_version_id) values (9302, 9088, 'Y', 9802);"
+            "insert into order_views (order_desc_id, editor_uid, page_number, doc_version_id) values (9302, 'history', 3, 9802)"));
+    }
+
+    // The rows of the registration tables that the tests' routines may touch.
+    QStringList state() const
+    {
+        static const char* const tables[] = {"order_descriptors", "order_views", "SQL_descriptors", "order_checks",
+                                             "sec_checks",        "xml_templates", "doc_versions", "rpt_rel_od"};
+        QStringList all;
+        // A template's id is the sequence's, which a rollback does not take
+        // back: rows name a template by its name and version instead.
+        const QString templateRef = QStringLiteral(
+            "coalesce((select x.xml_template_name || '/' || x.xml_template_version from xml_templates x "
+            "where x.xml_template_id = t.xml_template_id), t.xml_template_id::text)");
+        for (const char* table : tables) {
+            const QString name = QLatin1String(table);
+            const QString row = name == QLatin1String("xml_templates")
+                                    ? QStringLiteral("to_jsonb(t) - 'xml_template_id'")
+                                    : name == QLatin1String("order_descriptors")
+                                          ? QStringLiteral("to_jsonb(t) || jsonb_build_object('xml_template_id', %1)").arg(templateRef)
+                                          : QStringLiteral("to_jsonb(t)");
+            for (const QString& text : rowsDirect(db(), QStringLiteral("select (%1)::text from %2 t order by 1").arg(row, name)))
+                all << name + QStringLiteral(": ") + text;
+        }
+        return all;
+    }
+
+    // The last id the template table's sequence gave out (sequences are not
+    // rolled back, so each run's draw is the difference).
+    qint64 lastTemplateId() const
+    {
+        return Scalar(QStringLiteral("select last_value from ") +
+                      Scalar(QStringLiteral("select pg_get_serial_sequence('xml_templates', 'xml_template_id')")).toString())
+            .toLongLong();
+    }
+
+    // The rows of one list that the other lacks.
+    static QStringList difference(const QStringList& rows, const QStringList& others)
+    {
+        QStringList missing;
+        for (const QString& row : rows)
+            if (!others.contains(row))
+                missing << row;
+        return missing;
+    }
+
+    struct Outcome
+    {
+        QStringList rows;
+        QString failure;
+        qint64 idsDrawn = 0;
+        bool askedOnItsOwn = false;
+    };
+
+    // The routine in a transaction that is rolled back afterwards, its
+    // statements kept or not.
+    Outcome run(const std::function<void()>& routine, bool kept)
+    {
+        Outcome o;
+        const qint64 before = lastTemplateId();
+        const QStringList start = state();
+        BeginUpdateTransaction();
+        try {
+            SetDeferredStatements(kept);
+            routine();
+            // Read past the update context: what is kept has not been sent.
+            o.askedOnItsOwn = state() != start;
+            SetDeferredStatements(false);
+            o.rows = state();
+        } catch (const Exception& e) {
+            // The server names a refused template row by its id, the sequence's.
+            static const QRegularExpression drawnId(QStringLiteral("contains \\(\\d+,"));
+            o.failure = QString(e.message()).replace(drawnId, QStringLiteral("contains (<id>,"));
+            try {
+                SetDeferredStatements(false);
+            } catch (const Exception&) {
+            }
+        }
+        RollbackUpdateTransaction();
+        o.idsDrawn = lastTemplateId() - before;
+        return o;
+    }
+};
+
+TEST_F(KeptRegistrationsTest, KeptRoutinesLeaveWhatTheyLeaveStatementByStatement)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void()> routine;
+        bool changes; // false where the routine finds nothing to change
+        bool travels = true; // false where it probes the schema (a probe sends what is kept)
+    };
+    const QList<TRepozitDocVersion> versions{{"CM001", 9301, 9801}, {"RM002", 9302, 9802}, {"CM003", 9272, 9803}};
+    const Case cases[] = {
+        {"settings deleted", [] { DeleteOrderDescriptorSettings(9273); }, true},
+        {"matching page added once", [] { AddMatchingOrderView(9273, 5); AddMatchingOrderView(9273, 6); }, true},
+        {"matching page there already", [] { AddMatchingOrderView(9272, 7); }, false},
+        {"checks copied beside the destination's own", [] { CopyOrderAndSecChecks(9272, 9273); }, true, false},
+        {"checks copied twice", [] { CopyOrderChecks(9272, 9273); CopyOrderChecks(9272, 9273); }, true, false},
+        {"template made and bound by template version",
+         [] {
+             SetDescriptorXmlTemplate(QStringLiteral("TST191"), 3, 9273);
+             SetOrderTypeXmlTemplate(QStringLiteral("TST191"), QStringLiteral("t19/0"), 3);
+         },
+         true},
+        {"template found and bound", [] { SetOrderTypeXmlTemplate(QStringLiteral("TST190"), QStringLiteral("T19/0"), 10); },
+         true},
+        {"template stored anew", [] { StoreXmlTemplate(QStringLiteral("TST_NEW"), QStringLiteral("<n/>"), 1, QStringLiteral("1")); },
+         true},
+        {"stored template rewritten",
+         [] { StoreXmlTemplate(QStringLiteral("TST_OLD"), QStringLiteral("<new/>"), 1, QStringLiteral("7"), QStringLiteral("x1")); },
+         true},
+        {"template its format version refuses",
+         [] { StoreXmlTemplate(QStringLiteral("TST_OLD"), QStringLiteral("<twin/>"), 2, QStringLiteral("1")); }, false},
+        {"repository versions of an active and an inactive descriptor",
+         [&versions] { RegisterRepozitDocVersions(versions, 1, 9088); }, true},
+    };
+    for (const Case& c : cases) {
+        const Outcome exact = run(c.routine, false);
+        const Outcome kept = run(c.routine, true);
+        EXPECT_EQ(exact.failure, QString()) << c.what;
+        EXPECT_EQ(kept.failure, QString()) << c.what;
+        EXPECT_EQ(difference(kept.rows, exact.rows), QStringList()) << c.what;
+        EXPECT_EQ(difference(exact.rows, kept.rows), QStringList()) << c.what;
+        EXPECT_EQ(kept.idsDrawn, exact.idsDrawn) << c.what;
+        if (c.travels)
+            EXPECT_FALSE(kept.askedOnItsOwn) << c.what;
+        EXPECT_EQ(exact.rows != state(), c.changes) << c.what;
+    }
+}
+
+TEST_F(KeptRegistrationsTest, KeptRoutinesFailAsTheyFailStatementByStatement)
+{
+    // Rows that the tables refuse (from now on), so that each routine fails at a statement of its own.
+    for (const char* check : {"order_views add constraint tst_page check (page_number < 100)",
+                              "sec_checks add constraint tst_length check (length < 15)",
+                              "xml_templates add constraint tst_version check (xml_template_version < 100)",
+                              "doc_versions add constraint tst_version check (doc_version_id <> 9803)"})
+        Exec(QStringLiteral("alter table %1 not valid").arg(QLatin1String(check)));
+    struct Case
+    {
+        const char* what;
+        std::function<void()> routine;
+    };
+    const QList<TRepozitDocVersion> versions{{"CM001", 9301, 9801}, {"RM002", 9302, 9802}, {"CM003", 9272, 9803}};
+    const Case cases[] = {
+        {"a page the table refuses", [] { AddMatchingOrderView(9273, 500); }},
+        {"a copied check the table refuses", [] { CopyOrderAndSecChecks(9272, 9273); }},
+        {"a template made for a binding that the table refuses", [] { SetDescriptorXmlTemplate(QStringLiteral("TST191"), 500, 9273); }},
+        {"a template stored with a statement id the column cannot hold",
+         [] { StoreXmlTemplate(QStringLiteral("TST_NEW"), QStringLiteral("<n/>"), 1, QStringLiteral("1"), QString(20, QLatin1Char('x'))); }},
+        {"a stored template rewritten with a statement id the column cannot hold",
+         [] { StoreXmlTemplate(QStringLiteral("TST_OLD"), QStringLiteral("<n/>"), 1, QStringLiteral("1"), QString(20, QLatin1Char('x'))); }},
+        {"a repository version the table refuses", [&versions] { RegisterRepozitDocVersions(versions, 1, 9088); }},
+    };
+    for (const Case& c : cases) {
+        const Outcome exact = run(c.routine, false);
+        const Outcome kept = run(c.routine, true);
+        EXPECT_NE(exact.failure, QString()) << c.what;
+        EXPECT_EQ(kept.failure, exact.failure) << c.what;
+        EXPECT_EQ(kept.idsDrawn, exact.idsDrawn) << c.what;
+    }
+}
+
+} // namespace
