@@ -2,6 +2,7 @@
 
 #include "core/Exceptions.h"
 #include "core/text/FormatText.h"
+#include "updatelib/SqlNames.h"
 #include "updatelib/UpdateContext.h"
 
 #include <QSqlQuery>
@@ -118,6 +119,29 @@ void SetDescriptorXmlTemplate(const QString& templateName, int templateVersion, 
         return QStringLiteral("update order_descriptors set xml_template_id = ") + id +
                QStringLiteral(" where order_desc_id=") + QString::number(orderDescId);
     });
+}
+
+void BindDescriptorXmlTemplateIfFound(const QString& templateName, int templateVersion, int orderDescId)
+{
+    const QString found = FormatText(QStringLiteral("from xml_templates where xml_template_name = %s "
+                                                    "and xml_template_version = %d order by xml_template_id"),
+                                     {SqlLiteral(templateName), templateVersion});
+    // Kept, the look-up travels with the update: no template, no row updated.
+    ExecuteOrKeepBlock(FormatText(QStringLiteral("update order_descriptors set xml_template_id = found.id from "
+                                                 "(select xml_template_id as id %s limit 1) as found where order_desc_id = %d;"),
+                                  {found, orderDescId}),
+                       [=] {
+                           QSqlQuery& q = OpenQuery(QStringLiteral("select xml_template_id ") + found);
+                           std::optional<int> id;
+                           if (q.next())
+                               id = q.value(0).toInt();
+                           CloseQuery();
+                           if (id)
+                               ExecuteStatement(QStringLiteral("update order_descriptors set xml_template_id = %1 "
+                                                               "where order_desc_id = %2")
+                                                    .arg(*id)
+                                                    .arg(orderDescId));
+                       });
 }
 
 int GetXmlTemplateId(const QString& templateName, const QString& xmlVersion)

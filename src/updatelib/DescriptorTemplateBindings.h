@@ -18,6 +18,11 @@ void SetOrderTypeXmlTemplate(const QString& templateName, const QString& orderTy
 // descriptor to it.
 void SetDescriptorXmlTemplate(const QString& templateName, int templateVersion, int orderDescId);
 
+// Binds the one descriptor to the template with that name and template version
+// (the lowest id when several match); without one, the descriptor keeps its
+// binding rather than pointing at a template that does not exist.
+void BindDescriptorXmlTemplateIfFound(const QString& templateName, int templateVersion, int orderDescId);
+
 // The id of the template with that name and format version (the lowest id when
 // several match); raises "В таблице xml_templates не найден элемент <name>
 // версии <version>" when there is none.

@@ -20,11 +20,12 @@ QString Txt_Repozit2Messages(const QString& text)
 constexpr int kRepozit2Schema = 30;
 constexpr int kRepozit2PrintForm = 200;
 
-int CountProductCode(const QString& code, int orderDescId)
+// The statement that counts the descriptor's product types of the code, its
+// count going into the PL/pgSQL variable when one is named.
+QString productCodeCount(const QString& code, int orderDescId, const QString& into = QString())
 {
-    return CountRows(
-        FormatText(QStringLiteral("select count(*) from rpz2_product_type where order_desc_id = %d and code = '%s'"),
-                   {orderDescId, Txt_Repozit2Messages(code)}));
+    return FormatText(QStringLiteral("select count(*)%s from rpz2_product_type where order_desc_id = %d and code = '%s'"),
+                      {into.isEmpty() ? QString() : QStringLiteral(" into ") + into, orderDescId, Txt_Repozit2Messages(code)});
 }
 
 void CheckProductList(const QString& code, const QStringList& products)
@@ -87,30 +88,49 @@ void RenameRepozitProductType(const QString& oldCode, const QString& newCode, co
 {
     // Counted for this descriptor only: the same code of another descriptor is
     // another product type.
-    const int newCount = CountProductCode(newCode, orderDescId);
-    const int oldCount = CountProductCode(oldCode, orderDescId);
-    if (newCount == 1) {
-        ExecuteStatementFmt(QStringLiteral("update rpz2_product_type set name = '%s' where order_desc_id = %d and code = '%s'"),
-                            {Txt_Repozit2Messages(name), orderDescId, Txt_Repozit2Messages(newCode)});
-        if (oldCount == 1) {
-            // The documents go over before their product type is removed.
-            ExecuteStatementFmt(QStringLiteral("update rpz2_docs set product_type_id = n.id "
-                                               "from rpz2_product_type n, rpz2_product_type o "
-                                               "where n.order_desc_id = %0:d and n.code = '%1:s' "
-                                               "and o.order_desc_id = %0:d and o.code = '%2:s' "
-                                               "and rpz2_docs.product_type_id = o.id"),
-                                {orderDescId, Txt_Repozit2Messages(newCode), Txt_Repozit2Messages(oldCode)});
-            ExecuteStatementFmt(QStringLiteral("delete from rpz2_product_type where order_desc_id = %d and code = '%s'"),
-                                {orderDescId, Txt_Repozit2Messages(oldCode)});
+    const QString rename =
+        FormatText(QStringLiteral("update rpz2_product_type set name = '%s' where order_desc_id = %d and code = '%s'"),
+                   {Txt_Repozit2Messages(name), orderDescId, Txt_Repozit2Messages(newCode)});
+    // The documents go over before their product type is removed.
+    const QString moveDocuments = FormatText(QStringLiteral("update rpz2_docs set product_type_id = n.id "
+                                                            "from rpz2_product_type n, rpz2_product_type o "
+                                                            "where n.order_desc_id = %0:d and n.code = '%1:s' "
+                                                            "and o.order_desc_id = %0:d and o.code = '%2:s' "
+                                                            "and rpz2_docs.product_type_id = o.id"),
+                                             {orderDescId, Txt_Repozit2Messages(newCode), Txt_Repozit2Messages(oldCode)});
+    const QString removeOld =
+        FormatText(QStringLiteral("delete from rpz2_product_type where order_desc_id = %d and code = '%s'"),
+                   {orderDescId, Txt_Repozit2Messages(oldCode)});
+    const QString recode = FormatText(QStringLiteral("update rpz2_product_type set code = '%s', name = '%s' "
+                                                     "where order_desc_id = %d and code = '%s'"),
+                                      {Txt_Repozit2Messages(newCode), Txt_Repozit2Messages(name), orderDescId,
+                                       Txt_Repozit2Messages(oldCode)});
+    const QString add =
+        FormatText(QStringLiteral("insert into rpz2_product_type (order_desc_id, code, name) values (%d, '%s', '%s')"),
+                   {orderDescId, Txt_Repozit2Messages(newCode), Txt_Repozit2Messages(name)});
+    // Kept, the counts travel with the statements.
+    const QString plpgsql = QStringLiteral("declare\nnew_code_rows integer;\nold_code_rows integer;\nbegin\n") +
+                            productCodeCount(newCode, orderDescId, QStringLiteral("new_code_rows")) + QStringLiteral(";\n") +
+                            productCodeCount(oldCode, orderDescId, QStringLiteral("old_code_rows")) +
+                            QStringLiteral(";\nif new_code_rows = 1 then\n") + rename +
+                            QStringLiteral(";\nif old_code_rows = 1 then\n") + moveDocuments + QStringLiteral(";\n") +
+                            removeOld + QStringLiteral(";\nend if;\nelsif old_code_rows = 1 then\n") + recode +
+                            QStringLiteral(";\nelse\n") + add + QStringLiteral(";\nend if;\nend;");
+    ExecuteOrKeepBlock(plpgsql, [=] {
+        const int newCount = CountRows(productCodeCount(newCode, orderDescId));
+        const int oldCount = CountRows(productCodeCount(oldCode, orderDescId));
+        if (newCount == 1) {
+            ExecuteStatement(rename);
+            if (oldCount == 1) {
+                ExecuteStatement(moveDocuments);
+                ExecuteStatement(removeOld);
+            }
+        } else if (oldCount == 1) {
+            ExecuteStatement(recode);
+        } else {
+            ExecuteStatement(add);
         }
-    } else if (oldCount == 1) {
-        ExecuteStatementFmt(QStringLiteral("update rpz2_product_type set code = '%s', name = '%s' "
-                                           "where order_desc_id = %d and code = '%s'"),
-                            {Txt_Repozit2Messages(newCode), Txt_Repozit2Messages(name), orderDescId, Txt_Repozit2Messages(oldCode)});
-    } else {
-        ExecuteStatementFmt(QStringLiteral("insert into rpz2_product_type (order_desc_id, code, name) values (%d, '%s', '%s')"),
-                            {orderDescId, Txt_Repozit2Messages(newCode), Txt_Repozit2Messages(name)});
-    }
+    });
 }
 
 void AddDocTypeRights(const QString& docType, const QString& orderTypeId, const QString& categoryCode)

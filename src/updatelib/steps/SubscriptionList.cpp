@@ -1,6 +1,7 @@
 #include "updatelib/steps/SubscriptionList.h"
 
 #include "updatelib/ClosingSteps.h"
+#include "updatelib/DescriptorTemplateBindings.h"
 #include "updatelib/SchemaProbes.h"
 #include "updatelib/SqlNames.h"
 #include "updatelib/UpdateContext.h"
@@ -257,13 +258,7 @@ void storeTemplates_SubscriptionList()
                                      "<#bank_city><#pay_accoun tag=pay_account><#bank_corr><#pay_name></bank_prop>"),
                       1);
 
-    QSqlQuery& q = OpenQuery(QStringLiteral("select xml_template_id from xml_templates where xml_template_name = "
-                                            "'subscr_list' and xml_template_version = 1 order by xml_template_id"));
-    const bool found = q.next();
-    const int id = found ? q.value(0).toInt() : 0;
-    CloseQuery();
-    if (found)
-        ExecuteStatement(QStringLiteral("update order_descriptors set xml_template_id = %1 where order_desc_id = 85").arg(id));
+    BindDescriptorXmlTemplateIfFound(QStringLiteral("subscr_list"), 1, 85);
 }
 
 // The columns of a table in their order, as the view lists them.

@@ -1,5 +1,6 @@
 #include "updatelib/steps/TransitRegistrationHelpers.h"
 
+#include "updatelib/DescriptorTemplateBindings.h"
 #include "updatelib/SqlNames.h"
 #include "updatelib/UpdateContext.h"
 #include "updatelib/steps/RegistrationSetSupport.h"
@@ -42,17 +43,5 @@ void AddTransitDocListColumnsWithType(int docCategoryId)
 
 void SetDescriptorXmlTemplateV1(const QString& templateName, int orderDescId)
 {
-    QSqlQuery& q = OpenQuery(QStringLiteral("select xml_template_id from xml_templates where xml_template_name = %1 "
-                                            "and xml_template_version = 1 order by xml_template_id")
-                                 .arg(SqlLiteral(templateName)));
-    const bool found = q.next();
-    const int templateId = found ? q.value(0).toInt() : 0;
-    CloseQuery();
-    // Without the template there is nothing to bind to: the descriptor keeps
-    // its binding rather than pointing at a template id that does not exist.
-    if (!found)
-        return;
-    ExecuteStatement(QStringLiteral("update order_descriptors set xml_template_id = %1 where order_desc_id = %2")
-                         .arg(templateId)
-                         .arg(orderDescId));
+    BindDescriptorXmlTemplateIfFound(templateName, 1, orderDescId);
 }

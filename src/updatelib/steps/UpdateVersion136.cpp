@@ -20,6 +20,7 @@
 #include "updatelib/steps/StepSupport.h"
 #include "updatelib/steps/VersionStepRows.h"
 
+#include <QSet>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -66,6 +67,18 @@ void XsltPrintForms()
          "<#add_info></MF010><#TEMPLATE name=ORDER_BOTTOM_XSLT><#TEMPLATE name=GF034_XSLT node=GF034 "
          "relationship=SIBLING>"},
     };
+    // The formats this database has, read once: the registration adds and
+    // removes no descriptor.
+    QStringList listed;
+    for (const PrintForm& f : forms)
+        for (const auto& [desc, former] : f.descriptors)
+            listed << QString::number(desc);
+    QSet<int> present;
+    QSqlQuery& q = OpenQuery(QStringLiteral("select order_desc_id from order_descriptors where order_desc_id in (%1)")
+                                 .arg(listed.join(QStringLiteral(", "))));
+    while (q.next())
+        present.insert(q.value(0).toInt());
+    CloseQuery();
     for (const PrintForm& f : forms) {
         const QString name = QString::fromLatin1(f.templateName);
         const QString sqlId = QString::fromLatin1(f.sqlId);
@@ -74,10 +87,7 @@ void XsltPrintForms()
         UpdateDocSqlFromCatalogOrMarker(sqlId);
         for (const auto& [desc, former] : f.descriptors) {
             // A format this database never had gets no links.
-            QSqlQuery& q = OpenQuery(QStringLiteral("select 1 from order_descriptors where order_desc_id = %1").arg(desc));
-            const bool present = q.next();
-            CloseQuery();
-            if (!present)
+            if (!present.contains(desc))
                 continue;
             LinkPrintForm(desc, f.printFormId, QStringLiteral("Y"));
             LinkSqlAsType(desc, sqlId, QStringLiteral("X_P"));

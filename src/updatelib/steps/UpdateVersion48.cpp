@@ -299,13 +299,18 @@ void fmqRegistration()
                                     "xml_version) values (%1, %2, 1, null, '1.2')")
                          .arg(StepLiteral(d.templateName), unloader ? QStringLiteral("'doc_unloader'") : QStringLiteral("null")));
     }
-    for (const FmqDescriptor& d : kFmqDescriptors) {
-        QSqlQuery& q = OpenQuery(QStringLiteral("select xml_template_id from XML_Templates where xml_template_name = %1 "
-                                                "order by xml_template_id")
-                                     .arg(StepLiteral(d.templateName)));
-        templateIds[QString::fromLatin1(d.templateName)] = q.next() ? q.value(0).toInt() : -1;
-        CloseQuery();
-    }
+    // Every template's first id in one query, each looked up by its name as alone.
+    QStringList lookups;
+    for (const FmqDescriptor& d : kFmqDescriptors)
+        lookups << QStringLiteral("select %1, (select xml_template_id from XML_Templates where xml_template_name = %2 "
+                                  "order by xml_template_id limit 1)")
+                       .arg(lookups.size())
+                       .arg(StepLiteral(d.templateName));
+    QSqlQuery& q = OpenQuery(lookups.join(QStringLiteral(" union all ")));
+    while (q.next())
+        templateIds[QString::fromLatin1(kFmqDescriptors[q.value(0).toInt()].templateName)] =
+            q.isNull(1) ? -1 : q.value(1).toInt();
+    CloseQuery();
 
     for (int form : {3000, 3001})
         insertOrKeep_v48(QStringLiteral("insert into rpt_templates (print_form_id) values (%1)").arg(form));
