@@ -29,15 +29,23 @@ void insertView(int orderDescId, const QString& editorUid, int pageNumber)
                  {orderDescId, quoted(editorUid), pageNumber});
 }
 
-// Copies the rows of one descriptor to another within a table. Rows the
-// destination has already (by key) stay as they are; the rest are copied.
-// Columns that a later version adds are copied only where the table has them.
-void copyRows(const QString& table, const QStringList& columns, const QString& optionalColumn, int source, int dest)
+// The columns of a table that a later version adds, copied only where the
+// table has them. All of them are asked before anything is copied: the
+// copies change no column, and a question of the catalog sends the kept
+// statements before it, so asking first lets the copies travel together.
+QString copiedColumns(const QString& table, const QStringList& columns, const QString& optionalColumn)
 {
     QStringList copied = columns;
     if (!optionalColumn.isEmpty() && ColumnExists(table, optionalColumn))
         copied << optionalColumn;
-    const QString list = copied.join(QStringLiteral(", "));
+    return copied.join(QStringLiteral(", "));
+}
+
+// Copies the rows of one descriptor to another within a table (the columns
+// listed). Rows the destination has already (by key) stay as they are; the
+// rest are copied.
+void copyRows(const QString& table, const QString& list, int source, int dest)
+{
     const QString insert = FormatText(QStringLiteral("insert into %s (order_desc_id, %s) select %d as order_desc_id, %s from %s "
                                                      "where order_desc_id = %d on conflict do nothing"),
                                       {table, list, dest, list, table, source});
@@ -47,13 +55,16 @@ void copyRows(const QString& table, const QStringList& columns, const QString& o
     ExecuteOrKeepBlock(insert + QLatin1Char(';'), [insert] { ExecuteInsertOrUpdate(insert, QString()); });
 }
 
-void copyChecks(const QString& table, int source, int dest)
+QString checkColumns(const QString& table)
 {
-    copyRows(table,
-             {QStringLiteral("variant"), QStringLiteral("field_name"), QStringLiteral("required"),
-              QStringLiteral("length"), QStringLiteral("caption")},
-             QStringLiteral("check_type"), source, dest);
+    return copiedColumns(table,
+                         {QStringLiteral("variant"), QStringLiteral("field_name"), QStringLiteral("required"),
+                          QStringLiteral("length"), QStringLiteral("caption")},
+                         QStringLiteral("check_type"));
 }
+
+const QString kOrderChecks = QStringLiteral("order_checks");
+const QString kSecChecks = QStringLiteral("sec_checks");
 
 } // namespace
 
@@ -109,11 +120,14 @@ void AddMatchingOrderView(int orderDescId, int pageNumber)
 
 void CopyOrderDescriptorSettings(int source, int dest)
 {
-    copyRows(QStringLiteral("order_views"), {QStringLiteral("editor_uid"), QStringLiteral("page_number")},
-             QStringLiteral("doc_version_id"), source, dest);
+    const QString views = copiedColumns(QStringLiteral("order_views"), {QStringLiteral("editor_uid"), QStringLiteral("page_number")},
+                                        QStringLiteral("doc_version_id"));
+    const QString orderChecks = checkColumns(kOrderChecks);
+    const QString secChecks = checkColumns(kSecChecks);
+    copyRows(QStringLiteral("order_views"), views, source, dest);
     CopySqlLinks(dest, source);
-    CopyOrderChecks(source, dest);
-    CopySecChecks(source, dest);
+    copyRows(kOrderChecks, orderChecks, source, dest);
+    copyRows(kSecChecks, secChecks, source, dest);
 }
 
 void CopySqlLinks(int dest, int source)
@@ -128,18 +142,20 @@ void CopySqlLinks(int dest, int source)
 
 void CopyOrderChecks(int source, int dest)
 {
-    copyChecks(QStringLiteral("order_checks"), source, dest);
+    copyRows(kOrderChecks, checkColumns(kOrderChecks), source, dest);
 }
 
 void CopySecChecks(int source, int dest)
 {
-    copyChecks(QStringLiteral("sec_checks"), source, dest);
+    copyRows(kSecChecks, checkColumns(kSecChecks), source, dest);
 }
 
 void CopyOrderAndSecChecks(int source, int dest)
 {
-    CopyOrderChecks(source, dest);
-    CopySecChecks(source, dest);
+    const QString orderChecks = checkColumns(kOrderChecks);
+    const QString secChecks = checkColumns(kSecChecks);
+    copyRows(kOrderChecks, orderChecks, source, dest);
+    copyRows(kSecChecks, secChecks, source, dest);
 }
 
 void AddOrderCheck(int orderDescId, const QString& variant, const QString& fieldName, const QString& required,

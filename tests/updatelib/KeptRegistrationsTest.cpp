@@ -137,14 +137,15 @@ TEST_F(KeptRegistrationsTest, KeptRoutinesLeaveWhatTheyLeaveStatementByStatement
         const char* what;
         std::function<void()> routine;
         bool changes; // false where the routine finds nothing to change
-        bool travels = true; // false where it probes the schema (a probe sends what is kept)
+        bool travels = true; // false where it asks the catalog after keeping a statement
     };
     const QList<TRepozitDocVersion> versions{{"CM001", 9301, 9801}, {"RM002", 9302, 9802}, {"CM003", 9272, 9803}};
     const Case cases[] = {
         {"settings deleted", [] { DeleteOrderDescriptorSettings(9273); }, true},
         {"matching page added once", [] { AddMatchingOrderView(9273, 5); AddMatchingOrderView(9273, 6); }, true},
         {"matching page there already", [] { AddMatchingOrderView(9272, 7); }, false},
-        {"checks copied beside the destination's own", [] { CopyOrderAndSecChecks(9272, 9273); }, true, false},
+        {"checks copied beside the destination's own", [] { CopyOrderAndSecChecks(9272, 9273); }, true},
+        {"every setting copied", [] { CopyOrderDescriptorSettings(9272, 9273); }, true},
         {"checks copied twice", [] { CopyOrderChecks(9272, 9273); CopyOrderChecks(9272, 9273); }, true, false},
         {"template made and bound by template version",
          [] {
