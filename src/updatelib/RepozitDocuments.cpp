@@ -6,6 +6,7 @@
 #include "updatelib/StatementBatch.h"
 #include "updatelib/UpdateContext.h"
 
+#include <QSet>
 #include <QSqlQuery>
 #include <QVariantList>
 
@@ -326,11 +327,38 @@ void SetRepozitProductTypes(const QString& documentName, int orderDescId, const 
 {
     if (products.size() % 2 != 0)
         throw Exception(FormatText(QStringLiteral("Неверно задан перечень продуктов для документа %s"), {documentName}));
-    ExecuteStatementFmt(QStringLiteral("update rpz2_product_type set in_use = 'N' where order_desc_id = %d "), {orderDescId});
-    for (qsizetype i = 0; i + 1 < products.size(); i += 2)
-        ExecuteInsertOrUpdateFmt(
-            QStringLiteral("insert into rpz2_product_type (order_desc_id, code, name) values (%d, '%s', '%s')"),
-            {orderDescId, Txt(products[i]), Txt(products[i + 1])},
-            QStringLiteral("update rpz2_product_type set name = '%s', in_use = 'Y' where order_desc_id = %d and code = '%s' "),
-            {Txt(products[i + 1]), orderDescId, Txt(products[i])});
+    const QString unused =
+        FormatText(QStringLiteral("update rpz2_product_type set in_use = 'N' where order_desc_id = %d "), {orderDescId});
+    const auto oneByOne = [=] {
+        ExecuteStatement(unused);
+        for (qsizetype i = 0; i + 1 < products.size(); i += 2)
+            ExecuteInsertOrUpdateFmt(
+                QStringLiteral("insert into rpz2_product_type (order_desc_id, code, name) values (%d, '%s', '%s')"),
+                {orderDescId, Txt(products[i]), Txt(products[i + 1])},
+                QStringLiteral("update rpz2_product_type set name = '%s', in_use = 'Y' where order_desc_id = %d and code = '%s' "),
+                {Txt(products[i + 1]), orderDescId, Txt(products[i])});
+    };
+    // Every product in one insert, which meets a product the descriptor has
+    // on the key of descriptor and code and updates it instead, as the
+    // product's own insert and update do; each proposed row draws its id as
+    // each insert did. A code listed twice would be updated by its own
+    // insert, which one insert cannot do: such a list goes one by one.
+    QStringList rows;
+    QSet<QString> codes;
+    for (qsizetype i = 0; i + 1 < products.size(); i += 2) {
+        if (codes.contains(products[i])) {
+            rows.clear();
+            break;
+        }
+        codes.insert(products[i]);
+        rows << FormatText(QStringLiteral("(%d, '%s', '%s')"), {orderDescId, Txt(products[i]), Txt(products[i + 1])});
+    }
+    if (rows.isEmpty() || !ConflictClauseSkipsDuplicates()) {
+        oneByOne();
+        return;
+    }
+    ExecuteOrKeepBlock(unused + QStringLiteral(";\ninsert into rpz2_product_type (order_desc_id, code, name) values ") +
+                           rows.join(QStringLiteral(", ")) +
+                           QStringLiteral(" on conflict (order_desc_id, code) do update set name = excluded.name, in_use = 'Y';"),
+                       oneByOne);
 }

@@ -52,8 +52,9 @@ protected:
     // The rows of the registration tables that the tests' routines may touch.
     QStringList state() const
     {
-        static const char* const tables[] = {"order_descriptors", "order_views", "SQL_descriptors", "order_checks",
-                                             "sec_checks",        "xml_templates", "doc_versions", "rpt_rel_od"};
+        static const char* const tables[] = {"order_descriptors", "order_views",  "SQL_descriptors", "order_checks",
+                                             "sec_checks",        "xml_templates", "doc_versions",   "rpt_rel_od",
+                                             "rpz2_product_type"};
         QStringList all;
         // A template's id is the sequence's, which a rollback does not take
         // back: rows name a template by its name and version instead.
@@ -62,8 +63,13 @@ protected:
             "where x.xml_template_id = t.xml_template_id), t.xml_template_id::text)");
         for (const char* table : tables) {
             const QString name = QLatin1String(table);
+            // A product's new id counts from the highest one before the run.
             const QString row = name == QLatin1String("xml_templates")
                                     ? QStringLiteral("to_jsonb(t) - 'xml_template_id'")
+                                : name == QLatin1String("rpz2_product_type")
+                                    ? QStringLiteral("to_jsonb(t) || jsonb_build_object('id', case when t.id > %1 then "
+                                                     "'new ' || (t.id - %1) else t.id::text end)")
+                                          .arg(m_productIdBase)
                                     : name == QLatin1String("order_descriptors")
                                           ? QStringLiteral("to_jsonb(t) || jsonb_build_object('xml_template_id', %1)").arg(templateRef)
                                           : QStringLiteral("to_jsonb(t)");
@@ -73,13 +79,18 @@ protected:
         return all;
     }
 
-    // The last id the template table's sequence gave out (sequences are not
+    // The last id each sequence of the tables gave out (sequences are not
     // rolled back, so each run's draw is the difference).
-    qint64 lastTemplateId() const
+    QList<qint64> lastIds() const
     {
-        return Scalar(QStringLiteral("select last_value from ") +
-                      Scalar(QStringLiteral("select pg_get_serial_sequence('xml_templates', 'xml_template_id')")).toString())
-            .toLongLong();
+        QList<qint64> ids;
+        for (const char* column : {"xml_templates.xml_template_id", "rpz2_product_type.id"}) {
+            const QStringList parts = QString::fromLatin1(column).split(QLatin1Char('.'));
+            ids << Scalar(QStringLiteral("select last_value from ") +
+                          Scalar(QStringLiteral("select pg_get_serial_sequence('%1', '%2')").arg(parts[0], parts[1])).toString())
+                       .toLongLong();
+        }
+        return ids;
     }
 
     // The rows of one list that the other lacks.
@@ -96,8 +107,9 @@ protected:
     {
         QStringList rows;
         QString failure;
-        qint64 idsDrawn = 0;
+        QList<qint64> idsDrawn;
         bool askedOnItsOwn = false;
+        bool changed = false;
     };
 
     // The routine in a transaction that is rolled back afterwards, its
@@ -105,7 +117,8 @@ protected:
     Outcome run(const std::function<void()>& routine, bool kept)
     {
         Outcome o;
-        const qint64 before = lastTemplateId();
+        const QList<qint64> before = lastIds();
+        m_productIdBase = before[1];
         const QStringList start = state();
         BeginUpdateTransaction();
         try {
@@ -115,6 +128,7 @@ protected:
             o.askedOnItsOwn = state() != start;
             SetDeferredStatements(false);
             o.rows = state();
+            o.changed = o.rows != start;
         } catch (const Exception& e) {
             // The server names a refused template row by its id, the sequence's.
             static const QRegularExpression drawnId(QStringLiteral("contains \\(\\d+,"));
@@ -125,9 +139,13 @@ protected:
             }
         }
         RollbackUpdateTransaction();
-        o.idsDrawn = lastTemplateId() - before;
+        const QList<qint64> after = lastIds();
+        for (qsizetype i = 0; i < after.size(); ++i)
+            o.idsDrawn << after[i] - before[i];
         return o;
     }
+
+    qint64 m_productIdBase = 0;
 };
 
 TEST_F(KeptRegistrationsTest, KeptRoutinesLeaveWhatTheyLeaveStatementByStatement)
@@ -164,6 +182,21 @@ TEST_F(KeptRegistrationsTest, KeptRoutinesLeaveWhatTheyLeaveStatementByStatement
          [] { StoreXmlTemplate(QStringLiteral("TST_OLD"), QStringLiteral("<twin/>"), 2, QStringLiteral("1")); }, false},
         {"repository versions of an active and an inactive descriptor",
          [&versions] { RegisterRepozitDocVersions(versions, 1, 9088); }, true},
+        {"products added, renamed and left out",
+         [] {
+             SetRepozitProductTypes(QStringLiteral("TSTADVICE"), 9301,
+                                    {QStringLiteral("IRS"), QStringLiteral("Своп"), QStringLiteral("FX"), QStringLiteral("Форвард")});
+             SetRepozitProductTypes(QStringLiteral("TSTADVICE"), 9301,
+                                    {QStringLiteral("FX"), QStringLiteral("Валютный форвард"), QStringLiteral("O'NEIL"),
+                                     QStringLiteral("Опцион")});
+         },
+         true},
+        {"a product listed twice",
+         [] {
+             SetRepozitProductTypes(QStringLiteral("TSTADVICE"), 9301,
+                                    {QStringLiteral("FX"), QStringLiteral("Форвард"), QStringLiteral("FX"), QStringLiteral("Опцион")});
+         },
+         true},
     };
     for (const Case& c : cases) {
         const Outcome exact = run(c.routine, false);
@@ -175,7 +208,7 @@ TEST_F(KeptRegistrationsTest, KeptRoutinesLeaveWhatTheyLeaveStatementByStatement
         EXPECT_EQ(kept.idsDrawn, exact.idsDrawn) << c.what;
         if (c.travels)
             EXPECT_FALSE(kept.askedOnItsOwn) << c.what;
-        EXPECT_EQ(exact.rows != state(), c.changes) << c.what;
+        EXPECT_EQ(exact.changed, c.changes) << c.what;
     }
 }
 
