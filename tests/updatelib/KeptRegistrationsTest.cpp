@@ -182,6 +182,13 @@ TEST_F(KeptRegistrationsTest, KeptRoutinesLeaveWhatTheyLeaveStatementByStatement
          [] { StoreXmlTemplate(QStringLiteral("TST_OLD"), QStringLiteral("<twin/>"), 2, QStringLiteral("1")); }, false},
         {"repository versions of an active and an inactive descriptor",
          [&versions] { RegisterRepozitDocVersions(versions, 1, 9088); }, true},
+        {"repository versions of which one names another descriptor's version",
+         [] {
+             ExecuteStatement(QStringLiteral("insert into doc_versions (doc_version_id, order_desc_id, xml_schema_id) "
+                                             "values (9801, 9302, 1)"));
+             RegisterRepozitDocVersions({{"RM002", 9302, 9802}, {"CM001", 9301, 9801}}, 1, 9088);
+         },
+         true},
         {"products added, renamed and left out",
          [] {
              SetRepozitProductTypes(QStringLiteral("TSTADVICE"), 9301,
