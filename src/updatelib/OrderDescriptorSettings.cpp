@@ -292,20 +292,37 @@ void InitCounter(const QString& idColumn, const QString& table)
     const QString column = SqlName(idColumn);
     const QString from = SqlName(table);
     // Rows already numbered keep their ids; the others follow the highest one.
-    ExecuteStatementFmt(QStringLiteral("update %0:s as counted_row set %1:s = highest.id + numbered.row_no\r\n"
-                                       "from (select ctid as row_ref, row_number() over (order by ctid) as row_no\r\n"
-                                       "      from %0:s where %1:s is null) as numbered,\r\n"
-                                       "     (select coalesce(max(%1:s), 0) as id from %0:s) as highest\r\n"
-                                       "where counted_row.ctid = numbered.row_ref"),
-                        {from, column});
-    QSqlQuery& q = OpenQueryFmt(QStringLiteral("select max(%s) as id from %s"), {column, from});
-    const int highest = q.next() ? q.value(0).toInt() : 0;
-    CloseQuery();
-    // A counter behind the table's ids would hand out ids that exist.
-    ExecuteInsertOrUpdateFmt(
-        QStringLiteral("insert into s_counters (counter_id, counter_value, system) values('%s', %d, 'Y')"),
-        {quoted(idColumn), highest},
-        QStringLiteral("update s_counters set counter_value = %d where counter_id = '%s' "
-                       "and (counter_value is null or counter_value < %d)"),
-        {highest, quoted(idColumn), highest});
+    const QString numbering = FormatText(QStringLiteral("update %0:s as counted_row set %1:s = highest.id + numbered.row_no\r\n"
+                                                        "from (select ctid as row_ref, row_number() over (order by ctid) as row_no\r\n"
+                                                        "      from %0:s where %1:s is null) as numbered,\r\n"
+                                                        "     (select coalesce(max(%1:s), 0) as id from %0:s) as highest\r\n"
+                                                        "where counted_row.ctid = numbered.row_ref"),
+                                         {from, column});
+    const QString highestSql = FormatText(QStringLiteral("select max(%s) as id from %s"), {column, from});
+    const QString counterId = quoted(idColumn);
+    const auto counterInsert = [counterId](const QString& highest) {
+        return FormatText(QStringLiteral("insert into s_counters (counter_id, counter_value, system) values('%s', %s, 'Y')"),
+                          {counterId, highest});
+    };
+    const auto counterUpdate = [counterId](const QString& highest) {
+        return FormatText(QStringLiteral("update s_counters set counter_value = %0:s where counter_id = '%1:s' "
+                                         "and (counter_value is null or counter_value < %0:s)"),
+                          {highest, counterId});
+    };
+    // Kept, the highest id is read where the statements run (an id that is
+    // no integer fails the piece, and the counter is seeded as written).
+    const QString plpgsql =
+        QStringLiteral("declare\ncounted_highest integer;\nbegin\n") + numbering + QStringLiteral(";\n") +
+        FormatText(QStringLiteral("select max(%s) into counted_highest from %s"), {column, from}) +
+        QStringLiteral(";\ncounted_highest := coalesce(counted_highest, 0);\nbegin\n") +
+        counterInsert(QStringLiteral("counted_highest")) + QStringLiteral(";\nexception when unique_violation then\n") +
+        counterUpdate(QStringLiteral("counted_highest")) + QStringLiteral(";\nend;\nend;");
+    ExecuteOrKeepBlock(plpgsql, [=] {
+        ExecuteStatement(numbering);
+        QSqlQuery& q = OpenQuery(highestSql);
+        const int highest = q.next() ? q.value(0).toInt() : 0;
+        CloseQuery();
+        // A counter behind the table's ids would hand out ids that exist.
+        ExecuteInsertOrUpdate(counterInsert(QString::number(highest)), counterUpdate(QString::number(highest)));
+    });
 }

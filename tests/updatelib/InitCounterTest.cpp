@@ -25,6 +25,20 @@ protected:
         q.exec(QStringLiteral("select counter_value, system from s_counters where counter_id = '%1'").arg(name));
         return q.next() ? q.value(0).toString() + QLatin1Char('|') + q.value(1).toString() : QStringLiteral("(none)");
     }
+
+    // InitCounter run at once, or kept with a step's statements and sent
+    // after it (the highest id then read where the statements run).
+    static void initCounter(const QString& column, const QString& table, bool kept)
+    {
+        SetDeferredStatements(kept);
+        try {
+            InitCounter(column, table);
+        } catch (...) {
+            SetDeferredStatements(false);
+            throw;
+        }
+        SetDeferredStatements(false);
+    }
 };
 
 TEST_F(InitCounterTest, NumbersEveryRowWithoutIdAndSeedsTheCounter)
@@ -47,6 +61,7 @@ TEST_F(InitCounterTest, NumbersEveryRowWithoutIdAndSeedsTheCounter)
         {"a counter behind the table is brought up to it", "7,8", 2, "a=7,b=8", "8|Y"},
     };
     int n = 0;
+    for (const bool kept : {false, true})
     for (const Case& c : cases) {
         const QString table = QStringLiteral("owners%1").arg(++n);
         const QString column = QStringLiteral("owner%1_id").arg(n);
@@ -61,13 +76,13 @@ TEST_F(InitCounterTest, NumbersEveryRowWithoutIdAndSeedsTheCounter)
                                  .arg(column)
                                  .arg(*c.storedCounter));
 
-        InitCounter(column, table);
+        initCounter(column, table, kept);
 
         EXPECT_EQ(columnDirect(db(), QStringLiteral("select name || '=' || %1 from %2 order by name").arg(column, table))
                       .join(QLatin1Char(',')),
                   QString::fromLatin1(c.expectedIds))
-            << c.what;
-        EXPECT_EQ(counter(column), QString::fromLatin1(c.expectedCounter)) << c.what;
+            << c.what << (kept ? " (kept)" : "");
+        EXPECT_EQ(counter(column), QString::fromLatin1(c.expectedCounter)) << c.what << (kept ? " (kept)" : "");
         // With every row numbered the column can become the table's key.
         EXPECT_NO_THROW(ExecuteStatement(QStringLiteral("alter table %1 add primary key (%2)").arg(table, column))) << c.what;
     }
@@ -100,18 +115,22 @@ TEST_F(InitCounterTest, MissingTableOrColumnAndBadNames)
         {"missing column", QStringLiteral("no_id"), QStringLiteral("phones"), QStringLiteral("42703")},
         {"not a name", QStringLiteral("phone_id"), QStringLiteral("phones; drop table phones"), QString()},
     };
+    QStringList messages[2];
+    for (const bool kept : {false, true})
     for (const Case& c : cases) {
         if (c.sqlState.isEmpty()) {
-            EXPECT_THROW(InitCounter(c.column, c.table), EAssertionFailed) << c.what;
+            EXPECT_THROW(initCounter(c.column, c.table, kept), EAssertionFailed) << c.what;
         } else {
             try {
-                InitCounter(c.column, c.table);
+                initCounter(c.column, c.table, kept);
                 ADD_FAILURE() << c.what << ": no error";
             } catch (const EUpdateSqlError& e) {
                 EXPECT_EQ(e.sqlState(), c.sqlState) << c.what;
+                messages[kept] << e.message();
             }
         }
     }
+    EXPECT_EQ(messages[true], messages[false]) << "kept, the failures raise what they raise at once";
     EXPECT_EQ(valueDirect(db(), QStringLiteral("select count(*) from s_counters")).toInt(), 0);
     EXPECT_TRUE(valueDirect(db(), QStringLiteral("select count(*) from phones")).isValid());
 }
