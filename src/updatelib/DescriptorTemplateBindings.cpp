@@ -67,10 +67,13 @@ void setDescriptorTemplateColumn(const char* column, const QString& templateName
                                .arg(QLatin1String(column));
     const QString found = FormatText(QStringLiteral("from xml_templates where xml_template_name = '%s' and xml_version = '%s'"),
                                      {quoted(templateName), quoted(xmlVersion)});
+    // The template is looked for again only where the update found nothing
+    // to bind: without a descriptor of that id nothing is bound and nothing raised.
     const QString plpgsql =
-        QStringLiteral("if not exists (select 1 %1) then\nraise exception 'no such xml template';\nend if;\n%2;")
-            .arg(found, update.arg(QStringLiteral("(select xml_template_id %1 order by xml_template_id limit 1)").arg(found),
-                                   QString::number(orderDescId)));
+        QStringLiteral("update order_descriptors set %1 = found_template.id from (select xml_template_id as id %2 "
+                       "order by xml_template_id limit 1) as found_template where order_desc_id = %3;\n"
+                       "if not found and not exists (select 1 %2) then\nraise exception 'no such xml template';\nend if;")
+            .arg(QLatin1String(column), found, QString::number(orderDescId));
     ExecuteOrKeepBlock(plpgsql, [=] {
         const int id = GetXmlTemplateId(templateName, xmlVersion);
         ExecuteStatement(update.arg(QString::number(id), QString::number(orderDescId)));

@@ -173,6 +173,14 @@ TEST_F(KeptRegistrationsTest, KeptRoutinesLeaveWhatTheyLeaveStatementByStatement
          true},
         {"template found and bound", [] { SetOrderTypeXmlTemplate(QStringLiteral("TST190"), QStringLiteral("T19/0"), 10); },
          true},
+        {"templates bound by format version",
+         [] {
+             SetDescriptorXmlTemplateByXmlVersion(QStringLiteral("TST190"), QStringLiteral("10"), 9273);
+             SetDescriptorXmlPrintTemplate(QStringLiteral("TST_OLD"), QStringLiteral("1"), 9272);
+         },
+         true},
+        {"a template bound by format version to a descriptor there is not",
+         [] { SetDescriptorXmlTemplateByXmlVersion(QStringLiteral("TST190"), QStringLiteral("10"), 9999); }, false},
         {"template stored anew", [] { StoreXmlTemplate(QStringLiteral("TST_NEW"), QStringLiteral("<n/>"), 1, QStringLiteral("1")); },
          true},
         {"stored template rewritten",
@@ -235,6 +243,8 @@ TEST_F(KeptRegistrationsTest, KeptRoutinesFailAsTheyFailStatementByStatement)
     const QList<TRepozitDocVersion> versions{{"CM001", 9301, 9801}, {"RM002", 9302, 9802}, {"CM003", 9272, 9803}};
     const Case cases[] = {
         {"a page the table refuses", [] { AddMatchingOrderView(9273, 500); }},
+        {"a template missing in its format version",
+         [] { SetDescriptorXmlTemplateByXmlVersion(QStringLiteral("TST190"), QStringLiteral("11"), 9273); }},
         {"a copied check the table refuses", [] { CopyOrderAndSecChecks(9272, 9273); }},
         {"a template made for a binding that the table refuses", [] { SetDescriptorXmlTemplate(QStringLiteral("TST191"), 500, 9273); }},
         {"a template stored with a statement id the column cannot hold",
