@@ -296,13 +296,22 @@ void clearingOrders()
     AddSqlLink(353, QStringLiteral("copy199_1"), QStringLiteral("CPY"), 0);
 
     for (const char* form : {"MS190", "MS102", "MS199"}) {
-        QSqlQuery& q = OpenQuery(QStringLiteral("select count(*) cnt from terminal_reports where report_form = %1 ")
-                                     .arg(StepLiteral(form)));
-        const int count = q.next() ? q.value(0).toInt() : 0;
-        CloseQuery();
-        if (count == 0)
-            InsertOrKeep(QStringLiteral("insert into terminal_reports (order_type_id, report_form) values (NULL, %1)")
-                                       .arg(StepLiteral(form)));
+        const QString insert =
+            QStringLiteral("insert into terminal_reports (order_type_id, report_form) values (NULL, %1)").arg(StepLiteral(form));
+        // Kept, the count travels with the insert.
+        ExecuteOrKeepBlock(QStringLiteral("if not exists (select 1 from terminal_reports where report_form = %1) then\n"
+                                          "%2%3;\nend if;")
+                               .arg(StepLiteral(form), insert,
+                                    ConflictClauseSkipsDuplicates() ? QStringLiteral(" on conflict do nothing") : QString()),
+                           [form, insert] {
+                               QSqlQuery& q = OpenQuery(QStringLiteral("select count(*) cnt from terminal_reports where "
+                                                                       "report_form = %1 ")
+                                                            .arg(StepLiteral(form)));
+                               const int count = q.next() ? q.value(0).toInt() : 0;
+                               CloseQuery();
+                               if (count == 0)
+                                   InsertOrKeep(insert);
+                           });
     }
 }
 

@@ -76,11 +76,19 @@ void obligationOrders()
         AddSqlLink(desc, QStringLiteral("report18_1"), QStringLiteral("RPT"), 0);
         AddSqlLink(desc, QStringLiteral("copy18_1"), QStringLiteral("CPY"), 0);
     }
-    QSqlQuery& q = OpenQuery(QStringLiteral("select count(*) cnt from terminal_reports where report_form = 'MS018' "));
-    const bool missing = q.next() && q.value(0).toInt() == 0;
-    CloseQuery();
-    if (missing)
-        InsertOrKeep(QStringLiteral("insert into terminal_reports (order_type_id, report_form) values (null, 'MS018')"));
+    const QString insert = QStringLiteral("insert into terminal_reports (order_type_id, report_form) values (null, 'MS018')");
+    // Kept, the count travels with the insert.
+    ExecuteOrKeepBlock(QStringLiteral("if not exists (select 1 from terminal_reports where report_form = 'MS018') then\n"
+                                      "%1%2;\nend if;")
+                           .arg(insert, ConflictClauseSkipsDuplicates() ? QStringLiteral(" on conflict do nothing") : QString()),
+                       [insert] {
+                           QSqlQuery& q =
+                               OpenQuery(QStringLiteral("select count(*) cnt from terminal_reports where report_form = 'MS018' "));
+                           const bool missing = q.next() && q.value(0).toInt() == 0;
+                           CloseQuery();
+                           if (missing)
+                               InsertOrKeep(insert);
+                       });
 }
 
 void resourceMarking()

@@ -146,13 +146,18 @@ void serviceOrders()
                        "DOC_ID=%d)"));
 
     for (const char* form : {"MS18M", "MS18P"}) {
-        QSqlQuery& q = OpenQuery(
-            QStringLiteral("select count(*) from terminal_reports where report_form = %1").arg(StepLiteral(form)));
-        const int count = q.next() ? q.value(0).toInt() : 0;
-        CloseQuery();
-        if (count == 0)
-            ExecuteStatement(QStringLiteral("insert into terminal_reports (order_type_id, report_form) values (NULL, %1)")
-                                 .arg(StepLiteral(form)));
+        const QString lookup = QStringLiteral("from terminal_reports where report_form = %1").arg(StepLiteral(form));
+        const QString insert =
+            QStringLiteral("insert into terminal_reports (order_type_id, report_form) values (NULL, %1)").arg(StepLiteral(form));
+        // Kept, the count travels with the insert.
+        ExecuteOrKeepBlock(QStringLiteral("if not exists (select 1 %1) then\n%2;\nend if;").arg(lookup, insert),
+                           [lookup, insert] {
+                               QSqlQuery& q = OpenQuery(QStringLiteral("select count(*) ") + lookup);
+                               const int count = q.next() ? q.value(0).toInt() : 0;
+                               CloseQuery();
+                               if (count == 0)
+                                   ExecuteStatement(insert);
+                           });
     }
 
     StoreSqlText(QStringLiteral("report18_1"),

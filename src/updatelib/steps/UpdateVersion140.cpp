@@ -62,6 +62,15 @@ bool rowExists(const QString& sql)
     return found;
 }
 
+// The insert unless the select finds a row; kept, the look-up travels with it.
+void insertUnlessFound_v140(const QString& select, const QString& insert)
+{
+    ExecuteOrKeepBlock(QStringLiteral("if not exists (%1) then\n%2;\nend if;").arg(select, insert), [select, insert] {
+        if (!rowExists(select))
+            ExecuteStatement(insert);
+    });
+}
+
 void order530Parameters()
 {
     const QString status = QStringLiteral("Статус поручения");
@@ -80,10 +89,10 @@ void order530Parameters()
     for (const auto& p : params) {
         const QString type = StepLiteral(p.orderType);
         const QString code = StepLiteral(p.code);
-        if (!rowExists(QStringLiteral("select 1 from order530_params where order_type = %1 and param_code = %2").arg(type, code)))
-            ExecuteStatement(QStringLiteral("insert into order530_params (order_type, param_code, param_name, in_use) "
-                                            "values (%1, %2, %3, 'Y')")
-                                 .arg(type, code, StepLiteral(p.name)));
+        insertUnlessFound_v140(
+            QStringLiteral("select 1 from order530_params where order_type = %1 and param_code = %2").arg(type, code),
+            QStringLiteral("insert into order530_params (order_type, param_code, param_name, in_use) values (%1, %2, %3, 'Y')")
+                .arg(type, code, StepLiteral(p.name)));
     }
     const struct
     {
@@ -94,11 +103,10 @@ void order530Parameters()
     for (const auto& v : values) {
         const QString code = StepLiteral(v.code);
         const QString value = StepLiteral(v.value);
-        if (!rowExists(QStringLiteral("select 1 from order530_param_values where param_code = %1 and param_value = %2")
-                           .arg(code, value)))
-            ExecuteStatement(QStringLiteral("insert into order530_param_values (param_code, param_value, in_use) "
-                                            "values (%1, %2, 'Y')")
-                                 .arg(code, value));
+        insertUnlessFound_v140(
+            QStringLiteral("select 1 from order530_param_values where param_code = %1 and param_value = %2").arg(code, value),
+            QStringLiteral("insert into order530_param_values (param_code, param_value, in_use) values (%1, %2, 'Y')")
+                .arg(code, value));
     }
 }
 
