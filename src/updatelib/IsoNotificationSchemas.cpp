@@ -1,6 +1,7 @@
 #include "updatelib/IsoNotificationSchemas.h"
 
 #include "core/Exceptions.h"
+#include "core/text/FormatText.h"
 #include "updatelib/DocCategory.h"
 #include "documents/iso/ISONotificationManager.h"
 #include "updatelib/OrderDescriptorSettings.h"
@@ -69,10 +70,11 @@ void RegisterType(TStatementBatch& batch, const IISONotificationType& type, int 
     batch.Statement(DocCategoryLinkSql(category, docType, type.GetID()));
 }
 
-// The registration of every type at once: one statement per table, over a
-// list of the types in the registry's order, with the results of the
-// registration type by type (RegisterType) as long as no two types share a
-// code, descriptor or version (then empty: the types go one by one). Rows go
+// The registration of every type at once, as a piece of PL/pgSQL: one
+// statement per table, over a list of the types in the registry's order,
+// with the results of the registration type by type (RegisterType) as long
+// as no two types share a code, descriptor or version (then empty: the types
+// go one by one). Rows go
 // into each table in the types' order, so they number as they would one by
 // one; where one by one an insert meets a duplicate and updates instead, here
 // the update goes first and the insert skips what exists, which leaves the
@@ -196,7 +198,7 @@ QString setBasedRegistration(const QList<const IISONotificationType*>& types, in
                            "and doc_type_code_rec_id = doc_type_code_reference.rec_id) "
                            "order by t.pos, doc_categories.doc_category_id, doc_type_code_reference.rec_id;\n")
                 .arg(list, reference);
-    return PlpgsqlUnit(QStringLiteral("declare\n%1begin\n%2end;\n").arg(declarations, body));
+    return QStringLiteral("declare\n%1begin\n%2end;\n").arg(declarations, body);
 }
 
 } // namespace
@@ -208,30 +210,50 @@ void RegisterIsoNotificationSchema(int schemaId)
     if (!schema)
         throw Exception(QStringLiteral("Схема уведомлений ISO 20022 с идентификатором %1 не зарегистрирована").arg(schemaId));
 
-    ExecuteInsertOrUpdateSameArgs(
-        QStringLiteral("insert into XML_Schemas (xml_schema_id, schema_type, version) values (%d, 'KVB', '%s')"),
-        QStringLiteral("update XML_Schemas set version = '%1:s' where xml_schema_id = %0:d"),
-        {schema->GetID(), Txt(schema->GetVersion())});
-
-    // Every type in one batch: a few hundred statements in one round trip. The
-    // categories are kept by code where doc_categories has no parent column
-    // (as AddDocCategoryByCode decides for each of them).
+    // The categories are kept by code where doc_categories has no parent column
+    // (as AddDocCategoryByCode decides for each of them). Asked first: the
+    // registration changes no column, and a question of the catalog sends the
+    // kept statements before it, so that the registration can travel with them.
     const bool codedCategories = !ColumnExists(QStringLiteral("doc_categories"), QStringLiteral("parent_category_id"));
+
+    const QVariantList schemaArgs{schema->GetID(), Txt(schema->GetVersion())};
+    const QString schemaInsert =
+        FormatText(QStringLiteral("insert into XML_Schemas (xml_schema_id, schema_type, version) values (%d, 'KVB', '%s')"),
+                   schemaArgs);
+    const QString schemaUpdate =
+        FormatText(QStringLiteral("update XML_Schemas set version = '%1:s' where xml_schema_id = %0:d"), schemaArgs);
+    const auto schemaRow = [schemaInsert, schemaUpdate] { ExecuteInsertOrUpdate(schemaInsert, schemaUpdate); };
+    // Kept, a schema row that is there takes the version in the insert itself.
+    if (ConflictClauseSkipsDuplicates())
+        ExecuteOrKeepBlock(schemaInsert + QStringLiteral(" on conflict (xml_schema_id) do update set version = excluded.version;"),
+                           schemaRow);
+    else
+        schemaRow();
+
+    // Every type in one batch: a few hundred statements in one round trip.
     const QList<const IISONotificationType*> types = manager.GetTypes();
+    const auto oneByOne = [types, schemaId, codedCategories] {
+        TStatementBatch batch;
+        for (const IISONotificationType* type : types)
+            RegisterType(batch, *type, schemaId, codedCategories);
+        batch.Run();
+    };
     // All types at once where that can be; should it fail, it is undone, and
-    // the types go one by one to tell what went wrong.
+    // the types go one by one to tell what went wrong. Kept, it travels with
+    // the kept statements.
     const QString setBased = codedCategories ? setBasedRegistration(types, schemaId, SQLStatements()) : QString();
-    if (!setBased.isEmpty()) {
+    if (setBased.isEmpty()) {
+        oneByOne();
+        return;
+    }
+    ExecuteOrKeepBlock(setBased, [setBased, oneByOne] {
         try {
-            ExecuteStatement(setBased);
+            ExecuteStatement(PlpgsqlUnit(setBased));
             return;
         } catch (const EUpdateSqlError&) {
         }
-    }
-    TStatementBatch batch;
-    for (const IISONotificationType* type : types)
-        RegisterType(batch, *type, schemaId, codedCategories);
-    batch.Run();
+        oneByOne();
+    });
 }
 
 void DeleteIsoOrderViews()

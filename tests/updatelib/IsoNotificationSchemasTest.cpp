@@ -60,6 +60,15 @@ protected:
                               "('seev.004', 'seev.031', 'GF652'))");
     }
 
+    // The sequences' places, to start a second run where the first started
+    // (a rollback leaves them where the run took them).
+    QStringList sequencePlaces() const
+    {
+        return rows(QStringLiteral("select format('select setval(%L, %s, %s)', schemaname || '.' || sequencename, "
+                                   "coalesce(last_value, start_value), (last_value is not null)::text) from pg_sequences "
+                                   "where schemaname = current_schema() order by 1"));
+    }
+
     FakeIsoRegistry registry;
 };
 
@@ -145,6 +154,30 @@ TEST_F(IsoNotificationSchemasTest, ASecondRunLeavesOneRowOfEachAndALaterSchemaWi
     EXPECT_EQ(count(QStringLiteral("s_users_doc_rights")), rights);
     EXPECT_EQ(count(QStringLiteral("doc_categories")), categories);
     EXPECT_EQ(count(QStringLiteral("doc_category_doc_type_codes")), links);
+}
+
+// As a step runs it: kept with the step's statements, the registration waits
+// for them and leaves, ids included, what it leaves run at once.
+TEST_F(IsoNotificationSchemasTest, KeptItLeavesWhatItLeavesAtOnce)
+{
+    const QString before = everything();
+    const QStringList places = sequencePlaces();
+    QString after[2];
+    for (const bool kept : {false, true}) {
+        for (const QString& place : places)
+            Scalar(place);
+        BeginUpdateTransaction();
+        SetDeferredStatements(kept);
+        RegisterIsoNotificationSchema(kFirst);
+        RegisterIsoNotificationSchema(kSecond);
+        if (kept)
+            EXPECT_EQ(everything(), before) << "nothing is sent before the step's statements";
+        SetDeferredStatements(false);
+        after[kept] = everything();
+        RollbackUpdateTransaction();
+    }
+    EXPECT_NE(after[false], before);
+    EXPECT_EQ(after[true], after[false]);
 }
 
 TEST_F(IsoNotificationSchemasTest, ATypeWithoutVersionGetsNoVersionPrintFormOrLink)
