@@ -2,8 +2,14 @@
 
 #include "core/Exceptions.h"
 
+#include <QByteArray>
+#include <QHash>
+
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+
+#include <map>
+#include <utility>
 
 namespace {
 
@@ -28,6 +34,42 @@ QString takeXml(xmlChar* s)
 bool isElement(const xmlNode* node, const char* name)
 {
     return node->type == XML_ELEMENT_NODE && xmlStrEqual(node->name, xc(name));
+}
+
+// What the handles of one document have read of it, kept with the document:
+// the catalogs are looked up by walking their records again and again, and
+// each walk would list the same items and read the same attributes anew.
+// The binding changes no attribute, and a collection that adds an item drops
+// the list of its parent's items, so that the next collection lists them
+// again as the document holds them.
+struct CatalogReadings
+{
+    std::map<std::pair<const xmlNode*, QByteArray>, std::vector<xmlNodePtr>> items;
+    // By element and the address of the attribute's name (a name given at two
+    // addresses is read twice, to the same text).
+    QHash<std::pair<const void*, const void*>, QString> attributes;
+};
+
+CatalogReadings* readingsOf(const TXmlCatalogDocument& doc)
+{
+    return doc ? static_cast<CatalogReadings*>(doc->_private) : nullptr;
+}
+
+void freeCatalog(xmlDocPtr doc)
+{
+    delete static_cast<CatalogReadings*>(doc->_private);
+    doc->_private = nullptr;
+    xmlFreeDoc(doc);
+}
+
+std::vector<xmlNodePtr> childElements(const xmlNode* parent, const char* name)
+{
+    std::vector<xmlNodePtr> elements;
+    if (parent)
+        for (xmlNodePtr n = parent->children; n; n = n->next)
+            if (isElement(n, name))
+                elements.push_back(n);
+    return elements;
 }
 
 struct FirstError
@@ -78,7 +120,8 @@ TXmlCatalogDocument ParseXmlCatalog(const QString& xmlText)
             message += QStringLiteral(" (строка %1)").arg(first.line);
         throw Exception(message);
     }
-    return TXmlCatalogDocument(doc, xmlFreeDoc);
+    doc->_private = new CatalogReadings;
+    return TXmlCatalogDocument(doc, freeCatalog);
 }
 
 _xmlNode* XmlCatalogRoot(const TXmlCatalogDocument& doc, const char* name)
@@ -99,7 +142,16 @@ QString TXmlBoundNode::AttributeText(const char* name) const
 {
     if (!m_node)
         return QString();
-    return takeXml(xmlGetNoNsProp(m_node, xc(name)));
+    CatalogReadings* readings = readingsOf(m_doc);
+    if (!readings)
+        return takeXml(xmlGetNoNsProp(m_node, xc(name)));
+    const std::pair<const void*, const void*> key{m_node, name};
+    const auto read = readings->attributes.constFind(key);
+    if (read != readings->attributes.constEnd())
+        return *read;
+    const QString text = takeXml(xmlGetNoNsProp(m_node, xc(name)));
+    readings->attributes.insert(key, text);
+    return text;
 }
 
 bool TXmlBoundNode::HasAttribute(const char* name) const
@@ -157,11 +209,17 @@ TXmlBoundCollection::TXmlBoundCollection(TXmlBoundNode parent, const char* itemN
 const std::vector<xmlNodePtr>& TXmlBoundCollection::items() const
 {
     if (!m_items) {
-        m_items.emplace();
-        if (m_node)
-            for (xmlNodePtr n = m_node->children; n; n = n->next)
-                if (isElement(n, m_itemName))
-                    m_items->push_back(n);
+        CatalogReadings* readings = readingsOf(m_doc);
+        if (!readings || !m_node) {
+            m_items = childElements(m_node, m_itemName);
+        } else {
+            auto listed = readings->items.find({m_node, QByteArray(m_itemName)});
+            if (listed == readings->items.end())
+                listed = readings->items.emplace(std::make_pair(m_node, QByteArray(m_itemName)),
+                                                 childElements(m_node, m_itemName))
+                             .first;
+            m_items = listed->second;
+        }
     }
     return *m_items;
 }
@@ -195,5 +253,7 @@ TXmlBoundNode TXmlBoundCollection::InsertNode(int index)
     else
         xmlAddPrevSibling(NodeAt(index).Node(), item);
     m_items->insert(m_items->begin() + index, item);
+    if (CatalogReadings* readings = readingsOf(m_doc))
+        readings->items.erase({m_node, QByteArray(m_itemName)});
     return TXmlBoundNode(m_doc, item);
 }

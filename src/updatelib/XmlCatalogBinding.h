@@ -13,7 +13,9 @@ struct _xmlNode;
 // document shared by every handle taken from it, handles on its elements, and
 // collections of same-named child elements.
 
-// A parsed catalog document; freed when the last handle on it goes.
+// A parsed catalog document; freed when the last handle on it goes. Its
+// handles share what they have read of it (the lists of items, the texts of
+// attributes), so a document is for one thread at a time.
 using TXmlCatalogDocument = std::shared_ptr<_xmlDoc>;
 
 // Parses the catalog text (already decoded: an encoding named by the XML
