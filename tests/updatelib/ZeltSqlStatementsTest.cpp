@@ -177,6 +177,22 @@ TEST(ZeltSqlStatementsTest, CollectionsAddAndInsertItemsAtTheirIndex)
     EXPECT_EQ(reread.Item(3).Sql_id(), QStringLiteral("c"));
 }
 
+TEST(ZeltSqlStatementsTest, ACollectionListsTheItemsAsTheDocumentHeldThemWhenItWasFirstAsked)
+{
+    TXMLZelt_sql_statements root = GetZelt_sql_statements(catalogText(
+        QStringLiteral("<record sql_id=\"a\"/>\n<record sql_id=\"c\"/>\n")));
+    const TXMLTable_sqls before = root.Table_sqls();
+    ASSERT_EQ(before.Count(), 2);
+    TXMLTable_sqls adding = root.Table_sqls();
+    adding.Insert(1);
+    EXPECT_EQ(adding.Count(), 3);
+    EXPECT_EQ(before.Count(), 2) << "listed before the insert";
+    const TXMLTable_sqls after = root.Table_sqls();
+    ASSERT_EQ(after.Count(), 3) << "listed after it";
+    EXPECT_EQ(after.Item(2).Sql_id(), QStringLiteral("c"));
+    EXPECT_EQ(after.Item(1).Sql_id(), QString());
+}
+
 // The catalog the library carries.
 class StatementResourceTest : public ::testing::Test
 {
