@@ -221,8 +221,9 @@ TEST_F(KeptRegistrationsTest, KeptRoutinesLeaveWhatTheyLeaveStatementByStatement
         EXPECT_EQ(difference(kept.rows, exact.rows), QStringList()) << c.what;
         EXPECT_EQ(difference(exact.rows, kept.rows), QStringList()) << c.what;
         EXPECT_EQ(kept.idsDrawn, exact.idsDrawn) << c.what;
-        if (c.travels)
+        if (c.travels) {
             EXPECT_FALSE(kept.askedOnItsOwn) << c.what;
+        }
         EXPECT_EQ(exact.changed, c.changes) << c.what;
     }
 }
