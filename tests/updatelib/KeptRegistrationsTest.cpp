@@ -6,6 +6,7 @@
 #include "updatelib/RepozitDocuments.h"
 #include "updatelib/UpdateContext.h"
 #include "updatelib/steps/RegistrationPatterns.h"
+#include "updatelib/steps/Repozit2Messages.h"
 
 #include <gtest/gtest.h>
 
@@ -204,6 +205,16 @@ TEST_F(KeptRegistrationsTest, KeptRoutinesLeaveWhatTheyLeaveStatementByStatement
              SetRepozitProductTypes(QStringLiteral("TSTADVICE"), 9301,
                                     {QStringLiteral("FX"), QStringLiteral("Валютный форвард"), QStringLiteral("O'NEIL"),
                                      QStringLiteral("Опцион")});
+         },
+         true},
+        {"products renamed, recoded and added",
+         [] {
+             SetRepozitProductTypes(QStringLiteral("TSTADVICE"), 9301,
+                                    {QStringLiteral("IRS"), QStringLiteral("Своп"), QStringLiteral("FX"), QStringLiteral("Форвард"),
+                                     QStringLiteral("OPT"), QStringLiteral("Опцион")});
+             RenameRepozitProductType(QStringLiteral("IRS"), QStringLiteral("FX"), QStringLiteral("Валютный своп"), 9301);
+             RenameRepozitProductType(QStringLiteral("OPT"), QStringLiteral("OPTION"), QStringLiteral("Опцион"), 9301);
+             RenameRepozitProductType(QStringLiteral("CDS"), QStringLiteral("CREDIT"), QStringLiteral("Кредитный"), 9301);
          },
          true},
         {"a product listed twice",
