@@ -70,14 +70,12 @@ const QString kSecChecks = QStringLiteral("sec_checks");
 
 void DeleteOrderDescriptorSettings(int orderDescId)
 {
-    // One text: the settings go together or not at all. While statements are
-    // kept, it travels with them.
-    const QString deletes = FormatText(QStringLiteral("delete from order_views where order_desc_id = %0:d;\r\n"
-                                                      "delete from SQL_descriptors where order_desc_id = %0:d;\r\n"
-                                                      "delete from order_checks where order_desc_id = %0:d;\r\n"
-                                                      "delete from sec_checks where order_desc_id = %0:d"),
-                                       {orderDescId});
-    ExecuteOrKeepBlock(deletes + QLatin1Char(';'), [deletes] { ExecuteStatement(deletes); });
+    // One text: the settings go together or not at all.
+    ExecuteStatementFmt(QStringLiteral("delete from order_views where order_desc_id = %0:d;\r\n"
+                                       "delete from SQL_descriptors where order_desc_id = %0:d;\r\n"
+                                       "delete from order_checks where order_desc_id = %0:d;\r\n"
+                                       "delete from sec_checks where order_desc_id = %0:d"),
+                        {orderDescId});
 }
 
 void AddStandardOrderViews(int orderDescId, const QString& editorUid)
