@@ -43,6 +43,106 @@ struct QueryCloser
     QueryCloser& operator=(const QueryCloser&) = delete;
 };
 
+// Runs a select of doc_category_id values; zero rows: false; one row: its id,
+// true; more: raises the message.
+bool findOneId(const QString& sql, const QString& severalMessage, int& id)
+{
+    QueryCloser closer;
+    QSqlQuery& q = OpenQuery(sql);
+    if (!q.next())
+        return false;
+    id = q.value(0).toInt();
+    if (q.next())
+        throw Exception(severalMessage);
+    return true;
+}
+
+// The name under which the recorded operations find the category's id.
+const QString kRecordedId = QStringLiteral("zelt_category_id");
+
+// An insert whose duplicate key keeps the row that is there, as PL/pgSQL:
+// skipped by the insert itself where the database lets it (as the kept
+// statements of the update context do), else caught.
+QString insertOrKeepPlpgsql(const QString& sql)
+{
+    if (sql.startsWith(QLatin1String("insert"), Qt::CaseInsensitive) && ConflictClauseSkipsDuplicates())
+        return sql + QStringLiteral(" on conflict do nothing;\n");
+    return QStringLiteral("begin\n%1;\nexception when unique_violation then\nnull;\nend;\n").arg(sql);
+}
+
+// PL/pgSQL that counts the rows of a select of doc_category_id values into
+// zelt_categories and keeps the id of one of them as the category's id.
+QString countFoundPlpgsql(const QString& findSql)
+{
+    return QStringLiteral("select count(*), min(found.doc_category_id) into zelt_categories, %1 from (%2) found;\n")
+        .arg(kRecordedId, findSql);
+}
+
+// PL/pgSQL that finds the category (zelt_categories = 1 when found), raising
+// when there are several, and, with raiseWhenMissing, when there is none.
+// What is raised matters not: a piece that fails runs again one by one.
+QString findPlpgsql(const QString& findSql, bool raiseWhenMissing)
+{
+    QString text = countFoundPlpgsql(findSql)
+        + QStringLiteral("if zelt_categories > 1 then\nraise exception 'several categories';\nend if;\n");
+    if (raiseWhenMissing)
+        text += QStringLiteral("if zelt_categories = 0 then\nraise exception 'no category';\nend if;\n");
+    return text;
+}
+
+QString namedFindSql(const QString& CatName, const QString& ParentCatName)
+{
+    QString condition;
+    if (!ParentCatName.isEmpty())
+        condition = FormatText(QStringLiteral("and dc.parent_category_id in (select dc2.doc_category_id from "
+                                              "doc_categories dc2 where dc2.caption='%s')"),
+                               {Txt(ParentCatName)});
+    return FormatText(QStringLiteral("select dc.doc_category_id from doc_categories dc where dc.caption='%s' %s"),
+                      {Txt(CatName), condition});
+}
+
+// The insert of a caption-model category (under the parent of that id, when
+// there is a parent caption) that gives back the new id.
+QString namedInsertSql(const QString& CatName, const QString& ParentCatName, const QString& SqlStr,
+                       const QString& DocType, int SortOrder, const QString& parentId)
+{
+    const QString sql = QuoteSqlText(SqlStr, false, false);
+    if (!ParentCatName.isEmpty())
+        return FormatText(QStringLiteral("insert into doc_categories (parent_category_id, caption, sql_str, sort_order, "
+                                         "doc_type) values (%s, '%s', '%s', %d, '%s') returning doc_category_id"),
+                          {parentId, Txt(CatName), sql, SortOrder, Txt(DocType)});
+    return FormatText(QStringLiteral("insert into doc_categories (caption, sql_str, sort_order, doc_type) "
+                                     "values ('%s', '%s', %d, '%s') returning doc_category_id"),
+                      {Txt(CatName), sql, SortOrder, Txt(DocType)});
+}
+
+QString parentNotFound(const QString& ParentCatName)
+{
+    return FormatText(QStringLiteral("Не найдена родительская категория \"%s\""), {ParentCatName});
+}
+
+// CreateCategory of the caption model, one statement at a time: the id of the
+// category found or made; parentId is the parent's where it was made under
+// one, else -1.
+int createNamedCategory(const QString& CatName, const QString& ParentCatName, const QString& SqlStr,
+                        const QString& DocType, int SortOrder, int& parentId)
+{
+    parentId = -1;
+    int id = -1;
+    if (findOneId(namedFindSql(CatName, ParentCatName), severalCategories(ParentCatName, CatName), id))
+        return id;
+    if (!ParentCatName.isEmpty()) {
+        if (!findOneId(namedFindSql(ParentCatName, QString()), severalCategories(QString(), ParentCatName), parentId)) {
+            parentId = -1;
+            throw Exception(parentNotFound(ParentCatName));
+        }
+    }
+    // The new row's identity comes from its own insert.
+    QueryCloser closer;
+    QSqlQuery& q = OpenQuery(namedInsertSql(CatName, ParentCatName, SqlStr, DocType, SortOrder, QString::number(parentId)));
+    return q.next() ? q.value(0).toInt() : -1;
+}
+
 } // namespace
 
 // ---- TDocCategory ---------------------------------------------------------
@@ -62,51 +162,136 @@ std::unique_ptr<TDocCategory> TDocCategory::CreateDocCategory()
 
 bool TDocCategory::FindOne(const QString& sql, const QString& severalMessage)
 {
+    RefuseWhileRecording();
     FDocCategoryID = -1;
     FParentDocCategoryID = -1;
-    QueryCloser closer;
-    QSqlQuery& q = OpenQuery(sql);
-    if (!q.next())
+    int id = -1;
+    if (!findOneId(sql, severalMessage, id))
         return false;
-    const int id = q.value(0).toInt();
-    if (q.next())
-        throw Exception(severalMessage);
     FDocCategoryID = id;
     return true;
+}
+
+void TDocCategory::RefuseWhileRecording() const
+{
+    if (FRecorded)
+        throw EAssertionFailed(QStringLiteral("Операция с категорией ждёт ответа сервера внутри EditIfFound."));
+}
+
+void TDocCategory::Edit(TEditKind kind, const std::function<QString(const QString& id)>& text)
+{
+    const auto run = [kind](const QString& sql) {
+        if (kind == TEditKind::Statement)
+            ExecuteStatement(sql);
+        else
+            ExecuteInsertOrUpdate(sql, QString());
+    };
+    if (!FRecorded) {
+        run(text(QString::number(FDocCategoryID)));
+        return;
+    }
+    const QString recorded = text(kRecordedId);
+    FRecorded->plpgsql << (kind == TEditKind::Statement ? recorded + QStringLiteral(";\n") : insertOrKeepPlpgsql(recorded));
+    FRecorded->replays.push_back([text, run](int id) { run(text(QString::number(id))); });
+}
+
+void TDocCategory::RecordEdit(const QString& head, const QString& condition, const std::function<bool(int&)>& resolve,
+                              const std::function<void()>& edit)
+{
+    RefuseWhileRecording();
+    FDocCategoryID = -1;
+    FParentDocCategoryID = -1;
+    FRecorded = std::make_shared<TRecordedEdits>();
+    std::shared_ptr<TRecordedEdits> recorded;
+    try {
+        edit();
+    } catch (...) {
+        FRecorded.reset();
+        throw;
+    }
+    recorded.swap(FRecorded);
+    QString text = QStringLiteral("declare\n%1 integer;\nzelt_categories integer;\nbegin\n").arg(kRecordedId) + head;
+    const QString operations = recorded->plpgsql.join(QString());
+    if (!operations.isEmpty())
+        text += condition.isEmpty() ? operations : QStringLiteral("if %1 then\n%2end if;\n").arg(condition, operations);
+    text += QStringLiteral("end;");
+    ExecuteOrKeepBlock(text, [resolve, recorded] {
+        int id = -1;
+        if (!resolve(id))
+            return;
+        for (const auto& replay : recorded->replays)
+            replay(id);
+    });
+}
+
+void TDocCategory::EditFound(const QString& CatName, const QString& ParentCatName, const std::function<void()>& edit,
+                             bool raiseWhenMissing)
+{
+    const QString findSql = FindCategorySql(CatName, ParentCatName);
+    const QString several = severalCategories(ParentCatName, CatName);
+    const QString notFound = raiseWhenMissing ? categoryNotFound(CatName, ParentCatName) : QString();
+    RecordEdit(findPlpgsql(findSql, raiseWhenMissing), QStringLiteral("zelt_categories = 1"),
+               [findSql, several, notFound](int& id) {
+                   if (findOneId(findSql, several, id))
+                       return true;
+                   if (!notFound.isEmpty())
+                       throw Exception(notFound);
+                   return false;
+               },
+               edit);
+}
+
+void TDocCategory::EditIfFound(const QString& CatName, const QString& ParentCatName, const std::function<void()>& edit)
+{
+    EditFound(CatName, ParentCatName, edit, false);
+}
+
+void TDocCategory::EditOrRaise(const QString& CatName, const QString& ParentCatName, const std::function<void()>& edit)
+{
+    EditFound(CatName, ParentCatName, edit, true);
 }
 
 void TDocCategory::AddColumn(const QString& FieldName, const QString& ColumnName, const QString& SortColumn,
                              int OrderBy)
 {
-    ExecuteInsertOrUpdateFmt(
-        QStringLiteral("insert into doc_list_columns (doc_category_id, field_name, column_name, sort_column, orderby) "
-                       "values(%d, '%s', '%s', '%s', %d)"),
-        {FDocCategoryID, Txt(FieldName), Txt(ColumnName), Txt(SortColumn), OrderBy}, QString(), {});
+    Edit(TEditKind::InsertOrKeep, [=](const QString& id) {
+        return FormatText(
+            QStringLiteral("insert into doc_list_columns (doc_category_id, field_name, column_name, sort_column, orderby) "
+                           "values(%s, '%s', '%s', '%s', %d)"),
+            {id, Txt(FieldName), Txt(ColumnName), Txt(SortColumn), OrderBy});
+    });
 }
 
 void TDocCategory::DelColumn(const QString& FieldName)
 {
-    ExecuteStatementFmt(QStringLiteral("delete from doc_list_columns where doc_category_id = %d and field_name = '%s'"),
-                        {FDocCategoryID, Txt(FieldName)});
+    Edit(TEditKind::Statement, [=](const QString& id) {
+        return FormatText(QStringLiteral("delete from doc_list_columns where doc_category_id = %s and field_name = '%s'"),
+                          {id, Txt(FieldName)});
+    });
 }
 
 void TDocCategory::RenameColumn(const QString& FieldName, const QString& OldColumnName, const QString& NewColumnName)
 {
-    ExecuteStatementFmt(QStringLiteral("update doc_list_columns \r\n"
-                                       "  set column_name = '%s' \r\n"
-                                       "where doc_category_id = %d \r\n"
-                                       "  and field_name = '%s' \r\n"
-                                       "  and column_name = '%s'"),
-                        {Txt(NewColumnName), FDocCategoryID, Txt(FieldName), Txt(OldColumnName)});
+    Edit(TEditKind::Statement, [=](const QString& id) {
+        return FormatText(QStringLiteral("update doc_list_columns \r\n"
+                                         "  set column_name = '%s' \r\n"
+                                         "where doc_category_id = %s \r\n"
+                                         "  and field_name = '%s' \r\n"
+                                         "  and column_name = '%s'"),
+                          {Txt(NewColumnName), id, Txt(FieldName), Txt(OldColumnName)});
+    });
 }
 
 void TDocCategory::DelAllColumn()
 {
-    ExecuteStatementFmt(QStringLiteral("delete from doc_list_columns where doc_category_id = %d"), {FDocCategoryID});
+    Edit(TEditKind::Statement, [](const QString& id) {
+        return FormatText(QStringLiteral("delete from doc_list_columns where doc_category_id = %s"), {id});
+    });
 }
 
 void TDocCategory::CopyColumns(const QString& DestCatName, const QString& DestParentCatName)
 {
+    RefuseWhileRecording();
     const int current = FDocCategoryID;
     const int currentParent = FParentDocCategoryID;
     bool found = false;
@@ -147,38 +332,50 @@ void TDocCategory::CopyColumns(const QString& DestCatName, const QString& DestPa
 
 void TDocCategory::SetFilter(const QString& FilterMnemonic)
 {
-    ExecuteInsertOrUpdateFmt(QStringLiteral("insert into doc_filters (doc_category, filter_mnemonic) values (%d, '%s')"),
-                             {FDocCategoryID, Txt(FilterMnemonic)}, QString(), {});
+    Edit(TEditKind::InsertOrKeep, [=](const QString& id) {
+        return FormatText(QStringLiteral("insert into doc_filters (doc_category, filter_mnemonic) values (%s, '%s')"),
+                          {id, Txt(FilterMnemonic)});
+    });
 }
 
 void TDocCategory::ClearFilters()
 {
-    ExecuteInsertOrUpdateFmt(QStringLiteral("delete from doc_filters where doc_category =%d"), {FDocCategoryID},
-                             QString(), {});
+    Edit(TEditKind::InsertOrKeep, [](const QString& id) {
+        return FormatText(QStringLiteral("delete from doc_filters where doc_category =%s"), {id});
+    });
 }
 
 void TDocCategory::RenameCategory(const QString& NewCatName)
 {
-    ExecuteStatementFmt(QStringLiteral("update doc_categories set caption = '%s' where doc_category_id = %d"),
-                        {Txt(NewCatName), FDocCategoryID});
+    Edit(TEditKind::Statement, [=](const QString& id) {
+        return FormatText(QStringLiteral("update doc_categories set caption = '%s' where doc_category_id = %s"),
+                          {Txt(NewCatName), id});
+    });
 }
 
 void TDocCategory::SetDocType(const QString& DocType)
 {
-    ExecuteStatementFmt(QStringLiteral("update doc_categories set doc_type = '%s' where doc_category_id = %d"),
-                        {Txt(DocType), FDocCategoryID});
+    Edit(TEditKind::Statement, [=](const QString& id) {
+        return FormatText(QStringLiteral("update doc_categories set doc_type = '%s' where doc_category_id = %s"),
+                          {Txt(DocType), id});
+    });
 }
 
 void TDocCategory::UpdateSortOrder(int Value)
 {
-    ExecuteStatementFmt(QStringLiteral("update doc_categories set sort_order = %d where doc_category_id = %d"),
-                        {Value, FDocCategoryID});
+    Edit(TEditKind::Statement, [=](const QString& id) {
+        return FormatText(QStringLiteral("update doc_categories set sort_order = %d where doc_category_id = %s"),
+                          {Value, id});
+    });
 }
 
 void TDocCategory::UpdateSQLStr(const QString& Value)
 {
-    ExecuteStatementFmt(QStringLiteral("update doc_categories set sql_str = '%s' where doc_category_id = %d"),
-                        {QuoteSqlText(Value, false, false), FDocCategoryID});
+    const QString quoted = QuoteSqlText(Value, false, false);
+    Edit(TEditKind::Statement, [=](const QString& id) {
+        return FormatText(QStringLiteral("update doc_categories set sql_str = '%s' where doc_category_id = %s"),
+                          {quoted, id});
+    });
 }
 
 void TDocCategory::UpdateSQLStrAccOrSQL(const QString& ValueAcc, const QString& ValueSQL)
@@ -191,51 +388,58 @@ void TDocCategory::DelCategory()
 {
     DelAllColumn();
     ClearFilters();
-    ExecuteStatementFmt(QStringLiteral("delete from doc_categories where doc_category_id = %d"), {FDocCategoryID});
+    Edit(TEditKind::Statement, [](const QString& id) {
+        return FormatText(QStringLiteral("delete from doc_categories where doc_category_id = %s"), {id});
+    });
 }
 
 // ---- TNamedDocCategory ----------------------------------------------------
 
+QString TNamedDocCategory::FindCategorySql(const QString& CatName, const QString& ParentCatName) const
+{
+    return namedFindSql(CatName, ParentCatName);
+}
+
 bool TNamedDocCategory::FindCategory(const QString& CatName, const QString& ParentCatName)
 {
-    QString condition;
-    if (!ParentCatName.isEmpty())
-        condition = FormatText(QStringLiteral("and dc.parent_category_id in (select dc2.doc_category_id from "
-                                              "doc_categories dc2 where dc2.caption='%s')"),
-                               {Txt(ParentCatName)});
-    return FindOne(FormatText(QStringLiteral("select dc.doc_category_id from doc_categories dc where dc.caption='%s' %s"),
-                              {Txt(CatName), condition}),
-                   severalCategories(ParentCatName, CatName));
+    return FindOne(FindCategorySql(CatName, ParentCatName), severalCategories(ParentCatName, CatName));
 }
 
 void TNamedDocCategory::CreateCategory(const QString& CatName, const QString& ParentCatName, const QString& SqlStr,
                                        const QString& DocType, int SortOrder)
 {
-    if (FindCategory(CatName, ParentCatName))
-        return;
-    const QString sql = QuoteSqlText(SqlStr, false, false);
-    QString insert;
-    if (!ParentCatName.isEmpty()) {
-        if (!FindCategory(ParentCatName, QString()))
-            throw Exception(FormatText(QStringLiteral("Не найдена родительская категория \"%s\""), {ParentCatName}));
-        FParentDocCategoryID = FDocCategoryID;
-        insert = FormatText(QStringLiteral("insert into doc_categories (parent_category_id, caption, sql_str, sort_order, "
-                                           "doc_type) values (%d, '%s', '%s', %d, '%s') returning doc_category_id"),
-                            {FParentDocCategoryID, Txt(CatName), sql, SortOrder, Txt(DocType)});
-    } else {
-        insert = FormatText(QStringLiteral("insert into doc_categories (caption, sql_str, sort_order, doc_type) "
-                                           "values ('%s', '%s', %d, '%s') returning doc_category_id"),
-                            {Txt(CatName), sql, SortOrder, Txt(DocType)});
-    }
-    // The new row's identity comes from its own insert.
-    QueryCloser closer;
-    QSqlQuery& q = OpenQuery(insert);
-    if (q.next())
-        FDocCategoryID = q.value(0).toInt();
+    RefuseWhileRecording();
+    FDocCategoryID = -1;
+    FParentDocCategoryID = -1;
+    int parentId = -1;
+    const int id = createNamedCategory(CatName, ParentCatName, SqlStr, DocType, SortOrder, parentId);
+    FParentDocCategoryID = parentId;
+    FDocCategoryID = id;
+}
+
+void TNamedDocCategory::EditCreated(const QString& CatName, const QString& ParentCatName, const QString& SqlStr,
+                                    const QString& DocType, int SortOrder, const std::function<void()>& edit)
+{
+    QString make;
+    if (!ParentCatName.isEmpty())
+        make = countFoundPlpgsql(namedFindSql(ParentCatName, QString()))
+            + QStringLiteral("if zelt_categories <> 1 then\nraise exception 'no parent category';\nend if;\n");
+    make += namedInsertSql(CatName, ParentCatName, SqlStr, DocType, SortOrder, kRecordedId)
+        + QStringLiteral(" into %1;\n").arg(kRecordedId);
+    const QString head = findPlpgsql(namedFindSql(CatName, ParentCatName), false)
+        + QStringLiteral("if zelt_categories = 0 then\n%1end if;\n").arg(make);
+    RecordEdit(head, QString(),
+               [=](int& id) {
+                   int parentId = -1;
+                   id = createNamedCategory(CatName, ParentCatName, SqlStr, DocType, SortOrder, parentId);
+                   return true;
+               },
+               edit);
 }
 
 void TNamedDocCategory::ChangeParentCategory(const QString& CatName, const QString& ParentCatName)
 {
+    RefuseWhileRecording();
     const int moved = FDocCategoryID;
     const int movedParent = FParentDocCategoryID;
     auto restore = [&] {
@@ -291,9 +495,9 @@ void TNamedDocCategory::CopyColumnsToCategory(const QString&, const QString&)
 
 // ---- TCodedDocCategory ----------------------------------------------------
 
-bool TCodedDocCategory::FindCategory(const QString& CatName, const QString& ParentCatName)
+QString TCodedDocCategory::FindCategorySql(const QString& CatName, const QString& ParentCatName) const
 {
-    return FindOne(FormatText(QStringLiteral("select\r\n"
+    return FormatText(QStringLiteral("select\r\n"
                                              "  dc.doc_category_id\r\n"
                                              "from\r\n"
                                              "  doc_categories dc\r\n"
@@ -306,8 +510,12 @@ bool TCodedDocCategory::FindCategory(const QString& CatName, const QString& Pare
                                              "   where\r\n"
                                              "     caption='%0:s')\r\n"
                                              "  and dc.caption = '%1:s'"),
-                              {Txt(ParentCatName), Txt(CatName)}),
-                   severalCategories(ParentCatName, CatName));
+                              {Txt(ParentCatName), Txt(CatName)});
+}
+
+bool TCodedDocCategory::FindCategory(const QString& CatName, const QString& ParentCatName)
+{
+    return FindOne(FindCategorySql(CatName, ParentCatName), severalCategories(ParentCatName, CatName));
 }
 
 void TCodedDocCategory::CreateCategory(const QString&, const QString&, const QString&, const QString&, int)
@@ -315,8 +523,15 @@ void TCodedDocCategory::CreateCategory(const QString&, const QString&, const QSt
     throw Exception(QStringLiteral("Функциональность не поддерживается на схемах данных старше 106."));
 }
 
+void TCodedDocCategory::EditCreated(const QString& CatName, const QString& ParentCatName, const QString& SqlStr,
+                                    const QString& DocType, int SortOrder, const std::function<void()>&)
+{
+    CreateCategory(CatName, ParentCatName, SqlStr, DocType, SortOrder);
+}
+
 void TCodedDocCategory::ChangeParentCategory(const QString& CatName, const QString& ParentCatName)
 {
+    RefuseWhileRecording();
     QString code;
     int id = -1;
     {
@@ -443,9 +658,7 @@ void TCodedDocCategory::CopyColumnsToCategory(const QString& SourceCode, const Q
 void SetCategorySql(const QString& CatName, const QString& ParentCatName, const QString& SqlStr)
 {
     const std::unique_ptr<TDocCategory> category = TDocCategory::CreateDocCategory();
-    if (!category->FindCategory(CatName, ParentCatName))
-        throw Exception(categoryNotFound(CatName, ParentCatName));
-    category->UpdateSQLStr(SqlStr);
+    category->EditOrRaise(CatName, ParentCatName, [&] { category->UpdateSQLStr(SqlStr); });
 }
 
 void DeleteDocCategoryByCaption(const QString& CatName, const QString& ParentCatName)

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 // Document categories: the tree in which the workstation lists documents. A
 // category is a row of doc_categories (caption, place in the tree, sort order,
@@ -67,6 +70,24 @@ public:
     // no category or names the same one.
     virtual void CopyColumnsToCategory(const QString& SourceCode, const QString& DestCode) = 0;
 
+    // Runs edit with the category of that caption and parent caption current
+    // when FindCategory finds it (several raise as there); afterwards no
+    // category is current. The lookup and what edit does go to the server as
+    // one piece, which travels with the statements a step keeps (no round trip
+    // of its own): edit runs before the lookup has answered, so it may call
+    // only the operations on the current category below, CopyColumns
+    // excepted. Should the piece fail, the lookup and the operations run one
+    // by one, to raise what they raise.
+    void EditIfFound(const QString& CatName, const QString& ParentCatName, const std::function<void()>& edit);
+    // EditIfFound, except that a category that is not there raises
+    // "Категория "<CatName>/<ParentCatName>" не найдена." (as SetCategorySql).
+    void EditOrRaise(const QString& CatName, const QString& ParentCatName, const std::function<void()>& edit);
+    // CreateCategory, then edit with the category found or made current, as
+    // one piece like EditIfFound (the same operations allowed); afterwards no
+    // category is current.
+    virtual void EditCreated(const QString& CatName, const QString& ParentCatName, const QString& SqlStr,
+                             const QString& DocType, int SortOrder, const std::function<void()>& edit) = 0;
+
     // Operations on the current category (whatever id the object holds).
     // Adds a list column; a column the key refuses as a duplicate is kept as it is.
     void AddColumn(const QString& FieldName, const QString& ColumnName, const QString& SortColumn, int OrderBy);
@@ -99,9 +120,42 @@ protected:
     // doc_category_id values; zero rows: false; one row: it becomes
     // FDocCategoryID, true; more: raises the message.
     bool FindOne(const QString& sql, const QString& severalMessage);
+    // The select of doc_category_id values that FindCategory runs.
+    virtual QString FindCategorySql(const QString& CatName, const QString& ParentCatName) const = 0;
+    // Raises EAssertionFailed while an edit is being recorded (the operation
+    // needs an answer of the server).
+    void RefuseWhileRecording() const;
 
     int FDocCategoryID = -1;
     int FParentDocCategoryID = -1;
+
+private:
+    enum class TEditKind { Statement, InsertOrKeep };
+    // Runs the statement that text gives for the current category's id; while
+    // an edit is recorded, records it instead.
+    void Edit(TEditKind kind, const std::function<QString(const QString& id)>& text);
+    void EditFound(const QString& CatName, const QString& ParentCatName, const std::function<void()>& edit,
+                   bool raiseWhenMissing);
+
+protected:
+    // Records what edit does to the current category and sends it as one
+    // piece of PL/pgSQL: head sets zelt_category_id (and zelt_categories),
+    // then the operations run (under condition, when it is given). Should the
+    // piece fail, resolve gives the id one statement at a time (false: the
+    // operations do not run) and the operations run one by one.
+    void RecordEdit(const QString& head, const QString& condition, const std::function<bool(int&)>& resolve,
+                    const std::function<void()>& edit);
+
+private:
+
+    struct TRecordedEdits
+    {
+        // The PL/pgSQL of each operation, the id standing as a variable.
+        QStringList plpgsql;
+        // Each operation as it runs one by one, given the id.
+        std::vector<std::function<void(int)>> replays;
+    };
+    std::shared_ptr<TRecordedEdits> FRecorded;
 };
 
 // The caption model: categories found by caption, parents by parent_category_id.
@@ -112,6 +166,8 @@ public:
     void CreateCategory(const QString& CatName, const QString& ParentCatName, const QString& SqlStr,
                         const QString& DocType, int SortOrder) override;
     void ChangeParentCategory(const QString& CatName, const QString& ParentCatName) override;
+    void EditCreated(const QString& CatName, const QString& ParentCatName, const QString& SqlStr,
+                     const QString& DocType, int SortOrder, const std::function<void()>& edit) override;
     // The by-code operations raise "Функциональность не поддерживается на
     // схемах данных младше 107.".
     bool FindCategoryByCode(const QString& Code) override;
@@ -119,6 +175,9 @@ public:
     void UpdateCategoryByCode(const QString& Code) override;
     void DelCategoryByCode(const QString& Code) override;
     void CopyColumnsToCategory(const QString& SourceCode, const QString& DestCode) override;
+
+protected:
+    QString FindCategorySql(const QString& CatName, const QString& ParentCatName) const override;
 
 private:
     friend class TDocCategory;
@@ -134,6 +193,9 @@ public:
     // Raises "Функциональность не поддерживается на схемах данных старше 106.".
     void CreateCategory(const QString& CatName, const QString& ParentCatName, const QString& SqlStr,
                         const QString& DocType, int SortOrder) override;
+    // CreateCategory: raises.
+    void EditCreated(const QString& CatName, const QString& ParentCatName, const QString& SqlStr,
+                     const QString& DocType, int SortOrder, const std::function<void()>& edit) override;
     void ChangeParentCategory(const QString& CatName, const QString& ParentCatName) override;
     // Raises "Найдено несколько категорий "<code>"." when several rows bear the code.
     bool FindCategoryByCode(const QString& Code) override;
@@ -141,6 +203,9 @@ public:
     void UpdateCategoryByCode(const QString& Code) override;
     void DelCategoryByCode(const QString& Code) override;
     void CopyColumnsToCategory(const QString& SourceCode, const QString& DestCode) override;
+
+protected:
+    QString FindCategorySql(const QString& CatName, const QString& ParentCatName) const override;
 
 private:
     friend class TDocCategory;

@@ -26,6 +26,40 @@ bool WriteCatalogCategorySql(TDocCategory& category, const QString& caption, con
     return true;
 }
 
+namespace {
+
+// The catalog's list query of the category when writing it needs no protocol
+// line; empty when it would need one, or when the catalog raises.
+QString plainCatalogSql(const QString& caption, const QString& parentCaption)
+{
+    try {
+        const QString sql = SQLStatements().GetDocCategorySqls(caption, parentCaption, UpdateDBSupport());
+        return sql.trimmed().isEmpty() ? QString() : sql;
+    } catch (const Exception&) {
+        return {};
+    }
+}
+
+} // namespace
+
+void WriteCatalogCategorySqlWhereFound(const QString& caption, const QString& parentCaption,
+                                       const std::function<void(TDocCategory&)>& thenEdit)
+{
+    auto category = TDocCategory::CreateDocCategory();
+    const QString sql = plainCatalogSql(caption, parentCaption);
+    if (sql.isEmpty()) {
+        // What is written to the protocol depends on the lookup's answer: ask it.
+        if (WriteCatalogCategorySqlIfFound(caption, parentCaption) && thenEdit && category->FindCategory(caption, parentCaption))
+            thenEdit(*category);
+        return;
+    }
+    category->EditIfFound(caption, parentCaption, [&] {
+        category->UpdateSQLStr(sql);
+        if (thenEdit)
+            thenEdit(*category);
+    });
+}
+
 bool WriteCatalogCategorySqlIfFound(const QString& caption, const QString& parentCaption)
 {
     auto category = TDocCategory::CreateDocCategory();
@@ -38,6 +72,11 @@ bool WriteCatalogCategorySqlIfFound(const QString& caption, const QString& paren
 void SetCategorySqlFromCatalog(const QString& caption, const QString& parentCaption)
 {
     auto category = TDocCategory::CreateDocCategory();
+    const QString sql = plainCatalogSql(caption, parentCaption);
+    if (!sql.isEmpty()) {
+        category->EditOrRaise(caption, parentCaption, [&] { category->UpdateSQLStr(sql); });
+        return;
+    }
     if (!category->FindCategory(caption, parentCaption)) {
         SetCategorySql(caption, parentCaption, QString()); // raises the "not found" error
         return;

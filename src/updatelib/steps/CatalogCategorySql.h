@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class TDocCategory;
 
 // Writes the list query that the statement catalog gives the category of that
@@ -15,6 +17,13 @@ bool WriteCatalogCategorySql(TDocCategory& category, const QString& caption, con
 // catalog list query as above; a category that is not there is skipped.
 // Answers whether it was found.
 bool WriteCatalogCategorySqlIfFound(const QString& caption, const QString& parentCaption);
+
+// WriteCatalogCategorySqlIfFound, then, when found, thenEdit on the category
+// (which may call only the operations on the current category that
+// TDocCategory::EditIfFound allows). Where the catalog's query is plain, the
+// lookup and the writes travel with the statements a step keeps.
+void WriteCatalogCategorySqlWhereFound(const QString& caption, const QString& parentCaption,
+                                       const std::function<void(TDocCategory&)>& thenEdit = {});
 
 // SetCategorySql with the catalog's list query of that category: a category
 // that is not there raises "Категория "<caption>/<parent caption>" не

@@ -114,11 +114,11 @@ void refreshRegistrarCategories(bool withReports)
 {
     const QString root = u_RegistrarExchange("Документооборот с участниками ЭДО КВБ");
     const QString registrar = u_RegistrarExchange("Марвет. Документооборот регистратора");
-    WriteCatalogCategorySqlIfFound(root, QString());
-    WriteCatalogCategorySqlIfFound(registrar, root);
-    WriteCatalogCategorySqlIfFound(u_RegistrarExchange("Распоряжения"), registrar);
+    WriteCatalogCategorySqlWhereFound(root, QString());
+    WriteCatalogCategorySqlWhereFound(registrar, root);
+    WriteCatalogCategorySqlWhereFound(u_RegistrarExchange("Распоряжения"), registrar);
     if (withReports)
-        WriteCatalogCategorySqlIfFound(u_RegistrarExchange("Отчеты"), registrar);
+        WriteCatalogCategorySqlWhereFound(u_RegistrarExchange("Отчеты"), registrar);
 }
 
 void newOrderFormats()

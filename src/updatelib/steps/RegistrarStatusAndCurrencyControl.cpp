@@ -48,11 +48,11 @@ void registrarCategories()
 {
     const QString root = u_RegistrarStatusAndCurrencyControl("Документооборот с участниками ЭДО КВБ");
     const QString registrar = u_RegistrarStatusAndCurrencyControl("Марвет. Документооборот регистратора");
-    const auto category = TDocCategory::CreateDocCategory();
-    if (WriteCatalogCategorySqlIfFound(u_RegistrarStatusAndCurrencyControl("Отчеты"), registrar) && category->FindCategory(u_RegistrarStatusAndCurrencyControl("Отчеты"), registrar))
-        category->AddColumn(QStringLiteral("doc_status_registr"), u_RegistrarStatusAndCurrencyControl("Состояние документа у регистратора"), QString(), 0);
-    WriteCatalogCategorySqlIfFound(root, QString());
-    WriteCatalogCategorySqlIfFound(registrar, root);
+    WriteCatalogCategorySqlWhereFound(u_RegistrarStatusAndCurrencyControl("Отчеты"), registrar, [](TDocCategory& category) {
+        category.AddColumn(QStringLiteral("doc_status_registr"), u_RegistrarStatusAndCurrencyControl("Состояние документа у регистратора"), QString(), 0);
+    });
+    WriteCatalogCategorySqlWhereFound(root, QString());
+    WriteCatalogCategorySqlWhereFound(registrar, root);
 }
 
 // The redemption report style sheet goes into transformation 100 when the
@@ -114,13 +114,11 @@ void counterpartyColumn()
         {u_RegistrarStatusAndCurrencyControl("Обязательства по сделкам"), calculator},
         {u_RegistrarStatusAndCurrencyControl("Подбор корзины"), calculator},
     };
-    const auto category = TDocCategory::CreateDocCategory();
-    for (const auto& [caption, parent] : categories) {
-        if (!WriteCatalogCategorySqlIfFound(caption, parent) || !category->FindCategory(caption, parent))
-            continue;
-        category->AddColumn(QStringLiteral("CONTRAGENT_NAME"), u_RegistrarStatusAndCurrencyControl("Наименование контрагента"), QString(), 16);
-        category->ClearFilters();
-    }
+    for (const auto& [caption, parent] : categories)
+        WriteCatalogCategorySqlWhereFound(caption, parent, [](TDocCategory& category) {
+            category.AddColumn(QStringLiteral("CONTRAGENT_NAME"), u_RegistrarStatusAndCurrencyControl("Наименование контрагента"), QString(), 16);
+            category.ClearFilters();
+        });
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "core/Exceptions.h"
 #include "core/text/FormatText.h"
+#include "updatelib/KeptCall.h"
 #include "updatelib/DescriptorTemplateBindings.h"
 #include "updatelib/RepozitDocuments.h"
 #include "updatelib/UpdateContext.h"
@@ -135,9 +136,9 @@ void RenameRepozitProductType(const QString& oldCode, const QString& newCode, co
 
 void AddDocTypeRights(const QString& docType, const QString& orderTypeId, const QString& categoryCode)
 {
-    ExecuteStatementFmt(QStringLiteral("call p_add_rights(p_doc_type => '%s', p_order_type_id => '%s', "
-                                       "p_doc_category_code => '%s')"),
-                        {Txt_Repozit2Messages(docType), Txt_Repozit2Messages(orderTypeId), Txt_Repozit2Messages(categoryCode)});
+    ExecuteKeptCall(FormatText(QStringLiteral("call p_add_rights(p_doc_type => '%s', p_order_type_id => '%s', "
+                                              "p_doc_category_code => '%s')"),
+                               {Txt_Repozit2Messages(docType), Txt_Repozit2Messages(orderTypeId), Txt_Repozit2Messages(categoryCode)}));
 }
 
 void AddRepozit2Rights(const QStringList& orderTypeIds, const QString& categoryCode)

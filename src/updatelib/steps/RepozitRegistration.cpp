@@ -130,17 +130,16 @@ void RegisterRepozitContractInfoList()
     ExecuteScript(LoadScriptResource(QStringLiteral("steps/v102/UPDATE_1570_7.sql")));
 
     const QString root = u_RepozitRegistration(kRepozitRoot);
-    const auto category = TDocCategory::CreateDocCategory();
-    if (WriteCatalogCategorySqlIfFound(root, QString()) && category->FindCategory(root, QString())) {
-        SetStandardRepozitColumns(*category, QStringLiteral("oc.order_type_id"));
-        addPartyColumns(*category);
-        category->ClearFilters();
-    }
-    if (WriteCatalogCategorySqlIfFound(u_RepozitRegistration(kRegistry), root) && category->FindCategory(u_RepozitRegistration(kRegistry), root)) {
-        SetRepozitRegistryColumns(*category);
-        addPartyColumns(*category);
-        category->ClearFilters();
-    }
+    WriteCatalogCategorySqlWhereFound(root, QString(), [](TDocCategory& category) {
+        SetStandardRepozitColumns(category, QStringLiteral("oc.order_type_id"));
+        addPartyColumns(category);
+        category.ClearFilters();
+    });
+    WriteCatalogCategorySqlWhereFound(u_RepozitRegistration(kRegistry), root, [](TDocCategory& category) {
+        SetRepozitRegistryColumns(category);
+        addPartyColumns(category);
+        category.ClearFilters();
+    });
 
     const QString rf014 = u_RepozitRegistration("Анкета договоров, заключенных на условиях генеральных соглашений со сроком исполнения менее "
                             "чем 4 рабочих дня");

@@ -1,5 +1,6 @@
 #include "updatelib/steps/TransitDocumentRegistration.h"
 
+#include "updatelib/KeptCall.h"
 #include "updatelib/DescriptorTemplateBindings.h"
 #include "updatelib/UpdateContext.h"
 #include "updatelib/steps/FormatVersionCopies.h"
@@ -29,6 +30,6 @@ void AddPogDocTypeCategory(const QString& orderTypeId)
 
 void AddTransitRights(const QString& orderTypeId, const QString& categoryCode)
 {
-    ExecuteStatement(QStringLiteral("call p_add_rights('TRANZIT', %1, %2)")
-                         .arg(StepLiteral(orderTypeId), StepLiteral(categoryCode)));
+    ExecuteKeptCall(QStringLiteral("call p_add_rights('TRANZIT', %1, %2)")
+                        .arg(StepLiteral(orderTypeId), StepLiteral(categoryCode)));
 }

@@ -145,7 +145,7 @@ void categories_v102()
     const auto category = TDocCategory::CreateDocCategory();
     const auto create = [&](const QString& caption, const QString& parent, int sortOrder, const char* docType) {
         category->CreateCategory(caption, parent, QStringLiteral(" "), QString::fromLatin1(docType), sortOrder);
-        WriteCatalogCategorySqlIfFound(caption, parent);
+        WriteCatalogCategorySqlWhereFound(caption, parent);
         category->FindCategory(caption, parent);
     };
     create(root, QString(), 60, "REPOZIT");
@@ -354,7 +354,7 @@ void secondPart()
     AddDocStatusRow(QStringLiteral("PMERROR"), u_v102("Ошибки при отправке вложения в КВБ"));
     AddDocStatusRow(QStringLiteral("PMSENT"), u_v102("Вложение отправлено в КВБ"));
     for (const char* caption : {"Исходящие документы", "Входящие документы"})
-        WriteCatalogCategorySqlIfFound(u_v102(caption), u_v102("Нетипизированные документы"));
+        WriteCatalogCategorySqlWhereFound(u_v102(caption), u_v102("Нетипизированные документы"));
     InsertOrKeep(QStringLiteral("insert into control (systemid, varname, varvalue, description) values ('SYS', "
                                 "'ATTORNEY_CODE', 'GP26544173SL', %1)")
                      .arg(StepLiteral("Код Поверенного")));

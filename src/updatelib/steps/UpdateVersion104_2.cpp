@@ -22,10 +22,10 @@ ZELT_VERSION_STEP(104, 2)
     SetSchemaVersion(QStringLiteral("104.2"), true);
     const QString root = u_v104_2("Документооборот с участниками ЭДО КВБ");
     const QString registrar = u_v104_2("Марвет. Документооборот регистратора");
-    WriteCatalogCategorySqlIfFound(root, QString());
-    WriteCatalogCategorySqlIfFound(registrar, root);
-    WriteCatalogCategorySqlIfFound(u_v104_2("Распоряжения"), registrar);
-    WriteCatalogCategorySqlIfFound(u_v104_2("Отчеты"), registrar);
+    WriteCatalogCategorySqlWhereFound(root, QString());
+    WriteCatalogCategorySqlWhereFound(registrar, root);
+    WriteCatalogCategorySqlWhereFound(u_v104_2("Распоряжения"), registrar);
+    WriteCatalogCategorySqlWhereFound(u_v104_2("Отчеты"), registrar);
     ExecuteStatement(QStringLiteral("delete from order_views where order_desc_id = 335 and doc_version_id = 157 "));
     ExecuteStatement(QStringLiteral("insert into order_views (order_desc_id, editor_uid, page_number, doc_version_id) "
                                     "select distinct ov.order_desc_id, ov.editor_uid, ov.page_number, 157 from order_views ov "

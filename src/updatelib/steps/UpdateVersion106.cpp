@@ -112,9 +112,9 @@ void transferInstruction()
                                 "order_type_id = '4RESTR39'"));
     const QString root = u_v106("Документооборот с участниками ЭДО КВБ");
     const QString registrar = u_v106("Марвет. Документооборот регистратора");
-    WriteCatalogCategorySqlIfFound(root, QString());
-    WriteCatalogCategorySqlIfFound(registrar, root);
-    WriteCatalogCategorySqlIfFound(u_v106("Распоряжения"), registrar);
+    WriteCatalogCategorySqlWhereFound(root, QString());
+    WriteCatalogCategorySqlWhereFound(registrar, root);
+    WriteCatalogCategorySqlWhereFound(u_v106("Распоряжения"), registrar);
     ExecuteStatement(QStringLiteral("update xml_schemas set isactive = %1 where version = 'FCDR_2012_01' ")
                          .arg(FlagLiteral(QStringLiteral("xml_schemas"), QStringLiteral("isactive"), false)));
 }

@@ -20,13 +20,13 @@ ZELT_VERSION_STEP(108)
         if (category->FindCategory(QStringLiteral("Отчеты регистратора о начисленных ценных бумагах"), ownerLists))
             category->DelCategory();
     }
-    WriteCatalogCategorySqlIfFound(QStringLiteral("Отчеты КВБ"), ownerLists);
+    WriteCatalogCategorySqlWhereFound(QStringLiteral("Отчеты КВБ"), ownerLists);
 
     RegisterOrder62Format2();
 
     const QString edoRoot = QStringLiteral("Документооборот с участниками ЭДО КВБ");
-    WriteCatalogCategorySqlIfFound(edoRoot, QString());
-    WriteCatalogCategorySqlIfFound(QStringLiteral("Марвет. Документооборот регистратора"), edoRoot);
+    WriteCatalogCategorySqlWhereFound(edoRoot, QString());
+    WriteCatalogCategorySqlWhereFound(QStringLiteral("Марвет. Документооборот регистратора"), edoRoot);
 
     RegisterOrder41ScheduleForm();
 }

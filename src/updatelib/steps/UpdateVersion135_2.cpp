@@ -2,6 +2,7 @@
 // 20 and 22, report codes), the registrar-exchange reconciliation messages
 // 5RESTR45 and 4RESTR46, and the meeting-instruction descriptors folded into
 // their base descriptors.
+#include "updatelib/KeptCall.h"
 #include "updatelib/VersionStep.h"
 
 #include "updatelib/DescriptorTemplateBindings.h"
@@ -101,8 +102,8 @@ void ReconciliationMessages()
     }
     for (const ReconciliationMessage& m : kReconciliation)
         for (const char* category : {"EDODocFlow", "edoMarvetRegDocFlow"})
-            ExecuteStatement(QStringLiteral("call p_add_rights('TRANZIT', %1, %2)")
-                                 .arg(StepLiteral(m.code), StepLiteral(category)));
+            ExecuteKeptCall(QStringLiteral("call p_add_rights('TRANZIT', %1, %2)")
+                                .arg(StepLiteral(m.code), StepLiteral(category)));
 }
 
 struct FoldedDescriptor

@@ -400,9 +400,9 @@ void bankEditionRdc()
     insertOrKeep_v85(QStringLiteral("insert into dtc_desc (doc_tc_id, name) values ('RDC', %1)").arg(lit_v85("Документы по RDC")));
     for (const char* type : {"4CUST01", "4CUST10", "5CUST03", "5CUST04", "5CUST06"})
         linkCategory("RDC", type);
-    WriteCatalogCategorySqlIfFound(QStringLiteral("Документооборот с депозитариями"),
+    WriteCatalogCategorySqlWhereFound(QStringLiteral("Документооборот с депозитариями"),
                               QStringLiteral("Документооборот с участниками ЭДО КВБ"));
-    WriteCatalogCategorySqlIfFound(QStringLiteral("Архив"), QStringLiteral("Документооборот с участниками ЭДО КВБ"));
+    WriteCatalogCategorySqlWhereFound(QStringLiteral("Архив"), QStringLiteral("Документооборот с участниками ЭДО КВБ"));
 }
 
 } // namespace

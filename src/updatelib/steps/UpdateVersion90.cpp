@@ -54,7 +54,7 @@ void listColumns_v90()
         replaceListColumn(*category, "TRANSFER_AGENT_CONTRACT", "Через трансфер-агента", 160);
         WriteCatalogCategorySql(*category, u_v90(caption), u_v90(kRegistrar));
     }
-    WriteCatalogCategorySqlIfFound(u_v90(kEdoRoot_v90), QString());
+    WriteCatalogCategorySqlWhereFound(u_v90(kEdoRoot_v90), QString());
 }
 
 void archiveColumns()

@@ -117,7 +117,7 @@ void categories_v91()
     fillCategory("Обязательства по сделкам", kCalculator, 10, "TRANZIT", {});
     fillCategory("Подбор корзины", kCalculator, 20, "SPVBREPO",
                  {{"CONTRAGENT_CODE", "Контрагент"}, {"subject", "Тема сообщения"}, {"RECIPIENT_DELIV_TIME", "Время доставки"}});
-    WriteCatalogCategorySqlIfFound(QString::fromUtf8(kEdoRoot_v91), QString());
+    WriteCatalogCategorySqlWhereFound(QString::fromUtf8(kEdoRoot_v91), QString());
 }
 
 // The owner-list DBF import: the field pairs and the columns of the import
