@@ -427,4 +427,188 @@ TEST_F(DocCategoryCodeTest, DelCategoryByCodeRemovesItsColumnsFiltersAndRow)
     EXPECT_EQ(Column(QStringLiteral("select doc_category from doc_filters where doc_category ") + own), QString::number(reports));
 }
 
+// The edits of a category found by its captions run one statement at a time,
+// or, while a step keeps its statements, travel with them as one piece that
+// looks the category up itself: both leave the same rows and raise the same.
+class KeptOrAlone
+{
+public:
+    explicit KeptOrAlone(bool kept)
+        : m_kept(kept)
+    {
+        if (m_kept)
+            SetDeferredStatements(true);
+    }
+    // Sends what was kept (raising its first failure).
+    void Send()
+    {
+        if (m_kept)
+            SetDeferredStatements(false);
+    }
+    const char* Name() const { return m_kept ? "kept" : "alone"; }
+
+private:
+    bool m_kept;
+};
+
+TEST_F(DocCategoryCaptionTest, EditsOfACategoryFoundByCaptionAreTheSameKeptAndAlone)
+{
+    for (const bool kept : {false, true}) {
+        const QString n = QString::number(kept);
+        const QString rootCaption = QStringLiteral("Проверочный корень ") + n;
+        const int root = AddNamed(rootCaption);
+        const int reports = AddNamed(QStringLiteral("Отчеты"), root, QStringLiteral("select old"));
+        const int elsewhere = AddNamed(QStringLiteral("Отчеты ") + n, 0, QStringLiteral("select old"));
+        AddColumns(reports, {QStringLiteral("doc_num"), QStringLiteral("reg_n")});
+        const auto category = TDocCategory::CreateDocCategory();
+
+        KeptOrAlone mode(kept);
+        category->EditIfFound(QStringLiteral("Отчеты"), rootCaption, [&] {
+            category->UpdateSQLStr(QStringLiteral("select d.doc_id\r\nfrom documents d where d.doc_num = 'N''1'"));
+            category->AddColumn(QStringLiteral("doc_num"), QStringLiteral("Другое"), QString(), 9); // kept as it is
+            category->AddColumn(QStringLiteral("doc_date"), QStringLiteral("Дата"), QStringLiteral("d.doc_date"), 20);
+            category->DelColumn(QStringLiteral("reg_n"));
+            category->RenameColumn(QStringLiteral("doc_num"), QStringLiteral("doc_num!"), QStringLiteral("№"));
+            category->SetFilter(QStringLiteral("Date"));
+            category->SetFilter(QStringLiteral("Date"));
+            category->UpdateSortOrder(4);
+        });
+        // A category that is not there is passed over, edits and all.
+        category->EditIfFound(QStringLiteral("Нет такой"), rootCaption, [&] { category->UpdateSQLStr(QStringLiteral("x")); });
+        category->EditIfFound(QStringLiteral("Отчеты ") + n, QString(), [&] { category->DelCategory(); });
+        mode.Send();
+
+        EXPECT_EQ(category->DocCategoryID(), -1) << mode.Name();
+        EXPECT_EQ(Column(QStringLiteral("select concat_ws('|', sql_str, sort_order) from doc_categories where doc_category_id = %1")
+                             .arg(reports)),
+                  QStringLiteral("select d.doc_id  from documents d where d.doc_num = 'N''1'|4"))
+            << mode.Name();
+        EXPECT_EQ(ColumnsOf(reports), QStringLiteral("doc_date:Дата:d.doc_date:20,doc_num:№:d.doc_num:1")) << mode.Name();
+        EXPECT_EQ(Column(QStringLiteral("select filter_mnemonic from doc_filters where doc_category = %1").arg(reports)),
+                  QStringLiteral("Date"))
+            << mode.Name();
+        EXPECT_EQ(count(QStringLiteral("doc_categories where doc_category_id = %1").arg(elsewhere)), 0) << mode.Name();
+        EXPECT_EQ(count(QStringLiteral("doc_categories where sql_str = 'x'")), 0) << mode.Name();
+    }
+}
+
+TEST_F(DocCategoryCaptionTest, AMissingOrTwinCategoryRaisesTheSameKeptAndAloneAfterWhatCameBefore)
+{
+    const int root = AddNamed(QStringLiteral("Проверочный корень"));
+    const int reports = AddNamed(QStringLiteral("Отчеты"), root);
+    AddNamed(QStringLiteral("Близнец"), root);
+    AddNamed(QStringLiteral("Близнец"), reports);
+    const struct
+    {
+        const char* name;
+        std::function<void(TDocCategory&)> edit;
+        QString error;
+    } cases[] = {
+        {"missing",
+         [](TDocCategory& c) { c.EditOrRaise(QStringLiteral("Нет такой"), QStringLiteral("Проверочный корень"), [] {}); },
+         QStringLiteral("Категория \"Нет такой/Проверочный корень\" не найдена.")},
+        {"twins",
+         [](TDocCategory& c) { c.EditIfFound(QStringLiteral("Близнец"), QString(), [&c] { c.DelAllColumn(); }); },
+         QStringLiteral("Найдено несколько категорий \"/Близнец\".")},
+        {"twin parent",
+         [](TDocCategory& c) { c.EditCreated(QStringLiteral("Новая"), QStringLiteral("Близнец"), QString(), QString(), 0, [] {}); },
+         QStringLiteral("Найдено несколько категорий \"/Близнец\".")},
+        {"missing parent",
+         [](TDocCategory& c) { c.EditCreated(QStringLiteral("Новая"), QStringLiteral("Нет такой"), QString(), QString(), 0, [] {}); },
+         QStringLiteral("Не найдена родительская категория \"Нет такой\"")},
+    };
+    for (const auto& c : cases)
+        for (const bool kept : {false, true}) {
+            const QString sql = QStringLiteral("select %1 %2").arg(QLatin1String(c.name)).arg(kept);
+            const auto category = TDocCategory::CreateDocCategory();
+            KeptOrAlone mode(kept);
+            EXPECT_EQ(ErrorOf([&] {
+                          category->EditOrRaise(QStringLiteral("Отчеты"), QStringLiteral("Проверочный корень"),
+                                                [&] { category->UpdateSQLStr(sql); });
+                          c.edit(*category);
+                          mode.Send();
+                      }),
+                      c.error)
+                << c.name << ' ' << mode.Name();
+            if (kept)
+                SetDeferredStatements(false);
+            EXPECT_EQ(Scalar(QStringLiteral("select sql_str from doc_categories where doc_category_id = %1").arg(reports)).toString(),
+                      sql)
+                << c.name << ' ' << mode.Name();
+            EXPECT_EQ(count(QStringLiteral("doc_categories where caption = 'Новая'")), 0) << c.name << ' ' << mode.Name();
+        }
+}
+
+TEST_F(DocCategoryCaptionTest, EditCreatedMakesTheCategoryOnceAndEditsItKeptAndAlone)
+{
+    for (const bool kept : {false, true}) {
+        const QString rootCaption = QStringLiteral("Проверочный корень %1").arg(kept);
+        const int root = AddNamed(rootCaption);
+        const auto category = TDocCategory::CreateDocCategory();
+        KeptOrAlone mode(kept);
+        for (int run = 0; run < 2; ++run) {
+            category->EditCreated(QStringLiteral("Отчеты"), rootCaption, QStringLiteral("select 1\r\nfrom documents"),
+                                  QStringLiteral("REPORT"), 2 + run, [&] {
+                                      category->AddColumn(QStringLiteral("doc_num"), QStringLiteral("№ %1").arg(run), QString(), run);
+                                      category->SetFilter(QStringLiteral("Date"));
+                                  });
+            category->EditCreated(rootCaption + QStringLiteral(" рядом"), QString(), QStringLiteral(" "), QString(), 5,
+                                  [&] { category->UpdateSortOrder(6); });
+        }
+        mode.Send();
+        const QString made = QStringLiteral("doc_categories where caption = 'Отчеты' and parent_category_id = %1").arg(root);
+        EXPECT_EQ(count(made), 1) << mode.Name();
+        EXPECT_EQ(Column(QStringLiteral("select concat_ws('|', sql_str, sort_order, doc_type) from ") + made),
+                  QStringLiteral("select 1  from documents|2|REPORT"))
+            << mode.Name();
+        EXPECT_EQ(Column(QStringLiteral("select concat_ws('|', field_name, column_name, orderby) from doc_list_columns "
+                                        "where doc_category_id = (select doc_category_id from %1)")
+                             .arg(made)),
+                  QStringLiteral("doc_num|№ 0|0"))
+            << mode.Name();
+        EXPECT_EQ(Column(QStringLiteral("select concat_ws('|', coalesce(parent_category_id::text, 'NULL'), sort_order) "
+                                        "from doc_categories where caption = '%1 рядом'")
+                             .arg(rootCaption)),
+                  QStringLiteral("NULL|6"))
+            << mode.Name();
+    }
+}
+
+TEST_F(DocCategoryCodeTest, EditOrRaiseFindsACodedCategoryByItsParentsCaption)
+{
+    AddCoded(QStringLiteral("tstDocFlow"), QStringLiteral("Проверочный документооборот"));
+    const int orders = AddCoded(QStringLiteral("tstOrders"), QStringLiteral("Проверочные поручения"), QStringLiteral("tstDocFlow"));
+    for (const bool kept : {false, true}) {
+        const auto category = TDocCategory::CreateDocCategory();
+        KeptOrAlone mode(kept);
+        category->EditOrRaise(QStringLiteral("Проверочные поручения"), QStringLiteral("Проверочный документооборот"),
+                              [&] { category->SetDocType(QStringLiteral("T%1").arg(kept)); });
+        mode.Send();
+        EXPECT_EQ(Scalar(QStringLiteral("select doc_type from doc_categories where doc_category_id = %1").arg(orders)).toString(),
+                  QStringLiteral("T%1").arg(kept));
+        KeptOrAlone again(kept);
+        EXPECT_EQ(ErrorOf([&] {
+                      category->EditOrRaise(QStringLiteral("Проверочные поручения"), QString(), [] {});
+                      again.Send();
+                  }),
+                  QStringLiteral("Категория \"Проверочные поручения/\" не найдена."))
+            << again.Name();
+        if (kept)
+            SetDeferredStatements(false);
+    }
+}
+
+TEST_F(DocCategoryTest, AnEditMayNotAskTheServer)
+{
+    AddNamed(QStringLiteral("Проверочный корень"));
+    const auto category = TDocCategory::CreateDocCategory();
+    for (const auto& ask : std::vector<std::function<void()>>{
+             [&] { category->FindCategory(QStringLiteral("Проверочный корень"), QString()); },
+             [&] { category->CopyColumns(QStringLiteral("Проверочный корень"), QString()); },
+             [&] { category->CreateCategory(QStringLiteral("Новая"), QString(), QString(), QString(), 0); }})
+        EXPECT_THROW(category->EditIfFound(QStringLiteral("Проверочный корень"), QString(), ask), EAssertionFailed);
+    // The object is usable afterwards.
+    EXPECT_TRUE(category->FindCategory(QStringLiteral("Проверочный корень"), QString()));
+}
+
 } // namespace

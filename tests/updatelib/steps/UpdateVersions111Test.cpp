@@ -49,6 +49,14 @@ void RightsOnAnUnknownCategory()
     AddDocTypeRights(QStringLiteral("REPOZIT2"), QStringLiteral("ZZ001"), QStringLiteral("noSuchCategory"));
 }
 
+// The same call while the step keeps its statements: it travels with them.
+void RightsOnAnUnknownCategoryKept()
+{
+    SetDeferredStatements(true);
+    AddDocTypeRights(QStringLiteral("REPOZIT2"), QStringLiteral("ZZ003"), QStringLiteral("noSuchCategory"));
+    SetDeferredStatements(false);
+}
+
 void RightsWithoutCategory()
 {
     AddDocTypeRights(QStringLiteral("REPOZIT2"), QStringLiteral("ZZ002"), QString());
@@ -160,6 +168,17 @@ TEST_F(UpdateVersion111Test, RightsOnAnUnknownCategoryFailTheStepAndLeaveNothing
               true);
     EXPECT_EQ(count(QStringLiteral("doc_type_code_reference where order_type_id = 'ZZ001'")), 0)
         << "the reference row made before the failure is rolled back with the step";
+}
+
+TEST_F(UpdateVersion111Test, RightsOnAnUnknownCategoryFailAlikeKeptAndAlone)
+{
+    RunStep(&UpdateVersion111);
+    QString alone = failureOf(&RightsOnAnUnknownCategory);
+    EXPECT_TRUE(alone.startsWith(QStringLiteral("SQL statement: \rcall p_add_rights(p_doc_type => 'REPOZIT2', "
+                                                "p_order_type_id => 'ZZ001', p_doc_category_code => 'noSuchCategory')")))
+        << alone.toStdString();
+    EXPECT_EQ(failureOf(&RightsOnAnUnknownCategoryKept), alone.replace(QStringLiteral("ZZ001"), QStringLiteral("ZZ003")));
+    EXPECT_EQ(count(QStringLiteral("doc_type_code_reference where order_type_id in ('ZZ001', 'ZZ003')")), 0);
 }
 
 TEST_F(UpdateVersion111Test, RightsWithoutACategoryGrantTheGroupsOnly)
