@@ -26,11 +26,7 @@ bool WriteCatalogCategorySql(TDocCategory& category, const QString& caption, con
     return true;
 }
 
-namespace {
-
-// The catalog's list query of the category when writing it needs no protocol
-// line; empty when it would need one, or when the catalog raises.
-QString plainCatalogSql(const QString& caption, const QString& parentCaption)
+QString PlainCatalogCategorySql(const QString& caption, const QString& parentCaption)
 {
     try {
         const QString sql = SQLStatements().GetDocCategorySqls(caption, parentCaption, UpdateDBSupport());
@@ -40,16 +36,17 @@ QString plainCatalogSql(const QString& caption, const QString& parentCaption)
     }
 }
 
-} // namespace
-
 void WriteCatalogCategorySqlWhereFound(const QString& caption, const QString& parentCaption,
                                        const std::function<void(TDocCategory&)>& thenEdit)
 {
     auto category = TDocCategory::CreateDocCategory();
-    const QString sql = plainCatalogSql(caption, parentCaption);
+    const QString sql = PlainCatalogCategorySql(caption, parentCaption);
     if (sql.isEmpty()) {
         // What is written to the protocol depends on the lookup's answer: ask it.
-        if (WriteCatalogCategorySqlIfFound(caption, parentCaption) && thenEdit && category->FindCategory(caption, parentCaption))
+        if (!category->FindCategory(caption, parentCaption))
+            return;
+        WriteCatalogCategorySql(*category, caption, parentCaption);
+        if (thenEdit)
             thenEdit(*category);
         return;
     }
@@ -72,7 +69,7 @@ bool WriteCatalogCategorySqlIfFound(const QString& caption, const QString& paren
 void SetCategorySqlFromCatalog(const QString& caption, const QString& parentCaption)
 {
     auto category = TDocCategory::CreateDocCategory();
-    const QString sql = plainCatalogSql(caption, parentCaption);
+    const QString sql = PlainCatalogCategorySql(caption, parentCaption);
     if (!sql.isEmpty()) {
         category->EditOrRaise(caption, parentCaption, [&] { category->UpdateSQLStr(sql); });
         return;

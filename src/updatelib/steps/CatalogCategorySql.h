@@ -18,6 +18,11 @@ bool WriteCatalogCategorySql(TDocCategory& category, const QString& caption, con
 // Answers whether it was found.
 bool WriteCatalogCategorySqlIfFound(const QString& caption, const QString& parentCaption);
 
+// The catalog's list query of the category when WriteCatalogCategorySql would
+// write it without a protocol line; empty when it would write a line, or when
+// the catalog raises (WriteCatalogCategorySql then does what it does).
+QString PlainCatalogCategorySql(const QString& caption, const QString& parentCaption);
+
 // WriteCatalogCategorySqlIfFound, then, when found, thenEdit on the category
 // (which may call only the operations on the current category that
 // TDocCategory::EditIfFound allows). Where the catalog's query is plain, the

@@ -143,32 +143,44 @@ void categories_v102()
 {
     const QString root = u_v102(kRoot);
     const auto category = TDocCategory::CreateDocCategory();
-    const auto create = [&](const QString& caption, const QString& parent, int sortOrder, const char* docType) {
-        category->CreateCategory(caption, parent, QStringLiteral(" "), QString::fromLatin1(docType), sortOrder);
-        WriteCatalogCategorySqlWhereFound(caption, parent);
-        category->FindCategory(caption, parent);
+    // Makes the category when missing, writes its catalog list query and runs
+    // the edit on it (the operations on the current category only).
+    const auto create = [&](const QString& caption, const QString& parent, int sortOrder, const char* docType,
+                            const std::function<void()>& edit) {
+        const QString sql = PlainCatalogCategorySql(caption, parent);
+        if (sql.isEmpty()) {
+            category->CreateCategory(caption, parent, QStringLiteral(" "), QString::fromLatin1(docType), sortOrder);
+            WriteCatalogCategorySqlWhereFound(caption, parent);
+            if (category->FindCategory(caption, parent))
+                edit();
+            return;
+        }
+        category->EditCreated(caption, parent, QStringLiteral(" "), QString::fromLatin1(docType), sortOrder, [&] {
+            category->UpdateSQLStr(sql);
+            edit();
+        });
     };
-    create(root, QString(), 60, "REPOZIT");
-    SetStandardRepozitColumns(*category, QString());
-    category->ClearFilters();
+    create(root, QString(), 60, "REPOZIT", [&] {
+        SetStandardRepozitColumns(*category, QString());
+        category->ClearFilters();
+    });
 
     // A pilot database named the registry "Анкеты".
-    if (category->FindCategory(u_v102("Анкеты"), root))
-        category->RenameCategory(u_v102("Сведения в реестре договоров"));
-    create(u_v102("Сведения в реестре договоров"), root, 10, "RPZTANKT");
-    SetRepozitRegistryColumns(*category);
-    category->ClearFilters();
+    category->EditIfFound(u_v102("Анкеты"), root, [&] { category->RenameCategory(u_v102("Сведения в реестре договоров")); });
+    create(u_v102("Сведения в реестре договоров"), root, 10, "RPZTANKT", [&] {
+        SetRepozitRegistryColumns(*category);
+        category->ClearFilters();
+    });
 
     const std::pair<const char*, int> children[] = {
         {"Документы в Репозитарий", 20}, {"Сообщения Репозитария", 30}, {"Выписки", 40}, {"Архив", 50}};
-    for (const auto& [caption, sortOrder] : children) {
-        create(u_v102(caption), root, sortOrder, "REPOZIT");
-        SetStandardRepozitColumns(*category, QString());
-        category->ClearFilters();
-    }
+    for (const auto& [caption, sortOrder] : children)
+        create(u_v102(caption), root, sortOrder, "REPOZIT", [&] {
+            SetStandardRepozitColumns(*category, QString());
+            category->ClearFilters();
+        });
     for (const char* misplacedUnder : {"Сообщения Репозитария", "Документы в Репозитарий", "Выписки"})
-        if (category->FindCategory(u_v102("Архив"), u_v102(misplacedUnder)))
-            category->DelCategory();
+        category->EditIfFound(u_v102("Архив"), u_v102(misplacedUnder), [&] { category->DelCategory(); });
 }
 
 void counters()

@@ -149,7 +149,7 @@ void registrarDocumentVersions()
 void ordersCategoryAndReportsView()
 {
     auto category = TDocCategory::CreateDocCategory();
-    if (category->FindCategory(QString::fromUtf8("Поручения"), QString::fromUtf8("Документооборот с КВБ")))
+    category->EditIfFound(QString::fromUtf8("Поручения"), QString::fromUtf8("Документооборот с КВБ"), [&] {
         category->UpdateSQLStr(QStringLiteral(
             "SELECT oc.order_type_id, oc.ORDER_NAME, d.Doc_Date, d.DOC_NUM, d.doc_status, ds.description AS doc_status_desc, "
             "d.DOC_ID, dks.description AS keep_status_desc, false AS is_selected, oreq.info_text, o.reg_n, o.reg_dt, "
@@ -159,6 +159,7 @@ void ordersCategoryAndReportsView()
             "ON dks.keep_status = d.keep_status) ON ds.doc_status = d.doc_status) INNER JOIN orders AS o ON d.DOC_ID = "
             "o.DOC_ID) ON od.order_desc_id = o.order_desc_id) LEFT JOIN v_order_request oreq ON d.DOC_ID = oreq.doc_id "
             "WHERE d.keep_status='WORK' AND d.Doc_Type='ORDER'"));
+    });
     ExecuteIfNotExists(QStringLiteral(
         "Create view v_reports as select r.*, f.file_name, f.archived, f.file_body, fa.file_body as file_body_arh from "
         "(((documents d inner join reports r on d.doc_id = r.doc_id) inner join doc_file df on d.doc_id=df.doc_id) inner "
@@ -223,24 +224,25 @@ void depositoryCategories()
         deleteFoundCategory(*category);
     const QString all = QStringLiteral("'3FMQ01', '3FMQ02', '3FMQ03', '3FMQ04', '3FMQ05', '3FMQ06', '3FMQ07', '3FMQ08', "
                                        "'3FMQ09', '3FMQ10'");
-    category->CreateCategory(exchange, root, transitListSql_v48(all, false), QStringLiteral("TRANZIT"), 130);
-    addStandardColumnsAndFilters(*category);
+    category->EditCreated(exchange, root, transitListSql_v48(all, false), QStringLiteral("TRANZIT"), 130,
+                          [&] { addStandardColumnsAndFilters(*category); });
 
     if (category->FindCategory(QString::fromUtf8("Поручения"), exchange))
         deleteFoundCategory(*category);
-    category->CreateCategory(QString::fromUtf8("Поручения"), exchange,
-                             transitListSql_v48(QStringLiteral("'3FMQ01', '3FMQ02', '3FMQ03', '3FMQ04'"), true),
-                             QStringLiteral("TRANZIT"), 10);
-    category->AddColumn(QStringLiteral("form_code"), QString::fromUtf8("Код формы"), QStringLiteral("di.form_code"), 0);
-    category->SetFilter(QStringLiteral("fcode"));
-    addStandardColumnsAndFilters(*category);
+    category->EditCreated(QString::fromUtf8("Поручения"), exchange,
+                          transitListSql_v48(QStringLiteral("'3FMQ01', '3FMQ02', '3FMQ03', '3FMQ04'"), true),
+                          QStringLiteral("TRANZIT"), 10, [&] {
+                              category->AddColumn(QStringLiteral("form_code"), QString::fromUtf8("Код формы"),
+                                                  QStringLiteral("di.form_code"), 0);
+                              category->SetFilter(QStringLiteral("fcode"));
+                              addStandardColumnsAndFilters(*category);
+                          });
 
     if (category->FindCategory(QString::fromUtf8("Отчеты"), exchange))
         deleteFoundCategory(*category);
-    category->CreateCategory(QString::fromUtf8("Отчеты"), exchange,
-                             transitListSql_v48(QStringLiteral("'3FMQ05', '3FMQ06', '3FMQ07', '3FMQ08', '3FMQ09', '3FMQ10'"), false),
-                             QStringLiteral("TRANZIT"), 20);
-    addStandardColumnsAndFilters(*category);
+    category->EditCreated(QString::fromUtf8("Отчеты"), exchange,
+                          transitListSql_v48(QStringLiteral("'3FMQ05', '3FMQ06', '3FMQ07', '3FMQ08', '3FMQ09', '3FMQ10'"), false),
+                          QStringLiteral("TRANZIT"), 20, [&] { addStandardColumnsAndFilters(*category); });
 }
 
 // Loads a resource of the module into its row. The row must be there even

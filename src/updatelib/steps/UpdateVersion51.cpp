@@ -38,12 +38,12 @@ QString lit_v51(const char* utf8)
 }
 
 // Runs the edit on the category of that caption and parent caption, when
-// there is one.
+// there is one (TDocCategory::EditIfFound: the edit only calls the operations
+// on the current category).
 template <typename Edit>
 void withCategory(TDocCategory& cat, const char* caption, const char* parent, Edit edit)
 {
-    if (cat.FindCategory(QString::fromUtf8(caption), QString::fromUtf8(parent)))
-        edit(cat);
+    cat.EditIfFound(QString::fromUtf8(caption), QString::fromUtf8(parent), [&] { edit(cat); });
 }
 
 void readMarks()

@@ -23,6 +23,7 @@
 
 #include <QSqlQuery>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -114,23 +115,77 @@ void setCatalogSql(TDocCategory& category, const QString& caption, const QString
         category.UpdateSQLStr(sql);
 }
 
+// Runs edit after setCatalogSql on the category that find makes current (true
+// when there is one), or, where setCatalogSql needs no answer of the server,
+// records both with the lookup (find: EditIfFound or EditCreated) so that they
+// travel with the statements the step keeps.
+void editWithCatalogSql_v79(TDocCategory& category, const QString& caption, const QString& parentCaption,
+                            const std::function<bool()>& find,
+                            const std::function<void(const std::function<void()>&)>& record,
+                            const std::function<void()>& edit = {})
+{
+    QString sql;
+    try {
+        sql = catalogCategorySql(caption, parentCaption);
+    } catch (const Exception&) {
+        sql = QString::fromLatin1(kCatalogTextNotWritten);
+    }
+    if (IsCatalogTextNotWritten(sql)) {
+        if (!find())
+            return;
+        setCatalogSql(category, caption, parentCaption);
+        if (edit)
+            edit();
+        return;
+    }
+    record([&] {
+        if (!sql.trimmed().isEmpty())
+            category.UpdateSQLStr(sql);
+        if (edit)
+            edit();
+    });
+}
+
+// setCatalogSql, then edit, on the category of that caption and parent
+// caption when there is one.
+void editFoundWithCatalogSql_v79(TDocCategory& category, const QString& caption, const QString& parentCaption,
+                                 const std::function<void()>& edit = {})
+{
+    editWithCatalogSql_v79(
+        category, caption, parentCaption, [&] { return category.FindCategory(caption, parentCaption); },
+        [&](const std::function<void()>& edits) { category.EditIfFound(caption, parentCaption, edits); }, edit);
+}
+
+// The list columns and filters of a category of the file documents.
+void fileCategoryColumns_v79(TDocCategory& category)
+{
+    category.DelAllColumn();
+    category.AddColumn(QStringLiteral("doc_date"), QString::fromUtf8("Дата рег."), QStringLiteral("d.doc_date"), 10);
+    category.AddColumn(QStringLiteral("doc_num"), QString::fromUtf8("Вх. рег. №"), QStringLiteral("d.doc_num"), 20);
+    category.AddColumn(QStringLiteral("doc_status_desc"), QString::fromUtf8("Состояние"), QStringLiteral("ds.description "), 30);
+    category.AddColumn(QStringLiteral("order_name"), QString::fromUtf8("Тип документа"), QStringLiteral("oc.order_name"), 40);
+    category.ClearFilters();
+    category.SetFilter(QStringLiteral("Date"));
+    category.SetFilter(QStringLiteral("Status"));
+}
+
 // A category of the file documents, looked up under its own parent only: the
 // same caption elsewhere in the tree is another branch's category, whose list
 // must not be rewritten.
 void fileCategory(const QString& caption, const QString& parentCaption)
 {
     std::unique_ptr<TDocCategory> category = TDocCategory::CreateDocCategory();
-    if (!category->FindCategory(caption, parentCaption))
-        category->CreateCategory(caption, parentCaption, QStringLiteral(" "), QStringLiteral("FILES"), 5);
-    setCatalogSql(*category, caption, parentCaption);
-    category->DelAllColumn();
-    category->AddColumn(QStringLiteral("doc_date"), QString::fromUtf8("Дата рег."), QStringLiteral("d.doc_date"), 10);
-    category->AddColumn(QStringLiteral("doc_num"), QString::fromUtf8("Вх. рег. №"), QStringLiteral("d.doc_num"), 20);
-    category->AddColumn(QStringLiteral("doc_status_desc"), QString::fromUtf8("Состояние"), QStringLiteral("ds.description "), 30);
-    category->AddColumn(QStringLiteral("order_name"), QString::fromUtf8("Тип документа"), QStringLiteral("oc.order_name"), 40);
-    category->ClearFilters();
-    category->SetFilter(QStringLiteral("Date"));
-    category->SetFilter(QStringLiteral("Status"));
+    editWithCatalogSql_v79(
+        *category, caption, parentCaption,
+        [&] {
+            if (!category->FindCategory(caption, parentCaption))
+                category->CreateCategory(caption, parentCaption, QStringLiteral(" "), QStringLiteral("FILES"), 5);
+            return true;
+        },
+        [&](const std::function<void()>& edits) {
+            category->EditCreated(caption, parentCaption, QStringLiteral(" "), QStringLiteral("FILES"), 5, edits);
+        },
+        [&] { fileCategoryColumns_v79(*category); });
 }
 
 struct FileDocument {
@@ -167,16 +222,14 @@ void fileDocuments()
 
     {
         std::unique_ptr<TDocCategory> old = TDocCategory::CreateDocCategory();
-        if (old->FindCategory(QString::fromUtf8("Файлы"), kvb))
-            old->RenameCategory(files);
+        old->EditIfFound(QString::fromUtf8("Файлы"), kvb, [&] { old->RenameCategory(files); });
     }
     fileCategory(files, kvb);
     fileCategory(QString::fromUtf8("Входящие"), files);
     fileCategory(QString::fromUtf8("Исходящие"), files);
     {
         std::unique_ptr<TDocCategory> top = TDocCategory::CreateDocCategory();
-        if (top->FindCategory(kvb, QString()))
-            setCatalogSql(*top, kvb, QString());
+        editFoundWithCatalogSql_v79(*top, kvb, QString());
     }
 
     ExecuteInsertOrUpdate(QStringLiteral("insert into s_counters (counter_id, counter_date, counter_value, system, caption, period) "
@@ -270,10 +323,9 @@ void orderInformation()
 void untypedCategory(const QString& caption, const QString& parentCaption)
 {
     std::unique_ptr<TDocCategory> category = TDocCategory::CreateDocCategory();
-    if (!category->FindCategory(caption, parentCaption))
-        return;
-    setCatalogSql(*category, caption, parentCaption);
-    category->AddColumn(QStringLiteral("subject"), QString::fromUtf8("Тема сообщения"), QStringLiteral(" t.subject"), 100);
+    editFoundWithCatalogSql_v79(*category, caption, parentCaption, [&] {
+        category->AddColumn(QStringLiteral("subject"), QString::fromUtf8("Тема сообщения"), QStringLiteral(" t.subject"), 100);
+    });
 }
 
 void transitSubjects()
@@ -297,8 +349,7 @@ void corporateActions_v79()
     const QString caption = QString::fromUtf8("Уведомления (запросы по корпоративным действиям)");
     const QString parent = QString::fromUtf8("Сбор списка владельцев ценных бумаг");
     std::unique_ptr<TDocCategory> category = TDocCategory::CreateDocCategory();
-    if (category->FindCategory(caption, parent))
-        setCatalogSql(*category, caption, parent);
+    editFoundWithCatalogSql_v79(*category, caption, parent);
 }
 
 void permissions()

@@ -22,6 +22,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <initializer_list>
 
 namespace {
@@ -158,18 +159,37 @@ bool prepareCategory(TDocCategory& category, const char* caption, const char* pa
     return true;
 }
 
+// prepareCategory, then the edit on the category (the operations on the
+// current category only). Where the catalog's list query is plain, the
+// lookups and the writes travel with the statements the step keeps.
+void editPrepared_v93(TDocCategory& category, const char* caption, const char* parent, int sortOrder, const char* docType,
+                      const std::function<void()>& edit)
+{
+    const QString sql = PlainCatalogCategorySql(u_v93(caption), u_v93(parent));
+    if (sql.isEmpty()) {
+        if (prepareCategory(category, caption, parent, sortOrder, docType))
+            edit();
+        return;
+    }
+    category.EditCreated(u_v93(caption), u_v93(parent), QStringLiteral(" "), u_v93(docType), sortOrder, [&] {
+        category.UpdateSQLStr(sql);
+        category.ClearFilters();
+        edit();
+    });
+}
+
 void firstCategories()
 {
     auto category = TDocCategory::CreateDocCategory();
-    if (prepareCategory(*category, kRepo, kEdoRoot_v93, 100, "")) {
+    editPrepared_v93(*category, kRepo, kEdoRoot_v93, 100, "", [&] {
         category->DelAllColumn();
         addColumns_v93(*category, {{"doc_date", "Дата регистрации", 10},
                                {"doc_num", "№ документа", 20},
                                {"description", "Состояние документа", 30},
                                {"order_type_id", "Тип документа", 40},
                                {"order_name", "Название типа документа", 50}});
-    }
-    if (prepareCategory(*category, "Сделки", kRepo, 10, "CRDDEAL")) {
+    });
+    editPrepared_v93(*category, "Сделки", kRepo, 10, "CRDDEAL", [&] {
         category->DelAllColumn();
         addColumns_v93(*category, {{"reference", "Референс операции репо", 10},
                                {"cl_doc_date", "Дата заявки", 20},
@@ -177,7 +197,7 @@ void firstCategories()
                                {"credi_sec_code", "Код ц.б. расчетного актива", 40},
                                {"debi_sec_code", "Код ц.б. актива обеспечения", 50},
                                {"status_code_name", "Состояние операции", 60}});
-    }
+    });
     if (prepareCategory(*category, "Документы", kRepo, 20, "TRANZIT"))
         category->CopyColumns(u_v93("Акцептованные"), u_v93("Вирел. Сделки с ценными бумагами"));
 }
@@ -185,21 +205,17 @@ void firstCategories()
 void laterCategories()
 {
     auto category = TDocCategory::CreateDocCategory();
-    if (category->FindCategory(u_v93("Архив"), u_v93(kEdoRoot_v93))) {
-        WriteCatalogCategorySql(*category, u_v93("Архив"), u_v93(kEdoRoot_v93));
-        category->ClearFilters();
-    }
-    if (category->FindCategory(u_v93("Документы"), u_v93(kRepo))) {
-        WriteCatalogCategorySql(*category, u_v93("Документы"), u_v93(kRepo));
-        addColumns_v93(*category, {{"intr_status_desc", "Состояние документа КВБ", 100},
+    WriteCatalogCategorySqlWhereFound(u_v93("Архив"), u_v93(kEdoRoot_v93), [](TDocCategory& c) { c.ClearFilters(); });
+    WriteCatalogCategorySqlWhereFound(u_v93("Документы"), u_v93(kRepo), [](TDocCategory& c) {
+        addColumns_v93(c, {{"intr_status_desc", "Состояние документа КВБ", 100},
                                {"CONTRAGENT_CODE", "Контрагент", 0},
                                {"order_name", "Название типа документа", 0},
                                {"order_type_id", "Тип документа", 0},
                                {"RECIPIENT_DELIV_TIME", "Время доставки", 0}});
-    }
+    });
     if (prepareCategory(*category, "Анкета", kRepo, 30, "TRANZIT"))
         category->CopyColumns(u_v93("Документы"), u_v93(kRepo));
-    if (prepareCategory(*category, "Сделки", kRepo, 10, "CRDDEAL")) {
+    editPrepared_v93(*category, "Сделки", kRepo, 10, "CRDDEAL", [&] {
         category->DelAllColumn();
         addColumns_v93(*category, {{"reference", "Референс операции репо", 10},
                                {"cl_doc_date", "Дата заявки", 20},
@@ -213,7 +229,7 @@ void laterCategories()
                                {"cred_account_code", "Расч.актив (счет списания)", 100},
                                {"cred_section_code", "Расч.актив (раздел списания)", 110},
                                {"credi_deal_type_name", "Тип сделки", 120}});
-    }
+    });
 }
 
 void counter(const char* id, const char* caption, const char* period)
