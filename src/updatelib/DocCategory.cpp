@@ -60,6 +60,31 @@ bool findOneId(const QString& sql, const QString& severalMessage, int& id)
 // The name under which the recorded operations find the category's id.
 const QString kRecordedId = QStringLiteral("zelt_category_id");
 
+// The columns of the category of id source in place of those of the category
+// of id current: one text, so that the columns are never left deleted but not
+// copied.
+QString copyColumnsSql(const QString& current, const QString& source)
+{
+    return FormatText(QStringLiteral("delete\r\n"
+                                     "from\r\n"
+                                     "  doc_list_columns\r\n"
+                                     "where\r\n"
+                                     "  doc_category_id = %0:s;\r\n"
+                                     "insert into\r\n"
+                                     "  doc_list_columns (doc_category_id, field_name, column_name, sort_column, orderby)\r\n"
+                                     "select\r\n"
+                                     "  %0:s as doc_category_id,\r\n"
+                                     "  field_name,\r\n"
+                                     "  column_name,\r\n"
+                                     "  sort_column,\r\n"
+                                     "  orderby\r\n"
+                                     "from\r\n"
+                                     "  doc_list_columns\r\n"
+                                     "where\r\n"
+                                     "  doc_category_id = %1:s"),
+                      {current, source});
+}
+
 // An insert whose duplicate key keeps the row that is there, as PL/pgSQL:
 // skipped by the insert itself where the database lets it (as the kept
 // statements of the update context do), else caught.
@@ -291,7 +316,22 @@ void TDocCategory::DelAllColumn()
 
 void TDocCategory::CopyColumns(const QString& DestCatName, const QString& DestParentCatName)
 {
-    RefuseWhileRecording();
+    if (FRecorded) {
+        const QString findSql = FindCategorySql(DestCatName, DestParentCatName);
+        const QString several = severalCategories(DestParentCatName, DestCatName);
+        FRecorded->plpgsql << QStringLiteral("declare\nzelt_source integer;\nzelt_sources integer;\nbegin\n"
+                                             "select count(*), min(found.doc_category_id) into zelt_sources, zelt_source "
+                                             "from (%1) found;\n"
+                                             "if zelt_sources > 1 then\nraise exception 'several categories';\nend if;\n"
+                                             "if zelt_sources = 1 and zelt_source <> %2 then\n%3;\nend if;\nend;\n")
+                                  .arg(findSql, kRecordedId, copyColumnsSql(kRecordedId, QStringLiteral("zelt_source")));
+        FRecorded->replays.push_back([findSql, several](int current) {
+            int source = -1;
+            if (findOneId(findSql, several, source) && source != current)
+                ExecuteStatement(copyColumnsSql(QString::number(current), QString::number(source)));
+        });
+        return;
+    }
     const int current = FDocCategoryID;
     const int currentParent = FParentDocCategoryID;
     bool found = false;
@@ -309,25 +349,7 @@ void TDocCategory::CopyColumns(const QString& DestCatName, const QString& DestPa
     // category copied onto itself already has them: keep them in both cases.
     if (!found || source == current)
         return;
-    // One text, so that the columns are never left deleted but not copied.
-    ExecuteStatementFmt(QStringLiteral("delete\r\n"
-                                       "from\r\n"
-                                       "  doc_list_columns\r\n"
-                                       "where\r\n"
-                                       "  doc_category_id = %0:d;\r\n"
-                                       "insert into\r\n"
-                                       "  doc_list_columns (doc_category_id, field_name, column_name, sort_column, orderby)\r\n"
-                                       "select\r\n"
-                                       "  %0:d as doc_category_id,\r\n"
-                                       "  field_name,\r\n"
-                                       "  column_name,\r\n"
-                                       "  sort_column,\r\n"
-                                       "  orderby\r\n"
-                                       "from\r\n"
-                                       "  doc_list_columns\r\n"
-                                       "where\r\n"
-                                       "  doc_category_id = %1:d"),
-                        {current, source});
+    ExecuteStatement(copyColumnsSql(QString::number(current), QString::number(source)));
 }
 
 void TDocCategory::SetFilter(const QString& FilterMnemonic)

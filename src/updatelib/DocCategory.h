@@ -75,8 +75,7 @@ public:
     // category is current. The lookup and what edit does go to the server as
     // one piece, which travels with the statements a step keeps (no round trip
     // of its own): edit runs before the lookup has answered, so it may call
-    // only the operations on the current category below, CopyColumns
-    // excepted. Should the piece fail, the lookup and the operations run one
+    // only the operations on the current category below. Should the piece fail, the lookup and the operations run one
     // by one, to raise what they raise.
     void EditIfFound(const QString& CatName, const QString& ParentCatName, const std::function<void()>& edit);
     // EditIfFound, except that a category that is not there raises

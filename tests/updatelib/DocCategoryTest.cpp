@@ -598,13 +598,47 @@ TEST_F(DocCategoryCodeTest, EditOrRaiseFindsACodedCategoryByItsParentsCaption)
     }
 }
 
+TEST_F(DocCategoryCaptionTest, CopyColumnsInAnEditIsTheSameKeptAndAlone)
+{
+    const int kvb = AddNamed(QStringLiteral("Проверочный документооборот"));
+    const int orders = AddNamed(QStringLiteral("Проверочные поручения"), kvb);
+    const int templates = AddNamed(QStringLiteral("Проверочные шаблоны"), orders);
+    AddColumns(orders, {QStringLiteral("doc_num"), QStringLiteral("reg_n")});
+    const QString ordersColumns = ColumnsOf(orders);
+    const struct
+    {
+        const char* name;
+        QString source;
+        QString sourceParent;
+        QString expected;
+    } cases[] = {
+        {"missing source", QStringLiteral("Нет такой"), QString(), QStringLiteral("description:description!:d.description:1")},
+        {"itself", QStringLiteral("Проверочные шаблоны"), QStringLiteral("Проверочные поручения"),
+         QStringLiteral("description:description!:d.description:1")},
+        {"another category", QStringLiteral("Проверочные поручения"), QStringLiteral("Проверочный документооборот"),
+         ordersColumns},
+    };
+    for (const auto& c : cases)
+        for (const bool kept : {false, true}) {
+            Exec(QStringLiteral("delete from doc_list_columns where doc_category_id = %1").arg(templates));
+            AddColumns(templates, {QStringLiteral("description")});
+            const auto category = TDocCategory::CreateDocCategory();
+            KeptOrAlone mode(kept);
+            category->EditIfFound(QStringLiteral("Проверочные шаблоны"), QStringLiteral("Проверочные поручения"),
+                                  [&] { category->CopyColumns(c.source, c.sourceParent); });
+            mode.Send();
+            EXPECT_EQ(ColumnsOf(templates), c.expected) << c.name << ' ' << mode.Name();
+            EXPECT_EQ(ColumnsOf(orders), ordersColumns) << c.name << ' ' << mode.Name();
+        }
+}
+
 TEST_F(DocCategoryTest, AnEditMayNotAskTheServer)
 {
     AddNamed(QStringLiteral("Проверочный корень"));
     const auto category = TDocCategory::CreateDocCategory();
     for (const auto& ask : std::vector<std::function<void()>>{
              [&] { category->FindCategory(QStringLiteral("Проверочный корень"), QString()); },
-             [&] { category->CopyColumns(QStringLiteral("Проверочный корень"), QString()); },
+             [&] { category->ChangeParentCategory(QStringLiteral("Проверочный корень"), QString()); },
              [&] { category->CreateCategory(QStringLiteral("Новая"), QString(), QString(), QString(), 0); }})
         EXPECT_THROW(category->EditIfFound(QStringLiteral("Проверочный корень"), QString(), ask), EAssertionFailed);
     // The object is usable afterwards.

@@ -4,9 +4,12 @@
 #include "updatelib/UpdateContext.h"
 #include "updatelib/ZeltSSUtils.h"
 
-bool WriteCatalogCategorySql(TDocCategory& category, const QString& caption, const QString& parentCaption)
+namespace {
+
+// The catalog's list query of the category; false, with the protocol line,
+// when there is none to write. The catalog's other failures raise.
+bool catalogSqlOrReport(const QString& caption, const QString& parentCaption, QString& sql)
 {
-    QString sql;
     try {
         sql = SQLStatements().GetDocCategorySqls(caption, parentCaption, UpdateDBSupport());
     } catch (const ECatalogTextNotWritten&) {
@@ -22,8 +25,35 @@ bool WriteCatalogCategorySql(TDocCategory& category, const QString& caption, con
                     .arg(parentCaption, caption));
         return false;
     }
+    return true;
+}
+
+} // namespace
+
+bool WriteCatalogCategorySql(TDocCategory& category, const QString& caption, const QString& parentCaption)
+{
+    QString sql;
+    if (!catalogSqlOrReport(caption, parentCaption, sql))
+        return false;
     category.UpdateSQLStr(sql);
     return true;
+}
+
+void EditCreatedWithCatalogSql(TDocCategory& category, const QString& caption, const QString& parentCaption,
+                               const QString& sqlStr, const QString& docType, int sortOrder,
+                               const std::function<void()>& edit)
+{
+    const QString sql = PlainCatalogCategorySql(caption, parentCaption);
+    category.EditCreated(caption, parentCaption, sqlStr, docType, sortOrder, [&] {
+        if (!sql.isEmpty())
+            category.UpdateSQLStr(sql);
+        if (edit)
+            edit();
+    });
+    // The edit writes no protocol line: the catalog's line comes after it as well.
+    QString unused;
+    if (sql.isEmpty())
+        catalogSqlOrReport(caption, parentCaption, unused);
 }
 
 QString PlainCatalogCategorySql(const QString& caption, const QString& parentCaption)

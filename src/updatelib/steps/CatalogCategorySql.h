@@ -18,6 +18,14 @@ bool WriteCatalogCategorySql(TDocCategory& category, const QString& caption, con
 // Answers whether it was found.
 bool WriteCatalogCategorySqlIfFound(const QString& caption, const QString& parentCaption);
 
+// CreateCategory, WriteCatalogCategorySql and then edit on the category found
+// or made, as one piece that travels with the statements a step keeps
+// (TDocCategory::EditCreated: edit calls only the operations on the current
+// category). Afterwards no category is current.
+void EditCreatedWithCatalogSql(TDocCategory& category, const QString& caption, const QString& parentCaption,
+                               const QString& sqlStr, const QString& docType, int sortOrder,
+                               const std::function<void()>& edit = {});
+
 // The catalog's list query of the category when WriteCatalogCategorySql would
 // write it without a protocol line; empty when it would write a line, or when
 // the catalog raises (WriteCatalogCategorySql then does what it does).

@@ -147,18 +147,8 @@ void categories_v102()
     // the edit on it (the operations on the current category only).
     const auto create = [&](const QString& caption, const QString& parent, int sortOrder, const char* docType,
                             const std::function<void()>& edit) {
-        const QString sql = PlainCatalogCategorySql(caption, parent);
-        if (sql.isEmpty()) {
-            category->CreateCategory(caption, parent, QStringLiteral(" "), QString::fromLatin1(docType), sortOrder);
-            WriteCatalogCategorySqlWhereFound(caption, parent);
-            if (category->FindCategory(caption, parent))
-                edit();
-            return;
-        }
-        category->EditCreated(caption, parent, QStringLiteral(" "), QString::fromLatin1(docType), sortOrder, [&] {
-            category->UpdateSQLStr(sql);
-            edit();
-        });
+        EditCreatedWithCatalogSql(*category, caption, parent, QStringLiteral(" "), QString::fromLatin1(docType), sortOrder,
+                                  edit);
     };
     create(root, QString(), 60, "REPOZIT", [&] {
         SetStandardRepozitColumns(*category, QString());

@@ -132,13 +132,12 @@ void resourceMarking()
     const QString root = u_v103("Документооборот с участниками ЭДО КВБ");
     const QString marking = u_v103("Маркирование");
     const auto category = TDocCategory::CreateDocCategory();
-    category->CreateCategory(marking, root, QStringLiteral(" "), QStringLiteral("TRANZIT"), 10);
-    if (WriteCatalogCategorySqlIfFound(marking, root) && category->FindCategory(marking, root)) {
+    EditCreatedWithCatalogSql(*category, marking, root, QStringLiteral(" "), QStringLiteral("TRANZIT"), 10, [&] {
         category->CopyColumns(u_v103("Анкета"), u_v103("Марвет. Расчетное РЕПО"));
         category->DelColumn(QStringLiteral("order_type_id"));
         category->AddColumn(QStringLiteral("order_type_id"), u_v103("Тип документа"), QString(), 0);
         category->ClearFilters();
-    }
+    });
     InsertOrKeep(QStringLiteral("insert into doc_types(doc_type, description, filtered) values ('INFOMARK', %1, 1)")
                      .arg(StepLiteral("Информационное письмо по маркированию ресурсов")));
     AddCounterRow(QStringLiteral("INFO_MARK_NUM"), QStringLiteral("N"), u_v103("Нумератор информационных писем по маркированию"),
@@ -158,11 +157,11 @@ void orderTemplates()
 void listColumns_v103()
 {
     const auto category = TDocCategory::CreateDocCategory();
-    if (category->FindCategory(u_v103("Анкета"), u_v103("Марвет. Расчетное РЕПО"))) {
+    category->EditIfFound(u_v103("Анкета"), u_v103("Марвет. Расчетное РЕПО"), [&] {
         category->DelColumn(QStringLiteral("order_type_id"));
         category->AddColumn(QStringLiteral("order_type_id"), u_v103("Тип документа"), QStringLiteral("od.order_type_id"), 0);
         category->ClearFilters();
-    }
+    });
     const QString root = u_v103("Документооборот с Репозитарием");
     const std::pair<QString, QString> repozit[] = {
         {root, QString()},
@@ -172,11 +171,11 @@ void listColumns_v103()
         {u_v103("Архив"), root},
     };
     for (const auto& [caption, parent] : repozit)
-        if (category->FindCategory(caption, parent)) {
+        category->EditIfFound(caption, parent, [&] {
             category->DelColumn(QStringLiteral("order_type_id"));
             category->AddColumn(QStringLiteral("order_type_id"), u_v103("Тип документа"), QStringLiteral("oc.order_type_id"), 30);
             category->ClearFilters();
-        }
+        });
 }
 
 // Payment property codes take 60 characters (each column widened where shorter;

@@ -92,18 +92,17 @@ void fillCategory(const char* caption, const char* parent, int sortOrder, const 
                   std::initializer_list<ListColumn_v91> columns)
 {
     auto category = TDocCategory::CreateDocCategory();
-    category->CreateCategory(QString::fromUtf8(caption), QString::fromUtf8(parent), QStringLiteral(" "),
-                             QString::fromUtf8(docType), sortOrder);
-    if (!category->FindCategory(QString::fromUtf8(caption), QString::fromUtf8(parent)))
-        return;
-    WriteCatalogCategorySql(*category, QString::fromUtf8(caption), QString::fromUtf8(parent));
-    category->DelAllColumn();
-    category->CopyColumns(QString::fromUtf8(kUntyped), QString::fromUtf8(kEdoRoot_v91));
-    for (const ListColumn_v91& c : columns) {
-        category->DelColumn(QString::fromUtf8(c.field));
-        category->AddColumn(QString::fromUtf8(c.field), QString::fromUtf8(c.caption), QString::fromUtf8(c.field), 0);
-    }
-    category->ClearFilters();
+    EditCreatedWithCatalogSql(*category, QString::fromUtf8(caption), QString::fromUtf8(parent), QStringLiteral(" "),
+                              QString::fromUtf8(docType), sortOrder, [&] {
+                                  category->DelAllColumn();
+                                  category->CopyColumns(QString::fromUtf8(kUntyped), QString::fromUtf8(kEdoRoot_v91));
+                                  for (const ListColumn_v91& c : columns) {
+                                      category->DelColumn(QString::fromUtf8(c.field));
+                                      category->AddColumn(QString::fromUtf8(c.field), QString::fromUtf8(c.caption),
+                                                          QString::fromUtf8(c.field), 0);
+                                  }
+                                  category->ClearFilters();
+                              });
 }
 
 void categories_v91()

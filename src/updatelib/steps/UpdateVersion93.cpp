@@ -146,33 +146,14 @@ void addColumns_v93(TDocCategory& category, std::initializer_list<ListColumn_v93
     }
 }
 
-// Creates the category when missing (with a list query of one blank), then
-// writes its catalog list query and clears its filters; false when it cannot
-// be found afterwards.
-bool prepareCategory(TDocCategory& category, const char* caption, const char* parent, int sortOrder, const char* docType)
-{
-    category.CreateCategory(u_v93(caption), u_v93(parent), QStringLiteral(" "), u_v93(docType), sortOrder);
-    if (!category.FindCategory(u_v93(caption), u_v93(parent)))
-        return false;
-    WriteCatalogCategorySql(category, u_v93(caption), u_v93(parent));
-    category.ClearFilters();
-    return true;
-}
-
-// prepareCategory, then the edit on the category (the operations on the
-// current category only). Where the catalog's list query is plain, the
-// lookups and the writes travel with the statements the step keeps.
+// Creates the category when missing (with a list query of one blank), writes
+// its catalog list query, clears its filters and runs the edit on it (the
+// operations on the current category only), as one piece that travels with
+// the statements the step keeps.
 void editPrepared_v93(TDocCategory& category, const char* caption, const char* parent, int sortOrder, const char* docType,
                       const std::function<void()>& edit)
 {
-    const QString sql = PlainCatalogCategorySql(u_v93(caption), u_v93(parent));
-    if (sql.isEmpty()) {
-        if (prepareCategory(category, caption, parent, sortOrder, docType))
-            edit();
-        return;
-    }
-    category.EditCreated(u_v93(caption), u_v93(parent), QStringLiteral(" "), u_v93(docType), sortOrder, [&] {
-        category.UpdateSQLStr(sql);
+    EditCreatedWithCatalogSql(category, u_v93(caption), u_v93(parent), QStringLiteral(" "), u_v93(docType), sortOrder, [&] {
         category.ClearFilters();
         edit();
     });
@@ -198,8 +179,8 @@ void firstCategories()
                                {"debi_sec_code", "Код ц.б. актива обеспечения", 50},
                                {"status_code_name", "Состояние операции", 60}});
     });
-    if (prepareCategory(*category, "Документы", kRepo, 20, "TRANZIT"))
-        category->CopyColumns(u_v93("Акцептованные"), u_v93("Вирел. Сделки с ценными бумагами"));
+    editPrepared_v93(*category, "Документы", kRepo, 20, "TRANZIT",
+                     [&] { category->CopyColumns(u_v93("Акцептованные"), u_v93("Вирел. Сделки с ценными бумагами")); });
 }
 
 void laterCategories()
@@ -213,8 +194,8 @@ void laterCategories()
                                {"order_type_id", "Тип документа", 0},
                                {"RECIPIENT_DELIV_TIME", "Время доставки", 0}});
     });
-    if (prepareCategory(*category, "Анкета", kRepo, 30, "TRANZIT"))
-        category->CopyColumns(u_v93("Документы"), u_v93(kRepo));
+    editPrepared_v93(*category, "Анкета", kRepo, 30, "TRANZIT",
+                     [&] { category->CopyColumns(u_v93("Документы"), u_v93(kRepo)); });
     editPrepared_v93(*category, "Сделки", kRepo, 10, "CRDDEAL", [&] {
         category->DelAllColumn();
         addColumns_v93(*category, {{"reference", "Референс операции репо", 10},
