@@ -170,8 +170,7 @@ void updateCategories()
     const QString collection = QString::fromUtf8("Сбор списка владельцев ценных бумаг");
     const QString orders = QString::fromUtf8("Распоряжения по сбору списка");
     const std::unique_ptr<TDocCategory> cat = TDocCategory::CreateDocCategory();
-    if (cat->FindCategory(docFlow, QString()))
-        cat->UpdateSQLStr(QString::fromLatin1(kKvbDocFlowSql));
+    cat->EditIfFound(docFlow, QString(), [&] { cat->UpdateSQLStr(QString::fromLatin1(kKvbDocFlowSql)); });
 
     const QStringList kinds{QStringLiteral("NPTI"),    QStringLiteral("OLADVICE"), QStringLiteral("CORPACT"),
                             QStringLiteral("OWNREQ"),  QStringLiteral("OWNERNOT"), QStringLiteral("DIRECT"),
@@ -180,10 +179,11 @@ void updateCategories()
     workKinds.insert(1, QStringLiteral("ASADVICE"));
     SetCorporateActionListsSql(workKinds, kinds, true);
 
-    if (cat->FindCategory(orders, collection))
+    cat->EditIfFound(orders, collection, [&] {
         cat->UpdateSQLStrAccOrSQL(QString(), QStringLiteral("SELECT * FROM (%1) d WHERE 1=1")
                                                  .arg(collectionOrdersInnerSql(QString())));
-    if (cat->FindCategory(QString::fromUtf8("Удаленные"), orders))
+    });
+    cat->EditIfFound(QString::fromUtf8("Удаленные"), orders, [&] {
         cat->UpdateSQLStrAccOrSQL(
             QString(),
             QStringLiteral("SELECT d.doc_id, d.doc_num, d.doc_date, d.doc_status, d.doc_read AS doc_read1, d.order_type, "
@@ -191,6 +191,7 @@ void updateCategories()
                            "d.issuer_nam, d.fixing_dat, d.account_code, d.c_d_code, d.c_d_code_desc, d.reference "
                            "FROM (%1) d WHERE 1=1")
                 .arg(collectionOrdersInnerSql(QStringLiteral("DEL"))));
+    });
 }
 
 } // namespace

@@ -56,8 +56,6 @@ void SetCorporateActionListsSql(const QStringList& workKinds, const QStringList&
 {
     const QString corpActions = QString::fromUtf8("Корпоративные действия");
     const std::unique_ptr<TDocCategory> cat = TDocCategory::CreateDocCategory();
-    if (cat->FindCategory(corpActions, QString::fromUtf8("Документооборот с КВБ")))
-        cat->UpdateSQLStr(CorporateActionListSql(workKinds, QStringLiteral("WORK")));
-    if (cat->FindCategory(QString::fromUtf8("Архив"), corpActions))
-        cat->UpdateSQLStr(CorporateActionListSql(archiveKinds, QStringLiteral("ARCHIVE"), archiveConsentNotices));
+    cat->EditIfFound(corpActions, QString::fromUtf8("Документооборот с КВБ"), [&] { cat->UpdateSQLStr(CorporateActionListSql(workKinds, QStringLiteral("WORK"))); });
+    cat->EditIfFound(QString::fromUtf8("Архив"), corpActions, [&] { cat->UpdateSQLStr(CorporateActionListSql(archiveKinds, QStringLiteral("ARCHIVE"), archiveConsentNotices)); });
 }

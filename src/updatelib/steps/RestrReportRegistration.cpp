@@ -46,19 +46,20 @@ void registerCategory()
     const QString parent = QString::fromUtf8(kCollection);
     const QString sql = QString::fromLatin1(kListSql);
     const std::unique_ptr<TDocCategory> cat = TDocCategory::CreateDocCategory();
-    if (cat->FindCategory(caption, parent))
+    // A category made with the query has it already: writing it once more
+    // changes nothing.
+    cat->EditCreated(caption, parent, sql, QStringLiteral("RESTREP"), 50, [&] {
         cat->UpdateSQLStr(sql);
-    else
-        cat->CreateCategory(caption, parent, sql, QStringLiteral("RESTREP"), 50);
-    cat->DelAllColumn();
-    cat->AddColumn(QStringLiteral("doc_num"), QString::fromUtf8("Номер документа"), QStringLiteral("doc_num"), 10);
-    cat->AddColumn(QStringLiteral("doc_date"), QString::fromUtf8("Дата документа"), QStringLiteral("doc_date"), 20);
-    cat->AddColumn(QStringLiteral("doc_status_desc"), QString::fromUtf8("Состояние документа"),
-                   QStringLiteral("ds.description"), 40);
-    cat->AddColumn(QStringLiteral("issuer_name"), QString::fromUtf8("Наименование эмитента"), QStringLiteral("issuer_name"),
-                   40);
-    cat->SetFilter(QStringLiteral("Date"));
-    cat->SetFilter(QStringLiteral("Status"));
+        cat->DelAllColumn();
+        cat->AddColumn(QStringLiteral("doc_num"), QString::fromUtf8("Номер документа"), QStringLiteral("doc_num"), 10);
+        cat->AddColumn(QStringLiteral("doc_date"), QString::fromUtf8("Дата документа"), QStringLiteral("doc_date"), 20);
+        cat->AddColumn(QStringLiteral("doc_status_desc"), QString::fromUtf8("Состояние документа"),
+                       QStringLiteral("ds.description"), 40);
+        cat->AddColumn(QStringLiteral("issuer_name"), QString::fromUtf8("Наименование эмитента"),
+                       QStringLiteral("issuer_name"), 40);
+        cat->SetFilter(QStringLiteral("Date"));
+        cat->SetFilter(QStringLiteral("Status"));
+    });
 }
 
 } // namespace

@@ -154,13 +154,8 @@ void ownerListCategories_v100()
         {collection, QStringLiteral("Корпоративные действия")},
         {QStringLiteral("Удаленные"), collection},
     };
-    auto category = TDocCategory::CreateDocCategory();
-    for (const auto& [caption, parent] : categories) {
-        if (!category->FindCategory(caption, parent))
-            continue;
-        WriteCatalogCategorySql(*category, caption, parent);
-        category->ClearFilters();
-    }
+    for (const auto& [caption, parent] : categories)
+        WriteCatalogCategorySqlWhereFound(caption, parent, [](TDocCategory& c) { c.ClearFilters(); });
 }
 
 void executionDates()
@@ -170,15 +165,13 @@ void executionDates()
     AddColumn(QStringLiteral("orders"), QStringLiteral("operday timestamp(3) null"));
     ExecuteScript(LoadScriptResource(QStringLiteral("steps/v100/UPDATE_1556.sql")));
 
-    auto category = TDocCategory::CreateDocCategory();
     const QString orders = QStringLiteral("Поручения");
     const QString docFlow = QStringLiteral("Документооборот с КВБ");
-    if (!category->FindCategory(orders, docFlow))
-        return;
-    WriteCatalogCategorySql(*category, orders, docFlow);
-    category->AddColumn(QStringLiteral("oper_date"), QStringLiteral("Дата исполнения в реестре"), QStringLiteral("o.oper_date"), 20);
-    category->AddColumn(QStringLiteral("operday"), QStringLiteral("Дата исполнения в КВБ"), QStringLiteral("o.operday"), 20);
-    category->AddColumn(QStringLiteral("abort_cause"), QStringLiteral("Причина неисполнения"), QStringLiteral("o.abort_cause"), 20);
+    WriteCatalogCategorySqlWhereFound(orders, docFlow, [](TDocCategory& category) {
+        category.AddColumn(QStringLiteral("oper_date"), QStringLiteral("Дата исполнения в реестре"), QStringLiteral("o.oper_date"), 20);
+        category.AddColumn(QStringLiteral("operday"), QStringLiteral("Дата исполнения в КВБ"), QStringLiteral("o.operday"), 20);
+        category.AddColumn(QStringLiteral("abort_cause"), QStringLiteral("Причина неисполнения"), QStringLiteral("o.abort_cause"), 20);
+    });
 }
 
 void order36Texts()

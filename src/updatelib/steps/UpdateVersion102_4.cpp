@@ -37,8 +37,7 @@ ZELT_VERSION_STEP(102, 4)
     const QString root = u_v102_4("Документооборот с Репозитарием");
     if (WriteCatalogCategorySqlIfFound(root, QString())) {
         const auto category = TDocCategory::CreateDocCategory();
-        if (category->FindCategory(u_v102_4("Анкеты"), root))
-            category->RenameCategory(u_v102_4("Сведения в реестре договоров"));
+        category->EditIfFound(u_v102_4("Анкеты"), root, [&] { category->RenameCategory(u_v102_4("Сведения в реестре договоров")); });
     }
 
     AddDocStatusRow(QStringLiteral("RCVDSMPL"), u_v102_4("Получено"));

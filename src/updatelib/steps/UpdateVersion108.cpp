@@ -17,8 +17,7 @@ ZELT_VERSION_STEP(108)
     const QString ownerLists = QStringLiteral("Сбор списка владельцев ценных бумаг");
     {
         auto category = TDocCategory::CreateDocCategory();
-        if (category->FindCategory(QStringLiteral("Отчеты регистратора о начисленных ценных бумагах"), ownerLists))
-            category->DelCategory();
+        category->EditIfFound(QStringLiteral("Отчеты регистратора о начисленных ценных бумагах"), ownerLists, [&] { category->DelCategory(); });
     }
     WriteCatalogCategorySqlWhereFound(QStringLiteral("Отчеты КВБ"), ownerLists);
 

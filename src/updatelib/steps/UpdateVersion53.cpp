@@ -52,8 +52,7 @@ ZELT_VERSION_STEP(53)
     AddColumn(QStringLiteral("ol_corp_actions"), QStringLiteral("issue_short_name varchar(250)"));
 
     auto cat = TDocCategory::CreateDocCategory();
-    if (cat->FindCategory(QStringLiteral("Отчеты КВБ"), QStringLiteral("Сбор списка владельцев ценных бумаг")))
-        cat->UpdateSQLStr(kvbReportsSql_v53());
+    cat->EditIfFound(QStringLiteral("Отчеты КВБ"), QStringLiteral("Сбор списка владельцев ценных бумаг"), [&] { cat->UpdateSQLStr(kvbReportsSql_v53()); });
     if (cat->FindCategory(QStringLiteral("Корпоративные действия"), QStringLiteral("Документооборот с КВБ"))) {
         const QString kinds = QStringLiteral("'NPTI', 'OLADVICE', 'CORPACT', 'OWNREQ', 'OWNERNOT'");
         const QString keep = QStringLiteral("WORK");
@@ -72,9 +71,9 @@ ZELT_VERSION_STEP(53)
 
     ExecuteInsertOrUpdate(QStringLiteral("insert into help_files (help_id) values ('ORD35_VEXH')"), QString());
 
-    if (cat->FindCategory(QStringLiteral("Уведомления (запросы по корпоративным действиям)"),
-                          QStringLiteral("Сбор списка владельцев ценных бумаг"))) {
+    cat->EditIfFound(QStringLiteral("Уведомления (запросы по корпоративным действиям)"),
+                          QStringLiteral("Сбор списка владельцев ценных бумаг"), [&] {
         cat->DelColumn(QStringLiteral("reference"));
         cat->AddColumn(QStringLiteral("reference"), QStringLiteral("Референс КД"), QStringLiteral("ola.reference"), 10);
-    }
+    });
 }

@@ -50,20 +50,15 @@ ZELT_VERSION_STEP(54)
     const QString collection = QStringLiteral("Сбор списка владельцев ценных бумаг");
     const QString directions = QStringLiteral("Распоряжения по сбору списка");
     const QString acceptUntil = QStringLiteral("Приём распоряжений до");
-    if (cat->FindCategory(QStringLiteral("Распоряжения на формирование списка"), collection))
-        cat->RenameCategory(directions);
-    if (cat->FindCategory(directions, collection))
-        cat->RenameColumn(QStringLiteral("finish_red"), QStringLiteral("Прием поручений до"), acceptUntil);
-    if (cat->FindCategory(QStringLiteral("Уведомления (запросы по корпоративным действиям)"), collection))
-        cat->RenameColumn(QStringLiteral("finish_date"), QStringLiteral("Приём поручений до"), acceptUntil);
-    if (cat->FindCategory(QStringLiteral("Удаленные"), directions))
-        cat->RenameColumn(QStringLiteral("finish_red"), QStringLiteral("Прием поручений до"), acceptUntil);
-    if (cat->FindCategory(QStringLiteral("Отчеты КВБ"), collection)) {
+    cat->EditIfFound(QStringLiteral("Распоряжения на формирование списка"), collection, [&] { cat->RenameCategory(directions); });
+    cat->EditIfFound(directions, collection, [&] { cat->RenameColumn(QStringLiteral("finish_red"), QStringLiteral("Прием поручений до"), acceptUntil); });
+    cat->EditIfFound(QStringLiteral("Уведомления (запросы по корпоративным действиям)"), collection, [&] { cat->RenameColumn(QStringLiteral("finish_date"), QStringLiteral("Приём поручений до"), acceptUntil); });
+    cat->EditIfFound(QStringLiteral("Удаленные"), directions, [&] { cat->RenameColumn(QStringLiteral("finish_red"), QStringLiteral("Прием поручений до"), acceptUntil); });
+    cat->EditIfFound(QStringLiteral("Отчеты КВБ"), collection, [&] {
         cat->RenameColumn(QStringLiteral("order_num_out"), QStringLiteral("Исх.№ поручения"), QStringLiteral("Исх. № распоряжения"));
         cat->RenameColumn(QStringLiteral("order_num"), QStringLiteral("Рег. № поручения"), QStringLiteral("Рег. № распоряжения"));
-    }
-    if (cat->FindCategory(QStringLiteral("Документы без идентификатора"), QStringLiteral("Документооборот с участниками ЭДО КВБ")))
-        cat->RenameCategory(QStringLiteral("Нетипизированные документы"));
+    });
+    cat->EditIfFound(QStringLiteral("Документы без идентификатора"), QStringLiteral("Документооборот с участниками ЭДО КВБ"), [&] { cat->RenameCategory(QStringLiteral("Нетипизированные документы")); });
 
     ExecuteIfNotExists(QStringLiteral(
         "create view v_documents_ext as select d.doc_id, d.doc_date, case when od.order_type_id in ('62', '63') then 'DIRECT' "
@@ -72,25 +67,23 @@ ZELT_VERSION_STEP(54)
     // q_docs_corp_acts now reads v_documents_ext; q_corp_acts follows in item 7,
     // both through one replacement of the three views.
 
-    if (cat->FindCategory(QStringLiteral("Документооборот с КВБ"), QString()))
+    cat->EditIfFound(QStringLiteral("Документооборот с КВБ"), QString(), [&] {
         cat->UpdateSQLStr(QStringLiteral(
             "select d.doc_date, d.doc_num, d.doc_status, d.doc_id, ds.description, d.doc_type,  dt.description as doc_type_str from "
             "(((v_documents_ext AS d left join reports AS r ON r.doc_id = d.doc_id) left join orders AS o ON o.doc_id = d.doc_id) "
             "left join doc_status ds ON ds.doc_status = d.doc_status) left join doc_types dt ON dt.doc_type = d.doc_type where "
             "d.keep_status = 'WORK' and d.doc_type in ('ORDER', 'REPORT', 'INFOLET', 'OWNREQ', 'UVED', 'NPTI', 'OWNERNOT', "
             "'OLADVICE', 'CORPACT', 'DIRECT')"));
+    });
 
     const std::pair<const char*, const char*> orderLists[] = {
         {"Поручения", "Документооборот с КВБ"}, {"Удаленные", "Поручения"}, {"Архив", "Поручения"}};
     const char* const keeps[] = {"WORK", "DEL", "ARCHIVE"};
     for (int i = 0; i < 3; ++i)
-        if (cat->FindCategory(QString::fromUtf8(orderLists[i].first), QString::fromUtf8(orderLists[i].second)))
-            cat->UpdateSQLStr(ordersListSql(keeps[i]));
+        cat->EditIfFound(QString::fromUtf8(orderLists[i].first), QString::fromUtf8(orderLists[i].second), [&] { cat->UpdateSQLStr(ordersListSql(keeps[i])); });
 
-    if (cat->FindCategory(QStringLiteral("Корпоративные действия"), QStringLiteral("Документооборот с КВБ")))
-        cat->UpdateSQLStr(corpActionsSql(QStringLiteral("WORK")));
-    if (cat->FindCategory(QStringLiteral("Архив"), QStringLiteral("Корпоративные действия")))
-        cat->UpdateSQLStr(corpActionsSql(QStringLiteral("ARCHIVE")));
+    cat->EditIfFound(QStringLiteral("Корпоративные действия"), QStringLiteral("Документооборот с КВБ"), [&] { cat->UpdateSQLStr(corpActionsSql(QStringLiteral("WORK"))); });
+    cat->EditIfFound(QStringLiteral("Архив"), QStringLiteral("Корпоративные действия"), [&] { cat->UpdateSQLStr(corpActionsSql(QStringLiteral("ARCHIVE"))); });
 
     ReplaceCorporateActionViews(CorpActsViewForm::Version54);
 }

@@ -14,8 +14,7 @@ ZELT_VERSION_STEP(58)
     auto cat = TDocCategory::CreateDocCategory();
     const QString caption = QStringLiteral("Удаленные");
     const QString parent = QStringLiteral("Сбор списка владельцев ценных бумаг");
-    cat->CreateCategory(caption, parent, QStringLiteral(" "), QStringLiteral("CORPACT"), 6);
-    if (cat->FindCategory(caption, parent)) {
+    cat->EditCreated(caption, parent, QStringLiteral(" "), QStringLiteral("CORPACT"), 6, [&] {
         cat->UpdateSQLStr(QStringLiteral(
             "select d.doc_id as doc_id, d.doc_date as doc_date, d.keep_status, d.finish_date, d.transf_pro_desc, d.provision_desc, "
             "d.doc_status, ds.description as doc_status_desc, sec.short_name as security_name, ca.security_code as security_code, "
@@ -45,7 +44,7 @@ ZELT_VERSION_STEP(58)
         };
         for (const auto& c : columns)
             cat->AddColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.caption), QString::fromLatin1(c.sort), c.order);
-    }
+    });
 
     ChangeNVarCharColumnLength(QStringLiteral("order_doc_bases"), QStringLiteral("ddoc_num"), 25, true);
 }

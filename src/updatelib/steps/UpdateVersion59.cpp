@@ -36,7 +36,7 @@ ZELT_VERSION_STEP(59)
                               QString());
 
     auto cat = TDocCategory::CreateDocCategory();
-    if (cat->FindCategory(QStringLiteral("Распоряжения"), QStringLiteral("Марвет КВБ. Документооборот регистратора")))
+    cat->EditIfFound(QStringLiteral("Распоряжения"), QStringLiteral("Марвет КВБ. Документооборот регистратора"), [&] {
         cat->UpdateSQLStr(QStringLiteral(
             "select d.doc_id, d.doc_date, d.doc_status, d.doc_num, t.CONTRAGENT_CODE, t.RECIPIENT_DELIV_TIME, ds.description, "
             "od.order_type_id, oc.order_name from (((documents as d inner join tranzit_docs as t on d.doc_id=t.doc_id) inner join "
@@ -44,4 +44,5 @@ ZELT_VERSION_STEP(59)
             "d.doc_status=ds.doc_status) inner join order_codes as oc on od.order_type_id=oc.order_type_id where "
             "d.doc_type='TRANZIT' and od.order_type_id in ('4RESTR01', '4RESTR02', '4RESTR08') and "
             "t.is_current='Y'"));
+    });
 }

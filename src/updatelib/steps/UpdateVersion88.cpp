@@ -26,13 +26,11 @@ void registrarCategory(const char* caption, std::initializer_list<ListColumn_v88
 {
     const QString name = QString::fromUtf8(caption);
     const QString parent = QString::fromUtf8(kRegistrarDocFlow);
-    const std::unique_ptr<TDocCategory> category = TDocCategory::CreateDocCategory();
-    if (!category->FindCategory(name, parent))
-        return;
-    WriteCatalogCategorySql(*category, name, parent);
-    for (const ListColumn_v88& c : columns)
-        category->AddColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.caption), QString::fromLatin1(c.field),
-                            c.order);
+    WriteCatalogCategorySqlWhereFound(name, parent, [&](TDocCategory& category) {
+        for (const ListColumn_v88& c : columns)
+            category.AddColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.caption), QString::fromLatin1(c.field),
+                               c.order);
+    });
 }
 
 } // namespace

@@ -42,30 +42,28 @@ void replaceListColumn(TDocCategory& category, const char* field, const char* ca
 void listColumns_v90()
 {
     auto category = TDocCategory::CreateDocCategory();
-    if (category->FindCategory(u_v90("Поручения"), u_v90("Документооборот с КВБ")))
-        replaceListColumn(*category, "info_text", "Состояние документа в КВБ", 0);
-    if (category->FindCategory(u_v90(kRegistrar), u_v90(kEdoRoot_v90))) {
-        replaceListColumn(*category, "TRANSFER_AGENT_CONTRACT", "Через трансфер-агента", 1);
-        WriteCatalogCategorySql(*category, u_v90(kRegistrar), u_v90(kEdoRoot_v90));
-    }
-    for (const char* caption : {"Распоряжения", "Отчеты"}) {
-        if (!category->FindCategory(u_v90(caption), u_v90(kRegistrar)))
-            continue;
-        replaceListColumn(*category, "TRANSFER_AGENT_CONTRACT", "Через трансфер-агента", 160);
-        WriteCatalogCategorySql(*category, u_v90(caption), u_v90(kRegistrar));
-    }
+    category->EditIfFound(u_v90("Поручения"), u_v90("Документооборот с КВБ"),
+                          [&] { replaceListColumn(*category, "info_text", "Состояние документа в КВБ", 0); });
+    // The columns and the list query change apart: which comes first matters not.
+    WriteCatalogCategorySqlWhereFound(u_v90(kRegistrar), u_v90(kEdoRoot_v90), [](TDocCategory& c) {
+        replaceListColumn(c, "TRANSFER_AGENT_CONTRACT", "Через трансфер-агента", 1);
+    });
+    for (const char* caption : {"Распоряжения", "Отчеты"})
+        WriteCatalogCategorySqlWhereFound(u_v90(caption), u_v90(kRegistrar), [](TDocCategory& c) {
+            replaceListColumn(c, "TRANSFER_AGENT_CONTRACT", "Через трансфер-агента", 160);
+        });
     WriteCatalogCategorySqlWhereFound(u_v90(kEdoRoot_v90), QString());
 }
 
 void archiveColumns()
 {
     auto category = TDocCategory::CreateDocCategory();
-    if (!category->FindCategory(u_v90("Архив"), u_v90(kEdoRoot_v90)))
-        return;
-    replaceListColumn(*category, "CONTRAGENT_CODE", "Контрагент", 0);
-    replaceListColumn(*category, "order_name", "Название типа документа", 0);
-    replaceListColumn(*category, "order_type_id", "Тип документа", 0);
-    replaceListColumn(*category, "RECIPIENT_DELIV_TIME", "Время доставки", 0);
+    category->EditIfFound(u_v90("Архив"), u_v90(kEdoRoot_v90), [&] {
+        replaceListColumn(*category, "CONTRAGENT_CODE", "Контрагент", 0);
+        replaceListColumn(*category, "order_name", "Название типа документа", 0);
+        replaceListColumn(*category, "order_type_id", "Тип документа", 0);
+        replaceListColumn(*category, "RECIPIENT_DELIV_TIME", "Время доставки", 0);
+    });
 }
 
 // Name columns widened to 120 characters where they are shorter.

@@ -53,8 +53,7 @@ void renameNumberColumns()
     const std::pair<const char*, const char*> categories[] = {
         {"Прочие документы", "Документооборот с КВБ"}, {"Входящие", "Прочие документы"}, {"Исходящие", "Прочие документы"}};
     for (const auto& [caption, parent] : categories)
-        if (category->FindCategory(QString::fromUtf8(caption), QString::fromUtf8(parent)))
-            category->RenameColumn(QStringLiteral("doc_num"), QString::fromUtf8("Вх. рег. №"), QString::fromUtf8("Рег. №"));
+        category->EditIfFound(QString::fromUtf8(caption), QString::fromUtf8(parent), [&] { category->RenameColumn(QStringLiteral("doc_num"), QString::fromUtf8("Вх. рег. №"), QString::fromUtf8("Рег. №")); });
 }
 
 } // namespace
