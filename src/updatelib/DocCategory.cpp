@@ -362,7 +362,10 @@ void TDocCategory::SetFilter(const QString& FilterMnemonic)
 
 void TDocCategory::ClearFilters()
 {
-    Edit(TEditKind::InsertOrKeep, [](const QString& id) {
+    // The delete has always run as a duplicate-tolerant insert. Only a trigger
+    // could make it meet a duplicate key (no table refers to doc_filters), so
+    // without triggers it runs as the plain statement it is.
+    Edit(ConflictClauseSkipsDuplicates() ? TEditKind::Statement : TEditKind::InsertOrKeep, [](const QString& id) {
         return FormatText(QStringLiteral("delete from doc_filters where doc_category =%s"), {id});
     });
 }
