@@ -2,6 +2,7 @@
 
 #include "core/Exceptions.h"
 #include "core/text/FormatText.h"
+#include "updatelib/KeptPlpgsql.h"
 #include "updatelib/SchemaProbes.h"
 #include "updatelib/UpdateContext.h"
 #include "updatelib/ZeltSSUtils.h"
@@ -240,7 +241,7 @@ void TDocCategory::RecordEdit(const QString& head, const QString& condition, con
     if (!operations.isEmpty())
         text += condition.isEmpty() ? operations : QStringLiteral("if %1 then\n%2end if;\n").arg(condition, operations);
     text += QStringLiteral("end;");
-    ExecuteOrKeepBlock(text, [resolve, recorded] {
+    ExecutePlpgsqlPiece(text, [resolve, recorded] {
         int id = -1;
         if (!resolve(id))
             return;

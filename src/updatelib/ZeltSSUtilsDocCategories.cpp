@@ -5,6 +5,7 @@
 #include "updatelib/ZeltSSUtils.h"
 
 #include "core/text/FormatText.h"
+#include "updatelib/KeptPlpgsql.h"
 #include "updatelib/SchemaProbes.h"
 #include "updatelib/SqlNames.h"
 #include "updatelib/UpdateContext.h"
@@ -85,12 +86,12 @@ QString InsertMissingCategoryPlpgsql(const QString& Code, const QString& insert)
         .arg(rows, insert);
 }
 
-// Adds the row of the code unless there is one. While statements are kept,
-// the check travels with them (no round trip of its own); should the unit
+// Adds the row of the code unless there is one. The check goes to the server
+// with the insert (and, while statements are kept, with them); should that
 // fail, it runs again as written, to raise as it does.
 void InsertMissingCategory(const QString& Code, const QString& insert)
 {
-    ExecuteOrKeepBlock(InsertMissingCategoryPlpgsql(Code, insert), [Code, insert] {
+    ExecutePlpgsqlPiece(InsertMissingCategoryPlpgsql(Code, insert), [Code, insert] {
         if (!CategoryExists(Code))
             ExecuteStatement(insert);
     });

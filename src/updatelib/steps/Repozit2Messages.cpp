@@ -2,7 +2,7 @@
 
 #include "core/Exceptions.h"
 #include "core/text/FormatText.h"
-#include "updatelib/KeptCall.h"
+#include "updatelib/KeptPlpgsql.h"
 #include "updatelib/DescriptorTemplateBindings.h"
 #include "updatelib/RepozitDocuments.h"
 #include "updatelib/UpdateContext.h"

@@ -1,6 +1,6 @@
 #include "updatelib/steps/TransitDocumentRegistration.h"
 
-#include "updatelib/KeptCall.h"
+#include "updatelib/KeptPlpgsql.h"
 #include "updatelib/DescriptorTemplateBindings.h"
 #include "updatelib/UpdateContext.h"
 #include "updatelib/steps/FormatVersionCopies.h"

@@ -2,7 +2,7 @@
 // 20 and 22, report codes), the registrar-exchange reconciliation messages
 // 5RESTR45 and 4RESTR46, and the meeting-instruction descriptors folded into
 // their base descriptors.
-#include "updatelib/KeptCall.h"
+#include "updatelib/KeptPlpgsql.h"
 #include "updatelib/VersionStep.h"
 
 #include "updatelib/DescriptorTemplateBindings.h"
