@@ -1,6 +1,7 @@
 #include "updatelib/steps/CatalogCategoryRefresh.h"
 
 #include "core/text/FormatText.h"
+#include "updatelib/KeptPlpgsql.h"
 #include "updatelib/UpdateContext.h"
 #include "updatelib/ZeltSSUtils.h"
 #include "updatelib/ZeltSqlStatements.h"
@@ -39,29 +40,61 @@ const KnownCategory* KnownOf(const QString& code)
     return nullptr;
 }
 
+QString CodeCountSql_CatalogCategoryRefresh(const QString& code)
+{
+    return FormatText(QStringLiteral("select count(*) from doc_categories where code = '%s'"), {Txt_CatalogCategoryRefresh(code)});
+}
+
+QString CaptionWhere_CatalogCategoryRefresh(const KnownCategory& c)
+{
+    return FormatText(QStringLiteral("caption = '%s' and code is null"),
+                      {Txt_CatalogCategoryRefresh(QString::fromUtf8(c.caption))});
+}
+
+QString CodeUpdateSql_CatalogCategoryRefresh(const KnownCategory& c)
+{
+    return FormatText(QStringLiteral("update doc_categories set code = '%s' where %s"),
+                      {Txt_CatalogCategoryRefresh(QString::fromLatin1(c.code)), CaptionWhere_CatalogCategoryRefresh(c)});
+}
+
+QString InsertSql_CatalogCategoryRefresh(const KnownCategory& c)
+{
+    return FormatText(
+        QStringLiteral("insert into doc_categories (code, caption, parent_code, sort_order, doc_type, sql_str) "
+                       "values ('%s', '%s', nullif('%s', ''), %d, '%s', '%s')"),
+        {Txt_CatalogCategoryRefresh(QString::fromLatin1(c.code)), Txt_CatalogCategoryRefresh(QString::fromUtf8(c.caption)),
+         Txt_CatalogCategoryRefresh(QString::fromLatin1(c.parentCode)), c.sortOrder, QString::fromLatin1(c.docType),
+         QString::fromLatin1(kCatalogTextNotWritten)});
+}
+
 // The repository category of that code, made when the database has none: the
 // category of its caption that has no code yet takes the code, else a new one
 // is made (with its root) whose list query is the marker of a text not
-// written yet.
+// written yet. One statement at a time.
 void EnsureKnownCategory(const KnownCategory& c)
 {
-    const QString code = QString::fromLatin1(c.code);
-    if (CountRows(FormatText(QStringLiteral("select count(*) from doc_categories where code = '%s'"), {Txt_CatalogCategoryRefresh(code)})) > 0)
+    if (CountRows(CodeCountSql_CatalogCategoryRefresh(QString::fromLatin1(c.code))) > 0)
         return;
     const QString parent = QString::fromLatin1(c.parentCode);
     if (!parent.isEmpty())
         EnsureKnownCategory(*KnownOf(parent));
-    const QString caption = QString::fromUtf8(c.caption);
-    const QString where = FormatText(QStringLiteral("caption = '%s' and code is null"), {Txt_CatalogCategoryRefresh(caption)});
-    if (CountRows(QStringLiteral("select count(*) from doc_categories where ") + where) == 1) {
-        ExecuteStatementFmt(QStringLiteral("update doc_categories set code = '%s' where %s"), {Txt_CatalogCategoryRefresh(code), where});
+    if (CountRows(QStringLiteral("select count(*) from doc_categories where ") + CaptionWhere_CatalogCategoryRefresh(c)) == 1) {
+        ExecuteStatement(CodeUpdateSql_CatalogCategoryRefresh(c));
         return;
     }
-    ExecuteStatementFmt(
-        QStringLiteral("insert into doc_categories (code, caption, parent_code, sort_order, doc_type, sql_str) "
-                       "values ('%s', '%s', nullif('%s', ''), %d, '%s', '%s')"),
-        {Txt_CatalogCategoryRefresh(code), Txt_CatalogCategoryRefresh(caption), Txt_CatalogCategoryRefresh(parent), c.sortOrder, QString::fromLatin1(c.docType),
-         QString::fromLatin1(kCatalogTextNotWritten)});
+    ExecuteStatement(InsertSql_CatalogCategoryRefresh(c));
+}
+
+// EnsureKnownCategory as PL/pgSQL.
+QString EnsureKnownCategoryPlpgsql(const KnownCategory& c)
+{
+    const QString parent = QString::fromLatin1(c.parentCode);
+    return QStringLiteral("if (%1) = 0 then\n%2if (select count(*) from doc_categories where %3) = 1 then\n%4;\n"
+                          "else\n%5;\nend if;\nend if;\n")
+        .arg(CodeCountSql_CatalogCategoryRefresh(QString::fromLatin1(c.code)),
+             parent.isEmpty() ? QString() : EnsureKnownCategoryPlpgsql(*KnownOf(parent)),
+             CaptionWhere_CatalogCategoryRefresh(c), CodeUpdateSql_CatalogCategoryRefresh(c),
+             InsertSql_CatalogCategoryRefresh(c));
 }
 
 } // namespace
@@ -85,7 +118,7 @@ void RefreshDocCategoryFromCatalog(const QString& code)
                            "как была.")
                 .arg(code));
     if (const KnownCategory* known = KnownOf(code))
-        EnsureKnownCategory(*known);
+        ExecutePlpgsqlPiece(EnsureKnownCategoryPlpgsql(*known), [known] { EnsureKnownCategory(*known); });
 }
 
 void RefreshDocCategoriesFromCatalog(const QStringList& codes)
