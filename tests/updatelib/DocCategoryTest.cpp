@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -215,6 +216,26 @@ TEST_F(DocCategoryCodeTest, CodedChangeParentMovesByParentCode)
               QStringLiteral("tstCorpActions"));
 }
 
+// Copying the columns of "Проверочные поручения" (under "Проверочный
+// документооборот") onto "Проверочные шаблоны" (under the orders): the
+// columns the templates end with for each source.
+struct CopyColumnsCase
+{
+    const char* name;
+    QString source;
+    QString sourceParent;
+    QString expected;
+};
+
+std::vector<CopyColumnsCase> CopyColumnsCases(const QString& templateColumns, const QString& ordersColumns)
+{
+    return {
+        {"missing source", QStringLiteral("Нет такой"), QString(), templateColumns},
+        {"itself", QStringLiteral("Проверочные шаблоны"), QStringLiteral("Проверочные поручения"), templateColumns},
+        {"another category", QStringLiteral("Проверочные поручения"), QStringLiteral("Проверочный документооборот"), ordersColumns},
+    };
+}
+
 TEST_F(DocCategoryCaptionTest, CopyColumnsReplacesTheCurrentCategorysColumnsOnlyWhenThereIsAnotherSource)
 {
     const int kvb = AddNamed(QStringLiteral("Проверочный документооборот"));
@@ -227,18 +248,7 @@ TEST_F(DocCategoryCaptionTest, CopyColumnsReplacesTheCurrentCategorysColumnsOnly
     const auto category = TDocCategory::CreateDocCategory();
     ASSERT_TRUE(category->FindCategory(QStringLiteral("Проверочные шаблоны"), QStringLiteral("Проверочные поручения")));
 
-    const struct
-    {
-        const char* name;
-        QString source;
-        QString sourceParent;
-        QString expected;
-    } cases[] = {
-        {"missing source", QStringLiteral("Нет такой"), QString(), templateColumns},
-        {"itself", QStringLiteral("Проверочные шаблоны"), QStringLiteral("Проверочные поручения"), templateColumns},
-        {"another category", QStringLiteral("Проверочные поручения"), QStringLiteral("Проверочный документооборот"), ordersColumns},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : CopyColumnsCases(templateColumns, ordersColumns)) {
         category->CopyColumns(c.source, c.sourceParent);
         EXPECT_EQ(ColumnsOf(templates), c.expected) << c.name;
         EXPECT_EQ(ColumnsOf(orders), ordersColumns) << c.name;
@@ -605,20 +615,7 @@ TEST_F(DocCategoryCaptionTest, CopyColumnsInAnEditIsTheSameKeptAndAlone)
     const int templates = AddNamed(QStringLiteral("Проверочные шаблоны"), orders);
     AddColumns(orders, {QStringLiteral("doc_num"), QStringLiteral("reg_n")});
     const QString ordersColumns = ColumnsOf(orders);
-    const struct
-    {
-        const char* name;
-        QString source;
-        QString sourceParent;
-        QString expected;
-    } cases[] = {
-        {"missing source", QStringLiteral("Нет такой"), QString(), QStringLiteral("description:description!:d.description:1")},
-        {"itself", QStringLiteral("Проверочные шаблоны"), QStringLiteral("Проверочные поручения"),
-         QStringLiteral("description:description!:d.description:1")},
-        {"another category", QStringLiteral("Проверочные поручения"), QStringLiteral("Проверочный документооборот"),
-         ordersColumns},
-    };
-    for (const auto& c : cases)
+    for (const auto& c : CopyColumnsCases(QStringLiteral("description:description!:d.description:1"), ordersColumns))
         for (const bool kept : {false, true}) {
             Exec(QStringLiteral("delete from doc_list_columns where doc_category_id = %1").arg(templates));
             AddColumns(templates, {QStringLiteral("description")});
