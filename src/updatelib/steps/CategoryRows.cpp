@@ -47,9 +47,11 @@ void UpsertFixedDocCategory(int id, int parentId, const QString& caption, const 
                                .arg(TextToSQL(docType))
                                .arg(id);
     ExecuteInsertOrUpdate(insert, update);
-    ExecuteStatement(QStringLiteral(
-        "select setval(pg_get_serial_sequence('doc_categories', 'doc_category_id'), "
-        "greatest((select max(doc_category_id) from doc_categories), 1))"));
+    // The sequence moves with the kept statements (it only reads and changes rows).
+    const QString moveSequence = QStringLiteral("setval(pg_get_serial_sequence('doc_categories', 'doc_category_id'), "
+                                                "greatest((select max(doc_category_id) from doc_categories), 1))");
+    ExecuteOrKeepBlock(QStringLiteral("perform %1;").arg(moveSequence),
+                       [moveSequence] { ExecuteStatement(QStringLiteral("select ") + moveSequence); });
 }
 
 void AddListColumn(int categoryId, const QString& fieldName, const QString& columnName, const QString& sortColumn)
