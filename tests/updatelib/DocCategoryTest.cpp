@@ -1,6 +1,7 @@
 #include "DocCategoryTestSupport.h"
 
 #include "updatelib/DocCategory.h"
+#include "updatelib/steps/CategoryRows.h"
 
 #include <gtest/gtest.h>
 
@@ -627,6 +628,49 @@ TEST_F(DocCategoryCaptionTest, CopyColumnsInAnEditIsTheSameKeptAndAlone)
             EXPECT_EQ(ColumnsOf(templates), c.expected) << c.name << ' ' << mode.Name();
             EXPECT_EQ(ColumnsOf(orders), ordersColumns) << c.name << ' ' << mode.Name();
         }
+}
+
+TEST_F(DocCategoryCaptionTest, ACaptionCategoryGoesWithEverythingUnderItKeptAndAlone)
+{
+    for (const bool kept : {false, true}) {
+        const QString n = QString::number(kept);
+        const int root = AddNamed(QStringLiteral("Проверочный корень ") + n);
+        const int orders = AddNamed(QStringLiteral("Проверочные поручения"), root);
+        const int archive = AddNamed(QStringLiteral("Архив"), orders);
+        const int deeper = AddNamed(QStringLiteral("Старое"), archive);
+        const int other = AddNamed(QStringLiteral("Проверочные поручения"));
+        const int second = AddNamed(QStringLiteral("Проверочный второй корень ") + n);
+        const int secondChild = AddNamed(QStringLiteral("Отчеты"), second);
+        for (int id : {orders, archive, deeper, other, secondChild})
+            AddColumns(id, {QStringLiteral("doc_num")});
+        Exec(QStringLiteral("insert into doc_filters (doc_category, filter_mnemonic) values (%1, 'Date'), (%2, 'Date')")
+                 .arg(deeper)
+                 .arg(other));
+        const QString ids = QStringLiteral("(%1, %2, %3, %4, %5, %6, %7)")
+                                .arg(root)
+                                .arg(orders)
+                                .arg(archive)
+                                .arg(deeper)
+                                .arg(other)
+                                .arg(second)
+                                .arg(secondChild);
+
+        KeptOrAlone mode(kept);
+        DeleteCaptionCategory(QStringLiteral("Проверочные поручения"), QStringLiteral("Проверочный корень ") + n);
+        DeleteCaptionCategory(QStringLiteral("Нет такой"), QString());
+        DeleteCaptionCategoryById(second);
+        mode.Send();
+
+        EXPECT_EQ(Column(QStringLiteral("select doc_category_id from doc_categories where doc_category_id in %1 order by 1").arg(ids)),
+                  QStringLiteral("%1,%2").arg(root).arg(other))
+            << mode.Name();
+        EXPECT_EQ(Column(QStringLiteral("select distinct doc_category_id from doc_list_columns where doc_category_id in %1").arg(ids)),
+                  QString::number(other))
+            << mode.Name();
+        EXPECT_EQ(Column(QStringLiteral("select doc_category from doc_filters where doc_category in %1").arg(ids)),
+                  QString::number(other))
+            << mode.Name();
+    }
 }
 
 TEST_F(DocCategoryTest, AnEditMayNotAskTheServer)

@@ -2,6 +2,7 @@
 
 #include "core/data/SqlDialect.h"
 #include "updatelib/DocCategory.h"
+#include "updatelib/KeptPlpgsql.h"
 #include "updatelib/SchemaProbes.h"
 #include "updatelib/UpdateContext.h"
 #include "updatelib/steps/TransitListQuery.h"
@@ -72,11 +73,14 @@ void ReplaceFilters(int categoryId, const QStringList& mnemonics)
                              .arg(TextToSQL(m)));
 }
 
-void DeleteCaptionCategoryById(int id)
+namespace {
+
+// DeleteCaptionCategoryById one statement at a time.
+void DeleteCaptionCategoryByIdAlone(int id)
 {
     for (int child : ids(QStringLiteral("select doc_category_id from doc_categories where parent_category_id = %1").arg(id)))
         if (child != id)
-            DeleteCaptionCategoryById(child);
+            DeleteCaptionCategoryByIdAlone(child);
     QStringList deletes{QStringLiteral("delete from doc_list_columns where doc_category_id = %1"),
                         QStringLiteral("delete from doc_filters where doc_category = %1")};
     if (TableExists(QStringLiteral("s_users_doc_categories_rights")))
@@ -84,6 +88,31 @@ void DeleteCaptionCategoryById(int id)
     deletes << QStringLiteral("delete from doc_categories where doc_category_id = %1");
     for (const QString& d : deletes)
         ExecuteStatement(d.arg(id));
+}
+
+// The same deletes as PL/pgSQL, for the categories the select of ids gives
+// and everything under them: the rows that go are the ones that
+// DeleteCaptionCategoryByIdAlone of each takes away.
+QString DeleteCaptionCategoriesPlpgsql(const QString& rootIds)
+{
+    QString text = QStringLiteral("declare\nzelt_ids integer[];\nbegin\n"
+                                  "with recursive subtree (id) as (%1 union select c.doc_category_id from doc_categories c "
+                                  "join subtree on c.parent_category_id = subtree.id) "
+                                  "select array_agg(id) into zelt_ids from subtree;\n"
+                                  "delete from doc_list_columns where doc_category_id = any (zelt_ids);\n"
+                                  "delete from doc_filters where doc_category = any (zelt_ids);\n")
+                       .arg(rootIds);
+    if (TableExists(QStringLiteral("s_users_doc_categories_rights")))
+        text += QStringLiteral("delete from s_users_doc_categories_rights where doc_category_id = any (zelt_ids);\n");
+    return text + QStringLiteral("delete from doc_categories where doc_category_id = any (zelt_ids);\nend;");
+}
+
+} // namespace
+
+void DeleteCaptionCategoryById(int id)
+{
+    ExecutePlpgsqlPiece(DeleteCaptionCategoriesPlpgsql(QStringLiteral("select %1").arg(id)),
+                        [id] { DeleteCaptionCategoryByIdAlone(id); });
 }
 
 void DeleteCaptionCategory(const QString& caption, const QString& parentCaption)
@@ -94,8 +123,10 @@ void DeleteCaptionCategory(const QString& caption, const QString& parentCaption)
         : QStringLiteral("select c.doc_category_id from doc_categories c inner join doc_categories p on "
                          "p.doc_category_id = c.parent_category_id where c.caption = %1 and p.caption = %2")
               .arg(TextToSQL(caption), TextToSQL(parentCaption));
-    for (int id : ids(sql))
-        DeleteCaptionCategoryById(id);
+    ExecutePlpgsqlPiece(DeleteCaptionCategoriesPlpgsql(sql), [sql] {
+        for (int id : ids(sql))
+            DeleteCaptionCategoryByIdAlone(id);
+    });
 }
 
 void UpsertTransitCategory(int id, int parentId, const QString& caption, int sortOrder, const QString& condition,
