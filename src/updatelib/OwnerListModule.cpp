@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 
+#include <functional>
 #include <iterator>
 #include <memory>
 
@@ -279,33 +280,35 @@ QString listSql(const char* name)
 
 void deleteCategory(TDocCategory& cat, const QString& caption, const QString& parent)
 {
-    if (cat.FindCategory(caption, parent))
-        cat.DelCategory();
+    cat.EditIfFound(caption, parent, [&] { cat.DelCategory(); });
 }
 
-// Makes the category current, creating it when missing, and gives it its list
-// query, sort order, kind, filters and columns (in place of the ones it had,
-// so that a second run leaves the same category, under the same id).
+// Creates the category when missing and gives it its list query, sort order,
+// kind, filters and columns (in place of the ones it had, so that a second run
+// leaves the same category, under the same id), then runs then on it (the
+// operations on the current category only); one piece that travels with the
+// statements the step keeps.
 void setUpCategory(TDocCategory& cat, const QString& caption, const QString& parent, int sortOrder,
                    const QString& docType, const QString& sql, const QStringList& filters,
-                   const ListColumn* columns, int columnCount)
+                   const ListColumn* columns, int columnCount, const std::function<void()>& then = {})
 {
-    cat.CreateCategory(caption, parent, QStringLiteral(" "), docType, sortOrder);
-    if (!cat.FindCategory(caption, parent))
-        throw Exception(QStringLiteral("Категория \"%1/%2\" не найдена.").arg(parent, caption));
-    cat.UpdateSQLStr(sql);
-    cat.UpdateSortOrder(sortOrder);
-    if (!docType.isEmpty())
-        cat.SetDocType(docType);
-    cat.ClearFilters();
-    for (const QString& filter : filters)
-        cat.SetFilter(filter);
-    if (columns) {
-        cat.DelAllColumn();
-        for (int i = 0; i < columnCount; ++i)
-            cat.AddColumn(QString::fromLatin1(columns[i].field), QString::fromUtf8(columns[i].caption),
-                          QString::fromLatin1(columns[i].field), (i + 1) * 10);
-    }
+    cat.EditCreated(caption, parent, QStringLiteral(" "), docType, sortOrder, [&] {
+        cat.UpdateSQLStr(sql);
+        cat.UpdateSortOrder(sortOrder);
+        if (!docType.isEmpty())
+            cat.SetDocType(docType);
+        cat.ClearFilters();
+        for (const QString& filter : filters)
+            cat.SetFilter(filter);
+        if (columns) {
+            cat.DelAllColumn();
+            for (int i = 0; i < columnCount; ++i)
+                cat.AddColumn(QString::fromLatin1(columns[i].field), QString::fromUtf8(columns[i].caption),
+                              QString::fromLatin1(columns[i].field), (i + 1) * 10);
+        }
+        if (then)
+            then();
+    });
 }
 
 template <int N>
@@ -415,8 +418,7 @@ void installDocCategories()
     setUpCategory(c, kOrders, kCollection, 20, QStringLiteral("ORDER"), listSql("cat_order62_work"), dateStatus,
                   orderColumns);
     setUpCategory(c, kDeleted, kOrders, 10, QStringLiteral("ORDER"), listSql("cat_order62_deleted"), dateStatus,
-                  nullptr, 0);
-    c.CopyColumns(kOrders, kCollection);
+                  nullptr, 0, [&] { c.CopyColumns(kOrders, kCollection); });
 
     static const ListColumn reportColumns[] = {
         {"doc_date", "Дата рег. отчета"},
@@ -447,8 +449,7 @@ void installDocCategories()
     setUpCategory(c, QStringLiteral("Архив"), kCorpActions, 40, QString(), listSql("cat_corp_actions_archive"), {},
                   archiveColumns);
 
-    if (c.FindCategory(kDocFlow, QString()))
-        c.UpdateSQLStr(listSql("cat_kvb_docflow"));
+    c.EditIfFound(kDocFlow, QString(), [&] { c.UpdateSQLStr(listSql("cat_kvb_docflow")); });
 }
 
 void installOwnerDirectory()

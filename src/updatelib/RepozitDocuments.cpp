@@ -3,6 +3,7 @@
 #include "core/Exceptions.h"
 #include "core/text/FormatText.h"
 #include "updatelib/DescriptorTemplateBindings.h"
+#include "updatelib/KeptPlpgsql.h"
 #include "updatelib/StatementBatch.h"
 #include "updatelib/UpdateContext.h"
 
@@ -318,9 +319,9 @@ void AddDtcDesc(const QString& docTcId, const QString& name)
 void AddRepozitRights(const QString& orderTypeId, const QStringList& categoryCodes)
 {
     for (const QString& category : categoryCodes)
-        ExecuteStatementFmt(QStringLiteral("call p_add_rights(p_doc_type => '%0:s', p_order_type_id => '%s', "
-                                           "p_doc_category_code => '%s')"),
-                            {QStringLiteral("REPOZIT2"), Txt(orderTypeId), Txt(category)});
+        ExecuteKeptCall(FormatText(QStringLiteral("call p_add_rights(p_doc_type => '%0:s', p_order_type_id => '%s', "
+                                                  "p_doc_category_code => '%s')"),
+                                   {QStringLiteral("REPOZIT2"), Txt(orderTypeId), Txt(category)}));
 }
 
 void SetRepozitProductTypes(const QString& documentName, int orderDescId, const QStringList& products)
