@@ -29,6 +29,8 @@ enum : Oid {
     kTimestamptz = 1184,
     kTimetz = 1266,
     kNumeric = 1700,
+    // The driver reads void as an integer (it takes the type for oid).
+    kVoid = 2278,
 };
 
 // The type a value of the column has, as Qt's driver gives it.
@@ -64,6 +66,7 @@ bool readHere(Oid type)
     case kTimestamp:
     case kTimestamptz:
     case kBytea:
+    case kVoid:
         return false;
     default:
         return true;

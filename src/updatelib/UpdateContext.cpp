@@ -440,7 +440,8 @@ bool endsOutsideQuotes(const QString& sql)
             i = j;
         } else if (ch == QLatin1Char('$') && (i == 0 || !isWordChar(sql.at(i - 1)))) {
             qsizetype j = i + 1;
-            while (j < n && sql.at(j) != QLatin1Char('$') && isWordChar(sql.at(j)) && !sql.at(j).isDigit())
+            // A tag is a name: a digit may follow its first letter.
+            while (j < n && sql.at(j) != QLatin1Char('$') && isWordChar(sql.at(j)) && !(j == i + 1 && sql.at(j).isDigit()))
                 ++j;
             if (j >= n || sql.at(j) != QLatin1Char('$')) {
                 i = j;

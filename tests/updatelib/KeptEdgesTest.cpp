@@ -1,0 +1,99 @@
+#include "StatementTimesFixture.h"
+
+#include "updatelib/ScriptBatches.h"
+
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <iostream>
+
+namespace {
+
+// Edges of the kept statements: what travels in front of a query or a
+// script reads and leaves what the same work one statement at a time does.
+class KeptEdgesTest : public StatementTimesFixture
+{
+protected:
+    void TearDown() override
+    {
+        if (UpdateContextActive() && DeferredStatements()) {
+            try {
+                SetDeferredStatements(false);
+            } catch (const Exception&) {
+            }
+        }
+        StatementTimesFixture::TearDown();
+    }
+    // Every value of every row as "type:text:null".
+    static QStringList read(QSqlQuery& q)
+    {
+        QStringList values;
+        const int columns = q.record().count();
+        for (int i = 0; i < columns; ++i)
+            values << q.record().fieldName(i) + QLatin1Char('/')
+                          + QString::fromLatin1(q.record().field(i).metaType().name());
+        while (q.next())
+            for (int i = 0; i < columns; ++i)
+                values << QStringLiteral("%1:%2:%3")
+                              .arg(QString::fromLatin1(q.value(i).metaType().name()), q.value(i).toString())
+                              .arg(q.value(i).isNull());
+        return values;
+    }
+};
+
+// Rows read behind kept statements are those the driver reads, for column
+// types beyond the common ones too.
+TEST_F(KeptEdgesTest, RowsOfAnyTypeReadAsTheDriverReadsThem)
+{
+    const QString queries[] = {
+        QStringLiteral("select B'101'::bit(3) as b, B'1'::varbit as vb"),
+        QStringLiteral("select pg_sleep(0) as v"),
+        QStringLiteral("select '1 day'::interval as i, '00000000-0000-0000-0000-000000000001'::uuid as u, "
+                       "'{1,2}'::int[] as a, '{\"k\": 1}'::json as j, 'x'::char(2) as c, 'pg_class'::regclass as r, "
+                       "'int4'::regtype as rt, '(0,1)'::tid as tid, 'x'::bytea::text as bt, 3::int2 as s"),
+        QStringLiteral("select 4000000000::oid as big, 1::oid as small"),
+    };
+    for (const QString& sql : queries) {
+        SCOPED_TRACE(sql.toStdString());
+        const QStringList alone = read(OpenCatalogQuery(sql));
+        CloseQuery();
+        SetDeferredStatements(true);
+        ExecuteStatement(insert(1, "one"));
+        EXPECT_EQ(read(OpenCatalogQuery(sql)), alone);
+        CloseQuery();
+        SetDeferredStatements(false);
+        ExecuteStatement(QStringLiteral("delete from t"));
+    }
+}
+
+// A script whose function body is quoted under a tag with a digit in it, and
+// holds a separator: it runs as it runs batch by batch.
+TEST_F(KeptEdgesTest, AScriptWithADollarTagHoldingADigitRunsAsBatchByBatch)
+{
+    const QString script = QStringLiteral("create function f_tagged() returns int language plpgsql as $q1$ begin perform 1\n"
+                                          "go\n"
+                                          "return 1; end $q1$\n"
+                                          "go\n"
+                                          "insert into t values (5, 'five', null)\n"
+                                          "go\n");
+    const auto outcome = [&](const std::function<void()>& run) {
+        const QString error = errorOf(run);
+        const QString made = valueDirect(db(), QStringLiteral("select count(*) from pg_proc where proname = 'f_tagged'"))
+                                 .toString();
+        return error + QStringLiteral("|functions ") + made;
+    };
+    // One batch at a time: the body broken at its separator is tried joined to the next piece.
+    const QString alone = outcome([&] {
+        ForEachScriptBatch(script, [](const QString& batch) { ExecuteStatement(batch); });
+    });
+    RollbackUpdateTransaction();
+    BeginUpdateTransaction();
+    EXPECT_EQ(outcome([&] { ExecuteScript(script); }), alone);
+    std::cerr << alone.toStdString() << std::endl;
+}
+
+} // namespace
