@@ -96,6 +96,9 @@ struct Context
     bool nextLeavesSchema = false;
     // See ConflictClauseSkipsDuplicates.
     bool conflictClauseSkips = false;
+    // Every table name was in ASCII when the context opened: a kept "create
+    // table" finds its table without failing its unit.
+    bool asciiTableNames = false;
     QString startVersion;
     QString reachedVersion;
     TUpdateTextSink protocol;
@@ -780,12 +783,16 @@ void InitUpdateContext(const QSqlDatabase& connection)
         raiseStatementError(QStringLiteral("set client_min_messages = warning"), *f);
     PgResult plainTables;
     if (MaybeFailure f = execRaw(conn,
-                                 "select not exists (select 1 from pg_trigger where not tgisinternal) "
-                                 "and not exists (select 1 from pg_constraint where contype = 'x')",
+                                 QByteArray("select not exists (select 1 from pg_trigger where not tgisinternal) "
+                                            "and not exists (select 1 from pg_constraint where contype = 'x') "
+                                            "and not exists (select 1 from pg_rewrite r join pg_class c on c.oid = r.ev_class "
+                                            "where c.relkind in ('r', 'p')), not exists (select 1 ")
+                                     + kTablesOfTheSchemasFrom + " and c.relname::text ~ '[^[:ascii:]]')",
                                  &plainTables))
         raiseStatementError(QStringLiteral("pg_trigger"), *f);
     Context& c = ctx();
     c.conflictClauseSkips = qstrcmp(PQgetvalue(plainTables.get(), 0, 0), "t") == 0;
+    c.asciiTableNames = qstrcmp(PQgetvalue(plainTables.get(), 0, 1), "t") == 0;
     c.clientMinMessages = previousLevel;
     c.db = connection;
     c.conn = conn;
@@ -1139,7 +1146,8 @@ void ExecuteIfNotExists(const QString& ddl)
     // looks for it, where the names compare alike in ASCII (any other name of
     // a table makes the block fail, and the statements run one by one).
     static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    if (c.deferring() && keepableInPlpgsql(ddl) && (!createsTable || plainName.match(words.at(2)).hasMatch())) {
+    if (c.deferring() && keepableInPlpgsql(ddl)
+        && (!createsTable || (c.asciiTableNames && plainName.match(words.at(2)).hasMatch()))) {
         QString block = QStringLiteral("begin\n%1\n;\nexception when duplicate_table or duplicate_object or duplicate_column "
                                        "or duplicate_schema or duplicate_function then null;\nend;\n")
                             .arg(withoutEnd(ddl));

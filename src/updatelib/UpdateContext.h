@@ -145,8 +145,9 @@ void ExecuteTolerated(const QString& sql);
 void ExecuteInsertOrUpdate(const QString& insertSql, const QString& updateSql);
 // True when an insert of the run may skip a duplicate key with ON CONFLICT DO
 // NOTHING in place of failing and being undone: the database had no trigger of
-// its own and no exclusion constraint when the context opened (a trigger's work
-// before the conflict would stay, and an exclusion would be skipped as well).
+// its own, no exclusion constraint and no rule on a table when the context
+// opened (a trigger's work before the conflict would stay, an exclusion would be
+// skipped as well, and a rule refuses the clause).
 bool ConflictClauseSkipsDuplicates();
 // ExecuteInsertOrUpdate of the two texts, each formatted with its own arguments;
 // an empty update format means insert or keep.

@@ -96,4 +96,45 @@ TEST_F(KeptEdgesTest, AScriptWithADollarTagHoldingADigitRunsAsBatchByBatch)
     std::cerr << alone.toStdString() << std::endl;
 }
 
+// A unit that fails where its statements one by one succeed runs them again:
+// a sequence value its first run took stays taken, so that what the
+// statements number would be numbered otherwise than one by one. The
+// database's own oddities (a table named beyond ASCII, a rule on a table)
+// must not make such a unit.
+TEST_F(KeptEdgesTest, NoUnitFailsOnTheDatabaseOwnOddities)
+{
+    struct Case
+    {
+        const char* name;
+        const char* oddity;
+        std::function<void()> kept;
+    };
+    const Case cases[] = {
+        {"a table named beyond ASCII", "create table \"таблица\" (x int)",
+         [] { ExecuteIfNotExists(QStringLiteral("create table made (x int)")); }},
+        {"a rule on a table", "create table ruled (x int primary key); create table ruled_log (x int); "
+                              "create rule ruled_logged as on insert to ruled do also insert into ruled_log values (new.x)",
+         [] { ExecuteInsertOrUpdate(QStringLiteral("insert into ruled values (1)"), QString()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RollbackUpdateTransaction();
+        DoneUpdateContext();
+        execDirect(db(), QString::fromUtf8(c.oddity));
+        execDirect(db(), QStringLiteral("create table numbered (id serial primary key, v text)"));
+        InitUpdateContext(db());
+        BeginUpdateTransaction();
+        SetDeferredStatements(true);
+        ExecuteStatement(QStringLiteral("insert into numbered (v) values ('a')"));
+        c.kept();
+        ExecuteStatement(QStringLiteral("insert into numbered (v) values ('b')"));
+        SetDeferredStatements(false);
+        EXPECT_EQ(columnDirect(db(), QStringLiteral("select id || '=' || v from numbered order by id")),
+                  (QStringList{"1=a", "2=b"}));
+        RollbackUpdateTransaction();
+        execDirect(db(), QStringLiteral("drop table numbered"));
+        BeginUpdateTransaction();
+    }
+}
+
 } // namespace
