@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <iostream>
 
 namespace {
 
@@ -93,7 +92,6 @@ TEST_F(KeptEdgesTest, AScriptWithADollarTagHoldingADigitRunsAsBatchByBatch)
     RollbackUpdateTransaction();
     BeginUpdateTransaction();
     EXPECT_EQ(outcome([&] { ExecuteScript(script); }), alone);
-    std::cerr << alone.toStdString() << std::endl;
 }
 
 // A unit that fails where its statements one by one succeed runs them again:
@@ -133,6 +131,54 @@ TEST_F(KeptEdgesTest, NoUnitFailsOnTheDatabaseOwnOddities)
                   (QStringList{"1=a", "2=b"}));
         RollbackUpdateTransaction();
         execDirect(db(), QStringLiteral("drop table numbered"));
+        BeginUpdateTransaction();
+    }
+}
+
+// An insert or update behind kept statements fails as it fails alone, also
+// where the server's message points into its text.
+TEST_F(KeptEdgesTest, AnInsertOrUpdateBehindKeptStatementsFailsAsAlone)
+{
+    struct Case
+    {
+        const char* name;
+        QString insert;
+        QString update;
+    };
+    const Case cases[] = {
+        {"the insert fails in a named place", QStringLiteral("insert into t values (5, 'x', 'no time')"), QString()},
+        {"the insert returns rows", QStringLiteral("insert into t values (5, 'x', null) returning nosuch"), QString()},
+        {"the update fails in a named place", insert(1, "again"), QStringLiteral("update t set at = 'no time' where id = 1")},
+        {"the update fails", insert(1, "again"), QStringLiteral("update t set s = (1 / 0)::text where id = 1")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto work = [&] {
+            ExecuteStatement(insert(1, "one"));
+            LogLine(QStringLiteral("line"));
+            ExecuteInsertOrUpdate(c.insert, c.update);
+        };
+        protocol.clear();
+        const QString alone = errorOf(work);
+        const QString aloneProtocol = protocol.join(QLatin1Char('|'));
+        const QStringList aloneRows = rows();
+        ASSERT_FALSE(alone.isEmpty());
+        RollbackUpdateTransaction();
+        BeginUpdateTransaction();
+
+        protocol.clear();
+        SetDeferredStatements(true);
+        EXPECT_EQ(errorOf([&] {
+                      work();
+                      SetDeferredStatements(false);
+                  }),
+                  alone);
+        SetDeferredStatements(false);
+        EXPECT_EQ(protocol.join(QLatin1Char('|')), aloneProtocol);
+        EXPECT_EQ(rows(), aloneRows);
+        ExecuteStatement(insert(7, "seven"));
+        EXPECT_EQ(rows(), aloneRows + QStringList{"7=seven"});
+        RollbackUpdateTransaction();
         BeginUpdateTransaction();
     }
 }
