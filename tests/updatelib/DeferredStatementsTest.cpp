@@ -1,7 +1,9 @@
 #include "StatementTimesFixture.h"
 
+#include "updatelib/ScriptBatches.h"
 #include "updatelib/steps/StepSupport.h"
 
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -27,6 +29,21 @@ protected:
             }
         }
         StatementTimesFixture::TearDown();
+    }
+    // Every column's name and type, then every value of every row as "type:text:null".
+    static QStringList readAll(QSqlQuery& q)
+    {
+        QStringList values;
+        const int columns = q.record().count();
+        for (int i = 0; i < columns; ++i)
+            values << q.record().fieldName(i) + QLatin1Char('/')
+                          + QString::fromLatin1(q.record().field(i).metaType().name());
+        while (q.next())
+            for (int i = 0; i < columns; ++i)
+                values << QStringLiteral("%1:%2:%3")
+                              .arg(QString::fromLatin1(q.value(i).metaType().name()), q.value(i).toString())
+                              .arg(q.value(i).isNull());
+        return values;
     }
     // A piece of a step: kept statements with protocol lines between them,
     // one of them failing (a row without its text) when failing is set.
@@ -137,6 +154,9 @@ TEST_F(DeferredStatementsTest, AFailureOfEitherSideIsTheOneOfRunningThemAlone)
     const QString failing = QStringLiteral("insert into t values (9, null)");
     const auto statement = [](const QString& sql) { return [sql] { ExecuteStatement(sql); }; };
     const auto query = [](const QString& sql) { return [sql] { OpenQuery(sql); }; };
+    const auto insertOrUpdate = [](const QString& insertSql, const QString& updateSql) {
+        return [insertSql, updateSql] { ExecuteInsertOrUpdate(insertSql, updateSql); };
+    };
     const QString pair = insert(2, "two") + QStringLiteral(";") + insert(3, "three") + QStringLiteral(";select 1");
     const Case cases[] = {
         {"kept statement fails", failing, statement(pair)},
@@ -147,6 +167,14 @@ TEST_F(DeferredStatementsTest, AFailureOfEitherSideIsTheOneOfRunningThemAlone)
          statement(insert(4, "x") + QStringLiteral(";select nosuch from t"))},
         {"query fails", insert(1, "one"), query(QStringLiteral("select nosuch from t"))},
         {"kept statement fails in front of a query", failing, query(QStringLiteral("select count(*) from t"))},
+        {"insert fails in a named place", insert(1, "one"),
+         insertOrUpdate(QStringLiteral("insert into t values (5, 'x', 'no time')"), {})},
+        {"insert that returns rows fails", insert(1, "one"),
+         insertOrUpdate(QStringLiteral("insert into t values (5, 'x', null) returning nosuch"), {})},
+        {"update of a duplicate fails in a named place", insert(1, "one"),
+         insertOrUpdate(insert(1, "again"), QStringLiteral("update t set at = 'no time' where id = 1"))},
+        {"update of a duplicate fails", insert(1, "one"),
+         insertOrUpdate(insert(1, "again"), QStringLiteral("update t set s = (1 / 0)::text where id = 1"))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -165,7 +193,12 @@ TEST_F(DeferredStatementsTest, AFailureOfEitherSideIsTheOneOfRunningThemAlone)
 
         protocol.clear();
         SetDeferredStatements(true);
-        EXPECT_EQ(errorOf(work), alone);
+        // What is still kept fails where it is sent.
+        EXPECT_EQ(errorOf([&] {
+                      work();
+                      SetDeferredStatements(false);
+                  }),
+                  alone);
         SetDeferredStatements(false);
         EXPECT_EQ(protocol.join(QLatin1Char('|')), aloneProtocol);
         EXPECT_EQ(rows(), aloneRows);
@@ -354,6 +387,97 @@ TEST_F(DeferredStatementsTest, TablesCreatedUnlessTheyExistAreKept)
               QStringList{"id"});
     EXPECT_EQ(valueDirect(db(), QStringLiteral("select conname from pg_constraint where conrelid = 't2'::regclass")).toString(),
               QStringLiteral("t2$primarykey"));
+}
+
+// Rows read behind kept statements are those the driver reads, for column
+// types beyond the common ones too.
+TEST_F(DeferredStatementsTest, RowsOfAnyTypeReadAsTheDriverReadsThem)
+{
+    const QString queries[] = {
+        QStringLiteral("select B'101'::bit(3) as b, B'1'::varbit as vb"),
+        QStringLiteral("select pg_sleep(0) as v"),
+        QStringLiteral("select '1 day'::interval as i, '00000000-0000-0000-0000-000000000001'::uuid as u, "
+                       "'{1,2}'::int[] as a, '{\"k\": 1}'::json as j, 'x'::char(2) as c, 'pg_class'::regclass as r, "
+                       "'int4'::regtype as rt, '(0,1)'::tid as tid, 'x'::bytea::text as bt, 3::int2 as s"),
+        QStringLiteral("select 4000000000::oid as big, 1::oid as small"),
+    };
+    for (const QString& sql : queries) {
+        SCOPED_TRACE(sql.toStdString());
+        const QStringList alone = readAll(OpenCatalogQuery(sql));
+        CloseQuery();
+        SetDeferredStatements(true);
+        ExecuteStatement(insert(1, "one"));
+        EXPECT_EQ(readAll(OpenCatalogQuery(sql)), alone);
+        CloseQuery();
+        SetDeferredStatements(false);
+        ExecuteStatement(QStringLiteral("delete from t"));
+    }
+}
+
+// A script whose function body is quoted under a tag with a digit in it, and
+// holds a separator: it runs as it runs batch by batch.
+TEST_F(DeferredStatementsTest, AScriptWithADollarTagHoldingADigitRunsAsBatchByBatch)
+{
+    const QString script = QStringLiteral("create function f_tagged() returns int language plpgsql as $q1$ begin perform 1\n"
+                                          "go\n"
+                                          "return 1; end $q1$\n"
+                                          "go\n"
+                                          "insert into t values (5, 'five', null)\n"
+                                          "go\n");
+    const auto outcome = [&](const std::function<void()>& run) {
+        const QString error = errorOf(run);
+        const QString made = valueDirect(db(), QStringLiteral("select count(*) from pg_proc where proname = 'f_tagged'"))
+                                 .toString();
+        return error + QStringLiteral("|functions ") + made;
+    };
+    // One batch at a time: the body broken at its separator is tried joined to the next piece.
+    const QString alone = outcome([&] {
+        ForEachScriptBatch(script, [](const QString& batch) { ExecuteStatement(batch); });
+    });
+    RollbackUpdateTransaction();
+    BeginUpdateTransaction();
+    EXPECT_EQ(outcome([&] { ExecuteScript(script); }), alone);
+}
+
+// A unit that fails where its statements one by one succeed runs them again:
+// a sequence value its first run took stays taken, so that what the
+// statements number would be numbered otherwise than one by one. The
+// database's own oddities (a table named beyond ASCII, a rule on a table)
+// must not make such a unit.
+TEST_F(DeferredStatementsTest, NoUnitFailsOnTheDatabaseOwnOddities)
+{
+    struct Case
+    {
+        const char* name;
+        const char* oddity;
+        std::function<void()> kept;
+    };
+    const Case cases[] = {
+        {"a table named beyond ASCII", "create table \"таблица\" (x int)",
+         [] { ExecuteIfNotExists(QStringLiteral("create table made (x int)")); }},
+        {"a rule on a table", "create table ruled (x int primary key); create table ruled_log (x int); "
+                              "create rule ruled_logged as on insert to ruled do also insert into ruled_log values (new.x)",
+         [] { ExecuteInsertOrUpdate(QStringLiteral("insert into ruled values (1)"), QString()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RollbackUpdateTransaction();
+        DoneUpdateContext();
+        execDirect(db(), QString::fromUtf8(c.oddity));
+        execDirect(db(), QStringLiteral("create table numbered (id serial primary key, v text)"));
+        InitUpdateContext(db());
+        BeginUpdateTransaction();
+        SetDeferredStatements(true);
+        ExecuteStatement(QStringLiteral("insert into numbered (v) values ('a')"));
+        c.kept();
+        ExecuteStatement(QStringLiteral("insert into numbered (v) values ('b')"));
+        SetDeferredStatements(false);
+        EXPECT_EQ(columnDirect(db(), QStringLiteral("select id || '=' || v from numbered order by id")),
+                  (QStringList{"1=a", "2=b"}));
+        RollbackUpdateTransaction();
+        execDirect(db(), QStringLiteral("drop table numbered"));
+        BeginUpdateTransaction();
+    }
 }
 
 } // namespace
