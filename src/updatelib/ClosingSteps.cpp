@@ -5,6 +5,7 @@
 #include "documents/iso/ISONotificationManager.h"
 #include "updatelib/IsoPrintFormNames.h"
 #include "updatelib/SchemaProbes.h"
+#include "updatelib/StatementBatch.h"
 #include "updatelib/UpdateContext.h"
 #include "updatelib/ZeltSSUtils.h"
 #include "updatelib/ZeltSqlStatements.h"
@@ -52,31 +53,109 @@ struct Target
 };
 
 // Copies forms into their rows. The row must exist whatever the resource holds;
-// a placeholder is not written, only remembered for the protocol.
+// a placeholder is not written, only remembered for the protocol. What the
+// loader writes is sent together, with one check of every key of each table,
+// when something else is to happen (finish, or a failure to raise): should that
+// fail, the forms load one by one, each row checked before its form is
+// written, so what stays and what is raised is what loading them so gives.
 class FormLoader
 {
 public:
     void load(const Target& target, const QString& keyLiteral, const QString& resource)
     {
-        const QString where = QStringLiteral(" where %1 = %2").arg(QLatin1String(target.key), keyLiteral);
-        const QByteArray bytes = readForm(resource);
-        QSqlQuery& q = OpenQuery(QStringLiteral("select 1 from %1%2").arg(QLatin1String(target.table), where));
-        const bool found = q.next();
-        CloseQuery();
-        if (!found)
-            throw Exception(QStringLiteral("Не найдена запись для вставки ресурса <%1>").arg(resource));
-        if (bytes.startsWith(kPrintFormPlaceholderMarker)) {
-            if (!m_placeholders.contains(resource))
-                m_placeholders << resource;
-            return;
+        QByteArray bytes;
+        try {
+            bytes = readForm(resource);
+        } catch (...) {
+            m_batch.Run();
+            throw;
         }
-        const QString hex = QString::fromLatin1(bytes.toHex());
+        const bool placeholder = bytes.startsWith(kPrintFormPlaceholderMarker);
+        if (placeholder && !m_placeholders.contains(resource))
+            m_placeholders << resource;
+        rememberKey(target, keyLiteral);
+        const QString hex = placeholder ? QString() : QString::fromLatin1(bytes.toHex());
+        const QString sql = placeholder ? QString() : updateText(target, keyLiteral, resource, hex);
+        m_batch.Replayed(sql, [target, keyLiteral, resource, hex, sql] {
+            writeNow(target, keyLiteral, resource, hex, sql);
+        });
+    }
+
+    // A statement of the loading that changes rows only, in its place among the forms.
+    void statement(const QString& sql) { m_batch.Statement(sql); }
+    void insertOrKeep(const QString& sql) { m_batch.InsertOrUpdate(sql, QString()); }
+
+    void finish()
+    {
+        for (const KeyCheck& check : std::as_const(m_checks))
+            m_batch.Replayed(check.text(), [] {});
+        m_checks.clear();
+        m_batch.Run();
+        if (m_placeholders.isEmpty())
+            return;
+        LogLine(QStringLiteral("[предупреждение] Форм, которых эта сборка ещё не содержит, оставлено в базе как было: %1.")
+                    .arg(m_placeholders.size()));
+    }
+
+private:
+    // The keys looked for in one table, all numbers or all quoted.
+    struct KeyCheck
+    {
+        QString table;
+        QString key;
+        bool quoted = false;
+        QStringList literals;
+
+        QString text() const
+        {
+            return QStringLiteral("do $zelt_forms$ begin if exists (select from (values (%1)) v(k) where not exists "
+                                  "(select from %2 t where t.%3 = v.k)) then raise exception 'row missing'; end if; "
+                                  "end $zelt_forms$")
+                .arg(literals.join(QStringLiteral("), (")), table, key);
+        }
+    };
+
+    void rememberKey(const Target& target, const QString& keyLiteral)
+    {
+        const bool quoted = keyLiteral.startsWith(QLatin1Char('\''));
+        for (KeyCheck& check : m_checks)
+            if (check.table == QLatin1String(target.table) && check.key == QLatin1String(target.key)
+                && check.quoted == quoted) {
+                check.literals << keyLiteral;
+                return;
+            }
+        m_checks.push_back({QString::fromLatin1(target.table), QString::fromLatin1(target.key), quoted, {keyLiteral}});
+    }
+
+    static QString updateText(const Target& target, const QString& keyLiteral, const QString& resource,
+                              const QString& hex)
+    {
         QString sql = QStringLiteral("update %1 set %2 = decode('%3', 'hex')")
                           .arg(QLatin1String(target.table), QLatin1String(target.blob), hex);
         if (*target.name)
             sql += QStringLiteral(", %1 = %2").arg(QLatin1String(target.name), literal(resource));
+        return sql + whereKey(target, keyLiteral);
+    }
+
+    static QString whereKey(const Target& target, const QString& keyLiteral)
+    {
+        return QStringLiteral(" where %1 = %2").arg(QLatin1String(target.key), keyLiteral);
+    }
+
+    // One form on its own: its row looked for, then written unless a placeholder (an empty statement).
+    static void writeNow(const Target& target, const QString& keyLiteral, const QString& resource, const QString& hex,
+                         const QString& sql)
+    {
+        QSqlQuery& q = OpenQuery(QStringLiteral("select 1 from %1%2").arg(QLatin1String(target.table),
+                                                                           whereKey(target, keyLiteral)));
+        const bool found = q.next();
+        CloseQuery();
+        if (!found)
+            throw Exception(QStringLiteral("Не найдена запись для вставки ресурса <%1>").arg(resource));
+        if (sql.isEmpty())
+            return;
         try {
-            ExecuteStatement(sql + where);
+            ExecuteStatement(sql);
         } catch (const EUpdateSqlError& e) {
             // The statement text goes into the error box: the form's bytes stay out of it.
             QString message = e.message();
@@ -85,16 +164,9 @@ public:
         }
     }
 
-    void reportPlaceholders() const
-    {
-        if (m_placeholders.isEmpty())
-            return;
-        LogLine(QStringLiteral("[предупреждение] Форм, которых эта сборка ещё не содержит, оставлено в базе как было: %1.")
-                    .arg(m_placeholders.size()));
-    }
-
-private:
     QStringList m_placeholders;
+    std::vector<KeyCheck> m_checks;
+    TStatementBatch m_batch;
 };
 
 FormLoader* g_loader = nullptr;
@@ -490,12 +562,12 @@ void loadPrintForms(FormLoader& loader)
             break;
         }
         case rfArchived:
-            ExecuteStatement(QStringLiteral("update rpt_templates set description = 'print_browser.xsl', archived = 'Y' "
+            loader.statement(QStringLiteral("update rpt_templates set description = 'print_browser.xsl', archived = 'Y' "
                                             "where print_form_id = %1")
                                  .arg(row));
             break;
         case rfBaseXsl:
-            ExecuteStatement(QStringLiteral("update rpt_templates set rpt_filename = 'orders_base.xsl' "
+            loader.statement(QStringLiteral("update rpt_templates set rpt_filename = 'orders_base.xsl' "
                                             "where print_form_id = %1")
                                  .arg(row));
             break;
@@ -585,10 +657,10 @@ void ReloadPrintForms()
         if (!passed(e.gate))
             continue;
         if (*e.insert)
-            ExecuteInsertOrUpdate(QString::fromUtf8(e.insert), QString());
+            loader.insertOrKeep(QString::fromUtf8(e.insert));
         loader.load(kControl, literal(QString::fromLatin1(e.resource)), QString::fromLatin1(e.resource));
     }
-    loader.reportPlaceholders();
+    loader.finish();
 }
 
 void LoadIsoPrintForms(int schemaId)
@@ -607,5 +679,5 @@ void LoadIsoPrintForms(int schemaId)
                     IsoPrintFormResourceName(type->GetID(), schema->GetVersion()));
     }
     if (&loader == &own)
-        own.reportPlaceholders();
+        own.finish();
 }

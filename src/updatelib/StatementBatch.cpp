@@ -76,6 +76,13 @@ bool TStatementBatch::leavesSchema(const QString& sql) const
     return m_effects == seToldWhenRun && LeavesSchemaAsItIs(sql);
 }
 
+void TStatementBatch::Replayed(const QString& sql, std::function<void()> replay)
+{
+    const QString body = statementBody(sql);
+    m_entries.push_back({Entry::Sql, body.isEmpty() ? QString() : body + QStringLiteral(";\n"), true, std::move(replay),
+                         true});
+}
+
 void TStatementBatch::StatementFmt(const QString& format, const QVariantList& args)
 {
     Statement(FormatText(format, args));
@@ -158,6 +165,8 @@ QString TStatementBatch::unitText(std::vector<Entry>::const_iterator from, std::
     leavesSchema = true;
     for (auto e = from; e != to; ++e)
         if (e->kind == Entry::Sql) {
+            if (e->plpgsql.isEmpty())
+                continue;
             if (e->plain) {
                 closeBlock();
                 text += e->plpgsql;

@@ -31,6 +31,10 @@ public:
     // ExecuteStatement of the text (one statement or several).
     void Statement(const QString& sql);
     void StatementFmt(const QString& format, const QVariantList& args);
+    // Statements (or none) that change rows only, where running them one by
+    // one means more than running them: should the unit fail, replay runs in
+    // their place (a check that raises, a message of its own).
+    void Replayed(const QString& sql, std::function<void()> replay);
     // ExecuteInsertOrUpdate of the two texts: the insert, and on a duplicate
     // key the update, or nothing when the update is empty.
     void InsertOrUpdate(const QString& insertSql, const QString& updateSql);
