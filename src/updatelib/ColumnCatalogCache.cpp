@@ -1,5 +1,7 @@
 #include "updatelib/ColumnCatalogCache.h"
 
+#include <algorithm>
+
 namespace {
 
 std::map<QString, TCatalogRelation>& kept()
@@ -62,6 +64,29 @@ void KeepAddedColumn(const QString& relation, const QString& key, const TCatalog
             }
         }
         it = mayStandFor(it->first, name) ? kept().erase(it) : std::next(it);
+    }
+}
+
+void ForgetColumnsBeginningWith(const QString& prefix)
+{
+    for (auto it = kept().begin(); it != kept().end();) {
+        const QString key = it->first.toLower();
+        const bool mayStand = key.contains(QLatin1Char('"')) || key.section(QLatin1Char('.'), -1).startsWith(prefix);
+        it = mayStand ? kept().erase(it) : std::next(it);
+    }
+}
+
+void ForgetViewUse()
+{
+    for (auto it = kept().begin(); it != kept().end();) {
+        // A column known from the statement that added it has no number to look for in views.
+        const TCatalogColumns& columns = it->second.columns;
+        if (std::any_of(columns.cbegin(), columns.cend(), [](const auto& c) { return c.second.number == 0; })) {
+            it = kept().erase(it);
+            continue;
+        }
+        it->second.usedByViews.reset();
+        ++it;
     }
 }
 

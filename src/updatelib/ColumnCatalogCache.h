@@ -52,5 +52,11 @@ void ForgetColumnsOf(const QString& relation);
 // stand for the relation otherwise. No view uses a column a statement could
 // add or retype, so what is known of views stays.
 void KeepAddedColumn(const QString& relation, const QString& key, const TCatalogColumn& column, bool retyped);
+// Forgets every relation kept under a name that may stand for one beginning
+// with the prefix (lower case): the indexes and sequences a table names after itself.
+void ForgetColumnsBeginningWith(const QString& prefix);
+// Forgets which columns views use, of every relation (a view made or dropped),
+// and every relation that knows a column only from the statement that added it.
+void ForgetViewUse();
 // Forgets everything kept.
 void ForgetAllColumns();

@@ -605,48 +605,121 @@ bool leavesSchemaOnce(const QString& sql)
     return true;
 }
 
-// The one table a statement changes and no other relation, for the
-// statements that change the columns of one table so (an alter table that
-// adds, drops or alters, a create table); an empty name for one that changes
-// no columns (create index); nothing for any other.
-std::optional<QString> onlyTableChanged(const QString& sql)
+// What one statement (its plain text, no semicolon inside) may change of what
+// the schema probes keep is forgotten, and the answer is true, for a statement
+// whose effects are known so; false for any other (the caller forgets
+// everything). Known are: statements that leave the schema as it is; an alter
+// table that adds, drops or alters (its table); a create table (the table, and,
+// for a temporary one, whatever its name may now hide: the indexes and
+// sequences it names after itself); a create index, comment, grant or revoke
+// (nothing); a create or drop of a view (the view, and which columns views
+// use); a drop of tables or sequences (those). Renames, cascades, partitions,
+// inheritance and quoted names are not known.
+bool forgetWhatStatementChanges(const QString& plain)
 {
-    if (sql.contains(QLatin1Char('"')) || sql.contains(QLatin1Char('$')) || withoutEnd(sql).contains(QLatin1Char(';')))
-        return std::nullopt;
-    static const QRegularExpression altered(
-        QStringLiteral("^\\s*alter\\s+table\\s+(?:if\\s+exists\\s+)?(?:only\\s+)?([a-z_][a-z0-9_]*)\\s+(?:add|drop|alter)\\b"),
-        QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression created(
-        QStringLiteral("^\\s*create\\s+table\\s+(?:if\\s+not\\s+exists\\s+)?([a-z_][a-z0-9_]*)\\s*\\("),
-        QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression indexed(QStringLiteral("^\\s*create\\s+(?:unique\\s+)?index\\b"),
-                                            QRegularExpression::CaseInsensitiveOption);
+    const QString text = plain.trimmed();
+    if (text.isEmpty() || leavesSchemaOnce(text))
+        return true;
     static const QRegularExpression wider(QStringLiteral("\\b(rename|cascade|partition|inherits)\\b"),
                                           QRegularExpression::CaseInsensitiveOption);
-    const QString plain = plainTextOf(sql);
-    if (wider.match(plain).hasMatch())
-        return std::nullopt;
-    if (const QRegularExpressionMatch m = altered.match(plain); m.hasMatch())
-        return m.captured(1);
-    if (const QRegularExpressionMatch m = created.match(plain); m.hasMatch())
-        return m.captured(1);
-    if (indexed.match(plain).hasMatch())
-        return QString();
-    return std::nullopt;
+    if (wider.match(text).hasMatch())
+        return false;
+    static const QRegularExpression altered(
+        QStringLiteral("^alter\\s+table\\s+(?:if\\s+exists\\s+)?(?:only\\s+)?(?:[a-z_][a-z0-9_]*\\.)?([a-z_][a-z0-9_$]*)\\s+(?:add|drop|alter)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression created(
+        QStringLiteral("^create\\s+(?:(temp|temporary)\\s+)?table\\s+(?:if\\s+not\\s+exists\\s+)?(?:[a-z_][a-z0-9_]*\\.)?([a-z_][a-z0-9_$]*)\\s*(\\(|as\\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression nothing(
+        QStringLiteral("^(?:create\\s+(?:unique\\s+)?index\\b|comment\\s+on\\b|grant\\b|revoke\\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression view(
+        QStringLiteral("^create\\s+(?:or\\s+replace\\s+)?(?:(?:temp|temporary)\\s+)?view\\s+(?:[a-z_][a-z0-9_]*\\.)?([a-z_][a-z0-9_$]*)\\s*(?:\\(|as\\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression dropped(
+        QStringLiteral("^drop\\s+(table|view|sequence|index)\\s+(?:if\\s+exists\\s+)?((?:[a-z_][a-z0-9_]*\\.)?[a-z_][a-z0-9_$]*"
+                       "(?:\\s*,\\s*(?:[a-z_][a-z0-9_]*\\.)?[a-z_][a-z0-9_$]*)*)\\s*(?:restrict\\s*)?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression routineDropped(
+        QStringLiteral("^drop\\s+(?:function|procedure)\\s+(?:if\\s+exists\\s+)?[a-z_][a-z0-9_.]*\\s*\\([^()]*\\)\\s*(?:restrict\\s*)?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (const QRegularExpressionMatch m = altered.match(text); m.hasMatch()) {
+        ForgetColumnsOf(m.captured(1));
+        return true;
+    }
+    if (const QRegularExpressionMatch m = created.match(text); m.hasMatch()) {
+        // A table made from a query runs the query.
+        if (m.captured(3).compare(QLatin1String("as"), Qt::CaseInsensitive) == 0
+            && !leavesSchemaOnce(text.mid(m.capturedEnd(3))))
+            return false;
+        ForgetColumnsOf(m.captured(2));
+        if (!m.captured(1).isEmpty())
+            ForgetColumnsBeginningWith(m.captured(2).toLower() + QLatin1Char('_'));
+        return true;
+    }
+    if (nothing.match(text).hasMatch() || routineDropped.match(text).hasMatch())
+        return true;
+    if (const QRegularExpressionMatch m = view.match(text); m.hasMatch()) {
+        ForgetColumnsOf(m.captured(1));
+        ForgetViewUse();
+        return true;
+    }
+    if (const QRegularExpressionMatch m = dropped.match(text); m.hasMatch()) {
+        for (const QString& name : m.captured(2).split(QLatin1Char(',')))
+            ForgetColumnsOf(name.trimmed().section(QLatin1Char('.'), -1));
+        if (m.captured(1).compare(QLatin1String("view"), Qt::CaseInsensitive) == 0)
+            ForgetViewUse();
+        return true;
+    }
+    return false;
 }
 
-// What is about to be sent may change the schema: the columns read of the
-// catalog that it may change are forgotten.
+// One create function or procedure, its body in dollar quotes, and nothing
+// else: it makes or replaces a routine and changes no relation.
+bool createsRoutineOnly(const QString& sql)
+{
+    static const QRegularExpression head(
+        QStringLiteral("create\\s+(?:or\\s+replace\\s+)?(?:function|procedure)\\s+[a-z_][a-z0-9_.]*\\s*\\([^;$]*?"
+                       "\\bas\\s+(\\$[a-z_]*\\$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    // Line comments in front of it are blanks.
+    qsizetype from = 0;
+    for (;;) {
+        while (from < sql.size() && sql.at(from).isSpace())
+            ++from;
+        if (!QStringView(sql).mid(from).startsWith(QLatin1String("--")))
+            break;
+        from = sql.indexOf(QLatin1Char('\n'), from);
+        if (from < 0)
+            return false;
+    }
+    const QRegularExpressionMatch m = head.match(sql, from, QRegularExpression::NormalMatch,
+                                                 QRegularExpression::AnchorAtOffsetMatchOption);
+    if (!m.hasMatch())
+        return false;
+    const qsizetype close = sql.indexOf(m.captured(1), m.capturedEnd(1));
+    if (close < 0)
+        return false;
+    const QString rest = withoutEnd(PlainSqlText(sql.mid(close + m.capturedLength(1))));
+    return !rest.contains(QLatin1Char(';')) && !rest.contains(QLatin1Char('$'));
+}
+
+// What is about to be sent may change the schema: what the probes keep that
+// its statements may change is forgotten, each statement judged.
 void schemaMayChange(const QString& sql)
 {
-    if (leavesSchema(sql))
+    if (leavesSchema(sql) || createsRoutineOnly(sql))
         return;
-    if (const std::optional<QString> table = onlyTableChanged(sql)) {
-        if (!table->isEmpty())
-            ForgetColumnsOf(*table);
+    const QString plain = plainTextOf(sql);
+    if (plain.contains(QLatin1Char('"')) || !dollarsInNamesOnly(plain)) {
+        ForgetAllColumns();
         return;
     }
-    ForgetAllColumns();
+    for (const QString& statement : plain.split(QLatin1Char(';')))
+        if (!forgetWhatStatementChanges(statement)) {
+            ForgetAllColumns();
+            return;
+        }
 }
 
 // Sends the kept statements and shows the protocol lines among them; a
@@ -1208,7 +1281,6 @@ void ExecuteScript(const QString& script)
 {
     // A batch that fails is run again joined to the next one: each answers at once.
     Context& c = activeCtx();
-    ForgetAllColumns();
     // Inside a transaction every batch travels in one text, each behind the
     // savepoint armed again after the one before (as runText arms it). Where
     // one fails, the batches before it stand, and the script goes on from it
@@ -1217,12 +1289,12 @@ void ExecuteScript(const QString& script)
     // is retried joined to the next piece.
     QStringList batches;
     ForEachScriptBatch(script, [&](const QString& batch) { batches << batch; });
+    for (const QString& batch : std::as_const(batches))
+        schemaMayChange(batch);
     const bool separable = std::all_of(batches.cbegin(), batches.cend(), endsOutsideQuotes);
     const bool oneText = batches.size() > 1 && separable;
-    // The kept statements go first: in front of that text, or on their own.
+    // The kept statements go first: in front of that text, or of the first batch.
     const QByteArray front = oneText ? keptInFront(c) : QByteArray();
-    if (front.isEmpty())
-        sendKept(c);
     const ExactScope exact(c);
     int done = 0;
     std::optional<Failure> failure;
@@ -1449,8 +1521,45 @@ QString LoadScriptResource(const QString& name)
     return AnsiToUnicode(bytes);
 }
 
+namespace {
+
+void loadResourceToBlobNow(const QString& resourceName, const QString& table, const QString& blobField,
+                           const QString& keyField, const QVariant& keyValue, const QString& nameField);
+
+} // namespace
+
 void LoadResourceToBlob(const QString& resourceName, const QString& table, const QString& blobField,
                         const QString& keyField, const QVariant& keyValue, const QString& nameField)
+{
+    Context& c = activeCtx();
+    const auto now = [=] { loadResourceToBlobNow(resourceName, table, blobField, keyField, keyValue, nameField); };
+    if (!c.deferring()) {
+        now();
+        return;
+    }
+    // Kept, the bytes travel as a literal, the key as one the server types as
+    // it types the parameter; a missing row fails the unit, and the resource
+    // then loads on its own to raise as it raises.
+    QByteArray bytes;
+    try {
+        bytes = LoadResourceBytes(resourceName);
+    } catch (const Exception&) {
+        now(); // what was kept runs first, then the resource is missed as before
+        throw;
+    }
+    QString sql = QStringLiteral("update %1 set %2 = decode('%3', 'hex')")
+                      .arg(SqlName(table), SqlName(blobField), QString::fromLatin1(bytes.toHex()));
+    if (!nameField.isEmpty())
+        sql += QStringLiteral(", %1 = %2").arg(SqlName(nameField), SqlLiteral(resourceName));
+    sql += QStringLiteral(" where %1 = %2")
+               .arg(SqlName(keyField), keyValue.isNull() ? QStringLiteral("null") : SqlLiteral(keyValue.toString()));
+    c.kept.Block(sql + QStringLiteral(";\nif not found then\nraise exception 'row missing';\nend if;\n"), now, true);
+}
+
+namespace {
+
+void loadResourceToBlobNow(const QString& resourceName, const QString& table, const QString& blobField,
+                           const QString& keyField, const QVariant& keyValue, const QString& nameField)
 {
     Context& c = activeCtx();
     sendKept(c);
@@ -1483,6 +1592,8 @@ void LoadResourceToBlob(const QString& resourceName, const QString& table, const
     if (QByteArray(PQcmdTuples(r.get())).toLongLong() == 0)
         throw Exception(QStringLiteral("Не найдена запись для вставки ресурса <%1>").arg(resourceName));
 }
+
+} // namespace
 
 void LoadResourceToBlobByKey(const QString& resourceName, const QString& table, const QString& blobField,
                              const QString& keyField, int keyValue, const QString& nameField)

@@ -368,6 +368,61 @@ TEST_F(DeferredStatementsTest, AScriptCarriesTheKeptStatementsInFrontOfIt)
     EXPECT_EQ(rows(), QStringList());
 }
 
+TEST_F(DeferredStatementsTest, AScriptOfOneBatchCarriesTheKeptStatementsInFrontOfIt)
+{
+    SetDeferredStatements(true);
+    ExecuteStatement(insert(1, "one"));
+    ExecuteScript(insert(2, "two"));
+    EXPECT_EQ(rows(), (QStringList{"1=one", "2=two"}));
+    EXPECT_EQ(units(), 1);
+}
+
+// A resource written into its row is kept with the statements around it; a
+// missing row fails where it fails alone, after the statements before it.
+TEST_F(DeferredStatementsTest, AResourceWrittenIntoItsRowIsKept)
+{
+    const auto makeTable = [] {
+        ExecuteStatement(QStringLiteral("create table res (id int primary key, data bytea, name varchar(40))"));
+        ExecuteStatement(QStringLiteral("insert into res (id) values (1)"));
+    };
+    makeTable();
+    const auto load = [](int key) {
+        LoadResourceToBlobByKey(QStringLiteral("TEST_BLOB"), QStringLiteral("res"), QStringLiteral("data"),
+                                QStringLiteral("id"), key, QStringLiteral("name"));
+    };
+    SetDeferredStatements(true);
+    ExecuteStatement(insert(1, "one"));
+    load(1);
+    ExecuteStatement(insert(2, "two"));
+    EXPECT_EQ(rows(), QStringList()) << "nothing sent yet";
+    FlushDeferredStatements();
+    EXPECT_EQ(units(), 1);
+    QByteArray all(256, '\0');
+    for (int i = 0; i < 256; ++i)
+        all[i] = char(i);
+    EXPECT_EQ(valueDirect(db(), QStringLiteral("select data from res where id = 1")).toByteArray(), all);
+    EXPECT_EQ(valueDirect(db(), QStringLiteral("select name from res where id = 1")).toString(), QStringLiteral("TEST_BLOB"));
+
+    for (const bool keep : {false, true}) {
+        RollbackUpdateTransaction();
+        BeginUpdateTransaction();
+        makeTable();
+        SetDeferredStatements(keep);
+        QString message;
+        try {
+            ExecuteStatement(insert(1, "one"));
+            load(2);
+            ExecuteStatement(insert(2, "two"));
+            FlushDeferredStatements();
+        } catch (const Exception& e) {
+            message = e.message();
+        }
+        EXPECT_EQ(message, QStringLiteral("Не найдена запись для вставки ресурса <TEST_BLOB>")) << keep;
+        EXPECT_EQ(rows(), QStringList{"1=one"}) << keep;
+        SetDeferredStatements(false);
+    }
+}
+
 // A table created unless it exists is kept: the table is looked for where the
 // statement would have run, a name with a "$" in it included.
 TEST_F(DeferredStatementsTest, TablesCreatedUnlessTheyExistAreKept)

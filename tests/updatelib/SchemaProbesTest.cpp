@@ -467,6 +467,32 @@ TEST_F(SchemaProbesTest, WhatIsKeptOfARelationFollowsTheRun)
          [] { ExecuteStatement(QStringLiteral("create index parent_code_ix on parent (code)")); }, false, true},
         {"a column dropped", [&] { return ColumnExists(parent, QStringLiteral("code")); },
          [] { ExecuteStatement(QStringLiteral("alter table parent drop column code")); }, true, false},
+        {"a temporary table hides the table", [&] { return ColumnExists(child, QStringLiteral("name")); },
+         [] { ExecuteStatement(QStringLiteral("create temp table child (only_here int)")); }, true, false},
+        {"a view made again by a script", [] { return ColumnExists(QStringLiteral("child_view"), QStringLiteral("wide")); },
+         [] {
+             ExecuteScript(QStringLiteral("drop view public.child_view\ngo\n"
+                                          "create view public.child_view as select id, name, wide from child"));
+         },
+         false, true},
+        {"a view dropped by its qualified name", [] { return ColumnExists(QStringLiteral("child_view"), QStringLiteral("id")); },
+         [] { ExecuteStatement(QStringLiteral("drop view if exists public.child_view")); }, true, false},
+        {"a routine made, then a column dropped, by one script", [&] { return ColumnExists(child, QStringLiteral("memo")); },
+         [] {
+             ExecuteScript(QStringLiteral("-- a routine\ncreate function f_probe_none() returns int language sql as $$ select 1 $$\n"
+                                          "go\nalter table child drop column memo; drop function f_probe_none()"));
+         },
+         true, false},
+        {"a table made from a query that calls a function", [&] { return ColumnExists(child, QStringLiteral("c_fn")); },
+         [] { ExecuteStatement(QStringLiteral("create table copied as select add_probe_column('c_fn') as c")); }, false, true},
+        {"a script that fails after its change", [&] { return ColumnExists(child, QStringLiteral("zz")); },
+         [] {
+             try {
+                 ExecuteScript(QStringLiteral("alter table child add zz int; select 1 / 0"));
+             } catch (const EUpdateSqlError&) {
+             }
+         },
+         false, false},
     };
     for (const Case& c : cases) {
         BeginUpdateTransaction();
