@@ -1,9 +1,12 @@
 #include "updatelib/SchemaProbes.h"
 
+#include "updatelib/AddedColumn.h"
+
 #include "updatelib/ColumnCatalogCache.h"
 #include "updatelib/SqlNames.h"
 #include "updatelib/UpdateContext.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <cstring>
@@ -419,7 +422,8 @@ void RetypeColumn(const QString& table, const QString& column, const QString& ne
 {
     const QString alter = QStringLiteral("alter table %1 alter column %2 type %3")
                               .arg(SqlName(table), SqlName(column), newType);
-    alterColumnAroundViews(table, column, [&] {
+    const QString withCast = alter + QStringLiteral(" using %1::%2").arg(column, newType);
+    const auto retypeNow = [alter, withCast] {
         const TExactStatements exact;
         try {
             ExecuteStatement(alter);
@@ -427,8 +431,22 @@ void RetypeColumn(const QString& table, const QString& column, const QString& ne
             // 42804: no implicit cast between the two types (text to integer and the like).
             if (e.sqlState() != QLatin1String("42804"))
                 throw;
-            ExecuteStatement(alter + QStringLiteral(" using %1::%2").arg(column, newType));
+            ExecuteStatement(withCast);
         }
+    };
+    alterColumnAroundViews(table, column, [&] {
+        // The probes know the new type as the statement spells it; where it
+        // does not say for certain, the table is read again when next asked.
+        // The word PL/pgSQL takes for its own variable runs as written.
+        const std::optional<TAddedColumn> retyped = AddedColumnOf(alter);
+        static const QRegularExpression found(QStringLiteral("\\bfound\\b"), QRegularExpression::CaseInsensitiveOption);
+        if (!retyped || !retyped->retyped || found.match(withCast).hasMatch()) {
+            retypeNow();
+            return;
+        }
+        ExecuteOrKeepBlock(QStringLiteral("begin\n%1;\nexception when datatype_mismatch then\n%2;\nend;\n").arg(alter, withCast),
+                           retypeNow);
+        KeepAddedColumn(retyped->table, retyped->key, retyped->column, true);
     });
 }
 

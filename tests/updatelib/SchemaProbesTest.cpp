@@ -557,6 +557,42 @@ TEST_F(SchemaProbesTest, ARetypeSeesTheViewsMadeSinceTheLastOne)
     EXPECT_THROW(RetypeColumn(child, QStringLiteral("twin"), QStringLiteral("bigint")), EUpdateSqlError);
 }
 
+TEST_F(SchemaProbesTest, RetypesKeptWhileAStepRunsEndAsRetypesAlone)
+{
+    // Kept or alone: the same types, the cast where no implicit one exists,
+    // and a retype that fails raises the same text after the ones before it.
+    const QString child = QStringLiteral("child");
+    ExecuteStatement(QStringLiteral("insert into child (id, name, memo) values (1, 'abc', '12')"));
+    QString aloneError;
+    for (const bool keep : {false, true}) {
+        BeginUpdateTransaction();
+        SetDeferredStatements(keep);
+        RetypeColumn(child, QStringLiteral("wide"), QStringLiteral("varchar(250)"));
+        RetypeColumn(child, QStringLiteral("memo"), QStringLiteral("integer"));
+        EXPECT_EQ(GetColumnSize(child, QStringLiteral("wide")), 250) << keep;
+        EXPECT_EQ(GetColumnDataType(child, QStringLiteral("memo")), cdtInteger) << keep;
+        if (keep)
+            EXPECT_EQ(typeOf(child, QStringLiteral("wide")), QStringLiteral("character varying(200)")) << "nothing sent yet";
+        QString error;
+        try {
+            RetypeColumn(child, QStringLiteral("name"), QStringLiteral("varchar(2)"));
+            SetDeferredStatements(false);
+        } catch (const EUpdateSqlError& e) {
+            error = e.message();
+        }
+        SetDeferredStatements(false);
+        EXPECT_FALSE(error.isEmpty()) << keep;
+        if (!keep)
+            aloneError = error;
+        EXPECT_EQ(error, aloneError);
+        EXPECT_EQ(typeOf(child, QStringLiteral("wide")), QStringLiteral("character varying(250)")) << keep;
+        EXPECT_EQ(typeOf(child, QStringLiteral("memo")), QStringLiteral("integer")) << keep;
+        EXPECT_EQ(typeOf(child, QStringLiteral("name")), QStringLiteral("character varying(50)")) << keep;
+        EXPECT_EQ(GetColumnSize(child, QStringLiteral("name")), 50) << keep;
+        RollbackUpdateTransaction();
+    }
+}
+
 TEST_F(SchemaProbesTest, ProbesAnswerAlikeBehindKeptStatements)
 {
     // Behind statements kept back the probes read the catalog another way;
