@@ -710,8 +710,9 @@ void schemaMayChange(const QString& sql)
 {
     if (leavesSchema(sql) || createsRoutineOnly(sql))
         return;
+    // A quoted name is a blank in the plain text: its statement is not known.
     const QString plain = plainTextOf(sql);
-    if (plain.contains(QLatin1Char('"')) || !dollarsInNamesOnly(plain)) {
+    if (sql.contains(QLatin1Char('"')) || !dollarsInNamesOnly(plain)) {
         ForgetAllColumns();
         return;
     }

@@ -475,6 +475,9 @@ TEST_F(SchemaProbesTest, WhatIsKeptOfARelationFollowsTheRun)
                                           "create view public.child_view as select id, name, wide from child"));
          },
          false, true},
+        {"a view made again under a quoted name", [] { return ColumnExists(QStringLiteral("child_view"), QStringLiteral("wide")); },
+         [] { ExecuteStatement(QStringLiteral("create or replace view \"child_view\" as (select id, name, wide from child)")); },
+         false, true},
         {"a view dropped by its qualified name", [] { return ColumnExists(QStringLiteral("child_view"), QStringLiteral("id")); },
          [] { ExecuteStatement(QStringLiteral("drop view if exists public.child_view")); }, true, false},
         {"a routine made, then a column dropped, by one script", [&] { return ColumnExists(child, QStringLiteral("memo")); },
