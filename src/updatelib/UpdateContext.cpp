@@ -234,6 +234,16 @@ const char kRollbackToArmed[] = "ROLLBACK TO SAVEPOINT zelt_update_statement";
 // The base tables on the search path, as TableInSchemaList finds them.
 const char kTablesOfTheSchemasFrom[] = "from pg_class c join pg_namespace n on n.oid = c.relnamespace "
                                        "where c.relkind in ('r', 'p') and n.nspname = any (current_schemas(false))";
+
+// Two ranges of names (both ends included, in byte order), the name's first
+// character in either case followed by the rest of it in upper case up to the
+// rest in lower case, that hold every name equal to the name but for the case
+// of its ASCII letters: the name index reads them at once.
+QStringList asciiCaseRanges(const QString& name)
+{
+    const QString upper = name.toUpper(), lower = name.toLower();
+    return {upper, QString(upper.at(0)) + lower.mid(1), QString(lower.at(0)) + upper.mid(1), lower};
+}
 // Behind kept statements that travel in front of a text (keptInFront).
 const char kArmBehindFront[] = "\n;RELEASE SAVEPOINT zelt_update_statement;SAVEPOINT zelt_update_statement;\n";
 
@@ -1225,11 +1235,18 @@ void ExecuteIfNotExists(const QString& ddl)
         QString block = QStringLiteral("begin\n%1\n;\nexception when duplicate_table or duplicate_object or duplicate_column "
                                        "or duplicate_schema or duplicate_function then null;\nend;\n")
                             .arg(withoutEnd(ddl));
-        if (createsTable)
-            block = QStringLiteral("if not exists (select %1 and lower(c.relname::text collate \"C\") = %2) then\n"
+        if (createsTable) {
+            // Only names in the ranges can equal the plain name in lower
+            // case, so they narrow the scan and change no answer.
+            const QStringList ranges = asciiCaseRanges(words.at(2));
+            block = QStringLiteral("if not exists (select %1 and (c.relname between %3 and %4 or c.relname between %5 and %6) "
+                                   "and lower(c.relname::text collate \"C\") = %2) then\n"
                                    "if exists (select %1 and c.relname::text ~ '[^[:ascii:]]') then\n"
-                                   "raise exception 'table names beyond ASCII are compared one by one';\nend if;\n%3end if;\n")
-                        .arg(QLatin1String(kTablesOfTheSchemasFrom), SqlLiteral(words.at(2).toLower()), block);
+                                   "raise exception 'table names beyond ASCII are compared one by one';\nend if;\n%7end if;\n")
+                        .arg(QLatin1String(kTablesOfTheSchemasFrom), SqlLiteral(words.at(2).toLower()),
+                             SqlLiteral(ranges.at(0)), SqlLiteral(ranges.at(1)), SqlLiteral(ranges.at(2)),
+                             SqlLiteral(ranges.at(3)), block);
+        }
         c.kept.Block(block, [ddl] { ExecuteIfNotExists(ddl); });
         return;
     }
@@ -1799,11 +1816,8 @@ namespace {
 std::optional<QStringList> namesLike(const QString& name)
 {
     constexpr int kOddPlaces = 4;
-    QStringList ranges;
     const QString upper = name.toUpper(), lower = name.toLower();
-    // The first letter in its two cases, each with the rest in any case.
-    ranges << upper << QString(upper.at(0)) + lower.mid(1);
-    ranges << QString(lower.at(0)) + upper.mid(1) << lower;
+    QStringList ranges = asciiCaseRanges(name);
     int odd = 0;
     for (qsizetype i = 0; i < name.size(); ++i) {
         const QChar ch = lower.at(i);

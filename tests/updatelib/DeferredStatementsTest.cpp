@@ -444,6 +444,49 @@ TEST_F(DeferredStatementsTest, TablesCreatedUnlessTheyExistAreKept)
               QStringLiteral("t2$primarykey"));
 }
 
+// A table created unless it exists is looked for by its whole name in any
+// letter case: beside tables in mixed case made with quotes, tables whose names
+// share the first letters, and (after the first round) names beyond ASCII,
+// where the Kelvin sign equals k.
+TEST_F(DeferredStatementsTest, TablesCreatedUnlessTheyExistAreFoundInAnyLetterCase)
+{
+    ExecuteStatement(QStringLiteral("create table \"Mixed_Case\" (id int); create table \"ORDERS\" (id int);"
+                                    "create table order_1 (id int); create table \"oRDERSX\" (id int);"
+                                    "create table \"_9z\" (id int); create table \"zZ\" (id int)"));
+    const struct
+    {
+        const char* name;
+        bool made;
+    } cases[] = {
+        {"mixed_case", false}, {"MIXED_CASE", false}, {"mIXED_cASE", false}, {"orders", false}, {"Orders", false},
+        {"ORDER_1", false},    {"ordersx", false},    {"_9Z", false},        {"ZZ", false},     {"z", true},
+        {"orde", true},        {"orders_", true},     {"_9", true},          {"Mixed_Cases", true}, {"oRDERSY", true},
+    };
+    const auto madeBy = [this](const char* name, int round) {
+        return valueDirect(db(), QStringLiteral("select count(*) from pg_class c join pg_attribute a on a.attrelid = c.oid "
+                                                "where lower(c.relname) = lower('%1%2') and a.attname = 'made'")
+                                     .arg(QLatin1String(name), QLatin1String(round ? "_r" : "")))
+                   .toInt()
+               == 1;
+    };
+    for (int round = 0; round < 2; ++round) {
+        if (round == 1)
+            ExecuteStatement(QStringLiteral("create table \"\u212Aey_r\" (id int); create table \"Журнал_r\" (id int);"
+                                            "create table \"Mixed_Case_r\" (id int); create table \"ORDERS_r\" (id int);"
+                                            "create table order_1_r (id int); create table \"oRDERSX_r\" (id int);"
+                                            "create table \"_9z_r\" (id int); create table \"zZ_r\" (id int)"));
+        const QLatin1String suffix(round ? "_r" : "");
+        SetDeferredStatements(true);
+        for (const auto& c : cases)
+            ExecuteIfNotExists(QStringLiteral("create table %1%2 (made int)").arg(QLatin1String(c.name), suffix));
+        ExecuteIfNotExists(QStringLiteral("create table KEY%1 (made int)").arg(suffix));
+        SetDeferredStatements(false);
+        for (const auto& c : cases)
+            EXPECT_EQ(madeBy(c.name, round), c.made) << c.name << " round " << round;
+        EXPECT_EQ(madeBy("key", round), round == 0) << "round " << round;
+    }
+}
+
 // Rows read behind kept statements are those the driver reads, for column
 // types beyond the common ones too.
 TEST_F(DeferredStatementsTest, RowsOfAnyTypeReadAsTheDriverReadsThem)
