@@ -38,8 +38,8 @@ declare
   r record;
 begin
   if exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-               join pg_namespace ns on ns.oid = rel.relnamespace
-               where ns.nspname = current_schema() and rel.relname = 's_permissions' and att.attname = 'rec_id'
+               where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                 and rel.relname = 's_permissions' and att.attname = 'rec_id'
                  and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
     return;
   end if;
@@ -113,8 +113,8 @@ declare
   r record;
 begin
   if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                   join pg_namespace ns on ns.oid = rel.relnamespace
-                   where ns.nspname = current_schema() and rel.relname = 's_perm_items'
+                   where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                     and rel.relname = 's_perm_items'
                      and att.attname = 'object_id' and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0
                      and not att.attisdropped) then
     return;
@@ -471,8 +471,8 @@ go
 do $$
 begin
   if exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-               join pg_namespace ns on ns.oid = rel.relnamespace
-               where ns.nspname = current_schema() and rel.relname = 's_groups' and att.attname = 'default_group'
+               where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                 and rel.relname = 's_groups' and att.attname = 'default_group'
                  and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
     return;
   end if;

@@ -36,8 +36,8 @@ begin
     foreach col in array array['block_type_code', 'block_type_narrative', 'code', 'organization', 'account_type',
                                'person_code', 'person_name', 'country', 'postal_index', 'address', 'narrative'] loop
       if exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                   join pg_namespace ns on ns.oid = rel.relnamespace
-                   where ns.nspname = current_schema() and rel.relname = 'ol_blocked' and att.attname = col
+                   where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                     and rel.relname = 'ol_blocked' and att.attname = col
                      and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
         moved := moved || col;
       end if;

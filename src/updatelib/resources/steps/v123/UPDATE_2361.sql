@@ -9,8 +9,8 @@ go
 do $$
 begin
   if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                   join pg_namespace ns on ns.oid = rel.relnamespace
-                   where ns.nspname = current_schema() and rel.relname = 'order40' and att.attname = 'reciv_bik'
+                   where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                     and rel.relname = 'order40' and att.attname = 'reciv_bik'
                      and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
     alter table order40 add column reciv_bik varchar(11) null;
     alter table order40 add column if not exists destination varchar(8) null;
@@ -70,16 +70,16 @@ declare
   old_name text;
 begin
   if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                   join pg_namespace ns on ns.oid = rel.relnamespace
-                   where ns.nspname = current_schema() and rel.relname = 'order97_swift_report'
+                   where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                     and rel.relname = 'order97_swift_report'
                      and att.attname = 's_priority' and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0
                      and not att.attisdropped) then
     alter table order97_swift_report drop constraint if exists fk_order97_swift_report_doc_id;
     foreach old_name in array array['priority', 'prolong', 'depo_acc_c', 'sec_c', 'direction', 'report_type',
                                     'instr_type', 'swift_type', 'oper_type', 'sabst_swift_type'] loop
       if exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                   join pg_namespace ns on ns.oid = rel.relnamespace
-                   where ns.nspname = current_schema() and rel.relname = 'order97_swift_report'
+                   where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                     and rel.relname = 'order97_swift_report'
                      and att.attname = old_name and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0
                      and not att.attisdropped) then
         execute format('alter table order97_swift_report rename column %I to %I', old_name, 's_' || old_name);
@@ -100,8 +100,8 @@ go
 do $$
 begin
   if exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-               join pg_namespace ns on ns.oid = rel.relnamespace
-               where ns.nspname = current_schema() and rel.relname = 'o97_swift_type' and att.attname = 'id'
+               where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                 and rel.relname = 'o97_swift_type' and att.attname = 'id'
                  and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
     alter table o97_swift_type drop constraint if exists pk_o97_swift_type_id;
     alter table o97_swift_type drop column id;
@@ -130,8 +130,8 @@ go
 do $$
 begin
   if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                   join pg_namespace ns on ns.oid = rel.relnamespace
-                   where ns.nspname = current_schema() and rel.relname = 'o97_report_config'
+                   where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                     and rel.relname = 'o97_report_config'
                      and att.attname = 'in_use' and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0
                      and not att.attisdropped) then
     alter table o97_report_config drop constraint if exists pk_o97_report_config_id;

@@ -67,13 +67,13 @@ begin
                                       ['doc_ser', 'odoc_ser', '16'], ['doc_num', 'odoc_num', '25'],
                                       ['doc_date', 'odoc_date', '0'], ['doc_place', 'odoc_place', '128']] loop
     if exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                 join pg_namespace ns on ns.oid = rel.relnamespace
-                 where ns.nspname = current_schema() and rel.relname = 'order3536_request_owner'
+                 where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                   and rel.relname = 'order3536_request_owner'
                    and att.attname = pair[1] and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0
                    and not att.attisdropped) then
       if exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                   join pg_namespace ns on ns.oid = rel.relnamespace
-                   where ns.nspname = current_schema() and rel.relname = 'order3536_request_owner'
+                   where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                     and rel.relname = 'order3536_request_owner'
                      and att.attname = pair[2] and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0
                      and not att.attisdropped) then
         execute format('update order3536_request_owner set %I = %I where %I is null', pair[2], pair[1], pair[2]);
@@ -83,8 +83,8 @@ begin
       end if;
     end if;
     if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                     join pg_namespace ns on ns.oid = rel.relnamespace
-                     where ns.nspname = current_schema() and rel.relname = 'order3536_request_owner'
+                     where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                       and rel.relname = 'order3536_request_owner'
                        and att.attname = pair[2] and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0
                        and not att.attisdropped) then
       if pair[3] = '0' then

@@ -19,8 +19,8 @@ go
 do $$
 begin
   if exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-               join pg_namespace ns on ns.oid = rel.relnamespace
-               where ns.nspname = current_schema() and rel.relname = 'encumbrances' and att.attname = 'pled_ind_ent'
+               where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                 and rel.relname = 'encumbrances' and att.attname = 'pled_ind_ent'
                  and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
     alter table encumbrances drop constraint if exists chk_encumbrances_pled_ind_ent;
     alter table encumbrances rename column pled_ind_ent to encum_pled_ind_ent;
@@ -49,8 +49,8 @@ go
 do $$
 begin
   if exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-               join pg_namespace ns on ns.oid = rel.relnamespace
-               where ns.nspname = current_schema() and rel.relname = 'encumbrances_bases'
+               where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                 and rel.relname = 'encumbrances_bases'
                  and att.attname = 'kvb_code' and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0
                  and not att.attisdropped) then
     alter table encumbrances_bases rename column kvb_code to eb_kvb_code;
@@ -85,8 +85,8 @@ declare
   col text;
 begin
   if exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-               join pg_namespace ns on ns.oid = rel.relnamespace
-               where ns.nspname = current_schema() and rel.relname = 'encumbrances_reg_docs'
+               where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                 and rel.relname = 'encumbrances_reg_docs'
                  and att.attname = 'doc_type' and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0
                  and not att.attisdropped) then
     foreach col in array array['doc_type', 'doc_ser', 'doc_num', 'doc_date', 'org', 'doc_place', 'doc_type_name', 'person_type']
@@ -150,8 +150,8 @@ begin
   foreach tab in array array['encumbrances_bases', 'encumbrances_reg_docs']
   loop
     if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                     join pg_namespace ns on ns.oid = rel.relnamespace
-                     where ns.nspname = current_schema() and rel.relname = tab and att.attname = 'doc_id'
+                     where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                       and rel.relname = tab and att.attname = 'doc_id'
                        and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
       execute format('alter table %I add column doc_id integer null', tab);
       execute format('update %I t set doc_id = e.doc_id from encumbrances e where e.encum_id = t.encum_id and t.doc_id is null', tab);

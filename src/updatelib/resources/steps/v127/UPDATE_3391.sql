@@ -3,8 +3,8 @@
 do $$
 begin
   if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                   join pg_namespace ns on ns.oid = rel.relnamespace
-                   where ns.nspname = current_schema() and rel.relname = 'rpz_clients' and att.attname = 'lei_code'
+                   where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                     and rel.relname = 'rpz_clients' and att.attname = 'lei_code'
                      and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
     alter table rpz_clients add column lei_code varchar(35),
                             add column snils_code varchar(14),

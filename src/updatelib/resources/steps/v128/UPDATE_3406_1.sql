@@ -27,8 +27,8 @@ go
 do $$
 begin
   if exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-               join pg_namespace ns on ns.oid = rel.relnamespace
-               where ns.nspname = current_schema() and rel.relname = 'iso_bulletin_securities'
+               where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                 and rel.relname = 'iso_bulletin_securities'
                  and att.attname = 'security_ident' and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0
                  and not att.attisdropped) then
     alter table iso_bulletin_securities add column if not exists isin varchar(12);
@@ -76,12 +76,12 @@ begin
                              'iso_trzt_processing_notifications']
   loop
     if exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                 join pg_namespace ns on ns.oid = rel.relnamespace
-                 where ns.nspname = current_schema() and rel.relname = tab and att.attname = 'doc_id'
+                 where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                   and rel.relname = tab and att.attname = 'doc_id'
                    and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped)
        and not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                         join pg_namespace ns on ns.oid = rel.relnamespace
-                         where ns.nspname = current_schema() and rel.relname = tab
+                         where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                           and rel.relname = tab
                            and att.attname = 'tranzit_doc_id' and rel.relkind in ('r', 'v', 'f', 'p')
                            and att.attnum > 0 and not att.attisdropped) then
       for con in select conname from pg_constraint
@@ -101,8 +101,8 @@ begin
     end if;
     if to_regclass(tab) is not null
        and not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                         join pg_namespace ns on ns.oid = rel.relnamespace
-                         where ns.nspname = current_schema() and rel.relname = tab and att.attname = 'biz_svc'
+                         where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                           and rel.relname = tab and att.attname = 'biz_svc'
                            and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
       execute format('alter table %I add column biz_svc varchar(35)', tab);
       execute format('update %I t set biz_svc = od.order_type_id from tranzit_docs td '
@@ -129,8 +129,8 @@ go
 do $$
 begin
   if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                   join pg_namespace ns on ns.oid = rel.relnamespace
-                   where ns.nspname = current_schema() and rel.relname = 'iso_related_instructions'
+                   where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                     and rel.relname = 'iso_related_instructions'
                      and att.attname = 'order_type_id' and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0
                      and not att.attisdropped) then
     alter table iso_related_instructions add column order_type_id varchar(8);

@@ -5,8 +5,8 @@ go
 do $$
 begin
   if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                   join pg_namespace ns on ns.oid = rel.relnamespace
-                   where ns.nspname = current_schema() and rel.relname = 'order90' and att.attname = 'action'
+                   where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                     and rel.relname = 'order90' and att.attname = 'action'
                      and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
     alter table order90 add column action varchar(1) null constraint chk_order90_action check (action in ('1', '2'));
   end if;

@@ -19,12 +19,12 @@ begin
   -- The first form had a status in place of in_use and a key on the code alone;
   -- its rows stay.
   if exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-               join pg_namespace ns on ns.oid = rel.relnamespace
-               where ns.nspname = current_schema() and rel.relname = 'interest_rate_type' and att.attname = 'status'
+               where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                 and rel.relname = 'interest_rate_type' and att.attname = 'status'
                  and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped)
      and not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                       join pg_namespace ns on ns.oid = rel.relnamespace
-                       where ns.nspname = current_schema() and rel.relname = 'interest_rate_type'
+                       where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                         and rel.relname = 'interest_rate_type'
                          and att.attname = 'in_use' and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0
                          and not att.attisdropped) then
     alter table interest_rate_type rename column status to in_use;
@@ -53,8 +53,8 @@ begin
     );
   end if;
   if exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-               join pg_namespace ns on ns.oid = rel.relnamespace
-               where ns.nspname = current_schema() and rel.relname = 'methods_calculation_percent'
+               where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                 and rel.relname = 'methods_calculation_percent'
                  and att.attname = 'status' and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0
                  and not att.attisdropped) then
     alter table methods_calculation_percent drop column status;
@@ -66,8 +66,8 @@ go
 do $$
 begin
   if exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-               join pg_namespace ns on ns.oid = rel.relnamespace
-               where ns.nspname = current_schema() and rel.relname = 'methods_calculation_percent_tabl'
+               where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                 and rel.relname = 'methods_calculation_percent_tabl'
                  and upper(att.attname) = 'METHODS_CALCULATION_PERCENT_CODE'
                  and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
     drop table methods_calculation_percent_tabl;

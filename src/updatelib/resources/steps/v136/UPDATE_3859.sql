@@ -99,8 +99,8 @@ declare
   next_id integer;
 begin
   if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                   join pg_namespace ns on ns.oid = rel.relnamespace
-                   where ns.nspname = current_schema() and rel.relname = 'adm_actions' and att.attname = 'aa_id'
+                   where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                     and rel.relname = 'adm_actions' and att.attname = 'aa_id'
                      and att.attidentity in ('a', 'd') and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0
                      and not att.attisdropped) then
     select coalesce(max(aa_id), 0) + 1 into next_id from adm_actions;

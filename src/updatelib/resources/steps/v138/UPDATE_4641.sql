@@ -7,21 +7,21 @@ declare
 begin
   foreach t in array array['iso_corp_action_instructions', 'iso_trzt_corp_action_instructions'] loop
     if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                     join pg_namespace ns on ns.oid = rel.relnamespace
-                     where ns.nspname = current_schema() and rel.relname = t and att.attname = 'acquirable_security'
+                     where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                       and rel.relname = t and att.attname = 'acquirable_security'
                        and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
       execute format('alter table %I add column acquirable_security varchar(140)', t);
     end if;
     if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                     join pg_namespace ns on ns.oid = rel.relnamespace
-                     where ns.nspname = current_schema() and rel.relname = t and att.attname = 'payment_reference'
+                     where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                       and rel.relname = t and att.attname = 'payment_reference'
                        and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
       execute format('alter table %I add column payment_reference varchar(35)', t);
     end if;
   end loop;
   if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                   join pg_namespace ns on ns.oid = rel.relnamespace
-                   where ns.nspname = current_schema() and rel.relname = 'corp_action_notifications'
+                   where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                     and rel.relname = 'corp_action_notifications'
                      and att.attname = 'related_reference' and rel.relkind in ('r', 'v', 'f', 'p')
                      and att.attnum > 0 and not att.attisdropped) then
     alter table corp_action_notifications add column related_reference varchar(35);

@@ -4,21 +4,21 @@
 do $$
 begin
   if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                   join pg_namespace ns on ns.oid = rel.relnamespace
-                   where ns.nspname = current_schema() and rel.relname = 'order_sec' and att.attname = 'discount'
+                   where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                     and rel.relname = 'order_sec' and att.attname = 'discount'
                      and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
     alter table order_sec add column discount varchar(11);
   end if;
   if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                   join pg_namespace ns on ns.oid = rel.relnamespace
-                   where ns.nspname = current_schema() and rel.relname = 'order18' and att.attname = 'base_rate'
+                   where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                     and rel.relname = 'order18' and att.attname = 'base_rate'
                      and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
     alter table order18 add column base_rate varchar(8);
     alter table order18 add column spread_rate varchar(12);
   end if;
   if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                   join pg_namespace ns on ns.oid = rel.relnamespace
-                   where ns.nspname = current_schema() and rel.relname = 'rpt_templates'
+                   where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                     and rel.relname = 'rpt_templates'
                      and att.attname = 'rpt_filename' and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0
                      and not att.attisdropped) then
     alter table rpt_templates add column rpt_filename varchar(60);
@@ -30,8 +30,8 @@ go
 do $$
 begin
   if exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-               join pg_namespace ns on ns.oid = rel.relnamespace
-               where ns.nspname = current_schema() and rel.relname = 'interest_rate_type' and att.attname = 'in_use'
+               where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                 and rel.relname = 'interest_rate_type' and att.attname = 'in_use'
                  and (att.attgenerated <> ''
                       or not exists (select 1 from pg_attrdef ad where ad.adrelid = att.attrelid and ad.adnum = att.attnum))
                  and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then

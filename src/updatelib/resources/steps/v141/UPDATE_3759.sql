@@ -2,8 +2,8 @@
 do $$
 begin
   if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                   join pg_namespace ns on ns.oid = rel.relnamespace
-                   where ns.nspname = current_schema() and rel.relname = 'meeting_notifications'
+                   where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                     and rel.relname = 'meeting_notifications'
                      and att.attname = 'account_code' and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0
                      and not att.attisdropped) then
     alter table meeting_notifications add column account_code varchar(256);

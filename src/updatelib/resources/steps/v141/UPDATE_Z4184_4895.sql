@@ -3,20 +3,20 @@
 do $$
 begin
   if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                   join pg_namespace ns on ns.oid = rel.relnamespace
-                   where ns.nspname = current_schema() and rel.relname = 'order18' and att.attname = 'reg_no'
+                   where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                     and rel.relname = 'order18' and att.attname = 'reg_no'
                      and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
     alter table order18 add column reg_no varchar(12);
   end if;
   if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                   join pg_namespace ns on ns.oid = rel.relnamespace
-                   where ns.nspname = current_schema() and rel.relname = 'order_sec' and att.attname = 'sec_reg_no'
+                   where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                     and rel.relname = 'order_sec' and att.attname = 'sec_reg_no'
                      and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
     alter table order_sec add column sec_reg_no varchar(12);
   end if;
   if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                   join pg_namespace ns on ns.oid = rel.relnamespace
-                   where ns.nspname = current_schema() and rel.relname = 'order_sec'
+                   where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                     and rel.relname = 'order_sec'
                      and att.attname = 'sec_obligation_type' and rel.relkind in ('r', 'v', 'f', 'p')
                      and att.attnum > 0 and not att.attisdropped) then
     alter table order_sec add column sec_obligation_type varchar(4);
