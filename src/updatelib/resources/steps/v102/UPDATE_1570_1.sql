@@ -2,8 +2,9 @@
 do $$
 begin
   if exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-               join pg_namespace ns on ns.oid = rel.relnamespace join pg_type typ on typ.oid = att.atttypid
-               where ns.nspname = current_schema() and rel.relname = 'rpz_clearinfogroups'
+               join pg_type typ on typ.oid = att.atttypid
+               where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                 and rel.relname = 'rpz_clearinfogroups'
                  and att.attname = 'clearsettlmethod'
                  and information_schema._pg_char_max_length(information_schema._pg_truetypid(att.*, typ.*),
                      information_schema._pg_truetypmod(att.*, typ.*)) < 2

@@ -4,8 +4,9 @@
 do $$
 begin
   if exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-               join pg_namespace ns on ns.oid = rel.relnamespace join pg_type typ on typ.oid = att.atttypid
-               where ns.nspname = current_schema() and rel.relname = 'rpz_clear_info_off_markets'
+               join pg_type typ on typ.oid = att.atttypid
+               where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                 and rel.relname = 'rpz_clear_info_off_markets'
                  and att.attname = 'total_amount'
                  and information_schema._pg_truetypid(att.*, typ.*) = 'numeric'::regtype
                  and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then

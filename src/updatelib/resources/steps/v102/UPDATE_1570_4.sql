@@ -53,8 +53,9 @@ begin
     drop table rpz_ciom_agrees;
   end if;
   if exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-               join pg_namespace ns on ns.oid = rel.relnamespace join pg_type typ on typ.oid = att.atttypid
-               where ns.nspname = current_schema() and rel.relname = 'rpz_clear_info_off_markets'
+               join pg_type typ on typ.oid = att.atttypid
+               where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                 and rel.relname = 'rpz_clear_info_off_markets'
                  and att.attname = 'com_deal_id' and not (att.attnotnull or (typ.typtype = 'd' and typ.typnotnull))
                  and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
     alter table rpz_clear_info_off_markets alter column com_deal_id set not null;

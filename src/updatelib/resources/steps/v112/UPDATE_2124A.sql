@@ -35,8 +35,9 @@ go
 do $$
 begin
   if exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-               join pg_namespace ns on ns.oid = rel.relnamespace join pg_type typ on typ.oid = att.atttypid
-               where ns.nspname = current_schema() and rel.relname = 'issuers' and att.attname = 'ogrn'
+               join pg_type typ on typ.oid = att.atttypid
+               where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                 and rel.relname = 'issuers' and att.attname = 'ogrn'
                  and information_schema._pg_char_max_length(information_schema._pg_truetypid(att.*, typ.*),
                      information_schema._pg_truetypmod(att.*, typ.*)) < 35
                  and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then

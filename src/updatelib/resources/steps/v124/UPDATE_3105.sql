@@ -25,8 +25,9 @@ begin
   end if;
   -- A discount an earlier build made numeric becomes text (never cut).
   if exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-               join pg_namespace ns on ns.oid = rel.relnamespace join pg_type typ on typ.oid = att.atttypid
-               where ns.nspname = current_schema() and rel.relname = 'order18m_markup' and att.attname = 'discount'
+               join pg_type typ on typ.oid = att.atttypid
+               where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                 and rel.relname = 'order18m_markup' and att.attname = 'discount'
                  and information_schema._pg_truetypid(att.*, typ.*) = 'numeric'::regtype
                  and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
     alter table order18m_markup alter column discount type varchar(12) using discount::text;

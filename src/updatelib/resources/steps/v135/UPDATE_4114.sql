@@ -17,8 +17,9 @@ begin
       ('4', 'только встречными поручениями');
   end if;
   if exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-               join pg_namespace ns on ns.oid = rel.relnamespace join pg_type typ on typ.oid = att.atttypid
-               where ns.nspname = current_schema() and rel.relname = 'right_to_override_execution_date'
+               join pg_type typ on typ.oid = att.atttypid
+               where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                 and rel.relname = 'right_to_override_execution_date'
                  and att.attname = 'execution_right_name'
                  and information_schema._pg_char_max_length(information_schema._pg_truetypid(att.*, typ.*),
                      information_schema._pg_truetypmod(att.*, typ.*)) < 30

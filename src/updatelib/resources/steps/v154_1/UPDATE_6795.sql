@@ -51,8 +51,9 @@ go
 do $$
 begin
   if exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-               join pg_namespace ns on ns.oid = rel.relnamespace join pg_type typ on typ.oid = att.atttypid
-               where ns.nspname = current_schema() and rel.relname = 'beneficiary_order_intermediaries'
+               join pg_type typ on typ.oid = att.atttypid
+               where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                 and rel.relname = 'beneficiary_order_intermediaries'
                  and att.attname = 'beneficiary_order_beneficiaries_id'
                  and (att.attnotnull or (typ.typtype = 'd' and typ.typnotnull))
                  and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
