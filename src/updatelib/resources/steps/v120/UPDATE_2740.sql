@@ -25,8 +25,12 @@ create table if not exists order18m_agr (
 go
 do $$
 begin
+  -- Only a name that starts with the table's first letter in either case, or
+  -- beyond ASCII, can equal its name in upper case: the name index finds them.
   if not exists (select 1 from pg_class c join pg_attribute a on a.attrelid = c.oid
-                 where upper(c.relname) = upper('order18') and upper(a.attname) = upper('acc_out')
+                 where (c.relname >= 'O' and c.relname < 'P' or c.relname >= 'o' and c.relname < 'p'
+                        or c.relname >= E'\u0080')
+                   and upper(c.relname) = upper('order18') and upper(a.attname) = upper('acc_out')
                    and c.relkind in ('r', 'v', 'f', 'p') and a.attnum > 0 and not a.attisdropped
                    and not pg_is_other_temp_schema(c.relnamespace)) then
     alter table order18 add acc_out varchar(12) null, add section_out varchar(17) null,

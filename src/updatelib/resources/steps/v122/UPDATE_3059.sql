@@ -34,8 +34,12 @@ go
 -- A receipt table of an earlier build lacks its document and receipt date.
 do $$
 begin
+  -- Only a name that starts with the table's first letter in either case, or
+  -- beyond ASCII, can equal its name in upper case: the name index finds them.
   if not exists (select 1 from pg_class c join pg_attribute a on a.attrelid = c.oid
-                 where upper(c.relname) = upper('tranzit_fatca_ticket') and upper(a.attname) = upper('doc_id')
+                 where (c.relname >= 'T' and c.relname < 'U' or c.relname >= 't' and c.relname < 'u'
+                        or c.relname >= E'\u0080')
+                   and upper(c.relname) = upper('tranzit_fatca_ticket') and upper(a.attname) = upper('doc_id')
                    and c.relkind in ('r', 'v', 'f', 'p') and a.attnum > 0 and not a.attisdropped
                    and not pg_is_other_temp_schema(c.relnamespace)) then
     alter table tranzit_fatca_ticket add doc_id integer not null,

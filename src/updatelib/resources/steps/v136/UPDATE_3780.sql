@@ -1,8 +1,12 @@
 -- A matching remembers the report that confirmed it.
 do $$
 begin
+  -- Only a name that starts with the table's first letter in either case, or
+  -- beyond ASCII, can equal its name in upper case: the name index finds them.
   if not exists (select 1 from pg_class c join pg_attribute a on a.attrelid = c.oid
-                 where upper(c.relname) = upper('matching') and upper(a.attname) = upper('report_doc_id')
+                 where (c.relname >= 'M' and c.relname < 'N' or c.relname >= 'm' and c.relname < 'n'
+                        or c.relname >= E'\u0080')
+                   and upper(c.relname) = upper('matching') and upper(a.attname) = upper('report_doc_id')
                    and c.relkind in ('r', 'v', 'f', 'p') and a.attnum > 0 and not a.attisdropped
                    and not pg_is_other_temp_schema(c.relnamespace)) then
     alter table matching add column report_doc_id integer null;

@@ -2,14 +2,20 @@
 -- instructions keep the security code under its own name and get the ISIN.
 do $$
 begin
+  -- Only a name that starts with the table's first letter in either case, or
+  -- beyond ASCII, can equal its name in upper case: the name index finds them.
   if not exists (select 1 from pg_class c join pg_attribute a on a.attrelid = c.oid
-                 where upper(c.relname) = upper('iso_voting_instructions') and upper(a.attname) = upper('reference')
+                 where (c.relname >= 'I' and c.relname < 'J' or c.relname >= 'i' and c.relname < 'j'
+                        or c.relname >= E'\u0080')
+                   and upper(c.relname) = upper('iso_voting_instructions') and upper(a.attname) = upper('reference')
                    and c.relkind in ('r', 'v', 'f', 'p') and a.attnum > 0 and not a.attisdropped
                    and not pg_is_other_temp_schema(c.relnamespace)) then
     alter table iso_voting_instructions add column reference varchar(35);
   end if;
   if not exists (select 1 from pg_class c join pg_attribute a on a.attrelid = c.oid
-                 where upper(c.relname) = upper('iso_trzt_voting_instructions') and upper(a.attname) = upper('security_code')
+                 where (c.relname >= 'I' and c.relname < 'J' or c.relname >= 'i' and c.relname < 'j'
+                        or c.relname >= E'\u0080')
+                   and upper(c.relname) = upper('iso_trzt_voting_instructions') and upper(a.attname) = upper('security_code')
                    and c.relkind in ('r', 'v', 'f', 'p') and a.attnum > 0 and not a.attisdropped
                    and not pg_is_other_temp_schema(c.relnamespace)) then
     alter table iso_trzt_voting_instructions rename column isin to security_code;
