@@ -1,6 +1,6 @@
 #include "updatelib/AddedColumn.h"
 
-#include "updatelib/SqlNames.h"
+#include "updatelib/PlainSqlText.h"
 
 #include <QRegularExpression>
 
@@ -76,7 +76,7 @@ std::optional<TAddedColumn> AddedColumnOf(const QString& sql)
         return std::nullopt;
     if (sql.contains(QLatin1Char('"')) || sql.contains(QLatin1Char('$')) || sql.contains(QLatin1Char('\\')))
         return std::nullopt;
-    QString s = SqlWithoutQuotes(sql).trimmed();
+    QString s = PlainSqlText(sql).trimmed();
     while (s.endsWith(QLatin1Char(';')))
         s = s.chopped(1).trimmed();
     if (s.contains(QLatin1Char(';')) || hasSecondClause(s))

@@ -19,12 +19,3 @@ QString SqlLiteral(const QString& text)
     s.replace(QLatin1Char('\''), QStringLiteral("''"));
     return QLatin1Char('\'') + s + QLatin1Char('\'');
 }
-
-QString SqlWithoutQuotes(const QString& sql)
-{
-    static const QRegularExpression quoted(QStringLiteral("'(?:[^']|'')*'|\"(?:[^\"]|\"\")*\"|--[^\n]*|/\\*.*?\\*/"),
-                                           QRegularExpression::DotMatchesEverythingOption);
-    QString s = sql;
-    s.replace(quoted, QStringLiteral(" "));
-    return s;
-}

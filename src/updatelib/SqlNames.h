@@ -12,7 +12,3 @@ QString SqlName(const QString& name);
 
 // The text as an SQL string literal: between apostrophes, with apostrophes doubled.
 QString SqlLiteral(const QString& text);
-
-// The SQL text with its string literals, quoted names and comments each made
-// one blank, so that what they hold is no syntax.
-QString SqlWithoutQuotes(const QString& sql);

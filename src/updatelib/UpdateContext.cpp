@@ -1152,7 +1152,7 @@ void runTolerated(const QString& sql)
 
 } // namespace
 
-void ExecuteTolerated(const QString& sql)
+void ExecuteTolerant(const QString& sql)
 {
     Context& c = activeCtx();
     if (c.deferring() && keepableInPlpgsql(sql)) {

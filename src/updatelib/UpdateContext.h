@@ -90,7 +90,7 @@ void FlushUpdateCommits();
 // is next asked something (a query, a probe, a script, a commit or rollback,
 // turning this off), in front of what asks it where they can travel so:
 // ExecuteStatement of statements that change the database and return no rows,
-// ExecuteInsertOrUpdate of two such, ExecuteIfNotExists and ExecuteTolerated
+// ExecuteInsertOrUpdate of two such, ExecuteIfNotExists and ExecuteTolerant
 // of one. The protocol lines written meanwhile are kept with them, in their
 // places. Should the unit fail, it is undone and the kept statements run one
 // by one: the point that sends them then raises exactly what the failing
@@ -138,7 +138,7 @@ void ExecuteStatementFmt(const QString& format, const QVariantList& args);
 // not been sent. While statements are kept, one statement that changes the
 // database is kept too, in a piece of PL/pgSQL that passes over its failure in
 // its place; what it may change of the schema is forgotten at once.
-void ExecuteTolerated(const QString& sql);
+void ExecuteTolerant(const QString& sql);
 // Runs the insert; on a duplicate key (23505) runs the update text, or, when it
 // is empty, keeps the existing row. Other failures, and the update's own, raise
 // EUpdateSqlError with the server's text.

@@ -331,9 +331,9 @@ TEST_F(DeferredStatementsTest, ToleratedStatementsAreKeptAndPassedOverInPlace)
 {
     SetDeferredStatements(true);
     ExecuteStatement(insert(1, "one"));
-    ExecuteTolerated(insert(1, "duplicate"));
-    ExecuteTolerated(QStringLiteral("alter table t add column s text"));
-    ExecuteTolerated(insert(2, "two"));
+    ExecuteTolerant(insert(1, "duplicate"));
+    ExecuteTolerant(QStringLiteral("alter table t add column s text"));
+    ExecuteTolerant(insert(2, "two"));
     ExecuteStatement(insert(3, "three"));
     SetDeferredStatements(false);
     EXPECT_EQ(rows(), (QStringList{"1=one", "2=two", "3=three"}));

@@ -1,5 +1,4 @@
 #include "updatelib/PlainSqlText.h"
-#include "updatelib/SqlNames.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -9,6 +8,16 @@
 #include <random>
 
 namespace {
+
+// The same reading by pattern: literals, quoted names and comments each one blank.
+QString SqlWithoutQuotes(const QString& sql)
+{
+    static const QRegularExpression quoted(QStringLiteral("'(?:[^']|'')*'|\"(?:[^\"]|\"\")*\"|--[^\n]*|/\\*.*?\\*/"),
+                                           QRegularExpression::DotMatchesEverythingOption);
+    QString s = sql;
+    s.replace(quoted, QStringLiteral(" "));
+    return s;
+}
 
 // The one-pass reading blanks exactly what the reading by pattern blanks.
 TEST(PlainSqlTextTest, BlanksWhatSqlWithoutQuotesBlanks)

@@ -9,11 +9,6 @@
 #include <QSqlQuery>
 #include <QVariant>
 
-void ExecuteTolerant(const QString& sql)
-{
-    ExecuteTolerated(sql);
-}
-
 void RunGuarded(const std::function<void()>& block)
 {
     const TExactStatements exact;

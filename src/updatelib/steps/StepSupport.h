@@ -51,10 +51,6 @@
 // Values never enter a statement unescaped: constants go through TextToSQL /
 // SQLEscape of core/data/SqlDialect.h.
 
-// Runs one statement whose failure the step tolerates: any failure (under the
-// statement's own savepoint) is ignored and the step goes on.
-void ExecuteTolerant(const QString& sql);
-
 // Runs a guarded block: an error inside it ends the block and is swallowed;
 // what its statements did before the error stays.
 void RunGuarded(const std::function<void()>& block);
