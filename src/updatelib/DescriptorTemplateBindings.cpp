@@ -69,10 +69,13 @@ void setDescriptorTemplateColumn(const char* column, const QString& templateName
                                      {quoted(templateName), quoted(xmlVersion)});
     // The template is looked for again only where the update found nothing
     // to bind: without a descriptor of that id nothing is bound and nothing raised.
+    // The second look-up sits in an inner branch, so that the server prepares
+    // it only then: an update that binds costs one statement.
     const QString plpgsql =
         QStringLiteral("update order_descriptors set %1 = found_template.id from (select xml_template_id as id %2 "
                        "order by xml_template_id limit 1) as found_template where order_desc_id = %3;\n"
-                       "if not found and not exists (select 1 %2) then\nraise exception 'no such xml template';\nend if;")
+                       "if not found then\nif not exists (select 1 %2) then\nraise exception 'no such xml template';\n"
+                       "end if;\nend if;")
             .arg(QLatin1String(column), found, QString::number(orderDescId));
     ExecuteOrKeepBlock(plpgsql, [=] {
         const int id = GetXmlTemplateId(templateName, xmlVersion);

@@ -5,6 +5,7 @@
 #include "updatelib/OrderDescriptorSettings.h"
 #include "updatelib/RepozitDocuments.h"
 #include "updatelib/UpdateContext.h"
+#include "updatelib/steps/FormatVersionCopies.h"
 #include "updatelib/steps/RegistrationPatterns.h"
 #include "updatelib/steps/Repozit2Messages.h"
 
@@ -94,12 +95,13 @@ protected:
         return ids;
     }
 
-    // The rows of one list that the other lacks.
-    static QStringList difference(const QStringList& rows, const QStringList& others)
+    // The rows of one list that the other lacks, a row listed twice counting
+    // twice (a table without a key may hold a row twice).
+    static QStringList difference(const QStringList& rows, QStringList others)
     {
         QStringList missing;
         for (const QString& row : rows)
-            if (!others.contains(row))
+            if (!others.removeOne(row))
                 missing << row;
         return missing;
     }
@@ -217,6 +219,25 @@ TEST_F(KeptRegistrationsTest, KeptRoutinesLeaveWhatTheyLeaveStatementByStatement
              RenameRepozitProductType(QStringLiteral("CDS"), QStringLiteral("CREDIT"), QStringLiteral("Кредитный"), 9301);
          },
          true},
+        {"print forms linked, with and without a version",
+         [] {
+             LinkPrintForm(9272, 9088, QStringLiteral("Y"));
+             LinkPrintForm(9301, 9088, QStringLiteral("N"), 9802);
+         },
+         true},
+        {"a print form the descriptor has under another version", [] { LinkPrintForm(9302, 9088, QStringLiteral("N"), 9801); },
+         false},
+        {"a print form linked to a descriptor there is not", [] { LinkPrintForm(9999, 9088, QStringLiteral("Y")); }, false},
+        {"a print form linked again under another version where the table has no key of descriptor and form",
+         [] {
+             ExecuteStatement(QStringLiteral("alter table rpt_rel_od drop constraint idx_rpt_rel_od"));
+             ExecuteStatement(QStringLiteral("alter table rpt_rel_od drop constraint \"rpt_rel_od$primarykey\""));
+             ExecuteStatement(QStringLiteral("insert into doc_versions (doc_version_id, order_desc_id, xml_schema_id) "
+                                             "values (9801, 9302, 1)"));
+             LinkPrintForm(9302, 9088, QStringLiteral("Y"), 9801);
+             LinkPrintForm(9302, 9088, QStringLiteral("Y"), 9801);
+         },
+         true, false},
         {"a product listed twice",
          [] {
              SetRepozitProductTypes(QStringLiteral("TSTADVICE"), 9301,
@@ -264,6 +285,9 @@ TEST_F(KeptRegistrationsTest, KeptRoutinesFailAsTheyFailStatementByStatement)
         {"a stored template rewritten with a statement id the column cannot hold",
          [] { StoreXmlTemplate(QStringLiteral("TST_OLD"), QStringLiteral("<n/>"), 1, QStringLiteral("1"), QString(20, QLatin1Char('x'))); }},
         {"a repository version the table refuses", [&versions] { RegisterRepozitDocVersions(versions, 1, 9088); }},
+        {"a template missing in its format version for a descriptor there is not",
+         [] { SetDescriptorXmlTemplateByXmlVersion(QStringLiteral("TST190"), QStringLiteral("11"), 9999); }},
+        {"a print form there is not", [] { LinkPrintForm(9272, 9099, QStringLiteral("Y")); }},
     };
     for (const Case& c : cases) {
         const Outcome exact = run(c.routine, false);

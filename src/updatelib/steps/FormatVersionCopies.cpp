@@ -57,14 +57,35 @@ void StoreXmlTemplateIfWritten(const QString& name, int templateVersion, const Q
 void LinkPrintForm(int orderDescId, int printFormId, const QString& isActive, int docVersionId)
 {
     const QString version = docVersionId < 0 ? QStringLiteral("null") : QString::number(docVersionId);
-    InsertOrKeep(QStringLiteral("insert into rpt_rel_od (order_desc_id, print_form_id, isactive%1) select %2, %3, %4%5 "
-                                "where exists (select 1 from order_descriptors where order_desc_id = %2) "
-                                "and not exists (select 1 from rpt_rel_od where order_desc_id = %2 and print_form_id = %3%6)")
-                     .arg(docVersionId < 0 ? QString() : QStringLiteral(", doc_version_id"))
-                     .arg(orderDescId)
-                     .arg(printFormId)
-                     .arg(TextToSQL(isActive), docVersionId < 0 ? QString() : QStringLiteral(", ") + version,
-                          docVersionId < 0 ? QString() : QStringLiteral(" and doc_version_id = ") + version));
+    const QString versionColumn = docVersionId < 0 ? QString() : QStringLiteral(", doc_version_id");
+    const QString versionValue = docVersionId < 0 ? QString() : QStringLiteral(", ") + version;
+    const QString insert =
+        QStringLiteral("insert into rpt_rel_od (order_desc_id, print_form_id, isactive%1) select %2, %3, %4%5 "
+                       "where exists (select 1 from order_descriptors where order_desc_id = %2) "
+                       "and not exists (select 1 from rpt_rel_od where order_desc_id = %2 and print_form_id = %3%6)")
+            .arg(versionColumn)
+            .arg(orderDescId)
+            .arg(printFormId)
+            .arg(TextToSQL(isActive), versionValue,
+                 docVersionId < 0 ? QString() : QStringLiteral(" and doc_version_id = ") + version);
+    if (!ConflictClauseSkipsDuplicates()) {
+        InsertOrKeep(insert);
+        return;
+    }
+    // Kept, the link is one insert that the server plans without the two
+    // guards: the descriptor's own row gives its values (none without it),
+    // and the conflict target is the key of a descriptor and a print form,
+    // which holds whatever link the guard would find. A table without that
+    // key refuses the target, and a duplicate of another key fails the
+    // insert: then the unit is undone and the guarded insert runs instead.
+    ExecuteOrKeepBlock(QStringLiteral("insert into rpt_rel_od (order_desc_id, print_form_id, isactive%1) "
+                                      "select order_desc_id, %2, %3%4 from order_descriptors where order_desc_id = %5 "
+                                      "on conflict (order_desc_id, print_form_id) do nothing;")
+                           .arg(versionColumn)
+                           .arg(printFormId)
+                           .arg(TextToSQL(isActive), versionValue)
+                           .arg(orderDescId),
+                       [insert] { InsertOrKeep(insert); });
 }
 
 void InsertOrKeep(const QString& sql)
