@@ -79,7 +79,10 @@ void RegisterType(TStatementBatch& batch, const IISONotificationType& type, int 
 // one; where one by one an insert meets a duplicate and updates instead, here
 // the update goes first and the insert skips what exists, which leaves the
 // same rows, because every unique key of those tables lies within the columns
-// its update matches on. Texts compare as the columns' own type (citext) would
+// its update matches on. The links of a version are made inactive and its own
+// print form's link active in one update: each link changes once, so the
+// server does not check the keys of a link changed before in the same
+// transaction. Texts compare as the columns' own type (citext) would
 // compare them as literals. The rights already granted are looked up as one
 // set (not in, never null on either side, so as not exists would find them).
 QString setBasedRegistration(const QList<const IISONotificationType*>& types, int schemaId, const TSQLStatements& sql)
@@ -162,11 +165,9 @@ QString setBasedRegistration(const QList<const IISONotificationType*>& types, in
                << QStringLiteral("insert into rpt_templates (print_form_id) select print_form_id from %1 "
                                  "where version_id is not null order by pos on conflict do nothing")
                       .arg(list)
-               << QStringLiteral("update rpt_rel_od set isactive = 'N' from %1 where rpt_rel_od.order_desc_id = t.desc_id "
+               << QStringLiteral("update rpt_rel_od set isactive = case when rpt_rel_od.print_form_id = t.print_form_id "
+                                 "then 'Y' else 'N' end from %1 where rpt_rel_od.order_desc_id = t.desc_id "
                                  "and rpt_rel_od.doc_version_id = t.version_id")
-                      .arg(list)
-               << QStringLiteral("update rpt_rel_od set isactive = 'Y' from %1 where rpt_rel_od.order_desc_id = t.desc_id "
-                                 "and rpt_rel_od.doc_version_id = t.version_id and rpt_rel_od.print_form_id = t.print_form_id")
                       .arg(list)
                << QStringLiteral("insert into rpt_rel_od (order_desc_id, doc_version_id, print_form_id, isactive) "
                                  "select desc_id, version_id, print_form_id, 'Y' from %1 where version_id is not null "
