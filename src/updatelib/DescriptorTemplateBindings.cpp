@@ -67,16 +67,15 @@ void setDescriptorTemplateColumn(const char* column, const QString& templateName
                                .arg(QLatin1String(column));
     const QString found = FormatText(QStringLiteral("from xml_templates where xml_template_name = '%s' and xml_version = '%s'"),
                                      {quoted(templateName), quoted(xmlVersion)});
-    // The template is looked for again only where the update found nothing
-    // to bind: without a descriptor of that id nothing is bound and nothing raised.
-    // The second look-up sits in an inner branch, so that the server prepares
-    // it only then: an update that binds costs one statement.
+    // The look-up fails the piece where GetXmlTemplateId raises (no row for
+    // a strict select), whether or not there is a descriptor of that id; no
+    // condition of PL/pgSQL decides it, as the server would prepare each one
+    // on its own.
     const QString plpgsql =
-        QStringLiteral("update order_descriptors set %1 = found_template.id from (select xml_template_id as id %2 "
-                       "order by xml_template_id limit 1) as found_template where order_desc_id = %3;\n"
-                       "if not found then\nif not exists (select 1 %2) then\nraise exception 'no such xml template';\n"
-                       "end if;\nend if;")
-            .arg(QLatin1String(column), found, QString::number(orderDescId));
+        QStringLiteral("declare\nbound_template integer;\nbegin\nselect xml_template_id into strict bound_template %1 "
+                       "order by xml_template_id limit 1;\nupdate order_descriptors set %2 = bound_template "
+                       "where order_desc_id = %3;\nend;")
+            .arg(found, QLatin1String(column), QString::number(orderDescId));
     ExecuteOrKeepBlock(plpgsql, [=] {
         const int id = GetXmlTemplateId(templateName, xmlVersion);
         ExecuteStatement(update.arg(QString::number(id), QString::number(orderDescId)));

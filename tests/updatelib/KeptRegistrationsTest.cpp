@@ -225,9 +225,12 @@ TEST_F(KeptRegistrationsTest, KeptRoutinesLeaveWhatTheyLeaveStatementByStatement
              LinkPrintForm(9301, 9088, QStringLiteral("N"), 9802);
          },
          true},
-        {"a print form the descriptor has under another version", [] { LinkPrintForm(9302, 9088, QStringLiteral("N"), 9801); },
+        {"a print form the descriptor has under another version, and one for a descriptor there is not",
+         [] {
+             LinkPrintForm(9302, 9088, QStringLiteral("N"), 9801);
+             LinkPrintForm(9999, 9088, QStringLiteral("Y"));
+         },
          false},
-        {"a print form linked to a descriptor there is not", [] { LinkPrintForm(9999, 9088, QStringLiteral("Y")); }, false},
         {"a print form linked again under another version where the table has no key of descriptor and form",
          [] {
              ExecuteStatement(QStringLiteral("alter table rpt_rel_od drop constraint idx_rpt_rel_od"));
@@ -285,9 +288,23 @@ TEST_F(KeptRegistrationsTest, KeptRoutinesFailAsTheyFailStatementByStatement)
         {"a stored template rewritten with a statement id the column cannot hold",
          [] { StoreXmlTemplate(QStringLiteral("TST_OLD"), QStringLiteral("<n/>"), 1, QStringLiteral("1"), QString(20, QLatin1Char('x'))); }},
         {"a repository version the table refuses", [&versions] { RegisterRepozitDocVersions(versions, 1, 9088); }},
-        {"a template missing in its format version for a descriptor there is not",
-         [] { SetDescriptorXmlTemplateByXmlVersion(QStringLiteral("TST190"), QStringLiteral("11"), 9999); }},
-        {"a print form there is not", [] { LinkPrintForm(9272, 9099, QStringLiteral("Y")); }},
+        // Two routines each, so that the kept ones travel as one unit (a
+        // unit of one statement runs as written).
+        {"a template missing in its format version, after one bound",
+         [] {
+             SetDescriptorXmlPrintTemplate(QStringLiteral("TST_OLD"), QStringLiteral("1"), 9272);
+             SetDescriptorXmlTemplateByXmlVersion(QStringLiteral("TST190"), QStringLiteral("11"), 9273);
+         }},
+        {"a template missing in its format version for a descriptor there is not, after one bound",
+         [] {
+             SetDescriptorXmlPrintTemplate(QStringLiteral("TST_OLD"), QStringLiteral("1"), 9272);
+             SetDescriptorXmlTemplateByXmlVersion(QStringLiteral("TST190"), QStringLiteral("11"), 9999);
+         }},
+        {"a print form there is not, after one linked",
+         [] {
+             LinkPrintForm(9272, 9088, QStringLiteral("Y"));
+             LinkPrintForm(9272, 9099, QStringLiteral("Y"));
+         }},
     };
     for (const Case& c : cases) {
         const Outcome exact = run(c.routine, false);
