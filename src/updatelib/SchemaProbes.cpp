@@ -245,35 +245,75 @@ bool usedByViews(const QString& table, const QString& column)
                 .empty();
 }
 
-// The views that use the column and those built on them, each with whether it
-// can be moved (a plain view without triggers or rules of its own), its drop
-// and its create text, deepest last.
-const char kDependentViewsSql[] =
-    "with recursive dependents (oid, lvl) as ("
-    " select r.ev_class, 1 from pg_depend d join pg_rewrite r on r.oid = d.objid"
-    " where d.classid = 'pg_rewrite'::regclass and d.refclassid = 'pg_class'::regclass and d.refobjid = (select to_regclass($1::text))"
-    " and d.refobjsubid = " ZELT_COLUMN_NUMBER " and r.ev_class <> (select to_regclass($1::text))"
-    " union"
-    " select r.ev_class, dep.lvl + 1 from dependents dep join pg_depend d on d.refobjid = dep.oid"
-    " and d.refclassid = 'pg_class'::regclass join pg_rewrite r on r.oid = d.objid"
-    " where d.classid = 'pg_rewrite'::regclass and r.ev_class <> dep.oid),"
-    " views as (select c.*, quote_ident(n.nspname) || '.' || quote_ident(c.relname) as qname, max(dep.lvl) as lvl"
-    " from dependents dep join pg_class c on c.oid = dep.oid join pg_namespace n on n.oid = c.relnamespace"
-    " group by c.oid, n.nspname)"
-    " select v.lvl, v.relkind = 'v' and not exists (select 1 from pg_trigger t where t.tgrelid = v.oid)"
-    " and not exists (select 1 from pg_rewrite rr where rr.ev_class = v.oid and rr.rulename <> '_RETURN'),"
-    " 'drop view ' || v.qname,"
-    " 'create view ' || v.qname"
-    " || coalesce(' with (' || array_to_string(v.reloptions, ', ') || ')', '')"
-    " || ' as ' || regexp_replace(pg_get_viewdef(v.oid), ';\\s*$', '')"
-    " || coalesce('; comment on view ' || v.qname || ' is ' || quote_literal(obj_description(v.oid, 'pg_class')), '')"
-    " || case when pg_get_userbyid(v.relowner) <> current_user"
-    " then '; alter view ' || v.qname || ' owner to ' || quote_ident(pg_get_userbyid(v.relowner)) else '' end"
-    " || coalesce((select '; ' || string_agg(format('grant %s on %s to %s%s', a.privilege_type, v.qname,"
-    " case when a.grantee = 0 then 'public' else quote_ident(pg_get_userbyid(a.grantee)) end,"
-    " case when a.is_grantable then ' with grant option' else '' end), '; ')"
-    " from aclexplode(v.relacl) a where a.grantee <> v.relowner), '')"
-    " from views v order by v.lvl";
+// The views that use the columns the condition names (on d.refobjsubid) and
+// those built on them, each with whether it can be moved (a plain view without
+// triggers or rules of its own), its drop and its create text, deepest last.
+#define ZELT_DEPENDENT_VIEWS(usedColumns) \
+    "with recursive dependents (oid, lvl) as (" \
+    " select r.ev_class, 1 from pg_depend d join pg_rewrite r on r.oid = d.objid" \
+    " where d.classid = 'pg_rewrite'::regclass and d.refclassid = 'pg_class'::regclass and d.refobjid = (select to_regclass($1::text))" \
+    " and " usedColumns " and r.ev_class <> (select to_regclass($1::text))" \
+    " union" \
+    " select r.ev_class, dep.lvl + 1 from dependents dep join pg_depend d on d.refobjid = dep.oid" \
+    " and d.refclassid = 'pg_class'::regclass join pg_rewrite r on r.oid = d.objid" \
+    " where d.classid = 'pg_rewrite'::regclass and r.ev_class <> dep.oid)," \
+    " views as (select c.*, quote_ident(n.nspname) || '.' || quote_ident(c.relname) as qname, max(dep.lvl) as lvl" \
+    " from dependents dep join pg_class c on c.oid = dep.oid join pg_namespace n on n.oid = c.relnamespace" \
+    " group by c.oid, n.nspname)" \
+    " select v.lvl, v.relkind = 'v' and not exists (select 1 from pg_trigger t where t.tgrelid = v.oid)" \
+    " and not exists (select 1 from pg_rewrite rr where rr.ev_class = v.oid and rr.rulename <> '_RETURN')," \
+    " 'drop view ' || v.qname," \
+    " 'create view ' || v.qname" \
+    " || coalesce(' with (' || array_to_string(v.reloptions, ', ') || ')', '')" \
+    " || ' as ' || regexp_replace(pg_get_viewdef(v.oid), ';\\s*$', '')" \
+    " || coalesce('; comment on view ' || v.qname || ' is ' || quote_literal(obj_description(v.oid, 'pg_class')), '')" \
+    " || case when pg_get_userbyid(v.relowner) <> current_user" \
+    " then '; alter view ' || v.qname || ' owner to ' || quote_ident(pg_get_userbyid(v.relowner)) else '' end" \
+    " || coalesce((select '; ' || string_agg(format('grant %s on %s to %s%s', a.privilege_type, v.qname," \
+    " case when a.grantee = 0 then 'public' else quote_ident(pg_get_userbyid(a.grantee)) end," \
+    " case when a.is_grantable then ' with grant option' else '' end), '; ')" \
+    " from aclexplode(v.relacl) a where a.grantee <> v.relowner), '')" \
+    " from views v order by v.lvl"
+// Of the column $2.
+const char kDependentViewsSql[] = ZELT_DEPENDENT_VIEWS("d.refobjsubid = " ZELT_COLUMN_NUMBER);
+// Of the columns named in the array $2, each in lower case as the server makes
+// it and the only one of its name in lower case.
+const char kViewsOfColumnsSql[] = ZELT_DEPENDENT_VIEWS(
+    "d.refobjsubid in (select attnum from pg_attribute where attrelid = (select to_regclass($1::text))"
+    " and attnum > 0 and not attisdropped and lower(attname) = any ($2::text[]))");
+
+// The plain views that the probe (a prepared catalog read of kind
+// ZELT_DEPENDENT_VIEWS) finds, their drops deepest first and their creates
+// deepest last; movable is false when one of them cannot be moved.
+struct TDependentViews
+{
+    QStringList drops, creates;
+    bool movable = true;
+};
+
+TDependentViews dependentViews(const char* name, const char* sql, const QStringList& values)
+{
+    TDependentViews views;
+    for (const QStringList& view : ReadPreparedCatalog(name, sql, values)) {
+        views.movable = views.movable && view.at(1) == QLatin1String("t");
+        views.drops.prepend(view.at(2));
+        views.creates.append(view.at(3));
+    }
+    return views;
+}
+
+// Drops the views, runs the changes and makes the views again, in the open
+// transaction or in one of its own.
+void changeWithoutViews(const TDependentViews& views, const std::function<void()>& changes)
+{
+    inOneTransaction([&] {
+        for (const QString& drop : views.drops)
+            ExecuteStatement(drop);
+        changes();
+        for (const QString& create : views.creates)
+            ExecuteStatement(create);
+    });
+}
 
 // PostgreSQL does not retype a column that a view uses. The plain views that
 // use it (and the views built on those) are dropped before the change and
@@ -288,24 +328,119 @@ void alterColumnAroundViews(const QString& table, const QString& column, const s
         change();
         return;
     }
-    QStringList drops, creates;
-    bool movable = true;
-    for (const QStringList& view : ReadPreparedCatalog("zelt_probe_dependent_views", kDependentViewsSql, {table, column})) {
-        movable = movable && view.at(1) == QLatin1String("t");
-        drops.prepend(view.at(2));
-        creates.append(view.at(3));
-    }
-    if (creates.isEmpty() || !movable) {
+    const TDependentViews views = dependentViews("zelt_probe_dependent_views", kDependentViewsSql, {table, column});
+    if (views.creates.isEmpty() || !views.movable) {
         change();
         return;
     }
-    inOneTransaction([&] {
-        for (const QString& drop : drops)
-            ExecuteStatement(drop);
-        change();
-        for (const QString& create : creates)
-            ExecuteStatement(create);
-    });
+    changeWithoutViews(views, change);
+}
+
+// The statement that gives a column another type, and the one with an
+// explicit cast for types without an implicit one.
+struct TRetypeStatements
+{
+    QString alter, withCast;
+};
+
+TRetypeStatements retypeStatements(const QString& table, const QString& column, const QString& newType)
+{
+    const QString alter = QStringLiteral("alter table %1 alter column %2 type %3")
+                              .arg(SqlName(table), SqlName(column), newType);
+    return {alter, alter + QStringLiteral(" using %1::%2").arg(column, newType)};
+}
+
+// Changes the column's type, the views that use it out of the way.
+void retypeInPlace(const TRetypeStatements& statements)
+{
+    const QString& alter = statements.alter;
+    const QString& withCast = statements.withCast;
+    const auto retypeNow = [alter, withCast] {
+        const TExactStatements exact;
+        try {
+            ExecuteStatement(alter);
+        } catch (const EUpdateSqlError& e) {
+            // 42804: no implicit cast between the two types (text to integer and the like).
+            if (e.sqlState() != QLatin1String("42804"))
+                throw;
+            ExecuteStatement(withCast);
+        }
+    };
+    // The probes know the new type as the statement spells it; where it
+    // does not say for certain, the table is read again when next asked.
+    // The word PL/pgSQL takes for its own variable runs as written.
+    const std::optional<TAddedColumn> retyped = AddedColumnOf(alter);
+    static const QRegularExpression found(QStringLiteral("\\bfound\\b"), QRegularExpression::CaseInsensitiveOption);
+    if (!retyped || !retyped->retyped || found.match(withCast).hasMatch()) {
+        retypeNow();
+        return;
+    }
+    ExecuteOrKeepBlock(QStringLiteral("begin\n%1;\nexception when datatype_mismatch then\n%2;\nend;\n").arg(alter, withCast),
+                       retypeNow);
+    KeepAddedColumn(retyped->table, retyped->key, retyped->column, true);
+}
+
+// A column to retype and its new type.
+struct TRetype
+{
+    QString column;
+    QString newType;
+};
+
+// The column's name in lower case when it stands for one column of the table
+// for certain (its name in ASCII, no other of the same name in lower case);
+// empty otherwise.
+QString certainKey(const QString& table, const QString& column)
+{
+    if (!lowersLikeServer(column))
+        return {};
+    const TCatalogColumns& columns = relationOf(table, nullptr, true).columns;
+    const auto found = columns.find(column.toLower());
+    return found == columns.end() || found->second.twin ? QString() : found->first;
+}
+
+// The names as an array constant of text.
+QString textArray(const QStringList& names)
+{
+    QStringList quoted;
+    for (QString name : names) {
+        name.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
+        quoted << QLatin1Char('"') + name + QLatin1Char('"');
+    }
+    return QLatin1Char('{') + quoted.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
+// The columns retyped in their order, each as RetypeColumn retypes it. Where
+// views use more than one of them inside the open transaction, the views are
+// dropped and made again once around all the changes: from their definitions
+// before the first, as each change leaves the others' columns as they were.
+void retypeTogether(const QString& table, const std::vector<TRetype>& retypes)
+{
+    QStringList keys, used;
+    bool certain = InUpdateTransaction() && retypes.size() > 1;
+    for (std::size_t i = 0; certain && i < retypes.size(); ++i) {
+        const QString key = certainKey(table, retypes[i].column);
+        certain = !key.isEmpty() && !keys.contains(key);
+        keys << key;
+        if (certain && usedByViews(table, retypes[i].column))
+            used << key;
+    }
+    if (certain && used.size() > 1) {
+        std::vector<TRetypeStatements> statements;
+        for (const TRetype& r : retypes)
+            statements.push_back(retypeStatements(table, r.column, r.newType));
+        const TDependentViews views =
+            dependentViews("zelt_probe_views_of_columns", kViewsOfColumnsSql, {table, textArray(used)});
+        if (!views.creates.isEmpty() && views.movable) {
+            changeWithoutViews(views, [&] {
+                for (const TRetypeStatements& retype : statements)
+                    retypeInPlace(retype);
+            });
+            return;
+        }
+    }
+    for (const TRetype& r : retypes)
+        RetypeColumn(table, r.column, r.newType);
 }
 
 } // namespace
@@ -420,34 +555,8 @@ void RetypeColumnToMemo(const QString& table, const QString& column)
 
 void RetypeColumn(const QString& table, const QString& column, const QString& newType)
 {
-    const QString alter = QStringLiteral("alter table %1 alter column %2 type %3")
-                              .arg(SqlName(table), SqlName(column), newType);
-    const QString withCast = alter + QStringLiteral(" using %1::%2").arg(column, newType);
-    const auto retypeNow = [alter, withCast] {
-        const TExactStatements exact;
-        try {
-            ExecuteStatement(alter);
-        } catch (const EUpdateSqlError& e) {
-            // 42804: no implicit cast between the two types (text to integer and the like).
-            if (e.sqlState() != QLatin1String("42804"))
-                throw;
-            ExecuteStatement(withCast);
-        }
-    };
-    alterColumnAroundViews(table, column, [&] {
-        // The probes know the new type as the statement spells it; where it
-        // does not say for certain, the table is read again when next asked.
-        // The word PL/pgSQL takes for its own variable runs as written.
-        const std::optional<TAddedColumn> retyped = AddedColumnOf(alter);
-        static const QRegularExpression found(QStringLiteral("\\bfound\\b"), QRegularExpression::CaseInsensitiveOption);
-        if (!retyped || !retyped->retyped || found.match(withCast).hasMatch()) {
-            retypeNow();
-            return;
-        }
-        ExecuteOrKeepBlock(QStringLiteral("begin\n%1;\nexception when datatype_mismatch then\n%2;\nend;\n").arg(alter, withCast),
-                           retypeNow);
-        KeepAddedColumn(retyped->table, retyped->key, retyped->column, true);
-    });
+    const TRetypeStatements statements = retypeStatements(table, column, newType);
+    alterColumnAroundViews(table, column, [&] { retypeInPlace(statements); });
 }
 
 TColumnDataType GetColumnDataType(const QString& table, const QString& column)
@@ -481,15 +590,46 @@ bool IsBooleanColumn(const QString& table, const QString& column)
     return GetColumnDataType(table, column) == cdtBoolean;
 }
 
-void SetNVarCharColumnLength(const QString& table, const QString& column, int length, bool grow)
+namespace {
+
+// The new type of a varchar(n)/char(n) column given the length, or nothing
+// when it keeps its own.
+std::optional<QString> lengthChange(const QString& table, const QString& column, int length, bool grow)
 {
     if (lowersLikeServer(column))
         relationOf(table, nullptr, true); // a retype may follow
     const ColumnInfo info = columnInfo(table, column);
     if (dataTypeOf(info) == cdtMemo || info.length <= 0)
-        return;
+        return std::nullopt;
     if ((grow && info.length < length) || (!grow && info.length > length))
-        RetypeColumn(table, column, QStringLiteral("varchar(%1)").arg(length));
+        return QStringLiteral("varchar(%1)").arg(length);
+    return std::nullopt;
+}
+
+} // namespace
+
+void SetNVarCharColumnLength(const QString& table, const QString& column, int length, bool grow)
+{
+    if (const std::optional<QString> type = lengthChange(table, column, length, grow))
+        RetypeColumn(table, column, *type);
+}
+
+void SetNVarCharColumnLengths(const QString& table, const std::vector<std::pair<QString, int>>& lengths, bool grow)
+{
+    // Each column's length is read before any changes: a change leaves the
+    // others' as they were. Should a column not be there, the changes before
+    // it are made as they would be one by one before the error is raised.
+    std::vector<TRetype> retypes;
+    try {
+        for (const auto& [column, length] : lengths)
+            if (const std::optional<QString> type = lengthChange(table, column, length, grow))
+                retypes.push_back({column, *type});
+    } catch (...) {
+        for (const TRetype& r : retypes)
+            RetypeColumn(table, r.column, r.newType);
+        throw;
+    }
+    retypeTogether(table, retypes);
 }
 
 void ChangeNVarCharColumnLength(const QString& table, const QString& column, int length, bool grow)

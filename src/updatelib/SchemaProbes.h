@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+#include <vector>
+
 // Questions about the schema that a version step cannot assume, and the common
 // column changes guarded by their answers. Everything runs through the update
 // context on PostgreSQL's catalog; names compare without regard to case and
@@ -103,6 +106,11 @@ bool IsBooleanColumn(const QString& table, const QString& column);
 // columns without a declared length (citext) are left alone. Narrowing below the
 // longest stored value fails and changes nothing.
 void SetNVarCharColumnLength(const QString& table, const QString& column, int length, bool grow);
+// SetNVarCharColumnLength of several columns of the table, each named once, in
+// their order. Where views use more than one of the columns that change, they
+// are dropped and made again once around all the changes, inside the open
+// transaction.
+void SetNVarCharColumnLengths(const QString& table, const std::vector<std::pair<QString, int>>& lengths, bool grow);
 // The same operation under its second name.
 void ChangeNVarCharColumnLength(const QString& table, const QString& column, int length, bool grow);
 // Removes the column's default, when it has one.

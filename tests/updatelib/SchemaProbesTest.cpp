@@ -197,6 +197,65 @@ TEST_F(SchemaProbesTest, SetNVarCharColumnLength)
     }
 }
 
+TEST_F(SchemaProbesTest, ColumnsWidenedTogetherLeaveWhatOneByOneLeaves)
+{
+    // Two equal tables with views on two of their columns, one built on the
+    // other and using a column of the table itself: widened one by one and
+    // together, in a transaction and outside one.
+    const auto make = [](const QString& t) {
+        ExecuteScript(QStringLiteral(
+                          "create table %1 (id int primary key, name varchar(50), yn char(1), wide varchar(200))\ngo\n"
+                          "insert into %1 values (1, 'abc', 'Y', 'w')\ngo\n"
+                          "create view %1_a as select id, name from %1 where name <> ''\ngo\n"
+                          "create view %1_b as select a.id, a.name, t.yn, t.wide from %1_a a join %1 t on t.id = a.id\ngo\n"
+                          "comment on view %1_b is 'Пары'\ngo\n"
+                          "grant select on %1_b to public")
+                          .arg(t));
+    };
+    const auto shape = [this](const QString& t) {
+        return columnDirect(db(), QStringLiteral("select c.relname || '.' || a.attname || ' ' || format_type(a.atttypid, a.atttypmod) "
+                                                 "from pg_attribute a join pg_class c on c.oid = a.attrelid "
+                                                 "where c.relname in ('%1', '%1_a', '%1_b') and a.attnum > 0 order by c.relname, a.attnum")
+                                      .arg(t))
+                   .join(QLatin1Char('\n'))
+                   .replace(t, QLatin1String("T"))
+               + QLatin1Char('\n')
+               + valueDirect(db(), QStringLiteral("select pg_get_viewdef('%1_b'::regclass) || obj_description('%1_b'::regclass, 'pg_class') "
+                                                  "|| has_table_privilege('public', '%1_b', 'select')")
+                                       .arg(t))
+                     .toString()
+                     .replace(t, QLatin1String("T"))
+               + valueDirect(db(), QStringLiteral("select string_agg(name || yn || wide, ',') from %1_b").arg(t)).toString();
+    };
+    const std::vector<std::pair<QString, int>> lengths = {
+        {QStringLiteral("name"), 100}, {QStringLiteral("wide"), 100}, {QStringLiteral("yn"), 5}};
+    for (const bool inTransaction : {true, false}) {
+        const QString alone = QStringLiteral("alone_%1").arg(inTransaction), together = QStringLiteral("together_%1").arg(inTransaction);
+        make(alone);
+        make(together);
+        if (inTransaction)
+            BeginUpdateTransaction();
+        for (const auto& [column, length] : lengths)
+            SetNVarCharColumnLength(alone, column, length, true);
+        SetNVarCharColumnLengths(together, lengths, true);
+        if (inTransaction)
+            CommitUpdateTransaction();
+        EXPECT_EQ(typeOf(together + QStringLiteral("_b"), QStringLiteral("yn")), QStringLiteral("character varying(5)"));
+        EXPECT_EQ(typeOf(together, QStringLiteral("wide")), QStringLiteral("character varying(200)"));
+        EXPECT_EQ(shape(together), shape(alone)) << inTransaction;
+    }
+
+    // A column that is not there: the changes before it are made, then it raises.
+    BeginUpdateTransaction();
+    EXPECT_EQ(ErrorOf([] {
+                  SetNVarCharColumnLengths(QStringLiteral("together_1"),
+                                           {{QStringLiteral("name"), 120}, {QStringLiteral("nosuch"), 5}}, true);
+              }),
+              QStringLiteral("Не найдено поле together_1.nosuch"));
+    CommitUpdateTransaction();
+    EXPECT_EQ(typeOf(QStringLiteral("together_1_b"), QStringLiteral("name")), QStringLiteral("character varying(120)"));
+}
+
 TEST_F(SchemaProbesTest, NarrowingBelowTheLongestValueFailsAndKeepsTheValue)
 {
     const QString longText(150, QLatin1Char('x'));

@@ -370,8 +370,7 @@ void widenRepozitDictionaries()
     if (GetColumnSize(table, QStringLiteral("partad_dict_id")) >= 100 && GetColumnSize(table, QStringLiteral("kvb_code")) >= 20)
         return;
     ExecuteScript(LoadScriptResource(QStringLiteral("steps/v102/DROP_PARTAD_DICTS_KEY.sql")));
-    SetNVarCharColumnLength(table, QStringLiteral("partad_dict_id"), 100, true);
-    SetNVarCharColumnLength(table, QStringLiteral("kvb_code"), 20, true);
+    SetNVarCharColumnLengths(table, {{QStringLiteral("partad_dict_id"), 100}, {QStringLiteral("kvb_code"), 20}}, true);
     ExecuteStatement(QStringLiteral("alter table partad_dicts add constraint pk_partad_dicts primary key (partad_dict_id, "
                                     "kvb_code, schema_type, version)"));
 }
