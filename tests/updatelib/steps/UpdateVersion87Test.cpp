@@ -2,6 +2,8 @@
 // descriptor 335).
 #include "ChainStepTest.h"
 
+#include "updatelib/steps/CheckProcedures.h"
+
 extern "C" void UpdateVersion87();
 
 namespace {
@@ -43,6 +45,48 @@ TEST_F(UpdateVersion87Test, ColumnProbesMatchNamesWithoutRegardToCase)
     };
     for (const Case& c : functions)
         EXPECT_EQ(text(QString::fromLatin1(c.call)), QLatin1String(c.expected)) << c.call;
+}
+
+TEST_F(UpdateVersion87Test, ProbesAreMadeAgainWhenAnythingOfThemChanged)
+{
+    RunStep(&UpdateVersion87);
+    // Each probe as the script makes it: definition, owner, privileges, comment.
+    const auto probes = [this] {
+        return Column(QStringLiteral(
+            "select concat_ws(' ', pg_get_functiondef(p.oid), pg_get_userbyid(p.proowner), p.proacl::text, "
+            "obj_description(p.oid, 'pg_proc')) from pg_proc p where p.proname in ('f_get_server_major_version', "
+            "'p_column_exists', 'p_index_exists', 'f_column_exists', 'p_drop_column_stat', "
+            "'p_drop_column_default_constraint') order by p.oid::regprocedure::text"));
+    };
+    const auto probeOid = [this] { return text(QStringLiteral("select 'p_column_exists'::regproc::oid")); };
+    const QString made = probes();
+    struct Case
+    {
+        const char* name;
+        const char* change;
+        bool madeAgain;
+    };
+    const Case cases[] = {
+        {"nothing changed", "select 1", false},
+        {"a comment", "comment on procedure p_column_exists(text, text, integer) is 'x'", true},
+        {"nothing changed since", "select 1", false},
+        {"another body", "create or replace function f_get_server_major_version() returns integer language sql stable "
+                         "as $$ select 1 $$", true},
+        {"a privilege taken", "revoke execute on function f_column_exists(text, text) from public", true},
+        {"one dropped", "drop procedure p_drop_column_stat(text, text)", true},
+    };
+    for (const Case& c : cases) {
+        Exec(QString::fromUtf8(c.change));
+        const QString before = probeOid();
+        RunStep(&RunCheckProcedureScript);
+        EXPECT_EQ(probes(), made) << c.name;
+        EXPECT_EQ(probeOid() != before, c.madeAgain) << c.name;
+    }
+
+    // A view that uses a probe stops the script, as it always did.
+    Exec(QStringLiteral("create view v87 as select f_get_server_major_version() as v"));
+    EXPECT_NE(failureOf(&RunCheckProcedureScript), QStringLiteral("<no failure>"));
+    EXPECT_EQ(probes(), made);
 }
 
 TEST_F(UpdateVersion87Test, DropProbesRemoveAColumnsDefaultAndStatistics)
