@@ -1,11 +1,12 @@
 -- Accounts managed by the attorney are marked; every account starts unmarked.
 do $$
 begin
-  if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                   where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
-                     and rel.relname = 'accounts'
-                     and att.attname = 'managing_attorney' and rel.relkind in ('r', 'v', 'f', 'p')
-                     and att.attnum > 0 and not att.attisdropped) then
+  if not exists (select 1 from pg_attribute att
+                 where att.attrelid = any (array(
+                         select rel.oid from pg_class rel
+                         where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                           and rel.relname = 'accounts' and rel.relkind in ('r', 'v', 'f', 'p')))
+                   and att.attname = 'managing_attorney' and att.attnum > 0 and not att.attisdropped) then
     alter table accounts add column managing_attorney varchar(1) null default 'N'
       constraint chk_accounts_managing_attorney check (managing_attorney in ('Y', 'N'));
   end if;

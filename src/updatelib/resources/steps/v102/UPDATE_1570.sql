@@ -412,11 +412,12 @@ create table if not exists repozit_ankets (
 go
 do $$
 begin
-  if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                   where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
-                     and rel.relname = 'repozit_ankets'
-                     and att.attname = 'anketa_type' and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0
-                     and not att.attisdropped) then
+  if not exists (select 1 from pg_attribute att
+                 where att.attrelid = any (array(
+                         select rel.oid from pg_class rel
+                         where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                           and rel.relname = 'repozit_ankets' and rel.relkind in ('r', 'v', 'f', 'p')))
+                   and att.attname = 'anketa_type' and att.attnum > 0 and not att.attisdropped) then
     alter table repozit_ankets add column anketa_type citext;
     alter table repozit_ankets add constraint pk_order_codes foreign key (anketa_type) references order_codes (order_type_id);
     alter table repozit_ankets add column if not exists reg_date timestamp(3);

@@ -6,14 +6,18 @@ alter table rpz_deals add column if not exists Rate varchar(21)
 go
 do $$
 begin
-  if exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-               where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
-                 and rel.relname = 'rpz_deals' and att.attname = 'fixedrate'
-                 and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped)
-     and exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                   where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
-                     and rel.relname = 'rpz_deals' and att.attname = 'floatrate'
-                     and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
+  if exists (select 1 from pg_attribute att
+             where att.attrelid = any (array(
+                     select rel.oid from pg_class rel
+                     where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                       and rel.relname = 'rpz_deals' and rel.relkind in ('r', 'v', 'f', 'p')))
+               and att.attname = 'fixedrate' and att.attnum > 0 and not att.attisdropped)
+     and exists (select 1 from pg_attribute att
+                 where att.attrelid = any (array(
+                         select rel.oid from pg_class rel
+                         where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                           and rel.relname = 'rpz_deals' and rel.relkind in ('r', 'v', 'f', 'p')))
+                   and att.attname = 'floatrate' and att.attnum > 0 and not att.attisdropped) then
     execute 'update rpz_deals set Rate = coalesce(fixedRate, floatRate)';
   end if;
 end $$

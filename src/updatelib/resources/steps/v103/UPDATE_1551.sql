@@ -54,11 +54,12 @@ create table if not exists rc_credi_mark_header (
 go
 do $$
 begin
-  if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                   where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
-                     and rel.relname = 'rc_resource'
-                     and att.attname = 'credi_mark_id' and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0
-                     and not att.attisdropped) then
+  if not exists (select 1 from pg_attribute att
+                 where att.attrelid = any (array(
+                         select rel.oid from pg_class rel
+                         where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                           and rel.relname = 'rc_resource' and rel.relkind in ('r', 'v', 'f', 'p')))
+                   and att.attname = 'credi_mark_id' and att.attnum > 0 and not att.attisdropped) then
     alter table rc_resource add column credi_mark_id integer;
     alter table rc_resource add constraint fk_credi_mark_resource foreign key (credi_mark_id)
       references rc_credi_mark (credi_mark_id);

@@ -37,10 +37,12 @@ do $$
 declare
   r record;
 begin
-  if exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-               where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
-                 and rel.relname = 's_permissions' and att.attname = 'rec_id'
-                 and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
+  if exists (select 1 from pg_attribute att
+             where att.attrelid = any (array(
+                     select rel.oid from pg_class rel
+                     where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                       and rel.relname = 's_permissions' and rel.relkind in ('r', 'v', 'f', 'p')))
+               and att.attname = 'rec_id' and att.attnum > 0 and not att.attisdropped) then
     return;
   end if;
   delete from s_permissions where permission_id in ('AGREMTEXT', 'DOAGREE', 'DOEDIT');
@@ -112,11 +114,12 @@ do $$
 declare
   r record;
 begin
-  if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                   where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
-                     and rel.relname = 's_perm_items'
-                     and att.attname = 'object_id' and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0
-                     and not att.attisdropped) then
+  if not exists (select 1 from pg_attribute att
+                 where att.attrelid = any (array(
+                         select rel.oid from pg_class rel
+                         where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                           and rel.relname = 's_perm_items' and rel.relkind in ('r', 'v', 'f', 'p')))
+                   and att.attname = 'object_id' and att.attnum > 0 and not att.attisdropped) then
     return;
   end if;
   for r in select con.conname as constraint_name from pg_constraint con join pg_class rel on rel.oid = con.conrelid
@@ -470,10 +473,12 @@ go
 -- The predefined groups cannot be deleted or renamed by the users.
 do $$
 begin
-  if exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-               where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
-                 and rel.relname = 's_groups' and att.attname = 'default_group'
-                 and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
+  if exists (select 1 from pg_attribute att
+             where att.attrelid = any (array(
+                     select rel.oid from pg_class rel
+                     where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                       and rel.relname = 's_groups' and rel.relkind in ('r', 'v', 'f', 'p')))
+               and att.attname = 'default_group' and att.attnum > 0 and not att.attisdropped) then
     return;
   end if;
   alter table s_groups add column default_group varchar(1) null default 'N';

@@ -35,10 +35,12 @@ begin
     -- copied (and then dropped); the others stay empty.
     foreach col in array array['block_type_code', 'block_type_narrative', 'code', 'organization', 'account_type',
                                'person_code', 'person_name', 'country', 'postal_index', 'address', 'narrative'] loop
-      if exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                   where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
-                     and rel.relname = 'ol_blocked' and att.attname = col
-                     and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
+      if exists (select 1 from pg_attribute att
+                 where att.attrelid = any (array(
+                         select rel.oid from pg_class rel
+                         where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                           and rel.relname = 'ol_blocked' and rel.relkind in ('r', 'v', 'f', 'p')))
+                   and att.attname = col and att.attnum > 0 and not att.attisdropped) then
         moved := moved || col;
       end if;
     end loop;

@@ -8,10 +8,12 @@ alter table doc_type_code_reference add column if not exists name varchar(200) n
 go
 do $$
 begin
-  if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                   where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
-                     and rel.relname = 'order40' and att.attname = 'reciv_bik'
-                     and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
+  if not exists (select 1 from pg_attribute att
+                 where att.attrelid = any (array(
+                         select rel.oid from pg_class rel
+                         where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                           and rel.relname = 'order40' and rel.relkind in ('r', 'v', 'f', 'p')))
+                   and att.attname = 'reciv_bik' and att.attnum > 0 and not att.attisdropped) then
     alter table order40 add column reciv_bik varchar(11) null;
     alter table order40 add column if not exists destination varchar(8) null;
   end if;
@@ -69,19 +71,21 @@ do $$
 declare
   old_name text;
 begin
-  if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                   where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
-                     and rel.relname = 'order97_swift_report'
-                     and att.attname = 's_priority' and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0
-                     and not att.attisdropped) then
+  if not exists (select 1 from pg_attribute att
+                 where att.attrelid = any (array(
+                         select rel.oid from pg_class rel
+                         where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                           and rel.relname = 'order97_swift_report' and rel.relkind in ('r', 'v', 'f', 'p')))
+                   and att.attname = 's_priority' and att.attnum > 0 and not att.attisdropped) then
     alter table order97_swift_report drop constraint if exists fk_order97_swift_report_doc_id;
     foreach old_name in array array['priority', 'prolong', 'depo_acc_c', 'sec_c', 'direction', 'report_type',
                                     'instr_type', 'swift_type', 'oper_type', 'sabst_swift_type'] loop
-      if exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                   where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
-                     and rel.relname = 'order97_swift_report'
-                     and att.attname = old_name and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0
-                     and not att.attisdropped) then
+      if exists (select 1 from pg_attribute att
+                 where att.attrelid = any (array(
+                         select rel.oid from pg_class rel
+                         where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                           and rel.relname = 'order97_swift_report' and rel.relkind in ('r', 'v', 'f', 'p')))
+                   and att.attname = old_name and att.attnum > 0 and not att.attisdropped) then
         execute format('alter table order97_swift_report rename column %I to %I', old_name, 's_' || old_name);
       end if;
     end loop;
@@ -99,10 +103,12 @@ go
 -- An earlier build keyed the SWIFT types by a surrogate id.
 do $$
 begin
-  if exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-               where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
-                 and rel.relname = 'o97_swift_type' and att.attname = 'id'
-                 and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
+  if exists (select 1 from pg_attribute att
+             where att.attrelid = any (array(
+                     select rel.oid from pg_class rel
+                     where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                       and rel.relname = 'o97_swift_type' and rel.relkind in ('r', 'v', 'f', 'p')))
+               and att.attname = 'id' and att.attnum > 0 and not att.attisdropped) then
     alter table o97_swift_type drop constraint if exists pk_o97_swift_type_id;
     alter table o97_swift_type drop column id;
     if not exists (select 1 from pg_constraint con join pg_class rel on rel.oid = con.conrelid
@@ -129,11 +135,12 @@ go
 -- An earlier build keyed the report settings by a surrogate id and had no in_use.
 do $$
 begin
-  if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                   where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
-                     and rel.relname = 'o97_report_config'
-                     and att.attname = 'in_use' and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0
-                     and not att.attisdropped) then
+  if not exists (select 1 from pg_attribute att
+                 where att.attrelid = any (array(
+                         select rel.oid from pg_class rel
+                         where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                           and rel.relname = 'o97_report_config' and rel.relkind in ('r', 'v', 'f', 'p')))
+                   and att.attname = 'in_use' and att.attnum > 0 and not att.attisdropped) then
     alter table o97_report_config drop constraint if exists pk_o97_report_config_id;
     alter table o97_report_config drop column if exists id;
     alter table o97_report_config add column in_use varchar(1) null;

@@ -66,27 +66,30 @@ begin
   foreach pair slice 1 in array array[['kvb_code', 'okvb_code', '4'], ['doc_name', 'odoc_name', '210'],
                                       ['doc_ser', 'odoc_ser', '16'], ['doc_num', 'odoc_num', '25'],
                                       ['doc_date', 'odoc_date', '0'], ['doc_place', 'odoc_place', '128']] loop
-    if exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                 where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
-                   and rel.relname = 'order3536_request_owner'
-                   and att.attname = pair[1] and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0
-                   and not att.attisdropped) then
-      if exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                   where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
-                     and rel.relname = 'order3536_request_owner'
-                     and att.attname = pair[2] and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0
-                     and not att.attisdropped) then
+    if exists (select 1 from pg_attribute att
+               where att.attrelid = any (array(
+                       select rel.oid from pg_class rel
+                       where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                         and rel.relname = 'order3536_request_owner' and rel.relkind in ('r', 'v', 'f', 'p')))
+                 and att.attname = pair[1] and att.attnum > 0 and not att.attisdropped) then
+      if exists (select 1 from pg_attribute att
+                 where att.attrelid = any (array(
+                         select rel.oid from pg_class rel
+                         where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                           and rel.relname = 'order3536_request_owner' and rel.relkind in ('r', 'v', 'f', 'p')))
+                   and att.attname = pair[2] and att.attnum > 0 and not att.attisdropped) then
         execute format('update order3536_request_owner set %I = %I where %I is null', pair[2], pair[1], pair[2]);
         execute format('alter table order3536_request_owner drop column %I', pair[1]);
       else
         execute format('alter table order3536_request_owner rename column %I to %I', pair[1], pair[2]);
       end if;
     end if;
-    if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                     where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
-                       and rel.relname = 'order3536_request_owner'
-                       and att.attname = pair[2] and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0
-                       and not att.attisdropped) then
+    if not exists (select 1 from pg_attribute att
+                   where att.attrelid = any (array(
+                           select rel.oid from pg_class rel
+                           where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                             and rel.relname = 'order3536_request_owner' and rel.relkind in ('r', 'v', 'f', 'p')))
+                     and att.attname = pair[2] and att.attnum > 0 and not att.attisdropped) then
       if pair[3] = '0' then
         execute format('alter table order3536_request_owner add column %I timestamp(3)', pair[2]);
       else

@@ -3,11 +3,12 @@
 -- The widened names and texts are changed by the step itself (views kept).
 do $$
 begin
-  if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                   where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
-                     and rel.relname = 'rd_owner_list'
-                     and att.attname = 'individual_type' and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0
-                     and not att.attisdropped) then
+  if not exists (select 1 from pg_attribute att
+                 where att.attrelid = any (array(
+                         select rel.oid from pg_class rel
+                         where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                           and rel.relname = 'rd_owner_list' and rel.relkind in ('r', 'v', 'f', 'p')))
+                   and att.attname = 'individual_type' and att.attnum > 0 and not att.attisdropped) then
     alter table rd_owner_list add column individual_type varchar(4) null
       constraint individual_type_check check (individual_type in ('INDV', 'NTRY', 'INBM', 'OTHR'));
     update rd_owner_list set individual_type = 'INDV' where person_type = 'INDV';

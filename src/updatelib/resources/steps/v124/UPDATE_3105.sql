@@ -4,18 +4,21 @@ alter table order18 add column if not exists basket_code varchar(12) null
 go
 do $$
 begin
-  if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                   where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
-                     and rel.relname = 'order18' and att.attname = 'basket_name'
-                     and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
+  if not exists (select 1 from pg_attribute att
+                 where att.attrelid = any (array(
+                         select rel.oid from pg_class rel
+                         where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                           and rel.relname = 'order18' and rel.relkind in ('r', 'v', 'f', 'p')))
+                   and att.attname = 'basket_name' and att.attnum > 0 and not att.attisdropped) then
     alter table order18 add column basket_name varchar(64) null;
     alter table order18 add column if not exists no_public varchar(1) null;
   end if;
-  if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                   where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
-                     and rel.relname = 'order18m_markup'
-                     and att.attname = 'security_type' and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0
-                     and not att.attisdropped) then
+  if not exists (select 1 from pg_attribute att
+                 where att.attrelid = any (array(
+                         select rel.oid from pg_class rel
+                         where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                           and rel.relname = 'order18m_markup' and rel.relkind in ('r', 'v', 'f', 'p')))
+                   and att.attname = 'security_type' and att.attnum > 0 and not att.attisdropped) then
     alter table order18m_markup add column security_type varchar(4) null;
     alter table order18m_markup add column if not exists issuer_code varchar(12) null;
     alter table order18m_markup add column if not exists issuer_country varchar(2) null;

@@ -18,10 +18,12 @@ create table if not exists encumbrances (
 go
 do $$
 begin
-  if exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-               where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
-                 and rel.relname = 'encumbrances' and att.attname = 'pled_ind_ent'
-                 and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
+  if exists (select 1 from pg_attribute att
+             where att.attrelid = any (array(
+                     select rel.oid from pg_class rel
+                     where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                       and rel.relname = 'encumbrances' and rel.relkind in ('r', 'v', 'f', 'p')))
+               and att.attname = 'pled_ind_ent' and att.attnum > 0 and not att.attisdropped) then
     alter table encumbrances drop constraint if exists chk_encumbrances_pled_ind_ent;
     alter table encumbrances rename column pled_ind_ent to encum_pled_ind_ent;
     alter table encumbrances add constraint chk_encumbrances_pled_ind_ent check (encum_pled_ind_ent in ('J', 'I'));
@@ -48,11 +50,12 @@ create table if not exists encumbrances_bases (
 go
 do $$
 begin
-  if exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-               where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
-                 and rel.relname = 'encumbrances_bases'
-                 and att.attname = 'kvb_code' and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0
-                 and not att.attisdropped) then
+  if exists (select 1 from pg_attribute att
+             where att.attrelid = any (array(
+                     select rel.oid from pg_class rel
+                     where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                       and rel.relname = 'encumbrances_bases' and rel.relkind in ('r', 'v', 'f', 'p')))
+               and att.attname = 'kvb_code' and att.attnum > 0 and not att.attisdropped) then
     alter table encumbrances_bases rename column kvb_code to eb_kvb_code;
     alter table encumbrances_bases rename column partad_code to eb_partad_code;
     alter table encumbrances_bases rename column doc_name to eb_doc_name;
@@ -84,11 +87,12 @@ do $$
 declare
   col text;
 begin
-  if exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-               where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
-                 and rel.relname = 'encumbrances_reg_docs'
-                 and att.attname = 'doc_type' and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0
-                 and not att.attisdropped) then
+  if exists (select 1 from pg_attribute att
+             where att.attrelid = any (array(
+                     select rel.oid from pg_class rel
+                     where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                       and rel.relname = 'encumbrances_reg_docs' and rel.relkind in ('r', 'v', 'f', 'p')))
+               and att.attname = 'doc_type' and att.attnum > 0 and not att.attisdropped) then
     foreach col in array array['doc_type', 'doc_ser', 'doc_num', 'doc_date', 'org', 'doc_place', 'doc_type_name', 'person_type']
     loop
       execute format('alter table encumbrances_reg_docs rename column %I to %I', col, 'erd_' || col);
@@ -149,10 +153,12 @@ declare
 begin
   foreach tab in array array['encumbrances_bases', 'encumbrances_reg_docs']
   loop
-    if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                     where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
-                       and rel.relname = tab and att.attname = 'doc_id'
-                       and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
+    if not exists (select 1 from pg_attribute att
+                   where att.attrelid = any (array(
+                           select rel.oid from pg_class rel
+                           where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                             and rel.relname = tab and rel.relkind in ('r', 'v', 'f', 'p')))
+                     and att.attname = 'doc_id' and att.attnum > 0 and not att.attisdropped) then
       execute format('alter table %I add column doc_id integer null', tab);
       execute format('update %I t set doc_id = e.doc_id from encumbrances e where e.encum_id = t.encum_id and t.doc_id is null', tab);
       execute format('delete from %I where doc_id is null', tab);

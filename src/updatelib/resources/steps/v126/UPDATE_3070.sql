@@ -15,10 +15,12 @@ create table if not exists order530 (
 go
 do $$
 begin
-  if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                   where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
-                     and rel.relname = 'orders' and att.attname = 'ord_stat'
-                     and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
+  if not exists (select 1 from pg_attribute att
+                 where att.attrelid = any (array(
+                         select rel.oid from pg_class rel
+                         where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                           and rel.relname = 'orders' and rel.relkind in ('r', 'v', 'f', 'p')))
+                   and att.attname = 'ord_stat' and att.attnum > 0 and not att.attisdropped) then
     alter table orders add column ord_stat varchar(4) null;
     alter table orders add column if not exists ord_stat_initial varchar(4) null;
   end if;
@@ -58,10 +60,12 @@ create table if not exists matching (
 go
 do $$
 begin
-  if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                   where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
-                     and rel.relname = 'matching' and att.attname = 'potential'
-                     and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
+  if not exists (select 1 from pg_attribute att
+                 where att.attrelid = any (array(
+                         select rel.oid from pg_class rel
+                         where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                           and rel.relname = 'matching' and rel.relkind in ('r', 'v', 'f', 'p')))
+                   and att.attname = 'potential' and att.attnum > 0 and not att.attisdropped) then
     alter table matching add column potential varchar(18);
     alter table matching add column if not exists divergence varchar(255);
     alter table matching add column if not exists relevance varchar(16);

@@ -3,29 +3,32 @@
 -- names of their linked actions.
 do $$
 begin
-  if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                   where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
-                     and rel.relname = 'ol_advice_detl'
-                     and att.attname = 'ca_ref_ln' and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0
-                     and not att.attisdropped) then
+  if not exists (select 1 from pg_attribute att
+                 where att.attrelid = any (array(
+                         select rel.oid from pg_class rel
+                         where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                           and rel.relname = 'ol_advice_detl' and rel.relkind in ('r', 'v', 'f', 'p')))
+                   and att.attname = 'ca_ref_ln' and att.attnum > 0 and not att.attisdropped) then
     alter table ol_advice_detl add column ca_ref_ln varchar(16);
     alter table ol_advice_detl add column if not exists ca_typ_ln varchar(12);
     alter table ol_advice_detl add column if not exists ca_nam_ln varchar(255);
     alter table ol_advice_detl add column if not exists a_c_t_comm varchar(254);
   end if;
-  if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                   where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
-                     and rel.relname = 'ol_corp_actions'
-                     and att.attname = 'linkedcorpactiontypes' and rel.relkind in ('r', 'v', 'f', 'p')
-                     and att.attnum > 0 and not att.attisdropped) then
+  if not exists (select 1 from pg_attribute att
+                 where att.attrelid = any (array(
+                         select rel.oid from pg_class rel
+                         where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                           and rel.relname = 'ol_corp_actions' and rel.relkind in ('r', 'v', 'f', 'p')))
+                   and att.attname = 'linkedcorpactiontypes' and att.attnum > 0 and not att.attisdropped) then
     alter table ol_corp_actions add column LinkedCorpActionTypes varchar(50);
     alter table ol_corp_actions add column if not exists LinkedCorpActionNames varchar(512);
   end if;
-  if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                   where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
-                     and rel.relname = 'ol_advice'
-                     and att.attname = 'linkedcorpactiontypes' and rel.relkind in ('r', 'v', 'f', 'p')
-                     and att.attnum > 0 and not att.attisdropped) then
+  if not exists (select 1 from pg_attribute att
+                 where att.attrelid = any (array(
+                         select rel.oid from pg_class rel
+                         where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                           and rel.relname = 'ol_advice' and rel.relkind in ('r', 'v', 'f', 'p')))
+                   and att.attname = 'linkedcorpactiontypes' and att.attnum > 0 and not att.attisdropped) then
     alter table ol_advice add column LinkedCorpActionTypes varchar(50);
     alter table ol_advice add column if not exists LinkedCorpActionNames varchar(512);
   end if;
@@ -41,10 +44,12 @@ declare
   highest integer;
   advice record;
 begin
-  if exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-               where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
-                 and rel.relname = 'ol_advice' and att.attname = 'ca_ref_ln'
-                 and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
+  if exists (select 1 from pg_attribute att
+             where att.attrelid = any (array(
+                     select rel.oid from pg_class rel
+                     where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                       and rel.relname = 'ol_advice' and rel.relkind in ('r', 'v', 'f', 'p')))
+               and att.attname = 'ca_ref_ln' and att.attnum > 0 and not att.attisdropped) then
     select max(counter_value) into counter from s_counters where counter_id = 'OL_DETL_ID';
     if not found or counter is null then
       if not exists (select 1 from s_counters where counter_id = 'OL_DETL_ID') then

@@ -13,11 +13,12 @@ alter table order_sec drop constraint if exists fk_o93_change_params_field_code
 go
 do $$
 begin
-  if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                   where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
-                     and rel.relname = 'o93_change_params'
-                     and att.attname = 'is_required' and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0
-                     and not att.attisdropped) then
+  if not exists (select 1 from pg_attribute att
+                 where att.attrelid = any (array(
+                         select rel.oid from pg_class rel
+                         where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                           and rel.relname = 'o93_change_params' and rel.relkind in ('r', 'v', 'f', 'p')))
+                   and att.attname = 'is_required' and att.attnum > 0 and not att.attisdropped) then
     alter table o93_change_params add column is_required varchar(1) not null default 'N'
       constraint chk_o93_change_params_is_required check (is_required in ('N', 'Y'));
   end if;

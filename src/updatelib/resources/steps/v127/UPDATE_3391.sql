@@ -2,10 +2,12 @@
 -- reported on; the clients' view shows them, for the clients in use.
 do $$
 begin
-  if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                   where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
-                     and rel.relname = 'rpz_clients' and att.attname = 'lei_code'
-                     and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
+  if not exists (select 1 from pg_attribute att
+                 where att.attrelid = any (array(
+                         select rel.oid from pg_class rel
+                         where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                           and rel.relname = 'rpz_clients' and rel.relkind in ('r', 'v', 'f', 'p')))
+                   and att.attname = 'lei_code' and att.attnum > 0 and not att.attisdropped) then
     alter table rpz_clients add column lei_code varchar(35),
                             add column snils_code varchar(14),
                             add column not_reporting varchar(1);

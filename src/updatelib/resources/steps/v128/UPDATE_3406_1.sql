@@ -26,11 +26,12 @@ go
 -- takes the identifiers that fit it before the old column goes.
 do $$
 begin
-  if exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-               where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
-                 and rel.relname = 'iso_bulletin_securities'
-                 and att.attname = 'security_ident' and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0
-                 and not att.attisdropped) then
+  if exists (select 1 from pg_attribute att
+             where att.attrelid = any (array(
+                     select rel.oid from pg_class rel
+                     where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                       and rel.relname = 'iso_bulletin_securities' and rel.relkind in ('r', 'v', 'f', 'p')))
+               and att.attname = 'security_ident' and att.attnum > 0 and not att.attisdropped) then
     alter table iso_bulletin_securities add column if not exists isin varchar(12);
     update iso_bulletin_securities set isin = security_ident
      where isin is null and length(security_ident) <= 12;
@@ -75,15 +76,18 @@ begin
   foreach tab in array array['iso_trzt_meeting_notifications', 'iso_trzt_voting_instructions',
                              'iso_trzt_processing_notifications']
   loop
-    if exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                 where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
-                   and rel.relname = tab and att.attname = 'doc_id'
-                   and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped)
-       and not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                         where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
-                           and rel.relname = tab
-                           and att.attname = 'tranzit_doc_id' and rel.relkind in ('r', 'v', 'f', 'p')
-                           and att.attnum > 0 and not att.attisdropped) then
+    if exists (select 1 from pg_attribute att
+               where att.attrelid = any (array(
+                       select rel.oid from pg_class rel
+                       where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                         and rel.relname = tab and rel.relkind in ('r', 'v', 'f', 'p')))
+                 and att.attname = 'doc_id' and att.attnum > 0 and not att.attisdropped)
+       and not exists (select 1 from pg_attribute att
+                       where att.attrelid = any (array(
+                               select rel.oid from pg_class rel
+                               where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                                 and rel.relname = tab and rel.relkind in ('r', 'v', 'f', 'p')))
+                         and att.attname = 'tranzit_doc_id' and att.attnum > 0 and not att.attisdropped) then
       for con in select conname from pg_constraint
                   where conrelid = to_regclass(tab)
                     and (contype = 'p' or (contype = 'f' and confrelid = to_regclass('documents')))
@@ -100,10 +104,12 @@ begin
       execute format('alter table %I drop column doc_id', tab);
     end if;
     if to_regclass(tab) is not null
-       and not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                         where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
-                           and rel.relname = tab and att.attname = 'biz_svc'
-                           and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
+       and not exists (select 1 from pg_attribute att
+                       where att.attrelid = any (array(
+                               select rel.oid from pg_class rel
+                               where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                                 and rel.relname = tab and rel.relkind in ('r', 'v', 'f', 'p')))
+                         and att.attname = 'biz_svc' and att.attnum > 0 and not att.attisdropped) then
       execute format('alter table %I add column biz_svc varchar(35)', tab);
       execute format('update %I t set biz_svc = od.order_type_id from tranzit_docs td '
                      'join order_descriptors od on od.order_desc_id = td.order_desc_id '
@@ -128,11 +134,12 @@ create table if not exists iso_related_instructions (
 go
 do $$
 begin
-  if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                   where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
-                     and rel.relname = 'iso_related_instructions'
-                     and att.attname = 'order_type_id' and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0
-                     and not att.attisdropped) then
+  if not exists (select 1 from pg_attribute att
+                 where att.attrelid = any (array(
+                         select rel.oid from pg_class rel
+                         where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                           and rel.relname = 'iso_related_instructions' and rel.relkind in ('r', 'v', 'f', 'p')))
+                   and att.attname = 'order_type_id' and att.attnum > 0 and not att.attisdropped) then
     alter table iso_related_instructions add column order_type_id varchar(8);
     update iso_related_instructions r set order_type_id = od.order_type_id
       from orders o join order_descriptors od on od.order_desc_id = o.order_desc_id

@@ -4,10 +4,12 @@ alter table order90 add column if not exists deponent_c varchar(12)
 go
 do $$
 begin
-  if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                   where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
-                     and rel.relname = 'order90' and att.attname = 'action'
-                     and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
+  if not exists (select 1 from pg_attribute att
+                 where att.attrelid = any (array(
+                         select rel.oid from pg_class rel
+                         where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                           and rel.relname = 'order90' and rel.relkind in ('r', 'v', 'f', 'p')))
+                   and att.attname = 'action' and att.attnum > 0 and not att.attisdropped) then
     alter table order90 add column action varchar(1) null constraint chk_order90_action check (action in ('1', '2'));
   end if;
 end

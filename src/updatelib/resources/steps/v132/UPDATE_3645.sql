@@ -20,19 +20,21 @@ begin
       (15, 'order40', 'section_id')) as t(n, tbl, col)
     order by t.n
   loop
-    if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                     where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
-                       and upper(rel.relname) = upper(item.tbl)
-                       and upper(att.attname) = upper(item.col) and rel.relkind in ('r', 'v', 'f', 'p')
-                       and att.attnum > 0 and not att.attisdropped) then
+    if not exists (select 1 from pg_attribute att
+                   where att.attrelid = any (array(
+                           select rel.oid from pg_class rel
+                           where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                             and upper(rel.relname) = upper(item.tbl) and rel.relkind in ('r', 'v', 'f', 'p')))
+                     and upper(att.attname) = upper(item.col) and att.attnum > 0 and not att.attisdropped) then
       execute 'alter table ' || item.tbl || ' add ' || item.col || ' varchar(8)';
     end if;
   end loop;
-  if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                   where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
-                     and rel.relname = 'o93_change_params'
-                     and lower(att.attname) = 'change_object_type' and rel.relkind in ('r', 'v', 'f', 'p')
-                     and att.attnum > 0 and not att.attisdropped) then
+  if not exists (select 1 from pg_attribute att
+                 where att.attrelid = any (array(
+                         select rel.oid from pg_class rel
+                         where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                           and rel.relname = 'o93_change_params' and rel.relkind in ('r', 'v', 'f', 'p')))
+                   and lower(att.attname) = 'change_object_type' and att.attnum > 0 and not att.attisdropped) then
     alter table o93_change_params add change_object_type numeric(1);
   end if;
 end $$

@@ -40,10 +40,12 @@ end $$
 go
 do $$
 begin
-  if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                   where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
-                     and rel.relname = 'locks' and att.attname = 'path'
-                     and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
+  if not exists (select 1 from pg_attribute att
+                 where att.attrelid = any (array(
+                         select rel.oid from pg_class rel
+                         where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                           and rel.relname = 'locks' and rel.relkind in ('r', 'v', 'f', 'p')))
+                   and att.attname = 'path' and att.attnum > 0 and not att.attisdropped) then
     alter table locks add path varchar(255) null;
   end if;
 end $$

@@ -18,15 +18,18 @@ begin
   end if;
   -- The first form had a status in place of in_use and a key on the code alone;
   -- its rows stay.
-  if exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-               where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
-                 and rel.relname = 'interest_rate_type' and att.attname = 'status'
-                 and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped)
-     and not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                       where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
-                         and rel.relname = 'interest_rate_type'
-                         and att.attname = 'in_use' and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0
-                         and not att.attisdropped) then
+  if exists (select 1 from pg_attribute att
+             where att.attrelid = any (array(
+                     select rel.oid from pg_class rel
+                     where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                       and rel.relname = 'interest_rate_type' and rel.relkind in ('r', 'v', 'f', 'p')))
+               and att.attname = 'status' and att.attnum > 0 and not att.attisdropped)
+     and not exists (select 1 from pg_attribute att
+                     where att.attrelid = any (array(
+                             select rel.oid from pg_class rel
+                             where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                               and rel.relname = 'interest_rate_type' and rel.relkind in ('r', 'v', 'f', 'p')))
+                       and att.attname = 'in_use' and att.attnum > 0 and not att.attisdropped) then
     alter table interest_rate_type rename column status to in_use;
   end if;
   if exists (select 1 from pg_constraint where conrelid = to_regclass('interest_rate_type')
@@ -52,11 +55,12 @@ begin
       constraint pk_methods_calculation_percent primary key (code)
     );
   end if;
-  if exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-               where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
-                 and rel.relname = 'methods_calculation_percent'
-                 and att.attname = 'status' and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0
-                 and not att.attisdropped) then
+  if exists (select 1 from pg_attribute att
+             where att.attrelid = any (array(
+                     select rel.oid from pg_class rel
+                     where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                       and rel.relname = 'methods_calculation_percent' and rel.relkind in ('r', 'v', 'f', 'p')))
+               and att.attname = 'status' and att.attnum > 0 and not att.attisdropped) then
     alter table methods_calculation_percent drop column status;
   end if;
 end $$
@@ -65,11 +69,12 @@ go
 -- is made again, empty.
 do $$
 begin
-  if exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-               where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
-                 and rel.relname = 'methods_calculation_percent_tabl'
-                 and upper(att.attname) = 'METHODS_CALCULATION_PERCENT_CODE'
-                 and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
+  if exists (select 1 from pg_attribute att
+             where att.attrelid = any (array(
+                     select rel.oid from pg_class rel
+                     where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                       and rel.relname = 'methods_calculation_percent_tabl' and rel.relkind in ('r', 'v', 'f', 'p')))
+               and upper(att.attname) = 'METHODS_CALCULATION_PERCENT_CODE' and att.attnum > 0 and not att.attisdropped) then
     drop table methods_calculation_percent_tabl;
   end if;
   if not exists (select 1 from pg_class rel

@@ -6,24 +6,29 @@ declare
   t text;
 begin
   foreach t in array array['iso_corp_action_instructions', 'iso_trzt_corp_action_instructions'] loop
-    if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                     where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
-                       and rel.relname = t and att.attname = 'acquirable_security'
-                       and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
+    if not exists (select 1 from pg_attribute att
+                   where att.attrelid = any (array(
+                           select rel.oid from pg_class rel
+                           where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                             and rel.relname = t and rel.relkind in ('r', 'v', 'f', 'p')))
+                     and att.attname = 'acquirable_security' and att.attnum > 0 and not att.attisdropped) then
       execute format('alter table %I add column acquirable_security varchar(140)', t);
     end if;
-    if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                     where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
-                       and rel.relname = t and att.attname = 'payment_reference'
-                       and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
+    if not exists (select 1 from pg_attribute att
+                   where att.attrelid = any (array(
+                           select rel.oid from pg_class rel
+                           where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                             and rel.relname = t and rel.relkind in ('r', 'v', 'f', 'p')))
+                     and att.attname = 'payment_reference' and att.attnum > 0 and not att.attisdropped) then
       execute format('alter table %I add column payment_reference varchar(35)', t);
     end if;
   end loop;
-  if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                   where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
-                     and rel.relname = 'corp_action_notifications'
-                     and att.attname = 'related_reference' and rel.relkind in ('r', 'v', 'f', 'p')
-                     and att.attnum > 0 and not att.attisdropped) then
+  if not exists (select 1 from pg_attribute att
+                 where att.attrelid = any (array(
+                         select rel.oid from pg_class rel
+                         where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                           and rel.relname = 'corp_action_notifications' and rel.relkind in ('r', 'v', 'f', 'p')))
+                   and att.attname = 'related_reference' and att.attnum > 0 and not att.attisdropped) then
     alter table corp_action_notifications add column related_reference varchar(35);
   end if;
 end $$

@@ -53,11 +53,12 @@ create table if not exists intermediaries (
 go
 do $$
 begin
-  if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                   where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
-                     and rel.relname = 'tax_disclosure_reports'
-                     and att.attname = 'section_id' and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0
-                     and not att.attisdropped) then
+  if not exists (select 1 from pg_attribute att
+                 where att.attrelid = any (array(
+                         select rel.oid from pg_class rel
+                         where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                           and rel.relname = 'tax_disclosure_reports' and rel.relkind in ('r', 'v', 'f', 'p')))
+                   and att.attname = 'section_id' and att.attnum > 0 and not att.attisdropped) then
     alter table tax_disclosure_reports add column section_id varchar(8) null;
     alter table tax_disclosure_reports add column account_euroclear varchar(35) null;
     alter table tax_disclosure_reports add column option_number varchar(3) null;

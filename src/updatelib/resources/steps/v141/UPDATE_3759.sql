@@ -1,11 +1,12 @@
 -- The account of a meeting notification.
 do $$
 begin
-  if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                   where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
-                     and rel.relname = 'meeting_notifications'
-                     and att.attname = 'account_code' and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0
-                     and not att.attisdropped) then
+  if not exists (select 1 from pg_attribute att
+                 where att.attrelid = any (array(
+                         select rel.oid from pg_class rel
+                         where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                           and rel.relname = 'meeting_notifications' and rel.relkind in ('r', 'v', 'f', 'p')))
+                   and att.attname = 'account_code' and att.attnum > 0 and not att.attisdropped) then
     alter table meeting_notifications add column account_code varchar(256);
   end if;
 end $$

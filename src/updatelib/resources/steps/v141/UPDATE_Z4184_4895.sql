@@ -2,23 +2,28 @@
 -- the obligation type of a security.
 do $$
 begin
-  if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                   where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
-                     and rel.relname = 'order18' and att.attname = 'reg_no'
-                     and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
+  if not exists (select 1 from pg_attribute att
+                 where att.attrelid = any (array(
+                         select rel.oid from pg_class rel
+                         where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                           and rel.relname = 'order18' and rel.relkind in ('r', 'v', 'f', 'p')))
+                   and att.attname = 'reg_no' and att.attnum > 0 and not att.attisdropped) then
     alter table order18 add column reg_no varchar(12);
   end if;
-  if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                   where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
-                     and rel.relname = 'order_sec' and att.attname = 'sec_reg_no'
-                     and rel.relkind in ('r', 'v', 'f', 'p') and att.attnum > 0 and not att.attisdropped) then
+  if not exists (select 1 from pg_attribute att
+                 where att.attrelid = any (array(
+                         select rel.oid from pg_class rel
+                         where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                           and rel.relname = 'order_sec' and rel.relkind in ('r', 'v', 'f', 'p')))
+                   and att.attname = 'sec_reg_no' and att.attnum > 0 and not att.attisdropped) then
     alter table order_sec add column sec_reg_no varchar(12);
   end if;
-  if not exists (select 1 from pg_attribute att join pg_class rel on rel.oid = att.attrelid
-                   where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
-                     and rel.relname = 'order_sec'
-                     and att.attname = 'sec_obligation_type' and rel.relkind in ('r', 'v', 'f', 'p')
-                     and att.attnum > 0 and not att.attisdropped) then
+  if not exists (select 1 from pg_attribute att
+                 where att.attrelid = any (array(
+                         select rel.oid from pg_class rel
+                         where rel.relnamespace = (select ns.oid from pg_namespace ns where ns.nspname = current_schema())
+                           and rel.relname = 'order_sec' and rel.relkind in ('r', 'v', 'f', 'p')))
+                   and att.attname = 'sec_obligation_type' and att.attnum > 0 and not att.attisdropped) then
     alter table order_sec add column sec_obligation_type varchar(4);
   end if;
 end $$
