@@ -22,12 +22,15 @@ do $$
 begin
   -- Only a name that starts with the table's first letter in either case, or
   -- beyond ASCII, can equal its name in upper case: the name index finds them.
-  if not exists (select 1 from pg_class c join pg_attribute a on a.attrelid = c.oid
-                 where (c.relname >= 'R' and c.relname < 'S' or c.relname >= 'r' and c.relname < 's'
-                        or c.relname >= E'\u0080')
-                   and upper(c.relname) = upper('rpz2_product_type') and upper(a.attname) = upper('in_use')
-                   and c.relkind in ('r', 'v', 'f', 'p') and a.attnum > 0 and not a.attisdropped
-                   and not pg_is_other_temp_schema(c.relnamespace)) then
+  if not exists (select 1 from pg_attribute a
+                 where a.attrelid = any (array(
+                         select c.oid from pg_class c
+                         where (c.relname >= 'R' and c.relname < 'S' or c.relname >= 'r' and c.relname < 's'
+                                or c.relname >= E'\u0080')
+                           and upper(c.relname) = upper('rpz2_product_type')
+                           and c.relkind in ('r', 'v', 'f', 'p')
+                           and not pg_is_other_temp_schema(c.relnamespace)))
+                   and upper(a.attname) = upper('in_use') and a.attnum > 0 and not a.attisdropped) then
     alter table rpz2_product_type add column in_use varchar(1) not null constraint df_rpz2pt_in_use default 'Y';
   end if;
 end $$

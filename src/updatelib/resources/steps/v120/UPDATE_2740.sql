@@ -27,12 +27,15 @@ do $$
 begin
   -- Only a name that starts with the table's first letter in either case, or
   -- beyond ASCII, can equal its name in upper case: the name index finds them.
-  if not exists (select 1 from pg_class c join pg_attribute a on a.attrelid = c.oid
-                 where (c.relname >= 'O' and c.relname < 'P' or c.relname >= 'o' and c.relname < 'p'
-                        or c.relname >= E'\u0080')
-                   and upper(c.relname) = upper('order18') and upper(a.attname) = upper('acc_out')
-                   and c.relkind in ('r', 'v', 'f', 'p') and a.attnum > 0 and not a.attisdropped
-                   and not pg_is_other_temp_schema(c.relnamespace)) then
+  if not exists (select 1 from pg_attribute a
+                 where a.attrelid = any (array(
+                         select c.oid from pg_class c
+                         where (c.relname >= 'O' and c.relname < 'P' or c.relname >= 'o' and c.relname < 'p'
+                                or c.relname >= E'\u0080')
+                           and upper(c.relname) = upper('order18')
+                           and c.relkind in ('r', 'v', 'f', 'p')
+                           and not pg_is_other_temp_schema(c.relnamespace)))
+                   and upper(a.attname) = upper('acc_out') and a.attnum > 0 and not a.attisdropped) then
     alter table order18 add acc_out varchar(12) null, add section_out varchar(17) null,
       add cfee numeric(1) null, add chn_collat varchar(1) null;
   end if;

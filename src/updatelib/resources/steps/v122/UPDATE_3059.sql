@@ -36,12 +36,15 @@ do $$
 begin
   -- Only a name that starts with the table's first letter in either case, or
   -- beyond ASCII, can equal its name in upper case: the name index finds them.
-  if not exists (select 1 from pg_class c join pg_attribute a on a.attrelid = c.oid
-                 where (c.relname >= 'T' and c.relname < 'U' or c.relname >= 't' and c.relname < 'u'
-                        or c.relname >= E'\u0080')
-                   and upper(c.relname) = upper('tranzit_fatca_ticket') and upper(a.attname) = upper('doc_id')
-                   and c.relkind in ('r', 'v', 'f', 'p') and a.attnum > 0 and not a.attisdropped
-                   and not pg_is_other_temp_schema(c.relnamespace)) then
+  if not exists (select 1 from pg_attribute a
+                 where a.attrelid = any (array(
+                         select c.oid from pg_class c
+                         where (c.relname >= 'T' and c.relname < 'U' or c.relname >= 't' and c.relname < 'u'
+                                or c.relname >= E'\u0080')
+                           and upper(c.relname) = upper('tranzit_fatca_ticket')
+                           and c.relkind in ('r', 'v', 'f', 'p')
+                           and not pg_is_other_temp_schema(c.relnamespace)))
+                   and upper(a.attname) = upper('doc_id') and a.attnum > 0 and not a.attisdropped) then
     alter table tranzit_fatca_ticket add doc_id integer not null,
       add constraint fk_tranzit_fatca_ticket_documents foreign key (doc_id) references documents (doc_id);
     alter table tranzit_fatca_ticket add column if not exists receive_date timestamp(3) null;

@@ -27,52 +27,70 @@ do $$
 begin
   -- Only a name that starts with the table's first letter in either case, or
   -- beyond ASCII, can equal its name in upper case: the name index finds them.
-  if not exists (select 1 from pg_class c join pg_attribute a on a.attrelid = c.oid
-                 where (c.relname >= 'I' and c.relname < 'J' or c.relname >= 'i' and c.relname < 'j'
-                        or c.relname >= E'\u0080')
-                   and upper(c.relname) = upper('iso_corp_action_instructions') and upper(a.attname) = upper('corp_action_option_code')
-                   and c.relkind in ('r', 'v', 'f', 'p') and a.attnum > 0 and not a.attisdropped
-                   and not pg_is_other_temp_schema(c.relnamespace)) then
+  if not exists (select 1 from pg_attribute a
+                 where a.attrelid = any (array(
+                         select c.oid from pg_class c
+                         where (c.relname >= 'I' and c.relname < 'J' or c.relname >= 'i' and c.relname < 'j'
+                                or c.relname >= E'\u0080')
+                           and upper(c.relname) = upper('iso_corp_action_instructions')
+                           and c.relkind in ('r', 'v', 'f', 'p')
+                           and not pg_is_other_temp_schema(c.relnamespace)))
+                   and upper(a.attname) = upper('corp_action_option_code') and a.attnum > 0 and not a.attisdropped) then
     alter table iso_corp_action_instructions add column corp_action_option_code varchar(4);
   end if;
-  if not exists (select 1 from pg_class c join pg_attribute a on a.attrelid = c.oid
-                 where (c.relname >= 'I' and c.relname < 'J' or c.relname >= 'i' and c.relname < 'j'
-                        or c.relname >= E'\u0080')
-                   and upper(c.relname) = upper('iso_corp_action_instructions') and upper(a.attname) = upper('corp_action_option_flag')
-                   and c.relkind in ('r', 'v', 'f', 'p') and a.attnum > 0 and not a.attisdropped
-                   and not pg_is_other_temp_schema(c.relnamespace)) then
+  if not exists (select 1 from pg_attribute a
+                 where a.attrelid = any (array(
+                         select c.oid from pg_class c
+                         where (c.relname >= 'I' and c.relname < 'J' or c.relname >= 'i' and c.relname < 'j'
+                                or c.relname >= E'\u0080')
+                           and upper(c.relname) = upper('iso_corp_action_instructions')
+                           and c.relkind in ('r', 'v', 'f', 'p')
+                           and not pg_is_other_temp_schema(c.relnamespace)))
+                   and upper(a.attname) = upper('corp_action_option_flag') and a.attnum > 0 and not a.attisdropped) then
     alter table iso_corp_action_instructions add column corp_action_option_flag varchar(4);
   end if;
-  if not exists (select 1 from pg_class c join pg_attribute a on a.attrelid = c.oid
-                 where (c.relname >= 'I' and c.relname < 'J' or c.relname >= 'i' and c.relname < 'j'
-                        or c.relname >= E'\u0080')
-                   and upper(c.relname) = upper('iso_corp_action_instructions') and upper(a.attname) = upper('isin')
-                   and c.relkind in ('r', 'v', 'f', 'p') and a.attnum > 0 and not a.attisdropped
-                   and not pg_is_other_temp_schema(c.relnamespace)) then
+  if not exists (select 1 from pg_attribute a
+                 where a.attrelid = any (array(
+                         select c.oid from pg_class c
+                         where (c.relname >= 'I' and c.relname < 'J' or c.relname >= 'i' and c.relname < 'j'
+                                or c.relname >= E'\u0080')
+                           and upper(c.relname) = upper('iso_corp_action_instructions')
+                           and c.relkind in ('r', 'v', 'f', 'p')
+                           and not pg_is_other_temp_schema(c.relnamespace)))
+                   and upper(a.attname) = upper('isin') and a.attnum > 0 and not a.attisdropped) then
     alter table iso_corp_action_instructions add column isin varchar(12);
   end if;
-  if not exists (select 1 from pg_class c join pg_attribute a on a.attrelid = c.oid
-                 where (c.relname >= 'I' and c.relname < 'J' or c.relname >= 'i' and c.relname < 'j'
-                        or c.relname >= E'\u0080')
-                   and upper(c.relname) = upper('iso_corp_action_instructions') and upper(a.attname) = upper('security_code')
-                   and c.relkind in ('r', 'v', 'f', 'p') and a.attnum > 0 and not a.attisdropped
-                   and not pg_is_other_temp_schema(c.relnamespace)) then
+  if not exists (select 1 from pg_attribute a
+                 where a.attrelid = any (array(
+                         select c.oid from pg_class c
+                         where (c.relname >= 'I' and c.relname < 'J' or c.relname >= 'i' and c.relname < 'j'
+                                or c.relname >= E'\u0080')
+                           and upper(c.relname) = upper('iso_corp_action_instructions')
+                           and c.relkind in ('r', 'v', 'f', 'p')
+                           and not pg_is_other_temp_schema(c.relnamespace)))
+                   and upper(a.attname) = upper('security_code') and a.attnum > 0 and not a.attisdropped) then
     alter table iso_corp_action_instructions add column security_code varchar(140);
   end if;
-  if not exists (select 1 from pg_class c join pg_attribute a on a.attrelid = c.oid
-                 where (c.relname >= 'I' and c.relname < 'J' or c.relname >= 'i' and c.relname < 'j'
-                        or c.relname >= E'\u0080')
-                   and upper(c.relname) = upper('iso_corp_action_instructions') and upper(a.attname) = upper('account_code')
-                   and c.relkind in ('r', 'v', 'f', 'p') and a.attnum > 0 and not a.attisdropped
-                   and not pg_is_other_temp_schema(c.relnamespace)) then
+  if not exists (select 1 from pg_attribute a
+                 where a.attrelid = any (array(
+                         select c.oid from pg_class c
+                         where (c.relname >= 'I' and c.relname < 'J' or c.relname >= 'i' and c.relname < 'j'
+                                or c.relname >= E'\u0080')
+                           and upper(c.relname) = upper('iso_corp_action_instructions')
+                           and c.relkind in ('r', 'v', 'f', 'p')
+                           and not pg_is_other_temp_schema(c.relnamespace)))
+                   and upper(a.attname) = upper('account_code') and a.attnum > 0 and not a.attisdropped) then
     alter table iso_corp_action_instructions add column account_code varchar(35);
   end if;
-  if not exists (select 1 from pg_class c join pg_attribute a on a.attrelid = c.oid
-                 where (c.relname >= 'I' and c.relname < 'J' or c.relname >= 'i' and c.relname < 'j'
-                        or c.relname >= E'\u0080')
-                   and upper(c.relname) = upper('iso_corp_action_instructions') and upper(a.attname) = upper('unit')
-                   and c.relkind in ('r', 'v', 'f', 'p') and a.attnum > 0 and not a.attisdropped
-                   and not pg_is_other_temp_schema(c.relnamespace)) then
+  if not exists (select 1 from pg_attribute a
+                 where a.attrelid = any (array(
+                         select c.oid from pg_class c
+                         where (c.relname >= 'I' and c.relname < 'J' or c.relname >= 'i' and c.relname < 'j'
+                                or c.relname >= E'\u0080')
+                           and upper(c.relname) = upper('iso_corp_action_instructions')
+                           and c.relkind in ('r', 'v', 'f', 'p')
+                           and not pg_is_other_temp_schema(c.relnamespace)))
+                   and upper(a.attname) = upper('unit') and a.attnum > 0 and not a.attisdropped) then
     alter table iso_corp_action_instructions add column unit varchar(20);
   end if;
 end $$
@@ -116,12 +134,15 @@ create table if not exists iso_trzt_corp_action_instructions (
 go
 do $$
 begin
-  if not exists (select 1 from pg_class c join pg_attribute a on a.attrelid = c.oid
-                 where (c.relname >= 'O' and c.relname < 'P' or c.relname >= 'o' and c.relname < 'p'
-                        or c.relname >= E'\u0080')
-                   and upper(c.relname) = upper('orders') and upper(a.attname) = upper('doc_version_id')
-                   and c.relkind in ('r', 'v', 'f', 'p') and a.attnum > 0 and not a.attisdropped
-                   and not pg_is_other_temp_schema(c.relnamespace)) then
+  if not exists (select 1 from pg_attribute a
+                 where a.attrelid = any (array(
+                         select c.oid from pg_class c
+                         where (c.relname >= 'O' and c.relname < 'P' or c.relname >= 'o' and c.relname < 'p'
+                                or c.relname >= E'\u0080')
+                           and upper(c.relname) = upper('orders')
+                           and c.relkind in ('r', 'v', 'f', 'p')
+                           and not pg_is_other_temp_schema(c.relnamespace)))
+                   and upper(a.attname) = upper('doc_version_id') and a.attnum > 0 and not a.attisdropped) then
     alter table orders add column doc_version_id integer null;
   end if;
 end $$
