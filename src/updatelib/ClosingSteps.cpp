@@ -631,8 +631,7 @@ void RefreshDocCategories()
     }
     // Every run ends here, a run of one step too: a category that already is
     // as the catalog has it is left alone.
-    for (const QString& code : SQLStatements().DocCategoriesToWrite(codes))
-        SQLStatements().UpdateDocCategory(code);
+    SQLStatements().UpdateDocCategoryList(SQLStatements().DocCategoriesToWrite(codes), false);
     if (unwritten > 0)
         LogLine(QStringLiteral("[предупреждение] Категорий документов, запрос которых ещё не написан, оставлено как было: %1.")
                     .arg(unwritten));

@@ -85,6 +85,10 @@ public:
     // filters and rights are written all the same, and the protocol says what
     // was kept. So every category of the catalog exists and the tree is whole.
     void UpdateDocCategoryKeepingUnwrittenQuery(const QString& Code);
+    // UpdateDocCategory of each code in turn, or, with keepingUnwrittenQuery,
+    // UpdateDocCategoryKeepingUnwrittenQuery; categories that raise nothing
+    // of their own and write no protocol line go to the server together.
+    void UpdateDocCategoryList(const QStringList& codes, bool keepingUnwrittenQuery);
     // Writes every catalog category, in document order.
     void UpdateDocCategories();
     // The codes, among the catalog categories given, that UpdateDocCategory

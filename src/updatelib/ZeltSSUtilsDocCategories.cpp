@@ -5,6 +5,7 @@
 #include "updatelib/ZeltSSUtils.h"
 
 #include "core/text/FormatText.h"
+#include "updatelib/CatalogCategoriesAtOnce.h"
 #include "updatelib/KeptPlpgsql.h"
 #include "updatelib/SchemaProbes.h"
 #include "updatelib/SqlNames.h"
@@ -13,6 +14,8 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
+
+#include <vector>
 
 namespace {
 
@@ -242,6 +245,37 @@ void WriteCategory(const TXMLDoc_category_sql& record, bool keepUnwrittenQuery =
                     .arg(code));
 }
 
+// Writes the records in their order, as WriteCategory of each would: a run of
+// records that can be written at once goes to the server as one piece, which,
+// should it fail, gives way to WriteCategory of each, to leave and raise what
+// they leave and raise.
+void WriteCategories(const std::vector<TXMLDoc_category_sql>& records, bool keepUnwrittenQuery)
+{
+    std::vector<TXMLDoc_category_sql> run;
+    const auto writeRun = [&run] {
+        if (run.size() > 1 && CategoryCodesDistinct(run)) {
+            const std::vector<TXMLDoc_category_sql> together = run;
+            ExecutePlpgsqlPiece(CategoriesAtOncePlpgsql(together), [together] {
+                for (const TXMLDoc_category_sql& record : together)
+                    WriteCategory(record);
+            });
+        } else {
+            for (const TXMLDoc_category_sql& record : run)
+                WriteCategory(record);
+        }
+        run.clear();
+    };
+    for (const TXMLDoc_category_sql& record : records) {
+        if (CategoryWritableAtOnce(record)) {
+            run.push_back(record);
+            continue;
+        }
+        writeRun();
+        WriteCategory(record, keepUnwrittenQuery);
+    }
+    writeRun();
+}
+
 // One row of the comparison of DocCategoriesToWrite: what WriteCategory
 // writes for the record, as the values it writes them with (so that the
 // server converts them as it does there), the columns and filters each as a
@@ -398,11 +432,29 @@ void TSQLStatements::UpdateDocCategoryKeepingUnwrittenQuery(const QString& Code)
     WriteCategory(FindCatalogCategory(FSqlStatements.Doc_category_sqls(), Code), true);
 }
 
+void TSQLStatements::UpdateDocCategoryList(const QStringList& codes, bool keepingUnwrittenQuery)
+{
+    const TXMLDoc_category_sqls categories = FSqlStatements.Doc_category_sqls();
+    std::vector<TXMLDoc_category_sql> records;
+    for (const QString& code : codes) {
+        try {
+            records.push_back(FindCatalogCategory(categories, code));
+        } catch (const Exception&) {
+            // The codes before it are written first, as one by one.
+            WriteCategories(records, keepingUnwrittenQuery);
+            throw;
+        }
+    }
+    WriteCategories(records, keepingUnwrittenQuery);
+}
+
 void TSQLStatements::UpdateDocCategories()
 {
     const TXMLDoc_category_sqls categories = FSqlStatements.Doc_category_sqls();
+    std::vector<TXMLDoc_category_sql> records;
     for (int i = 0; i < categories.Count(); ++i)
-        WriteCategory(categories.Item(i));
+        records.push_back(categories.Item(i));
+    WriteCategories(records, false);
 }
 
 void TSQLStatements::UpdateDocCategoryCodeColumnByCaption()

@@ -306,6 +306,108 @@ TEST_F(CatalogDocCategoriesTest, KeptWritesAddAMissingRowOnceAndRefuseTwoRows)
               QStringLiteral("Вторая,Первая"));
 }
 
+// A list of categories, written together where it can be, leaves rows, ids,
+// rights and failures exactly as writing its categories one by one does, kept
+// back during a step or not. Where the write fails (and its transaction is
+// rolled back), the ids it drew are compared by their order only: a failed
+// unit draws them once more when it runs again one by one.
+TEST_F(CatalogDocCategoriesTest, AListLeavesWhatWritingItsCategoriesOneByOneLeaves)
+{
+    AddGroups({QStringLiteral("Администраторы"), QStringLiteral("Д'Артаньяны"), QStringLiteral("Дилеры")});
+    const QString existing = QStringLiteral("insert into doc_categories (code, caption) values ('tstReports', 'Старое'), "
+                                            "('TSTDOCFLOW', 'Старое');");
+    const struct
+    {
+        const char* name;
+        QStringList codes;
+        // Statements run first, in the same transaction.
+        QString before;
+    } cases[] = {
+        {"new and rewritten categories",
+         {QStringLiteral("tstReports"), QStringLiteral("tstDocFlow"), QStringLiteral("tstNoStatement"),
+          QStringLiteral("tstCbrDocFlow"), QStringLiteral("tstCbrReports")},
+         existing +
+             QStringLiteral("insert into doc_list_columns (doc_category_id, field_name) select doc_category_id, 'extra' "
+                            "from doc_categories where code = 'tstDocFlow';"
+                            "insert into doc_filters (doc_category, filter_mnemonic) select doc_category_id, 'OnlyMy' "
+                            "from doc_categories where code = 'tstDocFlow';"
+                            "insert into s_users_doc_categories_rights (group_id, doc_category_id) select g.group_id, "
+                            "c.doc_category_id from s_groups g, doc_categories c "
+                            "where g.group_name = 'Дилеры' and c.code = 'tstDocFlow'")},
+        {"a category without rights in the middle",
+         {QStringLiteral("tstReports"), QStringLiteral("tstCbrDocFlow"), QStringLiteral("tstNoRights"),
+          QStringLiteral("tstCbrReports")},
+         QString()},
+        {"a code the catalog lacks in the middle",
+         {QStringLiteral("tstReports"), QStringLiteral("tstCbrReports"), QStringLiteral("tstNothing"),
+          QStringLiteral("tstDocFlow")},
+         QString()},
+        {"a code with two rows",
+         {QStringLiteral("tstReports"), QStringLiteral("tstCbrReports"), QStringLiteral("tstDocFlow"),
+          QStringLiteral("tstCbrDocFlow")},
+         QStringLiteral("insert into doc_categories (code, caption) values ('tstDocFlow', 'Первая'), ('tstdocflow', 'Вторая')")},
+        {"a code twice", {QStringLiteral("tstReports"), QStringLiteral("tstCbrReports"), QStringLiteral("tstReports")}, QString()},
+        {"a column the table refuses",
+         {QStringLiteral("tstReports"), QStringLiteral("tstDocFlow")},
+         existing +
+             QStringLiteral("alter table doc_list_columns add constraint tst_no_doc_date check (field_name <> 'doc_date') "
+                            "not valid")},
+    };
+    // The test's own categories and what hangs on them (the chain's stay as
+    // they are); %1 stands for an id of a category, %2 for one of a right.
+    const QString state = QStringLiteral(
+        "with c as (select *, row_number() over (order by doc_category_id) as n from doc_categories "
+        "           where code::text ilike 'tst%' or caption in ('Старое', 'Первая', 'Вторая')),"
+        " r as (select *, row_number() over (order by rec_id) as n from s_users_doc_categories_rights "
+        "       where doc_category_id in (select doc_category_id from c)),"
+        " id (old, new) as (select doc_category_id, %1 from c) "
+        "select concat_ws(E'\\n',"
+        " (select string_agg(concat_ws('|', %1, code, caption, parent_code, sort_order, sql_str, expandable, tuneable), ';' "
+        "order by doc_category_id) from c),"
+        " (select string_agg(concat_ws('|', id.new, field_name, column_name, sort_column, orderby), ';' "
+        "order by id.new, field_name) from doc_list_columns join id on id.old = doc_category_id),"
+        " (select string_agg(concat_ws('|', id.new, filter_mnemonic, filter_field), ';' "
+        "order by id.new, filter_mnemonic) from doc_filters join id on id.old = doc_category),"
+        " (select string_agg(concat_ws('|', %2, user_id, group_id, id.new), ';' order by rec_id) "
+        "from r join id on id.old = r.doc_category_id))");
+    const QString exactState = state.arg(QStringLiteral("doc_category_id"), QStringLiteral("rec_id")) +
+        QStringLiteral(" || E'\\n' || pg_sequence_last_value('doc_categories_doc_category_id_seq') || ' ' || "
+                       "pg_sequence_last_value('s_users_doc_categories_rights_rec_id_seq')");
+    const QString orderedState = state.arg(QStringLiteral("n"), QStringLiteral("r.n"));
+    const QString restart = QStringLiteral("select setval('doc_categories_doc_category_id_seq', %1), "
+                                           "setval('s_users_doc_categories_rights_rec_id_seq', %2)")
+                                .arg(Scalar(QStringLiteral("select max(doc_category_id) from doc_categories")).toInt())
+                                .arg(Scalar(QStringLiteral("select max(rec_id) from s_users_doc_categories_rights")).toInt());
+    for (const auto& c : cases) {
+        for (const bool kept : {false, true}) {
+            const auto outcome = [&](const std::function<void()>& write) {
+                Exec(restart);
+                BeginUpdateTransaction();
+                // Through the update context, which undoes a failed statement
+                // back to its savepoint.
+                if (!c.before.isEmpty())
+                    ExecuteStatement(c.before);
+                SetDeferredStatements(kept);
+                const QString error = ErrorOf([&] {
+                    write();
+                    SetDeferredStatements(false);
+                });
+                SetDeferredStatements(false);
+                const QString result = error + QLatin1Char('\n') +
+                    Scalar(error == QLatin1String("(no error)") ? exactState : orderedState).toString();
+                RollbackUpdateTransaction();
+                return result;
+            };
+            const QString oneByOne = outcome([&] {
+                for (const QString& code : c.codes)
+                    catalog->UpdateDocCategory(code);
+            });
+            const QString together = outcome([&] { catalog->UpdateDocCategoryList(c.codes, false); });
+            EXPECT_EQ(together, oneByOne) << c.name << (kept ? ", kept" : "");
+        }
+    }
+}
+
 TEST_F(CatalogDocCategoriesTest, AddDocCategoryLeavesOneBareRowThatTheNextWriteFills)
 {
     AddGroups({QStringLiteral("Администраторы")});

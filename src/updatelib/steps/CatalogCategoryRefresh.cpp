@@ -110,26 +110,46 @@ bool CatalogHasDocCategory(const QString& code)
 
 void RefreshDocCategoryFromCatalog(const QString& code)
 {
-    if (CatalogHasDocCategory(code)) {
-        SQLStatements().UpdateDocCategoryKeepingUnwrittenQuery(code);
-        return;
-    }
-    LogLine(QStringLiteral("[предупреждение] Категория с кодом \"%1\" не описана в файле описаний: категория оставлена "
-                           "как была.")
-                .arg(code));
-    if (const KnownCategory* known = KnownOf(code))
-        ExecutePlpgsqlPiece(EnsureKnownCategoryPlpgsql(*known), [known] { EnsureKnownCategory(*known); });
+    RefreshDocCategoriesFromCatalog({code});
 }
 
 void RefreshDocCategoriesFromCatalog(const QStringList& codes)
 {
-    for (const QString& code : codes)
-        RefreshDocCategoryFromCatalog(code);
+    // The codes the catalog describes are written a run at a time.
+    QStringList described;
+    const auto writeDescribed = [&described] {
+        if (!described.isEmpty())
+            SQLStatements().UpdateDocCategoryList(described, true);
+        described.clear();
+    };
+    for (const QString& code : codes) {
+        if (CatalogHasDocCategory(code)) {
+            described << code;
+            continue;
+        }
+        writeDescribed();
+        LogLine(QStringLiteral("[предупреждение] Категория с кодом \"%1\" не описана в файле описаний: категория оставлена "
+                               "как была.")
+                    .arg(code));
+        if (const KnownCategory* known = KnownOf(code))
+            ExecutePlpgsqlPiece(EnsureKnownCategoryPlpgsql(*known), [known] { EnsureKnownCategory(*known); });
+    }
+    writeDescribed();
+}
+
+void RefreshDocCategoriesFromCatalog(std::initializer_list<const char*> codes)
+{
+    QStringList list;
+    for (const char* code : codes)
+        list << QString::fromLatin1(code);
+    RefreshDocCategoriesFromCatalog(list);
 }
 
 void RefreshAllDocCategoriesFromCatalog()
 {
     const TXMLDoc_category_sqls categories = SQLStatements().SqlStatements().Doc_category_sqls();
+    QStringList codes;
     for (int i = 0; i < categories.Count(); ++i)
-        RefreshDocCategoryFromCatalog(categories.Item(i).Code());
+        codes << categories.Item(i).Code();
+    RefreshDocCategoriesFromCatalog(codes);
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
+
 // Refreshing document categories from the statement catalog by their code, as
 // the steps from 109 on do after they register new document kinds.
 
@@ -25,8 +27,10 @@ bool CatalogHasDocCategory(const QString& code);
 // Any other failure fails the step.
 void RefreshDocCategoryFromCatalog(const QString& code);
 
-// RefreshDocCategoryFromCatalog of each code, in the order given.
+// RefreshDocCategoryFromCatalog of each code, in the order given; the codes
+// the catalog describes that come together are written together.
 void RefreshDocCategoriesFromCatalog(const QStringList& codes);
+void RefreshDocCategoriesFromCatalog(std::initializer_list<const char*> codes);
 
 // RefreshDocCategoryFromCatalog of every category of the catalog, in catalog
 // order, so that every one of them exists by its code and the tree is whole.

@@ -160,8 +160,7 @@ void InstallRepozit2Format30()
     ExecuteScript(LoadScriptResource(QStringLiteral("steps/v111/UPDATE_2180.sql")));
     ExecuteScript(LoadScriptResource(QStringLiteral("steps/v111/UPDATE_2180_DICTS.sql")));
     referenceData();
-    for (const char* category : {"rpzRegistryContracts", "rpzDocs", "rpzMessages"})
-        RefreshDocCategoryFromCatalog(QString::fromLatin1(category));
+    RefreshDocCategoriesFromCatalog({"rpzRegistryContracts", "rpzDocs", "rpzMessages"});
     AddRepozit2Rights(docCodes(), QStringLiteral("rpzDocs"));
     AddRepozit2Rights({QStringLiteral("RM001"), QStringLiteral("RM002"), QStringLiteral("RM003"), QStringLiteral("RM004"),
                        QStringLiteral("RM005"), QStringLiteral("RM006"), QStringLiteral("RM007")},

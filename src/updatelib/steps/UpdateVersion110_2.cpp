@@ -14,8 +14,8 @@ ZELT_VERSION_STEP(110, 2)
     ExecuteScript(LoadScriptResource(QStringLiteral("steps/v110/UPDATE_110_2.sql")));
     ExecuteScript(LoadScriptResource(QStringLiteral("steps/v109/v_order_type_codes.sql")));
 
-    for (const char* code : {"kvbCorpActions", "kvbCorpListReports", "kvbOrders", "KVBDocFlow", "rpzRegistryContracts"})
-        RefreshDocCategoryFromCatalog(QString::fromLatin1(code));
+    RefreshDocCategoriesFromCatalog(
+        {"kvbCorpActions", "kvbCorpListReports", "kvbOrders", "KVBDocFlow", "rpzRegistryContracts"});
 
     // Certificate subjects, key ids and the log's fifth parameter take up to
     // 2000 characters; a column already that wide is left alone. The key of

@@ -118,8 +118,7 @@ void formatFcdr1301()
 
 void transitRights()
 {
-    for (const char* category : {"EDODocFlow", "edoMarvetRegDocFlow", "edoMarvetRegInstructions", "edoMarvetRegReports"})
-        RefreshDocCategoryFromCatalog(QString::fromLatin1(category));
+    RefreshDocCategoriesFromCatalog({"EDODocFlow", "edoMarvetRegDocFlow", "edoMarvetRegInstructions", "edoMarvetRegReports"});
     for (const char* code : {"5RESTR42", "4RESTR43"})
         InsertOrKeep(QStringLiteral("insert into doc_type_categories select 'POG', order_type_id from order_codes where order_type_id = %1")
                          .arg(StepLiteral(code)));

@@ -122,8 +122,7 @@ ZELT_VERSION_STEP(113)
     for (const QString& code : codes)
         RegisterRepozit2Questionnaire(code);
     messageGroups();
-    for (const char* category : {"rpzRegistryContracts", "rpzDocs", "rpzMessages", "rpzReportingPartyMessages"})
-        RefreshDocCategoryFromCatalog(QString::fromLatin1(category));
+    RefreshDocCategoriesFromCatalog({"rpzRegistryContracts", "rpzDocs", "rpzMessages", "rpzReportingPartyMessages"});
     QStringList rightsCodes = codes;
     rightsCodes.removeAll(QStringLiteral("CM021"));
     AddRepozit2Rights(rightsCodes, QStringLiteral("rpzDocs"));

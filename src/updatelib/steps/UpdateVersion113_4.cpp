@@ -14,8 +14,7 @@ ZELT_VERSION_STEP(113, 4)
     SetSchemaVersion(QStringLiteral("113.4"), true);
     ExecuteScript(LoadScriptResource(QStringLiteral("steps/v111/UPDATE_2180_DICTS_2.sql")));
     ExecuteScript(LoadScriptResource(QStringLiteral("steps/v113/UPDATE_Z2181_2.sql")));
-    for (const char* category : {"rpzRegistryContracts", "rpzDocs", "rpzMessages", "rpzExtracts", "rpzPatterns"})
-        RefreshDocCategoryFromCatalog(QString::fromLatin1(category));
+    RefreshDocCategoriesFromCatalog({"rpzRegistryContracts", "rpzDocs", "rpzMessages", "rpzExtracts", "rpzPatterns"});
     ExecuteInsertOrUpdate(QStringLiteral("insert into doc_types (doc_type, description, filtered) values ('RPZ2PTRN', %1, 1)")
                               .arg(StepLiteral("Шаблон документа в Репозитарий")),
                           QStringLiteral("update doc_types set description = %1, filtered = 1 where doc_type = 'RPZ2PTRN'")

@@ -31,8 +31,7 @@ void freeFormatMessagePages()
 // only.
 void registrarMessagesCategory()
 {
-    for (const char* category : {"edoMarvetRegReports", "EDODocFlow", "edoMarvetRegMessages"})
-        RefreshDocCategoryFromCatalog(QString::fromLatin1(category));
+    RefreshDocCategoriesFromCatalog({"edoMarvetRegReports", "EDODocFlow", "edoMarvetRegMessages"});
     ExecuteStatement(QStringLiteral("delete from doc_category_doc_type_codes l using doc_type_code_reference r, doc_categories c "
                                     "where r.rec_id = l.doc_type_code_rec_id and c.doc_category_id = l.doc_category_id "
                                     "and r.doc_type = 'TRANZIT' and r.order_type_id in ('5RESTR10', '5RESTR20') "

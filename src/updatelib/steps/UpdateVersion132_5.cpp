@@ -27,9 +27,8 @@ ZELT_VERSION_STEP(132, 5)
                           QStringLiteral("update XML_Schemas set schema_type = 'KVB', version = '1.0' where xml_schema_id = 21"));
     AnnouncePrintForm(152);
 
-    for (const char* code : {"kvbCorpTaxDisclosure", "kvbCorpTaxDisclosureNotifications", "kvbCorpTaxOrders",
-                             "kvbCorpTaxDisclosureReports"})
-        RefreshDocCategoryFromCatalog(QString::fromLatin1(code));
+    RefreshDocCategoriesFromCatalog({"kvbCorpTaxDisclosure", "kvbCorpTaxDisclosureNotifications", "kvbCorpTaxOrders",
+                                     "kvbCorpTaxDisclosureReports"});
 
     const QString name = StepLiteral("Регистрация/изменение налогового раскрытия по ДР");
     ExecuteInsertOrUpdate(QStringLiteral("insert into order_codes (order_type_id, order_name, period, doc_type, hde_def_period, "
