@@ -161,11 +161,14 @@ void InstallRepozit2Format30()
     ExecuteScript(LoadScriptResource(QStringLiteral("steps/v111/UPDATE_2180_DICTS.sql")));
     referenceData();
     RefreshDocCategoriesFromCatalog({"rpzRegistryContracts", "rpzDocs", "rpzMessages"});
-    AddRepozit2Rights(docCodes(), QStringLiteral("rpzDocs"));
-    AddRepozit2Rights({QStringLiteral("RM001"), QStringLiteral("RM002"), QStringLiteral("RM003"), QStringLiteral("RM004"),
-                       QStringLiteral("RM005"), QStringLiteral("RM006"), QStringLiteral("RM007")},
-                      QStringLiteral("rpzMessages"));
-    AddRepozit2Rights(docCodes(), QStringLiteral("RPZDocFlow"));
+    std::vector<TDocTypeRight> rights = Repozit2Rights(docCodes(), QStringLiteral("rpzDocs"));
+    for (const std::vector<TDocTypeRight>& more :
+         {Repozit2Rights({QStringLiteral("RM001"), QStringLiteral("RM002"), QStringLiteral("RM003"), QStringLiteral("RM004"),
+                          QStringLiteral("RM005"), QStringLiteral("RM006"), QStringLiteral("RM007")},
+                         QStringLiteral("rpzMessages")),
+          Repozit2Rights(docCodes(), QStringLiteral("RPZDocFlow"))})
+        rights.insert(rights.end(), more.begin(), more.end());
+    AddDocTypeRightsTogether(rights);
     AddRelationType(QStringLiteral("DOC_REP"), u_Repozit2Format30("Документ - отчет"));
 }
 

@@ -134,15 +134,28 @@ void RenameRepozitProductType(const QString& oldCode, const QString& newCode, co
     });
 }
 
+TDocTypeRight DocTypeRight(const QString& docType, const QString& orderTypeId, const QString& categoryCode)
+{
+    return {docType, orderTypeId, categoryCode,
+            FormatText(QStringLiteral("call p_add_rights(p_doc_type => '%s', p_order_type_id => '%s', "
+                                      "p_doc_category_code => '%s')"),
+                       {Txt_Repozit2Messages(docType), Txt_Repozit2Messages(orderTypeId), Txt_Repozit2Messages(categoryCode)})};
+}
+
 void AddDocTypeRights(const QString& docType, const QString& orderTypeId, const QString& categoryCode)
 {
-    ExecuteKeptCall(FormatText(QStringLiteral("call p_add_rights(p_doc_type => '%s', p_order_type_id => '%s', "
-                                              "p_doc_category_code => '%s')"),
-                               {Txt_Repozit2Messages(docType), Txt_Repozit2Messages(orderTypeId), Txt_Repozit2Messages(categoryCode)}));
+    ExecuteKeptCall(DocTypeRight(docType, orderTypeId, categoryCode).call);
+}
+
+std::vector<TDocTypeRight> Repozit2Rights(const QStringList& orderTypeIds, const QString& categoryCode)
+{
+    std::vector<TDocTypeRight> rights;
+    for (const QString& code : orderTypeIds)
+        rights.push_back(DocTypeRight(QStringLiteral("REPOZIT2"), code, categoryCode));
+    return rights;
 }
 
 void AddRepozit2Rights(const QStringList& orderTypeIds, const QString& categoryCode)
 {
-    for (const QString& code : orderTypeIds)
-        AddDocTypeRights(QStringLiteral("REPOZIT2"), code, categoryCode);
+    AddDocTypeRightsTogether(Repozit2Rights(orderTypeIds, categoryCode));
 }

@@ -3,6 +3,10 @@
 #include <QString>
 #include <QStringList>
 
+#include "updatelib/steps/CategoryDocTypeRights.h"
+
+#include <vector>
+
 // Registration of the trade repository's documents of the second generation
 // (document type "REPOZIT2"), shared by the version steps that add or renew
 // repository messages and questionnaires.
@@ -37,5 +41,10 @@ void RenameRepozitProductType(const QString& oldCode, const QString& newCode, co
 // code that no category has fails the step.
 void AddDocTypeRights(const QString& docType, const QString& orderTypeId, const QString& categoryCode);
 
-// AddDocTypeRights ("REPOZIT2", code, category) for every code given, in order.
+// The right AddDocTypeRights gives, to go with others (AddDocTypeRightsTogether).
+TDocTypeRight DocTypeRight(const QString& docType, const QString& orderTypeId, const QString& categoryCode);
+// DocTypeRight ("REPOZIT2", code, category) for every code given, in order.
+std::vector<TDocTypeRight> Repozit2Rights(const QStringList& orderTypeIds, const QString& categoryCode);
+// AddDocTypeRights ("REPOZIT2", code, category) for every code given, in order
+// (together, AddDocTypeRightsTogether).
 void AddRepozit2Rights(const QStringList& orderTypeIds, const QString& categoryCode);

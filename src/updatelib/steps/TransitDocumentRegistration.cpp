@@ -28,8 +28,13 @@ void AddPogDocTypeCategory(const QString& orderTypeId)
                      .arg(type));
 }
 
+TDocTypeRight TransitRight(const QString& orderTypeId, const QString& categoryCode)
+{
+    return {QStringLiteral("TRANZIT"), orderTypeId, categoryCode,
+            QStringLiteral("call p_add_rights('TRANZIT', %1, %2)").arg(StepLiteral(orderTypeId), StepLiteral(categoryCode))};
+}
+
 void AddTransitRights(const QString& orderTypeId, const QString& categoryCode)
 {
-    ExecuteKeptCall(QStringLiteral("call p_add_rights('TRANZIT', %1, %2)")
-                        .arg(StepLiteral(orderTypeId), StepLiteral(categoryCode)));
+    ExecuteKeptCall(TransitRight(orderTypeId, categoryCode).call);
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "updatelib/steps/CategoryDocTypeRights.h"
+
 // The registration of a transit document kind of the registrars' exchange (the
 // kinds of versions 119 and 121): its code, its descriptor, its empty
 // generation template and its document version with the common print form.
@@ -27,3 +29,5 @@ void AddPogDocTypeCategory(const QString& orderTypeId);
 // Registers the "TRANZIT" code of the order type with its rights and its link
 // to the category of that code (procedure p_add_rights); a failure fails the step.
 void AddTransitRights(const QString& orderTypeId, const QString& categoryCode);
+// The right AddTransitRights gives, to go with others (AddDocTypeRightsTogether).
+TDocTypeRight TransitRight(const QString& orderTypeId, const QString& categoryCode);

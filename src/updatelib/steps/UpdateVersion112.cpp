@@ -122,10 +122,12 @@ void transitRights()
     for (const char* code : {"5RESTR42", "4RESTR43"})
         InsertOrKeep(QStringLiteral("insert into doc_type_categories select 'POG', order_type_id from order_codes where order_type_id = %1")
                          .arg(StepLiteral(code)));
+    std::vector<TDocTypeRight> rights;
     for (const char* category : {"EDODocFlow", "edoMarvetRegDocFlow", "edoMarvetRegReports"})
-        AddDocTypeRights(QStringLiteral("TRANZIT"), QStringLiteral("5RESTR42"), QString::fromLatin1(category));
+        rights.push_back(DocTypeRight(QStringLiteral("TRANZIT"), QStringLiteral("5RESTR42"), QString::fromLatin1(category)));
     for (const char* category : {"EDODocFlow", "edoMarvetRegDocFlow", "edoMarvetRegInstructions"})
-        AddDocTypeRights(QStringLiteral("TRANZIT"), QStringLiteral("4RESTR43"), QString::fromLatin1(category));
+        rights.push_back(DocTypeRight(QStringLiteral("TRANZIT"), QStringLiteral("4RESTR43"), QString::fromLatin1(category)));
+    AddDocTypeRightsTogether(rights);
 }
 
 void printFormVersion11(int printForm)

@@ -125,8 +125,10 @@ ZELT_VERSION_STEP(113)
     RefreshDocCategoriesFromCatalog({"rpzRegistryContracts", "rpzDocs", "rpzMessages", "rpzReportingPartyMessages"});
     QStringList rightsCodes = codes;
     rightsCodes.removeAll(QStringLiteral("CM021"));
-    AddRepozit2Rights(rightsCodes, QStringLiteral("rpzDocs"));
-    AddRepozit2Rights(rightsCodes, QStringLiteral("RPZDocFlow"));
+    std::vector<TDocTypeRight> rights = Repozit2Rights(rightsCodes, QStringLiteral("rpzDocs"));
+    const std::vector<TDocTypeRight> flowRights = Repozit2Rights(rightsCodes, QStringLiteral("RPZDocFlow"));
+    rights.insert(rights.end(), flowRights.begin(), flowRights.end());
+    AddDocTypeRightsTogether(rights);
     statuses_v113();
     ExecuteScript(LoadScriptResource(QStringLiteral("steps/v113/UPDATE_TZZ2292.sql")));
     order10Version4();

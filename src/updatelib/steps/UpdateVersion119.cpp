@@ -141,8 +141,10 @@ void globalOperationTransitDocuments()
         {"5RESTR49", "EDODocFlow"},          {"5RESTR40", "edoMarvetRegReports"},
         {"4RESTR41", "edoMarvetRegInstructions"}, {"5RESTR49", "edoMarvetRegReports"},
     };
+    std::vector<TDocTypeRight> transitRights;
     for (const auto& [orderType, category] : rights)
-        AddTransitRights(QString::fromLatin1(orderType), QString::fromLatin1(category));
+        transitRights.push_back(TransitRight(QString::fromLatin1(orderType), QString::fromLatin1(category)));
+    AddDocTypeRightsTogether(transitRights);
 }
 
 } // namespace

@@ -171,8 +171,8 @@ void RegisterStatusChangeInstruction()
     RefreshDocCategoriesFromCatalog({QStringLiteral("EDODocFlow"), QStringLiteral("edoMarvetRegDocFlow"),
                                      QStringLiteral("edoMarvetRegInstructions")});
     AddPogDocTypeCategory(QStringLiteral("4RESTR44"));
-    AddTransitRights(QStringLiteral("4RESTR44"), QStringLiteral("EDODocFlow"));
-    AddTransitRights(QStringLiteral("4RESTR44"), QStringLiteral("edoMarvetRegDocFlow"));
+    AddDocTypeRightsTogether({TransitRight(QStringLiteral("4RESTR44"), QStringLiteral("EDODocFlow")),
+                              TransitRight(QStringLiteral("4RESTR44"), QStringLiteral("edoMarvetRegDocFlow"))});
 }
 
 } // namespace

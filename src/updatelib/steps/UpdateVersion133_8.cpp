@@ -26,8 +26,8 @@ ZELT_VERSION_STEP(133, 8)
                             QStringLiteral("nonpublicExecutionReport"), 806, 1293, QStringLiteral("kvbext:markToMarketValuation"),
                             {QStringLiteral("kvbext:markToMarketValuation"), QStringLiteral("kvbext:reportAmendment")}, false);
     InsertOrKeep(QStringLiteral("insert into doc_type_categories (doc_tc_id, order_type_id) values ('09', 'CM094')"));
-    AddDocTypeRights(QStringLiteral("REPOZIT2"), QStringLiteral("CM094"), QStringLiteral("rpzDocs"));
-    AddDocTypeRights(QStringLiteral("REPOZIT2"), QStringLiteral("CM094"), QStringLiteral("RPZDocFlow"));
+    AddDocTypeRightsTogether({DocTypeRight(QStringLiteral("REPOZIT2"), QStringLiteral("CM094"), QStringLiteral("rpzDocs")),
+                              DocTypeRight(QStringLiteral("REPOZIT2"), QStringLiteral("CM094"), QStringLiteral("RPZDocFlow"))});
     RegisterRepozitMessageSet4(38, 207, 1293);
     RunStepScript(QStringLiteral("v133/FIX_77234.sql"));
     ExecuteStatement(QStringLiteral("delete from rpt_rel_od where doc_version_id in (1251, 1293) and print_form_id = 200"));

@@ -17,6 +17,7 @@
 #include "updatelib/steps/RegistrationPatterns.h"
 #include "updatelib/steps/StepRowPatterns.h"
 #include "updatelib/steps/StepSupport.h"
+#include "updatelib/steps/TransitDocumentRegistration.h"
 #include "updatelib/steps/VersionStepRows.h"
 
 #include <QSqlQuery>
@@ -100,10 +101,11 @@ void ReconciliationMessages()
                                         "order_type_id = %1)")
                              .arg(code));
     }
+    std::vector<TDocTypeRight> rights;
     for (const ReconciliationMessage& m : kReconciliation)
         for (const char* category : {"EDODocFlow", "edoMarvetRegDocFlow"})
-            ExecuteKeptCall(QStringLiteral("call p_add_rights('TRANZIT', %1, %2)")
-                                .arg(StepLiteral(m.code), StepLiteral(category)));
+            rights.push_back(TransitRight(QString::fromLatin1(m.code), QString::fromLatin1(category)));
+    AddDocTypeRightsTogether(rights);
 }
 
 struct FoldedDescriptor

@@ -120,11 +120,13 @@ void leiVerification()
 
 void registrarTransitRights()
 {
+    std::vector<TDocTypeRight> rights;
     for (const char* code : {"5RESTR40", "4RESTR41", "5RESTR49", "2ND001",   "2ND002",   "2ND003",   "2ND004",
                              "2ND005",   "2SEEV012", "2SEEV021", "2SEEV031", "2SEEV033", "2SEEV034", "2SEEV038",
                              "2SEEV039", "2SEEV040", "2SEEV041", "2SEEV042", "2SEEV043", "2SEEV044", "2SEEV061",
                              "2SEEV082", "2SEEV382", "2SEEV411", "2SEMT013", "2SEMT014"})
-        AddDocTypeRights(QStringLiteral("TRANZIT"), QLatin1String(code), QStringLiteral("edoMarvetRegDocFlow"));
+        rights.push_back(DocTypeRight(QStringLiteral("TRANZIT"), QLatin1String(code), QStringLiteral("edoMarvetRegDocFlow")));
+    AddDocTypeRightsTogether(rights);
 }
 
 void obligationOrdersFormat6()

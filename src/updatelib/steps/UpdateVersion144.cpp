@@ -40,7 +40,7 @@ ZELT_VERSION_STEP(144)
     fatcaCrsColumns();
     transitOrderCode("FATCA", "Анкета FATCA/CRS");
     transitOrderCode("FAINF", "Квитанция об обработке анкеты FATCA");
-    AddDocTypeRights(QStringLiteral("REPORT"), QStringLiteral("NFX35"), QStringLiteral("kvbReports"));
-    AddDocTypeRights(QStringLiteral("REPORT"), QStringLiteral("NFX36"), QStringLiteral("kvbReports"));
+    AddDocTypeRightsTogether({DocTypeRight(QStringLiteral("REPORT"), QStringLiteral("NFX35"), QStringLiteral("kvbReports")),
+                              DocTypeRight(QStringLiteral("REPORT"), QStringLiteral("NFX36"), QStringLiteral("kvbReports"))});
     AddDocumentSendLock();
 }

@@ -1,0 +1,119 @@
+// Calls of the rights routine sent together: what they leave and raise is what
+// the calls one by one leave and raise.
+#include "ChainStepTest.h"
+
+#include "ErrorOf.h"
+#include "updatelib/KeptPlpgsql.h"
+#include "updatelib/UpdateContext.h"
+#include "updatelib/steps/CategoryDocTypeRights.h"
+
+#include <functional>
+#include <vector>
+
+extern "C" void UpdateVersion111();
+
+namespace {
+
+class CategoryDocTypeRightsTest : public ChainStepTest<110>
+{
+};
+
+TDocTypeRight right(const char* docType, const char* orderType, const char* category)
+{
+    const QString t = QString::fromUtf8(docType), o = QString::fromUtf8(orderType), c = QString::fromUtf8(category);
+    return {t, o, c,
+            QStringLiteral("call p_add_rights('%1', '%2', '%3')")
+                .arg(QString(t).replace(QLatin1Char('\''), QStringLiteral("''")),
+                     QString(o).replace(QLatin1Char('\''), QStringLiteral("''")),
+                     QString(c).replace(QLatin1Char('\''), QStringLiteral("''")))};
+}
+
+// Where the calls fail (and their transaction is rolled back), the ids they
+// drew are compared by their order only: a failed unit draws them once more
+// when it runs again one by one.
+TEST_F(CategoryDocTypeRightsTest, TogetherTheCallsLeaveAndRaiseWhatTheyDoOneByOne)
+{
+    RunStep(&UpdateVersion111);
+    const struct
+    {
+        const char* name;
+        std::vector<TDocTypeRight> rights;
+        // Statements run first, in the same transaction.
+        QString before;
+    } cases[] = {
+        {"new and known codes, categories repeated and none",
+         {right("REPOZIT2", "CM001", "rpzDocs"), right("TRANZIT", "ZZ1", "EDODocFlow"), right("TRANZIT", "ZZ1", "edoMarvetRegDocFlow"),
+          right("TRANZIT", "ZZ1", "EDODocFlow"), right("REPOZIT2", "ZZ2", ""), right("REPOZIT2", "ZZ2", "RPZDocFlow"),
+          right("REPOZIT2", "CM001", "RPZDocFlow"), right("Д'Тип", "ZZ3", "rpzDocs")},
+         QStringLiteral("delete from s_users_doc_rights where group_id = (select group_id from s_groups "
+                        "where group_name = 'Контролеры') and doc_type_code_rec_id = (select rec_id from "
+                        "doc_type_code_reference where doc_type = 'REPOZIT2' and order_type_id = 'CM001')")},
+        {"codes and categories compared with letter case",
+         {right("tranzit", "zz1", "edodocflow"), right("TRANZIT", "ZZ1", "EDODocFlow")},
+         QStringLiteral("insert into doc_type_code_reference (doc_type, order_type_id) values ('TRANZIT', 'ZZ1')")},
+        {"a category that is not there in the middle",
+         {right("TRANZIT", "ZZ1", "EDODocFlow"), right("TRANZIT", "ZZ4", "noSuchCategory"), right("TRANZIT", "ZZ5", "EDODocFlow")},
+         QString()},
+        {"a code that the reference refuses",
+         {right("TRANZIT", "ZZ6", "EDODocFlow"), right("Repozit2", "CM001", "rpzDocs")},
+         QString()},
+    };
+    const QString state = QStringLiteral(
+        "with r as (select *, row_number() over (order by rec_id) as n from doc_type_code_reference "
+        "           where rec_id > %1),"
+        " l as (select *, row_number() over (order by rec_id) as n from doc_category_doc_type_codes where rec_id > %2),"
+        " u as (select *, row_number() over (order by rec_id) as n from s_users_doc_rights where rec_id > %3) "
+        "select concat_ws(E'\\n',"
+        " (select string_agg(concat_ws('|', %4, doc_type, order_type_id), ';' order by rec_id) from r),"
+        " (select string_agg(concat_ws('|', %5, doc_category_id, %7), ';' order by rec_id) from l),"
+        " (select string_agg(concat_ws('|', %6, group_id, %7), ';' order by rec_id) from u),"
+        " (select count(*) from s_users_doc_rights))");
+    const int references = Scalar(QStringLiteral("select max(rec_id) from doc_type_code_reference")).toInt();
+    const int links = Scalar(QStringLiteral("select max(rec_id) from doc_category_doc_type_codes")).toInt();
+    const int grants = Scalar(QStringLiteral("select max(rec_id) from s_users_doc_rights")).toInt();
+    const auto stateWith = [&](const char* ids, const char* referenceIds) {
+        const QString id = QLatin1String(ids);
+        return state.arg(references).arg(links).arg(grants).arg(id, id, id, QLatin1String(referenceIds));
+    };
+    const QString exactState = stateWith("rec_id", "doc_type_code_rec_id");
+    // A reference made by the calls by its place among them.
+    const QString orderedState =
+        stateWith("n", "coalesce('new ' || (select r.n from r where r.rec_id = doc_type_code_rec_id), doc_type_code_rec_id::text)");
+    const QString restart = QStringLiteral("select setval(pg_get_serial_sequence('doc_type_code_reference', 'rec_id'), %1), "
+                                           "setval(pg_get_serial_sequence('doc_category_doc_type_codes', 'rec_id'), %2), "
+                                           "setval(pg_get_serial_sequence('s_users_doc_rights', 'rec_id'), %3)")
+                                .arg(references)
+                                .arg(links)
+                                .arg(grants);
+    for (const auto& c : cases) {
+        for (const bool kept : {false, true}) {
+            const auto outcome = [&](const std::function<void()>& grant) {
+                Exec(restart);
+                BeginUpdateTransaction();
+                if (!c.before.isEmpty())
+                    ExecuteStatement(c.before);
+                SetDeferredStatements(kept);
+                const QString error = ErrorOf([&] {
+                    grant();
+                    SetDeferredStatements(false);
+                });
+                SetDeferredStatements(false);
+                const QString result = error + QLatin1Char('\n') +
+                    Scalar(error == QLatin1String("(no error)") ? exactState : orderedState).toString();
+                RollbackUpdateTransaction();
+                return result;
+            };
+            const QString oneByOne = outcome([&] {
+                for (const TDocTypeRight& r : c.rights)
+                    ExecuteKeptCall(r.call);
+            });
+            const QString together = outcome([&] { AddDocTypeRightsTogether(c.rights); });
+            EXPECT_EQ(together, oneByOne) << c.name << (kept ? ", kept" : "");
+            if (std::string(c.name).rfind("new", 0) == 0) {
+                EXPECT_EQ(together.left(11), QStringLiteral("(no error)\n")) << "the case writes";
+            }
+        }
+    }
+}
+
+} // namespace
