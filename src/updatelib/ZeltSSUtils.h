@@ -94,8 +94,9 @@ public:
     // The codes, among the catalog categories given, that UpdateDocCategory
     // would change: those without exactly one row, or whose row, columns or
     // filters differ from the catalog's, or that lack a right the catalog
-    // gives. Asked in one query; in the order given. Every code when the
-    // database cannot answer it (an older schema).
+    // gives. Asked in one query, by digests (CatalogCategoryDigests); in the
+    // order given. Every code when the database cannot answer it (an older
+    // schema).
     QStringList DocCategoriesToWrite(const QStringList& codes) const;
     // Fills doc_categories.code of a caption-model database from the catalog.
     void UpdateDocCategoryCodeColumnByCaption();

@@ -6,6 +6,7 @@
 
 #include "core/text/FormatText.h"
 #include "updatelib/CatalogCategoriesAtOnce.h"
+#include "updatelib/CatalogCategoryDigests.h"
 #include "updatelib/KeptPlpgsql.h"
 #include "updatelib/SchemaProbes.h"
 #include "updatelib/SqlNames.h"
@@ -276,42 +277,6 @@ void WriteCategories(const std::vector<TXMLDoc_category_sql>& records, bool keep
     writeRun();
 }
 
-// One row of the comparison of DocCategoriesToWrite: what WriteCategory
-// writes for the record, as the values it writes them with (so that the
-// server converts them as it does there), the columns and filters each as a
-// text per row.
-QString CategoryComparisonRow(int n, const TXMLDoc_category_sql& record)
-{
-    QStringList columns;
-    const TXMLColumns catalogColumns = record.Columns();
-    for (int i = 0; i < catalogColumns.Count(); ++i) {
-        const TXMLColumn column = catalogColumns.Item(i);
-        columns << FormatText(QStringLiteral("format('%%L %%L %%L %%L', '%s'::text, '%s'::text, nullif('%s', ''), (%d)::text)"),
-                              {Txt(column.Field_name()), Txt(column.Column_name()), Txt(column.Sort_column()),
-                               column.Orderby()});
-    }
-    QStringList filters;
-    const TXMLFilters catalogFilters = record.Filters();
-    for (int i = 0; i < catalogFilters.Count(); ++i) {
-        const TXMLFilter filter = catalogFilters.Item(i);
-        filters << FormatText(QStringLiteral("format('%%L %%L', '%s'::text, nullif('%s', ''))"),
-                              {Txt(filter.Filter_mnemonic()), Txt(filter.Filter_field())});
-    }
-    QStringList groups;
-    const TXMLRights rights = record.Rights();
-    for (int i = 0; i < rights.Count(); ++i)
-        groups << SqlLiteral(rights.Item(i));
-    const auto array = [](const QStringList& items, const char* type) {
-        return items.isEmpty() ? QStringLiteral("'{}'::%1[]").arg(QLatin1String(type))
-                               : QStringLiteral("array[%1]::%2[]").arg(items.join(QStringLiteral(", ")), QLatin1String(type));
-    };
-    return FormatText(QStringLiteral("(%d, %s, %s, nullif(%s, ''), %d, %s, %s, %s, %s, %s, %s)"),
-                      {n, SqlLiteral(record.Code()), SqlLiteral(record.Name()), SqlLiteral(record.Parent_code()),
-                       record.Sort_order(), SqlLiteral(CategoryStatement(record)), SqlLiteral(YesNo(record.Expandable())),
-                       SqlLiteral(YesNo(record.Tuneable())), array(columns, "text"), array(filters, "text"),
-                       array(groups, "citext")});
-}
-
 } // namespace
 
 QStringList TSQLStatements::DocCategoriesToWrite(const QStringList& codes) const
@@ -320,32 +285,11 @@ QStringList TSQLStatements::DocCategoriesToWrite(const QStringList& codes) const
         return {};
     const TXMLDoc_category_sqls categories = FSqlStatements.Doc_category_sqls();
     QStringList rows;
-    for (int n = 0; n < codes.size(); ++n)
-        rows << CategoryComparisonRow(n, FindCatalogCategory(categories, codes.at(n)));
-    // Texts compare as texts: the citext columns would take a change of letter
-    // case for no change.
-    const QString sql =
-        QStringLiteral("select v.n from (values\r\n  %1) as v (n, code, caption, parent_code, sort_order, sql_str, "
-                       "expandable, tuneable, columns, filters, groups)\r\n"
-                       "where not coalesce((select count(*) = 1 and bool_and(\r\n"
-                       "    dc.caption::text is not distinct from v.caption\r\n"
-                       "    and dc.parent_code::text is not distinct from v.parent_code\r\n"
-                       "    and dc.sort_order is not distinct from v.sort_order\r\n"
-                       "    and dc.sql_str is not distinct from v.sql_str\r\n"
-                       "    and dc.expandable::text is not distinct from v.expandable\r\n"
-                       "    and dc.tuneable::text is not distinct from v.tuneable\r\n"
-                       "    and array(select format('%L %L %L %L', l.field_name::text, l.column_name::text, l.sort_column, "
-                       "l.orderby::text) from doc_list_columns l where l.doc_category_id = dc.doc_category_id order by 1)\r\n"
-                       "      = array(select c from unnest(v.columns) c order by 1)\r\n"
-                       "    and array(select format('%L %L', f.filter_mnemonic::text, f.filter_field::text) from doc_filters f "
-                       "where f.doc_category = dc.doc_category_id order by 1)\r\n"
-                       "      = array(select f from unnest(v.filters) f order by 1)\r\n"
-                       "    and not exists (select 1 from s_groups where s_groups.group_name = any (v.groups)\r\n"
-                       "      and not exists (select 1 from s_users_doc_categories_rights rights\r\n"
-                       "        where rights.group_id = s_groups.group_id and rights.doc_category_id = dc.doc_category_id)))\r\n"
-                       "  from doc_categories dc where dc.code = v.code::citext), false)\r\n"
-                       "order by v.n")
-            .arg(rows.join(QStringLiteral(",\r\n  ")));
+    for (int n = 0; n < codes.size(); ++n) {
+        const TXMLDoc_category_sql record = FindCatalogCategory(categories, codes.at(n));
+        rows << CategoryDigestRow(n, record, CategoryStatement(record));
+    }
+    const QString sql = CategoriesDifferingSql(rows);
     QStringList changed;
     try {
         QueryCloser closer;

@@ -408,6 +408,43 @@ TEST_F(CatalogDocCategoriesTest, AListLeavesWhatWritingItsCategoriesOneByOneLeav
     }
 }
 
+// The categories just written are as the catalog has them; an empty text and
+// NULL, or a text that differs in letter case only, are told apart.
+TEST_F(CatalogDocCategoriesTest, WrittenCategoriesAreAsTheCatalogHasThemTillAValueChanges)
+{
+    AddGroups({QStringLiteral("Администраторы"), QStringLiteral("Д'Артаньяны")});
+    const QStringList codes{QStringLiteral("tstDocFlow"), QStringLiteral("tstReports"), QStringLiteral("tstNoStatement"),
+                            QStringLiteral("tstCbrReports")};
+    catalog->UpdateDocCategoryList(codes, false);
+    EXPECT_EQ(catalog->DocCategoriesToWrite(codes), QStringList());
+    const struct
+    {
+        const char* change;
+        const char* changed;
+    } cases[] = {
+        {"update doc_categories set sql_str = '' where code = 'tstNoStatement'", "<none>"},
+        {"update doc_categories set sql_str = null where code = 'tstNoStatement'", "tstNoStatement"},
+        {"update doc_categories set caption = 'отчеты' where code = 'tstReports'", "tstReports"},
+        {"update doc_list_columns set sort_column = '' where field_name = 'doc_date' and doc_category_id = "
+         "(select doc_category_id from doc_categories where code = 'tstDocFlow')",
+         "tstDocFlow"},
+        {"update doc_filters set filter_field = '' where filter_mnemonic = 'Status' and doc_category = "
+         "(select doc_category_id from doc_categories where code = 'tstDocFlow')",
+         "tstDocFlow"},
+        {"update doc_list_columns set column_name = '№ документа' || chr(128512) where field_name = 'doc_num' and "
+         "doc_category_id = (select doc_category_id from doc_categories where code = 'tstDocFlow')",
+         "tstDocFlow"},
+    };
+    for (const auto& c : cases) {
+        BeginUpdateTransaction();
+        ExecuteStatement(QString::fromUtf8(c.change));
+        const QStringList changed = catalog->DocCategoriesToWrite(codes);
+        RollbackUpdateTransaction();
+        EXPECT_EQ(changed.isEmpty() ? QStringLiteral("<none>") : changed.join(QLatin1Char(',')), QString::fromUtf8(c.changed))
+            << c.change;
+    }
+}
+
 TEST_F(CatalogDocCategoriesTest, AddDocCategoryLeavesOneBareRowThatTheNextWriteFills)
 {
     AddGroups({QStringLiteral("Администраторы")});

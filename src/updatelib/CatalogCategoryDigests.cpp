@@ -1,0 +1,104 @@
+#include "updatelib/CatalogCategoryDigests.h"
+
+#include "updatelib/SqlNames.h"
+
+#include <QByteArrayList>
+#include <QCryptographicHash>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+// A value of the canonical text: its length in characters, ":", the value;
+// "-" for NULL.
+QString canonical(const std::optional<QString>& value)
+{
+    if (!value)
+        return QStringLiteral("-");
+    return QString::number(value->toUcs4().size()) + QLatin1Char(':') + *value;
+}
+
+// The value that nullif(text, '') stores.
+std::optional<QString> nullIfEmpty(const QString& text)
+{
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+
+QString md5(const QByteArray& bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+}
+
+// The digest of the rows' canonical texts, in byte order.
+QString rowsDigest(QByteArrayList rows)
+{
+    std::sort(rows.begin(), rows.end());
+    return md5(rows.join());
+}
+
+// The server's canonical text of a value.
+QString serverCanonical(const char* expression)
+{
+    return QStringLiteral("coalesce(length(%1)::text || ':' || %1, '-')").arg(QLatin1String(expression));
+}
+
+} // namespace
+
+QString CategoryDigestRow(int n, const TXMLDoc_category_sql& record, const QString& listQuery)
+{
+    const QString row = canonical(record.Name()) + canonical(nullIfEmpty(record.Parent_code())) +
+        canonical(QString::number(record.Sort_order())) + canonical(listQuery) +
+        canonical(record.Expandable() ? QStringLiteral("Y") : QStringLiteral("N")) +
+        canonical(record.Tuneable() ? QStringLiteral("Y") : QStringLiteral("N"));
+    QByteArrayList columns;
+    const TXMLColumns catalogColumns = record.Columns();
+    for (int i = 0; i < catalogColumns.Count(); ++i) {
+        const TXMLColumn column = catalogColumns.Item(i);
+        columns << (canonical(column.Field_name()) + canonical(column.Column_name()) +
+                    canonical(nullIfEmpty(column.Sort_column())) + canonical(QString::number(column.Orderby())))
+                       .toUtf8();
+    }
+    QByteArrayList filters;
+    const TXMLFilters catalogFilters = record.Filters();
+    for (int i = 0; i < catalogFilters.Count(); ++i) {
+        const TXMLFilter filter = catalogFilters.Item(i);
+        filters << (canonical(filter.Filter_mnemonic()) + canonical(nullIfEmpty(filter.Filter_field()))).toUtf8();
+    }
+    QStringList groups;
+    const TXMLRights rights = record.Rights();
+    for (int i = 0; i < rights.Count(); ++i)
+        groups << SqlLiteral(rights.Item(i));
+    return QStringLiteral("(%1, %2, '%3', '%4', '%5', %6)")
+        .arg(n)
+        .arg(SqlLiteral(record.Code()), md5(row.toUtf8()), rowsDigest(columns), rowsDigest(filters),
+             groups.isEmpty() ? QStringLiteral("'{}'::citext[]")
+                              : QStringLiteral("array[%1]::citext[]").arg(groups.join(QStringLiteral(", "))));
+}
+
+QString CategoriesDifferingSql(const QStringList& rows)
+{
+    const QString row = serverCanonical("dc.caption::text") + QStringLiteral(" || ") + serverCanonical("dc.parent_code::text") +
+        QStringLiteral(" || ") + serverCanonical("dc.sort_order::text") + QStringLiteral(" || ") +
+        serverCanonical("dc.sql_str") + QStringLiteral(" || ") + serverCanonical("dc.expandable::text") +
+        QStringLiteral(" || ") + serverCanonical("dc.tuneable::text");
+    const QString column = serverCanonical("l.field_name::text") + QStringLiteral(" || ") +
+        serverCanonical("l.column_name::text") + QStringLiteral(" || ") + serverCanonical("l.sort_column") +
+        QStringLiteral(" || ") + serverCanonical("l.orderby::text");
+    const QString filter =
+        serverCanonical("f.filter_mnemonic::text") + QStringLiteral(" || ") + serverCanonical("f.filter_field::text");
+    return QStringLiteral(
+               "select v.n from (values\r\n  %1) as v (n, code, row_digest, columns_digest, filters_digest, groups)\r\n"
+               "where not coalesce((select count(*) = 1 and bool_and(\r\n"
+               "    md5(%2) = v.row_digest\r\n"
+               "    and md5(coalesce((select string_agg(t, '' order by t collate \"C\") from (select %3 as t\r\n"
+               "      from doc_list_columns l where l.doc_category_id = dc.doc_category_id) c), '')) = v.columns_digest\r\n"
+               "    and md5(coalesce((select string_agg(t, '' order by t collate \"C\") from (select %4 as t\r\n"
+               "      from doc_filters f where f.doc_category = dc.doc_category_id) f), '')) = v.filters_digest\r\n"
+               "    and not exists (select 1 from s_groups where s_groups.group_name = any (v.groups)\r\n"
+               "      and not exists (select 1 from s_users_doc_categories_rights rights\r\n"
+               "        where rights.group_id = s_groups.group_id and rights.doc_category_id = dc.doc_category_id)))\r\n"
+               "  from doc_categories dc where dc.code = v.code::citext), false)\r\n"
+               "order by v.n")
+        .arg(rows.join(QStringLiteral(",\r\n  ")), row, column, filter);
+}
