@@ -55,12 +55,41 @@ QString rowValues(const std::vector<TXMLDoc_category_sql>& records)
         .arg(rows.join(QStringLiteral(",\n  ")));
 }
 
+// A list of the categories' own (columns, filters): its table, the column
+// that names the category, the columns of a row.
+struct TCategoryList
+{
+    const char* table;
+    const char* categoryColumn;
+    QStringList columns;
+};
+
+// The lists of the categories of codes replaced by the rows "(n, i, code,
+// values...)": n the category's place, i the row's place in its list.
+QString replaceLists(const TCategoryList& list, const QString& codes, const QStringList& rows)
+{
+    const QString table = QLatin1String(list.table);
+    const QString category = QLatin1String(list.categoryColumn);
+    QString sql = QStringLiteral("delete from %1 using doc_categories\n"
+                                 "where %1.%2 = doc_categories.doc_category_id\n"
+                                 "  and doc_categories.code = any (%3);\n")
+                      .arg(table, category, codes);
+    if (rows.isEmpty())
+        return sql;
+    QStringList values;
+    for (const QString& column : list.columns)
+        values << QStringLiteral("r.") + column;
+    const QString columns = list.columns.join(QStringLiteral(", "));
+    return sql + QStringLiteral("insert into %1 (%2, %3)\n"
+                                "select doc_categories.doc_category_id, %4\n"
+                                "from (values\n  %5) as r (n, i, code, %3)\n"
+                                "  join doc_categories on doc_categories.code = r.code::citext\n"
+                                "order by r.n, r.i;\n")
+                     .arg(table, category, columns, values.join(QStringLiteral(", ")), rows.join(QStringLiteral(",\n  ")));
+}
+
 QString columns(const std::vector<TXMLDoc_category_sql>& records, const QString& codes)
 {
-    QString sql = QStringLiteral("delete from doc_list_columns using doc_categories\n"
-                                 "where doc_list_columns.doc_category_id = doc_categories.doc_category_id\n"
-                                 "  and doc_categories.code = any (%1);\n")
-                      .arg(codes);
     QStringList rows;
     for (int n = 0; n < int(records.size()); ++n) {
         const TXMLColumns list = records[n].Columns();
@@ -71,22 +100,14 @@ QString columns(const std::vector<TXMLDoc_category_sql>& records, const QString&
                                 SqlLiteral(column.Column_name()), SqlLiteral(column.Sort_column()), column.Orderby()});
         }
     }
-    if (!rows.isEmpty())
-        sql += QStringLiteral("insert into doc_list_columns (doc_category_id, field_name, column_name, sort_column, orderby)\n"
-                              "select doc_categories.doc_category_id, c.field_name, c.column_name, c.sort_column, c.orderby\n"
-                              "from (values\n  %1) as c (n, i, code, field_name, column_name, sort_column, orderby)\n"
-                              "  join doc_categories on doc_categories.code = c.code::citext\n"
-                              "order by c.n, c.i;\n")
-                   .arg(rows.join(QStringLiteral(",\n  ")));
-    return sql;
+    static const TCategoryList kColumns{"doc_list_columns", "doc_category_id",
+                                        {QStringLiteral("field_name"), QStringLiteral("column_name"),
+                                         QStringLiteral("sort_column"), QStringLiteral("orderby")}};
+    return replaceLists(kColumns, codes, rows);
 }
 
 QString filters(const std::vector<TXMLDoc_category_sql>& records, const QString& codes)
 {
-    QString sql = QStringLiteral("delete from doc_filters using doc_categories\n"
-                                 "where doc_filters.doc_category = doc_categories.doc_category_id\n"
-                                 "  and doc_categories.code = any (%1);\n")
-                      .arg(codes);
     QStringList rows;
     for (int n = 0; n < int(records.size()); ++n) {
         const TXMLFilters list = records[n].Filters();
@@ -97,14 +118,9 @@ QString filters(const std::vector<TXMLDoc_category_sql>& records, const QString&
                                 SqlLiteral(filter.Filter_field())});
         }
     }
-    if (!rows.isEmpty())
-        sql += QStringLiteral("insert into doc_filters (doc_category, filter_mnemonic, filter_field)\n"
-                              "select doc_categories.doc_category_id, f.filter_mnemonic, f.filter_field\n"
-                              "from (values\n  %1) as f (n, i, code, filter_mnemonic, filter_field)\n"
-                              "  join doc_categories on doc_categories.code = f.code::citext\n"
-                              "order by f.n, f.i;\n")
-                   .arg(rows.join(QStringLiteral(",\n  ")));
-    return sql;
+    static const TCategoryList kFilters{"doc_filters", "doc_category",
+                                        {QStringLiteral("filter_mnemonic"), QStringLiteral("filter_field")}};
+    return replaceLists(kFilters, codes, rows);
 }
 
 // The groups of a category come in the order a scan of s_groups gives them,

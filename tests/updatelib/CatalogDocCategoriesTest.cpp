@@ -1,4 +1,5 @@
 #include "DocCategoryTestSupport.h"
+#include "RolledBackOutcome.h"
 
 #include "core/text/CodePages.h"
 #include "updatelib/DocCategory.h"
@@ -378,34 +379,17 @@ TEST_F(CatalogDocCategoriesTest, AListLeavesWhatWritingItsCategoriesOneByOneLeav
                                            "setval('s_users_doc_categories_rights_rec_id_seq', %2)")
                                 .arg(Scalar(QStringLiteral("select max(doc_category_id) from doc_categories")).toInt())
                                 .arg(Scalar(QStringLiteral("select max(rec_id) from s_users_doc_categories_rights")).toInt());
-    for (const auto& c : cases) {
-        for (const bool kept : {false, true}) {
-            const auto outcome = [&](const std::function<void()>& write) {
-                Exec(restart);
-                BeginUpdateTransaction();
-                // Through the update context, which undoes a failed statement
-                // back to its savepoint.
-                if (!c.before.isEmpty())
-                    ExecuteStatement(c.before);
-                SetDeferredStatements(kept);
-                const QString error = ErrorOf([&] {
-                    write();
-                    SetDeferredStatements(false);
-                });
-                SetDeferredStatements(false);
-                const QString result = error + QLatin1Char('\n') +
-                    Scalar(error == QLatin1String("(no error)") ? exactState : orderedState).toString();
-                RollbackUpdateTransaction();
-                return result;
-            };
-            const QString oneByOne = outcome([&] {
-                for (const QString& code : c.codes)
-                    catalog->UpdateDocCategory(code);
-            });
-            const QString together = outcome([&] { catalog->UpdateDocCategoryList(c.codes, false); });
-            EXPECT_EQ(together, oneByOne) << c.name << (kept ? ", kept" : "");
-        }
-    }
+    const TRolledBackOutcome outcome{this->db(), restart, exactState, orderedState};
+    for (const auto& c : cases)
+        EXPECT_EQ(outcome.Difference(
+                      c.before,
+                      [&] {
+                          for (const QString& code : c.codes)
+                              catalog->UpdateDocCategory(code);
+                      },
+                      [&] { catalog->UpdateDocCategoryList(c.codes, false); }),
+                  QString())
+            << c.name;
 }
 
 // The categories just written are as the catalog has them; an empty text and

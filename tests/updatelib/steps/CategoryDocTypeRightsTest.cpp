@@ -2,7 +2,7 @@
 // the calls one by one leave and raise.
 #include "ChainStepTest.h"
 
-#include "ErrorOf.h"
+#include "../RolledBackOutcome.h"
 #include "updatelib/KeptPlpgsql.h"
 #include "updatelib/UpdateContext.h"
 #include "updatelib/steps/CategoryDocTypeRights.h"
@@ -85,35 +85,20 @@ TEST_F(CategoryDocTypeRightsTest, TogetherTheCallsLeaveAndRaiseWhatTheyDoOneByOn
                                 .arg(references)
                                 .arg(links)
                                 .arg(grants);
-    for (const auto& c : cases) {
-        for (const bool kept : {false, true}) {
-            const auto outcome = [&](const std::function<void()>& grant) {
-                Exec(restart);
-                BeginUpdateTransaction();
-                if (!c.before.isEmpty())
-                    ExecuteStatement(c.before);
-                SetDeferredStatements(kept);
-                const QString error = ErrorOf([&] {
-                    grant();
-                    SetDeferredStatements(false);
-                });
-                SetDeferredStatements(false);
-                const QString result = error + QLatin1Char('\n') +
-                    Scalar(error == QLatin1String("(no error)") ? exactState : orderedState).toString();
-                RollbackUpdateTransaction();
-                return result;
-            };
-            const QString oneByOne = outcome([&] {
-                for (const TDocTypeRight& r : c.rights)
-                    ExecuteKeptCall(r.call);
-            });
-            const QString together = outcome([&] { AddDocTypeRightsTogether(c.rights); });
-            EXPECT_EQ(together, oneByOne) << c.name << (kept ? ", kept" : "");
-            if (std::string(c.name).rfind("new", 0) == 0) {
-                EXPECT_EQ(together.left(11), QStringLiteral("(no error)\n")) << "the case writes";
-            }
-        }
-    }
+    const TRolledBackOutcome outcome{db(), restart, exactState, orderedState};
+    for (const auto& c : cases)
+        EXPECT_EQ(outcome.Difference(
+                      c.before,
+                      [&] {
+                          for (const TDocTypeRight& r : c.rights)
+                              ExecuteKeptCall(r.call);
+                      },
+                      [&] { AddDocTypeRightsTogether(c.rights); }),
+                  QString())
+            << c.name;
+    // The first case writes: the piece is not merely given up for the calls.
+    EXPECT_EQ(outcome(cases[0].before, true, [&] { AddDocTypeRightsTogether(cases[0].rights); }).left(11),
+              QStringLiteral("(no error)\n"));
 }
 
 } // namespace
