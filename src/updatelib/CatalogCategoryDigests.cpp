@@ -72,8 +72,8 @@ QString CategoryDigestRow(int n, const TXMLDoc_category_sql& record, const QStri
     return QStringLiteral("(%1, %2, '%3', '%4', '%5', %6)")
         .arg(n)
         .arg(SqlLiteral(record.Code()), md5(row.toUtf8()), rowsDigest(columns), rowsDigest(filters),
-             groups.isEmpty() ? QStringLiteral("'{}'::citext[]")
-                              : QStringLiteral("array[%1]::citext[]").arg(groups.join(QStringLiteral(", "))));
+             groups.isEmpty() ? QStringLiteral("'{}'::text[]")
+                              : QStringLiteral("array[%1]::text[]").arg(groups.join(QStringLiteral(", "))));
 }
 
 QString CategoriesDifferingSql(const QStringList& rows)
@@ -87,18 +87,24 @@ QString CategoriesDifferingSql(const QStringList& rows)
         QStringLiteral(" || ") + serverCanonical("l.orderby::text");
     const QString filter =
         serverCanonical("f.filter_mnemonic::text") + QStringLiteral(" || ") + serverCanonical("f.filter_field::text");
+    // Codes and group names compare as the citext columns compare them, in
+    // lower case, each lowered once.
     return QStringLiteral(
-               "select v.n from (values\r\n  %1) as v (n, code, row_digest, columns_digest, filters_digest, groups)\r\n"
-               "where not coalesce((select count(*) = 1 and bool_and(\r\n"
+               "with g as materialized (select group_id, lower(group_name::text) as name from s_groups),\r\n"
+               "v as materialized (select n, lower(code) as code, row_digest, columns_digest, filters_digest,\r\n"
+               "    array(select lower(x) from unnest(groups) x) as groups\r\n"
+               "  from (values\r\n  %1) as v (n, code, row_digest, columns_digest, filters_digest, groups))\r\n"
+               "select v.n from v left join doc_categories dc on lower(dc.code::text) = v.code\r\n"
+               "group by v.n, v.row_digest, v.columns_digest, v.filters_digest, v.groups\r\n"
+               "having not coalesce(count(dc.doc_category_id) = 1 and bool_and(\r\n"
                "    md5(%2) = v.row_digest\r\n"
                "    and md5(coalesce((select string_agg(t, '' order by t collate \"C\") from (select %3 as t\r\n"
                "      from doc_list_columns l where l.doc_category_id = dc.doc_category_id) c), '')) = v.columns_digest\r\n"
                "    and md5(coalesce((select string_agg(t, '' order by t collate \"C\") from (select %4 as t\r\n"
                "      from doc_filters f where f.doc_category = dc.doc_category_id) f), '')) = v.filters_digest\r\n"
-               "    and not exists (select 1 from s_groups where s_groups.group_name = any (v.groups)\r\n"
+               "    and not exists (select 1 from g where g.name = any (v.groups)\r\n"
                "      and not exists (select 1 from s_users_doc_categories_rights rights\r\n"
-               "        where rights.group_id = s_groups.group_id and rights.doc_category_id = dc.doc_category_id)))\r\n"
-               "  from doc_categories dc where dc.code = v.code::citext), false)\r\n"
+               "        where rights.group_id = g.group_id and rights.doc_category_id = dc.doc_category_id))), false)\r\n"
                "order by v.n")
         .arg(rows.join(QStringLiteral(",\r\n  ")), row, column, filter);
 }
