@@ -23,8 +23,9 @@ QString codeRows(const std::vector<TXMLDoc_category_sql>& records)
     return rows.join(QStringLiteral(",\n  "));
 }
 
-// Codes compare as the citext column compares them: in lower case, each
-// lowered once (a hash join, not a comparison of every pair).
+// Codes compare as the citext column compares them (CitextNamesCheckPlpgsql):
+// in lower case, each lowered once (a hash join, not a comparison of every
+// pair).
 QString rowsMissingAndIds(const std::vector<TXMLDoc_category_sql>& records)
 {
     const QString codes = codeRows(records);
@@ -129,7 +130,7 @@ QString filters(const std::vector<TXMLDoc_category_sql>& records)
 
 // The groups of a category come in the order a scan of s_groups gives them,
 // as one category's insert adds them, each once; names compare as the citext
-// column compares them.
+// column compares them (CitextNamesCheckPlpgsql).
 QString rights(const std::vector<TXMLDoc_category_sql>& records)
 {
     QStringList rows;
@@ -151,6 +152,19 @@ QString rights(const std::vector<TXMLDoc_category_sql>& records)
 }
 
 } // namespace
+
+QString CitextNamesCheckPlpgsql()
+{
+    return QStringLiteral("if (%1) is not true then\nraise exception 'names not in citext';\nend if;\n")
+        .arg(CitextNamesSql());
+}
+
+QString CitextNamesSql()
+{
+    return QStringLiteral("select count(*) = 2 and bool_and(t.typname = 'citext') from pg_attribute a join pg_type t on "
+                          "t.oid = a.atttypid where (a.attrelid, a.attname) in (('doc_categories'::regclass, 'code'), "
+                          "('s_groups'::regclass, 'group_name'))");
+}
 
 bool CategoryWritableAtOnce(const TXMLDoc_category_sql& record)
 {
@@ -176,6 +190,7 @@ bool CategoryCodesDistinct(const std::vector<TXMLDoc_category_sql>& records)
 QString CategoriesAtOncePlpgsql(const std::vector<TXMLDoc_category_sql>& records)
 {
     // The categories' ids, in the records' order, once the rows are there.
-    return QStringLiteral("declare\nzelt_category_ids integer[];\nbegin\n") + rowsMissingAndIds(records) +
-        rowValues(records) + columns(records) + filters(records) + rights(records) + QStringLiteral("end;\n");
+    return QStringLiteral("declare\nzelt_category_ids integer[];\nbegin\n") + CitextNamesCheckPlpgsql() +
+        rowsMissingAndIds(records) + rowValues(records) + columns(records) + filters(records) + rights(records) +
+        QStringLiteral("end;\n");
 }

@@ -1,5 +1,6 @@
 #include "updatelib/CatalogCategoryDigests.h"
 
+#include "updatelib/CatalogCategoriesAtOnce.h"
 #include "updatelib/SqlNames.h"
 
 #include <QByteArrayList>
@@ -105,6 +106,7 @@ QString CategoriesDifferingSql(const QStringList& rows)
                "    and not exists (select 1 from g where g.name = any (v.groups)\r\n"
                "      and not exists (select 1 from s_users_doc_categories_rights rights\r\n"
                "        where rights.group_id = g.group_id and rights.doc_category_id = dc.doc_category_id))), false)\r\n"
+               "  or (%5) is not true\r\n"
                "order by v.n")
-        .arg(rows.join(QStringLiteral(",\r\n  ")), row, column, filter);
+        .arg(rows.join(QStringLiteral(",\r\n  ")), row, column, filter, CitextNamesSql());
 }

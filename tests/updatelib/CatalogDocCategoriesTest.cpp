@@ -348,6 +348,10 @@ TEST_F(CatalogDocCategoriesTest, AListLeavesWhatWritingItsCategoriesOneByOneLeav
           QStringLiteral("tstCbrDocFlow")},
          QStringLiteral("insert into doc_categories (code, caption) values ('tstDocFlow', 'Первая'), ('tstdocflow', 'Вторая')")},
         {"a code twice", {QStringLiteral("tstReports"), QStringLiteral("tstCbrReports"), QStringLiteral("tstReports")}, QString()},
+        {"group names compared with letter case",
+         {QStringLiteral("tstReports"), QStringLiteral("tstDocFlow")},
+         QStringLiteral("alter table s_groups alter column group_name type varchar(100);"
+                        "insert into s_groups (group_name) values ('администраторы')")},
         {"a column the table refuses",
          {QStringLiteral("tstReports"), QStringLiteral("tstDocFlow")},
          existing +
