@@ -83,11 +83,10 @@ QString BareCategoryInsert(const QString& Code)
 // raises when several do, as CategoryExists would.
 QString InsertMissingCategoryPlpgsql(const QString& Code, const QString& insert)
 {
-    const QString rows = FormatText(QStringLiteral("(select dc.doc_category_id from doc_categories dc where dc.code = '%s')"),
-                                    {Txt(Code)});
-    return QStringLiteral("if not exists %1 then\n%2;\nelsif (select count(*) from %1 several) > 1 then\n"
-                          "raise exception 'several categories';\nend if;")
-        .arg(rows, insert);
+    // One count of the rows, not a look for one and then a count.
+    return QStringLiteral("case (select count(*) from doc_categories dc where dc.code = '%1')\nwhen 0 then\n%2;\n"
+                          "when 1 then\nnull;\nelse\nraise exception 'several categories';\nend case;")
+        .arg(Txt(Code), insert);
 }
 
 // Adds the row of the code unless there is one. The check goes to the server
