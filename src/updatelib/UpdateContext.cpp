@@ -1370,29 +1370,40 @@ QSqlQuery& driverQuery(Context& c)
 }
 
 // A query that only reads, sent with the kept statements in front of it in
-// one text. Null when they could not travel so (they have been sent, or run
-// one by one, by now) or its rows are not to be read here, and when the query
-// failed (undone: it runs again alone to tell its failure); then the caller
-// runs the query as usual.
-QSqlQuery* readWithKeptInFront(Context& c, const QString& sql)
+// one text: its rows. Null when they could not travel so (they have been
+// sent, or run one by one, by now), when the query answered with no rows, and
+// when it failed (undone: it runs again alone to tell its failure); then the
+// caller runs the query as usual.
+PgResult rowsWithKeptInFront(Context& c, const QByteArray& sql)
 {
     const QByteArray front = keptInFront(c);
     if (front.isEmpty())
-        return nullptr;
-    driverQuery(c);
-    Outcome o = sendText(c.conn, front + kArmBehindFront + sql.toUtf8());
+        return {};
+    Outcome o = sendText(c.conn, front + kArmBehindFront + sql);
     if (!settleFront(c, o, "RELEASE"))
-        return nullptr;
+        return {};
     if (o.failure) {
         if (inTransaction(c.conn))
             rollBackToArmed(c.conn, c.armed);
-        return nullptr;
+        return {};
     }
     // The release, the savepoint and the query's rows.
-    if (o.results.size() != 3 || PQresultStatus(o.results.back().get()) != PGRES_TUPLES_OK
-        || !TPgRowsResult::Readable(o.results.back().get()))
+    if (o.results.size() != 3 || PQresultStatus(o.results.back().get()) != PGRES_TUPLES_OK)
+        return {};
+    return std::move(o.results.back());
+}
+
+// rowsWithKeptInFront, read through the update query; null also when its rows
+// are not to be read so.
+QSqlQuery* readWithKeptInFront(Context& c, const QString& sql)
+{
+    if (c.kept.IsEmpty())
         return nullptr;
-    *c.query = QSqlQuery(new TPgRowsResult(c.db.driver(), o.results.back().release()));
+    driverQuery(c);
+    PgResult rows = rowsWithKeptInFront(c, sql.toUtf8());
+    if (!rows || !TPgRowsResult::Readable(rows.get()))
+        return nullptr;
+    *c.query = QSqlQuery(new TPgRowsResult(c.db.driver(), rows.release()));
     c.queryHoldsRows = true;
     return c.query.get();
 }
@@ -1702,36 +1713,49 @@ void releasePreparedCatalogReads(PGconn* conn)
 
 namespace {
 
+// The rows of a result, each value as text (null when NULL).
+TCatalogRows catalogRowsOf(const PGresult* result)
+{
+    TCatalogRows rows;
+    const int rowCount = PQntuples(result);
+    const int columns = PQnfields(result);
+    rows.reserve(rowCount);
+    for (int i = 0; i < rowCount; ++i) {
+        QStringList row;
+        row.reserve(columns);
+        for (int j = 0; j < columns; ++j)
+            row << (PQgetisnull(result, i, j) ? QString() : QString::fromUtf8(PQgetvalue(result, i, j)));
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
 // Behind statements kept back, the catalog query runs a statement already
 // prepared by its name, so that they may travel in front of it; nothing when
 // it is not there to run (the session lost it).
-std::optional<TCatalogRows> executeBehindKept(const char* name, const QStringList& values)
+std::optional<TCatalogRows> executeBehindKept(Context& c, const char* name, const QStringList& values)
 {
     QStringList literals;
     for (const QString& value : values)
         literals << (value.isNull() ? QStringLiteral("NULL") : SqlLiteral(value));
     const QString arguments =
         literals.isEmpty() ? QString() : QLatin1Char('(') + literals.join(QStringLiteral(", ")) + QLatin1Char(')');
-    try {
-        QSqlQuery& q = OpenCatalogQuery(QStringLiteral("EXECUTE %1%2").arg(QString::fromLatin1(name), arguments));
-        TCatalogRows rows;
-        while (q.next()) {
-            QStringList row;
-            for (int j = 0; j < q.record().count(); ++j) {
-                const QVariant v = q.value(j);
-                row << (v.isNull()                      ? QString()
-                        : v.typeId() == QMetaType::Bool ? QString::fromLatin1(v.toBool() ? "t" : "f")
-                                                        : v.toString());
-            }
-            rows.push_back(std::move(row));
-        }
-        q.finish();
-        return rows;
-    } catch (const EUpdateSqlError& e) {
-        if (e.sqlState() != QLatin1String("26000"))
-            throw;
-        return std::nullopt;
+    const QByteArray sql = QStringLiteral("EXECUTE %1%2").arg(QString::fromLatin1(name), arguments).toUtf8();
+    PgResult rows = rowsWithKeptInFront(c, sql);
+    if (!rows) {
+        sendKept(c);
+        MaybeFailure f = guardedRead(c.conn, c.armed, [&]() -> MaybeFailure {
+            rows.reset(PQexec(c.conn, sql.constData()));
+            if (rows && PQresultStatus(rows.get()) == PGRES_TUPLES_OK)
+                return std::nullopt;
+            return driverWorded(c.conn, rows.get());
+        });
+        if (f && f->sqlState == QLatin1String("26000"))
+            return std::nullopt;
+        if (f)
+            raise(*f);
     }
+    return catalogRowsOf(rows.get());
 }
 
 } // namespace
@@ -1746,7 +1770,7 @@ TCatalogRows ReadPreparedCatalog(const char* name, const char* sql, const QStrin
     }
     const QByteArray statement(name);
     if (!c.kept.IsEmpty() && reads.names.contains(statement)) {
-        if (std::optional<TCatalogRows> rows = executeBehindKept(name, values))
+        if (std::optional<TCatalogRows> rows = executeBehindKept(c, name, values))
             return std::move(*rows);
         reads.names.remove(statement);
     }
@@ -1783,18 +1807,7 @@ TCatalogRows ReadPreparedCatalog(const char* name, const char* sql, const QStrin
         f = guardedRead(c.conn, c.armed, read);
     if (f)
         raise(*f);
-    TCatalogRows rows;
-    const int rowCount = PQntuples(result.get());
-    const int columns = PQnfields(result.get());
-    rows.reserve(rowCount);
-    for (int i = 0; i < rowCount; ++i) {
-        QStringList row;
-        row.reserve(columns);
-        for (int j = 0; j < columns; ++j)
-            row << (PQgetisnull(result.get(), i, j) ? QString() : QString::fromUtf8(PQgetvalue(result.get(), i, j)));
-        rows.push_back(std::move(row));
-    }
-    return rows;
+    return catalogRowsOf(result.get());
 }
 
 void GetTableNames(const QSqlDatabase& connection, QStringList& list)
