@@ -66,7 +66,7 @@ void TStatementBatch::Statement(const QString& sql)
     const QString body = statementBody(sql);
     if (body.isEmpty())
         return;
-    m_entries.push_back({Entry::Sql, body + QStringLiteral(";\n"), true, [sql] { ExecuteStatement(sql); },
+    add({Entry::Sql, body + QStringLiteral(";\n"), true, [sql] { ExecuteStatement(sql); },
                          leavesSchema(body)});
 }
 
@@ -79,7 +79,7 @@ bool TStatementBatch::leavesSchema(const QString& sql) const
 void TStatementBatch::Replayed(const QString& sql, std::function<void()> replay)
 {
     const QString body = statementBody(sql);
-    m_entries.push_back({Entry::Sql, body.isEmpty() ? QString() : body + QStringLiteral(";\n"), true, std::move(replay),
+    add({Entry::Sql, body.isEmpty() ? QString() : body + QStringLiteral(";\n"), true, std::move(replay),
                          true});
 }
 
@@ -92,13 +92,13 @@ void TStatementBatch::InsertOrUpdate(const QString& insertSql, const QString& up
 {
     // A duplicate kept as it is needs no PL/pgSQL where the insert can skip it itself.
     if (updateSql.isEmpty() && insertsOneRow(statementBody(insertSql)) && ConflictClauseSkipsDuplicates()) {
-        m_entries.push_back({Entry::Sql, statementBody(insertSql) + QStringLiteral(" on conflict do nothing;\n"), true,
+        add({Entry::Sql, statementBody(insertSql) + QStringLiteral(" on conflict do nothing;\n"), true,
                              [insertSql] { ExecuteInsertOrUpdate(insertSql, QString()); },
                              leavesSchema(insertSql)});
         return;
     }
     const QString update = updateSql.isEmpty() ? QStringLiteral("null") : statementBody(updateSql);
-    m_entries.push_back({Entry::Sql,
+    add({Entry::Sql,
                          QStringLiteral("begin\n%1;\nexception when unique_violation then\n%2;\nend;\n")
                              .arg(statementBody(insertSql), update),
                          false, [insertSql, updateSql] { ExecuteInsertOrUpdate(insertSql, updateSql); },
@@ -121,20 +121,27 @@ void TStatementBatch::InsertOrUpdateSameArgs(const QString& insertFormat, const 
 void TStatementBatch::Block(const QString& plpgsql, std::function<void()> replay, bool leavesSchema)
 {
     if (plpgsql.isEmpty())
-        m_entries.push_back({Entry::Alone, QString(), false, std::move(replay), false});
+        add({Entry::Alone, QString(), false, std::move(replay), false});
     else
-        m_entries.push_back({Entry::Sql, plpgsql + QLatin1Char('\n'), false, std::move(replay), leavesSchema});
+        add({Entry::Sql, plpgsql + QLatin1Char('\n'), false, std::move(replay), leavesSchema});
 }
 
 void TStatementBatch::Note(std::function<void()> action)
 {
-    m_entries.push_back({Entry::Note, QString(), false, std::move(action), false});
+    add({Entry::Note, QString(), false, std::move(action), false});
+}
+
+void TStatementBatch::add(Entry entry)
+{
+    m_textSize += entry.plpgsql.size();
+    m_entries.push_back(std::move(entry));
 }
 
 void TStatementBatch::Run()
 {
     std::vector<Entry> entries;
     entries.swap(m_entries);
+    m_textSize = 0;
     const TExactStatements exact;
     auto from = entries.begin();
     while (from != entries.end()) {
@@ -220,6 +227,7 @@ void TStatementBatch::UnitRan()
 {
     std::vector<Entry> entries;
     entries.swap(m_entries);
+    m_textSize = 0;
     const TExactStatements exact;
     for (const Entry& e : entries)
         if (e.kind == Entry::Note)
@@ -230,6 +238,7 @@ void TStatementBatch::RunOneByOne()
 {
     std::vector<Entry> entries;
     entries.swap(m_entries);
+    m_textSize = 0;
     const TExactStatements exact;
     for (const Entry& e : entries)
         e.replay();

@@ -51,6 +51,8 @@ public:
     void Note(std::function<void()> action);
 
     bool IsEmpty() const { return m_entries.empty(); }
+    // How long the statements' text is, in characters.
+    qsizetype TextSize() const { return m_textSize; }
     // Runs what was added, then empties the batch; raises what running the
     // statements one by one raises. Statements of the update context run one
     // by one meanwhile (TExactStatements).
@@ -87,8 +89,12 @@ private:
     static QString unitText(std::vector<Entry>::const_iterator from, std::vector<Entry>::const_iterator to,
                             int& statements, bool& leavesSchema);
 
+    // Adds the entry and counts its text.
+    void add(Entry entry);
+
     TSchemaEffects m_effects;
     std::vector<Entry> m_entries;
+    qsizetype m_textSize = 0;
 };
 
 // The DO block that runs the PL/pgSQL statements (each ending in ";"), under a

@@ -66,6 +66,13 @@ struct Failure
 };
 using MaybeFailure = std::optional<Failure>;
 
+// The results of a text sent whole, in order, up to its first failure.
+struct Outcome
+{
+    MaybeFailure failure;
+    std::vector<PgResult> results;
+};
+
 struct Context
 {
     bool active = false;
@@ -85,6 +92,15 @@ struct Context
     bool keeping = false;
     int exactScopes = 0;
     TStatementBatch kept{TStatementBatch::seToldWhenAdded};
+    // Kept statements sent ahead, while the step goes on, whose answer is not
+    // read yet (see sendAheadWhenDue): at most one unit.
+    std::optional<TStatementBatch> ahead;
+    // Its answer, read without waiting, when the unit failed: it is settled
+    // where the database is next asked something, as if it were sent there.
+    std::optional<Outcome> aheadAnswer;
+    // The kept statements could not be sent ahead at this size: they are
+    // tried again at twice the size.
+    qsizetype aheadRefusedSize = 0;
 
     bool deferring() const { return keeping && exactScopes == 0; }
     std::unique_ptr<QSqlQuery> query;
@@ -189,19 +205,9 @@ bool inTransaction(PGconn* conn)
 }
 
 // The results of a text sent whole, in order, up to its first failure.
-struct Outcome
-{
-    MaybeFailure failure;
-    std::vector<PgResult> results;
-};
-
-Outcome sendText(PGconn* conn, const QByteArray& text)
+Outcome collectAnswer(PGconn* conn)
 {
     Outcome o;
-    if (!PQsendQuery(conn, text.constData())) {
-        o.failure = failureOf(conn, nullptr);
-        return o;
-    }
     while (PGresult* raw = PQgetResult(conn)) {
         PgResult r(raw);
         const ExecStatusType status = PQresultStatus(raw);
@@ -219,6 +225,13 @@ Outcome sendText(PGconn* conn, const QByteArray& text)
             o.failure = failureOf(conn, raw);
     }
     return o;
+}
+
+Outcome sendText(PGconn* conn, const QByteArray& text)
+{
+    if (!PQsendQuery(conn, text.constData()))
+        return {failureOf(conn, nullptr), {}};
+    return collectAnswer(conn);
 }
 
 // Inside a transaction a statement runs with the savepoint armed: set right
@@ -295,6 +308,7 @@ struct TextRun
 };
 
 bool settleFront(Context& c, Outcome& o, const char* marker);
+bool settleUnit(Context& c, TStatementBatch& unit, Outcome& o, const char* marker);
 
 // Runs one SQL text (one statement or several) so that, inside a transaction,
 // its failure undoes the whole text and nothing else, and leaves the
@@ -733,10 +747,67 @@ void schemaMayChange(const QString& sql)
         }
 }
 
+// Reads the answer to the statements sent ahead, if any, as if they had
+// travelled in front of what asks the database now: a failure undoes them and
+// runs them one by one, raising what that raises. The statements kept since
+// come after them.
+void settleAhead(Context& c)
+{
+    if (!c.ahead)
+        return;
+    Outcome o = c.aheadAnswer ? std::move(*c.aheadAnswer) : collectAnswer(c.conn);
+    TStatementBatch unit = std::move(*c.ahead);
+    c.ahead.reset();
+    c.aheadAnswer.reset();
+    // An answer that something else read off the connection cannot tell
+    // whether the unit ran: running it again might run it twice.
+    if (o.results.empty() && !o.failure)
+        throw EAssertionFailed(QStringLiteral("Ответ сервера на отправленные операторы обновления утерян."));
+    TStatementBatch later = std::exchange(c.kept, TStatementBatch(TStatementBatch::seToldWhenAdded));
+    settleUnit(c, unit, o, "RELEASE");
+    c.kept = std::move(later);
+}
+
+// The unit of kept statements that makes sending it ahead pay: the server
+// runs it while the step goes on building the next one, at the cost of one
+// message more.
+constexpr qsizetype kAheadTextSize = 4096;
+
+// Sends the kept statements ahead, without waiting for their answer, once
+// they weigh enough and can travel as one unit in the usable transaction,
+// unless the unit sent before is still running. A failure is not told here:
+// where the database is next asked something, the unit is settled as if it
+// had travelled in front (settleAhead).
+void sendAheadWhenDue(Context& c)
+{
+    if (c.kept.TextSize() < std::max(kAheadTextSize, 2 * c.aheadRefusedSize) || c.aheadAnswer)
+        return;
+    if (c.ahead) {
+        if (PQconsumeInput(c.conn) && PQisBusy(c.conn))
+            return;
+        c.aheadAnswer = collectAnswer(c.conn);
+        if (c.aheadAnswer->failure)
+            return;
+        settleAhead(c);
+    }
+    c.aheadRefusedSize = c.kept.TextSize();
+    if (!c.armed || PQtransactionStatus(c.conn) != PQTRANS_INTRANS)
+        return;
+    const QString unit = c.kept.UnitText();
+    if (unit.isEmpty() || WithLeanCatalogViews(unit) != unit)
+        return;
+    c.aheadRefusedSize = 0;
+    if (!PQsendQuery(c.conn, (unit.toUtf8() + kArm).constData()))
+        return; // the connection tells what is wrong where it is next asked
+    c.ahead = std::exchange(c.kept, TStatementBatch(TStatementBatch::seToldWhenAdded));
+}
+
 // Sends the kept statements and shows the protocol lines among them; a
 // failure raises what running them one by one raises.
 void sendKept(Context& c)
 {
+    settleAhead(c);
+    c.aheadRefusedSize = 0;
     if (c.kept.IsEmpty())
         return;
     try {
@@ -754,6 +825,8 @@ void sendKept(Context& c)
 // they are sent now (raising what they raise) and the text is empty.
 QByteArray keptInFront(Context& c)
 {
+    settleAhead(c);
+    c.aheadRefusedSize = 0;
     if (c.kept.IsEmpty())
         return {};
     if (c.armed && PQtransactionStatus(c.conn) == PQTRANS_INTRANS) {
@@ -784,18 +857,23 @@ TextRun withKeptInFront(Context& c)
 
 bool settleFront(Context& c, Outcome& o, const char* marker)
 {
+    return settleUnit(c, c.kept, o, marker);
+}
+
+bool settleUnit(Context& c, TStatementBatch& unit, Outcome& o, const char* marker)
+{
     const auto behind = std::find_if(o.results.begin(), o.results.end(), [marker](const PgResult& r) {
         return qstrncmp(PQcmdStatus(r.get()), marker, qstrlen(marker)) == 0;
     });
     if (behind != o.results.end()) {
         o.results.erase(o.results.begin(), behind);
-        c.kept.UnitRan();
+        unit.UnitRan();
         return true;
     }
     if (inTransaction(c.conn))
         rollBackToArmed(c.conn, c.armed);
     try {
-        c.kept.RunOneByOne();
+        unit.RunOneByOne();
     } catch (...) {
         ForgetAllColumns();
         throw;
@@ -893,6 +971,12 @@ void InitUpdateContext(const QSqlDatabase& connection)
 void DoneUpdateContext()
 {
     Context& c = ctx();
+    // Statements sent ahead and never settled belong to a run that failed: their answer goes unread.
+    if (c.ahead && c.conn && !c.aheadAnswer)
+        collectAnswer(c.conn);
+    c.ahead.reset();
+    c.aheadAnswer.reset();
+    c.aheadRefusedSize = 0;
     if (c.query)
         c.query->finish();
     c.query.reset();
@@ -1011,6 +1095,7 @@ void SetLazyUpdateCommits(bool on)
 void FlushUpdateCommits()
 {
     Context& c = activeCtx();
+    settleAhead(c);
     if (!c.unflushedCommits || inTransaction(c.conn))
         return;
     // A commit that waits for the disk waits for everything written before
@@ -1081,6 +1166,7 @@ void ExecuteStatement(const QString& sql)
     if (c.deferring() && keepable(sql)) {
         c.kept.Statement(sql);
         keepAdded();
+        sendAheadWhenDue(c);
         return;
     }
     TextRun how = withKeptInFront(c);
@@ -1109,6 +1195,7 @@ void ExecuteOrKeepBlock(const QString& plpgsql, const std::function<void()>& rep
     Context& c = activeCtx();
     if (c.deferring()) {
         c.kept.Block(plpgsql, replay, true);
+        sendAheadWhenDue(c);
         return;
     }
     replay();
@@ -1160,6 +1247,7 @@ void ExecuteTolerant(const QString& sql)
         schemaMayChange(sql);
         c.kept.Block(QStringLiteral("begin\n%1\n;\nexception when others then null;\nend;\n").arg(withoutEnd(sql)),
                      [sql] { runTolerated(sql); });
+        sendAheadWhenDue(c);
         return;
     }
     runTolerated(sql);
@@ -1178,6 +1266,7 @@ void ExecuteInsertOrUpdate(const QString& insertSql, const QString& updateSql)
         schemaMayChange(updateSql);
     if (c.deferring() && keepable(insertSql) && (updateSql.isEmpty() || keepable(updateSql))) {
         c.kept.InsertOrUpdate(insertSql, updateSql);
+        sendAheadWhenDue(c);
         return;
     }
     TextRun how = withKeptInFront(c);
@@ -1248,6 +1337,7 @@ void ExecuteIfNotExists(const QString& ddl)
                              SqlLiteral(ranges.at(3)), block);
         }
         c.kept.Block(block, [ddl] { ExecuteIfNotExists(ddl); });
+        sendAheadWhenDue(c);
         return;
     }
     TextRun how;
@@ -1305,6 +1395,7 @@ void ExecuteScript(const QString& script)
     // as it goes on batch by batch: that batch fails again (not run twice,
     // unless it is the last, whose failure is raised with its own text), and
     // is retried joined to the next piece.
+    settleAhead(c);
     QStringList batches;
     ForEachScriptBatch(script, [&](const QString& batch) { batches << batch; });
     for (const QString& batch : std::as_const(batches))
@@ -1441,6 +1532,7 @@ QSqlQuery& openQuery(const QString& sql, bool readsOnly)
 QSqlQuery& UpdateQuery()
 {
     Context& c = activeCtx();
+    settleAhead(c);
     if (std::exchange(c.queryHoldsRows, false))
         *c.query = QSqlQuery(c.db);
     return *c.query;
@@ -1583,6 +1675,7 @@ void LoadResourceToBlob(const QString& resourceName, const QString& table, const
     sql += QStringLiteral(" where %1 = %2")
                .arg(SqlName(keyField), keyValue.isNull() ? QStringLiteral("null") : SqlLiteral(keyValue.toString()));
     c.kept.Block(sql + QStringLiteral(";\nif not found then\nraise exception 'row missing';\nend if;\n"), now, true);
+    sendAheadWhenDue(c);
 }
 
 namespace {
@@ -1894,8 +1987,8 @@ TUpdateTextSink SetUpdateProtocolSink(TUpdateTextSink sink)
 void LogLine(const QString& text)
 {
     Context& c = ctx();
-    // A line written after a kept statement is shown after it.
-    if (c.keeping && !c.kept.IsEmpty()) {
+    // A line written after a kept statement (or one sent ahead) is shown after it.
+    if (c.keeping && (!c.kept.IsEmpty() || c.ahead)) {
         c.kept.Note([text] { LogLine(text); });
         return;
     }

@@ -97,6 +97,54 @@ TEST_F(DeferredStatementsTest, AFailingKeptStatementFailsAsItWouldAlone)
     EXPECT_EQ(rows(), (QStringList{"1=one updated", "4=four"}));
 }
 
+// Kept statements that make a unit of some size are sent ahead while the step
+// goes on building the next ones; the point that next asks the database reads
+// their answer as if they had travelled in front of it. Whether the failing
+// statement went ahead or was kept after them, the error, the protocol lines
+// and the rows are those of running every statement at once.
+TEST_F(DeferredStatementsTest, AUnitSentAheadEndsAsItWouldInFrontOfTheNextText)
+{
+    enum Failing { nowhere, inTheUnitAhead, afterIt };
+    // The long literal makes the unit worth sending ahead as soon as the statement is kept.
+    static const QString padding = QString(20000, QLatin1Char('x'));
+    const auto work = [](Failing failing) {
+        ExecuteStatement(insert(1, "one"));
+        LogLine(QStringLiteral("after one"));
+        ExecuteStatement(QStringLiteral("insert into t select 2, %1 where length('%2') > 0")
+                             .arg(failing == inTheUnitAhead ? QStringLiteral("null, null")
+                                                            : QStringLiteral("'two', statement_timestamp()"),
+                                  padding));
+        LogLine(QStringLiteral("after two"));
+        ExecuteStatement(failing == afterIt ? QStringLiteral("insert into t values (3, null)") : insert(3, "three"));
+        LogLine(QStringLiteral("after three"));
+        ExecuteStatement(insert(4, "four"));
+    };
+    for (const Failing failing : {nowhere, inTheUnitAhead, afterIt}) {
+        SCOPED_TRACE(int(failing));
+        RollbackUpdateTransaction();
+        BeginUpdateTransaction();
+        protocol.clear();
+        const QString errorAtOnce = errorOf([&] { work(failing); });
+        EXPECT_EQ(errorAtOnce.isEmpty(), failing == nowhere);
+        const QStringList linesAtOnce = protocol;
+        const QStringList rowsAtOnce = rows();
+        RollbackUpdateTransaction();
+        BeginUpdateTransaction();
+        protocol.clear();
+
+        SetDeferredStatements(true);
+        work(failing);
+        EXPECT_EQ(errorOf([] { SetDeferredStatements(false); }), errorAtOnce);
+        EXPECT_EQ(protocol, linesAtOnce);
+        EXPECT_EQ(rows(), rowsAtOnce);
+        if (failing == nowhere)
+            EXPECT_EQ(units(), 2) << "the unit ahead, then the statements kept after it";
+        // The transaction goes on.
+        ExecuteStatement(insert(5, "five"));
+        EXPECT_TRUE(rows().contains(QStringLiteral("5=five")));
+    }
+}
+
 // Code that tolerates a failure and goes on runs its statements one at a time,
 // so the failure is seen where it happens and undone alone.
 TEST_F(DeferredStatementsTest, ToleratedFailuresAreSeenWhereTheyHappen)

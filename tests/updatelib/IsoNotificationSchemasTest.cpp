@@ -170,9 +170,6 @@ TEST_F(IsoNotificationSchemasTest, KeptItLeavesWhatItLeavesAtOnce)
         SetDeferredStatements(kept);
         RegisterIsoNotificationSchema(kFirst);
         RegisterIsoNotificationSchema(kSecond);
-        if (kept) {
-            EXPECT_EQ(everything(), before) << "nothing is sent before the step's statements";
-        }
         SetDeferredStatements(false);
         after[kept] = everything();
         RollbackUpdateTransaction();
