@@ -97,7 +97,11 @@ void FlushUpdateCommits();
 // statement raises, after the statements and lines before it. So a step's
 // work and its failure are those of running every statement at once, as long
 // as no code goes on after a failure: code that catches a statement's failure
-// and goes on runs in a TExactStatements scope.
+// and goes on runs in a TExactStatements scope. Kept statements that make a
+// unit of some size are sent ahead, without waiting, while the step goes on
+// (one unit at a time); whatever next asks the database reads their answer
+// first and settles it as if they had travelled in front of it, a failure
+// included, so nothing shows outside in another order.
 void SetDeferredStatements(bool on);
 bool DeferredStatements();
 // Sends the kept statements (raising the first failure) and shows the kept lines.
