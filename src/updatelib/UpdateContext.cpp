@@ -497,6 +497,63 @@ bool startsWithWord(const QString& s, std::initializer_list<const char*> words)
                        [first](const char* w) { return first.compare(QLatin1String(w), Qt::CaseInsensitive) == 0; });
 }
 
+// The character as a pattern that ignores case compares it with an ASCII
+// letter in lower case: the ASCII letters in either case, and the two
+// characters beyond ASCII that equal one of them, the Kelvin sign (k) and the
+// long s (s). Anything else is no letter here (zero).
+char16_t foldedLetter(QChar ch)
+{
+    const char16_t c = ch.unicode();
+    if (c >= u'a' && c <= u'z')
+        return c;
+    if (c >= u'A' && c <= u'Z')
+        return char16_t(c - u'A' + u'a');
+    if (c == 0x212A)
+        return u'k';
+    if (c == 0x017F)
+        return u's';
+    return 0;
+}
+
+// The word (ASCII letters in lower case) stands in the text at the position,
+// letter case ignored as a pattern ignores it.
+bool wordAt(QStringView text, qsizetype at, QLatin1StringView word)
+{
+    if (at + word.size() > text.size())
+        return false;
+    for (qsizetype i = 0; i < word.size(); ++i)
+        if (foldedLetter(text.at(at + i)) != char16_t(word.at(i).unicode()))
+            return false;
+    return true;
+}
+
+bool isAsciiWordChar(QChar ch)
+{
+    const char16_t c = ch.unicode();
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
+}
+
+// True when one of the words (ASCII letters in lower case) stands in the text
+// as a whole word: what the pattern \b(word|...)\b finds ignoring case, the
+// word's edges against characters that are not ASCII letters, digits or "_".
+bool containsWholeWord(QStringView text, std::initializer_list<QLatin1StringView> words)
+{
+    const char16_t* const chars = text.utf16();
+    const qsizetype n = text.size();
+    bool afterWordChar = false;
+    for (qsizetype at = 0; at < n; ++at) {
+        const char16_t c = chars[at];
+        const bool wordChar = isAsciiWordChar(QChar(c));
+        if (wordChar && !afterWordChar)
+            for (const QLatin1StringView word : words)
+                if (char16_t(c | 0x20) == char16_t(word.front().unicode()) && wordAt(text, at, word)
+                    && (at + word.size() == n || !isAsciiWordChar(text.at(at + word.size()))))
+                    return true;
+        afterWordChar = wordChar;
+    }
+    return false;
+}
+
 // The plain text of the last statement asked about (PlainSqlText): the same
 // text is asked about more than once on its way.
 QString plainTextOf(const QString& sql)
@@ -538,9 +595,8 @@ bool keepable(const QString& sql)
                                                                "drop",   "comment", "grant", "revoke"};
     // Read where the server reads words: outside literals, quoted names and comments.
     const QString plain = plainTextOf(sql);
-    static const QRegularExpression refused(QStringLiteral("\\b(returning|concurrently|database|tablespace)\\b"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    if (refused.match(plain).hasMatch())
+    if (containsWholeWord(plain, {QLatin1StringView("returning"), QLatin1StringView("concurrently"),
+                                  QLatin1StringView("database"), QLatin1StringView("tablespace")}))
         return false;
     if (!s.contains(QLatin1Char(';')))
         return startsWithWord(s, changes);
@@ -644,9 +700,8 @@ bool forgetWhatStatementChanges(const QString& plain)
     const QString text = plain.trimmed();
     if (text.isEmpty() || leavesSchemaOnce(text))
         return true;
-    static const QRegularExpression wider(QStringLiteral("\\b(rename|cascade|partition|inherits)\\b"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    if (wider.match(text).hasMatch())
+    if (containsWholeWord(text, {QLatin1StringView("rename"), QLatin1StringView("cascade"),
+                                 QLatin1StringView("partition"), QLatin1StringView("inherits")}))
         return false;
     static const QRegularExpression altered(
         QStringLiteral("^alter\\s+table\\s+(?:if\\s+exists\\s+)?(?:only\\s+)?(?:[a-z_][a-z0-9_]*\\.)?([a-z_][a-z0-9_$]*)\\s+(?:add|drop|alter)\\b"),
@@ -667,11 +722,17 @@ bool forgetWhatStatementChanges(const QString& plain)
     static const QRegularExpression routineDropped(
         QStringLiteral("^drop\\s+(?:function|procedure)\\s+(?:if\\s+exists\\s+)?[a-z_][a-z0-9_.]*\\s*\\([^()]*\\)\\s*(?:restrict\\s*)?$"),
         QRegularExpression::CaseInsensitiveOption);
-    if (const QRegularExpressionMatch m = altered.match(text); m.hasMatch()) {
+    // Each pattern starts with its word: only the one the text starts with is tried.
+    const auto startsWith = [&text](const char* word) { return wordAt(text, 0, QLatin1StringView(word)); };
+    const bool alters = startsWith("alter"), creates = startsWith("create"), drops = startsWith("drop");
+    const bool mayChangeNothing = creates || startsWith("comment") || startsWith("grant") || startsWith("revoke");
+    if (!alters && !creates && !drops && !mayChangeNothing)
+        return false;
+    if (const QRegularExpressionMatch m = alters ? altered.match(text) : QRegularExpressionMatch(); m.hasMatch()) {
         ForgetColumnsOf(m.captured(1));
         return true;
     }
-    if (const QRegularExpressionMatch m = created.match(text); m.hasMatch()) {
+    if (const QRegularExpressionMatch m = creates ? created.match(text) : QRegularExpressionMatch(); m.hasMatch()) {
         // A table made from a query runs the query.
         if (m.captured(3).compare(QLatin1String("as"), Qt::CaseInsensitive) == 0
             && !leavesSchemaOnce(text.mid(m.capturedEnd(3))))
@@ -681,14 +742,14 @@ bool forgetWhatStatementChanges(const QString& plain)
             ForgetColumnsBeginningWith(m.captured(2).toLower() + QLatin1Char('_'));
         return true;
     }
-    if (nothing.match(text).hasMatch() || routineDropped.match(text).hasMatch())
+    if ((mayChangeNothing && nothing.match(text).hasMatch()) || (drops && routineDropped.match(text).hasMatch()))
         return true;
-    if (const QRegularExpressionMatch m = view.match(text); m.hasMatch()) {
+    if (const QRegularExpressionMatch m = creates ? view.match(text) : QRegularExpressionMatch(); m.hasMatch()) {
         ForgetColumnsOf(m.captured(1));
         ForgetViewUse();
         return true;
     }
-    if (const QRegularExpressionMatch m = dropped.match(text); m.hasMatch()) {
+    if (const QRegularExpressionMatch m = drops ? dropped.match(text) : QRegularExpressionMatch(); m.hasMatch()) {
         for (const QString& name : m.captured(2).split(QLatin1Char(',')))
             ForgetColumnsOf(name.trimmed().section(QLatin1Char('.'), -1));
         if (m.captured(1).compare(QLatin1String("view"), Qt::CaseInsensitive) == 0)
@@ -1601,26 +1662,19 @@ void SetSchemaVersion(const QString& version, bool writeRow)
 QString QuoteSqlText(const QString& text, bool doubleQuotes, bool collapseBlanks)
 {
     const QChar quote = doubleQuotes ? QLatin1Char('"') : QLatin1Char('\'');
-    QString out;
-    out.reserve(text.size() + 8);
+    QString out(text.size() + text.count(quote), Qt::Uninitialized);
+    QChar* const start = out.data();
+    QChar* to = start;
     for (const QChar ch : text) {
         if (ch == quote)
-            out += ch;
-        if (ch == QLatin1Char('\n') || ch == QLatin1Char('\r'))
-            out += QLatin1Char(' ');
-        else
-            out += ch;
-    }
-    if (!collapseBlanks)
-        return out;
-    QString collapsed;
-    collapsed.reserve(out.size());
-    for (const QChar ch : out) {
-        if (ch == QLatin1Char(' ') && collapsed.endsWith(QLatin1Char(' ')))
+            *to++ = ch;
+        const QChar put = ch == QLatin1Char('\n') || ch == QLatin1Char('\r') ? QLatin1Char(' ') : ch;
+        if (collapseBlanks && put == QLatin1Char(' ') && to != start && to[-1] == QLatin1Char(' '))
             continue;
-        collapsed += ch;
+        *to++ = put;
     }
-    return collapsed;
+    out.truncate(to - start);
+    return out;
 }
 
 QByteArray LoadResourceBytes(const QString& name)

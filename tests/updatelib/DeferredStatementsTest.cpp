@@ -175,6 +175,38 @@ TEST_F(DeferredStatementsTest, KeptStatementsTravelInFrontOfTheNextText)
     EXPECT_EQ(units(), 1);
 }
 
+// A statement that returns rows, or that the server runs only outside a
+// transaction block, runs when it is called; the words that tell so count
+// only as whole words the server reads, not inside a name, a literal or a
+// quoted name.
+TEST_F(DeferredStatementsTest, OnlyWholeWordsTheServerReadsKeepAStatementFromWaiting)
+{
+    struct Case
+    {
+        const char* sql;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"insert into t values (1, 'x', null) returning id", false},
+        {"insert into t values (1, 'x', null) RETURNING id", false},
+        {"insert into t values (1, 'x', null)\nreturning\tid", false},
+        {"insert into t select 1, 'x', null where 'returning' <> ''", true},
+        {"insert into t select 1 as id, 'x' as s, null as returning_at", true},
+        {"insert into t select 1 as id, 'x' as s, null as \"returning\"", true},
+        {"insert into t select id, s, at from (select 1 as id, 'x' as s, null::timestamptz as at) database_rows", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        RollbackUpdateTransaction();
+        BeginUpdateTransaction();
+        SetDeferredStatements(true);
+        ExecuteStatement(QString::fromUtf8(c.sql));
+        EXPECT_EQ(rows().isEmpty(), c.kept);
+        SetDeferredStatements(false);
+        EXPECT_EQ(rows(), QStringList{"1=x"});
+    }
+}
+
 // A text of several statements that change the database waits with the others.
 TEST_F(DeferredStatementsTest, TextsOfSeveralStatementsAreKept)
 {
