@@ -53,6 +53,81 @@ bool insertsOneRow(const QString& body)
     return false;
 }
 
+// Where the one-row insert and the update can travel as one plain statement
+// that does what the insert, and on a duplicate key the update, do: the
+// insert skips a duplicate instead of failing, and the update runs only when
+// the insert added no row, on the rows as they were before the statement (as
+// the update after an undone insert finds them). Empty where the update's
+// text is not one the condition can be joined to with certainty (anything but
+// plain words, literals and parentheses: comments, dollar quotes, escapes; a
+// second condition or a returning clause at its top level).
+QString insertElseUpdate(const QString& insert, const QString& update)
+{
+    static const QLatin1String kInserted("zelt_inserted");
+    if (update.contains(kInserted, Qt::CaseInsensitive) || insert.contains(kInserted, Qt::CaseInsensitive))
+        return QString();
+    qsizetype where = -1;
+    int depth = 0;
+    bool first = true;
+    const qsizetype n = update.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar ch = update.at(i);
+        const char16_t u = ch.unicode();
+        if (u == '\'' || u == '"') {
+            const qsizetype close = update.indexOf(ch, i + 1);
+            if (close < 0)
+                return QString();
+            i = close + 1; // a doubled quote reads as two literals side by side
+            continue;
+        }
+        if (u == '$' || u == '\\' || u == ';' || (u == '-' && i + 1 < n && update.at(i + 1) == QLatin1Char('-'))
+            || (u == '/' && i + 1 < n && update.at(i + 1) == QLatin1Char('*')))
+            return QString();
+        if (u == '(') {
+            ++depth;
+        } else if (u == ')') {
+            if (--depth < 0)
+                return QString();
+        } else if (ch.isLetter() || u == '_') {
+            qsizetype end = i;
+            while (end < n && (update.at(end).isLetterOrNumber() || update.at(end) == QLatin1Char('_')))
+                ++end;
+            const QStringView word = QStringView(update).sliced(i, end - i);
+            // A literal with a prefix (E'', U&'', B'') reads differently.
+            if (end < n && (update.at(end) == QLatin1Char('\'') || update.at(end) == QLatin1Char('&')))
+                return QString();
+            if (first && word.compare(QLatin1String("update"), Qt::CaseInsensitive) != 0)
+                return QString();
+            first = false;
+            if (depth == 0) {
+                if (word.compare(QLatin1String("returning"), Qt::CaseInsensitive) == 0
+                    || word.compare(QLatin1String("with"), Qt::CaseInsensitive) == 0)
+                    return QString();
+                if (word.compare(QLatin1String("where"), Qt::CaseInsensitive) == 0) {
+                    if (where >= 0)
+                        return QString();
+                    where = end;
+                }
+            }
+            i = end;
+            continue;
+        } else if (ch.isNumber()) {
+            while (i < n && (update.at(i).isLetterOrNumber() || update.at(i) == QLatin1Char('_')))
+                ++i;
+            continue;
+        }
+        ++i;
+    }
+    if (first || depth != 0)
+        return QString();
+    const QString onlyWhenNotInserted = QStringLiteral("not exists (select from zelt_inserted)");
+    const QString guardedUpdate =
+        where < 0 ? update + QStringLiteral(" where ") + onlyWhenNotInserted
+                  : update.left(where) + QStringLiteral(" (") + update.mid(where) + QStringLiteral(") and ")
+                        + onlyWhenNotInserted;
+    return QStringLiteral("with zelt_inserted as (%1 on conflict do nothing returning 1) %2").arg(insert, guardedUpdate);
+}
+
 } // namespace
 
 QString PlpgsqlUnit(const QString& body)
@@ -96,6 +171,15 @@ void TStatementBatch::InsertOrUpdate(const QString& insertSql, const QString& up
                              [insertSql] { ExecuteInsertOrUpdate(insertSql, QString()); },
                              leavesSchema(insertSql)});
         return;
+    }
+    if (!updateSql.isEmpty() && insertsOneRow(statementBody(insertSql)) && ConflictClauseSkipsDuplicates()) {
+        const QString plain = insertElseUpdate(statementBody(insertSql), statementBody(updateSql));
+        if (!plain.isEmpty()) {
+            add({Entry::Sql, plain + QStringLiteral(";\n"), true,
+                 [insertSql, updateSql] { ExecuteInsertOrUpdate(insertSql, updateSql); },
+                 leavesSchema(insertSql) && leavesSchema(updateSql)});
+            return;
+        }
     }
     const QString update = updateSql.isEmpty() ? QStringLiteral("null") : statementBody(updateSql);
     add({Entry::Sql,

@@ -257,6 +257,31 @@ QStringList asciiCaseRanges(const QString& name)
     const QString upper = name.toUpper(), lower = name.toLower();
     return {upper, QString(upper.at(0)) + lower.mid(1), QString(lower.at(0)) + upper.mid(1), lower};
 }
+// The ranges of names (both ends included, in byte order) that hold every name
+// equal to the plain ASCII name but for letter case: its letters in either
+// case, and the two characters beyond ASCII that equal ASCII letters in any
+// case, the Kelvin sign (k) and the long s (s). Nothing when the name has that
+// many k and s that the ranges would not fit the query.
+std::optional<QStringList> namesLike(const QString& name)
+{
+    constexpr int kOddPlaces = 4;
+    const QString upper = name.toUpper(), lower = name.toLower();
+    QStringList ranges = asciiCaseRanges(name);
+    int odd = 0;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar ch = lower.at(i);
+        const QChar beyond = ch == QLatin1Char('k') ? QChar(0x212A) : ch == QLatin1Char('s') ? QChar(0x017F) : QChar();
+        if (beyond.isNull())
+            continue;
+        if (++odd > kOddPlaces)
+            return std::nullopt;
+        ranges << upper.left(i) + beyond << lower.left(i) + beyond + QString::fromUcs4(U"\U0010FFFF");
+    }
+    while (ranges.size() < 2 * (2 + kOddPlaces))
+        ranges << QStringLiteral("b") << QStringLiteral("a"); // empty
+    return ranges;
+}
+
 // Behind kept statements that travel in front of a text (keptInFront).
 const char kArmBehindFront[] = "\n;RELEASE SAVEPOINT zelt_update_statement;SAVEPOINT zelt_update_statement;\n";
 
@@ -1386,16 +1411,26 @@ void ExecuteIfNotExists(const QString& ddl)
                                        "or duplicate_schema or duplicate_function then null;\nend;\n")
                             .arg(withoutEnd(ddl));
         if (createsTable) {
-            // Only names in the ranges can equal the plain name in lower
-            // case, so they narrow the scan and change no answer.
-            const QStringList ranges = asciiCaseRanges(words.at(2));
-            block = QStringLiteral("if not exists (select %1 and (c.relname between %3 and %4 or c.relname between %5 and %6) "
-                                   "and lower(c.relname::text collate \"C\") = %2) then\n"
-                                   "if exists (select %1 and c.relname::text ~ '[^[:ascii:]]') then\n"
-                                   "raise exception 'table names beyond ASCII are compared one by one';\nend if;\n%7end if;\n")
+            // Only names in the ranges can equal the plain name but for its
+            // case, so they narrow the look to a few rows of the name index:
+            // one of them equal in ASCII is the table; one beyond ASCII is
+            // left to the comparison one by one. A name with more places
+            // than the ranges cover looks at every name beyond ASCII.
+            const std::optional<QStringList> ranges = namesLike(words.at(2));
+            const QStringList ends = ranges ? *ranges : asciiCaseRanges(words.at(2));
+            QStringList within;
+            for (qsizetype i = 0; i + 1 < ends.size(); i += 2)
+                if (ends.at(i) <= ends.at(i + 1))
+                    within << QStringLiteral("c.relname >= %1::text collate \"C\" and c.relname <= %2::text collate \"C\"").arg(SqlLiteral(ends.at(i)), SqlLiteral(ends.at(i + 1)));
+            if (!ranges)
+                within << QStringLiteral("c.relname::text ~ '[^[:ascii:]]'");
+            block = QStringLiteral("case (select max(case when lower(c.relname::text collate \"C\") = %2 then 2 "
+                                   "when c.relname::text ~ '[^[:ascii:]]' then 1 else 0 end) %1 and (%3))\n"
+                                   "when 2 then null;\n"
+                                   "when 1 then raise exception 'table names beyond ASCII are compared one by one';\n"
+                                   "else\n%4end case;\n")
                         .arg(QLatin1String(kTablesOfTheSchemasFrom), SqlLiteral(words.at(2).toLower()),
-                             SqlLiteral(ranges.at(0)), SqlLiteral(ranges.at(1)), SqlLiteral(ranges.at(2)),
-                             SqlLiteral(ranges.at(3)), block);
+                             within.join(QStringLiteral(" or ")), block);
         }
         c.kept.Block(block, [ddl] { ExecuteIfNotExists(ddl); });
         sendAheadWhenDue(c);
@@ -1967,31 +2002,6 @@ void GetTableNames(const QSqlDatabase& connection, QStringList& list)
 }
 
 namespace {
-
-// The ranges of names (both ends included, in byte order) that hold every name
-// equal to the plain ASCII name but for letter case: its letters in either
-// case, and the two characters beyond ASCII that equal ASCII letters in any
-// case, the Kelvin sign (k) and the long s (s). Nothing when the name has that
-// many k and s that the ranges would not fit the query.
-std::optional<QStringList> namesLike(const QString& name)
-{
-    constexpr int kOddPlaces = 4;
-    const QString upper = name.toUpper(), lower = name.toLower();
-    QStringList ranges = asciiCaseRanges(name);
-    int odd = 0;
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        const QChar ch = lower.at(i);
-        const QChar beyond = ch == QLatin1Char('k') ? QChar(0x212A) : ch == QLatin1Char('s') ? QChar(0x017F) : QChar();
-        if (beyond.isNull())
-            continue;
-        if (++odd > kOddPlaces)
-            return std::nullopt;
-        ranges << upper.left(i) + beyond << lower.left(i) + beyond + QString::fromUcs4(U"\U0010FFFF");
-    }
-    while (ranges.size() < 2 * (2 + kOddPlaces))
-        ranges << QStringLiteral("b") << QStringLiteral("a"); // empty
-    return ranges;
-}
 
 } // namespace
 

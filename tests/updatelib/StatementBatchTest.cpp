@@ -46,6 +46,47 @@ TEST_F(StatementBatchTest, ADuplicateKeptAsItIsSkipsExactlyWhatTheFailingInsertW
     EXPECT_EQ(units(), 1);
 }
 
+// An insert with an update on a duplicate travels as one plain statement: the
+// update runs only where the insert met a duplicate (of any unique key), and
+// never on rows its condition finds when the insert added its row, whatever
+// that condition holds (alternatives, no condition at all). An update whose
+// text cannot be joined to goes on in a block.
+TEST_F(StatementBatchTest, AnInsertOrUpdateUpdatesOnlyWhereTheInsertMetADuplicate)
+{
+    ExecuteStatement(QStringLiteral("create unique index t_s on t (s)"));
+    ExecuteStatement(insert(1, "kept"));
+    ExecuteStatement(insert(2, "two"));
+    ExecuteStatement(QStringLiteral("update t set at = null"));
+    ASSERT_TRUE(ConflictClauseSkipsDuplicates());
+    const struct
+    {
+        int id;
+        const char* s;
+        const char* update;
+    } cases[] = {
+        {5, "five", "update t set s = 'kept!' where s = 'kept'"},
+        {6, "six", "update t set s = s || '?' where id = 1 or id = 2"},
+        {7, "two", "update t set s = 'two, met by its text' where id = 2 or id = 7"},
+        {1, "again", "update t set s = s || '!' where id in (1, 5)"},
+        {8, "eight", "update t set s = s || '#'"},
+        {8, "again", "update t set s = s || '-' /* the row met */ where id = 8"},
+    };
+    TStatementBatch batch;
+    for (const auto& c : cases)
+        batch.InsertOrUpdate(insert(c.id, c.s), QString::fromUtf8(c.update));
+    batch.Run();
+    EXPECT_EQ(rows(), (QStringList{"1=kept!", "2=two, met by its text", "5=five!", "6=six", "8=eight-"}));
+    EXPECT_EQ(units(), 1);
+    // Refused on the duplicate's way: raised as one by one raises it, the rows as they were.
+    const QString refusing = QStringLiteral("update t set s = null where id = 6");
+    const QString oneByOne = errorOf([&] { ExecuteInsertOrUpdate(insert(6, "again"), refusing); });
+    ASSERT_FALSE(oneByOne.isEmpty());
+    batch.InsertOrUpdate(insert(9, "nine"), QStringLiteral("update t set s = 'nine?' where id = 9"));
+    batch.InsertOrUpdate(insert(6, "again"), refusing);
+    EXPECT_EQ(errorOf([&] { batch.Run(); }), oneByOne);
+    EXPECT_EQ(rows(), (QStringList{"1=kept!", "2=two, met by its text", "5=five!", "6=six", "8=eight-", "9=nine"}));
+}
+
 // Where the database has a trigger of its own, a duplicate is met by the
 // insert failing, so the trigger's work before it is undone with the row.
 TEST_F(StatementBatchTest, ATriggerOfTheDatabaseKeepsDuplicatesToFailingInserts)

@@ -131,9 +131,19 @@ QString TSqlDialect::textLiteral(const QVariant& value) const
 {
     if (!value.isValid() || value.isNull())
         return Null;
-    QString text = value.toString();
-    text.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + text + QLatin1Char('\'');
+    // Built in one pass into one string: every quote doubled.
+    const QString text = value.toString();
+    QString literal;
+    literal.reserve(text.size() + 8);
+    literal += QLatin1Char('\'');
+    qsizetype from = 0;
+    for (qsizetype quote; (quote = text.indexOf(QLatin1Char('\''), from)) >= 0; from = quote + 1) {
+        literal += QStringView(text).sliced(from, quote + 1 - from);
+        literal += QLatin1Char('\'');
+    }
+    literal += QStringView(text).sliced(from);
+    literal += QLatin1Char('\'');
+    return literal;
 }
 
 QString DateToSQL(const QVariant& value)

@@ -109,10 +109,13 @@ QString FormatText(const QString& format, const QVariantList& args)
     const qsizetype n = format.size();
     qsizetype i = 0;
     while (i < n) {
-        const QChar c = format.at(i);
-        if (c != QLatin1Char('%')) {
-            out += c;
-            ++i;
+        if (format.at(i) != QLatin1Char('%')) {
+            // The text up to the next directive goes over in one piece.
+            qsizetype to = format.indexOf(QLatin1Char('%'), i);
+            if (to < 0)
+                to = n;
+            out += QStringView(format).sliced(i, to - i);
+            i = to;
             continue;
         }
         ++i;
