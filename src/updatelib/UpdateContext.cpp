@@ -258,11 +258,13 @@ QStringList asciiCaseRanges(const QString& name)
     return {upper, QString(upper.at(0)) + lower.mid(1), QString(lower.at(0)) + upper.mid(1), lower};
 }
 // The ranges of names (both ends included, in byte order) that hold every name
-// equal to the plain ASCII name but for letter case: its letters in either
-// case, and the two characters beyond ASCII that equal ASCII letters in any
-// case, the Kelvin sign (k) and the long s (s). Nothing when the name has that
-// many k and s that the ranges would not fit the query.
-std::optional<QStringList> namesLike(const QString& name)
+// equal to the plain ASCII name but for letter case, each as narrow as the
+// name index reads it at once: the name's own letters in either case, and for
+// each place of a k or an s, the names whose first character beyond ASCII is
+// the Kelvin sign or the long s there, behind the name's letters before it in
+// either case (the first of them in either case as the first character).
+// Nothing when the name has that many k and s that the ranges would be many.
+std::optional<QStringList> namesAlikeNarrowly(const QString& name)
 {
     constexpr int kOddPlaces = 4;
     const QString upper = name.toUpper(), lower = name.toLower();
@@ -275,10 +277,14 @@ std::optional<QStringList> namesLike(const QString& name)
             continue;
         if (++odd > kOddPlaces)
             return std::nullopt;
-        ranges << upper.left(i) + beyond << lower.left(i) + beyond + QString::fromUcs4(U"\U0010FFFF");
+        const QString rest = QString(beyond) + QString::fromUcs4(U"\U0010FFFF");
+        if (i == 0) {
+            ranges << QString(beyond) << rest;
+            continue;
+        }
+        for (const QChar first : {upper.at(0), lower.at(0)})
+            ranges << first + upper.mid(1, i - 1) + beyond << first + lower.mid(1, i - 1) + rest;
     }
-    while (ranges.size() < 2 * (2 + kOddPlaces))
-        ranges << QStringLiteral("b") << QStringLiteral("a"); // empty
     return ranges;
 }
 
@@ -1416,12 +1422,15 @@ void ExecuteIfNotExists(const QString& ddl)
             // one of them equal in ASCII is the table; one beyond ASCII is
             // left to the comparison one by one. A name with more places
             // than the ranges cover looks at every name beyond ASCII.
-            const std::optional<QStringList> ranges = namesLike(words.at(2));
+            const std::optional<QStringList> ranges = namesAlikeNarrowly(words.at(2));
             const QStringList ends = ranges ? *ranges : asciiCaseRanges(words.at(2));
             QStringList within;
-            for (qsizetype i = 0; i + 1 < ends.size(); i += 2)
-                if (ends.at(i) <= ends.at(i + 1))
-                    within << QStringLiteral("c.relname >= %1::text collate \"C\" and c.relname <= %2::text collate \"C\"").arg(SqlLiteral(ends.at(i)), SqlLiteral(ends.at(i + 1)));
+            for (qsizetype i = 0; i + 1 < ends.size(); i += 2) {
+                const QString range = QStringLiteral("c.relname >= %1::text collate \"C\" and c.relname <= %2::text collate \"C\"")
+                                          .arg(SqlLiteral(ends.at(i)), SqlLiteral(ends.at(i + 1)));
+                if (!within.contains(range)) // a first character that has no case
+                    within << range;
+            }
             if (!ranges)
                 within << QStringLiteral("c.relname::text ~ '[^[:ascii:]]'");
             block = QStringLiteral("case (select max(case when lower(c.relname::text collate \"C\") = %2 then 2 "
@@ -2002,6 +2011,31 @@ void GetTableNames(const QSqlDatabase& connection, QStringList& list)
 }
 
 namespace {
+
+// The ranges of names (both ends included, in byte order) that hold every name
+// equal to the plain ASCII name but for letter case: its letters in either
+// case, and the two characters beyond ASCII that equal ASCII letters in any
+// case, the Kelvin sign (k) and the long s (s). Nothing when the name has that
+// many k and s that the ranges would not fit the query.
+std::optional<QStringList> namesLike(const QString& name)
+{
+    constexpr int kOddPlaces = 4;
+    const QString upper = name.toUpper(), lower = name.toLower();
+    QStringList ranges = asciiCaseRanges(name);
+    int odd = 0;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar ch = lower.at(i);
+        const QChar beyond = ch == QLatin1Char('k') ? QChar(0x212A) : ch == QLatin1Char('s') ? QChar(0x017F) : QChar();
+        if (beyond.isNull())
+            continue;
+        if (++odd > kOddPlaces)
+            return std::nullopt;
+        ranges << upper.left(i) + beyond << lower.left(i) + beyond + QString::fromUcs4(U"\U0010FFFF");
+    }
+    while (ranges.size() < 2 * (2 + kOddPlaces))
+        ranges << QStringLiteral("b") << QStringLiteral("a"); // empty
+    return ranges;
+}
 
 } // namespace
 

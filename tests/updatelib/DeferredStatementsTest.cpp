@@ -527,7 +527,7 @@ TEST_F(DeferredStatementsTest, TablesCreatedUnlessTheyExistAreKept)
 // A table created unless it exists is looked for by its whole name in any
 // letter case: beside tables in mixed case made with quotes, tables whose names
 // share the first letters, and (after the first round) names beyond ASCII,
-// where the Kelvin sign equals k.
+// where the Kelvin sign equals k, first or behind other letters.
 TEST_F(DeferredStatementsTest, TablesCreatedUnlessTheyExistAreFoundInAnyLetterCase)
 {
     ExecuteStatement(QStringLiteral("create table \"Mixed_Case\" (id int); create table \"ORDERS\" (id int);"
@@ -552,6 +552,7 @@ TEST_F(DeferredStatementsTest, TablesCreatedUnlessTheyExistAreFoundInAnyLetterCa
     for (int round = 0; round < 2; ++round) {
         if (round == 1)
             ExecuteStatement(QStringLiteral("create table \"\u212Aey_r\" (id int); create table \"Журнал_r\" (id int);"
+                                            "create table \"s\u212Ay_r\" (id int);"
                                             "create table \"Mixed_Case_r\" (id int); create table \"ORDERS_r\" (id int);"
                                             "create table order_1_r (id int); create table \"oRDERSX_r\" (id int);"
                                             "create table \"_9z_r\" (id int); create table \"zZ_r\" (id int)"));
@@ -560,10 +561,12 @@ TEST_F(DeferredStatementsTest, TablesCreatedUnlessTheyExistAreFoundInAnyLetterCa
         for (const auto& c : cases)
             ExecuteIfNotExists(QStringLiteral("create table %1%2 (made int)").arg(QLatin1String(c.name), suffix));
         ExecuteIfNotExists(QStringLiteral("create table KEY%1 (made int)").arg(suffix));
+        ExecuteIfNotExists(QStringLiteral("create table SKY%1 (made int)").arg(suffix));
         SetDeferredStatements(false);
         for (const auto& c : cases)
             EXPECT_EQ(madeBy(c.name, round), c.made) << c.name << " round " << round;
         EXPECT_EQ(madeBy("key", round), round == 0) << "round " << round;
+        EXPECT_EQ(madeBy("sky", round), round == 0) << "round " << round;
     }
 }
 
