@@ -33,6 +33,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 // The library's resources live in a static library: the linker keeps them only
 // when something calls their initialiser, which must be named from the global
@@ -257,26 +258,40 @@ QStringList asciiCaseRanges(const QString& name)
     const QString upper = name.toUpper(), lower = name.toLower();
     return {upper, QString(upper.at(0)) + lower.mid(1), QString(lower.at(0)) + upper.mid(1), lower};
 }
-// The ranges of names (both ends included, in byte order) that hold every name
-// equal to the plain ASCII name but for letter case, each as narrow as the
-// name index reads it at once: the name's own letters in either case, and for
-// each place of a k or an s, the names whose first character beyond ASCII is
-// the Kelvin sign or the long s there, behind the name's letters before it in
-// either case (the first of them in either case as the first character).
-// Nothing when the name has that many k and s that the ranges would be many.
-std::optional<QStringList> namesAlikeNarrowly(const QString& name)
+// The places of the plain ASCII name's k and s, each with the character beyond
+// ASCII that equals it but for case, the Kelvin sign (k) and the long s (s):
+// the only characters beyond ASCII that a name equal to it may hold. Nothing
+// when there are more of them than a look at the catalog takes.
+constexpr std::size_t kPlacesBeyondAscii = 4;
+std::optional<std::vector<std::pair<qsizetype, QChar>>> placesBeyondAscii(const QString& name)
 {
-    constexpr int kOddPlaces = 4;
-    const QString upper = name.toUpper(), lower = name.toLower();
-    QStringList ranges = asciiCaseRanges(name);
-    int odd = 0;
+    std::vector<std::pair<qsizetype, QChar>> places;
     for (qsizetype i = 0; i < name.size(); ++i) {
-        const QChar ch = lower.at(i);
+        const QChar ch = name.at(i).toLower();
         const QChar beyond = ch == QLatin1Char('k') ? QChar(0x212A) : ch == QLatin1Char('s') ? QChar(0x017F) : QChar();
         if (beyond.isNull())
             continue;
-        if (++odd > kOddPlaces)
+        if (places.size() == kPlacesBeyondAscii)
             return std::nullopt;
+        places.emplace_back(i, beyond);
+    }
+    return places;
+}
+
+// The ranges of names (both ends included, in byte order) that hold every name
+// equal to the plain ASCII name but for letter case, each as narrow as the
+// name index reads it at once: the name's own letters in either case, and for
+// each place beyond ASCII, the names whose first character beyond ASCII stands
+// there, behind the name's letters before it in either case (the first of them
+// in either case as the first character).
+std::optional<QStringList> namesAlikeNarrowly(const QString& name)
+{
+    const auto places = placesBeyondAscii(name);
+    if (!places)
+        return std::nullopt;
+    const QString upper = name.toUpper(), lower = name.toLower();
+    QStringList ranges = asciiCaseRanges(name);
+    for (const auto& [i, beyond] : *places) {
         const QString rest = QString(beyond) + QString::fromUcs4(U"\U0010FFFF");
         if (i == 0) {
             ranges << QString(beyond) << rest;
@@ -2019,20 +2034,15 @@ namespace {
 // many k and s that the ranges would not fit the query.
 std::optional<QStringList> namesLike(const QString& name)
 {
-    constexpr int kOddPlaces = 4;
+    constexpr qsizetype kRanges = 2 + kPlacesBeyondAscii;
+    const auto places = placesBeyondAscii(name);
+    if (!places)
+        return std::nullopt;
     const QString upper = name.toUpper(), lower = name.toLower();
     QStringList ranges = asciiCaseRanges(name);
-    int odd = 0;
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        const QChar ch = lower.at(i);
-        const QChar beyond = ch == QLatin1Char('k') ? QChar(0x212A) : ch == QLatin1Char('s') ? QChar(0x017F) : QChar();
-        if (beyond.isNull())
-            continue;
-        if (++odd > kOddPlaces)
-            return std::nullopt;
+    for (const auto& [i, beyond] : *places)
         ranges << upper.left(i) + beyond << lower.left(i) + beyond + QString::fromUcs4(U"\U0010FFFF");
-    }
-    while (ranges.size() < 2 * (2 + kOddPlaces))
+    while (ranges.size() < 2 * kRanges)
         ranges << QStringLiteral("b") << QStringLiteral("a"); // empty
     return ranges;
 }
