@@ -2,6 +2,7 @@
 
 #include "core/text/FormatText.h"
 
+#include "updatelib/KeptPlpgsql.h"
 #include "updatelib/SchemaProbes.h"
 #include "updatelib/SqlNames.h"
 #include "updatelib/UpdateContext.h"
@@ -61,6 +62,18 @@ QString checkColumns(const QString& table)
                          {QStringLiteral("variant"), QStringLiteral("field_name"), QStringLiteral("required"),
                           QStringLiteral("length"), QStringLiteral("caption")},
                          QStringLiteral("check_type"));
+}
+
+// The code of a document-type code as the statements compare it: an empty
+// code matches a reference without one (NULL or empty), any other code matches
+// that code. Said so rather than by comparing coalesce(order_type_id, ''), the
+// server finds the reference through its key on (doc_type, order_type_id)
+// instead of comparing every reference of the kind.
+QString orderTypeCondition(const QString& qualifier, const QString& orderType)
+{
+    if (orderType.isEmpty())
+        return QStringLiteral("(%1order_type_id is null or %1order_type_id = '')").arg(qualifier);
+    return QStringLiteral("%1order_type_id = '%2'").arg(qualifier, quoted(orderType));
 }
 
 const QString kOrderChecks = QStringLiteral("order_checks");
@@ -186,8 +199,8 @@ QString DocTypeCodeReferenceSql(const QString& docType, const QString& orderType
                                        "    doc_type_code_reference\r\n"
                                        "  where\r\n"
                                        "    doc_type = '%0:s'\r\n"
-                                       "    and coalesce(order_type_id, '') = '%1:s')"),
-                        {quoted(docType), quoted(orderType), quoted(name)});
+                                       "    and %3:s)"),
+                        {quoted(docType), quoted(orderType), quoted(name), orderTypeCondition(QString(), orderType)});
 }
 
 void AddDocTypeCodeReference(const QString& docType, const QString& orderType, const QString& name)
@@ -218,20 +231,39 @@ QString DocCategoryLinkSql(const QString& categoryCode, const QString& docType, 
                                        "where\r\n"
                                        "  doc_categories.code = '%0:s'\r\n"
                                        "  and doc_type_code_reference.doc_type = '%1:s'\r\n"
-                                       "  and coalesce(doc_type_code_reference.order_type_id, '') = '%2:s'\r\n"
+                                       "  and %2:s\r\n"
                                        "  and not exists(select 1\r\n"
                                        "                 from\r\n"
                                        "                   doc_category_doc_type_codes\r\n"
                                        "                 where\r\n"
                                        "                   doc_category_id = doc_categories.doc_category_id\r\n"
                                        "                   and doc_type_code_rec_id = doc_type_code_reference.rec_id)"),
-                        {quoted(categoryCode), quoted(docType), quoted(orderType)});
+                        {quoted(categoryCode), quoted(docType), orderTypeCondition(QStringLiteral("doc_type_code_reference."), orderType)});
 }
 
 void LinkDocCategoryToDocTypeCode(const QString& categoryCode, const QString& docType, const QString& orderType)
 {
     ExecuteStatement(DocCategoryLinkSql(categoryCode, docType, orderType));
 }
+
+namespace {
+
+// Each group once, in the order given (names compare without regard to case,
+// as the groups' names do), as literals, so that one statement grants them all.
+QStringList distinctGroupLiterals(const QStringList& groupNames)
+{
+    QStringList names;
+    QStringList seen;
+    for (const QString& group : groupNames) {
+        if (group.isEmpty() || seen.contains(group, Qt::CaseInsensitive))
+            continue;
+        seen << group;
+        names << QStringLiteral("'%1'").arg(quoted(group));
+    }
+    return names;
+}
+
+} // namespace
 
 const QStringList& StandardRightsGroups()
 {
@@ -244,16 +276,7 @@ QString DocTypeCodeGrantSql(const QString& docType, const QString& orderType, co
 {
     if (docType.isEmpty())
         return {};
-    // Each group once, in the order given (names compare without regard to
-    // case, as the groups' names do), so that one statement grants them all.
-    QStringList names;
-    QStringList seen;
-    for (const QString& group : groupNames) {
-        if (group.isEmpty() || seen.contains(group, Qt::CaseInsensitive))
-            continue;
-        seen << group;
-        names << QStringLiteral("'%1'").arg(quoted(group));
-    }
+    const QStringList names = distinctGroupLiterals(groupNames);
     if (names.isEmpty())
         return {};
     return FormatText(QStringLiteral("insert into\r\n"
@@ -267,7 +290,7 @@ QString DocTypeCodeGrantSql(const QString& docType, const QString& orderType, co
                                        "  doc_type_code_reference\r\n"
                                        "where\r\n"
                                        "  doc_type_code_reference.doc_type = '%1:s'\r\n"
-                                       "  and coalesce(doc_type_code_reference.order_type_id, '') = '%2:s'\r\n"
+                                       "  and %2:s\r\n"
                                        "  and not exists (select 1\r\n"
                                        "                  from\r\n"
                                        "                    s_users_doc_rights rights\r\n"
@@ -275,7 +298,8 @@ QString DocTypeCodeGrantSql(const QString& docType, const QString& orderType, co
                                        "                    rights.group_id = s_groups.Group_ID\r\n"
                                        "                    and rights.doc_type_code_rec_id = doc_type_code_reference.rec_id)\r\n"
                                        "order by wanted.position, s_groups.Group_ID, doc_type_code_reference.rec_id"),
-                        {names.join(QStringLiteral(", ")), quoted(docType), quoted(orderType)});
+                        {names.join(QStringLiteral(", ")), quoted(docType),
+                         orderTypeCondition(QStringLiteral("doc_type_code_reference."), orderType)});
 }
 
 void GrantDocTypeCodeToGroups(const QString& docType, const QString& orderType, const QStringList& groupNames)
@@ -323,4 +347,126 @@ void InitCounter(const QString& idColumn, const QString& table)
         // A counter behind the table's ids would hand out ids that exist.
         ExecuteInsertOrUpdate(counterInsert(QString::number(highest)), counterUpdate(QString::number(highest)));
     });
+}
+
+namespace {
+
+QString codeKey(const QString& docType, const QString& orderType)
+{
+    return docType.toLower() + QChar(0) + orderType.toLower();
+}
+
+// The ids of the references of that kind and code, as the statements one by
+// one find them: the literals take the column's type, so they compare as
+// there.
+QString referenceIds(const QString& docType, const QString& orderType)
+{
+    return QStringLiteral("array(select rec_id from doc_type_code_reference where doc_type = '%1' and %2)")
+        .arg(quoted(docType), orderTypeCondition(QString(), orderType));
+}
+
+} // namespace
+
+void TDocTypeCodeBatch::AddCode(const QString& docType, const QString& orderType, const QString& name)
+{
+    FOneByOne.push_back([=] { AddDocTypeCodeReference(docType, orderType, name); });
+    // The piece reads the references once: a code added again does nothing,
+    // as one by one.
+    const QString exact = docType + QChar(0) + orderType;
+    if (FAddedExactly.contains(exact))
+        return;
+    // A code linked or granted before it is added is linked or granted only
+    // where it was there already, as the piece, which adds codes first, does
+    // not know; one added again in another letter case is left to the
+    // statements one by one, which compare as the column does.
+    const QString key = codeKey(docType, orderType);
+    if (FUsed.contains(key) || FAdded.contains(key))
+        FOnlyOneByOne = true;
+    FAddedExactly.insert(exact);
+    FAdded.insert(key);
+    FCodes << QStringLiteral("(%1, '%2', nullif('%3', ''), nullif('%4', ''), not exists (select 1 from "
+                             "doc_type_code_reference where doc_type = '%2' and %5))")
+                  .arg(QString::number(FOneByOne.size()), quoted(docType), quoted(orderType), quoted(name),
+                       orderTypeCondition(QString(), orderType));
+}
+
+void TDocTypeCodeBatch::Link(const QString& categoryCode, const QString& docType, const QString& orderType)
+{
+    FOneByOne.push_back([=] { LinkDocCategoryToDocTypeCode(categoryCode, docType, orderType); });
+    FUsed.insert(codeKey(docType, orderType));
+    FLinks << QStringLiteral("(%1, array(select doc_category_id from doc_categories where code = '%2'), %3)")
+                  .arg(QString::number(FOneByOne.size()), quoted(categoryCode), referenceIds(docType, orderType));
+}
+
+void TDocTypeCodeBatch::Grant(const QString& docType, const QString& orderType, const QStringList& groupNames)
+{
+    FOneByOne.push_back([=] { GrantDocTypeCodeToGroups(docType, orderType, groupNames); });
+    if (docType.isEmpty())
+        return;
+    FUsed.insert(codeKey(docType, orderType));
+    const QStringList names = distinctGroupLiterals(groupNames);
+    if (names.isEmpty())
+        return;
+    FGrants << QStringLiteral("(%1, array[%2]::citext[], %3)")
+                   .arg(QString::number(FOneByOne.size()), names.join(QStringLiteral(", ")),
+                        referenceIds(docType, orderType));
+}
+
+QString TDocTypeCodeBatch::Plpgsql() const
+{
+    if (FOnlyOneByOne)
+        return {};
+    const QString rows = QStringLiteral(",\n  ");
+    QString sql;
+    if (!FCodes.isEmpty())
+        sql += QStringLiteral("insert into doc_type_code_reference (doc_type, order_type_id, name)\n"
+                              "select v.doc_type, v.order_type_id, v.name from (values\n  %1)\n"
+                              "  as v (n, doc_type, order_type_id, name, missing)\n"
+                              "where v.missing order by v.n;\n")
+                   .arg(FCodes.join(rows));
+    // A pair linked or granted twice goes in once, where first named.
+    if (!FLinks.isEmpty())
+        sql += QStringLiteral("insert into doc_category_doc_type_codes (doc_category_id, doc_type_code_rec_id)\n"
+                              "select l.doc_category_id, l.rec_id from (\n"
+                              "  select distinct on (c.doc_category_id, r.rec_id) v.n, c.doc_category_id, r.rec_id\n"
+                              "  from (values\n  %1)\n"
+                              "    as v (n, categories, refs)\n"
+                              "    cross join unnest(v.categories) as c (doc_category_id)\n"
+                              "    cross join unnest(v.refs) as r (rec_id)\n"
+                              "  where not exists (select 1 from doc_category_doc_type_codes k\n"
+                              "                    where k.doc_category_id = c.doc_category_id and k.doc_type_code_rec_id = r.rec_id)\n"
+                              "  order by c.doc_category_id, r.rec_id, v.n) as l\n"
+                              "order by l.n, l.doc_category_id, l.rec_id;\n")
+                   .arg(FLinks.join(rows));
+    if (!FGrants.isEmpty())
+        sql += QStringLiteral("insert into s_users_doc_rights (group_id, doc_type_code_rec_id)\n"
+                              "select g.group_id, g.rec_id from (\n"
+                              "  select distinct on (s_groups.Group_ID, r.rec_id) v.n, wanted.position, s_groups.Group_ID as group_id, r.rec_id\n"
+                              "  from (values\n  %1)\n"
+                              "    as v (n, groups, refs)\n"
+                              "    cross join unnest(v.groups) with ordinality as wanted (group_name, position)\n"
+                              "    join s_groups on s_groups.Group_Name = wanted.group_name\n"
+                              "    cross join unnest(v.refs) as r (rec_id)\n"
+                              "  where not exists (select 1 from s_users_doc_rights rights\n"
+                              "                    where rights.group_id = s_groups.Group_ID and rights.doc_type_code_rec_id = r.rec_id)\n"
+                              "  order by s_groups.Group_ID, r.rec_id, v.n, wanted.position) as g\n"
+                              "order by g.n, g.position, g.group_id, g.rec_id;\n")
+                   .arg(FGrants.join(rows));
+    return sql;
+}
+
+void TDocTypeCodeBatch::Run()
+{
+    std::vector<std::function<void()>> oneByOne;
+    oneByOne.swap(FOneByOne);
+    const QString plpgsql = Plpgsql();
+    *this = TDocTypeCodeBatch();
+    const auto replay = [oneByOne] {
+        for (const auto& call : oneByOne)
+            call();
+    };
+    if (plpgsql.isEmpty())
+        replay();
+    else
+        ExecutePlpgsqlPiece(plpgsql, replay);
 }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
+#include <vector>
 
 // The settings of an order descriptor kept in its side tables (the pages of its
 // edit window in order_views, its statement links in SQL_descriptors, the field
@@ -85,6 +89,42 @@ const QStringList& StandardRightsGroups();
 QString DocTypeCodeReferenceSql(const QString& docType, const QString& orderType, const QString& name);
 QString DocCategoryLinkSql(const QString& categoryCode, const QString& docType, const QString& orderType);
 QString DocTypeCodeGrantSql(const QString& docType, const QString& orderType, const QStringList& groupNames);
+
+// Document-type codes, their category links and their grants that a step
+// adds together, sent as one piece of PL/pgSQL: the codes first, then the
+// links, then the grants, each in the order added, as the calls one by one
+// would make them (same rows, same order of ids). Added calls that this order
+// would change (a code added after it was linked or granted) run one by one
+// instead. Should the piece fail, the calls run one by one in the order they
+// were added, to leave and raise what they leave and raise. Categories and
+// groups must be there when Run is called.
+class TDocTypeCodeBatch
+{
+public:
+    // AddDocTypeCodeReference.
+    void AddCode(const QString& docType, const QString& orderType, const QString& name = QString());
+    // LinkDocCategoryToDocTypeCode.
+    void Link(const QString& categoryCode, const QString& docType, const QString& orderType);
+    // GrantDocTypeCodeToGroups.
+    void Grant(const QString& docType, const QString& orderType, const QStringList& groupNames);
+    // Runs what was added and forgets it.
+    void Run();
+    // The PL/pgSQL of the piece (empty when nothing was added or the calls
+    // run one by one).
+    QString Plpgsql() const;
+
+private:
+    QStringList FCodes;
+    QStringList FLinks;
+    QStringList FGrants;
+    std::vector<std::function<void()>> FOneByOne;
+    // The codes linked or granted so far and those added, as lower-case
+    // keys, and those added as given.
+    QSet<QString> FUsed;
+    QSet<QString> FAdded;
+    QSet<QString> FAddedExactly;
+    bool FOnlyOneByOne = false;
+};
 
 // Numbers the rows of the table whose id column is NULL, in the order the table
 // returns them, from one above the highest id present (so from 1 when all are

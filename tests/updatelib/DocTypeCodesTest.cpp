@@ -92,4 +92,21 @@ TEST_F(DocTypeCodesTest, CategoryLinksAndGrants)
     }
 }
 
+// A reference stored with an empty code is the kind without one, as one
+// stored without a code is: it is not added again, and it is linked and granted.
+TEST_F(DocTypeCodesTest, AnEmptyCodeIsTheKindWithoutOne)
+{
+    execDirect(db(), QStringLiteral("insert into doc_type_code_reference (doc_type, order_type_id) values ('FILES', '')"));
+    for (int round = 1; round <= 2; ++round) {
+        AddDocTypeCode(QStringLiteral("FILES"), QString());
+        LinkDocCategoryToDocTypeCode(QStringLiteral("kvbOrders"), QStringLiteral("FILES"), QString());
+        GrantDocTypeCodeToGroups(QStringLiteral("FILES"), QString(), {QStringLiteral("Администраторы")});
+        EXPECT_EQ(codes(), QStringList({QStringLiteral("FILES||<null>")})) << "run " << round;
+        EXPECT_EQ(rowsOf(QStringLiteral("select (select count(*) from doc_category_doc_type_codes), "
+                                        "(select count(*) from s_users_doc_rights), ''")),
+                  QStringList({QStringLiteral("1|1|")}))
+            << "run " << round;
+    }
+}
+
 } // namespace

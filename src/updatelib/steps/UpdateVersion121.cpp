@@ -91,28 +91,34 @@ void ownerListsInTwoParts()
     const QStringList categories = {QStringLiteral("EDODocFlow"), QStringLiteral("edoMarvetRegDocFlow"),
                                     QStringLiteral("edoMarvetRegInstructions")};
     RefreshDocCategoriesFromCatalog(categories);
+    TDocTypeCodeBatch codes;
     for (const TransitDocumentKind& kind : kinds) {
         const QString type = QString::fromLatin1(kind.orderTypeId);
-        AddDocTypeCode(QStringLiteral("TRANZIT"), type);
+        codes.AddCode(QStringLiteral("TRANZIT"), type);
         for (const QString& category : categories)
-            LinkDocCategoryToDocTypeCode(category, QStringLiteral("TRANZIT"), type);
-        GrantDocTypeCodeToGroups(QStringLiteral("TRANZIT"), type, StandardRightsGroups());
-        AddPogDocTypeCategory(type);
+            codes.Link(category, QStringLiteral("TRANZIT"), type);
+        codes.Grant(QStringLiteral("TRANZIT"), type, StandardRightsGroups());
     }
+    codes.Run();
+    // The document-type categories are a table of their own.
+    for (const TransitDocumentKind& kind : kinds)
+        AddPogDocTypeCategory(QString::fromLatin1(kind.orderTypeId));
 }
 
 void codesOfVersion120()
 {
     const std::pair<const char*, const char*> codes[] = {
         {"ORDER", "18/MARK"}, {"ORDER", "18/PAR"}, {"REPORT", "MS18M"}, {"REPORT", "MS18P"}};
+    TDocTypeCodeBatch batch;
     for (const auto& [docType, type] : codes) {
-        AddDocTypeCode(QString::fromLatin1(docType), QString::fromLatin1(type));
-        GrantDocTypeCodeToGroups(QString::fromLatin1(docType), QString::fromLatin1(type), StandardRightsGroups());
+        batch.AddCode(QString::fromLatin1(docType), QString::fromLatin1(type));
+        batch.Grant(QString::fromLatin1(docType), QString::fromLatin1(type), StandardRightsGroups());
     }
     for (const auto& [docType, type] : codes)
-        LinkDocCategoryToDocTypeCode(QString::fromLatin1(docType) == QLatin1String("ORDER") ? QStringLiteral("kvbOrders")
-                                                                                           : QStringLiteral("kvbReports"),
-                                     QString::fromLatin1(docType), QString::fromLatin1(type));
+        batch.Link(QString::fromLatin1(docType) == QLatin1String("ORDER") ? QStringLiteral("kvbOrders")
+                                                                          : QStringLiteral("kvbReports"),
+                   QString::fromLatin1(docType), QString::fromLatin1(type));
+    batch.Run();
 }
 
 } // namespace

@@ -124,22 +124,27 @@ void registerTransitMessages(const TransitMessage* begin, const TransitMessage* 
     if (!printFormLinksFirst)
         for (const TransitMessage* m = begin; m != end; ++m)
             linkTransitPrintForm(*m);
+    TDocTypeCodeBatch codes;
     for (const TransitMessage* m = begin; m != end; ++m) {
-        AddDocTypeCode(QStringLiteral("TRANZIT"), QLatin1String(m->code));
-        GrantDocTypeCodeToGroups(QStringLiteral("TRANZIT"), QLatin1String(m->code), StandardRightsGroups());
+        codes.AddCode(QStringLiteral("TRANZIT"), QLatin1String(m->code));
+        codes.Grant(QStringLiteral("TRANZIT"), QLatin1String(m->code), StandardRightsGroups());
     }
+    codes.Run();
     QString lastCategory;
     for (const TransitMessage* m = begin; m != end; ++m) {
         if (lastCategory != QLatin1String(m->category)) {
+            codes.Run();
             lastCategory = QLatin1String(m->category);
             AddDocCategoryByCode(lastCategory);
         }
-        LinkDocCategoryToDocTypeCode(lastCategory, QStringLiteral("TRANZIT"), QLatin1String(m->code));
+        codes.Link(lastCategory, QStringLiteral("TRANZIT"), QLatin1String(m->code));
     }
+    codes.Run();
 }
 
 void registerInstructions()
 {
+    TDocTypeCodeBatch codes;
     UpsertVotingInstructionOrderCodes();
     for (const Instruction& i : kInstructions)
         AddOrderDescriptorRow(i.desc, QLatin1String(i.code), QStringLiteral("iso_voting_instructions"), 0, true,
@@ -154,14 +159,15 @@ void registerInstructions()
         AddOrderPage(i.desc, QStringLiteral("reports"), 2);
         AddOrderPage(i.desc, QStringLiteral("history"), 3);
         LinkPrintForm(i.desc, kIsoPrintForm, QStringLiteral("Y"));
-        AddDocTypeCode(QStringLiteral("ORDER"), QLatin1String(i.code));
+        codes.AddCode(QStringLiteral("ORDER"), QLatin1String(i.code));
     }
+    codes.Run();
     AddDocCategoryByCode(QStringLiteral("kvbVotingInstructions"));
     for (const Instruction& i : kInstructions) {
-        LinkDocCategoryToDocTypeCode(QStringLiteral("kvbVotingInstructions"), QStringLiteral("ORDER"),
-                                     QLatin1String(i.code));
-        GrantDocTypeCodeToGroups(QStringLiteral("ORDER"), QLatin1String(i.code), StandardRightsGroups());
+        codes.Link(QStringLiteral("kvbVotingInstructions"), QStringLiteral("ORDER"), QLatin1String(i.code));
+        codes.Grant(QStringLiteral("ORDER"), QLatin1String(i.code), StandardRightsGroups());
     }
+    codes.Run();
 }
 
 // Orders 35 and 36, format 9: the operation base's name follows its code, and

@@ -47,11 +47,12 @@ void CorpActionReportCodes()
         {"CA361", "Подтверждение корпоративного действия"},
         {"CA411", "Уведомление о статусе Запроса на отмену инструкции по корпоративному действию"},
     };
+    TDocTypeCodeBatch batch;
     for (const Code& c : codes) {
-        AddReportTypeCode(QString::fromLatin1(c.code), QString::fromUtf8(c.name));
-        LinkDocCategoryToDocTypeCode(QStringLiteral("kvbCorpActionNotifications"), QStringLiteral("REPORT"),
-                                     QString::fromLatin1(c.code));
+        batch.AddCode(QStringLiteral("REPORT"), QString::fromLatin1(c.code), QString::fromUtf8(c.name));
+        batch.Link(QStringLiteral("kvbCorpActionNotifications"), QStringLiteral("REPORT"), QString::fromLatin1(c.code));
     }
+    batch.Run();
 }
 
 struct ReconciliationMessage

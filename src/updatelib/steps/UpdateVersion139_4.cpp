@@ -37,12 +37,14 @@ struct CodeInCategory
 
 void addCodes(std::initializer_list<CodeInCategory> codes)
 {
+    TDocTypeCodeBatch batch;
     for (const CodeInCategory& c : codes) {
         const QString docType = QLatin1String(c.docType);
         const QString code = QLatin1String(c.code);
-        AddDocTypeCodeReference(docType, code, QString::fromUtf8(c.name));
-        LinkDocCategoryToDocTypeCode(QLatin1String(c.category), docType, code);
+        batch.AddCode(docType, code, QString::fromUtf8(c.name));
+        batch.Link(QLatin1String(c.category), docType, code);
     }
+    batch.Run();
 }
 
 void orders18()
