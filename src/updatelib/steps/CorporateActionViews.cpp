@@ -26,8 +26,7 @@ QString corpActsSql(CorpActsViewForm form)
                           "case when ca.provision = 'M' then %3 when ca.provision = 'O' then %4 else %5 end as provision_desc, "
                           "%6 as doc_status%7 from ol_corp_actions ca inner join documents d on ca.doc_id = d.doc_id")
         .arg(StepLiteral("Да"), StepLiteral("Нет"), StepLiteral("Обязательно"), StepLiteral("Не обязательно"),
-             StepLiteral("Не требуется"), status,
-             form == CorpActsViewForm::Version51WithoutReadMark ? QString() : QStringLiteral(", d.doc_read"));
+             StepLiteral("Не требуется"), status, QStringLiteral(", d.doc_read"));
 }
 
 QString docsCorpActsSql(CorpActsViewForm form)
@@ -36,7 +35,7 @@ QString docsCorpActsSql(CorpActsViewForm form)
                           "d.doc_type as doc_type, case when d.doc_type = 'CORPACT' then qa.doc_status else d.doc_status end "
                           "as doc_status, d.keep_status as keep_status, d.doc_num as doc_num%1 from %2 d "
                           "left join q_corp_acts as qa on d.doc_id = qa.doc_id")
-        .arg(form == CorpActsViewForm::Version51WithoutReadMark ? QString() : QStringLiteral(", d.doc_read as doc_read"),
+        .arg(QStringLiteral(", d.doc_read as doc_read"),
              form == CorpActsViewForm::Version54 ? QStringLiteral("v_documents_ext") : QStringLiteral("documents"));
 }
 

@@ -10,10 +10,9 @@
 
 // The forms of q_corp_acts and q_docs_corp_acts.
 enum class CorpActsViewForm {
-    // Version 51 before the read marks: a finished action (OLFINISH) keeps its
-    // status, any other turns OLDELAY on the finish day and OLEXPIRE after it.
-    Version51WithoutReadMark,
-    // Version 51: the same with the documents' read mark.
+    // Version 51: a finished action (OLFINISH) keeps its status, any other
+    // turns OLDELAY on the finish day and OLEXPIRE after it; with the
+    // documents' read mark.
     Version51,
     // Version 54: only new and running actions (OLNEW, OLPROGRESS) turn
     // OLDELAY or OLEXPIRE; the document list is v_documents_ext, which shows

@@ -469,7 +469,8 @@ void corporateActions_v51()
     AddColumn(QStringLiteral("ol_shareholders"), QStringLiteral("old_shareholder_code varchar(20)"));
 
     ConvertCorpActionDeadlines();
-    ReplaceCorporateActionViews(CorpActsViewForm::Version51WithoutReadMark);
+    // The corporate-action views are made once, in their form with the read
+    // mark, at the end of the step: nothing in between reads them.
     corporateActionCategories_v51();
     UpdateDocSqlFromCatalogOrMarker(QStringLiteral("rep62_2_v1"));
 
