@@ -118,10 +118,14 @@ QString findPlpgsql(const QString& findSql, bool raiseWhenMissing)
 
 QString namedFindSql(const QString& CatName, const QString& ParentCatName)
 {
+    // The parent is looked up by its key for each category of the caption
+    // (few): "offset 0" keeps the server from joining the two scans, which
+    // compares every category's caption twice, in letter-case-blind text,
+    // the dearest part of the lookup.
     QString condition;
     if (!ParentCatName.isEmpty())
-        condition = FormatText(QStringLiteral("and dc.parent_category_id in (select dc2.doc_category_id from "
-                                              "doc_categories dc2 where dc2.caption='%s')"),
+        condition = FormatText(QStringLiteral("and exists (select 1 from doc_categories dc2 where dc2.doc_category_id = "
+                                              "dc.parent_category_id and dc2.caption='%s' offset 0)"),
                                {Txt(ParentCatName)});
     return FormatText(QStringLiteral("select dc.doc_category_id from doc_categories dc where dc.caption='%s' %s"),
                       {Txt(CatName), condition});
