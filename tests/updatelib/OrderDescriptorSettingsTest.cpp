@@ -4,6 +4,8 @@
 
 #include "updatelib/OrderDescriptorSettings.h"
 #include "updatelib/UpdateContext.h"
+#include "updatelib/steps/OrderFormatRows.h"
+#include "updatelib/steps/StepRowPatterns.h"
 
 #include <gtest/gtest.h>
 
@@ -245,6 +247,38 @@ TEST_F(OrderDescriptorSettingsTest, ActiveFlagTakesTheFormOfTheColumn)
     EXPECT_EQ(rows(flags), QStringList({QStringLiteral("123|false"), QStringLiteral("124|true")}));
     SetOrderDescriptorActive(123, true);
     EXPECT_EQ(rows(flags), QStringList({QStringLiteral("123|true"), QStringLiteral("124|true")}));
+}
+
+// The helpers that make descriptors write the flag without asking the
+// catalog which form the column has: both forms take it.
+TEST_F(OrderDescriptorSettingsLaterTest, NewDescriptorsTakeTheActiveFlagInEitherFormOfTheColumn)
+{
+    const QString flags = QStringLiteral("select order_desc_id, isactive from order_descriptors "
+                                         "where order_desc_id between 9201 and 9204 order by 1");
+    const struct
+    {
+        const char* form;
+        QString change;
+        QStringList expected;
+    } forms[] = {
+        {"one-letter text", QString(),
+         {QStringLiteral("9201|Y"), QStringLiteral("9202|N"), QStringLiteral("9203|N"), QStringLiteral("9204|Y")}},
+        // The views that read the table go first: the test asks about the table alone.
+        {"Boolean", QStringLiteral("do $$ declare v text; begin for v in select distinct r.ev_class::regclass::text "
+                                   "from pg_depend d join pg_rewrite r on r.oid = d.objid where d.classid = 'pg_rewrite'::regclass "
+                                   "and d.refobjid = 'order_descriptors'::regclass and r.ev_class <> d.refobjid loop "
+                                   "execute 'drop view if exists ' || v || ' cascade'; end loop; end $$\ngo\n"
+                                   "alter table order_descriptors alter column isactive type boolean using isactive = 'Y'\ngo\n"),
+         {QStringLiteral("9201|true"), QStringLiteral("9202|false"), QStringLiteral("9203|false"), QStringLiteral("9204|true")}},
+    };
+    for (const auto& f : forms) {
+        run(QStringLiteral("delete from order_descriptors where order_desc_id between 9201 and 9204\ngo\n") + f.change);
+        AddOrderDescriptorRow(9201, QStringLiteral("13/0"), QString(), 1, true);
+        AddOrderDescriptorRow(9202, QStringLiteral("13/0"), QString(), 1, false);
+        InsertInactiveDescriptor(9203, QStringLiteral("13/0"), QString());
+        AddRepozitStyleDescriptor(9204, QStringLiteral("13/0"), QString(), false);
+        EXPECT_EQ(rows(flags), f.expected) << f.form;
+    }
 }
 
 } // namespace

@@ -13,7 +13,7 @@ void AddOrderDescriptorRow(int orderDescId, const QString& orderTypeId, const QS
                      .arg(orderDescId)
                      .arg(StepLiteral(orderTypeId))
                      .arg(editorVersion)
-                     .arg(FlagLiteral(QStringLiteral("order_descriptors"), QStringLiteral("isactive"), active),
+                     .arg(AssignedFlagLiteral(active),
                           StepLiteral(bodyTable),
                           xmlSchemaId < 0 ? QStringLiteral("null") : QString::number(xmlSchemaId),
                           printFormId < 0 ? QStringLiteral("null") : QString::number(printFormId)));
@@ -37,7 +37,7 @@ void InsertInactiveDescriptor(int orderDescId, const QString& orderTypeId, const
                      .arg(orderDescId)
                      .arg(StepLiteral(orderTypeId),
                           bodyTable.isEmpty() ? QStringLiteral("null") : StepLiteral(bodyTable),
-                          FlagLiteral(QStringLiteral("order_descriptors"), QStringLiteral("isactive"), false)));
+                          AssignedFlagLiteral(false)));
 }
 
 void UpsertPrintFormVersion(int printFormId, const QString& versionCr)

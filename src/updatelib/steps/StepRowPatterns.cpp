@@ -46,7 +46,7 @@ void AddRepozitStyleDescriptor(int orderDescId, const QString& orderTypeId, cons
                        "editor_version, isactive, xml_template_id, body_table, xml_schema_id) values (%1, %2, -1, null, 1, "
                        "%3, -1, %4, null)")
             .arg(orderDescId)
-            .arg(lit_StepRowPatterns(orderTypeId), FlagLiteral(QStringLiteral("order_descriptors"), QStringLiteral("isactive"), true),
+            .arg(lit_StepRowPatterns(orderTypeId), AssignedFlagLiteral(true),
                  nullOrLit(bodyTable)),
         updateBodyTable ? QStringLiteral("update order_descriptors set body_table = %1 where order_desc_id = %2")
                               .arg(nullOrLit(bodyTable))

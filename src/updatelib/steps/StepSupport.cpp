@@ -41,6 +41,11 @@ QString FlagLiteral(const QString& table, const QString& column, bool value)
     return value ? QStringLiteral("'Y'") : QStringLiteral("'N'");
 }
 
+QString AssignedFlagLiteral(bool value)
+{
+    return value ? QStringLiteral("'Y'") : QStringLiteral("'N'");
+}
+
 QString StepLiteral(const QString& text)
 {
     return TextToSQL(text);

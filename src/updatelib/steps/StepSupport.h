@@ -70,6 +70,13 @@ void SetStoredSqlIfWritten(const QString& sqlId, const QString& text);
 // and the program reads.
 QString FlagLiteral(const QString& table, const QString& column, bool value);
 
+// The Boolean as the literal 'Y' or 'N', for a flag column of either kind
+// where the literal is assigned to it as it stands (an insert's values or
+// select list, an update's set): the one-letter text keeps it, a Boolean
+// column reads it as TRUE or FALSE. Unlike FlagLiteral it asks the catalog
+// nothing, so a statement that takes it needs no round trip before it.
+QString AssignedFlagLiteral(bool value);
+
 // A constant of a step as an SQL string literal (TextToSQL); the char form is
 // read as UTF-8, the encoding of the step sources.
 QString StepLiteral(const QString& text);
