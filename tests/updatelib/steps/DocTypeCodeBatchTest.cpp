@@ -2,7 +2,7 @@
 // raise is what the calls one by one leave and raise.
 #include "ChainStepTest.h"
 
-#include "../RolledBackOutcome.h"
+#include "DocTypeCodeOutcome.h"
 #include "updatelib/OrderDescriptorSettings.h"
 #include "updatelib/UpdateContext.h"
 
@@ -66,9 +66,6 @@ TDocTypeCodeBatch batchOf(const std::vector<TCall>& calls)
     return batch;
 }
 
-// Where the calls fail (and their transaction is rolled back), the ids they
-// drew are compared by their order only: a failed piece draws them once more
-// when the calls run again one by one.
 TEST_F(DocTypeCodeBatchTest, TogetherTheCallsLeaveAndRaiseWhatTheyDoOneByOne)
 {
     const QStringList someGroups{QStringLiteral("Контролеры"), QString(), QStringLiteral("Нет такой группы"),
@@ -106,33 +103,7 @@ TEST_F(DocTypeCodeBatchTest, TogetherTheCallsLeaveAndRaiseWhatTheyDoOneByOne)
          {code("TRANZIT", "ZZ8"), grant("TRANZIT", "ZZ8"), code("TRANZIT", "ZZ9", QString(201, QLatin1Char('n')))},
          QString(), "fails"},
     };
-    const QString state = QStringLiteral(
-        "with r as (select *, row_number() over (order by rec_id) as n from doc_type_code_reference "
-        "           where rec_id > %1),"
-        " l as (select *, row_number() over (order by rec_id) as n from doc_category_doc_type_codes where rec_id > %2),"
-        " u as (select *, row_number() over (order by rec_id) as n from s_users_doc_rights where rec_id > %3) "
-        "select concat_ws(E'\\n',"
-        " (select string_agg(concat_ws('|', %4, doc_type, coalesce(order_type_id, '<null>'), name), ';' order by rec_id) from r),"
-        " (select string_agg(concat_ws('|', %5, doc_category_id, %7), ';' order by rec_id) from l),"
-        " (select string_agg(concat_ws('|', %6, group_id, %7), ';' order by rec_id) from u),"
-        " (select count(*) from s_users_doc_rights), (select count(*) from doc_category_doc_type_codes))");
-    const int references = Scalar(QStringLiteral("select max(rec_id) from doc_type_code_reference")).toInt();
-    const int links = Scalar(QStringLiteral("select max(rec_id) from doc_category_doc_type_codes")).toInt();
-    const int grants = Scalar(QStringLiteral("select max(rec_id) from s_users_doc_rights")).toInt();
-    const auto stateWith = [&](const char* ids, const char* referenceIds) {
-        const QString id = QLatin1String(ids);
-        return state.arg(references).arg(links).arg(grants).arg(id, id, id, QLatin1String(referenceIds));
-    };
-    const QString exactState = stateWith("rec_id", "doc_type_code_rec_id");
-    const QString orderedState =
-        stateWith("n", "coalesce('new ' || (select r.n from r where r.rec_id = doc_type_code_rec_id), doc_type_code_rec_id::text)");
-    const QString restart = QStringLiteral("select setval(pg_get_serial_sequence('doc_type_code_reference', 'rec_id'), %1), "
-                                           "setval(pg_get_serial_sequence('doc_category_doc_type_codes', 'rec_id'), %2), "
-                                           "setval(pg_get_serial_sequence('s_users_doc_rights', 'rec_id'), %3)")
-                                .arg(references)
-                                .arg(links)
-                                .arg(grants);
-    const TRolledBackOutcome outcome{db(), restart, exactState, orderedState};
+    const TRolledBackOutcome outcome = DocTypeCodeOutcome(db());
     for (const auto& c : cases) {
         EXPECT_EQ(outcome.Difference(c.before, [&] { oneByOne(c.calls); }, [&] { batchOf(c.calls).Run(); }), QString())
             << c.name;
