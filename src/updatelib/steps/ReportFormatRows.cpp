@@ -18,3 +18,11 @@ void RegisterDocTypeCodeInCategory(const QString& docType, const QString& orderT
     LinkDocCategoryToDocTypeCode(categoryCode, docType, orderTypeId);
     GrantDocTypeCodeToGroups(docType, orderTypeId, StandardRightsGroups());
 }
+
+void AddDocTypeCodeInCategory(TDocTypeCodeBatch& batch, const QString& docType, const QString& orderTypeId,
+                              const QString& categoryCode)
+{
+    batch.AddCode(docType, orderTypeId);
+    batch.Link(categoryCode, docType, orderTypeId);
+    batch.Grant(docType, orderTypeId, StandardRightsGroups());
+}

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class TDocTypeCodeBatch;
+
 // What the registrations of versions 123 to 126 write again and again beyond
 // the rows of OrderFormatRows.h: a descriptor given one print form, and
 // document-type codes given to the standard groups. Text values are quoted
@@ -15,3 +17,6 @@ void ReplacePrintFormLinks(int orderDescId, int printFormId);
 // category of that code and given to the four standard groups; what is there
 // already is kept.
 void RegisterDocTypeCodeInCategory(const QString& docType, const QString& orderTypeId, const QString& categoryCode);
+// The same, added to a batch that registers several codes together.
+void AddDocTypeCodeInCategory(TDocTypeCodeBatch& batch, const QString& docType, const QString& orderTypeId,
+                              const QString& categoryCode);

@@ -157,8 +157,10 @@ void RegisterUnitApplications()
         for (const auto& [uid, number] : pages)
             AddOrderPage(o.descId, uid, number);
     }
+    TDocTypeCodeBatch codes;
     for (const UnitOrder& o : kUnitOrders)
-        RegisterDocTypeCodeInCategory(QStringLiteral("ORDER"), u_v123(o.orderType), QStringLiteral("kvbOrders"));
+        AddDocTypeCodeInCategory(codes, QStringLiteral("ORDER"), u_v123(o.orderType), QStringLiteral("kvbOrders"));
+    codes.Run();
 
     StoreXmlTemplate(QStringLiteral("GF033"),
                      QStringLiteral("<GF033><#appl_type><#acc_balan type=NUMBER><#appl_att><#att_info><#aadd_info "

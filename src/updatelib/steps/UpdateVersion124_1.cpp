@@ -133,8 +133,10 @@ void RegisterCollateralOrder(const CollateralOrder& o)
     LinkPrintForm(o.descId, o.printForm, QStringLiteral("Y"));
     DeleteOrderDescriptorSettings(o.descId);
     AddStandardOrderViews(o.descId, u_v124_1(o.editor));
-    RegisterDocTypeCodeInCategory(QStringLiteral("ORDER"), u_v124_1(o.orderType), QStringLiteral("kvbOrders"));
-    RegisterDocTypeCodeInCategory(QStringLiteral("REPORT"), u_v124_1(o.reportCode), QStringLiteral("kvbReports"));
+    TDocTypeCodeBatch codes;
+    AddDocTypeCodeInCategory(codes, QStringLiteral("ORDER"), u_v124_1(o.orderType), QStringLiteral("kvbOrders"));
+    AddDocTypeCodeInCategory(codes, QStringLiteral("REPORT"), u_v124_1(o.reportCode), QStringLiteral("kvbReports"));
+    codes.Run();
     SetDescriptorXmlTemplateByXmlVersion(u_v124_1(o.xmlTemplate), QStringLiteral("1"), o.descId);
     LinkCatalogSql(o.descId, u_v124_1(o.xmlSql), QStringLiteral("XML"), 0);
     LinkCatalogSql(o.descId, u_v124_1(o.reportSql), QStringLiteral("RPT"), 0);
