@@ -211,7 +211,7 @@ void TDocCategory::RefuseWhileRecording() const
 void TDocCategory::Edit(TEditKind kind, const std::function<QString(const QString& id)>& text)
 {
     const auto run = [kind](const QString& sql) {
-        if (kind == TEditKind::Statement)
+        if (kind != TEditKind::InsertOrKeep)
             ExecuteStatement(sql);
         else
             ExecuteInsertOrUpdate(sql, QString());
@@ -220,18 +220,40 @@ void TDocCategory::Edit(TEditKind kind, const std::function<QString(const QStrin
         run(text(QString::number(FDocCategoryID)));
         return;
     }
+    // A trigger or a rule could make the change report no row for a category
+    // that is there: then the lookup stays a statement of its own.
+    if (kind == TEditKind::CategoryRow && FRecorded->plpgsql.isEmpty() && !FRecorded->foundBy.isEmpty()
+        && ConflictClauseSkipsDuplicates())
+        FRecorded->firstFinds = text(QStringLiteral("any (array(%1))").arg(FRecorded->foundBy))
+            + QStringLiteral(" returning doc_category_id into %1;\n").arg(kRecordedId);
     const QString recorded = text(kRecordedId);
-    FRecorded->plpgsql << (kind == TEditKind::Statement ? recorded + QStringLiteral(";\n") : insertOrKeepPlpgsql(recorded));
+    FRecorded->plpgsql << (kind == TEditKind::InsertOrKeep ? insertOrKeepPlpgsql(recorded) : recorded + QStringLiteral(";\n"));
     FRecorded->replays.push_back([text, run](int id) { run(text(QString::number(id))); });
 }
 
 void TDocCategory::RecordEdit(const QString& head, const QString& condition, const std::function<bool(int&)>& resolve,
                               const std::function<void()>& edit)
 {
+    Record(QString(),
+           [head, condition](const TRecordedEdits& recorded) {
+               QString text = head;
+               const QString operations = recorded.plpgsql.join(QString());
+               if (!operations.isEmpty())
+                   text += condition.isEmpty() ? operations
+                                               : QStringLiteral("if %1 then\n%2end if;\n").arg(condition, operations);
+               return text;
+           },
+           resolve, edit);
+}
+
+void TDocCategory::Record(const QString& foundBy, const TPieceText& piece, const std::function<bool(int&)>& resolve,
+                          const std::function<void()>& edit)
+{
     RefuseWhileRecording();
     FDocCategoryID = -1;
     FParentDocCategoryID = -1;
     FRecorded = std::make_shared<TRecordedEdits>();
+    FRecorded->foundBy = foundBy;
     std::shared_ptr<TRecordedEdits> recorded;
     try {
         edit();
@@ -240,11 +262,8 @@ void TDocCategory::RecordEdit(const QString& head, const QString& condition, con
         throw;
     }
     recorded.swap(FRecorded);
-    QString text = QStringLiteral("declare\n%1 integer;\nzelt_categories integer;\nbegin\n").arg(kRecordedId) + head;
-    const QString operations = recorded->plpgsql.join(QString());
-    if (!operations.isEmpty())
-        text += condition.isEmpty() ? operations : QStringLiteral("if %1 then\n%2end if;\n").arg(condition, operations);
-    text += QStringLiteral("end;");
+    const QString text = QStringLiteral("declare\n%1 integer;\nzelt_categories integer;\nbegin\n").arg(kRecordedId)
+        + piece(*recorded) + QStringLiteral("end;");
     ExecutePlpgsqlPiece(text, [resolve, recorded] {
         int id = -1;
         if (!resolve(id))
@@ -260,15 +279,33 @@ void TDocCategory::EditFound(const QString& CatName, const QString& ParentCatNam
     const QString findSql = FindCategorySql(CatName, ParentCatName);
     const QString several = severalCategories(ParentCatName, CatName);
     const QString notFound = raiseWhenMissing ? categoryNotFound(CatName, ParentCatName) : QString();
-    RecordEdit(findPlpgsql(findSql, raiseWhenMissing), QStringLiteral("zelt_categories = 1"),
-               [findSql, several, notFound](int& id) {
-                   if (findOneId(findSql, several, id))
-                       return true;
-                   if (!notFound.isEmpty())
-                       throw Exception(notFound);
-                   return false;
-               },
-               edit);
+    // An edit that begins with a change of the category's row lets that
+    // change find the row: one statement fewer.
+    Record(findSql,
+           [findSql, raiseWhenMissing](const TRecordedEdits& recorded) {
+               if (recorded.firstFinds.isEmpty()) {
+                   const QString operations = recorded.plpgsql.join(QString());
+                   QString text = findPlpgsql(findSql, raiseWhenMissing);
+                   if (!operations.isEmpty())
+                       text += QStringLiteral("if zelt_categories = 1 then\n%1end if;\n").arg(operations);
+                   return text;
+               }
+               QString text = recorded.firstFinds;
+               if (raiseWhenMissing)
+                   text += QStringLiteral("if not found then\nraise exception 'no category';\nend if;\n");
+               const QString rest = recorded.plpgsql.mid(1).join(QString());
+               if (!rest.isEmpty())
+                   text += QStringLiteral("if found then\n%1end if;\n").arg(rest);
+               return text;
+           },
+           [findSql, several, notFound](int& id) {
+               if (findOneId(findSql, several, id))
+                   return true;
+               if (!notFound.isEmpty())
+                   throw Exception(notFound);
+               return false;
+           },
+           edit);
 }
 
 void TDocCategory::EditIfFound(const QString& CatName, const QString& ParentCatName, const std::function<void()>& edit)
@@ -377,7 +414,7 @@ void TDocCategory::ClearFilters()
 
 void TDocCategory::RenameCategory(const QString& NewCatName)
 {
-    Edit(TEditKind::Statement, [=](const QString& id) {
+    Edit(TEditKind::CategoryRow, [=](const QString& id) {
         return FormatText(QStringLiteral("update doc_categories set caption = '%s' where doc_category_id = %s"),
                           {Txt(NewCatName), id});
     });
@@ -385,7 +422,7 @@ void TDocCategory::RenameCategory(const QString& NewCatName)
 
 void TDocCategory::SetDocType(const QString& DocType)
 {
-    Edit(TEditKind::Statement, [=](const QString& id) {
+    Edit(TEditKind::CategoryRow, [=](const QString& id) {
         return FormatText(QStringLiteral("update doc_categories set doc_type = '%s' where doc_category_id = %s"),
                           {Txt(DocType), id});
     });
@@ -393,7 +430,7 @@ void TDocCategory::SetDocType(const QString& DocType)
 
 void TDocCategory::UpdateSortOrder(int Value)
 {
-    Edit(TEditKind::Statement, [=](const QString& id) {
+    Edit(TEditKind::CategoryRow, [=](const QString& id) {
         return FormatText(QStringLiteral("update doc_categories set sort_order = %d where doc_category_id = %s"),
                           {Value, id});
     });
@@ -402,7 +439,7 @@ void TDocCategory::UpdateSortOrder(int Value)
 void TDocCategory::UpdateSQLStr(const QString& Value)
 {
     const QString quoted = QuoteSqlText(Value, false, false);
-    Edit(TEditKind::Statement, [=](const QString& id) {
+    Edit(TEditKind::CategoryRow, [=](const QString& id) {
         return FormatText(QStringLiteral("update doc_categories set sql_str = '%s' where doc_category_id = %s"),
                           {quoted, id});
     });

@@ -129,7 +129,9 @@ protected:
     int FParentDocCategoryID = -1;
 
 private:
-    enum class TEditKind { Statement, InsertOrKeep };
+    // CategoryRow: a statement that changes the category's own row of
+    // doc_categories, and only it, through "where doc_category_id = <id>".
+    enum class TEditKind { Statement, InsertOrKeep, CategoryRow };
     // Runs the statement that text gives for the current category's id; while
     // an edit is recorded, records it instead.
     void Edit(TEditKind kind, const std::function<QString(const QString& id)>& text);
@@ -153,7 +155,18 @@ private:
         QStringList plpgsql;
         // Each operation as it runs one by one, given the id.
         std::vector<std::function<void(int)>> replays;
+        // The select of doc_category_id values that finds the category, when
+        // the first operation may find it itself.
+        QString foundBy;
+        // The first operation when it changes the category's row: it finds the
+        // row itself, taking its id into zelt_category_id (FOUND tells whether
+        // there was one; several raise).
+        QString firstFinds;
     };
+    // RecordEdit's piece, given what edit recorded.
+    using TPieceText = std::function<QString(const TRecordedEdits&)>;
+    void Record(const QString& foundBy, const TPieceText& piece, const std::function<bool(int&)>& resolve,
+                const std::function<void()>& edit);
     std::shared_ptr<TRecordedEdits> FRecorded;
 };
 

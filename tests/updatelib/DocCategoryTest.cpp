@@ -521,6 +521,24 @@ TEST_F(DocCategoryCaptionTest, AMissingOrTwinCategoryRaisesTheSameKeptAndAloneAf
         {"twins",
          [](TDocCategory& c) { c.EditIfFound(QStringLiteral("Близнец"), QString(), [&c] { c.DelAllColumn(); }); },
          QStringLiteral("Найдено несколько категорий \"/Близнец\".")},
+        // An edit that begins by changing the category's row finds the row
+        // through that change: twins are renamed by none of it.
+        {"twins renamed",
+         [](TDocCategory& c) {
+             c.EditIfFound(QStringLiteral("Близнец"), QString(), [&c] {
+                 c.RenameCategory(QStringLiteral("Один"));
+                 c.DelAllColumn();
+             });
+         },
+         QStringLiteral("Найдено несколько категорий \"/Близнец\".")},
+        {"missing resorted",
+         [](TDocCategory& c) {
+             c.EditOrRaise(QStringLiteral("Нет такой"), QStringLiteral("Проверочный корень"), [&c] {
+                 c.UpdateSortOrder(3);
+                 c.SetFilter(QStringLiteral("Date"));
+             });
+         },
+         QStringLiteral("Категория \"Нет такой/Проверочный корень\" не найдена.")},
         {"twin parent",
          [](TDocCategory& c) { c.EditCreated(QStringLiteral("Новая"), QStringLiteral("Близнец"), QString(), QString(), 0, [] {}); },
          QStringLiteral("Найдено несколько категорий \"/Близнец\".")},
@@ -546,7 +564,9 @@ TEST_F(DocCategoryCaptionTest, AMissingOrTwinCategoryRaisesTheSameKeptAndAloneAf
             EXPECT_EQ(Scalar(QStringLiteral("select sql_str from doc_categories where doc_category_id = %1").arg(reports)).toString(),
                       sql)
                 << c.name << ' ' << mode.Name();
-            EXPECT_EQ(count(QStringLiteral("doc_categories where caption = 'Новая'")), 0) << c.name << ' ' << mode.Name();
+            EXPECT_EQ(count(QStringLiteral("doc_categories where caption in ('Новая', 'Один')")), 0)
+                << c.name << ' ' << mode.Name();
+            EXPECT_EQ(count(QStringLiteral("doc_categories where caption = 'Близнец'")), 2) << c.name << ' ' << mode.Name();
         }
 }
 
