@@ -120,8 +120,10 @@ void chainAgainstDumpLoad(benchmark::State& state, bool throwaway)
 
 } // namespace
 
-BENCHMARK_CAPTURE(chainAgainstDumpLoad, throwaway, true)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(chainAgainstDumpLoad, durable, false)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+// Three runs of each, each on a cluster of its own: on a shared machine one run's chain and load can each
+// be a third off, so the median of the runs' ratios is the figure to read.
+BENCHMARK_CAPTURE(chainAgainstDumpLoad, throwaway, true)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(chainAgainstDumpLoad, durable, false)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv)
 {
