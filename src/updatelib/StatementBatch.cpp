@@ -223,9 +223,7 @@ void TStatementBatch::add(Entry entry)
 
 void TStatementBatch::Run()
 {
-    std::vector<Entry> entries;
-    entries.swap(m_entries);
-    m_textSize = 0;
+    const std::vector<Entry> entries = takeEntries();
     const TExactStatements exact;
     auto from = entries.begin();
     while (from != entries.end()) {
@@ -293,6 +291,14 @@ void TStatementBatch::runUnit(std::vector<Entry>::const_iterator from, std::vect
             e->replay();
 }
 
+std::vector<TStatementBatch::Entry> TStatementBatch::takeEntries()
+{
+    std::vector<Entry> entries;
+    entries.swap(m_entries);
+    m_textSize = 0;
+    return entries;
+}
+
 QString TStatementBatch::UnitText() const
 {
     // Only a batch whose schema effects were told when added may skip telling them.
@@ -309,9 +315,7 @@ QString TStatementBatch::UnitText() const
 
 void TStatementBatch::UnitRan()
 {
-    std::vector<Entry> entries;
-    entries.swap(m_entries);
-    m_textSize = 0;
+    const std::vector<Entry> entries = takeEntries();
     const TExactStatements exact;
     for (const Entry& e : entries)
         if (e.kind == Entry::Note)
@@ -320,9 +324,7 @@ void TStatementBatch::UnitRan()
 
 void TStatementBatch::RunOneByOne()
 {
-    std::vector<Entry> entries;
-    entries.swap(m_entries);
-    m_textSize = 0;
+    const std::vector<Entry> entries = takeEntries();
     const TExactStatements exact;
     for (const Entry& e : entries)
         e.replay();

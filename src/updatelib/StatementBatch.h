@@ -82,6 +82,8 @@ private:
     };
     // One text of the statements and then the notes, or, should it fail
     // (or hold one statement only), every entry one by one.
+    // What was added, leaving the batch empty (and its text size nothing).
+    std::vector<Entry> takeEntries();
     void runUnit(std::vector<Entry>::const_iterator from, std::vector<Entry>::const_iterator to) const;
     // LeavesSchemaAsItIs, where the unit is to tell the schema probes.
     bool leavesSchema(const QString& sql) const;
