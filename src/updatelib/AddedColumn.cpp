@@ -66,6 +66,52 @@ const std::vector<QRegularExpression>& typePatterns(bool retype)
     return retype ? retyped : added;
 }
 
+// The table's clause that leaves the names and types of its columns as they
+// are (the first group is the table), or drops one (the second group is the
+// column). A constraint's name may hold "$": any other "$" of the statement
+// makes it unknown.
+struct OtherClause
+{
+    TColumnChange change;
+    QRegularExpression pattern;
+    bool namesConstraint = false;
+};
+
+const std::vector<OtherClause>& otherClauses()
+{
+    static const QString table =
+        QStringLiteral("^alter\\s+table\\s+(?:if\\s+exists\\s+)?(?:only\\s+)?([a-z_][a-z0-9_]*)\\s+");
+    static const QString constraint = QStringLiteral("[a-z_][a-z0-9_$]*");
+    const auto pattern = [](const QString& clause) {
+        return QRegularExpression(table + clause + QStringLiteral("\\s*$"), QRegularExpression::CaseInsensitiveOption);
+    };
+    static const std::vector<OtherClause> clauses = {
+        {TColumnChange::Dropped,
+         pattern(QStringLiteral("drop\\s+(?:column\\s+)?(?:if\\s+exists\\s+)?([a-z_][a-z0-9_]*)(?:\\s+restrict)?"))},
+        {TColumnChange::None,
+         pattern(QStringLiteral("alter\\s+(?:column\\s+)?([a-z_][a-z0-9_]*)\\s+"
+                                "(?:set\\s+default\\s+[^$]+|drop\\s+default|set\\s+not\\s+null|drop\\s+not\\s+null)"))},
+        {TColumnChange::None,
+         pattern(QStringLiteral("add\\s+(?:constraint\\s+%1\\s+)?(?:primary\\s+key|unique|foreign\\s+key)\\s*\\([^$]*").arg(constraint)),
+         true},
+        {TColumnChange::None,
+         pattern(QStringLiteral("drop\\s+constraint\\s+(?:if\\s+exists\\s+)?%1(?:\\s+restrict)?").arg(constraint)), true},
+    };
+    return clauses;
+}
+
+// The column's name in lower case, unless it is a word that begins another clause.
+std::optional<QString> columnKey(const QString& name)
+{
+    static const QStringList notColumns = {QStringLiteral("constraint"), QStringLiteral("primary"),
+                                           QStringLiteral("unique"),     QStringLiteral("check"),
+                                           QStringLiteral("foreign"),    QStringLiteral("exclude")};
+    const QString key = name.toLower();
+    if (notColumns.contains(key) || key.size() > 63)
+        return std::nullopt;
+    return key;
+}
+
 } // namespace
 
 std::optional<TAddedColumn> AddedColumnOf(const QString& sql)
@@ -74,13 +120,21 @@ std::optional<TAddedColumn> AddedColumnOf(const QString& sql)
     const QString start = sql.left(64).trimmed();
     if (!start.startsWith(QLatin1String("alter"), Qt::CaseInsensitive))
         return std::nullopt;
-    if (sql.contains(QLatin1Char('"')) || sql.contains(QLatin1Char('$')) || sql.contains(QLatin1Char('\\')))
+    if (sql.contains(QLatin1Char('"')) || sql.contains(QLatin1Char('\\')))
         return std::nullopt;
     QString s = PlainSqlText(sql).trimmed();
     while (s.endsWith(QLatin1Char(';')))
         s = s.chopped(1).trimmed();
     if (s.contains(QLatin1Char(';')) || hasSecondClause(s))
         return std::nullopt;
+    // A "$" may only stand in a constraint's name, where the clause's pattern allows it.
+    if (sql.contains(QLatin1Char('$'))) {
+        for (const OtherClause& clause : otherClauses())
+            if (const QRegularExpressionMatch m = clause.namesConstraint ? clause.pattern.match(s) : QRegularExpressionMatch();
+                m.hasMatch())
+                return TAddedColumn{m.captured(1), QString(), {}, clause.change};
+        return std::nullopt;
+    }
     static const QRegularExpression added(
         QStringLiteral("^alter\\s+table\\s+(?:if\\s+exists\\s+)?(?:only\\s+)?([a-z_][a-z0-9_]*)\\s+add\\s+"
                        "(?:column\\s+)?(?:if\\s+not\\s+exists\\s+)?([a-z_][a-z0-9_]*)\\s+"),
@@ -93,14 +147,19 @@ std::optional<TAddedColumn> AddedColumnOf(const QString& sql)
     const bool retype = !m.hasMatch();
     if (retype)
         m = retyped.match(s);
-    if (!m.hasMatch())
+    const std::optional<QString> key = m.hasMatch() ? columnKey(m.captured(2)) : std::nullopt;
+    if (!key) {
+        for (const OtherClause& clause : otherClauses()) {
+            const QRegularExpressionMatch other = clause.pattern.match(s);
+            if (!other.hasMatch())
+                continue;
+            if (clause.change == TColumnChange::None)
+                return TAddedColumn{other.captured(1), QString(), {}, clause.change};
+            if (const std::optional<QString> dropped = columnKey(other.captured(2)))
+                return TAddedColumn{other.captured(1), *dropped, {}, clause.change};
+        }
         return std::nullopt;
-    const QString key = m.captured(2).toLower();
-    static const QStringList notColumns = {QStringLiteral("constraint"), QStringLiteral("primary"),
-                                           QStringLiteral("unique"),     QStringLiteral("check"),
-                                           QStringLiteral("foreign"),    QStringLiteral("exclude")};
-    if (notColumns.contains(key) || key.size() > 63)
-        return std::nullopt;
+    }
     // The type, then nothing or (for a new column) what only sets its value
     // rules: a default that is a constant (one calling a function would run it).
     const QString rest = s.mid(m.capturedEnd());
@@ -111,10 +170,28 @@ std::optional<TAddedColumn> AddedColumnOf(const QString& sql)
         const QRegularExpressionMatch typed = type.match(rest);
         if (!typed.hasMatch())
             continue;
-        TAddedColumn column{m.captured(1), key, {key, QLatin1String(t.catalogName), 0}, retype};
+        TAddedColumn column{m.captured(1), *key, {*key, QLatin1String(t.catalogName), 0},
+                            retype ? TColumnChange::Retyped : TColumnChange::Added};
         if (typed.lastCapturedIndex() >= 1 && !typed.captured(1).isEmpty())
             column.column.length = typed.captured(1).toInt();
         return column;
     }
     return std::nullopt;
+}
+
+void KeepChangedColumn(const TAddedColumn& change)
+{
+    switch (change.change) {
+    case TColumnChange::Added:
+    case TColumnChange::Retyped:
+        KeepAddedColumn(change.table, change.key, change.column, change.change == TColumnChange::Retyped);
+        break;
+    case TColumnChange::Dropped:
+        KeepDroppedColumn(change.table, change.key);
+        break;
+    case TColumnChange::None:
+        // A constraint's index goes with it, or takes its name.
+        ForgetKeptIndexes();
+        break;
+    }
 }

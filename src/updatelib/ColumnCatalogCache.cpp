@@ -67,6 +67,29 @@ void KeepAddedColumn(const QString& relation, const QString& key, const TCatalog
     }
 }
 
+void KeepDroppedColumn(const QString& relation, const QString& key)
+{
+    ForgetKeptIndexes();
+    const QString name = relation.toLower();
+    for (auto it = kept().begin(); it != kept().end();) {
+        TCatalogColumns& columns = it->second.columns;
+        const auto found = columns.find(key);
+        if (it->first.toLower() == name && it->second.kind != 0 && (found == columns.end() || !found->second.twin)) {
+            if (found != columns.end())
+                columns.erase(found);
+            ++it;
+            continue;
+        }
+        it = mayStandFor(it->first, name) ? kept().erase(it) : std::next(it);
+    }
+}
+
+void ForgetKeptIndexes()
+{
+    for (auto it = kept().begin(); it != kept().end();)
+        it = it->second.kind == 'i' || it->second.kind == 'I' ? kept().erase(it) : std::next(it);
+}
+
 void ForgetColumnsBeginningWith(const QString& prefix)
 {
     for (auto it = kept().begin(); it != kept().end();) {

@@ -52,6 +52,15 @@ void ForgetColumnsOf(const QString& relation);
 // stand for the relation otherwise. No view uses a column a statement could
 // add or retype, so what is known of views stays.
 void KeepAddedColumn(const QString& relation, const QString& key, const TCatalogColumn& column, bool retyped);
+// A column that a statement has dropped from the relation named so (as for
+// KeepAddedColumn): the relation kept under that very name loses it, unless
+// another column's name is the same in lower case (then it is forgotten, as
+// are those kept under a name that may stand for the relation otherwise).
+// The columns after it keep their numbers; the indexes kept are forgotten, as
+// those on the column went with it.
+void KeepDroppedColumn(const QString& relation, const QString& key);
+// Forgets every index kept.
+void ForgetKeptIndexes();
 // Forgets every relation kept under a name that may stand for one beginning
 // with the prefix (lower case): the indexes and sequences a table names after itself.
 void ForgetColumnsBeginningWith(const QString& prefix);

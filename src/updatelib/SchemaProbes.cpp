@@ -371,7 +371,7 @@ void retypeInPlace(const TRetypeStatements& statements)
     // The word PL/pgSQL takes for its own variable runs as written.
     const std::optional<TAddedColumn> retyped = AddedColumnOf(alter);
     static const QRegularExpression found(QStringLiteral("\\bfound\\b"), QRegularExpression::CaseInsensitiveOption);
-    if (!retyped || !retyped->retyped || found.match(withCast).hasMatch()) {
+    if (!retyped || retyped->change != TColumnChange::Retyped || found.match(withCast).hasMatch()) {
         retypeNow();
         return;
     }

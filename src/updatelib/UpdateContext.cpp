@@ -1268,7 +1268,7 @@ void ExecuteStatement(const QString& sql)
     }
     const auto keepAdded = [&added] {
         if (added)
-            KeepAddedColumn(added->table, added->key, added->column, added->retyped);
+            KeepChangedColumn(*added);
     };
     if (c.deferring() && keepable(sql)) {
         c.kept.Statement(sql);

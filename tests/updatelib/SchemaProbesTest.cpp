@@ -526,6 +526,30 @@ TEST_F(SchemaProbesTest, WhatIsKeptOfARelationFollowsTheRun)
          [] { ExecuteStatement(QStringLiteral("create index parent_code_ix on parent (code)")); }, false, true},
         {"a column dropped", [&] { return ColumnExists(parent, QStringLiteral("code")); },
          [] { ExecuteStatement(QStringLiteral("alter table parent drop column code")); }, true, false},
+        {"a column dropped if it exists", [&] { return ColumnExists(child, QStringLiteral("memo")); },
+         [] { ExecuteStatement(QStringLiteral("ALTER TABLE Child DROP IF EXISTS Memo RESTRICT")); }, true, false},
+        {"a column dropped, asked by the qualified name", [] { return ColumnExists(QStringLiteral("public.child"), QStringLiteral("ci")); },
+         [] { ExecuteStatement(QStringLiteral("alter table child drop ci")); }, true, false},
+        {"a column dropped, those after it still there",
+         [&] { return IsMemoColumn(child, QStringLiteral("memo")) && GetColumnSize(child, QStringLiteral("yn")) == 1; },
+         [] { ExecuteStatement(QStringLiteral("alter table child drop column wide")); }, true, true},
+        {"an index gone with its column", [] { return ColumnExists(QStringLiteral("child_wide_ux"), QStringLiteral("wide")); },
+         [] { ExecuteStatement(QStringLiteral("alter table child drop column wide")); }, true, false},
+        {"an index gone with its constraint", [] { return ColumnExists(QStringLiteral("parent_code_uq"), QStringLiteral("code")); },
+         [] { ExecuteStatement(QStringLiteral("alter table parent drop constraint parent_code_uq")); }, true, false},
+        {"a constraint added under a name asked before", [] { return TableExists(QStringLiteral("child$name_uq")); },
+         [] { ExecuteStatement(QStringLiteral("alter table child add constraint child$name_uq unique (name, wide)")); },
+         false, false},
+        {"an index made by a constraint under a name asked before",
+         [] { return ColumnExists(QStringLiteral("child$name_uq"), QStringLiteral("name")); },
+         [] { ExecuteStatement(QStringLiteral("alter table child add constraint child$name_uq unique (name, wide)")); },
+         false, true},
+        {"a default and a not-null rule given", [&] { return GetColumnDataType(child, QStringLiteral("yn")) == cdtString; },
+         [] {
+             ExecuteStatement(QStringLiteral("alter table child alter column yn set default 'Y'"));
+             ExecuteStatement(QStringLiteral("alter table child alter yn set not null"));
+         },
+         true, true},
         {"a temporary table hides the table", [&] { return ColumnExists(child, QStringLiteral("name")); },
          [] { ExecuteStatement(QStringLiteral("create temp table child (only_here int)")); }, true, false},
         {"a view made again by a script", [] { return ColumnExists(QStringLiteral("child_view"), QStringLiteral("wide")); },
@@ -574,6 +598,14 @@ TEST_F(SchemaProbesTest, AFailedStatementLeavesWhatIsKnown)
     EXPECT_THROW(ExecuteStatement(QStringLiteral("create table fresh (id int, id int)")), EUpdateSqlError);
     EXPECT_THROW(ExecuteStatement(QStringLiteral("alter table child drop column name, drop column nope")), EUpdateSqlError);
     EXPECT_FALSE(TableExists(QStringLiteral("fresh")));
+    EXPECT_TRUE(ColumnExists(QStringLiteral("child"), QStringLiteral("name")));
+    // A view uses the column: it is not dropped, run at once or kept with others.
+    EXPECT_THROW(ExecuteStatement(QStringLiteral("alter table child drop column name")), EUpdateSqlError);
+    EXPECT_TRUE(ColumnExists(QStringLiteral("child"), QStringLiteral("name")));
+    SetDeferredStatements(true);
+    ExecuteStatement(QStringLiteral("alter table child drop column name"));
+    EXPECT_THROW(FlushDeferredStatements(), EUpdateSqlError);
+    SetDeferredStatements(false);
     EXPECT_TRUE(ColumnExists(QStringLiteral("child"), QStringLiteral("name")));
     SetDeferredStatements(true);
     ExecuteStatement(QStringLiteral("create table fresh (id int)"));
