@@ -712,7 +712,7 @@ bool leavesSchemaOnce(const QString& sql)
         QStringLiteral("left"), QStringLiteral("right"), QStringLiteral("current_schema"),
         QStringLiteral("current_database"), QStringLiteral("to_regclass"), QStringLiteral("conflict"),
         QStringLiteral("nextval"), QStringLiteral("setval"), QStringLiteral("pg_get_serial_sequence"),
-        QStringLiteral("ordinality"), QStringLiteral("now"), QStringLiteral("cast"),
+        QStringLiteral("ordinality"), QStringLiteral("now"), QStringLiteral("cast"), QStringLiteral("date_trunc"),
     };
     const auto callsHarmless = [&](const QString& before, QStringView name) {
         // insert into <table> (<columns>), <alias> as <name> (<columns>)
@@ -729,6 +729,13 @@ bool leavesSchemaOnce(const QString& sql)
             return false;
     }
     return true;
+}
+
+// The plain text of a create table holds a query (its columns named before it).
+bool madeFromQuery(const QString& plain)
+{
+    return containsWholeWord(plain, {QLatin1StringView("select"), QLatin1StringView("values"),
+                                     QLatin1StringView("execute")});
 }
 
 // What one statement (its plain text, no semicolon inside) may change of what
@@ -753,7 +760,8 @@ bool forgetWhatStatementChanges(const QString& plain)
         QStringLiteral("^alter\\s+table\\s+(?:if\\s+exists\\s+)?(?:only\\s+)?(?:[a-z_][a-z0-9_]*\\.)?([a-z_][a-z0-9_$]*)\\s+(?:add|drop|alter)\\b"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression created(
-        QStringLiteral("^create\\s+(?:(temp|temporary)\\s+)?table\\s+(?:if\\s+not\\s+exists\\s+)?(?:[a-z_][a-z0-9_]*\\.)?([a-z_][a-z0-9_$]*)\\s*(\\(|as\\b)"),
+        QStringLiteral("^create\\s+(?:(temp|temporary)\\s+)?table\\s+(?:if\\s+not\\s+exists\\s+)?(?:[a-z_][a-z0-9_]*\\.)?([a-z_][a-z0-9_$]*)\\s*"
+                       "(\\(|(?:on\\s+commit\\s+(?:drop|delete\\s+rows|preserve\\s+rows)\\s+)?as\\b)"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression nothing(
         QStringLiteral("^(?:create\\s+(?:unique\\s+)?index\\b|comment\\s+on\\b|grant\\b|revoke\\b)"),
@@ -779,9 +787,11 @@ bool forgetWhatStatementChanges(const QString& plain)
         return true;
     }
     if (const QRegularExpressionMatch m = creates ? created.match(text) : QRegularExpressionMatch(); m.hasMatch()) {
-        // A table made from a query runs the query.
-        if (m.captured(3).compare(QLatin1String("as"), Qt::CaseInsensitive) == 0
+        // A table made from a query runs the query; with its columns named, the query is behind them.
+        if (m.captured(3) != QLatin1String("(")
             && !leavesSchemaOnce(text.mid(m.capturedEnd(3))))
+            return false;
+        if (m.captured(3) == QLatin1String("(") && madeFromQuery(text))
             return false;
         ForgetColumnsOf(m.captured(2));
         if (!m.captured(1).isEmpty())
@@ -841,9 +851,17 @@ void schemaMayChange(const QString& sql)
 {
     if (leavesSchema(sql) || createsRoutineOnly(sql))
         return;
-    // A quoted name is a blank in the plain text: its statement is not known.
+    // A quoted name is a blank in the plain text: its statement is not known,
+    // unless it stands among the columns of a table made anew (under a plain
+    // name, from no query), where nothing runs on the rows it has not got.
     const QString plain = plainTextOf(sql);
-    if (sql.contains(QLatin1Char('"')) || !dollarsInNamesOnly(plain)) {
+    static const QRegularExpression madeAnew(
+        QStringLiteral("^create\\s+(?:(?:temp|temporary)\\s+)?table\\s+(?:if\\s+not\\s+exists\\s+)?"
+                       "(?:[a-z_][a-z0-9_]*\\.)?[a-z_][a-z0-9_$]*\\s*\\([^;]*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const bool quotedColumnsOnly = sql.contains(QLatin1Char('"')) && madeAnew.match(withoutEnd(plain)).hasMatch()
+                                   && !madeFromQuery(plain);
+    if ((sql.contains(QLatin1Char('"')) && !quotedColumnsOnly) || !dollarsInNamesOnly(plain)) {
         ForgetAllColumns();
         return;
     }
