@@ -14,13 +14,14 @@
 #include "updatelib/SqlNames.h"
 #include "updatelib/ZeltSSUtils.h"
 
-#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QRegularExpression>
+#include <QResource>
+#include <QHash>
 #include <QSet>
 #include <QStringDecoder>
 
@@ -1026,16 +1027,32 @@ bool isObjectExists(const QString& state)
     return false;
 }
 
-QString resourcePath(const QString& name)
+// The bytes of the resource under its name or, failing that, its name in
+// upper case; null when there is neither. Read straight from the resource
+// tree: a step reads dozens of them, and the file layer around it costs more
+// than the reading.
+QByteArray resourceBytes(const QString& name)
 {
     initUpdateResources();
-    const QString path = QStringLiteral(":/kestrin/") + name;
-    if (QFile::exists(path))
-        return path;
-    const QString upper = QStringLiteral(":/kestrin/") + name.toUpper();
-    if (QFile::exists(upper))
-        return upper;
-    return QString();
+    for (const QString& path : {QStringLiteral(":/kestrin/") + name, QStringLiteral(":/kestrin/") + name.toUpper()}) {
+        const QResource resource(path);
+        // A folder of resources has no data.
+        if (!resource.isValid() || !resource.data())
+            continue;
+        QByteArray bytes = resource.uncompressedData();
+        if (bytes.isNull()) // an empty file is found as well
+            bytes = QByteArray("");
+        return bytes;
+    }
+    return QByteArray();
+}
+
+// The resources read while a context is open, by name: the steps of a run
+// read some of them more than once. Forgotten when the context closes.
+QHash<QString, QByteArray>& runResources()
+{
+    static QHash<QString, QByteArray> resources;
+    return resources;
 }
 
 } // namespace
@@ -1125,6 +1142,7 @@ void DoneUpdateContext()
     c.startVersion.clear();
     c.reachedVersion.clear();
     c.active = false;
+    runResources().clear();
     ForgetAllColumns();
     FreeUpdateCatalogs();
 }
@@ -1756,11 +1774,16 @@ QString QuoteSqlText(const QString& text, bool doubleQuotes, bool collapseBlanks
 
 QByteArray LoadResourceBytes(const QString& name)
 {
-    const QString path = resourcePath(name);
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    const bool open = ctx().active;
+    if (open)
+        if (const auto known = runResources().constFind(name); known != runResources().cend())
+            return *known;
+    const QByteArray bytes = resourceBytes(name);
+    if (bytes.isNull())
         throw Exception(QStringLiteral("Resource %1 not found").arg(name));
-    return file.readAll();
+    if (open)
+        runResources().insert(name, bytes);
+    return bytes;
 }
 
 QString LoadScriptResource(const QString& name)
