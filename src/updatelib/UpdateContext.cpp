@@ -30,6 +30,7 @@
 #include <libpq-fe.h>
 
 #include <algorithm>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -103,6 +104,21 @@ struct Context
     // The kept statements could not be sent ahead at this size: they are
     // tried again at twice the size.
     qsizetype aheadRefusedSize = 0;
+    // A step's COMMIT, with the next transaction's BEGIN behind it, sent
+    // without waiting (CommitAndBeginUpdateTransactionAhead): the statements
+    // that travelled in front of it, and what to do once it has committed.
+    struct TravellingCommit
+    {
+        TStatementBatch unit{TStatementBatch::seToldWhenAdded};
+        bool withFront = false;
+        // The COMMIT and BEGIN alone, sent again should the statements in front fail.
+        QByteArray text;
+        std::function<void()> committed;
+    };
+    std::optional<TravellingCommit> travelling;
+    // Its failure, raised again wherever the database is asked until the step
+    // loop takes it (TakeFailedUpdateCommit).
+    std::exception_ptr travellingFailure;
 
     bool deferring() const { return keeping && exactScopes == 0; }
     std::unique_ptr<QSqlQuery> query;
@@ -877,8 +893,11 @@ void schemaMayChange(const QString& sql)
 // travelled in front of what asks the database now: a failure undoes them and
 // runs them one by one, raising what that raises. The statements kept since
 // come after them.
+void settleTravellingCommit(Context& c);
+
 void settleAhead(Context& c)
 {
+    settleTravellingCommit(c);
     if (!c.ahead)
         return;
     Outcome o = c.aheadAnswer ? std::move(*c.aheadAnswer) : collectAnswer(c.conn);
@@ -906,8 +925,13 @@ constexpr qsizetype kAheadTextSize = 4096;
 // had travelled in front (settleAhead).
 void sendAheadWhenDue(Context& c)
 {
-    if (c.kept.TextSize() < std::max(kAheadTextSize, 2 * c.aheadRefusedSize) || c.aheadAnswer)
+    if (c.kept.TextSize() < std::max(kAheadTextSize, 2 * c.aheadRefusedSize) || c.aheadAnswer || c.travellingFailure)
         return;
+    if (c.travelling) {
+        if (PQconsumeInput(c.conn) && PQisBusy(c.conn))
+            return;
+        settleTravellingCommit(c);
+    }
     if (c.ahead) {
         if (PQconsumeInput(c.conn) && PQisBusy(c.conn))
             return;
@@ -1116,6 +1140,10 @@ void DoneUpdateContext()
     // Statements sent ahead and never settled belong to a run that failed: their answer goes unread.
     if (c.ahead && c.conn && !c.aheadAnswer)
         collectAnswer(c.conn);
+    if (c.travelling && c.conn)
+        collectAnswer(c.conn);
+    c.travelling.reset();
+    c.travellingFailure = nullptr;
     c.ahead.reset();
     c.aheadAnswer.reset();
     c.aheadRefusedSize = 0;
@@ -1172,33 +1200,26 @@ void begun(Context& c)
     c.unflushedCommits = c.unflushedCommits || c.lazyCommits;
 }
 
-// Commits, the kept statements travelling in front of the COMMIT, and with
-// beginNext opens the next transaction behind it in the same text. What the
-// server says of the COMMIT is raised as COMMIT's failure; a transaction the
-// server rolls back instead is never followed by a new one.
-void commitTransaction(Context& c, bool beginNext)
+// Settles the kept statements (unit) that travelled in front of the COMMIT
+// text: true when they ran (the COMMIT's own failure included), false when
+// they were undone and ran one by one (raising what they raise), and the
+// COMMIT is still to be sent.
+bool settleInFrontOfCommit(Context& c, TStatementBatch& unit, Outcome& o)
 {
-    const QByteArray front = keptInFront(c);
-    c.query->finish();
-    const bool usable = PQtransactionStatus(c.conn) == PQTRANS_INTRANS;
-    QByteArray text = "COMMIT";
-    if (beginNext && usable)
-        text += ';' + beginText(c);
-    Outcome o;
-    bool sent = false;
-    if (!front.isEmpty()) {
-        o = sendText(c.conn, front + "\n;" + text);
-        if (o.failure && !inTransaction(c.conn)) {
-            // The COMMIT failed: the statements in front of it had run.
-            o.results.clear();
-            c.kept.UnitRan();
-            sent = true;
-        } else {
-            sent = settleFront(c, o, "COMMIT");
-        }
+    if (o.failure && !inTransaction(c.conn)) {
+        // The COMMIT failed: the statements in front of it had run.
+        o.results.clear();
+        unit.UnitRan();
+        return true;
     }
-    if (!sent)
-        o = sendText(c.conn, text);
+    return settleUnit(c, unit, o, "COMMIT");
+}
+
+// What the server answered to the COMMIT (and the BEGIN behind it when
+// beginning): a transaction the server rolls back instead is never followed by
+// a new one, and its failure is raised as COMMIT's.
+void settleCommitAnswer(Context& c, const Outcome& o, bool beginNext, bool beginning)
+{
     c.armed = false;
     const bool committed = !o.results.empty();
     if (o.failure && !committed)
@@ -1213,10 +1234,72 @@ void commitTransaction(Context& c, bool beginNext)
             execRaw(c.conn, "ROLLBACK");
         raiseStatementError(QStringLiteral("BEGIN"), *o.failure);
     }
-    if (beginNext && usable)
+    if (beginning)
         begun(c);
     else if (beginNext)
         BeginUpdateTransaction();
+}
+
+// Commits, the kept statements travelling in front of the COMMIT, and with
+// beginNext opens the next transaction behind it in the same text. What the
+// server says of the COMMIT is raised as COMMIT's failure; a transaction the
+// server rolls back instead is never followed by a new one. With committed,
+// a COMMIT that opens the next transaction goes without waiting for its
+// answer (see CommitAndBeginUpdateTransactionAhead).
+void commitTransaction(Context& c, bool beginNext, std::function<void()> committed = {})
+{
+    const QByteArray front = keptInFront(c);
+    c.query->finish();
+    const bool usable = PQtransactionStatus(c.conn) == PQTRANS_INTRANS;
+    const bool beginning = beginNext && usable;
+    QByteArray text = "COMMIT";
+    if (beginning)
+        text += ';' + beginText(c);
+    const QByteArray whole = front.isEmpty() ? text : front + "\n;" + text;
+    if (committed && beginning && PQsendQuery(c.conn, whole.constData())) {
+        c.armed = false;
+        c.travelling.emplace();
+        c.travelling->unit = std::exchange(c.kept, TStatementBatch(TStatementBatch::seToldWhenAdded));
+        c.travelling->withFront = !front.isEmpty();
+        c.travelling->text = text;
+        c.travelling->committed = std::move(committed);
+        return;
+    }
+    Outcome o;
+    const bool sent = !front.isEmpty() && settleInFrontOfCommit(c, c.kept, o = sendText(c.conn, whole));
+    if (!sent)
+        o = sendText(c.conn, text);
+    settleCommitAnswer(c, o, beginNext, beginning);
+    if (committed)
+        committed();
+}
+
+// Reads the answer to the COMMIT sent without waiting, as if the COMMIT were
+// sent now: the statements kept since wait behind it; a failure is raised
+// here and again wherever the database is asked until the step loop takes it.
+void settleTravellingCommit(Context& c)
+{
+    if (c.travellingFailure)
+        std::rethrow_exception(c.travellingFailure);
+    if (!c.travelling)
+        return;
+    Context::TravellingCommit commit = std::move(*c.travelling);
+    c.travelling.reset();
+    TStatementBatch later = std::exchange(c.kept, TStatementBatch(TStatementBatch::seToldWhenAdded));
+    try {
+        Outcome o = collectAnswer(c.conn);
+        const bool sent = !commit.withFront || settleInFrontOfCommit(c, commit.unit, o);
+        if (!sent)
+            o = sendText(c.conn, commit.text);
+        settleCommitAnswer(c, o, true, true);
+    } catch (...) {
+        c.kept = std::move(later);
+        c.travellingFailure = std::current_exception();
+        throw;
+    }
+    c.kept = std::move(later);
+    if (commit.committed)
+        commit.committed();
 }
 
 } // namespace
@@ -1264,6 +1347,36 @@ void CommitAndBeginUpdateTransaction()
     commitTransaction(activeCtx(), true);
 }
 
+void CommitAndBeginUpdateTransactionAhead(std::function<void()> committed)
+{
+    if (!committed)
+        committed = [] {};
+    commitTransaction(activeCtx(), true, std::move(committed));
+}
+
+bool UpdateCommitTravelling()
+{
+    return activeCtx().travelling.has_value();
+}
+
+void SettleUpdateCommit()
+{
+    settleTravellingCommit(activeCtx());
+}
+
+std::exception_ptr TakeFailedUpdateCommit()
+{
+    Context& c = activeCtx();
+    std::exception_ptr failure = std::exchange(c.travellingFailure, nullptr);
+    if (failure) {
+        // What was kept since belongs to a step that, for the database, never began.
+        c.kept = TStatementBatch(TStatementBatch::seToldWhenAdded);
+        c.keeping = false;
+        ForgetAllColumns();
+    }
+    return failure;
+}
+
 void RollbackUpdateTransaction()
 {
     Context& c = activeCtx();
@@ -1287,7 +1400,9 @@ void RollbackUpdateTransaction()
 
 bool InUpdateTransaction()
 {
-    return inTransaction(activeCtx().conn);
+    Context& c = activeCtx();
+    settleTravellingCommit(c);
+    return inTransaction(c.conn);
 }
 
 void ExecuteStatement(const QString& sql)
@@ -1666,6 +1781,7 @@ bool onlyReads(const QString& sql)
 QSqlQuery& openQuery(const QString& sql, bool readsOnly)
 {
     Context& c = activeCtx();
+    settleTravellingCommit(c);
     if (readsOnly)
         if (QSqlQuery* rows = readWithKeptInFront(c, sql))
             return *rows;
@@ -2136,8 +2252,14 @@ TUpdateTextSink SetUpdateProtocolSink(TUpdateTextSink sink)
 void LogLine(const QString& text)
 {
     Context& c = ctx();
-    // A line written after a kept statement (or one sent ahead) is shown after it.
-    if (c.keeping && (!c.kept.IsEmpty() || c.ahead)) {
+    // Lines of a step begun behind a commit that failed are never shown: for
+    // the database, the step never began.
+    if (c.travellingFailure)
+        return;
+    if (c.travelling && !c.keeping)
+        settleTravellingCommit(c);
+    // A line written after a kept statement (or one sent ahead, or a travelling commit) is shown after it.
+    if (c.keeping && (!c.kept.IsEmpty() || c.ahead || c.travelling)) {
         c.kept.Note([text] { LogLine(text); });
         return;
     }
@@ -2149,7 +2271,8 @@ void SetDeferredStatements(bool on)
 {
     Context& c = activeCtx();
     c.keeping = on;
-    if (!on)
+    // A travelling commit with nothing behind it goes on travelling.
+    if (!on && (!c.kept.IsEmpty() || c.ahead))
         sendKept(c);
 }
 

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <exception>
 #include <functional>
 #include <vector>
 
@@ -65,6 +66,24 @@ void CommitUpdateTransaction();
 // where the commit succeeds; the commit's failure raises as it does alone,
 // with no transaction open after it.
 void CommitAndBeginUpdateTransaction();
+// CommitAndBeginUpdateTransaction without waiting for the server's answer
+// where the open transaction is usable (otherwise it waits as that does), so
+// that the run goes on meanwhile: whatever next asks the database (including
+// InUpdateTransaction) reads the answer first, as if the COMMIT were sent
+// there, and the statements and lines kept since wait behind it. Once it has
+// committed, committed runs. Should it fail, what CommitAndBeginUpdateTransaction
+// raises is raised there, and again wherever the database is asked, until
+// TakeFailedUpdateCommit; nothing kept or written to the protocol since is sent
+// or shown.
+void CommitAndBeginUpdateTransactionAhead(std::function<void()> committed);
+// True while such a COMMIT travels unanswered (a transaction will be open behind it).
+bool UpdateCommitTravelling();
+// Reads the answer to a travelling COMMIT now; raises its failure.
+void SettleUpdateCommit();
+// The failure of a travelling COMMIT, once raised (null when none): taken, it
+// is raised no more, and what was kept since is dropped unsent. The
+// connection is as the failed commit left it.
+std::exception_ptr TakeFailedUpdateCommit();
 // Rolls the open transaction back; does nothing outside a transaction.
 void RollbackUpdateTransaction();
 // True while a transaction is open (also when a statement has aborted it).

@@ -10,6 +10,8 @@
 
 #include <dlfcn.h>
 
+#include <exception>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -19,23 +21,40 @@ namespace {
 // commit and begin again part-way; whatever transaction is open when it
 // returns is committed, the statements still kept travelling with the COMMIT.
 // With beginNext the next step's transaction is opened in the same round
-// trip, once the commit has succeeded; the step begins its own unless one is
-// open.
-void runStep(const TVersionStep& step, bool beginNext)
+// trip, and the run goes on to the next step without waiting for the answer:
+// committed runs once the commit has succeeded, before anything of the next
+// step is sent or shown. A commit that fails fails the step it belongs to, and
+// the next step, begun meanwhile, leaves nothing. The step begins its own
+// transaction unless one is open or being opened.
+void runStep(const TVersionStep& step, bool beginNext, const std::function<void()>& committed)
 {
-    if (!InUpdateTransaction())
+    if (!UpdateCommitTravelling() && !InUpdateTransaction())
         BeginUpdateTransaction();
     SetDeferredStatements(true);
     try {
         step();
+        SettleUpdateCommit();
         if (InUpdateTransaction()) {
-            if (beginNext)
-                CommitAndBeginUpdateTransaction();
-            else
+            if (beginNext) {
+                CommitAndBeginUpdateTransactionAhead(committed);
+            } else {
                 CommitUpdateTransaction();
+                committed();
+            }
+        } else {
+            committed();
         }
         SetDeferredStatements(false);
     } catch (...) {
+        // The step before may have failed to commit: that failure is the run's.
+        try {
+            SettleUpdateCommit();
+        } catch (...) {
+        }
+        if (const std::exception_ptr failedCommit = TakeFailedUpdateCommit()) {
+            RollbackUpdateTransaction();
+            std::rethrow_exception(failedCommit);
+        }
         // What the step kept would have run before its failure, and may fail itself.
         try {
             SetDeferredStatements(false);
@@ -106,13 +125,22 @@ void runSteps(const QString& targetVersion, const QString& currentVersion, const
 {
     const TStepPlan plan = planSteps(targetVersion, currentVersion, resolveStep);
     const int count = int(plan.items.size());
-    for (int i = 0; i < count; ++i) {
-        const TStepPlan::Item& item = plan.items[size_t(i)];
-        reportStep(i + 1, count, item.version, -1);
-        QElapsedTimer timer;
+    QElapsedTimer timer;
+    if (count > 0) {
+        reportStep(1, count, plan.items.front().version, -1);
         timer.start();
-        runStep(item.step, i + 1 < count);
-        reportStep(i + 1, count, item.version, timer.nsecsElapsed());
+    }
+    for (int i = 0; i < count; ++i) {
+        // A step is over once its commit has succeeded; the next one is
+        // reported as begun from then on.
+        const auto committed = [&plan, &timer, i, count] {
+            reportStep(i + 1, count, plan.items[size_t(i)].version, timer.nsecsElapsed());
+            if (i + 1 < count) {
+                reportStep(i + 2, count, plan.items[size_t(i + 1)].version, -1);
+                timer.start();
+            }
+        };
+        runStep(plan.items[size_t(i)].step, i + 1 < count, committed);
     }
     if (plan.incomplete)
         throw Exception(QStringLiteral("Некорректный состав обновления."));

@@ -296,3 +296,122 @@ TEST_F(UpdateEngineTest, StepExportNames)
 }
 
 } // namespace
+
+namespace {
+
+// The progress of the steps and the protocol lines of a run, in the order shown.
+class RunRecorder
+{
+public:
+    RunRecorder()
+    {
+        m_protocol = SetUpdateProtocolSink([this](const QString& line) { seen << QStringLiteral("line ") + line; });
+        m_steps = SetUpdateStepSink([this](const TUpdateStepEvent& e) {
+            seen << (e.elapsedNs < 0 ? QStringLiteral("begun ") : QStringLiteral("done ")) + e.version;
+        });
+    }
+    ~RunRecorder()
+    {
+        SetUpdateProtocolSink(m_protocol);
+        SetUpdateStepSink(m_steps);
+    }
+    QStringList seen;
+
+private:
+    TUpdateTextSink m_protocol;
+    TUpdateStepSink m_steps;
+};
+
+QString stampLine(const char* version)
+{
+    return QStringLiteral("line Обновление базы данных до %1 версии ...").arg(QLatin1String(version));
+}
+
+} // namespace
+
+// The next step begins while the commit of the one before travels. Whatever
+// the next step does, its progress and its lines come only after that commit
+// has succeeded; should the commit fail, the run stops with the commit's own
+// failure, as if the next step had never begun.
+TEST_F(UpdateEngineTest, TheNextStepShowsNothingBeforeTheCommitBeforeItSucceeded)
+{
+    execDirect(db(), QStringLiteral("create table parent_rows (id int primary key)"));
+    execDirect(db(), QStringLiteral("create table child_rows (id int references parent_rows (id) "
+                                    "deferrable initially deferred)"));
+    enum Failure { none, keptStatement, commit };
+    // A step that swallows failures asks at once too, and then goes on.
+    enum NextStep { keepsOnly, asksAtOnce, swallowsFailures };
+    struct Case
+    {
+        const char* name;
+        Failure failure; // of step 44
+        NextStep next;   // what step 45 does
+        QString error;   // the start of the error box's text
+    };
+    const QString commitError = QStringLiteral("SQL statement: \rCOMMIT\rError info: \r");
+    const QString statementError = QStringLiteral("SQL statement: \rinsert into no_such_table values (1)\rError info: \r");
+    const Case cases[] = {
+        {"all succeed, the next step keeping only", none, keepsOnly, {}},
+        {"all succeed, the next step asking at once", none, asksAtOnce, {}},
+        {"a kept statement fails with the commit", keptStatement, keepsOnly, statementError},
+        {"the commit fails, the next step keeping only", commit, keepsOnly, commitError},
+        {"the commit fails, the next step asking at once", commit, asksAtOnce, commitError},
+        {"the commit fails, the next step going on after failures", commit, swallowsFailures, commitError},
+    };
+    for (const Case& c : cases) {
+        setStoredVersion(QStringLiteral("42"));
+        clearStepsRun();
+        boxes.texts.clear();
+        const TStepResolver resolver = [&c](const QString& name) -> TVersionStep {
+            const QString version = versionOfExport(name);
+            if (version != QLatin1String("43") && version != QLatin1String("44") && version != QLatin1String("45"))
+                return {};
+            return [&c, version] {
+                const auto work = [&c, version] {
+                    if (version == QLatin1String("45") && c.next != keepsOnly)
+                        OpenQuery(QStringLiteral("select 1"));
+                    SetSchemaVersion(version, true);
+                    ExecuteStatementFmt(QStringLiteral("insert into fake_steps (version) values ('%s')"), {version});
+                    if (version == QLatin1String("44") && c.failure == keptStatement)
+                        ExecuteStatement(QStringLiteral("insert into no_such_table values (1)"));
+                    if (version == QLatin1String("44") && c.failure == commit)
+                        ExecuteStatement(QStringLiteral("insert into child_rows values (7)"));
+                    LogLine(QStringLiteral("шаг ") + version);
+                };
+                if (version != QLatin1String("45") || c.next != swallowsFailures) {
+                    work();
+                    return;
+                }
+                try {
+                    work();
+                } catch (...) {
+                }
+                try {
+                    LogLine(QStringLiteral("после сбоя"));
+                    ExecuteStatement(QStringLiteral("insert into fake_steps (version) values ('after')"));
+                } catch (...) {
+                }
+            };
+        };
+        RunRecorder run;
+        const bool succeeded = RunUpdateVersion(QStringLiteral("45"), QStringLiteral("42"), db(), resolver, {});
+        EXPECT_EQ(succeeded, c.error.isEmpty()) << c.name;
+        QStringList expected = {"begun 43", stampLine("43"), "line шаг 43", "done 43", "begun 44", stampLine("44")};
+        if (c.failure == none)
+            expected << "line шаг 44" << "done 44" << "begun 45" << stampLine("45") << "line шаг 45" << "done 45";
+        if (c.failure == commit)
+            expected << "line шаг 44";
+        EXPECT_EQ(run.seen, expected) << c.name;
+        const QStringList stepsThatStayed = c.failure == none ? QStringList{"43", "44", "45"} : QStringList{"43"};
+        EXPECT_EQ(stepsRun(), stepsThatStayed) << c.name;
+        EXPECT_EQ(storedVersion(), c.failure == none ? QStringLiteral("45") : QStringLiteral("43")) << c.name;
+        if (c.error.isEmpty()) {
+            EXPECT_TRUE(boxes.texts.isEmpty()) << c.name << ": " << boxes.texts.join(QLatin1Char('|')).toStdString();
+        } else {
+            ASSERT_EQ(boxes.texts.size(), 1) << c.name;
+            EXPECT_TRUE(boxes.texts.front().startsWith(c.error)) << c.name << ": " << boxes.texts.front().toStdString();
+        }
+        EXPECT_EQ(valueDirect(db(), QStringLiteral("select count(*) from child_rows")).toInt(), 0) << c.name;
+        EXPECT_EQ(valueDirect(db(), QStringLiteral("select 1")).toInt(), 1) << c.name << ": the connection is usable";
+    }
+}
