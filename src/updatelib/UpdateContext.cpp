@@ -119,6 +119,8 @@ struct Context
     // Its failure, raised again wherever the database is asked until the step
     // loop takes it (TakeFailedUpdateCommit).
     std::exception_ptr travellingFailure;
+    // How many times kept statements that failed together ran one by one.
+    int replays = 0;
 
     bool deferring() const { return keeping && exactScopes == 0; }
     std::unique_ptr<QSqlQuery> query;
@@ -1022,6 +1024,7 @@ bool settleUnit(Context& c, TStatementBatch& unit, Outcome& o, const char* marke
     }
     if (inTransaction(c.conn))
         rollBackToArmed(c.conn, c.armed);
+    ++c.replays;
     try {
         unit.RunOneByOne();
     } catch (...) {
@@ -1427,11 +1430,11 @@ void ExecuteStatement(const QString& sql)
         sendAheadWhenDue(c);
         return;
     }
-    TextRun how = withKeptInFront(c);
-    c.query->finish();
     // The catalog probes of a block run on the catalog itself; should that
     // fail, it is undone and the text runs as written, to fail as it does.
     const QString lean = WithLeanCatalogViews(sql);
+    TextRun how = withKeptInFront(c);
+    c.query->finish();
     if (lean != sql) {
         const MaybeFailure leanFailure = runText(c.conn, c.armed, lean.toUtf8(), how);
         how = {};
@@ -1666,27 +1669,39 @@ void ExecuteScript(const QString& script)
     // as it goes on batch by batch: that batch fails again (not run twice,
     // unless it is the last, whose failure is raised with its own text), and
     // is retried joined to the next piece.
-    settleAhead(c);
+    //
+    // The script is read while what was sent before may still run on the
+    // server; the batches that run one by one are read as they run.
     QStringList batches;
     ForEachScriptBatch(script, [&](const QString& batch) { batches << batch; });
-    for (const QString& batch : std::as_const(batches))
-        schemaMayChange(batch);
     const bool separable = std::all_of(batches.cbegin(), batches.cend(), endsOutsideQuotes);
     const bool oneText = batches.size() > 1 && separable;
-    // The kept statements go first: in front of that text, or of the first batch.
-    const QByteArray front = oneText ? keptInFront(c) : QByteArray();
-    const ExactScope exact(c);
-    int done = 0;
-    std::optional<Failure> failure;
+    const auto forgetWhatBatchesChange = [&batches] {
+        for (const QString& batch : std::as_const(batches))
+            schemaMayChange(batch);
+    };
+    QByteArray text;
     bool leaned = false;
-    if (oneText && c.armed && PQtransactionStatus(c.conn) == PQTRANS_INTRANS) {
-        c.query->finish();
-        QByteArray text;
+    if (oneText) {
+        forgetWhatBatchesChange();
         for (const QString& batch : std::as_const(batches)) {
             const QString lean = WithLeanCatalogViews(batch);
             leaned = leaned || lean != batch;
             text += lean.toUtf8() + kArm + ";\n";
         }
+    }
+    const int replaysBefore = c.replays;
+    settleAhead(c);
+    // Statements replayed meanwhile may have told the probes of columns the script changes.
+    if (oneText && c.replays != replaysBefore)
+        forgetWhatBatchesChange();
+    // The kept statements go first: in front of that text, or of the first batch.
+    const QByteArray front = oneText ? keptInFront(c) : QByteArray();
+    const ExactScope exact(c);
+    int done = 0;
+    std::optional<Failure> failure;
+    if (oneText && c.armed && PQtransactionStatus(c.conn) == PQTRANS_INTRANS) {
+        c.query->finish();
         Outcome o;
         if (!front.isEmpty()) {
             o = sendText(c.conn, front + kArmBehindFront + text);
