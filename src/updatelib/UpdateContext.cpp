@@ -111,6 +111,8 @@ struct Context
     {
         TStatementBatch unit{TStatementBatch::seToldWhenAdded};
         bool withFront = false;
+        // The savepoint was armed in front of them.
+        bool armed = false;
         // The COMMIT and BEGIN alone, sent again should the statements in front fail.
         QByteArray text;
         std::function<void()> committed;
@@ -1260,8 +1262,8 @@ void commitTransaction(Context& c, bool beginNext, std::function<void()> committ
         text += ';' + beginText(c);
     const QByteArray whole = front.isEmpty() ? text : front + "\n;" + text;
     if (committed && beginning && PQsendQuery(c.conn, whole.constData())) {
-        c.armed = false;
         c.travelling.emplace();
+        c.travelling->armed = std::exchange(c.armed, false);
         c.travelling->unit = std::exchange(c.kept, TStatementBatch(TStatementBatch::seToldWhenAdded));
         c.travelling->withFront = !front.isEmpty();
         c.travelling->text = text;
@@ -1291,6 +1293,7 @@ void settleTravellingCommit(Context& c)
     TStatementBatch later = std::exchange(c.kept, TStatementBatch(TStatementBatch::seToldWhenAdded));
     try {
         Outcome o = collectAnswer(c.conn);
+        c.armed = commit.armed;
         const bool sent = !commit.withFront || settleInFrontOfCommit(c, commit.unit, o);
         if (!sent)
             o = sendText(c.conn, commit.text);
