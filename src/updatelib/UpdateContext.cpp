@@ -979,14 +979,25 @@ void sendKept(Context& c)
 // they are sent now (raising what they raise) and the text is empty.
 QByteArray keptInFront(Context& c)
 {
+    // Their text, empty when they cannot travel as one unit: made while what
+    // was sent before may still run on the server (settling that leaves the
+    // kept statements as they are, or raises).
+    const auto travellingText = [&c] {
+        const QString unit = c.kept.UnitText();
+        return !unit.isEmpty() && WithLeanCatalogViews(unit) == unit ? unit.toUtf8() : QByteArray();
+    };
+    std::optional<QByteArray> text;
+    if ((c.ahead || c.travelling) && !c.kept.IsEmpty())
+        text = travellingText();
     settleAhead(c);
     c.aheadRefusedSize = 0;
     if (c.kept.IsEmpty())
         return {};
     if (c.armed && PQtransactionStatus(c.conn) == PQTRANS_INTRANS) {
-        const QString unit = c.kept.UnitText();
-        if (!unit.isEmpty() && WithLeanCatalogViews(unit) == unit)
-            return unit.toUtf8();
+        if (!text)
+            text = travellingText();
+        if (!text->isEmpty())
+            return *text;
     }
     sendKept(c);
     return {};
