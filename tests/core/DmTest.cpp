@@ -288,6 +288,59 @@ TEST_F(DmDatabaseTest, NewDatabaseMakesItsCreatorTheFirstUser)
               QStringLiteral("Все разрешения"));
 }
 
+// The creator may decline the update at the start that made the database (or the
+// update may fail): the start that later brings it up from the version it was
+// made in still makes them a member of the group that has every permission. A
+// database past that version gives the user who logs in nothing new.
+TEST_F(DmDatabaseTest, TheStartThatBringsADatabaseUpFromItsFirstVersionJoinsItsCreator)
+{
+    struct Case
+    {
+        const char* name;
+        const char* storedVersion; // nullptr: no control table
+        const char* groups;
+    };
+    const Case cases[] = {
+        {"declined at the start that made it", "1", "Все разрешения"},
+        {"already brought up", "181.1", ""},
+        {"not made by this program", nullptr, ""},
+    };
+    dmtest::LoadSessionTables(db());
+    Exec(QStringLiteral("create table s_groups (group_id integer primary key, group_name citext)"));
+    Exec(QStringLiteral("create table s_group_members (user_id integer, group_id integer)"));
+    Exec(QStringLiteral("insert into s_groups values (1, 'Трейдеры'), (10, 'Все разрешения')"));
+    const int userId = AddUser(osUser());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec(QStringLiteral("delete from s_group_members"));
+        Exec(QStringLiteral("drop table if exists control"));
+        if (c.storedVersion) {
+            Exec(QStringLiteral("create table control (systemid varchar(10), varname varchar(40), VarValue varchar(250))"));
+            Exec(QStringLiteral("insert into control values ('SYS', 'SCHEMA_VERSION', '%1')").arg(QLatin1String(c.storedVersion)));
+        }
+        // The check brings the database up, as the update does.
+        const TSchemaVersionCheck previous = SetSchemaVersionCheck([this, &c] {
+            if (c.storedVersion)
+                Exec(QStringLiteral("update control set VarValue = '181.1' where varname = 'SCHEMA_VERSION'"));
+            return true;
+        });
+        m_dm = std::make_unique<TDm>();
+        m_dm->SetCommandLine({});
+        m_dm->SetDatabasePreparer([](const QSqlDatabase&) { return false; });
+        m_dm->DataModuleCreate();
+        SetSchemaVersionCheck(previous);
+        ASSERT_TRUE(m_dm->Connected()) << Texts(m_messages).join(QStringLiteral(" / ")).toStdString();
+        EXPECT_EQ(Column(QStringLiteral("select coalesce(string_agg(g.group_name::text, ','), '') from s_group_members m "
+                                        "join s_groups g using (group_id) where m.user_id = %1")
+                             .arg(userId)),
+                  QString::fromUtf8(c.groups));
+        m_dm.reset();
+        m_folder.reset();
+        m_folder = std::make_unique<dmtest::ProgramFolder>();
+        m_folder->writeUdl(connectionString(true));
+    }
+}
+
 // --- the SQL trace ---
 
 // Apostrophes are doubled in text literals, which is safe only while the server

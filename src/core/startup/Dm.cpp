@@ -294,10 +294,15 @@ void TDm::DataModuleCreate()
         }
         if (newDatabase)
             AddFirstUser();
+        // Nobody can work on a database before it is brought up from the version
+        // it was made in, so whoever does that is its creator, whether the start
+        // that made it updated it or the creator declined (or the update failed)
+        // and comes back.
+        const bool asMade = !newDatabase && AtVersionAsMade();
 
         const bool ok = LoginToDatabase() && TakeConnectLock();
         if (ok) {
-            if (newDatabase)
+            if (newDatabase || (asMade && !AtVersionAsMade()))
                 JoinFirstUserToEveryPermission();
             GetCounterList(FAdditionalConnection.get());
         } else {
@@ -500,6 +505,18 @@ void TDm::AddFirstUser()
                                 "where u.user_code = :P0 and u.user_status = 'A' and not exists (select 1 from "
                                 "s_perm_items i where i.object_id = u.user_id and i.permission_id = p.permission_id)"),
                  {login.toLower()}, {ftString});
+}
+
+bool TDm::AtVersionAsMade()
+{
+    // The version the initial database is made at.
+    static const QLatin1String kVersionAsMade("1");
+    QSqlQuery q(FPrior);
+    // A database without the control table was not made by this program.
+    if (!q.exec(QStringLiteral("select to_regclass('control') is not null")) || !q.next() || !q.value(0).toBool())
+        return false;
+    return q.exec(QStringLiteral("select VarValue from control where systemid = 'SYS' and varname = 'SCHEMA_VERSION'"))
+           && q.next() && q.value(0).toString().trimmed() == kVersionAsMade;
 }
 
 void TDm::JoinFirstUserToEveryPermission()

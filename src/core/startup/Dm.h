@@ -106,6 +106,8 @@ private:
     bool IsTraced(const QSqlDatabase& connection) const;
     void TraceLine(const QString& format, const QVariantList& args) const;
     void AddFirstUser();
+    // Whether the database is still at the version it was made in.
+    bool AtVersionAsMade();
     void JoinFirstUserToEveryPermission();
     void EndRefusedSession();
 
