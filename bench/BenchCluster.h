@@ -11,6 +11,9 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <unistd.h>
 
 #include <stdexcept>
 
@@ -92,6 +95,41 @@ public:
         return run(m_binDir + QLatin1Char('/') + name, args);
     }
     QString file(const QString& name) const { return m_dir.filePath(name); }
+
+    // The CPU time the server's ended sessions have used, in seconds: the postmaster
+    // adds a backend's time to its children's when the backend ends. A session's
+    // work is the difference across it, read once waitForSessionsToEnd has seen it go.
+    double endedSessionsCpuSeconds() const
+    {
+        QFile pidFile(m_dir.filePath(QStringLiteral("pg/data/postmaster.pid")));
+        if (!pidFile.open(QIODevice::ReadOnly))
+            fail(QStringLiteral("no postmaster.pid"));
+        const QByteArray pid = pidFile.readLine().trimmed();
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pid)));
+        if (!stat.open(QIODevice::ReadOnly))
+            fail(QStringLiteral("cannot read the postmaster's /proc entry"));
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() < 15)
+            fail(QStringLiteral("the postmaster's /proc entry is short"));
+        // Fields 16 and 17 of the entry: the children's user and system time.
+        return (fields.at(13).toDouble() + fields.at(14).toDouble()) / double(sysconf(_SC_CLK_TCK));
+    }
+    // Waits until no session is connected to the database and the postmaster has
+    // had time to count the last one's time.
+    void waitForSessionsToEnd(const QString& database) const
+    {
+        QSqlQuery q(QSqlDatabase::database(QStringLiteral("bench_admin")));
+        for (int i = 0; i < 500; ++i) {
+            if (!q.exec(QStringLiteral("select count(*) from pg_stat_activity where datname = '%1'").arg(database)) ||
+                !q.next())
+                fail(QStringLiteral("pg_stat_activity: ") + q.lastError().text());
+            if (q.value(0).toInt() == 0)
+                break;
+            QThread::msleep(10);
+        }
+        QThread::msleep(50);
+    }
 
 private:
     static QString script() { return QStringLiteral(ZELT_SOURCE_DIR "/scripts/pgcluster"); }

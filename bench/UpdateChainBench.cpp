@@ -2,7 +2,9 @@
 // version, measured against a named reference: psql of the server's own bin
 // folder loading a plain dump of the database the chain made. Both run in one
 // benchmark run on the same cluster, once on a throwaway cluster (no fsync) and
-// once on a durable one, and the ratio chain / load is reported.
+// once on a durable one, and the ratio chain / load is reported, with the ratio of
+// the server's own CPU time for the two: what the chain would come to if its
+// client cost nothing and the server never waited for it.
 //
 //   build-bench/bench/update_chain_bench [--benchmark_filter=throwaway]
 //
@@ -76,6 +78,7 @@ void measure(benchmark::State& state, bool throwaway)
         cluster.exec(QStringLiteral("create database chain"));
         cluster.exec(QStringLiteral("create database restored template template0"));
 
+        const double serverBeforeChain = cluster.endedSessionsCpuSeconds();
         QElapsedTimer chainTimer;
         chainTimer.start();
         {
@@ -90,22 +93,31 @@ void measure(benchmark::State& state, bool throwaway)
         }
         const double chain = seconds(chainTimer);
         QSqlDatabase::removeDatabase(QStringLiteral("bench_chain"));
+        cluster.waitForSessionsToEnd(QStringLiteral("chain"));
+        const double chainServer = cluster.endedSessionsCpuSeconds() - serverBeforeChain;
 
         const QString dump = cluster.file(QStringLiteral("chain.sql"));
         cluster.tool(QStringLiteral("pg_dump"), {QStringLiteral("-d"), QStringLiteral("chain"), QStringLiteral("-f"), dump});
+        cluster.waitForSessionsToEnd(QStringLiteral("chain")); // pg_dump's session
+        const double serverBeforeLoad = cluster.endedSessionsCpuSeconds();
         QElapsedTimer loadTimer;
         loadTimer.start();
         cluster.tool(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
                                               QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-d"),
                                               QStringLiteral("restored"), QStringLiteral("-f"), dump});
         const double load = seconds(loadTimer);
+        cluster.waitForSessionsToEnd(QStringLiteral("restored"));
+        const double loadServer = cluster.endedSessionsCpuSeconds() - serverBeforeLoad;
 
         state.SetIterationTime(chain);
         state.counters["chain_s"] = chain;
         state.counters["psql_load_s"] = load;
         state.counters["ratio"] = chain / load;
-        std::printf("%s cluster: update chain %.2f s, psql loading its dump %.2f s, ratio %.2f (target <= 3)\n",
-                    throwaway ? "throwaway" : "durable", chain, load, chain / load);
+        state.counters["server_cpu_ratio"] = chainServer / loadServer;
+        std::printf("%s cluster: update chain %.2f s, psql loading its dump %.2f s, ratio %.2f (target <= 3); "
+                    "the server's CPU %.2f s against %.2f s, ratio %.2f\n",
+                    throwaway ? "throwaway" : "durable", chain, load, chain / load, chainServer, loadServer,
+                    chainServer / loadServer);
     }
 }
 
