@@ -4,6 +4,8 @@
 // temporary folder and stopped and removed with the object. The benchmark
 // names the source folder as ZELT_SOURCE_DIR.
 
+#include "ProcessCpu.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
@@ -12,8 +14,6 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
-
-#include <unistd.h>
 
 #include <stdexcept>
 
@@ -105,15 +105,10 @@ public:
         if (!pidFile.open(QIODevice::ReadOnly))
             fail(QStringLiteral("no postmaster.pid"));
         const QByteArray pid = pidFile.readLine().trimmed();
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pid)));
-        if (!stat.open(QIODevice::ReadOnly))
-            fail(QStringLiteral("cannot read the postmaster's /proc entry"));
-        const QByteArray text = stat.readAll();
-        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() < 15)
-            fail(QStringLiteral("the postmaster's /proc entry is short"));
-        // Fields 16 and 17 of the entry: the children's user and system time.
-        return (fields.at(13).toDouble() + fields.at(14).toDouble()) / double(sysconf(_SC_CLK_TCK));
+        const double seconds = ProcessCpuSeconds(pid.toLongLong(), true);
+        if (seconds < 0)
+            fail(QStringLiteral("cannot read the postmaster's processor time from /proc"));
+        return seconds;
     }
     // Waits until no session is connected to the database and the postmaster has
     // had time to count the last one's time.

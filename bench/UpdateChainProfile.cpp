@@ -14,6 +14,7 @@
 //
 // To see the statements, start the server with
 // -c shared_preload_libraries=pg_stat_statements -c pg_stat_statements.track=all.
+#include "ProcessCpu.h"
 #include "core/startup/KestrinApi.h"
 #include "core/startup/SchemaVersionCheck.h"
 #include "updatelib/InitialDatabase.h"
@@ -94,19 +95,6 @@ double clientCpuSeconds()
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// User and system time of a process of this machine (the server's backend), from /proc.
-double processCpuSeconds(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray text = stat.readAll();
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return 0;
-    return (fields.at(11).toDouble() + fields.at(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -150,7 +138,7 @@ int main(int argc, char** argv)
 
     const qint64 backendPid = probe.exec(QStringLiteral("select pg_backend_pid()")) && probe.next() ? probe.value(0).toLongLong() : 0;
     const double clientCpuBefore = clientCpuSeconds();
-    const double serverCpuBefore = processCpuSeconds(backendPid);
+    const double serverCpuBefore = std::max(0.0, ProcessCpuSeconds(backendPid));
 
     QElapsedTimer total;
     total.start();
@@ -165,7 +153,7 @@ int main(int argc, char** argv)
         qFatal("the update failed: %s", qPrintable(recorder().errors.join(QLatin1Char('\n'))));
 
     std::printf("cpu: client %.2f s, server backend %.2f s\n", clientCpuSeconds() - clientCpuBefore,
-                processCpuSeconds(backendPid) - serverCpuBefore);
+                std::max(0.0, ProcessCpuSeconds(backendPid)) - serverCpuBefore);
     std::vector<StepTime> steps = recorder().steps;
     qint64 inSteps = 0;
     for (const StepTime& s : steps)
