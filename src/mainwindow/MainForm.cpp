@@ -505,6 +505,8 @@ void TfrmMain::closeEvent(QCloseEvent* event)
 
 void TfrmMain::FormDestroy()
 {
+    // The counting thread reads through the additional connections, which go with the session.
+    StopUnreadCountThread();
     SB_Timer->stop();
     if (m_created)
         SaveToolbarPositions();

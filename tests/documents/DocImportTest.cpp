@@ -117,8 +117,9 @@ TEST_F(DocImport, AnOrderFileThatFailsToLoadNamesTheFile)
     } catch (const EInfoException& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Не удалось загрузить документ [%1] \rФайл отклонен").arg(file));
     }
-    importers.rpz2Files = {QStringLiteral("fpml.xml")};
-    manager.LoadOrderFile(WriteFile(QStringLiteral("fpml.xml"), "<FpML/>"));
+    // A repository message is told by its root element, the XML template of a repository order type.
+    manager.LoadOrderFile(WriteFile(QStringLiteral("fpml.xml"),
+                                    "<nonpublicExecutionReport xmlns=\"http://www.fpml.org/FpML-5/recordkeeping\"/>"));
     manager.LoadOrderFile(WriteFile(QStringLiteral("orders.dbf"), "dbf"));
     EXPECT_EQ(receiver.calls, QStringList{QStringLiteral("Receive fpml.xml import=0")});
     EXPECT_EQ(importers.calls, QStringList{QStringLiteral("DBF orders.dbf")});

@@ -4,6 +4,12 @@
 #include "core/data/KvbTable.h"
 #include "xml/XMLDocHelper.h"
 #include "xml/XmlNames.h"
+#include "xml/XmlParser.h"
+
+#include <libxml/xmlreader.h>
+
+#include <QFile>
+#include <QFileInfo>
 
 #include <QSet>
 
@@ -37,6 +43,36 @@ QString FirstElementIn(const xmlNode* node, const QSet<QString>& names)
             return below;
     }
     return {};
+}
+
+// The name of the file's root element as written, read no further than its
+// start tag; empty when the file is not XML.
+QString RootElementName(const QString& fileName)
+{
+    const QByteArray path = QFile::encodeName(fileName);
+    xmlTextReaderPtr reader = xmlReaderForFile(path.constData(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (!reader)
+        return {};
+    QString name;
+    while (xmlTextReaderRead(reader) == 1) {
+        if (xmlTextReaderNodeType(reader) == XML_READER_TYPE_ELEMENT) {
+            name = FromXmlChars(xmlTextReaderConstName(reader));
+            break;
+        }
+    }
+    xmlFreeTextReader(reader);
+    return name;
+}
+
+// True when the name is the XML template of a repository order type.
+bool IsRpz2TemplateName(const QString& rootName)
+{
+    return GetParamValue(QStringLiteral("select exists (select from order_codes oc "
+                                        "join order_descriptors od on od.order_type_id = oc.order_type_id "
+                                        "join xml_templates xt on xt.xml_template_id = od.xml_template_id "
+                                        "where oc.doc_type = 'REPOZIT2' and xt.xml_template_name = :P0)"),
+                         {rootName})
+        .toBool();
 }
 
 QVariant TextOrNull(const QString& text)
@@ -103,4 +139,31 @@ void SaveRpz2Header(int DocId, TXMLDocHelper& Doc)
                   TextOrNull(TextAt(Doc, QStringLiteral("header\\sendTo"))), TextOrNull(GetRpz2EventsModel(Doc)),
                   TextOrNull(TextAt(Doc, QStringLiteral("correlationId"))), outForm, DocId},
                  {ftString, ftString, ftString, ftString, ftString, ftString, ftInteger});
+}
+
+bool IsRpz2DocFiles(const QStringList& FileNames)
+{
+    bool xmlAccepted = false;
+    bool pdfSeen = false;
+    for (const QString& fileName : FileNames) {
+        const QString suffix = QFileInfo(fileName).suffix();
+        if (suffix.compare(QLatin1String("xml"), Qt::CaseInsensitive) == 0) {
+            if (xmlAccepted)
+                return false;
+            const QString root = RootElementName(fileName);
+            if (root.isEmpty() || !IsRpz2TemplateName(root))
+                return false;
+            xmlAccepted = true;
+        } else if (suffix.compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0) {
+            if (pdfSeen)
+                return false;
+            pdfSeen = true;
+        }
+    }
+    return xmlAccepted;
+}
+
+bool IsRpz2DocFile(const QString& FileName)
+{
+    return IsRpz2DocFiles({FileName});
 }

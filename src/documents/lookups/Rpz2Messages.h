@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 class TXMLDocHelper;
 
@@ -28,3 +29,12 @@ bool GetRpz2MessageIdAndDate(TXMLDocHelper& Doc, QString& MessageId, QDateTime& 
 // type of the document's descriptor named by the output form (each NULL when
 // absent), every value bound.
 void SaveRpz2Header(int DocId, TXMLDocHelper& Doc);
+
+// True when the files form one trade-repository document of the schema-driven
+// generation: exactly one ".xml" file whose root element's name, as written
+// (with its prefix), is the XML template name of a repository order type, and
+// at most one ".pdf" file (its scanned copy); files of other extensions are
+// passed over. A file that cannot be read as XML answers False; nothing raises.
+bool IsRpz2DocFiles(const QStringList& FileNames);
+// The same test for one file.
+bool IsRpz2DocFile(const QString& FileName);

@@ -13,6 +13,7 @@
 #include "core/settings/ParamStores.h"
 #include "documents/files/StoredFiles.h"
 #include "documents/lookups/OrderLookups.h"
+#include "documents/lookups/Rpz2Messages.h"
 #include "documents/lookups/TranzitLookups.h"
 #include "documents/manager/DocManagerSupport.h"
 #include "documents/manager/DocStepRules.h"
@@ -117,7 +118,7 @@ void TDocManager::LoadOrderFile(const QString& FileName)
     try {
         const QString extension = QFileInfo(FileName).suffix().toUpper();
         if (extension == QLatin1String("XML")) {
-            if (DocImportServices().IsRpz2DocFile(FileName)) {
+            if (IsRpz2DocFile(FileName)) {
                 FileReceiver().ReceiveFile(FileName, false);
             } else {
                 const int docId =

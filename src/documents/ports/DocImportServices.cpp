@@ -11,7 +11,6 @@ class MissingDocImportServices final : public IDocImportServices
 public:
     void ImportOrdersFromDBF(const QString&) override { RaiseMissingPart(kPart); }
     bool ChooseTransformation(const QString&, QString&, int&) override { RaiseMissingPart(kPart); }
-    bool IsRpz2DocFile(const QString&) override { RaiseMissingPart(kPart); }
 };
 
 } // namespace

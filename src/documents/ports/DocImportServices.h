@@ -14,8 +14,6 @@ public:
     // The transformation dialog for the kind: the file name (proposed in,
     // chosen out) and the transformation id (-1: "Без преобразований"); False when cancelled.
     virtual bool ChooseTransformation(const QString& kindCode, QString& fileName, int& transformId) = 0;
-    // True when the XML file is a repository FpML message.
-    virtual bool IsRpz2DocFile(const QString& fileName) = 0;
 };
 
 IDocImportServices& DocImportServices();

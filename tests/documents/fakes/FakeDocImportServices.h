@@ -21,10 +21,8 @@ public:
         transformId = chosenTransform;
         return true;
     }
-    bool IsRpz2DocFile(const QString& fileName) override { return rpz2Files.contains(QFileInfo(fileName).fileName()); }
 
     QString chosenFile;
     int chosenTransform = -1;
-    QStringList rpz2Files;
     QStringList calls;
 };

@@ -1,0 +1,95 @@
+#include "program/InstallProgram.h"
+
+#include "coreui/ZeltStartup.h"
+#include "crypto/windows/WidgetCryptoWindows.h"
+#include "docwindows/ChooseOneOfForm.h"
+#include "docwindows/ListMismatchQuestionForm.h"
+#include "exchange/attorney/AttorneyOrdersPort.h"
+#include "exchange/exporters/DocumentExporters.h"
+#include "exchange/receivers/ChannelReceivers.h"
+#include "exchange/receivers/FileReceiverPort.h"
+#include "exchange/receivers/ReportDocumentListsPort.h"
+#include "exchange/senders/ChannelSenders.h"
+#include "exchange/senders/OrderSendersPort.h"
+#include "exchange/windows/ExchangeWindows.h"
+#include "import/DocumentImporters.h"
+#include "mainwindow/ports/DocumentWindowPorts.h"
+#include "program/ProgramAdapters.h"
+#include "unloaders/DocumentModelPorts.h"
+#include "unloaders/UnloaderTable.h"
+#include "core/startup/SchemaVersionCheck.h"
+#include "updatelib/InitialDatabase.h"
+#include "xml/docs/DocLoaderPorts.h"
+#include "xml/docs/DocumentWriterPort.h"
+#include "xml/preview/PreviewEntries.h"
+
+#include <mutex>
+
+namespace {
+
+// The adapters live as long as the process: the ports hold them by address.
+template <class T, class Setter>
+void installAdapter(Setter setter)
+{
+    static T adapter;
+    setter(&adapter);
+}
+
+void installOnce()
+{
+    // Message boxes, the progress window and the login dialog.
+    InstallWidgetServices();
+    // The subsystems whose unloaders are hooks of the registry fill them before it is made.
+    RegisterUnloaders();
+    InstallDocumentModelPorts();
+    InstallDocumentWriterPort();
+    InstallDocLoaderPorts();
+    installAdapter<TShellDesktopOpener>(&SetDesktopOpener);
+    installAdapter<TWidgetProgressDisplay>(&SetProgressDisplay);
+    installAdapter<TWindowAppFlasher>(&SetAppFlasher);
+    // Documents are opened, printed, loaded and saved through the desktop's dialogs and programs.
+    installAdapter<TWidgetFileDialogs>(&SetFileDialogs);
+    installAdapter<TDesktopWordProcessor>(&SetWordProcessor);
+    installAdapter<TListMismatchQuestionDialog>(&SetListMismatchQuestion);
+    // The choice of one of several variants (a recipient, a crypto or mail profile).
+    installAdapter<TChooseOneOfDialog>(&SetChooseOneOf);
+    // Documents are signed, and the crypto menu works, through the crypto facade.
+    InstallCryptoFacade();
+    installAdapter<TFacadeCryptoCommands>(&SetCryptoCommands);
+    installAdapter<TExchangeSubsystemModes>(&SetExchangeModes);
+    // The exchange names the files the document manager signs, and reports its
+    // runs in the action protocol window and the system messages.
+    InstallDocExporters();
+    // The receive runs hand their packages to the importer registry.
+    InstallDocImporters();
+    InstallExchangeWindows();
+    // The send and receive runs go over the four channels, the one ExchangeMethod names.
+    InstallChannelSenders();
+    // The send window hands its documents to them through the document model's port.
+    InstallOrderSendersPort();
+    // Transit packages of an entrustor's orders are taken in by the attorney's processor.
+    InstallAttorneyOrdersPort();
+    InstallChannelReceivers();
+    // A file the user chose (a report archive, a repository message) is received like a package.
+    InstallFileReceiverPort();
+    installAdapter<TExchangeSubsystemCommands>(&SetExchangeCommands);
+    // Received lists of sent documents are checked by the document manager.
+    InstallReportDocumentListsPort();
+    installAdapter<TJournalSystemMessages>(&SetSystemMessages);
+    installAdapter<TDocumentSystemMessages>(&SetSystemMessageJournal);
+    // Orders the exchange takes in get their list columns from the per-type fillers.
+    installAdapter<TOrderListFieldsOfFillers>(&SetOrderListFields);
+    // Print forms are previewed, printed and saved by the XML documents' preview.
+    InstallHtmlPreviewPorts();
+    installAdapter<TPrintFormHtmlPreview>(&SetHtmlPreview);
+    // A new database gets its initial tables before anybody logs in to it.
+    SetInitialDatabaseCreator([](const QSqlDatabase& db) { return CreateInitialDatabase(db); });
+}
+
+} // namespace
+
+void InstallProgram()
+{
+    static std::once_flag once;
+    std::call_once(once, installOnce);
+}

@@ -1,0 +1,169 @@
+#include "program/PortInventory.h"
+
+#include "crypto/ports/CryptoWindows.h"
+#include "documents/ports/AgreementOrders.h"
+#include "documents/ports/AppFlasher.h"
+#include "documents/ports/AttorneyOrders.h"
+#include "documents/ports/ChooseOneOf.h"
+#include "documents/ports/CryptoManager.h"
+#include "documents/ports/DepositoryRequests.h"
+#include "documents/ports/DesktopOpener.h"
+#include "documents/ports/DocExporters.h"
+#include "documents/ports/DocImportServices.h"
+#include "documents/ports/DocLoader.h"
+#include "documents/ports/DocViewHost.h"
+#include "documents/ports/DocumentWriter.h"
+#include "documents/ports/EditOrderRuler.h"
+#include "documents/ports/FileDialogs.h"
+#include "documents/ports/FileReceiver.h"
+#include "documents/ports/ImportFromRTS.h"
+#include "documents/ports/ListMismatchQuestion.h"
+#include "documents/ports/MainWindow.h"
+#include "documents/ports/NewDocDialogs.h"
+#include "documents/ports/OrderEditorFactory.h"
+#include "documents/ports/OrderSenders.h"
+#include "documents/ports/OwnerLists.h"
+#include "documents/ports/ProgressDisplay.h"
+#include "documents/ports/RegistrarDocErrors.h"
+#include "documents/ports/ReportViews.h"
+#include "documents/ports/RepozitProcessor.h"
+#include "documents/ports/SystemMessageJournal.h"
+#include "documents/ports/TranzitProcessor.h"
+#include "documents/ports/UnloaderRegistry.h"
+#include "documents/ports/WordProcessor.h"
+#include "documents/ports/WorkingDays.h"
+#include "documents/ports/XSDContainer.h"
+#include "documents/ports/XmlPreviews.h"
+#include "documents/ports/XsdFileCheck.h"
+#include "exchange/ports/ActionLog.h"
+#include "exchange/ports/Importers.h"
+#include "exchange/ports/OrderListFields.h"
+#include "exchange/ports/ReportDocumentLists.h"
+#include "exchange/ports/SystemMessages.h"
+#include "mainwindow/ports/CryptoCommands.h"
+#include "mainwindow/ports/Directories.h"
+#include "mainwindow/ports/ErrorReports.h"
+#include "mainwindow/ports/ExchangeCommands.h"
+#include "mainwindow/ports/ExchangeModes.h"
+#include "mainwindow/ports/HtmlPreview.h"
+
+namespace {
+
+// A port is installed when its setter hands back an implementation; what it
+// handed back goes back at once.
+template <class I, I* (*Set)(I*)>
+bool IsInstalled()
+{
+    I* installed = Set(nullptr);
+    Set(installed);
+    return installed != nullptr;
+}
+
+#define ZELT_PORT(Interface, Setter, header, filler, subsystem, missing)                                            \
+    TPortEntry { #Interface, header, TPortFiller::filler, subsystem, missing, &IsInstalled<Interface, &Setter> }
+
+} // namespace
+
+const std::vector<TPortEntry>& PortInventory()
+{
+    static const std::vector<TPortEntry> entries = {
+        ZELT_PORT(ICryptoWindows, SetCryptoWindows, "crypto/ports/CryptoWindows.h", Program, "crypto: its windows",
+                  "the certificate list window, the LDAP directory status window and the crypto settings window"),
+
+        ZELT_PORT(IAgreementOrders, SetAgreementOrders, "documents/ports/AgreementOrders.h", NotBuilt,
+                  "import: orders from agreements",
+                  "making the settling order 16/2 or 16/3 from an accepted sale agreement"),
+        ZELT_PORT(IAppFlasher, SetAppFlasher, "documents/ports/AppFlasher.h", Program, "core windows: the flasher", ""),
+        ZELT_PORT(IAttorneyOrders, SetAttorneyOrders, "documents/ports/AttorneyOrders.h", Program,
+                  "exchange: orders through an attorney", ""),
+        ZELT_PORT(IChooseOneOf, SetChooseOneOf, "documents/ports/ChooseOneOf.h", Program,
+                  "document windows: the one-of-several choice", ""),
+        ZELT_PORT(ICryptoManager, SetCryptoManager, "documents/ports/CryptoManager.h", Program, "crypto: the facade", ""),
+        ZELT_PORT(IDepositoryRequests, SetDepositoryRequests, "documents/ports/DepositoryRequests.h", NotBuilt,
+                  "exchange: requests to the depository",
+                  "the order-state request and the request to send missing packages again"),
+        ZELT_PORT(IDesktopOpener, SetDesktopOpener, "documents/ports/DesktopOpener.h", Program,
+                  "program: the desktop's programs", ""),
+        ZELT_PORT(IDocExporters, SetDocExporters, "documents/ports/DocExporters.h", Program, "exchange: the exporters", ""),
+        ZELT_PORT(IDocImportServices, SetDocImportServices, "documents/ports/DocImportServices.h", NotBuilt,
+                  "import: manual conversions",
+                  "loading orders from DBF files and saving a document through a transformation"),
+        ZELT_PORT(IDocLoader, SetDocLoader, "documents/ports/DocLoader.h", Program, "XML documents: the loader", ""),
+        ZELT_PORT(IDocViewHost, SetDocViewHost, "documents/ports/DocViewHost.h", MainWindow, "main window: the view host",
+                  ""),
+        ZELT_PORT(IDocumentWriter, SetDocumentWriter, "documents/ports/DocumentWriter.h", Program,
+                  "XML documents: the writer", ""),
+        ZELT_PORT(IEditOrderRuler, SetEditOrderRuler, "documents/ports/EditOrderRuler.h", NotBuilt,
+                  "editing: the document edit window",
+                  "opening, checking and editing a document in its edit window, and with it creating orders"),
+        ZELT_PORT(IFileDialogs, SetFileDialogs, "documents/ports/FileDialogs.h", Program,
+                  "main window: the desktop's file dialogs", ""),
+        ZELT_PORT(IFileReceiver, SetFileReceiver, "documents/ports/FileReceiver.h", Program,
+                  "exchange: the single-file receiver", ""),
+        ZELT_PORT(IImportFromRTS, SetImportFromRTS, "documents/ports/ImportFromRTS.h", NotBuilt,
+                  "import: orders from another trading system",
+                  "importing an agreement order from another trading system's database"),
+        ZELT_PORT(IListMismatchQuestion, SetListMismatchQuestion, "documents/ports/ListMismatchQuestion.h", Program,
+                  "document windows: the list mismatch question", ""),
+        ZELT_PORT(IMainWindow, SetMainWindow, "documents/ports/MainWindow.h", MainWindow, "main window", ""),
+        ZELT_PORT(INewDocDialogs, SetNewDocDialogs, "documents/ports/NewDocDialogs.h", MainWindow,
+                  "main window: the new-document dialogs",
+                  "creating file documents and new transit documents"),
+        ZELT_PORT(IOrderEditorFactory, SetOrderEditorFactory, "documents/ports/OrderEditorFactory.h", NotBuilt,
+                  "editing: the registry of order pages", "showing an order's pages in the preview pane"),
+        ZELT_PORT(IOrderSenders, SetOrderSenders, "documents/ports/OrderSenders.h", Program, "exchange: the send run", ""),
+        ZELT_PORT(IOwnerLists, SetOwnerLists, "documents/ports/OwnerLists.h", NotBuilt, "owner lists",
+                  "copying and erasing the owner lists of orders 62 and 63"),
+        ZELT_PORT(IProgressDisplay, SetProgressDisplay, "documents/ports/ProgressDisplay.h", Program,
+                  "core windows: the progress window", ""),
+        ZELT_PORT(IRegistrarDocErrors, SetRegistrarDocErrors, "documents/ports/RegistrarDocErrors.h", NotBuilt,
+                  "editing: the check results of registrar documents",
+                  "printing the check results of a registrar's transit document"),
+        ZELT_PORT(IReportViews, SetReportViews, "documents/ports/ReportViews.h", NotBuilt,
+                  "reports: the report views and engine",
+                  "viewing, printing and exporting the depository's reports and meeting bulletins"),
+        ZELT_PORT(IRepozitProcessor, SetRepozitProcessor, "documents/ports/RepozitProcessor.h", NotBuilt,
+                  "trade repository", "signing, taking back and sending trade-repository documents"),
+        ZELT_PORT(ISystemMessageJournal, SetSystemMessageJournal, "documents/ports/SystemMessageJournal.h", Program,
+                  "main window: the system messages", ""),
+        ZELT_PORT(ITranzitProcessor, SetTranzitProcessor, "documents/ports/TranzitProcessor.h", NotBuilt,
+                  "transit", "signing, taking back and sending transit documents"),
+        ZELT_PORT(IUnloaderRegistry, SetUnloaderRegistry, "documents/ports/UnloaderRegistry.h", Program,
+                  "format converters: the registry", ""),
+        ZELT_PORT(IWordProcessor, SetWordProcessor, "documents/ports/WordProcessor.h", Program,
+                  "main window: the word processor's stand-in", ""),
+        ZELT_PORT(IWorkingDays, SetWorkingDays, "documents/ports/WorkingDays.h", NotBuilt, "transit: working days",
+                  "dating the second part of a deal in print forms"),
+        ZELT_PORT(IXSDContainer, SetXSDContainer, "documents/ports/XSDContainer.h", Program,
+                  "format converters: the schema container", ""),
+        ZELT_PORT(IXmlPreviews, SetXmlPreviews, "documents/ports/XmlPreviews.h", Program, "XML preview", ""),
+        ZELT_PORT(IXsdFileCheck, SetXsdFileCheck, "documents/ports/XsdFileCheck.h", Program,
+                  "XML documents: the schema check", ""),
+
+        ZELT_PORT(IActionLog, SetActionLog, "exchange/ports/ActionLog.h", Program, "editing: the action protocol window",
+                  ""),
+        ZELT_PORT(IImporterRegistry, SetImporterRegistry, "exchange/ports/Importers.h", Program,
+                  "import: the importer registry", ""),
+        ZELT_PORT(IOrderListFields, SetOrderListFields, "exchange/ports/OrderListFields.h", Program,
+                  "document model: the list-column fillers", ""),
+        ZELT_PORT(IReportDocumentLists, SetReportDocumentLists, "exchange/ports/ReportDocumentLists.h", Program,
+                  "document manager: the check of sent-document lists", ""),
+        ZELT_PORT(ISystemMessages, SetSystemMessages, "exchange/ports/SystemMessages.h", Program,
+                  "main window: the system messages", ""),
+
+        ZELT_PORT(ICryptoCommands, SetCryptoCommands, "mainwindow/ports/CryptoCommands.h", Program,
+                  "crypto: the facade's commands", ""),
+        ZELT_PORT(IDirectories, SetDirectories, "mainwindow/ports/Directories.h", NotBuilt, "directories",
+                  "the directory windows"),
+        ZELT_PORT(IErrorReports, SetErrorReports, "mainwindow/ports/ErrorReports.h", NotBuilt,
+                  "administration: the support summary",
+                  "reporting an internal error to the support service (until then the main window shows the "
+                  "exception's class and text)"),
+        ZELT_PORT(IExchangeCommands, SetExchangeCommands, "mainwindow/ports/ExchangeCommands.h", Program,
+                  "exchange: receiving; the modes and requests",
+                  "the automatic export and import window, the order-state request and the background exchange"),
+        ZELT_PORT(IExchangeModes, SetExchangeModes, "mainwindow/ports/ExchangeModes.h", Program, "exchange: the modes", ""),
+        ZELT_PORT(IHtmlPreview, SetHtmlPreview, "mainwindow/ports/HtmlPreview.h", Program, "XML preview", ""),
+    };
+    return entries;
+}

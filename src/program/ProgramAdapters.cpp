@@ -1,0 +1,132 @@
+#include "program/ProgramAdapters.h"
+
+#include "core/Exceptions.h"
+#include "core/log/ZeltLogFile.h"
+#include "coreui/AppFlasherU.h"
+#include "coreui/Progress.h"
+#include "coreui/ShellOpen.h"
+#include "crypto/CryptoManager.h"
+#include "documents/orderlist/ProxyQuery.h"
+#include "exchange/OperModeUtils.h"
+#include "exchange/receivers/DocReceivers.h"
+#include "mainwindow/messages/SystemMessageUtils.h"
+#include "xml/preview/PreviewEntries.h"
+
+void TShellDesktopOpener::Open(const QString& fileName)
+{
+    ShellOpenDocument(fileName);
+}
+
+void TWidgetProgressDisplay::ShowProgress(int percent, const QString& text, bool modal)
+{
+    ::ShowProgress(percent, text, modal);
+}
+
+void TWidgetProgressDisplay::HideProgress()
+{
+    ::HideProgress();
+}
+
+void TWindowAppFlasher::StartAppFlasher(bool beep)
+{
+    ::StartAppFlasher(beep);
+}
+
+void TWindowAppFlasher::StopAppFlasher()
+{
+    ::StopAppFlasher();
+}
+
+// Both subsystems name the modes in the same order.
+static_assert(int(TZeltOperMode::omUser) == int(TExchangeOperMode::omUser)
+              && int(TZeltOperMode::omAutoIE) == int(TExchangeOperMode::omAutoIE)
+              && int(TZeltOperMode::omOnline) == int(TExchangeOperMode::omOnline));
+
+TExchangeOperMode TExchangeSubsystemModes::GetOperMode()
+{
+    return TExchangeOperMode(int(::GetOperMode()));
+}
+
+bool TExchangeSubsystemModes::CheckOperMode(TExchangeOperMode required)
+{
+    return ::CheckOperMode(TZeltOperMode(int(required)));
+}
+
+namespace {
+
+const char kAutoExportImportMissing[] = "Окно режима «Авто экспорт/импорт» не подключено к программе";
+const char kOrderStateRequestMissing[] = "Отправка запроса о состоянии поручений не подключена к программе";
+const char kOnlineModeMissing[] = "Фоновый режим обмена не подключён к программе";
+
+[[noreturn]] void RaiseMissing(const char* text)
+{
+    throw Exception(QString::fromUtf8(text));
+}
+
+} // namespace
+
+void TExchangeSubsystemCommands::ReceiveDocs()
+{
+    ReceiveDocsOverExchangeMethod();
+}
+
+void TExchangeSubsystemCommands::ShowAutoExportImportForm()
+{
+    RaiseMissing(kAutoExportImportMissing);
+}
+
+void TExchangeSubsystemCommands::SendOrderStateRequest()
+{
+    RaiseMissing(kOrderStateRequestMissing);
+}
+
+void TExchangeSubsystemCommands::StartStopOnlineMode()
+{
+    RaiseMissing(kOnlineModeMissing);
+}
+
+void TExchangeSubsystemCommands::AutoStartOnlineModeAtLogin()
+{
+    // Nothing can start; the log says why.
+    LogMsg(QString::fromUtf8(kOnlineModeMissing) + QStringLiteral(": автоматический запуск фонового режима не выполняется"));
+}
+
+bool TFacadeCryptoCommands::MCSFound()
+{
+    return TCryptoManager::Instance().MCSFound();
+}
+
+void TFacadeCryptoCommands::FireMCS()
+{
+    TCryptoManager::Instance().FireMCS();
+}
+
+bool TFacadeCryptoCommands::EditParams()
+{
+    return TCryptoManager::Instance().EditParams();
+}
+
+void TJournalSystemMessages::AddMessage(const QString& text)
+{
+    AddSystemMessage(text, smtMessage, -1, QString(), smfText);
+}
+
+void TJournalSystemMessages::AddTypedMessage(const QString& text, TSystemMessageType type)
+{
+    AddSystemMessage(text, type, -1, QString(), smfText);
+}
+
+void TDocumentSystemMessages::AddSystemMessage(const QString& description, TSystemMessageType type, bool html)
+{
+    ::AddSystemMessage(description, type, -1, QString(), html ? smfHtml : smfText);
+}
+
+void TOrderListFieldsOfFillers::FillFields(int docId)
+{
+    FillOrderListFields(docId);
+}
+
+void TPrintFormHtmlPreview::ShowHTMLFilePreview(const QString& fileName)
+{
+    ::ShowHTMLFilePreview(fileName, true);
+}
