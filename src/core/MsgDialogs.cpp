@@ -69,6 +69,22 @@ int DefaultAnswer(TMessageKind kind)
     }
 }
 
+int IMessageService::ShowDetailedMessage(const TDetailedMessage& message)
+{
+    QString details = message.details.trimmed().isEmpty() ? QString() : message.details;
+    if (details.isEmpty() && !message.lines.isEmpty())
+        details = message.lines.join(QLatin1Char('\r'));
+    const QString text = details.isEmpty() || !message.detailsButton ? message.text : message.text + QStringLiteral("\r\r") + details;
+    return ShowMessage(MessageKindOfFlags(message.flags), ApplicationTitle(), text, message.flags, nullptr);
+}
+
+int MsgDetailed(const TDetailedMessage& message)
+{
+    if (IMessageService* service = installedService.load(std::memory_order_acquire))
+        return service->ShowDetailedMessage(message);
+    return show(message.text, nullptr, message.flags);
+}
+
 IMessageService* SetMessageService(IMessageService* service)
 {
     return installedService.exchange(service, std::memory_order_acq_rel);

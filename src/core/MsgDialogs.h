@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <deque>
@@ -38,6 +39,18 @@ TMessageKind MessageKindOfFlags(int flags);
 // question and Cancel for a Yes/No/Cancel one (where No may mean "discard").
 int DefaultAnswer(TMessageKind kind);
 
+// A message with details that the user may open below it: a text, or a list of lines.
+struct TDetailedMessage
+{
+    QString text;
+    QString details;
+    QStringList lines;
+    int flags = MB_OK;         // the icon and the buttons, as for a box
+    bool cancelEnabled = true; // the second button may be pressed
+    bool showDetails = false;  // the details are open at once
+    bool detailsButton = true; // the details can be opened at all
+};
+
 // Shows one message and returns the code of the button pressed.
 class IMessageService
 {
@@ -47,6 +60,8 @@ public:
     // button); control: the widget to focus after the box, or nullptr.
     virtual int ShowMessage(TMessageKind kind, const QString& caption, const QString& text, int flags,
                             QObject* control) = 0;
+    // A message with details. By default a box whose text has the details below it.
+    virtual int ShowDetailedMessage(const TDetailedMessage& message);
 };
 
 // Installs a service (nullptr: none) and returns the one it replaces; the caller keeps
@@ -87,6 +102,9 @@ void MsgWarningFmt(const QString& format, const QVariantList& args, QObject* con
 bool MsgYesNo(const QString& text, QObject* control = nullptr, int flags = MB_YESNO | MB_ICONQUESTION);
 bool MsgYesNoFmt(const QString& format, const QVariantList& args, int flags = MB_YESNO | MB_ICONQUESTION,
                  QObject* control = nullptr);
+
+// The message with details; answers the button code (1 OK, 2 Cancel, 6 Yes, 7 No ...).
+int MsgDetailed(const TDetailedMessage& message);
 
 // A service for tests: records every message and answers from a queue; when the queue is
 // empty it gives DefaultAnswer(kind).

@@ -129,38 +129,51 @@ bool TfrmExtDialog::Details() const
     return DetailsPanel->isVisibleTo(this);
 }
 
-int ShowExtMessage(const QString& Msg, const QString& Details, int Flags, bool CancelEnabled, bool ShowDetails)
+int TExtDialogMessageService::ShowDetailedMessage(const TDetailedMessage& message)
 {
     TfrmExtDialog dialog;
-    dialog.lbText->setText(Msg);
-    if (!Details.trimmed().isEmpty())
-        dialog.mmText->setPlainText(Details);
-    dialog.SetFlags(Flags);
-    dialog.CancelBtn->setEnabled(CancelEnabled);
-    dialog.ShowDetails(ShowDetails);
+    dialog.lbText->setText(message.text);
+    if (!message.lines.isEmpty()) {
+        dialog.mmText->hide();
+        dialog.lbMessageText->show();
+        dialog.lbMessageText->addItems(message.lines);
+    } else if (!message.details.trimmed().isEmpty()) {
+        dialog.mmText->setPlainText(message.details);
+    }
+    dialog.SetFlags(message.flags);
+    dialog.CancelBtn->setEnabled(message.cancelEnabled);
+    dialog.ShowDetails(message.showDetails);
+    if (!message.detailsButton)
+        dialog.DetailsBtn->hide();
     return dialog.exec();
+}
+
+int ShowExtMessage(const QString& Msg, const QString& Details, int Flags, bool CancelEnabled, bool ShowDetails)
+{
+    TDetailedMessage message;
+    message.text = Msg;
+    message.details = Details;
+    message.flags = Flags;
+    message.cancelEnabled = CancelEnabled;
+    message.showDetails = ShowDetails;
+    return MsgDetailed(message);
 }
 
 int ShowExtMessageList(const QString& Msg, const QStringList& Lines, int Flags, bool CancelEnabled)
 {
-    TfrmExtDialog dialog;
-    dialog.lbText->setText(Msg);
-    dialog.mmText->hide();
-    dialog.lbMessageText->show();
-    dialog.lbMessageText->addItems(Lines);
-    dialog.SetFlags(Flags);
-    dialog.CancelBtn->setEnabled(CancelEnabled);
-    dialog.ShowDetails(false);
-    return dialog.exec();
+    TDetailedMessage message;
+    message.text = Msg;
+    message.lines = Lines;
+    message.flags = Flags;
+    message.cancelEnabled = CancelEnabled;
+    return MsgDetailed(message);
 }
 
 int ShowExtMessageNoDetails(const QString& Msg, int Flags)
 {
-    TfrmExtDialog dialog;
-    dialog.lbText->setText(Msg);
-    dialog.SetFlags(Flags);
-    dialog.CancelBtn->setEnabled(true);
-    dialog.ShowDetails(false);
-    dialog.DetailsBtn->hide();
-    return dialog.exec();
+    TDetailedMessage message;
+    message.text = Msg;
+    message.flags = Flags;
+    message.detailsButton = false;
+    return MsgDetailed(message);
 }

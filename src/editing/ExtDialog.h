@@ -1,5 +1,7 @@
 #pragma once
 
+#include "coreui/WidgetMessageService.h"
+
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -41,8 +43,17 @@ private:
     int m_cancelResult = 2;
 };
 
-// The dialog with the message and the details text (shown when not blank);
-// answers the modal result (1 OK, 2 Cancel, 4 Retry, 6 Yes, 7 No).
+// The program's message service: its boxes as the widget service shows them,
+// its messages with details in the extended message dialog.
+class TExtDialogMessageService : public TWidgetMessageService
+{
+public:
+    int ShowDetailedMessage(const TDetailedMessage& message) override;
+};
+
+// The message and the details text (shown when not blank) through the message
+// service: in the program, the extended message dialog; answers the modal
+// result (1 OK, 2 Cancel, 4 Retry, 6 Yes, 7 No).
 int ShowExtMessage(const QString& Msg, const QString& Details, int Flags, bool CancelEnabled, bool ShowDetails);
 // The same with the details as a list of lines, collapsed.
 int ShowExtMessageList(const QString& Msg, const QStringList& Lines, int Flags, bool CancelEnabled);

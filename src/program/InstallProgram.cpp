@@ -3,6 +3,7 @@
 #include "coreui/ZeltStartup.h"
 #include "crypto/windows/WidgetCryptoWindows.h"
 #include "docwindows/ChooseOneOfForm.h"
+#include "editing/ExtDialog.h"
 #include "docwindows/ListMismatchQuestionForm.h"
 #include "exchange/attorney/AttorneyOrdersPort.h"
 #include "exchange/exporters/DocumentExporters.h"
@@ -37,8 +38,10 @@ void installAdapter(Setter setter)
 
 void installOnce()
 {
-    // Message boxes, the progress window and the login dialog.
+    // Message boxes, the progress window and the login dialog; messages with
+    // details in the extended message dialog.
     InstallWidgetServices();
+    installAdapter<TExtDialogMessageService>(&SetMessageService);
     // The subsystems whose unloaders are hooks of the registry fill them before it is made.
     RegisterUnloaders();
     InstallDocumentModelPorts();

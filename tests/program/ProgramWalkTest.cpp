@@ -3,6 +3,7 @@
 // with only the answers of message boxes and file dialogs scripted.
 #include "core/Exceptions.h"
 #include "core/MsgDialogs.h"
+#include "core/files/ZipUtils.h"
 #include "core/settings/SystemFoldersLib.h"
 #include "coreui/ZeltStartup.h"
 #include "documents/ports/FileDialogs.h"
@@ -17,6 +18,7 @@
 
 #include <QAction>
 #include <QDate>
+#include <QFile>
 #include <QApplication>
 #include <QTest>
 
@@ -167,6 +169,29 @@ TEST_F(ProgramWalk, LoadingAnOrderFileMakesTheDocumentWhichItsCategoryLists)
     EXPECT_EQ(Scalar(QStringLiteral("select doc_num || ' ' || doc_type from documents where doc_id = %1").arg(listed)).toString(),
               QStringLiteral("W-63-1 ORDER"));
     EXPECT_TRUE(MessageTexts().isEmpty()) << MessageTexts().join(QLatin1Char('/')).toStdString();
+}
+
+// A report archive chosen by hand is received like a package from the
+// depository, without the signature check: what no importer knows becomes a
+// file document of an unknown kind, and the archive, taken in, is deleted.
+TEST_F(ProgramWalk, LoadingAReportArchiveReceivesItAsAPackage)
+{
+    const QString text = Write(QStringLiteral("zip/notes.txt"), "не отчет");
+    const QString archive = m_folder->dir().file(QStringLiteral("reports.zip"));
+    ZipFiles({text}, archive);
+    dialogs.openFiles = {archive};
+    const int before = Scalar(QStringLiteral("select coalesce(max(doc_id), 0) from documents")).toInt();
+    Walk([&](TfrmMain& window) { Trigger(window, "acLoadFromFile"); });
+    EXPECT_EQ(Column(QStringLiteral("select d.doc_type || ' ' || d.doc_status || ' ' || f.file_name from documents d "
+                                    "join doc_file df on df.doc_id = d.doc_id join files f on f.file_id = df.file_id "
+                                    "where d.doc_id > %1").arg(before)),
+              QStringLiteral("FILES RCVD notes.txt"));
+    EXPECT_FALSE(QFile::exists(archive));
+    // The run's summary, with its protocol under it.
+    ASSERT_EQ(MessageTexts().size(), 1) << MessageTexts().join(QLatin1Char('/')).toStdString();
+    EXPECT_TRUE(MessageTexts().first().startsWith(QStringLiteral("Обработка входящих документов завершена")));
+    EXPECT_TRUE(MessageTexts().first().contains(QStringLiteral("Файл - notes.txt\r\n[Ошибка] Неизвестный документ")))
+        << MessageTexts().first().toStdString();
 }
 
 } // namespace
