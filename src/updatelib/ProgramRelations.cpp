@@ -1,8 +1,8 @@
 #include "updatelib/ProgramRelations.h"
 
+#include "core/Exceptions.h"
 #include "core/text/VersionUtils.h"
 #include "updatelib/UpdateContext.h"
-#include "updatelib/steps/DatabaseRoutines.h"
 
 namespace {
 
@@ -40,6 +40,18 @@ const ProgramView kViews[] = {
                          "and a.person_code in (select own_code::citext from q_own_code)"},
 };
 
+// In place while the view keeps its columns in front (the tables it reads only
+// gain columns), which keeps whatever is built on it; else made anew.
+void makeView(const QString& name, const QString& select)
+{
+    const TExactStatements exact;
+    try {
+        ExecuteStatement(QStringLiteral("create or replace view %1 as %2").arg(name, select));
+    } catch (const Exception&) {
+        ExecuteStatement(QStringLiteral("drop view if exists %1; create view %1 as %2").arg(name, select));
+    }
+}
+
 } // namespace
 
 void CreateProgramRelations()
@@ -47,5 +59,5 @@ void CreateProgramRelations()
     if (CompareVersions(ReachedVersion(), QString::fromLatin1(kRelationsVersion)) < 0)
         return;
     for (const ProgramView& view : kViews)
-        ReplaceView(QString::fromLatin1(view.name), QString::fromLatin1(view.select));
+        makeView(QString::fromLatin1(view.name), QString::fromLatin1(view.select));
 }

@@ -64,13 +64,17 @@ TEST_F(ProgramViewsTest, ListWhomTheLookupsOffer)
 TEST_F(ProgramViewsTest, ALaterRunKeepsWhatIsBuiltOnThemAndShowsNewColumns)
 {
     participants(true);
+    // A view built on one of them, a column the persons gained, and a view of
+    // another shape under one of their names.
     Exec(QStringLiteral("create view v_initiators as select person_code from q_contrag; "
-                        "alter table persons add column is_branch varchar(1)"));
+                        "alter table persons add column is_branch varchar(1); "
+                        "drop view q_entrustors; create view q_entrustors as select short_name from persons"));
     // The closing step of a run on a database already at the version.
     SetRunRange(QStringLiteral("181.1"), QStringLiteral("181.1"));
     CreateProgramRelations();
     EXPECT_EQ(listed("v_initiators"), QStringLiteral("ENT000000001,OWN000000001"));
     EXPECT_TRUE(hasColumn(QStringLiteral("q_persons"), QStringLiteral("is_branch")));
+    EXPECT_EQ(listed("q_entrustors"), QStringLiteral("ENT000000001"));
 }
 
 // A database the chain leaves below the version the views are written for.
