@@ -3,6 +3,7 @@
 #include "core/Exceptions.h"
 #include "core/text/VersionUtils.h"
 #include "updatelib/ClosingSteps.h"
+#include "updatelib/ProgramRelations.h"
 #include "updatelib/UpdateContext.h"
 
 #include <QElapsedTimer>
@@ -233,6 +234,7 @@ TStepResolver ModuleStepResolver()
 
 const std::vector<TClosingStep>& DefaultClosingSteps()
 {
-    static const std::vector<TClosingStep> steps = {&FixJetZeroLength, &RefreshDocCategories, &ReloadPrintForms};
+    static const std::vector<TClosingStep> steps = {&FixJetZeroLength, &RefreshDocCategories, &ReloadPrintForms,
+                                                    &CreateProgramRelations};
     return steps;
 }

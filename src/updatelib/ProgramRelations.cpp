@@ -1,0 +1,63 @@
+#include "updatelib/ProgramRelations.h"
+
+#include "core/Exceptions.h"
+#include "core/text/VersionUtils.h"
+#include "updatelib/UpdateContext.h"
+
+namespace {
+
+// The schema the views are written for: persons with their flags "Y"/"N"
+// (is_client, is_entrustor) and the accounts with their types. Below it a
+// later step might still change a column the views read.
+const char kRelationsVersion[] = "181.1";
+
+struct ProgramView
+{
+    const char* name;
+    const char* select;
+};
+
+// Every column of the row, so that a lookup's "select *" finds the code, the
+// names and the flags the order pages read beside it (f_or_p, is_entrustor ...).
+// The participant's own code comes from q_own_code, compared without regard to
+// case as every participant code is; while it is not set the views list the
+// others alone.
+const ProgramView kViews[] = {
+    // "Филиалы и доверители": whom an order to the depository may be given
+    // for, the participant itself among them.
+    {"q_contrag", "select p.* from persons p where p.is_entrustor = 'Y' "
+                  "or p.person_code in (select own_code::citext from q_own_code)"},
+    // "Инвесторы / филиалы и доверители": the same and the participant's
+    // clients (investors), for an order to any other receiver.
+    {"q_CTOSD_contr", "select p.* from persons p where p.is_client = 'Y' or p.is_entrustor = 'Y' "
+                      "or p.person_code in (select own_code::citext from q_own_code)"},
+    // "Доверители".
+    {"q_entrustors", "select p.* from persons p where p.is_entrustor = 'Y'"},
+    // "Депоненты": every person the directory knows.
+    {"q_persons", "select p.* from persons p"},
+    // The participant's own depo accounts of type "S".
+    {"q_self_account_S", "select a.* from accounts a where a.account_type = 'S' "
+                         "and a.person_code in (select own_code::citext from q_own_code)"},
+};
+
+// In place while the view keeps its columns in front (the tables it reads only
+// gain columns), which keeps whatever is built on it; else made anew.
+void makeView(const QString& name, const QString& select)
+{
+    const TExactStatements exact;
+    try {
+        ExecuteStatement(QStringLiteral("create or replace view %1 as %2").arg(name, select));
+    } catch (const Exception&) {
+        ExecuteStatement(QStringLiteral("drop view if exists %1; create view %1 as %2").arg(name, select));
+    }
+}
+
+} // namespace
+
+void CreateProgramRelations()
+{
+    if (CompareVersions(ReachedVersion(), QString::fromLatin1(kRelationsVersion)) < 0)
+        return;
+    for (const ProgramView& view : kViews)
+        makeView(QString::fromLatin1(view.name), QString::fromLatin1(view.select));
+}

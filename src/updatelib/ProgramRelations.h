@@ -1,0 +1,11 @@
+#pragma once
+
+// The views that the workstation's lookups and checks read and that no version
+// step makes: the participant's branches and principals (q_contrag), its
+// investors, branches and principals (q_CTOSD_contr), its principals
+// (q_entrustors), every known person (q_persons) and its own accounts of type
+// "S" (q_self_account_S). A closing step of every update run: each view is
+// made or replaced in place, so a run on a database that has them changes
+// nothing. A run that stops below the version the views are written for
+// leaves them to the run that reaches it.
+void CreateProgramRelations();
