@@ -8,6 +8,7 @@
 #include "documents/iso/ISONotifications.h"
 #include "documents/iso/XMLSerializer.h"
 #include "documents/iso/XmlDomDocument.h"
+#include "documents/lookups/StoredTexts.h"
 #include "xml/RepositoryLookups.h"
 #include "xml/XMLDocHelper.h"
 #include "xml/XMLValidator.h"
@@ -161,10 +162,10 @@ std::unique_ptr<TXmlDomDocument> LoadISOPrintForm(const QString& OrderTypeId, in
     Require(entity->GetVersion(), QStringLiteral("У документа %1 нет версии").arg(DocId));
     const IISOMessageVersion* version = type.GetVersionByID(entity->GetVersion()->ID);
     Require(version, QStringLiteral("Нет версии ISO-документа %1 с номером %2").arg(OrderTypeId).arg(entity->GetVersion()->ID));
-    const std::unique_ptr<TReportTemplate> form =
-        First<TReportTemplate>(Equal(QStringLiteral("print_form_id"), version->GetXSLTemplateID()));
-    Require(form.get(), QStringLiteral("Не найдена печатная форма %1").arg(version->GetXSLTemplateID()));
-    return TXmlDomDocument::FromText(form->Body);
+    QVariant form;
+    Require(ReadStoredText(TStoredTextKind::PrintForm, version->GetXSLTemplateID(), form),
+            QStringLiteral("Не найдена печатная форма %1").arg(version->GetXSLTemplateID()));
+    return TXmlDomDocument::FromText(form.toByteArray());
 }
 
 void ValidateISOFile(const QString& FileName)
@@ -175,9 +176,11 @@ void ValidateISOFile(const QString& FileName)
         if (!gValidator) {
             const IISOSchemaDescriptor* schema = TISONotificationManager::GetInstance().GetCurrentSchema();
             Require(schema, QStringLiteral("Не задана текущая схема ISO-документов"));
-            const std::unique_ptr<TXSDSchema> stored = First<TXSDSchema>(Equal(QStringLiteral("xml_schema_id"), schema->GetID()));
-            Require(stored.get(), QStringLiteral("Не найдена XSD-схема %1").arg(schema->GetID()));
-            QBuffer body(&stored->Body);
+            QVariant stored;
+            Require(ReadStoredText(TStoredTextKind::XmlSchema, schema->GetID(), stored),
+                    QStringLiteral("Не найдена XSD-схема %1").arg(schema->GetID()));
+            QByteArray bytes = stored.toByteArray();
+            QBuffer body(&bytes);
             body.open(QIODevice::ReadOnly);
             gValidator = std::make_unique<TXMLValidator>(QString(), body);
         }

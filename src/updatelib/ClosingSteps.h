@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/data/StoredTextMarkers.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -38,6 +40,4 @@ using TPrintFormReader = std::function<QByteArray(const QString& name)>;
 // the previous one.
 TPrintFormReader SetPrintFormReader(TPrintFormReader reader);
 // A resource that stands for a form this build does not carry yet begins with
-// this marker. It is never written into the database: the row is only checked
-// and the protocol names the form.
-inline constexpr char kPrintFormPlaceholderMarker[] = "@PLACEHOLDER@";
+// kPrintFormPlaceholderMarker (core/data/StoredTextMarkers.h).

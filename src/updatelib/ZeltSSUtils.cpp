@@ -67,11 +67,6 @@ TXmlTemplates* loadTemplateCatalog()
 
 } // namespace
 
-bool IsCatalogTextNotWritten(const QString& text)
-{
-    return text.trimmed() == QLatin1String(kCatalogTextNotWritten);
-}
-
 void CheckCatalogTextWritten(const QString& text, const QString& subject)
 {
     if (IsCatalogTextNotWritten(text))

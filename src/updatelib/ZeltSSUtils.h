@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Exceptions.h"
+#include "core/data/StoredTextMarkers.h"
 #include "updatelib/UpdateContext.h"
 #include "updatelib/ZELTXmlTemplates.h"
 #include "updatelib/ZeltSqlStatements.h"
@@ -14,16 +15,13 @@
 // generation templates written into table XML_Templates). Both are read at the
 // start of every update run; the steps ask them for what they register.
 
-// A text of a catalog that is not written yet stands there as this marker
-// (alone, white space around it allowed). Using such a record fails with
-// ECatalogTextNotWritten rather than storing or returning the marker.
-inline constexpr char kCatalogTextNotWritten[] = "@NOT_WRITTEN_YET@";
+// A text of a catalog that is not written yet stands there as the marker
+// kCatalogTextNotWritten (core/data/StoredTextMarkers.h). Using such a record
+// fails with ECatalogTextNotWritten rather than storing or returning the marker.
 
 // A catalog record was used whose text is not written yet.
 ZELT_DECLARE_EXCEPTION(ECatalogTextNotWritten, Exception);
 
-// True when the text is the marker of a text not written yet.
-bool IsCatalogTextNotWritten(const QString& text);
 // Raises ECatalogTextNotWritten "<subject> в файле описаний ещё не написан
 // (заглушка)." when the text is the marker; subject names the record, e.g.
 // "Запрос выгрузки с кодом "xml26_1"".

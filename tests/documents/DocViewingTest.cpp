@@ -167,6 +167,11 @@ TEST_F(DocViewing, ARepositoryReportReceivedSimplyBecomesProcessedOnceShown)
         const int descriptor = Descriptor(QString::fromLatin1(c.type), QStringLiteral("REPOZIT"));
         if (Scalar(QStringLiteral("select count(*) from rpt_rel_od where order_desc_id = %1 and isactive = 'Y'").arg(descriptor)).toInt() == 0)
             AddPrintForm(descriptor, "<xsl/>");
+        // A form this build does not carry yet is refused: the chain's empty rows get a body.
+        Exec(QStringLiteral("update rpt_templates rt set rpt_template = '<xsl/>'::bytea from rpt_rel_od ro "
+                            "where ro.print_form_id = rt.print_form_id and ro.order_desc_id = %1 and ro.isactive = 'Y' "
+                            "and rt.rpt_template is null")
+                 .arg(descriptor));
         const int docId = AddDocument(QStringLiteral("REPOZIT"), QString::fromLatin1(c.status));
         Exec(QStringLiteral("insert into repozit_docs (doc_id, order_desc_id) values (%1, %2)").arg(docId).arg(descriptor));
         previews.calls.clear();

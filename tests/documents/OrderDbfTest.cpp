@@ -1,3 +1,4 @@
+#include "documents/lookups/StoredTexts.h"
 #include "documents/signer/OrderReaderWriter.h"
 #include "documents/signer/OrderSigner.h"
 
@@ -231,6 +232,22 @@ TEST_F(OrderDbf, RefusalsLeaveAnExistingFileAndSilentModeShowsNothing)
     EXPECT_TRUE(writer.CanGroupToOneDBF({first, noStatement}));
     EXPECT_FALSE(writer.CanGroupToOneDBF({first, other}));
     EXPECT_FALSE(writer.CanGroupToOneDBF({987654}));
+}
+
+TEST_F(OrderDbf, AStatementOrTemplateNotWrittenIsRefusedNamingIt)
+{
+    const QString file = m_dir.file(QStringLiteral("out.dbf"));
+    const int order = AddOrder(990001);
+    TOrderReaderWriter& writer = TOrderReaderWriter::Instance();
+    Exec(QStringLiteral("update sqls set sql_str = E'\\r\\n@NOT_WRITTEN_YET@\\r\\n' where sql_id in ('ZT_DBF', 'ZT_SGN2')"));
+    EXPECT_EQ(ErrorOf<EStoredTextNotWritten>([&] { writer.SaveToDBF(file, {order}); }),
+              QStringLiteral("Текст «ZT_DBF» (запрос в sqls) в этой сборке ещё не написан"));
+    EXPECT_EQ(ErrorOf<EStoredTextNotWritten>([&] { TOrderSigner::GetOrderSignStr(order); }),
+              QStringLiteral("Текст «ZT_SGN2» (запрос в sqls) в этой сборке ещё не написан"));
+    Exec(QStringLiteral("update dbf_templates set dbf_template = null where template_id = 990001"));
+    EXPECT_EQ(ErrorOf<EStoredTextNotWritten>([&] { writer.SaveToDBF(file, {order}); }),
+              QStringLiteral("Текст «990001» (dbf-шаблон в dbf_templates) в этой сборке ещё не написан"));
+    EXPECT_FALSE(QFile::exists(file));
 }
 
 } // namespace

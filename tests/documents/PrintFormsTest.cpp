@@ -1,4 +1,5 @@
 #include "documents/lookups/PrintForms.h"
+#include "documents/lookups/StoredTexts.h"
 #include "documents/ports/OrderEditorFactory.h"
 #include "documents/ports/XSDContainer.h"
 
@@ -134,6 +135,20 @@ TEST_F(PrintForms, ADocumentWithoutAnActivePrintFormIsRefused)
     AddForm(990101, "inactive", "N", QStringLiteral("z"), QString(), QVariant(), QString(), "N");
     EXPECT_EQ(ErrorOf([&] { SaveReportTemplates(order, Out(QStringLiteral("report.rpt")), QString()); }),
               QStringLiteral("Отсутствует шаблон печатной формы для документа."));
+}
+
+TEST_F(PrintForms, AFormOrAStoredStyleSheetNotWrittenIsRefusedBeforeAnyFileIsWritten)
+{
+    AddForm(990101, "report one", "N", QStringLiteral("x"), QString(), QByteArray("body { }"), QString());
+    AddForm(990102, QByteArray(), "N", QStringLiteral("y"), QStringLiteral("second.rpt"), QVariant(), QString());
+    const auto save = [&] { SaveReportTemplates(order, Out(QStringLiteral("report.rpt")), Out(QStringLiteral("style.css"))); };
+    EXPECT_EQ(ErrorOf<EStoredTextNotWritten>(save),
+              QStringLiteral("Текст «990102» (печатная форма в rpt_templates) в этой сборке ещё не написан"));
+    Exec(QStringLiteral("update rpt_templates set rpt_template = 'two'::bytea, css_template = "
+                        "E'\\r\\n@NOT_WRITTEN_YET@\\r\\n'::bytea where print_form_id = 990102"));
+    EXPECT_EQ(ErrorOf<EStoredTextNotWritten>(save),
+              QStringLiteral("Текст «990102» (таблица стилей в rpt_templates) в этой сборке ещё не написан"));
+    EXPECT_TRUE(QDir(m_out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
 
 TEST(DocumentPorts, WithoutTheirSubsystemsThePortsSayWhatIsMissing)

@@ -3,13 +3,12 @@
 #include "exchange/ZELTTransportType.h"
 
 #include "core/MsgDialogs.h"
-#include "core/data/SqlTrace.h"
 
 #include "../documents/DocumentsTestSupport.h"
 #include "ErrorOf.h"
+#include "StatementLog.h"
 
 #include <QFile>
-#include <QMutex>
 #include <QSqlDatabase>
 
 #include <gtest/gtest.h>
@@ -17,42 +16,18 @@
 
 namespace {
 
-// Every statement run on any connection while it lives.
-class StatementLog final : public ISqlTraceHandler
+// The statements among those sent that wrote to table control.
+QStringList ControlWrites(const QStringList& commands)
 {
-public:
-    StatementLog() : m_previous(SetSqlTraceHandler(this)) {}
-    ~StatementLog() override { SetSqlTraceHandler(m_previous); }
-
-    void WillExecute(const QSqlDatabase&) override {}
-    void ExecuteComplete(const QSqlDatabase&, const QString& command, const QSqlError&, QSqlQuery*) override
-    {
-        QMutexLocker lock(&m_mutex);
-        m_commands << command;
+    QStringList writes;
+    for (const QString& c : commands) {
+        const QString lower = c.simplified().toLower();
+        if ((lower.startsWith(QLatin1String("insert")) || lower.startsWith(QLatin1String("update"))) &&
+            lower.contains(QLatin1String("control")))
+            writes << c;
     }
-    void BeginTransComplete(const QSqlDatabase&) override {}
-    void CommitTransComplete(const QSqlDatabase&) override {}
-    void RollbackTransComplete(const QSqlDatabase&) override {}
-
-    // The statements that wrote to table control.
-    QStringList Writes()
-    {
-        QMutexLocker lock(&m_mutex);
-        QStringList writes;
-        for (const QString& c : m_commands) {
-            const QString lower = c.simplified().toLower();
-            if ((lower.startsWith(QLatin1String("insert")) || lower.startsWith(QLatin1String("update"))) &&
-                lower.contains(QLatin1String("control")))
-                writes << c;
-        }
-        return writes;
-    }
-
-private:
-    ISqlTraceHandler* m_previous;
-    QMutex m_mutex;
-    QStringList m_commands;
-};
+    return writes;
+}
 
 class OperMode : public DocumentsTest
 {
@@ -144,10 +119,10 @@ TEST_F(OperMode, SetOperModeWritesOnlyAChangeAndAnotherSessionSeesItAtOnce)
     SetOperMode(TZeltOperMode::omAutoIE);
     EXPECT_EQ(GetOperMode(), TZeltOperMode::omAutoIE);
     EXPECT_EQ(Stored().toString(), QStringLiteral("AUTOIE"));
-    const int writes = int(statements.Writes().size());
+    const int writes = int(ControlWrites(statements.Commands()).size());
     EXPECT_GE(writes, 1);
     SetOperMode(TZeltOperMode::omAutoIE);
-    EXPECT_EQ(statements.Writes().size(), writes) << "the same mode again writes nothing";
+    EXPECT_EQ(ControlWrites(statements.Commands()).size(), writes) << "the same mode again writes nothing";
 
     // Another workstation changes the mode: the next read sees it, nothing is kept in memory.
     QSqlDatabase other = Other();

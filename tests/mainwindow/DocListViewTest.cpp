@@ -499,6 +499,27 @@ TEST_F(UnreadCountTest, EachCategoryGetsItsCountAFailingOneNone)
     EXPECT_EQ(Node(*view, 9001)->text(0), QStringLiteral("Категория 9001"));
 }
 
+TEST_F(UnreadCountTest, AListQueryNotWrittenIsNeitherRunNorCounted)
+{
+    AddCategory(9001, QStringLiteral("t1"), QString(), QStringLiteral("\r\n@NOT_WRITTEN_YET@\r\n"), 1);
+    AddCategory(9002, QStringLiteral("t2"), QString(), QString::fromLatin1(kOrders), 2);
+    AddDocument(QStringLiteral("ORDER"));
+    Exec(QStringLiteral("update documents set doc_date = now()"));
+    auto view = NewView();
+    view->ShowCategories();
+    ASSERT_EQ(CurrentCategory(*view), 9001);
+    EXPECT_EQ(view->Model()->rowCount(), 0);
+    EXPECT_TRUE(LogText().contains(QStringLiteral(
+        "Категория 9001: Текст «t1» (запрос категории в doc_categories) в этой сборке ещё не написан")))
+        << LogText().toStdString();
+
+    StartUnreadCountThread(view.get());
+    WaitForUnreadCount();
+    QApplication::processEvents();
+    EXPECT_EQ(Node(*view, 9001)->text(0), QStringLiteral("Категория 9001"));
+    EXPECT_EQ(Node(*view, 9002)->text(0), QStringLiteral("Категория 9002 (1)"));
+}
+
 class FilterFrameTest : public DocListViewTest
 {
 };

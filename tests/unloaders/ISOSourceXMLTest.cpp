@@ -5,6 +5,7 @@
 
 #include "core/data/ZeltTrans.h"
 #include "documents/iso/XmlDomDocument.h"
+#include "documents/lookups/StoredTexts.h"
 #include "unloaders/ISOSourceXML.h"
 #include "xml/LoadExceptions.h"
 #include "xml/XMLDocHelper.h"
@@ -127,6 +128,20 @@ TEST_F(ISOSourceXMLTest, ThePrintFormIsTheTemplateOfTheDocumentsMessageVersion)
     Bound(QStringLiteral("update orders set doc_version_id = null where doc_id = ?"), {order});
     EXPECT_EQ(ErrorOf<EAssertionFailed>([&] { LoadISOPrintForm(QStringLiteral("CA041"), order); }),
               QStringLiteral("У документа %1 нет версии").arg(order));
+}
+
+TEST_F(ISOSourceXMLTest, APrintFormOrSchemaNotWrittenIsRefusedNamingIt)
+{
+    const int order = AddDocument(QStringLiteral("ORDER"));
+    Bound(QStringLiteral("insert into orders (doc_id, order_desc_id, doc_version_id) values (?, 163, 282)"), {order});
+    Bound(QStringLiteral("update rpt_templates set rpt_template = null where print_form_id = 233"));
+    EXPECT_EQ(ErrorOf<EStoredTextNotWritten>([&] { LoadISOPrintForm(QStringLiteral("CA041"), order); }),
+              QStringLiteral("Текст «233» (печатная форма в rpt_templates) в этой сборке ещё не написан"));
+    Bound(QStringLiteral("update xml_schemas set xml_schema = ? where xml_schema_id = 24"),
+          {QByteArray("@PLACEHOLDER@ this build does not carry this schema yet.")});
+    EXPECT_EQ(ErrorOf<EStoredTextNotWritten>([&] { ValidateISOFile(Write(QStringLiteral("note.xml"), "<Note>a</Note>")); }),
+              QStringLiteral("Текст «24» (схема в xml_schemas, версия 5.0) в этой сборке ещё не написан"));
+    EXPECT_EQ(ISOFileValidatorForTest(), nullptr);
 }
 
 // Two threads that check files first build one validator between them, which

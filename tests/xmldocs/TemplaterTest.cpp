@@ -239,6 +239,22 @@ TEST_F(TemplaterTest, VersionsAreComparedAsNumbersInBothDirections)
     EXPECT_EQ(ErrorOf<ELoadOrder>([] { GetXmlTemplateById(-5); }), QStringLiteral("Не найден шаблон xml_template_id = -5"));
 }
 
+TEST_F(TemplaterTest, ATemplateNotWrittenIsRefusedWhereItIsUsedAndAnEmptyOneMayOnlyNameAFormat)
+{
+    AddTemplate(QStringLiteral("T_Unwritten"), QStringLiteral("3"), QStringLiteral("\r\n@NOT_WRITTEN_YET@\r\n"));
+    const int empty = AddTemplate(QStringLiteral("T_EMPTY"), QStringLiteral("1"), QString());
+    const QString unwritten =
+        QStringLiteral("Текст «T_Unwritten» (шаблон в xml_templates, версия 3) в этой сборке ещё не написан");
+    TTemplater templater;
+    EXPECT_EQ(ErrorOf<EStoredTextNotWritten>([&] { templater._GetTemplateStr(QStringLiteral("T_UNWRITTEN"), QStringLiteral("3")); }),
+              unwritten);
+    EXPECT_EQ(ErrorOf<EStoredTextNotWritten>([] { GetXmlTemplateText(QStringLiteral("t_unwritten"), QStringLiteral("4")); }),
+              unwritten);
+    EXPECT_EQ(ErrorOf<EStoredTextNotWritten>([&] { GetXmlTemplateById(empty); }),
+              QStringLiteral("Текст «T_EMPTY» (шаблон в xml_templates, версия 1) в этой сборке ещё не написан"));
+    EXPECT_EQ(GetXmlTemplateById(empty, TStoredTextEmpty::NoText), QString());
+}
+
 TEST_F(TemplaterTest, AFileIsWrittenInItsDeclaredEncodingAndReadsBackAsWritten)
 {
     AddSql(QStringLiteral("T_FILE"), QStringLiteral("select 'a<b & \"c\"'::varchar as v, 'Ёж'::varchar as w, ''::varchar as e"));

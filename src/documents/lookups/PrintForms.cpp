@@ -5,6 +5,7 @@
 #include "core/data/KvbTable.h"
 #include "core/files/ZipUtils.h"
 #include "documents/lookups/DocFormatLookups.h"
+#include "documents/lookups/StoredTexts.h"
 #include "documents/ports/XSDContainer.h"
 
 #include <QDir>
@@ -82,14 +83,24 @@ void SaveReportTemplates(int docId, const QString& reportFileName, const QString
     const TDocumentDescId format = GetDocumentDescId(docId);
     const QString key = format.UseDocVersion ? QStringLiteral("doc_version_id") : QStringLiteral("order_desc_id");
     const std::unique_ptr<TKVBQuery> forms = OpenParamQuery(
-        QStringLiteral("select rt.rpt_template, rt.css_template, rt.archived, rt.description, rt.rpt_filename, "
-                       "rt.css_filename from rpt_rel_od ro join rpt_templates rt on rt.print_form_id = ro.print_form_id "
+        QStringLiteral("select rt.print_form_id, rt.rpt_template, rt.css_template, rt.archived, rt.description, "
+                       "rt.rpt_filename, rt.css_filename from rpt_rel_od ro "
+                       "join rpt_templates rt on rt.print_form_id = ro.print_form_id "
                        "where ro.%1 = :P0 and ro.isactive = 'Y' order by ro.print_form_id")
             .arg(key),
         {format.Id});
     if (forms->IsEmpty())
         throw Exception(QStringLiteral("Отсутствует шаблон печатной формы для документа."));
 
+    // Every form is checked before any file is written. A form without a style
+    // sheet has none stored (NULL); one that has it stored must be written.
+    for (forms->First(); !forms->Eof(); forms->Next()) {
+        const QString id = forms->FBNS(QStringLiteral("print_form_id"));
+        CheckStoredTextWritten({TStoredTextKind::PrintForm, id}, forms->FieldByName(QStringLiteral("rpt_template")).Value());
+        const TField& css = forms->FieldByName(QStringLiteral("css_template"));
+        if (!css.IsNull())
+            CheckStoredTextWritten({TStoredTextKind::StyleSheet, id}, css.Value());
+    }
     for (forms->First(); !forms->Eof(); forms->Next()) {
         const QString report = TargetFile(reportFileName, forms->FBNS(QStringLiteral("rpt_filename")), reportFileName);
         const QString style = TargetFile(styleFileName.isEmpty() ? reportFileName : styleFileName,

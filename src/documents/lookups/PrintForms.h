@@ -12,9 +12,11 @@
 // is written as "<name>.ZIP" (which stays), unpacked there, and the file of the
 // archive named by the template's description becomes the report file. Each
 // file is written whole or not at all. No active print form raises
-// "Отсутствует шаблон печатной формы для документа."; a failure to write or
-// unpack raises its message after "Печатная форма уже открыта. Закройте
-// печатную форму и попробуйте ещё раз." and a line break.
+// "Отсутствует шаблон печатной формы для документа."; a form, or a stored
+// style sheet, not written raises EStoredTextNotWritten before any file is
+// written; a failure to write or unpack raises its message after "Печатная
+// форма уже открыта. Закройте печатную форму и попробуйте ещё раз." and a
+// line break.
 void SaveReportTemplates(int docId, const QString& reportFileName, const QString& styleFileName);
 // Writes the XSD schema of the format to the file (replacing it) through the
 // schema cache of the XML subsystem.

@@ -15,6 +15,7 @@
 #include "core/text/CodePages.h"
 #include "documents/files/StoredFiles.h"
 #include "documents/lookups/OrderTypeLookups.h"
+#include "documents/lookups/StoredTexts.h"
 #include "documents/manager/DocManagerSupport.h"
 #include "documents/manager/ReportArchive.h"
 #include "documents/manager/SelectionRun.h"
@@ -159,13 +160,22 @@ TOrderUnloadFormats TDocManager::GetOrderUnloadFormats(int DocID)
         return formats;
     }
     const std::unique_ptr<TKVBQuery> format = OpenParamQuery(
-        QStringLiteral("select xt.xml_template, od.order_type_id from orders o "
+        QStringLiteral("select xt.xml_template, xt.xml_template_name, xt.xml_version, od.order_type_id from orders o "
                        "join order_descriptors od on o.order_desc_id = od.order_desc_id "
                        "left join xml_templates xt on od.xml_template_id = xt.xml_template_id where o.doc_id = :P0"),
         {DocID});
-    if (!format->IsEmpty())
-        formats.XML = format->FBNS(QStringLiteral("xml_template")) == QLatin1String("doc_unloader")
-                      || IsISOOrderNotifyType(format->FBNS(QStringLiteral("order_type_id")));
+    if (format->IsEmpty())
+        return formats;
+    if (IsISOOrderNotifyType(format->FBNS(QStringLiteral("order_type_id")))) {
+        formats.XML = true;
+        return formats;
+    }
+    // Whether the template names the converter cannot be told from a text not written.
+    const QVariant text = CheckStoredTextWritten(
+        {TStoredTextKind::XmlTemplate, format->FBNS(QStringLiteral("xml_template_name")),
+         format->FBNS(QStringLiteral("xml_version"))},
+        format->FieldByName(QStringLiteral("xml_template")).Value(), TStoredTextEmpty::NoText);
+    formats.XML = text.toString() == QLatin1String("doc_unloader");
     return formats;
 }
 

@@ -7,6 +7,7 @@
 #include "core/dbf/HalcUtil.h"
 #include "core/files/FileUtils.h"
 #include "documents/files/StoredFiles.h"
+#include "documents/lookups/StoredTexts.h"
 #include "documents/reference/TextUtils.h"
 #include "documents/signer/DescriptorStatements.h"
 
@@ -147,6 +148,8 @@ void TOrderReaderWriter::DownloadDBFTemplate(int templateId, const QString& file
         QStringLiteral("select dbf_template from dbf_templates where template_id = :P0"), {templateId}, {ftInteger});
     if (row->IsEmpty())
         throw Exception(QStringLiteral("Не найден dbf-шаблон (id = %1)").arg(templateId));
+    CheckStoredTextWritten({TStoredTextKind::DbfTemplate, QString::number(templateId)},
+                           row->FieldByName(QStringLiteral("dbf_template")).Value());
     const int result = BlobToFile(*row, fileName, QStringLiteral("dbf_template"));
     if (result != ERROR_NOERRORS)
         throw Exception(QStringLiteral("Ошибка при сохранении dbf шаблона (%1)").arg(result));
@@ -177,7 +180,7 @@ void TOrderReaderWriter::SaveToDBF(const QString& fileName, const TIntArray& doc
     int rowId = 0;
     for (const int docId : docIds) {
         const std::unique_ptr<TKVBQuery> statement = OpenParamQuery(
-            QStringLiteral("select sd.num, ss.SQL_str, ss.description, ss.SEC_ID, od.order_type_id "
+            QStringLiteral("select sd.num, ss.sql_id, ss.SQL_str, ss.description, ss.SEC_ID, od.order_type_id "
                            "from sql_descriptors as sd, sqls as ss, orders as o, order_descriptors as od "
                            "where (o.doc_id = :P0) and (o.order_desc_id = sd.order_desc_id) "
                            "and (sd.sql_id = ss.sql_id) and (sd.sql_type = 'DBF') "
@@ -185,8 +188,11 @@ void TOrderReaderWriter::SaveToDBF(const QString& fileName, const TIntArray& doc
             {docId}, {ftInteger});
         if (statement->IsEmpty())
             throw Exception(QStringLiteral("Для поручения не определен способ выгрузки в dbf-файл"));
-        const std::unique_ptr<TKVBQuery> source =
-            OpenDescriptorStatement(statement->FBNS(QStringLiteral("SQL_str")), docId);
+        const std::unique_ptr<TKVBQuery> source = OpenDescriptorStatement(
+            CheckStoredTextWritten({TStoredTextKind::Statement, statement->FBNS(QStringLiteral("sql_id"))},
+                                   statement->FieldByName(QStringLiteral("SQL_str")).Value())
+                .toString(),
+            docId);
         if (statement->FBNS(QStringLiteral("order_type_id")) == QLatin1String("07")) {
             WriteO07Records(rowId, *source, records);
             continue;

@@ -2,6 +2,7 @@
 
 #include "core/data/DBLib.h"
 #include "core/data/KvbTable.h"
+#include "documents/lookups/StoredTexts.h"
 #include "documents/signer/DescriptorStatements.h"
 
 #include <QDateTime>
@@ -29,7 +30,7 @@ QString SignValue(const TField& field)
 QString TOrderSigner::GetOrderSignStr(int docId)
 {
     const std::unique_ptr<TKVBQuery> statements =
-        OpenParamQuery(QStringLiteral("select sd.num, ss.SQL_str from sql_descriptors sd, sqls ss, orders o "
+        OpenParamQuery(QStringLiteral("select sd.num, ss.sql_id, ss.SQL_str from sql_descriptors sd, sqls ss, orders o "
                                       "where o.doc_id = :P0 and o.order_desc_id = sd.order_desc_id "
                                       "and sd.sql_id = ss.sql_id and sd.sql_type = 'SGN' order by sd.num"),
                        {docId});
@@ -37,7 +38,11 @@ QString TOrderSigner::GetOrderSignStr(int docId)
         throw Exception(QStringLiteral("Нет возможности сформировать это поручение формате \"DBF\""));
     QString result;
     for (statements->First(); !statements->Eof(); statements->Next()) {
-        const std::unique_ptr<TKVBQuery> rows = OpenDescriptorStatement(statements->FBNS(QStringLiteral("SQL_str")), docId);
+        const std::unique_ptr<TKVBQuery> rows = OpenDescriptorStatement(
+            CheckStoredTextWritten({TStoredTextKind::Statement, statements->FBNS(QStringLiteral("sql_id"))},
+                                   statements->FieldByName(QStringLiteral("SQL_str")).Value())
+                .toString(),
+            docId);
         for (rows->First(); !rows->Eof(); rows->Next()) {
             QStringList values;
             for (int i = 0; i < rows->FieldCount(); ++i)

@@ -7,6 +7,7 @@
 #include "core/settings/ParamStores.h"
 #include "core/startup/Dm.h"
 #include "documents/lookups/DocFormatLookups.h"
+#include "documents/lookups/StoredTexts.h"
 #include "documents/manager/DocManager.h"
 #include "documents/rows/DocumentRows.h"
 #include "mainwindow/UnhandledExceptions.h"
@@ -606,9 +607,10 @@ void TfrmMainView::RunList(const QString& conditions, bool clearSort)
     grdDocs->setUpdatesEnabled(false);
     const QString statement = ListStatement(category->SQL, conditions, clearSort ? QString() : FModel->Statement(), clearSort);
     try {
+        CheckStoredTextWritten({TStoredTextKind::ListQuery, category->CategoryCode}, category->SQL);
         FModel->Open(statement);
     } catch (const Exception& e) {
-        // A category whose statement does not run shows an empty list; the log says why.
+        // A category whose statement does not run (or is not written) shows an empty list; the log says why.
         LogMsg(QStringLiteral("%1: %2").arg(category->Caption, e.message()));
         FModel->Close();
     }

@@ -4,6 +4,7 @@
 #include "core/settings/ParamStores.h"
 #include "core/startup/Login.h"
 #include "documents/lookups/ListQueries.h"
+#include "documents/lookups/StoredTexts.h"
 #include "mainwindow/AdditionalConnections.h"
 #include "core/data/ConnectionCollection.h"
 #include "mainwindow/doclist/MainView.h"
@@ -80,8 +81,10 @@ void StartUnreadCountThread(TfrmMainView* view)
         return;
     std::vector<TUnreadCountJob> jobs;
     const QString condition = view->GetFilterLine();
+    // A category whose list query is not written gets no count, as one whose query fails.
     for (const TDocCategoryItem& item : view->Categories())
-        jobs.push_back({item.CategoryID, UnreadCountSql(item.SQL, condition)});
+        if (!IsStoredTextNotWritten(item.SQL))
+            jobs.push_back({item.CategoryID, UnreadCountSql(item.SQL, condition)});
     bool ok = false;
     const int timeout = ParamStore()->GetPBNS(QStringLiteral("SQLCommandTimeout")).toInt(&ok);
     g_thread = std::make_unique<TThreadUpdateDocRead>(*connections, std::move(jobs),

@@ -8,6 +8,7 @@
 #include "documents/files/StoredFiles.h"
 #include "documents/iso/ISONotificationManager.h"
 #include "documents/lookups/DocFormatLookups.h"
+#include "documents/lookups/StoredTexts.h"
 #include "unloaders/ISOSourceXML.h"
 #include "unloaders/UnloaderTable.h"
 #include "xml/docs/Templater.h"
@@ -62,7 +63,8 @@ bool WriteStoredFile(TPooledQuery& pooled, TLoadingDocType kind, int docId, cons
 }
 
 // Route 2: the template of the export type over its statement; False when the
-// descriptor has no statement of that type.
+// descriptor has no statement of that type. A statement or template not
+// written raises before anything is run.
 bool WriteByTemplate(TPooledQuery& pooled, const TDocToXMLKind& kind, int docId, const QString& fileName,
                      const QString& exportType)
 {
@@ -77,8 +79,13 @@ bool WriteByTemplate(TPooledQuery& pooled, const TDocToXMLKind& kind, int docId,
                        "where o.doc_id = :P0 and sd.sql_type = :P1%3 order by sd.num")
             .arg(QLatin1String(kind.DescriptorTable), templateColumn, CurrentRowOf(kind)),
         {docId, exportType});
-    if (query.IsEmpty() || query.FBNS(QStringLiteral("sql_str")).isEmpty())
+    if (query.IsEmpty() || query.FieldByName(QStringLiteral("sql_id")).IsNull())
         return false;
+    CheckStoredTextWritten({TStoredTextKind::Statement, query.FBNS(QStringLiteral("sql_id"))},
+                           query.FieldByName(QStringLiteral("sql_str")).Value());
+    CheckStoredTextWritten({TStoredTextKind::XmlTemplate, query.FBNS(QStringLiteral("xml_template_name")),
+                            query.FBNS(QStringLiteral("xml_version"))},
+                           query.FieldByName(QStringLiteral("xml_template")).Value());
     const bool forPrint = exportType == QLatin1String("X_P");
     QString header = QString::fromLatin1(kind.HeaderTemplate);
     if (kind.Kind == ldtOrder && GetOrderDescId(docId) == kNoHeaderDescriptor)
@@ -99,7 +106,7 @@ void WriteByConverter(TPooledQuery& pooled, const TDocToXMLKind& kind, int docId
                        "left join xml_templates as xt on xt.xml_template_id = od.xml_template_id where o.doc_id = :P0%2")
             .arg(QLatin1String(kind.DescriptorTable), CurrentRowOf(kind)),
         {docId});
-    const QString templateText = query.FieldByName(QStringLiteral("xml_template")).AsString();
+    const QVariant templateBody = query.FieldByName(QStringLiteral("xml_template")).Value();
     const QString templateName = query.FBNS(QStringLiteral("xml_template_name"));
     const QString rowVersion = query.FBNS(QStringLiteral("xml_version"));
     const int orderDescId = query.FBNI(QStringLiteral("order_desc_id"));
@@ -111,7 +118,10 @@ void WriteByConverter(TPooledQuery& pooled, const TDocToXMLKind& kind, int docId
         SaveISODocFileToXML(orderTypeId, fileName, docId);
         return;
     }
-    if (templateText != QLatin1String("doc_unloader"))
+    // Whether the template names the converter cannot be told from a text not written.
+    CheckStoredTextWritten({TStoredTextKind::XmlTemplate, templateName, rowVersion}, templateBody,
+                           TStoredTextEmpty::NoText);
+    if (templateBody.toString() != QLatin1String("doc_unloader"))
         throw Exception(QStringLiteral("DocToXMLFile: Не определён тип выгрузки документа"));
     std::unique_ptr<TCustomDocUnloader> unloader;
     if (!DocToXMLUnloaders().FindByTypeVersion(templateName, version, orderDescId, unloader))

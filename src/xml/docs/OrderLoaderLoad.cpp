@@ -341,7 +341,7 @@ void TOrderLoader::DetectDocDescriptor()
     FDocumentDescID = info.DescId;
     FOrderDescID = info.OrderDescId;
     if (!TISONotificationManager::Supported(info.OrderTypeId)
-        && GetXmlTemplateById(FXMLTemplateID) == QLatin1String("doc_unloader")
+        && GetXmlTemplateById(FXMLTemplateID, TStoredTextEmpty::NoText) == QLatin1String("doc_unloader")
         && !DocToXMLUnloaders().FindByFile(FFileName, FLoader))
         throw ELoadOrder(QStringLiteral("Не найден загрузчик для документа"));
 }

@@ -8,6 +8,7 @@
 #include "core/text/Bcd.h"
 #include "core/text/FormatText.h"
 #include "core/text/StrUtils.h"
+#include "documents/lookups/StoredTexts.h"
 #include "xml/LoadExceptions.h"
 #include "xml/XMLDocHelper.h"
 #include "xml/docs/TemplateTags.h"
@@ -83,11 +84,10 @@ TTemplater::~TTemplater() = default;
 
 void TTemplater::OpenDataSet(const QString& SQLId)
 {
-    const std::unique_ptr<TKVBQuery> query =
-        OpenParamQuery(QStringLiteral("select sql_str from sqls where sql_id = :P0"), {SQLId});
-    if (query->IsEmpty())
+    QVariant stored;
+    if (!ReadStoredText(TStoredTextKind::Statement, SQLId, stored))
         throw ELoadOrder(FormatText(QStringLiteral("Не найден sql_id - %s"), {SQLId}));
-    const QString statement = query->FieldByName(QStringLiteral("sql_str")).AsString();
+    const QString statement = stored.toString();
     m_fds->Close();
     const bool withSigner = FInsertSigner
                             || (statement.contains(QLatin1String("SIGN_FIO"), Qt::CaseInsensitive)

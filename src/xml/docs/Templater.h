@@ -49,7 +49,8 @@ public:
     // Opens the dataset with the statement of that id, formatted with the
     // document id (and, with InsertSigner or a text naming both SIGN_FIO and
     // SIGN_POS, first with the signer's name and position, their apostrophes
-    // doubled). Raises ELoadOrder "Не найден sql_id - <id>" when there is none.
+    // doubled). Raises ELoadOrder "Не найден sql_id - <id>" when there is none,
+    // and EStoredTextNotWritten, sending nothing, when its text is not written.
     void OpenDataSet(const QString& SQLId);
     // The template expanded; with a header template, the header's text is first
     // formatted with Version as an integer (EConvertError when it is not one)

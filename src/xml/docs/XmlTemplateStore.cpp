@@ -30,13 +30,16 @@ bool XmlVersionServes(const QString& rowVersion, const QString& askedVersion)
 bool FindXmlTemplate(const QString& Name, const QString& Version, TStoredXmlTemplate& Found)
 {
     const std::unique_ptr<TKVBQuery> query =
-        OpenParamQuery(QStringLiteral("select xml_template, sql_id, xml_version from xml_templates "
+        OpenParamQuery(QStringLiteral("select xml_template, sql_id, xml_template_name, xml_version from xml_templates "
                                       "where xml_template_name = :P0 order by xml_template_version desc nulls last"),
                        {Name});
     for (query->First(); !query->Eof(); query->Next()) {
         if (!XmlVersionServes(query->FBNS(QStringLiteral("xml_version")), Version))
             continue;
-        Found.Text = query->FieldByName(QStringLiteral("xml_template")).AsString();
+        Found.Text = CheckStoredTextWritten({TStoredTextKind::XmlTemplate, query->FBNS(QStringLiteral("xml_template_name")),
+                                             query->FBNS(QStringLiteral("xml_version"))},
+                                            query->FieldByName(QStringLiteral("xml_template")).Value())
+                         .toString();
         Found.SqlId = query->FBNS(QStringLiteral("sql_id"));
         return true;
     }
@@ -51,12 +54,10 @@ QString GetXmlTemplateText(const QString& Name, const QString& Version)
     return found.Text;
 }
 
-QString GetXmlTemplateById(int Id)
+QString GetXmlTemplateById(int Id, TStoredTextEmpty Empty)
 {
-    const std::unique_ptr<TKVBQuery> query =
-        OpenParamQuery(QStringLiteral("select xml_template, sql_id from xml_templates where xml_template_id = :P0"),
-                       {Id});
-    if (query->IsEmpty())
+    QVariant text;
+    if (!ReadStoredText(TStoredTextKind::XmlTemplate, Id, text, Empty))
         throw ELoadOrder(FormatText(QStringLiteral("Не найден шаблон xml_template_id = %d"), {Id}));
-    return query->FieldByName(QStringLiteral("xml_template")).AsString();
+    return text.toString();
 }

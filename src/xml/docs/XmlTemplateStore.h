@@ -1,5 +1,7 @@
 #pragma once
 
+#include "documents/lookups/StoredTexts.h"
+
 #include <QString>
 
 // The stored XML templates (table xml_templates) as both directions of the
@@ -20,7 +22,8 @@ struct TStoredXmlTemplate
 bool XmlVersionServes(const QString& rowVersion, const QString& askedVersion);
 
 // The newest revision of the name (compared as the column compares, without
-// regard to case) for the version; False when there is none.
+// regard to case) for the version; False when there is none. A revision whose
+// text is not written raises EStoredTextNotWritten (documents/lookups/StoredTexts.h).
 bool FindXmlTemplate(const QString& Name, const QString& Version, TStoredXmlTemplate& Found);
 
 // FindXmlTemplate's text; raises ELoadOrder "Не найден шаблон <name>, версия
@@ -28,5 +31,6 @@ bool FindXmlTemplate(const QString& Name, const QString& Version, TStoredXmlTemp
 QString GetXmlTemplateText(const QString& Name, const QString& Version);
 
 // The text of the template of that id; raises ELoadOrder "Не найден шаблон
-// xml_template_id = <id>" when there is none.
-QString GetXmlTemplateById(int Id);
+// xml_template_id = <id>" when there is none, EStoredTextNotWritten when its
+// text is not written (an empty one only where Empty says so).
+QString GetXmlTemplateById(int Id, TStoredTextEmpty Empty = TStoredTextEmpty::NotWritten);

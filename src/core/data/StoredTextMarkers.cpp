@@ -1,0 +1,11 @@
+#include "core/data/StoredTextMarkers.h"
+
+bool IsCatalogTextNotWritten(QStringView text)
+{
+    return text.trimmed() == QLatin1String(kCatalogTextNotWritten);
+}
+
+bool IsCatalogTextNotWritten(QByteArrayView bytes)
+{
+    return bytes.trimmed() == QByteArrayView(kCatalogTextNotWritten);
+}
