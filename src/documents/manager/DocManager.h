@@ -283,7 +283,8 @@ public:
 
     // A new document of the kind through its dialog, opened for editing;
     // False with LastError without the right or for a kind that cannot be
-    // made, and when the new order's edit window was cancelled.
+    // made, and when the new order's edit window was cancelled. A window that
+    // cannot be opened raises once the new document and its number are gone.
     bool CreateNewDoc(TDocType docType, TTranzitDocType TranzitType, TDocTypeExt OrderType);
     // A copy of the order, template or transit document, opened for editing
     // (erased again with its number when that is cancelled or the window
@@ -297,7 +298,8 @@ public:
     int ReplaceOrder653(int ACurrentDocID);
     int ReplaceISOOrder(int ACurrentDocID);
     int ReplaceTaxOrder(int ACurrentDocID);
-    // The order 70 that cancels the registered order, opened for editing; raises on failure.
+    // The order 70 that cancels the registered order, opened for editing; raises on failure
+    // (a window that cannot be opened, once the new order and its number are gone).
     bool CancelOrder(int DocID);
     // Erases a new document whose first editing was cancelled: its body and
     // detail rows, its documents row, and its number given back; all or
