@@ -122,6 +122,18 @@ protected:
         return nullptr;
     }
 
+    // The category of orders with their number column.
+    void AddOrderCategory()
+    {
+        AddCategory(9001, QStringLiteral("t1"), QString(), QString::fromLatin1(kOrders), 1);
+        AddColumn(9001, QStringLiteral("doc_num"), QStringLiteral("№"), 1);
+    }
+    // An order in EDIT of the number, dated 2024-03-01; its id.
+    int AddEditOrder(const QString& number)
+    {
+        return AddDocument(QStringLiteral("ORDER"), QStringLiteral("EDIT"), QStringLiteral("WORK"), number);
+    }
+
     FakeListHost host;
     QString layoutFile;
 };
@@ -174,7 +186,7 @@ TEST_F(DocListViewTest, ColumnsFollowTheCategoryOrEveryFieldAndTheCountsAreShown
     AddColumn(9001, QStringLiteral("doc_date"), QStringLiteral("Дата"), 1);
     ManualClock clock(QDateTime(QDate(2024, 3, 1), QTime(12, 0)));
     ScopedClock installed(clock);
-    const int a = AddDocument(QStringLiteral("ORDER"), QStringLiteral("EDIT"), QStringLiteral("WORK"), QStringLiteral("A"));
+    const int a = AddEditOrder(QStringLiteral("A"));
     const int b = AddDocument(QStringLiteral("ORDER"), QStringLiteral("SIGN"), QStringLiteral("WORK"), QStringLiteral("B"));
     AddDocument(QStringLiteral("ORDER"), QStringLiteral("SIGN"), QStringLiteral("ARCHIVE"), QStringLiteral("C"));
 
@@ -211,12 +223,11 @@ TEST_F(DocListViewTest, ColumnsFollowTheCategoryOrEveryFieldAndTheCountsAreShown
 
 TEST_F(DocListViewTest, EachKeepStatusRemembersItsPeriodAndHeaderClicksSort)
 {
-    AddCategory(9001, QStringLiteral("t1"), QString(), QString::fromLatin1(kOrders), 1);
-    AddColumn(9001, QStringLiteral("doc_num"), QStringLiteral("№"), 1);
+    AddOrderCategory();
     ManualClock clock(QDateTime(QDate(2024, 3, 1), QTime(12, 0)));
     ScopedClock installed(clock);
-    AddDocument(QStringLiteral("ORDER"), QStringLiteral("EDIT"), QStringLiteral("WORK"), QStringLiteral("B"));
-    AddDocument(QStringLiteral("ORDER"), QStringLiteral("EDIT"), QStringLiteral("WORK"), QStringLiteral("A"));
+    AddEditOrder(QStringLiteral("B"));
+    AddEditOrder(QStringLiteral("A"));
     AddDocument(QStringLiteral("ORDER"), QStringLiteral("EDIT"), QStringLiteral("ARCHIVE"), QStringLiteral("Z"));
     auto view = NewView();
     view->ShowCategories();
@@ -325,13 +336,12 @@ void Elapse(QTimer* timer)
 
 TEST_F(DocListViewTest, TheCurrentDocumentFollowsTheCursorOnlyOnceItRestedAndShowsInTheOpenPreview)
 {
-    AddCategory(9001, QStringLiteral("t1"), QString(), QString::fromLatin1(kOrders), 1);
-    AddColumn(9001, QStringLiteral("doc_num"), QStringLiteral("№"), 1);
+    AddOrderCategory();
     ManualClock clock(QDateTime(QDate(2024, 3, 1), QTime(12, 0)));
     ScopedClock installed(clock);
-    const int c = AddDocument(QStringLiteral("ORDER"), QStringLiteral("EDIT"), QStringLiteral("WORK"), QStringLiteral("C"));
-    const int b = AddDocument(QStringLiteral("ORDER"), QStringLiteral("EDIT"), QStringLiteral("WORK"), QStringLiteral("B"));
-    const int a = AddDocument(QStringLiteral("ORDER"), QStringLiteral("EDIT"), QStringLiteral("WORK"), QStringLiteral("A"));
+    const int c = AddEditOrder(QStringLiteral("C"));
+    const int b = AddEditOrder(QStringLiteral("B"));
+    const int a = AddEditOrder(QStringLiteral("A"));
     PaneOrderPreviews previews;
     auto view = NewView();
     view->ShowCategories();
@@ -385,12 +395,11 @@ TEST_F(DocListViewTest, TheCurrentDocumentFollowsTheCursorOnlyOnceItRestedAndSho
 // tried afresh, and coming back tries again.
 TEST_F(DocListViewTest, APreviewThatFailsShowsItsReasonInThePaneOnceUntilTheSelectionChanges)
 {
-    AddCategory(9001, QStringLiteral("t1"), QString(), QString::fromLatin1(kOrders), 1);
-    AddColumn(9001, QStringLiteral("doc_num"), QStringLiteral("№"), 1);
+    AddOrderCategory();
     ManualClock clock(QDateTime(QDate(2024, 3, 1), QTime(12, 0)));
     ScopedClock installed(clock);
-    const int b = AddDocument(QStringLiteral("ORDER"), QStringLiteral("EDIT"), QStringLiteral("WORK"), QStringLiteral("B"));
-    const int a = AddDocument(QStringLiteral("ORDER"), QStringLiteral("EDIT"), QStringLiteral("WORK"), QStringLiteral("A"));
+    const int b = AddEditOrder(QStringLiteral("B"));
+    const int a = AddEditOrder(QStringLiteral("A"));
     PaneOrderPreviews previews;
     previews.refused = {a, b};
     auto view = NewView();
