@@ -6,6 +6,7 @@
 #include "fakes/FakeUnloaderRegistry.h"
 
 #include "DocManagerTestSupport.h"
+#include "ErrorOf.h"
 #include "PortFakes.h"
 #include "fakes/FakeNewDocDialogs.h"
 
@@ -48,7 +49,6 @@ protected:
             .toInt();
     }
 
-    LookupOrderEditorFactory factory{[this](const QString& type) { return ActiveDescriptor(type); }};
     NoUnloaders unloaders;
 };
 
@@ -102,19 +102,84 @@ TEST_F(DocCreationTest, ANewOrderWhoseEditingIsCancelledLeavesNothing)
               1);
 }
 
-TEST_F(DocCreationTest, ACopyWhoseEditingIsCancelledIsErasedWithItsNumber)
+// A copy stays only when its window opened and was not cancelled; a copy
+// whose window cannot be opened (the program without its edit window) goes
+// like a cancelled one: no documents row, no body row, its number back.
+TEST_F(DocCreationTest, ACopyStaysOnlyWhenItsWindowOpenedAndWasNotCancelled)
 {
-    const int source = AddTypedOrder(QStringLiteral("26"));
-    Exec(QStringLiteral("insert into order26_sec (order26_sec_id, doc_id) values (65, %1)").arg(source));
-    const int before = NewDocument(source);
+    enum class TWindow { Saved, Cancelled, Missing };
+    const struct
+    {
+        const char* name;
+        TWindow window;
+        int detailId;
+    } cases[] = {{"saved", TWindow::Saved, 65}, {"cancelled", TWindow::Cancelled, 66},
+                 {"no edit window", TWindow::Missing, 67}};
+    // Each case copies an order of its own, made after the copies before it.
+    const QString missing = QStringLiteral("Окно редактирования документов (TEditOrderRuler) не подключено к программе");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int source = AddTypedOrder(QStringLiteral("26"), QString::fromLatin1(c.name));
+        Exec(QStringLiteral("insert into order26_sec (order26_sec_id, doc_id) values (%1, %2)").arg(c.detailId).arg(source));
+        const int value = CounterValue(QStringLiteral("ORDER_NUM"));
+        editWindow.calls.clear();
+        editWindow.cancelled.clear();
+        if (c.window == TWindow::Cancelled)
+            editWindow.whileOpen = [&](int docId) { editWindow.cancelled = {docId}; };
+        else
+            editWindow.whileOpen = {};
+        if (c.window == TWindow::Missing)
+            SetEditOrderRuler(nullptr);
+        SetCurrentDocID(source);
+        const QString error = ErrorOf([&] { EXPECT_TRUE(manager.CopyDoc(source)); });
+        SetEditOrderRuler(&editWindow);
+
+        const int copies = Count(QStringLiteral("documents"), QStringLiteral("doc_id > %1").arg(source));
+        const int bodies = Count(QStringLiteral("order26_sec"), QStringLiteral("doc_id > %1").arg(source));
+        EXPECT_EQ(CurrentDocID(), source);
+        if (c.window == TWindow::Saved) {
+            EXPECT_EQ(error, QStringLiteral("(no error)"));
+            EXPECT_EQ(copies, 1);
+            EXPECT_EQ(bodies, 1);
+            EXPECT_EQ(CounterValue(QStringLiteral("ORDER_NUM")), value + 1);
+            EXPECT_EQ(editWindow.calls, QStringList{QStringLiteral("ViewOrderForm %1").arg(NewDocument(source))});
+            continue;
+        }
+        EXPECT_EQ(error, c.window == TWindow::Missing ? missing : QStringLiteral("(no error)"));
+        if (c.window == TWindow::Missing)
+            EXPECT_EQ(manager.LastError(), missing);
+        EXPECT_EQ(copies, 0);
+        EXPECT_EQ(bodies, 0);
+        EXPECT_EQ(CounterValue(QStringLiteral("ORDER_NUM")), value);
+    }
+}
+
+// The cancelling order and a new order from the dialog reach the edit window
+// and, without it, fail there only, leaving nothing behind.
+TEST_F(DocCreationTest, WithoutTheEditWindowNewOrdersFailOpeningAndLeaveNothing)
+{
+    const QString missing = QStringLiteral("Окно редактирования документов (TEditOrderRuler) не подключено к программе");
+    const int source = AddTypedOrder(QStringLiteral("26"), QStringLiteral("44"));
+    Exec(QStringLiteral("update order_descriptors set body_table = 'order70' where order_desc_id = %1")
+             .arg(ActiveDescriptor(QStringLiteral("70"))));
     const int value = CounterValue(QStringLiteral("ORDER_NUM"));
-    editWindow.whileOpen = [&](int docId) { editWindow.cancelled = {docId}; };
-    SetCurrentDocID(source);
-    EXPECT_TRUE(manager.CopyDoc(source));
-    EXPECT_EQ(NewDocument(source), before);
-    EXPECT_EQ(Count(QStringLiteral("order26_sec"), QStringLiteral("doc_id > %1").arg(source)), 0);
+    SetEditOrderRuler(nullptr);
+    EXPECT_EQ(ErrorOf([&] { manager.CancelOrder(source); }), missing);
+    EXPECT_EQ(Count(QStringLiteral("documents"), QStringLiteral("doc_id > %1").arg(source)), 0);
+    EXPECT_EQ(Count(QStringLiteral("order70"), QStringLiteral("doc_id > %1").arg(source)), 0);
     EXPECT_EQ(CounterValue(QStringLiteral("ORDER_NUM")), value);
-    EXPECT_EQ(CurrentDocID(), source);
+
+    FakeNewDocDialogs dialogs;
+    int created = -1;
+    dialogs.create = [&] {
+        created = AddTypedOrder(QStringLiteral("26"), QStringLiteral("45"));
+        return created;
+    };
+    EXPECT_EQ(ErrorOf([&] { manager.CreateNewDoc(dtOrder, ttNone, dteOrder); }), missing);
+    SetEditOrderRuler(&editWindow);
+    EXPECT_EQ(dialogs.calls.last(), QStringLiteral("RollBackCount %1").arg(created));
+    EXPECT_EQ(Count(QStringLiteral("documents"), QStringLiteral("doc_id = %1").arg(created)), 0);
+    EXPECT_EQ(Count(QStringLiteral("orders"), QStringLiteral("doc_id = %1").arg(created)), 0);
 }
 
 // --- detail rows ---
@@ -433,6 +498,7 @@ TEST_F(DocCreationTest, ReplacingABeneficiaryOrderExpiresNoEarlierThanToday)
 TEST_F(DocCreationTest, CancellingOrderWritesTheSourcesRegistration)
 {
     const int source = AddTypedOrder(QStringLiteral("26"), QStringLiteral("44"));
+    const int cancelling = ActiveDescriptor(QStringLiteral("70"));
     const int before = NewDocument(source);
     EXPECT_TRUE(manager.CancelOrder(source));
     const int created = NewDocument(before);
@@ -442,7 +508,7 @@ TEST_F(DocCreationTest, CancellingOrderWritesTheSourcesRegistration)
                          .arg(created)),
               QStringLiteral("R-44/2024-03-02/26/44"));
     EXPECT_EQ(Scalar(QStringLiteral("select order_desc_id from orders where doc_id = %1").arg(created)).toInt(),
-              ActiveDescriptor(QStringLiteral("70")));
+              cancelling);
     EXPECT_EQ(CurrentDocID(), created);
     EXPECT_EQ(editWindow.calls, QStringList{QStringLiteral("ViewOrderForm %1").arg(created)});
 }

@@ -152,6 +152,23 @@ TEST_F(DocLookups, OrderTypesAreLookedUpByTheirActiveDescriptor)
     EXPECT_EQ(GetAgreementTableByType(QStringLiteral("2LISTRU")), QStringLiteral("trzt_SubscrList"));
 }
 
+// The active descriptor of an order type, as creating, cancelling and
+// replacing orders take it: the type's text is a value, never SQL.
+TEST_F(DocLookups, AnOrderTypeIsFoundOnlyByAnActiveDescriptor)
+{
+    Exec(QStringLiteral("insert into order_codes (order_type_id, order_name, period, doc_type) values "
+                        "('ZT_OLD', 'Тест', 0, 'ORDER'), ('ZT''Q', 'Тест', 0, 'ORDER');"
+                        "insert into order_descriptors (order_desc_id, order_type_id, body_table, isactive) values "
+                        "(990010, 'ZT_OLD', 'order_old', 'N'), (990011, 'ZT''Q', 'order_q', 'Y')"));
+    const auto missing = [](const QString& type) {
+        return QStringLiteral("Тип поручения \"%1\" в базе данных не зарегистрирован либо не активен.").arg(type);
+    };
+    EXPECT_EQ(GetActiveOrderDescId(QStringLiteral("ZT_ORD")), 990001) << "the active one beside an inactive one";
+    EXPECT_EQ(GetActiveOrderDescId(QStringLiteral("ZT'Q")), 990011);
+    for (const QString type : {QStringLiteral("ZT_OLD"), QStringLiteral("ZT_NONE"), QStringLiteral("ZT' or ''='")})
+        EXPECT_EQ(ErrorOf([&] { GetActiveOrderDescId(type); }), missing(type)) << type.toStdString();
+}
+
 TEST_F(DocLookups, CategoriesOfOrderTypes)
 {
     EXPECT_TRUE(IsOrderTypeInCategory(QStringLiteral("FMQ"), QStringLiteral("ZT_FMQ")));

@@ -164,6 +164,13 @@ TEST_F(DocSelections, ADocumentEditedElsewhereIsSkippedAndTheResultIsFalse)
     OtherWorkstationLock lock(Other(), AddUser(QStringLiteral("operator2")), ltDocEdit, QString::number(docs.at(1)));
     ASSERT_TRUE(lock.Taken());
     EXPECT_FALSE(manager.ChangeDocKeepStatus(docs.at(1), dksArchive, true, QLatin1String(PermissionKey::Archive)));
+    // The reason is the lock's refusal, as the lock service told the user, naming who holds the document.
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(manager.LastError(), messages.Messages().back().text);
+    EXPECT_TRUE(manager.LastError().contains(QStringLiteral("\"operator2\" на компьютере \"PC-TWO\"")))
+        << manager.LastError().toStdString();
+    EXPECT_FALSE(manager.DeleteDoc(docs.at(1), true));
+    EXPECT_EQ(manager.LastError(), messages.Messages().back().text);
     messages.Answer(IDYES);
     EXPECT_FALSE(manager.DeleteDoc(docs));
     EXPECT_EQ(KeepStatuses(docs), QStringLiteral("DEL,WORK,DEL"));

@@ -6,8 +6,6 @@
 
 #include <QStringList>
 
-#include <functional>
-
 // Stand-ins for the ports' real implementations, installed while they live.
 
 // Records each copy as "<kind> <version|descriptor> <id> -> <file>[ (overwrite)]".
@@ -32,15 +30,13 @@ private:
     IXSDContainer* m_previous;
 };
 
-// Answers every order type that is a number with that number as its
-// descriptor; records the previews asked for.
+// Records the previews asked for.
 class FakeOrderEditorFactory final : public IOrderEditorFactory
 {
 public:
     FakeOrderEditorFactory() : m_previous(SetOrderEditorFactory(this)) {}
     ~FakeOrderEditorFactory() override { SetOrderEditorFactory(m_previous); }
 
-    int GetOrderDescrID(const QString& orderType) override { return orderType.toInt(); }
     void ShowPreview(int docId, QObject*) override { previews << docId; }
 
     QList<int> previews;
@@ -68,22 +64,4 @@ public:
 
 private:
     IUnloaderRegistry* m_previous;
-};
-
-// Answers each order type's descriptor as the test's lookup finds it.
-class LookupOrderEditorFactory final : public IOrderEditorFactory
-{
-public:
-    explicit LookupOrderEditorFactory(std::function<int(const QString&)> lookup)
-        : m_lookup(std::move(lookup)), m_previous(SetOrderEditorFactory(this))
-    {
-    }
-    ~LookupOrderEditorFactory() override { SetOrderEditorFactory(m_previous); }
-
-    int GetOrderDescrID(const QString& orderType) override { return m_lookup(orderType); }
-    void ShowPreview(int, QObject*) override {}
-
-private:
-    std::function<int(const QString&)> m_lookup;
-    IOrderEditorFactory* m_previous;
 };

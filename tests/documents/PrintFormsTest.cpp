@@ -1,5 +1,8 @@
 #include "documents/lookups/PrintForms.h"
 #include "documents/lookups/StoredTexts.h"
+#include "documents/ports/CryptoManager.h"
+#include "documents/ports/DocViewHost.h"
+#include "documents/ports/EditOrderRuler.h"
 #include "documents/ports/OrderEditorFactory.h"
 #include "documents/ports/XSDContainer.h"
 
@@ -151,19 +154,45 @@ TEST_F(PrintForms, AFormOrAStoredStyleSheetNotWrittenIsRefusedBeforeAnyFileIsWri
     EXPECT_TRUE(QDir(m_out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
 
-TEST(DocumentPorts, WithoutTheirSubsystemsThePortsSayWhatIsMissing)
+// A stand-in answers what a program without its subsystem truthfully can (no
+// edit window is open, no unloader or tool bar is there, no crypto session
+// runs) and fails each action naming the part that is missing.
+TEST(DocumentPorts, WithoutTheirSubsystemsThePortsAnswerQuestionsAndFailActionsNamingWhatIsMissing)
 {
-    EXPECT_EQ(ErrorOf([] { CopyDocXSD(TDocumentDescId{dtOrder, false, 5}, QStringLiteral("a.xsd")); }),
-              QStringLiteral("Кэш XSD-схем документов (TXSDContainerZelt) не подключен к программе"));
-    EXPECT_EQ(ErrorOf([] { OrderEditorFactory().GetOrderDescrID(QStringLiteral("10")); }),
-              QStringLiteral("Реестр страниц поручений (TOrderEditorFactory) не подключен к программе"));
-    EXPECT_EQ(ErrorOf([] { OrderEditorFactory().ShowPreview(1, nullptr); }),
-              QStringLiteral("Реестр страниц поручений (TOrderEditorFactory) не подключен к программе"));
-    for (const auto& call : std::vector<std::function<void()>>{[] { UnloaderRegistry().FindByOrderType(139); },
-                                                               [] { UnloaderRegistry().CopyBody(139, 1, 2); },
-                                                               [] { UnloaderRegistry().GetCounterName(139); }})
-        EXPECT_EQ(ErrorOf(call),
-                  QStringLiteral("Реестр выгрузчиков документов (TUnloaderCollection) не подключен к программе"));
+    EXPECT_FALSE(EditOrderRuler().AssignedEditOrder());
+    EXPECT_TRUE(EditOrderRuler().SaveAndCloseEditForm(true)) << "no window: nothing to save";
+    EditOrderRuler().CloseEditOrder();
+    EditOrderRuler().SetEditOrderResult(mrYes);
+    EXPECT_FALSE(UnloaderRegistry().FindByOrderType(139));
+    EXPECT_EQ(UnloaderRegistry().GetCounterName(139), QStringLiteral("ORDER_NUM"));
+    EXPECT_EQ(DocViewHost().LentToolBar(QStringLiteral("tb5cbrotch")), nullptr);
+    DocViewHost().CloseToolBarForm(QStringLiteral("tb5cbrotch"));
+    EXPECT_FALSE(CryptoManager().Initialized());
+    EXPECT_EQ(CryptoManager().CurrentSignID(), QString());
+    EXPECT_EQ(CryptoManager().KeyListDelimeter(), QStringLiteral("\r\n"));
+
+    const QString editWindow = QStringLiteral("Окно редактирования документов (TEditOrderRuler) не подключено к программе");
+    const struct
+    {
+        const char* name;
+        std::function<void()> call;
+        QString message;
+    } actions[] = {
+        {"open", [] { EditOrderRuler().ViewOrderForm(7, false); }, editWindow},
+        {"check", [] { EditOrderRuler().SyntaxCheck(7, true); }, editWindow},
+        {"preview", [] { OrderEditorFactory().ShowPreview(1, nullptr); },
+         QStringLiteral("Реестр страниц поручений (TOrderEditorFactory) не подключен к программе")},
+        {"body copy", [] { UnloaderRegistry().CopyBody(139, 1, 2); },
+         QStringLiteral("Реестр выгрузчиков документов (TUnloaderCollection) не подключен к программе")},
+        {"schema", [] { CopyDocXSD(TDocumentDescId{dtOrder, false, 5}, QStringLiteral("a.xsd")); },
+         QStringLiteral("Кэш XSD-схем документов (TXSDContainerZelt) не подключен к программе")},
+        {"list position", [] { DocViewHost().ShowDocInMainView(7, 1); },
+         QStringLiteral("Главное окно не подключено к программе")},
+        {"signature check", [] { CryptoManager().CheckMemSign("a", "b", false); },
+         QStringLiteral("Криптографическая подсистема (TCryptoManager) не подключена к программе")},
+    };
+    for (const auto& c : actions)
+        EXPECT_EQ(ErrorOf(c.call), c.message) << c.name;
 }
 
 TEST(DocumentPorts, TheInstalledImplementationsAreUsed)
@@ -173,7 +202,6 @@ TEST(DocumentPorts, TheInstalledImplementationsAreUsed)
     FakeUnloaderRegistry unloaders;
     CopyDocXSD(TDocumentDescId{dtTranzit, true, 42}, QStringLiteral("/tmp/x.xsd"));
     EXPECT_EQ(schemas.copies, QStringList{QStringLiteral("TRANZIT version 42 -> /tmp/x.xsd (overwrite)")});
-    EXPECT_EQ(OrderEditorFactory().GetOrderDescrID(QStringLiteral("10")), 10);
     EXPECT_EQ(&OrderEditorFactory(), &pages);
     EXPECT_TRUE(UnloaderRegistry().CopyBody(139, 1, 2));
     EXPECT_EQ(UnloaderRegistry().GetCounterName(139), QStringLiteral("ORDER_NUM"));

@@ -12,10 +12,16 @@
 namespace {
 
 // Until the exchange and the importers install them, the ports of sending
-// fail naming the part that is missing, so that a program assembled without
-// one says what it lacks instead of doing nothing.
-TEST(SendingPorts, EachStandInFailsNamingTheMissingPart)
+// answer their questions as a program without them truthfully would (no
+// sender, no attorney) and fail every action naming the part that is missing,
+// so that a program assembled without one says what it lacks instead of doing
+// nothing.
+TEST(SendingPorts, EachStandInAnswersItsQuestionsAndFailsItsActionsNamingTheMissingPart)
 {
+    EXPECT_FALSE(OrderSenders().FindSenderForExchangeMethod().Found());
+    EXPECT_FALSE(AttorneyOrders().Active());
+    EXPECT_EQ(AttorneyOrders().PostmanCode(), QString());
+
     TDocumentCollection docs;
     const struct
     {
@@ -23,16 +29,12 @@ TEST(SendingPorts, EachStandInFailsNamingTheMissingPart)
         std::function<void()> call;
         QString message;
     } cases[] = {
-        {"find sender", [] { OrderSenders().FindSenderForExchangeMethod(); },
-         QStringLiteral("Отправка документов (FindSenderForExchangeMethod) не подключена к программе")},
         {"send run", [&] { OrderSenders().PrepareSenderAndSend(QStringLiteral("web"), docs, {}, false, true, false); },
          QStringLiteral("Отправка документов (PrepareSenderAndSend) не подключена к программе")},
         {"collect", [&] { OrderSenders().CollectDocsReadyToSend(docs); },
          QStringLiteral("Отправка документов (CollectDocsReadyToSend) не подключена к программе")},
         {"request", [] { DepositoryRequests().SendDepositoryRequest(TZeltRequestType::zrtRepeatList, {}); },
          QStringLiteral("Запросы в КВБ (SendDepositoryRequest) не подключены к программе")},
-        {"attorney", [] { AttorneyOrders().Active(); },
-         QStringLiteral("Обработка поручений через Поверенного (GetAttorneyOrderProcessor) не подключена к программе")},
         {"attorney package", [] { AttorneyOrders().ProcessTrztDoc(7); },
          QStringLiteral("Обработка поручений через Поверенного (ProcessTrztDoc) не подключена к программе")},
         {"RTS import", [] { ImportFromRTS().ShowImportFromRTSDialog(); },

@@ -1,4 +1,5 @@
 #include "core/Clock.h"
+#include "core/Exceptions.h"
 #include "core/settings/ParamStores.h"
 #include "core/startup/Login.h"
 #include "mainwindow/doclist/DocListModel.h"
@@ -18,6 +19,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QSet>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QTableView>
@@ -120,6 +122,18 @@ protected:
         return nullptr;
     }
 
+    // The category of orders with their number column.
+    void AddOrderCategory()
+    {
+        AddCategory(9001, QStringLiteral("t1"), QString(), QString::fromLatin1(kOrders), 1);
+        AddColumn(9001, QStringLiteral("doc_num"), QStringLiteral("№"), 1);
+    }
+    // An order in EDIT of the number, dated 2024-03-01; its id.
+    int AddEditOrder(const QString& number)
+    {
+        return AddDocument(QStringLiteral("ORDER"), QStringLiteral("EDIT"), QStringLiteral("WORK"), number);
+    }
+
     FakeListHost host;
     QString layoutFile;
 };
@@ -172,7 +186,7 @@ TEST_F(DocListViewTest, ColumnsFollowTheCategoryOrEveryFieldAndTheCountsAreShown
     AddColumn(9001, QStringLiteral("doc_date"), QStringLiteral("Дата"), 1);
     ManualClock clock(QDateTime(QDate(2024, 3, 1), QTime(12, 0)));
     ScopedClock installed(clock);
-    const int a = AddDocument(QStringLiteral("ORDER"), QStringLiteral("EDIT"), QStringLiteral("WORK"), QStringLiteral("A"));
+    const int a = AddEditOrder(QStringLiteral("A"));
     const int b = AddDocument(QStringLiteral("ORDER"), QStringLiteral("SIGN"), QStringLiteral("WORK"), QStringLiteral("B"));
     AddDocument(QStringLiteral("ORDER"), QStringLiteral("SIGN"), QStringLiteral("ARCHIVE"), QStringLiteral("C"));
 
@@ -209,12 +223,11 @@ TEST_F(DocListViewTest, ColumnsFollowTheCategoryOrEveryFieldAndTheCountsAreShown
 
 TEST_F(DocListViewTest, EachKeepStatusRemembersItsPeriodAndHeaderClicksSort)
 {
-    AddCategory(9001, QStringLiteral("t1"), QString(), QString::fromLatin1(kOrders), 1);
-    AddColumn(9001, QStringLiteral("doc_num"), QStringLiteral("№"), 1);
+    AddOrderCategory();
     ManualClock clock(QDateTime(QDate(2024, 3, 1), QTime(12, 0)));
     ScopedClock installed(clock);
-    AddDocument(QStringLiteral("ORDER"), QStringLiteral("EDIT"), QStringLiteral("WORK"), QStringLiteral("B"));
-    AddDocument(QStringLiteral("ORDER"), QStringLiteral("EDIT"), QStringLiteral("WORK"), QStringLiteral("A"));
+    AddEditOrder(QStringLiteral("B"));
+    AddEditOrder(QStringLiteral("A"));
     AddDocument(QStringLiteral("ORDER"), QStringLiteral("EDIT"), QStringLiteral("ARCHIVE"), QStringLiteral("Z"));
     auto view = NewView();
     view->ShowCategories();
@@ -291,20 +304,23 @@ TEST_F(DocListViewTest, TheContextMenuCarriesTheCreateMenuTheDocumentCommandsAnd
     EXPECT_EQ(menu.findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
 }
 
-// Shows an order's pages as a label in the host's layout; records what it showed.
+// Shows an order's pages as a label in the host's layout, or fails for the
+// refused documents; records each document it was asked for.
 class PaneOrderPreviews final : public IOrderEditorFactory
 {
 public:
     PaneOrderPreviews() : m_previous(SetOrderEditorFactory(this)) {}
     ~PaneOrderPreviews() override { SetOrderEditorFactory(m_previous); }
-    int GetOrderDescrID(const QString&) override { return 0; }
     void ShowPreview(int docId, QObject* host) override
     {
         shown << docId;
+        if (refused.contains(docId))
+            throw Exception(QStringLiteral("Страницы документа %1 не показать").arg(docId));
         auto* pane = static_cast<QWidget*>(host);
         pane->layout()->addWidget(new QLabel(QString::number(docId), pane));
     }
     QList<int> shown;
+    QSet<int> refused;
 
 private:
     IOrderEditorFactory* m_previous;
@@ -320,13 +336,12 @@ void Elapse(QTimer* timer)
 
 TEST_F(DocListViewTest, TheCurrentDocumentFollowsTheCursorOnlyOnceItRestedAndShowsInTheOpenPreview)
 {
-    AddCategory(9001, QStringLiteral("t1"), QString(), QString::fromLatin1(kOrders), 1);
-    AddColumn(9001, QStringLiteral("doc_num"), QStringLiteral("№"), 1);
+    AddOrderCategory();
     ManualClock clock(QDateTime(QDate(2024, 3, 1), QTime(12, 0)));
     ScopedClock installed(clock);
-    const int c = AddDocument(QStringLiteral("ORDER"), QStringLiteral("EDIT"), QStringLiteral("WORK"), QStringLiteral("C"));
-    const int b = AddDocument(QStringLiteral("ORDER"), QStringLiteral("EDIT"), QStringLiteral("WORK"), QStringLiteral("B"));
-    const int a = AddDocument(QStringLiteral("ORDER"), QStringLiteral("EDIT"), QStringLiteral("WORK"), QStringLiteral("A"));
+    const int c = AddEditOrder(QStringLiteral("C"));
+    const int b = AddEditOrder(QStringLiteral("B"));
+    const int a = AddEditOrder(QStringLiteral("A"));
     PaneOrderPreviews previews;
     auto view = NewView();
     view->ShowCategories();
@@ -373,6 +388,52 @@ TEST_F(DocListViewTest, TheCurrentDocumentFollowsTheCursorOnlyOnceItRestedAndSho
     Elapse(rest);
     EXPECT_EQ(host.lastDocId, c);
     EXPECT_EQ(CurrentDocID(), c);
+}
+
+// A document whose page cannot be shown gets the reason inside the pane, no
+// box, and no second attempt while it stays current; the next document is
+// tried afresh, and coming back tries again.
+TEST_F(DocListViewTest, APreviewThatFailsShowsItsReasonInThePaneOnceUntilTheSelectionChanges)
+{
+    AddOrderCategory();
+    ManualClock clock(QDateTime(QDate(2024, 3, 1), QTime(12, 0)));
+    ScopedClock installed(clock);
+    const int b = AddEditOrder(QStringLiteral("B"));
+    const int a = AddEditOrder(QStringLiteral("A"));
+    PaneOrderPreviews previews;
+    previews.refused = {a, b};
+    auto view = NewView();
+    view->ShowCategories();
+    ASSERT_EQ(CurrentDocID(), a);
+    const auto reason = [&]() -> QString {
+        const QList<QLabel*> labels =
+            view->PreviewPane()->findChildren<QLabel*>(QStringLiteral("lbPreviewRefusal"), Qt::FindDirectChildrenOnly);
+        return labels.size() == 1 ? labels.first()->text() : QStringLiteral("(%1 reasons)").arg(labels.size());
+    };
+
+    view->ShowPreview(true, true);
+    EXPECT_EQ(previews.shown, QList<int>{a});
+    EXPECT_EQ(reason(), QStringLiteral("Страницы документа %1 не показать").arg(a));
+    // The refresh timer and the list's own refresh ask nothing again.
+    view->RefreshDocSt();
+    view->Requery();
+    view->RefreshDocSt();
+    EXPECT_EQ(previews.shown, QList<int>{a});
+    EXPECT_EQ(reason(), QStringLiteral("Страницы документа %1 не показать").arg(a));
+
+    view->Grid()->setCurrentIndex(view->Model()->index(1, 2));
+    Elapse(view->RefreshDocStTimer());
+    EXPECT_EQ(previews.shown, (QList<int>{a, b}));
+    EXPECT_EQ(reason(), QStringLiteral("Страницы документа %1 не показать").arg(b));
+
+    // Back on the first, which can be shown now: its page takes the reason's place.
+    previews.refused.clear();
+    view->Grid()->setCurrentIndex(view->Model()->index(0, 2));
+    Elapse(view->RefreshDocStTimer());
+    EXPECT_EQ(previews.shown, (QList<int>{a, b, a}));
+    EXPECT_EQ(reason(), QStringLiteral("(0 reasons)"));
+    EXPECT_EQ(view->PreviewPane()->findChildren<QLabel*>().size(), 1);
+    EXPECT_TRUE(MessageTexts().isEmpty());
 }
 
 TEST_F(DocListViewTest, TheListsStatementsRunUnderTheirOwnTimeLimitAndTheConnectionKeepsItsOwn)

@@ -140,21 +140,78 @@ TEST_F(MainCommandsTest, AfterActionShowsTheLastErrorOnlyWhenThereIsOne)
     EXPECT_EQ(host.calls.first(), QStringLiteral("Requery+locate"));
 }
 
-TEST_F(MainCommandsTest, RunOnCurrentDocSwallowsTheStepsExceptionAndShowsTheManagersError)
+TEST_F(MainCommandsTest, RunOnCurrentDocShowsTheStepsFailureOnceNamingTheDocument)
 {
+    // The exception's text, not the reason the step left behind.
     steps.raiseIn = QStringLiteral("AgreeAgrement");
-    steps.lastError = QStringLiteral("Договор уже акцептован");
+    steps.reason = QStringLiteral("Договор уже акцептован");
     Run("acAgreeAgrement");
     EXPECT_EQ(steps.calls, QStringList({QStringLiteral("AgreeAgrement 7")}));
-    EXPECT_EQ(Texts(), QStringList({QStringLiteral("Договор уже акцептован")}));
-    EXPECT_EQ(host.calls.mid(0, 2), QStringList({QStringLiteral("Timer off"), QStringLiteral("Requery")}));
+    EXPECT_EQ(Texts(), QStringList({QStringLiteral("Поручение № 7:\rсбой шага")}));
+    EXPECT_EQ(messages.Messages()[0].kind, TMessageKind::Warning);
+    EXPECT_EQ(host.calls, QStringList({QStringLiteral("Timer off"), QStringLiteral("Requery"), QStringLiteral("FocusList"),
+                                       QStringLiteral("Timer on"), QStringLiteral("UnreadCounts")}));
 
+    // An answer of False shows the reason the step gave.
     steps.raiseIn.clear();
-    steps.answer = false; // the answer of the step is not used
+    steps.answer = false;
+    steps.reason = QStringLiteral("Операция неприменима");
     host.calls.clear();
     Run("acAgreeAgrement");
-    EXPECT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(Texts().last(), QStringLiteral("Поручение № 7:\rОперация неприменима"));
+    EXPECT_FALSE(host.calls.contains(QStringLiteral("Requery+locate")));
+
+    // Without a reason nothing is shown, not even the last command's.
+    steps.reason.clear();
+    steps.lastError = QStringLiteral("Операция неприменима");
+    Run("acAgreeAgrement");
+    EXPECT_EQ(messages.Messages().size(), 2u);
+
+    steps.answer = true;
+    host.calls.clear();
+    Run("acAgreeAgrement");
+    EXPECT_EQ(messages.Messages().size(), 2u);
     EXPECT_TRUE(host.calls.contains(QStringLiteral("Requery+locate")));
+}
+
+// Whatever the shape of its handler, a command whose step fails shows one box
+// that names its documents (the current one, the selection, none for a command
+// without one) and the reason, and still ends with its after-step.
+TEST_F(MainCommandsTest, AFailingStepShowsOneBoxNamingTheDocumentsAndTheCommandStillEnds)
+{
+    const QString many = QStringLiteral("Поручение № 1, Поручение № 2, Поручение № 3, Поручение № 4, "
+                                        "Поручение № 5 и ещё 2:\rсбой шага");
+    const struct
+    {
+        const char* action;
+        const char* step;
+        TIntArray selection;
+        QString text;
+    } cases[] = {
+        {"acProcessingDone", "ProcessingDoneAll", {3, 4}, QStringLiteral("Поручение № 3, Поручение № 4:\rсбой шага")},
+        {"acProcessingDone", "ProcessingDoneAll", {1, 2, 3, 4, 5, 6, 7}, many},
+        {"acSignDoc", "SigningAll", {3}, QStringLiteral("Поручение № 3:\rсбой шага")},
+        {"acDeleteDoc", "DeleteDoc", {3}, QStringLiteral("Поручение № 3:\rсбой шага")},
+        {"acSyntaxCheck", "SyntaxCheck+view", {}, QStringLiteral("Поручение № 7:\rсбой шага")},
+        {"acEditDone", "SyntaxCheck", {}, QStringLiteral("Поручение № 7:\rсбой шага")},
+        {"acRollback", "Retrieve", {}, QStringLiteral("Поручение № 7:\rсбой шага")},
+        {"acCopyToNewDoc", "CopyDoc", {}, QStringLiteral("Поручение № 7:\rсбой шага")},
+        {"acCancelOrder", "CancelOrder", {}, QStringLiteral("Поручение № 7:\rсбой шага")},
+        {"acCreateNewOrder", "CreateNewDoc ORDER/3/1", {}, QStringLiteral("сбой шага")},
+        {"acArchiveAllProccessedDocs", "ArchiveAllProccessedDocs", {}, QStringLiteral("сбой шага")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        const std::size_t shown = messages.Messages().size();
+        host.calls.clear();
+        host.selection = c.selection;
+        steps.raiseIn = QString::fromLatin1(c.step);
+        Run(c.action);
+        ASSERT_EQ(messages.Messages().size(), shown + 1);
+        EXPECT_EQ(messages.Messages().back().text, c.text);
+        EXPECT_EQ(host.calls.mid(1), QStringList({QStringLiteral("Requery"), QStringLiteral("FocusList"),
+                                                  QStringLiteral("Timer on"), QStringLiteral("UnreadCounts")}));
+    }
 }
 
 TEST_F(MainCommandsTest, TheInnerSignatureCheckTheTradingSystemImportAndTheListRecheckRunOnTheCurrentDocument)
@@ -206,14 +263,15 @@ TEST_F(MainCommandsTest, TheTransitAnswersRunOnTheCurrentDocumentAndShowTheManag
         EXPECT_EQ(steps.calls, QStringList{c.step + QStringLiteral(" 7")});
         EXPECT_TRUE(host.calls.contains(QStringLiteral("Requery+locate")));
     }
-    // A refusal or a failure shows the manager's last error.
+    // A refusal shows the reason the step gave, a failure its exception, each naming the document.
     const int shown = int(messages.Messages().size());
-    steps.lastError = QStringLiteral("Операция неприменима");
+    steps.reason = QStringLiteral("Операция неприменима");
     steps.answer = false;
     Run("acCancelDepo");
     steps.raiseIn = QStringLiteral("AcceptDepo");
     Run("acAcceptDepo");
-    EXPECT_EQ(Texts().mid(shown), QStringList({QStringLiteral("Операция неприменима"), QStringLiteral("Операция неприменима")}));
+    EXPECT_EQ(Texts().mid(shown), QStringList({QStringLiteral("Поручение № 7:\rОперация неприменима"),
+                                               QStringLiteral("Поручение № 7:\rсбой шага")}));
 }
 
 TEST_F(MainCommandsTest, EditDoneDoesNothingWhenTheQuietCheckFails)
@@ -310,6 +368,14 @@ TEST_F(MainCommandsTest, ADirectoryWithoutTheRightGivesItsText)
     steps.editWindowOpen = true;
     Run("acDirSecurity");
     EXPECT_FALSE(host.calls.contains(QStringLiteral("Requery+locate")));
+}
+
+TEST_F(MainCommandsTest, WithoutTheCryptoSubsystemTheKeyDirectoryCommandPointsToTheCertificateProgram)
+{
+    Run("acCryptoKeyDict");
+    EXPECT_EQ(Texts(), QStringList{QStringLiteral("Для просмотра справочника сертификатов воспользуйтесь\r"
+                                                  "ПО «Справочник Сертификатов»")});
+    EXPECT_TRUE(host.calls.contains(QStringLiteral("Requery+locate")));
 }
 
 TEST_F(MainCommandsTest, SimpleProcessShowsOneStepOrTheThree)

@@ -6,6 +6,7 @@
 #include "mainwindow/actions/ActionList.h"
 #include "mainwindow/actions/ActionTable.h"
 #include "mainwindow/actions/DocumentFileSteps.h"
+#include "mainwindow/actions/DocumentSteps.h"
 #include "mainwindow/actions/MainCommands.h"
 
 #include "MainWindowTestSupport.h"
@@ -91,6 +92,40 @@ TEST_F(MainFileCommands, SavingAnEditDocumentMovesItToExportOnlyWhileTheSettingS
     Exec(QStringLiteral("insert into doc_file (doc_id, file_id, relation_type) values (%1, %2, 'FILES')").arg(cancelled).arg(fileId));
     Run("acSaveToFile", cancelled);
     EXPECT_EQ(Status(cancelled), QStringLiteral("EDIT"));
+}
+
+// The program without its edit window: opening an order says so, naming the
+// order, and the command still ends with its after-step.
+TEST_F(MainFileCommands, OpeningAnOrderWithoutTheEditWindowSaysSoNamingTheOrder)
+{
+    const int order = AddDocument(QStringLiteral("ORDER"), QStringLiteral("EDIT"));
+    Exec(QStringLiteral("insert into orders (doc_id, order_desc_id) values (%1, %2)")
+             .arg(order)
+             .arg(ActiveDescriptor(QStringLiteral("26"))));
+    SetEditOrderRuler(nullptr);
+    Run("acOpenDoc", order);
+    SetEditOrderRuler(&editWindow);
+    EXPECT_EQ(MessageTexts(), QStringList{QStringLiteral("Поручение № %1:\rОкно редактирования документов "
+                                                         "(TEditOrderRuler) не подключено к программе")
+                                              .arg(order)});
+    EXPECT_TRUE(host.calls.contains(QStringLiteral("Timer on")));
+}
+
+// The model's title of a document: its kind as doc_types describes it and its
+// number; its id when it cannot be read.
+TEST_F(MainFileCommands, ADocumentIsTitledByItsKindAndNumber)
+{
+    TDocumentModelSteps model;
+    Exec(QStringLiteral("insert into doc_types (doc_type, description, filtered) values ('ORDER', 'Поручение', 1) "
+                        "on conflict (doc_type) do update set description = excluded.description;"
+                        "delete from doc_types where doc_type = 'FILES'"));
+    const int order = AddDocument(QStringLiteral("ORDER"), QStringLiteral("EDIT"), QStringLiteral("WORK"),
+                                  QStringLiteral("N-15"));
+    const int file = AddDocument(QStringLiteral("FILES"), QStringLiteral("EDIT"), QStringLiteral("WORK"),
+                                 QStringLiteral("F-2"));
+    EXPECT_EQ(model.DocumentTitle(order), QStringLiteral("Поручение № N-15"));
+    EXPECT_EQ(model.DocumentTitle(file), QStringLiteral("Документ № F-2")) << "a kind without its description";
+    EXPECT_EQ(model.DocumentTitle(order + 1000), QStringLiteral("Документ (doc_id = %1)").arg(order + 1000));
 }
 
 TEST_F(MainFileCommands, LoadingAndErasingNeedTheirRights)

@@ -6,7 +6,6 @@
 #include "mainwindow/neworder/NewOrderRules.h"
 
 #include "../documents/CountersTestSupport.h"
-#include "../documents/PortFakes.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
@@ -114,12 +113,6 @@ protected:
     {
         return Scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt();
     }
-
-    LookupOrderEditorFactory factory{[this](const QString& type) {
-        if (type == QLatin1String("NONE"))
-            throw Exception(QStringLiteral("Тип поручения \"NONE\" в базе данных не зарегистрирован либо не активен."));
-        return ActiveDescriptor(type);
-    }};
 };
 
 TEST_F(NewOrderRulesTest, ChecksComeInTheirOrder)
@@ -183,6 +176,7 @@ TEST_F(NewOrderRulesTest, ChecksComeInTheirOrder)
 TEST_F(NewOrderRulesTest, SavingWritesBothRowsOrNeither)
 {
     const int documents = Count(QStringLiteral("documents"));
+    const int format = ActiveDescriptor(QStringLiteral("26"));
     TNewOrderValues values = Valid(dtePattern);
     values.OrderType = QStringLiteral("NONE");
     EXPECT_THROW(CreateNewOrderRows(values), Exception);
@@ -196,7 +190,7 @@ TEST_F(NewOrderRulesTest, SavingWritesBothRowsOrNeither)
                                     "o.expirat_dt || '/' || (o.order_desc_id = %2) || '/' || o.created_by "
                                     "from documents d join orders o on o.doc_id = d.doc_id where d.doc_id = %1")
                          .arg(docId)
-                         .arg(ActiveDescriptor(QStringLiteral("26")))),
+                         .arg(format)),
               QStringLiteral("PATTERN/EDIT/N/Y/N-1/O'Brien/2026-05-01 10:00:00/true/%1").arg(userId));
 }
 

@@ -24,6 +24,7 @@
 namespace {
 
 thread_local std::optional<TLockOwner> t_owner;
+thread_local QString t_lastRefusal;
 
 // The SQLSTATE with which p_lck_add says that a blocking lock exists
 // (lock_not_available); its other errors keep the default state.
@@ -231,8 +232,14 @@ void TLockBase::LogTaken() const
     LogFmt(QStringLiteral("Установлена блокировка %s"), {LockTypeCode(FLockRec.LockType)});
 }
 
+QString TLockBase::LastRefusal()
+{
+    return t_lastRefusal;
+}
+
 void TLockBase::ReportRefusal(const QString& text)
 {
+    t_lastRefusal = text;
     if (!isMainThread())
         throw ELockException(text);
     LogMsgInfo(text);

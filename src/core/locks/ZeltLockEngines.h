@@ -84,6 +84,9 @@ public:
     // blocker, or "...пользователей:" and the lines, each line a CR, a blank, the
     // user's name in double quotes, " на компьютере " and the computer in double quotes.
     static QString RefusalText(TLockTypes attempted, const std::vector<TLockRec>& blockers);
+    // The text of the calling thread's last refusal, so that a caller can keep
+    // the reason of its step; empty before the first.
+    static QString LastRefusal();
 
 protected:
     // Logs "Снята блокировка <code>".
@@ -92,6 +95,7 @@ protected:
     void LogTaken() const;
     // Reports a refusal: outside the main thread raises ELockException with the text;
     // in the main thread writes it to the log and shows it in an information box.
+    // Either way the text becomes the thread's LastRefusal.
     static void ReportRefusal(const QString& text);
 
     TLockRec FLockRec;

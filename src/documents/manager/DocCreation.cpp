@@ -6,10 +6,10 @@
 #include "core/data/SqlDialect.h"
 #include "core/data/ZeltTrans.h"
 #include "core/locks/CounterList.h"
+#include "documents/lookups/OrderTypeLookups.h"
 #include "documents/manager/NewDocExpiry.h"
 #include "documents/manager/OrderCopies.h"
 #include "documents/ports/NewDocDialogs.h"
-#include "documents/ports/OrderEditorFactory.h"
 #include "documents/rights/DocRights.h"
 #include "documents/rights/PermissionKeys.h"
 #include "documents/rows/ChangeLog.h"
@@ -71,13 +71,8 @@ bool TDocManager::CreateOrderDoc(TDocTypeExt subtype)
     if (!dialog->Execute())
         return false;
     const int previous = CurrentDocID();
-    const int docId = dialog->DocId();
-    SetCurrentDocID(docId);
-    AddChangeLog(docId, LoggedInUserId(), QLatin1String(ChangeLogEvent::CreateDoc));
-    if (ViewDoc(docId, false, false))
+    if (OpenNewDocument(*dialog, false))
         return true;
-    dialog->RollBackCount();
-    DeleteDocumentRows(docId);
     SetCurrentDocID(previous);
     return false;
 }
@@ -89,21 +84,28 @@ bool TDocManager::CreateTranzitDoc(TDocTypeExt ExtType, TTranzitDocType TranzitT
                                                       : NewDocDialogs().NewTranzit(TranzitType, ExtType);
     if (!dialog->Execute())
         return false;
-    const int docId = dialog->DocId();
+    return OpenNewDocument(*dialog, true);
+}
+
+bool TDocManager::OpenNewDocument(INewDocDialog& dialog, bool DefaultModified)
+{
+    const int docId = dialog.DocId();
     SetCurrentDocID(docId);
     AddChangeLog(docId, LoggedInUserId(), QLatin1String(ChangeLogEvent::CreateDoc));
+    // Cancelled or not opened at all, the new document goes with its number.
+    const auto discard = [&] {
+        DeleteDocumentRows(docId);
+        dialog.RollBackCount();
+    };
     bool kept = false;
     try {
-        kept = ViewDoc(docId, true, false);
+        kept = ViewDoc(docId, DefaultModified, false);
     } catch (...) {
-        DeleteDocumentRows(docId);
-        dialog->RollBackCount();
+        discard();
         throw;
     }
-    if (!kept) {
-        DeleteDocumentRows(docId);
-        dialog->RollBackCount();
-    }
+    if (!kept)
+        discard();
     return kept;
 }
 
@@ -134,7 +136,7 @@ int TDocManager::Replace(const TReplacing& member, int ACurrentDocID)
         InThreadTransaction([&] {
             const QString number = GetCounterList()->GetCounter(QStringLiteral("ORDER_NUM"));
             newId = CreateDocument(QDateTime(Today(), QTime(0, 0)), dtOrder, number, TDocStatus::dsEdit, false, true);
-            CopyOrderRowAsNew(ACurrentDocID, newId, number, relatedType, OrderEditorFactory().GetOrderDescrID(newType));
+            CopyOrderRowAsNew(ACurrentDocID, newId, number, relatedType, GetActiveOrderDescId(newType));
             ExecParamSQL(QStringLiteral("insert into %1 (doc_id, deposit_c, contrag_c, contr_d_id, iso_notify_type, "
                                         "order_type_id, createdate) values (:P0, :P1, :P2, :P3, :P4, :P5, :P6)")
                              .arg(QLatin1String(member.RelatedTable)),
@@ -196,7 +198,7 @@ bool TDocManager::CancelOrder(int DocID)
                                                  "returning doc_id"),
                                   {QDateTime(Today(), QTime(0, 0)), number}, {ftDateTime, ftString}, true)
                         .toInt();
-            const int descId = OrderEditorFactory().GetOrderDescrID(QStringLiteral("70"));
+            const int descId = GetActiveOrderDescId(QStringLiteral("70"));
             ExecParamSQL(QStringLiteral("insert into orders (doc_id, deposit_c, contrag_c, contr_d_id, createdate, "
                                         "execute_dt, expirat_dt, order_desc_id, description, created_by) "
                                         "values (:P0, :P1, :P2, :P3, :P4, :P5, :P6, :P7, '', :P8)"),

@@ -2,8 +2,6 @@
 
 #include "core/locks/ZeltLocks.h"
 
-#include <QString>
-
 namespace {
 
 TMultiLock& ThreadDocEditLock()
@@ -17,6 +15,8 @@ TMultiLock& ThreadDocEditLock()
 TDocEditLock::TDocEditLock(int docId, bool reallyLock)
     : m_reallyLock(reallyLock), m_taken(ThreadDocEditLock().Lock(ltDocEdit, QString::number(docId), reallyLock))
 {
+    if (!m_taken)
+        m_refusal = TLockBase::LastRefusal();
 }
 
 TDocEditLock::~TDocEditLock()

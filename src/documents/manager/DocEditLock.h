@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 // The document-edit lock (ltDocEdit, parameter the document id in decimal)
 // for the time a step works on a document. Each thread keeps one re-entrant
 // multi-lock of its own, so the exchange worker thread and the main thread
@@ -17,8 +19,11 @@ public:
     TDocEditLock& operator=(const TDocEditLock&) = delete;
 
     bool Taken() const { return m_taken; }
+    // Why the lock was refused, naming who holds the document; empty when taken.
+    const QString& Refusal() const { return m_refusal; }
 
 private:
     bool m_reallyLock;
     bool m_taken;
+    QString m_refusal;
 };

@@ -102,6 +102,11 @@ void TDocManager::SetLastError(const QString& text)
     t_lastError = text;
 }
 
+void TDocManager::ClearLastError()
+{
+    t_lastError.clear();
+}
+
 bool TDocManager::Refuse(const QString& reason)
 {
     SetLastError(reason);
@@ -477,8 +482,10 @@ TDocManager::TKeepStatusChange TDocManager::ChangeKeepStatus(int DocId, TDocKeep
     }
     // Only a document being edited is locked: another workstation may hold it.
     const TDocEditLock lock(DocId, GetDocStatus(DocId) == TDocStatus::dsEdit);
-    if (!lock.Taken())
+    if (!lock.Taken()) {
+        SetLastError(lock.Refusal());
         return TKeepStatusChange::Locked;
+    }
     SetDocKeepStatus(DocId, DocKeepStatus);
     return TKeepStatusChange::Done;
 }

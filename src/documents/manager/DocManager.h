@@ -12,6 +12,7 @@
 
 #include <functional>
 
+class INewDocDialog;
 class QObject;
 class TXMLDocHelper;
 struct TDocumentListReading;
@@ -50,6 +51,9 @@ public:
     // The calling thread's text of the last refusal or failure.
     QString LastError() const;
     void GetLastError(QString& text) const;
+    // Forgets the last reason, so that a step that answers False without one
+    // is not taken for the one that failed before.
+    void ClearLastError();
 
     // A document to open as soon as the current document window has closed; -1 for none.
     int AtClosingOpenDoc = -1;
@@ -160,7 +164,8 @@ public:
 
     // Moves the document to the keep status (checking the right first when
     // asked) under the document-edit lock when it is in EDIT; False when the
-    // right is missing or the lock is refused.
+    // right is missing or the lock is refused, with the reason in LastError
+    // (the lock's refusal names who holds the document).
     bool ChangeDocKeepStatus(int DocId, TDocKeepStatus DocKeepStatus, bool CheckPermission, const QString& Permission);
     bool DeleteDoc(int DocID, bool CheckPermission);
     bool UnDeleteDoc(int DocID, bool CheckPermission);
@@ -195,7 +200,9 @@ public:
     // lock while it is in EDIT (refused: nothing is shown and the answer is
     // True); False only when an edit window was cancelled, which with
     // WithClear erases the new document (EraseAbandonedDocument); otherwise the document is marked
-    // read. Then the documents queued meanwhile are opened.
+    // read. With WithClear a window that fails to open erases the new
+    // document too before the failure passes on. Then the documents queued
+    // meanwhile are opened.
     bool ViewDoc(int DocID, bool DefaultModified, bool WithClear);
     // Prints (or previews) the document by its kind; Alone: printed by itself,
     // not as part of a selection.
@@ -276,11 +283,12 @@ public:
 
     // A new document of the kind through its dialog, opened for editing;
     // False with LastError without the right or for a kind that cannot be
-    // made, and when the new order's edit window was cancelled.
+    // made, and when the new order's edit window was cancelled. A window that
+    // cannot be opened raises once the new document and its number are gone.
     bool CreateNewDoc(TDocType docType, TTranzitDocType TranzitType, TDocTypeExt OrderType);
     // A copy of the order, template or transit document, opened for editing
-    // (erased again when that is cancelled); raises on refusal with the
-    // message also in LastError.
+    // (erased again with its number when that is cancelled or the window
+    // cannot be opened); raises on refusal with the message also in LastError.
     bool CopyDoc(int DocID);
     // The copy's documents row, number and body in one transaction; raises
     // "Не удалось скопировать документ. \r\n" + the reason. The number is not
@@ -290,7 +298,8 @@ public:
     int ReplaceOrder653(int ACurrentDocID);
     int ReplaceISOOrder(int ACurrentDocID);
     int ReplaceTaxOrder(int ACurrentDocID);
-    // The order 70 that cancels the registered order, opened for editing; raises on failure.
+    // The order 70 that cancels the registered order, opened for editing; raises on failure
+    // (a window that cannot be opened, once the new order and its number are gone).
     bool CancelOrder(int DocID);
     // Erases a new document whose first editing was cancelled: its body and
     // detail rows, its documents row, and its number given back; all or
@@ -302,6 +311,10 @@ private:
 
     bool CreateOrderDoc(TDocTypeExt subtype);
     bool CreateTranzitDoc(TDocTypeExt ExtType, TTranzitDocType TranzitType);
+    // Opens the document a new-document dialog made for its first editing;
+    // when that is cancelled or the window fails, the document's rows go and
+    // the dialog gives its number back. True when the document was kept.
+    bool OpenNewDocument(INewDocDialog& dialog, bool DefaultModified);
     bool CopyDocument(int DocID, TDocType kind);
     int Replace(const TReplacing& member, int ACurrentDocID);
 

@@ -56,6 +56,17 @@ bool HasDescriptorTable(TDocType kind)
     }
 }
 
+// Erases the new document that could not be opened; when the erasure fails
+// too, its reason is added to the failure's.
+void EraseUnopened(TDocManager& manager, int DocID, Exception& failure)
+{
+    try {
+        manager.EraseAbandonedDocument(DocID);
+    } catch (const std::exception& e) {
+        failure.SetMessage(failure.message() + QStringLiteral("\r") + QString::fromUtf8(e.what()));
+    }
+}
+
 // The creation event's value of the column; raises without one.
 QVariant CreationValue(int DocID, const QString& column)
 {
@@ -137,7 +148,14 @@ bool TDocManager::ViewDoc(int DocID, bool DefaultModified, bool WithClear)
     {
         const TDocEditLock lock(DocID, state.doc_status == TDocStatus::dsEdit);
         if (lock.Taken()) {
-            result = ViewByKind(DocID, state, DefaultModified);
+            try {
+                result = ViewByKind(DocID, state, DefaultModified);
+            } catch (Exception& e) {
+                // A new document whose window cannot be opened goes as one whose editing was cancelled.
+                if (WithClear)
+                    EraseUnopened(*this, DocID, e);
+                throw;
+            }
             if (WithClear && !result)
                 EraseAbandonedDocument(DocID);
             else

@@ -8,8 +8,9 @@ namespace {
 class MissingAttorneyOrders final : public IAttorneyOrders
 {
 public:
-    bool Active() override { Missing("GetAttorneyOrderProcessor"); }
-    QString PostmanCode() override { Missing("GetAttorneyOrderProcessor"); }
+    // Without the exchange nothing is sent through an attorney.
+    bool Active() override { return false; }
+    QString PostmanCode() override { return QString(); }
     void ProcessTrztDoc(int) override { Missing("ProcessTrztDoc"); }
 
 private:

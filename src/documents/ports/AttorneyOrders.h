@@ -4,7 +4,8 @@
 
 // The orders an entrustor sends through this workstation's participant as its
 // attorney, as the document manager takes them in. The exchange installs it
-// at start; until then every call fails naming what is missing.
+// at start; until then sending through an attorney is off (no attorney's
+// code) and taking orders in fails naming what is missing.
 class IAttorneyOrders
 {
 public:

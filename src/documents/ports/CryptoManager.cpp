@@ -14,7 +14,8 @@ public:
     void Initialize(bool, bool) override { throw EAbort(QString::fromUtf8(kMissing)); }
     bool Initialized() override { return false; }
     void SignFile(const QString&, bool) override { Missing(); }
-    QString CurrentSignID() override { Missing(); }
+    // No session runs, so there is no signer.
+    QString CurrentSignID() override { return QString(); }
     bool CheckMemSign(const QByteArray&, const QByteArray&, bool) override { Missing(); }
     QString GetFileHashStr(const QString&) override { Missing(); }
     void CheckFileSign() override { Missing(); }
@@ -22,7 +23,7 @@ public:
     void DecryptFile() override { Missing(); }
     void AttachSignDialog() override { Missing(); }
     void DetachSignDialog() override { Missing(); }
-    QString KeyListDelimeter() override { Missing(); }
+    QString KeyListDelimeter() override { return QStringLiteral("\r\n"); }
     bool SelectKVBKeys(QString&) override { Missing(); }
     bool SelectPersonKeys(const QString&, QString&) override { Missing(); }
 

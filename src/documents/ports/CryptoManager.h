@@ -7,8 +7,8 @@
 // exchange, checking signatures, hashing received packages and the crypto
 // menu's file and key commands. The crypto subsystem installs its facade at
 // start; until then Initialize raises EAbort (so signing says the crypto
-// library is not initialised) and every other call fails naming what is
-// missing.
+// library is not initialised), no session runs (no signer), key lists keep
+// their delimiter, and every other call fails naming what is missing.
 class ICryptoManager
 {
 public:

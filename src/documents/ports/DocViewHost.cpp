@@ -10,8 +10,9 @@ class MissingDocViewHost final : public IDocViewHost
 {
 public:
     void ShowDocInMainView(int, int) override { RaiseMissingPart(kPart); }
-    QObject* LentToolBar(const QString&) override { RaiseMissingPart(kPart); }
-    void CloseToolBarForm(const QString&) override { RaiseMissingPart(kPart); }
+    // Without the main window there is no tool bar to lend and no window that carries one.
+    QObject* LentToolBar(const QString&) override { return nullptr; }
+    void CloseToolBarForm(const QString&) override {}
     void ShowFilePanel(const QString&, QObject*) override { RaiseMissingPart(kPart); }
     void FillOrderListFields(int) override { RaiseMissingPart(kPart); }
     // Work goes on without an hourglass.

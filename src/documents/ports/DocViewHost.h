@@ -8,7 +8,8 @@ class QObject;
 // IMainWindow: the list's position, the tool bars it lends to print-form
 // windows, the panel of a file that cannot be embedded, the list fields of a
 // loaded order and the cursor. The main window installs it at start; until
-// then every call fails naming what is missing.
+// then no tool bar is lent and no window carries one, the cursor stays, and
+// every other call fails naming what is missing.
 class IDocViewHost
 {
 public:

@@ -10,10 +10,11 @@ class MissingEditOrderRuler final : public IEditOrderRuler
 public:
     bool ViewOrderForm(int, bool) override { Missing(); }
     bool SyntaxCheck(int, bool) override { Missing(); }
-    bool SaveAndCloseEditForm(bool) override { Missing(); }
-    bool AssignedEditOrder() override { Missing(); }
-    void CloseEditOrder() override { Missing(); }
-    void SetEditOrderResult(int) override { Missing(); }
+    // Without the window nothing is open, so there is nothing to save or close.
+    bool SaveAndCloseEditForm(bool) override { return true; }
+    bool AssignedEditOrder() override { return false; }
+    void CloseEditOrder() override {}
+    void SetEditOrderResult(int) override {}
 
 private:
     [[noreturn]] static void Missing()

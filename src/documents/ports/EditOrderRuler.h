@@ -5,7 +5,9 @@
 // The keeper of the one document edit window, as the document model uses it:
 // opening a document in it, checking a document through a hidden window,
 // saving and closing the open window. The editing subsystem installs it at
-// start; until then every call fails naming what is missing.
+// start; until then no edit window is open (the questions answer so and
+// closing or saving has nothing to do), and opening or checking a document
+// fails naming what is missing.
 class IEditOrderRuler
 {
 public:

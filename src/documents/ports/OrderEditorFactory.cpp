@@ -8,7 +8,6 @@ namespace {
 class MissingOrderEditorFactory final : public IOrderEditorFactory
 {
 public:
-    int GetOrderDescrID(const QString&) override { Missing(); }
     void ShowPreview(int, QObject*) override { Missing(); }
 
 private:

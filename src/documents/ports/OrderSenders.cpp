@@ -9,7 +9,8 @@ namespace {
 class MissingOrderSenders final : public IOrderSenders
 {
 public:
-    TFoundSender FindSenderForExchangeMethod() override { Missing(QStringLiteral("FindSenderForExchangeMethod")); }
+    // Without the exchange no sender is registered.
+    TFoundSender FindSenderForExchangeMethod() override { return {}; }
     void PrepareSenderAndSend(const QString&, TDocumentCollection&, const QStringList&, bool, bool, bool) override
     {
         Missing(QStringLiteral("PrepareSenderAndSend"));

@@ -17,7 +17,8 @@ struct TFoundSender
 // The exchange's send run as the send window and the document manager use
 // it, so that they never include a channel. A sender is named by its channel
 // ("MAPI", "pop3smtp", "CommFolders", "web"). The exchange installs it at
-// start; until then every call fails naming what is missing.
+// start; until then no sender is found and every other call fails naming what
+// is missing.
 class IOrderSenders
 {
 public:

@@ -8,9 +8,10 @@ namespace {
 class MissingUnloaderRegistry final : public IUnloaderRegistry
 {
 public:
-    bool FindByOrderType(int) override { Missing(); }
+    // Without the library no unloader is registered; copying a body needs one.
+    bool FindByOrderType(int) override { return false; }
     bool CopyBody(int, int, int) override { Missing(); }
-    QString GetCounterName(int) override { Missing(); }
+    QString GetCounterName(int) override { return QStringLiteral("ORDER_NUM"); }
 
 private:
     [[noreturn]] static void Missing()

@@ -4,8 +4,8 @@
 
 // The registry of format unloaders as the document model uses it when it
 // copies a document's body into a new document or numbers an ISO document.
-// The unloaders' library installs the registry at start; until then every
-// call fails naming what is missing.
+// The unloaders' library installs the registry at start; until then no
+// unloader is registered, and copying a body fails naming what is missing.
 class IUnloaderRegistry
 {
 public:

@@ -1,9 +1,26 @@
 #include "mainwindow/actions/DocumentSteps.h"
 
+#include "core/Exceptions.h"
 #include "documents/manager/DocManager.h"
 #include "documents/rights/DocRights.h"
+#include "documents/rows/DocumentRows.h"
 
 QString TDocumentModelSteps::LastError() { return DocManager().LastError(); }
+void TDocumentModelSteps::ClearLastError() { DocManager().ClearLastError(); }
+
+QString TDocumentModelSteps::DocumentTitle(int docId)
+{
+    try {
+        const QString number = GetDocNum(docId);
+        QString kind = GetDocTypeDescription(GetDocType(docId));
+        // A kind without a row of its own in doc_types.
+        if (kind == QLatin1String("-1"))
+            kind = QStringLiteral("Документ");
+        return QStringLiteral("%1 № %2").arg(kind, number);
+    } catch (const Exception&) {
+        return QStringLiteral("Документ (doc_id = %1)").arg(docId);
+    }
+}
 int TDocumentModelSteps::CurrentDocID() { return ::CurrentDocID(); }
 void TDocumentModelSteps::SetCurrentDocID(int docId) { ::SetCurrentDocID(docId); }
 bool TDocumentModelSteps::AssignedEditOrder() { return DocManager().AssignedEditOrder(); }

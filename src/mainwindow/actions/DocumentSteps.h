@@ -17,6 +17,11 @@ public:
     virtual ~IDocumentSteps() = default;
 
     virtual QString LastError() = 0;
+    // Forgets the last reason before a command runs.
+    virtual void ClearLastError() = 0;
+    // How the user knows the document: its kind and number ("Поручение № 15"),
+    // or its id when it cannot be read.
+    virtual QString DocumentTitle(int docId) = 0;
     virtual int CurrentDocID() = 0;
     virtual void SetCurrentDocID(int docId) = 0;
     // True while a document edit window is open.
@@ -76,6 +81,8 @@ class TDocumentModelSteps final : public IDocumentSteps
 {
 public:
     QString LastError() override;
+    void ClearLastError() override;
+    QString DocumentTitle(int docId) override;
     int CurrentDocID() override;
     void SetCurrentDocID(int docId) override;
     bool AssignedEditOrder() override;

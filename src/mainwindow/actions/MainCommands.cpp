@@ -1,6 +1,8 @@
 #include "mainwindow/actions/MainCommands.h"
 
+#include "core/Exceptions.h"
 #include "core/MsgDialogs.h"
+#include "core/data/DataSet.h"
 #include "core/log/ZeltLogFile.h"
 #include "core/settings/ParamStores.h"
 #include "core/startup/Login.h"
@@ -19,6 +21,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QKeySequence>
+
+#include <utility>
 
 namespace {
 
@@ -51,9 +55,18 @@ void TMainCommands::Execute(const TActionDef& action)
 {
     m_host.StartRefreshListTimer(false);
     m_host.SetWaitCursor(true);
+    struct TOwnRun
+    {
+        TRun& run;
+        TRun outer;
+        ~TOwnRun() { run = std::move(outer); }
+    } own{m_run, std::exchange(m_run, TRun{true})};
+    m_steps.ClearLastError();
     try {
         if (action.handler)
             (this->*action.handler)(action.tag);
+    } catch (const Exception& e) {
+        Failed(e, true);
     } catch (...) {
         m_host.SetWaitCursor(false);
         throw;
@@ -63,6 +76,17 @@ void TMainCommands::Execute(const TActionDef& action)
 
 void TMainCommands::AfterAction(bool ok, bool refresh)
 {
+    m_run.ended = true;
+    // Outside a command frame this call is the whole command.
+    struct TEndRun
+    {
+        TRun& run;
+        ~TEndRun()
+        {
+            if (!run.running)
+                run = TRun{};
+        }
+    } end{m_run};
     if (AutomationStart() && !m_host.HasListWindow())
         return;
     if (!ok) {
@@ -73,8 +97,8 @@ void TMainCommands::AfterAction(bool ok, bool refresh)
             }
         }
         const QString error = m_steps.LastError();
-        if (!error.isEmpty())
-            LogMsgWarning(error);
+        if (!error.isEmpty() && !m_run.failureShown)
+            ShowFailure(error);
     } else if (refresh) {
         try {
             m_host.RequeryList(true);
@@ -91,24 +115,66 @@ void TMainCommands::AfterAction(bool ok, bool refresh)
 
 void TMainCommands::RunOnCurrentDoc(bool refresh, const std::function<bool(int)>& step)
 {
-    try {
-        step(m_steps.CurrentDocID());
-    } catch (const std::exception&) {
-        AfterAction(false, refresh);
-        return;
-    }
-    AfterAction(true, refresh);
+    RunStep(refresh, [&] { return step(Cur()); });
 }
 
 void TMainCommands::RunOnSelectedDocs(bool refresh, const std::function<bool(const TIntArray&)>& step)
 {
+    RunStep(refresh, [&] { return step(Sel()); });
+}
+
+void TMainCommands::RunStep(bool refresh, const std::function<bool()>& work)
+{
+    bool ok = false;
     try {
-        step(SelectedDocIds());
-    } catch (const std::exception&) {
-        AfterAction(false, refresh);
+        ok = work();
+    } catch (const Exception& e) {
+        Failed(e, refresh);
         return;
     }
-    AfterAction(true, refresh);
+    AfterAction(ok, refresh);
+}
+
+void TMainCommands::Failed(const Exception& failure, bool refresh)
+{
+    // An abort has been told already, or is the user's own.
+    if (!dynamic_cast<const EAbort*>(&failure))
+        ShowFailure(failure.message());
+    m_run.failureShown = true;
+    if (!m_run.ended)
+        AfterAction(false, refresh);
+}
+
+void TMainCommands::ShowFailure(const QString& reason)
+{
+    m_run.failureShown = true;
+    const TIntArray& docs = m_run.subject;
+    if (docs.isEmpty()) {
+        LogMsgWarning(reason);
+        return;
+    }
+    // A long selection is named by its first few documents.
+    constexpr int kNamed = 5;
+    QStringList titles;
+    for (int i = 0; i < docs.size() && i < kNamed; ++i)
+        titles << m_steps.DocumentTitle(docs.at(i));
+    QString names = titles.join(QStringLiteral(", "));
+    if (docs.size() > kNamed)
+        names += QStringLiteral(" и ещё %1").arg(docs.size() - kNamed);
+    LogMsgWarning(names + QStringLiteral(":\r") + reason);
+}
+
+int TMainCommands::Cur()
+{
+    const int docId = m_steps.CurrentDocID();
+    m_run.subject = docId > 0 ? TIntArray{docId} : TIntArray{};
+    return docId;
+}
+
+TIntArray TMainCommands::Sel()
+{
+    m_run.subject = SelectedDocIds();
+    return m_run.subject;
 }
 
 TIntArray TMainCommands::SelectedDocIds()
@@ -193,7 +259,7 @@ bool TMainCommands::Require(const QString& permission)
 
 void TMainCommands::FinishStep(const std::function<bool(int)>& step)
 {
-    const int doc = m_steps.CurrentDocID();
+    const int doc = Cur();
     if ((m_steps.AssignedEditOrder() || m_steps.SyntaxCheck(doc, false)) && m_steps.SaveAndCloseEditForm(true))
         AfterAction(step(doc), true);
 }
@@ -210,28 +276,28 @@ void TMainCommands::acCheckDoneExecute(int)
 
 void TMainCommands::acSyntaxCheckExecute(int)
 {
-    m_steps.SyntaxCheck(m_steps.CurrentDocID(), true);
+    m_steps.SyntaxCheck(Cur(), true);
     AfterAction(true, true);
 }
 
-void TMainCommands::acSignDocExecute(int) { AfterAction(m_steps.SigningAll(SelectedDocIds()), true); }
-void TMainCommands::acRollbackExecute(int) { AfterAction(m_steps.Retrieve(m_steps.CurrentDocID()), true); }
-void TMainCommands::acConfirmExecExecute(int) { AfterAction(m_steps.ConfirmExecution(m_steps.CurrentDocID()), true); }
-void TMainCommands::acConfirmNotExecExecute(int) { AfterAction(m_steps.ConfirmNotExecution(m_steps.CurrentDocID()), true); }
-void TMainCommands::acConfirmDeliveryExecute(int) { AfterAction(m_steps.ConfirmDelivery(m_steps.CurrentDocID()), true); }
-void TMainCommands::acConfirmAcceptExecute(int) { AfterAction(m_steps.ConfirmAccept(m_steps.CurrentDocID()), true); }
-void TMainCommands::acConfirmNotAcceptExecute(int) { AfterAction(m_steps.ConfirmNotAccept(m_steps.CurrentDocID()), true); }
-void TMainCommands::acDeleteDocExecute(int) { AfterAction(m_steps.DeleteDoc(SelectedDocIds()), true); }
-void TMainCommands::acUndoDeletetionExecute(int) { AfterAction(m_steps.UnDeleteDoc(SelectedDocIds()), true); }
-void TMainCommands::acMoveToArchiveExecute(int) { AfterAction(m_steps.ArchiveDoc(SelectedDocIds()), true); }
-void TMainCommands::acUndoArchiveExecute(int) { AfterAction(m_steps.UnArchiveDoc(SelectedDocIds()), true); }
+void TMainCommands::acSignDocExecute(int) { AfterAction(m_steps.SigningAll(Sel()), true); }
+void TMainCommands::acRollbackExecute(int) { AfterAction(m_steps.Retrieve(Cur()), true); }
+void TMainCommands::acConfirmExecExecute(int) { AfterAction(m_steps.ConfirmExecution(Cur()), true); }
+void TMainCommands::acConfirmNotExecExecute(int) { AfterAction(m_steps.ConfirmNotExecution(Cur()), true); }
+void TMainCommands::acConfirmDeliveryExecute(int) { AfterAction(m_steps.ConfirmDelivery(Cur()), true); }
+void TMainCommands::acConfirmAcceptExecute(int) { AfterAction(m_steps.ConfirmAccept(Cur()), true); }
+void TMainCommands::acConfirmNotAcceptExecute(int) { AfterAction(m_steps.ConfirmNotAccept(Cur()), true); }
+void TMainCommands::acDeleteDocExecute(int) { AfterAction(m_steps.DeleteDoc(Sel()), true); }
+void TMainCommands::acUndoDeletetionExecute(int) { AfterAction(m_steps.UnDeleteDoc(Sel()), true); }
+void TMainCommands::acMoveToArchiveExecute(int) { AfterAction(m_steps.ArchiveDoc(Sel()), true); }
+void TMainCommands::acUndoArchiveExecute(int) { AfterAction(m_steps.UnArchiveDoc(Sel()), true); }
 void TMainCommands::acArchiveAllProccessedDocsExecute(int) { AfterAction(m_steps.ArchiveAllProccessedDocs(), true); }
-void TMainCommands::acMarkAsPrintedExecute(int) { AfterAction(m_steps.MarkReportAsPrinted(SelectedDocIds()), true); }
-void TMainCommands::acMarkAsnotPrintedExecute(int) { AfterAction(m_steps.MarkReportAsNotPrinted(SelectedDocIds()), true); }
-void TMainCommands::acMarkDocumentReadExecute(int) { AfterAction(m_steps.MarkDocumentRead(SelectedDocIds()), true); }
-void TMainCommands::acMarkDocumentUnReadExecute(int) { AfterAction(m_steps.MarkDocumentUnRead(SelectedDocIds()), true); }
-void TMainCommands::acEditAgrementExecute(int) { AfterAction(m_steps.EditAgrement(m_steps.CurrentDocID()), true); }
-void TMainCommands::acAgreementSettletdExecute(int) { AfterAction(m_steps.AgreementSettled(m_steps.CurrentDocID()), true); }
+void TMainCommands::acMarkAsPrintedExecute(int) { AfterAction(m_steps.MarkReportAsPrinted(Sel()), true); }
+void TMainCommands::acMarkAsnotPrintedExecute(int) { AfterAction(m_steps.MarkReportAsNotPrinted(Sel()), true); }
+void TMainCommands::acMarkDocumentReadExecute(int) { AfterAction(m_steps.MarkDocumentRead(Sel()), true); }
+void TMainCommands::acMarkDocumentUnReadExecute(int) { AfterAction(m_steps.MarkDocumentUnRead(Sel()), true); }
+void TMainCommands::acEditAgrementExecute(int) { AfterAction(m_steps.EditAgrement(Cur()), true); }
+void TMainCommands::acAgreementSettletdExecute(int) { AfterAction(m_steps.AgreementSettled(Cur()), true); }
 void TMainCommands::acSignAllReadyOrdersExecute(int) { AfterAction(m_steps.SignAllReadyOrders(), true); }
 
 void TMainCommands::acProcessingDoneExecute(int)
@@ -246,15 +312,15 @@ void TMainCommands::acAgreeAgrementExecute(int)
 
 void TMainCommands::acCheckInnerSignExecute(int)
 {
-    m_steps.CheckInnerSign(m_steps.CurrentDocID());
+    m_steps.CheckInnerSign(Cur());
     AfterAction(true, true);
 }
 
-void TMainCommands::acLoadFromRTSExecute(int) { AfterAction(m_steps.ImportFromRTS(m_steps.CurrentDocID()), true); }
+void TMainCommands::acLoadFromRTSExecute(int) { AfterAction(m_steps.ImportFromRTS(Cur()), true); }
 
 void TMainCommands::acRecheckDocumentListExecute(int)
 {
-    AfterAction(m_steps.CheckReportDocumentList(m_steps.CurrentDocID(), true), true);
+    AfterAction(m_steps.CheckReportDocumentList(Cur(), true), true);
 }
 
 void TMainCommands::acAcceptDepoExecute(int)
@@ -262,7 +328,7 @@ void TMainCommands::acAcceptDepoExecute(int)
     RunOnCurrentDoc(true, [this](int doc) { return m_steps.AcceptDepo(doc); });
 }
 
-void TMainCommands::acCancelDepoExecute(int) { AfterAction(m_steps.CancelDepo(m_steps.CurrentDocID()), true); }
+void TMainCommands::acCancelDepoExecute(int) { AfterAction(m_steps.CancelDepo(Cur()), true); }
 
 void TMainCommands::acAgreeTrztExecute(int)
 {

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class Exception;
 class IActionAvailability;
 class IDocumentFileSteps;
 class IDocumentSteps;
@@ -26,17 +27,23 @@ public:
     void SetFileSteps(IDocumentFileSteps* steps) { m_fileSteps = steps; }
 
     // ALExecute: the active list's refresh timer stopped, the hourglass shown,
-    // the action's handler run, the cursor restored. An exception passes on.
+    // the manager's last reason forgotten, the action's handler run, the
+    // cursor restored. A failure of the handler (an Exception) is shown naming
+    // the command's documents and the reason, and the command ends with
+    // AfterAction(false) unless it had come to its own; EAbort stays silent.
+    // Any other exception passes on.
     void Execute(const TActionDef& action);
     // The common tail of a command: after a failure the list is requeried
-    // (with refresh) and the manager's last error shown; after success the list
-    // is requeried and positioned on the current document (with refresh);
-    // then the list is focused and, with refresh, its timer and the unread
-    // count restarted. Nothing for an automation server without a list.
+    // (with refresh) and the manager's last reason, when there is one and the
+    // failure has not been shown yet, shown naming the command's documents;
+    // after success the list is requeried and positioned on the current
+    // document (with refresh); then the list is focused and, with refresh, its
+    // timer and the unread count restarted. Nothing for an automation server
+    // without a list.
     void AfterAction(bool ok, bool refresh);
-    // Runs the step on the current document (its answer unused) and ends with
-    // AfterAction(true); an exception of the step is swallowed and ends with
-    // AfterAction(false), which shows the manager's last error.
+    // Runs the step on the current document and ends with AfterAction of its
+    // answer; a failure of the step is shown naming the document and ends with
+    // AfterAction(false).
     void RunOnCurrentDoc(bool refresh, const std::function<bool(int docId)>& step);
     // The same with the selected documents.
     void RunOnSelectedDocs(bool refresh, const std::function<bool(const TIntArray& docIds)>& step);
@@ -149,6 +156,18 @@ public:
     void acWindowMinimizeAllExecute(int);
 
 private:
+    // The current document and the selection, each kept as the documents the
+    // running command works on, which its failure names.
+    int Cur();
+    TIntArray Sel();
+    // Runs the work, then AfterAction of its answer; a failure as in Execute.
+    void RunStep(bool refresh, const std::function<bool()>& work);
+    // Shows the failure of the running command (the reason after the command's
+    // documents, EAbort not at all) and ends it with AfterAction(false) unless
+    // it has ended already.
+    void Failed(const Exception& failure, bool refresh);
+    // The warning of a failure: the command's documents (by their titles), then the reason.
+    void ShowFailure(const QString& reason);
     // Runs the create command of the action after its category right.
     void CreateByAction(const char* actionName);
     // The missing-right warning; false.
@@ -168,4 +187,15 @@ private:
     IActionAvailability* m_availability = nullptr;
     IDocumentFileSteps* m_fileSteps = nullptr;
     bool m_fileMenuOpened = false;
+    // The command that runs: its documents, whether its failure was shown,
+    // whether it has come to AfterAction. A command run from within another
+    // (a modal window's) has its own; outside Execute each AfterAction ends one.
+    struct TRun
+    {
+        bool running = false;
+        TIntArray subject;
+        bool failureShown = false;
+        bool ended = false;
+    };
+    TRun m_run;
 };

@@ -36,25 +36,25 @@ void TMainCommands::WhileDisabled(const char* action, const std::function<void()
 
 void TMainCommands::acOpenDocExecute(int)
 {
-    FileSteps().ViewDoc(m_steps.CurrentDocID());
+    FileSteps().ViewDoc(Cur());
     AfterAction(true, true);
 }
 
 void TMainCommands::acPrintDocExecute(int)
 {
-    WhileDisabled("acPrintDoc", [this] { FileSteps().PrintDoc(SelectedDocIds()); });
+    WhileDisabled("acPrintDoc", [this] { FileSteps().PrintDoc(Sel()); });
     AfterAction(true, true);
 }
 
 void TMainCommands::acPreviewDocExecute(int)
 {
-    FileSteps().PrintDoc(m_steps.CurrentDocID(), true, true);
+    FileSteps().PrintDoc(Cur(), true, true);
     AfterAction(true, true);
 }
 
 void TMainCommands::acSaveToFileExecute(int)
 {
-    const int docId = m_steps.CurrentDocID();
+    const int docId = Cur();
     if (FileSteps().DownloadDoc(docId))
         FileSteps().MarkExportedWhenSet(docId);
     AfterAction(true, true);
@@ -64,7 +64,7 @@ void TMainCommands::acLoadFromFileExecute(int)
 {
     if (!Require(QStringLiteral("IMPORT")))
         return;
-    AfterAction(FileSteps().ImportDoc(m_steps.CurrentDocID()), true);
+    AfterAction(FileSteps().ImportDoc(Cur()), true);
 }
 
 void TMainCommands::acEraseDocExecute(int)
@@ -79,32 +79,35 @@ void TMainCommands::acEraseDocExecute(int)
 
 void TMainCommands::acExportToXMLExecute(int)
 {
-    WhileDisabled("acExportToXML", [this] { FileSteps().ExportToXML(SelectedDocIds()); });
+    WhileDisabled("acExportToXML", [this] { FileSteps().ExportToXML(Sel()); });
     AfterAction(true, true);
 }
 
 void TMainCommands::acReportToOrderExecute(int)
 {
-    const int order = FileSteps().ReportOrderDocId(m_steps.CurrentDocID());
-    if (order != 0)
+    const int order = FileSteps().ReportOrderDocId(Cur());
+    if (order != 0) {
+        // Opening it fails for the order, not for the report.
+        m_run.subject = {order};
         FileSteps().ViewDoc(order);
-    else
+    } else
         LogMsgInfo(QStringLiteral("Отчет не связан ни с одним поручением."));
     AfterAction(true, true);
 }
 
 void TMainCommands::acIsoTranzitToIsoTranzitAdmiExecute(int)
 {
-    const int related = FileSteps().RelatedIsoMessageDocId(m_steps.CurrentDocID());
-    if (related != 0)
+    const int related = FileSteps().RelatedIsoMessageDocId(Cur());
+    if (related != 0) {
+        m_run.subject = {related};
         FileSteps().PrintDoc(related, true, true);
-    else
+    } else
         LogMsgInfo(QStringLiteral("Сообщение не имеет связи с другими сообщениями."));
     AfterAction(true, true);
 }
 
 void TMainCommands::acRdNonPaymentReportExecute(int)
 {
-    FileSteps().RdNonPaymentReport(m_steps.CurrentDocID());
+    FileSteps().RdNonPaymentReport(Cur());
     AfterAction(true, true);
 }

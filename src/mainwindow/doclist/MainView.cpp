@@ -807,7 +807,35 @@ void TfrmMainView::RefreshDocSt()
     }
     FHost.RefreshDocActions(FCurrentDocID, true);
     if (pnPreview->isVisible())
+        ShowCurrentPreview();
+}
+
+void TfrmMainView::ShowCurrentPreview()
+{
+    // A document whose page could not be shown keeps its reason in the pane
+    // until another one is current: the refresh timer asks nothing again.
+    const int docId = CurrentDocID();
+    if (docId > 0 && docId == FPreviewRefusedDocID)
+        return;
+    FPreviewRefusedDocID = 0;
+    try {
         DocManager().ShowPreview(pnPreview);
+    } catch (const std::exception& e) {
+        FPreviewRefusedDocID = docId;
+        ShowPreviewRefusal(QString::fromUtf8(e.what()));
+    }
+}
+
+void TfrmMainView::ShowPreviewRefusal(const QString& reason)
+{
+    for (QWidget* child : pnPreview->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        delete child;
+    auto* label = new QLabel(reason, pnPreview);
+    label->setObjectName(QStringLiteral("lbPreviewRefusal"));
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    pnPreview->layout()->addWidget(label);
 }
 
 int TfrmMainView::SelCount() const

@@ -85,7 +85,7 @@ public:
     void SetPosition(int docId, int categoryId);
     void StartRefreshListTimer(bool start);
     // The current row becomes the current document (unless an edit window holds one), the
-    // commands follow it, and an open preview pane shows it.
+    // commands follow it, and an open preview pane shows it (or why it cannot).
     void RefreshDocSt();
     void ShowFilters(bool visible);
     void ShowPreview(bool visible, bool setDefaultHeight);
@@ -147,6 +147,10 @@ private:
     void StorePeriodOfKeepStatus(int keepIndex);
     void SaveViewSettings();
     void OpenCurrent();
+    // Previews the current document in the pane; a document that cannot be
+    // shown gets its reason there instead, once, with no message box.
+    void ShowCurrentPreview();
+    void ShowPreviewRefusal(const QString& reason);
     // The setting SQLCommandTimeout as the time limit of the list's statements (logged).
     void ApplyCommandTimeout();
     // Reads whether cut cells show their whole text as a tooltip (ShowGridHints).
@@ -197,6 +201,8 @@ private:
     };
     std::array<TPeriodMemory, 3> FPeriods;
     int FCurrentDocID = 0;
+    // The document whose preview failed and whose reason the pane shows; 0 for none.
+    int FPreviewRefusedDocID = 0;
     // The check mark of "Сохранять автоматически", the user's property AUTOSAVEGRIDLAYOUT.
     bool FAutoSaveGridLayout = false;
     bool FShowGridHints = false;

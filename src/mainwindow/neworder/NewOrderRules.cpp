@@ -4,7 +4,7 @@
 #include "core/data/ZeltTrans.h"
 #include "core/locks/CounterList.h"
 #include "documents/lookups/OrderLookups.h"
-#include "documents/ports/OrderEditorFactory.h"
+#include "documents/lookups/OrderTypeLookups.h"
 #include "documents/rows/ChangeLog.h"
 #include "documents/rows/DocumentRows.h"
 
@@ -123,7 +123,7 @@ int CreateNewOrderRows(const TNewOrderValues& values)
     InThreadTransaction([&] {
         docId = CreateDocument(values.CreateDate, isPattern ? dtPattern : dtOrder, values.Number, TDocStatus::dsEdit,
                                false, true);
-        const int descId = OrderEditorFactory().GetOrderDescrID(values.OrderType);
+        const int descId = GetActiveOrderDescId(values.OrderType);
         ExecParamSQL(QStringLiteral("insert into orders (doc_id, deposit_c, contrag_c, contr_d_id, createdate, "
                                     "execute_dt, expirat_dt, order_desc_id, description, created_by) "
                                     "values (:P0, :P1, :P2, :P3, :P4, :P5, :P6, :P7, :P8, :P9)"),

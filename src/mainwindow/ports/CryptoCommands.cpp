@@ -8,7 +8,8 @@ namespace {
 class MissingCryptoCommands final : public ICryptoCommands
 {
 public:
-    bool MCSFound() override { Missing(); }
+    // Without the crypto subsystem its certificate-directory program is not found.
+    bool MCSFound() override { return false; }
     void FireMCS() override { Missing(); }
     bool EditParams() override { Missing(); }
 

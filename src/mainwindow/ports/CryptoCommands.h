@@ -3,8 +3,8 @@
 // What the crypto menu needs of the crypto facade beyond the document
 // model's crypto port (documents/ports/CryptoManager.h): the provider's
 // certificate-directory program and the crypto settings. The crypto
-// subsystem installs them at start; until then every call fails naming what
-// is missing.
+// subsystem installs them at start; until then that program is not found and
+// every other call fails naming what is missing.
 class ICryptoCommands
 {
 public:

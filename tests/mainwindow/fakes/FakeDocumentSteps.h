@@ -7,11 +7,15 @@
 
 // The document model as the commands see it: records each step with its
 // documents ("DoneEdit 7", "SigningAll 1,2"), answers what the test sets,
-// and raises from a step when told.
+// and raises from a step when told; a step that answers False or raises
+// leaves the test's reason as the last error. A document is titled
+// "Поручение № <id>".
 class FakeDocumentSteps final : public IDocumentSteps
 {
 public:
     QString LastError() override { return lastError; }
+    void ClearLastError() override { lastError.clear(); }
+    QString DocumentTitle(int d) override { return QStringLiteral("Поручение № %1").arg(d); }
     int CurrentDocID() override { return currentDoc; }
     void SetCurrentDocID(int docId) override { currentDoc = docId; }
     bool AssignedEditOrder() override { return editWindowOpen; }
@@ -73,6 +77,8 @@ public:
 
     QStringList calls;
     QString lastError;
+    // What a failing step leaves as the last error.
+    QString reason;
     int currentDoc = 7;
     bool editWindowOpen = false;
     bool syntaxOk = true;
@@ -85,9 +91,7 @@ private:
     bool Step(const QString& name, int doc)
     {
         calls << (doc ? QStringLiteral("%1 %2").arg(name).arg(doc) : name);
-        if (name == raiseIn)
-            throw Exception(QStringLiteral("сбой шага"));
-        return answer;
+        return Answer(name);
     }
     bool Steps(const QString& name, const TIntArray& docs)
     {
@@ -95,8 +99,16 @@ private:
         for (int d : docs)
             ids << QString::number(d);
         calls << name + QLatin1Char(' ') + ids.join(QLatin1Char(','));
-        if (name == raiseIn)
+        return Answer(name);
+    }
+    bool Answer(const QString& name)
+    {
+        if (name == raiseIn) {
+            lastError = reason;
             throw Exception(QStringLiteral("сбой шага"));
+        }
+        if (!answer)
+            lastError = reason;
         return answer;
     }
 };
