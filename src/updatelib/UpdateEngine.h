@@ -18,6 +18,11 @@ using TStepResolver = std::function<TVersionStep(const QString& exportName)>;
 // A closing step: runs after the loop, outside any transaction, on every run.
 using TClosingStep = std::function<void()>;
 
+// Runs body on the update context opened on the borrowed connection and
+// closes the context however body ends. Should body raise, the error's text
+// is shown in the error box and the result is false.
+bool RunInUpdateContext(const QSqlDatabase& connection, const std::function<void()>& body);
+
 // "UpdateVersion<major>", followed by "_<minor>" when minor is 1 or more.
 QString StepExportName(int major, int minor);
 
