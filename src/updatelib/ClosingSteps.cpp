@@ -834,6 +834,11 @@ TPrintFormReader SetPrintFormReader(TPrintFormReader reader)
     return previous;
 }
 
+bool PrintFormReaderInstalled()
+{
+    return bool(installedReader());
+}
+
 void FixJetZeroLength()
 {
     // Jet refused empty strings in the text columns that versions 9 to 43

@@ -55,6 +55,8 @@ using TPrintFormReader = std::function<QByteArray(const QString& name)>;
 // Installs the reader (an empty function restores the default) and returns
 // the previous one.
 TPrintFormReader SetPrintFormReader(TPrintFormReader reader);
+// True while a reader is installed in place of the default.
+bool PrintFormReaderInstalled();
 // A resource that stands for a form this build does not carry yet begins with
 // this marker. It is never written into the database: the row is only checked
 // and the protocol names the form.

@@ -27,9 +27,7 @@ void addResource(QCryptographicHash& hash, const QString& name)
     hash.addData(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256));
 }
 
-} // namespace
-
-QString ProgramResourceDigest()
+QString computedDigest()
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     hash.addData(QStringLiteral("closing texts 1, relations %1\n").arg(kProgramRelationsRevision).toUtf8());
@@ -37,6 +35,17 @@ QString ProgramResourceDigest()
         addResource(hash, QString::fromLatin1(name));
     HashPrintForms(hash);
     return QString::fromLatin1(hash.result().toHex());
+}
+
+} // namespace
+
+QString ProgramResourceDigest()
+{
+    // The library's own resources stay as they are for the life of the process.
+    if (PrintFormReaderInstalled())
+        return computedDigest();
+    static const QString digest = computedDigest();
+    return digest;
 }
 
 void StoreProgramResourceDigest()

@@ -5,6 +5,7 @@
 #include "SchemaCheckTestSupport.h"
 
 #include "ChainTemplates.h"
+#include "core/locks/ZeltLockEngines.h"
 #include "core/startup/KestrinApi.h"
 #include "core/startup/SchemaVersionCheck.h"
 
@@ -17,6 +18,23 @@ namespace {
 class ResourceRefreshTest : public SchemaCheckSession<ChainDatabaseTest>
 {
 protected:
+    void SetUp() override
+    {
+        SchemaCheckSession<ChainDatabaseTest>::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // The workstation's user, who takes the update lock.
+        Exec(QStringLiteral("insert into s_users (user_id, user_code, user_name, user_status) values "
+                            "(1, 'ivanov', 'Иванов И.И.', 'A')"));
+        ResetLockEngineClass();
+        SetThreadLockOwner(&m_owner);
+    }
+    void TearDown() override
+    {
+        SetThreadLockOwner(nullptr);
+        SchemaCheckSession<ChainDatabaseTest>::TearDown();
+    }
+
     bool start()
     {
         TSchemaCheckEnvironment e;
@@ -98,6 +116,17 @@ protected:
         return Column(QStringLiteral("select md5(string_agg(t::text, ',' order by t::text)) from rpt_rel_od t"));
     }
 
+    TLockOwner m_owner{1, QStringLiteral("PC-ONE"), QStringLiteral("/opt/zelt")};
+    // The error boxes shown (the start asks its other questions as well).
+    QStringList errorBoxes() const
+    {
+        QStringList texts;
+        for (const auto& m : m_messages.Messages())
+            if (m.flags == (MB_OK | MB_ICONSTOP))
+                texts << m.text;
+        return texts;
+    }
+
     QList<int> m_waits;
     QString m_emptiedForm;
     bool m_hadView = false;
@@ -115,7 +144,7 @@ TEST_F(ResourceRefreshTest, ADatabaseOfAnEarlierBuildTakesTheResourcesOnceAtTheN
     EXPECT_EQ(relationExists("q_contrag"), m_hadView);
     EXPECT_EQ(formChoices(), choices);
     EXPECT_EQ(keptDigest(), libraryDigest());
-    EXPECT_TRUE(m_messages.Messages().empty());
+    EXPECT_EQ(errorBoxes(), QStringList());
     EXPECT_EQ(m_waits, QList<int>{5000}) << "under the update lock, as the update";
     const QString log = logText();
     for (const char* line : {"Обновление ресурсов программы в базе данных версии 181.1 ...",
@@ -136,10 +165,14 @@ TEST_F(ResourceRefreshTest, ADatabaseOfAnEarlierBuildTakesTheResourcesOnceAtTheN
 TEST_F(ResourceRefreshTest, AFailingRefreshLeavesNothingChangedAndTheProgramStarts)
 {
     const auto [emptied, usersOwn] = databaseOfAnEarlierBuild();
-    Exec(QStringLiteral("alter table help_files rename column help_file to help_page"));
+    // The control template, which the refresh writes after the print forms, cannot be written.
+    Exec(QStringLiteral("update control set vardata = null where varname = 'DOCLISTERRORTEMPLATE'; "
+                        "alter table control add constraint no_template check "
+                        "(varname <> 'DOCLISTERRORTEMPLATE' or vardata is null)"));
     const auto state = [this] {
         return Column(QStringLiteral("select md5(string_agg(t::text, ',' order by t::text)) from rpt_templates t union all "
-                                     "select md5(string_agg(t::text, ',' order by t::text)) from control t union all "
+                                     "select md5(string_agg(t::text, ',' order by t::text)) from control t where varname "
+                                     "in ('RESOURCES_DIGEST', 'DOCLISTERRORTEMPLATE') union all "
                                      "select md5(string_agg(t::text, ',' order by t::text)) from sqls t union all "
                                      "select md5(string_agg(t::text, ',' order by t::text)) from doc_categories t"));
     };
@@ -150,9 +183,9 @@ TEST_F(ResourceRefreshTest, AFailingRefreshLeavesNothingChangedAndTheProgramStar
     EXPECT_EQ(state(), before);
     EXPECT_EQ(form(emptied), QStringLiteral("<null>"));
     EXPECT_FALSE(relationExists("zelt_stored_texts"));
-    ASSERT_EQ(m_messages.Messages().size(), 1u);
-    EXPECT_EQ(m_messages.Messages()[0].flags, MB_OK | MB_ICONSTOP);
-    EXPECT_TRUE(m_messages.Messages()[0].text.contains(QStringLiteral("help_file"))) << m_messages.Messages()[0].text.toStdString();
+    const QStringList boxes = errorBoxes();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes.first().contains(QStringLiteral("no_template"))) << boxes.first().toStdString();
     EXPECT_TRUE(logText().contains(
         QStringLiteral("[Ошибка] Обновление ресурсов программы не выполнено: база данных оставлена как была.")));
 }

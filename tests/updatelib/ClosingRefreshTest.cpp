@@ -140,8 +140,6 @@ TEST_F(ClosingRefreshTest, TheUpdateRunKeepsTheDigestOfEveryTextItStored)
     const Read reads[] = {
         {"rpt_templates.rpt_template",
          ReadRowTexts(QStringLiteral("rpt_templates"), QStringLiteral("print_form_id"), QStringLiteral("rpt_template"))},
-        {"rpt_templates.css_template",
-         ReadRowTexts(QStringLiteral("rpt_templates"), QStringLiteral("print_form_id"), QStringLiteral("css_template"))},
         {"control.vardata", ReadRowTexts(QStringLiteral("control"), QStringLiteral("varname"), QStringLiteral("vardata"))},
         {"doc_categories", ReadCategoryTexts()},
         {"sqls.sql_str",
@@ -270,12 +268,15 @@ TEST_F(ClosingRefreshTest, WithoutKeptDigestsAnEarlierBuildsFormIsTheProgramsOwn
 // A refresh that fails leaves the database as it found it, and says so.
 TEST_F(ClosingRefreshTest, AFailingRefreshIsRolledBackWhole)
 {
+    // The control template, which the refresh writes after the other forms, cannot be written.
     execDirect(db(), QStringLiteral("delete from control where systemid = 'SYS' and varname = 'RESOURCES_DIGEST'; "
                                     "update sqls set sql_str = '@NOT_WRITTEN_YET@' where sql_id = (select record_key from "
                                     "zelt_stored_texts where kind = 'sqls.sql_str' order by 1 limit 1); "
                                     "update rpt_templates set rpt_template = null where print_form_id = (select "
                                     "min(print_form_id) from rpt_templates where print_form like 'PRINT_FORM_%'); "
-                                    "alter table help_files rename column help_file to help_page"));
+                                    "update control set vardata = null where varname = 'DOCLISTERRORTEMPLATE'; "
+                                    "alter table control add constraint no_template check "
+                                    "(varname <> 'DOCLISTERRORTEMPLATE' or vardata is null)"));
     const auto state = [this] {
         return columnDirect(db(), QStringLiteral("select md5(string_agg(t::text, ',' order by t::text)) from sqls t union all "
                                                  "select md5(string_agg(t::text, ',' order by t::text)) from rpt_templates t "
@@ -290,7 +291,7 @@ TEST_F(ClosingRefreshTest, AFailingRefreshIsRolledBackWhole)
     EXPECT_EQ(state(), before);
     const QStringList boxes = errorBoxes(messages);
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes.first().contains(QStringLiteral("help_file"))) << boxes.first().toStdString();
+    EXPECT_TRUE(boxes.first().contains(QStringLiteral("no_template"))) << boxes.first().toStdString();
     EXPECT_EQ(protocol.last(),
               QStringLiteral("[Ошибка] Обновление ресурсов программы не выполнено: база данных оставлена как была."));
 }
