@@ -89,8 +89,8 @@ public:
 
     // The whole check: the initial database where control is missing, the settings,
     // then the update when the database is older than RequiredSchemaVersion() and
-    // the user agrees (or, at that version, RefreshResources), the script file, the switch-over offers and the descriptor
-    // fixes; the program log's level is then ordinary. False when the user
+    // the user agrees (at that version, RefreshResources), the script file, the
+    // switch-over offers and the descriptor fixes; the program log's level is then ordinary. False when the user
     // declined the update or it failed (the user has been told why). A stored
     // version that is no version text raises EConvertError; statement errors raise.
     bool ExecuteUpdate();
@@ -108,11 +108,12 @@ public:
     // (KestrinResourceDigest) differs from the one kept in control (or none is
     // kept), takes the update lock as RunUpdateLibrary does, runs the library's
     // closing refresh (KestrinRefreshResources) with its lines in the update
-    // protocol, frees the library, waits 5000 ms and frees the lock. A library
-    // that is missing or has no digest leaves the database as it is. True when
-    // nothing was to do or the refresh succeeded; false when the lock was
-    // refused or the refresh failed (its error box shown; the database stays
-    // usable at its version and the next start tries again).
+    // protocol, frees the library, waits 5000 ms and frees the lock. True when
+    // nothing was to do (the digests are equal, or there is no library) or the
+    // refresh succeeded; false when the library cannot be loaded or lacks the
+    // exports, the lock was refused or the refresh failed (its error box shown).
+    // Whatever the answer, the database stays usable at its version, and the
+    // next start tries again.
     bool RefreshResources();
     // The same for the second update library: the lock is always taken; the
     // library gets the target's and the stored version's majors.
