@@ -3,6 +3,8 @@
 #include "core/startup/KestrinApi.h"
 
 #include "core/MsgDialogs.h"
+#include "updatelib/ClosingRefresh.h"
+#include "updatelib/ResourceDigest.h"
 #include "updatelib/UpdateContext.h"
 #include "updatelib/UpdateEngine.h"
 
@@ -41,6 +43,13 @@ QString fromUtf16(const char16_t* text)
     return text ? QString::fromUtf16(text) : QString();
 }
 
+// The caller's connection of that name in Qt's registry (an invalid one without a name).
+QSqlDatabase borrowedConnection(const char* connectionName)
+{
+    const QString name = connectionName ? QString::fromUtf8(connectionName) : QString();
+    return name.isEmpty() ? QSqlDatabase() : QSqlDatabase::database(name, false);
+}
+
 } // namespace
 
 KESTRIN_EXPORT void KestrinSetHost(const KestrinHost* newHost)
@@ -73,11 +82,31 @@ KESTRIN_EXPORT bool UpdateVersion(const char16_t* targetVersion, const char16_t*
                                   const char* connectionName)
 {
     try {
-        const QString name = connectionName ? QString::fromUtf8(connectionName) : QString();
-        const QSqlDatabase connection =
-            name.isEmpty() ? QSqlDatabase() : QSqlDatabase::database(name, false);
-        return RunUpdateVersion(fromUtf16(targetVersion), fromUtf16(currentVersion), connection,
-                                ModuleStepResolver(), DefaultClosingSteps());
+        return RunUpdateVersion(fromUtf16(targetVersion), fromUtf16(currentVersion), borrowedConnection(connectionName),
+                                ModuleStepResolver(), ClosingStepsStoringDigest());
+    } catch (const Exception& e) {
+        ShowUpdateError(e.message());
+    } catch (...) {
+    }
+    return false;
+}
+
+KESTRIN_EXPORT const char* KestrinResourceDigest()
+{
+    static const QByteArray digest = [] {
+        try {
+            return ProgramResourceDigest().toLatin1();
+        } catch (...) {
+            return QByteArray("");
+        }
+    }();
+    return digest.constData();
+}
+
+KESTRIN_EXPORT bool KestrinRefreshResources(const char* connectionName)
+{
+    try {
+        return RunClosingRefresh(borrowedConnection(connectionName), DefaultClosingSteps());
     } catch (const Exception& e) {
         ShowUpdateError(e.message());
     } catch (...) {

@@ -2,6 +2,7 @@
 
 #include "updatelib/CatalogCategoriesAtOnce.h"
 #include "updatelib/SqlNames.h"
+#include "updatelib/ZeltSSUtils.h"
 
 #include <QByteArrayList>
 #include <QCryptographicHash>
@@ -44,9 +45,15 @@ QString serverCanonical(const char* expression)
     return QStringLiteral("coalesce(length(%1)::text || ':' || %1, '-')").arg(QLatin1String(expression));
 }
 
-} // namespace
+// The digests of a record's row, columns and filters, each as CategoryDigestRow has them.
+struct TCategoryDigests
+{
+    QString row;
+    QString columns;
+    QString filters;
+};
 
-QString CategoryDigestRow(int n, const TXMLDoc_category_sql& record, const QString& listQuery)
+TCategoryDigests categoryDigests(const TXMLDoc_category_sql& record, const QString& listQuery)
 {
     const QString row = canonical(record.Name()) + canonical(nullIfEmpty(record.Parent_code())) +
         canonical(QString::number(record.Sort_order())) + canonical(listQuery) +
@@ -66,18 +73,18 @@ QString CategoryDigestRow(int n, const TXMLDoc_category_sql& record, const QStri
         const TXMLFilter filter = catalogFilters.Item(i);
         filters << (canonical(filter.Filter_mnemonic()) + canonical(nullIfEmpty(filter.Filter_field()))).toUtf8();
     }
-    QStringList groups;
-    const TXMLRights rights = record.Rights();
-    for (int i = 0; i < rights.Count(); ++i)
-        groups << SqlLiteral(rights.Item(i));
-    return QStringLiteral("(%1, %2, '%3', '%4', '%5', %6)")
-        .arg(n)
-        .arg(SqlLiteral(record.Code()), md5(row.toUtf8()), rowsDigest(columns), rowsDigest(filters),
-             groups.isEmpty() ? QStringLiteral("'{}'::text[]")
-                              : QStringLiteral("array[%1]::text[]").arg(groups.join(QStringLiteral(", "))));
+    return {md5(row.toUtf8()), rowsDigest(columns), rowsDigest(filters)};
 }
 
-QString CategoriesDifferingSql(const QStringList& rows)
+// The server's digests of the row, the columns and the filters of the category dc.
+struct TCategoryDigestSql
+{
+    QString row;
+    QString columns;
+    QString filters;
+};
+
+TCategoryDigestSql categoryDigestSql()
 {
     const QString row = serverCanonical("dc.caption::text") + QStringLiteral(" || ") + serverCanonical("dc.parent_code::text") +
         QStringLiteral(" || ") + serverCanonical("dc.sort_order::text") + QStringLiteral(" || ") +
@@ -88,6 +95,50 @@ QString CategoriesDifferingSql(const QStringList& rows)
         QStringLiteral(" || ") + serverCanonical("l.orderby::text");
     const QString filter =
         serverCanonical("f.filter_mnemonic::text") + QStringLiteral(" || ") + serverCanonical("f.filter_field::text");
+    return {QStringLiteral("md5(%1)").arg(row),
+            QStringLiteral("md5(coalesce((select string_agg(t, '' order by t collate \"C\") from (select %1 as t\r\n"
+                           "      from doc_list_columns l where l.doc_category_id = dc.doc_category_id) c), ''))")
+                .arg(column),
+            QStringLiteral("md5(coalesce((select string_agg(t, '' order by t collate \"C\") from (select %1 as t\r\n"
+                           "      from doc_filters f where f.doc_category = dc.doc_category_id) f), ''))")
+                .arg(filter)};
+}
+
+} // namespace
+
+QString CategoryDigestRow(int n, const TXMLDoc_category_sql& record, const QString& listQuery)
+{
+    const TCategoryDigests digests = categoryDigests(record, listQuery);
+    QStringList groups;
+    const TXMLRights rights = record.Rights();
+    for (int i = 0; i < rights.Count(); ++i)
+        groups << SqlLiteral(rights.Item(i));
+    return QStringLiteral("(%1, %2, '%3', '%4', '%5', %6)")
+        .arg(n)
+        .arg(SqlLiteral(record.Code()), digests.row, digests.columns, digests.filters,
+             groups.isEmpty() ? QStringLiteral("'{}'::text[]")
+                              : QStringLiteral("array[%1]::text[]").arg(groups.join(QStringLiteral(", "))));
+}
+
+QString CategoryDigest(const TXMLDoc_category_sql& record, const QString& listQuery)
+{
+    const TCategoryDigests digests = categoryDigests(record, listQuery);
+    return md5((digests.row + digests.columns + digests.filters).toLatin1());
+}
+
+TRowTexts ReadCategoryTexts()
+{
+    const TCategoryDigestSql digests = categoryDigestSql();
+    return ReadKeyedTexts(QStringLiteral(
+                              "select lower(dc.code::text), dc.sql_str is null or btrim(dc.sql_str, e' \\t\\r\\n') in ('', %1), "
+                              "md5(%2 || %3 || %4) from doc_categories dc where dc.code is not null")
+                              .arg(SqlLiteral(QString::fromLatin1(kCatalogTextNotWritten)), digests.row, digests.columns,
+                                   digests.filters));
+}
+
+QString CategoriesDifferingSql(const QStringList& rows)
+{
+    const TCategoryDigestSql digests = categoryDigestSql();
     // Codes and group names compare as the citext columns compare them, in
     // lower case, each lowered once.
     return QStringLiteral(
@@ -98,15 +149,13 @@ QString CategoriesDifferingSql(const QStringList& rows)
                "select v.n from v left join doc_categories dc on lower(dc.code::text) = v.code\r\n"
                "group by v.n, v.row_digest, v.columns_digest, v.filters_digest, v.groups\r\n"
                "having not coalesce(count(dc.doc_category_id) = 1 and bool_and(\r\n"
-               "    md5(%2) = v.row_digest\r\n"
-               "    and md5(coalesce((select string_agg(t, '' order by t collate \"C\") from (select %3 as t\r\n"
-               "      from doc_list_columns l where l.doc_category_id = dc.doc_category_id) c), '')) = v.columns_digest\r\n"
-               "    and md5(coalesce((select string_agg(t, '' order by t collate \"C\") from (select %4 as t\r\n"
-               "      from doc_filters f where f.doc_category = dc.doc_category_id) f), '')) = v.filters_digest\r\n"
+               "    %2 = v.row_digest\r\n"
+               "    and %3 = v.columns_digest\r\n"
+               "    and %4 = v.filters_digest\r\n"
                "    and not exists (select 1 from g where g.name = any (v.groups)\r\n"
                "      and not exists (select 1 from s_users_doc_categories_rights rights\r\n"
                "        where rights.group_id = g.group_id and rights.doc_category_id = dc.doc_category_id))), false)\r\n"
                "  or (%5) is not true\r\n"
                "order by v.n")
-        .arg(rows.join(QStringLiteral(",\r\n  ")), row, column, filter, CitextNamesSql());
+        .arg(rows.join(QStringLiteral(",\r\n  ")), digests.row, digests.columns, digests.filters, CitextNamesSql());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "updatelib/StoredTexts.h"
 #include "updatelib/ZeltSqlStatements.h"
 
 #include <QString>
@@ -25,3 +26,10 @@ QString CategoryDigestRow(int n, const TXMLDoc_category_sql& record, const QStri
 // or which lack a right on the category that a group of the row has, in the
 // order of n.
 QString CategoriesDifferingSql(const QStringList& rows);
+
+// The digest of the category as the record writes it (its row, list columns
+// and filters, not its rights), for the record whose list query is listQuery.
+QString CategoryDigest(const TXMLDoc_category_sql& record, const QString& listQuery);
+// What the categories of the database hold, by code: the same digest of each,
+// and as unwritten those whose list query is NULL, blanks or the marker.
+TRowTexts ReadCategoryTexts();

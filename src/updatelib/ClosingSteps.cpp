@@ -3,15 +3,23 @@
 #include "core/Exceptions.h"
 #include "core/text/VersionUtils.h"
 #include "documents/iso/ISONotificationManager.h"
+#include "updatelib/CatalogCategoryDigests.h"
+#include "updatelib/ClosingRefresh.h"
 #include "updatelib/IsoPrintFormNames.h"
 #include "updatelib/SchemaProbes.h"
 #include "updatelib/StatementBatch.h"
+#include "updatelib/StoredTexts.h"
 #include "updatelib/UpdateContext.h"
 #include "updatelib/ZeltSSUtils.h"
 #include "updatelib/ZeltSqlStatements.h"
 
+#include <QCryptographicHash>
+#include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 #include <QStringList>
+
+#include <map>
 
 namespace {
 
@@ -32,6 +40,11 @@ QByteArray readForm(const QString& name)
     }
 }
 
+bool isPlaceholder(const QByteArray& bytes)
+{
+    return bytes.startsWith(kPrintFormPlaceholderMarker);
+}
+
 // The reached version is above the gate; an empty gate is always passed.
 bool passed(const char* gate)
 {
@@ -50,18 +63,74 @@ struct Target
     const char* key;
     const char* blob;
     const char* name; // the column that takes the resource name, or empty
+    bool quoted;      // the key is a text
+
+    QString keyLiteral(const QString& key) const { return quoted ? literal(key) : key; }
+    // The kind of record a form of the target is among the stored texts.
+    QString kind() const { return QStringLiteral("%1.%2").arg(QLatin1String(table), QLatin1String(blob)).toLower(); }
+    // The row a form goes into, whatever its column.
+    QString row(const QString& key) const { return QLatin1String(table) + QLatin1Char('\n') + key.toLower(); }
 };
 
-// Copies forms into their rows. The row must exist whatever the resource holds;
-// a placeholder is not written, only remembered for the protocol. What the
-// loader writes is sent together, with one check of every key of each table,
-// when something else is to happen (finish, or a failure to raise): should that
-// fail, the forms load one by one, each row checked before its form is
-// written, so what stays and what is raised is what loading them so gives.
-class FormLoader
+QString updateText(const Target& target, const QString& key, const QString& hex, const QString& name)
+{
+    QString sql = QStringLiteral("update %1 set %2 = decode('%3', 'hex')")
+                      .arg(QLatin1String(target.table), QLatin1String(target.blob), hex);
+    if (!name.isEmpty())
+        sql += QStringLiteral(", %1 = %2").arg(QLatin1String(target.name), literal(name));
+    return sql + QStringLiteral(" where %1 = %2").arg(QLatin1String(target.key), target.keyLiteral(key));
+}
+
+// Writes a form; the statement text goes into the error box without the form's bytes.
+void executeFormUpdate(const QString& sql, const QString& hex, const QString& resource)
+{
+    try {
+        ExecuteStatement(sql);
+    } catch (const EUpdateSqlError& e) {
+        QString message = e.message();
+        message.replace(hex, QStringLiteral("<%1>").arg(resource));
+        throw EUpdateSqlError(message, e.sqlState());
+    }
+}
+
+void warnOfPlaceholders(int count)
+{
+    if (count > 0)
+        LogLine(QStringLiteral("[предупреждение] Форм, которых эта сборка ещё не содержит, оставлено в базе как было: %1.")
+                    .arg(count));
+}
+
+// What the walk over this build's forms (walkForms) hands each form, each
+// statement on the row of a form and each row to add to.
+class FormSink
 {
 public:
-    void load(const Target& target, const QString& keyLiteral, const QString& resource)
+    virtual ~FormSink() = default;
+    // Whether the entries behind the gate are loaded.
+    virtual bool passes(const char* gate) { return passed(gate); }
+    // The resource into the target's row of that key.
+    virtual void load(const Target& target, const QString& key, const QString& resource) = 0;
+    // A statement that changes the row of a form, besides its form.
+    virtual void rowStatement(const Target& target, const QString& key, const QString& sql) = 0;
+    // An insert of a row that is kept when it is there.
+    virtual void insertOrKeep(const QString& sql) = 0;
+};
+
+// The sink of the walk under way: the ISO forms of a schema go to it.
+FormSink* g_sink = nullptr;
+
+// Copies forms into their rows, as every update run does. The row must exist
+// whatever the resource holds; a placeholder is not written, only remembered
+// for the protocol. What the loader writes is sent together, with one check
+// of every key of each table, when something else is to happen (finish, or a
+// failure to raise): should that fail, the forms load one by one, each row
+// checked before its form is written, so what stays and what is raised is what
+// loading them so gives. Once all is written, the digests of the forms are
+// stored as the program's texts of their rows.
+class FormLoader : public FormSink
+{
+public:
+    void load(const Target& target, const QString& key, const QString& resource) override
     {
         QByteArray bytes;
         try {
@@ -70,20 +139,21 @@ public:
             m_batch.Run();
             throw;
         }
-        const bool placeholder = bytes.startsWith(kPrintFormPlaceholderMarker);
+        const bool placeholder = isPlaceholder(bytes);
         if (placeholder && !m_placeholders.contains(resource))
             m_placeholders << resource;
+        const QString keyLiteral = target.keyLiteral(key);
         rememberKey(target, keyLiteral);
         const QString hex = placeholder ? QString() : QString::fromLatin1(bytes.toHex());
-        const QString sql = placeholder ? QString() : updateText(target, keyLiteral, resource, hex);
-        m_batch.Replayed(sql, [target, keyLiteral, resource, hex, sql] {
-            writeNow(target, keyLiteral, resource, hex, sql);
-        });
+        const QString sql = placeholder ? QString() : updateText(target, key, hex, *target.name ? resource : QString());
+        if (!placeholder)
+            m_digests[target.kind()][key] = StoredTextDigest(bytes);
+        const Target t = target;
+        m_batch.Replayed(sql, [t, keyLiteral, resource, hex, sql] { writeNow(t, keyLiteral, resource, hex, sql); });
     }
 
-    // A statement of the loading that changes rows only, in its place among the forms.
-    void statement(const QString& sql) { m_batch.Statement(sql); }
-    void insertOrKeep(const QString& sql) { m_batch.InsertOrUpdate(sql, QString()); }
+    void rowStatement(const Target&, const QString&, const QString& sql) override { m_batch.Statement(sql); }
+    void insertOrKeep(const QString& sql) override { m_batch.InsertOrUpdate(sql, QString()); }
 
     void finish()
     {
@@ -91,10 +161,13 @@ public:
             m_batch.Replayed(check.text(), [] {});
         m_checks.clear();
         m_batch.Run();
-        if (m_placeholders.isEmpty())
-            return;
-        LogLine(QStringLiteral("[предупреждение] Форм, которых эта сборка ещё не содержит, оставлено в базе как было: %1.")
-                    .arg(m_placeholders.size()));
+        for (auto it = m_digests.cbegin(); it != m_digests.cend(); ++it) {
+            TStoredTexts stored(it->first);
+            for (auto d = it->second.cbegin(); d != it->second.cend(); ++d)
+                stored.Remember(d->first, d->second);
+            stored.Save();
+        }
+        warnOfPlaceholders(int(m_placeholders.size()));
     }
 
 private:
@@ -127,58 +200,180 @@ private:
         m_checks.push_back({QString::fromLatin1(target.table), QString::fromLatin1(target.key), quoted, {keyLiteral}});
     }
 
-    static QString updateText(const Target& target, const QString& keyLiteral, const QString& resource,
-                              const QString& hex)
-    {
-        QString sql = QStringLiteral("update %1 set %2 = decode('%3', 'hex')")
-                          .arg(QLatin1String(target.table), QLatin1String(target.blob), hex);
-        if (*target.name)
-            sql += QStringLiteral(", %1 = %2").arg(QLatin1String(target.name), literal(resource));
-        return sql + whereKey(target, keyLiteral);
-    }
-
-    static QString whereKey(const Target& target, const QString& keyLiteral)
-    {
-        return QStringLiteral(" where %1 = %2").arg(QLatin1String(target.key), keyLiteral);
-    }
-
     // One form on its own: its row looked for, then written unless a placeholder (an empty statement).
     static void writeNow(const Target& target, const QString& keyLiteral, const QString& resource, const QString& hex,
                          const QString& sql)
     {
-        QSqlQuery& q = OpenQuery(QStringLiteral("select 1 from %1%2").arg(QLatin1String(target.table),
-                                                                           whereKey(target, keyLiteral)));
+        QSqlQuery& q = OpenQuery(QStringLiteral("select 1 from %1 where %2 = %3")
+                                     .arg(QLatin1String(target.table), QLatin1String(target.key), keyLiteral));
         const bool found = q.next();
         CloseQuery();
         if (!found)
             throw Exception(QStringLiteral("Не найдена запись для вставки ресурса <%1>").arg(resource));
-        if (sql.isEmpty())
-            return;
-        try {
-            ExecuteStatement(sql);
-        } catch (const EUpdateSqlError& e) {
-            // The statement text goes into the error box: the form's bytes stay out of it.
-            QString message = e.message();
-            message.replace(hex, QStringLiteral("<%1>").arg(resource));
-            throw EUpdateSqlError(message, e.sqlState());
-        }
+        if (!sql.isEmpty())
+            executeFormUpdate(sql, hex, resource);
     }
 
     QStringList m_placeholders;
     std::vector<KeyCheck> m_checks;
     TStatementBatch m_batch;
+    // By kind and key, the digest of the last form loaded.
+    std::map<QString, std::map<QString, QString>> m_digests;
 };
 
-FormLoader* g_loader = nullptr;
+// The closing refresh of the forms: each row takes the last form this build
+// loads into it, only when it holds no form or the program's own (see
+// TStoredTexts); the row keeps the name the last form of the walk gives it. A
+// row that is missing is left missing, a placeholder is not written, and a
+// statement on the row of a form runs only when its form was written.
+class FormRefresher : public FormSink
+{
+public:
+    void load(const Target& target, const QString& key, const QString& resource) override
+    {
+        const QString id = target.kind() + QLatin1Char('\n') + key.toLower();
+        if (!m_index.contains(id)) {
+            m_index.insert(id, m_loads.size());
+            m_loads.push_back({target, key, resource});
+        } else {
+            m_loads[m_index.value(id)].resource = resource;
+        }
+        if (*target.name)
+            m_names.insert(target.row(key), resource);
+    }
+    void rowStatement(const Target& target, const QString& key, const QString& sql) override
+    {
+        m_rowStatements.push_back({target.row(key), sql});
+    }
+    void insertOrKeep(const QString& sql) override { m_inserts << sql; }
 
-const Target kForm = {"rpt_templates", "print_form_id", "rpt_template", "print_form"};
-const Target kFormKeptName = {"rpt_templates", "print_form_id", "rpt_template", ""};
-const Target kStyle = {"rpt_templates", "print_form_id", "css_template", "print_form"};
-const Target kStyleKeptName = {"rpt_templates", "print_form_id", "css_template", ""};
-const Target kDbf = {"dbf_templates", "template_id", "dbf_template", "description"};
-const Target kSchema = {"XML_Schemas", "xml_schema_id", "XML_Schema", "description"};
-const Target kHelp = {"help_files", "help_id", "help_file", ""};
-const Target kControl = {"control", "varname", "vardata", ""};
+    void finish()
+    {
+        for (const QString& sql : std::as_const(m_inserts))
+            ExecuteInsertOrUpdate(sql, QString());
+        int kept = 0;
+        QStringList placeholders;
+        QSet<QString> written;
+        std::map<QString, TRowTexts> rows;
+        std::map<QString, TStoredTexts> stored;
+        for (const Load& load : m_loads) {
+            const QByteArray bytes = readForm(load.resource);
+            if (isPlaceholder(bytes)) {
+                if (!placeholders.contains(load.resource))
+                    placeholders << load.resource;
+                continue;
+            }
+            const QString kind = load.target.kind();
+            if (!rows.count(kind)) {
+                rows.emplace(kind, ReadRowTexts(QLatin1String(load.target.table), QLatin1String(load.target.key),
+                                                QLatin1String(load.target.blob)));
+                stored.emplace(kind, TStoredTexts(kind, QStringLiteral("printforms")));
+            }
+            const auto now = rows.at(kind).constFind(load.key.toLower());
+            if (now == rows.at(kind).cend()) {
+                ++kept;
+                continue;
+            }
+            const QString wanted = StoredTextDigest(bytes);
+            TStoredTexts& texts = stored.at(kind);
+            switch (texts.Fate(load.key, *now, wanted, load.resource)) {
+            case TTextFate::Keep:
+                ++kept;
+                continue;
+            case TTextFate::Write: {
+                const QString hex = QString::fromLatin1(bytes.toHex());
+                const QString name = *load.target.name ? m_names.value(load.target.row(load.key)) : QString();
+                executeFormUpdate(updateText(load.target, load.key, hex, name), hex, load.resource);
+                written.insert(load.target.row(load.key));
+                break;
+            }
+            case TTextFate::Same:
+                break;
+            }
+            texts.Remember(load.key, wanted);
+        }
+        for (const auto& [row, sql] : m_rowStatements)
+            if (written.contains(row))
+                ExecuteStatement(sql);
+        for (auto& [kind, texts] : stored)
+            texts.Save();
+        warnOfPlaceholders(int(placeholders.size()));
+        LogKeptTexts(QStringLiteral("Печатных форм и шаблонов"), kept);
+    }
+
+private:
+    struct Load
+    {
+        Target target;
+        QString key;
+        QString resource;
+    };
+    std::vector<Load> m_loads;
+    QHash<QString, qsizetype> m_index;
+    QHash<QString, QString> m_names;
+    std::vector<std::pair<QString, QString>> m_rowStatements;
+    QStringList m_inserts;
+};
+
+// What the forms are made of, at every gate, into a digest: each entry with
+// its gate, row and resource, and the digest of each resource's bytes.
+class FormHasher : public FormSink
+{
+public:
+    explicit FormHasher(QCryptographicHash& hash) : m_hash(hash) {}
+
+    bool passes(const char* gate) override
+    {
+        add({QStringLiteral("gate"), QString::fromLatin1(gate)});
+        return true;
+    }
+    void load(const Target& target, const QString& key, const QString& resource) override
+    {
+        add({QLatin1String(target.table), QLatin1String(target.blob), QLatin1String(target.name), key, resource,
+             digestOf(resource)});
+    }
+    void rowStatement(const Target& target, const QString& key, const QString& sql) override
+    {
+        add({QLatin1String(target.table), key, sql});
+    }
+    void insertOrKeep(const QString& sql) override { add({sql}); }
+
+private:
+    void add(const QStringList& fields)
+    {
+        for (const QString& field : fields) {
+            m_hash.addData(field.toUtf8());
+            m_hash.addData(QByteArrayView("\0", 1));
+        }
+        m_hash.addData(QByteArrayView("\n"));
+    }
+    QString digestOf(const QString& resource)
+    {
+        auto it = m_digests.constFind(resource);
+        if (it == m_digests.cend()) {
+            QString digest;
+            try {
+                digest = StoredTextDigest(readForm(resource));
+            } catch (const Exception&) {
+                digest = QStringLiteral("missing");
+            }
+            it = m_digests.insert(resource, digest);
+        }
+        return *it;
+    }
+
+    QCryptographicHash& m_hash;
+    QHash<QString, QString> m_digests;
+};
+
+const Target kForm = {"rpt_templates", "print_form_id", "rpt_template", "print_form", false};
+const Target kFormKeptName = {"rpt_templates", "print_form_id", "rpt_template", "", false};
+const Target kStyle = {"rpt_templates", "print_form_id", "css_template", "print_form", false};
+const Target kStyleKeptName = {"rpt_templates", "print_form_id", "css_template", "", false};
+const Target kDbf = {"dbf_templates", "template_id", "dbf_template", "description", false};
+const Target kSchema = {"XML_Schemas", "xml_schema_id", "XML_Schema", "description", false};
+const Target kHelp = {"help_files", "help_id", "help_file", "", true};
+const Target kControl = {"control", "varname", "vardata", "", true};
 
 enum TEntryKind {
     rfForm,     // a form or style sheet into its row
@@ -548,28 +743,30 @@ const ControlEntry kControlTemplates[] = {
      "insert into control (systemid, varname, description) values ('SYS', 'DOCLISTERRORTEMPLATE', 'Печатная форма системного сообщения о расхождениях в описи ЭД в формате HTML')"},
 };
 
-void loadPrintForms(FormLoader& loader)
+void walkPrintForms(FormSink& sink)
 {
     int row = -1;
     for (const PrintFormEntry& e : kPrintForms) {
-        if (!passed(e.gate))
+        if (!sink.passes(e.gate))
             continue;
         switch (e.kind) {
         case rfForm: {
             const Target& target = e.style ? (e.nameKept ? kStyleKeptName : kStyle) : (e.nameKept ? kFormKeptName : kForm);
-            loader.load(target, QString::number(e.id), QString::fromLatin1(e.resource));
+            sink.load(target, QString::number(e.id), QString::fromLatin1(e.resource));
             row = e.id;
             break;
         }
         case rfArchived:
-            loader.statement(QStringLiteral("update rpt_templates set description = 'print_browser.xsl', archived = 'Y' "
-                                            "where print_form_id = %1")
-                                 .arg(row));
+            sink.rowStatement(kForm, QString::number(row),
+                              QStringLiteral("update rpt_templates set description = 'print_browser.xsl', archived = 'Y' "
+                                             "where print_form_id = %1")
+                                  .arg(row));
             break;
         case rfBaseXsl:
-            loader.statement(QStringLiteral("update rpt_templates set rpt_filename = 'orders_base.xsl' "
-                                            "where print_form_id = %1")
-                                 .arg(row));
+            sink.rowStatement(kForm, QString::number(row),
+                              QStringLiteral("update rpt_templates set rpt_filename = 'orders_base.xsl' "
+                                             "where print_form_id = %1")
+                                  .arg(row));
             break;
         case rfIsoForms:
             LoadIsoPrintForms(e.id);
@@ -578,12 +775,54 @@ void loadPrintForms(FormLoader& loader)
     }
 }
 
-void loadKeyed(FormLoader& loader, const Target& target, const KeyedEntry* begin, const KeyedEntry* end)
+void walkKeyed(FormSink& sink, const Target& target, const KeyedEntry* begin, const KeyedEntry* end)
 {
     for (const KeyedEntry* e = begin; e != end; ++e)
-        if (passed(e->gate))
-            loader.load(target, e->id ? QString::number(e->id) : literal(QString::fromLatin1(e->resource)),
-                        QString::fromLatin1(e->resource));
+        if (sink.passes(e->gate))
+            sink.load(target, e->id ? QString::number(e->id) : QString::fromLatin1(e->resource),
+                      QString::fromLatin1(e->resource));
+}
+
+// Every form, style sheet, DBF template, schema, help page and control
+// template of this build that the reached version takes, in the order they load.
+void walkForms(FormSink& sink)
+{
+    g_sink = &sink;
+    struct Reset
+    {
+        ~Reset() { g_sink = nullptr; }
+    } reset;
+    walkPrintForms(sink);
+    walkKeyed(sink, kDbf, std::begin(kDbfTemplates), std::end(kDbfTemplates));
+    if (sink.passes("40"))
+        walkKeyed(sink, kSchema, std::begin(kXmlSchemas), std::end(kXmlSchemas));
+    if (sink.passes("39"))
+        walkKeyed(sink, kHelp, std::begin(kHelpFiles), std::end(kHelpFiles));
+    for (const ControlEntry& e : kControlTemplates) {
+        if (!sink.passes(e.gate))
+            continue;
+        if (*e.insert)
+            sink.insertOrKeep(QString::fromUtf8(e.insert));
+        sink.load(kControl, QString::fromLatin1(e.resource), QString::fromLatin1(e.resource));
+    }
+}
+
+// The catalog categories whose list query is written, by code.
+std::vector<TXMLDoc_category_sql> writtenCategories(int& unwritten)
+{
+    const TXMLDoc_category_sqls categories = SQLStatements().SqlStatements().Doc_category_sqls();
+    std::vector<TXMLDoc_category_sql> written;
+    unwritten = 0;
+    for (int i = 0; i < categories.Count(); ++i) {
+        const TXMLDoc_category_sql record = categories.Item(i);
+        // A category whose list query is not written yet keeps what the database
+        // has: the marker must never become a category's query.
+        if (IsCatalogTextNotWritten(record.Statement()))
+            ++unwritten;
+        else
+            written.push_back(record);
+    }
+    return written;
 }
 
 } // namespace
@@ -593,6 +832,11 @@ TPrintFormReader SetPrintFormReader(TPrintFormReader reader)
     TPrintFormReader previous = std::move(installedReader());
     installedReader() = std::move(reader);
     return previous;
+}
+
+bool PrintFormReaderInstalled()
+{
+    return bool(installedReader());
 }
 
 void FixJetZeroLength()
@@ -616,50 +860,53 @@ void RefreshDocCategories()
     // gives them; a database below it has no row the catalog could name.
     if (!ColumnExists(QStringLiteral("doc_categories"), QStringLiteral("code")))
         return;
-    const TXMLDoc_category_sqls categories = SQLStatements().SqlStatements().Doc_category_sqls();
     int unwritten = 0;
+    const std::vector<TXMLDoc_category_sql> records = writtenCategories(unwritten);
     QStringList codes;
-    for (int i = 0; i < categories.Count(); ++i) {
-        const TXMLDoc_category_sql record = categories.Item(i);
-        // A category whose list query is not written yet keeps what the database
-        // has: the marker must never become a category's query.
-        if (IsCatalogTextNotWritten(record.Statement())) {
-            ++unwritten;
-            continue;
-        }
+    QHash<QString, QString> wanted;
+    for (const TXMLDoc_category_sql& record : records) {
         codes << record.Code();
+        wanted.insert(record.Code(), CategoryDigest(record, record.Statement()));
     }
     // Every run ends here, a run of one step too: a category that already is
     // as the catalog has it is left alone.
-    SQLStatements().UpdateDocCategoryList(SQLStatements().DocCategoriesToWrite(codes), false);
+    QStringList toWrite = SQLStatements().DocCategoriesToWrite(codes);
+    TStoredTexts stored(QStringLiteral("doc_categories"));
+    QSet<QString> kept;
+    if (InClosingRefresh()) {
+        // The refresh writes a category only where it is missing, holds no
+        // list query, or is as the program wrote it.
+        const TRowTexts rows = ReadCategoryTexts();
+        for (const QString& code : std::as_const(toWrite)) {
+            const auto now = rows.constFind(code.toLower());
+            if (now != rows.cend() && stored.Fate(code, *now, wanted.value(code)) == TTextFate::Keep)
+                kept.insert(code);
+        }
+        toWrite.removeIf([&kept](const QString& code) { return kept.contains(code); });
+    }
+    SQLStatements().UpdateDocCategoryList(toWrite, false);
+    for (const QString& code : std::as_const(codes))
+        if (!kept.contains(code))
+            stored.Remember(code, wanted.value(code));
+    stored.Save();
     if (unwritten > 0)
         LogLine(QStringLiteral("[предупреждение] Категорий документов, запрос которых ещё не написан, оставлено как было: %1.")
                     .arg(unwritten));
+    LogKeptTexts(QStringLiteral("Категорий документов"), int(kept.size()));
 }
 
 void ReloadPrintForms()
 {
     LogLine(QStringLiteral("Обновление шаблонов ..."));
-    FormLoader loader;
-    g_loader = &loader;
-    struct Reset
-    {
-        ~Reset() { g_loader = nullptr; }
-    } reset;
-    loadPrintForms(loader);
-    loadKeyed(loader, kDbf, std::begin(kDbfTemplates), std::end(kDbfTemplates));
-    if (passed("40"))
-        loadKeyed(loader, kSchema, std::begin(kXmlSchemas), std::end(kXmlSchemas));
-    if (passed("39"))
-        loadKeyed(loader, kHelp, std::begin(kHelpFiles), std::end(kHelpFiles));
-    for (const ControlEntry& e : kControlTemplates) {
-        if (!passed(e.gate))
-            continue;
-        if (*e.insert)
-            loader.insertOrKeep(QString::fromUtf8(e.insert));
-        loader.load(kControl, literal(QString::fromLatin1(e.resource)), QString::fromLatin1(e.resource));
+    if (InClosingRefresh()) {
+        FormRefresher refresher;
+        walkForms(refresher);
+        refresher.finish();
+    } else {
+        FormLoader loader;
+        walkForms(loader);
+        loader.finish();
     }
-    loader.finish();
 }
 
 void LoadIsoPrintForms(int schemaId)
@@ -669,14 +916,20 @@ void LoadIsoPrintForms(int schemaId)
     if (!schema)
         return;
     FormLoader own;
-    FormLoader& loader = g_loader ? *g_loader : own;
+    FormSink& sink = g_sink ? *g_sink : own;
     for (const IISONotificationType* type : manager.GetTypes()) {
         const IISOMessageVersion* version = type->GetVersionBySchemaID(schemaId);
         if (!version)
             continue;
-        loader.load(kForm, QString::number(version->GetXSLTemplateID()),
-                    IsoPrintFormResourceName(type->GetID(), schema->GetVersion()));
+        sink.load(kForm, QString::number(version->GetXSLTemplateID()),
+                  IsoPrintFormResourceName(type->GetID(), schema->GetVersion()));
     }
-    if (&loader == &own)
+    if (&sink == &own)
         own.finish();
+}
+
+void HashPrintForms(QCryptographicHash& hash)
+{
+    FormHasher hasher(hash);
+    walkForms(hasher);
 }

@@ -7,10 +7,18 @@
 
 #include <functional>
 
+class QCryptographicHash;
+
 // The closing steps of every update run: they run after the last version step,
 // outside any transaction, also when no step ran, in the order FixJetZeroLength,
-// RefreshDocCategories, ReloadPrintForms. They read the run range of the update
-// context (start and reached version).
+// RefreshDocCategories, RefreshCatalogTexts, ReloadPrintForms. They read the run
+// range of the update context (start and reached version). Each records, per
+// record it writes, the digest of the text it stored (StoredTexts.h).
+//
+// The closing refresh (ClosingRefresh.h) runs the same steps on a database
+// already at the program's version: there they write a text only into a
+// record that holds none or the program's own, and keep the others, saying
+// how many they kept.
 
 // Jet's "allow zero length" on the text columns of the old versions. PostgreSQL
 // stores empty strings in any text column, so there is nothing to change; when
@@ -20,6 +28,12 @@ void FixJetZeroLength();
 // every category of the statement catalog whose list query is written; those
 // still unwritten are left as they are and named in one protocol warning.
 void RefreshDocCategories();
+// Writes the written statements of the statement catalog into their rows of
+// SQLs, and the written templates of the template catalog into theirs of
+// XML_Templates, where a row holds no text yet (the marker, empty, NULL) or
+// the program's own; a row that is missing is not made. The protocol says how
+// many were written, when any were.
+void RefreshCatalogTexts();
 // Writes the protocol line "Обновление шаблонов ..." and copies the print forms,
 // style sheets, DBF templates, XML schemas, help pages and control templates
 // of this build into their rows, each group when the reached version is above
@@ -31,6 +45,10 @@ void ReloadPrintForms();
 // IsoPrintFormResourceName(type, schema version) into the version's print-form row.
 // Nothing when the registry has no such schema.
 void LoadIsoPrintForms(int schemaId);
+// Adds to the hash what ReloadPrintForms writes at any version: every entry
+// with its gate, row and resource, and the digest of each resource's bytes (a
+// resource that is missing counts as missing).
+void HashPrintForms(QCryptographicHash& hash);
 
 // The bytes of a form resource by its name. The default reads the library's
 // resource "printforms/<name>" and raises "Resource <name> not found" when
@@ -39,5 +57,7 @@ using TPrintFormReader = std::function<QByteArray(const QString& name)>;
 // Installs the reader (an empty function restores the default) and returns
 // the previous one.
 TPrintFormReader SetPrintFormReader(TPrintFormReader reader);
+// True while a reader is installed in place of the default.
+bool PrintFormReaderInstalled();
 // A resource that stands for a form this build does not carry yet begins with
 // kPrintFormPlaceholderMarker (core/data/StoredTextMarkers.h).

@@ -157,13 +157,33 @@ QString StepExportName(int major, int minor)
     return name;
 }
 
-bool RunUpdateVersion(const QString& targetVersion, const QString& currentVersion, const QSqlDatabase& connection,
-                      const TStepResolver& resolveStep, const std::vector<TClosingStep>& closingSteps)
+bool RunInUpdateContext(const QSqlDatabase& connection, const std::function<void()>& body)
 {
     bool failed = false;
     QString error;
     try {
         InitUpdateContext(connection);
+        body();
+    } catch (const Exception& e) {
+        failed = true;
+        error = e.message();
+    } catch (const std::exception& e) {
+        failed = true;
+        error = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        failed = true;
+        error = QStringLiteral("Неизвестная ошибка при обновлении базы данных.");
+    }
+    DoneUpdateContext();
+    if (failed)
+        ShowUpdateError(error);
+    return !failed;
+}
+
+bool RunUpdateVersion(const QString& targetVersion, const QString& currentVersion, const QSqlDatabase& connection,
+                      const TStepResolver& resolveStep, const std::vector<TClosingStep>& closingSteps)
+{
+    return RunInUpdateContext(connection, [&] {
         // The steps commit without waiting for the disk; before the run ends,
         // whatever it ends in, it waits once for all of them.
         SetLazyUpdateCommits(true);
@@ -185,20 +205,7 @@ bool RunUpdateVersion(const QString& targetVersion, const QString& currentVersio
         SetRunRange(currentVersion, targetVersion);
         for (const TClosingStep& closing : closingSteps)
             closing();
-    } catch (const Exception& e) {
-        failed = true;
-        error = e.message();
-    } catch (const std::exception& e) {
-        failed = true;
-        error = QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        failed = true;
-        error = QStringLiteral("Неизвестная ошибка при обновлении базы данных.");
-    }
-    DoneUpdateContext();
-    if (failed)
-        ShowUpdateError(error);
-    return !failed;
+    });
 }
 
 TUpdateStepSink SetUpdateStepSink(TUpdateStepSink sink)
@@ -234,7 +241,7 @@ TStepResolver ModuleStepResolver()
 
 const std::vector<TClosingStep>& DefaultClosingSteps()
 {
-    static const std::vector<TClosingStep> steps = {&FixJetZeroLength, &RefreshDocCategories, &ReloadPrintForms,
-                                                    &CreateProgramRelations};
+    static const std::vector<TClosingStep> steps = {&FixJetZeroLength, &RefreshDocCategories, &RefreshCatalogTexts,
+                                                    &ReloadPrintForms, &CreateProgramRelations};
     return steps;
 }

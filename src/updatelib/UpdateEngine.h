@@ -15,8 +15,14 @@ using TVersionStep = std::function<void()>;
 // Finds the step exported under a name ("UpdateVersion43", "UpdateVersion43_1");
 // an empty function when there is none.
 using TStepResolver = std::function<TVersionStep(const QString& exportName)>;
-// A closing step: runs after the loop, outside any transaction, on every run.
+// A closing step: runs after the loop, outside any transaction, on every run;
+// the closing refresh runs the same steps in one transaction (ClosingRefresh.h).
 using TClosingStep = std::function<void()>;
+
+// Runs body on the update context opened on the borrowed connection and
+// closes the context however body ends. Should body raise, the error's text
+// is shown in the error box and the result is false.
+bool RunInUpdateContext(const QSqlDatabase& connection, const std::function<void()>& body);
 
 // "UpdateVersion<major>", followed by "_<minor>" when minor is 1 or more.
 QString StepExportName(int major, int minor);

@@ -24,19 +24,20 @@ inline void PrintTo(const QString& text, std::ostream* os)
     *os << '"' << QString(text).replace(QLatin1Char('\r'), QStringLiteral("\\r")).toStdString() << '"';
 }
 
-// A fresh database (without the initial database's tables until initialDatabase()
-// makes them), the calling thread's DU on it, the stand-ins of the tables that the
-// checks after login read, a recording message service and a log file of its own.
-class SchemaCheckDatabaseTest : public DatabaseTest
+// The calling thread's DU on the test's database (Base a database fixture), a
+// recording message service and a log file of its own; prepareDatabase runs on
+// the database before the DU is made.
+template <class Base>
+class SchemaCheckSession : public Base
 {
 protected:
     void SetUp() override
     {
-        DatabaseTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
+        Base::SetUp();
+        if (this->IsSkipped() || this->HasFatalFailure())
             return;
-        Exec(fixture(QStringLiteral("login_checks_schema.sql")));
-        m_du = std::make_unique<TDU>(db());
+        prepareDatabase();
+        m_du = std::make_unique<TDU>(this->db());
         m_du->CreateDBObjects();
         DU = m_du.get();
         GetLogFile()->SetFileName(m_dir.file(QStringLiteral("zelt.log")));
@@ -51,8 +52,32 @@ protected:
         FreeThreadTransaction();
         DU = nullptr;
         m_du.reset();
-        DatabaseTest::TearDown();
+        Base::TearDown();
     }
+
+    virtual void prepareDatabase() {}
+
+    // What the program log holds so far.
+    QString logText() const
+    {
+        QFile file(m_dir.file(QStringLiteral("zelt.log")));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    TempDir m_dir;
+    RecordingMessageService m_messages;
+    std::unique_ptr<TDU> m_du;
+
+private:
+    IMessageService* m_previousService = nullptr;
+};
+
+// A fresh database (without the initial database's tables until initialDatabase()
+// makes them) with the stand-ins of the tables that the checks after login read.
+class SchemaCheckDatabaseTest : public SchemaCheckSession<DatabaseTest>
+{
+protected:
+    void prepareDatabase() override { Exec(fixture(QStringLiteral("login_checks_schema.sql"))); }
 
     static QString fixture(const QString& name)
     {
@@ -95,11 +120,4 @@ protected:
         for (int i = 0; i < times; ++i)
             m_messages.Answer(IDYES);
     }
-
-    TempDir m_dir;
-    RecordingMessageService m_messages;
-    std::unique_ptr<TDU> m_du;
-
-private:
-    IMessageService* m_previousService = nullptr;
 };

@@ -4,8 +4,8 @@
 //
 // The library is the file KESTRIN_LIBRARY_FILE_NAME in the program's own folder.
 // The program loads it with dlopen, looks up the exports below with dlsym, calls
-// KestrinSetHost (optional) and then UpdateVersion once, and unloads it with
-// dlclose: one UpdateVersion call per load.
+// KestrinSetHost (optional) and then UpdateVersion or KestrinRefreshResources
+// once, and unloads it with dlclose: one such call per load.
 //
 // The connection: the caller registers its open PostgreSQL connection in Qt's
 // connection registry (QSqlDatabase::addDatabase with the "QPSQL" driver) and
@@ -21,6 +21,9 @@
 // zero-terminated UTF-8.
 
 #define KESTRIN_LIBRARY_FILE_NAME "libKestrin.so"
+// The control variable (system id "SYS") in which the library keeps the digest
+// of the resources the database has taken (KestrinResourceDigest).
+#define KESTRIN_RESOURCE_DIGEST_VARIABLE "RESOURCES_DIGEST"
 
 extern "C" {
 
@@ -56,6 +59,28 @@ typedef void (*KestrinSetHostProc)(const KestrinHost* host);
 // shown in the error box. The stored version is that of the last committed step.
 typedef bool (*UpdateVersionProc)(const char16_t* targetVersion, const char16_t* currentVersion,
                                   const char* connectionName);
+
+// Export "KestrinResourceDigest": the digest of the library's resources, 64
+// lower-case hexadecimal digits (SHA-256) of everything the closing steps
+// write (the catalogs' statements, templates and category list queries, the
+// print forms, style sheets, DBF templates, schemas, help pages and control
+// templates) and of the revision of the step that makes the relations the
+// program needs. Zero-terminated ASCII, owned by the library, valid until it is
+// unloaded; empty when the resources cannot be read. Every UpdateVersion and
+// KestrinRefreshResources that succeeds keeps it in control as
+// SYS/KESTRIN_RESOURCE_DIGEST_VARIABLE.
+typedef const char* (*KestrinResourceDigestProc)();
+
+// Export "KestrinRefreshResources": the closing refresh of a database already at
+// the program's version whose kept digest differs from KestrinResourceDigest.
+// On the borrowed connection (as for UpdateVersion), in one transaction: the
+// closing steps run again, each writing a text only into a record that holds
+// none (NULL, empty, the marker of a text not written) or the text the program
+// stored there, never one a user changed, and saying in the protocol how many
+// it kept; the relations the program needs are made; the digest is kept.
+// True when all of it succeeded; false when it stopped on an error, which has
+// been shown in the error box, with nothing of it left in the database.
+typedef bool (*KestrinRefreshResourcesProc)(const char* connectionName);
 
 // Every version step is an export without arguments and result, named
 // "UpdateVersion<major>" or "UpdateVersion<major>_<minor>".

@@ -235,6 +235,8 @@ bool TBaseSchemaUpdater::ExecuteUpdate()
                 "«Вирел. Сделки с ценными бумагами» вместе со всеми вложенными папками. Добавлены новые разрешения на "
                 "действия и доступные категории документов. \r\nРекомендуется проверить разрешения всех "
                 "существующих пользователей."));
+    } else if (CompareVersions(target, FStoredVersion) == 0) {
+        RefreshResources();
     }
 
     if (!FScriptFile.isEmpty())
@@ -294,6 +296,51 @@ bool TBaseSchemaUpdater::RunUpdateLibrary()
     }
     // Other sessions keep out for a while after the library is gone.
     FEnvironment.Wait(5000);
+    return result;
+}
+
+QString TBaseSchemaUpdater::keptResourceDigest() const
+{
+    // Read without making the variable: only the library keeps it.
+    return GetParamValue(QStringLiteral("select VarValue from control where systemid = :P0 and varname = :P1"),
+                         {SystemId, QStringLiteral(KESTRIN_RESOURCE_DIGEST_VARIABLE)})
+        .toString();
+}
+
+bool TBaseSchemaUpdater::RefreshResources()
+{
+    const QString path = libraryPath(FEnvironment.UpdateLibraryFileName);
+    if (!QFileInfo(path).isFile())
+        return true;
+    std::unique_ptr<TLock> lock;
+    bool result = false;
+    {
+        TLoadedLibrary library(path);
+        if (!library.loaded())
+            return false;
+        const auto digestOf = reinterpret_cast<KestrinResourceDigestProc>(library.symbol("KestrinResourceDigest"));
+        const auto refresh = reinterpret_cast<KestrinRefreshResourcesProc>(library.symbol("KestrinRefreshResources"));
+        if (!digestOf || !refresh)
+            return false;
+        const QString digest = QString::fromLatin1(digestOf());
+        if (digest.isEmpty() || digest == keptResourceDigest())
+            return true;
+        if (!takeUpdateLock(lock, true))
+            return false;
+        // Another workstation may have refreshed the database meanwhile.
+        if (digest == keptResourceDigest())
+            return true;
+        const KestrinHost host{nullptr, &logProtocolLine, &showLibraryError, nullptr};
+        library.installHost(host);
+        const ScopedProgressWindow progress;
+        ShowProgressWindow(0, QStringLiteral("Обновление ресурсов программы в базе данных"));
+        const QByteArray connectionName = ThreadDU().prior().connectionName().toUtf8();
+        result = refresh(connectionName.constData());
+    }
+    // Other sessions keep out for a while after the library is gone, as after an update.
+    FEnvironment.Wait(5000);
+    if (!result)
+        LogMsg(QStringLiteral("Ресурсы программы в базе данных не обновлены; следующий запуск повторит обновление."));
     return result;
 }
 

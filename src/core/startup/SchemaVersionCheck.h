@@ -15,7 +15,10 @@ class TLock;
 // library, loaded from the program's folder, once the user agrees. Then an SQL
 // script file given on the command line is run, the pending order-format
 // switch-overs are offered and the fixed descriptor corrections applied
-// (FormatSwitchOver.h).
+// (FormatSwitchOver.h). A database already at that version takes the
+// resources of a newer build of the library (statements, templates, print
+// forms, schemas, help pages, the relations the program needs) through the
+// library's closing refresh.
 
 // The schema version this build of the program needs.
 QString RequiredSchemaVersion();
@@ -86,8 +89,8 @@ public:
 
     // The whole check: the initial database where control is missing, the settings,
     // then the update when the database is older than RequiredSchemaVersion() and
-    // the user agrees, the script file, the switch-over offers and the descriptor
-    // fixes; the program log's level is then ordinary. False when the user
+    // the user agrees (at that version, RefreshResources), the script file, the
+    // switch-over offers and the descriptor fixes; the program log's level is then ordinary. False when the user
     // declined the update or it failed (the user has been told why). A stored
     // version that is no version text raises EConvertError; statement errors raise.
     bool ExecuteUpdate();
@@ -101,6 +104,17 @@ public:
     // was refused, the library could not be loaded or lacks the export, or the
     // update failed.
     bool RunUpdateLibrary();
+    // At the program's version: when the update library's resource digest
+    // (KestrinResourceDigest) differs from the one kept in control (or none is
+    // kept), takes the update lock as RunUpdateLibrary does, runs the library's
+    // closing refresh (KestrinRefreshResources) with its lines in the update
+    // protocol, frees the library, waits 5000 ms and frees the lock. True when
+    // nothing was to do (the digests are equal, or there is no library) or the
+    // refresh succeeded; false when the library cannot be loaded or lacks the
+    // exports, the lock was refused or the refresh failed (its error box shown).
+    // Whatever the answer, the database stays usable at its version, and the
+    // next start tries again.
+    bool RefreshResources();
     // The same for the second update library: the lock is always taken; the
     // library gets the target's and the stored version's majors.
     bool RunKvbUpdateLibrary();
@@ -116,6 +130,7 @@ public:
 
 private:
     bool takeUpdateLock(std::unique_ptr<TLock>& lock, bool mayIgnore) const;
+    QString keptResourceDigest() const;
     void writeUpdateControlVars();
     QString libraryPath(const QString& fileName) const;
 

@@ -1,0 +1,119 @@
+// The closing step that brings the statement catalog's statements and the
+// template catalog's templates into the rows the version steps made for them,
+// where a row still holds no text (the marker of a text not written when the
+// step ran) or the program's own earlier text.
+#include "updatelib/ClosingSteps.h"
+
+#include "updatelib/ClosingRefresh.h"
+#include "updatelib/SchemaProbes.h"
+#include "updatelib/StoredTexts.h"
+#include "updatelib/UpdateContext.h"
+#include "updatelib/ZeltSSUtils.h"
+
+#include <QSet>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+// A text of a catalog and how the catalog writes it into its row.
+struct CatalogText
+{
+    QString key;
+    QString text;
+    std::function<void()> write;
+};
+
+// Writes each text whose row may take it; the rows are those the version
+// steps made, none is added. Counts what was written and what was kept.
+void refreshTexts(const QString& kind, const TRowTexts& rows, const std::vector<CatalogText>& texts, int& written,
+                  int& kept)
+{
+    TStoredTexts stored(kind);
+    for (const CatalogText& t : texts) {
+        const auto now = rows.constFind(t.key.toLower());
+        if (now == rows.cend())
+            continue;
+        const QString wanted = StoredTextDigest(t.text.toUtf8());
+        switch (stored.Fate(t.key, *now, wanted)) {
+        case TTextFate::Keep:
+            ++kept;
+            continue;
+        case TTextFate::Write:
+            t.write();
+            ++written;
+            break;
+        case TTextFate::Same:
+            break;
+        }
+        stored.Remember(t.key, wanted);
+    }
+    stored.Save();
+}
+
+// The written statements of the catalog, the first record of each key.
+std::vector<CatalogText> catalogStatements()
+{
+    std::vector<CatalogText> texts;
+    QSet<QString> seen;
+    const TXMLTable_sqls records = SQLStatements().SqlStatements().Table_sqls();
+    for (int i = 0; i < records.Count(); ++i) {
+        const TXMLTable_sql record = records.Item(i);
+        const QString id = record.Sql_id();
+        const QString text = record.Statement();
+        if (seen.contains(id.toLower()))
+            continue;
+        seen.insert(id.toLower());
+        if (text.isEmpty() || IsCatalogTextNotWritten(text))
+            continue;
+        texts.push_back({id, text, [id] { SQLStatements().UpdateDocSQL(id); }});
+    }
+    return texts;
+}
+
+// The written templates of the catalog, the first record of each name and version.
+std::vector<CatalogText> catalogTemplates()
+{
+    std::vector<CatalogText> texts;
+    QSet<QString> seen;
+    const TXMLIXmlTemplates records = XmlTemplates().Templates();
+    for (int i = 0; i < records.Count(); ++i) {
+        const TXMLIXmlTemplate record = records.Item(i);
+        const QString name = record.Template_name();
+        const int version = record.Template_version();
+        const QString key = QStringLiteral("%1:%2").arg(name).arg(version);
+        if (seen.contains(key.toLower()))
+            continue;
+        seen.insert(key.toLower());
+        if (IsCatalogTextNotWritten(record.RawTemplate()))
+            continue;
+        texts.push_back({key, record.Template(), [name, version] { XmlTemplates().UpdateTemplate(name, version); }});
+    }
+    return texts;
+}
+
+} // namespace
+
+void RefreshCatalogTexts()
+{
+    int written = 0;
+    int kept = 0;
+    if (TableExists(QStringLiteral("SQLs")))
+        refreshTexts(QStringLiteral("sqls.sql_str"),
+                     ReadRowTexts(QStringLiteral("SQLs"), QStringLiteral("SQL_ID"), QStringLiteral("convert_to(SQL_str, 'UTF8')")),
+                     catalogStatements(), written, kept);
+    if (TableExists(QStringLiteral("XML_Templates")))
+        refreshTexts(QStringLiteral("xml_templates.xml_template"),
+                     ReadRowTexts(QStringLiteral("XML_Templates"),
+                                  QStringLiteral("xml_template_name || ':' || xml_template_version"),
+                                  QStringLiteral("convert_to(xml_template, 'UTF8')")),
+                     catalogTemplates(), written, kept);
+    if (written > 0)
+        LogLine(QStringLiteral("Записано запросов и шаблонов выгрузки, текст которых написан после создания их записей: %1.")
+                    .arg(written));
+    // An update run leaves the texts its steps wrote of their own as they are,
+    // and says nothing of them.
+    if (InClosingRefresh())
+        LogKeptTexts(QStringLiteral("Запросов и шаблонов выгрузки"), kept);
+}
