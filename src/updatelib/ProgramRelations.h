@@ -9,3 +9,8 @@
 // nothing. A run that stops below the version the views are written for
 // leaves them to the run that reaches it.
 void CreateProgramRelations();
+
+// Raised whenever what CreateProgramRelations makes changes, so that the
+// resources' digest changes and databases already at the program's version
+// take the new relations at their next start.
+constexpr int kProgramRelationsRevision = 1;

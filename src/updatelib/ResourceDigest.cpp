@@ -2,17 +2,13 @@
 
 #include "core/startup/KestrinApi.h"
 #include "updatelib/ClosingSteps.h"
+#include "updatelib/ProgramRelations.h"
 #include "updatelib/SqlNames.h"
 #include "updatelib/UpdateContext.h"
 
 #include <QCryptographicHash>
 
 namespace {
-
-// The revision of the relations step (CreateProgramRelations): raise it with
-// every change to what that step makes, so that the databases already at the
-// program's version make it too.
-constexpr int kProgramRelationsRevision = 1;
 
 void addResource(QCryptographicHash& hash, const QString& name)
 {

@@ -3,6 +3,8 @@
 // files of an order's report-engine print form.
 #include "documents/manager/DocManager.h"
 
+#include "documents/lookups/StoredTexts.h"
+
 #include "core/Exceptions.h"
 #include "core/data/DBLib.h"
 #include "core/data/KvbTable.h"
@@ -250,7 +252,7 @@ void TDocManager::WriteReportDBFs(int DocID, const QString& Folder)
 {
     // The descriptor table's name comes from the program's own table of kinds.
     const std::unique_ptr<TKVBQuery> statements = OpenParamQuery(
-        QStringLiteral("select s.sql_str, s.description as file_name from %1 o "
+        QStringLiteral("select s.sql_id, s.sql_str, s.description as file_name from %1 o "
                        "join sql_descriptors sd on o.order_desc_id = sd.order_desc_id "
                        "join sqls s on sd.sql_id = s.sql_id where o.doc_id = :P0 and sd.sql_type = 'RPT' order by sd.num")
             .arg(GetDocDescriptorTable(DocID)),
@@ -259,7 +261,9 @@ void TDocManager::WriteReportDBFs(int DocID, const QString& Folder)
     const QVariantList withSigner = {QuoteEscape(SettingText("SIGNER_FIO")), QuoteEscape(SettingText("SIGNER_POS")), DocID};
     bool first = true;
     for (statements->First(); !statements->Eof(); statements->Next()) {
-        const QString text = statements->FBNS(QStringLiteral("sql_str"));
+        const QString text = CheckStoredTextWritten({TStoredTextKind::Statement, statements->FBNS(QStringLiteral("sql_id"))},
+                                                    statements->FieldByName(QStringLiteral("sql_str")).Value())
+                                 .toString();
         const bool signer = first
                             || (text.contains(QLatin1String("SIGN_FIO"), Qt::CaseInsensitive)
                                 && text.contains(QLatin1String("SIGN_POS"), Qt::CaseInsensitive));

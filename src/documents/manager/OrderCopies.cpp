@@ -5,6 +5,7 @@
 #include "core/data/KvbTable.h"
 #include "core/text/MiscUtil.h"
 #include "documents/lookups/DocFormatLookups.h"
+#include "documents/lookups/StoredTexts.h"
 #include "documents/manager/NewDocExpiry.h"
 #include "documents/manager/OrderDetailCopies.h"
 #include "documents/manager/TranzitVersions.h"
@@ -39,12 +40,16 @@ void RunCopyStatements(int source, int target, int orderDescId)
     QList<TStatement> statements;
     {
         const std::unique_ptr<TKVBQuery> rows = OpenParamQuery(
-            QStringLiteral("select sqls.sql_str, od.body_table from sqls, sql_descriptors sd, order_descriptors od "
+            QStringLiteral("select sqls.sql_id, sqls.sql_str, od.body_table from sqls, sql_descriptors sd, order_descriptors od "
                            "where od.order_desc_id = :P0 and sd.order_desc_id = od.order_desc_id "
                            "and sd.sql_type = 'CPY' and sd.sql_id = sqls.sql_id order by sd.num"),
             {orderDescId}, {ftInteger});
+        // Every copy statement is checked before the first of them runs.
         for (rows->First(); !rows->Eof(); rows->Next())
-            statements << TStatement{rows->FBNS(QStringLiteral("sql_str")), rows->FBNS(QStringLiteral("body_table"))};
+            statements << TStatement{CheckStoredTextWritten({TStoredTextKind::Statement, rows->FBNS(QStringLiteral("sql_id"))},
+                                                            rows->FieldByName(QStringLiteral("sql_str")).Value())
+                                         .toString(),
+                                     rows->FBNS(QStringLiteral("body_table"))};
     }
     bool first = true;
     for (const TStatement& statement : statements) {
