@@ -223,6 +223,11 @@ TEST_F(DocManagerSteps, ProcessingDoneRunsTheRemainingSteps)
     EXPECT_EQ(ErrorOf([&] { manager.ProcessingDone(own); }), kAnotherCheck);
     EXPECT_EQ(manager.LastError(), kAnotherCheck);
     EXPECT_EQ(Status(own), QStringLiteral("CHECK"));
+
+    // A signed document of a kind that is never signed is refused, not passed over.
+    const int report = AddDocument(QStringLiteral("REPORT"), QStringLiteral("SIGN"));
+    EXPECT_EQ(ErrorOf([&] { manager.ProcessingDone(report); }), kNotApplicable);
+    EXPECT_EQ(Status(report), QStringLiteral("SIGN"));
 }
 
 TEST_F(DocManagerSteps, RetrieveWithdrawsTransitAndRepositorySigningWithTheStatus)

@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QDate>
 #include <QFile>
+#include <QLabel>
 #include <QApplication>
 #include <QTest>
 
@@ -122,6 +123,33 @@ protected:
         return m_folder->dir().write(name, bytes);
     }
 
+    int LastDocId() { return Scalar(QStringLiteral("select coalesce(max(doc_id), 0) from documents")).toInt(); }
+
+    // Loads the order file through the main window and makes the new order the
+    // list's current document in its category; its id.
+    static int LoadAndSelect(TfrmMain& window, ProgramWalk& walk, const QString& file, int categoryId)
+    {
+        walk.dialogs.openFiles = {file};
+        Trigger(window, "acLoadFromFile");
+        const int loaded = walk.LastDocId();
+        TfrmMainView* view = window.ActiveListView();
+        if (!view)
+            return 0;
+        view->SetPosition(loaded, categoryId);
+        QTest::qWait(400); // the cursor rests: the document becomes current
+        return view->CurrentDocID() == loaded ? loaded : 0;
+    }
+
+    // The statements the program's main connection sent, as its log traces them.
+    QStringList TracedStatements() const
+    {
+        QStringList statements;
+        for (const QString& line : m_folder->logTexts())
+            if (line.startsWith(QLatin1Char('|')))
+                statements << line;
+        return statements;
+    }
+
     RecordingMessageService messages;
     ScriptedFileDialogs dialogs;
     std::unique_ptr<dmtest::ProgramFolder> m_folder;
@@ -192,6 +220,93 @@ TEST_F(ProgramWalk, LoadingAReportArchiveReceivesItAsAPackage)
     EXPECT_TRUE(MessageTexts().first().startsWith(QStringLiteral("Обработка входящих документов завершена")));
     EXPECT_TRUE(MessageTexts().first().contains(QStringLiteral("Файл - notes.txt\r\n[Ошибка] Неизвестный документ")))
         << MessageTexts().first().toStdString();
+}
+
+// The preview pane on an order whose pages cannot be shown says why inside
+// the pane, once: the refresh timer asks nothing again while the document stays.
+TEST_F(ProgramWalk, ThePreviewPaneShowsItsReasonOnceInsideThePane)
+{
+    const QString file = Write(QStringLiteral("order63.xml"), Order63(QStringLiteral("W-63-2")));
+    QString reason;
+    Walk([&](TfrmMain& window) {
+        ASSERT_GT(LoadAndSelect(window, *this, file, CategoryOf63(db())), 0);
+        Trigger(window, "acViewPreview");
+        QTest::qWait(700);
+        window.ActiveListView()->RefreshDocSt();
+        window.ActiveListView()->RefreshDocSt();
+        if (auto* label = window.ActiveListView()->findChild<QLabel*>(QStringLiteral("lbPreviewRefusal")))
+            reason = label->text();
+    });
+    EXPECT_TRUE(reason.contains(QStringLiteral("не подключен к программе"))) << reason.toStdString();
+    EXPECT_TRUE(MessageTexts().isEmpty()) << MessageTexts().join(QLatin1Char('/')).toStdString();
+}
+
+// "Закончить обработку" on a signed order either finishes it or says why.
+TEST_F(ProgramWalk, FinishingASignedOrderWorksOrSaysWhy)
+{
+    const QString file = Write(QStringLiteral("order63.xml"), Order63(QStringLiteral("W-63-3")));
+    int doc = 0;
+    Walk([&](TfrmMain& window) {
+        doc = LoadAndSelect(window, *this, file, CategoryOf63(db()));
+        ASSERT_GT(doc, 0);
+        Exec(QStringLiteral("update documents set doc_status = 'SIGN' where doc_id = %1").arg(doc));
+        // The cursor rests on it again: its commands follow its new status.
+        window.ActiveListView()->RefreshDocSt();
+        Trigger(window, "acProcessingDone");
+    });
+    const QString status = Scalar(QStringLiteral("select doc_status from documents where doc_id = %1").arg(doc)).toString();
+    if (status == QLatin1String("SIGN")) {
+        ASSERT_EQ(MessageTexts().size(), 1) << "unchanged, so a box must say why";
+        EXPECT_TRUE(MessageTexts().first().contains(QStringLiteral("W-63-3"))) << MessageTexts().first().toStdString();
+        EXPECT_TRUE(MessageTexts().first().contains(QStringLiteral("не подключено к программе")))
+            << MessageTexts().first().toStdString();
+    } else {
+        EXPECT_TRUE(MessageTexts().isEmpty()) << MessageTexts().join(QLatin1Char('/')).toStdString();
+    }
+}
+
+// "Создать по образцу" where no edit window can open leaves no new document
+// and gives the number back.
+TEST_F(ProgramWalk, ACopyWhoseWindowCannotOpenLeavesNothing)
+{
+    const QString file = Write(QStringLiteral("order63.xml"), Order63(QStringLiteral("W-63-4")));
+    int loaded = 0;
+    int afterLoad = 0;
+    QString counter;
+    Walk([&](TfrmMain& window) {
+        loaded = LoadAndSelect(window, *this, file, CategoryOf63(db()));
+        ASSERT_GT(loaded, 0);
+        afterLoad = Scalar(QStringLiteral("select count(*) from documents")).toInt();
+        counter = Column(QStringLiteral("select counter_id || '=' || counter_value from s_counters order by 1"));
+        Trigger(window, "acCopyToNewDoc");
+    });
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from documents")).toInt(), afterLoad);
+    EXPECT_EQ(Column(QStringLiteral("select counter_id || '=' || counter_value from s_counters order by 1")).toStdString(),
+              counter.toStdString());
+    ASSERT_EQ(MessageTexts().size(), 1) << MessageTexts().join(QLatin1Char('/')).toStdString();
+    EXPECT_TRUE(MessageTexts().first().contains(QStringLiteral("не подключено к программе"))) << MessageTexts().first().toStdString();
+}
+
+// Выгрузить of an order whose statement is not written names the statement,
+// and the statement's marker never reaches the server.
+TEST_F(ProgramWalk, SavingADocumentWhoseStatementIsNotWrittenNamesItAndSendsNothing)
+{
+    // A database made before the order's statement was written keeps its marker.
+    Exec(QStringLiteral("update sqls set sql_str = '@NOT_WRITTEN_YET@' where sql_id = 'xml63_1'"));
+    const QString file = Write(QStringLiteral("order63.xml"), Order63(QStringLiteral("W-63-5")));
+    dialogs.saveName = m_folder->dir().file(QStringLiteral("out/order63.xml"));
+    Walk([&](TfrmMain& window) {
+        ASSERT_GT(LoadAndSelect(window, *this, file, CategoryOf63(db())), 0);
+        Trigger(window, "acSaveToFile");
+    });
+    ASSERT_EQ(MessageTexts().size(), 1) << MessageTexts().join(QLatin1Char('/')).toStdString();
+    EXPECT_TRUE(MessageTexts().first().contains(QStringLiteral("Текст «xml63_1» (запрос в sqls) в этой сборке ещё не написан")))
+        << MessageTexts().first().toStdString();
+    const QStringList statements = TracedStatements();
+    EXPECT_FALSE(statements.isEmpty()) << "the log traces the main connection's statements";
+    for (const QString& statement : statements)
+        EXPECT_FALSE(statement.contains(QLatin1Char('@'))) << statement.toStdString();
+    EXPECT_FALSE(QFile::exists(dialogs.saveName));
 }
 
 } // namespace

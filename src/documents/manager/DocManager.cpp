@@ -280,8 +280,10 @@ bool TDocManager::ProcessingDone(int DocID)
             throw Exception(LastError());
         if ((status == TDocStatus::dsEdit || status == TDocStatus::dsCheck) && !DoneChecking(DocID))
             throw Exception(LastError());
-        if (status == TDocStatus::dsEdit || status == TDocStatus::dsCheck || status == TDocStatus::dsSign)
-            Signing(DocID);
+        // A kind that cannot be signed is a failure of the step, not a silent success.
+        if ((status == TDocStatus::dsEdit || status == TDocStatus::dsCheck || status == TDocStatus::dsSign)
+            && !Signing(DocID))
+            throw Exception(LastError().isEmpty() ? Text(kNotApplicableText) : LastError());
         return true;
     } catch (const Exception& e) {
         SetLastError(e.message());
