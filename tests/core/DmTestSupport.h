@@ -58,6 +58,20 @@ inline void LoadSessionTables(const QSqlDatabase& db)
     }
 }
 
+// The data-link file's connection string naming a database of the test server;
+// integrated: the operating-system login (the test server's role named), else a
+// login by name and password.
+inline QString ConnectionString(const TestServer& server, const QString& database, bool integrated)
+{
+    QString s = QStringLiteral("Provider=PostgreSQL;Data Source=%1;Port=%2;Initial Catalog=%3")
+                    .arg(server.host)
+                    .arg(server.port)
+                    .arg(database);
+    if (integrated)
+        s += QStringLiteral(";User ID=%1;Integrated Security=SSPI").arg(server.user);
+    return s;
+}
+
 // The program's folder: a stand-in executable "zelt" whose profile, documents and
 // temporary folders lie in the same temporary folder.
 class ProgramFolder
@@ -214,18 +228,8 @@ protected:
         DatabaseTest::TearDown();
     }
 
-    // The connection string of the test database; integrated: the operating-system
-    // login (the test server's role named), else a login by name and password.
-    QString connectionString(bool integrated)
-    {
-        QString s = QStringLiteral("Provider=PostgreSQL;Data Source=%1;Port=%2;Initial Catalog=%3")
-                        .arg(server().host)
-                        .arg(server().port)
-                        .arg(database().name());
-        if (integrated)
-            s += QStringLiteral(";User ID=%1;Integrated Security=SSPI").arg(server().user);
-        return s;
-    }
+    // The connection string of the test database (see dmtest::ConnectionString).
+    QString connectionString(bool integrated) { return dmtest::ConnectionString(server(), database().name(), integrated); }
 
     // An active user of the given code; its user_id.
     int AddUser(const QString& code, const QString& status = QStringLiteral("A"),

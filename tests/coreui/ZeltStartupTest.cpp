@@ -125,11 +125,7 @@ protected:
         dmtest::RunInitialScript(db(), QStringLiteral("020_users.sql"));
         dmtest::LoadSessionTables(db());
         m_folder = std::make_unique<dmtest::ProgramFolder>();
-        m_folder->writeUdl(QStringLiteral("Provider=PostgreSQL;Data Source=%1;Port=%2;Initial Catalog=%3;User ID=%4;"
-                                          "Integrated Security=SSPI")
-                               .arg(server().host)
-                               .arg(server().port)
-                               .arg(database().name(), server().user));
+        m_folder->writeUdl(dmtest::ConnectionString(server(), database().name(), true));
     }
     void TearDown() override
     {

@@ -54,11 +54,7 @@ protected:
             return;
         InstallProgram();
         m_folder = std::make_unique<dmtest::ProgramFolder>();
-        m_folder->writeUdl(QStringLiteral("Provider=PostgreSQL;Data Source=%1;Port=%2;Initial Catalog=%3;User ID=%4;"
-                                          "Integrated Security=SSPI")
-                               .arg(server().host)
-                               .arg(server().port)
-                               .arg(database().name(), server().user));
+        m_folder->writeUdl(dmtest::ConnectionString(server(), database().name(), true));
         // The operating-system user works here as an administrator.
         Exec(QStringLiteral("insert into s_users (user_code, user_name, user_status) values (lower('%1'), '%1', 'A');"
                             "insert into s_group_members (user_id, group_id) select u.user_id, g.group_id from s_users u, "
