@@ -136,6 +136,22 @@ protected:
         return view->CurrentDocID() == loaded ? loaded : 0;
     }
 
+    // The server's own log (the private cluster writes it beside its data
+    // folder), and what it holds after the offset.
+    QString ServerLogFile()
+    {
+        return Scalar(QStringLiteral("select current_setting('data_directory') || '/../server.log'")).toString();
+    }
+    qint64 ServerLogSize() { return Scalar(QStringLiteral("select size from pg_stat_file('%1')").arg(ServerLogFile())).toLongLong(); }
+    QString ServerLogSince(qint64 offset)
+    {
+        return Scalar(QStringLiteral("select pg_read_file('%1', %2, %3)")
+                          .arg(ServerLogFile())
+                          .arg(offset)
+                          .arg(ServerLogSize() - offset))
+            .toString();
+    }
+
     // The statements the program's main connection sent, as its log traces them.
     QStringList TracedStatements() const
     {
@@ -291,6 +307,9 @@ TEST_F(ProgramWalk, SavingADocumentWhoseStatementIsNotWrittenNamesItAndSendsNoth
     Exec(QStringLiteral("update sqls set sql_str = '@NOT_WRITTEN_YET@' where sql_id = 'xml63_1'"));
     const QString file = Write(QStringLiteral("order63.xml"), Order63(QStringLiteral("W-63-5")));
     dialogs.saveName = m_folder->dir().file(QStringLiteral("out/order63.xml"));
+    // The program's sessions, opened from now on, have the server log every statement.
+    Exec(QStringLiteral("alter database %1 set log_statement = 'all'").arg(database().name()));
+    const qint64 logStart = ServerLogSize();
     Walk([&](TfrmMain& window) {
         ASSERT_GT(LoadAndSelect(window, *this, file, CategoryOf63(db())), 0);
         Trigger(window, "acSaveToFile");
@@ -298,6 +317,9 @@ TEST_F(ProgramWalk, SavingADocumentWhoseStatementIsNotWrittenNamesItAndSendsNoth
     ASSERT_EQ(MessageTexts().size(), 1) << MessageTexts().join(QLatin1Char('/')).toStdString();
     EXPECT_TRUE(MessageTexts().first().contains(QStringLiteral("Текст «xml63_1» (запрос в sqls) в этой сборке ещё не написан")))
         << MessageTexts().first().toStdString();
+    const QString serverLog = ServerLogSince(logStart);
+    EXPECT_TRUE(serverLog.contains(QStringLiteral("sql_descriptors"))) << "the server logged the program's statements";
+    EXPECT_FALSE(serverLog.contains(QStringLiteral("@NOT_WRITTEN_YET@")));
     const QStringList statements = TracedStatements();
     EXPECT_FALSE(statements.isEmpty()) << "the log traces the main connection's statements";
     for (const QString& statement : statements)
