@@ -114,7 +114,11 @@ int commandPse(const Options& options)
         cert = readCertificate(required(options, QStringLiteral("cert")));
         key = readKey(required(options, QStringLiteral("key")));
     }
-    pse.add(std::move(cert), std::move(key), options.value(QStringLiteral("alias")).toStdString());
+    // A key password keeps the key encrypted in the store; the workstation asks
+    // for it when the key is first used and hands it over in its ANSI form.
+    const QByteArray keyPassword = UnicodeToAnsi(options.value(QStringLiteral("key-password")));
+    pse.add(std::move(cert), std::move(key), options.value(QStringLiteral("alias")).toStdString(),
+            keyPassword.toStdString());
     pse.save(path);
     return 0;
 }

@@ -6,7 +6,9 @@
 // writes what went wrong to the standard error.
 //
 //   pse <file> (--cert <file> --key <file> | --p12 <file> [--password <text>]) [--alias <name>]
-//       adds a private key and its certificate to a personal store (created, mode 0600)
+//       [--key-password <text>]
+//       adds a private key and its certificate to a personal store (created, mode 0600);
+//       with a key password the key is kept encrypted under it
 //   store <file> [--cert <file>]... [--crl <file>]...
 //       adds certificates and revocation lists to a local store (created when missing)
 //   profile --kind legacy|rovuriro|microsoft --name <name> --pse <file> --store <file>

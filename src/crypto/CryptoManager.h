@@ -109,11 +109,15 @@ public:
 
     // Signs the file: detached into its signature file without the dialog;
     // with it, the user picks the file, attached unless "Подпись в отдельном
-    // файле" is ticked.
+    // файле" is ticked, and is told where the signature went. A key the
+    // personal store keeps under a password is opened with the password the
+    // user gives (ICryptoWindows::AskKeyPassword), once per session; without
+    // the dialog a cancelled password raises EAbort.
     void SignFile(const QString& FileName, bool ShowDialog);
     // Checks the file's signatures (attached, or detached when its signature
     // file exists; the user picks with the dialog). True when signed and every
-    // signature is valid; with the dialog the user is told each signer.
+    // signature is valid; with the dialog the user is told each signer and,
+    // for a signature that is not valid, why (or why it could not be checked).
     bool CheckFileSign(const QString& FileName, bool ShowDialog);
     // The signatures of the file (AttachedSign: inside it; else in its
     // signature file), the revocation lists refreshed first in mode
@@ -127,7 +131,8 @@ public:
     // The same for the signed SOAP transport: the signature in a detached
     // signature file over the data, through temporary files of the call's own.
     bool CheckStringSign(const QByteArray& str, const QByteArray& sgn);
-    // The detached signature of the bytes into Stream (replacing its content).
+    // The detached signature of the bytes into Stream (replacing its content);
+    // a cancelled key password raises EAbort.
     void SignStringToStream(const QByteArray& Value, QByteArray& Stream);
     // Joins a file and its signature (the file's signature file when empty)
     // into DestFileName, or into the file itself when empty.
@@ -150,7 +155,7 @@ public:
     void EncryptFileForKVB(const QString& FileName);
     // Decrypts a file into a ".zip" the user names.
     void DecryptFile(const QString& FileName, bool ShowDialog);
-    // Decrypts with any of the open sessions.
+    // Decrypts with any of the open sessions; a cancelled key password raises EAbort.
     void DecryptFileEx(const QString& InFileName, const QString& OutFileName);
     // The file's hash as upper-case hexadecimal, two digits per byte.
     QString GetFileHashStr(const QString& FileName);
@@ -202,7 +207,14 @@ private:
     // user is told it is not. Failures are warnings.
     void MoveSignatureOfChosenFile(const std::function<bool(const QString&)>& isSigned,
                                    const std::function<void(const QString&)>& move);
+    // GetFileSignChecks; false when the revocation lists could not be refreshed.
+    bool ReadFileSignChecks(const QString& FileName, TSignCheckArray& SignChecks, bool AttachedSign);
     void FillSignChecks(TSignCheckArray& SignChecks) const;
+    // Runs an operation of the own key. When the personal store keeps the key
+    // under a password this session has not been given, the user is asked for
+    // it (again after a wrong one) and the operation runs once more; false when
+    // the user cancelled.
+    bool WithOwnKey(const std::function<void()>& operation);
     QString TempFolder() const;
 
     // key lists and the depository's certificates

@@ -30,6 +30,14 @@ const QString kSaveZipFilter = QStringLiteral("ZIP файлы (*.zip)|*.zip|Вс
 const QString kNotSigned = QStringLiteral("Файл «%1» не подписан.");
 const QString kEncryptError = QStringLiteral("Ошибка при шифровании файла.\r");
 const QString kDecryptError = QStringLiteral("Ошибка при расшифровке файла.\r");
+const QString kNotChecked =
+    QStringLiteral("Подписи файла «%1» не проверены: списки отозванных сертификатов не удалось обновить.");
+const QString kSignedAttached = QStringLiteral("Файл «%1» подписан.\rПодпись добавлена в сам файл.");
+const QString kSignedDetached = QStringLiteral("Файл «%1» подписан.\rПодпись записана в отдельный файл «%2».");
+const QString kSignedBeside = QStringLiteral("Файл «%1» подписан.\rПодпись добавлена к подписям в файле «%2».");
+const QString kKeyPasswordPrompt = QStringLiteral("Введите пароль закрытого ключа\r«%1»");
+const QString kWrongKeyPassword = QStringLiteral("Неверный пароль закрытого ключа.\r");
+const QString kNoKeyPassword = QStringLiteral("Пароль закрытого ключа не введён");
 const QString kCertificateHint = QStringLiteral(
     "Для получения сертификатов отправьте \"Запрос сертификатов\" из справочника \"Участники транзита\"");
 
@@ -164,6 +172,34 @@ bool TCryptoManager::ChooseFileUnlessGiven(bool ShowDialog, const QString& Filte
     return true;
 }
 
+bool TCryptoManager::WithOwnKey(const std::function<void()>& operation)
+{
+    try {
+        operation();
+        return true;
+    } catch (const ERovuriroError& e) {
+        if (e.ErrorCode() != VCERT_E_KEY_LOCKED)
+            throw;
+    }
+    const QString prompt = kKeyPasswordPrompt.arg(FVcertWrapper->OwnSubject());
+    QString asked = prompt;
+    for (;;) {
+        QString password;
+        if (!CryptoWindows().AskKeyPassword(asked, password))
+            return false;
+        try {
+            FVcertWrapper->UnlockOwnKey(password);
+            break;
+        } catch (const ERovuriroError& e) {
+            if (e.ErrorCode() != VCERT_E_WRONG_KEY_PASSWORD)
+                throw;
+            asked = kWrongKeyPassword + prompt;
+        }
+    }
+    operation();
+    return true;
+}
+
 void TCryptoManager::SignFile(const QString& FileName, bool ShowDialog)
 {
     TCryptoFacadeLock lock(FMutex);
@@ -181,17 +217,31 @@ void TCryptoManager::SignFile(const QString& FileName, bool ShowDialog)
         file = FOD.FileName;
         attached = !FOD.AdditionalCheckValue;
     }
+    const QString signFile = DetachedSignFile(file);
+    const bool added = !attached && QFileInfo::exists(signFile);
     try {
-        if (attached)
-            FVcertWrapper->SignFileAttached(file);
-        else
-            FVcertWrapper->SignFile(file, true, DetachedSignFile(file), false, false);
+        const bool signedNow = WithOwnKey([&] {
+            if (attached)
+                FVcertWrapper->SignFileAttached(file);
+            else
+                FVcertWrapper->SignFile(file, true, signFile, false, false);
+        });
+        if (!signedNow) {
+            if (!ShowDialog)
+                throw EAbort(kNoKeyPassword);
+            return;
+        }
     } catch (const ERovuriroError& e) {
         const QString prefix = QStringLiteral("Ошибка подписания файла «") + file + QStringLiteral("»\r");
         if (!ShowDialog)
             RaisePrefixed(e, prefix);
         LogMsgWarning(prefix + e.message());
+        return;
     }
+    // The user is told where the signature went: into the file itself, or into
+    // the signature file beside it, made or added to.
+    if (ShowDialog)
+        LogMsgInfo(attached ? kSignedAttached.arg(file) : (added ? kSignedBeside : kSignedDetached).arg(file, signFile));
 }
 
 bool TCryptoManager::CheckFileSign(const QString& FileName, bool ShowDialog)
@@ -223,9 +273,15 @@ bool TCryptoManager::CheckFileSign(const QString& FileName, bool ShowDialog)
             return false;
         }
         TSignCheckArray checks;
-        GetFileSignChecks(file, checks, attached);
-        if (ShowDialog)
-            LogMsgInfo(SignCheckReport(checks, TSignReportStyle::File));
+        const bool refreshed = ReadFileSignChecks(file, checks, attached);
+        if (ShowDialog) {
+            if (!refreshed)
+                LogMsgWarning(kNotChecked.arg(file));
+            else if (checks.empty())
+                LogMsgWarning(kNotSigned.arg(file));
+            else
+                LogMsgInfo(SignCheckReport(checks, TSignReportStyle::File));
+        }
         return AllSignaturesValid(checks);
     } catch (const std::exception& e) {
         if (!ShowDialog)
@@ -237,17 +293,23 @@ bool TCryptoManager::CheckFileSign(const QString& FileName, bool ShowDialog)
 
 void TCryptoManager::GetFileSignChecks(const QString& FileName, TSignCheckArray& SignChecks, bool AttachedSign)
 {
+    ReadFileSignChecks(FileName, SignChecks, AttachedSign);
+}
+
+bool TCryptoManager::ReadFileSignChecks(const QString& FileName, TSignCheckArray& SignChecks, bool AttachedSign)
+{
     TCryptoFacadeLock lock(FMutex);
     // A check that cannot see the current revocation lists checks nothing.
     if (FCrlUpdateMode == umOnEverySignCheck && !UpdateCrl(true)) {
         SignChecks.clear();
-        return;
+        return false;
     }
     if (AttachedSign)
         FVcertWrapper->CheckFileSignAttached(FileName);
     else
         FVcertWrapper->CheckFileSign(FileName, DetachedSignFile(FileName));
     FillSignChecks(SignChecks);
+    return true;
 }
 
 void TCryptoManager::FillSignChecks(TSignCheckArray& SignChecks) const
@@ -258,6 +320,8 @@ void TCryptoManager::FillSignChecks(TSignCheckArray& SignChecks) const
         const TRovuriroSignature* signature = FVcertWrapper->LastVerifyResult(i);
         TSignCheck& check = SignChecks[size_t(i)];
         check.Status = signature->Status();
+        if (check.Status != 0)
+            check.StatusText = signature->StatusStr();
         check.SignTime = signature->SignTime();
         check.Number = i;
         if (const TRovuriroCertificate* cert = signature->Certificate()) {
@@ -312,7 +376,8 @@ void TCryptoManager::SignStringToStream(const QByteArray& Value, QByteArray& Str
     TCryptoFacadeLock lock(FMutex);
     const TStringFiles files(TempFolder());
     TStringFiles::Write(files.Data(), Value);
-    FVcertWrapper->SignFile(files.Data(), false, files.Sign(), false, false);
+    if (!WithOwnKey([&] { FVcertWrapper->SignFile(files.Data(), false, files.Sign(), false, false); }))
+        throw EAbort(kNoKeyPassword);
     QFile sign(files.Sign());
     if (!sign.open(QIODevice::ReadOnly))
         throw Exception(QStringLiteral("Не удалось прочитать файл подписи «%1»").arg(files.Sign()));
@@ -431,7 +496,7 @@ void TCryptoManager::DecryptFile(const QString& FileName, bool ShowDialog)
             return;
         if (!encrypted.isWritable() && encrypted.exists())
             QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::WriteOwner);
-        FVcertWrapper->CheckVCert(FVcertWrapper->DecryptFile(file, save.FileName));
+        WithOwnKey([&] { FVcertWrapper->CheckVCert(FVcertWrapper->DecryptFile(file, save.FileName)); });
     } catch (const std::exception&) {
         WarnOrRaise(ShowDialog, kDecryptError);
     }
@@ -440,7 +505,8 @@ void TCryptoManager::DecryptFile(const QString& FileName, bool ShowDialog)
 void TCryptoManager::DecryptFileEx(const QString& InFileName, const QString& OutFileName)
 {
     TCryptoFacadeLock lock(FMutex);
-    FVcertWrapper->ContainerDecryptFile(InFileName, OutFileName);
+    if (!WithOwnKey([&] { FVcertWrapper->ContainerDecryptFile(InFileName, OutFileName); }))
+        throw EAbort(kNoKeyPassword);
 }
 
 QByteArray TCryptoManager::GetMemHash(const QByteArray& Data)

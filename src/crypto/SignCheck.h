@@ -16,6 +16,9 @@ struct TSignCheck
     QString SignerName;
     // The provider's verification status: 0 valid, anything else invalid.
     quint32 Status = 0;
+    // The provider's text for a status other than 0: why the signature is not
+    // valid, or why it could not be checked.
+    QString StatusText;
     // The signature's index among those of the data, from 0.
     int Number = 0;
     // The signing time on the workstation's clock (local time).
@@ -34,6 +37,13 @@ inline constexpr char16_t kNoSignerData[] = u"<Нет данных>";
 // without a checked signature never counts as signed.
 bool AllSignaturesValid(const TSignCheckArray& SignChecks);
 
+// What a check says of one signature: valid; invalid (the data was changed,
+// the signer's certificate is revoked or out of its period); or not checked,
+// because the workstation lacks what a check needs (the signer's certificate,
+// a trusted chain to it, its issuer's current revocation list).
+enum class TSignVerdict { Valid, Invalid, NotChecked };
+TSignVerdict SignVerdict(quint32 Status);
+
 // How a check report numbers and dates its lines.
 enum class TSignReportStyle {
     File,   // by each entry's Number (from 0), the universal time followed by " GMT"
@@ -41,6 +51,7 @@ enum class TSignReportStyle {
 };
 
 // The report of a check: for every entry "\r<n>. <Subject> - <SignerName>\rДата
-// <time>\r" and "Подпись верна" or "Подпись неверна", the lines joined with
-// "\r" and the whole trimmed.
+// <time>\r" and "Подпись верна", or "Подпись неверна" or "Подпись не
+// проверена" followed by "\rПричина: " and the status's text, the lines joined
+// with "\r" and the whole trimmed.
 QString SignCheckReport(const TSignCheckArray& SignChecks, TSignReportStyle Style);

@@ -309,6 +309,10 @@ enum : uint32_t {
     VCERT_E_SERVER_UNREACHABLE = 0xE0700050,
     VCERT_E_WRONG_PASSWORD = 0xE0700051,
     VCERT_E_NOT_AUTHORIZED = 0xE0700052,
+    // The own key is kept under a password that this session has not been given
+    // (VCERT_Authorize opens it), and the password given does not open it.
+    VCERT_E_KEY_LOCKED = 0xE0700053,
+    VCERT_E_WRONG_KEY_PASSWORD = 0xE0700054,
     VCERT_E_CRL_FETCH_FAILED = 0xE0700060,
     VCERT_E_CRL_INVALID = 0xE0700061,
     VCERT_E_LDAP = 0xE0700063,

@@ -116,6 +116,11 @@ public:
                   bool AddSignCertificate = true, bool StreamSigning = false);
     // Signs the file with the signature attached, into SignedFileName or in place.
     void SignFileAttached(const QString& FileName, const QString& SignedFileName = QString());
+    // Gives the default session the password of its own key, which the personal
+    // store keeps under it (signing and decrypting raise the provider's
+    // VCERT_E_KEY_LOCKED until then); EVCertError VCERT_E_WRONG_KEY_PASSWORD when
+    // the password does not open it. A key kept open needs nothing.
+    void UnlockOwnKey(const QString& Password);
     // Check the detached signature file (".SGN" when empty), the attached
     // signatures of a file, or a signature block against a data block; each
     // answers the number of signatures, their statuses in LastVerifyResult.

@@ -46,6 +46,17 @@ void TVcertWrapper::SignFileAttached(const QString& FileName, const QString& Sig
     }
 }
 
+void TVcertWrapper::UnlockOwnKey(const QString& Password)
+{
+    TRovuriroCryptoProvider& cp = DefaultProvider(QStringLiteral("UnlockOwnKey"));
+    const TCertId id = cp.CertId();
+    QByteArray password = UnicodeToAnsi(Password);
+    const TMemBlk block{quint32(password.size()), reinterpret_cast<uint8_t*>(password.data())};
+    const quint32 code = cp.Api().VCERT_Authorize(cp.Context(), &id, CRSRV_FUNC_SIGN, &block);
+    password.fill('\0');
+    CheckVCert(code);
+}
+
 int TVcertWrapper::CheckFileSign(const QString& FileName, const QString& SignFileName)
 {
     DropLastResults();

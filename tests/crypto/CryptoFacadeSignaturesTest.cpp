@@ -4,6 +4,7 @@
 
 #include "CryptoTestSupport.h"
 #include "ErrorOf.h"
+#include "core/data/DataSet.h"
 #include "crypto/VcertWrapper.h"
 #include "documents/ports/ChooseOneOf.h"
 
@@ -186,7 +187,8 @@ TEST_F(CryptoFacadeSignatures, ARevokedSignersSignatureIsInvalid)
     EXPECT_FALSE(Facade().CheckFileSign(QString(), true));
 
     ASSERT_EQ(Texts(TMessageKind::Info).size(), 1);
-    EXPECT_TRUE(Texts(TMessageKind::Info)[0].endsWith(QStringLiteral("\rПодпись неверна")))
+    EXPECT_TRUE(Texts(TMessageKind::Info)[0].endsWith(
+        QStringLiteral("\rПодпись неверна\rПричина: Сертификат подписавшего отозван")))
         << Texts(TMessageKind::Info)[0].toStdString();
 }
 
@@ -289,7 +291,173 @@ TEST_F(CryptoFacadeSignatures, TheSharedDialogSignsAttachedUnlessTheBoxIsTicked)
     EXPECT_TRUE(Facade().CheckFileSign(attached, false));
     EXPECT_TRUE(QFileInfo::exists(work.file(QStringLiteral("detached.SGN"))));
     EXPECT_TRUE(Facade().CheckFileSign(detached, false));
+    EXPECT_TRUE(Texts(TMessageKind::Warning).isEmpty()) << Texts().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(CryptoFacadeSignatures, SigningThroughTheDialogSaysWhereTheSignatureWent)
+{
+    Open();
+    const QString attached = Data(QStringLiteral("attached.xml"));
+    const QString detached = Data(QStringLiteral("detached.xml"));
+    const QString beside = work.file(QStringLiteral("detached.SGN"));
+    windows.openAnswers.push_back(TFakeCryptoWindows::OpenAnswer{attached, false});
+    windows.openAnswers.push_back(TFakeCryptoWindows::OpenAnswer{detached, true});
+    windows.openAnswers.push_back(TFakeCryptoWindows::OpenAnswer{detached, true});
+
+    for (int i = 0; i < 3; ++i)
+        Facade().SignFile(QString(), true);
+
+    EXPECT_EQ(Texts(TMessageKind::Info),
+              QStringList({QStringLiteral("Файл «%1» подписан.\rПодпись добавлена в сам файл.").arg(attached),
+                           QStringLiteral("Файл «%1» подписан.\rПодпись записана в отдельный файл «%2».").arg(detached, beside),
+                           QStringLiteral("Файл «%1» подписан.\rПодпись добавлена к подписям в файле «%2».")
+                               .arg(detached, beside)}));
+    EXPECT_TRUE(Facade().VcertWrapper().FileHasAttachedSign(attached));
+    EXPECT_EQ(Checks(detached).size(), 2u);
+    // Signing for the program says nothing.
+    Facade().SignFile(detached, false);
+    EXPECT_EQ(Texts().size(), 3);
+}
+
+// What the check of one signature through the dialog tells, by what the
+// checking session's local store holds.
+struct ReasonCase {
+    const char* name;
+    const char* storeCerts; // comma-separated; the full store when empty
+    const char* storeCrls;
+    bool changeData;        // the data is altered after signing
+    bool signerKnown;
+    const char* verdict;    // the report's last lines
+};
+
+const ReasonCase kReasonCases[] = {
+    {"GoodSignature", "", "", false, true, "Подпись верна"},
+    {"NoRevocationListOfTheIssuer", "root2001,ca2012,p2001", "ca2012", false, true,
+     "Подпись не проверена\rПричина: Нет действующего списка отозванных сертификатов издателя"},
+    {"UnknownSigner", "root2001,ca2012", "root2001,ca2012", false, false,
+     "Подпись не проверена\rПричина: Сертификат подписавшего не найден в локальном справочнике"},
+    {"DataChanged", "", "", true, true,
+     "Подпись неверна\rПричина: Данные изменены после подписания или подпись повреждена"},
+};
+
+void PrintTo(const ReasonCase& c, std::ostream* os) { *os << c.name; }
+
+class CheckReasons : public CryptoFacadeSignatures, public ::testing::WithParamInterface<ReasonCase>
+{
+};
+
+TEST_P(CheckReasons, TheReportGivesTheReasonOfASignatureThatIsNotValid)
+{
+    const ReasonCase& c = GetParam();
+    auto names = [](const char* list) { return QString::fromLatin1(list).split(QLatin1Char(','), Qt::SkipEmptyParts); };
+    // The lists stay as the store holds them: none is fetched at initialisation.
+    Open(names(c.storeCerts), names(c.storeCrls), QStringLiteral("0"));
+    const QString file = Data();
+    Facade().SignFile(file, false);
+    if (c.changeData)
+        Data(QStringLiteral("order.xml"), "<order n=\"2\"/>");
+    windows.openAnswers.push_back(TFakeCryptoWindows::OpenAnswer{file, true});
+
+    const bool valid = Facade().CheckFileSign(QString(), true);
+
+    EXPECT_EQ(valid, QLatin1String(c.verdict) == QLatin1String("Подпись верна"));
+    ASSERT_EQ(Texts(TMessageKind::Info).size(), 1) << Texts().join(QLatin1Char('|')).toStdString();
+    const QString signer = c.signerKnown ? Subject(QStringLiteral("p2001")) + QStringLiteral(" - Иванов Иван Иванович")
+                                         : QStringLiteral(" - <Нет данных>");
+    const QRegularExpression report(QStringLiteral("^0\\. %1\rДата [0-9.: ]+ GMT\r%2$")
+                                        .arg(QRegularExpression::escape(signer),
+                                             QRegularExpression::escape(QString::fromUtf8(c.verdict))));
+    EXPECT_TRUE(report.match(Texts(TMessageKind::Info)[0]).hasMatch()) << Texts(TMessageKind::Info)[0].toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CheckReasons, ::testing::ValuesIn(kReasonCases),
+                         [](const ::testing::TestParamInfo<ReasonCase>& info) { return std::string(info.param.name); });
+
+TEST_F(CryptoFacadeSignatures, ACheckTheListsCouldNotBeRefreshedForSaysSo)
+{
+    OpenOnAStoreLackingAList();
+    const QString file = Data();
+    Facade().SignFile(file, false);
+    Facade().SetCrlUpdateMode(umOnEverySignCheck);
+    windows.openAnswers.push_back(TFakeCryptoWindows::OpenAnswer{file, true});
+
+    EXPECT_FALSE(Facade().CheckFileSign(QString(), true));
+
+    EXPECT_TRUE(Texts(TMessageKind::Info).isEmpty());
+    const QStringList warnings = Texts(TMessageKind::Warning);
+    ASSERT_EQ(warnings.size(), 2);
+    EXPECT_TRUE(warnings[0].startsWith(kRefreshFailure)) << warnings[0].toStdString();
+    EXPECT_EQ(warnings[1],
+              QStringLiteral("Подписи файла «%1» не проверены: списки отозванных сертификатов не удалось обновить.").arg(file));
+}
+
+// A key its personal store keeps under a password.
+class ProtectedKeySigning : public CryptoFacadeSignatures
+{
+protected:
+    void SetUp() override
+    {
+        CryptoFacadeSignatures::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        AddProtectedCryptoProfile(keys, QStringLiteral("own"), QStringLiteral("p2001"), kPassword);
+        ParamStore()->SetPBNS(QStringLiteral("LastProfile"), QStringLiteral("own"));
+        SetCrlMode(QStringLiteral("1"));
+        Facade().Initialize(true, false);
+        ASSERT_TRUE(Facade().Initialized());
+        prompt = QStringLiteral("Введите пароль закрытого ключа\r«%1»").arg(Subject(QStringLiteral("p2001")));
+    }
+
+    const QString kPassword = QStringLiteral("ключ-1");
+    QString prompt;
+};
+
+TEST_F(ProtectedKeySigning, TheUserGivesThePasswordOncePerSessionAndAgainAfterAWrongOne)
+{
+    const QString file = Data();
+    windows.openAnswers.push_back(TFakeCryptoWindows::OpenAnswer{file, true});
+    windows.passwords = {QStringLiteral("не тот"), kPassword};
+
+    Facade().SignFile(QString(), true);
+
+    EXPECT_EQ(windows.passwordPrompts, QStringList({prompt, QStringLiteral("Неверный пароль закрытого ключа.\r") + prompt}));
+    EXPECT_EQ(Texts(TMessageKind::Info),
+              QStringList{QStringLiteral("Файл «%1» подписан.\rПодпись записана в отдельный файл «%2».")
+                              .arg(file, work.file(QStringLiteral("order.SGN")))});
+    EXPECT_TRUE(Facade().CheckFileSign(file, false));
+    // The session keeps the key open.
+    Facade().SignFile(file, false);
+    QByteArray signature;
+    Facade().SignStringToStream("<answer/>", signature);
+    EXPECT_EQ(windows.passwordPrompts.size(), 2);
+    EXPECT_EQ(Checks(file).size(), 2u);
+    EXPECT_TRUE(Facade().CheckStringSign("<answer/>", signature));
+}
+
+TEST_F(ProtectedKeySigning, ACancelledPasswordSignsNothing)
+{
+    const QString file = Data();
+    windows.openAnswers.push_back(TFakeCryptoWindows::OpenAnswer{file, true});
+
+    Facade().SignFile(QString(), true);
     EXPECT_TRUE(Texts().isEmpty()) << Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(ErrorOf<EAbort>([&] { Facade().SignFile(file, false); }), QStringLiteral("Пароль закрытого ключа не введён"));
+
+    EXPECT_EQ(windows.passwordPrompts, QStringList({prompt, prompt}));
+    EXPECT_FALSE(QFileInfo::exists(work.file(QStringLiteral("order.SGN"))));
+}
+
+TEST_F(ProtectedKeySigning, DecryptingAsksForThePasswordToo)
+{
+    const QString file = Data();
+    const QString encrypted = work.file(QStringLiteral("order.CRY"));
+    Facade().EncryptFileForKeys(Subject(QStringLiteral("p2001")), file, encrypted, false);
+    windows.passwords = {kPassword};
+
+    Facade().DecryptFileEx(encrypted, work.file(QStringLiteral("out.xml")));
+
+    EXPECT_EQ(windows.passwordPrompts, QStringList{prompt});
+    EXPECT_EQ(Bytes(work.file(QStringLiteral("out.xml"))), Bytes(file));
 }
 
 TEST_F(CryptoFacadeSignatures, SignaturesMoveIntoAndOutOfFilesThroughTheDialog)

@@ -52,6 +52,16 @@ public:
         dialog.FileName = *saveAnswer;
         return true;
     }
+    // Answers the queued passwords in turn; none left means cancelled.
+    bool AskKeyPassword(const QString& Prompt, QString& Password) override
+    {
+        passwordPrompts << Prompt;
+        if (passwords.empty())
+            return false;
+        Password = passwords.front();
+        passwords.pop_front();
+        return true;
+    }
     bool SelectRecipientCerts(TVcertWrapper&, QString& Keys) override
     {
         ++recipientCalls;
@@ -89,6 +99,8 @@ public:
     std::vector<TOpenDialogState> openCalls;
     std::optional<QString> saveAnswer;
     std::vector<TSaveDialogState> saveCalls;
+    std::deque<QString> passwords;
+    QStringList passwordPrompts;
     std::optional<QString> recipients;
     int recipientCalls = 0;
     QString chosenKeys;

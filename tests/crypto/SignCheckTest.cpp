@@ -23,10 +23,10 @@ TEST(SignCheck, ReportsNumberFilesFromZeroWithTheZoneAndMemoryFromOneWithout)
     const TSignCheckArray checks{Check(0, 0, "CN=А", "Иванов И.И."), Check(1, 0xE0700023, "", "<Нет данных>")};
     EXPECT_EQ(SignCheckReport(checks, TSignReportStyle::File),
               QStringLiteral("0. CN=А - Иванов И.И.\rДата 05.03.2024 09:07:03 GMT\rПодпись верна\r\r"
-                             "1.  - <Нет данных>\rДата 05.03.2024 09:07:03 GMT\rПодпись неверна"));
+                             "1.  - <Нет данных>\rДата 05.03.2024 09:07:03 GMT\rПодпись неверна\rПричина: код ошибки 0xE0700023"));
     EXPECT_EQ(SignCheckReport(checks, TSignReportStyle::Memory),
               QStringLiteral("1. CN=А - Иванов И.И.\rДата 05.03.2024 09:07:03\rПодпись верна\r\r"
-                             "2.  - <Нет данных>\rДата 05.03.2024 09:07:03\rПодпись неверна"));
+                             "2.  - <Нет данных>\rДата 05.03.2024 09:07:03\rПодпись неверна\rПричина: код ошибки 0xE0700023"));
     EXPECT_EQ(SignCheckReport({}, TSignReportStyle::File), QString());
 }
 
@@ -40,6 +40,38 @@ TEST(SignCheck, TheFileReportGivesTheUniversalTimeItNamesAndTheMemoryReportTheLo
               QStringLiteral("0. CN=А - Иванов И.И.\rДата 04.03.2024 22:07:03 GMT\rПодпись верна"));
     EXPECT_EQ(SignCheckReport({check}, TSignReportStyle::Memory),
               QStringLiteral("1. CN=А - Иванов И.И.\rДата 05.03.2024 01:07:03\rПодпись верна"));
+}
+
+// A signature that is not valid is reported with the provider's reason, and
+// one the workstation could not check is never called invalid.
+struct VerdictCase {
+    quint32 status;
+    const char* statusText;
+    TSignVerdict verdict;
+    const char* line;
+};
+
+const VerdictCase kVerdicts[] = {
+    {0, "", TSignVerdict::Valid, "Подпись верна"},
+    {0xE0700020, "Данные изменены", TSignVerdict::Invalid, "Подпись неверна\rПричина: Данные изменены"},
+    {0xE0700023, "Отозван", TSignVerdict::Invalid, "Подпись неверна\rПричина: Отозван"},
+    {0xE0700025, "Истёк", TSignVerdict::Invalid, "Подпись неверна\rПричина: Истёк"},
+    {0xE0700021, "Не найден", TSignVerdict::NotChecked, "Подпись не проверена\rПричина: Не найден"},
+    {0xE0700022, "Не доверен", TSignVerdict::NotChecked, "Подпись не проверена\rПричина: Не доверен"},
+    {0xE0700024, "Нет списка", TSignVerdict::NotChecked, "Подпись не проверена\rПричина: Нет списка"},
+    {0xE07000AB, "", TSignVerdict::Invalid, "Подпись неверна\rПричина: код ошибки 0xE07000AB"},
+};
+
+TEST(SignCheck, EachStatusHasItsVerdictAndReason)
+{
+    for (const VerdictCase& c : kVerdicts) {
+        SCOPED_TRACE(c.status);
+        TSignCheck check = Check(0, c.status, "CN=А", "Иванов И.И.");
+        check.StatusText = QString::fromUtf8(c.statusText);
+        EXPECT_EQ(SignVerdict(c.status), c.verdict);
+        EXPECT_EQ(SignCheckReport({check}, TSignReportStyle::File),
+                  QStringLiteral("0. CN=А - Иванов И.И.\rДата 05.03.2024 09:07:03 GMT\r") + QString::fromUtf8(c.line));
+    }
 }
 
 TEST(SignCheck, ValidOnlyWithSignaturesAllOfThemValid)

@@ -9,6 +9,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QThread>
 
 #include <atomic>
@@ -51,6 +54,36 @@ TEST(WidgetCryptoWindows, AWorkerThreadsDialogIsShownByTheMainThread)
     EXPECT_TRUE(chosen);
     EXPECT_EQ(state.FileName, file);
     EXPECT_TRUE(state.AdditionalCheckValue);
+}
+
+TEST(WidgetCryptoWindows, TheKeyPasswordIsTypedHiddenUnderThePrompt)
+{
+    TWidgetCryptoWindows windows;
+    QString shownPrompt;
+    QStringList buttons;
+    bool hidden = false;
+    QString typed = QStringLiteral("ключ-1");
+    ScopedDialogRunner runner([&](QDialog& dialog) {
+        shownPrompt = dialog.findChild<QLabel*>()->text();
+        for (QPushButton* button : dialog.findChildren<QPushButton*>())
+            buttons << button->text();
+        auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("edPassword"));
+        hidden = edit->echoMode() == QLineEdit::Password;
+        edit->setText(typed);
+        return int(typed.isEmpty() ? QDialog::Rejected : QDialog::Accepted);
+    });
+    QString password;
+
+    EXPECT_TRUE(windows.AskKeyPassword(QStringLiteral("Введите пароль закрытого ключа\r«CN=Иванов»"), password));
+
+    EXPECT_EQ(password, QStringLiteral("ключ-1"));
+    EXPECT_EQ(shownPrompt, QStringLiteral("Введите пароль закрытого ключа\n«CN=Иванов»"));
+    EXPECT_TRUE(hidden);
+    EXPECT_EQ(buttons, QStringList({QStringLiteral("ОК"), QStringLiteral("Отмена")}));
+    typed.clear();
+    password = QStringLiteral("прежний");
+    EXPECT_FALSE(windows.AskKeyPassword(QStringLiteral("?"), password));
+    EXPECT_EQ(password, QStringLiteral("прежний"));
 }
 
 TEST(WidgetCryptoWindows, WindowsNotBuiltYetNameThemselves)

@@ -234,3 +234,44 @@ TEST(WrapperProvider, ProgramOfTheDirectoryIsFoundThroughTheLocalMachineSettings
 }
 
 } // namespace
+
+namespace {
+
+// A personal store that keeps its key under a password.
+class ProtectedKey : public WrapperFixture
+{
+};
+
+TEST_F(ProtectedKey, TheSessionSignsAndDecryptsOnlyOnceGivenThePassword)
+{
+    AddProtectedCryptoProfile(dir, QStringLiteral("Защищённый"), QStringLiteral("p2001"), QStringLiteral("ключ-1"));
+    const QByteArray pse = ReadAll(dir.file(QStringLiteral("Защищённый.pse")));
+    EXPECT_TRUE(pse.contains("-----BEGIN ENCRYPTED PRIVATE KEY-----"));
+    EXPECT_FALSE(pse.contains("-----BEGIN PRIVATE KEY-----"));
+    TVcertWrapper wrapper;
+    wrapper.InitializeWithProfile(QStringLiteral("Защищённый"), false);
+    const QString data = dir.write(QStringLiteral("order.xml"), "<order/>");
+    const QString encrypted = dir.file(QStringLiteral("order.CRY"));
+    const QString decrypted = dir.file(QStringLiteral("out.xml"));
+    // Encrypting for the owner needs no private key.
+    wrapper.ContainerEncryptFile(wrapper.OwnSubject(), data, encrypted);
+
+    EXPECT_EQ(RovuriroCodeOf([&] { wrapper.SignFile(data); }), quint32(VCERT_E_KEY_LOCKED));
+    EXPECT_EQ(wrapper.DecryptFile(encrypted, decrypted), quint32(VCERT_E_KEY_LOCKED));
+    EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("order.SGN"))));
+    EXPECT_EQ(RovuriroCodeOf([&] { wrapper.UnlockOwnKey(QStringLiteral("не тот")); }), quint32(VCERT_E_WRONG_KEY_PASSWORD));
+
+    wrapper.UnlockOwnKey(QStringLiteral("ключ-1"));
+
+    wrapper.SignFile(data);
+    ASSERT_EQ(wrapper.CheckFileSign(data), 1);
+    EXPECT_EQ(wrapper.LastVerifyResult(0)->Status(), 0u);
+    EXPECT_EQ(wrapper.DecryptFile(encrypted, decrypted), 0u);
+    EXPECT_EQ(ReadAll(decrypted), QByteArray("<order/>"));
+    // A new session starts with the key closed again.
+    wrapper.Done();
+    wrapper.InitializeWithProfile(QStringLiteral("Защищённый"), false);
+    EXPECT_EQ(RovuriroCodeOf([&] { wrapper.SignFile(data); }), quint32(VCERT_E_KEY_LOCKED));
+}
+
+} // namespace

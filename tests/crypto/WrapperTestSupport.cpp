@@ -168,6 +168,16 @@ QByteArray PkiDer(const QString& name)
                              QStringLiteral("-outform"), QStringLiteral("DER")});
 }
 
+namespace {
+
+void RecordProfile(const QString& kind, const QString& name, const QString& pse, const QString& store)
+{
+    TestPki::runStoreProgram({QStringLiteral("profile"), QStringLiteral("--kind"), kind, QStringLiteral("--name"), name,
+                              QStringLiteral("--pse"), pse, QStringLiteral("--store"), store});
+}
+
+} // namespace
+
 void AddCryptoProfile(const TempDir& dir, const QString& kind, const QString& name, const QStringList& keys,
                       const QStringList& storeCerts, const QStringList& storeCrls)
 {
@@ -179,8 +189,18 @@ void AddCryptoProfile(const TempDir& dir, const QString& kind, const QString& na
         pki.makeFullStore(store);
     else
         pki.makeStore(store, storeCerts, storeCrls);
-    TestPki::runStoreProgram({QStringLiteral("profile"), QStringLiteral("--kind"), kind, QStringLiteral("--name"), name,
-                              QStringLiteral("--pse"), pse, QStringLiteral("--store"), store});
+    RecordProfile(kind, name, pse, store);
+}
+
+void AddProtectedCryptoProfile(const TempDir& dir, const QString& name, const QString& key, const QString& password)
+{
+    const TestPki& pki = TestPki::instance();
+    const QString pse = dir.file(name + QStringLiteral(".pse"));
+    const QString store = dir.file(name + QStringLiteral(".pem"));
+    TestPki::runStoreProgram({QStringLiteral("pse"), pse, QStringLiteral("--cert"), pki.cert(key), QStringLiteral("--key"),
+                              pki.key(key), QStringLiteral("--alias"), key, QStringLiteral("--key-password"), password});
+    pki.makeFullStore(store);
+    RecordProfile(QStringLiteral("rovuriro"), name, pse, store);
 }
 
 QString PkiSubject(const TempDir& dir, const QString& name)

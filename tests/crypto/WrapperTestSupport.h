@@ -106,6 +106,9 @@ QByteArray PkiDer(const QString& name);
 // store of the test PKI when none).
 void AddCryptoProfile(const TempDir& dir, const QString& kind, const QString& name, const QStringList& keys,
                       const QStringList& storeCerts = {}, const QStringList& storeCrls = {});
+// The same for a rovuriro profile of one key that its personal store keeps
+// under the password (the full local store).
+void AddProtectedCryptoProfile(const TempDir& dir, const QString& name, const QString& key, const QString& password);
 // The subject of a test PKI certificate as the provider writes it.
 QString PkiSubject(const TempDir& dir, const QString& name);
 

@@ -17,6 +17,10 @@ public:
     {
         Missing(QStringLiteral("Диалог сохранения файла не подключен к программе"));
     }
+    bool AskKeyPassword(const QString&, QString&) override
+    {
+        Missing(QStringLiteral("Окно ввода пароля закрытого ключа не подключено к программе"));
+    }
     bool SelectRecipientCerts(TVcertWrapper&, QString&) override
     {
         Missing(QStringLiteral("Окно списка сертификатов (SelectRecipientCerts) не подключено к программе"));

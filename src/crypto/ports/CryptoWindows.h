@@ -6,8 +6,8 @@ class TLDAPDictionary;
 class TVcertWrapper;
 
 // The windows the crypto facade opens: the shared open-file dialog, the save
-// dialog, the certificate choices, the LDAP status window and the program's
-// settings. The crypto library holds no widget; the program installs the
+// dialog, the password of a protected key, the certificate choices, the LDAP
+// status window and the program's settings. The crypto library holds no widget; the program installs the
 // windows at start, tests a recording fake. Until one is installed every call
 // fails naming what is missing.
 
@@ -45,6 +45,10 @@ public:
     virtual bool ExecuteOpenDialog(TOpenDialogState& dialog) = 0;
     // Shows the save dialog; true when a name was chosen (in FileName).
     virtual bool ExecuteSaveDialog(TSaveDialogState& dialog) = 0;
+    // Asks for the password of the own private key, which the personal store
+    // keeps under one; the prompt names the key (and, asked again, says why).
+    // True with the password typed, false when the user cancelled.
+    virtual bool AskKeyPassword(const QString& Prompt, QString& Password) = 0;
     // The certificate list window: recipients of an encryption (several), the
     // depository's keys (several), or keys under a caption. Each empties Keys
     // first and answers whether a choice was made, the subjects in Keys

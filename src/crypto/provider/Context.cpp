@@ -93,15 +93,49 @@ void Context::release(TVcertContext handle)
 const PersonalEntry& Context::ownEntry(const PersonalStore& pse, const TCertId* id)
 {
     for (const PersonalEntry& entry : pse.entries())
-        if (entry.key && (idEmpty(id) || idMatches(*id, entry.cert.get(), entry.alias)))
+        if (entry.own() && (idEmpty(id) || idMatches(*id, entry.cert.get(), entry.alias)))
             return entry;
     throw VcertFailure(VCERT_E_NO_PRIVATE_KEY, "no such private key");
 }
 
-void Context::authorize(uint32_t function, const std::string& password)
+EVP_PKEY* Context::openKey(const PersonalEntry& entry) const
 {
-    if (m_local)
+    if (entry.key)
+        return entry.key.get();
+    std::lock_guard lock(m_mutex);
+    for (const auto& [cert, key] : m_opened)
+        if (X509_cmp(cert.get(), entry.cert.get()) == 0)
+            return key.get();
+    return nullptr;
+}
+
+EVP_PKEY* Context::privateKey(const PersonalEntry& entry) const
+{
+    EVP_PKEY* key = openKey(entry);
+    require(key != nullptr, VCERT_E_KEY_LOCKED, "the private key of " + entry.alias + " is kept under a password");
+    return key;
+}
+
+void Context::authorize(const TCertId* id, uint32_t function, const std::string& password)
+{
+    if (m_local) {
+        const PersonalStore pse = personal();
+        bool locked = false;
+        bool opened = false;
+        for (const PersonalEntry& entry : pse.entries()) {
+            if (entry.lockedKey.empty() || !(idEmpty(id) || idMatches(*id, entry.cert.get(), entry.alias)))
+                continue;
+            locked = true;
+            PkeyPtr key = entry.unlock(password);
+            if (!key)
+                continue;
+            opened = true;
+            std::lock_guard lock(m_mutex);
+            m_opened.emplace_back(upRef(entry.cert.get()), std::move(key));
+        }
+        require(!locked || opened, VCERT_E_WRONG_KEY_PASSWORD);
         return;
+    }
     require(function >= CRSRV_FUNC_ENCRYPT && function <= CRSRV_FUNC_SIGN, VCERT_E_INVALID_PARAMETER);
     require(ServerConfig::passwordMatches(m_passwordHash, password), VCERT_E_WRONG_PASSWORD);
     std::lock_guard lock(m_mutex);

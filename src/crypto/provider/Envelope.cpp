@@ -150,11 +150,17 @@ X509Ptr decryptFile(const Context& ctx, const TCertId* id, const std::string& in
     require(cms != nullptr && OBJ_obj2nid(CMS_get0_type(cms.get())) == NID_pkcs7_enveloped, VCERT_E_BAD_FORMAT,
             inFile + " is not encrypted");
     const PersonalStore pse = ctx.personal();
+    bool locked = false;
     for (const PersonalEntry& entry : pse.entries()) {
-        if (!entry.key || !(idEmpty(id) || idMatches(*id, entry.cert.get(), entry.alias)))
+        if (!entry.own() || !(idEmpty(id) || idMatches(*id, entry.cert.get(), entry.alias)))
             continue;
+        EVP_PKEY* key = ctx.openKey(entry);
+        if (key == nullptr) {
+            locked = true;
+            continue;
+        }
         BioPtr out(BIO_new(BIO_s_mem()));
-        if (CMS_decrypt(cms.get(), entry.key.get(), entry.cert.get(), nullptr, out.get(), CMS_BINARY) != 1) {
+        if (CMS_decrypt(cms.get(), key, entry.cert.get(), nullptr, out.get(), CMS_BINARY) != 1) {
             ERR_clear_error();
             continue;
         }
@@ -165,6 +171,8 @@ X509Ptr decryptFile(const Context& ctx, const TCertId* id, const std::string& in
             return upRef(sk_X509_value(certs.get(), 0));
         return nullptr;
     }
+    // An own key under a password not given yet may be the one the data is for.
+    require(!locked, VCERT_E_KEY_LOCKED, "the own key that may open " + inFile + " is kept under a password");
     throw VcertFailure(VCERT_E_NOT_RECIPIENT, "no own key opens " + inFile);
 }
 

@@ -62,11 +62,16 @@ PersonalStore PersonalStore::load(const std::string& path)
             store.m_entries.push_back(PersonalEntry{block.alias, std::move(cert), nullptr});
         } else if (block.label == "PRIVATE KEY") {
             PkeyPtr key(PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr));
-            require(key != nullptr && !store.m_entries.empty() && !store.m_entries.back().key, VCERT_E_BAD_FORMAT,
+            require(key != nullptr && !store.m_entries.empty() && !store.m_entries.back().own(), VCERT_E_BAD_FORMAT,
                     "bad private key in " + path);
             require(X509_check_private_key(store.m_entries.back().cert.get(), key.get()) == 1, VCERT_E_BAD_FORMAT,
                     "a private key of " + path + " does not fit its certificate");
             store.m_entries.back().key = std::move(key);
+        } else if (block.label == "ENCRYPTED PRIVATE KEY") {
+            // Read only when the password is given (PersonalEntry::unlock).
+            require(!store.m_entries.empty() && !store.m_entries.back().own(), VCERT_E_BAD_FORMAT,
+                    "bad private key in " + path);
+            store.m_entries.back().lockedKey = block.text;
         }
     }
     ERR_clear_error();
@@ -82,14 +87,40 @@ void PersonalStore::save(const std::string& path) const
         PEM_write_bio_X509(bio.get(), entry.cert.get());
         if (entry.key)
             PEM_write_bio_PrivateKey(bio.get(), entry.key.get(), nullptr, nullptr, 0, nullptr, nullptr);
+        else
+            BIO_write(bio.get(), entry.lockedKey.data(), int(entry.lockedKey.size()));
     }
     writeFileReplacing(path, bioBytes(bio.get()), 0600, true);
 }
 
-void PersonalStore::add(X509Ptr cert, PkeyPtr key, const std::string& alias)
+PkeyPtr PersonalEntry::unlock(const std::string& password) const
+{
+    if (lockedKey.empty())
+        return nullptr;
+    BioPtr bio(BIO_new_mem_buf(lockedKey.data(), int(lockedKey.size())));
+    PkeyPtr opened(PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, const_cast<char*>(password.c_str())));
+    ERR_clear_error();
+    if (opened && X509_check_private_key(cert.get(), opened.get()) != 1) {
+        ERR_clear_error();
+        return nullptr;
+    }
+    return opened;
+}
+
+void PersonalStore::add(X509Ptr cert, PkeyPtr key, const std::string& alias, const std::string& password)
 {
     require(cert && key && X509_check_private_key(cert.get(), key.get()) == 1, VCERT_E_BAD_FORMAT,
             "the private key does not fit the certificate");
+    std::string lockedKey;
+    if (!password.empty()) {
+        BioPtr bio(BIO_new(BIO_s_mem()));
+        require(PEM_write_bio_PKCS8PrivateKey(bio.get(), key.get(), EVP_aes_256_cbc(), nullptr, 0, nullptr,
+                                              const_cast<char*>(password.c_str())) == 1,
+                VCERT_E_BAD_FORMAT, "cannot encrypt the private key");
+        const Bytes pem = bioBytes(bio.get());
+        lockedKey.assign(pem.begin(), pem.end());
+        key.reset();
+    }
     std::string name = alias;
     if (name.empty())
         name = nameEntries(X509_get_subject_name(cert.get()))["CN"];
@@ -98,7 +129,7 @@ void PersonalStore::add(X509Ptr cert, PkeyPtr key, const std::string& alias)
             m_entries.erase(it);
             break;
         }
-    m_entries.push_back(PersonalEntry{name, std::move(cert), std::move(key)});
+    m_entries.push_back(PersonalEntry{name, std::move(cert), std::move(key), std::move(lockedKey)});
 }
 
 } // namespace talvpki

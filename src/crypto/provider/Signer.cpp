@@ -46,14 +46,14 @@ CmsPtr emptySignedData(const Bytes* embedded)
 // Adds a signer to a SignedData (whose other signers, if any, cannot be signed
 // again): the new signer's attributes carry the digest of the content, and only
 // they are signed.
-void addSigner(CMS_ContentInfo* cms, const PersonalEntry& signer, const Content& content, uint32_t flags)
+void addSigner(CMS_ContentInfo* cms, const PersonalEntry& signer, EVP_PKEY* key, const Content& content, uint32_t flags)
 {
     unsigned int cmsFlags = CMS_PARTIAL | CMS_NOSMIMECAP;
     // A signer whose certificate the signed data holds already (signing again)
     // does not put it in a second time, which CMS refuses.
     if (!(flags & VCERT_SIGN_ADD_CERT) || holdsCertificate(cms, signer.cert.get()))
         cmsFlags |= CMS_NOCERTS;
-    CMS_SignerInfo* si = CMS_add1_signer(cms, signer.cert.get(), signer.key.get(), nullptr, cmsFlags);
+    CMS_SignerInfo* si = CMS_add1_signer(cms, signer.cert.get(), key, nullptr, cmsFlags);
     require(si != nullptr, VCERT_E_SIGN_FAILED, "cannot add a signer");
     X509_ALGOR* digestAlg = nullptr;
     CMS_SignerInfo_get0_algs(si, nullptr, nullptr, &digestAlg, nullptr);
@@ -79,6 +79,7 @@ void signFile(const Context& ctx, const TSignParams& params, const std::string& 
     ctx.requireFunction(CRSRV_FUNC_SIGN);
     const PersonalStore pse = ctx.personal();
     const PersonalEntry& signer = Context::ownEntry(pse, params.signer);
+    EVP_PKEY* key = ctx.privateKey(signer);
     if (addToFile.empty()) {
         // The digest is taken here, in large pieces, and only the new signer's attributes are signed.
         const bool detached = (params.flags & VCERT_SIGN_DETACHED) != 0;
@@ -86,7 +87,7 @@ void signFile(const Context& ctx, const TSignParams& params, const std::string& 
         if (!detached || !streaming)
             data = readFile(dataFile);
         CmsPtr cms = emptySignedData(detached ? nullptr : &data);
-        addSigner(cms.get(), signer, streaming && detached ? Content::ofFile(dataFile) : Content::ofMemory(data.data(), data.size()),
+        addSigner(cms.get(), signer, key, streaming && detached ? Content::ofFile(dataFile) : Content::ofMemory(data.data(), data.size()),
                   params.flags);
         writeCms(cms.get(), outFile);
     } else {
@@ -97,11 +98,11 @@ void signFile(const Context& ctx, const TSignParams& params, const std::string& 
         if (addToFile == dataFile) {
             ASN1_OCTET_STRING** embedded = CMS_get0_content(cms.get());
             require(embedded != nullptr && *embedded != nullptr, VCERT_E_BAD_FORMAT, "the signature holds no data");
-            addSigner(cms.get(), signer,
+            addSigner(cms.get(), signer, key,
                       Content::ofMemory(ASN1_STRING_get0_data(*embedded), size_t(ASN1_STRING_length(*embedded))),
                       params.flags);
         } else {
-            addSigner(cms.get(), signer, Content::ofFile(dataFile), params.flags);
+            addSigner(cms.get(), signer, key, Content::ofFile(dataFile), params.flags);
         }
         writeCms(cms.get(), outFile);
     }

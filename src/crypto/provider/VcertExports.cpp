@@ -100,7 +100,7 @@ void encryptThrough(const Context& ctx, const TCertId* sender, const std::vector
     const PersonalStore pse = ctx.personal();
     X509* senderCert = nullptr;
     for (const PersonalEntry& entry : pse.entries())
-        if (entry.key && (idEmpty(sender) || idMatches(*sender, entry.cert.get(), entry.alias))) {
+        if (entry.own() && (idEmpty(sender) || idMatches(*sender, entry.cert.get(), entry.alias))) {
             senderCert = entry.cert.get();
             break;
         }
@@ -125,8 +125,8 @@ Bytes contextHash(const Context& ctx, const Content& content)
     const PersonalStore pse = ctx.personal();
     KeyFamily family = KeyFamily::Gost2001;
     for (const PersonalEntry& entry : pse.entries())
-        if (entry.key) {
-            family = keyFamily(entry.key.get());
+        if (entry.own()) {
+            family = keyFamily(X509_get0_pubkey(entry.cert.get()));
             break;
         }
     return content.digest(contextDigest(family));
@@ -490,11 +490,11 @@ TALVPKI_EXPORT uint32_t VCERT_Ctrl(TVcertContext ctx, uint32_t command, TMemBlk*
     return rc;
 }
 
-TALVPKI_EXPORT uint32_t VCERT_Authorize(TVcertContext ctx, const TCertId*, uint32_t function, const TMemBlk* password)
+TALVPKI_EXPORT uint32_t VCERT_Authorize(TVcertContext ctx, const TCertId* id, uint32_t function, const TMemBlk* password)
 {
     return guarded([&] {
         require(password != nullptr && (password->data != nullptr || password->size == 0), VCERT_E_INVALID_PARAMETER);
-        Context::of(ctx).authorize(function, std::string(reinterpret_cast<const char*>(password->data), password->size));
+        Context::of(ctx).authorize(id, function, std::string(reinterpret_cast<const char*>(password->data), password->size));
     });
 }
 

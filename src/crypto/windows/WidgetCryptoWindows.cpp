@@ -3,6 +3,7 @@
 #include "coreui/DialogRunner.h"
 #include "coreui/TabOpenDialog.h"
 #include "crypto/DocumentCryptoPort.h"
+#include "crypto/windows/KeyPasswordDialog.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -73,6 +74,17 @@ bool TWidgetCryptoWindows::ExecuteSaveDialog(TSaveDialogState& dialog)
         if (ExecDialog(save) != QDialog::Accepted || save.selectedFiles().isEmpty())
             return false;
         dialog.FileName = save.selectedFiles().constFirst();
+        return true;
+    });
+}
+
+bool TWidgetCryptoWindows::AskKeyPassword(const QString& Prompt, QString& Password)
+{
+    return OnMainThread([&] {
+        TKeyPasswordDialog dialog(Prompt);
+        if (ExecDialog(dialog) != QDialog::Accepted)
+            return false;
+        Password = dialog.Password();
         return true;
     });
 }

@@ -3,7 +3,8 @@
 #include "crypto/ports/CryptoWindows.h"
 
 // The crypto facade's windows as the program shows them: the open dialog
-// with its "Подпись в отдельном файле" box and the save dialog. A call from
+// with its "Подпись в отдельном файле" box, the save dialog and the question
+// for a key's password. A call from
 // another thread is shown by the main thread while the caller waits. The
 // certificate list, the LDAP status window and the settings window are not
 // built yet: they fail naming themselves.
@@ -12,6 +13,7 @@ class TWidgetCryptoWindows final : public ICryptoWindows
 public:
     bool ExecuteOpenDialog(TOpenDialogState& dialog) override;
     bool ExecuteSaveDialog(TSaveDialogState& dialog) override;
+    bool AskKeyPassword(const QString& Prompt, QString& Password) override;
     bool SelectRecipientCerts(TVcertWrapper& wrapper, QString& Keys) override;
     bool SelectKVBCerts(TVcertWrapper& wrapper, QString& Keys) override;
     bool SelectCerts(TVcertWrapper& wrapper, const QString& Caption, QString& Keys, bool AllowMultiSelect,

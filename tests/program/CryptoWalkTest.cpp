@@ -1,0 +1,175 @@
+// The Крипто menu's file commands as a user meets them, through InstallProgram()
+// on a copy of the database the real chain makes: the real start-up, login,
+// main window and crypto facade over the real provider and the test PKI, with
+// only message boxes and the dialogs' answers scripted.
+#include "core/MsgDialogs.h"
+#include "core/data/DBLib.h"
+#include "core/settings/SystemFoldersLib.h"
+#include "coreui/DialogRunner.h"
+#include "coreui/ZeltStartup.h"
+#include "mainwindow/actions/ActionList.h"
+#include "program/InstallProgram.h"
+#include "program/ProgramWindow.h"
+#include "updatelib/InitialDatabase.h"
+
+#include "../core/DmTestSupport.h"
+#include "ChainTemplates.h"
+#include "TestPki.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+const QString kPassword = QStringLiteral("ключ-1");
+
+class CryptoWalk : public ChainDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        ChainDatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // The crypto profile lives in a settings store of the test's own.
+        m_previousConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_settings.path()));
+        InstallProgram();
+        m_folder = std::make_unique<dmtest::ProgramFolder>();
+        m_folder->writeUdl(dmtest::ConnectionString(server(), database().name(), true));
+        Exec(QStringLiteral("insert into s_users (user_code, user_name, user_status) values (lower('%1'), '%1', 'A');"
+                            "insert into s_group_members (user_id, group_id) select u.user_id, g.group_id from s_users u, "
+                            "s_groups g where u.user_code = lower('%1') and g.group_name = 'Все разрешения'")
+                 .arg(GetWindowsUserName()));
+        // The participant's key kept under a password; a local store that holds
+        // the CAs and the key's certificate but no list of its issuer.
+        const TestPki& pki = TestPki::instance();
+        const QString pse = m_keys.file(QStringLiteral("own.pse"));
+        const QString store = m_keys.file(QStringLiteral("local.pem"));
+        TestPki::runStoreProgram({QStringLiteral("pse"), pse, QStringLiteral("--cert"), pki.cert(QStringLiteral("p2001")),
+                                  QStringLiteral("--key"), pki.key(QStringLiteral("p2001")), QStringLiteral("--key-password"),
+                                  kPassword});
+        pki.makeStore(store, {QStringLiteral("root2001"), QStringLiteral("ca2012"), QStringLiteral("p2001")},
+                      {QStringLiteral("ca2012")});
+        TestPki::runStoreProgram({QStringLiteral("profile"), QStringLiteral("--kind"), QStringLiteral("rovuriro"),
+                                  QStringLiteral("--name"), QStringLiteral("Основной"), QStringLiteral("--pse"), pse,
+                                  QStringLiteral("--store"), store});
+    }
+
+    void TearDown() override
+    {
+        if (m_folder) {
+            m_folder.reset();
+            qputenv("XDG_CONFIG_HOME", m_previousConfig);
+        }
+        ChainDatabaseTest::TearDown();
+    }
+
+    // Starts the program as the workstation does and runs the scenario in its
+    // shown main window, the dialogs answered by the runner.
+    void Walk(const std::function<void(TfrmMain&)>& scenario)
+    {
+        ScopedMessageService scoped(messages);
+        ScopedDialogRunner runner([this](QDialog& dialog) { return Answer(dialog); });
+        TStartupOptions options;
+        options.exeFileName = m_folder->exe();
+        options.arguments = {QStringLiteral("log")};
+        options.prepareDatabase = [](const QSqlDatabase& db) { return CreateInitialDatabase(db); };
+        bool ran = false;
+        options.runMainWindow = [&] {
+            ran = true;
+            TProgramWindow program;
+            program.window().show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&program.window()));
+            QApplication::processEvents();
+            // The lists stay as the local store holds them: none is fetched.
+            SetControlVar(QStringLiteral("SYS"), QStringLiteral("CRL_UPDATE_MODE"), QStringLiteral("0"));
+            m_firstOfScenario = int(messages.Messages().size());
+            scenario(program.window());
+            return 0;
+        };
+        TZeltStartup(std::move(options)).Run();
+        ASSERT_TRUE(ran) << MessageTexts().join(QLatin1Char('/')).toStdString();
+    }
+
+    // The file dialog chooses the file, its box "Подпись в отдельном файле"
+    // ticked; the password dialog gets the key's password.
+    int Answer(QDialog& dialog)
+    {
+        if (auto* files = qobject_cast<QFileDialog*>(&dialog)) {
+            const QFileInfo chosen(m_chosen);
+            files->setDirectory(chosen.absolutePath());
+            files->selectFile(chosen.fileName());
+            if (auto* box = files->findChild<QCheckBox*>())
+                box->setChecked(true);
+            return QDialog::Accepted;
+        }
+        if (auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("edPassword"))) {
+            ++m_passwordsAsked;
+            password->setText(kPassword);
+            return QDialog::Accepted;
+        }
+        return QDialog::Rejected;
+    }
+
+    static void Trigger(TfrmMain& window, const char* action)
+    {
+        QAction* a = window.AL().Action(QString::fromLatin1(action));
+        ASSERT_NE(a, nullptr) << action;
+        a->trigger();
+        QApplication::processEvents();
+    }
+
+    // The texts of the boxes shown since the main window opened.
+    QStringList MessageTexts() const
+    {
+        QStringList texts;
+        for (size_t i = size_t(m_firstOfScenario); i < messages.Messages().size(); ++i)
+            texts << messages.Messages()[i].text;
+        return texts;
+    }
+
+    RecordingMessageService messages;
+    std::unique_ptr<dmtest::ProgramFolder> m_folder;
+    TempDir m_settings;
+    TempDir m_keys;
+    QString m_chosen;
+    int m_passwordsAsked = 0;
+
+private:
+    QByteArray m_previousConfig;
+    int m_firstOfScenario = 0;
+};
+
+// Подписать файл asks for the key's password and says where the signature
+// went; Проверить подпись then gives the reason the signature is not checked.
+TEST_F(CryptoWalk, SigningAFileSaysWhereTheSignatureWentAndTheCheckGivesItsReason)
+{
+    m_chosen = m_folder->dir().write(QStringLiteral("work/order.xml"), "<order n=\"1\"/>");
+    const QString signature = m_folder->dir().file(QStringLiteral("work/order.SGN"));
+    QStringList afterSigning;
+    Walk([&](TfrmMain& window) {
+        Trigger(window, "acSignFile");
+        afterSigning = MessageTexts();
+        Trigger(window, "acCheckFileSign");
+    });
+    EXPECT_EQ(m_passwordsAsked, 1);
+    EXPECT_TRUE(QFileInfo::exists(signature));
+    const QString signedText = QStringLiteral("Файл «%1» подписан.\rПодпись записана в отдельный файл «%2».").arg(m_chosen, signature);
+    EXPECT_TRUE(afterSigning.contains(signedText)) << afterSigning.join(QLatin1Char('/')).toStdString();
+    const QStringList checked = MessageTexts().mid(int(afterSigning.size()));
+    ASSERT_FALSE(checked.isEmpty());
+    EXPECT_TRUE(checked.last().startsWith(QStringLiteral("0. ")));
+    EXPECT_TRUE(checked.last().endsWith(QStringLiteral(
+        "\rПодпись не проверена\rПричина: Нет действующего списка отозванных сертификатов издателя")))
+        << checked.join(QLatin1Char('/')).toStdString();
+}
+
+} // namespace
