@@ -47,7 +47,9 @@ protected:
         const std::unique_ptr<TRovuriroCryptoProvider> cp = OpenLocal(keys, pkiRovuriro, {key});
         const QString sign = TCryptoManager::DetachedSignFile(file);
         const QString output = work.file(QStringLiteral("other.sgn"));
-        cp->SignFile(true, file, output, true, QFileInfo::exists(sign) ? sign : QString(), false, false);
+        // The signer's certificate travels with the signature, so that a check
+        // knows whose it is and can find it revoked.
+        cp->SignFile(true, file, output, true, QFileInfo::exists(sign) ? sign : QString(), true, false);
         QFile::remove(sign);
         QFile::rename(output, sign);
     }
