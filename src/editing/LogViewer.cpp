@@ -86,6 +86,7 @@ void TLogViewerForm::ShowNewestLine()
     cursor.movePosition(QTextCursor::StartOfBlock);
     reLog->setTextCursor(cursor);
     reLog->ensureCursorVisible();
+    reLog->verticalScrollBar()->setValue(reLog->verticalScrollBar()->maximum());
     reLog->horizontalScrollBar()->setValue(0);
 }
 
