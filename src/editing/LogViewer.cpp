@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -70,10 +71,30 @@ void TLogViewerForm::LogStr(const QString& S, bool btnEnabled)
         cursor.insertBlock();
     cursor.insertText(S, format);
     m_lines << S;
-    reLog->moveCursor(QTextCursor::End);
     if (isHidden() && ActionLogShowWindow())
         show();
+    ShowNewestLine();
     QCoreApplication::processEvents();
+}
+
+void TLogViewerForm::ShowNewestLine()
+{
+    // The cursor at the newest line's start, not its end: a long line would
+    // scroll the beginnings of all lines out of sight.
+    QTextCursor cursor(reLog->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.movePosition(QTextCursor::StartOfBlock);
+    reLog->setTextCursor(cursor);
+    reLog->ensureCursorVisible();
+    reLog->verticalScrollBar()->setValue(reLog->verticalScrollBar()->maximum());
+    reLog->horizontalScrollBar()->setValue(0);
+}
+
+void TLogViewerForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Lines added while hidden were placed for a window of no size yet.
+    ShowNewestLine();
 }
 
 void TLogViewerForm::Clear()

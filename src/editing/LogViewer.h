@@ -36,8 +36,12 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // Scrolls to the newest line, the view at the start of the lines.
+    void ShowNewestLine();
+
     QStringList m_lines;
 };
 

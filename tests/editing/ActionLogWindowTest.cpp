@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextEdit>
 
@@ -109,6 +110,35 @@ TEST_F(ActionProtocol, LinesShowInTheirColoursAndReachTheProgramLog)
     EXPECT_EQ(GetActionLogLines().size(), 4);
     ClearActionLog();
     EXPECT_TRUE(GetActionLogLines().isEmpty());
+}
+
+TEST_F(ActionProtocol, TheWindowShowsTheNewestLineWithTheStartsOfTheLinesInView)
+{
+    const QString longLine = QStringLiteral("Файл «K12C0001.zip» помещен в папку «") + QString(300, QLatin1Char('x')) +
+                             QStringLiteral("/Ошибочные файлы/»");
+    // Shown while the lines come, and shown only after they came.
+    for (const bool shownWhileAdding : {true, false}) {
+        SetActionLogShowWindow(shownWhileAdding);
+        for (int i = 0; i < 60; ++i)
+            AddToActionLog(QStringLiteral("Строка %1").arg(i));
+        AddToActionLog(longLine);
+        TLogViewerForm* window = ActionLogWindow();
+        ASSERT_NE(window, nullptr);
+        window->show();
+        QApplication::processEvents();
+
+        const QScrollBar* across = window->reLog->horizontalScrollBar();
+        const QScrollBar* down = window->reLog->verticalScrollBar();
+        EXPECT_GT(across->maximum(), 0) << shownWhileAdding;
+        EXPECT_EQ(across->value(), 0) << shownWhileAdding;
+        EXPECT_GT(down->maximum(), 0) << shownWhileAdding;
+        EXPECT_EQ(down->value(), down->maximum()) << shownWhileAdding;
+        const QString picture = qEnvironmentVariable("ZELT_SCREENSHOT_DIR");
+        if (!picture.isEmpty())
+            window->grab().save(picture + QStringLiteral("/action-log-scrolled-%1.png").arg(shownWhileAdding));
+        window->Clear();
+        window->hide();
+    }
 }
 
 TEST_F(ActionProtocol, AHiddenWindowStaysHiddenWhenLinesMayNotBringItUp)

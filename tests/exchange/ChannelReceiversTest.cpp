@@ -115,6 +115,58 @@ TEST_F(ChannelReceive, AProcessedFileIsDeletedAndAFailedOneStays)
     EXPECT_TRUE(LogText(receiver).contains(QStringLiteral("Просмотр выделенной папки для входящих документов ...")));
 }
 
+TEST_F(ChannelReceive, ARunWithARefusedPackageOrAFailedMessageEndsWithTheWarningIconAndTheirCounts)
+{
+    const QString badFolder = QDir::toNativeSeparators(bad.path() + QLatin1Char('/'));
+    const QByteArray good = SimplePackage(QStringLiteral("one.xml"));
+    const struct {
+        const char* name;
+        QList<QPair<QString, QByteArray>> files;
+        int flags;
+        int refused;
+        QStringList lines; // the summary's text, line by line
+    } cases[] = {
+        {"all taken in", {{QStringLiteral("one.cry"), good}}, MB_ICONINFORMATION, 0,
+         {QStringLiteral("Обработка входящих документов завершена")}},
+        {"one unsigned, one unreadable",
+         {{QStringLiteral("one.cry"), good},
+          {QStringLiteral("unsigned.cry"), Builder().Signed(QStringLiteral("u.xml"), "<u/>", {}).Encrypted()},
+          {QStringLiteral("junk.cry"), "not a package"}},
+         MB_ICONWARNING, 2,
+         {QStringLiteral("Обработка входящих документов завершена с ошибками."),
+          QStringLiteral("Отклонено пакетов: 2, они помещены в папку «%1».").arg(badFolder),
+          QStringLiteral("Причины указаны в протоколе («Подробнее»).")}},
+        {"an import failing", {{QStringLiteral("one.cry"), good}, {QStringLiteral("two.cry"), SimplePackage(QStringLiteral("two.xml"))}},
+         MB_ICONWARNING, 0,
+         {QStringLiteral("Обработка входящих документов завершена с ошибками."),
+          QStringLiteral("Не обработано из-за ошибок сообщений: 1."),
+          QStringLiteral("Причины указаны в протоколе («Подробнее»).")}},
+    };
+    registry.import = [](TOrderReceiver&, TFileList& files) {
+        if (QFileInfo(files[0]).fileName() == QLatin1String("two.xml"))
+            throw Exception(QStringLiteral("Импорт не удался"));
+    };
+    for (const auto& c : cases) {
+        TempDir in;
+        ParamStore()->SetPBNS(QStringLiteral("COMMFOLDERS_IMPORTDIR"), in.path());
+        for (const auto& [name, body] : c.files)
+            in.write(name, body);
+        actionLog.summaries.clear();
+        TDirOrderReceiver receiver;
+        receiver.SetStopOnError(false);
+
+        receiver.ReceiveDocs();
+
+        ASSERT_EQ(actionLog.summaries.size(), 1) << c.name;
+        EXPECT_EQ(actionLog.summaries[0].flags, c.flags) << c.name;
+        EXPECT_EQ(actionLog.summaries[0].message.split(QLatin1Char('\n')), c.lines) << c.name;
+        EXPECT_EQ(receiver.RefusedPackagesCount(), c.refused) << c.name;
+        // The protocol the details hold names each refusal.
+        EXPECT_EQ(actionLog.summaries[0].details.count(QStringLiteral("[Ошибка]")) > 0, c.flags == MB_ICONWARNING) << c.name;
+        QDir(bad.path()).removeRecursively();
+    }
+}
+
 TEST_F(ChannelReceive, AFolderNotSetOrMissingWarnsAndStopsSilently)
 {
     const QString missing = work.file(QStringLiteral("нет такой"));
@@ -574,13 +626,13 @@ TEST_F(WebReceive, AnHttpFailureIsTriedThreeTimesAFaultOnceAndTheVersionCheckNev
     for (const TServiceFailure& c : kServiceFailures) {
         ParamStore()->SetPBNS(QStringLiteral("WS_LAST_APP_VERSION_REQUEST_DATETIME"), QString());
         FailService(c, "GetPackageListExt");
-        const qsizetype tried = ProgramLines(QStringLiteral("Попытка отправки по web-каналу")).size();
+        const qsizetype tried = ProgramLines(QStringLiteral("Попытка получения по web-каналу")).size();
         const qsizetype versionErrors = ProgramLines(QStringLiteral("Ошибка при получении версии приложения")).size();
         TWSReceiver receiver;
 
         EXPECT_ANY_THROW(receiver.ReceiveDocs()) << c.name;
 
-        EXPECT_EQ(ProgramLines(QStringLiteral("Попытка отправки по web-каналу")).size() - tried, c.attempts) << c.name;
+        EXPECT_EQ(ProgramLines(QStringLiteral("Попытка получения по web-каналу")).size() - tried, c.attempts) << c.name;
         EXPECT_EQ(ProgramLines(QStringLiteral("Ошибка при получении версии приложения")).size() - versionErrors,
                   c.unreachable ? c.attempts : 0)
             << c.name;

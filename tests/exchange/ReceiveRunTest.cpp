@@ -243,6 +243,33 @@ TEST_F(ReceiveRun, TheChannelIsOpenedAtTheThirdAttemptAndNotAfter)
     EXPECT_EQ(opened.opens, 2);
 }
 
+TEST_F(ReceiveRun, TheOpeningAttemptsOfAChannelAreLoggedAsReceivingUnderItsLabel)
+{
+    const struct {
+        TZeltTransportType type;
+        QStringList attempts;
+    } cases[] = {
+        {TZeltTransportType::ttOutlook,
+         {QStringLiteral("Попытка получения по MAPI 1 из 3..."), QStringLiteral("Попытка получения по MAPI 2 из 3...")}},
+        {TZeltTransportType::ttPOP3SMTP,
+         {QStringLiteral("Попытка получения по POP3 1 из 3..."), QStringLiteral("Попытка получения по POP3 2 из 3...")}},
+        {TZeltTransportType::ttDir, {}},
+    };
+    for (const auto& c : cases) {
+        const qsizetype before = CryptoFacadeTest::LogText().split(QLatin1Char('\n')).size();
+        TTestChannel channel(c.type);
+        channel.openFailures = 1;
+
+        Receive(channel);
+
+        QStringList attempts;
+        for (const QString& line : CryptoFacadeTest::LogText().split(QLatin1Char('\n')).mid(before))
+            if (line.contains(QStringLiteral("Попытка")))
+                attempts << line.mid(line.indexOf(QStringLiteral("Попытка"))).trimmed();
+        EXPECT_EQ(attempts, c.attempts) << int(c.type);
+    }
+}
+
 TEST_F(ReceiveRun, AnAttachmentIsSavedAtTheThirdAttempt)
 {
     TTestChannel channel;

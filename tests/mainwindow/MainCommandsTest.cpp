@@ -6,6 +6,7 @@
 #include "mainwindow/actions/MainCommands.h"
 #include "mainwindow/actions/MenuLayout.h"
 
+#include "../core/DmTestSupport.h"
 #include "TempDir.h"
 #include "fakes/FakeCommandHost.h"
 #include "fakes/FakeDocumentSteps.h"
@@ -437,16 +438,39 @@ TEST_F(MainCommandsTest, CommandsOfLaterPartsStayDisabled)
     EXPECT_FALSE(Action("acAddAttachment")->isEnabled());
 }
 
-TEST_F(MainCommandsTest, HelpDocumentsOpenFromTheDocFolderAndTheSiteFromItsSetting)
+TEST_F(MainCommandsTest, AGuideOpensFromTheDocFolderBesideTheProgramAndAMissingOneIsNamed)
 {
+    const dmtest::ProgramFolder program;
+    const QString guide = program.dir().file(QStringLiteral("bin/doc/corp_action.docx"));
+
     Run("acHelpCorpActions");
-    ASSERT_EQ(host.calls.size(), 2);
-    EXPECT_TRUE(host.calls.last().endsWith(QStringLiteral("/doc/corp_action.docx"))) << host.calls.last().toStdString();
-    Run("acKVBSite");
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].kind, TMessageKind::Warning);
+    EXPECT_TRUE(Texts()[0].startsWith(QStringLiteral("Руководство не найдено: нет файла «%1».").arg(guide)))
+        << Texts()[0].toStdString();
+    EXPECT_TRUE(host.calls.filter(QStringLiteral("Open ")).isEmpty());
+
+    program.dir().write(QStringLiteral("bin/doc/corp_action.docx"), QByteArray("PK"));
+    Run("acHelpCorpActions");
+    EXPECT_EQ(host.calls.last(), QStringLiteral("Open ") + guide);
     EXPECT_EQ(messages.Messages().size(), 1u);
+}
+
+TEST_F(MainCommandsTest, TheSiteOpensFromItsSettingAndWithoutOneTheBoxSaysWhereToSetIt)
+{
+    Run("acKVBSite");
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].kind, TMessageKind::Warning);
+    // The setting's name, its section and the file it is kept in.
+    for (const QString& part : {QStringLiteral("Адрес сайта КВБ не задан."), QStringLiteral("KVB_SITE_URL"),
+                                QStringLiteral("[Params]"), dir.file(QStringLiteral("zelt.ini"))})
+        EXPECT_TRUE(Texts()[0].contains(part)) << part.toStdString() << " in " << Texts()[0].toStdString();
+    EXPECT_TRUE(host.calls.filter(QStringLiteral("Url ")).isEmpty());
+
     ParamStore()->SetPBNS(QStringLiteral("KVB_SITE_URL"), QStringLiteral("https://kvb.example"));
     Run("acKVBSite");
     EXPECT_EQ(host.calls.last(), QStringLiteral("Url https://kvb.example"));
+    EXPECT_EQ(messages.Messages().size(), 1u);
 }
 
 TEST_F(MainCommandsTest, TheFilterAndPreviewCommandsShowOrHideTheirListPanesByTheirCheckMarks)

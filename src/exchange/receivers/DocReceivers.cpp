@@ -1,5 +1,6 @@
 #include "exchange/receivers/DocReceivers.h"
 
+#include "core/MsgDialogs.h"
 #include "core/data/DBLib.h"
 #include "core/data/DataSet.h"
 #include "core/data/KvbTable.h"
@@ -219,7 +220,7 @@ void TOrderReceiver::OpenMessagesWithAttempts()
     const QString label = ChannelLabel(FTransportType);
     for (int attempt = 1;; ++attempt) {
         if (!label.isEmpty())
-            LogFmt(QStringLiteral("Попытка отправки по %s %d из %d..."), {label, attempt, kAttempts});
+            LogFmt(QStringLiteral("Попытка получения по %s %d из %d..."), {label, attempt, kAttempts});
         try {
             OpenMessages();
             break;
@@ -252,6 +253,7 @@ void TOrderReceiver::ReceiveDocs()
 {
     FProcessedDocs.clear();
     FProcessedPackagesCount = 0;
+    FRefusedPackagesCount = 0;
     LogMsg(QStringLiteral("Начало обработки входящих документов"));
     std::unique_ptr<TLock> receiverLock;
     if (!TLock::CreateLock(receiverLock, ltReceiver))
@@ -292,6 +294,7 @@ void TOrderReceiver::ReceiveMessages(int count)
     TFileList files;
     LogMsg(QString());
     int leftUnread = 0;
+    int failedMessages = 0;
     for (int i = 0; i < count; ++i) {
         const QString folder = MessageFolder(FTempDir, i);
         bool failed = false;
@@ -306,6 +309,7 @@ void TOrderReceiver::ReceiveMessages(int count)
             }
         } catch (const std::exception& e) {
             failed = true;
+            ++failedMessages;
             FMsgException = true;
             const QString text = QString::fromUtf8(e.what());
             LogStrError(text);
@@ -320,13 +324,31 @@ void TOrderReceiver::ReceiveMessages(int count)
     CheckInputDocumentLists();
     FinishImportJournal();
     if (ShowSummary()) {
-        ActionLog().ShowExtMessage(QStringLiteral("Обработка входящих документов завершена"),
-                                   ActionLog().GetActionLogLines().join(QStringLiteral("\r\n")), 64, false, false);
+        ShowRunSummary(failedMessages);
         if (leftUnread > 0)
             LogMsgWarning(kUnreadWarning.arg(leftUnread).arg(QStringLiteral("ПО \"Талв\"")));
     } else {
         ActionLog().CloseActionLog();
     }
+}
+
+void TOrderReceiver::ShowRunSummary(int failedMessages)
+{
+    QString text = QStringLiteral("Обработка входящих документов завершена");
+    int flags = MB_ICONINFORMATION;
+    if (FRefusedPackagesCount > 0 || failedMessages > 0) {
+        // The lines of the protocol say why; the summary must not read as if all went well.
+        flags = MB_ICONWARNING;
+        text += QStringLiteral(" с ошибками.");
+        if (FRefusedPackagesCount > 0)
+            text += QStringLiteral("\nОтклонено пакетов: %1, они помещены в папку «%2».")
+                        .arg(FRefusedPackagesCount)
+                        .arg(QDir::toNativeSeparators(FBadFilesDir));
+        if (failedMessages > 0)
+            text += QStringLiteral("\nНе обработано из-за ошибок сообщений: %1.").arg(failedMessages);
+        text += QStringLiteral("\nПричины указаны в протоколе («Подробнее»).");
+    }
+    ActionLog().ShowExtMessage(text, ActionLog().GetActionLogLines().join(QStringLiteral("\r\n")), flags, false, false);
 }
 
 bool TOrderReceiver::ImportMessage(int MessageIndex, const QString& MessageFolder, TFileList& Files)

@@ -132,6 +132,8 @@ public:
     void SetAddKVBAddress(const QString& value) { FAddKVBAddress = value; }
     const TPackageInfo& LastProcessedPackageInfo() const { return FLastProcessedPackageInfo; }
     int ProcessedPackagesCount() const { return FProcessedPackagesCount; }
+    // Packages of this run refused and moved into the bad-files folder.
+    int RefusedPackagesCount() const { return FRefusedPackagesCount; }
     TErrorEvent OnReceiveMessageError;
     // The documents that importers queue to be sent back inside the message's transaction.
     TDocumentCollection& DocsToSend() { return FDocsToSend; }
@@ -171,6 +173,9 @@ protected:
     bool FCheckSign = true;
     TSystemMessageType FSystemMessageType = smtMessage;
     int FProcessedPackagesCount = 0;
+    int FRefusedPackagesCount = 0;
+    // A file of the current package went into the bad-files folder.
+    bool FPackageRefused = false;
     TDocumentCollection FDocsToSend;
     bool FImport = false;
 
@@ -184,6 +189,9 @@ private:
     void PostProcessDocs();
     void CheckInputDocumentLists();
     void FinishImportJournal();
+    // The summary at the end of a run with messages: the warning icon and what
+    // went wrong when a package was refused or a message failed.
+    void ShowRunSummary(int failedMessages);
     // The duplicate check of a file as a received file or a decrypted archive:
     // the package's hash of that kind is the file's (none while the crypto
     // facade is down); a package processed before is logged and answers True.
@@ -191,7 +199,8 @@ private:
     // A package of a kind the workstation does not process (the marker is logged).
     bool IsUnprocessedKind(const TFileList& Files);
     void ChooseImporterAndImport(TFileList& Files, const QString& ArrivalName);
-    // Moves a file into the bad-files folder under the name (a free one); answers where it went.
+    // Moves a file into the bad-files folder under the name (a free one), which
+    // refuses the current package; answers where it went.
     QString MoveToBadFiles(const QString& FileName, const QString& TargetName);
 };
 

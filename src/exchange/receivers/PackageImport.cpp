@@ -85,12 +85,16 @@ void TOrderReceiver::ImportPackages(TFileList& Files)
         ImportJournal::SetReceivedFile(FPackageBodyID, name, FLastProcessedPackageInfo.ReceivedHash);
         ImportJournal::SetPackageFile(FPackageID, FPackageBodyID);
         FOriginalPackageName = arrival;
+        FPackageRefused = false;
         ImportPackage(file);
+        if (FPackageRefused)
+            ++FRefusedPackagesCount;
     }
 }
 
 QString TOrderReceiver::MoveToBadFiles(const QString& FileName, const QString& TargetName)
 {
+    FPackageRefused = true;
     QDir().mkpath(FBadFilesDir);
     return MoveFileUnique(FileName, FBadFilesDir + ChannelFileName(TargetName));
 }

@@ -18,8 +18,8 @@
 #include "mainwindow/ports/ExchangeModes.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QKeySequence>
 
 #include <utility>
@@ -34,6 +34,12 @@ const char* const kHelpDocuments[] = {"zelt.docx", "directory.docx", "corp_actio
 QString Setting(const char* name)
 {
     return ParamStore() ? ParamStore()->GetPBNS(QString::fromLatin1(name)) : QString();
+}
+
+// The file the program's settings are kept in.
+QString SettingsFileName()
+{
+    return ParamStore() ? ParamStore()->IniFileName() : GetIniFileName();
 }
 
 // The setting that holds the address of the depository's web site.
@@ -518,15 +524,28 @@ void TMainCommands::HelpDocumentExecute(int document)
 {
     if (document < 0 || document >= int(std::size(kHelpDocuments)))
         return;
-    m_host.OpenDocumentFile(QDir(QCoreApplication::applicationDirPath())
-                                .filePath(QStringLiteral("doc/") + QString::fromLatin1(kHelpDocuments[document])));
+    const QString file = QFileInfo(GetExeFileName()).dir().filePath(QStringLiteral("doc/") +
+                                                                    QString::fromLatin1(kHelpDocuments[document]));
+    // The desktop's own refusal of a missing file would be in its language and
+    // would not say where the guides belong.
+    if (!QFileInfo::exists(file)) {
+        MsgWarning(QStringLiteral("Руководство не найдено: нет файла «%1».\r"
+                                  "Руководства устанавливаются вместе с программой в папку «doc» рядом с ней.")
+                       .arg(QDir::toNativeSeparators(file)));
+        return;
+    }
+    m_host.OpenDocumentFile(file);
 }
 
 void TMainCommands::KVBSiteExecute(int)
 {
     const QString address = Setting(kSiteSetting);
     if (address.isEmpty()) {
-        MsgWarning(QStringLiteral("Адрес сайта КВБ не задан (параметр %1).").arg(QString::fromLatin1(kSiteSetting)));
+        // The settings file is written back when the program ends, so an edit
+        // made while it runs would be lost.
+        MsgWarning(QStringLiteral("Адрес сайта КВБ не задан.\rУкажите его в параметре %1 раздела [Params] "
+                                  "файла настроек «%2», закрыв программу перед правкой файла.")
+                       .arg(QString::fromLatin1(kSiteSetting), QDir::toNativeSeparators(SettingsFileName())));
         return;
     }
     m_host.OpenUrl(address);
