@@ -1,5 +1,6 @@
 // The program updater: installs the release it carries into the workstation's
 // installation folder, with dialogs or silently ("/silent"); "/?" shows the usage.
+#include "coreui/ProgramLook.h"
 #include "coreui/WidgetMessageService.h"
 #include "updater/ZeltUpdater.h"
 
@@ -12,6 +13,8 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zeltUpdate"));
     QApplication::setApplicationDisplayName(QStringLiteral("Установка ПО \"Талв\""));
+    // The folder chooser and the message boxes are Qt's own.
+    PrepareProgramLook();
     static TWidgetMessageService messages;
     SetMessageService(&messages);
     const int code = TZeltUpdater::Run(TZeltUpdateEnvironment::Default());

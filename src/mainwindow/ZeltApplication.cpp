@@ -1,5 +1,6 @@
 #include "mainwindow/ZeltApplication.h"
 
+#include "coreui/ProgramLook.h"
 #include "mainwindow/UnhandledExceptions.h"
 
 #include <exception>
@@ -17,6 +18,9 @@ bool NotifyGuarded(QObject* receiver, QEvent* event)
     }
 }
 
-TZeltApplication::TZeltApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TZeltApplication::TZeltApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    PrepareProgramLook();
+}
 
 bool TZeltApplication::notify(QObject* receiver, QEvent* event) { return NotifyGuarded(receiver, event); }

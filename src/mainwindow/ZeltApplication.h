@@ -11,7 +11,8 @@ class QObject;
 // the program. Answers false for an event whose handler failed.
 bool NotifyGuarded(QObject* receiver, QEvent* event);
 
-// The workstation's application object: every event goes through NotifyGuarded.
+// The workstation's application object: every event goes through NotifyGuarded;
+// Qt's own captions are in Russian and every window carries the program's icon.
 class TZeltApplication final : public QApplication
 {
 public:

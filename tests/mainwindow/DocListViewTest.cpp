@@ -20,6 +20,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSet>
+#include <QSplitter>
+#include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QTableView>
@@ -487,6 +489,44 @@ TEST_F(DocListViewTest, EachUserAndCategoryKeepsItsGridLayout)
     EXPECT_EQ(header->sectionSize(3), 150);
     EXPECT_EQ(header->visualIndex(3), 2) << "the moved column keeps its place";
     EXPECT_EQ(header->sectionSize(1), 20) << "the read mark keeps its width";
+}
+
+// The list window is loaded before it is shown, as the main window does, and
+// every restart finds the tree pane as wide as the user left it.
+TEST_F(DocListViewTest, TheTreePaneKeepsItsWidthOverRestarts)
+{
+    const auto start = [this] {
+        auto view = std::make_unique<TfrmMainView>(db(), host);
+        view->SetLayoutFileName(layoutFile);
+        view->LoadSettings();
+        view->resize(1000, 600);
+        view->show();
+        QApplication::processEvents();
+        return view;
+    };
+    // A layout of an older build keeps a whole percentage.
+    QFile old(layoutFile);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("[TfrmMainView]\r\nSplitterPercentage=23\r\n");
+    old.close();
+    int dragged = 0;
+    {
+        auto view = start();
+        auto* splitter = qobject_cast<QSplitter*>(view->Tree()->parentWidget());
+        ASSERT_NE(splitter, nullptr);
+        const int available = splitter->width() - splitter->handleWidth();
+        EXPECT_EQ(view->Tree()->width(), qRound(available * 0.23));
+        // The user drags the handle 17 px to the right, to a width no whole percentage gives.
+        QSplitterHandle* handle = splitter->handle(1);
+        const QPoint grip(handle->width() / 2, handle->height() / 2);
+        QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+        QTest::mouseMove(handle, grip + QPoint(17, 0));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(17, 0));
+        dragged = view->Tree()->width();
+        EXPECT_EQ(dragged, qRound(available * 0.23) + 17);
+    }
+    for (int restart = 1; restart <= 5; ++restart)
+        EXPECT_EQ(start()->Tree()->width(), dragged) << "restart " << restart;
 }
 
 TEST_F(DocListViewTest, TheOnlyListWindowCannotBeClosed)

@@ -67,6 +67,16 @@ QPixmap ReadMarkPicture(int index)
     return picture;
 }
 
+// The tree's share of the list window's width in percent, as the layout keeps
+// it: with decimals, so that a restart finds it as it was left; a whole number
+// of an older layout reads the same. Anything else gives the default 15.
+double TreePercentOf(const QString& stored)
+{
+    bool ok = false;
+    const double percent = stored.trimmed().toDouble(&ok);
+    return ok && percent > 0 && percent < 100 ? percent : 15.0;
+}
+
 int UserID()
 {
     return ParamStore() ? ParamStore()->GetPBNID(QStringLiteral("UserID"), 0) : 0;
@@ -191,8 +201,16 @@ void TfrmMainView::BuildWidgets()
     pnPreview->layout()->setContentsMargins(0, 0, 0, 0);
     rightLayout->addWidget(gridSplit, 1);
 
-    spMain->setStretchFactor(0, 15);
-    spMain->setStretchFactor(1, 85);
+    // The tree keeps its share of the width through every resize, also through
+    // the narrow sizes the window passes while it is laid out; only the user's
+    // drag of the handle changes the share.
+    spMain->installEventFilter(this);
+    connect(spMain, &QSplitter::splitterMoved, this, [this] {
+        const QList<int> sizes = spMain->sizes();
+        const int total = sizes.value(0) + sizes.value(1);
+        if (total > 0)
+            FTreePercent = sizes.value(0) * 100.0 / total;
+    });
 
     FRefreshDocStTimer = new QTimer(this);
     FRefreshDocStTimer->setSingleShot(true);
@@ -332,8 +350,8 @@ void TfrmMainView::LoadSettings()
     FLoadingSettings = true;
     {
         TWindowPositionStore store(QString::fromLatin1(kFormName), FLayoutFile);
-        const int percent = store.GetPBNID(QStringLiteral("SplitterPercentage"), 15);
-        spMain->setSizes({percent * 10, (100 - percent) * 10});
+        FTreePercent = TreePercentOf(store.GetPBNS(QStringLiteral("SplitterPercentage")));
+        ApplyTreePercent();
         FDocStatusComboboxItemIndex = qBound(0, store.GetPBNID(QStringLiteral("DocStatusComboboxItemIndex"), 0), 2);
         for (int k = 0; k < 3; ++k) {
             const QString code = KeepStatusCode(k);
@@ -351,10 +369,7 @@ void TfrmMainView::LoadSettings()
 void TfrmMainView::SaveViewSettings()
 {
     TWindowPositionStore store(QString::fromLatin1(kFormName), FLayoutFile);
-    const QList<int> sizes = spMain->sizes();
-    const int total = sizes.value(0) + sizes.value(1);
-    if (total > 0)
-        store.SetPBNI(QStringLiteral("SplitterPercentage"), sizes.value(0) * 100 / total);
+    store.SetPBNS(QStringLiteral("SplitterPercentage"), QString::number(FTreePercent, 'f', 3));
     store.SetPBNI(QStringLiteral("DocStatusComboboxItemIndex"), cbDocStatus->currentIndex());
     StorePeriodOfKeepStatus(cbDocStatus->currentIndex());
     for (int k = 0; k < 3; ++k) {
@@ -887,8 +902,20 @@ void TfrmMainView::OpenCurrent()
     FHost.OpenCurrentDocument(preview);
 }
 
+void TfrmMainView::ApplyTreePercent()
+{
+    const int available = spMain->contentsRect().width() - spMain->handleWidth();
+    if (available <= 0)
+        return;
+    const int tree = qRound(available * FTreePercent / 100.0);
+    spMain->setSizes({tree, available - tree});
+}
+
 bool TfrmMainView::eventFilter(QObject* watched, QEvent* event)
 {
+    // Before the splitter lays its panes out in the new width.
+    if (watched == spMain && event->type() == QEvent::Resize)
+        ApplyTreePercent();
     if (watched == grdDocs->viewport() && event->type() == QEvent::ToolTip) {
         // "Подсказки для длинных полей": a cell's whole text, only where the column cuts it.
         const auto* help = static_cast<QHelpEvent*>(event);

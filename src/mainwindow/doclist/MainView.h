@@ -146,6 +146,8 @@ private:
     void RestorePeriodOfKeepStatus(int keepIndex);
     void StorePeriodOfKeepStatus(int keepIndex);
     void SaveViewSettings();
+    // Divides the splitter's width by FTreePercent.
+    void ApplyTreePercent();
     void OpenCurrent();
     // Previews the current document in the pane; a document that cannot be
     // shown gets its reason there instead, once, with no message box.
@@ -207,4 +209,6 @@ private:
     bool FAutoSaveGridLayout = false;
     bool FShowGridHints = false;
     bool FRefreshListStarted = false;
+    // The tree's share of the splitter's width, in percent.
+    double FTreePercent = 15.0;
 };

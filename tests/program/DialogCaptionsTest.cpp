@@ -1,0 +1,256 @@
+// Every dialog class of the programs, shown offscreen as the programs start:
+// Qt's own captions are in Russian and every dialog shows the whole of its
+// contents.
+#include "core/data/KvbTable.h"
+#include "core/locks/CounterList.h"
+#include "coreui/DBLoginForm.h"
+#include "coreui/InputQuery.h"
+#include "coreui/ProgramLook.h"
+#include "coreui/Progress.h"
+#include "docwindows/ChooseOneOfForm.h"
+#include "docwindows/ListMismatchQuestionForm.h"
+#include "editing/ExtDialog.h"
+#include "editing/LogViewer.h"
+#include "mainwindow/messages/SystemMessageForm.h"
+#include "mainwindow/messages/SystemMessageList.h"
+#include "mainwindow/messages/SystemMessagesForm.h"
+#include "mainwindow/neworder/NewOrderDialog.h"
+#include "mainwindow/send/SendDocsDlg.h"
+#include "program/InstallProgram.h"
+#include "updater/FormLogo.h"
+#include "updater/ZeltUpdater.h"
+#include "xml/preview/HTMLPreview.h"
+#include "xml/preview/PageSetupDialog.h"
+
+#include "../mainwindow/MainWindowTestSupport.h"
+
+#include <QAbstractButton>
+#include <QDirIterator>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLayout>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTest>
+
+#include <functional>
+#include <map>
+
+namespace {
+
+// A Latin word on a caption the user reads is a text nobody translated; names
+// written in capitals ("OK", which Qt's Russian translation keeps, "XML",
+// "PDF") are the same in both languages.
+QStringList EnglishCaptions(const QWidget& window)
+{
+    static const QRegularExpression english(QStringLiteral("[A-Za-z]*[a-z][A-Za-z]*"));
+    QStringList found;
+    const auto check = [&](const QString& shown, const QObject* on) {
+        QString text = shown;
+        text.remove(QLatin1Char('&'));
+        if (text.contains(english))
+            found << QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(on->metaObject()->className()), shown);
+    };
+    for (const QAbstractButton* button : window.findChildren<QAbstractButton*>())
+        if (button->isVisibleTo(&window))
+            check(button->text(), button);
+    for (const QLabel* label : window.findChildren<QLabel*>())
+        if (label->isVisibleTo(&window) && label->textFormat() != Qt::RichText)
+            check(label->text(), label);
+    return found;
+}
+
+// A control is clipped when the window's edge cuts it or when it is squeezed
+// below the least size its contents need.
+QStringList ClippedControls(const QWidget& window)
+{
+    QStringList found;
+    for (const QWidget* w : window.findChildren<QWidget*>()) {
+        if (!w->isVisible() || !(qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLabel*>(w)))
+            continue;
+        if (!w->parentWidget() || !w->parentWidget()->isVisible() || w->parentWidget()->inherits("QAbstractScrollArea"))
+            continue;
+        const QRect inWindow(w->mapTo(&window, QPoint(0, 0)), w->size());
+        const QSize least = w->minimumSizeHint();
+        if (!window.rect().contains(inWindow) || (least.isValid() && w->height() < least.height()))
+            found << QStringLiteral("%1 \"%2\" %3x%4 at %5,%6 in %7x%8")
+                         .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName())
+                         .arg(w->width())
+                         .arg(w->height())
+                         .arg(inWindow.x())
+                         .arg(inWindow.y())
+                         .arg(window.width())
+                         .arg(window.height());
+    }
+    return found;
+}
+
+// The classes under src/ that derive from QDialog, directly or through
+// another of them.
+QSet<QString> DialogClassesInSources()
+{
+    static const QRegularExpression declaration(
+        QStringLiteral(R"(\bclass\s+(\w+)\s*(?:final\s*)?:\s*((?:(?:public|protected|private)\s+[\w:]+\s*,?\s*)+)\{)"));
+    static const QRegularExpression base(QStringLiteral(R"((?:public|protected|private)\s+([\w:]+))"));
+    std::multimap<QString, QString> derived; // base -> class
+    QDirIterator files(QStringLiteral(ZELT_SOURCE_DIR "/src"), {QStringLiteral("*.h")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(file.readAll());
+        for (auto m = declaration.globalMatch(text); m.hasNext();) {
+            const auto match = m.next();
+            for (auto b = base.globalMatch(match.captured(2)); b.hasNext();)
+                derived.emplace(b.next().captured(1), match.captured(1));
+        }
+    }
+    QSet<QString> dialogs;
+    QStringList pending{QStringLiteral("QDialog")};
+    while (!pending.isEmpty()) {
+        const QString parent = pending.takeLast();
+        for (auto [it, end] = derived.equal_range(parent); it != end; ++it)
+            if (!dialogs.contains(it->second)) {
+                dialogs.insert(it->second);
+                pending << it->second;
+            }
+    }
+    return dialogs;
+}
+
+class DialogCaptionsTest : public MainWindowDbTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        InstallProgram();
+        PrepareProgramLook();
+        m_counterConnections = std::make_unique<TConnectionCollection>(db());
+        GetCounterList(m_counterConnections.get());
+    }
+
+    void TearDown() override
+    {
+        m_messageList.reset();
+        if (m_counterConnections) {
+            FreeCounterList();
+            m_counterConnections.reset();
+        }
+        MainWindowDbTest::TearDown();
+    }
+
+    // Each dialog class of the programs as it is made for its first showing.
+    // A base class that is never shown alone is shown through one that derives from it.
+    std::map<QString, std::function<std::unique_ptr<QDialog>()>> Dialogs()
+    {
+        const QString longText = QStringLiteral("Идет загрузка документов из папки обмена с депозитарием: "
+                                                "проверяются подписи, файлы распаковываются и переносятся в базу данных");
+        return {
+            {QStringLiteral("TDBLoginForm"), [] { return std::make_unique<TDBLoginForm>(); }},
+            {QStringLiteral("TInputQueryDialog"),
+             [] {
+                 return std::make_unique<TInputQueryDialog>(QStringLiteral("Пароль"), QStringLiteral("Введите пароль"),
+                                                            QString(), 0, true, QLatin1Char('*'));
+             }},
+            {QStringLiteral("TProgressWindow"),
+             [longText] {
+                 auto w = std::make_unique<TProgressWindow>(false);
+                 w->SetProgress(40, longText);
+                 return w;
+             }},
+            {QStringLiteral("TChooseOneOfForm"),
+             [] {
+                 return std::make_unique<TChooseOneOfForm>(
+                     QStringList{QStringLiteral("Первый"), QStringLiteral("Второй")}, QStringLiteral("Выбор"),
+                     QStringLiteral("Выберите вариант"), 0, QStringList(), TComboStyle::csDropDownList, false);
+             }},
+            {QStringLiteral("TListMismatchQuestionMessageForm"),
+             [] { return std::make_unique<TListMismatchQuestionMessageForm>(); }},
+            {QStringLiteral("TfrmBaseDialog"), [] { return std::make_unique<TfrmNewOrder>(nullptr, dteOrder); }},
+            {QStringLiteral("TfrmNewOrder"), [] { return std::make_unique<TfrmNewOrder>(nullptr, dtePattern); }},
+            {QStringLiteral("TfrmExtDialog"),
+             [longText] {
+                 auto w = std::make_unique<TfrmExtDialog>();
+                 w->ShowDetails(true);
+                 return w;
+             }},
+            {QStringLiteral("TLogViewerForm"),
+             [longText] {
+                 auto w = std::make_unique<TLogViewerForm>();
+                 w->LogStr(longText, true);
+                 return w;
+             }},
+            {QStringLiteral("TfrmSystemMessages"), [] { return std::make_unique<TfrmSystemMessages>(); }},
+            {QStringLiteral("TfrmSystemMessage"),
+             [this] {
+                 m_messageList = std::make_unique<TSystemMessageList>(db());
+                 m_messageList->Refresh(QDate(2024, 3, 10), QDate(2024, 3, 10), false);
+                 return std::make_unique<TfrmSystemMessage>(m_messageList->Query());
+             }},
+            {QStringLiteral("TSendDocsForm"), [] { return std::make_unique<TSendDocsForm>(); }},
+            {QStringLiteral("TfrmLogo"), [] { return std::make_unique<TfrmLogo>(); }},
+            {QStringLiteral("TfrmHTMLPreview"), [] { return std::make_unique<TfrmHTMLPreview>(); }},
+            {QStringLiteral("TPageSetupDialog"), [] { return std::make_unique<TPageSetupDialog>(); }},
+        };
+    }
+
+    std::unique_ptr<TSystemMessageList> m_messageList;
+
+private:
+    std::unique_ptr<TConnectionCollection> m_counterConnections;
+};
+
+TEST_F(DialogCaptionsTest, TheTableHoldsEveryDialogClassOfTheSources)
+{
+    QSet<QString> listed;
+    for (const auto& entry : Dialogs())
+        listed.insert(entry.first);
+    const QSet<QString> found = DialogClassesInSources();
+    ASSERT_TRUE(found.contains(QStringLiteral("TfrmNewOrder"))) << "the scan reaches classes derived twice";
+    for (const QString& name : found)
+        EXPECT_TRUE(listed.contains(name)) << name.toStdString() << " is a dialog the table does not show";
+}
+
+TEST_F(DialogCaptionsTest, EveryDialogSpeaksRussianAndShowsItsWholeContents)
+{
+    for (const auto& [name, make] : Dialogs()) {
+        std::unique_ptr<QDialog> dialog = make();
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get())) << name.toStdString();
+        QApplication::processEvents();
+        EXPECT_EQ(EnglishCaptions(*dialog).join(QStringLiteral("; ")), QString()) << name.toStdString();
+        EXPECT_EQ(ClippedControls(*dialog).join(QStringLiteral("; ")), QString()) << name.toStdString();
+        if (const QLayout* layout = dialog->layout()) {
+            EXPECT_GE(dialog->height(), layout->hasHeightForWidth() ? layout->totalHeightForWidth(dialog->width())
+                                                                   : layout->totalMinimumSize().height())
+                << name.toStdString();
+            EXPECT_GE(dialog->width(), layout->totalMinimumSize().width()) << name.toStdString();
+        }
+        dialog->hide();
+    }
+}
+
+// The file dialogs as the programs open them, Qt's own and not the desktop's.
+TEST_F(DialogCaptionsTest, TheFileDialogsSpeakRussian)
+{
+    QFileDialog open(nullptr, QString(), QDir::tempPath(), QStringLiteral("Файлы XML (*.xml)"));
+    open.setOption(QFileDialog::DontUseNativeDialog);
+    const std::unique_ptr<QFileDialog> folder = CreateFolderDialog(nullptr, QDir::tempPath());
+    for (QFileDialog* dialog : {&open, folder.get()}) {
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        EXPECT_EQ(EnglishCaptions(*dialog).join(QStringLiteral("; ")), QString());
+        dialog->hide();
+    }
+    // The labels a hidden part of the dialog may show later, too.
+    static const QRegularExpression cyrillic(QStringLiteral("[А-яЁё]"));
+    for (QFileDialog::DialogLabel label :
+         {QFileDialog::LookIn, QFileDialog::FileName, QFileDialog::FileType, QFileDialog::Accept, QFileDialog::Reject})
+        EXPECT_TRUE(open.labelText(label).contains(cyrillic)) << open.labelText(label).toStdString();
+}
+
+} // namespace
