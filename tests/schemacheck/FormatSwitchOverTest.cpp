@@ -317,7 +317,7 @@ TEST_F(FormatSwitchOverTest, OneAnswerForTheWholeSeries)
 
         QStringList asked;
         for (const QString& text : messageTexts())
-            asked << text.left(c.newDatabase ? 12 : text.indexOf(QLatin1String(" в КВБ")));
+            asked << text.left(c.newDatabase ? 12 : text.indexOf(QStringLiteral(" в КВБ")));
         EXPECT_EQ(asked, c.asked);
         if (c.newDatabase)
             EXPECT_EQ(m_messages.Messages().front().kind, TMessageKind::YesNo) << "one question, not one of a series";
@@ -326,6 +326,9 @@ TEST_F(FormatSwitchOverTest, OneAnswerForTheWholeSeries)
     }
 
     // A new database with nothing pending is not asked.
+    m_messages.Answer(IDYESTOALL);
+    login();
+    ASSERT_EQ(active(), allAccepted);
     m_messages = RecordingMessageService();
     TFormatSwitchOver().OfferFormatSwitchesAtOnce();
     EXPECT_TRUE(m_messages.Messages().empty()) << messageTexts().join(QLatin1Char('|')).toStdString();
