@@ -23,6 +23,7 @@ const char* kindName(TMessageKind kind)
     case TMessageKind::Error: return "error";
     case TMessageKind::YesNo: return "yes/no";
     case TMessageKind::YesNoCancel: return "yes/no/cancel";
+    case TMessageKind::YesNoToAll: return "yes/no (to all)";
     }
     return "";
 }
@@ -51,6 +52,7 @@ TMessageKind MessageKindOfFlags(int flags)
     switch (flags & 0x0F) {
     case MB_YESNOCANCEL: return TMessageKind::YesNoCancel;
     case MB_YESNO: return TMessageKind::YesNo;
+    case MB_YESNOTOALL: return TMessageKind::YesNoToAll;
     default: break;
     }
     switch (flags & 0xF0) {
@@ -63,7 +65,8 @@ TMessageKind MessageKindOfFlags(int flags)
 int DefaultAnswer(TMessageKind kind)
 {
     switch (kind) {
-    case TMessageKind::YesNo: return IDNO;
+    case TMessageKind::YesNo:
+    case TMessageKind::YesNoToAll: return IDNO;
     case TMessageKind::YesNoCancel: return IDCANCEL;
     default: return IDOK;
     }
@@ -147,13 +150,25 @@ bool MsgYesNoFmt(const QString& format, const QVariantList& args, int flags, QOb
     return show(FormatText(format, args), control, flags) == IDYES;
 }
 
+int MsgYesNoToAll(const QString& text, QObject* control)
+{
+    return show(text, control, MB_YESNOTOALL | MB_ICONQUESTION);
+}
+
 int RecordingMessageService::ShowMessage(TMessageKind kind, const QString& caption, const QString& text,
                                          int flags, QObject*)
 {
-    m_messages.push_back({kind, caption, text, flags});
+    m_messages.push_back({kind, caption, text, flags, QString()});
     if (m_answers.empty())
         return DefaultAnswer(kind);
     const int answer = m_answers.front();
     m_answers.pop_front();
+    return answer;
+}
+
+int RecordingMessageService::ShowDetailedMessage(const TDetailedMessage& message)
+{
+    const int answer = IMessageService::ShowDetailedMessage(message);
+    m_messages.back().details = message.lines.isEmpty() ? message.details : message.lines.join(QLatin1Char('\r'));
     return answer;
 }

@@ -18,6 +18,9 @@ constexpr int MB_OK = 0;
 constexpr int MB_OKCANCEL = 1;
 constexpr int MB_YESNOCANCEL = 3;
 constexpr int MB_YESNO = 4;
+// Yes, Yes to all, No, No to all: one question of a series, whose answer may hold for
+// the rest of it.
+constexpr int MB_YESNOTOALL = 8;
 constexpr int MB_ICONSTOP = 16;
 constexpr int MB_ICONQUESTION = 32;
 constexpr int MB_ICONWARNING = 48;
@@ -29,14 +32,18 @@ constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
+constexpr int IDNOTOALL = 9;
+constexpr int IDYESTOALL = 10;
 
-enum class TMessageKind { Info, Warning, Error, YesNo, YesNoCancel };
+enum class TMessageKind { Info, Warning, Error, YesNo, YesNoCancel, YesNoToAll };
 
-// The kind of box that the flags ask for: Yes/No and Yes/No/Cancel by their buttons,
-// otherwise by the icon (stop = Error, warning = Warning, anything else = Info).
+// The kind of box that the flags ask for: Yes/No, Yes/No/Cancel and the question of a
+// series by their buttons, otherwise by the icon (stop = Error, warning = Warning,
+// anything else = Info).
 TMessageKind MessageKindOfFlags(int flags);
 // The answer given when nobody can be asked: OK for a plain box, No for a Yes/No
-// question and Cancel for a Yes/No/Cancel one (where No may mean "discard").
+// question and for one of a series, and Cancel for a Yes/No/Cancel one (where No may
+// mean "discard").
 int DefaultAnswer(TMessageKind kind);
 
 // A message with details that the user may open below it: a text, or a list of lines.
@@ -102,12 +109,16 @@ void MsgWarningFmt(const QString& format, const QVariantList& args, QObject* con
 bool MsgYesNo(const QString& text, QObject* control = nullptr, int flags = MB_YESNO | MB_ICONQUESTION);
 bool MsgYesNoFmt(const QString& format, const QVariantList& args, int flags = MB_YESNO | MB_ICONQUESTION,
                  QObject* control = nullptr);
+// One question of a series, with the question icon: IDYES or IDNO for this one,
+// IDYESTOALL or IDNOTOALL for this one and the rest of the series.
+int MsgYesNoToAll(const QString& text, QObject* control = nullptr);
 
 // The message with details; answers the button code (1 OK, 2 Cancel, 6 Yes, 7 No ...).
 int MsgDetailed(const TDetailedMessage& message);
 
 // A service for tests: records every message and answers from a queue; when the queue is
-// empty it gives DefaultAnswer(kind).
+// empty it gives DefaultAnswer(kind). A message with details is recorded as the base
+// service shows it (the details below the text), its details also on their own.
 class RecordingMessageService : public IMessageService
 {
 public:
@@ -117,6 +128,7 @@ public:
         QString caption;
         QString text;
         int flags;
+        QString details;
     };
 
     // Queues the answer to the next message not yet answered.
@@ -124,6 +136,7 @@ public:
     const std::vector<Message>& Messages() const { return m_messages; }
     int ShowMessage(TMessageKind kind, const QString& caption, const QString& text, int flags,
                     QObject* control) override;
+    int ShowDetailedMessage(const TDetailedMessage& message) override;
 
 private:
     std::vector<Message> m_messages;

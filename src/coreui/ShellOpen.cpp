@@ -122,16 +122,21 @@ QByteArray DataLinkFileTemplate()
                              "Integrated Security=SSPI\r\n");
 }
 
-void OpenDataLinkFile()
+bool OpenDataLinkFile(QString* error)
 {
     const QString fileName = GetUdlFileName();
     if (!QFileInfo::exists(fileName)) {
         QSaveFile file(fileName);
-        if (file.open(QIODevice::WriteOnly)) {
-            file.write(DataLinkFileTemplate());
-            file.commit();
+        if (!file.open(QIODevice::WriteOnly) || file.write(DataLinkFileTemplate()) < 0 || !file.commit()) {
+            if (error)
+                *error = QStringLiteral("Файл невозможно создать.");
+            return false;
         }
     }
-    QString error;
-    ShellOpen(fileName, error);
+    QString reason;
+    if (ShellOpen(fileName, reason))
+        return true;
+    if (error)
+        *error = reason;
+    return false;
 }

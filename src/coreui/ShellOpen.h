@@ -32,5 +32,7 @@ void ShellOpenDocument(const QString& FileName, bool Wait = false);
 // for the local PostgreSQL server with the operating-system login, ready to edit.
 QByteArray DataLinkFileTemplate();
 // Hands the data-link file beside the program to the user: creates it when missing
-// and opens it for editing without waiting. Failures are not reported.
-void OpenDataLinkFile();
+// and opens it for editing without waiting. False, with the reason in error when
+// asked for, when it could not be made or the desktop could not open it; the
+// caller decides what to tell.
+bool OpenDataLinkFile(QString* error = nullptr);

@@ -28,8 +28,10 @@ QMessageBox::Icon qtIcon(TMessageIcon icon)
 QMessageBox::ButtonRole roleOf(int code)
 {
     switch (code) {
-    case IDYES: return QMessageBox::YesRole;
-    case IDNO: return QMessageBox::NoRole;
+    case IDYES:
+    case IDYESTOALL: return QMessageBox::YesRole;
+    case IDNO:
+    case IDNOTOALL: return QMessageBox::NoRole;
     case IDCANCEL: return QMessageBox::RejectRole;
     default: return QMessageBox::AcceptRole;
     }
@@ -43,11 +45,14 @@ TMessageBoxLayout MessageBoxLayout(int flags)
     const TMessageButton cancel{IDCANCEL, QStringLiteral("Отмена")};
     const TMessageButton yes{IDYES, QStringLiteral("Да")};
     const TMessageButton no{IDNO, QStringLiteral("Нет")};
+    const TMessageButton yesToAll{IDYESTOALL, QStringLiteral("Да для всех")};
+    const TMessageButton noToAll{IDNOTOALL, QStringLiteral("Нет для всех")};
     TMessageBoxLayout layout;
     switch (flags & 0x0F) {
     case MB_OKCANCEL: layout.buttons = {ok, cancel}; layout.escapeCode = IDCANCEL; break;
     case MB_YESNOCANCEL: layout.buttons = {yes, no, cancel}; layout.escapeCode = IDCANCEL; break;
     case MB_YESNO: layout.buttons = {yes, no}; layout.escapeCode = IDNO; break;
+    case MB_YESNOTOALL: layout.buttons = {yes, yesToAll, no, noToAll}; layout.escapeCode = IDNO; break;
     default: layout.buttons = {ok}; layout.escapeCode = IDOK; break;
     }
     switch (flags & 0xF0) {

@@ -28,7 +28,8 @@ struct TMessageButton
 struct TMessageBoxLayout
 {
     TMessageIcon icon = TMessageIcon::None;
-    // In the order shown: "OK"; "OK", "Отмена"; "Да", "Нет"; "Да", "Нет", "Отмена".
+    // In the order shown: "OK"; "OK", "Отмена"; "Да", "Нет"; "Да", "Нет", "Отмена";
+    // "Да", "Да для всех", "Нет", "Нет для всех".
     std::vector<TMessageButton> buttons;
     // The button that Enter presses (the second one with MB_DEFBUTTON2).
     int defaultCode = IDOK;

@@ -20,6 +20,17 @@ QString ZeltApplicationTitle()
     return QStringLiteral("ПО \"Талв\"");
 }
 
+QString DataLinkFileByHand(const QString& fileName, const QString& reason)
+{
+    return QStringLiteral("Файл параметров подключения к базе данных открыть не удалось: %1\r%2\r\r"
+                          "Откройте его в текстовом редакторе. Его последняя строка — параметры подключения через "
+                          "«;»: Data Source — папка сокета или узел сервера PostgreSQL, Port — его порт, "
+                          "Initial Catalog — база данных, User ID — роль; с Integrated Security=SSPI программа входит "
+                          "под именем пользователя системы, без него спрашивает имя и пароль. Исправьте их и "
+                          "запустите программу снова.")
+        .arg(fileName, reason.trimmed());
+}
+
 void InstallWidgetServices()
 {
     static TWidgetMessageService service;
@@ -82,7 +93,11 @@ int TZeltStartup::Run()
         } else {
             LogMsg(QStringLiteral("Start-up: not connected to the database, the data-link file is offered: ")
                    + GetUdlFileName());
-            OpenDataLinkFile();
+            QString error;
+            if (!OpenDataLinkFile(&error))
+                LogMsgInfo(DataLinkFileByHand(GetUdlFileName(), error));
+            // Whoever started the program learns that it did not start its work.
+            exitCode = 1;
         }
 
         // The last made goes first: the main window (gone already), Dm, then DU.

@@ -14,10 +14,14 @@ class TDm;
 // main function so that a test can drive it: the main thread's data utility module
 // and the main data module are created; only when the main connection is then open
 // does the main window run; otherwise the data-link file is handed to the user and
-// the program ends. Everything is freed in the reverse order.
+// the program ends with exit code 1. Everything is freed in the reverse order.
 
 // The application's title: the caption of every message box and of the main window.
 QString ZeltApplicationTitle();
+
+// What the user is told when the desktop cannot open the data-link file (the
+// reason why): where the file is and how to edit it.
+QString DataLinkFileByHand(const QString& fileName, const QString& reason);
 
 // Installs the widget message service, the progress window and the login dialog.
 void InstallWidgetServices();
@@ -37,6 +41,7 @@ struct TStartupOptions
     // Runs on the main connection before the login (the update library's initial database).
     std::function<bool(const QSqlDatabase&)> prepareDatabase;
     // Creates the main window and runs the message loop until it closes; the exit code.
+    // Without a connection the program ends with 1 instead.
     std::function<int()> runMainWindow;
 };
 

@@ -16,6 +16,7 @@ TEST(MsgDialogs, KindOfBoxFollowsButtonsThenIcon)
         {MB_YESNO | MB_ICONQUESTION, TMessageKind::YesNo},                   // 36, the callers' question
         {MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2, TMessageKind::YesNo},    // 308
         {MB_YESNOCANCEL | MB_ICONQUESTION, TMessageKind::YesNoCancel},
+        {MB_YESNOTOALL | MB_ICONQUESTION, TMessageKind::YesNoToAll},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MessageKindOfFlags(c.flags), c.kind) << "flags " << c.flags;
@@ -72,12 +73,42 @@ TEST(MsgDialogs, WithoutServiceMessagesGoToStderrAndQuestionsAreRefused)
     const bool yes = MsgYesNo(QStringLiteral("Обновить базу?"));
     const int yesNoCancel = MsgBox(QStringLiteral("Сохранить?"), nullptr, MB_YESNOCANCEL);
     const int ok = MsgBox(QStringLiteral("Ошибка"), nullptr, MB_ICONSTOP);
+    const int ofASeries = MsgYesNoToAll(QStringLiteral("Перейти?"));
     const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
     EXPECT_FALSE(yes);
+    EXPECT_EQ(ofASeries, IDNO) << "nobody asked: not this one, and the rest are asked again";
     EXPECT_EQ(yesNoCancel, IDCANCEL);
     EXPECT_EQ(ok, IDOK);
     EXPECT_TRUE(err.contains(QStringLiteral("ПО «Талв»: Обновить базу?"))) << err.toStdString();
     EXPECT_TRUE(err.contains(QStringLiteral("[error] ПО «Талв»: Ошибка"))) << err.toStdString();
+}
+
+// A message with details is recorded as the base service shows it, and its
+// details, text or lines, also on their own.
+TEST(MsgDialogs, RecordingServiceKeepsTheDetailsApart)
+{
+    RecordingMessageService answerer;
+    ScopedMessageService use(answerer);
+    TDetailedMessage withText;
+    withText.text = QStringLiteral("Сервер не отвечает.");
+    withText.details = QStringLiteral("connection refused");
+    withText.flags = MB_ICONWARNING;
+    TDetailedMessage withLines;
+    withLines.text = QStringLiteral("Готово.");
+    withLines.lines = {QStringLiteral("первая"), QStringLiteral("вторая")};
+    answerer.Answer(IDCANCEL);
+
+    EXPECT_EQ(MsgDetailed(withText), IDCANCEL);
+    EXPECT_EQ(MsgDetailed(withLines), IDOK);
+
+    const auto& m = answerer.Messages();
+    ASSERT_EQ(m.size(), 2u);
+    EXPECT_EQ(m[0].kind, TMessageKind::Warning);
+    EXPECT_EQ(m[0].text, QStringLiteral("Сервер не отвечает.\r\rconnection refused"));
+    EXPECT_EQ(m[0].details, QStringLiteral("connection refused"));
+    EXPECT_EQ(m[1].details, QStringLiteral("первая\rвторая"));
+    MsgInfo(QStringLiteral("без подробностей"));
+    EXPECT_TRUE(answerer.Messages().back().details.isEmpty());
 }
 
 } // namespace

@@ -71,6 +71,9 @@ TEST(MessageBoxSpecTest, ButtonsIconAndDefaultFromTheFlags)
         {MB_YESNOCANCEL | MB_ICONQUESTION,
          {QStringLiteral("Да"), QStringLiteral("Нет"), QStringLiteral("Отмена")},
          TMessageIcon::Question, IDYES, IDCANCEL},
+        {MB_YESNOTOALL | MB_ICONQUESTION,
+         {QStringLiteral("Да"), QStringLiteral("Да для всех"), QStringLiteral("Нет"), QStringLiteral("Нет для всех")},
+         TMessageIcon::Question, IDYES, IDNO},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flags);
@@ -100,6 +103,8 @@ TEST(WidgetMessageServiceTest, AnswersByTheButtonPressedWithTheTitleAsCaption)
     ScopedMessageService scoped(service);
     const QString oldTitle = ApplicationTitle();
     SetApplicationTitle(QStringLiteral("ПО \"Талв\""));
+    const QStringList seriesButtons = {QStringLiteral("Да"), QStringLiteral("Да для всех"), QStringLiteral("Нет"),
+                                       QStringLiteral("Нет для всех")};
     struct Case
     {
         const char* name;
@@ -121,6 +126,12 @@ TEST(WidgetMessageServiceTest, AnswersByTheButtonPressedWithTheTitleAsCaption)
         {"Yes/No closed without a button is No",
          [] { return MsgBox(QStringLiteral("Удалить?"), nullptr, MB_YESNO); }, QString(), IDNO,
          {QStringLiteral("Да"), QStringLiteral("Нет")}},
+        {"one of a series, Да для всех", [] { return MsgYesNoToAll(QStringLiteral("Перейти?")); },
+         QStringLiteral("Да для всех"), IDYESTOALL, seriesButtons},
+        {"one of a series, Нет для всех", [] { return MsgYesNoToAll(QStringLiteral("Перейти?")); },
+         QStringLiteral("Нет для всех"), IDNOTOALL, seriesButtons},
+        {"one of a series closed without a button is No", [] { return MsgYesNoToAll(QStringLiteral("Перейти?")); },
+         QString(), IDNO, seriesButtons},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

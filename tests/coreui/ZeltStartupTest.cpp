@@ -2,8 +2,10 @@
 
 #include "core/settings/SystemFoldersLib.h"
 #include "coreui/ShellOpen.h"
+#include "core/startup/ConnectFailure.h"
 #include "coreui/ZeltStartup.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSqlQuery>
 
@@ -20,14 +22,17 @@ struct StartupProbe
     ScopedMessageService scopedMessages{messages};
     dmtest::FakeLoginDialog dialog;
     QStringList opened;
+    // What the desktop answers when asked to open a file: empty, it opens it.
+    QString openerRefusal;
     TShellOpener previousOpener;
     int mainWindowRuns = 0;
 
     StartupProbe()
     {
-        previousOpener = SetShellOpener([this](const QString& fileName, QString&) {
+        previousOpener = SetShellOpener([this](const QString& fileName, QString& error) {
             opened << fileName;
-            return true;
+            error = openerRefusal;
+            return openerRefusal.isEmpty();
         });
     }
     ~StartupProbe() { SetShellOpener(previousOpener); }
@@ -65,7 +70,7 @@ TEST(ZeltStartupTest, FirstStartWithoutDataLinkFile)
     dmtest::ProgramFolder folder;
     StartupProbe probe;
     TZeltStartup startup(probe.options(folder));
-    EXPECT_EQ(startup.Run(), 0);
+    EXPECT_EQ(startup.Run(), 1) << "the program did not start its work";
     EXPECT_FALSE(startup.MainWindowRan());
     EXPECT_EQ(probe.mainWindowRuns, 0);
     EXPECT_EQ(Texts(probe.messages), QStringList{QStringLiteral("Неизвестны параметры подключения к SQL Server")});
@@ -85,15 +90,36 @@ TEST(ZeltStartupTest, UnreachableServerOffersTheSameFile)
     const QByteArray before = fileBytes(folder.udlFile());
     StartupProbe probe;
     TZeltStartup startup(probe.options(folder));
-    EXPECT_EQ(startup.Run(), 0);
+    EXPECT_EQ(startup.Run(), 1);
     EXPECT_EQ(probe.mainWindowRuns, 0);
     ASSERT_EQ(probe.messages.Messages().size(), 1u);
     EXPECT_EQ(probe.messages.Messages()[0].kind, TMessageKind::Warning);
     EXPECT_TRUE(probe.messages.Messages()[0].text.startsWith(
-        QStringLiteral("Отсутствует доступ к источнику данных. Обратитесь к администратору\r")));
+        QStringLiteral("Отсутствует доступ к источнику данных. Обратитесь к администратору\rПапки «%1», в которой должен "
+                       "быть сокет сервера базы данных, нет: неверно указан сервер (Data Source).\r")
+            .arg(folder.dir().file(QStringLiteral("no-server")))))
+        << probe.messages.Messages()[0].text.toStdString();
     EXPECT_EQ(fileBytes(folder.udlFile()), before) << "an existing file is left as it is";
     EXPECT_EQ(probe.opened, QStringList{folder.udlFile()});
     EXPECT_EQ(probe.dialog.calls, 0);
+}
+
+// A desktop that cannot open the data-link file: the user is told where it is
+// and what to write into it.
+TEST(ZeltStartupTest, DataLinkFileTheDesktopCannotOpenIsNamed)
+{
+    dmtest::ProgramFolder folder;
+    StartupProbe probe;
+    probe.openerRefusal = QStringLiteral("Нет программы для открытия файлов этого типа.");
+    EXPECT_EQ(TZeltStartup(probe.options(folder)).Run(), 1);
+    ASSERT_EQ(probe.messages.Messages().size(), 2u);
+    const QString text = probe.messages.Messages()[1].text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Файл параметров подключения к базе данных открыть не удалось: %1\r%2")
+                                    .arg(folder.udlFile(), probe.openerRefusal)))
+        << text.toStdString();
+    for (const char* name : {"Data Source", "Port", "Initial Catalog", "User ID", "Integrated Security=SSPI"})
+        EXPECT_TRUE(text.contains(QLatin1String(name))) << name;
+    EXPECT_EQ(fileBytes(folder.udlFile()), DataLinkFileTemplate()) << "the file to edit is there";
 }
 
 TEST(ZeltStartupTest, DataLinkFileThatVanishesIsReportedByTheApplication)
@@ -103,7 +129,7 @@ TEST(ZeltStartupTest, DataLinkFileThatVanishesIsReportedByTheApplication)
     TStartupOptions options = probe.options(folder);
     options.createDm = [] { return std::make_unique<VanishingUdlDm>(); };
     TZeltStartup startup(std::move(options));
-    EXPECT_EQ(startup.Run(), 0);
+    EXPECT_EQ(startup.Run(), 1);
     EXPECT_EQ(probe.mainWindowRuns, 0);
     ASSERT_EQ(probe.messages.Messages().size(), 1u);
     EXPECT_EQ(probe.messages.Messages()[0].kind, TMessageKind::Error);
@@ -176,8 +202,100 @@ TEST_F(ZeltStartupDatabaseTest, DeclinedSchemaUpdateShowsNoMainWindow)
     StartupProbe probe;
     dmtest::ScopedSchemaCheck check(false);
     TZeltStartup startup(probe.options(*m_folder));
-    EXPECT_EQ(startup.Run(), 0);
+    EXPECT_EQ(startup.Run(), 1);
     EXPECT_EQ(probe.mainWindowRuns, 0);
     EXPECT_EQ(probe.opened, QStringList{m_folder->udlFile()});
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from user_activity where logout_time is null")).toInt(), 0);
+}
+
+// A server that cannot be reached or refuses: what failed, in Russian, with the
+// driver's text as the details, the data-link file offered and exit code 1.
+TEST_F(ZeltStartupDatabaseTest, ConnectionFailureSaysWhatFailed)
+{
+    const QString noAccess = QStringLiteral("Отсутствует доступ к источнику данных. Обратитесь к администратору\r");
+    const QString noRights = QStringLiteral("Отсутствуют права доступа к источнику данных. Обратитесь к администратору\r");
+    const QString emptyFolder = m_folder->dir().file(QStringLiteral("stopped"));
+    QDir().mkpath(emptyFolder);
+    const int wrongPort = server().port + 1;
+    struct Case
+    {
+        const char* name;
+        QString host;
+        int port;
+        QString database;
+        QString role;
+        QString said;
+    };
+    const Case cases[] = {
+        {"a stopped server: a socket folder with no server", emptyFolder, server().port, database().name(), server().user,
+         noAccess + QStringLiteral("Сервер базы данных не запущен: в папке «%1» нет его сокета (порт %2).")
+                        .arg(emptyFolder)
+                        .arg(server().port)},
+        {"a wrong port", server().host, wrongPort, database().name(), server().user,
+         noAccess + QStringLiteral("Неверно указан порт (Port): в папке «%1» работает сервер базы данных на порту %2, а "
+                                   "указан порт %3.")
+                        .arg(server().host)
+                        .arg(server().port)
+                        .arg(wrongPort)},
+        {"a role that does not exist", server().host, server().port, database().name(), QStringLiteral("zelt_no_such_role"),
+         noRights + QStringLiteral("Сервер базы данных не впускает пользователя «zelt_no_such_role»: такой роли на "
+                                   "сервере нет, или её вход не разрешён настройками сервера (pg_hba.conf).")},
+        {"a database that does not exist", server().host, server().port, QStringLiteral("zelt_no_such_database"),
+         server().user,
+         noAccess + QStringLiteral("На сервере нет базы данных «zelt_no_such_database» (Initial Catalog).")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_folder->writeUdl(QStringLiteral("Provider=PostgreSQL;Data Source=%1;Port=%2;Initial Catalog=%3;User ID=%4;"
+                                          "Integrated Security=SSPI")
+                               .arg(c.host)
+                               .arg(c.port)
+                               .arg(c.database, c.role));
+        StartupProbe probe;
+        TZeltStartup startup(probe.options(*m_folder));
+        EXPECT_EQ(startup.Run(), 1);
+        EXPECT_EQ(probe.mainWindowRuns, 0);
+        ASSERT_EQ(probe.messages.Messages().size(), 1u) << Texts(probe.messages).join('/').toStdString();
+        const auto& m = probe.messages.Messages()[0];
+        EXPECT_EQ(m.kind, TMessageKind::Warning);
+        EXPECT_TRUE(m.text.startsWith(c.said)) << m.text.toStdString();
+        EXPECT_TRUE(m.text.contains(QStringLiteral("Параметры подключения записаны в файле «%1».").arg(m_folder->udlFile())));
+        EXPECT_FALSE(m.details.isEmpty()) << "the driver's own text, under Подробнее";
+        EXPECT_FALSE(m.text.left(m.text.size() - m.details.size()).contains(m.details)) << "only under Подробнее";
+        EXPECT_EQ(probe.opened, QStringList{m_folder->udlFile()});
+    }
+}
+
+// The SQLSTATE of a refused connection is read from libpq's verbose message in
+// any language, never taken from a severity word.
+TEST(ConnectFailureTest, SqlStateOfTheMessageInAnyLanguage)
+{
+    struct Case
+    {
+        QString message;
+        QString state;
+        TConnectFailure failure;
+    };
+    const Case cases[] = {
+        {QStringLiteral("connection to server on socket \"/tmp/.s.PGSQL.5432\" failed: FATAL:  3D000: database \"x\" does "
+                        "not exist\nLOCATION:  InitPostgres, postinit.c:941\n"),
+         QStringLiteral("3D000"), TConnectFailure::NoDatabase},
+        {QStringLiteral("подключиться к серверу через сокет \"/tmp/.s.PGSQL.5432\" не удалось: ВАЖНО:  28000: роль \"x\" не "
+                        "существует"),
+         QStringLiteral("28000"), TConnectFailure::AccessDenied},
+        {QStringLiteral("FATAL:  28P01: password authentication failed for user \"x\""), QStringLiteral("28P01"),
+         TConnectFailure::AccessDenied},
+        {QStringLiteral("FATAL:  57P03: the database system is starting up"), QStringLiteral("57P03"),
+         TConnectFailure::ServerNotReady},
+        {QStringLiteral("FATAL:  53300: sorry, too many clients already"), QStringLiteral("53300"), TConnectFailure::Other},
+        {QStringLiteral("connection to server on socket \"/x/.s.PGSQL.1\" failed: No such file or directory\n\tIs the "
+                        "server running locally and accepting connections on that socket?"),
+         QString(), TConnectFailure::Other},
+        {QStringLiteral("FATAL:  ERROR: nothing"), QString(), TConnectFailure::Other},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        EXPECT_EQ(SqlStateOfConnectMessage(c.message), c.state);
+        EXPECT_EQ(ConnectFailureOfSqlState(c.state), c.failure);
+    }
 }

@@ -184,7 +184,9 @@ TEST_F(ChannelSend, AChannelThatCannotStartWarnsAndStopsSilently)
         {"no export folder", [] { return std::make_unique<TDirOrderSender>(); },
          "Не указана папка для исходящих документов"},
         {"no mail store profile", [] { return std::make_unique<TMapiOrderSender>(); },
-         "Не удалось инициализировать почтовую систему"},
+         "Не удалось инициализировать почтовую систему\rНет профиля почты «нет такого профиля» (параметр MAILER_ACCOUNT): "
+         "профили почты хранятся в файле настроек ~/.config/zelt/registry/HKEY_CURRENT_USER.ini, раздел "
+         "Software\\KVB\\Zelt\\Mail\\Profiles."},
     };
     ParamStore()->SetPBNS(QStringLiteral("MAILER_ACCOUNT"), QStringLiteral("нет такого профиля"));
     for (const Case& c : cases) {

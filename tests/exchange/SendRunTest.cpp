@@ -365,7 +365,8 @@ TEST_F(SendRun, WithoutTheDepositorysKeysTheRunWarnsAndStopsSilently)
 
     EXPECT_THROW(Send(docs, *dirSender), EAbort);
 
-    EXPECT_EQ(Texts(TMessageKind::Warning), QStringList{QStringLiteral("Не заданы криптоключи КВБ")});
+    EXPECT_EQ(Texts(TMessageKind::Warning), QStringList{QStringLiteral("Не заданы криптоключи КВБ\r(таблица sig_keys, строки с person_code = "
+                                                                    "'KVB000000000')")});
     EXPECT_TRUE(dirSender->handed.isEmpty());
     EXPECT_EQ(Status(order), QStringLiteral("SEND"));
 }

@@ -56,6 +56,27 @@ protected:
     // One login's offers.
     void login() { TFormatSwitchOver().OfferFormatSwitches(); }
 
+    // Every descriptor of the calendar in use, but those of the new formats and new
+    // operations and the ones that later replace them, which are not yet; today
+    // every entry is due. Each is of an operation of its own, except where a new
+    // format is later replaced by a switch of the same operation: once switched,
+    // the new format must not be offered again.
+    void wholeCalendarPending()
+    {
+        const QList<int> notYet = {146, 340, 513, 158, 214, 168, 247, 178, 1147, 518, 519, 520, 217, 218,
+                                   501, 503, 348, 199, 261};
+        Exec(QStringLiteral("insert into order_descriptors (order_desc_id, order_type_id, isactive) "
+                            "select i, 'T' || i, 'Y' from generate_series(1, 1147) i"));
+        Exec(QStringLiteral("update order_descriptors set order_type_id = case when order_desc_id in (146, 501, 503) "
+                            "then '62' when order_desc_id in (340, 348, 199) then '93' else '530' end "
+                            "where order_desc_id in (146, 501, 503, 340, 348, 199, 158, 261)"));
+        QStringList ids;
+        for (int id : notYet)
+            ids << QString::number(id);
+        Exec(QStringLiteral("update order_descriptors set isactive = 'N' where order_desc_id in (%1)").arg(ids.join(',')));
+        today(2030, 1, 1);
+    }
+
     ManualClock m_clock{QDateTime(QDate(2004, 7, 19), QTime(9, 30))};
 };
 
@@ -70,8 +91,8 @@ TEST_F(FormatSwitchOverTest, SingleOperationSwitchIsAskedUntilAccepted)
     ASSERT_EQ(m_messages.Messages().size(), 1u);
     const auto& m = m_messages.Messages()[0];
     EXPECT_EQ(m.text, QStringLiteral("С 19.07.2004 в КВБ вступает в силу новый формат 16/4 операции. ") + Offer);
-    EXPECT_EQ(m.kind, TMessageKind::YesNo);
-    EXPECT_EQ(m.flags, MB_YESNO | MB_ICONQUESTION);
+    EXPECT_EQ(m.kind, TMessageKind::YesNoToAll) << "one of a series: Да для всех and Нет для всех are there too";
+    EXPECT_EQ(m.flags, MB_YESNOTOALL | MB_ICONQUESTION);
     EXPECT_EQ(active(), QStringLiteral("66")) << "declined: nothing changes";
 
     answerYes();
@@ -222,23 +243,7 @@ TEST_F(FormatSwitchOverTest, NewFormatNamesItsOperationFromTheDatabase)
 
 TEST_F(FormatSwitchOverTest, WholeCalendarAcceptedOnceAsksNothingAfterwards)
 {
-    // Every descriptor of the calendar in use, but those of the new formats and new
-    // operations and the ones that later replace them, which are not yet. Each is
-    // of an operation of its own, except where a new format is later replaced by a
-    // switch of the same operation: once switched, the new format must not be
-    // offered again.
-    const QList<int> notYet = {146, 340, 513, 158, 214, 168, 247, 178, 1147, 518, 519, 520, 217, 218,
-                               501, 503, 348, 199, 261};
-    Exec(QStringLiteral("insert into order_descriptors (order_desc_id, order_type_id, isactive) "
-                        "select i, 'T' || i, 'Y' from generate_series(1, 1147) i"));
-    Exec(QStringLiteral("update order_descriptors set order_type_id = case when order_desc_id in (146, 501, 503) then '62' "
-                        "when order_desc_id in (340, 348, 199) then '93' else '530' end "
-                        "where order_desc_id in (146, 501, 503, 340, 348, 199, 158, 261)"));
-    QStringList ids;
-    for (int id : notYet)
-        ids << QString::number(id);
-    Exec(QStringLiteral("update order_descriptors set isactive = 'N' where order_desc_id in (%1)").arg(ids.join(',')));
-    today(2030, 1, 1);
+    wholeCalendarPending();
     answerYes(60);
 
     login();
@@ -262,6 +267,70 @@ TEST_F(FormatSwitchOverTest, WholeCalendarAcceptedOnceAsksNothingAfterwards)
 
     m_messages = RecordingMessageService();
     login();
+    EXPECT_TRUE(m_messages.Messages().empty()) << messageTexts().join(QLatin1Char('|')).toStdString();
+}
+
+// One answer for the rest of the series: the offers after a "для всех" answer are
+// not asked, and end as if each had been answered so (each logged with the answer).
+// A new database is asked once for the whole calendar.
+TEST_F(FormatSwitchOverTest, OneAnswerForTheWholeSeries)
+{
+    wholeCalendarPending();
+    answerYes(60);
+    login();
+    const QString allAccepted = active();
+
+    struct Case
+    {
+        const char* name;
+        bool newDatabase;
+        QList<int> answers;
+        QStringList asked; // the first words of each question
+        bool accepted;     // the whole calendar taken, else nothing changed
+        const char* logged;
+    };
+    const QString early = QStringLiteral("С 8 июня");
+    const QString second = QStringLiteral("С 14 октября");
+    const QString once = NewDatabaseSwitchQuestion().left(12);
+    const Case cases[] = {
+        {"Да для всех at the first", false, {IDYESTOALL}, {early}, true, "Ответ: Да для всех"},
+        {"Нет для всех at the first", false, {IDNOTOALL}, {early}, false, "Ответ: Нет для всех"},
+        {"Нет, then Нет для всех", false, {IDNO, IDNOTOALL}, {early, second}, false, "Ответ: Нет для всех"},
+        {"a new database, Да", true, {IDYES}, {once}, true, "Ответ: Да для всех"},
+        {"a new database, Нет", true, {IDNO}, {once}, false, "Ответ: Нет"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec(QStringLiteral("delete from order_descriptors"));
+        wholeCalendarPending();
+        const QString before = active();
+        m_messages = RecordingMessageService();
+        for (int answer : c.answers)
+            m_messages.Answer(answer);
+        const qsizetype logStart = logText().size();
+
+        TFormatSwitchOver switchOver;
+        if (c.newDatabase)
+            switchOver.OfferFormatSwitchesAtOnce();
+        else
+            switchOver.OfferFormatSwitches();
+
+        QStringList asked;
+        for (const QString& text : messageTexts())
+            asked << text.left(c.newDatabase ? 12 : text.indexOf(QStringLiteral(" в КВБ")));
+        EXPECT_EQ(asked, c.asked);
+        if (c.newDatabase)
+            EXPECT_EQ(m_messages.Messages().front().kind, TMessageKind::YesNo) << "one question, not one of a series";
+        EXPECT_EQ(active(), c.accepted ? allAccepted : before);
+        EXPECT_TRUE(logText().mid(logStart).contains(QString::fromUtf8(c.logged)));
+    }
+
+    // A new database with nothing pending is not asked.
+    m_messages.Answer(IDYESTOALL);
+    login();
+    ASSERT_EQ(active(), allAccepted);
+    m_messages = RecordingMessageService();
+    TFormatSwitchOver().OfferFormatSwitchesAtOnce();
     EXPECT_TRUE(m_messages.Messages().empty()) << messageTexts().join(QLatin1Char('|')).toStdString();
 }
 

@@ -326,13 +326,12 @@ TEST_F(SchemaVersionCheckTest, LibraryWhoseLastStepIsTheTargetBringsANewDatabase
     EXPECT_TRUE(check(QStringLiteral(KESTRIN_CHAIN_LIBRARY_PATH)));
 
     EXPECT_EQ(storedVersion(), QStringLiteral("181.1"));
-    ASSERT_EQ(m_messages.Messages().size(), 3u);
+    // The update crossed version 109, but the rights of a database that held
+    // nothing yet need no checking.
+    ASSERT_EQ(m_messages.Messages().size(), 2u) << messageTexts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(m_messages.Messages()[0].text, question(QStringLiteral("1")));
     EXPECT_EQ(m_messages.Messages()[1].text, UpdateDone);
     EXPECT_EQ(m_messages.Messages()[1].kind, TMessageKind::Info);
-    // The update crossed version 109.
-    EXPECT_TRUE(m_messages.Messages()[2].text.startsWith(
-        QStringLiteral("Внимание! Изменилась система разграничения прав пользователей! \r\nУдалены следующие разрешения: ")));
     EXPECT_EQ(m_waits, QList<int>{5000});
     EXPECT_EQ(GetLogFile()->LogType(), ltOrdinary);
 
@@ -355,6 +354,31 @@ TEST_F(SchemaVersionCheckTest, LibraryWhoseLastStepIsTheTargetBringsANewDatabase
     EXPECT_EQ(controlVar(QStringLiteral("PREV_SCHEMA_VERSION")), QStringLiteral("181.1"));
     EXPECT_EQ(controlVar(QStringLiteral("LAST_VERSION")), QStringLiteral("4.13 (сборка 2)"));
     EXPECT_EQ(controlVar(QStringLiteral("PREV_VERSION")), QStringLiteral("4.12 (сборка 1)"));
+}
+
+// The notice about the changed rights system follows an update that crossed
+// version 109 on a database that may hold users and their rights.
+TEST_F(SchemaVersionCheckTest, ChangedRightsAreNoticedOnlyWhereThereWereRights)
+{
+    const QString notice =
+        QStringLiteral("Внимание! Изменилась система разграничения прав пользователей! \r\nУдалены следующие разрешения: ");
+    struct Case
+    {
+        const char* stored;
+        bool noticed;
+    };
+    initialDatabase();
+    for (const Case& c : {Case{"108", true}, Case{"109", false}}) {
+        SCOPED_TRACE(c.stored);
+        setStoredVersion(QString::fromLatin1(c.stored));
+        m_messages = RecordingMessageService();
+        answerYes();
+        EXPECT_TRUE(check(QStringLiteral(KESTRIN_CHAIN_LIBRARY_PATH)));
+        const QStringList texts = messageTexts();
+        ASSERT_GE(texts.size(), 2);
+        EXPECT_EQ(texts[1], UpdateDone);
+        EXPECT_EQ(texts.size() > 2 && texts[2].startsWith(notice), c.noticed) << texts.join(QLatin1Char('|')).toStdString();
+    }
 }
 
 TEST_F(SchemaVersionCheckTest, RefusedUpdateLockStopsTheUpdate)

@@ -8,7 +8,9 @@
 #include "core/data/DBLib.h"
 #include "core/data/DU.h"
 #include "core/Exceptions.h"
+#include "core/startup/ConnectFailure.h"
 #include "core/startup/Login.h"
+#include "core/startup/SchemaVersionCheck.h"
 #include "core/settings/ParamStores.h"
 #include "core/data/SqlDialect.h"
 #include "core/files/UDLFile.h"
@@ -16,13 +18,13 @@
 #include "core/log/ZeltLogFile.h"
 #include "core/startup/ZELTCommandLine.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-
-#include <libpq-fe.h>
+#include <QThread>
 
 #include <vector>
 
@@ -63,39 +65,6 @@ bool udlHas(const QStringList& entries, const QString& name)
             return true;
     }
     return false;
-}
-
-// Whether the server named by the settings answers at all; asked only after a
-// connection failed, to tell the user whether the server or the login is at fault.
-TConnectFailure classifyFailure(const TConnectionParams& params)
-{
-    std::vector<QByteArray> keys;
-    std::vector<QByteArray> values;
-    auto add = [&](const char* key, const QString& value) {
-        if (!value.isEmpty()) {
-            keys.emplace_back(key);
-            values.push_back(value.toUtf8());
-        }
-    };
-    add("host", params.host);
-    add("port", params.port >= 0 ? QString::number(params.port) : QString());
-    add("dbname", params.database);
-    add("user", params.user);
-    add("connect_timeout", QStringLiteral("5"));
-    std::vector<const char*> k;
-    std::vector<const char*> v;
-    for (size_t i = 0; i < keys.size(); ++i) {
-        k.push_back(keys[i].constData());
-        v.push_back(values[i].constData());
-    }
-    k.push_back(nullptr);
-    v.push_back(nullptr);
-    switch (PQpingParams(k.data(), v.data(), 0)) {
-    case PQPING_OK: return TConnectFailure::AccessDenied;
-    case PQPING_REJECT:
-    case PQPING_NO_RESPONSE: return TConnectFailure::NoServer;
-    default: return TConnectFailure::Other;
-    }
 }
 
 void applyParams(QSqlDatabase& connection, const TConnectionParams& params)
@@ -208,18 +177,6 @@ QString UdlStringForLog(const QString& udlString)
             shown << entry;
     }
     return shown.join(QLatin1Char(';'));
-}
-
-QString ConnectFailurePrefix(TConnectFailure failure)
-{
-    switch (failure) {
-    case TConnectFailure::NoServer:
-        return QStringLiteral("Отсутствует доступ к источнику данных. Обратитесь к администратору\r");
-    case TConnectFailure::AccessDenied:
-        return QStringLiteral("Отсутствуют права доступа к источнику данных. Обратитесь к администратору\r");
-    case TConnectFailure::Other: break;
-    }
-    return QString();
 }
 
 // --- the module ---
@@ -396,8 +353,18 @@ bool TDm::OpenConnection(QSqlDatabase& Connection, bool LoginPrompt)
         }
         return true;
     }
-    const QString prefix = ConnectFailurePrefix(classifyFailure(params));
-    LogMsgWarning(prefix + Connection.lastError().text().trimmed());
+    TDetailedMessage message;
+    message.text = ConnectFailureText(DiagnoseConnectFailure(params), GetUdlFileName());
+    message.details = Connection.lastError().text().trimmed();
+    message.flags = MB_ICONWARNING;
+    message.cancelEnabled = false;
+    LogMsg(message.text + QLatin1Char('\r') + message.details);
+    // The dialog with details is a window of the main thread; an additional
+    // connection of another thread gets the box, which the service hands over.
+    if (!QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread())
+        MsgDetailed(message);
+    else
+        MsgWarning(message.text + QStringLiteral("\r\r") + message.details);
     return false;
 }
 
@@ -509,14 +476,12 @@ void TDm::AddFirstUser()
 
 bool TDm::AtVersionAsMade()
 {
-    // The version the initial database is made at.
-    static const QLatin1String kVersionAsMade("1");
     QSqlQuery q(FPrior);
     // A database without the control table was not made by this program.
     if (!q.exec(QStringLiteral("select to_regclass('control') is not null")) || !q.next() || !q.value(0).toBool())
         return false;
     return q.exec(QStringLiteral("select VarValue from control where systemid = 'SYS' and varname = 'SCHEMA_VERSION'"))
-           && q.next() && q.value(0).toString().trimmed() == kVersionAsMade;
+           && q.next() && q.value(0).toString().trimmed() == InitialDatabaseVersion();
 }
 
 void TDm::JoinFirstUserToEveryPermission()

@@ -59,7 +59,8 @@ public:
     QString GetUdlString() const;
     // Opens the connection with the data-link file's settings and the current
     // credentials (LoginPrompt: the login dialog may be asked); false when it is
-    // not open, after the user has been told why (nothing after a cancelled dialog).
+    // not open, after the user has been told why (nothing after a cancelled dialog):
+    // what failed in Russian (ConnectFailure.h) with the driver's text as details.
     bool OpenConnection(QSqlDatabase& Connection, bool LoginPrompt);
     // Deletes this user's locks and frees ltConnect when held, closes Prior and
     // every additional connection.
@@ -136,7 +137,3 @@ bool UdlStringUsesIntegratedLogin(const QString& udlString);
 // The connection string with the value of its "Password" entry replaced by "***",
 // for the log.
 QString UdlStringForLog(const QString& udlString);
-// The text put before the driver's message when a connection cannot be opened: the
-// server does not answer at all, or it answers but refuses this login or database.
-enum class TConnectFailure { Other, NoServer, AccessDenied };
-QString ConnectFailurePrefix(TConnectFailure failure);

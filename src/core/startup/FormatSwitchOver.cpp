@@ -196,7 +196,56 @@ void TFormatSwitchOver::setActive(const QString& ids, bool active)
     ExecuteSQLFmt(UpdateActiveSql, {active ? QStringLiteral("Y") : QStringLiteral("N"), ids});
 }
 
+QString NewDatabaseSwitchQuestion()
+{
+    return QStringLiteral("В новой базе данных действуют прежние форматы поручений КВБ.\r"
+                          "Произвести переход на новые форматы для всех операций?");
+}
+
+bool TFormatSwitchOver::accept(const QString& question)
+{
+    switch (FAnswering) {
+    case TAnswering::Probe:
+        FPending = true;
+        return false;
+    case TAnswering::AllYes:
+        LogMsg(question + QStringLiteral("\nОтвет: Да для всех"));
+        return true;
+    case TAnswering::AllNo:
+        LogMsg(question + QStringLiteral("\nОтвет: Нет для всех"));
+        return false;
+    case TAnswering::Ask: break;
+    }
+    const int answer = MsgYesNoToAll(question);
+    if (answer == IDYESTOALL || answer == IDNOTOALL) {
+        FAnswering = answer == IDYESTOALL ? TAnswering::AllYes : TAnswering::AllNo;
+        return accept(question);
+    }
+    LogMsg(question + AnswerText(answer == IDYES));
+    return answer == IDYES;
+}
+
 void TFormatSwitchOver::OfferFormatSwitches()
+{
+    FAnswering = TAnswering::Ask;
+    runCalendar();
+}
+
+void TFormatSwitchOver::OfferFormatSwitchesAtOnce()
+{
+    // A run that answers No changes nothing: it only finds whether anything is pending.
+    FAnswering = TAnswering::Probe;
+    FPending = false;
+    runCalendar();
+    if (!FPending)
+        return;
+    if (!LogMsgYesNo(NewDatabaseSwitchQuestion()))
+        return;
+    FAnswering = TAnswering::AllYes;
+    runCalendar();
+}
+
+void TFormatSwitchOver::runCalendar()
 {
     query();
     try {
@@ -236,7 +285,7 @@ void TFormatSwitchOver::offerEarlySwitch(const QString& date, int testedId, cons
     q.Close();
     if (!active)
         return;
-    if (!LogMsgYesNo(question.contains(QLatin1String("%s")) ? FormatText(question, {date}) : question))
+    if (!accept(question.contains(QLatin1String("%s")) ? FormatText(question, {date}) : question))
         return;
     setActive(oldIds, false);
     setActive(newIds, true);
@@ -270,7 +319,7 @@ void TFormatSwitchOver::OfferFormatSwitch(const QString& date, const QString& op
                               {date, operations});
     else
         question = FormatText(QStringLiteral("С %s в КВБ вступает в силу новый формат %s операции. "), {date, operations});
-    if (!LogMsgYesNo(question + SwitchOffer))
+    if (!accept(question + SwitchOffer))
         return;
     setActive(oldIds, false);
     setActive(newIds, true);
@@ -295,9 +344,9 @@ void TFormatSwitchOver::OfferNewOperations(const QString& date, const QString& o
     q.Close();
     if (foundIds.isEmpty())
         return;
-    if (!LogMsgYesNoFmt(QStringLiteral("С %s в КВБ вступают в силу новые форматы %s операций. Произвести переход на "
-                                       "новые форматы?"),
-                        {date, operations}))
+    if (!accept(FormatText(QStringLiteral("С %s в КВБ вступают в силу новые форматы %s операций. Произвести переход "
+                                          "на новые форматы?"),
+                           {date, operations})))
         return;
     ExecuteSQLFmt(UpdateActiveSql, {QStringLiteral("Y"), foundIds.join(QLatin1Char(','))});
     ExecuteSQLFmt(QStringLiteral("update order_codes set in_use = 'Y' where order_type_id in (%s)"),
@@ -318,9 +367,9 @@ void TFormatSwitchOver::OfferNewFormat(const QString& date, int id)
     q.Close();
     if (!offered)
         return;
-    if (!LogMsgYesNoFmt(QStringLiteral("С %s в КВБ вступают в силу новый формат %s операции. Произвести переход на "
-                                       "новые форматы?"),
-                        {date, operation}))
+    if (!accept(FormatText(QStringLiteral("С %s в КВБ вступают в силу новый формат %s операции. Произвести переход на "
+                                          "новые форматы?"),
+                           {date, operation})))
         return;
     ExecuteSQLFmt(UpdateActiveSql, {QStringLiteral("Y"), QString::number(id)});
     // The operation code comes from the database: it goes in as a literal.

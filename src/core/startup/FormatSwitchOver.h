@@ -11,8 +11,11 @@
 // old descriptors are made inactive and the new ones active. A declined entry is
 // asked again at the next login. A few fixed corrections follow.
 //
-// Questions go through LogMsgYesNo (Yes/No, question icon, logged with the
-// answer); statements run on the calling thread's DU; their errors pass on.
+// Each offer is one question of a series (MsgYesNoToAll): "Да для всех" or
+// "Нет для всех" answers it and every offer after it at this login, so that a
+// user with many pending groups answers once. A new database is asked once
+// whether to take every group to its newest formats. Questions and answers are
+// logged; statements run on the calling thread's DU; their errors pass on.
 class TFormatSwitchOver
 {
 public:
@@ -24,6 +27,10 @@ public:
     // The whole calendar in its order (the early switches first) on a pooled query
     // taken for the run and given back in every case.
     void OfferFormatSwitches();
+    // On a database that holds nothing yet: when any offer is pending, the one
+    // question NewDatabaseSwitchQuestion(); Yes takes the whole calendar as if
+    // every offer were accepted, No leaves the offers for the next login.
+    void OfferFormatSwitchesAtOnce();
 
     // A switch (due "dd.mm.yyyy"; operations as shown; comma-separated id lists):
     // asked only while the first old descriptor is active; Yes deactivates the old
@@ -44,6 +51,12 @@ public:
     void ApplyDescriptorFixes();
 
 private:
+    // How the offers of a run are answered.
+    enum class TAnswering { Ask, AllYes, AllNo, Probe };
+    // The answer to one offer (asked, or given for the rest of the series); a
+    // probe only notes that an offer is pending and answers No.
+    bool accept(const QString& question);
+    void runCalendar();
     // Asks one of the early switches with its own text.
     void offerEarlySwitch(const QString& date, int testedId, const QString& question, const QString& oldIds,
                           const QString& newIds, bool afterOctober2002);
@@ -52,5 +65,10 @@ private:
     int query();
 
     int FInd = -1;
+    TAnswering FAnswering = TAnswering::Ask;
+    bool FPending = false;
 };
+
+// The one question on a new database.
+QString NewDatabaseSwitchQuestion();
 

@@ -126,6 +126,11 @@ QString RequiredSchemaVersion()
     return QStringLiteral("181.1");
 }
 
+QString InitialDatabaseVersion()
+{
+    return QStringLiteral("1");
+}
+
 TSchemaUpdateSwitches ReadSchemaUpdateSwitches(const QStringList& arguments)
 {
     const TZELTCommandLine commandLine(QStringList{QString()} + arguments);
@@ -228,7 +233,8 @@ bool TBaseSchemaUpdater::ExecuteUpdate()
             }
         }
         LogMsgInfo(QStringLiteral("База данных успешно обновлена."));
-        if (CompareVersions(QStringLiteral("109"), FRealDataBaseVersion) > 0)
+        // The rights of a database that held nothing yet are the new system's from the start.
+        if (!NewDatabase() && CompareVersions(QStringLiteral("109"), FRealDataBaseVersion) > 0)
             LogMsgInfo(QStringLiteral(
                 "Внимание! Изменилась система разграничения прав пользователей! \r\nУдалены следующие разрешения: "
                 "«Заключить договор», «Редактировать ген. соглашение», «Редактировать договор». Удалена категория "
@@ -377,7 +383,10 @@ void TBaseSchemaUpdater::RunScriptFile()
 
 void TBaseSchemaUpdater::OfferFormatSwitches()
 {
-    TFormatSwitchOver().OfferFormatSwitches();
+    if (NewDatabase())
+        TFormatSwitchOver().OfferFormatSwitchesAtOnce();
+    else
+        TFormatSwitchOver().OfferFormatSwitches();
 }
 
 void TBaseSchemaUpdater::ApplyDescriptorFixes()

@@ -22,6 +22,11 @@ class TLock;
 
 // The schema version this build of the program needs.
 QString RequiredSchemaVersion();
+// The schema version the initial database is made at. A database still at it
+// holds nothing yet (nobody can work in it before the update): its update
+// shows no notice about rights that changed, and its order formats are
+// switched over with one question.
+QString InitialDatabaseVersion();
 
 // The command-line switches the check reads. A switch may begin with one "-", "/"
 // or "\" and is compared without regard to case; a bare word counts as well.
@@ -120,12 +125,15 @@ public:
     bool RunKvbUpdateLibrary();
     // Runs the script file of the switch "es" (TScriptFile); a missing file is a warning.
     void RunScriptFile();
-    // The order-format switch-over offers and the descriptor fixes (FormatSwitchOver.h).
+    // The order-format switch-over offers and the descriptor fixes (FormatSwitchOver.h):
+    // one question for a database that was at the initial version, else one per offer.
     void OfferFormatSwitches();
     void ApplyDescriptorFixes();
 
     // The version the update starts from: the stored one, or what "lu" made of it.
     const QString& RealDataBaseVersion() const { return FRealDataBaseVersion; }
+    // Whether the stored version was the initial database's when the settings were read.
+    bool NewDatabase() const { return FStoredVersion.trimmed() == InitialDatabaseVersion(); }
     const TSchemaUpdateSwitches& Switches() const { return FSwitches; }
 
 private:

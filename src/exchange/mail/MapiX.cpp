@@ -64,6 +64,28 @@ std::unique_ptr<TMAPISession> LogonMAPI(const QString& ProfileName)
     return std::make_unique<TMAPISession>(std::move(session), *profile, endpoint.CAFile);
 }
 
+QString MailLogonFailureHint(const QString& ProfileName)
+{
+    if (!IsMapiAvailable())
+        return QStringLiteral("Библиотека libcurl не поддерживает протоколы IMAP и SMTP.");
+    const QString where = QStringLiteral("профили почты хранятся в файле настроек "
+                                         "~/.config/zelt/registry/HKEY_CURRENT_USER.ini, раздел %1")
+                              .arg(kMailProfilesKey);
+    const QString name = ProfileName == QLatin1String("@") ? DefaultMailProfileName() : ProfileName;
+    if (name.isEmpty() && MailProfileNames().isEmpty())
+        return QStringLiteral("Не задан ни один профиль почты: %1.").arg(where);
+    if (name.isEmpty())
+        return QStringLiteral("Профиль почты не выбран: укажите его имя в параметре MAILER_ACCOUNT или значение Default "
+                              "раздела %1.")
+            .arg(kMailProfilesKey);
+    if (!ReadMailProfile(name))
+        return QStringLiteral("Нет профиля почты «%1» (параметр MAILER_ACCOUNT): %2.").arg(name, where);
+    return QStringLiteral("Не удалось войти в почтовый ящик профиля «%1» (причина записана в MAPIlog.txt): проверьте "
+                          "значения ImapHost, ImapPort, UserName и Password (пароль хранится зашифрованным) в разделе "
+                          "%2\\%1.")
+        .arg(name, kMailProfilesKey);
+}
+
 void GetMAPIProfileNames(QList<TMAPIProfileName>& Strings)
 {
     if (!IsMapiAvailable())

@@ -19,6 +19,11 @@ bool IsMapiAvailable();
 // of the last written to the mail store's log). The store's own failures raise.
 std::unique_ptr<TMAPISession> LogonMAPI(const QString& ProfileName);
 
+// Why LogonMAPI(ProfileName) gave no session, naming the setting to mend: the
+// parameter MAILER_ACCOUNT, the profiles' key in the settings store or the
+// values of the profile (its scrambled password among them). Asks nobody.
+QString MailLogonFailureHint(const QString& ProfileName);
+
 // A profile's name with its default flag (1 for the default profile, 0 otherwise).
 struct TMAPIProfileName
 {

@@ -263,7 +263,8 @@ void TOrderSender::LoadParams()
 {
     FFileAbonents = GetPersonSignKeys(kKVBPersonCode, QStringLiteral(";"));
     if (FFileAbonents.isEmpty()) {
-        LogMsgWarning(QStringLiteral("Не заданы криптоключи КВБ"));
+        LogMsgWarning(QStringLiteral("Не заданы криптоключи КВБ\r(таблица sig_keys, строки с person_code = '%1')")
+                          .arg(kKVBPersonCode));
         throw EAbort(QString());
     }
     FShowLogWindow = ParamStore()->GetPBNB(QStringLiteral("ShowLogWindow"));

@@ -50,7 +50,7 @@ void TMapiOrderSender::Initialize()
     if (!FSession)
         FSession = LogonMAPI(FMailAccount);
     if (!FSession) {
-        LogMsgWarning(QStringLiteral("Не удалось инициализировать почтовую систему"));
+        LogMsgWarning(QStringLiteral("Не удалось инициализировать почтовую систему\r") + MailLogonFailureHint(FMailAccount));
         throw EAbort(QString());
     }
 }

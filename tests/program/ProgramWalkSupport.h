@@ -1,0 +1,198 @@
+#pragma once
+
+// The walk through the workstation as a user meets it, through InstallProgram()
+// on a copy of the database the real chain makes: the real start-up, login and
+// main window, with only the answers of message boxes and file dialogs scripted.
+// A test file of its own derives a fixture of its own from ProgramWalk (a suite
+// name belongs to one fixture class).
+#include "core/MsgDialogs.h"
+#include "core/settings/SystemFoldersLib.h"
+#include "coreui/ZeltStartup.h"
+#include "documents/ports/FileDialogs.h"
+#include "mainwindow/actions/ActionList.h"
+#include "mainwindow/doclist/MainView.h"
+#include "program/InstallProgram.h"
+#include "program/ProgramWindow.h"
+#include "updatelib/InitialDatabase.h"
+
+#include "../core/DmTestSupport.h"
+#include "ChainTemplates.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDate>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+// The file dialogs answer what the test chose.
+class ScriptedFileDialogs final : public IFileDialogs
+{
+public:
+    QStringList OpenFiles(const QString&, const QString&, bool) override { return openFiles; }
+    QString SaveFile(const QString&, const QString&, const QString&, const QString&, int& filterIndex) override
+    {
+        filterIndex = 1;
+        return saveName;
+    }
+    QString SelectFolder(const QString&, const QString&) override { return folder; }
+
+    QStringList openFiles;
+    QString saveName;
+    QString folder;
+};
+
+class ProgramWalk : public ChainDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        ChainDatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        InstallProgram();
+        m_folder = std::make_unique<dmtest::ProgramFolder>();
+        m_folder->writeUdl(dmtest::ConnectionString(server(), database().name(), true));
+        PrepareUsers();
+        m_previousDialogs = SetFileDialogs(&dialogs);
+    }
+
+    // The operating-system user works here as an administrator. A fixture on a
+    // database the start-up makes itself has no users to add.
+    virtual void PrepareUsers()
+    {
+        Exec(QStringLiteral("insert into s_users (user_code, user_name, user_status) values (lower('%1'), '%1', 'A');"
+                            "insert into s_group_members (user_id, group_id) select u.user_id, g.group_id from s_users u, "
+                            "s_groups g where u.user_code = lower('%1') and g.group_name = 'Все разрешения'")
+                 .arg(GetWindowsUserName()));
+    }
+
+    void TearDown() override
+    {
+        if (m_folder) {
+            SetFileDialogs(m_previousDialogs);
+            m_folder.reset();
+        }
+        ChainDatabaseTest::TearDown();
+    }
+
+    // Starts the program as the workstation does and runs the scenario in its
+    // shown main window; the window then closes and the session ends.
+    void Walk(const std::function<void(TfrmMain&)>& scenario)
+    {
+        ScopedMessageService scoped(messages);
+        TStartupOptions options;
+        options.exeFileName = m_folder->exe();
+        options.arguments = {QStringLiteral("log")};
+        options.prepareDatabase = [](const QSqlDatabase& db) { return CreateInitialDatabase(db); };
+        bool ran = false;
+        options.runMainWindow = [&] {
+            ran = true;
+            TProgramWindow program;
+            program.window().show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&program.window()));
+            QApplication::processEvents();
+            m_firstOfScenario = int(messages.Messages().size());
+            scenario(program.window());
+            return 0;
+        };
+        TZeltStartup(std::move(options)).Run();
+        ASSERT_TRUE(ran) << MessageTexts().join(QLatin1Char('/')).toStdString();
+    }
+
+    // Runs one of the main window's commands as its menu item does.
+    static void Trigger(TfrmMain& window, const char* action)
+    {
+        QAction* a = window.AL().Action(QString::fromLatin1(action));
+        ASSERT_NE(a, nullptr) << action;
+        a->trigger();
+        QApplication::processEvents();
+    }
+
+    // The texts of the boxes shown since the main window opened.
+    QStringList MessageTexts() const
+    {
+        QStringList texts;
+        for (size_t i = size_t(m_firstOfScenario); i < messages.Messages().size(); ++i)
+            texts << messages.Messages()[i].text;
+        return texts;
+    }
+
+    QString Write(const QString& name, const QByteArray& bytes)
+    {
+        return m_folder->dir().write(name, bytes);
+    }
+
+    int LastDocId() { return Scalar(QStringLiteral("select coalesce(max(doc_id), 0) from documents")).toInt(); }
+
+    // Loads the order file through the main window and makes the new order the
+    // list's current document in its category; its id.
+    static int LoadAndSelect(TfrmMain& window, ProgramWalk& walk, const QString& file, int categoryId)
+    {
+        walk.dialogs.openFiles = {file};
+        Trigger(window, "acLoadFromFile");
+        const int loaded = walk.LastDocId();
+        TfrmMainView* view = window.ActiveListView();
+        if (!view)
+            return 0;
+        view->SetPosition(loaded, categoryId);
+        QTest::qWait(400); // the cursor rests: the document becomes current
+        return view->CurrentDocID() == loaded ? loaded : 0;
+    }
+
+    // The server's own log (the private cluster writes it beside its data
+    // folder), and what it holds after the offset.
+    QString ServerLogFile()
+    {
+        return Scalar(QStringLiteral("select current_setting('data_directory') || '/../server.log'")).toString();
+    }
+    qint64 ServerLogSize() { return Scalar(QStringLiteral("select size from pg_stat_file('%1')").arg(ServerLogFile())).toLongLong(); }
+    QString ServerLogSince(qint64 offset)
+    {
+        return Scalar(QStringLiteral("select pg_read_file('%1', %2, %3)")
+                          .arg(ServerLogFile())
+                          .arg(offset)
+                          .arg(ServerLogSize() - offset))
+            .toString();
+    }
+
+    // The statements the program's main connection sent, as its log traces them.
+    QStringList TracedStatements() const
+    {
+        QStringList statements;
+        for (const QString& line : m_folder->logTexts())
+            if (line.startsWith(QLatin1Char('|')))
+                statements << line;
+        return statements;
+    }
+
+    RecordingMessageService messages;
+    ScriptedFileDialogs dialogs;
+    std::unique_ptr<dmtest::ProgramFolder> m_folder;
+
+private:
+    IFileDialogs* m_previousDialogs = nullptr;
+    int m_firstOfScenario = 0;
+};
+
+// An order of type 63, dated today, as its descriptor's template reads it.
+inline QByteArray Order63(const QString& number)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Batch><Documents_amount>1</Documents_amount>"
+                          "<Document DOC_ID=\"1\" version=\"1\"><ORDER_HEADER><deposit_c>KVB000000000</deposit_c>"
+                          "<contrag_c>MC0001200000</contrag_c><contr_d_id>%1</contr_d_id><createdate>%2</createdate>"
+                          "<order_t_id>63</order_t_id></ORDER_HEADER><GF063><reference>R-1</reference>"
+                          "<security_code>SEC1</security_code><fixing_date>%2</fixing_date>"
+                          "<corp_type_code>MEET</corp_type_code><depo_acc_code>ACC1</depo_acc_code><base_on>B</base_on>"
+                          "</GF063></Document></Batch>")
+        .arg(number, QDate::currentDate().toString(Qt::ISODate))
+        .toUtf8();
+}
+
+// The category "Распоряжения по сбору списка" lists the orders 63.
+inline int CategoryOf63(const QSqlDatabase& db)
+{
+    return DatabaseTest::Scalar(db, QStringLiteral("select doc_category_id from doc_categories where code = 'kvbCorpListOrders'"))
+        .toInt();
+}
