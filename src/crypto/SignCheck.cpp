@@ -20,6 +20,7 @@ TSignVerdict SignVerdict(quint32 Status)
     case VCERT_S_SIGNER_UNKNOWN:
     case VCERT_S_CHAIN_UNTRUSTED:
     case VCERT_S_CRL_MISSING:
+    case VCERT_E_KEY_UNREADABLE:
         return TSignVerdict::NotChecked;
     default:
         return TSignVerdict::Invalid;

@@ -40,7 +40,8 @@ bool AllSignaturesValid(const TSignCheckArray& SignChecks);
 // What a check says of one signature: valid; invalid (the data was changed,
 // the signer's certificate is revoked or out of its period); or not checked,
 // because the workstation lacks what a check needs (the signer's certificate,
-// a trusted chain to it, its issuer's current revocation list).
+// a public key in it that decodes, a trusted chain to it, its issuer's current
+// revocation list).
 enum class TSignVerdict { Valid, Invalid, NotChecked };
 TSignVerdict SignVerdict(quint32 Status);
 

@@ -299,6 +299,10 @@ enum : uint32_t {
     VCERT_S_SIGNER_REVOKED = 0xE0700023,
     VCERT_S_CRL_MISSING = 0xE0700024,
     VCERT_S_CERT_EXPIRED = 0xE0700025,
+    // A certificate whose public key does not decode: as a signature's status,
+    // the signature cannot be checked; as a result, the certificate's key (a
+    // recipient's, a sender's, an own one) cannot be used.
+    VCERT_E_KEY_UNREADABLE = 0xE0700026,
     VCERT_E_PSE_NOT_FOUND = 0xE070002D,
     VCERT_E_LOCAL_STORE_NOT_FOUND = 0xE070002E,
     VCERT_E_CHAIN_UNTRUSTED = 0xE0700035,

@@ -59,6 +59,7 @@ const VerdictCase kVerdicts[] = {
     {0xE0700021, "Не найден", TSignVerdict::NotChecked, "Подпись не проверена\rПричина: Не найден"},
     {0xE0700022, "Не доверен", TSignVerdict::NotChecked, "Подпись не проверена\rПричина: Не доверен"},
     {0xE0700024, "Нет списка", TSignVerdict::NotChecked, "Подпись не проверена\rПричина: Нет списка"},
+    {0xE0700026, "Ключ не распознан", TSignVerdict::NotChecked, "Подпись не проверена\rПричина: Ключ не распознан"},
     {0xE07000AB, "", TSignVerdict::Invalid, "Подпись неверна\rПричина: код ошибки 0xE07000AB"},
 };
 

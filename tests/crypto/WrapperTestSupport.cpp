@@ -168,6 +168,34 @@ QByteArray PkiDer(const QString& name)
                              QStringLiteral("-outform"), QStringLiteral("DER")});
 }
 
+QByteArray PkiDerWithUndecodableKey(const QString& name)
+{
+    QByteArray der = PkiDer(name);
+    // The key's SubjectPublicKeyInfo, which ends with the key's point.
+    const QByteArray pem = TestPki::openssl({QStringLiteral("x509"), QStringLiteral("-in"),
+                                             TestPki::instance().cert(name), QStringLiteral("-pubkey"),
+                                             QStringLiteral("-noout")});
+    QByteArray base64;
+    for (const QByteArray& line : pem.split('\n'))
+        if (!line.startsWith("-----"))
+            base64 += line.trimmed();
+    const QByteArray keyInfo = QByteArray::fromBase64(base64);
+    const qsizetype at = der.indexOf(keyInfo);
+    if (keyInfo.size() < 32 || at < 0)
+        throw std::runtime_error("the certificate's public key is not found in it");
+    for (qsizetype i = at + keyInfo.size() - 16; i < at + keyInfo.size() - 12; ++i)
+        der[i] = char(der[i] ^ 0x5A);
+    return der;
+}
+
+QByteArray CarryingUndecodableKey(QByteArray bytes, const QString& name)
+{
+    const QByteArray der = PkiDer(name);
+    if (!bytes.contains(der))
+        throw std::runtime_error("the bytes do not carry the certificate");
+    return bytes.replace(der, PkiDerWithUndecodableKey(name));
+}
+
 namespace {
 
 void RecordProfile(const QString& kind, const QString& name, const QString& pse, const QString& store)

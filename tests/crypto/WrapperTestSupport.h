@@ -99,6 +99,15 @@ void OpenFakeSession(TVcertWrapper& wrapper);
 
 // The DER bytes of a test PKI certificate.
 QByteArray PkiDer(const QString& name);
+// The DER bytes of a test PKI certificate of a GOST key with four bytes of
+// that key changed, which takes its point off the curve: the certificate
+// still parses and still names its holder, issuer and serial number (so it
+// still matches the signatures the holder made), but its key does not decode.
+QByteArray PkiDerWithUndecodableKey(const QString& name);
+// The bytes (a signature, an envelope) with the named test PKI certificate
+// they carry swapped for the same one whose key does not decode; throws when
+// they do not carry it.
+QByteArray CarryingUndecodableKey(QByteArray bytes, const QString& name);
 
 // Records with the store program a crypto profile of the kind ("rovuriro",
 // "legacy", "microsoft") whose personal store, made in dir, holds the keys

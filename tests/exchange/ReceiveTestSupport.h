@@ -39,9 +39,10 @@ public:
     QByteArray Encrypted() const { return Encrypt(Zip()); }
     // Any bytes encrypted for the participant's key (anew each time).
     QByteArray Encrypt(const QByteArray& plain) const;
+    // The detached signature of the body by each key, each signer's certificate in it.
+    QByteArray DetachedSignature(const QByteArray& body, const QStringList& signers) const;
 
 private:
-    QByteArray DetachedSignature(const QByteArray& body, const QStringList& signers) const;
 
     const TestPki& m_pki;
     QString m_folder;

@@ -33,9 +33,22 @@ bool ensureGostEngine()
     return loaded;
 }
 
-KeyFamily keyFamily(const EVP_PKEY* key)
+namespace {
+
+// The NID of the algorithm a certificate's key is for, from its identifier.
+int keyAlgorithm(const X509* cert)
 {
-    switch (EVP_PKEY_get_base_id(key)) {
+    ASN1_OBJECT* algorithm = nullptr;
+    if (X509_PUBKEY_get0_param(&algorithm, nullptr, nullptr, nullptr, X509_get_X509_PUBKEY(cert)) != 1)
+        return NID_undef;
+    return OBJ_obj2nid(algorithm);
+}
+
+} // namespace
+
+KeyFamily keyFamily(const X509* cert)
+{
+    switch (keyAlgorithm(cert)) {
     case NID_id_GostR3410_2001:
         return KeyFamily::Gost2001;
     case NID_id_GostR3410_2012_256:
@@ -48,9 +61,9 @@ KeyFamily keyFamily(const EVP_PKEY* key)
     }
 }
 
-std::string algorithmName(const EVP_PKEY* key)
+std::string algorithmName(const X509* cert)
 {
-    switch (keyFamily(key)) {
+    switch (keyFamily(cert)) {
     case KeyFamily::Gost2001:
         return "GOST R 34.10-2001";
     case KeyFamily::Gost2012:
@@ -60,8 +73,24 @@ std::string algorithmName(const EVP_PKEY* key)
     case KeyFamily::Other:
         break;
     }
-    const char* sn = OBJ_nid2sn(EVP_PKEY_get_base_id(key));
+    const char* sn = OBJ_nid2sn(keyAlgorithm(cert));
     return sn != nullptr ? sn : "";
+}
+
+bool publicKeyDecodes(const X509* cert)
+{
+    // A key that does not decode leaves its reason on the error queue, which
+    // is not this question's answer.
+    ERR_set_mark();
+    const bool decodes = X509_get0_pubkey(cert) != nullptr;
+    ERR_pop_to_mark();
+    return decodes;
+}
+
+EVP_PKEY* publicKey(const X509* cert)
+{
+    require(publicKeyDecodes(cert), VCERT_E_KEY_UNREADABLE, "the certificate's public key does not decode");
+    return X509_get0_pubkey(cert);
 }
 
 const EVP_MD* contextDigest(KeyFamily family)

@@ -17,9 +17,17 @@ bool ensureGostEngine();
 // The kind of a key.
 enum class KeyFamily { Gost2001, Gost2012, Rsa, Other };
 
-KeyFamily keyFamily(const EVP_PKEY* key);
-// "GOST R 34.10-2001", "GOST R 34.10-2012", "RSA", or the key type's short name.
-std::string algorithmName(const EVP_PKEY* key);
+// The kind of a certificate's key, as its algorithm identifier names it: known
+// whether or not the key itself decodes.
+KeyFamily keyFamily(const X509* cert);
+// "GOST R 34.10-2001", "GOST R 34.10-2012", "RSA", or the short name of the
+// key's algorithm ("" for one OpenSSL does not know).
+std::string algorithmName(const X509* cert);
+// A certificate parses whatever the bits of its public key hold: the key is
+// decoded only when it is used. True when it decodes.
+bool publicKeyDecodes(const X509* cert);
+// The certificate's public key; VCERT_E_KEY_UNREADABLE when it does not decode.
+EVP_PKEY* publicKey(const X509* cert);
 // The hash of a context whose own key has this family: GOST R 34.11-94 for GOST
 // keys, SHA-256 for RSA. VCERT_E_UNSUPPORTED_ALGORITHM when it is not available.
 const EVP_MD* contextDigest(KeyFamily family);

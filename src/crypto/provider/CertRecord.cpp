@@ -160,7 +160,7 @@ void fillRecord(Record& r, X509* cert, uint32_t mask)
     if (want(VCERT_FIELD_SUBJECT))
         r.subject = ansi(nameText(X509_get_subject_name(cert)));
     if (want(VCERT_FIELD_ALGORITHM))
-        r.algorithm = dupText(algorithmName(X509_get0_pubkey(cert)));
+        r.algorithm = dupText(algorithmName(cert));
     if (want(VCERT_FIELD_NOTBEFORE))
         r.notBefore = unixTime(X509_get0_notBefore(cert));
     if (want(VCERT_FIELD_NOTAFTER))

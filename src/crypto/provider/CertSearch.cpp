@@ -59,7 +59,7 @@ bool templateMatches(const Record& t, X509* cert)
         return false;
     if ((f & VCERT_FIELD_KEYID) && !equalNoCase(text(t.keyId), keyIdText(cert)))
         return false;
-    if ((f & VCERT_FIELD_ALGORITHM) && text(t.algorithm) != algorithmName(X509_get0_pubkey(cert)))
+    if ((f & VCERT_FIELD_ALGORITHM) && text(t.algorithm) != algorithmName(cert))
         return false;
     if ((f & VCERT_FIELD_CERTHASH) && !hashEquals(cert, t.certHash.data, t.certHash.size))
         return false;

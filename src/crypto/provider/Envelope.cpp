@@ -107,7 +107,8 @@ void encryptFile(const std::vector<X509*>& recipients, X509* sender, const std::
     require(!recipients.empty(), VCERT_E_INVALID_PARAMETER, "no recipients");
     bool anyGost = false;
     for (X509* cert : recipients) {
-        const KeyFamily family = keyFamily(X509_get0_pubkey(cert));
+        publicKey(cert);
+        const KeyFamily family = keyFamily(cert);
         anyGost = anyGost || family == KeyFamily::Gost2001 || family == KeyFamily::Gost2012;
     }
     const EVP_CIPHER* cipher = envelopeCipher(anyGost);
@@ -164,12 +165,15 @@ X509Ptr decryptFile(const Context& ctx, const TCertId* id, const std::string& in
             ERR_clear_error();
             continue;
         }
-        writeFileReplacing(outFile, bioBytes(out.get()));
         CertsPtr certs(CMS_get1_certs(cms.get()));
         ERR_clear_error();
-        if (certs && sk_X509_num(certs.get()) > 0)
-            return upRef(sk_X509_value(certs.get(), 0));
-        return nullptr;
+        X509Ptr sender = certs && sk_X509_num(certs.get()) > 0 ? upRef(sk_X509_value(certs.get(), 0)) : nullptr;
+        // A sender whose key does not decode is one nobody can check: the
+        // data is not handed on under that name.
+        require(sender == nullptr || publicKeyDecodes(sender.get()), VCERT_E_KEY_UNREADABLE,
+                "the public key of the sender named in " + inFile + " does not decode");
+        writeFileReplacing(outFile, bioBytes(out.get()));
+        return sender;
     }
     // An own key under a password not given yet may be the one the data is for.
     require(!locked, VCERT_E_KEY_LOCKED, "the own key that may open " + inFile + " is kept under a password");

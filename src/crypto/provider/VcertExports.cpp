@@ -126,7 +126,7 @@ Bytes contextHash(const Context& ctx, const Content& content)
     KeyFamily family = KeyFamily::Gost2001;
     for (const PersonalEntry& entry : pse.entries())
         if (entry.own()) {
-            family = keyFamily(X509_get0_pubkey(entry.cert.get()));
+            family = keyFamily(entry.cert.get());
             break;
         }
     return content.digest(contextDigest(family));

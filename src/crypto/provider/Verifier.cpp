@@ -1,5 +1,6 @@
 #include "Verifier.h"
 
+#include "Algorithms.h"
 #include "CertRecord.h"
 #include "CertInfo.h"
 #include "Trust.h"
@@ -140,7 +141,9 @@ VerifyOutcome verifySignatures(const Context& ctx, const Bytes& signedData, cons
         TVerifyItem& item = outcome.result.items[i];
         item.signTime = signingTime(si);
         X509* cert = signerCertificate(si, messageCerts.get(), store);
-        if (!contentMatches(si, cert, content, digests))
+        if (cert != nullptr && !publicKeyDecodes(cert))
+            item.status = VCERT_E_KEY_UNREADABLE;
+        else if (!contentMatches(si, cert, content, digests))
             item.status = VCERT_S_DATA_CHANGED;
         else if (cert == nullptr)
             item.status = VCERT_S_SIGNER_UNKNOWN;

@@ -314,8 +314,10 @@ bool TOrderReceiver::VerifyDepositorySignature(const QString& FileName, QString&
             depositorySigned = true;
             if (check.Status == 0)
                 answer = true;
-            else
+            else if (check.StatusText.isEmpty())
                 ErrorText = QStringLiteral("ЭЦП КВБ не верна.");
+            else
+                ErrorText = QStringLiteral("ЭЦП КВБ не верна. Причина: ") + check.StatusText;
         } else if (check.Status == 0 && crypto.IsOwnKey(check.Subject)) {
             OwnKeyValid = true;
         }
