@@ -402,11 +402,11 @@ private:
         QByteArray answerText;
         if (answer == "fault-in-header")
             answerText = Unsigned("<SOAP-ENV:Header><SOAP-ENV:Body><SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode>"
-                                "<faultstring>none</faultstring></SOAP-ENV:Fault></SOAP-ENV:Body></SOAP-ENV:Header>",
-                                "<SOAP-ENV:Body>" + result(forged) + "</SOAP-ENV:Body>");
+                                  "<faultstring>none</faultstring></SOAP-ENV:Fault></SOAP-ENV:Body></SOAP-ENV:Header>",
+                                  "<SOAP-ENV:Body>" + result(forged) + "</SOAP-ENV:Body>");
         else if (answer == "foreign-fault")
             answerText = Unsigned(QByteArray(), "<SOAP-ENV:Body><SOAP-ENV:Fault xmlns:SOAP-ENV=\"urn:zelt:forged\"><return>" +
-                                                  forged + "</return></SOAP-ENV:Fault></SOAP-ENV:Body>");
+                                                    forged + "</return></SOAP-ENV:Fault></SOAP-ENV:Body>");
         else if (answer == "borrowed-signature")
             answerText = BorrowedSignature(body, BodyStart + result(forged) + "</SOAP-ENV:Body>", signer);
         else
