@@ -130,7 +130,9 @@ public:
     bool CheckMemSign(const QByteArray& str, const QByteArray& sgn, bool ShowDialog);
     // The same for the signed SOAP transport: the signature in a detached
     // signature file over the data, through temporary files of the call's own.
-    bool CheckStringSign(const QByteArray& str, const QByteArray& sgn);
+    // SignChecks, when given, receives the check of each signature, so that
+    // the caller can ask whose key made it.
+    bool CheckStringSign(const QByteArray& str, const QByteArray& sgn, TSignCheckArray* SignChecks = nullptr);
     // The detached signature of the bytes into Stream (replacing its content);
     // a cancelled key password raises EAbort.
     void SignStringToStream(const QByteArray& Value, QByteArray& Stream);

@@ -360,7 +360,7 @@ bool TCryptoManager::CheckMemSign(const QByteArray& str, const QByteArray& sgn, 
     return AllSignaturesValid(checks);
 }
 
-bool TCryptoManager::CheckStringSign(const QByteArray& str, const QByteArray& sgn)
+bool TCryptoManager::CheckStringSign(const QByteArray& str, const QByteArray& sgn, TSignCheckArray* SignChecks)
 {
     TCryptoFacadeLock lock(FMutex);
     const TStringFiles files(TempFolder());
@@ -368,6 +368,8 @@ bool TCryptoManager::CheckStringSign(const QByteArray& str, const QByteArray& sg
     TStringFiles::Write(files.Sign(), sgn);
     TSignCheckArray checks;
     GetFileSignChecks(files.Data(), checks, false);
+    if (SignChecks != nullptr)
+        *SignChecks = checks;
     return AllSignaturesValid(checks);
 }
 

@@ -4,6 +4,8 @@
 #include "exchange/web/KVBHTTPRIO.h"
 #include "exchange/web/SoapEnvelope.h"
 
+#include <QCryptographicHash>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -109,6 +111,48 @@ TEST_F(SignedRequest, WithoutASigningCallbackFailsWithItsText)
         Build("<s:Envelope xmlns:s=\"" + Env + "\"><s:Body><x/></s:Body></s:Envelope>");
     });
     EXPECT_EQ(error, QStringLiteral("Crypto not initialized"));
+}
+
+// The program's requests whose Body holds no character that the canonical
+// form escapes, signed with a hash and a signature that are digests of what
+// they were given: the whole envelope, and so the canonical Body and
+// SignedInfo it covers, is kept byte for byte as the fixture has it.
+TEST(SignedRequestBytes, RequestsWithoutEscapedCharactersKeepTheirBytes)
+{
+    struct Case {
+        const char* fixture;
+        TSoapCall call;
+    };
+    const Case cases[] = {
+        {"GetOrderState",
+         {"GetOrderState",
+          {{"PersonCode", QStringLiteral("MC0000100000"), false, {}},
+           {"DepositCode", QStringLiteral("Р-17"), false, {}},
+           {"RegNo", QString(), false, {}}}}},
+        {"PutPackageExt",
+         {"PutPackageExt",
+          {{"PersonCode", QStringLiteral("MC0000100000"), false, {}},
+           {"PackageFileName", QStringLiteral("пакет 1.zip"), false, {}},
+           {"PackageBody", QString(), true, QByteArray("the package")}}}},
+        {"GetDepoClients",
+         {"GetDepoClients",
+          {{"PersonCode", QStringLiteral("MC1"), false, {}},
+           {"KvbCode", QStringLiteral("Ко \"Альфа\"\tи 'Бета'\nвторая строка"), false, {}},
+           {"PageNum", QStringLiteral("4"), false, {}}}}},
+    };
+    const QString folder = QStringLiteral(ZELT_FIXTURES_DIR "/soap-requests/");
+    for (const Case& c : cases) {
+        TSoap soap;
+        soap.OnDoHash = [](const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256); };
+        soap.OnDoSign = [](const QByteArray& text, QByteArray& signature) {
+            signature = QCryptographicHash::hash(text, QCryptographicHash::Sha512);
+        };
+        QList<TSoapAttachment> attachments;
+        const QByteArray out = soap.BuildSoapRequest(WriteRequestEnvelope(c.call, attachments));
+        const QByteArray kept = ReadFile(folder + QLatin1String(c.fixture) + QStringLiteral(".xml"));
+        ASSERT_FALSE(kept.isEmpty()) << c.fixture;
+        EXPECT_EQ(out.toStdString(), kept.toStdString()) << c.fixture;
+    }
 }
 
 } // namespace

@@ -1,16 +1,19 @@
 #include "WebServiceTestSupport.h"
 #include "ErrorOf.h"
+#include "TestPki.h"
 
 #include "core/log/ZeltLogFile.h"
 #include "core/settings/SystemFoldersLib.h"
 #include "crypto/CryptoManager.h"
 #include "exchange/web/KVBHTTPRIO.h"
+#include "exchange/web/SoapEnvelope.h"
 #include "exchange/web/SoapLayer.h"
 #include "exchange/web/WSUtils.h"
 #include "exchange/web/Wtv.h"
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
@@ -172,6 +175,100 @@ TEST_F(WebServiceCalls, TheAnswersSignatureIsCheckedBeforeItIsRead)
             << c.control.value(QStringLiteral("answer")).constData() << " "
             << c.control.value(QStringLiteral("signer")).constData();
     }
+}
+
+// Answers a forger makes of the peer's answer to GetDepoClients, whose data
+// and lastPage the caller would read: each is refused with its reason and
+// nothing of it is read; the depository's own answer is read whole.
+TEST_F(WebServiceCalls, AForgedAnswerIsRefusedBeforeAnythingOfItIsRead)
+{
+    struct Case {
+        const char* answer;
+        const char* signer;
+        QString error; // empty: accepted
+    };
+    const Case cases[] = {
+        {"ok", "dep1", QString()},
+        // A fault standing in the Header and a Fault element of another namespace come unsigned.
+        {"fault-in-header", "dep1", QStringLiteral("В ответе от вебсервиса не найден элемент SignedInfo")},
+        {"foreign-fault", "dep1", QStringLiteral("В ответе от Вебсервиса не найден элемент Header")},
+        // Valid signatures of a key the depository does not own.
+        {"ok", "second", QStringLiteral("Ответ вебсервиса подписан не ключом КВБ")},
+        {"ok", "p2001", QStringLiteral("Ответ вебсервиса подписан не ключом КВБ")},
+        // The signature of the genuine answer over another Body, a digest of that Body beside it.
+        {"borrowed-signature", "dep1", QStringLiteral("В ответе от вебсервиса неверно указан хэш")},
+        // The signed element lastPage sent as the text that spells it.
+        {"lastpage-as-text", "dep1", QStringLiteral("В ответе от вебсервиса неверно указан хэш")},
+    };
+    TCryptoManager::Instance().Initialize(true, false);
+    auto caller = std::make_unique<TKVBHTTPRIO>();
+    caller->SetURL(ParamStore()->GetPBNS(QStringLiteral("WS_URL")));
+    const std::unique_ptr<wtv::Wtv> intf = wtv::GetWtv(std::move(caller));
+    peer->control(session, {{QStringLiteral("data"), QByteArray("список клиентов")}, {QStringLiteral("lastPage"), "N"}});
+    for (const Case& c : cases) {
+        peer->control(session, {{QStringLiteral("answer"), c.answer}, {QStringLiteral("signer"), c.signer}});
+        std::unique_ptr<wtv::pageData> page;
+        const QString error = ErrorOf([&] { page = intf->GetDepoClients(QStringLiteral("P"), QStringLiteral("K"), 1); });
+        EXPECT_EQ(error, c.error.isEmpty() ? QStringLiteral("(no error)") : c.error) << c.answer << " " << c.signer;
+        if (c.error.isEmpty()) {
+            ASSERT_TRUE(page) << c.answer;
+            EXPECT_EQ(page->data, QStringLiteral("список клиентов"));
+            EXPECT_EQ(page->lastPage, QStringLiteral("N"));
+        } else {
+            EXPECT_FALSE(page) << c.answer << " " << c.signer;
+        }
+    }
+}
+
+// A request whose Body holds "&", "<", ">" and CR carries the digest and the
+// signature of the standard canonical form: its Body and SignedInfo, cut out
+// of the envelope as it is sent, canonicalized by xmllint and hashed and
+// verified by openssl, agree with what the request says.
+TEST_F(WebServiceCalls, ARequestWithMarkupCharactersVerifiesWithStandardTools)
+{
+    TCryptoManager::Instance().Initialize(true, false);
+    TSoap soap;
+    QList<TSoapAttachment> attachments;
+    const QByteArray envelope = soap.BuildSoapRequest(WriteRequestEnvelope(
+        {"GetOrderState", {{"PersonCode", QStringLiteral("ООО «А & Б» <2>\r\nстрока"), false, {}}}}, attachments));
+    const auto cut = [&envelope](const QByteArray& start, const QByteArray& end) {
+        const qsizetype from = envelope.indexOf(start);
+        const qsizetype to = envelope.indexOf(end, from);
+        return from < 0 || to < 0 ? QByteArray() : envelope.mid(from, to + end.size() - from);
+    };
+    const auto write = [this](const QString& name, const QByteArray& bytes) {
+        QFile file(work.file(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    };
+    const auto canonical = [](const QString& file) {
+        QProcess xmllint;
+        xmllint.start(QStringLiteral("xmllint"), {QStringLiteral("--exc-c14n"), file});
+        EXPECT_TRUE(xmllint.waitForFinished()) << "xmllint (libxml2-utils) is missing";
+        EXPECT_EQ(xmllint.exitCode(), 0) << xmllint.readAllStandardError().constData();
+        return xmllint.readAllStandardOutput();
+    };
+    const QString body = write(QStringLiteral("body.c14n"), canonical(write(QStringLiteral("body.xml"),
+                                                                            cut("<SOAP-ENV:Body", "</SOAP-ENV:Body>"))));
+    EXPECT_TRUE(FileBytes(body).contains("ООО «А &amp; Б» &lt;2&gt;&#xD;\nстрока")) << FileBytes(body).constData();
+    TestPki::openssl({QStringLiteral("dgst"), QStringLiteral("-md_gost94"), QStringLiteral("-binary"),
+                      QStringLiteral("-out"), work.file(QStringLiteral("body.digest")), body});
+    EXPECT_EQ(cut("<ds:DigestValue>", "</ds:DigestValue>"),
+              "<ds:DigestValue>" + FileBytes(work.file(QStringLiteral("body.digest"))).toBase64() + "</ds:DigestValue>");
+
+    const QString signedInfo = write(QStringLiteral("signedinfo.c14n"),
+                                     canonical(write(QStringLiteral("signedinfo.xml"),
+                                                     cut("<ds:SignedInfo", "</ds:SignedInfo>"))));
+    QByteArray signature = cut("<ds:SignatureValue>", "</ds:SignatureValue>");
+    signature = signature.mid(19, signature.size() - 19 - 20);
+    const QString signatureFile = write(QStringLiteral("signature.der"), QByteArray::fromBase64(signature));
+    // Throws with openssl's complaint when the signature does not verify.
+    TestPki::openssl({QStringLiteral("cms"), QStringLiteral("-verify"), QStringLiteral("-binary"), QStringLiteral("-inform"),
+                      QStringLiteral("DER"), QStringLiteral("-in"), signatureFile, QStringLiteral("-content"), signedInfo,
+                      QStringLiteral("-certfile"), pki.cert(QStringLiteral("p2001")), QStringLiteral("-nointern"),
+                      QStringLiteral("-noverify"), QStringLiteral("-out"), work.file(QStringLiteral("verified"))});
+    EXPECT_EQ(FileBytes(work.file(QStringLiteral("verified"))), FileBytes(signedInfo));
 }
 
 TEST_F(WebServiceCalls, APayloadWithMarkupCharactersVerifiesEscaped)

@@ -1,6 +1,7 @@
 #include "WebServiceTestSupport.h"
 
 #include "core/data/DBLib.h"
+#include "crypto/CryptoManager.h"
 #include "exchange/web/SoapHTTPRIO.h"
 #include "exchange/web/WSUtils.h"
 
@@ -107,6 +108,8 @@ void WebServiceTest::SetUp()
         return;
     session = UseSoapSession(*peer);
     SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), OwnCode);
+    // The peer signs its answers with dep1 unless told otherwise.
+    AddSigKey(KVBPersonCode, Subject(QStringLiteral("dep1")));
 }
 
 void WebServiceTest::TearDown()

@@ -98,8 +98,9 @@ protected:
 
 // The facade tests' fixture with the participant's 2001 key as the crypto
 // profile "own" (its local store trusts the test PKI and holds the
-// depository's certificates), the participant's code, the channel "web" and
-// WS_URL on a session of the peer of its own.
+// depository's certificates), dep1 as the depository's key, the
+// participant's code, the channel "web" and WS_URL on a session of the peer
+// of its own.
 class WebServiceTest : public CryptoFacadeOwnKeyTest
 {
 protected:

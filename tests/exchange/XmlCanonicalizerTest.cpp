@@ -46,7 +46,7 @@ class CanonicalForm : public ::testing::TestWithParam<CanonicalCase>
 {
 };
 
-TEST_P(CanonicalForm, IsTheTransportsOwn)
+TEST_P(CanonicalForm, IsTheStandardExclusiveForm)
 {
     const CanonicalCase& c = GetParam();
     EXPECT_EQ(CanonicalOf(c.xml, c.element), QByteArray(c.canonical)) << c.what;
@@ -54,24 +54,44 @@ TEST_P(CanonicalForm, IsTheTransportsOwn)
 
 const CanonicalCase Cases[] = {
     {"an empty element is a start and an end tag", "<a><b/><c></c></a>", "a", "<a><b></b><c></c></a>"},
-    {"texts stay unescaped, CDATA too", "<a>x &amp; y &lt; z &gt; w<![CDATA[<q>&]]></a>", "a",
-     "<a>x & y < z > w<q>&</a>"},
-    {"namespace declarations come before the other attributes", "<a z=\"1\" xmlns:p=\"urn:p\" b=\"2\"/>", "a",
-     "<a xmlns:p=\"urn:p\" b=\"2\" z=\"1\"></a>"},
-    {"both lists are sorted without regard to letter case",
-     "<a xmlns:Q=\"urn:q\" xmlns:b=\"urn:b\" Zeta=\"1\" alpha=\"2\" Beta=\"3\"/>", "a",
-     "<a xmlns:b=\"urn:b\" xmlns:Q=\"urn:q\" alpha=\"2\" Beta=\"3\" Zeta=\"1\"></a>"},
-    {"a quote becomes &quot;; TAB, CR and LF become blanks",
-     "<a v=\"say &quot;x&quot;&#9;t&#13;&#10;n&#13;r&#10;l\"/>", "a", "<a v=\"say &quot;x&quot; t n r l\"></a>"},
-    {"CR LF in a value is one blank", "<a v=\"1&#13;&#10;2\"/>", "a", "<a v=\"1 2\"></a>"},
-    {"other characters of a value stay as they are", "<a v=\"&lt;&amp;&gt;'\"/>", "a", "<a v=\"<&>'\"></a>"},
-    {"only the subtree's own declarations: none inherited",
-     "<p:r xmlns:p=\"urn:p\"><p:b x=\"1\"><p:c/></p:b></p:r>", "b", "<p:b x=\"1\"><p:c></p:c></p:b>"},
+    {"texts are escaped, CDATA becomes text", "<a>x &amp; y &lt; z &gt; w<![CDATA[<q>&]]></a>", "a",
+     "<a>x &amp; y &lt; z &gt; w&lt;q&gt;&amp;</a>"},
+    {"CR in a text is a character reference, quotes stay", "<a>1&#13;\n2 \"q\" 'a'</a>", "a",
+     "<a>1&#xD;\n2 \"q\" 'a'</a>"},
+    {"attributes in order of namespace and local name, after the declarations",
+     "<a xmlns:q=\"urn:q\" xmlns:b=\"urn:b\" Zeta=\"1\" alpha=\"2\" q:x=\"3\" b:y=\"4\"/>", "a",
+     "<a xmlns:b=\"urn:b\" xmlns:q=\"urn:q\" Zeta=\"1\" alpha=\"2\" b:y=\"4\" q:x=\"3\"></a>"},
+    {"a declaration the subtree does not use is left out", "<a z=\"1\" xmlns:p=\"urn:p\" b=\"2\"/>", "a",
+     "<a b=\"2\" z=\"1\"></a>"},
+    {"quote, <, &, TAB, CR and LF of a value are escaped",
+     "<a v=\"say &quot;x&quot;&#9;t&#13;&#10;n &lt;&amp;&gt;'\"/>", "a",
+     "<a v=\"say &quot;x&quot;&#x9;t&#xD;&#xA;n &lt;&amp;>'\"></a>"},
+    {"a declaration used from an ancestor is written on the apex",
+     "<p:r xmlns:p=\"urn:p\"><p:b x=\"1\"><p:c/></p:b></p:r>", "b", "<p:b xmlns:p=\"urn:p\" x=\"1\"><p:c></p:c></p:b>"},
     {"prefixed attributes keep their prefix", "<r xmlns:w=\"urn:w\"><b w:Id=\"K\" xmlns:w=\"urn:w\">t</b></r>", "b",
      "<b xmlns:w=\"urn:w\" w:Id=\"K\">t</b>"},
+    {"comments are left out", "<a>x<!-- note -->y</a>", "a", "<a>xy</a>"},
     {"Cyrillic text passes as its UTF-8 bytes", "<a>Иван</a>", "a", "<a>Иван</a>"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, CanonicalForm, ::testing::ValuesIn(Cases));
+
+// A signed element and a text that spells it must never hash alike.
+TEST(CanonicalFormOfText, DiffersFromThatOfTheElementItSpells)
+{
+    const QByteArray element = CanonicalOf("<r><lastPage>N</lastPage></r>", "r");
+    const QByteArray text = CanonicalOf("<r>&lt;lastPage&gt;N&lt;/lastPage&gt;</r>", "r");
+    EXPECT_EQ(element, "<r><lastPage>N</lastPage></r>");
+    EXPECT_EQ(text, "<r>&lt;lastPage&gt;N&lt;/lastPage&gt;</r>");
+}
+
+TEST(CanonicalFormOfText, ANodeOutsideTheDocumentHasNone)
+{
+    std::unique_ptr<xmlDoc, DocFree> doc(xmlReadMemory("<a/>", 4, nullptr, nullptr, 0));
+    xmlNode* loose = xmlNewDocNode(doc.get(), nullptr, BAD_CAST "b", nullptr);
+    EXPECT_EQ(TXmlCanonicalizer().Canonicalize(loose), QByteArray());
+    EXPECT_EQ(TXmlCanonicalizer().Canonicalize(nullptr), QByteArray());
+    xmlFreeNode(loose);
+}
 
 } // namespace

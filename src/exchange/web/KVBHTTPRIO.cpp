@@ -2,7 +2,10 @@
 
 #include "core/log/ZeltLogFile.h"
 #include "crypto/CryptoManager.h"
+#include "exchange/receivers/DocReceivers.h"
 #include "exchange/web/SoapLayer.h"
+
+#include <QList>
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -53,14 +56,6 @@ xmlNode* FindByName(xmlNode* node, const QByteArray& name)
 }
 
 xmlNode* FindInDocument(xmlDoc* doc, const QByteArray& name) { return FindByName(doc->children, name); }
-
-xmlNode* FirstElement(xmlNode* parent)
-{
-    for (xmlNode* child = parent != nullptr ? parent->children : nullptr; child != nullptr; child = child->next)
-        if (child->type == XML_ELEMENT_NODE)
-            return child;
-    return nullptr;
-}
 
 xmlNs* NamespaceAttribute(xmlNode* element, const QByteArray& prefix)
 {
@@ -132,19 +127,36 @@ void ReplaceText(xmlNode* element, const QByteArray& text)
     xmlAddChild(element, xmlNewDocText(element->doc, X(text)));
 }
 
-// Drops the declaration xmlns:<prefix> that stands on the element; it is
-// kept alive with the document, as nodes may still refer to it.
-void RemoveNamespaceAttribute(xmlNode* element, const QByteArray& prefix)
+bool Is(const xmlNode* node, const char* ns, const char* name)
 {
-    for (xmlNs** link = &element->nsDef; *link != nullptr; link = &(*link)->next) {
-        xmlNs* ns = *link;
-        if (ns->prefix != nullptr && prefix == reinterpret_cast<const char*>(ns->prefix)) {
-            *link = ns->next;
-            ns->next = element->doc->oldNs;
-            element->doc->oldNs = ns;
-            return;
-        }
-    }
+    return node != nullptr && node->type == XML_ELEMENT_NODE && xmlStrEqual(node->name, X(name)) &&
+           node->ns != nullptr && xmlStrEqual(node->ns->href, X(ns));
+}
+
+// The element children of the parent; only those named name in the
+// namespace ns when name is given.
+QList<xmlNode*> Elements(xmlNode* parent, const char* ns = nullptr, const char* name = nullptr)
+{
+    QList<xmlNode*> found;
+    for (xmlNode* child = parent->children; child != nullptr; child = child->next)
+        if (child->type == XML_ELEMENT_NODE && (name == nullptr || Is(child, ns, name)))
+            found << child;
+    return found;
+}
+
+xmlNode* Child(xmlNode* parent, const char* ns, const char* name)
+{
+    const QList<xmlNode*> found = Elements(parent, ns, name);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+// The value of the attribute (in the namespace ns, or unqualified when ns is null).
+QByteArray Attribute(const xmlNode* element, const char* name, const char* ns)
+{
+    xmlChar* value = ns != nullptr ? xmlGetNsProp(element, X(name), X(ns)) : xmlGetNoNsProp(element, X(name));
+    const QByteArray text = value != nullptr ? QByteArray(reinterpret_cast<const char*>(value)) : QByteArray();
+    xmlFree(value);
+    return text;
 }
 
 [[noreturn]] void Fail(const char* text) { throw Exception(QString::fromUtf8(text)); }
@@ -159,8 +171,11 @@ TSoap::TSoap()
       }),
       OnDoHash([](const QByteArray& bytes) { return TCryptoManager::Instance().GetMemHash(bytes); }),
       OnCheckSign([](const QByteArray& text, const QByteArray& signature) {
-          return TCryptoManager::Instance().CheckStringSign(text, signature);
-      })
+          TSignCheckArray checks;
+          TCryptoManager::Instance().CheckStringSign(text, signature, &checks);
+          return checks;
+      }),
+      OnIsDepositoryKey([](const TSignCheck& check) { return IsDepositoryKey(check); })
 {
 }
 
@@ -176,6 +191,13 @@ QByteArray TSoap::Hash64(const QByteArray& bytes) const
 {
     SOAP_ASSERT(OnDoHash, "No hashing callback");
     return OnDoHash(bytes).toBase64();
+}
+
+QByteArray TSoap::Canonical(const xmlNode* node) const
+{
+    const QByteArray form = Canonicalizer.Canonicalize(node);
+    SOAP_ASSERT(!form.isEmpty(), "The signed element has no canonical form");
+    return form;
 }
 
 QByteArray TSoap::BuildSoapRequest(const QByteArray& AXml)
@@ -217,7 +239,7 @@ QByteArray TSoap::BuildSoapRequest(const QByteArray& AXml)
         NewAlgorithmChild(transforms, ds, "Transform", wssec::ExcC14NAlgorithm);
         NewAlgorithmChild(ref, ds, "DigestMethod", wssec::DigestAlgorithm);
         xmlNode* digest = NewChild(ref, ds, "DigestValue");
-        ReplaceText(digest, Hash64(Canonicalizer.Canonicalize(signedElement)));
+        ReplaceText(digest, Hash64(Canonical(signedElement)));
     }
 
     TLooseNode signature(xmlNewDocNode(doc, nullptr, X("Signature"), nullptr));
@@ -225,11 +247,6 @@ QByteArray TSoap::BuildSoapRequest(const QByteArray& AXml)
     xmlSetNs(signature.get(), signatureDs);
     xmlNode* info = xmlAddChild(signature.get(), signedInfo.release());
     xmlNode* signatureValue = NewChild(signature.get(), signatureDs, "SignatureValue");
-    if (!OnDoSign)
-        throw Exception(QStringLiteral("Crypto not initialized"));
-    QByteArray signatureBytes;
-    OnDoSign(Canonicalizer.Canonicalize(info), signatureBytes);
-    ReplaceText(signatureValue, signatureBytes.toBase64());
 
     TLooseNode security(xmlNewDocNode(doc, nullptr, X("Security"), nullptr));
     xmlSetNs(security.get(), xmlNewNs(security.get(), X(wssec::WsseNamespace), X("wsse")));
@@ -238,6 +255,14 @@ QByteArray TSoap::BuildSoapRequest(const QByteArray& AXml)
         xmlAddPrevSibling(header->children, security.release());
     else
         xmlAddChild(header, security.release());
+
+    // The SignedInfo is signed in its place: its canonical form is that of a
+    // node of the document.
+    if (!OnDoSign)
+        throw Exception(QStringLiteral("Crypto not initialized"));
+    QByteArray signatureBytes;
+    OnDoSign(Canonical(info), signatureBytes);
+    ReplaceText(signatureValue, signatureBytes.toBase64());
 
     xmlChar* text = nullptr;
     int size = 0;
@@ -251,56 +276,70 @@ void TSoap::CheckSoapResponse(const QByteArray& AXml)
 {
     Load(AXml);
     xmlDoc* doc = FXMLDomDocument.get();
-    if (doc == nullptr || doc->last == nullptr)
+    xmlNode* envelope = doc != nullptr ? xmlDocGetRootElement(doc) : nullptr;
+    if (envelope == nullptr || !Is(envelope, soap::EnvelopeNamespace, "Envelope"))
         Fail("В ответе от Вебсервиса неверный формат сообщения");
-    FEenvNameSpace = PrefixOf(doc->last);
-    SOAP_ASSERT(!FEenvNameSpace.isEmpty(), "The answer's envelope has no namespace prefix");
-    const QByteArray prefix = FEenvNameSpace;
+    FEenvNameSpace = PrefixOf(envelope);
 
-    xmlNode* body = FindInDocument(doc, prefix + ":Body");
-    if (body == nullptr)
+    // The Body and the Header are the Envelope's own children, known by their
+    // namespace: the same Body the answer's reader reads.
+    const QList<xmlNode*> bodies = Elements(envelope, soap::EnvelopeNamespace, "Body");
+    if (bodies.isEmpty())
         Fail("В ответе от Вебсервиса не найден элемент Body");
-    // A fault carries no signature: it is read as it came.
-    if (const xmlNode* first = FirstElement(body); first != nullptr && NodeName(first) == prefix + ":Fault")
+    const QList<xmlNode*> headers = Elements(envelope, soap::EnvelopeNamespace, "Header");
+    if (bodies.size() > 1 || headers.size() > 1)
+        Fail("В ответе от Вебсервиса неверный формат сообщения");
+    xmlNode* body = bodies.first();
+    // A fault carries no signature: it is read as it came, and a fault is
+    // all it can be read as.
+    if (const QList<xmlNode*> content = Elements(body);
+        content.size() == 1 && Is(content.first(), soap::EnvelopeNamespace, "Fault"))
         return;
-
-    xmlNode* header = FindInDocument(doc, prefix + ":Header");
-    if (header == nullptr)
+    if (headers.isEmpty())
         Fail("В ответе от Вебсервиса не найден элемент Header");
-    const QByteArray sig = PrefixOf(FirstElement(FirstElement(header)));
-    const QByteArray sigPrefix = sig.isEmpty() ? QByteArray() : sig + ':';
+    CheckSignature(headers.first(), body);
+}
 
-    xmlNode* signedInfo = FindInDocument(doc, sigPrefix + "SignedInfo");
+void TSoap::CheckSignature(xmlNode* header, xmlNode* body)
+{
+    xmlNode* signature = nullptr;
+    for (xmlNode* security : Elements(header, wssec::WsseNamespace, "Security"))
+        if ((signature = Child(security, wssec::DsNamespace, "Signature")) != nullptr)
+            break;
+    xmlNode* signedInfo = signature != nullptr ? Child(signature, wssec::DsNamespace, "SignedInfo") : nullptr;
     if (signedInfo == nullptr)
         Fail("В ответе от вебсервиса не найден элемент SignedInfo");
-    if (!sig.isEmpty() && NamespaceAttribute(signedInfo, sig) == nullptr)
-        SetNamespaceAttribute(signedInfo, sig, wssec::DsNamespace);
-    xmlNode* digestValue = FindInDocument(doc, sigPrefix + "DigestValue");
+    // The digest that counts is the one the signature covers, of the
+    // reference that names this Body.
+    const QByteArray bodyId = Attribute(body, "Id", wssec::WsuNamespace);
+    xmlNode* reference = nullptr;
+    for (xmlNode* candidate : Elements(signedInfo, wssec::DsNamespace, "Reference"))
+        if (!bodyId.isEmpty() && Attribute(candidate, "URI", nullptr) == '#' + bodyId) {
+            reference = candidate;
+            break;
+        }
+    if (reference == nullptr)
+        Fail("В ответе от вебсервиса подпись не относится к элементу Body");
+    xmlNode* digestValue = Child(reference, wssec::DsNamespace, "DigestValue");
     if (digestValue == nullptr)
         Fail("В ответе от вебсервиса не найден элемент DigestValue");
-    xmlNode* signatureValue = FindInDocument(doc, sigPrefix + "SignatureValue");
+    xmlNode* signatureValue = Child(signature, wssec::DsNamespace, "SignatureValue");
     if (signatureValue == nullptr)
         Fail("В ответе от вебcервиса не найден элемент SignatureValue");
-    body = FindInDocument(doc, prefix + ":Body");
-    if (body == nullptr)
-        Fail("В ответе от вебсервиса не найден элемент Body");
-    if (NamespaceAttribute(body, prefix) == nullptr)
-        SetNamespaceAttribute(body, prefix, soap::EnvelopeNamespace);
 
-    // The payload goes into the digest escaped, as a standard canonical form has it.
-    if (xmlNode* data = FindInDocument(doc, "data")) {
-        RemoveNamespaceAttribute(data, "xsd");
-        QByteArray text = TextOf(data);
-        text.replace('&', "&amp;").replace('>', "&gt;").replace('<', "&lt;");
-        ReplaceText(data, text);
-    }
-
-    if (Hash64(Canonicalizer.Canonicalize(body)) != TextOf(digestValue))
+    const QByteArray bodyForm = Canonicalizer.Canonicalize(body);
+    if (bodyForm.isEmpty() || Hash64(bodyForm) != TextOf(digestValue))
         Fail("В ответе от вебсервиса неверно указан хэш");
-    const QByteArray signature = QByteArray::fromBase64(TextOf(signatureValue));
-    SOAP_ASSERT(OnCheckSign, "No signature check callback");
-    if (!OnCheckSign(Canonicalizer.Canonicalize(signedInfo), signature))
+    SOAP_ASSERT(OnCheckSign && OnIsDepositoryKey, "No signature check callback");
+    const QByteArray signedForm = Canonicalizer.Canonicalize(signedInfo);
+    const TSignCheckArray checks =
+        signedForm.isEmpty() ? TSignCheckArray()
+                             : OnCheckSign(signedForm, QByteArray::fromBase64(TextOf(signatureValue)));
+    if (!AllSignaturesValid(checks))
         Fail("В ответе от вебсервиса неверно указана подпись");
+    for (const TSignCheck& check : checks)
+        if (!OnIsDepositoryKey(check))
+            Fail("Ответ вебсервиса подписан не ключом КВБ");
 }
 
 QByteArray TKVBOPToSoapDomConvert::InvContextToMsg(const TSoapCall& call, QList<TSoapAttachment>& attachments)

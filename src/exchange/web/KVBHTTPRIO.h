@@ -2,9 +2,11 @@
 
 // The signed transport of the depository's web service: every request
 // carries a WS-Security header with an XML signature over its Body, made
-// with the participant's key, and every answer that is not a fault must carry
-// the depository's signature over its Body before it is read.
+// with the participant's key, and every answer that is not a SOAP fault must
+// carry a signature of one of the depository's keys over its Body before
+// anything of it is read.
 
+#include "crypto/SignCheck.h"
 #include "exchange/web/SoapHTTPRIO.h"
 #include "exchange/web/XmlCanonicalizer.h"
 
@@ -15,6 +17,7 @@
 #include <memory>
 
 struct _xmlDoc;
+struct _xmlNode;
 
 namespace wssec {
 inline constexpr char WsseNamespace[] =
@@ -32,12 +35,16 @@ inline constexpr char SignedBodyId[] = "KVBRequest";
 using TDoSignEvent = std::function<void(const QByteArray& text, QByteArray& signature)>;
 // The hash of the bytes.
 using TDoHashEvent = std::function<QByteArray(const QByteArray& bytes)>;
-// Whether the signature holds a valid signature of the text.
-using TCheckSignEvent = std::function<bool(const QByteArray& text, const QByteArray& signature)>;
+// The check of each signature that the signature block holds over the text
+// (none when it holds none or could not be checked).
+using TCheckSignEvent = std::function<TSignCheckArray(const QByteArray& text, const QByteArray& signature)>;
+// Whether a signature was made with one of the depository's keys.
+using TDepositoryKeyEvent = std::function<bool(const TSignCheck& check)>;
 
 // Builds signed request envelopes and checks the signed answers. The texts
 // are the bytes of the messages (UTF-8) throughout; the crypto work goes
-// through the three callbacks, bound to the process's crypto facade.
+// through the callbacks, bound to the process's crypto facade and its list
+// of the depository's keys.
 class TSoap
 {
 public:
@@ -52,7 +59,12 @@ public:
     // fails with "Crypto not initialized".
     QByteArray BuildSoapRequest(const QByteArray& AXml);
     // Checks the answer's envelope; every failure raises Exception with its
-    // text. A SOAP fault is not checked.
+    // text. The Body is the Envelope's own child of the SOAP namespace; a
+    // Body whose only element is a Fault of that namespace is a fault and is
+    // not checked. Any other answer needs, in its Header's Security, a
+    // Signature whose SignedInfo holds a Reference naming the Body's wsu:Id
+    // with the digest of the Body's canonical form, and a valid signature of
+    // that SignedInfo by the depository's keys alone.
     void CheckSoapResponse(const QByteArray& AXml);
 
     const QStringList& SignReferences() const { return FSignReferences; }
@@ -65,6 +77,7 @@ public:
     TDoSignEvent OnDoSign;
     TDoHashEvent OnDoHash;
     TCheckSignEvent OnCheckSign;
+    TDepositoryKeyEvent OnIsDepositoryKey;
     TXmlCanonicalizer Canonicalizer;
 
 private:
@@ -73,6 +86,9 @@ private:
     };
     void Load(const QByteArray& text);
     QByteArray Hash64(const QByteArray& bytes) const;
+    // The canonical form of a node of the request being signed.
+    QByteArray Canonical(const _xmlNode* node) const;
+    void CheckSignature(_xmlNode* header, _xmlNode* body);
 
     QStringList FSignReferences;
     QByteArray FEenvNameSpace;

@@ -5,14 +5,14 @@
 struct _xmlNode;
 
 // The canonical text of a DOM subtree that the signed SOAP transport hashes
-// and signs. It is its own form, not a library's: texts go out unescaped,
-// every element is written as a start and an end tag, attribute values have
-// only their quotes and line breaks replaced, the namespace declarations that
-// stand on each element come first, and both lists are sorted without regard
-// to letter case. Only the declarations standing inside the subtree are
-// written: the caller puts the ones its apex needs on it beforehand.
+// and signs: exclusive XML canonicalization 1.0 without comments, done by
+// libxml2. Texts and attribute values are escaped, so an element and a text
+// that spells it never share a form; the namespaces the subtree uses are
+// declared on its apex whether they stand there or on an ancestor, and
+// declarations it does not use are left out. A standard verifier of the
+// signature computes the same bytes.
 //
-// The text is UTF-8, the bytes of the message it came from.
+// The text is UTF-8; a node outside any document has no form (empty).
 class TXmlCanonicalizer
 {
 public:

@@ -11,7 +11,12 @@
 //                            base64) that choose how the session answers:
 //                            answer (ok, garbage, wrong-digest, wrong-signature,
 //                            split-digest, no-header, no-signedinfo, no-digest,
-//                            no-signaturevalue, no-body, empty-body, zero),
+//                            no-signaturevalue, no-body, empty-body, zero, and
+//                            the forgeries: fault-in-header and foreign-fault,
+//                            unsigned; borrowed-signature, the signed header
+//                            of the answer with another Body and that Body's
+//                            digest before the signature; lastpage-as-text,
+//                            the element lastPage made text after signing),
 //                            signer (a test PKI key, dep1 by default),
 //                            participant (whose certificate checks the
 //                            requests, p2001 by default), data, lastPage,
@@ -49,6 +54,10 @@ namespace {
 
 const QByteArray EnvNs = "http://schemas.xmlsoap.org/soap/envelope/";
 const QByteArray ServiceNs = "urn:zelt:depository:webservice";
+const QByteArray WsuNs = "http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-utility-1.0.xsd";
+const QByteArray DsNs = "http://www.w3.org/2000/09/xmldsig#";
+// The start tag of an answer's Body: the signature's reference names its id.
+const QByteArray BodyStart = "<SOAP-ENV:Body xmlns:wsu=\"" + WsuNs + "\" wsu:Id=\"KVBResponse\">";
 
 struct Upload {
     QString name;
@@ -104,6 +113,21 @@ xmlNode* Find(xmlNode* node, const char* name)
     return nullptr;
 }
 
+// The exclusive canonical form of the first element of that name in the document text.
+QByteArray Canonical(const QByteArray& xml, const char* name)
+{
+    xmlDoc* doc = xmlReadMemory(xml.constData(), int(xml.size()), nullptr, nullptr, XML_PARSE_NONET);
+    const QByteArray out = doc != nullptr ? peer::ExclusiveC14N(doc, Find(xmlDocGetRootElement(doc), name)) : QByteArray();
+    xmlFreeDoc(doc);
+    return out;
+}
+
+QByteArray Unsigned(const QByteArray& header, const QByteArray& body)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"" + EnvNs + "\">" + header +
+           body + "</SOAP-ENV:Envelope>";
+}
+
 // The signed answer; mutation spoils it the way a scenario asks.
 QByteArray SignedAnswer(const QByteArray& body, const QByteArray& mutation, const QString& signer)
 {
@@ -120,21 +144,14 @@ QByteArray SignedAnswer(const QByteArray& body, const QByteArray& mutation, cons
         "</ds:Reference></ds:SignedInfo><ds:SignatureValue>@SIGNATURE@</ds:SignatureValue></ds:Signature>"
         "</wsse:Security></SOAP-ENV:Header>" +
         body + "</SOAP-ENV:Envelope>";
-    auto canonical = [](const QByteArray& xml, const char* name) {
-        xmlDoc* doc = xmlReadMemory(xml.constData(), int(xml.size()), nullptr, nullptr, XML_PARSE_NONET);
-        const QByteArray out = doc != nullptr ? peer::ExclusiveC14N(doc, Find(xmlDocGetRootElement(doc), name))
-                                              : QByteArray();
-        xmlFreeDoc(doc);
-        return out;
-    };
-    QByteArray bodyBytes = canonical(text, "Body");
+    QByteArray bodyBytes = Canonical(text, "Body");
     if (mutation == "wrong-digest")
         bodyBytes += ' ';
     QByteArray digest = peer::Gost94(bodyBytes).toBase64();
     if (mutation == "split-digest")
         digest.insert(digest.size() / 2, "\n");
     text.replace("@DIGEST@", digest);
-    QByteArray signedInfo = canonical(text, "SignedInfo");
+    QByteArray signedInfo = Canonical(text, "SignedInfo");
     if (mutation == "wrong-signature")
         signedInfo += ' ';
     text.replace("@SIGNATURE@", peer::SignDetached(signedInfo, pki.cert(signer), pki.key(signer)).toBase64());
@@ -147,6 +164,22 @@ QByteArray SignedAnswer(const QByteArray& body, const QByteArray& mutation, cons
     };
     if (renames.contains(mutation))
         text.replace(renames[mutation].first, renames[mutation].second);
+    // The depository signed an element; the text that spells it has the same
+    // characters but another canonical form.
+    if (mutation == "lastpage-as-text")
+        text.replace("<lastPage>", "&lt;lastPage&gt;").replace("</lastPage>", "&lt;/lastPage&gt;");
+    return text;
+}
+
+// The signed header of the answer with the body given, and before the
+// signature a digest of that body that no signature covers.
+QByteArray BorrowedSignature(const QByteArray& genuineBody, const QByteArray& body, const QString& signer)
+{
+    QByteArray text = SignedAnswer(genuineBody, "ok", signer);
+    text.replace(genuineBody, body);
+    const QByteArray digest = peer::Gost94(Canonical(text, "Body")).toBase64();
+    text.replace("<SOAP-ENV:Header>", "<SOAP-ENV:Header><x:Note xmlns:x=\"urn:zelt:forged\"><ds:DigestValue xmlns:ds=\"" +
+                                          DsNs + "\">" + digest + "</ds:DigestValue></x:Note>");
     return text;
 }
 
@@ -358,13 +391,27 @@ private:
                 fields += "<lastPage>" + Escape(QString::fromUtf8(session.setting(QStringLiteral("lastPage")))) +
                           "</lastPage>";
         }
-        const QByteArray body =
-            answer == "empty-body"
-                ? QByteArray("<SOAP-ENV:Body></SOAP-ENV:Body>")
-                : "<SOAP-ENV:Body><NS1:" + op.toUtf8() + "Response xmlns:NS1=\"" + ServiceNs + "\"><return>" + fields +
-                      "</return></NS1:" + op.toUtf8() + "Response></SOAP-ENV:Body>";
+        const auto result = [&op](const QByteArray& fieldsOf) {
+            return "<NS1:" + op.toUtf8() + "Response xmlns:NS1=\"" + ServiceNs + "\"><return>" + fieldsOf +
+                   "</return></NS1:" + op.toUtf8() + "Response>";
+        };
+        const QByteArray body = BodyStart + (answer == "empty-body" ? QByteArray() : result(fields)) + "</SOAP-ENV:Body>";
         const QString signer = QString::fromUtf8(session.setting(QStringLiteral("signer"), "dep1"));
-        const TSoapMessage reply = WriteSoapMessage(SignedAnswer(body, answer, signer), out);
+        // What a forger makes of the answer: the result with other data.
+        const QByteArray forged = QByteArray(fields).replace("<data>" + Escape(data) + "</data>", "<data>forged</data>");
+        QByteArray answerText;
+        if (answer == "fault-in-header")
+            answerText = Unsigned("<SOAP-ENV:Header><SOAP-ENV:Body><SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode>"
+                                  "<faultstring>none</faultstring></SOAP-ENV:Fault></SOAP-ENV:Body></SOAP-ENV:Header>",
+                                  "<SOAP-ENV:Body>" + result(forged) + "</SOAP-ENV:Body>");
+        else if (answer == "foreign-fault")
+            answerText = Unsigned(QByteArray(), "<SOAP-ENV:Body><SOAP-ENV:Fault xmlns:SOAP-ENV=\"urn:zelt:forged\"><return>" +
+                                                    forged + "</return></SOAP-ENV:Fault></SOAP-ENV:Body>");
+        else if (answer == "borrowed-signature")
+            answerText = BorrowedSignature(body, BodyStart + result(forged) + "</SOAP-ENV:Body>", signer);
+        else
+            answerText = SignedAnswer(body, answer, signer);
+        const TSoapMessage reply = WriteSoapMessage(answerText, out);
         return {200, reply.ContentType, reply.Body};
     }
 
