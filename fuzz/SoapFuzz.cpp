@@ -9,9 +9,10 @@
 // which is checked here on its own, with libxml2's exclusive canonical form:
 // the envelope's Body (its direct child, in the SOAP namespace) is a fault of
 // that namespace as its only child, or else the envelope's Header carries a
-// signature whose SignedInfo holds a Reference naming the Body's id with the
-// digest of the Body, and whose SignatureValue is the test key's signature of
-// that SignedInfo.
+// SignedInfo of the signature namespace that holds a Reference naming the
+// Body's id with the digest of the Body, beside a SignatureValue that is the
+// test key's signature of that SignedInfo. How the signature is wrapped in the
+// Header is not judged here: only whether the answer is the key's.
 
 #include "FuzzSupport.h"
 
@@ -92,6 +93,18 @@ QByteArray Canonical(xmlDoc* doc, xmlNode* element)
     return out;
 }
 
+// The first SignedInfo of the signature namespace below the node.
+xmlNode* SignedInfoIn(xmlNode* node)
+{
+    for (xmlNode* child = node ? node->children : nullptr; child; child = child->next) {
+        if (Named(child, "SignedInfo", wssec::DsNamespace))
+            return child;
+        if (xmlNode* found = SignedInfoIn(child))
+            return found;
+    }
+    return nullptr;
+}
+
 // Why the answer should not have been read; empty when it is signed or a fault.
 QString Unsigned(const QByteArray& envelope)
 {
@@ -113,9 +126,7 @@ QString Unsigned(const QByteArray& envelope)
             first = child;
     if (elements == 1 && Named(first, "Fault", soapNs))
         return QString();
-    xmlNode* info = OnlyChild(OnlyChild(OnlyChild(OnlyChild(root, "Header", soapNs), "Security", wssec::WsseNamespace),
-                                        "Signature", wssec::DsNamespace),
-                              "SignedInfo", wssec::DsNamespace);
+    xmlNode* info = SignedInfoIn(OnlyChild(root, "Header", soapNs));
     if (!info)
         return QStringLiteral("no signature in the Header");
     xmlChar* id = xmlGetNsProp(body, BAD_CAST "Id", BAD_CAST wssec::WsuNamespace);
