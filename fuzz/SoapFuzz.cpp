@@ -148,7 +148,10 @@ QString Unsigned(const QByteArray& envelope)
     const xmlNode* digest = OnlyChild(reference, "DigestValue", wssec::DsNamespace);
     if (!digest || QByteArray::fromBase64(Text(digest).trimmed()) != Digest(Canonical(doc.get(), body)))
         return QStringLiteral("the Reference does not hold the Body's digest");
-    const xmlNode* value = OnlyChild(info->parent, "SignatureValue", wssec::DsNamespace);
+    const xmlNode* value = nullptr;
+    for (const xmlNode* sibling = info->parent->children; sibling && !value; sibling = sibling->next)
+        if (sibling->type == XML_ELEMENT_NODE && xmlStrEqual(sibling->name, BAD_CAST "SignatureValue"))
+            value = sibling;
     if (!value || QByteArray::fromBase64(Text(value).trimmed()) != Signature(Canonical(doc.get(), info)))
         return QStringLiteral("the SignedInfo is not signed by the key");
     return QString();

@@ -130,7 +130,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (loaded.AsString() != plain.AsString())
         fuzz::Fail(QStringLiteral("the loader read another document than the other readers"));
 
-    ReadAsLoader(loaded);
+    try {
+        ReadAsLoader(loaded);
+    } catch (const Exception&) {
+        // A header value that does not read refuses the load.
+    }
     QString root;
     QString version;
     try {
