@@ -1,5 +1,14 @@
 # Helpers shared by every subsystem folder.
 
+# Shared libraries are linked with every symbol resolved (--no-undefined),
+# except under the sanitizers: their runtime is linked into the program that
+# loads the library, never into the library itself.
+if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
+  set(ZELT_SHARED_NO_UNDEFINED "")
+else()
+  set(ZELT_SHARED_NO_UNDEFINED "LINKER:--no-undefined")
+endif()
+
 # zelt_subsystem(<name> LIBS <deps...> [EXCLUDE <sub-folders...>])
 # One static library per subsystem folder, made of every source in the folder
 # (sub-folders included, except those named in EXCLUDE, which are libraries of

@@ -76,6 +76,22 @@ struct Outcome
     std::vector<PgResult> results;
 };
 
+// A step's COMMIT, with the next transaction's BEGIN behind it, sent
+// without waiting (CommitAndBeginUpdateTransactionAhead): the statements that
+// travelled in front of it, and what to do once it has committed. Declared
+// apart from Context: a member initializer of a class nested in Context is not
+// usable by std::optional while Context is still being defined.
+struct TravellingCommit
+{
+    TStatementBatch unit{TStatementBatch::seToldWhenAdded};
+    bool withFront = false;
+    // The savepoint was armed in front of them.
+    bool armed = false;
+    // The COMMIT and BEGIN alone, sent again should the statements in front fail.
+    QByteArray text;
+    std::function<void()> committed;
+};
+
 struct Context
 {
     bool active = false;
@@ -104,19 +120,7 @@ struct Context
     // The kept statements could not be sent ahead at this size: they are
     // tried again at twice the size.
     qsizetype aheadRefusedSize = 0;
-    // A step's COMMIT, with the next transaction's BEGIN behind it, sent
-    // without waiting (CommitAndBeginUpdateTransactionAhead): the statements
-    // that travelled in front of it, and what to do once it has committed.
-    struct TravellingCommit
-    {
-        TStatementBatch unit{TStatementBatch::seToldWhenAdded};
-        bool withFront = false;
-        // The savepoint was armed in front of them.
-        bool armed = false;
-        // The COMMIT and BEGIN alone, sent again should the statements in front fail.
-        QByteArray text;
-        std::function<void()> committed;
-    };
+    // A step's COMMIT sent without waiting (TravellingCommit).
     std::optional<TravellingCommit> travelling;
     // Its failure, raised again wherever the database is asked until the step
     // loop takes it (TakeFailedUpdateCommit).
@@ -1299,7 +1303,7 @@ void settleTravellingCommit(Context& c)
         std::rethrow_exception(c.travellingFailure);
     if (!c.travelling)
         return;
-    Context::TravellingCommit commit = std::move(*c.travelling);
+    TravellingCommit commit = std::move(*c.travelling);
     c.travelling.reset();
     TStatementBatch later = std::exchange(c.kept, TStatementBatch(TStatementBatch::seToldWhenAdded));
     try {

@@ -348,9 +348,9 @@ void TOrderLoader::InsertTranzitAddFields()
         return false;
     };
     QString issuer;
-    QVariant startDate(QMetaType(QMetaType::QDateTime));
-    QVariant endDate(QMetaType(QMetaType::QDateTime));
-    QVariant recordDate(QMetaType(QMetaType::QDateTime));
+    QVariant startDate{QMetaType(QMetaType::QDateTime)};
+    QVariant endDate{QMetaType(QMetaType::QDateTime)};
+    QVariant recordDate{QMetaType(QMetaType::QDateTime)};
     QString units, numerator, denominator, outDocNum;
     if (is({"5RESTR03", "4RESTR08", "5RESTR04", "5RESTR05", "5RESTR06", "5RESTR09"}))
         issuer = NodeText(element(QStringLiteral("issuer\\name")));
