@@ -170,9 +170,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     TKVBOPToSoapDomConvert converter;
     converter.Soap().OnDoHash = Digest;
+    // One valid signature by the fixed key, which stands for the depository's.
     converter.Soap().OnCheckSign = [](const QByteArray& text, const QByteArray& signature) {
-        return signature == Signature(text);
+        TSignCheckArray checks(1);
+        checks[0].KeyId = QStringLiteral("fuzz");
+        checks[0].Status = signature == Signature(text) ? 0u : 1u;
+        return checks;
     };
+    converter.Soap().OnIsDepositoryKey = [](const TSignCheck& check) { return check.KeyId == QStringLiteral("fuzz"); };
     converter.Soap().OnDoSign = [](const QByteArray& text, QByteArray& signature) { signature = Signature(text); };
     QByteArray envelope;
     QList<TSoapAttachment> attachments;
