@@ -104,8 +104,8 @@ TEST(BulletinTest, ReadingAgainClearsTheListsFirst)
 }
 
 // A bulletin of a large issuer: one security with 16 000 positions (about a
-// megabyte). Reading it takes a fraction of a second; a reader that searched
-// the security's children again for every position would take minutes.
+// megabyte). Reading it takes a fraction of a second; a reader that searches
+// the security's children again for every position takes many seconds.
 TEST(BulletinTest, ALongListOfPositionsIsReadWholeAndInOrder)
 {
     constexpr int kPositions = 16000;
