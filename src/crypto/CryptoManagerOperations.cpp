@@ -4,6 +4,7 @@
 
 #include "core/data/DataSet.h"
 #include "core/files/FileUtils.h"
+#include "core/files/RunFolder.h"
 #include "core/log/ZeltLogFile.h"
 #include "core/text/CodePages.h"
 #include "crypto/CryptoFacadeLock.h"
@@ -15,7 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -81,28 +82,18 @@ TMemBlk BlockOf(const void* data, int size)
     return TMemBlk{quint32(size), static_cast<uint8_t*>(const_cast<void*>(data))};
 }
 
-// The two temporary files of one string operation, in the program's temporary
-// folder under names of the call's own; both are removed when it ends.
+// The two temporary files of one string operation, in a private folder of
+// the call's own (below the TempDir setting, or the user's runtime folder),
+// gone with everything in it when the operation ends: neither name can be
+// foreseen or taken first by anyone else.
 class TStringFiles
 {
 public:
-    explicit TStringFiles(const QString& folder)
+    TStringFiles() : m_folder(MakeRunFolder(FacadeParams().GetPBNS(QStringLiteral("TempDir"))))
     {
-        QDir().mkpath(folder);
-        QTemporaryFile data(folder + QStringLiteral("tmp_XXXXXX.file"));
-        data.setAutoRemove(false);
-        if (!data.open())
-            throw Exception(QStringLiteral("Не удалось создать временный файл в папке «%1»").arg(folder));
-        m_data = data.fileName();
-        m_sign = ChangeFileExt(m_data, QStringLiteral(".sgn"));
+        m_data = m_folder->filePath(QStringLiteral("tmp.file"));
+        m_sign = m_folder->filePath(QStringLiteral("tmp.sgn"));
     }
-    ~TStringFiles()
-    {
-        QFile::remove(m_data);
-        QFile::remove(m_sign);
-    }
-    TStringFiles(const TStringFiles&) = delete;
-    TStringFiles& operator=(const TStringFiles&) = delete;
 
     const QString& Data() const { return m_data; }
     const QString& Sign() const { return m_sign; }
@@ -115,6 +106,7 @@ public:
     }
 
 private:
+    std::unique_ptr<QTemporaryDir> m_folder;
     QString m_data;
     QString m_sign;
 };
@@ -363,7 +355,7 @@ bool TCryptoManager::CheckMemSign(const QByteArray& str, const QByteArray& sgn, 
 bool TCryptoManager::CheckStringSign(const QByteArray& str, const QByteArray& sgn, TSignCheckArray* SignChecks)
 {
     TCryptoFacadeLock lock(FMutex);
-    const TStringFiles files(TempFolder());
+    const TStringFiles files;
     TStringFiles::Write(files.Data(), str);
     TStringFiles::Write(files.Sign(), sgn);
     TSignCheckArray checks;
@@ -376,7 +368,7 @@ bool TCryptoManager::CheckStringSign(const QByteArray& str, const QByteArray& sg
 void TCryptoManager::SignStringToStream(const QByteArray& Value, QByteArray& Stream)
 {
     TCryptoFacadeLock lock(FMutex);
-    const TStringFiles files(TempFolder());
+    const TStringFiles files;
     TStringFiles::Write(files.Data(), Value);
     if (!WithOwnKey([&] { FVcertWrapper->SignFile(files.Data(), false, files.Sign(), false, false); }))
         throw EAbort(kNoKeyPassword);

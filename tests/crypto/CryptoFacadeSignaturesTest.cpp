@@ -4,6 +4,7 @@
 
 #include "CryptoTestSupport.h"
 #include "ErrorOf.h"
+#include "ScopedEnv.h"
 #include "core/data/DataSet.h"
 #include "crypto/VcertWrapper.h"
 #include "documents/ports/ChooseOneOf.h"
@@ -13,6 +14,8 @@
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -246,20 +249,46 @@ TEST_F(CryptoFacadeSignatures, AFailedRefreshWarnsWithTheDialogAndRaisesTheSameT
     EXPECT_EQ(Texts(TMessageKind::Warning), QStringList{raised});
 }
 
+// The string operations work in a folder of their own: files of the same
+// names that someone put in the temporary folder beforehand are neither read
+// nor touched, and nothing is left behind, whether the temporary folder is set
+// or the user's runtime folder stands in for it (the system's shared one is
+// not used: here it cannot even be written).
 TEST_F(CryptoFacadeSignatures, StringsAreSignedAndCheckedThroughFilesOfTheirOwn)
 {
     Open();
-    const QString userFile = work.write(QStringLiteral("user/tmp.file"), "the user's");
-    ParamStore()->SetPBNS(QStringLiteral("TempDir"), work.file(QStringLiteral("user")));
-    QByteArray signature;
+    const QString runtime = work.file(QStringLiteral("runtime"));
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const ScopedEnv xdg("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    const struct {
+        QString setting;
+        QString folder; // where the operations' folders are made
+    } cases[] = {
+        {work.file(QStringLiteral("user")), QStringLiteral("user")},
+        {QString(), QStringLiteral("runtime")},
+    };
+    const QString noFolder = work.write(QStringLiteral("not-a-folder"), "a file");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        std::optional<ScopedEnv> systemTemp;
+        if (c.setting.isEmpty())
+            systemTemp.emplace("TMPDIR", QFile::encodeName(noFolder));
+        const QString planted = work.write(c.folder + QStringLiteral("/tmp.file"), "the user's");
+        const QString plantedSign = work.write(c.folder + QStringLiteral("/tmp.sgn"), "not a signature");
+        ParamStore()->SetPBNS(QStringLiteral("TempDir"), c.setting);
+        QByteArray signature;
 
-    Facade().SignStringToStream("<answer/>", signature);
+        Facade().SignStringToStream("<answer/>", signature);
 
-    EXPECT_FALSE(signature.isEmpty());
-    EXPECT_TRUE(Facade().CheckStringSign("<answer/>", signature));
-    EXPECT_FALSE(Facade().CheckStringSign("<answer2/>", signature));
-    EXPECT_EQ(QDir(work.file(QStringLiteral("user"))).entryList(QDir::Files), QStringList{QStringLiteral("tmp.file")});
-    EXPECT_EQ(ReadAll(userFile), QByteArray("the user's"));
+        EXPECT_FALSE(signature.isEmpty());
+        EXPECT_TRUE(Facade().CheckStringSign("<answer/>", signature));
+        EXPECT_FALSE(Facade().CheckStringSign("<answer2/>", signature));
+        EXPECT_EQ(QDir(work.file(c.folder)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  (QStringList{QStringLiteral("tmp.file"), QStringLiteral("tmp.sgn")}));
+        EXPECT_EQ(ReadAll(planted), QByteArray("the user's"));
+        EXPECT_EQ(ReadAll(plantedSign), QByteArray("not a signature"));
+    }
 }
 
 TEST_F(CryptoFacadeSignatures, TheSharedDialogSignsAttachedUnlessTheBoxIsTicked)

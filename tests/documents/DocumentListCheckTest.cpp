@@ -4,6 +4,7 @@
 #include "core/files/ZipComponent.h"
 #include "core/text/CodePages.h"
 #include "documents/files/StoredFiles.h"
+#include "documents/manager/ReceivedListArchive.h"
 #include "xml/XMLDocHelper.h"
 
 #include "DocManagerTestSupport.h"
@@ -96,7 +97,10 @@ protected:
         return path;
     }
 
-    QString Zip(const ListArchive& a)
+    QString Zip(const ListArchive& a) { return ZipEntries(ListFiles(a)); }
+
+    // The tables of the archive, each with its entry name.
+    QList<TZipSourceFile> ListFiles(const ListArchive& a)
     {
         QList<TZipSourceFile> files;
         if (a.withHeader)
@@ -135,7 +139,7 @@ protected:
             files << TZipSourceFile{Table(QStringLiteral("table1.dbf"), fields, rows, a.oem),
                                     QStringLiteral("table1.dbf")};
         }
-        return ZipEntries(files);
+        return files;
     }
 
     QString ZipEntries(const QList<TZipSourceFile>& files)
@@ -180,12 +184,11 @@ protected:
         return xml.GetText(nullptr, path);
     }
 
-    // Every extracted table and doc_list.zip are gone.
-    void ExpectCleanedUp()
+    // The check's folder is gone with doc_list.zip and every extracted table:
+    // the temporary folder holds only what was there before.
+    void ExpectCleanedUp(const QStringList& before = {})
     {
-        EXPECT_TRUE(QDir(Unzip()).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty())
-            << QDir(Unzip()).entryList(QDir::Files).join(QLatin1Char(',')).toStdString();
-        EXPECT_FALSE(QFileInfo::exists(Work() + QStringLiteral("/doc_list.zip")));
+        EXPECT_EQ(QDir(Work()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), before);
     }
 
     // The texts of the boxes shown since the count given.
@@ -439,8 +442,6 @@ TEST_F(DocumentListCheck, AnEntryReachingOutsideTheFolderIsRefusedAndNothingOuts
     const QString outside = m_dir.file(QStringLiteral("outside"));
     QDir().mkpath(outside);
     const QString victim = outside + QStringLiteral("/table1.dbf");
-    QDir().mkpath(Unzip());
-    QFile::link(outside, Unzip() + QStringLiteral("/out"));
     const QString table =
         Table(QStringLiteral("table1.dbf"), {QStringLiteral("hash_value;C;10;0")}, {{QStringLiteral("X")}}, true);
     const QString report = Table(QStringLiteral("ReportP.dbf"), {QStringLiteral("LISTNO;C;10;0")}, {{1}}, true);
@@ -451,7 +452,6 @@ TEST_F(DocumentListCheck, AnEntryReachingOutsideTheFolderIsRefusedAndNothingOuts
     } cases[] = {
         {"parent folder", QStringLiteral("../../outside/table1.dbf")},
         {"absolute", victim},
-        {"through a link in the folder", QStringLiteral("out/table1.dbf")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -467,10 +467,65 @@ TEST_F(DocumentListCheck, AnEntryReachingOutsideTheFolderIsRefusedAndNothingOuts
         ASSERT_TRUE(after.open(QIODevice::ReadOnly));
         EXPECT_EQ(after.readAll(), QByteArray("mine"));
         EXPECT_EQ(QDir(outside).entryList(QDir::Files), QStringList{QStringLiteral("table1.dbf")});
-        EXPECT_FALSE(QFileInfo::exists(Unzip() + QStringLiteral("/ReportP.dbf")));
         EXPECT_TRUE(requests.requests.isEmpty());
         ExpectCleanedUp();
     }
+}
+
+// Another local account may prepare an "unzip" folder in a shared temporary
+// folder: a table of its own to be swapped for the list's, and a link to lead
+// the extraction elsewhere. The check works in a folder of its own: it neither
+// reads, overwrites, follows nor deletes any of it.
+TEST_F(DocumentListCheck, AnUnzipFolderPreparedInTheTemporaryFolderIsNeitherReadNorTouched)
+{
+    const QString outside = m_dir.file(QStringLiteral("outside"));
+    QDir().mkpath(outside);
+    QDir().mkpath(Unzip());
+    QFile::link(outside, Unzip() + QStringLiteral("/out"));
+    QFile forged(Unzip() + QStringLiteral("/table1.dbf"));
+    ASSERT_TRUE(forged.open(QIODevice::WriteOnly));
+    forged.write("forged");
+    forged.close();
+    QList<TZipSourceFile> entries = ListFiles(MixedList());
+    entries << TZipSourceFile{entries.last().fileName, QStringLiteral("out/table1.dbf")};
+    const int docId = AddList(ZipEntries(entries));
+
+    EXPECT_FALSE(manager.CheckReportDocumentList(docId, false));
+
+    EXPECT_EQ(Status(docId), QStringLiteral("LISTMISMATCH"));
+    EXPECT_TRUE(LogText().contains(QStringLiteral("обнаружены расхождения, пропущенных сообщений: 5.")));
+    EXPECT_EQ(QDir(Unzip()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("out"), QStringLiteral("table1.dbf")}));
+    ASSERT_TRUE(forged.open(QIODevice::ReadOnly));
+    EXPECT_EQ(forged.readAll(), QByteArray("forged"));
+    EXPECT_TRUE(QDir(outside).isEmpty());
+    ExpectCleanedUp({QStringLiteral("unzip")});
+}
+
+// Two checks at once over one temporary folder (two sessions of the user):
+// each extracts into a folder of its own, and each folder goes with its check.
+TEST_F(DocumentListCheck, TwoChecksAtOnceExtractIntoFoldersOfTheirOwn)
+{
+    const int docId = AddList(Zip(MixedList()));
+    const int fileId = Scalar(QStringLiteral("select file_id from doc_file where doc_id = %1").arg(docId)).toInt();
+    QString first;
+    QString second;
+    {
+        const TReceivedListArchive one(fileId, Work());
+        const TReceivedListArchive two(fileId, Work());
+        first = one.Table(QStringLiteral("TABLE1.DBF"));
+        second = two.Table(QStringLiteral("table1.dbf"));
+        ASSERT_FALSE(first.isEmpty());
+        ASSERT_FALSE(second.isEmpty());
+        EXPECT_NE(QFileInfo(first).path(), QFileInfo(second).path());
+        for (const QString& table : {first, second}) {
+            EXPECT_TRUE(QFileInfo(table).isFile());
+            EXPECT_TRUE(table.startsWith(Work() + QLatin1Char('/'))) << table.toStdString();
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(first));
+    EXPECT_FALSE(QFileInfo::exists(second));
+    ExpectCleanedUp();
 }
 
 TEST_F(DocumentListCheck, TheCleanUpLeavesWhatTheArchiveDidNotBringAndAMissingListFileRaises)

@@ -7,6 +7,7 @@
 #include "WebServiceTestSupport.h"
 
 #include "ErrorOf.h"
+#include "ScopedEnv.h"
 #include "core/data/DBLib.h"
 #include "core/data/DataSet.h"
 #include "core/startup/Login.h"
@@ -204,6 +205,47 @@ TEST_F(ChannelReceive, AChosenFileIsDeletedOnlyAfterItLoaded)
         EXPECT_TRUE(LogText(receiver).contains(QStringLiteral("Загрузка файла %1 ...").arg(chosen))) << fails;
     }
     EXPECT_EQ(Imported(), (QStringList{QStringLiteral("chosen.xml"), QStringLiteral("chosen.xml")}));
+}
+
+// Each load of a chosen file works in a folder made for it, below the
+// temporary folder or, when none is set, the user's runtime folder: a message
+// folder another account prepared under the name the load would once have
+// taken ("0") is neither used nor touched, and nothing is left afterwards.
+TEST_F(ChannelReceive, EachLoadOfAChosenFileWorksInAFolderOfItsOwn)
+{
+    Facade().InitializeFull(false);
+    const QString runtime = work.file(QStringLiteral("runtime"));
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const ScopedEnv xdg("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    const QString theirs = work.write(QStringLiteral("shared/0/chosen.cry"), "theirs");
+    const struct {
+        QString setting;
+        QString folder;
+        QStringList left;
+    } cases[] = {
+        {work.file(QStringLiteral("shared")), work.file(QStringLiteral("shared")), {QStringLiteral("0")}},
+        {QString(), runtime, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        ParamStore()->SetPBNS(QStringLiteral("TempDir"), c.setting);
+        QStringList runFolders;
+        registry.import = [&](TOrderReceiver& receiver, TFileList& files) {
+            runFolders << receiver.TempDir();
+            EXPECT_TRUE(files[0].startsWith(receiver.TempDir())) << files[0].toStdString();
+        };
+        for (int load = 0; load < 2; ++load) {
+            TFileReceiver receiver(work.write(QStringLiteral("chosen.cry"), SimplePackage(QStringLiteral("chosen.xml"))));
+            receiver.ReceiveDocs();
+        }
+        ASSERT_EQ(runFolders.size(), 2);
+        EXPECT_NE(runFolders[0], runFolders[1]);
+        for (const QString& folder : runFolders)
+            EXPECT_EQ(QFileInfo(QDir::cleanPath(folder)).absolutePath(), c.folder) << folder.toStdString();
+        EXPECT_EQ(QDir(c.folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), c.left);
+        EXPECT_EQ(FileBytes(theirs), QByteArray("theirs"));
+    }
 }
 
 // The program registers a sender and a receiver of each channel; the setting

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -276,6 +277,27 @@ TEST_F(PackageImport, KindsTheWorkstationDoesNotProcessAreSkipped)
     }
     EXPECT_TRUE(registry.packages.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(QDir(temp.path()).filePath(QStringLiteral("unzip"))));
+}
+
+// A report archive is looked into in a folder of its own: an "unzip" folder
+// prepared in the temporary folder, whose repxml.xml names a kind that is not
+// processed, is neither read (the package is imported) nor deleted.
+TEST_F(PackageImport, AnUnzipFolderPreparedInTheTemporaryFolderIsNeitherReadNorDeleted)
+{
+    const QByteArray planted = "<?xml version=\"1.0\"?><DISCLOSURE_REQUEST a=\"1\"/>";
+    const QString repxml = temp.write(QStringLiteral("unzip/repxml.xml"), planted);
+    const QByteArray report = Builder().Entry(QStringLiteral("report.xml"), kDoc).Zip();
+
+    TTestChannel& channel = ReceiveOne(QStringLiteral("pack.cry"), Builder().Signed(QStringLiteral("report.zip"), report).Encrypted());
+
+    ASSERT_EQ(registry.packages.size(), 1) << LogText(channel).toStdString();
+    EXPECT_FALSE(LogText(channel).contains(QStringLiteral("Пропускаем")));
+    QFile left(repxml);
+    ASSERT_TRUE(left.open(QIODevice::ReadOnly));
+    EXPECT_EQ(left.readAll(), planted);
+    EXPECT_EQ(TempFiles(), QStringList{QStringLiteral("unzip/repxml.xml")});
+    EXPECT_EQ(QDir(temp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("unzip")});
 }
 
 TEST_F(PackageImport, A1042sPackageGoesToItsImporterByClassName)

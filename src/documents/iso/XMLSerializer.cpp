@@ -97,14 +97,11 @@ xmlNodePtr First(xmlNodePtr from, const QString& path)
     return nodes.empty() ? nullptr : nodes.front();
 }
 
-// The element of an object named `name` below the parent at position `index`;
-// the parent itself for an empty name; nullptr when there are fewer.
-xmlNodePtr FindElement(xmlNodePtr parent, const QString& name, int index)
+// The element of an object named `name` below the parent: the first one, the
+// parent itself for an empty name; nullptr when there is none.
+xmlNodePtr FindElement(xmlNodePtr parent, const QString& name)
 {
-    if (name.isEmpty())
-        return parent;
-    const TNodes nodes = Select(parent, name);
-    return index < int(nodes.size()) ? nodes[size_t(index)] : nullptr;
+    return name.isEmpty() ? parent : First(parent, name);
 }
 
 QString TextOf(xmlNodePtr node)
@@ -156,21 +153,26 @@ struct TXMLSerializer::Impl
 
     // --- reading ---
 
-    void Read(TOrmObject& object, xmlNodePtr parent, int index)
+    void Read(TOrmObject& object, xmlNodePtr parent)
     {
         if (auto* list = dynamic_cast<ISerializableCollection*>(&object)) {
             ReadList(*list, parent);
             return;
         }
-        const TRttiClass& type = object.ClassType();
-        const TNodeName node = NodeNameOf(type);
-        xmlNodePtr element = FindElement(parent, node.name, index);
+        const TNodeName node = NodeNameOf(object.ClassType());
+        xmlNodePtr element = FindElement(parent, node.name);
         if (!element) {
             if (node.required)
                 throw ERequiredNodeNotFoundException(node.name);
             return;
         }
-        for (const TRttiProperty* p : XmlProperties(type)) {
+        ReadElement(object, element);
+    }
+
+    // The object's properties from its own element.
+    void ReadElement(TOrmObject& object, xmlNodePtr element)
+    {
+        for (const TRttiProperty* p : XmlProperties(object.ClassType())) {
             const QString path = PathOf(*p);
             xmlNodePtr at = path.isEmpty() ? element : First(element, path);
             if (at)
@@ -182,7 +184,7 @@ struct TXMLSerializer::Impl
     {
         if (p.Kind == tkClass) {
             if (TOrmObject* nested = p.ObjectGetter ? p.ObjectGetter(object) : nullptr)
-                Read(*nested, at, 0);
+                Read(*nested, at);
             return;
         }
         if (!p.Setter)
@@ -216,25 +218,25 @@ struct TXMLSerializer::Impl
     {
         list.Clear();
         const TRttiClass& itemClass = list.GetItemClass();
-        const QString name = NodeNameOf(itemClass).name;
-        const int count = int(Select(parent, name).size());
-        for (int k = 0; k < count; ++k) {
+        // One pass over the parent's children: a list of thousands of items
+        // must not search them again for each item.
+        for (xmlNodePtr element : Select(parent, NodeNameOf(itemClass).name)) {
             std::unique_ptr<TOrmObject> item = itemClass.CreateInstance();
-            Read(*item, parent, k);
+            ReadElement(*item, element);
             list.Add(std::move(item));
         }
     }
 
     // --- writing ---
 
-    void Write(TOrmObject& object, xmlNodePtr parent, int index)
+    void Write(TOrmObject& object, xmlNodePtr parent)
     {
         if (auto* list = dynamic_cast<ISerializableCollection*>(&object)) {
             WriteList(*list, parent);
             return;
         }
         const QString name = NodeNameOf(object.ClassType()).name;
-        xmlNodePtr element = FindElement(parent, name, index);
+        xmlNodePtr element = FindElement(parent, name);
         WriteProperties(object, element ? element : Append(parent, name));
     }
 
@@ -250,7 +252,7 @@ struct TXMLSerializer::Impl
     {
         if (p.Kind == tkClass) {
             if (TOrmObject* nested = p.ObjectGetter ? p.ObjectGetter(object) : nullptr)
-                Write(*nested, at, 0);
+                Write(*nested, at);
             return;
         }
         if (!p.Getter)
@@ -284,16 +286,14 @@ struct TXMLSerializer::Impl
         }
         // Each item in an element of its own, appended after what is there.
         const std::unique_ptr<IObjectEnumerator> items = list.GetEnumerator();
-        int index = 0;
         while (items->MoveNext()) {
             TOrmObject* item = items->GetCurrent();
             if (!item)
                 continue;
             if (name.isEmpty())
-                Write(*item, parent, index);
+                Write(*item, parent);
             else
                 WriteProperties(*item, Append(parent, name));
-            ++index;
         }
     }
 
@@ -336,11 +336,11 @@ TXMLSerializer::~TXMLSerializer() = default;
 void TXMLSerializer::Serialize(TOrmObject& object)
 {
     m_impl->created.clear();
-    m_impl->Write(object, m_impl->DocNode(), 0);
+    m_impl->Write(object, m_impl->DocNode());
     m_impl->created.clear();
 }
 
 void TXMLSerializer::Deserialize(TOrmObject& object)
 {
-    m_impl->Read(object, m_impl->DocNode(), 0);
+    m_impl->Read(object, m_impl->DocNode());
 }

@@ -7,7 +7,6 @@
 #include "core/data/KvbTable.h"
 #include "core/log/ZeltLogFile.h"
 #include "core/settings/ParamStores.h"
-#include "documents/files/StoredFiles.h"
 #include "documents/manager/DocumentListReading.h"
 #include "documents/manager/ReceivedListArchive.h"
 #include "documents/ports/AppFlasher.h"
@@ -90,7 +89,7 @@ bool TDocManager::CheckReportDocumentList(int DocID, bool IsManual)
     ListPeriod(DocID, start, end);
     TDocumentListReading reading;
     {
-        const TReceivedListArchive archive(ListFileId(DocID), StoreTempDir());
+        const TReceivedListArchive archive(ListFileId(DocID), ParamStore()->GetPBNS(QStringLiteral("TempDir")));
         reading = ReadDocumentList([&](const QString& name) { return archive.Table(name); }, side, start, end);
     }
     if (!reading.usable) {

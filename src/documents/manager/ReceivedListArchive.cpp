@@ -1,12 +1,13 @@
 #include "documents/manager/ReceivedListArchive.h"
 
-#include "core/files/FileUtils.h"
+#include "core/files/RunFolder.h"
 #include "core/files/ZipComponent.h"
 #include "core/files/ZipUtils.h"
 #include "documents/files/StoredFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -20,15 +21,15 @@ bool LiesInside(const QString& path, const QString& folder)
 
 } // namespace
 
-TReceivedListArchive::TReceivedListArchive(int fileId, const QString& workFolder)
-    : m_archive(AddPathDelimiter(workFolder) + QStringLiteral("doc_list.zip")),
-      m_folder(AddPathDelimiter(workFolder) + QStringLiteral("unzip"))
+TReceivedListArchive::TReceivedListArchive(int fileId, const QString& tempDir) : m_run(MakeRunFolder(tempDir))
 {
+    const QString archive = m_run->filePath(QStringLiteral("doc_list.zip"));
+    m_folder = m_run->filePath(QStringLiteral("unzip"));
     try {
         QDir().mkpath(m_folder);
-        SaveStoredFile(fileId, m_archive, false, true);
-        ListZipEntries(m_archive, m_entries);
-        UnzipToFolder(m_archive, m_folder);
+        SaveStoredFile(fileId, archive, false, true);
+        ListZipEntries(archive, m_entries);
+        UnzipToFolder(archive, m_folder);
     } catch (...) {
         CleanUp();
         throw;
@@ -60,29 +61,7 @@ QString TReceivedListArchive::Table(const QString& name) const
 
 void TReceivedListArchive::CleanUp()
 {
-    for (const QString& entry : m_entries)
-        DeleteEntry(entry);
     m_entries.clear();
-    ForceDeleteFile(SignFileName(m_archive));
-    ForceDeleteFile(m_archive);
+    m_run.reset();
     FreeZipUtil();
-}
-
-void TReceivedListArchive::DeleteEntry(const QString& entryName) const
-{
-    QString relative;
-    try {
-        relative = SafeZipEntryPath(entryName);
-    } catch (const EZipUnsafeEntry&) {
-        return;
-    }
-    const QString path = m_folder + QLatin1Char('/') + relative;
-    // A link already in the folder could lead the name elsewhere.
-    if (!LiesInside(path, m_folder))
-        return;
-    const QFileInfo info(path);
-    if (info.isDir() && !info.isSymLink())
-        DeleteFileQuiet(path);
-    else
-        ForceDeleteFile(path);
 }

@@ -3,19 +3,23 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class QTemporaryDir;
+
 // The archive of a received list of sent documents, written as doc_list.zip
-// into the working folder and extracted into its folder "unzip" (made when
-// missing, files there overwritten). An entry that would reach outside the
-// folder (an absolute name, "..", a link) is refused before anything is
-// extracted. On destruction, whatever happened, the entries are deleted from
-// the folder, then doc_list.zip with its signature; a name that would lead
-// outside the folder is never deleted.
+// into a folder made for this check alone (MakeRunFolder: below the temporary
+// folder, or the user's runtime folder when none is set) and extracted into its
+// folder "unzip". An entry that would reach outside the folder (an absolute
+// name, "..", a link) is refused before anything is extracted. On destruction,
+// whatever happened, the check's folder goes with all it holds; nothing else
+// in the temporary folder is read or deleted.
 class TReceivedListArchive
 {
 public:
     // Writes the stored file (as stored, with its signature) and extracts it;
-    // raises on failure, after the clean-up.
-    TReceivedListArchive(int fileId, const QString& workFolder);
+    // raises on failure, after the clean-up. tempDir: the TempDir setting.
+    TReceivedListArchive(int fileId, const QString& tempDir);
     ~TReceivedListArchive();
     TReceivedListArchive(const TReceivedListArchive&) = delete;
     TReceivedListArchive& operator=(const TReceivedListArchive&) = delete;
@@ -26,9 +30,8 @@ public:
 
 private:
     void CleanUp();
-    void DeleteEntry(const QString& entryName) const;
 
-    QString m_archive;
+    std::unique_ptr<QTemporaryDir> m_run;
     QString m_folder;
     QStringList m_entries;
 };

@@ -2,12 +2,14 @@
 
 #include "core/data/DataSet.h"
 #include "core/files/FileUtils.h"
+#include "core/files/RunFolder.h"
 #include "core/log/ZeltLogFile.h"
 #include "core/settings/ParamStores.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -83,10 +85,12 @@ TFileReceiver::TFileReceiver(QString FileName) : FFileName(std::move(FileName))
     FCheckSign = false;
 }
 
+TFileReceiver::~TFileReceiver() = default;
+
 void TFileReceiver::Initialize()
 {
-    FTempDir = AddPathDelimiter(ParamStore()->GetPBNS(QStringLiteral("TempDir")));
-    QDir().mkpath(FTempDir);
+    FRunFolder = MakeRunFolder(ParamStore()->GetPBNS(QStringLiteral("TempDir")));
+    FTempDir = AddPathDelimiter(FRunFolder->path());
     // Without LoadParams a file that fails still goes to the workstation's folders.
     if (FBadFilesDir.isEmpty())
         FBadFilesDir = AddPathDelimiter(ParamStore()->GetPBNS(QStringLiteral("BadDocumentsDir")));

@@ -2,6 +2,10 @@
 
 #include "exchange/receivers/DocReceivers.h"
 
+#include <memory>
+
+class QTemporaryDir;
+
 // Takes the files of the incoming exchange folder, one message each; a file
 // is deleted once its message is processed and stays when it failed.
 class TDirOrderReceiver : public TOrderReceiver
@@ -39,12 +43,17 @@ class TFileReceiver : public TDirOrderReceiver
 {
 public:
     explicit TFileReceiver(QString FileName);
+    ~TFileReceiver() override;
 
-    // Only the temporary folder and "ShowLogWindow": no settings, crypto or folder check.
+    // Only the temporary folder and "ShowLogWindow": no settings, crypto or
+    // folder check. The run works in a private folder of its own below the
+    // TempDir setting (the user's runtime folder when it is empty), gone with
+    // the receiver or the next run.
     void Initialize() override;
     void OpenMessages() override;
     int GetMessageCount() override { return 1; }
 
 private:
     QString FFileName;
+    std::unique_ptr<QTemporaryDir> FRunFolder;
 };

@@ -2,6 +2,7 @@
 // decryption, unpacking, the depository's signatures, and the hand-over to
 // the importer registry.
 #include "core/files/FileUtils.h"
+#include "core/files/RunFolder.h"
 #include "core/files/ZipComponent.h"
 #include "core/files/ZipUtils.h"
 #include "core/log/ZeltLogFile.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -244,21 +246,21 @@ void TOrderReceiver::ImportPackage(const QString& FileName)
 bool TOrderReceiver::IsUnprocessedKind(const TFileList& Files)
 {
     QString inspected;
-    QString unzipFolder;
+    // The archive is unpacked into a folder of its own, gone on the way out.
+    std::unique_ptr<QTemporaryDir> unzipFolder;
     for (int k = Files.Count() - 1; k >= 0; --k) {
         if (HasExtension(Files[k], "XML")) {
             inspected = Files[k];
             break;
         }
         if (HasExtension(Files[k], "ZIP")) {
-            unzipFolder = FTempDir + QStringLiteral("unzip/");
-            QDir(unzipFolder).removeRecursively();
+            unzipFolder = MakeRunFolder(FTempDir);
             try {
-                UnzipToFolder(Files[k], unzipFolder);
+                UnzipToFolder(Files[k], unzipFolder->path());
             } catch (const EZipError&) {
                 // Unreadable here: the importers judge the archive.
             }
-            inspected = unzipFolder + QStringLiteral("repxml.xml");
+            inspected = unzipFolder->filePath(QStringLiteral("repxml.xml"));
             break;
         }
     }
@@ -277,8 +279,6 @@ bool TOrderReceiver::IsUnprocessedKind(const TFileList& Files)
             break;
         }
     }
-    if (!unzipFolder.isEmpty())
-        QDir(unzipFolder).removeRecursively();
     return unprocessed;
 }
 

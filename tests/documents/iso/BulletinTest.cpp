@@ -103,6 +103,38 @@ TEST(BulletinTest, ReadingAgainClearsTheListsFirst)
     EXPECT_EQ(message->Body->Requirements.Count(), 0);
 }
 
+// A bulletin of a large issuer: one security with 16 000 positions (about a
+// megabyte). Reading it takes a fraction of a second; a reader that searches
+// the security's children again for every position takes many seconds.
+TEST(BulletinTest, ALongListOfPositionsIsReadWholeAndInOrder)
+{
+    constexpr int kPositions = 16000;
+    QByteArray xml = "<MeetingNotification><Document><MtgNtfctn><Scty><Id><Id><ISIN>RU0009029540</ISIN></Id></Id>";
+    for (int k = 0; k < kPositions; ++k) {
+        xml += "<Pos><AcctId>A-" + QByteArray::number(k) + "</AcctId>";
+        // Every third position without a balance: no value runs into the next.
+        if (k % 3 != 0)
+            xml += "<HldgBal><Bal><Unit>" + QByteArray::number(k * 10) + "</Unit></Bal></HldgBal>";
+        xml += "</Pos>";
+    }
+    xml += "</Scty><Rsltn><IssrLabl>1</IssrLabl></Rsltn></MtgNtfctn></Document></MeetingNotification>";
+
+    auto message = MakeObject<TBulletinReportMessage>();
+    ReadBulletin(*message, xml.constData());
+    const TBulletinBody& body = *message->Body;
+    ASSERT_EQ(body.Securities.Count(), 1);
+    const TBulletinSecurity& security = *body.Securities[0];
+    EXPECT_EQ(security.Isin, QStringLiteral("RU0009029540"));
+    ASSERT_EQ(security.Accounts.Count(), kPositions);
+    for (int k : {0, 1, 2, 7999, kPositions - 2, kPositions - 1}) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(security.Accounts[k]->AccointID, QStringLiteral("A-%1").arg(k));
+        EXPECT_EQ(security.Accounts[k]->Balance, k % 3 != 0 ? QString::number(k * 10) : QString());
+    }
+    ASSERT_EQ(body.Questions.Count(), 1) << "the list after the long one is read too";
+    EXPECT_EQ(body.Questions[0]->IssuerLabel, QStringLiteral("1"));
+}
+
 // An offset after the time gives the local time of that instant; "Z" is no
 // offset here, so such a time and a bare date read as written.
 TEST(BulletinTest, DeadlinesAreConvertedOnlyWhenTheirTimeCarriesAnOffset)
