@@ -13,6 +13,12 @@
 #include <QFileInfo>
 #include <QThread>
 
+// Until the settings window lands a profile is made by the store program; the
+// refusal says so, since a new workstation meets it first.
+static const QString kNoProfileHint = QStringLiteral(
+    "\rКриптопрофиль записывается в хранилище настроек (~/.config/zelt/registry) командой «talvpki profile» "
+    "с видом, именем, личным и локальным хранилищами ключей.");
+
 namespace {
 
 const QString kPseStore = QStringLiteral("указанная в настройке пути к \"Персональному Справочнику Пользователя\" (ПСП),\r");
@@ -272,7 +278,7 @@ QString TVcertWrapper::InitializeWithProfile(const QString& ProfileName, bool Ch
         if (name.isEmpty() && profiles.LastUsedProfile() != nullptr)
             name = profiles.LastUsedProfile()->Name();
         if (profiles.Count() == 0)
-            throw EVCertError(QStringLiteral("Нет ни одного профиля"));
+            throw EVCertError(QStringLiteral("Нет ни одного профиля") + kNoProfileHint);
         if (profiles.Count() == 1) {
             profile = profiles.Items(0);
         } else {

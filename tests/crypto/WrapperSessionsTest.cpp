@@ -108,7 +108,8 @@ TEST_F(WrapperSessions, ProfileChoice)
     {
         TVcertWrapper wrapper;
         const VCertFailure none = VCertErrorOf([&] { wrapper.InitializeWithProfile(QString(), true); });
-        EXPECT_EQ(none.message, QStringLiteral("Нет ни одного профиля"));
+        EXPECT_TRUE(none.message.startsWith(QStringLiteral("Нет ни одного профиля\rКриптопрофиль записывается")));
+        EXPECT_TRUE(none.message.contains(QStringLiteral("talvpki profile")));
     }
     AddProfile(QStringLiteral("rovuriro"), QStringLiteral("Основной"), {QStringLiteral("p2001")});
     {

@@ -2,52 +2,32 @@
 // on a copy of the database the real chain makes: the real start-up, login,
 // main window and crypto facade over the real provider and the test PKI, with
 // only message boxes and the dialogs' answers scripted.
-#include "core/MsgDialogs.h"
 #include "core/data/DBLib.h"
-#include "core/settings/SystemFoldersLib.h"
 #include "coreui/DialogRunner.h"
-#include "coreui/ZeltStartup.h"
-#include "mainwindow/actions/ActionList.h"
-#include "program/InstallProgram.h"
-#include "program/ProgramWindow.h"
-#include "updatelib/InitialDatabase.h"
 
-#include "../core/DmTestSupport.h"
-#include "ChainTemplates.h"
+#include "ProgramWalkSupport.h"
 #include "TestPki.h"
 
-#include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QTest>
-
-#include <functional>
 
 namespace {
 
 const QString kPassword = QStringLiteral("ключ-1");
 
-class CryptoWalk : public ChainDatabaseTest
+class CryptoWalk : public ProgramWalk
 {
 protected:
     void SetUp() override
     {
-        ChainDatabaseTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
         // The crypto profile lives in a settings store of the test's own.
         m_previousConfig = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_settings.path()));
-        InstallProgram();
-        m_folder = std::make_unique<dmtest::ProgramFolder>();
-        m_folder->writeUdl(dmtest::ConnectionString(server(), database().name(), true));
-        Exec(QStringLiteral("insert into s_users (user_code, user_name, user_status) values (lower('%1'), '%1', 'A');"
-                            "insert into s_group_members (user_id, group_id) select u.user_id, g.group_id from s_users u, "
-                            "s_groups g where u.user_code = lower('%1') and g.group_name = 'Все разрешения'")
-                 .arg(GetWindowsUserName()));
+        ProgramWalk::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         // The participant's key kept under a password; a local store that holds
         // the CAs and the key's certificate but no list of its issuer.
         const TestPki& pki = TestPki::instance();
@@ -65,38 +45,19 @@ protected:
 
     void TearDown() override
     {
-        if (m_folder) {
-            m_folder.reset();
-            qputenv("XDG_CONFIG_HOME", m_previousConfig);
-        }
-        ChainDatabaseTest::TearDown();
+        ProgramWalk::TearDown();
+        qputenv("XDG_CONFIG_HOME", m_previousConfig);
     }
 
-    // Starts the program as the workstation does and runs the scenario in its
-    // shown main window, the dialogs answered by the runner.
+    // The walk with the dialogs answered by the runner; the lists stay as the
+    // local store holds them: none is fetched.
     void Walk(const std::function<void(TfrmMain&)>& scenario)
     {
-        ScopedMessageService scoped(messages);
         ScopedDialogRunner runner([this](QDialog& dialog) { return Answer(dialog); });
-        TStartupOptions options;
-        options.exeFileName = m_folder->exe();
-        options.arguments = {QStringLiteral("log")};
-        options.prepareDatabase = [](const QSqlDatabase& db) { return CreateInitialDatabase(db); };
-        bool ran = false;
-        options.runMainWindow = [&] {
-            ran = true;
-            TProgramWindow program;
-            program.window().show();
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(&program.window()));
-            QApplication::processEvents();
-            // The lists stay as the local store holds them: none is fetched.
+        ProgramWalk::Walk([&](TfrmMain& window) {
             SetControlVar(QStringLiteral("SYS"), QStringLiteral("CRL_UPDATE_MODE"), QStringLiteral("0"));
-            m_firstOfScenario = int(messages.Messages().size());
-            scenario(program.window());
-            return 0;
-        };
-        TZeltStartup(std::move(options)).Run();
-        ASSERT_TRUE(ran) << MessageTexts().join(QLatin1Char('/')).toStdString();
+            scenario(window);
+        });
     }
 
     // The file dialog chooses the file, its box "Подпись в отдельном файле"
@@ -119,25 +80,6 @@ protected:
         return QDialog::Rejected;
     }
 
-    static void Trigger(TfrmMain& window, const char* action)
-    {
-        QAction* a = window.AL().Action(QString::fromLatin1(action));
-        ASSERT_NE(a, nullptr) << action;
-        a->trigger();
-        QApplication::processEvents();
-    }
-
-    // The texts of the boxes shown since the main window opened.
-    QStringList MessageTexts() const
-    {
-        QStringList texts;
-        for (size_t i = size_t(m_firstOfScenario); i < messages.Messages().size(); ++i)
-            texts << messages.Messages()[i].text;
-        return texts;
-    }
-
-    RecordingMessageService messages;
-    std::unique_ptr<dmtest::ProgramFolder> m_folder;
     TempDir m_settings;
     TempDir m_keys;
     QString m_chosen;
@@ -145,7 +87,6 @@ protected:
 
 private:
     QByteArray m_previousConfig;
-    int m_firstOfScenario = 0;
 };
 
 // Подписать файл asks for the key's password and says where the signature

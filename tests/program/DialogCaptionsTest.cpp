@@ -9,6 +9,7 @@
 #include "coreui/Progress.h"
 #include "docwindows/ChooseOneOfForm.h"
 #include "docwindows/ListMismatchQuestionForm.h"
+#include "crypto/windows/KeyPasswordDialog.h"
 #include "editing/ExtDialog.h"
 #include "editing/LogViewer.h"
 #include "mainwindow/messages/SystemMessageForm.h"
@@ -195,6 +196,8 @@ protected:
             {QStringLiteral("TfrmLogo"), [] { return std::make_unique<TfrmLogo>(); }},
             {QStringLiteral("TfrmHTMLPreview"), [] { return std::make_unique<TfrmHTMLPreview>(); }},
             {QStringLiteral("TPageSetupDialog"), [] { return std::make_unique<TPageSetupDialog>(); }},
+            {QStringLiteral("TKeyPasswordDialog"),
+             [] { return std::make_unique<TKeyPasswordDialog>(QStringLiteral("Введите пароль закрытого ключа\r«Иванов И.И.»")); }},
         };
     }
 
