@@ -13,30 +13,13 @@
 #include "core/files/ZipComponent.h"
 #include "core/files/ZipUtils.h"
 #include "documents/manager/DocumentListReading.h"
+#include "documents/manager/ReceivedListArchive.h"
 #include "xml/XMLDocHelper.h"
 #include "xml/XmlNames.h"
 
 #include <QDate>
-#include <QFileInfo>
 
 namespace {
-
-// The unpacked table of that name (case ignored), as the list's archive finds it.
-QString TableIn(const QString& folder, const QStringList& entries, const QString& name)
-{
-    for (const QString& entry : entries) {
-        QString relative;
-        try {
-            relative = SafeZipEntryPath(entry);
-        } catch (const EZipUnsafeEntry&) {
-            continue;
-        }
-        const QString path = folder + QLatin1Char('/') + relative;
-        if (relative.compare(name, Qt::CaseInsensitive) == 0 && QFileInfo(path).isFile())
-            return path;
-    }
-    return {};
-}
 
 int ChildCount(xmlNodePtr node, const char* name)
 {
@@ -86,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     FreeZipUtil();
-    const TListTableFinder tables = [&](const QString& name) { return TableIn(folder, entries, name); };
+    const TListTableFinder tables = [&](const QString& name) { return UnpackedTable(folder, entries, name); };
     for (const char* side : {"INT", "WEB"}) {
         try {
             TDocumentListReading reading =

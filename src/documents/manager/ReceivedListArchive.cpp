@@ -41,9 +41,9 @@ TReceivedListArchive::~TReceivedListArchive()
     CleanUp();
 }
 
-QString TReceivedListArchive::Table(const QString& name) const
+QString UnpackedTable(const QString& folder, const QStringList& entries, const QString& name)
 {
-    for (const QString& entry : m_entries) {
+    for (const QString& entry : entries) {
         QString relative;
         try {
             relative = SafeZipEntryPath(entry);
@@ -51,12 +51,17 @@ QString TReceivedListArchive::Table(const QString& name) const
             continue;
         }
         if (relative.compare(name, Qt::CaseInsensitive) == 0) {
-            const QString path = m_folder + QLatin1Char('/') + relative;
-            if (QFileInfo(path).isFile() && LiesInside(path, m_folder))
+            const QString path = folder + QLatin1Char('/') + relative;
+            if (QFileInfo(path).isFile() && LiesInside(path, folder))
                 return path;
         }
     }
     return {};
+}
+
+QString TReceivedListArchive::Table(const QString& name) const
+{
+    return UnpackedTable(m_folder, m_entries, name);
 }
 
 void TReceivedListArchive::CleanUp()

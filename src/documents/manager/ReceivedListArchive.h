@@ -7,6 +7,11 @@
 
 class QTemporaryDir;
 
+// The path of the table of that name (case ignored) among the entries unpacked
+// into the folder; empty when none is there, or when it is reached only through
+// an unsafe name or a link leading outside the folder.
+QString UnpackedTable(const QString& folder, const QStringList& entries, const QString& name);
+
 // The archive of a received list of sent documents, written as doc_list.zip
 // into a folder made for this check alone (MakeRunFolder: below the temporary
 // folder, or the user's runtime folder when none is set) and extracted into its
