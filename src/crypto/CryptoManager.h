@@ -217,7 +217,6 @@ private:
     // it (again after a wrong one) and the operation runs once more; false when
     // the user cancelled.
     bool WithOwnKey(const std::function<void()>& operation);
-    QString TempFolder() const;
 
     // key lists and the depository's certificates
     bool CheckOwnKey();

@@ -20,6 +20,7 @@
 #include "documents/reference/ParticipantLookups.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <set>
 
@@ -213,7 +214,8 @@ bool TCryptoManager::LoadKVBCertificates()
     if (rows.IsEmpty())
         return false;
 
-    const QString certFile = TempFolder() + QStringLiteral("cert.cer");
+    const std::unique_ptr<QTemporaryDir> runFolder = FacadeRunFolder();
+    const QString certFile = runFolder->filePath(QStringLiteral("cert.cer"));
     QString failures;
     std::vector<TCertificateRow> depository;
     std::set<std::pair<QString, QString>> seen;
@@ -258,7 +260,8 @@ bool TCryptoManager::LoadKVBCertificates()
 
 void TCryptoManager::LoadCrlsFromTable()
 {
-    const QString crlFile = TempFolder() + QStringLiteral("crl.crl");
+    const std::unique_ptr<QTemporaryDir> runFolder = FacadeRunFolder();
+    const QString crlFile = runFolder->filePath(QStringLiteral("crl.crl"));
     TPooledQuery pooled;
     TKVBQuery& rows = pooled.Open(
         QStringLiteral("select * from crl where isactive = 'Y' and crypto_algorithm = :P0"), {AlgorithmWord()});
@@ -284,7 +287,6 @@ void TCryptoManager::LoadCrlsFromTable()
                 failures += QStringLiteral("\r\n") + line;
         }
     }
-    QFile::remove(crlFile);
     if (!failures.isEmpty())
         LogMsgInfo(failures);
 }

@@ -89,7 +89,7 @@ TMemBlk BlockOf(const void* data, int size)
 class TStringFiles
 {
 public:
-    TStringFiles() : m_folder(MakeRunFolder(FacadeParams().GetPBNS(QStringLiteral("TempDir"))))
+    TStringFiles() : m_folder(FacadeRunFolder())
     {
         m_data = m_folder->filePath(QStringLiteral("tmp.file"));
         m_sign = m_folder->filePath(QStringLiteral("tmp.sgn"));
@@ -126,12 +126,6 @@ QString TCryptoManager::DetachedSignFile(const QString& FileName)
         if (twin.compare(info.fileName(), Qt::CaseInsensitive) == 0)
             return info.absolutePath() + QLatin1Char('/') + twin;
     return upper;
-}
-
-QString TCryptoManager::TempFolder() const
-{
-    const QString folder = FacadeParams().GetPBNS(QStringLiteral("TempDir"));
-    return AddPathDelimiter(folder.isEmpty() ? GetTempFolder() : folder);
 }
 
 void TCryptoManager::PrepareOpenDialog()

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "core/Exceptions.h"
+#include "core/files/RunFolder.h"
 #include "core/settings/ParamStores.h"
+
+#include <QTemporaryDir>
 
 // What the crypto facade's units share: the program settings as it reads and
 // writes them, and the text of a failure.
@@ -13,6 +16,14 @@ inline TParamStore& FacadeParams()
     if (store == nullptr)
         throw EAssertionFailed(QStringLiteral("Хранилище параметров программы не установлено"));
     return *store;
+}
+
+// A folder of one operation's own for the files it hands the crypto library,
+// below the TempDir setting (or the user's runtime folder), gone with
+// everything in it when the operation ends.
+inline std::unique_ptr<QTemporaryDir> FacadeRunFolder()
+{
+    return MakeRunFolder(FacadeParams().GetPBNS(QStringLiteral("TempDir")));
 }
 
 // A value the running program keeps and never writes back to the settings file.

@@ -6,6 +6,9 @@
 #include "core/data/ZeltTrans.h"
 #include "crypto/VcertWrapper.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -176,6 +179,37 @@ TEST_F(CryptoFacadeKeys, RevocationListsOfTheTableAreLoadedInModeNone)
     EXPECT_TRUE(text.startsWith(QStringLiteral("\r\n") + line.arg(3) + QLatin1Char('\r'))) << text.toStdString();
     EXPECT_TRUE(text.endsWith(QStringLiteral(", ErrorCode = E0700006"))) << text.toStdString();
     EXPECT_FALSE(text.contains(line.arg(2)));
+}
+
+// The depository's certificates and the revocation lists reach the provider
+// through files of a folder the initialisation makes for itself: files another
+// account put in the temporary folder under the names those files bear are
+// neither read, overwritten nor deleted, and nothing is left beside them.
+TEST_F(CryptoFacadeKeys, CertificatesAndRevocationListsPassThroughAFolderOfTheirOwn)
+{
+    // A local store without the depository's certificate: it comes from its row.
+    UseProfile(QStringLiteral("bare"), {QStringLiteral("p2001")}, {QStringLiteral("root2001"), QStringLiteral("p2001")},
+               {QStringLiteral("root2001")});
+    SetCrlMode(QStringLiteral("0"));
+    AddCrlRow(1, CrlDer(QStringLiteral("root2001")));
+    AddDepositoryRow(QStringLiteral("dep1"));
+    AddSigKey(KVBPersonCode, QStringLiteral("CN=Прежний ключ"));
+    const QStringList planted{QStringLiteral("cert.cer"), QStringLiteral("crl.crl")};
+    for (const QString& name : planted)
+        temp.write(name, "theirs");
+
+    Facade().Initialize(true, false);
+
+    EXPECT_TRUE(Texts().isEmpty()) << Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(LogText().contains(QStringLiteral("AddCertificate: ") + KVBPersonCode));
+    EXPECT_TRUE(LogText().contains(QStringLiteral("Загружаем СОС crl_id=1")));
+    EXPECT_EQ(DepositorySubjects(), Subject(QStringLiteral("dep1")));
+    EXPECT_EQ(QDir(temp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name), planted);
+    for (const QString& name : planted) {
+        QFile file(temp.file(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        EXPECT_EQ(file.readAll(), QByteArray("theirs")) << name.toStdString();
+    }
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -113,6 +114,46 @@ TEST_P(ReceiveRunStops, AFailedMessageIsRolledBackAndLeftInTheChannel)
 INSTANTIATE_TEST_SUITE_P(StopOnError, ReceiveRunStops,
                          ::testing::Values(StopCase{true, "one.cry", "0"},
                                            StopCase{false, "one.cry,three.cry", "0,2"}));
+
+// A run works in a folder made for it below the temporary folder: a message
+// folder and a log file another account put there under the names the run's
+// would bear are neither used, overwritten nor deleted, nothing of the run's
+// is left beside them, and its log is still stored under its name.
+TEST_F(ReceiveRun, ARunWorksInAFolderOfItsOwnAndLeavesWhatOthersPutThereAlone)
+{
+    TTestChannel first;
+    first.AddMessage(One(QStringLiteral("one.cry"), SimplePackage(QStringLiteral("one.xml"))));
+    Receive(first);
+    const int next = first.ImportID() + 1;
+    const QString logName = QDate::currentDate().toString(QStringLiteral("ddMMyyyy"))
+                            + QStringLiteral("%1.log").arg(next, 4, 10, QLatin1Char('0'));
+    QStringList planted{QStringLiteral("0/two.cry"), logName};
+    planted.sort();
+    for (const QString& name : planted)
+        temp.write(name, "theirs");
+    QStringList importedFrom;
+    registry.import = [&](TOrderReceiver&, TFileList& files) { importedFrom << files[0]; };
+    TTestChannel channel;
+    channel.AddMessage(One(QStringLiteral("two.cry"), SimplePackage(QStringLiteral("two.xml"))));
+
+    Receive(channel);
+
+    ASSERT_EQ(channel.ImportID(), next);
+    ASSERT_EQ(importedFrom.size(), 1);
+    EXPECT_FALSE(importedFrom[0].startsWith(temp.file(QStringLiteral("0/")))) << importedFrom[0].toStdString();
+    EXPECT_EQ(TempFiles(), planted);
+    // No empty folder of the run's either.
+    EXPECT_EQ(QDir(temp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 2);
+    for (const QString& name : planted) {
+        QFile file(temp.file(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        EXPECT_EQ(file.readAll(), QByteArray("theirs")) << name.toStdString();
+    }
+    EXPECT_EQ(Column(QStringLiteral("select f.file_name from imports i join files f on f.file_id = i.log_file_id "
+                                    "where i.import_id = %1")
+                         .arg(next)),
+              logName);
+}
 
 TEST_F(ReceiveRun, ASuccessfulRunEndsSuccessfulWithTheUsersSummary)
 {

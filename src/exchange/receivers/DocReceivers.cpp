@@ -6,6 +6,7 @@
 #include "core/data/KvbTable.h"
 #include "core/data/ZeltTrans.h"
 #include "core/files/FileUtils.h"
+#include "core/files/RunFolder.h"
 #include "core/locks/ZeltLocks.h"
 #include "core/log/ZeltLogFile.h"
 #include "core/settings/ParamStores.h"
@@ -27,6 +28,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <algorithm>
@@ -75,11 +77,10 @@ QString ParamFolder(const QString& name)
     return folder;
 }
 
-// The message's folder: the temporary folder and the index, made unique.
-QString MessageFolder(const QString& tempDir, int index)
+// The message's folder inside the run's own folder, named by its index.
+QString MessageFolder(const QTemporaryDir& runFolder, int index)
 {
-    QString folder = GetUniqueFileName(tempDir + QString::number(index));
-    folder = AddPathDelimiter(folder);
+    const QString folder = AddPathDelimiter(runFolder.filePath(QString::number(index)));
     QDir().mkpath(folder);
     return folder;
 }
@@ -290,13 +291,16 @@ void TOrderReceiver::ReceiveDocs()
 
 void TOrderReceiver::ReceiveMessages(int count)
 {
+    // The messages' attachments and the run's log are written in a folder of
+    // the run's own, gone with all it holds when the run ends.
+    const std::unique_ptr<QTemporaryDir> runFolder = MakeRunFolder(FTempDir);
     FImportID = ImportJournal::StartImport(ParamStore()->GetPBNID(QStringLiteral("UserID"), 0));
     TFileList files;
     LogMsg(QString());
     int leftUnread = 0;
     int failedMessages = 0;
     for (int i = 0; i < count; ++i) {
-        const QString folder = MessageFolder(FTempDir, i);
+        const QString folder = MessageFolder(*runFolder, i);
         bool failed = false;
         try {
             if (ImportMessage(i, folder, files)) {
@@ -322,7 +326,7 @@ void TOrderReceiver::ReceiveMessages(int count)
     }
     PostProcessDocs();
     CheckInputDocumentLists();
-    FinishImportJournal();
+    FinishImportJournal(*runFolder);
     if (ShowSummary()) {
         ShowRunSummary(failedMessages);
         if (leftUnread > 0)
@@ -455,21 +459,17 @@ void TOrderReceiver::CheckInputDocumentLists()
     }
 }
 
-void TOrderReceiver::FinishImportJournal()
+void TOrderReceiver::FinishImportJournal(const QTemporaryDir& runFolder)
 {
     LogStr(QStringLiteral("Обработка завершена"));
     SystemMessages().AddTypedMessage(FLog.join(QStringLiteral("\r\n")), FSystemMessageType);
-    const QString logFile = FTempDir + QStringLiteral("%1%2.log").arg(QDate::currentDate().toString(QStringLiteral("ddMMyyyy")))
-                                           .arg(FImportID, 4, 10, QLatin1Char('0'));
-    try {
-        SaveAnsiToFile(logFile, FLog.join(QStringLiteral("\r\n")).toUtf8());
-        const int fileId = AddToFiles(logFile, QStringLiteral("IMPLOG"), false, true);
-        ImportJournal::FinishImport(FImportID, fileId, !FMsgException);
-    } catch (...) {
-        QFile::remove(logFile);
-        throw;
-    }
-    QFile::remove(logFile);
+    // The log is kept in the database under this name; its file goes with the run's folder.
+    const QString logFile = runFolder.filePath(QStringLiteral("%1%2.log")
+                                                   .arg(QDate::currentDate().toString(QStringLiteral("ddMMyyyy")))
+                                                   .arg(FImportID, 4, 10, QLatin1Char('0')));
+    SaveAnsiToFile(logFile, FLog.join(QStringLiteral("\r\n")).toUtf8());
+    const int fileId = AddToFiles(logFile, QStringLiteral("IMPLOG"), false, true);
+    ImportJournal::FinishImport(FImportID, fileId, !FMsgException);
 }
 
 // ---------------------------------------------------------------------------

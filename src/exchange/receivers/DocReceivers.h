@@ -17,6 +17,8 @@
 #include <memory>
 #include <vector>
 
+class QTemporaryDir;
+
 // The one failure the channels raise for transport errors; only it is tried again.
 class EOrderReceiverError : public Exception
 {
@@ -188,7 +190,7 @@ private:
     void SendConfirmations();
     void PostProcessDocs();
     void CheckInputDocumentLists();
-    void FinishImportJournal();
+    void FinishImportJournal(const QTemporaryDir& runFolder);
     // The summary at the end of a run with messages: the warning icon and what
     // went wrong when a package was refused or a message failed.
     void ShowRunSummary(int failedMessages);
