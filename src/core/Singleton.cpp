@@ -91,7 +91,8 @@ TSingleton& TSingleton::instanceOf(const std::type_info& type, Factory make)
 void TSingleton::adopt(std::unique_ptr<TSingleton> object)
 {
     SingletonList& list = singletonList();
-    const std::type_index type(typeid(*object));
+    const TSingleton& instance = *object;
+    const std::type_index type(typeid(instance));
     const std::lock_guard lock(list.mutex);
     list.entries.push_back(Entry{type, std::move(object)});
 }

@@ -126,7 +126,6 @@ const char kAnketsAfter05[] = "update\r\n  ankets\r\nset\r\n  clr_client_member 
                               "  ankets.DOC_ID = o.DOC_ID\r\n  and o.CHANGE in ('6', '7')\r\n  and o.DOC_ID = %1";
 const char kAnketsAfter06[] = "update\r\n  ankets\r\nset\r\n  clr_client_member = 'Y'\r\nfrom\r\n  order06 o\r\nwhere\r\n"
                               "  ankets.DOC_ID = o.DOC_ID\r\n  and o.CHANGE in ('6', '7')\r\n  and o.DOC_ID = %1";
-const char kSecurityJoin[] = " left outer join securities s on s.security_c = o.security_c";
 
 const std::vector<TTableFillerDef>& TableFillers()
 {
