@@ -3,6 +3,8 @@
 #include "core/data/DBLib.h"
 #include "core/data/KvbTable.h"
 #include "core/data/ZeltTrans.h"
+#include "core/files/FileUtils.h"
+#include "core/files/RunFolder.h"
 #include "core/files/ZipUtils.h"
 #include "crypto/CryptoManager.h"
 #include "crypto/DocumentCryptoPort.h"
@@ -16,10 +18,10 @@
 #include "documents/signer/FileNameProviders.h"
 #include "documents/transit/TranzitUtils.h"
 #include "exchange/ports/OrderListFields.h"
-#include "xml/GarbageFileList.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -28,7 +30,6 @@ const QString kSendingVar = QStringLiteral("ATTORNEY_SENDING");
 const QString kSendingDescription = QStringLiteral("Отправка поручений через Поверенного");
 const QString kCodeVar = QStringLiteral("ATTORNEY_CODE");
 const QString kCodeDescription = QStringLiteral("Код Поверенного");
-const QString kTempFilesKey = QStringLiteral("ATTORNEY_ORDER");
 const QString kEntrustorScheme = QStringLiteral("PRAT");
 
 // Order types whose depo account decides, and the query of that account.
@@ -73,27 +74,6 @@ int CountOf(const QString& sql, const QVariantList& values)
     return GetParamValue(sql, values).toInt();
 }
 
-// The files written for one package file: the package under the temporary
-// key and what it unpacks to in a folder of its own, emptied before and
-// deleted however the handling ends.
-class TPackageFiles
-{
-public:
-    explicit TPackageFiles(QString unzipFolder) : m_unzipFolder(std::move(unzipFolder))
-    {
-        QDir(m_unzipFolder).removeRecursively();
-    }
-    ~TPackageFiles()
-    {
-        DeleteGarbageFiles(kTempFilesKey);
-        QDir(m_unzipFolder).removeRecursively();
-    }
-    TPackageFiles(const TPackageFiles&) = delete;
-    TPackageFiles& operator=(const TPackageFiles&) = delete;
-
-private:
-    QString m_unzipFolder;
-};
 
 void DeleteCheckingErrors(int tranzitDocId)
 {
@@ -238,12 +218,12 @@ void TAttorneyOrderProcessor::CheckEntrustor(int tranzitDocId)
 
 void TAttorneyOrderProcessor::TakeOrdersOfPackage(int ADocId, int fileId, const QString& fileName)
 {
-    const QString folder = TTypedFileNameProvider::GetTempDir();
+    // The package and what it unpacks to stay in a folder of this call's own,
+    // gone with them however the handling ends.
+    const std::unique_ptr<QTemporaryDir> runFolder = MakeRunFolder(TTypedFileNameProvider::GetTempDir());
+    const QString folder = AddPathDelimiter(runFolder->path());
     const QString unzipFolder = folder + QStringLiteral("Unzip/");
-    const TPackageFiles cleanup(unzipFolder);
-    QDir().mkpath(folder);
     const QString package = StoredFileTarget(folder, fileName);
-    ReplaceGarbageFile(package, kTempFilesKey);
     SaveStoredFile(fileId, package, true, false);
 
     QStringList entries;
