@@ -61,17 +61,23 @@ TEST(FileUtils, TemporaryFolderAndZipName)
 {
     TempDir t;
     TempFolderOverride tmp(t.path() + "/");
-    EXPECT_EQ(GetTempFolder(), t.path()) << "without the trailing delimiter";
-    EXPECT_EQ(TempZipFileName(QStringLiteral("/data/in/report.xml")), t.path() + "/report.ZIP");
-    EXPECT_EQ(TempZipFileName(QStringLiteral("/data/in.d/noext")), t.path() + "/noext.ZIP");
-    EXPECT_EQ(TempZipFileName(QStringLiteral("a.b.c")), t.path() + "/a.b.ZIP");
+    // A folder of the process's own below the system's, the same at every call.
+    const QString own = GetTempFolder();
+    EXPECT_EQ(QFileInfo(own).absolutePath(), t.path());
+    EXPECT_TRUE(QFileInfo(own).fileName().startsWith(QLatin1String("zelt-"))) << own.toStdString();
+    EXPECT_EQ(QFileInfo(own).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+              QFile::Permissions());
+    EXPECT_EQ(GetTempFolder(), own);
+    EXPECT_EQ(TempZipFileName(QStringLiteral("/data/in/report.xml")), own + "/report.ZIP");
+    EXPECT_EQ(TempZipFileName(QStringLiteral("/data/in.d/noext")), own + "/noext.ZIP");
+    EXPECT_EQ(TempZipFileName(QStringLiteral("a.b.c")), own + "/a.b.ZIP");
 }
 
 TEST(FileUtils, MakeTempFileNameCreatesTheFirstFreeFolder)
 {
     TempDir t;
     TempFolderOverride tmp(t.path());
-    const QString own = t.path() + QStringLiteral("/tmp_%1").arg(::getpid());
+    const QString own = GetTempFolder() + QStringLiteral("/tmp_%1").arg(::getpid());
 
     EXPECT_EQ(MakeTempFileName(), own);
     EXPECT_TRUE(QFileInfo(own).isDir());

@@ -5,6 +5,7 @@
 #include "core/data/DBLib.h"
 #include "core/data/ZeltTrans.h"
 #include "crypto/VcertWrapper.h"
+#include "documents/ports/ChooseOneOf.h"
 
 #include <QDir>
 #include <QFile>
@@ -187,9 +188,19 @@ TEST_F(CryptoFacadeKeys, RevocationListsOfTheTableAreLoadedInModeNone)
 // neither read, overwritten nor deleted, and nothing is left beside them.
 TEST_F(CryptoFacadeKeys, CertificatesAndRevocationListsPassThroughAFolderOfTheirOwn)
 {
-    // A local store without the depository's certificate: it comes from its row.
+    // A store without the depository's certificate, chosen of the two profiles:
+    // the certificate comes from its row.
     UseProfile(QStringLiteral("bare"), {QStringLiteral("p2001")}, {QStringLiteral("root2001"), QStringLiteral("p2001")},
                {QStringLiteral("root2001")});
+    struct TChooseBare : IChooseOneOf
+    {
+        int ChooseOneOf(const QStringList& variants, const QString&, const QString&, int, const QStringList&,
+                        TComboStyle, bool, bool) override
+        {
+            return int(variants.indexOf(QStringLiteral("bare")));
+        }
+    } chooseBare;
+    const ScopedChooseOneOf chooser(chooseBare);
     SetCrlMode(QStringLiteral("0"));
     AddCrlRow(1, CrlDer(QStringLiteral("root2001")));
     AddDepositoryRow(QStringLiteral("dep1"));

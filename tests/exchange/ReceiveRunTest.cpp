@@ -335,7 +335,10 @@ TEST_F(ReceiveRun, AChannelsNameKeepsOnlyItsLastComponent)
 
     ASSERT_EQ(channel.saved.size(), 2);
     EXPECT_EQ(QFileInfo(channel.saved[0]).fileName(), QStringLiteral("x"));
-    EXPECT_EQ(QFileInfo(channel.saved[0]).absolutePath(), QDir(temp.path()).filePath(QStringLiteral("0/0")));
+    // Inside the first message's folder, below the run's own folder in TempDir.
+    const QString folder = QFileInfo(channel.saved[0]).absolutePath();
+    EXPECT_TRUE(folder.endsWith(QStringLiteral("/0/0"))) << folder.toStdString();
+    EXPECT_EQ(QDir::cleanPath(folder + QStringLiteral("/../../..")), QDir::cleanPath(temp.path()));
     EXPECT_EQ(QFileInfo(channel.saved[1]).fileName(), QStringLiteral("y.zip"));
     EXPECT_EQ(channel.marks, (QList<int>{0, 2}));
     EXPECT_EQ(JournaledPackages(), QStringLiteral("x,y.zip"));

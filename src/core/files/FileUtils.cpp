@@ -1,13 +1,17 @@
 #include "core/files/FileUtils.h"
 
+#include "core/Exceptions.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QTemporaryDir>
 
 #include <cerrno>
+#include <memory>
 #include <cstring>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -155,7 +159,22 @@ QString AddPathDelimiter(const QString& path)
 
 QString GetTempFolder()
 {
-    return withoutTrailingDelimiter(QDir::tempPath());
+    // One folder per process and system temporary folder, made on first use:
+    // the fixed names the callers write there can be neither foreseen nor
+    // planted by another account, nor collide with another process's.
+    static QMutex mutex;
+    static QString system;
+    static std::unique_ptr<QTemporaryDir> own;
+    const QMutexLocker lock(&mutex);
+    const QString current = withoutTrailingDelimiter(QDir::tempPath());
+    if (!own || system != current || !QFileInfo(own->path()).isDir()) {
+        auto made = std::make_unique<QTemporaryDir>(current + QStringLiteral("/zelt-XXXXXX"));
+        if (!made->isValid())
+            throw Exception(QStringLiteral("Не удалось создать временную папку в «%1»: %2").arg(current, made->errorString()));
+        own = std::move(made);
+        system = current;
+    }
+    return own->path();
 }
 
 QString MakeTempFileName(const QString& folder, const QString& name)

@@ -30,7 +30,9 @@ enum : int {
 
 // The path with a trailing "/" (unchanged when empty or already ending in "/").
 QString AddPathDelimiter(const QString& path);
-// The system temporary folder, without trailing "/".
+// This process's own folder below the system temporary folder (0700, an
+// unforeseeable name, removed when the process ends), without trailing "/".
+// Raises Exception when it cannot be made.
 QString GetTempFolder();
 // Creates and answers a new folder: folder (the temporary folder when empty) +
 // "/" + name ("tmp_" and the process id when empty), followed by "_1", "_2" ...
