@@ -3,6 +3,7 @@
 #include "core/Exceptions.h"
 #include "core/text/VersionUtils.h"
 #include "updatelib/ClosingSteps.h"
+#include "updatelib/LockSessionKeys.h"
 #include "updatelib/ProgramRelations.h"
 #include "updatelib/UpdateContext.h"
 
@@ -242,6 +243,6 @@ TStepResolver ModuleStepResolver()
 const std::vector<TClosingStep>& DefaultClosingSteps()
 {
     static const std::vector<TClosingStep> steps = {&FixJetZeroLength, &RefreshDocCategories, &RefreshCatalogTexts,
-                                                    &ReloadPrintForms, &CreateProgramRelations};
+                                                    &ReloadPrintForms, &CreateProgramRelations, &AddLockSessionKeys};
     return steps;
 }

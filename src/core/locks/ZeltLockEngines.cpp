@@ -1,5 +1,7 @@
 #include "core/locks/ZeltLockEngines.h"
 
+#include "core/locks/LockSessions.h"
+
 #include "core/data/DBLib.h"
 #include "core/data/DU.h"
 #include "core/text/FormatText.h"
@@ -150,6 +152,15 @@ TLockRec recordOfRow(const TKVBADOQuery& q)
     return rec;
 }
 
+// The condition that keeps the rows another live session holds out of removing
+// "all own locks" (empty where rows carry no session keys).
+QString notHeldByLiveSession()
+{
+    return LockSessionKeysKept()
+               ? QStringLiteral("and (locks.session_key is null or not %1)").arg(LockSessionAlive(QStringLiteral("locks")))
+               : QString();
+}
+
 // The expression of a new row's create_date: the server's time, but never earlier
 // than a millisecond after the youngest row, so that age follows the order of decision.
 QString newCreateDate()
@@ -222,6 +233,26 @@ QString TLockBase::RefusalText(TLockTypes attempted, const std::vector<TLockRec>
     return FormatText(QStringLiteral("Нельзя %s пока %s у пользовател%s %s"), {attempt, block, ending, list});
 }
 
+void TLockBase::HoldSessionKey()
+{
+    FSessionKey = TakeLockSessionKey();
+    FHolderConnection = ThreadDU().prior().connectionName();
+}
+
+void TLockBase::ReleaseSessionKey()
+{
+    if (FSessionKey == 0)
+        return;
+    const int key = FSessionKey;
+    FSessionKey = 0;
+    ReleaseLockSessionKey(FHolderConnection, key);
+}
+
+bool LockExcludesOwnRows(TLockTypes lockType)
+{
+    return lockType == ltReceiver || lockType == ltSender;
+}
+
 void TLockBase::LogDeleted() const
 {
     LogFmt(QStringLiteral("Снята блокировка %s"), {LockTypeCode(FLockRec.LockType)});
@@ -264,12 +295,15 @@ TAccessLock::~TAccessLock()
 void TAccessLock::InsertLock()
 {
     const bool withParam = !FLockRec.Param.isEmpty();
-    ExecuteSQLFmt(QStringLiteral("insert into locks (lock_id, lock_type, user_id, pc_name, path, create_date %s) "
-                                 "values(%s, %s, %d, %s, %s, %s %s)"),
-                  {withParam ? QStringLiteral(", param") : QString(), literal(FLockRec.LockId),
+    const bool withKey = FSessionKey != 0;
+    ExecuteSQLFmt(QStringLiteral("insert into locks (lock_id, lock_type, user_id, pc_name, path, create_date %s%s) "
+                                 "values(%s, %s, %d, %s, %s, %s %s%s)"),
+                  {withParam ? QStringLiteral(", param") : QString(),
+                   withKey ? QStringLiteral(", session_key") : QString(), literal(FLockRec.LockId),
                    literal(LockTypeCode(FLockRec.LockType)), FLockRec.UserId, literal(FLockRec.PCName),
                    literal(FLockRec.Path), newCreateDate(),
-                   withParam ? QStringLiteral(", ") + literal(FLockRec.Param) : QString()});
+                   withParam ? QStringLiteral(", ") + literal(FLockRec.Param) : QString(),
+                   withKey ? QStringLiteral(", %1").arg(FSessionKey) : QString()});
 }
 
 QString TAccessLock::GetBlockLockList(TLockTypes lockType)
@@ -291,7 +325,7 @@ QString TAccessLock::GetBlockLockList(TLockTypes lockType)
     return codes.join(QStringLiteral(", "));
 }
 
-bool TAccessLock::FindBlockingLocks(bool ownRowWritten)
+bool TAccessLock::FindBlockingLocks(bool ownRowWritten, bool keysKept)
 {
     const QString blockList = GetBlockLockList(FLockRec.LockType);
     // A kind that nothing blocks is always granted.
@@ -301,12 +335,18 @@ bool TAccessLock::FindBlockingLocks(bool ownRowWritten)
     const int index = du.GetFirstUnusedQuery();
     bool granted = false;
     try {
-        OpenSQLFmt(QStringLiteral("select * \r\nfrom locks \r\nwhere \r\n\t(lock_type in (%s) \r\n"
-                                  "\tand (not (user_id = %d and pc_name = %s and path = %s) or lock_type = "
-                                  "'ONL_SEND_DOC') \r\n\tor lock_id = %s) %s \r\norder by create_date, lock_id "),
-                   {blockList, FLockRec.UserId, literal(FLockRec.PCName), literal(FLockRec.Path),
-                    literal(FLockRec.LockId),
-                    FLockRec.Param.isEmpty() ? QString() : QStringLiteral("and param = ") + literal(FLockRec.Param)},
+        // A run lock is refused by the holder's own rows as well.
+        const QString others =
+            LockExcludesOwnRows(FLockRec.LockType)
+                ? QString()
+                : FormatText(QStringLiteral("\r\n\tand (not (user_id = %d and pc_name = %s and path = %s) or "
+                                            "lock_type = 'ONL_SEND_DOC')"),
+                             {FLockRec.UserId, literal(FLockRec.PCName), literal(FLockRec.Path)});
+        OpenSQLFmt(QStringLiteral("select * \r\nfrom locks \r\nwhere \r\n\t(lock_type in (%s) %s \r\n"
+                                  "\tor lock_id = %s) %s %s \r\norder by create_date, lock_id "),
+                   {blockList, others, literal(FLockRec.LockId),
+                    FLockRec.Param.isEmpty() ? QString() : QStringLiteral("and param = ") + literal(FLockRec.Param),
+                    keysKept ? QStringLiteral("and ") + LockRowAlive(QStringLiteral("locks")) : QString()},
                    index);
         TKVBQuery& q = du.SQLs(index);
         q.First();
@@ -329,19 +369,28 @@ bool TAccessLock::CreateLock(std::unique_ptr<TLockBase>& lock, TLockTypes lockTy
 {
     lock.reset();
     auto own = std::make_unique<TAccessLock>(lockType, param);
+    const bool keysKept = LockSessionKeysKept();
     // Inside a transaction the caller's own uncommitted lock rows refuse as well;
     // the decision itself is taken and committed outside it.
-    bool granted = !PgInTransaction(ThreadDU().prior()) || own->FindBlockingLocks(false);
+    bool granted = !PgInTransaction(ThreadDU().prior()) || own->FindBlockingLocks(false, keysKept);
+    QStringList deadLocks;
     if (granted)
-        granted = OutsideCallerTransaction([&own] {
+        granted = OutsideCallerTransaction([&own, &deadLocks, keysKept] {
             TLockDecision decision(ThreadDU().prior());
             decision.Lock();
+            if (keysKept) {
+                deadLocks = DeleteDeadLocks();
+                own->HoldSessionKey();
+            }
             own->InsertLock();
-            const bool taken = own->FindBlockingLocks(true);
-            if (taken)
-                decision.Commit();
+            const bool taken = own->FindBlockingLocks(true, keysKept);
+            // Refused: the own row goes, the dead ones stay deleted.
+            if (!taken)
+                ExecuteSQLFmt(QStringLiteral("delete from locks where lock_id = %s"), {literal(own->FLockRec.LockId)});
+            decision.Commit();
             return taken;
         });
+    LogDeadLocks(deadLocks);
     if (granted) {
         own->LogTaken();
         lock = std::move(own);
@@ -358,6 +407,8 @@ void TAccessLock::DeleteLock()
     OutsideCallerTransaction([this] {
         ExecuteSQLFmt(QStringLiteral("delete from locks where lock_id = %s"), {literal(FLockRec.LockId)});
     });
+    // Only once the row is gone: else another session could take the row for a dead one.
+    ReleaseSessionKey();
     LogDeleted();
 }
 
@@ -365,8 +416,8 @@ void TAccessLock::DeleteAllUserLocks()
 {
     const TLockOwner owner = CurrentLockOwner();
     OutsideCallerTransaction([&owner] {
-        ExecuteSQLFmt(QStringLiteral("delete from locks where user_id = %d and pc_name = %s and path = %s "),
-                      {owner.UserId, literal(owner.PCName), literal(owner.Path)});
+        ExecuteSQLFmt(QStringLiteral("delete from locks where user_id = %d and pc_name = %s and path = %s %s"),
+                      {owner.UserId, literal(owner.PCName), literal(owner.Path), notHeldByLiveSession()});
     });
 }
 
@@ -398,6 +449,12 @@ bool TMSSQLLock::AddLock()
     // p_lck_add commits: it must run outside any transaction of the caller.
     if (PgInTransaction(du.prior()))
         throw Exception(QStringLiteral("Запрещается накладывать блокировки при открытой транзакции"));
+    const bool keysKept = LockSessionKeysKept();
+    if (keysKept) {
+        LogDeadLocks(DeleteDeadLocks());
+        // Held before the row exists: the row is never seen with a key nobody holds.
+        HoldSessionKey();
+    }
     TKVBADOQuery add(du.prior());
     add.SetParamCheck(false);
     add.SetSQLText(FormatText(QStringLiteral("call p_lck_add(\r\n    p_lock_id => null, \r\n"
@@ -408,16 +465,19 @@ bool TMSSQLLock::AddLock()
     try {
         add.Open();
         FLockRec.LockId = add.FBNS(QStringLiteral("p_lock_id"));
-        return true;
     } catch (const ESqlError& e) {
         if (e.SqlState() != LockRefusedState)
             throw;
         FBlockedLockRec.clear();
         TKVBADOQuery blocked(du.prior());
+        // A holder whose session ended meanwhile is not named.
         blocked.SetSQLText(QStringLiteral("select * from p_lck_blocked_lock(\r\n"
                                           "    p_attempt_lock => :p_attempt_lock, \r\n"
                                           "    p_user_id => :p_user_id, \r\n    p_pc_name => :p_pc_name, \r\n"
-                                          "    p_param => :p_param)"));
+                                          "    p_param => :p_param) blocker %1 \r\n"
+                                          "order by blocker.create_date, blocker.lock_id")
+                               .arg(keysKept ? QStringLiteral("where ") + LockRowAlive(QStringLiteral("blocker"))
+                                             : QString()));
         setParam(blocked, QStringLiteral("p_attempt_lock"), LockTypeCode(FLockRec.LockType));
         setParam(blocked, QStringLiteral("p_user_id"), FLockRec.UserId, ftInteger);
         setParam(blocked, QStringLiteral("p_pc_name"), FLockRec.PCName);
@@ -431,6 +491,35 @@ bool TMSSQLLock::AddLock()
             throw;
         return false;
     }
+    if (keysKept)
+        ExecuteSQLFmt(QStringLiteral("update locks set session_key = %d where lock_id = %s"),
+                      {FSessionKey, literal(FLockRec.LockId)});
+    return !LockExcludesOwnRows(FLockRec.LockType) || NoOlderOwnBlockers(keysKept);
+}
+
+bool TMSSQLLock::NoOlderOwnBlockers(bool keysKept)
+{
+    // p_lck_add decides one attempt at a time and dates each row after every
+    // older one, so of two racing runs the younger sees the older's row here
+    // (without a key yet, it counts as held) and gives way.
+    TKVBADOQuery q(ThreadDU().prior());
+    q.SetParamCheck(false);
+    q.SetSQLText(FormatText(
+        QStringLiteral("select l.* from locks l, locks own \r\n"
+                       "where own.lock_id = %s and l.lock_id <> own.lock_id \r\n"
+                       "  and l.lock_type in (select r.block_lock from lock_rel r where r.attempt_lock = %s) \r\n"
+                       "  and l.user_id = %d and l.pc_name = %s \r\n"
+                       "  and (l.create_date < own.create_date or (l.create_date = own.create_date and l.lock_id < own.lock_id)) \r\n"
+                       "  %s and %s \r\norder by l.create_date, l.lock_id"),
+        {literal(FLockRec.LockId), literal(LockTypeCode(FLockRec.LockType)), FLockRec.UserId,
+         literal(FLockRec.PCName),
+         FLockRec.Param.isEmpty() ? QString() : QStringLiteral("and coalesce(l.param, '') = ") + literal(FLockRec.Param),
+         keysKept ? LockRowAlive(QStringLiteral("l")) : QStringLiteral("true")}));
+    q.Open();
+    FBlockedLockRec.clear();
+    for (q.First(); !q.Eof(); q.Next())
+        FBlockedLockRec.push_back(recordOfRow(q));
+    return FBlockedLockRec.empty();
 }
 
 bool TMSSQLLock::CreateLock(std::unique_ptr<TLockBase>& lock, TLockTypes lockType, const QString& param)
@@ -459,6 +548,7 @@ void TMSSQLLock::DeleteLock()
                  FLockRec.LockId.isNull() ? QString(QLatin1String("")) : FLockRec.LockId);
         q.ExecSQL();
     });
+    ReleaseSessionKey();
     LogDeleted();
 }
 
@@ -466,6 +556,14 @@ void TMSSQLLock::DeleteAllUserLocks()
 {
     const TLockOwner owner = CurrentLockOwner();
     OutsideCallerTransaction([&owner] {
+        // The procedure removes every row of the owner, a live run of another
+        // process among them; where rows carry session keys, only those nobody holds go.
+        const QString notHeld = notHeldByLiveSession();
+        if (!notHeld.isEmpty()) {
+            ExecuteSQLFmt(QStringLiteral("delete from locks where user_id = %d and pc_name = %s %s"),
+                          {owner.UserId, literal(owner.PCName), notHeld});
+            return;
+        }
         TKVBADOQuery q(ThreadDU().prior());
         q.SetSQLText(QStringLiteral("select p_lck_delete_user_lock(\r\n    p_user_id => :p_user_id, \r\n"
                                     "    p_pc_name => :p_pc_name)"));

@@ -26,6 +26,16 @@
 // create_date later than every row already in the table, so the age of the rows is
 // the order in which attempts were decided; rows of equal age (written by other
 // programs) are ordered by lock_id, the same for every session.
+//
+// A lock dies with its holder: the session that writes a row keeps an advisory
+// lock under the row's session key until the row is removed (LockSessions.h), so
+// a row left by a killed process or a lost connection blocks nobody. Such a row
+// is deleted by the next decision that meets it, and the program log names it.
+//
+// The run locks (RECEIVER and SENDER) exclude every other run of their kind:
+// for them the holder's own rows count as blockers too, so a second process of
+// the same user, computer and program folder, or a second thread of the same
+// process (each thread has its own connection), is refused like a workstation.
 
 // The advisory-lock key that both engines (and the procedure p_lck_add) take.
 constexpr long long LockTableMutexKey = 1514490964;
@@ -97,10 +107,20 @@ protected:
     // in the main thread writes it to the log and shows it in an information box.
     // Either way the text becomes the thread's LastRefusal.
     static void ReportRefusal(const QString& text);
+    // Takes a new session key for the lock's row on the thread's connection, which
+    // holds the row from now on.
+    void HoldSessionKey();
+    // Gives the session key up, when one is held, on the connection that took it.
+    void ReleaseSessionKey();
 
     TLockRec FLockRec;
     std::vector<TLockRec> FBlockedLockRec;
+    int FSessionKey = 0;          // 0: the row carries no key
+    QString FHolderConnection;    // the connection that holds FSessionKey
 };
+
+// True for the kinds whose holder's own rows block it as well (the run locks).
+bool LockExcludesOwnRows(TLockTypes lockType);
 
 // The operations of an engine class that need no lock object.
 struct TLockEngineClass
@@ -115,7 +135,8 @@ struct TLockEngineClass
 
 // Plain-SQL engine: inserts its row and looks for older blocking rows of other
 // holders (another user, computer or program folder), plus the holder's own
-// ONL_SEND_DOC locks (a document the background sender holds cannot be edited).
+// ONL_SEND_DOC locks (a document the background sender holds cannot be edited)
+// and, for a run lock, every own row of a blocking kind.
 class TAccessLock : public TLockBase
 {
 public:
@@ -133,6 +154,8 @@ public:
     // undone, the lock object freed and the refusal reported. Database errors are
     // raised, with the lock object freed.
     static bool CreateLock(std::unique_ptr<TLockBase>& lock, TLockTypes lockType, const QString& param);
+    // Removes the owner's rows that no live session holds (and those without a
+    // key): a lock of the same owner held by another process stays.
     static void DeleteAllUserLocks();
     static const TLockEngineClass& Class();
 
@@ -144,12 +167,15 @@ private:
     void InsertLock();
     // True when the lock is granted (no row of lock_rel for the kind, or the oldest
     // row found is the own one; before the own row is written: no row found); else
-    // fills FBlockedLockRec.
-    bool FindBlockingLocks(bool ownRowWritten);
+    // fills FBlockedLockRec. With keysKept, rows whose session is gone are passed over.
+    bool FindBlockingLocks(bool ownRowWritten, bool keysKept);
 };
 
 // Stored-procedure engine: p_lck_add decides and commits on its own, so it
-// refuses to run while a transaction is open on the connection.
+// refuses to run while a transaction is open on the connection. The rows whose
+// session is gone are deleted before it is called; the row it writes gets its
+// session key at once. The procedure lets no own row block: for a run lock an
+// older own row of a blocking kind refuses the attempt afterwards.
 class TMSSQLLock : public TLockBase
 {
 public:
@@ -162,6 +188,8 @@ public:
     // Every failure (a refusal, an open transaction, a database error) is reported as
     // a refusal with its text, and the answer is False.
     static bool CreateLock(std::unique_ptr<TLockBase>& lock, TLockTypes lockType, const QString& param);
+    // p_lck_delete_user_lock; where rows carry session keys, only the owner's
+    // (user and computer) rows that no live session holds, and those without a key.
     static void DeleteAllUserLocks();
     static const TLockEngineClass& Class();
 
@@ -170,6 +198,11 @@ public:
     // открытой транзакции" inside a transaction, and the procedure's own error when
     // it failed for another reason than a blocking lock.
     bool AddLock();
+
+private:
+    // For a run lock: the older own rows of the kinds that block it, into
+    // FBlockedLockRec; True when there are none.
+    bool NoOlderOwnBlockers(bool keysKept);
 };
 
 // The engine of the process, chosen at the first call and kept: the stored-procedure

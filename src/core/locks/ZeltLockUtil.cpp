@@ -1,5 +1,7 @@
 #include "core/locks/ZeltLockUtil.h"
 
+#include "core/locks/LockSessions.h"
+
 #include "core/data/DBLib.h"
 #include "core/data/DU.h"
 #include "core/data/KvbTable.h"
@@ -73,8 +75,10 @@ QString GetUserNameByID(int userId)
 
 bool LockTypeInUse(TLockTypes lockType)
 {
-    return GetValueFmt(QStringLiteral("select count(*) from locks where lock_type = '%s'"),
-                       {SQLEscape(LockTypeCode(lockType))})
+    // A row whose holder's session is gone is nobody's.
+    return GetValueFmt(QStringLiteral("select count(*) from locks where lock_type = '%s' %s"),
+                       {SQLEscape(LockTypeCode(lockType)),
+                        LockSessionKeysKept() ? QStringLiteral("and ") + LockRowAlive(QStringLiteral("locks")) : QString()})
                .toInt()
            > 0;
 }

@@ -39,5 +39,5 @@ QString GetLockAttemptName(TLockTypes lockType);
 QString GetLockBlockName(TLockTypes lockType);
 // user_name of the user's row of s_users; "-1" when the user has no row.
 QString GetUserNameByID(int userId);
-// True when any session (this one included) holds a lock of the kind.
+// True when any live session (this one included) holds a lock of the kind.
 bool LockTypeInUse(TLockTypes lockType);

@@ -5,10 +5,12 @@
 #include <memory>
 
 // A lock between sessions as its users see it: taken by CreateLock, held while the
-// handle lives, released when the handle is destroyed. Locks of the same holder
-// (user, computer and program folder) never block each other, except that the
-// plain-SQL engine counts the holder's own ONL_SEND_DOC locks as blockers. The
-// engine is the process's (GetLockEngineClass).
+// handle lives, released when the handle is destroyed or when its database
+// session ends. Locks of the same holder (user, computer and program folder)
+// never block each other, except that the plain-SQL engine counts the holder's
+// own ONL_SEND_DOC locks as blockers, and that a run lock (RECEIVER, SENDER) is
+// refused by any other run, the same holder's too. The engine is the process's
+// (GetLockEngineClass).
 //
 // Locks are taken before a transaction is begun: the stored-procedure engine
 // refuses to run inside one, and the plain-SQL engine's row is seen by other
@@ -29,9 +31,10 @@ public:
     // information box; in any other thread ELockException carries it instead. An
     // error of the engine leaves Lock empty and is raised.
     static bool CreateLock(std::unique_ptr<TLock>& Lock, TLockTypes LockType, const QString& Param = QString());
-    // Removes every lock of this user on this computer (and, for the plain-SQL
-    // engine, of this program folder): at start, before ltConnect is taken, and when
-    // the connections close.
+    // Removes the locks of this user on this computer (and, for the plain-SQL
+    // engine, of this program folder) that no live session holds, and those
+    // written without a session key: at start, before ltConnect is taken, and when
+    // the connections close. A lock another process of the same owner holds stays.
     static void DeleteAllUserLocks();
     // True when the lock tables can be used (TLockBase::Available).
     static bool Available();
