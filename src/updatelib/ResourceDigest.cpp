@@ -3,6 +3,7 @@
 #include "core/startup/KestrinApi.h"
 #include "updatelib/ClosingSteps.h"
 #include "updatelib/ProgramRelations.h"
+#include "updatelib/SendHandOvers.h"
 #include "updatelib/SqlNames.h"
 #include "updatelib/UpdateContext.h"
 
@@ -27,6 +28,7 @@ QString computedDigest()
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     hash.addData(QStringLiteral("closing texts 1, relations %1\n").arg(kProgramRelationsRevision).toUtf8());
+    hash.addData(QStringLiteral("send hand-overs %1\n").arg(kSendHandOversRevision).toUtf8());
     for (const char* name : {"catalogs/SQL_STATEMENT", "catalogs/XML_TEMPLATES", "closing/EARLIER_TEXTS"})
         addResource(hash, QString::fromLatin1(name));
     HashPrintForms(hash);
