@@ -200,8 +200,8 @@ QString ServerMessage(const QString& databaseText)
             s = s.left(at);
     }
     s = s.trimmed();
-    // QtSql appends "(SQLSTATE)".
-    static const QRegularExpression state(QStringLiteral("\\s*\\([0-9A-Z]{5}\\)$"));
+    // QtSql appends "(SQLSTATE)", "()" when there is none.
+    static const QRegularExpression state(QStringLiteral("\\s*\\(([0-9A-Z]{5})?\\)$"));
     s.remove(state);
     return s.trimmed();
 }

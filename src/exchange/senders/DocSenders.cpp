@@ -391,6 +391,8 @@ TOrderSender* FindSenderForExchangeMethod()
 
 void CollectDocsReadyToSend(TDocumentCollection& Docs)
 {
+    // The first thing a send turn asks the database.
+    ReopenLostConnection();
     Docs.Clear();
     const std::unique_ptr<TKVBQuery> rows =
         OpenParamQuery(QStringLiteral("select doc_id, doc_type from documents "
