@@ -4,6 +4,7 @@
 #include "updatelib/ClosingSteps.h"
 #include "updatelib/LockSessionKeys.h"
 #include "updatelib/ProgramRelations.h"
+#include "updatelib/SendHandOvers.h"
 #include "updatelib/SqlNames.h"
 #include "updatelib/UpdateContext.h"
 
@@ -27,7 +28,10 @@ void addResource(QCryptographicHash& hash, const QString& name)
 QString computedDigest()
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(QStringLiteral("closing texts 1, relations %1, lock sessions %2\n").arg(kProgramRelationsRevision).arg(kLockSessionKeysRevision).toUtf8());
+    hash.addData(QStringLiteral("closing texts 1, relations %1, lock sessions %2
+").arg(kProgramRelationsRevision).arg(kLockSessionKeysRevision).toUtf8());
+    hash.addData(QStringLiteral("send hand-overs %1
+").arg(kSendHandOversRevision).toUtf8());
     for (const char* name : {"catalogs/SQL_STATEMENT", "catalogs/XML_TEMPLATES", "closing/EARLIER_TEXTS"})
         addResource(hash, QString::fromLatin1(name));
     HashPrintForms(hash);

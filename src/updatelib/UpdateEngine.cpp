@@ -5,6 +5,7 @@
 #include "updatelib/ClosingSteps.h"
 #include "updatelib/LockSessionKeys.h"
 #include "updatelib/ProgramRelations.h"
+#include "updatelib/SendHandOvers.h"
 #include "updatelib/UpdateContext.h"
 
 #include <QElapsedTimer>
@@ -243,6 +244,7 @@ TStepResolver ModuleStepResolver()
 const std::vector<TClosingStep>& DefaultClosingSteps()
 {
     static const std::vector<TClosingStep> steps = {&FixJetZeroLength, &RefreshDocCategories, &RefreshCatalogTexts,
-                                                    &ReloadPrintForms, &CreateProgramRelations, &AddLockSessionKeys};
+                                                    &ReloadPrintForms, &CreateProgramRelations, &AddLockSessionKeys,
+                                                    &CreateSendHandOvers};
     return steps;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/Exceptions.h"
+// A run begins with ReopenLostConnection: the helpers below are what it protects.
+#include "core/data/ConnectionCheck.h"
 #include "core/data/DataSet.h"
 
 #include <QString>

@@ -120,11 +120,16 @@ TDU::~TDU()
 {
     if (DU == this)
         DU = nullptr;
-    if (m_autonomous) {
-        QSqlDatabase connection = m_autonomous->prior();
-        m_autonomous.reset();
-        dropConnection(connection);
-    }
+    DropAutonomousDU();
+}
+
+void TDU::DropAutonomousDU()
+{
+    if (!m_autonomous)
+        return;
+    QSqlDatabase connection = m_autonomous->prior();
+    m_autonomous.reset();
+    dropConnection(connection);
 }
 
 TDU& TDU::AutonomousDU()

@@ -100,6 +100,11 @@ public:
     // not undo (the rows of the locks between sessions). Raises Exception when it
     // cannot be opened.
     TDU& AutonomousDU();
+    // The second module when it was opened, else nullptr.
+    TDU* ExistingAutonomousDU() const { return m_autonomous.get(); }
+    // Closes the second module and its connection (a lost one); the next
+    // AutonomousDU opens them anew.
+    void DropAutonomousDU();
 
 private:
 

@@ -391,7 +391,7 @@ TBatchTransaction::TBatchTransaction(const QSqlDatabase& connection)
         if (error.nativeErrorCode() != NoActiveTransaction)
             throw SqlErrorOf(error, QStringLiteral("savepoint ") + BatchSavepoint);
         if (!d->db.transaction())
-            throw SqlErrorOf(d->db.lastError(), QStringLiteral("begin"));
+            throw SqlErrorOf(d->db, QStringLiteral("begin"));
     }
     d->open = true;
 }
@@ -417,5 +417,5 @@ void TBatchTransaction::Commit()
     if (d->nested)
         Run(d->db, QStringLiteral("release savepoint ") + BatchSavepoint);
     else if (!d->db.commit())
-        throw SqlErrorOf(d->db.lastError(), QStringLiteral("commit"));
+        throw SqlErrorOf(d->db, QStringLiteral("commit"));
 }

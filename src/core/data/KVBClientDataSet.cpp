@@ -67,7 +67,7 @@ public:
             if (error.nativeErrorCode() != NoActiveTransaction)
                 throw SqlErrorOf(error, QStringLiteral("savepoint ") + ApplySavepoint);
             if (!m_db.transaction())
-                throw SqlErrorOf(m_db.lastError(), QStringLiteral("begin"));
+                throw SqlErrorOf(m_db, QStringLiteral("begin"));
         }
         m_open = true;
     }
@@ -91,7 +91,7 @@ public:
         if (m_nested) {
             Run(m_db, QStringLiteral("release savepoint ") + ApplySavepoint);
         } else if (!m_db.commit()) {
-            throw SqlErrorOf(m_db.lastError(), QStringLiteral("commit"));
+            throw SqlErrorOf(m_db, QStringLiteral("commit"));
         }
     }
     void Rollback()

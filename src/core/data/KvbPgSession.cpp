@@ -34,7 +34,7 @@ void TKVBPgSession::Step(const QString& step, bool (QSqlDatabase::*run)(), bool 
         if (!m_connection.isValid() || !m_connection.isOpen())
             throw EDatabaseError(QStringLiteral("Нет соединения с базой данных"));
         if (!(m_connection.*run)())
-            throw SqlErrorOf(m_connection.lastError(), step);
+            throw SqlErrorOf(m_connection, step);
     } catch (const std::exception& e) {
         if (TSqlLogFile* log = TraceLog())
             log->LogException(m_name, e);

@@ -1,6 +1,7 @@
 #include "core/data/SqlDataSet.h"
 
 #include "core/text/Bcd.h"
+#include "core/data/PgConnection.h"
 #include "core/data/SqlTrace.h"
 
 #include <QDate>
@@ -15,6 +16,8 @@
 #include <QTime>
 
 #include <map>
+
+#include <libpq-fe.h>
 
 namespace {
 
@@ -135,6 +138,50 @@ QVariant FromDriver(const QVariant& v, TFieldType type)
     }
 }
 
+const QString kConnectionLost = QStringLiteral("Соединение с сервером базы данных потеряно");
+
+// The session is gone: the server ended it (class 57P0x: an administrator, a
+// shutdown, a crash), the connection broke (class 08), or the client library
+// found the connection closed (it gives no SQLSTATE then, only its text).
+bool SessionLost(const QString& sqlState, const QString& message)
+{
+    if (sqlState.startsWith(QLatin1String("08")) || sqlState == QLatin1String("57P01")
+        || sqlState == QLatin1String("57P02") || sqlState == QLatin1String("57P03"))
+        return true;
+    for (const char* text : {"server closed the connection", "no connection to the server",
+                             "terminating connection", "connection to server was lost", "could not receive data",
+                             "could not send data", "SSL connection has been closed", "connection pointer is NULL"})
+        if (message.contains(QLatin1String(text), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+// What a statement's failure means when the driver gave no text: by the class
+// of its SQLSTATE, else that it failed at all.
+QString SqlStateMeaning(const QString& sqlState)
+{
+    static const struct {
+        const char* prefix;
+        const char* meaning;
+    } kClasses[] = {
+        {"23", "Нарушено ограничение целостности данных"},
+        {"22", "Недопустимое значение в запросе"},
+        {"25", "Недопустимое состояние транзакции"},
+        {"40", "Транзакция отменена сервером (взаимная блокировка или конфликт сериализации)"},
+        {"42", "Ошибка в тексте запроса или нет доступа к объекту"},
+        {"53", "Серверу базы данных не хватает ресурсов"},
+        {"55", "Объект базы данных в недопустимом состоянии (например, заблокирован)"},
+        {"57", "Выполнение запроса прервано сервером"},
+        {"XX", "Внутренняя ошибка сервера базы данных"},
+    };
+    for (const auto& c : kClasses)
+        if (sqlState.startsWith(QLatin1String(c.prefix)))
+            return QStringLiteral("%1 (код %2)").arg(QString::fromUtf8(c.meaning), sqlState);
+    if (!sqlState.isEmpty())
+        return QStringLiteral("Сервер базы данных отклонил запрос (код %1)").arg(sqlState);
+    return QStringLiteral("Запрос к базе данных не выполнен, сервер не сообщил причину");
+}
+
 // The server's message without libpq's "ERROR:" prefix and the lines it adds.
 QString ServerMessage(const QString& databaseText)
 {
@@ -153,8 +200,8 @@ QString ServerMessage(const QString& databaseText)
             s = s.left(at);
     }
     s = s.trimmed();
-    // QtSql appends "(SQLSTATE)".
-    static const QRegularExpression state(QStringLiteral("\\s*\\([0-9A-Z]{5}\\)$"));
+    // QtSql appends "(SQLSTATE)", "()" when there is none.
+    static const QRegularExpression state(QStringLiteral("\\s*\\(([0-9A-Z]{5})?\\)$"));
     s.remove(state);
     return s.trimmed();
 }
@@ -296,10 +343,26 @@ ESqlError::ESqlError(QString message, QString sqlState, QString statement)
 
 ESqlError SqlErrorOf(const QSqlError& error, const QString& statement)
 {
+    const QString sqlState = error.nativeErrorCode();
     QString message = ServerMessage(error.databaseText());
     if (message.isEmpty())
         message = error.text().trimmed();
-    return ESqlError(message, error.nativeErrorCode(), statement);
+    if (SessionLost(sqlState, message))
+        message = message.isEmpty() ? kConnectionLost : kConnectionLost + QStringLiteral(": ") + message;
+    else if (message.isEmpty())
+        message = SqlStateMeaning(sqlState);
+    return ESqlError(message, sqlState, statement);
+}
+
+ESqlError SqlErrorOf(const QSqlDatabase& connection, const QString& statement)
+{
+    const QSqlError error = connection.lastError();
+    const bool silent = error.type() == QSqlError::NoError
+                        || (error.text().trimmed().isEmpty() && error.nativeErrorCode().isEmpty());
+    pg_conn* conn = PgConnectionOf(connection);
+    if (silent && (!connection.isOpen() || (conn && PQstatus(conn) != CONNECTION_OK)))
+        return ESqlError(kConnectionLost, QString(), statement);
+    return SqlErrorOf(error, statement);
 }
 
 TParam* TParams::FindParam(const QString& name)

@@ -24,8 +24,14 @@ private:
     QString m_statement;
 };
 
-// The ESqlError of a failed QtSql call.
+// The ESqlError of a failed QtSql call. Its message is never empty: the
+// server's text, else the driver's, else what the SQLSTATE means; a session
+// that is gone is said to be lost ("Соединение с сервером базы данных потеряно").
 ESqlError SqlErrorOf(const QSqlError& error, const QString& statement);
+// The same for a call on the connection itself (begin, commit, rollback): one
+// that QtSql refused because the connection is no longer open leaves no error
+// of its own and is reported as lost.
+ESqlError SqlErrorOf(const QSqlDatabase& connection, const QString& statement);
 
 enum TParamType { ptUnknown, ptInput, ptOutput, ptInputOutput, ptResult };
 

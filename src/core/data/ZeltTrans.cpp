@@ -19,21 +19,21 @@ thread_local std::unique_ptr<TZeltTransaction> t_transaction;
 void beginTrans(QSqlDatabase& db)
 {
     if (!db.transaction())
-        throw SqlErrorOf(db.lastError(), QStringLiteral("BEGIN"));
+        throw SqlErrorOf(db, QStringLiteral("BEGIN"));
     SqlTraceTransaction(db, TSqlTransStep::Begin);
 }
 
 void commitTrans(QSqlDatabase& db)
 {
     if (!db.commit())
-        throw SqlErrorOf(db.lastError(), QStringLiteral("COMMIT"));
+        throw SqlErrorOf(db, QStringLiteral("COMMIT"));
     SqlTraceTransaction(db, TSqlTransStep::Commit);
 }
 
 void rollbackTrans(QSqlDatabase& db)
 {
     if (!db.rollback())
-        throw SqlErrorOf(db.lastError(), QStringLiteral("ROLLBACK"));
+        throw SqlErrorOf(db, QStringLiteral("ROLLBACK"));
     SqlTraceTransaction(db, TSqlTransStep::Rollback);
 }
 
@@ -88,6 +88,7 @@ void TZeltTransaction::CommitTransaction()
     if (FTransactionLevel == 1 && PgInTransaction(db)) {
         if (FRollbackOnly) {
             // An inner level gave its work up: nothing of this transaction may stay.
+            FAfterCommit.clear();
             rollbackTrans(db);
             FTransactionLevel = 0;
             FRollbackOnly = false;
@@ -97,11 +98,16 @@ void TZeltTransaction::CommitTransaction()
         }
         commitTrans(db);
         FTransactionLevel = 0;
+        RunAfterCommit();
         return;
     }
     LogMsg(QStringLiteral("Decrement transaction level (commit)"));
     if (FTransactionLevel > 0)
         --FTransactionLevel;
+    // The outermost level found no transaction to commit (its session was
+    // lost): what waited for the commit must not happen.
+    if (FTransactionLevel == 0)
+        FAfterCommit.clear();
 }
 
 void TZeltTransaction::RollbackTransaction()
@@ -113,11 +119,14 @@ void TZeltTransaction::RollbackTransaction()
     QSqlDatabase db = du->prior();
     const bool open = PgInTransaction(db);
     if (FTransactionLevel == 1 && open) {
+        FAfterCommit.clear();
         rollbackTrans(db);
         FTransactionLevel = 0;
         FRollbackOnly = false;
         return;
     }
+    if (FTransactionLevel <= 1)
+        FAfterCommit.clear();
     LogMsg(QStringLiteral("Decrement transaction level (rollback)"));
     if (FTransactionLevel > 1 && open)
         FRollbackOnly = true;
@@ -144,6 +153,38 @@ bool TZeltTransaction::CheckOpenTransaction()
     FRollbackOnly = false;
     ReportError(QStringLiteral("Обнаружена незавершенная транзакция!"));
     return false;
+}
+
+void TZeltTransaction::AfterCommit(std::function<void()> work)
+{
+    FAfterCommit.push_back(std::move(work));
+    if (FTransactionLevel == 0)
+        RunAfterCommit();
+}
+
+void TZeltTransaction::RunAfterCommit()
+{
+    // Work queued by the work itself runs too, after what was queued before it.
+    while (!FAfterCommit.empty()) {
+        std::vector<std::function<void()>> queued;
+        queued.swap(FAfterCommit);
+        for (const std::function<void()>& work : queued) {
+            try {
+                work();
+            } catch (const Exception& e) {
+                LogMsg(QStringLiteral("After commit: ") + e.message());
+            } catch (const std::exception& e) {
+                LogMsg(QStringLiteral("After commit: ") + QString::fromUtf8(e.what()));
+            }
+        }
+    }
+}
+
+void TZeltTransaction::ForgetConnection()
+{
+    FTransactionLevel = 0;
+    FRollbackOnly = false;
+    FAfterCommit.clear();
 }
 
 TZeltTransaction& ThreadTransaction()

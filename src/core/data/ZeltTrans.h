@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 // The nested transaction of the calling thread, on the connection of its DU.
 // Code that changes several rows calls BeginTransaction, does its work and calls
@@ -36,10 +37,22 @@ public:
     int TransactionLevel() const { return FTransactionLevel; }
     // True after an inner rollback, until the transaction ends.
     bool RollbackOnly() const { return FRollbackOnly; }
+    // Work that may only be done once the transaction's changes are committed
+    // (a file put in place for the other side to take): run, in the order
+    // given, right after the outermost commit; dropped by a rollback. With no
+    // transaction of this object open it runs at once. A failure of one is
+    // logged and does not stop the others: the commit has happened.
+    void AfterCommit(std::function<void()> work);
+    // The session the transaction was open on is gone (the connection was
+    // opened anew): the level goes back to 0 and queued work is dropped.
+    void ForgetConnection();
 
 private:
+    void RunAfterCommit();
+
     int FTransactionLevel = 0;
     bool FRollbackOnly = false;
+    std::vector<std::function<void()>> FAfterCommit;
 };
 
 // The calling thread's instance, created (level 0) on first request.

@@ -252,6 +252,7 @@ void TOrderReceiver::SaveAttachmentWithAttempts(int MessageIndex, int Attachment
 
 void TOrderReceiver::ReceiveDocs()
 {
+    ReopenLostConnection();
     FProcessedDocs.clear();
     FProcessedPackagesCount = 0;
     FRefusedPackagesCount = 0;

@@ -1,6 +1,8 @@
 #include "exchange/senders/DirOrderSender.h"
 
+#include "core/CrashPoint.h"
 #include "core/data/DataSet.h"
+#include "core/data/ZeltTrans.h"
 #include "core/files/FileUtils.h"
 #include "core/log/ZeltLogFile.h"
 #include "core/settings/ParamStores.h"
@@ -10,9 +12,28 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cstdio>
+
 namespace {
 
 const QString kExportDirParam = QStringLiteral("COMMFOLDERS_EXPORTDIR");
+const QString kTemporarySuffix = QStringLiteral(".part");
+
+// The session in a temporary file's name (".<name>.<session>.part"); 0 when none.
+int SessionOf(const QString& temporary)
+{
+    const QString stem = temporary.chopped(kTemporarySuffix.size());
+    return stem.mid(stem.lastIndexOf(QLatin1Char('.')) + 1).toInt();
+}
+
+// Gives the file its own name, replacing a file of that name (atomically: the
+// depository sees the old file or the new one, never a part).
+void PutInPlace(const QString& temporary, const QString& target)
+{
+    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0)
+        throw Exception(QStringLiteral("Не удалось переименовать файл %1 в %2").arg(temporary, target));
+}
 
 } // namespace
 
@@ -49,9 +70,66 @@ void TDirOrderSender::PermanentSaveParams()
 void TDirOrderSender::Sending(const QStringList& Files)
 {
     TOrderSender::Sending(Files);
+    FTemporaryFiles.clear();
     for (const QString& file : CryFiles(Files)) {
-        const QString target = FExportDir + QFileInfo(file).fileName();
-        if ((QFileInfo::exists(target) && !QFile::remove(target)) || !QFile::copy(file, target))
+        const QString name = QFileInfo(file).fileName();
+        THandOver handOver = RunHandOver(name);
+        handOver.folder = FExportDir;
+        handOver.tempName = TemporaryName(name, handOver.sessionPid);
+        const QString temporary = FExportDir + handOver.tempName;
+        QFile::remove(temporary);
+        if (!QFile::copy(file, temporary))
             throw Exception(QStringLiteral("Не удалось скопировать файл %1 в папку %2").arg(file, FExportDir));
+        FTemporaryFiles << temporary;
+        const int id = RecordHandOverInRun(handOver);
+        FHandedOver = true;
+        const QString target = FExportDir + name;
+        ThreadTransaction().AfterCommit([this, id, temporary, target] {
+            CrashPoint("send.committed");
+            PutInPlace(temporary, target);
+            FTemporaryFiles.removeAll(temporary);
+            ForgetHandOver(id);
+        });
     }
+}
+
+void TDirOrderSender::RunRolledBack()
+{
+    for (const QString& file : FTemporaryFiles)
+        QFile::remove(file);
+    FTemporaryFiles.clear();
+}
+
+QString TDirOrderSender::TemporaryName(const QString& fileName, int sessionPid)
+{
+    return QStringLiteral(".%1.%2%3").arg(fileName).arg(sessionPid).arg(kTemporarySuffix);
+}
+
+void TDirOrderSender::Reconcile()
+{
+    TOrderSender::Reconcile();
+    const QString channel = TransportTypeValue(FTransportType);
+    const QList<THandOver> rows = HandOversOf(channel, FExportDir);
+    const QStringList temporaries =
+        QDir(FExportDir).entryList({QStringLiteral(".*") + kTemporarySuffix}, QDir::Files | QDir::Hidden);
+    for (const QString& temporary : temporaries) {
+        const int sessionPid = SessionOf(temporary);
+        if (sessionPid > 0 && HandOverInProgress(sessionPid))
+            continue;
+        const auto row = std::find_if(rows.begin(), rows.end(),
+                                      [&](const THandOver& h) { return h.tempName == temporary; });
+        if (row == rows.end()) {
+            QFile::remove(FExportDir + temporary);
+            LogMsg(QStringLiteral("Удалён файл %1 отправки, прерванной до её завершения").arg(temporary));
+            continue;
+        }
+        PutInPlace(FExportDir + temporary, FExportDir + row->messageId);
+        LogStr(QStringLiteral("Пакет %1, отправка которого была прервана после её завершения, помещён в папку %2")
+                   .arg(row->messageId, FExportDir));
+    }
+    // The rows of files put in place: by this reconciliation, or by their run
+    // that was stopped before it forgot them.
+    for (const THandOver& row : rows)
+        if (!QFileInfo::exists(FExportDir + row.tempName) && !HandOverInProgress(row.sessionPid))
+            ForgetHandOver(row.id);
 }

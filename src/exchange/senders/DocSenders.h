@@ -6,6 +6,7 @@
 #include "exchange/ChannelSlots.h"
 #include "exchange/ZELTTransportType.h"
 #include "exchange/exporters/DocumentExporters.h"
+#include "exchange/senders/SendHandOver.h"
 
 #include <QList>
 #include <QString>
@@ -64,6 +65,14 @@ public:
     virtual void LoadParams();
     // Writes the channel's settings back (the settings dialog calls it).
     virtual void PermanentSaveParams() = 0;
+    // Settles what an earlier run handed to this channel and did not commit
+    // (it was stopped in between): called at the start of each run, after the
+    // channel was opened and before the run's transaction. Here: the channel's
+    // hand-overs of runs that are over count as sent (see ReconcileHandOvers).
+    virtual void Reconcile();
+    // The run's transaction was rolled back: the channel drops what it keeps
+    // for the commit. Nothing here.
+    virtual void RunRolledBack() {}
 
     // The send run. DocToSend keeps the documents sent (and those created for
     // them); FileList is sent unchanged with RepeatedSending. ACreateLock takes
@@ -108,6 +117,22 @@ public:
     QString MailRecipients() const;
 
 protected:
+    // Hands the files to the channel apart from the run's transaction: the
+    // hand-over is committed before the transmission, marked accepted right
+    // after it and forgotten once the run commits; a transmission that fails
+    // forgets the run's hand-overs and passes the failure on, so that the run's
+    // documents go again. What is accepted and not committed (the run was
+    // stopped, or failed later) is settled by the next run's Reconcile.
+    void TransmitHandedOver(const QStringList& Files, const std::function<void()>& transmit);
+    // The hand-over row of a package of this run (channel, run key, documents, session).
+    THandOver RunHandOver(const QString& messageId) const;
+    // The channel's hand-overs of runs that are over: the documents still in
+    // SEND get the statuses a sent document gets, the rows go, in one
+    // transaction; one not accepted (stopped during the transmission itself)
+    // is counted as sent too, never sent again, with a warning in the run log.
+    void ReconcileHandOvers();
+    // Gives the documents in SEND their sent statuses (and the attorney's).
+    void SetSentStatuses(TDocumentCollection& Docs);
     void StartExport();
     // Deletes the packages (and their ".CRY" twins); after a successful
     // export also moves the documents in SEND to their sent statuses.
@@ -133,6 +158,11 @@ protected:
     QString FADDKVBAddress;
     bool FUseAddAddress = false;
     bool FCertificatesChecked = false;
+    // The documents of the current run and the key of its hand-overs.
+    QList<int> FRunDocIds;
+    QString FRunKey;
+    // Something of the current run was handed to the channel.
+    bool FHandedOver = false;
 
 private:
     void SendInTransaction(TDocumentCollection& DocToSend, const QStringList& FileList, bool RepeatedSending);

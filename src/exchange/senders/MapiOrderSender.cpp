@@ -68,8 +68,10 @@ void TMapiOrderSender::Sending(const QStringList& Files)
 {
     TOrderSender::Sending(Files);
     const QStringList attachments = CryFiles(Files);
-    SendWithAttempts(QStringLiteral("Попытка отправки по электронной почте (MAPI) %d из %d..."),
-                     IsFailureOf<EMAPIError>, [&] { SendMessage(attachments); });
+    TransmitHandedOver(attachments, [&] {
+        SendWithAttempts(QStringLiteral("Попытка отправки по электронной почте (MAPI) %d из %d..."),
+                         IsFailureOf<EMAPIError>, [&] { SendMessage(attachments); });
+    });
 }
 
 void TMapiOrderSender::SendMessage(const QStringList& Files)

@@ -88,8 +88,10 @@ void TSMTPOrderSender::Sending(const QStringList& Files)
 {
     TOrderSender::Sending(Files);
     const QStringList attachments = CryFiles(Files);
-    SendWithAttempts(QStringLiteral("Попытка отправки по электронной почте (SMTP) %d из %d..."),
-                     IsFailureOf<EMailError, EMailSessionError>, [&] { SendMessage(attachments); });
+    TransmitHandedOver(attachments, [&] {
+        SendWithAttempts(QStringLiteral("Попытка отправки по электронной почте (SMTP) %d из %d..."),
+                         IsFailureOf<EMailError, EMailSessionError>, [&] { SendMessage(attachments); });
+    });
 }
 
 void TSMTPOrderSender::SendMessage(const QStringList& Files)

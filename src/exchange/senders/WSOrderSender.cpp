@@ -10,6 +10,8 @@ void TWSOrderSender::Sending(const QStringList& Files)
 {
     TOrderSender::Sending(Files);
     for (const QString& package : Files)
-        SendWithAttempts(QStringLiteral("Попытка отправки по web-каналу %d из %d..."), IsFailureOf<ESOAPHTTPException>,
-                         [&] { GetWebService().SendPackage(package); });
+        TransmitHandedOver({package}, [&] {
+            SendWithAttempts(QStringLiteral("Попытка отправки по web-каналу %d из %d..."),
+                             IsFailureOf<ESOAPHTTPException>, [&] { GetWebService().SendPackage(package); });
+        });
 }

@@ -1,0 +1,129 @@
+#include "exchange/senders/SendHandOver.h"
+
+#include "core/data/DBLib.h"
+#include "core/data/DU.h"
+#include "core/data/DataSet.h"
+#include "core/data/KvbTable.h"
+#include "core/data/PgConnection.h"
+
+#include <QStringList>
+#include <QUuid>
+
+#include <libpq-fe.h>
+
+namespace {
+
+// Runs the work where the thread's open transaction cannot undo it: on the
+// thread's connection when nothing is open there, else on its second one.
+void Apart(const std::function<void()>& work)
+{
+    TDU& own = ThreadDU();
+    if (!PgInTransaction(own.prior())) {
+        work();
+        return;
+    }
+    struct Restore
+    {
+        TDU* module;
+        ~Restore() { DU = module; }
+    } restore{DU};
+    DU = &own.AutonomousDU();
+    work();
+}
+
+QString idsText(const QList<int>& ids)
+{
+    QStringList parts;
+    for (int id : ids)
+        parts << QString::number(id);
+    return parts.join(QLatin1Char(','));
+}
+
+QList<int> idsOf(const QString& text)
+{
+    QList<int> ids;
+    for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        ids << part.toInt();
+    return ids;
+}
+
+int insert(const THandOver& h)
+{
+    return GetParamValue(QStringLiteral("insert into send_handovers (channel, message_id, folder, temp_name, run_key, "
+                                        "doc_ids, accepted, session_pid) values (:P0, :P1, :P2, :P3, :P4, :P5, :P6, :P7) "
+                                        "returning handover_id"),
+                         {h.channel, h.messageId, h.folder, h.tempName, h.runKey, idsText(h.docIds),
+                          h.accepted ? QStringLiteral("Y") : QStringLiteral("N"), h.sessionPid})
+        .toInt();
+}
+
+} // namespace
+
+int ThreadSessionPid()
+{
+    pg_conn* conn = DU ? PgConnectionOf(DU->prior()) : nullptr;
+    return conn ? PQbackendPID(conn) : 0;
+}
+
+bool HandOverInProgress(int sessionPid)
+{
+    if (sessionPid == ThreadSessionPid())
+        return PgInTransaction(ThreadDU().prior());
+    return GetParamValue(QStringLiteral("select count(*) from pg_stat_activity where pid = :P0"), {sessionPid}).toInt() > 0;
+}
+
+int RecordHandOverInRun(const THandOver& handOver)
+{
+    return insert(handOver);
+}
+
+int RecordHandOverApart(const THandOver& handOver)
+{
+    int id = 0;
+    Apart([&] { id = insert(handOver); });
+    return id;
+}
+
+void MarkHandOverAccepted(int id)
+{
+    Apart([&] { ExecParamSQL(QStringLiteral("update send_handovers set accepted = 'Y' where handover_id = :P0"), {id}); });
+}
+
+void ForgetHandOver(int id)
+{
+    Apart([&] { ExecParamSQL(QStringLiteral("delete from send_handovers where handover_id = :P0"), {id}); });
+}
+
+void ForgetHandOverRun(const QString& runKey)
+{
+    Apart([&] { ExecParamSQL(QStringLiteral("delete from send_handovers where run_key = :P0"), {runKey}); });
+}
+
+QList<THandOver> HandOversOf(const QString& channel, const QString& folder)
+{
+    const std::unique_ptr<TKVBQuery> rows = OpenParamQuery(
+        QStringLiteral("select handover_id, channel, message_id, folder, temp_name, run_key, doc_ids, accepted, "
+                       "session_pid from send_handovers where channel = :P0 and folder = :P1 "
+                       "order by handover_id"),
+        {channel, folder});
+    QList<THandOver> found;
+    for (rows->First(); !rows->Eof(); rows->Next()) {
+        THandOver h;
+        h.id = rows->FBNI(QStringLiteral("handover_id"));
+        h.channel = rows->FBNS(QStringLiteral("channel"));
+        h.messageId = rows->FBNS(QStringLiteral("message_id"));
+        h.folder = rows->FBNS(QStringLiteral("folder"));
+        h.tempName = rows->FBNS(QStringLiteral("temp_name"));
+        h.runKey = rows->FBNS(QStringLiteral("run_key"));
+        h.docIds = idsOf(rows->FBNS(QStringLiteral("doc_ids")));
+        h.accepted = rows->FBNS(QStringLiteral("accepted")) == QLatin1String("Y");
+        h.sessionPid = rows->FBNI(QStringLiteral("session_pid"));
+        found << h;
+    }
+    return found;
+}
+
+QString NewRunKey()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+// The rows of send_handovers: what a send run handed to its channel, kept so
+// that the next run can tell a package that went from one that did not when
+// the run was stopped between the hand-over and its commit. The exchange
+// folder's row is written in the run's own transaction (it becomes true with
+// the commit, as the statuses do); a mail message's or a web upload's is
+// committed apart before the transmission and marked accepted apart after it,
+// since the transmission cannot be undone by a rollback.
+
+struct THandOver
+{
+    int id = 0;
+    QString channel;
+    QString messageId;
+    QString folder;
+    QString tempName;
+    QString runKey;
+    QList<int> docIds;
+    bool accepted = false;
+    int sessionPid = 0;
+};
+
+// The database session of the calling thread's own connection (0 without one).
+int ThreadSessionPid();
+// True when the session is the thread's own and the thread is inside a
+// transaction, or another session that is still connected: its run may still
+// be going on and its rows are not to be reconciled.
+bool HandOverInProgress(int sessionPid);
+
+// Written on the thread's connection, in whatever transaction it has open.
+int RecordHandOverInRun(const THandOver& handOver);
+// Written and committed apart from the thread's open transaction.
+int RecordHandOverApart(const THandOver& handOver);
+void MarkHandOverAccepted(int id);
+void ForgetHandOver(int id);
+void ForgetHandOverRun(const QString& runKey);
+
+// The channel's committed rows; for the exchange folder, those of the folder.
+QList<THandOver> HandOversOf(const QString& channel, const QString& folder = QString());
+
+// A key for the rows of one run.
+QString NewRunKey();
