@@ -3,6 +3,7 @@
 #include "core/startup/KestrinApi.h"
 #include "updatelib/ClosingSteps.h"
 #include "updatelib/ProgramRelations.h"
+#include "updatelib/ReceivedPackageKeys.h"
 #include "updatelib/SqlNames.h"
 #include "updatelib/UpdateContext.h"
 
@@ -26,7 +27,7 @@ void addResource(QCryptographicHash& hash, const QString& name)
 QString computedDigest()
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(QStringLiteral("closing texts 1, relations %1\n").arg(kProgramRelationsRevision).toUtf8());
+    hash.addData(QStringLiteral("closing texts 1, relations %1, package keys %2\n").arg(kProgramRelationsRevision).arg(kReceivedPackageKeysRevision).toUtf8());
     for (const char* name : {"catalogs/SQL_STATEMENT", "catalogs/XML_TEMPLATES", "closing/EARLIER_TEXTS"})
         addResource(hash, QString::fromLatin1(name));
     HashPrintForms(hash);

@@ -4,6 +4,7 @@
 #include "core/text/VersionUtils.h"
 #include "updatelib/ClosingSteps.h"
 #include "updatelib/ProgramRelations.h"
+#include "updatelib/ReceivedPackageKeys.h"
 #include "updatelib/UpdateContext.h"
 
 #include <QElapsedTimer>
@@ -242,6 +243,6 @@ TStepResolver ModuleStepResolver()
 const std::vector<TClosingStep>& DefaultClosingSteps()
 {
     static const std::vector<TClosingStep> steps = {&FixJetZeroLength, &RefreshDocCategories, &RefreshCatalogTexts,
-                                                    &ReloadPrintForms, &CreateProgramRelations};
+                                                    &ReloadPrintForms, &CreateProgramRelations, &CreateReceivedPackageKeys};
     return steps;
 }

@@ -133,6 +133,14 @@ void TPOP3OrderReceiver::MarkMessageProcessed(int MessageIndex)
     POP3().DeleteMessage(FMessageList.at(MessageIndex)->OriginalMessageIndex());
 }
 
+QString TPOP3OrderReceiver::MessageIdentity(int MessageIndex)
+{
+    const QString& uidl = FMessageList.at(MessageIndex)->Uidl();
+    if (uidl.isEmpty())
+        return QString();
+    return QStringLiteral("pop://%1@%2;UIDL=%3").arg(FUserName, FHost.toLower(), uidl);
+}
+
 void TPOP3OrderReceiver::CloseMessages()
 {
     FMessageList.clear();
