@@ -92,7 +92,7 @@ QString TMailOrderReceiver::MessageIdentity(int MessageIndex)
         return QString();
     const TMailProfile& profile = FSession->Profile();
     return QStringLiteral("imap://%1@%2/%3;UIDVALIDITY=%4/;UID=%5")
-        .arg(profile.UserName, profile.ImapServer().toLower(), QString::fromUtf8(message.Mailbox()))
+        .arg(profile.UserName, profile.ImapHost.toLower(), QString::fromUtf8(message.Mailbox()))
         .arg(message.UidValidity())
         .arg(message.Uid());
 }

@@ -10,6 +10,7 @@
 #include "exchange/receivers/ReceiverErrors.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QUuid>
 
 namespace {
@@ -138,7 +139,9 @@ QString TPOP3OrderReceiver::MessageIdentity(int MessageIndex)
     const QString& uidl = FMessageList.at(MessageIndex)->Uidl();
     if (uidl.isEmpty())
         return QString();
-    return QStringLiteral("pop://%1@%2;UIDL=%3").arg(FUserName, FHost.toLower(), uidl);
+    // The mailbox is the same whichever port (plain or TLS) reaches it.
+    static const QRegularExpression port(QStringLiteral(":[0-9]+$"));
+    return QStringLiteral("pop://%1@%2;UIDL=%3").arg(FUserName, QString(FHost).remove(port).toLower(), uidl);
 }
 
 void TPOP3OrderReceiver::CloseMessages()

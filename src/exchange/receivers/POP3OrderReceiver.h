@@ -43,7 +43,8 @@ public:
     void MarkMessageProcessed(int MessageIndex) override;
     void CloseMessages() override;
     void LogMessageInfo(int MessageIndex) override;
-    // The mailbox with the message's UIDL; none when the server has no UIDL.
+    // The mailbox (its user and host) with the message's UIDL; none when the
+    // server has no UIDL.
     QString MessageIdentity(int MessageIndex) override;
 
 private:
