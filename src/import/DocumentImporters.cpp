@@ -5,8 +5,6 @@
 #include "core/data/DBLib.h"
 #include "core/data/DataSet.h"
 #include "core/settings/ParamStores.h"
-#include "crypto/CryptoManager.h"
-#include "crypto/VcertFiles.h"
 #include "documents/lookups/OrderTypeLookups.h"
 #include "documents/rows/DocumentRows.h"
 #include "exchange/receivers/DocReceivers.h"
@@ -14,7 +12,6 @@
 #include "import/UpdateImporter.h"
 #include "import/XmlReportCache.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -71,16 +68,21 @@ void TDocImporter::MoveToImportDir(const TFileList& Files, bool LogOnce, const Q
     if (folder.isEmpty())
         return;
     folder = AddPathDelimiter(folder);
-    QDir().mkpath(folder);
+    // Inside a receive run the files move once its message is committed;
+    // without one, at once.
+    TPendingFileOperations now;
     for (int i = 0; i < Files.Count(); ++i) {
-        const QString twin = TCryptoManager::DetachedSignFile(Files[i]);
-        const QString moved = MoveFileUnique(Files[i], folder + QFileInfo(Files[i]).fileName());
-        // The twin follows the name its file got, so the pair stays a pair.
-        if (QFileInfo::exists(twin))
-            MoveFileUnique(twin, ChangeFileExt(moved, QStringLiteral(".SGN")));
+        const QString target = folder + QFileInfo(Files[i]).fileName();
+        if (DocReceiver)
+            DocReceiver->QueueFileMove(Files[i], target, true);
+        else
+            now.Move(Files[i], target, true);
         if (!LogOnce || i == 0)
             Log(QStringLiteral("Помещен в папку %1").arg(folder));
     }
+    const QStringList failures = now.Perform();
+    if (!failures.isEmpty())
+        throw Exception(failures.first());
 }
 
 // ---------------------------------------------------------------------------

@@ -57,6 +57,7 @@ public:
     // Moves the package's files (each with its ".SGN" twin) into the folder
     // (ImportDir when empty; nothing when both are) under free names, and
     // logs "Помещен в папку %s" after each file, or only the first with LogOnce.
+    // With a receiver the moves wait for its message's commit.
     void MoveToImportDir(const TFileList& Files, bool LogOnce, const QString& Folder = QString());
 
     // The receive run of the package; may be unset.

@@ -4,6 +4,7 @@
 #include "updatelib/ClosingSteps.h"
 #include "updatelib/LockSessionKeys.h"
 #include "updatelib/ProgramRelations.h"
+#include "updatelib/ReceivedPackageKeys.h"
 #include "updatelib/SendHandOvers.h"
 #include "updatelib/SqlNames.h"
 #include "updatelib/UpdateContext.h"
@@ -28,10 +29,12 @@ void addResource(QCryptographicHash& hash, const QString& name)
 QString computedDigest()
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(QStringLiteral("closing texts 1, relations %1, lock sessions %2
-").arg(kProgramRelationsRevision).arg(kLockSessionKeysRevision).toUtf8());
-    hash.addData(QStringLiteral("send hand-overs %1
-").arg(kSendHandOversRevision).toUtf8());
+    hash.addData(QStringLiteral("closing texts 1, relations %1, lock sessions %2, send hand-overs %3, package keys %4\n")
+                     .arg(kProgramRelationsRevision)
+                     .arg(kLockSessionKeysRevision)
+                     .arg(kSendHandOversRevision)
+                     .arg(kReceivedPackageKeysRevision)
+                     .toUtf8());
     for (const char* name : {"catalogs/SQL_STATEMENT", "catalogs/XML_TEMPLATES", "closing/EARLIER_TEXTS"})
         addResource(hash, QString::fromLatin1(name));
     HashPrintForms(hash);

@@ -5,6 +5,7 @@
 #include "updatelib/ClosingSteps.h"
 #include "updatelib/LockSessionKeys.h"
 #include "updatelib/ProgramRelations.h"
+#include "updatelib/ReceivedPackageKeys.h"
 #include "updatelib/SendHandOvers.h"
 #include "updatelib/UpdateContext.h"
 
@@ -245,6 +246,6 @@ const std::vector<TClosingStep>& DefaultClosingSteps()
 {
     static const std::vector<TClosingStep> steps = {&FixJetZeroLength, &RefreshDocCategories, &RefreshCatalogTexts,
                                                     &ReloadPrintForms, &CreateProgramRelations, &AddLockSessionKeys,
-                                                    &CreateSendHandOvers};
+                                                    &CreateSendHandOvers, &CreateReceivedPackageKeys};
     return steps;
 }

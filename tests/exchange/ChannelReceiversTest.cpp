@@ -345,22 +345,49 @@ TEST_F(MailStoreReceive, TheDepositorysUnreadMessagesWithPackagesAreImportedLate
     EXPECT_FALSE(peer->mailbox(participant)[2].flags.contains(QStringLiteral("\\Seen")));
 }
 
-// --- POP3 ---
-
-TEST_F(ChannelReceive, APop3MessageIsDeletedOnlyWhenTheSessionEnds)
+// The message committed and not marked read (a crash between the two) is
+// marked by the next run, without an error and without a second import.
+TEST_F(MailStoreReceive, AMessageCommittedButNotMarkedReadIsOnlyMarkedByTheNextRun)
 {
     ZELT_REQUIRE_MAIL_PEER(peer);
-    const QString participant = peer->newUser(QStringLiteral("pop3recv-participant"));
-    const QString depository = peer->newUser(QStringLiteral("pop3recv-depository"));
-    const QString stranger = peer->newUser(QStringLiteral("pop3recv-stranger"));
-    for (const QString& from : {depository, stranger}) {
-        TMimeDraft draft;
-        draft.FromAddress = peer->address(from);
-        draft.To = QStringList{peer->address(participant)};
-        draft.Subject = from;
-        draft.Attachments.append({from + QStringLiteral(".cry"), SimplePackage(from + QStringLiteral(".xml"))});
-        peer->append(participant, ComposeMessage(draft));
+    class TMarkLosingReceiver final : public TMailOrderReceiver
+    {
+    public:
+        void MarkMessageProcessed(int) override {}
+    };
+    for (const bool onlyOnce : {false, true}) {
+        SCOPED_TRACE(onlyOnce ? "each package once" : "every arrival imported");
+        Configure(*peer);
+        ParamStore()->SetPBNB(QStringLiteral("PROCCES_FILES_ONLY_ONCE"), onlyOnce);
+        peer->append(participant, Mail(*peer, depository, QStringLiteral("A"), QStringLiteral("a")));
+        const qsizetype before = registry.packages.size();
+
+        TMarkLosingReceiver crashed;
+        crashed.ReceiveDocs();
+        ASSERT_EQ(registry.packages.size(), before + 1);
+        ASSERT_FALSE(peer->mailbox(participant)[0].flags.contains(QStringLiteral("\\Seen")));
+
+        TMailOrderReceiver next;
+        next.ReceiveDocs();
+        EXPECT_EQ(registry.packages.size(), before + 1);
+        EXPECT_TRUE(peer->mailbox(participant)[0].flags.contains(QStringLiteral("\\Seen")));
+        EXPECT_EQ(next.Log().filter(QStringLiteral("[Ошибка]")), QStringList()) << LogText(next).toStdString();
     }
+    // Each message is known by its account's mailbox, UIDVALIDITY and UID.
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from imp_channel_messages where channel = 'MAPI' and "
+                                    "message_key ~ '^imap://.+@.+/INBOX;UIDVALIDITY=[0-9]+/;UID=[0-9]+$'"))
+                  .toInt(),
+              2);
+}
+
+// --- POP3 ---
+
+// A message imported and committed whose deletion was lost with a broken
+// session is deleted by the next run, without an error and without a second
+// import, whatever the duplicate check says; every TLS mode finds the mailbox.
+TEST_F(ChannelReceive, APop3MessageIsDeletedOnlyWhenTheSessionEndsAndNeverImportedTwice)
+{
+    ZELT_REQUIRE_MAIL_PEER(peer);
     const struct {
         TUseTLS tls;
         int MailPeer::*port;
@@ -368,41 +395,56 @@ TEST_F(ChannelReceive, APop3MessageIsDeletedOnlyWhenTheSessionEnds)
                  {TUseTLS::utUseImplicitTLS, &MailPeer::pop3s},
                  {TUseTLS::utUseRequireTLS, &MailPeer::pop3},
                  {TUseTLS::utUseExplicitTLS, &MailPeer::pop3}};
-    ParamStore()->SetPBNS(QStringLiteral("MAILER_POP3USERNAME"), participant);
-    ParamStore()->SetPBNS(QStringLiteral("MAILER_POP3PASSWORD"), ScrambleStr(peer->password));
-    ParamStore()->SetPBNS(QStringLiteral("MAILER_KVBADDRESS"), peer->address(QStringLiteral("nobody")));
-    ParamStore()->SetPBNB(QStringLiteral("MAILER_USEADDITIONALADDRESS"), true);
-    ParamStore()->SetPBNS(QStringLiteral("MAILER_ADDKVBADDR"), QStringLiteral("x@zelt.test ; ") + peer->address(depository));
-    // Each mode connects and finds the depository's message; only the last run's session ends normally.
-    for (const auto& m : modes) {
-        ParamStore()->SetPBNS(QStringLiteral("MAILER_POP3HOST"), peer->server((*peer).*m.port));
-        ParamStore()->SetPBNI(QStringLiteral("MAILER_POP3TLS"), int(m.tls));
-        TPOP3OrderReceiver receiver;
-        receiver.POP3().SetCAFile(peer->ca);
-        if (&m != &modes[3]) {
-            // Cut before QUIT: the mark is lost with the session.
-            registry.import = [&](TOrderReceiver&, TFileList&) { peer->kick(participant); };
+    for (const bool onlyOnce : {false, true}) {
+        SCOPED_TRACE(onlyOnce ? "each package once" : "every arrival imported");
+        const QString participant = peer->newUser(QStringLiteral("pop3recv-participant"));
+        const QString depository = peer->newUser(QStringLiteral("pop3recv-depository"));
+        const QString stranger = peer->newUser(QStringLiteral("pop3recv-stranger"));
+        for (const QString& from : {depository, stranger}) {
+            TMimeDraft draft;
+            draft.FromAddress = peer->address(from);
+            draft.To = QStringList{peer->address(participant)};
+            draft.Subject = from;
+            draft.Attachments.append({from + QStringLiteral(".cry"), SimplePackage(from + QStringLiteral(".xml"))});
+            peer->append(participant, ComposeMessage(draft));
+        }
+        ParamStore()->SetPBNB(QStringLiteral("PROCCES_FILES_ONLY_ONCE"), onlyOnce);
+        ParamStore()->SetPBNS(QStringLiteral("MAILER_POP3USERNAME"), participant);
+        ParamStore()->SetPBNS(QStringLiteral("MAILER_POP3PASSWORD"), ScrambleStr(peer->password));
+        ParamStore()->SetPBNS(QStringLiteral("MAILER_KVBADDRESS"), peer->address(QStringLiteral("nobody")));
+        ParamStore()->SetPBNB(QStringLiteral("MAILER_USEADDITIONALADDRESS"), true);
+        ParamStore()->SetPBNS(QStringLiteral("MAILER_ADDKVBADDR"), QStringLiteral("x@zelt.test ; ") + peer->address(depository));
+        const qsizetype imported = registry.packages.size();
+        const qsizetype listed = ProgramLines(QStringLiteral("POP3.ReceiveHeaders, 2 messages")).size();
+        for (const auto& m : modes) {
+            ParamStore()->SetPBNS(QStringLiteral("MAILER_POP3HOST"), peer->server((*peer).*m.port));
+            ParamStore()->SetPBNI(QStringLiteral("MAILER_POP3TLS"), int(m.tls));
+            TPOP3OrderReceiver receiver;
+            receiver.POP3().SetCAFile(peer->ca);
+            // The first run's session is cut after the commit, before QUIT: its deletion is lost.
+            if (&m == &modes[0])
+                registry.import = [&](TOrderReceiver&, TFileList&) { peer->kick(participant); };
+            else
+                registry.import = nullptr;
             receiver.SetStopOnError(false);
-        } else {
-            // The last run meets it again; the duplicate check, switched on, catches it.
-            registry.import = nullptr;
-            ParamStore()->SetPBNB(QStringLiteral("PROCCES_FILES_ONLY_ONCE"), true);
+            try {
+                receiver.ReceiveDocs();
+            } catch (const std::exception&) {
+            }
+            EXPECT_EQ(receiver.TLS(), m.tls);
+            if (&m == &modes[1]) {
+                EXPECT_EQ(receiver.Log().filter(QStringLiteral("[Ошибка]")), QStringList());
+                EXPECT_TRUE(LogText(receiver).contains(QStringLiteral("Сообщение уже было загружено ранее")));
+            }
         }
-        try {
-            receiver.ReceiveDocs();
-        } catch (const std::exception&) {
-        }
-        EXPECT_EQ(receiver.TLS(), m.tls);
-        EXPECT_EQ(LogText(receiver).contains(QStringLiteral("Пакет документов пропускается, поскольку уже был ранее обработан")),
-                  &m == &modes[3]);
+        EXPECT_EQ(registry.packages.size(), imported + 1);
+        EXPECT_EQ(Imported().mid(imported), QStringList{depository + QStringLiteral(".xml")});
+        // The second run deleted it; the later ones found the stranger's alone.
+        EXPECT_EQ(ProgramLines(QStringLiteral("POP3.ReceiveHeaders, 2 messages")).size() - listed, 2);
+        const QList<MailPeer::Stored> left = peer->mailbox(participant);
+        ASSERT_EQ(left.size(), 1);
+        EXPECT_TRUE(left[0].message.contains("Subject: " + stranger.toUtf8()));
     }
-    QStringList imported = Imported();
-    EXPECT_EQ(imported.size(), 3) << imported;
-    EXPECT_EQ(imported.filter(QStringLiteral("pop3recv-depository")).size(), 3) << imported;
-    EXPECT_EQ(ProgramLines(QStringLiteral("POP3.ReceiveHeaders, 2 messages")).size(), 4);
-    const QList<MailPeer::Stored> left = peer->mailbox(participant);
-    ASSERT_EQ(left.size(), 1);
-    EXPECT_TRUE(left[0].message.contains("Subject: " + stranger.toUtf8()));
 }
 
 TEST_F(ChannelReceive, ThePop3AndFolderSettingsAreSavedPersistentThePasswordScrambled)
@@ -497,8 +539,7 @@ protected:
     }
     void Processed(const QString& hash)
     {
-        ExecParamSQL(QStringLiteral("insert into files (file_name, file_type, hash) values ('seen.cry', 'IMP_PKG', :P0)"),
-                     {hash});
+        ExecParamSQL(QStringLiteral("insert into imp_package_hashes (hash, hash_kind) values (:P0, 'R')"), {hash});
     }
 
     QByteArray package;
@@ -560,6 +601,27 @@ TEST_F(WebReceive, PackagesComeDownAndTodaysListGoesOnAfterTheLastOne)
 
 // A package whose message failed holds today's list where it was, so the
 // next run of the same program lists it again.
+// A program started again lists today's packages from the beginning: one
+// committed whose listed hash is not the journal's is known by its package id
+// and only marked.
+TEST_F(WebReceive, APackageListedAgainAfterItsCommitIsOnlyMarked)
+{
+    Serve(QDate::currentDate(), QStringLiteral("0"), List({{7, QStringLiteral("H7")}}));
+    TWSReceiver first;
+    first.ReceiveDocs();
+    ASSERT_EQ(registry.packages.size(), 1);
+
+    TWSReceiver restarted;
+    restarted.ReceiveDocs();
+
+    EXPECT_EQ(registry.packages.size(), 1);
+    EXPECT_EQ(peer->record(session).filter(QStringLiteral("GetPackage P7")).size(), 1);
+    EXPECT_EQ(restarted.LastSequenceId(), QStringLiteral("7"));
+    EXPECT_EQ(restarted.Log().filter(QStringLiteral("[Ошибка]")), QStringList());
+    EXPECT_EQ(Column(QStringLiteral("select channel || ' ' || message_key from imp_channel_messages")),
+              QStringLiteral("web P7"));
+}
+
 TEST_F(WebReceive, AFailedPackageIsListedAgainByTheNextRun)
 {
     Serve(QDate::currentDate(), QStringLiteral("0"), List({{1, QStringLiteral("H1")}, {2, QStringLiteral("H2")}}));

@@ -119,6 +119,9 @@ TEST_F(Pop3Mail, MessagesSentThroughSmtpAreListedReadAndSaved)
     EXPECT_EQ(client.Messages(1)->Subject(), QStringLiteral("Второе"));
     EXPECT_EQ(client.Messages(2)->Subject(), QStringLiteral("Третье"));
     EXPECT_EQ(client.Messages(0)->AttachCount(), 0) << "a header has no parts";
+    // Each message has the server's lasting name, its own.
+    EXPECT_FALSE(client.Messages(0)->Uidl().isEmpty());
+    EXPECT_NE(client.Messages(0)->Uidl(), client.Messages(1)->Uidl());
 
     client.ReceiveMessage(0);
     TPop3Message* message = client.Messages(0);
@@ -146,7 +149,7 @@ TEST_F(Pop3Mail, MessagesSentThroughSmtpAreListedReadAndSaved)
     client.Disconnect();
 
     EXPECT_EQ(Without(peer->commands(user, QStringLiteral("QUIT")), QStringLiteral("STAT")),
-              QStringList({QStringLiteral("TOP 1 0"), QStringLiteral("NOOP"), QStringLiteral("TOP 2 0"),
+              QStringList({QStringLiteral("UIDL"), QStringLiteral("TOP 1 0"), QStringLiteral("NOOP"), QStringLiteral("TOP 2 0"),
                            QStringLiteral("NOOP"), QStringLiteral("TOP 3 0"), QStringLiteral("NOOP"),
                            QStringLiteral("RETR 1"), QStringLiteral("NOOP"), QStringLiteral("RETR 2"),
                            QStringLiteral("NOOP"), QStringLiteral("RETR 3"), QStringLiteral("NOOP"),

@@ -135,6 +135,8 @@ QByteArray TPackageBuilder::Encrypt(const QByteArray& bytes) const
 
 void TTestChannel::MarkMessageProcessed(int message)
 {
+    if (losesMarks)
+        return;
     marks << message;
     if (marksFile.isEmpty())
         return;

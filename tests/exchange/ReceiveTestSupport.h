@@ -52,7 +52,7 @@ private:
 // A channel held in memory: its messages with their attachments, the marks
 // the run set (also appended to a file when one is named) and the failures
 // asked for.
-class TTestChannel final : public TOrderReceiver
+class TTestChannel : public TOrderReceiver
 {
 public:
     struct Attachment {
@@ -70,8 +70,13 @@ public:
     void CloseMessages() override { ++closes; }
     void OpenMessages() override;
     void SaveAttachment(int message, int attachment, const QString& target) override;
+    QString MessageIdentity(int message) override { return identities.value(message); }
+    // Carries out the file moves an import queued, as the run does once the message commits.
+    QStringList PerformQueuedFiles() { return FPendingFiles.Perform(); }
 
     QList<QList<Attachment>> messages;
+    QStringList identities; // by message; none where missing
+    bool losesMarks = false; // the marks are lost, as a crash after the commit loses them
     QList<int> marks;
     QString marksFile;
     int opens = 0;

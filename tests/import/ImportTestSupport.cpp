@@ -32,6 +32,7 @@ void ImporterTest::Import(TDocImporter& importer, TFileList& files)
 {
     importer.SetDocReceiver(&receiver);
     importer.ImportDoc(files);
+    EXPECT_EQ(receiver.PerformQueuedFiles(), QStringList());
 }
 
 std::vector<TImporterRow> TableWithFakes(const QList<int>& rows, std::function<bool(TFileList&)> accepts)

@@ -16,7 +16,8 @@ protected:
     TFileList Journaled(const QStringList& paths);
     // Writes the file into the folder of received files; answers its path.
     QString Received(const QString& name, const QByteArray& body);
-    // The importer's base step and its own, with the receiver set.
+    // The importer's base step and its own, with the receiver set, and the
+    // file moves it queued carried out as the committed message's are.
     void Import(TDocImporter& importer, TFileList& files);
 
     TTestChannel receiver;

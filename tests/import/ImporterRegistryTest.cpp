@@ -145,6 +145,10 @@ TEST_F(ImporterRegistry, AFileMovedOntoAnExistingNameIsKeptBesideIt)
     importer.SetDocReceiver(&receiver);
 
     importer.MoveToImportDir(files, true, unknown.path());
+    // Inside a receive run the files wait for the message's commit.
+    EXPECT_EQ(FilesIn(unknown.path()), QStringList{QStringLiteral("a.txt")});
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_EQ(receiver.PerformQueuedFiles(), QStringList());
 
     EXPECT_EQ(FilesIn(unknown.path()), (QStringList{QStringLiteral("a-1.SGN"), QStringLiteral("a-1.txt"),
                                                     QStringLiteral("a.txt"), QStringLiteral("alone.txt")}));

@@ -254,7 +254,8 @@ void TMapiFolder::Unstage(TMAPIMessage* message)
 
 TMAPIMessage::TMAPIMessage(TMapiFolder* aFolder, const TImapMessageData& data)
     : TMAPIEntity(TMAPIEntityKind::meMessage), FFolder(aFolder), FMsgStore(aFolder->MsgStore()),
-      FSession(FMsgStore->Session()), FUid(data.Uid), FMailbox(aFolder->Mailbox()), FFlags(data.Flags),
+      FSession(FMsgStore->Session()), FUid(data.Uid), FMailbox(aFolder->Mailbox()),
+      FUidValidity(aFolder->UidValidity()), FFlags(data.Flags),
       FInternalDate(data.InternalDate), FHeader(data.Whole.isEmpty() ? data.Header : data.Whole)
 {
     if (!data.Whole.isEmpty())

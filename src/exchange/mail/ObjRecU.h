@@ -108,6 +108,10 @@ public:
     // True for a new message, not yet sent.
     bool IsNew() const { return FUid == 0; }
     quint32 Uid() const { return FUid; }
+    // The mailbox the message was read from and its UIDVALIDITY then (0 when the
+    // server gave none): with the UID they name the message for good.
+    const QByteArray& Mailbox() const { return FMailbox; }
+    quint32 UidValidity() const { return FUidValidity; }
 
     QString Subject() const { return GetStringProp(PR_SUBJECT); }
     void SetSubject(const QString& value) { SetStringProp(PR_SUBJECT, value); }
@@ -189,6 +193,7 @@ private:
     // A received message.
     quint32 FUid = 0;
     QByteArray FMailbox;
+    quint32 FUidValidity = 0;
     QStringList FFlags;
     QDateTime FInternalDate;
     TMimeMessage FHeader;

@@ -198,13 +198,39 @@ void TPop3Mail::ReceiveHeaders()
 {
     ClearMessageList();
     const int count = Stat();
+    const QStringList uidls = Uidls(count);
     for (int i = 1; i <= count; ++i) {
         auto message = std::make_unique<TPop3Message>(TMimeMessage(MultiLine("TOP " + QByteArray::number(i) + " 0")));
         message->SetOriginalMessageIndex(i - 1);
+        message->SetUidl(uidls.value(i - 1));
         FMessageList.push_back(std::move(message));
         Command("NOOP");
     }
     FRecieved = true;
+}
+
+QStringList TPop3Mail::Uidls(int count)
+{
+    QStringList uidls;
+    if (count <= 0)
+        return uidls;
+    QByteArray listing;
+    try {
+        listing = MultiLine("UIDL");
+    } catch (const EMailReplyError&) {
+        // A server without the command: its messages have no lasting names.
+        return uidls;
+    }
+    for (int i = 0; i < count; ++i)
+        uidls << QString();
+    for (const QByteArray& line : listing.split('\n')) {
+        const QList<QByteArray> words = line.simplified().split(' ');
+        bool ok = false;
+        const int number = words.value(0).toInt(&ok);
+        if (ok && words.size() >= 2 && number >= 1 && number <= count)
+            uidls[number - 1] = QString::fromLatin1(words[1]);
+    }
+    return uidls;
 }
 
 void TPop3Mail::ReceiveMessage(int index)

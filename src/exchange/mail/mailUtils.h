@@ -97,6 +97,9 @@ public:
     void SetDeleted(bool value) { FDeleted = value; }
     int OriginalMessageIndex() const { return FOriginalMessageIndex; }
     void SetOriginalMessageIndex(int value) { FOriginalMessageIndex = value; }
+    // The server's lasting name of the message (UIDL); empty when it gives none.
+    const QString& Uidl() const { return FUidl; }
+    void SetUidl(const QString& value) { FUidl = value; }
 
     // Wraps every attachment of the message, in part order.
     void RefreshAttach();
@@ -108,6 +111,7 @@ private:
     std::vector<std::unique_ptr<TPop3Attach>> FAttachList;
     int FOriginalMessageIndex = 0;
     bool FDeleted = false;
+    QString FUidl;
 };
 
 // An attachment of a TPop3Message (owned by it).
@@ -145,7 +149,8 @@ public:
     int MessageCount();
     // True when the server holds a message.
     bool CheckMessages();
-    // Reads the header of every message (TOP n 0), each followed by a NOOP.
+    // Reads the messages' lasting names (UIDL, where the server has it) and the
+    // header of every message (TOP n 0), each followed by a NOOP.
     void ReceiveHeaders();
     // Reads the whole message (RETR index + 1) into the list's item, then a NOOP.
     void ReceiveMessage(int index);
@@ -164,6 +169,8 @@ private:
     // The same followed by the multi-line answer, dot-stuffing undone.
     QByteArray MultiLine(const QByteArray& line);
     int Stat();
+    // The UIDL of each message by its number; empty when the server refuses the command.
+    QStringList Uidls(int count);
 
     std::unique_ptr<TMailConnection> FPop3;
     std::vector<std::unique_ptr<TPop3Message>> FMessageList;

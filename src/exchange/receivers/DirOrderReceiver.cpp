@@ -78,6 +78,19 @@ void TDirOrderReceiver::MarkMessageProcessed(int MessageIndex)
     QFile::remove(FPackageList.at(MessageIndex));
 }
 
+QString TDirOrderReceiver::MessageIdentity(int MessageIndex)
+{
+    // A name alone may come again with another package; the size and the
+    // time tell such a file apart, and both stay while a file lies unmarked.
+    const QFileInfo file(FPackageList.at(MessageIndex));
+    if (!file.exists())
+        return QString();
+    return QStringLiteral("%1|%2|%3")
+        .arg(file.fileName())
+        .arg(file.size())
+        .arg(file.lastModified().toMSecsSinceEpoch());
+}
+
 // ---------------------------------------------------------------------------
 
 TFileReceiver::TFileReceiver(QString FileName) : FFileName(std::move(FileName))

@@ -30,6 +30,8 @@ public:
     void SaveAttachment(int MessageIndex, int AttachmentIndex, const QString& TargetPath) override;
     void MarkMessageProcessed(int MessageIndex) override;
     void CloseMessages() override { FPackageList.clear(); }
+    // The file's name, size and modification time.
+    QString MessageIdentity(int MessageIndex) override;
 
 protected:
     QString FImportDir;
@@ -52,6 +54,8 @@ public:
     void Initialize() override;
     void OpenMessages() override;
     int GetMessageCount() override { return 1; }
+    // None: a file the user chooses is loaded as often as asked.
+    QString MessageIdentity(int) override { return QString(); }
 
 private:
     QString FFileName;

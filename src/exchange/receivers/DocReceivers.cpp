@@ -1,5 +1,6 @@
 #include "exchange/receivers/DocReceivers.h"
 
+#include "core/CrashPoint.h"
 #include "core/MsgDialogs.h"
 #include "core/data/DBLib.h"
 #include "core/data/DataSet.h"
@@ -358,35 +359,76 @@ void TOrderReceiver::ShowRunSummary(int failedMessages)
 
 bool TOrderReceiver::ImportMessage(int MessageIndex, const QString& MessageFolder, TFileList& Files)
 {
+    const QString channel = TransportTypeValue(FTransportType);
+    const QString identity = MessageIdentity(MessageIndex);
+    const int refusedBefore = FRefusedPackagesCount;
+    FPendingFiles.Discard();
+    FLeaveMessageNotRead = false;
+    bool importedBefore = false;
     TZeltTransaction& transaction = ThreadTransaction();
     transaction.BeginTransaction();
     try {
-        const int attachments = GetAttachmentCount(MessageIndex);
-        LogFmt(QStringLiteral("Соощение %d, вложений %d"), {MessageIndex, attachments});
-        FLeaveMessageNotRead = false;
-        Files.Clear();
-        LogMessageInfo(MessageIndex);
-        for (int j = 0; j < attachments; ++j) {
-            const QString name = GetAttachmentName(MessageIndex, j);
-            LogFmt(QStringLiteral("Вложение %s"), {name});
-            const QString folder = MessageFolder + QString::number(j) + QLatin1Char('/');
-            QDir().mkpath(folder);
-            const QString target = folder + ChannelFileName(name);
-            LogFmt(QStringLiteral("Сохраняем в файл %s"), {target});
-            SaveAttachmentWithAttempts(MessageIndex, j, target);
-            Files.Add(target);
-            Files.Add(target);
+        // Taken first: a concurrent run holding the same message makes this
+        // wait for its outcome.
+        importedBefore = !identity.isEmpty() && !ImportJournal::ClaimMessage(channel, identity, FImportID);
+        if (importedBefore) {
+            LogFmt(QStringLiteral("Сообщение %d уже загружено ранее (%s)"), {MessageIndex, identity});
+            LogStr(QStringLiteral("Сообщение уже было загружено ранее, повторно не загружается"));
+        } else {
+            ImportAttachments(MessageIndex, MessageFolder, Files);
+            // A message left in the channel is taken again by a later run.
+            if (FLeaveMessageNotRead && !identity.isEmpty())
+                ImportJournal::ReleaseMessage(channel, identity);
         }
-        LogMsg(QStringLiteral("Загружаем полученный документ"));
-        ImportPackages(Files);
-        LogMsg(QStringLiteral("Загрузили"));
-        SendConfirmations();
         transaction.CommitTransaction();
     } catch (...) {
+        FPendingFiles.Discard();
+        FRefusedPackagesCount = refusedBefore;
         transaction.RollbackTransaction();
         throw;
     }
-    return !FLeaveMessageNotRead;
+    CrashPoint("receive.message-committed");
+    for (const QString& failure : FPendingFiles.Perform())
+        LogStrWarning(failure);
+    return importedBefore || !FLeaveMessageNotRead;
+}
+
+void TOrderReceiver::ImportAttachments(int MessageIndex, const QString& MessageFolder, TFileList& Files)
+{
+    const int attachments = GetAttachmentCount(MessageIndex);
+    LogFmt(QStringLiteral("Соощение %d, вложений %d"), {MessageIndex, attachments});
+    Files.Clear();
+    LogMessageInfo(MessageIndex);
+    for (int j = 0; j < attachments; ++j) {
+        const QString name = GetAttachmentName(MessageIndex, j);
+        LogFmt(QStringLiteral("Вложение %s"), {name});
+        const QString folder = MessageFolder + QString::number(j) + QLatin1Char('/');
+        QDir().mkpath(folder);
+        const QString target = folder + ChannelFileName(name);
+        LogFmt(QStringLiteral("Сохраняем в файл %s"), {target});
+        SaveAttachmentWithAttempts(MessageIndex, j, target);
+        Files.Add(target);
+        Files.Add(target);
+    }
+    LogMsg(QStringLiteral("Загружаем полученный документ"));
+    ImportPackages(Files);
+    LogMsg(QStringLiteral("Загрузили"));
+    SendConfirmations();
+}
+
+QString TOrderReceiver::MessageIdentity(int)
+{
+    return QString();
+}
+
+void TOrderReceiver::QueueFileMove(const QString& Source, const QString& Target, bool WithTwin)
+{
+    FPendingFiles.Move(Source, Target, WithTwin);
+}
+
+void TOrderReceiver::QueueFileCopy(const QString& Source, const QString& Target)
+{
+    FPendingFiles.Copy(Source, Target);
 }
 
 void TOrderReceiver::SendConfirmations()

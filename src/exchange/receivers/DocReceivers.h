@@ -8,6 +8,7 @@
 #include "exchange/ZELTTransportType.h"
 #include "exchange/receivers/ImportFileList.h"
 #include "exchange/receivers/ImportJournal.h"
+#include "exchange/receivers/PendingFileOperations.h"
 
 #include <QString>
 #include <QStringList>
@@ -75,6 +76,11 @@ public:
     virtual void CloseMessages() = 0;
     virtual void OpenMessages() = 0;
     virtual void SaveAttachment(int MessageIndex, int AttachmentIndex, const QString& TargetPath) = 0;
+    // What tells the message apart in its channel for good, recorded with its
+    // import so that a run meeting it again (its mark lost to a crash after
+    // the commit, or taken by a concurrent run) only marks it processed.
+    // Empty here: a channel without one imports what it meets.
+    virtual QString MessageIdentity(int MessageIndex);
     // Reads the folders (created) and the depository's addresses.
     virtual void LoadParams();
     // LoadParams, the crypto facade fully up (a failure: a warning and a
@@ -110,6 +116,11 @@ public:
     void ImportPackages(TFileList& Files);
     // Imports one package file.
     void ImportPackage(const QString& FileName);
+    // A move (the ".SGN" twin following with WithTwin) or a copy of a received
+    // file into a folder of the workstation, carried out once the message's
+    // transaction commits and dropped when it rolls back (a free name is taken then).
+    void QueueFileMove(const QString& Source, const QString& Target, bool WithTwin);
+    void QueueFileCopy(const QString& Source, const QString& Target);
     // True when a package of that hash was received before, whatever the
     // setting "PROCCES_FILES_ONLY_ONCE" says.
     static bool IsHashProcessed(const QString& Hash, ImportJournal::THashKind Kind);
@@ -180,13 +191,22 @@ protected:
     bool FPackageRefused = false;
     TDocumentCollection FDocsToSend;
     bool FImport = false;
+    // The file moves and copies of the current message.
+    TPendingFileOperations FPendingFiles;
+
+    // The run over the open channel's messages (ReceiveDocs holds the
+    // receiver lock around it).
+    void ReceiveMessages(int count);
 
 private:
-    void ReceiveMessages(int count);
     void OpenMessagesWithAttempts();
     void SaveAttachmentWithAttempts(int MessageIndex, int AttachmentIndex, const QString& TargetPath);
-    // Imports one message inside its own transaction; True when it is to be marked processed.
+    // Imports one message inside its own transaction and then carries out its
+    // file moves; True when it is to be marked processed (also when its
+    // identity shows it was imported before).
     bool ImportMessage(int MessageIndex, const QString& MessageFolder, TFileList& Files);
+    // Saves the message's attachments, imports them and sends the confirmations.
+    void ImportAttachments(int MessageIndex, const QString& MessageFolder, TFileList& Files);
     void SendConfirmations();
     void PostProcessDocs();
     void CheckInputDocumentLists();
@@ -201,9 +221,9 @@ private:
     // A package of a kind the workstation does not process (the marker is logged).
     bool IsUnprocessedKind(const TFileList& Files);
     void ChooseImporterAndImport(TFileList& Files, const QString& ArrivalName);
-    // Moves a file into the bad-files folder under the name (a free one), which
-    // refuses the current package; answers where it went.
-    QString MoveToBadFiles(const QString& FileName, const QString& TargetName);
+    // Queues the move of a file into the bad-files folder under the name (a
+    // free one), which refuses the current package.
+    void MoveToBadFiles(const QString& FileName, const QString& TargetName);
 };
 
 // The registry of the receivers, one per channel, filled at start-up by the

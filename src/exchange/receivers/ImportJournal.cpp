@@ -127,19 +127,65 @@ void SetFileSignSigner(int fileId, int signNo, const QString& surname, const QSt
                  {surname, organization, fileId, signNo}, {ftString, ftString, ftInteger, ftInteger});
 }
 
+namespace {
+
+const char* HashKindCode(THashKind kind)
+{
+    return kind == THashKind::Decrypted ? "D" : "R";
+}
+
+bool HashStored(const QString& hash, THashKind kind)
+{
+    static const char* const conditions[] = {"hash_kind = 'R'", "hash_kind = 'D'", "hash_kind in ('R', 'D')"};
+    return !GetParamValue(QStringLiteral("select 1 from imp_package_hashes where hash = :P0 and %1 limit 1")
+                              .arg(QLatin1String(conditions[int(kind)])),
+                          {hash}, {ftString})
+                .isNull();
+}
+
+} // namespace
+
 bool IsHashProcessed(const QString& hash, THashKind kind)
 {
     if (ProcessedHashes().Contains(hash))
         return true;
-    static const char* const conditions[] = {"hash = :P0", "decr_hash = :P0", "(hash = :P0 or decr_hash = :P0)"};
-    const QVariant found = GetParamValue(
-        QStringLiteral("select file_id from files where file_type = 'IMP_PKG' and %1 limit 1")
-            .arg(QLatin1String(conditions[int(kind)])),
-        {hash}, {ftString});
-    if (found.isNull())
+    if (!HashStored(hash, kind))
         return false;
+    // Asked outside the messages' transactions, what it finds is committed and
+    // may be remembered; inside one, ClaimHash asks instead.
     ProcessedHashes().Add(hash);
     return true;
+}
+
+THashClaim ClaimHash(const QString& hash, THashKind kind)
+{
+    if (ProcessedHashes().Contains(hash))
+        return THashClaim::CommittedBefore;
+    if (HashStored(hash, kind))
+        return THashClaim::CommittedBefore;
+    const bool claimed =
+        !GetParamValue(QStringLiteral("insert into imp_package_hashes (hash, hash_kind) values (:P0, :P1) "
+                                      "on conflict do nothing returning 1"),
+                       {hash, QString::fromLatin1(HashKindCode(kind))}, {ftString, ftString})
+             .isNull();
+    if (claimed)
+        return THashClaim::Claimed;
+    ProcessedHashes().Add(hash);
+    return THashClaim::TakenConcurrently;
+}
+
+bool ClaimMessage(const QString& channel, const QString& identity, int importId)
+{
+    return !GetParamValue(QStringLiteral("insert into imp_channel_messages (channel, message_key, import_id) "
+                                         "values (:P0, :P1, :P2) on conflict do nothing returning 1"),
+                          {channel, identity, importId}, {ftString, ftString, ftInteger})
+                .isNull();
+}
+
+void ReleaseMessage(const QString& channel, const QString& identity)
+{
+    ExecParamSQL(QStringLiteral("delete from imp_channel_messages where channel = :P0 and message_key = :P1"),
+                 {channel, identity}, {ftString, ftString});
 }
 
 void ClearProcessedHashes()

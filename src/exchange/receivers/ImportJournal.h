@@ -36,10 +36,30 @@ void SetFileSignSigner(int fileId, int signNo, const QString& surname, const QSt
 
 // What a hash is looked up as: the received file, the decrypted archive, or either.
 enum class THashKind { Received, Decrypted, Either };
-// True when a package of that hash was stored before (IMP_PKG); a hash found
-// once is remembered for the process (the cache is shared by all threads).
+// True when a package of that hash was committed before (imp_package_hashes);
+// a hash found is remembered for the process (the cache is shared by all threads).
 bool IsHashProcessed(const QString& hash, THashKind kind);
 // Forgets the remembered hashes.
 void ClearProcessedHashes();
+
+// What claiming a package's hash in the open transaction found.
+enum class THashClaim {
+    Claimed,            // the hash is this transaction's now
+    CommittedBefore,    // a package of that hash was committed before
+    TakenConcurrently,  // another transaction claimed it meanwhile and committed
+};
+// Claims the hash of one kind (Received or Decrypted) for the package the open
+// transaction imports. An insert that waits while another transaction holds an
+// uncommitted claim of the same hash: when that one commits the claim is
+// theirs, when it rolls back it is ours. The package's own transaction seeing
+// the hash (claimed by an earlier package of its message) counts as before.
+THashClaim ClaimHash(const QString& hash, THashKind kind);
+
+// Records the channel message's identity for the run's import in the open
+// transaction; False when a message of that identity was committed before (or
+// by a concurrent run while this one waited for it).
+bool ClaimMessage(const QString& channel, const QString& identity, int importId);
+// Gives the identity up again (the message stays in the channel to be taken again).
+void ReleaseMessage(const QString& channel, const QString& identity);
 
 } // namespace ImportJournal

@@ -85,6 +85,18 @@ void TMailOrderReceiver::MarkMessageProcessed(int MessageIndex)
         message.SetUnread(false);
 }
 
+QString TMailOrderReceiver::MessageIdentity(int MessageIndex)
+{
+    const TMAPIMessage& message = *FMessageList.at(size_t(MessageIndex));
+    if (message.Uid() == 0 || message.UidValidity() == 0)
+        return QString();
+    const TMailProfile& profile = FSession->Profile();
+    return QStringLiteral("imap://%1@%2/%3;UIDVALIDITY=%4/;UID=%5")
+        .arg(profile.UserName, profile.ImapHost.toLower(), QString::fromUtf8(message.Mailbox()))
+        .arg(message.UidValidity())
+        .arg(message.Uid());
+}
+
 void TMailOrderReceiver::CloseMessages()
 {
     FMessageList.clear();

@@ -31,6 +31,9 @@ public:
     void MarkMessageProcessed(int MessageIndex) override;
     void CloseMessages() override;
     void LogMessageInfo(int MessageIndex) override;
+    // The account's mailbox with the message's UIDVALIDITY and UID, as an IMAP
+    // URL; none when the server gave no UIDVALIDITY.
+    QString MessageIdentity(int MessageIndex) override;
 
 private:
     std::unique_ptr<TMAPISession> FSession;

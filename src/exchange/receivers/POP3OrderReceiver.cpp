@@ -10,6 +10,7 @@
 #include "exchange/receivers/ReceiverErrors.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QUuid>
 
 namespace {
@@ -131,6 +132,16 @@ void TPOP3OrderReceiver::SaveAttachment(int MessageIndex, int AttachmentIndex, c
 void TPOP3OrderReceiver::MarkMessageProcessed(int MessageIndex)
 {
     POP3().DeleteMessage(FMessageList.at(MessageIndex)->OriginalMessageIndex());
+}
+
+QString TPOP3OrderReceiver::MessageIdentity(int MessageIndex)
+{
+    const QString& uidl = FMessageList.at(MessageIndex)->Uidl();
+    if (uidl.isEmpty())
+        return QString();
+    // The mailbox is the same whichever port (plain or TLS) reaches it.
+    static const QRegularExpression port(QStringLiteral(":[0-9]+$"));
+    return QStringLiteral("pop://%1@%2;UIDL=%3").arg(FUserName, QString(FHost).remove(port).toLower(), uidl);
 }
 
 void TPOP3OrderReceiver::CloseMessages()

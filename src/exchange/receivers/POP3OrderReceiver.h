@@ -43,6 +43,9 @@ public:
     void MarkMessageProcessed(int MessageIndex) override;
     void CloseMessages() override;
     void LogMessageInfo(int MessageIndex) override;
+    // The mailbox (its user and host) with the message's UIDL; none when the
+    // server has no UIDL.
+    QString MessageIdentity(int MessageIndex) override;
 
 private:
     void ApplySettings();

@@ -60,9 +60,18 @@ bool TOrderReceiver::SkippedAsProcessed(const QString& FileName, bool Decrypted)
         return false;
     const QString hash = crypto.GetFileHashStr(FileName);
     (Decrypted ? FLastProcessedPackageInfo.DecryptedHash : FLastProcessedPackageInfo.ReceivedHash) = hash;
-    if (!ParamStore()->GetPBNB(QStringLiteral("PROCCES_FILES_ONLY_ONCE"))
-        || !IsHashProcessed(hash, Decrypted ? ImportJournal::THashKind::Decrypted : ImportJournal::THashKind::Received))
+    // Claimed whatever the setting says, so that the journal knows every hash
+    // once the setting is switched on.
+    const ImportJournal::THashClaim claim =
+        ImportJournal::ClaimHash(hash, Decrypted ? ImportJournal::THashKind::Decrypted : ImportJournal::THashKind::Received);
+    if (claim == ImportJournal::THashClaim::Claimed || !ParamStore()->GetPBNB(QStringLiteral("PROCCES_FILES_ONLY_ONCE")))
         return false;
+    if (claim == ImportJournal::THashClaim::TakenConcurrently) {
+        // Not an error: the run that took it imports it.
+        LogFmt(QStringLiteral("Пакет %s пропускается: его одновременно загрузил другой сеанс"),
+               {FLastProcessedPackageInfo.PackageName});
+        return true;
+    }
     LogStrError(kAlreadyProcessed);
     return true;
 }
@@ -94,11 +103,10 @@ void TOrderReceiver::ImportPackages(TFileList& Files)
     }
 }
 
-QString TOrderReceiver::MoveToBadFiles(const QString& FileName, const QString& TargetName)
+void TOrderReceiver::MoveToBadFiles(const QString& FileName, const QString& TargetName)
 {
     FPackageRefused = true;
-    QDir().mkpath(FBadFilesDir);
-    return MoveFileUnique(FileName, FBadFilesDir + ChannelFileName(TargetName));
+    QueueFileMove(FileName, FBadFilesDir + ChannelFileName(TargetName), false);
 }
 
 void TOrderReceiver::ImportPackage(const QString& FileName)
@@ -113,6 +121,10 @@ void TOrderReceiver::ImportPackage(const QString& FileName)
     QString decryptFailure;
     if (arrivedZipped) {
         FLastProcessedPackageInfo.DecryptedHash = FLastProcessedPackageInfo.ReceivedHash;
+        // Kept as the archive's hash too, as the journal stores it; an archive
+        // that arrives as it is was never refused for it.
+        if (!FLastProcessedPackageInfo.DecryptedHash.isEmpty())
+            ImportJournal::ClaimHash(FLastProcessedPackageInfo.DecryptedHash, ImportJournal::THashKind::Decrypted);
     } else {
         try {
             crypto.DecryptFileEx(FileName, zip);

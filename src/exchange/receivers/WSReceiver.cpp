@@ -224,6 +224,11 @@ void TWSReceiver::MarkMessageProcessed(int MessageIndex)
     }
 }
 
+QString TWSReceiver::MessageIdentity(int MessageIndex)
+{
+    return FPackageCollection->Items(MessageIndex).PackageId.trimmed();
+}
+
 void TWSReceiver::CloseMessages()
 {
     FPackageCollection.reset();

@@ -36,6 +36,8 @@ public:
     // without a gap, and settles the missed package's row.
     void MarkMessageProcessed(int MessageIndex) override;
     void CloseMessages() override;
+    // The package id of the web service.
+    QString MessageIdentity(int MessageIndex) override;
 
     // Where today's list starts next time ("0" after the program starts).
     const QString& LastSequenceId() const { return FLastSequenceId; }
