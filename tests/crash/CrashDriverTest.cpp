@@ -55,7 +55,7 @@ int Random(int below)
     return below <= 1 ? 0 : int(QRandomGenerator::global()->bounded(below));
 }
 
-// What a case saw, printed at its end for the closing note.
+// What a case saw, printed when it ends.
 struct TTally {
     int packages = 0;    // packages (or orders) the case made
     int children = 0;    // child runs started
@@ -74,9 +74,26 @@ struct TTally {
     qint64 runMs = 0;    // their runs, summed
     QStringList notes;
 
+    // One package imported (or order taken) that many times.
+    void Count(int times)
+    {
+        if (times == 1)
+            ++once;
+        else if (times == 0)
+            ++missing;
+        else
+            twice += times - 1;
+    }
+    void AddCounts(const TTally& counted)
+    {
+        once += counted.once;
+        twice += counted.twice;
+        missing += counted.missing;
+    }
+
     QString Text() const
     {
-        QString text = QStringLiteral("packages %1, child runs %2, kills %3 of %4 asked (%5 came after the run ended), "
+        QString text = QStringLiteral("packages and orders %1, child runs %2, kills %3 of %4 asked (%5 came after the run ended), "
                                       "failed children %6; once %7, extra %8, missing %9, '-1' copies %10, "
                                       "already-processed errors %11, refusals %12, run errors %13")
                            .arg(packages).arg(children).arg(killed).arg(killsAsked).arg(endedFirst).arg(failed)
@@ -344,15 +361,11 @@ protected:
             Counts(QStringLiteral("select f.file_name, count(*) from imp_packages p join files f on f.file_id = p.file_id "
                                   "group by f.file_name"));
         QStringList expected;
+        TTally counted;
         for (const QString& name : std::as_const(packageNames)) {
             const int imported = documents.value(name + QStringLiteral(".xml"));
             const int entries = journaled.value(name + QStringLiteral(".cry"));
-            if (imported == 1)
-                ++tally.once;
-            else if (imported == 0)
-                ++tally.missing;
-            else
-                tally.twice += imported - 1;
+            counted.Count(imported);
             if (entries != imported)
                 tally.notes << QStringLiteral("%1: %2 documents, %3 journaled packages").arg(name).arg(imported).arg(entries);
             expected << name + QStringLiteral(".xml") << name + QStringLiteral(".SGN");
@@ -363,9 +376,10 @@ protected:
                 ++tally.copies;
                 tally.notes << QStringLiteral("in the import folder: ") + file;
             }
-        EXPECT_EQ(tally.once, int(packageNames.size()));
-        EXPECT_EQ(tally.twice, 0);
-        EXPECT_EQ(tally.missing, 0);
+        tally.AddCounts(counted);
+        EXPECT_EQ(counted.once, int(packageNames.size()));
+        EXPECT_EQ(counted.twice, 0);
+        EXPECT_EQ(counted.missing, 0);
         EXPECT_EQ(tally.copies, 0);
         EXPECT_EQ(tally.alreadyProcessed, 0);
         EXPECT_EQ(FilesIn(CrashFolders::Bad(station.path())), QStringList());
@@ -381,14 +395,12 @@ protected:
 
     // --- orders ---
 
-    QList<int> NewOrders(int count)
+    // New orders ready to send.
+    void NewOrders(int count)
     {
-        QList<int> ids;
         for (int i = 0; i < count; ++i)
-            ids << MakeOrder(QStringLiteral("SEND"), 57, QStringLiteral("o%1.xml").arg(++orderSerial));
-        orders << ids;
+            orders << MakeOrder(QStringLiteral("SEND"), 57, QStringLiteral("o%1.xml").arg(++orderSerial));
         tally.packages += count;
-        return ids;
     }
 
     // The depository takes the packages it reads from the exchange folder
@@ -428,23 +440,19 @@ protected:
             }
         }
         int notSent = 0;
+        TTally counted;
         for (int id : std::as_const(orders)) {
-            const int times = taken.value(id);
-            if (times == 1)
-                ++tally.once;
-            else if (times == 0)
-                ++tally.missing;
-            else
-                tally.twice += times - 1;
+            counted.Count(taken.value(id));
             if (Status(id) != QLatin1String("WCONF"))
                 ++notSent;
         }
         tally.notes << QStringLiteral("packages taken by the depository: %1, orders not in a sent status: %2")
                            .arg(serial)
                            .arg(notSent);
-        EXPECT_EQ(tally.once, int(orders.size()));
-        EXPECT_EQ(tally.twice, 0);
-        EXPECT_EQ(tally.missing, 0);
+        tally.AddCounts(counted);
+        EXPECT_EQ(counted.once, int(orders.size()));
+        EXPECT_EQ(counted.twice, 0);
+        EXPECT_EQ(counted.missing, 0);
         EXPECT_EQ(notSent, 0);
     }
 
@@ -484,7 +492,7 @@ protected:
     QString participant, mailAccount, mailDepository, mailCa;
 };
 
-// 1, 2. A receive run killed at random moments and right after a message's
+// A receive run killed at random moments and right after a message's
 // commit, a clean run after each kill.
 void CrashDriver::ReceiveKilled(bool mail)
 {
@@ -507,7 +515,7 @@ void CrashDriver::ReceiveKilled(bool mail)
     EXPECT_EQ(tally.failed, 0);
 }
 
-// 3. Two processes of one workstation receive the same packages at once.
+// Two processes of one workstation receive the same packages at once.
 void CrashDriver::TwoProcessesAtOnce()
 {
     for (int round = 0; round < Repeats(); ++round) {
@@ -522,7 +530,7 @@ void CrashDriver::TwoProcessesAtOnce()
     EXPECT_EQ(tally.failed, 0);
 }
 
-// 3. A background run in a thread of its own and a user's run in one process, at once.
+// A background run in a thread of its own and a user's run in one process, at once.
 void CrashDriver::TwoThreadsAtOnce()
 {
     for (int round = 0; round < Repeats(); ++round) {
@@ -535,7 +543,7 @@ void CrashDriver::TwoThreadsAtOnce()
     EXPECT_EQ(tally.failed, 0);
 }
 
-// 4. After a killed receive and a killed send, another workstation's runs are not refused.
+// After a killed receive and a killed send, another workstation's runs are not refused.
 void CrashDriver::AnotherWorkstationAfterKills()
 {
     AddPackages(kBatch);
@@ -553,13 +561,10 @@ void CrashDriver::AnotherWorkstationAfterKills()
     EXPECT_EQ(tally.refusals, 0);
     EXPECT_EQ(tally.killed, tally.killsAsked);
     CountImports();
-    const int importedOnce = tally.once;
-    tally.once = 0;
     CountSentOrders();
-    tally.once += importedOnce;
 }
 
-// 5. The exchange folder's send killed after the hand-over and after the commit.
+// The exchange folder's send killed after the hand-over and after the commit.
 void CrashDriver::SendKilled()
 {
     for (const char* point : {kHandedOver, kSendCommitted})
@@ -575,7 +580,7 @@ void CrashDriver::SendKilled()
     EXPECT_EQ(tally.failed, 0);
 }
 
-// 6. The server stops and starts in the middle of a run: the run fails with
+// The server stops and starts in the middle of a run: the run fails with
 // its reason, the next run of the same process completes.
 void CrashDriver::ServerRestartedInTheRun()
 {
@@ -584,7 +589,7 @@ void CrashDriver::ServerRestartedInTheRun()
     ParamStore()->SetPBNS(QStringLiteral("UnknownFilesDir"), CrashFolders::Unknown(station.path()));
     ParamStore()->SetPBNS(QStringLiteral("BadDocumentsDir"), CrashFolders::Bad(station.path()));
     ParamStore()->SetPBNB(QStringLiteral("PROCCES_FILES_ONLY_ONCE"), true);
-    const QList<int> ids = NewOrders(kBatch);
+    NewOrders(kBatch);
     AddPackages(kBatch);
     InstallDocImporters();
     TStoppingRegistry stopping(ImporterRegistry());
@@ -637,11 +642,7 @@ void CrashDriver::ServerRestartedInTheRun()
 
     ReopenForCounting();
     CountImports();
-    const int importedOnce = tally.once;
-    tally.once = 0;
     CountSentOrders();
-    tally.once += importedOnce;
-    EXPECT_EQ(ids.size(), kBatch);
 }
 
 TEST_P(CrashDriver, EverythingExactlyOnce)

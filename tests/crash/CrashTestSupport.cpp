@@ -41,6 +41,16 @@ QString Quoted(const QString& text)
     return QLatin1Char('\'') + s + QLatin1Char('\'');
 }
 
+// The server the parent named.
+TestServer ChildServer()
+{
+    TestServer server;
+    server.host = qEnvironmentVariable(CrashChildEnv::Host);
+    server.port = qEnvironmentVariableIntValue(CrashChildEnv::Port);
+    server.user = qEnvironmentVariable(CrashChildEnv::User);
+    return server;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -276,11 +286,7 @@ TCrashWorkstation::TCrashWorkstation()
 {
     // The crypto profile, its stores and the mail profile are the parent's.
     qputenv("XDG_CONFIG_HOME", qgetenv(CrashChildEnv::Config));
-    TestServer server;
-    server.host = qEnvironmentVariable(CrashChildEnv::Host);
-    server.port = qEnvironmentVariableIntValue(CrashChildEnv::Port);
-    server.user = qEnvironmentVariable(CrashChildEnv::User);
-    m_connection = server.open(QStringLiteral("crash_") + tag, qEnvironmentVariable(CrashChildEnv::Database));
+    m_connection = ChildServer().open(QStringLiteral("crash_") + tag, qEnvironmentVariable(CrashChildEnv::Database));
     m_du = std::make_unique<TDU>(m_connection);
     m_du->CreateDBObjects();
     DU = m_du.get();
@@ -378,11 +384,7 @@ void TCrashWorkstation::ReportMessages()
 
 std::unique_ptr<TDU> TCrashWorkstation::ThreadModule(const QString& connectionName)
 {
-    TestServer server;
-    server.host = qEnvironmentVariable(CrashChildEnv::Host);
-    server.port = qEnvironmentVariableIntValue(CrashChildEnv::Port);
-    server.user = qEnvironmentVariable(CrashChildEnv::User);
-    QSqlDatabase connection = server.open(connectionName, qEnvironmentVariable(CrashChildEnv::Database));
+    QSqlDatabase connection = ChildServer().open(connectionName, qEnvironmentVariable(CrashChildEnv::Database));
     auto du = std::make_unique<TDU>(connection);
     du->CreateDBObjects();
     return du;
