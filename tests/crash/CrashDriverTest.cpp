@@ -1,0 +1,735 @@
+// The crash driver: the real receive and send runs of a workstation, each in
+// a child process on a durable cluster, killed at random moments and at the
+// named crash points, run twice at once, and cut off from a server that stops
+// and starts; afterwards every package is imported exactly once and every
+// order is in exactly one package the depository takes.
+//
+// ZELT_CRASH_REPEAT sets the rounds of each kind of kill (2 by default); each
+// round brings a new batch of packages or orders.
+
+#include "CrashTestSupport.h"
+
+#include "../exchange/ChannelTestSupport.h"
+#include "../exchange/ReceiveTestSupport.h"
+
+#include "core/data/DBLib.h"
+#include "core/data/ZeltTrans.h"
+#include "core/settings/ParamStores.h"
+#include "exchange/mail/MAPILog.h"
+#include "exchange/mail/MapiX.h"
+#include "exchange/mail/MimeMessage.h"
+#include "exchange/receivers/DirOrderReceiver.h"
+#include "exchange/receivers/MailOrderReceiver.h"
+#include "exchange/senders/DirOrderSender.h"
+#include "import/DocumentImporters.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QThread>
+
+#include <iostream>
+#include <latch>
+#include <thread>
+
+namespace {
+
+const int kBatch = 5;
+const char kCommitted[] = "receive.message-committed";
+const char kHandedOver[] = "send.handed-over";
+const char kSendCommitted[] = "send.committed";
+const char kAlreadyProcessed[] = "уже был ранее обработан";
+
+int Repeats()
+{
+    const int n = qEnvironmentVariableIntValue("ZELT_CRASH_REPEAT");
+    return n > 0 ? n : 2;
+}
+
+int Random(int below)
+{
+    return below <= 1 ? 0 : int(QRandomGenerator::global()->bounded(below));
+}
+
+// What a case saw, printed when it ends.
+struct TTally {
+    int packages = 0;    // packages (or orders) the case made
+    int children = 0;    // child runs started
+    int killsAsked = 0;  // kills the case meant to make
+    int killed = 0;      // children that died by SIGKILL
+    int endedFirst = 0;  // random kills that came after the run had ended
+    int failed = 0;      // children that ended otherwise than finished or killed
+    int once = 0;        // packages imported (orders taken) exactly once
+    int twice = 0;       // extra imports (extra copies of orders taken)
+    int missing = 0;     // packages never imported (orders never taken)
+    int copies = 0;      // files beyond the first one of each package in the import folder
+    int alreadyProcessed = 0; // "[Ошибка] ... уже был ранее обработан" lines
+    int refusals = 0;    // runs refused by a run lock
+    int errors = 0;      // runs that ended with an error
+    qint64 startMs = 0;  // the children's start-up, summed
+    qint64 runMs = 0;    // their runs, summed
+    QStringList notes;
+
+    // One package imported (or order taken) that many times.
+    void Count(int times)
+    {
+        if (times == 1)
+            ++once;
+        else if (times == 0)
+            ++missing;
+        else
+            twice += times - 1;
+    }
+    void AddCounts(const TTally& counted)
+    {
+        once += counted.once;
+        twice += counted.twice;
+        missing += counted.missing;
+    }
+
+    QString Text() const
+    {
+        QString text = QStringLiteral("packages and orders %1, child runs %2, kills %3 of %4 asked (%5 came after the run ended), "
+                                      "failed children %6; once %7, extra %8, missing %9, '-1' copies %10, "
+                                      "already-processed errors %11, refusals %12, run errors %13")
+                           .arg(packages).arg(children).arg(killed).arg(killsAsked).arg(endedFirst).arg(failed)
+                           .arg(once).arg(twice).arg(missing).arg(copies).arg(alreadyProcessed).arg(refusals)
+                           .arg(errors);
+        if (children > 0)
+            text += QStringLiteral("; a child starts in %1 ms and runs %2 ms on average")
+                        .arg(startMs / children)
+                        .arg(runMs / children);
+        for (const QString& note : notes)
+            text += QStringLiteral("\n    ") + note;
+        return text;
+    }
+};
+
+// A registry that stops the server before the importer of the chosen package
+// runs, then hands the package to the real importers.
+class TStoppingRegistry final : public IImporterRegistry
+{
+public:
+    explicit TStoppingRegistry(IImporterRegistry& real) : m_real(real) {}
+    std::unique_ptr<IPackageImporter> GetImporter(TFileList& files) override
+    {
+        if (++m_packages == stopAt)
+            TDurableCluster::Instance().Stop();
+        return m_real.GetImporter(files);
+    }
+    std::unique_ptr<IPackageImporter> ImporterByClassName(const QString& className) override
+    {
+        return m_real.ImporterByClassName(className);
+    }
+    std::vector<TImportPostProcessor> PostProcessors() override { return m_real.PostProcessors(); }
+    int stopAt = 0;
+
+private:
+    IImporterRegistry& m_real;
+    int m_packages = 0;
+};
+
+// The exchange folder's sender that stops the server before it hands over.
+class TStoppingDirSender final : public TDirOrderSender
+{
+public:
+    void Sending(const QStringList& files) override
+    {
+        if (stop) {
+            stop = false;
+            TDurableCluster::Instance().Stop();
+        }
+        TDirOrderSender::Sending(files);
+    }
+    bool stop = false;
+};
+
+class CrashDriver;
+
+struct TCrashCase {
+    const char* name;
+    void (*run)(CrashDriver&);
+};
+
+void PrintTo(const TCrashCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CrashDriver : public ReceiveRunTest, public ::testing::WithParamInterface<TCrashCase>
+{
+public:
+    void ReceiveKilled(bool mail);
+    void TwoProcessesAtOnce();
+    void TwoThreadsAtOnce();
+    void AnotherWorkstationAfterKills();
+    void SendKilled();
+    void ServerRestartedInTheRun();
+
+protected:
+    void SetUp() override
+    {
+        if (TestServer::fromEnvironment()) {
+            try {
+                TDurableCluster::Instance().UseForTests();
+            } catch (const std::exception& e) {
+                FAIL() << "the durable cluster does not start: " << e.what();
+            }
+        }
+        ReceiveRunTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        for (const QString& folder : {CrashFolders::In(station.path()), CrashFolders::Out(station.path()),
+                                      CrashFolders::Bad(station.path()), CrashFolders::Unknown(station.path()),
+                                      Taken()})
+            QDir().mkpath(folder);
+        std::cout << "[ crash    ] cluster " << TDurableCluster::Instance().Durability().toStdString() << std::endl;
+    }
+
+    void TearDown() override
+    {
+        if (!IsSkipped())
+            std::cout << "[ crash    ] " << GetParam().name << ": " << tally.Text().toStdString() << std::endl;
+        if (peer) {
+            SetMAPILogFileName(QString());
+            SetMAPITrustedCAFile(QString());
+        }
+        ReceiveRunTest::TearDown();
+    }
+
+    QString Taken() const { return station.file(QStringLiteral("taken")); }
+
+    // The environment of a child of this case's workstation.
+    QMap<QString, QString> ChildEnvironment(const QString& computer = QStringLiteral("PC-ONE"))
+    {
+        const TestServer server = TDurableCluster::Instance().server();
+        QMap<QString, QString> environment{
+            {QLatin1String(CrashChildEnv::Host), server.host},
+            {QLatin1String(CrashChildEnv::Port), QString::number(server.port)},
+            {QLatin1String(CrashChildEnv::User), server.user},
+            {QLatin1String(CrashChildEnv::Database), database().name()},
+            {QLatin1String(CrashChildEnv::Config), qEnvironmentVariable("XDG_CONFIG_HOME")},
+            {QLatin1String(CrashChildEnv::UserId), QString::number(userId)},
+            {QLatin1String(CrashChildEnv::Computer), computer},
+        };
+        if (!mailAccount.isEmpty()) {
+            environment.insert(QLatin1String(CrashChildEnv::MailAccount), mailAccount);
+            environment.insert(QLatin1String(CrashChildEnv::MailDepository), mailDepository);
+            environment.insert(QLatin1String(CrashChildEnv::MailCa), mailCa);
+        }
+        return environment;
+    }
+
+    // A child of the role, started; with a crash point it stops there after skip passes.
+    std::unique_ptr<TChildRun> Child(const QString& role, const QString& point = QString(), int skip = 0,
+                                     const QString& computer = QStringLiteral("PC-ONE"))
+    {
+        QMap<QString, QString> environment = ChildEnvironment(computer);
+        if (!point.isEmpty()) {
+            environment.insert(QStringLiteral("ZELT_CRASH_POINT"), point);
+            environment.insert(QStringLiteral("ZELT_CRASH_SKIP"), QString::number(skip));
+        }
+        auto child = std::make_unique<TChildRun>(station.path(), role, environment);
+        child->Start();
+        ++tally.children;
+        return child;
+    }
+
+    // Waits for the child's end and counts what its report says.
+    TChildRun::TEnd Finish(TChildRun& child)
+    {
+        const TChildRun::TEnd end = child.Wait();
+        tally.startMs += child.StartMs();
+        tally.runMs += child.RunMs();
+        if (end == TChildRun::TEnd::Killed)
+            ++tally.killed;
+        if (end == TChildRun::TEnd::Failed) {
+            ++tally.failed;
+            tally.notes << QStringLiteral("a child failed: ") + OneLine(child.Output()).right(600);
+        }
+        for (const QString& line : child.Report(QStringLiteral("log")))
+            if (line.contains(QLatin1String("[Ошибка]")) && line.contains(QString::fromUtf8(kAlreadyProcessed)))
+                ++tally.alreadyProcessed;
+        tally.refusals += int(child.Report(QStringLiteral("refused")).size());
+        for (const QString& error : child.Report(QStringLiteral("error"))) {
+            ++tally.errors;
+            tally.notes << QStringLiteral("run error: ") + error.left(300);
+        }
+        return end;
+    }
+
+    // A child run to its end without a kill; it must finish.
+    void CleanRun(const QString& role, const QString& computer = QStringLiteral("PC-ONE"))
+    {
+        std::unique_ptr<TChildRun> child = Child(role, QString(), 0, computer);
+        const TChildRun::TEnd end = Finish(*child);
+        EXPECT_EQ(end, TChildRun::TEnd::Finished) << child->Output().toStdString();
+    }
+
+    // A child killed at the crash point after skip passes.
+    void KilledAtPoint(const QString& role, const char* point, int skip)
+    {
+        ++tally.killsAsked;
+        std::unique_ptr<TChildRun> child = Child(role, QLatin1String(point), skip);
+        if (Finish(*child) == TChildRun::TEnd::Finished)
+            tally.notes << QStringLiteral("the run ended without reaching \"%1\" (pass %2)").arg(QLatin1String(point)).arg(skip + 1);
+    }
+
+    // A child killed at a random moment of its run.
+    void KilledAtRandom(const QString& role)
+    {
+        ++tally.killsAsked;
+        std::unique_ptr<TChildRun> child = Child(role);
+        if (child->WaitReady()) {
+            QThread::msleep(unsigned(Random(randomWindowMs)));
+            child->Kill();
+        }
+        if (Finish(*child) == TChildRun::TEnd::Finished) {
+            ++tally.endedFirst;
+            // The whole run took less: the next kills come within it.
+            randomWindowMs = std::max(100, int(child->RunMs()));
+        }
+    }
+
+    // --- packages ---
+
+    // A new package: its arrival name "pN.cry" holds "pN.xml" signed by the depository.
+    QPair<QString, QByteArray> NewPackage()
+    {
+        const QString name = QStringLiteral("p%1").arg(++packageSerial);
+        packageNames << name;
+        ++tally.packages;
+        return {name + QStringLiteral(".cry"),
+                Builder().Signed(name + QStringLiteral(".xml"), QStringLiteral("<doc n=\"%1\"/>").arg(name).toUtf8()).Encrypted()};
+    }
+
+    void AddFolderPackages(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            const auto [name, body] = NewPackage();
+            QFile file(CrashFolders::In(station.path()) + QLatin1Char('/') + name);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(body);
+        }
+    }
+
+    void AddMailPackages(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            const auto [name, body] = NewPackage();
+            TMimeDraft draft;
+            draft.FromAddress = mailDepository;
+            draft.To = QStringList{peer->address(participant)};
+            draft.Subject = name;
+            draft.Body = QStringLiteral("пакет");
+            draft.Attachments.append({name, body});
+            peer->append(participant, ComposeMessage(draft));
+        }
+    }
+
+    void AddPackages(int count)
+    {
+        if (peer)
+            AddMailPackages(count);
+        else
+            AddFolderPackages(count);
+    }
+
+    // The first column and the count of each row of the query, by the column.
+    QMap<QString, int> Counts(const QString& sql)
+    {
+        QMap<QString, int> counts;
+        QSqlQuery q(db());
+        EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
+        while (q.next())
+            counts[q.value(0).toString()] = q.value(1).toInt();
+        return counts;
+    }
+
+    // Every package imported exactly once: one journaled package and one
+    // document each, the import folder holding each package's files once.
+    void CountImports()
+    {
+        const QMap<QString, int> documents =
+            Counts(QStringLiteral("select f.file_name, count(*) from doc_file df join files f on f.file_id = df.file_id "
+                                  "where df.relation_type = 'FILES' group by f.file_name"));
+        const QMap<QString, int> journaled =
+            Counts(QStringLiteral("select f.file_name, count(*) from imp_packages p join files f on f.file_id = p.file_id "
+                                  "group by f.file_name"));
+        QStringList expected;
+        TTally counted;
+        for (const QString& name : std::as_const(packageNames)) {
+            const int imported = documents.value(name + QStringLiteral(".xml"));
+            const int entries = journaled.value(name + QStringLiteral(".cry"));
+            counted.Count(imported);
+            if (entries != imported)
+                tally.notes << QStringLiteral("%1: %2 documents, %3 journaled packages").arg(name).arg(imported).arg(entries);
+            expected << name + QStringLiteral(".xml") << name + QStringLiteral(".SGN");
+        }
+        const QStringList inFolder = FilesIn(CrashFolders::Unknown(station.path()));
+        for (const QString& file : inFolder)
+            if (!expected.contains(file)) {
+                ++tally.copies;
+                tally.notes << QStringLiteral("in the import folder: ") + file;
+            }
+        tally.AddCounts(counted);
+        EXPECT_EQ(counted.once, int(packageNames.size()));
+        EXPECT_EQ(counted.twice, 0);
+        EXPECT_EQ(counted.missing, 0);
+        EXPECT_EQ(tally.copies, 0);
+        EXPECT_EQ(tally.alreadyProcessed, 0);
+        EXPECT_EQ(FilesIn(CrashFolders::Bad(station.path())), QStringList());
+        if (peer) {
+            int unread = 0;
+            for (const MailPeer::Stored& stored : peer->mailbox(participant))
+                unread += stored.flags.contains(QStringLiteral("\\Seen")) ? 0 : 1;
+            EXPECT_EQ(unread, 0) << "messages left unread";
+        } else {
+            EXPECT_EQ(FilesIn(CrashFolders::In(station.path())), QStringList()) << "packages left in the exchange folder";
+        }
+    }
+
+    // --- orders ---
+
+    // New orders ready to send.
+    void NewOrders(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            orders << MakeOrder(QStringLiteral("SEND"), 57, QStringLiteral("o%1.xml").arg(++orderSerial));
+        tally.packages += count;
+    }
+
+    // The depository takes the packages it reads from the exchange folder
+    // (".CRY" files; a name being written starts with a dot or a tilde or
+    // ends otherwise).
+    void TakePackages()
+    {
+        const QString out = CrashFolders::Out(station.path());
+        for (const QString& name : FilesIn(out)) {
+            if (QFileInfo(name).suffix().compare(QLatin1String("CRY"), Qt::CaseInsensitive) != 0 ||
+                name.startsWith(QLatin1Char('.')) || name.startsWith(QLatin1Char('~')))
+                continue;
+            const QString target = Taken() + QStringLiteral("/%1-").arg(++takenSerial, 3, 10, QLatin1Char('0')) + name;
+            ASSERT_TRUE(QFile::rename(out + QLatin1Char('/') + name, target));
+        }
+    }
+
+    // Every order in exactly one package taken, and in a sent status.
+    void CountSentOrders()
+    {
+        QMap<int, int> taken;
+        int serial = 0;
+        for (const QString& package : FilesIn(Taken())) {
+            const QString plain = station.file(QStringLiteral("plain-%1.zip").arg(++serial));
+            DecryptWithDepositoryKey(Taken() + QLatin1Char('/') + package, plain);
+            const QString folder = Unzip(plain, QStringLiteral("unzipped-%1").arg(serial));
+            QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                QFile file(it.next());
+                if (!file.open(QIODevice::ReadOnly))
+                    continue;
+                const QString text = QString::fromLatin1(file.readAll());
+                QRegularExpressionMatchIterator numbers =
+                    QRegularExpression(QStringLiteral("<NUM>(\\d+)</NUM>")).globalMatch(text);
+                while (numbers.hasNext())
+                    ++taken[numbers.next().captured(1).toInt()];
+            }
+        }
+        int notSent = 0;
+        TTally counted;
+        for (int id : std::as_const(orders)) {
+            counted.Count(taken.value(id));
+            if (Status(id) != QLatin1String("WCONF"))
+                ++notSent;
+        }
+        tally.notes << QStringLiteral("packages taken by the depository: %1, orders not in a sent status: %2")
+                           .arg(serial)
+                           .arg(notSent);
+        tally.AddCounts(counted);
+        EXPECT_EQ(counted.once, int(orders.size()));
+        EXPECT_EQ(counted.twice, 0);
+        EXPECT_EQ(counted.missing, 0);
+        EXPECT_EQ(notSent, 0);
+    }
+
+    // Opens the test's session again when the server dropped it (only for counting).
+    void ReopenForCounting()
+    {
+        QSqlDatabase connection = db();
+        if (QSqlQuery(connection).exec(QStringLiteral("select 1")))
+            return;
+        connection.close();
+        connection.open();
+    }
+
+    void UseMail()
+    {
+        peer = MailPeer::fromEnvironment();
+        if (!peer)
+            return;
+        participant = peer->newUser(QStringLiteral("crash-participant"));
+        const QString depository = peer->newUser(QStringLiteral("crash-depository"));
+        SetMAPILogFileName(work.file(QStringLiteral("MAPIlog.txt")));
+        UsePeerProfile(*peer, QStringLiteral("Приём"), participant);
+        mailAccount = QStringLiteral("Приём");
+        mailDepository = peer->address(depository);
+        mailCa = peer->ca;
+    }
+
+    TempDir station;
+    TTally tally;
+    QStringList packageNames;
+    QList<int> orders;
+    int packageSerial = 0;
+    int orderSerial = 0;
+    int takenSerial = 0;
+    int randomWindowMs = 800;
+    std::optional<MailPeer> peer;
+    QString participant, mailAccount, mailDepository, mailCa;
+};
+
+// A receive run killed at random moments and right after a message's
+// commit, a clean run after each kill.
+void CrashDriver::ReceiveKilled(bool mail)
+{
+    if (mail) {
+        ZELT_REQUIRE_MAIL_PEER(available);
+        UseMail();
+    }
+    for (int round = 0; round < Repeats(); ++round) {
+        AddPackages(kBatch);
+        KilledAtRandom(QStringLiteral("receive"));
+        CleanRun(QStringLiteral("receive"));
+    }
+    for (int round = 0; round < Repeats(); ++round) {
+        AddPackages(kBatch);
+        KilledAtPoint(QStringLiteral("receive"), kCommitted, Random(kBatch));
+        CleanRun(QStringLiteral("receive"));
+    }
+    CountImports();
+    EXPECT_EQ(tally.killed + tally.endedFirst, tally.killsAsked) << "runs that passed a crash point alive";
+    EXPECT_EQ(tally.failed, 0);
+}
+
+// Two processes of one workstation receive the same packages at once.
+void CrashDriver::TwoProcessesAtOnce()
+{
+    for (int round = 0; round < Repeats(); ++round) {
+        AddPackages(kBatch);
+        std::unique_ptr<TChildRun> one = Child(QStringLiteral("receive"));
+        std::unique_ptr<TChildRun> two = Child(QStringLiteral("receive"));
+        Finish(*one);
+        Finish(*two);
+        CleanRun(QStringLiteral("receive"));
+    }
+    CountImports();
+    EXPECT_EQ(tally.failed, 0);
+}
+
+// A background run in a thread of its own and a user's run in one process, at once.
+void CrashDriver::TwoThreadsAtOnce()
+{
+    for (int round = 0; round < Repeats(); ++round) {
+        AddPackages(kBatch);
+        std::unique_ptr<TChildRun> both = Child(QStringLiteral("receive-threads"));
+        Finish(*both);
+        CleanRun(QStringLiteral("receive"));
+    }
+    CountImports();
+    EXPECT_EQ(tally.failed, 0);
+}
+
+// After a killed receive and a killed send, another workstation's runs are not refused.
+void CrashDriver::AnotherWorkstationAfterKills()
+{
+    AddPackages(kBatch);
+    KilledAtPoint(QStringLiteral("receive"), kCommitted, 0);
+    CleanRun(QStringLiteral("receive"), QStringLiteral("PC-TWO"));
+    const int receiveRefusals = tally.refusals;
+
+    NewOrders(kBatch);
+    KilledAtPoint(QStringLiteral("send"), kHandedOver, 0);
+    TakePackages();
+    CleanRun(QStringLiteral("send"), QStringLiteral("PC-TWO"));
+    TakePackages();
+    tally.notes << QStringLiteral("refused: receive %1, send %2").arg(receiveRefusals).arg(tally.refusals - receiveRefusals);
+
+    EXPECT_EQ(tally.refusals, 0);
+    EXPECT_EQ(tally.killed, tally.killsAsked);
+    CountImports();
+    CountSentOrders();
+}
+
+// The exchange folder's send killed after the hand-over and after the commit.
+void CrashDriver::SendKilled()
+{
+    for (const char* point : {kHandedOver, kSendCommitted})
+        for (int round = 0; round < Repeats(); ++round) {
+            NewOrders(kBatch);
+            KilledAtPoint(QStringLiteral("send"), point, 0);
+            TakePackages();
+            CleanRun(QStringLiteral("send"));
+            TakePackages();
+        }
+    CountSentOrders();
+    EXPECT_EQ(tally.killed, tally.killsAsked);
+    EXPECT_EQ(tally.failed, 0);
+}
+
+// The server stops and starts in the middle of a run: the run fails with
+// its reason, the next run of the same process completes.
+void CrashDriver::ServerRestartedInTheRun()
+{
+    ParamStore()->SetPBNS(QStringLiteral("COMMFOLDERS_IMPORTDIR"), CrashFolders::In(station.path()));
+    ParamStore()->SetPBNS(QStringLiteral("COMMFOLDERS_EXPORTDIR"), CrashFolders::Out(station.path()));
+    ParamStore()->SetPBNS(QStringLiteral("UnknownFilesDir"), CrashFolders::Unknown(station.path()));
+    ParamStore()->SetPBNS(QStringLiteral("BadDocumentsDir"), CrashFolders::Bad(station.path()));
+    ParamStore()->SetPBNB(QStringLiteral("PROCCES_FILES_ONLY_ONCE"), true);
+    NewOrders(kBatch);
+    AddPackages(kBatch);
+    InstallDocImporters();
+    TStoppingRegistry stopping(ImporterRegistry());
+    stopping.stopAt = 2;
+    SetImporterRegistry(&stopping);
+
+    const auto runOf = [this](const char* what, const std::function<QString()>& run) {
+        QString failure;
+        try {
+            failure = run();
+        } catch (const std::exception& e) {
+            failure = QString::fromUtf8(e.what());
+            if (failure.isEmpty())
+                failure = QStringLiteral("(an exception without a message)");
+        }
+        tally.notes << QStringLiteral("%1: %2").arg(QLatin1String(what), failure.isEmpty() ? QStringLiteral("completed") : OneLine(failure).left(300));
+        return failure;
+    };
+
+    TDirOrderReceiver receiver;
+    const QString receiveReason = runOf("receive with the server stopped", [&] {
+        receiver.ReceiveDocs();
+        return receiver.LastProcessedPackageInfo().LastError;
+    });
+    TDurableCluster::Instance().Start();
+    EXPECT_TRUE(!receiveReason.isEmpty() && HasCyrillic(receiveReason)) << receiveReason.toStdString();
+    EXPECT_EQ(runOf("the next receive", [&] {
+                  receiver.ReceiveDocs();
+                  return receiver.LastProcessedPackageInfo().LastError;
+              }),
+              QString());
+    for (const QString& line : receiver.Log())
+        if (line.contains(QLatin1String("[Ошибка]")) && line.contains(QString::fromUtf8(kAlreadyProcessed)))
+            ++tally.alreadyProcessed;
+
+    TStoppingDirSender sender;
+    sender.stop = true;
+    const auto send = [&] {
+        TDocumentCollection docs;
+        CollectDocsReadyToSend(docs);
+        sender.PrepareSenderAndSend(docs, {}, false, true, false);
+        return QString();
+    };
+    const QString sendReason = runOf("send with the server stopped", send);
+    TDurableCluster::Instance().Start();
+    TakePackages();
+    EXPECT_TRUE(!sendReason.isEmpty() && HasCyrillic(sendReason)) << sendReason.toStdString();
+    EXPECT_EQ(runOf("the next send", send), QString());
+    TakePackages();
+
+    ReopenForCounting();
+    CountImports();
+    CountSentOrders();
+}
+
+TEST_P(CrashDriver, EverythingExactlyOnce)
+{
+    GetParam().run(*this);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CrashDriver,
+    ::testing::Values(
+        TCrashCase{"ReceiveOverTheExchangeFolderKilled", [](CrashDriver& d) { d.ReceiveKilled(false); }},
+        TCrashCase{"ReceiveOverTheMailStoreKilled", [](CrashDriver& d) { d.ReceiveKilled(true); }},
+        TCrashCase{"TwoProcessesOfOneWorkstationAtOnce", [](CrashDriver& d) { d.TwoProcessesAtOnce(); }},
+        TCrashCase{"ABackgroundThreadAndAUsersRunAtOnce", [](CrashDriver& d) { d.TwoThreadsAtOnce(); }},
+        TCrashCase{"AnotherWorkstationAfterAKilledReceiveAndSend", [](CrashDriver& d) { d.AnotherWorkstationAfterKills(); }},
+        TCrashCase{"SendOverTheExchangeFolderKilled", [](CrashDriver& d) { d.SendKilled(); }},
+        TCrashCase{"ServerStoppedAndStartedInTheRun", [](CrashDriver& d) { d.ServerRestartedInTheRun(); }}),
+    [](const ::testing::TestParamInfo<TCrashCase>& info) { return std::string(info.param.name); });
+
+// --- the child: one run of a workstation, asked for by the driver ---
+
+QStringList LogLines(const TOrderReceiver& receiver) { return receiver.Log(); }
+QStringList LogLines(const TOrderSender& sender) { return sender.Log(); }
+
+// Runs the run, reporting its protocol and its error.
+template <class TRunner>
+void ReportedRun(TCrashWorkstation& station, TRunner& runner, const std::function<void()>& run)
+{
+    try {
+        run();
+    } catch (const std::exception& e) {
+        const QString text = QString::fromUtf8(e.what());
+        station.Report(text.startsWith(QStringLiteral("Нельзя ")) ? QStringLiteral("refused") : QStringLiteral("error"),
+                       text.isEmpty() ? QStringLiteral("(an exception without a message)") : text);
+    }
+    for (const QString& line : LogLines(runner))
+        station.Report(QStringLiteral("log"), line);
+}
+
+std::unique_ptr<TOrderReceiver> ChannelReceiver()
+{
+    if (qEnvironmentVariable(CrashChildEnv::MailAccount).isEmpty())
+        return std::make_unique<TDirOrderReceiver>();
+    return std::make_unique<TMailOrderReceiver>();
+}
+
+TEST(CrashChild, DISABLED_Run)
+{
+    const QString role = qEnvironmentVariable(CrashChildEnv::Role);
+    if (role.isEmpty())
+        GTEST_SKIP() << "a child of the crash driver";
+    TCrashWorkstation station;
+    if (role == QLatin1String("receive")) {
+        std::unique_ptr<TOrderReceiver> receiver = ChannelReceiver();
+        station.Ready();
+        ReportedRun(station, *receiver, [&] { receiver->ReceiveDocs(); });
+    } else if (role == QLatin1String("receive-threads")) {
+        // The background exchange's run: a thread with a module of its own,
+        // started together with the user's run of the main thread.
+        std::unique_ptr<TOrderReceiver> user = ChannelReceiver();
+        std::unique_ptr<TOrderReceiver> background = ChannelReceiver();
+        background->SetShowSummary(false);
+        background->SetAutomaticMode(true);
+        std::latch go(2);
+        std::thread thread([&] {
+            std::unique_ptr<TDU> du = station.ThreadModule(QStringLiteral("crash_background_") + station.tag);
+            DU = du.get();
+            go.arrive_and_wait();
+            ReportedRun(station, *background, [&] { background->ReceiveDocs(); });
+            FreeThreadTransaction();
+            DU = nullptr;
+        });
+        station.Ready();
+        go.arrive_and_wait();
+        ReportedRun(station, *user, [&] { user->ReceiveDocs(); });
+        thread.join();
+    } else if (role == QLatin1String("send")) {
+        TDirOrderSender sender;
+        TDocumentCollection docs;
+        CollectDocsReadyToSend(docs);
+        station.Ready();
+        ReportedRun(station, sender, [&] { sender.PrepareSenderAndSend(docs, {}, false, true, false); });
+    } else {
+        FAIL() << "unknown role " << role.toStdString();
+    }
+    station.ReportMessages();
+    station.Report(QStringLiteral("done"), role);
+}
+
+} // namespace
