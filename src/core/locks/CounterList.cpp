@@ -1,6 +1,7 @@
 #include "core/locks/CounterList.h"
 
 #include "core/Clock.h"
+#include "core/data/ConnectionCheck.h"
 #include "core/data/ConnectionCollection.h"
 #include "core/data/DBLib.h"
 #include "core/Exceptions.h"
@@ -171,7 +172,20 @@ void TCounterList::Shutdown()
 void TCounterList::Run(const std::function<void()>& work)
 {
     QMutexLocker lock(&FCS);
-    m_worker->Execute(work);
+    try {
+        m_worker->Execute(work);
+    } catch (const std::exception&) {
+        // The worker's connection outlives runs: after the server restarted it
+        // is lost for good unless opened anew. A lost session committed nothing
+        // of the work, which is therefore done once more on the new one.
+        bool reopened = false;
+        m_worker->Execute([this, &reopened] {
+            reopened = m_worker->connection.isValid() && ReopenIfLost(m_worker->connection);
+        });
+        if (!reopened)
+            throw;
+        m_worker->Execute(work);
+    }
 }
 
 void TCounterList::SetRetryPause(TRetryPause pause)
