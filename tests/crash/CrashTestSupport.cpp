@@ -259,26 +259,6 @@ QString TChildRun::Output() const
 }
 
 // ---------------------------------------------------------------------------
-// The child's recorders
-
-void TLockedActionLog::AddToActionLog(const QString& line, bool)
-{
-    QMutexLocker lock(&m_mutex);
-    m_lines << line;
-}
-
-QStringList TLockedActionLog::GetActionLogLines()
-{
-    QMutexLocker lock(&m_mutex);
-    return m_lines;
-}
-
-int TLockedActionLog::ShowExtMessage(const QString&, const QString&, int, bool, bool)
-{
-    return 1;
-}
-
-// ---------------------------------------------------------------------------
 // TCrashWorkstation
 
 TCrashWorkstation::TCrashWorkstation()

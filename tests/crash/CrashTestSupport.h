@@ -6,6 +6,7 @@
 // crash point), and the workstation a child sets up for its run.
 
 #include "../exchange/ExchangeRunTestSupport.h"
+#include "../exchange/LockedRunPorts.h"
 
 #include "TestDatabase.h"
 
@@ -107,29 +108,6 @@ inline QString Out(const QString& work) { return work + QStringLiteral("/out"); 
 inline QString Bad(const QString& work) { return work + QStringLiteral("/bad"); }
 inline QString Unknown(const QString& work) { return work + QStringLiteral("/unknown"); }
 } // namespace CrashFolders
-
-// The action protocol and the system messages of a child, safe for the two
-// runs of one process at once.
-class TLockedActionLog final : public IActionLog
-{
-public:
-    void AddToActionLog(const QString& line, bool) override;
-    void ClearActionLog() override {}
-    void CloseActionLog() override {}
-    QStringList GetActionLogLines() override;
-    int ShowExtMessage(const QString& message, const QString& details, int, bool, bool) override;
-
-private:
-    QMutex m_mutex;
-    QStringList m_lines;
-};
-
-class TLockedSystemMessages final : public ISystemMessages
-{
-public:
-    void AddMessage(const QString&) override {}
-    void AddTypedMessage(const QString&, TSystemMessageType) override {}
-};
 
 // A workstation of the child's own, set up from its environment as the
 // program sets itself up: the case's database (its module on the main

@@ -3,6 +3,7 @@
 // only marked by the next run, two runs racing for one package or one message
 // import it once, and the files a message moves into the workstation's
 // folders move once its transaction commits and never when it rolls back.
+#include "LockedRunPorts.h"
 #include "ReceiveTestSupport.h"
 
 #include "core/data/DU.h"
@@ -31,36 +32,6 @@ class TMarkLosingDirReceiver final : public TDirOrderReceiver
 {
 public:
     void MarkMessageProcessed(int) override {}
-};
-
-// The run's windows and system messages written from two threads at once.
-class TLockedActionLog final : public IActionLog
-{
-public:
-    void AddToActionLog(const QString& line, bool) override
-    {
-        const QMutexLocker lock(&m_mutex);
-        m_lines << line;
-    }
-    void ClearActionLog() override {}
-    void CloseActionLog() override {}
-    QStringList GetActionLogLines() override
-    {
-        const QMutexLocker lock(&m_mutex);
-        return m_lines;
-    }
-    int ShowExtMessage(const QString&, const QString&, int, bool, bool) override { return 1; }
-
-private:
-    QMutex m_mutex;
-    QStringList m_lines;
-};
-
-class TLockedSystemMessages final : public ISystemMessages
-{
-public:
-    void AddMessage(const QString&) override {}
-    void AddTypedMessage(const QString&, TSystemMessageType) override {}
 };
 
 // A test channel whose run is started without the receiver lock, so that two
