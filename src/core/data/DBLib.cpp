@@ -274,7 +274,12 @@ QString GetControlVar(const QString& SystemID, const QString& VarName, const QSt
                      {literal(systemId), literal(varName)}, row))
         value = row.toList().value(0).toString();
     else
-        SetControlVar(systemId, varName, Default, Description);
+        // Two sessions may meet the missing row at once: the one that comes
+        // second waits for the first's row and keeps it.
+        ExecParamSQL(QStringLiteral("insert into control (SystemID, VarName, VarValue, Description) "
+                                    "values (:P0, :P1, :P2, :P3) on conflict do nothing"),
+                     {systemId, varName, Default, Description.isEmpty() ? QVariant() : QVariant(Description)},
+                     {ftString, ftString, ftString, ftString});
     if (UseDefault && value.isEmpty())
         value = Default;
     return value;
