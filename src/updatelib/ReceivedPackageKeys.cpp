@@ -51,6 +51,10 @@ void CreateReceivedPackageKeys()
 {
     if (CompareVersions(ReachedVersion(), QString::fromLatin1(kJournalVersion)) < 0)
         return;
+    // A schema without the receive journal's hashes (a library of fewer steps) has no journal to key.
+    if (!ColumnExists(QStringLiteral("files"), QStringLiteral("hash"))
+        || !ColumnExists(QStringLiteral("files"), QStringLiteral("decr_hash")))
+        return;
     if (!TableExists(QStringLiteral("imp_package_hashes")))
         createPackageHashes();
     if (!TableExists(QStringLiteral("imp_channel_messages")))
