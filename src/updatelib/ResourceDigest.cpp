@@ -2,6 +2,7 @@
 
 #include "core/startup/KestrinApi.h"
 #include "updatelib/ClosingSteps.h"
+#include "updatelib/DocumentListAccess.h"
 #include "updatelib/LockSessionKeys.h"
 #include "updatelib/ProgramRelations.h"
 #include "updatelib/ReceivedPackageKeys.h"
@@ -29,11 +30,13 @@ void addResource(QCryptographicHash& hash, const QString& name)
 QString computedDigest()
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(QStringLiteral("closing texts 1, relations %1, lock sessions %2, send hand-overs %3, package keys %4\n")
+    hash.addData(QStringLiteral("closing texts 1, relations %1, lock sessions %2, send hand-overs %3, package keys %4, "
+                                "list access %5\n")
                      .arg(kProgramRelationsRevision)
                      .arg(kLockSessionKeysRevision)
                      .arg(kSendHandOversRevision)
                      .arg(kReceivedPackageKeysRevision)
+                     .arg(kDocumentListAccessRevision)
                      .toUtf8());
     for (const char* name : {"catalogs/SQL_STATEMENT", "catalogs/XML_TEMPLATES", "closing/EARLIER_TEXTS"})
         addResource(hash, QString::fromLatin1(name));

@@ -3,6 +3,7 @@
 #include "core/Exceptions.h"
 #include "core/text/VersionUtils.h"
 #include "updatelib/ClosingSteps.h"
+#include "updatelib/DocumentListAccess.h"
 #include "updatelib/LockSessionKeys.h"
 #include "updatelib/ProgramRelations.h"
 #include "updatelib/ReceivedPackageKeys.h"
@@ -246,6 +247,7 @@ const std::vector<TClosingStep>& DefaultClosingSteps()
 {
     static const std::vector<TClosingStep> steps = {&FixJetZeroLength, &RefreshDocCategories, &RefreshCatalogTexts,
                                                     &ReloadPrintForms, &CreateProgramRelations, &AddLockSessionKeys,
-                                                    &CreateSendHandOvers, &CreateReceivedPackageKeys};
+                                                    &CreateSendHandOvers, &CreateReceivedPackageKeys,
+                                                    &CreateDocumentListAccess};
     return steps;
 }
