@@ -31,9 +31,11 @@ void CreateDocumentListAccess()
 {
     if (CompareVersions(ReachedVersion(), QString::fromLatin1(kListVersion)) < 0)
         return;
-    // A schema without the list's tables (a library of fewer steps) has no list to serve.
-    if (!TableExists(QStringLiteral("documents")) || !TableExists(QStringLiteral("tranzit_docs")))
-        return;
+    // A schema without the tables the view reads (a library of fewer steps) has no list to serve.
+    for (const char* table : {"documents", "orders", "order_descriptors", "reports", "tranzit_docs", "repozit_docs",
+                              "doc_file", "files"})
+        if (!TableExists(QString::fromLatin1(table)))
+            return;
     ExecuteScript(LoadScriptResource(QStringLiteral("steps/v109/v_order_type_codes.sql")));
     for (const TListIndex& index : kIndexes)
         ExecuteStatement(QStringLiteral("create index if not exists %1 on %2 (%3)%4")
