@@ -121,13 +121,13 @@ TEST_F(DocumentListAccessTest, TheViewGivesEachKindItsCodeFromWhereItsTypeSays)
                   QLatin1String(c.kind));
 }
 
-class DocumentListAccessBelowItsVersionTest : public ChainStepTest<110>
+class DocumentListAccessBelowItsVersionTest : public ChainStepTest<109>
 {
 };
 
 TEST_F(DocumentListAccessBelowItsVersionTest, IsLeftToTheRunThatReachesIt)
 {
-    SetRunRange(QStringLiteral("109"), QStringLiteral("110"));
+    SetRunRange(QStringLiteral("108"), QStringLiteral("109"));
     CreateDocumentListAccess();
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from pg_indexes where indexname in ('ix_documents_keep_id', "
                                     "'ix_documents_keep_date', 'ix_documents_unread', 'ix_tranzit_docs_doc')"))
