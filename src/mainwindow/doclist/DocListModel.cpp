@@ -13,10 +13,12 @@
 
 namespace {
 
-QSqlQuery Run(const QSqlDatabase& connection, const QString& sql)
+// A forward-only result streams from the server and is lost to the next statement
+// on the connection; one that a statement follows is read whole first.
+QSqlQuery Run(const QSqlDatabase& connection, const QString& sql, bool forwardOnly = true)
 {
     QSqlQuery q(connection);
-    q.setForwardOnly(true);
+    q.setForwardOnly(forwardOnly);
     if (!q.exec(sql))
         throw Exception(q.lastError().text());
     return q;
@@ -62,7 +64,7 @@ QSqlQuery TDocListModel::RunStatement(const QString& sql) const
         const QSqlDatabase& connection;
         ~TReset() { QSqlQuery(connection).exec(QStringLiteral("reset statement_timeout")); }
     } reset{FConnection};
-    return Run(FConnection, sql);
+    return Run(FConnection, sql, false);
 }
 
 void TDocListModel::Open(const QString& statement)
