@@ -41,6 +41,9 @@ TEST(DocListTexts, CountTexts)
     EXPECT_EQ(ListCountText(true, 1, 120), QStringLiteral("Док-тов: 120"));
     EXPECT_EQ(ListCountText(true, 0, 0), QStringLiteral("Док-тов: 0"));
     EXPECT_EQ(ListCountText(false, 3, 120), QString());
+    // Not counted yet: the rows read so far, more to come.
+    EXPECT_EQ(ListCountText(true, 1, 200, false), QStringLiteral("Док-тов: 200+"));
+    EXPECT_EQ(ListCountText(true, 5, 400, false), QStringLiteral("Выд. 5 из 400+"));
 }
 
 TEST(DocListTexts, EveryPeriodGivesItsExactCondition)

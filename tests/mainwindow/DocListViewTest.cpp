@@ -549,13 +549,38 @@ TEST_F(DocListViewTest, AHundredThousandDocumentsOpenWithTheirFirstPageOnly)
     view->DocPeriodBox()->setCurrentIndex(4);
     view->show();
     view->ShowCategories();
-    QApplication::processEvents();
+    EXPECT_EQ(host.count, QStringLiteral("Док-тов: 200+")) << "the first page shows before the count";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->Model()->Counted(); }, 30000));
     EXPECT_EQ(view->Model()->rowCount(), 100000);
+    EXPECT_EQ(host.count, QStringLiteral("Док-тов: 100000"));
     EXPECT_EQ(view->Model()->PagesFetched(), 1);
     const int last = view->Model()->Value(99990, QStringLiteral("doc_id")).toInt();
     const int pages = view->Model()->PagesFetched();
     EXPECT_EQ(view->Model()->LocateDocId(last), 99990);
     EXPECT_EQ(view->Model()->PagesFetched(), pages) << "locating reads no page";
+}
+
+TEST_F(DocListViewTest, TheStatusBarShowsTheRowsReadUntilTheCountComes)
+{
+    AddOrderCategory();
+    Exec(QStringLiteral("insert into documents (doc_date, doc_type, doc_num, doc_status, keep_status, doc_read) "
+                        "select timestamp '2024-03-01', 'ORDER', n::text, 'EDIT', 'WORK', 'N' from generate_series(1, 450) n"));
+    auto view = NewView();
+    view->DocPeriodBox()->setCurrentIndex(4);
+    view->ShowCategories();
+    EXPECT_EQ(host.count, QStringLiteral("Док-тов: 200+"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->Model()->Counted(); }, 30000));
+    EXPECT_EQ(host.count, QStringLiteral("Док-тов: 450"));
+    view->Grid()->selectAll();
+    EXPECT_EQ(host.count, QStringLiteral("Выд. 450 из 450"));
+
+    // The export holds the whole list even when it starts before the count has come.
+    view->Requery();
+    ASSERT_FALSE(view->Model()->Counted());
+    view->ExportList(m_dir.file(QStringLiteral("list.xls")));
+    EXPECT_TRUE(view->Model()->Counted());
+    EXPECT_EQ(view->Model()->rowCount(), 450);
+    EXPECT_EQ(host.count, QStringLiteral("Док-тов: 450"));
 }
 
 class UnreadCountTest : public DocListViewTest

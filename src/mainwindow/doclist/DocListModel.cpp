@@ -1,18 +1,24 @@
 #include "mainwindow/doclist/DocListModel.h"
 
 #include "core/Exceptions.h"
+#include "core/log/ZeltLogFile.h"
+#include "mainwindow/AdditionalConnections.h"
+#include "mainwindow/doclist/ListCount.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTimer>
 
 namespace {
 
-QSqlQuery Run(const QSqlDatabase& connection, const QString& sql)
+// A forward-only result streams from the server and is lost to the next statement
+// on the connection; one that a statement follows is read whole first.
+QSqlQuery Run(const QSqlDatabase& connection, const QString& sql, bool forwardOnly = true)
 {
     QSqlQuery q(connection);
-    q.setForwardOnly(true);
+    q.setForwardOnly(forwardOnly);
     if (!q.exec(sql))
         throw Exception(q.lastError().text());
     return q;
@@ -42,6 +48,11 @@ QString DisplayText(const QVariant& value)
 
 TDocListModel::TDocListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
+TDocListModel::~TDocListModel()
+{
+    CancelCount();
+}
+
 QSqlQuery TDocListModel::RunStatement(const QString& sql) const
 {
     if (FCommandTimeout <= 0)
@@ -53,35 +64,44 @@ QSqlQuery TDocListModel::RunStatement(const QString& sql) const
         const QSqlDatabase& connection;
         ~TReset() { QSqlQuery(connection).exec(QStringLiteral("reset statement_timeout")); }
     } reset{FConnection};
-    return Run(FConnection, sql);
+    return Run(FConnection, sql, false);
 }
 
 void TDocListModel::Open(const QString& statement)
 {
+    CancelCount();
     beginResetModel();
     FPages.clear();
     FPagesFetched = 0;
     FOpen = false;
-    FCount = 0;
+    FKnownRows = 0;
+    FCounted = false;
     try {
         FStatement = statement;
-        QSqlQuery fields = RunStatement(QStringLiteral("select * from (%1) as qq limit 0").arg(statement));
-        FFields = fields.record();
-        QSqlQuery count = RunStatement(QStringLiteral("select count(*) from (%1) as qq").arg(statement));
-        FCount = count.next() ? count.value(0).toInt() : 0;
+        QSqlQuery first = RunStatement(PageSql(statement, 0));
+        FFields = first.record();
+        FKnownRows = int(StorePage(0, first).size());
+        FCounted = FKnownRows < kPageSize;
         FOpen = true;
     } catch (...) {
+        FFields = QSqlRecord();
         endResetModel();
         throw;
     }
     endResetModel();
+    if (FCounted)
+        emit RowsCounted(FKnownRows);
+    else
+        StartCount();
 }
 
 void TDocListModel::Close()
 {
+    CancelCount();
     beginResetModel();
     FOpen = false;
-    FCount = 0;
+    FKnownRows = 0;
+    FCounted = false;
     FPages.clear();
     FFields = QSqlRecord();
     endResetModel();
@@ -89,27 +109,124 @@ void TDocListModel::Close()
 
 void TDocListModel::Requery()
 {
-    if (!FOpen)
-        return;
-    beginResetModel();
-    FPages.clear();
-    try {
-        QSqlQuery count = RunStatement(QStringLiteral("select count(*) from (%1) as qq").arg(FStatement));
-        FCount = count.next() ? count.value(0).toInt() : 0;
-    } catch (...) {
-        endResetModel();
-        throw;
-    }
-    endResetModel();
+    if (FOpen)
+        Open(FStatement);
 }
 
-const std::vector<QVariantList>& TDocListModel::Page(int page) const
+void TDocListModel::CancelCount()
 {
-    auto found = FPages.find(page);
-    if (found != FPages.end())
-        return found->second;
+    ++FGeneration;
+    if (FCountThread) {
+        FCountThread->Stop();
+        FCountThread.reset();
+    }
+}
+
+void TDocListModel::StartCount()
+{
+    const quint64 generation = FGeneration;
+    TConnectionCollection* connections = AdditionalConnections();
+    if (!connections) {
+        // The list's own connection counts, but only once the page is on the screen.
+        QTimer::singleShot(0, this, [this, generation] {
+            if (generation != FGeneration || FCounted)
+                return;
+            try {
+                QSqlQuery count = RunStatement(ListCountSql(FStatement));
+                CountArrived(generation, count.next() ? count.value(0).toInt() : 0);
+            } catch (const Exception& e) {
+                emit CountFailed(e.message());
+            }
+        });
+        return;
+    }
+    TListCountJob job{ListCountSql(FStatement), QString(), QString(), FCommandTimeout, generation};
+    // The count sees what the list sees: the session user of the list's connection.
+    QSqlQuery user(FConnection);
+    if (user.exec(QStringLiteral("select current_setting('zelt.user_id', true), current_setting('zelt.user_code', true)")) &&
+        user.next()) {
+        job.userId = user.value(0).toString();
+        job.userCode = user.value(1).toString();
+    }
+    FCountThread = std::make_unique<TListCountThread>(*connections, std::move(job));
+    connect(FCountThread.get(), &TListCountThread::Counted, this, &TDocListModel::CountArrived, Qt::QueuedConnection);
+    connect(FCountThread.get(), &TListCountThread::Failed, this,
+            [this](quint64 from, const QString& message) {
+                if (from == FGeneration)
+                    emit CountFailed(message);
+            },
+            Qt::QueuedConnection);
+    FCountThread->start(QThread::LowPriority);
+}
+
+void TDocListModel::CountArrived(quint64 generation, int count)
+{
+    if (generation != FGeneration || !FOpen || FCounted)
+        return;
+    SetKnownRows(count, true);
+    emit RowsCounted(count);
+}
+
+void TDocListModel::CountNow()
+{
+    if (!FOpen || FCounted)
+        return;
+    CancelCount();
+    QSqlQuery count = RunStatement(ListCountSql(FStatement));
+    SetKnownRows(count.next() ? count.value(0).toInt() : 0, true);
+    emit RowsCounted(FKnownRows);
+}
+
+void TDocListModel::SetKnownRows(int rows, bool counted)
+{
+    rows = qMax(rows, 0);
+    if (rows > FKnownRows) {
+        beginInsertRows(QModelIndex(), FKnownRows, rows - 1);
+        FKnownRows = rows;
+        FCounted = counted;
+        endInsertRows();
+    } else if (rows < FKnownRows) {
+        beginRemoveRows(QModelIndex(), rows, FKnownRows - 1);
+        FKnownRows = rows;
+        FCounted = counted;
+        endRemoveRows();
+    } else {
+        FCounted = counted;
+    }
+}
+
+void TDocListModel::ReadUpTo(int row)
+{
+    const int page = row / kPageSize;
+    const int size = int(Page(page).size());
+    if (size == kPageSize)
+        SetKnownRows(qMax(FKnownRows, (page + 1) * kPageSize), false);
+    else
+        SetKnownRows(page * kPageSize + size, true);
+    if (FCounted)
+        emit RowsCounted(FKnownRows);
+}
+
+bool TDocListModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && FOpen && !FCounted;
+}
+
+void TDocListModel::fetchMore(const QModelIndex& parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    try {
+        ReadUpTo(FKnownRows);
+    } catch (const Exception& e) {
+        // The view asks again as it scrolls; the rows read stay.
+        LogMsg(e.message());
+    }
+}
+
+const std::vector<QVariantList>& TDocListModel::StorePage(int page, QSqlQuery& q) const
+{
     std::vector<QVariantList> rows;
-    QSqlQuery q = RunStatement(PageSql(FStatement, page));
     const int fields = q.record().count();
     while (q.next()) {
         QVariantList row;
@@ -119,12 +236,21 @@ const std::vector<QVariantList>& TDocListModel::Page(int page) const
         rows.push_back(std::move(row));
     }
     ++FPagesFetched;
-    return FPages.emplace(page, std::move(rows)).first->second;
+    return FPages.insert_or_assign(page, std::move(rows)).first->second;
+}
+
+const std::vector<QVariantList>& TDocListModel::Page(int page) const
+{
+    auto found = FPages.find(page);
+    if (found != FPages.end())
+        return found->second;
+    QSqlQuery q = RunStatement(PageSql(FStatement, page));
+    return StorePage(page, q);
 }
 
 QVariant TDocListModel::Value(int row, int field) const
 {
-    if (!FOpen || row < 0 || row >= FCount || field < 0)
+    if (!FOpen || row < 0 || row >= FKnownRows || field < 0)
         return QVariant();
     const std::vector<QVariantList>& page = Page(row / kPageSize);
     const std::size_t at = std::size_t(row % kPageSize);
@@ -133,16 +259,30 @@ QVariant TDocListModel::Value(int row, int field) const
     return page[at][field];
 }
 
-int TDocListModel::LocateDocId(int docId) const
+int TDocListModel::LocateDocId(int docId)
 {
     if (!FOpen)
         return -1;
+    // Usually the document is among the rows shown (a list read again, sorted anew).
+    const int idField = FieldIndex(QStringLiteral("doc_id"));
+    for (const auto& [page, rows] : FPages)
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (idField >= 0 && rows[i].value(idField).toInt() == docId && page * kPageSize + int(i) < FKnownRows)
+                return page * kPageSize + int(i);
+    // Whether the list holds it at all: the key's condition reaches the documents' index
+    // where numbering the rows would read the whole list (a category left for another
+    // seldom holds the document that was current there).
+    if (!RunStatement(QStringLiteral("select 1 from (%1) as qq where qq.doc_id = %2 limit 1").arg(FStatement).arg(docId)).next())
+        return -1;
     // The subquery keeps the statement's order; its rows are numbered in it.
     QSqlQuery q = RunStatement(QStringLiteral("select n from (select row_number() over () as n, qq.doc_id from (%1) as qq) "
-                                                  "as numbered where doc_id = %2 limit 1")
-                                       .arg(FStatement)
-                                       .arg(docId));
-    return q.next() ? q.value(0).toInt() - 1 : -1;
+                                              "as numbered where doc_id = %2 limit 1")
+                                   .arg(FStatement)
+                                   .arg(docId));
+    const int row = q.next() ? q.value(0).toInt() - 1 : -1;
+    if (row >= FKnownRows && !FCounted)
+        ReadUpTo(row);
+    return row < FKnownRows ? row : -1;
 }
 
 void TDocListModel::SetColumns(const std::vector<int>& fields, const QStringList& captions)
@@ -161,7 +301,7 @@ int TDocListModel::ColumnField(int column) const
 
 int TDocListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() || !FOpen ? 0 : FCount;
+    return parent.isValid() || !FOpen ? 0 : FKnownRows;
 }
 
 int TDocListModel::columnCount(const QModelIndex& parent) const

@@ -29,13 +29,14 @@ QString ListHeaderText(const QStringList& captionsFromRoot, const std::function<
     return text;
 }
 
-QString ListCountText(bool open, int selected, int total)
+QString ListCountText(bool open, int selected, int total, bool counted)
 {
     if (!open)
         return QString();
+    const QString rows = counted ? QString::number(total) : QStringLiteral("%1+").arg(total);
     if (selected > 1)
-        return QStringLiteral("Выд. %1 из %2").arg(selected).arg(total);
-    return QStringLiteral("Док-тов: %1").arg(total);
+        return QStringLiteral("Выд. %1 из %2").arg(selected).arg(rows);
+    return QStringLiteral("Док-тов: %1").arg(rows);
 }
 
 QString KeepStatusCode(int index)

@@ -23,8 +23,9 @@ bool IsColapsedNode(const QString& stored, int id);
 QString ListHeaderText(const QStringList& captionsFromRoot, const std::function<bool(const QString&)>& fits);
 
 // "Выд. %d из %d" with more than one row selected, else "Док-тов: %d"; empty
-// while the list is closed.
-QString ListCountText(bool open, int selected, int total);
+// while the list is closed. While the list is not counted yet, total is the rows
+// read so far and stands with a "+" after it ("Док-тов: 200+").
+QString ListCountText(bool open, int selected, int total, bool counted = true);
 
 // The keep statuses of the chooser, in its order.
 QString KeepStatusCode(int index);

@@ -194,6 +194,11 @@ void TfrmMainView::BuildWidgets()
     FModel->SetConnection(FConnection);
     FModel->SetRowDataRole([this](int row, int column, int role) { return RowData(row, column, role); });
     grdDocs->setModel(FModel);
+    // The count follows the first page; the rows read as the user scrolls show until it comes.
+    connect(FModel, &TDocListModel::RowsCounted, this, &TfrmMainView::UpdateCount);
+    connect(FModel, &QAbstractItemModel::rowsInserted, this, &TfrmMainView::UpdateCount);
+    connect(FModel, &QAbstractItemModel::rowsRemoved, this, &TfrmMainView::UpdateCount);
+    connect(FModel, &TDocListModel::CountFailed, this, [](const QString& message) { LogMsg(message); });
     pnPreview = new QWidget(gridSplit);
     pnPreview->setObjectName(QStringLiteral("pnPreview"));
     // What the preview shows fills the pane.
@@ -941,7 +946,7 @@ bool TfrmMainView::eventFilter(QObject* watched, QEvent* event)
 
 void TfrmMainView::UpdateCount()
 {
-    FHost.SetCountText(ListCountText(FModel->IsOpen(), SelCount(), FModel->rowCount()));
+    FHost.SetCountText(ListCountText(FModel->IsOpen(), SelCount(), FModel->rowCount(), FModel->Counted()));
 }
 
 QVariant TfrmMainView::RowData(int row, int column, int role) const
@@ -1017,6 +1022,8 @@ void TfrmMainView::StartRefreshListTimer(bool start)
 
 void TfrmMainView::ExportList(const QString& fileName)
 {
+    // The file holds the whole list, not only the rows read so far.
+    FModel->CountNow();
     const int readColumn = [&] {
         for (int c = 0; c < FModel->columnCount(); ++c)
             if (FModel->Fields().fieldName(FModel->ColumnField(c)) == QLatin1String("doc_read_ttt"))
@@ -1055,5 +1062,6 @@ void TfrmMainView::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    FModel->CancelCount();
     QWidget::closeEvent(event);
 }
