@@ -1,11 +1,20 @@
 // Loading generated transit files of 1 MB and 50 MB as documents with
-// validation at loading on (LoadDocFromXMLFile), against the named reference
-// of `xmllint --noout --schema` on the same files and schema.
+// validation at loading on, against the named reference of `xmllint --noout
+// --schema` on the same files and schema.
 //
-// Stages: the load of a file whose last record fails the schema, so that it
-// stops right after the schema check (parsing, telling the kind and version,
-// finding the descriptor, validating the whole file). Stages runs each load in
-// a process of its own, as xmllint does (this program started again with
+// The headline is the whole load, the same call as Документы → Загрузить
+// (LoadDocFromXMLFile: parse, schema check, the document's rows, the packed
+// copy of the file stored, commit), against xmllint, both by the wall clock
+// (the server's work included), as a throughput ratio: the load in this
+// program's process, xmllint as a process of its own, the two taken in turns
+// and the medians compared (70 % wanted at 50 MB, 50 % at 1 MB). Beside it the
+// same load as a process of its own per file (this program started again with
+// --whole: its start, connection and runtime included).
+//
+// The stages below it: Stages, the load of a file whose last record fails the
+// schema, so that it stops right after the schema check (parsing, telling the
+// kind and version, finding the descriptor, validating the whole file), in a
+// process of its own, as xmllint does (this program started again with
 // --stages: its start, connection and the schema's first writing included),
 // measured by that process's processor time until the load has returned (the
 // parsed document freed; the program's runtime taken down afterwards is left
@@ -13,15 +22,13 @@
 // process without the load (loading the program's libraries, the connection,
 // the runtime), printed as the part of Stages that no load can shorten.
 // StagesInProcess repeats the loads in the benchmark's own process by the
-// loading thread's processor time. xmllint is measured by its process's
-// processor time, and the throughputs compared (80 % or more wanted). Whole
-// load: the valid file loaded and committed, its packed copy stored in the
-// database, by the wall clock (the server's work included), printed beside them.
+// loading thread's processor time. These are compared with xmllint's processor
+// time (XmllintSchema).
 //
 // A throwaway cluster of scripts/pgcluster is made for the run and brought to
 // the current schema version by the real update library.
 //
-//   build-bench/bench/doc_loading_bench
+//   build-bench/bench/doc_loading_bench [--rounds=N]
 #include "BenchCluster.h"
 #include "BenchFiles.h"
 #include "BenchTiming.h"
@@ -47,10 +54,13 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <cstdlib>
 #include <string>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -138,6 +148,12 @@ void WithLoaderRuntime(const QSqlDatabase& db, const QString& folder, F work)
     DU = nullptr;
 }
 
+// The whole load of the file, committed.
+void WholeLoad(const QString& file)
+{
+    LoadDocFromXMLFile(file, false, TDocStatus::dsUnknown, QString());
+}
+
 // True when the load of the file is refused by its schema check.
 bool RefusedBySchema(const QString& file)
 {
@@ -195,18 +211,6 @@ void StagesInProcess(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * QFileInfo(file).size());
 }
 
-void WholeLoad(benchmark::State& state)
-{
-    const QString file = g_setting->valid.at(int(state.range(0)));
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        LoadDocFromXMLFile(file, false, TDocStatus::dsUnknown, QString());
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-    }
-    state.SetBytesProcessed(state.iterations() * QFileInfo(file).size());
-}
-
 void XmllintSchema(benchmark::State& state)
 {
     const QString file = g_setting->valid.at(int(state.range(0)));
@@ -223,8 +227,60 @@ void XmllintSchema(benchmark::State& state)
 BENCHMARK(Stages)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(Startup)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(StagesInProcess)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-BENCHMARK(WholeLoad)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(XmllintSchema)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+double WallSeconds(const std::function<bool()>& work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const bool done = work();
+    return done ? double(timer.nsecsElapsed()) / 1e9 : -1;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// The headline: the whole load against xmllint by the wall clock, in turns.
+void PrintHeadline(int megabytes, int rounds)
+{
+    const QString file = g_setting->valid.at(megabytes);
+    const double size = double(QFileInfo(file).size()) / (1024.0 * 1024.0);
+    std::vector<QByteArray> child{"--whole", QFile::encodeName(g_setting->dir.path()), QFile::encodeName(file)};
+    child.insert(child.end(), g_setting->connection.begin(), g_setting->connection.end());
+    std::vector<double> reference, load, process;
+    // The first load writes the schema's cache and warms the statements. It also
+    // reads afresh the counter of the stored files' names that the processes of
+    // the previous size advanced: a cached counter another session has moved on
+    // costs a random pause of up to a second before its fresh read.
+    WholeLoad(file);
+    for (int round = 0; round < rounds; ++round) {
+        reference.push_back(WallSeconds([&] {
+            return RunProcess("xmllint", {"--noout", "--schema", QFile::encodeName(g_setting->schema),
+                                          QFile::encodeName(file)}) >= 0;
+        }));
+        load.push_back(WallSeconds([&] {
+            WholeLoad(file);
+            return true;
+        }));
+    }
+    // Each process reads the counters afresh: they come after the loads here.
+    for (int round = 0; round < rounds; ++round)
+        process.push_back(WallSeconds([&] { return RunProcess(g_setting->self, child) >= 0; }));
+    for (const auto* side : {&reference, &process})
+        if (std::find(side->begin(), side->end(), -1.0) != side->end())
+            fail(side == &reference ? QStringLiteral("xmllint failed") : QStringLiteral("the load's process failed"));
+    const double xmllint = Median(reference);
+    const double whole = Median(load);
+    const double apart = Median(process);
+    std::printf("%d MB, whole load (wall, median of %d in turns): %.0f ms, %.1f MB/s; xmllint --noout --schema %.0f ms, "
+                "%.1f MB/s; ratio %.0f %% of xmllint's throughput (%d %% wanted); as a process of its own per file "
+                "%.0f ms, ratio %.0f %%\n",
+                megabytes, rounds, whole * 1e3, size / whole, xmllint * 1e3, size / xmllint, 100.0 * xmllint / whole,
+                megabytes >= 50 ? 70 : 50, apart * 1e3, 100.0 * xmllint / apart);
+}
 
 // The database of the current version with a transit format of the register:
 // its template, a descriptor without body table and the register's schema.
@@ -256,9 +312,10 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     // A child of Stages: --stages <folder> <file> <host> <port> <user> <database>;
-    // of Startup the same with --startup, which stops before the load.
+    // of Startup the same with --startup, which stops before the load; of the
+    // headline --whole, the whole load.
     const std::string mode = argc == 8 ? argv[1] : "";
-    if (mode == "--stages" || mode == "--startup") {
+    if (mode == "--whole" || mode == "--stages" || mode == "--startup") {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("stages"));
         db.setHostName(QString::fromLocal8Bit(argv[4]));
         db.setPort(std::atoi(argv[5]));
@@ -268,6 +325,18 @@ int main(int argc, char** argv)
             return 2;
         bool refused = false;
         const QString folder = QFile::decodeName(argv[2]);
+        if (mode == "--whole") {
+            int code = 0;
+            WithLoaderRuntime(db, folder, [&] {
+                try {
+                    WholeLoad(QFile::decodeName(argv[3]));
+                } catch (const std::exception& e) {
+                    std::fprintf(stderr, "%s\n", e.what());
+                    code = 1;
+                }
+            });
+            return code;
+        }
         WithLoaderRuntime(db, folder, [&] {
             refused = mode == "--startup" || RefusedBySchema(QFile::decodeName(argv[3]));
             rusage usage{};
@@ -277,6 +346,16 @@ int main(int argc, char** argv)
                 report.write(QByteArray::number(ProcessorSeconds(usage), 'f', 6));
         });
         return refused ? 0 : 1;
+    }
+    // --rounds=N: the rounds of the headline (5 unless given).
+    int rounds = 5;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]).rfind("--rounds=", 0) == 0) {
+            rounds = std::max(1, std::atoi(argv[i] + 9));
+            std::copy(argv + i + 1, argv + argc, argv + i);
+            --argc;
+            break;
+        }
     }
     try {
         TSetting setting;
@@ -301,6 +380,9 @@ int main(int argc, char** argv)
         setting.connection = {db.hostName().toLocal8Bit(), QByteArray::number(db.port()), db.userName().toLocal8Bit(),
                               db.databaseName().toLocal8Bit()};
         WithLoaderRuntime(db, setting.dir.path(), [&] {
+            for (int megabytes : {1, 50})
+                PrintHeadline(megabytes, rounds);
+            std::fflush(stdout);
             benchmark::Initialize(&argc, argv);
             TRatioReporter reporter;
             benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -308,13 +390,12 @@ int main(int argc, char** argv)
                 const double size = double(QFileInfo(setting.valid[megabytes]).size()) / (1024.0 * 1024.0);
                 const std::string arg = "/" + std::to_string(megabytes) + "/";
                 const double reference = reporter.SecondsOf("XmllintSchema" + arg);
-                const double whole = reporter.SecondsOf("WholeLoad" + arg);
                 for (const char* name : {"Stages", "StagesInProcess"}) {
                     const double stages = reporter.SecondsOf(name + arg);
                     if (reference <= 0 || stages <= 0)
                         continue;
-                    std::printf("%d MB, %s up to the schema check: %.1f MB/s; xmllint --noout --schema %.1f MB/s; "
-                                "ratio %.0f %% (80 %% wanted)\n",
+                    std::printf("%d MB, %s up to the schema check (processor time): %.1f MB/s; xmllint --noout "
+                                "--schema %.1f MB/s; ratio %.0f %% (80 %% wanted)\n",
                                 megabytes, name, size / stages, size / reference, 100.0 * reference / stages);
                 }
                 const double startup = reporter.SecondsOf("Startup");
@@ -323,9 +404,6 @@ int main(int argc, char** argv)
                     std::printf("%d MB, Stages: %.1f ms, of which %.1f ms the process's start without loading "
                                 "(xmllint's whole run %.1f ms)\n",
                                 megabytes, stages * 1e3, startup * 1e3, reference * 1e3);
-                if (whole > 0)
-                    std::printf("%d MB, whole load with the stored packed file: %.1f MB/s (%.2f s)\n", megabytes,
-                                size / whole, whole);
             }
             benchmark::Shutdown();
         });

@@ -39,6 +39,28 @@ QByteArray DocumentDefaultNamespace(const xmlDoc* doc)
     return QByteArray();
 }
 
+namespace {
+
+// Compares two UTF-8 names as QString::compare without regard to case does, as
+// far as their ASCII letters settle it: 0 for the same names, 1 for different
+// ones, -1 when a character beyond ASCII comes before the answer is known.
+int AsciiCaseCompare(const char* a, const char* b)
+{
+    for (;; ++a, ++b) {
+        const unsigned char x = static_cast<unsigned char>(*a);
+        const unsigned char y = static_cast<unsigned char>(*b);
+        if ((x | y) & 0x80)
+            return -1;
+        if (x == 0 || y == 0)
+            return x == y ? 0 : 1;
+        const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
+        if (lower(x) != lower(y))
+            return 1;
+    }
+}
+
+} // namespace
+
 TNameTest::TNameTest(const QString& word, const xmlDoc* doc, Qt::CaseSensitivity sensitivity)
     : m_sensitivity(sensitivity)
 {
@@ -58,9 +80,14 @@ bool TNameTest::Matches(const xmlNode* node) const
     if (!node || node->type != XML_ELEMENT_NODE)
         return false;
     const char* local = reinterpret_cast<const char*>(node->name);
-    const bool localMatches = m_sensitivity == Qt::CaseSensitive
-                                  ? m_local == local
-                                  : QString::fromUtf8(local).compare(m_localText, Qt::CaseInsensitive) == 0;
+    bool localMatches = false;
+    if (m_sensitivity == Qt::CaseSensitive) {
+        localMatches = m_local == local;
+    } else {
+        // Most names are ASCII and settled without making a text of each node's name.
+        const int ascii = AsciiCaseCompare(local, m_local.constData());
+        localMatches = ascii < 0 ? QString::fromUtf8(local).compare(m_localText, Qt::CaseInsensitive) == 0 : ascii == 0;
+    }
     if (!localMatches)
         return false;
     const char* prefix = node->ns && node->ns->prefix ? reinterpret_cast<const char*>(node->ns->prefix) : nullptr;

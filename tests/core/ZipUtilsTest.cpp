@@ -609,4 +609,44 @@ TEST(ZipUtils, EachThreadHasItsOwnHelper)
     FreeZipUtil();
 }
 
+struct FileArchiveCase
+{
+    const char* name;
+    const char* file;
+    QByteArray content;
+};
+
+TEST(ZipComponent, AFileZippedInMemoryIsTheArchiveZipFileWritesByteForByte)
+{
+    TempDir t;
+    QByteArray register_;
+    for (int i = 0; i < 20000; ++i)
+        register_ += "<RECORD id=\"" + QByteArray::number(i) + "\"><NAME>Эмитент</NAME></RECORD>\n";
+    const FileArchiveCase cases[] = {
+        {"a small file", "order.xml", "<order/>"},
+        {"an empty file", "empty.txt", QByteArray()},
+        {"a Cyrillic name and a body of some hundred kilobytes", "Реестр.xml", register_},
+    };
+    for (const auto& c : cases) {
+        const QString file = t.write(QStringLiteral("in/") + QString::fromUtf8(c.file), c.content);
+        const QString archive = t.file(QStringLiteral("out.zip"));
+        ZipFile(file, archive);
+        EXPECT_EQ(TZipComponent().ZipFileBytes(file), readFile(archive)) << c.name;
+    }
+}
+
+TEST(ZipComponent, ZippingAFileInMemoryStopsWhenCancelledAndNamesAMissingFile)
+{
+    TempDir t;
+    const QString file = t.write(QStringLiteral("big.bin"), QByteArray(4 << 20, 'x'));
+    EXPECT_THROW(TZipComponent().ZipFileBytes(file, [] { return true; }), EZipError);
+    EXPECT_FALSE(TZipComponent().ZipFileBytes(file, [] { return false; }).isEmpty());
+    try {
+        TZipComponent().ZipFileBytes(t.file(QStringLiteral("missing.xml")));
+        FAIL() << "no exception";
+    } catch (const EZipError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("missing.xml"))) << e.message().toStdString();
+    }
+}
+
 } // namespace

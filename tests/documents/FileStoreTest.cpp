@@ -1,6 +1,7 @@
 #include "documents/files/ArchiveMaintenance.h"
 #include "documents/files/DiskArchive.h"
 #include "documents/files/FileRelations.h"
+#include "documents/files/PackedFile.h"
 #include "documents/files/StoredFiles.h"
 
 #include "core/MsgDialogs.h"
@@ -148,6 +149,33 @@ TEST_F(FileStore, AddToFilesStoresTheFileWithItsSignaturePackedOrAsItIs)
     const int streamed = AddToFiles(stream, QStringLiteral("/some/where/letter.txt"), QStringLiteral("CVR_LET"), true);
     EXPECT_EQ(Unzip(Body(streamed)), "streamed");
     EXPECT_EQ(GetStoredFileName(streamed), QStringLiteral("letter.txt"));
+}
+
+TEST_F(FileStore, AFileCompressedAheadIsStoredAsAddToFilesStoresIt)
+{
+    QByteArray register_;
+    for (int i = 0; i < 5000; ++i)
+        register_ += "<RECORD id=\"" + QByteArray::number(i) + "\"><NAME>\xd0\xad'\\\"</NAME></RECORD>\n";
+    register_ += QByteArray(1, '\0') + " after a NUL byte";
+    const QString file = m_dir.write(QStringLiteral("in/register.xml"), register_);
+    const QString row = QStringLiteral("select concat_ws('|', file_name, file_type, compressed, coalesce(file_sign::text, '-'), "
+                                       "md5(file_body)) from files where file_id = %1");
+
+    const int added = AddToFiles(file, QStringLiteral("TRZT_PRM"), false, true);
+    TPackedFile packed(file);
+    const int ahead = AddPackedToFiles(packed, QStringLiteral("TRZT_PRM"));
+
+    EXPECT_NE(ahead, added);
+    EXPECT_EQ(Scalar(row.arg(ahead)).toString(), Scalar(row.arg(added)).toString());
+    EXPECT_EQ(Unzip(Body(ahead)), register_);
+
+    { TPackedFile unused(file); } // let go unused: nothing stored
+    TPackedFile missing(m_dir.file(QStringLiteral("gone.xml")));
+    EXPECT_TRUE(ErrorOf([&] { AddPackedToFiles(missing, QStringLiteral("XML")); })
+                    .endsWith(QStringLiteral("\r\rФункция AddToFiles(FileName = «%1», File_Type = «XML», "
+                                             "\rIsSigned = 0, MustZIP = 1)")
+                                  .arg(m_dir.file(QStringLiteral("gone.xml")))));
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from files")).toInt(), 2);
 }
 
 TEST_F(FileStore, TheSignatureTwinIsFoundInAnyLetterCase)

@@ -79,6 +79,41 @@ TEST(XMLDocHelperNavigation, NodeByNameDepthIgnoresCaseAndHonoursItsDepth)
     EXPECT_EQ(doc->NodeByName(nullptr, QStringLiteral("Version")), nullptr);
 }
 
+TEST(XMLDocHelperNavigation, NamesCompareWithoutRegardToCaseBeyondAsciiToo)
+{
+    // The element of each name is the only one below the document element; the
+    // word finds it or not as texts compare without regard to case.
+    struct Case
+    {
+        const char* element;
+        const char* word;
+        bool found;
+    };
+    const Case cases[] = {
+        {"issuer_Name", "ISSUER_name", true},
+        {"issuer", "issuer_name", false},
+        {"issuer_name", "issuer", false},
+        {"issues", "issuer", false},
+        {"a1", "A1", true},
+        {"a_", "A_", true},
+        {"Дата", "ДАТА", true},
+        {"ДатаX", "датаx", true},
+        {"ДатаX", "ДатаY", false},
+        {"xДата", "XДАТА", true},
+        {"xДата", "YДата", false},
+        {"\u212A", "k", true}, // the Kelvin sign folds to k
+        {"k\u212A", "KK", true},
+        {"k", "\u212A", true},
+        {"kk", "\u212A", false},
+    };
+    for (const Case& c : cases) {
+        auto doc = DocOf(QStringLiteral("<R><W><%1>v</%1></W></R>").arg(QString::fromUtf8(c.element)));
+        ASSERT_NE(doc->Root(), nullptr) << c.element;
+        EXPECT_EQ(doc->NodeByNameDepth(nullptr, QString::fromUtf8(c.word)) != nullptr, c.found)
+            << c.element << " " << c.word;
+    }
+}
+
 const char* const Iso20022 =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
     "<BizMsg xmlns=\"urn:iso:std:iso:20022:tech:xsd:head.003.001.01\""

@@ -21,16 +21,6 @@ QByteArray NonNull(QByteArray bytes)
     return bytes;
 }
 
-QByteArray ReadWholeFile(const QString& fileName)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("Не удалось открыть файл «%1»: %2").arg(fileName, file.errorString()));
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw Exception(QStringLiteral("Не удалось прочитать файл «%1»: %2").arg(fileName, file.errorString()));
-    return NonNull(std::move(bytes));
-}
 
 // A target file written under a temporary name in its folder and put in place
 // only by Commit, so that an existing file survives every failure.
@@ -166,9 +156,20 @@ int BlobToFileImpl(TDataSet& dataSet, const QString& fileName, const QString& fi
 
 } // namespace
 
+QByteArray ReadFileBytes(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("Не удалось открыть файл «%1»: %2").arg(fileName, file.errorString()));
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw Exception(QStringLiteral("Не удалось прочитать файл «%1»: %2").arg(fileName, file.errorString()));
+    return NonNull(std::move(bytes));
+}
+
 int FileToBlob(TDataSet& dataSet, const QString& fileName, const QString& fieldName)
 {
-    const QByteArray bytes = ReadWholeFile(fileName);
+    const QByteArray bytes = ReadFileBytes(fileName);
     return BytesToBlob(dataSet, bytes, fieldName);
 }
 
@@ -228,7 +229,7 @@ int CopyBlobField(TDataSet& source, const QString& sourceFieldName, TDataSet& ta
 
 void ZipFileToBlob(TDataSet& dataSet, const QString& fileName, const QString& fieldName)
 {
-    const QByteArray content = ReadWholeFile(fileName);
+    const QByteArray content = ReadFileBytes(fileName);
     // Zipped in memory: no temporary archive whose name another zip could take.
     const QByteArray archive = TZipComponent().ZipBytes(content, QFileInfo(fileName).fileName());
     if (!dataSet.Active())

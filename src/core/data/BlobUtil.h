@@ -2,6 +2,7 @@
 
 #include "core/Exceptions.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -32,6 +33,9 @@ ZELT_DECLARE_EXCEPTION(EZipBLOBException, Exception);
 // A BLOB holding a zip archive of more than one file.
 ZELT_DECLARE_EXCEPTION(EZipBLOBMoreThanOneFileException, EZipBLOBException);
 
+// The whole file's bytes (an empty file gives empty bytes, not null ones); raises
+// Exception naming the file when it cannot be opened or read.
+QByteArray ReadFileBytes(const QString& fileName);
 // The file's contents into the field (an empty file gives an empty BLOB, not NULL).
 // The file is opened first (a missing file raises); 1 when the dataset is not open,
 // 2 when the field is missing, else 0.

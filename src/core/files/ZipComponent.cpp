@@ -710,11 +710,13 @@ void TZipComponent::ZipFiles(const QList<TZipSourceFile>& files, const QString& 
         throw fail(zip_get_error(zip));
 }
 
-QByteArray TZipComponent::ZipBytes(const QByteArray& content, const QString& entryName)
+namespace {
+
+// A new archive made in memory: addEntry adds its entries to the open archive
+// (answering false after a failure the archive records); the archive's bytes.
+// With cancelled, the writing stops as soon as it answers true (EZipError).
+QByteArray zipInMemory(const std::function<bool(zip_t*)>& addEntry, const std::function<bool()>& cancelled)
 {
-    const QString name = withSlashes(entryName);
-    if (name.isEmpty() || name.endsWith(QLatin1Char('/')))
-        throw EZipError(QStringLiteral("Недопустимое имя файла для zip-архива: %1").arg(entryName));
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
@@ -734,15 +736,12 @@ QByteArray TZipComponent::ZipBytes(const QByteArray& content, const QString& ent
         zip_source_free(buffer);
         return failure;
     };
-    zip_source_t* source = zip_source_buffer(zip, content.constData(), static_cast<zip_uint64_t>(content.size()), 0);
-    if (!source)
+    if (!addEntry(zip))
         throw fail(zip_get_error(zip));
-    const zip_int64_t index = zip_file_add(zip, name.toUtf8().constData(), source, ZIP_FL_ENC_GUESS);
-    if (index < 0) {
-        zip_source_free(source);
-        throw fail(zip_get_error(zip));
-    }
-    zip_file_set_mtime(zip, static_cast<zip_uint64_t>(index), static_cast<time_t>(Clock::now().toSecsSinceEpoch()), 0);
+    if (cancelled)
+        zip_register_cancel_callback_with_state(
+            zip, [](zip_t*, void* state) { return (*static_cast<const std::function<bool()>*>(state))() ? 1 : 0; },
+            nullptr, const_cast<std::function<bool()>*>(&cancelled));
     if (zip_close(zip) != 0)
         throw fail(zip_get_error(zip));
 
@@ -759,6 +758,54 @@ QByteArray TZipComponent::ZipBytes(const QByteArray& content, const QString& ent
     if (!ok)
         throw EZipError(QStringLiteral("Не удалось прочитать созданный zip-архив"));
     return result;
+}
+
+} // namespace
+
+QByteArray TZipComponent::ZipBytes(const QByteArray& content, const QString& entryName)
+{
+    const QString name = withSlashes(entryName);
+    if (name.isEmpty() || name.endsWith(QLatin1Char('/')))
+        throw EZipError(QStringLiteral("Недопустимое имя файла для zip-архива: %1").arg(entryName));
+    return zipInMemory(
+        [&](zip_t* zip) {
+            zip_source_t* source =
+                zip_source_buffer(zip, content.constData(), static_cast<zip_uint64_t>(content.size()), 0);
+            if (!source)
+                return false;
+            const zip_int64_t index = zip_file_add(zip, name.toUtf8().constData(), source, ZIP_FL_ENC_GUESS);
+            if (index < 0) {
+                zip_source_free(source);
+                return false;
+            }
+            zip_file_set_mtime(zip, static_cast<zip_uint64_t>(index),
+                               static_cast<time_t>(Clock::now().toSecsSinceEpoch()), 0);
+            return true;
+        },
+        {});
+}
+
+QByteArray TZipComponent::ZipFileBytes(const QString& fileName, const std::function<bool()>& cancelled)
+{
+    const QFileInfo info(fileName);
+    if (!info.isFile())
+        throw EZipError(QStringLiteral("Не найден файл «%1» для zip-архива").arg(fileName), EZipError::Other,
+                        ZIP_ER_NOENT);
+    const QByteArray path = QFile::encodeName(info.absoluteFilePath());
+    // The entry is made as ZipFiles makes it from a file (its name, time and
+    // attributes from the file), so the bytes are those of ZipFile's archive.
+    return zipInMemory(
+        [&](zip_t* zip) {
+            zip_source_t* source = zip_source_file_create(path.constData(), 0, 0, zip_get_error(zip));
+            if (!source)
+                return false;
+            if (zip_file_add(zip, withSlashes(info.fileName()).toUtf8().constData(), source, ZIP_FL_ENC_GUESS) < 0) {
+                zip_source_free(source);
+                return false;
+            }
+            return true;
+        },
+        cancelled);
 }
 
 void TZipComponent::ZipToStream(QIODevice& source, const QString& entryName, QIODevice& archive)

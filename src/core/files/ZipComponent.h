@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QIODevice;
@@ -120,6 +121,10 @@ public:
     void ZipToStream(QIODevice& source, const QString& entryName, QIODevice& archive);
     // A new archive holding one entry with these bytes.
     QByteArray ZipBytes(const QByteArray& content, const QString& entryName);
+    // The archive ZipFiles makes of the one file under its name alone (byte for
+    // byte), made in memory. With cancelled, the compressing stops as soon as it
+    // answers true, raising EZipError. Safe on any thread with its own component.
+    QByteArray ZipFileBytes(const QString& fileName, const std::function<bool()>& cancelled = {});
 
 private:
     struct Impl;

@@ -3,13 +3,16 @@
 #include "core/data/BlobUtil.h"
 #include "core/data/DBLib.h"
 #include "core/data/KvbTable.h"
+#include "core/data/PgParamStatement.h"
 #include "core/data/ZeltTrans.h"
 #include "core/files/FileUtils.h"
+#include "core/files/ZipComponent.h"
 #include "core/files/ZipUtils.h"
 #include "core/log/ZeltLogFile.h"
 #include "core/settings/ParamStores.h"
 #include "core/text/FormatText.h"
 #include "documents/files/DiskArchive.h"
+#include "documents/files/PackedFile.h"
 #include "documents/lookups/HelperQuery.h"
 
 #include <QBuffer>
@@ -118,39 +121,59 @@ QString StoredFileTarget(const QString& folder, const QString& storedName)
     return AddPathDelimiter(folder) + storedName;
 }
 
-int AddToFiles(const QString& fileName, const QString& fileType, bool isSigned, bool mustZip)
+namespace {
+
+// The new row of files: the name without folder, the type, the body as stored
+// and its packing, the signature (NULL for none). The body goes to the server
+// as binary, at its own size.
+int InsertFileRow(const QString& fileName, const QString& fileType, const QByteArray& body, bool compressed,
+                  const QVariant& sign)
+{
+    return ExecPgStatement(QStringLiteral("insert into files (file_name, file_type, file_body, compressed, file_sign) "
+                                          "values ($1, $2, $3, $4, $5) returning file_id"),
+                           {QFileInfo(fileName).fileName(), fileType, body,
+                            compressed ? QStringLiteral("Y") : QStringLiteral("N"), sign})
+        .toInt();
+}
+
+int AddFile(const QString& fileName, const QString& fileType, bool isSigned, bool mustZip, TPackedFile* packed)
 {
     LogFmt(QStringLiteral("AddToFiles: FileName = %s File_Type = %s IsSigned = %s MustZIP = %s"),
            {fileName, fileType, TrueFalse(isSigned), TrueFalse(mustZip)});
-    TTempZip zip;
     try {
-        const std::unique_ptr<TKVBQuery> query = NewFileRow(fileName, fileType);
+        QByteArray body;
         if (mustZip) {
             LogMsg(QStringLiteral("AddToFiles: Before CompressFile"));
-            const QString archive = zip.Make(fileName);
-            LogMsg(QStringLiteral("AddToFiles: Before WriteFileToField"));
-            CheckBlobResult(FileToBlob(*query, archive, QStringLiteral("file_body")));
-            query->FieldByName(QStringLiteral("compressed")).SetAsString(QStringLiteral("Y"));
-            LogMsg(QStringLiteral("AddToFiles: Before Sysutils.DeleteFile"));
-            zip.Remove();
+            body = packed ? packed->Archive() : TZipComponent().ZipFileBytes(fileName);
         } else {
             LogMsg(QStringLiteral("AddToFiles: Before WriteFileToField"));
-            CheckBlobResult(FileToBlob(*query, fileName, QStringLiteral("file_body")));
-            query->FieldByName(QStringLiteral("compressed")).SetAsString(QStringLiteral("N"));
+            body = ReadFileBytes(fileName);
         }
+        QVariant sign;
         if (isSigned) {
             LogMsg(QStringLiteral("AddToFiles: Before Sign WriteFileToField"));
-            CheckBlobResult(FileToBlob(*query, ExistingSignFileName(fileName), QStringLiteral("file_sign")));
+            sign = ReadFileBytes(ExistingSignFileName(fileName));
         }
         LogMsg(QStringLiteral("AddToFiles: Before Post"));
-        query->Post();
-        return query->FBNI(QStringLiteral("file_id"));
+        return InsertFileRow(fileName, fileType, body, mustZip, sign);
     } catch (const std::exception& e) {
         throw Exception(MessageOf(e)
                         + FormatText(QStringLiteral("\r\rФункция AddToFiles(FileName = «%s», File_Type = «%s», "
                                                     "\rIsSigned = %d, MustZIP = %d)"),
                                      {fileName, fileType, int(isSigned), int(mustZip)}));
     }
+}
+
+} // namespace
+
+int AddToFiles(const QString& fileName, const QString& fileType, bool isSigned, bool mustZip)
+{
+    return AddFile(fileName, fileType, isSigned, mustZip, nullptr);
+}
+
+int AddPackedToFiles(TPackedFile& packed, const QString& fileType)
+{
+    return AddFile(packed.FileName(), fileType, false, true, &packed);
 }
 
 int AddToFiles(QIODevice& stream, const QString& fileName, const QString& fileType, bool mustZip)

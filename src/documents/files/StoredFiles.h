@@ -3,6 +3,7 @@
 #include <QString>
 
 class QIODevice;
+class TPackedFile;
 
 // The files of documents, one row of table files per file, linked to their
 // documents through doc_file. A body is kept as the file itself or, with
@@ -37,6 +38,9 @@ QString StoredFileTarget(const QString& folder, const QString& storedName);
 // file. Answers the new file_id. Every step goes to the program log; a failure
 // is raised with the call described after its message.
 int AddToFiles(const QString& fileName, const QString& fileType, bool isSigned, bool mustZip);
+// AddToFiles of the packed file's file, packed and without signature, taking
+// the archive it has made.
+int AddPackedToFiles(TPackedFile& packed, const QString& fileType);
 // The same from the whole content of the stream under the name, without signature.
 int AddToFiles(QIODevice& stream, const QString& fileName, const QString& fileType, bool mustZip);
 // Replaces the body of a stored file (and with withSign its signature, with

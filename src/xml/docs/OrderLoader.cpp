@@ -3,6 +3,7 @@
 #include "core/data/DBLib.h"
 #include "core/locks/CounterList.h"
 #include "core/text/FormatText.h"
+#include "documents/files/PackedFile.h"
 #include "documents/lookups/OrderLookups.h"
 #include "unloaders/CustomDocUnloader.h"
 #include "xml/EntityTables.h"

@@ -14,6 +14,7 @@
 #include <vector>
 
 class TCustomDocUnloader;
+class TPackedFile;
 class TXMLDocHelper;
 
 // What DetermineDocType tells of a format: its order descriptor, the key of
@@ -167,6 +168,9 @@ protected:
 private:
     struct TStatement;
 
+    // The packed copy of the file being loaded, compressed while it is parsed.
+    std::unique_ptr<TPackedFile> FPacked;
+
     // The steps of one load, in the transaction.
     void LoadDoc();
     TLoadingDocType DetectLoadingDocType();
@@ -182,6 +186,9 @@ private:
     void AttachRepozitFiles();
     void AttachTranzitFile();
     void InsertTranzitAddFields();
+    // Stores the loaded file packed with the type (AddToFiles), taking the
+    // archive compressed beside the parse when there is one.
+    int StoreLoadedFile(const QString& fileType);
     // The file a repository message names as its attachment, in the loaded
     // file's folder; empty when it names none. A name that is no bare file
     // name raises ELoadOrder.

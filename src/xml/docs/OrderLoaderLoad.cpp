@@ -6,6 +6,7 @@
 #include "core/data/ZeltTrans.h"
 #include "core/settings/ParamStores.h"
 #include "core/text/FormatText.h"
+#include "documents/files/PackedFile.h"
 #include "documents/iso/ISONotificationManager.h"
 #include "documents/lookups/DocFormatLookups.h"
 #include "documents/lookups/OrderTypeLookups.h"
@@ -91,16 +92,24 @@ int TOrderLoader::LoadDocFromFile(const QString& fileName)
     FXMLDoc->SetValidateOnParse(false);
     // Read, checked, written out and let go: nothing of it goes into another document.
     FXMLDoc->SetOwnMemory(true);
-    // The parsed file is let go when the load ends, whichever way.
+    // A new document of a transit or repository kind keeps the file packed. The
+    // kind is known only after the parse, so the compressing starts beside the
+    // parse and the checks for every new load, and stops unused when the load
+    // stores no copy or fails.
+    if (!FDocIDAlreadyIs)
+        FPacked = std::make_unique<TPackedFile>(fileName);
+    // The parsed file and the packed copy are let go when the load ends, whichever way.
     struct TParsedFile
     {
         std::unique_ptr<TXMLDocHelper>& doc;
+        std::unique_ptr<TPackedFile>& packed;
         ~TParsedFile()
         {
+            packed.reset();
             doc = std::make_unique<TXMLDocHelper>();
             doc->SetValidateOnParse(false);
         }
-    } parsed{FXMLDoc};
+    } parsed{FXMLDoc, FPacked};
     FXMLDoc->LoadFromFile(fileName, false);
     if (FXMLDoc->ParseError().ErrorCode != 0 || !FXMLDoc->Root())
         throw ELoadOrder(FormatText(QStringLiteral("Некорректный xml-документ. (%s)"), {FXMLDoc->ParseError().Reason}));

@@ -10,6 +10,7 @@
 #include "core/text/FormatText.h"
 #include "core/text/MiscUtil.h"
 #include "core/text/StrUtils.h"
+#include "documents/files/PackedFile.h"
 #include "documents/files/StoredFiles.h"
 #include "documents/lookups/DocFormatLookups.h"
 #include "documents/lookups/OrderLookups.h"
@@ -302,7 +303,7 @@ void TOrderLoader::ProcessRpz2Header()
 void TOrderLoader::AttachRepozitFiles()
 {
     const QString attachment = RepozitAttachmentFile();
-    const int fileId = AddToFiles(FFileName, QStringLiteral("RPZT_PRM"), false, true);
+    const int fileId = StoreLoadedFile(QStringLiteral("RPZT_PRM"));
     ExecParamSQL(QStringLiteral("insert into doc_file (doc_id, file_id, relation_type) values (:P0, :P1, 'REPOZIT_FILE')"),
                  {FDocId, fileId}, {ftInteger, ftInteger});
     if (attachment.isEmpty() || !QFileInfo(attachment).isFile() || DocFileExists(FDocId, QStringLiteral("REPOZIT_FILE"),
@@ -313,9 +314,14 @@ void TOrderLoader::AttachRepozitFiles()
                  {FDocId, scanId}, {ftInteger, ftInteger});
 }
 
+int TOrderLoader::StoreLoadedFile(const QString& fileType)
+{
+    return FPacked ? AddPackedToFiles(*FPacked, fileType) : AddToFiles(FFileName, fileType, false, true);
+}
+
 void TOrderLoader::AttachTranzitFile()
 {
-    const int fileId = AddToFiles(FFileName, QStringLiteral("TRZT_PRM"), false, true);
+    const int fileId = StoreLoadedFile(QStringLiteral("TRZT_PRM"));
     ExecParamSQL(QStringLiteral("insert into doc_file (doc_id, file_id, relation_type) values (:P0, :P1, 'TRNZT_FILE')"),
                  {FDocId, fileId}, {ftInteger, ftInteger});
     AddTranzitFileDetail(FTranzitDocId, fileId, QString());
