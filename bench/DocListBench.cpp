@@ -116,6 +116,7 @@ void Seed(const QSqlDatabase& db)
 struct TCategory
 {
     QString code;
+    QString caption;
     int id = 0;
     QString statement;
     QString psqlScript; // the statements of the first screen
@@ -225,6 +226,7 @@ void Run(int rounds)
             fail(QStringLiteral("the user does not see the category ") + QLatin1String(code));
         TCategory category;
         category.code = item->CategoryCode;
+        category.caption = item->Caption;
         category.id = item->CategoryID;
         category.statement = ListStatement(item->SQL, KeepPeriodCondition(0, 4, {}, {}, QDate::currentDate()), QString(), true);
         category.psqlScript = cluster.file(category.code + QStringLiteral(".sql"));
@@ -260,9 +262,10 @@ void Run(int rounds)
         const double screen = Median(c.screen);
         const double psql = Median(c.psql);
         const double floor = Median(c.floor);
-        std::printf("%s (%d documents): first screen %.1f ms; psql the same statements (fields, first page) %.1f ms, "
+        std::printf("%s \"%s\" (%d documents): first screen %.1f ms; psql the same statements (fields, first page) %.1f ms, "
                     "ratio %.2f; psql the first page of documents by key %.1f ms, ratio %.2f; count %.1f ms\n",
-                    qPrintable(c.code), c.documents, screen, psql, screen / psql, floor, screen / floor, Median(c.count));
+                    qPrintable(c.code), qPrintable(c.caption), c.documents, screen, psql, screen / psql, floor,
+                    screen / floor, Median(c.count));
     }
 }
 

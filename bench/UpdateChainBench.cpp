@@ -58,7 +58,7 @@ TLoad loadDump(const Cluster& cluster, const QString& dump, const QString& datab
 
 void measure(benchmark::State& state, bool throwaway)
 {
-    int round = 0;
+    static int round = 0; // across the repetitions, each of which calls anew
     for (auto _ : state) {
         Cluster cluster(throwaway);
         cluster.exec(QStringLiteral("create database chain"));
