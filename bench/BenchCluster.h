@@ -90,9 +90,14 @@ public:
     // A program of the server's bin folder with the connection arguments.
     QString tool(const QString& name, QStringList args) const
     {
-        args << QStringLiteral("-h") << m_host << QStringLiteral("-p") << QString::number(m_port) << QStringLiteral("-U")
-             << m_user;
-        return run(m_binDir + QLatin1Char('/') + name, args);
+        return run(binary(name), args << connectionArguments());
+    }
+    // The path of a program of the server's bin folder.
+    QString binary(const QString& name) const { return m_binDir + QLatin1Char('/') + name; }
+    // The arguments with which the server's programs reach the cluster.
+    QStringList connectionArguments() const
+    {
+        return {QStringLiteral("-h"), m_host, QStringLiteral("-p"), QString::number(m_port), QStringLiteral("-U"), m_user};
     }
     QString file(const QString& name) const { return m_dir.filePath(name); }
 

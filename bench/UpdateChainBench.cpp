@@ -1,9 +1,11 @@
 // The update chain from nothing (an empty database) to the workstation's schema
 // version, measured against a named reference: psql of the server's own bin
-// folder loading a plain dump of the database the chain made. Both run in one
-// benchmark run on the same cluster, once on a throwaway cluster (no fsync) and
-// once on a durable one, and the ratio chain / load is reported, with the ratio of
-// the server's own CPU time for the two: what the chain would come to if its
+// folder loading a plain dump of the database the chain made, once statement by
+// statement (autocommit, as the dump is written) and once in one transaction
+// (psql -1, which spares the durable cluster a flush per statement). All run in
+// one benchmark run on the same cluster, once on a throwaway cluster (no fsync)
+// and once on a durable one, and the ratios chain / load are reported, with the
+// ratios of the server's own CPU time: what the chain would come to if its
 // client cost nothing and the server never waited for it.
 //
 //   build-bench/bench/update_chain_bench [--benchmark_filter=throwaway]
@@ -12,85 +14,61 @@
 // removed afterwards. ZELT_KESTRIN_LIBRARY names another build of the update
 // library to measure (an older one, for the figures before a change).
 #include "BenchCluster.h"
-#include "core/startup/KestrinApi.h"
-#include "core/startup/SchemaVersionCheck.h"
-#include "updatelib/InitialDatabase.h"
+#include "BenchUpdate.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
 #include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QTemporaryDir>
-
-#include <dlfcn.h>
 
 #include <cstdio>
 #include <stdexcept>
 
 namespace {
 
-QStringList& errorBoxes()
-{
-    static QStringList boxes;
-    return boxes;
-}
-
-void ignoreLine(void*, const char16_t*) {}
-void recordErrorBox(void*, const char16_t* text)
-{
-    errorBoxes() << QString::fromUtf16(text);
-}
-
-// The real update library, loaded as the workstation loads it.
-UpdateVersionProc updateLibrary()
-{
-    static const UpdateVersionProc entry = [] {
-        const QByteArray other = qgetenv("ZELT_KESTRIN_LIBRARY");
-        void* handle = dlopen(other.isEmpty() ? KESTRIN_LIBRARY_PATH : other.constData(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle)
-            fail(QStringLiteral("cannot load the update library: ") + QString::fromLocal8Bit(dlerror()));
-        const auto setHost = reinterpret_cast<KestrinSetHostProc>(dlsym(handle, "KestrinSetHost"));
-        const auto update = reinterpret_cast<UpdateVersionProc>(dlsym(handle, "UpdateVersion"));
-        if (!setHost || !update)
-            fail(QStringLiteral("the update library lacks its entry"));
-        static const KestrinHost host{nullptr, &ignoreLine, &recordErrorBox, nullptr};
-        setHost(&host);
-        return update;
-    }();
-    return entry;
-}
-
 double seconds(const QElapsedTimer& timer)
 {
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
+struct TLoad
+{
+    double wall = 0;
+    double server = 0;
+};
+
+// psql loading the dump into the database with the extra arguments: the wall
+// time and the server's CPU time of its session.
+TLoad loadDump(const Cluster& cluster, const QString& dump, const QString& database, const QStringList& extra)
+{
+    const double serverBefore = cluster.endedSessionsCpuSeconds();
+    QElapsedTimer timer;
+    timer.start();
+    cluster.tool(QStringLiteral("psql"), QStringList{QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
+                                                     QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-d"), database,
+                                                     QStringLiteral("-f"), dump} +
+                                             extra);
+    TLoad load;
+    load.wall = seconds(timer);
+    cluster.waitForSessionsToEnd(database);
+    load.server = cluster.endedSessionsCpuSeconds() - serverBefore;
+    return load;
+}
+
 void measure(benchmark::State& state, bool throwaway)
 {
-    const UpdateVersionProc updateVersion = updateLibrary();
+    static int round = 0; // across the repetitions, each of which calls anew
     for (auto _ : state) {
         Cluster cluster(throwaway);
         cluster.exec(QStringLiteral("create database chain"));
         cluster.exec(QStringLiteral("create database restored template template0"));
+        cluster.exec(QStringLiteral("create database restored_one template template0"));
 
         const double serverBeforeChain = cluster.endedSessionsCpuSeconds();
         QElapsedTimer chainTimer;
         chainTimer.start();
-        {
-            const QSqlDatabase db = cluster.open(QStringLiteral("bench_chain"), QStringLiteral("chain"));
-            CreateInitialDatabase(db);
-            const QString target = RequiredSchemaVersion();
-            const QString from = QStringLiteral("1");
-            errorBoxes().clear();
-            if (!updateVersion(reinterpret_cast<const char16_t*>(target.utf16()),
-                               reinterpret_cast<const char16_t*>(from.utf16()), "bench_chain"))
-                fail(QStringLiteral("the update failed: ") + errorBoxes().join(QLatin1Char('\n')));
-        }
+        UpdateToCurrentVersion(cluster.open(QStringLiteral("bench_chain"), QStringLiteral("chain")));
         const double chain = seconds(chainTimer);
         QSqlDatabase::removeDatabase(QStringLiteral("bench_chain"));
         cluster.waitForSessionsToEnd(QStringLiteral("chain"));
@@ -99,25 +77,30 @@ void measure(benchmark::State& state, bool throwaway)
         const QString dump = cluster.file(QStringLiteral("chain.sql"));
         cluster.tool(QStringLiteral("pg_dump"), {QStringLiteral("-d"), QStringLiteral("chain"), QStringLiteral("-f"), dump});
         cluster.waitForSessionsToEnd(QStringLiteral("chain")); // pg_dump's session
-        const double serverBeforeLoad = cluster.endedSessionsCpuSeconds();
-        QElapsedTimer loadTimer;
-        loadTimer.start();
-        cluster.tool(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
-                                              QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-d"),
-                                              QStringLiteral("restored"), QStringLiteral("-f"), dump});
-        const double load = seconds(loadTimer);
-        cluster.waitForSessionsToEnd(QStringLiteral("restored"));
-        const double loadServer = cluster.endedSessionsCpuSeconds() - serverBeforeLoad;
+        // The two loads take turns at going first, so that neither always finds the dump in the cache.
+        TLoad autocommit, single;
+        if (round++ % 2 == 0) {
+            autocommit = loadDump(cluster, dump, QStringLiteral("restored"), {});
+            single = loadDump(cluster, dump, QStringLiteral("restored_one"), {QStringLiteral("-1")});
+        } else {
+            single = loadDump(cluster, dump, QStringLiteral("restored_one"), {QStringLiteral("-1")});
+            autocommit = loadDump(cluster, dump, QStringLiteral("restored"), {});
+        }
 
         state.SetIterationTime(chain);
         state.counters["chain_s"] = chain;
-        state.counters["psql_load_s"] = load;
-        state.counters["ratio"] = chain / load;
-        state.counters["server_cpu_ratio"] = chainServer / loadServer;
-        std::printf("%s cluster: update chain %.2f s, psql loading its dump %.2f s, ratio %.2f (target <= 3); "
-                    "the server's CPU %.2f s against %.2f s, ratio %.2f\n",
-                    throwaway ? "throwaway" : "durable", chain, load, chain / load, chainServer, loadServer,
-                    chainServer / loadServer);
+        state.counters["psql_load_s"] = autocommit.wall;
+        state.counters["psql_1_load_s"] = single.wall;
+        state.counters["ratio"] = chain / autocommit.wall;
+        state.counters["ratio_1"] = chain / single.wall;
+        state.counters["server_cpu_ratio"] = chainServer / autocommit.server;
+        state.counters["server_cpu_ratio_1"] = chainServer / single.server;
+        std::printf("%s cluster: update chain %.2f s; psql loading its dump %.2f s, ratio %.2f; in one transaction "
+                    "(psql -1) %.2f s, ratio %.2f; the server's CPU %.2f s against %.2f s (%.2f) and %.2f s (%.2f)\n",
+                    throwaway ? "throwaway" : "durable", chain, autocommit.wall, chain / autocommit.wall, single.wall,
+                    chain / single.wall, chainServer, autocommit.server, chainServer / autocommit.server, single.server,
+                    chainServer / single.server);
+        std::fflush(stdout);
     }
 }
 
