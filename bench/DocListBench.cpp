@@ -13,11 +13,12 @@
 //  - first screen: TDocListModel::Open, the category's columns as the window
 //    builds them, an offscreen grid laid out over the model and the visible
 //    rows' texts read: what the user waits for after choosing the category;
-//  - psql running the statements the screen needs as the model sends them
-//    (its fields by "limit 0" and its first page), one psql -f script;
+//  - psql running the statement the screen needs as the model sends it (its
+//    first page, which gives the fields too);
 //  - the floor: psql fetching the first page of documents by its primary key;
-//  - the count as the model asks it, on a connection of its own: what the
-//    status bar's "Док-тов: N" waits for.
+//  - the count: the model counts after the page, on an additional connection
+//    of its own thread; the time from choosing the category until the status
+//    bar's "Док-тов: N" arrives (checked to come after the first screen).
 //
 // Wall times; the measurements take turns (interleaved rounds) and the median
 // of the rounds is printed, with the first screen's ratios to both psql runs.
@@ -27,12 +28,16 @@
 #include "BenchTiming.h"
 #include "BenchUpdate.h"
 
+#include "core/data/ConnectionCollection.h"
+#include "mainwindow/AdditionalConnections.h"
 #include "mainwindow/doclist/DocCategoryTree.h"
 #include "mainwindow/doclist/DocListModel.h"
 #include "mainwindow/doclist/ListTexts.h"
 
 #include <QApplication>
 #include <QDate>
+#include <QEventLoop>
+#include <QTimer>
 #include <QHeaderView>
 #include <QTableView>
 
@@ -153,11 +158,22 @@ void SetWindowColumns(TDocListModel& model, const QSqlDatabase& db, int category
     model.SetColumns(fields, captions);
 }
 
-double FirstScreen(const QSqlDatabase& db, const TCategory& category)
+// The first screen's time; countAt: when the count arrived, from the same start.
+double FirstScreen(const QSqlDatabase& db, TCategory& category, double& countAt)
 {
     const auto start = SteadyClock::now();
     TDocListModel model;
     model.SetConnection(db);
+    double counted = -1;
+    QEventLoop waitForCount;
+    QObject::connect(&model, &TDocListModel::RowsCounted, &model, [&](int count) {
+        counted = MillisecondsSince(start);
+        category.documents = count;
+        waitForCount.quit();
+    });
+    QObject::connect(&model, &TDocListModel::CountFailed, &model, [&](const QString& message) {
+        fail(category.code + QStringLiteral(": the count failed: ") + message);
+    });
     model.Open(category.statement);
     SetWindowColumns(model, db, category.id);
     QTableView view;
@@ -174,6 +190,13 @@ double FirstScreen(const QSqlDatabase& db, const TCategory& category)
     const double milliseconds = MillisecondsSince(start);
     if (model.PagesFetched() != 1)
         fail(QStringLiteral("%1: the first screen read %2 pages").arg(category.code).arg(model.PagesFetched()));
+    if (counted >= 0)
+        fail(category.code + QStringLiteral(": the count arrived before the first screen was shown"));
+    QTimer::singleShot(600000, &waitForCount, &QEventLoop::quit);
+    waitForCount.exec();
+    if (counted < 0)
+        fail(category.code + QStringLiteral(": no count within ten minutes"));
+    countAt = counted;
     return milliseconds;
 }
 
@@ -187,17 +210,6 @@ double Psql(const Cluster& cluster, const QStringList& arguments)
     const auto start = SteadyClock::now();
     if (RunProcess(program.constData(), args) < 0)
         fail(QStringLiteral("psql ") + arguments.join(QLatin1Char(' ')) + QStringLiteral(" failed"));
-    return MillisecondsSince(start);
-}
-
-double Count(const QSqlDatabase& db, TCategory& category)
-{
-    const auto start = SteadyClock::now();
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("select count(*) from (%1) as qq").arg(category.statement)) || !q.next())
-        fail(category.code + QStringLiteral(": ") + q.lastError().text());
-    category.documents = q.value(0).toInt();
     return MillisecondsSince(start);
 }
 
@@ -215,7 +227,13 @@ void Run(int rounds)
     std::fprintf(stderr, "bringing the database to the current version and seeding it...\n");
     UpdateToCurrentVersion(db);
     Seed(db);
-    const QSqlDatabase countDb = cluster.open(QStringLiteral("count"), QStringLiteral("doclist"));
+    // The count runs on a connection of the additional ones, as in the program.
+    TConnectionCollection additional(db);
+    SetAdditionalConnections(&additional);
+    struct TUninstall
+    {
+        ~TUninstall() { SetAdditionalConnections(nullptr); }
+    } uninstall;
 
     const std::vector<TDocCategoryItem> items = ReadDocCategories(db);
     std::vector<TCategory> categories;
@@ -233,7 +251,7 @@ void Run(int rounds)
         QFile script(category.psqlScript);
         if (!script.open(QIODevice::WriteOnly))
             fail(QStringLiteral("cannot write ") + category.psqlScript);
-        script.write(QStringLiteral("select * from (%1) as qq limit 0;\n%1\r\nlimit %2 offset 0;\n")
+        script.write(QStringLiteral("%1\r\nlimit %2 offset 0;\n")
                          .arg(category.statement, QString::number(TDocListModel::kPageSize))
                          .toUtf8());
         categories.push_back(std::move(category));
@@ -244,12 +262,15 @@ void Run(int rounds)
     for (int round = 0; round < rounds; ++round)
         for (TCategory& c : categories) {
             std::fprintf(stderr, "round %d of %d: %s\n", round + 1, rounds, qPrintable(c.code));
-            // Every other round runs the four in the opposite order.
+            // Every other round runs the three in the opposite order.
             auto measures = std::vector<std::function<void()>>{
-                [&] { c.screen.push_back(FirstScreen(db, c)); },
+                [&] {
+                    double countAt = 0;
+                    c.screen.push_back(FirstScreen(db, c, countAt));
+                    c.count.push_back(countAt);
+                },
                 [&] { c.psql.push_back(Psql(cluster, {QStringLiteral("-f"), c.psqlScript})); },
                 [&] { c.floor.push_back(Psql(cluster, {QStringLiteral("-c"), floorSql})); },
-                [&] { c.count.push_back(Count(countDb, c)); },
             };
             if (round % 2)
                 std::reverse(measures.begin(), measures.end());
@@ -262,8 +283,9 @@ void Run(int rounds)
         const double screen = Median(c.screen);
         const double psql = Median(c.psql);
         const double floor = Median(c.floor);
-        std::printf("%s \"%s\" (%d documents): first screen %.1f ms; psql the same statements (fields, first page) %.1f ms, "
-                    "ratio %.2f; psql the first page of documents by key %.1f ms, ratio %.2f; count %.1f ms\n",
+        std::printf("%s \"%s\" (%d documents): first screen %.1f ms; psql the same statement (the first page) %.1f ms, "
+                    "ratio %.2f; psql the first page of documents by key %.1f ms, ratio %.2f; the count arrived after "
+                    "%.1f ms\n",
                     qPrintable(c.code), qPrintable(c.caption), c.documents, screen, psql, screen / psql, floor,
                     screen / floor, Median(c.count));
     }

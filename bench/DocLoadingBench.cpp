@@ -32,6 +32,7 @@
 #include "BenchCluster.h"
 #include "BenchFiles.h"
 #include "BenchTiming.h"
+#include "BenchUpdate.h"
 #include "core/data/ConnectionCollection.h"
 #include "core/data/DU.h"
 #include "core/data/ZeltTrans.h"
@@ -63,26 +64,6 @@
 #include <vector>
 
 namespace {
-
-void ignoreLine(void*, const char16_t*) {}
-
-void UpdateToCurrentVersion(const QString& connectionName)
-{
-    void* handle = dlopen(KESTRIN_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
-    if (!handle)
-        fail(QStringLiteral("cannot load the update library: ") + QString::fromLocal8Bit(dlerror()));
-    const auto setHost = reinterpret_cast<KestrinSetHostProc>(dlsym(handle, "KestrinSetHost"));
-    const auto update = reinterpret_cast<UpdateVersionProc>(dlsym(handle, "UpdateVersion"));
-    if (!setHost || !update)
-        fail(QStringLiteral("the update library lacks its entry"));
-    static const KestrinHost host{nullptr, &ignoreLine, &ignoreLine, nullptr};
-    setHost(&host);
-    const QString target = RequiredSchemaVersion();
-    const QString from = QStringLiteral("1");
-    if (!update(reinterpret_cast<const char16_t*>(target.utf16()), reinterpret_cast<const char16_t*>(from.utf16()),
-                connectionName.toUtf8().constData()))
-        fail(QStringLiteral("the update failed"));
-}
 
 // The register of BenchFiles with the number and date a transit document
 // carries, and its schema.
@@ -287,8 +268,7 @@ void PrintHeadline(int megabytes, int rounds)
 void PrepareDatabase(const Cluster& cluster)
 {
     const QSqlDatabase db = cluster.open(QStringLiteral("bench_load"), QStringLiteral("load"));
-    CreateInitialDatabase(db);
-    UpdateToCurrentVersion(QStringLiteral("bench_load"));
+    UpdateToCurrentVersion(db);
     QSqlQuery q(db);
     q.prepare(QStringLiteral("insert into xml_schemas (xml_schema_id, description, xml_schema, isactive) "
                              "values (99001, 'register', ?, 'Y')"));
