@@ -29,6 +29,7 @@
 #include "BenchUpdate.h"
 
 #include "core/data/ConnectionCollection.h"
+#include "core/log/ZeltLogFile.h"
 #include "mainwindow/AdditionalConnections.h"
 #include "mainwindow/doclist/DocCategoryTree.h"
 #include "mainwindow/doclist/DocListModel.h"
@@ -227,7 +228,9 @@ void Run(int rounds)
     std::fprintf(stderr, "bringing the database to the current version and seeding it...\n");
     UpdateToCurrentVersion(db);
     Seed(db);
-    // The count runs on a connection of the additional ones, as in the program.
+    // The count runs on a connection of the additional ones, as in the program,
+    // which writes the program's log.
+    GetLogFile()->SetFileName(cluster.file(QStringLiteral("zelt.log")));
     TConnectionCollection additional(db);
     SetAdditionalConnections(&additional);
     struct TUninstall
