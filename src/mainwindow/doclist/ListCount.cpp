@@ -90,6 +90,10 @@ void TListCountThread::run()
             PQfreeCancel(FCancel);
         FCancel = nullptr;
     }
-    if (connection.isValid())
+    if (connection.isValid()) {
+        // The connection goes back to the shared ones: the list's limit is not theirs.
+        if (FJob.timeoutSeconds > 0)
+            QSqlQuery(connection).exec(QStringLiteral("reset statement_timeout"));
         FConnections.FreeConnection(connection);
+    }
 }
