@@ -341,9 +341,7 @@ void InitCounter(const QString& idColumn, const QString& table)
         counterUpdate(QStringLiteral("counted_highest")) + QStringLiteral(";\nend;\nend;");
     ExecuteOrKeepBlock(plpgsql, [=] {
         ExecuteStatement(numbering);
-        QSqlQuery& q = OpenQuery(highestSql);
-        const int highest = q.next() ? q.value(0).toInt() : 0;
-        CloseQuery();
+        const int highest = QueryInt(highestSql);
         // A counter behind the table's ids would hand out ids that exist.
         ExecuteInsertOrUpdate(counterInsert(QString::number(highest)), counterUpdate(QString::number(highest)));
     });

@@ -17,19 +17,11 @@ QString storedHashes(const char* column)
         .arg(QLatin1String(column));
 }
 
-int scalar(const QString& sql)
-{
-    QSqlQuery& q = OpenQuery(sql);
-    const int value = q.next() ? q.value(0).toInt() : 0;
-    CloseQuery();
-    return value;
-}
-
 void createPackageHashes()
 {
     // Counted before the table is filled: what it is filled from does not change.
-    const int repeated = scalar(QStringLiteral("select count(*) from (%1 group by hash having count(*) > 1) r")
-                                    .arg(storedHashes("hash")));
+    const int repeated = QueryInt(QStringLiteral("select count(*) from (%1 group by hash having count(*) > 1) r")
+                                      .arg(storedHashes("hash")));
     ExecuteStatement(QStringLiteral("create table imp_package_hashes (\n"
                                     "  hash      varchar(64) not null,\n"
                                     "  hash_kind varchar(1) not null,\n"

@@ -1852,6 +1852,14 @@ QSqlQuery& OpenQuery(const QString& sql)
     return openQuery(sql, readsOnly);
 }
 
+int QueryInt(const QString& sql)
+{
+    QSqlQuery& q = OpenQuery(sql);
+    const int value = q.next() ? q.value(0).toInt() : 0;
+    CloseQuery();
+    return value;
+}
+
 QSqlQuery& OpenCatalogQuery(const QString& sql)
 {
     return openQuery(sql, true);

@@ -204,6 +204,9 @@ QSqlQuery& OpenQuery(const QString& sql);
 QSqlQuery& OpenQueryFmt(const QString& format, const QVariantList& args);
 // Closes the update query.
 void CloseQuery();
+// The first column of a select's first row as an integer (OpenQuery, then
+// CloseQuery); 0 when it gives no row.
+int QueryInt(const QString& sql);
 
 // What the schema probes read of the catalog's columns (ColumnCatalogCache)
 // is forgotten whenever the run may change it: by a statement, script or

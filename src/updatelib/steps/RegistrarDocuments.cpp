@@ -142,10 +142,7 @@ void registerDisplayValues()
 // The longest value of a text column, 0 for an empty table.
 int longestValue(const QString& table, const QString& column)
 {
-    QSqlQuery& q = OpenQuery(QStringLiteral("select coalesce(max(length(%1)), 0) from %2").arg(SqlName(column), SqlName(table)));
-    const int longest = q.next() ? q.value(0).toInt() : 0;
-    CloseQuery();
-    return longest;
+    return QueryInt(QStringLiteral("select coalesce(max(length(%1)), 0) from %2").arg(SqlName(column), SqlName(table)));
 }
 
 // The report forms' descriptions are held to 90 characters, in place: the

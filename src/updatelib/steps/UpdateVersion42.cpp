@@ -117,29 +117,21 @@ void ownerListNotice()
                                {StepLiteral("OWNERNOT"), StepLiteral(status)}, 2);
 }
 
-int firstCategoryId(const QString& sql)
-{
-    QSqlQuery& q = OpenQuery(sql);
-    const int id = q.next() ? q.value(0).toInt() : 0;
-    CloseQuery();
-    return id;
-}
-
 void ownerListRequestCategories()
 {
-    const int requests = firstCategoryId(QStringLiteral("select doc_category_id from doc_categories where caption = %1 "
-                                                        "order by doc_category_id")
-                                             .arg(StepLiteral("Запросы на списки владельцев")));
+    const int requests = QueryInt(QStringLiteral("select doc_category_id from doc_categories where caption = %1 "
+                                                 "order by doc_category_id")
+                                      .arg(StepLiteral("Запросы на списки владельцев")));
     // Without the category there is no archive under it either; a list column
     // of category 0 would belong to nothing, so the edits are skipped.
     if (requests == 0) {
         LogLine(QStringLiteral("Категория \"Запросы на списки владельцев\" не найдена: её список не меняется."));
         return;
     }
-    const int archive = firstCategoryId(QStringLiteral("select doc_category_id from doc_categories where parent_category_id = %1 "
-                                                       "and caption = %2 order by doc_category_id")
-                                            .arg(requests)
-                                            .arg(StepLiteral("Архив")));
+    const int archive = QueryInt(QStringLiteral("select doc_category_id from doc_categories where parent_category_id = %1 "
+                                                "and caption = %2 order by doc_category_id")
+                                     .arg(requests)
+                                     .arg(StepLiteral("Архив")));
     const QString typeCaption = QString::fromUtf8("Тип документа");
     AddListColumn(requests, QStringLiteral("doc_type_str"), typeCaption, QStringLiteral("dt.description"));
     ExecuteStatement(QStringLiteral("update doc_categories set SQL_str = %1 where doc_category_id = %2")

@@ -29,18 +29,10 @@ const char* const kRequisiteColumns[] = {
     "md_b_swift varchar(11)", "md_b_bic varchar(9)",    "add_info varchar(254)",
 };
 
-int maxOf(const QString& sql)
-{
-    QSqlQuery& q = OpenQuery(sql);
-    const int value = q.next() ? q.value(0).toInt() : 0;
-    CloseQuery();
-    return value;
-}
-
 void raiseBankPropCounter()
 {
-    const int highest = std::max({0, maxOf(QStringLiteral("select max(trzt_contragent_id) as bank_prop_id from bank_props")),
-                                  maxOf(QStringLiteral("select max(bank_prop_id) as bank_prop_id from rd_bank_prop"))});
+    const int highest = std::max({0, QueryInt(QStringLiteral("select max(trzt_contragent_id) as bank_prop_id from bank_props")),
+                                  QueryInt(QStringLiteral("select max(bank_prop_id) as bank_prop_id from rd_bank_prop"))});
     ExecuteStatement(QStringLiteral("update s_counters set counter_value = %1 where counter_id = 'bank_prop_id' and "
                                     "counter_value < %1")
                          .arg(highest));
