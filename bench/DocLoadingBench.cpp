@@ -39,9 +39,6 @@
 #include "core/locks/CounterList.h"
 #include "core/log/ZeltLogFile.h"
 #include "core/settings/ParamStores.h"
-#include "core/startup/KestrinApi.h"
-#include "core/startup/SchemaVersionCheck.h"
-#include "updatelib/InitialDatabase.h"
 #include "xml/LoadExceptions.h"
 #include "xml/docs/OrderLoader.h"
 
@@ -53,7 +50,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdio>
