@@ -4,7 +4,10 @@
 #include "ProgramWalkSupport.h"
 
 #include "core/files/ZipUtils.h"
+#include "mainwindow/doclist/DocListModel.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 
@@ -23,6 +26,13 @@ TEST_F(ProgramWalk, LoadingAnOrderFileMakesTheDocumentWhichItsCategoryLists)
         ASSERT_NE(view, nullptr);
         view->SetPosition(loaded, CategoryOf63(db()));
         listed = view->CurrentDocID() == loaded ? loaded : 0;
+        // The list's count follows its first page on a connection of its own.
+        QElapsedTimer waited;
+        waited.start();
+        while (!view->Model()->Counted() && waited.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        EXPECT_TRUE(view->Model()->Counted());
+        EXPECT_GE(view->Model()->rowCount(), 1);
     });
     EXPECT_EQ(Scalar(QStringLiteral("select doc_num || ' ' || doc_type from documents where doc_id = %1").arg(listed)).toString(),
               QStringLiteral("W-63-1 ORDER"));
