@@ -306,11 +306,36 @@ public:
     // nothing, raising on failure.
     void EraseAbandonedDocument(int DocId);
 
+    // --- documents made from other documents ---
+
+    // The order 530 that asks for the other status of a registered order
+    // (PREA after NEWM, NEWM otherwise); raises on failure.
+    int CreateOrder530(int ACurrentDocID, const QString& OrderStatus);
+    // Owner-list orders and the consent notice of a corporate action; -1 with
+    // LastError when refused. Empty account or section: none.
+    int CreateOrder62(int CorpActionID, const QString& AccountCode, const QString& SectionCode);
+    int CreateOrder62FromErrors(int CorpActionID, int OldOrderDocId, const QString& ShareholderCodes);
+    void MoveRegisterList(int DocIdSource, int DocIdDest, const QString& AAccountCode, const QString& ASectionCode);
+    int CreateOrder63(int CorpActionID, const QString& AccountCode, const QString& SectionCode);
+    int CreateAsAdvice(int CorpActionID);
+    // The beneficiary-disclosure order made from a tax-disclosure report; raises on failure.
+    int CreateOrder653(int ACurrentDocID);
+    // The reply to a registrar's transit document; the new document becomes CurrentDocID.
+    void Create5Restr10(int ACurrentDocID);
+    // The REPO basket calculation of a deals-info document; -1 with LastError when refused.
+    int CreateBsktCalc(int DocID);
+    // The currency-control transit document of an order (-1: of none); it becomes CurrentDocID.
+    void CreateCurrencyControlDoc(int ACurrentDocID);
+    // Adds (or replaces) the extra attachment of an order from a file the user picks.
+    void AddND004Attach(int ACurrentDocID);
+
 private:
     struct TReplacing;
 
     bool CreateOrderDoc(TDocTypeExt subtype);
     bool CreateTranzitDoc(TDocTypeExt ExtType, TTranzitDocType TranzitType);
+    // A new file document through its dialog, opened for editing; True when it was kept.
+    bool CreateFileDoc();
     // Opens the document a new-document dialog made for its first editing;
     // when that is cancelled or the window fails, the document's rows go and
     // the dialog gives its number back. True when the document was kept.
