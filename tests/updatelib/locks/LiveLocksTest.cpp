@@ -12,15 +12,13 @@
 #include "ChainTemplates.h"
 #include "../../core/LogTestSupport.h"
 #include "TempDir.h"
+#include "LockRace.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <barrier>
-#include <mutex>
 #include <thread>
 
 namespace {
@@ -233,49 +231,11 @@ TEST_P(LiveLocksTest, ARunOfAnotherThreadOfTheProcessIsRefused)
 // Threads of one owner, each with its connection, race for the receive run.
 TEST_P(LiveLocksTest, RacingRunsOfOneOwnerNeverOverlap)
 {
-    constexpr int Threads = 4;
-    constexpr int Rounds = 30;
-    std::barrier sync(Threads);
-    std::atomic<int> winners[Rounds] = {};
-    std::mutex failuresMutex;
-    QStringList failures;
-    std::vector<std::thread> threads;
-    for (int t = 0; t < Threads; ++t) {
-        threads.emplace_back([&, t] {
-            const QString name = QStringLiteral("racer%1").arg(t);
-            QSqlDatabase connection = server().open(name, database().name());
-            {
-                TDU du(connection);
-                du.CreateDBObjects();
-                DU = &du;
-                SetThreadLockOwner(&Owner1);
-                for (int round = 0; round < Rounds; ++round) {
-                    sync.arrive_and_wait();
-                    std::unique_ptr<TLock> lock;
-                    try {
-                        if (TLock::CreateLock(lock, ltReceiver, QString()))
-                            ++winners[round];
-                    } catch (const ELockException&) {
-                    } catch (const std::exception& e) {
-                        std::lock_guard<std::mutex> guard(failuresMutex);
-                        failures << QString::fromUtf8(e.what());
-                    }
-                    sync.arrive_and_wait();
-                    lock.reset();
-                }
-                SetThreadLockOwner(nullptr);
-                DU = nullptr;
-            }
-            connection.close();
-            connection = QSqlDatabase();
-            QSqlDatabase::removeDatabase(name);
-        });
-    }
-    for (std::thread& t : threads)
-        t.join();
-    EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
-    for (int round = 0; round < Rounds; ++round)
-        EXPECT_EQ(winners[round].load(), 1) << "round " << round;
+    const TLockRace race = RaceForLock([&](const QString& name) { return server().open(name, database().name()); },
+                                       4, 30, [](int) { return &Owner1; }, ltReceiver, QString());
+    EXPECT_TRUE(race.failures.isEmpty()) << race.failures.join(QLatin1Char('\n')).toStdString();
+    for (size_t round = 0; round < race.winners.size(); ++round)
+        EXPECT_EQ(race.winners[round], 1) << "round " << round;
     EXPECT_EQ(Locks(), 0);
 }
 

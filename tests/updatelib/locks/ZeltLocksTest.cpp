@@ -11,15 +11,13 @@
 #include "../StepChain.h"
 #include "../../core/LogTestSupport.h"
 #include "TempDir.h"
+#include "LockRace.h"
 
 #include <QFileInfo>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <barrier>
-#include <mutex>
 #include <thread>
 
 namespace {
@@ -368,50 +366,16 @@ TEST_P(LockEngineTest, DeleteAllUserLocksRemovesOnlyTheOwnersLocks)
 // Sessions on threads of their own race for one exclusive lock, round after round.
 TEST_P(LockEngineTest, RacingSessionsNeverShareAnExclusiveLock)
 {
-    constexpr int Threads = 4;
-    constexpr int Rounds = 75;
-    std::barrier sync(Threads);
-    std::atomic<int> winners[Rounds] = {};
-    std::mutex failuresMutex;
-    QStringList failures;
-    std::vector<std::thread> threads;
-    for (int t = 0; t < Threads; ++t) {
-        threads.emplace_back([&, t] {
-            const QString name = QStringLiteral("racer%1").arg(t);
-            QSqlDatabase connection = server().open(name, database().name());
-            {
-                TDU du(connection);
-                du.CreateDBObjects();
-                DU = &du;
-                const TLockOwner owner{t + 1, QStringLiteral("RACER-%1").arg(t), QStringLiteral("/opt/zelt")};
-                SetThreadLockOwner(&owner);
-                for (int round = 0; round < Rounds; ++round) {
-                    sync.arrive_and_wait();
-                    std::unique_ptr<TLock> lock;
-                    try {
-                        if (TLock::CreateLock(lock, ltDocEdit, QStringLiteral("42")))
-                            ++winners[round];
-                    } catch (const ELockException&) {
-                    } catch (const std::exception& e) {
-                        std::lock_guard<std::mutex> guard(failuresMutex);
-                        failures << QString::fromUtf8(e.what());
-                    }
-                    // Everybody has decided before the winner lets go.
-                    sync.arrive_and_wait();
-                    lock.reset();
-                }
-                DU = nullptr;
-            }
-            connection.close();
-            connection = QSqlDatabase();
-            QSqlDatabase::removeDatabase(name);
-        });
-    }
-    for (std::thread& t : threads)
-        t.join();
-    EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
-    for (int round = 0; round < Rounds; ++round)
-        EXPECT_EQ(winners[round].load(), 1) << "round " << round;
+    constexpr int Sessions = 4;
+    std::vector<TLockOwner> owners;
+    for (int t = 0; t < Sessions; ++t)
+        owners.push_back({t + 1, QStringLiteral("RACER-%1").arg(t), QStringLiteral("/opt/zelt")});
+    const TLockRace race = RaceForLock([&](const QString& name) { return server().open(name, database().name()); },
+                                       Sessions, 75, [&](int t) { return &owners[t]; }, ltDocEdit,
+                                       QStringLiteral("42"));
+    EXPECT_TRUE(race.failures.isEmpty()) << race.failures.join(QLatin1Char('\n')).toStdString();
+    for (size_t round = 0; round < race.winners.size(); ++round)
+        EXPECT_EQ(race.winners[round], 1) << "round " << round;
     EXPECT_EQ(CommittedLocks(), 0);
 }
 
