@@ -70,6 +70,15 @@ protected:
             .toString();
     }
 
+    // Kind, status, keep status, read and made-by-user marks and number of the document.
+    QString Head(int docId)
+    {
+        return Scalar(QStringLiteral("select concat_ws('|', doc_type, doc_status, keep_status, doc_read, user_created, "
+                                     "doc_num) from documents where doc_id = %1")
+                          .arg(docId))
+            .toString();
+    }
+
     bool Created(int docId)
     {
         return Count(QStringLiteral("s_change_log"),
@@ -91,11 +100,7 @@ TEST_F(DerivedTranzit, TheReplyToARegistrarsDocumentGoesBackWithItsProcessingAdv
     EXPECT_EQ(reply, Newest());
     EXPECT_NE(reply, source);
     EXPECT_TRUE(Created(reply));
-    EXPECT_EQ(Scalar(QStringLiteral("select concat_ws('|', doc_type, doc_status, user_created, doc_num) from documents "
-                                    "where doc_id = %1")
-                         .arg(reply))
-                  .toString(),
-              QStringLiteral("TRANZIT|EDIT|Y|%1").arg(before + 1));
+    EXPECT_EQ(Head(reply), QStringLiteral("TRANZIT|EDIT|WORK|N|Y|%1").arg(before + 1));
     EXPECT_EQ(Version(reply, QStringLiteral("recipient_code, originator_code, order_desc_id, currency_control, "
                                             "(select xs.version from doc_versions dv join xml_schemas xs on "
                                             "xs.xml_schema_id = dv.xml_schema_id where dv.doc_version_id = "
@@ -149,11 +154,7 @@ TEST_F(DerivedTranzit, ABasketCalculationIsMadeOnceAndProcessesItsDealsInfo)
     const int calculation = manager.CreateBsktCalc(dealsInfo);
 
     ASSERT_GT(calculation, dealsInfo);
-    EXPECT_EQ(Scalar(QStringLiteral("select concat_ws('|', doc_type, doc_status, keep_status, doc_read, user_created, "
-                                    "doc_num) from documents where doc_id = %1")
-                         .arg(calculation))
-                  .toString(),
-              QStringLiteral("SPVBREPO|EDIT|WORK|N|Y|%1").arg(before + 1));
+    EXPECT_EQ(Head(calculation), QStringLiteral("SPVBREPO|EDIT|WORK|N|Y|%1").arg(before + 1));
     EXPECT_EQ(Scalar(QStringLiteral("select concat_ws('|', doc_id_deals_info, order_desc_id, doc_version_id) "
                                     "from clc_basket_calc where doc_id = %1")
                          .arg(calculation))
@@ -235,11 +236,7 @@ TEST_F(DerivedTranzit, ACurrencyControlDocumentGoesToTheDepositoryForAnOrderOrAl
         const int control = CurrentDocID();
         EXPECT_EQ(control, Newest());
         EXPECT_TRUE(Created(control));
-        EXPECT_EQ(Scalar(QStringLiteral("select concat_ws('|', doc_type, doc_status, user_created, doc_num) "
-                                        "from documents where doc_id = %1")
-                             .arg(control))
-                      .toString(),
-                  QStringLiteral("TRANZIT|EDIT|Y|%1").arg(counter + 1));
+        EXPECT_EQ(Head(control), QStringLiteral("TRANZIT|EDIT|WORK|N|Y|%1").arg(counter + 1));
         EXPECT_EQ(Version(control, QStringLiteral("recipient_code, originator_code, order_desc_id, currency_control, "
                                                   "coalesce(doc_version_id::text, 'null'), coalesce(subject, 'null')")),
                   QStringLiteral("KVB000MOS000|%1|%2|Y|null|%3")
