@@ -2,6 +2,7 @@
 
 #include "coreui/ZeltStartup.h"
 #include "crypto/windows/WidgetCryptoWindows.h"
+#include "documents/transit/WorkingDayCalendar.h"
 #include "docwindows/ChooseOneOfForm.h"
 #include "editing/ExtDialog.h"
 #include "docwindows/ListMismatchQuestionForm.h"
@@ -85,6 +86,8 @@ void installOnce()
     // Print forms are previewed, printed and saved by the XML documents' preview.
     InstallHtmlPreviewPorts();
     installAdapter<TPrintFormHtmlPreview>(&SetHtmlPreview);
+    // Print forms date the second part of a deal on the next weekday.
+    installAdapter<TWeekdayCalendar>(&SetWorkingDays);
     // A new database gets its initial tables before anybody logs in to it.
     SetInitialDatabaseCreator([](const QSqlDatabase& db) { return CreateInitialDatabase(db); });
 }
