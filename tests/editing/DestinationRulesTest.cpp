@@ -139,6 +139,9 @@ TEST_F(DestinationChecker, TheSecuritiesTypeIsNamedOnlyWhenTheDestinationTakesIt
     EXPECT_EQ(checker.SecType07Name(), QStringLiteral("Паи"));
     checker.SetSecType07(QStringLiteral("2"));
     EXPECT_EQ(checker.SecType07Name(), QStringLiteral("Облигации"));
+    Exec(QStringLiteral("insert into range_bank_kinds (destination, security_kind, in_use) values ('07', '7', 'Y')"));
+    checker.SetSecType07(QStringLiteral("7")); // one of "07" without a name
+    EXPECT_EQ(checker.SecType07Name(), QStringLiteral("Облигации"));
 }
 
 // --- field states ---
@@ -303,6 +306,9 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCheckCase{"06", "", &TCheckerToDest::CheckAllowFixDate, "01.03.2024",
                        "Для назначения \"06\" поле \"Дата фиксации\" не допустимо к заполнению @1", true},
         FieldCheckCase{"", "", &TCheckerToDest::CheckAllowFixDate, "01.03.2024", "", false},
+        // The order's fields are named without the securities type.
+        FieldCheckCase{"07", "5", &TCheckerToDest::CheckAllowFixDate, "",
+                       "Для назначения \"07\" поле \"Дата фиксации\" является обязательным @1", false},
         FieldCheckCase{"07", "", &TCheckerToDest::CheckAllowKorpCode, " ",
                        "Для назначения \"07\" поле \"Код корпоративного действия\" является обязательным @1", false},
         FieldCheckCase{"10", "", &TCheckerToDest::CheckAllowKorpCode, "CA1",

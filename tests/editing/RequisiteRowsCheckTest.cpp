@@ -200,6 +200,11 @@ struct RestoreCase {
     DataSetCheck check;
 };
 
+void PrintTo(const RestoreCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class CheckedDataSets : public RequisiteRows, public ::testing::WithParamInterface<RestoreCase>
 {
 protected:
