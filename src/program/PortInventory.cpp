@@ -35,6 +35,7 @@
 #include "documents/ports/XSDContainer.h"
 #include "documents/ports/XmlPreviews.h"
 #include "documents/ports/XsdFileCheck.h"
+#include "editing/ports/OpenDocParams.h"
 #include "exchange/ports/ActionLog.h"
 #include "exchange/ports/Importers.h"
 #include "exchange/ports/OrderListFields.h"
@@ -138,6 +139,10 @@ const std::vector<TPortEntry>& PortInventory()
         ZELT_PORT(IXmlPreviews, SetXmlPreviews, "documents/ports/XmlPreviews.h", Program, "XML preview", ""),
         ZELT_PORT(IXsdFileCheck, SetXsdFileCheck, "documents/ports/XsdFileCheck.h", Program,
                   "XML documents: the schema check", ""),
+
+        ZELT_PORT(IOpenDocParams, SetOpenDocParams, "editing/ports/OpenDocParams.h", NotBuilt,
+                  "editing: the document edit window",
+                  "the order 07 checks by the initiator of the open document (until then no document counts as open)"),
 
         ZELT_PORT(IActionLog, SetActionLog, "exchange/ports/ActionLog.h", Program, "editing: the action protocol window",
                   ""),

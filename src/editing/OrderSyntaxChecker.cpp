@@ -1,0 +1,29 @@
+#include "editing/OrderSyntaxChecker.h"
+
+void TOrderSyntaxChecker::BeginChecking()
+{
+    m_list.clear();
+    m_checkResult = etSuccess;
+}
+
+TErrorType TOrderSyntaxChecker::AddErrorInList(TErrorType type, const QString& description, int pageIndex,
+                                               QWidget* responsibleControl)
+{
+    TErrorInfo info;
+    info.ErrorType = type;
+    info.Description = description;
+    info.PageIndex = pageIndex;
+    if (responsibleControl)
+        info.ResponsibleControls << responsibleControl;
+    info.SortNumber = int(m_list.size());
+    m_list.push_back(std::move(info));
+    if (type > m_checkResult)
+        m_checkResult = type;
+    return type;
+}
+
+TOrderSyntaxChecker& OrderSyntaxChecker()
+{
+    static TOrderSyntaxChecker checker;
+    return checker;
+}
