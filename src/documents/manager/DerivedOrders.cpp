@@ -50,13 +50,14 @@ int CreateDerivedOrder(const char* counter, const QString& orderType, const QStr
     int docId = -1;
     try {
         InThreadTransaction([&] {
-            const QDateTime today(Today(), QTime(0, 0));
+            const QDate date = Today();
+            const QDateTime today(date, QTime(0, 0));
             docId = CreateDocument(today, dtOrder, number, TDocStatus::dsEdit, false, true);
             ExecParamSQL(QStringLiteral("insert into orders (doc_id, order_desc_id, deposit_c, contrag_c, contr_d_id, "
                                         "createdate, execute_dt, expirat_dt, created_by) "
                                         "values (:P0, :P1, :P2, :P3, :P4, :P5, :P6, :P7, :P8)"),
                          {docId, GetActiveOrderDescId(orderType), depositCode, GetOwnCode(), number, today, today,
-                          QDateTime(Today(), QTime(23, 59)), LoggedInUserId()},
+                          QDateTime(date, QTime(23, 59)), LoggedInUserId()},
                          {ftInteger, ftInteger, ftString, ftString, ftString, ftDateTime, ftDateTime, ftDateTime,
                           ftInteger});
             writeBody(docId);
