@@ -16,6 +16,7 @@
 #include "exchange/windows/ExchangeWindows.h"
 #include "import/DocumentImporters.h"
 #include "mainwindow/ports/DocumentWindowPorts.h"
+#include "ownerlists/CorpActionLookupsPort.h"
 #include "program/ProgramAdapters.h"
 #include "unloaders/DocumentModelPorts.h"
 #include "unloaders/UnloaderTable.h"
@@ -83,6 +84,8 @@ void installOnce()
     installAdapter<TDocumentSystemMessages>(&SetSystemMessageJournal);
     // Orders the exchange takes in get their list columns from the per-type fillers.
     installAdapter<TOrderListFieldsOfFillers>(&SetOrderListFields);
+    // A new order 63 takes its account and security from the owner lists' corporate actions.
+    InstallCorpActionLookups();
     // Print forms are previewed, printed and saved by the XML documents' preview.
     InstallHtmlPreviewPorts();
     installAdapter<TPrintFormHtmlPreview>(&SetHtmlPreview);

@@ -5,6 +5,7 @@
 #include "documents/ports/AppFlasher.h"
 #include "documents/ports/AttorneyOrders.h"
 #include "documents/ports/ChooseOneOf.h"
+#include "documents/ports/CorpActionLookups.h"
 #include "documents/ports/CryptoManager.h"
 #include "documents/ports/DepositoryRequests.h"
 #include "documents/ports/DesktopOpener.h"
@@ -79,6 +80,8 @@ const std::vector<TPortEntry>& PortInventory()
                   "exchange: orders through an attorney", ""),
         ZELT_PORT(IChooseOneOf, SetChooseOneOf, "documents/ports/ChooseOneOf.h", Program,
                   "document windows: the one-of-several choice", ""),
+        ZELT_PORT(ICorpActionLookups, SetCorpActionLookups, "documents/ports/CorpActionLookups.h", Program,
+                  "owner lists: the corporate-action lookups", ""),
         ZELT_PORT(ICryptoManager, SetCryptoManager, "documents/ports/CryptoManager.h", Program, "crypto: the facade", ""),
         ZELT_PORT(IDepositoryRequests, SetDepositoryRequests, "documents/ports/DepositoryRequests.h", NotBuilt,
                   "exchange: requests to the depository",
@@ -114,7 +117,8 @@ const std::vector<TPortEntry>& PortInventory()
                   "editing: the registry of order pages", "showing an order's pages in the preview pane"),
         ZELT_PORT(IOrderSenders, SetOrderSenders, "documents/ports/OrderSenders.h", Program, "exchange: the send run", ""),
         ZELT_PORT(IOwnerLists, SetOwnerLists, "documents/ports/OwnerLists.h", NotBuilt, "owner lists",
-                  "copying and erasing the owner lists of orders 62 and 63"),
+                  "copying, moving and erasing the owner lists of orders 62 and 63 and copying shareholders into an "
+                  "amending order 62"),
         ZELT_PORT(IProgressDisplay, SetProgressDisplay, "documents/ports/ProgressDisplay.h", Program,
                   "core windows: the progress window", ""),
         ZELT_PORT(IRegistrarDocErrors, SetRegistrarDocErrors, "documents/ports/RegistrarDocErrors.h", NotBuilt,

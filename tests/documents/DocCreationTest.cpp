@@ -261,7 +261,7 @@ TEST_F(DocCreationTest, OwnerListRestsKeepAnApostropheInTheirNames)
                                     "where doc_id = %1")
                          .arg(target)),
               QStringLiteral("SEC'1|O'Neil & Co|15"));
-    EXPECT_EQ(ownerLists.calls, QStringList{QStringLiteral("MoveRegisterList %1 -> %2").arg(source).arg(target)});
+    EXPECT_EQ(ownerLists.calls, QStringList{QStringLiteral("MoveRegisterList %1 -> %2 [/]").arg(source).arg(target)});
 }
 
 TEST_F(DocCreationTest, RegistrarRequestsLeaveTheTransferAgentsNumberEmpty)

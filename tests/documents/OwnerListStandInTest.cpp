@@ -21,10 +21,12 @@ TEST_F(OwnerListStandIn, AnOrderWithoutOwnerListsLosesAndMovesNothingOneWithThem
 
     OwnerLists().DeleteFullOrder(plain);
     OwnerLists().DeleteRegisterLists(plain);
-    OwnerLists().MoveRegisterList(plain, listed);
+    OwnerLists().MoveRegisterList(plain, listed, QString(), QString(), {});
     EXPECT_EQ(ErrorOf([&] { OwnerLists().DeleteFullOrder(listed); }), missing);
     EXPECT_EQ(ErrorOf([&] { OwnerLists().DeleteRegisterLists(listed); }), missing);
-    EXPECT_EQ(ErrorOf([&] { OwnerLists().MoveRegisterList(listed, plain); }), missing);
+    EXPECT_EQ(ErrorOf([&] { OwnerLists().MoveRegisterList(listed, plain, QString(), QString(), {}); }), missing);
+    // Copying shareholders always writes a register list into the target.
+    EXPECT_EQ(ErrorOf([&] { OwnerLists().AddShareholdersFromOrder(plain, listed, {QStringLiteral("A")}); }), missing);
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from ol_register_list where doc_id = %1").arg(listed)).toInt(), 1);
 }
 

@@ -235,7 +235,7 @@ void CopyOrder62Details(int Source, int New)
         ExecParamSQL(insert, args, {ftInteger, ftInteger});
     }
 
-    OwnerLists().MoveRegisterList(Source, New);
+    OwnerLists().MoveRegisterList(Source, New, QString(), QString(), {});
 }
 
 void CopyOrderDetails(const QString& orderType, int Source, int New)

@@ -22,11 +22,13 @@ public:
         if (HasRows(docId, {"ol_register_list"}))
             Missing();
     }
-    void MoveRegisterList(int sourceId, int) override
+    void MoveRegisterList(int sourceId, int, const QString&, const QString&, const TRegisterListMoveStage&) override
     {
         if (HasRows(sourceId, {"ol_register_list"}))
             Missing();
     }
+    // Even without a shareholder to copy the target gains a register list.
+    void AddShareholdersFromOrder(int, int, const QStringList&) override { Missing(); }
 
 private:
     static bool HasRows(int docId, std::initializer_list<const char*> tables)
@@ -47,6 +49,7 @@ private:
 
 MissingOwnerLists gMissing;
 TPortSlot<IOwnerLists> gSlot(gMissing);
+int gCurrentOrder62 = -1;
 
 } // namespace
 
@@ -58,4 +61,14 @@ IOwnerLists& OwnerLists()
 IOwnerLists* SetOwnerLists(IOwnerLists* lists)
 {
     return gSlot.Set(lists);
+}
+
+int CurrentOrder62()
+{
+    return gCurrentOrder62;
+}
+
+void SetCurrentOrder62(int docId)
+{
+    gCurrentOrder62 = docId;
 }
