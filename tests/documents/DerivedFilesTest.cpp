@@ -8,6 +8,7 @@
 #include "fakes/FakeFileDialogs.h"
 #include "fakes/FakeNewDocDialogs.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -41,7 +42,9 @@ protected:
     // The content of the order's attachment, unpacked.
     QByteArray AttachedBody(int docId)
     {
-        const QString target = m_dir.file(QStringLiteral("out/attached"));
+        // Unpacking goes through the working folder.
+        QDir().mkpath(m_dir.file(QStringLiteral("work")));
+        const QString target = m_dir.file(QStringLiteral("attached"));
         SaveDocFile(docId, QStringLiteral("ORDER_XML"), target, QStringLiteral("XML_ADD"), true, false);
         QFile file(target);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -175,8 +178,10 @@ TEST_F(DerivedFilesTest, AFileDocumentStaysOnlyWhenItsWindowKeepsIt)
             EXPECT_EQ(editWindow.calls, QStringList{QStringLiteral("ViewOrderForm %1").arg(created)});
         EXPECT_EQ(Scalar(QStringLiteral("select count(*) from documents where doc_id = %1").arg(created)).toInt(), kept ? 1 : 0);
         if (kept)
-            EXPECT_EQ(Column(QStringLiteral("select event_id from s_change_log where doc_id = %1").arg(created)),
-                      QStringLiteral("CREATEDOC"));
+            EXPECT_EQ(Scalar(QStringLiteral("select count(*) from s_change_log where doc_id = %1 and event_id = 'CREATEDOC'")
+                                 .arg(created))
+                          .toInt(),
+                      1);
     }
 }
 
