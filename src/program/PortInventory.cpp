@@ -112,7 +112,7 @@ const std::vector<TPortEntry>& PortInventory()
         ZELT_PORT(IMainWindow, SetMainWindow, "documents/ports/MainWindow.h", MainWindow, "main window", ""),
         ZELT_PORT(INewDocDialogs, SetNewDocDialogs, "documents/ports/NewDocDialogs.h", MainWindow,
                   "main window: the new-document dialogs",
-                  "creating file documents and new transit documents"),
+                  "creating new transit documents"),
         ZELT_PORT(IOrderEditorFactory, SetOrderEditorFactory, "documents/ports/OrderEditorFactory.h", NotBuilt,
                   "editing: the registry of order pages", "showing an order's pages in the preview pane"),
         ZELT_PORT(IOrderSenders, SetOrderSenders, "documents/ports/OrderSenders.h", Program, "exchange: the send run", ""),

@@ -9,6 +9,7 @@
 #include "../core/DmTestSupport.h"
 #include "TempDir.h"
 #include "fakes/FakeCommandHost.h"
+#include "fakes/FakeDocumentFileSteps.h"
 #include "fakes/FakeDocumentSteps.h"
 #include "fakes/FakeExchange.h"
 
@@ -435,7 +436,7 @@ TEST_F(MainCommandsTest, CommandsOfLaterPartsStayDisabled)
     EXPECT_TRUE(Action("acSendDoc")->isEnabled()); // not governed by the table
     commands.RefreshDocActions(9, true);
     EXPECT_TRUE(Action("acEditDone")->isEnabled());
-    EXPECT_FALSE(Action("acAddAttachment")->isEnabled());
+    EXPECT_TRUE(Action("acAddAttachment")->isEnabled());
 }
 
 TEST_F(MainCommandsTest, AGuideOpensFromTheDocFolderBesideTheProgramAndAMissingOneIsNamed)
@@ -503,6 +504,7 @@ TEST_F(MainCommandsTest, CreateCommandsMakeTheirKindAfterTheirCategoryRight)
         {"acCreateNewPattern", nullptr, "CreateNewDoc PATTERN/3/1"},
         {"acCreateNewDirection", nullptr, "CreateNewDoc ORDER/3/37"},
         {"acCreateNewAsAdvice", "kvbCorpActions", "CreateNewDoc ORDER/3/38"},
+        {"acCreateNewFile", nullptr, "CreateNewDoc FILES/3/1"},
         {"caCreateTaxDisclosureOrder", "kvbCorpTaxOrders", "CreateNewDoc ORDER/3/48"},
         {"caCreateIdentVerifRequest", "kvbCorpTaxOrders", "CreateNewDoc ORDER/3/49"},
         {"acCopyToNewDoc", nullptr, "CopyDoc 7"},
@@ -521,6 +523,61 @@ TEST_F(MainCommandsTest, CreateCommandsMakeTheirKindAfterTheirCategoryRight)
         Run(c.action);
         EXPECT_EQ(steps.calls, QStringList{QLatin1String(c.call)});
     }
+}
+
+// The commands that make a document from the current one: what each runs,
+// whether the list is refreshed, and what happens to the new document.
+TEST_F(MainCommandsTest, DerivedDocumentCommandsRunOnTheCurrentDocumentAndOpenWhatTheyMake)
+{
+    FakeDocumentFileSteps fileSteps;
+    commands.SetFileSteps(&fileSteps);
+    steps.rights << QStringLiteral("TRANZIT/KVB0STND");
+    const QStringList refreshed{QStringLiteral("Timer off"), QStringLiteral("Requery+locate"), QStringLiteral("FocusList"),
+                                QStringLiteral("Timer on"), QStringLiteral("UnreadCounts")};
+    const struct
+    {
+        const char* action;
+        QStringList steps;
+        QStringList fileSteps;
+        QStringList host;
+    } cases[] = {
+        {"acAddAttachment", {QStringLiteral("AddND004Attach 7")}, {}, {QStringLiteral("Timer off"), QStringLiteral("FocusList")}},
+        {"acCreateCurrencyControl", {QStringLiteral("CreateCurrencyControlDoc -1")}, {QStringLiteral("ViewDoc 50")}, refreshed},
+        {"acCreate5Restr10",
+         {QStringLiteral("Create5Restr10 7"), QStringLiteral("OpenDocAfterViewing 50 delete"),
+          QStringLiteral("CloseToolBarForm tb5RESTR10")},
+         {},
+         {QStringLiteral("Timer off")}},
+        {"acCreateOrder653", {QStringLiteral("CreateOrder653 7")}, {}, refreshed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        steps.calls.clear();
+        steps.currentDoc = 7;
+        fileSteps.calls.clear();
+        host.calls.clear();
+        Run(c.action);
+        EXPECT_EQ(steps.calls, c.steps);
+        EXPECT_EQ(fileSteps.calls, c.fileSteps);
+        EXPECT_EQ(host.calls, c.host);
+    }
+    EXPECT_TRUE(messages.Messages().empty()) << Texts().join(QLatin1Char('/')).toStdString();
+
+    // Without the right to the currency-control kind nothing is made.
+    steps.rights.clear();
+    steps.calls.clear();
+    Run("acCreateCurrencyControl");
+    EXPECT_TRUE(steps.calls.isEmpty());
+    EXPECT_EQ(Texts(), QStringList{kNoRights});
+
+    // A reply that cannot be made is shown naming the registrar's document;
+    // nothing is queued and the preview stays.
+    steps.calls.clear();
+    steps.currentDoc = 7;
+    steps.raiseIn = QStringLiteral("Create5Restr10");
+    Run("acCreate5Restr10");
+    EXPECT_EQ(steps.calls, QStringList{QStringLiteral("Create5Restr10 7")});
+    EXPECT_EQ(Texts().last(), QStringLiteral("Поручение № 7:\rсбой шага"));
 }
 
 } // namespace

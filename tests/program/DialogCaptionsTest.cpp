@@ -15,6 +15,7 @@
 #include "mainwindow/messages/SystemMessageForm.h"
 #include "mainwindow/messages/SystemMessageList.h"
 #include "mainwindow/messages/SystemMessagesForm.h"
+#include "mainwindow/neworder/NewFileDocDialog.h"
 #include "mainwindow/neworder/NewOrderDialog.h"
 #include "mainwindow/send/SendDocsDlg.h"
 #include "program/InstallProgram.h"
@@ -173,6 +174,7 @@ protected:
              [] { return std::make_unique<TListMismatchQuestionMessageForm>(); }},
             {QStringLiteral("TfrmBaseDialog"), [] { return std::make_unique<TfrmNewOrder>(nullptr, dteOrder); }},
             {QStringLiteral("TfrmNewOrder"), [] { return std::make_unique<TfrmNewOrder>(nullptr, dtePattern); }},
+            {QStringLiteral("TfrmNewFileDoc"), [] { return std::make_unique<TfrmNewFileDoc>(nullptr); }},
             {QStringLiteral("TfrmExtDialog"),
              [longText] {
                  auto w = std::make_unique<TfrmExtDialog>();

@@ -60,6 +60,9 @@ bool TDocManager::CreateNewDoc(TDocType docType, TTranzitDocType TranzitType, TD
     case dtTranzit:
         CreateTranzitDoc(OrderType, TranzitType);
         return true;
+    case dtFiles:
+        CreateFileDoc();
+        return true;
     default:
         return Refuse(QStringLiteral("Неизвестный тип документа"));
     }
@@ -93,19 +96,15 @@ bool TDocManager::OpenNewDocument(INewDocDialog& dialog, bool DefaultModified)
     SetCurrentDocID(docId);
     AddChangeLog(docId, LoggedInUserId(), QLatin1String(ChangeLogEvent::CreateDoc));
     // Cancelled or not opened at all, the new document goes with its number.
-    const auto discard = [&] {
-        DeleteDocumentRows(docId);
-        dialog.RollBackCount();
-    };
     bool kept = false;
     try {
         kept = ViewDoc(docId, DefaultModified, false);
     } catch (...) {
-        discard();
+        dialog.Rollback();
         throw;
     }
     if (!kept)
-        discard();
+        dialog.Rollback();
     return kept;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/Exceptions.h"
 #include "documents/ports/PortSlot.h"
+#include "documents/rows/DocumentRows.h"
 
 namespace {
 
@@ -20,6 +21,10 @@ public:
     {
         Missing("Диалог нового документа FMQ (TfrmNewFMQDoc)");
     }
+    std::unique_ptr<INewDocDialog> NewFileDoc() override
+    {
+        Missing("Диалог нового прочего документа (TfrmNewFileDoc)");
+    }
 
 private:
     [[noreturn]] static void Missing(const char* what)
@@ -32,6 +37,12 @@ MissingNewDocDialogs gMissing;
 TPortSlot<INewDocDialogs> gSlot(gMissing);
 
 } // namespace
+
+void INewDocDialog::Rollback()
+{
+    DeleteDocumentRows(DocId());
+    RollBackCount();
+}
 
 INewDocDialogs& NewDocDialogs()
 {

@@ -17,10 +17,13 @@ public:
     virtual int DocId() const = 0;
     // Gives the number the dialog took back to its counter.
     virtual void RollBackCount() = 0;
+    // Undoes the document made on OK: its rows in every document table and
+    // its number. A dialog that writes rows of its own removes them first.
+    virtual void Rollback();
 };
 
-// The dialogs that open new documents: the new-order dialog of the main
-// window and the two new-transit dialogs. The program installs them at start;
+// The dialogs that open new documents: the new-order and new file document
+// dialogs of the main window and the two new-transit dialogs. The program installs them at start;
 // until then every call fails naming what is missing.
 class INewDocDialogs
 {
@@ -32,6 +35,8 @@ public:
     virtual std::unique_ptr<INewDocDialog> NewTranzit(TTranzitDocType tranzitType, TDocTypeExt extType) = 0;
     // The new-document dialog of the bank edition's transit orders (ttFMQ).
     virtual std::unique_ptr<INewDocDialog> NewFMQDoc(TTranzitDocType tranzitType, TDocTypeExt extType) = 0;
+    // The new file document dialog (kind FILES).
+    virtual std::unique_ptr<INewDocDialog> NewFileDoc() = 0;
 };
 
 // The installed dialogs, or the stand-in that fails.

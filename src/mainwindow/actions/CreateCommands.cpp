@@ -14,6 +14,7 @@ const TCreateCommand kCommands[] = {
     {"acCreateNewPattern", dtPattern, ttNone, dteOrder},
     {"acCreateNewDirection", dtOrder, ttNone, dteDirection},
     {"acCreateNewAsAdvice", dtOrder, ttNone, dteAsAdvice},
+    {"acCreateNewFile", dtFiles, ttNone, dteOrder},
     {"caCreateTaxDisclosureOrder", dtOrder, ttNone, dteIsoOrderDocument},
     {"caCreateIdentVerifRequest", dtOrder, ttNone, dteIdentVerifRequestDocument},
 };
@@ -67,6 +68,11 @@ void TMainCommands::caCreateTaxDisclosureOrderExecute(int)
 void TMainCommands::caCreateIdentVerifRequestExecute(int)
 {
     CreateByAction("caCreateIdentVerifRequest");
+}
+
+void TMainCommands::acCreateNewFileExecute(int)
+{
+    CreateByAction("acCreateNewFile");
 }
 
 void TMainCommands::acCopyToNewDocExecute(int)

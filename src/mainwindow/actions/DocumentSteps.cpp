@@ -1,7 +1,9 @@
 #include "mainwindow/actions/DocumentSteps.h"
 
 #include "core/Exceptions.h"
+#include "documents/manager/AfterItOpenDoc.h"
 #include "documents/manager/DocManager.h"
+#include "documents/ports/DocViewHost.h"
 #include "documents/rights/DocRights.h"
 #include "documents/rows/DocumentRows.h"
 
@@ -70,8 +72,21 @@ bool TDocumentModelSteps::CancelDepo(int docId) { return DocManager().CancelDepo
 bool TDocumentModelSteps::CopyTrzt(int docId) { return DocManager().CopyTrzt(docId); }
 bool TDocumentModelSteps::SendAdviceRegister(int docId) { return DocManager().SendAdviceRegister(docId); }
 bool TDocumentModelSteps::ProcessPostmanOrderPackage(int docId) { return DocManager().ProcessPostmanOrderPackage(docId); }
+void TDocumentModelSteps::AddND004Attach(int docId) { DocManager().AddND004Attach(docId); }
+void TDocumentModelSteps::CreateCurrencyControlDoc(int docId) { DocManager().CreateCurrencyControlDoc(docId); }
+void TDocumentModelSteps::Create5Restr10(int docId) { DocManager().Create5Restr10(docId); }
+int TDocumentModelSteps::CreateOrder653(int docId) { return DocManager().CreateOrder653(docId); }
+void TDocumentModelSteps::OpenDocAfterViewing(int docId, bool deleteIfCancelled)
+{
+    GetAfterItOpenDoc().AfterItOpenDoc(docId, deleteIfCancelled);
+}
+void TDocumentModelSteps::CloseToolBarForm(const QString& toolBarName) { DocViewHost().CloseToolBarForm(toolBarName); }
 
 bool TDocumentModelSteps::HasPermission(const QString& key) { return ::HasPermission(key); }
 bool TDocumentModelSteps::HasDocCategoryRight(const QString& categoryCode) { return ::HasDocCategoryRight(categoryCode); }
+bool TDocumentModelSteps::HasDocTypeCodeRight(const QString& kindCode, const QString& orderTypeCode)
+{
+    return ::HasDocTypeCodeRight(kindCode, orderTypeCode);
+}
 bool TDocumentModelSteps::HasDictionaryRight(const QString& dictionaryCode) { return ::HasDictionaryRight(dictionaryCode); }
 QStringList TDocumentModelSteps::GetAllowedDictionaries() { return ::GetAllowedDictionaries(); }

@@ -68,10 +68,23 @@ public:
     virtual bool CopyTrzt(int docId) = 0;
     virtual bool SendAdviceRegister(int docId) = 0;
     virtual bool ProcessPostmanOrderPackage(int docId) = 0;
+    // Documents made from the current one: the extra attachment of an order,
+    // the currency-control document of none (-1), the registrar's reply and the
+    // beneficiary-disclosure order; each new document becomes the current one.
+    virtual void AddND004Attach(int docId) = 0;
+    virtual void CreateCurrencyControlDoc(int docId) = 0;
+    virtual void Create5Restr10(int docId) = 0;
+    virtual int CreateOrder653(int docId) = 0;
+    // The document is opened as soon as the viewing window has closed; with
+    // deleteIfCancelled it is removed when its first editing is cancelled.
+    virtual void OpenDocAfterViewing(int docId, bool deleteIfCancelled) = 0;
+    // Closes the window that holds the main window's tool bar of that name.
+    virtual void CloseToolBarForm(const QString& toolBarName) = 0;
 
     // The login user's rights.
     virtual bool HasPermission(const QString& key) = 0;
     virtual bool HasDocCategoryRight(const QString& categoryCode) = 0;
+    virtual bool HasDocTypeCodeRight(const QString& kindCode, const QString& orderTypeCode) = 0;
     virtual bool HasDictionaryRight(const QString& dictionaryCode) = 0;
     virtual QStringList GetAllowedDictionaries() = 0;
 };
@@ -126,9 +139,16 @@ public:
     bool CopyTrzt(int docId) override;
     bool SendAdviceRegister(int docId) override;
     bool ProcessPostmanOrderPackage(int docId) override;
+    void AddND004Attach(int docId) override;
+    void CreateCurrencyControlDoc(int docId) override;
+    void Create5Restr10(int docId) override;
+    int CreateOrder653(int docId) override;
+    void OpenDocAfterViewing(int docId, bool deleteIfCancelled) override;
+    void CloseToolBarForm(const QString& toolBarName) override;
 
     bool HasPermission(const QString& key) override;
     bool HasDocCategoryRight(const QString& categoryCode) override;
+    bool HasDocTypeCodeRight(const QString& kindCode, const QString& orderTypeCode) override;
     bool HasDictionaryRight(const QString& dictionaryCode) override;
     QStringList GetAllowedDictionaries() override;
 };

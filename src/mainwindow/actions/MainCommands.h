@@ -129,8 +129,14 @@ public:
     void acCreateNewAsAdviceExecute(int);
     void caCreateTaxDisclosureOrderExecute(int);
     void caCreateIdentVerifRequestExecute(int);
+    void acCreateNewFileExecute(int);
     void acCopyToNewDocExecute(int);
     void acCancelOrderExecute(int);
+    // Documents made from the current one (DerivedDocCommands.cpp).
+    void acAddAttachmentExecute(int);
+    void acCreateCurrencyControlExecute(int);
+    void acCreate5Restr10Execute(int);
+    void acCreateOrder653Execute(int);
     void acAutoExportImportExecute(int);
     void acStartStopOnlineModeExecute(int);
     void acSystemMessagesExecute(int);

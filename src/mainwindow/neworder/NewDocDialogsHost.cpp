@@ -2,23 +2,34 @@
 
 #include "core/Exceptions.h"
 #include "documents/ports/NewDocDialogs.h"
+#include "mainwindow/neworder/NewFileDocDialog.h"
 #include "mainwindow/neworder/NewOrderDialog.h"
 
 #include <QPointer>
 
 namespace {
 
-class TNewOrderDialogRun final : public INewDocDialog
+// A dialog of the main window driven by the document manager; the run owns it.
+template <class TDialog>
+class TDialogRun : public INewDocDialog
 {
 public:
-    TNewOrderDialogRun(QWidget* owner, TDocTypeExt subtype) : m_dialog(new TfrmNewOrder(owner, subtype)) {}
-    ~TNewOrderDialogRun() override { delete m_dialog; }
+    explicit TDialogRun(TDialog* dialog) : m_dialog(dialog) {}
+    ~TDialogRun() override { delete m_dialog; }
     bool Execute() override { return m_dialog->exec() == QDialog::Accepted; }
     int DocId() const override { return m_dialog->DocId(); }
     void RollBackCount() override { m_dialog->RollBackCount(); }
 
-private:
-    TfrmNewOrder* m_dialog;
+protected:
+    TDialog* m_dialog;
+};
+
+// The file document dialog writes a row of its own, which it removes itself.
+class TNewFileDocDialogRun final : public TDialogRun<TfrmNewFileDoc>
+{
+public:
+    using TDialogRun::TDialogRun;
+    void Rollback() override { m_dialog->Rollback(); }
 };
 
 class TNewDocDialogsHost final : public INewDocDialogs
@@ -28,7 +39,7 @@ public:
 
     std::unique_ptr<INewDocDialog> NewOrder(TDocTypeExt subtype) override
     {
-        return std::make_unique<TNewOrderDialogRun>(m_owner, subtype);
+        return std::make_unique<TDialogRun<TfrmNewOrder>>(new TfrmNewOrder(m_owner, subtype));
     }
     std::unique_ptr<INewDocDialog> NewTranzit(TTranzitDocType, TDocTypeExt) override
     {
@@ -37,6 +48,10 @@ public:
     std::unique_ptr<INewDocDialog> NewFMQDoc(TTranzitDocType, TDocTypeExt) override
     {
         throw Exception(QStringLiteral("Диалог нового документа FMQ (TfrmNewFMQDoc) не подключен к документам"));
+    }
+    std::unique_ptr<INewDocDialog> NewFileDoc() override
+    {
+        return std::make_unique<TNewFileDocDialogRun>(new TfrmNewFileDoc(m_owner));
     }
 
 private:

@@ -7,7 +7,9 @@
 #include <functional>
 
 // New-document dialogs that make their document with the test's function
-// when not cancelled; records "NewOrder <kind>", "Execute", "RollBackCount <id>".
+// when not cancelled; records "NewOrder <kind>", "NewFileDoc", "Execute",
+// "RollBackCount <id>", and "Rollback <id>" when the test undoes the document
+// itself (else the dialog's default undoing runs).
 class FakeNewDocDialogs final : public INewDocDialogs
 {
 public:
@@ -29,9 +31,16 @@ public:
         calls << QStringLiteral("NewFMQDoc %1").arg(int(type));
         return std::make_unique<Dialog>(*this);
     }
+    std::unique_ptr<INewDocDialog> NewFileDoc() override
+    {
+        calls << QStringLiteral("NewFileDoc");
+        return std::make_unique<Dialog>(*this);
+    }
 
     // Makes the new document's rows; its id.
     std::function<int()> create;
+    // Undoes the document in place of the dialog's default; unset: the default.
+    std::function<void(int docId)> rollback;
     bool cancel = false;
     QStringList calls;
 
@@ -50,6 +59,13 @@ private:
         }
         int DocId() const override { return m_docId; }
         void RollBackCount() override { m_owner.calls << QStringLiteral("RollBackCount %1").arg(m_docId); }
+        void Rollback() override
+        {
+            if (!m_owner.rollback)
+                return INewDocDialog::Rollback();
+            m_owner.calls << QStringLiteral("Rollback %1").arg(m_docId);
+            m_owner.rollback(m_docId);
+        }
 
     private:
         FakeNewDocDialogs& m_owner;

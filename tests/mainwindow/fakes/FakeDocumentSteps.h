@@ -69,9 +69,27 @@ public:
     bool CopyTrzt(int d) override { return Step(QStringLiteral("CopyTrzt"), d); }
     bool SendAdviceRegister(int d) override { return Step(QStringLiteral("SendAdviceRegister"), d); }
     bool ProcessPostmanOrderPackage(int d) override { return Step(QStringLiteral("ProcessPostmanOrderPackage"), d); }
+    void AddND004Attach(int d) override { Step(QStringLiteral("AddND004Attach"), d); }
+    void CreateCurrencyControlDoc(int d) override { Make(QStringLiteral("CreateCurrencyControlDoc"), d); }
+    void Create5Restr10(int d) override { Make(QStringLiteral("Create5Restr10"), d); }
+    int CreateOrder653(int d) override
+    {
+        Step(QStringLiteral("CreateOrder653"), d);
+        return newDoc;
+    }
+    void OpenDocAfterViewing(int d, bool deleteIfCancelled) override
+    {
+        calls << QStringLiteral("OpenDocAfterViewing %1%2").arg(d).arg(deleteIfCancelled ? QStringLiteral(" delete") : QString());
+    }
+    void CloseToolBarForm(const QString& name) override { calls << QStringLiteral("CloseToolBarForm ") + name; }
 
     bool HasPermission(const QString& key) override { return rights.contains(key); }
     bool HasDocCategoryRight(const QString& code) override { return rights.contains(code); }
+    // Held as "<kind>/<order type>".
+    bool HasDocTypeCodeRight(const QString& kind, const QString& type) override
+    {
+        return rights.contains(kind + QLatin1Char('/') + type);
+    }
     bool HasDictionaryRight(const QString& code) override { return rights.contains(code); }
     QStringList GetAllowedDictionaries() override { return rights; }
 
@@ -80,6 +98,8 @@ public:
     // What a failing step leaves as the last error.
     QString reason;
     int currentDoc = 7;
+    // The document a creating step makes (it becomes the current one).
+    int newDoc = 50;
     bool editWindowOpen = false;
     bool syntaxOk = true;
     bool answer = true;
@@ -100,6 +120,11 @@ private:
             ids << QString::number(d);
         calls << name + QLatin1Char(' ') + ids.join(QLatin1Char(','));
         return Answer(name);
+    }
+    void Make(const QString& name, int doc)
+    {
+        Step(name, doc);
+        currentDoc = newDoc;
     }
     bool Answer(const QString& name)
     {
