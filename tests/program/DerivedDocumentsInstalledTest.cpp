@@ -74,6 +74,7 @@ TEST_F(DerivedDocumentsInstalled, FileDocumentsAndAttachmentsThroughTheMainWindo
     int fileDoc = 0;
     bool fileDocListed = false;
     bool orderSelected = false;
+    int beforeCurrency = 0;
     Walk([&](TfrmMain& window) {
         AnswerNewFileDoc(caption);
         Trigger(window, "acCreateNewFile");
@@ -91,8 +92,9 @@ TEST_F(DerivedDocumentsInstalled, FileDocumentsAndAttachmentsThroughTheMainWindo
         dialogs.openFiles = {attachment};
         Trigger(window, "acAddAttachment");
 
-        // The currency-control command (acCreateCurrencyControl gives a
-        // KVB0STND transit document) is walked here once its creator is in.
+        // Hidden from the menu, the command still runs as the automation calls it.
+        beforeCurrency = LastDocId();
+        Trigger(window, "acCreateCurrencyControl");
     });
     EXPECT_EQ(caption, QStringLiteral("Подготовка прочего документа"));
     ASSERT_GT(fileDoc, 0) << MessageTexts().join(QLatin1Char('/')).toStdString();
@@ -103,7 +105,7 @@ TEST_F(DerivedDocumentsInstalled, FileDocumentsAndAttachmentsThroughTheMainWindo
                          .arg(fileDoc))
                   .toString(),
               QStringLiteral("FILES EDIT 1 1"));
-    EXPECT_EQ(editWindow.calls, QStringList{QStringLiteral("ViewOrderForm %1").arg(fileDoc)});
+    EXPECT_EQ(editWindow.calls.value(0), QStringLiteral("ViewOrderForm %1").arg(fileDoc));
     EXPECT_TRUE(fileDocListed);
 
     EXPECT_TRUE(orderSelected);
@@ -111,6 +113,19 @@ TEST_F(DerivedDocumentsInstalled, FileDocumentsAndAttachmentsThroughTheMainWindo
                                     "f.file_id = df.file_id where df.doc_id = %1 and f.file_type = 'XML_ADD'")
                          .arg(nd004)),
               QStringLiteral("scan.pdf ORDER_XML"));
+
+    // The currency-control document: a KVB0STND transit document to the
+    // depository's currency controller, opened for editing.
+    const int currencyDoc = LastDocId();
+    ASSERT_GT(currencyDoc, beforeCurrency) << MessageTexts().join(QLatin1Char('/')).toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("select d.doc_type || ' ' || d.doc_status || ' ' || od.order_type_id || ' ' || "
+                                    "t.recipient_code || ' ' || t.currency_control from documents d join tranzit_docs t "
+                                    "on t.doc_id = d.doc_id and t.is_current = 'Y' join order_descriptors od on "
+                                    "od.order_desc_id = t.order_desc_id where d.doc_id = %1")
+                         .arg(currencyDoc))
+                  .toString(),
+              QStringLiteral("TRANZIT EDIT KVB0STND KVB000MOS000 Y"));
+    EXPECT_EQ(editWindow.calls.value(1), QStringLiteral("ViewOrderForm %1").arg(currencyDoc));
     EXPECT_TRUE(MessageTexts().isEmpty()) << MessageTexts().join(QLatin1Char('/')).toStdString();
 }
 

@@ -66,7 +66,7 @@ void TMainCommands::Execute(const TActionDef& action)
         TRun& run;
         TRun outer;
         ~TOwnRun() { run = std::move(outer); }
-    } own{m_run, std::exchange(m_run, TRun{true})};
+    } own{m_run, std::exchange(m_run, TRun{true, {}, false, false})};
     m_steps.ClearLastError();
     try {
         if (action.handler)
