@@ -17,17 +17,9 @@ namespace {
 
 const QString kXmlRefused = QStringLiteral("Вложение не может иметь расширение '.xml'");
 
-class DerivedFilesTest : public DocManagerTest
+class DerivedFilesTest : public CreatingDocManagerTest
 {
 protected:
-    void SetUp() override
-    {
-        DocManagerTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        Grant({"CREATE"});
-    }
-
     int NewOrder() { return AddOrder(QStringLiteral("EDIT"), ActiveDescriptor(QStringLiteral("26"))); }
 
     // The order's attachments: "name|type|packed" each, by file id.

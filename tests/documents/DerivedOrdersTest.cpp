@@ -18,15 +18,14 @@ namespace {
 
 const QString kOwnCode = QStringLiteral("MC0077");
 
-class DerivedOrdersTest : public DocManagerTest
+class DerivedOrdersTest : public CreatingDocManagerTest
 {
 protected:
     void SetUp() override
     {
-        DocManagerTest::SetUp();
+        CreatingDocManagerTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        Grant({"CREATE"});
         for (const char* type : {"530", "62", "63", "ASADVICE", "65/3"})
             ActiveDescriptor(QLatin1String(type));
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kOwnCode);

@@ -18,16 +18,15 @@ const QString kOwn = QStringLiteral("MC0001200000");
 const QString kRegistrar = QStringLiteral("REG000000001");
 const QString kNoRight = QStringLiteral("У Вас нет прав для совершения этой операции.");
 
-class DerivedTranzit : public DocManagerTest
+class DerivedTranzit : public CreatingDocManagerTest
 {
 protected:
     void SetUp() override
     {
-        DocManagerTest::SetUp();
+        CreatingDocManagerTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kOwn);
-        Grant({"CREATE"});
     }
 
     int Count(const QString& table, const QString& where = QStringLiteral("true"))

@@ -14,17 +14,9 @@
 
 namespace {
 
-class DocCreationTest : public DocManagerTest
+class DocCreationTest : public CreatingDocManagerTest
 {
 protected:
-    void SetUp() override
-    {
-        DocManagerTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        Grant({"CREATE"});
-    }
-
     // An order of the type in its active descriptor with a registration.
     int AddTypedOrder(const QString& orderType, const QString& number = QStringLiteral("7"))
     {

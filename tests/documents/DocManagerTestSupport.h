@@ -123,3 +123,16 @@ protected:
 private:
     std::unique_ptr<ScopedMessageService> m_installed;
 };
+
+// A document manager test whose tester may create documents.
+class CreatingDocManagerTest : public DocManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        DocManagerTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Grant({"CREATE"});
+    }
+};

@@ -22,15 +22,14 @@
 
 namespace {
 
-class NewFileDocDialogTest : public DocManagerTest
+class NewFileDocDialogTest : public CreatingDocManagerTest
 {
 protected:
     void SetUp() override
     {
-        DocManagerTest::SetUp();
+        CreatingDocManagerTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        Grant({"CREATE"});
         // The session's login may make two of the file document types.
         Exec(QStringLiteral("insert into s_users (user_code, user_name, user_status) select f_current_user_code(), "
                             "'login', 'A' where not exists (select 1 from s_users where user_code = f_current_user_code());"
