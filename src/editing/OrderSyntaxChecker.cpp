@@ -1,9 +1,13 @@
 #include "editing/OrderSyntaxChecker.h"
 
+#include "editing/checks/CheckTypes.h"
+
 void TOrderSyntaxChecker::BeginChecking()
 {
     m_list.clear();
     m_checkResult = etSuccess;
+    // A text a page set for the last run does not outlive it.
+    ErrorMessage().SetDefaultMessages();
 }
 
 TErrorType TOrderSyntaxChecker::AddErrorInList(TErrorType type, const QString& description, int pageIndex,

@@ -33,7 +33,8 @@ struct TErrorInfo
 class TOrderSyntaxChecker
 {
 public:
-    // Starts a run: the results are cleared and CheckResult is etSuccess.
+    // Starts a run: the results are cleared, CheckResult is etSuccess and the
+    // checks' texts are their defaults again.
     void BeginChecking();
     // Adds one result (with the control when one is given), raises CheckResult
     // to its type when that is worse, and answers the type.

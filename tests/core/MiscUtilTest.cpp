@@ -4,6 +4,7 @@
 #include "core/text/MiscUtil.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QDateTime>
 #include <QTime>
 
@@ -393,6 +394,18 @@ TEST(MiscUtil, EscapeQuotesDoublesOneKindAndFlattensLines)
 }
 
 struct Split { const char* text; const char* head; const char* tail; };
+
+// Lock ids, temporary names and conversation ids take it: fresh each time,
+// in the usual lower-case form without braces.
+TEST(MiscUtil, NewGuidStringIsFreshAndLowerCase)
+{
+    const QRegularExpression form(QStringLiteral("^[0-9a-f]{8}(-[0-9a-f]{4}){3}-[0-9a-f]{12}$"));
+    const QString first = NewGuidString();
+    const QString second = NewGuidString();
+    EXPECT_NE(first, second);
+    for (const QString& guid : {first, second})
+        EXPECT_TRUE(form.match(guid).hasMatch()) << guid.toStdString();
+}
 
 TEST(MiscUtil, SplitAtCharSplitsAtTheFirstOccurrence)
 {

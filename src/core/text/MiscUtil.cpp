@@ -736,5 +736,7 @@ void TraceFmt(const QString& category, int level, const QString& moduleName, con
 
 QString NewGuidString()
 {
-    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    // A random (version 4) UUID in the usual form; callers store and compare
+    // it as it is, never with regard to case.
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }

@@ -53,8 +53,8 @@ QString NormalizeNumberText(const QString& text, QChar decimalSeparator);
 QString FloatToStrDot(double value);
 // Every character code shifted by delta (modulo 65536); -delta undoes it.
 QString ShiftStr(const QString& text, qint8 delta);
-// A new GUID as text: 36 characters of upper-case hexadecimal digits and
-// hyphens, without braces.
+// A new GUID as text: 36 characters of lower-case hexadecimal digits in
+// groups of 8, 4, 4, 4 and 12 joined by hyphens, without braces.
 QString NewGuidString();
 // Apostrophes (or, with doubleQuotes, double quotes) doubled, CR and LF turned
 // into blanks, and with collapseBlanks runs of blanks reduced to one.
