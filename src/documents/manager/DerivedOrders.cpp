@@ -3,10 +3,9 @@
 #include "core/Exceptions.h"
 #include "core/data/DBLib.h"
 #include "core/data/KvbTable.h"
-#include "core/data/ZeltTrans.h"
-#include "core/locks/CounterList.h"
 #include "core/log/ZeltLogFile.h"
 #include "documents/lookups/OrderTypeLookups.h"
+#include "documents/manager/DocManagerSupport.h"
 #include "documents/manager/NewDocExpiry.h"
 #include "documents/orderlist/ProxyQuery.h"
 #include "documents/ports/CorpActionLookups.h"
@@ -45,32 +44,21 @@ void RequireCreateRight()
 int CreateDerivedOrder(const char* counter, const QString& orderType, const QString& depositCode,
                        const std::function<void(int docId)>& writeBody)
 {
-    const QString counterId = QLatin1String(counter);
-    const QString number = GetCounterList()->GetCounter(counterId);
     int docId = -1;
-    try {
-        InThreadTransaction([&] {
-            const QDate date = Today();
-            const QDateTime today(date, QTime(0, 0));
-            docId = CreateDocument(today, dtOrder, number, TDocStatus::dsEdit, false, true);
-            ExecParamSQL(QStringLiteral("insert into orders (doc_id, order_desc_id, deposit_c, contrag_c, contr_d_id, "
-                                        "createdate, execute_dt, expirat_dt, created_by) "
-                                        "values (:P0, :P1, :P2, :P3, :P4, :P5, :P6, :P7, :P8)"),
-                         {docId, GetActiveOrderDescId(orderType), depositCode, GetOwnCode(), number, today, today,
-                          QDateTime(date, QTime(23, 59)), LoggedInUserId()},
-                         {ftInteger, ftInteger, ftString, ftString, ftString, ftDateTime, ftDateTime, ftDateTime,
-                          ftInteger});
-            writeBody(docId);
-            AddChangeLog(docId, LoggedInUserId(), QLatin1String(ChangeLogEvent::CreateDoc));
-        });
-    } catch (...) {
-        try {
-            GetCounterList()->RollbackCounter(counterId, number);
-        } catch (...) {
-            // The failure that got here is the one to report.
-        }
-        throw;
-    }
+    WithNumber(QLatin1String(counter), [&](const QString& number) {
+        const QDate date = Today();
+        const QDateTime today(date, QTime(0, 0));
+        docId = CreateDocument(today, dtOrder, number, TDocStatus::dsEdit, false, true);
+        ExecParamSQL(QStringLiteral("insert into orders (doc_id, order_desc_id, deposit_c, contrag_c, contr_d_id, "
+                                    "createdate, execute_dt, expirat_dt, created_by) "
+                                    "values (:P0, :P1, :P2, :P3, :P4, :P5, :P6, :P7, :P8)"),
+                     {docId, GetActiveOrderDescId(orderType), depositCode, GetOwnCode(), number, today, today,
+                      QDateTime(date, QTime(23, 59)), LoggedInUserId()},
+                     {ftInteger, ftInteger, ftString, ftString, ftString, ftDateTime, ftDateTime, ftDateTime,
+                      ftInteger});
+        writeBody(docId);
+        AddChangeLog(docId, LoggedInUserId(), QLatin1String(ChangeLogEvent::CreateDoc));
+    });
     return docId;
 }
 

@@ -3,9 +3,8 @@
 #include "core/Exceptions.h"
 #include "core/data/DBLib.h"
 #include "core/data/KvbTable.h"
-#include "core/data/ZeltTrans.h"
-#include "core/locks/CounterList.h"
 #include "documents/links/DocLinks.h"
+#include "documents/manager/DocManagerSupport.h"
 #include "documents/manager/NewDocExpiry.h"
 #include "documents/reference/ParticipantLookups.h"
 #include "documents/rights/DocRights.h"
@@ -14,7 +13,6 @@
 #include "documents/rows/DocumentRows.h"
 #include "documents/transit/TranzitCreation.h"
 
-#include <functional>
 #include <memory>
 
 namespace {
@@ -31,25 +29,6 @@ bool MayCreate()
 QString TodayText()
 {
     return Today().toString(QStringLiteral("dd.MM.yyyy"));
-}
-
-// Runs the work in one transaction with the next number of the counter; when
-// the work fails the number goes back (while it is still the counter's last)
-// and the failure passes on.
-void WithNumber(const QString& counter, const std::function<void(const QString& number)>& work)
-{
-    TCounterList* counters = GetCounterList();
-    const QString number = counters->GetCounter(counter);
-    try {
-        InThreadTransaction([&] { work(number); });
-    } catch (...) {
-        try {
-            counters->RollbackCounter(counter, number);
-        } catch (const Exception&) {
-            // The number is lost; the failure that matters is the work's.
-        }
-        throw;
-    }
 }
 
 void JournalCreation(int docId)

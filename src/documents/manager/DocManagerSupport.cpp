@@ -3,6 +3,8 @@
 #include "core/Exceptions.h"
 #include "core/data/DBLib.h"
 #include "core/data/KvbTable.h"
+#include "core/data/ZeltTrans.h"
+#include "core/locks/CounterList.h"
 #include "core/settings/ParamStores.h"
 
 bool SettingIsYes(const char* name)
@@ -43,4 +45,20 @@ std::unique_ptr<TKVBQuery> OpenReportFileRow(int docId)
     if (row->IsEmpty())
         throw Exception(QStringLiteral("Не найдено файлов, соответствующих документу"));
     return row;
+}
+
+void WithNumber(const QString& counter, const std::function<void(const QString& number)>& work)
+{
+    TCounterList* counters = GetCounterList();
+    const QString number = counters->GetCounter(counter);
+    try {
+        InThreadTransaction([&] { work(number); });
+    } catch (...) {
+        try {
+            counters->RollbackCounter(counter, number);
+        } catch (const Exception&) {
+            // The number is lost; the failure that matters is the work's.
+        }
+        throw;
+    }
 }

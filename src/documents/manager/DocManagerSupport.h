@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class TKVBQuery;
@@ -20,3 +21,7 @@ bool IsInfoLetterKind(TDocType kind);
 // The report's stored archive: file_id, out_form and the document's doc_num;
 // raises "Не найдено файлов, соответствующих документу" without one.
 std::unique_ptr<TKVBQuery> OpenReportFileRow(int docId);
+// Runs the work in one transaction of the calling thread with the next
+// number of the counter; when the work fails the number goes back (while it
+// is still the counter's last) and the failure passes on.
+void WithNumber(const QString& counter, const std::function<void(const QString& number)>& work);
