@@ -1,7 +1,7 @@
 #include "core/Exceptions.h"
 #include "core/data/DBLib.h"
 #include "editing/CodeEdit.h"
-#include "mainwindow/controls/kvbTimeEdit.h"
+#include "editing/controls/kvbTimeEdit.h"
 #include "mainwindow/neworder/NewOrderDialog.h"
 #include "mainwindow/neworder/NewOrderRules.h"
 

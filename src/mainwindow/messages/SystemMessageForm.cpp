@@ -4,7 +4,7 @@
 #include "core/settings/ParamStores.h"
 #include "core/text/CodePages.h"
 #include "mainwindow/UnhandledExceptions.h"
-#include "mainwindow/controls/kvbEditReadOnly.h"
+#include "editing/controls/kvbEditReadOnly.h"
 #include "mainwindow/messages/SystemMessageText.h"
 #include "mainwindow/ports/HtmlPreview.h"
 

@@ -6,7 +6,7 @@
 #include "documents/lookups/OrderLookups.h"
 #include "documents/reference/ParticipantLookups.h"
 #include "editing/CodeEdit.h"
-#include "mainwindow/controls/kvbTimeEdit.h"
+#include "editing/controls/kvbTimeEdit.h"
 #include "mainwindow/neworder/NewOrderRules.h"
 
 #include <QDateEdit>

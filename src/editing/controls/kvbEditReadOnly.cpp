@@ -1,4 +1,4 @@
-#include "mainwindow/controls/kvbEditReadOnly.h"
+#include "editing/controls/kvbEditReadOnly.h"
 
 #include "core/MsgDialogs.h"
 

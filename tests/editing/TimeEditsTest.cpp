@@ -1,7 +1,7 @@
 #include "core/MsgDialogs.h"
-#include "mainwindow/controls/TimeText.h"
-#include "mainwindow/controls/kvbEditReadOnly.h"
-#include "mainwindow/controls/kvbTimeEdit.h"
+#include "editing/controls/TimeText.h"
+#include "editing/controls/kvbEditReadOnly.h"
+#include "editing/controls/kvbTimeEdit.h"
 
 #include "MemoryDataSet.h"
 

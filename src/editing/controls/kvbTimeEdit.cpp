@@ -1,4 +1,4 @@
-#include "mainwindow/controls/kvbTimeEdit.h"
+#include "editing/controls/kvbTimeEdit.h"
 
 #include "core/Clock.h"
 #include "core/MsgDialogs.h"

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/data/DataSet.h"
-#include "mainwindow/controls/FieldLink.h"
+#include "editing/controls/FieldLink.h"
 #include "coreui/ControlUtils.h"
-#include "mainwindow/controls/FieldColouring.h"
+#include "editing/controls/FieldColouring.h"
 
 #include <QLineEdit>
 

@@ -1,4 +1,4 @@
-#include "mainwindow/controls/FieldLink.h"
+#include "editing/controls/FieldLink.h"
 
 TFieldLink::~TFieldLink()
 {

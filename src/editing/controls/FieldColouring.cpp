@@ -1,4 +1,4 @@
-#include "mainwindow/controls/FieldColouring.h"
+#include "editing/controls/FieldColouring.h"
 
 #include <QApplication>
 #include <QLineEdit>

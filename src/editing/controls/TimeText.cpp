@@ -1,4 +1,4 @@
-#include "mainwindow/controls/TimeText.h"
+#include "editing/controls/TimeText.h"
 
 #include <QLocale>
 #include <QStringList>
