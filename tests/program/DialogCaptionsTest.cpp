@@ -158,10 +158,10 @@ protected:
                  return std::make_unique<TInputQueryDialog>(QStringLiteral("Пароль"), QStringLiteral("Введите пароль"),
                                                             QString(), 0, true, QLatin1Char('*'));
              }},
-            {QStringLiteral("TProgressWindow"),
+            {QStringLiteral("TfrmGauge"),
              [longText] {
-                 auto w = std::make_unique<TProgressWindow>(false);
-                 w->SetProgress(40, longText);
+                 auto w = std::make_unique<TfrmGauge>(false);
+                 w->SetProgr(40, longText);
                  return w;
              }},
             {QStringLiteral("TChooseOneOfForm"),

@@ -514,7 +514,7 @@ public:
     explicit MessagesOverProgress(IMessageService& next) : m_next(next) {}
     int ShowMessage(TMessageKind kind, const QString& caption, const QString& text, int flags, QObject* control) override
     {
-        const TProgressWindow* window = ProgressWindow();
+        const TfrmGauge* window = ProgressWindow();
         if (window && window->isVisible())
             shownOverProgress << text;
         return m_next.ShowMessage(kind, caption, text, flags, control);
