@@ -1,11 +1,30 @@
 #include "docwindows/ChooseOneOfForm.h"
 
+#include "coreui/DialogRunner.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QVBoxLayout>
+
+namespace {
+
+constexpr int kListRowHeight = 22;
+constexpr int kDesignedWidth = 420;
+// The dialog's height with a one-row list or the combo box and a hint.
+constexpr int kDesignedHeight = 150;
+// The hint line's designed height; without hints the dialog loses one and a half of it.
+constexpr int kHintHeight = 21;
+
+} // namespace
+
+TChoiceListSize ChoiceListSize(int variantCount)
+{
+    const int rows = qMax(variantCount, 5);
+    return {qMin(rows, 10) * kListRowHeight, qMin(rows, 9) * kListRowHeight};
+}
 
 TChooseOneOfForm::TChooseOneOfForm(const QStringList& variants, const QString& caption, const QString& prompt,
                                    int itemIndex, const QStringList& hints, TComboStyle comboStyle, bool asListBox,
@@ -26,6 +45,7 @@ TChooseOneOfForm::TChooseOneOfForm(const QStringList& variants, const QString& c
         lbxVariants->addItems(variants);
         connect(lbxVariants, &QListWidget::currentRowChanged, this, &TChooseOneOfForm::ShowHint);
         connect(lbxVariants, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
+        lbxVariants->setFixedHeight(ChoiceListSize(variants.size()).listHeight);
         lblPrompt->setBuddy(lbxVariants);
         layout->addWidget(lbxVariants);
     } else {
@@ -41,6 +61,7 @@ TChooseOneOfForm::TChooseOneOfForm(const QStringList& variants, const QString& c
     lblHint = new QLabel(this);
     lblHint->setObjectName(QStringLiteral("lblHint"));
     lblHint->setWordWrap(true);
+    lblHint->setMinimumHeight(kHintHeight);
     lblHint->setVisible(!m_hints.isEmpty());
     layout->addWidget(lblHint);
     buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -50,6 +71,12 @@ TChooseOneOfForm::TChooseOneOfForm(const QStringList& variants, const QString& c
     layout->addWidget(buttons);
     Choose(itemIndex >= 0 && itemIndex < variants.size() ? itemIndex : 0);
     ShowHint();
+    int height = kDesignedHeight;
+    if (asListBox)
+        height += ChoiceListSize(variants.size()).dialogGrowth;
+    if (!HintsShown())
+        height -= qRound(1.5 * kHintHeight);
+    resize(kDesignedWidth, height);
 }
 
 int TChooseOneOfForm::ChosenIndex() const
@@ -82,5 +109,5 @@ int TChooseOneOfDialog::ChooseOneOf(const QStringList& Variants, const QString& 
     if (SkipIfSingle && Variants.size() == 1)
         return 0;
     TChooseOneOfForm form(Variants, Caption, Prompt, ItemIndex, Hints, ComboStyle, AsListBox);
-    return form.exec() == QDialog::Accepted ? form.ChosenIndex() : -1;
+    return ExecDialog(form) == QDialog::Accepted ? form.ChosenIndex() : -1;
 }

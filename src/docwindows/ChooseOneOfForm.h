@@ -9,6 +9,15 @@ class QDialogButtonBox;
 class QLabel;
 class QListWidget;
 
+// How tall the list box of the choice is and how much taller that makes the
+// dialog: room for at least five variants and at most ten, 22 pixels a row.
+struct TChoiceListSize
+{
+    int listHeight;
+    int dialogGrowth;
+};
+TChoiceListSize ChoiceListSize(int variantCount);
+
 // The one-of-several choice: a prompt over the variants (a combo box, or a
 // list box when asked), the chosen variant's hint under them, OK and cancel.
 class TChooseOneOfForm : public QDialog
@@ -30,6 +39,9 @@ public:
     QListWidget* lbxVariants = nullptr;
     QLabel* lblHint;
     QDialogButtonBox* buttons;
+
+    // Whether the hints are shown: only when there is one per variant.
+    bool HintsShown() const { return !m_hints.isEmpty(); }
 
 private:
     void ShowHint();

@@ -1,6 +1,8 @@
 // The one-of-several choice as the program shows it.
 #include "docwindows/ChooseOneOfForm.h"
 
+#include "coreui/DialogRunner.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -72,6 +74,63 @@ TEST(ChooseOneOfDialog, AnswersTheChosenIndexOrMinusOneOnCancelAndSkipsASingleVa
                                      TComboStyle::csDropDownList, true, false),
                   accept ? 2 : -1);
     }
+}
+
+TEST(ChooseOneOfForm, TheListBoxHasRoomForFiveToTenVariants)
+{
+    struct Case {
+        int variants, listHeight, growth;
+    };
+    for (const Case& c : {Case{1, 110, 110}, Case{3, 110, 110}, Case{5, 110, 110}, Case{9, 198, 198},
+                          Case{10, 220, 198}, Case{12, 220, 198}}) {
+        const TChoiceListSize size = ChoiceListSize(c.variants);
+        EXPECT_EQ(size.listHeight, c.listHeight) << c.variants;
+        EXPECT_EQ(size.dialogGrowth, c.growth) << c.variants;
+    }
+
+    QStringList twelve;
+    for (int i = 1; i <= 12; ++i)
+        twelve << QStringLiteral("Вариант %1").arg(i);
+    TChooseOneOfForm few(kCodes, QStringLiteral("Выбор"), QStringLiteral("Код:"), 0, kNames,
+                         TComboStyle::csDropDownList, true);
+    TChooseOneOfForm many(twelve, QStringLiteral("Выбор"), QStringLiteral("Код:"), 0, twelve,
+                          TComboStyle::csDropDownList, true);
+    EXPECT_EQ(few.lbxVariants->height(), 110);
+    EXPECT_EQ(many.lbxVariants->height(), 220);
+    EXPECT_EQ(many.height() - few.height(), 198 - 110);
+
+    // Without matching hints the hint line goes and the dialog is shorter by one and a half of it.
+    TChooseOneOfForm unhinted(kCodes, QStringLiteral("Выбор"), QStringLiteral("Код:"), 0, kNames.mid(1),
+                              TComboStyle::csDropDownList, true);
+    EXPECT_FALSE(unhinted.HintsShown());
+    EXPECT_EQ(few.height() - unhinted.height(), 32);
+}
+
+TEST(ChooseOneOfDialog, ATypedTextThatIsNoVariantAnswersAsCancelAndASingleVariantIsAskedUnlessSkipped)
+{
+    TChooseOneOfDialog dialog;
+    ScopedDialogRunner runner([](QDialog& shown) {
+        auto& form = dynamic_cast<TChooseOneOfForm&>(shown);
+        if (form.cbxVariants && form.cbxVariants->isEditable())
+            form.cbxVariants->setEditText(QStringLiteral("MC9999"));
+        return int(QDialog::Accepted);
+    });
+    EXPECT_EQ(dialog.ChooseOneOf(kCodes, QStringLiteral("Выбор"), QStringLiteral("Код:"), 1, {},
+                                 TComboStyle::csDropDown, false, false),
+              -1);
+    EXPECT_EQ(dialog.ChooseOneOf(kCodes, QStringLiteral("Выбор"), QStringLiteral("Код:"), -4, {},
+                                 TComboStyle::csDropDownList, false, true),
+              0)
+        << "an index out of range chooses the first";
+    int asked = 0;
+    ScopedDialogRunner counting([&](QDialog&) {
+        ++asked;
+        return int(QDialog::Accepted);
+    });
+    EXPECT_EQ(dialog.ChooseOneOf({QStringLiteral("один")}, QString(), QString(), 0, {}, TComboStyle::csDropDownList,
+                                 false, false),
+              0);
+    EXPECT_EQ(asked, 1);
 }
 
 } // namespace
