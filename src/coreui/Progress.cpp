@@ -43,7 +43,6 @@ void CentreOver(QWidget* window, QWidget* over)
 TfrmBaseGauge::TfrmBaseGauge(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmBaseGauge"));
-    setWindowTitle(QStringLiteral("frmBaseGauge"));
 }
 
 void TfrmBaseGauge::SetProgr(int, const QString&)

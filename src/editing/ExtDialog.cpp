@@ -2,6 +2,7 @@
 
 #include "core/Exceptions.h"
 #include "core/MsgDialogs.h"
+#include "coreui/DialogRunner.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -17,7 +18,9 @@ namespace {
 constexpr int kDetailsHeight = 160;
 constexpr int kIconPanelHeight = 113;
 
-// The buttons of a button set: captions and modal results, Cancel's enabled state.
+// The buttons of a button set: captions and modal results, Cancel's enabled
+// state, and the answer Escape gives: the one that changes nothing (No, Cancel,
+// or going back to correct the errors), never a Yes that goes on.
 struct TButtonSet {
     int value;
     const char* okCaption;
@@ -25,11 +28,12 @@ struct TButtonSet {
     const char* cancelCaption;
     int cancelResult;
     bool cancelEnabled;
+    int escapeResult;
 };
 const TButtonSet kButtonSets[] = {
-    {0, "OK", 1, "Отмена", 2, false},          {1, "ОК", 1, "Отмена", 2, true},
-    {4, "Да", 6, "Нет", 7, true},              {5, "Повтор", 4, "Отмена", 2, true},
-    {6, "Исправить", 6, "Продолжить", 7, true}, {7, "Продолжить", 6, "Отменить", 2, true},
+    {0, "OK", 1, "Отмена", 2, false, 1},          {1, "ОК", 1, "Отмена", 2, true, 1},
+    {4, "Да", 6, "Нет", 7, true, 7},              {5, "Повтор", 4, "Отмена", 2, true, 2},
+    {6, "Исправить", 6, "Продолжить", 7, true, 6}, {7, "Продолжить", 6, "Отменить", 2, true, 2},
 };
 
 QStyle::StandardPixmap IconOf(int icon, bool& known)
@@ -109,6 +113,7 @@ void TfrmExtDialog::SetFlags(int Flags)
             CancelBtn->setText(QString::fromUtf8(set.cancelCaption));
             m_cancelResult = set.cancelResult;
             CancelBtn->setEnabled(set.cancelEnabled);
+            m_escapeResult = set.escapeResult;
             return;
         }
     throw Exception(QStringLiteral("Функция TfrmExtDialog.SetFlags(%1), AFlags and MB_TYPEMASK = %2\rНеизвестное значение!")
@@ -145,7 +150,7 @@ int TExtDialogMessageService::ShowDetailedMessage(const TDetailedMessage& messag
     dialog.ShowDetails(message.showDetails);
     if (!message.detailsButton)
         dialog.DetailsBtn->hide();
-    return dialog.exec();
+    return ExecDialog(dialog);
 }
 
 int ShowExtMessage(const QString& Msg, const QString& Details, int Flags, bool CancelEnabled, bool ShowDetails)

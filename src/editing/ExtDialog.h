@@ -26,8 +26,9 @@ public:
     // Opens (True) or closes the details pane.
     void ShowDetails(bool Value);
     bool Details() const;
-    // Esc presses OKBtn, the dialog's cancel button.
-    void reject() override { done(m_okResult); }
+    // Escape gives the safe answer of the button set: No, Cancel, or
+    // "Исправить" (back to the errors); OK where OK is all there is.
+    void reject() override { done(m_escapeResult); }
 
     QLabel* imgIcon = nullptr;
     QLabel* lbText = nullptr;
@@ -41,6 +42,7 @@ public:
 private:
     int m_okResult = 1;
     int m_cancelResult = 2;
+    int m_escapeResult = 1;
 };
 
 // The program's message service: its boxes as the widget service shows them,

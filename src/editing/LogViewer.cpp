@@ -1,6 +1,7 @@
 #include "editing/LogViewer.h"
 
 #include "core/log/ZeltLogFile.h"
+#include "coreui/ShowModalOrWait.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -8,6 +9,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QThread>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -15,13 +17,40 @@
 
 namespace {
 
-std::atomic<bool> gQuiet{false};
+std::atomic<bool> gOnlineMode{false};
 std::atomic<bool> gShowWindow{true};
 QPointer<TLogViewerForm> gWindow;
 
 bool StartsWithTag(const QString& line, const QString& tag)
 {
     return line.left(tag.size()).compare(tag, Qt::CaseInsensitive) == 0;
+}
+
+bool OnMainThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+// Runs the step on the main thread: at once there, else queued to it. Without
+// an application there is no window to reach.
+template <class Step>
+void OnTheWindowsThread(Step step)
+{
+    if (OnMainThread())
+        step();
+    else if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, std::move(step), Qt::QueuedConnection);
+}
+
+void AppendToWindow(const QString& line)
+{
+    // The online mode may have started while the line was on its way.
+    if (gOnlineMode.load())
+        return;
+    if (!gWindow)
+        gWindow = new TLogViewerForm();
+    gWindow->LogStr(line, true);
 }
 
 } // namespace
@@ -114,14 +143,14 @@ void TLogViewerForm::closeEvent(QCloseEvent* event)
     hide();
 }
 
-bool ActionLogQuiet()
+bool OnlineModeActive()
 {
-    return gQuiet.load();
+    return gOnlineMode.load();
 }
 
-void SetActionLogQuiet(bool quiet)
+void SetOnlineModeActive(bool active)
 {
-    gQuiet.store(quiet);
+    gOnlineMode.store(active);
 }
 
 bool ActionLogShowWindow()
@@ -137,42 +166,41 @@ void SetActionLogShowWindow(bool show)
 void AddToActionLog(const QString& Line)
 {
     LogMsg(Line);
-    if (ActionLogQuiet())
+    if (OnlineModeActive())
         return;
-    if (!gWindow)
-        gWindow = new TLogViewerForm();
-    gWindow->LogStr(Line, true);
+    OnTheWindowsThread([Line] { AppendToWindow(Line); });
 }
 
 void ClearActionLog()
 {
-    if (gWindow)
-        gWindow->Clear();
+    OnTheWindowsThread([] {
+        if (gWindow)
+            gWindow->Clear();
+    });
 }
 
 void CloseActionLog()
 {
-    if (gWindow)
-        gWindow->hide();
+    OnTheWindowsThread([] {
+        if (gWindow)
+            gWindow->hide();
+    });
 }
 
 void FinishActionLog()
 {
-    if (!gWindow || gWindow->Lines().isEmpty())
+    // Only the main thread can let the user read the window.
+    if (!OnMainThread() || !gWindow || gWindow->Lines().isEmpty())
         return;
     gWindow->btnClose->setEnabled(true);
-    if (gWindow->isHidden())
-        gWindow->exec();
-    else
-        while (gWindow && gWindow->isVisible())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    ShowModalOrWait(*gWindow);
     if (gWindow)
         gWindow->Clear();
 }
 
 QStringList GetActionLogLines()
 {
-    return gWindow ? gWindow->Lines() : QStringList();
+    return OnMainThread() && gWindow ? gWindow->Lines() : QStringList();
 }
 
 TLogViewerForm* ActionLogWindow()

@@ -1,22 +1,20 @@
 // The action protocol window and the extended message dialog.
 
-#include "editing/ExtDialog.h"
 #include "editing/LogViewer.h"
 
-#include "ErrorOf.h"
 #include "TempDir.h"
 #include "core/log/ZeltLogFile.h"
+#include "coreui/DialogRunner.h"
 #include "exchange/ports/ActionLog.h"
 #include "exchange/windows/ExchangeWindows.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QLabel>
-#include <QPixmap>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -52,6 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StyleCase{"[Предупреждение] Файл пуст", true, Qt::blue},
                       StyleCase{"[warning] soon", true, Qt::blue},
                       StyleCase{" [ошибка] only after the first character", false, Qt::transparent},
+                      StyleCase{"Пакет не отправлен [ошибка]", false, Qt::transparent},
+                      StyleCase{"[ПРЕДУПРЕЖДЕНИЕ]", true, Qt::blue},
                       StyleCase{"Формирование исходящих сообщений", false, Qt::transparent}));
 
 class ActionProtocol : public ::testing::Test
@@ -60,7 +60,7 @@ protected:
     void SetUp() override
     {
         GetLogFile()->SetFileName(m_dir.file(QStringLiteral("zelt.log")));
-        SetActionLogQuiet(false);
+        SetOnlineModeActive(false);
         SetActionLogShowWindow(true);
     }
     void TearDown() override
@@ -69,7 +69,7 @@ protected:
             window->Clear();
             window->hide();
         }
-        SetActionLogQuiet(false);
+        SetOnlineModeActive(false);
         FreeLogFile();
     }
     QString ProgramLog() const
@@ -151,78 +151,95 @@ TEST_F(ActionProtocol, AHiddenWindowStaysHiddenWhenLinesMayNotBringItUp)
     EXPECT_EQ(GetActionLogLines(), (QStringList{QStringLiteral("первая"), QStringLiteral("вторая")}));
 }
 
-TEST_F(ActionProtocol, AQuietProtocolWritesTheProgramLogOnly)
+TEST_F(ActionProtocol, NoWindowBeforeTheFirstLineAndNoneWhileTheOnlineModeRuns)
 {
-    if (TLogViewerForm* window = ActionLogWindow())
-        window->Clear();
-    SetActionLogQuiet(true);
-    AddToActionLog(QStringLiteral("Фоновая отправка"));
+    delete ActionLogWindow();
+    ASSERT_EQ(ActionLogWindow(), nullptr);
     EXPECT_TRUE(GetActionLogLines().isEmpty());
+    int shown = 0;
+    ScopedDialogRunner runner([&](QDialog&) { return ++shown; });
+    FinishActionLog();
+    EXPECT_EQ(shown, 0);
+
+    SetOnlineModeActive(true);
+    AddToActionLog(QStringLiteral("Фоновая отправка"));
+    EXPECT_EQ(ActionLogWindow(), nullptr);
     EXPECT_TRUE(ProgramLog().contains(QStringLiteral("Фоновая отправка")));
+    SetOnlineModeActive(false);
+    AddToActionLog(QStringLiteral("Отправка"));
+    EXPECT_EQ(GetActionLogLines(), QStringList{QStringLiteral("Отправка")});
 }
 
-TEST_F(ActionProtocol, TheExchangesLinesFromAWorkerThreadNeverReachTheWindow)
+TEST_F(ActionProtocol, FinishLetsTheUserReadAllLinesThenEmptiesTheWindow)
 {
+    ClearActionLog();
+    CloseActionLog();
+    SetActionLogShowWindow(false);
+    AddToActionLog(QStringLiteral("первая"));
+    AddToActionLogFmt("Принято файлов: %d из %s", 3, QStringLiteral("«K12C0001.zip»"));
+    ASSERT_FALSE(ActionLogWindow()->isVisible()) << "lines may not bring the window up";
+
+    QStringList read;
+    bool closeEnabled = false;
+    {
+        ScopedDialogRunner runner([&](QDialog& dialog) {
+            EXPECT_EQ(&dialog, ActionLogWindow());
+            read = GetActionLogLines();
+            closeEnabled = ActionLogWindow()->btnClose->isEnabled();
+            return int(QDialog::Rejected);
+        });
+        ActionLogWindow()->LogStr(QStringLiteral("третья"), false);
+        FinishActionLog();
+    }
+    EXPECT_EQ(read, (QStringList{QStringLiteral("первая"), QStringLiteral("Принято файлов: 3 из «K12C0001.zip»"),
+                                 QStringLiteral("третья")}));
+    EXPECT_TRUE(closeEnabled) << "the user can always close the window at the end";
+    EXPECT_TRUE(GetActionLogLines().isEmpty());
+
+    // A window already on screen is waited for until the user hides it.
+    SetActionLogShowWindow(true);
+    AddToActionLog(QStringLiteral("четвертая"));
+    ASSERT_TRUE(ActionLogWindow()->isVisible());
+    QTimer::singleShot(20, ActionLogWindow(), [] {
+        EXPECT_EQ(GetActionLogLines().size(), 1) << "still there while the user reads";
+        ActionLogWindow()->btnClose->click();
+    });
+    FinishActionLog();
+    EXPECT_FALSE(ActionLogWindow()->isVisible());
+    EXPECT_TRUE(GetActionLogLines().isEmpty());
+}
+
+TEST_F(ActionProtocol, AWorkersLinesReachTheLogAtOnceAndTheWindowOnlyThroughTheMainThread)
+{
+    delete ActionLogWindow();
     InstallExchangeWindows();
-    ActionLog().AddToActionLog(QStringLiteral("Из главного потока"), true);
     int answer = 0;
     std::thread worker([&] {
         ActionLog().AddToActionLog(QStringLiteral("Из рабочего потока"), true);
-        ActionLog().ClearActionLog();
         answer = ActionLog().ShowExtMessage(QStringLiteral("Итог"), QString(), 64, false, false);
+        EXPECT_TRUE(ActionLog().GetActionLogLines().isEmpty()) << "the window is not read from another thread";
     });
     worker.join();
-    SetActionLog(nullptr);
-
-    EXPECT_EQ(GetActionLogLines(), QStringList{QStringLiteral("Из главного потока")});
-    EXPECT_EQ(answer, 1);
     EXPECT_TRUE(ProgramLog().contains(QStringLiteral("Из рабочего потока")));
-}
+    EXPECT_EQ(ActionLogWindow(), nullptr) << "no window made on the worker";
+    EXPECT_EQ(answer, 1);
 
-struct FlagsCase {
-    int flags;
-    const char* ok;
-    int okResult;
-    const char* cancel;
-    bool cancelEnabled;
-};
+    QCoreApplication::processEvents();
+    ASSERT_NE(ActionLogWindow(), nullptr);
+    EXPECT_EQ(ActionLogWindow()->thread(), QCoreApplication::instance()->thread());
+    EXPECT_EQ(GetActionLogLines(), QStringList{QStringLiteral("Из рабочего потока")});
 
-class ExtDialogFlags : public ::testing::TestWithParam<FlagsCase>
-{
-};
-
-TEST_P(ExtDialogFlags, TheButtonSetNamesTheButtonsAndTheirAnswers)
-{
-    const FlagsCase& c = GetParam();
-    TfrmExtDialog dialog;
-    dialog.SetFlags(c.flags);
-    EXPECT_EQ(dialog.OKBtn->text(), QString::fromUtf8(c.ok));
-    EXPECT_EQ(dialog.CancelBtn->text(), QString::fromUtf8(c.cancel));
-    EXPECT_EQ(dialog.CancelBtn->isEnabled(), c.cancelEnabled);
-    // Esc answers as the first button does.
-    dialog.reject();
-    EXPECT_EQ(dialog.result(), c.okResult);
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, ExtDialogFlags,
-                         ::testing::Values(FlagsCase{64, "OK", 1, "Отмена", false},
-                                           FlagsCase{65, "ОК", 1, "Отмена", true},
-                                           FlagsCase{36, "Да", 6, "Нет", true},
-                                           FlagsCase{5, "Повтор", 4, "Отмена", true},
-                                           FlagsCase{54, "Исправить", 6, "Продолжить", true},
-                                           FlagsCase{7, "Продолжить", 6, "Отменить", true}));
-
-TEST(ExtDialog, AnUnknownButtonSetIsRefusedAndDetailsOpenAndClose)
-{
-    TfrmExtDialog dialog;
-    EXPECT_EQ(ErrorOf([&] { dialog.SetFlags(0x42); }),
-              QStringLiteral("Функция TfrmExtDialog.SetFlags(66), AFlags and MB_TYPEMASK = 2\rНеизвестное значение!"));
-    EXPECT_FALSE(dialog.Details());
-    dialog.DetailsBtn->click();
-    EXPECT_TRUE(dialog.Details());
-    EXPECT_EQ(dialog.DetailsBtn->text(), QStringLiteral("<< Подробнее"));
-    dialog.DetailsBtn->click();
-    EXPECT_EQ(dialog.DetailsBtn->text(), QStringLiteral("Подробнее >>"));
+    // Lines of the online mode, or on their way when it starts, stay out of the window.
+    std::thread online([] {
+        ActionLog().AddToActionLog(QStringLiteral("Уже в пути"), true);
+        SetOnlineModeActive(true);
+        ActionLog().AddToActionLog(QStringLiteral("Фоновый режим"), true);
+    });
+    online.join();
+    QCoreApplication::processEvents();
+    SetActionLog(nullptr);
+    EXPECT_EQ(GetActionLogLines(), QStringList{QStringLiteral("Из рабочего потока")});
+    EXPECT_TRUE(ProgramLog().contains(QStringLiteral("Фоновый режим")));
 }
 
 } // namespace

@@ -158,6 +158,7 @@ protected:
                  return std::make_unique<TInputQueryDialog>(QStringLiteral("Пароль"), QStringLiteral("Введите пароль"),
                                                             QString(), 0, true, QLatin1Char('*'));
              }},
+            {QStringLiteral("TfrmBaseGauge"), [] { return std::make_unique<TfrmBaseGauge>(); }},
             {QStringLiteral("TfrmGauge"),
              [longText] {
                  auto w = std::make_unique<TfrmGauge>(false);

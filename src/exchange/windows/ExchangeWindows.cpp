@@ -1,6 +1,5 @@
 #include "exchange/windows/ExchangeWindows.h"
 
-#include "core/log/ZeltLogFile.h"
 #include "editing/ExtDialog.h"
 #include "editing/LogViewer.h"
 #include "exchange/ports/ActionLog.h"
@@ -18,26 +17,17 @@ bool OnMainThread()
 class TWidgetActionLog final : public IActionLog
 {
 public:
+    // The protocol itself keeps its window on the main thread: a worker's
+    // line reaches the program log at once and the window later, or only the
+    // log while the online mode runs.
     void AddToActionLog(const QString& line, bool showWindow) override
     {
-        if (!OnMainThread()) {
-            LogMsg(line);
-            return;
-        }
         SetActionLogShowWindow(showWindow);
         ::AddToActionLog(line);
     }
-    void ClearActionLog() override
-    {
-        if (OnMainThread())
-            ::ClearActionLog();
-    }
-    void CloseActionLog() override
-    {
-        if (OnMainThread())
-            ::CloseActionLog();
-    }
-    QStringList GetActionLogLines() override { return OnMainThread() ? ::GetActionLogLines() : QStringList(); }
+    void ClearActionLog() override { ::ClearActionLog(); }
+    void CloseActionLog() override { ::CloseActionLog(); }
+    QStringList GetActionLogLines() override { return ::GetActionLogLines(); }
     int ShowExtMessage(const QString& message, const QString& details, int flags, bool cancelEnabled,
                        bool showDetails) override
     {
