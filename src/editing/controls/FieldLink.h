@@ -21,14 +21,29 @@ public:
     const QString& FieldName() const { return m_fieldName; }
     // The field of the current row; null without an open, non-empty dataset.
     TField* Field() const;
+    // What a user's change does first: a browsing dataset that can be
+    // modified goes into edit mode (the control keeps what the user typed).
+    // True when the field can be written now.
+    bool Edit();
+    // Writes into the field after Edit, without telling the control of its
+    // own write. False, and nothing written, when the field cannot be written.
+    bool Write(const std::function<void(TField&)>& write);
 
 private:
-    void DataSetReset(TDataSet&) override { m_onChange(); }
-    void RowChanged(TDataSet&, int) override { m_onChange(); }
-    void CurrentRowChanged(TDataSet&, int) override { m_onChange(); }
+    void DataSetReset(TDataSet&) override { Changed(); }
+    void RowChanged(TDataSet&, int) override { Changed(); }
+    void CurrentRowChanged(TDataSet&, int) override { Changed(); }
     void DataSetDestroyed(TDataSet&) override;
+    // Runs the action with the control's notice held back.
+    void Quietly(const std::function<void()>& action);
+    void Changed()
+    {
+        if (!m_editing)
+            m_onChange();
+    }
 
     std::function<void()> m_onChange;
     TDataSet* m_dataSet = nullptr;
     QString m_fieldName;
+    bool m_editing = false;
 };

@@ -11,6 +11,16 @@ TkvbDBEdit::TkvbDBEdit(QWidget* parent)
     : QLineEdit(parent)
     , m_colouring(*this, true)
 {
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (m_onChange)
+            m_onChange();
+    });
+}
+
+bool TkvbDBEdit::SetOnChange(std::function<void()> handler)
+{
+    m_onChange = std::move(handler);
+    return true;
 }
 
 TkvbDBEdit::~TkvbDBEdit() = default;

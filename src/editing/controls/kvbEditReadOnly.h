@@ -3,6 +3,7 @@
 #include "core/data/DataSet.h"
 #include "editing/controls/FieldLink.h"
 #include "coreui/ControlUtils.h"
+#include "editing/controls/EditControl.h"
 #include "editing/controls/FieldColouring.h"
 
 #include <QLineEdit>
@@ -13,9 +14,11 @@ class QLabel;
 // tab order) and follows the field colour convention when made editable or
 // required. It shows its field's text and, while editable, writes what the
 // user typed back when the edit is left.
-class TkvbDBEdit : public QLineEdit, public IDataControl
+class TkvbDBEdit : public QLineEdit, public IDataControl, public IEditControl
 {
     Q_OBJECT
+    // The read-only switch of the page routines goes through the colours.
+    Q_PROPERTY(bool readOnly READ ReadOnly WRITE SetReadOnly)
 
 public:
     explicit TkvbDBEdit(QWidget* parent = nullptr);
@@ -41,6 +44,9 @@ public:
     // Shows the field's text again.
     void DataChange();
 
+    QString ShownText() const override { return text(); }
+    bool SetOnChange(std::function<void()> handler) override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -49,6 +55,7 @@ protected:
 private:
 
     TFieldColouring m_colouring;
+    std::function<void()> m_onChange;
     TFieldLink m_link{[this] { DataChange(); }};
     bool m_updating = false;
 };

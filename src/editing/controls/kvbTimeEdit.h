@@ -17,6 +17,8 @@
 class TkvbTimeEdit : public QLineEdit
 {
     Q_OBJECT
+    // The read-only switch of the page routines goes through the colours.
+    Q_PROPERTY(bool readOnly READ ReadOnly WRITE SetReadOnly)
 
 public:
     explicit TkvbTimeEdit(QWidget* parent = nullptr);
