@@ -118,11 +118,6 @@ TDBCodeEdit::TDBCodeEdit(QWidget* parent)
 
 TDBCodeEdit::~TDBCodeEdit() = default;
 
-void TDBCodeEdit::SetDataSource(TDataSet* dataSet, const QString& fieldName)
-{
-    m_link.SetDataSource(dataSet, fieldName);
-}
-
 void TDBCodeEdit::DataChange()
 {
     const TField* field = m_link.Field();

@@ -60,7 +60,7 @@ private:
 // The code edit over a field of a dataset: it shows the field's text and
 // writes the code back when the user leaves the edit or chooses a code. Its
 // required mark is its own flag, which paints the edit.
-class TDBCodeEdit : public TCodeEdit, public IDataControl
+class TDBCodeEdit : public TCodeEdit, public TFieldDataControl
 {
     Q_OBJECT
 
@@ -68,11 +68,8 @@ public:
     explicit TDBCodeEdit(QWidget* parent = nullptr);
     ~TDBCodeEdit() override;
 
-    void SetDataSource(TDataSet* dataSet, const QString& fieldName);
-    TDataSet* DataSource() const override { return m_link.DataSet(); }
-    QString DataField() const override { return m_link.FieldName(); }
     // Shows the field's text again.
-    void DataChange();
+    void DataChange() override;
 
     bool Required() const { return m_required; }
     void SetRequired(bool required);
@@ -87,5 +84,4 @@ private:
 
     bool m_required = false;
     std::function<void()> m_onChange;
-    TFieldLink m_link{[this] { DataChange(); }};
 };

@@ -148,11 +148,6 @@ TDBBCDStringEdit::TDBBCDStringEdit(QWidget* parent)
 
 TDBBCDStringEdit::~TDBBCDStringEdit() = default;
 
-void TDBBCDStringEdit::SetDataSource(TDataSet* dataSet, const QString& fieldName)
-{
-    m_link.SetDataSource(dataSet, fieldName);
-}
-
 bool TDBBCDStringEdit::SetOnChange(std::function<void()> handler)
 {
     m_onChange = std::move(handler);

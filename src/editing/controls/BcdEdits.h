@@ -95,7 +95,7 @@ private:
 // typed full stop or comma is the decimal separator; a text field is given
 // the valid characters of the edit's limits; leaving the edit after a change
 // of the user's normalises the text, checks it and writes it.
-class TDBBCDStringEdit : public TCustomBCDEdit, public IDataControl, public IEditControl
+class TDBBCDStringEdit : public TCustomBCDEdit, public TFieldDataControl, public IEditControl
 {
     Q_OBJECT
 
@@ -107,15 +107,12 @@ public:
     // Applied at the next binding or change of the record.
     void SetFieldAlignment(Qt::Alignment alignment) { m_fieldAlignment = alignment; }
 
-    void SetDataSource(TDataSet* dataSet, const QString& fieldName);
-    TDataSet* DataSource() const override { return m_link.DataSet(); }
-    QString DataField() const override { return m_link.FieldName(); }
     // The text as a decimal variant, null when empty; EConvertError for a
     // text that is no number.
     QVariant Value() const;
 
     // Shows the field's text again and applies the field settings.
-    void DataChange();
+    void DataChange() override;
     // Leaving after a change of the user's into a dataset that can be
     // modified: the text is normalised, checked and written.
     bool CheckExit() override;
@@ -132,5 +129,4 @@ private:
 
     Qt::Alignment m_fieldAlignment = Qt::AlignRight | Qt::AlignVCenter;
     std::function<void()> m_onChange;
-    TFieldLink m_link{[this] { DataChange(); }};
 };

@@ -36,11 +36,6 @@ TDBMemo::TDBMemo(QWidget* parent)
 
 TDBMemo::~TDBMemo() = default;
 
-void TDBMemo::SetDataSource(TDataSet* dataSet, const QString& fieldName)
-{
-    m_link.SetDataSource(dataSet, fieldName);
-}
-
 void TDBMemo::DataChange()
 {
     setPlainText(FieldText(m_link));
@@ -70,11 +65,6 @@ TDBComboBox::TDBComboBox(QWidget* parent)
 
 TDBComboBox::~TDBComboBox() = default;
 
-void TDBComboBox::SetDataSource(TDataSet* dataSet, const QString& fieldName)
-{
-    m_link.SetDataSource(dataSet, fieldName);
-}
-
 void TDBComboBox::DataChange()
 {
     const QString text = FieldText(m_link);
@@ -102,11 +92,6 @@ TDBCheckBox::TDBCheckBox(QWidget* parent)
 }
 
 TDBCheckBox::~TDBCheckBox() = default;
-
-void TDBCheckBox::SetDataSource(TDataSet* dataSet, const QString& fieldName)
-{
-    m_link.SetDataSource(dataSet, fieldName);
-}
 
 void TDBCheckBox::DataChange()
 {
@@ -186,11 +171,6 @@ void TDBRadioGroup::SetValue(const QString& value)
     for (QAbstractButton* other : m_buttons->buttons())
         other->setChecked(false);
     m_buttons->setExclusive(true);
-}
-
-void TDBRadioGroup::SetDataSource(TDataSet* dataSet, const QString& fieldName)
-{
-    m_link.SetDataSource(dataSet, fieldName);
 }
 
 void TDBRadioGroup::DataChange()

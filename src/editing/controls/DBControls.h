@@ -16,7 +16,7 @@ class QButtonGroup;
 // field of the current row and writes what the user changes back into it.
 
 // A text of several lines; written when the memo is left.
-class TDBMemo : public QPlainTextEdit, public IDataControl, public IEditControl
+class TDBMemo : public QPlainTextEdit, public TFieldDataControl, public IEditControl
 {
     Q_OBJECT
 
@@ -24,23 +24,17 @@ public:
     explicit TDBMemo(QWidget* parent = nullptr);
     ~TDBMemo() override;
 
-    void SetDataSource(TDataSet* dataSet, const QString& fieldName);
-    TDataSet* DataSource() const override { return m_link.DataSet(); }
-    QString DataField() const override { return m_link.FieldName(); }
-    void DataChange();
+    void DataChange() override;
 
     QString ShownText() const override { return toPlainText(); }
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;
-
-private:
-    TFieldLink m_link{[this] { DataChange(); }};
 };
 
 // A combo box of items; with Values (one per item) the field holds the value
 // of the chosen item, else its text. An editable box writes a typed text too.
-class TDBComboBox : public QComboBox, public IDataControl, public IEditControl
+class TDBComboBox : public QComboBox, public TFieldDataControl, public IEditControl
 {
     Q_OBJECT
 
@@ -50,22 +44,17 @@ public:
 
     QStringList Values;
 
-    void SetDataSource(TDataSet* dataSet, const QString& fieldName);
-    TDataSet* DataSource() const override { return m_link.DataSet(); }
-    QString DataField() const override { return m_link.FieldName(); }
-    void DataChange();
+    void DataChange() override;
 
     QString ShownText() const override { return currentText(); }
 
 private:
     void Write();
-
-    TFieldLink m_link{[this] { DataChange(); }};
 };
 
 // A check box over a text field: ValueChecked when checked, ValueUnchecked
 // when not; any other value (NULL too) shows it greyed.
-class TDBCheckBox : public QCheckBox, public IDataControl, public IEditControl
+class TDBCheckBox : public QCheckBox, public TFieldDataControl, public IEditControl
 {
     Q_OBJECT
     Q_PROPERTY(bool readOnly READ ReadOnly WRITE SetReadOnly)
@@ -79,10 +68,7 @@ public:
     bool ReadOnly() const { return m_readOnly; }
     void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
 
-    void SetDataSource(TDataSet* dataSet, const QString& fieldName);
-    TDataSet* DataSource() const override { return m_link.DataSet(); }
-    QString DataField() const override { return m_link.FieldName(); }
-    void DataChange();
+    void DataChange() override;
 
     // The checked or unchecked value, empty when greyed.
     QString ShownText() const override;
@@ -95,13 +81,12 @@ protected:
     void nextCheckState() override;
 
 private:
-    TFieldLink m_link{[this] { DataChange(); }};
     bool m_readOnly = false;
 };
 
 // A group of radio buttons, one per item of Items; the field holds the value
 // (Values, else the item's text) of the checked one.
-class TDBRadioGroup : public QGroupBox, public IDataControl, public IEditControl
+class TDBRadioGroup : public QGroupBox, public TFieldDataControl, public IEditControl
 {
     Q_OBJECT
     Q_PROPERTY(bool readOnly READ ReadOnly WRITE SetReadOnly)
@@ -118,10 +103,7 @@ public:
     // Checks the item of the value (none for an unknown value).
     void SetValue(const QString& value);
 
-    void SetDataSource(TDataSet* dataSet, const QString& fieldName);
-    TDataSet* DataSource() const override { return m_link.DataSet(); }
-    QString DataField() const override { return m_link.FieldName(); }
-    void DataChange();
+    void DataChange() override;
 
     QString ShownText() const override { return Value(); }
     TRequiredMark RequiredMark() const override { return TRequiredMark::None; }
@@ -130,5 +112,4 @@ private:
     QButtonGroup* m_buttons = nullptr;
     QStringList m_values;
     bool m_readOnly = false;
-    TFieldLink m_link{[this] { DataChange(); }};
 };

@@ -177,11 +177,6 @@ TkvbDBDateEdit::TkvbDBDateEdit(QWidget* parent)
 
 TkvbDBDateEdit::~TkvbDBDateEdit() = default;
 
-void TkvbDBDateEdit::SetDataSource(TDataSet* dataSet, const QString& fieldName)
-{
-    m_link.SetDataSource(dataSet, fieldName);
-}
-
 void TkvbDBDateEdit::SetMaskedInput(bool masked)
 {
     TkvbDateEdit::SetMaskedInput(masked);

@@ -93,7 +93,7 @@ private:
 // The date edit over a field of a dataset. It shows the date part of the
 // field's value (nothing for NULL) and writes a date back keeping the time of
 // day the field holds; an empty text stores NULL.
-class TkvbDBDateEdit : public TkvbDateEdit, public IDataControl
+class TkvbDBDateEdit : public TkvbDateEdit, public TFieldDataControl
 {
     Q_OBJECT
 
@@ -101,15 +101,12 @@ public:
     explicit TkvbDBDateEdit(QWidget* parent = nullptr);
     ~TkvbDBDateEdit() override;
 
-    void SetDataSource(TDataSet* dataSet, const QString& fieldName);
-    TDataSet* DataSource() const override { return m_link.DataSet(); }
-    QString DataField() const override { return m_link.FieldName(); }
     void SetMaskedInput(bool masked) override;
     void SetDefaultToday(bool defaultToday) override;
 
     // Shows the field's value again (without a field: today with
     // DefaultToday, else nothing).
-    void DataChange();
+    void DataChange() override;
     // Writes the text into the field. A text that is no date takes the focus
     // with all its text selected and raises EConvertError "Дата "<text>"
     // указана неверно."; a browsing dataset shows the field again instead.
@@ -118,7 +115,4 @@ public:
 protected:
     void AcceptDate(const QDate& date) override;
     void AfterExit() override;
-
-private:
-    TFieldLink m_link{[this] { DataChange(); }};
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/data/DataSet.h"
+#include "coreui/ControlUtils.h"
 
 #include <functional>
 
@@ -46,4 +47,23 @@ private:
     TDataSet* m_dataSet = nullptr;
     QString m_fieldName;
     bool m_editing = false;
+};
+
+// The binding of a data-aware control: it names its dataset and field and has
+// the control show the field again (DataChange) whenever the dataset changes.
+class TFieldDataControl : public IDataControl
+{
+public:
+    // Binds the control to the field (a null dataset: to none) and shows it.
+    void SetDataSource(TDataSet* dataSet, const QString& fieldName) { m_link.SetDataSource(dataSet, fieldName); }
+    TDataSet* DataSource() const override { return m_link.DataSet(); }
+    QString DataField() const override { return m_link.FieldName(); }
+    // Shows the field's value again.
+    virtual void DataChange() = 0;
+
+protected:
+    TFieldDataControl() = default;
+    ~TFieldDataControl() override = default;
+
+    TFieldLink m_link{[this] { DataChange(); }};
 };

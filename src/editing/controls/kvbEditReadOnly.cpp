@@ -25,11 +25,6 @@ bool TkvbDBEdit::SetOnChange(std::function<void()> handler)
 
 TkvbDBEdit::~TkvbDBEdit() = default;
 
-void TkvbDBEdit::SetDataSource(TDataSet* dataSet, const QString& fieldName)
-{
-    m_link.SetDataSource(dataSet, fieldName);
-}
-
 void TkvbDBEdit::DataChange()
 {
     if (m_updating)

@@ -14,7 +14,7 @@ class QLabel;
 // tab order) and follows the field colour convention when made editable or
 // required. It shows its field's text and, while editable, writes what the
 // user typed back when the edit is left.
-class TkvbDBEdit : public QLineEdit, public IDataControl, public IEditControl
+class TkvbDBEdit : public QLineEdit, public TFieldDataControl, public IEditControl
 {
     Q_OBJECT
     // The read-only switch of the page routines goes through the colours.
@@ -38,11 +38,8 @@ public:
     // Applies the colours again, as after the form has loaded.
     void Loaded() { m_colouring.Apply(); }
 
-    void SetDataSource(TDataSet* dataSet, const QString& fieldName);
-    TDataSet* DataSource() const override { return m_link.DataSet(); }
-    QString DataField() const override { return m_link.FieldName(); }
     // Shows the field's text again.
-    void DataChange();
+    void DataChange() override;
 
     QString ShownText() const override { return text(); }
     bool SetOnChange(std::function<void()> handler) override;
@@ -53,9 +50,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-
     TFieldColouring m_colouring;
     std::function<void()> m_onChange;
-    TFieldLink m_link{[this] { DataChange(); }};
     bool m_updating = false;
 };
