@@ -2,6 +2,8 @@
 
 #include "core/data/DBLib.h"
 #include "core/data/KvbTable.h"
+#include "core/MsgDialogs.h"
+#include "editing/controls/FieldColouring.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -25,6 +27,12 @@ TCodeEdit::TCodeEdit(QWidget* parent) : QWidget(parent)
     layout->addWidget(m_button);
     m_edit->installEventFilter(this);
     connect(m_button, &QToolButton::clicked, this, &TCodeEdit::Choose);
+}
+
+void TCodeEdit::SetReadOnly(bool readOnly)
+{
+    m_edit->setReadOnly(readOnly);
+    m_button->setEnabled(!readOnly);
 }
 
 void TCodeEdit::SetMaxLength(int length)
@@ -93,5 +101,50 @@ void TCodeEdit::Choose()
     if (dialog.exec() == QDialog::Accepted && table->currentRow() >= 0) {
         m_edit->setText(table->item(table->currentRow(), 0)->text().trimmed());
         emit CodeExit();
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+TDBCodeEdit::TDBCodeEdit(QWidget* parent)
+    : TCodeEdit(parent)
+{
+    connect(this, &TCodeEdit::CodeExit, this, [this] { Write(); });
+    connect(Edit(), &QLineEdit::textChanged, this, [this] {
+        if (m_onChange)
+            m_onChange();
+    });
+}
+
+TDBCodeEdit::~TDBCodeEdit() = default;
+
+void TDBCodeEdit::DataChange()
+{
+    const TField* field = m_link.Field();
+    SetText(field ? field->Text() : QString());
+}
+
+void TDBCodeEdit::SetRequired(bool required)
+{
+    m_required = required;
+    SetFieldBackground(*Edit(), required ? RequiredFieldColour() : EditableFieldColour(*Edit()));
+}
+
+bool TDBCodeEdit::SetOnChange(std::function<void()> handler)
+{
+    m_onChange = std::move(handler);
+    return true;
+}
+
+void TDBCodeEdit::Write()
+{
+    const TField* field = m_link.Field();
+    if (ReadOnly() || !field || field->Text() == Text())
+        return;
+    try {
+        const QString code = Text();
+        m_link.Write([&](TField& f) { f.SetText(code); });
+    } catch (const Exception& e) {
+        MsgWarning(e.message(), this);
     }
 }

@@ -5,7 +5,7 @@
 #include "core/data/KvbTable.h"
 #include "core/text/MiscUtil.h"
 
-#include "ChainTemplates.h"
+#include "BcdTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -265,32 +265,6 @@ TEST_F(BcdText, TextFieldsAdmitOnlyTheCharactersOfTheLimits)
     EXPECT_EQ(BcdFieldValidChars({5, 2, true}), QStringLiteral("0123456789,"));
     EXPECT_EQ(BcdFieldValidChars({32, 0, true}), QStringLiteral("0123456789"));
 }
-
-// A decimal column of the widest kind the schema uses, in a temporary table
-// of the test's transaction.
-class BcdEditDatabase : public ChainDatabaseTest
-{
-protected:
-    bool sharesDatabase() const override { return true; }
-
-    void SetUp() override
-    {
-        ChainDatabaseTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        m_previous = SetDecimalSeparator(QLatin1Char(','));
-        Exec(QStringLiteral("create temporary table bcd_edit_values (id integer primary key, n numeric(38,16))"));
-    }
-
-    void TearDown() override
-    {
-        SetDecimalSeparator(m_previous);
-        ChainDatabaseTest::TearDown();
-    }
-
-private:
-    QChar m_previous = QLatin1Char('.');
-};
 
 TEST_F(BcdEditDatabase, TypedDecimalsAreStoredAndReadBackUnchanged)
 {

@@ -44,6 +44,27 @@ QChar BcdKeyFilter(QChar key, const TBcdTyping& typing, const TBcdEditLimits& li
     return key;
 }
 
+QString BcdKeyInsertion(QChar key, const TBcdTyping& typing, const TBcdEditLimits& limits)
+{
+    const QChar separator = DecimalSeparator();
+    if (key == QLatin1Char('.') || key == QLatin1Char(','))
+        key = separator;
+    const QChar taken = BcdKeyFilter(key, typing, limits);
+    if (!taken.isNull())
+        return QString(taken);
+    const QString before = typing.text.left(typing.selStart);
+    if (key != separator || !(before.isEmpty() || before == QString(kMinus)))
+        return {};
+    TBcdTyping withZero = typing;
+    withZero.text = before + kZero + typing.text.mid(std::max(typing.selStart, 0) + std::max(typing.selLength, 0));
+    withZero.selStart = int(before.size()) + 1;
+    withZero.selLength = 0;
+    QString errorText;
+    if (!CheckBcdText(withZero.text, limits, errorText) || BcdKeyFilter(key, withZero, limits).isNull())
+        return {};
+    return QString(kZero) + separator;
+}
+
 bool CheckBcdText(const QString& text, const TBcdEditLimits& limits, QString& errorText)
 {
     return ValidateBcdText(text, limits.precision, limits.scale, limits.positiveOnly, errorText);

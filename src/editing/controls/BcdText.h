@@ -40,6 +40,13 @@ struct TBcdTyping
 // stop or comma typed into the data-aware edit.
 QChar BcdKeyFilter(QChar key, const TBcdTyping& typing, const TBcdEditLimits& limits);
 
+// What a typed key puts into the edit: BcdKeyFilter's character, with a full
+// stop or comma taken for the decimal separator in either edit; and a
+// separator typed where no integer digit stands before it (an empty text, or
+// after a lone minus sign) comes with a "0" in front ("0,"), since the
+// separator alone is no number. Empty when the key is dropped.
+QString BcdKeyInsertion(QChar key, const TBcdTyping& typing, const TBcdEditLimits& limits);
+
 // ValidateBcdText with the edit's limits.
 bool CheckBcdText(const QString& text, const TBcdEditLimits& limits, QString& errorText);
 

@@ -6,6 +6,8 @@
 #include <QLocale>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 bool IsWordBreak(QChar ch)
@@ -102,6 +104,39 @@ TDateTextLayout TDateTextLayout::FromLocale(const QLocale& locale)
 TDateTextLayout TDateTextLayout::Current()
 {
     return FromLocale(QLocale());
+}
+
+namespace {
+
+// The three parts in the layout's order, each as its text.
+QString JoinInLayout(const TDateTextLayout& layout, const QString& day, const QString& month, const QString& year)
+{
+    QString parts[3];
+    parts[std::clamp(layout.dayPos, 1, 3) - 1] = day;
+    parts[std::clamp(layout.monthPos, 1, 3) - 1] = month;
+    parts[std::clamp(layout.yearPos, 1, 3) - 1] = year;
+    return parts[0] + layout.separator + parts[1] + layout.separator + parts[2];
+}
+
+} // namespace
+
+QString FormatDateText(const QDate& date, const TDateTextLayout& layout)
+{
+    if (!date.isValid())
+        return {};
+    const QLatin1Char zero('0');
+    return JoinInLayout(layout, QStringLiteral("%1").arg(date.day(), 2, 10, zero),
+                        QStringLiteral("%1").arg(date.month(), 2, 10, zero),
+                        QStringLiteral("%1").arg(date.year(), 4, 10, zero));
+}
+
+QString DateInputMask(const TDateTextLayout& layout)
+{
+    // A separator that is a mask character of its own is escaped.
+    QString mask = JoinInLayout(layout, QStringLiteral("99"), QStringLiteral("99"), QStringLiteral("9999"));
+    if (QStringLiteral("AaNnXx90Dd#HhBb><!\\[]{}").contains(layout.separator))
+        mask.replace(layout.separator, QStringLiteral("\\") + layout.separator);
+    return mask + QStringLiteral(";_");
 }
 
 QChar DateTypedChar(QChar typed, const TDateTextLayout& layout)

@@ -35,6 +35,15 @@ struct TDateTextLayout
     static TDateTextLayout Current();
 };
 
+// The date as the edits show it: day and month of two digits, the year of
+// four, in the layout's order and with its separator ("05.03.2024"); an
+// invalid date gives an empty text.
+QString FormatDateText(const QDate& date, const TDateTextLayout& layout = TDateTextLayout::Current());
+
+// The input mask of a masked date edit: two, two and four digit places in the
+// layout's order and with its separator, blanks shown as '_'.
+QString DateInputMask(const TDateTextLayout& layout = TDateTextLayout::Current());
+
 // A typed blank , - . / or \ becomes the layout's separator; any other
 // character stays as it is.
 QChar DateTypedChar(QChar typed, const TDateTextLayout& layout = TDateTextLayout::Current());

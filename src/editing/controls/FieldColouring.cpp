@@ -4,6 +4,28 @@
 #include <QLineEdit>
 #include <QPalette>
 
+QColor RequiredFieldColour()
+{
+    return QColor(0, 255, 255);
+}
+
+QColor EditableFieldColour(const QWidget& control)
+{
+    return QApplication::palette(&control).color(QPalette::Base);
+}
+
+QColor ReadOnlyFieldColour(const QWidget& control)
+{
+    return QApplication::palette(&control).color(QPalette::Button);
+}
+
+void SetFieldBackground(QWidget& control, const QColor& colour)
+{
+    QPalette palette = control.palette();
+    palette.setColor(QPalette::Base, colour);
+    control.setPalette(palette);
+}
+
 TFieldColouring::TFieldColouring(QLineEdit& edit, bool readOnly)
     : m_edit(edit)
 {
@@ -39,14 +61,11 @@ QColor TFieldColouring::Background() const
 {
     if (m_required)
         return m_reqColor;
-    const QPalette palette = QApplication::palette(&m_edit);
-    return palette.color(m_readOnly ? QPalette::Button : QPalette::Base);
+    return m_readOnly ? ReadOnlyFieldColour(m_edit) : EditableFieldColour(m_edit);
 }
 
 void TFieldColouring::Apply()
 {
     m_edit.setReadOnly(m_readOnly);
-    QPalette palette = m_edit.palette();
-    palette.setColor(QPalette::Base, Background());
-    m_edit.setPalette(palette);
+    SetFieldBackground(m_edit, Background());
 }

@@ -3,6 +3,17 @@
 #include <QColor>
 
 class QLineEdit;
+class QWidget;
+
+// The colours of the convention, as the base (text background) role of a
+// control's palette: the required colour is aqua ($FFFF00 in the blue-green-
+// red order of the old colour constants); an editable field has the window
+// colour and a read-only one the button face of the control's palette.
+QColor RequiredFieldColour();
+QColor EditableFieldColour(const QWidget& control);
+QColor ReadOnlyFieldColour(const QWidget& control);
+// Gives the control's text background the colour.
+void SetFieldBackground(QWidget& control, const QColor& colour);
 
 // The colour convention of editable fields on one edit: a required field has
 // the required colour (aqua unless set), an editable one the window colour, a
@@ -29,5 +40,5 @@ private:
     QLineEdit& m_edit;
     bool m_readOnly = false;
     bool m_required = false;
-    QColor m_reqColor = QColor(Qt::cyan);
+    QColor m_reqColor = RequiredFieldColour();
 };

@@ -29,3 +29,34 @@ TField* TFieldLink::Field() const
         return nullptr;
     return m_dataSet->FindField(m_fieldName);
 }
+
+void TFieldLink::Quietly(const std::function<void()>& action)
+{
+    const bool before = m_editing;
+    m_editing = true;
+    try {
+        action();
+    } catch (...) {
+        m_editing = before;
+        throw;
+    }
+    m_editing = before;
+}
+
+bool TFieldLink::Edit()
+{
+    if (!Field())
+        return false;
+    if (m_dataSet->State() == dsBrowse && m_dataSet->CanModify())
+        Quietly([this] { m_dataSet->Edit(); });
+    return m_dataSet->State() == dsEdit || m_dataSet->State() == dsInsert;
+}
+
+bool TFieldLink::Write(const std::function<void(TField&)>& write)
+{
+    if (!Edit())
+        return false;
+    TField& field = *Field();
+    Quietly([&] { write(field); });
+    return true;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/data/DataSet.h"
+#include "coreui/ControlUtils.h"
 
 #include <functional>
 
@@ -21,14 +22,48 @@ public:
     const QString& FieldName() const { return m_fieldName; }
     // The field of the current row; null without an open, non-empty dataset.
     TField* Field() const;
+    // What a user's change does first: a browsing dataset that can be
+    // modified goes into edit mode (the control keeps what the user typed).
+    // True when the field can be written now.
+    bool Edit();
+    // Writes into the field after Edit, without telling the control of its
+    // own write. False, and nothing written, when the field cannot be written.
+    bool Write(const std::function<void(TField&)>& write);
 
 private:
-    void DataSetReset(TDataSet&) override { m_onChange(); }
-    void RowChanged(TDataSet&, int) override { m_onChange(); }
-    void CurrentRowChanged(TDataSet&, int) override { m_onChange(); }
+    void DataSetReset(TDataSet&) override { Changed(); }
+    void RowChanged(TDataSet&, int) override { Changed(); }
+    void CurrentRowChanged(TDataSet&, int) override { Changed(); }
     void DataSetDestroyed(TDataSet&) override;
+    // Runs the action with the control's notice held back.
+    void Quietly(const std::function<void()>& action);
+    void Changed()
+    {
+        if (!m_editing)
+            m_onChange();
+    }
 
     std::function<void()> m_onChange;
     TDataSet* m_dataSet = nullptr;
     QString m_fieldName;
+    bool m_editing = false;
+};
+
+// The binding of a data-aware control: it names its dataset and field and has
+// the control show the field again (DataChange) whenever the dataset changes.
+class TFieldDataControl : public IDataControl
+{
+public:
+    // Binds the control to the field (a null dataset: to none) and shows it.
+    void SetDataSource(TDataSet* dataSet, const QString& fieldName) { m_link.SetDataSource(dataSet, fieldName); }
+    TDataSet* DataSource() const override { return m_link.DataSet(); }
+    QString DataField() const override { return m_link.FieldName(); }
+    // Shows the field's value again.
+    virtual void DataChange() = 0;
+
+protected:
+    TFieldDataControl() = default;
+    ~TFieldDataControl() override = default;
+
+    TFieldLink m_link{[this] { DataChange(); }};
 };

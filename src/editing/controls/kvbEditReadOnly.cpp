@@ -11,14 +11,19 @@ TkvbDBEdit::TkvbDBEdit(QWidget* parent)
     : QLineEdit(parent)
     , m_colouring(*this, true)
 {
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (m_onChange)
+            m_onChange();
+    });
+}
+
+bool TkvbDBEdit::SetOnChange(std::function<void()> handler)
+{
+    m_onChange = std::move(handler);
+    return true;
 }
 
 TkvbDBEdit::~TkvbDBEdit() = default;
-
-void TkvbDBEdit::SetDataSource(TDataSet* dataSet, const QString& fieldName)
-{
-    m_link.SetDataSource(dataSet, fieldName);
-}
 
 void TkvbDBEdit::DataChange()
 {

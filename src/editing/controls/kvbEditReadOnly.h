@@ -3,6 +3,7 @@
 #include "core/data/DataSet.h"
 #include "editing/controls/FieldLink.h"
 #include "coreui/ControlUtils.h"
+#include "editing/controls/EditControl.h"
 #include "editing/controls/FieldColouring.h"
 
 #include <QLineEdit>
@@ -13,9 +14,11 @@ class QLabel;
 // tab order) and follows the field colour convention when made editable or
 // required. It shows its field's text and, while editable, writes what the
 // user typed back when the edit is left.
-class TkvbDBEdit : public QLineEdit, public IDataControl
+class TkvbDBEdit : public QLineEdit, public TFieldDataControl, public IEditControl
 {
     Q_OBJECT
+    // The read-only switch of the page routines goes through the colours.
+    Q_PROPERTY(bool readOnly READ ReadOnly WRITE SetReadOnly)
 
 public:
     explicit TkvbDBEdit(QWidget* parent = nullptr);
@@ -35,11 +38,11 @@ public:
     // Applies the colours again, as after the form has loaded.
     void Loaded() { m_colouring.Apply(); }
 
-    void SetDataSource(TDataSet* dataSet, const QString& fieldName);
-    TDataSet* DataSource() const override { return m_link.DataSet(); }
-    QString DataField() const override { return m_link.FieldName(); }
     // Shows the field's text again.
-    void DataChange();
+    void DataChange() override;
+
+    QString ShownText() const override { return text(); }
+    bool SetOnChange(std::function<void()> handler) override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -47,8 +50,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-
     TFieldColouring m_colouring;
-    TFieldLink m_link{[this] { DataChange(); }};
+    std::function<void()> m_onChange;
     bool m_updating = false;
 };

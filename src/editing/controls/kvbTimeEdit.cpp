@@ -86,11 +86,6 @@ TkvbDBTimeEdit::TkvbDBTimeEdit(QWidget* parent)
 
 TkvbDBTimeEdit::~TkvbDBTimeEdit() = default;
 
-void TkvbDBTimeEdit::SetDataSource(TDataSet* dataSet, const QString& fieldName)
-{
-    m_link.SetDataSource(dataSet, fieldName);
-}
-
 void TkvbDBTimeEdit::DataChange()
 {
     if (m_updating)

@@ -17,6 +17,8 @@
 class TkvbTimeEdit : public QLineEdit
 {
     Q_OBJECT
+    // The read-only switch of the page routines goes through the colours.
+    Q_PROPERTY(bool readOnly READ ReadOnly WRITE SetReadOnly)
 
 public:
     explicit TkvbTimeEdit(QWidget* parent = nullptr);
@@ -61,7 +63,7 @@ private:
 // The time edit over a field of a dataset: it shows the field's time of day
 // (nothing for NULL, and with HideEmpty nothing for 00:00:00) and writes a
 // typed time back into the field's date.
-class TkvbDBTimeEdit : public TkvbTimeEdit, public IDataControl
+class TkvbDBTimeEdit : public TkvbTimeEdit, public TFieldDataControl
 {
     Q_OBJECT
 
@@ -71,12 +73,9 @@ public:
 
     bool HideEmpty = false;
 
-    void SetDataSource(TDataSet* dataSet, const QString& fieldName);
-    TDataSet* DataSource() const override { return m_link.DataSet(); }
-    QString DataField() const override { return m_link.FieldName(); }
 
     // Shows the field's value again.
-    void DataChange();
+    void DataChange() override;
     // Writes the text into the field. A text of blanks and separators only
     // leaves the field alone; an invalid text gets the focus back, selected,
     // and raises EConvertError ""<text>" is not a valid time.". A valid text
@@ -88,7 +87,5 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-
-    TFieldLink m_link{[this] { DataChange(); }};
     bool m_updating = false;
 };

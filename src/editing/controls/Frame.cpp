@@ -1,0 +1,8 @@
+#include "editing/controls/Frame.h"
+
+TFrame::TFrame(QWidget* parent)
+    : QFrame(parent)
+{
+}
+
+TFrame::~TFrame() = default;
