@@ -1,5 +1,7 @@
 #include "editing/controls/ColumnsDialog.h"
 
+#include "coreui/DialogRunner.h"
+
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -31,7 +33,7 @@ void ShowColumnsDialog(QTableView& grid)
     auto* layout = new QVBoxLayout(&dialog);
     layout->addWidget(list);
     layout->addWidget(buttons);
-    if (dialog.exec() != QDialog::Accepted)
+    if (ExecDialog(dialog) != QDialog::Accepted)
         return;
     for (int i = 0; i < list->count(); ++i)
         grid.setColumnHidden(list->item(i)->data(Qt::UserRole).toInt(), list->item(i)->checkState() != Qt::Checked);

@@ -1,6 +1,7 @@
 #include "editing/controls/DataSetStruct.h"
 
 #include "core/data/KVBClientDataSet.h"
+#include "coreui/DialogRunner.h"
 #include "editing/controls/FilteredGrid.h"
 
 #include <QDialogButtonBox>
@@ -96,7 +97,11 @@ TfrmDataSetStruct::TfrmDataSetStruct(TDataSet& dataSet, QWidget* parent)
     cds.FieldByName(QStringLiteral("Name")).SetDisplayLabel(QStringLiteral("Название"));
     cds.FieldByName(QStringLiteral("DataType")).SetDisplayLabel(QStringLiteral("Тип данных"));
     cds.FieldByName(QStringLiteral("DataSize")).SetDisplayLabel(QStringLiteral("Размер"));
-    cds.FieldByName(QStringLiteral("Required")).SetDisplayLabel(QStringLiteral("Обязательное"));
+    TField& required = cds.FieldByName(QStringLiteral("Required"));
+    required.SetDisplayLabel(QStringLiteral("Обязательное"));
+    required.OnGetText = [](const TField& field, bool) {
+        return field.IsNull() ? QString() : field.AsBoolean() ? QStringLiteral("Да") : QStringLiteral("Нет");
+    };
 
     m_grid->setObjectName(QStringLiteral("Grid"));
     m_grid->SetDataSet(&cds);
@@ -131,5 +136,5 @@ TDataSet& TfrmDataSetStruct::Rows() const
 void ShowDataSetStruct(TDataSet& dataSet)
 {
     TfrmDataSetStruct window(dataSet);
-    window.exec();
+    ExecDialog(window);
 }

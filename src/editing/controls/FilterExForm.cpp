@@ -2,6 +2,7 @@
 
 #include "core/data/DataSet.h"
 #include "editing/controls/FilteredGrid.h"
+#include "editing/controls/FltManager.h"
 #include "editing/controls/UserExpressions.h"
 
 #include <QApplication>
@@ -102,7 +103,7 @@ void TFilterExForm::CreateFilterEdits()
     for (int i = 0; i < m_lines.size(); ++i) {
         const QString name = ExpressionFieldName(m_lines[i]);
         const TField* field = ds ? ds->FindField(name) : nullptr;
-        if (!field || field->IsBlob())
+        if (!field || IsUnfilterableFieldType(field->DataType()))
             continue;
         const QString caption = m_grid->GetFieldCaption(name);
         const bool shown = !caption.isEmpty();

@@ -25,7 +25,7 @@ public:
 
     // The grid and a copy of its condition lines.
     void AssignData(TFiltereddxDBGrid* grid, const QStringList& userExpressions);
-    // One labelled edit per line whose field the grid's dataset has (BLOBs left out).
+    // One labelled edit per line whose field the grid's dataset has (BLOBs and memos left out).
     void CreateFilterEdits();
     void SetDirectFilterText(const QString& text);
     void SetCaseSensitive(bool on);

@@ -5,6 +5,7 @@
 #include "core/files/FileUtils.h"
 #include "core/settings/ParamStores.h"
 #include "core/text/MiscUtil.h"
+#include "coreui/DialogRunner.h"
 #include "coreui/ShellOpen.h"
 #include "editing/controls/ColumnsDialog.h"
 #include "editing/controls/DataSetStruct.h"
@@ -123,7 +124,7 @@ TFiltereddxDBGrid::TFiltereddxDBGrid(QWidget* parent)
     });
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, &TFiltereddxDBGrid::LayoutChanged);
     connect(horizontalHeader(), &QHeaderView::sectionMoved, this, &TFiltereddxDBGrid::LayoutChanged);
-    connect(horizontalHeader(), &QHeaderView::geometriesChanged, this, &TFiltereddxDBGrid::LayoutChanged);
+    connect(horizontalHeader(), &QHeaderView::sectionCountChanged, this, &TFiltereddxDBGrid::LayoutChanged);
     connect(m_model, &QAbstractItemModel::modelReset, this, &TFiltereddxDBGrid::FollowDataSet);
     connect(m_model, &TDataSetModel::currentRowChanged, this, [this](int row) {
         if (row >= 0 && (!currentIndex().isValid() || currentIndex().row() != row))
@@ -157,16 +158,18 @@ void TFiltereddxDBGrid::SetDataSet(TDataSet* dataSet)
 {
     m_model->SetDataSet(dataSet);
     m_filter.SetDataSet(dataSet);
-    if (m_panel)
-        m_panel->Refresh();
+    emit DataLinkChanged();
 }
 
 void TFiltereddxDBGrid::FollowDataSet()
 {
     // The fields change when the dataset opens or closes: the conditions start anew.
     const bool open = DataSet() && DataSet()->Active();
-    if (open != !m_filter.UserExpressions().isEmpty() || (open && m_filter.UserExpressions().size() != DataSet()->FieldCount()))
+    if (open != !m_filter.UserExpressions().isEmpty()
+        || (open && m_filter.UserExpressions().size() != DataSet()->FieldCount())) {
         m_filter.ResetExpressions();
+        emit DataLinkChanged();
+    }
     if (DataSet() && DataSet()->CurrentRow() >= 0)
         setCurrentIndex(m_model->index(DataSet()->CurrentRow(), 0));
 }
@@ -297,7 +300,7 @@ void TFiltereddxDBGrid::FilterOnColumn()
         form.DisplayFilteredFieldName(m_model->headerData(m_clickColumn, Qt::Horizontal).toString());
         const QString condition = m_filter.FieldFilter(field->FieldName());
         form.FilterEdit()->setText(condition.isEmpty() ? field->DisplayText() : condition);
-        const int result = form.exec();
+        const int result = ExecDialog(form);
         if (result == QDialog::Accepted || result == TFilterForm::AllFiltersResult) {
             try {
                 SetFieldFilter(field->FieldName(), form.FilterEdit()->text());
@@ -332,7 +335,7 @@ void TFiltereddxDBGrid::AllFilters(QObject* sender)
         form.CreateFilterEdits();
         form.SetCaseSensitive(CaseSensitive());
         form.SetDirectFilterText(DirectFilterText());
-        form.exec();
+        ExecDialog(form);
         return true;
     });
 }

@@ -113,6 +113,8 @@ public:
 signals:
     // The columns' widths, order or visibility changed.
     void LayoutChanged();
+    // The dataset was bound, opened or closed: its fields may differ.
+    void DataLinkChanged();
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;

@@ -1,5 +1,6 @@
 #include "editing/controls/FindField.h"
 
+#include "coreui/DialogRunner.h"
 #include "editing/controls/GridXls.h"
 
 #include <QApplication>
@@ -94,5 +95,5 @@ bool TfrmFindField::eventFilter(QObject* watched, QEvent* event)
 void ShowFindFieldDialog(QTableView& grid)
 {
     TfrmFindField dialog(grid);
-    dialog.exec();
+    ExecDialog(dialog);
 }

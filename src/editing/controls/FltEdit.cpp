@@ -1,5 +1,6 @@
 #include "editing/controls/FltEdit.h"
 
+#include "core/MsgDialogs.h"
 #include "core/log/ZeltLogFile.h"
 
 #include <QContextMenuEvent>
@@ -77,10 +78,9 @@ void TFltEdit::TextChanged()
         m_dataSet->DisableControls();
         try {
             TFltManager::Refilter(*m_dataSet);
-        } catch (...) {
-            m_dataSet->EnableControls();
-            m_filtering = false;
-            throw;
+        } catch (const std::exception& e) {
+            // Typing goes on; the reason (a pending row that cannot be written) is told.
+            MsgWarning(QString::fromUtf8(e.what()), this);
         }
         m_dataSet->EnableControls();
         m_filtering = false;

@@ -48,11 +48,21 @@ void TFltPanel::BuildFilterEdits(TFiltereddxDBGrid* grid, bool refilter)
 {
     if (m_building)
         return;
+    if (grid && grid == m_grid && SameColumns()) {
+        // The same boxes stay (the one typed into keeps the focus); they only move.
+        PlaceEdits();
+        if (refilter && grid->DataSet()) {
+            TFltManager::Instance().EnableFilter(grid->DataSet(), false);
+            TFltManager::Instance().EnableFilter(grid->DataSet(), true, true);
+        }
+        return;
+    }
     m_building = true;
     TDataSet* dataSet = grid ? grid->DataSet() : nullptr;
     if (dataSet)
         TFltManager::Instance().EnableFilter(dataSet, false);
     try {
+        TFiltereddxDBGrid* const previous = m_grid;
         if (m_grid && m_grid != grid) {
             disconnect(m_grid, nullptr, this, nullptr);
             disconnect(m_grid->horizontalScrollBar(), nullptr, this, nullptr);
@@ -70,18 +80,10 @@ void TFltPanel::BuildFilterEdits(TFiltereddxDBGrid* grid, bool refilter)
         if (grid && grid->FltPanel() && grid->FltPanel() != this)
             grid->FltPanel()->SetGrid(nullptr);
 
-        int left = 1;
+        m_grid = grid;
         if (grid) {
-            if (grid->verticalHeader()->isVisible())
-                left = grid->verticalHeader()->width() + 1 + grid->frameWidth();
-            const QHeaderView* header = grid->horizontalHeader();
-            for (int visual = 0; visual < header->count(); ++visual) {
-                const int column = header->logicalIndex(visual);
-                if (grid->isColumnHidden(column))
-                    continue;
+            for (const int column : ShownColumns()) {
                 auto* edit = new TFltEdit(m_pnlEdit);
-                const int width = std::max(4, header->sectionSize(column) - 2);
-                edit->setGeometry(left, (height() - edit->sizeHint().height()) / 2, width, edit->sizeHint().height());
                 edit->SetFltDataSet(dataSet);
                 const TField* field = grid->ColumnField(column);
                 edit->SetFltFieldName(field ? field->FieldName() : QString());
@@ -99,25 +101,17 @@ void TFltPanel::BuildFilterEdits(TFiltereddxDBGrid* grid, bool refilter)
                     edit->installEventFilter(this);
                 }
                 connect(edit, &TFltEdit::FltChanged, this, &TFltPanel::FitLastEdit);
-                edit->show();
                 m_edits.push_back(edit);
-                left += width + 2;
             }
-            m_pnlEdit->resize(left, height());
             grid->SetFltPanel(this);
-            if (m_grid != grid) {
-                connect(grid, &TFiltereddxDBGrid::LayoutChanged, this, [this] { BuildFilterEdits(m_grid, false); });
+            if (previous != grid) {
+                connect(grid, &TFiltereddxDBGrid::LayoutChanged, this, &TFltPanel::ScheduleRebuild);
                 connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, this, &TFltPanel::Follow);
-                connect(grid->DataSetModel(), &QAbstractItemModel::modelReset, this, [this] {
-                    if (!m_building)
-                        QMetaObject::invokeMethod(this, [this] { BuildFilterEdits(m_grid, true); }, Qt::QueuedConnection);
-                });
+                connect(grid, &TFiltereddxDBGrid::DataLinkChanged, this, [this] { BuildFilterEdits(m_grid, true); });
             }
         }
-        m_grid = grid;
-        m_lastWidth = m_edits.empty() ? 0 : m_edits.back()->width();
-        FitLastEdit();
-        Follow();
+        if (grid)
+            PlaceEdits();
     } catch (...) {
         if (dataSet)
             TFltManager::Instance().EnableFilter(dataSet, true, refilter);
@@ -127,6 +121,72 @@ void TFltPanel::BuildFilterEdits(TFiltereddxDBGrid* grid, bool refilter)
     if (dataSet)
         TFltManager::Instance().EnableFilter(dataSet, true, refilter);
     m_building = false;
+}
+
+std::vector<int> TFltPanel::ShownColumns() const
+{
+    std::vector<int> columns;
+    if (!m_grid)
+        return columns;
+    const QHeaderView* header = m_grid->horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual)
+        if (!m_grid->isColumnHidden(header->logicalIndex(visual)))
+            columns.push_back(header->logicalIndex(visual));
+    return columns;
+}
+
+bool TFltPanel::SameColumns() const
+{
+    const std::vector<int> columns = ShownColumns();
+    if (columns.size() != m_edits.size())
+        return false;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const TField* field = m_grid->ColumnField(columns[i]);
+        if ((field ? field->FieldName() : QString()) != m_edits[i]->FltFieldName()
+            || m_edits[i]->FltDataSet() != m_grid->DataSet())
+            return false;
+    }
+    return true;
+}
+
+int TFltPanel::FirstLeft() const
+{
+    // The grid's frame and row indicator lie left of its first column.
+    if (!m_grid)
+        return 1;
+    const int indicator = m_grid->verticalHeader()->isHidden() ? 0 : m_grid->verticalHeader()->width();
+    return m_grid->frameWidth() + indicator + 1;
+}
+
+void TFltPanel::PlaceEdits()
+{
+    const QHeaderView* header = m_grid->horizontalHeader();
+    const std::vector<int> columns = ShownColumns();
+    int left = FirstLeft();
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        TFltEdit* edit = m_edits[i];
+        const int width = std::max(4, header->sectionSize(columns[i]) - 2);
+        edit->setGeometry(left, (height() - edit->sizeHint().height()) / 2, width, edit->sizeHint().height());
+        edit->show();
+        left += width + 2;
+    }
+    m_pnlEdit->resize(std::max(left, width()), height());
+    m_lastWidth = m_edits.empty() ? 0 : m_edits.back()->width();
+    FitLastEdit();
+    Follow();
+}
+
+void TFltPanel::ScheduleRebuild()
+{
+    // The header tells of a change before it is complete (a column being hidden
+    // is still shown): the boxes follow once the events of the change are done.
+    if (m_rebuildPending)
+        return;
+    m_rebuildPending = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_rebuildPending = false;
+        BuildFilterEdits(m_grid, false);
+    }, Qt::QueuedConnection);
 }
 
 void TFltPanel::Follow()

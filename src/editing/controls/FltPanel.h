@@ -50,6 +50,14 @@ protected:
 private:
     void FitLastEdit();
     void Follow();
+    void ScheduleRebuild();
+    // The grid's visible columns in the order shown.
+    std::vector<int> ShownColumns() const;
+    // True when the boxes stand for the grid's visible columns as they are.
+    bool SameColumns() const;
+    int FirstLeft() const;
+    // The boxes moved and sized under their columns.
+    void PlaceEdits();
 
     TFiltereddxDBGrid* m_grid = nullptr;
     QWidget* m_pnlEdit;
@@ -57,4 +65,5 @@ private:
     std::vector<TFltEdit*> m_edits;
     int m_lastWidth = 0;
     bool m_building = false;
+    bool m_rebuildPending = false;
 };
