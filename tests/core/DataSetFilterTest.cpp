@@ -178,9 +178,10 @@ TEST(DataSetFilter, NamesWithBlanksAndDatesAreRead)
 TEST(DataSetFilter, TheRecordHandlerRestrictsTogetherWithTheText)
 {
     MemDataSet ds = Rows();
-    const TField& n = ds.FieldByName(QStringLiteral("n"));
-    ds.OnFilterRecord = [&](const TDataSet&, const QVector<QVariant>& values) {
-        return values.value(n.Index()).toInt() >= 20;
+    // Fields are made anew at each opening: the handler keeps the position, not the field.
+    const int n = ds.FieldByName(QStringLiteral("n")).Index();
+    ds.OnFilterRecord = [n](const TDataSet&, const QVector<QVariant>& values) {
+        return values.value(n).toInt() >= 20;
     };
     ds.SetFiltered(true);
     EXPECT_EQ(Shown(ds), QStringLiteral("2,3,4"));
