@@ -4,6 +4,8 @@
 
 #include "core/text/Bcd.h"
 
+#include <QDate>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -66,7 +68,8 @@ TEST(DataSetFilter, ShowsOnlyTheRowsThatMeetEveryCondition)
 
 TEST(DataSetFilter, ATextItCannotReadOrAFieldItLacksIsRefused)
 {
-    for (const char* filter : {"k = ", "k == 'a'", "k > NULL", "k = 'a' or v = '1'", "[k = 'a'"}) {
+    for (const char* filter : {"k = ", "k == 'a'", "k > NULL", "k = 'a' or", "[k = 'a'", "(k = 'a'", "k = 'a')",
+                               "k = 'a' and or v = '1'", "\"k = 'a'", "k = abc", "k = 'a' v = '1'", "()"}) {
         MemDataSet ds = Rows();
         EXPECT_THROW(ds.SetFilter(QString::fromUtf8(filter)), EDatabaseError) << filter;
         EXPECT_EQ(ds.Filter(), QString()) << filter;
@@ -112,6 +115,86 @@ TEST(DataSetFilter, NumbersCompareByValueAndNullMeetsNoComparison)
     EXPECT_EQ(Shown(ds), QStringLiteral("1,2"));
     ds.SetFilter(QStringLiteral("k <> 'a'"));
     EXPECT_EQ(Shown(ds), QStringLiteral("2,5"));
+}
+
+TEST(DataSetFilter, OrJoinsAndsAndParenthesesGroup)
+{
+    const struct
+    {
+        const char* filter;
+        const char* shown;
+    } cases[] = {
+        {"k = 'a' or v = '2'", "1,2,3"},
+        {"k = 'b' OR k = 'O''K'", "2,5"},
+        // "and" binds tighter than "or".
+        {"v = '1' or k = 'a' and n > 20", "1,3"},
+        {"(v = '1' or k = 'a') and n > 20", "3"},
+        {"((k = 'a') and (n <> 30)) or ((n = NULL))", "1,5"},
+        {"(k ='a*')", "1,3"},
+        {"k = '*K'", "5"},
+        {"k = 'o*k'", "5"},
+        {"k <> '*' ", ""},
+        {"k = '*'", "1,2,3,5"},
+        {"k <> 'a*'", "2,5"},
+        {"k = 'or' or k = 'and'", ""},
+    };
+    for (const auto& c : cases) {
+        MemDataSet ds = Rows();
+        ds.SetFilter(QString::fromUtf8(c.filter));
+        ds.SetFiltered(true);
+        EXPECT_EQ(Shown(ds), QString::fromUtf8(c.shown)) << c.filter;
+    }
+}
+
+TEST(DataSetFilter, NamesWithBlanksAndDatesAreRead)
+{
+    std::vector<TFieldDef> defs(2);
+    defs[0].name = QStringLiteral("Дата договора");
+    defs[0].type = ftDate;
+    defs[1].name = QStringLiteral("v");
+    defs[1].type = ftString;
+    defs[1].size = 5;
+    MemDataSet ds(defs, {{QDate(2024, 1, 5), QStringLiteral("1")},
+                         {QDate(2024, 2, 1), QStringLiteral("2")},
+                         {QDate(2023, 12, 31), QStringLiteral("3")}});
+    const struct
+    {
+        const char* filter;
+        const char* shown;
+    } cases[] = {
+        {"(\"Дата договора\" ='05.01.2024')", "1"},
+        {"[Дата договора] >'01.01.2024'", "1,2"},
+        {"\"Дата договора\" <'1.1.2024' or v = '2'", "2,3"},
+        {"\"Дата договора\" ='*.2024'", "1,2"},
+    };
+    for (const auto& c : cases) {
+        ds.SetFilter(QString::fromUtf8(c.filter));
+        ds.SetFiltered(true);
+        EXPECT_EQ(Shown(ds), QString::fromUtf8(c.shown)) << c.filter;
+        ds.SetFiltered(false);
+    }
+}
+
+TEST(DataSetFilter, TheRecordHandlerRestrictsTogetherWithTheText)
+{
+    MemDataSet ds = Rows();
+    // Fields are made anew at each opening: the handler keeps the position, not the field.
+    const int n = ds.FieldByName(QStringLiteral("n")).Index();
+    ds.OnFilterRecord = [n](const TDataSet&, const QVector<QVariant>& values) {
+        return values.value(n).toInt() >= 20;
+    };
+    ds.SetFiltered(true);
+    EXPECT_EQ(Shown(ds), QStringLiteral("2,3,4"));
+    ds.SetFilter(QStringLiteral("k = 'a' or k = 'b'"));
+    EXPECT_EQ(Shown(ds), QStringLiteral("2,3"));
+    ds.SetFiltered(false);
+    EXPECT_EQ(Shown(ds), QStringLiteral("1,2,3,4,5"));
+    // Opening applies the handler as well.
+    ds.SetFilter(QString());
+    ds.SetFiltered(true);
+    ds.Close();
+    ds.Open();
+    EXPECT_EQ(Shown(ds), QStringLiteral("2,3,4"));
 }
 
 } // namespace

@@ -239,7 +239,7 @@ TEST_F(BatchRoutines, PendingEditsArePostedFromTheLast)
 TEST_F(BatchRoutines, FilterTextsThatCannotBeReadAreRefused)
 {
     auto details = Details();
-    for (const char* text : {"master_id", "master_id = ", "master_id = 1 or id = 2", "nope = 1"}) {
+    for (const char* text : {"master_id", "master_id = ", "master_id = 1 or", "nope = 1"}) {
         SCOPED_TRACE(text);
         EXPECT_THROW(details->SetFilter(QString::fromUtf8(text)), EDatabaseError);
     }

@@ -1,7 +1,7 @@
 #include "core/Exceptions.h"
 #include "core/text/CodePages.h"
 #include "mainwindow/export/ExportAuxiliaryClasses.h"
-#include "mainwindow/export/XlsWriter.h"
+#include "editing/controls/XlsWriter.h"
 
 #include "TempDir.h"
 

@@ -472,7 +472,7 @@ void TDataSet::SetActive(bool active)
             throw;
         }
         m_state = dsBrowse;
-        if (m_filtered && !m_conditions.empty() && HidesFilteredRows())
+        if (Restricting() && HidesFilteredRows())
             HideFilteredRows();
         ShowFromFirstRow();
         Fire(AfterOpen);
@@ -1082,10 +1082,9 @@ void TDataSet::RemoveObserver(IDataSetObserver* observer)
 
 void TDataSet::SetFilter(const QString& filter)
 {
-    std::vector<TRowFilterCondition> conditions = ParseRowFilter(filter);
+    TRowFilterExpr conditions = ParseRowFilter(filter);
     if (Active())
-        for (const TRowFilterCondition& c : conditions)
-            FieldByName(c.field);
+        conditions.ForEachCondition([&](const TRowFilterCondition& c) { FieldByName(c.field); });
     m_filter = filter;
     m_conditions = std::move(conditions);
     if (m_filtered)
@@ -1100,43 +1099,95 @@ void TDataSet::SetFiltered(bool on)
     Refilter();
 }
 
-bool TDataSet::ConditionsHold(const std::vector<TRowFilterCondition>& conditions, const QVector<QVariant>& values) const
+namespace {
+
+// A date or time written in a filter text, read for the field's type; invalid when it does not read.
+QVariant TemporalOfText(TFieldType type, const QString& text)
 {
-    for (const TRowFilterCondition& c : conditions) {
+    const QString t = text.trimmed();
+    if (type == ftTime) {
+        for (const char* f : {"HH:mm:ss", "H:mm:ss", "HH:mm", "H:mm"})
+            if (const QTime v = QTime::fromString(t, QLatin1String(f)); v.isValid())
+                return v;
+        return {};
+    }
+    for (const char* f : {"dd.MM.yyyy HH:mm:ss", "d.M.yyyy H:mm:ss", "dd.MM.yyyy HH:mm", "d.M.yyyy H:mm"})
+        if (const QDateTime v = QDateTime::fromString(t, QLatin1String(f)); v.isValid())
+            return v;
+    for (const char* f : {"dd.MM.yyyy", "d.M.yyyy", "yyyy-MM-dd"})
+        if (const QDate v = QDate::fromString(t, QLatin1String(f)); v.isValid())
+            return QDateTime(v, QTime(0, 0));
+    return {};
+}
+
+int CompareTemporal(TFieldType type, const QVariant& value, const QVariant& given)
+{
+    if (type == ftTime) {
+        const QTime a = value.toTime(), b = given.toTime();
+        return a < b ? -1 : (b < a ? 1 : 0);
+    }
+    const QDateTime a = type == ftDate ? QDateTime(value.toDate(), QTime(0, 0)) : value.toDateTime();
+    const QDateTime b = given.toDateTime();
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+} // namespace
+
+bool TDataSet::ConditionsHold(const TRowFilterExpr& conditions, const QVector<QVariant>& values) const
+{
+    return conditions.Holds([&](const TRowFilterCondition& c) {
         const TField* field = FindField(c.field);
         if (!field)
             return false;
         const QVariant& v = values.value(field->Index());
-        const QString text = TextOfValue(field->DataType(), v);
+        const TFieldType type = field->DataType();
+        const QString text = TextOfValue(type, v);
         if (c.kind == TRowFilterCondition::Null) {
             const bool null = IsNullValue(v) || text.isEmpty();
-            if (null != (c.op == QLatin1String("=")))
-                return false;
-            continue;
+            return null == (c.op == QLatin1String("="));
         }
         if (IsNullValue(v))
             return false;
+        if (c.wildcard) {
+            const bool match = MatchesWildcard(text, c.text);
+            return c.op == QLatin1String("=") ? match : !match;
+        }
         int cmp = 0;
         if (c.kind == TRowFilterCondition::Number) {
             bool ok = false;
-            const double d = IsNumericFieldType(field->DataType()) ? BcdOfValue(v).toDouble()
-                                                                    : text.toDouble(&ok);
-            if (!IsNumericFieldType(field->DataType()) && !ok)
+            const double d = IsNumericFieldType(type) ? BcdOfValue(v).toDouble() : text.toDouble(&ok);
+            if (!IsNumericFieldType(type) && !ok)
                 return false;
             cmp = d < c.number ? -1 : (d > c.number ? 1 : 0);
+        } else if (const QVariant given = (type == ftDate || type == ftDateTime || type == ftTime)
+                                              ? TemporalOfText(type, c.text) : QVariant();
+                   given.isValid()) {
+            cmp = CompareTemporal(type, v, given);
         } else {
             cmp = QString::compare(text, c.text, Qt::CaseInsensitive);
         }
-        const bool pass = c.op == QLatin1String("=")    ? cmp == 0
-                          : c.op == QLatin1String("<>") ? cmp != 0
-                          : c.op == QLatin1String("<")  ? cmp < 0
-                          : c.op == QLatin1String(">")  ? cmp > 0
-                          : c.op == QLatin1String("<=") ? cmp <= 0
-                                                        : cmp >= 0;
-        if (!pass)
-            return false;
-    }
-    return true;
+        return c.op == QLatin1String("=")    ? cmp == 0
+               : c.op == QLatin1String("<>") ? cmp != 0
+               : c.op == QLatin1String("<")  ? cmp < 0
+               : c.op == QLatin1String(">")  ? cmp > 0
+               : c.op == QLatin1String("<=") ? cmp <= 0
+                                             : cmp >= 0;
+    });
+}
+
+bool TDataSet::RowPasses(const QVector<QVariant>& values) const
+{
+    if (!ConditionsHold(m_conditions, values))
+        return false;
+    return !OnFilterRecord || OnFilterRecord(*this, values);
+}
+
+QString TDataSet::FieldValueText(const TField& field, const QVariant& value) const
+{
+    QVariant v = value;
+    if (m_trimStrings && v.isValid() && field.DataType() == ftString)
+        v = RightTrimmed(v.toString());
+    return TextOfValue(field.DataType(), v);
 }
 
 void TDataSet::Refilter()
@@ -1146,7 +1197,7 @@ void TDataSet::Refilter()
     CheckBrowseMode();
     Notify([&](IDataSetObserver& o) { o.DataSetAboutToReset(*this); });
     ShowAllRows();
-    if (m_filtered && !m_conditions.empty())
+    if (Restricting())
         HideFilteredRows();
     ShowFromFirstRow();
     Fire(AfterScroll);
@@ -1165,7 +1216,7 @@ void TDataSet::HideFilteredRows()
     m_allRows = std::move(m_rows);
     m_rows.clear();
     for (const TRow& row : m_allRows)
-        if (ConditionsHold(m_conditions, row.values))
+        if (RowPasses(row.values))
             m_rows.push_back(row);
     m_hiding = true;
 }

@@ -270,7 +270,8 @@ public:
     // Position of the current row, -1 without rows.
     int CurrentRow() const { return m_current; }
 
-    // The client-side restriction of the rows (the text as RowFilter.h reads it).
+    // The client-side restriction of the rows (the text as RowFilter.h reads it,
+    // together with OnFilterRecord when it is set).
     // While Filtered is on and the text holds conditions, navigation, RecordCount,
     // ValueAt, Locate and bookmarks see only the rows that meet every condition;
     // rows posted or deleted meanwhile keep their place among all rows, and
@@ -281,11 +282,20 @@ public:
     void SetFilter(const QString& filter);
     bool Filtered() const { return m_filtered; }
     void SetFiltered(bool on);
-    // True when a row's values (in field order) meet every condition: a text
-    // compared with the field's text ignoring case, a number by value, NULL
-    // holding for NULL and for an empty text. NULL meets no other condition, and
-    // a field the dataset lacks meets none.
-    bool ConditionsHold(const std::vector<TRowFilterCondition>& conditions, const QVector<QVariant>& values) const;
+    // True when a row's values (in field order) meet the filter: a text
+    // compared with the field's text ignoring case ("*" standing for any run
+    // of characters with = and <>; a date or time field compared by value with
+    // a text that reads as one), a number by value, NULL holding for NULL and
+    // for an empty text. NULL meets no other condition, and a field the
+    // dataset lacks meets none.
+    bool ConditionsHold(const TRowFilterExpr& conditions, const QVector<QVariant>& values) const;
+    // The per-row filter: asked about each row (its values in field order)
+    // while Filtered is on; a row it refuses is hidden like one the filter
+    // text refuses. Setting it does not refilter: switch Filtered off and on.
+    using TFilterRecordEvent = std::function<bool(const TDataSet& dataSet, const QVector<QVariant>& values)>;
+    TFilterRecordEvent OnFilterRecord;
+    // The text a value of the field reads as (as TField::AsString gives it).
+    QString FieldValueText(const TField& field, const QVariant& value) const;
 
     // Text rules that the wrappers set. TrimStringFields: values of ftString fields are
     // read without trailing blanks. EmptyStringAsNull: an empty text written to an
@@ -326,7 +336,11 @@ protected:
     // A value of any form turned into the form the field holds (see TField).
     QVariant ConvertForField(const TField& field, const QVariant& value) const;
     // The conditions of the filter text.
-    const std::vector<TRowFilterCondition>& FilterConditions() const { return m_conditions; }
+    const TRowFilterExpr& FilterConditions() const { return m_conditions; }
+    // True when a row's values pass both the filter text and OnFilterRecord.
+    bool RowPasses(const QVector<QVariant>& values) const;
+    // True when Filtered is on and something restricts the rows.
+    bool Restricting() const { return m_filtered && (!m_conditions.IsEmpty() || OnFilterRecord); }
     // Shows the rows the filter lets through after the filter changed, and
     // moves to the first; a descendant that keeps its rows itself shows them.
     virtual void Refilter();
@@ -381,7 +395,7 @@ private:
     bool m_hiding = false;
     QString m_filter;
     bool m_filtered = false;
-    std::vector<TRowFilterCondition> m_conditions;
+    TRowFilterExpr m_conditions;
     int m_current = -1;
     bool m_bof = true;
     bool m_eof = true;

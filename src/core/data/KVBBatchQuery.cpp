@@ -82,7 +82,7 @@ bool TKVBBatchQuery::Shown(const TRow& row) const
         return row.status != usDeleted;
     if (m_filterGroup == fgPendingRecords ? row.status == usUnmodified : row.status == usDeleted)
         return false;
-    return ConditionsHold(FilterConditions(), row.values);
+    return RowPasses(row.values);
 }
 
 quint64 TKVBBatchQuery::CurrentKey() const

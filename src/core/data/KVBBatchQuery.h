@@ -25,7 +25,7 @@ enum TUpdateStatus { usUnmodified, usModified, usInserted, usDeleted };
 // changes in one transaction (a savepoint when the caller has one open): a
 // failure leaves the database and every pending change as they were.
 //
-// The filter is the dataset's own (RowFilter.h, TDataSet::ConditionsHold),
+// The filter is the dataset's own (RowFilter.h, TDataSet::RowPasses),
 // applied to the rows kept here. Changing the filter re-reads the shown rows
 // from memory: the current row stays where it is still shown, the field
 // objects are made anew (keeping their captions, formats and text handlers),

@@ -2,67 +2,246 @@
 
 #include "core/data/DataSet.h"
 
-#include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 
-// Splits at "and" outside apostrophes.
-QStringList SplitAtAnd(const QString& text)
+// A reader of a filter text by recursive descent:
+//   or-list  := and-list { "or" and-list }
+//   and-list := factor { "and" factor }
+//   factor   := "(" or-list ")" | comparison
+class TFilterReader
 {
-    static const QRegularExpression andWord(QStringLiteral("\\s+and\\s+"), QRegularExpression::CaseInsensitiveOption);
-    QStringList parts;
-    QString current;
-    bool quoted = false;
-    for (int i = 0; i < text.size(); ++i) {
-        if (text[i] == QLatin1Char('\''))
-            quoted = !quoted;
-        if (!quoted) {
-            const QRegularExpressionMatch m =
-                andWord.match(text, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
-            if (m.hasMatch()) {
-                parts << current;
-                current.clear();
-                i = int(m.capturedEnd()) - 1;
+public:
+    explicit TFilterReader(const QString& text) : m_text(text) {}
+
+    TRowFilterExpr Read()
+    {
+        TRowFilterExpr expr = OrList();
+        SkipBlanks();
+        if (m_pos < m_text.size())
+            Fail();
+        return expr;
+    }
+
+private:
+    [[noreturn]] void Fail() const
+    {
+        throw EDatabaseError(QStringLiteral("Неверное условие фильтра: %1").arg(m_text));
+    }
+
+    void SkipBlanks()
+    {
+        while (m_pos < m_text.size() && m_text.at(m_pos).isSpace())
+            ++m_pos;
+    }
+
+    static bool IsWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+
+    // Takes the word (any case) when it stands whole at the position.
+    bool TakeWord(QLatin1StringView word)
+    {
+        SkipBlanks();
+        const qsizetype end = m_pos + word.size();
+        if (end > m_text.size() || QStringView(m_text).mid(m_pos, word.size()).compare(word, Qt::CaseInsensitive) != 0)
+            return false;
+        if (end < m_text.size() && IsWordChar(m_text.at(end)))
+            return false;
+        m_pos = end;
+        return true;
+    }
+
+    bool TakeChar(QChar c)
+    {
+        SkipBlanks();
+        if (m_pos < m_text.size() && m_text.at(m_pos) == c) {
+            ++m_pos;
+            return true;
+        }
+        return false;
+    }
+
+    static TRowFilterExpr Joined(TRowFilterExpr::TKind kind, std::vector<TRowFilterExpr> operands)
+    {
+        if (operands.size() == 1)
+            return std::move(operands.front());
+        TRowFilterExpr e;
+        e.kind = kind;
+        e.operands = std::move(operands);
+        return e;
+    }
+
+    TRowFilterExpr OrList()
+    {
+        std::vector<TRowFilterExpr> operands;
+        operands.push_back(AndList());
+        while (TakeWord(QLatin1StringView("or")))
+            operands.push_back(AndList());
+        return Joined(TRowFilterExpr::Or, std::move(operands));
+    }
+
+    TRowFilterExpr AndList()
+    {
+        std::vector<TRowFilterExpr> operands;
+        operands.push_back(Factor());
+        while (TakeWord(QLatin1StringView("and")))
+            operands.push_back(Factor());
+        return Joined(TRowFilterExpr::And, std::move(operands));
+    }
+
+    TRowFilterExpr Factor()
+    {
+        if (TakeChar(QLatin1Char('('))) {
+            TRowFilterExpr inner = OrList();
+            if (!TakeChar(QLatin1Char(')')))
+                Fail();
+            return inner;
+        }
+        TRowFilterExpr e;
+        e.kind = TRowFilterExpr::Comparison;
+        e.condition = Comparison();
+        return e;
+    }
+
+    // The text up to the closing character; a doubled closing character stands for itself.
+    QString Enclosed(QChar close, bool doubling)
+    {
+        QString out;
+        while (m_pos < m_text.size()) {
+            const QChar c = m_text.at(m_pos++);
+            if (c != close) {
+                out += c;
                 continue;
             }
+            if (doubling && m_pos < m_text.size() && m_text.at(m_pos) == close) {
+                out += c;
+                ++m_pos;
+                continue;
+            }
+            return out;
         }
-        current += text[i];
+        Fail();
     }
-    parts << current;
-    return parts;
-}
+
+    QString FieldName()
+    {
+        SkipBlanks();
+        if (m_pos >= m_text.size())
+            Fail();
+        QString name;
+        if (TakeChar(QLatin1Char('[')))
+            name = Enclosed(QLatin1Char(']'), false);
+        else if (TakeChar(QLatin1Char('"')))
+            name = Enclosed(QLatin1Char('"'), false);
+        else {
+            const qsizetype start = m_pos;
+            if (m_text.at(m_pos).isDigit())
+                Fail();
+            while (m_pos < m_text.size() && IsWordChar(m_text.at(m_pos)))
+                ++m_pos;
+            name = m_text.mid(start, m_pos - start);
+        }
+        if (name.trimmed().isEmpty())
+            Fail();
+        return name;
+    }
+
+    QString Operator()
+    {
+        SkipBlanks();
+        for (const char* op : {"<>", "<=", ">=", "=", "<", ">"}) {
+            const QLatin1StringView v(op);
+            if (QStringView(m_text).mid(m_pos).startsWith(v)) {
+                m_pos += v.size();
+                return QString(v);
+            }
+        }
+        Fail();
+    }
+
+    TRowFilterCondition Comparison()
+    {
+        TRowFilterCondition c;
+        c.field = FieldName();
+        c.op = Operator();
+        SkipBlanks();
+        if (TakeChar(QLatin1Char('\''))) {
+            c.kind = TRowFilterCondition::Text;
+            c.text = Enclosed(QLatin1Char('\''), true);
+            c.wildcard = (c.op == QLatin1String("=") || c.op == QLatin1String("<>")) && c.text.contains(QLatin1Char('*'));
+            return c;
+        }
+        if (TakeWord(QLatin1StringView("null"))) {
+            if (c.op != QLatin1String("=") && c.op != QLatin1String("<>"))
+                Fail();
+            c.kind = TRowFilterCondition::Null;
+            return c;
+        }
+        const qsizetype start = m_pos;
+        if (m_pos < m_text.size() && m_text.at(m_pos) == QLatin1Char('-'))
+            ++m_pos;
+        while (m_pos < m_text.size() && (m_text.at(m_pos).isDigit() || m_text.at(m_pos) == QLatin1Char('.')))
+            ++m_pos;
+        if (m_pos < m_text.size() && IsWordChar(m_text.at(m_pos)))
+            Fail();
+        bool ok = false;
+        c.kind = TRowFilterCondition::Number;
+        c.number = m_text.mid(start, m_pos - start).toDouble(&ok);
+        if (!ok)
+            Fail();
+        return c;
+    }
+
+    const QString& m_text;
+    qsizetype m_pos = 0;
+};
 
 } // namespace
 
-std::vector<TRowFilterCondition> ParseRowFilter(const QString& filter)
+void TRowFilterExpr::ForEachCondition(const std::function<void(const TRowFilterCondition&)>& f) const
 {
-    std::vector<TRowFilterCondition> conditions;
-    const QString text = filter.trimmed();
-    if (text.isEmpty())
-        return conditions;
-    static const QRegularExpression comparison(
-        QStringLiteral("^\\s*(?:\\[([A-Za-z_\\x{0400}-\\x{04FF}][\\w\\x{0400}-\\x{04FF}]*)\\]|"
-                       "([A-Za-z_\\x{0400}-\\x{04FF}][\\w\\x{0400}-\\x{04FF}]*))\\s*(<>|<=|>=|=|<|>)\\s*"
-                       "(?:'((?:[^']|'')*)'|(-?\\d+(?:\\.\\d+)?)|([Nn][Uu][Ll][Ll]))\\s*$"));
-    for (const QString& part : SplitAtAnd(text)) {
-        const QRegularExpressionMatch m = comparison.match(part);
-        if (!m.hasMatch())
-            throw EDatabaseError(QStringLiteral("Неверное условие фильтра: %1").arg(filter));
-        TRowFilterCondition c;
-        c.field = m.capturedStart(1) >= 0 ? m.captured(1) : m.captured(2);
-        c.op = m.captured(3);
-        if (m.capturedStart(4) >= 0) {
-            c.kind = TRowFilterCondition::Text;
-            c.text = m.captured(4).replace(QStringLiteral("''"), QStringLiteral("'"));
-        } else if (m.capturedStart(5) >= 0) {
-            c.kind = TRowFilterCondition::Number;
-            c.number = m.captured(5).toDouble();
-        } else {
-            if (c.op != QLatin1String("=") && c.op != QLatin1String("<>"))
-                throw EDatabaseError(QStringLiteral("Неверное условие фильтра: %1").arg(filter));
-            c.kind = TRowFilterCondition::Null;
-        }
-        conditions.push_back(c);
+    if (kind == Comparison)
+        f(condition);
+    for (const TRowFilterExpr& e : operands)
+        e.ForEachCondition(f);
+}
+
+bool TRowFilterExpr::Holds(const std::function<bool(const TRowFilterCondition&)>& holds) const
+{
+    switch (kind) {
+    case None:
+        return true;
+    case Comparison:
+        return holds(condition);
+    case And:
+        return std::all_of(operands.begin(), operands.end(), [&](const TRowFilterExpr& e) { return e.Holds(holds); });
+    case Or:
+        return std::any_of(operands.begin(), operands.end(), [&](const TRowFilterExpr& e) { return e.Holds(holds); });
     }
-    return conditions;
+    return false;
+}
+
+TRowFilterExpr ParseRowFilter(const QString& filter)
+{
+    if (filter.trimmed().isEmpty())
+        return {};
+    return TFilterReader(filter).Read();
+}
+
+bool MatchesWildcard(const QString& text, const QString& pattern)
+{
+    const QStringList pieces = pattern.split(QLatin1Char('*'));
+    if (pieces.size() == 1)
+        return text.compare(pattern, Qt::CaseInsensitive) == 0;
+    if (!text.startsWith(pieces.first(), Qt::CaseInsensitive))
+        return false;
+    qsizetype pos = pieces.first().size();
+    for (qsizetype i = 1; i + 1 < pieces.size(); ++i) {
+        const qsizetype found = text.indexOf(pieces.at(i), pos, Qt::CaseInsensitive);
+        if (found < 0)
+            return false;
+        pos = found + pieces.at(i).size();
+    }
+    const QString& last = pieces.last();
+    return text.size() - pos >= last.size() && text.endsWith(last, Qt::CaseInsensitive);
 }

@@ -3,15 +3,19 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <vector>
 
-// The text of a client-side row filter of a dataset, read once: comparisons
-// joined by "and", each a field name (bare, or in square brackets), one of
-// = <> < > <= >=, and a value: a number, a text in apostrophes (apostrophes
-// inside doubled), or the word NULL (only with = and <>). "and" inside a text
-// in apostrophes is part of the text.
+// The text of a client-side row filter of a dataset, read once. Comparisons,
+// each a field name (bare, in square brackets, or in double quotes when it
+// holds a blank), one of = <> < > <= >=, and a value: a number, a text in
+// apostrophes (apostrophes inside doubled; "*" inside stands for any run of
+// characters with = and <>), or the word NULL (only with = and <>). They are
+// joined by "and" and "or" ("and" binding tighter, both taken in any case)
+// and grouped by parentheses. A connective inside apostrophes is text.
 //
 //   doc_id = 12 and kind = 'A'      [person_type] = 'O'      org = NULL
+//   (NAME ='Иван*') or (NAME ='Петр') and ("Дата договора" >'01.01.2024')
 struct TRowFilterCondition
 {
     enum TKind { Text, Number, Null };
@@ -21,8 +25,31 @@ struct TRowFilterCondition
     TKind kind = Text;
     QString text;      // Text: the text, apostrophes undoubled
     double number = 0; // Number
+    // Text with = or <> holding "*": compared as a pattern.
+    bool wildcard = false;
 };
 
-// The conditions of a filter text (none for an empty text); a text it cannot
-// read raises EDatabaseError "Неверное условие фильтра: <text>".
-std::vector<TRowFilterCondition> ParseRowFilter(const QString& filter);
+// A read filter: a comparison, or "and" / "or" over its operands. None is the
+// empty filter, which every row meets.
+struct TRowFilterExpr
+{
+    enum TKind { None, Comparison, And, Or };
+
+    TKind kind = None;
+    TRowFilterCondition condition; // Comparison
+    std::vector<TRowFilterExpr> operands; // And, Or
+
+    bool IsEmpty() const { return kind == None; }
+    // Every comparison, left to right.
+    void ForEachCondition(const std::function<void(const TRowFilterCondition&)>& f) const;
+    // True when the expression holds, each comparison judged by holds.
+    bool Holds(const std::function<bool(const TRowFilterCondition&)>& holds) const;
+};
+
+// The filter of a text (None for an empty text); a text it cannot read
+// raises EDatabaseError "Неверное условие фильтра: <text>".
+TRowFilterExpr ParseRowFilter(const QString& filter);
+
+// True when text matches a pattern in which "*" stands for any run of
+// characters (none included), ignoring case.
+bool MatchesWildcard(const QString& text, const QString& pattern);

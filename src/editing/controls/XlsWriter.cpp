@@ -1,4 +1,4 @@
-#include "mainwindow/export/XlsWriter.h"
+#include "editing/controls/XlsWriter.h"
 
 #include "core/Exceptions.h"
 #include "core/text/CodePages.h"

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "editing/controls/GridFilter.h"
+#include "editing/controls/GridRules.h"
+
+#include <QColor>
+#include <QTableView>
+
+#include <functional>
+
+class QAction;
+class QMenu;
+class TDataSet;
+class TDataSetModel;
+class TField;
+class TFltPanel;
+
+// The data-bound grid of the lists: a table over a dataset with a local menu
+// of filter commands (a field's filter, the current value, all filters,
+// clearing), the spreadsheet export, the dataset's structure (with Shift and
+// Ctrl), column settings and a column finder. The headers of filtered
+// columns are drawn in FilterHighlightColor; cells can show their text as a
+// tooltip; the wheel moves the current row by one; the layout is kept in the
+// profile folder's layout file.
+class TFiltereddxDBGrid : public QTableView
+{
+    Q_OBJECT
+
+public:
+    explicit TFiltereddxDBGrid(QWidget* parent = nullptr);
+    ~TFiltereddxDBGrid() override;
+
+    TDataSetModel* DataSetModel() const { return m_model; }
+    TDataSet* DataSet() const;
+    // Binds the dataset (none: unbinds); the conditions start empty.
+    void SetDataSet(TDataSet* dataSet);
+
+    bool AllowFilter() const { return m_allowFilter; }
+    void SetAllowFilter(bool on) { m_allowFilter = on; }
+    bool ShowFilterMenu() const { return m_showFilterMenu; }
+    void SetShowFilterMenu(bool on) { m_showFilterMenu = on; }
+    TShowTooltip ShowTooltips() const { return m_showTooltips; }
+    void SetShowTooltips(TShowTooltip mode) { m_showTooltips = mode; }
+    QColor FilterHighlightColor() const { return m_highlight; }
+    void SetFilterHighlightColor(const QColor& color);
+    // The layout file (empty: the profile folder's layout file) and section
+    // (empty: DefaultIniSection for the call).
+    const QString& IniFileName() const { return m_iniFileName; }
+    void SetIniFileName(const QString& name) { m_iniFileName = name; }
+    const QString& IniSectionName() const { return m_iniSectionName; }
+    void SetIniSectionName(const QString& name) { m_iniSectionName = name; }
+    void LoadFromIniFile(const QString& fileName = QString());
+    void SaveToIniFile(const QString& fileName = QString()) const;
+
+    // Asked before a filter command (allow false stops it) and told after it.
+    std::function<void(QObject* sender, TFilterAction action, bool& allow)> BeforeFilter;
+    std::function<void(QObject* sender, TFilterAction action)> AfterFilter;
+    // May change a tooltip's text and whether it shows.
+    std::function<void(TFiltereddxDBGrid& grid, int row, int column, QString& text, bool& show)> OnGetTooltip;
+
+    // The expression filter.
+    TGridFilter& Filter() { return m_filter; }
+    const TGridFilter& Filter() const { return m_filter; }
+    const QStringList& UserExpressions() const { return m_filter.UserExpressions(); }
+    void SetUserExpressions(const QStringList& lines) { m_filter.SetUserExpressions(lines); viewport()->update(); }
+    QString ParseUserExpressions(const QStringList& lines) const;
+    bool ApplyFilter(bool directMode = false, const QString& directFilter = QString());
+    bool SetFieldFilter(const QString& fieldName, const QString& condition);
+    const QString& FilterExpression() const { return m_filter.FilterExpression(); }
+    const QString& DirectFilterText() const { return m_filter.DirectFilterText(); }
+    bool CaseSensitive() const { return m_filter.CaseSensitive(); }
+    void SetCaseSensitive(bool on) { m_filter.SetCaseSensitive(on); }
+
+    // The caption of the first column showing the field; empty when none.
+    QString GetFieldCaption(const QString& fieldName) const;
+    // The field a column shows (model column), nullptr for none.
+    TField* ColumnField(int column) const;
+    // The column last right-clicked (-1: none yet).
+    int ClickColumn() const { return m_clickColumn; }
+    void SetClickColumn(int column) { m_clickColumn = column; }
+    // Every row of the open dataset as text (empty without one).
+    QString SaveToTextString() const;
+    // Writes every row into a new spreadsheet file in the temporary folder and
+    // answers its name; the file is removed when the program ends.
+    QString ExportToXls() const;
+
+    // The menu as it would open now (items enabled by the rules).
+    QMenu* FilterPopupMenu() const { return m_menu; }
+    void UpdateMenu(bool shiftAndCtrl);
+    QAction* miFilter = nullptr;
+    QAction* miFilterOnCurrent = nullptr;
+    QAction* miFilterEx = nullptr;
+    QAction* miClearFilter = nullptr;
+    QAction* miExcel = nullptr;
+    QAction* miStructure = nullptr;
+    QAction* miColumnsCustomizing = nullptr;
+    QAction* miFindColumn = nullptr;
+
+    // The menu commands.
+    void FilterOnColumn();
+    void FilterOnCurrent();
+    void AllFilters(QObject* sender = nullptr);
+    void ClearFilter();
+    void ExportAndOpen();
+    void ShowStructure();
+    void CustomizeColumns();
+    void FindColumn();
+
+    // The filter panel bound to the grid (set by the panel).
+    TFltPanel* FltPanel() const { return m_panel; }
+    void SetFltPanel(TFltPanel* panel) { m_panel = panel; }
+
+signals:
+    // The columns' widths, order or visibility changed.
+    void LayoutChanged();
+    // The dataset was bound, opened or closed: its fields may differ.
+    void DataLinkChanged();
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    // Runs an action between BeforeFilter and AfterFilter.
+    void RunAction(QObject* sender, TFilterAction action, const std::function<bool()>& body);
+    void PopUpAt(const QPoint& globalPos, int column);
+    void FollowDataSet();
+
+    TDataSetModel* m_model;
+    TGridFilter m_filter;
+    bool m_allowFilter = true;
+    bool m_showFilterMenu = true;
+    TShowTooltip m_showTooltips = stNever;
+    QColor m_highlight = QColor(128, 0, 0);
+    QString m_iniFileName;
+    QString m_iniSectionName;
+    int m_clickColumn = -1;
+    QMenu* m_menu;
+    TFltPanel* m_panel = nullptr;
+};
