@@ -81,6 +81,16 @@ const QString kSwiftChars =
 
 const char* const kSettlementOrgCodes[] = {"QZVARUMM", "TESKRUMM", "040000777"};
 
+// A filled edit the rule refuses: the error with its text goes to page 1.
+bool CheckFilledEdit(QWidget* edit, bool (*valid)(const QString&), const QString& errorFormat)
+{
+    const QString text = CheckedControlText(edit);
+    if (text.isEmpty() || valid(text))
+        return true;
+    ReportError(errorFormat.arg(text), 1, edit);
+    return false;
+}
+
 } // namespace
 
 bool CheckBik(const QString& value, QString& errorText)
@@ -273,11 +283,7 @@ bool IsValidDepoAccount(const QString& code)
 
 bool CheckDepoAccountEdit(QWidget* edit)
 {
-    const QString text = CheckedControlText(edit);
-    if (text.isEmpty() || IsValidDepoAccount(text))
-        return true;
-    ReportError(QStringLiteral("Неверно указан счет депо \"%1\"").arg(text), 1, edit);
-    return false;
+    return CheckFilledEdit(edit, IsValidDepoAccount, QStringLiteral("Неверно указан счет депо \"%1\""));
 }
 
 bool IsValidSectionCode(const QString& sectionCode)
@@ -287,11 +293,7 @@ bool IsValidSectionCode(const QString& sectionCode)
 
 bool CheckSectionEdit(QWidget* edit)
 {
-    const QString text = CheckedControlText(edit);
-    if (text.isEmpty() || IsValidSectionCode(text))
-        return true;
-    ReportError(QStringLiteral("Неверно указан раздел \"%1\"").arg(text), 1, edit);
-    return false;
+    return CheckFilledEdit(edit, IsValidSectionCode, QStringLiteral("Неверно указан раздел \"%1\""));
 }
 
 bool CheckAllowedChars(QWidget* edit, const QString& allowedChars, const QString& caption,

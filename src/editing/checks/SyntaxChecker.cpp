@@ -241,17 +241,23 @@ bool TOrderSyntaxChecker::ShowErrorListAndContinue()
         ~TResetType() { checker->FErrorListWindowType = elwtNormal; }
     } resetType{this};
 
+    // "Исправить" leaves the list open in the error window.
+    const auto wantsToCorrect = [this](TDetailedMessage message) {
+        message.flags = kCorrectOrContinue;
+        message.detailsButton = false;
+        if (MsgDetailed(message) != IDYES)
+            return false;
+        ShowErrorListWindow();
+        return true;
+    };
+
     const QString important = FImportantMessage;
     FImportantMessage.clear();
     if (!important.isEmpty()) {
         TDetailedMessage question;
         question.text = important;
-        question.flags = kCorrectOrContinue;
-        question.detailsButton = false;
-        if (MsgDetailed(question) == IDYES) {
-            ShowErrorListWindow();
+        if (wantsToCorrect(question))
             return false;
-        }
     }
 
     if (FListError.Count() == 0) {
@@ -263,15 +269,9 @@ bool TOrderSyntaxChecker::ShowErrorListAndContinue()
     message.text = QStringLiteral("При проверке обнаружены ошибки, без устранения которых документ может быть не "
                                   "принят к исполнению.");
     message.lines = ErrorLines();
-    message.flags = kCorrectOrContinue;
     message.cancelEnabled = true;
     message.showDetails = true;
-    message.detailsButton = false;
-    if (MsgDetailed(message) == IDYES) {
-        ShowErrorListWindow();
-        return false;
-    }
-    return true;
+    return !wantsToCorrect(message);
 }
 
 TFrmErrorListCustom* TOrderSyntaxChecker::ErrorListForm() const
