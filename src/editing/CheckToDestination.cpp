@@ -5,8 +5,8 @@
 #include "core/data/KvbTable.h"
 #include "core/settings/ParamStores.h"
 #include "coreui/ControlUtils.h"
-#include "editing/FieldValueChecks.h"
-#include "editing/OrderSyntaxChecker.h"
+#include "editing/checks/FieldChecks.h"
+#include "editing/checks/SyntaxChecker.h"
 #include "editing/ports/OpenDocParams.h"
 
 #include <QColor>
@@ -441,7 +441,7 @@ bool TCheckerToDest::CheckPayment(TDataSet& payReqSec, QWidget* control)
         passed = CheckAllowIssuer(issuer, control) && passed;
         passed = CheckAllowIss(security, control) && passed;
         passed = CheckAllowDepoAcc(depoAccount, control) && passed;
-        passed = CheckSecurityCodes(security, secType, issuer, control, control) && passed;
+        passed = CheckSecurityCodes(security, secType, issuer, control, control, control) && passed;
         passed = CheckAllowSection(depoAccount, section, control) && passed;
     }
     keep.Restore();

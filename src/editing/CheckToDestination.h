@@ -13,7 +13,7 @@ class TDataSet;
 // kinds of requisites may be added. The pages of the order, its requisite
 // dialogs and its additional-information frame share one checker for the
 // current destination and securities type; the checks report into the
-// program's error list (OrderSyntaxChecker.h) as errors.
+// program's error list (checks/SyntaxChecker.h) as errors.
 //
 // The checks read the caller's datasets: the order row (fixing_date,
 // corporate_code), the requisite rows PayReq (pay_req_id, currency_c,

@@ -1,5 +1,5 @@
 // The default texts of the declared checks and their life over check runs.
-#include "editing/OrderSyntaxChecker.h"
+#include "editing/checks/SyntaxChecker.h"
 #include "editing/checks/CheckTypes.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // The rules of payment requisites by their destination: the rule codes read
 // from the directory, the field states, the checks and what they report, and
 // the caller's datasets left as they were found.
+#include "CheckResultsSupport.h"
 #include "EditingTestSupport.h"
 #include "ErrorOf.h"
 #include "StatementLog.h"
@@ -292,8 +293,8 @@ TEST_P(DestinationFieldChecks, ReportTheirTextWithTheirPage)
     EXPECT_EQ(passed, reported.isEmpty());
     EXPECT_EQ(Reported(), reported.isEmpty() ? QStringList() : QStringList{reported});
     if (!reported.isEmpty()) {
-        EXPECT_EQ(OrderSyntaxChecker().ListError().front().ErrorType, etError);
-        EXPECT_EQ(OrderSyntaxChecker().ListError().front().ResponsibleControls.value(0), &control);
+        EXPECT_EQ(ReportedAt(0).ErrorType(), etError);
+        EXPECT_EQ(FirstControlOf(ReportedAt(0)), &control);
     }
     EXPECT_EQ(checker.InaccessibleFieldsAreFilled(), c.inaccessible);
 }

@@ -4,7 +4,7 @@
 #include "core/data/KVBClientDataSet.h"
 #include "core/settings/ParamStores.h"
 #include "editing/CheckToDestination.h"
-#include "editing/OrderSyntaxChecker.h"
+#include "editing/checks/SyntaxChecker.h"
 #include "editing/ports/OpenDocParams.h"
 
 #include "ChainTemplates.h"
