@@ -10,7 +10,12 @@
 #include "docwindows/ChooseOneOfForm.h"
 #include "docwindows/ListMismatchQuestionForm.h"
 #include "crypto/windows/KeyPasswordDialog.h"
+#include "core/data/KVBClientDataSet.h"
 #include "editing/ExtDialog.h"
+#include "editing/controls/DataSetStruct.h"
+#include "editing/controls/FilterExForm.h"
+#include "editing/controls/FilterForm.h"
+#include "editing/controls/FindField.h"
 #include "editing/LogViewer.h"
 #include "mainwindow/messages/SystemMessageForm.h"
 #include "mainwindow/messages/SystemMessageList.h"
@@ -32,6 +37,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QRegularExpression>
+#include <QTableView>
 #include <QSet>
 #include <QTest>
 
@@ -138,6 +144,8 @@ protected:
     void TearDown() override
     {
         m_messageList.reset();
+        m_grid.reset();
+        m_rows.reset();
         if (m_counterConnections) {
             FreeCounterList();
             m_counterConnections.reset();
@@ -199,12 +207,37 @@ protected:
             {QStringLiteral("TfrmLogo"), [] { return std::make_unique<TfrmLogo>(); }},
             {QStringLiteral("TfrmHTMLPreview"), [] { return std::make_unique<TfrmHTMLPreview>(); }},
             {QStringLiteral("TPageSetupDialog"), [] { return std::make_unique<TPageSetupDialog>(); }},
+            {QStringLiteral("TFilterForm"),
+             [] {
+                 auto w = std::make_unique<TFilterForm>();
+                 w->DisplayFilteredFieldName(QStringLiteral("Наименование получателя"));
+                 return w;
+             }},
+            {QStringLiteral("TFilterExForm"), [] { return std::make_unique<TFilterExForm>(); }},
+            {QStringLiteral("TfrmFindField"),
+             [this] {
+                 m_grid = std::make_unique<QTableView>();
+                 return std::make_unique<TfrmFindField>(*m_grid);
+             }},
+            {QStringLiteral("TfrmDataSetStruct"),
+             [this] {
+                 m_rows = std::make_unique<TKVBClientDataSet>();
+                 TFieldDef code;
+                 code.name = QStringLiteral("code");
+                 code.type = ftString;
+                 code.size = 12;
+                 m_rows->FieldDefs().push_back(code);
+                 m_rows->CreateDataSet();
+                 return std::make_unique<TfrmDataSetStruct>(*m_rows);
+             }},
             {QStringLiteral("TKeyPasswordDialog"),
              [] { return std::make_unique<TKeyPasswordDialog>(QStringLiteral("Введите пароль закрытого ключа\r«Иванов И.И.»")); }},
         };
     }
 
     std::unique_ptr<TSystemMessageList> m_messageList;
+    std::unique_ptr<QTableView> m_grid;
+    std::unique_ptr<TKVBClientDataSet> m_rows;
 
 private:
     std::unique_ptr<TConnectionCollection> m_counterConnections;
