@@ -4,11 +4,7 @@
 
 #include <cmath>
 
-// Readable failures (internal linkage: other test files may print these too).
-[[maybe_unused]] static void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
+#include "QStringPrinter.h"
 
 [[maybe_unused]] static void PrintTo(const TBcd& v, std::ostream* os)
 {

@@ -13,11 +13,7 @@
 #include <functional>
 #include <thread>
 
-// Readable failures (internal linkage: other test files may print these too).
-[[maybe_unused]] static void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
+#include "QStringPrinter.h"
 
 namespace {
 

@@ -21,13 +21,7 @@
 #include <ostream>
 
 // Texts and moments show as text in test failures (the exchange tests' support prints texts alike).
-#ifndef ZELT_TEST_PRINTS_QSTRING
-#define ZELT_TEST_PRINTS_QSTRING
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-#endif
+#include "QStringPrinter.h"
 inline void PrintTo(const QDateTime& t, std::ostream* os)
 {
     *os << t.toString(Qt::ISODateWithMs).toStdString();

@@ -2,7 +2,7 @@
 
 #include "editing/LogViewer.h"
 
-#include "TempDir.h"
+#include "ProgramLogCapture.h"
 #include "core/log/ZeltLogFile.h"
 #include "coreui/DialogRunner.h"
 #include "exchange/ports/ActionLog.h"
@@ -59,7 +59,7 @@ class ActionProtocol : public ::testing::Test
 protected:
     void SetUp() override
     {
-        GetLogFile()->SetFileName(m_dir.file(QStringLiteral("zelt.log")));
+        m_log.Start();
         SetOnlineModeActive(false);
         SetActionLogShowWindow(true);
     }
@@ -70,15 +70,10 @@ protected:
             window->hide();
         }
         SetOnlineModeActive(false);
-        FreeLogFile();
+        m_log.Stop();
     }
-    QString ProgramLog() const
-    {
-        GetLogFile()->FlushBuffer();
-        QFile log(m_dir.file(QStringLiteral("zelt.log")));
-        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
-    }
-    TempDir m_dir;
+    QString ProgramLog() const { return m_log.Text(); }
+    ProgramLogCapture m_log;
 };
 
 TEST_F(ActionProtocol, LinesShowInTheirColoursAndReachTheProgramLog)

@@ -15,13 +15,7 @@
 #include <ostream>
 #include <vector>
 
-#ifndef ZELT_TEST_PRINTS_QSTRING
-#define ZELT_TEST_PRINTS_QSTRING
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-#endif
+#include "QStringPrinter.h"
 
 // The checks of the editing framework on the program's copy of the current
 // database, in a transaction rolled back at the end, with the calling

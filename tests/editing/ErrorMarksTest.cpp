@@ -3,7 +3,7 @@
 // texts appear.
 #include "CheckResultsSupport.h"
 #include "EditingTestSupport.h"
-#include "TempDir.h"
+#include "ProgramLogCapture.h"
 
 #include "core/log/ZeltLogFile.h"
 #include "editing/CodeEdit.h"
@@ -180,21 +180,16 @@ protected:
     bool sharesDatabase() const override { return false; }
     void SetUp() override
     {
-        GetLogFile()->SetFileName(m_dir.file(QStringLiteral("zelt.log")));
+        m_log.Start();
         ErrorMarks::SetUp();
     }
     void TearDown() override
     {
         ErrorMarks::TearDown();
-        FreeLogFile();
+        m_log.Stop();
     }
-    QString ProgramLog() const
-    {
-        GetLogFile()->FlushBuffer();
-        QFile log(m_dir.file(QStringLiteral("zelt.log")));
-        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
-    }
-    TempDir m_dir;
+    QString ProgramLog() const { return m_log.Text(); }
+    ProgramLogCapture m_log;
 };
 
 TEST_F(ErrorMarksFailure, IsLoggedAndLeavesTheEarlierMarks)

@@ -12,13 +12,7 @@
 #include <utility>
 #include <vector>
 
-#ifndef ZELT_TEST_PRINTS_QSTRING
-#define ZELT_TEST_PRINTS_QSTRING
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-#endif
+#include "QStringPrinter.h"
 
 // An open client dataset with the fields (name, type, size) and the rows.
 inline std::unique_ptr<TKVBClientDataSet> MakeRows(const std::vector<TFieldDef>& fields,

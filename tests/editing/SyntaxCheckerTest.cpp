@@ -22,13 +22,7 @@
 #include <memory>
 #include <ostream>
 
-#ifndef ZELT_TEST_PRINTS_QSTRING
-#define ZELT_TEST_PRINTS_QSTRING
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-#endif
+#include "QStringPrinter.h"
 
 namespace {
 

@@ -8,10 +8,7 @@
 #include <ostream>
 
 // Texts show as text in test failures.
-#ifndef ZELT_TEST_PRINTS_QSTRING
-#define ZELT_TEST_PRINTS_QSTRING
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-#endif
+#include "QStringPrinter.h"
 inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(QStringLiteral(" | ")).toStdString() << ']'; }
 
 // A file's bytes; empty when it cannot be read.

@@ -11,11 +11,7 @@
 #include <ostream>
 #include <stdexcept>
 
-// Texts show as text in test failures.
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
+#include "QStringPrinter.h"
 
 // Runs a statement on a connection directly (not through the update context);
 // a failure fails the test.

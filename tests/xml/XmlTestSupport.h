@@ -10,11 +10,7 @@
 #include <memory>
 #include <ostream>
 
-// Texts appear in failure messages as text.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
+#include "QStringPrinter.h"
 
 // A helper with the text loaded (a text that does not parse fails the test).
 std::unique_ptr<TXMLDocHelper> DocOf(const QString& text);

@@ -166,8 +166,4 @@ public:
     TObjectList<TLinkedItem> Items;
 };
 
-// Texts in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
+#include "QStringPrinter.h"
