@@ -72,11 +72,9 @@ void setReadOnly(QWidget* w, bool readOnly, bool useColor, bool recurse, const Q
         if (useColor)
             setBackground(w, color);
     }
-    if (withLabels && w->parentWidget()) {
-        for (QLabel* label : w->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
-            if (label->buddy() == w)
-                label->setEnabled(!readOnly);
-    }
+    if (withLabels)
+        for (QLabel* label : LabelsOfControl(w))
+            label->setEnabled(!readOnly);
     if (setTabStop && w->focusPolicy() != Qt::NoFocus) {
         const int policy = readOnly ? (w->focusPolicy() & ~Qt::TabFocus) : (w->focusPolicy() | Qt::TabFocus);
         w->setFocusPolicy(static_cast<Qt::FocusPolicy>(policy));
@@ -142,6 +140,16 @@ bool CheckControlFilled(const QString& caption, QWidget* control, bool DoCheck)
         name.chop(1);
     MsgWarning(QStringLiteral("Необходимо заполнить поле \"%1\"").arg(name), control);
     return false;
+}
+
+QList<QLabel*> LabelsOfControl(const QWidget* control)
+{
+    QList<QLabel*> labels;
+    if (control && control->parentWidget())
+        for (QLabel* label : control->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+            if (label->buddy() == control)
+                labels << label;
+    return labels;
 }
 
 bool CheckLabeledControlFilled(const QLabel* label, QWidget* control, bool DoCheck)

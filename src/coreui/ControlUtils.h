@@ -20,6 +20,9 @@ public:
     virtual QString DataField() const = 0;
 };
 
+// The labels beside the control (children of its parent) whose buddy it is.
+QList<QLabel*> LabelsOfControl(const QWidget* control);
+
 // With DoCheck clear: false without a test. A control bound to a dataset field
 // (IDataControl, both set) is filled when the field is not NULL and its text not
 // empty; otherwise a control with a text (edits, combo boxes, text editors) is

@@ -1,5 +1,6 @@
 #include "editing/checks/CheckMessages.h"
 
+#include "coreui/ControlUtils.h"
 #include "editing/CodeEdit.h"
 #include "editing/checks/ControlText.h"
 #include "editing/checks/SyntaxChecker.h"
@@ -41,10 +42,8 @@ QString ControlCaption(const QWidget* control)
     if (!control)
         return QString();
     QString caption;
-    if (const QWidget* parent = control->parentWidget())
-        for (const QLabel* label : parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
-            if (label->buddy() == control)
-                caption += QLatin1Char(' ') + label->text();
+    for (const QLabel* label : LabelsOfControl(control))
+        caption += QLatin1Char(' ') + label->text();
     caption = CleanCaption(caption);
     return caption.isEmpty() ? control->objectName() : caption;
 }
