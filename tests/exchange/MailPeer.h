@@ -40,7 +40,7 @@ public:
     // What the client sent in the user's POP3 and IMAP sessions after logging in,
     // line by line, waiting until a line holds the text wanted (or a few seconds).
     QStringList commands(const QString& user, const QString& waitFor = QString()) const;
-    // The SMTP server's log lines of the client whose MAIL FROM names the address.
+    // The SMTP server's log lines of the connection whose MAIL FROM names the address.
     QStringList smtpSession(const QString& envelopeFrom) const;
     // dovecot's log lines of the user, waiting for one that holds the text (or a few seconds).
     QStringList userLog(const QString& user, const QString& waitFor) const;
