@@ -16,6 +16,8 @@
 #include "editing/controls/FilterExForm.h"
 #include "editing/controls/FilterForm.h"
 #include "editing/controls/FindField.h"
+#include "editing/forms/AbstractForm.h"
+#include "editing/forms/MessageDialogYesNoToAll.h"
 #include "editing/LogViewer.h"
 #include "mainwindow/messages/SystemMessageForm.h"
 #include "mainwindow/messages/SystemMessageList.h"
@@ -214,6 +216,13 @@ protected:
                  return w;
              }},
             {QStringLiteral("TFilterExForm"), [] { return std::make_unique<TFilterExForm>(); }},
+            {QStringLiteral("TAbstract_Form"), [] { return std::make_unique<TAbstract_Form>(); }},
+            {QStringLiteral("TfrmMessageDialogYesNoToAll"),
+             [longText] {
+                 auto w = std::make_unique<TfrmMessageDialogYesNoToAll>();
+                 w->SetTextMessage(longText);
+                 return w;
+             }},
             {QStringLiteral("TfrmFindField"),
              [this] {
                  m_grid = std::make_unique<QTableView>();

@@ -536,6 +536,43 @@ void TDataSet::AppendRow(QVector<QVariant> values)
     m_rows.push_back(TRow{m_nextId++, std::move(values)});
 }
 
+void TDataSet::AppendRow(QVector<QVariant> values, TBookmark bookmark)
+{
+    values.resize(FieldCount());
+    m_rows.push_back(TRow{bookmark, std::move(values)});
+    m_nextId = std::max(m_nextId, bookmark + 1);
+}
+
+void TDataSet::ReplaceRows(const std::function<void()>& appendRows)
+{
+    CheckActive();
+    CheckBrowseMode();
+    const TBookmark kept = GetBookmark();
+    const int position = m_current;
+    Notify([&](IDataSetObserver& o) { o.DataSetAboutToReset(*this); });
+    m_rows.clear();
+    m_allRows.clear();
+    m_hiding = false;
+    try {
+        appendRows();
+    } catch (...) {
+        m_rows.clear();
+        m_current = -1;
+        m_bof = m_eof = true;
+        Notify([&](IDataSetObserver& o) { o.DataSetReset(*this); });
+        throw;
+    }
+    if (Restricting() && HidesFilteredRows())
+        HideFilteredRows();
+    int now = std::min(std::max(position, 0), RecordCount() - 1);
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        if (kept != 0 && m_rows[i].id == kept)
+            now = int(i);
+    m_current = now;
+    m_bof = m_eof = m_rows.empty();
+    Notify([&](IDataSetObserver& o) { o.DataSetReset(*this); });
+}
+
 TField& TDataSet::Fields(int index) const
 {
     if (index < 0 || index >= FieldCount())
@@ -858,6 +895,11 @@ bool TDataSet::Locate(const QString& keyFields, const QVariant& keyValues, TLoca
 TBookmark TDataSet::GetBookmark() const
 {
     return m_current >= 0 ? m_rows[size_t(m_current)].id : 0;
+}
+
+TBookmark TDataSet::BookmarkAt(int row) const
+{
+    return row >= 0 && row < RecordCount() ? m_rows[size_t(row)].id : 0;
 }
 
 bool TDataSet::BookmarkValid(TBookmark bookmark) const

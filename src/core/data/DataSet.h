@@ -176,6 +176,9 @@ public:
     virtual void RowChanged(TDataSet&, int /*row*/) {}
     virtual void CurrentRowChanged(TDataSet&, int /*row*/) {}
     virtual void DataSetDestroyed(TDataSet&) {}
+    // True for an observer that must follow the rows even while the dataset's
+    // controls are disabled (a second cursor over them, not a view).
+    virtual bool FollowsWhileControlsDisabled() const { return false; }
 };
 
 // The row being written: the values before the edit (empty for a new row), the
@@ -240,6 +243,8 @@ public:
     bool Locate(const QString& keyFields, const QVariant& keyValues, TLocateOptions options = 0);
 
     TBookmark GetBookmark() const;
+    // The bookmark of the row at a position (from 0) without moving there; 0 outside the rows.
+    TBookmark BookmarkAt(int row) const;
     bool BookmarkValid(TBookmark bookmark) const;
     // Makes the bookmarked row current; raises EDatabaseError when it is gone.
     void GotoBookmark(TBookmark bookmark);
@@ -333,6 +338,12 @@ protected:
     // becomes "COLUMN<n>") and the rows, values already in the field's form.
     void DefineFields(const std::vector<TFieldDef>& defs);
     void AppendRow(QVector<QVariant> values);
+    // A row that keeps the bookmark it has elsewhere (a second cursor over another
+    // dataset's rows answers that dataset's bookmarks).
+    void AppendRow(QVector<QVariant> values, TBookmark bookmark);
+    // Puts the rows that appendRows gives (through AppendRow) in place of those held,
+    // the fields kept as they are, and keeps the current row where it still is.
+    void ReplaceRows(const std::function<void()>& appendRows);
     // A value of any form turned into the form the field holds (see TField).
     QVariant ConvertForField(const TField& field, const QVariant& value) const;
     // The conditions of the filter text.
@@ -378,11 +389,10 @@ private:
     template <class F>
     void Notify(F&& f)
     {
-        if (m_disableCount > 0)
-            return;
         const auto observers = m_observers;
         for (IDataSetObserver* o : observers)
-            f(*o);
+            if (m_disableCount == 0 || o->FollowsWhileControlsDisabled())
+                f(*o);
     }
     void Fire(const TDataSetNotifyEvent& event) { if (event) event(*this); }
 

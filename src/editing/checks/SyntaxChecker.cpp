@@ -3,6 +3,7 @@
 #include "core/Exceptions.h"
 #include "core/MsgDialogs.h"
 #include "editing/checks/CheckTypes.h"
+#include "editing/checks/ErrorHighlight.h"
 #include "editing/checks/ErrorListFrames.h"
 #include "editing/checks/ErrorListWindow.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 TErrorHighlighter& Highlighter()
 {
-    static TErrorHighlighter highlighter;
+    static TErrorHighlighter highlighter = HighlightErrorControls;
     return highlighter;
 }
 

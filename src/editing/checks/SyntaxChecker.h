@@ -86,8 +86,9 @@ private:
     QList<QPointer<QWidget>> FResponsibleControls;
 };
 
-// What choosing a line does to show the user where the result lies (blinking
-// the control, finding the grid row). Until one is set it does nothing.
+// What choosing a line does to show the user where the result lies: by default
+// the frames around its controls expand and each control blinks
+// (HighlightErrorControls); an empty one does nothing.
 using TErrorHighlighter = std::function<void(TDefaultErrorInfo& info, bool moveFocus)>;
 // Sets the highlighter (an empty one: nothing) and returns the one it replaces.
 TErrorHighlighter SetErrorHighlighter(TErrorHighlighter highlighter);

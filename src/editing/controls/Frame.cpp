@@ -6,3 +6,11 @@ TFrame::TFrame(QWidget* parent)
 }
 
 TFrame::~TFrame() = default;
+
+void TFrame::FullExpand()
+{
+}
+
+void TFrame::SetFrameReadOnly(bool)
+{
+}

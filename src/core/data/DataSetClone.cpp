@@ -1,0 +1,90 @@
+#include "core/data/DataSetClone.h"
+
+TDataSetClone::TDataSetClone(TDataSet& source)
+    : m_source(&source)
+{
+    if (!source.Active())
+        throw EDatabaseError(QStringLiteral("Невозможно выполнить операцию на закрытом наборе данных"));
+    SetName(source.Name());
+    Open();
+    SetReadOnly(true);
+    source.AddObserver(this);
+}
+
+TDataSetClone::~TDataSetClone()
+{
+    if (m_source)
+        m_source->RemoveObserver(this);
+}
+
+void TDataSetClone::InternalOpen()
+{
+    if (!m_source)
+        throw EDatabaseError(QStringLiteral("Набор данных, с которого снята копия курсора, уничтожен"));
+    std::vector<TFieldDef> defs;
+    for (int i = 0; i < m_source->FieldCount(); ++i) {
+        const TField& f = m_source->Fields(i);
+        TFieldDef def;
+        def.name = f.FieldName();
+        def.type = f.DataType();
+        def.size = f.Size();
+        def.precision = f.Precision();
+        def.origin = f.Origin();
+        def.readOnly = f.ReadOnly();
+        defs.push_back(def);
+    }
+    DefineFields(defs);
+    for (int i = 0; i < FieldCount(); ++i) {
+        const TField& from = m_source->Fields(i);
+        TField& to = Fields(i);
+        to.SetDisplayLabel(from.DisplayLabel());
+        to.SetDisplayFormat(from.DisplayFormat());
+        to.SetEditFormat(from.EditFormat());
+        to.SetVisible(from.Visible());
+    }
+    AppendSourceRows();
+}
+
+void TDataSetClone::AppendSourceRows()
+{
+    if (!m_source->Active())
+        return;
+    for (int row = 0; row < m_source->RecordCount(); ++row) {
+        QVector<QVariant> values(m_source->FieldCount());
+        for (int field = 0; field < values.size(); ++field)
+            values[field] = m_source->ValueAt(row, field);
+        AppendRow(std::move(values), m_source->BookmarkAt(row));
+    }
+}
+
+bool TDataSetClone::SameFields() const
+{
+    if (!m_source->Active())
+        return true;
+    if (m_source->FieldCount() != FieldCount())
+        return false;
+    for (int i = 0; i < FieldCount(); ++i)
+        if (m_source->Fields(i).FieldName() != Fields(i).FieldName()
+            || m_source->Fields(i).DataType() != Fields(i).DataType())
+            return false;
+    return true;
+}
+
+void TDataSetClone::Follow()
+{
+    if (!Active() || !m_source)
+        return;
+    if (SameFields()) {
+        ReplaceRows([this] { AppendSourceRows(); });
+        return;
+    }
+    // The original was opened anew with other columns: the fields are made anew.
+    Close();
+    Open();
+}
+
+void TDataSetClone::DataSetDestroyed(TDataSet&)
+{
+    m_source = nullptr;
+    Close();
+}

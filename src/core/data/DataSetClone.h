@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/data/DataSet.h"
+
+// A second cursor over the rows of an open dataset: the rows the original
+// shows, in its order, with the values its fields give (the pending insert or
+// edit of the original's current row included), and the original's bookmarks,
+// so that a row found here can be compared with the original's current row or
+// made current there. It has its own current row, fields, Locate and Eof, and
+// never moves the original. It follows the original: every change of its rows
+// (also while the original's controls are disabled) is read again here, the
+// current row kept where it still is; while the original is closed it shows no
+// rows. It is read-only.
+class TDataSetClone : public TDataSet, private IDataSetObserver
+{
+public:
+    // Opens over the rows of source, on the first row. A closed source raises
+    // EDatabaseError.
+    explicit TDataSetClone(TDataSet& source);
+    ~TDataSetClone() override;
+
+    // The dataset cloned; nullptr once it is destroyed.
+    TDataSet* Source() const { return m_source; }
+
+protected:
+    void InternalOpen() override;
+
+private:
+    void AppendSourceRows();
+    // Reads the rows again after the original changed them.
+    void Follow();
+    bool SameFields() const;
+
+    void DataSetReset(TDataSet&) override { Follow(); }
+    void RowInserted(TDataSet&, int) override { Follow(); }
+    void RowRemoved(TDataSet&, int) override { Follow(); }
+    void RowChanged(TDataSet&, int) override { Follow(); }
+    void DataSetDestroyed(TDataSet&) override;
+    bool FollowsWhileControlsDisabled() const override { return true; }
+
+    TDataSet* m_source;
+};

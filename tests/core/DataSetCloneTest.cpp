@@ -1,0 +1,109 @@
+#include "core/data/DataSetClone.h"
+#include "core/data/KVBBatchQuery.h"
+
+#include "BatchFixture.h"
+#include "MemDataSet.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CloneOfBatch : public BatchTables
+{
+protected:
+    bool sharesDatabase() const override { return true; }
+};
+
+TEST_F(CloneOfBatch, SeesThePendingInsertAndLocatesWithoutMovingTheOriginal)
+{
+    auto details = Details();
+    details->Locate("id", 12);
+    details->Append();
+    details->FieldByName("id").SetValue(14);
+    details->FieldByName("master_id").SetValue(1);
+    details->FieldByName("note").SetValue(QStringLiteral("Ёлка"));
+    const TBookmark inserted = details->GetBookmark();
+
+    TDataSetClone clone(*details);
+    EXPECT_EQ(Ids(clone), QStringLiteral("11,12,13,21,14"));
+
+    // Case-insensitive, Cyrillic included, on two key fields.
+    struct Case
+    {
+        QVariantList key;
+        bool found;
+        QString id;
+    };
+    const Case cases[] = {
+        {{1, QStringLiteral("ёЛКА")}, true, QStringLiteral("14")},
+        {{1, QStringLiteral("Б")}, true, QStringLiteral("12")},
+        {{2, QStringLiteral("Б")}, false, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key.value(1).toString().toStdString());
+        clone.First();
+        EXPECT_EQ(clone.Locate("master_id;note", c.key, loCaseInsensitive), c.found);
+        if (c.found) {
+            EXPECT_EQ(clone.FieldByName("id").AsString(), c.id);
+        }
+    }
+    clone.Locate("id", 14);
+    EXPECT_EQ(clone.GetBookmark(), inserted);
+    clone.Last();
+    EXPECT_TRUE(clone.Eof());
+
+    // The original is still inserting that row, its values unposted.
+    EXPECT_EQ(details->State(), dsInsert);
+    EXPECT_EQ(details->GetBookmark(), inserted);
+    EXPECT_EQ(details->FieldByName("note").AsString(), QStringLiteral("Ёлка"));
+
+    // A value typed afterwards reaches the clone; cancelling the insert takes the row away.
+    details->FieldByName("note").SetValue(QStringLiteral("Ель"));
+    ASSERT_TRUE(clone.Locate("id", 14));
+    EXPECT_EQ(clone.FieldByName("note").AsString(), QStringLiteral("Ель"));
+    details->Cancel();
+    EXPECT_EQ(Ids(clone), QStringLiteral("11,12,13,21"));
+    EXPECT_EQ(details->FieldByName("id").AsInteger(), 12);
+}
+
+TEST(DataSetClone, FollowsTheOriginalAndKeepsItsOwnRow)
+{
+    MemDataSet data(QStringList{"code", "name"}, {{"A", "один"}, {"B", "два"}, {"C", "три"}});
+    TDataSetClone clone(data);
+    ASSERT_TRUE(clone.Locate("code", "C"));
+    data.Locate("code", "A");
+
+    // Changes made while the original's controls are disabled are seen too.
+    data.DisableControls();
+    data.Edit();
+    data.FieldByName("name").SetValue("первый");
+    data.Post();
+    data.Locate("code", "B");
+    data.Delete();
+    EXPECT_EQ(clone.RecordCount(), 2);
+    EXPECT_EQ(clone.FieldByName("code").AsString(), "C");
+    ASSERT_TRUE(clone.Locate("code", "a", loCaseInsensitive));
+    EXPECT_EQ(clone.FieldByName("name").AsString(), "первый");
+    data.EnableControls();
+    EXPECT_EQ(clone.FieldByName("code").AsString(), "A");
+
+    EXPECT_THROW(clone.Edit(), EDatabaseError);
+    data.Close();
+    EXPECT_TRUE(clone.IsEmpty());
+    data.Open();
+    EXPECT_EQ(clone.RecordCount(), 3);
+}
+
+TEST(DataSetClone, OfAClosedOrDestroyedDataSet)
+{
+    auto data = std::make_unique<MemDataSet>(QStringList{"code"}, std::vector<QVector<QVariant>>{{"A"}});
+    data->Close();
+    EXPECT_THROW(TDataSetClone{*data}, EDatabaseError);
+    data->Open();
+    TDataSetClone clone(*data);
+    data.reset();
+    EXPECT_FALSE(clone.Active());
+    EXPECT_EQ(clone.Source(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,55 @@
+#include "editing/forms/AbstractForm.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CountingForm : public TAbstract_Form
+{
+public:
+    int shown = 0;
+
+protected:
+    void prcAfterShow(QObject* sender) override
+    {
+        EXPECT_EQ(sender, this);
+        EXPECT_TRUE(isVisible());
+        ++shown;
+    }
+};
+
+TEST(AbstractForm, AfterShowRunsOncePerShowingAndTheTabOrderFollowsThePositions)
+{
+    CountingForm form;
+    auto* lower = new QLineEdit(&form);
+    auto* upper = new QLineEdit(&form);
+    lower->setGeometry(10, 60, 100, 20);
+    upper->setGeometry(10, 10, 100, 20);
+    form.resize(200, 120);
+
+    form.show();
+    QApplication::processEvents();
+    EXPECT_EQ(form.shown, 1);
+    EXPECT_EQ(upper->nextInFocusChain(), lower);
+    form.hide();
+    EXPECT_EQ(form.shown, 1);
+    form.show();
+    EXPECT_EQ(form.shown, 2);
+
+    // Replaced: the form's own handler no longer runs; emptied: nothing runs.
+    int replaced = 0;
+    form.AfterShow = [&](QObject*) { ++replaced; };
+    form.hide();
+    form.show();
+    form.AfterShow = nullptr;
+    form.hide();
+    form.show();
+    EXPECT_EQ(replaced, 1);
+    EXPECT_EQ(form.shown, 2);
+}
+
+} // namespace
