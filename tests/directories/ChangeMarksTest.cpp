@@ -176,17 +176,16 @@ TEST(ChangeMarks, ChangesAgainstASavedState)
 
 TEST(ChangeMarks, AGridComparesItsRowsAndTurnsYellow)
 {
-    auto rows = MakeRows({Def("code", ftString, 10)}, {});
+    auto none = MakeRows({Def("code", ftString, 10)}, {});
+    auto rows = MakeRows({Def("code", ftString, 10)}, {{"A1"}});
     TFiltereddxDBGrid grid;
     QString text;
     EXPECT_TRUE(GetCompareText(&grid, text));
     EXPECT_EQ(text, QStringLiteral("Строк в таблице не было"));
-    grid.SetDataSet(rows.get());
+    grid.SetDataSet(none.get());
     EXPECT_TRUE(GetCompareText(&grid, text));
     EXPECT_EQ(text, QStringLiteral("Строк в таблице не было"));
-    rows->Append();
-    rows->FieldByName("code").SetValue(QStringLiteral("A1"));
-    rows->Post();
+    grid.SetDataSet(rows.get());
     EXPECT_TRUE(GetCompareText(&grid, text));
     EXPECT_EQ(text, grid.SaveToTextString());
     EXPECT_TRUE(text.contains(QStringLiteral("A1")));

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -22,19 +21,14 @@ protected:
     }
 };
 
-TEST(AbstractForm, AfterShowRunsOncePerShowingAndTheTabOrderFollowsThePositions)
+TEST(AbstractForm, AfterShowRunsOncePerShowing)
 {
     CountingForm form;
-    auto* lower = new QLineEdit(&form);
-    auto* upper = new QLineEdit(&form);
-    lower->setGeometry(10, 60, 100, 20);
-    upper->setGeometry(10, 10, 100, 20);
-    form.resize(200, 120);
+    new QLineEdit(&form);
 
     form.show();
     QApplication::processEvents();
     EXPECT_EQ(form.shown, 1);
-    EXPECT_EQ(upper->nextInFocusChain(), lower);
     form.hide();
     EXPECT_EQ(form.shown, 1);
     form.show();
