@@ -1,5 +1,7 @@
 #include "core/data/DataSetClone.h"
 
+#include "core/data/FieldDefs.h"
+
 TDataSetClone::TDataSetClone(TDataSet& source)
     : m_source(&source)
 {
@@ -21,19 +23,7 @@ void TDataSetClone::InternalOpen()
 {
     if (!m_source)
         throw EDatabaseError(QStringLiteral("Набор данных, с которого снята копия курсора, уничтожен"));
-    std::vector<TFieldDef> defs;
-    for (int i = 0; i < m_source->FieldCount(); ++i) {
-        const TField& f = m_source->Fields(i);
-        TFieldDef def;
-        def.name = f.FieldName();
-        def.type = f.DataType();
-        def.size = f.Size();
-        def.precision = f.Precision();
-        def.origin = f.Origin();
-        def.readOnly = f.ReadOnly();
-        defs.push_back(def);
-    }
-    DefineFields(defs);
+    DefineFields(FieldDefsOf(*m_source));
     for (int i = 0; i < FieldCount(); ++i) {
         const TField& from = m_source->Fields(i);
         TField& to = Fields(i);

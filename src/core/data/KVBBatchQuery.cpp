@@ -1,5 +1,7 @@
 #include "core/data/KVBBatchQuery.h"
 
+#include "core/data/FieldDefs.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -172,18 +174,7 @@ void TKVBBatchQuery::InternalOpen()
         return;
     }
     TKVBADOQuery::InternalOpen();
-    m_defs.clear();
-    for (int f = 0; f < FieldCount(); ++f) {
-        const TField& field = Fields(f);
-        TFieldDef def;
-        def.name = field.FieldName();
-        def.type = field.DataType();
-        def.size = field.Size();
-        def.precision = field.Precision();
-        def.origin = field.Origin();
-        def.readOnly = field.ReadOnly();
-        m_defs.push_back(def);
-    }
+    m_defs = FieldDefsOf(*this);
     m_rows.clear();
     m_shown.clear();
     for (int r = 0; r < RecordCount(); ++r) {

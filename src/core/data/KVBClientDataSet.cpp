@@ -1,6 +1,7 @@
 #include "core/data/KVBClientDataSet.h"
 
 #include "core/text/Bcd.h"
+#include "core/data/FieldDefs.h"
 #include "core/data/KVBADOQuery.h"
 #include "core/text/StrUtils.h"
 
@@ -191,20 +192,9 @@ void TDataSetProvider::GetRecords(std::vector<TFieldDef>& defs, std::vector<QVec
     TKVBADOQuery& q = *m_dataSet;
     if (!q.Active())
         q.Open();
-    defs.clear();
+    defs = FieldDefsOf(q);
     rows.clear();
     const int count = q.FieldCount();
-    for (int i = 0; i < count; ++i) {
-        const TField& f = q.Fields(i);
-        TFieldDef def;
-        def.name = f.FieldName();
-        def.type = f.DataType();
-        def.size = f.Size();
-        def.precision = f.Precision();
-        def.origin = f.Origin();
-        def.readOnly = f.ReadOnly();
-        defs.push_back(def);
-    }
     rows.reserve(size_t(q.RecordCount()));
     for (int r = 0; r < q.RecordCount(); ++r) {
         QVector<QVariant> values(count);
