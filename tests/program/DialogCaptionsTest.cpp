@@ -16,6 +16,7 @@
 #include "editing/controls/FilterExForm.h"
 #include "editing/controls/FilterForm.h"
 #include "editing/controls/FindField.h"
+#include "editing/controls/SelectCode.h"
 #include "editing/LogViewer.h"
 #include "mainwindow/messages/SystemMessageForm.h"
 #include "mainwindow/messages/SystemMessageList.h"
@@ -214,6 +215,7 @@ protected:
                  return w;
              }},
             {QStringLiteral("TFilterExForm"), [] { return std::make_unique<TFilterExForm>(); }},
+            {QStringLiteral("Tfrm_SelectCode"), [] { return std::make_unique<Tfrm_SelectCode>(); }},
             {QStringLiteral("TfrmFindField"),
              [this] {
                  m_grid = std::make_unique<QTableView>();

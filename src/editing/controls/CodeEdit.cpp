@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -354,9 +355,13 @@ bool TCodeEdit::eventFilter(QObject* watched, QEvent* event)
     case QEvent::FocusIn:
         emit Entered();
         break;
-    case QEvent::FocusOut:
-        Exit();
+    case QEvent::FocusOut: {
+        // Another window taking the focus (the dialog, a menu) is no exit from the edit.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            Exit();
         break;
+    }
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key == QKeySequence::Paste) {
