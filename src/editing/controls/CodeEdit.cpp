@@ -431,12 +431,13 @@ void TCodeEdit::ButtonClick()
 
 void TCodeEdit::GetInfoWithDialog()
 {
+    // Told first: a handler may point the edit at another directory.
+    emit Entered();
     if (!OpenDirectory())
         return;
     TDataSet& directory = *m_query.DataSet();
     directory.SetFilter(QString());
     directory.SetFiltered(false);
-    emit Entered();
     Tfrm_SelectCode dialog(this);
     dialog.CurDataSetType = m_query.DataSetType();
     if (!m_edit->text().isEmpty())
