@@ -4,7 +4,7 @@
 
 #include "core/Exceptions.h"
 #include "core/MsgDialogs.h"
-#include "editing/CodeEdit.h"
+#include "editing/controls/CodeEdit.h"
 #include "editing/controls/BcdEdits.h"
 #include "editing/controls/DBControls.h"
 #include "editing/controls/DateEdits.h"

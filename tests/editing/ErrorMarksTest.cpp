@@ -6,7 +6,7 @@
 #include "ProgramLogCapture.h"
 
 #include "core/log/ZeltLogFile.h"
-#include "editing/CodeEdit.h"
+#include "editing/controls/CodeEdit.h"
 #include "editing/checks/CheckMessages.h"
 #include "editing/checks/ErrorListFrames.h"
 #include "editing/checks/ErrorListWindow.h"

@@ -1,7 +1,7 @@
 // The dialog that starts a new file document, on the database, offscreen.
 #include "core/Clock.h"
 #include "documents/manager/DocManager.h"
-#include "editing/CodeEdit.h"
+#include "editing/controls/CodeEdit.h"
 #include "mainwindow/neworder/NewDocDialogsHost.h"
 #include "mainwindow/neworder/NewFileDoc.h"
 #include "mainwindow/neworder/NewFileDocDialog.h"

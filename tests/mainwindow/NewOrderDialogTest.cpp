@@ -1,6 +1,6 @@
 #include "core/Exceptions.h"
 #include "core/data/DBLib.h"
-#include "editing/CodeEdit.h"
+#include "editing/controls/CodeEdit.h"
 #include "editing/controls/kvbTimeEdit.h"
 #include "mainwindow/neworder/NewOrderDialog.h"
 #include "mainwindow/neworder/NewOrderRules.h"

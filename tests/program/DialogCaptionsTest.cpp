@@ -16,6 +16,7 @@
 #include "editing/controls/FilterExForm.h"
 #include "editing/controls/FilterForm.h"
 #include "editing/controls/FindField.h"
+#include "editing/controls/SelectCode.h"
 #include "editing/forms/AbstractForm.h"
 #include "editing/forms/MessageDialogYesNoToAll.h"
 #include "editing/LogViewer.h"
@@ -223,6 +224,7 @@ protected:
                  w->SetTextMessage(longText);
                  return w;
              }},
+            {QStringLiteral("Tfrm_SelectCode"), [] { return std::make_unique<Tfrm_SelectCode>(); }},
             {QStringLiteral("TfrmFindField"),
              [this] {
                  m_grid = std::make_unique<QTableView>();

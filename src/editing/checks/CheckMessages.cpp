@@ -1,7 +1,7 @@
 #include "editing/checks/CheckMessages.h"
 
 #include "coreui/ControlUtils.h"
-#include "editing/CodeEdit.h"
+#include "editing/controls/CodeEdit.h"
 #include "editing/checks/ControlText.h"
 #include "editing/checks/SyntaxChecker.h"
 

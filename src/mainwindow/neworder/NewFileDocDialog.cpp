@@ -1,6 +1,6 @@
 #include "mainwindow/neworder/NewFileDocDialog.h"
 
-#include "editing/CodeEdit.h"
+#include "editing/controls/CodeEdit.h"
 
 #include <QDateEdit>
 #include <QFormLayout>

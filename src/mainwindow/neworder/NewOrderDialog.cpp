@@ -5,7 +5,7 @@
 #include "core/locks/CounterList.h"
 #include "documents/lookups/OrderLookups.h"
 #include "documents/reference/ParticipantLookups.h"
-#include "editing/CodeEdit.h"
+#include "editing/controls/CodeEdit.h"
 #include "editing/controls/kvbTimeEdit.h"
 #include "mainwindow/neworder/NewOrderRules.h"
 
