@@ -16,6 +16,7 @@
 #include "editing/controls/FilterExForm.h"
 #include "editing/controls/FilterForm.h"
 #include "editing/controls/FindField.h"
+#include "editing/controls/ViewTable.h"
 #include "editing/LogViewer.h"
 #include "mainwindow/messages/SystemMessageForm.h"
 #include "mainwindow/messages/SystemMessageList.h"
@@ -230,6 +231,7 @@ protected:
                  m_rows->CreateDataSet();
                  return std::make_unique<TfrmDataSetStruct>(*m_rows);
              }},
+            {QStringLiteral("TfrmViewTable"), [] { return std::make_unique<TfrmViewTable>(); }},
             {QStringLiteral("TKeyPasswordDialog"),
              [] { return std::make_unique<TKeyPasswordDialog>(QStringLiteral("Введите пароль закрытого ключа\r«Иванов И.И.»")); }},
         };
