@@ -13,9 +13,12 @@ using BatchCancel = BatchTables;
 TEST_F(BatchCancel, EveryPendingChangeIsDroppedAndNothingIsWritten)
 {
     auto details = Details();
-    details->Locate("id", 12);
-    details->Edit();
-    details->FieldByName("qty").SetValue(60);
+    const auto set = [&](int id, const char* field, const QVariant& value) {
+        details->Locate("id", id);
+        details->Edit();
+        details->FieldByName(QString::fromUtf8(field)).SetValue(value);
+    };
+    set(12, "qty", 60);
     details->Post();
     details->Locate("id", 13);
     details->Delete();
@@ -24,9 +27,7 @@ TEST_F(BatchCancel, EveryPendingChangeIsDroppedAndNothingIsWritten)
     details->FieldByName("master_id").SetValue(1);
     details->Post();
     // A row still being edited goes as well.
-    details->Locate("id", 21);
-    details->Edit();
-    details->FieldByName("note").SetValue(QStringLiteral("правка"));
+    set(21, "note", QStringLiteral("правка"));
     ASSERT_EQ(Ids(*details), QStringLiteral("11,12,21,14"));
 
     details->CancelBatch();
@@ -38,9 +39,7 @@ TEST_F(BatchCancel, EveryPendingChangeIsDroppedAndNothingIsWritten)
     EXPECT_EQ(details->FieldByName("id").AsInteger(), 21);
 
     // Rows changed afterwards are written as usual, from the values read.
-    details->Locate("id", 11);
-    details->Edit();
-    details->FieldByName("qty").SetValue(50);
+    set(11, "qty", 50);
     details->Post();
     details->UpdateBatch(arAll);
     EXPECT_EQ(Column("select id || ':' || qty || ':' || note from details order by id"),

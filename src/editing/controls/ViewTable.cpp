@@ -430,6 +430,8 @@ int ShowTable(TDataSet& dataSet, const QStringList& fieldCaptions, const TShowTa
         viewer->SetShowCancelButton(options.showCancelButton);
         viewer->SetAskToSaveChangedRecord(options.askToSaveChangedRecord);
         viewer->SetEditForm(options.editForm);
+        // The columns share the grid's width as the window will show it.
+        viewer->layout()->activate();
         ArrangeColumns(*viewer->grdGrid, dataSet, fieldCaptions, options.sizeByFields);
         if (!options.showFilters) {
             viewer->FreeFilterPanel();
