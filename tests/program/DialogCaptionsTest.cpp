@@ -17,6 +17,7 @@
 #include "editing/controls/FilterForm.h"
 #include "editing/controls/FindField.h"
 #include "editing/controls/SelectCode.h"
+#include "editing/controls/ViewTable.h"
 #include "editing/forms/AbstractForm.h"
 #include "editing/forms/MessageDialogYesNoToAll.h"
 #include "editing/LogViewer.h"
@@ -241,6 +242,7 @@ protected:
                  m_rows->CreateDataSet();
                  return std::make_unique<TfrmDataSetStruct>(*m_rows);
              }},
+            {QStringLiteral("TfrmViewTable"), [] { return std::make_unique<TfrmViewTable>(); }},
             {QStringLiteral("TKeyPasswordDialog"),
              [] { return std::make_unique<TKeyPasswordDialog>(QStringLiteral("Введите пароль закрытого ключа\r«Иванов И.И.»")); }},
         };

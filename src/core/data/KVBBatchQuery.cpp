@@ -331,6 +331,26 @@ void TKVBBatchQuery::UpdateBatch(TAffectRecords affect)
     WriteRows(rows);
 }
 
+void TKVBBatchQuery::CancelBatch()
+{
+    CheckActive();
+    if (State() == dsEdit || State() == dsInsert)
+        Cancel();
+    const int position = CurrentRow();
+    const quint64 keepKey = CurrentKey();
+    for (size_t i = m_rows.size(); i-- > 0;) {
+        TRow& row = m_rows[i];
+        if (row.status == usInserted) {
+            m_rows.erase(m_rows.begin() + std::ptrdiff_t(i));
+            continue;
+        }
+        row.values = row.original;
+        row.status = usUnmodified;
+        row.changed = QVector<bool>(row.values.size(), false);
+    }
+    Reshow(keepKey, position);
+}
+
 struct TBatchState::TSaved
 {
     TKVBBatchQuery* query;

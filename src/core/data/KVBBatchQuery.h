@@ -56,6 +56,9 @@ public:
     // A pending edit is posted first. Written rows become unchanged and take the
     // values the database gave back; deleted rows leave the query.
     void UpdateBatch(TAffectRecords affect = arAll);
+    // Drops every pending change: a pending edit is cancelled, new rows leave
+    // the query, changed and deleted rows show their values as read again.
+    void CancelBatch();
 
     void SetActive(bool active) override;
 

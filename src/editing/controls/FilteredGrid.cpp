@@ -91,6 +91,10 @@ TFiltereddxDBGrid::TFiltereddxDBGrid(QWidget* parent)
 {
     setHorizontalHeader(new TFilterHeader(*this));
     setModel(m_model);
+    // A view posts the model's row whenever its current row moves; here the
+    // dataset moves itself (a new row becomes current as it is inserted), and
+    // a row the user leaves is posted by the dataset as it moves.
+    disconnect(selectionModel(), SIGNAL(currentRowChanged(QModelIndex,QModelIndex)), m_model, SLOT(submit()));
     setFrameShape(QFrame::StyledPanel);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -220,11 +224,26 @@ QString TFiltereddxDBGrid::SaveToTextString() const
 QString TFiltereddxDBGrid::ExportToXls() const
 {
     const QString name = TempPath() + NewGuidString() + QStringLiteral(".xls");
-    TXlsWriter writer;
-    WriteGridToXls(writer, *this, 0, true);
-    SaveAnsiToFile(name, writer.Finish());
+    ExportToXlsFile(name);
     ExportedFiles().Add(name);
     return name;
+}
+
+void TFiltereddxDBGrid::ExportToXlsFile(const QString& fileName) const
+{
+    TXlsWriter writer;
+    WriteGridToXls(writer, *this, 0, true);
+    SaveAnsiToFile(fileName, writer.Finish());
+}
+
+QString TFiltereddxDBGrid::GroupRowText(int column, const QVariant& value)
+{
+    QString custom;
+    if (OnGetCustomSummaryText)
+        OnGetCustomSummaryText(*this, column, value, custom);
+    const TField* field = ColumnField(column);
+    const QString valueText = field && DataSet() ? DataSet()->FieldValueText(*field, value) : value.toString();
+    return ::GroupRowText(custom, m_model->headerData(column, Qt::Horizontal).toString(), valueText);
 }
 
 void TFiltereddxDBGrid::LoadFromIniFile(const QString& fileName)
@@ -258,19 +277,34 @@ void TFiltereddxDBGrid::UpdateMenu(bool shiftAndCtrl)
     miFindColumn->setEnabled(e.findColumn);
 }
 
+void TFiltereddxDBGrid::SetPopupMenu(QMenu* menu)
+{
+    m_popupMenu = menu;
+    if (!menu || !m_showFilterMenu)
+        return;
+    menu->addAction(miFilterOnCurrent);
+    menu->addSeparator();
+    menu->addActions({miFilter, miFilterEx, miClearFilter});
+    menu->addSeparator();
+    menu->addActions({miExcel, miStructure, miColumnsCustomizing, miFindColumn});
+}
+
 void TFiltereddxDBGrid::PopUpAt(const QPoint& globalPos, int column)
 {
     if (column >= 0)
         m_clickColumn = column;
     const Qt::KeyboardModifiers mods = QApplication::keyboardModifiers();
     UpdateMenu(mods.testFlag(Qt::ShiftModifier) && mods.testFlag(Qt::ControlModifier));
-    m_menu->popup(globalPos);
+    (m_popupMenu ? m_popupMenu : m_menu)->popup(globalPos);
 }
 
 void TFiltereddxDBGrid::contextMenuEvent(QContextMenuEvent* event)
 {
     if (!m_showFilterMenu) {
-        QTableView::contextMenuEvent(event);
+        if (m_popupMenu)
+            m_popupMenu->popup(event->globalPos());
+        else
+            QTableView::contextMenuEvent(event);
         return;
     }
     const QModelIndex index = indexAt(viewport()->mapFromGlobal(event->globalPos()));

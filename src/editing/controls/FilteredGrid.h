@@ -83,9 +83,23 @@ public:
     // Writes every row into a new spreadsheet file in the temporary folder and
     // answers its name; the file is removed when the program ends.
     QString ExportToXls() const;
+    // Writes every row into the spreadsheet file of that name.
+    void ExportToXlsFile(const QString& fileName) const;
+
+    // Gives the custom text of a group row: the column grouped by and the
+    // group's value; a text beginning with the character code 8 stands for
+    // the whole row (see GroupRowText of GridRules).
+    std::function<void(TFiltereddxDBGrid& grid, int column, const QVariant& value, QString& text)>
+        OnGetCustomSummaryText;
+    // The text of the group row of a column's value.
+    QString GroupRowText(int column, const QVariant& value);
 
     // The menu as it would open now (items enabled by the rules).
     QMenu* FilterPopupMenu() const { return m_menu; }
+    // A menu of the window's own: the grid's items are appended to it (while
+    // ShowFilterMenu is on) and it opens in place of the grid's menu.
+    QMenu* PopupMenu() const { return m_popupMenu; }
+    void SetPopupMenu(QMenu* menu);
     void UpdateMenu(bool shiftAndCtrl);
     QAction* miFilter = nullptr;
     QAction* miFilterOnCurrent = nullptr;
@@ -137,5 +151,6 @@ private:
     QString m_iniSectionName;
     int m_clickColumn = -1;
     QMenu* m_menu;
+    QMenu* m_popupMenu = nullptr;
     TFltPanel* m_panel = nullptr;
 };

@@ -34,6 +34,16 @@ bool TooltipShown(TShowTooltip mode, int textWidth, int columnWidth)
     return false;
 }
 
+QString GroupRowText(const QString& customText, const QString& caption, const QString& valueText)
+{
+    if (customText.startsWith(QChar(8)))
+        return customText.mid(1);
+    QString text = caption + QStringLiteral(" : ") + valueText;
+    if (!customText.isEmpty())
+        text += QLatin1Char(' ') + customText;
+    return text;
+}
+
 QString DefaultIniSection(const QWidget* grid)
 {
     QString section = grid->objectName();

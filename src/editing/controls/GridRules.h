@@ -42,6 +42,12 @@ QString TooltipText(const QString& cellText);
 // (textWidth pixels wide) does not fit the column.
 bool TooltipShown(TShowTooltip mode, int textWidth, int columnWidth);
 
+// The text of a group row. A custom text that begins with the character code
+// 8 is the whole text (the mark removed); otherwise the row reads
+// "<caption> : <value>", followed by the custom text after a blank when there
+// is one.
+QString GroupRowText(const QString& customText, const QString& caption, const QString& valueText);
+
 // The layout section of a grid without a section of its own: the names of
 // the named widgets that hold it, outermost first, and its own, joined by
 // "\". The walk stops at the first window; a window of its own (top-level)
