@@ -56,6 +56,10 @@ struct TDetailedMessage
     bool cancelEnabled = true; // the second button may be pressed
     bool showDetails = false;  // the details are open at once
     bool detailsButton = true; // the details can be opened at all
+    // A widget a service that shows widgets puts in the details in place of
+    // the lines (which the others show); it gives it back unparented, and it
+    // stays the caller's.
+    QObject* detailsWidget = nullptr;
 };
 
 // Shows one message and returns the code of the button pressed.

@@ -3,15 +3,19 @@
 #include "core/Exceptions.h"
 #include "core/MsgDialogs.h"
 #include "coreui/DialogRunner.h"
+#include "editing/checks/ErrorListFrames.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -138,7 +142,11 @@ int TExtDialogMessageService::ShowDetailedMessage(const TDetailedMessage& messag
 {
     TfrmExtDialog dialog;
     dialog.lbText->setText(message.text);
-    if (!message.lines.isEmpty()) {
+    QPointer<QWidget> widget = qobject_cast<QWidget*>(message.detailsWidget);
+    if (widget) {
+        dialog.mmText->hide();
+        dialog.DetailsPanel->layout()->addWidget(widget);
+    } else if (!message.lines.isEmpty()) {
         dialog.mmText->hide();
         dialog.lbMessageText->show();
         dialog.lbMessageText->addItems(message.lines);
@@ -150,7 +158,11 @@ int TExtDialogMessageService::ShowDetailedMessage(const TDetailedMessage& messag
     dialog.ShowDetails(message.showDetails);
     if (!message.detailsButton)
         dialog.DetailsBtn->hide();
-    return ExecDialog(dialog);
+    const int answer = ExecDialog(dialog);
+    // The widget stays its caller's.
+    if (widget)
+        widget->setParent(nullptr);
+    return answer;
 }
 
 int ShowExtMessage(const QString& Msg, const QString& Details, int Flags, bool CancelEnabled, bool ShowDetails)
@@ -181,4 +193,23 @@ int ShowExtMessageNoDetails(const QString& Msg, int Flags)
     message.flags = Flags;
     message.detailsButton = false;
     return MsgDetailed(message);
+}
+
+int ShowExtMessageFrame(const QString& Msg, TFrmErrorListCustom* ErrorList, int Flags, bool CancelEnabled)
+{
+    std::unique_ptr<TFrmErrorListCustom> frame(ErrorList);
+    TDetailedMessage message;
+    message.text = Msg;
+    message.flags = Flags;
+    message.cancelEnabled = CancelEnabled;
+    message.showDetails = true;
+    message.detailsButton = false;
+    if (frame) {
+        message.lines = frame->GetErrorsText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        message.detailsWidget = frame.get();
+    }
+    const int answer = MsgDetailed(message);
+    if (frame)
+        frame->CloseList();
+    return answer;
 }

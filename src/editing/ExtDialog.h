@@ -11,6 +11,7 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QWidget;
+class TFrmErrorListCustom;
 
 // The extended message dialog: an icon, a message, up to two buttons whose
 // captions come from a message-box flag set, and a details pane that can be
@@ -46,7 +47,8 @@ private:
 };
 
 // The program's message service: its boxes as the widget service shows them,
-// its messages with details in the extended message dialog.
+// its messages with details in the extended message dialog (a details widget
+// in the details pane in place of the text and the lines).
 class TExtDialogMessageService : public TWidgetMessageService
 {
 public:
@@ -61,3 +63,8 @@ int ShowExtMessage(const QString& Msg, const QString& Details, int Flags, bool C
 int ShowExtMessageList(const QString& Msg, const QStringList& Lines, int Flags, bool CancelEnabled);
 // The same without details.
 int ShowExtMessageNoDetails(const QString& Msg, int Flags);
+// The message with the error list frame in the opened details pane, where the
+// user reads, copies and chooses its lines, and no details button; a service
+// that shows no widgets is given the list's lines. The frame is
+// closed (what the user marked is kept) and freed before the answer.
+int ShowExtMessageFrame(const QString& Msg, TFrmErrorListCustom* ErrorList, int Flags, bool CancelEnabled);

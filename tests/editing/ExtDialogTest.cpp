@@ -5,11 +5,14 @@
 #include "ErrorOf.h"
 #include "core/MsgDialogs.h"
 #include "coreui/DialogRunner.h"
+#include "editing/checks/ErrorListFrames.h"
 
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -151,6 +154,71 @@ TEST(ExtDialogEntryPoints, EachShowsWhatItWasGiven)
                         EXPECT_EQ(d.OKBtn->text(), QStringLiteral("Исправить"));
                     }),
               6);
+}
+
+// A plain list that tells when it was closed.
+class ClosedList : public TfrmErrorList
+{
+public:
+    explicit ClosedList(bool& closed) : m_closed(closed)
+    {
+        AddError(QStringLiteral("[Ошибка] Не заполнен счёт"));
+        AddError(QStringLiteral("[Предупреждение] Дата в прошлом"));
+    }
+    void CloseList() override
+    {
+        EXPECT_FALSE(m_closed) << "closed once";
+        m_closed = true;
+        TfrmErrorList::CloseList();
+    }
+
+private:
+    bool& m_closed;
+};
+
+TEST(ExtDialogEntryPoints, TheErrorListFrameIsShownInTheOpenDetailsAndGoesWithTheDialog)
+{
+    const QString msg = QStringLiteral("При проверке обнаружены ошибки.");
+    for (const bool cancelEnabled : {true, false}) {
+        bool closed = false;
+        QPointer<ClosedList> frame = new ClosedList(closed);
+        QList<int> chosen;
+        frame->OnErrorSelect = [&](QObject*, int index) { chosen << index; };
+        EXPECT_EQ(Shown([&] { return ShowExtMessageFrame(msg, frame, 54, cancelEnabled); },
+                        [&](TfrmExtDialog& d) {
+                            EXPECT_EQ(d.lbText->text(), msg);
+                            EXPECT_TRUE(d.Details());
+                            EXPECT_TRUE(d.DetailsBtn->isHidden());
+                            EXPECT_TRUE(d.mmText->isHidden());
+                            EXPECT_TRUE(d.lbMessageText->isHidden());
+                            EXPECT_EQ(d.CancelBtn->isEnabled(), cancelEnabled);
+                            ASSERT_FALSE(frame.isNull());
+                            EXPECT_TRUE(d.DetailsPanel->isAncestorOf(frame));
+                            EXPECT_FALSE(closed);
+                            // A line is chosen while the dialog is open.
+                            frame->lbErrorList->setCurrentRow(1);
+                            QTest::keyClick(frame->lbErrorList, Qt::Key_Return);
+                        }),
+                  6);
+        EXPECT_EQ(chosen, QList<int>{1});
+        EXPECT_TRUE(closed);
+        EXPECT_TRUE(frame.isNull());
+    }
+}
+
+TEST(ExtDialogEntryPoints, AServiceWithoutWidgetsIsGivenTheListsLines)
+{
+    RecordingMessageService messages;
+    ScopedMessageService scoped(messages);
+    messages.Answer(7);
+    bool closed = false;
+    QPointer<ClosedList> frame = new ClosedList(closed);
+    EXPECT_EQ(ShowExtMessageFrame(QStringLiteral("Ошибки"), frame, 54, true), 7);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].details, QStringLiteral("[Ошибка] Не заполнен счёт\r[Предупреждение] Дата в прошлом"));
+    EXPECT_EQ(messages.Messages()[0].flags, 54);
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(frame.isNull());
 }
 
 } // namespace

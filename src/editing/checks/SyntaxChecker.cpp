@@ -2,6 +2,7 @@
 
 #include "core/Exceptions.h"
 #include "core/MsgDialogs.h"
+#include "editing/ExtDialog.h"
 #include "editing/checks/CheckTypes.h"
 #include "editing/checks/ErrorHighlight.h"
 #include "editing/checks/ErrorListFrames.h"
@@ -242,23 +243,12 @@ bool TOrderSyntaxChecker::ShowErrorListAndContinue()
         ~TResetType() { checker->FErrorListWindowType = elwtNormal; }
     } resetType{this};
 
-    // "Исправить" leaves the list open in the error window.
-    const auto wantsToCorrect = [this](TDetailedMessage message) {
-        message.flags = kCorrectOrContinue;
-        message.detailsButton = false;
-        if (MsgDetailed(message) != IDYES)
-            return false;
-        ShowErrorListWindow();
-        return true;
-    };
-
     const QString important = FImportantMessage;
     FImportantMessage.clear();
-    if (!important.isEmpty()) {
-        TDetailedMessage question;
-        question.text = important;
-        if (wantsToCorrect(question))
-            return false;
+    if (!important.isEmpty() && ShowExtMessageNoDetails(important, kCorrectOrContinue) == IDYES) {
+        // The error window of an earlier display is replaced.
+        ShowErrorListWindow();
+        return false;
     }
 
     if (FListError.Count() == 0) {
@@ -266,13 +256,19 @@ bool TOrderSyntaxChecker::ShowErrorListAndContinue()
         return true;
     }
 
-    TDetailedMessage message;
-    message.text = QStringLiteral("При проверке обнаружены ошибки, без устранения которых документ может быть не "
-                                  "принят к исполнению.");
-    message.lines = ErrorLines();
-    message.cancelEnabled = true;
-    message.showDetails = true;
-    return !wantsToCorrect(message);
+    // The dialog shows the current list: an error window of an earlier
+    // display goes, and the dialog frees the frame it was given.
+    DiscardErrorForm();
+    const int answer = ShowExtMessageFrame(
+        QStringLiteral("При проверке обнаружены ошибки, без устранения которых документ может быть не принят к "
+                       "исполнению."),
+        GetErrorListWindow(), kCorrectOrContinue, true);
+    ClearErrorListWindowReference();
+    if (answer != IDYES)
+        return true;
+    // The window reads back what was marked in the dialog.
+    ShowErrorListWindow();
+    return false;
 }
 
 TFrmErrorListCustom* TOrderSyntaxChecker::ErrorListForm() const
@@ -287,6 +283,16 @@ void TOrderSyntaxChecker::DiscardErrorListForm()
         delete frame;
     }
     FErrorListForm.clear();
+}
+
+void TOrderSyntaxChecker::DiscardErrorForm()
+{
+    if (FErrorForm) {
+        QWidget* window = FErrorForm;
+        FErrorForm.clear();
+        window->close();
+        delete window;
+    }
 }
 
 TFrmErrorListCustom* TOrderSyntaxChecker::GetErrorListWindow()
@@ -310,12 +316,7 @@ TFrmErrorListCustom* TOrderSyntaxChecker::GetErrorListWindow()
 void TOrderSyntaxChecker::ShowErrorListWindow()
 {
     TFrmErrorListCustom* frame = GetErrorListWindow();
-    if (FErrorForm) {
-        QWidget* old = FErrorForm;
-        FErrorForm.clear();
-        old->close();
-        delete old;
-    }
+    DiscardErrorForm();
     auto* window = new TErrorListWindow(frame);
     window->OnClosed = [this, window] {
         if (FErrorForm == window)
@@ -329,12 +330,7 @@ void TOrderSyntaxChecker::FreeErrorListWindow()
 {
     // The frame first: it may be on show in the window or nowhere yet.
     DiscardErrorListForm();
-    if (FErrorForm) {
-        QWidget* window = FErrorForm;
-        window->close();
-        delete window;
-    }
-    FErrorForm.clear();
+    DiscardErrorForm();
     FCheckedForm = nullptr;
     FListError.Clear();
 }

@@ -217,6 +217,8 @@ private:
     std::unique_ptr<TDefaultErrorInfo> MakeInfo(TErrorType type, const QString& description, int pageIndex,
                                                 const QList<QWidget*>& controls) const;
     void DiscardErrorListForm();
+    // Closes and frees the error window on show, if any.
+    void DiscardErrorForm();
 
     ICheckedForm* FCheckedForm = nullptr;
     QPointer<QWidget> FErrorForm;

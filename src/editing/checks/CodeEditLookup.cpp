@@ -1,0 +1,14 @@
+#include "editing/checks/CodeEditLookup.h"
+
+#include "core/data/DataSet.h"
+#include "editing/CodeEdit.h"
+
+TCodeLookup LookUpCodeEdit(QWidget* control, const QString& value)
+{
+    auto* edit = dynamic_cast<TDBCodeEdit*>(control);
+    if (!edit)
+        return TCodeLookup::NotACodeEdit;
+    if (edit->DataSource() && edit->DataSource()->ControlsDisabled())
+        edit->SetText(value);
+    return edit->Find() ? TCodeLookup::Found : TCodeLookup::NotFound;
+}
