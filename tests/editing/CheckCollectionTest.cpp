@@ -4,7 +4,7 @@
 #include "CheckResultsSupport.h"
 
 #include "core/data/KVBClientDataSet.h"
-#include "editing/CodeEdit.h"
+#include "editing/controls/CodeEdit.h"
 #include "editing/checks/CheckCollection.h"
 #include "editing/checks/DataSetCheckItem.h"
 #include "editing/checks/FormBlockCheckItem.h"

@@ -1,7 +1,7 @@
 #include "editing/checks/CodeEditLookup.h"
 
 #include "core/data/DataSet.h"
-#include "editing/CodeEdit.h"
+#include "editing/controls/CodeEdit.h"
 
 TCodeLookup LookUpCodeEdit(QWidget* control, const QString& value)
 {
@@ -9,6 +9,8 @@ TCodeLookup LookUpCodeEdit(QWidget* control, const QString& value)
     if (!edit)
         return TCodeLookup::NotACodeEdit;
     if (edit->DataSource() && edit->DataSource()->ControlsDisabled())
-        edit->SetText(value);
-    return edit->Find() ? TCodeLookup::Found : TCodeLookup::NotFound;
+        edit->GetInfoWithoutDialogByText(value);
+    else
+        edit->GetInfoWithoutDialog();
+    return edit->Found() ? TCodeLookup::Found : TCodeLookup::NotFound;
 }
