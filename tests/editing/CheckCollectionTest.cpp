@@ -4,10 +4,10 @@
 #include "CheckResultsSupport.h"
 
 #include "core/data/KVBClientDataSet.h"
-#include "editing/controls/CodeEdit.h"
 #include "editing/checks/CheckCollection.h"
 #include "editing/checks/DataSetCheckItem.h"
 #include "editing/checks/FormBlockCheckItem.h"
+#include "editing/controls/CodeEdit.h"
 #include "editing/controls/Frame.h"
 #include "editing/controls/kvbEditReadOnly.h"
 
