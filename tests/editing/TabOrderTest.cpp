@@ -2,10 +2,13 @@
 
 #include "editing/controls/TabOrder.h"
 
+#include <QDialog>
 #include <QLineEdit>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -60,6 +63,29 @@ TEST(TabOrder, AWindowsEditsAreVisitedRowByRowThroughTheirPanels)
     EXPECT_EQ(topLeft->nextInFocusChain(), topRight);
     EXPECT_EQ(topRight->nextInFocusChain(), bottomLeft);
     EXPECT_EQ(bottomLeft->nextInFocusChain(), bottomRight);
+}
+
+// A window opens on the first control of the order, also when that control was
+// made last (the chain then already runs round the window in the right cycle).
+TEST(TabOrder, AShownWindowOpensOnTheUpperControl)
+{
+    for (const int count : {2, 3}) {
+        QDialog form;
+        form.resize(300, 200);
+        std::vector<QLineEdit*> edits;
+        for (int i = 0; i < count; ++i) {
+            edits.push_back(new QLineEdit(&form));
+            edits.back()->setGeometry(0, 150 - 50 * i, 100, 20);
+        }
+        form.show();
+        ArrangeTabOrder(&form);
+        QWidget* w = &form;
+        for (int i = count - 1; i >= 0; --i) {
+            w = w->nextInFocusChain();
+            EXPECT_EQ(w, edits[i]) << count << " edits, place " << count - 1 - i;
+        }
+        EXPECT_EQ(form.focusPolicy(), Qt::NoFocus);
+    }
 }
 
 } // namespace

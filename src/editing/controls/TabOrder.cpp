@@ -97,8 +97,17 @@ void TRuntimeAdapter::Apply(QWidget* root)
 {
     std::vector<QWidget*> chain;
     Collect(root, chain);
+    // Qt leaves the chain alone where the second control already follows the first
+    // among the focusable widgets, counting round the end of the window; the window
+    // would then still open on the control made first. While the order is set the
+    // window counts as focusable, so that the chain starts where the order says.
+    QWidget* window = root->window();
+    const Qt::FocusPolicy policy = window->focusPolicy();
+    if (!(policy & Qt::TabFocus))
+        window->setFocusPolicy(Qt::StrongFocus);
     for (std::size_t i = 1; i < chain.size(); ++i)
         QWidget::setTabOrder(chain[i - 1], chain[i]);
+    window->setFocusPolicy(policy);
 }
 
 void ArrangeTabOrder(QWidget* form)
