@@ -46,4 +46,18 @@ TEST(AbstractForm, AfterShowRunsOncePerShowing)
     EXPECT_EQ(form.shown, 2);
 }
 
+// Shown, the form visits its edits top to bottom, whatever order they were made in.
+TEST(AbstractForm, ShowingArrangesTheTabOrderByPosition)
+{
+    TAbstract_Form form;
+    form.resize(300, 200);
+    auto* lower = new QLineEdit(&form);
+    lower->setGeometry(0, 120, 100, 20);
+    auto* upper = new QLineEdit(&form);
+    upper->setGeometry(0, 20, 100, 20);
+    form.show();
+    EXPECT_EQ(form.nextInFocusChain(), upper);
+    EXPECT_EQ(upper->nextInFocusChain(), lower);
+}
+
 } // namespace
