@@ -326,6 +326,40 @@ TEST_F(CheckCollectionTest, DataSetRulesApplyToEveryRow)
     EXPECT_EQ(rules.RecNo(), 3);
 }
 
+// The old zero day stands for no date: a required date holding it is missing,
+// the day after it is a date like any other.
+TEST_F(CheckCollectionTest, ARequiredDateOfTheZeroDayIsMissing)
+{
+    TKVBClientDataSet rules;
+    AddTextField(rules, "field_name");
+    AddTextField(rules, "caption");
+    AddTextField(rules, "length", ftInteger);
+    AddTextField(rules, "Required", ftBoolean);
+    AddTextField(rules, "CHECK_TYPE");
+    rules.CreateDataSet();
+    rules.Append();
+    rules.Fields(0).SetAsString(QStringLiteral("deal_date"));
+    rules.Fields(1).SetAsString(QStringLiteral("Дата сделки"));
+    rules.Fields(2).SetAsInteger(0);
+    rules.Fields(3).SetAsBoolean(true);
+    rules.Fields(4).SetAsString(QString());
+    rules.Post();
+
+    TKVBClientDataSet rows;
+    AddTextField(rows, "deal_date", ftDateTime);
+    rows.CreateDataSet();
+    for (const QDate day : {QDate(1899, 12, 30), QDate(1899, 12, 31)}) {
+        rows.Append();
+        rows.Fields(0).SetValue(QDateTime(day, QTime(0, 0)));
+        rows.Post();
+    }
+    QLineEdit button;
+    checks.AddDataSetChek(&rules, &rows, 0, &button);
+
+    EXPECT_EQ(checks.CheckAll(&page), etError);
+    EXPECT_EQ(Reported(), QStringList{QStringLiteral("E Обязательное поле \"Дата сделки\" должно быть заполнено")});
+}
+
 // A block that is empty or not, as the test says.
 class FakeBlock : public IFormBlock
 {
