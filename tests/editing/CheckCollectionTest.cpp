@@ -267,27 +267,38 @@ TEST_F(CheckCollectionTest, ChecksAreDeletedByFieldWithoutRegardToCase)
     EXPECT_TRUE(checks.CheckIsDefine(QStringLiteral("ser"), ctRequired));
 }
 
+// The rule rows of a dataset check: field, caption, length, required, kind.
+class RuleRows : public TKVBClientDataSet
+{
+public:
+    RuleRows()
+    {
+        AddTextField(*this, "field_name");
+        AddTextField(*this, "caption");
+        AddTextField(*this, "length", ftInteger);
+        AddTextField(*this, "Required", ftBoolean);
+        AddTextField(*this, "CHECK_TYPE");
+        CreateDataSet();
+    }
+
+    void operator()(const char* field, const char* caption, int length, bool required, const char* type)
+    {
+        Append();
+        Fields(0).SetAsString(QString::fromLatin1(field));
+        Fields(1).SetAsString(QString::fromUtf8(caption));
+        Fields(2).SetAsInteger(length);
+        Fields(3).SetAsBoolean(required);
+        Fields(4).SetAsString(QString::fromLatin1(type));
+        Post();
+    }
+};
+
 TEST_F(CheckCollectionTest, DataSetRulesApplyToEveryRow)
 {
-    TKVBClientDataSet rules;
-    AddTextField(rules, "field_name");
-    AddTextField(rules, "caption");
-    AddTextField(rules, "length", ftInteger);
-    AddTextField(rules, "Required", ftBoolean);
-    AddTextField(rules, "CHECK_TYPE");
-    rules.CreateDataSet();
-    const auto rule = [&](const char* field, const char* caption, int length, bool required, const char* type) {
-        rules.Append();
-        rules.Fields(0).SetAsString(QString::fromLatin1(field));
-        rules.Fields(1).SetAsString(QString::fromUtf8(caption));
-        rules.Fields(2).SetAsInteger(length);
-        rules.Fields(3).SetAsBoolean(required);
-        rules.Fields(4).SetAsString(QString::fromLatin1(type));
-        rules.Post();
-    };
-    rule("acc", "Счёт", 12, false, "");
-    rule("deal_date", "Дата сделки", 0, true, "");
-    rule("note", "Примечание", 0, false, "R");
+    RuleRows rules;
+    rules("acc", "Счёт", 12, false, "");
+    rules("deal_date", "Дата сделки", 0, true, "");
+    rules("note", "Примечание", 0, false, "R");
 
     TKVBClientDataSet rows;
     AddTextField(rows, "acc");
@@ -330,20 +341,8 @@ TEST_F(CheckCollectionTest, DataSetRulesApplyToEveryRow)
 // the day after it is a date like any other.
 TEST_F(CheckCollectionTest, ARequiredDateOfTheZeroDayIsMissing)
 {
-    TKVBClientDataSet rules;
-    AddTextField(rules, "field_name");
-    AddTextField(rules, "caption");
-    AddTextField(rules, "length", ftInteger);
-    AddTextField(rules, "Required", ftBoolean);
-    AddTextField(rules, "CHECK_TYPE");
-    rules.CreateDataSet();
-    rules.Append();
-    rules.Fields(0).SetAsString(QStringLiteral("deal_date"));
-    rules.Fields(1).SetAsString(QStringLiteral("Дата сделки"));
-    rules.Fields(2).SetAsInteger(0);
-    rules.Fields(3).SetAsBoolean(true);
-    rules.Fields(4).SetAsString(QString());
-    rules.Post();
+    RuleRows rules;
+    rules("deal_date", "Дата сделки", 0, true, "");
 
     TKVBClientDataSet rows;
     AddTextField(rows, "deal_date", ftDateTime);
