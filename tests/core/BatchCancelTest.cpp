@@ -18,14 +18,7 @@ TEST_F(BatchCancel, EveryPendingChangeIsDroppedAndNothingIsWritten)
         details->Edit();
         details->FieldByName(QString::fromUtf8(field)).SetValue(value);
     };
-    set(12, "qty", 60);
-    details->Post();
-    details->Locate("id", 13);
-    details->Delete();
-    details->Append();
-    details->FieldByName("id").SetValue(14);
-    details->FieldByName("master_id").SetValue(1);
-    details->Post();
+    ChangeEachKind(*details);
     // A row still being edited goes as well.
     set(21, "note", QStringLiteral("правка"));
     ASSERT_EQ(Ids(*details), QStringLiteral("11,12,21,14"));

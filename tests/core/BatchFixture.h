@@ -31,6 +31,22 @@ protected:
     std::unique_ptr<TKVBBatchQuery> Masters() { return OpenBatch(QStringLiteral("select * from masters order by id")); }
     std::unique_ptr<TKVBBatchQuery> Details() { return OpenBatch(QStringLiteral("select * from details order by id")); }
 
+    // One change of each kind, pending in the details: row 12's qty becomes 60,
+    // row 13 is deleted and row 14 of master 1 appended.
+    static void ChangeEachKind(TKVBBatchQuery& details)
+    {
+        details.Locate("id", 12);
+        details.Edit();
+        details.FieldByName("qty").SetValue(60);
+        details.Post();
+        details.Locate("id", 13);
+        details.Delete();
+        details.Append();
+        details.FieldByName("id").SetValue(14);
+        details.FieldByName("master_id").SetValue(1);
+        details.Post();
+    }
+
     // The ids shown by a dataset, in order, joined by ",".
     static QString Ids(TDataSet& d, const char* field = "id")
     {

@@ -43,16 +43,7 @@ using BatchRoutines = BatchTables;
 TEST_F(BatchRoutines, ChangesStayInMemoryUntilWritten)
 {
     auto details = Details();
-    details->Locate("id", 12);
-    details->Edit();
-    details->FieldByName("qty").SetValue(60);
-    details->Post();
-    details->Locate("id", 13);
-    details->Delete();
-    details->Append();
-    details->FieldByName("id").SetValue(14);
-    details->FieldByName("master_id").SetValue(1);
-    details->Post();
+    ChangeEachKind(*details);
     EXPECT_EQ(Ids(*details), QStringLiteral("11,12,21,14"));
     EXPECT_EQ(Column("select id from details order by id"), QStringLiteral("11,12,13,21"));
     EXPECT_TRUE(HasPendingUpdates({details.get()}));
