@@ -5,6 +5,7 @@
 #include "documents/transit/WorkingDayCalendar.h"
 #include "docwindows/ChooseOneOfForm.h"
 #include "editing/ExtDialog.h"
+#include "editing/checks/RegistrarDocErrorsPort.h"
 #include "docwindows/ListMismatchQuestionForm.h"
 #include "exchange/attorney/AttorneyOrdersPort.h"
 #include "exchange/exporters/DocumentExporters.h"
@@ -48,6 +49,7 @@ void installOnce()
     RegisterUnloaders();
     InstallDocumentModelPorts();
     InstallDocumentWriterPort();
+    InstallRegistrarDocErrorsPort();
     InstallDocLoaderPorts();
     installAdapter<TShellDesktopOpener>(&SetDesktopOpener);
     installAdapter<TWidgetProgressDisplay>(&SetProgressDisplay);
