@@ -61,7 +61,7 @@ void WalkChildren(const QObject* object, const Action& action)
 TfrmBaseOrderView::TfrmBaseOrderView(QWidget* parent)
     : TFrame(parent)
     , TableName(QStringLiteral("orders"))
-    , FTblOrder(std::make_unique<TKVBBatchQuery>(ThreadDU().prior()))
+    , FTblOrder(std::make_unique<TKVBBatchQuery>())
     , FChecks(std::make_unique<TCheckCollection>())
     , FCalcChecks(std::make_unique<TCalcChecksList>())
     , FPanel(new QWidget(this))
@@ -164,6 +164,8 @@ void TfrmBaseOrderView::OpenBodyOrder(int ADocID)
     DocID = ADocID;
     TKVBBatchQuery& body = tblOrder();
     body.Close();
+    // The body is read on the connection of the thread that opens it.
+    body.SetConnection(ThreadDU().prior());
     body.SetSQLText(SetSqlOrder());
     body.SetLockType(OrderReadOnly() ? ltReadOnly : ltBatchOptimistic);
     body.Open();
