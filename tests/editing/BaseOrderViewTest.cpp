@@ -55,6 +55,31 @@ TEST_F(BaseOrderViewTest, ANewBodyGetsOneRowWithItsDocumentIdOnlyWhenEditable)
     }
 }
 
+TEST_F(BaseOrderViewTest, AControlNamingABodyFieldWithoutADataSetShowsTheBody)
+{
+    const int desc = AddDescriptor(QStringLiteral("T3TEST"));
+    const int docId = AddOrder(desc);
+    Exec(QStringLiteral("update orders set contrag_c = 'DEP01' where doc_id = %1").arg(docId));
+    params.SetPBNB(QStringLiteral("ReadOnly"), true);
+    TOtherTestOrderPage page;
+    page.DocParamStore = &params;
+    auto* unbound = new TkvbDBEdit(page.RzPanel1());
+    unbound->SetDataSource(nullptr, QStringLiteral("contrag_c"));
+
+    page.OpenBodyOrder(docId);
+    EXPECT_EQ(unbound->text(), QStringLiteral("DEP01"));
+}
+
+TEST_F(BaseOrderViewTest, TheStateFollowsThePage)
+{
+    TOtherTestOrderPage page;
+    EXPECT_EQ(page.State(), ovsOpening);
+    page.Showing();
+    EXPECT_EQ(page.State(), ovsPresent);
+    page.CloseData();
+    EXPECT_EQ(page.State(), ovsClosing);
+}
+
 TEST_F(BaseOrderViewTest, TheBodyIsWrittenOrItsChangesDropped)
 {
     const int desc = AddDescriptor(QStringLiteral("T3TEST"));

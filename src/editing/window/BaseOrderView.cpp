@@ -11,6 +11,7 @@
 #include "editing/checks/CheckItem.h"
 #include "editing/checks/CheckMessages.h"
 #include "editing/controls/CodeEdit.h"
+#include "editing/controls/DataSource.h"
 #include "editing/controls/ControlRoutines.h"
 #include "editing/controls/EditControl.h"
 #include "editing/controls/FieldColouring.h"
@@ -62,6 +63,7 @@ TfrmBaseOrderView::TfrmBaseOrderView(QWidget* parent)
     : TFrame(parent)
     , TableName(QStringLiteral("orders"))
     , FTblOrder(std::make_unique<TKVBBatchQuery>())
+    , FDs(std::make_unique<TDataSource>(FTblOrder.get()))
     , FChecks(std::make_unique<TCheckCollection>())
     , FCalcChecks(std::make_unique<TCalcChecksList>())
     , FPanel(new QWidget(this))
@@ -167,6 +169,8 @@ void TfrmBaseOrderView::OpenBodyOrder(int ADocID)
     // The body is read on the connection of the thread that opens it.
     body.SetConnection(ThreadDU().prior());
     body.SetSQLText(SetSqlOrder());
+    // Controls that name a body field without a dataset of their own show the body.
+    ds().BindControls(this);
     body.SetLockType(OrderReadOnly() ? ltReadOnly : ltBatchOptimistic);
     body.Open();
     if (body.LockType() != ltReadOnly && body.IsEmpty()) {
@@ -217,6 +221,7 @@ bool TfrmBaseOrderView::IsModified()
 
 void TfrmBaseOrderView::CloseData()
 {
+    FState = ovsClosing;
     if (FTblOrder && FTblOrder->Active())
         FTblOrder->Close();
 }
@@ -227,6 +232,7 @@ void TfrmBaseOrderView::OnPageEnter() {}
 
 void TfrmBaseOrderView::Showing()
 {
+    FState = ovsPresent;
     show();
 }
 
