@@ -9,6 +9,8 @@
 
 #include "ChainTemplates.h"
 
+#include <QFrame>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -50,6 +52,22 @@ class THiddenTestOrderPage : public TfrmBaseOrderView
 public:
     using TfrmBaseOrderView::TfrmBaseOrderView;
     static bool VisibleForThisDoc(int) { return false; }
+};
+
+// A page of a questionnaire order: its editor has a bottom panel of buttons.
+class TAnketTestOrderPage : public TfrmBaseOrderView
+{
+    Q_OBJECT
+
+public:
+    explicit TAnketTestOrderPage(QWidget* parent = nullptr) : TfrmBaseOrderView(parent), anket(new QFrame(this))
+    {
+        auto* bottom = new QWidget(anket);
+        bottom->setObjectName(QStringLiteral("pnBottom"));
+    }
+    QWidget* GetAnketForm() override { return anket; }
+
+    QFrame* anket;
 };
 
 // A fresh copy of the current database with the calling thread's module on it
