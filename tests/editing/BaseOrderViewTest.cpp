@@ -1,7 +1,9 @@
 #include "OrderPagesSupport.h"
 
 #include "core/text/MiscUtil.h"
+#include "editing/checks/CheckCollection.h"
 #include "editing/controls/ControlRoutines.h"
+#include "editing/controls/FieldColouring.h"
 #include "editing/window/OrderViewList.h"
 
 #include <QLineEdit>
@@ -89,6 +91,9 @@ TEST_F(BaseOrderViewTest, TheBodyIsWrittenOrItsChangesDropped)
 
     page->tblOrder().FieldByName(QStringLiteral("description")).SetAsString(QStringLiteral("отменено"));
     EXPECT_TRUE(page->IsModified());
+    // A posted change still waits to be written: closing must still ask.
+    page->tblOrder().Post();
+    EXPECT_TRUE(page->IsModified());
     page->CancelEdit();
     EXPECT_FALSE(page->IsModified());
 
@@ -118,6 +123,41 @@ TEST_F(BaseOrderViewTest, ARequiredRuleReportsOnlyOnAControlPaintedRequired)
     OrderSyntaxChecker().BeginChecking();
     page->SyntaxCheck(page->DocID);
     EXPECT_EQ(Reported().size(), 1);
+}
+
+// The required fields of a variant come from the descriptor of the
+// document's own table: transit documents keep theirs in tranzit_docs.
+TEST_F(BaseOrderViewTest, TheVariantsRequiredFieldsAreDeclaredAndPainted)
+{
+    const int orderDesc = AddDescriptor(QStringLiteral("T3TEST"));
+    const int tranzitDesc = AddDescriptor(QStringLiteral("T3TRANZIT"));
+    for (const int desc : {orderDesc, tranzitDesc}) {
+        AddRule(desc, QStringLiteral("3"), QStringLiteral("reg_n"), QStringLiteral("Y"), 0, QStringLiteral("Номер"));
+        AddRule(desc, QStringLiteral("3"), QStringLiteral("description"), QStringLiteral("N"), 0, QStringLiteral("Описание"));
+    }
+    const int order = AddOrder(orderDesc);
+    const int tranzit = AddDocument(QStringLiteral("TRANZIT"));
+    Exec(QStringLiteral("insert into tranzit_docs (doc_id, is_current, order_desc_id, encrypted, delivery_timed_out, "
+                        "store_in_kvb) values (%1, 'Y', %2, 'N', 'N', 'N')")
+             .arg(tranzit)
+             .arg(tranzitDesc));
+    const struct
+    {
+        const char* docType;
+        int docId;
+    } cases[] = {{"ORDER", order}, {"TRANZIT", tranzit}};
+    for (const auto& c : cases) {
+        params.SetPBNS(QStringLiteral("DocType"), QString::fromLatin1(c.docType));
+        TTestOrderPage page;
+        page.DocParamStore = &params;
+        page.DocID = c.docId;
+        page.ApplyVariantChecks(QStringLiteral("3"));
+        EXPECT_EQ(page.Variant(), QStringLiteral("3"));
+        EXPECT_TRUE(page.Checks().CheckIsDefine(QStringLiteral("reg_n"), ctRequired)) << c.docType;
+        EXPECT_FALSE(page.Checks().CheckIsDefine(QStringLiteral("description"), ctRequired)) << c.docType;
+        EXPECT_EQ(page.regN->palette().color(QPalette::Base), RequiredFieldColour()) << c.docType;
+        EXPECT_NE(page.description->palette().color(QPalette::Base), RequiredFieldColour()) << c.docType;
+    }
 }
 
 TEST_F(BaseOrderViewTest, LengthAndCharacterRulesOfTheDescriptor)
