@@ -251,6 +251,82 @@ TEST_F(BaseOrderViewTest, ADefaultIsNeededOnlyForAnEmptyFieldOfABodyBeingEdited)
     }
 }
 
+// A frame embedded in a page with checks of its own.
+class TCheckedFrame : public QWidget, public ISetChecksInterface
+{
+public:
+    using QWidget::QWidget;
+    void UpdateChecks(const QStringList&) override {}
+    TCustomCheckItem* AddCheck(const QString&, const QString&, TCustomCheckType, const QString&,
+                               const QString&) override
+    {
+        return nullptr;
+    }
+    void SetChecksForFields(const QStringList&) override {}
+    void DeleteChecksOfFields(const QStringList&) override {}
+    void MarkEdits() override { ++marked; }
+    void RegisterCheckProc(const TCalcChecksProc&) override {}
+
+    int marked = 0;
+};
+
+// A page that keeps a setting of its own.
+class TSettingsPage : public TOtherTestOrderPage
+{
+public:
+    bool StoresFrameSettings() const override { return true; }
+    void DoSaveFrameSettings(TParamStore& store, const QString& keyPrefix) override
+    {
+        store.SetPBNS(keyPrefix + QStringLiteral("Width"), QStringLiteral("120"));
+    }
+    void DoReadFrameSettings(TParamStore& store, const QString& keyPrefix) override
+    {
+        width = store.GetPBNS(keyPrefix + QStringLiteral("Width"));
+    }
+    QString width;
+};
+
+TEST(BaseOrderViewChecks, DeclaredChecksAreKeptOnceAndMarkedWithTheEmbeddedFrames)
+{
+    TOtherTestOrderPage page;
+    auto* edit = new TkvbDBEdit(page.RzPanel1());
+    edit->SetDataSource(&page.tblOrder(), QStringLiteral("reg_n"));
+    auto* frame = new TCheckedFrame(page.RzPanel1());
+
+    TCustomCheckItem* required = page.AddRequiredCheck(QStringLiteral("reg_n"), QStringLiteral("Номер"));
+    EXPECT_EQ(page.AddRequiredCheck(QStringLiteral("REG_N"), QStringLiteral("Другой")), required);
+    EXPECT_EQ(required->Caption, QStringLiteral("Номер"));
+    TCustomCheckItem* length = page.AddLengthCheck(QStringLiteral("reg_n"), QStringLiteral("Номер"), 12);
+    EXPECT_EQ(page.AddLengthCheck(QStringLiteral("reg_n"), QStringLiteral("Рег. номер"), 20), length);
+    EXPECT_EQ(length->Length, 20);
+    EXPECT_EQ(length->Caption, QStringLiteral("Рег. номер"));
+    EXPECT_EQ(page.Checks().Count(), 2);
+
+    page.MarkEdits();
+    EXPECT_EQ(edit->palette().color(QPalette::Base), RequiredFieldColour());
+    EXPECT_EQ(frame->marked, 1);
+
+    page.DeleteChecksOfFields({QStringLiteral("reg_n")});
+    EXPECT_EQ(page.Checks().Count(), 0);
+    EXPECT_THROW(page.DeleteChecksOfFields({QString()}), ECalcChecksException);
+}
+
+TEST(BaseOrderViewChecks, APageKeepsItsSettingsUnderItsOwnName)
+{
+    TParamStore store;
+    TSettingsPage page;
+    page.setObjectName(QStringLiteral("frmBody"));
+    page.SaveFrameSettings(store);
+    EXPECT_EQ(store.Names(), QStringList{QStringLiteral("frmBody.Width")});
+    page.ReadFrameSettings(store);
+    EXPECT_EQ(page.width, QStringLiteral("120"));
+
+    TOtherTestOrderPage plain;
+    plain.setObjectName(QStringLiteral("frmPlain"));
+    plain.SaveFrameSettings(store);
+    EXPECT_EQ(store.Count(), 1);
+}
+
 TEST(LimitNumberEditDigits, ATooLongPartIsUndoneAndTheUndoHistoryCleared)
 {
     const QString sep(DecimalSeparator());
