@@ -105,11 +105,34 @@ TEST_F(BaseOrderViewTest, TheBodyIsWrittenOrItsChangesDropped)
               QStringLiteral("сохранено"));
 }
 
+TEST_F(BaseOrderViewTest, AFieldHasChangedWhenItsTextDiffersFromTheOneRead)
+{
+    const int desc = AddDescriptor(QStringLiteral("T3TEST"));
+    const int docId = AddOrder(desc);
+    Exec(QStringLiteral("update orders set reg_n = 'A1' where doc_id = %1").arg(docId));
+    for (const bool readOnly : {false, true}) {
+        std::unique_ptr<TTestOrderPage> page = Open(docId, desc, readOnly);
+        TField& regN = page->tblOrder().FieldByName(QStringLiteral("reg_n"));
+        EXPECT_FALSE(page->FieldChanged(QStringLiteral("reg_n"))) << readOnly;
+        if (readOnly)
+            continue;
+        regN.SetAsString(QStringLiteral("A2"));
+        EXPECT_TRUE(page->FieldChanged(QStringLiteral("reg_n")));
+        regN.SetAsString(QStringLiteral("A1"));
+        EXPECT_FALSE(page->FieldChanged(QStringLiteral("reg_n")));
+        page->ClearFields({QStringLiteral("reg_n")});
+        EXPECT_TRUE(page->FieldChanged(QStringLiteral("reg_n")));
+        page->SetFieldIfNull(QStringLiteral("reg_n"), QStringLiteral("A1"));
+        EXPECT_FALSE(page->FieldChanged(QStringLiteral("reg_n")));
+    }
+}
+
 TEST_F(BaseOrderViewTest, ARequiredRuleReportsOnlyOnAControlPaintedRequired)
 {
     const int desc = AddDescriptor(QStringLiteral("T3TEST"));
     AddRule(desc, QStringLiteral("1"), QStringLiteral("reg_n"), QStringLiteral("Y"), 0, QStringLiteral("Номер"));
-    AddRule(desc, QStringLiteral("1"), QStringLiteral("description"), QStringLiteral("Y"), 0, QStringLiteral("Описание"));
+    AddRule(desc, QStringLiteral("1"), QStringLiteral("description"), QStringLiteral("Y"), 0,
+            QStringLiteral("Описание"));
     std::unique_ptr<TTestOrderPage> page = Open(AddOrder(desc), desc);
     // Opening paints both; the page's own marking took the colour of one away.
     SetRequiredColor(page->description, false);
@@ -133,7 +156,8 @@ TEST_F(BaseOrderViewTest, TheVariantsRequiredFieldsAreDeclaredAndPainted)
     const int tranzitDesc = AddDescriptor(QStringLiteral("T3TRANZIT"));
     for (const int desc : {orderDesc, tranzitDesc}) {
         AddRule(desc, QStringLiteral("3"), QStringLiteral("reg_n"), QStringLiteral("Y"), 0, QStringLiteral("Номер"));
-        AddRule(desc, QStringLiteral("3"), QStringLiteral("description"), QStringLiteral("N"), 0, QStringLiteral("Описание"));
+        AddRule(desc, QStringLiteral("3"), QStringLiteral("description"), QStringLiteral("N"), 0,
+                QStringLiteral("Описание"));
     }
     const int order = AddOrder(orderDesc);
     const int tranzit = AddDocument(QStringLiteral("TRANZIT"));
@@ -202,7 +226,8 @@ TEST_F(BaseOrderViewTest, EveryVariantGetsItsRulesChecked)
     std::unique_ptr<TTestOrderPage> first = Open(docId, desc);
     std::unique_ptr<TTestOrderPage> second = Open(docId, desc);
     second->ApplyVariantChecks(QStringLiteral("2"));
-    const QString warning = QStringLiteral("[Предупреждение] В поле \"Номер\" должно быть значение длиной 12 символов @2");
+    const QString warning =
+        QStringLiteral("[Предупреждение] В поле \"Номер\" должно быть значение длиной 12 символов @2");
     first->tblOrder().FieldByName(QStringLiteral("reg_n")).SetAsString(QStringLiteral("123"));
     second->tblOrder().FieldByName(QStringLiteral("reg_n")).SetAsString(QStringLiteral("123"));
 
@@ -215,7 +240,8 @@ TEST_F(BaseOrderViewTest, EveryVariantGetsItsRulesChecked)
     OrderSyntaxChecker().BeginChecking();
     first->SyntaxCheck(docId);
     EXPECT_EQ(Reported(),
-              QStringList{QStringLiteral("[Предупреждение] В поле \"Номер\" должно быть значение длиной 11 символов @2")});
+              QStringList{
+                  QStringLiteral("[Предупреждение] В поле \"Номер\" должно быть значение длиной 11 символов @2")});
 }
 
 TEST_F(BaseOrderViewTest, ADefaultIsNeededOnlyForAnEmptyFieldOfABodyBeingEdited)
@@ -338,8 +364,10 @@ TEST(LimitNumberEditDigits, ATooLongPartIsUndoneAndTheUndoHistoryCleared)
     } cases[] = {
         {QStringLiteral("123"), QStringLiteral("4"), QStringLiteral("123")},
         {QStringLiteral("12"), QStringLiteral("3"), QStringLiteral("123")},
-        {QStringLiteral("12") + sep + QStringLiteral("34"), QStringLiteral("5"), QStringLiteral("12") + sep + QStringLiteral("34")},
-        {QStringLiteral("12") + sep + QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("12") + sep + QStringLiteral("34")},
+        {QStringLiteral("12") + sep + QStringLiteral("34"), QStringLiteral("5"),
+         QStringLiteral("12") + sep + QStringLiteral("34")},
+        {QStringLiteral("12") + sep + QStringLiteral("3"), QStringLiteral("4"),
+         QStringLiteral("12") + sep + QStringLiteral("34")},
     };
     for (const auto& c : cases) {
         QLineEdit edit;

@@ -37,7 +37,8 @@ protected:
 
 TEST_F(DocumentPreviewTest, AnOrderShowsItsSecondPageDisabledOnItsOwnParameters)
 {
-    const int docId = AddOrder(Descriptor(QStringLiteral("T3TEST"), {QStringLiteral("Header"), QStringLiteral("Body")}));
+    const int docId =
+        AddOrder(Descriptor(QStringLiteral("T3TEST"), {QStringLiteral("Header"), QStringLiteral("Body")}));
     factory.ShowPreview(docId, &host);
 
     TDocumentPreview* preview = Preview();

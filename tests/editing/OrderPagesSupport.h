@@ -146,7 +146,8 @@ protected:
                  .arg(descId)
                  .arg(variant, field, required)
                  .arg(length)
-                 .arg(caption, checkType.isEmpty() ? QStringLiteral("null") : QLatin1Char('\'') + checkType + QLatin1Char('\'')));
+                 .arg(caption, checkType.isEmpty() ? QStringLiteral("null")
+                                                   : QLatin1Char('\'') + checkType + QLatin1Char('\'')));
     }
 
     // The texts reported so far, each with its type and page.
@@ -154,7 +155,9 @@ protected:
     {
         QStringList texts;
         for (const TErrorInfo& info : OrderSyntaxChecker().ListError())
-            texts << QStringLiteral("%1%2 @%3").arg(ErrorLinePrefix(info.ErrorType()), info.Description).arg(info.PageIndex);
+            texts << QStringLiteral("%1%2 @%3")
+                         .arg(ErrorLinePrefix(info.ErrorType()), info.Description)
+                         .arg(info.PageIndex);
         return texts;
     }
 

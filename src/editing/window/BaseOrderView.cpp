@@ -30,6 +30,13 @@ namespace {
 const QString kAllowedRuleChars =
     QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz.,-()+:?");
 
+// Whether every character of the text is one the depository's formats take
+// in a field of rule type "R".
+bool HasOnlyRuleChars(const QString& text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar ch) { return kAllowedRuleChars.contains(ch); });
+}
+
 // Whether the control is painted in the required colour now (by SetRequiredColor).
 bool IsPaintedRequired(const QWidget* control)
 {
@@ -356,15 +363,14 @@ void TfrmBaseOrderView::DeleteCheck(const QString& AFieldName, TCustomCheckType 
 void TfrmBaseOrderView::ApplyVariantChecks(const QString& AVariant)
 {
     FVariant = AVariant;
-    const QString table = DocumentParam(QStringLiteral("DocType")).compare(QLatin1String("TRANZIT"), Qt::CaseInsensitive) == 0
-                              ? QStringLiteral("tranzit_docs")
-                              : QStringLiteral("orders");
+    const bool tranzit =
+        DocumentParam(QStringLiteral("DocType")).compare(QLatin1String("TRANZIT"), Qt::CaseInsensitive) == 0;
+    const QString sql = QStringLiteral("Select oc.field_name, oc.required, oc.Caption from %1 o, order_checks oc "
+                                       "where (o.DOC_ID = :P0)  and (o.order_desc_id = oc.order_desc_id) "
+                                       " and (oc.Variant = :P1)")
+                            .arg(tranzit ? QStringLiteral("tranzit_docs") : QStringLiteral("orders"));
     TPooledQuery pooled;
-    TKVBQuery& query = pooled.Open(QStringLiteral("Select oc.field_name, oc.required, oc.Caption from %1 o, order_checks oc "
-                                                  "where (o.DOC_ID = :P0)  and (o.order_desc_id = oc.order_desc_id) "
-                                                  " and (oc.Variant = :P1)")
-                                       .arg(table),
-                                   {DocID, AVariant});
+    TKVBQuery& query = pooled.Open(sql, {DocID, AVariant});
     for (query.First(); !query.Eof(); query.Next()) {
         if (query.FBNS(QStringLiteral("required")) != QLatin1String("Y"))
             continue;
@@ -393,15 +399,16 @@ void TfrmBaseOrderView::CheckDescriptorRules()
             continue;
         const QString text = GetTextFromComponent(control);
         const QString caption = query.FBNS(QStringLiteral("CAPTION"));
-        if (query.FBNS(QStringLiteral("REQUIRED")) == QLatin1String("Y") && !FChecks->CheckIsDefine(fieldName, ctRequired)
-            && text.isEmpty() && IsPaintedRequired(control))
+        const bool required = query.FBNS(QStringLiteral("REQUIRED")) == QLatin1String("Y");
+        // A field the page checks itself is left to its own check.
+        if (required && !FChecks->CheckIsDefine(fieldName, ctRequired) && text.isEmpty() && IsPaintedRequired(control))
             AddError(RequiredFieldMessage(caption), control);
         const int length = query.FBNI(QStringLiteral("LENGTH"));
         if (length != 0 && !text.isEmpty() && text.size() != length)
             OrderSyntaxChecker().AddErrorInList(etWarning, FieldLengthMessage(caption, length), PageIndex, control);
-        if (query.FBNS(QStringLiteral("CHECK_TYPE")) == QLatin1String("R")
-            && std::any_of(text.cbegin(), text.cend(), [](QChar ch) { return !kAllowedRuleChars.contains(ch); }))
-            AddError(QStringLiteral("В поле \"%1\" могут содержаться только следующие символы:%2").arg(caption, kAllowedRuleChars),
+        if (query.FBNS(QStringLiteral("CHECK_TYPE")) == QLatin1String("R") && !HasOnlyRuleChars(text))
+            AddError(QStringLiteral("В поле \"%1\" могут содержаться только следующие символы:%2")
+                         .arg(caption, kAllowedRuleChars),
                      control);
     }
 }

@@ -84,11 +84,11 @@ std::unique_ptr<TOrderViewList> TOrderEditorFactory::GetOrderViewList(int DocID)
     const QString table = CheckedTableName(GetDocDescriptorTable(DocID));
     const QString condition = DescriptorRowCondition(DocID, GetDocType(DocID));
     TPooledQuery pooled;
-    TKVBQuery& query = pooled.Open(QStringLiteral(" Select ow.editor_uid  from order_descriptors od, order_views ow, "
-                                                  "%1 o  where o.doc_id = :P0    and od.order_desc_id = o.order_desc_id "
-                                                  "   and od.order_desc_id = ow.order_desc_id  %2 order by ow.page_number")
-                                       .arg(table, condition),
-                                   {DocID});
+    const QString sql = QStringLiteral(" Select ow.editor_uid  from order_descriptors od, order_views ow, %1 o "
+                                       " where o.doc_id = :P0    and od.order_desc_id = o.order_desc_id "
+                                       "   and od.order_desc_id = ow.order_desc_id  %2 order by ow.page_number")
+                            .arg(table, condition);
+    TKVBQuery& query = pooled.Open(sql, {DocID});
     if (query.IsEmpty())
         return nullptr;
     auto list = std::make_unique<TOrderViewList>();
