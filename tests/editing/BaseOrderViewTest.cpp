@@ -2,6 +2,7 @@
 
 #include "core/text/MiscUtil.h"
 #include "editing/checks/CheckCollection.h"
+#include "editing/controls/CodeEdit.h"
 #include "editing/controls/ControlRoutines.h"
 #include "editing/controls/FieldColouring.h"
 #include "editing/window/OrderViewList.h"
@@ -335,6 +336,26 @@ TEST(BaseOrderViewChecks, DeclaredChecksAreKeptOnceAndMarkedWithTheEmbeddedFrame
     page.DeleteChecksOfFields({QStringLiteral("reg_n")});
     EXPECT_EQ(page.Checks().Count(), 0);
     EXPECT_THROW(page.DeleteChecksOfFields({QString()}), ECalcChecksException);
+}
+
+TEST(BaseOrderViewChecks, AnOpenedDirectoryReloadsEveryCodeEditOfThePage)
+{
+    TOtherTestOrderPage page;
+    auto* onPanel = new TCodeEdit(page.RzPanel1());
+    auto* frame = new TFrame(page.RzPanel1());
+    auto* inFrame = new TCodeEdit(frame);
+    QStringList reloaded;
+    onPanel->OnCodeChange = [&](QObject*, TChangeCircumstances c) {
+        if (c == ccOnAfterRefreshDictionary)
+            reloaded << QStringLiteral("panel");
+    };
+    inFrame->OnCodeChange = [&](QObject*, TChangeCircumstances c) {
+        if (c == ccOnAfterRefreshDictionary)
+            reloaded << QStringLiteral("frame");
+    };
+
+    page.OnDirectoryChanged(nullptr);
+    EXPECT_EQ(reloaded, (QStringList{QStringLiteral("panel"), QStringLiteral("frame")}));
 }
 
 TEST(BaseOrderViewChecks, APageKeepsItsSettingsUnderItsOwnName)
