@@ -1,6 +1,8 @@
 #include "directories/requisites/CustomList.h"
 
 #include "core/MsgDialogs.h"
+#include "core/data/DBLib.h"
+#include "core/data/DataSetModel.h"
 #include "core/data/IndexList.h"
 #include "core/data/KVBClientDataSet.h"
 #include "editing/checks/SyntaxChecker.h"
@@ -11,7 +13,9 @@
 #include "../editing/GridTestSupport.h"
 #include "ErrorOf.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -31,6 +35,8 @@ struct TEditorScript
     int created = 0;
     // Whether the grid was kept from following the rows while a row was checked.
     bool controlsDisabledInCheck = false;
+    // Run by the editor's check of each row.
+    std::function<void()> onCheck;
 };
 
 // A row editor with one edit for the document number; its check fails a
@@ -59,6 +65,8 @@ public:
     {
         TDataSet& row = *DataSource()->DataSet();
         m_script.controlsDisabledInCheck = row.ControlsDisabled();
+        if (m_script.onCheck)
+            m_script.onCheck();
         if (!row.FieldByName(QStringLiteral("doc_num")).AsString().isEmpty())
             return true;
         OrderSyntaxChecker().AddErrorInList(etError, QStringLiteral("Не указан номер документа"), kNoPage, edNum);
@@ -241,6 +249,82 @@ TEST_F(CustomListTest, RowErrorsPointAtTheGridRowByItsKey)
     EXPECT_FALSE(d->ControlsDisabled());
     EXPECT_EQ(list->EditDialogForSyntaxCheck, nullptr);
     EXPECT_EQ(d->RecNo(), 1);
+}
+
+TEST_F(CustomListTest, AnEditorThatWalksRowsOfItsOwnDoesNotLoseTheListsPlace)
+{
+    auto d = Documents({{11, 7, QStringLiteral("A-1")}, {12, 7, QString()}, {13, 7, QString()}});
+    auto phones = Documents({{1, 11, QStringLiteral("+7 495")}, {2, 11, QStringLiteral("+7 812")}});
+    auto list = MakeList(*d);
+    // As the check of a list inside the editor does.
+    script.onCheck = [&] {
+        PreScan(phones.get());
+        while (Scan(phones.get())) {
+        }
+    };
+    EXPECT_FALSE(list->SyntaxCheck());
+    EXPECT_EQ(Reported(), (QStringList{QStringLiteral("Не указан номер документа"),
+                                       QStringLiteral("Не указан номер документа")}));
+}
+
+TEST_F(CustomListTest, AViewOnlyListHidesItsButtonsAndOpensNothing)
+{
+    auto d = Documents({{1, 7, QStringLiteral("A-1")}});
+    auto list = MakeList(*d);
+    list->SetViewOnly(true);
+    EXPECT_TRUE(list->ReadOnly());
+    EXPECT_TRUE(list->Panel5->isHidden());
+    list->gridDblClick();
+    list->bt_EditClick();
+    EXPECT_EQ(script.created, 0);
+    EXPECT_FALSE(list->bt_Add->isEnabled());
+    EXPECT_FALSE(list->bt_Del->isEnabled());
+
+    list->SetViewOnly(false);
+    EXPECT_FALSE(list->ReadOnly());
+    EXPECT_FALSE(list->Panel5->isHidden());
+    EXPECT_TRUE(list->bt_Add->isEnabled());
+    EXPECT_TRUE(list->bt_Del->isEnabled());
+    list->gridDblClick();
+    EXPECT_EQ(script.created, 1);
+}
+
+TEST_F(CustomListTest, OnlyTheFieldsGivenAColumnAreShownUnderTheirCaptions)
+{
+    auto d = Documents({{1, 7, QStringLiteral("A-1"), QStringLiteral("Паспорт")}});
+    auto list = MakeList(*d);
+    list->grid->resize(440, 200);
+    list->AddColumn(QStringLiteral("doc_type_name"), QStringLiteral("Вид документа"), ftString, 60);
+    list->AddColumn(QStringLiteral("doc_num"), QStringLiteral("Номер"), ftString, 33);
+    list->AddColumn(kId, QStringLiteral("Код"), ftInteger, 0);
+
+    const TFiltereddxDBGrid& grid = *list->grid;
+    const QHeaderView& header = *grid.horizontalHeader();
+    const int usable = grid.width() - 2 * grid.frameWidth() - grid.verticalHeader()->width()
+                       - grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &grid);
+    struct Case
+    {
+        const char* field;
+        bool shown;
+        int visual;
+        const char* caption;
+        int percent;
+    } cases[] = {{"doc_type_name", true, 0, "Вид документа", 60}, {"doc_num", true, 1, "Номер", 33},
+                 {"test_doc_id", false, 2, "Код", 0}, {"person_id", false, -1, "person_id", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        const int column = grid.DataSetModel()->ColumnOfField(QString::fromUtf8(c.field));
+        ASSERT_GE(column, 0);
+        EXPECT_EQ(grid.isColumnHidden(column), !c.shown);
+        EXPECT_EQ(grid.DataSetModel()->headerData(column, Qt::Horizontal).toString(), QString::fromUtf8(c.caption));
+        if (c.visual >= 0) {
+            EXPECT_EQ(header.visualIndex(column), c.visual);
+        }
+        if (c.shown) { // rounded up
+            EXPECT_EQ(grid.columnWidth(column), (usable * c.percent + 99) / 100);
+        }
+    }
+    EXPECT_EQ(header.sectionResizeMode(0), QHeaderView::Interactive);
 }
 
 TEST_F(CustomListTest, TheRowCountIsCheckedAgainstTheLimits)

@@ -475,7 +475,8 @@ void TfrmCustomList::ApplyColumn(const TColumn& column)
     QHeaderView* header = grid->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Interactive);
     const int clientWidth = grid->width() - 2 * grid->frameWidth();
-    const int indicator = grid->verticalHeader()->isVisible() ? grid->verticalHeader()->width() : 0;
+    // The indicator counts before the list is first shown as well.
+    const int indicator = grid->verticalHeader()->isHidden() ? 0 : grid->verticalHeader()->width();
     const int scrollBar = grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
     const int usable = std::max(0, clientWidth - indicator - scrollBar);
     grid->setColumnWidth(index, (usable * column.widthPercent + 99) / 100);
