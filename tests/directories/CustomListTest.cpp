@@ -227,6 +227,24 @@ TEST_F(CustomListTest, DeleteAsksOnlyWhenThereIsARowAndAlwaysEndsWithAfterChange
     EXPECT_EQ(list->afterChanges, 3);
 }
 
+TEST_F(CustomListTest, ClearListEmptiesAnEditableListAndTheButtonsFollowTheRows)
+{
+    auto d = Documents({{1, 7, QStringLiteral("A-1")}, {2, 7, QStringLiteral("B-2")}, {3, 7, QStringLiteral("C-3")}});
+    auto list = MakeList(*d);
+    list->SetReadOnly(true);
+    list->ClearList();
+    EXPECT_EQ(d->RecordCount(), 3);
+
+    list->SetReadOnly(false);
+    EXPECT_TRUE(list->bt_Del->isEnabled());
+    EXPECT_TRUE(list->bt_Edit->isEnabled());
+    list->ClearList();
+    EXPECT_EQ(d->RecordCount(), 0);
+    EXPECT_FALSE(list->bt_Del->isEnabled());
+    EXPECT_FALSE(list->bt_Edit->isEnabled());
+    EXPECT_TRUE(list->Empty());
+}
+
 TEST_F(CustomListTest, RowErrorsPointAtTheGridRowByItsKey)
 {
     auto d = Documents({{11, 7, QStringLiteral("A-1")}, {12, 7, QString()}, {13, 7, QStringLiteral("C-3")}});
