@@ -15,6 +15,7 @@
 #include "exchange/senders/OrderSendersPort.h"
 #include "exchange/windows/ExchangeWindows.h"
 #include "import/DocumentImporters.h"
+#include "mainwindow/actions/EditWindowActions.h"
 #include "mainwindow/ports/DocumentWindowPorts.h"
 #include "ownerlists/CorpActionLookupsPort.h"
 #include "program/ProgramAdapters.h"
@@ -91,6 +92,8 @@ void installOnce()
     installAdapter<TPrintFormHtmlPreview>(&SetHtmlPreview);
     // Print forms date the second part of a deal on the next weekday.
     installAdapter<TWeekdayCalendar>(&SetWorkingDays);
+    // The edit window binds its tool bars to the main window's document actions and copies its directory menu.
+    installAdapter<TMainWindowEditActions>(&SetMainWindowActions);
     // A new database gets its initial tables before anybody logs in to it.
     SetInitialDatabaseCreator([](const QSqlDatabase& db) { return CreateInitialDatabase(db); });
 }

@@ -36,6 +36,7 @@
 #include "documents/ports/XSDContainer.h"
 #include "documents/ports/XmlPreviews.h"
 #include "documents/ports/XsdFileCheck.h"
+#include "editing/ports/MainWindowActions.h"
 #include "editing/ports/OpenDocParams.h"
 #include "exchange/ports/ActionLog.h"
 #include "exchange/ports/Importers.h"
@@ -144,6 +145,8 @@ const std::vector<TPortEntry>& PortInventory()
         ZELT_PORT(IXsdFileCheck, SetXsdFileCheck, "documents/ports/XsdFileCheck.h", Program,
                   "XML documents: the schema check", ""),
 
+        ZELT_PORT(IMainWindowActions, SetMainWindowActions, "editing/ports/MainWindowActions.h", Program,
+                  "main window: its document actions and directory menu", ""),
         ZELT_PORT(IOpenDocParams, SetOpenDocParams, "editing/ports/OpenDocParams.h", NotBuilt,
                   "editing: the document edit window",
                   "the order 07 checks by the initiator of the open document (until then no document counts as open)"),
