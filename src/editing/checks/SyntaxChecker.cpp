@@ -100,6 +100,7 @@ TOrderSyntaxChecker::~TOrderSyntaxChecker()
 
 void TOrderSyntaxChecker::BeginChecking(ICheckedForm* CheckedForm)
 {
+    ++FRunNumber;
     FCheckedForm = CheckedForm;
     FListError.Clear();
     FCheckResult = etSuccess;

@@ -204,6 +204,8 @@ public:
 
     TListError& ListError() { return FListError; }
     TErrorType CheckResult() const { return FCheckResult; }
+    // The number of runs begun: what is remembered for one run is known stale by it.
+    quint64 RunNumber() const { return FRunNumber; }
     ICheckedForm* CheckedForm() const { return FCheckedForm; }
     // The error window on show, or null.
     QWidget* ErrorForm() const { return FErrorForm; }
@@ -229,6 +231,7 @@ private:
     TListError FListError;
     TErrorType FCheckResult = etSuccess;
     QString FImportantMessage;
+    quint64 FRunNumber = 0;
 };
 
 // The program's one checker.

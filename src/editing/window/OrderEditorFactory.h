@@ -1,0 +1,57 @@
+#pragma once
+
+#include "documents/ports/OrderEditorFactory.h"
+#include "editing/window/OrderViewClass.h"
+
+#include <QString>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+class TOrderViewList;
+
+// The page registry: editor identifiers (table order_views) mapped to page
+// classes. It is filled at start-up and only read afterwards; every call of
+// GetOrderViewList makes fresh pages, so that no two windows share one.
+class TOrderEditorFactory final : public IOrderEditorFactory
+{
+public:
+    TOrderEditorFactory();
+    ~TOrderEditorFactory() override;
+    TOrderEditorFactory(const TOrderEditorFactory&) = delete;
+    TOrderEditorFactory& operator=(const TOrderEditorFactory&) = delete;
+
+    // Registers the class under the identifier (letter case does not count).
+    // An identifier registered already keeps its first class, and the logged
+    // warning "Попытка двойной регистрации OrderView ..." is shown.
+    void RegisterEditor(const QString& UID, const TOrderViewClass& EditorClass);
+    template <class T>
+    void RegisterEditor(const QString& UID)
+    {
+        RegisterEditor(UID, OrderViewClassOf<T>());
+    }
+
+    // The class registered under the identifier (any letter case), or null.
+    const TOrderViewClass* FindEditor(const QString& UID) const;
+    // The number of registered identifiers.
+    int Count() const { return int(FEditors.size()); }
+
+    // Fresh pages of the document in page order (pages a class declines by
+    // VisibleForThisDoc left out; unregistered identifiers as stand-in pages),
+    // or null when its descriptor lists no pages. The caller owns the list
+    // and the pages, which have no parent.
+    std::unique_ptr<TOrderViewList> GetOrderViewList(int DocID) const;
+    // The id of the active descriptor of the order type; none raises
+    // "Тип поручения "<type>" в базе данных не зарегистрирован либо не активен.".
+    int GetOrderDescrID(const QString& order_type_id) const;
+
+    // Shows the document's page read-only inside the host window.
+    void ShowPreview(int docId, QObject* host) override;
+
+private:
+    std::vector<std::pair<QString, TOrderViewClass>> FEditors;
+};
+
+// The program's one registry.
+TOrderEditorFactory& OrderEditorFactoryRegistry();
