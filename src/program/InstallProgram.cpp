@@ -5,6 +5,7 @@
 #include "documents/transit/WorkingDayCalendar.h"
 #include "docwindows/ChooseOneOfForm.h"
 #include "editing/ExtDialog.h"
+#include "editing/window/EditingPorts.h"
 #include "docwindows/ListMismatchQuestionForm.h"
 #include "exchange/attorney/AttorneyOrdersPort.h"
 #include "exchange/exporters/DocumentExporters.h"
@@ -92,6 +93,8 @@ void installOnce()
     installAdapter<TPrintFormHtmlPreview>(&SetHtmlPreview);
     // Print forms date the second part of a deal on the next weekday.
     installAdapter<TWeekdayCalendar>(&SetWorkingDays);
+    // Documents open, are checked and saved in the edit window, over the registered pages.
+    InstallEditingPorts();
     // The edit window binds its tool bars to the main window's document actions and copies its directory menu.
     installAdapter<TMainWindowEditActions>(&SetMainWindowActions);
     // A new database gets its initial tables before anybody logs in to it.
