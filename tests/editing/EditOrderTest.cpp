@@ -177,8 +177,9 @@ TEST_F(EditOrderTest, ClosingAChangedDocumentAsksYesNoCancel)
             EXPECT_TRUE(First(*w).IsModified()) << "the change is kept";
             EXPECT_EQ(w->focusWidget(), First(*w).regNumber) << "the control focused before";
         }
-        if (c.answer == IDNO)
+        if (c.answer == IDNO) {
             EXPECT_FALSE(First(*w).IsModified()) << "No undoes every page";
+        }
     }
 }
 
@@ -357,6 +358,7 @@ TEST_F(EditOrderTest, TheHeadlessCheckShowsTheWindowWhenTheUserCorrects)
     messages.Answer(IDNO); // go on
     EXPECT_TRUE(EditOrderRulerInstance().SyntaxCheck(doc, true));
     EXPECT_FALSE(EditOrderRulerInstance().AssignedEditOrder());
+    EXPECT_NE(MessageTexts().last(), QStringLiteral("Ошибок не обнаружено.")) << "a warning was found";
 
     messages.Answer(IDYES); // correct the errors
     bool shownWithList = false;

@@ -38,6 +38,7 @@
 #include <QMimeData>
 #include <QScrollArea>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -690,7 +691,9 @@ bool TfrmEditOrder::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate && FShowListError) {
         FShowListError = false;
-        OrderSyntaxChecker().ShowErrorListWindow();
+        // Once the activation is over: the list replaces a window that may be
+        // the one losing the activation.
+        QTimer::singleShot(0, this, [] { OrderSyntaxChecker().ShowErrorListWindow(); });
     }
     return QDialog::event(event);
 }

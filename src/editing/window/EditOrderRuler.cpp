@@ -102,6 +102,7 @@ bool TEditOrderRuler::CheckExempt(int DocId)
 bool TEditOrderRuler::SyntaxCheck(int DocId, bool MessageView)
 {
     bool result = true;
+    bool found = false;
     if (!CheckExempt(DocId)) {
         const TWaitCursor wait;
         OrderSyntaxChecker().BeginChecking(nullptr);
@@ -112,6 +113,7 @@ bool TEditOrderRuler::SyntaxCheck(int DocId, bool MessageView)
         bool correct = false;
         FEditOrder->GetCheckErrorList(mistakes, correct);
         result = !(mistakes && correct);
+        found = mistakes;
         if (createdHere) {
             if (!result) {
                 // The user chose to correct: the window shows with its error list.
@@ -128,7 +130,7 @@ bool TEditOrderRuler::SyntaxCheck(int DocId, bool MessageView)
             }
         }
     }
-    if (MessageView && OrderSyntaxChecker().CheckResult() == etSuccess)
+    if (MessageView && !found)
         LogMsgInfo(QStringLiteral("Ошибок не обнаружено."));
     return result;
 }
