@@ -129,10 +129,11 @@ QToolButton* TfrmEditOrder::AddButton(QToolBar* bar, const char* name, const QSt
 QToolButton* TfrmEditOrder::AddActionButton(QToolBar* bar, const char* name, const char* actionName)
 {
     QToolButton* button = AddButton(bar, name, QString(), QString());
+    // Without the main window's action the button has nothing to do or show.
     if (QAction* action = MainWindowActions().Action(QString::fromLatin1(actionName)))
         button->setDefaultAction(action);
     else
-        button->setEnabled(false);
+        bar->actions().constLast()->setVisible(false);
     return button;
 }
 
