@@ -11,6 +11,7 @@
 #include "editing/checks/CheckItem.h"
 #include "editing/checks/CheckMessages.h"
 #include "editing/controls/CodeEdit.h"
+#include "editing/controls/DataSource.h"
 #include "editing/controls/ControlRoutines.h"
 #include "editing/controls/EditControl.h"
 #include "editing/controls/FieldColouring.h"
@@ -61,7 +62,8 @@ void WalkChildren(const QObject* object, const Action& action)
 TfrmBaseOrderView::TfrmBaseOrderView(QWidget* parent)
     : TFrame(parent)
     , TableName(QStringLiteral("orders"))
-    , FTblOrder(std::make_unique<TKVBBatchQuery>(ThreadDU().prior()))
+    , FTblOrder(std::make_unique<TKVBBatchQuery>())
+    , FDs(std::make_unique<TDataSource>(FTblOrder.get()))
     , FChecks(std::make_unique<TCheckCollection>())
     , FCalcChecks(std::make_unique<TCalcChecksList>())
     , FPanel(new QWidget(this))
@@ -164,7 +166,11 @@ void TfrmBaseOrderView::OpenBodyOrder(int ADocID)
     DocID = ADocID;
     TKVBBatchQuery& body = tblOrder();
     body.Close();
+    // The body is read on the connection of the thread that opens it.
+    body.SetConnection(ThreadDU().prior());
     body.SetSQLText(SetSqlOrder());
+    // Controls that name a body field without a dataset of their own show the body.
+    ds().BindControls(this);
     body.SetLockType(OrderReadOnly() ? ltReadOnly : ltBatchOptimistic);
     body.Open();
     if (body.LockType() != ltReadOnly && body.IsEmpty()) {
@@ -215,6 +221,7 @@ bool TfrmBaseOrderView::IsModified()
 
 void TfrmBaseOrderView::CloseData()
 {
+    FState = ovsClosing;
     if (FTblOrder && FTblOrder->Active())
         FTblOrder->Close();
 }
@@ -225,6 +232,7 @@ void TfrmBaseOrderView::OnPageEnter() {}
 
 void TfrmBaseOrderView::Showing()
 {
+    FState = ovsPresent;
     show();
 }
 

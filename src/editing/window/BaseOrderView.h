@@ -3,6 +3,7 @@
 #include "editing/checks/CalcChecks.h"
 #include "editing/checks/SyntaxChecker.h"
 #include "editing/controls/Frame.h"
+#include "editing/forms/OrderViewState.h"
 
 #include <QList>
 #include <QString>
@@ -16,6 +17,7 @@ class QWidget;
 class TCheckCollection;
 class TCustomCheckItem;
 class TDataSet;
+class TDataSource;
 class TField;
 class TKVBBatchQuery;
 class TOrderViewList;
@@ -44,12 +46,16 @@ public:
     // --- the page's parts ---
     // The body: the document's row of TableName.
     TKVBBatchQuery& tblOrder() const { return *FTblOrder; }
+    // The data source of the body: the page's bound controls are bound through it.
+    TDataSource& ds() const { return *FDs; }
     // The panel on which descendants place their controls.
     QWidget* RzPanel1() const { return FPanel; }
     // The page's declared checks.
     TCheckCollection& Checks() const { return *FChecks; }
 
     // --- properties ---
+    // ovsOpening from creation, ovsPresent once shown, ovsClosing once its data are closed.
+    TOrderViewState State() const { return FState; }
     int DocID = 0;
     // The table of the body; descendants that keep their body elsewhere set it
     // in their constructor (an SQL name: letters, digits, "_" and ".").
@@ -180,7 +186,9 @@ private:
     // The descriptor's rules of the page's variant (order_checks) against its controls.
     void CheckDescriptorRules();
 
+    TOrderViewState FState = ovsOpening;
     std::unique_ptr<TKVBBatchQuery> FTblOrder;
+    std::unique_ptr<TDataSource> FDs;
     std::unique_ptr<TCheckCollection> FChecks;
     std::unique_ptr<TCalcChecksList> FCalcChecks;
     QWidget* FPanel = nullptr;

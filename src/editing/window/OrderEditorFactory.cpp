@@ -7,7 +7,9 @@
 #include "documents/lookups/DocFormatLookups.h"
 #include "documents/lookups/OrderTypeLookups.h"
 #include "documents/rows/DocumentRows.h"
+#include "core/settings/ParamStores.h"
 #include "editing/window/BaseOrderView.h"
+#include "editing/window/DocumentPreview.h"
 #include "editing/window/OrderViewList.h"
 #include "editing/window/PageNotFoundView.h"
 
@@ -115,9 +117,40 @@ int TOrderEditorFactory::GetOrderDescrID(const QString& order_type_id) const
     return GetActiveOrderDescId(order_type_id);
 }
 
-void TOrderEditorFactory::ShowPreview(int, QObject*)
+void TOrderEditorFactory::ShowPreview(int docId, QObject* host)
 {
-    throw Exception(QStringLiteral("Предварительный просмотр документа не поддерживается"));
+    auto* hostWidget = qobject_cast<QWidget*>(host);
+    if (!hostWidget)
+        return;
+    const TDocType kind = GetDocType(docId);
+    if (kind != dtOrder && kind != dtOLAdvice && kind != dtOLCorpActions)
+        return;
+    std::unique_ptr<TOrderViewList> list;
+    try {
+        list = GetOrderViewList(docId);
+    } catch (const std::exception&) {
+        // A document whose pages cannot be made has no preview.
+        return;
+    }
+    if (!list)
+        return;
+    // The first page of an order is its header; the body is the second.
+    const int shownIndex = kind == dtOrder ? 1 : 0;
+    std::vector<std::unique_ptr<TfrmBaseOrderView>> pages;
+    for (TfrmBaseOrderView* page : *list)
+        pages.emplace_back(page);
+    if (shownIndex >= int(pages.size()))
+        return;
+    TfrmBaseOrderView* page = pages[size_t(shownIndex)].get();
+    page->setObjectName(page->objectName() + QLatin1Char('1'));
+    auto params = std::make_unique<TParamStore>();
+    params->SetPBNI(QStringLiteral("DOCID"), docId);
+    page->DocParamStore = params.get();
+    page->OpenBodyOrder(docId);
+    auto* preview = new TDocumentPreview(hostWidget, pages[size_t(shownIndex)].release(), std::move(params));
+    const QString orderType = kind == dtOrder ? GetOrderTypeId(docId) : QString();
+    if (!orderType.isEmpty() && QStringLiteral("05;06").contains(orderType))
+        preview->ShowAnketForm();
 }
 
 TOrderEditorFactory& OrderEditorFactoryRegistry()

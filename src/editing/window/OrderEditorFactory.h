@@ -46,7 +46,11 @@ public:
     // "Тип поручения "<type>" в базе данных не зарегистрирован либо не активен.".
     int GetOrderDescrID(const QString& order_type_id) const;
 
-    // Shows the document's page read-only inside the host window.
+    // Places a disabled preview of one page of an order (its second page),
+    // an owner-list advice or a corporate action (its first) at the top of
+    // the host widget (TDocumentPreview); other kinds, documents whose pages
+    // cannot be made and a missing page show nothing. Orders 05 and 06 show
+    // their page's questionnaire editor instead.
     void ShowPreview(int docId, QObject* host) override;
 
 private:

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editing/BaseDialog.h"
+#include "editing/forms/BaseDialog.h"
 #include "mainwindow/neworder/NewFileDoc.h"
 
 class QDateEdit;

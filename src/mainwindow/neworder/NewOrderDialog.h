@@ -1,7 +1,7 @@
 #pragma once
 
 #include "documents/codes/ZeltTypesExt.h"
-#include "editing/BaseDialog.h"
+#include "editing/forms/BaseDialog.h"
 #include "mainwindow/neworder/NewOrderRules.h"
 
 class QDateEdit;
