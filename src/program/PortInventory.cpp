@@ -114,7 +114,7 @@ const std::vector<TPortEntry>& PortInventory()
                   "main window: the new-document dialogs",
                   "creating new transit documents"),
         ZELT_PORT(IOrderEditorFactory, SetOrderEditorFactory, "documents/ports/OrderEditorFactory.h", Program,
-                  "editing: the registry of order pages", "showing an order's pages in the preview pane"),
+                  "editing: the registry of order pages", ""),
         ZELT_PORT(IOrderSenders, SetOrderSenders, "documents/ports/OrderSenders.h", Program, "exchange: the send run", ""),
         ZELT_PORT(IOwnerLists, SetOwnerLists, "documents/ports/OwnerLists.h", NotBuilt, "owner lists",
                   "copying, moving and erasing the owner lists of orders 62 and 63 and copying shareholders into an "

@@ -4,6 +4,7 @@
 #include "ProgramWalkSupport.h"
 
 #include "core/files/ZipUtils.h"
+#include "editing/window/BaseOrderView.h"
 #include "editing/window/EditOrder.h"
 #include "mainwindow/doclist/DocListModel.h"
 
@@ -68,10 +69,11 @@ TEST_F(ProgramWalk, LoadingAReportArchiveReceivesItAsAPackage)
 
 // The preview pane on an order whose pages cannot be shown says why inside
 // the pane, once: the refresh timer asks nothing again while the document stays.
-TEST_F(ProgramWalk, ThePreviewPaneShowsItsReasonOnceInsideThePane)
+TEST_F(ProgramWalk, ThePreviewPaneShowsTheOrdersPage)
 {
     const QString file = Write(QStringLiteral("order63.xml"), Order63(QStringLiteral("W-63-2")));
     QString reason;
+    bool pageShown = false;
     Walk([&](TfrmMain& window) {
         ASSERT_GT(LoadAndSelect(window, *this, file, CategoryOf63(db())), 0);
         Trigger(window, "acViewPreview");
@@ -79,10 +81,11 @@ TEST_F(ProgramWalk, ThePreviewPaneShowsItsReasonOnceInsideThePane)
         window.ActiveListView()->RefreshDocSt();
         window.ActiveListView()->RefreshDocSt();
         if (auto* label = window.ActiveListView()->findChild<QLabel*>(QStringLiteral("lbPreviewRefusal")))
-            reason = label->text();
+            reason = label->isVisible() ? label->text() : QString();
+        pageShown = window.ActiveListView()->findChild<TfrmBaseOrderView*>() != nullptr;
     });
-    // The page registry is installed; until it shows pages the pane says it cannot.
-    EXPECT_EQ(reason, QStringLiteral("Предварительный просмотр документа не поддерживается"));
+    EXPECT_TRUE(pageShown);
+    EXPECT_TRUE(reason.isEmpty()) << reason.toStdString();
     EXPECT_TRUE(MessageTexts().isEmpty()) << MessageTexts().join(QLatin1Char('/')).toStdString();
 }
 
