@@ -6,7 +6,11 @@
 #include "editing/window/EditOrderRules.h"
 #include "editing/window/EditingPorts.h"
 
+#include <QCoreApplication>
+#include <QDropEvent>
 #include <QFile>
+#include <QMimeData>
+#include <QUrl>
 #include <QMenu>
 #include <QTabWidget>
 #include <QTimer>
@@ -400,6 +404,43 @@ TEST_F(EditOrderTest, TheDocumentManagerReachesTheWindowThroughItsPort)
     SetEditOrderRuler(nullptr);
     SetOpenDocParams(nullptr);
     SetOrderEditorFactory(nullptr);
+}
+
+TEST_F(EditOrderTest, TheWindowsPositionIsKeptUnderItsOrderType)
+{
+    const int doc = AddOrder();
+    {
+        const auto w = Open(doc);
+        w->show();
+        w->setGeometry(40, 50, 700, 500);
+        w->done(QDialog::Rejected);
+    }
+    TWindowPositionStore store(QStringLiteral("order_view_ZT01"));
+    store.ReadData();
+    ASSERT_TRUE(store.PositionStored());
+    EXPECT_EQ(store.WindowPosition(), (TRect{40, 50, 740, 550}));
+    const auto again = Open(doc);
+    EXPECT_EQ(again->geometry(), QRect(40, 50, 700, 500));
+}
+
+TEST(EditOrderWindow, OnlyTheFirstDroppedFileReachesTheHandlerWhenDropsAreOn)
+{
+    TfrmEditOrder w;
+    QStringList received;
+    w.SetDropFileEnable(true);
+    EXPECT_FALSE(w.acceptDrops()) << "no handler yet";
+    w.SetOnDropFileExecute([&](const QString& file) { received << file; });
+    EXPECT_TRUE(w.acceptDrops());
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/first.xml")), QUrl::fromLocalFile(QStringLiteral("/tmp/second.xml"))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &drop);
+    EXPECT_EQ(received, QStringList{QStringLiteral("/tmp/first.xml")});
+    w.SetDropFileEnable(false);
+    EXPECT_FALSE(w.acceptDrops());
 }
 
 } // namespace
