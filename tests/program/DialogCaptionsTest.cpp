@@ -19,6 +19,7 @@
 #include "editing/controls/SelectCode.h"
 #include "editing/controls/ViewTable.h"
 #include "editing/forms/AbstractForm.h"
+#include "editing/forms/DirectoryItemBase.h"
 #include "editing/forms/MessageDialogYesNoToAll.h"
 #include "editing/window/EditOrder.h"
 #include "editing/LogViewer.h"
@@ -188,6 +189,7 @@ protected:
              [] { return std::make_unique<TListMismatchQuestionMessageForm>(); }},
             {QStringLiteral("TfrmBaseDialog"), [] { return std::make_unique<TfrmNewOrder>(nullptr, dteOrder); }},
             {QStringLiteral("TfrmNewOrder"), [] { return std::make_unique<TfrmNewOrder>(nullptr, dtePattern); }},
+            {QStringLiteral("TfrmDirectoryItemBase"), [] { return std::make_unique<TfrmDirectoryItemBase>(); }},
             {QStringLiteral("TfrmNewFileDoc"), [] { return std::make_unique<TfrmNewFileDoc>(nullptr); }},
             {QStringLiteral("TfrmExtDialog"),
              [longText] {

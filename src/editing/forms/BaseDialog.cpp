@@ -1,6 +1,8 @@
 #include "editing/forms/BaseDialog.h"
 
 #include "core/MsgDialogs.h"
+#include "coreui/ZeltStartup.h"
+#include "editing/controls/TabOrder.h"
 #include "editing/ports/HelpFiles.h"
 
 #include <QApplication>
@@ -151,6 +153,7 @@ void TfrmBaseDialog::FormCreate()
 void TfrmBaseDialog::FormShow()
 {
     OrderSyntaxChecker().FreeErrorListWindow();
+    ArrangeTabOrder(this);
 }
 
 void TfrmBaseDialog::showEvent(QShowEvent* event)
@@ -221,18 +224,32 @@ bool TfrmBaseDialog::FormCloseQuery(int& result)
 
 void TfrmBaseDialog::done(int r)
 {
+    // Reached from a button, a key or the title bar: an exception must not
+    // unwind through Qt's delivery. The close is abandoned and the dialog
+    // stays open with what the user typed.
     int result = r;
-    if (FormCloseQuery(result))
+    bool canClose = false;
+    try {
+        canClose = FormCloseQuery(result);
+    } catch (const std::exception& e) {
+        ReportException(e);
+        return;
+    }
+    if (canClose)
         TAbstract_Form::done(result);
 }
 
 void TfrmBaseDialog::CheckAndShowErrors()
 {
-    FocusOk();
-    if (!FixAndValidate())
-        return;
-    if (RunSyntaxCheck())
-        MsgInfo(QStringLiteral("Ошибок не обнаружено"), this);
-    else
-        OrderSyntaxChecker().ShowErrorListWindow();
+    try {
+        FocusOk();
+        if (!FixAndValidate())
+            return;
+        if (RunSyntaxCheck())
+            MsgInfo(QStringLiteral("Ошибок не обнаружено"), this);
+        else
+            OrderSyntaxChecker().ShowErrorListWindow();
+    } catch (const std::exception& e) {
+        ReportException(e);
+    }
 }

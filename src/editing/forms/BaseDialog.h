@@ -21,8 +21,9 @@ class QWidget;
 //   passes or the user goes on past the error list, UpdateEdit saves and the
 //   dialog closes; otherwise it stays open.
 // - Any other close runs CancelEdit.
-// An exception of a step is not caught: the wait cursor goes, the dialog
-// stays open and the exception goes on to the application's handler.
+// An exception of a step ends the step: the wait cursor goes, the dialog
+// stays open and the exception is reported as the application reports one
+// that nobody caught (ReportException; a silent abort says nothing).
 class TfrmBaseDialog : public TAbstract_Form, public ICheckedForm
 {
     Q_OBJECT
@@ -47,7 +48,7 @@ public:
 
     // The check on demand: posts pending input, shows the ValidCheck text or
     // runs the syntax check, then says "Ошибок не обнаружено" or shows the
-    // error list window.
+    // error list window. An exception is reported as done() reports one.
     void CheckAndShowErrors();
 
     // The error list shows the page of an error; nothing here.
