@@ -6,6 +6,7 @@
 #include "docwindows/ChooseOneOfForm.h"
 #include "editing/ExtDialog.h"
 #include "editing/checks/RegistrarDocErrorsPort.h"
+#include "editing/window/EditingPorts.h"
 #include "docwindows/ListMismatchQuestionForm.h"
 #include "exchange/attorney/AttorneyOrdersPort.h"
 #include "exchange/exporters/DocumentExporters.h"
@@ -16,6 +17,7 @@
 #include "exchange/senders/OrderSendersPort.h"
 #include "exchange/windows/ExchangeWindows.h"
 #include "import/DocumentImporters.h"
+#include "mainwindow/actions/EditWindowActions.h"
 #include "mainwindow/ports/DocumentWindowPorts.h"
 #include "ownerlists/CorpActionLookupsPort.h"
 #include "program/ProgramAdapters.h"
@@ -93,6 +95,10 @@ void installOnce()
     installAdapter<TPrintFormHtmlPreview>(&SetHtmlPreview);
     // Print forms date the second part of a deal on the next weekday.
     installAdapter<TWeekdayCalendar>(&SetWorkingDays);
+    // Documents open, are checked and saved in the edit window, over the registered pages.
+    InstallEditingPorts();
+    // The edit window binds its tool bars to the main window's document actions and copies its directory menu.
+    installAdapter<TMainWindowEditActions>(&SetMainWindowActions);
     // A new database gets its initial tables before anybody logs in to it.
     SetInitialDatabaseCreator([](const QSqlDatabase& db) { return CreateInitialDatabase(db); });
 }

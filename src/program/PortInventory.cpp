@@ -36,6 +36,7 @@
 #include "documents/ports/XSDContainer.h"
 #include "documents/ports/XmlPreviews.h"
 #include "documents/ports/XsdFileCheck.h"
+#include "editing/ports/MainWindowActions.h"
 #include "editing/ports/OpenDocParams.h"
 #include "exchange/ports/ActionLog.h"
 #include "exchange/ports/Importers.h"
@@ -97,9 +98,8 @@ const std::vector<TPortEntry>& PortInventory()
                   ""),
         ZELT_PORT(IDocumentWriter, SetDocumentWriter, "documents/ports/DocumentWriter.h", Program,
                   "XML documents: the writer", ""),
-        ZELT_PORT(IEditOrderRuler, SetEditOrderRuler, "documents/ports/EditOrderRuler.h", NotBuilt,
-                  "editing: the document edit window",
-                  "opening, checking and editing a document in its edit window, and with it creating orders"),
+        ZELT_PORT(IEditOrderRuler, SetEditOrderRuler, "documents/ports/EditOrderRuler.h", Program,
+                  "editing: the document edit window", ""),
         ZELT_PORT(IFileDialogs, SetFileDialogs, "documents/ports/FileDialogs.h", Program,
                   "main window: the desktop's file dialogs", ""),
         ZELT_PORT(IFileReceiver, SetFileReceiver, "documents/ports/FileReceiver.h", Program,
@@ -113,8 +113,8 @@ const std::vector<TPortEntry>& PortInventory()
         ZELT_PORT(INewDocDialogs, SetNewDocDialogs, "documents/ports/NewDocDialogs.h", MainWindow,
                   "main window: the new-document dialogs",
                   "creating new transit documents"),
-        ZELT_PORT(IOrderEditorFactory, SetOrderEditorFactory, "documents/ports/OrderEditorFactory.h", NotBuilt,
-                  "editing: the registry of order pages", "showing an order's pages in the preview pane"),
+        ZELT_PORT(IOrderEditorFactory, SetOrderEditorFactory, "documents/ports/OrderEditorFactory.h", Program,
+                  "editing: the registry of order pages", ""),
         ZELT_PORT(IOrderSenders, SetOrderSenders, "documents/ports/OrderSenders.h", Program, "exchange: the send run", ""),
         ZELT_PORT(IOwnerLists, SetOwnerLists, "documents/ports/OwnerLists.h", NotBuilt, "owner lists",
                   "copying, moving and erasing the owner lists of orders 62 and 63 and copying shareholders into an "
@@ -143,9 +143,10 @@ const std::vector<TPortEntry>& PortInventory()
         ZELT_PORT(IXsdFileCheck, SetXsdFileCheck, "documents/ports/XsdFileCheck.h", Program,
                   "XML documents: the schema check", ""),
 
-        ZELT_PORT(IOpenDocParams, SetOpenDocParams, "editing/ports/OpenDocParams.h", NotBuilt,
-                  "editing: the document edit window",
-                  "the order 07 checks by the initiator of the open document (until then no document counts as open)"),
+        ZELT_PORT(IMainWindowActions, SetMainWindowActions, "editing/ports/MainWindowActions.h", Program,
+                  "main window: its document actions and directory menu", ""),
+        ZELT_PORT(IOpenDocParams, SetOpenDocParams, "editing/ports/OpenDocParams.h", Program,
+                  "editing: the document edit window", ""),
 
         ZELT_PORT(IActionLog, SetActionLog, "exchange/ports/ActionLog.h", Program, "editing: the action protocol window",
                   ""),

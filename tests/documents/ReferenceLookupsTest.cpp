@@ -1,10 +1,13 @@
 #include "documents/ports/DesktopOpener.h"
 #include "documents/reference/AdviceProvision.h"
+#include "documents/reference/CorpActionAdvice.h"
+#include "documents/reference/CrediDealStatus.h"
 #include "documents/reference/DatabaseServer.h"
 #include "documents/reference/GlobalVars.h"
 #include "documents/reference/HelpFiles.h"
 #include "documents/reference/ParticipantLookups.h"
 #include "documents/reference/ReportHelpers.h"
+#include "documents/reference/RepozitCheckInfo.h"
 #include "documents/reference/SecurityLookups.h"
 #include "documents/reference/TextUtils.h"
 
@@ -370,6 +373,99 @@ TEST_F(ReferenceCaches, TwoThreadsFillTheCachesAtOnce)
     Exec(QStringLiteral("insert into issuers (person_code, short_name) values ('NEW', 'Новый')"));
     EXPECT_EQ(GetIssuerShortName(QStringLiteral("NEW")), QStringLiteral("Новый"));
     ClearIssuerCaches();
+}
+
+TEST_F(ReferenceLookups, RepositorySendDataAndCheckExemption)
+{
+    const int doc = AddDocument(QStringLiteral("REPOZIT2"), QStringLiteral("EDIT"), QStringLiteral("WORK"), QStringLiteral("R-7"));
+    const int plain = AddDocument(QStringLiteral("REPOZIT2"));
+    Exec(QStringLiteral("insert into rpz2_docs (doc_id, sent_by, send_to, non_standard_terms) values "
+                        "(%1, 'SND000000001', 'RCV000000002', 'Y'), (%2, null, null, null)")
+             .arg(doc)
+             .arg(plain));
+    TRpz2DocInfo info;
+    GetRpz2DocSendInfo(doc, info);
+    EXPECT_EQ(info.DocId, doc);
+    EXPECT_EQ(info.DocNum, QStringLiteral("R-7"));
+    EXPECT_EQ(info.SendBy, QStringLiteral("SND000000001"));
+    EXPECT_EQ(info.SendTo, QStringLiteral("RCV000000002"));
+    EXPECT_TRUE(info.NonStandardTerms);
+    GetRpz2DocSendInfo(plain, info);
+    EXPECT_EQ(info.DocId, plain);
+    EXPECT_FALSE(info.NonStandardTerms) << "NULL is not \"Y\"";
+
+    // A document without repository data leaves the record as it was.
+    TRpz2DocInfo untouched;
+    untouched.DocNum = QStringLiteral("kept");
+    untouched.NonStandardTerms = true;
+    GetRpz2DocSendInfo(AddDocument(QStringLiteral("ORDER")), untouched);
+    EXPECT_EQ(untouched.DocId, 0);
+    EXPECT_EQ(untouched.DocNum, QStringLiteral("kept"));
+    EXPECT_TRUE(untouched.NonStandardTerms);
+
+    for (const int id : {221, 238, 239})
+        EXPECT_TRUE(IsCheckExemptDescriptor(id)) << id;
+    for (const int id : {0, 220, 222, 237, 240})
+        EXPECT_FALSE(IsCheckExemptDescriptor(id)) << id;
+}
+
+TEST_F(ReferenceLookups, QuestionnaireTypeOfARepositoryQuestionnaire)
+{
+    const int doc = AddDocument(QStringLiteral("RPZTANK2"));
+    const QString type = Scalar(QStringLiteral("select order_type_id from order_codes limit 1")).toString();
+    const int desc = Scalar(QStringLiteral("select order_desc_id from order_descriptors limit 1")).toInt();
+    Exec(QStringLiteral("insert into rpz2_ankets (doc_id, order_desc_id, anketa_type) values (%1, %2, '%3')")
+             .arg(doc)
+             .arg(desc)
+             .arg(type));
+    EXPECT_EQ(GetRpz2AnketaType(doc), type.trimmed());
+    EXPECT_EQ(GetRpz2AnketaType(AddDocument(QStringLiteral("RPZTANK2"))), QString());
+}
+
+TEST_F(ReferenceLookups, CreditDealStatusByItsCode)
+{
+    Exec(QStringLiteral("insert into rc_status (code, name) values ('DFL', 'Дефолт'), ('PLG', 'Пролонгация') "
+                        "on conflict do nothing"));
+    struct Case
+    {
+        const char* code; // nullptr: NULL
+        TCrediDealStatus expected;
+    };
+    const Case cases[] = {{"DFL", cdsDefault}, {"NEW", cdsNew}, {"PLG", cdsProlong}, {nullptr, cdsUnknown}};
+    for (const Case& c : cases) {
+        const int deal = AddDocument(QStringLiteral("CRDDEAL"));
+        Exec(QStringLiteral("insert into rc_credi_deal (doc_id, reference, status_code) values (%1, 'REF', %2)")
+                 .arg(deal)
+                 .arg(c.code ? QStringLiteral("'%1'").arg(QLatin1String(c.code)) : QStringLiteral("null")));
+        EXPECT_EQ(GetCrediDealStatus(deal), c.expected) << (c.code ? c.code : "NULL");
+    }
+    EXPECT_EQ(GetCrediDealStatus(AddDocument(QStringLiteral("CRDDEAL"))), cdsUnknown) << "no deal row";
+}
+
+TEST_F(ReferenceLookups, NewestAdviceOfACorporateAction)
+{
+    const int action = AddDocument(QStringLiteral("CORPACT"));
+    Exec(QStringLiteral("insert into ol_corp_actions (doc_id, corp_action_id) values (%1, %1)").arg(action));
+    EXPECT_THROW(
+        {
+            try {
+                GetCorpActionAdviceDocId(action);
+            } catch (const Exception& e) {
+                EXPECT_EQ(e.message(), QStringLiteral("Для корпоративного действия не найдено ни одного \"Уведомления ...\""));
+                throw;
+            }
+        },
+        Exception);
+    const int older = AddDocument(QStringLiteral("OLADVICE"));
+    const int newer = AddDocument(QStringLiteral("OLADVICE"));
+    const int unnumbered = AddDocument(QStringLiteral("OLADVICE"));
+    Exec(QStringLiteral("insert into ol_advice (doc_id, corp_action_id, report_id) values (%1, %4, 5), (%2, %4, 9), "
+                        "(%3, %4, null)")
+             .arg(older)
+             .arg(newer)
+             .arg(unnumbered)
+             .arg(action));
+    EXPECT_EQ(GetCorpActionAdviceDocId(action), newer) << "the highest report id; one without comes last";
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "editing/forms/AbstractForm.h"
 #include "editing/forms/DirectoryItemBase.h"
 #include "editing/forms/MessageDialogYesNoToAll.h"
+#include "editing/window/EditOrder.h"
 #include "editing/LogViewer.h"
 #include "mainwindow/messages/SystemMessageForm.h"
 #include "mainwindow/messages/SystemMessageList.h"
@@ -221,6 +222,7 @@ protected:
              }},
             {QStringLiteral("TFilterExForm"), [] { return std::make_unique<TFilterExForm>(); }},
             {QStringLiteral("TAbstract_Form"), [] { return std::make_unique<TAbstract_Form>(); }},
+            {QStringLiteral("TfrmEditOrder"), [] { return std::make_unique<TfrmEditOrder>(); }},
             {QStringLiteral("TfrmMessageDialogYesNoToAll"),
              [longText] {
                  auto w = std::make_unique<TfrmMessageDialogYesNoToAll>();

@@ -4,12 +4,17 @@
 #include "ProgramWalkSupport.h"
 
 #include "core/files/ZipUtils.h"
+#include "editing/window/BaseOrderView.h"
+#include "editing/window/EditOrder.h"
 #include "mainwindow/doclist/DocListModel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -64,10 +69,11 @@ TEST_F(ProgramWalk, LoadingAReportArchiveReceivesItAsAPackage)
 
 // The preview pane on an order whose pages cannot be shown says why inside
 // the pane, once: the refresh timer asks nothing again while the document stays.
-TEST_F(ProgramWalk, ThePreviewPaneShowsItsReasonOnceInsideThePane)
+TEST_F(ProgramWalk, ThePreviewPaneShowsTheOrdersPage)
 {
     const QString file = Write(QStringLiteral("order63.xml"), Order63(QStringLiteral("W-63-2")));
     QString reason;
+    bool pageShown = false;
     Walk([&](TfrmMain& window) {
         ASSERT_GT(LoadAndSelect(window, *this, file, CategoryOf63(db())), 0);
         Trigger(window, "acViewPreview");
@@ -75,9 +81,11 @@ TEST_F(ProgramWalk, ThePreviewPaneShowsItsReasonOnceInsideThePane)
         window.ActiveListView()->RefreshDocSt();
         window.ActiveListView()->RefreshDocSt();
         if (auto* label = window.ActiveListView()->findChild<QLabel*>(QStringLiteral("lbPreviewRefusal")))
-            reason = label->text();
+            reason = label->isVisible() ? label->text() : QString();
+        pageShown = window.ActiveListView()->findChild<TfrmBaseOrderView*>() != nullptr;
     });
-    EXPECT_TRUE(reason.contains(QStringLiteral("не подключен к программе"))) << reason.toStdString();
+    EXPECT_TRUE(pageShown);
+    EXPECT_TRUE(reason.isEmpty()) << reason.toStdString();
     EXPECT_TRUE(MessageTexts().isEmpty()) << MessageTexts().join(QLatin1Char('/')).toStdString();
 }
 
@@ -98,33 +106,73 @@ TEST_F(ProgramWalk, FinishingASignedOrderWorksOrSaysWhy)
     if (status == QLatin1String("SIGN")) {
         ASSERT_EQ(MessageTexts().size(), 1) << "unchanged, so a box must say why";
         EXPECT_TRUE(MessageTexts().first().contains(QStringLiteral("W-63-3"))) << MessageTexts().first().toStdString();
-        EXPECT_TRUE(MessageTexts().first().contains(QStringLiteral("не подключено к программе")))
-            << MessageTexts().first().toStdString();
+        // Checked in the edit window, it stops at its signature: no crypto profile is set up here.
+        EXPECT_TRUE(MessageTexts().first().contains(QStringLiteral("Не удалось"))) << MessageTexts().first().toStdString();
     } else {
         EXPECT_TRUE(MessageTexts().isEmpty()) << MessageTexts().join(QLatin1Char('/')).toStdString();
     }
 }
 
-// "Создать по образцу" where no edit window can open leaves no new document
-// and gives the number back.
-TEST_F(ProgramWalk, ACopyWhoseWindowCannotOpenLeavesNothing)
+// "Создать по образцу" opens the copy in the edit window; given up there, it
+// leaves no new document.
+TEST_F(ProgramWalk, ACopyGivenUpInItsWindowLeavesNothing)
 {
     const QString file = Write(QStringLiteral("order63.xml"), Order63(QStringLiteral("W-63-4")));
     int loaded = 0;
     int afterLoad = 0;
-    QString counter;
+    bool windowOpened = false;
     Walk([&](TfrmMain& window) {
         loaded = LoadAndSelect(window, *this, file, CategoryOf63(db()));
         ASSERT_GT(loaded, 0);
         afterLoad = Scalar(QStringLiteral("select count(*) from documents")).toInt();
-        counter = Column(QStringLiteral("select counter_id || '=' || counter_value from s_counters order by 1"));
+        // The new copy counts as changed: closing asks, and No gives it up.
+        messages.Answer(IDNO);
+        QTimer::singleShot(0, [&] {
+            auto* edit = qobject_cast<TfrmEditOrder*>(QApplication::activeModalWidget());
+            windowOpened = edit != nullptr;
+            if (edit)
+                edit->done(QDialog::Rejected);
+        });
         Trigger(window, "acCopyToNewDoc");
     });
+    EXPECT_TRUE(windowOpened);
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from documents")).toInt(), afterLoad);
-    EXPECT_EQ(Column(QStringLiteral("select counter_id || '=' || counter_value from s_counters order by 1")).toStdString(),
-              counter.toStdString());
-    ASSERT_EQ(MessageTexts().size(), 1) << MessageTexts().join(QLatin1Char('/')).toStdString();
-    EXPECT_TRUE(MessageTexts().first().contains(QStringLiteral("не подключено к программе"))) << MessageTexts().first().toStdString();
+    EXPECT_TRUE(MessageTexts().contains(QStringLiteral("Данные были изменены. Сохранить?")))
+        << MessageTexts().join(QLatin1Char('/')).toStdString();
+}
+
+// An order opens in the edit window with its pages (stand-ins while its
+// format's pages are not registered), is saved with OK and closes.
+TEST_F(ProgramWalk, AnOrderOpensInTheEditWindowAndIsSavedWithOk)
+{
+    const QString file = Write(QStringLiteral("order63.xml"), Order63(QStringLiteral("W-63-6")));
+    int doc = 0;
+    QString caption;
+    int pages = 0;
+    Walk([&](TfrmMain& window) {
+        doc = LoadAndSelect(window, *this, file, CategoryOf63(db()));
+        ASSERT_GT(doc, 0);
+        // A loaded order is kept as it came; one in input is edited.
+        Exec(QStringLiteral("update documents set doc_status = 'EDIT' where doc_id = %1").arg(doc));
+        QTimer::singleShot(0, [&] {
+            auto* edit = qobject_cast<TfrmEditOrder*>(QApplication::activeModalWidget());
+            if (!edit)
+                return;
+            caption = edit->windowTitle();
+            pages = edit->PageControl1->count();
+            edit->SetModified(true);
+            edit->btnOk->click();
+        });
+        Trigger(window, "acOpenDoc");
+    });
+    EXPECT_GT(pages, 0);
+    EXPECT_TRUE(caption.startsWith(QStringLiteral("Распоряжение по сбору списка №"))) << caption.toStdString();
+    EXPECT_TRUE(caption.endsWith(QStringLiteral(" [Редактирование]"))) << caption.toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from s_change_log where doc_id = %1 and event_id = 'CHANGE'")
+                         .arg(doc))
+                  .toInt(),
+              1)
+        << MessageTexts().join(QLatin1Char('/')).toStdString();
 }
 
 // Выгрузить of an order whose statement is not written names the statement,

@@ -1,0 +1,9 @@
+#pragma once
+
+// The owner-list advice a corporate-action document answers to.
+
+// The document id of the corporate action's newest advice (highest
+// report_id); raises "Для корпоративного действия не найдено ни одного
+// \"Уведомления ...\"" when it has none. Read on every call: an advice taken
+// in meanwhile is seen at once.
+int GetCorpActionAdviceDocId(int corpActionDocId);
