@@ -39,6 +39,14 @@ public:
         return m_list.PhoneTypeName(value.toString());
     }
 
+protected:
+    // Without the focus frame, as the list's other columns.
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->state &= ~QStyle::State_HasFocus;
+    }
+
 private:
     const TfrmPhones& m_list;
 };
@@ -49,6 +57,8 @@ TfrmPhones::TfrmPhones(QWidget* parent) : TfrmCustomList(parent)
 {
     SetLabelCaption(QStringLiteral("Контактная информация"));
     clmnPhoneType = new TCodeNameDelegate(*this, this);
+    // The grid takes its columns anew when its dataset opens or is read again.
+    connect(grid, &TFiltereddxDBGrid::DataLinkChanged, this, &TfrmPhones::ApplyTypeColumn);
     // The type's code is shown by its name through clmnPhoneType.
     AddColumn(kPhoneType, kPhoneTypeCaption, ftString, 40);
     AddColumn(kPhoneNum, kPhoneNumCaption, ftString, 60);
@@ -77,9 +87,14 @@ void TfrmPhones::SetDataSet(TDataSet* DataSet)
     SetEditDialogClass(DirectoryItemClassOf<TfrmPhone>());
     SetIDFieldName(kPhoneId);
     TfrmCustomList::SetDataSet(DataSet);
-    const int column = grid->DataSetModel() ? grid->DataSetModel()->ColumnOfField(kPhoneType) : -1;
-    if (column >= 0)
-        grid->setItemDelegateForColumn(column, clmnPhoneType);
+    ApplyTypeColumn();
+}
+
+void TfrmPhones::ApplyTypeColumn()
+{
+    const TDataSetModel* model = grid->DataSetModel();
+    for (int c = 0; model && c < model->columnCount(); ++c)
+        grid->setItemDelegateForColumn(c, c == model->ColumnOfField(kPhoneType) ? clmnPhoneType : nullptr);
 }
 
 void TfrmPhones::AfterChange()

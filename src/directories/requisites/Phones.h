@@ -42,6 +42,9 @@ public:
     void AfterChange() override;
 
 private:
+    // Puts clmnPhoneType on the type's column of the grid.
+    void ApplyTypeColumn();
+
     QStringList FPhoneTypes;
     QString FPersonType;
 };
