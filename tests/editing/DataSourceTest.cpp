@@ -4,6 +4,7 @@
 
 #include "editing/controls/DataSource.h"
 #include "editing/controls/kvbEditReadOnly.h"
+#include "editing/forms/FrameBaseTypeF.h"
 
 #include <QWidget>
 
@@ -32,6 +33,20 @@ TEST_F(DataSourceTest, BindsTheControlsThatNameAFieldAndAreNotAnotherDataSets)
     EXPECT_EQ(code->text(), QStringLiteral("A1"));
     EXPECT_EQ(unnamed->DataSource(), nullptr);
     EXPECT_EQ(foreign->DataSource(), static_cast<TDataSet*>(lookup.get()));
+
+    // A frame inside binds its own controls.
+    struct Block : TFrameBaseTypeF
+    {
+        using TFrameBaseTypeF::TFrameBaseTypeF;
+        void FixChanges() override {}
+    };
+    auto* block = new Block(&form);
+    auto* inner = new TkvbDBEdit(block);
+    inner->SetDataSource(nullptr, QStringLiteral("code"));
+    EXPECT_EQ(source.BindControls(&form), 1);
+    EXPECT_EQ(inner->DataSource(), nullptr);
+    block->SetDataSet(lookup.get());
+    EXPECT_EQ(inner->text(), QStringLiteral("Z9"));
 
     // Another dataset moves its controls along.
     auto second = MakeDataSet({QStringLiteral("code")}, {{QStringLiteral("C3")}});

@@ -53,12 +53,28 @@ void TDataSource::SetEnabled(bool enabled)
     }
 }
 
+namespace {
+
+// The widgets under root (root included) that are not inside a frame that
+// binds its own controls.
+void CollectBindable(QWidget* widget, QWidget* root, QList<QWidget*>& widgets)
+{
+    if (widget != root && widget->inherits("TFrameBaseTypeF"))
+        return;
+    widgets.append(widget);
+    for (QObject* child : widget->children())
+        if (auto* childWidget = qobject_cast<QWidget*>(child))
+            CollectBindable(childWidget, root, widgets);
+}
+
+} // namespace
+
 int TDataSource::BindControls(QWidget* root)
 {
     if (!root)
         return 0;
-    QList<QWidget*> widgets = root->findChildren<QWidget*>();
-    widgets.prepend(root);
+    QList<QWidget*> widgets;
+    CollectBindable(root, root, widgets);
     int bound = 0;
     for (QWidget* widget : std::as_const(widgets)) {
         auto* data = dynamic_cast<TFieldDataControl*>(widget);

@@ -37,7 +37,8 @@ public:
 
     // Binds every data-aware control inside root (root included) that names
     // a field and is bound to no dataset or to this source's one; answers how
-    // many it bound. A control bound to another dataset is left to it.
+    // many it bound. A control bound to another dataset is left to it, and so
+    // are the controls of a frame inside root that binds its own (TFrameBaseTypeF).
     int BindControls(QWidget* root);
     // The controls bound through the source that still exist.
     QList<QWidget*> Controls() const;

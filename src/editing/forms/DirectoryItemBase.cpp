@@ -47,9 +47,9 @@ void TfrmDirectoryItemBase::FormCreate()
 void TfrmDirectoryItemBase::FormShow()
 {
     TfrmBaseDialog::FormShow();
-    for (QWidget* w = pnBody->nextInFocusChain(); w && w != pnBody && pnBody->isAncestorOf(w);
-         w = w->nextInFocusChain()) {
-        if (w->isEnabled() && w->isVisibleTo(this) && (w->focusPolicy() & Qt::TabFocus)) {
+    // The focus chain is the tab order; the body's controls need not be next to each other in it.
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (pnBody->isAncestorOf(w) && w->isEnabled() && w->isVisibleTo(this) && (w->focusPolicy() & Qt::TabFocus)) {
             w->setFocus(Qt::TabFocusReason);
             break;
         }

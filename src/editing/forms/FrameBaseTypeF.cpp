@@ -12,7 +12,8 @@ TFrameBaseTypeF::TFrameBaseTypeF(QWidget* parent)
     : TFrame(parent)
     , m_ds(std::make_unique<TDataSource>())
 {
-    setFocusPolicy(Qt::TabFocus);
+    // Tabbing reaches the frame's controls through the focus chain; the frame
+    // itself takes no focus, which would stop the user on an empty box.
 }
 
 TFrameBaseTypeF::~TFrameBaseTypeF()
