@@ -13,6 +13,7 @@ TDBCodeEdit* MakeDictionaryEdit(const TDictionaryEditSpec& spec, QWidget* parent
     edit->setObjectName(QStringLiteral("ed_") + field);
     edit->SetDataSource(nullptr, field);
     edit->SetMaxLength(spec.maxLength);
+    edit->setMinimumWidth(120);
     edit->SetSQL({QString::fromUtf8(spec.sql)});
     edit->CaptionDialog = QString::fromUtf8(spec.dialogCaption);
     edit->Columns.FillUp();
@@ -21,12 +22,16 @@ TDBCodeEdit* MakeDictionaryEdit(const TDictionaryEditSpec& spec, QWidget* parent
     edit->Columns.GetColumn(0).SetWidth(-spec.codeWidth);
     edit->Columns.GetColumn(1).SetWidth(-spec.nameWidth);
     nameEdit = new QLineEdit(parent);
+    // The names run long (the issuers' are whole sentences).
+    nameEdit->setMinimumWidth(280);
     edit->SetNameEdit(nameEdit);
     return edit;
 }
 
 void AddEditRow(QGridLayout& grid, const QString& caption, QWidget* edit, QWidget* beside)
 {
+    // What stands beside the edits takes the room the dialog has.
+    grid.setColumnStretch(2, 1);
     const int row = grid.rowCount();
     auto* label = new QLabel(caption + QLatin1Char(':'), edit->parentWidget());
     label->setBuddy(edit);
