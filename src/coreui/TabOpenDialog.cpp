@@ -1,63 +1,43 @@
 #include "coreui/TabOpenDialog.h"
 
-#include "coreui/DialogRunner.h"
-
-#include <QCheckBox>
 #include <QFileDialog>
-#include <QFileInfo>
-#include <QGridLayout>
+#include <QGuiApplication>
 
-#include <memory>
+namespace {
 
-QStringList TabOpenDialog::NameFilters(const QString& filter)
+// The arrow over the program's cursor for a scope, when the program has put one up.
+class TArrowCursor
 {
-    const QStringList parts = filter.split(QLatin1Char('|'));
-    QStringList filters;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString masks = parts[i + 1];
-        masks.replace(QLatin1Char(';'), QLatin1Char(' '));
-        filters << parts[i] + QStringLiteral(" (") + masks.simplified() + QLatin1Char(')');
+public:
+    TArrowCursor() : m_over(QGuiApplication::overrideCursor() != nullptr)
+    {
+        if (m_over)
+            QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
     }
-    return filters;
+    ~TArrowCursor()
+    {
+        if (m_over)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    TArrowCursor(const TArrowCursor&) = delete;
+    TArrowCursor& operator=(const TArrowCursor&) = delete;
+
+private:
+    bool m_over;
+};
+
+} // namespace
+
+void TabOpenDialog::SetUpMode(QFileDialog& dialog) const
+{
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(FileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
 }
 
-QFileDialog* TabOpenDialog::CreateDialog(QCheckBox*& additionalCheck) const
+int TabOpenDialog::Run(QFileDialog& dialog)
 {
-    auto dialog = std::make_unique<QFileDialog>();
-    // The check box lives in the dialog's own layout, which a desktop's dialog does not offer.
-    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setFileMode(FileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    const QStringList filters = NameFilters(Filter);
-    if (!filters.isEmpty())
-        dialog->setNameFilters(filters);
-    const QFileInfo file(FileName);
-    if (!FileName.isEmpty() && file.isAbsolute())
-        dialog->setDirectory(file.absolutePath());
-    else if (!InitialDir.isEmpty())
-        dialog->setDirectory(InitialDir);
-    if (!FileName.isEmpty())
-        dialog->selectFile(file.fileName());
-    additionalCheck = nullptr;
-    if (ShowAdditionalCheck) {
-        additionalCheck = new QCheckBox(AdditionalCheckCaption, dialog.get());
-        additionalCheck->setChecked(AdditionalCheckValue);
-        if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout()))
-            grid->addWidget(additionalCheck, grid->rowCount(), 0, 1, grid->columnCount());
-        else
-            dialog->layout()->addWidget(additionalCheck);
-    }
-    return dialog.release();
-}
-
-bool TabOpenDialog::Execute()
-{
-    QCheckBox* check = nullptr;
-    const std::unique_ptr<QFileDialog> dialog(CreateDialog(check));
-    if (ExecDialog(*dialog) != QDialog::Accepted || dialog->selectedFiles().isEmpty())
-        return false;
-    FileName = dialog->selectedFiles().constFirst();
-    if (check != nullptr)
-        AdditionalCheckValue = check->isChecked();
-    return true;
+    if (auto* panel = dialog.findChild<QWidget*>(QStringLiteral("aPanel")))
+        panel->setCursor(Qt::ArrowCursor);
+    const TArrowCursor arrow;
+    return TabFileDialog::Run(dialog);
 }

@@ -7,6 +7,8 @@
 #include "coreui/InputQuery.h"
 #include "coreui/ProgramLook.h"
 #include "coreui/Progress.h"
+#include "directories/requisites/Phones.h"
+#include "directories/requisites/ShareholderDtls.h"
 #include "docwindows/ChooseOneOfForm.h"
 #include "docwindows/ListMismatchQuestionForm.h"
 #include "crypto/windows/KeyPasswordDialog.h"
@@ -190,6 +192,8 @@ protected:
             {QStringLiteral("TfrmBaseDialog"), [] { return std::make_unique<TfrmNewOrder>(nullptr, dteOrder); }},
             {QStringLiteral("TfrmNewOrder"), [] { return std::make_unique<TfrmNewOrder>(nullptr, dtePattern); }},
             {QStringLiteral("TfrmDirectoryItemBase"), [] { return std::make_unique<TfrmDirectoryItemBase>(); }},
+            {QStringLiteral("TfrmPhone"), [] { return std::make_unique<TfrmPhone>(); }},
+            {QStringLiteral("TfrmShareholderDtlsItem"), [] { return std::make_unique<TfrmShareholderDtlsItem>(); }},
             {QStringLiteral("TfrmNewFileDoc"), [] { return std::make_unique<TfrmNewFileDoc>(nullptr); }},
             {QStringLiteral("TfrmExtDialog"),
              [longText] {
