@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
+
 namespace {
 
 // --- the set-up of each kind, without a database ---
@@ -243,6 +245,25 @@ TEST_F(NewOrderRulesTest, TheDialogFollowsTheChosenType)
     const int value = CounterValue(QStringLiteral("ORDER_NUM"));
     dialog.reject();
     EXPECT_EQ(CounterValue(QStringLiteral("ORDER_NUM")), value - 1);
+}
+
+// The persons' views list every column of a person, the code not first: the
+// initiator is still looked up, chosen and named by its code.
+TEST_F(NewOrderRulesTest, TheInitiatorIsFoundAndNamedByItsCode)
+{
+    SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), QStringLiteral("MC0001"));
+    Exec(QStringLiteral("insert into persons (person_code, short_name, f_or_p) values ('MC0001', 'Пример', 'U')"));
+    TfrmNewOrder dialog(nullptr, dteOrder);
+    EXPECT_EQ(dialog.ed_contrag_c_name->text(), QStringLiteral("Пример"));
+    emit dialog.ed_contrag_c->Entered();
+    EXPECT_EQ(dialog.ed_contrag_c->SQLText(), QStringLiteral("select * from q_contrag"));
+    dialog.ed_contrag_c->SetText(QStringLiteral("MC0001"));
+    emit dialog.ed_contrag_c->CodeExit();
+    EXPECT_EQ(dialog.ed_contrag_c_name->text(), QStringLiteral("Пример"));
+    ASSERT_EQ(dialog.ed_contrag_c->Columns.Count(), 2);
+    EXPECT_EQ(dialog.ed_contrag_c->Columns.GetColumn(0).FieldName(), QStringLiteral("PERSON_CODE"));
+    EXPECT_EQ(dialog.ed_contrag_c->Columns.GetColumn(1).FieldName(), QStringLiteral("SHORT_NAME"));
+    dialog.reject();
 }
 
 TEST_F(NewOrderRulesTest, ATemplateShowsOnlyItsName)

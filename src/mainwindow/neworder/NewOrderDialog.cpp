@@ -6,6 +6,7 @@
 #include "documents/lookups/OrderLookups.h"
 #include "documents/reference/ParticipantLookups.h"
 #include "editing/controls/CodeEdit.h"
+#include "editing/controls/PartadCodeEdits.h"
 #include "editing/controls/kvbTimeEdit.h"
 #include "mainwindow/neworder/NewOrderRules.h"
 
@@ -26,12 +27,18 @@ QDateEdit* DateEdit(QWidget* parent)
     return edit;
 }
 
+// The directories of persons list every column of a person, the code not
+// first: the edit names the code and the name it looks up and shows.
 TCodeEdit* PersonEdit(QWidget* parent, const char* caption, const char* notFound)
 {
     auto* edit = new TCodeEdit(parent);
     edit->SetMaxLength(12);
     edit->DialogCaption = QString::fromUtf8(caption);
-    edit->Columns = {QStringLiteral("Код"), QStringLiteral("Наименование")};
+    edit->SetFieldCode(QStringLiteral("PERSON_CODE"));
+    edit->SetFieldName(QStringLiteral("SHORT_NAME"));
+    edit->Columns.Clear();
+    AddCodeEditColumn(*edit, QStringLiteral("PERSON_CODE"), QStringLiteral("Код"), -30);
+    AddCodeEditColumn(*edit, QStringLiteral("SHORT_NAME"), QStringLiteral("Наименование"), -70);
     edit->NotFoundText = QString::fromUtf8(notFound);
     return edit;
 }
@@ -172,11 +179,7 @@ void TfrmNewOrder::CorrectExpirateDate()
 
 void TfrmNewOrder::ed_contrag_cEnter()
 {
-    const bool depository = ed_deposit_c->Text() == QLatin1String("KVB000000000");
-    ed_contrag_c->SetSQLText(depository ? QStringLiteral("select * from q_contrag")
-                                        : QStringLiteral("select * from q_CTOSD_contr"));
-    ed_contrag_c->DialogCaption =
-        depository ? QStringLiteral("Филиалы и доверители") : QStringLiteral("Инвесторы / филиалы и доверители");
+    SetContragentCodeEditSql(*ed_contrag_c, ed_deposit_c->Text());
 }
 
 TNewOrderValues TfrmNewOrder::Values() const
