@@ -26,6 +26,7 @@
 #include "editing/forms/FitControlHeights.h"
 #include "editing/ports/MainWindowActions.h"
 #include "editing/window/BaseOrderView.h"
+#include "editing/window/EditOrderCommands.h"
 #include "editing/window/EditOrderRules.h"
 #include "editing/window/OrderEditorFactory.h"
 #include "editing/window/OrderViewList.h"
@@ -97,7 +98,9 @@ TfrmEditOrder::TfrmEditOrder(QWidget* parent)
         PageControl1Change();
     });
 
+    FCommands = std::make_unique<TEditOrderCommands>(*this);
     BuildToolBars();
+    ConnectCommands();
     btnCreateAgrRelatedOrder->setEnabled(MainActionEnabled(QStringLiteral("acCreateAgrOrder")));
 }
 
@@ -166,8 +169,9 @@ void TfrmEditOrder::BuildToolBars()
     QToolButton* create62 = AddButton(tbCorpAction, "btnCreateOrder62", QStringLiteral("Сформировать список"), {});
     auto* pmCreateOrder62 = new QMenu(create62);
     pmCreateOrder62->setObjectName(QStringLiteral("pmCreateOrder62"));
-    pmCreateOrder62->addAction(QStringLiteral("Новый"));
-    pmCreateOrder62->addAction(QStringLiteral("По зарегистрированному"));
+    pmCreateOrder62->addAction(QStringLiteral("Новый"))->setObjectName(QStringLiteral("miCreateOrder62"));
+    pmCreateOrder62->addAction(QStringLiteral("По зарегистрированному"))
+        ->setObjectName(QStringLiteral("miCreateOrder62FromRegister"));
     create62->setMenu(pmCreateOrder62);
     create62->setPopupMode(QToolButton::InstantPopup);
     AddButton(tbCorpAction, "btnCreateOrder62FromErrors", QStringLiteral("Дораскрытие по ошибкам"),
@@ -218,6 +222,40 @@ void TfrmEditOrder::BuildToolBars()
     dRepo->layout()->addWidget(tbRepo);
     AddButton(tbRepo, "btCreateUndoOrder", QStringLiteral("Поручение на отмену зачисления расч.актива"),
               QStringLiteral("Создать поручение на отмену зачисления расчетного актива"));
+}
+
+void TfrmEditOrder::ConnectCommands()
+{
+    // A command's failure is shown and the window stays as it was.
+    const auto run = [](const std::function<void()>& command) {
+        try {
+            command();
+        } catch (const std::exception& e) {
+            ReportException(e);
+        }
+    };
+    const auto onClick = [this, run](const char* name, void (TEditOrderCommands::*command)()) {
+        connect(findChild<QToolButton*>(QLatin1String(name)), &QToolButton::clicked, this,
+                [this, run, command] { run([this, command] { (FCommands.get()->*command)(); }); });
+    };
+    const auto onMenu = [this, run](const char* name, void (TEditOrderCommands::*command)()) {
+        connect(findChild<QAction*>(QLatin1String(name)), &QAction::triggered, this,
+                [this, run, command] { run([this, command] { (FCommands.get()->*command)(); }); });
+    };
+    onMenu("miCreateOrder62", &TEditOrderCommands::btnCreateOrder62Click);
+    onMenu("miCreateOrder62FromRegister", &TEditOrderCommands::miCreateOrder62FromRegisterClick);
+    onClick("btnCreateOrder62FromErrors", &TEditOrderCommands::btnCreateOrder62FromErrorsClick);
+    onClick("btnCreateOrder63", &TEditOrderCommands::btnCreateOrder63Click);
+    onClick("btnAsAdvice", &TEditOrderCommands::btnAsAdviceClick);
+    onClick("btnCreateAgrRelatedOrder", &TEditOrderCommands::btnCreateAgrRelatedOrderClick);
+    onClick("btnCreateBasketCalc", &TEditOrderCommands::btnCreateBasketCalcClick);
+    onClick("btCreateUndoOrder", &TEditOrderCommands::btCreateUndoOrderClick);
+    onClick("btnCreateCurrencyControl", &TEditOrderCommands::btnCreateCurrencyControlClick);
+    connect(btnNoList, &QToolButton::clicked, this, [this, run](bool pressed) {
+        bool kept = !pressed;
+        run([&] { kept = FCommands->btnNoListClick(pressed); });
+        btnNoList->setChecked(kept);
+    });
 }
 
 // ---------------------------------------------------------------------------
