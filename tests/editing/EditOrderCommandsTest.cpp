@@ -406,6 +406,7 @@ TEST_F(EditOrderCommandsTest, NoListIsWrittenOnlyWhenTheWindowClosesWithOk)
     AddCorpAction(TDocStatus::dsOLNew);
     for (const int result : {int(QDialog::Rejected), int(QDialog::Accepted)}) {
         const auto w = OpenWindow(action);
+        EXPECT_FALSE(w->btCancel->isVisible()) << "the corporate action closes with OK only";
         w->btnNoList->click();
         EXPECT_TRUE(w->btnNoList->isChecked());
         EXPECT_EQ(w->CANewDocStatus, TDocStatus::dsOLNotRequired);

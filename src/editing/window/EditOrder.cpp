@@ -315,7 +315,10 @@ void TfrmEditOrder::ShowToolBars(int DocID)
     tbCorpAction->setVisible(bars.corpAction);
     if (bars.corpAction) {
         tbActions->hide();
-        btCancel->hide();
+        // A tool bar shows its widgets through their actions.
+        for (QAction* item : tbOkCancel->actions())
+            if (tbOkCancel->widgetForAction(item) == btCancel)
+                item->setVisible(false);
         CACurrDocStatus = status;
         CANewDocStatus = status;
         const bool noList = GetOLAdviceProvision(GetCorpActionAdviceDocId(DocID)) == pOnlyForSomeCat &&
