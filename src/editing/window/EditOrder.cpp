@@ -234,23 +234,29 @@ void TfrmEditOrder::ConnectCommands()
             ReportException(e);
         }
     };
-    const auto onClick = [this, run](const char* name, void (TEditOrderCommands::*command)()) {
-        connect(findChild<QToolButton*>(QLatin1String(name)), &QToolButton::clicked, this,
-                [this, run, command] { run([this, command] { (FCommands.get()->*command)(); }); });
+    using TCommand = void (TEditOrderCommands::*)();
+    const auto slot = [this, run](TCommand command) {
+        return [this, run, command] { run([this, command] { (FCommands.get()->*command)(); }); };
     };
-    const auto onMenu = [this, run](const char* name, void (TEditOrderCommands::*command)()) {
-        connect(findChild<QAction*>(QLatin1String(name)), &QAction::triggered, this,
-                [this, run, command] { run([this, command] { (FCommands.get()->*command)(); }); });
+    connect(findChild<QAction*>(QStringLiteral("miCreateOrder62")), &QAction::triggered, this,
+            slot(&TEditOrderCommands::btnCreateOrder62Click));
+    connect(findChild<QAction*>(QStringLiteral("miCreateOrder62FromRegister")), &QAction::triggered, this,
+            slot(&TEditOrderCommands::miCreateOrder62FromRegisterClick));
+    static const struct
+    {
+        const char* button;
+        TCommand command;
+    } buttons[] = {
+        {"btnCreateOrder62FromErrors", &TEditOrderCommands::btnCreateOrder62FromErrorsClick},
+        {"btnCreateOrder63", &TEditOrderCommands::btnCreateOrder63Click},
+        {"btnAsAdvice", &TEditOrderCommands::btnAsAdviceClick},
+        {"btnCreateAgrRelatedOrder", &TEditOrderCommands::btnCreateAgrRelatedOrderClick},
+        {"btnCreateBasketCalc", &TEditOrderCommands::btnCreateBasketCalcClick},
+        {"btCreateUndoOrder", &TEditOrderCommands::btCreateUndoOrderClick},
+        {"btnCreateCurrencyControl", &TEditOrderCommands::btnCreateCurrencyControlClick},
     };
-    onMenu("miCreateOrder62", &TEditOrderCommands::btnCreateOrder62Click);
-    onMenu("miCreateOrder62FromRegister", &TEditOrderCommands::miCreateOrder62FromRegisterClick);
-    onClick("btnCreateOrder62FromErrors", &TEditOrderCommands::btnCreateOrder62FromErrorsClick);
-    onClick("btnCreateOrder63", &TEditOrderCommands::btnCreateOrder63Click);
-    onClick("btnAsAdvice", &TEditOrderCommands::btnAsAdviceClick);
-    onClick("btnCreateAgrRelatedOrder", &TEditOrderCommands::btnCreateAgrRelatedOrderClick);
-    onClick("btnCreateBasketCalc", &TEditOrderCommands::btnCreateBasketCalcClick);
-    onClick("btCreateUndoOrder", &TEditOrderCommands::btCreateUndoOrderClick);
-    onClick("btnCreateCurrencyControl", &TEditOrderCommands::btnCreateCurrencyControlClick);
+    for (const auto& b : buttons)
+        connect(findChild<QToolButton*>(QLatin1String(b.button)), &QToolButton::clicked, this, slot(b.command));
     connect(btnNoList, &QToolButton::clicked, this, [this, run](bool pressed) {
         bool kept = !pressed;
         run([&] { kept = FCommands->btnNoListClick(pressed); });
