@@ -6,6 +6,7 @@
 #include "documents/ports/AttorneyOrders.h"
 #include "documents/ports/ChooseOneOf.h"
 #include "documents/ports/CorpActionLookups.h"
+#include "documents/ports/CrediDealOrders.h"
 #include "documents/ports/CryptoManager.h"
 #include "documents/ports/DepositoryRequests.h"
 #include "documents/ports/DesktopOpener.h"
@@ -83,6 +84,9 @@ const std::vector<TPortEntry>& PortInventory()
                   "document windows: the one-of-several choice", ""),
         ZELT_PORT(ICorpActionLookups, SetCorpActionLookups, "documents/ports/CorpActionLookups.h", Program,
                   "owner lists: the corporate-action lookups", ""),
+        ZELT_PORT(ICrediDealOrders, SetCrediDealOrders, "documents/ports/CrediDealOrders.h", NotBuilt,
+                  "transit: credit deals",
+                  "making the order that cancels the crediting of a credit deal's settlement asset"),
         ZELT_PORT(ICryptoManager, SetCryptoManager, "documents/ports/CryptoManager.h", Program, "crypto: the facade", ""),
         ZELT_PORT(IDepositoryRequests, SetDepositoryRequests, "documents/ports/DepositoryRequests.h", NotBuilt,
                   "exchange: requests to the depository",

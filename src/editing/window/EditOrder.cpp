@@ -26,6 +26,7 @@
 #include "editing/forms/FitControlHeights.h"
 #include "editing/ports/MainWindowActions.h"
 #include "editing/window/BaseOrderView.h"
+#include "editing/window/EditOrderCommands.h"
 #include "editing/window/EditOrderRules.h"
 #include "editing/window/OrderEditorFactory.h"
 #include "editing/window/OrderViewList.h"
@@ -97,7 +98,9 @@ TfrmEditOrder::TfrmEditOrder(QWidget* parent)
         PageControl1Change();
     });
 
+    FCommands = std::make_unique<TEditOrderCommands>(*this);
     BuildToolBars();
+    ConnectCommands();
     btnCreateAgrRelatedOrder->setEnabled(MainActionEnabled(QStringLiteral("acCreateAgrOrder")));
 }
 
@@ -166,8 +169,9 @@ void TfrmEditOrder::BuildToolBars()
     QToolButton* create62 = AddButton(tbCorpAction, "btnCreateOrder62", QStringLiteral("Сформировать список"), {});
     auto* pmCreateOrder62 = new QMenu(create62);
     pmCreateOrder62->setObjectName(QStringLiteral("pmCreateOrder62"));
-    pmCreateOrder62->addAction(QStringLiteral("Новый"));
-    pmCreateOrder62->addAction(QStringLiteral("По зарегистрированному"));
+    pmCreateOrder62->addAction(QStringLiteral("Новый"))->setObjectName(QStringLiteral("miCreateOrder62"));
+    pmCreateOrder62->addAction(QStringLiteral("По зарегистрированному"))
+        ->setObjectName(QStringLiteral("miCreateOrder62FromRegister"));
     create62->setMenu(pmCreateOrder62);
     create62->setPopupMode(QToolButton::InstantPopup);
     AddButton(tbCorpAction, "btnCreateOrder62FromErrors", QStringLiteral("Дораскрытие по ошибкам"),
@@ -218,6 +222,46 @@ void TfrmEditOrder::BuildToolBars()
     dRepo->layout()->addWidget(tbRepo);
     AddButton(tbRepo, "btCreateUndoOrder", QStringLiteral("Поручение на отмену зачисления расч.актива"),
               QStringLiteral("Создать поручение на отмену зачисления расчетного актива"));
+}
+
+void TfrmEditOrder::ConnectCommands()
+{
+    // A command's failure is shown and the window stays as it was.
+    const auto run = [](const std::function<void()>& command) {
+        try {
+            command();
+        } catch (const std::exception& e) {
+            ReportException(e);
+        }
+    };
+    using TCommand = void (TEditOrderCommands::*)();
+    const auto slot = [this, run](TCommand command) {
+        return [this, run, command] { run([this, command] { (FCommands.get()->*command)(); }); };
+    };
+    connect(findChild<QAction*>(QStringLiteral("miCreateOrder62")), &QAction::triggered, this,
+            slot(&TEditOrderCommands::btnCreateOrder62Click));
+    connect(findChild<QAction*>(QStringLiteral("miCreateOrder62FromRegister")), &QAction::triggered, this,
+            slot(&TEditOrderCommands::miCreateOrder62FromRegisterClick));
+    static const struct
+    {
+        const char* button;
+        TCommand command;
+    } buttons[] = {
+        {"btnCreateOrder62FromErrors", &TEditOrderCommands::btnCreateOrder62FromErrorsClick},
+        {"btnCreateOrder63", &TEditOrderCommands::btnCreateOrder63Click},
+        {"btnAsAdvice", &TEditOrderCommands::btnAsAdviceClick},
+        {"btnCreateAgrRelatedOrder", &TEditOrderCommands::btnCreateAgrRelatedOrderClick},
+        {"btnCreateBasketCalc", &TEditOrderCommands::btnCreateBasketCalcClick},
+        {"btCreateUndoOrder", &TEditOrderCommands::btCreateUndoOrderClick},
+        {"btnCreateCurrencyControl", &TEditOrderCommands::btnCreateCurrencyControlClick},
+    };
+    for (const auto& b : buttons)
+        connect(findChild<QToolButton*>(QLatin1String(b.button)), &QToolButton::clicked, this, slot(b.command));
+    connect(btnNoList, &QToolButton::clicked, this, [this, run](bool pressed) {
+        bool kept = !pressed;
+        run([&] { kept = FCommands->btnNoListClick(pressed); });
+        btnNoList->setChecked(kept);
+    });
 }
 
 // ---------------------------------------------------------------------------
@@ -277,7 +321,10 @@ void TfrmEditOrder::ShowToolBars(int DocID)
     tbCorpAction->setVisible(bars.corpAction);
     if (bars.corpAction) {
         tbActions->hide();
-        btCancel->hide();
+        // A tool bar shows its widgets through their actions.
+        for (QAction* item : tbOkCancel->actions())
+            if (tbOkCancel->widgetForAction(item) == btCancel)
+                item->setVisible(false);
         CACurrDocStatus = status;
         CANewDocStatus = status;
         const bool noList = GetOLAdviceProvision(GetCorpActionAdviceDocId(DocID)) == pOnlyForSomeCat &&

@@ -16,6 +16,7 @@ class QToolBar;
 class QToolButton;
 class QHBoxLayout;
 class TOrderViewList;
+class TEditOrderCommands;
 class TParamStore;
 class TfrmBaseOrderView;
 
@@ -79,6 +80,9 @@ public:
     TDocStatus CACurrDocStatus = TDocStatus::dsUnknown;
     TDocStatus CANewDocStatus = TDocStatus::dsUnknown;
 
+    // The commands of the tool bars that create documents or choose a status.
+    TEditOrderCommands& Commands() const { return *FCommands; }
+
     // The pages in tab order; null before EditOrder built them.
     TOrderViewList* Pages() const { return BodyViewList.get(); }
     QTabWidget* PageControl1 = nullptr;
@@ -121,6 +125,7 @@ private:
     void BuildToolBars();
     QToolButton* AddActionButton(QToolBar* bar, const char* name, const char* actionName);
     QToolButton* AddButton(QToolBar* bar, const char* name, const QString& caption, const QString& hint);
+    void ConnectCommands();
     void FillDocParams(int DocID);
     void ShowToolBars(int DocID);
     void BuildPages(int DocID);
@@ -142,6 +147,7 @@ private:
 
     std::unique_ptr<TParamStore> FDocParamStore;
     std::unique_ptr<TOrderViewList> BodyViewList;
+    std::unique_ptr<TEditOrderCommands> FCommands;
     QHBoxLayout* dMain = nullptr;
     QWidget* dRepo = nullptr;
     TDropFileNotifyEvent FOnDropFileExecute;
