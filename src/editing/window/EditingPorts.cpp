@@ -1,6 +1,7 @@
 #include "editing/window/EditingPorts.h"
 
 #include "editing/window/EditOrderRuler.h"
+#include "editing/window/EditingPages.h"
 #include "editing/window/OrderEditorFactory.h"
 
 void InstallEditingPorts()
@@ -8,4 +9,5 @@ void InstallEditingPorts()
     SetEditOrderRuler(&EditOrderRulerInstance());
     SetOpenDocParams(&EditOrderRulerInstance());
     SetOrderEditorFactory(&OrderEditorFactoryRegistry());
+    RegisterEditingPages();
 }

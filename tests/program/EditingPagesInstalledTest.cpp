@@ -1,0 +1,20 @@
+// The pages the editing subsystem provides are in the page registry once the
+// program is installed.
+#include "editing/window/OrderEditorFactory.h"
+#include "program/InstallProgram.h"
+
+#include <gtest/gtest.h>
+
+#include "QStringPrinter.h"
+
+namespace {
+
+TEST(EditingPagesInstalled, TheFilePageIsRegisteredAtStart)
+{
+    InstallProgram();
+    const TOrderViewClass* files = OrderEditorFactoryRegistry().FindEditor(QStringLiteral("files"));
+    ASSERT_NE(files, nullptr);
+    EXPECT_EQ(files->ClassName, QStringLiteral("TFileFrame"));
+}
+
+} // namespace
