@@ -435,4 +435,48 @@ TEST_F(PersonRegDocsTest, TheEditorWantsTypeNumberDateAndBodyNamingTheServiceVal
     EXPECT_EQ(editor.edLeglDocType->MaxLength(), 4);
 }
 
+// The clarifying name follows the type in the editor: wanted by a type
+// marked so, otherwise disabled and cleared.
+TEST_F(PersonRegDocsTest, ATypeMarkedSoWantsItsClarifyingNameInTheEditor)
+{
+    auto rows = Docs({{"21"}, {"22", -100, "ОВД", "Лишнее название"}});
+    TfrmPersonRegDoc editor;
+    editor.SetRegDocTypeStr(QStringLiteral("INDV"));
+    editor.SetDataSet(rows.get());
+
+    EXPECT_FALSE(editor.edDocTypeNameIndv->ReadOnly());
+    EXPECT_FALSE(editor.SyntaxCheck());
+    EXPECT_EQ(Reported(),
+              QStringList{QStringLiteral("Для кода 21 поле \"Наименование типа документа\" обязательно к заполнению")});
+
+    OrderSyntaxChecker().BeginChecking();
+    rows->Next();
+    TfrmPersonRegDoc second;
+    second.SetRegDocTypeStr(QStringLiteral("INDV"));
+    second.SetDataSet(rows.get());
+    EXPECT_TRUE(second.edDocTypeNameIndv->ReadOnly());
+    EXPECT_TRUE(rows->FieldByName(QStringLiteral("doc_type_name")).AsString().isEmpty());
+    EXPECT_TRUE(second.SyntaxCheck());
+    EXPECT_EQ(Reported(), QStringList());
+}
+
+TEST_F(PersonRegDocsTest, AReadOnlyListShowsItsRowInAReadOnlyEditor)
+{
+    auto rows = Docs({{"22"}});
+    auto list = MakeList(*rows, QStringLiteral("INDV"));
+    list->SetReadOnly(true);
+    bool readOnly = false, typeReadOnly = false;
+    WhenShown<TfrmPersonRegDoc>([&](TfrmPersonRegDoc& editor) {
+        readOnly = editor.edDocNumberIndv->ReadOnly();
+        typeReadOnly = editor.edIndvDocType->ReadOnly();
+        editor.QDialog::done(QDialog::Rejected);
+    });
+
+    list->bt_EditClick();
+
+    EXPECT_TRUE(readOnly);
+    EXPECT_TRUE(typeReadOnly);
+    EXPECT_EQ(rows->FieldByName(QStringLiteral("doc_num")).AsString(), QStringLiteral("123456"));
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/data/DataSet.h"
+#include "coreui/ControlUtils.h"
 #include "directories/requisites/PersonRegDocRules.h"
 #include "directories/requisites/RequisiteEditRows.h"
 #include "editing/checks/CheckCollection.h"
@@ -191,8 +192,12 @@ void TfrmPersonRegDoc::SetDataSet(TDataSet* DataSet)
         return;
     SetupPanel();
     ApplyNameRule();
-    if (!InBatchSyntaxCheck())
-        MarkEdits();
+    if (InBatchSyntaxCheck())
+        return;
+    MarkEdits();
+    // Marking the checks makes the edits editable again.
+    if (FViewOnly)
+        SetControlListReadOnly({pIndv, pLegl}, true, true, true);
 }
 
 void TfrmPersonRegDoc::SetupPanel()
@@ -249,11 +254,9 @@ void TfrmPersonRegDoc::TypeChanged()
 void TfrmPersonRegDoc::FormShow()
 {
     TfrmDirectoryItemBase::FormShow();
-    // A read-only list has made the controls read-only before showing the editor.
-    const bool readOnly = ReadOnly() || edDocNumberIndv->ReadOnly();
     SetControlsEnabled({edIndvDocType, edDocNumberIndv, edDocDateIndv, edOrgIndv, edLeglDocType, edDocNumberLegl,
                         edDocDateLegl, edOrgLegl},
-                       true, true, readOnly);
+                       true, true, ReadOnly() || FViewOnly);
 }
 
 bool TfrmPersonRegDoc::SyntaxCheck()

@@ -50,6 +50,9 @@ public:
     TPersonEditMode Mode() const { return FMode; }
     // The lengths the edits take in the mode.
     void SetMode(TPersonEditMode mode);
+    // The row of a read-only list: every edit stays read-only; set before SetDataSet.
+    bool ViewOnly() const { return FViewOnly; }
+    void SetViewOnly(bool viewOnly) { FViewOnly = viewOnly; }
 
     // The base binding, then the panel of RegDocTypeStr and the rule of the
     // clarifying name.
@@ -97,6 +100,7 @@ private:
     TRegDocType FRegDocType = rdtUnknow;
     TPersonEditMode FMode = pemOrdinary;
     QString FRegDocTypeStr;
+    bool FViewOnly = false;
     // The kind and mode the type edit was last set up for.
     TRegDocType m_setupKind = rdtUnknow;
     TPersonEditMode m_setupMode = pemOrdinary;

@@ -303,6 +303,7 @@ void TfrmPersonRegDocs::UpdateEditDialog(TfrmDirectoryItemBase*& editor)
     if (auto* docEditor = dynamic_cast<TfrmPersonRegDoc*>(editor)) {
         docEditor->SetRegDocTypeStr(kind);
         docEditor->SetMode(FMode);
+        docEditor->SetViewOnly(ReadOnly());
     }
     TfrmCustomList::UpdateEditDialog(editor);
 }
