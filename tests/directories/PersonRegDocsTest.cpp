@@ -479,4 +479,23 @@ TEST_F(PersonRegDocsTest, AReadOnlyListShowsItsRowInAReadOnlyEditor)
     EXPECT_EQ(rows->FieldByName(QStringLiteral("doc_num")).AsString(), QStringLiteral("123456"));
 }
 
+// An encumbrance party's identity document takes its type from "IDTP",
+// limited to the natural persons' types.
+TEST_F(PersonRegDocsTest, AnEncumbrancePartysTypeComesFromTheIdentityTypesOfIDTP)
+{
+    AddDocType("IDTP", "22", "Паспорт иностранного гражданина", "Y");
+    AddDocType("IDTP", "IDCD", "Удостоверение личности", "Y");
+    auto rows = Docs({{"22"}, {"IDCD"}});
+    TfrmPersonRegDoc editor;
+    editor.SetRegDocTypeStr(QStringLiteral("INDV"));
+    editor.SetMode(pemForEncumbrance);
+    editor.SetDataSet(rows.get());
+
+    EXPECT_EQ(editor.edIndvDocType->CaptionDialog,
+              QStringLiteral("Типы документов, удостоверяющих личность физического лица"));
+    EXPECT_TRUE(editor.edIndvDocType->Find()) << "a natural person's type of IDTP";
+    editor.edIndvDocType->SetText(QStringLiteral("IDCD"));
+    EXPECT_FALSE(editor.edIndvDocType->Find()) << "IDTP's own type that no natural person has";
+}
+
 } // namespace

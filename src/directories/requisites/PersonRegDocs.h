@@ -28,7 +28,8 @@ public:
     // Saves the grid's layout under the user's section.
     ~TfrmPersonRegDocs() override;
 
-    // The document type column shown by the type's name.
+    // The column of the clarifying name (doc_type_name) shows the name of the
+    // row's type, or the row's own name where the type wants one.
     QStyledItemDelegate* clmnDocTypeName = nullptr;
 
     // "INDV", "LEGL" or "MIXD": the limits, captions and columns of that kind
