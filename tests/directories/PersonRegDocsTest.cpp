@@ -462,7 +462,7 @@ TEST_F(PersonRegDocsTest, ATypeMarkedSoWantsItsClarifyingNameInTheEditor)
 
 TEST_F(PersonRegDocsTest, AReadOnlyListShowsItsRowInAReadOnlyEditor)
 {
-    auto rows = Docs({{"22"}});
+    auto rows = Docs({{"22", -100, "ОВД", "Название, которого тип не требует"}});
     auto list = MakeList(*rows, QStringLiteral("INDV"));
     list->SetReadOnly(true);
     bool readOnly = false, typeReadOnly = false;
@@ -476,7 +476,10 @@ TEST_F(PersonRegDocsTest, AReadOnlyListShowsItsRowInAReadOnlyEditor)
 
     EXPECT_TRUE(readOnly);
     EXPECT_TRUE(typeReadOnly);
-    EXPECT_EQ(rows->FieldByName(QStringLiteral("doc_num")).AsString(), QStringLiteral("123456"));
+    EXPECT_EQ(rows->FieldByName(QStringLiteral("doc_type_name")).AsString(),
+              QStringLiteral("Название, которого тип не требует"))
+        << "showing the row changes nothing";
+    EXPECT_FALSE(list->Modified());
 }
 
 // An encumbrance party's identity document takes its type from "IDTP",

@@ -237,8 +237,9 @@ void TfrmPersonRegDoc::ApplyNameRule()
     const TPanel shown = Panel(FRegDocType);
     shown.type->SetMaxLength(kTypeLength);
     Checks().DelChecks(kDocType, nullptr);
-    // A check only reads the rows: whether the name is wanted is asked by its own check.
-    if (InBatchSyntaxCheck())
+    // A check, like a read-only list's editor, only reads the row: whether
+    // the name is wanted is asked by the check itself.
+    if (InBatchSyntaxCheck() || FViewOnly)
         return;
     GetCodeEditUtil().OnChangePartadNameEnable(Checks(), *shown.type, TypeDictionary(), shown.typeName, QString(),
                                                pctKvbCode);
