@@ -7,6 +7,7 @@
 #include "coreui/InputQuery.h"
 #include "coreui/ProgramLook.h"
 #include "coreui/Progress.h"
+#include "directories/requisites/PersonRegDoc.h"
 #include "directories/requisites/Phones.h"
 #include "directories/requisites/ShareholderDtls.h"
 #include "docwindows/ChooseOneOfForm.h"
@@ -193,6 +194,7 @@ protected:
             {QStringLiteral("TfrmNewOrder"), [] { return std::make_unique<TfrmNewOrder>(nullptr, dtePattern); }},
             {QStringLiteral("TfrmDirectoryItemBase"), [] { return std::make_unique<TfrmDirectoryItemBase>(); }},
             {QStringLiteral("TfrmPhone"), [] { return std::make_unique<TfrmPhone>(); }},
+            {QStringLiteral("TfrmPersonRegDoc"), [] { return std::make_unique<TfrmPersonRegDoc>(); }},
             {QStringLiteral("TfrmShareholderDtlsItem"), [] { return std::make_unique<TfrmShareholderDtlsItem>(); }},
             {QStringLiteral("TfrmNewFileDoc"), [] { return std::make_unique<TfrmNewFileDoc>(nullptr); }},
             {QStringLiteral("TfrmExtDialog"),
