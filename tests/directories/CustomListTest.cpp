@@ -13,7 +13,9 @@
 #include "../editing/GridTestSupport.h"
 #include "ErrorOf.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QStyle>
 #include <QToolButton>
@@ -343,6 +345,40 @@ TEST_F(CustomListTest, OnlyTheFieldsGivenAColumnAreShownUnderTheirCaptions)
         }
     }
     EXPECT_EQ(header.sectionResizeMode(0), QHeaderView::Interactive);
+}
+
+// A page binds its lists before it is laid out: the columns take their shares
+// of the width the grid gets, until the user sizes one himself.
+TEST_F(CustomListTest, ColumnSharesFollowTheGridsSizeUntilTheUserSizesAColumn)
+{
+    auto d = Documents({{1, 7, QStringLiteral("A-1"), QStringLiteral("Паспорт")}});
+    auto list = MakeList(*d);
+    list->AddColumn(QStringLiteral("doc_num"), QStringLiteral("Номер"), ftString, 50);
+    TFiltereddxDBGrid& grid = *list->grid;
+    const int column = grid.DataSetModel()->ColumnOfField(QStringLiteral("doc_num"));
+    const auto half = [&grid] {
+        const int usable = grid.width() - 2 * grid.frameWidth() - grid.verticalHeader()->width()
+                           - grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &grid);
+        return (usable * 50 + 99) / 100;
+    };
+    list->resize(700, 300);
+    list->show();
+    QApplication::processEvents();
+    EXPECT_EQ(grid.columnWidth(column), half());
+    EXPECT_GT(grid.columnWidth(column), 200);
+
+    // The user drags the column's edge.
+    QWidget* header = grid.horizontalHeader()->viewport();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), header->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(header, &press);
+    grid.horizontalHeader()->resizeSection(column, 123);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), header->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(header, &release);
+    list->resize(900, 300);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.columnWidth(column), 123);
 }
 
 TEST_F(CustomListTest, TheRowCountIsCheckedAgainstTheLimits)

@@ -13,6 +13,7 @@
 #include "editing/controls/DataSource.h"
 #include "editing/controls/FilteredGrid.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -138,6 +139,14 @@ TfrmCustomList::TfrmCustomList(QWidget* parent)
     connect(bt_Del, &QToolButton::clicked, this, [this] { RunCommand(&TfrmCustomList::bt_DelClick); });
     connect(grid, &QAbstractItemView::doubleClicked, this, [this] { RunCommand(&TfrmCustomList::gridDblClick); });
     connect(grid, &TFiltereddxDBGrid::DataLinkChanged, this, &TfrmCustomList::ApplyColumns);
+    // A list is usually bound before its page is laid out: the shares of the
+    // width follow the grid's size until the user sizes a column himself.
+    grid->installEventFilter(this);
+    grid->horizontalHeader()->viewport()->installEventFilter(this);
+    connect(grid->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+        if (m_headerPressed)
+            m_userSizedColumns = true;
+    });
     ds()->OnDataChange = [this] { dsDataChange(); };
     UpdateButtons();
 }
@@ -460,6 +469,19 @@ void TfrmCustomList::ApplyColumns()
     }
 }
 
+bool TfrmCustomList::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == grid && event->type() == QEvent::Resize && !m_userSizedColumns)
+        ApplyColumns();
+    else if (watched == grid->horizontalHeader()->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress)
+            m_headerPressed = true;
+        else if (event->type() == QEvent::MouseButtonRelease)
+            m_headerPressed = false;
+    }
+    return TFrameBaseTypeF::eventFilter(watched, event);
+}
+
 void TfrmCustomList::ApplyColumn(const TColumn& column)
 {
     TField* field = DataSet()->FindField(column.fieldName);
@@ -492,6 +514,8 @@ void TfrmCustomList::LoadGridSettings(const QString& section, const QString& ini
 {
     grid->SetIniSectionName(section);
     grid->LoadFromIniFile(iniFileName);
+    // The widths kept are the user's.
+    m_userSizedColumns = true;
 }
 
 void TfrmCustomList::ClearList()

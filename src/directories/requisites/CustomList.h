@@ -185,6 +185,7 @@ private:
     TDataSet* DataSet() const;
     // Gives the grid the columns added, once its dataset's fields exist.
     void ApplyColumns();
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void ApplyColumn(const TColumn& column);
     // Points the errors added since index at the grid row of the current key.
     void RetargetRowErrors(int index);
@@ -207,4 +208,8 @@ private:
     bool FViewOnly = false;
     int m_headerMinRowCount = 2;
     std::vector<TColumn> m_columns;
+    // Set while a mouse button is down on the grid's header: a column sized then is the user's.
+    bool m_headerPressed = false;
+    // Set once the user (or a kept layout) sized the columns: the shares stop following the grid.
+    bool m_userSizedColumns = false;
 };
