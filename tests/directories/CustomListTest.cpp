@@ -9,6 +9,7 @@
 #include "editing/controls/DataSource.h"
 #include "editing/controls/FilteredGrid.h"
 
+#include "../editing/CheckResultsSupport.h"
 #include "../documents/CountersTestSupport.h"
 #include "../editing/GridTestSupport.h"
 #include "ErrorOf.h"
@@ -126,13 +127,7 @@ protected:
         return list;
     }
 
-    static QStringList Reported()
-    {
-        QStringList texts;
-        for (const TErrorInfo& info : OrderSyntaxChecker().ListError())
-            texts << info.Description;
-        return texts;
-    }
+    static QStringList Reported() { return ReportedDescriptions(); }
 
     TEditorScript script;
     TIndexList keys;

@@ -5,6 +5,7 @@
 #include "core/data/KVBBatchQuery.h"
 #include "editing/checks/SyntaxChecker.h"
 
+#include "../editing/CheckResultsSupport.h"
 #include "../documents/CountersTestSupport.h"
 
 #include <QApplication>
@@ -61,13 +62,7 @@ protected:
         return q;
     }
 
-    static QStringList Reported()
-    {
-        QStringList texts;
-        for (const TErrorInfo& info : OrderSyntaxChecker().ListError())
-            texts << info.Description;
-        return texts;
-    }
+    static QStringList Reported() { return ReportedDescriptions(); }
 
     // What the user does in the item editor of class Editor once it is shown:
     // fill, then OK. An editor the OK did not close is closed as cancelled,

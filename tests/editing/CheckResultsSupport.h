@@ -28,3 +28,12 @@ inline QStringList ReportedTexts()
         texts << QStringLiteral("%1 @%2").arg(info.Description).arg(info.PageIndex);
     return texts;
 }
+
+// The texts of the program's list as they stand.
+inline QStringList ReportedDescriptions()
+{
+    QStringList texts;
+    for (const TErrorInfo& info : OrderSyntaxChecker().ListError())
+        texts << info.Description;
+    return texts;
+}
