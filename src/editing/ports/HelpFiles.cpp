@@ -1,6 +1,6 @@
 #include "editing/ports/HelpFiles.h"
 
-#include "core/Exceptions.h"
+#include "documents/reference/HelpFiles.h"
 
 namespace {
 
@@ -21,7 +21,8 @@ THelpFileViewer SetHelpFileViewer(THelpFileViewer viewer)
 void OpenHelpPage(const QString& helpId)
 {
     const THelpFileViewer& viewer = Installed();
-    if (!viewer)
-        throw Exception(QStringLiteral("Просмотр подсказки недоступен"));
-    viewer(helpId);
+    if (viewer)
+        viewer(helpId);
+    else
+        ShowHelpFile(helpId);
 }
