@@ -3,6 +3,7 @@
 #include "core/Exceptions.h"
 #include "core/text/VersionUtils.h"
 #include "updatelib/OrderDescriptorSettings.h"
+#include "updatelib/SchemaProbes.h"
 #include "updatelib/UpdateContext.h"
 
 namespace {
@@ -60,18 +61,20 @@ void makeView(const QString& name, const QString& select)
 // their document.
 void makeCodeListTable()
 {
-    {
-        const TExactStatements exact;
-        ExecuteStatement(QStringLiteral("create table if not exists o84_tabs ("
-                                        " doc_id integer not null references documents (doc_id) on delete cascade,"
-                                        " tab_id integer not null,"
-                                        " tab_type varchar(2) not null,"
-                                        " tab_value varchar(17),"
-                                        " constraint pk_o84_tabs primary key (tab_id))"));
-        ExecuteStatement(QStringLiteral("create index if not exists ix_o84_tabs_doc on o84_tabs (doc_id, tab_type)"));
-    }
-    // Lines written before the counter existed keep their keys; the counter starts above them.
-    InitCounter(QStringLiteral("tab_id"), QStringLiteral("o84_tabs"));
+    ExecuteStatement(QStringLiteral("create table if not exists o84_tabs ("
+                                    " doc_id integer not null,"
+                                    " tab_id integer not null,"
+                                    " tab_type varchar(2) not null,"
+                                    " tab_value varchar(17),"
+                                    " constraint pk_o84_tabs primary key (tab_id),"
+                                    " constraint fk_o84_tabs_documents foreign key (doc_id)"
+                                    "  references documents (doc_id) on delete cascade)"));
+    ExecuteStatement(QStringLiteral("create index if not exists ix_o84_tabs_doc on o84_tabs (doc_id, tab_type)"));
+    // Lines written before the counter existed keep their keys; the counter
+    // starts above them. A counters table still in its first form (one row per
+    // counter and date, no "system") serves no counter list: nothing to add there.
+    if (ColumnExists(QStringLiteral("s_counters"), QStringLiteral("system")))
+        InitCounter(QStringLiteral("tab_id"), QStringLiteral("o84_tabs"));
 }
 
 } // namespace
