@@ -2,6 +2,8 @@
 
 #include "core/Exceptions.h"
 #include "core/text/VersionUtils.h"
+#include "updatelib/OrderDescriptorSettings.h"
+#include "updatelib/SchemaProbes.h"
 #include "updatelib/UpdateContext.h"
 
 namespace {
@@ -52,6 +54,29 @@ void makeView(const QString& name, const QString& select)
     }
 }
 
+// The code lists of order pages: each line one code (tab_value) of one list
+// (tab_type: "AT", "ST", "DC", "AC", "SC" or "DP") of a document. Lines are
+// keyed over the whole table by ids of the counter "tab_id", so that two
+// workstations adding lines at once never take the same key; they go with
+// their document.
+void makeCodeListTable()
+{
+    ExecuteStatement(QStringLiteral("create table if not exists o84_tabs ("
+                                    " doc_id integer not null,"
+                                    " tab_id integer not null,"
+                                    " tab_type varchar(2) not null,"
+                                    " tab_value varchar(17),"
+                                    " constraint pk_o84_tabs primary key (tab_id),"
+                                    " constraint fk_o84_tabs_documents foreign key (doc_id)"
+                                    "  references documents (doc_id) on delete cascade)"));
+    ExecuteStatement(QStringLiteral("create index if not exists ix_o84_tabs_doc on o84_tabs (doc_id, tab_type)"));
+    // Lines written before the counter existed keep their keys; the counter
+    // starts above them. A counters table still in its first form (one row per
+    // counter and date, no "system") serves no counter list: nothing to add there.
+    if (ColumnExists(QStringLiteral("s_counters"), QStringLiteral("system")))
+        InitCounter(QStringLiteral("tab_id"), QStringLiteral("o84_tabs"));
+}
+
 } // namespace
 
 void CreateProgramRelations()
@@ -60,4 +85,5 @@ void CreateProgramRelations()
         return;
     for (const ProgramView& view : kViews)
         makeView(QString::fromLatin1(view.name), QString::fromLatin1(view.select));
+    makeCodeListTable();
 }

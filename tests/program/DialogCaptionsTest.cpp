@@ -25,6 +25,8 @@
 #include "editing/forms/DirectoryItemBase.h"
 #include "editing/forms/MessageDialogYesNoToAll.h"
 #include "editing/window/EditOrder.h"
+#include "editing/window/TabLine.h"
+#include "editing/window/TabsList.h"
 #include "editing/LogViewer.h"
 #include "mainwindow/messages/SystemMessageForm.h"
 #include "mainwindow/messages/SystemMessageList.h"
@@ -195,6 +197,8 @@ protected:
             {QStringLiteral("TfrmDirectoryItemBase"), [] { return std::make_unique<TfrmDirectoryItemBase>(); }},
             {QStringLiteral("TfrmPhone"), [] { return std::make_unique<TfrmPhone>(); }},
             {QStringLiteral("TfrmPersonRegDoc"), [] { return std::make_unique<TfrmPersonRegDoc>(); }},
+            {QStringLiteral("TformTabsList"), [] { return std::make_unique<TformTabsList>(); }},
+            {QStringLiteral("TformTabLine"), [] { return std::make_unique<TformTabLine>(); }},
             {QStringLiteral("TfrmShareholderDtlsItem"), [] { return std::make_unique<TfrmShareholderDtlsItem>(); }},
             {QStringLiteral("TfrmNewFileDoc"), [] { return std::make_unique<TfrmNewFileDoc>(nullptr); }},
             {QStringLiteral("TfrmExtDialog"),
