@@ -115,9 +115,7 @@ TEST(ClearingRequisiteRules, TheClearingRequisitesAnswerTheirErrorsAgainstTheirF
 {
     const ClearingCase cases[] = {
         {"valid", [](TClearingValues&) {}, {}},
-        {"empty codes pass the character test",
-         [](TClearingValues& v) { v.depoAcc.clear(), v.section.clear(); },
-         {}},
+        {"empty codes pass the character test", [](TClearingValues& v) { v.depoAcc.clear(), v.section.clear(); }, {}},
         {"code characters",
          [](TClearingValues& v) { v.depoAcc = QStringLiteral("ms000000001"), v.section = QStringLiteral("0000 1"); },
          {{F::DepoAcc, QStringLiteral("В поле \"Номер счета депо\" указаны недопустимые символы")},
@@ -132,7 +130,9 @@ TEST(ClearingRequisiteRules, TheClearingRequisitesAnswerTheirErrorsAgainstTheirF
          [](TClearingValues& v) { v.bankAcc = QStringLiteral("4070281000"); },
          {{F::BankAcc, QStringLiteral("При заполнении номера счета \"4070281000\" необходимо указать 20 цифр")}}},
         {"account against the central bank's bic",
-         [](TClearingValues& v) { v.bicBik = QStringLiteral("CBRFRUMM"), v.bankAcc = QStringLiteral("3010181000000000000A"); },
+         [](TClearingValues& v) {
+             v.bicBik = QStringLiteral("CBRFRUMM"), v.bankAcc = QStringLiteral("3010181000000000000A");
+         },
          {{F::BankAcc, QStringLiteral("Номер счета \"3010181000000000000A\" должен состоять из цифр")}}},
         {"no account check with another bank's bic",
          [](TClearingValues& v) { v.bicBik = QStringLiteral("ABCDEF2A"), v.bankAcc = QStringLiteral("GB29NWBK6016"); },
@@ -164,7 +164,9 @@ TEST(ClearingRequisiteRules, TheClearingRequisitesAnswerTheirErrorsAgainstTheirF
          [](TClearingValues& v) { Dvp(v), v.bankAcc = QStringLiteral("30105810000000000001"); },
          {}},
         {"dvp by the central bank's bik",
-         [](TClearingValues& v) { Dvp(v), v.bicBik = QStringLiteral("044501002"), v.bankAcc = QStringLiteral("30102810000000000001"); },
+         [](TClearingValues& v) {
+             Dvp(v), v.bicBik = QStringLiteral("044501002"), v.bankAcc = QStringLiteral("30102810000000000001");
+         },
          {{F::BankAcc, kCorrText + QStringLiteral("30102810000000000001")}}},
         {"dvp of another owner",
          [](TClearingValues& v) { Dvp(v), v.ownerCode = QStringLiteral("P2"); },
@@ -183,10 +185,14 @@ TEST(ClearingRequisiteRules, TheClearingRequisitesAnswerTheirErrorsAgainstTheirF
          [](TClearingValues& v) { Dvp(v), v.personalAcc = QStringLiteral("40702810000000000002"); },
          {{F::Currency, kCurrencyText}}},
         {"dvp account without a currency",
-         [](TClearingValues& v) { Dvp(v), v.personalAcc = QStringLiteral("40702000000000000002"), v.centralBankCode = QStringLiteral("643"); },
+         [](TClearingValues& v) {
+             Dvp(v), v.personalAcc = QStringLiteral("40702000000000000002"), v.centralBankCode = QStringLiteral("643");
+         },
          {}},
         {"dvp short account",
-         [](TClearingValues& v) { Dvp(v), v.personalAcc = QStringLiteral("40702"), v.centralBankCode = QStringLiteral("643"); },
+         [](TClearingValues& v) {
+             Dvp(v), v.personalAcc = QStringLiteral("40702"), v.centralBankCode = QStringLiteral("643");
+         },
          {}},
         {"dvp currency not found",
          [](TClearingValues& v) { Dvp(v), v.currencyFound = false, v.centralBankCode.clear(); },
@@ -225,10 +231,10 @@ TEST(ClearingRequisiteRules, OnlyTheCentralBanksDvpNeedsTheOwnCode)
 
 TEST(ClearingRequisiteRules, AnAccountToRemoveNeedsItsCurrencyBankAndDepoAccount)
 {
-    const QString currency = QStringLiteral(
-        "Поле \"Код валюты\" должно быть заполнено, если указан номер удаляемого банковского счета");
-    const QString bic = QStringLiteral(
-        "Поле \"БИК/BIC\" должно быть заполнено, если указан номер удаляемого банковского счета");
+    const QString currency =
+        QStringLiteral("Поле \"Код валюты\" должно быть заполнено, если указан номер удаляемого банковского счета");
+    const QString bic =
+        QStringLiteral("Поле \"БИК/BIC\" должно быть заполнено, если указан номер удаляемого банковского счета");
     const QString depo = QStringLiteral(
         "Поле \"Номер счета депо\" должно быть заполнено, если указан номер удаляемого банковского счета");
     struct Case
@@ -241,7 +247,8 @@ TEST(ClearingRequisiteRules, AnAccountToRemoveNeedsItsCurrencyBankAndDepoAccount
     const Case cases[] = {
         {"empty", {}, {}},
         {"only the depo account", {QStringLiteral("MS0000000001"), {}, {}, {}, {}}, {}},
-        {"only the bank account", {{}, {}, {}, {}, acc},
+        {"only the bank account",
+         {{}, {}, {}, {}, acc},
          {{F::Currency, currency}, {F::BicBik, bic}, {F::DepoAcc, depo}}},
         {"bank account with its currency",
          {{}, {}, QStringLiteral("USD"), {}, acc},

@@ -20,19 +20,27 @@
 namespace {
 
 const QStringList kClearingFields{
-    QStringLiteral("depo_acc_num"),        QStringLiteral("section_num"),       QStringLiteral("Currency_c"),
-    QStringLiteral("tolerance"),           QStringLiteral("bic_bik"),           QStringLiteral("bank_name"),
-    QStringLiteral("bank_acc"),            QStringLiteral("personal_acc"),      QStringLiteral("bank_acc_owner_code"),
-    QStringLiteral("forein_owner_name"),   QStringLiteral("forein_owner_adr"),  QStringLiteral("clr_client_code"),
+    QStringLiteral("depo_acc_num"),      QStringLiteral("section_num"),      QStringLiteral("Currency_c"),
+    QStringLiteral("tolerance"),         QStringLiteral("bic_bik"),          QStringLiteral("bank_name"),
+    QStringLiteral("bank_acc"),          QStringLiteral("personal_acc"),     QStringLiteral("bank_acc_owner_code"),
+    QStringLiteral("forein_owner_name"), QStringLiteral("forein_owner_adr"), QStringLiteral("clr_client_code"),
 };
 
 // A complete row for a commercial bank, in the order of kClearingFields.
 QVariantList ClearingRow(const QString& bicBik = QStringLiteral("044525225"))
 {
-    return {QStringLiteral("MS0000000001"), QStringLiteral("00000000000000001"), QStringLiteral("USD"),
-            QStringLiteral("10.50"),        bicBik,                              QStringLiteral("Bank"),
-            QStringLiteral("40702810000000000001"), QStringLiteral("40702840000000000002"), QStringLiteral("P1"),
-            QStringLiteral("Owner Ltd"),    QStringLiteral("Moscow"),            QString()};
+    return {QStringLiteral("MS0000000001"),
+            QStringLiteral("00000000000000001"),
+            QStringLiteral("USD"),
+            QStringLiteral("10.50"),
+            bicBik,
+            QStringLiteral("Bank"),
+            QStringLiteral("40702810000000000001"),
+            QStringLiteral("40702840000000000002"),
+            QStringLiteral("P1"),
+            QStringLiteral("Owner Ltd"),
+            QStringLiteral("Moscow"),
+            QString()};
 }
 
 // The kinds of the frame's checks of the field.
@@ -117,7 +125,8 @@ TEST_F(CliringRequisitionTest, TheDestinationAndTheBankDecideWhatIsRequiredAndWh
         EXPECT_EQ(ChecksOf(fresh, QStringLiteral("personal_acc")), c.personalAcc);
 
         const bool greyed = std::string(c.destination) == "17";
-        for (QLabel* label : {fresh.lbTolerance, fresh.lbBankAccOwnerCode, fresh.lbForeinOwnerName, fresh.lbClrClientCode})
+        for (QLabel* label :
+             {fresh.lbTolerance, fresh.lbBankAccOwnerCode, fresh.lbForeinOwnerName, fresh.lbClrClientCode})
             EXPECT_EQ(label->isEnabled(), !greyed) << label->text().toStdString();
         EXPECT_EQ(fresh.edAccount->ReadOnly(), greyed);
         EXPECT_EQ(fresh.edForeinOwnerName->ReadOnly(), greyed);
@@ -162,15 +171,16 @@ TEST_F(CliringRequisitionTest, ItsErrorsNameTheirEditsAndCarryNoPage)
     row[6] = QStringLiteral("4070281000");
     Bind(QStringLiteral("17"), row);
     EXPECT_FALSE(Check());
-    EXPECT_EQ(ReportedTexts(),
-              (QStringList{
-                  QStringLiteral("В поле \"Номер счета депо\" указаны недопустимые символы @-1"),
-                  QStringLiteral("В поле \"БИК/BIC Банка\" должны быть только цифры @-1"),
-                  QStringLiteral("При заполнении номера счета \"4070281000\" необходимо указать 20 цифр @-1"),
-                  QStringLiteral("Поле \"Наименование банка\" должно содержать буквы английского алфавита от A до Z и от "
-                                 "a до z, цифры от 0 до 9, специальные символы .,-()/’+”:?пробел @-1"),
-                  QStringLiteral("Для 17 назначения допустим только БИК КВБ @-1"),
-              }));
+    EXPECT_EQ(
+        ReportedTexts(),
+        (QStringList{
+            QStringLiteral("В поле \"Номер счета депо\" указаны недопустимые символы @-1"),
+            QStringLiteral("В поле \"БИК/BIC Банка\" должны быть только цифры @-1"),
+            QStringLiteral("При заполнении номера счета \"4070281000\" необходимо указать 20 цифр @-1"),
+            QStringLiteral("Поле \"Наименование банка\" должно содержать буквы английского алфавита от A до Z и от "
+                           "a до z, цифры от 0 до 9, специальные символы .,-()/’+”:?пробел @-1"),
+            QStringLiteral("Для 17 назначения допустим только БИК КВБ @-1"),
+        }));
     EXPECT_EQ(FirstControlOf(ReportedAt(0)), frame.CEDepoAcc);
     EXPECT_EQ(FirstControlOf(ReportedAt(1)), frame.edBicBik);
     EXPECT_EQ(FirstControlOf(ReportedAt(2)), frame.edBankAcc);
@@ -214,9 +224,10 @@ TEST_F(CliringRequisitionTest, TheErrorsOfAnEmbeddedFrameCarryItsPagesIndex)
     QVariantList row = ClearingRow();
     row[6] = QStringLiteral("4070281000"); // an account of the BIK, too short
     auto clearingRows = MakeDataSet(kClearingFields, {row});
-    auto removedRows = MakeDataSet({QStringLiteral("depo_acc_del"), QStringLiteral("sec_del"), QStringLiteral("currency_del"),
-                                    QStringLiteral("bic_bik_del"), QStringLiteral("bank_acc_del")},
-                                   {{QString(), QString(), QString(), QString(), QStringLiteral("40702810000000000001")}});
+    auto removedRows =
+        MakeDataSet({QStringLiteral("depo_acc_del"), QStringLiteral("sec_del"), QStringLiteral("currency_del"),
+                     QStringLiteral("bic_bik_del"), QStringLiteral("bank_acc_del")},
+                    {{QString(), QString(), QString(), QString(), QStringLiteral("40702810000000000001")}});
     page.show();
     clearing->SetDataSet(clearingRows.get());
     deregistration->SetDataSet(removedRows.get());
@@ -225,16 +236,18 @@ TEST_F(CliringRequisitionTest, TheErrorsOfAnEmbeddedFrameCarryItsPagesIndex)
     OrderSyntaxChecker().AddErrorInList(etError, QStringLiteral("на первой странице"), 0, nullptr);
     EXPECT_FALSE(page.CheckFrame(*clearing));
     EXPECT_FALSE(page.CheckFrame(*deregistration));
-    EXPECT_EQ(ReportedTexts(),
-              (QStringList{
-                  QStringLiteral("на первой странице @0"),
-                  QStringLiteral("При заполнении номера счета \"4070281000\" необходимо указать 20 цифр @2"),
-                  QStringLiteral("Обязательное поле \"Номер счета депо\" должно быть заполнено @2"),
-                  QStringLiteral("Поле \"Код валюты\" должно быть заполнено, если указан номер удаляемого банковского счета @2"),
-                  QStringLiteral("Поле \"БИК/BIC\" должно быть заполнено, если указан номер удаляемого банковского счета @2"),
-                  QStringLiteral("Поле \"Номер счета депо\" должно быть заполнено, если указан номер удаляемого "
-                                 "банковского счета @2"),
-              }));
+    EXPECT_EQ(
+        ReportedTexts(),
+        (QStringList{
+            QStringLiteral("на первой странице @0"),
+            QStringLiteral("При заполнении номера счета \"4070281000\" необходимо указать 20 цифр @2"),
+            QStringLiteral("Обязательное поле \"Номер счета депо\" должно быть заполнено @2"),
+            QStringLiteral(
+                "Поле \"Код валюты\" должно быть заполнено, если указан номер удаляемого банковского счета @2"),
+            QStringLiteral("Поле \"БИК/BIC\" должно быть заполнено, если указан номер удаляемого банковского счета @2"),
+            QStringLiteral("Поле \"Номер счета депо\" должно быть заполнено, если указан номер удаляемого "
+                           "банковского счета @2"),
+        }));
     EXPECT_EQ(FirstControlOf(ReportedAt(1)), clearing->edBankAcc);
 }
 
@@ -251,8 +264,8 @@ protected:
         Exec(QStringLiteral(
             "insert into currencies (currency_code, name, central_bank_code) values "
             "('RUB', 'Российский рубль', '643'), ('USD', 'Доллар США', '840');"
-            "insert into persons (person_code, short_name, is_deponent, is_client, clr_client_member, client_law) values "
-            "('KVB0001', 'Участник', 'Y', 'N', 'N', null), ('CL1', 'Клиент с правом', 'N', 'Y', 'Y', 'RU'), "
+            "insert into persons (person_code, short_name, is_deponent, is_client, clr_client_member, client_law) "
+            "values ('KVB0001', 'Участник', 'Y', 'N', 'N', null), ('CL1', 'Клиент с правом', 'N', 'Y', 'Y', 'RU'), "
             "('CL2', 'Клиент без права', 'N', 'Y', 'Y', '')"));
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), QStringLiteral("KVB0001"));
     }
@@ -301,12 +314,15 @@ TEST_F(CliringRequisitionDbTest, TheDvpAccountsCurrencyIsThatOfTheCurrencyDirect
         {"no currency in the account",
          DvpRow(QStringLiteral("USD"), QStringLiteral("40702000000000000002"), QStringLiteral("KVB0001"), QString()),
          {}},
-        {"a currency the directory lacks", DvpRow(QStringLiteral("XXX"), rub, QStringLiteral("KVB0001"), QString()), {}},
+        {"a currency the directory lacks",
+         DvpRow(QStringLiteral("XXX"), rub, QStringLiteral("KVB0001"), QString()),
+         {}},
         {"another owner, a client without law",
          DvpRow(QStringLiteral("RUB"), rub, QStringLiteral("CL1"), QStringLiteral("CL2")),
          {QStringLiteral("Клиент не является клиентом участника клиринга"),
           QStringLiteral("Код владельца \"CL1\" не соответствует участнику клиринга \"KVB0001\"")}},
-        {"a value for the query", DvpRow(QStringLiteral("RUB"), rub, QStringLiteral("KVB0001"), QStringLiteral("X' OR '1'='1")),
+        {"a value for the query",
+         DvpRow(QStringLiteral("RUB"), rub, QStringLiteral("KVB0001"), QStringLiteral("X' OR '1'='1")),
          {QStringLiteral("Клиент не является клиентом участника клиринга")}},
     };
     for (const Case& c : cases) {

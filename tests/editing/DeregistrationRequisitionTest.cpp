@@ -23,8 +23,8 @@ protected:
 TEST_F(DeregistrationRequisitionTest, AGivenAccountNeedsItsCurrencyBankAndDepoAccountEachOnItsEdit)
 {
     TfrmDeregistrationRequisition frame;
-    auto rows = MakeDataSet(kFields, {{QString(), QStringLiteral("S-1"), QString(), QString(),
-                                       QStringLiteral("40702810000000000001")}});
+    auto rows = MakeDataSet(
+        kFields, {{QString(), QStringLiteral("S-1"), QString(), QString(), QStringLiteral("40702810000000000001")}});
     frame.SetDestination(QStringLiteral("17"));
     frame.show();
     frame.SetDataSet(rows.get());

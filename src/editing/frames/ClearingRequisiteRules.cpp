@@ -34,9 +34,11 @@ void AddCodeErrors(QList<TRequisiteError>& errors, const QString& depoAcc, const
                    const QString& bicBik)
 {
     if (!IsDepoCodeText(depoAcc))
-        errors.append({TRequisiteField::DepoAcc, QStringLiteral("В поле \"Номер счета депо\" указаны недопустимые символы")});
+        errors.append(
+            {TRequisiteField::DepoAcc, QStringLiteral("В поле \"Номер счета депо\" указаны недопустимые символы")});
     if (!IsDepoCodeText(section))
-        errors.append({TRequisiteField::Section, QStringLiteral("В поле \"Раздел счета депо\" указаны недопустимые символы")});
+        errors.append(
+            {TRequisiteField::Section, QStringLiteral("В поле \"Раздел счета депо\" указаны недопустимые символы")});
     QString text;
     if (!CheckBicOrBik(bicBik, text))
         errors.append({TRequisiteField::BicBik, FormatText(text, {kBicCaption})});
@@ -124,11 +126,13 @@ QList<TRequisiteError> ClearingRequisiteErrors(const TClearingValues& v)
                            FormatText(QStringLiteral("Код владельца \"%s\" не соответствует участнику клиринга \"%s\""),
                                       {v.ownerCode, v.ownCode})});
         if (!IsBespCorrAccount(v.bankAcc))
-            errors.append({TRequisiteField::BankAcc,
-                           QStringLiteral("Неверно указан корреспондирующий счет для расчетов DVP через БЭСП ") + v.bankAcc});
+            errors.append(
+                {TRequisiteField::BankAcc,
+                 QStringLiteral("Неверно указан корреспондирующий счет для расчетов DVP через БЭСП ") + v.bankAcc});
         const QString digits = AccountCurrencyDigits(v.personalAcc);
         if (v.currencyFound && !digits.isEmpty() && !CurrencyMatchesAccountDigits(v.centralBankCode, digits))
-            errors.append({TRequisiteField::Currency, QStringLiteral("Указанная валюта не соответствует валюте счета.")});
+            errors.append(
+                {TRequisiteField::Currency, QStringLiteral("Указанная валюта не соответствует валюте счета.")});
     }
 
     if (v.destination == QLatin1String("17") && !IsKvbBic(v.bicBik))

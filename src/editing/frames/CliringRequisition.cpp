@@ -148,8 +148,8 @@ TfrmCliringRequisition::TfrmCliringRequisition(QWidget* parent) : TframeCustomBa
     auto* owner = new QGroupBox(QStringLiteral("Владелец банковского счета"), this);
     grid = Grid(owner);
     edBankAccOwnerCode = CodeEdit(owner, "edBankAccOwnerCode", kOwnerCode, 12);
-    edBankAccOwnerCode->SetSQL({QStringLiteral("select q.person_code,q.short_name"), QStringLiteral("from q_deponents q"),
-                                QStringLiteral("order by q.person_code")});
+    edBankAccOwnerCode->SetSQL({QStringLiteral("select q.person_code,q.short_name"),
+                                QStringLiteral("from q_deponents q"), QStringLiteral("order by q.person_code")});
     edBankAccOwnerCode->CaptionDialog = QStringLiteral("Клиенты КВБ");
     edBankAccOwnerName = NameEdit(owner, edBankAccOwnerCode);
     lbBankAccOwnerCode = AddRow(grid, kOwnerCodeCaption, edBankAccOwnerCode, edBankAccOwnerName);
