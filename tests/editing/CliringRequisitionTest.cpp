@@ -8,6 +8,7 @@
 #include "core/data/DBLib.h"
 #include "editing/checks/CheckCollection.h"
 #include "editing/controls/CodeEdit.h"
+#include "editing/controls/ControlRoutines.h"
 #include "editing/controls/kvbEditReadOnly.h"
 #include "editing/frames/CliringRequisition.h"
 #include "editing/frames/DeregistrationRequisition.h"
@@ -136,6 +137,8 @@ TEST_F(CliringRequisitionTest, TheDestinationAndTheBankDecideWhatIsRequiredAndWh
 TEST_F(CliringRequisitionTest, ChangingTheBankFollowsWithTheOwnersAddressAndThePersonalAccount)
 {
     Bind(QStringLiteral("06"));
+    int pageNotified = 0;
+    SetOnChange(frame.edBicBik, [&pageNotified] { ++pageNotified; }); // the page's own handler
     ASSERT_EQ(ChecksOf(frame, QStringLiteral("forein_owner_adr")), Types{ctRequired});
     SetField(*rows, QStringLiteral("bic_bik"), QStringLiteral("cbrfrumm"));
     EXPECT_EQ(ChecksOf(frame, QStringLiteral("forein_owner_adr")), Types{}) << "the Bank of Russia";
@@ -150,6 +153,7 @@ TEST_F(CliringRequisitionTest, ChangingTheBankFollowsWithTheOwnersAddressAndTheP
     EXPECT_EQ(ChecksOf(frame, QStringLiteral("personal_acc")), Types{ctDisabled});
     EXPECT_EQ(ChecksOf(frame, QStringLiteral("forein_owner_adr")), Types{ctDisabled});
     EXPECT_TRUE(frame.edAccount->ReadOnly());
+    EXPECT_EQ(pageNotified, 3);
 }
 
 TEST_F(CliringRequisitionTest, ThePersonalAccountTakesNoMoreThanItsColumn)

@@ -173,7 +173,8 @@ TfrmCliringRequisition::TfrmCliringRequisition(QWidget* parent) : TframeCustomBa
     layout->addWidget(client);
     layout->addStretch();
 
-    SetOnChange(edBicBik, [this] { edBicBikChange(); });
+    // A signal of its own: the page may give the edit its change handler.
+    connect(edBicBik, &QLineEdit::textChanged, this, &TfrmCliringRequisition::edBicBikChange);
 }
 
 TfrmCliringRequisition::~TfrmCliringRequisition() = default;
