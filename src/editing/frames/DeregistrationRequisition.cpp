@@ -1,0 +1,138 @@
+#include "editing/frames/DeregistrationRequisition.h"
+
+#include "editing/checks/CheckCollection.h"
+#include "editing/controls/CodeEdit.h"
+#include "editing/controls/ControlRoutines.h"
+#include "editing/controls/kvbEditReadOnly.h"
+#include "editing/frames/ClearingRequisiteRules.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+const QString kDepoAccDel = QStringLiteral("depo_acc_del");
+
+// The accounts of the participant and of those it gives orders for.
+const QStringList kAccountsSql{
+    QStringLiteral("select a.account_code, p.short_name"),
+    QStringLiteral("from accounts a"),
+    QStringLiteral("join persons p on p.person_code = a.person_code"),
+    QStringLiteral("where a.person_code in (select q.person_code from q_contrag q)"),
+    QStringLiteral("order by a.account_code"),
+};
+// The sections of those accounts.
+const QStringList kSectionsSql{
+    QStringLiteral("select s.section_code, t.description"),
+    QStringLiteral("from sections s"),
+    QStringLiteral("left join section_types t on t.section_type = s.section_type"),
+    QStringLiteral("where s.account_code in (select a.account_code from accounts a"),
+    QStringLiteral("  where a.person_code in (select q.person_code from q_contrag q))"),
+    QStringLiteral("order by s.section_code"),
+};
+const QStringList kCurrenciesSql{QStringLiteral("select currency_code, name"), QStringLiteral("from currencies"),
+                                 QStringLiteral("order by currency_code")};
+
+TDBCodeEdit* CodeEdit(QWidget* parent, const char* name, const char* field, int length, const QStringList& sql,
+                      QLineEdit*& nameEdit)
+{
+    auto* edit = new TDBCodeEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->SetDataSource(nullptr, QString::fromLatin1(field));
+    edit->SetMaxLength(length);
+    edit->SetSQL(sql);
+    edit->Columns.FillUp();
+    nameEdit = new QLineEdit(parent);
+    edit->SetNameEdit(nameEdit);
+    return edit;
+}
+
+TkvbDBEdit* TextEdit(QWidget* parent, const char* name, const char* field, int length)
+{
+    auto* edit = new TkvbDBEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->SetDataSource(nullptr, QString::fromLatin1(field));
+    edit->setMaxLength(length);
+    return edit;
+}
+
+void AddRow(QGridLayout* grid, const QString& caption, QWidget* edit, QWidget* beside = nullptr)
+{
+    const int row = grid->rowCount();
+    auto* label = new QLabel(caption, grid->parentWidget());
+    label->setBuddy(edit);
+    grid->addWidget(label, row, 0);
+    grid->addWidget(edit, row, 1, 1, beside ? 1 : 2);
+    if (beside)
+        grid->addWidget(beside, row, 2);
+}
+
+} // namespace
+
+TfrmDeregistrationRequisition::TfrmDeregistrationRequisition(QWidget* parent) : TframeCustomBankRequisition(parent)
+{
+    setObjectName(QStringLiteral("frmDeregistrationRequisition"));
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setColumnStretch(2, 1);
+    ceDepoAccCode = CodeEdit(this, "ceDepoAccCode", "depo_acc_del", 12, kAccountsSql, edDepoAccName);
+    ceDepoAccCode->CaptionDialog = QStringLiteral("Счета депо");
+    ceDepoAccCode->NameNotFoundStr = QStringLiteral("Номер счета депо не найден");
+    AddRow(grid, QStringLiteral("Номер счета депо"), ceDepoAccCode, edDepoAccName);
+    // The page replaces the section query by its own.
+    ceSection = CodeEdit(this, "ceSection", "sec_del", 17, kSectionsSql, edSectionName);
+    ceSection->CaptionDialog = QStringLiteral("Разделы счетов депо");
+    ceSection->NameNotFoundStr = QStringLiteral("Номер раздела/субсчета депо не найден");
+    AddRow(grid, QStringLiteral("Раздела счета депо"), ceSection, edSectionName);
+    ceCurrencyCode = CodeEdit(this, "ceCurrencyCode", "currency_del", 3, kCurrenciesSql, edCurrencyName);
+    AddRow(grid, QStringLiteral("Код валюты"), ceCurrencyCode, edCurrencyName);
+    edBankBIC = TextEdit(this, "edBankBIC", "bic_bik_del", 11);
+    AddRow(grid, QStringLiteral("БИК / BIC"), edBankBIC);
+    edBankAccount = TextEdit(this, "edBankAccount", "bank_acc_del", 20);
+    AddRow(grid, QStringLiteral("№ банковского счета"), edBankAccount);
+    grid->setRowStretch(grid->rowCount(), 1);
+}
+
+TfrmDeregistrationRequisition::~TfrmDeregistrationRequisition() = default;
+
+void TfrmDeregistrationRequisition::FixChanges()
+{
+}
+
+void TfrmDeregistrationRequisition::SetChecks(TDataSet* DataSet)
+{
+    TframeCustomBankRequisition::SetChecks(DataSet);
+    AddCheck(kDepoAccDel, QStringLiteral("Номер счета депо"), ctRequired);
+    MarkEdits();
+}
+
+bool TfrmDeregistrationRequisition::SyntaxCheck()
+{
+    bool result = TframeCustomBankRequisition::SyntaxCheck();
+    TDeregistrationValues v;
+    v.depoAcc = GetTextFromComponent(ceDepoAccCode);
+    v.section = GetTextFromComponent(ceSection);
+    v.currency = GetTextFromComponent(ceCurrencyCode);
+    v.bicBik = GetTextFromComponent(edBankBIC);
+    v.bankAcc = GetTextFromComponent(edBankAccount);
+    const auto controlOf = [this](TRequisiteField field) -> QWidget* {
+        switch (field) {
+        case TRequisiteField::DepoAcc:
+            return ceDepoAccCode;
+        case TRequisiteField::Section:
+            return ceSection;
+        case TRequisiteField::Currency:
+            return ceCurrencyCode;
+        case TRequisiteField::BicBik:
+            return edBankBIC;
+        case TRequisiteField::BankAcc:
+            return edBankAccount;
+        default:
+            return nullptr;
+        }
+    };
+    if (!ReportRequisiteErrors(DeregistrationRequisiteErrors(v), controlOf))
+        result = false;
+    return result;
+}
