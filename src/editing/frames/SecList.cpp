@@ -98,7 +98,10 @@ TfrmSecList::TfrmSecList(QWidget* parent)
     FiltereddxDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FiltereddxDBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     FiltereddxDBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    FiltereddxDBGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    // The captions are long: they wrap onto a second line of the header.
+    QHeaderView* header = FiltereddxDBGrid1->horizontalHeader();
+    header->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+    header->setMinimumHeight(2 * header->fontMetrics().lineSpacing() + 6);
     FiltereddxDBGrid1->horizontalHeader()->setStretchLastSection(true);
     FiltereddxDBGrid1->SetDataSet(m_tblSecList.get());
 
