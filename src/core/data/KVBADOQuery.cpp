@@ -220,6 +220,11 @@ void TKVBADOQuery::Requery()
     SetActive(true);
 }
 
+QStringList TKVBADOQuery::DeclaredKeyColumns() const
+{
+    return m_keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+}
+
 QString TKVBADOQuery::UpdateTableName() const
 {
     if (!m_uniqueTable.trimmed().isEmpty())

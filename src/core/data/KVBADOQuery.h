@@ -61,6 +61,8 @@ public:
     // On (the default): the indexed access reads NULL as empty text or 0.
     bool ZeroIfNull() const { return m_zeroIfNull; }
     void SetZeroIfNull(bool on) { m_zeroIfNull = on; }
+    // The fields (separated by ";") that identify a written row when its table
+    // has no unique key of its own.
     const QString& KeyFields() const { return m_keyFields; }
     void SetKeyFields(const QString& fields) { m_keyFields = fields; }
     const QString& SQLGlobalFilter() const { return m_sqlGlobalFilter; }
@@ -130,6 +132,7 @@ public:
 protected:
     void InternalOpen() override;
     QString UpdateTableName() const override;
+    QStringList DeclaredKeyColumns() const override;
     void AfterRowWritten(TRowChange& change, const QVector<QVariant>& keyValues) override;
 
 private:

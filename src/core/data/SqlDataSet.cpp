@@ -670,6 +670,10 @@ const TSqlDataSet::TTableInfo& TSqlDataSet::UpdateTable()
     for (const auto& k : keys)
         info->keys << k.second;
     if (info->keys.isEmpty())
+        for (const QString& column : DeclaredKeyColumns())
+            if (info->columns.contains(column.trimmed().toUpper()))
+                info->keys << info->columns.value(column.trimmed().toUpper());
+    if (info->keys.isEmpty())
         throw EDatabaseError(QStringLiteral("У таблицы «%1» нет ключа, по которому записываются изменения")
                                  .arg(info->sqlName));
     m_table = std::move(info);

@@ -140,6 +140,10 @@ protected:
 
     // The table that posted and deleted rows go to; empty when none can be told.
     virtual QString UpdateTableName() const = 0;
+    // The columns that identify a row of an update table that has no unique
+    // key of its own (an identity column the table does not declare unique);
+    // none here.
+    virtual QStringList DeclaredKeyColumns() const { return {}; }
     // After a row has been inserted or updated in the table, with the row's key
     // values (in the order of the table's key columns).
     virtual void AfterRowWritten(TRowChange& change, const QVector<QVariant>& keyValues);
