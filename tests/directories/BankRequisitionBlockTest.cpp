@@ -31,7 +31,6 @@ public:
             layout->addWidget(edit);
         }
     }
-    void FixChanges() override {}
     void SetChecks(TDataSet* DataSet) override
     {
         TframeCustomBankRequisition::SetChecks(DataSet);
@@ -120,6 +119,25 @@ TEST_F(BankRequisitionBlockTest, MarkingFollowsTheBlockToo)
     EXPECT_EQ(requiredCount(), 3) << "one required check per in-block field, however often it is marked";
 }
 
+TEST_F(BankRequisitionBlockTest, TheErrorsOfAFrameEmbeddedInAPageCarryThatPagesIndex)
+{
+    ThreeFieldBlock frame;
+    frame.show();
+    frame.SetDataSet(rows.get());
+    rows->Edit();
+    rows->FieldByName(QStringLiteral("city")).SetAsString(QStringLiteral("Москва"));
+
+    OrderSyntaxChecker().BeginChecking();
+    OrderSyntaxChecker().AddErrorInList(etError, QStringLiteral("своя ошибка страницы"), 0, nullptr);
+    EXPECT_FALSE(SyntaxCheckOnPage(frame, 2));
+    OrderSyntaxChecker().AddErrorInList(etWarning, QStringLiteral("после рамки"), kNoPage, nullptr);
+    EXPECT_EQ(ReportedTexts(), (QStringList{QStringLiteral("своя ошибка страницы @0"),
+                                            QStringLiteral("Обязательное поле \"Наименование\" должно быть заполнено @2"),
+                                            QStringLiteral("Обязательное поле \"БИК\" должно быть заполнено @2"),
+                                            QStringLiteral("после рамки @-1")}));
+    EXPECT_THROW(OrderSyntaxChecker().ForgetErrorIndex(), std::exception) << "the position is given back";
+}
+
 // Whether a key typed into the edit reaches its text.
 bool Typed(QLineEdit& edit, QChar key)
 {
@@ -151,6 +169,28 @@ TEST(BankRequisitionKeyFilters, TheAccountAndSwiftEditsSwallowTheCharactersTheyM
         EXPECT_EQ(Typed(account, c.key), c.account);
         EXPECT_EQ(Typed(swift, c.key), c.swift);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BankRequisitionBlockTest, FixingTheChangesWritesEveryTypedTextIntoItsField)
+{
+    ThreeFieldBlock frame;
+    frame.show();
+    frame.SetDataSet(rows.get());
+    const QList<TkvbDBEdit*> edits = frame.findChildren<TkvbDBEdit*>();
+    ASSERT_EQ(edits.size(), 3);
+    // Typed, as the user does, without leaving the edits.
+    edits[0]->setText(QStringLiteral("Москва"));
+    edits[0]->setModified(true);
+    edits[2]->setText(QStringLiteral("044525225"));
+    edits[2]->setModified(true);
+    frame.FixChanges();
+    EXPECT_EQ(rows->FieldByName(QStringLiteral("city")).AsString(), QStringLiteral("Москва"));
+    EXPECT_TRUE(rows->FieldByName(QStringLiteral("name")).IsNull());
+    EXPECT_EQ(rows->FieldByName(QStringLiteral("bic")).AsString(), QStringLiteral("044525225"));
 }
 
 } // namespace
