@@ -2,6 +2,9 @@
 // ones only while the frame holds something, run after run, and the key
 // filters of its edits.
 #include "directories/requisites/CustomBankRequisition.h"
+#include "directories/requisites/CurrencyReq2.h"
+#include "directories/requisites/RubleRequisitions2.h"
+#include "directories/requisites/RubleRequisitions3.h"
 
 #include "core/text/MiscUtil.h"
 #include "editing/checks/CheckCollection.h"
@@ -191,6 +194,31 @@ TEST_F(BankRequisitionBlockTest, FixingTheChangesWritesEveryTypedTextIntoItsFiel
     EXPECT_EQ(rows->FieldByName(QStringLiteral("city")).AsString(), QStringLiteral("Москва"));
     EXPECT_TRUE(rows->FieldByName(QStringLiteral("name")).IsNull());
     EXPECT_EQ(rows->FieldByName(QStringLiteral("bic")).AsString(), QStringLiteral("044525225"));
+}
+
+TEST(BankRequisitionKeyFilters, TheFramesFilterTheKeysOfTheirAccountAndSwiftEdits)
+{
+    TfrmRubleRequisitions2 ruble2;
+    TfrmRubleRequisitions3 ruble3;
+    TfrmCurrencyReq2 currency;
+    struct Case
+    {
+        TkvbDBEdit* edit;
+        QChar key;
+        bool reaches;
+    };
+    const Case cases[] = {
+        {ruble2.edBankCorr, u'A', false},  {ruble2.edPayAccoun, u'A', false}, {ruble2.edPayAccoun, u'4', true},
+        {ruble3.edBankCorr, u'A', false},  {ruble3.edPayAccoun, u'A', false}, {ruble2.edPayName, u'A', true},
+        {currency.edOwAccN1, u'Ж', false}, {currency.edBankAccC, u'Ж', false}, {currency.edMdBnA2, u'Ж', false},
+        {currency.edOwAccN1, u'J', true},  {currency.edOwBBic, u'Ж', true},    {currency.edMdBBic, u'Ж', true},
+        {currency.edOwnerINN, u'Ж', true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edit->objectName().toStdString() + " " + QString(c.key).toStdString());
+        c.edit->SetReadOnly(false);
+        EXPECT_EQ(Typed(*c.edit, c.key), c.reaches);
+    }
 }
 
 } // namespace
