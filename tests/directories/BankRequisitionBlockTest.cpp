@@ -2,6 +2,9 @@
 // ones only while the frame holds something, run after run, and the key
 // filters of its edits.
 #include "directories/requisites/CustomBankRequisition.h"
+#include "directories/requisites/CurrencyReq2.h"
+#include "directories/requisites/RubleRequisitions2.h"
+#include "directories/requisites/RubleRequisitions3.h"
 
 #include "core/text/MiscUtil.h"
 #include "editing/checks/CheckCollection.h"
@@ -31,7 +34,6 @@ public:
             layout->addWidget(edit);
         }
     }
-    void FixChanges() override {}
     void SetChecks(TDataSet* DataSet) override
     {
         TframeCustomBankRequisition::SetChecks(DataSet);
@@ -120,6 +122,25 @@ TEST_F(BankRequisitionBlockTest, MarkingFollowsTheBlockToo)
     EXPECT_EQ(requiredCount(), 3) << "one required check per in-block field, however often it is marked";
 }
 
+TEST_F(BankRequisitionBlockTest, TheErrorsOfAFrameEmbeddedInAPageCarryThatPagesIndex)
+{
+    ThreeFieldBlock frame;
+    frame.show();
+    frame.SetDataSet(rows.get());
+    rows->Edit();
+    rows->FieldByName(QStringLiteral("city")).SetAsString(QStringLiteral("Москва"));
+
+    OrderSyntaxChecker().BeginChecking();
+    OrderSyntaxChecker().AddErrorInList(etError, QStringLiteral("своя ошибка страницы"), 0, nullptr);
+    EXPECT_FALSE(SyntaxCheckOnPage(frame, 2));
+    OrderSyntaxChecker().AddErrorInList(etWarning, QStringLiteral("после рамки"), kNoPage, nullptr);
+    EXPECT_EQ(ReportedTexts(), (QStringList{QStringLiteral("своя ошибка страницы @0"),
+                                            QStringLiteral("Обязательное поле \"Наименование\" должно быть заполнено @2"),
+                                            QStringLiteral("Обязательное поле \"БИК\" должно быть заполнено @2"),
+                                            QStringLiteral("после рамки @-1")}));
+    EXPECT_THROW(OrderSyntaxChecker().ForgetErrorIndex(), std::exception) << "the position is given back";
+}
+
 // Whether a key typed into the edit reaches its text.
 bool Typed(QLineEdit& edit, QChar key)
 {
@@ -150,6 +171,53 @@ TEST(BankRequisitionKeyFilters, TheAccountAndSwiftEditsSwallowTheCharactersTheyM
         SCOPED_TRACE(QString(c.key).toStdString());
         EXPECT_EQ(Typed(account, c.key), c.account);
         EXPECT_EQ(Typed(swift, c.key), c.swift);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BankRequisitionBlockTest, FixingTheChangesWritesEveryTypedTextIntoItsField)
+{
+    ThreeFieldBlock frame;
+    frame.show();
+    frame.SetDataSet(rows.get());
+    const QList<TkvbDBEdit*> edits = frame.findChildren<TkvbDBEdit*>();
+    ASSERT_EQ(edits.size(), 3);
+    // Typed, as the user does, without leaving the edits.
+    edits[0]->setText(QStringLiteral("Москва"));
+    edits[0]->setModified(true);
+    edits[2]->setText(QStringLiteral("044525225"));
+    edits[2]->setModified(true);
+    frame.FixChanges();
+    EXPECT_EQ(rows->FieldByName(QStringLiteral("city")).AsString(), QStringLiteral("Москва"));
+    EXPECT_TRUE(rows->FieldByName(QStringLiteral("name")).IsNull());
+    EXPECT_EQ(rows->FieldByName(QStringLiteral("bic")).AsString(), QStringLiteral("044525225"));
+}
+
+TEST(BankRequisitionKeyFilters, TheFramesFilterTheKeysOfTheirAccountAndSwiftEdits)
+{
+    TfrmRubleRequisitions2 ruble2;
+    TfrmRubleRequisitions3 ruble3;
+    TfrmCurrencyReq2 currency;
+    struct Case
+    {
+        TkvbDBEdit* edit;
+        QChar key;
+        bool reaches;
+    };
+    const Case cases[] = {
+        {ruble2.edBankCorr, u'A', false},  {ruble2.edPayAccoun, u'A', false}, {ruble2.edPayAccoun, u'4', true},
+        {ruble3.edBankCorr, u'A', false},  {ruble3.edPayAccoun, u'A', false}, {ruble2.edPayName, u'A', true},
+        {currency.edOwAccN1, u'Ж', false}, {currency.edBankAccC, u'Ж', false}, {currency.edMdBnA2, u'Ж', false},
+        {currency.edOwAccN1, u'J', true},  {currency.edOwBBic, u'Ж', true},    {currency.edMdBBic, u'Ж', true},
+        {currency.edOwnerINN, u'Ж', true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edit->objectName().toStdString() + " " + QString(c.key).toStdString());
+        c.edit->SetReadOnly(false);
+        EXPECT_EQ(Typed(*c.edit, c.key), c.reaches);
     }
 }
 

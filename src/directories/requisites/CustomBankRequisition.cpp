@@ -2,6 +2,10 @@
 
 #include "core/text/StrUtils.h"
 #include "editing/checks/CheckCollection.h"
+#include "editing/checks/SyntaxChecker.h"
+#include "editing/controls/ControlRoutines.h"
+#include "editing/controls/DataSource.h"
+#include "editing/controls/kvbEditReadOnly.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -41,6 +45,35 @@ void TframeCustomBankRequisition::ResolveBlockChecks()
         return;
     for (const auto& [field, caption] : inBlock)
         AddCheck(field, caption, ctRequired);
+}
+
+void TframeCustomBankRequisition::FixChanges()
+{
+    // All typed texts are taken first: starting the row's edit shows the row
+    // again in every edit.
+    QList<QPair<TkvbDBEdit*, QString>> typed;
+    for (TkvbDBEdit* edit : findChildren<TkvbDBEdit*>())
+        if (edit->isModified() && !edit->ReadOnly())
+            typed.append({edit, edit->text()});
+    for (const auto& [edit, text] : typed) {
+        TField* field = GetControlField(edit);
+        if (!field || field->ReadOnly())
+            continue;
+        TDataSet& dataSet = field->DataSet();
+        if (dataSet.State() == dsBrowse)
+            dataSet.Edit();
+        field->SetText(text);
+        edit->setModified(false);
+    }
+}
+
+QString TframeCustomBankRequisition::RowText(const QString& field) const
+{
+    const TDataSet* dataSet = ds()->DataSet();
+    if (!dataSet || !dataSet->Active() || dataSet->IsEmpty())
+        return QString();
+    const TField* f = dataSet->FindField(field);
+    return f ? f->AsString().trimmed() : QString();
 }
 
 QChar SwiftCharKeyFilter(QChar key)
@@ -102,4 +135,23 @@ void InstallNumericKeyFilter(QWidget* edit)
 void InstallSwiftKeyFilter(QWidget* edit)
 {
     InstallKeyFilter(edit, &SwiftCharKeyFilter);
+}
+
+bool SyntaxCheckOnPage(TFrameBaseTypeF& frame, int pageIndex)
+{
+    TOrderSyntaxChecker& checker = OrderSyntaxChecker();
+    checker.RememberErrorIndex();
+    // What the frame reported before failing is the page's too; the
+    // position is given back however the check ends.
+    struct TForget
+    {
+        TOrderSyntaxChecker& checker;
+        int pageIndex;
+        ~TForget()
+        {
+            checker.ChangePageIndex(pageIndex);
+            checker.ForgetErrorIndex();
+        }
+    } forget{checker, pageIndex};
+    return frame.SyntaxCheck();
 }

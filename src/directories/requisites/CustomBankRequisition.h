@@ -3,6 +3,7 @@
 #include "editing/forms/FrameBaseTypeF.h"
 
 #include <QChar>
+#include <QString>
 
 class QWidget;
 
@@ -24,6 +25,14 @@ public:
     // that it follows what the row holds now; the in-block checks stay, so a
     // frame emptied again has nothing required.
     void ResolveBlockChecks() override;
+    // Writes the text typed into the frame's own bound line edits, not yet
+    // left, into their fields.
+    void FixChanges() override;
+
+protected:
+    // The trimmed text of the field in ds's current row; empty without a row
+    // or for a field the row lacks.
+    QString RowText(const QString& field) const;
 };
 
 // The characters a SWIFT message field may hold: a character above the blank
@@ -45,3 +54,8 @@ void InstallKeyFilter(QWidget* edit, TKeyFilterFunc filter);
 void InstallNumericKeyFilter(QWidget* edit);
 // InstallKeyFilter with SwiftCharKeyFilter.
 void InstallSwiftKeyFilter(QWidget* edit);
+
+// The check of a frame that a page embeds: the frame reports without a page,
+// and every result it adds gets the page's index here, so that choosing it
+// in the error list opens that page. Answers the frame's SyntaxCheck.
+bool SyntaxCheckOnPage(TFrameBaseTypeF& frame, int pageIndex);
