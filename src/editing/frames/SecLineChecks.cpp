@@ -258,7 +258,8 @@ QDate ParamDateFromStored(const QString& value)
     const QDate stored = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
     if (stored.isValid())
         return stored;
-    return QLocale().toDate(text, QLocale::ShortFormat);
+    const QDate shown = QDate::fromString(text, QStringLiteral("dd.MM.yyyy"));
+    return shown.isValid() ? shown : QLocale().toDate(text, QLocale::ShortFormat);
 }
 
 QString ParamDateToStored(const QDate& date)
