@@ -7,7 +7,6 @@
 #include "core/data/KVBADOQuery.h"
 #include "core/settings/ParamStores.h"
 #include "coreui/ControlUtils.h"
-#include "coreui/ZeltStartup.h"
 #include "editing/controls/BcdEdits.h"
 #include "editing/controls/CodeEdit.h"
 #include "editing/controls/ControlRoutines.h"
@@ -152,14 +151,14 @@ QString OpenDocParam(const QString& name)
     return store ? store->GetPBNS(name) : QString();
 }
 
-// A reaction that fails tells the user as an error the application did not catch.
+// A reaction or check that fails shows its text as an error and changes nothing more.
 template <class F>
 void Reporting(F&& action)
 {
     try {
         action();
     } catch (const Exception& e) {
-        ReportException(e);
+        MsgBox(e.message(), nullptr, MB_ICONSTOP);
     }
 }
 
@@ -334,7 +333,7 @@ void TfrmEditSecLine::BuildPanels()
     edDepoAccCE->OnCodeChange = [this](QObject*, TChangeCircumstances c) { AccountChanged(c); };
     edSection->OnCodeChange = [this](QObject*, TChangeCircumstances c) { SectionChanged(c); };
     ceChangeParam->OnCodeChange = [this](QObject*, TChangeCircumstances) { Reporting([this] { ParamChanged(); }); };
-    edObligationType->OnCodeChange = [this](QObject*, TChangeCircumstances) { DealGroupChanged(); };
+    edObligationType->OnCodeChange = [this](QObject*, TChangeCircumstances) { Reporting([this] { DealGroupChanged(); }); };
 }
 
 void TfrmEditSecLine::GuardTyping(QLineEdit* edit, bool (*accepted)(const QString&), const QString& warning)
@@ -577,9 +576,15 @@ void TfrmEditSecLine::DirectionChanged()
 {
     if (pnPriceTypesPriority->isHidden())
         return;
-    const bool out = rgColoColi->Value() == QLatin1String("COLO");
+    const QString direction = rgColoColi->Value();
+    const bool out = direction == QLatin1String("COLO");
     edPriceTypesPriority->SetReadOnly(out || FRequest.ReadOnly);
     if (out && RowEditing()) {
+        // The click is told here before the group writes it: the direction
+        // goes into the row first, since emptying the priority shows the row again.
+        TField& value = FRequest.Lines->FieldByName(QStringLiteral("field_value"));
+        if (value.AsString() != direction)
+            value.SetAsString(direction);
         TField& priority = FRequest.Lines->FieldByName(QStringLiteral("price_types_priority"));
         if (!priority.IsNull())
             priority.Clear();
