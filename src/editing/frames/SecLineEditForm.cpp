@@ -89,7 +89,8 @@ QWidget* MakePanel(QWidget* parent, const char* name, QGridLayout*& grid)
     panel->setObjectName(QString::fromLatin1(name));
     grid = new QGridLayout(panel);
     grid->setContentsMargins(0, 0, 0, 0);
-    grid->setColumnMinimumWidth(0, 190);
+    // One label column for every panel, wide enough for the longest label.
+    grid->setColumnMinimumWidth(0, 250);
     grid->setColumnStretch(2, 1);
     return panel;
 }
@@ -184,6 +185,7 @@ void TfrmEditSecLine::BuildPanels()
     edSecName = Named<QLineEdit>(pnlSecurityCode, "edSecName");
     edSecName->setMinimumWidth(260);
     edSecCode->SetNameEdit(edSecName);
+    edSecCode->SetRequired(true);
     AddRow(*grid, QStringLiteral("Код ценной бумаги"), edSecCode, edSecName);
 
     pnDepo = MakePanel(this, "pnDepo", grid);
@@ -333,7 +335,9 @@ void TfrmEditSecLine::BuildPanels()
     edDepoAccCE->OnCodeChange = [this](QObject*, TChangeCircumstances c) { AccountChanged(c); };
     edSection->OnCodeChange = [this](QObject*, TChangeCircumstances c) { SectionChanged(c); };
     ceChangeParam->OnCodeChange = [this](QObject*, TChangeCircumstances) { Reporting([this] { ParamChanged(); }); };
-    edObligationType->OnCodeChange = [this](QObject*, TChangeCircumstances) { Reporting([this] { DealGroupChanged(); }); };
+    edObligationType->OnCodeChange = [this](QObject*, TChangeCircumstances) {
+        Reporting([this] { DealGroupChanged(); });
+    };
 }
 
 void TfrmEditSecLine::GuardTyping(QLineEdit* edit, bool (*accepted)(const QString&), const QString& warning)
