@@ -351,8 +351,9 @@ TEST_F(SecLineEditorTest, TheFirstFailingCheckKeepsTheEditorOpenOnItsControl)
         const TRun run = Run(Request(c.panels, c.restriction, QString::fromLatin1(c.deponent)), c.answers);
         EXPECT_EQ(Texts(run), c.texts);
         EXPECT_EQ(run.accepted, *c.focused == '\0');
-        if (*c.focused)
+        if (*c.focused) {
             EXPECT_EQ(run.focused, QString::fromLatin1(c.focused));
+        }
         lines->Cancel();
     }
 }
