@@ -473,6 +473,8 @@ TEST_F(SecLineEditorTest, TypedValuesOutsideTheirRulesAreUndoneOrRefused)
     panels.Obligation = true;
     AppendLine({{"SEC_CODE", "SEC1"}, {"field_value", "COLI"}, {"price_types_priority", "MARKET"}});
     const TRun run = Run(Request(panels), {}, [this](TfrmEditSecLine& editor) {
+        // With the direction shown an empty quantity becomes 0.
+        EXPECT_EQ(Field(QStringLiteral("Quantity")), QStringLiteral("0"));
         const struct
         {
             QLineEdit* edit;

@@ -540,8 +540,8 @@ void TfrmEditSecLine::ParamChanged()
             FParamName = names->FBNS(QStringLiteral("name_param"));
             FIsValueRequired = names->FBNS(QStringLiteral("is_required")) == QLatin1String("Y");
         }
-        auto type = OpenLookup(QStringLiteral("SELECT param_type, format from o93_change_params where field_code = :p0"),
-                               {code});
+        auto type = OpenLookup(
+            QStringLiteral("SELECT param_type, format from o93_change_params where field_code = :p0"), {code});
         if (!type->IsEmpty()) {
             FParamType = type->FBNS(QStringLiteral("param_type")).trimmed().toInt();
             length = ParamValueLength(type->FBNS(QStringLiteral("format")));
@@ -601,7 +601,8 @@ void TfrmEditSecLine::DealGroupChanged()
     const QString group = edObligationType->Text();
     QString name;
     if (!group.isEmpty() && DU) {
-        auto query = OpenLookup(QStringLiteral("select name from suo_agreem where in_use = 'Y' and code=:p0 "), {group});
+        auto query =
+            OpenLookup(QStringLiteral("select name from suo_agreem where in_use = 'Y' and code=:p0 "), {group});
         if (!query->IsEmpty())
             name = query->FBNS(QStringLiteral("name"));
     }
@@ -746,9 +747,9 @@ void TfrmEditSecLine::BitBtn1Click()
     hooks.IsActiveSecurity = [](const QString& code) {
         if (!DU)
             return false;
-        return !OpenLookup(QStringLiteral("select security_c from Securities where isactive = 'Y' and security_c = :p0"),
-                           {code})
-                    ->IsEmpty();
+        const QString sql =
+            QStringLiteral("select security_c from Securities where isactive = 'Y' and security_c = :p0");
+        return !OpenLookup(sql, {code})->IsEmpty();
     };
     hooks.UniqueKey = [this](const QString& keyFields) { return CheckUniqueKey(keyFields); };
     hooks.Ask = [this](const QString& question) {
