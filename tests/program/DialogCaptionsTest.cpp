@@ -24,6 +24,7 @@
 #include "editing/forms/AbstractForm.h"
 #include "editing/forms/DirectoryItemBase.h"
 #include "editing/forms/MessageDialogYesNoToAll.h"
+#include "editing/frames/SecLineEditForm.h"
 #include "editing/window/EditOrder.h"
 #include "editing/window/TabLine.h"
 #include "editing/window/TabsList.h"
@@ -197,6 +198,7 @@ protected:
             {QStringLiteral("TfrmDirectoryItemBase"), [] { return std::make_unique<TfrmDirectoryItemBase>(); }},
             {QStringLiteral("TfrmPhone"), [] { return std::make_unique<TfrmPhone>(); }},
             {QStringLiteral("TfrmPersonRegDoc"), [] { return std::make_unique<TfrmPersonRegDoc>(); }},
+            {QStringLiteral("TfrmEditSecLine"), [] { return std::make_unique<TfrmEditSecLine>(); }},
             {QStringLiteral("TformTabsList"), [] { return std::make_unique<TformTabsList>(); }},
             {QStringLiteral("TformTabLine"), [] { return std::make_unique<TformTabLine>(); }},
             {QStringLiteral("TfrmShareholderDtlsItem"), [] { return std::make_unique<TfrmShareholderDtlsItem>(); }},

@@ -1,11 +1,13 @@
 #include "editing/frames/SecLineEditor.h"
 
+#include "coreui/DialogRunner.h"
+#include "editing/frames/SecLineEditForm.h"
+
 #include <QDialog>
 
-// A plain modal dialog until the line editor is built.
 bool ShowSecLineEditor(QWidget* parent, const TSecLineEditRequest& request)
 {
-    Q_UNUSED(request);
-    QDialog dialog(parent);
-    return dialog.exec() == QDialog::Accepted;
+    TfrmEditSecLine editor(parent);
+    editor.Setup(request);
+    return ExecDialog(editor) == QDialog::Accepted;
 }

@@ -24,5 +24,12 @@ struct TSecLineEditRequest
 };
 
 // Shows the line editor modally on the request's current row; True when it
-// was closed with OK. The caller posts or cancels the row.
+// was closed with OK. Unless the request is read-only the editor puts a
+// browsing row into edit state itself; the caller posts or cancels the row
+// afterwards (cancels it whatever closed a read-only editor).
+//
+// A lookup's statement names its values as parameters (":p0", ":p1" ...),
+// bound in the order the statement first names them; without a statement
+// the editor keeps its own. The editor paints the colours of the layout
+// (the order 93 layout's account required, its section not).
 bool ShowSecLineEditor(QWidget* parent, const TSecLineEditRequest& request);
