@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTimer>
 #include <QToolButton>
 
@@ -239,7 +240,18 @@ TEST_F(SecListTest, AReadOnlyListOpensTheEditorReadOnlyAndKeepsTheLine)
     EXPECT_FALSE(list->bt_Del->isEnabled());
     EXPECT_TRUE(list->LineEditRequest().ReadOnly);
     TDataSetState during = dsInactive;
-    EXPECT_TRUE(WithEditor([&] { list->EditSecLine(); }, true, [&] { during = list->tblSecList().State(); }));
+    int editableControls = -1;
+    int edits = 0;
+    EXPECT_TRUE(WithEditor([&] { list->EditSecLine(); }, true, [&] {
+        during = list->tblSecList().State();
+        editableControls = 0;
+        for (const QLineEdit* edit : QApplication::activeModalWidget()->findChildren<QLineEdit*>()) {
+            ++edits;
+            editableControls += edit->isReadOnly() ? 0 : 1;
+        }
+    }));
+    EXPECT_GT(edits, 0);
+    EXPECT_EQ(editableControls, 0) << "every edit of the line editor is read-only";
     EXPECT_EQ(during, dsBrowse) << "a read-only line is never put into edit state";
     EXPECT_EQ(list->tblSecList().State(), dsBrowse);
     EXPECT_FALSE(list->IsModified());
