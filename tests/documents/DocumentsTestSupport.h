@@ -8,6 +8,7 @@
 #include "core/settings/ParamStores.h"
 
 #include "ChainTemplates.h"
+#include "ThreadModule.h"
 #include "TempDir.h"
 
 #include <QDateTime>
@@ -18,6 +19,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 // Texts and moments show as text in test failures (the exchange tests' support prints texts alike).
@@ -38,9 +40,7 @@ protected:
         ChainDatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        m_du = std::make_unique<TDU>(db());
-        m_du->CreateDBObjects();
-        DU = m_du.get();
+        m_module.emplace(db());
         GetLogFile()->SetFileName(m_dir.file(QStringLiteral("zelt.log")));
         SetParamStore(std::make_unique<TZELTParamStore>(m_dir.file(QStringLiteral("zelt.ini")), QStringLiteral("Params")));
         userId = AddUser(QStringLiteral("tester"));
@@ -52,7 +52,7 @@ protected:
         FreeThreadTransaction();
         FreeLogFile();
         SetParamStore(nullptr);
-        m_du.reset();
+        m_module.reset();
         m_other = QSqlDatabase();
         DatabaseTest::TearDown();
     }
@@ -128,7 +128,7 @@ protected:
     TempDir m_dir;
 
 private:
-    std::unique_ptr<TDU> m_du;
+    std::optional<ScopedThreadModule> m_module;
     QSqlDatabase m_other;
 };
 

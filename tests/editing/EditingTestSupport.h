@@ -8,10 +8,12 @@
 #include "editing/ports/OpenDocParams.h"
 
 #include "ChainTemplates.h"
+#include "ThreadModule.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -30,9 +32,7 @@ protected:
         ChainDatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        m_du = std::make_unique<TDU>(db());
-        m_du->CreateDBObjects();
-        DU = m_du.get();
+        m_module.emplace(db());
         FreeCheckerToDest();
         OrderSyntaxChecker().BeginChecking();
     }
@@ -41,8 +41,7 @@ protected:
     {
         FreeCheckerToDest();
         OrderSyntaxChecker().BeginChecking();
-        DU = nullptr;
-        m_du.reset();
+        m_module.reset();
         ChainDatabaseTest::TearDown();
     }
 
@@ -69,7 +68,7 @@ protected:
     }
 
 private:
-    std::unique_ptr<TDU> m_du;
+    std::optional<ScopedThreadModule> m_module;
 };
 
 // A client dataset made in memory with text fields but pay_req_id (an

@@ -8,12 +8,14 @@
 #include "editing/window/BaseOrderView.h"
 
 #include "ChainTemplates.h"
+#include "ThreadModule.h"
 
 #include <QFrame>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 #include "QStringPrinter.h"
 
@@ -81,17 +83,14 @@ protected:
         ChainDatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        m_du = std::make_unique<TDU>(db());
-        m_du->CreateDBObjects();
-        DU = m_du.get();
+        m_module.emplace(db());
         OrderSyntaxChecker().BeginChecking();
     }
 
     void TearDown() override
     {
         OrderSyntaxChecker().BeginChecking();
-        DU = nullptr;
-        m_du.reset();
+        m_module.reset();
         ChainDatabaseTest::TearDown();
     }
 
@@ -162,5 +161,5 @@ protected:
     }
 
 private:
-    std::unique_ptr<TDU> m_du;
+    std::optional<ScopedThreadModule> m_module;
 };

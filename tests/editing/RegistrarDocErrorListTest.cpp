@@ -13,12 +13,14 @@
 #include "ErrorOf.h"
 #include "ProgramLogCapture.h"
 #include "QStringPrinter.h"
+#include "ThreadModule.h"
 
 #include <gtest/gtest.h>
 
 #include <QSqlDatabase>
 
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -142,9 +144,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         m_log.Start();
-        m_du = std::make_unique<TDU>(db());
-        m_du->CreateDBObjects();
-        DU = m_du.get();
+        m_module.emplace(db());
         const int docId = Scalar(QStringLiteral("insert into documents (doc_date, doc_type, doc_num, doc_status, "
                                                 "keep_status, doc_read, user_created) values (timestamp '2026-12-01 "
                                                 "10:00:00', 'TRANZIT', '1', 'EDIT', 'WORK', 'N', 'Y') returning doc_id"))
@@ -158,8 +158,7 @@ protected:
 
     void TearDown() override
     {
-        DU = nullptr;
-        m_du.reset();
+        m_module.reset();
         m_log.Stop();
         ChainDatabaseTest::TearDown();
     }
@@ -168,7 +167,7 @@ protected:
 
 private:
     ProgramLogCapture m_log;
-    std::unique_ptr<TDU> m_du;
+    std::optional<ScopedThreadModule> m_module;
 };
 
 } // namespace
