@@ -112,6 +112,8 @@ TfrmAddInfo2::TfrmAddInfo2(QWidget* parent) : TFrameBaseTypeF(parent)
     Memo->setObjectName(QStringLiteral("Memo"));
     Memo->SetDataSource(nullptr, kAddInfo);
     Memo->setTabChangesFocus(true);
+    // One paragraph wrapped at the memo's width: nothing to scroll sideways.
+    Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo->setFixedHeight(Memo->fontMetrics().lineSpacing() * 3 + 2 * Memo->frameWidth() + 8);
     auto* memoLabel = new QLabel(QStringLiteral("Дополнительная информация"), pgMemo);
     memoLabel->setBuddy(Memo);
