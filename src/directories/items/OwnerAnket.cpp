@@ -24,6 +24,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 namespace {
@@ -69,7 +70,7 @@ const QStringList kTaxCategorySQL{QStringLiteral("SELECT partad_code, display_va
                                   QStringLiteral("where partad_dict_id = 'TAXS'"), QStringLiteral("order by display_order")};
 const QStringList kNonresidentSQL{QStringLiteral("SELECT partad_code, display_value"), QStringLiteral("FROM v_partad_dicts"),
                                   QStringLiteral("where partad_dict_id = 'NTRP'"), QStringLiteral("order by display_order")};
-const QStringList kCountrySQL{QStringLiteral("select country_code, russian_name"), QStringLiteral("from countries"),
+const QStringList kCountrySQL{QStringLiteral("select country_code, short_name as russian_name"), QStringLiteral("from countries"),
                               QStringLiteral("order by country_code")};
 
 // A code edit over the countries.
@@ -287,8 +288,20 @@ void TfrmCustomOwnerAnketItem::CorrespondenceChanged()
 
 void TfrmCustomOwnerAnketItem::TaxCategoryChanged()
 {
-    if (State() != ovsPresent || InBatchSyntaxCheck())
+    if (m_writingStatus || State() != ovsPresent || InBatchSyntaxCheck())
         return;
+    // Marking empties the fields the new status forbids, and every edit then
+    // shows its field again: the typed status must be in its field by then,
+    // or it would be shown back as it was.
+    TDataSet* d = DataSource()->DataSet();
+    TField* field = d && d->Active() && !ReadOnly() ? d->FindField(kTaxCategory) : nullptr;
+    const QString status = edTaxCategory->Text();
+    if (field && !field->ReadOnly() && field->AsString() != status) {
+        const QScopedValueRollback<bool> writing(m_writingStatus, true);
+        if (d->State() == dsBrowse)
+            d->Edit();
+        field->SetAsString(status);
+    }
     ApplyTaxStatusRule();
     MarkEdits();
 }
@@ -335,10 +348,18 @@ bool TfrmCustomOwnerAnketItem::eventFilter(QObject* watched, QEvent* event)
         } else if (event->type() == QEvent::FocusOut && AutoChangeShortName) {
             TDataSet* d = DataSource()->DataSet();
             TField* field = d && d->Active() ? d->FindField(kShortName) : nullptr;
-            const QString shortName = DerivedShortName(LegalEntity(), edName->text());
+            TField* name = field ? d->FindField(kName) : nullptr;
+            const QString fullName = edName->text();
+            const QString shortName = DerivedShortName(LegalEntity(), fullName);
             if (field && field->AsString() != shortName) {
                 if (d->State() == dsBrowse)
                     d->Edit();
+                // The new short name shows the row again in every edit: the
+                // typed full name goes into its field first, or it is lost.
+                if (name && edName->isModified()) {
+                    name->SetText(fullName);
+                    edName->setModified(false);
+                }
                 field->SetAsString(shortName);
             }
         }

@@ -104,6 +104,9 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void TaxCategoryChanged();
     void CorrespondenceChanged();
+
+    // Set while a typed taxpayer status goes into its field.
+    bool m_writingStatus = false;
 };
 
 // The questionnaire of a legal entity.
