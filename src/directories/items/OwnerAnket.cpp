@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/data/DataSet.h"
+#include "coreui/ControlUtils.h"
 #include "directories/items/OwnerAnketRules.h"
 #include "directories/requisites/PersonKinds.h"
 #include "directories/requisites/PersonRegDocs.h"
@@ -134,8 +135,11 @@ TfrmCustomOwnerAnketItem::TfrmCustomOwnerAnketItem(QWidget* parent) : TfrmDirect
     edTaxCategory = MakeLookupEdit(kTaxCategoryEdit, kTaxCategorySQL, pnMain, edTaxCategoryName);
     edInn = MakeEdit(kInn, 0, pnMain);
     edIin = MakeEdit(kIin, 6, pnMain);
-    pnKind = MakeGrid(pnBody);
-    Body()->addWidget(pnKind);
+    AddRow(pnMain, QStringLiteral("Полное \r\nнаименование"), edName);
+    AddRow(pnMain, QStringLiteral("Краткое \r\nнаименование"), edShortName);
+    AddRow(pnMain, QStringLiteral("Статус налого-\r\nплательщика"), edTaxCategory, edTaxCategoryName);
+    AddRow(pnMain, kInnCaption, edInn);
+    AddRow(pnMain, kIinCaption, edIin);
 
     gbRegAddress = new QGroupBox(QStringLiteral(" Адрес место нахождения /регистрации "), pnBody);
     auto* reg = new QGridLayout(gbRegAddress);
@@ -340,6 +344,11 @@ bool TfrmCustomOwnerAnketItem::IsDataChanged()
     return TfrmDirectoryItemBase::IsDataChanged() || frmPersonRegDocs->Modified() || frmPhones->Modified();
 }
 
+QWidget* TfrmCustomOwnerAnketItem::CountryEdit() const
+{
+    return edRegCountry;
+}
+
 bool TfrmCustomOwnerAnketItem::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == edName && !ReadOnly()) {
@@ -372,25 +381,19 @@ bool TfrmCustomOwnerAnketItem::eventFilter(QObject* watched, QEvent* event)
 TfrmOwnerAnketJItem::TfrmOwnerAnketJItem(QWidget* parent) : TfrmCustomOwnerAnketItem(parent)
 {
     setWindowTitle(QStringLiteral("Анкета клиента - юридическое лицо"));
-    AddRow(pnMain, QStringLiteral("Полное \r\nнаименование"), edName);
-    edShortName->setMaxLength(254);
-    AddRow(pnMain, QStringLiteral("Краткое \r\nнаименование"), edShortName);
-    AddRow(pnMain, QStringLiteral("Статус налого-\r\nплательщика"), edTaxCategory, edTaxCategoryName);
     edInn->setMaxLength(10);
-    AddRow(pnMain, kInnCaption, edInn);
-    AddRow(pnMain, kIinCaption, edIin);
-    edNonresidentType = MakeLookupEdit(kNonresidentEdit, kNonresidentSQL, pnKind, edNonresidentTypeName);
-    AddRow(pnKind, QStringLiteral("Тип нерезидента"), edNonresidentType, edNonresidentTypeName);
-    edOgrn = MakeEdit(kOgrn, 13, pnKind);
-    AddRow(pnKind, QStringLiteral("ОГРН"), edOgrn);
-    edKpp = MakeEdit(kKpp, 9, pnKind);
-    AddRow(pnKind, QStringLiteral("КПП"), edKpp);
-    edOkpo = MakeEdit(kOkpo, 8, pnKind);
-    AddRow(pnKind, QStringLiteral("ОКПО"), edOkpo);
-    edOkved = MakeEdit(QStringLiteral("okved"), 0, pnKind);
-    AddRow(pnKind, QStringLiteral("ОКВЭД"), edOkved);
-    edDirectorName = MakeEdit(QStringLiteral("director_name"), 254, pnKind);
-    AddRow(pnKind, QStringLiteral("Ф.И.О. руководителя"), edDirectorName);
+    edNonresidentType = MakeLookupEdit(kNonresidentEdit, kNonresidentSQL, pnMain, edNonresidentTypeName);
+    AddRow(pnMain, QStringLiteral("Тип нерезидента"), edNonresidentType, edNonresidentTypeName);
+    edOgrn = MakeEdit(kOgrn, 13, pnMain);
+    AddRow(pnMain, QStringLiteral("ОГРН"), edOgrn);
+    edKpp = MakeEdit(kKpp, 9, pnMain);
+    AddRow(pnMain, QStringLiteral("КПП"), edKpp);
+    edOkpo = MakeEdit(kOkpo, 8, pnMain);
+    AddRow(pnMain, QStringLiteral("ОКПО"), edOkpo);
+    edOkved = MakeEdit(QStringLiteral("okved"), 0, pnMain);
+    AddRow(pnMain, QStringLiteral("ОКВЭД"), edOkved);
+    edDirectorName = MakeEdit(QStringLiteral("director_name"), 254, pnMain);
+    AddRow(pnMain, QStringLiteral("Ф.И.О. руководителя"), edDirectorName);
     Prepare();
 }
 
@@ -448,21 +451,20 @@ bool TfrmOwnerAnketJItem::RequisitesAreUnique()
 TfrmOwnerAnketIItem::TfrmOwnerAnketIItem(QWidget* parent) : TfrmCustomOwnerAnketItem(parent)
 {
     setWindowTitle(QStringLiteral("Анкета клиента - физическое лицо / ПБОЮЛ"));
-    AddRow(pnMain, QStringLiteral("ФИО"), edName);
+    for (QLabel* label : LabelsOfControl(edName))
+        label->setText(QStringLiteral("ФИО:"));
     edShortName->setMaxLength(254);
-    AddRow(pnMain, QStringLiteral("Краткое имя"), edShortName);
-    AddRow(pnMain, QStringLiteral("Статус налого-\r\nплательщика"), edTaxCategory, edTaxCategoryName);
+    for (QLabel* label : LabelsOfControl(edShortName))
+        label->setText(QStringLiteral("Краткое имя:"));
     edInn->setMaxLength(12);
-    AddRow(pnMain, kInnCaption, edInn);
-    AddRow(pnMain, kIinCaption, edIin);
-    edNationality = MakeCountryEdit("nationality", pnKind, edNationalityName);
-    AddRow(pnKind, QStringLiteral("Гражданство"), edNationality, edNationalityName);
-    edBirthday = new TkvbDBDateEdit(pnKind);
+    edNationality = MakeCountryEdit("nationality", pnMain, edNationalityName);
+    AddRow(pnMain, QStringLiteral("Гражданство"), edNationality, edNationalityName);
+    edBirthday = new TkvbDBDateEdit(pnMain);
     edBirthday->setObjectName(QStringLiteral("ed_birthday"));
     edBirthday->SetDataSource(nullptr, kBirthday);
-    AddRow(pnKind, QStringLiteral("Дата \r\nрождения"), edBirthday);
-    edGps = MakeEdit(kGps, 11, pnKind);
-    AddRow(pnKind, QStringLiteral("Номер страхового \r\nсвидетельства ГПС"), edGps);
+    AddRow(pnMain, QStringLiteral("Дата \r\nрождения"), edBirthday);
+    edGps = MakeEdit(kGps, 11, pnMain);
+    AddRow(pnMain, QStringLiteral("Номер страхового \r\nсвидетельства ГПС"), edGps);
     Prepare();
 }
 

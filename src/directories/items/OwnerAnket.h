@@ -78,14 +78,14 @@ protected:
     void FixChanges() override;
     bool IsDataChanged() override;
 
-    // Whether the questionnaire is a legal entity's.
-    virtual bool LegalEntity() const = 0;
-    // The kind's checks of the taxpayer status, after removing the earlier ones.
-    virtual void ApplyTaxStatusRule() = 0;
-    // The control the residency error points at.
-    virtual QWidget* CountryEdit() const = 0;
-    // The kind's uniqueness among the other owners.
-    virtual bool RequisitesAreUnique() = 0;
+    // Whether the questionnaire is a legal entity's; not here.
+    virtual bool LegalEntity() const { return false; }
+    // The kind's checks of the taxpayer status, after removing the earlier ones; none here.
+    virtual void ApplyTaxStatusRule() {}
+    // The control the residency error points at: the registration country here.
+    virtual QWidget* CountryEdit() const;
+    // The kind's uniqueness among the other owners; True here.
+    virtual bool RequisitesAreUnique() { return true; }
     // The kind's own part of the check; True here.
     virtual bool KindSyntaxCheck() { return true; }
 
@@ -97,8 +97,8 @@ protected:
     void ApplyTaxType();
     // A row of label and edit (and what stands beside it) in a grid of the body.
     void AddRow(QWidget* grid, const QString& caption, QWidget* edit, QWidget* beside = nullptr);
+    // The grid of the owner's own fields, which the kinds fill in their order.
     QWidget* pnMain = nullptr;
-    QWidget* pnKind = nullptr;
 
 private:
     bool eventFilter(QObject* watched, QEvent* event) override;
