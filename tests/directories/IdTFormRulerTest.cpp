@@ -3,6 +3,7 @@
 
 #include "editing/checks/CheckCollection.h"
 #include "editing/checks/SyntaxChecker.h"
+#include "editing/controls/CodeEdit.h"
 #include "editing/controls/FieldColouring.h"
 #include "editing/controls/kvbEditReadOnly.h"
 
@@ -126,6 +127,39 @@ TEST(IdTFormRuler, TheRunReportsUnderTheCaptionsGivenToTheRuler)
     EXPECT_EQ(again.size(), 4);
     EXPECT_TRUE(again.join(QLatin1Char('\n')).contains(QStringLiteral("Номер лицевого счета")));
     OrderSyntaxChecker().BeginChecking();
+}
+
+// The type and the scheme are usually code edits over their dictionaries:
+// their typing is followed as well.
+TEST(IdTFormRuler, CodeEditsOfTheTypeAndTheSchemeAreFollowedAsTheyAreTyped)
+{
+    QWidget form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* id = new TkvbDBEdit(&form);
+    auto* type = new TDBCodeEdit(&form);
+    auto* organization = new TkvbDBEdit(&form);
+    auto* scheme = new TDBCodeEdit(&form);
+    id->SetDataSource(nullptr, kFields[0]);
+    type->SetDataSource(nullptr, kFields[1]);
+    organization->SetDataSource(nullptr, kFields[2]);
+    scheme->SetDataSource(nullptr, kFields[3]);
+    for (QWidget* edit : std::initializer_list<QWidget*>{id, type, organization, scheme})
+        layout->addWidget(edit);
+    form.show();
+    TCheckCollection checks;
+    TIdTFormRuler ruler(id, type, organization, scheme, checks, &form, false);
+
+    scheme->Edit()->setText(QStringLiteral("SCH1"));
+
+    EXPECT_TRUE(checks.CheckIsDefine(kFields[3], ctRequired));
+    EXPECT_TRUE(checks.CheckIsDefine(kFields[1], ctDisabled));
+    EXPECT_TRUE(checks.CheckIsDefine(kFields[2], ctDisabled));
+    EXPECT_TRUE(type->ReadOnly());
+    EXPECT_TRUE(organization->ReadOnly());
+
+    scheme->Edit()->clear();
+    EXPECT_TRUE(checks.CheckIsDefine(kFields[1], ctRequired));
+    EXPECT_FALSE(type->ReadOnly());
 }
 
 TEST(IdTFormRuler, AReadOnlyFormKeepsEveryEditReadOnly)
