@@ -183,7 +183,7 @@ TfrmCustomOwnerAnketItem::TfrmCustomOwnerAnketItem(QWidget* parent) : TfrmDirect
         connect(edit, &QLineEdit::textChanged, this, [this] { CorrespondenceChanged(); });
     connect(edPostCountry->Edit(), &QLineEdit::textChanged, this, [this] { CorrespondenceChanged(); });
     connect(edTaxCategory->Edit(), &QLineEdit::textChanged, this, [this] { TaxCategoryChanged(); });
-    connect(edTaxCategory, &TCodeEdit::CodeExit, this, [this] { ApplyTaxType(); });
+    connect(edTaxCategory, &TCodeEdit::CodeExit, this, [this] { ApplyTaxType(LegalEntity()); });
 }
 
 TfrmCustomOwnerAnketItem::~TfrmCustomOwnerAnketItem() = default;
@@ -233,13 +233,13 @@ bool TfrmCustomOwnerAnketItem::NonResident() const
     return IsTaxNonResident(edTaxCategory->Text());
 }
 
-void TfrmCustomOwnerAnketItem::ApplyTaxType()
+void TfrmCustomOwnerAnketItem::ApplyTaxType(bool legalEntity)
 {
     TDataSet* d = DataSource()->DataSet();
     TField* field = d && d->Active() && !ReadOnly() ? d->FindField(kTaxType) : nullptr;
     if (!field)
         return;
-    const QString value = OwnerTaxType(LegalEntity(), NonResident(), field->AsString());
+    const QString value = OwnerTaxType(legalEntity, NonResident(), field->AsString());
     if (value == field->AsString())
         return;
     if (d->State() == dsBrowse)
@@ -251,7 +251,8 @@ void TfrmCustomOwnerAnketItem::SetDataSet(TDataSet* DataSet)
 {
     TfrmDirectoryItemBase::SetDataSet(DataSet);
     frmPersonRegDocs->SetRegDocType(OwnerRegDocType(FieldText(kPersonType), FieldText(kIndividualType)));
-    ApplyTaxType();
+    // Bound, the owner's own kind decides; the status edit left, the questionnaire's.
+    ApplyTaxType(FieldText(kPersonType).trimmed() == QLatin1String("LEGL"));
 }
 
 void TfrmCustomOwnerAnketItem::SetChecks(TDataSet* DataSet)

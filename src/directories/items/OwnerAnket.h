@@ -93,8 +93,8 @@ protected:
     QString FieldText(const QString& field) const;
     // Whether the taxpayer status shown is a non-resident's.
     bool NonResident() const;
-    // Writes zq_tax_type when the kind's rule gives another value.
-    void ApplyTaxType();
+    // Writes zq_tax_type when the rule of the kind (a legal entity or not) gives another value.
+    void ApplyTaxType(bool legalEntity);
     // A row of label and edit (and what stands beside it) in a grid of the body.
     void AddRow(QWidget* grid, const QString& caption, QWidget* edit, QWidget* beside = nullptr);
     // The grid of the owner's own fields, which the kinds fill in their order.
