@@ -20,6 +20,7 @@
 #include "mainwindow/actions/EditWindowActions.h"
 #include "mainwindow/ports/DocumentWindowPorts.h"
 #include "ownerlists/CorpActionLookupsPort.h"
+#include "ownerlists/OwnerDirectoryPort.h"
 #include "program/ProgramAdapters.h"
 #include "unloaders/DocumentModelPorts.h"
 #include "unloaders/UnloaderTable.h"
@@ -90,6 +91,8 @@ void installOnce()
     installAdapter<TOrderListFieldsOfFillers>(&SetOrderListFields);
     // A new order 63 takes its account and security from the owner lists' corporate actions.
     InstallCorpActionLookups();
+    // Owner questionnaires look up holders, check uniqueness and show the issuer's frame through the owner lists.
+    InstallOwnerDirectory();
     // Print forms are previewed, printed and saved by the XML documents' preview.
     InstallHtmlPreviewPorts();
     installAdapter<TPrintFormHtmlPreview>(&SetHtmlPreview);

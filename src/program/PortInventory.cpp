@@ -39,6 +39,7 @@
 #include "documents/ports/XsdFileCheck.h"
 #include "editing/ports/MainWindowActions.h"
 #include "editing/ports/OpenDocParams.h"
+#include "editing/ports/OwnerDirectory.h"
 #include "exchange/ports/ActionLog.h"
 #include "exchange/ports/Importers.h"
 #include "exchange/ports/OrderListFields.h"
@@ -151,6 +152,8 @@ const std::vector<TPortEntry>& PortInventory()
                   "main window: its document actions and directory menu", ""),
         ZELT_PORT(IOpenDocParams, SetOpenDocParams, "editing/ports/OpenDocParams.h", Program,
                   "editing: the document edit window", ""),
+        ZELT_PORT(IOwnerDirectory, SetOwnerDirectory, "editing/ports/OwnerDirectory.h", Program,
+                  "owner lists: holders, uniqueness and the issuer's frame of the owner questionnaires", ""),
 
         ZELT_PORT(IActionLog, SetActionLog, "exchange/ports/ActionLog.h", Program, "editing: the action protocol window",
                   ""),

@@ -7,6 +7,7 @@
 #include "coreui/InputQuery.h"
 #include "coreui/ProgramLook.h"
 #include "coreui/Progress.h"
+#include "directories/items/OwnerAnket.h"
 #include "directories/requisites/PersonRegDoc.h"
 #include "directories/requisites/Phones.h"
 #include "directories/requisites/ShareholderDtls.h"
@@ -89,6 +90,9 @@ QStringList ClippedControls(const QWidget& window)
         if (!w->isVisible() || !(qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLabel*>(w)))
             continue;
         if (!w->parentWidget() || !w->parentWidget()->isVisible() || w->parentWidget()->inherits("QAbstractScrollArea"))
+            continue;
+        // A line edit's own buttons (a date edit's calendar) are sized by the edit, to its icon.
+        if (w->inherits("QLineEditIconButton"))
             continue;
         const QRect inWindow(w->mapTo(&window, QPoint(0, 0)), w->size());
         const QSize least = w->minimumSizeHint();
@@ -202,6 +206,9 @@ protected:
             {QStringLiteral("TformTabsList"), [] { return std::make_unique<TformTabsList>(); }},
             {QStringLiteral("TformTabLine"), [] { return std::make_unique<TformTabLine>(); }},
             {QStringLiteral("TfrmShareholderDtlsItem"), [] { return std::make_unique<TfrmShareholderDtlsItem>(); }},
+            {QStringLiteral("TfrmCustomOwnerAnketItem"), [] { return std::make_unique<TfrmCustomOwnerAnketItem>(); }},
+            {QStringLiteral("TfrmOwnerAnketJItem"), [] { return std::make_unique<TfrmOwnerAnketJItem>(); }},
+            {QStringLiteral("TfrmOwnerAnketIItem"), [] { return std::make_unique<TfrmOwnerAnketIItem>(); }},
             {QStringLiteral("TfrmNewFileDoc"), [] { return std::make_unique<TfrmNewFileDoc>(nullptr); }},
             {QStringLiteral("TfrmExtDialog"),
              [longText] {

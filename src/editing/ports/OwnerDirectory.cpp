@@ -1,0 +1,34 @@
+#include "editing/ports/OwnerDirectory.h"
+
+#include <atomic>
+
+namespace {
+
+class NoOwnerDirectory final : public IOwnerDirectory
+{
+public:
+    TOwnerListTables OwnerListTables() override { return {}; }
+    QString GetHolderCodeSQL() override { return QString(); }
+    bool RequisitesAreUnique(int, const QString&, QWidget*, TDataSet*, QWidget*, QWidget*, QWidget*) override
+    {
+        return true;
+    }
+    void RefreshOwnerItem(int) override {}
+    TFrameBaseTypeF* CreateAddInfoFrame(QWidget*) override { return nullptr; }
+};
+
+NoOwnerDirectory gNoOwnerDirectory;
+std::atomic<IOwnerDirectory*> gInstalled{nullptr};
+
+} // namespace
+
+IOwnerDirectory& OwnerDirectory()
+{
+    IOwnerDirectory* installed = gInstalled.load();
+    return installed ? *installed : gNoOwnerDirectory;
+}
+
+IOwnerDirectory* SetOwnerDirectory(IOwnerDirectory* directory)
+{
+    return gInstalled.exchange(directory);
+}

@@ -1,0 +1,33 @@
+#include "ownerlists/OwnerDirectoryPort.h"
+
+#include "editing/ports/OwnerDirectory.h"
+#include "ownerlists/DornelAddInfoF.h"
+#include "ownerlists/OwnerCollection.h"
+
+namespace {
+
+class TOwnerDirectoryServices final : public IOwnerDirectory
+{
+public:
+    // The directory of owners opens its list here once it is built; until
+    // then no owner list is open.
+    TOwnerListTables OwnerListTables() override { return {}; }
+    QString GetHolderCodeSQL() override { return TOwnerCollection::GetHolderCodeSQL(); }
+    bool RequisitesAreUnique(int ownerListId, const QString& kind, QWidget* innEdit, TDataSet* personRegDocs,
+                             QWidget* regDocsGrid, QWidget* ogrnEdit, QWidget* iinEdit) override
+    {
+        return TOwnerCollectionValidator(ownerListId)
+            .RequisitesAreUnique(kind, innEdit, personRegDocs, regDocsGrid, ogrnEdit, iinEdit);
+    }
+    // The owners are read from the database each time: nothing is kept to refresh.
+    void RefreshOwnerItem(int) override {}
+    TFrameBaseTypeF* CreateAddInfoFrame(QWidget* parent) override { return new TFrameDornelAddInfoF(parent); }
+};
+
+} // namespace
+
+void InstallOwnerDirectory()
+{
+    static TOwnerDirectoryServices services;
+    SetOwnerDirectory(&services);
+}
