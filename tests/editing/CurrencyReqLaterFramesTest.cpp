@@ -226,6 +226,8 @@ TEST_F(CurrencyReqLaterTest, APaymentToTheDepositoryAsksForWhatItsCurrencyNeeds)
         auto frame = FrameOver<TFrmCurrencyReq4>(*row, QStringLiteral("044525999"), QString::fromLatin1(c.currency));
         EXPECT_TRUE(frame->edOwSwift->ReadOnly()) << "the beneficiary's SWIFT code is not given";
         EXPECT_EQ(!frame->edMdBnN1->ReadOnly(), c.intermediaryNamesOpen);
+        for (const QWidget* edit : {frame->edPurpOfPay, frame->edVoCode, frame->edOwAccN1})
+            EXPECT_TRUE(MarkedRequired(edit)) << edit->objectName().toStdString();
         EXPECT_EQ(CheckedTexts(*frame), c.reported.join(u'\n').toStdString());
     }
 
@@ -291,6 +293,7 @@ TEST_F(CurrencyReqLaterTest, TheThirdFormatAsksForThePaymentCodeOfAPaymentAccoun
         SCOPED_TRACE(c.what);
         auto row = RowOf(c.changes);
         auto frame = FrameOver<TFrmCurrencyReq5>(*row, QStringLiteral("SABRRUMM"), QString::fromLatin1(c.currency));
+        EXPECT_EQ(MarkedRequired(frame->edPaymentCode), c.reported.contains(needed)) << "as the frame is bound";
         EXPECT_EQ(CheckedTexts(*frame), c.reported.join(u'\n').toStdString());
         // The page declares the frame's checks again on many of its changes.
         frame->SetChecks(row.get());

@@ -46,8 +46,10 @@ TFrmCurrencyReq3::~TFrmCurrencyReq3() = default;
 
 void TFrmCurrencyReq3::SetDataSet(TDataSet* DataSet)
 {
-    TfrmCurrencyReq2::SetDataSet(DataSet);
+    // The panel is this format's own, shown before the edits are marked: a
+    // hidden edit would go unmarked.
     pnAddInfo->show();
+    TframeCustomBankRequisition::SetDataSet(DataSet);
 }
 
 void TFrmCurrencyReq3::SetChecks(TDataSet* DataSet)

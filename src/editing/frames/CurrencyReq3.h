@@ -21,7 +21,8 @@ public:
     explicit TFrmCurrencyReq3(QWidget* parent = nullptr);
     ~TFrmCurrencyReq3() override;
 
-    // The base binding, the additional information shown whatever the row.
+    // The family's binding with the additional information always shown
+    // (its field is the order's own, not the one the base looks for).
     void SetDataSet(TDataSet* DataSet) override;
     // The inherited checks and the 57a account required.
     void SetChecks(TDataSet* DataSet) override;
