@@ -263,6 +263,28 @@ TEST_F(CurrencyReqLaterTest, TheFirstFormatRequiresTheBankAccountAndKeepsTheAddi
     EXPECT_EQ(fourth->edOwnerINN->text(), QStringLiteral("7707083893"));
 }
 
+TEST_F(CurrencyReqLaterTest, TheSecondFormatsBlockCountsTheInnThePurposeAndTheOperationCode)
+{
+    TValues empty;
+    for (const QString& field : kFields)
+        empty[field] = QString();
+    const struct
+    {
+        const char* field;
+        bool empty;
+    } cases[] = {{nullptr, true},       {"add_info", true},     {"pay_curr", true}, {"Ow_Inn", false},
+                 {"Purp_Of_Pay", false}, {"VO_code", false},     {"Md_bn_a2", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field ? c.field : "nothing");
+        TValues values = empty;
+        if (c.field)
+            values[c.field] = QStringLiteral("{1234567}");
+        auto row = RowOf(values);
+        auto frame = FrameOver<TFrmCurrencyReq4>(*row, QStringLiteral("SABRRUMM"), QStringLiteral("USD"));
+        EXPECT_EQ(frame->IsBlockEmpty(), c.empty);
+    }
+}
+
 TEST_F(CurrencyReqLaterTest, TheThirdFormatAsksForThePaymentCodeOfAPaymentAccountFollowingTheEdits)
 {
     const QString account = QStringLiteral("40821810000000000001");

@@ -13,8 +13,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 
-#include <utility>
-
 namespace {
 
 const QString kPurpOfPayCaption = QStringLiteral("Назначение платежа");
