@@ -114,19 +114,20 @@ protected:
     bool FNeedDisableSwiftRequisites = false;
     bool FNeedCheckNameOnAddress = false;
 
-private:
-    // Set while a typed text goes into its field.
-    bool m_posting = false;
     // The typed text of the edit into its field, for a bound, editable frame;
     // False when the frame is not to follow a change now.
     bool PostTyped(TkvbDBEdit* edit);
+    // The SWIFT character rule on the edit; True when it passes.
+    virtual bool CheckChars(QWidget* edit, const QString& caption);
+
+private:
+    // Set while a typed text goes into its field.
+    bool m_posting = false;
     // A 57a account or a SWIFT code changed: the checks follow it.
     void SwiftChanged(TkvbDBEdit* edit);
     // A bank's first name or address line changed: rule of the names-only destinations again.
     void BankNameChanged(TkvbDBEdit* swiftEdit, TkvbDBEdit* nameEdit, TkvbDBEdit* addressEdit, TkvbDBEdit* changed);
     void DeclareNamesOnlySwiftCheck(TkvbDBEdit* swiftEdit, TkvbDBEdit* nameEdit, TkvbDBEdit* addressEdit);
-    // The SWIFT character rule on the edit; True when it passes.
-    bool CheckChars(QWidget* edit, const QString& caption);
     // The SWIFT code rule on the edit; True when it passes.
     bool CheckCode(QWidget* edit, const QString& caption);
 };
