@@ -6,10 +6,12 @@
 #include "core/data/DataSetModel.h"
 #include "core/data/KvbTable.h"
 #include "core/settings/ParamStores.h"
+#include "core/text/FormatText.h"
 #include "coreui/ControlUtils.h"
 #include "coreui/ZeltStartup.h"
 #include "documents/reference/SecurityLookups.h"
 #include "editing/CheckToDestination.h"
+#include "editing/checks/CheckTypes.h"
 #include "editing/checks/FieldChecks.h"
 #include "editing/checks/SyntaxChecker.h"
 #include "editing/controls/CodeEdit.h"
@@ -386,8 +388,12 @@ TPaymentReqSec2::TPaymentReqSec2(QWidget* parent) : TPaymentReqSec(parent)
             Checker().MarkSecType07Edit(edSecType07, edIssuer->Text());
     };
     ceDepoAccCode->OnCodeChange = [this](QObject*, TChangeCircumstances) {
-        if (FState == ovsPresent)
-            UpdateChecks();
+        if (FState != ovsPresent)
+            return;
+        // The section may be cleared below: the account typed so far must outlive the row's change.
+        if (!ReadOnly())
+            KeepTyped(*ceDepoAccCode);
+        UpdateChecks();
     };
     ceSection->OnCodeChange = [this](QObject*, TChangeCircumstances) { SectionChanged(); };
     Prepare();
@@ -501,11 +507,18 @@ void TPaymentReqSec2::PrepareSectionLookup()
     ceSection->SetSQLText(SectionLookupSQL(ceDepoAccCode->Text()));
 }
 
+void TPaymentReqSec2::KeepTyped(TDBCodeEdit& edit)
+{
+    if (RowText(edit.DataField()) != edit.Text())
+        SetRowField(edit.DataField(), edit.Text());
+}
+
 void TPaymentReqSec2::SecurityChanged()
 {
     const TDataSet* dictionary = edSecCode->DictionarySQL();
     if (ReadOnly() || !edSecCode->Found() || !dictionary || !dictionary->Active())
         return;
+    KeepTyped(*edSecCode);
     TCheckerToDest& checker = Checker();
     const QString group = dictionary->FieldByName(kSecType07).AsString();
     const QString issuer = dictionary->FieldByName(kIssuer).AsString();
@@ -525,6 +538,7 @@ void TPaymentReqSec2::SecurityExit()
         QStringLiteral("select count(security_c) as cnt from securities where security_c = :P0"), {code})
                           .toInt();
     if (count == 0) {
+        KeepTyped(*edSecCode);
         SetRowField(kSecType07, QVariant());
         SetRowField(kIssuer, QVariant());
     }
@@ -545,6 +559,7 @@ void TPaymentReqSec2::SectionChanged()
     const TDataSet* dictionary = ceSection->DictionarySQL();
     if (ReadOnly() || !ceSection->Found() || !dictionary || !dictionary->Active() || !RowText(kDepoAccount).isEmpty())
         return;
+    KeepTyped(*ceSection);
     SetRowField(kDepoAccount, dictionary->FieldByName(QStringLiteral("account_code")).AsString());
 }
 
@@ -571,6 +586,12 @@ bool TPaymentReqSec2::SyntaxCheck()
     TCheckerToDest& checker = Checker();
     if (Edit4->text() == kGroupNotFound) {
         checker.SetSecType07(QString());
+        // The failure is told: an empty error list would let the line be saved as faultless.
+        OrderSyntaxChecker().AddErrorInList(
+            etError,
+            FormatText(ErrorMessage().GetMessage(ctCodeEditFound),
+                       {edSecType07->Text(), QStringLiteral("Группа ц/б для выплаты доходов")}),
+            kNoPage, edSecType07);
         result = false;
     } else {
         checker.SetSecType07(group);

@@ -135,6 +135,9 @@ private:
     QString RowText(const QString& fieldName) const;
     // Writes the row's field, the row put into edit first.
     void SetRowField(const QString& fieldName, const QVariant& value);
+    // Writes what the edit shows into its field before the row changes
+    // otherwise: a changed row shows every bound edit's field again.
+    void KeepTyped(TDBCodeEdit& edit);
     void SecurityChanged();
     void SecurityExit();
     void SecType07Exit();
