@@ -237,7 +237,9 @@ TEST_F(PayReqSecDialogTest, TheSectionFollowsTheDestinationAndTheAccountsType)
         EXPECT_EQ(dialog->SectionState(), c.state);
         EXPECT_EQ(Row(QStringLiteral("section_co")), c.section);
         EXPECT_EQ(dialog->ceSection->ReadOnly(), c.state == sesReadOnly);
-        EXPECT_EQ(dialog->ceSection->palette().color(QPalette::Base) == QColor(Qt::cyan), c.state == sesRequired);
+        // The colour shows where the user types.
+        EXPECT_EQ(dialog->ceSection->Edit()->palette().color(QPalette::Base) == QColor(Qt::cyan),
+                  c.state == sesRequired);
         EXPECT_EQ(dialog->Label3->isEnabled(), c.state != sesReadOnly);
     }
 

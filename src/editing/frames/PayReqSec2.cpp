@@ -16,6 +16,7 @@
 #include "editing/checks/SyntaxChecker.h"
 #include "editing/controls/CodeEdit.h"
 #include "editing/controls/DataSource.h"
+#include "editing/controls/FieldColouring.h"
 #include "editing/controls/FilteredGrid.h"
 #include "editing/controls/SecurityCodeEdit.h"
 #include "editing/ports/OpenDocParams.h"
@@ -384,8 +385,10 @@ TPaymentReqSec2::TPaymentReqSec2(QWidget* parent) : TPaymentReqSec(parent)
     connect(edSecType07, &TCodeEdit::CodeExit, this, &TPaymentReqSec2::SecType07Exit);
     edSecCode->OnCodeChange = [this](QObject*, TChangeCircumstances) { SecurityChanged(); };
     edIssuer->OnCodeChange = [this](QObject*, TChangeCircumstances) {
-        if (FState == ovsPresent)
-            Checker().MarkSecType07Edit(edSecType07, edIssuer->Text());
+        if (FState != ovsPresent)
+            return;
+        Checker().MarkSecType07Edit(edSecType07, edIssuer->Text());
+        ShowMarks();
     };
     ceDepoAccCode->OnCodeChange = [this](QObject*, TChangeCircumstances) {
         if (FState != ovsPresent)
@@ -453,6 +456,14 @@ void TPaymentReqSec2::UpdateChecks()
     MarkEdits();
 }
 
+void TPaymentReqSec2::ShowMarks()
+{
+    // The marks colour the code edit as a whole; its line edit, which keeps a
+    // palette of its class, shows the colour only when given it as well.
+    for (TDBCodeEdit* edit : {ceDepoAccCode, ceSection, edSecCode, edSecType07, edIssuer})
+        SetFieldBackground(*edit->Edit(), edit->palette().color(QPalette::Base));
+}
+
 void TPaymentReqSec2::UpdateSectionState()
 {
     const TCheckUsual state = Checker().GetFieldCheckState(kSection);
@@ -481,6 +492,7 @@ void TPaymentReqSec2::UpdateSectionState()
                            decision.state == sesRequired ? kRequiredColor : QColor(), true, false);
     // The tab stop belongs to the edit inside the code edit.
     SetControlListReadOnly({ceSection->Edit()}, readOnly, false, false, QColor(), false, true);
+    ShowMarks();
 }
 
 void TPaymentReqSec2::MarkEdits()
@@ -491,6 +503,7 @@ void TPaymentReqSec2::MarkEdits()
                           static_cast<QWidget*>(edIssuer), static_cast<QWidget*>(ceDepoAccCode)})
         checker.MarkEdit(edit);
     checker.MarkSecType07Edit(edSecType07, edIssuer->Text());
+    ShowMarks();
 }
 
 void TPaymentReqSec2::PrepareSecurityLookups()

@@ -138,6 +138,8 @@ private:
     // Writes what the edit shows into its field before the row changes
     // otherwise: a changed row shows every bound edit's field again.
     void KeepTyped(TDBCodeEdit& edit);
+    // The code edits' line edits painted as their marks say.
+    void ShowMarks();
     void SecurityChanged();
     void SecurityExit();
     void SecType07Exit();
