@@ -180,6 +180,25 @@ TEST_F(PayReqSecFrameTest, TheGridShowsTheFiveColumnsInOrderWithTheNamesOfGroupA
     EXPECT_EQ(TfrmPayReqSec2::CellText(QStringLiteral("issuer_code"), QStringLiteral("TISS1")),
               QStringLiteral("TISS1 Эмитент один"));
     EXPECT_EQ(TfrmPayReqSec2::CellText(QStringLiteral("depo_acc_c"), kClientPayAccount), kClientPayAccount);
+
+    // The captions of fields the destination forbids are greyed: for "11" all but the account.
+    frame->SetOrder07Destination(QStringLiteral("11"));
+    const QColor normal(Qt::black);
+    QStringList greyed;
+    for (int column = 0; column < grid.model()->columnCount(); ++column) {
+        QColor colour = normal;
+        grid.OnGetHeaderTextColor(column, colour);
+        if (!grid.isColumnHidden(column) && colour != normal)
+            greyed << grid.ColumnField(column)->FieldName();
+    }
+    greyed.sort();
+    EXPECT_EQ(greyed, (QStringList{QStringLiteral("issuer_code"), QStringLiteral("sec_type_07"),
+                                   QStringLiteral("section_co"), QStringLiteral("security_c")}));
+
+    frame->SetViewOnly(true);
+    EXPECT_FALSE(frame->pnlButtons->isVisibleTo(frame.get()));
+    EXPECT_FALSE(grid.isEnabled());
+    EXPECT_EQ(grid.selectionMode(), QAbstractItemView::NoSelection);
 }
 
 // --- the line editor ---
@@ -400,6 +419,27 @@ TEST_F(PayReqSecDialogTest, TheSecurityBringsItsGroupAndIssuerAndAnUnknownOneTak
         EXPECT_EQ(Row(QStringLiteral("sec_type_07")), QString());
         EXPECT_EQ(Row(QStringLiteral("issuer_code")), QString());
         EXPECT_EQ(dialog->edSecCode->Text(), unknown);
+    }
+}
+
+// Leaving the group marks the edits again and empties what the group forbids:
+// for "07" a group "5" takes no issuer.
+TEST_F(PayReqSecDialogTest, LeavingTheGroupEmptiesWhatItForbids)
+{
+    struct Case
+    {
+        const char* group;
+        const char* issuer; // afterwards
+        bool issuerReadOnly;
+    } cases[] = {{"5", "", true}, {"1", "TISS1", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.group);
+        auto dialog = Open(QStringLiteral("07"), {kClientOtherAccount, QString(), QString(), QStringLiteral("1"),
+                                                  QStringLiteral("TISS1")});
+        SetField(*rows, QStringLiteral("sec_type_07"), QString::fromLatin1(c.group));
+        emit dialog->edSecType07->CodeExit();
+        EXPECT_EQ(Row(QStringLiteral("issuer_code")), QString::fromLatin1(c.issuer));
+        EXPECT_EQ(dialog->edIssuer->ReadOnly(), c.issuerReadOnly);
     }
 }
 

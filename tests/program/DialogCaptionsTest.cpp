@@ -7,6 +7,7 @@
 #include "coreui/InputQuery.h"
 #include "coreui/ProgramLook.h"
 #include "coreui/Progress.h"
+#include "directories/requisites/PaymentReqSec.h"
 #include "directories/requisites/PersonRegDoc.h"
 #include "directories/requisites/Phones.h"
 #include "directories/requisites/ShareholderDtls.h"
@@ -24,6 +25,7 @@
 #include "editing/forms/AbstractForm.h"
 #include "editing/forms/DirectoryItemBase.h"
 #include "editing/forms/MessageDialogYesNoToAll.h"
+#include "editing/frames/PayReqSec2.h"
 #include "editing/window/EditOrder.h"
 #include "editing/window/TabLine.h"
 #include "editing/window/TabsList.h"
@@ -197,6 +199,8 @@ protected:
             {QStringLiteral("TfrmDirectoryItemBase"), [] { return std::make_unique<TfrmDirectoryItemBase>(); }},
             {QStringLiteral("TfrmPhone"), [] { return std::make_unique<TfrmPhone>(); }},
             {QStringLiteral("TfrmPersonRegDoc"), [] { return std::make_unique<TfrmPersonRegDoc>(); }},
+            {QStringLiteral("TPaymentReqSec"), [] { return std::make_unique<TPaymentReqSec>(); }},
+            {QStringLiteral("TPaymentReqSec2"), [] { return std::make_unique<TPaymentReqSec2>(); }},
             {QStringLiteral("TformTabsList"), [] { return std::make_unique<TformTabsList>(); }},
             {QStringLiteral("TformTabLine"), [] { return std::make_unique<TformTabLine>(); }},
             {QStringLiteral("TfrmShareholderDtlsItem"), [] { return std::make_unique<TfrmShareholderDtlsItem>(); }},
