@@ -40,11 +40,14 @@ protected:
     }
 
     // Adds a line through the dialog with the account typed, confirmed or not.
-    static void AddLine(TfrmPayReqSec2& frame, const QString& account, bool ok = true)
+    static void AddLine(TfrmPayReqSec2& frame, const QString& account, bool ok = true,
+                        const QString& security = QString())
     {
         WhenShown<TPaymentReqSec2>(
-            [account](TPaymentReqSec2& dialog) {
+            [account, security](TPaymentReqSec2& dialog) {
                 SetField(*dialog.dsPaymentReqSec()->DataSet(), QStringLiteral("depo_acc_c"), account);
+                if (!security.isEmpty())
+                    SetField(*dialog.dsPaymentReqSec()->DataSet(), QStringLiteral("security_c"), security);
             },
             ok);
         frame.bt_AddClick();
@@ -109,7 +112,7 @@ TEST_F(PayReqSecFrameTest, AddedLinesAreNumberedAboveTheStoredOnesAndSaveWithThe
     auto lines = Lines({QStringLiteral("3, 'MS0000000011', null"), QStringLiteral("7, 'MS0000000022', null")});
     auto frame = MakeFrame(*lines, QStringLiteral("06"));
 
-    AddLine(*frame, kBranchAccount);
+    AddLine(*frame, kBranchAccount, true, QStringLiteral("TSEC1"));
     ASSERT_EQ(lines->RecordCount(), 3);
     EXPECT_EQ(lines->State(), dsBrowse);
     EXPECT_EQ(lines->FieldByName(QStringLiteral("pay_req_sec_id")).AsInteger(), 8);
@@ -121,6 +124,8 @@ TEST_F(PayReqSecFrameTest, AddedLinesAreNumberedAboveTheStoredOnesAndSaveWithThe
     // A line given up leaves nothing; its number is not used again.
     AddLine(*frame, kClientPayAccount, false);
     EXPECT_EQ(lines->RecordCount(), 3);
+    // The line shown afterwards is left as it was, not put into edit by the dialog's edits.
+    EXPECT_EQ(lines->State(), dsBrowse);
     AddLine(*frame, kClientPayAccount);
     EXPECT_EQ(lines->FieldByName(QStringLiteral("pay_req_sec_id")).AsInteger(), 10);
 
@@ -129,6 +134,10 @@ TEST_F(PayReqSecFrameTest, AddedLinesAreNumberedAboveTheStoredOnesAndSaveWithThe
                                     "pay_req_sec_id) from o07_pay_req_sec where doc_id = 990001"))
                   .toString(),
               QStringLiteral("3:MS0000000011 7:MS0000000022 8:MS0000000033 10:MS0000000011"));
+    EXPECT_EQ(Scalar(QStringLiteral("select security_c || ' ' || sec_type_07 || ' ' || issuer_code from "
+                                    "o07_pay_req_sec where doc_id = 990001 and pay_req_sec_id = 8"))
+                  .toString(),
+              QStringLiteral("TSEC1 1 TISS1"));
 }
 
 TEST_F(PayReqSecFrameTest, DeletingALineAsksFirstAndAReadOnlyListNeitherAddsNorDeletes)

@@ -73,7 +73,7 @@ bool TPaymentReqSec::ReadOnly() const
 bool EditPaymentReqSec(const TPaymentReqSecClass& dialogClass, TDataSet& DataSet, bool ReadOnly,
                        bool RubleRequisitions, const QString& Destination, QWidget* parent)
 {
-    const std::unique_ptr<TPaymentReqSec> dialog(dialogClass(parent));
+    std::unique_ptr<TPaymentReqSec> dialog(dialogClass(parent));
     const bool wasEditing = DataSet.State() == dsEdit;
     const QVariant kept = RecordToVarArray(DataSet);
     if (DataSet.State() == dsBrowse && DataSet.CanModify() && !DataSet.IsEmpty())
@@ -82,6 +82,9 @@ bool EditPaymentReqSec(const TPaymentReqSecClass& dialogClass, TDataSet& DataSet
     dialog->setWindowTitle(QStringLiteral("Бумага/Счет/Раздел"));
     InitSecurityCodeEdit(*dialog->edSecCode, false, kPaymentReqSecuritiesFilter, 0);
     const bool confirmed = dialog->exec() == QDialog::Accepted;
+    // The dialog goes before the row is posted or given back: its edits must
+    // not follow the row any more.
+    dialog.reset();
     const TDataSetState state = DataSet.State();
     if (confirmed) {
         if (state == dsEdit || state == dsInsert)

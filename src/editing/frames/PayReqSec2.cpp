@@ -146,7 +146,12 @@ TfrmPayReqSec2::TfrmPayReqSec2(QWidget* parent) : TFrameBaseTypeF(parent)
         if (!field)
             return;
         TCheckUsual state = cuCan;
-        CheckerOf(FDestination).GetFieldCheckStateOut(field->FieldName(), state);
+        try {
+            CheckerOf(FDestination).GetFieldCheckStateOut(field->FieldName(), state);
+        } catch (const std::exception&) {
+            // A destination whose rules cannot be read is told where it is checked, not while painting.
+            return;
+        }
         if (state == cuNo)
             colour = palette().color(QPalette::Disabled, QPalette::WindowText);
     };
@@ -364,47 +369,50 @@ TPaymentReqSec2::TPaymentReqSec2(QWidget* parent) : TPaymentReqSec(parent)
     account.SetFieldName(QStringLiteral("account_code"));
     account.SetCaption(QStringLiteral("Счет депо"));
 
-    const auto securityEntered = [this] {
-        try {
-            PrepareSecurityLookups();
-        } catch (const std::exception& e) {
-            ReportException(e);
-        }
-    };
-    connect(edSecCode, &TCodeEdit::Entered, this, securityEntered);
-    connect(edSecType07, &TCodeEdit::Entered, this, securityEntered);
-    connect(edIssuer, &TCodeEdit::Entered, this, securityEntered);
-    connect(ceSection, &TCodeEdit::Entered, this, [this] {
-        try {
-            PrepareSectionLookup();
-        } catch (const std::exception& e) {
-            ReportException(e);
-        }
-    });
-    connect(edSecCode, &TCodeEdit::CodeExit, this, &TPaymentReqSec2::SecurityExit);
-    connect(edSecType07, &TCodeEdit::CodeExit, this, &TPaymentReqSec2::SecType07Exit);
-    edSecCode->OnCodeChange = [this](QObject*, TChangeCircumstances) { SecurityChanged(); };
+    connect(edSecCode, &TCodeEdit::Entered, this, [this] { Reporting([this] { PrepareSecurityLookups(); }); });
+    connect(edSecType07, &TCodeEdit::Entered, this, [this] { Reporting([this] { PrepareSecurityLookups(); }); });
+    connect(edIssuer, &TCodeEdit::Entered, this, [this] { Reporting([this] { PrepareSecurityLookups(); }); });
+    connect(ceSection, &TCodeEdit::Entered, this, [this] { Reporting([this] { PrepareSectionLookup(); }); });
+    connect(edSecCode, &TCodeEdit::CodeExit, this, [this] { Reporting([this] { SecurityExit(); }); });
+    connect(edSecType07, &TCodeEdit::CodeExit, this, [this] { Reporting([this] { SecType07Exit(); }); });
+    edSecCode->OnCodeChange = [this](QObject*, TChangeCircumstances) { Reporting([this] { SecurityChanged(); }); };
     edIssuer->OnCodeChange = [this](QObject*, TChangeCircumstances) {
-        if (FState != ovsPresent)
-            return;
-        Checker().MarkSecType07Edit(edSecType07, edIssuer->Text());
-        ShowMarks();
+        Reporting([this] {
+            if (FState != ovsPresent)
+                return;
+            Checker().MarkSecType07Edit(edSecType07, edIssuer->Text());
+            ShowMarks();
+        });
     };
     ceDepoAccCode->OnCodeChange = [this](QObject*, TChangeCircumstances) {
-        if (FState != ovsPresent)
-            return;
-        // The section may be cleared below: the account typed so far must outlive the row's change.
-        if (!ReadOnly())
-            KeepTyped(*ceDepoAccCode);
-        UpdateChecks();
+        Reporting([this] {
+            if (FState != ovsPresent)
+                return;
+            // The section may be cleared below: the account typed so far must outlive the row's change.
+            if (!ReadOnly())
+                KeepTyped(*ceDepoAccCode);
+            UpdateChecks();
+        });
     };
-    ceSection->OnCodeChange = [this](QObject*, TChangeCircumstances) { SectionChanged(); };
+    ceSection->OnCodeChange = [this](QObject*, TChangeCircumstances) { Reporting([this] { SectionChanged(); }); };
     Prepare();
 }
 
 TPaymentReqSec2::~TPaymentReqSec2()
 {
     FState = ovsClosing;
+    for (TDBCodeEdit* edit : {ceDepoAccCode, ceSection, edSecCode, edSecType07, edIssuer})
+        edit->OnCodeChange = nullptr;
+}
+
+void TPaymentReqSec2::Reporting(const std::function<void()>& handler)
+{
+    // Reached from the edits' signals: nothing may unwind through Qt's delivery.
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        ReportException(e);
+    }
 }
 
 TCheckerToDest& TPaymentReqSec2::Checker() const
@@ -529,7 +537,7 @@ void TPaymentReqSec2::KeepTyped(TDBCodeEdit& edit)
 void TPaymentReqSec2::SecurityChanged()
 {
     const TDataSet* dictionary = edSecCode->DictionarySQL();
-    if (ReadOnly() || !edSecCode->Found() || !dictionary || !dictionary->Active())
+    if (FState != ovsPresent || ReadOnly() || !edSecCode->Found() || !dictionary || !dictionary->Active())
         return;
     KeepTyped(*edSecCode);
     TCheckerToDest& checker = Checker();
@@ -544,7 +552,7 @@ void TPaymentReqSec2::SecurityChanged()
 void TPaymentReqSec2::SecurityExit()
 {
     const QString code = edSecCode->Text();
-    if (ReadOnly() || code.isEmpty())
+    if (FState != ovsPresent || ReadOnly() || code.isEmpty())
         return;
     // The typed code is a bound value, never part of the statement.
     const int count = GetParamValue(
@@ -570,7 +578,7 @@ void TPaymentReqSec2::SecType07Exit()
 void TPaymentReqSec2::SectionChanged()
 {
     const TDataSet* dictionary = ceSection->DictionarySQL();
-    if (ReadOnly() || !ceSection->Found() || !dictionary || !dictionary->Active() || !RowText(kDepoAccount).isEmpty())
+    if (FState != ovsPresent || ReadOnly() || !ceSection->Found() || !dictionary || !dictionary->Active() || !RowText(kDepoAccount).isEmpty())
         return;
     KeepTyped(*ceSection);
     SetRowField(kDepoAccount, dictionary->FieldByName(QStringLiteral("account_code")).AsString());

@@ -7,6 +7,8 @@
 #include <QMetaObject>
 #include <QString>
 
+#include <functional>
+
 class QLabel;
 class QLineEdit;
 class QToolButton;
@@ -131,6 +133,8 @@ protected:
     void FormShow() override;
 
 private:
+    // Runs a handler of the edits, reporting what it raises.
+    static void Reporting(const std::function<void()>& handler);
     TCheckerToDest& Checker() const;
     QString RowText(const QString& fieldName) const;
     // Writes the row's field, the row put into edit first.
