@@ -8,6 +8,7 @@
 #include "coreui/ProgramLook.h"
 #include "coreui/Progress.h"
 #include "directories/items/OwnerAnket.h"
+#include "directories/requisites/PaymentReqSec.h"
 #include "directories/requisites/PersonRegDoc.h"
 #include "directories/requisites/Phones.h"
 #include "directories/requisites/ShareholderDtls.h"
@@ -26,6 +27,7 @@
 #include "editing/forms/DirectoryItemBase.h"
 #include "editing/forms/MessageDialogYesNoToAll.h"
 #include "editing/frames/SecLineEditForm.h"
+#include "editing/frames/PayReqSec2.h"
 #include "editing/window/EditOrder.h"
 #include "editing/window/TabLine.h"
 #include "editing/window/TabsList.h"
@@ -203,6 +205,8 @@ protected:
             {QStringLiteral("TfrmPhone"), [] { return std::make_unique<TfrmPhone>(); }},
             {QStringLiteral("TfrmPersonRegDoc"), [] { return std::make_unique<TfrmPersonRegDoc>(); }},
             {QStringLiteral("TfrmEditSecLine"), [] { return std::make_unique<TfrmEditSecLine>(); }},
+            {QStringLiteral("TPaymentReqSec"), [] { return std::make_unique<TPaymentReqSec>(); }},
+            {QStringLiteral("TPaymentReqSec2"), [] { return std::make_unique<TPaymentReqSec2>(); }},
             {QStringLiteral("TformTabsList"), [] { return std::make_unique<TformTabsList>(); }},
             {QStringLiteral("TformTabLine"), [] { return std::make_unique<TformTabLine>(); }},
             {QStringLiteral("TfrmShareholderDtlsItem"), [] { return std::make_unique<TfrmShareholderDtlsItem>(); }},

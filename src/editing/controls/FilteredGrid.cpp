@@ -50,9 +50,11 @@ protected:
     {
         QHeaderView::initStyleOptionForIndex(option, logicalIndex);
         const TField* field = m_grid.ColumnField(logicalIndex);
-        const QColor colour = field && m_grid.Filter().HasFieldFilter(field->FieldName())
-                                  ? m_grid.FilterHighlightColor()
-                                  : palette().color(QPalette::WindowText);
+        QColor colour = field && m_grid.Filter().HasFieldFilter(field->FieldName())
+                            ? m_grid.FilterHighlightColor()
+                            : palette().color(QPalette::WindowText);
+        if (m_grid.OnGetHeaderTextColor)
+            m_grid.OnGetHeaderTextColor(logicalIndex, colour);
         option->palette.setColor(QPalette::ButtonText, colour);
         option->palette.setColor(QPalette::WindowText, colour);
     }

@@ -57,6 +57,8 @@ public:
     std::function<void(QObject* sender, TFilterAction action)> AfterFilter;
     // May change a tooltip's text and whether it shows.
     std::function<void(TFiltereddxDBGrid& grid, int row, int column, QString& text, bool& show)> OnGetTooltip;
+    // May change the colour a column's caption is drawn in (model column).
+    std::function<void(int column, QColor& colour)> OnGetHeaderTextColor;
 
     // The expression filter.
     TGridFilter& Filter() { return m_filter; }
