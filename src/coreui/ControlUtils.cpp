@@ -55,6 +55,15 @@ void setBackground(QWidget* w, const QColor& color)
     QPalette p = w->palette();
     p.setColor(QPalette::Base, color);
     w->setPalette(p);
+    // A composite edit (a code or date edit) types into an inner edit that is
+    // its focus proxy; that edit keeps a colour of its own, which the
+    // container's palette would not reach.
+    QWidget* inner = w->focusProxy();
+    if (inner && w->isAncestorOf(inner)) {
+        QPalette q = inner->palette();
+        q.setColor(QPalette::Base, color);
+        inner->setPalette(q);
+    }
 }
 
 void setReadOnly(QWidget* w, bool readOnly, bool useColor, bool recurse, const QColor& normalColor, bool withLabels,

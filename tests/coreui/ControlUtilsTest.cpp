@@ -146,6 +146,29 @@ TEST(ControlStateTest, ReadOnlyWithColourLabelsTabStopAndChildren)
     EXPECT_EQ(edit->palette().color(QPalette::Base), normal);
 }
 
+// A composite edit types into an inner edit, its focus proxy, which keeps a
+// background of its own: the colour must reach that edit, where the user sees it.
+TEST(ControlStateTest, AComposedEditsColourReachesTheEditTypedInto)
+{
+    QWidget window;
+    auto* composite = new QLineEdit(&window);
+    auto* inner = new QLineEdit(composite);
+    QPalette own = inner->palette();
+    own.setColor(QPalette::Base, Qt::white);
+    inner->setPalette(own);
+    composite->setFocusProxy(inner);
+    auto* beside = new QLineEdit(composite);
+    beside->setPalette(own);
+    const QColor aqua(Qt::cyan);
+
+    SetControlListReadOnly({composite}, false, true, false, aqua);
+    EXPECT_EQ(inner->palette().color(QPalette::Base), aqua);
+    EXPECT_EQ(beside->palette().color(QPalette::Base), QColor(Qt::white)) << "only the edit typed into";
+
+    SetControlListReadOnly({composite}, true);
+    EXPECT_EQ(inner->palette().color(QPalette::Base), composite->palette().color(QPalette::Button));
+}
+
 TEST(ControlStateTest, DataControlsDisabledAndReset)
 {
     QWidget window;
