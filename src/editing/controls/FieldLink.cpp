@@ -14,13 +14,28 @@ void TFieldLink::SetDataSource(TDataSet* dataSet, const QString& fieldName)
     m_fieldName = fieldName;
     if (m_dataSet)
         m_dataSet->AddObserver(this);
-    m_onChange();
+    Show();
 }
 
 void TFieldLink::DataSetDestroyed(TDataSet&)
 {
     m_dataSet = nullptr;
+    Show();
+}
+
+void TFieldLink::Show()
+{
     m_onChange();
+    const TField* field = Field();
+    m_shown = field != nullptr;
+    m_shownValue = field ? field->Value() : QVariant();
+    m_shownState = m_dataSet ? int(m_dataSet->State()) : -1;
+}
+
+bool TFieldLink::ShowsCurrentValue() const
+{
+    const TField* field = Field();
+    return field && m_shown && int(m_dataSet->State()) == m_shownState && field->Value() == m_shownValue;
 }
 
 TField* TFieldLink::Field() const

@@ -32,7 +32,14 @@ public:
 
 private:
     void DataSetReset(TDataSet&) override { Changed(); }
-    void RowChanged(TDataSet&, int) override { Changed(); }
+    // A change of another field of the row, or of another row, leaves the
+    // control alone: showing its field again would throw away what the user
+    // is typing into it and has not written yet.
+    void RowChanged(TDataSet&, int) override
+    {
+        if (!ShowsCurrentValue())
+            Changed();
+    }
     void CurrentRowChanged(TDataSet&, int) override { Changed(); }
     void DataSetDestroyed(TDataSet&) override;
     // Runs the action with the control's notice held back.
@@ -40,13 +47,20 @@ private:
     void Changed()
     {
         if (!m_editing)
-            m_onChange();
+            Show();
     }
+    // Has the control show the field, remembering what it showed.
+    void Show();
+    // True when the field's value and the dataset's state are those last shown.
+    bool ShowsCurrentValue() const;
 
     std::function<void()> m_onChange;
     TDataSet* m_dataSet = nullptr;
     QString m_fieldName;
     bool m_editing = false;
+    bool m_shown = false;
+    QVariant m_shownValue;
+    int m_shownState = -1;
 };
 
 // The binding of a data-aware control: it names its dataset and field and has
