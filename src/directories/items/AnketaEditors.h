@@ -1,19 +1,87 @@
 #pragma once
 
 #include "directories/items/AnketaForms.h"
+#include "directories/items/AnketaRules.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QGridLayout;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QWidget;
+class TDBCheckBox;
+class TDBCodeEdit;
+class TDBMemo;
+class TfrmRubleRequisitions2;
+class TkvbDBEdit;
 
 // The questionnaire editors by person kind and format version. Callers reach
 // them through CreateAnketaForm and CreateCurrentAnketaForm; the classes are
 // declared here for the tests and for the factory.
+//
+// Every label carries the Tag of the edit it names, and the edit carries the
+// label's caption as its hint (tool tip): the caption of the field in checks.
 
 // The natural-person editors' base (caption "Анкета физического лица").
+// Required fields are declared checks, chosen by the role and the row.
 class TfrmDirectoryItemAnketaI : public TfrmDirectoryItemAnketa
 {
     Q_OBJECT
 
 public:
     explicit TfrmDirectoryItemAnketaI(QWidget* parent = nullptr);
+    ~TfrmDirectoryItemAnketaI() override;
+
+    void SetPersonType(TAnketPersonType PersonType, TAnketType AnketType) override;
+    // The country edit holds "RU" or nothing.
     bool IsResident() override;
+    void SetChecks(TDataSet* DataSet) override;
+
+    // The role's required fields again.
+    virtual void UpdateRoleChecks();
+    // The INN rule: only the first formats have one.
+    virtual void UpdateInnChecks();
+    // The region rule: a non-resident gets "9999" and a disabled region.
+    void ApplyRegionRule();
+
+    QTabWidget* pcMain = nullptr;
+    QWidget* tsPayments = nullptr;
+    QWidget* pnServPlace = nullptr;
+    QWidget* pnClearing = nullptr;
+    TkvbDBEdit* edPersonCode = nullptr;
+    TDBCodeEdit* edServPlace = nullptr;
+    TkvbDBEdit* edName = nullptr;
+    TkvbDBEdit* edShortName = nullptr;
+    TDBCodeEdit* edCountry = nullptr;
+    TDBCodeEdit* edRegion = nullptr;
+    TDBCodeEdit* edDocumType = nullptr;
+    TkvbDBEdit* edDocumSer = nullptr;
+    TkvbDBEdit* edNumReg = nullptr;
+    TkvbDBEdit* edWhoROut = nullptr;
+    TkvbDBEdit* edInn = nullptr;
+    TkvbDBEdit* edIin = nullptr;
+    TkvbDBEdit* edCorRur = nullptr;
+    TkvbDBEdit* edCorrBank = nullptr;
+    TDBCheckBox* cbClrClientMember = nullptr;
+    TDBMemo* mmClientLaw = nullptr;
+
+protected:
+    // The format the editor checks by: 2 for formats 1 to 3, then 4 and 5.
+    virtual int FormatVersion() const { return 2; }
+    virtual bool Clearing() const { return false; }
+    void FormShow() override;
+    // The series as stored: Latin look-alikes, no blanks.
+    void NormalizeSeries();
+    // A region other than "9999" chosen or found moves the person to Russia.
+    void RegionChanged();
+    virtual void CountryChanged();
+    // The rouble and correspondent accounts of exactly 20 characters.
+    virtual bool ChecksAccountLengths() const { return true; }
+    // The single-line edits longer than they may be.
+    void CheckTextLengths();
 };
 
 class TfrmDirectoryItemAnketaIV2 : public TfrmDirectoryItemAnketaI
@@ -22,6 +90,10 @@ class TfrmDirectoryItemAnketaIV2 : public TfrmDirectoryItemAnketaI
 
 public:
     explicit TfrmDirectoryItemAnketaIV2(QWidget* parent = nullptr);
+
+protected:
+    // INN and IIN not both, the document type for the role, two different accounts.
+    void ValueChecks() override;
 };
 
 class TfrmDirectoryItemAnketaIV3 : public TfrmDirectoryItemAnketaIV2
@@ -30,6 +102,10 @@ class TfrmDirectoryItemAnketaIV3 : public TfrmDirectoryItemAnketaIV2
 
 public:
     explicit TfrmDirectoryItemAnketaIV3(QWidget* parent = nullptr);
+
+protected:
+    int FormatVersion() const override { return 4; }
+    bool ChecksAccountLengths() const override { return false; }
 };
 
 class TfrmDirectoryItemAnketaIV4 : public TfrmDirectoryItemAnketaIV3
@@ -38,6 +114,10 @@ class TfrmDirectoryItemAnketaIV4 : public TfrmDirectoryItemAnketaIV3
 
 public:
     explicit TfrmDirectoryItemAnketaIV4(QWidget* parent = nullptr);
+
+protected:
+    int FormatVersion() const override { return 5; }
+    void ValueChecks() override;
 };
 
 class TfrmDirectoryItemAnketaIClr1 : public TfrmDirectoryItemAnketaIV3
@@ -46,6 +126,9 @@ class TfrmDirectoryItemAnketaIClr1 : public TfrmDirectoryItemAnketaIV3
 
 public:
     explicit TfrmDirectoryItemAnketaIClr1(QWidget* parent = nullptr);
+    // The clearing client's flag and code are shown, not edited.
+    virtual void DisableControlsForClearing();
+    void SetChecks(TDataSet* DataSet) override;
 };
 
 class TfrmDirectoryItemAnketaIClr2 : public TfrmDirectoryItemAnketaIClr1
@@ -54,16 +137,53 @@ class TfrmDirectoryItemAnketaIClr2 : public TfrmDirectoryItemAnketaIClr1
 
 public:
     explicit TfrmDirectoryItemAnketaIClr2(QWidget* parent = nullptr);
+    void DisableControlsForClearing() override;
+
+protected:
+    int FormatVersion() const override { return 5; }
+    bool Clearing() const override { return true; }
+    void ValueChecks() override;
 };
 
-// The legal entity of the first format (caption "Анкета юридического лица").
+// The legal entity of the first format (caption "Анкета юридического лица"):
+// required fields are coloured, and OK with empty ones asks whether to go back.
 class TfrmDirectoryItemAnketaJ : public TfrmDirectoryItemAnketa
 {
     Q_OBJECT
 
 public:
     explicit TfrmDirectoryItemAnketaJ(QWidget* parent = nullptr);
+    ~TfrmDirectoryItemAnketaJ() override;
+
+    void RefreshColors() override;
+    void SetPersonType(TAnketPersonType PersonType, TAnketType AnketType) override;
+    // The country edit holds "RU" or nothing.
     bool IsResident() override;
+    void SetDataSet(TDataSet* DataSet) override;
+    // The required-field scan: True with an empty text when nothing required is empty.
+    bool ScanRequired(QString& Text) const;
+    const QStringList& ColouredRequired() const { return m_required; }
+
+    QTabWidget* pcMain = nullptr;
+    TDBMemo* mmName = nullptr;
+    TDBCodeEdit* edCountry = nullptr;
+    TDBCodeEdit* edRegion = nullptr;
+    TkvbDBEdit* edSwift = nullptr;
+    TkvbDBEdit* edNumReg = nullptr;
+    TkvbDBEdit* edSectorC = nullptr;
+    TkvbDBEdit* edInn = nullptr;
+    TkvbDBEdit* edIin = nullptr;
+    TkvbDBEdit* edOwnBic = nullptr;
+
+protected:
+    void FormShow() override;
+    bool FormCloseQuery(int& result) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ApplyRegionRule();
+    QStringList m_required;
+    QList<QWidget*> m_fields;
 };
 
 // The later legal-entity editors' base: one page instead of tabs.
@@ -73,7 +193,53 @@ class TfrmDirectoryItemAnketaV2 : public TfrmDirectoryItemAnketa
 
 public:
     explicit TfrmDirectoryItemAnketaV2(QWidget* parent = nullptr);
+    ~TfrmDirectoryItemAnketaV2() override;
+
+    // The row's country is "RU".
     bool IsResident() override;
+    // The filling errors as text, one per line; empty for none.
+    virtual void CheckUpFilling(QString& Text) = 0;
+    void SetPersonType(TAnketPersonType PersonType, TAnketType AnketType) override;
+
+    QGridLayout* glMain = nullptr;
+    TDBMemo* mmName = nullptr;
+    TkvbDBEdit* edShortName = nullptr;
+    TkvbDBEdit* edLatinName = nullptr;
+    TkvbDBEdit* edFullLatinName = nullptr;
+    TDBCodeEdit* edClientTyp = nullptr;
+    TDBCodeEdit* edCountry = nullptr;
+    TDBCodeEdit* edRegion = nullptr;
+    TkvbDBEdit* edNumReg = nullptr;
+    TkvbDBEdit* edInn = nullptr;
+    TkvbDBEdit* edKpp = nullptr;
+    TkvbDBEdit* edKio = nullptr;
+    TkvbDBEdit* edOwnBic = nullptr;
+    TkvbDBEdit* edOgrn = nullptr;
+    TkvbDBEdit* edRegistOgrn = nullptr;
+    TkvbDBEdit* edLicenseN = nullptr;
+    TkvbDBEdit* edIin = nullptr;
+    QWidget* pnRuble = nullptr;
+    QWidget* pnClearing = nullptr;
+
+protected:
+    // Builds the page; which fields it has follows the format.
+    struct TLayout
+    {
+        bool kpp = false;
+        bool kio = false;
+        bool ruble2 = false; // the rouble requisites frame
+        bool clearing = false;
+    };
+    void Build(const TLayout& layout);
+    // The required-field scan over the coloured fields, by creation order.
+    QString ScanText() const;
+    void Colour(const QStringList& required);
+    // A field edit was left: the rules that follow it.
+    virtual void FieldLeft(const QString& Column);
+    QList<QWidget*> m_fields;
+    QStringList m_coloured;
+    TfrmRubleRequisitions2* frRuble = nullptr;
+    QPushButton* btFillRuble = nullptr;
 };
 
 class TfrmDirectoryItemAnketaJV2 : public TfrmDirectoryItemAnketaV2
@@ -82,6 +248,19 @@ class TfrmDirectoryItemAnketaJV2 : public TfrmDirectoryItemAnketaV2
 
 public:
     explicit TfrmDirectoryItemAnketaJV2(QWidget* parent = nullptr);
+
+    void RefreshColors() override;
+    void CheckUpFilling(QString& Text) override;
+    QString ValidCheck() override;
+
+protected:
+    // The editor made for a later format builds its own page.
+    struct TDeferBuild
+    {
+    };
+    TfrmDirectoryItemAnketaJV2(QWidget* parent, TDeferBuild);
+    bool FormCloseQuery(int& result) override;
+    void FieldLeft(const QString& Column) override;
 };
 
 class TfrmDirectoryItemAnketaJ3 : public TfrmDirectoryItemAnketaJV2
@@ -90,6 +269,17 @@ class TfrmDirectoryItemAnketaJ3 : public TfrmDirectoryItemAnketaJV2
 
 public:
     explicit TfrmDirectoryItemAnketaJ3(QWidget* parent = nullptr);
+
+    void RefreshColors() override;
+    void SetChecks(TDataSet* DataSet) override;
+    QString ValidCheck() override { return {}; }
+
+protected:
+    TfrmDirectoryItemAnketaJ3(QWidget* parent, TDeferBuild);
+    bool FormCloseQuery(int& result) override;
+    void FieldLeft(const QString& Column) override;
+    // The columns whose required checks the role rules set.
+    virtual QStringList ManagedFields() const;
 };
 
 class TfrmDirectoryItemAnketaJ4 : public TfrmDirectoryItemAnketaJ3
@@ -98,6 +288,12 @@ class TfrmDirectoryItemAnketaJ4 : public TfrmDirectoryItemAnketaJ3
 
 public:
     explicit TfrmDirectoryItemAnketaJ4(QWidget* parent = nullptr);
+    void RefreshColors() override;
+
+protected:
+    TfrmDirectoryItemAnketaJ4(QWidget* parent, TDeferBuild);
+    // The foreign-language names hold no Russian characters.
+    void ValueChecks() override;
 };
 
 class TfrmDirectoryItemAnketaJ5 : public TfrmDirectoryItemAnketaJ4
@@ -106,6 +302,23 @@ class TfrmDirectoryItemAnketaJ5 : public TfrmDirectoryItemAnketaJ4
 
 public:
     explicit TfrmDirectoryItemAnketaJ5(QWidget* parent = nullptr);
+
+    void RefreshColors() override {}
+    void SetDataSet(TDataSet* DataSet) override;
+    void SetChecks(TDataSet* DataSet) override;
+    // The client role's required fields.
+    virtual void SetChecksPtClient();
+    TfrmRubleRequisitions2* RubleFrame() const { return frRuble; }
+
+protected:
+    TfrmDirectoryItemAnketaJ5(QWidget* parent, TDeferBuild);
+    void ValueChecks() override;
+    void FieldLeft(const QString& Column) override;
+    QStringList ManagedFields() const override;
+    // The row's values that the role rules read.
+    TAnketJRoleInput RoleInput() const;
+    // The dependent rules of the INN and OGRN, for the initiator.
+    void ApplyDependentRules();
 };
 
 class TfrmDirectoryItemAnketaJClr1 : public TfrmDirectoryItemAnketaJ5
@@ -114,4 +327,6 @@ class TfrmDirectoryItemAnketaJClr1 : public TfrmDirectoryItemAnketaJ5
 
 public:
     explicit TfrmDirectoryItemAnketaJClr1(QWidget* parent = nullptr);
+    void SetChecks(TDataSet* DataSet) override;
+    void SetChecksPtClient() override;
 };

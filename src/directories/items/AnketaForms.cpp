@@ -1,7 +1,13 @@
 #include "directories/items/AnketaForms.h"
 
 #include "core/Exceptions.h"
+#include "core/data/DataSet.h"
+#include "coreui/ControlUtils.h"
 #include "directories/items/AnketaEditors.h"
+#include "editing/checks/CheckCollection.h"
+#include "editing/checks/SyntaxChecker.h"
+#include "editing/controls/DataSource.h"
+#include "editing/controls/EditControl.h"
 
 #include <QDialog>
 
@@ -20,6 +26,72 @@ void TfrmDirectoryItemAnketa::SetPersonType(TAnketPersonType PersonType, TAnketT
 {
     Q_UNUSED(AnketType);
     FPersonType = PersonType;
+}
+
+bool TfrmDirectoryItemAnketa::SyntaxCheck()
+{
+    const int before = OrderSyntaxChecker().ListError().Count();
+    Checks().CheckAll(this);
+    ValueChecks();
+    return OrderSyntaxChecker().ListError().Count() == before;
+}
+
+void TfrmDirectoryItemAnketa::ReportError(QWidget* Control, const QString& Text)
+{
+    OrderSyntaxChecker().AddErrorInList(etError, Text, kNoPage, Control);
+}
+
+QWidget* TfrmDirectoryItemAnketa::FieldControl(const QString& Column) const
+{
+    for (QWidget* widget : findChildren<QWidget*>()) {
+        const auto* data = dynamic_cast<const IDataControl*>(widget);
+        if (data && data->DataField().compare(Column, Qt::CaseInsensitive) == 0)
+            return widget;
+    }
+    return nullptr;
+}
+
+QString TfrmDirectoryItemAnketa::FieldText(const QString& Column) const
+{
+    if (const auto* edit = dynamic_cast<const IEditControl*>(FieldControl(Column)))
+        return edit->ShownText().trimmed();
+    TDataSet* ds = DataSource()->DataSet();
+    if (ds && ds->Active())
+        if (TField* field = ds->FindField(Column))
+            return field->AsString().trimmed();
+    return {};
+}
+
+bool TfrmDirectoryItemAnketa::SetFieldText(const QString& Column, const QString& Text)
+{
+    TDataSet* ds = DataSource()->DataSet();
+    if (!ds || !ds->CanModify() || ds->IsEmpty())
+        return false;
+    TField* field = ds->FindField(Column);
+    if (!field)
+        return false;
+    if (ds->State() == dsBrowse)
+        ds->Edit();
+    field->SetAsString(Text);
+    return true;
+}
+
+QString TfrmDirectoryItemAnketa::FieldCaption(const QString& Column) const
+{
+    if (QWidget* control = FieldControl(Column))
+        return control->toolTip();
+    return Column;
+}
+
+void TfrmDirectoryItemAnketa::SetRequiredFields(const QStringList& Managed, const QStringList& Required)
+{
+    for (const QString& column : Managed) {
+        while (Checks().CheckIsDefine(column, ctRequired))
+            Checks().DelChecks(column, ctRequired);
+        if (Required.contains(column, Qt::CaseInsensitive))
+            AddRequiredCheck(column, FieldCaption(column));
+    }
+    MarkEdits();
 }
 
 namespace {

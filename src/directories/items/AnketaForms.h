@@ -2,6 +2,9 @@
 
 #include "editing/forms/DirectoryItemBase.h"
 
+#include <QString>
+#include <QStringList>
+
 class QWidget;
 
 // The kind of person a questionnaire describes: a legal entity, a natural
@@ -38,7 +41,31 @@ public:
     // Meaningful once the dialog has closed: True exactly when it closed with OK.
     bool MustSave() const { return FMustSave; }
 
+    // The declared checks, then the editor's value checks. True when this
+    // check reported no error of its own: errors already in the program's
+    // list (another page's, another frame's) do not fail the editor.
+    bool SyntaxCheck() override;
+
 protected:
+    // The checks of values beyond the declared ones, each reported with
+    // ReportError; nothing here.
+    virtual void ValueChecks() {}
+    // Reports an error of the editor with the control as the one at fault.
+    void ReportError(QWidget* Control, const QString& Text);
+
+    // The control bound to the column (letter case ignored), or null.
+    QWidget* FieldControl(const QString& Column) const;
+    // The column's text: what its control shows, else the row's value.
+    QString FieldText(const QString& Column) const;
+    // Writes the row's column: a browsing dataset is put into edit first; a
+    // dataset that cannot be modified, or a missing column, is left alone.
+    bool SetFieldText(const QString& Column, const QString& Text);
+    // The caption of the column's field in checks: the hint of its control.
+    QString FieldCaption(const QString& Column) const;
+    // Of the managed columns, exactly those in Required get a required check
+    // (captions from the hints); then the edits are marked.
+    void SetRequiredFields(const QStringList& Managed, const QStringList& Required);
+
     TAnketPersonType FPersonType = ptNormal;
     bool FMustSave = false;
 };

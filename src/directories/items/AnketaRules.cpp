@@ -311,3 +311,68 @@ QStringList AnketaIRequiredFields(TAnketPersonType Role, const TAnketIRoleInput&
         Remove(fields, QStringLiteral("SHORT_NAME"));
     return fields;
 }
+
+QStringList AnketaJV2RequiredFields(TAnketPersonType Role, const TAnketJV2Input& Input, bool WithKpp)
+{
+    QStringList fields;
+    const bool ogrnFilled = !Input.Ogrn.isEmpty();
+    if (Role == ptClient) {
+        fields << QStringLiteral("SHORT_NAME") << QStringLiteral("COUNTRY_C");
+    } else {
+        fields << QStringLiteral("NAME") << QStringLiteral("SHORT_NAME") << QStringLiteral("CLIENT_TYP")
+               << QStringLiteral("SERV_PLACE") << QStringLiteral("COUNTRY_C") << QStringLiteral("REGION_C")
+               << QStringLiteral("JURY_ADDR") << QStringLiteral("REGIST_ORG") << QStringLiteral("REGISTR_C")
+               << QStringLiteral("REGIST_DAT") << QStringLiteral("POST_ADDR") << QStringLiteral("TELEPHONE");
+        if (Role != ptSubDeposit)
+            fields << QStringLiteral("COR_RUR") << QStringLiteral("cor_name") << QStringLiteral("BANK_NAME")
+                   << QStringLiteral("CORR_BANK") << QStringLiteral("BIC");
+        if (Role == ptSubDeposit) {
+            fields << QStringLiteral("NUM_REG") << QStringLiteral("SECTOR_C") << QStringLiteral("INN");
+            if (Input.Resident)
+                fields << QStringLiteral("ogrn_code");
+        } else {
+            if (Input.Resident)
+                fields << QStringLiteral("NUM_REG") << QStringLiteral("SECTOR_C") << QStringLiteral("INN")
+                       << QStringLiteral("ogrn_code");
+            else
+                fields << QStringLiteral("full_latin_name");
+            if (Input.ClientType == QLatin1String("01"))
+                fields << QStringLiteral("OWN_BIC");
+            if (Input.LicenseFilled) {
+                fields << QStringLiteral("LICENSE_D");
+                if (!WithKpp)
+                    fields << QStringLiteral("LICENSE_O");
+            }
+        }
+    }
+    if (ogrnFilled)
+        fields << QStringLiteral("ogrn_date");
+    if (WithKpp && !Input.Inn.isEmpty())
+        fields << QStringLiteral("kpp");
+    return fields;
+}
+
+QStringList AnketaJ1RequiredFields(TAnketPersonType Role, const TAnketJ1Input& Input)
+{
+    QStringList fields;
+    if (Role == ptClient) {
+        fields << QStringLiteral("person_code") << QStringLiteral("SHORT_NAME") << QStringLiteral("COUNTRY_C");
+        if (!Input.Iin.isEmpty() && Input.Inn.isEmpty())
+            fields << QStringLiteral("IIN");
+        else
+            fields << QStringLiteral("INN");
+    } else {
+        fields << QStringLiteral("person_code") << QStringLiteral("SERV_PLACE") << QStringLiteral("NAME")
+               << QStringLiteral("SHORT_NAME") << QStringLiteral("CLIENT_TYP") << QStringLiteral("COUNTRY_C")
+               << QStringLiteral("REGION_C") << QStringLiteral("INN") << QStringLiteral("REGISTR_C")
+               << QStringLiteral("REGIST_ORG") << QStringLiteral("JURY_ADDR") << QStringLiteral("POST_ADDR")
+               << QStringLiteral("TELEPHONE") << QStringLiteral("COR_RUR");
+        if (Input.Resident)
+            fields << QStringLiteral("NUM_REG") << QStringLiteral("SECTOR_C");
+        else
+            fields << QStringLiteral("IIN");
+    }
+    if (Input.ClientType == QLatin1String("01"))
+        fields << QStringLiteral("OWN_BIC");
+    return fields;
+}

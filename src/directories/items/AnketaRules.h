@@ -123,3 +123,25 @@ struct TAnketIRoleInput
 QStringList AnketaIRequiredFields(TAnketPersonType Role, const TAnketIRoleInput& Input);
 // The series rule: required when the document type is filled and is not "P".
 bool SeriesRequired(const QString& DocType);
+
+// The columns the legal entity of format 2 (by colour) and of format 3 (by
+// checks, WithKpp) requires for a role; the licence number and the OGRN are
+// read from Input's Ogrn and LicenseFilled.
+struct TAnketJV2Input
+{
+    bool Resident = true;
+    QString ClientType;
+    QString Inn;
+    QString Ogrn;
+    bool LicenseFilled = false;
+};
+QStringList AnketaJV2RequiredFields(TAnketPersonType Role, const TAnketJV2Input& Input, bool WithKpp);
+// The columns the legal entity of format 1 requires for a role.
+struct TAnketJ1Input
+{
+    bool Resident = true;
+    QString ClientType;
+    QString Inn;
+    QString Iin;
+};
+QStringList AnketaJ1RequiredFields(TAnketPersonType Role, const TAnketJ1Input& Input);
