@@ -293,7 +293,12 @@ TfrmDirectoryItemAnketaI::TfrmDirectoryItemAnketaI(QWidget* parent) : TfrmDirect
     pay.Grid()->setRowStretch(pay.Grid()->rowCount(), 1);
 
     edCountry->OnCodeChange = [this](QObject*, TChangeCircumstances) { CountryChanged(); };
-    edRegion->OnCodeChange = [this](QObject*, TChangeCircumstances) { RegionChanged(); };
+    // Only the user's choice moves the person: a region picked in the lookup,
+    // or typed and found there; showing the row's region does not.
+    edRegion->OnCodeChange = [this](QObject*, TChangeCircumstances circumstances) {
+        if (circumstances == ccAfterDialog || (circumstances == ccOnExit && !edRegion->NameStr().isEmpty()))
+            RegionChanged();
+    };
     edDocumType->OnCodeChange = [this](QObject*, TChangeCircumstances) {
         if (State() == ovsPresent)
             UpdateRoleChecks();
@@ -310,7 +315,7 @@ TfrmDirectoryItemAnketaI::~TfrmDirectoryItemAnketaI() = default;
 
 bool TfrmDirectoryItemAnketaI::IsResident()
 {
-    return IsResidentCountryText(edCountry->CodeStr().trimmed());
+    return IsResidentCountryText(FieldText(QStringLiteral("COUNTRY_C")));
 }
 
 void TfrmDirectoryItemAnketaI::SetChecks(TDataSet* DataSet)
@@ -373,7 +378,7 @@ void TfrmDirectoryItemAnketaI::CountryChanged()
 
 void TfrmDirectoryItemAnketaI::RegionChanged()
 {
-    const QString region = edRegion->CodeStr().trimmed();
+    const QString region = FieldText(QStringLiteral("REGION_C"));
     const QString country = FieldText(QStringLiteral("COUNTRY_C"));
     const QString wanted = CountryAfterRegion(region, country);
     if (wanted != country && SetFieldText(QStringLiteral("COUNTRY_C"), wanted))
@@ -561,7 +566,7 @@ TfrmDirectoryItemAnketaJ::TfrmDirectoryItemAnketaJ(QWidget* parent) : TfrmDirect
         if (circumstances != ccAfterDialog)
             return;
         const QString country = FieldText(QStringLiteral("COUNTRY_C"));
-        const QString wanted = CountryAfterRegion(edRegion->CodeStr().trimmed(), country);
+        const QString wanted = CountryAfterRegion(FieldText(QStringLiteral("REGION_C")), country);
         if (wanted != country && SetFieldText(QStringLiteral("COUNTRY_C"), wanted))
             edCountry->DataChange();
     };
@@ -573,7 +578,7 @@ TfrmDirectoryItemAnketaJ::~TfrmDirectoryItemAnketaJ() = default;
 
 bool TfrmDirectoryItemAnketaJ::IsResident()
 {
-    return IsResidentCountryText(edCountry->CodeStr().trimmed());
+    return IsResidentCountryText(FieldText(QStringLiteral("COUNTRY_C")));
 }
 
 void TfrmDirectoryItemAnketaJ::SetDataSet(TDataSet* DataSet)
@@ -994,6 +999,13 @@ TfrmDirectoryItemAnketaJ5::TfrmDirectoryItemAnketaJ5(QWidget* parent) : TfrmDire
 TfrmDirectoryItemAnketaJ5::TfrmDirectoryItemAnketaJ5(QWidget* parent, TDeferBuild defer)
     : TfrmDirectoryItemAnketaJ4(parent, defer)
 {
+}
+
+void TfrmDirectoryItemAnketaJ5::SetPersonType(TAnketPersonType PersonType, TAnketType AnketType)
+{
+    TfrmDirectoryItemAnketaJ4::SetPersonType(PersonType, AnketType);
+    if (State() == ovsPresent)
+        RefreshChecks();
 }
 
 void TfrmDirectoryItemAnketaJ5::SetDataSet(TDataSet* DataSet)

@@ -304,6 +304,8 @@ public:
     explicit TfrmDirectoryItemAnketaJ5(QWidget* parent = nullptr);
 
     void RefreshColors() override {}
+    // The base's, then the checks of the role declared again.
+    void SetPersonType(TAnketPersonType PersonType, TAnketType AnketType) override;
     void SetDataSet(TDataSet* DataSet) override;
     void SetChecks(TDataSet* DataSet) override;
     // The client role's required fields.

@@ -53,12 +53,14 @@ QWidget* TfrmDirectoryItemAnketa::FieldControl(const QString& Column) const
 
 QString TfrmDirectoryItemAnketa::FieldText(const QString& Column) const
 {
-    if (const auto* edit = dynamic_cast<const IEditControl*>(FieldControl(Column)))
-        return edit->ShownText().trimmed();
+    // The bound edits write the row when they are left, so the row is what
+    // the user has given; a control without a column shows its own text.
     TDataSet* ds = DataSource()->DataSet();
     if (ds && ds->Active())
         if (TField* field = ds->FindField(Column))
             return field->AsString().trimmed();
+    if (const auto* edit = dynamic_cast<const IEditControl*>(FieldControl(Column)))
+        return edit->ShownText().trimmed();
     return {};
 }
 

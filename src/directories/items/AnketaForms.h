@@ -55,7 +55,7 @@ protected:
 
     // The control bound to the column (letter case ignored), or null.
     QWidget* FieldControl(const QString& Column) const;
-    // The column's text: what its control shows, else the row's value.
+    // The column's trimmed text in the row; without the column, what its control shows.
     QString FieldText(const QString& Column) const;
     // Writes the row's column: a browsing dataset is put into edit first; a
     // dataset that cannot be modified, or a missing column, is left alone.
