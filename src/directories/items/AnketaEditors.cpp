@@ -15,11 +15,13 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -101,6 +103,11 @@ public:
         auto* edit = new TkvbDBDateEdit(m_parent);
         edit->setObjectName(QStringLiteral("ed_") + QString::fromLatin1(column));
         edit->SetDataSource(nullptr, QString::fromLatin1(column));
+        // The edit draws its calendar button's icon at the size it chooses;
+        // the button's own icon size only sets the least size it asks for,
+        // which must fit the height the edit gives it.
+        for (auto* button : edit->findChildren<QToolButton*>())
+            button->setIconSize(QSize(8, 8));
         return Row(caption, edit);
     }
 
@@ -110,6 +117,7 @@ public:
         edit->setObjectName(QStringLiteral("ed_") + QString::fromLatin1(column));
         edit->SetDataSource(nullptr, QString::fromLatin1(column));
         edit->SetMaxLength(maxLength);
+        edit->setMinimumWidth(90);
         edit->SetSQL({QString::fromUtf8(lookup.sql)});
         edit->CaptionDialog = QString::fromUtf8(lookup.caption);
         auto* name = new QLineEdit(m_parent);
@@ -126,14 +134,6 @@ public:
         box->setObjectName(QStringLiteral("cb_") + QString::fromLatin1(column));
         box->SetDataSource(nullptr, QString::fromLatin1(column));
         return Row(caption, box);
-    }
-
-    // A group of its own rows under the grid's rows.
-    QGroupBox* Group(const QString& title)
-    {
-        auto* group = new QGroupBox(title, m_parent);
-        m_grid->addWidget(group, m_grid->rowCount(), 0, 1, 3);
-        return group;
     }
 
 private:
@@ -269,7 +269,7 @@ TfrmDirectoryItemAnketaI::TfrmDirectoryItemAnketaI(QWidget* parent) : TfrmDirect
     rows.Edit(QStringLiteral("Адрес места жительства"), "POST_ADDR", 254);
     rows.Edit(QStringLiteral("Телефон"), "TELEPHONE", 60);
     rows.Edit(QStringLiteral("Факс"), "FAX", 60);
-    rows.Edit(QStringLiteral("E-mail"), "E_MAIL", 60);
+    rows.Edit(QStringLiteral("Электронная почта"), "E_MAIL", 60);
     rows.Edit(QStringLiteral("Дополнительная информация"), "comments", 254);
 
     pnClearing = ClearingPanel(general, tag, cbClrClientMember, mmClientLaw);
@@ -537,7 +537,7 @@ TfrmDirectoryItemAnketaJ::TfrmDirectoryItemAnketaJ(QWidget* parent) : TfrmDirect
     rows.Edit(QStringLiteral("Почтовый адрес"), "POST_ADDR", 254);
     rows.Edit(QStringLiteral("Телефон"), "TELEPHONE", 60);
     rows.Edit(QStringLiteral("Факс"), "FAX", 60);
-    rows.Edit(QStringLiteral("E-mail"), "E_MAIL", 60);
+    rows.Edit(QStringLiteral("Электронная почта"), "E_MAIL", 60);
     edSwift = rows.Edit(QStringLiteral("Код BIC/BEI"), "SWIFT", 11);
 
     auto* payments = new QWidget(pcMain);
@@ -699,8 +699,25 @@ void TfrmDirectoryItemAnketaV2::Build(const TLayout& layout)
     int tag = 0;
     auto* page = new QWidget(pnBody);
     Body()->addWidget(page);
-    TRows rows(page, tag, &m_fields);
+    // The person on the left, registration, addresses and money on the right.
+    auto* columns = new QHBoxLayout(page);
+    columns->setContentsMargins(0, 0, 0, 0);
+    auto* left = new QWidget(page);
+    auto* right = new QWidget(page);
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    left->setMinimumWidth(620);
+    right->setMinimumWidth(600);
+    columns->addWidget(left, 1);
+    columns->addWidget(right, 1);
+    TRows rows(left, tag, &m_fields);
     glMain = rows.Grid();
+    glMain->setContentsMargins(0, 0, 0, 0);
+    auto group = [&](const QString& title) {
+        auto* box = new QGroupBox(title, right);
+        rightLayout->addWidget(box);
+        return box;
+    };
     rows.Edit(QStringLiteral("Код депонента"), "person_code", 12);
     rows.Code(QStringLiteral("Место обслуживания"), "SERV_PLACE", kServPlaces, 1);
     mmName = rows.Memo(QStringLiteral("Полное наименование"), "NAME");
@@ -729,7 +746,7 @@ void TfrmDirectoryItemAnketaV2::Build(const TLayout& layout)
     auto* licenseD = rows.Date(QStringLiteral("Дата лицензии"), "LICENSE_D");
     auto* licenseO = rows.Edit(QStringLiteral("Орган, выдавший лицензию"), "LICENSE_O", 120);
 
-    QGroupBox* registration = rows.Group(QStringLiteral("Информация о регистрации юридического лица"));
+    QGroupBox* registration = group(QStringLiteral("Информация о регистрации юридического лица"));
     TRows reg(registration, tag, &m_fields);
     edOgrn = reg.Edit(QStringLiteral("ОГРН"), "ogrn_code", 13);
     reg.Date(QStringLiteral("Дата внесения записи в ЕГРЮЛ"), "ogrn_date");
@@ -738,21 +755,22 @@ void TfrmDirectoryItemAnketaV2::Build(const TLayout& layout)
     reg.Edit(QStringLiteral("Регистрационный номер"), "REGISTR_C", 35);
     reg.Date(QStringLiteral("Дата государственной регистрации"), "REGIST_DAT");
 
-    QGroupBox* location = rows.Group(QStringLiteral("Место нахождения"));
+    QGroupBox* location = group(QStringLiteral("Место нахождения"));
     TRows loc(location, tag, &m_fields);
     loc.Edit(QStringLiteral("Адрес"), "JURY_ADDR", layout.kio ? 120 : 254);
     loc.Edit(QStringLiteral("Индекс"), "jury_index", 35);
-    QGroupBox* post = rows.Group(QStringLiteral("Почтовый адрес"));
+    QGroupBox* post = group(QStringLiteral("Почтовый адрес"));
     TRows postRows(post, tag, &m_fields);
     postRows.Edit(QStringLiteral("Адрес"), "POST_ADDR", layout.kio ? 120 : 254);
     postRows.Edit(QStringLiteral("Индекс"), "post_index", 35);
 
     rows.Edit(QStringLiteral("Телефон"), "TELEPHONE", 60);
     rows.Edit(QStringLiteral("Факс"), "FAX", 60);
-    rows.Edit(QStringLiteral("E-mail"), "E_MAIL", 60);
+    rows.Edit(QStringLiteral("Электронная почта"), "E_MAIL", 60);
     rows.Edit(QStringLiteral("Дополнительная информация"), "comments", 254);
+    glMain->setRowStretch(glMain->rowCount(), 1);
 
-    QGroupBox* ruble = rows.Group(QStringLiteral(" Расчеты по рублям "));
+    QGroupBox* ruble = group(QStringLiteral(" Расчеты по рублям "));
     pnRuble = ruble;
     if (layout.ruble2) {
         auto* box = new QVBoxLayout(ruble);
@@ -790,10 +808,11 @@ void TfrmDirectoryItemAnketaV2::Build(const TLayout& layout)
     if (layout.clearing) {
         TDBCheckBox* member = nullptr;
         TDBMemo* law = nullptr;
-        pnClearing = ClearingPanel(page, tag, member, law);
-        glMain->addWidget(pnClearing, glMain->rowCount(), 0, 1, 3);
+        pnClearing = ClearingPanel(right, tag, member, law);
+        rightLayout->addWidget(pnClearing);
         m_fields << member << law;
     }
+    rightLayout->addStretch(1);
     if (layout.kio) {
         // The fourth and fifth formats keep neither the licence nor the IIN.
         for (QWidget* w : {static_cast<QWidget*>(edLicenseN), static_cast<QWidget*>(licenseD),
