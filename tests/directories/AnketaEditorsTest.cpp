@@ -7,12 +7,16 @@
 #include "editing/checks/CheckCollection.h"
 #include "editing/checks/SyntaxChecker.h"
 #include "editing/controls/CodeEdit.h"
+#include "editing/controls/SelectCode.h"
 #include "editing/controls/kvbEditReadOnly.h"
 
 #include "../editing/EditingTestSupport.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -245,6 +249,36 @@ TEST_F(AnketaEditorsTest, TheClearingClientsDocumentTypeIsPassportOrIdentityCard
     EXPECT_FALSE(form->SyntaxCheck());
     EXPECT_TRUE(Reported().contains(
         QStringLiteral("Значением поля \"Тип документа\" может быть только \"P\" или \"L\" @-1")));
+}
+
+TEST_F(AnketaEditorsTest, TheRoubleRequisitesComeFromTheParticipantsDirectoryWhateverItsCode)
+{
+    // The participant's code holds a quote: it is looked up as it stands.
+    Exec(QStringLiteral("alter table trzt_contragents add column if not exists trzt_contragent_id integer"));
+    Exec(QStringLiteral("alter table bank_props add column if not exists kpp varchar(9)"));
+    Exec(QStringLiteral("insert into trzt_contragents (person_code, trzt_contragent_id) values ('D''ART', 9101)"));
+    Exec(QStringLiteral(
+        "insert into bank_props (person_code, proper_cod, prop_curr, bank_name, bank_city, bank_bic, bank_corr, inn, "
+        "kpp, pay_name, pay_accoun, addition, person_id, person_type) values ('D''ART', 'R1', 'R', 'Банк', "
+        "'Москва', '044525225', '30101810400000000225', '7707083893', '773601001', 'Получатель', "
+        "'40702810900000000001', 'доп', 9101, 'DO')"));
+    Row({{"COUNTRY_C", "RU"}, {"PERSON_C", "D'ART"}});
+    auto form = Editor(atJuri, 5, ptNormal);
+    auto* legal = static_cast<TfrmDirectoryItemAnketaJ5*>(form.get());
+
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<Tfrm_SelectCode*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Участники расчетов. Платежные реквизиты"));
+        dialog->btnOk->click();
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    EXPECT_TRUE(legal->FillRubleRequisites());
+    EXPECT_EQ(Value("bic"), QStringLiteral("044525225"));
+    EXPECT_EQ(Value("cor_rur"), QStringLiteral("40702810900000000001"));
+    EXPECT_EQ(Value("cor_kpp"), QStringLiteral("773601001"));
+    EXPECT_EQ(Value("add_info"), QStringLiteral("доп"));
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "core/MsgDialogs.h"
 #include "core/data/DataSet.h"
+#include "core/data/KVBADOQuery.h"
+#include "core/data/RecordUtils.h"
 #include "directories/requisites/RubleRequisitions2.h"
 #include "editing/checks/CheckCollection.h"
 #include "editing/checks/SyntaxChecker.h"
@@ -9,6 +11,7 @@
 #include "editing/controls/DBControls.h"
 #include "editing/controls/DataSource.h"
 #include "editing/controls/DateEdits.h"
+#include "editing/controls/QueryProxy.h"
 #include "editing/controls/kvbEditReadOnly.h"
 
 #include <QDialog>
@@ -792,8 +795,11 @@ void TfrmDirectoryItemAnketaV2::Build(const TLayout& layout)
         btFillRuble = new QPushButton(QStringLiteral("Выбрать платежные реквизиты из справочника"), ruble);
         btFillRuble->setToolTip(
             QStringLiteral("Выбрать платежные реквизиты из справочника \"Участники расчетов\""));
-        btFillRuble->setEnabled(false);
         box->addWidget(btFillRuble);
+        ceRubleRequisites = new TCodeEdit(ruble);
+        ceRubleRequisites->setObjectName(QStringLiteral("ceRubleRequisites"));
+        ceRubleRequisites->setVisible(false);
+        connect(btFillRuble, &QPushButton::clicked, this, [this] { FillRubleRequisites(); });
     } else {
         TRows money(ruble, tag, &m_fields);
         money.Edit(QStringLiteral("Счет получателя"), "COR_RUR", layout.kpp ? 20 : 35);
@@ -846,6 +852,46 @@ void TfrmDirectoryItemAnketaV2::Build(const TLayout& layout)
         for (QLineEdit* edit : {static_cast<QLineEdit*>(edLatinName), static_cast<QLineEdit*>(edFullLatinName)})
             InstallKeyFilter(edit, [](QChar key) { return key.unicode() >= 160 ? QChar(0) : key; });
     }
+}
+
+bool TfrmDirectoryItemAnketaV2::FillRubleRequisites()
+{
+    TDataSet* ds = DataSource()->DataSet();
+    if (!ceRubleRequisites || !ds || !ds->CanModify() || ds->IsEmpty())
+        return false;
+    // The lookup runs its statement as text; the person's code goes in as a
+    // literal with its quotes doubled, so that a code with a quote in it
+    // neither breaks the statement nor changes it.
+    QString code = FieldText(QStringLiteral("PERSON_C"));
+    code.replace(QLatin1Char('\''), QStringLiteral("''"));
+    auto query = std::make_unique<TKVBADOQuery>(ceRubleRequisites->QueryProxy().EffectiveConnection());
+    query->SetSQLText(QStringLiteral(
+        "select bp.proper_cod, bp.bank_name, bp.bank_bic as bic, bp.bank_city, bp.bank_corr as corr_bank, "
+        "bp.inn as cor_inn, bp.kpp as cor_kpp, pay_accoun as cor_rur, pay_name as cor_name, addition as add_info "
+        "from trzt_contragents as tc inner join bank_props as bp ON (tc.trzt_contragent_id = bp.person_id and "
+        "bp.person_type = 'DO') where prop_curr = 'R' and tc.person_code = '%1'")
+                          .arg(code));
+    ceRubleRequisites->SetDictionarySQL(std::move(query));
+    ceRubleRequisites->CaptionDialog = QStringLiteral("Участники расчетов. Платежные реквизиты");
+    ceRubleRequisites->SetFieldCode(QStringLiteral("proper_cod"));
+    ceRubleRequisites->SetFieldName(QStringLiteral("bank_name"));
+    ceRubleRequisites->SetCaptionCode(QStringLiteral("Код реквизитов"));
+    ceRubleRequisites->SetCaptionName(QStringLiteral("Название банка"));
+    bool chosen = false;
+    ceRubleRequisites->OnCodeChange = [&chosen](QObject*, TChangeCircumstances circumstances) {
+        if (circumstances == ccAfterDialog)
+            chosen = true;
+    };
+    ceRubleRequisites->SetText(QString());
+    ceRubleRequisites->GetInfoWithDialog();
+    ceRubleRequisites->OnCodeChange = nullptr;
+    TDataSet* chosenRow = ceRubleRequisites->DictionarySQL();
+    if (!chosen || !chosenRow || chosenRow->IsEmpty())
+        return false;
+    if (ds->State() == dsBrowse)
+        ds->Edit();
+    CopyRecord(*ds, *chosenRow);
+    return true;
 }
 
 void TfrmDirectoryItemAnketaV2::FieldLeft(const QString&)

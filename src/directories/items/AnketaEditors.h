@@ -12,6 +12,7 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QWidget;
+class TCodeEdit;
 class TDBCheckBox;
 class TDBCodeEdit;
 class TDBMemo;
@@ -221,6 +222,11 @@ public:
     QWidget* pnRuble = nullptr;
     QWidget* pnClearing = nullptr;
 
+    // Fills the rouble requisites from the settlement participants' directory:
+    // the requisites of the row's participant chosen in the lookup dialog are
+    // copied into the row, column by column. True when a row was chosen.
+    bool FillRubleRequisites();
+
 protected:
     // Builds the page; which fields it has follows the format.
     struct TLayout
@@ -240,6 +246,7 @@ protected:
     QStringList m_coloured;
     TfrmRubleRequisitions2* frRuble = nullptr;
     QPushButton* btFillRuble = nullptr;
+    TCodeEdit* ceRubleRequisites = nullptr;
 };
 
 class TfrmDirectoryItemAnketaJV2 : public TfrmDirectoryItemAnketaV2
