@@ -13,6 +13,7 @@
 #include "../editing/EditingTestSupport.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -249,6 +250,25 @@ TEST_F(AnketaEditorsTest, TheClearingClientsDocumentTypeIsPassportOrIdentityCard
     EXPECT_FALSE(form->SyntaxCheck());
     EXPECT_TRUE(Reported().contains(
         QStringLiteral("Значением поля \"Тип документа\" может быть только \"P\" или \"L\" @-1")));
+}
+
+TEST_F(AnketaEditorsTest, ALegalFormPickedFromTheListIsCopiedIntoTheRow)
+{
+    Exec(QStringLiteral("insert into display_values (group_id, field_name, field_value, display_value) values "
+                        "('ANK', 'org_legal_form', 'AO', 'Акционерное общество')"));
+    Row({{"COUNTRY_C", "RU"}, {"ORG_FORM", "ООО"}});
+    auto form = Editor(atJuri, 2, ptNormal);
+    QComboBox* list = static_cast<TfrmDirectoryItemAnketaV2*>(form.get())->cbOrgForm;
+    ASSERT_TRUE(list->isEnabled());
+    const int index = list->findText(QStringLiteral("Акционерное общество"));
+    ASSERT_GE(index, 0);
+    emit list->activated(index);
+    EXPECT_EQ(Value("ORG_FORM"), QStringLiteral("Акционерное общество"));
+
+    // A row only browsed is not written by a pick.
+    row.Post();
+    form->SetDataSet(&row);
+    EXPECT_FALSE(list->isEnabled());
 }
 
 TEST_F(AnketaEditorsTest, TheRoubleRequisitesComeFromTheParticipantsDirectoryWhateverItsCode)

@@ -1,6 +1,8 @@
 #include "directories/items/AnketaEditors.h"
 
+#include "core/Exceptions.h"
 #include "core/MsgDialogs.h"
+#include "core/data/DU.h"
 #include "core/data/DataSet.h"
 #include "core/data/KVBADOQuery.h"
 #include "core/data/RecordUtils.h"
@@ -14,6 +16,7 @@
 #include "editing/controls/QueryProxy.h"
 #include "editing/controls/kvbEditReadOnly.h"
 
+#include <QComboBox>
 #include <QDialog>
 #include <QEvent>
 #include <QGridLayout>
@@ -729,7 +732,20 @@ void TfrmDirectoryItemAnketaV2::Build(const TLayout& layout)
                             layout.kio ? 120 : 254);
     edFullLatinName =
         rows.Edit(QStringLiteral("Полное наименование на иностранном языке"), "full_latin_name", 254);
-    rows.Edit(QStringLiteral("Организационно-правовая форма"), "ORG_FORM", 120);
+    {
+        auto* orgForm = new TkvbDBEdit(left);
+        orgForm->setObjectName(QStringLiteral("ed_ORG_FORM"));
+        orgForm->SetDataSource(nullptr, QStringLiteral("ORG_FORM"));
+        orgForm->setMaxLength(120);
+        cbOrgForm = new QComboBox(left);
+        cbOrgForm->setObjectName(QStringLiteral("cbOrgForm"));
+        cbOrgForm->setMinimumWidth(90);
+        rows.Row(QStringLiteral("Организационно-правовая форма"), orgForm, cbOrgForm);
+        connect(cbOrgForm, &QComboBox::activated, this, [this, orgForm](int index) {
+            if (index >= 0 && SetFieldText(QStringLiteral("ORG_FORM"), cbOrgForm->itemText(index)))
+                orgForm->DataChange();
+        });
+    }
     edClientTyp = rows.Code(QStringLiteral("Тип юридического лица"), "CLIENT_TYP", kClientTypes, 2);
     edCountry = rows.Code(QStringLiteral("Страна"), "COUNTRY_C", kCountries, 3);
     edRegion = rows.Code(QStringLiteral("Регион"), "REGION_C", kRegions, 4);
@@ -852,6 +868,26 @@ void TfrmDirectoryItemAnketaV2::Build(const TLayout& layout)
         for (QLineEdit* edit : {static_cast<QLineEdit*>(edLatinName), static_cast<QLineEdit*>(edFullLatinName)})
             InstallKeyFilter(edit, [](QChar key) { return key.unicode() >= 160 ? QChar(0) : key; });
     }
+}
+
+void TfrmDirectoryItemAnketaV2::SetDataSet(TDataSet* DataSet)
+{
+    TfrmDirectoryItemAnketa::SetDataSet(DataSet);
+    if (cbOrgForm->count() == 0) {
+        // The legal forms the depository names; without them the form is typed.
+        try {
+            TKVBADOQuery q(ThreadDU().prior());
+            q.SetSQLText(QStringLiteral(
+                "select display_value from display_values where field_name = 'org_legal_form' order by display_value"));
+            q.Open();
+            for (q.First(); !q.Eof(); q.Next())
+                cbOrgForm->addItem(q.Fields(0).AsString());
+        } catch (const Exception&) {
+            cbOrgForm->clear();
+        }
+    }
+    // A pick writes the row: only while the row is being edited.
+    cbOrgForm->setEnabled(DataSet && (DataSet->State() == dsEdit || DataSet->State() == dsInsert));
 }
 
 bool TfrmDirectoryItemAnketaV2::FillRubleRequisites()

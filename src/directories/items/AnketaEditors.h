@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+class QComboBox;
 class QGridLayout;
 class QLineEdit;
 class QPushButton;
@@ -221,6 +222,12 @@ public:
     TkvbDBEdit* edIin = nullptr;
     QWidget* pnRuble = nullptr;
     QWidget* pnClearing = nullptr;
+    // The legal forms the depository names; a pick copies it into the row.
+    QComboBox* cbOrgForm = nullptr;
+
+    // The base binding; the legal forms' pick list filled once and enabled
+    // only while the row is edited.
+    void SetDataSet(TDataSet* DataSet) override;
 
     // Fills the rouble requisites from the settlement participants' directory:
     // the requisites of the row's participant chosen in the lookup dialog are
