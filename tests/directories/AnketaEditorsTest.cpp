@@ -202,6 +202,28 @@ TEST_F(AnketaEditorsTest, TheFirstFormatsScanNamesTheEmptyColouredFields)
     EXPECT_EQ(text, QStringLiteral("Не заполнены поля: \r\t«Краткое наименование»,\r\t«ИНН»"));
 }
 
+TEST_F(AnketaEditorsTest, TheFirstFormatAsksToCorrectCodesThatAreNotDigits)
+{
+    const QString question = QStringLiteral(
+        "Значения полей \"КОД ОКПО\", \"КОД ОКОНХ\", \"КОД ИНН\", \"КОД ИИН\", \"Бик кр.орг.\"\rдолжны содержать "
+        "только цифры. Исправить?");
+    const struct
+    {
+        int answer;
+        bool closed;
+    } cases[] = {{6, false}, {7, true}};
+    for (const auto& c : cases) {
+        Row({{"COUNTRY_C", "RU"}, {"person_code", "D1"}, {"SHORT_NAME", "Банк"}, {"INN", "77O7083893"}});
+        auto form = Editor(atJuri, 1, ptClient);
+        messages.Answer(c.answer);
+        form->done(QDialog::Accepted);
+        ASSERT_FALSE(messages.Messages().empty());
+        EXPECT_EQ(messages.Messages().back().text, question);
+        EXPECT_EQ(form->MustSave(), c.closed) << c.answer;
+        row.Cancel();
+    }
+}
+
 TEST_F(AnketaEditorsTest, MustSaveTellsWhetherTheDialogClosedWithOk)
 {
     for (int result : {int(QDialog::Accepted), int(QDialog::Rejected)}) {
