@@ -7,6 +7,8 @@
 #include "coreui/InputQuery.h"
 #include "coreui/ProgramLook.h"
 #include "coreui/Progress.h"
+#include "directories/items/AnketaEditors.h"
+#include "directories/items/OneOfChoice.h"
 #include "directories/items/OwnerAnket.h"
 #include "directories/requisites/PaymentReqSec.h"
 #include "directories/requisites/PersonRegDoc.h"
@@ -207,6 +209,27 @@ protected:
             {QStringLiteral("TfrmEditSecLine"), [] { return std::make_unique<TfrmEditSecLine>(); }},
             {QStringLiteral("TPaymentReqSec"), [] { return std::make_unique<TPaymentReqSec>(); }},
             {QStringLiteral("TPaymentReqSec2"), [] { return std::make_unique<TPaymentReqSec2>(); }},
+            {QStringLiteral("TfrmDirectoryItemAnketa"), [] { return std::unique_ptr<QDialog>(CreateAnketaForm(atJuri, 5)); }},
+            {QStringLiteral("TfrmDirectoryItemAnketaI"), [] { return std::unique_ptr<QDialog>(CreateAnketaForm(atPhys, 5)); }},
+            {QStringLiteral("TfrmDirectoryItemAnketaIV2"), [] { return std::unique_ptr<QDialog>(CreateAnketaForm(atPhys, 3)); }},
+            {QStringLiteral("TfrmDirectoryItemAnketaIV3"), [] { return std::unique_ptr<QDialog>(CreateAnketaForm(atPhys, 4)); }},
+            {QStringLiteral("TfrmDirectoryItemAnketaIV4"), [] { return std::unique_ptr<QDialog>(CreateAnketaForm(atPhys, 5)); }},
+            {QStringLiteral("TfrmDirectoryItemAnketaIClr1"), [] { return std::unique_ptr<QDialog>(CreateAnketaForm(atPhysClr, 4)); }},
+            {QStringLiteral("TfrmDirectoryItemAnketaIClr2"), [] { return std::unique_ptr<QDialog>(CreateAnketaForm(atPhysClr, 5)); }},
+            {QStringLiteral("TfrmDirectoryItemAnketaJ"), [] { return std::unique_ptr<QDialog>(CreateAnketaForm(atJuri, 1)); }},
+            {QStringLiteral("TfrmDirectoryItemAnketaV2"), [] { return std::unique_ptr<QDialog>(CreateAnketaForm(atJuri, 2)); }},
+            {QStringLiteral("TfrmDirectoryItemAnketaJV2"), [] { return std::unique_ptr<QDialog>(CreateAnketaForm(atJuri, 2)); }},
+            {QStringLiteral("TfrmDirectoryItemAnketaJ3"), [] { return std::unique_ptr<QDialog>(CreateAnketaForm(atJuri, 3)); }},
+            {QStringLiteral("TfrmDirectoryItemAnketaJ4"), [] { return std::unique_ptr<QDialog>(CreateAnketaForm(atJuri, 3)); }},
+            {QStringLiteral("TfrmDirectoryItemAnketaJ5"), [] { return std::unique_ptr<QDialog>(CreateAnketaForm(atJuri, 4)); }},
+            {QStringLiteral("TfrmDirectoryItemAnketaJClr1"), [] { return std::unique_ptr<QDialog>(CreateAnketaForm(atJuriClr, 5)); }},
+            {QStringLiteral("TOneOfChoiceForm"),
+             [] {
+                 auto w = std::make_unique<TOneOfChoiceForm>();
+                 w->SetVariants({QStringLiteral("Юридическое лицо"), QStringLiteral("Физическое лицо")}, 2);
+                 w->SetPrompt(QStringLiteral("Выберите один из перечисленных вариантов"));
+                 return w;
+             }},
             {QStringLiteral("TformTabsList"), [] { return std::make_unique<TformTabsList>(); }},
             {QStringLiteral("TformTabLine"), [] { return std::make_unique<TformTabLine>(); }},
             {QStringLiteral("TfrmShareholderDtlsItem"), [] { return std::make_unique<TfrmShareholderDtlsItem>(); }},
