@@ -374,6 +374,24 @@ TEST_F(AddSectionTest, TheQuestionnaireButtonEditsTheSectionsOwnQuestionnaire)
               QStringLiteral("2:Новое"));
 }
 
+TEST_F(AddSectionTest, ASectionStoredWithoutQuestionnaireButWithACodeShowsTheExistingOne)
+{
+    AddAnket(2, QStringLiteral("T20P2"), QStringLiteral("J"));
+    AddSection(1, kSection17, QStringLiteral("0"), 2);
+    Open();
+    WhenShown([&](TAddSectionSimpleForm& dialog) {
+        EXPECT_EQ(dialog.rgAction->Value(), QStringLiteral("2"));
+        EXPECT_EQ(dialog.edPersonCod->Text(), QStringLiteral("T20P2"));
+        EXPECT_TRUE(dialog.edPersonCod->isEnabled());
+        dialog.btOk->click();
+    });
+    Show();
+    EXPECT_EQ(MessageTexts(), QStringList{});
+    // A reference carries no data of its own.
+    EXPECT_EQ(Ankets(), QStringLiteral("2:T20P2:"));
+    EXPECT_EQ(SectionRow(), QStringLiteral("section_co=12345678901234567 anket_id=2 change=2"));
+}
+
 TEST_F(AddSectionTest, AReadOnlyDialogChangesNothing)
 {
     AddAnket(2, QStringLiteral("T20P2"), QStringLiteral("J"));
@@ -390,6 +408,36 @@ TEST_F(AddSectionTest, AReadOnlyDialogChangesNothing)
     EXPECT_EQ(SectionRow(), section);
     EXPECT_EQ(Ankets(), QStringLiteral("2:T20P2:J"));
     EXPECT_FALSE(sections->HasPendingChanges());
+}
+
+
+TEST(AddSectionCodeEditTest, TheSectionLookupOffersTheAccountsSectionsAndChecksTheSection)
+{
+    RecordingMessageService messages;
+    ScopedMessageService scope(messages);
+    TKVBClientDataSet rows;
+    for (const char* name : {"doc_id", "section_id", "section_co", "anket_id", "change"}) {
+        TFieldDef def;
+        def.name = QString::fromLatin1(name);
+        def.type = ftString;
+        def.size = 20;
+        rows.FieldDefs().push_back(def);
+    }
+    rows.CreateDataSet();
+    rows.Append();
+    TfrmOrderAnketBaseView page;
+    TAddSectionCodeEditForm dialog;
+    dialog.SetSection(&page, &rows, &rows, QStringLiteral("MS'01"));
+    // The account is data: its apostrophe cannot end the literal.
+    EXPECT_EQ(dialog.ceSection->SQLText(), QStringLiteral("select s.section_code\nfrom sections s\n"
+                                                          "where s.account_code = 'MS''01'\norder by 1"));
+    EXPECT_FALSE(dialog.CheckSection());
+    dialog.ceSection->SetText(kSection17.left(16));
+    messages.Answer(IDNO);
+    EXPECT_TRUE(dialog.CheckSection());
+    EXPECT_EQ(messages.Messages().size(), 2u);
+    dialog.SetRdOnly(true);
+    EXPECT_TRUE(dialog.ceSection->ReadOnly());
 }
 
 } // namespace

@@ -378,3 +378,20 @@ TEST_F(OrderAnketBaseViewTest, CancelEditDropsEveryQuestionnaireChange)
     page->UpdateEdit();
     EXPECT_EQ(StoredAnkets(), QStringLiteral("1:T20P1"));
 }
+
+TEST_F(OrderAnketBaseViewTest, ThePageMakesTheEditorOfTheKindWhenNoneIsGiven)
+{
+    AddAnket(1, QStringLiteral("T20P1"), QStringLiteral("J"));
+    params.SetPBNI(QStringLiteral("DocID"), docId);
+    params.SetPBNS(QStringLiteral("Receiver"), QStringLiteral("KVB000000000"));
+    TfrmOrderAnketBaseView page;
+    page.DocParamStore = &params;
+    page.OpenBodyOrder(docId);
+    for (TAnketType kind : {atJuri, atPhys, atJuriClr, atPhysClr}) {
+        std::unique_ptr<TfrmDirectoryItemAnketa> editor = page.CreateAnketForm(kind, ptInitiator);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->PersonType(), ptInitiator);
+    }
+    EXPECT_EQ(page.OpenAnketThis(QStringLiteral("T20P1"), atJuri, ptNormal), -1);
+    EXPECT_EQ(page.dsAnkets().RecordCount(), 1);
+}

@@ -454,10 +454,8 @@ void EditSectionInDialog(TDataSet& fullInfoDataSet, TDataSet& sectionDataSet, Tf
     const int anketBefore = dialog.AnketID();
     dialog.SetRdOnly(readOnly);
 
+    // The action first: a code shown under "Без анкеты" would be cleared at once.
     const QString code = Text(fullInfoDataSet, QStringLiteral("person_c"));
-    dialog.edPersonCod->SetText(code);
-    const QString kind = Text(fullInfoDataSet, QStringLiteral("f_or_p"));
-    dialog.rgAnketType->SetValue(kind == kLegal || kind == kIndividual ? kind : QString());
     if (Text(sectionDataSet, QStringLiteral("change")) == kWithout && !code.isEmpty()) {
         dialog.rgAction->SetValue(kExisting);
         if (!readOnly && sectionDataSet.CanModify()) {
@@ -466,6 +464,9 @@ void EditSectionInDialog(TDataSet& fullInfoDataSet, TDataSet& sectionDataSet, Tf
             sectionDataSet.FieldByName(QStringLiteral("change")).SetAsString(kExisting);
         }
     }
+    dialog.edPersonCod->SetText(code);
+    const QString kind = Text(fullInfoDataSet, QStringLiteral("f_or_p"));
+    dialog.rgAnketType->SetValue(kind == kLegal || kind == kIndividual ? kind : QString());
     dialog.SetControlsState();
     dialog.rgActionChange();
 
