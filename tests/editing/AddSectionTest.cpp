@@ -392,6 +392,42 @@ TEST_F(AddSectionTest, ASectionStoredWithoutQuestionnaireButWithACodeShowsTheExi
     EXPECT_EQ(SectionRow(), QStringLiteral("section_co=12345678901234567 anket_id=2 change=2"));
 }
 
+TEST_F(AddSectionTest, WithoutAChosenActionOnlyAnEnabledActionGroupAsksForOne)
+{
+    Exec(QStringLiteral("insert into o90_sections (doc_id, section_id, section_co) values (%1, 1, '%2')")
+             .arg(docId)
+             .arg(kSection17));
+    Open();
+    struct Case
+    {
+        bool actionEnabled;
+        QStringList asked;
+        bool closes;
+    };
+    const Case cases[] = {
+        {true, {QStringLiteral("Не задан режим работы с анкетой")}, false},
+        {false, {}, true},
+    };
+    for (const Case& c : cases) {
+        const size_t before = messages.Messages().size();
+        bool closed = false;
+        bool groupEnabled = false;
+        WhenShown([&](TAddSectionSimpleForm& dialog) {
+            groupEnabled = dialog.rgAction->isEnabled();
+            EXPECT_EQ(dialog.rgAction->Value(), QString());
+            dialog.btOk->click();
+            closed = !dialog.isVisible();
+        });
+        TAddSectionSimpleForm dialog;
+        dialog.SetActionEnabled(c.actionEnabled);
+        EditSectionInDialog(*view, *sections, *page, QStringLiteral("MS0001"), false, dialog);
+        EXPECT_EQ(groupEnabled, c.actionEnabled);
+        EXPECT_EQ(MessageTexts().mid(int(before)), c.asked) << c.actionEnabled;
+        EXPECT_EQ(closed, c.closes) << c.actionEnabled;
+    }
+    EXPECT_EQ(Ankets(), QString());
+}
+
 TEST_F(AddSectionTest, AReadOnlyDialogChangesNothing)
 {
     AddAnket(2, QStringLiteral("T20P2"), QStringLiteral("J"));
