@@ -33,6 +33,7 @@
 #include "editing/window/EditOrder.h"
 #include "editing/window/TabLine.h"
 #include "editing/window/TabsList.h"
+#include "editing/window/AddSection.h"
 #include "editing/LogViewer.h"
 #include "mainwindow/messages/SystemMessageForm.h"
 #include "mainwindow/messages/SystemMessageList.h"
@@ -232,6 +233,9 @@ protected:
              }},
             {QStringLiteral("TformTabsList"), [] { return std::make_unique<TformTabsList>(); }},
             {QStringLiteral("TformTabLine"), [] { return std::make_unique<TformTabLine>(); }},
+            {QStringLiteral("TAddSectionBaseForm"), [] { return std::make_unique<TAddSectionSimpleForm>(); }},
+            {QStringLiteral("TAddSectionSimpleForm"), [] { return std::make_unique<TAddSectionSimpleForm>(); }},
+            {QStringLiteral("TAddSectionCodeEditForm"), [] { return std::make_unique<TAddSectionCodeEditForm>(); }},
             {QStringLiteral("TfrmShareholderDtlsItem"), [] { return std::make_unique<TfrmShareholderDtlsItem>(); }},
             {QStringLiteral("TfrmCustomOwnerAnketItem"), [] { return std::make_unique<TfrmCustomOwnerAnketItem>(); }},
             {QStringLiteral("TfrmOwnerAnketJItem"), [] { return std::make_unique<TfrmOwnerAnketJItem>(); }},
