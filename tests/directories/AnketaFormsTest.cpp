@@ -1,4 +1,5 @@
 // The choice of the questionnaire editor by kind and version.
+#include "coreui/ControlUtils.h"
 #include "directories/items/AnketaEditors.h"
 
 #include "../testsupport/ErrorOf.h"
@@ -34,6 +35,24 @@ TEST(AnketaForms, TheFactoryPicksTheEditorOfKindAndVersion)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ClassOf(c.kind, c.version), QString::fromLatin1(c.editor)) << c.kind << " v" << c.version;
+}
+
+// The questionnaire page of an order binds the editor's person code to its
+// own column through the edit's name: every editor must have it.
+TEST(AnketaForms, EveryEditorHasThePersonCodeEditThePageRebinds)
+{
+    const struct
+    {
+        TAnketType kind;
+        int version;
+    } cases[] = {{atJuri, 1}, {atJuri, 2}, {atJuri, 3}, {atJuri, 4}, {atPhys, 3}, {atPhys, 4},
+                 {atPhys, 5}, {atJuriClr, 5}, {atPhysClr, 4}, {atPhysClr, 5}};
+    for (const auto& c : cases) {
+        std::unique_ptr<TfrmDirectoryItemAnketa> form(CreateAnketaForm(c.kind, c.version));
+        const auto* code = dynamic_cast<const IDataControl*>(form->findChild<QWidget*>(QStringLiteral("DBEdit29")));
+        ASSERT_NE(code, nullptr) << c.kind << " v" << c.version;
+        EXPECT_EQ(code->DataField().toLower(), QStringLiteral("person_code")) << c.kind << " v" << c.version;
+    }
 }
 
 TEST(AnketaForms, AVersionOutsideTheTableNamesTheKindAndTheNumber)

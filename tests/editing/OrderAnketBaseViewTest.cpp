@@ -3,6 +3,7 @@
 // directory of persons and the order, and the save.
 #include "core/Exceptions.h"
 #include "core/data/KVBBatchQuery.h"
+#include "coreui/ControlUtils.h"
 #include "editing/window/AnketRules.h"
 
 #include "OrderAnketTestSupport.h"
@@ -391,6 +392,10 @@ TEST_F(OrderAnketBaseViewTest, ThePageMakesTheEditorOfTheKindWhenNoneIsGiven)
         std::unique_ptr<TfrmDirectoryItemAnketa> editor = page.CreateAnketForm(kind, ptInitiator);
         ASSERT_NE(editor, nullptr);
         EXPECT_EQ(editor->PersonType(), ptInitiator);
+        // The order keeps the person's code in its own column.
+        const auto* code = dynamic_cast<const IDataControl*>(editor->findChild<QWidget*>(QStringLiteral("DBEdit29")));
+        ASSERT_NE(code, nullptr) << kind;
+        EXPECT_EQ(code->DataField(), QStringLiteral("PERSON_C")) << kind;
     }
     EXPECT_EQ(page.OpenAnketThis(QStringLiteral("T20P1"), atJuri, ptNormal), -1);
     EXPECT_EQ(page.dsAnkets().RecordCount(), 1);

@@ -259,6 +259,8 @@ TfrmDirectoryItemAnketaI::TfrmDirectoryItemAnketaI(QWidget* parent) : TfrmDirect
     TRows rows(main, tag);
     rows.Grid()->setContentsMargins(0, 0, 0, 0);
     edPersonCode = rows.Edit(QStringLiteral("Код депонента"), "person_code", 12);
+    // The questionnaire page of an order finds this edit by its name and binds it to its own column.
+    edPersonCode->setObjectName(QStringLiteral("DBEdit29"));
     edName = rows.Edit(QStringLiteral("Фамилия, Имя, Отчество"), "NAME", 254);
     edShortName = rows.Edit(QStringLiteral("Фамилия, И.О."), "SHORT_NAME", 30);
     edCountry = rows.Code(QStringLiteral("Гражданство"), "COUNTRY_C", kCountries, 3);
@@ -517,7 +519,7 @@ TfrmDirectoryItemAnketaJ::TfrmDirectoryItemAnketaJ(QWidget* parent) : TfrmDirect
     auto* general = new QWidget(pcMain);
     pcMain->addTab(general, QStringLiteral("Общие"));
     TRows rows(general, tag, &m_fields);
-    rows.Edit(QStringLiteral("Код депонента"), "person_code", 12);
+    rows.Edit(QStringLiteral("Код депонента"), "person_code", 12)->setObjectName(QStringLiteral("DBEdit29"));
     rows.Code(QStringLiteral("Место обслуживания"), "SERV_PLACE", kServPlaces, 1);
     mmName = rows.Memo(QStringLiteral("Полное наименование"), "NAME");
     mmName->setTabChangesFocus(true);
@@ -724,7 +726,7 @@ void TfrmDirectoryItemAnketaV2::Build(const TLayout& layout)
         rightLayout->addWidget(box);
         return box;
     };
-    rows.Edit(QStringLiteral("Код депонента"), "person_code", 12);
+    rows.Edit(QStringLiteral("Код депонента"), "person_code", 12)->setObjectName(QStringLiteral("DBEdit29"));
     rows.Code(QStringLiteral("Место обслуживания"), "SERV_PLACE", kServPlaces, 1);
     mmName = rows.Memo(QStringLiteral("Полное наименование"), "NAME");
     edShortName = rows.Edit(QStringLiteral("Краткое наименование"), "SHORT_NAME", layout.kio ? 120 : 30);
