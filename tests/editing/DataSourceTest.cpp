@@ -103,4 +103,37 @@ TEST_F(DataSourceTest, AChangeOfTheCurrentRowsValueIsTold)
     EXPECT_GE(changes, 1);
 }
 
+// What the user typed into an edit and has not written yet stays while
+// another field of the row changes (a handler filling a name beside a code);
+// a change of its own field, a row left or an edit given up shows the field.
+TEST_F(DataSourceTest, AnEditKeepsWhatTheUserTypedWhileAnotherFieldChanges)
+{
+    auto pair = MakeDataSet({QStringLiteral("code"), QStringLiteral("name")},
+                            {{QStringLiteral("A1"), QStringLiteral("first")}, {QStringLiteral("B2"), QStringLiteral("second")}});
+    QWidget form;
+    auto* code = new TkvbDBEdit(&form);
+    code->SetDataSource(pair.get(), QStringLiteral("code"));
+    auto* name = new TkvbDBEdit(&form);
+    name->SetDataSource(pair.get(), QStringLiteral("name"));
+
+    // Typing puts the row into edit first.
+    pair->Edit();
+    code->setText(QStringLiteral("A9"));
+    pair->FieldByName(QStringLiteral("name")).SetAsString(QStringLiteral("found"));
+    EXPECT_EQ(code->text(), QStringLiteral("A9"));
+    EXPECT_EQ(name->text(), QStringLiteral("found"));
+
+    pair->FieldByName(QStringLiteral("code")).SetAsString(QStringLiteral("A2"));
+    EXPECT_EQ(code->text(), QStringLiteral("A2"));
+
+    code->setText(QStringLiteral("A9"));
+    pair->Cancel();
+    EXPECT_EQ(code->text(), QStringLiteral("A1"));
+    EXPECT_EQ(name->text(), QStringLiteral("first"));
+
+    code->setText(QStringLiteral("A9"));
+    pair->Next();
+    EXPECT_EQ(code->text(), QStringLiteral("B2"));
+}
+
 } // namespace
