@@ -77,6 +77,17 @@ void makeCodeListTable()
         InitCounter(QStringLiteral("tab_id"), QStringLiteral("o84_tabs"));
 }
 
+// The kinds of identity documents (a one-letter code and its description)
+// that natural persons' questionnaires choose from. No version step makes the
+// table; it starts empty.
+void makeDocumentTypeTable()
+{
+    ExecuteStatement(QStringLiteral("create table if not exists docum_types ("
+                                    " docum_type varchar(1) not null,"
+                                    " description varchar(120),"
+                                    " constraint pk_docum_types primary key (docum_type))"));
+}
+
 } // namespace
 
 void CreateProgramRelations()
@@ -86,4 +97,5 @@ void CreateProgramRelations()
     for (const ProgramView& view : kViews)
         makeView(QString::fromLatin1(view.name), QString::fromLatin1(view.select));
     makeCodeListTable();
+    makeDocumentTypeTable();
 }

@@ -6,13 +6,14 @@
 // (q_entrustors), every known person (q_persons) and its own accounts of type
 // "S" (q_self_account_S); and the table of the code lists that order pages
 // keep beside their body (o84_tabs) with the counter its keys come from
-// (tab_id). A closing step of every update run: each view is made or replaced
-// in place and the table made when missing, so a run on a database that has
-// them changes nothing. A run that stops below the version the views are written for
+// (tab_id); and the table of identity document kinds (docum_types) that
+// questionnaires choose from. A closing step of every update run: each view
+// is made or replaced in place and each table made when missing, so a run on
+// a database that has them changes nothing. A run that stops below the version the views are written for
 // leaves them to the run that reaches it.
 void CreateProgramRelations();
 
 // Raised whenever what CreateProgramRelations makes changes, so that the
 // resources' digest changes and databases already at the program's version
 // take the new relations at their next start.
-constexpr int kProgramRelationsRevision = 2;
+constexpr int kProgramRelationsRevision = 3;

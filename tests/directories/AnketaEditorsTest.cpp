@@ -52,9 +52,6 @@ protected:
         for (const char* column : kDateColumns)
             AddField(column, ftDateTime, 0);
         row.CreateDataSet();
-        // The natural persons' document types, where the database keeps none.
-        Exec(QStringLiteral("create table if not exists docum_types (docum_type varchar(1) not null primary key, "
-                            "description varchar(60))"));
     }
 
     // A new row with the values, being inserted, as a caller gives it.
@@ -296,8 +293,6 @@ TEST_F(AnketaEditorsTest, ALegalFormPickedFromTheListIsCopiedIntoTheRow)
 TEST_F(AnketaEditorsTest, TheRoubleRequisitesComeFromTheParticipantsDirectoryWhateverItsCode)
 {
     // The participant's code holds a quote: it is looked up as it stands.
-    Exec(QStringLiteral("alter table trzt_contragents add column if not exists trzt_contragent_id integer"));
-    Exec(QStringLiteral("alter table bank_props add column if not exists kpp varchar(9)"));
     Exec(QStringLiteral("insert into trzt_contragents (person_code, trzt_contragent_id) values ('D''ART', 9101)"));
     Exec(QStringLiteral(
         "insert into bank_props (person_code, proper_cod, prop_curr, bank_name, bank_city, bank_bic, bank_corr, inn, "

@@ -148,12 +148,15 @@ struct Continuation
 {
     QString appended;
     bool joinsNext = false;
+    // The next literal follows a comma: the next line of a statement kept as
+    // a list of lines (a code edit's SetSQL({...})), or another argument.
+    bool afterComma = false;
 };
 
 Continuation continuation(const QString& between, const QHash<QString, QString>& constants)
 {
     static const QRegularExpression token(
-        QStringLiteral(R"(\s+|\)|\+|(QStringLiteral|QLatin1String|QLatin1StringView)\s*\(|[A-Za-z_]\w*)"));
+        QStringLiteral(R"(\s+|\)|\+|,|(QStringLiteral|QLatin1String|QLatin1StringView)\s*\(|[A-Za-z_]\w*)"));
     Continuation c;
     bool plus = false;
     qsizetype i = 0;
@@ -166,6 +169,10 @@ Continuation continuation(const QString& between, const QHash<QString, QString>&
         const QString t = m.captured(0);
         if (t == QLatin1String("+")) {
             plus = true;
+        } else if (t == QLatin1String(",")) {
+            if (c.afterComma || plus)
+                return c;
+            c.afterComma = true;
         } else if (t.at(0).isLetter() || t.at(0) == QLatin1Char('_')) {
             if (!m.captured(1).isEmpty())
                 continue; // a wrapper
@@ -199,6 +206,18 @@ bool beginsStatement(const QString& text)
     return statement.match(text).hasMatch();
 }
 
+// A line that goes on a statement begun on an earlier line: it opens with a
+// clause, a join, a condition or a parenthesis (a caption beside a statement
+// does not).
+bool continuesStatement(const QString& text)
+{
+    static const QRegularExpression clause(
+        QStringLiteral(R"(^\s*([(),]|(from|where|and|or|not|order|group|having|join|left|right|inner|full|cross|on|)"
+                       R"(union|limit|offset|set|values|case|when|then|else|end|in|exists)\b))"),
+        QRegularExpression::CaseInsensitiveOption);
+    return clause.match(text).hasMatch();
+}
+
 } // namespace
 
 QList<TSourceSqlText> CollectSqlTexts(const QString& file, const QString& source)
@@ -222,7 +241,13 @@ QList<TSourceSqlText> CollectSqlTexts(const QString& file, const QString& source
         if (open) {
             const Continuation c = continuation(between, constants);
             text += c.appended;
-            if (c.joinsNext) {
+            // A statement's lines in a list are one text; a list of anything
+            // else, or an argument that is a statement of its own, is not.
+            if (c.joinsNext && c.afterComma && beginsStatement(text) && continuesStatement(value)) {
+                text += QLatin1Char('\n') + value;
+                continue;
+            }
+            if (c.joinsNext && !c.afterComma) {
                 text += value;
                 continue;
             }

@@ -23,6 +23,11 @@ TEST(SqlTextCollectorTest, FindsTheStatementsAsTheCodeKeepsThem)
          {"select a from t where b = ", "update t set a = 1"}},
         {"arguments are texts of their own", "f(QStringLiteral(\"select 1\"), QStringLiteral(\"select 2\"));",
          {"select 1", "select 2"}},
+        {"a statement kept as a list of lines is one text",
+         "e.SetSQL({QStringLiteral(\"select a, b\"), QStringLiteral(\"from t\"),\n QStringLiteral(\"order by a\")});"
+         "\nf({QStringLiteral(\"Код\"), QStringLiteral(\"select x from u\")});"
+         "\nconst L k{\"select c from v\", \"Регионы\"};",
+         {"select a, b\nfrom t\norder by a", "select x from u", "select c from v"}},
         {"branches of a choice", "s = d ? QStringLiteral(\"select * from a\") : QStringLiteral(\"select * from b\");",
          {"select * from a", "select * from b"}},
         {"comments and character literals are no texts",
