@@ -70,15 +70,18 @@ void SetCodeEditEnabled(TCodeEdit* edit, bool enabled)
     edit->Edit()->setPalette(palette);
 }
 
-// The lowest id of the places in use whose column holds the value; 0 when none.
-qint64 PlaceIdBy(const QString& column, const QString& value)
+// The lowest id of the places in use with the statement's value; 0 when none.
+// The typed value is bound, never put into the statement.
+qint64 PlaceIdBy(const QString& sql, const QString& value)
 {
-    // The typed value is bound, never put into the statement.
-    const QVariant id = GetParamValue(
-        QStringLiteral("select min(settl_place_id) from settl_places where in_use = 'Y' and %1 = :P0").arg(column),
-        {value});
+    const QVariant id = GetParamValue(sql, {value});
     return id.isNull() ? 0 : id.toLongLong();
 }
+
+const QString kPlaceByBic =
+    QStringLiteral("select min(settl_place_id) from settl_places where in_use = 'Y' and settl_bic = :P0");
+const QString kPlaceByCode =
+    QStringLiteral("select min(settl_place_id) from settl_places where in_use = 'Y' and person_code = :P0");
 
 } // namespace
 
@@ -269,10 +272,10 @@ bool TFrameRegistratorCode::IsSelectedCode() const
 qint64 TFrameRegistratorCode::SelectedSettlPlaceID() const
 {
     if (IsSelectedBic())
-        if (const qint64 id = PlaceIdBy(kSettlBic, Typed(edReestrBic)))
+        if (const qint64 id = PlaceIdBy(kPlaceByBic, Typed(edReestrBic)))
             return id;
     if (IsSelectedCode())
-        return PlaceIdBy(kPersonCode, Typed(edReestrCode));
+        return PlaceIdBy(kPlaceByCode, Typed(edReestrCode));
     return 0;
 }
 
