@@ -7,6 +7,8 @@
 #include "editing/controls/CodeEdit.h"
 #include "editing/frames/DepAccSec.h"
 
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -98,13 +100,19 @@ protected:
         frame.show();
     }
 
+    static void Enter(TCodeEdit& edit)
+    {
+        QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(edit.Edit(), &focusIn);
+    }
+
     // Types the codes in order, entering each edit as the user would.
     void Type(const QString& participant, const QString& account, const QString& section)
     {
         frame.ceDeponent->SetCodeStr(participant);
-        frame.PrepareAccountLookup();
+        Enter(*frame.ceAccount);
         frame.ceAccount->SetCodeStr(account);
-        frame.PrepareSectionLookup();
+        Enter(*frame.ceSection);
         frame.ceSection->SetCodeStr(section);
     }
 
