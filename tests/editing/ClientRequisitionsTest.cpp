@@ -6,8 +6,11 @@
 #include "EditingTestSupport.h"
 
 #include "core/MsgDialogs.h"
+#include "core/data/KVBBatchQuery.h"
+#include "directories/requisites/PersonRegDocs.h"
 #include "editing/checks/SyntaxChecker.h"
 #include "editing/controls/CodeEdit.h"
+#include "editing/controls/DBControls.h"
 #include "editing/controls/kvbEditReadOnly.h"
 #include "editing/frames/ClientRequisitions.h"
 
@@ -199,6 +202,50 @@ TEST_F(ClientRequisitionsDbTest, AChoiceInTheDialogIsLookedUpOnlyWhileTheRowIsEd
     frame.edClientCode->OnCodeChange(frame.edClientCode, ccAfterDialog);
     EXPECT_TRUE(MessageTexts().isEmpty());
     EXPECT_EQ(FieldText(*rows, QStringLiteral("FULL_NAME")), QStringLiteral("АО Регистратор"));
+}
+
+TEST_F(ClientRequisitionsDbTest, TheExtendedFrameTakesThePersonTypeOfTheCounterpartyAndReplacesTheDocuments)
+{
+    Exec(QStringLiteral("alter table contragents alter column f_or_p type varchar(4)"));
+    const QStringList fields = kBodyFields + QStringList{QStringLiteral("pr_jur_or_ind"), QStringLiteral("ACC_TYPE")};
+    struct Case
+    {
+        const char* kind; // f_or_p of the counterparty
+        const char* before;
+        const char* after;
+        const char* docsKind;
+    };
+    const Case cases[] = {
+        {"LEGL", "I", "J", "LEGL"},
+        {"INDV", "J", "I", "INDV"},
+        {"MIXD", "I", "I", "INDV"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        auto body = MakeDataSet(fields, {{QString(), QString(), QString(), QString(), QString(), QString()}});
+        TKVBBatchQuery docs(db());
+        docs.SetSQLText(QStringLiteral("select * from person_reg_docs where person_id = -1"));
+        docs.Open();
+        TframeClientRequisitionsEx frame;
+        frame.show();
+        frame.SetDataSetEx(body.get(), &docs);
+        // A new party is a legal entity.
+        EXPECT_EQ(FieldText(*body, QStringLiteral("pr_jur_or_ind")), QStringLiteral("J"));
+        EXPECT_EQ(frame.frmPersonRegDocs->PersonType(), QStringLiteral("O"));
+        EXPECT_EQ(frame.frmPersonRegDocs->RegDocType(), QStringLiteral("LEGL"));
+        body->FieldByName(QStringLiteral("pr_jur_or_ind")).SetAsString(QString::fromLatin1(c.before));
+
+        Exec(QStringLiteral("update contragents set f_or_p = '%1' where person_code = 'RG01'").arg(QLatin1String(c.kind)));
+        TKVBBatchQuery row(db());
+        row.SetSQLText(QStringLiteral("select * from contragents where person_code = 'RG01'"));
+        row.Open();
+        frame.FillFromDictionaryRow(row);
+        EXPECT_EQ(FieldText(*body, QStringLiteral("pr_jur_or_ind")), QString::fromLatin1(c.after));
+        EXPECT_EQ(FieldText(*body, QStringLiteral("FULL_NAME")), QStringLiteral("АО Регистратор"));
+        EXPECT_EQ(frame.GetClientType(), QString::fromLatin1(c.docsKind));
+        EXPECT_EQ(frame.frmPersonRegDocs->RegDocType(), QString::fromLatin1(c.docsKind));
+        EXPECT_TRUE(frame.HasRequisites());
+    }
 }
 
 } // namespace
