@@ -3,6 +3,7 @@
 // when it asks, what No restores) and the extended frame's person type and
 // documents.
 #include "CheckResultsSupport.h"
+#include "../documents/CountersTestSupport.h"
 #include "EditingTestSupport.h"
 
 #include "core/MsgDialogs.h"
@@ -204,9 +205,29 @@ TEST_F(ClientRequisitionsDbTest, AChoiceInTheDialogIsLookedUpOnlyWhileTheRowIsEd
     EXPECT_EQ(FieldText(*rows, QStringLiteral("FULL_NAME")), QStringLiteral("АО Регистратор"));
 }
 
-TEST_F(ClientRequisitionsDbTest, TheExtendedFrameTakesThePersonTypeOfTheCounterpartyAndReplacesTheDocuments)
+// The extended frame copies documents, which take new keys from the program's counters.
+class ClientRequisitionsExDbTest : public CountersDocumentsTest
 {
-    Exec(QStringLiteral("alter table contragents alter column f_or_p type varchar(4)"));
+protected:
+    void SetUp() override
+    {
+        CountersDocumentsTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        StartCounters();
+        Exec(QStringLiteral("insert into contragents (person_code, short_name, name, bic) values "
+                            "('RG01', 'Регистратор', 'АО Регистратор', null)"));
+    }
+};
+
+TEST_F(ClientRequisitionsExDbTest, TheExtendedFrameTakesThePersonTypeOfTheCounterpartyAndReplacesTheDocuments)
+{
+    Exec(QStringLiteral("alter table contragents alter column f_or_p type varchar(4);"
+                        "alter table contragents add column if not exists contragent_id integer;"
+                        "update contragents set contragent_id = 5 where person_code = 'RG01';"
+                        "insert into person_reg_docs (person_reg_doc_id, person_id, person_type, doc_type, doc_num) "
+                        "values (901, 5, 'DR', 'OGRN', '1027700000001'), (902, 5, 'RCI', 'OGRN', '999'), "
+                        "(903, 6, 'DR', 'OGRN', '888')"));
     const QStringList fields = kBodyFields + QStringList{QStringLiteral("pr_jur_or_ind"), QStringLiteral("ACC_TYPE")};
     struct Case
     {
@@ -245,6 +266,11 @@ TEST_F(ClientRequisitionsDbTest, TheExtendedFrameTakesThePersonTypeOfTheCounterp
         EXPECT_EQ(frame.GetClientType(), QString::fromLatin1(c.docsKind));
         EXPECT_EQ(frame.frmPersonRegDocs->RegDocType(), QString::fromLatin1(c.docsKind));
         EXPECT_TRUE(frame.HasRequisites());
+        // Only the counterparty's own documents, kept as the order's.
+        ASSERT_EQ(docs.RecordCount(), 1);
+        docs.First();
+        EXPECT_EQ(docs.FieldByName(QStringLiteral("doc_num")).AsString(), QStringLiteral("1027700000001"));
+        EXPECT_EQ(docs.FieldByName(QStringLiteral("person_type")).AsString(), QStringLiteral("O"));
     }
 }
 
