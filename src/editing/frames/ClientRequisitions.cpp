@@ -11,6 +11,7 @@
 #include "editing/controls/DBControls.h"
 #include "editing/controls/DataSource.h"
 #include "editing/controls/kvbEditReadOnly.h"
+#include "editing/frames/FrameGrid.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -55,17 +56,6 @@ TkvbDBEdit* TextEdit(QWidget* parent, const char* name, const QString& field)
     return edit;
 }
 
-QLabel* AddRow(QGridLayout* grid, const QString& caption, QWidget* edit, QWidget* beside = nullptr)
-{
-    const int row = grid->rowCount();
-    auto* label = new QLabel(caption, grid->parentWidget());
-    label->setBuddy(edit);
-    grid->addWidget(label, row, 0);
-    grid->addWidget(edit, row, 1, 1, beside ? 1 : 2);
-    if (beside)
-        grid->addWidget(beside, row, 2);
-    return label;
-}
 
 QString FieldOf(const TFieldDataControl* control)
 {

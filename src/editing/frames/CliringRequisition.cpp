@@ -8,6 +8,7 @@
 #include "editing/controls/ControlRoutines.h"
 #include "editing/controls/kvbEditReadOnly.h"
 #include "editing/frames/ClearingRequisiteRules.h"
+#include "editing/frames/FrameGrid.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -78,18 +79,6 @@ QLineEdit* NameEdit(QWidget* parent, TDBCodeEdit* codeEdit)
     return edit;
 }
 
-// A row of the grid: the label naming the edit, the edit and what stands beside it.
-QLabel* AddRow(QGridLayout* grid, const QString& caption, QWidget* edit, QWidget* beside = nullptr)
-{
-    const int row = grid->rowCount();
-    auto* label = new QLabel(caption, grid->parentWidget());
-    label->setBuddy(edit);
-    grid->addWidget(label, row, 0);
-    grid->addWidget(edit, row, 1, 1, beside ? 1 : 2);
-    if (beside)
-        grid->addWidget(beside, row, 2);
-    return label;
-}
 
 QGridLayout* Grid(QWidget* parent)
 {

@@ -1,6 +1,7 @@
 #include "editing/frames/DepAccSec.h"
 
 #include "core/data/KVBADOQuery.h"
+#include "editing/controls/BoundLookupQuery.h"
 #include "editing/controls/CodeEdit.h"
 
 #include <QGridLayout>
@@ -16,23 +17,6 @@ namespace {
 const QString kParticipantSql = QStringLiteral("select PERSON_CODE, SHORT_NAME from %1");
 const QString kAccountSql = QStringLiteral("select * from accounts where person_code = :p0");
 const QString kSectionSql = QStringLiteral("select * from sections where person_code = :p0 and account_code = :p1");
-
-// A directory query whose statement takes its values as bound parameters, in
-// the order the statement names them: a typed code never becomes SQL text.
-class TBoundLookupQuery final : public TKVBADOQuery
-{
-public:
-    std::vector<QVariant> Values;
-
-protected:
-    void InternalOpen() override
-    {
-        SetParamCheck(true);
-        for (int i = 0; i < Params().Count() && i < int(Values.size()); ++i)
-            Params()[i].Value = Values.at(size_t(i));
-        TKVBADOQuery::InternalOpen();
-    }
-};
 
 // Points the code edit at the statement with its values bound.
 void SetBoundLookup(TCodeEdit& edit, const QString& sql, std::vector<QVariant> values)

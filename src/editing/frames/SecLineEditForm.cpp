@@ -8,6 +8,7 @@
 #include "core/settings/ParamStores.h"
 #include "coreui/ControlUtils.h"
 #include "editing/controls/BcdEdits.h"
+#include "editing/controls/BoundLookupQuery.h"
 #include "editing/controls/CodeEdit.h"
 #include "editing/controls/ControlRoutines.h"
 #include "editing/controls/DBControls.h"
@@ -42,23 +43,6 @@ const QString kDefaultAccountSql =
 const QString kDefaultSectionIdentSql =
     QStringLiteral("select section_id, account_code, section_code from sections order by section_id");
 constexpr int kCodeValueLength = 120;
-
-// A directory query whose statement takes its values as bound parameters, in
-// the order the statement names them: a typed code never becomes SQL text.
-class TBoundLookupQuery final : public TKVBADOQuery
-{
-public:
-    std::vector<QVariant> Values;
-
-protected:
-    void InternalOpen() override
-    {
-        SetParamCheck(true);
-        for (int i = 0; i < Params().Count() && i < int(Values.size()); ++i)
-            Params()[i].Value = Values.at(size_t(i));
-        TKVBADOQuery::InternalOpen();
-    }
-};
 
 // Points the code edit at the statement with its values bound.
 void SetBoundLookup(TCodeEdit& edit, const QString& sql, std::vector<QVariant> values = {})
