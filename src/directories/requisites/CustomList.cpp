@@ -12,6 +12,7 @@
 #include "editing/checks/SyntaxChecker.h"
 #include "editing/controls/DataSource.h"
 #include "editing/controls/FilteredGrid.h"
+#include "editing/controls/ListButton.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -63,16 +64,6 @@ int RowCount(const TDataSet* dataSet)
     return dataSet && dataSet->Active() ? dataSet->RecordCount() : 0;
 }
 
-QToolButton* MakeButton(QWidget* parent, const QString& name, const QString& hint, QStyle::StandardPixmap icon)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setToolTip(hint);
-    button->setIcon(parent->style()->standardIcon(icon, nullptr, button));
-    button->setFixedSize(28, 26);
-    return button;
-}
-
 } // namespace
 
 TfrmCustomList::TfrmCustomList(QWidget* parent)
@@ -114,10 +105,10 @@ TfrmCustomList::TfrmCustomList(QWidget* parent)
     auto* buttons = new QVBoxLayout(Panel5);
     buttons->setContentsMargins(3, 0, 3, 0);
     buttons->setSpacing(3);
-    bt_Add = MakeButton(Panel5, QStringLiteral("bt_Add"), QStringLiteral("Добавить"), QStyle::SP_FileDialogNewFolder);
-    bt_Edit = MakeButton(Panel5, QStringLiteral("bt_Edit"), QStringLiteral("Редактировать"),
+    bt_Add = MakeListButton(Panel5, QStringLiteral("bt_Add"), QStringLiteral("Добавить"), QStyle::SP_FileDialogNewFolder);
+    bt_Edit = MakeListButton(Panel5, QStringLiteral("bt_Edit"), QStringLiteral("Редактировать"),
                          QStyle::SP_FileDialogDetailedView);
-    bt_Del = MakeButton(Panel5, QStringLiteral("bt_Del"), QStringLiteral("Удалить"), QStyle::SP_TrashIcon);
+    bt_Del = MakeListButton(Panel5, QStringLiteral("bt_Del"), QStringLiteral("Удалить"), QStyle::SP_TrashIcon);
     buttons->addWidget(bt_Add);
     buttons->addWidget(bt_Edit);
     buttons->addWidget(bt_Del);

@@ -22,7 +22,7 @@ struct TDictionaryEditSpec
     int nameWidth = 80;
 };
 
-// A code edit named for binding to the spec's field (the editor's data source
+// A code edit named for binding to its row's field (the editor's data source
 // binds it), with the name of its code shown in a read-only edit beside it.
 TDBCodeEdit* MakeDictionaryEdit(const TDictionaryEditSpec& spec, QWidget* parent, QLineEdit*& nameEdit);
 

@@ -18,6 +18,7 @@
 #include "editing/controls/DataSource.h"
 #include "editing/controls/FieldColouring.h"
 #include "editing/controls/FilteredGrid.h"
+#include "editing/controls/ListButton.h"
 #include "editing/controls/SecurityCodeEdit.h"
 #include "editing/ports/OpenDocParams.h"
 
@@ -82,16 +83,6 @@ private:
     const TFiltereddxDBGrid& m_grid;
 };
 
-QToolButton* MakeButton(QWidget* parent, const QString& name, const QString& hint, QStyle::StandardPixmap icon)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setToolTip(hint);
-    button->setIcon(parent->style()->standardIcon(icon, nullptr, button));
-    button->setFixedSize(28, 26);
-    return button;
-}
-
 void SetupLookup(TDBCodeEdit& edit, const QString& codeField, const QString& codeCaption, const QString& nameField,
                  const QString& nameCaption)
 {
@@ -123,10 +114,10 @@ TfrmPayReqSec2::TfrmPayReqSec2(QWidget* parent) : TFrameBaseTypeF(parent)
     auto* buttons = new QVBoxLayout(pnlButtons);
     buttons->setContentsMargins(3, 0, 3, 0);
     buttons->setSpacing(3);
-    bt_Add = MakeButton(pnlButtons, QStringLiteral("bt_Add"), QStringLiteral("Добавить"), QStyle::SP_FileDialogNewFolder);
-    bt_Edit = MakeButton(pnlButtons, QStringLiteral("bt_Edit"), QStringLiteral("Изменить"),
+    bt_Add = MakeListButton(pnlButtons, QStringLiteral("bt_Add"), QStringLiteral("Добавить"), QStyle::SP_FileDialogNewFolder);
+    bt_Edit = MakeListButton(pnlButtons, QStringLiteral("bt_Edit"), QStringLiteral("Изменить"),
                          QStyle::SP_FileDialogDetailedView);
-    bt_Del = MakeButton(pnlButtons, QStringLiteral("bt_Del"), QStringLiteral("Удалить"), QStyle::SP_TrashIcon);
+    bt_Del = MakeListButton(pnlButtons, QStringLiteral("bt_Del"), QStringLiteral("Удалить"), QStyle::SP_TrashIcon);
     buttons->addWidget(bt_Add);
     buttons->addWidget(bt_Edit);
     buttons->addWidget(bt_Del);

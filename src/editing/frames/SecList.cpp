@@ -9,6 +9,7 @@
 #include "editing/checks/DataSetCheckItem.h"
 #include "editing/controls/DataSource.h"
 #include "editing/controls/FilteredGrid.h"
+#include "editing/controls/ListButton.h"
 #include "editing/frames/SecLineEditor.h"
 #include "editing/frames/SecListLayouts.h"
 #include "editing/ports/OpenDocParams.h"
@@ -36,16 +37,6 @@ QString OpenOrderType()
 {
     TParamStore* params = GetOpenDocParamStore();
     return params ? params->GetPBNS(QStringLiteral("OrderType")) : QString();
-}
-
-QToolButton* MakeButton(QWidget* parent, const QString& name, const QString& hint, QStyle::StandardPixmap icon)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setToolTip(hint);
-    button->setIcon(parent->style()->standardIcon(icon, nullptr, button));
-    button->setFixedSize(28, 26);
-    return button;
 }
 
 bool IsEditing(const TDataSet& d)
@@ -84,11 +75,11 @@ TfrmSecList::TfrmSecList(QWidget* parent)
     auto* buttons = new QVBoxLayout(buttonPanel);
     buttons->setContentsMargins(3, 0, 3, 0);
     buttons->setSpacing(3);
-    bt_Add = MakeButton(buttonPanel, QStringLiteral("bt_Add"), QStringLiteral("Добавить"),
+    bt_Add = MakeListButton(buttonPanel, QStringLiteral("bt_Add"), QStringLiteral("Добавить"),
                         QStyle::SP_FileDialogNewFolder);
-    bt_Edit = MakeButton(buttonPanel, QStringLiteral("bt_Edit"), QStringLiteral("Редактировать"),
+    bt_Edit = MakeListButton(buttonPanel, QStringLiteral("bt_Edit"), QStringLiteral("Редактировать"),
                          QStyle::SP_FileDialogDetailedView);
-    bt_Del = MakeButton(buttonPanel, QStringLiteral("bt_Del"), QStringLiteral("Удалить"), QStyle::SP_TrashIcon);
+    bt_Del = MakeListButton(buttonPanel, QStringLiteral("bt_Del"), QStringLiteral("Удалить"), QStyle::SP_TrashIcon);
     buttons->addWidget(bt_Add);
     buttons->addWidget(bt_Edit);
     buttons->addWidget(bt_Del);

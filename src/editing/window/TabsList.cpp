@@ -6,6 +6,7 @@
 #include "coreui/ZeltStartup.h"
 #include "editing/controls/DataSource.h"
 #include "editing/controls/FilteredGrid.h"
+#include "editing/controls/ListButton.h"
 #include "editing/window/TabLine.h"
 
 #include <QHBoxLayout>
@@ -17,16 +18,6 @@
 namespace {
 
 const QString kTabValue = QStringLiteral("tab_value");
-
-QToolButton* MakeButton(QWidget* parent, const char* name, const QString& hint, QStyle::StandardPixmap icon)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setToolTip(hint);
-    button->setIcon(parent->style()->standardIcon(icon, nullptr, button));
-    button->setFixedSize(28, 26);
-    return button;
-}
 
 } // namespace
 
@@ -46,9 +37,11 @@ TformTabsList::TformTabsList(QWidget* parent)
     rows->addWidget(FiltereddxDBGrid1);
     auto* buttons = new QVBoxLayout;
     buttons->setSpacing(3);
-    bt_Add = MakeButton(pnBody, "bt_Add", QStringLiteral("Добавить"), QStyle::SP_FileDialogNewFolder);
-    bt_Edit = MakeButton(pnBody, "bt_Edit", QStringLiteral("Редактировать"), QStyle::SP_FileDialogDetailedView);
-    bt_Del = MakeButton(pnBody, "bt_Del", QStringLiteral("Удалить"), QStyle::SP_TrashIcon);
+    bt_Add = MakeListButton(pnBody, QStringLiteral("bt_Add"), QStringLiteral("Добавить"),
+                            QStyle::SP_FileDialogNewFolder);
+    bt_Edit = MakeListButton(pnBody, QStringLiteral("bt_Edit"), QStringLiteral("Редактировать"),
+                             QStyle::SP_FileDialogDetailedView);
+    bt_Del = MakeListButton(pnBody, QStringLiteral("bt_Del"), QStringLiteral("Удалить"), QStyle::SP_TrashIcon);
     for (QToolButton* button : {bt_Add, bt_Edit, bt_Del})
         buttons->addWidget(button);
     buttons->addStretch();
