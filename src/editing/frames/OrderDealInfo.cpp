@@ -17,73 +17,72 @@ namespace {
 const QString kDealReference = QStringLiteral("deal_reference");
 const QString kDateDeal = QStringLiteral("date_deal");
 
-void AddRow(QGridLayout *grid, const QString &caption, QWidget *edit) {
-  const int row = grid->rowCount();
-  auto *label = new QLabel(caption, grid->parentWidget());
-  label->setBuddy(edit);
-  grid->addWidget(label, row, 0);
-  grid->addWidget(edit, row, 1);
+void AddRow(QGridLayout* grid, const QString& caption, QWidget* edit)
+{
+    const int row = grid->rowCount();
+    auto* label = new QLabel(caption, grid->parentWidget());
+    label->setBuddy(edit);
+    grid->addWidget(label, row, 0);
+    grid->addWidget(edit, row, 1);
 }
 
 } // namespace
 
-TFrameOrderDealInfo::TFrameOrderDealInfo(QWidget *parent)
-    : TFrameBaseTypeF(parent) {
-  setObjectName(QStringLiteral("FrameOrderDealInfo"));
-  auto *grid = new QGridLayout(this);
-  grid->setContentsMargins(0, 0, 0, 0);
-  grid->setColumnStretch(2, 1);
-  edDealReference = new TkvbDBEdit(this);
-  edDealReference->setObjectName(QStringLiteral("edDealReference"));
-  edDealReference->SetDataSource(nullptr, kDealReference);
-  edDealReference->setMaxLength(16);
-  AddRow(grid, QStringLiteral("Референс"), edDealReference);
-  edDateDeal = new TkvbDBDateEdit(this);
-  edDateDeal->setObjectName(QStringLiteral("edDateDeal"));
-  edDateDeal->SetDataSource(nullptr, kDateDeal);
-  edDateDeal->CheckOnExit = true;
-  AddRow(grid, QStringLiteral("Дата сделки"), edDateDeal);
-  grid->setRowStretch(grid->rowCount(), 1);
+TFrameOrderDealInfo::TFrameOrderDealInfo(QWidget* parent) : TFrameBaseTypeF(parent)
+{
+    setObjectName(QStringLiteral("FrameOrderDealInfo"));
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setColumnStretch(2, 1);
+    edDealReference = new TkvbDBEdit(this);
+    edDealReference->setObjectName(QStringLiteral("edDealReference"));
+    edDealReference->SetDataSource(nullptr, kDealReference);
+    edDealReference->setMaxLength(16);
+    AddRow(grid, QStringLiteral("Референс"), edDealReference);
+    edDateDeal = new TkvbDBDateEdit(this);
+    edDateDeal->setObjectName(QStringLiteral("edDateDeal"));
+    edDateDeal->SetDataSource(nullptr, kDateDeal);
+    edDateDeal->CheckOnExit = true;
+    AddRow(grid, QStringLiteral("Дата сделки"), edDateDeal);
+    grid->setRowStretch(grid->rowCount(), 1);
 
-  connect(edDealReference, &QLineEdit::textChanged, this,
-          &TFrameOrderDealInfo::DataChanged);
-  connect(edDateDeal, &QLineEdit::textChanged, this,
-          &TFrameOrderDealInfo::DataChanged);
+    connect(edDealReference, &QLineEdit::textChanged, this, &TFrameOrderDealInfo::DataChanged);
+    connect(edDateDeal, &QLineEdit::textChanged, this, &TFrameOrderDealInfo::DataChanged);
 }
 
 TFrameOrderDealInfo::~TFrameOrderDealInfo() = default;
 
-void TFrameOrderDealInfo::DataChanged() {
-  if (BlockDataChange)
-    BlockDataChange(this);
+void TFrameOrderDealInfo::DataChanged()
+{
+    if (BlockDataChange)
+        BlockDataChange(this);
 }
 
-bool TFrameOrderDealInfo::IsEmptyBlock() const {
-  return GetTextFromComponent(edDealReference).isEmpty() &&
-         edDateDeal->IsEmpty();
+bool TFrameOrderDealInfo::IsEmptyBlock() const
+{
+    return GetTextFromComponent(edDealReference).isEmpty() && edDateDeal->IsEmpty();
 }
 
-void TFrameOrderDealInfo::FixChanges() {}
+void TFrameOrderDealInfo::FixChanges()
+{}
 
-bool TFrameOrderDealInfo::SyntaxCheck() {
-  bool result = TFrameBaseTypeF::SyntaxCheck();
-  const TDataSet *data = ds()->DataSet();
-  if (CheckDateDeal && data && data->Active() && !data->IsEmpty()) {
-    const TField *field = data->FindField(kDateDeal);
-    const QDate dealDate = field ? field->Value().toDate() : QDate();
-    if (IsDealDateAfterToday(dealDate, Clock::now().date())) {
-      OrderSyntaxChecker().AddErrorInList(
-          etError,
-          QStringLiteral("Дата сделки не должна превышать текущую дату"),
-          kNoPage, edDateDeal);
-      result = false;
+bool TFrameOrderDealInfo::SyntaxCheck()
+{
+    bool result = TFrameBaseTypeF::SyntaxCheck();
+    const TDataSet* data = ds()->DataSet();
+    if (CheckDateDeal && data && data->Active() && !data->IsEmpty()) {
+        const TField* field = data->FindField(kDateDeal);
+        const QDate dealDate = field ? field->Value().toDate() : QDate();
+        if (IsDealDateAfterToday(dealDate, Clock::now().date())) {
+            OrderSyntaxChecker().AddErrorInList(etError, QStringLiteral("Дата сделки не должна превышать текущую дату"),
+                                                kNoPage, edDateDeal);
+            result = false;
+        }
     }
-  }
-  if (!IsDigitsAndCapitals(GetTextFromComponent(edDealReference))) {
-    OrderSyntaxChecker().AddErrorInList(
-        etError, QStringLiteral("Поле референс содержит недопустимые символы"),
-        kNoPage, edDealReference);
-    result = false;
-  }
-  return result;
+    if (!IsDigitsAndCapitals(GetTextFromComponent(edDealReference))) {
+        OrderSyntaxChecker().AddErrorInList(etError, QStringLiteral("Поле референс содержит недопустимые символы"),
+                                            kNoPage, edDealReference);
+        result = false;
+    }
+    return result;
 }
