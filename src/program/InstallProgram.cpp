@@ -21,6 +21,7 @@
 #include "mainwindow/ports/DocumentWindowPorts.h"
 #include "ownerlists/CorpActionLookupsPort.h"
 #include "ownerlists/OwnerDirectoryPort.h"
+#include "pages/orders-accounts/OrderAccountPages.h"
 #include "program/ProgramAdapters.h"
 #include "unloaders/DocumentModelPorts.h"
 #include "unloaders/UnloaderTable.h"
@@ -100,6 +101,7 @@ void installOnce()
     installAdapter<TWeekdayCalendar>(&SetWorkingDays);
     // Documents open, are checked and saved in the edit window, over the registered pages.
     InstallEditingPorts();
+    RegisterOrderAccountPages();
     // The edit window binds its tool bars to the main window's document actions and copies its directory menu.
     installAdapter<TMainWindowEditActions>(&SetMainWindowActions);
     // A new database gets its initial tables before anybody logs in to it.
