@@ -1,6 +1,9 @@
 #include "pages/orders-accounts/OrderAccountPages.h"
 
 #include "editing/window/OrderEditorFactory.h"
+#include "pages/orders-accounts/MatchingViewFrame.h"
+#include "pages/orders-accounts/OrderHistroryFrame.h"
+#include "pages/orders-accounts/ReportFrame.h"
 
 namespace {
 
@@ -16,4 +19,7 @@ template <class T>
 void RegisterOrderAccountPages()
 {
     [[maybe_unused]] TOrderEditorFactory& registry = OrderEditorFactoryRegistry();
+    RegisterOnce<TMatchingViewFrame>(registry, QStringLiteral("matching"));
+    RegisterOnce<TOrderHistroryFrame>(registry, QStringLiteral("history"));
+    RegisterOnce<TReportFrame>(registry, QStringLiteral("reports"));
 }

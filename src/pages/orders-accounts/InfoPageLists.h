@@ -1,0 +1,29 @@
+#pragma once
+
+#include <initializer_list>
+
+class QAbstractItemView;
+class QTableView;
+class TDataSet;
+
+// One column of a read-only list: the field shown and its caption.
+struct TListColumn
+{
+    const char* Field;
+    const char* Caption;
+};
+
+// Shows the listed fields of the open dataset under their captions and hides
+// every other field.
+void ShowListColumns(TDataSet& dataSet, std::initializer_list<TListColumn> columns);
+
+// Widens every column of the list to its caption and its texts, up to a
+// limit, so that the captions can be read.
+void FitListColumns(QTableView& grid);
+
+// Paints an empty list in the button-face colour with grey text, so that a
+// page without rows reads as having nothing to show; a list with rows gets
+// the window colour and the window-text colour back.
+void PaintListFilled(QAbstractItemView& grid, bool hasRows);
+// The same, and an empty list is also disabled, so that it takes no clicks.
+void ShowListFilled(QAbstractItemView& grid, bool hasRows);
