@@ -8,6 +8,7 @@
 #include "editing/controls/DateEdits.h"
 #include "editing/controls/PartadCodeEdits.h"
 #include "editing/controls/kvbEditReadOnly.h"
+#include "editing/frames/OrderDocBase.h"
 #include "editing/frames/OrderDocBaseRules.h"
 #include "editing/ports/OpenDocParam.h"
 
@@ -94,9 +95,11 @@ void TfrmBasedInfoEdit::ceBaseTypeCodeChange()
     edBasedTypeStr->setVisible(freeName);
     lbBasedTypeStr->setVisible(!freeName);
     TDataSet* d = DataSource()->DataSet();
-    if (freeName || !d || ReadOnly() || d->FieldByName(kNarrative).AsString().isEmpty() || !TryEdit(*d))
+    if (freeName || !d || ReadOnly() || d->FieldByName(kNarrative).AsString().isEmpty())
         return;
-    d->FieldByName(kNarrative).Clear();
+    WriteShownCode(*ceBaseType);
+    if (TryEdit(*d))
+        d->FieldByName(kNarrative).Clear();
 }
 
 bool TfrmBasedInfoEdit::SyntaxCheck()

@@ -9,6 +9,7 @@
 #include "editing/controls/DataSource.h"
 #include "editing/controls/PartadCodeEdits.h"
 #include "editing/controls/kvbEditReadOnly.h"
+#include "editing/frames/OrderDocBase.h"
 #include "editing/frames/OrderDocBaseRules.h"
 #include "editing/ports/OpenDocParam.h"
 
@@ -174,7 +175,10 @@ void TfrmDirectoryItemPGAccount::edAccountCodeCodeChange(QObject*, int circumsta
         return;
     const TDataSet* account = edAccountCode->DictionarySQL();
     TDataSet* d = DataSource()->DataSet();
-    if (!account || !d || ReadOnly() || !TryEdit(*d))
+    if (!account || !d || ReadOnly())
+        return;
+    WriteShownCode(*edAccountCode);
+    if (!TryEdit(*d))
         return;
     const std::pair<const char*, const char*> fills[] = {{"account_type", "account_type"},
                                                          {"id_type", "code_type"},

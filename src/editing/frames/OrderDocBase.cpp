@@ -18,6 +18,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -65,6 +66,20 @@ void SetBoundLookup(TCodeEdit& edit, const TBoundSql& lookup)
 }
 
 } // namespace
+
+void WriteShownCode(TDBCodeEdit& edit)
+{
+    TField* field = GetControlField(&edit);
+    TDataSet* d = edit.DataSource();
+    const QString code = edit.Text();
+    if (!field || !d || edit.ReadOnly() || field->Text() == code)
+        return;
+    // Putting the row into editing shows the field's old code for a moment:
+    // the edit must not take that for the user's change.
+    const QSignalBlocker quiet(edit.Edit());
+    if (TryEdit(*d))
+        field->SetText(code);
+}
 
 TfrmOrderDocBase::TfrmOrderDocBase(QWidget* parent) : TfrmDirectoryItemBase(parent)
 {
@@ -187,7 +202,10 @@ void TfrmOrderDocBase::edPartadCodeCodeChange(QObject*, int circumstances)
     if (kvbCode == edKVBCode->Text())
         return;
     TDataSet* d = DataSource()->DataSet();
-    if (!d || !TryEdit(*d))
+    if (!d)
+        return;
+    WriteShownCode(*edPartadCode);
+    if (!TryEdit(*d))
         return;
     d->FieldByName(kKvbCode).SetAsString(kvbCode);
     // Passing through the depository code's edit looks the new code up there.
@@ -203,6 +221,8 @@ void TfrmOrderDocBase::edKVBCodeCodeChange(QObject*, int)
         return;
     TDataSet* d = DataSource()->DataSet();
     const bool editable = d && !ReadOnly();
+    if (editable)
+        WriteShownCode(*edKVBCode);
     Checks().DelChecks(kDocName, nullptr);
     const TDataSet* found = edKVBCode->Found() ? edKVBCode->DictionarySQL() : nullptr;
     if (found) {
