@@ -2,6 +2,7 @@
 
 #include "core/data/DataSet.h"
 #include "core/data/RecordUtils.h"
+#include "coreui/ControlUtils.h"
 #include "directories/requisites/RequisiteEditRows.h"
 #include "editing/checks/CheckCollection.h"
 #include "editing/checks/CheckMessages.h"
@@ -165,7 +166,15 @@ void TfrmOrderDocBase::SetChecks(TDataSet* DataSet)
     AddRequiredCheck(kKvbCode, LabelCaption(Label1));
     AddRequiredCheck(QStringLiteral("ddoc_num"), kDocNumCaption);
     AddRequiredCheck(QStringLiteral("ddoc_date"), kDocDateCaption);
+    MarkControls();
+}
+
+void TfrmOrderDocBase::MarkControls()
+{
     MarkEdits();
+    // Marking the checks makes the edits editable again.
+    if (FViewOnly)
+        SetControlListReadOnly({pnBody}, true, true, true);
 }
 
 bool TfrmOrderDocBase::SyntaxCheck()
@@ -193,7 +202,7 @@ void TfrmOrderDocBase::edKVBCodeEnter()
 
 void TfrmOrderDocBase::edPartadCodeCodeChange(QObject*, int circumstances)
 {
-    if (circumstances != ccAfterDialog || !edPartadCode->Found() || ReadOnly())
+    if (circumstances != ccAfterDialog || !edPartadCode->Found() || IsViewOnly())
         return;
     const TDataSet* found = edPartadCode->DictionarySQL();
     if (!found)
@@ -220,7 +229,7 @@ void TfrmOrderDocBase::edKVBCodeCodeChange(QObject*, int)
     if (State() != ovsPresent)
         return;
     TDataSet* d = DataSource()->DataSet();
-    const bool editable = d && !ReadOnly();
+    const bool editable = d && !IsViewOnly();
     if (editable)
         WriteShownCode(*edKVBCode);
     Checks().DelChecks(kDocName, nullptr);
@@ -240,7 +249,7 @@ void TfrmOrderDocBase::edKVBCodeCodeChange(QObject*, int)
         AddDisabledCheck(kDocName);
     }
     if (!InBatchSyntaxCheck())
-        MarkEdits();
+        MarkControls();
 }
 
 bool TfrmOrderDocBase::IsFixedNameKind() const
