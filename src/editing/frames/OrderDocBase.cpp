@@ -45,6 +45,7 @@ TDBCodeEdit* MakeKindEdit(QWidget* parent, const char* name, const QString& fiel
     edit->setObjectName(QString::fromLatin1(name));
     edit->SetDataSource(nullptr, field);
     edit->SetMaxLength(4);
+    edit->setMinimumWidth(90);
     edit->SetFastFind(true);
     edit->CaptionDialog = kDialogCaption;
     edit->NameNotFoundStr = kNotFound;
@@ -113,6 +114,7 @@ TfrmOrderDocBase::TfrmOrderDocBase(QWidget* parent) : TfrmDirectoryItemBase(pare
     edDocDate->setObjectName(QStringLiteral("edDocDate"));
     edDocDate->SetDataSource(nullptr, QStringLiteral("ddoc_date"));
     edDocDate->SetRequired(true);
+    edDocDate->setMinimumWidth(120);
     edDocName = new TkvbDBEdit(pnBody);
     edDocName->setObjectName(QStringLiteral("edDocName"));
     edDocName->SetDataSource(nullptr, kDocName);
