@@ -206,6 +206,23 @@ TEST_F(OrderDocBasesTest, ABaseAddedThroughTheEditorTakesTheKeysAndBothCodes)
     EXPECT_EQ(Shown(list, 0, QStringLiteral("doc_name")), QStringLiteral("Договор"));
 }
 
+// The list's check reads every row through one editor and changes none.
+TEST_F(OrderDocBasesTest, TheListsCheckReportsEachRowsFaultsAndLeavesTheRowsAsTheyAre)
+{
+    auto rows = Bases({{"DOG", "AGRE", "Старое название"}, {"INO", "OTHR"}, {"INO", "AGRE", "Своё"}});
+    TfrmOrderDocBases list;
+    list.SetIndexList(&keys);
+    list.SetDataSet(rows.get());
+
+    EXPECT_FALSE(list.SyntaxCheck());
+    EXPECT_EQ(Reported(), (QStringList{kNameRequired, kPairError}));
+    rows->First();
+    EXPECT_EQ(Field(*rows, "doc_name"), QStringLiteral("Старое название"));
+    rows->Last();
+    EXPECT_EQ(Field(*rows, "partad_code"), QStringLiteral("AGRE"));
+    EXPECT_FALSE(list.Modified());
+}
+
 TEST_F(OrderDocBasesTest, AReadOnlyListShowsItsRowWithoutChangingIt)
 {
     // A fixed kind's own name would be cleared by an editable editor.

@@ -67,6 +67,13 @@ void SetBoundLookup(TCodeEdit& edit, const TBoundSql& lookup)
     edit.SetSQLText(lookup.sql);
 }
 
+// The value of the control's field, as the check reads the row.
+QString FieldText(const QWidget* control)
+{
+    const TField* field = GetControlField(control);
+    return field ? field->AsString() : QString();
+}
+
 } // namespace
 
 void WriteShownCode(TDBCodeEdit& edit)
@@ -149,7 +156,7 @@ TfrmOrderDocBase::TfrmOrderDocBase(QWidget* parent) : TfrmDirectoryItemBase(pare
 
 TfrmOrderDocBase::~TfrmOrderDocBase()
 {
-    // The edits outlive nothing of the dialog's, but their handlers must not run while it goes.
+    // The edits go after this body: their handlers must not reach a dialog half gone.
     edPartadCode->OnCodeChange = nullptr;
     edKVBCode->OnCodeChange = nullptr;
 }
@@ -157,8 +164,21 @@ TfrmOrderDocBase::~TfrmOrderDocBase()
 void TfrmOrderDocBase::SetDataSet(TDataSet* DataSet)
 {
     TfrmDirectoryItemBase::SetDataSet(DataSet);
+    if (InBatchSyntaxCheck()) {
+        ApplyCheckedNameRule();
+        return;
+    }
     edKVBCodeEnter();
     edKVBCodeCodeChange(edKVBCode, ccOnAfterRefreshDictionary);
+}
+
+void TfrmOrderDocBase::ApplyCheckedNameRule()
+{
+    Checks().DelChecks(kDocName, nullptr);
+    const QString kvbCode = FieldText(edKVBCode).trimmed();
+    if (!kvbCode.isEmpty()
+        && GetCodeEditUtil().IsPartadNameMandatory(QStringLiteral("BASE"), kvbCode, QString(), pctKvbCode))
+        SetCheck(kDocName, LabelCaption(Label1), ctRequired);
 }
 
 void TfrmOrderDocBase::SetChecks(TDataSet* DataSet)
@@ -182,14 +202,13 @@ void TfrmOrderDocBase::MarkControls()
 bool TfrmOrderDocBase::SyntaxCheck()
 {
     bool result = true;
-    const QString pairError = DocBasePairError(edPartadCode->Text(), edKVBCode->Text());
+    const QString pairError = DocBasePairError(FieldText(edPartadCode).trimmed(), FieldText(edKVBCode).trimmed());
     if (!pairError.isEmpty()) {
         OrderSyntaxChecker().AddErrorInList(etError, pairError, kNoPage, edPartadCode);
         result = false;
     }
     result = TfrmDirectoryItemBase::SyntaxCheck() && result;
-    const TField* name = GetControlField(edDocName);
-    const QString lengthError = DocBaseNameLengthError(name ? name->AsString() : edDocName->text());
+    const QString lengthError = DocBaseNameLengthError(FieldText(edDocName));
     if (!lengthError.isEmpty()) {
         OrderSyntaxChecker().AddErrorInList(etError, lengthError, kNoPage, edDocName);
         result = false;
@@ -218,17 +237,20 @@ void TfrmOrderDocBase::edPartadCodeCodeChange(QObject*, int circumstances)
     WriteShownCode(*edPartadCode);
     if (!TryEdit(*d))
         return;
-    d->FieldByName(kKvbCode).SetAsString(kvbCode);
-    // Passing through the depository code's edit looks the new code up there.
-    edKVBCode->Edit()->setFocus();
+    // The depository code's lookup follows the chosen PARTAD code before the
+    // new code shows in its edit, which looks it up and applies the name rule.
     edKVBCodeEnter();
-    edKVBCode->GetInfoWithoutDialogByText(kvbCode);
+    d->FieldByName(kKvbCode).SetAsString(kvbCode);
+    edKVBCode->Edit()->setFocus();
     edPartadCode->Edit()->setFocus();
 }
 
 void TfrmOrderDocBase::edKVBCodeCodeChange(QObject*, int)
 {
     if (State() != ovsPresent)
+        return;
+    // A list's check reads the row's fields instead (ApplyCheckedNameRule).
+    if (InBatchSyntaxCheck())
         return;
     TDataSet* d = DataSource()->DataSet();
     const bool editable = d && !IsViewOnly();
@@ -250,8 +272,7 @@ void TfrmOrderDocBase::edKVBCodeCodeChange(QObject*, int)
     } else {
         AddDisabledCheck(kDocName);
     }
-    if (!InBatchSyntaxCheck())
-        MarkControls();
+    MarkControls();
 }
 
 bool TfrmOrderDocBase::IsFixedNameKind() const

@@ -53,6 +53,10 @@ public:
 private:
     // Whether the kind now in edKVBCode has a fixed name.
     bool IsFixedNameKind() const;
+    // The name rule of a list's check, from the row's fields: a free kind's
+    // name required; the row is read, never changed (a fixed kind's stored
+    // name is cleared when the row is edited, not reported).
+    void ApplyCheckedNameRule();
     // The row may not be changed: its dataset cannot be, or the list is read-only.
     bool IsViewOnly() const { return FViewOnly || ReadOnly(); }
     // Marks the edits by the checks, all read-only in a view-only dialog.
