@@ -48,14 +48,16 @@ TfrmOrderDocBases::TfrmOrderDocBases(QWidget* parent) : TfrmCustomList(parent)
     QFont bold = lbCaption->font();
     bold.setBold(true);
     lbCaption->setFont(bold);
-    AddColumn(QStringLiteral("partad_code"), QStringLiteral("Код вида договора / иного основания"), ftString, 20);
+    AddColumn(QStringLiteral("partad_code"), QStringLiteral("Код вида договора / иного основания"), ftString, 27);
     // The name column shows the computed name over the row's own name.
-    AddColumn(kDocName, QStringLiteral("Наименование вида договора / иного основания"), ftString, 45);
+    AddColumn(kDocName, QStringLiteral("Наименование вида договора / иного основания"), ftString, 38);
     AddColumn(QStringLiteral("ddoc_num"), QStringLiteral("Номер"), ftString, 17);
     AddColumn(QStringLiteral("ddoc_date"), QStringLiteral("Дата"), ftDateTime, 15);
     AddColumn(kKvbCode, QStringLiteral("Код КВБ"), ftString, 0);
     clmnDocBaseName = new TDocBaseNameDelegate(*this, this);
     grid->SetShowFilterMenu(false);
+    // The long captions take the header's two lines.
+    grid->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     connect(grid, &TFiltereddxDBGrid::DataLinkChanged, this, &TfrmOrderDocBases::ApplyLayout);
     FDocBases = LoadDocBaseLines();
