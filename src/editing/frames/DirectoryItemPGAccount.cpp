@@ -4,7 +4,6 @@
 #include "core/data/RecordUtils.h"
 #include "directories/items/IdTFormRuler.h"
 #include "editing/checks/CheckCollection.h"
-#include "editing/controls/BoundLookupQuery.h"
 #include "editing/controls/CodeEdit.h"
 #include "editing/controls/DataSource.h"
 #include "editing/controls/PartadCodeEdits.h"
@@ -158,15 +157,8 @@ void TfrmDirectoryItemPGAccount::SetChecks(TDataSet* DataSet)
 
 void TfrmDirectoryItemPGAccount::cbAccountCodeEnter()
 {
-    TBoundSql lookup = PledgeeAccountsLookup(cePersonCode->Text(), edAccountType->Text(),
-                                             GetOpenDocParam().GetPBNS(QStringLiteral("SchemaType")));
-    auto* query = dynamic_cast<TBoundLookupQuery*>(edAccountCode->QueryProxy().Query());
-    if (!query) {
-        edAccountCode->SetDictionarySQL(std::make_unique<TBoundLookupQuery>());
-        query = static_cast<TBoundLookupQuery*>(edAccountCode->QueryProxy().Query());
-    }
-    query->Values = std::move(lookup.values);
-    edAccountCode->SetSQLText(lookup.sql);
+    SetBoundLookup(*edAccountCode, PledgeeAccountsLookup(cePersonCode->Text(), edAccountType->Text(),
+                                                         GetOpenDocParam().GetPBNS(QStringLiteral("SchemaType"))));
 }
 
 void TfrmDirectoryItemPGAccount::edAccountCodeCodeChange(QObject*, int circumstances)

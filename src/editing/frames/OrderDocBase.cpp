@@ -55,7 +55,15 @@ TDBCodeEdit* MakeKindEdit(QWidget* parent, const char* name, const QString& fiel
     return edit;
 }
 
-// Points the code edit at the statement with its values bound.
+// The value of the control's field, as the check reads the row.
+QString FieldText(const QWidget* control)
+{
+    const TField* field = GetControlField(control);
+    return field ? field->AsString() : QString();
+}
+
+} // namespace
+
 void SetBoundLookup(TCodeEdit& edit, const TBoundSql& lookup)
 {
     auto* query = dynamic_cast<TBoundLookupQuery*>(edit.QueryProxy().Query());
@@ -66,15 +74,6 @@ void SetBoundLookup(TCodeEdit& edit, const TBoundSql& lookup)
     query->Values = lookup.values;
     edit.SetSQLText(lookup.sql);
 }
-
-// The value of the control's field, as the check reads the row.
-QString FieldText(const QWidget* control)
-{
-    const TField* field = GetControlField(control);
-    return field ? field->AsString() : QString();
-}
-
-} // namespace
 
 void WriteShownCode(TDBCodeEdit& edit)
 {

@@ -5,7 +5,9 @@
 class QLabel;
 class TDataSet;
 class QLineEdit;
+class TCodeEdit;
 class TDBCodeEdit;
+struct TBoundSql;
 class TkvbDBDateEdit;
 class TkvbDBEdit;
 
@@ -70,3 +72,6 @@ private:
 // change shows every field again, which would otherwise put the field's old
 // code back over the one just typed or chosen.
 void WriteShownCode(TDBCodeEdit& edit);
+
+// Points the code edit's lookup at the statement with its values bound.
+void SetBoundLookup(TCodeEdit& edit, const TBoundSql& lookup);
