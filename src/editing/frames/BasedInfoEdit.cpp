@@ -97,7 +97,8 @@ void TfrmBasedInfoEdit::ceBaseTypeCodeChange()
     edBasedTypeStr->setVisible(freeName);
     lbBasedTypeStr->setVisible(!freeName);
     TDataSet* d = DataSource()->DataSet();
-    if (freeName || !d || ReadOnly() || d->FieldByName(kNarrative).AsString().isEmpty())
+    // A list's check reads its rows through the editor and changes none.
+    if (freeName || !d || ReadOnly() || InBatchSyntaxCheck() || d->FieldByName(kNarrative).AsString().isEmpty())
         return;
     WriteShownCode(*ceBaseType);
     if (TryEdit(*d))
