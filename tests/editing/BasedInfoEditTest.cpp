@@ -73,6 +73,20 @@ TEST_F(BasedInfoEditTest, OTHRShowsTheOwnNameAndAnotherKindClearsIt)
     EXPECT_FALSE(editor.edBasedTypeStr->isHidden());
 }
 
+// A list checks its rows through one editor, which reads them only.
+TEST_F(BasedInfoEditTest, AListsCheckLeavesAStoredNameAsItIs)
+{
+    auto row = Row(QStringLiteral("AGRE"), QStringLiteral("Старое название"));
+    TfrmBasedInfoEdit editor;
+    editor.PrepareToSytaxCheck();
+    editor.SetChecks(row.get());
+    editor.SetDataSet(row.get());
+    editor.FinishSytaxCheck();
+
+    EXPECT_EQ(row->FieldByName(QStringLiteral("narrative")).AsString(), QStringLiteral("Старое название"));
+    EXPECT_EQ(row->State(), dsBrowse);
+}
+
 TEST_F(BasedInfoEditTest, KindNumberAndDateAreAllReported)
 {
     auto row = Row(QString(), QString());
