@@ -138,6 +138,20 @@ TEST_F(DirectoryItemPGAccountTest, TheChosenAccountFillsTypeIdentifierTypeOrgani
     EXPECT_EQ(row->FieldByName(QStringLiteral("scheme_name")).AsString(), QString());
 }
 
+TEST_F(DirectoryItemPGAccountTest, TheCheckWantsTheTypeAndNamesTheAccountNumberByItsLabel)
+{
+    auto row = Row(QStringLiteral("ZLG"));
+    TfrmDirectoryItemPGAccount editor;
+    editor.SetDataSet(row.get());
+
+    EXPECT_FALSE(editor.SyntaxCheck());
+    const QStringList reported = Reported();
+    EXPECT_TRUE(reported.contains(QStringLiteral("Обязательное поле \"Тип счета\" должно быть заполнено @-1")))
+        << reported.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(reported.contains(QStringLiteral("Обязательное поле \"Номер счета\" должно быть заполнено @-1")))
+        << reported.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(DirectoryItemPGAccountTest, OkLeavesTheRowInEditingSoThatTheCallerWritesIt)
 {
     auto row = Row(QStringLiteral("ZLG"), QStringLiteral("S"));
