@@ -1,0 +1,77 @@
+#pragma once
+
+#include "editing/forms/DirectoryItemBase.h"
+
+class QLabel;
+class TDataSet;
+class QLineEdit;
+class TCodeEdit;
+class TDBCodeEdit;
+struct TBoundSql;
+class TkvbDBDateEdit;
+class TkvbDBEdit;
+
+// The editor of one basis of an entry: the kind by its PARTAD code and by the
+// depository's code, kept in step with each other; the document's own name,
+// wanted where the kind's name is free and disabled (and cleared) where it
+// is fixed; the document's number and date.
+class TfrmOrderDocBase : public TfrmDirectoryItemBase
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmOrderDocBase(QWidget* parent = nullptr);
+    ~TfrmOrderDocBase() override;
+
+    QLabel* Label4 = nullptr;
+    TDBCodeEdit* edPartadCode = nullptr;
+    QLineEdit* lbPartad = nullptr;
+    QLabel* Label1 = nullptr;
+    TDBCodeEdit* edKVBCode = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    TkvbDBEdit* edDocNum = nullptr;
+    TkvbDBDateEdit* edDocDate = nullptr;
+    TkvbDBEdit* edDocName = nullptr;
+
+    // The row of a read-only list: shown, never changed; set before SetDataSet.
+    bool ViewOnly() const { return FViewOnly; }
+    void SetViewOnly(bool viewOnly) { FViewOnly = viewOnly; }
+
+    // The base binding, then the depository code's lookup and the name rule.
+    void SetDataSet(TDataSet* DataSet) override;
+    // The base checks; kind codes, number and date required.
+    void SetChecks(TDataSet* DataSet) override;
+    // The pair of codes, the base check and the length of the own name; all run.
+    bool SyntaxCheck() override;
+
+    // The depository code's lookup narrowed to the PARTAD code typed.
+    void edKVBCodeEnter();
+    // A PARTAD code chosen in the dialog brings its depository code.
+    void edPartadCodeCodeChange(QObject* Sender, int circumstances);
+    // The depository code brings its PARTAD code and the own name's rule.
+    void edKVBCodeCodeChange(QObject* Sender, int circumstances);
+
+private:
+    // Whether the kind now in edKVBCode has a fixed name.
+    bool IsFixedNameKind() const;
+    // The name rule of a list's check, from the row's fields: a free kind's
+    // name required; the row is read, never changed (a fixed kind's stored
+    // name is cleared when the row is edited, not reported).
+    void ApplyCheckedNameRule();
+    // The row may not be changed: its dataset cannot be, or the list is read-only.
+    bool IsViewOnly() const { return FViewOnly || ReadOnly(); }
+    // Marks the edits by the checks, all read-only in a view-only dialog.
+    void MarkControls();
+
+    bool FViewOnly = false;
+};
+
+// Writes the code shown in a code edit into its field when they differ. A
+// handler of the code's change calls it before it changes the row: the row's
+// change shows every field again, which would otherwise put the field's old
+// code back over the one just typed or chosen.
+void WriteShownCode(TDBCodeEdit& edit);
+
+// Points the code edit's lookup at the statement with its values bound.
+void SetBoundLookup(TCodeEdit& edit, const TBoundSql& lookup);
