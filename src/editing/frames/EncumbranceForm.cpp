@@ -113,8 +113,7 @@ TEncumbranceForm::TEncumbranceForm(QWidget* parent)
 
     EncumbranceTypeCodeEdit = MakeCodeEdit(
         top, "EncumbranceTypeCodeEdit", kEncumCode, 4,
-        {QStringLiteral("select "), QStringLiteral("partad_code as code,"), QStringLiteral("display_value"),
-         QStringLiteral(" from v_partad_dicts where partad_dict_id='BLOK'")},
+        {QStringLiteral("select partad_code as code, display_value from v_partad_dicts where partad_dict_id='BLOK'")},
         QStringLiteral("code"), QStringLiteral("display_value"),
         QStringLiteral("Состояние обремененности ценных бумаг"), QStringLiteral("Вид обременения"),
         EncumbranceTypeNameEdit, "EncumbranceTypeNameEdit");
