@@ -9,6 +9,7 @@
 #include "core/data/IndexList.h"
 #include "core/data/KVBBatchQuery.h"
 #include "editing/checks/CheckCollection.h"
+#include "editing/controls/DBControls.h"
 #include "editing/controls/FilteredGrid.h"
 #include "editing/frames/EncumbranceForm.h"
 #include "editing/frames/EncumbrancesList.h"
@@ -16,6 +17,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QRadioButton>
 #include <QTimer>
 
 #include <functional>
@@ -519,6 +521,44 @@ TEST_F(EncumbrancesListTest, APledgeeCodeRemovesTheIdentityDocumentAndLocksTheLi
     EXPECT_FALSE(documents.ReadOnly());
     EXPECT_EQ(documents.MinEntries(), 1) << "one document is wanted again";
     EXPECT_FALSE(form.Checks().CheckIsDefine(QStringLiteral("encum_pled_name"), ctDisabled));
+    list->DataSet().Cancel();
+}
+
+TEST_F(EncumbrancesListTest, ChangingThePersonTypeWithADocumentAsksAndARefusalKeepsTheType)
+{
+    AddEncumbrance(1, doc, QStringLiteral("PLED"), QString(), QStringLiteral("J"), QStringLiteral("Банк"), true);
+    Open();
+    list->SetAccountType(QStringLiteral("TA1"));
+    TfrmDirectoryItemBase* editor = new TEncumbranceForm(&page);
+    std::unique_ptr<TfrmDirectoryItemBase> owner(editor);
+    list->UpdateEditDialog(editor);
+    list->DataSet().Edit();
+    editor->SetDataSet(&list->DataSet());
+    auto& form = static_cast<TEncumbranceForm&>(*editor);
+    editor->show();
+    QRadioButton* natural = nullptr;
+    for (QRadioButton* button : form.PledIndEntRadioGroup->findChildren<QRadioButton*>())
+        if (button->text() == QStringLiteral("Физическое лицо"))
+            natural = button;
+    ASSERT_NE(natural, nullptr);
+
+    messages.Answer(IDNO);
+    natural->click();
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages().back().text,
+              QStringLiteral("Изменение типа лица приведет к удалению всех удостоверяющих документов.\r\nИзменить тип "
+                             "лица?"));
+    EXPECT_EQ(list->PledIndEnt(), QStringLiteral("J"));
+    EXPECT_EQ(form.PledIndEntRadioGroup->Value(), QStringLiteral("J"));
+    EXPECT_EQ(list->RegDocCount(), 1);
+
+    messages.Answer(IDYES);
+    natural->click();
+    EXPECT_EQ(list->PledIndEnt(), QStringLiteral("I"));
+    EXPECT_EQ(list->RegDocCount(), 0) << "the legal entity's document goes";
+    EXPECT_EQ(form.PersonRegDocsFrame->RegDocType(), QStringLiteral("INDV"));
+    EXPECT_EQ(form.PersonRegDocsFrame->MinEntries(), 1);
+    editor->hide();
     list->DataSet().Cancel();
 }
 

@@ -415,19 +415,21 @@ void TEncumbranceForm::PledIndEntRadioGroupChange()
 
 void TEncumbranceForm::PersonTypeClicked()
 {
+    // A button tells its click before its group writes the row.
     const QString chosen = PledIndEntRadioGroup->Value();
     if (chosen == FPledIndEnt)
         return;
-    if (!PledIndEntRadioGroupChanging(chosen)) {
-        // Refused: the row and the group keep the old type.
-        if (TDataSet* d = DataSource()->DataSet(); d && d->Active()) {
-            if (d->State() != dsEdit && d->State() != dsInsert)
-                d->Edit();
-            d->FieldByName(kPledIndEnt).SetAsString(FPledIndEnt);
-        }
-        PledIndEntRadioGroup->SetValue(FPledIndEnt);
-        return;
+    const bool allowed = PledIndEntRadioGroupChanging(chosen);
+    // Refused, the row and the group keep the old type.
+    const QString value = allowed ? chosen : FPledIndEnt;
+    if (TDataSet* d = DataSource()->DataSet(); d && d->Active()) {
+        if (d->State() != dsEdit && d->State() != dsInsert)
+            d->Edit();
+        d->FieldByName(kPledIndEnt).SetAsString(value);
     }
+    PledIndEntRadioGroup->SetValue(value);
+    if (!allowed)
+        return;
     PledIndEntRadioGroupChange();
     UpdatePledgeeChecks();
     MarkEdits();
