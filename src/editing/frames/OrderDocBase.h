@@ -3,6 +3,7 @@
 #include "editing/forms/DirectoryItemBase.h"
 
 class QLabel;
+class TDataSet;
 class QLineEdit;
 class TDBCodeEdit;
 class TkvbDBDateEdit;
@@ -49,3 +50,9 @@ private:
     // Whether the kind now in edKVBCode has a fixed name.
     bool IsFixedNameKind() const;
 };
+
+// Writes the code shown in a code edit into its field when they differ. A
+// handler of the code's change calls it before it changes the row: the row's
+// change shows every field again, which would otherwise put the field's old
+// code back over the one just typed or chosen.
+void WriteShownCode(TDBCodeEdit& edit);

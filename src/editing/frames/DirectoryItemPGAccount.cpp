@@ -1,0 +1,197 @@
+#include "editing/frames/DirectoryItemPGAccount.h"
+
+#include "core/data/DataSet.h"
+#include "core/data/RecordUtils.h"
+#include "directories/items/IdTFormRuler.h"
+#include "editing/checks/CheckCollection.h"
+#include "editing/controls/BoundLookupQuery.h"
+#include "editing/controls/CodeEdit.h"
+#include "editing/controls/DataSource.h"
+#include "editing/controls/PartadCodeEdits.h"
+#include "editing/controls/kvbEditReadOnly.h"
+#include "editing/frames/OrderDocBase.h"
+#include "editing/frames/OrderDocBaseRules.h"
+#include "editing/ports/OpenDocParam.h"
+
+#include <QDialog>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+const QString kAccountTypeCaption = QStringLiteral("Тип счета");
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, QWidget* buddy)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setBuddy(buddy);
+    return label;
+}
+
+TDBCodeEdit* MakeCodeEdit(QWidget* parent, const char* name, const QString& field, int length, QLineEdit*& nameEdit,
+                          const char* nameEditName)
+{
+    auto* edit = new TDBCodeEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->SetDataSource(nullptr, field);
+    edit->SetMaxLength(length);
+    nameEdit = new QLineEdit(parent);
+    nameEdit->setObjectName(QString::fromLatin1(nameEditName));
+    nameEdit->setReadOnly(true);
+    nameEdit->setMinimumWidth(250);
+    edit->SetNameEdit(nameEdit);
+    return edit;
+}
+
+void SetColumns(TCodeEdit& edit, const QString& dialogCaption,
+                const std::initializer_list<std::pair<const char*, const char*>>& columns)
+{
+    edit.CaptionDialog = dialogCaption;
+    edit.NameNotFoundStr = QStringLiteral("Значение в справочнике не найдено");
+    edit.Columns.Clear();
+    for (const auto& [field, caption] : columns)
+        AddCodeEditColumn(edit, QString::fromLatin1(field), QString::fromUtf8(caption), -50);
+}
+
+} // namespace
+
+TfrmDirectoryItemPGAccount::TfrmDirectoryItemPGAccount(QWidget* parent) : TfrmDirectoryItemBase(parent)
+{
+    setObjectName(QStringLiteral("frmDirectoryItemPGAccount"));
+    setWindowTitle(QStringLiteral("Счет контрагента"));
+
+    cePersonCode = MakeCodeEdit(pnBody, "cePersonCode", QStringLiteral("person_code"), 30, edPersonName,
+                                "edPersonName");
+    SetColumns(*cePersonCode, QStringLiteral("Контрагенты в реестрах / депозитариях"),
+               {{"person_code", "Код"}, {"short_name", "Наименование"}});
+    cePersonCode->SetSQLText(QStringLiteral("select * from contragents"));
+    edAccountCode = MakeCodeEdit(pnBody, "edAccountCode", QStringLiteral("code"), 35, edAccountName,
+                                 "edAccountName");
+    // The dialog's title as the system has always spelt it (a Latin first letter).
+    SetColumns(*edAccountCode, QStringLiteral("Cчета контрагента"),
+               {{"account_code", "Код счета"}, {"account_type", "Тип счета"}});
+    edAccountType = MakeCodeEdit(pnBody, "edAccountType", QStringLiteral("account_type"), 2, edAccountTypeName,
+                                 "edAccountTypeName");
+    edIdType = MakeCodeEdit(pnBody, "edIdType", QStringLiteral("code_type"), 4, edIdTypeName, "edIdTypeName");
+    edOrganization = new TkvbDBEdit(pnBody);
+    edOrganization->setObjectName(QStringLiteral("edOrganization"));
+    edOrganization->SetDataSource(nullptr, QStringLiteral("organization"));
+    edOrganization->setMaxLength(255);
+    edSchemeName = MakeCodeEdit(pnBody, "edSchemeName", QStringLiteral("scheme_name"), 4, edSchemeNameName,
+                                "edSchemeNameName");
+
+    lbPersonCode = MakeLabel(pnBody, "lbPersonCode", QStringLiteral("Залогодержатель"), cePersonCode);
+    lbAccountCode = MakeLabel(pnBody, "lbAccountCode", QStringLiteral("Номер счета"), edAccountCode);
+    lbAccountType = MakeLabel(pnBody, "lbAccountType", kAccountTypeCaption, edAccountType);
+    lbIdType = MakeLabel(pnBody, "lbIdType", QStringLiteral("Тип идентификатора\r\n(счета)"), edIdType);
+    lbOrganization =
+        MakeLabel(pnBody, "lbOrganization", QStringLiteral("Организация, ведущая\r\nсправочник (счета)"), edOrganization);
+    lbSchemeName =
+        MakeLabel(pnBody, "lbSchemeName", QStringLiteral("Наименование схемы\r\nкодировки (счета)"), edSchemeName);
+
+    auto* grid = new QGridLayout();
+    const struct
+    {
+        QLabel* label;
+        QWidget* edit;
+        QWidget* name;
+    } rows[] = {{lbPersonCode, cePersonCode, edPersonName},       {lbAccountCode, edAccountCode, edAccountName},
+                {lbAccountType, edAccountType, edAccountTypeName}, {lbIdType, edIdType, edIdTypeName},
+                {lbOrganization, edOrganization, nullptr},         {lbSchemeName, edSchemeName, edSchemeNameName}};
+    int row = 0;
+    for (const auto& entry : rows) {
+        grid->addWidget(entry.label, row, 0);
+        if (entry.name) {
+            grid->addWidget(entry.edit, row, 1);
+            grid->addWidget(entry.name, row, 2);
+        } else {
+            grid->addWidget(entry.edit, row, 1, 1, 2);
+        }
+        ++row;
+    }
+    grid->setColumnStretch(2, 1);
+    Body()->addLayout(grid);
+
+    connect(edAccountCode, &TCodeEdit::Entered, this, &TfrmDirectoryItemPGAccount::cbAccountCodeEnter);
+    edAccountCode->OnCodeChange = [this](QObject* sender, TChangeCircumstances circumstances) {
+        edAccountCodeCodeChange(sender, circumstances);
+    };
+    Prepare();
+}
+
+TfrmDirectoryItemPGAccount::~TfrmDirectoryItemPGAccount()
+{
+    edAccountCode->OnCodeChange = nullptr;
+}
+
+void TfrmDirectoryItemPGAccount::SetDataSet(TDataSet* DataSet)
+{
+    TfrmDirectoryItemBase::SetDataSet(DataSet);
+    TOpenDocParam& params = GetOpenDocParam();
+    const QString schemaType = params.GetPBNS(QStringLiteral("SchemaType"));
+    const QString version = params.GetPBNS(QStringLiteral("Version"));
+    const struct
+    {
+        TDBCodeEdit* edit;
+        QLineEdit* name;
+        const char* dictionary;
+        const char* caption;
+    } dictionaries[] = {{edAccountType, edAccountTypeName, "ACCT", "Типы счетов"},
+                        {edIdType, edIdTypeName, "IDTP", "Типы идентификаторов"},
+                        {edSchemeName, edSchemeNameName, "SCHM", "Схемы кодировки"}};
+    for (const auto& entry : dictionaries)
+        SetupPartadCodeEdit(*entry.edit, entry.name, QString::fromUtf8(entry.caption),
+                            QString::fromLatin1(entry.dictionary), 3, schemaType, version, QString(), pctPartadCode,
+                            false, 12);
+}
+
+void TfrmDirectoryItemPGAccount::SetChecks(TDataSet* DataSet)
+{
+    TfrmDirectoryItemBase::SetChecks(DataSet);
+    AddRequiredCheck(QStringLiteral("account_type"), kAccountTypeCaption);
+    FIdTRuler = std::make_unique<TIdTFormRuler>(edAccountCode, edIdType, edOrganization, edSchemeName, Checks(), this,
+                                                ReadOnly());
+    FIdTRuler->ChangeIdCaption(TIdTFormRuler::ieId, lbAccountCode->text());
+}
+
+void TfrmDirectoryItemPGAccount::cbAccountCodeEnter()
+{
+    TBoundSql lookup = PledgeeAccountsLookup(cePersonCode->Text(), edAccountType->Text(),
+                                             GetOpenDocParam().GetPBNS(QStringLiteral("SchemaType")));
+    auto* query = dynamic_cast<TBoundLookupQuery*>(edAccountCode->QueryProxy().Query());
+    if (!query) {
+        edAccountCode->SetDictionarySQL(std::make_unique<TBoundLookupQuery>());
+        query = static_cast<TBoundLookupQuery*>(edAccountCode->QueryProxy().Query());
+    }
+    query->Values = std::move(lookup.values);
+    edAccountCode->SetSQLText(lookup.sql);
+}
+
+void TfrmDirectoryItemPGAccount::edAccountCodeCodeChange(QObject*, int circumstances)
+{
+    if (circumstances == ccDueToFastFind || !edAccountCode->Found())
+        return;
+    const TDataSet* account = edAccountCode->DictionarySQL();
+    TDataSet* d = DataSource()->DataSet();
+    if (!account || !d || ReadOnly())
+        return;
+    WriteShownCode(*edAccountCode);
+    if (!TryEdit(*d))
+        return;
+    const std::pair<const char*, const char*> fills[] = {{"account_type", "account_type"},
+                                                         {"id_type", "code_type"},
+                                                         {"organization", "organization"},
+                                                         {"scheme_name", "scheme_name"}};
+    for (const auto& [from, to] : fills)
+        d->FieldByName(QString::fromLatin1(to)).SetAsString(account->FieldByName(QString::fromLatin1(from)).AsString());
+}
+
+bool TfrmDirectoryItemPGAccount::FormCloseQuery(int& result)
+{
+    TDataSet* d = DataSource()->DataSet();
+    if (result == QDialog::Accepted && d && d->State() != dsEdit && d->State() != dsInsert)
+        TryEdit(*d);
+    return TfrmDirectoryItemBase::FormCloseQuery(result);
+}
