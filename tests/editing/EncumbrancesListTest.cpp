@@ -2,12 +2,15 @@
 // held in memory until the page saves, the detail rows of each encumbrance,
 // the pledge checks of a row and the dialog's cancel.
 #include "EditingTestSupport.h"
+#include "ProgramLogCapture.h"
 
 #include "core/MsgDialogs.h"
+#include "core/data/ConnectionCollection.h"
 #include "core/data/DataSetCache.h"
 #include "core/data/DataSetModel.h"
 #include "core/data/IndexList.h"
 #include "core/data/KVBBatchQuery.h"
+#include "core/locks/CounterList.h"
 #include "editing/checks/CheckCollection.h"
 #include "editing/controls/DBControls.h"
 #include "editing/controls/FilteredGrid.h"
@@ -30,7 +33,8 @@ const QString kSectionCodeText =
     QStringLiteral("Депозитарный код залогодержателя не совпадает с кодом, указанным в коде раздела");
 
 // Runs the action; when it shows a modal dialog, fill is called on it, then
-// it is accepted or rejected. True when one was shown.
+// it is accepted or rejected; a dialog still open after that is rejected.
+// True when one was shown.
 bool WithDialog(const std::function<void()>& action, bool accept, const std::function<void(QDialog&)>& fill = {})
 {
     bool shown = false;
@@ -40,7 +44,11 @@ bool WithDialog(const std::function<void()>& action, bool accept, const std::fun
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!dialog)
             return;
-        poll.stop();
+        if (shown) {
+            ADD_FAILURE() << "the dialog stayed open";
+            dialog->reject();
+            return;
+        }
         shown = true;
         if (fill)
             fill(*dialog);
@@ -560,6 +568,43 @@ TEST_F(EncumbrancesListTest, ChangingThePersonTypeWithADocumentAsksAndARefusalKe
     EXPECT_EQ(form.PersonRegDocsFrame->MinEntries(), 1);
     editor->hide();
     list->DataSet().Cancel();
+}
+
+TEST_F(EncumbrancesListTest, AnEncumbranceAddedInTheDialogTakesItsKeysAndIsSaved)
+{
+    Exec(QStringLiteral("insert into partad_dicts (partad_dict_id, kvb_code, partad_code, display_value, in_use, "
+                        "schema_type, version) values ('BLOK', 'FREE', 'FREE', 'Свободные', 'Y', 'PARTAD', "
+                        "'FRD_11_01')"));
+    ProgramLogCapture log;
+    log.Start();
+    TConnectionCollection connections(db());
+    GetCounterList(&connections);
+    struct FreeCounters
+    {
+        ProgramLogCapture& log;
+        ~FreeCounters()
+        {
+            FreeCounterList();
+            log.Stop();
+        }
+    } freeCounters{log};
+    Open();
+
+    EXPECT_TRUE(WithDialog([&] { list->bt_AddClick(); }, true, [&](QDialog&) {
+        list->DataSet().FieldByName(QStringLiteral("encum_code")).SetAsString(QStringLiteral("FREE"));
+        list->DataSet().FieldByName(QStringLiteral("encum_restr")).SetAsString(QStringLiteral("До погашения"));
+    }));
+    EXPECT_TRUE(messages.Messages().empty()) << "the row passed its checks";
+    ASSERT_EQ(list->EncumCount(), 1);
+    EXPECT_TRUE(list->Modified());
+    const int id = list->EncumID().toInt();
+    EXPECT_GT(id, 0) << "the key comes from the counter";
+    EXPECT_EQ(list->DataSet().FieldByName(QStringLiteral("doc_id")).AsInteger(), doc);
+    EXPECT_EQ(list->EncumTypeCode(), QStringLiteral("FREE"));
+
+    list->FixChanges();
+    EXPECT_EQ(Stored(QStringLiteral("encumbrances"), QStringLiteral("encum_code || '/' || encum_restr"), doc),
+              QStringLiteral("%1:FREE/До погашения").arg(id));
 }
 
 } // namespace
