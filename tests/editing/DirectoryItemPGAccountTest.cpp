@@ -8,6 +8,9 @@
 
 #include "EditingTestSupport.h"
 
+#include <QPushButton>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -133,6 +136,26 @@ TEST_F(DirectoryItemPGAccountTest, TheChosenAccountFillsTypeIdentifierTypeOrgani
     EXPECT_EQ(row->FieldByName(QStringLiteral("code_type")).AsString(), QStringLiteral("I3"));
     EXPECT_EQ(row->FieldByName(QStringLiteral("organization")).AsString(), QStringLiteral("Орг ACC3"));
     EXPECT_EQ(row->FieldByName(QStringLiteral("scheme_name")).AsString(), QString());
+}
+
+TEST_F(DirectoryItemPGAccountTest, OkLeavesTheRowInEditingSoThatTheCallerWritesIt)
+{
+    auto row = Row(QStringLiteral("ZLG"), QStringLiteral("S"));
+    row->Edit();
+    row->FieldByName(QStringLiteral("code")).SetAsString(QStringLiteral("ACC1"));
+    row->FieldByName(QStringLiteral("code_type")).SetAsString(QStringLiteral("I1"));
+    row->Post();
+    ASSERT_EQ(row->State(), dsBrowse);
+    TfrmDirectoryItemPGAccount editor;
+    editor.SetDataSet(row.get());
+    QTimer::singleShot(0, [&editor] {
+        editor.btOk->click();
+        if (editor.isVisible())
+            editor.QDialog::done(QDialog::Rejected);
+    });
+
+    EXPECT_TRUE(editor.EditItem());
+    EXPECT_EQ(row->State(), dsEdit);
 }
 
 } // namespace

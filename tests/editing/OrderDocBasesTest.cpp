@@ -5,6 +5,7 @@
 
 #include "core/data/DataSetModel.h"
 #include "editing/controls/CodeEdit.h"
+#include "editing/controls/DataSource.h"
 #include "editing/controls/FilteredGrid.h"
 #include "editing/controls/kvbEditReadOnly.h"
 
@@ -179,6 +180,53 @@ TEST_F(OrderDocBasesTest, TheNameColumnShowsTheFreeNameTheFixedNameOrTheOwnNameO
     EXPECT_FALSE(list.grid->isColumnHidden(kvb));
     EXPECT_EQ(list.grid->horizontalHeader()->visualIndex(kvb), 1);
     EXPECT_EQ(model.headerData(kvb, Qt::Horizontal).toString(), QStringLiteral("Тип документа КВБ"));
+}
+
+TEST_F(OrderDocBasesTest, ABaseAddedThroughTheEditorTakesTheKeysAndBothCodes)
+{
+    auto rows = Bases({});
+    TfrmOrderDocBases list;
+    list.SetIndexList(&keys);
+    list.SetDataSet(rows.get());
+    WhenShown<TfrmOrderDocBase>([](TfrmOrderDocBase& editor) {
+        editor.edKVBCode->SetText(QStringLiteral("DOG"));
+        TDataSet& row = *editor.DataSource()->DataSet();
+        row.FieldByName(QStringLiteral("ddoc_num")).SetAsString(QStringLiteral("7-З"));
+        row.FieldByName(QStringLiteral("ddoc_date")).SetAsDateTime(QDateTime(QDate(2026, 2, 1), QTime()));
+    });
+
+    list.bt_AddClick();
+
+    ASSERT_EQ(rows->RecordCount(), 1);
+    EXPECT_TRUE(list.Modified());
+    EXPECT_EQ(Field(*rows, "kvb_code"), QStringLiteral("DOG"));
+    EXPECT_EQ(Field(*rows, "partad_code"), QStringLiteral("AGRE"));
+    EXPECT_EQ(rows->FieldByName(QStringLiteral("doc_id")).AsInteger(), m_docId);
+    EXPECT_GT(rows->FieldByName(QStringLiteral("order_doc_base_id")).AsInteger(), 0);
+    EXPECT_EQ(Shown(list, 0, QStringLiteral("doc_name")), QStringLiteral("Договор"));
+}
+
+TEST_F(OrderDocBasesTest, AReadOnlyListShowsItsRowWithoutChangingIt)
+{
+    // A fixed kind's own name would be cleared by an editable editor.
+    auto rows = Bases({{"DOG", "AGRE", "Старое название"}});
+    TfrmOrderDocBases list;
+    list.SetIndexList(&keys);
+    list.SetDataSet(rows.get());
+    list.SetReadOnly(true);
+    bool shown = false, readOnly = false;
+    WhenShown<TfrmOrderDocBase>([&](TfrmOrderDocBase& editor) {
+        shown = true;
+        readOnly = editor.edKVBCode->ReadOnly() && editor.edDocNum->isReadOnly();
+        // Then OK: what the editor did to the row would stay.
+    });
+
+    list.bt_EditClick();
+
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(readOnly);
+    EXPECT_EQ(Field(*rows, "doc_name"), QStringLiteral("Старое название"));
+    EXPECT_FALSE(list.Modified());
 }
 
 TEST_F(OrderDocBasesTest, AFixedNameIsDisabledAndClearedAFreeNameIsRequired)

@@ -42,6 +42,7 @@ TfrmBasedInfoEdit::TfrmBasedInfoEdit(QWidget* parent) : TfrmDirectoryItemBase(pa
     edBasedTypeStr = new TkvbDBEdit(pnBody);
     edBasedTypeStr->setObjectName(QStringLiteral("edBasedTypeStr"));
     edBasedTypeStr->SetDataSource(nullptr, kNarrative);
+    edBasedTypeStr->setMinimumWidth(300);
     edBasedTypeStr->hide();
     edDocNum = new TkvbDBEdit(pnBody);
     edDocNum->setObjectName(QStringLiteral("edDocNum"));
@@ -50,6 +51,7 @@ TfrmBasedInfoEdit::TfrmBasedInfoEdit(QWidget* parent) : TfrmDirectoryItemBase(pa
     edDocDate->setObjectName(QStringLiteral("edDocDate"));
     edDocDate->SetDataSource(nullptr, QStringLiteral("doc_date"));
     edDocDate->SetRequired(true);
+    edDocDate->setMaximumWidth(160);
 
     auto* grid = new QGridLayout();
     lbBaseType = new QLabel(kKindCaption, pnBody);

@@ -2,6 +2,7 @@
 
 #include "core/data/DataSet.h"
 #include "core/data/RecordUtils.h"
+#include "coreui/ControlUtils.h"
 #include "directories/requisites/RequisiteEditRows.h"
 #include "editing/checks/CheckCollection.h"
 #include "editing/checks/CheckMessages.h"
@@ -44,6 +45,7 @@ TDBCodeEdit* MakeKindEdit(QWidget* parent, const char* name, const QString& fiel
     edit->setObjectName(QString::fromLatin1(name));
     edit->SetDataSource(nullptr, field);
     edit->SetMaxLength(4);
+    edit->setMinimumWidth(90);
     edit->SetFastFind(true);
     edit->CaptionDialog = kDialogCaption;
     edit->NameNotFoundStr = kNotFound;
@@ -112,6 +114,7 @@ TfrmOrderDocBase::TfrmOrderDocBase(QWidget* parent) : TfrmDirectoryItemBase(pare
     edDocDate->setObjectName(QStringLiteral("edDocDate"));
     edDocDate->SetDataSource(nullptr, QStringLiteral("ddoc_date"));
     edDocDate->SetRequired(true);
+    edDocDate->setMinimumWidth(120);
     edDocName = new TkvbDBEdit(pnBody);
     edDocName->setObjectName(QStringLiteral("edDocName"));
     edDocName->SetDataSource(nullptr, kDocName);
@@ -165,7 +168,15 @@ void TfrmOrderDocBase::SetChecks(TDataSet* DataSet)
     AddRequiredCheck(kKvbCode, LabelCaption(Label1));
     AddRequiredCheck(QStringLiteral("ddoc_num"), kDocNumCaption);
     AddRequiredCheck(QStringLiteral("ddoc_date"), kDocDateCaption);
+    MarkControls();
+}
+
+void TfrmOrderDocBase::MarkControls()
+{
     MarkEdits();
+    // Marking the checks makes the edits editable again.
+    if (FViewOnly)
+        SetControlListReadOnly({pnBody}, true, true, true);
 }
 
 bool TfrmOrderDocBase::SyntaxCheck()
@@ -193,7 +204,7 @@ void TfrmOrderDocBase::edKVBCodeEnter()
 
 void TfrmOrderDocBase::edPartadCodeCodeChange(QObject*, int circumstances)
 {
-    if (circumstances != ccAfterDialog || !edPartadCode->Found() || ReadOnly())
+    if (circumstances != ccAfterDialog || !edPartadCode->Found() || IsViewOnly())
         return;
     const TDataSet* found = edPartadCode->DictionarySQL();
     if (!found)
@@ -220,7 +231,7 @@ void TfrmOrderDocBase::edKVBCodeCodeChange(QObject*, int)
     if (State() != ovsPresent)
         return;
     TDataSet* d = DataSource()->DataSet();
-    const bool editable = d && !ReadOnly();
+    const bool editable = d && !IsViewOnly();
     if (editable)
         WriteShownCode(*edKVBCode);
     Checks().DelChecks(kDocName, nullptr);
@@ -240,7 +251,7 @@ void TfrmOrderDocBase::edKVBCodeCodeChange(QObject*, int)
         AddDisabledCheck(kDocName);
     }
     if (!InBatchSyntaxCheck())
-        MarkEdits();
+        MarkControls();
 }
 
 bool TfrmOrderDocBase::IsFixedNameKind() const

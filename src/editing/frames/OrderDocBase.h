@@ -32,6 +32,10 @@ public:
     TkvbDBDateEdit* edDocDate = nullptr;
     TkvbDBEdit* edDocName = nullptr;
 
+    // The row of a read-only list: shown, never changed; set before SetDataSet.
+    bool ViewOnly() const { return FViewOnly; }
+    void SetViewOnly(bool viewOnly) { FViewOnly = viewOnly; }
+
     // The base binding, then the depository code's lookup and the name rule.
     void SetDataSet(TDataSet* DataSet) override;
     // The base checks; kind codes, number and date required.
@@ -49,6 +53,12 @@ public:
 private:
     // Whether the kind now in edKVBCode has a fixed name.
     bool IsFixedNameKind() const;
+    // The row may not be changed: its dataset cannot be, or the list is read-only.
+    bool IsViewOnly() const { return FViewOnly || ReadOnly(); }
+    // Marks the edits by the checks, all read-only in a view-only dialog.
+    void MarkControls();
+
+    bool FViewOnly = false;
 };
 
 // Writes the code shown in a code edit into its field when they differ. A

@@ -76,6 +76,13 @@ void TfrmOrderDocBases::SetDataSet(TDataSet* DataSet)
     ApplyLayout();
 }
 
+void TfrmOrderDocBases::UpdateEditDialog(TfrmDirectoryItemBase*& editor)
+{
+    if (auto* baseEditor = dynamic_cast<TfrmOrderDocBase*>(editor))
+        baseEditor->SetViewOnly(ReadOnly());
+    TfrmCustomList::UpdateEditDialog(editor);
+}
+
 void TfrmOrderDocBases::ShowColumns(const std::vector<std::pair<QString, QString>>& fieldCaptions)
 {
     m_shownColumns = fieldCaptions;

@@ -45,6 +45,8 @@ public:
     void SetDataSet(TDataSet* DataSet) override;
     // A read-only list opens its editor read-only.
     bool IsEditDisabled() override { return false; }
+    // The editor is view-only in a read-only list.
+    void UpdateEditDialog(TfrmDirectoryItemBase*& editor) override;
 
     // Shows exactly these fields, in this order, with these captions; every
     // other column is hidden. Kept when the grid takes its columns anew.
