@@ -179,7 +179,6 @@ TEncumbrancesListFrame::TEncumbrancesListFrame(QWidget* parent)
     grid->horizontalHeader()->setStretchLastSection(false);
     SetHeaderMinRowCount(1);
     connect(grid, &TFiltereddxDBGrid::DataLinkChanged, this, [this] { SetUpGrid(); });
-    ApplyCaptions();
 }
 
 TEncumbrancesListFrame::~TEncumbrancesListFrame()
@@ -199,7 +198,7 @@ TEncumbrancesListFrame::~TEncumbrancesListFrame()
 void TEncumbrancesListFrame::SetOrderType(const QString& code)
 {
     FOrderType = code;
-    ApplyCaptions();
+    SetUpGrid();
 }
 
 QString TEncumbrancesListFrame::ColumnCaption(const QString& fieldName) const
@@ -230,11 +229,6 @@ bool TEncumbrancesListFrame::ColumnVisible(const QString& fieldName) const
         if (fieldName == QLatin1String(column.field))
             return true;
     return false;
-}
-
-void TEncumbrancesListFrame::ApplyCaptions()
-{
-    SetUpGrid();
 }
 
 void TEncumbrancesListFrame::SetUpGrid()

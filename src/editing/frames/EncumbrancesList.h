@@ -112,8 +112,8 @@ private:
     void RefillCaches();
     // Gives the editor the list's values and the detail queries.
     void PrepareDialog(TfrmDirectoryItemBase* editor);
+    // The grid's columns in their order, widths and captions by the order type.
     void SetUpGrid();
-    void ApplyCaptions();
 
     std::unique_ptr<TKVBBatchQuery> FEncumbrancesQuery;
     std::unique_ptr<TKVBBatchQuery> FOrderDocBasesQuery;
