@@ -28,6 +28,7 @@
 #include "editing/forms/AbstractForm.h"
 #include "editing/forms/DirectoryItemBase.h"
 #include "editing/forms/MessageDialogYesNoToAll.h"
+#include "editing/frames/EncumbranceForm.h"
 #include "editing/frames/PayReqSec2.h"
 #include "editing/frames/BasedInfoEdit.h"
 #include "editing/frames/DirectoryItemPGAccount.h"
@@ -212,6 +213,7 @@ protected:
             {QStringLiteral("TfrmPhone"), [] { return std::make_unique<TfrmPhone>(); }},
             {QStringLiteral("TfrmPersonRegDoc"), [] { return std::make_unique<TfrmPersonRegDoc>(); }},
             {QStringLiteral("TfrmEditSecLine"), [] { return std::make_unique<TfrmEditSecLine>(); }},
+            {QStringLiteral("TEncumbranceForm"), [] { return std::make_unique<TEncumbranceForm>(); }},
             {QStringLiteral("TfrmOrderDocBase"), [] { return std::make_unique<TfrmOrderDocBase>(); }},
             {QStringLiteral("TfrmBasedInfoEdit"), [] { return std::make_unique<TfrmBasedInfoEdit>(); }},
             {QStringLiteral("TfrmDirectoryItemPGAccount"), [] { return std::make_unique<TfrmDirectoryItemPGAccount>(); }},

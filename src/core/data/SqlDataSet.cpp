@@ -680,10 +680,20 @@ const TSqlDataSet::TTableInfo& TSqlDataSet::UpdateTable()
     return *m_table;
 }
 
+void TSqlDataSet::SetFieldColumn(const QString& fieldName, const QString& column)
+{
+    m_fieldColumns.insert(fieldName.toUpper(), column);
+}
+
+QString TSqlDataSet::ColumnOf(const TField& field) const
+{
+    return m_fieldColumns.value(field.FieldName().toUpper(), field.FieldName());
+}
+
 bool TSqlDataSet::BelongsToTable(const TTableInfo& table, const TField& field) const
 {
     return !field.Origin().isEmpty() && field.Origin() == table.relName
-        && table.columns.contains(field.FieldName().toUpper());
+        && table.columns.contains(ColumnOf(field).toUpper());
 }
 
 QVector<QVariant> TSqlDataSet::KeyValues(const TTableInfo& table, const QVector<QVariant>& values) const
@@ -740,7 +750,7 @@ void TSqlDataSet::InternalPost(TRowChange& change)
         const TField& f = Fields(i);
         if (!change.changed.value(i) || !BelongsToTable(table, f))
             continue;
-        columns << QuoteIdent(table.columns.value(f.FieldName().toUpper()));
+        columns << QuoteIdent(table.columns.value(ColumnOf(f).toUpper()));
         binds << change.values.value(i);
     }
     QSqlQuery q(m_connection);

@@ -2,6 +2,7 @@
 
 #include "core/data/DataSet.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 
 #include <memory>
@@ -130,6 +131,10 @@ public:
     // not NULL.
     static QVariant BindValue(const QVariant& value);
 
+    // A field read under another name ("select eb_kvb_code kvb_code ...") is
+    // written to that column of the update table.
+    void SetFieldColumn(const QString& fieldName, const QString& column);
+
 protected:
     // Runs the statement (values bound to $1, $2 ... in order) and reads its rows.
     void ReadRows(const QString& sql, const QVector<QVariant>& binds);
@@ -164,8 +169,11 @@ private:
     QVector<QVariant> KeyValues(const TTableInfo& table, const QVector<QVariant>& values) const;
     QString KeyCondition(const TTableInfo& table, const QVector<QVariant>& values, QVector<QVariant>& binds) const;
     void CheckConnection() const;
+    // The update table's column of a field: its own name unless SetFieldColumn gave another.
+    QString ColumnOf(const TField& field) const;
 
     QSqlDatabase m_connection;
+    QHash<QString, QString> m_fieldColumns; // upper-case field name -> column
     bool m_enableBCD = true;
     bool m_decimalsAsVariant = false;
     std::unique_ptr<TTableInfo> m_table;
