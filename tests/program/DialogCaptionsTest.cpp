@@ -28,6 +28,7 @@
 #include "editing/forms/AbstractForm.h"
 #include "editing/forms/DirectoryItemBase.h"
 #include "editing/forms/MessageDialogYesNoToAll.h"
+#include "editing/frames/EncumbranceForm.h"
 #include "editing/frames/PayReqSec2.h"
 #include "editing/frames/SecLineEditForm.h"
 #include "editing/window/EditOrder.h"
@@ -208,6 +209,7 @@ protected:
             {QStringLiteral("TfrmPhone"), [] { return std::make_unique<TfrmPhone>(); }},
             {QStringLiteral("TfrmPersonRegDoc"), [] { return std::make_unique<TfrmPersonRegDoc>(); }},
             {QStringLiteral("TfrmEditSecLine"), [] { return std::make_unique<TfrmEditSecLine>(); }},
+            {QStringLiteral("TEncumbranceForm"), [] { return std::make_unique<TEncumbranceForm>(); }},
             {QStringLiteral("TPaymentReqSec"), [] { return std::make_unique<TPaymentReqSec>(); }},
             {QStringLiteral("TPaymentReqSec2"), [] { return std::make_unique<TPaymentReqSec2>(); }},
             {QStringLiteral("TfrmDirectoryItemAnketa"), [] { return std::unique_ptr<QDialog>(CreateAnketaForm(atJuri, 5)); }},

@@ -8,12 +8,16 @@
 #include "editing/controls/CodeEditColumns.h"
 #include "editing/controls/DBControls.h"
 #include "editing/controls/DataSource.h"
+#include "editing/controls/FilteredGrid.h"
 #include "editing/controls/kvbEditReadOnly.h"
 #include "editing/frames/EncumbranceRules.h"
+#include "editing/frames/OrderDocBases.h"
 
 #include <QAbstractButton>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -113,8 +117,7 @@ TEncumbranceForm::TEncumbranceForm(QWidget* parent)
 
     EncumbranceTypeCodeEdit = MakeCodeEdit(
         top, "EncumbranceTypeCodeEdit", kEncumCode, 4,
-        {QStringLiteral("select "), QStringLiteral("partad_code as code,"), QStringLiteral("display_value"),
-         QStringLiteral(" from v_partad_dicts where partad_dict_id='BLOK'")},
+        {QStringLiteral("select partad_code as code, display_value from v_partad_dicts where partad_dict_id='BLOK'")},
         QStringLiteral("code"), QStringLiteral("display_value"),
         QStringLiteral("Состояние обремененности ценных бумаг"), QStringLiteral("Вид обременения"),
         EncumbranceTypeNameEdit, "EncumbranceTypeNameEdit");
@@ -131,7 +134,7 @@ TEncumbranceForm::TEncumbranceForm(QWidget* parent)
     grid->addWidget(EncumbranceNameEdit, 1, 1, 1, 2);
     Body()->addWidget(top);
 
-    OrderDocBasesFrame = new TEncumbranceBasesList(pnBody);
+    OrderDocBasesFrame = new TfrmOrderDocBases(pnBody);
     OrderDocBasesFrame->setObjectName(QStringLiteral("OrderDocBasesFrame"));
     OrderDocBasesFrame->SetLabelCaption(QStringLiteral("Информация об обременении "));
     OrderDocBasesFrame->setMinimumHeight(90);
@@ -212,6 +215,10 @@ TEncumbranceForm::TEncumbranceForm(QWidget* parent)
     for (QRadioButton* button : PledIndEntRadioGroup->findChildren<QRadioButton*>())
         connect(button, &QAbstractButton::clicked, this, [this] { PersonTypeClicked(); });
     resize(720, 560);
+    // The inner lists size their columns by their grids' widths when they
+    // are bound, which is before the dialog is first shown.
+    if (layout())
+        layout()->activate();
     Prepare();
 }
 
@@ -270,6 +277,10 @@ void TEncumbranceForm::SetOrderDocBasesQuery(TDataSet* query)
     OrderDocBasesFrame->SetDataSet(query);
     OrderDocBasesFrame->SetIDFieldName(QStringLiteral("encum_base_id"));
     OrderDocBasesFrame->SetMaxEntries(1);
+    OrderDocBasesFrame->ShowColumns({{QStringLiteral("partad_code"), QStringLiteral("Тип документа ПАРТАД")},
+                                     {QStringLiteral("kvb_code"), QStringLiteral("Тип документа КВБ")},
+                                     {QStringLiteral("ddoc_num"), QStringLiteral("№ документа")},
+                                     {QStringLiteral("ddoc_date"), QStringLiteral("Дата документа")}});
 }
 
 TDataSet* TEncumbranceForm::PersonRegDocsQuery() const
@@ -284,6 +295,8 @@ void TEncumbranceForm::SetPersonRegDocsQuery(TDataSet* query)
     PersonRegDocsFrame->SetMaxEntries(1);
     PersonRegDocsFrame->SetHeaderMinRowCount(std::max(2, PersonRegDocsFrame->HeaderMinRowCount()));
     SetOrderType(FOrderType);
+    // One document a pledgee: its columns share the list's width.
+    PersonRegDocsFrame->grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
 }
 
 void TEncumbranceForm::SetDataSet(TDataSet* DataSet)
@@ -424,9 +437,7 @@ bool TEncumbranceForm::SyntaxCheck()
 {
     const int before = OrderSyntaxChecker().ListError().Count();
     const bool own = TfrmDirectoryItemBase::SyntaxCheck();
-    bool bases = true;
-    if (OrderDocBasesFrame->EditDialogClass().IsSet())
-        bases = OrderDocBasesFrame->SyntaxCheck();
+    const bool bases = OrderDocBasesFrame->SyntaxCheck();
     const bool documents = PersonRegDocsFrame->SyntaxCheck();
     if (OrderSyntaxChecker().ListError().Count() > before)
         return false;

@@ -10,6 +10,7 @@
 class QLabel;
 class QLineEdit;
 class TDataSet;
+class TfrmOrderDocBases;
 class TDataSetCache;
 class TDBCodeEdit;
 class TDBRadioGroup;
@@ -28,9 +29,6 @@ public:
 
     QString GetKeyFieldName() const override;
 };
-
-// The bases list inside the encumbrance dialog.
-using TEncumbranceBasesList = TfrmCustomList;
 
 // The editor of one encumbrance: its kind, name and conditions, its basis
 // document (at most one) and its pledgee, who is named either by a
@@ -51,7 +49,7 @@ public:
     QLineEdit* EncumbranceTypeNameEdit = nullptr;
     QLabel* EncumbranceNameLabel = nullptr;
     TkvbDBEdit* EncumbranceNameEdit = nullptr;
-    TEncumbranceBasesList* OrderDocBasesFrame = nullptr;
+    TfrmOrderDocBases* OrderDocBasesFrame = nullptr;
     QLabel* EncumbranceRestrLabel = nullptr;
     TkvbDBEdit* EncumbranceRestrEdit = nullptr;
     QWidget* PledCaptionPanel = nullptr;

@@ -316,6 +316,11 @@ void TEncumbrancesListFrame::SetDataSet(TDataSet*)
     open(*FOrderDocBasesQuery, kBasesSql);
     open(*FPersonRegDocsQuery, kRegDocsSql);
     open(*FEncumbrancesQuery, kEncumbrancesSql);
+    // The keys and the document's id are never shown in the inner lists.
+    for (TKVBBatchQuery* query : {FOrderDocBasesQuery.get(), FPersonRegDocsQuery.get()})
+        for (const char* name : {"encum_base_id", "encum_reg_doc_id", "encum_id", "doc_id", "person_type"})
+            if (TField* field = query->FindField(QString::fromLatin1(name)))
+                field->SetVisible(false);
     for (const QString& name : kDocumentColumns)
         if (TField* field = FEncumbrancesQuery->FindField(name))
             field->OnGetText = [this, name](const TField& f, bool) {

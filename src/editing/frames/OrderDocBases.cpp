@@ -1,0 +1,111 @@
+#include "editing/frames/OrderDocBases.h"
+
+#include "core/data/DataSetModel.h"
+#include "editing/controls/DataSource.h"
+#include "editing/controls/FilteredGrid.h"
+#include "editing/frames/OrderDocBase.h"
+#include "editing/frames/OrderDocBaseRules.h"
+
+#include <QFont>
+#include <QHeaderView>
+#include <QLabel>
+#include <QStyledItemDelegate>
+
+namespace {
+
+const QString kKeyField = QStringLiteral("order_doc_base_id");
+const QString kKvbCode = QStringLiteral("kvb_code");
+const QString kDocName = QStringLiteral("doc_name");
+
+// Shows the name column as the name of the row's basis kind.
+class TDocBaseNameDelegate final : public QStyledItemDelegate
+{
+public:
+    TDocBaseNameDelegate(const TfrmOrderDocBases& list, QObject* parent) : QStyledItemDelegate(parent), m_list(list) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->state &= ~QStyle::State_HasFocus;
+        const TDataSetModel* model = m_list.grid->DataSetModel();
+        const int codeColumn = model ? model->ColumnOfField(kKvbCode) : -1;
+        const QString code = codeColumn < 0 ? QString() : index.sibling(index.row(), codeColumn).data().toString();
+        option->text = m_list.clmnDocBaseNameGetText(code, index.data().toString());
+    }
+
+private:
+    const TfrmOrderDocBases& m_list;
+};
+
+} // namespace
+
+TfrmOrderDocBases::TfrmOrderDocBases(QWidget* parent) : TfrmCustomList(parent)
+{
+    setObjectName(QStringLiteral("frmOrderDocBases"));
+    SetLabelCaption(
+        QStringLiteral("Основанием для внесения записи по лицевому счету (счету депо) является:"));
+    QFont bold = lbCaption->font();
+    bold.setBold(true);
+    lbCaption->setFont(bold);
+    AddColumn(QStringLiteral("partad_code"), QStringLiteral("Код вида договора / иного основания"), ftString, 20);
+    // The name column shows the computed name over the row's own name.
+    AddColumn(kDocName, QStringLiteral("Наименование вида договора / иного основания"), ftString, 45);
+    AddColumn(QStringLiteral("ddoc_num"), QStringLiteral("Номер"), ftString, 17);
+    AddColumn(QStringLiteral("ddoc_date"), QStringLiteral("Дата"), ftDateTime, 15);
+    AddColumn(kKvbCode, QStringLiteral("Код КВБ"), ftString, 0);
+    clmnDocBaseName = new TDocBaseNameDelegate(*this, this);
+    grid->SetShowFilterMenu(false);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    connect(grid, &TFiltereddxDBGrid::DataLinkChanged, this, &TfrmOrderDocBases::ApplyLayout);
+    FDocBases = LoadDocBaseLines();
+}
+
+TfrmOrderDocBases::~TfrmOrderDocBases() = default;
+
+QString TfrmOrderDocBases::clmnDocBaseNameGetText(const QString& kvbCode, const QString& docName) const
+{
+    return DocBaseDisplayName(FDocBases, kvbCode.trimmed(), docName.trimmed());
+}
+
+void TfrmOrderDocBases::SetDataSet(TDataSet* DataSet)
+{
+    SetEditDialogClass(DirectoryItemClassOf<TfrmOrderDocBase>());
+    SetIDFieldName(kKeyField);
+    TfrmCustomList::SetDataSet(DataSet);
+    ApplyLayout();
+}
+
+void TfrmOrderDocBases::ShowColumns(const std::vector<std::pair<QString, QString>>& fieldCaptions)
+{
+    m_shownColumns = fieldCaptions;
+    ApplyLayout();
+}
+
+void TfrmOrderDocBases::ApplyLayout()
+{
+    const TDataSetModel* model = grid->DataSetModel();
+    TDataSet* d = ds()->DataSet();
+    if (!model || !d || !d->Active())
+        return;
+    const int nameColumn = model->ColumnOfField(kDocName);
+    for (int c = 0; c < model->columnCount(); ++c)
+        grid->setItemDelegateForColumn(c, c == nameColumn ? clmnDocBaseName : nullptr);
+    if (m_shownColumns.empty())
+        return;
+    QHeaderView* header = grid->horizontalHeader();
+    for (int c = 0; c < model->columnCount(); ++c)
+        grid->setColumnHidden(c, true);
+    int visual = 0;
+    for (const auto& [fieldName, caption] : m_shownColumns) {
+        const int column = model->ColumnOfField(fieldName);
+        if (column < 0)
+            continue;
+        if (TField* field = d->FindField(fieldName))
+            field->SetDisplayLabel(caption);
+        grid->setColumnHidden(column, false);
+        header->moveSection(header->visualIndex(column), visual++);
+    }
+    header->setSectionResizeMode(QHeaderView::Stretch);
+    header->viewport()->update();
+}
