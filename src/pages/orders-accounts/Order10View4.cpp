@@ -28,6 +28,9 @@ bool ChosenByUser(TChangeCircumstances circumstances)
 
 TfrmOrder10View4::TfrmOrder10View4(QWidget* parent) : TfrmOrder10View3(parent)
 {
+    // A cleared mark is stored as a blank, which the body must read as it is
+    // to tell it from a mark never set.
+    tblOrder().SetTrimStringFields(false);
     pnEncumbrancesFlag = new QWidget(this);
     pnEncumbrancesFlag->setObjectName(QStringLiteral("pnEncumbrancesFlag"));
     auto* flag = new QHBoxLayout(pnEncumbrancesFlag);
@@ -133,6 +136,9 @@ void TfrmOrder10View4::EncumbrancesFrameEnableCheckBoxClick()
     }
     if (BeginEditBody())
         tblOrder().FieldByName(kPromise).SetAsString(kFlagSet);
+    // The box wrote the cleared mark itself and takes the field's value for
+    // what it shows already: it is shown the mark again.
+    EncumbrancesFrameEnableCheckBox->DataChange();
 }
 
 TErrorType TfrmOrder10View4::SyntaxCheck(int ADocID)
