@@ -4,6 +4,7 @@
 
 #include "editing/checks/CheckCollection.h"
 #include "editing/checks/CheckMessages.h"
+#include "editing/controls/CollapsePanel.h"
 #include "pages/orders-accounts/Order10Rules.h"
 #include "pages/orders-accounts/Order10View5.h"
 
@@ -117,7 +118,9 @@ TEST_F(Order10View5Test, TheIdentifiersOfferedAreTheDepositorsOwn)
     // A picture to look at: the page as the edit window shows it.
     const QString picture = qEnvironmentVariable("ZELT_SCREENSHOT_DIR");
     if (!picture.isEmpty()) {
-        page->resize(1000, 900);
+        page->pnSellDecu->SetCollapsed(false);
+        page->pnBuyrRecu->SetCollapsed(false);
+        page->resize(1000, 1200);
         page->Showing();
         page->grab().save(picture + QStringLiteral("/order10-5.png"));
     }
