@@ -10,6 +10,9 @@
 #include "editing/controls/DBControls.h"
 #include "editing/controls/DateEdits.h"
 #include "editing/controls/kvbEditReadOnly.h"
+#include "editing/window/OrderEditorFactory.h"
+#include "editing/window/OrderViewClass.h"
+#include "pages/orders-accounts/OrderAccountPages.h"
 #include "pages/orders-accounts/Order10Rules.h"
 #include "pages/orders-accounts/Order10View.h"
 #include "pages/orders-accounts/Order10View2.h"
@@ -263,6 +266,28 @@ TEST_F(Order10View3Test, FoldingABlockFitsThePageHeight)
     EXPECT_EQ(page->minimumHeight(), page->GetFormHeight());
     page->pnSellDecu->SetCollapsed(true);
     EXPECT_EQ(page->pnMain()->minimumHeight(), folded);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Order10PagesRegistryTest, EachFormatIsMadeUnderItsIdentifier)
+{
+    RegisterOrderAccountPages();
+    const std::pair<const char*, const char*> pages[] = {
+        {"10_1", "TfrmOrder10View"},  {"10_2", "TfrmOrder10View2"}, {"10_3", "TfrmOrder10View3"},
+        {"10_4", "TfrmOrder10View4"}, {"10_5", "TfrmOrder10View5"},
+    };
+    for (const auto& [uid, className] : pages) {
+        const TOrderViewClass* pageClass = OrderEditorFactoryRegistry().FindEditor(QString::fromLatin1(uid));
+        ASSERT_NE(pageClass, nullptr) << uid;
+        std::unique_ptr<TfrmBaseOrderView> page(pageClass->Create());
+        EXPECT_STREQ(page->metaObject()->className(), className) << uid;
+        EXPECT_EQ(page->TableName, QStringLiteral("order10")) << uid;
+    }
+    EXPECT_EQ(OrderEditorFactoryRegistry().FindEditor(QStringLiteral("10")), nullptr)
+        << "the base page is no page of its own";
 }
 
 } // namespace
