@@ -145,14 +145,19 @@ TEST_F(Order10View4Test, DroppedEncumbrancesGoOnSaveAndComeBackOnCancel)
               QStringLiteral(" "));
 }
 
-TEST_F(Order10View4Test, ASetMarkWantsOneEncumbranceAtLeast)
+TEST_F(Order10View4Test, ASetMarkWantsOneEncumbranceAtLeastAndTheCheckFailsOnIt)
 {
-    AddBody("Y");
+    // Everything else in order: the missing encumbrance alone fails the check.
+    Exec(QStringLiteral("insert into order10 (doc_id, promise_ch, deponent_c, dep_acc_c, sec_c, corr_code, "
+                        "cor_acc_c, cor_sec_c) values (%1, 'Y', 'T10DEP1', 'MS0000000011', '00000000000000001', "
+                        "'T10DEP2', 'MS0000000033', '00000000000000003')")
+             .arg(docId));
     auto page = Open<TfrmOrder10View4>(false, QStringLiteral("KVB000000000"), QString());
-    const QStringList reported = Check(*page);
-    EXPECT_TRUE(reported.contains(QStringLiteral("Не создано ни одного обременения ценной бумаги @1")))
-        << reported.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Check(*page), QStringList{QStringLiteral("Не создано ни одного обременения ценной бумаги @1")});
     EXPECT_EQ(page->SyntaxCheck(docId), etError);
+    page->tblOrder().FieldByName(QStringLiteral("promise_ch")).SetAsString(QStringLiteral(" "));
+    EXPECT_TRUE(Check(*page).isEmpty());
+    EXPECT_EQ(page->SyntaxCheck(docId), etSuccess);
 }
 
 TEST_F(Order10View4Test, TheListFollowsTheTargetSectionAndAccountChosen)

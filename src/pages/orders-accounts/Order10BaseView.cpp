@@ -299,6 +299,8 @@ TfrmOrder10BaseView::~TfrmOrder10BaseView()
         edit->SetOnChange({});
         edit->OnCodeChange = nullptr;
     }
+    for (QObject* child : findChildren<QObject*>())
+        disconnect(child, nullptr, this, nullptr);
     try {
         CloseData();
     } catch (const std::exception&) {
