@@ -5,6 +5,8 @@
 #include "Order10TestSupport.h"
 
 #include "editing/checks/CheckCollection.h"
+#include "editing/controls/DataSource.h"
+#include "editing/frames/OrderDealInfo.h"
 #include "editing/frames/SecList.h"
 
 namespace {
@@ -138,6 +140,27 @@ TEST_F(Order10BaseViewTest, EnteringTheAccountAndSectionEditsOffersOnlyTheDeposi
     EXPECT_TRUE(page->edAccount2_part2->Found());
     page->edDeponent2->SetCodeStr(QStringLiteral("MS0000000011"));
     EXPECT_FALSE(page->edDeponent2->Found());
+}
+
+TEST_F(Order10BaseViewTest, TheDealBlockShownIsBoundToTheBodyAndReportsOnThisPage)
+{
+    AddLines({QStringLiteral("SEC1")});
+    Exec(QStringLiteral("insert into order10 (doc_id, date_deal, deal_reference) values (%1, timestamp "
+                        "'2999-01-01', 'bad ref')")
+             .arg(docId));
+    auto hidden = Open<TfrmOrder10BaseView>();
+    EXPECT_TRUE(Check(*hidden).isEmpty()) << "a hidden block is not checked";
+
+    TfrmOrder10BaseView shown;
+    shown.pnlOrderDealInfo->show();
+    shown.DocParamStore = &params;
+    shown.PageIndex = 3;
+    shown.OpenBodyOrder(docId);
+    EXPECT_EQ(shown.FrameOrderDealInfo->ds()->DataSet(), &shown.tblOrder());
+    QStringList reported = Check(shown);
+    reported.sort();
+    EXPECT_EQ(reported, (QStringList{QStringLiteral("Дата сделки не должна превышать текущую дату @3"),
+                                     QStringLiteral("Поле референс содержит недопустимые символы @3")}));
 }
 
 class Order10SaveTest : public Order10PageTest

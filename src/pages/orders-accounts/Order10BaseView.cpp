@@ -380,11 +380,16 @@ TErrorType TfrmOrder10BaseView::SyntaxCheck(int ADocID)
     for (QWidget* edit : {static_cast<QWidget*>(edDeponent1), static_cast<QWidget*>(edDeponent2),
                           static_cast<QWidget*>(edSource1), static_cast<QWidget*>(edTarget1)})
         CheckDepoAccount(edit);
+    // The blocks report under no page; their errors are this page's.
+    TOrderSyntaxChecker& checker = OrderSyntaxChecker();
+    checker.RememberErrorIndex();
     if (!pnlOrderPackInfo->isHidden())
         FrameOrderPackInfo->SyntaxCheck();
     if (!pnlOrderDealInfo->isHidden())
         FrameOrderDealInfo->SyntaxCheck();
-    return OrderSyntaxChecker().CheckResult();
+    checker.ChangePageIndex(PageIndex);
+    checker.ForgetErrorIndex();
+    return checker.CheckResult();
 }
 
 bool TfrmOrder10BaseView::IsModified()
