@@ -118,7 +118,8 @@ TEST(Order10RulesTest, AnIdentifierStandsForAccountAndSection)
         {false, false, false, false, true, false},
         {true, false, true, true, false, false},
         {false, true, false, false, true, true},
-        {true, true, true, true, true, true},
+        // Both (a stored row): nothing disabled, which would empty them.
+        {true, true, false, true, false, false},
     };
     for (const Case& c : cases) {
         const TSectionSideRules rules = SectionSideRules(c.account, c.identifier);

@@ -73,6 +73,19 @@ TEST_F(Order10View5Test, EachSideNeedsAnIdentifierOrAnAccountWithItsSection)
     }
 }
 
+TEST_F(Order10View5Test, AStoredSideHoldingIdentifierAndAccountKeepsBoth)
+{
+    Exec(QStringLiteral("insert into order10 (doc_id, section_id, dep_acc_c, sec_c) values (%1, '7', 'MS0000000011', "
+                        "'00000000000000001')")
+             .arg(docId));
+    auto page = Open<TfrmOrder10View5>();
+    EXPECT_EQ(Field(*page, "section_id"), QStringLiteral("7"));
+    EXPECT_EQ(Field(*page, "DEP_ACC_C"), QStringLiteral("MS0000000011"));
+    EXPECT_EQ(Field(*page, "SEC_C"), QStringLiteral("00000000000000001"));
+    EXPECT_FALSE(page->SectionIdentCodeEdit->ReadOnly());
+    EXPECT_FALSE(page->edDeponent1->ReadOnly());
+}
+
 TEST_F(Order10View5Test, TypingAnIdentifierSetsAccountAndSectionAsideAndTheAccountTheIdentifier)
 {
     auto page = Open<TfrmOrder10View5>(false, QStringLiteral("KVB000000000"), QString());

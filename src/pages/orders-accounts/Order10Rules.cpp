@@ -90,6 +90,13 @@ QString FinalPartyBicOrNameMessage(const QString& blockName)
 TSectionSideRules SectionSideRules(bool accountFilled, bool identifierFilled)
 {
     TSectionSideRules rules;
+    if (accountFilled && identifierFilled) {
+        // Only a stored row holds both (each disables the other's edit):
+        // disabling would empty both unseen, so both stay for the user to
+        // keep one.
+        rules.sectionRequired = true;
+        return rules;
+    }
     if (accountFilled) {
         rules.identifierDisabled = true;
         rules.sectionRequired = true;

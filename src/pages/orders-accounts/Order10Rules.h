@@ -63,7 +63,8 @@ TFinalPartyFaults FinalPartySideFaults(const TFinalPartySide& side);
 QString FinalPartyBlockMessage(const QString& blockName);
 QString FinalPartyBicOrNameMessage(const QString& blockName);
 
-// How one side's identifier, account and section constrain each other.
+// How one side's identifier, account and section constrain each other. A
+// side holding both an identifier and an account disables neither.
 struct TSectionSideRules
 {
     bool identifierDisabled = false;
