@@ -360,7 +360,7 @@ void TfrmOrder10BaseView::CancelEdit()
 
 void TfrmOrder10BaseView::UpdateEdit()
 {
-    // The lines go first: the body's row is what tells the exchange the order is complete.
+    // The lines are written before the body row, always in this order.
     if (frmSecList1->tblSecList().Active())
         frmSecList1->Store();
     TfrmBaseOrderView::UpdateEdit();
