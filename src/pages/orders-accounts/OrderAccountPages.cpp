@@ -1,6 +1,9 @@
 #include "pages/orders-accounts/OrderAccountPages.h"
 
 #include "editing/window/OrderEditorFactory.h"
+#include "pages/orders-accounts/GF652RegViewFrame.h"
+#include "pages/orders-accounts/ISOOrderRegViewFrame.h"
+#include "pages/orders-accounts/OrderRegView.h"
 
 namespace {
 
@@ -16,4 +19,7 @@ template <class T>
 void RegisterOrderAccountPages()
 {
     [[maybe_unused]] TOrderEditorFactory& registry = OrderEditorFactoryRegistry();
+    RegisterOnce<TfrmOrderRegView>(registry, QStringLiteral("regform"));
+    RegisterOnce<TISOOrderRegViewFrame>(registry, QStringLiteral("IsoRegForm"));
+    RegisterOnce<TGF652RegViewFrame>(registry, QStringLiteral("GF652RegForm"));
 }
