@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -75,6 +76,7 @@ TDBMemo* BoundMemo(QWidget* parent, const QString& name, const QString& field)
     memo->SetDataSource(nullptr, field);
     memo->setReadOnly(true);
     memo->setMaximumHeight(60);
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     return memo;
 }
 
@@ -124,7 +126,7 @@ TfrmOrderRegView::TfrmOrderRegView(QWidget* parent)
     ed_description->SetDataSource(nullptr, QStringLiteral("description"));
     ed_description->SetReqColor(kRequiredColour);
     ed_description->SetRequired(true);
-    AddRow(grid, 0, QStringLiteral("Название шаблона"), ed_description);
+    AddRow(grid, 0, QStringLiteral("Название шаблона"), ed_description, 4);
     pnPattern->hide();
 
     pnPersons = AddPanel(QStringLiteral("pnPersons"), grid);
@@ -143,7 +145,7 @@ TfrmOrderRegView::TfrmOrderRegView(QWidget* parent)
     ed_deposit_c->SetNameEdit(depositName);
     ed_deposit_c->setMaximumWidth(160);
     lbDeposit = AddRow(grid, 0, QStringLiteral("Получатель поручения"), ed_deposit_c);
-    grid->addWidget(depositName, 0, 2);
+    grid->addWidget(depositName, 0, 2, 1, 3);
     auto* contragName = new QLineEdit(pnPersons);
     ed_contrag_c = new TDBCodeEdit(pnPersons);
     ed_contrag_c->setObjectName(QStringLiteral("ed_contrag_c"));
@@ -159,8 +161,7 @@ TfrmOrderRegView::TfrmOrderRegView(QWidget* parent)
     ed_contrag_c->SetNameEdit(contragName);
     ed_contrag_c->setMaximumWidth(160);
     lbContrag = AddRow(grid, 1, QStringLiteral("Инициатор поручения"), ed_contrag_c);
-    grid->addWidget(contragName, 1, 2);
-    grid->setColumnStretch(2, 1);
+    grid->addWidget(contragName, 1, 2, 1, 3);
 
     pnOperation = AddPanel(QStringLiteral("pnOperation"), gridOperation);
     ceOrderType = new TCodeEdit(pnOperation);
@@ -176,14 +177,15 @@ TfrmOrderRegView::TfrmOrderRegView(QWidget* parent)
     ceOrderType->NameNotFoundStr = QStringLiteral("Код не найден");
     ceOrderType->SetReadOnly(true);
     ceOrderType->SetTableReadOnly(true);
+    SetFieldBackground(*ceOrderType->Edit(), ReadOnlyFieldColour(*ceOrderType->Edit()));
     ceOrderType->setMaximumWidth(120);
     mmOrderName = new QPlainTextEdit(pnOperation);
     mmOrderName->setObjectName(QStringLiteral("mmOrderName"));
     mmOrderName->setMaximumHeight(44);
+    mmOrderName->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ceOrderType->SetNameMemo(mmOrderName);
     lbOrderType = AddRow(gridOperation, 0, QStringLiteral("Код операции"), ceOrderType);
-    gridOperation->addWidget(mmOrderName, 0, 2);
-    gridOperation->setColumnStretch(2, 1);
+    gridOperation->addWidget(mmOrderName, 0, 2, 1, 3);
 
     pnRegNums = AddPanel(QStringLiteral("pnRegNums"), grid);
     ed_reg_n = new TkvbDBEdit(pnRegNums);
@@ -206,20 +208,19 @@ TfrmOrderRegView::TfrmOrderRegView(QWidget* parent)
     ed_execute_dt->SetRequired(true);
     ed_execute_tm = BoundTime(pnPeriod, QStringLiteral("ed_execute_tm"), QStringLiteral("EXECUTE_DT"), 0);
     AddRow(grid, 0, QStringLiteral("Период исполнения поручения с"), ed_execute_dt);
-    grid->addWidget(ed_execute_tm, 0, 2);
+    grid->addWidget(ed_execute_tm, 0, 2, Qt::AlignLeft);
     ed_expirat_dt = BoundDate(pnPeriod, QStringLiteral("EXPIRAT_DT"), false);
     ed_expirat_dt->SetReqColor(kRequiredColour);
     ed_expirat_dt->SetRequired(true);
     ed_expirat_tm = BoundTime(pnPeriod, QStringLiteral("ed_expirat_tm"), QStringLiteral("EXPIRAT_DT"), 59);
     AddRow(grid, 1, QStringLiteral("по:"), ed_expirat_dt);
-    grid->addWidget(ed_expirat_tm, 1, 2);
-    grid->setColumnStretch(3, 1);
+    grid->addWidget(ed_expirat_tm, 1, 2, Qt::AlignLeft);
     connect(ed_execute_dt, &TkvbDateEdit::Exited, this, &TfrmOrderRegView::ed_execute_dtChange);
 
     pnRejected = AddPanel(QStringLiteral("pnRejected"), grid);
     mmRejected = BoundMemo(pnRejected, QStringLiteral("mmRejected"), QStringLiteral("REJECTED"));
     PaintRefusal(mmRejected);
-    AddRow(grid, 0, QStringLiteral("Причина отказа"), mmRejected);
+    AddRow(grid, 0, QStringLiteral("Причина отказа"), mmRejected, 4);
     pnRejected->hide();
 
     pnConditionOfExecution = AddPanel(QStringLiteral("pnConditionOfExecution"), grid);
@@ -227,13 +228,14 @@ TfrmOrderRegView::TfrmOrderRegView(QWidget* parent)
     mmConditionOfExecution->setObjectName(QStringLiteral("mmConditionOfExecution"));
     mmConditionOfExecution->setReadOnly(true);
     mmConditionOfExecution->setMaximumHeight(60);
-    AddRow(grid, 0, QStringLiteral("Состояние исполнения в КВБ"), mmConditionOfExecution);
+    mmConditionOfExecution->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    AddRow(grid, 0, QStringLiteral("Состояние исполнения в КВБ"), mmConditionOfExecution, 4);
     pnConditionOfExecution->hide();
 
     pnAbortCause = AddPanel(QStringLiteral("pnAbortCause"), grid);
     mmAbortCause = BoundMemo(pnAbortCause, QStringLiteral("mmAbortCause"), QStringLiteral("abort_cause"));
     PaintRefusal(mmAbortCause);
-    AddRow(grid, 0, QStringLiteral("Причина неисполнения"), mmAbortCause);
+    AddRow(grid, 0, QStringLiteral("Причина неисполнения"), mmAbortCause, 4);
 
     OrderStatusPanel = AddPanel(QStringLiteral("OrderStatusPanel"), grid);
     cbOrderStatus = new TDBComboBox(OrderStatusPanel);
@@ -246,8 +248,7 @@ TfrmOrderRegView::TfrmOrderRegView(QWidget* parent)
     ChangeOrderStatusButton = new QPushButton(QStringLiteral("Изменить статус"), OrderStatusPanel);
     ChangeOrderStatusButton->setObjectName(QStringLiteral("ChangeOrderStatusButton"));
     ChangeOrderStatusButton->setEnabled(false);
-    grid->addWidget(ChangeOrderStatusButton, 0, 2);
-    grid->setColumnStretch(3, 1);
+    grid->addWidget(ChangeOrderStatusButton, 0, 2, Qt::AlignLeft);
     connect(ChangeOrderStatusButton, &QPushButton::clicked, this, &TfrmOrderRegView::ChangeOrderStatusButtonClick);
     OrderStatusPanel->hide();
 
@@ -270,7 +271,11 @@ QWidget* TfrmOrderRegView::AddPanel(const QString& name, QGridLayout*& grid)
     panel->setObjectName(name);
     grid = new QGridLayout(panel);
     grid->setContentsMargins(0, 2, 0, 2);
-    grid->setColumnMinimumWidth(0, 190);
+    // The captions of all panels share one width; what is left goes to the
+    // last column, so that the controls keep their widths at the left.
+    grid->setColumnMinimumWidth(0, 215);
+    grid->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 4);
+    grid->setColumnStretch(4, 1);
     static_cast<QVBoxLayout*>(RzPanel1()->layout())->addWidget(panel);
     return panel;
 }
@@ -301,7 +306,11 @@ QLabel* TfrmOrderRegView::AddRow(QGridLayout* grid, int row, const QString& capt
     auto* label = new QLabel(caption, control->parentWidget());
     label->setBuddy(control);
     grid->addWidget(label, row, 0);
-    grid->addWidget(control, row, 1, 1, span);
+    // A one-column control keeps its own width at the left; a wider one fills its columns.
+    if (span == 1)
+        grid->addWidget(control, row, 1, Qt::AlignLeft);
+    else
+        grid->addWidget(control, row, 1, 1, span);
     return label;
 }
 

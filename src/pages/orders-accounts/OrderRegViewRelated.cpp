@@ -4,6 +4,7 @@
 #include "core/data/KvbTable.h"
 #include "editing/controls/CodeEdit.h"
 #include "editing/controls/DateEdits.h"
+#include "editing/controls/FieldColouring.h"
 #include "editing/controls/kvbEditReadOnly.h"
 #include "editing/controls/kvbTimeEdit.h"
 #include "pages/orders-accounts/OrderRegRules.h"
@@ -27,6 +28,7 @@ TDBCodeEdit* PersonEdit(QWidget* parent, const QString& name, const QString& sql
     edit->SetNameEdit(nameEdit);
     edit->SetMaxLength(12);
     edit->SetReadOnly(true);
+    SetFieldBackground(*edit->Edit(), ReadOnlyFieldColour(*edit->Edit()));
     edit->setMaximumWidth(160);
     return edit;
 }
@@ -75,14 +77,14 @@ TRelatedMessageBlock::TRelatedMessageBlock(const QString& tableName, QWidget* pa
     time->SetDataSource(query, QStringLiteral("createdate"));
 
     auto* grid = new QGridLayout(this);
-    grid->setColumnMinimumWidth(0, 190);
+    grid->setColumnMinimumWidth(0, 203);
     const auto addRow = [&](int row, const QString& caption, QWidget* edit, QWidget* beside) {
         auto* label = new QLabel(caption, this);
         label->setBuddy(edit);
         grid->addWidget(label, row, 0);
-        grid->addWidget(edit, row, 1);
+        grid->addWidget(edit, row, 1, Qt::AlignLeft);
         if (beside)
-            grid->addWidget(beside, row, 2);
+            grid->addWidget(beside, row, 2, beside == time ? Qt::AlignLeft : Qt::Alignment());
         return label;
     };
     // The rows in the order of RelatedColumns(): deposit_c, contrag_c,
