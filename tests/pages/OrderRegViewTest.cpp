@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include <functional>
@@ -282,6 +283,29 @@ TEST_F(OrderRegViewTest, TheStatusChoosesThePanelsOfTheDepositorysAnswers)
     }
 }
 
+TEST_F(OrderRegViewTest, AnAcceptedOrderShowsTheDepositorysLastInformation)
+{
+    const struct
+    {
+        const char* status;
+        bool information;
+        bool shown;
+    } cases[] = {{"ACCEPT", true, true}, {"ACCEPT", false, false}, {"EXECUTE", true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(c.status)).arg(c.information).toStdString());
+        const int docId = AddOrder(With([&](Order& o) { o.Status = QLatin1String(c.status); }));
+        if (c.information)
+            Run(QStringLiteral("insert into docs_info (doc_id, info_type, info_date, info_text, last_info) "
+                               "values (:d, 'COE', :t, 'Принято к исполнению', 'Y')"),
+                {docId, At(2, 10, 30, 15)});
+        const auto page = Open<TfrmOrderRegView>(docId);
+        EXPECT_EQ(Shown(*page, "pnConditionOfExecution"), c.shown);
+        if (c.shown)
+            EXPECT_EQ(Child<QPlainTextEdit>(*page, "mmConditionOfExecution")->toPlainText(),
+                      QStringLiteral("02.12.2026 10:30 Принято к исполнению"));
+    }
+}
+
 TEST_F(OrderRegViewTest, TheNounOfTheCaptionsFollowsTheKindOfTheOrder)
 {
     const struct
@@ -329,6 +353,50 @@ TEST_F(OrderRegViewTest, TheParametersFollowTheRowOnOpeningAndOnLeavingTheTab)
     page->OnPageExit();
     EXPECT_EQ(published(), (QStringList{"T10", "KVBCLR000000", "TST000000002", "N2", "02.12.2026 11:00:00",
                                         "01.12.2026 09:00:00", "06.12.2026 17:00:59", "2026-12-02"}));
+
+    // A check run publishes them first.
+    body.FieldByName(QStringLiteral("CONTR_D_ID")).SetAsString(QStringLiteral("N3"));
+    Check(*page);
+    EXPECT_EQ(params.GetPBNS(QStringLiteral("DocNum")), QStringLiteral("N3"));
+}
+
+TEST_F(OrderRegViewTest, TheInitiatorsOfferedFollowTheReceiver)
+{
+    const auto page = Open<TfrmOrderRegView>(AddOrder(With([](Order&) {})));
+    auto* receiver = Child<TDBCodeEdit>(*page, "ed_deposit_c");
+    auto* initiator = Child<TDBCodeEdit>(*page, "ed_contrag_c");
+    EXPECT_EQ(receiver->SQLText(), QStringLiteral("select * from q_deposit"));
+    const struct
+    {
+        const char* receiver;
+        const char* onExit;
+        const char* exitCaption;
+        const char* onEnter;
+        const char* enterCaption;
+    } cases[] = {
+        {"KVB000000000", "select * from q_contrag ", "Возможные инициаторы / Доверители", "select * from q_contrag",
+         "Филиалы и доверители"},
+        {"KVBCLR000000", "select * from q_clients ", "Возможные инициаторы / Инвесторы и клиенты",
+         "select * from q_CTOSD_contr", "Инвесторы / филиалы и доверители"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.receiver);
+        receiver->SetCodeStr(QLatin1String(c.receiver));
+        page->ed_deposit_cExit();
+        EXPECT_EQ(initiator->SQLText(), QLatin1String(c.onExit));
+        EXPECT_EQ(initiator->CaptionDialog, QString::fromUtf8(c.exitCaption));
+        page->ed_contrag_cEnter();
+        EXPECT_EQ(initiator->SQLText(), QLatin1String(c.onEnter));
+        EXPECT_EQ(initiator->CaptionDialog, QString::fromUtf8(c.enterCaption));
+    }
+}
+
+TEST_F(OrderRegViewTest, ADirectionIsAddressedToTheDepositoryAlone)
+{
+    const auto page = Open<TfrmOrderRegView>(AddOrder(With([](Order& o) { o.Type = QStringLiteral("62"); })));
+    EXPECT_TRUE(Child<TDBCodeEdit>(*page, "ed_deposit_c")
+                    ->SQLText()
+                    .endsWith(QStringLiteral("from q_persons where person_code = 'KVB000000000'")));
 }
 
 TEST_F(OrderRegViewTest, ACalculatedPeriodEndsByTheTypesDefaultKeepingTheEndTime)
