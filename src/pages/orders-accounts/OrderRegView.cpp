@@ -32,8 +32,6 @@
 namespace {
 
 const char kDateTimeText[] = "dd.MM.yyyy HH:mm:ss";
-// The painted colour of the fields that must be filled.
-const QColor kRequiredColour(0x00, 0xFF, 0xFF);
 
 QString DateTimeText(const QDateTime& value)
 {
@@ -63,7 +61,6 @@ TkvbDBTimeEdit* BoundTime(QWidget* parent, const QString& name, const QString& f
     edit->SetDataSource(nullptr, field);
     edit->setMaxLength(5);
     edit->DefaultSeconds = seconds;
-    edit->SetReqColor(kRequiredColour);
     edit->SetRequired(true);
     edit->setMaximumWidth(70);
     return edit;
@@ -111,12 +108,10 @@ TfrmOrderRegView::TfrmOrderRegView(QWidget* parent)
     ed_contr_d_id->setObjectName(QStringLiteral("ed_contr_d_id"));
     ed_contr_d_id->SetDataSource(nullptr, QStringLiteral("CONTR_D_ID"));
     ed_contr_d_id->setMaxLength(16);
-    ed_contr_d_id->SetReqColor(kRequiredColour);
     ed_contr_d_id->SetRequired(true);
     ed_contr_d_id->setMaximumWidth(160);
     lbContrDId = AddRow(gridNums, 0, QStringLiteral("Исходящий №"), ed_contr_d_id);
     ed_createdate = BoundDate(pnNums, QStringLiteral("CREATEDATE"), false);
-    ed_createdate->SetReqColor(kRequiredColour);
     ed_createdate->SetRequired(true);
     AddRow(gridNums, 1, QStringLiteral("Дата формирования"), ed_createdate);
 
@@ -124,7 +119,6 @@ TfrmOrderRegView::TfrmOrderRegView(QWidget* parent)
     ed_description = new TkvbDBEdit(pnPattern);
     ed_description->setObjectName(QStringLiteral("ed_description"));
     ed_description->SetDataSource(nullptr, QStringLiteral("description"));
-    ed_description->SetReqColor(kRequiredColour);
     ed_description->SetRequired(true);
     AddRow(grid, 0, QStringLiteral("Название шаблона"), ed_description, 4);
     pnPattern->hide();
@@ -204,13 +198,11 @@ TfrmOrderRegView::TfrmOrderRegView(QWidget* parent)
 
     pnPeriod = AddPanel(QStringLiteral("pnPeriod"), grid);
     ed_execute_dt = BoundDate(pnPeriod, QStringLiteral("EXECUTE_DT"), false);
-    ed_execute_dt->SetReqColor(kRequiredColour);
     ed_execute_dt->SetRequired(true);
     ed_execute_tm = BoundTime(pnPeriod, QStringLiteral("ed_execute_tm"), QStringLiteral("EXECUTE_DT"), 0);
     AddRow(grid, 0, QStringLiteral("Период исполнения поручения с"), ed_execute_dt);
     grid->addWidget(ed_execute_tm, 0, 2, Qt::AlignLeft);
     ed_expirat_dt = BoundDate(pnPeriod, QStringLiteral("EXPIRAT_DT"), false);
-    ed_expirat_dt->SetReqColor(kRequiredColour);
     ed_expirat_dt->SetRequired(true);
     ed_expirat_tm = BoundTime(pnPeriod, QStringLiteral("ed_expirat_tm"), QStringLiteral("EXPIRAT_DT"), 59);
     AddRow(grid, 1, QStringLiteral("по:"), ed_expirat_dt);
