@@ -176,12 +176,14 @@ private:
     int m_firstOfScenario = 0;
 };
 
-// An order of type 63, dated today, as its descriptor's template reads it.
+// An order of type 63, dated today and to be executed today, as its
+// descriptor's template reads it.
 inline QByteArray Order63(const QString& number)
 {
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Batch><Documents_amount>1</Documents_amount>"
                           "<Document DOC_ID=\"1\" version=\"1\"><ORDER_HEADER><deposit_c>KVB000000000</deposit_c>"
                           "<contrag_c>MC0001200000</contrag_c><contr_d_id>%1</contr_d_id><createdate>%2</createdate>"
+                          "<execute_dt>%2 09:00:00</execute_dt><expirat_dt>%2 23:59:59</expirat_dt>"
                           "<order_t_id>63</order_t_id></ORDER_HEADER><GF063><reference>R-1</reference>"
                           "<security_code>SEC1</security_code><fixing_date>%2</fixing_date>"
                           "<corp_type_code>MEET</corp_type_code><depo_acc_code>ACC1</depo_acc_code><base_on>B</base_on>"

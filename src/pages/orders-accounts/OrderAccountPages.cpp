@@ -1,6 +1,8 @@
 #include "pages/orders-accounts/OrderAccountPages.h"
 
 #include "editing/window/OrderEditorFactory.h"
+#include "pages/orders-accounts/GF652RegViewFrame.h"
+#include "pages/orders-accounts/ISOOrderRegViewFrame.h"
 #include "pages/orders-accounts/MatchingViewFrame.h"
 #include "pages/orders-accounts/Order10View.h"
 #include "pages/orders-accounts/Order10View2.h"
@@ -8,6 +10,7 @@
 #include "pages/orders-accounts/Order10View4.h"
 #include "pages/orders-accounts/Order10View5.h"
 #include "pages/orders-accounts/OrderHistroryFrame.h"
+#include "pages/orders-accounts/OrderRegView.h"
 #include "pages/orders-accounts/ReportFrame.h"
 
 namespace {
@@ -24,6 +27,9 @@ void RegisterOnce(TOrderEditorFactory& registry, const QString& uid)
 void RegisterOrderAccountPages()
 {
     TOrderEditorFactory& registry = OrderEditorFactoryRegistry();
+    RegisterOnce<TfrmOrderRegView>(registry, QStringLiteral("regform"));
+    RegisterOnce<TISOOrderRegViewFrame>(registry, QStringLiteral("IsoRegForm"));
+    RegisterOnce<TGF652RegViewFrame>(registry, QStringLiteral("GF652RegForm"));
     RegisterOnce<TMatchingViewFrame>(registry, QStringLiteral("matching"));
     RegisterOnce<TOrderHistroryFrame>(registry, QStringLiteral("history"));
     RegisterOnce<TReportFrame>(registry, QStringLiteral("reports"));
