@@ -28,6 +28,14 @@ const QString kBodyColumns = QStringLiteral(
 const QString kLines = QStringLiteral("select sec_code || ':' || quantity from order_sec where doc_id = %1 "
                                       "order by order_sec_id");
 
+const QString kEncumbrances = QStringLiteral(
+    "select concat_ws('|', e.encum_code, e.encum_narr, e.encum_restr, e.encum_pled_code, e.encum_pled_ind_ent, "
+    "e.encum_pled_name, b.eb_kvb_code, b.eb_partad_code, b.eb_doc_name, b.eb_ddoc_num, to_char(b.eb_ddoc_date, "
+    "'YYYY-MM-DD'), r.erd_doc_type, r.erd_doc_ser, r.erd_doc_num, to_char(r.erd_doc_date, 'YYYY-MM-DD'), r.erd_org, "
+    "r.erd_doc_place, r.erd_doc_type_name) from encumbrances e "
+    "left join encumbrances_bases b on b.encum_id = e.encum_id "
+    "left join encumbrances_reg_docs r on r.encum_id = e.encum_id where e.doc_id = %1 order by e.encum_id");
+
 class Order10FormatTest : public CountersXmlDocsTest
 {
 protected:
@@ -122,6 +130,7 @@ TEST_F(Order10FormatTest, TheWrittenOrderConformsToTheOrdersSchemaAndLoadsBackIn
               QStringLiteral("179|DEPO00000777|MEMB00000777|TR-10-77|NEWM"));
     EXPECT_EQ(Column(kBodyColumns.arg(copy)), Column(kBodyColumns.arg(doc)));
     EXPECT_EQ(Column(kLines.arg(copy)), QStringLiteral("RU000A0JX0J2:1500,RU000A0ZZZZ1:12.5"));
+    EXPECT_EQ(Column(kEncumbrances.arg(copy)), Column(kEncumbrances.arg(doc)));
 }
 
 TEST_F(Order10FormatTest, TheSchemaRefusesWhatTheFormatDoesNotAllow)
