@@ -800,13 +800,17 @@ void walkForms(FormSink& sink)
     if (sink.passes("40")) {
         walkKeyed(sink, kSchema, std::begin(kXmlSchemas), std::end(kXmlSchemas));
         // The transfer orders of the format that version 132.4 brings are made
-        // without a schema; the orders' schema describes them, and a loaded
-        // order is checked against its descriptor's schema. A descriptor that
-        // was given a schema of its own keeps it.
+        // without a schema, and the orders' schema describes them: a file of
+        // their format is checked against its descriptor's schema. A
+        // descriptor that was given a schema of its own keeps it; a database
+        // whose descriptors have no schema column has nothing to give.
         if (sink.passes("132.3"))
             sink.rowStatement(kSchema, QString::number(kOrdersSchemaId),
-                              QStringLiteral("update order_descriptors set xml_schema_id = %1 "
-                                             "where order_desc_id in (179, 180, 181) and xml_schema_id is null")
+                              QStringLiteral("do $zelt_schema_key$ begin if exists (select from "
+                                             "information_schema.columns where table_schema = current_schema() and "
+                                             "table_name = 'order_descriptors' and column_name = 'xml_schema_id') then "
+                                             "update order_descriptors set xml_schema_id = %1 where order_desc_id in "
+                                             "(179, 180, 181) and xml_schema_id is null; end if; end $zelt_schema_key$")
                                   .arg(kOrdersSchemaId));
     }
     if (sink.passes("39"))
