@@ -138,31 +138,28 @@ TEST_F(Order10FormatTest, TheSchemaRefusesWhatTheFormatDoesNotAllow)
     // The written file (Windows-1251) as UTF-8 text, changed by each case.
     QString written = AnsiToUnicode(ReadFile(Written(AddOrder10())));
     written.replace(QStringLiteral("encoding=\"Windows-1251\""), QStringLiteral("encoding=\"UTF-8\""));
-    static const QRegularExpression securities(QStringLiteral("<securities>.*</securities>"));
     const struct
     {
         const char* name;
-        QString from;
-        QString to;
+        const char* from; // a pattern
+        const char* to;
         const char* element; // named by the fault, empty: valid
     } cases[] = {
-        {"as written", QString(), QString(), ""},
-        {"no security", QString(), QString(), "securities"},
-        {"a 13-character account", QStringLiteral("<dep_acc_c>ACC000000001</dep_acc_c>"),
-         QStringLiteral("<dep_acc_c>ACC0000000001</dep_acc_c>"), "dep_acc_c"},
-        {"a status of another order", QStringLiteral("<ord_stat>NEWM</ord_stat>"),
-         QStringLiteral("<ord_stat>CANC</ord_stat>"), "ord_stat"},
-        {"a section identifier with a letter", QStringLiteral("<section_id>12345678</section_id>"),
-         QStringLiteral("<section_id>1234567A</section_id>"), "section_id"},
+        {"as written", "", "", ""},
+        {"no securities list", "<securities>.*</securities>", "", "securities"},
+        {"a securities list without a security", "<securities>.*</securities>", "<securities/>", "securities"},
+        {"a 13-character account", "<dep_acc_c>ACC000000001</dep_acc_c>", "<dep_acc_c>ACC0000000001</dep_acc_c>",
+         "dep_acc_c"},
+        {"a status of another order", "<ord_stat>NEWM</ord_stat>", "<ord_stat>CANC</ord_stat>", "ord_stat"},
+        {"a section identifier with a letter", "<section_id>12345678</section_id>", "<section_id>1234567A</section_id>",
+         "section_id"},
     };
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QString text = written;
-        if (QLatin1String(c.element) == QLatin1String("securities"))
-            text.replace(securities, QString());
-        else if (!c.from.isEmpty())
-            text.replace(c.from, c.to);
+        if (*c.from)
+            text.replace(QRegularExpression(QLatin1String(c.from)), QLatin1String(c.to));
         const QString reason = Checked(WriteText(QStringLiteral("case%1.xml").arg(++n), text));
         if (*c.element)
             EXPECT_TRUE(reason.contains(QLatin1String(c.element))) << reason.toStdString();
