@@ -671,8 +671,11 @@ const KeyedEntry kDbfTemplates[] = {
     {"16", "ORDER164", 20}, {"16", "ORDER170_3", 21}, {"16", "ORDER35", 22}, {"16", "ORDER36", 23},
 };
 
+// The row of the depository orders' schema.
+constexpr int kOrdersSchemaId = 1;
+
 const KeyedEntry kXmlSchemas[] = {
-    {"", "BASEXSD", 1},
+    {"", "BASEXSD", kOrdersSchemaId},
     {"", "PARTADXSD", 2},
     {"42", "PARTADXSD_v1_2", 3},
     // Rows 5 and 6 come with version 48.
@@ -794,8 +797,22 @@ void walkForms(FormSink& sink)
     } reset;
     walkPrintForms(sink);
     walkKeyed(sink, kDbf, std::begin(kDbfTemplates), std::end(kDbfTemplates));
-    if (sink.passes("40"))
+    if (sink.passes("40")) {
         walkKeyed(sink, kSchema, std::begin(kXmlSchemas), std::end(kXmlSchemas));
+        // The transfer orders of the format that version 132.4 brings are made
+        // without a schema, and the orders' schema describes them: a file of
+        // their format is checked against its descriptor's schema. A
+        // descriptor that was given a schema of its own keeps it; a database
+        // whose descriptors have no schema column has nothing to give.
+        if (sink.passes("132.3"))
+            sink.rowStatement(kSchema, QString::number(kOrdersSchemaId),
+                              QStringLiteral("do $zelt_schema_key$ begin if exists (select from "
+                                             "information_schema.columns where table_schema = current_schema() and "
+                                             "table_name = 'order_descriptors' and column_name = 'xml_schema_id') then "
+                                             "update order_descriptors set xml_schema_id = %1 where order_desc_id in "
+                                             "(179, 180, 181) and xml_schema_id is null; end if; end $zelt_schema_key$")
+                                  .arg(kOrdersSchemaId));
+    }
     if (sink.passes("39"))
         walkKeyed(sink, kHelp, std::begin(kHelpFiles), std::end(kHelpFiles));
     for (const ControlEntry& e : kControlTemplates) {

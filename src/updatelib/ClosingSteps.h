@@ -39,6 +39,8 @@ void RefreshCatalogTexts();
 // of this build into their rows, each group when the reached version is above
 // its gate. A row that must exist and does not raises "Не найдена запись для
 // вставки ресурса <name>"; a missing resource or column raises as well.
+// Once the orders' schema is loaded, the descriptors of the transfer orders of
+// format 6 that have no schema are given it.
 void ReloadPrintForms();
 // Loads the print forms of the ISO 20022 notification types of the schema:
 // for each registered type with a message version for it, the resource

@@ -168,6 +168,8 @@ TEST_F(XSDCache, SchemasThatCannotBeHadAreNotCached)
 {
     TXSDContainerZelt cache;
     EXPECT_EQ(ErrorOf([&] { cache.Get(31, false); }), QStringLiteral("XSD-схема не найдена в кэше"));
+    // A row that holds no schema.
+    StoreSchema(1, QByteArray());
     EXPECT_EQ(ErrorOf([&] { cache.Get(1, true); }), QStringLiteral("Не определена xsd-схема."));
     EXPECT_EQ(ErrorOf([&] { cache.Get(999999, true); }), QStringLiteral("Не определена xsd-схема."));
     StoreSchema(36, "this is no zip archive");

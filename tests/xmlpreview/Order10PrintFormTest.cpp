@@ -1,0 +1,138 @@
+// The print form of the transfer order 10 in format 6 on the chain's
+// database: the document manager writes the print data and the forms the
+// closing step loaded (the order's form, its style sheet and the orders'
+// common layout), and the page they make is rendered to PDF.
+
+#include "../xmldocs/XmlDocsTestSupport.h"
+#include "PreviewTestSupport.h"
+
+#include "documents/manager/DocManager.h"
+#include "documents/ports/DocumentWriter.h"
+#include "documents/ports/XmlPreviews.h"
+#include "xml/XMLDocHelper.h"
+#include "xml/docs/DocumentWriterPort.h"
+#include "xml/preview/Html2Pdf.h"
+
+#include <QDir>
+#include <QTextDocument>
+#include <QUrl>
+
+namespace {
+
+// The descriptor of order 10 in format 6.
+constexpr int kOrder10 = 179;
+
+// Shows a print form by rendering it to PDF: the page the stylesheet makes of
+// the print data, laid out as the preview lays it out.
+class TRenderingPreviews final : public IXmlPreviews
+{
+public:
+    void ShowHTMLPreview(const QString& fileName, const QString& xslFileName, bool, const QString&, const QString&,
+                         QObject*) override
+    {
+        const QDir folder = QFileInfo(fileName).absoluteDir();
+        Files = folder.entryList(QDir::Files, QDir::Name);
+        TXMLDocHelper data;
+        data.LoadFromFile(fileName, true);
+        Html = data.TransformWithXSL(xslFileName);
+        QTextDocument page;
+        page.setBaseUrl(QUrl::fromLocalFile(folder.absolutePath() + QLatin1Char('/')));
+        page.setHtml(Html);
+        THtml2Pdf pdf;
+        pdf.Viewer = &page;
+        pdf.Render(PdfFile);
+    }
+    void ShowHTMLFilePreview(const QString&) override { ADD_FAILURE() << "ShowHTMLFilePreview"; }
+    void CreateEmbeddedHTMLPreview(const QString&, const QString&, QObject*) override
+    {
+        ADD_FAILURE() << "CreateEmbeddedHTMLPreview";
+    }
+    void ShowISODocumentPreview(const QString&, bool, int) override { ADD_FAILURE() << "ShowISODocumentPreview"; }
+
+    QString PdfFile;
+    QStringList Files;
+    QString Html;
+};
+
+class Order10PrintFormTest : public CountersXmlDocsTest
+{
+protected:
+    void SetUp() override
+    {
+        CountersXmlDocsTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        QDir().mkpath(m_dir.file(QStringLiteral("temp")));
+        ParamStore()->SetPBNS(QStringLiteral("TempDir"), m_dir.file(QStringLiteral("temp")));
+        ParamStore()->SetPBNS(QStringLiteral("SIGNER_FIO"), QStringLiteral("Петров П. П."));
+        ParamStore()->SetPBNS(QStringLiteral("SIGNER_POS"), QStringLiteral("Главный специалист"));
+        m_previousWriter = SetDocumentWriter(nullptr);
+        InstallDocumentWriterPort();
+        m_previews.PdfFile = m_dir.file(QStringLiteral("order10.pdf"));
+        m_previousPreviews = SetXmlPreviews(&m_previews);
+    }
+    void TearDown() override
+    {
+        SetXmlPreviews(m_previousPreviews);
+        SetDocumentWriter(m_previousWriter);
+        CountersXmlDocsTest::TearDown();
+    }
+
+    // The fixture order (tests/fixtures/order10); its document id.
+    int AddOrder10()
+    {
+        const int doc = AddOrder(kOrder10);
+        QFile fixture(QStringLiteral(ZELT_FIXTURES_DIR "/order10/order10.sql"));
+        EXPECT_TRUE(fixture.open(QIODevice::ReadOnly));
+        Exec(QString::fromUtf8(fixture.readAll()).arg(doc));
+        return doc;
+    }
+
+    TRenderingPreviews m_previews;
+
+private:
+    IDocumentWriter* m_previousWriter = nullptr;
+    IXmlPreviews* m_previousPreviews = nullptr;
+};
+
+TEST_F(Order10PrintFormTest, ThePrintedOrderShowsItsFieldsUnderThePagesCaptions)
+{
+    const int doc = AddOrder10();
+    Exec(QStringLiteral("insert into order_codes (order_type_id, order_name) select '10', 'Перевод ценных бумаг' "
+                        "where not exists (select 1 from order_codes where order_type_id = '10')"));
+    TDocManager manager;
+    manager.ShowXMLPrintForm(doc, true);
+
+    // The order's form and style sheet, and the common layout that the form imports.
+    EXPECT_EQ(m_previews.Files, (QStringList{QStringLiteral("orders_base.xsl"), QStringLiteral("style_def.css"),
+                                             QStringLiteral("template.xsl"), QStringLiteral("~file.xml")}));
+    const QString text = PdfText(m_previews.PdfFile).simplified();
+    ASSERT_FALSE(text.isEmpty());
+    for (const char* expected : {
+             // the header: the receiver and the initiator with their names, the outgoing number and dates
+             "Перевод ценных бумаг Поручение № TR-10-77", "Получатель DEPO00000777 Депозитарий-получатель", "Инициатор MEMB00000777 Участник-инициатор",
+             "Код операции 10 Перевод ценных бумаг", "Поручение № TR-10-77 от 01.03.2024", "Период исполнения поручения с 02.03.2024 10:20 по: 05.03.2024 18:00",
+             // both accounts under the page's captions
+             "Со счета депо", "Идентификатор раздела 12345678", "Счет депо ACC000000001", "Депонент MEMB00000777",
+             "Раздел счета депо 00000000000000001", "На счет депо", "Идентификатор раздела 87654321",
+             "Номер счета депо клиента депонента LORO-ACC-1", "Информация о конечном отправителе",
+             "Продавец \"Альфа\" & Ко", "Информация о конечном получателе", "BETARUMMXXX",
+             "Основание Договор № 5 <рамочный>", "Номер документа основания перевода Д-5/24",
+             "Дата документа основания перевода 20.02.2024",
+             // the securities
+             "Код ценной бумаги", "Количество (шт.)", "1 RU000A0JX0J2 1500", "2 RU000A0ZZZZ1 12.5",
+             // flags, package, deal, status, additional information
+             "Ценные бумаги обременены", "Пакет № PACK-1", "Референс DEAL-77",
+             "Дата сделки 28.02.2024", "Расчетное РЕПО Нет", "Статус поручения NEWM",
+             "Дополнительная информация Перевод по договору",
+             // the encumbrance
+             "Сведения об обременении ценных бумаг", "Код вида обременения OTHR", "Наименование обременения Арест",
+             "Сведения об условиях обременения До решения суда", "Код залогодержателя PLDG00000001",
+             "Банк-залогодержатель", "Свидетельство о регистрации", "ОВД района",
+             // the signature
+             "Главный специалист", "Петров П. П."}) {
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+    }
+}
+
+} // namespace
