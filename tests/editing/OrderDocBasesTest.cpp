@@ -12,6 +12,7 @@
 #include "../directories/RequisiteListTestSupport.h"
 #include "QStringPrinter.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -177,6 +178,15 @@ TEST_F(OrderDocBasesTest, TheNameColumnShowsTheFreeNameTheFixedNameOrTheOwnNameO
     EXPECT_TRUE(list.grid->isColumnHidden(model.ColumnOfField(name)));
     EXPECT_TRUE(list.grid->isColumnHidden(model.ColumnOfField(QStringLiteral("ddoc_num"))));
     const int kvb = model.ColumnOfField(QStringLiteral("kvb_code"));
+    EXPECT_FALSE(list.grid->isColumnHidden(kvb));
+    EXPECT_EQ(list.grid->horizontalHeader()->visualIndex(kvb), 1);
+    EXPECT_EQ(model.headerData(kvb, Qt::Horizontal).toString(), QStringLiteral("Тип документа КВБ"));
+    // The dialog's list is resized as it is laid out: the layout holds.
+    list.show();
+    list.resize(list.width() + 120, list.height());
+    list.grid->resize(list.grid->width() + 100, list.grid->height());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(list.grid->isColumnHidden(model.ColumnOfField(name)));
     EXPECT_FALSE(list.grid->isColumnHidden(kvb));
     EXPECT_EQ(list.grid->horizontalHeader()->visualIndex(kvb), 1);
     EXPECT_EQ(model.headerData(kvb, Qt::Horizontal).toString(), QStringLiteral("Тип документа КВБ"));

@@ -24,6 +24,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QString kDeleteQuestion = QStringLiteral("Вы уверены, что хотите удалить строку?");
@@ -437,6 +439,20 @@ void TfrmCustomList::AddColumn(const QString& fieldName, const QString& caption,
                                int widthPercent)
 {
     m_columns.push_back(TColumn{fieldName, caption, fieldType, widthPercent});
+    ApplyColumns();
+}
+
+void TfrmCustomList::ShowOnlyColumns(const std::vector<std::pair<QString, QString>>& fieldCaptions)
+{
+    std::vector<TColumn> shown;
+    const int share = fieldCaptions.empty() ? 0 : (100 / static_cast<int>(fieldCaptions.size()));
+    for (const auto& [fieldName, caption] : fieldCaptions) {
+        const auto known = std::find_if(m_columns.begin(), m_columns.end(), [&](const TColumn& column) {
+            return column.fieldName.compare(fieldName, Qt::CaseInsensitive) == 0;
+        });
+        shown.push_back(TColumn{fieldName, caption, known != m_columns.end() ? known->fieldType : ftString, share});
+    }
+    m_columns = std::move(shown);
     ApplyColumns();
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 class QLabel;
@@ -150,6 +151,9 @@ public:
     // widthPercent per cent of the grid's usable width (rounded up), which
     // stops the automatic column width; 0 or less hides it.
     void AddColumn(const QString& fieldName, const QString& caption, TFieldType fieldType, int widthPercent);
+    // Keeps only the named columns, in the order given, under new captions,
+    // sharing the grid's width evenly; the layout holds when the grid resizes.
+    void ShowOnlyColumns(const std::vector<std::pair<QString, QString>>& fieldCaptions);
     // The column layout of the grid in a section of an ini file (empty: the
     // profile folder's layout file).
     void SaveGridSettings(const QString& section, const QString& iniFileName);

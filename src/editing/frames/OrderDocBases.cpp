@@ -87,34 +87,17 @@ void TfrmOrderDocBases::UpdateEditDialog(TfrmDirectoryItemBase*& editor)
 
 void TfrmOrderDocBases::ShowColumns(const std::vector<std::pair<QString, QString>>& fieldCaptions)
 {
-    m_shownColumns = fieldCaptions;
+    ShowOnlyColumns(fieldCaptions);
     ApplyLayout();
 }
 
 void TfrmOrderDocBases::ApplyLayout()
 {
     const TDataSetModel* model = grid->DataSetModel();
-    TDataSet* d = ds()->DataSet();
+    const TDataSet* d = ds()->DataSet();
     if (!model || !d || !d->Active())
         return;
     const int nameColumn = model->ColumnOfField(kDocName);
     for (int c = 0; c < model->columnCount(); ++c)
         grid->setItemDelegateForColumn(c, c == nameColumn ? clmnDocBaseName : nullptr);
-    if (m_shownColumns.empty())
-        return;
-    QHeaderView* header = grid->horizontalHeader();
-    for (int c = 0; c < model->columnCount(); ++c)
-        grid->setColumnHidden(c, true);
-    int visual = 0;
-    for (const auto& [fieldName, caption] : m_shownColumns) {
-        const int column = model->ColumnOfField(fieldName);
-        if (column < 0)
-            continue;
-        if (TField* field = d->FindField(fieldName))
-            field->SetDisplayLabel(caption);
-        grid->setColumnHidden(column, false);
-        header->moveSection(header->visualIndex(column), visual++);
-    }
-    header->setSectionResizeMode(QHeaderView::Stretch);
-    header->viewport()->update();
 }

@@ -53,10 +53,8 @@ public:
     void ShowColumns(const std::vector<std::pair<QString, QString>>& fieldCaptions);
 
 private:
-    // The name delegate on the name column and the layout of ShowColumns,
-    // once the grid has its columns.
+    // The name delegate on the name column, once the grid has its columns.
     void ApplyLayout();
 
     QStringList FDocBases;
-    std::vector<std::pair<QString, QString>> m_shownColumns;
 };
