@@ -30,8 +30,9 @@ TEST_F(DocumentModelPorts, TheInstalledRegistryAndCacheServeTheDocumentModel)
 {
     InstallDocumentModelPorts();
     // a descriptor whose unloader is not there: nothing to copy, the usual counter
-    EXPECT_FALSE(UnloaderRegistry().FindByOrderType(146, 1));
-    EXPECT_FALSE(UnloaderRegistry().CopyBody(146, 1, 1, 2));
+    const int doc = AddDocument(QStringLiteral("TRANZIT"));
+    EXPECT_FALSE(UnloaderRegistry().FindByOrderType(146, doc));
+    EXPECT_FALSE(UnloaderRegistry().CopyBody(146, doc, 1, 2));
     EXPECT_EQ(UnloaderRegistry().GetCounterName(146), QStringLiteral("ORDER_NUM"));
 
     ParamStore()->SetPBNS(QStringLiteral("TempDir"), m_dir.file(QStringLiteral("temp")));

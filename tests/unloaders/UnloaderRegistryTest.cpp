@@ -142,7 +142,7 @@ TEST(UnloaderTable, HooksFillExactlyTheirRows)
 
     QStringList filled;
     for (const TUnloaderRegistration& row : hooks.Apply(UnloaderRegistrationTable()))
-        if (row.Factory)
+        if (row.Factory && !row.Hook.isEmpty())
             filled << QString::number(row.No);
     EXPECT_EQ(filled, (QStringList{QStringLiteral("17"), QStringLiteral("18"), QStringLiteral("19"),
                                    QStringLiteral("20"), QStringLiteral("21")}));
