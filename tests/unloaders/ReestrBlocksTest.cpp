@@ -275,6 +275,7 @@ TEST_F(ReestrBlocksTest, TheStatementTypeDecidesBetweenStatementConfirmationAndN
     }
 }
 
+// The request's table has no columns for the transaction's code_base_transactions and common_id: they are not stored.
 TEST_F(ReestrBlocksTest, ADocumentLinksDateTimeOverridesItsDateAndTheLaterRequestReadsOnlyTheBlockTypesCode)
 {
     int version = 0;
@@ -285,9 +286,10 @@ TEST_F(ReestrBlocksTest, ADocumentLinksDateTimeOverridesItsDateAndTheLaterReques
                             "<statement_type>CONF</statement_type><confirmation><doc_link><out_doc_num>OUT-9</out_doc_num>"
                             "<in_doc_num>IN-9</in_doc_num><out_doc_date><date>2024-03-10</date>"
                             "<datetime>2024-03-12 08:30:00</datetime></out_doc_date><in_reg_date><date>2024-03-11</date>"
-                            "</in_reg_date></doc_link><transaction><block_type><block_type_code>PLDG</block_type_code>"
+                            "</in_reg_date></doc_link><transaction><code_base_transactions>SALE</code_base_transactions><block_type><block_type_code>PLDG</block_type_code>"
                             "<narrative>Залог</narrative></block_type><contragent><account_holder><name>Контрагент</name>"
-                            "</account_holder></contragent></transaction></confirmation></REQUEST_FOR_STATEMENT>"),
+                            "</account_holder></contragent><common_id>C-1</common_id></transaction></confirmation>"
+                            "</REQUEST_FOR_STATEMENT>"),
              doc, version);
     EXPECT_EQ(Row(QStringLiteral("select concat_ws('|', instr_to_deliver_id, in_doc_num, accept_date, in_reg_date, "
                                  "block_type, coalesce(block_type_narrative, '-')) from pg_ReqForStatement "

@@ -5,9 +5,11 @@
 
 #include "ReestrTestSupport.h"
 
+#include "core/data/ZeltTrans.h"
 #include "documents/manager/OrderCopies.h"
 #include "documents/ports/UnloaderRegistry.h"
 #include "unloaders/DocumentModelPorts.h"
+#include "unloaders/registrar/ReestrDeliveryUnloaders.h"
 
 namespace {
 
@@ -31,6 +33,19 @@ QVector<TUnloaderRegistration> RecordingRows()
         row.Factory = MakeUnloader<TRecordingCopier>;
     return rows;
 }
+
+// Copies as the version-1.1 instruction does and then fails, as a copy that
+// meets a database error after its first rows would.
+class TFailingCopier : public TREESTR01v1_1Unloder
+{
+public:
+    using TREESTR01v1_1Unloder::TREESTR01v1_1Unloder;
+    void CopyBody(int sourceId, int destinationId) override
+    {
+        TREESTR01v1_1Unloder::CopyBody(sourceId, destinationId);
+        throw Exception(QStringLiteral("copy failed"));
+    }
+};
 
 } // namespace
 
@@ -139,4 +154,21 @@ TEST_F(ReestrCopyRouteTest, TheCopyHasTheBodyPersonsDocumentsAndBasedOnRowsUnder
                     {copied, version})
                   .toInt(),
               2);
+}
+
+TEST_F(ReestrCopyRouteTest, AFailingCopyLeavesEveryTableAsItWas)
+{
+    QVector<TUnloaderRegistration> rows = UnloaderRegistrationTable();
+    for (TUnloaderRegistration& row : rows)
+        if (row.ClassName == QLatin1String("TREESTR01v1_1Unloder"))
+            row.Factory = MakeUnloader<TFailingCopier>;
+    const TUnloaderCollection registry(rows);
+    Install(registry);
+    int version = 0;
+    const int source = AddRegistrarDoc(139, 1, version);
+    FillInstruction(version);
+    const QString before = Written();
+    // the document manager copies inside a transaction of the thread
+    EXPECT_EQ(ErrorOf([&] { InThreadTransaction([&] { Copy(source, 139); }); }), QStringLiteral("copy failed"));
+    EXPECT_EQ(Written(), before);
 }

@@ -41,6 +41,10 @@ TEST_F(ReestrTest, EachVersionReadsItsFileIntoNewRowsAndWritesItAgainTheSame)
             FillInstruction(version);
         const QString first = Write(doc, QStringLiteral("%1-1.xml").arg(QLatin1String(c.className)));
 
+        std::unique_ptr<TCustomDocUnloader> reader;
+        ASSERT_TRUE(UnloaderCollection().FindByFile(first, reader));
+        EXPECT_EQ(reader->ClassName(), QLatin1String(c.className));
+
         const int loaded = Load(first);
         const int loadedVersion = CurrentVersion(loaded);
         ASSERT_NE(loadedVersion, version);
