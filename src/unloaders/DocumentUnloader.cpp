@@ -18,10 +18,11 @@ bool FindDocumentUnloader(const TUnloaderCollection& unloaders, int docId, int o
                           std::unique_ptr<TCustomDocUnloader>& unloader)
 {
     unloader.reset();
+    // Only a template that names the unloader as its writer gives the key.
     const QVariant row = GetParamRecord(QStringLiteral("select xt.xml_template_name, xt.xml_version "
                                                        "from order_descriptors od join xml_templates xt "
                                                        "on xt.xml_template_id = od.xml_template_id "
-                                                       "where od.order_desc_id = :P0"),
+                                                       "where od.order_desc_id = :P0 and xt.xml_template = 'doc_unloader'"),
                                         {orderDescId});
     const QVariantList values = row.toList();
     if (values.size() < 2 || values.at(0).toString().isEmpty())

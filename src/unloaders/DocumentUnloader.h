@@ -19,6 +19,7 @@ bool FindDocumentUnloader(const TUnloaderCollection& unloaders, const QString& t
 
 // The same for a document of the descriptor, its template read from the
 // descriptor's xml_template_id; False, the unloader emptied, when the
-// descriptor has no template or no unloader takes its key.
+// descriptor has no template whose text is "doc_unloader" (its documents are
+// not written by an unloader) or no unloader takes its key.
 bool FindDocumentUnloader(const TUnloaderCollection& unloaders, int docId, int orderDescId,
                           std::unique_ptr<TCustomDocUnloader>& unloader);
