@@ -4,6 +4,8 @@
 
 #include "ReestrTestSupport.h"
 
+#include "unloaders/registrar/ReestrDeliveryUnloaders.h"
+
 #include <QFile>
 
 namespace {
@@ -363,4 +365,96 @@ TEST_F(ReestrBlocksTest, ARefusedLoadLeavesEveryTableAsItWas)
         EXPECT_EQ(ErrorOf([&] { Load(WriteText(QStringLiteral("bad.xml"), text)); }), c.error);
         EXPECT_EQ(Written(), before);
     }
+}
+
+// Block types are written by the FCDR_13_01 edition alone, with the pledgee's
+// account, the pledgee and its identity document for a pledge; the classes of
+// the earlier versions write none.
+TEST_F(ReestrBlocksTest, BlockTypesWithTheirPledgeesAreWrittenOnlyInFcdr13_01)
+{
+    int version = 0;
+    const int doc = AddRegistrarDoc(139, 1, version);
+    FillInstruction(version);
+    const QString insert = QStringLiteral(
+        "insert into block_type (tranzit_doc_id, ol_block_type_id, block_type_code, block_type_narrative, restrictions, "
+        "code, organization, account_type, narrative, person_name, person_short_name, person_ogrn, country, "
+        "postal_index, address, individual_or_entity) values (?, ?, ?, ?, 'Без права голоса', 'P-1', 'ORG1', '02', "
+        "'Счёт залогодержателя', 'Залогодержатель', 'Залог', '1027700000009', 'RU', '123', 'Адрес', ?)");
+    Bound(insert, {version, 900101, QStringLiteral("COLO"), QStringLiteral("Залог"), QStringLiteral("INDV")});
+    Bound(insert, {version, 900102, QStringLiteral("COLI"), QStringLiteral("Последующий"), QStringLiteral("LEGL")});
+    Bound(insert, {version, 900103, QStringLiteral("BLOK"), QStringLiteral("Арест"), QString()});
+    const QString ident = QStringLiteral("insert into pg_ident_docs (ol_blocked_id, ident_doc_id, doc_id, id_type, narrative, "
+                                         "doc_date, org, doc_type_name, doc_ser, doc_place) values (?, ?, ?, ?, 'Паспорт', "
+                                         "date '2010-10-10', 'ОВД', 'Свидетельство', '45 01', 'Москва')");
+    Bound(ident, {900101, 900101, QStringLiteral("654321"), QStringLiteral("PASS")});
+    Bound(ident, {900102, 900102, QStringLiteral("1027700000009"), QStringLiteral("OGRN")});
+
+    const QString account = QStringLiteral(
+        "<account_dtls_v02><account_id><id>P-1</id><issuer>ORG1</issuer></account_id><account_type><account_type_code>02"
+        "</account_type_code><narrative>Счёт залогодержателя</narrative></account_type></account_dtls_v02>");
+    const QString pledgee = QStringLiteral(
+        "<pledgee><name>Залогодержатель</name><short_name>Залог</short_name><ogrn>1027700000009</ogrn><address><partad>"
+        "<country>RU</country><index>123</index><address>Адрес</address></partad></address>");
+    const QString expected =
+        QStringLiteral("<block_indicator>No</block_indicator><block_type><block_type_code>COLO</block_type_code><narrative>"
+                       "Залог</narrative><restrictions>Без права голоса</restrictions><pledgee_info>")
+        + account + pledgee
+        + QStringLiteral("<individual_or_entity>INDV</individual_or_entity><individual_document><doc_type>"
+                         "<individual_document_type_code>PASS</individual_document_type_code><narrative>Паспорт</narrative>"
+                         "</doc_type><doc_ser>45 01</doc_ser><doc_num>654321</doc_num><doc_date>2010-10-10</doc_date>"
+                         "<org>ОВД</org><place>Москва</place></individual_document></pledgee></pledgee_info></block_type>"
+                         "<block_type><block_type_code>COLI</block_type_code><narrative>Последующий</narrative>"
+                         "<restrictions>Без права голоса</restrictions><pledgee_info>")
+        + account + pledgee
+        + QStringLiteral("<individual_or_entity>LEGL</individual_or_entity><entity_reg_dtls><reg_doc_type>"
+                         "<entity_reg_doc_type_code>OGRN</entity_reg_doc_type_code><narrative>Свидетельство</narrative>"
+                         "</reg_doc_type><reg_num>1027700000009</reg_num><reg_doc_part>45 01</reg_doc_part>"
+                         "<date_of_incorporation>2010-10-10</date_of_incorporation><reg_org>ОВД</reg_org></entity_reg_dtls>"
+                         "</pledgee></pledgee_info></block_type><block_type><block_type_code>BLOK</block_type_code>"
+                         "<narrative>Арест</narrative><restrictions>Без права голоса</restrictions></block_type>"
+                         "<settlement_amount>");
+
+    const struct
+    {
+        const char* version;
+        bool written;
+    } cases[] = {{"FCDR_13_01", true}, {"1.1", false}, {"FCDR_12_02", false}, {"FCDR_17_02", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        TUnloaderRegistration row;
+        row.ClassName = QStringLiteral("TREESTR01v1_1Unloder");
+        row.DocType = QStringLiteral("INSTRUCTION_TO_DELIVER");
+        row.Version = QLatin1String(c.version);
+        TREESTR01v1_1Unloder unloader(row);
+        const QString file = m_dir.file(QStringLiteral("blocks.xml"));
+        unloader.UnloadToFile(doc, file, false);
+        const QString body = Body(file);
+        if (c.written) {
+            EXPECT_TRUE(body.contains(expected)) << body.toStdString();
+        } else {
+            EXPECT_FALSE(body.contains(QLatin1String("<block_type>")));
+            EXPECT_TRUE(body.contains(QLatin1String("<block_indicator>No</block_indicator><settlement_amount>")));
+        }
+    }
+}
+
+// The request's own writer from version 1.2 on gives the code of the block type it stands on, nothing else.
+TEST_F(ReestrBlocksTest, TheLaterRequestWritesOnlyTheCodeOfItsCurrentBlockType)
+{
+    int version = 0;
+    const int doc = AddRegistrarDoc(140, 5, version);
+    FillRequest(version, QStringLiteral("CONF"));
+    Bound(QStringLiteral("insert into block_type (tranzit_doc_id, ol_block_type_id, block_type_code, block_type_narrative) "
+                         "values (?, 900201, 'COLO', 'Залог'), (?, 900202, 'BLOK', 'Арест')"),
+          {version, version});
+    TUnloaderRegistration row;
+    row.ClassName = QStringLiteral("TREESTR02v1_2Unloder");
+    row.DocType = QStringLiteral("REQUEST_FOR_STATEMENT");
+    row.Version = QStringLiteral("FCDR_13_01");
+    TREESTR02v1_2Unloder unloader(row);
+    const QString file = m_dir.file(QStringLiteral("request.xml"));
+    unloader.UnloadToFile(doc, file, false);
+    EXPECT_TRUE(Body(file).contains(QLatin1String("<block_indicator>No</block_indicator><block_type><block_type_code>COLO"
+                                                  "</block_type_code></block_type><settlement_amount>")))
+        << Body(file).toStdString();
 }

@@ -51,6 +51,17 @@ QString NumberCol(const TDataSet& row, const QString& name)
     return field && !field->IsNull() ? FloatToStrDot(field->AsFloat()) : QString();
 }
 
+// The column's text as an element's text: without control characters, which
+// an XML text cannot carry. The entities of "&", "<" and ">" are the XML
+// library's when it writes the element; putting them in here would write them
+// twice.
+QString FieldAsXmlText(const TDataSet& row, const QString& name)
+{
+    QString text = Col(row, name);
+    text.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
+    return text;
+}
+
 // A fixed-width column comes back padded with blanks that are no part of the value.
 QString TrimmedRight(const QString& text)
 {
@@ -740,9 +751,7 @@ void TCustomReestrDocUnloader::SavePledgee(xmlNodePtr parent, const TDataSet& bl
     FXMLDoc->AppendChild(pledgee, QStringLiteral("short_name"), Col(blockType, QStringLiteral("person_short_name")));
     FXMLDoc->AppendChild(pledgee, QStringLiteral("ogrn"), Col(blockType, QStringLiteral("person_ogrn")));
     SaveAddress(pledgee, blockType, QStringLiteral("postal_index"));
-    // Control characters are no part of the code, and an XML text cannot carry them.
-    QString kind = Col(blockType, QStringLiteral("individual_or_entity"));
-    kind.removeIf([](QChar c) { return c.unicode() < 0x20; });
+    const QString kind = FieldAsXmlText(blockType, QStringLiteral("individual_or_entity"));
     FXMLDoc->AppendChild(pledgee, QStringLiteral("individual_or_entity"), kind);
     const TField* blockId = blockType.FindField(QStringLiteral("ol_block_type_id"));
     if (!blockId)
