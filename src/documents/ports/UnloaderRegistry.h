@@ -15,11 +15,12 @@ public:
     virtual bool FindByOrderType(int orderDescId, int sourceDocId) = 0;
     // Copies the body rows of one document (or transit version) to another
     // through the unloader of the source document: the one its file is written
-    // by (the descriptor's template name with the document's format version,
-    // else the template's), so that a document of an earlier format version is
-    // copied by that version's class; only where no unloader takes that key,
-    // the one registered for the order descriptor (the last registration
-    // wins). False, copying nothing, when there is none.
+    // by (for a descriptor whose template names an unloader as its writer, the
+    // template's name with the document's format version, else the
+    // template's), so that a document of an earlier format version is copied
+    // by that version's class; only where no unloader takes that key, the one
+    // registered for the order descriptor (the last registration wins). False,
+    // copying nothing, when there is none.
     virtual bool CopyBody(int orderDescId, int sourceDocId, int sourceId, int destinationId) = 0;
     // The counter that numbers documents of the order descriptor's unloader;
     // "ORDER_NUM" when none is registered.

@@ -17,6 +17,7 @@
 #include "xml/XmlNames.h"
 
 #include <QDate>
+#include <QDateTime>
 
 #include <libxml/tree.h>
 

@@ -2,11 +2,11 @@
 
 #include "unloaders/CustomDocUnloader.h"
 
-#include <QDateTime>
 #include <QString>
 
 #include <libxml/tree.h>
 
+class QDateTime;
 class TDataSet;
 
 // The base of the registrar exchange formats: one transit document (or, for
