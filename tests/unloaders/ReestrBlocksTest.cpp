@@ -44,9 +44,9 @@ protected:
     // A version-1.1 instruction around the holder's account_holder element.
     static QString InstructionWithHolder(const QString& holder, const QString& transaction = QString())
     {
-        return QStringLiteral("<INSTRUCTION_TO_DELIVER><version>1.1</version><issuer><id><id>ISS</id></id><name>Эмитент"
+        return QStringLiteral("<INSTRUCTION_TO_DELIVER><version>1.1</version><issuer><id><id>ISS</id></id><name>Эмитент's"
                               "</name></issuer><account_dtls><account_id><id>A-1</id></account_id></account_dtls>"
-                              "<account_holder><name>Держатель</name>%1</account_holder><transaction>%2</transaction>"
+                              "<account_holder><name>О'Нил</name>%1</account_holder><transaction>%2</transaction>"
                               "</INSTRUCTION_TO_DELIVER>")
             .arg(holder, transaction);
     }
@@ -168,14 +168,14 @@ TEST_F(ReestrBlocksTest, AHolderWithoutItsKindIsStoredAsAnEntityWithoutRegistrat
     EXPECT_EQ(Row(QStringLiteral("select string_agg(person_type || ':' || firm_or_person || ':' || person_name, ',') "
                                  "from pg_person_dtl_info where tranzit_doc_id = ?"),
                   version),
-              QStringLiteral("S:LEGL:Держатель"));
+              QStringLiteral("S:LEGL:О'Нил"));
     EXPECT_EQ(Row(QStringLiteral("select count(*) from person_reg_docs d join pg_person_dtl_info p "
                                  "on p.person_dtl_id = d.person_id where p.tranzit_doc_id = ?"),
                   version),
               QStringLiteral("0"));
     EXPECT_EQ(Row(QStringLiteral("select issuer_code || '|' || issuer_name from pg_InstToDeliver where tranzit_doc_id = ?"),
                   version),
-              QStringLiteral("ISS|Эмитент"));
+              QStringLiteral("ISS|Эмитент's"));
 }
 
 TEST_F(ReestrBlocksTest, ARegistrationNarrativeIsLimitedTo60CharactersForOrdersAnd254Otherwise)

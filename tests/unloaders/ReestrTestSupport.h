@@ -111,7 +111,7 @@ protected:
                              "date '2024-04-01', date '2024-04-30', 'SHS', 'RU0009029540', '250', 'OUT-1', 'IN-1', "
                              "date '2024-03-10', date '2024-03-11', 1200, 'RUB', '<p>Текст <b>важный</b></p>')"),
               {version, repForm});
-        const int holder = AddPerson(version, QStringLiteral("D"), QStringLiteral("LEGL"), QStringLiteral("АО «Держатель»"));
+        const int holder = AddPerson(version, QStringLiteral("D"), QStringLiteral("LEGL"), QStringLiteral("АО «Д'Артаньян и К°»"));
         AddRegDoc(holder, QStringLiteral("D"), QStringLiteral("OGRN"), QStringLiteral("1027700000002"));
         if (repForm == QLatin1String("CONF"))
             AddPerson(version, QStringLiteral("C"), QStringLiteral("INDV"), QStringLiteral("Петров П. П."));
