@@ -2,6 +2,7 @@
 
 #include "documents/ports/UnloaderRegistry.h"
 #include "documents/ports/XSDContainer.h"
+#include "unloaders/DocumentUnloader.h"
 #include "unloaders/UnloaderTable.h"
 #include "xml/XSDContainer.h"
 
@@ -10,16 +11,18 @@ namespace {
 class TUnloaderRegistryPort final : public IUnloaderRegistry
 {
 public:
-    bool FindByOrderType(int orderDescId) override
+    explicit TUnloaderRegistryPort(const TUnloaderCollection* unloaders) : m_unloaders(unloaders) {}
+
+    bool FindByOrderType(int orderDescId, int sourceDocId) override
     {
         std::unique_ptr<TCustomDocUnloader> unloader;
-        return UnloaderCollection().FindByOrderType(orderDescId, unloader);
+        return Find(orderDescId, sourceDocId, unloader);
     }
 
-    bool CopyBody(int orderDescId, int sourceId, int destinationId) override
+    bool CopyBody(int orderDescId, int sourceDocId, int sourceId, int destinationId) override
     {
         std::unique_ptr<TCustomDocUnloader> unloader;
-        if (!UnloaderCollection().FindByOrderType(orderDescId, unloader))
+        if (!Find(orderDescId, sourceDocId, unloader))
             return false;
         unloader->CopyBody(sourceId, destinationId);
         return true;
@@ -28,9 +31,21 @@ public:
     QString GetCounterName(int orderDescId) override
     {
         std::unique_ptr<TCustomDocUnloader> unloader;
-        return UnloaderCollection().FindByOrderType(orderDescId, unloader) ? unloader->GetCounterName()
-                                                                            : QStringLiteral("ORDER_NUM");
+        return Unloaders().FindByOrderType(orderDescId, unloader) ? unloader->GetCounterName()
+                                                                  : QStringLiteral("ORDER_NUM");
     }
+
+private:
+    const TUnloaderCollection& Unloaders() const { return m_unloaders ? *m_unloaders : UnloaderCollection(); }
+
+    // The unloader the source document is written by, else the descriptor's.
+    bool Find(int orderDescId, int sourceDocId, std::unique_ptr<TCustomDocUnloader>& unloader) const
+    {
+        return FindDocumentUnloader(Unloaders(), sourceDocId, orderDescId, unloader)
+               || Unloaders().FindByOrderType(orderDescId, unloader);
+    }
+
+    const TUnloaderCollection* m_unloaders;
 };
 
 // The format's schema copied from the program's cache; the file it is copied to is replaced.
@@ -47,8 +62,13 @@ public:
 
 void InstallDocumentModelPorts()
 {
-    static TUnloaderRegistryPort registry;
+    static TUnloaderRegistryPort registry(nullptr);
     static TXSDContainerPort schemas;
     SetUnloaderRegistry(&registry);
     SetXSDContainer(&schemas);
+}
+
+std::unique_ptr<IUnloaderRegistry> MakeUnloaderRegistryPort(const TUnloaderCollection& unloaders)
+{
+    return std::make_unique<TUnloaderRegistryPort>(&unloaders);
 }

@@ -1,6 +1,7 @@
 #include "unloaders/UnloaderTable.h"
 
 #include "core/Exceptions.h"
+#include "unloaders/registrar/ReestrDeliveryUnloaders.h"
 
 #include <array>
 #include <map>
@@ -28,18 +29,18 @@ struct TRowData
 };
 
 const TRowData Rows[] = {
-    {1, "TREESTR01Unloder", "INSTRUCTION_TO_DELIVER", "2", {126}, "", true, OwnClass, nullptr},
-    {2, "TREESTR02Unloder", "REQUEST_FOR_STATEMENT", "2", {127}, "", true, OwnClass, nullptr},
-    {3, "TREESTR02v1_1Unloder", "REQUEST_FOR_STATEMENT", "1.1", {140}, "", false, OwnClass, nullptr},
-    {4, "TREESTR01v1_1Unloder", "INSTRUCTION_TO_DELIVER", "1.1", {139}, "", false, OwnClass, nullptr},
-    {5, "TREESTR02v1_2Unloder", "REQUEST_FOR_STATEMENT", "1.2", {140}, "", false, OwnClass, nullptr},
-    {6, "TREESTR01v1_2Unloder", "INSTRUCTION_TO_DELIVER", "1.2", {139}, "", false, OwnClass, nullptr},
-    {7, "TREESTR02v2_0Unloder", "REQUEST_FOR_STATEMENT", "2.0", {140}, "", false, OwnClass, nullptr},
-    {8, "TREESTR01v2_0Unloder", "INSTRUCTION_TO_DELIVER", "2.0", {139}, "", false, OwnClass, nullptr},
+    {1, "TREESTR01Unloder", "INSTRUCTION_TO_DELIVER", "2", {126}, "", true, OwnClass, MakeUnloader<TREESTR01Unloder>},
+    {2, "TREESTR02Unloder", "REQUEST_FOR_STATEMENT", "2", {127}, "", true, OwnClass, MakeUnloader<TREESTR02Unloder>},
+    {3, "TREESTR02v1_1Unloder", "REQUEST_FOR_STATEMENT", "1.1", {140}, "", false, OwnClass, MakeUnloader<TREESTR02v1_1Unloder>},
+    {4, "TREESTR01v1_1Unloder", "INSTRUCTION_TO_DELIVER", "1.1", {139}, "", false, OwnClass, MakeUnloader<TREESTR01v1_1Unloder>},
+    {5, "TREESTR02v1_2Unloder", "REQUEST_FOR_STATEMENT", "1.2", {140}, "", false, OwnClass, MakeUnloader<TREESTR02v1_2Unloder>},
+    {6, "TREESTR01v1_2Unloder", "INSTRUCTION_TO_DELIVER", "1.2", {139}, "", false, OwnClass, MakeUnloader<TREESTR01v1_2Unloder>},
+    {7, "TREESTR02v2_0Unloder", "REQUEST_FOR_STATEMENT", "2.0", {140}, "", false, OwnClass, MakeUnloader<TREESTR02v2_0Unloder>},
+    {8, "TREESTR01v2_0Unloder", "INSTRUCTION_TO_DELIVER", "2.0", {139}, "", false, OwnClass, MakeUnloader<TREESTR01v2_0Unloder>},
     {9, "TTranzitDocAgrSellRuUnloader", "TRANZIT_DOC_AGR_SELL", "1", {86}, "", false, OwnClass, nullptr},
     {10, "TTranzitDocAgrSellCuUnloader", "TRANZIT_DOC_AGR_SELL", "1", {87}, "", false, OwnClass, nullptr},
-    {11, "TREESTR02vFRD_07_01Unloder", "REQUEST_FOR_STATEMENT", "FRD_07_01", {140}, "", false, OwnClass, nullptr},
-    {12, "TREESTR01vFRD_07_01Unloder", "INSTRUCTION_TO_DELIVER", "FRD_07_01", {139}, "", false, OwnClass, nullptr},
+    {11, "TREESTR02vFRD_07_01Unloder", "REQUEST_FOR_STATEMENT", "FRD_07_01", {140}, "", false, OwnClass, MakeUnloader<TREESTR02vFRD_07_01Unloder>},
+    {12, "TREESTR01vFRD_07_01Unloder", "INSTRUCTION_TO_DELIVER", "FRD_07_01", {139}, "", false, OwnClass, MakeUnloader<TREESTR01vFRD_07_01Unloder>},
     {13, "TREESTR01vFRCI_08_02Unloder", "INSTRUCTION_TO_DELIVER", "FRCI_08_02", {139}, "", false, OwnClass, nullptr},
     {14, "TREESTR02vFRCI_08_02Unloder", "REQUEST_FOR_STATEMENT", "FRCI_08_02", {140}, "", false, OwnClass, nullptr},
     {15, "TORDER62v1Unloader", "REGISTER_OF_SHAREHOLDERS", "1.0", {146}, "", false, OwnHook, nullptr},

@@ -45,17 +45,18 @@ private:
     IOrderEditorFactory* m_previous;
 };
 
-// Knows an unloader for every descriptor; records each copy as "<descriptor>: <source> -> <destination>".
+// Knows an unloader for every descriptor; records each copy as
+// "<descriptor> (doc <source document>): <source> -> <destination>".
 class FakeUnloaderRegistry final : public IUnloaderRegistry
 {
 public:
     FakeUnloaderRegistry() : m_previous(SetUnloaderRegistry(this)) {}
     ~FakeUnloaderRegistry() override { SetUnloaderRegistry(m_previous); }
 
-    bool FindByOrderType(int) override { return true; }
-    bool CopyBody(int orderDescId, int sourceId, int destinationId) override
+    bool FindByOrderType(int, int) override { return true; }
+    bool CopyBody(int orderDescId, int sourceDocId, int sourceId, int destinationId) override
     {
-        copies << QStringLiteral("%1: %2 -> %3").arg(orderDescId).arg(sourceId).arg(destinationId);
+        copies << QStringLiteral("%1 (doc %2): %3 -> %4").arg(orderDescId).arg(sourceDocId).arg(sourceId).arg(destinationId);
         return true;
     }
     QString GetCounterName(int) override { return QStringLiteral("ORDER_NUM"); }

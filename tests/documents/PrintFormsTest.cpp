@@ -163,7 +163,7 @@ TEST(DocumentPorts, WithoutTheirSubsystemsThePortsAnswerQuestionsAndFailActionsN
     EXPECT_TRUE(EditOrderRuler().SaveAndCloseEditForm(true)) << "no window: nothing to save";
     EditOrderRuler().CloseEditOrder();
     EditOrderRuler().SetEditOrderResult(mrYes);
-    EXPECT_FALSE(UnloaderRegistry().FindByOrderType(139));
+    EXPECT_FALSE(UnloaderRegistry().FindByOrderType(139, 1));
     EXPECT_EQ(UnloaderRegistry().GetCounterName(139), QStringLiteral("ORDER_NUM"));
     EXPECT_EQ(DocViewHost().LentToolBar(QStringLiteral("tb5cbrotch")), nullptr);
     DocViewHost().CloseToolBarForm(QStringLiteral("tb5cbrotch"));
@@ -182,7 +182,7 @@ TEST(DocumentPorts, WithoutTheirSubsystemsThePortsAnswerQuestionsAndFailActionsN
         {"check", [] { EditOrderRuler().SyntaxCheck(7, true); }, editWindow},
         {"preview", [] { OrderEditorFactory().ShowPreview(1, nullptr); },
          QStringLiteral("Реестр страниц поручений (TOrderEditorFactory) не подключен к программе")},
-        {"body copy", [] { UnloaderRegistry().CopyBody(139, 1, 2); },
+        {"body copy", [] { UnloaderRegistry().CopyBody(139, 7, 1, 2); },
          QStringLiteral("Реестр выгрузчиков документов (TUnloaderCollection) не подключен к программе")},
         {"schema", [] { CopyDocXSD(TDocumentDescId{dtOrder, false, 5}, QStringLiteral("a.xsd")); },
          QStringLiteral("Кэш XSD-схем документов (TXSDContainerZelt) не подключен к программе")},
@@ -203,9 +203,9 @@ TEST(DocumentPorts, TheInstalledImplementationsAreUsed)
     CopyDocXSD(TDocumentDescId{dtTranzit, true, 42}, QStringLiteral("/tmp/x.xsd"));
     EXPECT_EQ(schemas.copies, QStringList{QStringLiteral("TRANZIT version 42 -> /tmp/x.xsd (overwrite)")});
     EXPECT_EQ(&OrderEditorFactory(), &pages);
-    EXPECT_TRUE(UnloaderRegistry().CopyBody(139, 1, 2));
+    EXPECT_TRUE(UnloaderRegistry().CopyBody(139, 7, 1, 2));
     EXPECT_EQ(UnloaderRegistry().GetCounterName(139), QStringLiteral("ORDER_NUM"));
-    EXPECT_EQ(unloaders.copies, QStringList{QStringLiteral("139: 1 -> 2")});
+    EXPECT_EQ(unloaders.copies, QStringList{QStringLiteral("139 (doc 7): 1 -> 2")});
 }
 
 TEST(DocumentPorts, RemovingAFakeRestoresTheStandIn)

@@ -29,10 +29,11 @@ protected:
 TEST_F(DocumentModelPorts, TheInstalledRegistryAndCacheServeTheDocumentModel)
 {
     InstallDocumentModelPorts();
-    // no format class is built yet: nothing to copy, the usual counter
-    EXPECT_FALSE(UnloaderRegistry().FindByOrderType(139));
-    EXPECT_FALSE(UnloaderRegistry().CopyBody(139, 1, 2));
-    EXPECT_EQ(UnloaderRegistry().GetCounterName(139), QStringLiteral("ORDER_NUM"));
+    // a descriptor whose unloader is not there: nothing to copy, the usual counter
+    const int doc = AddDocument(QStringLiteral("TRANZIT"));
+    EXPECT_FALSE(UnloaderRegistry().FindByOrderType(146, doc));
+    EXPECT_FALSE(UnloaderRegistry().CopyBody(146, doc, 1, 2));
+    EXPECT_EQ(UnloaderRegistry().GetCounterName(146), QStringLiteral("ORDER_NUM"));
 
     ParamStore()->SetPBNS(QStringLiteral("TempDir"), m_dir.file(QStringLiteral("temp")));
     Exec(QStringLiteral("update xml_schemas set xml_schema = convert_to('<schema/>', 'UTF8') where xml_schema_id = 31"));

@@ -142,7 +142,7 @@ TEST(UnloaderTable, HooksFillExactlyTheirRows)
 
     QStringList filled;
     for (const TUnloaderRegistration& row : hooks.Apply(UnloaderRegistrationTable()))
-        if (row.Factory)
+        if (row.Factory && !row.Hook.isEmpty())
             filled << QString::number(row.No);
     EXPECT_EQ(filled, (QStringList{QStringLiteral("17"), QStringLiteral("18"), QStringLiteral("19"),
                                    QStringLiteral("20"), QStringLiteral("21")}));
@@ -153,8 +153,7 @@ TEST(UnloaderTable, HooksFillExactlyTheirRows)
     EXPECT_EQ(unloader->ClassName(), QStringLiteral("TFMQ03Unloader"));
     ASSERT_TRUE(registry.FindByTypeVersion(QStringLiteral("REGISTER_OF_SHAREHOLDERS"), QStringLiteral("3"), 0, unloader));
     EXPECT_EQ(unloader->ClassName(), QStringLiteral("TORDER62v3Unloader"));
-    // the classes not built yet and the hooks not filled accept nothing
-    EXPECT_FALSE(registry.FindByOrderType(139, unloader));
+    // the hooks not filled accept nothing
     EXPECT_FALSE(registry.FindByOrderType(146, unloader));
     EXPECT_FALSE(registry.FindByTypeVersion(QStringLiteral("Batch"), QStringLiteral("2"), 533, unloader));
 }
@@ -166,7 +165,7 @@ TEST(UnloaderTable, TheProgramsRegistryIsMadeOnceAndThenTakesNoHook)
     EXPECT_EQ(&UnloaderCollection(), &registry);
     EXPECT_EQ(registry.Count(), 75);
     std::unique_ptr<TCustomDocUnloader> unloader;
-    EXPECT_FALSE(registry.FindByOrderType(139, unloader));
+    EXPECT_FALSE(registry.FindByOrderType(146, unloader));
     EXPECT_THROW(FillUnloaderHook(QStringLiteral("RegisterFMQUnloaders"),
                                   QVector<TUnloaderFactory>(4, MakeUnloader<TTestUnloader>)),
                  EAssertionFailed);

@@ -71,7 +71,7 @@ void CopyOrderRowAsNew(int source, int target, const QString& number, const QStr
                                 "from orders where doc_id = :P3"),
                  {target, orderDescId, LoggedInUserId(), source}, {ftInteger, ftInteger, ftInteger, ftInteger});
     RestampOrder(target, number, orderType);
-    UnloaderRegistry().CopyBody(orderDescId, source, target);
+    UnloaderRegistry().CopyBody(orderDescId, source, source, target);
 }
 
 void CopyOrderBody(int source, int target, const QString& number, const QString& orderType, int orderDescId)
@@ -81,8 +81,8 @@ void CopyOrderBody(int source, int target, const QString& number, const QString&
                                 "createdate, execute_dt, expirat_dt, ord_stat, :P1 from orders where doc_id = :P2"),
                  {target, orderDescId, source}, {ftInteger, ftInteger, ftInteger});
     RestampOrder(target, number, orderType);
-    if (orderType != QLatin1String("62") && UnloaderRegistry().FindByOrderType(orderDescId)) {
-        UnloaderRegistry().CopyBody(orderDescId, source, target);
+    if (orderType != QLatin1String("62") && UnloaderRegistry().FindByOrderType(orderDescId, source)) {
+        UnloaderRegistry().CopyBody(orderDescId, source, source, target);
         return;
     }
     RunCopyStatements(source, target, orderDescId);
@@ -133,5 +133,5 @@ void CopyTranzitDoc(int source, int target, const QString& orderType, int orderD
     ExecParamSQL(QStringLiteral("update %1 set agreed = 'N' where tranzit_doc_id = :P0")
                      .arg(GetAgreementTableByType(orderType)),
                  {targetVersion}, {ftInteger});
-    UnloaderRegistry().CopyBody(orderDescId, sourceVersion, targetVersion);
+    UnloaderRegistry().CopyBody(orderDescId, source, sourceVersion, targetVersion);
 }

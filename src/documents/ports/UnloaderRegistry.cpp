@@ -9,8 +9,8 @@ class MissingUnloaderRegistry final : public IUnloaderRegistry
 {
 public:
     // Without the library no unloader is registered; copying a body needs one.
-    bool FindByOrderType(int) override { return false; }
-    bool CopyBody(int, int, int) override { Missing(); }
+    bool FindByOrderType(int, int) override { return false; }
+    bool CopyBody(int, int, int, int) override { Missing(); }
     QString GetCounterName(int) override { return QStringLiteral("ORDER_NUM"); }
 
 private:

@@ -9,6 +9,7 @@
 #include "documents/iso/ISONotificationManager.h"
 #include "documents/lookups/DocFormatLookups.h"
 #include "documents/lookups/StoredTexts.h"
+#include "unloaders/DocumentUnloader.h"
 #include "unloaders/ISOSourceXML.h"
 #include "unloaders/UnloaderTable.h"
 #include "xml/docs/Templater.h"
@@ -111,9 +112,6 @@ void WriteByConverter(TPooledQuery& pooled, const TDocToXMLKind& kind, int docId
     const QString rowVersion = query.FBNS(QStringLiteral("xml_version"));
     const int orderDescId = query.FBNI(QStringLiteral("order_desc_id"));
     const QString orderTypeId = query.FBNS(QStringLiteral("order_type_id"));
-    QString version = GetDocXmlVersion(docId);
-    if (version.isEmpty())
-        version = rowVersion;
     if (TISONotificationManager::Supported(orderTypeId)) {
         SaveISODocFileToXML(orderTypeId, fileName, docId);
         return;
@@ -124,7 +122,7 @@ void WriteByConverter(TPooledQuery& pooled, const TDocToXMLKind& kind, int docId
     if (templateBody.toString() != QLatin1String("doc_unloader"))
         throw Exception(QStringLiteral("DocToXMLFile: Не определён тип выгрузки документа"));
     std::unique_ptr<TCustomDocUnloader> unloader;
-    if (!DocToXMLUnloaders().FindByTypeVersion(templateName, version, orderDescId, unloader))
+    if (!FindDocumentUnloader(DocToXMLUnloaders(), templateName, rowVersion, docId, orderDescId, unloader))
         throw Exception(QStringLiteral("DocToXMLFile: Не найден экспортер документа."));
     unloader->UnloadToFile(docId, fileName, exportType == QLatin1String("X_P"));
 }

@@ -9,8 +9,8 @@ class NoUnloaders final : public IUnloaderRegistry
 public:
     NoUnloaders() : m_previous(SetUnloaderRegistry(this)) {}
     ~NoUnloaders() override { SetUnloaderRegistry(m_previous); }
-    bool FindByOrderType(int) override { return false; }
-    bool CopyBody(int, int, int) override { return false; }
+    bool FindByOrderType(int, int) override { return false; }
+    bool CopyBody(int, int, int, int) override { return false; }
     QString GetCounterName(int) override { return QStringLiteral("ORDER_NUM"); }
 
 private:
