@@ -1,6 +1,8 @@
 #include "pages/orders-accounts/InfoPageLists.h"
 
+#include "core/data/DU.h"
 #include "core/data/DataSet.h"
+#include "core/data/KvbTable.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -48,4 +50,26 @@ void ShowListFilled(QAbstractItemView& grid, bool hasRows)
 {
     grid.setEnabled(hasRows);
     PaintListFilled(grid, hasRows);
+}
+
+void OpenReadOnlyList(TKVBQuery& query, QTableView& grid, std::initializer_list<TListColumn> columns,
+                      const std::function<void(TKVBQuery&)>& prepare, bool disableWhenEmpty)
+{
+    query.DisableControls();
+    try {
+        query.Close();
+        query.SetConnection(ThreadDU().prior());
+        prepare(query);
+        query.Open();
+        ShowListColumns(query, columns);
+    } catch (...) {
+        query.EnableControls();
+        throw;
+    }
+    query.EnableControls();
+    FitListColumns(grid);
+    if (disableWhenEmpty)
+        ShowListFilled(grid, !query.IsEmpty());
+    else
+        PaintListFilled(grid, !query.IsEmpty());
 }

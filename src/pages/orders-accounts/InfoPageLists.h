@@ -1,10 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 
 class QAbstractItemView;
 class QTableView;
 class TDataSet;
+class TKVBQuery;
 
 // One column of a read-only list: the field shown and its caption.
 struct TListColumn
@@ -27,3 +29,11 @@ void FitListColumns(QTableView& grid);
 void PaintListFilled(QAbstractItemView& grid, bool hasRows);
 // The same, and an empty list is also disabled, so that it takes no clicks.
 void ShowListFilled(QAbstractItemView& grid, bool hasRows);
+
+// Reads a page's list anew on the calling thread's connection: prepare gives
+// the statement its text or parameters; then the listed columns are shown and
+// sized and the list is painted by whether it has rows (an empty one also
+// disabled when disableWhenEmpty). The grid does not follow the rows while
+// they are read.
+void OpenReadOnlyList(TKVBQuery& query, QTableView& grid, std::initializer_list<TListColumn> columns,
+                      const std::function<void(TKVBQuery&)>& prepare, bool disableWhenEmpty);

@@ -53,31 +53,23 @@ void TMatchingViewFrame::OpenBodyOrder(int ADocID)
     // The page has no body: only the matching rows are read.
     TabName = QStringLiteral("Мэтчинг");
     DocID = ADocID;
-    TKVBQuery& query = *FQuery;
-    query.DisableControls();
-    try {
-        query.Close();
-        query.SetConnection(ThreadDU().prior());
-        query.ParamByName(QStringLiteral("doc_id")).Value = DocID;
-        query.Open();
-        ShowListColumns(query, {
-                                   {"order_status", "Статус поручения"},
-                                   {"assign_ord_reg", "Присвоен поручением рег. №"},
-                                   {"counter_ord_reg", "Рег. № встречного поручения"},
-                                   {"message", "Уведомления о статусах"},
-                                   {"report_number", "Номер отчета"},
-                                   {"report_form", "Форма отчета"},
-                                   {"potential", "Потенциальное встречное поручение"},
-                                   {"divergence", "Расхождение в потенциальном встречном"},
-                                   {"relevance", "Признак релевантности"},
-                               });
-    } catch (...) {
-        query.EnableControls();
-        throw;
-    }
-    query.EnableControls();
-    FitListColumns(*FGrid);
-    ShowListFilled(*FGrid, !query.IsEmpty());
+    OpenReadOnlyList(
+        *FQuery, *FGrid,
+        {
+            {"order_status", "Статус поручения"},
+            {"assign_ord_reg", "Присвоен поручением рег. №"},
+            {"counter_ord_reg", "Рег. № встречного поручения"},
+            {"message", "Уведомления о статусах"},
+            {"report_number", "Номер отчета"},
+            {"report_form", "Форма отчета"},
+            {"potential", "Потенциальное встречное поручение"},
+            {"divergence", "Расхождение в потенциальном встречном"},
+            {"relevance", "Признак релевантности"},
+        },
+        [&](TKVBQuery& q) {
+            q.ParamByName(QStringLiteral("doc_id")).Value = DocID;
+        },
+        /*disableWhenEmpty=*/true);
 }
 
 TErrorType TMatchingViewFrame::SyntaxCheck(int)

@@ -137,25 +137,17 @@ void TOrderHistroryFrame::OpenBodyOrder(int ADocID)
 
 void TOrderHistroryFrame::OpenUnloads()
 {
-    TKVBQuery& query = *FUnloadsQuery;
-    query.DisableControls();
-    try {
-        query.Close();
-        query.SetConnection(ThreadDU().prior());
-        query.ParamByName(QStringLiteral("doc_id")).Value = DocID;
-        query.Open();
-        ShowListColumns(query, {
-                                   {"unload_date", "Дата выгрузки"},
-                                   {"description", "Преобразование"},
-                                   {"file_name", "Имя файла"},
-                               });
-    } catch (...) {
-        query.EnableControls();
-        throw;
-    }
-    query.EnableControls();
-    FitListColumns(*FUnloads);
-    PaintListFilled(*FUnloads, !query.IsEmpty());
+    OpenReadOnlyList(
+        *FUnloadsQuery, *FUnloads,
+        {
+            {"unload_date", "Дата выгрузки"},
+            {"description", "Преобразование"},
+            {"file_name", "Имя файла"},
+        },
+        [&](TKVBQuery& q) {
+            q.ParamByName(QStringLiteral("doc_id")).Value = DocID;
+        },
+        /*disableWhenEmpty=*/false);
 }
 
 TErrorType TOrderHistroryFrame::SyntaxCheck(int)

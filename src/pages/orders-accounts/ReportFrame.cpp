@@ -80,26 +80,18 @@ void TReportFrame::OpenBodyOrder(int ADocID)
     // The page has no body: only the reports of the order are read.
     TabName = QStringLiteral("Отчеты");
     DocID = ADocID;
-    TKVBQuery& query = *FQuery;
-    query.DisableControls();
-    try {
-        query.Close();
-        query.SetConnection(ThreadDU().prior());
-        query.SetSQLText(ReportListSQL(GetDocTypeExt(dtOrder, GetOrderTypeId(DocID))));
-        query.ParamByName(QStringLiteral("OrderDocID")).Value = DocID;
-        query.Open();
-        ShowListColumns(query, {
-                                   {"doc_num", "Рег. номер"},
-                                   {"doc_date", "Дата регистрации"},
-                                   {"out_form", "Форма"},
-                               });
-    } catch (...) {
-        query.EnableControls();
-        throw;
-    }
-    query.EnableControls();
-    FitListColumns(*FGrid);
-    ShowListFilled(*FGrid, !query.IsEmpty());
+    OpenReadOnlyList(
+        *FQuery, *FGrid,
+        {
+            {"doc_num", "Рег. номер"},
+            {"doc_date", "Дата регистрации"},
+            {"out_form", "Форма"},
+        },
+        [&](TKVBQuery& q) {
+            q.SetSQLText(ReportListSQL(GetDocTypeExt(dtOrder, GetOrderTypeId(DocID))));
+            q.ParamByName(QStringLiteral("OrderDocID")).Value = DocID;
+        },
+        /*disableWhenEmpty=*/true);
 }
 
 TErrorType TReportFrame::SyntaxCheck(int)
