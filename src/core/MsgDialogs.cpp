@@ -155,6 +155,14 @@ int MsgYesNoToAll(const QString& text, QObject* control)
     return show(text, control, MB_YESNOTOALL | MB_ICONQUESTION);
 }
 
+QStringList RecordingMessageService::Texts() const
+{
+    QStringList texts;
+    for (const Message& m : m_messages)
+        texts << m.text;
+    return texts;
+}
+
 int RecordingMessageService::ShowMessage(TMessageKind kind, const QString& caption, const QString& text,
                                          int flags, QObject*)
 {

@@ -138,6 +138,8 @@ public:
     // Queues the answer to the next message not yet answered.
     void Answer(int buttonCode) { m_answers.push_back(buttonCode); }
     const std::vector<Message>& Messages() const { return m_messages; }
+    // The texts of the messages recorded, in order.
+    QStringList Texts() const;
     int ShowMessage(TMessageKind kind, const QString& caption, const QString& text, int flags,
                     QObject* control) override;
     int ShowDetailedMessage(const TDetailedMessage& message) override;

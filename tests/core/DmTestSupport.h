@@ -188,10 +188,7 @@ private:
 // The texts of the recorded messages.
 inline QStringList Texts(const RecordingMessageService& messages)
 {
-    QStringList texts;
-    for (const auto& m : messages.Messages())
-        texts << m.text;
-    return texts;
+    return messages.Texts();
 }
 
 } // namespace dmtest

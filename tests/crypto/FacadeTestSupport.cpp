@@ -123,10 +123,7 @@ void CryptoFacadeTest::AddSigKey(const QString& personCode, const QString& keyId
 
 QStringList CryptoFacadeTest::Texts() const
 {
-    QStringList texts;
-    for (const RecordingMessageService::Message& m : messages.Messages())
-        texts << m.text;
-    return texts;
+    return messages.Texts();
 }
 
 QStringList CryptoFacadeTest::Texts(TMessageKind kind) const

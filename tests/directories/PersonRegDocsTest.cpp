@@ -185,10 +185,7 @@ protected:
 
     QStringList Messages() const
     {
-        QStringList texts;
-        for (const RecordingMessageService::Message& m : messages.Messages())
-            texts << m.text;
-        return texts;
+        return messages.Texts();
     }
 
     ManualClock clock{QDateTime(kToday, QTime(12, 0))};

@@ -101,10 +101,7 @@ protected:
     // The texts of the boxes shown so far.
     QStringList MessageTexts() const
     {
-        QStringList texts;
-        for (const RecordingMessageService::Message& m : messages.Messages())
-            texts << m.text;
-        return texts;
+        return messages.Texts();
     }
 
     TDocManager& manager = DocManager();

@@ -121,10 +121,7 @@ protected:
 
     QStringList MessageTexts() const
     {
-        QStringList texts;
-        for (const auto& m : messages.Messages())
-            texts << m.text;
-        return texts;
+        return messages.Texts();
     }
 
     RecordingMessageService messages;

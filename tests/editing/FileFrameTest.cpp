@@ -118,10 +118,7 @@ protected:
 
     QStringList MessageTexts() const
     {
-        QStringList texts;
-        for (const auto& message : messages.Messages())
-            texts << message.text;
-        return texts;
+        return messages.Texts();
     }
 
     TempDir work;

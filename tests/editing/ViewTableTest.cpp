@@ -46,10 +46,7 @@ std::unique_ptr<TKVBClientDataSet> People()
 
 QStringList Texts(const RecordingMessageService& messages)
 {
-    QStringList texts;
-    for (const auto& m : messages.Messages())
-        texts << m.text;
-    return texts;
+    return messages.Texts();
 }
 
 // The profile folders of a test in a folder of its own.

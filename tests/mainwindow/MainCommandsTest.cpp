@@ -44,10 +44,7 @@ protected:
     QAction* Action(const char* name) { return actions.Action(QString::fromLatin1(name)); }
     QStringList Texts() const
     {
-        QStringList texts;
-        for (const RecordingMessageService::Message& m : messages.Messages())
-            texts << m.text;
-        return texts;
+        return messages.Texts();
     }
 
     TempDir dir;

@@ -46,10 +46,7 @@ protected:
 
     QStringList MessageTexts() const
     {
-        QStringList texts;
-        for (const RecordingMessageService::Message& m : messages.Messages())
-            texts << m.text;
-        return texts;
+        return messages.Texts();
     }
 
     RecordingMessageService messages;

@@ -23,10 +23,7 @@ QByteArray libraryForm(const QString& name)
 
 QStringList errorBoxes(const RecordingMessageService& messages)
 {
-    QStringList texts;
-    for (const auto& m : messages.Messages())
-        texts << m.text;
-    return texts;
+    return messages.Texts();
 }
 
 TEST(StoredTextFate, TheProgramReplacesOnlyItsOwnTextOrNone)
