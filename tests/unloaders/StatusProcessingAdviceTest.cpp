@@ -3,12 +3,25 @@
 
 #include "ReestrTestSupport.h"
 
+#include "xml/LoadExceptions.h"
+#include "xml/XSDContainer.h"
+#include "xml/docs/XmlSchemaChecks.h"
+
+#include <QDir>
+
 namespace {
 
-const char* const kClasses[][2] = {
-    {"TREESTR10vFRD_07_01Unloder", "FRD_07_01"},     {"TREESTR10vFRD_11_01Unloder", "FRD_11_01"},
-    {"TREESTR10vFCDR_12_01Unloder", "FCDR_2012_01"}, {"TREESTR10vFCDR_12_02Unloder", "FCDR_12_02"},
-    {"TREESTR10vFCDR_13_01Unloder", "FCDR_13_01"},   {"TREESTR10vFCDR_17_02Unloder", "FCDR_17_02"},
+struct AdviceClass
+{
+    const char* className;
+    const char* version;
+    int schemaKey; // of the version's schema in xml_schemas
+};
+
+const AdviceClass kClasses[] = {
+    {"TREESTR10vFRD_07_01Unloder", "FRD_07_01", 7},     {"TREESTR10vFRD_11_01Unloder", "FRD_11_01", 12},
+    {"TREESTR10vFCDR_12_01Unloder", "FCDR_2012_01", 16}, {"TREESTR10vFCDR_12_02Unloder", "FCDR_12_02", 17},
+    {"TREESTR10vFCDR_13_01Unloder", "FCDR_13_01", 18},   {"TREESTR10vFCDR_17_02Unloder", "FCDR_17_02", 44},
 };
 
 QString Repeat(int count)
@@ -27,6 +40,9 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         Bound(QStringLiteral("delete from sql_descriptors where order_desc_id = 411 and sql_type = 'XML'"));
+        // The schema cache writes its files under the program's temporary folder.
+        QDir().mkpath(m_dir.file(QStringLiteral("temp")));
+        ParamStore()->SetPBNS(QStringLiteral("TempDir"), m_dir.file(QStringLiteral("temp")));
     }
 
     // The document version of the advice's descriptor whose schema has the format version.
@@ -93,13 +109,13 @@ protected:
 TEST_F(StatusProcessingAdviceTest, EachVersionReadsItsFileIntoNewRowsAndWritesItAgainTheSame)
 {
     for (const auto& c : kClasses) {
-        const QString className = QLatin1String(c[0]);
-        SCOPED_TRACE(c[0]);
+        const QString className = QLatin1String(c.className);
+        SCOPED_TRACE(c.className);
         int version = 0;
-        const int doc = AddRegistrarDoc(411, VersionId(QLatin1String(c[1])), version);
+        const int doc = AddRegistrarDoc(411, VersionId(QLatin1String(c.version)), version);
         FillAdvice(version);
         const QString first = Write(doc, className + QStringLiteral("-1.xml"));
-        EXPECT_TRUE(Body(first).contains(QStringLiteral("<version>%1</version>").arg(QLatin1String(c[1]))));
+        EXPECT_TRUE(Body(first).contains(QStringLiteral("<version>%1</version>").arg(QLatin1String(c.version))));
 
         std::unique_ptr<TCustomDocUnloader> reader;
         ASSERT_TRUE(UnloaderCollection().FindByFile(first, reader));
@@ -260,4 +276,29 @@ TEST_F(StatusProcessingAdviceTest, ACopyHasTheBodyAndTheReasonsUnderNewIds)
     EXPECT_GT(next, Bound(QStringLiteral("select max(spa_reason_id) from pg_spa_reason where tranzit_doc_id = ?"),
                           {destination})
                         .toInt());
+}
+
+// The schema fixes the version's text: a file conforms to its own version's
+// schema and not to the next one's.
+TEST_F(StatusProcessingAdviceTest, EachVersionsFileConformsToItsVersionsSchema)
+{
+    auto checked = [](const QString& file, int key) {
+        try {
+            CheckXMLFileAgainstXSD(file, GetXSDContainer().Get(key, true));
+            return QStringLiteral("(valid)");
+        } catch (const EValidateErorr& e) {
+            return e.Reason;
+        }
+    };
+    const int count = int(std::size(kClasses));
+    for (int i = 0; i < count; ++i) {
+        const AdviceClass& c = kClasses[i];
+        SCOPED_TRACE(c.className);
+        int version = 0;
+        const int doc = AddRegistrarDoc(411, VersionId(QLatin1String(c.version)), version);
+        FillAdvice(version);
+        const QString file = Write(doc, QStringLiteral("%1.xml").arg(QLatin1String(c.className)));
+        EXPECT_EQ(checked(file, c.schemaKey), QStringLiteral("(valid)"));
+        EXPECT_NE(checked(file, kClasses[(i + 1) % count].schemaKey), QStringLiteral("(valid)"));
+    }
 }
