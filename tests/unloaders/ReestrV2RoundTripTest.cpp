@@ -7,6 +7,13 @@
 
 #include "documents/transit/TranzitUtils.h"
 #include "unloaders/registrar/ReestrDeliveryUnloadersV2.h"
+#include "xml/LoadExceptions.h"
+#include "xml/XSDContainer.h"
+#include "xml/docs/XmlSchemaChecks.h"
+
+#include <QDir>
+
+#include <map>
 
 namespace {
 
@@ -248,4 +255,45 @@ TEST_F(ReestrV2Test, TheLaterInstructionsWriteTheirBlockTypesWithPledgeesAndRest
         EXPECT_TRUE(body.contains(expected)) << className << "\n" << body.toStdString();
     }
     EXPECT_FALSE(Unload(QStringLiteral("TREESTR01vFCDR_12_02Unloder"), doc).contains(QLatin1String("<block_type>")));
+}
+
+// What each later version writes conforms to its own version's schema, as the
+// closing step loads it.
+class ReestrV2SchemaTest : public ReestrV2Test
+{
+protected:
+    void SetUp() override
+    {
+        ReestrV2Test::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // The schema cache writes its files under the program's temporary folder.
+        QDir().mkpath(m_dir.file(QStringLiteral("temp")));
+        ParamStore()->SetPBNS(QStringLiteral("TempDir"), m_dir.file(QStringLiteral("temp")));
+    }
+};
+
+TEST_F(ReestrV2SchemaTest, EachLaterVersionsFileConformsToItsVersionsSchema)
+{
+    const std::map<QString, int> schemaKeys = {{QStringLiteral("FRD_11_01"), 12},
+                                               {QStringLiteral("FCDR_2012_01"), 16},
+                                               {QStringLiteral("FCDR_12_02"), 17},
+                                               {QStringLiteral("FCDR_13_01"), 18},
+                                               {QStringLiteral("FCDR_17_02"), 44}};
+    for (const LaterVersion& c : kLaterVersions) {
+        SCOPED_TRACE(c.className);
+        int version = 0;
+        const int doc = AddFilled(c, version);
+        // both codes and the fund: the second edition writes two issuers
+        SetIssuer(c.orderDescId, version, QStringLiteral("F-1"), QStringLiteral("1027700000077"), QStringLiteral("0001-1"),
+                  QStringLiteral("ПИФ «Рост»"));
+        const QString file = Write(doc, QStringLiteral("%1.xml").arg(QLatin1String(c.className)));
+        QString reason = QStringLiteral("(valid)");
+        try {
+            CheckXMLFileAgainstXSD(file, GetXSDContainer().Get(schemaKeys.at(QLatin1String(c.version)), true));
+        } catch (const EValidateErorr& e) {
+            reason = e.Reason;
+        }
+        EXPECT_EQ(reason, QStringLiteral("(valid)")) << Body(file).toStdString();
+    }
 }
