@@ -367,10 +367,10 @@ TEST_F(ReestrBlocksTest, ARefusedLoadLeavesEveryTableAsItWas)
     }
 }
 
-// Block types are written by the FCDR_13_01 edition alone, with the pledgee's
+// Block types are written from the FCDR_13_01 edition on, with the pledgee's
 // account, the pledgee and its identity document for a pledge; the classes of
 // the earlier versions write none.
-TEST_F(ReestrBlocksTest, BlockTypesWithTheirPledgeesAreWrittenOnlyInFcdr13_01)
+TEST_F(ReestrBlocksTest, BlockTypesWithTheirPledgeesAreWrittenFromFcdr13_01On)
 {
     int version = 0;
     const int doc = AddRegistrarDoc(139, 1, version);
@@ -418,7 +418,7 @@ TEST_F(ReestrBlocksTest, BlockTypesWithTheirPledgeesAreWrittenOnlyInFcdr13_01)
     {
         const char* version;
         bool written;
-    } cases[] = {{"FCDR_13_01", true}, {"1.1", false}, {"FCDR_12_02", false}, {"FCDR_17_02", false}};
+    } cases[] = {{"FCDR_13_01", true}, {"1.1", false}, {"FCDR_12_02", false}, {"FCDR_17_02", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version);
         TUnloaderRegistration row;

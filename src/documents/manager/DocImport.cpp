@@ -123,7 +123,10 @@ void TDocManager::LoadOrderFile(const QString& FileName)
             } else {
                 const int docId =
                     DocLoader().LoadDocFromXMLFile(FileName, true, GetImportState(), QString());
-                DocViewHost().FillOrderListFields(docId);
+                // Only an order has list columns to fill; a transit document
+                // (a registrar's file) has none, and is loaded all the same.
+                if (GetDocType(docId) != dtTranzit)
+                    DocViewHost().FillOrderListFields(docId);
             }
         } else if (extension == QLatin1String("DBF")) {
             DocImportServices().ImportOrdersFromDBF(FileName);

@@ -550,7 +550,9 @@ void TCustomReestrDocUnloader::SaveTransaction(xmlNodePtr parent, const QString&
     SaveQuantity(transaction);
     SaveFieldOrDefault(transaction, QStringLiteral("block_indicator"), QStringLiteral("No"),
                        QStringLiteral("block_indicator"), body);
-    if (PartadVersionFromText(FVersion) == pvFCDR_13_01) {
+    // Every version from FCDR_13_01 on carries the block types with the
+    // pledgees, so a later version writes what the transit document holds.
+    if (PartadVersionFromText(FVersion) >= pvFCDR_13_01) {
         const std::unique_ptr<TKVBQuery> blockTypes =
             OpenParamQuery(QStringLiteral("select * from block_type %1 order by ol_block_type_id").arg(FWhere), {});
         SaveBlockTypes(transaction, *blockTypes);
@@ -721,13 +723,13 @@ void TCustomReestrDocUnloader::SaveBlockTypes(xmlNodePtr transaction, TDataSet& 
         const xmlNodePtr blockType = FXMLDoc->AppendChild(transaction, QStringLiteral("block_type"));
         FXMLDoc->AppendChild(blockType, QStringLiteral("block_type_code"), Col(blockTypes, QStringLiteral("block_type_code")));
         FXMLDoc->AppendChild(blockType, QStringLiteral("narrative"), Col(blockTypes, QStringLiteral("block_type_narrative")));
-        if (version == pvFCDR_13_01)
+        if (version >= pvFCDR_13_01)
             FXMLDoc->AppendChild(blockType, QStringLiteral("restrictions"), Col(blockTypes, QStringLiteral("restrictions")));
         const QString code = Col(blockTypes, QStringLiteral("block_type_code"));
-        if ((version == pvFCDR_12_02 || version == pvFCDR_13_01)
+        if ((version == pvFCDR_12_02 || version >= pvFCDR_13_01)
             && (code == QLatin1String("COLO") || code == QLatin1String("COLI"))) {
             const xmlNodePtr account = SavePledgeeAccount(blockType, blockTypes);
-            if (version == pvFCDR_13_01)
+            if (version >= pvFCDR_13_01)
                 SavePledgee(account, blockTypes);
         }
     }

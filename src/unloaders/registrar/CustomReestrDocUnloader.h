@@ -61,6 +61,18 @@ protected:
     // The block types of the current row of the query below the transaction.
     virtual void SaveBlockTypes(xmlNodePtr transaction, TDataSet& blockTypes);
 
+    // The second edition's issuer block (columns fcsm_code, ogrn_code,
+    // issuer_name, pif_reg_num, pif_name), which the versions from FCDR_13_01
+    // on write and read in place of SaveIssuer / LoadIssuer; defined with those
+    // versions (ReestrDeliveryUnloadersV2.cpp). The writer puts the issuer with
+    // its FCSM and OGRN ids and, when the fund has both its number and name,
+    // the fund as a second issuer right after the header. The reader looks at
+    // every issuer child of the root: the first id's scheme (any letter case)
+    // says whether it is the issuer (FCSM, OGRN) or the fund (TMRL); every id
+    // of the issuer is read, so a file written by SaveIssuerV2 keeps both codes.
+    void SaveIssuerV2();
+    void LoadIssuerV2();
+
     // --- field loaders: the first element NodeByName finds below the parent
     // (nothing when there is none) into a column of the table (the body table
     // by default) of the rows the condition selects (FWhere by default) ---
