@@ -287,6 +287,13 @@ TEST_F(ReestrV2SchemaTest, EachLaterVersionsFileConformsToItsVersionsSchema)
         // both codes and the fund: the second edition writes two issuers
         SetIssuer(c.orderDescId, version, QStringLiteral("F-1"), QStringLiteral("1027700000077"), QStringLiteral("0001-1"),
                   QStringLiteral("ПИФ «Рост»"));
+        // a pledge and an arrest: the instructions from FCDR_13_01 on write both
+        Bound(QStringLiteral("insert into block_type (tranzit_doc_id, ol_block_type_id, block_type_code, "
+                             "block_type_narrative, restrictions, code, organization, account_type, person_name, "
+                             "individual_or_entity) values "
+                             "(?, ?, 'COLO', 'Залог', 'Без права голоса', 'P-1', 'ORG1', '02', 'Залогодержатель', 'LEGL'), "
+                             "(?, ?, 'BLOK', 'Арест', 'Полный', null, null, null, null, null)"),
+              {version, 900400 + 2 * version, version, 900401 + 2 * version});
         const QString file = Write(doc, QStringLiteral("%1.xml").arg(QLatin1String(c.className)));
         QString reason = QStringLiteral("(valid)");
         try {
