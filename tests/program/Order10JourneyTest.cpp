@@ -1,0 +1,211 @@
+// A transfer order's whole way through the workstation as a user goes it,
+// through InstallProgram() on a copy of the database the real chain makes:
+// the start with its format questions answered Yes, the new-order dialog, the
+// edit window with the order's pages. Only message boxes, dialogs' answers and
+// the clock are scripted.
+#include "core/data/DBLib.h"
+#include "editing/controls/CodeEdit.h"
+#include "editing/window/EditOrder.h"
+#include "mainwindow/neworder/NewOrderDialog.h"
+#include "mainwindow/neworder/NewOrderRules.h"
+
+#include "ProgramWalkSupport.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <deque>
+
+namespace {
+
+// The message service of the journey: every question of the start (the
+// formats) is answered Yes; the rest as recorded.
+class JourneyMessages final : public RecordingMessageService
+{
+public:
+    int ShowMessage(TMessageKind kind, const QString& caption, const QString& text, int flags,
+                    QObject* control) override
+    {
+        if (answerYes && (kind == TMessageKind::YesNo || kind == TMessageKind::YesNoToAll))
+            Answer(IDYES);
+        return RecordingMessageService::ShowMessage(kind, caption, text, flags, control);
+    }
+    bool answerYes = true;
+};
+
+// Runs the handlers in turn, each on the next modal window that opens (the
+// program runs its dialogs with exec, so they act inside its event loop).
+class ModalScript
+{
+public:
+    using THandler = std::function<void(QWidget&)>;
+
+    ModalScript()
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
+        m_timer.start();
+    }
+    void Then(THandler handler) { m_handlers.push_back(std::move(handler)); }
+    bool Done() const { return m_handlers.empty(); }
+
+    QStringList unexpected;
+
+private:
+    void poll()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == m_last)
+            return;
+        if (m_handlers.empty()) {
+            // A window nobody expected: it is noted and closed, the walk goes on.
+            unexpected << QString::fromLatin1(modal->metaObject()->className()) + QLatin1Char(' ') + modal->windowTitle();
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            return;
+        }
+        // A handler may open the next window inside its own call: the next
+        // handler then runs from the nested event loop.
+        m_last = modal;
+        THandler handler = std::move(m_handlers.front());
+        m_handlers.pop_front();
+        handler(*modal);
+    }
+
+    QTimer m_timer;
+    std::deque<THandler> m_handlers;
+    QPointer<QWidget> m_last;
+};
+
+// The workstation's own participant, the initiator of its orders.
+const QString kOwnCode = QStringLiteral("MC0001200000");
+
+class Order10Journey : public ProgramWalk
+{
+protected:
+    void SetUp() override
+    {
+        ProgramWalk::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // What an installation's directories hold and no update brings: the
+        // operation itself with the users' right to it, the depository, the
+        // participant and its depositors with their accounts and sections.
+        Exec(QStringLiteral(
+            "insert into order_codes (order_type_id, order_name, period, doc_type, in_use) values "
+            "('10', 'Поручение на перевод ценных бумаг', 0, 'ORDER', 'Y') on conflict do nothing;"
+            "insert into doc_type_code_reference (doc_type, order_type_id, name) values ('ORDER', '10', null) "
+            "on conflict do nothing;"
+            "insert into s_users_doc_rights (group_id, doc_type_code_rec_id) select g.group_id, r.rec_id "
+            "from s_groups g, doc_type_code_reference r where g.group_name = 'Все разрешения' and r.doc_type = 'ORDER' "
+            "and r.order_type_id = '10';"
+            "insert into doc_category_doc_type_codes (doc_category_id, doc_type_code_rec_id) select c.doc_category_id, "
+            "r.rec_id from doc_categories c, doc_type_code_reference r where c.code = 'kvbOrders' "
+            "and r.doc_type = 'ORDER' and r.order_type_id = '10';"
+            "insert into account_types (account_type, description) values ('S', 'Собственный') on conflict do nothing;"
+            "insert into persons (person_code, short_name, is_deponent, is_client, is_entrustor) values "
+            "('KVB000000000', 'Депозитарий', 'N', 'N', 'N'), ('%1', 'Участник', 'Y', 'N', 'N'), "
+            "('T10DEP1', 'Депонент один', 'Y', 'Y', 'N'), ('T10DEP2', 'Депонент два', 'Y', 'N', 'N');"
+            "insert into accounts (account_code, person_code, account_type) values "
+            "('MS0000000011', 'T10DEP1', 'S'), ('MS0000000033', 'T10DEP2', null);"
+            "insert into sections (person_code, account_code, section_code) values "
+            "('T10DEP1', 'MS0000000011', '00000000000000001'), ('T10DEP2', 'MS0000000033', '00000000000000003')")
+                 .arg(kOwnCode));
+    }
+
+    // The walk of ProgramWalk with the journey's message service.
+    void Journey(const std::function<void(TfrmMain&)>& scenario)
+    {
+        ScopedMessageService scoped(journeyMessages);
+        TStartupOptions options;
+        options.exeFileName = m_folder->exe();
+        options.arguments = {QStringLiteral("log")};
+        options.prepareDatabase = [](const QSqlDatabase& db) { return CreateInitialDatabase(db); };
+        bool ran = false;
+        options.runMainWindow = [&] {
+            ran = true;
+            TProgramWindow program;
+            program.window().show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&program.window()));
+            QApplication::processEvents();
+            journeyMessages.answerYes = false;
+            m_firstOfJourney = int(journeyMessages.Messages().size());
+            scenario(program.window());
+            return 0;
+        };
+        TZeltStartup(std::move(options)).Run();
+        ASSERT_TRUE(ran) << Texts().join(QLatin1Char('/')).toStdString();
+    }
+
+    // The texts of the boxes shown since the main window opened.
+    QStringList Texts() const
+    {
+        QStringList texts;
+        for (size_t i = size_t(m_firstOfJourney); i < journeyMessages.Messages().size(); ++i)
+            texts << journeyMessages.Messages()[i].text;
+        return texts;
+    }
+
+    QString ActiveOf(int descriptor)
+    {
+        return Scalar(QStringLiteral("select isactive from order_descriptors where order_desc_id = %1").arg(descriptor))
+            .toString();
+    }
+
+    // A picture of the widget to look at, when asked for.
+    static void Picture(QWidget& widget, const QString& name)
+    {
+        const QString folder = qEnvironmentVariable("ZELT_SCREENSHOT_DIR");
+        if (!folder.isEmpty())
+            widget.grab().save(folder + QLatin1Char('/') + name);
+    }
+
+    JourneyMessages journeyMessages;
+
+private:
+    int m_firstOfJourney = 0;
+};
+
+// The start takes every format to its newest, the transfer's fifth among
+// them; the new-order dialog leaves the transfer to its own ways of coming in:
+// it is not offered there, and OK refuses it.
+TEST_F(Order10Journey, TheStartMakesTheTransferFormatActiveAndTheNewOrderDialogLeavesItOut)
+{
+    const int before = LastDocId();
+    QString offered;
+    QStringList refused;
+    Journey([&](TfrmMain& window) {
+        EXPECT_EQ(ActiveOf(179), QStringLiteral("Y")) << "the formats taken at the start";
+        SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kOwnCode);
+
+        ModalScript script;
+        script.Then([&](QWidget& modal) {
+            auto* dialog = dynamic_cast<TfrmNewOrder*>(&modal);
+            ASSERT_NE(dialog, nullptr) << modal.metaObject()->className();
+            for (const char* type : {"10", "26"}) {
+                dialog->ed_ORDER_T_ID->SetText(QLatin1String(type));
+                if (dialog->ed_ORDER_T_ID->Find())
+                    offered += QLatin1String(type);
+            }
+            dialog->ed_ORDER_T_ID->SetText(QStringLiteral("10"));
+            const int shown = int(journeyMessages.Messages().size());
+            dialog->btOk->click();
+            for (size_t i = size_t(shown); i < journeyMessages.Messages().size(); ++i)
+                refused << journeyMessages.Messages()[i].text;
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        Trigger(window, "acCreateNewOrder");
+        EXPECT_TRUE(script.Done());
+        EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(QLatin1Char('/')).toStdString();
+    });
+    EXPECT_EQ(offered, QStringLiteral("26"));
+    ASSERT_EQ(refused.size(), 1) << Texts().join(QLatin1Char('/')).toStdString();
+    EXPECT_TRUE(refused[0].contains(QStringLiteral(" - Неправильный код операции"))) << refused[0].toStdString();
+    EXPECT_FALSE(refused[0].contains(QStringLiteral("инициатор"))) << refused[0].toStdString();
+    EXPECT_EQ(LastDocId(), before);
+}
+
+} // namespace
