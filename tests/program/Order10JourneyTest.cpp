@@ -8,13 +8,18 @@
 #include "editing/window/EditOrder.h"
 #include "mainwindow/neworder/NewOrderDialog.h"
 #include "mainwindow/neworder/NewOrderRules.h"
+#include "editing/frames/SecList.h"
+#include "pages/orders-accounts/Order10View5.h"
+#include "core/data/KVBBatchQuery.h"
 
 #include "ProgramWalkSupport.h"
 
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 
 #include <deque>
 
@@ -162,6 +167,17 @@ protected:
             widget.grab().save(folder + QLatin1Char('/') + name);
     }
 
+    // The user enters the edit, types the code and leaves with Tab.
+    static void Type(TCodeEdit& edit, const QString& code)
+    {
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(edit.Edit(), &in);
+        edit.Edit()->setText(code);
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(edit.Edit(), &out);
+        QApplication::processEvents();
+    }
+
     JourneyMessages journeyMessages;
 
 private:
@@ -206,6 +222,98 @@ TEST_F(Order10Journey, TheStartMakesTheTransferFormatActiveAndTheNewOrderDialogL
     EXPECT_TRUE(refused[0].contains(QStringLiteral(" - Неправильный код операции"))) << refused[0].toStdString();
     EXPECT_FALSE(refused[0].contains(QStringLiteral("инициатор"))) << refused[0].toStdString();
     EXPECT_EQ(LastDocId(), before);
+}
+
+// A transfer order made in its active format opens from the list in the
+// edit window with the format's pages.
+TEST_F(Order10Journey, TheTransferOpensFromTheListWithItsFormatsPages)
+{
+    const int docId = Scalar(QStringLiteral("insert into documents (doc_date, doc_type, doc_num, doc_status, keep_status, "
+                                            "doc_read, user_created) values (current_date, 'ORDER', 'J-10', 'EDIT', "
+                                            "'WORK', 'N', 'Y') returning doc_id"))
+                          .toInt();
+    Exec(QStringLiteral("insert into orders (doc_id, order_desc_id, deposit_c, contrag_c, contr_d_id, createdate, "
+                        "execute_dt, expirat_dt) values (%1, 179, 'KVB000000000', '%2', 'J-10', current_date, "
+                        "current_date, current_date + 89)")
+             .arg(docId)
+             .arg(kOwnCode));
+    Exec(QStringLiteral("insert into s_change_log (doc_id, user_id, event_id) select %1, user_id, 'CREATEDOC' from s_users "
+                        "where user_code = lower('%2')")
+             .arg(docId)
+             .arg(GetWindowsUserName()));
+    const int category =
+        Scalar(QStringLiteral("select doc_category_id from doc_categories where code = 'kvbOrders'")).toInt();
+    QStringList pages;
+    QStringList checked;
+    Journey([&](TfrmMain& window) {
+        SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kOwnCode);
+        TfrmMainView* view = window.ActiveListView();
+        ASSERT_NE(view, nullptr);
+        view->SetPosition(docId, category);
+        QTest::qWait(400); // the cursor rests: the document becomes current
+        ASSERT_EQ(view->CurrentDocID(), docId);
+
+        ModalScript script;
+        script.Then([&](QWidget& modal) {
+            auto* edit = qobject_cast<TfrmEditOrder*>(&modal);
+            ASSERT_NE(edit, nullptr) << modal.metaObject()->className();
+            auto* tabs = edit->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+            ASSERT_NE(tabs, nullptr);
+            edit->resize(1100, 900);
+            for (int i = 0; i < tabs->count(); ++i) {
+                pages << tabs->tabText(i);
+                tabs->setCurrentIndex(i);
+                QApplication::processEvents();
+                Picture(*edit, QStringLiteral("order10-journey-%1.png").arg(i));
+            }
+            // The order page filled as the user fills it: both sides, the
+            // basis and two securities lines; then the check and OK.
+            tabs->setCurrentIndex(1);
+            QApplication::processEvents();
+            auto* page = edit->findChild<TfrmOrder10View5*>();
+            ASSERT_NE(page, nullptr);
+            Type(*page->edDeponent1_code, QStringLiteral("T10DEP1"));
+            Type(*page->edDeponent1, QStringLiteral("MS0000000011"));
+            Type(*page->edAccount1_part2, QStringLiteral("00000000000000001"));
+            Type(*page->edDeponent2_code, QStringLiteral("T10DEP2"));
+            Type(*page->edDeponent2, QStringLiteral("MS0000000033"));
+            Type(*page->edAccount2_part2, QStringLiteral("00000000000000003"));
+            Type(*page->edBase, QStringLiteral("Договор об отступном"));
+            auto& lines = page->frmSecList1->tblSecList();
+            for (const char* code : {"SEC1", "SEC2"}) {
+                lines.Append(); // as the list's add command starts a line, before its line editor
+                lines.FieldByName(QStringLiteral("DOC_ID")).SetAsInteger(docId);
+                lines.FieldByName(QStringLiteral("SEC_CODE")).SetAsString(QLatin1String(code));
+                lines.FieldByName(QStringLiteral("QUANTITY")).SetAsInteger(10);
+                lines.Post();
+            }
+            QApplication::processEvents();
+            Picture(*edit, QStringLiteral("order10-journey-filled.png"));
+            const int shown = int(journeyMessages.Messages().size());
+            edit->btnSyntaxCheck->click();
+            QApplication::processEvents();
+            for (size_t i = size_t(shown); i < journeyMessages.Messages().size(); ++i)
+                checked << journeyMessages.Messages()[i].text;
+            edit->btnOk->click();
+            QApplication::processEvents();
+            if (edit->isVisible()) {
+                ADD_FAILURE() << "the window stays open: " << Texts().join(QLatin1Char('/')).toStdString();
+                journeyMessages.Answer(IDNO);
+                edit->reject();
+            }
+        });
+        Trigger(window, "acOpenDoc");
+        EXPECT_TRUE(script.Done()) << Texts().join(QLatin1Char('/')).toStdString();
+        EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(QLatin1Char('/')).toStdString();
+    });
+    EXPECT_EQ(pages.join(QLatin1Char('|')), QStringLiteral("Рег. форма|Поручение|Отчеты|Свойства|Файлы"));
+    EXPECT_EQ(checked, QStringList{QStringLiteral("Ошибок не обнаружено.")}) << Texts().join(QLatin1Char('/')).toStdString();
+    const QString stored = Column(QStringLiteral("select concat_ws('/', o.deponent_c, o.dep_acc_c, o.sec_c, o.corr_code, o.cor_acc_c, "
+                                    "o.cor_sec_c, o.base_on, (select count(*) from order_sec s where s.doc_id = o.doc_id)) "
+                                    "from order10 o where o.doc_id = %1")
+                         .arg(docId));
+    EXPECT_EQ(stored.toStdString(), QStringLiteral("T10DEP1/MS0000000011/00000000000000001/T10DEP2/MS0000000033/00000000000000003/"
+                             "Договор об отступном/2").toStdString());
 }
 
 } // namespace
