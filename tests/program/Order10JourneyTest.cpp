@@ -13,7 +13,11 @@
 #include "core/data/KVBBatchQuery.h"
 
 #include "ProgramWalkSupport.h"
+#include "TestPki.h"
 
+#include "coreui/DialogRunner.h"
+
+#include <QFile>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -86,15 +90,32 @@ private:
 
 // The workstation's own participant, the initiator of its orders.
 const QString kOwnCode = QStringLiteral("MC0001200000");
+const QString kPassword = QStringLiteral("ключ-1");
 
 class Order10Journey : public ProgramWalk
 {
 protected:
     void SetUp() override
     {
+        // The crypto profile lives in a settings store of the test's own.
+        m_previousConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_settings.path()));
         ProgramWalk::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
+        // The participant's key under a password, with the CAs and the key's
+        // certificate in the local store.
+        const TestPki& pki = TestPki::instance();
+        const QString pse = m_keys.file(QStringLiteral("own.pse"));
+        const QString store = m_keys.file(QStringLiteral("local.pem"));
+        TestPki::runStoreProgram({QStringLiteral("pse"), pse, QStringLiteral("--cert"), pki.cert(QStringLiteral("p2001")),
+                                  QStringLiteral("--key"), pki.key(QStringLiteral("p2001")), QStringLiteral("--key-password"),
+                                  kPassword});
+        pki.makeStore(store, {QStringLiteral("root2001"), QStringLiteral("ca2012"), QStringLiteral("p2001")},
+                      {QStringLiteral("ca2012")});
+        TestPki::runStoreProgram({QStringLiteral("profile"), QStringLiteral("--kind"), QStringLiteral("rovuriro"),
+                                  QStringLiteral("--name"), QStringLiteral("Основной"), QStringLiteral("--pse"), pse,
+                                  QStringLiteral("--store"), store});
         // What an installation's directories hold and no update brings: the
         // operation itself with the users' right to it, the depository, the
         // participant and its depositors with their accounts and sections.
@@ -118,6 +139,12 @@ protected:
             "insert into sections (person_code, account_code, section_code) values "
             "('T10DEP1', 'MS0000000011', '00000000000000001'), ('T10DEP2', 'MS0000000033', '00000000000000003')")
                  .arg(kOwnCode));
+    }
+
+    void TearDown() override
+    {
+        ProgramWalk::TearDown();
+        qputenv("XDG_CONFIG_HOME", m_previousConfig);
     }
 
     // The walk of ProgramWalk with the journey's message service.
@@ -179,9 +206,12 @@ protected:
     }
 
     JourneyMessages journeyMessages;
+    TempDir m_settings;
+    TempDir m_keys;
 
 private:
     int m_firstOfJourney = 0;
+    QByteArray m_previousConfig;
 };
 
 // The start takes every format to its newest, the transfer's fifth among
@@ -224,9 +254,10 @@ TEST_F(Order10Journey, TheStartMakesTheTransferFormatActiveAndTheNewOrderDialogL
     EXPECT_EQ(LastDocId(), before);
 }
 
-// A transfer order made in its active format opens from the list in the
-// edit window with the format's pages.
-TEST_F(Order10Journey, TheTransferOpensFromTheListWithItsFormatsPages)
+// A transfer order in its active format opens from the list in the edit
+// window with the format's pages; filled there, it passes the check, is
+// saved, and goes through input and check to its signature.
+TEST_F(Order10Journey, TheTransferIsFilledCheckedSavedAndSigned)
 {
     const int docId = Scalar(QStringLiteral("insert into documents (doc_date, doc_type, doc_num, doc_status, keep_status, "
                                             "doc_read, user_created) values (current_date, 'ORDER', 'J-10', 'EDIT', "
@@ -245,6 +276,7 @@ TEST_F(Order10Journey, TheTransferOpensFromTheListWithItsFormatsPages)
         Scalar(QStringLiteral("select doc_category_id from doc_categories where code = 'kvbOrders'")).toInt();
     QStringList pages;
     QStringList checked;
+    QStringList statuses;
     Journey([&](TfrmMain& window) {
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kOwnCode);
         TfrmMainView* view = window.ActiveListView();
@@ -305,7 +337,28 @@ TEST_F(Order10Journey, TheTransferOpensFromTheListWithItsFormatsPages)
         Trigger(window, "acOpenDoc");
         EXPECT_TRUE(script.Done()) << Texts().join(QLatin1Char('/')).toStdString();
         EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(QLatin1Char('/')).toStdString();
+
+        // Input and check finished, the order is signed with the participant's key.
+        SetControlVar(QStringLiteral("SYS"), QStringLiteral("CRL_UPDATE_MODE"), QStringLiteral("0"));
+        int passwords = 0;
+        ScopedDialogRunner runner([&](QDialog& dialog) {
+            if (auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("edPassword"))) {
+                ++passwords;
+                password->setText(kPassword);
+                return int(QDialog::Accepted);
+            }
+            return int(QDialog::Rejected);
+        });
+        for (const char* step : {"acEditDone", "acCheckDone", "acSignDoc"}) {
+            QTest::qWait(400); // the list shows the new state: the commands follow it
+            Trigger(window, step);
+            statuses << QString::fromLatin1(step) + QLatin1Char(':')
+                            + Column(QStringLiteral("select doc_status from documents where doc_id = %1").arg(docId));
+        }
+        EXPECT_EQ(passwords, 1);
     });
+    EXPECT_EQ(statuses.join(QLatin1Char(' ')), QStringLiteral("acEditDone:CHECK acCheckDone:SIGN acSignDoc:SEND"))
+        << Texts().join(QLatin1Char('/')).toStdString();
     EXPECT_EQ(pages.join(QLatin1Char('|')), QStringLiteral("Рег. форма|Поручение|Отчеты|Свойства|Файлы"));
     EXPECT_EQ(checked, QStringList{QStringLiteral("Ошибок не обнаружено.")}) << Texts().join(QLatin1Char('/')).toStdString();
     const QString stored = Column(QStringLiteral("select concat_ws('/', o.deponent_c, o.dep_acc_c, o.sec_c, o.corr_code, o.cor_acc_c, "
