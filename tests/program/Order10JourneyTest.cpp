@@ -4,10 +4,12 @@
 // edit window with the order's pages. Only message boxes, dialogs' answers and
 // the clock are scripted.
 #include "core/data/DBLib.h"
+#include "core/settings/ParamStores.h"
 #include "editing/controls/CodeEdit.h"
 #include "editing/window/EditOrder.h"
 #include "mainwindow/neworder/NewOrderDialog.h"
 #include "mainwindow/neworder/NewOrderRules.h"
+#include "mainwindow/send/SendDocsDlg.h"
 #include "editing/frames/SecList.h"
 #include "pages/orders-accounts/Order10View5.h"
 #include "core/data/KVBBatchQuery.h"
@@ -17,11 +19,13 @@
 
 #include "coreui/DialogRunner.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 
@@ -91,6 +95,7 @@ private:
 // The workstation's own participant, the initiator of its orders.
 const QString kOwnCode = QStringLiteral("MC0001200000");
 const QString kPassword = QStringLiteral("ключ-1");
+const QString kDepositoryKey = QStringLiteral("C=RU, O=Депозитарий, CN=Депозитарий, ключ 1");
 
 class Order10Journey : public ProgramWalk
 {
@@ -111,7 +116,8 @@ protected:
         TestPki::runStoreProgram({QStringLiteral("pse"), pse, QStringLiteral("--cert"), pki.cert(QStringLiteral("p2001")),
                                   QStringLiteral("--key"), pki.key(QStringLiteral("p2001")), QStringLiteral("--key-password"),
                                   kPassword});
-        pki.makeStore(store, {QStringLiteral("root2001"), QStringLiteral("ca2012"), QStringLiteral("p2001")},
+        pki.makeStore(store,
+                      {QStringLiteral("root2001"), QStringLiteral("ca2012"), QStringLiteral("p2001"), QStringLiteral("dep1")},
                       {QStringLiteral("ca2012")});
         TestPki::runStoreProgram({QStringLiteral("profile"), QStringLiteral("--kind"), QStringLiteral("rovuriro"),
                                   QStringLiteral("--name"), QStringLiteral("Основной"), QStringLiteral("--pse"), pse,
@@ -137,8 +143,10 @@ protected:
             "insert into accounts (account_code, person_code, account_type) values "
             "('MS0000000011', 'T10DEP1', 'S'), ('MS0000000033', 'T10DEP2', null);"
             "insert into sections (person_code, account_code, section_code) values "
-            "('T10DEP1', 'MS0000000011', '00000000000000001'), ('T10DEP2', 'MS0000000033', '00000000000000003')")
-                 .arg(kOwnCode));
+            "('T10DEP1', 'MS0000000011', '00000000000000001'), ('T10DEP2', 'MS0000000033', '00000000000000003');"
+            // The depository's key the packages are encrypted for, named by its certificate's subject.
+            "insert into sig_keys (key_id, person_code) values ('%2', 'KVB000000000')")
+                 .arg(kOwnCode, kDepositoryKey));
     }
 
     void TearDown() override
@@ -208,6 +216,7 @@ protected:
     JourneyMessages journeyMessages;
     TempDir m_settings;
     TempDir m_keys;
+    TempDir m_exchange;
 
 private:
     int m_firstOfJourney = 0;
@@ -277,6 +286,9 @@ TEST_F(Order10Journey, TheTransferIsFilledCheckedSavedAndSigned)
     QStringList pages;
     QStringList checked;
     QStringList statuses;
+    QStringList sendTexts;
+    QStringList sent;
+    int queued = 0;
     Journey([&](TfrmMain& window) {
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kOwnCode);
         TfrmMainView* view = window.ActiveListView();
@@ -356,8 +368,33 @@ TEST_F(Order10Journey, TheTransferIsFilledCheckedSavedAndSigned)
                             + Column(QStringLiteral("select doc_status from documents where doc_id = %1").arg(docId));
         }
         EXPECT_EQ(passwords, 1);
+
+        // The send run over the exchange folders.
+        ParamStore()->SetPBNS(QStringLiteral("ExchangeMethod"), QStringLiteral("CommFolders"));
+        ParamStore()->SetPBNS(QStringLiteral("COMMFOLDERS_EXPORTDIR"), m_exchange.file(QStringLiteral("out")));
+        ParamStore()->SetPBNS(QStringLiteral("COMMFOLDERS_IMPORTDIR"), m_exchange.file(QStringLiteral("in")));
+        QDir().mkpath(m_exchange.file(QStringLiteral("out")));
+        QDir().mkpath(m_exchange.file(QStringLiteral("in")));
+        const int beforeSend = int(journeyMessages.Messages().size());
+        script.Then([&](QWidget& modal) {
+            auto* form = qobject_cast<TSendDocsForm*>(&modal);
+            ASSERT_NE(form, nullptr) << modal.metaObject()->className();
+            queued = form->grdOrders->model() ? form->grdOrders->model()->rowCount() : -1;
+            form->btnSend->click();
+            QApplication::processEvents();
+            form->accept();
+        });
+        Trigger(window, "acSendDoc");
+        QTest::qWaitFor([&] { return !QDir(m_exchange.file(QStringLiteral("out"))).isEmpty(QDir::Files); });
+        for (size_t i = size_t(beforeSend); i < journeyMessages.Messages().size(); ++i)
+            sendTexts << journeyMessages.Messages()[i].text;
+        sent = QDir(m_exchange.file(QStringLiteral("out"))).entryList(QDir::Files);
+        statuses << QStringLiteral("acSendDoc:")
+                        + Column(QStringLiteral("select doc_status from documents where doc_id = %1").arg(docId));
     });
-    EXPECT_EQ(statuses.join(QLatin1Char(' ')), QStringLiteral("acEditDone:CHECK acCheckDone:SIGN acSignDoc:SEND"))
+    EXPECT_EQ(queued, 1);
+    EXPECT_EQ(sent.size(), 1) << sendTexts.join(QLatin1Char('/')).toStdString();
+    EXPECT_EQ(statuses.join(QLatin1Char(' ')).toStdString(), "acEditDone:CHECK acCheckDone:SIGN acSignDoc:SEND acSendDoc:WCONF")
         << Texts().join(QLatin1Char('/')).toStdString();
     EXPECT_EQ(pages.join(QLatin1Char('|')), QStringLiteral("Рег. форма|Поручение|Отчеты|Свойства|Файлы"));
     EXPECT_EQ(checked, QStringList{QStringLiteral("Ошибок не обнаружено.")}) << Texts().join(QLatin1Char('/')).toStdString();
