@@ -3,7 +3,9 @@
 // the start with its format questions answered Yes, the new-order dialog, the
 // edit window with the order's pages. Only message boxes, dialogs' answers and
 // the clock are scripted.
+#include "core/Exceptions.h"
 #include "core/data/DBLib.h"
+#include "xml/docs/XmlSchemaChecks.h"
 #include "core/settings/ParamStores.h"
 #include "editing/controls/CodeEdit.h"
 #include "editing/window/EditOrder.h"
@@ -28,6 +30,10 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+
+#include <QMap>
+
+#include <zip.h>
 
 #include <deque>
 
@@ -202,6 +208,39 @@ protected:
             widget.grab().save(folder + QLatin1Char('/') + name);
     }
 
+    // The package as the depository opens it: decrypted with its key, the
+    // archive's entries by name.
+    QMap<QString, QByteArray> OpenPackage(const QString& package)
+    {
+        const TestPki& pki = TestPki::instance();
+        const QString archive = m_exchange.file(QStringLiteral("opened.zip"));
+        TestPki::openssl({QStringLiteral("cms"), QStringLiteral("-decrypt"), QStringLiteral("-binary"),
+                          QStringLiteral("-inform"), QStringLiteral("DER"), QStringLiteral("-in"), package,
+                          QStringLiteral("-out"), archive, QStringLiteral("-recip"), pki.cert(QStringLiteral("dep1")),
+                          QStringLiteral("-inkey"), pki.key(QStringLiteral("dep1"))});
+        return Unzipped(archive);
+    }
+
+    static QMap<QString, QByteArray> Unzipped(const QString& archive)
+    {
+        QMap<QString, QByteArray> entries;
+        int code = 0;
+        zip_t* zip = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &code);
+        if (!zip)
+            return entries;
+        for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) {
+            zip_stat_t stat;
+            zip_stat_index(zip, zip_uint64_t(i), 0, &stat);
+            QByteArray body(qsizetype(stat.size), Qt::Uninitialized);
+            zip_file_t* file = zip_fopen_index(zip, zip_uint64_t(i), 0);
+            zip_fread(file, body.data(), stat.size);
+            zip_fclose(file);
+            entries.insert(QString::fromUtf8(stat.name), body);
+        }
+        zip_close(zip);
+        return entries;
+    }
+
     // The user enters the edit, types the code and leaves with Tab.
     static void Type(TCodeEdit& edit, const QString& code)
     {
@@ -289,6 +328,8 @@ TEST_F(Order10Journey, TheTransferIsFilledCheckedSavedAndSigned)
     QStringList sendTexts;
     QStringList sent;
     int queued = 0;
+    QMap<QString, QByteArray> opened;
+    QString orderXml;
     Journey([&](TfrmMain& window) {
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kOwnCode);
         TfrmMainView* view = window.ActiveListView();
@@ -389,10 +430,52 @@ TEST_F(Order10Journey, TheTransferIsFilledCheckedSavedAndSigned)
         for (size_t i = size_t(beforeSend); i < journeyMessages.Messages().size(); ++i)
             sendTexts << journeyMessages.Messages()[i].text;
         sent = QDir(m_exchange.file(QStringLiteral("out"))).entryList(QDir::Files);
+        if (sent.size() == 1)
+            opened = OpenPackage(m_exchange.file(QStringLiteral("out/")) + sent[0]);
+        // Each document of it is signed with the participant's key inside: its
+        // signature verifies against the test PKI's root and gives the order's
+        // XML, which keeps to the format's schema.
+        for (auto it = opened.cbegin(); it != opened.cend(); ++it) {
+            const QString signedFile = m_exchange.file(QStringLiteral("signed.p7"));
+            const QString content = m_exchange.file(QStringLiteral("content"));
+            QFile out(signedFile);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(it.value());
+            out.close();
+            TestPki::openssl({QStringLiteral("cms"), QStringLiteral("-verify"), QStringLiteral("-binary"),
+                              QStringLiteral("-inform"), QStringLiteral("DER"), QStringLiteral("-in"), signedFile,
+                              QStringLiteral("-CAfile"), TestPki::instance().cert(QStringLiteral("root2001")),
+                              QStringLiteral("-certfile"), TestPki::instance().cert(QStringLiteral("p2001")),
+                              QStringLiteral("-purpose"), QStringLiteral("any"), QStringLiteral("-out"), content});
+            QFile in(content);
+            ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+            QByteArray xml = in.readAll();
+            in.close();
+            if (xml.startsWith("PK")) {
+                const QMap<QString, QByteArray> inner = Unzipped(content);
+                ASSERT_EQ(inner.size(), 1);
+                xml = inner.first();
+                QFile plain(content);
+                ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+                plain.write(xml);
+            }
+            orderXml = QString::fromUtf8(xml);
+            try {
+                ValidateXMLFileAgainstSchema(content, TDocumentDescId{dtOrder, false, 179});
+            } catch (const Exception& e) {
+                ADD_FAILURE() << e.message().toStdString();
+            }
+        }
         statuses << QStringLiteral("acSendDoc:")
                         + Column(QStringLiteral("select doc_status from documents where doc_id = %1").arg(docId));
     });
     EXPECT_EQ(queued, 1);
+    EXPECT_EQ(opened.keys(), QStringList{QStringLiteral("k14C1001.xml")});
+    for (const char* part : {"<order_t_id>10</order_t_id>", "<contr_d_id>J-10</contr_d_id>",
+                             "<dep_acc_c>MS0000000011</dep_acc_c>", "<corr_sec_c>00000000000000003</corr_sec_c>"})
+        EXPECT_TRUE(orderXml.contains(QLatin1String(part))) << part;
+    EXPECT_EQ(Scalar(QStringLiteral("select xml_schema_id from order_descriptors where order_desc_id = 179")).toInt(), 1)
+        << "the schema the package was checked against";
     EXPECT_EQ(sent.size(), 1) << sendTexts.join(QLatin1Char('/')).toStdString();
     EXPECT_EQ(statuses.join(QLatin1Char(' ')).toStdString(), "acEditDone:CHECK acCheckDone:SIGN acSignDoc:SEND acSendDoc:WCONF")
         << Texts().join(QLatin1Char('/')).toStdString();
