@@ -3,6 +3,7 @@
 // the start with its format questions answered Yes, the new-order dialog, the
 // edit window with the order's pages. Only message boxes, dialogs' answers and
 // the clock are scripted.
+#include "core/Clock.h"
 #include "core/Exceptions.h"
 #include "core/data/DBLib.h"
 #include "xml/docs/XmlSchemaChecks.h"
@@ -23,6 +24,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -124,7 +126,7 @@ protected:
                                   kPassword});
         pki.makeStore(store,
                       {QStringLiteral("root2001"), QStringLiteral("ca2012"), QStringLiteral("p2001"), QStringLiteral("dep1")},
-                      {QStringLiteral("ca2012")});
+                      {QStringLiteral("ca2012"), QStringLiteral("root2001")});
         TestPki::runStoreProgram({QStringLiteral("profile"), QStringLiteral("--kind"), QStringLiteral("rovuriro"),
                                   QStringLiteral("--name"), QStringLiteral("Основной"), QStringLiteral("--pse"), pse,
                                   QStringLiteral("--store"), store});
@@ -221,6 +223,35 @@ protected:
         return Unzipped(archive);
     }
 
+    // The depository's package: the notice with its detached signature by the
+    // depository's key, zipped and encrypted for the participant's key.
+    void WriteNoticePackage(const QString& package, const QByteArray& notice)
+    {
+        const TestPki& pki = TestPki::instance();
+        const QString body = m_exchange.file(QStringLiteral("notice.xml"));
+        const QString signature = m_exchange.file(QStringLiteral("notice.SGN"));
+        const QString archive = m_exchange.file(QStringLiteral("notice.zip"));
+        QFile file(body);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(notice);
+        file.close();
+        TestPki::openssl({QStringLiteral("cms"), QStringLiteral("-sign"), QStringLiteral("-binary"), QStringLiteral("-in"),
+                          body, QStringLiteral("-signer"), pki.cert(QStringLiteral("dep1")), QStringLiteral("-inkey"),
+                          pki.key(QStringLiteral("dep1")), QStringLiteral("-outform"), QStringLiteral("DER"),
+                          QStringLiteral("-out"), signature});
+        int code = 0;
+        zip_t* zip = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+        ASSERT_NE(zip, nullptr);
+        for (const QString& entry : {body, signature}) {
+            zip_source_t* source = zip_source_file(zip, QFile::encodeName(entry).constData(), 0, 0);
+            ASSERT_GE(zip_file_add(zip, QFileInfo(entry).fileName().toUtf8().constData(), source, ZIP_FL_ENC_UTF_8), 0);
+        }
+        ASSERT_EQ(zip_close(zip), 0);
+        TestPki::openssl({QStringLiteral("cms"), QStringLiteral("-encrypt"), QStringLiteral("-binary"),
+                          QStringLiteral("-gost89"), QStringLiteral("-in"), archive, QStringLiteral("-outform"),
+                          QStringLiteral("DER"), QStringLiteral("-out"), package, pki.cert(QStringLiteral("p2001"))});
+    }
+
     static QMap<QString, QByteArray> Unzipped(const QString& archive)
     {
         QMap<QString, QByteArray> entries;
@@ -304,8 +335,10 @@ TEST_F(Order10Journey, TheStartMakesTheTransferFormatActiveAndTheNewOrderDialogL
 
 // A transfer order in its active format opens from the list in the edit
 // window with the format's pages; filled there, it passes the check, is
-// saved, and goes through input and check to its signature.
-TEST_F(Order10Journey, TheTransferIsFilledCheckedSavedAndSigned)
+// saved, goes through input and check to its signature, leaves in a package
+// the depository can open and verify, and the depository's notice brings it
+// back accepted.
+TEST_F(Order10Journey, TheTransferGoesFromItsPagesToTheDepositoryAndComesBackAccepted)
 {
     const int docId = Scalar(QStringLiteral("insert into documents (doc_date, doc_type, doc_num, doc_status, keep_status, "
                                             "doc_read, user_created) values (current_date, 'ORDER', 'J-10', 'EDIT', "
@@ -430,6 +463,8 @@ TEST_F(Order10Journey, TheTransferIsFilledCheckedSavedAndSigned)
         for (size_t i = size_t(beforeSend); i < journeyMessages.Messages().size(); ++i)
             sendTexts << journeyMessages.Messages()[i].text;
         sent = QDir(m_exchange.file(QStringLiteral("out"))).entryList(QDir::Files);
+        statuses << QStringLiteral("acSendDoc:")
+                        + Column(QStringLiteral("select doc_status from documents where doc_id = %1").arg(docId));
         if (sent.size() == 1)
             opened = OpenPackage(m_exchange.file(QStringLiteral("out/")) + sent[0]);
         // Each document of it is signed with the participant's key inside: its
@@ -466,10 +501,29 @@ TEST_F(Order10Journey, TheTransferIsFilledCheckedSavedAndSigned)
                 ADD_FAILURE() << e.message().toStdString();
             }
         }
-        statuses << QStringLiteral("acSendDoc:")
+
+        // The depository's notice of acceptance, signed with its key and
+        // encrypted for the participant's, comes in through the import folder.
+        const QString notice =
+            QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><notice><Document><reg_no>R-10-1</reg_no>"
+                           "<contragent_doc_id>J-10</contragent_doc_id><abort_code></abort_code>"
+                           "<abort_cause></abort_cause><person_code>%1</person_code>"
+                           "<create_date>%2</create_date><reg_date>%2 09:30:15</reg_date>"
+                           "<depository_code>KVB000000000</depository_code></Document></notice>")
+                .arg(kOwnCode, Clock::now().date().toString(Qt::ISODate));
+        WriteNoticePackage(m_exchange.file(QStringLiteral("in/K14C0002.CRY")), notice.toUtf8());
+        Trigger(window, "acReceiveDocs");
+        statuses << QStringLiteral("acReceiveDocs:")
                         + Column(QStringLiteral("select doc_status from documents where doc_id = %1").arg(docId));
     });
     EXPECT_EQ(queued, 1);
+    EXPECT_EQ(Column(QStringLiteral("select f.file_name from doc_file l join files f on f.file_id = l.file_id "
+                                    "where l.doc_id = %1 and l.relation_type = 'ANS_ORDER'")
+                         .arg(docId)),
+              QStringLiteral("notice.xml"))
+        << "the notice is the order's answer";
+    EXPECT_EQ(Column(QStringLiteral("select reg_n || ' ' || reg_dt from orders where doc_id = %1").arg(docId)),
+              QStringLiteral("R-10-1 %1 09:30:15").arg(Clock::now().date().toString(Qt::ISODate)));
     EXPECT_EQ(opened.keys(), QStringList{QStringLiteral("k14C1001.xml")});
     for (const char* part : {"<order_t_id>10</order_t_id>", "<contr_d_id>J-10</contr_d_id>",
                              "<dep_acc_c>MS0000000011</dep_acc_c>", "<corr_sec_c>00000000000000003</corr_sec_c>"})
@@ -477,7 +531,7 @@ TEST_F(Order10Journey, TheTransferIsFilledCheckedSavedAndSigned)
     EXPECT_EQ(Scalar(QStringLiteral("select xml_schema_id from order_descriptors where order_desc_id = 179")).toInt(), 1)
         << "the schema the package was checked against";
     EXPECT_EQ(sent.size(), 1) << sendTexts.join(QLatin1Char('/')).toStdString();
-    EXPECT_EQ(statuses.join(QLatin1Char(' ')).toStdString(), "acEditDone:CHECK acCheckDone:SIGN acSignDoc:SEND acSendDoc:WCONF")
+    EXPECT_EQ(statuses.join(QLatin1Char(' ')).toStdString(), "acEditDone:CHECK acCheckDone:SIGN acSignDoc:SEND acSendDoc:WCONF acReceiveDocs:ACCEPT")
         << Texts().join(QLatin1Char('/')).toStdString();
     EXPECT_EQ(pages.join(QLatin1Char('|')), QStringLiteral("Рег. форма|Поручение|Отчеты|Свойства|Файлы"));
     EXPECT_EQ(checked, QStringList{QStringLiteral("Ошибок не обнаружено.")}) << Texts().join(QLatin1Char('/')).toStdString();
