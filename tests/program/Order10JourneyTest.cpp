@@ -15,6 +15,8 @@
 #include "mainwindow/send/SendDocsDlg.h"
 #include "editing/frames/SecList.h"
 #include "pages/orders-accounts/Order10View5.h"
+#include "pages/orders-accounts/OrderHistroryFrame.h"
+#include "pages/orders-accounts/OrderRegView.h"
 #include "core/data/KVBBatchQuery.h"
 
 #include "ProgramWalkSupport.h"
@@ -363,6 +365,8 @@ TEST_F(Order10Journey, TheTransferGoesFromItsPagesToTheDepositoryAndComesBackAcc
     int queued = 0;
     QMap<QString, QByteArray> opened;
     QString orderXml;
+    QString registered;
+    QString state;
     Journey([&](TfrmMain& window) {
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kOwnCode);
         TfrmMainView* view = window.ActiveListView();
@@ -515,8 +519,38 @@ TEST_F(Order10Journey, TheTransferGoesFromItsPagesToTheDepositoryAndComesBackAcc
         Trigger(window, "acReceiveDocs");
         statuses << QStringLiteral("acReceiveDocs:")
                         + Column(QStringLiteral("select doc_status from documents where doc_id = %1").arg(docId));
+
+        // Opened again, the registration page shows the depository's number
+        // and date and the properties the order's state.
+        view->SetPosition(docId, category);
+        QTest::qWait(400);
+        script.Then([&](QWidget& modal) {
+            auto* edit = qobject_cast<TfrmEditOrder*>(&modal);
+            ASSERT_NE(edit, nullptr) << modal.metaObject()->className();
+            auto* tabs = edit->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+            edit->resize(1100, 900);
+            tabs->setCurrentIndex(0);
+            QApplication::processEvents();
+            Picture(*edit, QStringLiteral("order10-journey-registered.png"));
+            if (auto* reg = edit->findChild<TfrmOrderRegView*>()) {
+                auto* number = reg->findChild<QLineEdit*>(QStringLiteral("ed_reg_n"));
+                auto* date = reg->findChild<QLineEdit*>(QStringLiteral("ed_reg_dt"));
+                if (number && date)
+                    registered = number->text() + QLatin1Char(' ') + date->text();
+            }
+            tabs->setCurrentIndex(3);
+            QApplication::processEvents();
+            Picture(*edit, QStringLiteral("order10-journey-properties.png"));
+            if (auto* properties = edit->findChild<TOrderHistroryFrame*>())
+                state = properties->edState()->text();
+            edit->reject();
+        });
+        Trigger(window, "acOpenDoc");
+        EXPECT_TRUE(script.Done());
     });
     EXPECT_EQ(queued, 1);
+    EXPECT_EQ(registered, QStringLiteral("R-10-1 %1").arg(Clock::now().date().toString(QStringLiteral("dd.MM.yyyy"))));
+    EXPECT_EQ(state, QStringLiteral("Принято"));
     EXPECT_EQ(Column(QStringLiteral("select f.file_name from doc_file l join files f on f.file_id = l.file_id "
                                     "where l.doc_id = %1 and l.relation_type = 'ANS_ORDER'")
                          .arg(docId)),
