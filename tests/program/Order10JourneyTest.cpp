@@ -7,6 +7,8 @@
 #include "core/Exceptions.h"
 #include "core/data/DBLib.h"
 #include "xml/docs/XmlSchemaChecks.h"
+#include "xml/preview/HTMLPreview.h"
+#include "xml/preview/Html2Pdf.h"
 #include "core/settings/ParamStores.h"
 #include "editing/controls/CodeEdit.h"
 #include "editing/window/EditOrder.h"
@@ -36,6 +38,8 @@
 #include <QToolButton>
 
 #include <QMap>
+#include <QProcess>
+#include <QTextBrowser>
 
 #include <zip.h>
 
@@ -274,6 +278,15 @@ protected:
         return entries;
     }
 
+    // The text of a PDF file as pdftotext reads it.
+    static QString PdfText(const QString& pdf)
+    {
+        QProcess tool;
+        tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        tool.waitForFinished(60000);
+        return QString::fromUtf8(tool.readAllStandardOutput());
+    }
+
     // The user enters the edit, types the code and leaves with Tab.
     static void Type(TCodeEdit& edit, const QString& code)
     {
@@ -366,6 +379,7 @@ TEST_F(Order10Journey, TheTransferGoesFromItsPagesToTheDepositoryAndComesBackAcc
     QMap<QString, QByteArray> opened;
     QString orderXml;
     QString registered;
+    QString printed;
     QString state;
     Journey([&](TfrmMain& window) {
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kOwnCode);
@@ -547,10 +561,26 @@ TEST_F(Order10Journey, TheTransferGoesFromItsPagesToTheDepositoryAndComesBackAcc
         });
         Trigger(window, "acOpenDoc");
         EXPECT_TRUE(script.Done());
+
+        // The print form in its preview, rendered to PDF.
+        script.Then([&](QWidget& modal) {
+            auto* preview = dynamic_cast<TfrmHTMLPreview*>(&modal);
+            ASSERT_NE(preview, nullptr) << modal.metaObject()->className();
+            THtml2Pdf pdf;
+            pdf.Viewer = preview->Browser->document();
+            pdf.Render(m_exchange.file(QStringLiteral("order10.pdf")));
+            preview->reject();
+        });
+        Trigger(window, "acPreviewDoc");
+        EXPECT_TRUE(script.Done()) << Texts().join(QLatin1Char('/')).toStdString();
+        printed = PdfText(m_exchange.file(QStringLiteral("order10.pdf")));
     });
     EXPECT_EQ(queued, 1);
     EXPECT_EQ(registered, QStringLiteral("R-10-1 %1").arg(Clock::now().date().toString(QStringLiteral("dd.MM.yyyy"))));
     EXPECT_EQ(state, QStringLiteral("Принято"));
+    EXPECT_TRUE(printed.contains(QStringLiteral("J-10"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("R-10-1"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("MS0000000011"))) << printed.toStdString();
     EXPECT_EQ(Column(QStringLiteral("select f.file_name from doc_file l join files f on f.file_id = l.file_id "
                                     "where l.doc_id = %1 and l.relation_type = 'ANS_ORDER'")
                          .arg(docId)),
