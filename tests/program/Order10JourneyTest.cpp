@@ -1,45 +1,43 @@
 // A transfer order's whole way through the workstation as a user goes it,
 // through InstallProgram() on a copy of the database the real chain makes:
 // the start with its format questions answered Yes, the new-order dialog, the
-// edit window with the order's pages. Only message boxes, dialogs' answers and
-// the clock are scripted.
-#include "core/Clock.h"
-#include "core/Exceptions.h"
-#include "core/data/DBLib.h"
-#include "xml/docs/XmlSchemaChecks.h"
-#include "xml/preview/HTMLPreview.h"
-#include "xml/preview/Html2Pdf.h"
-#include "core/settings/ParamStores.h"
-#include "editing/controls/CodeEdit.h"
-#include "editing/window/EditOrder.h"
-#include "mainwindow/neworder/NewOrderDialog.h"
-#include "mainwindow/neworder/NewOrderRules.h"
-#include "mainwindow/send/SendDocsDlg.h"
-#include "editing/frames/SecList.h"
-#include "pages/orders-accounts/Order10View5.h"
-#include "pages/orders-accounts/OrderHistroryFrame.h"
-#include "pages/orders-accounts/OrderRegView.h"
-#include "core/data/KVBBatchQuery.h"
-
+// edit window with the order's pages, the check, the signature with the test
+// PKI, the send run and the receive run over the exchange folders, and the
+// print form. Only message boxes, dialogs' answers and the clock are scripted.
 #include "ProgramWalkSupport.h"
 #include "TestPki.h"
 
+#include "core/Clock.h"
+#include "core/Exceptions.h"
+#include "core/data/DBLib.h"
+#include "core/data/KVBBatchQuery.h"
+#include "core/settings/ParamStores.h"
 #include "coreui/DialogRunner.h"
+#include "editing/controls/CodeEdit.h"
+#include "editing/frames/SecList.h"
+#include "editing/window/EditOrder.h"
+#include "mainwindow/neworder/NewOrderDialog.h"
+#include "mainwindow/send/SendDocsDlg.h"
+#include "pages/orders-accounts/Order10View5.h"
+#include "pages/orders-accounts/OrderHistroryFrame.h"
+#include "pages/orders-accounts/OrderRegView.h"
+#include "xml/docs/XmlSchemaChecks.h"
+#include "xml/preview/HTMLPreview.h"
+#include "xml/preview/Html2Pdf.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QMap>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
-
-#include <QMap>
-#include <QProcess>
-#include <QTextBrowser>
 
 #include <zip.h>
 
@@ -313,6 +311,7 @@ private:
 // it is not offered there, and OK refuses it.
 TEST_F(Order10Journey, TheStartMakesTheTransferFormatActiveAndTheNewOrderDialogLeavesItOut)
 {
+    ASSERT_EQ(ActiveOf(179), QStringLiteral("N")) << "the chain leaves the format to the start";
     const int before = LastDocId();
     QString offered;
     QStringList refused;
