@@ -1,0 +1,609 @@
+// A transfer order's whole way through the workstation as a user goes it,
+// through InstallProgram() on a copy of the database the real chain makes:
+// the start with its format questions answered Yes, the new-order dialog, the
+// edit window with the order's pages, the check, the signature with the test
+// PKI, the send run and the receive run over the exchange folders, and the
+// print form. Only message boxes, dialogs' answers and the clock are scripted.
+#include "ProgramWalkSupport.h"
+#include "TestPki.h"
+
+#include "core/Clock.h"
+#include "core/Exceptions.h"
+#include "core/data/DBLib.h"
+#include "core/data/KVBBatchQuery.h"
+#include "core/settings/ParamStores.h"
+#include "coreui/DialogRunner.h"
+#include "editing/controls/CodeEdit.h"
+#include "editing/frames/SecList.h"
+#include "editing/window/EditOrder.h"
+#include "mainwindow/neworder/NewOrderDialog.h"
+#include "mainwindow/send/SendDocsDlg.h"
+#include "pages/orders-accounts/Order10View5.h"
+#include "pages/orders-accounts/OrderHistroryFrame.h"
+#include "pages/orders-accounts/OrderRegView.h"
+#include "xml/docs/XmlSchemaChecks.h"
+#include "xml/preview/HTMLPreview.h"
+#include "xml/preview/Html2Pdf.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QMap>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QToolButton>
+
+#include <zip.h>
+
+#include <deque>
+
+namespace {
+
+// The message service of the journey: every question of the start (the
+// formats) is answered Yes; the rest as recorded.
+class JourneyMessages final : public RecordingMessageService
+{
+public:
+    int ShowMessage(TMessageKind kind, const QString& caption, const QString& text, int flags,
+                    QObject* control) override
+    {
+        if (answerYes && (kind == TMessageKind::YesNo || kind == TMessageKind::YesNoToAll))
+            Answer(IDYES);
+        return RecordingMessageService::ShowMessage(kind, caption, text, flags, control);
+    }
+    bool answerYes = true;
+};
+
+// Runs the handlers in turn, each on the next modal window that opens (the
+// program runs its dialogs with exec, so they act inside its event loop).
+class ModalScript
+{
+public:
+    using THandler = std::function<void(QWidget&)>;
+
+    ModalScript()
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
+        m_timer.start();
+    }
+    void Then(THandler handler) { m_handlers.push_back(std::move(handler)); }
+    bool Done() const { return m_handlers.empty(); }
+
+    QStringList unexpected;
+
+private:
+    void poll()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == m_last)
+            return;
+        if (m_handlers.empty()) {
+            // A window nobody expected: it is noted and closed, the walk goes on.
+            unexpected << QString::fromLatin1(modal->metaObject()->className()) + QLatin1Char(' ') + modal->windowTitle();
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            return;
+        }
+        // A handler may open the next window inside its own call: the next
+        // handler then runs from the nested event loop.
+        m_last = modal;
+        THandler handler = std::move(m_handlers.front());
+        m_handlers.pop_front();
+        handler(*modal);
+    }
+
+    QTimer m_timer;
+    std::deque<THandler> m_handlers;
+    QPointer<QWidget> m_last;
+};
+
+// The workstation's own participant, the initiator of its orders.
+const QString kOwnCode = QStringLiteral("MC0001200000");
+const QString kPassword = QStringLiteral("ключ-1");
+const QString kDepositoryKey = QStringLiteral("C=RU, O=Депозитарий, CN=Депозитарий, ключ 1");
+
+class Order10Journey : public ProgramWalk
+{
+protected:
+    void SetUp() override
+    {
+        // The crypto profile lives in a settings store of the test's own.
+        m_previousConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_settings.path()));
+        ProgramWalk::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // The participant's key under a password, with the CAs and the key's
+        // certificate in the local store.
+        const TestPki& pki = TestPki::instance();
+        const QString pse = m_keys.file(QStringLiteral("own.pse"));
+        const QString store = m_keys.file(QStringLiteral("local.pem"));
+        TestPki::runStoreProgram({QStringLiteral("pse"), pse, QStringLiteral("--cert"), pki.cert(QStringLiteral("p2001")),
+                                  QStringLiteral("--key"), pki.key(QStringLiteral("p2001")), QStringLiteral("--key-password"),
+                                  kPassword});
+        pki.makeStore(store,
+                      {QStringLiteral("root2001"), QStringLiteral("ca2012"), QStringLiteral("p2001"), QStringLiteral("dep1")},
+                      {QStringLiteral("ca2012"), QStringLiteral("root2001")});
+        TestPki::runStoreProgram({QStringLiteral("profile"), QStringLiteral("--kind"), QStringLiteral("rovuriro"),
+                                  QStringLiteral("--name"), QStringLiteral("Основной"), QStringLiteral("--pse"), pse,
+                                  QStringLiteral("--store"), store});
+        // What an installation's directories hold and no update brings: the
+        // operation itself with the users' right to it, the depository, the
+        // participant and its depositors with their accounts and sections.
+        Exec(QStringLiteral(
+            "insert into order_codes (order_type_id, order_name, period, doc_type, in_use) values "
+            "('10', 'Поручение на перевод ценных бумаг', 0, 'ORDER', 'Y') on conflict do nothing;"
+            "insert into doc_type_code_reference (doc_type, order_type_id, name) values ('ORDER', '10', null) "
+            "on conflict do nothing;"
+            "insert into s_users_doc_rights (group_id, doc_type_code_rec_id) select g.group_id, r.rec_id "
+            "from s_groups g, doc_type_code_reference r where g.group_name = 'Все разрешения' and r.doc_type = 'ORDER' "
+            "and r.order_type_id = '10';"
+            "insert into doc_category_doc_type_codes (doc_category_id, doc_type_code_rec_id) select c.doc_category_id, "
+            "r.rec_id from doc_categories c, doc_type_code_reference r where c.code = 'kvbOrders' "
+            "and r.doc_type = 'ORDER' and r.order_type_id = '10';"
+            "insert into account_types (account_type, description) values ('S', 'Собственный') on conflict do nothing;"
+            "insert into persons (person_code, short_name, is_deponent, is_client, is_entrustor) values "
+            "('KVB000000000', 'Депозитарий', 'N', 'N', 'N'), ('%1', 'Участник', 'Y', 'N', 'N'), "
+            "('T10DEP1', 'Депонент один', 'Y', 'Y', 'N'), ('T10DEP2', 'Депонент два', 'Y', 'N', 'N');"
+            "insert into accounts (account_code, person_code, account_type) values "
+            "('MS0000000011', 'T10DEP1', 'S'), ('MS0000000033', 'T10DEP2', null);"
+            "insert into sections (person_code, account_code, section_code) values "
+            "('T10DEP1', 'MS0000000011', '00000000000000001'), ('T10DEP2', 'MS0000000033', '00000000000000003');"
+            // The depository's key the packages are encrypted for, named by its certificate's subject.
+            "insert into sig_keys (key_id, person_code) values ('%2', 'KVB000000000')")
+                 .arg(kOwnCode, kDepositoryKey));
+    }
+
+    void TearDown() override
+    {
+        ProgramWalk::TearDown();
+        qputenv("XDG_CONFIG_HOME", m_previousConfig);
+    }
+
+    // The walk of ProgramWalk with the journey's message service.
+    void Journey(const std::function<void(TfrmMain&)>& scenario)
+    {
+        ScopedMessageService scoped(journeyMessages);
+        TStartupOptions options;
+        options.exeFileName = m_folder->exe();
+        options.arguments = {QStringLiteral("log")};
+        options.prepareDatabase = [](const QSqlDatabase& db) { return CreateInitialDatabase(db); };
+        bool ran = false;
+        options.runMainWindow = [&] {
+            ran = true;
+            TProgramWindow program;
+            program.window().show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&program.window()));
+            QApplication::processEvents();
+            journeyMessages.answerYes = false;
+            m_firstOfJourney = int(journeyMessages.Messages().size());
+            scenario(program.window());
+            return 0;
+        };
+        TZeltStartup(std::move(options)).Run();
+        ASSERT_TRUE(ran) << Texts().join(QLatin1Char('/')).toStdString();
+    }
+
+    // The texts of the boxes shown since the main window opened.
+    QStringList Texts() const
+    {
+        QStringList texts;
+        for (size_t i = size_t(m_firstOfJourney); i < journeyMessages.Messages().size(); ++i)
+            texts << journeyMessages.Messages()[i].text;
+        return texts;
+    }
+
+    QString ActiveOf(int descriptor)
+    {
+        return Scalar(QStringLiteral("select isactive from order_descriptors where order_desc_id = %1").arg(descriptor))
+            .toString();
+    }
+
+    // A picture of the widget to look at, when asked for.
+    static void Picture(QWidget& widget, const QString& name)
+    {
+        const QString folder = qEnvironmentVariable("ZELT_SCREENSHOT_DIR");
+        if (!folder.isEmpty())
+            widget.grab().save(folder + QLatin1Char('/') + name);
+    }
+
+    // The package as the depository opens it: decrypted with its key, the
+    // archive's entries by name.
+    QMap<QString, QByteArray> OpenPackage(const QString& package)
+    {
+        const TestPki& pki = TestPki::instance();
+        const QString archive = m_exchange.file(QStringLiteral("opened.zip"));
+        TestPki::openssl({QStringLiteral("cms"), QStringLiteral("-decrypt"), QStringLiteral("-binary"),
+                          QStringLiteral("-inform"), QStringLiteral("DER"), QStringLiteral("-in"), package,
+                          QStringLiteral("-out"), archive, QStringLiteral("-recip"), pki.cert(QStringLiteral("dep1")),
+                          QStringLiteral("-inkey"), pki.key(QStringLiteral("dep1"))});
+        return Unzipped(archive);
+    }
+
+    // The depository's package: the notice with its detached signature by the
+    // depository's key, zipped and encrypted for the participant's key.
+    void WriteNoticePackage(const QString& package, const QByteArray& notice)
+    {
+        const TestPki& pki = TestPki::instance();
+        const QString body = m_exchange.file(QStringLiteral("notice.xml"));
+        const QString signature = m_exchange.file(QStringLiteral("notice.SGN"));
+        const QString archive = m_exchange.file(QStringLiteral("notice.zip"));
+        QFile file(body);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(notice);
+        file.close();
+        TestPki::openssl({QStringLiteral("cms"), QStringLiteral("-sign"), QStringLiteral("-binary"), QStringLiteral("-in"),
+                          body, QStringLiteral("-signer"), pki.cert(QStringLiteral("dep1")), QStringLiteral("-inkey"),
+                          pki.key(QStringLiteral("dep1")), QStringLiteral("-outform"), QStringLiteral("DER"),
+                          QStringLiteral("-out"), signature});
+        int code = 0;
+        zip_t* zip = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+        ASSERT_NE(zip, nullptr);
+        for (const QString& entry : {body, signature}) {
+            zip_source_t* source = zip_source_file(zip, QFile::encodeName(entry).constData(), 0, 0);
+            ASSERT_GE(zip_file_add(zip, QFileInfo(entry).fileName().toUtf8().constData(), source, ZIP_FL_ENC_UTF_8), 0);
+        }
+        ASSERT_EQ(zip_close(zip), 0);
+        TestPki::openssl({QStringLiteral("cms"), QStringLiteral("-encrypt"), QStringLiteral("-binary"),
+                          QStringLiteral("-gost89"), QStringLiteral("-in"), archive, QStringLiteral("-outform"),
+                          QStringLiteral("DER"), QStringLiteral("-out"), package, pki.cert(QStringLiteral("p2001"))});
+    }
+
+    static QMap<QString, QByteArray> Unzipped(const QString& archive)
+    {
+        QMap<QString, QByteArray> entries;
+        int code = 0;
+        zip_t* zip = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &code);
+        if (!zip)
+            return entries;
+        for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) {
+            zip_stat_t stat;
+            zip_stat_index(zip, zip_uint64_t(i), 0, &stat);
+            QByteArray body(qsizetype(stat.size), Qt::Uninitialized);
+            zip_file_t* file = zip_fopen_index(zip, zip_uint64_t(i), 0);
+            zip_fread(file, body.data(), stat.size);
+            zip_fclose(file);
+            entries.insert(QString::fromUtf8(stat.name), body);
+        }
+        zip_close(zip);
+        return entries;
+    }
+
+    // The text of a PDF file as pdftotext reads it.
+    static QString PdfText(const QString& pdf)
+    {
+        QProcess tool;
+        tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        tool.waitForFinished(60000);
+        return QString::fromUtf8(tool.readAllStandardOutput());
+    }
+
+    // The user enters the edit, types the code and leaves with Tab.
+    static void Type(TCodeEdit& edit, const QString& code)
+    {
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(edit.Edit(), &in);
+        edit.Edit()->setText(code);
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(edit.Edit(), &out);
+        QApplication::processEvents();
+    }
+
+    JourneyMessages journeyMessages;
+    TempDir m_settings;
+    TempDir m_keys;
+    TempDir m_exchange;
+
+private:
+    int m_firstOfJourney = 0;
+    QByteArray m_previousConfig;
+};
+
+// The start takes every format to its newest, the transfer's fifth among
+// them; the new-order dialog leaves the transfer to its own ways of coming in:
+// it is not offered there, and OK refuses it.
+TEST_F(Order10Journey, TheStartMakesTheTransferFormatActiveAndTheNewOrderDialogLeavesItOut)
+{
+    ASSERT_EQ(ActiveOf(179), QStringLiteral("N")) << "the chain leaves the format to the start";
+    const int before = LastDocId();
+    QString offered;
+    QStringList refused;
+    Journey([&](TfrmMain& window) {
+        EXPECT_EQ(ActiveOf(179), QStringLiteral("Y")) << "the formats taken at the start";
+        SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kOwnCode);
+
+        ModalScript script;
+        script.Then([&](QWidget& modal) {
+            auto* dialog = dynamic_cast<TfrmNewOrder*>(&modal);
+            ASSERT_NE(dialog, nullptr) << modal.metaObject()->className();
+            for (const char* type : {"10", "26"}) {
+                dialog->ed_ORDER_T_ID->SetText(QLatin1String(type));
+                if (dialog->ed_ORDER_T_ID->Find())
+                    offered += QLatin1String(type);
+            }
+            dialog->ed_ORDER_T_ID->SetText(QStringLiteral("10"));
+            const int shown = int(journeyMessages.Messages().size());
+            dialog->btOk->click();
+            for (size_t i = size_t(shown); i < journeyMessages.Messages().size(); ++i)
+                refused << journeyMessages.Messages()[i].text;
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        Trigger(window, "acCreateNewOrder");
+        EXPECT_TRUE(script.Done());
+        EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(QLatin1Char('/')).toStdString();
+    });
+    EXPECT_EQ(offered, QStringLiteral("26"));
+    ASSERT_EQ(refused.size(), 1) << Texts().join(QLatin1Char('/')).toStdString();
+    EXPECT_TRUE(refused[0].contains(QStringLiteral(" - Неправильный код операции"))) << refused[0].toStdString();
+    EXPECT_FALSE(refused[0].contains(QStringLiteral("инициатор"))) << refused[0].toStdString();
+    EXPECT_EQ(LastDocId(), before);
+}
+
+// A transfer order in its active format opens from the list in the edit
+// window with the format's pages; filled there, it passes the check, is
+// saved, goes through input and check to its signature, leaves in a package
+// the depository can open and verify, and the depository's notice brings it
+// back accepted.
+TEST_F(Order10Journey, TheTransferGoesFromItsPagesToTheDepositoryAndComesBackAccepted)
+{
+    const int docId = Scalar(QStringLiteral("insert into documents (doc_date, doc_type, doc_num, doc_status, keep_status, "
+                                            "doc_read, user_created) values (current_date, 'ORDER', 'J-10', 'EDIT', "
+                                            "'WORK', 'N', 'Y') returning doc_id"))
+                          .toInt();
+    Exec(QStringLiteral("insert into orders (doc_id, order_desc_id, deposit_c, contrag_c, contr_d_id, createdate, "
+                        "execute_dt, expirat_dt) values (%1, 179, 'KVB000000000', '%2', 'J-10', current_date, "
+                        "current_date, current_date + 89)")
+             .arg(docId)
+             .arg(kOwnCode));
+    Exec(QStringLiteral("insert into s_change_log (doc_id, user_id, event_id) select %1, user_id, 'CREATEDOC' from s_users "
+                        "where user_code = lower('%2')")
+             .arg(docId)
+             .arg(GetWindowsUserName()));
+    const int category =
+        Scalar(QStringLiteral("select doc_category_id from doc_categories where code = 'kvbOrders'")).toInt();
+    QStringList pages;
+    QStringList checked;
+    QStringList statuses;
+    QStringList sendTexts;
+    QStringList sent;
+    int queued = 0;
+    QMap<QString, QByteArray> opened;
+    QString orderXml;
+    QString registered;
+    QString printed;
+    QString state;
+    Journey([&](TfrmMain& window) {
+        SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kOwnCode);
+        TfrmMainView* view = window.ActiveListView();
+        ASSERT_NE(view, nullptr);
+        view->SetPosition(docId, category);
+        QTest::qWait(400); // the cursor rests: the document becomes current
+        ASSERT_EQ(view->CurrentDocID(), docId);
+
+        ModalScript script;
+        script.Then([&](QWidget& modal) {
+            auto* edit = qobject_cast<TfrmEditOrder*>(&modal);
+            ASSERT_NE(edit, nullptr) << modal.metaObject()->className();
+            auto* tabs = edit->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+            ASSERT_NE(tabs, nullptr);
+            edit->resize(1100, 900);
+            for (int i = 0; i < tabs->count(); ++i) {
+                pages << tabs->tabText(i);
+                tabs->setCurrentIndex(i);
+                QApplication::processEvents();
+                Picture(*edit, QStringLiteral("order10-journey-%1.png").arg(i));
+            }
+            // The order page filled as the user fills it: both sides, the
+            // basis and two securities lines; then the check and OK.
+            tabs->setCurrentIndex(1);
+            QApplication::processEvents();
+            auto* page = edit->findChild<TfrmOrder10View5*>();
+            ASSERT_NE(page, nullptr);
+            Type(*page->edDeponent1_code, QStringLiteral("T10DEP1"));
+            Type(*page->edDeponent1, QStringLiteral("MS0000000011"));
+            Type(*page->edAccount1_part2, QStringLiteral("00000000000000001"));
+            Type(*page->edDeponent2_code, QStringLiteral("T10DEP2"));
+            Type(*page->edDeponent2, QStringLiteral("MS0000000033"));
+            Type(*page->edAccount2_part2, QStringLiteral("00000000000000003"));
+            Type(*page->edBase, QStringLiteral("Договор об отступном"));
+            auto& lines = page->frmSecList1->tblSecList();
+            for (const char* code : {"SEC1", "SEC2"}) {
+                lines.Append(); // as the list's add command starts a line, before its line editor
+                lines.FieldByName(QStringLiteral("DOC_ID")).SetAsInteger(docId);
+                lines.FieldByName(QStringLiteral("SEC_CODE")).SetAsString(QLatin1String(code));
+                lines.FieldByName(QStringLiteral("QUANTITY")).SetAsInteger(10);
+                lines.Post();
+            }
+            QApplication::processEvents();
+            Picture(*edit, QStringLiteral("order10-journey-filled.png"));
+            const int shown = int(journeyMessages.Messages().size());
+            edit->btnSyntaxCheck->click();
+            QApplication::processEvents();
+            for (size_t i = size_t(shown); i < journeyMessages.Messages().size(); ++i)
+                checked << journeyMessages.Messages()[i].text;
+            edit->btnOk->click();
+            QApplication::processEvents();
+            if (edit->isVisible()) {
+                ADD_FAILURE() << "the window stays open: " << Texts().join(QLatin1Char('/')).toStdString();
+                journeyMessages.Answer(IDNO);
+                edit->reject();
+            }
+        });
+        Trigger(window, "acOpenDoc");
+        EXPECT_TRUE(script.Done()) << Texts().join(QLatin1Char('/')).toStdString();
+        EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(QLatin1Char('/')).toStdString();
+
+        // Input and check finished, the order is signed with the participant's key.
+        SetControlVar(QStringLiteral("SYS"), QStringLiteral("CRL_UPDATE_MODE"), QStringLiteral("0"));
+        int passwords = 0;
+        ScopedDialogRunner runner([&](QDialog& dialog) {
+            if (auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("edPassword"))) {
+                ++passwords;
+                password->setText(kPassword);
+                return int(QDialog::Accepted);
+            }
+            return int(QDialog::Rejected);
+        });
+        for (const char* step : {"acEditDone", "acCheckDone", "acSignDoc"}) {
+            QTest::qWait(400); // the list shows the new state: the commands follow it
+            Trigger(window, step);
+            statuses << QString::fromLatin1(step) + QLatin1Char(':')
+                            + Column(QStringLiteral("select doc_status from documents where doc_id = %1").arg(docId));
+        }
+        EXPECT_EQ(passwords, 1);
+
+        // The send run over the exchange folders.
+        ParamStore()->SetPBNS(QStringLiteral("ExchangeMethod"), QStringLiteral("CommFolders"));
+        ParamStore()->SetPBNS(QStringLiteral("COMMFOLDERS_EXPORTDIR"), m_exchange.file(QStringLiteral("out")));
+        ParamStore()->SetPBNS(QStringLiteral("COMMFOLDERS_IMPORTDIR"), m_exchange.file(QStringLiteral("in")));
+        QDir().mkpath(m_exchange.file(QStringLiteral("out")));
+        QDir().mkpath(m_exchange.file(QStringLiteral("in")));
+        const int beforeSend = int(journeyMessages.Messages().size());
+        script.Then([&](QWidget& modal) {
+            auto* form = qobject_cast<TSendDocsForm*>(&modal);
+            ASSERT_NE(form, nullptr) << modal.metaObject()->className();
+            queued = form->grdOrders->model() ? form->grdOrders->model()->rowCount() : -1;
+            form->btnSend->click();
+            QApplication::processEvents();
+            form->accept();
+        });
+        Trigger(window, "acSendDoc");
+        QTest::qWaitFor([&] { return !QDir(m_exchange.file(QStringLiteral("out"))).isEmpty(QDir::Files); });
+        for (size_t i = size_t(beforeSend); i < journeyMessages.Messages().size(); ++i)
+            sendTexts << journeyMessages.Messages()[i].text;
+        sent = QDir(m_exchange.file(QStringLiteral("out"))).entryList(QDir::Files);
+        statuses << QStringLiteral("acSendDoc:")
+                        + Column(QStringLiteral("select doc_status from documents where doc_id = %1").arg(docId));
+        if (sent.size() == 1)
+            opened = OpenPackage(m_exchange.file(QStringLiteral("out/")) + sent[0]);
+        // Each document of it is signed with the participant's key inside: its
+        // signature verifies against the test PKI's root and gives the order's
+        // XML, which keeps to the format's schema.
+        for (auto it = opened.cbegin(); it != opened.cend(); ++it) {
+            const QString signedFile = m_exchange.file(QStringLiteral("signed.p7"));
+            const QString content = m_exchange.file(QStringLiteral("content"));
+            QFile out(signedFile);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(it.value());
+            out.close();
+            TestPki::openssl({QStringLiteral("cms"), QStringLiteral("-verify"), QStringLiteral("-binary"),
+                              QStringLiteral("-inform"), QStringLiteral("DER"), QStringLiteral("-in"), signedFile,
+                              QStringLiteral("-CAfile"), TestPki::instance().cert(QStringLiteral("root2001")),
+                              QStringLiteral("-certfile"), TestPki::instance().cert(QStringLiteral("p2001")),
+                              QStringLiteral("-purpose"), QStringLiteral("any"), QStringLiteral("-out"), content});
+            QFile in(content);
+            ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+            QByteArray xml = in.readAll();
+            in.close();
+            if (xml.startsWith("PK")) {
+                const QMap<QString, QByteArray> inner = Unzipped(content);
+                ASSERT_EQ(inner.size(), 1);
+                xml = inner.first();
+                QFile plain(content);
+                ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+                plain.write(xml);
+            }
+            orderXml = QString::fromUtf8(xml);
+            try {
+                ValidateXMLFileAgainstSchema(content, TDocumentDescId{dtOrder, false, 179});
+            } catch (const Exception& e) {
+                ADD_FAILURE() << e.message().toStdString();
+            }
+        }
+
+        // The depository's notice of acceptance, signed with its key and
+        // encrypted for the participant's, comes in through the import folder.
+        const QString notice =
+            QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><notice><Document><reg_no>R-10-1</reg_no>"
+                           "<contragent_doc_id>J-10</contragent_doc_id><abort_code></abort_code>"
+                           "<abort_cause></abort_cause><person_code>%1</person_code>"
+                           "<create_date>%2</create_date><reg_date>%2 09:30:15</reg_date>"
+                           "<depository_code>KVB000000000</depository_code></Document></notice>")
+                .arg(kOwnCode, Clock::now().date().toString(Qt::ISODate));
+        WriteNoticePackage(m_exchange.file(QStringLiteral("in/K14C0002.CRY")), notice.toUtf8());
+        Trigger(window, "acReceiveDocs");
+        statuses << QStringLiteral("acReceiveDocs:")
+                        + Column(QStringLiteral("select doc_status from documents where doc_id = %1").arg(docId));
+
+        // Opened again, the registration page shows the depository's number
+        // and date and the properties the order's state.
+        view->SetPosition(docId, category);
+        QTest::qWait(400);
+        script.Then([&](QWidget& modal) {
+            auto* edit = qobject_cast<TfrmEditOrder*>(&modal);
+            ASSERT_NE(edit, nullptr) << modal.metaObject()->className();
+            auto* tabs = edit->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+            edit->resize(1100, 900);
+            tabs->setCurrentIndex(0);
+            QApplication::processEvents();
+            Picture(*edit, QStringLiteral("order10-journey-registered.png"));
+            if (auto* reg = edit->findChild<TfrmOrderRegView*>()) {
+                auto* number = reg->findChild<QLineEdit*>(QStringLiteral("ed_reg_n"));
+                auto* date = reg->findChild<QLineEdit*>(QStringLiteral("ed_reg_dt"));
+                if (number && date)
+                    registered = number->text() + QLatin1Char(' ') + date->text();
+            }
+            tabs->setCurrentIndex(3);
+            QApplication::processEvents();
+            Picture(*edit, QStringLiteral("order10-journey-properties.png"));
+            if (auto* properties = edit->findChild<TOrderHistroryFrame*>())
+                state = properties->edState()->text();
+            edit->reject();
+        });
+        Trigger(window, "acOpenDoc");
+        EXPECT_TRUE(script.Done());
+
+        // The print form in its preview, rendered to PDF.
+        script.Then([&](QWidget& modal) {
+            auto* preview = dynamic_cast<TfrmHTMLPreview*>(&modal);
+            ASSERT_NE(preview, nullptr) << modal.metaObject()->className();
+            THtml2Pdf pdf;
+            pdf.Viewer = preview->Browser->document();
+            pdf.Render(m_exchange.file(QStringLiteral("order10.pdf")));
+            preview->reject();
+        });
+        Trigger(window, "acPreviewDoc");
+        EXPECT_TRUE(script.Done()) << Texts().join(QLatin1Char('/')).toStdString();
+        printed = PdfText(m_exchange.file(QStringLiteral("order10.pdf")));
+    });
+    EXPECT_EQ(queued, 1);
+    EXPECT_EQ(registered, QStringLiteral("R-10-1 %1").arg(Clock::now().date().toString(QStringLiteral("dd.MM.yyyy"))));
+    EXPECT_EQ(state, QStringLiteral("Принято"));
+    EXPECT_TRUE(printed.contains(QStringLiteral("J-10"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("R-10-1"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("MS0000000011"))) << printed.toStdString();
+    EXPECT_EQ(Column(QStringLiteral("select f.file_name from doc_file l join files f on f.file_id = l.file_id "
+                                    "where l.doc_id = %1 and l.relation_type = 'ANS_ORDER'")
+                         .arg(docId)),
+              QStringLiteral("notice.xml"))
+        << "the notice is the order's answer";
+    EXPECT_EQ(Column(QStringLiteral("select reg_n || ' ' || reg_dt from orders where doc_id = %1").arg(docId)),
+              QStringLiteral("R-10-1 %1 09:30:15").arg(Clock::now().date().toString(Qt::ISODate)));
+    EXPECT_EQ(opened.keys(), QStringList{QStringLiteral("k14C1001.xml")});
+    for (const char* part : {"<order_t_id>10</order_t_id>", "<contr_d_id>J-10</contr_d_id>",
+                             "<dep_acc_c>MS0000000011</dep_acc_c>", "<corr_sec_c>00000000000000003</corr_sec_c>"})
+        EXPECT_TRUE(orderXml.contains(QLatin1String(part))) << part;
+    EXPECT_EQ(Scalar(QStringLiteral("select xml_schema_id from order_descriptors where order_desc_id = 179")).toInt(), 1)
+        << "the schema the package was checked against";
+    EXPECT_EQ(sent.size(), 1) << sendTexts.join(QLatin1Char('/')).toStdString();
+    EXPECT_EQ(statuses.join(QLatin1Char(' ')).toStdString(), "acEditDone:CHECK acCheckDone:SIGN acSignDoc:SEND acSendDoc:WCONF acReceiveDocs:ACCEPT")
+        << Texts().join(QLatin1Char('/')).toStdString();
+    EXPECT_EQ(pages.join(QLatin1Char('|')), QStringLiteral("Рег. форма|Поручение|Отчеты|Свойства|Файлы"));
+    EXPECT_EQ(checked, QStringList{QStringLiteral("Ошибок не обнаружено.")}) << Texts().join(QLatin1Char('/')).toStdString();
+    const QString stored = Column(QStringLiteral("select concat_ws('/', o.deponent_c, o.dep_acc_c, o.sec_c, o.corr_code, o.cor_acc_c, "
+                                    "o.cor_sec_c, o.base_on, (select count(*) from order_sec s where s.doc_id = o.doc_id)) "
+                                    "from order10 o where o.doc_id = %1")
+                         .arg(docId));
+    EXPECT_EQ(stored.toStdString(), QStringLiteral("T10DEP1/MS0000000011/00000000000000001/T10DEP2/MS0000000033/00000000000000003/"
+                             "Договор об отступном/2").toStdString());
+}
+
+} // namespace
