@@ -23,6 +23,8 @@
 #include <memory>
 #include <vector>
 
+#include <algorithm>
+
 namespace {
 
 const QString kCountRecDTL = QStringLiteral("CountRecDTL");
@@ -134,6 +136,10 @@ TDBCodeEdit* NewOrder10CodeEdit(QWidget* parent, const char* name, int length, c
     edit->SetFieldName(nameField);
     edit->SetCaptionName(QStringLiteral("Наименование"));
     edit->CaptionDialog = dialogCaption;
+    // Wide enough for a whole code (a section code has 17 characters) with its
+    // button; a long free text such as the basis shows its first words.
+    const int shown = std::min(length, 24);
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QString(shown, QLatin1Char('0'))) + 36);
     return edit;
 }
 
