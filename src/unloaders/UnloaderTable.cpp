@@ -2,6 +2,7 @@
 
 #include "core/Exceptions.h"
 #include "unloaders/registrar/ReestrDeliveryUnloaders.h"
+#include "unloaders/registrar/StatusProcessingAdvice.h"
 
 #include <array>
 #include <map>
@@ -71,27 +72,27 @@ const TRowData Rows[] = {
     {40, "TCrediMarkUnloader", "CREDI_MARK", "2.0", {397}, "", false, OwnClass, nullptr},
     {41, "TCrediFormUnloader_v2_0", "CREDI_FORM", "2.0", {323}, "", false, OwnClass, nullptr},
     {42, "TCrediLetterUnloader_v2_0", "CREDI_LETTER", "2.0", {311}, "", false, OwnClass, nullptr},
-    {43, "TREESTR10vFRD_07_01Unloder", "STATUS_PROCESSING_ADVICE", "FRD_07_01", {411}, "", false, OwnClass, nullptr},
-    {44, "TREESTR10vFRD_11_01Unloder", "STATUS_PROCESSING_ADVICE", "FRD_11_01", {411}, "", false, OwnClass, nullptr},
-    {45, "TREESTR10vFCDR_12_01Unloder", "STATUS_PROCESSING_ADVICE", "FCDR_2012_01", {411}, "", false, OwnClass, nullptr},
+    {43, "TREESTR10vFRD_07_01Unloder", "STATUS_PROCESSING_ADVICE", "FRD_07_01", {411}, "", false, OwnClass, MakeUnloader<TREESTR10vFRD_07_01Unloder>},
+    {44, "TREESTR10vFRD_11_01Unloder", "STATUS_PROCESSING_ADVICE", "FRD_11_01", {411}, "", false, OwnClass, MakeUnloader<TREESTR10vFRD_11_01Unloder>},
+    {45, "TREESTR10vFCDR_12_01Unloder", "STATUS_PROCESSING_ADVICE", "FCDR_2012_01", {411}, "", false, OwnClass, MakeUnloader<TREESTR10vFCDR_12_01Unloder>},
     {46, "TREESTR01vFCDR_12_01Unloder", "INSTRUCTION_TO_DELIVER", "FCDR_2012_01", {139}, "", false, OwnClass, nullptr},
     {47, "TREESTR02vFCDR_12_01Unloder", "REQUEST_FOR_STATEMENT", "FCDR_2012_01", {140}, "", false, OwnClass, nullptr},
     {48, "TREESTR08vFCDR_12_01Unloder", "REGISTER_OF_SHAREHOLDERS", "FCDR_2012_01", {335}, "", false, OwnHook, nullptr},
     {49, "TReestr20vFCDR_12_01Unloader", "FREE_FORMAT_MESSAGE_V02", "FCDR_2012_01", {409}, "", false, OwnClass, nullptr},
-    {50, "TREESTR10vFCDR_12_02Unloder", "STATUS_PROCESSING_ADVICE", "FCDR_12_02", {411}, "", false, OwnClass, nullptr},
+    {50, "TREESTR10vFCDR_12_02Unloder", "STATUS_PROCESSING_ADVICE", "FCDR_12_02", {411}, "", false, OwnClass, MakeUnloader<TREESTR10vFCDR_12_02Unloder>},
     {51, "TREESTR02vFCDR_12_02Unloder", "REQUEST_FOR_STATEMENT", "FCDR_12_02", {140}, "", false, OwnClass, nullptr},
     {52, "TREESTR01vFCDR_12_02Unloder", "INSTRUCTION_TO_DELIVER", "FCDR_12_02", {139}, "", false, OwnClass, nullptr},
     {53, "TREESTR08vFCDR_12_02Unloder", "REGISTER_OF_SHAREHOLDERS", "FCDR_12_02", {335}, "", false, OwnHook, nullptr},
     {54, "T4REESTR39vFCDR_12_02Unloder", "INSTRUCTION_TO_DELIVER_V02", "FCDR_12_02", {600}, "", false, OwnClass, nullptr},
     {55, "TReestr20vFCDR_12_02Unloader", "FREE_FORMAT_MESSAGE_V02", "FCDR_12_02", {409}, "", false, OwnClass, nullptr},
     {56, "T4REESTR39vFCDR_13_01Unloder", "INSTRUCTION_TO_DELIVER_V02", "FCDR_13_01", {600}, "", false, OwnClass, nullptr},
-    {57, "TREESTR10vFCDR_13_01Unloder", "STATUS_PROCESSING_ADVICE", "FCDR_13_01", {411}, "", false, OwnClass, nullptr},
+    {57, "TREESTR10vFCDR_13_01Unloder", "STATUS_PROCESSING_ADVICE", "FCDR_13_01", {411}, "", false, OwnClass, MakeUnloader<TREESTR10vFCDR_13_01Unloder>},
     {58, "TREESTR02vFCDR_13_01Unloder", "REQUEST_FOR_STATEMENT", "FCDR_13_01", {140}, "", false, OwnClass, nullptr},
     {59, "TREESTR01vFCDR_13_01Unloder", "INSTRUCTION_TO_DELIVER", "FCDR_13_01", {139}, "", false, OwnClass, nullptr},
     {60, "TREESTR08vFCDR_13_01Unloder", "REGISTER_OF_SHAREHOLDERS", "FCDR_13_01", {335}, "", false, OwnHook, nullptr},
     {61, "TReestr20vFCDR_13_01Unloader", "FREE_FORMAT_MESSAGE_V02", "FCDR_13_01", {409}, "", false, OwnClass, nullptr},
     {62, "T4REESTR39vFCDR_17_02Unloder", "INSTRUCTION_TO_DELIVER_V02", "FCDR_17_02", {600}, "", false, OwnClass, nullptr},
-    {63, "TREESTR10vFCDR_17_02Unloder", "STATUS_PROCESSING_ADVICE", "FCDR_17_02", {411}, "", false, OwnClass, nullptr},
+    {63, "TREESTR10vFCDR_17_02Unloder", "STATUS_PROCESSING_ADVICE", "FCDR_17_02", {411}, "", false, OwnClass, MakeUnloader<TREESTR10vFCDR_17_02Unloder>},
     {64, "TREESTR02vFCDR_17_02Unloder", "REQUEST_FOR_STATEMENT", "FCDR_17_02", {140}, "", false, OwnClass, nullptr},
     {65, "TREESTR01vFCDR_17_02Unloder", "INSTRUCTION_TO_DELIVER", "FCDR_17_02", {139}, "", false, OwnClass, nullptr},
     {66, "TReestr20vFCDR_17_02Unloader", "FREE_FORMAT_MESSAGE_V02", "FCDR_17_02", {409}, "", false, OwnClass, nullptr},
