@@ -354,3 +354,45 @@ TEST_F(RegistrarPrintFormTest, EveryStoredFormPrintsTheDocumentsOfItsRootElement
                 EXPECT_TRUE(text.contains(QString::fromUtf8(row))) << row << "\n" << text.toStdString();
         }
 }
+
+// An advice on a document's processing at each of its format versions, made of
+// rows and written by the unloader of its version, prints its link, status and
+// reasons under the page's captions.
+TEST_F(RegistrarPrintFormTest, TheProcessingAdvicePrintsItsStatusAndReasonsAtEachVersion)
+{
+    Bound(QStringLiteral("delete from sql_descriptors where order_desc_id = 411 and sql_type = 'XML'"));
+    for (const char* format : {"FRD_07_01", "FRD_11_01", "FCDR_2012_01", "FCDR_12_02", "FCDR_13_01"}) {
+        SCOPED_TRACE(format);
+        const int docVersion = DocVersion(411, format);
+        ASSERT_GT(docVersion, 0);
+        int version = 0;
+        const int doc = AddRegistrarDoc(411, docVersion, version);
+        Bound(QStringLiteral("insert into pg_status_processing_advice (tranzit_doc_id, out_doc_num, in_doc_num, "
+                             "out_doc_date, in_reg_date, status_code, xtnded_status_code, status_datetime, add_info) "
+                             "values (?, 'OUT-7', 'IN-9', timestamp '2024-05-10 00:00:00', timestamp '2024-05-11 00:00:00', "
+                             "'REJT', 'Отказ: \"ООО\" & <АО>', timestamp '2024-05-12 13:14:15', 'Повторите отправку')"),
+              {version});
+        Bound(QStringLiteral("insert into pg_spa_reason (spa_reason_id, tranzit_doc_id, reason_code, xtnded_reason_code) "
+                             "values (?, ?, 'NARR', 'Нет средств'), (?, ?, 'DSEC', null)"),
+              {++m_nextId, version, ++m_nextId, version});
+        m_previews.PdfFile = m_dir.file(QStringLiteral("advice-%1.pdf").arg(doc));
+        TDocManager manager;
+        const QString error = ErrorOf([&] { manager.ShowXMLPrintForm(doc, true); });
+        ASSERT_EQ(error, QStringLiteral("(no error)"));
+
+        const QString text = PdfText(m_previews.PdfFile).simplified();
+        for (const QString& row : {QStringLiteral("Служебное сообщение об обработке документа"),
+                                   QStringLiteral("Номер документа R-%1").arg(doc), QStringLiteral("Дата документа 17.05.2024"),
+                                   QStringLiteral("Версия формата ") + QLatin1String(format),
+                                   QStringLiteral("Документ, о котором сообщается"), QStringLiteral("Исходящий номер документа OUT-7"),
+                                   QStringLiteral("Дата исходящего документа 10.05.2024"),
+                                   QStringLiteral("Входящий регистрационный номер IN-9"), QStringLiteral("Дата регистрации 11.05.2024"),
+                                   QStringLiteral("Статус обработки"), QStringLiteral("Код статуса REJT"),
+                                   QStringLiteral("Расширенный код статуса Отказ: \"ООО\" & <АО>"),
+                                   QStringLiteral("Дата и время статуса 12.05.2024 13:14:15"), QStringLiteral("Причины"),
+                                   // the reasons in the order of their codes
+                                   QStringLiteral("1 DSEC 2 NARR Нет средств"),
+                                   QStringLiteral("Дополнительная информация Повторите отправку")})
+            EXPECT_TRUE(text.contains(row)) << row.toStdString() << "\n" << text.toStdString();
+    }
+}
