@@ -22,38 +22,6 @@ namespace {
 // The descriptor of order 10 in format 6.
 constexpr int kOrder10 = 179;
 
-// Shows a print form by rendering it to PDF: the page the stylesheet makes of
-// the print data, laid out as the preview lays it out.
-class TRenderingPreviews final : public IXmlPreviews
-{
-public:
-    void ShowHTMLPreview(const QString& fileName, const QString& xslFileName, bool, const QString&, const QString&,
-                         QObject*) override
-    {
-        const QDir folder = QFileInfo(fileName).absoluteDir();
-        Files = folder.entryList(QDir::Files, QDir::Name);
-        TXMLDocHelper data;
-        data.LoadFromFile(fileName, true);
-        Html = data.TransformWithXSL(xslFileName);
-        QTextDocument page;
-        page.setBaseUrl(QUrl::fromLocalFile(folder.absolutePath() + QLatin1Char('/')));
-        page.setHtml(Html);
-        THtml2Pdf pdf;
-        pdf.Viewer = &page;
-        pdf.Render(PdfFile);
-    }
-    void ShowHTMLFilePreview(const QString&) override { ADD_FAILURE() << "ShowHTMLFilePreview"; }
-    void CreateEmbeddedHTMLPreview(const QString&, const QString&, QObject*) override
-    {
-        ADD_FAILURE() << "CreateEmbeddedHTMLPreview";
-    }
-    void ShowISODocumentPreview(const QString&, bool, int) override { ADD_FAILURE() << "ShowISODocumentPreview"; }
-
-    QString PdfFile;
-    QStringList Files;
-    QString Html;
-};
-
 class Order10PrintFormTest : public CountersXmlDocsTest
 {
 protected:

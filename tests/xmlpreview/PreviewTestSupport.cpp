@@ -1,11 +1,18 @@
 #include "PreviewTestSupport.h"
 
+#include "xml/XMLDocHelper.h"
+#include "xml/preview/Html2Pdf.h"
 #include "xml/preview/PageSetupStore.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTextDocument>
+#include <QUrl>
 
 namespace {
 
@@ -114,4 +121,42 @@ TPdfWord FindWord(const std::vector<TPdfWord>& words, const QString& text)
             return w;
     }
     return {};
+}
+
+void TRenderingPreviews::ShowHTMLPreview(const QString& fileName, const QString& xslFileName, bool, const QString&,
+                                         const QString&, QObject*)
+{
+    const QDir folder = QFileInfo(fileName).absoluteDir();
+    Files = folder.entryList(QDir::Files, QDir::Name);
+    QFile xsl(xslFileName);
+    Template = xsl.open(QIODevice::ReadOnly) ? xsl.readAll() : QByteArray();
+    TXMLDocHelper data;
+    data.LoadFromFile(fileName, true);
+    Html = data.TransformWithXSL(xslFileName);
+    Render(Html, folder.absolutePath(), PdfFile);
+}
+
+void TRenderingPreviews::ShowHTMLFilePreview(const QString&)
+{
+    ADD_FAILURE() << "ShowHTMLFilePreview";
+}
+
+void TRenderingPreviews::CreateEmbeddedHTMLPreview(const QString&, const QString&, QObject*)
+{
+    ADD_FAILURE() << "CreateEmbeddedHTMLPreview";
+}
+
+void TRenderingPreviews::ShowISODocumentPreview(const QString&, bool, int)
+{
+    ADD_FAILURE() << "ShowISODocumentPreview";
+}
+
+void TRenderingPreviews::Render(const QString& html, const QString& folder, const QString& pdfFile)
+{
+    QTextDocument page;
+    page.setBaseUrl(QUrl::fromLocalFile(folder + QLatin1Char('/')));
+    page.setHtml(html);
+    THtml2Pdf pdf;
+    pdf.Viewer = &page;
+    pdf.Render(pdfFile);
 }

@@ -2,6 +2,9 @@
 
 #include "TempDir.h"
 
+#include "documents/ports/XmlPreviews.h"
+
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -44,3 +47,24 @@ TPdfInfo PdfInfo(const QString& pdfFile);
 std::vector<TPdfWord> WordsOfPage(const std::vector<TPdfWord>& words, int page);
 // The first word with that text; a word with empty text when none.
 TPdfWord FindWord(const std::vector<TPdfWord>& words, const QString& text);
+
+// Shows a print form by rendering it to PDF (PdfFile), as the preview lays the
+// page out; keeps the files of the print folder, the stylesheet's text and the
+// page made of the print data.
+class TRenderingPreviews final : public IXmlPreviews
+{
+public:
+    void ShowHTMLPreview(const QString& fileName, const QString& xslFileName, bool, const QString&, const QString&,
+                         QObject*) override;
+    void ShowHTMLFilePreview(const QString&) override;
+    void CreateEmbeddedHTMLPreview(const QString&, const QString&, QObject*) override;
+    void ShowISODocumentPreview(const QString&, bool, int) override;
+
+    // Lays the HTML out with the files of the folder beside it and writes the PDF.
+    static void Render(const QString& html, const QString& folder, const QString& pdfFile);
+
+    QString PdfFile;
+    QStringList Files;
+    QByteArray Template;
+    QString Html;
+};

@@ -23,47 +23,6 @@
 
 namespace {
 
-// Shows a print form by rendering it to PDF, as the preview lays the page out.
-class TRenderingPreviews final : public IXmlPreviews
-{
-public:
-    void ShowHTMLPreview(const QString& fileName, const QString& xslFileName, bool, const QString&, const QString&,
-                         QObject*) override
-    {
-        const QDir folder = QFileInfo(fileName).absoluteDir();
-        Files = folder.entryList(QDir::Files, QDir::Name);
-        Template = ReadAll(xslFileName);
-        TXMLDocHelper data;
-        data.LoadFromFile(fileName, true);
-        Render(data.TransformWithXSL(xslFileName), folder.absolutePath(), PdfFile);
-    }
-    void ShowHTMLFilePreview(const QString&) override { ADD_FAILURE() << "ShowHTMLFilePreview"; }
-    void CreateEmbeddedHTMLPreview(const QString&, const QString&, QObject*) override
-    {
-        ADD_FAILURE() << "CreateEmbeddedHTMLPreview";
-    }
-    void ShowISODocumentPreview(const QString&, bool, int) override { ADD_FAILURE() << "ShowISODocumentPreview"; }
-
-    static QByteArray ReadAll(const QString& fileName)
-    {
-        QFile file(fileName);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-    static void Render(const QString& html, const QString& folder, const QString& pdfFile)
-    {
-        QTextDocument page;
-        page.setBaseUrl(QUrl::fromLocalFile(folder + QLatin1Char('/')));
-        page.setHtml(html);
-        THtml2Pdf pdf;
-        pdf.Viewer = &page;
-        pdf.Render(pdfFile);
-    }
-
-    QString PdfFile;
-    QStringList Files;
-    QByteArray Template;
-};
-
 // The schema the print checks the document against: any document of the
 // registrar roots passes, so that the page is what is shown here.
 class TLaxSchemas final : public IXSDContainer
