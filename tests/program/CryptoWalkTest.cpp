@@ -6,6 +6,7 @@
 #include "coreui/DialogRunner.h"
 
 #include "ProgramWalkSupport.h"
+#include "KeyProfileSupport.h"
 #include "TestPki.h"
 
 #include <QCheckBox>
@@ -30,17 +31,8 @@ protected:
             return;
         // The participant's key kept under a password; a local store that holds
         // the CAs and the key's certificate but no list of its issuer.
-        const TestPki& pki = TestPki::instance();
-        const QString pse = m_keys.file(QStringLiteral("own.pse"));
-        const QString store = m_keys.file(QStringLiteral("local.pem"));
-        TestPki::runStoreProgram({QStringLiteral("pse"), pse, QStringLiteral("--cert"), pki.cert(QStringLiteral("p2001")),
-                                  QStringLiteral("--key"), pki.key(QStringLiteral("p2001")), QStringLiteral("--key-password"),
-                                  kPassword});
-        pki.makeStore(store, {QStringLiteral("root2001"), QStringLiteral("ca2012"), QStringLiteral("p2001")},
-                      {QStringLiteral("ca2012")});
-        TestPki::runStoreProgram({QStringLiteral("profile"), QStringLiteral("--kind"), QStringLiteral("rovuriro"),
-                                  QStringLiteral("--name"), QStringLiteral("Основной"), QStringLiteral("--pse"), pse,
-                                  QStringLiteral("--store"), store});
+        MakeKeyProfile(m_keys, kPassword, {QStringLiteral("root2001"), QStringLiteral("ca2012"), QStringLiteral("p2001")},
+                       {QStringLiteral("ca2012")});
     }
 
     void TearDown() override

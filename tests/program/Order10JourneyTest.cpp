@@ -5,6 +5,7 @@
 // PKI, the send run and the receive run over the exchange folders, and the
 // print form. Only message boxes, dialogs' answers and the clock are scripted.
 #include "ProgramWalkSupport.h"
+#include "KeyProfileSupport.h"
 #include "TestPki.h"
 
 #include "core/Clock.h"
@@ -122,18 +123,10 @@ protected:
             return;
         // The participant's key under a password, with the CAs and the key's
         // certificate in the local store.
-        const TestPki& pki = TestPki::instance();
-        const QString pse = m_keys.file(QStringLiteral("own.pse"));
-        const QString store = m_keys.file(QStringLiteral("local.pem"));
-        TestPki::runStoreProgram({QStringLiteral("pse"), pse, QStringLiteral("--cert"), pki.cert(QStringLiteral("p2001")),
-                                  QStringLiteral("--key"), pki.key(QStringLiteral("p2001")), QStringLiteral("--key-password"),
-                                  kPassword});
-        pki.makeStore(store,
-                      {QStringLiteral("root2001"), QStringLiteral("ca2012"), QStringLiteral("p2001"), QStringLiteral("dep1")},
-                      {QStringLiteral("ca2012"), QStringLiteral("root2001")});
-        TestPki::runStoreProgram({QStringLiteral("profile"), QStringLiteral("--kind"), QStringLiteral("rovuriro"),
-                                  QStringLiteral("--name"), QStringLiteral("Основной"), QStringLiteral("--pse"), pse,
-                                  QStringLiteral("--store"), store});
+        MakeKeyProfile(m_keys, kPassword,
+                       {QStringLiteral("root2001"), QStringLiteral("ca2012"), QStringLiteral("p2001"),
+                        QStringLiteral("dep1")},
+                       {QStringLiteral("ca2012"), QStringLiteral("root2001")});
         // What an installation's directories hold and no update brings: the
         // operation itself with the users' right to it, the depository, the
         // participant and its depositors with their accounts and sections.
@@ -476,7 +469,7 @@ TEST_F(Order10Journey, TheTransferGoesFromItsPagesToTheDepositoryAndComesBackAcc
             form->accept();
         });
         Trigger(window, "acSendDoc");
-        QTest::qWaitFor([&] { return !QDir(m_exchange.file(QStringLiteral("out"))).isEmpty(QDir::Files); });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !QDir(m_exchange.file(QStringLiteral("out"))).isEmpty(QDir::Files); }));
         for (size_t i = size_t(beforeSend); i < journeyMessages.Messages().size(); ++i)
             sendTexts << journeyMessages.Messages()[i].text;
         sent = QDir(m_exchange.file(QStringLiteral("out"))).entryList(QDir::Files);
