@@ -1,0 +1,302 @@
+// The repeatable blocks of the collective-investment registrar format: each
+// block read from a small XML fragment into its detail rows and written back
+// from them, the forms the writer chooses among, and the refusals.
+
+#include "ReestrTestSupport.h"
+
+#include "unloaders/registrar/FRCI_08_02Unloder.h"
+#include "xml/XMLDocHelper.h"
+#include "xml/XmlNames.h"
+
+#include <functional>
+
+namespace {
+
+TUnloaderRegistration ProbeRegistration()
+{
+    TUnloaderRegistration row;
+    row.ClassName = QStringLiteral("TFRCIProbe");
+    row.DocType = QStringLiteral("INSTRUCTION_TO_DELIVER");
+    row.Version = QStringLiteral("FRCI_08_02");
+    row.OrderDescIds = {139};
+    return row;
+}
+
+// The element as nested names and texts, whatever the serialiser escapes.
+QString Shape(const xmlNode* node)
+{
+    QString children;
+    for (const xmlNode* child = node->children; child; child = child->next)
+        if (child->type == XML_ELEMENT_NODE)
+            children += Shape(child);
+    const QString name = QString::fromUtf8(reinterpret_cast<const char*>(node->name));
+    return QStringLiteral("<%1>%2</%1>").arg(name, children.isEmpty() ? NodeText(node) : children);
+}
+
+// The shapes of the root's children of the name, in order.
+QString ShapesOf(TXMLDocHelper& doc, const char* name)
+{
+    QString result;
+    for (const xmlNode* child = doc.Root()->children; child; child = child->next)
+        if (child->type == XML_ELEMENT_NODE && xmlStrcmp(child->name, reinterpret_cast<const xmlChar*>(name)) == 0)
+            result += Shape(child);
+    return result;
+}
+
+QString Root(const QString& inner)
+{
+    return QStringLiteral("<INSTRUCTION_TO_DELIVER>%1</INSTRUCTION_TO_DELIVER>").arg(inner);
+}
+
+} // namespace
+
+// The block routines with a document of the test's own in hand.
+class TFRCIProbe : public TFRCI_08_02Unloder
+{
+public:
+    TFRCIProbe() : TFRCI_08_02Unloder(ProbeRegistration()) { FTableName = QStringLiteral("pg_InstToDeliver"); }
+    ~TFRCIProbe() override { FreeXMLDoc(); }
+
+    void Start(int tranzitDocId)
+    {
+        FTranzitDocId = tranzitDocId;
+        FWhere = QStringLiteral("where tranzit_doc_id=%1").arg(tranzitDocId);
+    }
+    // The document of the text; its root.
+    xmlNodePtr Parse(const QString& xml)
+    {
+        FreeXMLDoc();
+        CreateXMLDoc();
+        FXMLDoc->LoadFromString(xml);
+        return FXMLDoc->Root();
+    }
+    xmlNodePtr Child(const char* name) { return FXMLDoc->NodeByName(FXMLDoc->Root(), QLatin1String(name), 1); }
+    // A blank document to write into; the empty elements go before it is read.
+    void Blank()
+    {
+        FreeXMLDoc();
+        CreateXMLDoc();
+        FXMLDoc->PrepareBlank(FDocType, false, false);
+    }
+    TXMLDocHelper& Written()
+    {
+        FXMLDoc->RemoveEmptyNodes();
+        return *FXMLDoc;
+    }
+    xmlNodePtr Root() { return FXMLDoc->Root(); }
+
+    using TFRCI_08_02Unloder::InsertPerson;
+    using TFRCI_08_02Unloder::LoadAddressBlock;
+    using TFRCI_08_02Unloder::LoadIssuerBlock;
+    using TFRCI_08_02Unloder::LoadPartyIds;
+    using TFRCI_08_02Unloder::SaveAddressBlock;
+    using TFRCI_08_02Unloder::SaveIssuerBlocks;
+    using TFRCI_08_02Unloder::SavePartyIds;
+};
+
+TEST(FRCI_08_02NodeTextTest, AMissingElementIsNullAnEmptyOneIsEmptyAndALongOneIsCutByCharacters)
+{
+    TXMLDocHelper doc;
+    doc.LoadFromString(QStringLiteral("<r><empty/><text>Д'Артаньян</text></r>"));
+    const struct
+    {
+        const char* name;
+        int maxLength;
+        bool null;
+        const char* text;
+    } cases[] = {
+        {"absent", 5, true, ""},
+        {"empty", 5, false, ""},
+        {"text", 0, false, "Д'Артаньян"},
+        {"text", 3, false, "Д'А"},
+        {"text", 40, false, "Д'Артаньян"},
+    };
+    for (const auto& c : cases) {
+        const QVariant value =
+            TFRCI_08_02Unloder::NodeTextOrNull(doc.NodeByName(doc.Root(), QLatin1String(c.name), 1), c.maxLength);
+        EXPECT_EQ(value.isNull(), c.null) << c.name << " " << c.maxLength;
+        EXPECT_EQ(value.toString(), QString::fromUtf8(c.text)) << c.name << " " << c.maxLength;
+    }
+}
+
+class FRCI_08_02BlocksTest : public ReestrTest
+{
+protected:
+    void SetUp() override
+    {
+        ReestrTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        int version = 0;
+        AddRegistrarDoc(139, 0, version);
+        m_version = version;
+        m_probe.Start(m_version);
+    }
+
+    // The fragment read by the routine, then written back by the other into a blank document.
+    void RoundTrip(const QString& fragment, const std::function<void(xmlNodePtr root)>& load,
+                   const std::function<void()>& save)
+    {
+        load(m_probe.Parse(Root(fragment)));
+        m_probe.Blank();
+        save();
+    }
+
+    QString Shapes(const char* name) { return ShapesOf(m_probe.Written(), name); }
+    QString Rows(const QString& sql) { return Bound(sql, {m_version}).toString(); }
+
+    // The shape of the fragment's root children of the name, as it was read.
+    static QString Expected(const QString& fragment, const char* name)
+    {
+        TXMLDocHelper doc;
+        doc.LoadFromString(Root(fragment));
+        return ShapesOf(doc, name);
+    }
+
+    int m_version = 0;
+    TFRCIProbe m_probe;
+};
+
+TEST_F(FRCI_08_02BlocksTest, PartyIdentifiersComeBackInOrderWithTheFirstOfTheirKinds)
+{
+    const struct
+    {
+        const char* fragment;
+        const char* written; // empty: the fragment itself
+        const char* stored;
+    } cases[] = {
+        {"<party_id><id>77'01</id><id_type>INN</id_type><organization>ФНС</organization></party_id>",
+         "<party_id><id>77'01</id><id_type>INN</id_type></party_id>", "77'01|INN|ФНС|"},
+        {"<party_id><id>A-1</id><organization>О'Нил</organization></party_id>"
+         "<party_id><id>B-2</id><scheme_name>OGRN</scheme_name></party_id>",
+         "", "A-1||О'Нил|;B-2|||OGRN"},
+        {"<party_id><id/><id_type>INN</id_type></party_id><party_id><id>C</id></party_id>", "<party_id><id>C</id></party_id>",
+         "|INN||;C|||"},
+    };
+    for (const auto& c : cases) {
+        const int person = m_probe.InsertPerson(QStringLiteral("IDPI4"));
+        RoundTrip(
+            QString::fromUtf8(c.fragment),
+            [&](xmlNodePtr root) { m_probe.LoadPartyIds(root, QStringLiteral("party_id"), QStringLiteral("IDPI4"), person); },
+            [&] { m_probe.SavePartyIds(m_probe.Root(), QStringLiteral("party_id"), person, QStringLiteral("IDPI4")); });
+        const QString written = QString::fromUtf8(c.written);
+        EXPECT_EQ(Shapes("party_id"), written.isEmpty() ? Expected(QString::fromUtf8(c.fragment), "party_id")
+                                                        : Expected(written, "party_id"))
+            << c.fragment;
+        EXPECT_EQ(Bound(QStringLiteral("select string_agg(code || '|' || coalesce(code_type, '') || '|' || "
+                                       "coalesce(organization, '') || '|' || coalesce(scheme_name, ''), ';' order by pg_id_id) "
+                                       "from pg_id where tranzit_doc_id = ? and ref_id = ?"),
+                        {m_version, person})
+                      .toString(),
+                  QString::fromUtf8(c.stored))
+            << c.fragment;
+    }
+}
+
+TEST_F(FRCI_08_02BlocksTest, IssuersKeepTheirIdentifierByTypeAndTheirLicences)
+{
+    const QString licence = QStringLiteral(
+        "<license><reg_doc_type><entity_reg_doc_type_code>LIC</entity_reg_doc_type_code><narrative>Лицензия</narrative>"
+        "</reg_doc_type><ogrn>1027700000001</ogrn><reg_num>21-000-1-00'01</reg_num><reg_doc_part>A</reg_doc_part>"
+        "<date_of_incorporation>2002-03-04</date_of_incorporation><reg_org>ФСФР \"России\"</reg_org></license>");
+    const QString first = QStringLiteral(
+        "<issuer><issuer_name><party_id><id>1027700000001</id><organization>FCSM</organization></party_id>"
+        "<party_name>УК «Д'Артаньян»</party_name></issuer_name><issuer_type>01</issuer_type>%1</issuer>")
+                              .arg(licence);
+    const QString second = QStringLiteral(
+        "<issuer><issuer_name><party_id><id>0001-94'1</id><organization>FCSM</organization></party_id>"
+        "<party_name>ПИФ</party_name></issuer_name><issuer_type>02</issuer_type></issuer>");
+    // Another type keeps no identifier; the writer still names the organization.
+    const QString third = QStringLiteral(
+        "<issuer><issuer_name><party_id><id>X-1</id></party_id><party_name>Прочий</party_name></issuer_name>"
+        "<issuer_type>03</issuer_type></issuer>");
+    RoundTrip(
+        first + second + third,
+        [&](xmlNodePtr root) {
+            for (xmlNodePtr child = root->children; child; child = child->next)
+                if (child->type == XML_ELEMENT_NODE)
+                    m_probe.LoadIssuerBlock(child, QStringLiteral("IDIR1"));
+        },
+        [&] { m_probe.SaveIssuerBlocks(QStringLiteral("IDIR1")); });
+    EXPECT_EQ(Shapes("issuer"),
+              Expected(first + second, "issuer")
+                  + QStringLiteral("<issuer><issuer_name><party_id><organization>FCSM</organization></party_id>"
+                                   "<party_name>Прочий</party_name></issuer_name><issuer_type>03</issuer_type></issuer>"));
+    EXPECT_EQ(Rows(QStringLiteral("select string_agg(block_type_code || '|' || coalesce(ogrn, '') || '|' || "
+                                  "coalesce(reg_num, ''), ';' order by person_dtl_id) from pg_person_dtl_info "
+                                  "where tranzit_doc_id = ?")),
+              QStringLiteral("IDIR1|1027700000001|;IDIR1||0001-94'1;IDIR1||"));
+    EXPECT_EQ(Rows(QStringLiteral("select string_agg(d.person_type || '|' || d.doc_num, ';') from person_reg_docs d "
+                                  "join pg_person_dtl_info p on p.person_dtl_id = d.person_id where p.tranzit_doc_id = ?")),
+              QStringLiteral("RCI|21-000-1-00'01"));
+}
+
+TEST_F(FRCI_08_02BlocksTest, AnIssuerOrIdentifierThatDoesNotFitOrMissesAMandatoryElementIsRefused)
+{
+    const struct
+    {
+        const char* fragment;
+        bool issuer;
+        const char* error;
+    } cases[] = {
+        {"<party_id><id_type>INN</id_type></party_id>", false, "Не найден элемент XML"},
+        {"<party_id><id>1</id><id_type>INNXY</id_type></party_id>", false,
+         "Количество символов в поле id_type превышает максимально допустимое значение 4"},
+        {"<issuer><issuer_name><party_id><id>10277000000012</id></party_id></issuer_name><issuer_type>01</issuer_type>"
+         "</issuer>",
+         true, "Количество символов в поле issuer_name/party_id/id превышает максимально допустимое значение 13"},
+        {"<issuer><issuer_name><party_name>Без типа</party_name></issuer_name></issuer>", true, "Не найден элемент XML"},
+        {"<issuer><issuer_type>01</issuer_type><license><reg_doc_type><entity_reg_doc_type_code>L</entity_reg_doc_type_code>"
+         "</reg_doc_type><reg_num>1</reg_num><date_of_incorporation>2002-13-04</date_of_incorporation><reg_org>O</reg_org>"
+         "</license></issuer>",
+         true, "'2002-13-04' is not a valid date"},
+    };
+    for (const auto& c : cases) {
+        const xmlNodePtr root = m_probe.Parse(Root(QString::fromUtf8(c.fragment)));
+        const QString error = ErrorOf([&] {
+            if (c.issuer)
+                m_probe.LoadIssuerBlock(m_probe.Child("issuer"), QStringLiteral("IDIR1"));
+            else
+                m_probe.LoadPartyIds(root, QStringLiteral("party_id"), QStringLiteral("IDPI4"), 1);
+        });
+        EXPECT_TRUE(error.startsWith(QString::fromUtf8(c.error))) << c.fragment << " -> " << error.toStdString();
+    }
+    EXPECT_EQ(Rows(QStringLiteral("select count(*) from pg_id where tranzit_doc_id = ?")), QStringLiteral("0"));
+}
+
+TEST_F(FRCI_08_02BlocksTest, AnAddressIsStoredInEveryFormCutToItsColumnsAndWrittenInOneForm)
+{
+    const struct
+    {
+        const char* fragment;
+        const char* written;
+        const char* stored;
+    } cases[] = {
+        {"<a><plain>ул. О'Нила, 1</plain><kladr>7700000000000</kladr></a>", "<a><plain>ул. О'Нила, 1</plain></a>",
+         "ул. О'Нила, 1|||7700000000000"},
+        {"<a><kladr>7700000000000</kladr><partad><country>RU</country></partad></a>",
+         "<a><kladr>7700000000000</kladr></a>", "|RU||7700000000000"},
+        {"<a><partad><country>RUS</country><index>12345678901234567890</index><address>Москва</address></partad></a>",
+         "<a><partad><country>RU</country><index>1234567890123456</index><address>Москва</address></partad></a>",
+         "|RU|1234567890123456|"},
+    };
+    for (const auto& c : cases) {
+        const int person = m_probe.InsertPerson(QStringLiteral("IDJL1"));
+        RoundTrip(
+            QString::fromUtf8(c.fragment),
+            [&](xmlNodePtr) { m_probe.LoadAddressBlock(m_probe.Child("a"), QStringLiteral("IDAS1"), person); },
+            [&] {
+                m_probe.SaveAddressBlock(m_probe.Root(), QStringLiteral("a"), person, QStringLiteral("IDAS1"));
+                m_probe.SaveAddressBlock(m_probe.Root(), QStringLiteral("b"), person, QStringLiteral("IDAS2"));
+            });
+        EXPECT_EQ(Shapes("a"), Expected(QString::fromUtf8(c.written), "a")) << c.fragment;
+        EXPECT_EQ(Shapes("b"), QString()) << "no row, no element";
+        EXPECT_EQ(Bound(QStringLiteral("select coalesce(plain, '') || '|' || coalesce(partad_country, '') || '|' || "
+                                       "coalesce(partad_index, '') || '|' || coalesce(kladr, '') from pg_address "
+                                       "where person_dtl_id = ?"),
+                        {person})
+                      .toString(),
+                  QString::fromUtf8(c.stored))
+            << c.fragment;
+    }
+}
