@@ -86,6 +86,8 @@ public:
     xmlNodePtr Root() { return FXMLDoc->Root(); }
 
     using TFRCI_08_02Unloder::InsertPerson;
+    using TFRCI_08_02Unloder::LoadAccountBlock;
+    using TFRCI_08_02Unloder::SaveAccountBlocks;
     using TFRCI_08_02Unloder::LoadAddressBlock;
     using TFRCI_08_02Unloder::LoadIssuerBlock;
     using TFRCI_08_02Unloder::LoadPartyIds;
@@ -298,5 +300,53 @@ TEST_F(FRCI_08_02BlocksTest, AnAddressIsStoredInEveryFormCutToItsColumnsAndWritt
                       .toString(),
                   QString::fromUtf8(c.stored))
             << c.fragment;
+    }
+}
+
+TEST_F(FRCI_08_02BlocksTest, AccountsComeBackInOrderAndOneThatDoesNotFitIsRefused)
+{
+    const QString accounts = QStringLiteral(
+        "<account_dtls><account_id><id>40'01</id><id_type>NDC</id_type><organization>ФСФР</organization></account_id>"
+        "<account_type>'1</account_type></account_dtls>"
+        "<account_dtls><account_id><id>Л/С 7</id><scheme_name>RCI</scheme_name></account_id>"
+        "<account_type>02</account_type></account_dtls>");
+    RoundTrip(
+        accounts,
+        [&](xmlNodePtr root) {
+            for (xmlNodePtr child = root->children; child; child = child->next)
+                if (child->type == XML_ELEMENT_NODE)
+                    m_probe.LoadAccountBlock(child, QStringLiteral("IDAT1"));
+        },
+        [&] {
+            m_probe.SaveAccountBlocks(m_probe.Root(), QStringLiteral("account_dtls"), QStringLiteral("IDAT1"));
+            m_probe.SaveAccountBlocks(m_probe.Root(), QStringLiteral("other"), QStringLiteral("IDAT2"));
+        });
+    EXPECT_EQ(Shapes("account_dtls"),
+              Expected(QStringLiteral("<account_dtls><account_id><id>40'01</id><id_type>NDC</id_type></account_id>"
+                                      "<account_type>'1</account_type></account_dtls>"
+                                      "<account_dtls><account_id><id>Л/С 7</id><scheme_name>RCI</scheme_name></account_id>"
+                                      "<account_type>02</account_type></account_dtls>"),
+                       "account_dtls"));
+    EXPECT_EQ(Shapes("other"), QString());
+    EXPECT_EQ(Rows(QStringLiteral("select string_agg(account_type || '|' || code || '|' || coalesce(code_type, '') || '|' "
+                                  "|| coalesce(organization, ''), ';' order by pg_account_id) from pg_account "
+                                  "where tranzit_doc_id = ?")),
+              QStringLiteral("'1|40'01|NDC|ФСФР;02|Л/С 7||"));
+
+    const struct
+    {
+        const char* fragment;
+        const char* error;
+    } refused[] = {
+        {"<a><account_id><id>1</id></account_id></a>", "Не найден элемент XML"},
+        {"<a><account_type>123</account_type></a>",
+         "Количество символов в поле account_type превышает максимально допустимое значение 2"},
+        {"<a><account_id><id>1</id><id_type>ABCDE</id_type></account_id><account_type>01</account_type></a>",
+         "Количество символов в поле account_id/id_type превышает максимально допустимое значение 4"},
+    };
+    for (const auto& c : refused) {
+        m_probe.Parse(Root(QString::fromUtf8(c.fragment)));
+        const QString error = ErrorOf([&] { m_probe.LoadAccountBlock(m_probe.Child("a"), QStringLiteral("IDAT2")); });
+        EXPECT_TRUE(error.startsWith(QString::fromUtf8(c.error))) << c.fragment << " -> " << error.toStdString();
     }
 }

@@ -161,17 +161,55 @@ void TFRCI_08_02Unloder::SavePartyIds(xmlNodePtr parent, const QString& elementN
                        {FTranzitDocId, refId, blockCode});
     for (ids->First(); !ids->Eof(); ids->Next()) {
         const xmlNodePtr element = FXMLDoc->AppendChild(parent, elementName);
-        const QString code = Txt(*ids, QStringLiteral("code"));
-        FXMLDoc->AppendChild(element, QStringLiteral("id"), code);
-        if (code.isEmpty())
-            continue;
-        // The identifier's kind is one of the three; a row that holds more writes the first.
-        if (const QString type = Txt(*ids, QStringLiteral("code_type")); !type.isEmpty())
-            FXMLDoc->AppendChild(element, QStringLiteral("id_type"), type);
-        else if (const QString organization = Txt(*ids, QStringLiteral("organization")); !organization.isEmpty())
-            FXMLDoc->AppendChild(element, QStringLiteral("organization"), organization);
-        else
-            FXMLDoc->AppendChild(element, QStringLiteral("scheme_name"), Txt(*ids, QStringLiteral("scheme_name")));
+        SaveIdentifier(element, *ids);
+    }
+}
+
+void TFRCI_08_02Unloder::SaveIdentifier(xmlNodePtr element, const TDataSet& row)
+{
+    const QString code = Txt(row, QStringLiteral("code"));
+    FXMLDoc->AppendChild(element, QStringLiteral("id"), code);
+    if (code.isEmpty())
+        return;
+    // The identifier's kind is one of the three; a row that holds more writes the first.
+    if (const QString type = Txt(row, QStringLiteral("code_type")); !type.isEmpty())
+        FXMLDoc->AppendChild(element, QStringLiteral("id_type"), type);
+    else if (const QString organization = Txt(row, QStringLiteral("organization")); !organization.isEmpty())
+        FXMLDoc->AppendChild(element, QStringLiteral("organization"), organization);
+    else
+        FXMLDoc->AppendChild(element, QStringLiteral("scheme_name"), Txt(row, QStringLiteral("scheme_name")));
+}
+
+// --- accounts ---
+
+void TFRCI_08_02Unloder::LoadAccountBlock(xmlNodePtr account, const QString& blockCode)
+{
+    if (!account)
+        return;
+    const QString table = QStringLiteral("pg_account");
+    const QString accountType = MustText(account, QStringLiteral("account_type"));
+    RefuseTooLong(table, QStringLiteral("account_type"), QStringLiteral("account_type"), accountType);
+    const int id = GetCounterList()->GetNextID(QStringLiteral("pg_account_id"));
+    ExecParamSQL(QStringLiteral("insert into pg_account (pg_account_id, tranzit_doc_id, block_type_code, account_type) "
+                                "values (:P0, :P1, :P2, :P3)"),
+                 {id, FTranzitDocId, blockCode, accountType});
+    const QString where = RowWhere("pg_account_id", id);
+    LoadStrField(account, QStringLiteral("account_id/id"), QStringLiteral("code"), 255, where, table);
+    LoadStrField(account, QStringLiteral("account_id/id_type"), QStringLiteral("code_type"), 4, where, table);
+    LoadStrField(account, QStringLiteral("account_id/organization"), QStringLiteral("organization"), 255, where, table);
+    LoadStrField(account, QStringLiteral("account_id/scheme_name"), QStringLiteral("scheme_name"), 4, where, table);
+}
+
+void TFRCI_08_02Unloder::SaveAccountBlocks(xmlNodePtr parent, const QString& elementName, const QString& blockCode)
+{
+    const std::unique_ptr<TKVBQuery> accounts =
+        OpenParamQuery(QStringLiteral("select * from pg_account where tranzit_doc_id = :P0 and block_type_code = :P1 "
+                                      "order by pg_account_id"),
+                       {FTranzitDocId, blockCode});
+    for (accounts->First(); !accounts->Eof(); accounts->Next()) {
+        const xmlNodePtr element = FXMLDoc->AppendChild(parent, elementName);
+        SaveIdentifier(FXMLDoc->AppendChild(element, QStringLiteral("account_id")), *accounts);
+        FXMLDoc->AppendChild(element, QStringLiteral("account_type"), Txt(*accounts, QStringLiteral("account_type")));
     }
 }
 

@@ -51,6 +51,7 @@ protected:
     // Every direct child of the parent with the name as a party identifier.
     void LoadPartyIds(xmlNodePtr parent, const QString& name, const QString& blockCode, int refId);
     void LoadIssuerBlock(xmlNodePtr issuer, const QString& blockCode);
+    void LoadAccountBlock(xmlNodePtr account, const QString& blockCode);
     void LoadAddressBlock(xmlNodePtr address, const QString& blockCode, int personDtlId);
     // A licence or registration document of the person row.
     void LoadRegistrationDoc(xmlNodePtr doc, int personDtlId);
@@ -60,6 +61,10 @@ protected:
     // --- unload ---
     void SaveIssuerBlocks(const QString& blockCode);
     void SavePartyIds(xmlNodePtr parent, const QString& elementName, int refId, const QString& blockCode);
+    void SaveAccountBlocks(xmlNodePtr parent, const QString& elementName, const QString& blockCode);
     void SaveRegistrationDocs(xmlNodePtr parent, const QString& elementName, int personDtlId);
     void SaveAddressBlock(xmlNodePtr parent, const QString& elementName, int personDtlId, const QString& blockCode);
+    // id with the code of the row, then the kind of the identifier: its type,
+    // else its organization, else its scheme; no kind for an empty code.
+    void SaveIdentifier(xmlNodePtr element, const TDataSet& row);
 };
