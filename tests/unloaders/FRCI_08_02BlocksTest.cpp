@@ -86,6 +86,10 @@ public:
     xmlNodePtr Root() { return FXMLDoc->Root(); }
 
     using TFRCI_08_02Unloder::InsertPerson;
+    using TFRCI_08_02Unloder::LoadIndividualBlock;
+    using TFRCI_08_02Unloder::LoadJuridicalBlock;
+    using TFRCI_08_02Unloder::SaveIndividualBlock;
+    using TFRCI_08_02Unloder::SaveJuridicalBlock;
     using TFRCI_08_02Unloder::LoadAccountBlock;
     using TFRCI_08_02Unloder::SaveAccountBlocks;
     using TFRCI_08_02Unloder::LoadAddressBlock;
@@ -347,6 +351,85 @@ TEST_F(FRCI_08_02BlocksTest, AccountsComeBackInOrderAndOneThatDoesNotFitIsRefuse
     for (const auto& c : refused) {
         m_probe.Parse(Root(QString::fromUtf8(c.fragment)));
         const QString error = ErrorOf([&] { m_probe.LoadAccountBlock(m_probe.Child("a"), QStringLiteral("IDAT2")); });
+        EXPECT_TRUE(error.startsWith(QString::fromUtf8(c.error))) << c.fragment << " -> " << error.toStdString();
+    }
+}
+
+TEST_F(FRCI_08_02BlocksTest, LegalEntitiesAndIndividualsComeBackWithTheirDocumentsAndAddresses)
+{
+    const QString juridical = QStringLiteral(
+        "<juridical><juridical_name>ООО «Д'Артаньян»</juridical_name><entity_reg_dtls><reg_doc_type>"
+        "<entity_reg_doc_type_code>OGRN</entity_reg_doc_type_code></reg_doc_type><reg_num>1027700000001</reg_num>"
+        "<date_of_incorporation>2001-02-03</date_of_incorporation><reg_org>ИФНС № 46</reg_org></entity_reg_dtls>"
+        "<juridical_short_name>Д'А</juridical_short_name><juridical_other_name>DA</juridical_other_name>"
+        "<juridical_legal_address><plain>Москва, ул. О'Нила</plain></juridical_legal_address>"
+        "<juridical_post_address><kladr>7700000000000</kladr></juridical_post_address>"
+        "<registration_country>RU</registration_country><inn>7700000001</inn><iin>12345</iin><ssn>S-1</ssn>"
+        "<kpp>770001001</kpp><okpo>12345678</okpo><okved>64.30</okved></juridical>");
+    const QString document = QStringLiteral(
+        "<individual_document><indv_doc_type><individual_document_type_code>%1</individual_document_type_code>"
+        "<narrative>Паспорт</narrative></indv_doc_type><indv_doc_ser>45 01</indv_doc_ser><indv_doc_num>%2</indv_doc_num>"
+        "<indv_doc_date>2001-02-03</indv_doc_date><org>ОВД «Арбат»</org><place>Москва</place></individual_document>");
+    const QString individual = QStringLiteral(
+        "<individual><individual_name><name_first>Иван</name_first><name_second>Иванович</name_second>"
+        "<name_last>О'Нил</name_last></individual_name>%1<birthtday>1980-01-02</birthtday>"
+        "<place_of_birth>Москва</place_of_birth><nationality>RU</nationality><gender>M</gender>"
+        "<individual_legal_address><partad><country>RU</country><index>101000</index><address>Москва</address></partad>"
+        "</individual_legal_address><individual_post_address><plain>а/я 1</plain></individual_post_address>"
+        "<inn>7700000002</inn><ssn>1</ssn></individual>");
+    const QString firstDocument = document.arg(QStringLiteral("21"), QStringLiteral("123'456"));
+    RoundTrip(
+        juridical + individual.arg(firstDocument + document.arg(QStringLiteral("99"), QStringLiteral("2"))),
+        [&](xmlNodePtr) {
+            EXPECT_GT(m_probe.LoadJuridicalBlock(m_probe.Child("juridical"), QStringLiteral("IDJL1"), QStringLiteral("IDAS1"),
+                                                 QStringLiteral("IDAS2")),
+                      0);
+            EXPECT_GT(m_probe.LoadIndividualBlock(m_probe.Child("individual"), QStringLiteral("IDIL1"),
+                                                  QStringLiteral("IDAS3"), QStringLiteral("IDAS4")),
+                      0);
+        },
+        [&] {
+            m_probe.SaveJuridicalBlock(m_probe.Root(), QStringLiteral("juridical"), QStringLiteral("IDAS2"),
+                                       QStringLiteral("IDAS1"), QStringLiteral("IDJL1"));
+            m_probe.SaveIndividualBlock(m_probe.Root(), QStringLiteral("individual"), QStringLiteral("IDAS4"),
+                                        QStringLiteral("IDAS3"), QStringLiteral("IDIL1"));
+            m_probe.SaveJuridicalBlock(m_probe.Root(), QStringLiteral("none"), QStringLiteral("IDAS6"),
+                                       QStringLiteral("IDAS5"), QStringLiteral("IDJL2"));
+        });
+    // Only the first identity document of an individual is kept.
+    EXPECT_EQ(Shapes("juridical") + Shapes("individual"),
+              Expected(juridical, "juridical") + Expected(individual.arg(firstDocument), "individual"));
+    EXPECT_EQ(Shapes("none"), QString());
+}
+
+TEST_F(FRCI_08_02BlocksTest, APersonValueThatDoesNotFitOrAnIncompleteIdentityDocumentIsRefused)
+{
+    const struct
+    {
+        const char* fragment;
+        const char* error;
+    } cases[] = {
+        {"<juridical><inn>77000000011</inn></juridical>",
+         "Количество символов в поле inn превышает максимально допустимое значение 10"},
+        {"<individual><gender>MF</gender></individual>",
+         "Количество символов в поле gender превышает максимально допустимое значение 1"},
+        {"<individual><individual_document><indv_doc_type><individual_document_type_code>21"
+         "</individual_document_type_code></indv_doc_type><indv_doc_num>1</indv_doc_num>"
+         "<indv_doc_date>2001-02-03</indv_doc_date></individual_document></individual>",
+         "Не найден элемент XML"},
+        {"<individual><individual_document><indv_doc_type><individual_document_type_code>21"
+         "</individual_document_type_code></indv_doc_type><indv_doc_num>1</indv_doc_num>"
+         "<indv_doc_date>03.02.2001</indv_doc_date><org>O</org></individual_document></individual>",
+         "'03.02.2001' is not a valid date"},
+    };
+    for (const auto& c : cases) {
+        m_probe.Parse(Root(QString::fromUtf8(c.fragment)));
+        const QString error = ErrorOf([&] {
+            m_probe.LoadJuridicalBlock(m_probe.Child("juridical"), QStringLiteral("IDJL1"), QStringLiteral("IDAS1"),
+                                       QStringLiteral("IDAS2"));
+            m_probe.LoadIndividualBlock(m_probe.Child("individual"), QStringLiteral("IDIL1"), QStringLiteral("IDAS3"),
+                                        QStringLiteral("IDAS4"));
+        });
         EXPECT_TRUE(error.startsWith(QString::fromUtf8(c.error))) << c.fragment << " -> " << error.toStdString();
     }
 }

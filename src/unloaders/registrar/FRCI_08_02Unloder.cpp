@@ -341,3 +341,158 @@ void TFRCI_08_02Unloder::SaveAddressBlock(xmlNodePtr parent, const QString& elem
         FXMLDoc->AppendChild(partad, QStringLiteral("address"), Txt(row, QStringLiteral("partad_address")));
     }
 }
+
+// --- legal entities and individuals ---
+
+int TFRCI_08_02Unloder::LoadJuridicalBlock(xmlNodePtr juridical, const QString& entityCode, const QString& legalAddressCode,
+                                           const QString& postAddressCode)
+{
+    if (!juridical)
+        return -1;
+    const int id = InsertPerson(entityCode);
+    const QString where = RowWhere("person_dtl_id", id);
+    const struct
+    {
+        const char* path;
+        const char* column;
+        int limit;
+    } fields[] = {
+        {"juridical_name", "person_name", 255}, {"juridical_short_name", "name_first", 255},
+        {"juridical_other_name", "name_second", 255}, {"registration_country", "nationality", 255},
+        {"inn", "inn", 10}, {"iin", "iin", 6}, {"ssn", "ssn", 255}, {"kpp", "kpp", 9}, {"okpo", "okpo", 8},
+        {"okved", "okved", 8},
+    };
+    for (const auto& field : fields)
+        LoadStrField(juridical, QLatin1String(field.path), QLatin1String(field.column), field.limit, where, PersonTable);
+    for (const xmlNodePtr doc : Children(juridical, "entity_reg_dtls"))
+        LoadRegistrationDoc(doc, id);
+    LoadAddressBlock(FXMLDoc->NodeByName(juridical, QStringLiteral("juridical_legal_address")), legalAddressCode, id);
+    LoadAddressBlock(FXMLDoc->NodeByName(juridical, QStringLiteral("juridical_post_address")), postAddressCode, id);
+    return id;
+}
+
+int TFRCI_08_02Unloder::LoadIndividualBlock(xmlNodePtr individual, const QString& individualCode,
+                                            const QString& legalAddressCode, const QString& postAddressCode)
+{
+    if (!individual)
+        return -1;
+    const int id = InsertPerson(individualCode);
+    const QString where = RowWhere("person_dtl_id", id);
+    const struct
+    {
+        const char* path;
+        const char* column;
+        int limit;
+    } fields[] = {
+        {"individual_name/individual_name_total", "person_name", 255}, {"individual_name/name_first", "name_first", 255},
+        {"individual_name/name_second", "name_second", 255}, {"individual_name/name_last", "name_last", 255},
+        {"place_of_birth", "place_of_birth", 255}, {"nationality", "nationality", 255}, {"gender", "gender", 1},
+        {"inn", "inn", 10}, {"ssn", "ssn", 255},
+    };
+    for (const auto& field : fields)
+        LoadStrField(individual, QLatin1String(field.path), QLatin1String(field.column), field.limit, where, PersonTable);
+    LoadDateField(individual, QStringLiteral("birthtday"), QStringLiteral("birthtday"), where, PersonTable);
+    // The format keeps one identity document of an individual: the first.
+    if (const std::vector<xmlNodePtr> docs = Children(individual, "individual_document"); !docs.empty())
+        LoadIndividualDoc(docs.front(), id);
+    LoadAddressBlock(FXMLDoc->NodeByName(individual, QStringLiteral("individual_legal_address")), legalAddressCode, id);
+    LoadAddressBlock(FXMLDoc->NodeByName(individual, QStringLiteral("individual_post_address")), postAddressCode, id);
+    return id;
+}
+
+void TFRCI_08_02Unloder::LoadIndividualDoc(xmlNodePtr doc, int personDtlId)
+{
+    const QString table = QStringLiteral("person_reg_docs");
+    const QString typePath = QStringLiteral("indv_doc_type/individual_document_type_code");
+    const QString docType = MustText(doc, typePath);
+    const QString docNum = MustText(doc, QStringLiteral("indv_doc_num"));
+    const QDate docDate = DateOf(MustText(doc, QStringLiteral("indv_doc_date")));
+    const QString org = MustText(doc, QStringLiteral("org"));
+    RefuseTooLong(table, QStringLiteral("doc_type"), typePath, docType);
+    RefuseTooLong(table, QStringLiteral("doc_num"), QStringLiteral("indv_doc_num"), docNum);
+    RefuseTooLong(table, QStringLiteral("org"), QStringLiteral("org"), org);
+    const int id = GetCounterList()->GetNextID(QStringLiteral("person_reg_doc_id"));
+    ExecParamSQL(QStringLiteral("insert into person_reg_docs (person_reg_doc_id, person_id, doc_type, doc_num, doc_date, "
+                                "org, person_type) values (:P0, :P1, :P2, :P3, :P4, :P5, 'RCI')"),
+                 {id, personDtlId, docType, docNum, docDate, org});
+    const QString where = RowWhere("person_reg_doc_id", id);
+    LoadStrField(doc, QStringLiteral("indv_doc_ser"), QStringLiteral("doc_ser"), 35, where, table);
+    LoadStrField(doc, QStringLiteral("indv_doc_type/narrative"), QStringLiteral("doc_type_name"), 60, where, table);
+    LoadStrField(doc, QStringLiteral("place"), QStringLiteral("doc_place"), 254, where, table);
+}
+
+std::unique_ptr<TKVBQuery> TFRCI_08_02Unloder::PersonRows(const QString& blockCode) const
+{
+    return OpenParamQuery(QStringLiteral("select * from pg_person_dtl_info where tranzit_doc_id = :P0 and "
+                                         "block_type_code = :P1 order by person_dtl_id"),
+                          {FTranzitDocId, blockCode});
+}
+
+void TFRCI_08_02Unloder::SaveJuridicalBlock(xmlNodePtr parent, const QString& elementName, const QString& postAddressCode,
+                                            const QString& legalAddressCode, const QString& entityCode)
+{
+    const std::unique_ptr<TKVBQuery> persons = PersonRows(entityCode);
+    if (persons->IsEmpty())
+        return;
+    const TDataSet& row = *persons;
+    const int id = row.FieldByName(QStringLiteral("person_dtl_id")).AsInteger();
+    const xmlNodePtr element = FXMLDoc->AppendChild(parent, elementName);
+    const auto text = [&](const char* name, const char* column) {
+        FXMLDoc->AppendChild(element, QLatin1String(name), Txt(row, QLatin1String(column)));
+    };
+    text("juridical_name", "person_name");
+    SaveRegistrationDocs(element, QStringLiteral("entity_reg_dtls"), id);
+    text("juridical_short_name", "name_first");
+    text("juridical_other_name", "name_second");
+    SaveAddressBlock(element, QStringLiteral("juridical_legal_address"), id, legalAddressCode);
+    SaveAddressBlock(element, QStringLiteral("juridical_post_address"), id, postAddressCode);
+    text("registration_country", "nationality");
+    for (const char* column : {"inn", "iin", "ssn", "kpp", "okpo", "okved"})
+        text(column, column);
+}
+
+void TFRCI_08_02Unloder::SaveIndividualBlock(xmlNodePtr parent, const QString& elementName, const QString& postAddressCode,
+                                             const QString& legalAddressCode, const QString& individualCode)
+{
+    const std::unique_ptr<TKVBQuery> persons = PersonRows(individualCode);
+    if (persons->IsEmpty())
+        return;
+    const TDataSet& row = *persons;
+    const int id = row.FieldByName(QStringLiteral("person_dtl_id")).AsInteger();
+    const xmlNodePtr element = FXMLDoc->AppendChild(parent, elementName);
+    const xmlNodePtr name = FXMLDoc->AppendChild(element, QStringLiteral("individual_name"));
+    // The whole name stands for its parts.
+    if (const QString total = Txt(row, QStringLiteral("person_name")); !total.isEmpty()) {
+        FXMLDoc->AppendChild(name, QStringLiteral("individual_name_total"), total);
+    } else {
+        for (const char* part : {"name_first", "name_second", "name_last"})
+            FXMLDoc->AppendChild(name, QLatin1String(part), Txt(row, QLatin1String(part)));
+    }
+    SaveIndividualDocs(element, QStringLiteral("individual_document"), id);
+    WriteDateNode(element, QStringLiteral("birthtday"), false, DateCol(row, QStringLiteral("birthtday")));
+    for (const char* column : {"place_of_birth", "nationality", "gender"})
+        FXMLDoc->AppendChild(element, QLatin1String(column), Txt(row, QLatin1String(column)));
+    SaveAddressBlock(element, QStringLiteral("individual_legal_address"), id, legalAddressCode);
+    SaveAddressBlock(element, QStringLiteral("individual_post_address"), id, postAddressCode);
+    for (const char* column : {"inn", "ssn"})
+        FXMLDoc->AppendChild(element, QLatin1String(column), Txt(row, QLatin1String(column)));
+}
+
+void TFRCI_08_02Unloder::SaveIndividualDocs(xmlNodePtr parent, const QString& elementName, int personDtlId)
+{
+    const std::unique_ptr<TKVBQuery> docs =
+        OpenParamQuery(QStringLiteral("select * from person_reg_docs where person_id = :P0 and person_type = 'RCI' "
+                                      "order by person_reg_doc_id"),
+                       {personDtlId});
+    for (docs->First(); !docs->Eof(); docs->Next()) {
+        const xmlNodePtr element = FXMLDoc->AppendChild(parent, elementName);
+        const xmlNodePtr type = FXMLDoc->AppendChild(element, QStringLiteral("indv_doc_type"));
+        FXMLDoc->AppendChild(type, QStringLiteral("individual_document_type_code"), Txt(*docs, QStringLiteral("doc_type")));
+        FXMLDoc->AppendChild(type, QStringLiteral("narrative"), Txt(*docs, QStringLiteral("doc_type_name")));
+        FXMLDoc->AppendChild(element, QStringLiteral("indv_doc_ser"), Txt(*docs, QStringLiteral("doc_ser")));
+        FXMLDoc->AppendChild(element, QStringLiteral("indv_doc_num"), Txt(*docs, QStringLiteral("doc_num")));
+        WriteDateNode(element, QStringLiteral("indv_doc_date"), false, DateCol(*docs, QStringLiteral("doc_date")));
+        FXMLDoc->AppendChild(element, QStringLiteral("org"), Txt(*docs, QStringLiteral("org")));
+        FXMLDoc->AppendChild(element, QStringLiteral("place"), Txt(*docs, QStringLiteral("doc_place")));
+    }
+}

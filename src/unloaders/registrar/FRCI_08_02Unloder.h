@@ -7,6 +7,10 @@
 
 #include <libxml/tree.h>
 
+#include <memory>
+
+class TKVBQuery;
+
 // The block codes of one person position: where its party identifiers, its
 // legal-entity row with both addresses and its individual row with both
 // addresses are stored. Load and unload use the same set for the same
@@ -55,6 +59,14 @@ protected:
     void LoadAddressBlock(xmlNodePtr address, const QString& blockCode, int personDtlId);
     // A licence or registration document of the person row.
     void LoadRegistrationDoc(xmlNodePtr doc, int personDtlId);
+    // The person rows with their documents and addresses; the new
+    // person_dtl_id, -1 for a null element.
+    int LoadJuridicalBlock(xmlNodePtr juridical, const QString& entityCode, const QString& legalAddressCode,
+                           const QString& postAddressCode);
+    int LoadIndividualBlock(xmlNodePtr individual, const QString& individualCode, const QString& legalAddressCode,
+                            const QString& postAddressCode);
+    // An identity document of the person row.
+    void LoadIndividualDoc(xmlNodePtr doc, int personDtlId);
     // A new person row of the block code; its person_dtl_id.
     int InsertPerson(const QString& blockCode);
 
@@ -64,6 +76,14 @@ protected:
     void SaveAccountBlocks(xmlNodePtr parent, const QString& elementName, const QString& blockCode);
     void SaveRegistrationDocs(xmlNodePtr parent, const QString& elementName, int personDtlId);
     void SaveAddressBlock(xmlNodePtr parent, const QString& elementName, int personDtlId, const QString& blockCode);
+    // The first row of the code as the element; no row, no element.
+    void SaveJuridicalBlock(xmlNodePtr parent, const QString& elementName, const QString& postAddressCode,
+                            const QString& legalAddressCode, const QString& entityCode);
+    void SaveIndividualBlock(xmlNodePtr parent, const QString& elementName, const QString& postAddressCode,
+                             const QString& legalAddressCode, const QString& individualCode);
+    void SaveIndividualDocs(xmlNodePtr parent, const QString& elementName, int personDtlId);
+    // The person rows of the block code, in the order they were stored.
+    std::unique_ptr<TKVBQuery> PersonRows(const QString& blockCode) const;
     // id with the code of the row, then the kind of the identifier: its type,
     // else its organization, else its scheme; no kind for an empty code.
     void SaveIdentifier(xmlNodePtr element, const TDataSet& row);
