@@ -86,6 +86,8 @@ public:
     xmlNodePtr Root() { return FXMLDoc->Root(); }
 
     using TFRCI_08_02Unloder::InsertPerson;
+    using TFRCI_08_02Unloder::LoadPersonBlock;
+    using TFRCI_08_02Unloder::SavePersonBlock;
     using TFRCI_08_02Unloder::LoadIndividualBlock;
     using TFRCI_08_02Unloder::LoadJuridicalBlock;
     using TFRCI_08_02Unloder::SaveIndividualBlock;
@@ -432,4 +434,33 @@ TEST_F(FRCI_08_02BlocksTest, APersonValueThatDoesNotFitOrAnIncompleteIdentityDoc
         });
         EXPECT_TRUE(error.startsWith(QString::fromUtf8(c.error))) << c.fragment << " -> " << error.toStdString();
     }
+}
+
+TEST_F(FRCI_08_02BlocksTest, APersonIsWrittenWithTheIdentifiersOfItsRowAndIdentifiersWithoutARowStayBehind)
+{
+    const TFRCIPersonCodes holder{QStringLiteral("IDPI4"), QStringLiteral("IDJL1"), QStringLiteral("IDAS1"),
+                                  QStringLiteral("IDAS2"), QStringLiteral("IDIL1"), QStringLiteral("IDAS3"),
+                                  QStringLiteral("IDAS4")};
+    const TFRCIPersonCodes other{QStringLiteral("IDPI5"), QStringLiteral("IDJL2"), QStringLiteral("IDAS5"),
+                                 QStringLiteral("IDAS6"), QStringLiteral("IDIL2"), QStringLiteral("IDAS7"),
+                                 QStringLiteral("IDAS8")};
+    const QString person = QStringLiteral(
+        "<account_holder><party_id><id>Д'1</id><id_type>INN</id_type></party_id><party_id><id>2</id></party_id>"
+        "<individual><individual_name><individual_name_total>О'Нил Иван</individual_name_total></individual_name>"
+        "</individual></account_holder>");
+    const QString orphan = QStringLiteral("<contragent><party_id><id>ORPHAN</id></party_id></contragent>");
+    RoundTrip(
+        person + orphan,
+        [&](xmlNodePtr) {
+            m_probe.LoadPersonBlock(m_probe.Child("account_holder"), holder);
+            m_probe.LoadPersonBlock(m_probe.Child("contragent"), other);
+        },
+        [&] {
+            m_probe.SavePersonBlock(m_probe.Root(), QStringLiteral("account_holder"), holder);
+            m_probe.SavePersonBlock(m_probe.Root(), QStringLiteral("contragent"), other);
+        });
+    EXPECT_EQ(Shapes("account_holder"), Expected(person, "account_holder"));
+    EXPECT_EQ(Shapes("contragent"), QString());
+    EXPECT_EQ(Rows(QStringLiteral("select ref_id from pg_id where tranzit_doc_id = ? and code = 'ORPHAN'")),
+              QStringLiteral("-1"));
 }

@@ -496,3 +496,36 @@ void TFRCI_08_02Unloder::SaveIndividualDocs(xmlNodePtr parent, const QString& el
         FXMLDoc->AppendChild(element, QStringLiteral("place"), Txt(*docs, QStringLiteral("doc_place")));
     }
 }
+
+// --- persons ---
+
+void TFRCI_08_02Unloder::LoadPersonBlock(xmlNodePtr person, const TFRCIPersonCodes& codes)
+{
+    if (!person)
+        return;
+    int id = -1;
+    if (const xmlNodePtr juridical = FXMLDoc->NodeByName(person, QStringLiteral("juridical")))
+        id = LoadJuridicalBlock(juridical, codes.Juridical, codes.JuridicalLegalAddress, codes.JuridicalPostAddress);
+    else if (const xmlNodePtr individual = FXMLDoc->NodeByName(person, QStringLiteral("individual")))
+        id = LoadIndividualBlock(individual, codes.Individual, codes.IndividualLegalAddress, codes.IndividualPostAddress);
+    // Identifiers of a person without a row are kept under -1 and never written back.
+    LoadPartyIds(person, QStringLiteral("party_id"), codes.PartyId, id);
+}
+
+void TFRCI_08_02Unloder::SavePersonBlock(xmlNodePtr parent, const QString& elementName, const TFRCIPersonCodes& codes)
+{
+    const xmlNodePtr element = FXMLDoc->AppendChild(parent, elementName);
+    {
+        const std::unique_ptr<TKVBQuery> persons =
+            OpenParamQuery(QStringLiteral("select * from pg_person_dtl_info where tranzit_doc_id = :P0 and "
+                                          "(block_type_code = :P1 or block_type_code = :P2) order by person_dtl_id"),
+                           {FTranzitDocId, codes.Juridical, codes.Individual});
+        if (!persons->IsEmpty())
+            SavePartyIds(element, QStringLiteral("party_id"),
+                         persons->FieldByName(QStringLiteral("person_dtl_id")).AsInteger(), codes.PartyId);
+    }
+    SaveJuridicalBlock(element, QStringLiteral("juridical"), codes.JuridicalPostAddress, codes.JuridicalLegalAddress,
+                       codes.Juridical);
+    SaveIndividualBlock(element, QStringLiteral("individual"), codes.IndividualPostAddress, codes.IndividualLegalAddress,
+                        codes.Individual);
+}

@@ -59,6 +59,9 @@ protected:
     void LoadAddressBlock(xmlNodePtr address, const QString& blockCode, int personDtlId);
     // A licence or registration document of the person row.
     void LoadRegistrationDoc(xmlNodePtr doc, int personDtlId);
+    // The legal entity, else the individual, of the element, then its party
+    // identifiers (under -1 when it has neither).
+    void LoadPersonBlock(xmlNodePtr person, const TFRCIPersonCodes& codes);
     // The person rows with their documents and addresses; the new
     // person_dtl_id, -1 for a null element.
     int LoadJuridicalBlock(xmlNodePtr juridical, const QString& entityCode, const QString& legalAddressCode,
@@ -76,6 +79,9 @@ protected:
     void SaveAccountBlocks(xmlNodePtr parent, const QString& elementName, const QString& blockCode);
     void SaveRegistrationDocs(xmlNodePtr parent, const QString& elementName, int personDtlId);
     void SaveAddressBlock(xmlNodePtr parent, const QString& elementName, int personDtlId, const QString& blockCode);
+    // The element in any case: the identifiers of the first person row, the
+    // legal entity, the individual.
+    void SavePersonBlock(xmlNodePtr parent, const QString& elementName, const TFRCIPersonCodes& codes);
     // The first row of the code as the element; no row, no element.
     void SaveJuridicalBlock(xmlNodePtr parent, const QString& elementName, const QString& postAddressCode,
                             const QString& legalAddressCode, const QString& entityCode);
