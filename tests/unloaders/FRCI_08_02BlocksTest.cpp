@@ -86,6 +86,8 @@ public:
     xmlNodePtr Root() { return FXMLDoc->Root(); }
 
     using TFRCI_08_02Unloder::InsertPerson;
+    using TFRCI_08_02Unloder::LoadAgentPointBlock;
+    using TFRCI_08_02Unloder::SaveAgentPointBlock;
     using TFRCI_08_02Unloder::LoadPersonBlock;
     using TFRCI_08_02Unloder::SavePersonBlock;
     using TFRCI_08_02Unloder::LoadIndividualBlock;
@@ -463,4 +465,24 @@ TEST_F(FRCI_08_02BlocksTest, APersonIsWrittenWithTheIdentifiersOfItsRowAndIdenti
     EXPECT_EQ(Shapes("contragent"), QString());
     EXPECT_EQ(Rows(QStringLiteral("select ref_id from pg_id where tranzit_doc_id = ? and code = 'ORPHAN'")),
               QStringLiteral("-1"));
+}
+
+TEST_F(FRCI_08_02BlocksTest, TheAgentAndTheSalesPointComeBackWithTheirNamesAndIdentifiers)
+{
+    const QString agentPoint = QStringLiteral(
+        "<agent_point_name><agent_name><party_id><id>A'1</id><id_type>INN</id_type></party_id>"
+        "<party_name>Агент «О'Нил»</party_name></agent_name><point_name><party_id><id>P-1</id></party_id>"
+        "<party_id><id>P-2</id><organization>ФСФР</organization></party_id><party_name>Пункт 1</party_name>"
+        "</point_name></agent_point_name>");
+    RoundTrip(
+        agentPoint,
+        [&](xmlNodePtr) {
+            m_probe.LoadAgentPointBlock(m_probe.Child("agent_point_name"), QStringLiteral("IDAN1"), QStringLiteral("IDPI2"),
+                                        QStringLiteral("IDPN1"), QStringLiteral("IDPI3"));
+        },
+        [&] {
+            m_probe.SaveAgentPointBlock(QStringLiteral("IDAN1"), QStringLiteral("IDPI2"), QStringLiteral("IDPI3"),
+                                        QStringLiteral("IDPN1"));
+        });
+    EXPECT_EQ(Shapes("agent_point_name"), Expected(agentPoint, "agent_point_name"));
 }

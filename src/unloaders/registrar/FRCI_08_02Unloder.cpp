@@ -529,3 +529,38 @@ void TFRCI_08_02Unloder::SavePersonBlock(xmlNodePtr parent, const QString& eleme
     SaveIndividualBlock(element, QStringLiteral("individual"), codes.IndividualPostAddress, codes.IndividualLegalAddress,
                         codes.Individual);
 }
+
+// --- agent and sales point ---
+
+void TFRCI_08_02Unloder::LoadAgentPointBlock(xmlNodePtr agentPoint, const QString& agentCode, const QString& agentIdCode,
+                                             const QString& pointCode, const QString& pointIdCode)
+{
+    if (!agentPoint)
+        return;
+    const auto loadParty = [&](const char* name, const QString& code, const QString& idCode) {
+        const int id = InsertPerson(code);
+        const xmlNodePtr party = FXMLDoc->NodeByName(agentPoint, QLatin1String(name));
+        LoadStrField(party, QStringLiteral("party_name"), QStringLiteral("person_name"), 255, RowWhere("person_dtl_id", id),
+                     PersonTable);
+        LoadPartyIds(party, QStringLiteral("party_id"), idCode, id);
+    };
+    loadParty("agent_name", agentCode, agentIdCode);
+    loadParty("point_name", pointCode, pointIdCode);
+}
+
+void TFRCI_08_02Unloder::SaveAgentPointBlock(const QString& agentCode, const QString& agentIdCode,
+                                             const QString& pointIdCode, const QString& pointCode)
+{
+    const xmlNodePtr agentPoint = FXMLDoc->AppendChild(FXMLDoc->Root(), QStringLiteral("agent_point_name"));
+    const auto saveParty = [&](const char* name, const QString& code, const QString& idCode) {
+        const xmlNodePtr party = FXMLDoc->AppendChild(agentPoint, QLatin1String(name));
+        const std::unique_ptr<TKVBQuery> persons = PersonRows(code);
+        if (persons->IsEmpty())
+            return;
+        SavePartyIds(party, QStringLiteral("party_id"), persons->FieldByName(QStringLiteral("person_dtl_id")).AsInteger(),
+                     idCode);
+        FXMLDoc->AppendChild(party, QStringLiteral("party_name"), Txt(*persons, QStringLiteral("person_name")));
+    };
+    saveParty("agent_name", agentCode, agentIdCode);
+    saveParty("point_name", pointCode, pointIdCode);
+}

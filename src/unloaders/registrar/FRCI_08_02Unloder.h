@@ -62,6 +62,10 @@ protected:
     // The legal entity, else the individual, of the element, then its party
     // identifiers (under -1 when it has neither).
     void LoadPersonBlock(xmlNodePtr person, const TFRCIPersonCodes& codes);
+    // The agent and the sales point rows (both, whenever the element exists)
+    // with their names and identifiers.
+    void LoadAgentPointBlock(xmlNodePtr agentPoint, const QString& agentCode, const QString& agentIdCode,
+                             const QString& pointCode, const QString& pointIdCode);
     // The person rows with their documents and addresses; the new
     // person_dtl_id, -1 for a null element.
     int LoadJuridicalBlock(xmlNodePtr juridical, const QString& entityCode, const QString& legalAddressCode,
@@ -82,6 +86,9 @@ protected:
     // The element in any case: the identifiers of the first person row, the
     // legal entity, the individual.
     void SavePersonBlock(xmlNodePtr parent, const QString& elementName, const TFRCIPersonCodes& codes);
+    // agent_point_name below the root: the first agent row and the first point row.
+    void SaveAgentPointBlock(const QString& agentCode, const QString& agentIdCode, const QString& pointIdCode,
+                             const QString& pointCode);
     // The first row of the code as the element; no row, no element.
     void SaveJuridicalBlock(xmlNodePtr parent, const QString& elementName, const QString& postAddressCode,
                             const QString& legalAddressCode, const QString& entityCode);
