@@ -1,0 +1,566 @@
+#include "unloaders/registrar/FRCI_08_02Unloder.h"
+
+#include "core/Exceptions.h"
+#include "core/data/DBLib.h"
+#include "core/data/KvbTable.h"
+#include "core/locks/CounterList.h"
+#include "core/text/FormatText.h"
+#include "xml/EntityTables.h"
+#include "xml/LoadExceptions.h"
+#include "xml/XMLDocHelper.h"
+#include "xml/XmlNames.h"
+
+#include <QDate>
+#include <QDateTime>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QString PersonTable = QStringLiteral("pg_person_dtl_info");
+const QString TooLongMessage = QStringLiteral("Количество символов в поле %s превышает максимально допустимое значение %d");
+
+// A text for the column that would not fit it is refused before anything is
+// written, naming the element it came from and the column's width.
+void RefuseTooLong(const QString& tableName, const QString& fieldName, const QString& path, const QString& text)
+{
+    for (const TEntityTableField& field : EntityTableDescFactory().GetTableDesc(tableName).Fields())
+        if (field.FieldName.compare(fieldName, Qt::CaseInsensitive) == 0 && field.FieldLength > 0
+            && text.toUcs4().size() > field.FieldLength)
+            throw Exception(FormatText(TooLongMessage, {path, field.FieldLength}));
+}
+
+// A null text value for a bound parameter.
+QVariant NullText()
+{
+    return QVariant(QMetaType::fromType<QString>());
+}
+
+// The text of an optional value refused when too long; a null value stays null.
+QVariant Checked(const QString& tableName, const QString& fieldName, const QString& path, const QVariant& value)
+{
+    if (!value.isNull())
+        RefuseTooLong(tableName, fieldName, path, value.toString());
+    return value;
+}
+
+QDate DateOf(const QString& text)
+{
+    const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    if (!date.isValid())
+        throw EConvertError(QStringLiteral("'%1' is not a valid date").arg(text));
+    return date;
+}
+
+// The direct child elements of the name, in document order.
+std::vector<xmlNodePtr> Children(xmlNodePtr parent, const char* name)
+{
+    std::vector<xmlNodePtr> result;
+    if (!parent)
+        return result;
+    for (xmlNodePtr child = parent->children; child; child = child->next)
+        if (child->type == XML_ELEMENT_NODE && xmlStrcmp(child->name, reinterpret_cast<const xmlChar*>(name)) == 0)
+            result.push_back(child);
+    return result;
+}
+
+// A stored text as an element's text: a fixed-width column's padding and the
+// control characters an XML text cannot carry are no part of the value; NULL
+// reads as empty.
+QString Txt(const TDataSet& row, const QString& name)
+{
+    const TField* field = row.FindField(name);
+    if (!field || field->IsNull())
+        return QString();
+    QString text = field->AsString();
+    text.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
+        --end;
+    return text.left(end);
+}
+
+QDateTime DateCol(const TDataSet& row, const QString& name)
+{
+    const TField* field = row.FindField(name);
+    return field && !field->IsNull() ? field->AsDateTime() : QDateTime();
+}
+
+QString RowWhere(const char* idField, int id)
+{
+    return QStringLiteral("where %1=%2").arg(QLatin1String(idField)).arg(id);
+}
+
+} // namespace
+
+TFRCI_08_02Unloder::TFRCI_08_02Unloder(const TUnloaderRegistration& registration)
+    : TCustomReestrDocUnloader(registration)
+{
+    FVersionInRootAttr = false;
+}
+
+TFRCI_08_02Unloder::~TFRCI_08_02Unloder() = default;
+
+QVariant TFRCI_08_02Unloder::NodeTextOrNull(const xmlNode* node, int maxLength)
+{
+    if (!node)
+        return NullText();
+    QString text = NodeText(node);
+    if (maxLength >= 1 && text.size() > maxLength)
+        text.truncate(maxLength);
+    if (text.isNull())
+        text = QLatin1String("");
+    return QVariant(text);
+}
+
+int TFRCI_08_02Unloder::InsertPerson(const QString& blockCode)
+{
+    const int id = GetCounterList()->GetNextID(QStringLiteral("person_dtl_id"));
+    // The row is told by its block code, not by the one-letter person types of
+    // the earlier versions; the column still refuses NULL, so it holds an
+    // empty type that none of those versions selects.
+    ExecParamSQL(QStringLiteral("insert into pg_person_dtl_info (person_dtl_id, tranzit_doc_id, block_type_code, "
+                                "person_type) values (:P0, :P1, :P2, '')"),
+                 {id, FTranzitDocId, blockCode});
+    return id;
+}
+
+// --- party identifiers ---
+
+void TFRCI_08_02Unloder::LoadPartyId(xmlNodePtr partyId, const QString& blockCode, int refId)
+{
+    if (!partyId)
+        return;
+    const QString table = QStringLiteral("pg_id");
+    const QString code = MustText(partyId, QStringLiteral("id"));
+    RefuseTooLong(table, QStringLiteral("code"), QStringLiteral("id"), code);
+    const auto child = [&](const char* name) { return FXMLDoc->NodeByName(partyId, QLatin1String(name), 1); };
+    const QVariant idType = Checked(table, QStringLiteral("code_type"), QStringLiteral("id_type"), NodeTextOrNull(child("id_type"), 0));
+    const QVariant organization =
+        Checked(table, QStringLiteral("organization"), QStringLiteral("organization"), NodeTextOrNull(child("organization"), 0));
+    const QVariant scheme =
+        Checked(table, QStringLiteral("scheme_name"), QStringLiteral("scheme_name"), NodeTextOrNull(child("scheme_name"), 0));
+    ExecParamSQL(QStringLiteral("insert into pg_id (pg_id_id, tranzit_doc_id, ref_id, block_type_code, code, code_type, "
+                                "organization, scheme_name) values (:P0, :P1, :P2, :P3, :P4, :P5, :P6, :P7)"),
+                 {GetCounterList()->GetNextID(QStringLiteral("pg_id_id")), FTranzitDocId, refId, blockCode, code, idType,
+                  organization, scheme});
+}
+
+void TFRCI_08_02Unloder::LoadPartyIds(xmlNodePtr parent, const QString& name, const QString& blockCode, int refId)
+{
+    for (const xmlNodePtr partyId : Children(parent, name.toUtf8().constData()))
+        LoadPartyId(partyId, blockCode, refId);
+}
+
+void TFRCI_08_02Unloder::SavePartyIds(xmlNodePtr parent, const QString& elementName, int refId, const QString& blockCode)
+{
+    const std::unique_ptr<TKVBQuery> ids =
+        OpenParamQuery(QStringLiteral("select * from pg_id where tranzit_doc_id = :P0 and ref_id = :P1 and "
+                                      "block_type_code = :P2 order by pg_id_id"),
+                       {FTranzitDocId, refId, blockCode});
+    for (ids->First(); !ids->Eof(); ids->Next()) {
+        const xmlNodePtr element = FXMLDoc->AppendChild(parent, elementName);
+        SaveIdentifier(element, *ids);
+    }
+}
+
+void TFRCI_08_02Unloder::SaveIdentifier(xmlNodePtr element, const TDataSet& row)
+{
+    const QString code = Txt(row, QStringLiteral("code"));
+    FXMLDoc->AppendChild(element, QStringLiteral("id"), code);
+    if (code.isEmpty())
+        return;
+    // The identifier's kind is one of the three; a row that holds more writes the first.
+    if (const QString type = Txt(row, QStringLiteral("code_type")); !type.isEmpty())
+        FXMLDoc->AppendChild(element, QStringLiteral("id_type"), type);
+    else if (const QString organization = Txt(row, QStringLiteral("organization")); !organization.isEmpty())
+        FXMLDoc->AppendChild(element, QStringLiteral("organization"), organization);
+    else
+        FXMLDoc->AppendChild(element, QStringLiteral("scheme_name"), Txt(row, QStringLiteral("scheme_name")));
+}
+
+// --- accounts ---
+
+void TFRCI_08_02Unloder::LoadAccountBlock(xmlNodePtr account, const QString& blockCode)
+{
+    if (!account)
+        return;
+    const QString table = QStringLiteral("pg_account");
+    const QString accountType = MustText(account, QStringLiteral("account_type"));
+    RefuseTooLong(table, QStringLiteral("account_type"), QStringLiteral("account_type"), accountType);
+    const int id = GetCounterList()->GetNextID(QStringLiteral("pg_account_id"));
+    ExecParamSQL(QStringLiteral("insert into pg_account (pg_account_id, tranzit_doc_id, block_type_code, account_type) "
+                                "values (:P0, :P1, :P2, :P3)"),
+                 {id, FTranzitDocId, blockCode, accountType});
+    const QString where = RowWhere("pg_account_id", id);
+    LoadStrField(account, QStringLiteral("account_id/id"), QStringLiteral("code"), 255, where, table);
+    LoadStrField(account, QStringLiteral("account_id/id_type"), QStringLiteral("code_type"), 4, where, table);
+    LoadStrField(account, QStringLiteral("account_id/organization"), QStringLiteral("organization"), 255, where, table);
+    LoadStrField(account, QStringLiteral("account_id/scheme_name"), QStringLiteral("scheme_name"), 4, where, table);
+}
+
+void TFRCI_08_02Unloder::SaveAccountBlocks(xmlNodePtr parent, const QString& elementName, const QString& blockCode)
+{
+    const std::unique_ptr<TKVBQuery> accounts =
+        OpenParamQuery(QStringLiteral("select * from pg_account where tranzit_doc_id = :P0 and block_type_code = :P1 "
+                                      "order by pg_account_id"),
+                       {FTranzitDocId, blockCode});
+    for (accounts->First(); !accounts->Eof(); accounts->Next()) {
+        const xmlNodePtr element = FXMLDoc->AppendChild(parent, elementName);
+        SaveIdentifier(FXMLDoc->AppendChild(element, QStringLiteral("account_id")), *accounts);
+        FXMLDoc->AppendChild(element, QStringLiteral("account_type"), Txt(*accounts, QStringLiteral("account_type")));
+    }
+}
+
+// --- registration documents and licences ---
+
+void TFRCI_08_02Unloder::LoadRegistrationDoc(xmlNodePtr doc, int personDtlId)
+{
+    const QString table = QStringLiteral("person_reg_docs");
+    const QString typePath = QStringLiteral("reg_doc_type/entity_reg_doc_type_code");
+    const QString docType = MustText(doc, typePath);
+    const QString docNum = MustText(doc, QStringLiteral("reg_num"));
+    const QDate docDate = DateOf(MustText(doc, QStringLiteral("date_of_incorporation")));
+    const QString org = MustText(doc, QStringLiteral("reg_org"));
+    RefuseTooLong(table, QStringLiteral("doc_type"), typePath, docType);
+    RefuseTooLong(table, QStringLiteral("doc_num"), QStringLiteral("reg_num"), docNum);
+    RefuseTooLong(table, QStringLiteral("org"), QStringLiteral("reg_org"), org);
+    const int id = GetCounterList()->GetNextID(QStringLiteral("person_reg_doc_id"));
+    ExecParamSQL(QStringLiteral("insert into person_reg_docs (person_reg_doc_id, person_id, doc_type, doc_num, doc_date, "
+                                "org, person_type) values (:P0, :P1, :P2, :P3, :P4, :P5, 'RCI')"),
+                 {id, personDtlId, docType, docNum, docDate, org});
+    const QString where = RowWhere("person_reg_doc_id", id);
+    LoadStrField(doc, QStringLiteral("reg_doc_part"), QStringLiteral("doc_ser"), 35, where, table);
+    LoadStrField(doc, QStringLiteral("reg_doc_type/narrative"), QStringLiteral("doc_type_name"), 60, where, table);
+    LoadStrField(doc, QStringLiteral("ogrn"), QStringLiteral("ogrn"), 254, where, table);
+}
+
+void TFRCI_08_02Unloder::SaveRegistrationDocs(xmlNodePtr parent, const QString& elementName, int personDtlId)
+{
+    const std::unique_ptr<TKVBQuery> docs =
+        OpenParamQuery(QStringLiteral("select * from person_reg_docs where person_id = :P0 and person_type = 'RCI' "
+                                      "order by person_reg_doc_id"),
+                       {personDtlId});
+    for (docs->First(); !docs->Eof(); docs->Next()) {
+        const xmlNodePtr element = FXMLDoc->AppendChild(parent, elementName);
+        const xmlNodePtr type = FXMLDoc->AppendChild(element, QStringLiteral("reg_doc_type"));
+        FXMLDoc->AppendChild(type, QStringLiteral("entity_reg_doc_type_code"), Txt(*docs, QStringLiteral("doc_type")));
+        FXMLDoc->AppendChild(type, QStringLiteral("narrative"), Txt(*docs, QStringLiteral("doc_type_name")));
+        FXMLDoc->AppendChild(element, QStringLiteral("ogrn"), Txt(*docs, QStringLiteral("ogrn")));
+        FXMLDoc->AppendChild(element, QStringLiteral("reg_num"), Txt(*docs, QStringLiteral("doc_num")));
+        FXMLDoc->AppendChild(element, QStringLiteral("reg_doc_part"), Txt(*docs, QStringLiteral("doc_ser")));
+        WriteDateNode(element, QStringLiteral("date_of_incorporation"), false, DateCol(*docs, QStringLiteral("doc_date")));
+        FXMLDoc->AppendChild(element, QStringLiteral("reg_org"), Txt(*docs, QStringLiteral("org")));
+    }
+}
+
+// --- issuer ---
+
+void TFRCI_08_02Unloder::LoadIssuerBlock(xmlNodePtr issuer, const QString& blockCode)
+{
+    if (!issuer)
+        return;
+    const QString issuerType = MustText(issuer, QStringLiteral("issuer_type"));
+    const int id = InsertPerson(blockCode);
+    const QString where = RowWhere("person_dtl_id", id);
+    LoadStrField(issuer, QStringLiteral("issuer_type"), QStringLiteral("issuer_type"), 2, where, PersonTable);
+    LoadStrField(issuer, QStringLiteral("issuer_name/party_name"), QStringLiteral("person_name"), 255, where, PersonTable);
+    const QString idPath = QStringLiteral("issuer_name/party_id/id");
+    if (issuerType.compare(QLatin1String("01"), Qt::CaseInsensitive) == 0)
+        LoadStrField(issuer, idPath, QStringLiteral("ogrn"), 13, where, PersonTable);
+    else if (issuerType.compare(QLatin1String("02"), Qt::CaseInsensitive) == 0)
+        LoadStrField(issuer, idPath, QStringLiteral("reg_num"), 35, where, PersonTable);
+    for (const xmlNodePtr license : Children(issuer, "license"))
+        LoadRegistrationDoc(license, id);
+}
+
+void TFRCI_08_02Unloder::SaveIssuerBlocks(const QString& blockCode)
+{
+    const std::unique_ptr<TKVBQuery> issuers =
+        OpenParamQuery(QStringLiteral("select * from pg_person_dtl_info where tranzit_doc_id = :P0 and "
+                                      "block_type_code = :P1 order by person_dtl_id"),
+                       {FTranzitDocId, blockCode});
+    for (issuers->First(); !issuers->Eof(); issuers->Next()) {
+        const TDataSet& row = *issuers;
+        const QString issuerType = Txt(row, QStringLiteral("issuer_type"));
+        const xmlNodePtr issuer = FXMLDoc->AppendChild(FXMLDoc->Root(), QStringLiteral("issuer"));
+        const xmlNodePtr name = FXMLDoc->AppendChild(issuer, QStringLiteral("issuer_name"));
+        const xmlNodePtr partyId = FXMLDoc->AppendChild(name, QStringLiteral("party_id"));
+        if (issuerType.compare(QLatin1String("01"), Qt::CaseInsensitive) == 0)
+            FXMLDoc->AppendChild(partyId, QStringLiteral("id"), Txt(row, QStringLiteral("ogrn")));
+        else if (issuerType.compare(QLatin1String("02"), Qt::CaseInsensitive) == 0)
+            FXMLDoc->AppendChild(partyId, QStringLiteral("id"), Txt(row, QStringLiteral("reg_num")));
+        FXMLDoc->AppendChild(partyId, QStringLiteral("organization"), QStringLiteral("FCSM"));
+        FXMLDoc->AppendChild(name, QStringLiteral("party_name"), Txt(row, QStringLiteral("person_name")));
+        FXMLDoc->AppendChild(issuer, QStringLiteral("issuer_type"), issuerType);
+        SaveRegistrationDocs(issuer, QStringLiteral("license"), row.FieldByName(QStringLiteral("person_dtl_id")).AsInteger());
+    }
+}
+
+// --- addresses ---
+
+void TFRCI_08_02Unloder::LoadAddressBlock(xmlNodePtr address, const QString& blockCode, int personDtlId)
+{
+    if (!address)
+        return;
+    const auto child = [&](xmlNodePtr parent, const char* name) {
+        return parent ? FXMLDoc->NodeByName(parent, QLatin1String(name), 1) : nullptr;
+    };
+    const xmlNodePtr partad = child(address, "partad");
+    // The format lets every part of an address be cut to its column rather than refused.
+    ExecParamSQL(QStringLiteral("insert into pg_address (pg_address_id, person_dtl_id, block_type_code, plain, "
+                                "partad_country, partad_index, partad_address, kladr) "
+                                "values (:P0, :P1, :P2, :P3, :P4, :P5, :P6, :P7)"),
+                 {GetCounterList()->GetNextID(QStringLiteral("pg_address_id")), personDtlId, blockCode,
+                  NodeTextOrNull(child(address, "plain"), 255), NodeTextOrNull(child(partad, "country"), 2),
+                  NodeTextOrNull(child(partad, "index"), 16), NodeTextOrNull(child(partad, "address"), 255),
+                  NodeTextOrNull(child(address, "kladr"), 255)});
+}
+
+void TFRCI_08_02Unloder::SaveAddressBlock(xmlNodePtr parent, const QString& elementName, int personDtlId,
+                                          const QString& blockCode)
+{
+    const std::unique_ptr<TKVBQuery> addresses =
+        OpenParamQuery(QStringLiteral("select * from pg_address where person_dtl_id = :P0 and block_type_code = :P1 "
+                                      "order by pg_address_id"),
+                       {personDtlId, blockCode});
+    if (addresses->IsEmpty())
+        return;
+    const TDataSet& row = *addresses;
+    const xmlNodePtr element = FXMLDoc->AppendChild(parent, elementName);
+    // An address is written in one form only: the plain text before the KLADR code before the parts.
+    if (const QString plain = Txt(row, QStringLiteral("plain")); !plain.isEmpty()) {
+        FXMLDoc->AppendChild(element, QStringLiteral("plain"), plain);
+    } else if (const QString kladr = Txt(row, QStringLiteral("kladr")); !kladr.isEmpty()) {
+        FXMLDoc->AppendChild(element, QStringLiteral("kladr"), kladr);
+    } else {
+        const xmlNodePtr partad = FXMLDoc->AppendChild(element, QStringLiteral("partad"));
+        FXMLDoc->AppendChild(partad, QStringLiteral("country"), Txt(row, QStringLiteral("partad_country")));
+        FXMLDoc->AppendChild(partad, QStringLiteral("index"), Txt(row, QStringLiteral("partad_index")));
+        FXMLDoc->AppendChild(partad, QStringLiteral("address"), Txt(row, QStringLiteral("partad_address")));
+    }
+}
+
+// --- legal entities and individuals ---
+
+int TFRCI_08_02Unloder::LoadJuridicalBlock(xmlNodePtr juridical, const QString& entityCode, const QString& legalAddressCode,
+                                           const QString& postAddressCode)
+{
+    if (!juridical)
+        return -1;
+    const int id = InsertPerson(entityCode);
+    const QString where = RowWhere("person_dtl_id", id);
+    const struct
+    {
+        const char* path;
+        const char* column;
+        int limit;
+    } fields[] = {
+        {"juridical_name", "person_name", 255}, {"juridical_short_name", "name_first", 255},
+        {"juridical_other_name", "name_second", 255}, {"registration_country", "nationality", 255},
+        {"inn", "inn", 10}, {"iin", "iin", 6}, {"ssn", "ssn", 255}, {"kpp", "kpp", 9}, {"okpo", "okpo", 8},
+        {"okved", "okved", 8},
+    };
+    for (const auto& field : fields)
+        LoadStrField(juridical, QLatin1String(field.path), QLatin1String(field.column), field.limit, where, PersonTable);
+    for (const xmlNodePtr doc : Children(juridical, "entity_reg_dtls"))
+        LoadRegistrationDoc(doc, id);
+    LoadAddressBlock(FXMLDoc->NodeByName(juridical, QStringLiteral("juridical_legal_address")), legalAddressCode, id);
+    LoadAddressBlock(FXMLDoc->NodeByName(juridical, QStringLiteral("juridical_post_address")), postAddressCode, id);
+    return id;
+}
+
+int TFRCI_08_02Unloder::LoadIndividualBlock(xmlNodePtr individual, const QString& individualCode,
+                                            const QString& legalAddressCode, const QString& postAddressCode)
+{
+    if (!individual)
+        return -1;
+    const int id = InsertPerson(individualCode);
+    const QString where = RowWhere("person_dtl_id", id);
+    const struct
+    {
+        const char* path;
+        const char* column;
+        int limit;
+    } fields[] = {
+        {"individual_name/individual_name_total", "person_name", 255}, {"individual_name/name_first", "name_first", 255},
+        {"individual_name/name_second", "name_second", 255}, {"individual_name/name_last", "name_last", 255},
+        {"place_of_birth", "place_of_birth", 255}, {"nationality", "nationality", 255}, {"gender", "gender", 1},
+        {"inn", "inn", 10}, {"ssn", "ssn", 255},
+    };
+    for (const auto& field : fields)
+        LoadStrField(individual, QLatin1String(field.path), QLatin1String(field.column), field.limit, where, PersonTable);
+    LoadDateField(individual, QStringLiteral("birthtday"), QStringLiteral("birthtday"), where, PersonTable);
+    // The format keeps one identity document of an individual: the first.
+    if (const std::vector<xmlNodePtr> docs = Children(individual, "individual_document"); !docs.empty())
+        LoadIndividualDoc(docs.front(), id);
+    LoadAddressBlock(FXMLDoc->NodeByName(individual, QStringLiteral("individual_legal_address")), legalAddressCode, id);
+    LoadAddressBlock(FXMLDoc->NodeByName(individual, QStringLiteral("individual_post_address")), postAddressCode, id);
+    return id;
+}
+
+void TFRCI_08_02Unloder::LoadIndividualDoc(xmlNodePtr doc, int personDtlId)
+{
+    const QString table = QStringLiteral("person_reg_docs");
+    const QString typePath = QStringLiteral("indv_doc_type/individual_document_type_code");
+    const QString docType = MustText(doc, typePath);
+    const QString docNum = MustText(doc, QStringLiteral("indv_doc_num"));
+    const QDate docDate = DateOf(MustText(doc, QStringLiteral("indv_doc_date")));
+    const QString org = MustText(doc, QStringLiteral("org"));
+    RefuseTooLong(table, QStringLiteral("doc_type"), typePath, docType);
+    RefuseTooLong(table, QStringLiteral("doc_num"), QStringLiteral("indv_doc_num"), docNum);
+    RefuseTooLong(table, QStringLiteral("org"), QStringLiteral("org"), org);
+    const int id = GetCounterList()->GetNextID(QStringLiteral("person_reg_doc_id"));
+    ExecParamSQL(QStringLiteral("insert into person_reg_docs (person_reg_doc_id, person_id, doc_type, doc_num, doc_date, "
+                                "org, person_type) values (:P0, :P1, :P2, :P3, :P4, :P5, 'RCI')"),
+                 {id, personDtlId, docType, docNum, docDate, org});
+    const QString where = RowWhere("person_reg_doc_id", id);
+    LoadStrField(doc, QStringLiteral("indv_doc_ser"), QStringLiteral("doc_ser"), 35, where, table);
+    LoadStrField(doc, QStringLiteral("indv_doc_type/narrative"), QStringLiteral("doc_type_name"), 60, where, table);
+    LoadStrField(doc, QStringLiteral("place"), QStringLiteral("doc_place"), 254, where, table);
+}
+
+std::unique_ptr<TKVBQuery> TFRCI_08_02Unloder::PersonRows(const QString& blockCode) const
+{
+    return OpenParamQuery(QStringLiteral("select * from pg_person_dtl_info where tranzit_doc_id = :P0 and "
+                                         "block_type_code = :P1 order by person_dtl_id"),
+                          {FTranzitDocId, blockCode});
+}
+
+void TFRCI_08_02Unloder::SaveJuridicalBlock(xmlNodePtr parent, const QString& elementName, const QString& postAddressCode,
+                                            const QString& legalAddressCode, const QString& entityCode)
+{
+    const std::unique_ptr<TKVBQuery> persons = PersonRows(entityCode);
+    if (persons->IsEmpty())
+        return;
+    const TDataSet& row = *persons;
+    const int id = row.FieldByName(QStringLiteral("person_dtl_id")).AsInteger();
+    const xmlNodePtr element = FXMLDoc->AppendChild(parent, elementName);
+    const auto text = [&](const char* name, const char* column) {
+        FXMLDoc->AppendChild(element, QLatin1String(name), Txt(row, QLatin1String(column)));
+    };
+    text("juridical_name", "person_name");
+    SaveRegistrationDocs(element, QStringLiteral("entity_reg_dtls"), id);
+    text("juridical_short_name", "name_first");
+    text("juridical_other_name", "name_second");
+    SaveAddressBlock(element, QStringLiteral("juridical_legal_address"), id, legalAddressCode);
+    SaveAddressBlock(element, QStringLiteral("juridical_post_address"), id, postAddressCode);
+    text("registration_country", "nationality");
+    for (const char* column : {"inn", "iin", "ssn", "kpp", "okpo", "okved"})
+        text(column, column);
+}
+
+void TFRCI_08_02Unloder::SaveIndividualBlock(xmlNodePtr parent, const QString& elementName, const QString& postAddressCode,
+                                             const QString& legalAddressCode, const QString& individualCode)
+{
+    const std::unique_ptr<TKVBQuery> persons = PersonRows(individualCode);
+    if (persons->IsEmpty())
+        return;
+    const TDataSet& row = *persons;
+    const int id = row.FieldByName(QStringLiteral("person_dtl_id")).AsInteger();
+    const xmlNodePtr element = FXMLDoc->AppendChild(parent, elementName);
+    const xmlNodePtr name = FXMLDoc->AppendChild(element, QStringLiteral("individual_name"));
+    // The whole name stands for its parts.
+    if (const QString total = Txt(row, QStringLiteral("person_name")); !total.isEmpty()) {
+        FXMLDoc->AppendChild(name, QStringLiteral("individual_name_total"), total);
+    } else {
+        for (const char* part : {"name_first", "name_second", "name_last"})
+            FXMLDoc->AppendChild(name, QLatin1String(part), Txt(row, QLatin1String(part)));
+    }
+    SaveIndividualDocs(element, QStringLiteral("individual_document"), id);
+    WriteDateNode(element, QStringLiteral("birthtday"), false, DateCol(row, QStringLiteral("birthtday")));
+    for (const char* column : {"place_of_birth", "nationality", "gender"})
+        FXMLDoc->AppendChild(element, QLatin1String(column), Txt(row, QLatin1String(column)));
+    SaveAddressBlock(element, QStringLiteral("individual_legal_address"), id, legalAddressCode);
+    SaveAddressBlock(element, QStringLiteral("individual_post_address"), id, postAddressCode);
+    for (const char* column : {"inn", "ssn"})
+        FXMLDoc->AppendChild(element, QLatin1String(column), Txt(row, QLatin1String(column)));
+}
+
+void TFRCI_08_02Unloder::SaveIndividualDocs(xmlNodePtr parent, const QString& elementName, int personDtlId)
+{
+    const std::unique_ptr<TKVBQuery> docs =
+        OpenParamQuery(QStringLiteral("select * from person_reg_docs where person_id = :P0 and person_type = 'RCI' "
+                                      "order by person_reg_doc_id"),
+                       {personDtlId});
+    for (docs->First(); !docs->Eof(); docs->Next()) {
+        const xmlNodePtr element = FXMLDoc->AppendChild(parent, elementName);
+        const xmlNodePtr type = FXMLDoc->AppendChild(element, QStringLiteral("indv_doc_type"));
+        FXMLDoc->AppendChild(type, QStringLiteral("individual_document_type_code"), Txt(*docs, QStringLiteral("doc_type")));
+        FXMLDoc->AppendChild(type, QStringLiteral("narrative"), Txt(*docs, QStringLiteral("doc_type_name")));
+        FXMLDoc->AppendChild(element, QStringLiteral("indv_doc_ser"), Txt(*docs, QStringLiteral("doc_ser")));
+        FXMLDoc->AppendChild(element, QStringLiteral("indv_doc_num"), Txt(*docs, QStringLiteral("doc_num")));
+        WriteDateNode(element, QStringLiteral("indv_doc_date"), false, DateCol(*docs, QStringLiteral("doc_date")));
+        FXMLDoc->AppendChild(element, QStringLiteral("org"), Txt(*docs, QStringLiteral("org")));
+        FXMLDoc->AppendChild(element, QStringLiteral("place"), Txt(*docs, QStringLiteral("doc_place")));
+    }
+}
+
+// --- persons ---
+
+void TFRCI_08_02Unloder::LoadPersonBlock(xmlNodePtr person, const TFRCIPersonCodes& codes)
+{
+    if (!person)
+        return;
+    int id = -1;
+    if (const xmlNodePtr juridical = FXMLDoc->NodeByName(person, QStringLiteral("juridical")))
+        id = LoadJuridicalBlock(juridical, codes.Juridical, codes.JuridicalLegalAddress, codes.JuridicalPostAddress);
+    else if (const xmlNodePtr individual = FXMLDoc->NodeByName(person, QStringLiteral("individual")))
+        id = LoadIndividualBlock(individual, codes.Individual, codes.IndividualLegalAddress, codes.IndividualPostAddress);
+    // Identifiers of a person without a row are kept under -1 and never written back.
+    LoadPartyIds(person, QStringLiteral("party_id"), codes.PartyId, id);
+}
+
+void TFRCI_08_02Unloder::SavePersonBlock(xmlNodePtr parent, const QString& elementName, const TFRCIPersonCodes& codes)
+{
+    const xmlNodePtr element = FXMLDoc->AppendChild(parent, elementName);
+    {
+        const std::unique_ptr<TKVBQuery> persons =
+            OpenParamQuery(QStringLiteral("select * from pg_person_dtl_info where tranzit_doc_id = :P0 and "
+                                          "(block_type_code = :P1 or block_type_code = :P2) order by person_dtl_id"),
+                           {FTranzitDocId, codes.Juridical, codes.Individual});
+        if (!persons->IsEmpty())
+            SavePartyIds(element, QStringLiteral("party_id"),
+                         persons->FieldByName(QStringLiteral("person_dtl_id")).AsInteger(), codes.PartyId);
+    }
+    SaveJuridicalBlock(element, QStringLiteral("juridical"), codes.JuridicalPostAddress, codes.JuridicalLegalAddress,
+                       codes.Juridical);
+    SaveIndividualBlock(element, QStringLiteral("individual"), codes.IndividualPostAddress, codes.IndividualLegalAddress,
+                        codes.Individual);
+}
+
+// --- agent and sales point ---
+
+void TFRCI_08_02Unloder::LoadAgentPointBlock(xmlNodePtr agentPoint, const QString& agentCode, const QString& agentIdCode,
+                                             const QString& pointCode, const QString& pointIdCode)
+{
+    if (!agentPoint)
+        return;
+    const auto loadParty = [&](const char* name, const QString& code, const QString& idCode) {
+        const int id = InsertPerson(code);
+        const xmlNodePtr party = FXMLDoc->NodeByName(agentPoint, QLatin1String(name));
+        LoadStrField(party, QStringLiteral("party_name"), QStringLiteral("person_name"), 255, RowWhere("person_dtl_id", id),
+                     PersonTable);
+        LoadPartyIds(party, QStringLiteral("party_id"), idCode, id);
+    };
+    loadParty("agent_name", agentCode, agentIdCode);
+    loadParty("point_name", pointCode, pointIdCode);
+}
+
+void TFRCI_08_02Unloder::SaveAgentPointBlock(const QString& agentCode, const QString& agentIdCode,
+                                             const QString& pointIdCode, const QString& pointCode)
+{
+    const xmlNodePtr agentPoint = FXMLDoc->AppendChild(FXMLDoc->Root(), QStringLiteral("agent_point_name"));
+    const auto saveParty = [&](const char* name, const QString& code, const QString& idCode) {
+        const xmlNodePtr party = FXMLDoc->AppendChild(agentPoint, QLatin1String(name));
+        const std::unique_ptr<TKVBQuery> persons = PersonRows(code);
+        if (persons->IsEmpty())
+            return;
+        SavePartyIds(party, QStringLiteral("party_id"), persons->FieldByName(QStringLiteral("person_dtl_id")).AsInteger(),
+                     idCode);
+        FXMLDoc->AppendChild(party, QStringLiteral("party_name"), Txt(*persons, QStringLiteral("person_name")));
+    };
+    saveParty("agent_name", agentCode, agentIdCode);
+    saveParty("point_name", pointCode, pointIdCode);
+}
