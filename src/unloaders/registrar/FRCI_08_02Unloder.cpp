@@ -215,22 +215,29 @@ void TFRCI_08_02Unloder::SaveAccountBlocks(xmlNodePtr parent, const QString& ele
 
 // --- registration documents and licences ---
 
-void TFRCI_08_02Unloder::LoadRegistrationDoc(xmlNodePtr doc, int personDtlId)
+int TFRCI_08_02Unloder::InsertRciDocument(xmlNodePtr doc, int personDtlId, const TRciDocTags& tags)
 {
     const QString table = QStringLiteral("person_reg_docs");
-    const QString typePath = QStringLiteral("reg_doc_type/entity_reg_doc_type_code");
-    const QString docType = MustText(doc, typePath);
-    const QString docNum = MustText(doc, QStringLiteral("reg_num"));
-    const QDate docDate = DateOf(MustText(doc, QStringLiteral("date_of_incorporation")));
-    const QString org = MustText(doc, QStringLiteral("reg_org"));
-    RefuseTooLong(table, QStringLiteral("doc_type"), typePath, docType);
-    RefuseTooLong(table, QStringLiteral("doc_num"), QStringLiteral("reg_num"), docNum);
-    RefuseTooLong(table, QStringLiteral("org"), QStringLiteral("reg_org"), org);
+    const QString docType = MustText(doc, tags.TypePath);
+    const QString docNum = MustText(doc, tags.Number);
+    const QDate docDate = DateOf(MustText(doc, tags.Date));
+    const QString org = MustText(doc, tags.Org);
+    RefuseTooLong(table, QStringLiteral("doc_type"), tags.TypePath, docType);
+    RefuseTooLong(table, QStringLiteral("doc_num"), tags.Number, docNum);
+    RefuseTooLong(table, QStringLiteral("org"), tags.Org, org);
     const int id = GetCounterList()->GetNextID(QStringLiteral("person_reg_doc_id"));
     ExecParamSQL(QStringLiteral("insert into person_reg_docs (person_reg_doc_id, person_id, doc_type, doc_num, doc_date, "
                                 "org, person_type) values (:P0, :P1, :P2, :P3, :P4, :P5, 'RCI')"),
                  {id, personDtlId, docType, docNum, docDate, org});
-    const QString where = RowWhere("person_reg_doc_id", id);
+    return id;
+}
+
+void TFRCI_08_02Unloder::LoadRegistrationDoc(xmlNodePtr doc, int personDtlId)
+{
+    const QString table = QStringLiteral("person_reg_docs");
+    const TRciDocTags tags{QStringLiteral("reg_doc_type/entity_reg_doc_type_code"), QStringLiteral("reg_num"),
+                           QStringLiteral("date_of_incorporation"), QStringLiteral("reg_org")};
+    const QString where = RowWhere("person_reg_doc_id", InsertRciDocument(doc, personDtlId, tags));
     LoadStrField(doc, QStringLiteral("reg_doc_part"), QStringLiteral("doc_ser"), 35, where, table);
     LoadStrField(doc, QStringLiteral("reg_doc_type/narrative"), QStringLiteral("doc_type_name"), 60, where, table);
     LoadStrField(doc, QStringLiteral("ogrn"), QStringLiteral("ogrn"), 254, where, table);
@@ -403,19 +410,9 @@ int TFRCI_08_02Unloder::LoadIndividualBlock(xmlNodePtr individual, const QString
 void TFRCI_08_02Unloder::LoadIndividualDoc(xmlNodePtr doc, int personDtlId)
 {
     const QString table = QStringLiteral("person_reg_docs");
-    const QString typePath = QStringLiteral("indv_doc_type/individual_document_type_code");
-    const QString docType = MustText(doc, typePath);
-    const QString docNum = MustText(doc, QStringLiteral("indv_doc_num"));
-    const QDate docDate = DateOf(MustText(doc, QStringLiteral("indv_doc_date")));
-    const QString org = MustText(doc, QStringLiteral("org"));
-    RefuseTooLong(table, QStringLiteral("doc_type"), typePath, docType);
-    RefuseTooLong(table, QStringLiteral("doc_num"), QStringLiteral("indv_doc_num"), docNum);
-    RefuseTooLong(table, QStringLiteral("org"), QStringLiteral("org"), org);
-    const int id = GetCounterList()->GetNextID(QStringLiteral("person_reg_doc_id"));
-    ExecParamSQL(QStringLiteral("insert into person_reg_docs (person_reg_doc_id, person_id, doc_type, doc_num, doc_date, "
-                                "org, person_type) values (:P0, :P1, :P2, :P3, :P4, :P5, 'RCI')"),
-                 {id, personDtlId, docType, docNum, docDate, org});
-    const QString where = RowWhere("person_reg_doc_id", id);
+    const TRciDocTags tags{QStringLiteral("indv_doc_type/individual_document_type_code"), QStringLiteral("indv_doc_num"),
+                           QStringLiteral("indv_doc_date"), QStringLiteral("org")};
+    const QString where = RowWhere("person_reg_doc_id", InsertRciDocument(doc, personDtlId, tags));
     LoadStrField(doc, QStringLiteral("indv_doc_ser"), QStringLiteral("doc_ser"), 35, where, table);
     LoadStrField(doc, QStringLiteral("indv_doc_type/narrative"), QStringLiteral("doc_type_name"), 60, where, table);
     LoadStrField(doc, QStringLiteral("place"), QStringLiteral("doc_place"), 254, where, table);

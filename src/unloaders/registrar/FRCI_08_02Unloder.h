@@ -58,6 +58,17 @@ protected:
     void LoadAccountBlock(xmlNodePtr account, const QString& blockCode);
     void LoadAddressBlock(xmlNodePtr address, const QString& blockCode, int personDtlId);
     // A licence or registration document of the person row.
+    // The element names of a document's type, number, date and issuing body.
+    struct TRciDocTags
+    {
+        QString TypePath;
+        QString Number;
+        QString Date;
+        QString Org;
+    };
+    // Stores a person's document of the format (person type "RCI") from its
+    // mandatory elements, refusing a text wider than its column; gives its id.
+    int InsertRciDocument(xmlNodePtr doc, int personDtlId, const TRciDocTags& tags);
     void LoadRegistrationDoc(xmlNodePtr doc, int personDtlId);
     // The legal entity, else the individual, of the element, then its party
     // identifiers (under -1 when it has neither).
