@@ -3,12 +3,14 @@
 #include "core/data/DU.h"
 #include "core/data/DataSet.h"
 #include "core/data/KvbTable.h"
+#include "editing/controls/FilteredGrid.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QHeaderView>
 #include <QPalette>
 #include <QTableView>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -72,4 +74,19 @@ void OpenReadOnlyList(TKVBQuery& query, QTableView& grid, std::initializer_list<
         ShowListFilled(grid, !query.IsEmpty());
     else
         PaintListFilled(grid, !query.IsEmpty());
+}
+
+void SetUpReadOnlyList(TFiltereddxDBGrid& grid, const QString& name, TKVBQuery& query, QWidget* panel)
+{
+    query.SetReadOnly(true);
+    grid.setObjectName(name);
+    grid.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid.setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid.horizontalHeader()->setStretchLastSection(true);
+    grid.SetDataSet(&query);
+    if (panel) {
+        auto* layout = new QVBoxLayout(panel);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(&grid);
+    }
 }

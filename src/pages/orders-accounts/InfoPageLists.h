@@ -3,8 +3,12 @@
 #include <functional>
 #include <initializer_list>
 
+#include <QString>
+
 class QAbstractItemView;
 class QTableView;
+class QWidget;
+class TFiltereddxDBGrid;
 class TDataSet;
 class TKVBQuery;
 
@@ -37,3 +41,8 @@ void ShowListFilled(QAbstractItemView& grid, bool hasRows);
 // they are read.
 void OpenReadOnlyList(TKVBQuery& query, QTableView& grid, std::initializer_list<TListColumn> columns,
                       const std::function<void(TKVBQuery&)>& prepare, bool disableWhenEmpty);
+
+// Sets up a page's read-only list: the grid named, rows selected whole, the
+// last column stretched, shown over the query; with a parent panel the grid
+// fills it.
+void SetUpReadOnlyList(TFiltereddxDBGrid& grid, const QString& name, TKVBQuery& query, QWidget* panel);

@@ -24,15 +24,7 @@ TMatchingViewFrame::TMatchingViewFrame(QWidget* parent)
                                       "from matching\n"
                                       "where doc_id = :doc_id\n"
                                       "order by potential nulls first, matching_id"));
-    FQuery->SetReadOnly(true);
-    FGrid->setObjectName(QStringLiteral("MatchingListGrid"));
-    FGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    FGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    FGrid->horizontalHeader()->setStretchLastSection(true);
-    FGrid->SetDataSet(FQuery.get());
-    auto* layout = new QVBoxLayout(RzPanel1());
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(FGrid);
+    SetUpReadOnlyList(*FGrid, QStringLiteral("MatchingListGrid"), *FQuery, RzPanel1());
     connect(FGrid, &QAbstractItemView::doubleClicked, this, [this] {
         try {
             MatchingListGridDblClick();

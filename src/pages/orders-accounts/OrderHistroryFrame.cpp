@@ -97,18 +97,13 @@ TOrderHistroryFrame::TOrderHistroryFrame(QWidget* parent)
     FUnloadsBox = new QGroupBox(QStringLiteral("  Выгруженные документы  "), RzPanel1());
     FUnloadsBox->setObjectName(QStringLiteral("gbUnloads"));
     FUnloads = new TFiltereddxDBGrid(FUnloadsBox);
-    FUnloads->setObjectName(QStringLiteral("grdUnloads"));
-    FUnloads->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    FUnloads->setSelectionBehavior(QAbstractItemView::SelectRows);
-    FUnloads->horizontalHeader()->setStretchLastSection(true);
     FUnloadsQuery->SetName(QStringLiteral("qryUnloads"));
     FUnloadsQuery->SetSQLText(QStringLiteral("select od.*, t.description\n"
                                              "from out_docs as od\n"
                                              "left outer join transforms as t on od.transform_id = t.transform_id\n"
                                              "where od.doc_id = :doc_id\n"
                                              "order by od.unload_date desc"));
-    FUnloadsQuery->SetReadOnly(true);
-    FUnloads->SetDataSet(FUnloadsQuery.get());
+    SetUpReadOnlyList(*FUnloads, QStringLiteral("grdUnloads"), *FUnloadsQuery, nullptr);
     (new QVBoxLayout(FUnloadsBox))->addWidget(FUnloads);
     layout->addWidget(FUnloadsBox, 1);
     FUnloadsBox->hide();

@@ -46,15 +46,7 @@ TReportFrame::TReportFrame(QWidget* parent)
     , FGrid(new TFiltereddxDBGrid(RzPanel1()))
 {
     FQuery->SetName(QStringLiteral("qryReports"));
-    FQuery->SetReadOnly(true);
-    FGrid->setObjectName(QStringLiteral("grdReportList"));
-    FGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    FGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    FGrid->horizontalHeader()->setStretchLastSection(true);
-    FGrid->SetDataSet(FQuery.get());
-    auto* layout = new QVBoxLayout(RzPanel1());
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(FGrid);
+    SetUpReadOnlyList(*FGrid, QStringLiteral("grdReportList"), *FQuery, RzPanel1());
     connect(FGrid, &QAbstractItemView::doubleClicked, this, [this] {
         try {
             grdReportListDblClick();

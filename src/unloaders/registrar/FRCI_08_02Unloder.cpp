@@ -243,12 +243,16 @@ void TFRCI_08_02Unloder::LoadRegistrationDoc(xmlNodePtr doc, int personDtlId)
     LoadStrField(doc, QStringLiteral("ogrn"), QStringLiteral("ogrn"), 254, where, table);
 }
 
+std::unique_ptr<TKVBQuery> TFRCI_08_02Unloder::RciDocuments(int personDtlId) const
+{
+    return OpenParamQuery(QStringLiteral("select * from person_reg_docs where person_id = :P0 and person_type = 'RCI' "
+                                         "order by person_reg_doc_id"),
+                          {personDtlId});
+}
+
 void TFRCI_08_02Unloder::SaveRegistrationDocs(xmlNodePtr parent, const QString& elementName, int personDtlId)
 {
-    const std::unique_ptr<TKVBQuery> docs =
-        OpenParamQuery(QStringLiteral("select * from person_reg_docs where person_id = :P0 and person_type = 'RCI' "
-                                      "order by person_reg_doc_id"),
-                       {personDtlId});
+    const std::unique_ptr<TKVBQuery> docs = RciDocuments(personDtlId);
     for (docs->First(); !docs->Eof(); docs->Next()) {
         const xmlNodePtr element = FXMLDoc->AppendChild(parent, elementName);
         const xmlNodePtr type = FXMLDoc->AppendChild(element, QStringLiteral("reg_doc_type"));
@@ -477,10 +481,7 @@ void TFRCI_08_02Unloder::SaveIndividualBlock(xmlNodePtr parent, const QString& e
 
 void TFRCI_08_02Unloder::SaveIndividualDocs(xmlNodePtr parent, const QString& elementName, int personDtlId)
 {
-    const std::unique_ptr<TKVBQuery> docs =
-        OpenParamQuery(QStringLiteral("select * from person_reg_docs where person_id = :P0 and person_type = 'RCI' "
-                                      "order by person_reg_doc_id"),
-                       {personDtlId});
+    const std::unique_ptr<TKVBQuery> docs = RciDocuments(personDtlId);
     for (docs->First(); !docs->Eof(); docs->Next()) {
         const xmlNodePtr element = FXMLDoc->AppendChild(parent, elementName);
         const xmlNodePtr type = FXMLDoc->AppendChild(element, QStringLiteral("indv_doc_type"));

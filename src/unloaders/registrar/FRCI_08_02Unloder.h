@@ -69,6 +69,8 @@ protected:
     // Stores a person's document of the format (person type "RCI") from its
     // mandatory elements, refusing a text wider than its column; gives its id.
     int InsertRciDocument(xmlNodePtr doc, int personDtlId, const TRciDocTags& tags);
+    // The person's documents of the format, in the order they were stored.
+    std::unique_ptr<TKVBQuery> RciDocuments(int personDtlId) const;
     void LoadRegistrationDoc(xmlNodePtr doc, int personDtlId);
     // The legal entity, else the individual, of the element, then its party
     // identifiers (under -1 when it has neither).
