@@ -17,12 +17,6 @@ namespace {
 
 const QString TooLongMessage = QStringLiteral("Количество символов в поле %s превышает максимально допустимое значение %d");
 
-// CR and LF as blanks, as the stored texts have always been written.
-QString OneLine(QString text)
-{
-    return text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-}
-
 QDate DateOf(const QString& text)
 {
     const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
@@ -69,7 +63,7 @@ QVariant TNodeFieldItem::BoundValue() const
 {
     switch (FKind) {
     case nvkString:
-        return OneLine(FMaxLength > 0 ? FValue.left(FMaxLength) : FValue);
+        return FMaxLength > 0 ? FValue.left(FMaxLength) : FValue;
     case nvkNumber:
         return NormalizeNumberText(FValue, QLatin1Char('.'));
     case nvkDate:
@@ -192,7 +186,7 @@ void StoreTextToField(const QString& text, const QString& tableName, const QStri
         if (field.FieldName.compare(fieldName, Qt::CaseInsensitive) == 0 && field.FieldLength > 0
             && text.toUcs4().size() > field.FieldLength)
             throw Exception(FormatText(TooLongMessage, {fieldName, field.FieldLength}));
-    UpdateColumn(tableName, fieldName, OneLine(text), where);
+    UpdateColumn(tableName, fieldName, text, where);
 }
 
 void StoreNodeNumberToField(TXMLDocHelper& xmlDoc, xmlNodePtr parentNode, const QString& nodeName,

@@ -22,7 +22,7 @@ class TXMLDocHelper;
 
 // How a value is turned into a column's value.
 enum TNodeValueKind : std::uint8_t {
-    nvkString,     // the text cut to the maximum length (when 1 or more), CR and LF as blanks
+    nvkString,     // the text cut to the maximum length (when 1 or more), its line breaks kept
     nvkNumber,     // the text normalised with "." as decimal separator, for a numeric column
     nvkDate,       // the text "yyyy-mm-dd" as a date
     nvkNumberText, // the text with each "." as the program's decimal separator, for a text column
@@ -111,8 +111,8 @@ private:
 // допустимое значение %d" (element name, maximum), else StoreTextToField.
 void StoreNodeTextToField(TXMLDocHelper& xmlDoc, xmlNodePtr parentNode, const QString& nodeName, QString& text,
                           int maxLength, const QString& where, const QString& fieldName, const QString& tableName);
-// Sets outText to the text; a text that is not empty is written (CR and LF as
-// blanks). A text longer than the column's width in the database's catalogue is
+// Sets outText to the text; a text that is not empty is written as it is, its
+// line breaks kept (a bound value needs no blanks in their place). A text longer than the column's width in the database's catalogue is
 // refused before anything is written with "Количество символов в поле %s
 // превышает максимально допустимое значение %d" (column, width), so the
 // caller's transaction stays usable. The length argument is not used.

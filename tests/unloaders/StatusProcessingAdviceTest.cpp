@@ -222,7 +222,7 @@ TEST_F(StatusProcessingAdviceTest, AReceivedFileIsReadIntoTheBodyAndOneRowPerRea
          QStringLiteral("<date>2024-05-10</date><datetime>2024-05-10 09:08:07</datetime>"),
          QString(stored).replace(QStringLiteral("2024-05-10 00:00:00"), QStringLiteral("2024-05-10 09:08:07"))},
         {"line break in the information", QStringLiteral("a &lt; b"), QStringLiteral("a\nb"),
-         QString(stored).replace(QStringLiteral("a < b"), QStringLiteral("a b"))},
+         QString(stored).replace(QStringLiteral("a < b"), QStringLiteral("a\nb"))},
         {"status code of 12", QStringLiteral(">REJT<"), QStringLiteral(">ABCDEFGHIJKL<"),
          QString(stored).replace(QStringLiteral("REJT"), QStringLiteral("ABCDEFGHIJKL"))},
         {"status code of 13", QStringLiteral(">REJT<"), QStringLiteral(">ABCDEFGHIJKLM<"),

@@ -99,7 +99,7 @@ TEST_F(NodeFieldUpdater, ValuesAreWrittenByTheirKind)
     };
     const TCase cases[] = {
         {QStringLiteral("ab'cd"), 3, nvkString, QStringLiteral("description"), QStringLiteral("ab'")},
-        {QStringLiteral("строка\r\nвторая"), -1, nvkString, QStringLiteral("description"), QStringLiteral("строка  вторая")},
+        {QStringLiteral("строка\r\nвторая"), -1, nvkString, QStringLiteral("description"), QStringLiteral("строка\r\nвторая")},
         {QString(), -1, nvkString, QStringLiteral("description"), QString()},
         {QStringLiteral("'); drop table orders; --"), 0, nvkString, QStringLiteral("description"),
          QStringLiteral("'); drop table orders; --")},
@@ -194,6 +194,20 @@ TEST_F(NodeFieldUpdater, AnOverLongTextIsRefusedBeforeTheUpdateAndTheTransaction
     EXPECT_EQ(OrderColumn(QStringLiteral("contr_d_id")), nineteen.left(18));
     StoreTextToField(QString(), QStringLiteral("orders"), QStringLiteral("contr_d_id"), text, 0, where);
     EXPECT_EQ(OrderColumn(QStringLiteral("contr_d_id")), nineteen.left(18));
+}
+
+// A bound value carries its line breaks: a text keeps them as the file has them.
+TEST_F(NodeFieldUpdater, StoredTextsKeepTheirLineBreaks)
+{
+    const QString lines = QStringLiteral("первая\nвторая\r\nтретья");
+    QString text;
+    StoreTextToField(lines, QStringLiteral("orders"), QStringLiteral("description"), text, 0, where);
+    EXPECT_EQ(OrderColumn(QStringLiteral("description")), lines);
+    const xmlNodePtr node = doc.AppendChild(doc.Root(), QStringLiteral("note"), QStringLiteral("a\nb"));
+    ASSERT_TRUE(node);
+    StoreNodeTextToField(doc, nullptr, QStringLiteral("note"), text, 10, where, QStringLiteral("description"),
+                         QStringLiteral("orders"));
+    EXPECT_EQ(OrderColumn(QStringLiteral("description")), QStringLiteral("a\nb"));
 }
 
 TEST(NodeFieldYesNo, FlagsTranslateExactlyOneWayAndTheOther)
