@@ -446,6 +446,11 @@ TEST_F(FreeFormatMessageTest, ACopyHasTheRowsAndNewFilesOfTheAttachments)
     const int attached = Attach(sourceDoc, QStringLiteral("a.txt"), "first", true);
     Attach(sourceDoc, QStringLiteral("b.txt"), "second", false);
     Attach(sourceDoc, QStringLiteral("old.xml"), "earlier", false, QStringLiteral("ORDER_XML"));
+    // a body moved to the archive: the files row holds none
+    const int archived = Attach(sourceDoc, QStringLiteral("c.txt"), "third", false);
+    Bound(QStringLiteral("insert into files_arh (file_id, file_body) select file_id, file_body from files where file_id = ?"),
+          {archived});
+    Bound(QStringLiteral("update files set archived = 'Y', file_body = null where file_id = ?"), {archived});
     int destination = 0;
     const int destinationDoc = AddMessage(destination);
 
@@ -453,7 +458,8 @@ TEST_F(FreeFormatMessageTest, ACopyHasTheRowsAndNewFilesOfTheAttachments)
 
     EXPECT_EQ(Message(destination), Message(source));
     EXPECT_EQ(Attachments(destinationDoc),
-              QStringLiteral("a.txt:TRZT_PRM:Y:TRNZT_FILE:first,b.txt:TRZT_PRM:N:TRNZT_FILE:second"));
+              QStringLiteral("a.txt:TRZT_PRM:Y:TRNZT_FILE:first,b.txt:TRZT_PRM:N:TRNZT_FILE:second,"
+                             "c.txt:TRZT_PRM:N:TRNZT_FILE:third"));
     EXPECT_EQ(Bound(QStringLiteral("select count(*) from doc_file where doc_id = ? and file_id = ?"),
                     {destinationDoc, attached})
                   .toInt(),

@@ -130,6 +130,16 @@ int InsertDetailRow(const QString& table, const QString& idField, const QString&
     return id;
 }
 
+// The file linked to the document of the transit version.
+void LinkTranzitFile(int fileId, const QString& relation, int tranzitDocId)
+{
+    ExecParamSQL(QStringLiteral("insert into doc_file (doc_id, file_id, relation_type) "
+                                "select documents.doc_id, :P0, :P1 from documents "
+                                "join tranzit_docs on tranzit_docs.doc_id = documents.doc_id "
+                                "where tranzit_docs.tranzit_doc_id = :P2"),
+                 {fileId, relation, tranzitDocId});
+}
+
 QString RowWhere(const QString& idField, int id)
 {
     return QStringLiteral("where %1 = %2").arg(idField).arg(id);
@@ -505,7 +515,7 @@ void TReestr20vFCDR_12_01Unloader::CopyAttachedFiles(int sourceId, int destinati
 {
     const QString relation = FileRelationTypeToCode(frtTranzitFile);
     const std::unique_ptr<TKVBQuery> sources = OpenParamQuery(
-        QStringLiteral("select files.file_id, files.file_type from files "
+        QStringLiteral("select files.file_id, files.file_type, files.archived from files "
                        "join doc_file on files.file_id = doc_file.file_id "
                        "join documents on documents.doc_id = doc_file.doc_id "
                        "join tranzit_docs on tranzit_docs.doc_id = documents.doc_id "
@@ -514,6 +524,11 @@ void TReestr20vFCDR_12_01Unloader::CopyAttachedFiles(int sourceId, int destinati
         {sourceId, relation});
     for (sources->First(); !sources->Eof(); sources->Next()) {
         const int sourceFileId = sources->FieldByName(QStringLiteral("file_id")).AsInteger();
+        // a body moved to the archive is not in the files row: the copy takes it from there
+        if (sources->FieldByName(QStringLiteral("archived")).AsString() == QLatin1String("Y")) {
+            LinkTranzitFile(CopyStoredFile(sourceFileId, true), relation, destinationId);
+            continue;
+        }
         const int fileId =
             GetParamValue(QStringLiteral("insert into files (file_type) values (:P0) returning file_id"),
                           {sources->FieldByName(QStringLiteral("file_type")).AsString()}, {ftString}, true)
@@ -524,11 +539,7 @@ void TReestr20vFCDR_12_01Unloader::CopyAttachedFiles(int sourceId, int destinati
                                     "hash = source_files.hash "
                                     "from files source_files where files.file_id = :P0 and source_files.file_id = :P1"),
                      {fileId, sourceFileId});
-        ExecParamSQL(QStringLiteral("insert into doc_file (doc_id, file_id, relation_type) "
-                                    "select documents.doc_id, :P0, :P1 from documents "
-                                    "join tranzit_docs on tranzit_docs.doc_id = documents.doc_id "
-                                    "where tranzit_docs.tranzit_doc_id = :P2"),
-                     {fileId, relation, destinationId});
+        LinkTranzitFile(fileId, relation, destinationId);
     }
 }
 
