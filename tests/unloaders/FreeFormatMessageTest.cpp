@@ -14,6 +14,8 @@
 #include <QBuffer>
 #include <QDir>
 
+#include <ctime>
+
 namespace {
 
 struct MessageClass
@@ -315,6 +317,32 @@ TEST_F(FreeFormatMessageTest, TheLinksDateAndTheRegistrarsKindChooseTheirElement
                       .toInt(),
                   c.documents);
     }
+}
+
+// The link's time is read as the wall-clock time the file gives, whatever the
+// workstation's time zone: it is written back as it came.
+TEST_F(FreeFormatMessageTest, TheLinksTimeIsReadAsItIsWritten)
+{
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Moscow");
+    tzset();
+    const QString file = MessageFile(QStringLiteral("time.xml"),
+                                     QStringLiteral("<doc_link><ref_doc_date><datetime>2024-04-02T15:16:17</datetime>"
+                                                    "</ref_doc_date></doc_link>"));
+    int doc = 0;
+    const int version = LoadBy(QStringLiteral("TReestr20vFCDR_12_02Unloader"), file, &doc);
+    const QString stored = Bound(QStringLiteral("select to_char(ref_doc_date, 'YYYY-MM-DD HH24:MI:SS') "
+                                                "from pg_free_format_message where tranzit_doc_id = ?"),
+                                 {version})
+                               .toString();
+    const QString written = Body(WriteBy(QStringLiteral("TReestr20vFCDR_12_02Unloader"), doc, QStringLiteral("time2.xml")));
+    if (zone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zone);
+    tzset();
+    EXPECT_EQ(stored, QStringLiteral("2024-04-02 15:16:17"));
+    EXPECT_TRUE(written.contains(QStringLiteral("<datetime>2024-04-02T15:16:17</datetime>"))) << written.toStdString();
 }
 
 // Only the document's attachments travel with it: the file it was received as
