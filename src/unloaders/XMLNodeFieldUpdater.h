@@ -112,8 +112,9 @@ private:
 void StoreNodeTextToField(TXMLDocHelper& xmlDoc, xmlNodePtr parentNode, const QString& nodeName, QString& text,
                           int maxLength, const QString& where, const QString& fieldName, const QString& tableName);
 // Sets outText to the text; a text that is not empty is written as it is, its
-// line breaks kept (a bound value needs no blanks in their place). A text longer than the column's width in the database's catalogue is
-// refused before anything is written with "Количество символов в поле %s
+// line breaks kept (a bound value needs no blanks in their place). A text
+// longer than the column's width in the database's catalogue is refused
+// before anything is written with "Количество символов в поле %s
 // превышает максимально допустимое значение %d" (column, width), so the
 // caller's transaction stays usable. The length argument is not used.
 void StoreTextToField(const QString& text, const QString& tableName, const QString& fieldName, QString& outText,
