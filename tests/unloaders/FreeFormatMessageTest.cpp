@@ -32,7 +32,7 @@ const MessageClass kClasses[] = {
     {"TReestr20vFCDR_17_02Unloader", "FCDR_17_02", 44},
 };
 
-const QString kText = QStringLiteral("Уважаемые коллеги!\nПросим сообщить & подтвердить <срок>.\n\n\tС уважением");
+const QString kText = QStringLiteral("Уважаемые коллеги!\nПросим сообщить & подтвердить <срок>]]>.\n\n\tС уважением");
 
 } // namespace
 
@@ -271,7 +271,8 @@ TEST_F(FreeFormatMessageTest, AMessageIsWrittenInTheOrderOfItsElements)
         "<text><![CDATA[%2]]></text><add_info><files><file><name>a.txt</name><body><![CDATA[aGVsbG8=]]></body></file>"
         "</files></add_info></FREE_FORMAT_MESSAGE_V02>")
                                  .arg(doc)
-                                 .arg(kText);
+                                 // a "]]>" of the text ends one section and begins the next
+                                 .arg(QString(kText).replace(QStringLiteral("]]>"), QStringLiteral("]]]]><![CDATA[>")));
     EXPECT_EQ(Body(WriteBy(QStringLiteral("TReestr20vFCDR_12_02Unloader"), doc, QStringLiteral("ffm.xml"))), expected);
 }
 
