@@ -64,7 +64,14 @@ void PrefixText(TXMLDocHelper& doc, const QString& name, const TDataSet& row, co
     SetNodeText(node, row.FieldByName(typeColumn).AsString() + NodeText(node));
 }
 
-} // namespace
+// A PRICE or QUANTITY text of the file split into its four-character type
+// prefix (when the text has at least four characters and begins above "9",
+// that is with a letter) and the rest.
+struct TTypedAmountText
+{
+    QString type;
+    QString amount;
+};
 
 TTypedAmountText SplitTypedAmount(const QString& text)
 {
@@ -72,6 +79,8 @@ TTypedAmountText SplitTypedAmount(const QString& text)
         return {text.left(4), text.mid(4)};
     return {QString(), text};
 }
+
+} // namespace
 
 TTranzitDocAgrSellUnloader::TTranzitDocAgrSellUnloader(const TUnloaderRegistration& registration)
     : TCustomDocUnloader(registration)

@@ -45,13 +45,3 @@ class TTranzitDocAgrSellCuUnloader : public TTranzitDocAgrSellUnloader
 public:
     explicit TTranzitDocAgrSellCuUnloader(const TUnloaderRegistration& registration);
 };
-
-// A PRICE or QUANTITY text of the file split into its four-character type
-// prefix (when the text has at least four characters and begins above "9",
-// that is with a letter) and the rest.
-struct TTypedAmountText
-{
-    QString type;
-    QString amount;
-};
-TTypedAmountText SplitTypedAmount(const QString& text);
