@@ -5,6 +5,7 @@
 #include "unloaders/registrar/ReestrDeliveryUnloaders.h"
 #include "unloaders/registrar/ReestrDeliveryUnloadersV2.h"
 #include "unloaders/registrar/StatusProcessingAdvice.h"
+#include "unloaders/transit/TranzitDocAgrSellUnloaders.h"
 
 #include <array>
 #include <map>
@@ -40,8 +41,8 @@ const TRowData Rows[] = {
     {6, "TREESTR01v1_2Unloder", "INSTRUCTION_TO_DELIVER", "1.2", {139}, "", false, OwnClass, MakeUnloader<TREESTR01v1_2Unloder>},
     {7, "TREESTR02v2_0Unloder", "REQUEST_FOR_STATEMENT", "2.0", {140}, "", false, OwnClass, MakeUnloader<TREESTR02v2_0Unloder>},
     {8, "TREESTR01v2_0Unloder", "INSTRUCTION_TO_DELIVER", "2.0", {139}, "", false, OwnClass, MakeUnloader<TREESTR01v2_0Unloder>},
-    {9, "TTranzitDocAgrSellRuUnloader", "TRANZIT_DOC_AGR_SELL", "1", {86}, "", false, OwnClass, nullptr},
-    {10, "TTranzitDocAgrSellCuUnloader", "TRANZIT_DOC_AGR_SELL", "1", {87}, "", false, OwnClass, nullptr},
+    {9, "TTranzitDocAgrSellRuUnloader", "TRANZIT_DOC_AGR_SELL", "1", {86}, "", false, OwnClass, MakeUnloader<TTranzitDocAgrSellRuUnloader>},
+    {10, "TTranzitDocAgrSellCuUnloader", "TRANZIT_DOC_AGR_SELL", "1", {87}, "", false, OwnClass, MakeUnloader<TTranzitDocAgrSellCuUnloader>},
     {11, "TREESTR02vFRD_07_01Unloder", "REQUEST_FOR_STATEMENT", "FRD_07_01", {140}, "", false, OwnClass, MakeUnloader<TREESTR02vFRD_07_01Unloder>},
     {12, "TREESTR01vFRD_07_01Unloder", "INSTRUCTION_TO_DELIVER", "FRD_07_01", {139}, "", false, OwnClass, MakeUnloader<TREESTR01vFRD_07_01Unloder>},
     {13, "TREESTR01vFRCI_08_02Unloder", "INSTRUCTION_TO_DELIVER", "FRCI_08_02", {139}, "", false, OwnClass, nullptr},
