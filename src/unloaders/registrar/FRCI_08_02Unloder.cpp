@@ -5,6 +5,9 @@
 #include "core/data/KvbTable.h"
 #include "core/locks/CounterList.h"
 #include "core/text/FormatText.h"
+#include "core/text/MiscUtil.h"
+#include "documents/rows/DocumentRows.h"
+#include "unloaders/XMLNodeFieldUpdater.h"
 #include "xml/EntityTables.h"
 #include "xml/LoadExceptions.h"
 #include "xml/XMLDocHelper.h"
@@ -13,6 +16,7 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -85,6 +89,13 @@ QDateTime DateCol(const TDataSet& row, const QString& name)
 {
     const TField* field = row.FindField(name);
     return field && !field->IsNull() ? field->AsDateTime() : QDateTime();
+}
+
+// An amount column as "." writes it; empty for NULL.
+QString AmountText(const TDataSet& row, const QString& name)
+{
+    const TField* field = row.FindField(name);
+    return field && !field->IsNull() ? FloatToStrDot(field->AsFloat()) : QString();
 }
 
 QString RowWhere(const char* idField, int id)
@@ -561,4 +572,443 @@ void TFRCI_08_02Unloder::SaveAgentPointBlock(const QString& agentCode, const QSt
     };
     saveParty("agent_name", agentCode, agentIdCode);
     saveParty("point_name", pointCode, pointIdCode);
+}
+
+
+// --- header ---
+
+void TFRCI_08_02Unloder::SaveHeaderBlock()
+{
+    const xmlNodePtr root = FXMLDoc->Root();
+    if (FVersionInRootAttr)
+        FXMLDoc->AddAttribute(root, QStringLiteral("version"), FVersion);
+    FXMLDoc->AppendChild(root, QStringLiteral("version"), FVersionInRootAttr ? QStringLiteral("1") : FVersion);
+    FXMLDoc->AppendChild(root, QStringLiteral("document_code"), GetTranzitDocCode(FDocId));
+    const xmlNodePtr header = FXMLDoc->AppendChild(root, QStringLiteral("header"));
+    FXMLDoc->AppendChild(header, QStringLiteral("doc_num"), GetDocNum(FDocId));
+    WriteDateNode(header, QStringLiteral("doc_date"), true, GetDocDate(FDocId));
+}
+
+void TFRCI_08_02Unloder::LoadDocumentCode()
+{
+    LoadStrField(FXMLDoc->Root(), QStringLiteral("document_code"), QStringLiteral("doc_code"), 50,
+                 QStringLiteral("where doc_id = %1").arg(FDocId), QStringLiteral("tranzit_docs"));
+}
+
+// --- transaction ---
+
+namespace {
+
+// The nominee holders' accounts and names of one side, by element path below
+// the side's element and column suffix after the side's prefix.
+const struct
+{
+    const char* path;
+    const char* column;
+} NomineeFields[] = {
+    {"account_nd", "account_nd"},
+    {"info_nd_second/name", "name_second"},
+    {"info_nd_second/account_nd", "account_nd_second"},
+    {"info_nd_second/info_nd_tertiary/name", "name_tertiary"},
+    {"info_nd_second/info_nd_tertiary/account_nd", "account_nd_tertiary"},
+};
+
+const struct
+{
+    const char* element;
+    const char* prefix;
+} NomineeSides[] = {{"info_nd_expenditure", "exp_"}, {"info_nd_income", "inc_"}};
+
+// A money block's element, its currency column and its amount column.
+const struct
+{
+    const char* element;
+    const char* currency;
+    const char* amount;
+} MoneyBlocks[] = {
+    {"settlement_amount", "deal_currency_code", "deal_amount"},
+    {"increase_or_discount_amount", "increase_or_discount_amount_ccy_code", "increase_or_discount_amount"},
+    {"tax_amount", "tax_amount_ccy_code", "tax_amount"},
+};
+
+} // namespace
+
+void TFRCI_08_02Unloder::LoadTransactionBlock(xmlNodePtr transaction, const QString& securityCode,
+                                              const TFRCIPersonCodes& contragentCodes, const QString& pledgeeAccountCode,
+                                              const QString& encumbranceAccountCode)
+{
+    if (!transaction)
+        return;
+    for (const xmlNodePtr based : Children(transaction, "based_info"))
+        LoadBasedInfoBlock(based);
+    LoadSecurityBlock(FXMLDoc->NodeByName(transaction, QStringLiteral("security"), 1), securityCode);
+    LoadNumTextField(transaction, QStringLiteral("quantity/units"), QStringLiteral("quantity_bcd"));
+    LoadNumTextField(transaction, QStringLiteral("quantity/fraction/numerator"), QStringLiteral("fraction_numerator"));
+    LoadNumTextField(transaction, QStringLiteral("quantity/fraction/denominator"), QStringLiteral("fraction_denominator"));
+
+    if (const xmlNodePtr yes = FXMLDoc->NodeByName(transaction, QStringLiteral("block_info/Yes"), 1)) {
+        ExecParamSQL(QStringLiteral("update %1 set block_indicator = :P0 %2").arg(FTableName, FWhere),
+                     {QStringLiteral("Yes")});
+        LoadStrField(transaction, QStringLiteral("block_info/Yes/block_type"), QStringLiteral("block_type"), 8);
+        LoadStrField(transaction, QStringLiteral("block_info/Yes/narrative"), QStringLiteral("block_type_narrative"), 255);
+        for (const xmlNodePtr account : Children(yes, "account_dtls"))
+            LoadAccountBlock(account, encumbranceAccountCode);
+    } else {
+        LoadStrField(transaction, QStringLiteral("block_info/No"), QStringLiteral("block_indicator"), 3);
+    }
+
+    for (const xmlNodePtr pledgee : Children(FXMLDoc->NodeByName(transaction, QStringLiteral("pledgees")), "pledgee_account")) {
+        const QString code = NodeText(pledgee);
+        RefuseTooLong(QStringLiteral("pg_account"), QStringLiteral("code"), QStringLiteral("pledgees/pledgee_account"), code);
+        ExecParamSQL(QStringLiteral("insert into pg_account (pg_account_id, tranzit_doc_id, block_type_code, code) "
+                                    "values (:P0, :P1, :P2, :P3)"),
+                     {GetCounterList()->GetNextID(QStringLiteral("pg_account_id")), FTranzitDocId, pledgeeAccountCode, code});
+    }
+
+    for (const auto& money : MoneyBlocks) {
+        const QString element = QLatin1String(money.element);
+        LoadNumField(transaction, element + QStringLiteral("/amount"), QLatin1String(money.amount));
+        LoadStrField(transaction, element + QStringLiteral("/ccy_code"), QLatin1String(money.currency), 3);
+    }
+    LoadPersonBlock(FXMLDoc->NodeByName(transaction, QStringLiteral("contragent"), 1), contragentCodes);
+    LoadStrField(transaction, QStringLiteral("transaction_type"), QStringLiteral("transaction_type"), 4);
+    // The nominee holders' levels nest the same names (name, account_nd), so
+    // each is taken at its exact path: a level that lacks a value must not
+    // take the value of the level below it.
+    for (const auto& side : NomineeSides)
+        for (const auto& field : NomineeFields) {
+            const QString path =
+                QStringLiteral("info_clients_nd/%1/%2").arg(QLatin1String(side.element), QLatin1String(field.path));
+            const xmlNodePtr node = FXMLDoc->NodeByName(transaction, path, 1);
+            if (!node)
+                continue;
+            const QString text = NodeText(node);
+            if (text.size() > 254)
+                throw Exception(FormatText(TooLongMessage, {path, 254}));
+            LoadTextValue(text, QLatin1String(side.prefix) + QLatin1String(field.column));
+        }
+}
+
+void TFRCI_08_02Unloder::SaveTransactionBlock(xmlNodePtr parent, const QString& securityCode,
+                                              const TFRCIPersonCodes& contragentCodes, const QString& pledgeeAccountCode,
+                                              const QString& encumbranceAccountCode)
+{
+    const TDataSet& body = *FBodyQuery;
+    const xmlNodePtr transaction = FXMLDoc->AppendChild(parent, QStringLiteral("transaction"));
+    SaveBasedInfoBlocks(transaction);
+    SaveSecurityBlock(transaction, securityCode);
+    SaveQuantity(transaction);
+
+    const xmlNodePtr blockInfo = FXMLDoc->AppendChild(transaction, QStringLiteral("block_info"));
+    // A stored "yes" in any letter case is the encumbrance (written as the
+    // Yes with its type and accounts, not as a No that says yes); any other
+    // text is written back as the No.
+    const QString indicator = Txt(body, QStringLiteral("block_indicator"));
+    if (indicator.compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0) {
+        const xmlNodePtr yes = FXMLDoc->AppendChild(blockInfo, QStringLiteral("Yes"));
+        FXMLDoc->AppendChild(yes, QStringLiteral("block_type"), Txt(body, QStringLiteral("block_type")));
+        SaveAccountBlocks(yes, QStringLiteral("account_dtls"), encumbranceAccountCode);
+        FXMLDoc->AppendChild(yes, QStringLiteral("narrative"), Txt(body, QStringLiteral("block_type_narrative")));
+    } else {
+        FXMLDoc->AppendChild(blockInfo, QStringLiteral("No"), indicator);
+    }
+
+    const xmlNodePtr pledgees = FXMLDoc->AppendChild(transaction, QStringLiteral("pledgees"));
+    {
+        const std::unique_ptr<TKVBQuery> accounts =
+            OpenParamQuery(QStringLiteral("select * from pg_account where tranzit_doc_id = :P0 and block_type_code = :P1 "
+                                          "order by pg_account_id"),
+                           {FTranzitDocId, pledgeeAccountCode});
+        for (accounts->First(); !accounts->Eof(); accounts->Next())
+            FXMLDoc->AppendChild(pledgees, QStringLiteral("pledgee_account"), Txt(*accounts, QStringLiteral("code")));
+    }
+
+    for (const auto& money : MoneyBlocks) {
+        const xmlNodePtr element = FXMLDoc->AppendChild(transaction, QLatin1String(money.element));
+        FXMLDoc->AppendChild(element, QStringLiteral("ccy_code"), Txt(body, QLatin1String(money.currency)));
+        if (const QString amount = AmountText(body, QLatin1String(money.amount)); !amount.isEmpty())
+            FXMLDoc->AppendChild(element, QStringLiteral("amount"), amount);
+    }
+    SavePersonBlock(transaction, QStringLiteral("contragent"), contragentCodes);
+    const QString transactionType = Txt(body, QStringLiteral("transaction_type"));
+    FXMLDoc->AppendChild(transaction, QStringLiteral("transaction_type"),
+                         transactionType.isEmpty() ? QStringLiteral("DELI") : transactionType);
+
+    const xmlNodePtr nominees = FXMLDoc->AppendChild(transaction, QStringLiteral("info_clients_nd"));
+    for (const auto& side : NomineeSides) {
+        const xmlNodePtr element = FXMLDoc->AppendChild(nominees, QLatin1String(side.element));
+        for (const auto& field : NomineeFields)
+            AppendPath(element, QLatin1String(field.path), Txt(body, QLatin1String(side.prefix) + QLatin1String(field.column)));
+    }
+}
+
+// --- contract bases ---
+
+void TFRCI_08_02Unloder::LoadBasedInfoBlock(xmlNodePtr basedInfo)
+{
+    if (!basedInfo)
+        return;
+    const QString table = QStringLiteral("pg_based_info");
+    const QString codePath = QStringLiteral("contract_type/contract_code");
+    const QString code = MustText(basedInfo, codePath);
+    const QString number = MustText(basedInfo, QStringLiteral("contract_doc_num"));
+    const QDate date = DateOf(MustText(basedInfo, QStringLiteral("contract_doc_date")));
+    RefuseTooLong(table, QStringLiteral("contract_code"), codePath, code);
+    RefuseTooLong(table, QStringLiteral("doc_num"), QStringLiteral("contract_doc_num"), number);
+    const int id = GetCounterList()->GetNextID(QStringLiteral("based_info_id"));
+    ExecParamSQL(QStringLiteral("insert into pg_based_info (tranzit_doc_id, based_info_id, contract_code, doc_num, doc_date) "
+                                "values (:P0, :P1, :P2, :P3, :P4)"),
+                 {FTranzitDocId, id, code, number, date});
+    const QString where = QStringLiteral("%1 and based_info_id = %2").arg(FWhere).arg(id);
+    LoadStrField(basedInfo, QStringLiteral("contract_type/narrative"), QStringLiteral("narrative"), 254, where, table);
+    // The validity is a date; a file may give it with its time instead, which is kept.
+    if (FXMLDoc->NodeByName(basedInfo, QStringLiteral("contract_validity/date"), 1))
+        LoadDateField(basedInfo, QStringLiteral("contract_validity/date"), QStringLiteral("contract_validity"), where, table);
+    else if (FXMLDoc->NodeByName(basedInfo, QStringLiteral("contract_validity/datetime"), 1))
+        StoreNodeDateTimeToField(*FXMLDoc, basedInfo, QStringLiteral("contract_validity/datetime"), where,
+                                 QStringLiteral("contract_validity"), table);
+    LoadNumField(basedInfo, QStringLiteral("contract_interest_rate"), QStringLiteral("contract_interest_rate"), where, table);
+    LoadStrField(basedInfo, QStringLiteral("locality_contract"), QStringLiteral("locality_contract"), 255, where, table);
+}
+
+void TFRCI_08_02Unloder::SaveBasedInfoBlocks(xmlNodePtr parent)
+{
+    const std::unique_ptr<TKVBQuery> rows = OpenParamQuery(
+        QStringLiteral("select * from pg_based_info where tranzit_doc_id = :P0 order by based_info_id"), {FTranzitDocId});
+    for (rows->First(); !rows->Eof(); rows->Next()) {
+        const TDataSet& row = *rows;
+        const xmlNodePtr based = FXMLDoc->AppendChild(parent, QStringLiteral("based_info"));
+        const xmlNodePtr type = FXMLDoc->AppendChild(based, QStringLiteral("contract_type"));
+        FXMLDoc->AppendChild(type, QStringLiteral("contract_code"), Txt(row, QStringLiteral("contract_code")));
+        FXMLDoc->AppendChild(type, QStringLiteral("narrative"), Txt(row, QStringLiteral("narrative")));
+        FXMLDoc->AppendChild(based, QStringLiteral("contract_doc_num"), Txt(row, QStringLiteral("doc_num")));
+        WriteDateNode(based, QStringLiteral("contract_doc_date"), false, DateCol(row, QStringLiteral("doc_date")));
+        WriteDateNode(based, QStringLiteral("contract_validity"), true, DateCol(row, QStringLiteral("contract_validity")));
+        if (const QString rate = AmountText(row, QStringLiteral("contract_interest_rate")); !rate.isEmpty())
+            FXMLDoc->AppendChild(based, QStringLiteral("contract_interest_rate"), rate);
+        FXMLDoc->AppendChild(based, QStringLiteral("locality_contract"), Txt(row, QStringLiteral("locality_contract")));
+    }
+}
+
+// --- security ---
+
+void TFRCI_08_02Unloder::LoadSecurityBlock(xmlNodePtr security, const QString& securityCode)
+{
+    if (!security)
+        return;
+    const struct
+    {
+        const char* path;
+        const char* column;
+        int limit;
+    } fields[] = {
+        {"financial_instrument_type", "financial_instrument_type", 4},
+        {"financial_instrument_form", "financial_instrument_form", 4},
+        {"state_reg_num", "state_reg_num", 20},
+        {"security_classification_CFI", "security_type", 4},
+        {"security_category", "issue_category", 4},
+        {"security_type", "sec_type_name", 120},
+        {"nominal_value/ccy_code", "nom_currency_code", 3},
+        {"ISIN_identifier", "isin_code", 12},
+    };
+    for (const auto& field : fields)
+        LoadStrField(security, QLatin1String(field.path), QLatin1String(field.column), field.limit);
+    LoadNumField(security, QStringLiteral("nominal_value/amount"), QStringLiteral("nominal_value"));
+    LoadDateField(security, QStringLiteral("state_reg_date"), QStringLiteral("state_reg_date"));
+    LoadPartyIds(security, QStringLiteral("proprietary_security_code"), securityCode, FTranzitDocId);
+}
+
+void TFRCI_08_02Unloder::SaveSecurityBlock(xmlNodePtr parent, const QString& securityCode)
+{
+    const TDataSet& body = *FBodyQuery;
+    const xmlNodePtr security = FXMLDoc->AppendChild(parent, QStringLiteral("security"));
+    const auto text = [&](const char* name, const char* column) {
+        FXMLDoc->AppendChild(security, QLatin1String(name), Txt(body, QLatin1String(column)));
+    };
+    text("financial_instrument_type", "financial_instrument_type");
+    text("financial_instrument_form", "financial_instrument_form");
+    text("state_reg_num", "state_reg_num");
+    text("security_classification_CFI", "security_type");
+    text("security_category", "issue_category");
+    text("security_type", "sec_type_name");
+    const xmlNodePtr nominal = FXMLDoc->AppendChild(security, QStringLiteral("nominal_value"));
+    FXMLDoc->AppendChild(nominal, QStringLiteral("ccy_code"), Txt(body, QStringLiteral("nom_currency_code")));
+    if (const QString amount = AmountText(body, QStringLiteral("nominal_value")); !amount.isEmpty())
+        FXMLDoc->AppendChild(nominal, QStringLiteral("amount"), amount);
+    WriteDateNode(security, QStringLiteral("state_reg_date"), false, DateCol(body, QStringLiteral("state_reg_date")));
+    text("ISIN_identifier", "isin_code");
+    SavePartyIds(security, QStringLiteral("proprietary_security_code"), FTranzitDocId, securityCode);
+}
+
+// --- authorised person ---
+
+void TFRCI_08_02Unloder::LoadAuthorisedPersonBlock(xmlNodePtr authorisedPerson, const TFRCIPersonCodes& codes,
+                                                   const QString& managerCode)
+{
+    if (!authorisedPerson)
+        return;
+    LoadStrField(authorisedPerson, QStringLiteral("authorised_person_type"), QStringLiteral("authorised_person_type"), 2);
+    LoadStrField(authorisedPerson, QStringLiteral("bases_of_powers"), QStringLiteral("bases_of_powers"), 255);
+    LoadPersonBlock(FXMLDoc->NodeByName(authorisedPerson, QStringLiteral("authorised_person_dtls"), 1), codes);
+    // The manager's row is there whether the file names a manager or not.
+    const int manager = InsertPerson(managerCode);
+    const QString where = RowWhere("person_dtl_id", manager);
+    LoadStrField(authorisedPerson, QStringLiteral("manager/FIO"), QStringLiteral("person_name"), 255, where, PersonTable);
+    LoadStrField(authorisedPerson, QStringLiteral("manager/manager_type"), QStringLiteral("manager_type"), 255, where,
+                 PersonTable);
+    if (const xmlNodePtr document = FXMLDoc->NodeByName(authorisedPerson, QStringLiteral("manager/individual_document"), 1))
+        LoadIndividualDoc(document, manager);
+}
+
+void TFRCI_08_02Unloder::SaveAuthorisedPersonBlock(xmlNodePtr parent, const TFRCIPersonCodes& codes,
+                                                   const QString& managerCode)
+{
+    const TDataSet& body = *FBodyQuery;
+    const TField* type = body.FindField(QStringLiteral("authorised_person_type"));
+    if (!type || type->IsNull())
+        return;
+    const xmlNodePtr element = FXMLDoc->AppendChild(parent, QStringLiteral("autorised_person"));
+    FXMLDoc->AppendChild(element, QStringLiteral("authorised_person_type"), Txt(body, QStringLiteral("authorised_person_type")));
+    SavePersonBlock(element, QStringLiteral("authorised_person_dtls"), codes);
+    FXMLDoc->AppendChild(element, QStringLiteral("bases_of_powers"), Txt(body, QStringLiteral("bases_of_powers")));
+    const std::unique_ptr<TKVBQuery> managers = PersonRows(managerCode);
+    if (managers->IsEmpty())
+        return;
+    const xmlNodePtr manager = FXMLDoc->AppendChild(element, QStringLiteral("manager"));
+    FXMLDoc->AppendChild(manager, QStringLiteral("manager_type"), Txt(*managers, QStringLiteral("manager_type")));
+    FXMLDoc->AppendChild(manager, QStringLiteral("FIO"), Txt(*managers, QStringLiteral("person_name")));
+    SaveIndividualDocs(manager, QStringLiteral("individual_document"),
+                       managers->FieldByName(QStringLiteral("person_dtl_id")).AsInteger());
+}
+
+// --- copying ---
+
+namespace {
+
+// Inserts a copy of the table's row with the key, with the given integer
+// columns replaced (a null value writes NULL). The database copies every
+// other column as it is stored, also an empty text or a column this program
+// does not know.
+void CopyRow(const QString& table, const char* keyColumn, int key,
+             std::initializer_list<std::pair<const char*, QVariant>> values)
+{
+    QStringList replaced;
+    QVariantList params;
+    for (const auto& [column, value] : values) {
+        replaced << QStringLiteral("'%1', cast(:P%2 as integer)").arg(QLatin1String(column)).arg(params.size());
+        params << (value.isValid() ? value : QVariant(QMetaType::fromType<int>()));
+    }
+    params << key;
+    ExecParamSQL(QStringLiteral("insert into %1 select (jsonb_populate_record(null::%1, to_jsonb(s) || "
+                                "jsonb_build_object(%2))).* from %1 s where s.%3 = :P%4")
+                     .arg(table, replaced.join(QStringLiteral(", ")), QLatin1String(keyColumn))
+                     .arg(params.size() - 1),
+                 params);
+}
+
+// The ids of the rows the statement selects, in its order.
+std::vector<int> Ids(const QString& sql, int id)
+{
+    std::vector<int> result;
+    const std::unique_ptr<TKVBQuery> rows = OpenParamQuery(sql, {id});
+    for (rows->First(); !rows->Eof(); rows->Next())
+        result.push_back(rows->Fields(0).AsInteger());
+    return result;
+}
+
+} // namespace
+
+void TFRCI_08_02Unloder::CopyBody(int sourceId, int destinationId)
+{
+    CopyRow(FTableName, "tranzit_doc_id", sourceId, {{"tranzit_doc_id", destinationId}});
+    TCounterList* counters = GetCounterList();
+
+    // Every person first gets its new id, so that a row can point to a higher
+    // row stored after it (a consultant's chain is stored lowest first).
+    std::map<int, int> personIds;
+    std::map<int, QVariant> parents;
+    {
+        const std::unique_ptr<TKVBQuery> persons =
+            OpenParamQuery(QStringLiteral("select person_dtl_id, parent_person_dtl_id from pg_person_dtl_info "
+                                          "where tranzit_doc_id = :P0 order by person_dtl_id"),
+                           {sourceId});
+        for (persons->First(); !persons->Eof(); persons->Next()) {
+            const int id = persons->Fields(0).AsInteger();
+            personIds[id] = counters->GetNextID(QStringLiteral("person_dtl_id"));
+            parents[id] = persons->Fields(1).IsNull() ? QVariant() : QVariant(persons->Fields(1).AsInteger());
+        }
+    }
+    for (const auto& [sourcePerson, copiedPerson] : personIds) {
+        QVariant parent = parents.at(sourcePerson);
+        if (parent.isValid())
+            if (const auto found = personIds.find(parent.toInt()); found != personIds.end())
+                parent = found->second;
+        CopyRow(PersonTable, "person_dtl_id", sourcePerson,
+                {{"person_dtl_id", copiedPerson}, {"tranzit_doc_id", destinationId}, {"parent_person_dtl_id", parent}});
+    }
+
+    // The rows that hang off a person: its documents, addresses and contacts.
+    std::map<int, int> contactGroups;
+    for (const auto& [sourcePerson, copiedPerson] : personIds) {
+        for (const int doc : Ids(QStringLiteral("select person_reg_doc_id from person_reg_docs where person_id = :P0 and "
+                                                "person_type = 'RCI' order by person_reg_doc_id"),
+                                 sourcePerson))
+            CopyRow(QStringLiteral("person_reg_docs"), "person_reg_doc_id", doc,
+                    {{"person_reg_doc_id", counters->GetNextID(QStringLiteral("person_reg_doc_id"))},
+                     {"person_id", copiedPerson}});
+        for (const int address : Ids(QStringLiteral("select pg_address_id from pg_address where person_dtl_id = :P0 "
+                                                    "order by pg_address_id"),
+                                     sourcePerson))
+            CopyRow(QStringLiteral("pg_address"), "pg_address_id", address,
+                    {{"pg_address_id", counters->GetNextID(QStringLiteral("pg_address_id"))},
+                     {"person_dtl_id", copiedPerson}});
+        const std::unique_ptr<TKVBQuery> contacts =
+            OpenParamQuery(QStringLiteral("select pg_contact_id, manager_contact_id from pg_contact where person_dtl_id = :P0 "
+                                          "order by pg_contact_id"),
+                           {sourcePerson});
+        for (contacts->First(); !contacts->Eof(); contacts->Next()) {
+            // The copy's contacts keep their groups, under group ids of their own.
+            QVariant group;
+            if (!contacts->Fields(1).IsNull()) {
+                const auto [found, added] = contactGroups.try_emplace(contacts->Fields(1).AsInteger(), 0);
+                if (added)
+                    found->second = counters->GetNextID(QStringLiteral("manager_contact_id"));
+                group = found->second;
+            }
+            CopyRow(QStringLiteral("pg_contact"), "pg_contact_id", contacts->Fields(0).AsInteger(),
+                    {{"pg_contact_id", counters->GetNextID(QStringLiteral("pg_contact_id"))},
+                     {"person_dtl_id", copiedPerson},
+                     {"manager_contact_id", group}});
+        }
+    }
+
+    // Identifiers point to their person, or for a security's codes to the
+    // transit document; those of a person the file had no row for keep -1.
+    {
+        const std::unique_ptr<TKVBQuery> ids =
+            OpenParamQuery(QStringLiteral("select pg_id_id, ref_id, block_type_code from pg_id where tranzit_doc_id = :P0 "
+                                          "order by pg_id_id"),
+                           {sourceId});
+        for (ids->First(); !ids->Eof(); ids->Next()) {
+            const int ref = ids->Fields(1).AsInteger();
+            // The kind of a block is the third and fourth letter of its code; SI: a security's code.
+            const bool securityCode = ids->Fields(2).AsString().mid(2, 2) == QLatin1String("SI");
+            const auto person = personIds.find(ref);
+            const int newRef = !securityCode && person != personIds.end() ? person->second
+                               : ref == sourceId                          ? destinationId
+                                                                          : ref;
+            CopyRow(QStringLiteral("pg_id"), "pg_id_id", ids->Fields(0).AsInteger(),
+                    {{"pg_id_id", counters->GetNextID(QStringLiteral("pg_id_id"))},
+                     {"tranzit_doc_id", destinationId},
+                     {"ref_id", newRef}});
+        }
+    }
+    for (const auto& [table, idColumn] :
+         {std::pair{"pg_account", "pg_account_id"}, std::pair{"pg_based_info", "based_info_id"}}) {
+        for (const int id : Ids(QStringLiteral("select %2 from %1 where tranzit_doc_id = :P0 order by %2")
+                                    .arg(QLatin1String(table), QLatin1String(idColumn)),
+                                sourceId))
+            CopyRow(QLatin1String(table), idColumn, id,
+                    {{idColumn, counters->GetNextID(QLatin1String(idColumn))}, {"tranzit_doc_id", destinationId}});
+    }
 }

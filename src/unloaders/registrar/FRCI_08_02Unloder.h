@@ -47,7 +47,44 @@ public:
     // An element with empty text gives an empty text, not a null value.
     static QVariant NodeTextOrNull(const xmlNode* node, int maxLength);
 
+    // The body row of the source transit version and every detail row of the
+    // format that hangs off it (persons with their chains of higher persons,
+    // identifiers, addresses, accounts, contacts, contract bases and the
+    // persons' documents), each under a new id of its counter, with every
+    // reference re-pointed to the copies. The body table is the document
+    // class's own (FTableName).
+    void CopyBody(int sourceId, int destinationId) override;
+
 protected:
+    // --- the document-level blocks ---
+    // version, document_code (the transit document's code) and header
+    // (doc_num, doc_date/date) below the root: the first thing of a file.
+    void SaveHeaderBlock();
+    // document_code below the root into the transit document's code; a file
+    // without it leaves the stored code as it is; a code wider than 50 is refused.
+    void LoadDocumentCode();
+    // The transaction with its contract bases, security (codes under the
+    // security code), quantity, encumbrance (accounts under the encumbrance
+    // account code), pledgee accounts, amounts, contragent (the code set) and
+    // the nominee holders' accounts. The reader's element may be null.
+    void LoadTransactionBlock(xmlNodePtr transaction, const QString& securityCode, const TFRCIPersonCodes& contragentCodes,
+                              const QString& pledgeeAccountCode, const QString& encumbranceAccountCode);
+    void SaveTransactionBlock(xmlNodePtr parent, const QString& securityCode, const TFRCIPersonCodes& contragentCodes,
+                              const QString& pledgeeAccountCode, const QString& encumbranceAccountCode);
+    // One contract basis (based_info) as a pg_based_info row.
+    void LoadBasedInfoBlock(xmlNodePtr basedInfo);
+    // One based_info per pg_based_info row of the transit document.
+    void SaveBasedInfoBlocks(xmlNodePtr parent);
+    // The security into the body row, its proprietary codes into pg_id under
+    // the security code with the transit document as reference.
+    void LoadSecurityBlock(xmlNodePtr security, const QString& securityCode);
+    void SaveSecurityBlock(xmlNodePtr parent, const QString& securityCode);
+    // The authorised person (the code set) with its manager row (the manager
+    // code), which is stored also for an element without a manager.
+    void LoadAuthorisedPersonBlock(xmlNodePtr authorisedPerson, const TFRCIPersonCodes& codes, const QString& managerCode);
+    // autorised_person only when the body row has an authorised person type.
+    void SaveAuthorisedPersonBlock(xmlNodePtr parent, const TFRCIPersonCodes& codes, const QString& managerCode);
+
     // --- load: a null element does nothing ---
     // One pg_id row of the identifier (party_id or a security code); refId is
     // the person row's id (or the transit document's for a security).
