@@ -331,13 +331,21 @@ TEST_F(FRCI_08_02RequestTest, AManagersContactsKeepTheirGroupsWithThePhonesFirst
                     {version})
                   .toInt(),
               2);
+    // a group stored with its e-mail address before its phone is written phones first all the same
+    Bound(QStringLiteral("insert into pg_contact (pg_contact_id, person_dtl_id, block_type_code, phone_num, e_mail, "
+                         "manager_contact_id) select 900001, person_dtl_id, 'RSEM1', null, 'c@x.ru', 900100 "
+                         "from pg_person_dtl_info where tranzit_doc_id = ? and person_name = 'Кузнецова К. К.' "
+                         "union all select 900002, person_dtl_id, 'RSPH1', '333', null, 900100 "
+                         "from pg_person_dtl_info where tranzit_doc_id = ? and person_name = 'Кузнецова К. К.'"),
+          {version, version});
     const QString body = Body(Write(loaded, QStringLiteral("managers-out.xml")));
     EXPECT_TRUE(body.contains(QStringLiteral(
         "<managers><manager_type>Директор</manager_type><manager_FIO>Петров П. П.</manager_FIO><manager_contacts>"
         "<phone_or_fax><phone_num>111</phone_num><phone_type>PHON</phone_type></phone_or_fax><phone_or_fax>"
         "<phone_num>222</phone_num><phone_type>FAXX</phone_type></phone_or_fax><e_mail>a@x.ru</e_mail>"
         "</manager_contacts><manager_contacts><e_mail>b@x.ru</e_mail></manager_contacts></managers>"
-        "<managers><manager_FIO>Кузнецова К. К.</manager_FIO></managers>")))
+        "<managers><manager_FIO>Кузнецова К. К.</manager_FIO><manager_contacts><phone_or_fax><phone_num>333</phone_num>"
+        "</phone_or_fax><e_mail>c@x.ru</e_mail></manager_contacts></managers>")))
         << body.toStdString();
 }
 
