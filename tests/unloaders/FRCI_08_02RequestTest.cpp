@@ -392,3 +392,30 @@ TEST_F(FRCI_08_02RequestTest, ARequestThatDoesNotFitOrMissesARequiredElementIsRe
         EXPECT_EQ(AllWritten(), before);
     }
 }
+
+TEST_F(FRCI_08_02RequestTest, ACopyOfARequestHasEveryRowUnderNewIds)
+{
+    InstallRegistry();
+    for (const char* text : {StatementRequest, ConfirmationRequest}) {
+        int version = 0;
+        const int source = Stored(text, version);
+        const int target = AddDocument(QStringLiteral("TRANZIT"));
+        CopyTranzitDoc(source, target,
+                       Bound(QStringLiteral("select order_type_id from order_descriptors where order_desc_id = ?"),
+                             {RequestDesc})
+                           .toString()
+                           .trimmed(),
+                       RequestDesc);
+        const int copied = CurrentVersion(target);
+        ASSERT_NE(copied, version);
+        // written under the source's number and code, the copy's file is the source's
+        Bound(QStringLiteral("update documents set doc_num = 'R-' || ?, doc_date = timestamp '2024-05-17 00:00:00' "
+                             "where doc_id = ?"),
+              {source, target});
+        Bound(QStringLiteral("update tranzit_docs set doc_code = (select doc_code from tranzit_docs where tranzit_doc_id = ?) "
+                             "where doc_id = ?"),
+              {version, target});
+        EXPECT_EQ(Rows(copied), Rows(version));
+        EXPECT_EQ(Body(Write(target, QStringLiteral("copy.xml"))), Body(Write(source, QStringLiteral("source.xml"))));
+    }
+}
