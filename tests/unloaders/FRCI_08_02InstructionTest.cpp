@@ -133,6 +133,18 @@ TEST_F(FRCI_08_02InstructionTest, AFileWithEveryBlockLoadsIntoItsRowsAndIsWritte
     EXPECT_EQ(Rows(CurrentVersion(Load(second))), rows);
 }
 
+TEST_F(FRCI_08_02InstructionTest, TheFormatsReferenceInstructionIsWrittenAgainTheSame)
+{
+    // the schema's own example of every block, as the writer is to lay it out
+    const QString reference = QStringLiteral(ZELT_FIXTURES_DIR "/frci_08_02/instruction.xml");
+    const int loaded = Load(reference);
+    Bound(QStringLiteral("delete from tranzit_files_dtl where tranzit_doc_id = ?"), {CurrentVersion(loaded)});
+    const QString written = Write(loaded, QStringLiteral("reference-again.xml"));
+    static const QRegularExpression comment(QStringLiteral("<!--.*-->\\s*"), QRegularExpression::DotMatchesEverythingOption);
+    EXPECT_EQ(Body(written), Body(reference).remove(comment));
+    EXPECT_EQ(Checked(written), QStringLiteral("(valid)"));
+}
+
 TEST_F(FRCI_08_02InstructionTest, ABlockWithoutARequiredElementIsRefusedAndNothingIsStored)
 {
     const QString good = FRCIInstructionText();
