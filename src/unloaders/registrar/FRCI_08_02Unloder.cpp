@@ -3,7 +3,6 @@
 #include "core/Exceptions.h"
 #include "core/data/DBLib.h"
 #include "core/data/KvbTable.h"
-#include "core/data/RecordUtils.h"
 #include "core/locks/CounterList.h"
 #include "core/text/FormatText.h"
 #include "core/text/MiscUtil.h"
@@ -673,11 +672,21 @@ void TFRCI_08_02Unloder::LoadTransactionBlock(xmlNodePtr transaction, const QStr
     }
     LoadPersonBlock(FXMLDoc->NodeByName(transaction, QStringLiteral("contragent"), 1), contragentCodes);
     LoadStrField(transaction, QStringLiteral("transaction_type"), QStringLiteral("transaction_type"), 4);
+    // The nominee holders' levels nest the same names (name, account_nd), so
+    // each is taken at its exact path: a level that lacks a value must not
+    // take the value of the level below it.
     for (const auto& side : NomineeSides)
-        for (const auto& field : NomineeFields)
-            LoadStrField(transaction,
-                         QStringLiteral("info_clients_nd/%1/%2").arg(QLatin1String(side.element), QLatin1String(field.path)),
-                         QLatin1String(side.prefix) + QLatin1String(field.column), 254);
+        for (const auto& field : NomineeFields) {
+            const QString path =
+                QStringLiteral("info_clients_nd/%1/%2").arg(QLatin1String(side.element), QLatin1String(field.path));
+            const xmlNodePtr node = FXMLDoc->NodeByName(transaction, path, 1);
+            if (!node)
+                continue;
+            const QString text = NodeText(node);
+            if (text.size() > 254)
+                throw Exception(FormatText(TooLongMessage, {path, 254}));
+            LoadTextValue(text, QLatin1String(side.prefix) + QLatin1String(field.column));
+        }
 }
 
 void TFRCI_08_02Unloder::SaveTransactionBlock(xmlNodePtr parent, const QString& securityCode,
@@ -691,9 +700,11 @@ void TFRCI_08_02Unloder::SaveTransactionBlock(xmlNodePtr parent, const QString& 
     SaveQuantity(transaction);
 
     const xmlNodePtr blockInfo = FXMLDoc->AppendChild(transaction, QStringLiteral("block_info"));
-    // Only the exact "Yes" is an encumbrance; any other stored text is written back as the No.
+    // A stored "yes" in any letter case is the encumbrance (written as the
+    // Yes with its type and accounts, not as a No that says yes); any other
+    // text is written back as the No.
     const QString indicator = Txt(body, QStringLiteral("block_indicator"));
-    if (indicator == QLatin1String("Yes")) {
+    if (indicator.compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0) {
         const xmlNodePtr yes = FXMLDoc->AppendChild(blockInfo, QStringLiteral("Yes"));
         FXMLDoc->AppendChild(yes, QStringLiteral("block_type"), Txt(body, QStringLiteral("block_type")));
         SaveAccountBlocks(yes, QStringLiteral("account_dtls"), encumbranceAccountCode);
@@ -874,124 +885,130 @@ void TFRCI_08_02Unloder::SaveAuthorisedPersonBlock(xmlNodePtr parent, const TFRC
 
 namespace {
 
-// Appends to the destination query a copy of the source's current row with
-// the given columns set; the other columns keep the source's values.
-void CopyRow(TKVBQuery& destination, const TDataSet& source, std::initializer_list<std::pair<const char*, QVariant>> values)
+// Inserts a copy of the table's row with the key, with the given integer
+// columns replaced (a null value writes NULL). The database copies every
+// other column as it is stored, also an empty text or a column this program
+// does not know.
+void CopyRow(const QString& table, const char* keyColumn, int key,
+             std::initializer_list<std::pair<const char*, QVariant>> values)
 {
-    destination.Append();
-    CopyRecord(destination, source);
-    for (const auto& [column, value] : values)
-        destination.FieldByName(QLatin1String(column)).SetValue(value);
-    destination.Post();
+    QStringList replaced;
+    QVariantList params;
+    for (const auto& [column, value] : values) {
+        replaced << QStringLiteral("'%1', cast(:P%2 as integer)").arg(QLatin1String(column)).arg(params.size());
+        params << (value.isValid() ? value : QVariant(QMetaType::fromType<int>()));
+    }
+    params << key;
+    ExecParamSQL(QStringLiteral("insert into %1 select (jsonb_populate_record(null::%1, to_jsonb(s) || "
+                                "jsonb_build_object(%2))).* from %1 s where s.%3 = :P%4")
+                     .arg(table, replaced.join(QStringLiteral(", ")), QLatin1String(keyColumn))
+                     .arg(params.size() - 1),
+                 params);
 }
 
-int IntCol(const TDataSet& row, const char* column)
+// The ids of the rows the statement selects, in its order.
+std::vector<int> Ids(const QString& sql, int id)
 {
-    return row.FieldByName(QLatin1String(column)).AsInteger();
+    std::vector<int> result;
+    const std::unique_ptr<TKVBQuery> rows = OpenParamQuery(sql, {id});
+    for (rows->First(); !rows->Eof(); rows->Next())
+        result.push_back(rows->Fields(0).AsInteger());
+    return result;
 }
 
 } // namespace
 
 void TFRCI_08_02Unloder::CopyBody(int sourceId, int destinationId)
 {
-    const QString bodySelect = QStringLiteral("select * from %1 where tranzit_doc_id = :P0").arg(FTableName);
-    const std::unique_ptr<TKVBQuery> sourceBody = OpenParamQuery(bodySelect, {sourceId});
-    if (!sourceBody->IsEmpty()) {
-        const std::unique_ptr<TKVBQuery> body = OpenParamQuery(bodySelect, {destinationId});
-        CopyRow(*body, *sourceBody, {{"tranzit_doc_id", destinationId}});
-    }
+    CopyRow(FTableName, "tranzit_doc_id", sourceId, {{"tranzit_doc_id", destinationId}});
     TCounterList* counters = GetCounterList();
 
     // Every person first gets its new id, so that a row can point to a higher
     // row stored after it (a consultant's chain is stored lowest first).
-    const std::unique_ptr<TKVBQuery> persons = OpenParamQuery(
-        QStringLiteral("select * from pg_person_dtl_info where tranzit_doc_id = :P0 order by person_dtl_id"), {sourceId});
     std::map<int, int> personIds;
-    for (persons->First(); !persons->Eof(); persons->Next())
-        personIds[IntCol(*persons, "person_dtl_id")] = counters->GetNextID(QStringLiteral("person_dtl_id"));
-    const auto newPerson = [&](int id) {
-        const auto found = personIds.find(id);
-        return found == personIds.end() ? id : found->second;
-    };
+    std::map<int, QVariant> parents;
     {
-        const std::unique_ptr<TKVBQuery> copies =
-            OpenParamQuery(QStringLiteral("select * from pg_person_dtl_info where tranzit_doc_id = :P0"), {destinationId});
+        const std::unique_ptr<TKVBQuery> persons =
+            OpenParamQuery(QStringLiteral("select person_dtl_id, parent_person_dtl_id from pg_person_dtl_info "
+                                          "where tranzit_doc_id = :P0 order by person_dtl_id"),
+                           {sourceId});
         for (persons->First(); !persons->Eof(); persons->Next()) {
-            const TField& parent = persons->FieldByName(QStringLiteral("parent_person_dtl_id"));
-            CopyRow(*copies, *persons,
-                    {{"person_dtl_id", personIds.at(IntCol(*persons, "person_dtl_id"))},
-                     {"tranzit_doc_id", destinationId},
-                     {"parent_person_dtl_id", parent.IsNull() ? QVariant() : QVariant(newPerson(parent.AsInteger()))}});
+            const int id = persons->Fields(0).AsInteger();
+            personIds[id] = counters->GetNextID(QStringLiteral("person_dtl_id"));
+            parents[id] = persons->Fields(1).IsNull() ? QVariant() : QVariant(persons->Fields(1).AsInteger());
         }
+    }
+    for (const auto& [sourcePerson, copiedPerson] : personIds) {
+        QVariant parent = parents.at(sourcePerson);
+        if (parent.isValid())
+            if (const auto found = personIds.find(parent.toInt()); found != personIds.end())
+                parent = found->second;
+        CopyRow(PersonTable, "person_dtl_id", sourcePerson,
+                {{"person_dtl_id", copiedPerson}, {"tranzit_doc_id", destinationId}, {"parent_person_dtl_id", parent}});
     }
 
     // The rows that hang off a person: its documents, addresses and contacts.
     std::map<int, int> contactGroups;
     for (const auto& [sourcePerson, copiedPerson] : personIds) {
-        const std::unique_ptr<TKVBQuery> docs = RciDocuments(sourcePerson);
-        const std::unique_ptr<TKVBQuery> newDocs =
-            OpenParamQuery(QStringLiteral("select * from person_reg_docs where person_id = :P0 and person_type = 'RCI'"),
-                           {copiedPerson});
-        for (docs->First(); !docs->Eof(); docs->Next())
-            CopyRow(*newDocs, *docs,
+        for (const int doc : Ids(QStringLiteral("select person_reg_doc_id from person_reg_docs where person_id = :P0 and "
+                                                "person_type = 'RCI' order by person_reg_doc_id"),
+                                 sourcePerson))
+            CopyRow(QStringLiteral("person_reg_docs"), "person_reg_doc_id", doc,
                     {{"person_reg_doc_id", counters->GetNextID(QStringLiteral("person_reg_doc_id"))},
                      {"person_id", copiedPerson}});
-
-        const QString addressSelect = QStringLiteral("select * from pg_address where person_dtl_id = :P0");
-        const std::unique_ptr<TKVBQuery> addresses =
-            OpenParamQuery(addressSelect + QStringLiteral(" order by pg_address_id"), {sourcePerson});
-        const std::unique_ptr<TKVBQuery> newAddresses = OpenParamQuery(addressSelect, {copiedPerson});
-        for (addresses->First(); !addresses->Eof(); addresses->Next())
-            CopyRow(*newAddresses, *addresses,
+        for (const int address : Ids(QStringLiteral("select pg_address_id from pg_address where person_dtl_id = :P0 "
+                                                    "order by pg_address_id"),
+                                     sourcePerson))
+            CopyRow(QStringLiteral("pg_address"), "pg_address_id", address,
                     {{"pg_address_id", counters->GetNextID(QStringLiteral("pg_address_id"))},
                      {"person_dtl_id", copiedPerson}});
-
-        const QString contactSelect = QStringLiteral("select * from pg_contact where person_dtl_id = :P0");
         const std::unique_ptr<TKVBQuery> contacts =
-            OpenParamQuery(contactSelect + QStringLiteral(" order by pg_contact_id"), {sourcePerson});
-        const std::unique_ptr<TKVBQuery> newContacts = OpenParamQuery(contactSelect, {copiedPerson});
+            OpenParamQuery(QStringLiteral("select pg_contact_id, manager_contact_id from pg_contact where person_dtl_id = :P0 "
+                                          "order by pg_contact_id"),
+                           {sourcePerson});
         for (contacts->First(); !contacts->Eof(); contacts->Next()) {
-            // The copy's contacts keep their groups under groups of their own.
-            const TField& group = contacts->FieldByName(QStringLiteral("manager_contact_id"));
-            QVariant newGroup;
-            if (!group.IsNull()) {
-                const auto [found, added] = contactGroups.try_emplace(group.AsInteger(), 0);
+            // The copy's contacts keep their groups, under group ids of their own.
+            QVariant group;
+            if (!contacts->Fields(1).IsNull()) {
+                const auto [found, added] = contactGroups.try_emplace(contacts->Fields(1).AsInteger(), 0);
                 if (added)
                     found->second = counters->GetNextID(QStringLiteral("manager_contact_id"));
-                newGroup = found->second;
+                group = found->second;
             }
-            CopyRow(*newContacts, *contacts,
+            CopyRow(QStringLiteral("pg_contact"), "pg_contact_id", contacts->Fields(0).AsInteger(),
                     {{"pg_contact_id", counters->GetNextID(QStringLiteral("pg_contact_id"))},
                      {"person_dtl_id", copiedPerson},
-                     {"manager_contact_id", newGroup}});
+                     {"manager_contact_id", group}});
         }
     }
 
     // Identifiers point to their person, or for a security's codes to the
     // transit document; those of a person the file had no row for keep -1.
     {
-        const QString select = QStringLiteral("select * from pg_id where tranzit_doc_id = :P0");
-        const std::unique_ptr<TKVBQuery> ids = OpenParamQuery(select + QStringLiteral(" order by pg_id_id"), {sourceId});
-        const std::unique_ptr<TKVBQuery> newIds = OpenParamQuery(select, {destinationId});
+        const std::unique_ptr<TKVBQuery> ids =
+            OpenParamQuery(QStringLiteral("select pg_id_id, ref_id, block_type_code from pg_id where tranzit_doc_id = :P0 "
+                                          "order by pg_id_id"),
+                           {sourceId});
         for (ids->First(); !ids->Eof(); ids->Next()) {
-            const int ref = IntCol(*ids, "ref_id");
-            const bool securityCode = Txt(*ids, QStringLiteral("block_type_code")).mid(2, 2) == QLatin1String("SI");
-            const int newRef = !securityCode && personIds.count(ref) ? personIds.at(ref)
-                               : ref == sourceId                     ? destinationId
-                                                                     : ref;
-            CopyRow(*newIds, *ids,
+            const int ref = ids->Fields(1).AsInteger();
+            // The kind of a block is the third and fourth letter of its code; SI: a security's code.
+            const bool securityCode = ids->Fields(2).AsString().mid(2, 2) == QLatin1String("SI");
+            const auto person = personIds.find(ref);
+            const int newRef = !securityCode && person != personIds.end() ? person->second
+                               : ref == sourceId                          ? destinationId
+                                                                          : ref;
+            CopyRow(QStringLiteral("pg_id"), "pg_id_id", ids->Fields(0).AsInteger(),
                     {{"pg_id_id", counters->GetNextID(QStringLiteral("pg_id_id"))},
                      {"tranzit_doc_id", destinationId},
                      {"ref_id", newRef}});
         }
     }
-    for (const auto& [table, idColumn] : {std::pair{"pg_account", "pg_account_id"}, std::pair{"pg_based_info", "based_info_id"}}) {
-        const QString select = QStringLiteral("select * from %1 where tranzit_doc_id = :P0").arg(QLatin1String(table));
-        const std::unique_ptr<TKVBQuery> rows =
-            OpenParamQuery(select + QStringLiteral(" order by %1").arg(QLatin1String(idColumn)), {sourceId});
-        const std::unique_ptr<TKVBQuery> copies = OpenParamQuery(select, {destinationId});
-        for (rows->First(); !rows->Eof(); rows->Next())
-            CopyRow(*copies, *rows,
+    for (const auto& [table, idColumn] :
+         {std::pair{"pg_account", "pg_account_id"}, std::pair{"pg_based_info", "based_info_id"}}) {
+        for (const int id : Ids(QStringLiteral("select %2 from %1 where tranzit_doc_id = :P0 order by %2")
+                                    .arg(QLatin1String(table), QLatin1String(idColumn)),
+                                sourceId))
+            CopyRow(QLatin1String(table), idColumn, id,
                     {{idColumn, counters->GetNextID(QLatin1String(idColumn))}, {"tranzit_doc_id", destinationId}});
     }
 }
