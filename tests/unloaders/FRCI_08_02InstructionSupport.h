@@ -18,7 +18,7 @@ inline QString FRCIInstructionText()
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-// A statement giving the body row, the document code and every detail row of
+// A statement giving the body row and every detail row of
 // the transit version %1 as one text: each row without its own id and
 // without the ids it is hung by, named by the block code of the person it
 // belongs to (a security's codes, which point to the transit document, by
@@ -27,8 +27,7 @@ inline QString FRCIInstructionText()
 inline QString FRCIInstructionRowsSql()
 {
     return QStringLiteral(
-        "select concat_ws(E'\\n', (select 'code ' || coalesce(doc_code, '-') from tranzit_docs where tranzit_doc_id = %1), "
-        "(select 'body ' || (to_jsonb(b) - 'tranzit_doc_id')::text from pg_InstToDeliver b where b.tranzit_doc_id = %1), "
+        "select concat_ws(E'\\n', (select 'body ' || (to_jsonb(b) - 'tranzit_doc_id')::text from pg_InstToDeliver b where b.tranzit_doc_id = %1), "
         "(select string_agg(t, E'\\n' order by t) from ("
         "select 'person ' || (to_jsonb(p) - array['person_dtl_id', 'tranzit_doc_id', 'parent_person_dtl_id'])::text "
         "|| ' under ' || coalesce((select q.name_first from pg_person_dtl_info q where q.person_dtl_id = "

@@ -7,6 +7,9 @@
 #include "ReestrTestSupport.h"
 
 #include "core/settings/ParamStores.h"
+#include "documents/manager/OrderCopies.h"
+#include "documents/ports/UnloaderRegistry.h"
+#include "unloaders/DocumentModelPorts.h"
 #include "xml/LoadExceptions.h"
 #include "xml/docs/XmlSchemaChecks.h"
 
@@ -122,7 +125,8 @@ TEST_F(FRCI_08_02InstructionTest, AFileWithEveryBlockLoadsIntoItsRowsAndIsWritte
                   .toString(),
               QStringLiteral("IDAT1:AC-1,IDAT2:AC-P,IDPA1:PL-1,IDAT3:AC-2"));
     EXPECT_EQ(Chains(version), QStringLiteral("Консультант > Старший консультант"));
-    EXPECT_TRUE(rows.startsWith(QStringLiteral("code ПР-2024/77\n"))) << rows.toStdString();
+    EXPECT_EQ(Bound(QStringLiteral("select doc_code from tranzit_docs where tranzit_doc_id = ?"), {version}).toString(),
+              QStringLiteral("ПР-2024/77"));
     EXPECT_TRUE(rows.contains(QStringLiteral("\"add_info\": \"Примечание\""))) << rows.toStdString();
 
     // the loaded file itself is not what is written again: the rows are
@@ -293,4 +297,42 @@ TEST_F(FRCI_08_02InstructionTest, AStoredChainOfConsultantsThatComesBackToARowEn
                              "</consultant_id_name><higher_consultant><consultant_id_name><party_name>Первый</party_name>"
                              "</consultant_id_name><higher_consultant><consultant_id_name><party_name>Второй</party_name>"
                              "</consultant_id_name></higher_consultant></higher_consultant></consultant></consultants>"));
+}
+
+// The registry lookup the copy makes finds the class by the document's format
+// version, and the copy keeps every row, each hung by the copy's own rows.
+class FRCI_08_02InstructionCopyTest : public FRCI_08_02InstructionTest
+{
+protected:
+    void TearDown() override
+    {
+        if (m_port)
+            SetUnloaderRegistry(m_previous);
+        FRCI_08_02InstructionTest::TearDown();
+    }
+
+    std::unique_ptr<IUnloaderRegistry> m_port;
+    IUnloaderRegistry* m_previous = nullptr;
+};
+
+TEST_F(FRCI_08_02InstructionCopyTest, TheCopyRouteTakesTheClassOfTheFormatVersionAndKeepsEveryRow)
+{
+    int version = 0;
+    const int doc = AddRegistrarDoc(139, kFRCIInstructionVersion, version);
+    std::unique_ptr<TCustomDocUnloader> unloader;
+    ASSERT_TRUE(FindDocumentUnloader(UnloaderCollection(), doc, 139, unloader));
+    EXPECT_EQ(unloader->ClassName(), kClass);
+
+    m_port = MakeUnloaderRegistryPort(UnloaderCollection());
+    m_previous = SetUnloaderRegistry(m_port.get());
+    const int source = Load(WriteText(QStringLiteral("source.xml"), FRCIInstructionText()));
+    const int sourceVersion = CurrentVersion(source);
+    const int target = AddDocument(QStringLiteral("TRANZIT"));
+    CopyTranzitDoc(source, target,
+                   Bound(QStringLiteral("select order_type_id from order_descriptors where order_desc_id = 139")).toString().trimmed(),
+                   139);
+    const int copied = CurrentVersion(target);
+    ASSERT_NE(copied, 0);
+    EXPECT_EQ(Rows(copied), Rows(sourceVersion));
+    EXPECT_EQ(Chains(copied), QStringLiteral("Консультант > Старший консультант"));
 }
