@@ -2,6 +2,7 @@
 
 #include "core/Exceptions.h"
 #include "unloaders/registrar/FreeFormatMessageUnloaders.h"
+#include "unloaders/registrar/REESTR01vFRCI_08_02Unloder.h"
 #include "unloaders/registrar/REESTR02vFRCI_08_02Unloder.h"
 #include "unloaders/registrar/ReestrDeliveryUnloaders.h"
 #include "unloaders/registrar/ReestrDeliveryUnloadersV2.h"
@@ -46,7 +47,7 @@ const TRowData Rows[] = {
     {10, "TTranzitDocAgrSellCuUnloader", "TRANZIT_DOC_AGR_SELL", "1", {87}, "", false, OwnClass, MakeUnloader<TTranzitDocAgrSellCuUnloader>},
     {11, "TREESTR02vFRD_07_01Unloder", "REQUEST_FOR_STATEMENT", "FRD_07_01", {140}, "", false, OwnClass, MakeUnloader<TREESTR02vFRD_07_01Unloder>},
     {12, "TREESTR01vFRD_07_01Unloder", "INSTRUCTION_TO_DELIVER", "FRD_07_01", {139}, "", false, OwnClass, MakeUnloader<TREESTR01vFRD_07_01Unloder>},
-    {13, "TREESTR01vFRCI_08_02Unloder", "INSTRUCTION_TO_DELIVER", "FRCI_08_02", {139}, "", false, OwnClass, nullptr},
+    {13, "TREESTR01vFRCI_08_02Unloder", "INSTRUCTION_TO_DELIVER", "FRCI_08_02", {139}, "", false, OwnClass, MakeUnloader<TREESTR01vFRCI_08_02Unloder>},
     {14, "TREESTR02vFRCI_08_02Unloder", "REQUEST_FOR_STATEMENT", "FRCI_08_02", {140}, "", false, OwnClass, MakeUnloader<TREESTR02vFRCI_08_02Unloder>},
     {15, "TORDER62v1Unloader", "REGISTER_OF_SHAREHOLDERS", "1.0", {146}, "", false, OwnHook, nullptr},
     {16, "TORDER62v2Unloader", "REGISTER_OF_SHAREHOLDERS", "2", {501}, "", false, OwnHook, nullptr},

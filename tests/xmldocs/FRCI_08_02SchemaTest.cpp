@@ -129,7 +129,7 @@ TEST_F(FRCI_08_02Schema, WhatTheReaderWouldNotTakeIsRefused)
         {"a 61-character licence narrative", 'I', QStringLiteral("Лицензия УК"), QString(61, QLatin1Char('L')), "narrative"},
         {"a 16-character confirmed number", 'R', QStringLiteral("OUT-1"), QString(16, QLatin1Char('O')), "out_doc_num"},
         {"a 5-character phone type", 'R', QStringLiteral(">WORK<"), QStringLiteral(">WORKS<"), "phone_type"},
-        {"a 256-character e-mail address", 'R', QStringLiteral("office@example.ru"), QString(256, QLatin1Char('e')),
+        {"a 256-character e-mail address", 'R', QStringLiteral("secretary@example.ru"), QString(256, QLatin1Char('e')),
          "e_mail"},
         {"a 4-character 'No'", 'R', QStringLiteral("<No>No</No>"), QStringLiteral("<No>None</No>"), "No"},
         // values
