@@ -110,16 +110,15 @@ void TCustomDocUnloader::FreeXMLDoc()
 }
 
 void TCustomDocUnloader::CopyTableRows(int sourceTranzitDocId, int destTranzitDocId, const QString& tableName,
-                                       const QString& idFieldName, const QString& counterName)
+                                       const QString& idFieldName)
 {
-    const QString counter = counterName.isEmpty() ? idFieldName : counterName;
     const QString select = QStringLiteral("select * from %1 where tranzit_doc_id = :P0").arg(tableName);
     const std::unique_ptr<TKVBQuery> source = OpenParamQuery(select, {sourceTranzitDocId});
     const std::unique_ptr<TKVBQuery> destination = OpenParamQuery(select, {destTranzitDocId});
     for (source->First(); !source->Eof(); source->Next()) {
         destination->Append();
         CopyRecord(*destination, *source);
-        destination->FieldByName(idFieldName).SetValue(GetCounterList()->GetNextID(counter));
+        destination->FieldByName(idFieldName).SetValue(GetCounterList()->GetNextID(idFieldName));
         destination->FieldByName(QStringLiteral("tranzit_doc_id")).SetValue(destTranzitDocId);
         destination->Post();
     }

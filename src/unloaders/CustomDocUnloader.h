@@ -67,11 +67,10 @@ public:
     // Frees the unloader's own XML document, or lets go of a borrowed one.
     void FreeXMLDoc();
     // Copies every row of the table that belongs to the source transit version
-    // to the destination one: each gets the next id of the counter (by default
-    // the one named like its id column) and the destination's tranzit_doc_id.
-    // Errors propagate.
+    // to the destination one: each gets the next id of the counter named like
+    // its id column and the destination's tranzit_doc_id. Errors propagate.
     void CopyTableRows(int sourceTranzitDocId, int destTranzitDocId, const QString& tableName,
-                       const QString& idFieldName, const QString& counterName = QString());
+                       const QString& idFieldName);
 
 protected:
     QString FDocType;

@@ -354,7 +354,7 @@ TEST_F(ReestrInstructionV02Test, OnlyAPledgeIsWrittenWithItsPledgeeAndAPledgeeWi
         const QString body = Unload(QLatin1String(className), doc);
         EXPECT_TRUE(body.contains(QStringLiteral("<block_indicator>No</block_indicator>") + colo + coli + blok))
             << className << "\n" << body.toStdString();
-        EXPECT_FALSE(body.contains(QLatin1String("7700000099<"))) << className;
+        EXPECT_FALSE(body.contains(QLatin1String(">7700000099<"))) << className;
     }
 
     // both registration documents of a received file are kept

@@ -3,7 +3,7 @@
 #include "core/Exceptions.h"
 #include "core/data/DBLib.h"
 #include "core/data/KvbTable.h"
-#include "core/data/RecordUtils.h"
+#include "core/data/DataSet.h"
 #include "core/locks/CounterList.h"
 #include "core/text/FormatText.h"
 #include "documents/codes/ZeltUtils.h"
@@ -50,6 +50,27 @@ QDate DateOf(const QString& text)
     return date;
 }
 
+// Inserts a copy of the query's current row, every column of it, into the
+// table with the given columns' values replaced. The owners' and the
+// registration documents' tables have no key an edited dataset could write a
+// new row back by, so a copy is written by a statement of its own.
+void InsertRowCopy(const QString& tableName, const TDataSet& row, const QVariantMap& replaced)
+{
+    QStringList names;
+    QStringList params;
+    QVariantList values;
+    for (int i = 0; i < row.FieldCount(); ++i) {
+        const TField& field = row.Fields(i);
+        const QString name = field.FieldName().toLower();
+        names << name;
+        params << QStringLiteral(":P%1").arg(i);
+        values << (replaced.contains(name) ? replaced.value(name) : field.Value());
+    }
+    ExecParamSQL(QStringLiteral("insert into %1 (%2) values (%3)")
+                     .arg(tableName, names.join(QStringLiteral(", ")), params.join(QStringLiteral(", "))),
+                 values);
+}
+
 } // namespace
 
 T4REESTR39vFCDR_12_02Unloder::T4REESTR39vFCDR_12_02Unloder(const TUnloaderRegistration& registration)
@@ -84,37 +105,31 @@ void T4REESTR39vFCDR_12_02Unloder::LoadBody()
 void T4REESTR39vFCDR_12_02Unloder::CopyBody(int sourceId, int destinationId)
 {
     TCustomReestrDocUnloader::CopyBody(sourceId, destinationId);
-    // The load numbers owners by "OWNER_ID"; a copy numbered by another
-    // counter would meet the loaded rows' ids sooner or later.
-    CopyTableRows(sourceId, destinationId, QStringLiteral("pg_owners"), QStringLiteral("id"), QStringLiteral("OWNER_ID"));
+    // Numbered by "OWNER_ID", the counter the load numbers owners by, so the
+    // copied rows' ids never meet the loaded ones.
+    const std::unique_ptr<TKVBQuery> owners =
+        OpenParamQuery(QStringLiteral("select * from pg_owners where tranzit_doc_id = :P0 order by id"), {sourceId});
+    for (owners->First(); !owners->Eof(); owners->Next())
+        InsertRowCopy(QStringLiteral("pg_owners"), *owners,
+                      {{QStringLiteral("tranzit_doc_id"), destinationId},
+                       {QStringLiteral("id"), GetCounterList()->GetNextID(QStringLiteral("OWNER_ID"))}});
 }
 
 void T4REESTR39vFCDR_12_02Unloder::CopyBlockTypes(int sourceId, int destinationId)
 {
-    const QString blockSelect = QStringLiteral("select * from block_type where tranzit_doc_id = :P0");
-    const std::unique_ptr<TKVBQuery> blocks =
-        OpenParamQuery(blockSelect + QStringLiteral(" order by ol_block_type_id"), {sourceId});
-    const std::unique_ptr<TKVBQuery> newBlocks = OpenParamQuery(blockSelect, {destinationId});
-    const QString identSelect = QStringLiteral("select * from pg_ident_docs where ol_blocked_id = :P0");
+    const std::unique_ptr<TKVBQuery> blocks = OpenParamQuery(
+        QStringLiteral("select * from block_type where tranzit_doc_id = :P0 order by ol_block_type_id"), {sourceId});
     for (blocks->First(); !blocks->Eof(); blocks->Next()) {
         const int blockId = GetCounterList()->GetNextID(BlockCounter);
-        newBlocks->Append();
-        CopyRecord(*newBlocks, *blocks);
-        newBlocks->FieldByName(QStringLiteral("ol_block_type_id")).SetValue(blockId);
-        newBlocks->FieldByName(QStringLiteral("tranzit_doc_id")).SetValue(destinationId);
-        newBlocks->Post();
-
+        InsertRowCopy(BlockTable, *blocks,
+                      {{QStringLiteral("ol_block_type_id"), blockId}, {QStringLiteral("tranzit_doc_id"), destinationId}});
         const std::unique_ptr<TKVBQuery> docs =
-            OpenParamQuery(identSelect + QStringLiteral(" order by ident_doc_id"),
+            OpenParamQuery(QStringLiteral("select * from pg_ident_docs where ol_blocked_id = :P0 order by ident_doc_id"),
                            {blocks->FieldByName(QStringLiteral("ol_block_type_id")).AsInteger()});
-        const std::unique_ptr<TKVBQuery> newDocs = OpenParamQuery(identSelect, {blockId});
-        for (docs->First(); !docs->Eof(); docs->Next()) {
-            newDocs->Append();
-            CopyRecord(*newDocs, *docs);
-            newDocs->FieldByName(QStringLiteral("ol_blocked_id")).SetValue(blockId);
-            newDocs->FieldByName(QStringLiteral("ident_doc_id")).SetValue(GetCounterList()->GetNextID(IdentCounter));
-            newDocs->Post();
-        }
+        for (docs->First(); !docs->Eof(); docs->Next())
+            InsertRowCopy(IdentTable, *docs,
+                          {{QStringLiteral("ol_blocked_id"), blockId},
+                           {QStringLiteral("ident_doc_id"), GetCounterList()->GetNextID(IdentCounter)}});
     }
 }
 
