@@ -81,9 +81,9 @@ TEST(RegistrarSchemaFiles, EachVersionDeclaresTheRootsOfItsDocuments)
                          QStringLiteral("PARTADXSD_vFRD_07_01:") + three,
                          QStringLiteral("PARTADXSD_vFRD_11_01:") + three,
                          QStringLiteral("PARTADXSD_vFCDR_12_01:") + three,
-                         QStringLiteral("PARTADXSD_vFCDR_12_02:") + three,
-                         QStringLiteral("PARTADXSD_vFCDR_13_01:") + three,
-                         QStringLiteral("PARTADXSD_vFCDR_2017_02:") + three,
+                         QStringLiteral("PARTADXSD_vFCDR_12_02:") + three + QStringLiteral(" INSTRUCTION_TO_DELIVER_V02"),
+                         QStringLiteral("PARTADXSD_vFCDR_13_01:") + three + QStringLiteral(" INSTRUCTION_TO_DELIVER_V02"),
+                         QStringLiteral("PARTADXSD_vFCDR_2017_02:") + three + QStringLiteral(" INSTRUCTION_TO_DELIVER_V02"),
                      }));
 }
 
