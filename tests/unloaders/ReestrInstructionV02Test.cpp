@@ -262,6 +262,7 @@ TEST_F(ReestrInstructionV02Test, AFileTheVersionsSchemaRefusesIsRefused)
                         "</reg_doc_type><reg_num>1027700000099")},
         {2, "<doc_num>654321</doc_num>", QStringLiteral("<doc_num>%1</doc_num>").arg(QString(41, QLatin1Char('9')))},
     };
+    SetControlVar(QStringLiteral("SYS"), QStringLiteral("VALIDATE_AT_LOADING"), QStringLiteral("YES"));
     for (const auto& c : cases) {
         const V02Version& v = kVersions[c.version];
         SCOPED_TRACE(testing::Message() << v.version << " " << c.from);
@@ -269,10 +270,18 @@ TEST_F(ReestrInstructionV02Test, AFileTheVersionsSchemaRefusesIsRefused)
         const int doc = AddFilled(v, version);
         AddBlocks(version);
         const QString file = Write(doc, QStringLiteral("valid.xml"));
+        // the loader checks a received file against its version's schema
+        EXPECT_EQ(ErrorOf([&] { Load(file); }), QStringLiteral("(no error)"));
         QString body = Body(file);
         ASSERT_EQ(body.count(QString::fromUtf8(c.from)), 1) << body.toStdString();
         body.replace(QString::fromUtf8(c.from), c.to);
-        EXPECT_NE(SchemaVerdict(WriteText(QStringLiteral("changed.xml"), body), v.schemaKey), QStringLiteral("(valid)"));
+        const QString changed = WriteText(QStringLiteral("changed.xml"), body);
+        EXPECT_NE(SchemaVerdict(changed, v.schemaKey), QStringLiteral("(valid)"));
+        const QString before = Written() + TablesDigest({"block_type", "pg_ident_docs"});
+        const QString error = ErrorOf([&] { Load(changed); });
+        EXPECT_TRUE(error.startsWith(QStringLiteral("Документ не прошел проверку на соответствие формату.")))
+            << error.toStdString();
+        EXPECT_EQ(Written() + TablesDigest({"block_type", "pg_ident_docs"}), before);
     }
     // the root of the second edition is unknown to the versions before FCDR_12_02
     int version = 0;
