@@ -6,6 +6,7 @@
 #include "unloaders/registrar/REESTR02vFRCI_08_02Unloder.h"
 #include "unloaders/registrar/ReestrDeliveryUnloaders.h"
 #include "unloaders/registrar/ReestrDeliveryUnloadersV2.h"
+#include "unloaders/registrar/ReestrInstructionV02Unloaders.h"
 #include "unloaders/registrar/StatusProcessingAdvice.h"
 #include "unloaders/transit/TranzitDocAgrSellUnloaders.h"
 
@@ -88,15 +89,15 @@ const TRowData Rows[] = {
     {51, "TREESTR02vFCDR_12_02Unloder", "REQUEST_FOR_STATEMENT", "FCDR_12_02", {140}, "", false, OwnClass, MakeUnloader<TREESTR02vFCDR_12_02Unloder>},
     {52, "TREESTR01vFCDR_12_02Unloder", "INSTRUCTION_TO_DELIVER", "FCDR_12_02", {139}, "", false, OwnClass, MakeUnloader<TREESTR01vFCDR_12_02Unloder>},
     {53, "TREESTR08vFCDR_12_02Unloder", "REGISTER_OF_SHAREHOLDERS", "FCDR_12_02", {335}, "", false, OwnHook, nullptr},
-    {54, "T4REESTR39vFCDR_12_02Unloder", "INSTRUCTION_TO_DELIVER_V02", "FCDR_12_02", {600}, "", false, OwnClass, nullptr},
+    {54, "T4REESTR39vFCDR_12_02Unloder", "INSTRUCTION_TO_DELIVER_V02", "FCDR_12_02", {600}, "", false, OwnClass, MakeUnloader<T4REESTR39vFCDR_12_02Unloder>},
     {55, "TReestr20vFCDR_12_02Unloader", "FREE_FORMAT_MESSAGE_V02", "FCDR_12_02", {409}, "", false, OwnClass, MakeUnloader<TReestr20vFCDR_12_02Unloader>},
-    {56, "T4REESTR39vFCDR_13_01Unloder", "INSTRUCTION_TO_DELIVER_V02", "FCDR_13_01", {600}, "", false, OwnClass, nullptr},
+    {56, "T4REESTR39vFCDR_13_01Unloder", "INSTRUCTION_TO_DELIVER_V02", "FCDR_13_01", {600}, "", false, OwnClass, MakeUnloader<T4REESTR39vFCDR_13_01Unloder>},
     {57, "TREESTR10vFCDR_13_01Unloder", "STATUS_PROCESSING_ADVICE", "FCDR_13_01", {411}, "", false, OwnClass, MakeUnloader<TREESTR10vFCDR_13_01Unloder>},
     {58, "TREESTR02vFCDR_13_01Unloder", "REQUEST_FOR_STATEMENT", "FCDR_13_01", {140}, "", false, OwnClass, MakeUnloader<TREESTR02vFCDR_13_01Unloder>},
     {59, "TREESTR01vFCDR_13_01Unloder", "INSTRUCTION_TO_DELIVER", "FCDR_13_01", {139}, "", false, OwnClass, MakeUnloader<TREESTR01vFCDR_13_01Unloder>},
     {60, "TREESTR08vFCDR_13_01Unloder", "REGISTER_OF_SHAREHOLDERS", "FCDR_13_01", {335}, "", false, OwnHook, nullptr},
     {61, "TReestr20vFCDR_13_01Unloader", "FREE_FORMAT_MESSAGE_V02", "FCDR_13_01", {409}, "", false, OwnClass, MakeUnloader<TReestr20vFCDR_13_01Unloader>},
-    {62, "T4REESTR39vFCDR_17_02Unloder", "INSTRUCTION_TO_DELIVER_V02", "FCDR_17_02", {600}, "", false, OwnClass, nullptr},
+    {62, "T4REESTR39vFCDR_17_02Unloder", "INSTRUCTION_TO_DELIVER_V02", "FCDR_17_02", {600}, "", false, OwnClass, MakeUnloader<T4REESTR39vFCDR_17_02Unloder>},
     {63, "TREESTR10vFCDR_17_02Unloder", "STATUS_PROCESSING_ADVICE", "FCDR_17_02", {411}, "", false, OwnClass, MakeUnloader<TREESTR10vFCDR_17_02Unloder>},
     {64, "TREESTR02vFCDR_17_02Unloder", "REQUEST_FOR_STATEMENT", "FCDR_17_02", {140}, "", false, OwnClass, MakeUnloader<TREESTR02vFCDR_17_02Unloder>},
     {65, "TREESTR01vFCDR_17_02Unloder", "INSTRUCTION_TO_DELIVER", "FCDR_17_02", {139}, "", false, OwnClass, MakeUnloader<TREESTR01vFCDR_17_02Unloder>},

@@ -74,6 +74,7 @@ TEST(RegistrarSchemaFiles, EachVersionDeclaresTheRootsOfItsDocuments)
     const QString both = QStringLiteral("INSTRUCTION_TO_DELIVER REQUEST_FOR_STATEMENT");
     const QString three = both + QStringLiteral(" STATUS_PROCESSING_ADVICE");
     const QString withMessage = three + QStringLiteral(" FREE_FORMAT_MESSAGE_V02");
+    const QString withSecondEdition = three + QStringLiteral(" INSTRUCTION_TO_DELIVER_V02 FREE_FORMAT_MESSAGE_V02");
     EXPECT_EQ(roots, (QStringList{
                          QStringLiteral("PARTADXSD:") + both,
                          QStringLiteral("PARTADXSD_v1_1:") + both,
@@ -82,9 +83,9 @@ TEST(RegistrarSchemaFiles, EachVersionDeclaresTheRootsOfItsDocuments)
                          QStringLiteral("PARTADXSD_vFRD_07_01:") + three,
                          QStringLiteral("PARTADXSD_vFRD_11_01:") + three,
                          QStringLiteral("PARTADXSD_vFCDR_12_01:") + withMessage,
-                         QStringLiteral("PARTADXSD_vFCDR_12_02:") + withMessage,
-                         QStringLiteral("PARTADXSD_vFCDR_13_01:") + withMessage,
-                         QStringLiteral("PARTADXSD_vFCDR_2017_02:") + withMessage,
+                         QStringLiteral("PARTADXSD_vFCDR_12_02:") + withSecondEdition,
+                         QStringLiteral("PARTADXSD_vFCDR_13_01:") + withSecondEdition,
+                         QStringLiteral("PARTADXSD_vFCDR_2017_02:") + withSecondEdition,
                      }));
 }
 
