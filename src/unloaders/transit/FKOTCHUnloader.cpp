@@ -5,7 +5,6 @@
 #include "core/data/RecordUtils.h"
 #include "core/locks/CounterList.h"
 #include "core/text/MiscUtil.h"
-#include "core/text/StrUtils.h"
 #include "unloaders/XMLNodeFieldUpdater.h"
 #include "xml/XMLDocHelper.h"
 #include "xml/XmlNames.h"
@@ -282,7 +281,8 @@ void T4FKOTCHUnloader::LoadFromFile(const QString& fileName, int docId, int tran
         if (!date.isEmpty() && !time.isEmpty()) {
             const QString moment = date + QLatin1Char(' ') + time;
             updater.AddValue(moment, QStringLiteral("doc_date"), 0, nvkDateTime);
-            dateTimePart = Reformatted(moment, QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("yyyy_MM_dd_HH_mm"));
+            dateTimePart =
+                Reformatted(moment, QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("yyyy_MM_dd_HH_mm"));
         }
         updater.AddAttrField(QStringLiteral("doc_name"), QStringLiteral("doc_name"), 128, nvkString);
         updater.AddAttrField(QStringLiteral("sender_doc_id"), QStringLiteral("sender_doc_id"), 50, nvkString);
@@ -347,9 +347,9 @@ void T4FKOTCHUnloader::CopyBody(int sourceId, int destinationId)
         body->FieldByName(QStringLiteral("tranzit_doc_id")).SetValue(destinationId);
         body->Post();
     }
-    const std::unique_ptr<TKVBQuery> operations =
-        OpenParamQuery(QStringLiteral("select * from %1 where tranzit_doc_id = :P0 order by %2").arg(FOperationsTable, OperationId),
-                       {sourceId});
+    const std::unique_ptr<TKVBQuery> operations = OpenParamQuery(
+        QStringLiteral("select * from %1 where tranzit_doc_id = :P0 order by %2").arg(FOperationsTable, OperationId),
+        {sourceId});
     if (operations->IsEmpty())
         return;
     const std::unique_ptr<TKVBQuery> copies = OpenParamQuery(select.arg(FOperationsTable), {destinationId});
