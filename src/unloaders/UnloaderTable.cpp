@@ -8,6 +8,7 @@
 #include "unloaders/registrar/ReestrDeliveryUnloadersV2.h"
 #include "unloaders/registrar/ReestrInstructionV02Unloaders.h"
 #include "unloaders/registrar/StatusProcessingAdvice.h"
+#include "unloaders/transit/FKOTCHUnloader.h"
 #include "unloaders/transit/TranzitDocAgrSellUnloaders.h"
 
 #include <array>
@@ -102,7 +103,7 @@ const TRowData Rows[] = {
     {64, "TREESTR02vFCDR_17_02Unloder", "REQUEST_FOR_STATEMENT", "FCDR_17_02", {140}, "", false, OwnClass, MakeUnloader<TREESTR02vFCDR_17_02Unloder>},
     {65, "TREESTR01vFCDR_17_02Unloder", "INSTRUCTION_TO_DELIVER", "FCDR_17_02", {139}, "", false, OwnClass, MakeUnloader<TREESTR01vFCDR_17_02Unloder>},
     {66, "TReestr20vFCDR_17_02Unloader", "FREE_FORMAT_MESSAGE_V02", "FCDR_17_02", {409}, "", false, OwnClass, MakeUnloader<TReestr20vFCDR_17_02Unloader>},
-    {67, "T4FKOTCHUnloader", "SPCEX_DOC", "2.0", {605}, "", false, OwnClass, nullptr},
+    {67, "T4FKOTCHUnloader", "SPCEX_DOC", "2.0", {605}, "", false, OwnClass, MakeUnloader<T4FKOTCHUnloader>},
     {68, "TGF652Unloader", "GF652", "1", {214}, "GF652", false, OwnClass, nullptr},
     {69, "TOrder18PAR2Unloader", "Batch", "2", {192}, "18/PAR", false, OwnClass, nullptr},
     {70, "TOrder94Unloader", "Batch", "1", {168}, "94", false, OwnClass, nullptr},
