@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDate>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <functional>
@@ -155,6 +156,32 @@ protected:
                           .arg(offset)
                           .arg(ServerLogSize() - offset))
             .toString();
+    }
+    // The entries of the sessions that logged their statements (only the
+    // test's own database logs them): the other tests share the server and
+    // its log, and their errors quote their own statements there.
+    QString OwnSessionsLogSince(qint64 offset)
+    {
+        static const QRegularExpression entryStart(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} [^\\[]*\\[(\\d+)\\] "));
+        static const QRegularExpression logged(QStringLiteral("\\] LOG:  (statement|execute)"));
+        QStringList entries;
+        QStringList pids;
+        for (const QString& line : ServerLogSince(offset).split(QLatin1Char('\n'))) {
+            const QRegularExpressionMatch start = entryStart.match(line);
+            if (start.hasMatch() || entries.isEmpty())
+                entries << line;
+            else
+                entries.last() += QLatin1Char('\n') + line;
+            if (start.hasMatch() && logged.match(line).hasMatch() && !pids.contains(start.captured(1)))
+                pids << start.captured(1);
+        }
+        QString own;
+        for (const QString& entry : entries) {
+            const QRegularExpressionMatch start = entryStart.match(entry);
+            if (start.hasMatch() && pids.contains(start.captured(1)))
+                own += entry + QLatin1Char('\n');
+        }
+        return own;
     }
 
     // The statements the program's main connection sent, as its log traces them.

@@ -193,7 +193,7 @@ TEST_F(ProgramWalk, SavingADocumentWhoseStatementIsNotWrittenNamesItAndSendsNoth
     ASSERT_EQ(MessageTexts().size(), 1) << MessageTexts().join(QLatin1Char('/')).toStdString();
     EXPECT_TRUE(MessageTexts().first().contains(QStringLiteral("Текст «xml63_1» (запрос в sqls) в этой сборке ещё не написан")))
         << MessageTexts().first().toStdString();
-    const QString serverLog = ServerLogSince(logStart);
+    const QString serverLog = OwnSessionsLogSince(logStart);
     EXPECT_TRUE(serverLog.contains(QStringLiteral("sql_descriptors"))) << "the server logged the program's statements";
     EXPECT_FALSE(serverLog.contains(QStringLiteral("@NOT_WRITTEN_YET@")));
     const QStringList statements = TracedStatements();
