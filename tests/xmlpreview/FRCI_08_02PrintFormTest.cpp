@@ -1,7 +1,8 @@
 // The print forms of the collective-investment registrar format on the chain's
-// database: a document of the format's version, its file checked against the
-// format's schema and shown by the document manager with the form the closing
-// step loaded for its version, the page rendered to PDF.
+// database: a file of the format loaded as a document, written again from its
+// rows by the program's writer, checked against the format's schema and shown
+// by the document manager with the form the closing step loaded for its
+// version, the page rendered to PDF.
 
 #include "../unloaders/ReestrTestSupport.h"
 #include "PreviewTestSupport.h"
@@ -18,20 +19,17 @@
 #include "xml/docs/XmlSchemaChecks.h"
 
 #include <QDir>
-#include <QFile>
 
 namespace {
 
-// The document's file: one of the fixtures, as its writer lays it out.
-class TFixtureWriter final : public IDocumentWriter
+// The document's file as the program's writer lays it out from the rows.
+class TProgramWriter final : public IDocumentWriter
 {
 public:
-    void DocToXMLFile(int, const QString& fileName, bool, const QString&) override
+    void DocToXMLFile(int doc, const QString& fileName, bool showMessage, const QString& exportType) override
     {
-        QFile::remove(fileName);
-        ASSERT_TRUE(QFile::copy(QStringLiteral(ZELT_FIXTURES_DIR "/frci_08_02/") + Fixture, fileName)) << Fixture.toStdString();
+        ::DocToXMLFile(doc, fileName, showMessage, exportType);
     }
-    QString Fixture;
 };
 
 // The format's schema from the program's cache, as the program copies it.
@@ -94,20 +92,17 @@ protected:
         ReestrTest::TearDown();
     }
 
-    // A document of the descriptor at the format's version, shown from the
-    // fixture; the words of its PDF, or none when the print failed.
+    // The fixture loaded as a new document of the descriptor and shown from
+    // its rows; the words of its PDF, or none when the print failed.
     std::vector<TPdfWord> Printed(int orderDescId, const char* fixture)
     {
-        const int docVersion =
-            Bound(QStringLiteral("select min(dv.doc_version_id) from doc_versions dv join xml_schemas xs "
-                                 "on xs.xml_schema_id = dv.xml_schema_id where dv.order_desc_id = ? "
-                                 "and xs.version = 'FRCI_08_02'"),
-                  {orderDescId})
-                .toInt();
-        EXPECT_GT(docVersion, 0);
-        int version = 0;
-        const int doc = AddRegistrarDoc(orderDescId, docVersion, version);
-        m_writer.Fixture = QLatin1String(fixture);
+        const int doc = Load(QStringLiteral(ZELT_FIXTURES_DIR "/frci_08_02/") + QLatin1String(fixture));
+        EXPECT_GT(doc, 0);
+        EXPECT_EQ(Bound(QStringLiteral("select d.order_desc_id from tranzit_docs t join doc_versions d "
+                                       "on d.doc_version_id = t.doc_version_id where t.doc_id = ? and t.is_current = 'Y'"),
+                        {doc})
+                      .toInt(),
+                  orderDescId);
         m_previews.PdfFile = m_dir.file(QStringLiteral("frci-%1.pdf").arg(doc));
         TDocManager manager;
         const QString error = ErrorOf([&] { manager.ShowXMLPrintForm(doc, true); });
@@ -122,7 +117,7 @@ protected:
     // The PDF's text as laid out, blanks and line ends made single blanks.
     QString Text() const { return PdfText(m_previews.PdfFile).simplified(); }
 
-    TFixtureWriter m_writer;
+    TProgramWriter m_writer;
     TRenderingPreviews m_previews;
     TRecordingSchemaCheck m_check;
 
