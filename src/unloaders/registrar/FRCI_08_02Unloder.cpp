@@ -1,4 +1,5 @@
 #include "unloaders/registrar/FRCI_08_02Unloder.h"
+#include "unloaders/registrar/FRCI_08_02Values.h"
 
 #include "core/Exceptions.h"
 #include "core/data/DBLib.h"
@@ -22,6 +23,10 @@
 
 namespace {
 
+using frci::ChildElements;
+using frci::ColumnDateTime;
+using frci::ColumnText;
+
 const QString PersonTable = QStringLiteral("pg_person_dtl_info");
 const QString TooLongMessage = QStringLiteral("Количество символов в поле %s превышает максимально допустимое значение %d");
 
@@ -29,10 +34,9 @@ const QString TooLongMessage = QStringLiteral("Количество символ
 // written, naming the element it came from and the column's width.
 void RefuseTooLong(const QString& tableName, const QString& fieldName, const QString& path, const QString& text)
 {
-    for (const TEntityTableField& field : EntityTableDescFactory().GetTableDesc(tableName).Fields())
-        if (field.FieldName.compare(fieldName, Qt::CaseInsensitive) == 0 && field.FieldLength > 0
-            && text.toUcs4().size() > field.FieldLength)
-            throw Exception(FormatText(TooLongMessage, {path, field.FieldLength}));
+    const int width = frci::ColumnWidth(tableName, fieldName);
+    if (width > 0 && text.toUcs4().size() > width)
+        throw Exception(FormatText(TooLongMessage, {path, width}));
 }
 
 // A null text value for a bound parameter.
@@ -55,40 +59,6 @@ QDate DateOf(const QString& text)
     if (!date.isValid())
         throw EConvertError(QStringLiteral("'%1' is not a valid date").arg(text));
     return date;
-}
-
-// The direct child elements of the name, in document order.
-std::vector<xmlNodePtr> Children(xmlNodePtr parent, const char* name)
-{
-    std::vector<xmlNodePtr> result;
-    if (!parent)
-        return result;
-    for (xmlNodePtr child = parent->children; child; child = child->next)
-        if (child->type == XML_ELEMENT_NODE && xmlStrcmp(child->name, reinterpret_cast<const xmlChar*>(name)) == 0)
-            result.push_back(child);
-    return result;
-}
-
-// A stored text as an element's text: a fixed-width column's padding and the
-// control characters an XML text cannot carry are no part of the value; NULL
-// reads as empty.
-QString Txt(const TDataSet& row, const QString& name)
-{
-    const TField* field = row.FindField(name);
-    if (!field || field->IsNull())
-        return QString();
-    QString text = field->AsString();
-    text.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return text.left(end);
-}
-
-QDateTime DateCol(const TDataSet& row, const QString& name)
-{
-    const TField* field = row.FindField(name);
-    return field && !field->IsNull() ? field->AsDateTime() : QDateTime();
 }
 
 // An amount column as "." writes it; empty for NULL.
@@ -160,7 +130,7 @@ void TFRCI_08_02Unloder::LoadPartyId(xmlNodePtr partyId, const QString& blockCod
 
 void TFRCI_08_02Unloder::LoadPartyIds(xmlNodePtr parent, const QString& name, const QString& blockCode, int refId)
 {
-    for (const xmlNodePtr partyId : Children(parent, name.toUtf8().constData()))
+    for (const xmlNodePtr partyId : ChildElements(parent, name.toUtf8().constData()))
         LoadPartyId(partyId, blockCode, refId);
 }
 
@@ -178,17 +148,17 @@ void TFRCI_08_02Unloder::SavePartyIds(xmlNodePtr parent, const QString& elementN
 
 void TFRCI_08_02Unloder::SaveIdentifier(xmlNodePtr element, const TDataSet& row)
 {
-    const QString code = Txt(row, QStringLiteral("code"));
+    const QString code = ColumnText(row, QStringLiteral("code"));
     FXMLDoc->AppendChild(element, QStringLiteral("id"), code);
     if (code.isEmpty())
         return;
     // The identifier's kind is one of the three; a row that holds more writes the first.
-    if (const QString type = Txt(row, QStringLiteral("code_type")); !type.isEmpty())
+    if (const QString type = ColumnText(row, QStringLiteral("code_type")); !type.isEmpty())
         FXMLDoc->AppendChild(element, QStringLiteral("id_type"), type);
-    else if (const QString organization = Txt(row, QStringLiteral("organization")); !organization.isEmpty())
+    else if (const QString organization = ColumnText(row, QStringLiteral("organization")); !organization.isEmpty())
         FXMLDoc->AppendChild(element, QStringLiteral("organization"), organization);
     else
-        FXMLDoc->AppendChild(element, QStringLiteral("scheme_name"), Txt(row, QStringLiteral("scheme_name")));
+        FXMLDoc->AppendChild(element, QStringLiteral("scheme_name"), ColumnText(row, QStringLiteral("scheme_name")));
 }
 
 // --- accounts ---
@@ -220,7 +190,7 @@ void TFRCI_08_02Unloder::SaveAccountBlocks(xmlNodePtr parent, const QString& ele
     for (accounts->First(); !accounts->Eof(); accounts->Next()) {
         const xmlNodePtr element = FXMLDoc->AppendChild(parent, elementName);
         SaveIdentifier(FXMLDoc->AppendChild(element, QStringLiteral("account_id")), *accounts);
-        FXMLDoc->AppendChild(element, QStringLiteral("account_type"), Txt(*accounts, QStringLiteral("account_type")));
+        FXMLDoc->AppendChild(element, QStringLiteral("account_type"), ColumnText(*accounts, QStringLiteral("account_type")));
     }
 }
 
@@ -267,13 +237,13 @@ void TFRCI_08_02Unloder::SaveRegistrationDocs(xmlNodePtr parent, const QString& 
     for (docs->First(); !docs->Eof(); docs->Next()) {
         const xmlNodePtr element = FXMLDoc->AppendChild(parent, elementName);
         const xmlNodePtr type = FXMLDoc->AppendChild(element, QStringLiteral("reg_doc_type"));
-        FXMLDoc->AppendChild(type, QStringLiteral("entity_reg_doc_type_code"), Txt(*docs, QStringLiteral("doc_type")));
-        FXMLDoc->AppendChild(type, QStringLiteral("narrative"), Txt(*docs, QStringLiteral("doc_type_name")));
-        FXMLDoc->AppendChild(element, QStringLiteral("ogrn"), Txt(*docs, QStringLiteral("ogrn")));
-        FXMLDoc->AppendChild(element, QStringLiteral("reg_num"), Txt(*docs, QStringLiteral("doc_num")));
-        FXMLDoc->AppendChild(element, QStringLiteral("reg_doc_part"), Txt(*docs, QStringLiteral("doc_ser")));
-        WriteDateNode(element, QStringLiteral("date_of_incorporation"), false, DateCol(*docs, QStringLiteral("doc_date")));
-        FXMLDoc->AppendChild(element, QStringLiteral("reg_org"), Txt(*docs, QStringLiteral("org")));
+        FXMLDoc->AppendChild(type, QStringLiteral("entity_reg_doc_type_code"), ColumnText(*docs, QStringLiteral("doc_type")));
+        FXMLDoc->AppendChild(type, QStringLiteral("narrative"), ColumnText(*docs, QStringLiteral("doc_type_name")));
+        FXMLDoc->AppendChild(element, QStringLiteral("ogrn"), ColumnText(*docs, QStringLiteral("ogrn")));
+        FXMLDoc->AppendChild(element, QStringLiteral("reg_num"), ColumnText(*docs, QStringLiteral("doc_num")));
+        FXMLDoc->AppendChild(element, QStringLiteral("reg_doc_part"), ColumnText(*docs, QStringLiteral("doc_ser")));
+        WriteDateNode(element, QStringLiteral("date_of_incorporation"), false, ColumnDateTime(*docs, QStringLiteral("doc_date")));
+        FXMLDoc->AppendChild(element, QStringLiteral("reg_org"), ColumnText(*docs, QStringLiteral("org")));
     }
 }
 
@@ -293,7 +263,7 @@ void TFRCI_08_02Unloder::LoadIssuerBlock(xmlNodePtr issuer, const QString& block
         LoadStrField(issuer, idPath, QStringLiteral("ogrn"), 13, where, PersonTable);
     else if (issuerType.compare(QLatin1String("02"), Qt::CaseInsensitive) == 0)
         LoadStrField(issuer, idPath, QStringLiteral("reg_num"), 35, where, PersonTable);
-    for (const xmlNodePtr license : Children(issuer, "license"))
+    for (const xmlNodePtr license : ChildElements(issuer, "license"))
         LoadRegistrationDoc(license, id);
 }
 
@@ -305,16 +275,16 @@ void TFRCI_08_02Unloder::SaveIssuerBlocks(const QString& blockCode)
                        {FTranzitDocId, blockCode});
     for (issuers->First(); !issuers->Eof(); issuers->Next()) {
         const TDataSet& row = *issuers;
-        const QString issuerType = Txt(row, QStringLiteral("issuer_type"));
+        const QString issuerType = ColumnText(row, QStringLiteral("issuer_type"));
         const xmlNodePtr issuer = FXMLDoc->AppendChild(FXMLDoc->Root(), QStringLiteral("issuer"));
         const xmlNodePtr name = FXMLDoc->AppendChild(issuer, QStringLiteral("issuer_name"));
         const xmlNodePtr partyId = FXMLDoc->AppendChild(name, QStringLiteral("party_id"));
         if (issuerType.compare(QLatin1String("01"), Qt::CaseInsensitive) == 0)
-            FXMLDoc->AppendChild(partyId, QStringLiteral("id"), Txt(row, QStringLiteral("ogrn")));
+            FXMLDoc->AppendChild(partyId, QStringLiteral("id"), ColumnText(row, QStringLiteral("ogrn")));
         else if (issuerType.compare(QLatin1String("02"), Qt::CaseInsensitive) == 0)
-            FXMLDoc->AppendChild(partyId, QStringLiteral("id"), Txt(row, QStringLiteral("reg_num")));
+            FXMLDoc->AppendChild(partyId, QStringLiteral("id"), ColumnText(row, QStringLiteral("reg_num")));
         FXMLDoc->AppendChild(partyId, QStringLiteral("organization"), QStringLiteral("FCSM"));
-        FXMLDoc->AppendChild(name, QStringLiteral("party_name"), Txt(row, QStringLiteral("person_name")));
+        FXMLDoc->AppendChild(name, QStringLiteral("party_name"), ColumnText(row, QStringLiteral("person_name")));
         FXMLDoc->AppendChild(issuer, QStringLiteral("issuer_type"), issuerType);
         SaveRegistrationDocs(issuer, QStringLiteral("license"), row.FieldByName(QStringLiteral("person_dtl_id")).AsInteger());
     }
@@ -352,15 +322,15 @@ void TFRCI_08_02Unloder::SaveAddressBlock(xmlNodePtr parent, const QString& elem
     const TDataSet& row = *addresses;
     const xmlNodePtr element = FXMLDoc->AppendChild(parent, elementName);
     // An address is written in one form only: the plain text before the KLADR code before the parts.
-    if (const QString plain = Txt(row, QStringLiteral("plain")); !plain.isEmpty()) {
+    if (const QString plain = ColumnText(row, QStringLiteral("plain")); !plain.isEmpty()) {
         FXMLDoc->AppendChild(element, QStringLiteral("plain"), plain);
-    } else if (const QString kladr = Txt(row, QStringLiteral("kladr")); !kladr.isEmpty()) {
+    } else if (const QString kladr = ColumnText(row, QStringLiteral("kladr")); !kladr.isEmpty()) {
         FXMLDoc->AppendChild(element, QStringLiteral("kladr"), kladr);
     } else {
         const xmlNodePtr partad = FXMLDoc->AppendChild(element, QStringLiteral("partad"));
-        FXMLDoc->AppendChild(partad, QStringLiteral("country"), Txt(row, QStringLiteral("partad_country")));
-        FXMLDoc->AppendChild(partad, QStringLiteral("index"), Txt(row, QStringLiteral("partad_index")));
-        FXMLDoc->AppendChild(partad, QStringLiteral("address"), Txt(row, QStringLiteral("partad_address")));
+        FXMLDoc->AppendChild(partad, QStringLiteral("country"), ColumnText(row, QStringLiteral("partad_country")));
+        FXMLDoc->AppendChild(partad, QStringLiteral("index"), ColumnText(row, QStringLiteral("partad_index")));
+        FXMLDoc->AppendChild(partad, QStringLiteral("address"), ColumnText(row, QStringLiteral("partad_address")));
     }
 }
 
@@ -386,7 +356,7 @@ int TFRCI_08_02Unloder::LoadJuridicalBlock(xmlNodePtr juridical, const QString& 
     };
     for (const auto& field : fields)
         LoadStrField(juridical, QLatin1String(field.path), QLatin1String(field.column), field.limit, where, PersonTable);
-    for (const xmlNodePtr doc : Children(juridical, "entity_reg_dtls"))
+    for (const xmlNodePtr doc : ChildElements(juridical, "entity_reg_dtls"))
         LoadRegistrationDoc(doc, id);
     LoadAddressBlock(FXMLDoc->NodeByName(juridical, QStringLiteral("juridical_legal_address")), legalAddressCode, id);
     LoadAddressBlock(FXMLDoc->NodeByName(juridical, QStringLiteral("juridical_post_address")), postAddressCode, id);
@@ -415,7 +385,7 @@ int TFRCI_08_02Unloder::LoadIndividualBlock(xmlNodePtr individual, const QString
         LoadStrField(individual, QLatin1String(field.path), QLatin1String(field.column), field.limit, where, PersonTable);
     LoadDateField(individual, QStringLiteral("birthtday"), QStringLiteral("birthtday"), where, PersonTable);
     // The format keeps one identity document of an individual: the first.
-    if (const std::vector<xmlNodePtr> docs = Children(individual, "individual_document"); !docs.empty())
+    if (const std::vector<xmlNodePtr> docs = ChildElements(individual, "individual_document"); !docs.empty())
         LoadIndividualDoc(docs.front(), id);
     LoadAddressBlock(FXMLDoc->NodeByName(individual, QStringLiteral("individual_legal_address")), legalAddressCode, id);
     LoadAddressBlock(FXMLDoc->NodeByName(individual, QStringLiteral("individual_post_address")), postAddressCode, id);
@@ -450,7 +420,7 @@ void TFRCI_08_02Unloder::SaveJuridicalBlock(xmlNodePtr parent, const QString& el
     const int id = row.FieldByName(QStringLiteral("person_dtl_id")).AsInteger();
     const xmlNodePtr element = FXMLDoc->AppendChild(parent, elementName);
     const auto text = [&](const char* name, const char* column) {
-        FXMLDoc->AppendChild(element, QLatin1String(name), Txt(row, QLatin1String(column)));
+        FXMLDoc->AppendChild(element, QLatin1String(name), ColumnText(row, QLatin1String(column)));
     };
     text("juridical_name", "person_name");
     SaveRegistrationDocs(element, QStringLiteral("entity_reg_dtls"), id);
@@ -474,20 +444,20 @@ void TFRCI_08_02Unloder::SaveIndividualBlock(xmlNodePtr parent, const QString& e
     const xmlNodePtr element = FXMLDoc->AppendChild(parent, elementName);
     const xmlNodePtr name = FXMLDoc->AppendChild(element, QStringLiteral("individual_name"));
     // The whole name stands for its parts.
-    if (const QString total = Txt(row, QStringLiteral("person_name")); !total.isEmpty()) {
+    if (const QString total = ColumnText(row, QStringLiteral("person_name")); !total.isEmpty()) {
         FXMLDoc->AppendChild(name, QStringLiteral("individual_name_total"), total);
     } else {
         for (const char* part : {"name_first", "name_second", "name_last"})
-            FXMLDoc->AppendChild(name, QLatin1String(part), Txt(row, QLatin1String(part)));
+            FXMLDoc->AppendChild(name, QLatin1String(part), ColumnText(row, QLatin1String(part)));
     }
     SaveIndividualDocs(element, QStringLiteral("individual_document"), id);
-    WriteDateNode(element, QStringLiteral("birthtday"), false, DateCol(row, QStringLiteral("birthtday")));
+    WriteDateNode(element, QStringLiteral("birthtday"), false, ColumnDateTime(row, QStringLiteral("birthtday")));
     for (const char* column : {"place_of_birth", "nationality", "gender"})
-        FXMLDoc->AppendChild(element, QLatin1String(column), Txt(row, QLatin1String(column)));
+        FXMLDoc->AppendChild(element, QLatin1String(column), ColumnText(row, QLatin1String(column)));
     SaveAddressBlock(element, QStringLiteral("individual_legal_address"), id, legalAddressCode);
     SaveAddressBlock(element, QStringLiteral("individual_post_address"), id, postAddressCode);
     for (const char* column : {"inn", "ssn"})
-        FXMLDoc->AppendChild(element, QLatin1String(column), Txt(row, QLatin1String(column)));
+        FXMLDoc->AppendChild(element, QLatin1String(column), ColumnText(row, QLatin1String(column)));
 }
 
 void TFRCI_08_02Unloder::SaveIndividualDocs(xmlNodePtr parent, const QString& elementName, int personDtlId)
@@ -496,13 +466,13 @@ void TFRCI_08_02Unloder::SaveIndividualDocs(xmlNodePtr parent, const QString& el
     for (docs->First(); !docs->Eof(); docs->Next()) {
         const xmlNodePtr element = FXMLDoc->AppendChild(parent, elementName);
         const xmlNodePtr type = FXMLDoc->AppendChild(element, QStringLiteral("indv_doc_type"));
-        FXMLDoc->AppendChild(type, QStringLiteral("individual_document_type_code"), Txt(*docs, QStringLiteral("doc_type")));
-        FXMLDoc->AppendChild(type, QStringLiteral("narrative"), Txt(*docs, QStringLiteral("doc_type_name")));
-        FXMLDoc->AppendChild(element, QStringLiteral("indv_doc_ser"), Txt(*docs, QStringLiteral("doc_ser")));
-        FXMLDoc->AppendChild(element, QStringLiteral("indv_doc_num"), Txt(*docs, QStringLiteral("doc_num")));
-        WriteDateNode(element, QStringLiteral("indv_doc_date"), false, DateCol(*docs, QStringLiteral("doc_date")));
-        FXMLDoc->AppendChild(element, QStringLiteral("org"), Txt(*docs, QStringLiteral("org")));
-        FXMLDoc->AppendChild(element, QStringLiteral("place"), Txt(*docs, QStringLiteral("doc_place")));
+        FXMLDoc->AppendChild(type, QStringLiteral("individual_document_type_code"), ColumnText(*docs, QStringLiteral("doc_type")));
+        FXMLDoc->AppendChild(type, QStringLiteral("narrative"), ColumnText(*docs, QStringLiteral("doc_type_name")));
+        FXMLDoc->AppendChild(element, QStringLiteral("indv_doc_ser"), ColumnText(*docs, QStringLiteral("doc_ser")));
+        FXMLDoc->AppendChild(element, QStringLiteral("indv_doc_num"), ColumnText(*docs, QStringLiteral("doc_num")));
+        WriteDateNode(element, QStringLiteral("indv_doc_date"), false, ColumnDateTime(*docs, QStringLiteral("doc_date")));
+        FXMLDoc->AppendChild(element, QStringLiteral("org"), ColumnText(*docs, QStringLiteral("org")));
+        FXMLDoc->AppendChild(element, QStringLiteral("place"), ColumnText(*docs, QStringLiteral("doc_place")));
     }
 }
 
@@ -568,7 +538,7 @@ void TFRCI_08_02Unloder::SaveAgentPointBlock(const QString& agentCode, const QSt
             return;
         SavePartyIds(party, QStringLiteral("party_id"), persons->FieldByName(QStringLiteral("person_dtl_id")).AsInteger(),
                      idCode);
-        FXMLDoc->AppendChild(party, QStringLiteral("party_name"), Txt(*persons, QStringLiteral("person_name")));
+        FXMLDoc->AppendChild(party, QStringLiteral("party_name"), ColumnText(*persons, QStringLiteral("person_name")));
     };
     saveParty("agent_name", agentCode, agentIdCode);
     saveParty("point_name", pointCode, pointIdCode);
@@ -639,7 +609,7 @@ void TFRCI_08_02Unloder::LoadTransactionBlock(xmlNodePtr transaction, const QStr
 {
     if (!transaction)
         return;
-    for (const xmlNodePtr based : Children(transaction, "based_info"))
+    for (const xmlNodePtr based : ChildElements(transaction, "based_info"))
         LoadBasedInfoBlock(based);
     LoadSecurityBlock(FXMLDoc->NodeByName(transaction, QStringLiteral("security"), 1), securityCode);
     LoadNumTextField(transaction, QStringLiteral("quantity/units"), QStringLiteral("quantity_bcd"));
@@ -651,13 +621,13 @@ void TFRCI_08_02Unloder::LoadTransactionBlock(xmlNodePtr transaction, const QStr
                      {QStringLiteral("Yes")});
         LoadStrField(transaction, QStringLiteral("block_info/Yes/block_type"), QStringLiteral("block_type"), 8);
         LoadStrField(transaction, QStringLiteral("block_info/Yes/narrative"), QStringLiteral("block_type_narrative"), 255);
-        for (const xmlNodePtr account : Children(yes, "account_dtls"))
+        for (const xmlNodePtr account : ChildElements(yes, "account_dtls"))
             LoadAccountBlock(account, encumbranceAccountCode);
     } else {
         LoadStrField(transaction, QStringLiteral("block_info/No"), QStringLiteral("block_indicator"), 3);
     }
 
-    for (const xmlNodePtr pledgee : Children(FXMLDoc->NodeByName(transaction, QStringLiteral("pledgees")), "pledgee_account")) {
+    for (const xmlNodePtr pledgee : ChildElements(FXMLDoc->NodeByName(transaction, QStringLiteral("pledgees")), "pledgee_account")) {
         const QString code = NodeText(pledgee);
         RefuseTooLong(QStringLiteral("pg_account"), QStringLiteral("code"), QStringLiteral("pledgees/pledgee_account"), code);
         ExecParamSQL(QStringLiteral("insert into pg_account (pg_account_id, tranzit_doc_id, block_type_code, code) "
@@ -703,12 +673,12 @@ void TFRCI_08_02Unloder::SaveTransactionBlock(xmlNodePtr parent, const QString& 
     // A stored "yes" in any letter case is the encumbrance (written as the
     // Yes with its type and accounts, not as a No that says yes); any other
     // text is written back as the No.
-    const QString indicator = Txt(body, QStringLiteral("block_indicator"));
+    const QString indicator = ColumnText(body, QStringLiteral("block_indicator"));
     if (indicator.compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0) {
         const xmlNodePtr yes = FXMLDoc->AppendChild(blockInfo, QStringLiteral("Yes"));
-        FXMLDoc->AppendChild(yes, QStringLiteral("block_type"), Txt(body, QStringLiteral("block_type")));
+        FXMLDoc->AppendChild(yes, QStringLiteral("block_type"), ColumnText(body, QStringLiteral("block_type")));
         SaveAccountBlocks(yes, QStringLiteral("account_dtls"), encumbranceAccountCode);
-        FXMLDoc->AppendChild(yes, QStringLiteral("narrative"), Txt(body, QStringLiteral("block_type_narrative")));
+        FXMLDoc->AppendChild(yes, QStringLiteral("narrative"), ColumnText(body, QStringLiteral("block_type_narrative")));
     } else {
         FXMLDoc->AppendChild(blockInfo, QStringLiteral("No"), indicator);
     }
@@ -720,17 +690,17 @@ void TFRCI_08_02Unloder::SaveTransactionBlock(xmlNodePtr parent, const QString& 
                                           "order by pg_account_id"),
                            {FTranzitDocId, pledgeeAccountCode});
         for (accounts->First(); !accounts->Eof(); accounts->Next())
-            FXMLDoc->AppendChild(pledgees, QStringLiteral("pledgee_account"), Txt(*accounts, QStringLiteral("code")));
+            FXMLDoc->AppendChild(pledgees, QStringLiteral("pledgee_account"), ColumnText(*accounts, QStringLiteral("code")));
     }
 
     for (const auto& money : MoneyBlocks) {
         const xmlNodePtr element = FXMLDoc->AppendChild(transaction, QLatin1String(money.element));
-        FXMLDoc->AppendChild(element, QStringLiteral("ccy_code"), Txt(body, QLatin1String(money.currency)));
+        FXMLDoc->AppendChild(element, QStringLiteral("ccy_code"), ColumnText(body, QLatin1String(money.currency)));
         if (const QString amount = AmountText(body, QLatin1String(money.amount)); !amount.isEmpty())
             FXMLDoc->AppendChild(element, QStringLiteral("amount"), amount);
     }
     SavePersonBlock(transaction, QStringLiteral("contragent"), contragentCodes);
-    const QString transactionType = Txt(body, QStringLiteral("transaction_type"));
+    const QString transactionType = ColumnText(body, QStringLiteral("transaction_type"));
     FXMLDoc->AppendChild(transaction, QStringLiteral("transaction_type"),
                          transactionType.isEmpty() ? QStringLiteral("DELI") : transactionType);
 
@@ -738,7 +708,7 @@ void TFRCI_08_02Unloder::SaveTransactionBlock(xmlNodePtr parent, const QString& 
     for (const auto& side : NomineeSides) {
         const xmlNodePtr element = FXMLDoc->AppendChild(nominees, QLatin1String(side.element));
         for (const auto& field : NomineeFields)
-            AppendPath(element, QLatin1String(field.path), Txt(body, QLatin1String(side.prefix) + QLatin1String(field.column)));
+            AppendPath(element, QLatin1String(field.path), ColumnText(body, QLatin1String(side.prefix) + QLatin1String(field.column)));
     }
 }
 
@@ -779,14 +749,14 @@ void TFRCI_08_02Unloder::SaveBasedInfoBlocks(xmlNodePtr parent)
         const TDataSet& row = *rows;
         const xmlNodePtr based = FXMLDoc->AppendChild(parent, QStringLiteral("based_info"));
         const xmlNodePtr type = FXMLDoc->AppendChild(based, QStringLiteral("contract_type"));
-        FXMLDoc->AppendChild(type, QStringLiteral("contract_code"), Txt(row, QStringLiteral("contract_code")));
-        FXMLDoc->AppendChild(type, QStringLiteral("narrative"), Txt(row, QStringLiteral("narrative")));
-        FXMLDoc->AppendChild(based, QStringLiteral("contract_doc_num"), Txt(row, QStringLiteral("doc_num")));
-        WriteDateNode(based, QStringLiteral("contract_doc_date"), false, DateCol(row, QStringLiteral("doc_date")));
-        WriteDateNode(based, QStringLiteral("contract_validity"), true, DateCol(row, QStringLiteral("contract_validity")));
+        FXMLDoc->AppendChild(type, QStringLiteral("contract_code"), ColumnText(row, QStringLiteral("contract_code")));
+        FXMLDoc->AppendChild(type, QStringLiteral("narrative"), ColumnText(row, QStringLiteral("narrative")));
+        FXMLDoc->AppendChild(based, QStringLiteral("contract_doc_num"), ColumnText(row, QStringLiteral("doc_num")));
+        WriteDateNode(based, QStringLiteral("contract_doc_date"), false, ColumnDateTime(row, QStringLiteral("doc_date")));
+        WriteDateNode(based, QStringLiteral("contract_validity"), true, ColumnDateTime(row, QStringLiteral("contract_validity")));
         if (const QString rate = AmountText(row, QStringLiteral("contract_interest_rate")); !rate.isEmpty())
             FXMLDoc->AppendChild(based, QStringLiteral("contract_interest_rate"), rate);
-        FXMLDoc->AppendChild(based, QStringLiteral("locality_contract"), Txt(row, QStringLiteral("locality_contract")));
+        FXMLDoc->AppendChild(based, QStringLiteral("locality_contract"), ColumnText(row, QStringLiteral("locality_contract")));
     }
 }
 
@@ -823,7 +793,7 @@ void TFRCI_08_02Unloder::SaveSecurityBlock(xmlNodePtr parent, const QString& sec
     const TDataSet& body = *FBodyQuery;
     const xmlNodePtr security = FXMLDoc->AppendChild(parent, QStringLiteral("security"));
     const auto text = [&](const char* name, const char* column) {
-        FXMLDoc->AppendChild(security, QLatin1String(name), Txt(body, QLatin1String(column)));
+        FXMLDoc->AppendChild(security, QLatin1String(name), ColumnText(body, QLatin1String(column)));
     };
     text("financial_instrument_type", "financial_instrument_type");
     text("financial_instrument_form", "financial_instrument_form");
@@ -832,10 +802,10 @@ void TFRCI_08_02Unloder::SaveSecurityBlock(xmlNodePtr parent, const QString& sec
     text("security_category", "issue_category");
     text("security_type", "sec_type_name");
     const xmlNodePtr nominal = FXMLDoc->AppendChild(security, QStringLiteral("nominal_value"));
-    FXMLDoc->AppendChild(nominal, QStringLiteral("ccy_code"), Txt(body, QStringLiteral("nom_currency_code")));
+    FXMLDoc->AppendChild(nominal, QStringLiteral("ccy_code"), ColumnText(body, QStringLiteral("nom_currency_code")));
     if (const QString amount = AmountText(body, QStringLiteral("nominal_value")); !amount.isEmpty())
         FXMLDoc->AppendChild(nominal, QStringLiteral("amount"), amount);
-    WriteDateNode(security, QStringLiteral("state_reg_date"), false, DateCol(body, QStringLiteral("state_reg_date")));
+    WriteDateNode(security, QStringLiteral("state_reg_date"), false, ColumnDateTime(body, QStringLiteral("state_reg_date")));
     text("ISIN_identifier", "isin_code");
     SavePartyIds(security, QStringLiteral("proprietary_security_code"), FTranzitDocId, securityCode);
 }
@@ -868,15 +838,15 @@ void TFRCI_08_02Unloder::SaveAuthorisedPersonBlock(xmlNodePtr parent, const TFRC
     if (!type || type->IsNull())
         return;
     const xmlNodePtr element = FXMLDoc->AppendChild(parent, QStringLiteral("autorised_person"));
-    FXMLDoc->AppendChild(element, QStringLiteral("authorised_person_type"), Txt(body, QStringLiteral("authorised_person_type")));
+    FXMLDoc->AppendChild(element, QStringLiteral("authorised_person_type"), ColumnText(body, QStringLiteral("authorised_person_type")));
     SavePersonBlock(element, QStringLiteral("authorised_person_dtls"), codes);
-    FXMLDoc->AppendChild(element, QStringLiteral("bases_of_powers"), Txt(body, QStringLiteral("bases_of_powers")));
+    FXMLDoc->AppendChild(element, QStringLiteral("bases_of_powers"), ColumnText(body, QStringLiteral("bases_of_powers")));
     const std::unique_ptr<TKVBQuery> managers = PersonRows(managerCode);
     if (managers->IsEmpty())
         return;
     const xmlNodePtr manager = FXMLDoc->AppendChild(element, QStringLiteral("manager"));
-    FXMLDoc->AppendChild(manager, QStringLiteral("manager_type"), Txt(*managers, QStringLiteral("manager_type")));
-    FXMLDoc->AppendChild(manager, QStringLiteral("FIO"), Txt(*managers, QStringLiteral("person_name")));
+    FXMLDoc->AppendChild(manager, QStringLiteral("manager_type"), ColumnText(*managers, QStringLiteral("manager_type")));
+    FXMLDoc->AppendChild(manager, QStringLiteral("FIO"), ColumnText(*managers, QStringLiteral("person_name")));
     SaveIndividualDocs(manager, QStringLiteral("individual_document"),
                        managers->FieldByName(QStringLiteral("person_dtl_id")).AsInteger());
 }

@@ -1,4 +1,5 @@
 #include "unloaders/registrar/REESTR01vFRCI_08_02Unloder.h"
+#include "unloaders/registrar/FRCI_08_02Values.h"
 
 #include "core/data/DBLib.h"
 #include "core/data/KvbTable.h"
@@ -8,6 +9,10 @@
 #include <vector>
 
 namespace {
+
+using frci::ChildElement;
+using frci::ChildElements;
+using frci::ColumnText;
 
 const QString PersonTable = QStringLiteral("pg_person_dtl_info");
 
@@ -40,40 +45,6 @@ const TFRCIPersonCodes AuthorisedPersonCodes{QStringLiteral("IDPI8"), QStringLit
                                              QStringLiteral("IDAS0"), QStringLiteral("IDIL3"), QStringLiteral("IDASA"),
                                              QStringLiteral("IDASB")};
 
-// The direct child elements of the name, in document order.
-std::vector<xmlNodePtr> ChildrenNamed(xmlNodePtr parent, const char* name)
-{
-    std::vector<xmlNodePtr> result;
-    if (!parent)
-        return result;
-    for (xmlNodePtr child = parent->children; child; child = child->next)
-        if (child->type == XML_ELEMENT_NODE && xmlStrcmp(child->name, reinterpret_cast<const xmlChar*>(name)) == 0)
-            result.push_back(child);
-    return result;
-}
-
-// The first direct child of the name; nullptr when none.
-xmlNodePtr ChildNamed(xmlNodePtr parent, const char* name)
-{
-    const std::vector<xmlNodePtr> children = ChildrenNamed(parent, name);
-    return children.empty() ? nullptr : children.front();
-}
-
-// A stored name as an element's text: right-trimmed, without the control
-// characters an XML text cannot carry; NULL reads as empty.
-QString NameText(const TDataSet& row, const QString& name)
-{
-    const TField* field = row.FindField(name);
-    if (!field || field->IsNull())
-        return QString();
-    QString text = field->AsString();
-    text.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return text.left(end);
-}
-
 } // namespace
 
 TREESTR01vFRCI_08_02Unloder::TREESTR01vFRCI_08_02Unloder(const TUnloaderRegistration& registration)
@@ -91,18 +62,18 @@ void TREESTR01vFRCI_08_02Unloder::LoadBody()
     TFRCI_08_02Unloder::LoadBody();
     const xmlNodePtr root = FXMLDoc->Root();
     LoadDocumentCode();
-    for (const xmlNodePtr issuer : ChildrenNamed(root, "issuer"))
+    for (const xmlNodePtr issuer : ChildElements(root, "issuer"))
         LoadIssuerBlock(issuer, IssuerCode);
-    LoadAgentPointBlock(ChildNamed(root, "agent_point_name"), AgentCode, AgentIdCode, PointCode, PointIdCode);
+    LoadAgentPointBlock(ChildElement(root, "agent_point_name"), AgentCode, AgentIdCode, PointCode, PointIdCode);
     // Only the root's own accounts: those of an encumbrance lie deeper.
-    LoadAccountBlock(ChildNamed(root, "account_dtls"), AccountCode);
-    LoadPersonBlock(ChildNamed(root, "account_holder"), AccountHolderCodes);
-    LoadTransactionBlock(ChildNamed(root, "transaction"), SecurityCode, ContragentCodes, PledgeeAccountCode,
+    LoadAccountBlock(ChildElement(root, "account_dtls"), AccountCode);
+    LoadPersonBlock(ChildElement(root, "account_holder"), AccountHolderCodes);
+    LoadTransactionBlock(ChildElement(root, "transaction"), SecurityCode, ContragentCodes, PledgeeAccountCode,
                          EncumbranceAccountCode);
-    LoadAccountBlock(ChildNamed(root, "account_dtls_contragent"), ContragentAccountCode);
-    for (const xmlNodePtr consultant : ChildrenNamed(ChildNamed(root, "consultants"), "consultant"))
+    LoadAccountBlock(ChildElement(root, "account_dtls_contragent"), ContragentAccountCode);
+    for (const xmlNodePtr consultant : ChildElements(ChildElement(root, "consultants"), "consultant"))
         LoadConsultant(consultant);
-    LoadAuthorisedPersonBlock(ChildNamed(root, "autorised_person"), AuthorisedPersonCodes, ManagerCode);
+    LoadAuthorisedPersonBlock(ChildElement(root, "autorised_person"), AuthorisedPersonCodes, ManagerCode);
     LoadAddInfo(root);
 }
 
@@ -112,15 +83,15 @@ int TREESTR01vFRCI_08_02Unloder::LoadConsultant(xmlNodePtr consultant)
         return -1;
     const int id = InsertPerson(ConsultantCode);
     const QString where = QStringLiteral("where person_dtl_id=%1").arg(id);
-    const xmlNodePtr idName = ChildNamed(consultant, "consultant_id_name");
-    const xmlNodePtr type = ChildNamed(consultant, "consultant_type");
+    const xmlNodePtr idName = ChildElement(consultant, "consultant_id_name");
+    const xmlNodePtr type = ChildElement(consultant, "consultant_type");
     if (idName)
         LoadStrField(idName, QStringLiteral("party_name"), QStringLiteral("name_first"), 255, where, PersonTable);
     if (type)
         LoadStrField(type, QStringLiteral("party_name"), QStringLiteral("name_second"), 255, where, PersonTable);
     LoadPartyIds(idName, QStringLiteral("party_id"), ConsultantIdCode, id);
     LoadPartyIds(type, QStringLiteral("party_id"), ConsultantTypeIdCode, id);
-    if (const xmlNodePtr higher = ChildNamed(consultant, "higher_consultant"))
+    if (const xmlNodePtr higher = ChildElement(consultant, "higher_consultant"))
         ExecParamSQL(QStringLiteral("update pg_person_dtl_info set parent_person_dtl_id = :P0 where person_dtl_id = :P1"),
                      {LoadConsultant(higher), id});
     return id;
@@ -177,10 +148,10 @@ void TREESTR01vFRCI_08_02Unloder::SaveConsultant(xmlNodePtr parent, const QStrin
         const xmlNodePtr element = FXMLDoc->AppendChild(parent, elementName);
         const xmlNodePtr idName = FXMLDoc->AppendChild(element, QStringLiteral("consultant_id_name"));
         SavePartyIds(idName, QStringLiteral("party_id"), personDtlId, ConsultantIdCode);
-        FXMLDoc->AppendChild(idName, QStringLiteral("party_name"), NameText(*row, QStringLiteral("name_first")));
+        FXMLDoc->AppendChild(idName, QStringLiteral("party_name"), ColumnText(*row, QStringLiteral("name_first")));
         const xmlNodePtr type = FXMLDoc->AppendChild(element, QStringLiteral("consultant_type"));
         SavePartyIds(type, QStringLiteral("party_id"), personDtlId, ConsultantTypeIdCode);
-        FXMLDoc->AppendChild(type, QStringLiteral("party_name"), NameText(*row, QStringLiteral("name_second")));
+        FXMLDoc->AppendChild(type, QStringLiteral("party_name"), ColumnText(*row, QStringLiteral("name_second")));
         const TField& parentId = row->FieldByName(QStringLiteral("parent_person_dtl_id"));
         if (parentId.IsNull())
             return;

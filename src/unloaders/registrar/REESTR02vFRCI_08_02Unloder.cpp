@@ -1,4 +1,5 @@
 #include "unloaders/registrar/REESTR02vFRCI_08_02Unloder.h"
+#include "unloaders/registrar/FRCI_08_02Values.h"
 
 #include "core/data/DBLib.h"
 #include "core/data/KvbTable.h"
@@ -12,6 +13,10 @@
 #include <memory>
 
 namespace {
+
+using frci::ColumnDateTime;
+using frci::ColumnText;
+using frci::ColumnWidth;
 
 const QString PersonTable = QStringLiteral("pg_person_dtl_info");
 
@@ -50,45 +55,12 @@ bool AsksForConfirmation(const QString& statementType)
         || statementType.compare(QLatin1String("ORPR"), Qt::CaseInsensitive) == 0;
 }
 
-// The width of the column in the database's catalogue; 0 when it has none.
-int ColumnWidth(const QString& tableName, const QString& fieldName)
-{
-    for (const TEntityTableField& field : EntityTableDescFactory().GetTableDesc(tableName).Fields())
-        if (field.FieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
-            return field.FieldLength;
-    return 0;
-}
-
-// A stored text as an element's text: without a fixed-width column's padding
-// and the control characters an XML text cannot carry; NULL reads as empty.
-QString Txt(const TDataSet& row, const QString& name)
-{
-    const TField* field = row.FindField(name);
-    if (!field || field->IsNull())
-        return QString();
-    QString text = field->AsString();
-    text.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return text.left(end);
-}
-
-QDateTime DateCol(const TDataSet& row, const QString& name)
-{
-    const TField* field = row.FindField(name);
-    return field && !field->IsNull() ? field->AsDateTime() : QDateTime();
-}
-
 // The direct children of the parent with the name, in document order.
 template <typename Visit>
 void ForEachChild(xmlNodePtr parent, const char* name, Visit visit)
 {
-    if (!parent)
-        return;
-    for (xmlNodePtr child = parent->children; child; child = child->next)
-        if (child->type == XML_ELEMENT_NODE && xmlStrcmp(child->name, reinterpret_cast<const xmlChar*>(name)) == 0)
-            visit(child);
+    for (const xmlNodePtr child : frci::ChildElements(parent, name))
+        visit(child);
 }
 
 QString PersonWhere(int personDtlId)
@@ -147,7 +119,7 @@ void TREESTR02vFRCI_08_02Unloder::SaveBody()
     SaveAccountBlocks(root, QStringLiteral("account_dtls"), AccountCode);
     SavePartyBlock(root, QStringLiteral("account_holder"), HolderIdCode, HolderCode);
 
-    const QString statementType = Txt(*FBodyQuery, QStringLiteral("rep_form"));
+    const QString statementType = ColumnText(*FBodyQuery, QStringLiteral("rep_form"));
     FXMLDoc->AppendChild(root, QStringLiteral("statement_type"), statementType);
     SaveAuthorisedPersonBlock(root, AuthorisedPersonCodes, AuthorisedManagerCode);
     if (AsksForConfirmation(statementType))
@@ -187,7 +159,7 @@ void TREESTR02vFRCI_08_02Unloder::SavePartyBlock(xmlNodePtr parent, const QStrin
         return;
     SavePartyIds(element, QStringLiteral("party_id"), persons->FieldByName(QStringLiteral("person_dtl_id")).AsInteger(),
                  idCode);
-    FXMLDoc->AppendChild(element, QStringLiteral("party_name"), Txt(*persons, QStringLiteral("person_name")));
+    FXMLDoc->AppendChild(element, QStringLiteral("party_name"), ColumnText(*persons, QStringLiteral("person_name")));
 }
 
 // --- statement ---
@@ -208,9 +180,9 @@ void TREESTR02vFRCI_08_02Unloder::LoadStatementBlock(xmlNodePtr statement)
 void TREESTR02vFRCI_08_02Unloder::SaveStatementBlock(xmlNodePtr parent)
 {
     const xmlNodePtr statement = FXMLDoc->AppendChild(parent, QStringLiteral("statement"));
-    WriteDateNode(statement, QStringLiteral("date"), false, DateCol(*FBodyQuery, QStringLiteral("balance_date")));
-    WriteDateNode(statement, QStringLiteral("start_date"), false, DateCol(*FBodyQuery, QStringLiteral("start_date")));
-    WriteDateNode(statement, QStringLiteral("end_date"), false, DateCol(*FBodyQuery, QStringLiteral("end_date")));
+    WriteDateNode(statement, QStringLiteral("date"), false, ColumnDateTime(*FBodyQuery, QStringLiteral("balance_date")));
+    WriteDateNode(statement, QStringLiteral("start_date"), false, ColumnDateTime(*FBodyQuery, QStringLiteral("start_date")));
+    WriteDateNode(statement, QStringLiteral("end_date"), false, ColumnDateTime(*FBodyQuery, QStringLiteral("end_date")));
     SaveSecurityBlock(statement, StatementSecurityCode);
     SaveQuantity(statement);
 }
@@ -247,10 +219,10 @@ void TREESTR02vFRCI_08_02Unloder::SaveConfirmationDocLink(xmlNodePtr parent)
 {
     const TDataSet& body = *FBodyQuery;
     const xmlNodePtr docLink = FXMLDoc->AppendChild(parent, QStringLiteral("doc_link"));
-    FXMLDoc->AppendChild(docLink, QStringLiteral("out_doc_num"), Txt(body, QStringLiteral("instr_to_deliver_id")));
-    FXMLDoc->AppendChild(docLink, QStringLiteral("in_doc_num"), Txt(body, QStringLiteral("in_doc_num")));
-    WriteDateNode(docLink, QStringLiteral("out_doc_date"), false, DateCol(body, QStringLiteral("accept_date")));
-    WriteDateNode(docLink, QStringLiteral("in_reg_date"), false, DateCol(body, QStringLiteral("in_reg_date")));
+    FXMLDoc->AppendChild(docLink, QStringLiteral("out_doc_num"), ColumnText(body, QStringLiteral("instr_to_deliver_id")));
+    FXMLDoc->AppendChild(docLink, QStringLiteral("in_doc_num"), ColumnText(body, QStringLiteral("in_doc_num")));
+    WriteDateNode(docLink, QStringLiteral("out_doc_date"), false, ColumnDateTime(body, QStringLiteral("accept_date")));
+    WriteDateNode(docLink, QStringLiteral("in_reg_date"), false, ColumnDateTime(body, QStringLiteral("in_reg_date")));
 }
 
 // --- managers ---
@@ -289,8 +261,8 @@ void TREESTR02vFRCI_08_02Unloder::SaveManager(xmlNodePtr parent, int personDtlId
     if (manager->IsEmpty())
         return;
     const xmlNodePtr managers = FXMLDoc->AppendChild(parent, QStringLiteral("managers"));
-    FXMLDoc->AppendChild(managers, QStringLiteral("manager_type"), Txt(*manager, QStringLiteral("manager_type")));
-    FXMLDoc->AppendChild(managers, QStringLiteral("manager_FIO"), Txt(*manager, QStringLiteral("person_name")));
+    FXMLDoc->AppendChild(managers, QStringLiteral("manager_type"), ColumnText(*manager, QStringLiteral("manager_type")));
+    FXMLDoc->AppendChild(managers, QStringLiteral("manager_FIO"), ColumnText(*manager, QStringLiteral("person_name")));
 
     // The descending code order puts a group's phones (RSPH1) before its e-mail addresses (RSEM1).
     const std::unique_ptr<TKVBQuery> contacts =
@@ -306,13 +278,13 @@ void TREESTR02vFRCI_08_02Unloder::SaveManager(xmlNodePtr parent, int personDtlId
             group = FXMLDoc->AppendChild(managers, QStringLiteral("manager_contacts"));
             groupId = rowGroup;
         }
-        const QString code = Txt(*contacts, QStringLiteral("block_type_code"));
+        const QString code = ColumnText(*contacts, QStringLiteral("block_type_code"));
         if (code.compare(PhoneCode, Qt::CaseInsensitive) == 0) {
             const xmlNodePtr phone = FXMLDoc->AppendChild(group, QStringLiteral("phone_or_fax"));
-            FXMLDoc->AppendChild(phone, QStringLiteral("phone_num"), Txt(*contacts, QStringLiteral("phone_num")));
-            FXMLDoc->AppendChild(phone, QStringLiteral("phone_type"), Txt(*contacts, QStringLiteral("phone_type")));
+            FXMLDoc->AppendChild(phone, QStringLiteral("phone_num"), ColumnText(*contacts, QStringLiteral("phone_num")));
+            FXMLDoc->AppendChild(phone, QStringLiteral("phone_type"), ColumnText(*contacts, QStringLiteral("phone_type")));
         } else if (code.compare(EmailCode, Qt::CaseInsensitive) == 0) {
-            FXMLDoc->AppendChild(group, QStringLiteral("e_mail"), Txt(*contacts, QStringLiteral("e_mail")));
+            FXMLDoc->AppendChild(group, QStringLiteral("e_mail"), ColumnText(*contacts, QStringLiteral("e_mail")));
         }
     }
 }
