@@ -41,17 +41,22 @@ bool TCustomDocUnloader::IsMyTypeVersion(const QString& typeName, const QString&
     return typeName.compare(FDocType, Qt::CaseInsensitive) == 0 && version == FVersion;
 }
 
-bool TCustomDocUnloader::IsMyFile(const QString& fileName) const
+_xmlNode* TCustomDocUnloader::ParsedRoot(TXMLDocHelper& doc, const QString& fileName)
 {
-    TXMLDocHelper doc;
     doc.SetValidateOnParse(false);
     try {
         doc.LoadFromFile(fileName);
     } catch (const std::exception&) {
-        return false;
+        return nullptr;
     }
-    xmlNodePtr root = doc.Root();
-    if (doc.ParseError().ErrorCode != 0 || !root)
+    return doc.ParseError().ErrorCode == 0 ? doc.Root() : nullptr;
+}
+
+bool TCustomDocUnloader::IsMyFile(const QString& fileName) const
+{
+    TXMLDocHelper doc;
+    const xmlNodePtr root = ParsedRoot(doc, fileName);
+    if (!root)
         return false;
     const QString tagName = NodeName(root);
     QString version;

@@ -8,6 +8,7 @@
 #include <memory>
 
 class TXMLDocHelper;
+struct _xmlNode;
 
 // The base of every unloader: the converter of one document type (the root
 // element of its exchange file) and format version between the document's
@@ -73,6 +74,10 @@ public:
                        const QString& idFieldName);
 
 protected:
+    // The file's root element when the file parses (no schema check), else
+    // nullptr: the lookup of a file's converter asks every converter in turn.
+    static _xmlNode* ParsedRoot(TXMLDocHelper& doc, const QString& fileName);
+
     QString FDocType;
     QString FVersion;
     QString FTableName; // the main body table; set by the family's constructor

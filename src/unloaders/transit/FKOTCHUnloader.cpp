@@ -168,14 +168,8 @@ T4FKOTCHUnloader::T4FKOTCHUnloader(const TUnloaderRegistration& registration)
 bool T4FKOTCHUnloader::IsMyFile(const QString& fileName) const
 {
     TXMLDocHelper doc;
-    doc.SetValidateOnParse(false);
-    try {
-        doc.LoadFromFile(fileName);
-    } catch (const std::exception&) {
-        return false;
-    }
-    const xmlNodePtr root = doc.Root();
-    if (doc.ParseError().ErrorCode != 0 || !root)
+    const xmlNodePtr root = ParsedRoot(doc, fileName);
+    if (!root)
         return false;
     if (NodeName(root).compare(FDocType, Qt::CaseInsensitive) != 0)
         return false;

@@ -94,14 +94,8 @@ TTranzitDocAgrSellUnloader::TTranzitDocAgrSellUnloader(const TUnloaderRegistrati
 bool TTranzitDocAgrSellUnloader::IsMyFile(const QString& fileName) const
 {
     TXMLDocHelper doc;
-    doc.SetValidateOnParse(false);
-    try {
-        doc.LoadFromFile(fileName);
-    } catch (const std::exception&) {
-        return false;
-    }
-    const xmlNodePtr root = doc.Root();
-    if (doc.ParseError().ErrorCode != 0 || !root)
+    const xmlNodePtr root = ParsedRoot(doc, fileName);
+    if (!root)
         return false;
     if (NodeName(root).compare(FDocType, Qt::CaseInsensitive) != 0)
         return false;
