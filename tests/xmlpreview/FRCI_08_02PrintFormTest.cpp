@@ -4,94 +4,15 @@
 // by the document manager with the form the closing step loaded for its
 // version, the page rendered to PDF.
 
-#include "../unloaders/ReestrTestSupport.h"
-#include "PreviewTestSupport.h"
+#include "PrintFormTestSupport.h"
 
 #include "documents/manager/DocManager.h"
-#include "documents/ports/DocumentWriter.h"
-#include "documents/ports/RegistrarDocErrors.h"
-#include "documents/ports/XSDContainer.h"
-#include "documents/ports/XsdFileCheck.h"
-#include "documents/ports/XmlPreviews.h"
-#include "xml/LoadExceptions.h"
-#include "xml/XMLDocHelper.h"
-#include "xml/XSDContainer.h"
-#include "xml/docs/XmlSchemaChecks.h"
-
-#include <QDir>
 
 namespace {
 
-// The document's file as the program's writer lays it out from the rows.
-class TProgramWriter final : public IDocumentWriter
-{
-public:
-    void DocToXMLFile(int doc, const QString& fileName, bool showMessage, const QString& exportType) override
-    {
-        ::DocToXMLFile(doc, fileName, showMessage, exportType);
-    }
-};
-
-// The format's schema from the program's cache, as the program copies it.
-class TStoredSchemas final : public IXSDContainer
-{
-public:
-    void Copy(const TDocumentDescId& format, const QString& fileName, bool) override
-    {
-        GetXSDContainer().CopyByFormat(format.UseDocVersion, format.Id, fileName, true);
-    }
-};
-
-// The program's check, with every fault it finds kept.
-class TRecordingSchemaCheck final : public IXsdFileCheck
-{
-public:
-    void CheckXMLFileAgainstXSD(const QString& fileName, const QString& xsdFileName) override
-    {
-        ++Checks;
-        try {
-            ::CheckXMLFileAgainstXSD(fileName, xsdFileName);
-        } catch (const EValidateErorr& e) {
-            Faults << e.Reason;
-            throw;
-        }
-    }
-    int Checks = 0;
-    QStringList Faults;
-};
-
-class TNoCheckResults final : public IRegistrarDocErrors
-{
-public:
-    int WriteTo(int, const QString&, TXMLDocHelper&, _xmlNode*) override { return 0; }
-};
-
-class FRCI_08_02PrintFormTest : public ReestrTest
+class FRCI_08_02PrintFormTest : public PrintFormTest
 {
 protected:
-    void SetUp() override
-    {
-        ReestrTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        QDir().mkpath(m_dir.file(QStringLiteral("temp")));
-        ParamStore()->SetPBNS(QStringLiteral("TempDir"), m_dir.file(QStringLiteral("temp")));
-        m_previousWriter = SetDocumentWriter(&m_writer);
-        m_previousPreviews = SetXmlPreviews(&m_previews);
-        m_previousSchemas = SetXSDContainer(&m_schemas);
-        m_previousCheck = SetXsdFileCheck(&m_check);
-        m_previousResults = SetRegistrarDocErrors(&m_results);
-    }
-    void TearDown() override
-    {
-        SetRegistrarDocErrors(m_previousResults);
-        SetXsdFileCheck(m_previousCheck);
-        SetXSDContainer(m_previousSchemas);
-        SetXmlPreviews(m_previousPreviews);
-        SetDocumentWriter(m_previousWriter);
-        ReestrTest::TearDown();
-    }
-
     // The fixture loaded as a new document of the descriptor and shown from
     // its rows; the words of its PDF, or none when the print failed.
     std::vector<TPdfWord> Printed(int orderDescId, const char* fixture)
@@ -116,19 +37,6 @@ protected:
 
     // The PDF's text as laid out, blanks and line ends made single blanks.
     QString Text() const { return PdfText(m_previews.PdfFile).simplified(); }
-
-    TProgramWriter m_writer;
-    TRenderingPreviews m_previews;
-    TRecordingSchemaCheck m_check;
-
-private:
-    IDocumentWriter* m_previousWriter = nullptr;
-    IXmlPreviews* m_previousPreviews = nullptr;
-    TStoredSchemas m_schemas;
-    IXSDContainer* m_previousSchemas = nullptr;
-    IXsdFileCheck* m_previousCheck = nullptr;
-    TNoCheckResults m_results;
-    IRegistrarDocErrors* m_previousResults = nullptr;
 };
 
 TEST_F(FRCI_08_02PrintFormTest, TheInstructionShowsItsPersonsAndTheChainOfItsConsultants)

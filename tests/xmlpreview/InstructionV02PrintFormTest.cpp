@@ -4,93 +4,22 @@
 // manager with the form the closing step loaded for its descriptor, and the
 // page rendered to PDF.
 
-#include "../unloaders/ReestrTestSupport.h"
-#include "PreviewTestSupport.h"
+#include "PrintFormTestSupport.h"
 
 #include "documents/manager/DocManager.h"
-#include "documents/ports/DocumentWriter.h"
-#include "documents/ports/RegistrarDocErrors.h"
-#include "documents/ports/XSDContainer.h"
-#include "documents/ports/XsdFileCheck.h"
-#include "documents/ports/XmlPreviews.h"
-#include "xml/XSDContainer.h"
-#include "xml/docs/DocumentWriterPort.h"
-#include "xml/docs/XmlSchemaChecks.h"
 
-#include <QDir>
-
-namespace {
-
-// The document's own schema, as the program gives it.
-class TStoredSchemas final : public IXSDContainer
-{
-public:
-    void Copy(const TDocumentDescId& format, const QString& fileName, bool) override
-    {
-        GetXSDContainer().CopyByFormat(format.UseDocVersion, format.Id, fileName, true);
-    }
-};
-
-class TSchemaCheck final : public IXsdFileCheck
-{
-public:
-    void CheckXMLFileAgainstXSD(const QString& fileName, const QString& xsdFileName) override
-    {
-        ::CheckXMLFileAgainstXSD(fileName, xsdFileName);
-        ++Checked;
-    }
-    int Checked = 0;
-};
-
-class TNoCheckResults final : public IRegistrarDocErrors
-{
-public:
-    int WriteTo(int, const QString&, TXMLDocHelper&, _xmlNode*) override { return 0; }
-};
-
-} // namespace
-
-class InstructionV02PrintFormTest : public ReestrTest
+class InstructionV02PrintFormTest : public PrintFormTest
 {
 protected:
     void SetUp() override
     {
-        ReestrTest::SetUp();
+        PrintFormTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         Bound(QStringLiteral("delete from sql_descriptors where order_desc_id = 600 and sql_type = 'XML'"));
         Bound(QStringLiteral("update xml_templates set xml_template = 'doc_unloader' "
                              "where xml_template_name = 'INSTRUCTION_TO_DELIVER_V02'"));
-        QDir().mkpath(m_dir.file(QStringLiteral("temp")));
-        ParamStore()->SetPBNS(QStringLiteral("TempDir"), m_dir.file(QStringLiteral("temp")));
-        m_previousWriter = SetDocumentWriter(nullptr);
-        InstallDocumentWriterPort();
-        m_previousPreviews = SetXmlPreviews(&m_previews);
-        m_previousSchemas = SetXSDContainer(&m_schemas);
-        m_previousCheck = SetXsdFileCheck(&m_check);
-        m_previousResults = SetRegistrarDocErrors(&m_results);
     }
-    void TearDown() override
-    {
-        SetRegistrarDocErrors(m_previousResults);
-        SetXsdFileCheck(m_previousCheck);
-        SetXSDContainer(m_previousSchemas);
-        SetXmlPreviews(m_previousPreviews);
-        SetDocumentWriter(m_previousWriter);
-        ReestrTest::TearDown();
-    }
-
-    TRenderingPreviews m_previews;
-    TSchemaCheck m_check;
-
-private:
-    IDocumentWriter* m_previousWriter = nullptr;
-    IXmlPreviews* m_previousPreviews = nullptr;
-    TStoredSchemas m_schemas;
-    IXSDContainer* m_previousSchemas = nullptr;
-    IXsdFileCheck* m_previousCheck = nullptr;
-    TNoCheckResults m_results;
-    IRegistrarDocErrors* m_previousResults = nullptr;
 };
 
 TEST_F(InstructionV02PrintFormTest, TheInstructionPrintsItsCaptionAndItsEncumbrances)
@@ -111,7 +40,7 @@ TEST_F(InstructionV02PrintFormTest, TheInstructionPrintsItsCaptionAndItsEncumbra
     m_previews.PdfFile = m_dir.file(QStringLiteral("v02.pdf"));
     TDocManager manager;
     ASSERT_EQ(ErrorOf([&] { manager.ShowXMLPrintForm(doc, true); }), QStringLiteral("(no error)"));
-    EXPECT_EQ(m_check.Checked, 1);
+    EXPECT_EQ(m_check.Checks, 1);
 
     const QString text = PdfText(m_previews.PdfFile).simplified();
     for (const char* row :

@@ -3,18 +3,10 @@
 // by the document manager with the form the closing step loaded for its
 // descriptor, and the page rendered to PDF.
 
-#include "../unloaders/ReestrTestSupport.h"
-#include "PreviewTestSupport.h"
+#include "PrintFormTestSupport.h"
 
 #include "documents/manager/DocManager.h"
-#include "documents/ports/DocumentWriter.h"
-#include "documents/ports/RegistrarDocErrors.h"
-#include "documents/ports/XSDContainer.h"
-#include "documents/ports/XsdFileCheck.h"
-#include "documents/ports/XmlPreviews.h"
 #include "xml/XMLDocHelper.h"
-#include "xml/docs/DocumentWriterPort.h"
-#include "xml/docs/XmlSchemaChecks.h"
 #include "xml/preview/Html2Pdf.h"
 
 #include <QDir>
@@ -41,49 +33,10 @@ public:
     }
 };
 
-// The program's check of a file against its schema.
-class TSchemaCheck final : public IXsdFileCheck
-{
-public:
-    void CheckXMLFileAgainstXSD(const QString& fileName, const QString& xsdFileName) override
-    {
-        ::CheckXMLFileAgainstXSD(fileName, xsdFileName);
-    }
-};
-
-// The documents made here have no check results.
-class TNoCheckResults final : public IRegistrarDocErrors
-{
-public:
-    int WriteTo(int, const QString&, TXMLDocHelper&, _xmlNode*) override { return 0; }
-};
-
-class RegistrarPrintFormTest : public ReestrTest
+class RegistrarPrintFormTest : public PrintFormTest
 {
 protected:
-    void SetUp() override
-    {
-        ReestrTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        QDir().mkpath(m_dir.file(QStringLiteral("temp")));
-        ParamStore()->SetPBNS(QStringLiteral("TempDir"), m_dir.file(QStringLiteral("temp")));
-        m_previousWriter = SetDocumentWriter(nullptr);
-        InstallDocumentWriterPort();
-        m_previousPreviews = SetXmlPreviews(&m_previews);
-        m_previousSchemas = SetXSDContainer(&m_schemas);
-        m_previousCheck = SetXsdFileCheck(&m_check);
-        m_previousResults = SetRegistrarDocErrors(&m_results);
-    }
-    void TearDown() override
-    {
-        SetRegistrarDocErrors(m_previousResults);
-        SetXsdFileCheck(m_previousCheck);
-        SetXSDContainer(m_previousSchemas);
-        SetXmlPreviews(m_previousPreviews);
-        SetDocumentWriter(m_previousWriter);
-        ReestrTest::TearDown();
-    }
+    IXSDContainer* Schemas() override { return &m_laxSchemas; }
 
     // The document version of the descriptor at the format version (0: none).
     int DocVersion(int orderDescId, const char* version)
@@ -114,17 +67,8 @@ protected:
         return PdfText(pdf).simplified();
     }
 
-    TRenderingPreviews m_previews;
-
 private:
-    IDocumentWriter* m_previousWriter = nullptr;
-    IXmlPreviews* m_previousPreviews = nullptr;
-    TLaxSchemas m_schemas;
-    IXSDContainer* m_previousSchemas = nullptr;
-    TSchemaCheck m_check;
-    IXsdFileCheck* m_previousCheck = nullptr;
-    TNoCheckResults m_results;
-    IRegistrarDocErrors* m_previousResults = nullptr;
+    TLaxSchemas m_laxSchemas;
 };
 
 // What every print of an instruction shows of the rows FillInstruction gives.

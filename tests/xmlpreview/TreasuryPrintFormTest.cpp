@@ -4,79 +4,24 @@
 // manager with the form the closing step loaded for its descriptor, and the
 // page rendered to PDF.
 
-#include "../unloaders/ReestrTestSupport.h"
-#include "PreviewTestSupport.h"
+#include "PrintFormTestSupport.h"
 
 #include "documents/manager/DocManager.h"
-#include "documents/ports/DocumentWriter.h"
-#include "documents/ports/XSDContainer.h"
-#include "documents/ports/XsdFileCheck.h"
-#include "documents/ports/XmlPreviews.h"
-#include "xml/XSDContainer.h"
-#include "xml/docs/DocumentWriterPort.h"
-#include "xml/docs/XmlSchemaChecks.h"
-
-#include <QDir>
 
 #include <tuple>
 
 namespace {
 
-// The format's schema from the program's cache, as the program installs it.
-class TCachedSchemas final : public IXSDContainer
-{
-public:
-    void Copy(const TDocumentDescId& format, const QString& fileName, bool) override
-    {
-        GetXSDContainer().CopyByFormat(format.UseDocVersion, format.Id, fileName, true);
-    }
-};
-
-// The program's check of a file against its schema: a fault fails the print here.
-class TSchemaCheck final : public IXsdFileCheck
-{
-public:
-    void CheckXMLFileAgainstXSD(const QString& fileName, const QString& xsdFileName) override
-    {
-        ::CheckXMLFileAgainstXSD(fileName, xsdFileName);
-    }
-};
-
-class TreasuryPrintFormTest : public ReestrTest
+class TreasuryPrintFormTest : public PrintFormTest
 {
 protected:
     void SetUp() override
     {
-        ReestrTest::SetUp();
+        PrintFormTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        QDir().mkpath(m_dir.file(QStringLiteral("temp")));
-        ParamStore()->SetPBNS(QStringLiteral("TempDir"), m_dir.file(QStringLiteral("temp")));
         Bound(QStringLiteral("delete from sql_descriptors where order_desc_id = 605"));
-        m_previousWriter = SetDocumentWriter(nullptr);
-        InstallDocumentWriterPort();
-        m_previousPreviews = SetXmlPreviews(&m_previews);
-        m_previousSchemas = SetXSDContainer(&m_schemas);
-        m_previousCheck = SetXsdFileCheck(&m_check);
     }
-    void TearDown() override
-    {
-        SetXsdFileCheck(m_previousCheck);
-        SetXSDContainer(m_previousSchemas);
-        SetXmlPreviews(m_previousPreviews);
-        SetDocumentWriter(m_previousWriter);
-        ReestrTest::TearDown();
-    }
-
-    TRenderingPreviews m_previews;
-
-private:
-    IDocumentWriter* m_previousWriter = nullptr;
-    IXmlPreviews* m_previousPreviews = nullptr;
-    TCachedSchemas m_schemas;
-    IXSDContainer* m_previousSchemas = nullptr;
-    TSchemaCheck m_check;
-    IXsdFileCheck* m_previousCheck = nullptr;
 };
 
 } // namespace
