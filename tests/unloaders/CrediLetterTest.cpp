@@ -158,7 +158,7 @@ TEST_F(CrediLetterTest, NoDebtorElementWithoutItsColumns)
 TEST_F(CrediLetterTest, AValueThatDoesNotFitIsRefused)
 {
     const QString full = QStringLiteral("<operation_ref>REF-1</operation_ref><letter_code>A</letter_code>"
-                                        "<debtor><code>MC0001200000</code><account>ACC</account><section>S</section></debtor>"
+                                        "<debtor><code>MC0001200000</code><account>O'B &amp; C</account><section>S</section></debtor>"
                                         "<credi_sec><kvb_code>RU000A0JX0J2</kvb_code><qty>10</qty></credi_sec>");
     const struct
     {
@@ -193,13 +193,13 @@ TEST_F(CrediLetterTest, AValueThatDoesNotFitIsRefused)
         EXPECT_EQ(LoadError(QStringLiteral("TCrediLetterUnloader"), file, doc, version), c.error);
         EXPECT_EQ(Written(), before);
     }
-    // the same file with its values in their bounds loads
+    // the same file with its values in their bounds loads, an apostrophe as it is
     int version = 0;
     const int doc = AddLetter(Letter10, version);
     Unloader(QStringLiteral("TCrediLetterUnloader"))
         ->LoadFromFile(File(QStringLiteral("fits.xml"), QStringLiteral("CREDI_LETTER"), QStringLiteral("1.0"), full), doc,
                        version);
-    EXPECT_EQ(Letter(version), QStringLiteral("REF-1|A|MC0001200000|ACC|S|RU000A0JX0J2|10|N"));
+    EXPECT_EQ(Letter(version), QStringLiteral("REF-1|A|MC0001200000|O'B & C|S|RU000A0JX0J2|10|N"));
 }
 
 // A version that has its row already is not loaded over.
