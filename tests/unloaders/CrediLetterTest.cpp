@@ -254,19 +254,32 @@ TEST_F(CrediLetterTest, TheOperationReferenceIsMadeOfOriginatorDateAndDocumentId
               QStringLiteral("Недостаточно данных для генерации референса операции!"));
 }
 
-// A destination that is no transit version stops the copy before anything is
-// written, and the caller's rollback leaves every table as it was.
-TEST_F(CrediLetterTest, ACopyToNoTransitVersionIsRefused)
+// A destination that is no transit version, or whose document the reference
+// cannot be made for, stops the copy before anything is written, and the
+// caller's rollback leaves every table as it was.
+TEST_F(CrediLetterTest, ACopyWithoutItsReferenceIsRefused)
 {
     int source = 0;
     AddLetter(Letter10, source);
     FillLetter(source);
     const int missing = Bound(QStringLiteral("select coalesce(max(tranzit_doc_id), 0) + 1000 from tranzit_docs")).toInt();
-    const QString before = Written();
-    db().transaction();
-    const QString error =
-        ErrorOf([&] { Unloader(QStringLiteral("TCrediLetterUnloader_v2_0"))->CopyBody(source, missing); });
-    db().rollback();
-    EXPECT_EQ(error, QStringLiteral("Недействительный tranzit_doc_id=%1").arg(missing));
-    EXPECT_EQ(Written(), before);
+    // a transit version whose document is gone, as a database without the key may hold
+    Exec(QStringLiteral("alter table tranzit_docs drop constraint if exists tranzit_docs"));
+    const int orphan = Bound(QStringLiteral("insert into tranzit_docs (doc_id, is_current, store_in_kvb, encrypted, "
+                                            "delivery_timed_out, order_desc_id) values ((select max(doc_id) + 1000 "
+                                            "from documents), 'Y', 'N', 'N', 'N', 311) returning tranzit_doc_id"))
+                           .toInt();
+    const std::pair<int, QString> cases[] = {
+        {missing, QStringLiteral("Недействительный tranzit_doc_id=%1").arg(missing)},
+        {orphan, QStringLiteral("Недостаточно данных для генерации референса операции!")},
+    };
+    for (const auto& [destination, error] : cases) {
+        SCOPED_TRACE(error.toStdString());
+        const QString before = Written();
+        db().transaction();
+        EXPECT_EQ(ErrorOf([&] { Unloader(QStringLiteral("TCrediLetterUnloader_v2_0"))->CopyBody(source, destination); }),
+                  error);
+        db().rollback();
+        EXPECT_EQ(Written(), before);
+    }
 }
