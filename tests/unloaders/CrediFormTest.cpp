@@ -419,3 +419,55 @@ TEST_F(CrediFormUnloaderTest, ACopyKeepsWhatTheSourcesOwnFormatCarries)
                   0);
     }
 }
+
+// Each format's schema takes what its converter writes and refuses what the
+// form or the database would not take.
+TEST_F(CrediFormUnloaderTest, TheSchemaOfEachFormatRefusesWhatTheFormDoesNotTake)
+{
+    QString good[2];
+    for (int i = 0; i < 2; ++i) {
+        int version = 0;
+        good[i] = Body(Unload(QLatin1String(kFormats[i].className), AddForm(kFormats[i].docVersionId, version),
+                              QStringLiteral("good%1.xml").arg(i)));
+        ASSERT_EQ(Checked(WriteText(QStringLiteral("same.xml"), good[i]), kFormats[i].schemaKey), QStringLiteral("(valid)"));
+    }
+    struct Case
+    {
+        int format; // index into kFormats
+        const char* what;
+        const char* from;
+        const char* to;
+        const char* element; // named in the fault
+    };
+    const Case cases[] = {
+        {0, "a rate above 100", "<rate_val>12.5</rate_val>", "<rate_val>100.5</rate_val>", "rate_val"},
+        {0, "a negative share", "<max_part>40</max_part>", "<max_part>-1</max_part>", "max_part"},
+        {0, "a state of no list", ">AUSL</state>", ">AUXX</state>", "state"},
+        {0, "a category of no list", ">BDFD</sec_category>", ">BDXX</sec_category>", "sec_category"},
+        {0, "a default type the column refuses", ">CNCL</default_type>", ">RCNL</default_type>", "default_type"},
+        {0, "a repeated security code", "<sec_code>RU000A0JX0J2</sec_code></credi_sec_codes>",
+         "<sec_code>RU0009029540</sec_code></credi_sec_codes>", "SecCodeOnce"},
+        {0, "a repeated state", "<state_regime><state name=\"Первоначальный покупатель\">FSBR",
+         "<state_regime><state>AUSL</state></state_regime><state_regime><state name=\"Первоначальный покупатель\">FSBR",
+         "StateOnce"},
+        {0, "a section wider than its column", "<section>00000000000000017</section>",
+         "<section>000000000000000017</section>", "section"},
+        {0, "a creditor wider than its column", "<creditor>DEPO'0001</creditor>", "<creditor>DEPO000000001</creditor>",
+         "creditor"},
+        {0, "a flag in lower case", "<auto>Yes</auto>", "<auto>yes</auto>", "auto"},
+        {0, "a buyer's limit that is no number", "<max_cost>1500000.5</max_cost>", "<max_cost>1,5 млн</max_cost>",
+         "max_cost"},
+        {0, "an item without its key", "<buyer_code>BUYER1</buyer_code>", "", "buyer_code"},
+        {1, "resources in format 2.0", "<default_type", "<resources><resource><account>A</account></resource></resources>"
+                                                        "<default_type",
+         "resources"},
+        {1, "the version of the other format", "<version>2.0</version>", "<version>1.0</version>", "version"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file =
+            Replaced(QStringLiteral("refused.xml"), good[c.format], QString::fromUtf8(c.from), QString::fromUtf8(c.to));
+        const QString reason = Checked(file, kFormats[c.format].schemaKey);
+        EXPECT_TRUE(reason.contains(QLatin1String(c.element))) << reason.toStdString();
+    }
+}

@@ -272,3 +272,37 @@ TEST_F(CrediMarkUnloaderTest, ACopyPointsEveryLineToTheCopyOfItsMarkup)
     EXPECT_EQ(Bound(QStringLiteral("select count(*) from rc_credi_mark_header where tranzit_doc_id = ?"), {bareCopy}).toInt(),
               0);
 }
+
+// The schema takes what the converter writes and refuses what the marking
+// or the database would not take.
+TEST_F(CrediMarkUnloaderTest, TheSchemaRefusesWhatTheMarkingDoesNotTake)
+{
+    int version = 0;
+    const QString good = Body(Unload(kMark, AddMarking(version), QStringLiteral("good.xml")));
+    ASSERT_EQ(Checked(WriteText(QStringLiteral("same.xml"), good), kSchema2), QStringLiteral("(valid)"));
+    struct Case
+    {
+        const char* what;
+        const char* from;
+        const char* to;
+        const char* element; // named in the fault
+    };
+    const Case cases[] = {
+        {"a repeated code", "<ga_code>GA02</ga_code>", "<ga_code>GA01</ga_code>", "GroupCodeOnce"},
+        {"a code wider than its column", "<ga_code>GA02</ga_code>", "<ga_code>GA002</ga_code>", "ga_code"},
+        {"a quantity with a comma", "<qty>100.25</qty>", "<qty>100,25</qty>", "qty"},
+        {"a flag in lower case", "<credi_sec>Yes</credi_sec>", "<credi_sec>yes</credi_sec>", "credi_sec"},
+        {"a section type wider than its column", "<sec_type>02</sec_type>", "<sec_type>020</sec_type>", "sec_type"},
+        {"an account for withdrawal wider than its column", "<acc_code>ACC-OUT</acc_code>",
+         "<acc_code>ACC-0123456789</acc_code>", "acc_code"},
+        {"an element out of its place", "<out>", "<creditor>D</creditor><out>", "creditor"},
+        {"the version of the other format", "<version>2.0</version>", "<version>1.0</version>", "version"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString reason =
+            Checked(Replaced(QStringLiteral("refused.xml"), good, QString::fromUtf8(c.from), QString::fromUtf8(c.to)),
+                    kSchema2);
+        EXPECT_TRUE(reason.contains(QLatin1String(c.element))) << reason.toStdString();
+    }
+}
