@@ -158,7 +158,7 @@ TEST_F(CrediLetterTest, NoDebtorElementWithoutItsColumns)
 TEST_F(CrediLetterTest, AValueThatDoesNotFitIsRefused)
 {
     const QString full = QStringLiteral("<operation_ref>REF-1</operation_ref><letter_code>A</letter_code>"
-                                        "<debtor><code>MC0001200000</code><account>ACC</account><section>S</section></debtor>"
+                                        "<debtor><code>MC0001200000</code><account>O'B &amp; C</account><section>S</section></debtor>"
                                         "<credi_sec><kvb_code>RU000A0JX0J2</kvb_code><qty>10</qty></credi_sec>");
     const struct
     {
@@ -193,13 +193,13 @@ TEST_F(CrediLetterTest, AValueThatDoesNotFitIsRefused)
         EXPECT_EQ(LoadError(QStringLiteral("TCrediLetterUnloader"), file, doc, version), c.error);
         EXPECT_EQ(Written(), before);
     }
-    // the same file with its values in their bounds loads
+    // the same file with its values in their bounds loads, an apostrophe as it is
     int version = 0;
     const int doc = AddLetter(Letter10, version);
     Unloader(QStringLiteral("TCrediLetterUnloader"))
         ->LoadFromFile(File(QStringLiteral("fits.xml"), QStringLiteral("CREDI_LETTER"), QStringLiteral("1.0"), full), doc,
                        version);
-    EXPECT_EQ(Letter(version), QStringLiteral("REF-1|A|MC0001200000|ACC|S|RU000A0JX0J2|10|N"));
+    EXPECT_EQ(Letter(version), QStringLiteral("REF-1|A|MC0001200000|O'B & C|S|RU000A0JX0J2|10|N"));
 }
 
 // A version that has its row already is not loaded over.
@@ -254,19 +254,32 @@ TEST_F(CrediLetterTest, TheOperationReferenceIsMadeOfOriginatorDateAndDocumentId
               QStringLiteral("Недостаточно данных для генерации референса операции!"));
 }
 
-// A destination that is no transit version stops the copy before anything is
-// written, and the caller's rollback leaves every table as it was.
-TEST_F(CrediLetterTest, ACopyToNoTransitVersionIsRefused)
+// A destination that is no transit version, or whose document the reference
+// cannot be made for, stops the copy before anything is written, and the
+// caller's rollback leaves every table as it was.
+TEST_F(CrediLetterTest, ACopyWithoutItsReferenceIsRefused)
 {
     int source = 0;
     AddLetter(Letter10, source);
     FillLetter(source);
     const int missing = Bound(QStringLiteral("select coalesce(max(tranzit_doc_id), 0) + 1000 from tranzit_docs")).toInt();
-    const QString before = Written();
-    db().transaction();
-    const QString error =
-        ErrorOf([&] { Unloader(QStringLiteral("TCrediLetterUnloader_v2_0"))->CopyBody(source, missing); });
-    db().rollback();
-    EXPECT_EQ(error, QStringLiteral("Недействительный tranzit_doc_id=%1").arg(missing));
-    EXPECT_EQ(Written(), before);
+    // a transit version whose document is gone, as a database without the key may hold
+    Exec(QStringLiteral("alter table tranzit_docs drop constraint if exists tranzit_docs"));
+    const int orphan = Bound(QStringLiteral("insert into tranzit_docs (doc_id, is_current, store_in_kvb, encrypted, "
+                                            "delivery_timed_out, order_desc_id) values ((select max(doc_id) + 1000 "
+                                            "from documents), 'Y', 'N', 'N', 'N', 311) returning tranzit_doc_id"))
+                           .toInt();
+    const std::pair<int, QString> cases[] = {
+        {missing, QStringLiteral("Недействительный tranzit_doc_id=%1").arg(missing)},
+        {orphan, QStringLiteral("Недостаточно данных для генерации референса операции!")},
+    };
+    for (const auto& [destination, error] : cases) {
+        SCOPED_TRACE(error.toStdString());
+        const QString before = Written();
+        db().transaction();
+        EXPECT_EQ(ErrorOf([&] { Unloader(QStringLiteral("TCrediLetterUnloader_v2_0"))->CopyBody(source, destination); }),
+                  error);
+        db().rollback();
+        EXPECT_EQ(Written(), before);
+    }
 }
