@@ -63,6 +63,13 @@ TEST_F(DealsInfoTest, TheFileIsTheSchemasAndReadsBackIntoTheSameRows)
     FillDealsInfo(version);
     const QString first = Write(doc, QStringLiteral("info-1.xml"));
     EXPECT_EQ(Checked(first, 9), QStringLiteral("(valid)"));
+    // the schema the document's own version names, which the program checks against
+    const int ownSchema = Bound(QStringLiteral("select dv.xml_schema_id from doc_versions dv join tranzit_docs t "
+                                               "on t.doc_version_id = dv.doc_version_id where t.tranzit_doc_id = ?"),
+                                {version})
+                              .toInt();
+    ASSERT_GT(ownSchema, 0);
+    EXPECT_EQ(Checked(first, ownSchema), QStringLiteral("(valid)"));
     std::unique_ptr<TCustomDocUnloader> reader;
     ASSERT_TRUE(UnloaderCollection().FindByFile(first, reader));
     EXPECT_EQ(reader->ClassName(), QStringLiteral("TDealsInfoUnloader"));
@@ -92,6 +99,7 @@ TEST_F(DealsInfoTest, TheFileIsTheSchemasAndReadsBackIntoTheSameRows)
         const QString bad = WriteText(QStringLiteral("bad%1.xml").arg(++n),
                                       Body(first).replace(QString::fromUtf8(from), QString::fromUtf8(to)));
         EXPECT_NE(Checked(bad, 9), QStringLiteral("(valid)"));
+        EXPECT_NE(Checked(bad, ownSchema), QStringLiteral("(valid)"));
     }
 }
 
