@@ -135,6 +135,9 @@ protected:
                 .toByteArray();
         EXPECT_TRUE(form.startsWith("<?xml")) << form.left(80).toStdString();
         const QString xsl = m_dir.write(QStringLiteral("form.xsl"), form);
+        m_dir.write(QStringLiteral("style_def.css"),
+                    Bound(QStringLiteral("select css_template from rpt_templates where print_form_id = ?"), {printFormId})
+                        .toByteArray());
         const QString xml = m_dir.write(QStringLiteral("doc.xml"), QByteArray("<?xml version=\"1.0\" encoding=\"Windows-1251\"?>")
                                                                        + UnicodeToAnsi(body));
         TXMLDocHelper data;
