@@ -1,6 +1,10 @@
 #include "unloaders/UnloaderTable.h"
 
 #include "core/Exceptions.h"
+#include "unloaders/creditdeals/CrediFormUnloaders.h"
+#include "unloaders/creditdeals/CrediLetterUnloader.h"
+#include "unloaders/creditdeals/CrediMarkUnloader.h"
+#include "unloaders/creditdeals/DealsInfoUnloader.h"
 #include "unloaders/registrar/FreeFormatMessageUnloaders.h"
 #include "unloaders/registrar/ReestrDeliveryUnloaders.h"
 #include "unloaders/registrar/ReestrDeliveryUnloadersV2.h"
@@ -54,9 +58,9 @@ const TRowData Rows[] = {
     {19, "TFMQ02Unloader", "REQUEST_FOR_STATEMENT_DEPO", "1.2", {302}, "", false, FMQHook, nullptr},
     {20, "TFMQ03Unloader", "INSTRUCTION_TO_DELIVER_DEPO", "1.2", {303}, "", false, FMQHook, nullptr},
     {21, "TFMQ04Unloader", "INSTRUCTION_TO_RECEIVE_DEPO", "1.2", {304}, "", false, FMQHook, nullptr},
-    {22, "TCrediLetterUnloader", "CREDI_LETTER", "1.0", {311}, "", false, OwnClass, nullptr},
-    {23, "TDealsInfoUnloader", "DEALS_INFO", "1.0", {321}, "", false, OwnClass, nullptr},
-    {24, "TCrediFormUnloader", "CREDI_FORM", "1.0", {323}, "", false, OwnClass, nullptr},
+    {22, "TCrediLetterUnloader", "CREDI_LETTER", "1.0", {311}, "", false, OwnClass, MakeUnloader<TCrediLetterUnloader>},
+    {23, "TDealsInfoUnloader", "DEALS_INFO", "1.0", {321}, "", false, OwnClass, MakeUnloader<TDealsInfoUnloader>},
+    {24, "TCrediFormUnloader", "CREDI_FORM", "1.0", {323}, "", false, OwnClass, MakeUnloader<TCrediFormUnloader>},
     {25, "TREESTR08v2_0Unloder", "REGISTER_OF_SHAREHOLDERS", "2.0", {335}, "", false, OwnHook, nullptr},
     {26, "TREESTR08vFRD_07_01Unloder", "REGISTER_OF_SHAREHOLDERS", "FRD_07_01", {335}, "", false, OwnHook, nullptr},
     {27, "TREESTR01vFRD_11_01Unloder", "INSTRUCTION_TO_DELIVER", "FRD_11_01", {139}, "", false, OwnClass, MakeUnloader<TREESTR01vFRD_11_01Unloder>},
@@ -72,9 +76,9 @@ const TRowData Rows[] = {
     {37, "TrpzRF010Unloader", "CLEAR_OFF_MARKET", "1.0", {377, 378, 384}, "", false, RpzHook, nullptr},
     {38, "TrpzRF014Unloader", "CONTRACT_INFORMATION_LIST", "1.0", {385, 386, 387}, "", false, RpzHook, nullptr},
     {39, "TrpzRS003Unloader", "STATUS_ADVICE", "1.0", {367}, "", false, RpzHook, nullptr},
-    {40, "TCrediMarkUnloader", "CREDI_MARK", "2.0", {397}, "", false, OwnClass, nullptr},
-    {41, "TCrediFormUnloader_v2_0", "CREDI_FORM", "2.0", {323}, "", false, OwnClass, nullptr},
-    {42, "TCrediLetterUnloader_v2_0", "CREDI_LETTER", "2.0", {311}, "", false, OwnClass, nullptr},
+    {40, "TCrediMarkUnloader", "CREDI_MARK", "2.0", {397}, "", false, OwnClass, MakeUnloader<TCrediMarkUnloader>},
+    {41, "TCrediFormUnloader_v2_0", "CREDI_FORM", "2.0", {323}, "", false, OwnClass, MakeUnloader<TCrediFormUnloader_v2_0>},
+    {42, "TCrediLetterUnloader_v2_0", "CREDI_LETTER", "2.0", {311}, "", false, OwnClass, MakeUnloader<TCrediLetterUnloader_v2_0>},
     {43, "TREESTR10vFRD_07_01Unloder", "STATUS_PROCESSING_ADVICE", "FRD_07_01", {411}, "", false, OwnClass, MakeUnloader<TREESTR10vFRD_07_01Unloder>},
     {44, "TREESTR10vFRD_11_01Unloder", "STATUS_PROCESSING_ADVICE", "FRD_11_01", {411}, "", false, OwnClass, MakeUnloader<TREESTR10vFRD_11_01Unloder>},
     {45, "TREESTR10vFCDR_12_01Unloder", "STATUS_PROCESSING_ADVICE", "FCDR_2012_01", {411}, "", false, OwnClass, MakeUnloader<TREESTR10vFCDR_12_01Unloder>},

@@ -1,8 +1,10 @@
 // The print forms of the settlement-REPO documents on the chain's database: a
-// deal request, a participant form and a marking of resources shown by the
-// document manager with the form the closing step loaded for their descriptor
-// and format version, and the deals information printed with the stored form
-// of its format; each page rendered to PDF.
+// deal request, a participant form and a marking of resources, read from a
+// file into rows by their converters and shown by the document manager (the
+// converter writes the print data, checked against the schema of its format
+// version) with the form the closing step loaded for their descriptor and
+// format version, and the deals information written by its converter and
+// printed with the stored form of its format; each page rendered to PDF.
 
 #include "../xmldocs/XmlDocsTestSupport.h"
 #include "PreviewTestSupport.h"
@@ -13,7 +15,13 @@
 #include "documents/ports/XSDContainer.h"
 #include "documents/ports/XsdFileCheck.h"
 #include "documents/ports/XmlPreviews.h"
+#include "unloaders/CustomDocUnloader.h"
+#include "unloaders/UnloaderTable.h"
+#include "xml/LoadExceptions.h"
 #include "xml/XMLDocHelper.h"
+#include "xml/XSDContainer.h"
+#include "xml/docs/DocumentWriterPort.h"
+#include "xml/docs/XmlSchemaChecks.h"
 #include "xml/preview/Html2Pdf.h"
 
 #include <QDir>
@@ -24,42 +32,30 @@
 
 namespace {
 
-// The print data of the document: the exchange file given by the test, as
-// the document's converter writes it.
-class TGivenFileWriter final : public IDocumentWriter
+// The format's schema from the program's cache.
+class TFormatSchemas final : public IXSDContainer
 {
 public:
-    void DocToXMLFile(int, const QString& fileName, bool, const QString&) override
+    void Copy(const TDocumentDescId& format, const QString& fileName, bool) override
     {
-        QFile file(fileName);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray("<?xml version=\"1.0\" encoding=\"Windows-1251\"?>") + UnicodeToAnsi(Body));
-    }
-    QString Body;
-};
-
-// The schema the print checks the document against: any document of the
-// settlement-REPO roots passes, so that the page is what is shown here.
-class TLaxSchemas final : public IXSDContainer
-{
-public:
-    void Copy(const TDocumentDescId&, const QString& fileName, bool) override
-    {
-        QFile file(fileName);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        QByteArray schema = "<?xml version=\"1.0\"?><xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">";
-        for (const char* root : {"CREDI_LETTER", "CREDI_FORM", "CREDI_MARK"})
-            schema += QByteArray("<xs:element name=\"") + root + "\"><xs:complexType><xs:sequence>"
-                      "<xs:any minOccurs=\"0\" maxOccurs=\"unbounded\" processContents=\"skip\"/></xs:sequence>"
-                      "</xs:complexType></xs:element>";
-        file.write(schema + "</xs:schema>");
+        GetXSDContainer().CopyByFormat(format.UseDocVersion, format.Id, fileName, true);
     }
 };
 
-class TNoSchemaCheck final : public IXsdFileCheck
+// The program's check of the print data against the schema; a refusal fails
+// the test (the print would ask whether to go on).
+class TSchemaCheck final : public IXsdFileCheck
 {
 public:
-    void CheckXMLFileAgainstXSD(const QString&, const QString&) override {}
+    void CheckXMLFileAgainstXSD(const QString& fileName, const QString& xsdFileName) override
+    {
+        try {
+            ::CheckXMLFileAgainstXSD(fileName, xsdFileName);
+        } catch (const EValidateErorr& e) {
+            ADD_FAILURE() << "the print data does not pass its schema: " << e.Reason.toStdString();
+            throw;
+        }
+    }
 };
 
 // The documents printed here have no check results.
@@ -79,7 +75,8 @@ protected:
             return;
         QDir().mkpath(m_dir.file(QStringLiteral("temp")));
         ParamStore()->SetPBNS(QStringLiteral("TempDir"), m_dir.file(QStringLiteral("temp")));
-        m_previousWriter = SetDocumentWriter(&m_writer);
+        m_previousWriter = SetDocumentWriter(nullptr);
+        InstallDocumentWriterPort();
         m_previousPreviews = SetXmlPreviews(&m_previews);
         m_previousSchemas = SetXSDContainer(&m_schemas);
         m_previousCheck = SetXsdFileCheck(&m_check);
@@ -100,16 +97,35 @@ protected:
         CountersXmlDocsTest::TearDown();
     }
 
-    // A transit document of the descriptor at the document version; its id.
-    int AddCrediDoc(int orderDescId, int docVersionId)
+    // A transit document of the descriptor at the document version, its body
+    // read by the converter of the class from the exchange file of the text;
+    // its id.
+    int AddCrediDoc(int orderDescId, int docVersionId, const char* className, const QString& body)
     {
         int version = 0;
         const int doc = AddTranzit(orderDescId, &version);
-        Bound(QStringLiteral("update documents set doc_num = 'CD-' || doc_id, doc_date = timestamp '2024-03-05 00:00:00' "
+        Bound(QStringLiteral("update documents set doc_num = 'CD-' || doc_id, doc_date = timestamp '2024-03-05 14:30:15' "
                              "where doc_id = ?"),
               {doc});
-        Bound(QStringLiteral("update tranzit_docs set doc_version_id = ? where tranzit_doc_id = ?"), {docVersionId, version});
+        Bound(QStringLiteral("update tranzit_docs set doc_version_id = ?, originator_code = 'MEMB00000777', "
+                             "recipient_code = 'NDC000000000' where tranzit_doc_id = ?"),
+              {docVersionId, version});
+        const QString file = m_dir.write(QStringLiteral("in-%1.xml").arg(doc),
+                                         QByteArray("<?xml version=\"1.0\" encoding=\"Windows-1251\"?>") + UnicodeToAnsi(body));
+        const std::unique_ptr<TCustomDocUnloader> converter = Converter(className);
+        if (converter)
+            converter->LoadFromFile(file, doc, version);
         return doc;
+    }
+
+    // The converter of the class from the program's registry.
+    static std::unique_ptr<TCustomDocUnloader> Converter(const char* className)
+    {
+        for (const TUnloaderRegistration& row : UnloaderRegistrationTable())
+            if (row.ClassName == QLatin1String(className) && row.Factory)
+                return row.Factory(row);
+        ADD_FAILURE() << "no class " << className;
+        return nullptr;
     }
 
     // The page's text cell by cell in reading order (the PDF's text interleaves
@@ -127,8 +143,8 @@ protected:
         QString Page; // the page's
     };
 
-    // The PDF made of the page the stored form makes of the document.
-    TPrinted PrintedWithStoredForm(int printFormId, const QString& body)
+    // The PDF made of the page the stored form makes of the exchange file.
+    TPrinted PrintedWithStoredForm(int printFormId, const QString& xml)
     {
         const QByteArray form =
             Bound(QStringLiteral("select rpt_template from rpt_templates where print_form_id = ?"), {printFormId})
@@ -138,8 +154,6 @@ protected:
         m_dir.write(QStringLiteral("style_def.css"),
                     Bound(QStringLiteral("select css_template from rpt_templates where print_form_id = ?"), {printFormId})
                         .toByteArray());
-        const QString xml = m_dir.write(QStringLiteral("doc.xml"), QByteArray("<?xml version=\"1.0\" encoding=\"Windows-1251\"?>")
-                                                                       + UnicodeToAnsi(body));
         TXMLDocHelper data;
         data.LoadFromFile(xml, true);
         const QString pdf = m_dir.file(QStringLiteral("form.pdf"));
@@ -148,50 +162,49 @@ protected:
         return {PdfText(pdf).simplified(), PageText(html)};
     }
 
-    TGivenFileWriter m_writer;
     TRenderingPreviews m_previews;
 
 private:
     IDocumentWriter* m_previousWriter = nullptr;
     IXmlPreviews* m_previousPreviews = nullptr;
-    TLaxSchemas m_schemas;
+    TFormatSchemas m_schemas;
     IXSDContainer* m_previousSchemas = nullptr;
-    TNoSchemaCheck m_check;
+    TSchemaCheck m_check;
     IXsdFileCheck* m_previousCheck = nullptr;
     TNoCheckResults m_results;
     IRegistrarDocErrors* m_previousResults = nullptr;
 };
 
-// The documents as their converters write them ("%1" the format version, "%2"
-// the document number).
+// The exchange files the documents are read from ("%1" the format version);
+// the converters read no header and no names, and give the names of the
+// codes themselves when they write the print data.
 const char kLetter[] =
-    "<CREDI_LETTER><version>%1</version><header><doc_num>%2</doc_num><doc_date><date>2024-03-05</date></doc_date>"
+    "<CREDI_LETTER><version>%1</version><header><doc_num>IN-1</doc_num><doc_date><date>2024-01-01</date></doc_date>"
     "</header><operation_ref>MEMB000050324456</operation_ref><letter_code>5</letter_code><debtor>"
     "<code>MEMB00000777</code><account>ACC000000001</account><section>00000000000000001</section></debtor>"
     "<credi_sec><kvb_code>RU0009029540</kvb_code><qty>1500.5</qty></credi_sec><part_exec>Yes</part_exec></CREDI_LETTER>";
 
 const char kForm[] =
-    "<CREDI_FORM><version>%1</version><header><doc_num>%2</doc_num><doc_date><date>2024-03-05</date></doc_date></header>"
-    "<sender>MEMB00000777</sender><receiver>NDC000000000</receiver><creditor>MEMB00000777</creditor>"
-    "<state_regimes><state_regime><state name=\"Первоначальный покупатель\">FSBR</state><auto>Yes</auto><indv>Yes</indv>"
-    "</state_regime><state_regime><state>XXXX</state><auto>No</auto><indv>No</indv></state_regime></state_regimes>"
-    "<rates><rate><rate_code name=\"Индивидуальный размер платы за пользование расчетным активом, определенный "
-    "Первоначальным продавцом\">INDK</rate_code><rate_val>10</rate_val></rate></rates>"
-    "<discounts><discount><sec_category name=\"Акции: Корпоративные\">SHAR</sec_category><discount>12.5</discount>"
+    "<CREDI_FORM><version>%1</version><header><doc_num>IN-2</doc_num><doc_date><date>2024-01-01</date></doc_date></header>"
+    "<sender>OTHR00000001</sender><receiver>OTHR00000002</receiver><creditor>MEMB00000777</creditor>"
+    "<state_regimes><state_regime><state>FSBR</state><auto>Yes</auto><indv>Yes</indv></state_regime><state_regime>"
+    "<state>AUSL</state><auto>No</auto><indv>No</indv></state_regime></state_regimes>"
+    "<rates><rate><rate_code>INDK</rate_code><rate_val>10</rate_val></rate></rates>"
+    "<discounts><discount><sec_category>SHAR</sec_category><discount>12.50</discount>"
     "</discount></discounts><credi_sec_limits><credi_sec_codes><sec_code>RU0009029540</sec_code>"
-    "<sec_code>RU000A0JX0J2</sec_code></credi_sec_codes><max_sec_parts><max_sec_part><sec_category "
-    "name=\"Облигации: Федеральные\">BDFD</sec_category><max_part>40</max_part></max_sec_part></max_sec_parts>"
+    "<sec_code>RU000A0JX0J2</sec_code></credi_sec_codes><max_sec_parts><max_sec_part><sec_category>BDFD</sec_category>"
+    "<max_part>40</max_part></max_sec_part></max_sec_parts>"
     "<max_emit_parts><max_emit_part><emitent_code>ISSR00000001</emitent_code><max_part>25.5</max_part></max_emit_part>"
     "</max_emit_parts></credi_sec_limits><buyer_limits><buyer_limit><buyer_code>BUYR00000001</buyer_code>"
     "<max_cost>1500000.75</max_cost></buyer_limit></buyer_limits>@RESOURCES@"
-    "<default_type name=\"Расторжение договора РЕПО\">CNCL</default_type></CREDI_FORM>";
+    "<default_type>CNCL</default_type></CREDI_FORM>";
 
 const char kResources[] =
     "<resources><resource><account>ACC000000002</account><section_type>01</section_type><sec_code>RU0009029540</sec_code>"
     "<resource_type><maintenance>Yes</maintenance><credit>No</credit></resource_type></resource></resources>";
 
 const char kMark[] =
-    "<CREDI_MARK><version>%1</version><header><doc_num>%2</doc_num><doc_date><date>2024-03-05</date></doc_date></header>"
+    "<CREDI_MARK><version>%1</version><header><doc_num>IN-3</doc_num><doc_date><date>2024-01-01</date></doc_date></header>"
     "<markups><markup><ga_code>GA01</ga_code><accounts><account><acc_code>ACC000000003</acc_code><sec_type>02</sec_type>"
     "<credi_sec>Yes</credi_sec><debi_sec>No</debi_sec></account><account><acc_code>ACC000000004</acc_code>"
     "<sec_code>00000000000000009</sec_code><security>RU0009029540</security><qty>100.25</qty><credi_sec>No</credi_sec>"
@@ -209,7 +222,7 @@ const char* const kLetterShown[] = {
 const char* const kFormShown[] = {
     "Номер документа CD-", "Отправитель MEMB00000777", "Получатель NDC000000000", "Депонент MEMB00000777",
     "Статус-режим", "Статус Режим: автоматический Режим: индивидуальный", "FSBR Первоначальный покупатель Да Да",
-    "XXXX Нет Нет", "Ставки за пользование расчетным активом",
+    "AUSL Уполномоченный продавец Нет Нет", "Ставки за пользование расчетным активом",
     "Ставка за пользование расчетным активом (в % от ставки рефинансирования)",
     "INDK Индивидуальный размер платы за пользование расчетным активом, определенный Первоначальным продавцом 10",
     "Дисконты (в %)", "Категория ц.б. Дисконт", "SHAR Акции: Корпоративные 12.5", "Ограничения на обеспечительные активы",
@@ -234,8 +247,8 @@ struct DocCase
     int orderDescId;
     int docVersionId;
     const char* version;
-    const char* layout;    // the document, kLetter, kForm or kMark
-    const char* resources; // the form's resources list, when it has one
+    const char* className; // the converter of the format version
+    const char* layout;    // the file, kLetter, kForm or kMark
     const char* caption;
     std::vector<const char*> printed; // what the PDF shows on one line
     std::vector<const char*> shown; // what the page of every document of the kind shows
@@ -250,18 +263,19 @@ const std::vector<const char*> kFormPrinted = {"SHAR Акции: Корпора�
                                               "FSBR Первоначальный покупатель Да Да"};
 
 const DocCase kDocs[] = {
-    {311, 42, "1.0", kLetter, "", "Заявка на сделку расчетного РЕПО", kLetterPrinted,
+    {311, 42, "1.0", "TCrediLetterUnloader", kLetter, "Заявка на сделку расчетного РЕПО", kLetterPrinted,
      {std::begin(kLetterShown), std::end(kLetterShown)}, {}, {}},
-    {311, 101, "2.0", kLetter, "", "Заявка на сделку расчетного РЕПО", kLetterPrinted,
+    {311, 101, "2.0", "TCrediLetterUnloader_v2_0", kLetter, "Заявка на сделку расчетного РЕПО", kLetterPrinted,
      {std::begin(kLetterShown), std::end(kLetterShown)}, {}, {}},
-    {323, 54, "1.0", kForm, kResources, "Анкета участника расчетного РЕПО", kFormPrinted,
+    {323, 54, "1.0", "TCrediFormUnloader", kForm, "Анкета участника расчетного РЕПО", kFormPrinted,
      {std::begin(kFormShown), std::end(kFormShown)},
      {"Анкета распределения ресурсов", "Номер счета Тип раздела Номер раздела Код ц.б. Ресурс обеспечения Кредитный ресурс",
       "ACC000000002 01 RU0009029540 Да Нет"},
      {}},
-    {323, 105, "2.0", kForm, "", "Анкета участника расчетного РЕПО", kFormPrinted,
-     {std::begin(kFormShown), std::end(kFormShown)}, {}, {"Анкета распределения ресурсов"}},
-    {397, 100, "2.0", kMark, "", "Маркирование ресурсов",
+    // the format of 2.0 carries no resources: its converter reads none of the file's
+    {323, 105, "2.0", "TCrediFormUnloader_v2_0", kForm, "Анкета участника расчетного РЕПО", kFormPrinted,
+     {std::begin(kFormShown), std::end(kFormShown)}, {}, {"Анкета распределения ресурсов", "ACC000000002"}},
+    {397, 100, "2.0", "TCrediMarkUnloader", kMark, "Маркирование ресурсов",
      {"ACC000000003 02 Да Нет", "ACC000000004 00000000000000009 RU0009029540 100.25 Нет Да",
       "Код генерального соглашения не задан"},
      {std::begin(kMarkShown), std::end(kMarkShown)}, {}, {}},
@@ -276,11 +290,11 @@ TEST_F(CrediDealPrintFormTest, EachDocumentPrintsItsFieldsUnderThePagesCaptions)
 {
     for (const DocCase& c : kDocs) {
         SCOPED_TRACE(testing::Message() << c.orderDescId << " " << c.version);
-        const int doc = AddCrediDoc(c.orderDescId, c.docVersionId);
+        const int doc = AddCrediDoc(c.orderDescId, c.docVersionId, c.className,
+                                    QString::fromUtf8(c.layout)
+                                        .arg(QLatin1String(c.version))
+                                        .replace(QStringLiteral("@RESOURCES@"), QString::fromUtf8(kResources)));
         const QString number = QStringLiteral("CD-%1").arg(doc);
-        m_writer.Body = QString::fromUtf8(c.layout)
-                            .arg(QLatin1String(c.version), number)
-                            .replace(QStringLiteral("@RESOURCES@"), QString::fromUtf8(c.resources));
         m_previews.PdfFile = m_dir.file(QStringLiteral("credi-%1.pdf").arg(doc));
         TDocManager manager;
         const QString error = ErrorOf([&] { manager.ShowXMLPrintForm(doc, true); });
@@ -308,42 +322,41 @@ TEST_F(CrediDealPrintFormTest, EachDocumentPrintsItsFieldsUnderThePagesCaptions)
     }
 }
 
-// A document with only its header and a few fields prints no empty block: a
-// list without items, a flag without a value and a group without its fields
-// leave no caption behind.
+// A document with only a few fields prints no empty block: a list without
+// items and a group without its fields leave no caption behind.
 TEST_F(CrediDealPrintFormTest, ABlockWithoutValuesLeavesNoCaption)
 {
     struct Sparse
     {
         int orderDescId;
         int docVersionId;
+        const char* className;
         const char* body;
         std::vector<const char*> shown;
         std::vector<const char*> absent;
     };
     const Sparse cases[] = {
-        {311, 101,
-         "<CREDI_LETTER><version>2.0</version><header><doc_num>N</doc_num></header><operation_ref>R-1</operation_ref>"
-         "</CREDI_LETTER>",
-         {"Референс операции R-1"},
-         {"Частичное исполнение", "Реквизиты получателя", "Получатель расчетного актива", "Вид заявки"}},
-        {323, 105,
-         "<CREDI_FORM><version>2.0</version><header><doc_num>N</doc_num></header><creditor>MEMB00000777</creditor>"
+        // the letter's flag keeps the column's default
+        {311, 101, "TCrediLetterUnloader_v2_0",
+         "<CREDI_LETTER><version>2.0</version><operation_ref>R-1</operation_ref></CREDI_LETTER>",
+         {"Референс операции R-1", "Частичное исполнение Нет"},
+         {"Реквизиты получателя", "Получатель расчетного актива", "Вид заявки", "Счет депо"}},
+        {323, 105, "TCrediFormUnloader_v2_0",
+         "<CREDI_FORM><version>2.0</version><creditor>MEMB00000777</creditor>"
          "<credi_sec_limits><max_emit_parts><max_emit_part><emitent_code>ISSR00000001</emitent_code><max_part>5</max_part>"
          "</max_emit_part></max_emit_parts></credi_sec_limits></CREDI_FORM>",
          {"Депонент MEMB00000777", "Ограничения на обеспечительные активы", "ISSR00000001 5"},
          {"Статус-режим", "Ставки", "Дисконты", "Коды ц.б.", "определенной категории", "Лимиты",
           "Способ урегулирования"}},
-        {397, 100,
-         "<CREDI_MARK><version>2.0</version><header><doc_num>N</doc_num></header><markups><markup><ga_code>GA02</ga_code>"
+        {397, 100, "TCrediMarkUnloader",
+         "<CREDI_MARK><version>2.0</version><markups><markup><ga_code>GA02</ga_code>"
          "</markup></markups></CREDI_MARK>",
          {"Маркирование ресурсов", "Код генерального соглашения GA02"},
          {"Номер счета", "Счет и раздел для вывода"}},
     };
     for (const Sparse& c : cases) {
         SCOPED_TRACE(c.orderDescId);
-        const int doc = AddCrediDoc(c.orderDescId, c.docVersionId);
-        m_writer.Body = QString::fromUtf8(c.body);
+        const int doc = AddCrediDoc(c.orderDescId, c.docVersionId, c.className, QString::fromUtf8(c.body));
         m_previews.PdfFile = m_dir.file(QStringLiteral("sparse-%1.pdf").arg(doc));
         TDocManager manager;
         ASSERT_EQ(ErrorOf([&] { manager.ShowXMLPrintForm(doc, true); }), QStringLiteral("(no error)"));
@@ -356,25 +369,32 @@ TEST_F(CrediDealPrintFormTest, ABlockWithoutValuesLeavesNoCaption)
     }
 }
 
-// The deals information, which has format 1.0 only, prints with the stored form
-// of that format: the participant and every liability with its amounts, the
-// date with its time; the form of 2.0 does not lay it out.
+// The deals information, which has format 1.0 only and no print form of its
+// descriptor, written by its converter, prints with the stored form of that
+// format: the participant and every liability with its amounts, the date with
+// its time; the form of 2.0 does not lay it out.
 TEST_F(CrediDealPrintFormTest, TheDealsInformationPrintsItsLiabilities)
 {
-    const QString body = QStringLiteral(
-        "<DEALS_INFO><version>1.0</version><header><doc_num>DI-9</doc_num><doc_date><datetime>2024-03-05T14:30:15"
-        "</datetime></doc_date></header><participant_code>MEMB00000777</participant_code><liabilities>"
-        "<account>ACC000000001</account><section>00000000000000001</section><pay_sum>1500000</pay_sum>"
-        "<credit_sum>1234.56</credit_sum></liabilities><liabilities><account>ACC000000002</account>"
-        "<pay_sum>0.5</pay_sum></liabilities></DEALS_INFO>");
-    const TPrinted printed = PrintedWithStoredForm(70, body);
-    for (const char* row : {"Обязательства по сделкам Номер документа DI-9 Дата документа 05.03.2024 14:30:15 Версия формата 1.0",
-                            "Участник MEMB00000777", "1 ACC000000001 00000000000000001 1500000 1234.56", "2 ACC000000002 0.5"})
+    const int doc = AddCrediDoc(
+        321, 52, "TDealsInfoUnloader",
+        QStringLiteral("<DEALS_INFO><version>1.0</version><participant_code>MEMB00000777</participant_code><liabilities>"
+                       "<account>ACC000000001</account><section>00000000000000001</section><pay_sum>1500000.00</pay_sum>"
+                       "<credit_sum>1234.56</credit_sum></liabilities><liabilities><account>ACC000000002</account>"
+                       "<pay_sum>0.5</pay_sum></liabilities></DEALS_INFO>"));
+    const QString file = m_dir.file(QStringLiteral("deals-info.xml"));
+    if (const std::unique_ptr<TCustomDocUnloader> converter = Converter("TDealsInfoUnloader"))
+        converter->UnloadToFile(doc, file, false);
+    const TPrinted printed = PrintedWithStoredForm(70, file);
+    const QString header = QStringLiteral("Обязательства по сделкам Номер документа CD-%1 Дата документа 05.03.2024 14:30:15 "
+                                          "Версия формата 1.0")
+                               .arg(doc);
+    EXPECT_TRUE(printed.Pdf.startsWith(header)) << printed.Pdf.toStdString();
+    for (const char* row : {"Участник MEMB00000777", "1 ACC000000001 00000000000000001 1500000 1234.56", "2 ACC000000002 0.5"})
         EXPECT_TRUE(printed.Pdf.contains(QString::fromUtf8(row))) << row << "\n" << printed.Pdf.toStdString();
-    const char header[] = "№ Счет депо Раздел счета депо Сумма, под которую формируется обеспечение Нетто-позиция по кредиту 1";
-    EXPECT_TRUE(printed.Page.contains(QString::fromUtf8(header))) << printed.Page.toStdString();
+    const char columns[] = "№ Счет депо Раздел счета депо Сумма, под которую формируется обеспечение Нетто-позиция по кредиту 1";
+    EXPECT_TRUE(printed.Page.contains(QString::fromUtf8(columns))) << printed.Page.toStdString();
 
-    const TPrinted other = PrintedWithStoredForm(95, body);
-    EXPECT_TRUE(other.Pdf.startsWith(QStringLiteral("Документ DEALS_INFO Номер документа DI-9"))) << other.Pdf.toStdString();
+    const TPrinted other = PrintedWithStoredForm(95, file);
+    EXPECT_TRUE(other.Pdf.startsWith(QStringLiteral("Документ DEALS_INFO Номер документа CD-%1").arg(doc))) << other.Pdf.toStdString();
     EXPECT_FALSE(other.Pdf.contains(QStringLiteral("Участник"))) << other.Pdf.toStdString();
 }
