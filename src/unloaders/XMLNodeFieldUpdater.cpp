@@ -171,8 +171,7 @@ void StoreNodeTextToField(TXMLDocHelper& xmlDoc, xmlNodePtr parentNode, const QS
     if (!node)
         return;
     const QString value = NodeText(node);
-    if (maxLength >= 1 && value.size() > maxLength)
-        throw Exception(FormatText(TooLongMessage, {nodeName, maxLength}));
+    RefuseTooLongText(nodeName, value, maxLength);
     StoreTextToField(value, tableName, fieldName, text, maxLength, where);
 }
 
@@ -182,11 +181,27 @@ void StoreTextToField(const QString& text, const QString& tableName, const QStri
     outText = text;
     if (text.isEmpty())
         return;
-    for (const TEntityTableField& field : EntityTableDescFactory().GetTableDesc(tableName).Fields())
-        if (field.FieldName.compare(fieldName, Qt::CaseInsensitive) == 0 && field.FieldLength > 0
-            && text.toUcs4().size() > field.FieldLength)
-            throw Exception(FormatText(TooLongMessage, {fieldName, field.FieldLength}));
+    RefuseTooLongForColumn(tableName, fieldName, text);
     UpdateColumn(tableName, fieldName, text, where);
+}
+
+int ColumnWidth(const QString& tableName, const QString& fieldName)
+{
+    for (const TEntityTableField& field : EntityTableDescFactory().GetTableDesc(tableName).Fields())
+        if (field.FieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
+            return field.FieldLength;
+    return 0;
+}
+
+void RefuseTooLongText(const QString& name, const QString& text, int width)
+{
+    if (width > 0 && text.toUcs4().size() > width)
+        throw Exception(FormatText(TooLongMessage, {name, width}));
+}
+
+void RefuseTooLongForColumn(const QString& tableName, const QString& fieldName, const QString& text)
+{
+    RefuseTooLongText(fieldName, text, ColumnWidth(tableName, fieldName));
 }
 
 void StoreNodeNumberToField(TXMLDocHelper& xmlDoc, xmlNodePtr parentNode, const QString& nodeName,

@@ -119,6 +119,14 @@ void StoreNodeTextToField(TXMLDocHelper& xmlDoc, xmlNodePtr parentNode, const QS
 // caller's transaction stays usable. The length argument is not used.
 void StoreTextToField(const QString& text, const QString& tableName, const QString& fieldName, QString& outText,
                       int length, const QString& where);
+// The width of the column in the database's catalogue; 0 when it has none.
+int ColumnWidth(const QString& tableName, const QString& fieldName);
+// A text longer than the width (in characters; a width of 0 or less is no
+// limit) is refused with "Количество символов в поле %s превышает
+// максимально допустимое значение %d", naming what the caller names.
+void RefuseTooLongText(const QString& name, const QString& text, int width);
+// The same against the column's width in the catalogue, naming the column.
+void RefuseTooLongForColumn(const QString& tableName, const QString& fieldName, const QString& text);
 // When the element exists: its text as a number ("." the separator). An empty
 // element writes NULL here and in the two date routines.
 void StoreNodeNumberToField(TXMLDocHelper& xmlDoc, xmlNodePtr parentNode, const QString& nodeName,

@@ -21,7 +21,6 @@
 
 namespace {
 
-const QString TooLongMessage = QStringLiteral("Количество символов в поле %s превышает максимально допустимое значение %d");
 const QString CrediDealCounter = QStringLiteral("CREDIDEAL_ID");
 
 // Lets go of the unloader's XML document when the operation ends, however it ends.
@@ -30,16 +29,6 @@ struct TXMLDocRelease
     TCustomDocUnloader& unloader;
     ~TXMLDocRelease() { unloader.FreeXMLDoc(); }
 };
-
-// A key text that would not fit its column is refused with the column and
-// its width before the insert.
-void RefuseTooLong(const QString& table, const QString& column, const QString& text)
-{
-    for (const TEntityTableField& field : EntityTableDescFactory().GetTableDesc(table).Fields())
-        if (field.FieldName.compare(column, Qt::CaseInsensitive) == 0 && field.FieldLength > 0
-            && text.toUcs4().size() > field.FieldLength)
-            throw Exception(FormatText(TooLongMessage, {column, field.FieldLength}));
-}
 
 } // namespace
 
@@ -230,7 +219,7 @@ int TCrediDealUnloader::InsertListRow(const QString& table, const QString& count
             throw EXMLMustGetValue(QStringLiteral("Не найден элемент XML ")
                                    + TXMLDocHelper::GetNodePathName(item, keyElement));
         key = NodeText(keyNode);
-        RefuseTooLong(table, keyColumn, key);
+        RefuseTooLongForColumn(table, keyColumn, key);
     }
     const int id = GetCounterList()->GetNextID(counter);
     if (keyColumn.isEmpty())

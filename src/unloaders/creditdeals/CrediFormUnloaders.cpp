@@ -5,6 +5,7 @@
 #include "core/data/KvbTable.h"
 #include "core/locks/CounterList.h"
 #include "core/text/FormatText.h"
+#include "unloaders/XMLNodeFieldUpdater.h"
 #include "xml/EntityTables.h"
 #include "xml/XMLDocHelper.h"
 #include "xml/XmlNames.h"
@@ -17,7 +18,6 @@ namespace {
 
 const QString CrediDealCounter = QStringLiteral("CREDIDEAL_ID");
 const QString ResourceTable = QStringLiteral("rc_resource");
-const QString TooLongMessage = QStringLiteral("Количество символов в поле %s превышает максимально допустимое значение %d");
 
 // A list of the form whose items carry one coded or numbered value beside
 // their key: how it is written and how it is read.
@@ -98,14 +98,6 @@ bool IsCrediFormDefaultType(const QString& code)
     return code == QLatin1String("CNCL");
 }
 
-void RefuseCrediTextTooLong(const QString& table, const QString& column, const QString& text)
-{
-    for (const TEntityTableField& field : EntityTableDescFactory().GetTableDesc(table).Fields())
-        if (field.FieldName.compare(column, Qt::CaseInsensitive) == 0 && field.FieldLength > 0
-            && text.toUcs4().size() > field.FieldLength)
-            throw Exception(FormatText(TooLongMessage, {column, field.FieldLength}));
-}
-
 TCrediFormUnloader::TCrediFormUnloader(const TUnloaderRegistration& registration)
     : TCrediDealUnloader(registration, QStringLiteral("rc_credi_form"))
 {
@@ -130,9 +122,9 @@ void TCrediFormUnloader::SaveBody()
     SaveSenderReceiver();
 
     const std::unique_ptr<TKVBQuery> header = OpenParamQuery(
-        QStringLiteral("select cf.*, dv.display_value as default_name from rc_credi_form cf")
-            + DisplayJoin(QStringLiteral("default_type"), QStringLiteral("cf.default_type"), QStringLiteral("dv"))
-            + QStringLiteral(" where cf.tranzit_doc_id = :P0"),
+        QStringLiteral("select cf.*, dv.display_value as default_name from rc_credi_form cf "
+                       "left join display_values dv on dv.group_id = 'REPO' and dv.field_name = 'default_type' "
+                       "and dv.field_value = cf.default_type where cf.tranzit_doc_id = :P0"),
         {FTranzitDocId});
     AppendText(root, QStringLiteral("creditor"), ColumnText(*header, QStringLiteral("person_code")));
     const QString defaultType = ColumnText(*header, QStringLiteral("default_type")).trimmed();
@@ -140,9 +132,9 @@ void TCrediFormUnloader::SaveBody()
 
     {
         const std::unique_ptr<TKVBQuery> rows = OpenParamQuery(
-            QStringLiteral("select s.state, s.auto, s.indv, dv.display_value as state_name from rc_state_regime s")
-                + DisplayJoin(QStringLiteral("person_state"), QStringLiteral("s.state"), QStringLiteral("dv"))
-                + QStringLiteral(" where s.tranzit_doc_id = :P0 order by s.state"),
+            QStringLiteral("select s.state, s.auto, s.indv, dv.display_value as state_name from rc_state_regime s "
+                           "left join display_values dv on dv.group_id = 'REPO' and dv.field_name = 'person_state' "
+                           "and dv.field_value = s.state where s.tranzit_doc_id = :P0 order by s.state"),
             {FTranzitDocId});
         if (!rows->IsEmpty()) {
             const xmlNodePtr container = AppendText(root, QStringLiteral("state_regimes"), QString());
@@ -273,7 +265,7 @@ void TCrediFormUnloader::LoadSecurityCodes()
     for (const xmlNodePtr item : ListItems(QStringLiteral("credi_sec_limits/credi_sec_codes"), QStringLiteral("sec_code"))) {
         // The item's own text is its key.
         const QString code = NodeText(item);
-        RefuseCrediTextTooLong(table, QStringLiteral("security_code"), code);
+        RefuseTooLongForColumn(table, QStringLiteral("security_code"), code);
         ExecParamSQL(QStringLiteral("insert into rc_credi_sec_code (id, tranzit_doc_id, security_code) values (:P0, :P1, :P2)"),
                      {GetCounterList()->GetNextID(CrediDealCounter), FTranzitDocId, code});
     }

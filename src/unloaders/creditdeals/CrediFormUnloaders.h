@@ -42,7 +42,3 @@ public:
 
 // The default types of a participant form the database takes ("CNCL").
 bool IsCrediFormDefaultType(const QString& code);
-// A text of a credit-deal row that its column cannot hold (a list key, a
-// quantity) is refused before it is written with "Количество символов в поле
-// %s превышает максимально допустимое значение %d" (column, width).
-void RefuseCrediTextTooLong(const QString& table, const QString& column, const QString& text);

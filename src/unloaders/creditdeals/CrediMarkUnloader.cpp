@@ -105,7 +105,7 @@ void TCrediMarkUnloader::LoadBody()
         // Without a code the markup is keyed by the empty text, so that a
         // second markup without one meets the first on the key.
         const QString gaCode = gaNode ? NodeText(gaNode) : QString(QLatin1String(""));
-        RefuseCrediTextTooLong(MarkTable, QStringLiteral("ga_code"), gaCode);
+        RefuseTooLongForColumn(MarkTable, QStringLiteral("ga_code"), gaCode);
         const int markId = GetCounterList()->GetNextID(CrediDealCounter);
         ExecParamSQL(QStringLiteral("insert into rc_credi_mark (tranzit_doc_id, credi_mark_id, ga_code) values (:P0, :P1, :P2)"),
                      {FTranzitDocId, markId, gaCode});
@@ -132,7 +132,7 @@ void TCrediMarkUnloader::LoadAccounts(xmlNodePtr markup, int markId)
         LoadText(account, QStringLiteral("security"), QStringLiteral("security_code"), 12, where, ResourceTable);
         // A quantity too long for its column is refused as a text is, naming the column.
         if (const xmlNodePtr qty = FXMLDoc->NodeByName(account, QStringLiteral("qty")))
-            RefuseCrediTextTooLong(ResourceTable, QStringLiteral("quantity"), NodeText(qty));
+            RefuseTooLongForColumn(ResourceTable, QStringLiteral("quantity"), NodeText(qty));
         LoadQuantity(account, QStringLiteral("qty"), QStringLiteral("quantity"), where, ResourceTable);
         LoadText(account, QStringLiteral("acc_code"), QStringLiteral("account_code"), 12, where, ResourceTable);
         LoadText(account, QStringLiteral("sec_code"), QStringLiteral("section_code"), 17, where, ResourceTable);

@@ -29,7 +29,6 @@ const QString PersonTable = QStringLiteral("pg_person_dtl_info");
 const QString RegDocTable = QStringLiteral("person_reg_docs");
 const QString BasedInfoTable = QStringLiteral("pg_based_info");
 const QString OwnersTable = QStringLiteral("pg_owners");
-const QString TooLongMessage = QStringLiteral("Количество символов в поле %s превышает максимально допустимое значение %d");
 
 // The column's text; empty when the row has no such column.
 QString Col(const TDataSet& row, const QString& name)
@@ -70,16 +69,6 @@ QString TrimmedRight(const QString& text)
     while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
         --end;
     return text.left(end);
-}
-
-// A text that would not fit its column is refused before it is written, with
-// the column and its width, instead of failing later in the database.
-void RefuseTooLong(const QString& tableName, const QString& fieldName, const QString& text)
-{
-    for (const TEntityTableField& field : EntityTableDescFactory().GetTableDesc(tableName).Fields())
-        if (field.FieldName.compare(fieldName, Qt::CaseInsensitive) == 0 && field.FieldLength > 0
-            && text.toUcs4().size() > field.FieldLength)
-            throw Exception(FormatText(TooLongMessage, {fieldName, field.FieldLength}));
 }
 
 // Not every body table has every column of the shared blocks (the request
@@ -363,8 +352,8 @@ void TCustomReestrDocUnloader::LoadIssuer(xmlNodePtr issuer)
 {
     const QString code = MustText(issuer, QStringLiteral("id/id"));
     const QString name = MustText(issuer, QStringLiteral("name"));
-    RefuseTooLong(FTableName, QStringLiteral("issuer_code"), code);
-    RefuseTooLong(FTableName, QStringLiteral("issuer_name"), name);
+    RefuseTooLongForColumn(FTableName, QStringLiteral("issuer_code"), code);
+    RefuseTooLongForColumn(FTableName, QStringLiteral("issuer_name"), name);
     ExecParamSQL(QStringLiteral("update %1 set issuer_code = :P0, issuer_name = :P1 %2").arg(FTableName, FWhere),
                  {code, name});
 }
@@ -507,9 +496,9 @@ void TCustomReestrDocUnloader::LoadPersonDetails(xmlNodePtr parent, const QStrin
         const QString num = MustText(element, numPath);
         const QDate date = DateOf(MustText(element, datePath));
         const QString org = MustText(element, orgPath);
-        RefuseTooLong(RegDocTable, QStringLiteral("doc_type"), type);
-        RefuseTooLong(RegDocTable, QStringLiteral("doc_num"), num);
-        RefuseTooLong(RegDocTable, QStringLiteral("org"), org);
+        RefuseTooLongForColumn(RegDocTable, QStringLiteral("doc_type"), type);
+        RefuseTooLongForColumn(RegDocTable, QStringLiteral("doc_num"), num);
+        RefuseTooLongForColumn(RegDocTable, QStringLiteral("org"), org);
         const int docId = GetCounterList()->GetNextID(QStringLiteral("person_reg_doc_id"));
         ExecParamSQL(insert, {docId, personId, personType, type, num, date, org});
         return RowWhere(QStringLiteral("person_reg_doc_id"), docId);
@@ -679,8 +668,8 @@ void TCustomReestrDocUnloader::LoadBasedInfo(xmlNodePtr parent)
         const QString code = MustText(based, QStringLiteral("contract_type/contract_code"));
         const QString num = MustText(based, QStringLiteral("doc_num"));
         const QDate date = DateOf(MustText(based, QStringLiteral("doc_date")));
-        RefuseTooLong(BasedInfoTable, QStringLiteral("contract_code"), code);
-        RefuseTooLong(BasedInfoTable, QStringLiteral("doc_num"), num);
+        RefuseTooLongForColumn(BasedInfoTable, QStringLiteral("contract_code"), code);
+        RefuseTooLongForColumn(BasedInfoTable, QStringLiteral("doc_num"), num);
         const int id = GetCounterList()->GetNextID(QStringLiteral("based_info_id"));
         ExecParamSQL(QStringLiteral("insert into pg_based_info (tranzit_doc_id, based_info_id, contract_code, doc_num, "
                                     "doc_date) values (:P0, :P1, :P2, :P3, :P4)"),
@@ -708,7 +697,7 @@ void TCustomReestrDocUnloader::LoadOwners(xmlNodePtr parent)
         if (text.size() > 254)
             throw Exception(
                 QStringLiteral("Колличество символов в поле owner превышает максимально допустимое значение 254"));
-        RefuseTooLong(OwnersTable, QStringLiteral("owner"), text);
+        RefuseTooLongForColumn(OwnersTable, QStringLiteral("owner"), text);
         ExecParamSQL(QStringLiteral("insert into pg_owners (tranzit_doc_id, id, owner) values (:P0, :P1, :P2)"),
                      {FTranzitDocId, GetCounterList()->GetNextID(QStringLiteral("OWNER_ID")), text});
     }

@@ -28,15 +28,12 @@ using frci::ColumnDateTime;
 using frci::ColumnText;
 
 const QString PersonTable = QStringLiteral("pg_person_dtl_info");
-const QString TooLongMessage = QStringLiteral("Количество символов в поле %s превышает максимально допустимое значение %d");
 
 // A text for the column that would not fit it is refused before anything is
 // written, naming the element it came from and the column's width.
 void RefuseTooLong(const QString& tableName, const QString& fieldName, const QString& path, const QString& text)
 {
-    const int width = frci::ColumnWidth(tableName, fieldName);
-    if (width > 0 && text.toUcs4().size() > width)
-        throw Exception(FormatText(TooLongMessage, {path, width}));
+    RefuseTooLongText(path, text, ColumnWidth(tableName, fieldName));
 }
 
 // A null text value for a bound parameter.
@@ -653,8 +650,7 @@ void TFRCI_08_02Unloder::LoadTransactionBlock(xmlNodePtr transaction, const QStr
             if (!node)
                 continue;
             const QString text = NodeText(node);
-            if (text.size() > 254)
-                throw Exception(FormatText(TooLongMessage, {path, 254}));
+            RefuseTooLongText(path, text, 254);
             LoadTextValue(text, QLatin1String(side.prefix) + QLatin1String(field.column));
         }
 }

@@ -1,7 +1,6 @@
 #include "unloaders/registrar/FRCI_08_02Values.h"
 
 #include "core/data/DataSet.h"
-#include "xml/EntityTables.h"
 
 namespace frci {
 
@@ -39,14 +38,6 @@ QDateTime ColumnDateTime(const TDataSet& row, const QString& name)
 {
     const TField* field = row.FindField(name);
     return field && !field->IsNull() ? field->AsDateTime() : QDateTime();
-}
-
-int ColumnWidth(const QString& tableName, const QString& fieldName)
-{
-    for (const TEntityTableField& field : EntityTableDescFactory().GetTableDesc(tableName).Fields())
-        if (field.FieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
-            return field.FieldLength;
-    return 0;
 }
 
 } // namespace frci

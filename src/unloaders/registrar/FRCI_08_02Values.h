@@ -25,7 +25,5 @@ xmlNodePtr ChildElement(xmlNodePtr parent, const char* name);
 QString ColumnText(const TDataSet& row, const QString& name);
 // A date column; an invalid value for NULL or no such column.
 QDateTime ColumnDateTime(const TDataSet& row, const QString& name);
-// The width of the column in the database's catalogue; 0 when it has none.
-int ColumnWidth(const QString& tableName, const QString& fieldName);
 
 } // namespace frci

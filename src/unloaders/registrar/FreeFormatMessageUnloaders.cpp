@@ -36,7 +36,6 @@ const QString EmailTable = QStringLiteral("pg_ffm_email");
 const QString IssuerTable = QStringLiteral("pg_ffm_issuer");
 const QString LoadGarbageKey = QStringLiteral("FFM_LOAD");
 const QString AttachmentFileType = QStringLiteral("TRZT_PRM");
-const QString TooLongMessage = QStringLiteral("Количество символов в поле %s превышает максимально допустимое значение %d");
 const int MessageTextLength = 4000;
 
 QString Col(const TDataSet& row, const QString& name)
@@ -395,8 +394,7 @@ void TReestr20vFCDR_12_01Unloader::LoadMainFields(xmlNodePtr root)
     updater.AddNodeValue(ChildAt(root, QStringLiteral("message_type")), QStringLiteral("message_type"), 3, nvkString);
     // a message is not cut: what the registrar wrote is read whole or not at all
     const QString message = NodeText(ChildAt(root, QStringLiteral("text")));
-    if (message.toUcs4().size() > MessageTextLength)
-        throw Exception(FormatText(TooLongMessage, {QStringLiteral("message_text"), MessageTextLength}));
+    RefuseTooLongText(QStringLiteral("message_text"), message, MessageTextLength);
     updater.AddNodeValue(ChildAt(root, QStringLiteral("text")), QStringLiteral("message_text"), MessageTextLength,
                          nvkString);
     updater.Execute();

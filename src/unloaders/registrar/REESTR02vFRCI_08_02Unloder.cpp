@@ -4,7 +4,7 @@
 #include "core/data/DBLib.h"
 #include "core/data/KvbTable.h"
 #include "core/locks/CounterList.h"
-#include "xml/EntityTables.h"
+#include "unloaders/XMLNodeFieldUpdater.h"
 #include "xml/XMLDocHelper.h"
 #include "xml/XmlNames.h"
 
@@ -16,7 +16,6 @@ namespace {
 
 using frci::ColumnDateTime;
 using frci::ColumnText;
-using frci::ColumnWidth;
 
 const QString PersonTable = QStringLiteral("pg_person_dtl_info");
 

@@ -8,6 +8,7 @@
 #include "core/text/FormatText.h"
 #include "documents/codes/ZeltUtils.h"
 #include "documents/rows/DocumentRows.h"
+#include "unloaders/XMLNodeFieldUpdater.h"
 #include "xml/EntityTables.h"
 #include "xml/LoadExceptions.h"
 #include "xml/XMLDocHelper.h"
@@ -34,12 +35,7 @@ QString RowWhere(const char* idField, int id)
 // is refused with the column and its width before anything is written.
 void RefuseTooLong(const QString& fieldName, const QString& text)
 {
-    for (const TEntityTableField& field : EntityTableDescFactory().GetTableDesc(IdentTable).Fields())
-        if (field.FieldName.compare(fieldName, Qt::CaseInsensitive) == 0 && field.FieldLength > 0
-            && text.toUcs4().size() > field.FieldLength)
-            throw Exception(FormatText(
-                QStringLiteral("Количество символов в поле %s превышает максимально допустимое значение %d"),
-                {fieldName, field.FieldLength}));
+    RefuseTooLongForColumn(IdentTable, fieldName, text);
 }
 
 QDate DateOf(const QString& text)
