@@ -4,6 +4,8 @@
 #include "unloaders/iso/ISODocumentUnloader.h"
 #include "xml/LoadExceptions.h"
 
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -37,6 +39,8 @@ protected:
         head->SetForeignKey(key);
         head->AddField(std::make_shared<TStringField>(doc, 0, QStringLiteral("Title"), QStringLiteral("title")));
         head->AddField(std::make_shared<TStringField>(doc, 0, QStringLiteral("Note"), QStringLiteral("note")));
+        // written only: neither read back nor copied
+        head->AddField(std::make_shared<TXMLStaticField>(doc, QStringLiteral("TST01"), QStringLiteral("Svc")));
         auto* party = new TMultipleMap(head, QStringList{QStringLiteral("Note")}, QStringLiteral("\\Pty"),
                                        QStringLiteral("t54_party"));
         party->SetPrimaryKey(std::make_shared<TPrimaryKeyGeneratorField>(QStringLiteral("party_id"),
@@ -74,8 +78,8 @@ TEST_F(ISOUnloaderBase, OnlyThePrintFileKeepsEmptyElements)
         bool forPrint;
         const char* body;
     } cases[] = {
-        {false, "<Document><Hdr><Title>T</Title><Pty><Nm>A</Nm></Pty></Hdr></Document>"},
-        {true, "<Document><Hdr><Title>T</Title><Pty><Nm>A</Nm></Pty><Pty/></Hdr></Document>"},
+        {false, "<Document><Hdr><Title>T</Title><Svc>TST01</Svc><Pty><Nm>A</Nm></Pty></Hdr></Document>"},
+        {true, "<Document><Hdr><Title>T</Title><Svc>TST01</Svc><Pty><Nm>A</Nm></Pty><Pty/></Hdr></Document>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.forPrint);
@@ -84,6 +88,16 @@ TEST_F(ISOUnloaderBase, OnlyThePrintFileKeepsEmptyElements)
         EXPECT_EQ(Body(file), QLatin1String(c.body));
         EXPECT_TRUE(ReadFile(file).startsWith("<?xml version=\"1.0\" encoding=\"Windows-1251\"?>"));
     }
+}
+
+// A document without its order's row is not written: no file stands for it.
+TEST_F(ISOUnloaderBase, ADocumentWithoutItsRootRowIsNotWritten)
+{
+    const int doc = AddHead(QStringLiteral("'T'"), QStringLiteral("'A'"));
+    Exec(QStringLiteral("delete from orders where doc_id = %1").arg(doc));
+    const QString file = m_dir.file(QStringLiteral("none.xml"));
+    EXPECT_THROW(unloader.UnloadToFile(doc, file, false), Exception);
+    EXPECT_FALSE(QFileInfo::exists(file));
 }
 
 // A written file loads into another document's tables as it was.

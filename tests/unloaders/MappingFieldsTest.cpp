@@ -166,6 +166,33 @@ TEST_F(MappingFields, DecimalsAreWrittenWithAPoint)
     EXPECT_EQ(asText, QStringLiteral("<R><Amt>1234,56</Amt></R>"));
 }
 
+// A number is written in Russian words; a text that is no number writes nothing.
+TEST_F(MappingFields, NumbersAreWrittenInWords)
+{
+    const auto words = [](TXMLDocHelper* doc) -> IMappedFieldPtr {
+        return std::make_shared<TNumToStringField>(doc, 0, QStringLiteral("W"), QStringLiteral("v"));
+    };
+    const QString written = Written(words, QStringLiteral("select 21::numeric(18, 2) as v"));
+    EXPECT_TRUE(written.startsWith(QStringLiteral("<R><W>")) && written.contains(QStringLiteral("двадцать одна")))
+        << written.toStdString();
+    EXPECT_EQ(Written(words, QStringLiteral("select 'двадцать'::varchar as v")), QStringLiteral("<R/>"));
+    EXPECT_EQ(Written(words, QStringLiteral("select null::numeric as v")), QStringLiteral("<R/>"));
+}
+
+// A fixed value is written as the element's text, never as an attribute;
+// a NULL one writes nothing.
+TEST_F(MappingFields, FixedValuesAreWrittenAsText)
+{
+    const auto fixed = [](const QVariant& value) {
+        return [value](TXMLDocHelper* doc) -> IMappedFieldPtr {
+            return std::make_shared<TXMLStaticField>(doc, value, QStringLiteral("A\\B"));
+        };
+    };
+    EXPECT_EQ(Written(fixed(QStringLiteral("GF652")), QStringLiteral("select 1 as x")),
+              QStringLiteral("<R><A><B>GF652</B></A></R>"));
+    EXPECT_EQ(Written(fixed(QVariant()), QStringLiteral("select 1 as x")), QStringLiteral("<R/>"));
+}
+
 // The date and date-time kinds each write their own form of one moment.
 TEST_F(MappingFields, DateTimeKindsWriteTheirForms)
 {

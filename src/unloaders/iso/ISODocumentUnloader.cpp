@@ -41,6 +41,12 @@ void TISONotificationUnloader::UnloadToFile(int docId, const QString& fileName, 
     else
         AdjustUnloaded(doc, *mapping, docId);
     WriteMapping(doc, *mapping, nullptr, docId);
+    // Without the root's row the walk writes nothing: a file without a
+    // document would pass for the document's.
+    if (!doc.Root())
+        throw Exception(QStringLiteral("Документ %1 не выгружен: не найдена его строка в таблице %2")
+                            .arg(docId)
+                            .arg(mapping->FTableName));
     FinishXML(doc, forPrint);
     doc.SaveToFile(fileName, true);
 }

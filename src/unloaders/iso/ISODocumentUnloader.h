@@ -35,7 +35,8 @@ public:
     using TISODocumentUnloader::TISODocumentUnloader;
     ~TISONotificationUnloader() override;
 
-    // The document's rows written as its file (overwritten).
+    // The document's rows written as its file (overwritten). A document
+    // whose root row is missing raises, and no file is written.
     void UnloadToFile(int docId, const QString& fileName, bool forPrint) override;
     // The file read into the body tables of the document. A file that does
     // not parse, or has no document element, raises ELoadOrder.
