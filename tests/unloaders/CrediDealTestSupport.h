@@ -123,17 +123,6 @@ protected:
         return TablesDigest({"rc_credi_letter", "clc_di_header", "clc_di_liability"});
     }
 
-    // "(valid)" or the schema's reason for refusing the file.
-    static QString Checked(const QString& file, int key)
-    {
-        try {
-            CheckXMLFileAgainstXSD(file, GetXSDContainer().Get(key, true));
-            return QStringLiteral("(valid)");
-        } catch (const EValidateErorr& e) {
-            return e.Reason;
-        }
-    }
-
     // A file of the root element with the body after the version.
     QString File(const QString& name, const QString& root, const QString& version, const QString& body)
     {

@@ -180,7 +180,7 @@ TEST_F(CrediFormUnloaderTest, EachFormatIsWrittenValidatedReadBackAndWrittenAgai
         int version = 0;
         const int doc = AddForm(f.docVersionId, version);
         const QString first = Unload(className, doc, className + QStringLiteral("-1.xml"));
-        EXPECT_EQ(Checked(first, f.schemaKey), QStringLiteral("(valid)")) << Body(first).toStdString();
+        EXPECT_EQ(SchemaVerdict(first, f.schemaKey), QStringLiteral("(valid)")) << Body(first).toStdString();
         EXPECT_EQ(FoundFor(first), className);
         EXPECT_EQ(Body(first).contains(QStringLiteral("<resources>")), f.withResources);
         EXPECT_EQ(Body(Write(doc, className + QStringLiteral("-w.xml"))), Body(first));
@@ -429,7 +429,7 @@ TEST_F(CrediFormUnloaderTest, TheSchemaOfEachFormatRefusesWhatTheFormDoesNotTake
         int version = 0;
         good[i] = Body(Unload(QLatin1String(kFormats[i].className), AddForm(kFormats[i].docVersionId, version),
                               QStringLiteral("good%1.xml").arg(i)));
-        ASSERT_EQ(Checked(WriteText(QStringLiteral("same.xml"), good[i]), kFormats[i].schemaKey), QStringLiteral("(valid)"));
+        ASSERT_EQ(SchemaVerdict(WriteText(QStringLiteral("same.xml"), good[i]), kFormats[i].schemaKey), QStringLiteral("(valid)"));
     }
     struct Case
     {
@@ -467,7 +467,7 @@ TEST_F(CrediFormUnloaderTest, TheSchemaOfEachFormatRefusesWhatTheFormDoesNotTake
         SCOPED_TRACE(c.what);
         const QString file =
             Replaced(QStringLiteral("refused.xml"), good[c.format], QString::fromUtf8(c.from), QString::fromUtf8(c.to));
-        const QString reason = Checked(file, kFormats[c.format].schemaKey);
+        const QString reason = SchemaVerdict(file, kFormats[c.format].schemaKey);
         EXPECT_TRUE(reason.contains(QLatin1String(c.element))) << reason.toStdString();
     }
 }

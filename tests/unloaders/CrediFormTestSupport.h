@@ -23,17 +23,6 @@ protected:
     static constexpr int kFormVersion2 = 105;
     static constexpr int kMarkVersion = 100;
 
-    // The file checked against the schema of the key: "(valid)" or the fault.
-    QString Checked(const QString& file, int schemaKey)
-    {
-        try {
-            CheckXMLFileAgainstXSD(file, GetXSDContainer().Get(schemaKey, true));
-            return QStringLiteral("(valid)");
-        } catch (const EValidateErorr& e) {
-            return e.Reason;
-        }
-    }
-
     // The file of the text replaced once by another; the test fails when the
     // text is not in the file.
     QString Replaced(const QString& name, const QString& body, const QString& from, const QString& to)

@@ -64,7 +64,7 @@ TEST_F(CrediLetterTest, EachVersionWritesItsSchemasFileAndReadsItBackIntoTheSame
         FillLetter(version);
         const QString first = Write(doc, className + QStringLiteral("-1.xml"));
         EXPECT_TRUE(Body(first).contains(QStringLiteral("<version>%1</version>").arg(QLatin1String(f.version))));
-        EXPECT_EQ(Checked(first, f.schemaKey), QStringLiteral("(valid)"));
+        EXPECT_EQ(SchemaVerdict(first, f.schemaKey), QStringLiteral("(valid)"));
 
         std::unique_ptr<TCustomDocUnloader> reader;
         ASSERT_TRUE(UnloaderCollection().FindByFile(first, reader));
@@ -108,8 +108,8 @@ TEST_F(CrediLetterTest, TheSecondVersionDiffersInItsVersionTextOnly)
     EXPECT_EQ(Body(second),
               Body(first).replace(QStringLiteral("<version>1.0</version>"), QStringLiteral("<version>2.0</version>")));
     EXPECT_NE(Body(second), Body(first));
-    EXPECT_NE(Checked(first, 15), QStringLiteral("(valid)"));
-    EXPECT_NE(Checked(second, 9), QStringLiteral("(valid)"));
+    EXPECT_NE(SchemaVerdict(first, 15), QStringLiteral("(valid)"));
+    EXPECT_NE(SchemaVerdict(second, 9), QStringLiteral("(valid)"));
 }
 
 // The schema refuses what the reader would refuse or could not store.
@@ -119,7 +119,7 @@ TEST_F(CrediLetterTest, TheSchemaRefusesWhatTheReaderCannotStore)
     const int doc = AddLetter(Letter10, version);
     FillLetter(version);
     const QString file = WriteBy(QStringLiteral("TCrediLetterUnloader"), doc, QStringLiteral("valid.xml"));
-    ASSERT_EQ(Checked(file, 9), QStringLiteral("(valid)"));
+    ASSERT_EQ(SchemaVerdict(file, 9), QStringLiteral("(valid)"));
     const std::pair<const char*, const char*> faults[] = {
         {"<letter_code>A</letter_code>", "<letter_code>AB</letter_code>"},
         {"MC00012170524001", "MC00012170524001X"},
@@ -134,7 +134,7 @@ TEST_F(CrediLetterTest, TheSchemaRefusesWhatTheReaderCannotStore)
         ASSERT_TRUE(Body(file).contains(QString::fromUtf8(from)));
         const QString bad = WriteText(QStringLiteral("bad%1.xml").arg(++n),
                                       Body(file).replace(QString::fromUtf8(from), QString::fromUtf8(to)));
-        EXPECT_NE(Checked(bad, 9), QStringLiteral("(valid)"));
+        EXPECT_NE(SchemaVerdict(bad, 9), QStringLiteral("(valid)"));
     }
 }
 

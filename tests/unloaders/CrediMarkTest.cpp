@@ -142,7 +142,7 @@ TEST_F(CrediMarkUnloaderTest, AMarkingIsWrittenValidatedReadBackAndWrittenAgainT
     const int doc = AddMarking(version);
     const QString first = Unload(kMark, doc, QStringLiteral("mark-1.xml"));
     EXPECT_EQ(Body(first), QString::fromUtf8(kMarkingBody).arg(doc));
-    EXPECT_EQ(Checked(first, kSchema2), QStringLiteral("(valid)"));
+    EXPECT_EQ(SchemaVerdict(first, kSchema2), QStringLiteral("(valid)"));
     EXPECT_EQ(FoundFor(first), kMark);
     EXPECT_EQ(Body(Write(doc, QStringLiteral("mark-w.xml"))), Body(first));
 
@@ -187,7 +187,7 @@ TEST_F(CrediMarkUnloaderTest, WhatIsEmptyIsNotWritten)
                                              "<date>2024-05-17</date></doc_date></header>%2</CREDI_MARK>")
                                   .arg(doc)
                                   .arg(QString::fromUtf8(c.body)));
-        EXPECT_EQ(Checked(file, kSchema2), QStringLiteral("(valid)"));
+        EXPECT_EQ(SchemaVerdict(file, kSchema2), QStringLiteral("(valid)"));
     }
     const QString skeleton = WriteText(QStringLiteral("s.xml"), QStringLiteral("<CREDI_MARK><version>2.0</version></CREDI_MARK>"));
     const int loaded = LoadNew(kMark, skeleton, 397, kMarkVersion);
@@ -279,7 +279,7 @@ TEST_F(CrediMarkUnloaderTest, TheSchemaRefusesWhatTheMarkingDoesNotTake)
 {
     int version = 0;
     const QString good = Body(Unload(kMark, AddMarking(version), QStringLiteral("good.xml")));
-    ASSERT_EQ(Checked(WriteText(QStringLiteral("same.xml"), good), kSchema2), QStringLiteral("(valid)"));
+    ASSERT_EQ(SchemaVerdict(WriteText(QStringLiteral("same.xml"), good), kSchema2), QStringLiteral("(valid)"));
     struct Case
     {
         const char* what;
@@ -301,7 +301,7 @@ TEST_F(CrediMarkUnloaderTest, TheSchemaRefusesWhatTheMarkingDoesNotTake)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QString reason =
-            Checked(Replaced(QStringLiteral("refused.xml"), good, QString::fromUtf8(c.from), QString::fromUtf8(c.to)),
+            SchemaVerdict(Replaced(QStringLiteral("refused.xml"), good, QString::fromUtf8(c.from), QString::fromUtf8(c.to)),
                     kSchema2);
         EXPECT_TRUE(reason.contains(QLatin1String(c.element))) << reason.toStdString();
     }

@@ -62,14 +62,14 @@ TEST_F(DealsInfoTest, TheFileIsTheSchemasAndReadsBackIntoTheSameRows)
     const int doc = AddDealsInfo(version);
     FillDealsInfo(version);
     const QString first = Write(doc, QStringLiteral("info-1.xml"));
-    EXPECT_EQ(Checked(first, 9), QStringLiteral("(valid)"));
+    EXPECT_EQ(SchemaVerdict(first, 9), QStringLiteral("(valid)"));
     // the schema the document's own version names, which the program checks against
     const int ownSchema = Bound(QStringLiteral("select dv.xml_schema_id from doc_versions dv join tranzit_docs t "
                                                "on t.doc_version_id = dv.doc_version_id where t.tranzit_doc_id = ?"),
                                 {version})
                               .toInt();
     ASSERT_GT(ownSchema, 0);
-    EXPECT_EQ(Checked(first, ownSchema), QStringLiteral("(valid)"));
+    EXPECT_EQ(SchemaVerdict(first, ownSchema), QStringLiteral("(valid)"));
     std::unique_ptr<TCustomDocUnloader> reader;
     ASSERT_TRUE(UnloaderCollection().FindByFile(first, reader));
     EXPECT_EQ(reader->ClassName(), QStringLiteral("TDealsInfoUnloader"));
@@ -98,8 +98,8 @@ TEST_F(DealsInfoTest, TheFileIsTheSchemasAndReadsBackIntoTheSameRows)
         ASSERT_TRUE(Body(first).contains(QString::fromUtf8(from)));
         const QString bad = WriteText(QStringLiteral("bad%1.xml").arg(++n),
                                       Body(first).replace(QString::fromUtf8(from), QString::fromUtf8(to)));
-        EXPECT_NE(Checked(bad, 9), QStringLiteral("(valid)"));
-        EXPECT_NE(Checked(bad, ownSchema), QStringLiteral("(valid)"));
+        EXPECT_NE(SchemaVerdict(bad, 9), QStringLiteral("(valid)"));
+        EXPECT_NE(SchemaVerdict(bad, ownSchema), QStringLiteral("(valid)"));
     }
 }
 

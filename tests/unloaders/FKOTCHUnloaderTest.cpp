@@ -32,9 +32,6 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         Bound(QStringLiteral("delete from sql_descriptors where order_desc_id = 605 and sql_type = 'XML'"));
-        // The schema cache writes its files under the program's temporary folder.
-        QDir().mkpath(m_dir.file(QStringLiteral("temp")));
-        ParamStore()->SetPBNS(QStringLiteral("TempDir"), m_dir.file(QStringLiteral("temp")));
     }
 
     // A statement document; its current transit version in version.

@@ -48,9 +48,6 @@ protected:
         ReestrTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        // The schema cache writes its files under the program's temporary folder.
-        QDir().mkpath(m_dir.file(QStringLiteral("temp")));
-        ParamStore()->SetPBNS(QStringLiteral("TempDir"), m_dir.file(QStringLiteral("temp")));
     }
 
     // The file checked against the schema of the format's documents (the

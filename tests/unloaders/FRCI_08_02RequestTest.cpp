@@ -122,9 +122,6 @@ protected:
         ReestrTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        // The schema cache writes its files under the program's temporary folder.
-        QDir().mkpath(m_dir.file(QStringLiteral("temp")));
-        ParamStore()->SetPBNS(QStringLiteral("TempDir"), m_dir.file(QStringLiteral("temp")));
     }
 
     void TearDown() override
@@ -180,15 +177,8 @@ protected:
     }
 
     // What the schema of the format says of the file; "(valid)" when it conforms.
-    static QString SchemaVerdict(const QString& file)
-    {
-        try {
-            CheckXMLFileAgainstXSD(file, GetXSDContainer().Get(8, true));
-        } catch (const EValidateErorr& e) {
-            return e.Reason;
-        }
-        return QStringLiteral("(valid)");
-    }
+    static QString SchemaVerdict(const QString& file) { return ReestrTest::SchemaVerdict(file, 8); }
+
 
     // Every table a load of the request writes, as one text.
     QString AllWritten()

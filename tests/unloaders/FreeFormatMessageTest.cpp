@@ -45,8 +45,6 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         Bound(QStringLiteral("delete from sql_descriptors where order_desc_id = 409 and sql_type = 'XML'"));
-        QDir().mkpath(m_dir.file(QStringLiteral("temp")));
-        ParamStore()->SetPBNS(QStringLiteral("TempDir"), m_dir.file(QStringLiteral("temp")));
     }
 
     // A message document of its own (no format version of its own: each class
@@ -193,15 +191,6 @@ protected:
                                    .arg(body));
     }
 
-    static QString Checked(const QString& file, int key)
-    {
-        try {
-            CheckXMLFileAgainstXSD(file, GetXSDContainer().Get(key, true));
-            return QStringLiteral("(valid)");
-        } catch (const EValidateErorr& e) {
-            return e.Reason;
-        }
-    }
 };
 
 // Each version's class writes a file its version's schema accepts, reads it
@@ -218,7 +207,7 @@ TEST_F(FreeFormatMessageTest, EachVersionWritesItsSchemasFileAndReadsItBackIntoT
         Attach(doc, QStringLiteral("plain.bin"), QByteArray("\x00\x01\xff raw", 7), false);
         const QString first = WriteBy(className, doc, className + QStringLiteral("-1.xml"));
         EXPECT_TRUE(Body(first).contains(QStringLiteral("<version>%1</version>").arg(QLatin1String(c.version))));
-        EXPECT_EQ(Checked(first, c.schemaKey), QStringLiteral("(valid)"));
+        EXPECT_EQ(SchemaVerdict(first, c.schemaKey), QStringLiteral("(valid)"));
 
         std::unique_ptr<TCustomDocUnloader> reader;
         ASSERT_TRUE(UnloaderCollection().FindByFile(first, reader));
@@ -311,7 +300,7 @@ TEST_F(FreeFormatMessageTest, TheLinksDateAndTheRegistrarsKindChooseTheirElement
         const QString element = c.kind == QLatin1String("LEGL") ? QStringLiteral("<entity_reg_dtls>")
                                                                   : QStringLiteral("<individual_document>");
         EXPECT_EQ(body.count(element), c.documents);
-        EXPECT_EQ(Checked(file, 18), QStringLiteral("(valid)"));
+        EXPECT_EQ(SchemaVerdict(file, 18), QStringLiteral("(valid)"));
         const int loaded = LoadBy(className, file);
         EXPECT_EQ(Message(loaded), Reread(version));
         EXPECT_EQ(Bound(QStringLiteral("select count(*) from pg_ffm_entity_reg_details where tranzit_doc_id = ?"), {loaded})
@@ -451,7 +440,7 @@ TEST_F(FreeFormatMessageTest, TheSchemaRefusesWhatTheReaderCannotStore)
     const int doc = AddMessage(version);
     FillMessage(version);
     const QString file = WriteBy(QStringLiteral("TReestr20vFCDR_12_01Unloader"), doc, QStringLiteral("valid.xml"));
-    ASSERT_EQ(Checked(file, 16), QStringLiteral("(valid)"));
+    ASSERT_EQ(SchemaVerdict(file, 16), QStringLiteral("(valid)"));
     const QString body = QString::fromUtf8(ReadFile(file));
     const std::pair<QString, QString> faults[] = {
         {QStringLiteral("<message_type>INF</message_type>"), QStringLiteral("<message_type>INFO</message_type>")},
@@ -463,7 +452,7 @@ TEST_F(FreeFormatMessageTest, TheSchemaRefusesWhatTheReaderCannotStore)
         SCOPED_TRACE(to.left(40).toStdString());
         const QString bad = WriteText(QStringLiteral("bad%1.xml").arg(++n),
                                       Body(file).replace(from, to));
-        EXPECT_NE(Checked(bad, 16), QStringLiteral("(valid)"));
+        EXPECT_NE(SchemaVerdict(bad, 16), QStringLiteral("(valid)"));
     }
 }
 

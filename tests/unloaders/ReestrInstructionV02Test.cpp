@@ -65,8 +65,6 @@ protected:
         Bound(QStringLiteral("update xml_templates set xml_template = 'doc_unloader' "
                              "where xml_template_name = 'INSTRUCTION_TO_DELIVER_V02'"));
         // the schema cache writes its files under the program's temporary folder
-        QDir().mkpath(m_dir.file(QStringLiteral("temp")));
-        ParamStore()->SetPBNS(QStringLiteral("TempDir"), m_dir.file(QStringLiteral("temp")));
     }
     void TearDown() override
     {
@@ -145,17 +143,6 @@ protected:
         const QString file = m_dir.file(className + QStringLiteral(".xml"));
         Unloader(className)->UnloadToFile(doc, file, false);
         return Body(file);
-    }
-
-    // The reason the version's schema gives for refusing the file; "(valid)" when it does not.
-    QString SchemaVerdict(const QString& file, int schemaKey)
-    {
-        try {
-            CheckXMLFileAgainstXSD(file, GetXSDContainer().Get(schemaKey, true));
-        } catch (const EValidateErorr& e) {
-            return e.Reason.isEmpty() ? QStringLiteral("(refused)") : e.Reason;
-        }
-        return QStringLiteral("(valid)");
     }
 
     // A file of the version with the transaction's block types, read by the

@@ -4,14 +4,19 @@
 
 #include "ErrorOf.h"
 #include "core/data/DBLib.h"
+#include "core/settings/ParamStores.h"
 #include "documents/codes/ZeltUtils.h"
 #include "unloaders/CustomDocUnloader.h"
 #include "unloaders/DocumentUnloader.h"
 #include "unloaders/UnloaderTable.h"
+#include "xml/LoadExceptions.h"
+#include "xml/XSDContainer.h"
 #include "xml/docs/DocToXML.h"
 #include "xml/docs/OrderLoader.h"
+#include "xml/docs/XmlSchemaChecks.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFileInfo>
 
 // Registrar documents on the chain's database: transit documents of the
@@ -32,6 +37,21 @@ protected:
         Bound(QStringLiteral("update order_descriptors set body_table = case when order_desc_id in (126, 139) "
                              "then 'pg_InstToDeliver' else 'pg_ReqForStatement' end "
                              "where order_desc_id in (126, 127, 139, 140) and coalesce(body_table, '') = ''"));
+        // The schema cache and the print write their files under the program's temporary folder.
+        QDir().mkpath(m_dir.file(QStringLiteral("temp")));
+        ParamStore()->SetPBNS(QStringLiteral("TempDir"), m_dir.file(QStringLiteral("temp")));
+    }
+
+    // "(valid)", or the reason the schema of the key in the program's cache
+    // refuses the file.
+    static QString SchemaVerdict(const QString& file, int key)
+    {
+        try {
+            CheckXMLFileAgainstXSD(file, GetXSDContainer().Get(key, true));
+            return QStringLiteral("(valid)");
+        } catch (const EValidateErorr& e) {
+            return e.Reason;
+        }
     }
 
     // A transit document of the descriptor at the format version of the

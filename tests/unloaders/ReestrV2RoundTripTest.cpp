@@ -267,9 +267,6 @@ protected:
         ReestrV2Test::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        // The schema cache writes its files under the program's temporary folder.
-        QDir().mkpath(m_dir.file(QStringLiteral("temp")));
-        ParamStore()->SetPBNS(QStringLiteral("TempDir"), m_dir.file(QStringLiteral("temp")));
     }
 };
 

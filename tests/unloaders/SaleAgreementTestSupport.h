@@ -15,9 +15,6 @@ protected:
         ReestrTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        // The schema cache writes its files under the program's temporary folder.
-        QDir().mkpath(m_dir.file(QStringLiteral("temp")));
-        ParamStore()->SetPBNS(QStringLiteral("TempDir"), m_dir.file(QStringLiteral("temp")));
     }
 
     // A sale agreement of the descriptor and settlement kind with both sides,

@@ -40,9 +40,6 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         Bound(QStringLiteral("delete from sql_descriptors where order_desc_id = 411 and sql_type = 'XML'"));
-        // The schema cache writes its files under the program's temporary folder.
-        QDir().mkpath(m_dir.file(QStringLiteral("temp")));
-        ParamStore()->SetPBNS(QStringLiteral("TempDir"), m_dir.file(QStringLiteral("temp")));
     }
 
     // The document version of the advice's descriptor whose schema has the format version.

@@ -41,9 +41,6 @@ protected:
         ReestrTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        // The schema cache writes its files under the program's temporary folder.
-        QDir().mkpath(m_dir.file(QStringLiteral("temp")));
-        ParamStore()->SetPBNS(QStringLiteral("TempDir"), m_dir.file(QStringLiteral("temp")));
     }
 
     // The document of the case with its rows, written; the file's name.
@@ -56,17 +53,6 @@ protected:
         else
             FillInstruction(version);
         return Write(doc, name);
-    }
-
-    // The file checked against the schema of the key: "(valid)" or the fault's reason.
-    static QString Checked(const QString& file, int key)
-    {
-        try {
-            CheckXMLFileAgainstXSD(file, GetXSDContainer().Get(key, true));
-            return QStringLiteral("(valid)");
-        } catch (const EValidateErorr& e) {
-            return e.Reason;
-        }
     }
 
     // The written file (Windows-1251) as UTF-8 text, to be changed by a case.
@@ -100,7 +86,7 @@ protected:
                 ASSERT_TRUE(text.contains(pattern)) << text.toStdString();
                 text.replace(pattern, c.to);
             }
-            const QString reason = Checked(WriteUtf8(QStringLiteral("changed%1.xml").arg(++n), text), key);
+            const QString reason = SchemaVerdict(WriteUtf8(QStringLiteral("changed%1.xml").arg(++n), text), key);
             if (*c.element)
                 EXPECT_TRUE(reason.contains(QLatin1String(c.element))) << reason.toStdString();
             else
@@ -121,10 +107,10 @@ TEST_F(RegistrarSchemasTest, EachVersionsFileConformsToItsOwnVersionsSchemaAndTo
         EXPECT_EQ(TXSDContainerZelt::SchemaKeyOfFormat(c.docVersionId != 0, c.docVersionId ? c.docVersionId : c.orderDescId),
                   c.schemaKey);
         const QString file = WriteCase(c, QStringLiteral("case%1.xml").arg(++n));
-        EXPECT_EQ(Checked(file, c.schemaKey), QStringLiteral("(valid)")) << Body(file).toStdString();
+        EXPECT_EQ(SchemaVerdict(file, c.schemaKey), QStringLiteral("(valid)")) << Body(file).toStdString();
         for (int other : kSchemaKeys) {
             if (other != c.schemaKey) {
-                EXPECT_NE(Checked(file, other), QStringLiteral("(valid)")) << "schema " << other;
+                EXPECT_NE(SchemaVerdict(file, other), QStringLiteral("(valid)")) << "schema " << other;
             }
         }
     }
