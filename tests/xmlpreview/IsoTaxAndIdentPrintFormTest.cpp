@@ -1,11 +1,12 @@
 // The print forms of the tax disclosure order GF652 and of the identification
 // verification request AC023 on the chain's database: a document laid out as
 // its print unload writes it, transformed by the form the closing step stored
-// for the order's print form with the style sheet stored beside it, and the
+// for the order's descriptor, with the style sheet stored beside it, and the
 // page rendered to PDF.
 
 #include "PrintFormTestSupport.h"
 
+#include "documents/lookups/PrintForms.h"
 #include "xml/XMLDocHelper.h"
 
 #include <QFile>
@@ -14,8 +15,9 @@
 
 namespace {
 
-constexpr int kTaxForm = 152;
-constexpr int kIdentForm = 256;
+// The descriptors of the tax disclosure order and of the request.
+constexpr int kTaxOrder = 214;
+constexpr int kIdentRequest = 272;
 
 QString Fixture(const char* name)
 {
@@ -37,38 +39,32 @@ QString PrintedOrder()
 class IsoTaxAndIdentPrintFormTest : public PrintFormTest
 {
 protected:
-    QByteArray Stored(int printFormId, const char* column)
+    // The text of the PDF made of the page that the print form of an order of
+    // the descriptor makes of the document: the form and its style sheet as
+    // the program writes them for the order's print.
+    QString Printed(int orderDescId, const QString& document)
     {
-        return Bound(QStringLiteral("select %1 from rpt_templates where print_form_id = ?").arg(QLatin1String(column)),
-                     {printFormId})
-            .toByteArray();
-    }
-
-    // The text of the PDF made of the page the stored form makes of the
-    // document, with the stored style sheet beside the form.
-    QString Printed(int printFormId, const QString& document)
-    {
-        const QByteArray form = Stored(printFormId, "rpt_template");
-        EXPECT_TRUE(form.startsWith("<?xml")) << form.left(80).toStdString();
-        const QByteArray style = Stored(printFormId, "css_template");
-        EXPECT_TRUE(style.startsWith("/*")) << style.left(80).toStdString();
-        const QString xsl = m_dir.write(QStringLiteral("form.xsl"), form);
-        m_dir.write(QStringLiteral("style_def.css"), style);
+        const int order = AddOrder(orderDescId);
+        const QString xsl = m_dir.file(QStringLiteral("template.xsl"));
+        const QString css = m_dir.file(QStringLiteral("style_def.css"));
+        SaveReportTemplates(order, xsl, css);
+        QFile form(xsl);
+        EXPECT_TRUE(form.open(QIODevice::ReadOnly) && form.readAll().startsWith("<?xml"));
+        QFile style(css);
+        EXPECT_TRUE(style.open(QIODevice::ReadOnly) && style.readAll().startsWith("/*"));
         TXMLDocHelper data;
         data.LoadFromFile(m_dir.write(QStringLiteral("document.xml"), document.toUtf8()), true);
-        const QString pdf = m_dir.file(QStringLiteral("form-%1.pdf").arg(++m_prints));
+        const QString pdf = m_dir.file(QStringLiteral("form-%1.pdf").arg(order));
         TRenderingPreviews::Render(data.TransformWithXSL(xsl), QFileInfo(xsl).absolutePath(), pdf);
         return PdfText(pdf).simplified();
     }
-
-    int m_prints = 0;
 };
 
 } // namespace
 
 TEST_F(IsoTaxAndIdentPrintFormTest, TheOrderPrintsItsRowsUnderThePagesCaptionsAndItsSigner)
 {
-    const QString text = Printed(kTaxForm, PrintedOrder());
+    const QString text = Printed(kTaxOrder, PrintedOrder());
     ASSERT_FALSE(text.isEmpty());
     for (const char* expected : {
              "Регистрация/изменение налогового раскрытия по ДР", "Исходящий номер GF-000000000000017",
@@ -95,7 +91,7 @@ TEST_F(IsoTaxAndIdentPrintFormTest, TheOrderPrintsItsRowsUnderThePagesCaptionsAn
 
 TEST_F(IsoTaxAndIdentPrintFormTest, TheRequestPrintsItsApplicantContactsAndIdentifierUnderThePagesCaptions)
 {
-    const QString text = Printed(kIdentForm, Fixture("ac023.xml"));
+    const QString text = Printed(kIdentRequest, Fixture("ac023.xml"));
     ASSERT_FALSE(text.isEmpty());
     for (const char* expected : {
              "Заявление на верификацию кода LEI", "Исходящий номер LEI-0000000000023", "Тип сообщения в КВБ AC023",
@@ -120,7 +116,7 @@ TEST_F(IsoTaxAndIdentPrintFormTest, WhatTheDocumentLacksLeavesNoCaption)
     QString order = Fixture("gf652.xml");
     for (const char* block : {"<Rltd>.*</Rltd>", "<TaxId>.*</TaxId>", "<TaxAgt>.*</TaxAgt>", "<AddtlInf>.*</AddtlInf>"})
         order.remove(QRegularExpression(QLatin1String(block), QRegularExpression::DotMatchesEverythingOption));
-    const QString orderText = Printed(kTaxForm, order);
+    const QString orderText = Printed(kTaxOrder, order);
     EXPECT_TRUE(orderText.contains(QStringLiteral("Номер счета депо AC0000000001"))) << orderText.toStdString();
     for (const char* absent : {"Сведения по налогообложению", "Связанное сообщение", "Код депонента", "(подпись)",
                                "Дополнительная информация"})
@@ -129,7 +125,7 @@ TEST_F(IsoTaxAndIdentPrintFormTest, WhatTheDocumentLacksLeavesNoCaption)
     QString request = Fixture("ac023.xml");
     request.remove(QRegularExpression(QStringLiteral("<CtctDtls>.*</CtctDtls>"), QRegularExpression::DotMatchesEverythingOption));
     request.replace(QStringLiteral("<Issr>OGRN</Issr>"), QStringLiteral("<Issr>ARNU</Issr>"));
-    const QString requestText = Printed(kIdentForm, request);
+    const QString requestText = Printed(kIdentRequest, request);
     EXPECT_TRUE(requestText.contains(QStringLiteral("Тип документа Номер Гос. регистрации"))) << requestText.toStdString();
     EXPECT_FALSE(requestText.contains(QStringLiteral("Контактная информация"))) << requestText.toStdString();
 }
