@@ -7,6 +7,7 @@
 #include "TempDir.h"
 
 #include "core/MsgDialogs.h"
+#include "core/text/CodePages.h"
 #include "updatelib/ClosingRefresh.h"
 #include "updatelib/UpdateContext.h"
 #include "updatelib/UpdateEngine.h"
@@ -21,6 +22,8 @@
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace {
 
@@ -68,16 +71,17 @@ protected:
         m_identXsd = m_dir.write(QStringLiteral("ident.xsd"), LoadResourceBytes(QLatin1String(kIdentResource)));
     }
 
-    // The text checked against the schema: "(valid)" or the fault's reason.
-    QString Checked(const QString& text, const QString& xsd)
+    // The bytes checked against the schema: "(valid)" or the fault's reason.
+    QString Checked(const QByteArray& bytes, const QString& xsd)
     {
         try {
-            CheckXMLFileAgainstXSD(m_dir.write(QStringLiteral("doc%1.xml").arg(++m_files), text.toUtf8()), xsd);
+            CheckXMLFileAgainstXSD(m_dir.write(QStringLiteral("doc%1.xml").arg(++m_files), bytes), xsd);
             return QStringLiteral("(valid)");
         } catch (const EValidateErorr& e) {
             return e.Reason;
         }
     }
+    QString Checked(const QString& text, const QString& xsd) { return Checked(text.toUtf8(), xsd); }
 
     TempDir m_dir;
     QString m_taxXsd;
@@ -91,6 +95,12 @@ TEST_F(IsoTaxAndIdentSchema, TheLeastAndTheFullestDocumentsOfBothKindsAreTaken)
     EXPECT_EQ(Checked(Fixture("gf652.xml"), m_taxXsd), QStringLiteral("(valid)"));
     EXPECT_EQ(Checked(QString::fromUtf8(kLeastRequest), m_identXsd), QStringLiteral("(valid)"));
     EXPECT_EQ(Checked(Fixture("ac023.xml"), m_identXsd), QStringLiteral("(valid)"));
+    // as the writer saves them: in Windows-1251, with their Russian texts
+    for (const auto& [fixture, xsd] : {std::pair{"gf652.xml", m_taxXsd}, std::pair{"ac023.xml", m_identXsd}}) {
+        const QString text = Fixture(fixture).replace(QStringLiteral("encoding=\"UTF-8\""),
+                                                      QStringLiteral("encoding=\"Windows-1251\""));
+        EXPECT_EQ(Checked(UnicodeToAnsi(text), xsd), QStringLiteral("(valid)")) << fixture;
+    }
     // each schema declares its own document only
     EXPECT_NE(Checked(QString::fromUtf8(kLeastRequest), m_taxXsd), QStringLiteral("(valid)"));
     EXPECT_NE(Checked(QString::fromUtf8(kLeastOrder), m_identXsd), QStringLiteral("(valid)"));
