@@ -5,6 +5,8 @@
 #include "unloaders/creditdeals/CrediLetterUnloader.h"
 #include "unloaders/creditdeals/CrediMarkUnloader.h"
 #include "unloaders/creditdeals/DealsInfoUnloader.h"
+#include "unloaders/iso/AC023Unloader.h"
+#include "unloaders/iso/GF652Unloader.h"
 #include "unloaders/registrar/FreeFormatMessageUnloaders.h"
 #include "unloaders/registrar/REESTR01vFRCI_08_02Unloder.h"
 #include "unloaders/registrar/REESTR02vFRCI_08_02Unloder.h"
@@ -108,14 +110,14 @@ const TRowData Rows[] = {
     {65, "TREESTR01vFCDR_17_02Unloder", "INSTRUCTION_TO_DELIVER", "FCDR_17_02", {139}, "", false, OwnClass, MakeUnloader<TREESTR01vFCDR_17_02Unloder>},
     {66, "TReestr20vFCDR_17_02Unloader", "FREE_FORMAT_MESSAGE_V02", "FCDR_17_02", {409}, "", false, OwnClass, MakeUnloader<TReestr20vFCDR_17_02Unloader>},
     {67, "T4FKOTCHUnloader", "SPCEX_DOC", "2.0", {605}, "", false, OwnClass, MakeUnloader<T4FKOTCHUnloader>},
-    {68, "TGF652Unloader", "GF652", "1", {214}, "GF652", false, OwnClass, nullptr},
+    {68, "TGF652Unloader", "GF652", "1", {214}, "GF652", false, OwnClass, MakeUnloader<TGF652Unloader>},
     {69, "TOrder18PAR2Unloader", "Batch", "2", {192}, "18/PAR", false, OwnClass, nullptr},
     {70, "TOrder94Unloader", "Batch", "1", {168}, "94", false, OwnClass, nullptr},
     {71, "TOrder97Unloader", "Batch", "1", {513}, "97", false, OwnClass, nullptr},
     {72, "TOrder63Unloader", "Batch", "2", {533}, "63", false, OwnHook, nullptr},
     {73, "T653Unloader", "CorporateActionInstruction", "1", {247}, "CA332", false, OwnClass, nullptr},
     {74, "T653_N_Unloader", "CorporateActionInstruction", "1", {1147}, "CA334", false, OwnClass, nullptr},
-    {75, "TAC023Unloader", "IdentificationVerificationRequest", "1", {272}, "AC023", false, OwnClass, nullptr},
+    {75, "TAC023Unloader", "IdentificationVerificationRequest", "1", {272}, "AC023", false, OwnClass, MakeUnloader<TAC023Unloader>},
 };
 
 QVector<TUnloaderRegistration> MakeTable()
