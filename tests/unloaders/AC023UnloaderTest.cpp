@@ -50,8 +50,8 @@ protected:
                             "LEI_code, decl_organization_name, create_date, contact_FIO, contact_tel, "
                             "contact_mobile_tel, contact_fax, contact_email, contact_add_info) values (%1, "
                             "'NDC000000000', '1027700000002', 'OGRN', '253400V1H6ART1UQ0N98', 'ООО «Ромашка» & К', "
-                            "timestamp '2024-03-05 14:30:45', 'Сидоров С. С.', '+74950000001', '+79000000002', "
-                            "'+74950000003', 'a@b.ru', 'доб. 5')")
+                            "timestamp '2024-03-05 14:30:45', 'Сидоров С. С.', '+7-4950000001', '+7-9000000002', "
+                            "'+7-4950000003', 'a@b.ru', 'доб. 5')")
                  .arg(doc));
         Exec(QStringLiteral("insert into iso_ident_verif_related_orders (doc_id, deposit_c, contrag_c, contr_d_id, "
                             "iso_notify_type, order_type_id, createdate) values (%1, 'T56D', 'T56C', 'AC-0', "
@@ -111,8 +111,8 @@ TEST_F(AC023UnloaderTest, TheExchangeFileHoldsTheRequestInItsSchemasOrder)
             "<Fr><OrgId><Id><OrgId><Othr><Id>T56C</Id></Othr></OrgId></Id></OrgId></Fr></Rltd></AppHdr>"
             "<Document><IdVrfctnReq><Assgnmt><MsgId>AC-1</MsgId><CreDtTm>2024-03-05T14:30:45</CreDtTm>"
             "<Assgnr><Pty><Id><OrgId><Othr><Id>1027700000002</Id><Issr>OGRN</Issr></Othr></OrgId></Id>"
-            "<CtctDtls><Nm>Сидоров С. С.</Nm><PhneNb>+74950000001</PhneNb><MobNb>+79000000002</MobNb>"
-            "<FaxNb>+74950000003</FaxNb><EmailAdr>a@b.ru</EmailAdr><Othr>доб. 5</Othr></CtctDtls></Pty></Assgnr>"
+            "<CtctDtls><Nm>Сидоров С. С.</Nm><PhneNb>+7-4950000001</PhneNb><MobNb>+7-9000000002</MobNb>"
+            "<FaxNb>+7-4950000003</FaxNb><EmailAdr>a@b.ru</EmailAdr><Othr>доб. 5</Othr></CtctDtls></Pty></Assgnr>"
             "<Assgne><Pty><Id><OrgId><Othr><Id>NDC000000000</Id></Othr></OrgId></Id></Pty></Assgne></Assgnmt>"
             "<Vrfctn><Id>253400V1H6ART1UQ0N98</Id>"
             "<PtyAndAcctId><Pty><Id><OrgId><Othr><Id>1027700000002</Id><Issr>OGRN</Issr></Othr></OrgId></Id></Pty>"
@@ -176,6 +176,7 @@ TEST_F(AC023UnloaderTest, TheProgramsWriterAndLoaderRoundTripTheRequest)
     const QString file = m_dir.file(QStringLiteral("written.xml"));
     DocToXMLFile(doc, file, false, QStringLiteral("XML"));
     EXPECT_EQ(Body(file), Body(Unload(doc, QStringLiteral("direct.xml"))));
+    EXPECT_EQ(SchemaVerdict(file, 43), QStringLiteral("(valid)"));
     const int loaded = LoadDocFromXMLFile(file, false, TDocStatus::dsUnknown, QString());
     ASSERT_NE(loaded, doc);
     EXPECT_EQ(BodyRow(loaded), BodyRow(doc));

@@ -177,7 +177,7 @@ protected:
     }
 
     // What the schema of the format says of the file; "(valid)" when it conforms.
-    static QString SchemaVerdict(const QString& file) { return ReestrTest::SchemaVerdict(file, 8); }
+    static QString SchemaVerdict(const QString& file) { return ::SchemaVerdict(file, 8); }
 
 
     // Every table a load of the request writes, as one text.

@@ -23,8 +23,8 @@ QString Utc(const char* local)
         .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz'Z'"));
 }
 
-const char* const kOwnerRows = "'ID1', 'IND', 'RU', 'Россия', 'Иванов И. И.', '10', '13', '224', '3', '1'";
-const char* const kSecondOwnerRow = "'ID2', 'LEG', null, null, null, '5.25', null, null, null, null";
+const char* const kOwnerRows = "'ID1', '214', 'RU', 'Россия', 'Иванов И. И.', '10', '13', '224', '3', '1'";
+const char* const kSecondOwnerRow = "'ID2', '310', null, null, null, '5.25', null, null, null, null";
 
 } // namespace
 
@@ -132,11 +132,11 @@ TEST_F(GF652UnloaderTest, TheExchangeFileHoldsTheOrderInItsSchemasOrder)
             "</CorpActnGnlInf>"
             "<AcctDtls><SfkpgAcct>40701/KRZD/00000001</SfkpgAcct><Bal><TtlElgblBal><Unit>100.5</Unit></TtlElgblBal>"
             "<NotElgblBal><Unit>20</Unit></NotElgblBal></Bal><RcrdDt><Dt>2024-02-20</Dt></RcrdDt></AcctDtls>"
-            "<TaxId><Id>ID1</Id><BnfTp>IND</BnfTp><TaxCtry><Ctry>RU</Ctry><Desc>Россия</Desc></TaxCtry>"
+            "<TaxId><Id>ID1</Id><BnfTp>214</BnfTp><TaxCtry><Ctry>RU</Ctry><Desc>Россия</Desc></TaxCtry>"
             "<BnfclOwnrDtls><OwnrId>Иванов И. И.</OwnrId></BnfclOwnrDtls><SctiesQty><Unit>10</Unit></SctiesQty>"
             "<ReqdTaxtnRate>13</ReqdTaxtnRate><RqrmtLaw><ArtcId>224</ArtcId><PntId>3</PntId>"
             "<SubprgrphId>1</SubprgrphId></RqrmtLaw></TaxId>"
-            "<TaxId><Id>ID2</Id><BnfTp>LEG</BnfTp><SctiesQty><Unit>5.25</Unit></SctiesQty></TaxId>"
+            "<TaxId><Id>ID2</Id><BnfTp>310</BnfTp><SctiesQty><Unit>5.25</Unit></SctiesQty></TaxId>"
             "<TaxAgt><PrtryId><Id>T56P</Id><Issr>KVBR</Issr></PrtryId><NmAndAdr><Nm>АО «Депонент»</Nm></NmAndAdr>"
             "</TaxAgt><CertfctnTp>GF</CertfctnTp><AddtlInf>Прим.</AddtlInf></GF652></Document></GF652>")
             .arg(Utc("2024-03-01 00:00:00"), Utc("2024-02-01 12:00:00"));

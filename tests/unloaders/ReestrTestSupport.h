@@ -9,11 +9,8 @@
 #include "unloaders/CustomDocUnloader.h"
 #include "unloaders/DocumentUnloader.h"
 #include "unloaders/UnloaderTable.h"
-#include "xml/LoadExceptions.h"
-#include "xml/XSDContainer.h"
 #include "xml/docs/DocToXML.h"
 #include "xml/docs/OrderLoader.h"
-#include "xml/docs/XmlSchemaChecks.h"
 
 #include <QDate>
 #include <QDir>
@@ -40,18 +37,6 @@ protected:
         // The schema cache and the print write their files under the program's temporary folder.
         QDir().mkpath(m_dir.file(QStringLiteral("temp")));
         ParamStore()->SetPBNS(QStringLiteral("TempDir"), m_dir.file(QStringLiteral("temp")));
-    }
-
-    // "(valid)", or the reason the schema of the key in the program's cache
-    // refuses the file.
-    static QString SchemaVerdict(const QString& file, int key)
-    {
-        try {
-            CheckXMLFileAgainstXSD(file, GetXSDContainer().Get(key, true));
-            return QStringLiteral("(valid)");
-        } catch (const EValidateErorr& e) {
-            return e.Reason;
-        }
     }
 
     // A transit document of the descriptor at the format version of the

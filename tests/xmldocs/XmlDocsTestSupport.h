@@ -7,6 +7,9 @@
 #include "core/locks/CounterList.h"
 #include "core/text/CodePages.h"
 #include "unloaders/ISOSourceXML.h"
+#include "xml/LoadExceptions.h"
+#include "xml/XSDContainer.h"
+#include "xml/docs/XmlSchemaChecks.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -169,6 +172,18 @@ private:
 
 // The business header of an ISO 20022 message from the depository's member
 // MC0001200000 to the depository, of the service and the message number.
+// "(valid)", or the reason the schema of the key in the program's cache
+// refuses the file (the cache writes under the program's temporary folder).
+inline QString SchemaVerdict(const QString& file, int key)
+{
+    try {
+        CheckXMLFileAgainstXSD(file, GetXSDContainer().Get(key, true));
+        return QStringLiteral("(valid)");
+    } catch (const EValidateErorr& e) {
+        return e.Reason;
+    }
+}
+
 inline QString IsoAppHdr(const QString& service, const QString& number)
 {
     return QStringLiteral("<AppHdr><Fr><OrgId><Id><OrgId><Othr><Id>MC0001200000</Id></Othr></OrgId></Id></OrgId></Fr>"
