@@ -141,23 +141,7 @@ TEST_F(FreeFormatMessageWalk, AMessageIsLoadedWithItsAttachmentListedCopiedWritt
     FakeEditOrderRuler editWindow;
     const QString file = WriteMessage(QStringLiteral("message.xml"), Message());
     const int before = LastDocId();
-    int loaded = 0;
-    int copied = 0;
-    QString rewritten;
-    Walk([&](TfrmMain& window) {
-        const int category = Category();
-        loaded = LoadAndSelect(window, *this, file, category);
-        if (!loaded) {
-            ADD_FAILURE() << "last " << LastDocId() << " category " << category << " view "
-                          << (window.ActiveListView() ? window.ActiveListView()->CurrentDocID() : -1);
-            return;
-        }
-        const int beforeCopy = LastDocId();
-        EXPECT_TRUE(DocManager().CopyDoc(loaded));
-        copied = LastDocId() > beforeCopy ? LastDocId() : 0;
-        rewritten = m_folder->dir().file(QStringLiteral("again.xml"));
-        DocToXMLFile(loaded, rewritten, false, QStringLiteral("XML"));
-    });
+    const auto [loaded, copied, rewritten] = LoadCopyAndRewrite(file, Category());
     ASSERT_GT(loaded, before) << MessageTexts().join(QLatin1Char('/')).toStdString();
     EXPECT_EQ(Scalar(QStringLiteral("select d.doc_type || ' ' || od.order_type_id from documents d join tranzit_docs t on "
                                     "t.doc_id = d.doc_id and t.is_current = 'Y' join order_descriptors od on "

@@ -8,12 +8,14 @@
 #include "core/MsgDialogs.h"
 #include "core/settings/SystemFoldersLib.h"
 #include "coreui/ZeltStartup.h"
+#include "documents/manager/DocManager.h"
 #include "documents/ports/FileDialogs.h"
 #include "mainwindow/actions/ActionList.h"
 #include "mainwindow/doclist/MainView.h"
 #include "program/InstallProgram.h"
 #include "program/ProgramWindow.h"
 #include "updatelib/InitialDatabase.h"
+#include "xml/docs/DocToXML.h"
 
 #include "../core/DmTestSupport.h"
 #include "ChainTemplates.h"
@@ -140,6 +142,33 @@ protected:
         view->SetPosition(loaded, categoryId);
         QTest::qWait(400); // the cursor rests: the document becomes current
         return view->CurrentDocID() == loaded ? loaded : 0;
+    }
+
+    // What a walk made of a transit file: the document loaded through the main
+    // window and made current in its category, its copy, and its file written again.
+    struct TLoadedCopied
+    {
+        int loaded = 0;
+        int copied = 0;
+        QString rewritten;
+    };
+    TLoadedCopied LoadCopyAndRewrite(const QString& file, int category)
+    {
+        TLoadedCopied made;
+        Walk([&](TfrmMain& window) {
+            made.loaded = LoadAndSelect(window, *this, file, category);
+            if (!made.loaded) {
+                ADD_FAILURE() << "last " << LastDocId() << " category " << category << " view "
+                              << (window.ActiveListView() ? window.ActiveListView()->CurrentDocID() : -1);
+                return;
+            }
+            const int beforeCopy = LastDocId();
+            EXPECT_TRUE(DocManager().CopyDoc(made.loaded));
+            made.copied = LastDocId() > beforeCopy ? LastDocId() : 0;
+            made.rewritten = m_folder->dir().file(QStringLiteral("again.xml"));
+            DocToXMLFile(made.loaded, made.rewritten, false, QStringLiteral("XML"));
+        });
+        return made;
     }
 
     // The server's own log (the private cluster writes it beside its data
