@@ -34,8 +34,6 @@ protected:
         CountersXmlDocsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        QDir().mkpath(m_dir.file(QStringLiteral("temp")));
-        ParamStore()->SetPBNS(QStringLiteral("TempDir"), m_dir.file(QStringLiteral("temp")));
         Exec(QStringLiteral("insert into persons (person_code, short_name) values ('T56D', 'Депозитарий'), "
                             "('T56C', 'Участник')"));
     }

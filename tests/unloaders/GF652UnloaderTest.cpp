@@ -36,8 +36,6 @@ protected:
         CountersXmlDocsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        QDir().mkpath(m_dir.file(QStringLiteral("temp")));
-        ParamStore()->SetPBNS(QStringLiteral("TempDir"), m_dir.file(QStringLiteral("temp")));
         Exec(QStringLiteral("insert into persons (person_code, short_name) values ('T56D', 'Депозитарий'), "
                             "('T56C', 'Участник'), ('T56P', 'АО «Депонент»')"));
     }
@@ -197,8 +195,9 @@ TEST_F(GF652UnloaderTest, TheAccountElementJoinsAccountAndSectionAndSplitsOnLoad
         static const QRegularExpression element(QStringLiteral("<SfkpgAcct>(.*)</SfkpgAcct>"));
         const QRegularExpressionMatch match = element.match(Body(file));
         EXPECT_EQ(match.hasMatch(), c.element != nullptr);
-        if (c.element)
+        if (c.element) {
             EXPECT_EQ(match.captured(1), QLatin1String(c.element));
+        }
         const int loaded = AddOrder(214, QStringLiteral("GF-2"));
         unloader->LoadFromFile(file, loaded, 0);
         EXPECT_EQ(Scalar(QStringLiteral("select coalesce(account, '-') || ':' || coalesce(section, '-') "

@@ -34,9 +34,6 @@ protected:
         Bound(QStringLiteral("update order_descriptors set body_table = case when order_desc_id in (126, 139) "
                              "then 'pg_InstToDeliver' else 'pg_ReqForStatement' end "
                              "where order_desc_id in (126, 127, 139, 140) and coalesce(body_table, '') = ''"));
-        // The schema cache and the print write their files under the program's temporary folder.
-        QDir().mkpath(m_dir.file(QStringLiteral("temp")));
-        ParamStore()->SetPBNS(QStringLiteral("TempDir"), m_dir.file(QStringLiteral("temp")));
     }
 
     // A transit document of the descriptor at the format version of the

@@ -214,16 +214,6 @@ TEST_F(IsoTaxAndIdentSchema, WhatTheMessageDoesNotAllowIsRefused)
 class IsoTaxAndIdentSchemaRows : public ReestrTest
 {
 protected:
-    void SetUp() override
-    {
-        ReestrTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        // The schema cache writes its files under the program's temporary folder.
-        QDir().mkpath(m_dir.file(QStringLiteral("temp")));
-        ParamStore()->SetPBNS(QStringLiteral("TempDir"), m_dir.file(QStringLiteral("temp")));
-    }
-
     QByteArray Stored(int key)
     {
         return Bound(QStringLiteral("select xml_schema from xml_schemas where xml_schema_id = ? and schema_type = 'KVB' "

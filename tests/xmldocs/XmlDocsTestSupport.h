@@ -5,12 +5,14 @@
 #include "ErrorOf.h"
 #include "core/data/ConnectionCollection.h"
 #include "core/locks/CounterList.h"
+#include "core/settings/ParamStores.h"
 #include "core/text/CodePages.h"
 #include "unloaders/ISOSourceXML.h"
 #include "xml/LoadExceptions.h"
 #include "xml/XSDContainer.h"
 #include "xml/docs/XmlSchemaChecks.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -158,6 +160,9 @@ protected:
             return;
         m_connections = std::make_unique<TConnectionCollection>(db());
         GetCounterList(m_connections.get());
+        // The schema cache and the print write their files under the program's temporary folder.
+        QDir().mkpath(m_dir.file(QStringLiteral("temp")));
+        ParamStore()->SetPBNS(QStringLiteral("TempDir"), m_dir.file(QStringLiteral("temp")));
     }
     void TearDown() override
     {

@@ -73,8 +73,6 @@ protected:
         CountersXmlDocsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        QDir().mkpath(m_dir.file(QStringLiteral("temp")));
-        ParamStore()->SetPBNS(QStringLiteral("TempDir"), m_dir.file(QStringLiteral("temp")));
         m_previousWriter = SetDocumentWriter(nullptr);
         InstallDocumentWriterPort();
         m_previousPreviews = SetXmlPreviews(&m_previews);

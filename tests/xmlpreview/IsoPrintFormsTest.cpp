@@ -144,8 +144,6 @@ protected:
         IsoSchemaXmlDocsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        QDir().mkpath(m_dir.file(QStringLiteral("temp")));
-        ParamStore()->SetPBNS(QStringLiteral("TempDir"), m_dir.file(QStringLiteral("temp")));
     }
     int StoreNotification(const QString& number)
     {
