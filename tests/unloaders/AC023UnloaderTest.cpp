@@ -103,10 +103,11 @@ TEST_F(AC023UnloaderTest, TheExchangeFileHoldsTheRequestInItsSchemasOrder)
             "<To><OrgId><Nm>Депозитарий</Nm><Id><OrgId><Othr><Id>T56D</Id></Othr></OrgId></Id></OrgId></To>"
             "<BizMsgIdr>AC-1</BizMsgIdr><MsgDefIdr>acmt.023.001.02</MsgDefIdr><BizSvc>AC023</BizSvc>"
             "<CreDt>%1</CreDt>"
-            "<Rltd><To><OrgId><Id><OrgId><Othr><Id>T56D</Id></Othr></OrgId></Id></OrgId></To>"
+            "<Rltd><Fr><OrgId><Id><OrgId><Othr><Id>T56C</Id></Othr></OrgId></Id></OrgId></Fr>"
+            "<To><OrgId><Id><OrgId><Othr><Id>T56D</Id></Othr></OrgId></Id></OrgId></To>"
             "<BizMsgIdr>AC-0</BizMsgIdr><MsgDefIdr>acmt.023.001.02</MsgDefIdr><BizSvc>AC023</BizSvc>"
             "<CreDt>%2</CreDt>"
-            "<Fr><OrgId><Id><OrgId><Othr><Id>T56C</Id></Othr></OrgId></Id></OrgId></Fr></Rltd></AppHdr>"
+            "</Rltd></AppHdr>"
             "<Document><IdVrfctnReq><Assgnmt><MsgId>AC-1</MsgId><CreDtTm>2024-03-05T14:30:45</CreDtTm>"
             "<Assgnr><Pty><Id><OrgId><Othr><Id>1027700000002</Id><Issr>OGRN</Issr></Othr></OrgId></Id>"
             "<CtctDtls><Nm>Сидоров С. С.</Nm><PhneNb>+7-4950000001</PhneNb><MobNb>+7-9000000002</MobNb>"
@@ -122,12 +123,15 @@ TEST_F(AC023UnloaderTest, TheExchangeFileHoldsTheRequestInItsSchemasOrder)
 }
 
 // Without the document's number there is no message id, in the header nor
-// in the assignment.
+// in the assignment; the message requires one, so such a file is refused
+// before it could be sent.
 TEST_F(AC023UnloaderTest, ARequestWithoutItsNumberHasNoMessageId)
 {
     const int doc = AddRequest();
     Exec(QStringLiteral("update orders set contr_d_id = null where doc_id = %1").arg(doc));
-    const QString body = Body(Unload(doc, QStringLiteral("ac023.xml")));
+    const QString file = Unload(doc, QStringLiteral("ac023.xml"));
+    EXPECT_TRUE(SchemaVerdict(file, 43).contains(QLatin1String("MsgId"))) << SchemaVerdict(file, 43).toStdString();
+    const QString body = Body(file);
     EXPECT_TRUE(body.contains(QLatin1String("<Assgnmt><CreDtTm>2024-03-05T14:30:45</CreDtTm><Assgnr>")))
         << body.toStdString();
     EXPECT_FALSE(body.contains(QLatin1String("<MsgId>"))) << body.toStdString();

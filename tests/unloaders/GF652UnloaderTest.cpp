@@ -24,7 +24,8 @@ QString Utc(const char* local)
 }
 
 const char* const kOwnerRows = "'ID1', '214', 'RU', 'Россия', 'Иванов И. И.', '10', '13', '224', '3', '1'";
-const char* const kSecondOwnerRow = "'ID2', '310', null, null, null, '5.25', null, null, null, null";
+// An owner whose jurisdiction, name and law reference are not stored.
+const char* const kSecondOwnerRow = "'ID2', '310', null, null, null, '5.25', '0.3', null, null, null";
 
 } // namespace
 
@@ -120,9 +121,10 @@ TEST_F(GF652UnloaderTest, TheExchangeFileHoldsTheOrderInItsSchemasOrder)
             "<Fr><OrgId><Nm>Участник</Nm><Id><OrgId><Othr><Id>T56C</Id></Othr></OrgId></Id></OrgId></Fr>"
             "<To><OrgId><Nm>Депозитарий</Nm><Id><OrgId><Othr><Id>T56D</Id></Othr></OrgId></Id></OrgId></To>"
             "<BizMsgIdr>GF-1</BizMsgIdr><MsgDefIdr>GF652</MsgDefIdr><BizSvc>GF652</BizSvc><CreDt>%1</CreDt>"
-            "<Rltd><To><OrgId><Id><OrgId><Othr><Id>T56D</Id></Othr></OrgId></Id></OrgId></To>"
+            "<Rltd><Fr><OrgId><Id><OrgId><Othr><Id>T56C</Id></Othr></OrgId></Id></OrgId></Fr>"
+            "<To><OrgId><Id><OrgId><Othr><Id>T56D</Id></Othr></OrgId></Id></OrgId></To>"
             "<BizMsgIdr>GF-0</BizMsgIdr><MsgDefIdr>GF652</MsgDefIdr><BizSvc>GF652</BizSvc><CreDt>%2</CreDt>"
-            "<Fr><OrgId><Id><OrgId><Othr><Id>T56C</Id></Othr></OrgId></Id></OrgId></Fr></Rltd></AppHdr>"
+            "</Rltd></AppHdr>"
             "<Document><GF652><OthrDocId><AcctSvcrDocId>NTF-1</AcctSvcrDocId></OthrDocId>"
             "<CorpActnGnlInf><CorpActnEvtId>CA-1</CorpActnEvtId><OffclCorpActnEvtId>OFF-1</OffclCorpActnEvtId>"
             "<EvtTp><Cd>DVCA</Cd><Desc>Дивиденды &amp; &lt;доход&gt;</Desc></EvtTp>"
@@ -134,7 +136,8 @@ TEST_F(GF652UnloaderTest, TheExchangeFileHoldsTheOrderInItsSchemasOrder)
             "<BnfclOwnrDtls><OwnrId>Иванов И. И.</OwnrId></BnfclOwnrDtls><SctiesQty><Unit>10</Unit></SctiesQty>"
             "<ReqdTaxtnRate>13</ReqdTaxtnRate><RqrmtLaw><ArtcId>224</ArtcId><PntId>3</PntId>"
             "<SubprgrphId>1</SubprgrphId></RqrmtLaw></TaxId>"
-            "<TaxId><Id>ID2</Id><BnfTp>310</BnfTp><SctiesQty><Unit>5.25</Unit></SctiesQty></TaxId>"
+            "<TaxId><Id>ID2</Id><BnfTp>310</BnfTp><SctiesQty><Unit>5.25</Unit></SctiesQty>"
+            "<ReqdTaxtnRate>0.3</ReqdTaxtnRate></TaxId>"
             "<TaxAgt><PrtryId><Id>T56P</Id><Issr>KVBR</Issr></PrtryId><NmAndAdr><Nm>АО «Депонент»</Nm></NmAndAdr>"
             "</TaxAgt><CertfctnTp>GF</CertfctnTp><AddtlInf>Прим.</AddtlInf></GF652></Document></GF652>")
             .arg(Utc("2024-03-01 00:00:00"), Utc("2024-02-01 12:00:00"));
@@ -276,6 +279,7 @@ TEST_F(GF652UnloaderTest, TheProgramsWriterAndLoaderRoundTripTheOrder)
     const QString file = m_dir.file(QStringLiteral("written.xml"));
     DocToXMLFile(doc, file, false, QStringLiteral("XML"));
     EXPECT_EQ(Body(file), Body(Unload(doc, QStringLiteral("direct.xml"))));
+    EXPECT_EQ(SchemaVerdict(file, 21), QStringLiteral("(valid)"));
     const int loaded = LoadDocFromXMLFile(file, false, TDocStatus::dsUnknown, QString());
     ASSERT_NE(loaded, doc);
     EXPECT_EQ(BodyRow(loaded), BodyRow(doc));
@@ -293,6 +297,10 @@ TEST_F(GF652UnloaderTest, TheRegistryFindsTheConverterByDescriptorAndFile)
     std::unique_ptr<TCustomDocUnloader> found;
     ASSERT_TRUE(UnloaderCollection().FindByTypeVersion(QStringLiteral("TAX_DISCLOSURE"), QStringLiteral("9"), 214, found));
     EXPECT_EQ(found->ClassName(), QStringLiteral("TGF652Unloader"));
+    // the descriptor decides, not the type name: another format's name with
+    // the request's descriptor finds the request's converter
+    ASSERT_TRUE(UnloaderCollection().FindByTypeVersion(QStringLiteral("GF652"), QStringLiteral("1"), 272, found));
+    EXPECT_EQ(found->ClassName(), QStringLiteral("TAC023Unloader"));
     const struct
     {
         const char* body;

@@ -14,17 +14,6 @@ TAC023Unloader::TAC023Unloader(const TUnloaderRegistration& registration) : TISO
     FTableName = QStringLiteral("iso_ident_verification_request");
 }
 
-bool TAC023Unloader::IsMyTypeVersion(const QString&, const QString&, int orderDescId) const
-{
-    return IsMyOrderType(orderDescId);
-}
-
-bool TAC023Unloader::IsMyFile(const QString& fileName) const
-{
-    const QString code = ReadFormCodeOfFile(fileName, FDocType);
-    return !code.isEmpty() && IsMyFormCode(code, QString());
-}
-
 std::unique_ptr<TMapping> TAC023Unloader::BuildMapping(TXMLDocHelper* doc, int docId)
 {
     const auto docKey = [docId] { return std::make_shared<TStaticField>(QStringLiteral("doc_id"), docId); };
@@ -83,11 +72,12 @@ std::unique_ptr<TMapping> TAC023Unloader::BuildMapping(TXMLDocHelper* doc, int d
                                    QStringLiteral("iso_ident_verif_related_orders"));
     related->FCopyable = false;
     related->SetPrimaryKey(docKey());
+    // The published header order: the sender first.
+    related->AddField(text(35, "Fr\\OrgId\\Id\\OrgId\\Othr\\Id", "contrag_c"));
     related->AddField(text(35, "To\\OrgId\\Id\\OrgId\\Othr\\Id", "deposit_c"));
     related->AddField(text(35, "BizMsgIdr", "contr_d_id"));
     related->AddField(text(35, "MsgDefIdr", "iso_notify_type"));
     related->AddField(text(35, "BizSvc", "order_type_id"));
     related->AddField(std::make_shared<TUTCDateTimeField>(doc, 0, QStringLiteral("CreDt"), QStringLiteral("createdate")));
-    related->AddField(text(35, "Fr\\OrgId\\Id\\OrgId\\Othr\\Id", "contrag_c"));
     return root;
 }

@@ -21,17 +21,6 @@ TGF652Unloader::TGF652Unloader(const TUnloaderRegistration& registration) : TISO
     FTableName = QStringLiteral("tax_orders");
 }
 
-bool TGF652Unloader::IsMyTypeVersion(const QString&, const QString&, int orderDescId) const
-{
-    return IsMyOrderType(orderDescId);
-}
-
-bool TGF652Unloader::IsMyFile(const QString& fileName) const
-{
-    const QString code = ReadFormCodeOfFile(fileName, FDocType);
-    return !code.isEmpty() && IsMyFormCode(code, QString());
-}
-
 std::unique_ptr<TMapping> TGF652Unloader::BuildMapping(TXMLDocHelper* doc, int docId)
 {
     const auto docKey = [docId] { return std::make_shared<TStaticField>(QStringLiteral("doc_id"), docId); };
@@ -113,12 +102,13 @@ std::unique_ptr<TMapping> TGF652Unloader::BuildMapping(TXMLDocHelper* doc, int d
     auto* related = new TSingleMap(root.get(), QStringLiteral("AppHdr\\Rltd"), QStringLiteral("tax_related_orders"));
     related->FCopyable = false;
     related->SetPrimaryKey(docKey());
+    // The published header order: the sender first.
+    related->AddField(text(12, "Fr\\OrgId\\Id\\OrgId\\Othr\\Id", "contrag_c"));
     related->AddField(text(12, "To\\OrgId\\Id\\OrgId\\Othr\\Id", "deposit_c"));
     related->AddField(text(18, "BizMsgIdr", "contr_d_id"));
     related->AddField(text(15, "MsgDefIdr", "iso_notify_type"));
     related->AddField(text(8, "BizSvc", "order_type_id"));
     related->AddField(std::make_shared<TUTCDateTimeField>(doc, 0, QStringLiteral("CreDt"), QStringLiteral("createdate")));
-    related->AddField(text(12, "Fr\\OrgId\\Id\\OrgId\\Othr\\Id", "contrag_c"));
     return root;
 }
 

@@ -32,6 +32,17 @@ QString TISODocumentUnloader::ReadFormCodeOfFile(const QString& fileName, const 
 
 TISONotificationUnloader::~TISONotificationUnloader() = default;
 
+bool TISONotificationUnloader::IsMyTypeVersion(const QString&, const QString&, int orderDescId) const
+{
+    return IsMyOrderType(orderDescId);
+}
+
+bool TISONotificationUnloader::IsMyFile(const QString& fileName) const
+{
+    const QString code = ReadFormCodeOfFile(fileName, FDocType);
+    return !code.isEmpty() && IsMyFormCode(code, QString());
+}
+
 void TISONotificationUnloader::UnloadToFile(int docId, const QString& fileName, bool forPrint)
 {
     TXMLDocHelper doc;

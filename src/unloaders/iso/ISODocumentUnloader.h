@@ -35,6 +35,14 @@ public:
     using TISODocumentUnloader::TISODocumentUnloader;
     ~TISONotificationUnloader() override;
 
+    // True for the format's descriptors, whatever the type name and version:
+    // two formats registered under one type name and version are told apart
+    // by their descriptors alone.
+    bool IsMyTypeVersion(const QString& typeName, const QString& version, int orderDescId) const override;
+    // True for a file whose root element is the document type and whose
+    // "AppHdr/BizSvc" is the form code.
+    bool IsMyFile(const QString& fileName) const override;
+
     // The document's rows written as its file (overwritten). A document
     // whose root row is missing raises, and no file is written.
     void UnloadToFile(int docId, const QString& fileName, bool forPrint) override;
