@@ -6,7 +6,9 @@
 
 #include "PrintFormTestSupport.h"
 
+#include "core/settings/ParamStores.h"
 #include "documents/lookups/PrintForms.h"
+#include "documents/manager/DocManager.h"
 #include "xml/XMLDocHelper.h"
 
 #include <QFile>
@@ -58,9 +60,46 @@ protected:
         TRenderingPreviews::Render(data.TransformWithXSL(xsl), QFileInfo(xsl).absolutePath(), pdf);
         return PdfText(pdf).simplified();
     }
+
+
+    // The fixture loaded as a new document and shown from its rows by the
+    // document manager, as the print command shows it; the PDF's text, or
+    // none when the print failed.
+    QString Shown(int orderDescId, const char* fixture)
+    {
+        const int doc = Load(m_dir.write(QLatin1String(fixture), Fixture(fixture).toUtf8()));
+        EXPECT_GT(doc, 0);
+        EXPECT_EQ(Bound(QStringLiteral("select order_desc_id from orders where doc_id = ?"), {doc}).toInt(), orderDescId);
+        m_previews.PdfFile = m_dir.file(QStringLiteral("shown-%1.pdf").arg(doc));
+        TDocManager manager;
+        const QString error = ErrorOf([&] { manager.ShowXMLPrintForm(doc, true); });
+        EXPECT_EQ(error, QStringLiteral("(no error)"));
+        if (error != QLatin1String("(no error)"))
+            return QString();
+        EXPECT_TRUE(m_previews.Files.contains(QStringLiteral("style_def.css"))) << m_previews.Files.join(u' ').toStdString();
+        return PdfText(m_previews.PdfFile).simplified();
+    }
 };
 
 } // namespace
+
+// The documents the converters write from their rows print through the
+// program's own print command: the order with the workstation's signer.
+TEST_F(IsoTaxAndIdentPrintFormTest, TheConvertersPrintFilesShowTheDocumentsAndTheSigner)
+{
+    ParamStore()->SetPBNS(QStringLiteral("SIGNER_FIO"), QStringLiteral("Кузнецова К. К."));
+    ParamStore()->SetPBNS(QStringLiteral("SIGNER_POS"), QStringLiteral("Начальник отдела"));
+    const QString order = Shown(kTaxOrder, "gf652.xml");
+    for (const char* expected : {"Регистрация/изменение налогового раскрытия по ДР", "Исходящий номер GF-000000000000017",
+                                 "Номер счета депо AC0000000001", "Сведения по налогообложению", "Запись 1 Номер записи 1",
+                                 "Юрисдикция RU Россия", "Начальник отдела", "Кузнецова К. К.", "(подпись)"})
+        EXPECT_TRUE(order.contains(QString::fromUtf8(expected))) << expected << "\n" << order.toStdString();
+    const QString request = Shown(kIdentRequest, "ac023.xml");
+    for (const char* expected : {"Заявление на верификацию кода LEI", "Исходящий номер LEI-0000000000023",
+                                 "Код LEI 253400JT3MQWNDKMJE44", "ОГРН/ Номер Гос. регистрации 1027700000001",
+                                 "ФИО контактного лица Петрова Анна Сергеевна"})
+        EXPECT_TRUE(request.contains(QString::fromUtf8(expected))) << expected << "\n" << request.toStdString();
+}
 
 TEST_F(IsoTaxAndIdentPrintFormTest, TheOrderPrintsItsRowsUnderThePagesCaptionsAndItsSigner)
 {
