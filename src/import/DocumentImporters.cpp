@@ -8,6 +8,7 @@
 #include "documents/lookups/OrderTypeLookups.h"
 #include "documents/rows/DocumentRows.h"
 #include "exchange/receivers/DocReceivers.h"
+#include "import/LetterImporters.h"
 #include "import/OrderImporter.h"
 #include "import/UpdateImporter.h"
 #include "import/XmlReportCache.h"
@@ -205,19 +206,19 @@ std::vector<TImporterRow> ImporterTable()
         {QStringLiteral("TUpdateImporter"), Factory<TUpdateImporter>()},
         {QStringLiteral("TConfirmationImporter"), none},
         {QStringLiteral("THTMConfirmationImporter"), none},
-        {QStringLiteral("TNPTIImporter"), none},
-        {QStringLiteral("TOwnerListRequestImporter"), none},
-        {QStringLiteral("TInfoLetterRepoImporter"), none},
-        {QStringLiteral("TInfoLetterBespImporter"), none},
-        {QStringLiteral("TInfoLetterCrediMarkImporter"), none},
-        {QStringLiteral("TInfoLetterImporter"), none},
-        {QStringLiteral("TUvedImporter"), none},
-        {QStringLiteral("TOwnerListNoticeImporter"), none},
+        {QStringLiteral("TNPTIImporter"), Factory<TNPTIImporter>()},
+        {QStringLiteral("TOwnerListRequestImporter"), Factory<TOwnerListRequestImporter>()},
+        {QStringLiteral("TInfoLetterRepoImporter"), Factory<TInfoLetterRepoImporter>()},
+        {QStringLiteral("TInfoLetterBespImporter"), Factory<TInfoLetterBespImporter>()},
+        {QStringLiteral("TInfoLetterCrediMarkImporter"), Factory<TInfoLetterCrediMarkImporter>()},
+        {QStringLiteral("TInfoLetterImporter"), Factory<TInfoLetterImporter>()},
+        {QStringLiteral("TUvedImporter"), Factory<TUvedImporter>()},
+        {QStringLiteral("TOwnerListNoticeImporter"), Factory<TOwnerListNoticeImporter>()},
         {QStringLiteral("TBadOrderNoticeImporter"), none},
-        {QStringLiteral("TRPOrdersReestrImporter"), none},
+        {QStringLiteral("TRPOrdersReestrImporter"), Factory<TRPOrdersReestrImporter>()},
         {QStringLiteral("TArchiveDocImporter"), none},
         {QStringLiteral("TRequestImporter"), none},
-        {QStringLiteral("TReestrReportImporter"), none},
+        {QStringLiteral("TReestrReportImporter"), Factory<TReestrReportImporter>()},
         {QStringLiteral("TAsAdviceImporter"), none},
         {QStringLiteral("TRepozitImporter"), none},
         {QStringLiteral("TLayoutsOrderImporter"), none},

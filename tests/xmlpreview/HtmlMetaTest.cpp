@@ -3,7 +3,7 @@
 #include "PreviewTestSupport.h"
 
 #include "core/text/CodePages.h"
-#include "xml/preview/HtmlMeta.h"
+#include "xml/HtmlMeta.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include "unloaders/ISOSourceXML.h"
 #include "xml/XslTransform.h"
 #include "xml/docs/OrderLoader.h"
-#include "xml/preview/HtmlMeta.h"
+#include "xml/HtmlMeta.h"
 #include "xml/preview/HtmlPrinting.h"
 #include "xml/preview/PagePainter.h"
 #include "xml/preview/PreviewEntries.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "xml/preview/HtmlMeta.h"
+#include "xml/HtmlMeta.h"
 
 #include <QDialog>
 #include <QFont>

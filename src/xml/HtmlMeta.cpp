@@ -1,4 +1,4 @@
-#include "xml/preview/HtmlMeta.h"
+#include "xml/HtmlMeta.h"
 
 #include "core/Exceptions.h"
 #include "core/text/CodePages.h"
