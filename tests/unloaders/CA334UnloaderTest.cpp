@@ -5,6 +5,7 @@
 #include "unloaders/UnloaderTable.h"
 #include "unloaders/iso/CA332Unloader.h"
 #include "unloaders/iso/CA334Unloader.h"
+#include "xml/XMLDocHelper.h"
 #include "xml/docs/DocToXML.h"
 #include "xml/docs/OrderLoader.h"
 
@@ -199,6 +200,36 @@ TEST_F(CA334UnloaderTest, ThePrintFileEndsWithSignerSectionTypeAndQuantityInWord
     Exec(QStringLiteral("update tax_deduction_change_order set section = 'T57UNKNOWN' where doc_id = %1").arg(doc));
     EXPECT_EQ(CA334SectionTypeName(doc), QString());
     EXPECT_TRUE(Body(Unload(doc, QStringLiteral("print2.xml"), true)).contains(QLatin1String("<SectionTypeName/>")));
+}
+
+// The print form the descriptor links lays out the print file: the change
+// under its caption, the section type, the quantity in words, the
+// intermediaries and the signer; a security without a code shows no code.
+TEST_F(CA334UnloaderTest, ThePrintFormShowsTheSectionTypeAndTheQuantityInWords)
+{
+    ParamStore()->SetPBNS(QStringLiteral("SIGNER_FIO"), QStringLiteral("Петров П. П."));
+    ParamStore()->SetPBNS(QStringLiteral("SIGNER_POS"), QStringLiteral("Специалист"));
+    const int doc = AddChange();
+    Exec(QStringLiteral("update tax_deduction_change_order set security_code = null where doc_id = %1").arg(doc));
+    const int form = Scalar(QStringLiteral("select print_form_id from rpt_rel_od where order_desc_id = %1").arg(kTaxChangeOrder))
+                         .toInt();
+    ASSERT_EQ(form, 152);
+    const QString xsl = m_dir.write(
+        QStringLiteral("form.xsl"),
+        Scalar(QStringLiteral("select rpt_template from rpt_templates where print_form_id = %1").arg(form)).toByteArray());
+    TXMLDocHelper data;
+    data.LoadFromFile(Unload(doc, QStringLiteral("print.xml"), true), true);
+    static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
+    const QString text = data.TransformWithXSL(xsl).replace(tags, QStringLiteral(" ")).simplified();
+    for (const char* expected :
+         {"Поручение на изменение ранее предоставленного налогового вычета", "Тип сообщения в КВБ 65/3N",
+          "Номер счета депо T57407010001", "Раздел/субсчет депо T5700000001", "Тип раздела Основной раздел",
+          "Номер опции 001", "Количество ценных бумаг (в штуках) 1250",
+          "Количество ценных бумаг прописью одна тысяча двести пятьдесят", "Код нового бенефициара NEW1",
+          "Прежняя ставка налога 30", "Посредник 2 INT-CODE-2 Посредник 2", "Справка о статусе DOC-9 15.01.2024",
+          "Специалист", "Петров П. П."})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Код КВБ ценной бумаги"))) << text.toStdString();
 }
 
 // A copy takes the body, the intermediaries and the referred documents under new ids.
