@@ -301,6 +301,14 @@ TEST_F(CA332UnloaderTest, TheRegistryFindsTheConverterByDescriptorAndFormCode)
     std::unique_ptr<TCustomDocUnloader> found;
     ASSERT_TRUE(UnloaderCollection().FindByOrderType(kBeneficiaryOrder, found));
     EXPECT_EQ(found->ClassName(), QStringLiteral("T653Unloader"));
+    // the two instructions share their type and version: the descriptor tells them apart
+    for (const auto& [descriptor, className] :
+         {std::pair{kBeneficiaryOrder, "T653Unloader"}, std::pair{1147, "T653_N_Unloader"}}) {
+        std::unique_ptr<TCustomDocUnloader> byType;
+        ASSERT_TRUE(UnloaderCollection().FindByTypeVersion(QStringLiteral("CorporateActionInstruction"), QStringLiteral("1"),
+                                                           descriptor, byType));
+        EXPECT_EQ(byType->ClassName(), QLatin1String(className));
+    }
     const struct
     {
         const char* body;
