@@ -235,6 +235,21 @@ TEST_F(CA332UnloaderTest, TheDescriptorsSchemaTakesTheWrittenFileAndRefusesWhatT
     }
 }
 
+// A file whose record date does not read is refused after the document's
+// own rows were begun, and the database is left as it was.
+TEST_F(CA332UnloaderTest, AFailingLoadLeavesTheDatabaseAsItWas)
+{
+    const int doc = AddInstruction();
+    QString text = AnsiToUnicode(ReadFile(Unload(doc, QStringLiteral("base.xml"))));
+    text.replace(QStringLiteral("<RcrdDt><Dt><Dt>2024-02-20</Dt>"), QStringLiteral("<RcrdDt><Dt><Dt>20.02.2024</Dt>"));
+    const QString file = m_dir.write(QStringLiteral("broken.xml"), UnicodeToAnsi(text));
+    const auto tables = {"documents", "orders", "beneficiary_order", "beneficiary_order_beneficiaries",
+                         "beneficiary_order_intermediaries", "tax_related_orders"};
+    const QString before = TablesDigest(tables);
+    EXPECT_ANY_THROW(LoadDocFromXMLFile(file, false, TDocStatus::dsUnknown, QString()));
+    EXPECT_EQ(TablesDigest(tables), before);
+}
+
 // A copy takes the body, the owners and their intermediaries under new ids,
 // the intermediaries pointing at the new owners, and never the related instruction.
 TEST_F(CA332UnloaderTest, ACopyGivesNewOwnersAndIntermediariesButNoRelatedInstruction)
