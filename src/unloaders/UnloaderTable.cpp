@@ -6,6 +6,8 @@
 #include "unloaders/creditdeals/CrediMarkUnloader.h"
 #include "unloaders/creditdeals/DealsInfoUnloader.h"
 #include "unloaders/iso/AC023Unloader.h"
+#include "unloaders/iso/CA332Unloader.h"
+#include "unloaders/iso/CA334Unloader.h"
 #include "unloaders/iso/GF652Unloader.h"
 #include "unloaders/registrar/FreeFormatMessageUnloaders.h"
 #include "unloaders/registrar/REESTR01vFRCI_08_02Unloder.h"
@@ -115,8 +117,8 @@ const TRowData Rows[] = {
     {70, "TOrder94Unloader", "Batch", "1", {168}, "94", false, OwnClass, nullptr},
     {71, "TOrder97Unloader", "Batch", "1", {513}, "97", false, OwnClass, nullptr},
     {72, "TOrder63Unloader", "Batch", "2", {533}, "63", false, OwnHook, nullptr},
-    {73, "T653Unloader", "CorporateActionInstruction", "1", {247}, "CA332", false, OwnClass, nullptr},
-    {74, "T653_N_Unloader", "CorporateActionInstruction", "1", {1147}, "CA334", false, OwnClass, nullptr},
+    {73, "T653Unloader", "CorporateActionInstruction", "1", {247}, "CA332", false, OwnClass, MakeUnloader<T653Unloader>},
+    {74, "T653_N_Unloader", "CorporateActionInstruction", "1", {1147}, "CA334", false, OwnClass, MakeUnloader<T653_N_Unloader>},
     {75, "TAC023Unloader", "IdentificationVerificationRequest", "1", {272}, "AC023", false, OwnClass, MakeUnloader<TAC023Unloader>},
 };
 
