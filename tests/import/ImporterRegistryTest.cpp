@@ -25,11 +25,17 @@ TEST_F(ImporterRegistry, TheTableKeepsThePriorityOrderAndRegistersWhatIsBuilt)
     EXPECT_EQ(table[12].ClassName, QStringLiteral("TUpdateImporter"));
     EXPECT_EQ(table[37].ClassName, QStringLiteral("TTaxLetter1042sImporter"));
 
+    // the rows with a factory, in the table's order, and no other
+    QStringList built;
+    for (const TImporterRow& row : table)
+        if (row.Make)
+            built << row.ClassName;
     TDocImporters registry;
     RegisterImporters(registry);
-    EXPECT_EQ(registry.ClassNames(), (QStringList{QStringLiteral("TOrderImporter"), QStringLiteral("TUpdateImporter")}));
-    EXPECT_EQ(registry.ImporterByClassName(QStringLiteral("TTaxLetter1042sImporter")), nullptr);
-    EXPECT_NE(registry.ImporterByClassName(QStringLiteral("TUpdateImporter")), nullptr);
+    EXPECT_EQ(registry.ClassNames(), built);
+    for (const char* name : {"TOrderImporter", "TUpdateImporter", "TInfoLetterImporter", "TReestrReportImporter"})
+        EXPECT_NE(registry.ImporterByClassName(QLatin1String(name)), nullptr) << name;
+    EXPECT_EQ(registry.ImporterByClassName(QStringLiteral("TNoSuchImporter")), nullptr);
 }
 
 TEST_F(ImporterRegistry, ThePackageGoesToTheEarlierOfTwoAcceptingRows)

@@ -8,17 +8,6 @@ T653Unloader::T653Unloader(const TUnloaderRegistration& registration) : TISONoti
     FTableName = QStringLiteral("beneficiary_order");
 }
 
-bool T653Unloader::IsMyTypeVersion(const QString&, const QString&, int orderDescId) const
-{
-    return IsMyOrderType(orderDescId);
-}
-
-bool T653Unloader::IsMyFile(const QString& fileName) const
-{
-    const QString code = ReadFormCodeOfFile(fileName, FDocType);
-    return !code.isEmpty() && IsMyFormCode(code, QString());
-}
-
 std::unique_ptr<TMapping> T653Unloader::BuildMapping(TXMLDocHelper* doc, int docId)
 {
     const auto docKey = [docId] { return std::make_shared<TStaticField>(QStringLiteral("doc_id"), docId); };

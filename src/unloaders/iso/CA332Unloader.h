@@ -13,11 +13,6 @@ class T653Unloader : public TISONotificationUnloader
 public:
     explicit T653Unloader(const TUnloaderRegistration& registration);
 
-    // True for the instruction's descriptor, whatever the type name and version.
-    bool IsMyTypeVersion(const QString& typeName, const QString& version, int orderDescId) const override;
-    // True for a file whose root is the document type and whose "AppHdr/BizSvc" is the form code.
-    bool IsMyFile(const QString& fileName) const override;
-
 protected:
     std::unique_ptr<TMapping> BuildMapping(TXMLDocHelper* doc, int docId) override;
 };

@@ -44,17 +44,6 @@ T653_N_Unloader::T653_N_Unloader(const TUnloaderRegistration& registration) : TI
     FTableName = QStringLiteral("tax_deduction_change_order");
 }
 
-bool T653_N_Unloader::IsMyTypeVersion(const QString&, const QString&, int orderDescId) const
-{
-    return IsMyOrderType(orderDescId);
-}
-
-bool T653_N_Unloader::IsMyFile(const QString& fileName) const
-{
-    const QString code = ReadFormCodeOfFile(fileName, FDocType);
-    return !code.isEmpty() && IsMyFormCode(code, QString());
-}
-
 std::unique_ptr<TMapping> T653_N_Unloader::BuildMapping(TXMLDocHelper* doc, int docId)
 {
     const auto docKey = [docId] { return std::make_shared<TStaticField>(QStringLiteral("doc_id"), docId); };

@@ -12,11 +12,6 @@ class T653_N_Unloader : public TISONotificationUnloader
 public:
     explicit T653_N_Unloader(const TUnloaderRegistration& registration);
 
-    // True for the instruction's descriptor, whatever the type name and version.
-    bool IsMyTypeVersion(const QString& typeName, const QString& version, int orderDescId) const override;
-    // True for a file whose root is the document type and whose "AppHdr/BizSvc" is the form code.
-    bool IsMyFile(const QString& fileName) const override;
-
 protected:
     // The option is a number (three characters, element Nb) or a code (four,
     // element Cd): a file read fills the column from whichever it holds; a
