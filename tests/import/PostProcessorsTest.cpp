@@ -127,6 +127,19 @@ TEST_F(PostProcessors, AStatusBeforeErrorThatIsUnknownGivesReceived)
     EXPECT_EQ(Status(doc), QStringLiteral("RECEIVED"));
 }
 
+TEST_F(PostProcessors, AStoredNameLeadingOutOfTheTemporaryFolderFailsTheLoad)
+{
+    const int doc = FilesDocument(QStringLiteral("RCVD"));
+    Archive(doc, {QStringLiteral("6")});
+    Exec(QStringLiteral("update files set file_name = '../../layouts.zip' where file_id in (select file_id from "
+                        "doc_file where doc_id = %1)")
+             .arg(doc));
+    EXPECT_THROW(RunAll(doc), std::exception);
+    EXPECT_EQ(Status(doc), QStringLiteral("PMERROR"));
+    EXPECT_EQ(Orders(), QString());
+    EXPECT_EQ(loader.loaded.size(), 0);
+}
+
 TEST_F(PostProcessors, LeaveOtherDocumentsAlone)
 {
     const struct {
