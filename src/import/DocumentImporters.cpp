@@ -8,6 +8,7 @@
 #include "documents/lookups/OrderTypeLookups.h"
 #include "documents/rows/DocumentRows.h"
 #include "exchange/receivers/DocReceivers.h"
+#include "import/FATCATicketImporter.h"
 #include "import/LetterImporters.h"
 #include "import/OrderImporter.h"
 #include "import/PostProcessors.h"
@@ -223,13 +224,13 @@ std::vector<TImporterRow> ImporterTable()
         {QStringLiteral("TAsAdviceImporter"), none},
         {QStringLiteral("TRepozitImporter"), none},
         {QStringLiteral("TLayoutsOrderImporter"), none},
-        {QStringLiteral("TFATCATicketImporter"), none},
+        {QStringLiteral("TFATCATicketImporter"), Factory<TFATCATicketImporter>()},
         {QStringLiteral("TIdentVerifReportImporter"), none},
         {QStringLiteral("TNFXReportImporter"), none},
         {QStringLiteral("TMainAttributesChangeAdviceImporter"), none},
         {QStringLiteral("TMSCLMImporter"), none},
         {QStringLiteral("TUnsupportedDocsImporter"), none},
-        {QStringLiteral("TTaxLetter1042sImporter"), none},
+        {QStringLiteral("TTaxLetter1042sImporter"), Factory<TTaxLetter1042sImporter>()},
     };
 }
 

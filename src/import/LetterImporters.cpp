@@ -100,7 +100,7 @@ void TInfoLetterImporter::ImportDoc(TFileList& Files)
 {
     TDocImporter::ImportDoc(Files);
     for (int i = 0; i < Files.Count(); ++i) {
-        const QString header = GetLetterHeader(Files[i]);
+        const QString header = LetterHeader(Files[i]);
         const QString number = GetCounterList()->GetCounter(FCounterName);
         // The id comes from the row itself: another workstation may file a
         // document of the same kind, number and day at the same moment.
@@ -445,4 +445,17 @@ QString TReestrReportImporter::ImportDir()
 QString TReestrReportImporter::GetDocTypeName()
 {
     return QStringLiteral("Отчет регистратора с информацией о начисленных ценных бумагах");
+}
+
+// ---------------------------------------------------------------------------
+// TTaxLetter1042sImporter
+
+QString TTaxLetter1042sImporter::GetDocTypeName()
+{
+    return QStringLiteral("Письмо с отчетами налогового агента по US-бумагам 1042S");
+}
+
+QString TTaxLetter1042sImporter::LetterHeader(const QString&)
+{
+    return QStringLiteral("Отчет налогового агента по US-бумагам 1042s");
 }

@@ -33,6 +33,8 @@ public:
     int DocId() const { return FDocId; }
 
 protected:
+    // The header stored with the file's document.
+    virtual QString LetterHeader(const QString& fileName) { return GetLetterHeader(fileName); }
     // One file beginning with "i", ".HTM", whose META document type is the one given.
     static bool IsHtmlLetterOfType(TFileList& Files, const QString& metaType);
     // The folder kept in the parameter store under the name, with a delimiter;
@@ -141,4 +143,17 @@ public:
     void ImportDoc(TFileList& Files) override;
     QString ImportDir() override;
     QString GetDocTypeName() override;
+};
+
+// The tax agent's reports on US securities (form 1042-S): packages whose name
+// begins with "#1042S" are handed here by the receive run, never found by the
+// registry's search; every file becomes an information letter of one header.
+class TTaxLetter1042sImporter : public TInfoLetterImporter
+{
+public:
+    bool ItsMyDocs(TFileList&) override { return false; }
+    QString GetDocTypeName() override;
+
+protected:
+    QString LetterHeader(const QString&) override;
 };
