@@ -8,6 +8,7 @@
 #include "documents/lookups/OrderTypeLookups.h"
 #include "documents/rows/DocumentRows.h"
 #include "exchange/receivers/DocReceivers.h"
+#include "import/ConfirmationImporters.h"
 #include "import/FATCATicketImporter.h"
 #include "import/LetterImporters.h"
 #include "import/OrderImporter.h"
@@ -206,8 +207,8 @@ std::vector<TImporterRow> ImporterTable()
         {QStringLiteral("TReportImporter"), none},
         {QStringLiteral("TOrderImporter"), Factory<TOrderImporter>()},
         {QStringLiteral("TUpdateImporter"), Factory<TUpdateImporter>()},
-        {QStringLiteral("TConfirmationImporter"), none},
-        {QStringLiteral("THTMConfirmationImporter"), none},
+        {QStringLiteral("TConfirmationImporter"), Factory<TConfirmationImporter>()},
+        {QStringLiteral("THTMConfirmationImporter"), Factory<THTMConfirmationImporter>()},
         {QStringLiteral("TNPTIImporter"), Factory<TNPTIImporter>()},
         {QStringLiteral("TOwnerListRequestImporter"), Factory<TOwnerListRequestImporter>()},
         {QStringLiteral("TInfoLetterRepoImporter"), Factory<TInfoLetterRepoImporter>()},
@@ -216,7 +217,7 @@ std::vector<TImporterRow> ImporterTable()
         {QStringLiteral("TInfoLetterImporter"), Factory<TInfoLetterImporter>()},
         {QStringLiteral("TUvedImporter"), Factory<TUvedImporter>()},
         {QStringLiteral("TOwnerListNoticeImporter"), Factory<TOwnerListNoticeImporter>()},
-        {QStringLiteral("TBadOrderNoticeImporter"), none},
+        {QStringLiteral("TBadOrderNoticeImporter"), Factory<TBadOrderNoticeImporter>()},
         {QStringLiteral("TRPOrdersReestrImporter"), Factory<TRPOrdersReestrImporter>()},
         {QStringLiteral("TArchiveDocImporter"), none},
         {QStringLiteral("TRequestImporter"), none},
