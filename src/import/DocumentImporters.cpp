@@ -9,6 +9,7 @@
 #include "documents/rows/DocumentRows.h"
 #include "exchange/receivers/DocReceivers.h"
 #include "import/OrderImporter.h"
+#include "import/TranzitImporter.h"
 #include "import/UpdateImporter.h"
 #include "import/XmlReportCache.h"
 
@@ -191,7 +192,7 @@ std::vector<TImporterRow> ImporterTable()
     const TDocImporterFactory none;
     return {
         {QStringLiteral("TFMQUpdateImporter"), none},
-        {QStringLiteral("TTranzitImporter"), none},
+        {QStringLiteral("TTranzitImporter"), Factory<TTranzitImporter>()},
         {QStringLiteral("TOLAdviseImporter"), none},
         {QStringLiteral("TProcessingNotifyImporter"), none},
         {QStringLiteral("TCA341Importer"), none},
