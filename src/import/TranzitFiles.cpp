@@ -2,6 +2,8 @@
 
 #include "import/TranzitImporter.h"
 
+#include "import/TranzitChecks.h"
+
 #include "core/data/DBLib.h"
 #include "core/data/DataSet.h"
 #include "core/data/KvbTable.h"
@@ -61,11 +63,11 @@ void TTranzitImporter::ProcessDocFiles()
         const QString path = ListedFilePath(doc);
         if (GetYesNoAttr(doc, QStringLiteral("ENCRYPTED")) == QLatin1String("Y"))
             OpenClosedEnvelope(path, doc);
-        if (Checks.CheckSenderSign) {
-            TSignCheckArray checks;
+        // A file that came without a signature has no signature checks.
+        TSignCheckArray checks;
+        if (QFileInfo::exists(ExistingSignFileName(path)))
             TCryptoManager::Instance().GetFileSignChecks(path, checks, false);
-            Checks.CheckSenderSign(checks);
-        }
+        CheckSenderSign(*XML, checks, FErrors);
         SaveFileDetails(path, doc);
     }
     QDateTime docDate;
@@ -82,8 +84,8 @@ void TTranzitImporter::SaveFileDetails(const QString& path, _xmlNode* doc)
     const QString original = XML->GetText(doc, QStringLiteral("ORIGINAL_FILE_NAME"));
     const QString contrDocId = XML->AttrText(doc, QStringLiteral("CONTR_DOC_ID"));
     const QString docType = XML->MustGetText(doc, QStringLiteral("DOC_TYPE"));
-    if (docType == QLatin1String("TRZT_PRM") && Checks.CheckRegistrarDoc)
-        Checks.CheckRegistrarDoc(path);
+    if (docType == QLatin1String("TRZT_PRM"))
+        CheckRegistrarDoc(*XML, path, FErrors);
     if (!original.isEmpty())
         ExecParamSQL(QStringLiteral("update files set file_name = :P0 where file_id = :P1"),
                      {QFileInfo(QString(original).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName(), fileId},
@@ -145,8 +147,7 @@ void TTranzitImporter::OpenClosedEnvelope(const QString& path, _xmlNode*)
     crypto.DetachSign(path);
     const int fileId = GetFileIdByName(path);
     UpdateStoredFile(fileId, path, false, true, false);
-    if (Checks.CheckSenderSign)
-        Checks.CheckSenderSign(LoadStoredSignChecks(fileId));
+    CheckSenderSign(*XML, LoadStoredSignChecks(fileId), FErrors);
     // Only the depository's signatures of the envelope stay, numbered -1, -2 ...
     ExecParamSQL(QStringLiteral("delete from imp_files_signs where file_id = :P0 and coalesce(person_code, '') <> :P1"),
                  {fileId, KVBPersonCode}, {ftInteger, ftString});

@@ -1,5 +1,7 @@
 #include "import/TranzitImporter.h"
 
+#include "import/TranzitChecks.h"
+
 #include "core/data/DBLib.h"
 #include "core/data/DU.h"
 #include "core/data/DataSet.h"
@@ -84,67 +86,6 @@ QVariant TextOrNull(const QString& value)
 }
 
 } // namespace
-
-// ---------------------------------------------------------------------------
-// results of the checks
-
-TTranzitCheckSeverity TTranzitCheckResults::OverallStatus() const
-{
-    TTranzitCheckSeverity gravest = tcsNoError;
-    for (const Item& item : FItems)
-        gravest = std::max(gravest, item.Severity);
-    return gravest;
-}
-
-TTranzitCheckSeverity TTranzitCheckResults::OverallStatus(TTranzitCheckingType type) const
-{
-    TTranzitCheckSeverity gravest = tcsNoError;
-    for (const Item& item : FItems)
-        if (item.CheckingType == type)
-            gravest = std::max(gravest, item.Severity);
-    return gravest;
-}
-
-void TTranzitCheckResults::SaveToDatabase(int tranzitDocId) const
-{
-    // The depository's findings have their own rows already (SaveCheckings).
-    for (const Item& item : FItems) {
-        if (item.Severity == tcsNoError || item.CheckingType != tctRecepient)
-            continue;
-        ExecParamSQL(QStringLiteral("insert into tranzit_doc_checkings(tranzit_doc_id, checking_type, description, "
-                                    "severity) values(:P0, 'RCP', :P1, :P2)"),
-                     {tranzitDocId, item.Message,
-                      item.Severity == tcsError ? QStringLiteral("ERR") : QStringLiteral("WRN")},
-                     {ftInteger, ftString, ftString});
-    }
-}
-
-void TTranzitCheckResults::WriteToWinf(TXMLDocHelper& winf, _xmlNode* node) const
-{
-    // Only what the recipient found goes back as the recipient's checking.
-    QString errors;
-    for (const Item& item : FItems)
-        if (item.Severity == tcsError && item.CheckingType == tctRecepient)
-            errors += QLatin1Char(' ') + item.Message;
-    errors = errors.trimmed();
-    xmlNodePtr checking = winf.AppendChild(node, QStringLiteral("CHECKING"));
-    winf.AddAttribute(checking, QStringLiteral("RESULT"),
-                      errors.isEmpty() ? QStringLiteral("SUCCESS") : QStringLiteral("ERROR"));
-    if (!errors.isEmpty())
-        winf.AppendChild(checking, QStringLiteral("CAPTION"), errors);
-}
-
-QStringList TTranzitCheckResults::LogLines() const
-{
-    QStringList lines;
-    for (const Item& item : FItems) {
-        if (item.Severity == tcsError)
-            lines << QStringLiteral("[Ошибка] ") + item.Message;
-        else if (item.Severity == tcsWarning)
-            lines << QStringLiteral("[Предупреждение] ") + item.Message;
-    }
-    return lines;
-}
 
 // ---------------------------------------------------------------------------
 
@@ -241,7 +182,7 @@ void TTranzitImporter::FailImport(const QString& message, const QString& actionN
 
 void TTranzitImporter::ImportPackage()
 {
-    FErrors.Clear();
+    FErrors = TRegistrarDocErrors();
     XML = std::make_unique<TXMLDocHelper>();
     XML->SetValidateOnParse(false);
     try {
@@ -347,24 +288,23 @@ void TTranzitImporter::ImportTranzitDoc()
     try {
         ProcessDocFiles();
         LoadAgreement();
-        if (Checks.CheckTransferAgent)
-            Checks.CheckTransferAgent();
-        if (Checks.CheckGeneralAgreement)
-            Checks.CheckGeneralAgreement();
+        CheckTransferAgent(*XML, [this] { return GetFileOfType(QStringLiteral("TRZT_PRM")); }, FErrors);
+        CheckGeneralAgreement(FDocId, FErrors);
     } catch (const EFatalTranzitException& e) {
-        FErrors.Clear();
-        FErrors.Add(e.message(), tcsError, tctRecepient);
+        FErrors = TRegistrarDocErrors();
+        FErrors.Add(e.message(), rdeError, ctRecepient);
         WriteChecksToLetter();
         FFatalError = true;
         PrepareReceipt();
         return;
     } catch (const EValidateErorr& e) {
-        FErrors.Add(e.message(), tcsError, tctRecepient);
+        FErrors.Add(e.message(), rdeError, ctRecepient);
     }
     WriteChecksToLetter();
     if (FErrors.Count() > 0) {
-        FErrors.SaveToDatabase(FTrztDocId);
-        if (FErrors.OverallStatus() == tcsError)
+        // The depository's findings have their rows from SaveCheckings already.
+        RecipientResults().SaveToDatabase(FTrztDocId);
+        if (FErrors.OverallStatus() == rdeError)
             status = TDocStatus::dsRECEIVEDERR;
     }
     // The first detail row by the lowest file id, so that the choice is stable.
@@ -590,28 +530,21 @@ void TTranzitImporter::AddDocFileLink(int docId, int fileId, const QString& rela
 
 void TTranzitImporter::SaveCheckings(_xmlNode* node, int tranzitDocId)
 {
-    struct Carried {
-        const char* element;
-        const char* type;
-        TTranzitCheckingType checkingType;
-    };
-    for (const Carried& carried : {Carried{"KVB_CHECKING", "KVB", tctKVB}, Carried{"RECIPIENT_CHECKING", "RCP", tctRecepient}}) {
-        const QString text = NodeText(XML->NodeByName(node, QLatin1String(carried.element)));
-        if (text.isEmpty())
-            continue;
-        ExecParamSQL(QStringLiteral("insert into tranzit_doc_checkings (tranzit_doc_id, checking_type, severity, "
-                                    "description) values (:P0, :P1, 'ERR', :P2)"),
-                     {tranzitDocId, QLatin1String(carried.type), text}, {ftInteger, ftString, ftString});
-        FErrors.Add(text, tcsError, carried.checkingType);
-    }
+    ::SaveCheckings(*XML, node, tranzitDocId, FErrors);
+}
+
+TRegistrarDocErrors TTranzitImporter::RecipientResults() const
+{
+    TRegistrarDocErrors own;
+    for (int i = 0; i < FErrors.Count(); ++i)
+        if (FErrors.Items(i).CheckingType == ctRecepient)
+            own.Add(FErrors.Items(i).Message, FErrors.Items(i).Severity, ctRecepient);
+    return own;
 }
 
 void TTranzitImporter::WriteChecksToLetter()
 {
-    const xmlNodePtr kvb = XML->NodeByName(XML->Root(), QStringLiteral("KVB_CHECKING"));
-    if (!kvb)
-        throw Exception(QStringLiteral("Элемент KVB_CHECKING не найден"));
-    FErrors.WriteToWinf(*XML, XML->AppendSibling(kvb, QStringLiteral("RECIPIENT_CHECKING")));
-    for (const QString& line : FErrors.LogLines())
-        Log(line);
+    // What the depository found travels in its own element; the receipt
+    // answers with what the recipient found.
+    ::WriteChecksToLetter(*XML, RecipientResults(), [this](const QString& line) { Log(line); });
 }

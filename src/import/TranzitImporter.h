@@ -1,64 +1,18 @@
 #pragma once
 
 #include "crypto/SignCheck.h"
+#include "documents/checks/RegistrarDocErrorList.h"
 #include "documents/codes/ZeltUtils.h"
 #include "import/DocumentImporters.h"
 
 #include <QDateTime>
 #include <QString>
 
-#include <functional>
 #include <memory>
 #include <vector>
 
 class TXMLDocHelper;
 struct _xmlNode;
-
-// How grave a check result of a received transit document is; a later value is graver.
-enum TTranzitCheckSeverity { tcsNoError, tcsWarning, tcsError };
-// Whose rules found it: the depository's or the recipient's own.
-enum TTranzitCheckingType { tctKVB, tctRecepient };
-
-// The check results of one import, in the order they were found.
-class TTranzitCheckResults
-{
-public:
-    struct Item {
-        QString Message;
-        TTranzitCheckSeverity Severity;
-        TTranzitCheckingType CheckingType;
-    };
-    void Add(const QString& message, TTranzitCheckSeverity severity, TTranzitCheckingType type)
-    {
-        FItems.push_back({message, severity, type});
-    }
-    void Clear() { FItems.clear(); }
-    int Count() const { return int(FItems.size()); }
-    const Item& Items(int index) const { return FItems.at(size_t(index)); }
-    // The gravest severity of all results, or of one checking type.
-    TTranzitCheckSeverity OverallStatus() const;
-    TTranzitCheckSeverity OverallStatus(TTranzitCheckingType type) const;
-    // Stores the results but tcsNoError as the recipient's rows of the version.
-    void SaveToDatabase(int tranzitDocId) const;
-    // One CHECKING element below the node: RESULT "ERROR" with the errors'
-    // messages joined in CAPTION, else "SUCCESS" (warnings are left out).
-    void WriteToWinf(TXMLDocHelper& winf, _xmlNode* node) const;
-    // The results but tcsNoError as log lines.
-    QStringList LogLines() const;
-
-private:
-    std::vector<Item> FItems;
-};
-
-// The checks of a received transit document that another unit makes; the
-// importer calls them at their places and each adds to the results. Unset
-// ones check nothing.
-struct TTranzitChecks {
-    std::function<void(const TSignCheckArray&)> CheckSenderSign;
-    std::function<void(const QString& prmFile)> CheckRegistrarDoc;
-    std::function<void()> CheckTransferAgent;
-    std::function<void()> CheckGeneralAgreement;
-};
 
 // The index of the package file named Name without regard to case; a name
 // holding a folder ("/", "\"), "." or ".." names none. -1 when there is none.
@@ -90,9 +44,8 @@ public:
     // "Y" for "YES", "N" for another value, "?" when the attribute is absent.
     QString GetYesNoAttr(_xmlNode* doc, const QString& attrName) const;
 
-    // The checks made by their own unit.
-    TTranzitChecks Checks;
-    TTranzitCheckResults FErrors;
+    // The check results of the import.
+    TRegistrarDocErrors FErrors;
 
 protected:
     void ImportPackage();
@@ -116,10 +69,12 @@ protected:
     // Rolls the import back to its start, logs and journals the failure and
     // moves the package into ImportDir; with abort ends the import.
     void FailImport(const QString& message, const QString& actionName, bool abort);
-    // The carried results of the letter's element into the table and the list.
+    // The results the letter carries below the element, into the table and the list.
     void SaveCheckings(_xmlNode* node, int tranzitDocId);
-    // The recipient's results into the letter (after KVB_CHECKING) and the log.
+    // The recipient's own results into the letter (after KVB_CHECKING) and the log.
     void WriteChecksToLetter();
+    // The results the recipient found (not those the depository wrote into the letter).
+    TRegistrarDocErrors RecipientResults() const;
 
     // The path of a listed file: the package folder and FILE_NAME; a name that
     // would leave the package folder fails with the missing-file text.

@@ -46,7 +46,7 @@ void TTranzitImporter::ImportDeliveryReceipt()
                  {ftDateTime, ftInteger, ftInteger});
     SaveCheckings(marks, trztId);
     const QDateTime delivered = XML->GetDateTime(marks, QStringLiteral("RECIPIENT_DELIV_TIME"));
-    const bool kvbFound = FErrors.OverallStatus(tctKVB) > tcsNoError;
+    const bool kvbFound = FErrors.OverallStatus(ctKVB) > rdeNoError;
     if (!kvbFound) {
         const QDateTime confirmed = XML->GetDateTime(marks, QStringLiteral("ORIG_CONF_SEND_TIME"));
         ExecParamSQL(QStringLiteral("update tranzit_docs set orig_conf_send_time = :P0 where tranzit_doc_id = :P1"),
@@ -91,7 +91,7 @@ void TTranzitImporter::ImportDeliveryReceipt()
     }
     if (!delivered.isValid() && kvbFound)
         status = TDocStatus::dsTNACCEPT;
-    if (FErrors.OverallStatus(tctRecepient) == tcsError)
+    if (FErrors.OverallStatus(ctRecepient) == rdeError)
         status = TDocStatus::dsDELIVERERR;
     if (status == TDocStatus::dsDeliver || status == TDocStatus::dsTACCEPT) {
         const QString table = GetAgreementTableByType(FDocType);
