@@ -149,10 +149,13 @@ void TTranzitImporter::OpenClosedEnvelope(const QString& path, _xmlNode*)
     UpdateStoredFile(fileId, path, false, true, false);
     CheckSenderSign(*XML, LoadStoredSignChecks(fileId), FErrors);
     // Only the depository's signatures of the envelope stay, numbered -1, -2 ...
+    // in their order; the opened document's own signatures take 0 and up.
     ExecParamSQL(QStringLiteral("delete from imp_files_signs where file_id = :P0 and coalesce(person_code, '') <> :P1"),
                  {fileId, KVBPersonCode}, {ftInteger, ftString});
-    ExecParamSQL(QStringLiteral("update imp_files_signs set sign_no = -(sign_no + 1) where file_id = :P0"), {fileId},
-                 {ftInteger});
+    ExecParamSQL(QStringLiteral("update imp_files_signs s set sign_no = -n.place from (select sign_no, row_number() over "
+                                "(order by sign_no) as place from imp_files_signs where file_id = :P0) n "
+                                "where s.file_id = :P0 and s.sign_no = n.sign_no"),
+                 {fileId}, {ftInteger});
     if (DocReceiver) {
         TSignCheckArray checks;
         crypto.GetFileSignChecks(path, checks, false);
@@ -175,7 +178,8 @@ void TTranzitImporter::LoadAgreement()
             crypto.GetFileSignChecks(file, checks, false);
         if (checks.size() > 2)
             for (const TSignCheck& check : checks)
-                if (check.Status == 0 && crypto.IsKVBKey(check.KeyId)) {
+                // A depository key is known by its certificate's subject, as the receive run knows it.
+                if (check.Status == 0 && IsDepositoryKey(check)) {
                     FAgreed = true;
                     break;
                 }

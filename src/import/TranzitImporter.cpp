@@ -317,7 +317,8 @@ void TTranzitImporter::ImportTranzitDoc()
         {FTrztDocId}, {ftInteger});
     if (FAgreed && status != TDocStatus::dsRECEIVEDERR) {
         status = TDocStatus::dsAgreed;
-        if (GetOrderTypeId(FDocId) == QLatin1String("2LISTRU"))
+        // The letter's type is the version's order type, also where its descriptor is not active.
+        if (FDocType == QLatin1String("2LISTRU"))
             FillAgreementContragents(FDocId);
     }
     SetTranzitDocStatus(status);
