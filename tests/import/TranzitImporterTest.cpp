@@ -390,6 +390,39 @@ TEST_F(TranzitPackages, AnAgreementsPriceAndQuantityAreSplitIntoTypeAndAmount)
     }
 }
 
+TEST_F(TranzitPackages, TheAgreementsPropertiesGoToTheTableOfItsCurrency)
+{
+    const struct {
+        const char* currency;
+        const char* element;
+        const char* column;
+        const char* table;
+    } cases[] = {
+        {"R", "TRANZIT_AGR_R_PROP", "BANK_NAME", "trzt_agr_r_prop"},
+        {"C", "TRANZIT_AGR_C_PROP", "OW_SWIFT", "trzt_agr_c_prop"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.currency);
+        TLetter agreement;
+        agreement.Type = QStringLiteral("2SELL_CU");
+        agreement.Conversation = QStringLiteral("CONV-CUR-") + QLatin1String(c.currency);
+        agreement.Docs = {TLetterDoc(QStringLiteral("prm.xml"), QStringLiteral("TRZT_PRM"))};
+        const QString body =
+            QStringLiteral("<SELL_AGREEMENT><DOC_NUM>К-%1</DOC_NUM><DOC_DATE>2026-11-20</DOC_DATE><PROP_CURR>%1</PROP_CURR>"
+                           "<%2><SELLER_OR_BUYER>S</SELLER_OR_BUYER><%3>S1</%3></%2>"
+                           "<%2><SELLER_OR_BUYER>B</SELLER_OR_BUYER><%3>B1</%3></%2></SELL_AGREEMENT>")
+                .arg(QLatin1String(c.currency), QLatin1String(c.element), QLatin1String(c.column));
+        TFileList files = Package(agreement, {{QStringLiteral("prm.xml"), body.toUtf8()}});
+        ImportPackage(files);
+        EXPECT_EQ(Column(QStringLiteral("select p.seller_or_buyer || ':' || p.%1 from %2 p join tranzit_docs t on "
+                                        "t.tranzit_doc_id = p.tranzit_doc_id where t.doc_id = %3 order by 1 desc")
+                             .arg(QString::fromUtf8(c.column).toLower(), QLatin1String(c.table))
+                             .arg(LastDoc())),
+                  QStringLiteral("S:S1,B:B1"))
+            << LogText(receiver).toStdString();
+    }
+}
+
 TEST_F(TranzitPackages, AnAgreementWithoutItsTextKeepsNoFile)
 {
     TLetter agreement;
