@@ -70,9 +70,12 @@ void TTranzitImporter::ProcessDocFiles()
         CheckSenderSign(*XML, checks, FErrors);
         SaveFileDetails(path, doc);
     }
+    // The envelopes are open now: a provisional number and date give way to
+    // the real ones; when none can be read the document keeps what it has.
     QDateTime docDate;
     QString docNum;
-    GetDocNumAndDate(docDate, docNum);
+    if (!GetDocNumAndDate(docDate, docNum))
+        return;
     ExecParamSQL(QStringLiteral("update documents set doc_num = :P0, doc_date = :P1 where doc_id = :P2"),
                  {docNum, QDateTime(docDate.date(), QTime(0, 0)), FDocId}, {ftString, ftDateTime, ftInteger});
 }

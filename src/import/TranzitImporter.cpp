@@ -137,6 +137,9 @@ void TTranzitImporter::ImportDoc(TFileList& Files)
     FPackageID = Files.PackageID;
     FFileList = &Files;
     FCoverLetterIndex = FindCoverLetter(Files);
+    // The package's actions and its processed document refer to the covering letter's journal entry.
+    if (Files.HasIDs(FCoverLetterIndex))
+        FImpFileID = Files.GetImpFileID(FCoverLetterIndex);
     FFatalError = false;
     FAgreed = false;
     FDocId = -1;
