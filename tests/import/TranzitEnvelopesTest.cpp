@@ -7,6 +7,7 @@
 #include "documents/files/StoredFiles.h"
 #include "TestPki.h"
 
+#include <QDate>
 #include <QFile>
 
 namespace {
@@ -73,25 +74,43 @@ TEST_F(TranzitEnvelopes, AnOpenedEnvelopeIsStoredOpenAndKeepsOnlyTheDepositorysS
 TEST_F(TranzitEnvelopes, AnEncryptedParametersFileGivesTheDocumentItsNumberOnceOpen)
 {
     Initialize();
-    TLetter agreement;
-    agreement.Type = QStringLiteral("2SELL_RU");
-    agreement.Docs = {TLetterDoc(QStringLiteral("prm.xml"), QStringLiteral("TRZT_PRM"), QStringLiteral("ENCRYPTED=\"YES\""))};
-    TFileList files =
-        Package(agreement, {{QStringLiteral("prm.xml"), Envelope(SaleAgreement(QStringLiteral("Д-3"), QStringLiteral("2026-11-20")))}});
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+    // Made before the envelope is open, the document has "CE" and today; the
+    // opened file's number replaces them only when it fits 35 characters.
+    const struct {
+        QString number;
+        QString stored;
+    } cases[] = {
+        {QStringLiteral("Д-3"), QStringLiteral("Д-3 20.11.2026")},
+        {QString(35, QLatin1Char('7')), QString(35, QLatin1Char('7')) + QStringLiteral(" 20.11.2026")},
+        {QString(36, QLatin1Char('7')), QStringLiteral("CE ") + today},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number.size());
+        TLetter agreement;
+        agreement.Type = QStringLiteral("2SELL_RU");
+        agreement.Conversation = QStringLiteral("CONV-ENC%1").arg(++n);
+        agreement.Docs = {
+            TLetterDoc(QStringLiteral("prm.xml"), QStringLiteral("TRZT_PRM"), QStringLiteral("ENCRYPTED=\"YES\""))};
+        TFileList files = Package(agreement, {{QStringLiteral("prm.xml"),
+                                               Envelope(SaleAgreement(c.number, QStringLiteral("2026-11-20")))}});
 
-    ImportPackage(files);
+        ImportPackage(files);
 
-    const int docId = Scalar(QStringLiteral("select max(doc_id) from documents")).toInt();
-    EXPECT_EQ(Scalar(QStringLiteral("select doc_num || to_char(doc_date, ' DD.MM.YYYY') from documents where doc_id = %1")
-                         .arg(docId))
-                  .toString(),
-              QStringLiteral("Д-3 20.11.2026"))
-        << LogText(receiver).toStdString();
-    // It was made before the envelope was open: with the provisional number and today.
-    EXPECT_EQ(Column(QStringLiteral("select count(*) from tranzit_doc_agr_sell a join tranzit_docs t on "
-                                    "t.tranzit_doc_id = a.tranzit_doc_id where t.doc_id = %1 and a.agreement_num = 'Д-3'")
-                         .arg(docId)),
-              QStringLiteral("1"));
+        const int docId = Scalar(QStringLiteral("select max(doc_id) from documents")).toInt();
+        EXPECT_EQ(Scalar(QStringLiteral("select doc_num || to_char(doc_date, ' DD.MM.YYYY') from documents "
+                                        "where doc_id = %1")
+                             .arg(docId))
+                      .toString(),
+                  c.stored)
+            << LogText(receiver).toStdString();
+        EXPECT_EQ(Column(QStringLiteral("select a.agreement_num from tranzit_doc_agr_sell a join tranzit_docs t on "
+                                        "t.tranzit_doc_id = a.tranzit_doc_id where t.doc_id = %1")
+                             .arg(docId)),
+                  c.number)
+            << "the body is loaded from the opened file";
+    }
 }
 
 TEST_F(TranzitEnvelopes, AVersionCountersignedByTheDepositoryIsAgreed)
