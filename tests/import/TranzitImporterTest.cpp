@@ -254,6 +254,34 @@ TEST_F(TranzitPackages, TheDepositorysFindingsAreStoredAndMakeTheDocumentErroneo
         << "the depository's findings are not the recipient's";
 }
 
+TEST_F(TranzitPackages, TheRecipientsFindingsAreStoredLoggedAndLeaveTheStatusToTheirSeverity)
+{
+    // The sender's certificates are checked, but none is registered for it: a warning only.
+    receiver.Initialize();
+    SetControlVar(QStringLiteral("SYS"), QStringLiteral("CHECK_SENDER_SIGN"), QStringLiteral("YES"));
+    Received(QStringLiteral("data.sgn"), Builder().DetachedSignature("body", {QStringLiteral("second")}));
+    TFileList files = Package(TLetter(), {{QStringLiteral("data.txt"), "body"}});
+
+    ImportPackage(files);
+
+    const int docId = LastDoc();
+    EXPECT_EQ(Documents(), QStringLiteral("TRANZIT|OUT-17|RECEIVED"));
+    const QString warning = QStringLiteral("Для «MC0001200000» не заполнены поля справочника «Участники транзита», "
+                                           "участвующие в проверке «Проверять подпись отправителя».");
+    EXPECT_EQ(Column(QStringLiteral("select c.checking_type || '|' || c.severity || '|' || left(c.description, %1) "
+                                    "from tranzit_doc_checkings c join tranzit_docs t on t.tranzit_doc_id = "
+                                    "c.tranzit_doc_id where t.doc_id = %2")
+                         .arg(warning.size())
+                         .arg(docId)),
+              QStringLiteral("RCP|WRN|") + warning);
+    EXPECT_TRUE(LogText(receiver).contains(QStringLiteral("[Предупреждение] ") + warning)) << LogText(receiver).toStdString();
+    const auto receipt = StoredReceipt(docId);
+    EXPECT_EQ(receipt->AttrText(receipt->NodeByName(receipt->Root(), QStringLiteral("RECIPIENT_CHECKING/CHECKING")),
+                                QStringLiteral("RESULT")),
+              QStringLiteral("SUCCESS"))
+        << "warnings do not travel back";
+}
+
 TEST_F(TranzitPackages, ALetterWithoutTheDepositorysCheckingElementFailsTheMessage)
 {
     TLetter letter;
