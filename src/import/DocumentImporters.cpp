@@ -13,6 +13,7 @@
 #include "import/LetterImporters.h"
 #include "import/OrderImporter.h"
 #include "import/PostProcessors.h"
+#include "import/TranzitImporter.h"
 #include "import/UpdateImporter.h"
 #include "import/XmlReportCache.h"
 
@@ -195,7 +196,7 @@ std::vector<TImporterRow> ImporterTable()
     const TDocImporterFactory none;
     return {
         {QStringLiteral("TFMQUpdateImporter"), none},
-        {QStringLiteral("TTranzitImporter"), none},
+        {QStringLiteral("TTranzitImporter"), Factory<TTranzitImporter>()},
         {QStringLiteral("TOLAdviseImporter"), none},
         {QStringLiteral("TProcessingNotifyImporter"), none},
         {QStringLiteral("TCA341Importer"), none},

@@ -2,9 +2,9 @@
 // XML, the comparison of registration documents, and the person's settings
 // in the directory of transit participants with the one result of a check.
 
-#include "editing/checks/RegistrarDocChecks.h"
-#include "editing/checks/RegistrarDocErrorList.h"
-#include "editing/checks/RegistrarDocPersonSettings.h"
+#include "documents/checks/RegistrarDocChecks.h"
+#include "documents/checks/RegistrarDocErrorList.h"
+#include "documents/checks/RegistrarDocPersonSettings.h"
 #include "xml/XMLDocHelper.h"
 
 #include "EditingTestSupport.h"

@@ -4,8 +4,8 @@
 
 #include "core/data/DU.h"
 #include "documents/ports/RegistrarDocErrors.h"
-#include "editing/checks/RegistrarDocChecks.h"
-#include "editing/checks/RegistrarDocErrorList.h"
+#include "documents/checks/RegistrarDocChecks.h"
+#include "documents/checks/RegistrarDocErrorList.h"
 #include "editing/checks/RegistrarDocErrorsPort.h"
 #include "xml/XMLDocHelper.h"
 

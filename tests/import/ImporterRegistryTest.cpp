@@ -33,7 +33,7 @@ TEST_F(ImporterRegistry, TheTableKeepsThePriorityOrderAndRegistersWhatIsBuilt)
     TDocImporters registry;
     RegisterImporters(registry);
     EXPECT_EQ(registry.ClassNames(), built);
-    for (const char* name : {"TOrderImporter", "TUpdateImporter", "TInfoLetterImporter", "TReestrReportImporter"})
+    for (const char* name : {"TTranzitImporter", "TOrderImporter", "TUpdateImporter", "TInfoLetterImporter", "TReestrReportImporter"})
         EXPECT_NE(registry.ImporterByClassName(QLatin1String(name)), nullptr) << name;
     EXPECT_EQ(registry.ImporterByClassName(QStringLiteral("TNoSuchImporter")), nullptr);
 }

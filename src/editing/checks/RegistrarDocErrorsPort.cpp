@@ -1,7 +1,7 @@
 #include "editing/checks/RegistrarDocErrorsPort.h"
 
 #include "documents/ports/RegistrarDocErrors.h"
-#include "editing/checks/RegistrarDocErrorList.h"
+#include "documents/checks/RegistrarDocErrorList.h"
 
 namespace {
 

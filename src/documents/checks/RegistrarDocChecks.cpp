@@ -1,7 +1,7 @@
-#include "editing/checks/RegistrarDocChecks.h"
+#include "documents/checks/RegistrarDocChecks.h"
 
-#include "editing/checks/RegistrarDocErrorList.h"
-#include "editing/checks/RegistrarDocPersonSettings.h"
+#include "documents/checks/RegistrarDocErrorList.h"
+#include "documents/checks/RegistrarDocPersonSettings.h"
 #include "xml/XMLDocHelper.h"
 #include "xml/XPathSelect.h"
 #include "xml/XmlNames.h"

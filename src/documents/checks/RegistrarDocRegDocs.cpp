@@ -1,4 +1,4 @@
-#include "editing/checks/RegistrarDocRegDocs.h"
+#include "documents/checks/RegistrarDocRegDocs.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "editing/checks/RegistrarDocErrorList.h"
+#include "documents/checks/RegistrarDocErrorList.h"
 
 #include "core/Exceptions.h"
 #include "core/data/DBLib.h"

@@ -1,9 +1,9 @@
-#include "editing/checks/RegistrarDocPersonSettings.h"
+#include "documents/checks/RegistrarDocPersonSettings.h"
 
 #include "core/Exceptions.h"
 #include "core/data/KvbTable.h"
 #include "core/data/PooledQuery.h"
-#include "editing/checks/RegistrarDocErrorList.h"
+#include "documents/checks/RegistrarDocErrorList.h"
 
 namespace {
 

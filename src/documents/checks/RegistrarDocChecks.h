@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editing/checks/RegistrarDocRegDocs.h"
+#include "documents/checks/RegistrarDocRegDocs.h"
 
 #include <QString>
 
