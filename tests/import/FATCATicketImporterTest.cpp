@@ -16,38 +16,6 @@ namespace {
 class FATCATickets : public ImporterTest
 {
 protected:
-    // A questionnaire of the document date whose transit file travelled in
-    // the package of the name; its transit id.
-    int Questionnaire(const QString& package, const char* docDate, const char* responseName = nullptr,
-                      const char* statusAssigned = nullptr, const char* regNo = nullptr)
-    {
-        const int doc = GetParamValue(QStringLiteral("insert into documents (doc_type, doc_date, doc_num, doc_status, "
-                                                     "keep_status, doc_read) values ('TRANZIT', :P0, 'A-1', 'SEND', "
-                                                     "'WORK', 'Y') returning doc_id"),
-                                      {QDateTime::fromString(QLatin1String(docDate), Qt::ISODate)}, {ftDateTime})
-                            .toInt();
-        const int tranzit = GetParamValue(QStringLiteral("insert into tranzit_docs (doc_id, is_current, store_in_kvb, "
-                                                         "encrypted, delivery_timed_out) values (:P0, 'Y', 'N', 'N', 'N') "
-                                                         "returning tranzit_doc_id"),
-                                          {doc}, {ftInteger})
-                                .toInt();
-        const int packageFile = AddToFiles(Received(package, "zip"), QStringLiteral("EXP_PACK"), false, false);
-        const int transitFile = AddToFiles(Received(QStringLiteral("anketa.xml"), "<a/>"), QStringLiteral("TRNZT_FILE"),
-                                           false, false);
-        ExecParamSQL(QStringLiteral("insert into file_file (file1_id, file2_id, file_file_rel_type) values (:P0, :P1, 'PED')"),
-                     {packageFile, transitFile}, {ftInteger, ftInteger});
-        ExecParamSQL(QStringLiteral("insert into doc_file (doc_id, file_id, relation_type) values (:P0, :P1, 'TRNZT_FILE')"),
-                     {doc, transitFile}, {ftInteger, ftInteger});
-        ExecParamSQL(QStringLiteral("insert into tranzit_fatca_anketa (tranzit_doc_id, fatca_response_name, "
-                                    "fatca_status_assigned, fatca_reg_no, fatca_reg_date) values (:P0, :P1, :P2, :P3, :P4)"),
-                     {tranzit, responseName ? QVariant(QString::fromUtf8(responseName)) : QVariant(),
-                      statusAssigned ? QVariant(QLatin1String(statusAssigned)) : QVariant(),
-                      regNo ? QVariant(QLatin1String(regNo)) : QVariant(),
-                      regNo ? QVariant(QDateTime(QDate(2026, 1, 5), QTime(10, 0))) : QVariant()},
-                     {ftInteger, ftString, ftString, ftString, ftDateTime});
-        return tranzit;
-    }
-
     QString Receipt(const QString& package, const char* code, const QString& more = QString())
     {
         return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Batch_FATCA><receipt><package_name>%1"
@@ -98,7 +66,7 @@ private:
 
 TEST_F(FATCATickets, ReceiptsMoveTheQuestionnaireUntilItIsFinal)
 {
-    const int anketa = Questionnaire(QStringLiteral("FATCA_1.zip"), "2026-12-01T10:00:00");
+    const int anketa = FatcaQuestionnaire(QStringLiteral("FATCA_1.zip"), "2026-12-01T10:00:00");
     QString log = ImportReceipt(Receipt(QStringLiteral("FATCA_1.zip"), "CHAN"));
     EXPECT_TRUE(log.contains(QStringLiteral("Результат обработки Анкеты FATCA/CRS: Изменен статус FATCA"))) << log.toStdString();
     EXPECT_EQ(Anketa(anketa), QStringLiteral("FR-77|2026-12-09|CHAN|Изменен статус FATCA|PFFI"));
@@ -121,7 +89,7 @@ TEST_F(FATCATickets, ReceiptsMoveTheQuestionnaireUntilItIsFinal)
 
 TEST_F(FATCATickets, ARefusedQuestionnaireKeepsItsRegistrationAndResult)
 {
-    const int anketa = Questionnaire(QStringLiteral("FATCA_2.zip"), "2026-12-01T10:00:00", "Отказ", nullptr, "FR-1");
+    const int anketa = FatcaQuestionnaire(QStringLiteral("FATCA_2.zip"), "2026-12-01T10:00:00", "Отказ", nullptr, "FR-1");
     const QString log = ImportReceipt(Receipt(QStringLiteral("FATCA_2.zip"), "DSGN"));
     EXPECT_TRUE(log.contains(QStringLiteral("Анкета FATCA/CRS находится в конечном статусе"))) << log.toStdString();
     EXPECT_EQ(Anketa(anketa), QStringLiteral("FR-1|2026-01-05|Отказ"));
@@ -131,8 +99,8 @@ TEST_F(FATCATickets, ARefusedQuestionnaireKeepsItsRegistrationAndResult)
 
 TEST_F(FATCATickets, OfTwoPackagesOfOneNameTheNewestQuestionnaireTakesTheReceipt)
 {
-    const int older = Questionnaire(QStringLiteral("FATCA_3.zip"), "2026-11-01T10:00:00");
-    const int newer = Questionnaire(QStringLiteral("FATCA_3.zip"), "2026-12-01T10:00:00");
+    const int older = FatcaQuestionnaire(QStringLiteral("FATCA_3.zip"), "2026-11-01T10:00:00");
+    const int newer = FatcaQuestionnaire(QStringLiteral("FATCA_3.zip"), "2026-12-01T10:00:00");
     ImportReceipt(Receipt(QStringLiteral("FATCA_3.zip"), "CANC"));
     EXPECT_EQ(Anketa(newer), QStringLiteral("FR-77|2026-12-09|CANC|Отказ"));
     EXPECT_EQ(Anketa(older), QString());
@@ -140,7 +108,7 @@ TEST_F(FATCATickets, OfTwoPackagesOfOneNameTheNewestQuestionnaireTakesTheReceipt
 
 TEST_F(FATCATickets, AReceiptThatCannotBePlacedWritesNothingOrStopsAfterItsDocument)
 {
-    Questionnaire(QStringLiteral("FATCA_4.zip"), "2026-12-01T10:00:00");
+    FatcaQuestionnaire(QStringLiteral("FATCA_4.zip"), "2026-12-01T10:00:00");
     const int documents = Count("documents");
     const struct
     {
@@ -172,7 +140,7 @@ TEST_F(FATCATickets, AReceiptThatCannotBePlacedWritesNothingOrStopsAfterItsDocum
 
 TEST_F(FATCATickets, AReceiptDateThatIsNoDateFails)
 {
-    Questionnaire(QStringLiteral("FATCA_5.zip"), "2026-12-01T10:00:00");
+    FatcaQuestionnaire(QStringLiteral("FATCA_5.zip"), "2026-12-01T10:00:00");
     TFileList files = Journaled({Received(QStringLiteral("bad.xml"), Receipt(QStringLiteral("FATCA_5.zip"), "DSGN")
                                                                           .replace(QStringLiteral("2026-12-10 09:15:00"),
                                                                                    QStringLiteral("10.12.2026"))

@@ -3,11 +3,16 @@
 #include "core/data/DBLib.h"
 #include "core/data/DataSet.h"
 #include "documents/files/StoredFiles.h"
+#include "core/startup/Login.h"
 #include "exchange/receivers/ImportJournal.h"
+#include "mainwindow/doclist/DocCategoryTree.h"
+#include "mainwindow/doclist/ListTexts.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
 
 QString ImporterTest::Received(const QString& name, const QByteArray& body)
 {
@@ -35,7 +40,38 @@ void ImporterTest::Import(TDocImporter& importer, TFileList& files)
     EXPECT_EQ(receiver.PerformQueuedFiles(), QStringList());
 }
 
-std::vector<TImporterRow> TableWithFakes(const QList<int>& rows, std::function<bool(TFileList&)> accepts)
+int ImporterTest::FatcaQuestionnaire(const QString& package, const char* docDate, const char* responseName,
+                                 const char* statusAssigned, const char* regNo)
+{
+    const int doc = GetParamValue(QStringLiteral("insert into documents (doc_type, doc_date, doc_num, doc_status, "
+                                                 "keep_status, doc_read) values ('TRANZIT', :P0, 'A-1', 'SEND', "
+                                                 "'WORK', 'Y') returning doc_id"),
+                                  {QDateTime::fromString(QLatin1String(docDate), Qt::ISODate)}, {ftDateTime})
+                        .toInt();
+    const int tranzit = GetParamValue(QStringLiteral("insert into tranzit_docs (doc_id, is_current, store_in_kvb, "
+                                                     "encrypted, delivery_timed_out) values (:P0, 'Y', 'N', 'N', 'N') "
+                                                     "returning tranzit_doc_id"),
+                                      {doc}, {ftInteger})
+                            .toInt();
+    const int packageFile = AddToFiles(Received(package, "zip"), QStringLiteral("EXP_PACK"), false, false);
+    const int transitFile = AddToFiles(Received(QStringLiteral("anketa.xml"), "<a/>"), QStringLiteral("TRNZT_FILE"),
+                                       false, false);
+    ExecParamSQL(QStringLiteral("insert into file_file (file1_id, file2_id, file_file_rel_type) values (:P0, :P1, 'PED')"),
+                 {packageFile, transitFile}, {ftInteger, ftInteger});
+    ExecParamSQL(QStringLiteral("insert into doc_file (doc_id, file_id, relation_type) values (:P0, :P1, 'TRNZT_FILE')"),
+                 {doc, transitFile}, {ftInteger, ftInteger});
+    ExecParamSQL(QStringLiteral("insert into tranzit_fatca_anketa (tranzit_doc_id, fatca_response_name, "
+                                "fatca_status_assigned, fatca_reg_no, fatca_reg_date) values (:P0, :P1, :P2, :P3, :P4)"),
+                 {tranzit, responseName ? QVariant(QString::fromUtf8(responseName)) : QVariant(),
+                  statusAssigned ? QVariant(QLatin1String(statusAssigned)) : QVariant(),
+                  regNo ? QVariant(QLatin1String(regNo)) : QVariant(),
+                  regNo ? QVariant(QDateTime(QDate(2026, 1, 5), QTime(10, 0))) : QVariant()},
+                 {ftInteger, ftString, ftString, ftString, ftDateTime});
+    return tranzit;
+}
+std::vector<TImporterRow> TableWithFakes
+
+(const QList<int>& rows, std::function<bool(TFileList&)> accepts)
 {
     std::vector<TImporterRow> table = ImporterTable();
     for (int row : rows)
@@ -43,4 +79,34 @@ std::vector<TImporterRow> TableWithFakes(const QList<int>& rows, std::function<b
             return std::unique_ptr<TDocImporter>(std::make_unique<TFakeDocImporter>(row, accepts));
         };
     return table;
+}
+
+void ImporterTest::SeeEveryCategory()
+{
+    ApplySessionUser(db(), userId, QStringLiteral("tester"));
+    Exec(QStringLiteral("insert into s_users_doc_categories_rights (user_id, doc_category_id) select %1, doc_category_id "
+                        "from doc_categories")
+             .arg(userId));
+    Exec(QStringLiteral("insert into s_users_doc_rights (user_id, doc_type_code_rec_id) select %1, rec_id "
+                        "from doc_type_code_reference")
+             .arg(userId));
+}
+
+bool ListedInACategory(const QSqlDatabase& db, int docId, QString& why)
+{
+    const auto categories = ReadDocCategories(db);
+    why = QStringLiteral("%1 categories").arg(categories.size());
+    for (const TDocCategoryItem& category : categories) {
+        if (category.SQL.trimmed().isEmpty())
+            continue;
+        QSqlQuery query(db);
+        if (!query.exec(ListStatement(category.SQL, QString(), QString(), true))) {
+            why += QLatin1Char('\n') + category.CategoryCode + QLatin1Char(' ') + query.lastError().text();
+            continue;
+        }
+        while (query.next())
+            if (query.value(QStringLiteral("doc_id")).toInt() == docId)
+                return true;
+    }
+    return false;
 }

@@ -8,6 +8,8 @@
 
 #include "import/DocumentImporters.h"
 
+#include <QSqlDatabase>
+
 class ImporterTest : public ReceiveRunTest
 {
 protected:
@@ -19,10 +21,22 @@ protected:
     // The importer's base step and its own, with the receiver set, and the
     // file moves it queued carried out as the committed message's are.
     void Import(TDocImporter& importer, TFileList& files);
+    // A FATCA/CRS questionnaire of the document date whose transit file
+    // travelled in the package of the name, with its stored result, assigned
+    // status and registration number when given; its transit id.
+    int FatcaQuestionnaire(const QString& package, const char* docDate, const char* responseName = nullptr,
+                           const char* statusAssigned = nullptr, const char* regNo = nullptr);
+
+    // The tester, the session's user, may see every category, as an administrator does.
+    void SeeEveryCategory();
 
     TTestChannel receiver;
     TempDir received;
 };
+
+// True when one of the categories the user sees lists the document, as the
+// document list builds its statements; why names what was looked at.
+bool ListedInACategory(const QSqlDatabase& db, int docId, QString& why);
 
 // Accepts (or refuses) every package, and remembers the row it was made for.
 class TFakeDocImporter final : public TDocImporter

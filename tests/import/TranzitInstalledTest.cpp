@@ -7,15 +7,10 @@
 #include "exchange/receivers/DirOrderReceiver.h"
 #include "exchange/senders/ChannelSenders.h"
 #include "exchange/senders/DocSenders.h"
-#include "mainwindow/doclist/DocCategoryTree.h"
-#include "mainwindow/doclist/ListTexts.h"
 #include "core/settings/ParamStores.h"
-#include "core/startup/Login.h"
 
 #include "xml/XMLDocHelper.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
 
 namespace {
 
@@ -31,26 +26,6 @@ protected:
         TranzitImporterTest::TearDown();
     }
 
-    // True when one of the categories the user sees lists the document.
-    bool Listed(int docId)
-    {
-        const auto categories = ReadDocCategories(db());
-        why = QStringLiteral("%1 categories").arg(categories.size());
-        for (const TDocCategoryItem& category : categories) {
-            if (category.SQL.trimmed().isEmpty())
-                continue;
-            QSqlQuery query(db());
-            if (!query.exec(ListStatement(category.SQL, QString(), QString(), true))) {
-                why += QLatin1Char('\n') + category.CategoryCode + QLatin1Char(' ') + query.lastError().text();
-                continue;
-            }
-            while (query.next())
-                if (query.value(QStringLiteral("doc_id")).toInt() == docId)
-                    return true;
-        }
-        return false;
-    }
-    QString why;
 };
 
 TEST_F(ReceivedTransitInstalled, APackageOfEachKindBecomesAListedTransitDocumentAndItsReceiptLeaves)
@@ -92,18 +67,13 @@ TEST_F(ReceivedTransitInstalled, APackageOfEachKindBecomesAListedTransitDocument
                          .arg(firstDoc)),
               QStringLiteral("TRANZIT|OUT-17|RECEIVED,TRANZIT|Д-7|RECEIVED"))
         << log.toStdString();
-    // The tester, the session's user, may see every category, as an administrator does.
-    ApplySessionUser(db(), userId, QStringLiteral("tester"));
-    Exec(QStringLiteral("insert into s_users_doc_categories_rights (user_id, doc_category_id) select %1, doc_category_id "
-                        "from doc_categories")
-             .arg(userId));
-    Exec(QStringLiteral("insert into s_users_doc_rights (user_id, doc_type_code_rec_id) select %1, rec_id "
-                        "from doc_type_code_reference")
-             .arg(userId));
+    SeeEveryCategory();
     const QStringList ids = Column(QStringLiteral("select doc_id from documents where doc_id > %1").arg(firstDoc))
                                 .split(QLatin1Char(','));
-    for (const QString& id : ids)
-        EXPECT_TRUE(Listed(id.toInt())) << "document " << id.toStdString() << why.toStdString();
+    for (const QString& id : ids) {
+        QString why;
+        EXPECT_TRUE(ListedInACategory(db(), id.toInt(), why)) << "document " << id.toStdString() << why.toStdString();
+    }
     // The two receipts left in the same run, one package each: the letter as
     // the recipient answers it, under the covering letter's name.
     const QStringList sent = FilesIn(out.path());
