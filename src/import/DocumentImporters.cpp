@@ -9,6 +9,7 @@
 #include "documents/rows/DocumentRows.h"
 #include "exchange/receivers/DocReceivers.h"
 #include "import/ConfirmationImporters.h"
+#include "import/DepositoryAnswerImporters.h"
 #include "import/FATCATicketImporter.h"
 #include "import/LetterImporters.h"
 #include "import/OrderImporter.h"
@@ -220,12 +221,12 @@ std::vector<TImporterRow> ImporterTable()
         {QStringLiteral("TOwnerListNoticeImporter"), Factory<TOwnerListNoticeImporter>()},
         {QStringLiteral("TBadOrderNoticeImporter"), Factory<TBadOrderNoticeImporter>()},
         {QStringLiteral("TRPOrdersReestrImporter"), Factory<TRPOrdersReestrImporter>()},
-        {QStringLiteral("TArchiveDocImporter"), none},
-        {QStringLiteral("TRequestImporter"), none},
+        {QStringLiteral("TArchiveDocImporter"), Factory<TArchiveDocImporter>()},
+        {QStringLiteral("TRequestImporter"), Factory<TRequestImporter>()},
         {QStringLiteral("TReestrReportImporter"), Factory<TReestrReportImporter>()},
-        {QStringLiteral("TAsAdviceImporter"), none},
-        {QStringLiteral("TRepozitImporter"), none},
-        {QStringLiteral("TLayoutsOrderImporter"), none},
+        {QStringLiteral("TAsAdviceImporter"), Factory<TAsAdviceImporter>()},
+        {QStringLiteral("TRepozitImporter"), Factory<TRepozitImporter>()},
+        {QStringLiteral("TLayoutsOrderImporter"), Factory<TLayoutsOrderImporter>()},
         {QStringLiteral("TFATCATicketImporter"), Factory<TFATCATicketImporter>()},
         {QStringLiteral("TIdentVerifReportImporter"), none},
         {QStringLiteral("TNFXReportImporter"), none},
