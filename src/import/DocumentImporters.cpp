@@ -9,6 +9,7 @@
 #include "documents/rows/DocumentRows.h"
 #include "exchange/receivers/DocReceivers.h"
 #include "import/OrderImporter.h"
+#include "import/ReportImporter.h"
 #include "import/UpdateImporter.h"
 #include "import/XmlReportCache.h"
 
@@ -200,7 +201,7 @@ std::vector<TImporterRow> ImporterTable()
         {QStringLiteral("TMeetingNotifyImporter"), none},
         {QStringLiteral("TTaxDisclosureReportImporter"), none},
         {QStringLiteral("TTaxUSDisclosureReportImporter"), none},
-        {QStringLiteral("TReportImporter"), none},
+        {QStringLiteral("TReportImporter"), Factory<TReportImporter>()},
         {QStringLiteral("TOrderImporter"), Factory<TOrderImporter>()},
         {QStringLiteral("TUpdateImporter"), Factory<TUpdateImporter>()},
         {QStringLiteral("TConfirmationImporter"), none},
