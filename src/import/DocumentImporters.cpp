@@ -8,6 +8,7 @@
 #include "documents/lookups/OrderTypeLookups.h"
 #include "documents/rows/DocumentRows.h"
 #include "exchange/receivers/DocReceivers.h"
+#include "import/OLAdviseImporter.h"
 #include "import/OrderImporter.h"
 #include "import/ReportImporter.h"
 #include "import/UpdateImporter.h"
@@ -193,7 +194,7 @@ std::vector<TImporterRow> ImporterTable()
     return {
         {QStringLiteral("TFMQUpdateImporter"), none},
         {QStringLiteral("TTranzitImporter"), none},
-        {QStringLiteral("TOLAdviseImporter"), none},
+        {QStringLiteral("TOLAdviseImporter"), Factory<TOLAdviseImporter>()},
         {QStringLiteral("TProcessingNotifyImporter"), none},
         {QStringLiteral("TCA341Importer"), none},
         {QStringLiteral("TAcceptanceRejectionInstructionImporter"), none},

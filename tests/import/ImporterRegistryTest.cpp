@@ -27,8 +27,8 @@ TEST_F(ImporterRegistry, TheTableKeepsThePriorityOrderAndRegistersWhatIsBuilt)
 
     TDocImporters registry;
     RegisterImporters(registry);
-    EXPECT_EQ(registry.ClassNames(), (QStringList{QStringLiteral("TReportImporter"), QStringLiteral("TOrderImporter"),
-                                                 QStringLiteral("TUpdateImporter")}));
+    EXPECT_EQ(registry.ClassNames(), (QStringList{QStringLiteral("TOLAdviseImporter"), QStringLiteral("TReportImporter"),
+                                                 QStringLiteral("TOrderImporter"), QStringLiteral("TUpdateImporter")}));
     EXPECT_EQ(registry.ImporterByClassName(QStringLiteral("TTaxLetter1042sImporter")), nullptr);
     EXPECT_NE(registry.ImporterByClassName(QStringLiteral("TUpdateImporter")), nullptr);
 }

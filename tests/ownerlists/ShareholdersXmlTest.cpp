@@ -177,11 +177,33 @@ TEST_F(ShareholdersXml, ASecondImportReplacesTheAccountsListsAndLeavesOthers)
     AddRegisterList(CorpActionDoc(corpAction), QStringLiteral("MD0002"));
     Exec(QStringLiteral("insert into docs_info (doc_id, info_type, info_text) values (%1, 'CALC_ACC', 'ML0001')")
              .arg(CorpActionDoc(corpAction)));
-    WriteFile(RegisterList(QStringLiteral("OWN"), Shareholder(QStringLiteral("SH-1"), QStringLiteral("01"), {})) +
+    // A shareholder with rows of every kind that hangs on it.
+    const QString details = QStringLiteral(
+        "<shareholder_info><shareholder_dtls><id><id>P-1</id></id><id><id>EXTRA-1</id></id>"
+        "<individual_or_entity>LEGL</individual_or_entity><entity_reg_dtls><reg_num>1</reg_num></entity_reg_dtls>"
+        "</shareholder_dtls></shareholder_info><shareholder_contacts><phone_or_fax><phone_num>1</phone_num>"
+        "</phone_or_fax></shareholder_contacts><tax_category><tax_exempt><comment>c</comment></tax_exempt>"
+        "</tax_category><bank_prop_curr><ccy_code>USD</ccy_code></bank_prop_curr>");
+    const QString balance = QStringLiteral(
+        "<security_balances><security_balance><security><proprietary_security_code><id>SEC1</id>"
+        "</proprietary_security_code></security><total><units>3</units></total><blocked><quantity><units>1</units>"
+        "</quantity><block_type><block_type_code>PLDG</block_type_code></block_type></blocked></security_balance>"
+        "</security_balances>");
+    WriteFile(RegisterList(QStringLiteral("OWN"), Shareholder(QStringLiteral("SH-1"), QStringLiteral("01"), {}, details + balance)) +
               RegisterList(QStringLiteral("TWO"), Shareholder(QStringLiteral("SH-2"), QStringLiteral("01"), {})));
+    const QString tables[] = {
+        QStringLiteral("ol_codes where person_type = 'O2'"),  QStringLiteral("person_reg_docs where person_type = 'O2'"),
+        QStringLiteral("phones where person_type = 'O2'"),    QStringLiteral("ol_tax_exempts"),
+        QStringLiteral("bank_props where person_type = 'O2'"), QStringLiteral("ol_sec_balances"),
+        QStringLiteral("ol_blocked"),                          QStringLiteral("ol_block_type")};
+    std::vector<int> before;
+    for (const QString& table : tables)
+        before.push_back(Count(table));
     ImportShareholdersXml(folder, reference, true, QStringLiteral("ML0001"));
     ImportShareholdersXml(folder, reference, true, QStringLiteral("ML0001"));
     EXPECT_EQ(Lists(QStringLiteral("ML0001")), 2);
+    for (size_t i = 0; i < std::size(tables); ++i)
+        EXPECT_EQ(Count(tables[i]), before[i] + 1) << tables[i].toStdString();
     EXPECT_EQ(Lists(QStringLiteral("MD0002")), 1);
     EXPECT_EQ(Count(QStringLiteral("docs_info where info_type = 'CALC_ACC' and doc_id = %1").arg(CorpActionDoc(corpAction))), 0);
 }

@@ -426,6 +426,11 @@ private:
             bankRow.Set(QStringLiteral("bank_prop_id"), NextId("bank_prop_id"));
             bankRow.Set(QStringLiteral("person_id"), id);
             bankRow.Set(QStringLiteral("person_type"), QStringLiteral("O2"));
+            // A shareholder of a list is no person of the directory: its
+            // requisites are found by person_id and person_type, the
+            // directory's codes stay empty.
+            bankRow.Set(QStringLiteral("person_code"), QString(QLatin1String("")));
+            bankRow.Set(QStringLiteral("proper_cod"), QString(QLatin1String("")));
             bankRow.Set(QStringLiteral("prop_curr"), QStringLiteral("C"));
             Read(bankRow, child, QStringLiteral("ccy_code"), QStringLiteral("currency_c"), kText, 3);
             for (const char* column : {"ow_acc", "bank_acc_c"})
