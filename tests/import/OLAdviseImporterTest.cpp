@@ -30,6 +30,8 @@ struct Advice {
     bool gs161 = false;
     std::vector<Rest> rests;
     QString addRepNo = QString();
+    // Securities with their own ids and references, the registrar in the head.
+    bool oldLayout = false;
 };
 
 class OLAdviseImporterTest : public ReportImporterTest
@@ -46,10 +48,12 @@ protected:
                               QStringLiteral("OUTER_REFE;C;30;0"), QStringLiteral("FIXING_DAT;D;8;0"),
                               QStringLiteral("ISSUER_COD;C;12;0"), QStringLiteral("CURRENCY_C;C;3;0"),
                               QStringLiteral("ADD_REP_NO;C;18;0"), QStringLiteral("REPORT_ID;N;15;0"),
-                              QStringLiteral("EVENT_DATE;D;8;0"), QStringLiteral("ISSUER_NAM;C;100;0")},
+                              QStringLiteral("EVENT_DATE;D;8;0"), QStringLiteral("ISSUER_NAM;C;100;0"),
+                              QStringLiteral("REGIS_CODE;C;12;0"), QStringLiteral("REGIS_NAME;C;100;0")},
                              {{a.reference, QStringLiteral("DVCA"), QStringLiteral("OUT-1"), QDate(2026, 12, 1),
                                QStringLiteral("ISS0001"), QStringLiteral("RUB"), a.addRepNo, a.reportId,
-                               QDate(2026, 12, 20), QStringLiteral("АО \"Эмитент\" O'Neil")}}};
+                               QDate(2026, 12, 20), QStringLiteral("АО \"Эмитент\" O'Neil"), QStringLiteral("REG01"),
+                               QStringLiteral("Регистратор 'Р'")}}};
         TReportTable rests{QStringLiteral("crprests.dbf"),
                            {QStringLiteral("REST_TYPE;C;1;0"), QStringLiteral("DEPO_ACC_C;C;30;0"),
                             QStringLiteral("SECURITY_C;C;12;0"), QStringLiteral("REST;C;39;0"),
@@ -65,7 +69,18 @@ protected:
                                       {QStringLiteral("SECURITY_C;C;12;0"), QStringLiteral("SHORT_NAME;C;30;0")},
                                       {{QStringLiteral("BOND77"), QStringLiteral("Облигация")}}};
         const TReportTable details{QStringLiteral("crpdetl.dbf"), {QStringLiteral("C_T_CODE;C;7;0")}, {}};
-        QList<TReportTable> tables{HeaderTable(header), loadreg, fields, securities, details};
+        QList<TReportTable> tables{HeaderTable(header), loadreg, fields};
+        if (a.oldLayout)
+            tables << TReportTable{QStringLiteral("crpsecur.dbf"),
+                                   {QStringLiteral("ID;N;5;0"), QStringLiteral("SECURITY_C;C;12;0"),
+                                    QStringLiteral("REF_LN_SEC;C;16;0")},
+                                   {{1, QStringLiteral("BOND77"), QString()}, {2, QStringLiteral("BOND88"), QString()}}}
+                   << TReportTable{QStringLiteral("casecref.dbf"),
+                                   {QStringLiteral("LNK_CRPSCR;N;5;0"), QStringLiteral("REF_LN_SEC;C;16;0")},
+                                   {{1, QStringLiteral("REF-A")}, {1, QStringLiteral("REF-B")}, {3, QStringLiteral("REF-C")}}}
+                   << TReportTable{QStringLiteral("crpdetl.dbf"), {QStringLiteral("C_T_CODE;C;7;0")}, {{QStringLiteral("DVCA")}}};
+        else
+            tables << securities << details;
         if (!a.gs161)
             tables << rests;
         return Archive(tables, {{a.gs161 ? QStringLiteral("loadrg_e.rpt") : QStringLiteral("loadreg.rpt"), "print form"}});
@@ -264,6 +279,36 @@ TEST_F(OLAdviseImporterTest, TheCorporateActionsStatusFollowsTheProvisionAndTheC
                              .arg(c.advice.reference)),
                   QLatin1String(c.status));
     }
+}
+
+TEST_F(OLAdviseImporterTest, AnOlderAdviceOnlyAddsItsProfitTypeRests)
+{
+    ImportAdvice({602, QStringLiteral("КД-'0001"), false,
+                  {{QStringLiteral("1"), QStringLiteral("ML0001"), QStringLiteral("BOND77"), QStringLiteral("10")}}});
+    ImportAdvice({601, QStringLiteral("КД-'0001"), false,
+                  {{QStringLiteral("1"), QStringLiteral("ML0001"), QStringLiteral("BOND77"), QStringLiteral("99")},
+                   {QStringLiteral("1"), QStringLiteral("ML0002"), QStringLiteral("BOND77"), QStringLiteral("7")},
+                   {QStringLiteral("4"), QStringLiteral("ML0001"), QStringLiteral("BOND77"), QStringLiteral("5"), QStringLiteral("1")}}});
+    EXPECT_EQ(Rests(), QStringLiteral("1:ML0001:BOND77:10:N,4:ML0001:BOND77:5:N"));
+    EXPECT_EQ(Column(QStringLiteral("select rep_num from ol_corp_actions where corp_action_id = %1").arg(CorpAction())),
+              QStringLiteral("R-602"));
+}
+
+TEST_F(OLAdviseImporterTest, AnAdviceOfTheOldLayoutTakesItsSecurityReferencesAndRegistrarFromTheHead)
+{
+    Advice advice{601, QStringLiteral("КД-'0001"), false, {}};
+    advice.oldLayout = true;
+    ImportAdvice(advice);
+    const int doc = ReportDoc(601);
+    EXPECT_EQ(Column(QStringLiteral("select string_agg(security_c || ':' || coalesce(ref_ln_sec, ''), ',' order by "
+                                    "security_c, ref_ln_sec) from ol_advice_secur where doc_id = %1")
+                         .arg(doc)),
+              QStringLiteral("BOND77:REF-A,BOND77:REF-B,BOND88:"));
+    EXPECT_EQ(Column(QStringLiteral("select regis_code || ' ' || regis_name || ' ' || event_date::date from ol_advice_detl "
+                                    "where doc_id = %1")
+                         .arg(doc)),
+              QStringLiteral("REG01 Регистратор 'Р' 2026-12-20"));
+    EXPECT_TRUE(listFields.filled.contains(doc));
 }
 
 TEST_F(OLAdviseImporterTest, AnAdviceWithoutRestsLeavesTheDeclaredRestsAlone)
