@@ -12,8 +12,10 @@
 #include "import/DepositoryAnswerImporters.h"
 #include "import/FATCATicketImporter.h"
 #include "import/LetterImporters.h"
+#include "import/OLAdviseImporter.h"
 #include "import/OrderImporter.h"
 #include "import/PostProcessors.h"
+#include "import/ReportImporter.h"
 #include "import/TranzitImporter.h"
 #include "import/UpdateImporter.h"
 #include "import/XmlReportCache.h"
@@ -198,7 +200,7 @@ std::vector<TImporterRow> ImporterTable()
     return {
         {QStringLiteral("TFMQUpdateImporter"), none},
         {QStringLiteral("TTranzitImporter"), Factory<TTranzitImporter>()},
-        {QStringLiteral("TOLAdviseImporter"), none},
+        {QStringLiteral("TOLAdviseImporter"), Factory<TOLAdviseImporter>()},
         {QStringLiteral("TProcessingNotifyImporter"), none},
         {QStringLiteral("TCA341Importer"), none},
         {QStringLiteral("TAcceptanceRejectionInstructionImporter"), none},
@@ -206,7 +208,7 @@ std::vector<TImporterRow> ImporterTable()
         {QStringLiteral("TMeetingNotifyImporter"), none},
         {QStringLiteral("TTaxDisclosureReportImporter"), none},
         {QStringLiteral("TTaxUSDisclosureReportImporter"), none},
-        {QStringLiteral("TReportImporter"), none},
+        {QStringLiteral("TReportImporter"), Factory<TReportImporter>()},
         {QStringLiteral("TOrderImporter"), Factory<TOrderImporter>()},
         {QStringLiteral("TUpdateImporter"), Factory<TUpdateImporter>()},
         {QStringLiteral("TConfirmationImporter"), Factory<TConfirmationImporter>()},

@@ -1,7 +1,7 @@
 #include "ownerlists/CorpActionLookupsPort.h"
 
 #include "documents/ports/CorpActionLookups.h"
-#include "ownerlists/CorpActionQueries.h"
+#include "ownerlists/services/CorpActionQueries.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // What an order 63 takes over from a corporate action: its only account of
 // the depository's kind and the one security of its newest notification.
-#include "ownerlists/CorpActionQueries.h"
+#include "ownerlists/services/CorpActionQueries.h"
 
 #include "../documents/DocumentsTestSupport.h"
 

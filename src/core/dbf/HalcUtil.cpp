@@ -530,10 +530,13 @@ void TDbfTable::InternalOpen()
     bool memoRead = false;
     std::vector<QVector<QVariant>> rows;
     rows.reserve(recordCount);
+    std::vector<int> starts;
+    starts.reserve(recordCount);
     for (quint32 r = 0; r < recordCount; ++r) {
         const int start = headerLength + int(r) * recordLength;
         if (data[start] == '*')
             continue;
+        starts.push_back(start);
         if (data[start] != ' ')
             throw fail(QStringLiteral("повреждена запись %1").arg(r + 1));
         QVector<QVariant> values(int(specs.size()));
@@ -622,6 +625,22 @@ void TDbfTable::InternalOpen()
     DefineFields(defs);
     for (QVector<QVariant>& row : rows)
         AppendRow(std::move(row));
+    m_data = data;
+    m_recordStarts = std::move(starts);
+}
+
+QByteArray TDbfTable::RawFieldText(const QString& name) const
+{
+    const int row = RecNo() - 1;
+    if (row < 0 || size_t(row) >= m_recordStarts.size())
+        throw EDbfError(QStringLiteral("Нет текущей записи в таблице %1").arg(FilePath()));
+    int offset = m_recordStarts[size_t(row)] + 1;
+    for (const TDbfFieldSpec& spec : m_specs) {
+        if (spec.name.compare(name, Qt::CaseInsensitive) == 0)
+            return m_data.mid(offset, spec.width);
+        offset += spec.width;
+    }
+    throw EDbfError(QStringLiteral("Нет поля %1 в таблице %2").arg(name, FilePath()));
 }
 
 std::unique_ptr<TDbfCreate> CreateDbfFromDataSet(const TDataSet& dataSet, const TDbfFieldTags& tags)

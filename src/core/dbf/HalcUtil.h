@@ -104,6 +104,10 @@ public:
     // The fields as the file describes them (type letter, width, decimals), in
     // field order; known once the table is open.
     const std::vector<TDbfFieldSpec>& FieldSpecs() const { return m_specs; }
+    // The current record's field as the file holds it, untranslated and
+    // untrimmed, so that a number is taken exactly as written. Raises EDbfError
+    // for a field the table lacks or without a current record.
+    QByteArray RawFieldText(const QString& name) const;
 
 protected:
     // Raises EDbfError "Не удалось открыть DBF таблицу <path>: <reason>".
@@ -115,6 +119,9 @@ private:
     bool m_translated = false;
     int m_forcedTranslation = -1; // -1: as the header's language byte says
     std::vector<TDbfFieldSpec> m_specs;
+    // The file as read and where each record kept as a row starts in it.
+    QByteArray m_data;
+    std::vector<int> m_recordStarts;
 };
 
 // A creation component whose field list holds one definition per field of the

@@ -330,6 +330,16 @@ int TCounterList::GetNextID(const QString& CounterId)
     return result;
 }
 
+int TCounterList::GetNextIDs(const QString& CounterId, int Count)
+{
+    if (Count <= 0)
+        return 0;
+    int last = 0;
+    // Straight from the counter row: ids of a cached block stay below it.
+    Run([&] { last = ReserveCounter(CounterId.toUpper(), Count, QDate(), true, QString()).toInt(); });
+    return last - Count + 1;
+}
+
 void TCounterList::SetCounter(const QString& Id, int Value, TCounterPeriod Period, const QString& Prefix,
                               const QString& Suffix)
 {

@@ -70,6 +70,9 @@ public:
     // never starts again. A cached counter hands its ids out of a reserved block and
     // reserves the next block when the block is used up.
     int GetNextID(const QString& CounterId);
+    // Count consecutive row ids of the counter reserved in one go; answers the
+    // first (0 for no ids).
+    int GetNextIDs(const QString& CounterId, int Count);
     // Writes a counter (the settings dialog): raises "Таблица счётчиков находится в
     // режиме редактирования" while the rows are being edited, "Неизвестное имя
     // счётчика: "<id>"" for a counter that does not exist and "Ошибка установки

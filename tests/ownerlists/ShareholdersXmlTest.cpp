@@ -1,0 +1,253 @@
+// The registered owner list of a register report ("shareholders.xml") comes
+// into the corporate action's register lists for one account, and the owners'
+// sums into its open rests.
+#include "ownerlists/services/ShareholdersXml.h"
+
+#include "OwnerListTestSupport.h"
+
+#include "core/Exceptions.h"
+#include "core/text/CodePages.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+// A shareholder of the file: its account type and its balances (security, units).
+QString Shareholder(const QString& code, const QString& accountType,
+                    const std::vector<std::pair<QString, QString>>& balances, const QString& extra = QString())
+{
+    QString text = QStringLiteral("<shareholder><shareholder_id><id>%1</id></shareholder_id>"
+                                  "<account_dtls><account_id><id>A-%1</id></account_id><account_type>%2</account_type>"
+                                  "</account_dtls>%3")
+                       .arg(code, accountType, extra);
+    for (const auto& [security, units] : balances)
+        text += QStringLiteral("<security_balances><security_balance><security><proprietary_security_code><id>%1</id>"
+                               "</proprietary_security_code></security><total><units>%2</units></total>"
+                               "</security_balance></security_balances>")
+                    .arg(security, units);
+    return text + QStringLiteral("</shareholder>");
+}
+
+QString RegisterList(const QString& category, const QString& body)
+{
+    return QStringLiteral("<register_list><register_list_category>%1</register_list_category>%2</register_list>")
+        .arg(category, body);
+}
+
+class ShareholdersXml : public OwnerListTest
+{
+protected:
+    void SetUp() override
+    {
+        OwnerListTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        corpAction = AddCorpAction(reference);
+        folder = m_dir.file(QStringLiteral("unzip"));
+        QDir().mkpath(folder);
+    }
+
+    void WriteFile(const QString& lists)
+    {
+        QFile file(QDir(folder).filePath(QStringLiteral("shareholders.xml")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(UnicodeToAnsi(QStringLiteral("<?xml version=\"1.0\" encoding=\"Windows-1251\"?>"
+                                                "<REGISTER_OF_SHAREHOLDERS><version>3</version><header><doc_num>7</doc_num>"
+                                                "</header><corporate_action_reference_KVB>%1</corporate_action_reference_KVB>"
+                                                "%2<add_info>хвост</add_info></REGISTER_OF_SHAREHOLDERS>")
+                                     .arg(reference, lists)));
+    }
+
+    QString Open(int restId, const char* column)
+    {
+        return Scalar(QStringLiteral("select %1::text from ol_corp_action_rests where ol_carest_id = %2").arg(QLatin1String(column)).arg(restId))
+            .toString();
+    }
+
+    int Lists(const QString& account)
+    {
+        return Count(QStringLiteral("ol_register_list where doc_id = %1 and depo_acc_c = '%2'")
+                         .arg(CorpActionDoc(corpAction))
+                         .arg(account));
+    }
+
+    const QString reference = QStringLiteral("КД-'01");
+    int corpAction = 0;
+    QString folder;
+};
+
+TEST_F(ShareholdersXml, TheListsShareholdersAndBalancesOfTheFileAreStoredForTheAccount)
+{
+    const QString first =
+        Shareholder(QStringLiteral("SH-1"), QStringLiteral("01"), {{QStringLiteral("SEC1"), QStringLiteral("15.5")}},
+                    QStringLiteral("<shareholder_info><shareholder_dtls><id><id>P-1</id><scheme_name>NDC</scheme_name></id>"
+                                   "<id><id>EXTRA-1</id></id><name>Иванов &amp; O'Neil</name>"
+                                   "<address><partad><country>RU</country><index>101000</index><address>Москва</address>"
+                                   "</partad></address><individual_or_entity>INDV</individual_or_entity>"
+                                   "<individual_document><doc_type><individual_document_type_code>PASS"
+                                   "</individual_document_type_code></doc_type><doc_num>4501</doc_num>"
+                                   "<doc_date>2001-02-03</doc_date></individual_document></shareholder_dtls>"
+                                   "<inn>770100000001</inn><birthday>1970-01-02</birthday></shareholder_info>"
+                                   "<shareholder_contacts><phone_or_fax><phone_num>+7 495 000</phone_num>"
+                                   "<phone_type>PHON</phone_type></phone_or_fax></shareholder_contacts>"
+                                   "<payment_from_nominee>Yes</payment_from_nominee>"));
+    WriteFile(RegisterList(QStringLiteral("OWN"),
+                           QStringLiteral("<shareholder_id><id>GONE-1</id><individual_or_entity>LEGL</individual_or_entity>"
+                                          "</shareholder_id>") +
+                               first) +
+              RegisterList(QStringLiteral("EMP"), QString()) +
+              RegisterList(QStringLiteral("TWO"), Shareholder(QStringLiteral("SH-2"), QStringLiteral("02"), {})) +
+              RegisterList(QStringLiteral("LST"), QString()));
+
+    ImportShareholdersXml(folder, reference, false, QStringLiteral("ML0001"));
+
+    const int doc = CorpActionDoc(corpAction);
+    EXPECT_EQ(Scalar(QStringLiteral("select string_agg(register_list_category || ':' || depo_acc_c, ',' order by ol_register_id) "
+                                    "from ol_register_list where doc_id = %1")
+                         .arg(doc))
+                  .toString(),
+              QStringLiteral("OWN:ML0001,EMP:ML0001,TWO:ML0001"))
+        << "a last list without shareholders is not kept";
+    EXPECT_EQ(Scalar(QStringLiteral("select string_agg(sh.shareholder_category || ':' || sh.shareholder_code, ',' "
+                                    "order by sh.ol_shareholder_id) from ol_shareholders sh join ol_register_list rl "
+                                    "on rl.ol_register_id = sh.ol_register_id where rl.doc_id = %1")
+                         .arg(doc))
+                  .toString(),
+              QStringLiteral("DEL:GONE-1,ADD:SH-1,ADD:SH-2"));
+    const QString holder = QStringLiteral("(select ol_shareholder_id from ol_shareholders where shareholder_code = 'SH-1')");
+    EXPECT_EQ(Scalar(QStringLiteral("select concat_ws('|', account_code, account_type, sh_dtl_code, sh_dtl_scheme_name, name, "
+                                    "country, index, address, individual_or_entity, inn, to_char(birthday, 'YYYY-MM-DD'), "
+                                    "payment_from_nominee) from ol_shareholders where ol_shareholder_id = %1")
+                         .arg(holder))
+                  .toString(),
+              QStringLiteral("A-SH-1|01|P-1|NDC|Иванов & O'Neil|RU|101000|Москва|INDV|770100000001|1970-01-02|Y"));
+    EXPECT_EQ(Scalar(QStringLiteral("select id from ol_codes where person_type = 'O2' and person_id = %1").arg(holder)).toString(),
+              QStringLiteral("EXTRA-1"));
+    EXPECT_EQ(Scalar(QStringLiteral("select doc_type || ' ' || doc_num from person_reg_docs where person_type = 'O2' "
+                                    "and person_id = %1")
+                         .arg(holder))
+                  .toString(),
+              QStringLiteral("PASS 4501"));
+    EXPECT_EQ(Scalar(QStringLiteral("select phone_type || ' ' || phone_num from phones where person_type = 'O2' "
+                                    "and person_id = %1")
+                         .arg(holder))
+                  .toString(),
+              QStringLiteral("PHON +7 495 000"));
+    EXPECT_EQ(Scalar(QStringLiteral("select proprietary_security_code || ' ' || total_quantity from ol_sec_balances "
+                                    "where ol_shareholder_id = %1")
+                         .arg(holder))
+                  .toString(),
+              QStringLiteral("SEC1 15.5"));
+}
+
+TEST_F(ShareholdersXml, TheOwnersSumsGoIntoTheOpenRestsOfTheAccount)
+{
+    const QString big = QStringLiteral("12345678901234567.123456");
+    AddRest(corpAction, QStringLiteral("1"), QStringLiteral("ML0001"), QStringLiteral("SEC1"),
+            QStringLiteral("12345678901235668.123456"));
+    const int sec1 = AddRest(corpAction, QStringLiteral("5"), QStringLiteral("ML0001"), QStringLiteral("sec1"), QStringLiteral("0"));
+    AddRest(corpAction, QStringLiteral("1"), QStringLiteral("ML0001"), QStringLiteral("SEC3"), QStringLiteral("40"));
+    const int sec3 = AddRest(corpAction, QStringLiteral("5"), QStringLiteral("ML0001"), QStringLiteral("SEC3"), QStringLiteral("40"));
+    const int elsewhere = AddRest(corpAction, QStringLiteral("5"), QStringLiteral("MD0002"), QStringLiteral("SEC1"), QStringLiteral("3"));
+    Exec(QStringLiteral("update ol_corp_action_rests set open_rest = 9 where ol_carest_id = %1").arg(elsewhere));
+    WriteFile(RegisterList(
+        QStringLiteral("OWN"),
+        Shareholder(QStringLiteral("SH-1"), QStringLiteral("01"), {{QStringLiteral("SEC1"), big}}) +
+            Shareholder(QStringLiteral("SH-2"), QStringLiteral("02"), {{QStringLiteral("SEC1"), QStringLiteral("100")}}) +
+            Shareholder(QStringLiteral("SH-3"), QStringLiteral("05"), {{QStringLiteral("SEC1"), QStringLiteral("1000")}}) +
+            // A child out of its place: what follows it is never read.
+            Shareholder(QStringLiteral("SH-4"), QStringLiteral("01"), {{QStringLiteral("SEC1"), QStringLiteral("5")}},
+                        QStringLiteral("<comment>x</comment><shareholder_info><inn>1</inn></shareholder_info>"))));
+
+    ImportShareholdersXml(folder, reference, false, QStringLiteral("ML0001"));
+
+    EXPECT_EQ(Open(sec1, "open_rest"), QStringLiteral("12345678901235667.123456"));
+    EXPECT_EQ(Open(sec1, "open_hrest"), big);
+    EXPECT_EQ(Open(sec1, "open_nrest"), QStringLiteral("100"));
+    EXPECT_EQ(Open(sec1, "diff_rest"), QStringLiteral("1"));
+    EXPECT_EQ(Open(sec1, "rest"), QStringLiteral("12345678901235668.123456"));
+    EXPECT_EQ(Open(sec3, "open_rest") + QLatin1Char('/') + Open(sec3, "diff_rest"), QStringLiteral("0/40"));
+    EXPECT_EQ(Open(elsewhere, "open_rest"), QStringLiteral("9"));
+    EXPECT_TRUE(Scalar(QStringLiteral("select inn from ol_shareholders where shareholder_code = 'SH-4'")).isNull());
+}
+
+TEST_F(ShareholdersXml, ASecondImportReplacesTheAccountsListsAndLeavesOthers)
+{
+    AddRegisterList(CorpActionDoc(corpAction), QStringLiteral("MD0002"));
+    Exec(QStringLiteral("insert into docs_info (doc_id, info_type, info_text) values (%1, 'CALC_ACC', 'ML0001')")
+             .arg(CorpActionDoc(corpAction)));
+    // A shareholder with rows of every kind that hangs on it.
+    const QString details = QStringLiteral(
+        "<shareholder_info><shareholder_dtls><id><id>P-1</id></id><id><id>EXTRA-1</id></id>"
+        "<individual_or_entity>LEGL</individual_or_entity><entity_reg_dtls><reg_num>1</reg_num></entity_reg_dtls>"
+        "</shareholder_dtls></shareholder_info><shareholder_contacts><phone_or_fax><phone_num>1</phone_num>"
+        "</phone_or_fax></shareholder_contacts><tax_category><tax_exempt><comment>c</comment></tax_exempt>"
+        "</tax_category><bank_prop_curr><ccy_code>USD</ccy_code></bank_prop_curr>");
+    const QString balance = QStringLiteral(
+        "<security_balances><security_balance><security><proprietary_security_code><id>SEC1</id>"
+        "</proprietary_security_code></security><total><units>3</units></total><blocked><quantity><units>1</units>"
+        "</quantity><block_type><block_type_code>PLDG</block_type_code></block_type></blocked></security_balance>"
+        "</security_balances>");
+    WriteFile(RegisterList(QStringLiteral("OWN"), Shareholder(QStringLiteral("SH-1"), QStringLiteral("01"), {}, details + balance)) +
+              RegisterList(QStringLiteral("TWO"), Shareholder(QStringLiteral("SH-2"), QStringLiteral("01"), {})));
+    const QString tables[] = {
+        QStringLiteral("ol_codes where person_type = 'O2'"),  QStringLiteral("person_reg_docs where person_type = 'O2'"),
+        QStringLiteral("phones where person_type = 'O2'"),    QStringLiteral("ol_tax_exempts"),
+        QStringLiteral("bank_props where person_type = 'O2'"), QStringLiteral("ol_sec_balances"),
+        QStringLiteral("ol_blocked"),                          QStringLiteral("ol_block_type")};
+    std::vector<int> before;
+    for (const QString& table : tables)
+        before.push_back(Count(table));
+    ImportShareholdersXml(folder, reference, true, QStringLiteral("ML0001"));
+    ImportShareholdersXml(folder, reference, true, QStringLiteral("ML0001"));
+    EXPECT_EQ(Lists(QStringLiteral("ML0001")), 2);
+    for (size_t i = 0; i < std::size(tables); ++i)
+        EXPECT_EQ(Count(tables[i]), before[i] + 1) << tables[i].toStdString();
+    EXPECT_EQ(Lists(QStringLiteral("MD0002")), 1);
+    EXPECT_EQ(Count(QStringLiteral("docs_info where info_type = 'CALC_ACC' and doc_id = %1").arg(CorpActionDoc(corpAction))), 0);
+}
+
+TEST_F(ShareholdersXml, AFailedLoadKeepsTheEarlierListsAndRests)
+{
+    const int shareholder = AddRegisterList(CorpActionDoc(corpAction), QStringLiteral("ML0001"));
+    const int rest = AddRest(corpAction, QStringLiteral("5"), QStringLiteral("ML0001"), QStringLiteral("SEC1"), QStringLiteral("4"));
+    Exec(QStringLiteral("update ol_corp_action_rests set open_rest = 4 where ol_carest_id = %1").arg(rest));
+    const struct
+    {
+        const char* name;
+        QString lists;
+    } cases[] = {
+        {"units that are no number",
+         RegisterList(QStringLiteral("OWN"), Shareholder(QStringLiteral("SH-1"), QStringLiteral("01"),
+                                                         {{QStringLiteral("SEC1"), QStringLiteral("12x")}}))},
+        {"a category too long", RegisterList(QStringLiteral("LONG"), Shareholder(QStringLiteral("SH-1"), QStringLiteral("01"), {}))},
+        {"a file cut short", QStringLiteral("<register_list><register_list_category>OWN</register_list_category><sharehol")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(c.lists);
+        EXPECT_THROW(ImportShareholdersXml(folder, reference, false, QStringLiteral("ML0001")), Exception);
+        EXPECT_EQ(Lists(QStringLiteral("ML0001")), 1);
+        EXPECT_EQ(Count(QStringLiteral("ol_shareholders where ol_shareholder_id = %1").arg(shareholder)), 1);
+        EXPECT_EQ(Open(rest, "open_rest"), QStringLiteral("4"));
+    }
+}
+
+TEST_F(ShareholdersXml, WithoutAFileNothingChangesAndAnUnknownReferenceIsNamed)
+{
+    AddRegisterList(CorpActionDoc(corpAction), QStringLiteral("ML0001"));
+    ImportShareholdersXml(folder, QStringLiteral("NO-SUCH"), false, QStringLiteral("ML0001"));
+    EXPECT_EQ(Lists(QStringLiteral("ML0001")), 1);
+
+    WriteFile(RegisterList(QStringLiteral("OWN"), Shareholder(QStringLiteral("SH-1"), QStringLiteral("01"), {})));
+    try {
+        ImportShareholdersXml(folder, QStringLiteral("NO-SUCH"), false, QStringLiteral("ML0001"));
+        FAIL() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Корпоративное действие, имеющее референс КД(КВБ) [NO-SUCH] не найдено."));
+    }
+    EXPECT_EQ(Lists(QStringLiteral("ML0001")), 1);
+}
+
+} // namespace
