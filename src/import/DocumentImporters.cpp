@@ -9,6 +9,7 @@
 #include "documents/rows/DocumentRows.h"
 #include "exchange/receivers/DocReceivers.h"
 #include "import/OrderImporter.h"
+#include "import/PostProcessors.h"
 #include "import/ReportImporter.h"
 #include "import/UpdateImporter.h"
 #include "import/XmlReportCache.h"
@@ -239,7 +240,7 @@ void RegisterImporters(TDocImporters& importers)
 
 namespace {
 
-// The process's registry behind the receive run's port; no post-processor is built yet.
+// The process's registry and post-processors behind the receive run's port.
 class TImporterRegistryPort final : public IImporterRegistry
 {
 public:
@@ -251,7 +252,14 @@ public:
     {
         return TDocImporters::Instance().ImporterByClassName(className);
     }
-    std::vector<TImportPostProcessor> PostProcessors() override { return {}; }
+    std::vector<TImportPostProcessor> PostProcessors() override
+    {
+        std::vector<TImportPostProcessor> processors;
+        TPostProcessors& all = GetPostProcessors();
+        for (int i = 0; i < all.Count(); ++i)
+            processors.push_back([&processor = all.GetItem(i)](int docId) { processor.Process(docId); });
+        return processors;
+    }
 };
 
 } // namespace
