@@ -119,12 +119,13 @@ bool TReportImporter::AllRestsMatched(int CorpActionId)
         {CorpActionId}, {ftInteger});
     for (rows->First(); !rows->Eof(); rows->Next()) {
         const bool checked = !rows->FBNIsNull(QStringLiteral("ol_carest_id"));
-        const bool noDiff = checked && rows->FBN_BCD(QStringLiteral("diff_rest")).isZero();
+        // The rests are stored as decimal texts.
+        const TBcd diff = ReportDecimal(rows->FBNS(QStringLiteral("diff_rest")));
+        const bool noDiff = checked && diff.isZero();
         if (rows->FBNS(QStringLiteral("provision")) == QLatin1String("M")) {
             if (!noDiff)
                 return false;
-        } else if (checked && !noDiff &&
-                   rows->FBN_BCD(QStringLiteral("diff_rest")) != rows->FBN_BCD(QStringLiteral("rest"))) {
+        } else if (checked && !noDiff && diff != ReportDecimal(rows->FBNS(QStringLiteral("rest")))) {
             return false;
         }
     }
