@@ -16,6 +16,7 @@
 #include "documents/rows/DocumentRows.h"
 #include "exchange/receivers/DocReceivers.h"
 #include "import/OrderImporter.h"
+#include "import/ReportProcesses.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -145,19 +146,19 @@ void TReportImporter::RunTolerated(const std::function<void()>& Step, const QStr
     const QString name = QStringLiteral("report_step_%1").arg(++depth);
     bool savepoint = true;
     try {
-        ExecParamSQL(QStringLiteral("savepoint ") + name, {});
+        ExecuteSQL(QStringLiteral("savepoint ") + name);
     } catch (const Exception&) {
         savepoint = false;
     }
     try {
         Step();
         if (savepoint)
-            ExecParamSQL(QStringLiteral("release savepoint ") + name, {});
+            ExecuteSQL(QStringLiteral("release savepoint ") + name);
         --depth;
     } catch (const std::exception& e) {
         --depth;
         if (savepoint)
-            ExecParamSQL(QStringLiteral("rollback to savepoint ") + name, {});
+            ExecuteSQL(QStringLiteral("rollback to savepoint ") + name);
         LogError(ErrorFormat.arg(QString::fromUtf8(e.what())));
     }
 }
@@ -230,6 +231,9 @@ void TReportImporter::ImportFile(TFileList& Files, int Index)
         }
         FDataSet->Close();
 
+        std::unique_ptr<TCustomReportProcess> process;
+        if (GetReportProcesses().GetProcess(header.OutForm, process))
+            process->Execute({FRepDocID, FOrderDocID, FUnzipPath, [this] { UpdateOperDay(); }});
         RunSpecialForms(header.OutForm);
         if (DocReceiver && DocReceiver->AutomaticMode())
             QueueExport();
@@ -553,12 +557,6 @@ void TReportImporter::StoreCashAccount()
         }
         FDataSet->Close();
     });
-}
-
-void TReportImporter::RunSpecialForms(const QString& Form)
-{
-    if (Form == QLatin1String("MS009"))
-        StoreCashAccount();
 }
 
 void TReportImporter::QueueExport()

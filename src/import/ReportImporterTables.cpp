@@ -14,29 +14,50 @@
 
 #include <QHash>
 #include <QSet>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 namespace {
 
 // Rows sent to the database in one statement.
 constexpr int kCopyBatch = 5000;
 
-// A value as the database takes it from text: numbers keep every digit.
-QJsonValue JsonValue(const TField& field)
+// A JSON string of the text.
+void AppendJsonString(QByteArray& out, const QString& text)
 {
-    if (field.IsNull())
-        return QJsonValue();
-    switch (field.DataType()) {
+    out += '"';
+    for (const char c : text.toUtf8()) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (uchar(c) < 0x20) {
+            out += "\\u00";
+            out += "0123456789abcdef"[(uchar(c) >> 4) & 0xf];
+            out += "0123456789abcdef"[uchar(c) & 0xf];
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+// A value as the database takes it from text: numbers keep every digit.
+void AppendJsonValue(QByteArray& out, const QVariant& value, TFieldType type)
+{
+    if (!value.isValid() || value.isNull()) {
+        out += "null";
+        return;
+    }
+    switch (type) {
     case ftDate:
-        return field.Value().toDate().toString(Qt::ISODate);
+        AppendJsonString(out, value.toDate().toString(Qt::ISODate));
+        break;
     case ftDateTime:
-        return field.Value().toDateTime().toString(Qt::ISODate);
+        AppendJsonString(out, value.toDateTime().toString(Qt::ISODate));
+        break;
     case ftBoolean:
-        return field.AsBoolean();
+        out += value.toBool() ? "true" : "false";
+        break;
     default:
-        return field.Value().toString();
+        AppendJsonString(out, value.toString());
     }
 }
 
@@ -119,12 +140,13 @@ bool TReportImporter::AllRestsMatched(int CorpActionId)
         {CorpActionId}, {ftInteger});
     for (rows->First(); !rows->Eof(); rows->Next()) {
         const bool checked = !rows->FBNIsNull(QStringLiteral("ol_carest_id"));
-        const bool noDiff = checked && rows->FBN_BCD(QStringLiteral("diff_rest")).isZero();
+        // The rests are stored as decimal texts.
+        const TBcd diff = ReportDecimal(rows->FBNS(QStringLiteral("diff_rest")));
+        const bool noDiff = checked && diff.isZero();
         if (rows->FBNS(QStringLiteral("provision")) == QLatin1String("M")) {
             if (!noDiff)
                 return false;
-        } else if (checked && !noDiff &&
-                   rows->FBN_BCD(QStringLiteral("diff_rest")) != rows->FBN_BCD(QStringLiteral("rest"))) {
+        } else if (checked && !noDiff && diff != ReportDecimal(rows->FBNS(QStringLiteral("rest")))) {
             return false;
         }
     }
@@ -185,43 +207,73 @@ void TReportImporter::CopyDbfToTable(const QString& TableFile, const QString& Db
                                .arg(DbTable, names.join(QStringLiteral(", ")));
 
     int nextId = GetCounterList()->GetNextIDs(IdField, rows);
-    QJsonArray batch;
+    QByteArray batch;
+    int inBatch = 0;
     const auto flush = [&] {
-        if (batch.isEmpty())
+        if (inBatch == 0)
             return;
-        ExecParamSQL(insert, {QString::fromUtf8(QJsonDocument(batch).toJson(QJsonDocument::Compact))});
-        batch = QJsonArray();
+        batch += ']';
+        ExecParamSQL(insert, {QString::fromUtf8(batch)});
+        batch.clear();
+        inBatch = 0;
     };
+    const auto key = [&](const QString& column) {
+        batch += ',';
+        AppendJsonString(batch, column);
+        batch += ':';
+    };
+    const QString idColumn = column(IdField);
+    const QString docColumn = column(QStringLiteral("doc_id"));
+    const QString linkColumn = LinkField.isEmpty() ? QString() : column(LinkField);
     for (FDataSet->First(); !FDataSet->Eof(); FDataSet->Next()) {
-        QJsonObject row;
-        for (const auto& [field, target] : copied)
-            row.insert(target, JsonValue(*field));
-        if (!LinkField.isEmpty() && !column(LinkField).isEmpty())
-            row.insert(column(LinkField), QJsonValue::fromVariant(LinkValue));
-        row.insert(column(QStringLiteral("doc_id")), FRepDocID);
-        row.insert(column(IdField), nextId++);
+        batch += inBatch == 0 ? "[{" : ",{";
+        AppendJsonString(batch, docColumn);
+        batch += ':' + QByteArray::number(FRepDocID);
+        if (!idColumn.isEmpty()) {
+            key(idColumn);
+            batch += QByteArray::number(nextId);
+        }
+        ++nextId;
+        if (!linkColumn.isEmpty()) {
+            key(linkColumn);
+            AppendJsonValue(batch, LinkValue, LinkValue.typeId() == QMetaType::Bool ? ftBoolean : ftString);
+        }
+        QHash<QString, QVariant> apart;
         if (coupons) {
             if (const TField* num = FDataSet->FindField(QStringLiteral("COUPON_NUM")))
-                row.insert(column(QStringLiteral("COUPON_NUM")),
-                           num->IsNull() ? QJsonValue() : QJsonValue(QString::number(num->AsLargeInt())));
+                apart.insert(column(QStringLiteral("COUPON_NUM")),
+                             num->IsNull() ? QVariant() : QVariant(QString::number(num->AsLargeInt())));
             if (FDataSet->FindField(QStringLiteral("FACE_VALUE")))
-                row.insert(column(QStringLiteral("FACE_VALUE")), ReadDbfBcd(*FDataSet, QStringLiteral("FACE_VALUE")).toString());
+                apart.insert(column(QStringLiteral("FACE_VALUE")),
+                             ReadDbfBcd(*FDataSet, QStringLiteral("FACE_VALUE")).toString());
         }
+        if (rests && FDataSet->FindField(QStringLiteral("REST")))
+            apart.insert(column(QStringLiteral("REST")), ReadDbfBcd(*FDataSet, QStringLiteral("REST")).toString());
         if (rests || taxIds) {
             const TField* account = FDataSet->FindField(QStringLiteral("DEPO_ACC_C"));
             QString acc, section;
             if (account && SplitAccountSection(account->AsString(), acc, section)) {
-                row.insert(column(QStringLiteral("DEPO_ACC_C")), acc);
-                const QString sectionColumn = column(rests ? QStringLiteral("SECTION_CODE") : QStringLiteral("SECTION_CO"));
+                apart.insert(column(QStringLiteral("DEPO_ACC_C")), acc);
+                const QString sectionColumn =
+                    column(rests ? QStringLiteral("SECTION_CODE") : QStringLiteral("SECTION_CO"));
                 if (!sectionColumn.isEmpty())
-                    row.insert(sectionColumn, section);
+                    apart.insert(sectionColumn, section);
             }
-            if (rests && FDataSet->FindField(QStringLiteral("REST")))
-                row.insert(column(QStringLiteral("REST")), ReadDbfBcd(*FDataSet, QStringLiteral("REST")).toString());
         }
-        row.remove(QString());
-        batch.append(row);
-        if (batch.size() >= kCopyBatch)
+        for (const auto& [field, target] : copied) {
+            if (apart.contains(target))
+                continue;
+            key(target);
+            AppendJsonValue(batch, field->Value(), field->DataType());
+        }
+        for (auto it = apart.cbegin(); it != apart.cend(); ++it) {
+            if (it.key().isEmpty())
+                continue;
+            key(it.key());
+            AppendJsonValue(batch, it.value(), ftString);
+        }
+        batch += '}';
+        if (++inBatch >= kCopyBatch)
             flush();
     }
     flush();

@@ -141,7 +141,12 @@ TEST_F(ReportImporterTest, TheHeaderDecidesWhichOrderIsFoundAndHowItMoves)
         // The second search, by the order's own number and date, finds nothing here.
         header.replToNo = QStringLiteral("none");
 
-        ImportReports({Archive({HeaderTable(header)})});
+        QList<TReportTable> tables{HeaderTable(header)};
+        // The non-execution form's own process reads the cause.
+        if (header.form.compare(QStringLiteral("GS001"), Qt::CaseInsensitive) == 0)
+            tables << TReportTable{QStringLiteral("abort.dbf"), {QStringLiteral("ABORT_CAUS;C;254;0")},
+                                   {{QStringLiteral("Нет бумаг")}}};
+        ImportReports({Archive(tables)});
 
         const int doc = ReportDoc(reportId);
         EXPECT_EQ(Scalar(QStringLiteral("select order_doc_id from reports where doc_id = %1").arg(doc)),

@@ -2,6 +2,7 @@
 
 #include "core/data/DBLib.h"
 #include "core/data/DataSet.h"
+#include "core/data/ZeltTrans.h"
 #include "core/dbf/HalcUtil.h"
 #include "core/files/ZipUtils.h"
 #include "core/settings/ParamStores.h"
@@ -87,7 +88,8 @@ TFileList ReportImporterTest::ImportReports(const QStringList& archives)
     TFileList files = Journaled(archives);
     TReportImporter importer;
     EXPECT_TRUE(importer.ItsMyDocs(files));
-    Import(importer, files);
+    // Inside a transaction, as the receive run imports each message.
+    InThreadTransaction([&] { Import(importer, files); });
     return files;
 }
 
