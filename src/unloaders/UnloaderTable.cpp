@@ -1,6 +1,7 @@
 #include "unloaders/UnloaderTable.h"
 
 #include "core/Exceptions.h"
+#include "unloaders/batch/BatchOrderUnloaders.h"
 #include "unloaders/creditdeals/CrediFormUnloaders.h"
 #include "unloaders/creditdeals/CrediLetterUnloader.h"
 #include "unloaders/creditdeals/CrediMarkUnloader.h"
@@ -113,9 +114,9 @@ const TRowData Rows[] = {
     {66, "TReestr20vFCDR_17_02Unloader", "FREE_FORMAT_MESSAGE_V02", "FCDR_17_02", {409}, "", false, OwnClass, MakeUnloader<TReestr20vFCDR_17_02Unloader>},
     {67, "T4FKOTCHUnloader", "SPCEX_DOC", "2.0", {605}, "", false, OwnClass, MakeUnloader<T4FKOTCHUnloader>},
     {68, "TGF652Unloader", "GF652", "1", {214}, "GF652", false, OwnClass, MakeUnloader<TGF652Unloader>},
-    {69, "TOrder18PAR2Unloader", "Batch", "2", {192}, "18/PAR", false, OwnClass, nullptr},
-    {70, "TOrder94Unloader", "Batch", "1", {168}, "94", false, OwnClass, nullptr},
-    {71, "TOrder97Unloader", "Batch", "1", {513}, "97", false, OwnClass, nullptr},
+    {69, "TOrder18PAR2Unloader", "Batch", "2", {192}, "18/PAR", false, OwnClass, MakeUnloader<TOrder18PAR2Unloader>},
+    {70, "TOrder94Unloader", "Batch", "1", {168}, "94", false, OwnClass, MakeUnloader<TOrder94Unloader>},
+    {71, "TOrder97Unloader", "Batch", "1", {513}, "97", false, OwnClass, MakeUnloader<TOrder97Unloader>},
     {72, "TOrder63Unloader", "Batch", "2", {533}, "63", false, OwnHook, nullptr},
     {73, "T653Unloader", "CorporateActionInstruction", "1", {247}, "CA332", false, OwnClass, MakeUnloader<T653Unloader>},
     {74, "T653_N_Unloader", "CorporateActionInstruction", "1", {1147}, "CA334", false, OwnClass, MakeUnloader<T653_N_Unloader>},
