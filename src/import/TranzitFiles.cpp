@@ -234,10 +234,14 @@ void TTranzitImporter::LoadAgreement()
         }
         agreement->Post();
         const QString currency = agreement->FieldByName(QStringLiteral("prop_curr")).AsString();
-        if (!currency.isEmpty()) {
+        // The settlement kind names a table: only the two known kinds do, and
+        // nothing a sender writes reaches the statement's text otherwise.
+        if (currency.compare(QLatin1String("R"), Qt::CaseInsensitive) == 0
+            || currency.compare(QLatin1String("C"), Qt::CaseInsensitive) == 0) {
             const QString element = QStringLiteral("TRANZIT_AGR_%1_PROP").arg(currency);
             const std::unique_ptr<TKVBQuery> rows = OpenParamQuery(
-                QStringLiteral("select * from trzt_agr_%1_prop where tranzit_doc_id = :P0").arg(currency.toLower()),
+                QStringLiteral("select * from %1 where tranzit_doc_id = :P0")
+                    .arg(QStringLiteral("trzt_agr_%1_prop").arg(currency.toLower())),
                 {FTrztDocId}, {ftInteger});
             for (xmlNodePtr node = doc.NodeByName(root, element); node; node = NextElement(node)) {
                 if (NodeName(node) != element)

@@ -297,14 +297,15 @@ protected:
 
     // --- packages ---
 
-    // A new package: its arrival name "pN.cry" holds "pN.xml" signed by the depository.
+    // A new package: its arrival name "pN.cry" holds "pN.dat" signed by the
+    // depository, a file no importer knows (a "p" XML file is a consent report).
     QPair<QString, QByteArray> NewPackage()
     {
         const QString name = QStringLiteral("p%1").arg(++packageSerial);
         packageNames << name;
         ++tally.packages;
         return {name + QStringLiteral(".cry"),
-                Builder().Signed(name + QStringLiteral(".xml"), QStringLiteral("<doc n=\"%1\"/>").arg(name).toUtf8()).Encrypted()};
+                Builder().Signed(name + QStringLiteral(".dat"), QStringLiteral("<doc n=\"%1\"/>").arg(name).toUtf8()).Encrypted()};
     }
 
     void AddFolderPackages(int count)
@@ -363,12 +364,12 @@ protected:
         QStringList expected;
         TTally counted;
         for (const QString& name : std::as_const(packageNames)) {
-            const int imported = documents.value(name + QStringLiteral(".xml"));
+            const int imported = documents.value(name + QStringLiteral(".dat"));
             const int entries = journaled.value(name + QStringLiteral(".cry"));
             counted.Count(imported);
             if (entries != imported)
                 tally.notes << QStringLiteral("%1: %2 documents, %3 journaled packages").arg(name).arg(imported).arg(entries);
-            expected << name + QStringLiteral(".xml") << name + QStringLiteral(".SGN");
+            expected << name + QStringLiteral(".dat") << name + QStringLiteral(".SGN");
         }
         const QStringList inFolder = FilesIn(CrashFolders::Unknown(station.path()));
         for (const QString& file : inFolder)

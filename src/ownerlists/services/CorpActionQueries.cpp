@@ -162,7 +162,7 @@ QString CorpActionReportDocIds(const QString& orderDocIds, const QString& refere
 {
     // The forms of the reports that name the reference themselves rather than answer an order.
     const QString forms = QStringLiteral("GS610,MA101,") + TReportWithXmlRegister::Forms().join(QLatin1Char(','));
-    const QString byAccount = accountCode.isEmpty() ? QString() : QStringLiteral(" and account_code = :P3");
+    const QString byAccount = accountCode.isEmpty() ? QString() : QStringLiteral("and account_code = :P3");
     QVariantList values{orderDocIds, reference, forms};
     if (!accountCode.isEmpty())
         values << accountCode;
@@ -170,7 +170,7 @@ QString CorpActionReportDocIds(const QString& orderDocIds, const QString& refere
     {
         const std::unique_ptr<TKVBQuery> reports = OpenParamQuery(
             QStringLiteral("select distinct doc_id from reports where order_doc_id = any(string_to_array(:P0, ',')::integer[]) "
-                           "or (reference = :P1%1 and out_form = any(string_to_array(:P2, ','))) order by 1")
+                           "or (reference = :P1 %1 and out_form = any(string_to_array(:P2, ','))) order by 1")
                 .arg(byAccount),
             values);
         ids = AppendIds(ids, *reports);
