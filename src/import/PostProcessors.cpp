@@ -12,6 +12,7 @@
 #include "documents/links/DocLinks.h"
 #include "documents/lookups/DocFormatLookups.h"
 #include "documents/ports/DocLoader.h"
+#include "documents/rows/ChangeLog.h"
 #include "documents/rows/DocumentRows.h"
 #include "exchange/attorney/AttorneyOrderProcessor.h"
 #include "exchange/ports/OrderListFields.h"
@@ -30,25 +31,6 @@ struct TLayoutsGarbage
 {
     ~TLayoutsGarbage() { DeleteGarbageFiles(LayoutsGarbageKey); }
 };
-
-// The status the document had before it was marked PMERROR: the old code of
-// its latest change into PMERROR; RECEIVED when there is none or it is unknown.
-TDocStatus StatusBeforeError(int DocId)
-{
-    const QVariant before = GetParamValue(QStringLiteral("select cl.p1 "
-                                                         "from s_change_log cl "
-                                                         "join ( "
-                                                         "    select max(log_id) as log_id "
-                                                         "    from s_change_log "
-                                                         "    where doc_id = :P0 "
-                                                         "    and event_id = 'CHANGESTATUS' "
-                                                         "    and p2 = :P1 "
-                                                         "    and p2 <> p1 "
-                                                         ") tbl on tbl.log_id = cl.log_id"),
-                                          {DocId, DocStatusToCode(TDocStatus::dsPMError)}, {ftInteger, ftString});
-    const TDocStatus status = DocStatusFromCode(before.toString().trimmed());
-    return status == TDocStatus::dsUnknown ? TDocStatus::dsReceived : status;
-}
 
 // Loads every order file of one stored archive.
 void LoadLayoutsArchive(const QString& folder, int fileId, const QString& storedName)
@@ -130,7 +112,7 @@ void TLayoutsProcessor::ImportLayoutsOrders(int DocId)
             for (const auto& [fileId, fileName] : files)
                 LoadLayoutsArchive(folder, fileId, fileName);
             if (GetDocStatus(DocId) == TDocStatus::dsPMError)
-                SetDocStatus(DocId, StatusBeforeError(DocId));
+                SetDocStatus(DocId, StatusBeforePMError(DocId));
         });
     } catch (...) {
         if (GetDocStatus(DocId) != TDocStatus::dsPMError)

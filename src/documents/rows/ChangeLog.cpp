@@ -3,6 +3,7 @@
 #include "core/data/DBLib.h"
 #include "core/data/SqlDialect.h"
 #include "core/settings/ParamStores.h"
+#include "documents/codes/ZeltUtils.h"
 #include "documents/lookups/BoundValues.h"
 
 void AddChangeLog(int docId, int userId, const QString& eventId, const QString& p1, const QString& p2,
@@ -21,4 +22,15 @@ int LoggedInUserId()
     if (!store)
         throw EAssertionFailed(QStringLiteral("Параметры программы не загружены"));
     return store->GetPBNI(QStringLiteral("UserID"));
+}
+
+TDocStatus StatusBeforePMError(int docId)
+{
+    const QVariant before = GetParamValue(QStringLiteral("select cl.p1 from s_change_log cl join (select max(log_id) as "
+                                                         "log_id from s_change_log where doc_id = :P0 and event_id = "
+                                                         "'CHANGESTATUS' and p2 = :P1 and p2 <> p1) tbl "
+                                                         "on tbl.log_id = cl.log_id"),
+                                          {docId, DocStatusToCode(TDocStatus::dsPMError)}, {ftInteger, ftString});
+    const TDocStatus status = DocStatusFromCode(before.toString().trimmed());
+    return status == TDocStatus::dsUnknown ? TDocStatus::dsReceived : status;
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 // The journal of what happened to each document and who did it (table
 // s_change_log); the greatest log_id is the latest event. Readers elsewhere
 // rely on the layout of each event's parameters, given with its code.
@@ -29,6 +31,12 @@ inline constexpr char Agreed[] = "AGREED";
 void AddChangeLog(int docId, int userId, const QString& eventId, const QString& p1 = QString(),
                   const QString& p2 = QString(), const QString& p3 = QString(), const QString& p4 = QString(),
                   const QString& p5 = QString());
+
+enum class TDocStatus : std::uint8_t;
+
+// The status the document had before its latest change into PMERROR (the old
+// code of that change); RECEIVED when there is none or it is unknown.
+TDocStatus StatusBeforePMError(int docId);
 
 // The s_users id of the logged-in user (the session parameter "UserID").
 int LoggedInUserId();

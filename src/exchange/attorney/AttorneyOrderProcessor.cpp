@@ -14,6 +14,7 @@
 #include "documents/ports/DocLoader.h"
 #include "documents/lookups/DocFormatLookups.h"
 #include "documents/reference/ParticipantLookups.h"
+#include "documents/rows/ChangeLog.h"
 #include "documents/rows/DocumentRows.h"
 #include "documents/signer/FileNameProviders.h"
 #include "documents/transit/TranzitUtils.h"
@@ -258,20 +259,7 @@ void TAttorneyOrderProcessor::TakeOrder(int ADocId, const QString& orderFile)
 
 void TAttorneyOrderProcessor::RestoreStatusBeforeError(int ADocId)
 {
-    const QVariant before = GetParamValue(QStringLiteral("select cl.p1 "
-                                                         "from s_change_log cl "
-                                                         "join ( "
-                                                         "    select max(log_id) as log_id "
-                                                         "    from s_change_log "
-                                                         "    where doc_id = :P0 "
-                                                         "    and event_id = 'CHANGESTATUS' "
-                                                         "    and p2 = :P1 "
-                                                         "    and p2 <> p1 "
-                                                         ") tbl on tbl.log_id = cl.log_id"),
-                                          {ADocId, DocStatusToCode(TDocStatus::dsPMError)});
-    TDocStatus status = DocStatusFromCode(before.toString().trimmed());
-    if (status == TDocStatus::dsUnknown)
-        status = TDocStatus::dsReceived;
+    const TDocStatus status = StatusBeforePMError(ADocId);
     SetDocStatus(ADocId, status);
     DeleteCheckingErrors(GetCurrentTranzitDocId(ADocId));
 }
