@@ -142,7 +142,7 @@ void TReportImporter::RunTolerated(const std::function<void()>& Step, const QStr
 {
     // A failed statement aborts the whole transaction in PostgreSQL: the step
     // runs under a savepoint so that only its own work is given up.
-    static int depth = 0;
+    static thread_local int depth = 0;
     const QString name = QStringLiteral("report_step_%1").arg(++depth);
     bool savepoint = true;
     try {

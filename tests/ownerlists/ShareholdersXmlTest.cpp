@@ -6,6 +6,8 @@
 #include "OwnerListTestSupport.h"
 
 #include "core/Exceptions.h"
+#include "core/data/DBLib.h"
+#include "core/data/ZeltTrans.h"
 #include "core/text/CodePages.h"
 
 #include <QDir>
@@ -232,6 +234,24 @@ TEST_F(ShareholdersXml, AFailedLoadKeepsTheEarlierListsAndRests)
         EXPECT_EQ(Count(QStringLiteral("ol_shareholders where ol_shareholder_id = %1").arg(shareholder)), 1);
         EXPECT_EQ(Open(rest, "open_rest"), QStringLiteral("4"));
     }
+}
+
+// Inside a caller's transaction (a receive run's message) a failed load is
+// the caller's to give up: rolled back to its savepoint, the message can
+// still commit what else it holds.
+TEST_F(ShareholdersXml, AFailedLoadInsideACallersTransactionLeavesItCommittable)
+{
+    AddRegisterList(CorpActionDoc(corpAction), QStringLiteral("ML0001"));
+    WriteFile(QStringLiteral("<register_list><register_list_category>OWN</register_list_category><sharehol"));
+    TZeltTransaction& transaction = ThreadTransaction();
+    transaction.BeginTransaction();
+    ExecuteSQL(QStringLiteral("savepoint register_load"));
+    EXPECT_THROW(ImportShareholdersXml(folder, reference, false, QStringLiteral("ML0001")), Exception);
+    ExecuteSQL(QStringLiteral("rollback to savepoint register_load"));
+    EXPECT_FALSE(transaction.RollbackOnly());
+    transaction.CommitTransaction();
+    EXPECT_EQ(transaction.TransactionLevel(), 0);
+    EXPECT_EQ(Lists(QStringLiteral("ML0001")), 1);
 }
 
 TEST_F(ShareholdersXml, WithoutAFileNothingChangesAndAnUnknownReferenceIsNamed)

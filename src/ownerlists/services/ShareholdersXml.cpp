@@ -619,7 +619,7 @@ void ImportShareholdersXml(const QString& folder, const QString& reference, bool
     if (docId.isNull())
         throw Exception(
             QStringLiteral("Корпоративное действие, имеющее референс КД(КВБ) [%1] не найдено.").arg(reference));
-    InThreadTransaction([&] {
+    const auto load = [&] {
         DeleteRegisterLists(docId.toInt(), accountCode);
         TAmountCalculator calculator;
         TRegisterFileReader reader(docId.toInt(), accountCode, calculator, progress);
@@ -630,5 +630,13 @@ void ImportShareholdersXml(const QString& folder, const QString& reference, bool
         calculator.ApplyToCorpActionRests(corpActionId, accountCode);
         if (markAccount)
             SetCorpActionCalcAcc(corpActionId, accountCode, false);
-    });
+    };
+    // Inside a caller's transaction the load is the caller's to keep or give
+    // up (a receive run rolls back to its step's savepoint): a nested level
+    // would mark the whole message to be rolled back on a failure it has
+    // already dealt with.
+    if (ThreadTransaction().TransactionLevel() > 0)
+        load();
+    else
+        InThreadTransaction(load);
 }
