@@ -1,7 +1,7 @@
-// A report archive received through the program as InstallProgram() installs
-// its importers and channels: a folder receive run makes it a report
-// document that the document list shows, never an unknown document, and
-// hands it to the post-processing.
+// A report archive and an owner-list advice received through the program as
+// InstallProgram() installs its importers and channels: a folder receive run
+// makes them a report and an advice document that the document list shows,
+// never unknown documents, and hands them to the post-processing.
 
 #include "ReportImporterTestSupport.h"
 
@@ -63,7 +63,7 @@ protected:
     }
 };
 
-TEST_F(ReceivedReportsInstalled, AReportArchiveBecomesAListedReportDocument)
+TEST_F(ReceivedReportsInstalled, AReportArchiveAndAnAdviceBecomeListedDocuments)
 {
     InstallDocImporters();
     InstallChannelReceivers();
@@ -80,6 +80,9 @@ TEST_F(ReceivedReportsInstalled, AReportArchiveBecomesAListedReportDocument)
     QFile archive(Archive({HeaderTable(header)}));
     ASSERT_TRUE(archive.open(QIODevice::ReadOnly));
     in.write(QStringLiteral("report.cry"), SimplePackage(QStringLiteral("report.zip"), archive.readAll()));
+    QFile advice(AdviceArchive({}));
+    ASSERT_TRUE(advice.open(QIODevice::ReadOnly));
+    in.write(QStringLiteral("advice.cry"), SimplePackage(QStringLiteral("advice.zip"), advice.readAll()));
     TOrderReceiver* run = FindReceiverForExchangeMethod();
     ASSERT_NE(run, nullptr);
     run->SetStopOnError(false);
@@ -97,6 +100,16 @@ TEST_F(ReceivedReportsInstalled, AReportArchiveBecomesAListedReportDocument)
     EXPECT_TRUE(std::any_of(run->ProcessedDocs().begin(), run->ProcessedDocs().end(),
                             [&](const TProcessedDocBase& d) { return d.DocID == doc; }));
     EXPECT_FALSE(ListingCategories(doc).isEmpty());
+
+    // the owner-list advice goes to its own importer, ahead of the report importer
+    const int adviceDoc = Scalar(QStringLiteral("select coalesce(max(doc_id), 0) from documents where doc_type = 'OLADVICE'"))
+                              .toInt();
+    ASSERT_GT(adviceDoc, 0) << log.toStdString();
+    EXPECT_EQ(Column(QStringLiteral("select doc_status from documents where doc_id = %1").arg(adviceDoc)),
+              QStringLiteral("RCVD"));
+    EXPECT_TRUE(std::any_of(run->ProcessedDocs().begin(), run->ProcessedDocs().end(),
+                            [&](const TProcessedDocBase& d) { return d.DocID == adviceDoc; }));
+    EXPECT_FALSE(ListingCategories(adviceDoc).isEmpty());
 }
 
 } // namespace

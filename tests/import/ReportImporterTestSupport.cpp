@@ -110,3 +110,52 @@ int ReportImporterTest::ReportDoc(qint64 reportId) const
 {
     return Scalar(QStringLiteral("select max(doc_id) from reports where report_id = %1").arg(reportId)).toInt();
 }
+
+QString ReportImporterTest::AdviceArchive(const Advice& a)
+{
+    TReportHeader header;
+    header.form = a.gs161 ? QStringLiteral("GS161") : QStringLiteral("GS061");
+    header.reportId = a.reportId;
+    header.regNo = QStringLiteral("R-%1").arg(a.reportId);
+    TReportTable loadreg{QStringLiteral("loadreg.dbf"),
+                         {QStringLiteral("REFERENCE;C;30;0"), QStringLiteral("C_T_CODE;C;7;0"),
+                          QStringLiteral("OUTER_REFE;C;30;0"), QStringLiteral("FIXING_DAT;D;8;0"),
+                          QStringLiteral("ISSUER_COD;C;12;0"), QStringLiteral("CURRENCY_C;C;3;0"),
+                          QStringLiteral("ADD_REP_NO;C;18;0"), QStringLiteral("REPORT_ID;N;15;0"),
+                          QStringLiteral("EVENT_DATE;D;8;0"), QStringLiteral("ISSUER_NAM;C;100;0"),
+                          QStringLiteral("REGIS_CODE;C;12;0"), QStringLiteral("REGIS_NAME;C;100;0")},
+                         {{a.reference, QStringLiteral("DVCA"), QStringLiteral("OUT-1"), QDate(2026, 12, 1),
+                           QStringLiteral("ISS0001"), QStringLiteral("RUB"), a.addRepNo, a.reportId,
+                           QDate(2026, 12, 20), QStringLiteral("АО \"Эмитент\" O'Neil"), QStringLiteral("REG01"),
+                           QStringLiteral("Регистратор 'Р'")}}};
+    TReportTable rests{QStringLiteral("crprests.dbf"),
+                       {QStringLiteral("REST_TYPE;C;1;0"), QStringLiteral("DEPO_ACC_C;C;30;0"),
+                        QStringLiteral("SECURITY_C;C;12;0"), QStringLiteral("REST;C;39;0"),
+                        QStringLiteral("PROFIT_TYP;C;1;0"), QStringLiteral("PROVISION;C;1;0"),
+                        QStringLiteral("OPEN_REST;C;39;0"), QStringLiteral("DIFF_REST;C;39;0"),
+                        QStringLiteral("CONTR_D_ID;C;18;0"), QStringLiteral("CREATE_DAT;D;8;0")},
+                       {}};
+    for (const Rest& r : a.rests)
+        rests.rows.push_back({r.type, r.account, r.security, r.rest, r.profitType, r.provision, r.openRest,
+                              r.diffRest, r.contract, QDate(2026, 11, 30)});
+    const TReportTable fields{QStringLiteral("crpfield.dbf"), {QStringLiteral("BLOCK_NAME;C;100;0")}, {}};
+    const TReportTable securities{QStringLiteral("crpsecur.dbf"),
+                                  {QStringLiteral("SECURITY_C;C;12;0"), QStringLiteral("SHORT_NAME;C;30;0")},
+                                  {{QStringLiteral("BOND77"), QStringLiteral("Облигация")}}};
+    const TReportTable details{QStringLiteral("crpdetl.dbf"), {QStringLiteral("C_T_CODE;C;7;0")}, {}};
+    QList<TReportTable> tables{HeaderTable(header), loadreg, fields};
+    if (a.oldLayout)
+        tables << TReportTable{QStringLiteral("crpsecur.dbf"),
+                               {QStringLiteral("ID;N;5;0"), QStringLiteral("SECURITY_C;C;12;0"),
+                                QStringLiteral("REF_LN_SEC;C;16;0")},
+                               {{1, QStringLiteral("BOND77"), QString()}, {2, QStringLiteral("BOND88"), QString()}}}
+               << TReportTable{QStringLiteral("casecref.dbf"),
+                               {QStringLiteral("LNK_CRPSCR;N;5;0"), QStringLiteral("REF_LN_SEC;C;16;0")},
+                               {{1, QStringLiteral("REF-A")}, {1, QStringLiteral("REF-B")}, {3, QStringLiteral("REF-C")}}}
+               << TReportTable{QStringLiteral("crpdetl.dbf"), {QStringLiteral("C_T_CODE;C;7;0")}, {{QStringLiteral("DVCA")}}};
+    else
+        tables << securities << details;
+    if (!a.gs161)
+        tables << rests;
+    return Archive(tables, {{a.gs161 ? QStringLiteral("loadrg_e.rpt") : QStringLiteral("loadreg.rpt"), "print form"}});
+}

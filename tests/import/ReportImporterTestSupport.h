@@ -48,6 +48,29 @@ struct TReportHeader {
 // The header as a table of the archive.
 TReportTable HeaderTable(const TReportHeader& header);
 
+// A rest of the advice's "crprests.dbf".
+struct Rest {
+    QString type;
+    QString account;
+    QString security;
+    QString rest;
+    QString profitType = QString();
+    QString provision = QStringLiteral("O");
+    QString openRest = QString();
+    QString diffRest = QString();
+    QString contract = QString();
+};
+
+struct Advice {
+    qint64 reportId = 601;
+    QString reference = QStringLiteral("КД-'0001");
+    bool gs161 = false;
+    std::vector<Rest> rests;
+    QString addRepNo = QString();
+    // Securities with their own ids and references, the registrar in the head.
+    bool oldLayout = false;
+};
+
 class ReportImporterTest : public ImporterTest
 {
 protected:
@@ -57,6 +80,8 @@ protected:
     // A ZIP archive of the tables (each written as DBF in CP866) and of the
     // extra entries as they stand, in the folder of received files.
     QString Archive(const QList<TReportTable>& tables, const QList<QPair<QString, QByteArray>>& extra = {});
+    // The archive of an owner-list advice (GS061, or GS161 without rests).
+    QString AdviceArchive(const Advice& a);
     // Imports the archives as one package through the report importer.
     TFileList ImportReports(const QStringList& archives);
     // An order of the type filed with the depository under its registration number.
