@@ -10,6 +10,7 @@
 #include "import/DepositoryAnswerImporters.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -170,6 +171,49 @@ TEST_F(DepositoryAnswers, ArchiveDocumentsAreKeptInTheFolderOfTheirMoment)
               QStringLiteral("GetFileNameByName: В пакете не найден описанный файл \"gone.doc\""));
     for (const QString& folder : QDir(other.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
         EXPECT_EQ(FilesIn(QDir(other.path()).filePath(folder)), QStringList());
+}
+
+// A document file of a format the workstation knows is loaded as a new document.
+TEST_F(DepositoryAnswers, ADocumentFromTheArchiveIsLoaded)
+{
+    TempDir archive;
+    ParamStore()->SetPBNS(QStringLiteral("ArchiveDocumentsDir"), archive.path());
+    QFile fixture(QStringLiteral(ZELT_FIXTURES_DIR "/iso_orders/ac023.xml"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const int before = Scalar(QStringLiteral("select coalesce(max(doc_id), 0) from documents")).toInt();
+    ImportFiles({Received(QStringLiteral("WINF.XML"),
+                          "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DOCS_ON_DEMAND><DOC><FILE_NAME>request.xml</FILE_NAME>"
+                          "<DOC_TYPE>TRZT_PRM</DOC_TYPE></DOC></DOCS_ON_DEMAND>"),
+                 Received(QStringLiteral("request.xml"), fixture.readAll())});
+    const int loaded = Scalar(QStringLiteral("select coalesce(max(doc_id), 0) from documents")).toInt();
+    ASSERT_GT(loaded, before) << LogText(receiver).toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("select order_desc_id from orders where doc_id = %1").arg(loaded)).toInt(), 272);
+    const QString log = LogText(receiver);
+    EXPECT_TRUE(log.contains(QStringLiteral("и загружен в ПО \"Талв\" под номером \"%1\", датой %2")
+                                 .arg(GetDocNum(loaded), GetDocDate(loaded).toString(QStringLiteral("dd.MM.yyyy")))))
+        << log.toStdString();
+}
+
+TEST_F(DepositoryAnswers, ARepositoryPackageIsSetAsideAsOfUndeterminedType)
+{
+    TempDir unknown;
+    ParamStore()->SetPBNS(QStringLiteral("UnknownFilesDir"), unknown.path());
+    const QString root = Column(QStringLiteral("select min(xt.xml_template_name) from order_codes oc join order_descriptors od "
+                                               "on od.order_type_id = oc.order_type_id join xml_templates xt "
+                                               "on xt.xml_template_id = od.xml_template_id where oc.doc_type = 'REPOZIT2'"));
+    ASSERT_FALSE(root.isEmpty());
+    const int before = Scalar(QStringLiteral("select coalesce(max(doc_id), 0) from documents")).toInt();
+    TFileList files = Journaled({Received(QStringLiteral("rpz.xml"), QStringLiteral("<%1/>").arg(root).toUtf8()),
+                                 Received(QStringLiteral("scan.pdf"), "%PDF")});
+    std::unique_ptr<TDocImporter> importer = TDocImporters(ImporterTable()).GetImporter(files);
+    EXPECT_EQ(importer->GetDocTypeName(), QStringLiteral("Документ репозитария"));
+    Import(*importer, files);
+    EXPECT_EQ(Column(QStringLiteral("select action_name || '|' || success || '|' || error_message from imp_actions "
+                                    "where object_id = %1 and pkg_or_file = 'F'")
+                         .arg(files.GetImpFileID(0))),
+              QStringLiteral("CHECKTYPE|N|Тип документа не определен"));
+    EXPECT_EQ(FilesIn(unknown.path()), (QStringList{QStringLiteral("rpz.xml"), QStringLiteral("scan.pdf")}));
+    EXPECT_EQ(Scalar(QStringLiteral("select coalesce(max(doc_id), 0) from documents")).toInt(), before);
 }
 
 } // namespace
