@@ -8,6 +8,7 @@
 #include "core/data/DBLib.h"
 #include "core/data/DataSet.h"
 #include "core/dbf/HalcUtil.h"
+#include "core/text/CodePages.h"
 #include "import/ReportImporter.h"
 
 #include <QFile>
@@ -287,4 +288,73 @@ TEST_F(ReportOwnerLists, TheBlockedBalancesOfAnOwnerListAreTakenUpToTheirSizeLim
                              .arg(corpAction)),
                   QStringLiteral("ПАО 'Эмитент'"));
     }
+}
+
+namespace {
+
+// The registered owner list of a register report: one list of one
+// shareholder holding the security, and a tail as long as asked.
+QByteArray RegisterFile(const QString& reference, const QString& shareholder, int tail = 0)
+{
+    return UnicodeToAnsi(
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"Windows-1251\"?><REGISTER_OF_SHAREHOLDERS><version>3</version>"
+                       "<header><doc_num>7</doc_num></header><corporate_action_reference_KVB>%1"
+                       "</corporate_action_reference_KVB><register_list><register_list_category>OWN"
+                       "</register_list_category><shareholder><shareholder_id><id>%2</id></shareholder_id><account_dtls>"
+                       "<account_id><id>A-%2</id></account_id><account_type>01</account_type></account_dtls>"
+                       "<security_balances><security_balance><security><proprietary_security_code><id>SEC1</id>"
+                       "</proprietary_security_code></security><total><units>15.5</units></total></security_balance>"
+                       "</security_balances></shareholder></register_list><add_info>%3</add_info>"
+                       "</REGISTER_OF_SHAREHOLDERS>")
+            .arg(reference, shareholder, QString(tail, QLatin1Char('x'))));
+}
+
+} // namespace
+
+// An owners' unload stores its reference, account and securities with the
+// report and loads the registered list it carries into the corporate action:
+// a list over the size limit is left for the user with the warning, and a
+// list that fails to load is logged while the report stays.
+TEST_F(ReportOwnerLists, AnOwnersUnloadLoadsItsRegisteredListUpToTheSizeLimit)
+{
+    SetControlVar(QStringLiteral("SYS"), QStringLiteral("MAX_OL_SIZE"), QStringLiteral("1"));
+    const QString reference = QStringLiteral("REF-'U'");
+    const int corpAction = CorpAction(reference);
+    const auto unload = [&](qint64 reportId, const QByteArray& shareholders) {
+        TReportHeader header;
+        header.form = QStringLiteral("GS070");
+        header.reportId = reportId;
+        header.instructType = QStringLiteral("63");
+        const TReportTable owners{QStringLiteral("unlshh.dbf"),
+                                  {QStringLiteral("REFERENCE;C;30;0"), QStringLiteral("DEPO_ACC_C;C;30;0"),
+                                   QStringLiteral("SECURITY_C;C;12;0")},
+                                  {{reference, QStringLiteral("ML0000000001"), QStringLiteral("SEC1")},
+                                   {reference, QStringLiteral("ML0000000001"), QStringLiteral("SEC2")}}};
+        return Archive({HeaderTable(header), owners}, {{QStringLiteral("shareholders.xml"), shareholders}});
+    };
+    const auto holders = [&] {
+        return Column(QStringLiteral("select sh.shareholder_code from ol_register_list rl join ol_shareholders sh on "
+                                     "sh.ol_register_id = rl.ol_register_id where rl.doc_id = %1 and rl.depo_acc_c = "
+                                     "'ML0000000001' order by 1")
+                          .arg(CorpDoc(corpAction)));
+    };
+
+    ImportReports({unload(5001, RegisterFile(reference, QStringLiteral("SH-1")))});
+    ASSERT_GT(ReportDoc(5001), 0) << ImportLog().toStdString();
+    EXPECT_EQ(Column(QStringLiteral("select concat_ws('|', reference, account_code, sec_code) from reports where doc_id = %1")
+                         .arg(ReportDoc(5001))),
+              QStringLiteral("REF-'U'|ML0000000001|SEC1, SEC2"));
+    EXPECT_EQ(holders(), QStringLiteral("SH-1"));
+
+    // over one megabyte: left as it was, with the warning
+    ImportReports({unload(5002, RegisterFile(reference, QStringLiteral("SH-2"), 1048576))});
+    ASSERT_GT(ReportDoc(5002), 0) << ImportLog().toStdString();
+    EXPECT_TRUE(ImportLog().contains(QStringLiteral("Обработка прилагаемого к отчету зарегистрированного списка владельцев "
+                                                    "может занять существенное время.")))
+        << ImportLog().toStdString();
+
+    // a list that does not load: logged, the report stays
+    ImportReports({unload(5003, QByteArray("<REGISTER_OF_SHAREHOLDERS><register_list>"))});
+    ASSERT_GT(ReportDoc(5003), 0) << ImportLog().toStdString();
+    EXPECT_TRUE(ImportLog().contains(QStringLiteral("Загрузка списка."))) << ImportLog().toStdString();
 }
