@@ -358,3 +358,29 @@ TEST_F(ReportOwnerLists, AnOwnersUnloadLoadsItsRegisteredListUpToTheSizeLimit)
     ASSERT_GT(ReportDoc(5003), 0) << ImportLog().toStdString();
     EXPECT_TRUE(ImportLog().contains(QStringLiteral("Загрузка списка."))) << ImportLog().toStdString();
 }
+
+// The head of an owner list names the corporate action's issuer and keeps the
+// reference, the securities and the account of the order 40 it answers, none
+// when it answers no such order.
+TEST_F(ReportOwnerLists, AnOwnerListHeadNamesTheIssuerAndKeepsTheOrdersAccount)
+{
+    const QString reference = QStringLiteral("REF-H");
+    const int corpAction = CorpAction(reference);
+    TReportHeader header;
+    header.form = QStringLiteral("IS062");
+    header.reportId = 5101;
+    const TReportTable head{QStringLiteral("shhhead.dbf"),
+                            {QStringLiteral("REFERENCE;C;30;0"), QStringLiteral("ISSUER_NAM;C;60;0")},
+                            {{reference, QStringLiteral("ПАО 'Эмитент'")}}};
+    const TReportTable issues{QStringLiteral("shhh_iss.dbf"), {QStringLiteral("SECURITY_C;C;12;0")},
+                              {{QStringLiteral("SEC1")}}};
+    ImportReports({Archive({HeaderTable(header), head, issues})});
+    const int doc = ReportDoc(5101);
+    ASSERT_GT(doc, 0) << ImportLog().toStdString();
+    EXPECT_EQ(Column(QStringLiteral("select concat_ws('|', reference, coalesce(account_code, '-'), sec_code) from reports "
+                                    "where doc_id = %1")
+                         .arg(doc)),
+              QStringLiteral("REF-H|-|SEC1"));
+    EXPECT_EQ(Column(QStringLiteral("select issue_short_name from ol_corp_actions where corp_action_id = %1").arg(corpAction)),
+              QStringLiteral("ПАО 'Эмитент'"));
+}
