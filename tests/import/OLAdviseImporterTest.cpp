@@ -5,6 +5,7 @@
 
 #include "core/data/ZeltTrans.h"
 #include "documents/codes/ZeltUtils.h"
+#include "exchange/web/WSXmlUtils.h"
 #include "import/OLAdviseImporter.h"
 
 #include <QSet>
@@ -297,6 +298,20 @@ TEST(OLAdviseRestMatching, ARestMatchesByItsTypesRules)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(TOLAdviseImporter::FindMatchingRest({row("1", "MX9999", "", "1"), c.stored}, c.advised), c.matches ? 1 : -1);
     }
+}
+
+// The finish moment comes in Moscow time and is kept as the workstation's
+// local day and time of day, also across midnight.
+TEST_F(OLAdviseImporterTest, TheFinishMomentIsKeptInLocalTime)
+{
+    Advice advice;
+    advice.finish = QDateTime(QDate(2026, 12, 20), QTime(1, 30));
+    ImportAdvice(advice);
+    const QDateTime local = MoscowToLocalTime(advice.finish);
+    EXPECT_EQ(Column(QStringLiteral("select cfinish_dat::date || '|' || ctfinish_da from ol_corp_actions "
+                                    "where corp_action_id = %1")
+                         .arg(CorpAction())),
+              local.date().toString(Qt::ISODate) + QLatin1Char('|') + local.time().toString(QStringLiteral("hh:mm:ss")));
 }
 
 } // namespace

@@ -128,6 +128,10 @@ QString ReportImporterTest::AdviceArchive(const Advice& a)
                            QStringLiteral("ISS0001"), QStringLiteral("RUB"), a.addRepNo, a.reportId,
                            QDate(2026, 12, 20), QStringLiteral("АО \"Эмитент\" O'Neil"), QStringLiteral("REG01"),
                            QStringLiteral("Регистратор 'Р'")}}};
+    if (a.finish.isValid()) {
+        loadreg.fields << QStringLiteral("FINISH_DAT;D;8;0") << QStringLiteral("TFINISH_DA;C;8;0");
+        loadreg.rows.front() << a.finish.date() << a.finish.time().toString(QStringLiteral("hh:mm:ss"));
+    }
     TReportTable rests{QStringLiteral("crprests.dbf"),
                        {QStringLiteral("REST_TYPE;C;1;0"), QStringLiteral("DEPO_ACC_C;C;30;0"),
                         QStringLiteral("SECURITY_C;C;12;0"), QStringLiteral("REST;C;39;0"),

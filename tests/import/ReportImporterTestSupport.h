@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDateTime>
+
 // What the tests of the DBF report importer share: report archives made of
 // DBF tables written in the depository's code page, a header table built
 // from a few named values, orders to be answered, and the import of an
@@ -69,6 +71,8 @@ struct Advice {
     QString addRepNo = QString();
     // Securities with their own ids and references, the registrar in the head.
     bool oldLayout = false;
+    // The finish moment of the corporate action in Moscow time; none when invalid.
+    QDateTime finish = QDateTime();
 };
 
 class ReportImporterTest : public ImporterTest
