@@ -14,14 +14,6 @@
 
 namespace {
 
-// A stored local time as the header writes it: in UTC with milliseconds and "Z".
-QString Utc(const char* local)
-{
-    return QDateTime::fromString(QLatin1String(local), QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-        .toUTC()
-        .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz'Z'"));
-}
-
 const char* const kVerifiedParty = "<PtyAndAcctId><Pty><Id><OrgId><Othr><Id>1027700000002</Id><Issr>OGRN</Issr>";
 
 } // namespace
@@ -75,12 +67,7 @@ protected:
                           .arg(doc))
             .toString();
     }
-    QString Related(int doc)
-    {
-        return Column(QStringLiteral("select row(deposit_c, contrag_c, contr_d_id, iso_notify_type, order_type_id, "
-                                     "createdate)::text from iso_ident_verif_related_orders where doc_id = %1")
-                          .arg(doc));
-    }
+    QString Related(int doc) { return RelatedOrderRows("iso_ident_verif_related_orders", doc); }
 
     std::unique_ptr<TCustomDocUnloader> unloader = MakeUnloader<TAC023Unloader>(UnloaderCollection().Items(74));
 };

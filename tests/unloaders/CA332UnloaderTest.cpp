@@ -15,13 +15,6 @@ namespace {
 
 constexpr int kBeneficiaryOrder = 247;
 
-// A stored local time as the header writes it: in UTC with milliseconds and "Z".
-QString Utc(const char* local)
-{
-    return QDateTime::fromString(QLatin1String(local), QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-        .toUTC()
-        .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz'Z'"));
-}
 
 } // namespace
 
@@ -101,12 +94,7 @@ protected:
                                      "from beneficiary_order_beneficiaries b where b.doc_id = %1 order by b.beneficiary_code")
                           .arg(doc));
     }
-    QString Related(int doc)
-    {
-        return Column(QStringLiteral("select row(deposit_c, contrag_c, contr_d_id, iso_notify_type, order_type_id, "
-                                     "createdate)::text from tax_related_orders where doc_id = %1")
-                          .arg(doc));
-    }
+    QString Related(int doc) { return RelatedOrderRows("tax_related_orders", doc); }
 
     std::unique_ptr<TCustomDocUnloader> unloader = MakeUnloader<T653Unloader>(UnloaderCollection().Items(72));
 };

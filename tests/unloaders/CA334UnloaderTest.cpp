@@ -18,13 +18,6 @@ namespace {
 
 constexpr int kTaxChangeOrder = 1147;
 
-QString Utc(const char* local)
-{
-    return QDateTime::fromString(QLatin1String(local), QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-        .toUTC()
-        .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz'Z'"));
-}
-
 QString Between(const QString& text, const QString& from, const QString& to)
 {
     const qsizetype start = text.indexOf(from);

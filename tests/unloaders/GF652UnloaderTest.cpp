@@ -15,14 +15,6 @@
 
 namespace {
 
-// A stored local time as the header writes it: in UTC with milliseconds and "Z".
-QString Utc(const char* local)
-{
-    return QDateTime::fromString(QLatin1String(local), QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-        .toUTC()
-        .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz'Z'"));
-}
-
 const char* const kOwnerRows = "'ID1', '214', 'RU', 'Россия', 'Иванов И. И.', '10', '13', '224', '3', '1'";
 // An owner whose jurisdiction, name and law reference are not stored.
 const char* const kSecondOwnerRow = "'ID2', '310', null, null, null, '5.25', '0.3', null, null, null";
@@ -98,12 +90,7 @@ protected:
                                      "where doc_id = %1 order by ident")
                           .arg(doc));
     }
-    QString Related(int doc)
-    {
-        return Column(QStringLiteral("select row(deposit_c, contrag_c, contr_d_id, iso_notify_type, order_type_id, "
-                                     "createdate)::text from tax_related_orders where doc_id = %1")
-                          .arg(doc));
-    }
+    QString Related(int doc) { return RelatedOrderRows("tax_related_orders", doc); }
 
     std::unique_ptr<TCustomDocUnloader> unloader = MakeUnloader<TGF652Unloader>(UnloaderCollection().Items(67));
 };

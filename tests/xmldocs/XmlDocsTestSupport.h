@@ -12,6 +12,7 @@
 #include "xml/XSDContainer.h"
 #include "xml/docs/XmlSchemaChecks.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -153,6 +154,15 @@ using SharedXmlDocsTest = TemplatesFixture<SharedDocumentsTest>;
 class CountersXmlDocsTest : public XmlDocsTest
 {
 protected:
+    // The related-order rows of the document in the table, as texts.
+    QString RelatedOrderRows(const char* table, int doc)
+    {
+        return Column(QStringLiteral("select row(deposit_c, contrag_c, contr_d_id, iso_notify_type, order_type_id, "
+                                     "createdate)::text from %1 where doc_id = %2")
+                          .arg(QLatin1String(table))
+                          .arg(doc));
+    }
+
     void SetUp() override
     {
         XmlDocsTest::SetUp();
@@ -179,6 +189,14 @@ private:
 // MC0001200000 to the depository, of the service and the message number.
 // "(valid)", or the reason the schema of the key in the program's cache
 // refuses the file (the cache writes under the program's temporary folder).
+// A stored local time as the ISO headers write it: in UTC with milliseconds and "Z".
+inline QString Utc(const char* local)
+{
+    return QDateTime::fromString(QLatin1String(local), QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+        .toUTC()
+        .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz'Z'"));
+}
+
 inline QString SchemaVerdict(const QString& file, int key)
 {
     try {
