@@ -236,6 +236,53 @@ TEST_F(ShareholdersXml, AFailedLoadKeepsTheEarlierListsAndRests)
     }
 }
 
+// A blocked balance's encumbrance keeps its pledgee: the account and holder
+// with the block type, the identity documents, phones and e-mail addresses as
+// rows of their own; a second import of the account replaces them all.
+TEST_F(ShareholdersXml, ThePledgeeOfAnEncumbranceIsKeptAndReplacedWithTheList)
+{
+    const QString pledgee = QStringLiteral(
+        "<pledgee><account_dtls_v02><account_id><id>PL-ACC</id><issuer>NDC</issuer></account_id><account_type>"
+        "<account_type_code>01</account_type_code><narrative>Счет залогодержателя</narrative></account_type>"
+        "</account_dtls_v02><account_holder_v02><id_2><id>1027700000001</id><id_type>OGRN</id_type><narrative>Банк"
+        "</narrative></id_2><id_2><id>7701000001</id><id_type>INN</id_type></id_2><name>АО \"Банк\" O'Neil</name>"
+        "<postal_address><partad><country>RU</country><index>101000</index><address>Москва</address></partad>"
+        "</postal_address><party_contacts><phone_or_fax><phone_num>+7 495 111</phone_num><phone_type>PHON</phone_type>"
+        "</phone_or_fax><e_mail>pledge@example.ru</e_mail></party_contacts></account_holder_v02></pledgee>");
+    const QString holder = QStringLiteral(
+        "<shareholder><shareholder_id><id>SH-P</id></shareholder_id><account_dtls><account_id><id>A-P</id></account_id>"
+        "<account_type>01</account_type></account_dtls><security_balances><security_balance><security>"
+        "<proprietary_security_code><id>SEC1</id></proprietary_security_code></security><total><units>10</units></total>"
+        "<blocked><quantity><units>4</units></quantity><block_type><block_type_code>PLDG</block_type_code>"
+        "<narrative>Залог</narrative>%1</block_type></blocked></security_balance></security_balances></shareholder>")
+                               .arg(pledgee);
+    const auto pledgees = [this] {
+        return Column(QStringLiteral(
+            "select concat_ws('|', bt.block_type_code, bt.code, bt.organization, bt.account_type, bt.narrative, "
+            "bt.person_name, bt.country, bt.postal_index, bt.address, "
+            "(select string_agg(d.doc_id || '/' || d.id_type || '/' || coalesce(d.narrative, '-'), ';' order by d.doc_id) "
+            "from pg_ident_docs d where d.ol_blocked_id = bt.ol_block_type_id), "
+            "(select string_agg(p.phone_num || '/' || p.phone_type, ';') from phones p where p.person_type = 'PL' "
+            "and p.person_id = bt.ol_block_type_id), "
+            "(select string_agg(e.email, ';') from pg_emails e where e.ol_blocked_id = bt.ol_block_type_id)) "
+            "from ol_block_type bt"));
+    };
+    const auto count = [this](const char* table) { return Count(QLatin1String(table)); };
+    WriteFile(RegisterList(QStringLiteral("OWN"), holder));
+    ImportShareholdersXml(folder, reference, false, QStringLiteral("ML0001"));
+    const QString stored = QStringLiteral("PLDG|PL-ACC|NDC|01|Счет залогодержателя|АО \"Банк\" O'Neil|RU|101000|Москва|"
+                                          "1027700000001/OGRN/Банк;7701000001/INN/-|+7 495 111/PHON|pledge@example.ru");
+    EXPECT_EQ(pledgees(), stored);
+    const int documents = count("pg_ident_docs");
+    const int phones = count("phones");
+    const int emails = count("pg_emails");
+    ImportShareholdersXml(folder, reference, false, QStringLiteral("ML0001"));
+    EXPECT_EQ(pledgees(), stored);
+    EXPECT_EQ(count("pg_ident_docs"), documents);
+    EXPECT_EQ(count("phones"), phones);
+    EXPECT_EQ(count("pg_emails"), emails);
+}
+
 // Inside a caller's transaction (a receive run's message) a failed load is
 // the caller's to give up: rolled back to its savepoint, the message can
 // still commit what else it holds.

@@ -18,7 +18,14 @@ void DeleteRegisterLists(int docId, const QString& accountCode)
         QStringLiteral("select ol_sec_balance_id from ol_sec_balances where ol_shareholder_id in (%1)").arg(holders);
     const QString blocked =
         QStringLiteral("select ol_blocked_id from ol_blocked where ol_sec_balance_id in (%1)").arg(balances);
+    // Block types of owner lists and of registrar documents take their ids
+    // from one counter, so a pledgee's rows are told by their block type's id.
+    const QString blockTypes =
+        QStringLiteral("select ol_block_type_id from ol_block_type where ol_blocked_id in (%1)").arg(blocked);
     const QString statements[] = {
+        QStringLiteral("delete from pg_ident_docs where ol_blocked_id in (%1)").arg(blockTypes),
+        QStringLiteral("delete from pg_emails where ol_blocked_id in (%1)").arg(blockTypes),
+        QStringLiteral("delete from phones where person_type = 'PL' and person_id in (%1)").arg(blockTypes),
         QStringLiteral("delete from ol_block_type where ol_blocked_id in (%1)").arg(blocked),
         QStringLiteral("delete from ol_blocked where ol_sec_balance_id in (%1)").arg(balances),
         QStringLiteral("delete from ol_sec_balances where ol_shareholder_id in (%1)").arg(holders),

@@ -524,6 +524,57 @@ private:
                 addDocument(document, false);
     }
 
+    // The pledgee of a block type: its account and holder into the block
+    // type's row, its identity documents, phones and e-mail addresses as rows
+    // of their own tied to the block type.
+    void ReadPledgee(TRow& typeRow, int typeId, const xmlNode* pledgee, std::vector<std::pair<QString, TRow>>& rows)
+    {
+        if (!pledgee)
+            return;
+        Read(typeRow, pledgee, QStringLiteral("account_dtls_v02/account_id/id"), QStringLiteral("code"));
+        Read(typeRow, pledgee, QStringLiteral("account_dtls_v02/account_id/issuer"), QStringLiteral("organization"));
+        Read(typeRow, pledgee, QStringLiteral("account_dtls_v02/account_type/account_type_code"),
+             QStringLiteral("account_type"));
+        Read(typeRow, pledgee, QStringLiteral("account_dtls_v02/account_type/narrative"), QStringLiteral("narrative"));
+        const xmlNode* holder = Child(pledgee, QStringLiteral("account_holder_v02"));
+        if (!holder)
+            return;
+        Read(typeRow, holder, QStringLiteral("name"), QStringLiteral("person_name"));
+        if (const xmlNode* partad = At(holder, QStringLiteral("postal_address/partad"))) {
+            Read(typeRow, partad, QStringLiteral("country"), QStringLiteral("country"));
+            Read(typeRow, partad, QStringLiteral("index"), QStringLiteral("postal_index"));
+            Read(typeRow, partad, QStringLiteral("address"), QStringLiteral("address"));
+        }
+        for (xmlNode* id = FirstChildElement(holder); id; id = NextElement(id)) {
+            if (NodeName(id) != QLatin1String("id_2"))
+                continue;
+            TRow document;
+            document.Set(QStringLiteral("ol_blocked_id"), typeId);
+            document.Set(QStringLiteral("ident_doc_id"), NextId("IDENT_DOC_ID"));
+            Read(document, id, QStringLiteral("id"), QStringLiteral("doc_id"));
+            Read(document, id, QStringLiteral("id_type"), QStringLiteral("id_type"));
+            Read(document, id, QStringLiteral("narrative"), QStringLiteral("narrative"), kMax, 254);
+            rows.emplace_back(QStringLiteral("pg_ident_docs"), document);
+        }
+        const xmlNode* contacts = Child(holder, QStringLiteral("party_contacts"));
+        for (xmlNode* contact = contacts ? FirstChildElement(contacts) : nullptr; contact; contact = NextElement(contact)) {
+            TRow row;
+            if (NodeName(contact) == QLatin1String("phone_or_fax")) {
+                row.Set(QStringLiteral("phone_id"), NextId("phone_id"));
+                row.Set(QStringLiteral("person_id"), typeId);
+                row.Set(QStringLiteral("person_type"), QStringLiteral("PL"));
+                Read(row, contact, QStringLiteral("phone_num"), QStringLiteral("phone_num"));
+                Read(row, contact, QStringLiteral("phone_type"), QStringLiteral("phone_type"), kMax, 254);
+                rows.emplace_back(QStringLiteral("phones"), row);
+            } else if (NodeName(contact) == QLatin1String("e_mail")) {
+                row.Set(QStringLiteral("ol_blocked_id"), typeId);
+                row.Set(QStringLiteral("email_id"), NextId("email_id"));
+                Read(row, contact, QString(), QStringLiteral("email"));
+                rows.emplace_back(QStringLiteral("pg_emails"), row);
+            }
+        }
+    }
+
     void ReadBalance(std::vector<std::function<void()>>& details, int shareholderId, xmlNode* balance)
     {
         const int balanceId = NextId("ol_sec_balance_id");
@@ -532,6 +583,7 @@ private:
         row.Set(QStringLiteral("ol_shareholder_id"), shareholderId);
         std::vector<TRow> blocked;
         std::vector<TRow> blockTypes;
+        std::vector<std::pair<QString, TRow>> pledgeeRows;
         WalkInOrder(balance, BalanceChildren, [&](const QString& name, xmlNode* child) {
             if (name == QLatin1String("security")) {
                 Read(row, child, QStringLiteral("security_classification"), QStringLiteral("security_classification"),
@@ -577,21 +629,25 @@ private:
                     if (NodeName(type) != QLatin1String("block_type"))
                         continue;
                     TRow typeRow;
-                    typeRow.Set(QStringLiteral("ol_block_type_id"), NextId("ol_block_type_id"));
+                    const int typeId = NextId("ol_block_type_id");
+                    typeRow.Set(QStringLiteral("ol_block_type_id"), typeId);
                     typeRow.Set(QStringLiteral("ol_blocked_id"), blockedId);
                     Read(typeRow, type, QStringLiteral("block_type_code"), QStringLiteral("block_type_code"));
                     Read(typeRow, type, QStringLiteral("narrative"), QStringLiteral("block_type_narrative"));
                     Read(typeRow, type, QStringLiteral("restrictions"), QStringLiteral("restrictions"));
+                    ReadPledgee(typeRow, typeId, Child(type, QStringLiteral("pledgee")), pledgeeRows);
                     blockTypes.push_back(typeRow);
                 }
             }
         });
-        details.push_back([row, blocked, blockTypes] {
+        details.push_back([row, blocked, blockTypes, pledgeeRows] {
             row.Insert(QStringLiteral("ol_sec_balances"));
             for (const TRow& blockedRow : blocked)
                 blockedRow.Insert(QStringLiteral("ol_blocked"));
             for (const TRow& typeRow : blockTypes)
                 typeRow.Insert(QStringLiteral("ol_block_type"));
+            for (const auto& [table, pledgeeRow] : pledgeeRows)
+                pledgeeRow.Insert(table);
         });
     }
 
