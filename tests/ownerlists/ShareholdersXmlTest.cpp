@@ -283,6 +283,61 @@ TEST_F(ShareholdersXml, ThePledgeeOfAnEncumbranceIsKeptAndReplacedWithTheList)
     EXPECT_EQ(count("pg_emails"), emails);
 }
 
+// The later form of the pledgee ("pledgee_info" with an inner "pledgee"):
+// names, address and kind with the block type, an entity's registration
+// documents and an individual's first identity document as identity
+// documents, each kind by its code with its name apart.
+TEST_F(ShareholdersXml, ThePledgeesLaterFormIsKeptToo)
+{
+    const struct
+    {
+        const char* name;
+        QString pledgee;
+        const char* row;
+        const char* documents;
+    } cases[] = {
+        {"an entity",
+         QStringLiteral("<name>ООО \"Залог\"</name><short_name>Залог</short_name><ogrn>1027700000002</ogrn><address>"
+                        "<partad><country>RU</country><index>190000</index><address>СПб</address></partad></address>"
+                        "<individual_or_entity>LEGL</individual_or_entity><entity_reg_dtls><reg_doc_type>"
+                        "<entity_reg_doc_type_code>OGRN</entity_reg_doc_type_code><narrative>Свидетельство</narrative>"
+                        "</reg_doc_type><reg_num>1027700000002</reg_num><reg_doc_part>77</reg_doc_part>"
+                        "<date_of_incorporation>2002-07-01</date_of_incorporation><reg_org>ИФНС</reg_org>"
+                        "</entity_reg_dtls><entity_reg_dtls><reg_doc_type><entity_reg_doc_type_code>INN"
+                        "</entity_reg_doc_type_code></reg_doc_type><reg_num>7701000002</reg_num></entity_reg_dtls>"),
+         "ООО \"Залог\"|Залог|1027700000002|RU|190000|СПб|LEGL",
+         "1027700000002/OGRN/Свидетельство/77/2002-07-01/ИФНС;7701000002/INN"},
+        {"an individual",
+         QStringLiteral("<name>Иванов И. И.</name><individual_or_entity>INDV</individual_or_entity><individual_document>"
+                        "<doc_type><individual_document_type_code>PASS</individual_document_type_code><narrative>"
+                        "Паспорт</narrative></doc_type><doc_ser>45 01</doc_ser><doc_num>123456</doc_num><doc_date>"
+                        "2001-02-03</doc_date><org>ОВД</org><place>Москва</place></individual_document>"),
+         "Иванов И. И.|INDV", "123456/PASS/Паспорт/45 01/2001-02-03/ОВД/Москва"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString holder = QStringLiteral(
+            "<shareholder><shareholder_id><id>SH-Q</id></shareholder_id><account_dtls><account_id><id>A-Q</id></account_id>"
+            "<account_type>01</account_type></account_dtls><security_balances><security_balance><security>"
+            "<proprietary_security_code><id>SEC1</id></proprietary_security_code></security><total><units>10</units>"
+            "</total><blocked><quantity><units>4</units></quantity><block_type><block_type_code>PLDG</block_type_code>"
+            "<pledgee_info><account_dtls_v02><account_id><id>PL-ACC</id></account_id></account_dtls_v02><pledgee>%1"
+            "</pledgee></pledgee_info></block_type></blocked></security_balance></security_balances></shareholder>")
+                                   .arg(c.pledgee);
+        WriteFile(RegisterList(QStringLiteral("OWN"), holder));
+        ImportShareholdersXml(folder, reference, false, QStringLiteral("ML0001"));
+        EXPECT_EQ(Column(QStringLiteral("select concat_ws('|', person_name, person_short_name, person_ogrn, country, "
+                                        "postal_index, address, individual_or_entity) from ol_block_type "
+                                        "where code = 'PL-ACC'")),
+                  QString::fromUtf8(c.row));
+        EXPECT_EQ(Column(QStringLiteral("select string_agg(concat_ws('/', d.doc_id, d.id_type, coalesce(d.doc_type_name, "
+                                        "d.narrative), d.doc_ser, d.doc_date::date, d.org, d.doc_place), ';' order by "
+                                        "d.ident_doc_id) from pg_ident_docs d join ol_block_type bt on "
+                                        "bt.ol_block_type_id = d.ol_blocked_id where bt.code = 'PL-ACC'")),
+                  QString::fromUtf8(c.documents));
+    }
+}
+
 // Inside a caller's transaction (a receive run's message) a failed load is
 // the caller's to give up: rolled back to its savepoint, the message can
 // still commit what else it holds.

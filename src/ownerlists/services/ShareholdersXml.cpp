@@ -536,6 +536,7 @@ private:
         Read(typeRow, pledgee, QStringLiteral("account_dtls_v02/account_type/account_type_code"),
              QStringLiteral("account_type"));
         Read(typeRow, pledgee, QStringLiteral("account_dtls_v02/account_type/narrative"), QStringLiteral("narrative"));
+        ReadInnerPledgee(typeRow, typeId, Child(pledgee, QStringLiteral("pledgee")), rows);
         const xmlNode* holder = Child(pledgee, QStringLiteral("account_holder_v02"));
         if (!holder)
             return;
@@ -572,6 +573,68 @@ private:
                 Read(row, contact, QString(), QStringLiteral("email"));
                 rows.emplace_back(QStringLiteral("pg_emails"), row);
             }
+        }
+    }
+
+    // A document kind's code into id_type (the kind's text without a code
+    // element, cut to the column) and its name into the name column.
+    static void ReadDocumentKind(TRow& row, const xmlNode* kind, const QString& codeElement, const QString& nameColumn)
+    {
+        if (!kind)
+            return;
+        if (Child(kind, codeElement))
+            Read(row, kind, codeElement, QStringLiteral("id_type"));
+        else
+            Read(row, kind, QString(), QStringLiteral("id_type"), kText, 4);
+        Read(row, kind, QStringLiteral("narrative"), nameColumn, kMax, 254);
+    }
+
+    // The pledgee's other form: its names, address and kind in the block
+    // type's row, its registration documents (an entity) or its first identity
+    // document (an individual) as identity-document rows.
+    void ReadInnerPledgee(TRow& typeRow, int typeId, const xmlNode* pledgee, std::vector<std::pair<QString, TRow>>& rows)
+    {
+        if (!pledgee)
+            return;
+        Read(typeRow, pledgee, QStringLiteral("name"), QStringLiteral("person_name"));
+        Read(typeRow, pledgee, QStringLiteral("short_name"), QStringLiteral("person_short_name"));
+        Read(typeRow, pledgee, QStringLiteral("ogrn"), QStringLiteral("person_ogrn"));
+        if (const xmlNode* partad = At(pledgee, QStringLiteral("address/partad"))) {
+            Read(typeRow, partad, QStringLiteral("country"), QStringLiteral("country"));
+            Read(typeRow, partad, QStringLiteral("index"), QStringLiteral("postal_index"));
+            Read(typeRow, partad, QStringLiteral("address"), QStringLiteral("address"));
+        }
+        Read(typeRow, pledgee, QStringLiteral("individual_or_entity"), QStringLiteral("individual_or_entity"));
+        const auto document = [&] {
+            TRow row;
+            row.Set(QStringLiteral("ol_blocked_id"), typeId);
+            row.Set(QStringLiteral("ident_doc_id"), NextId("IDENT_DOC_ID"));
+            return row;
+        };
+        for (xmlNode* child = FirstChildElement(pledgee); child; child = NextElement(child)) {
+            if (NodeName(child) != QLatin1String("entity_reg_dtls"))
+                continue;
+            TRow row = document();
+            // The kind is its code (the whole text, code and name run together,
+            // would not fit the column and fail the load), its name apart.
+            ReadDocumentKind(row, Child(child, QStringLiteral("reg_doc_type")),
+                             QStringLiteral("entity_reg_doc_type_code"), QStringLiteral("doc_type_name"));
+            Read(row, child, QStringLiteral("reg_num"), QStringLiteral("doc_id"));
+            Read(row, child, QStringLiteral("reg_doc_part"), QStringLiteral("doc_ser"), kMax, 35);
+            Read(row, child, QStringLiteral("date_of_incorporation"), QStringLiteral("doc_date"), kDate);
+            Read(row, child, QStringLiteral("reg_org"), QStringLiteral("org"), kMax, 255);
+            rows.emplace_back(QStringLiteral("pg_ident_docs"), row);
+        }
+        if (const xmlNode* individual = Child(pledgee, QStringLiteral("individual_document"))) {
+            TRow row = document();
+            ReadDocumentKind(row, Child(individual, QStringLiteral("doc_type")),
+                             QStringLiteral("individual_document_type_code"), QStringLiteral("narrative"));
+            Read(row, individual, QStringLiteral("doc_num"), QStringLiteral("doc_id"));
+            Read(row, individual, QStringLiteral("doc_ser"), QStringLiteral("doc_ser"), kMax, 35);
+            Read(row, individual, QStringLiteral("doc_date"), QStringLiteral("doc_date"), kDate);
+            Read(row, individual, QStringLiteral("org"), QStringLiteral("org"), kMax, 255);
+            Read(row, individual, QStringLiteral("place"), QStringLiteral("doc_place"), kMax, 254);
+            rows.emplace_back(QStringLiteral("pg_ident_docs"), row);
         }
     }
 
@@ -635,7 +698,10 @@ private:
                     Read(typeRow, type, QStringLiteral("block_type_code"), QStringLiteral("block_type_code"));
                     Read(typeRow, type, QStringLiteral("narrative"), QStringLiteral("block_type_narrative"));
                     Read(typeRow, type, QStringLiteral("restrictions"), QStringLiteral("restrictions"));
-                    ReadPledgee(typeRow, typeId, Child(type, QStringLiteral("pledgee")), pledgeeRows);
+                    // The pledgee comes as "pledgee" or, in later formats, "pledgee_info".
+                    const xmlNode* pledgee = Child(type, QStringLiteral("pledgee"));
+                    ReadPledgee(typeRow, typeId, pledgee ? pledgee : Child(type, QStringLiteral("pledgee_info")),
+                                pledgeeRows);
                     blockTypes.push_back(typeRow);
                 }
             }
