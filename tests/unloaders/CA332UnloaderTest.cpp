@@ -147,19 +147,16 @@ TEST_F(CA332UnloaderTest, TheExchangeFileHoldsTheOwnersWithTheirIntermediaries)
 TEST_F(CA332UnloaderTest, TheProgramsWriterAndLoaderRoundTripTheInstruction)
 {
     const int doc = AddInstruction();
-    const QString file = m_dir.file(QStringLiteral("written.xml"));
-    DocToXMLFile(doc, file, false, QStringLiteral("XML"));
+    const QString file = Written(doc);
     EXPECT_EQ(Body(file), Body(Unload(doc, QStringLiteral("direct.xml"))));
-    const int loaded = LoadDocFromXMLFile(file, false, TDocStatus::dsUnknown, QString());
+    const int loaded = LoadedAsNew(file);
     ASSERT_NE(loaded, doc);
     // the deponent is not in the file
     Exec(QStringLiteral("update beneficiary_order set deponent = 'T57P' where doc_id = %1").arg(loaded));
     EXPECT_EQ(BodyRow(loaded), BodyRow(doc));
     EXPECT_EQ(Owners(loaded), Owners(doc));
     EXPECT_EQ(Related(loaded), Related(doc));
-    const QString again = m_dir.file(QStringLiteral("again.xml"));
-    DocToXMLFile(loaded, again, false, QStringLiteral("XML"));
-    EXPECT_EQ(Body(again), Body(file));
+    EXPECT_EQ(Body(Written(loaded, QStringLiteral("again.xml"))), Body(file));
 }
 
 // The file the program writes is one its descriptor's schema takes, also
@@ -188,8 +185,7 @@ TEST_F(CA332UnloaderTest, TheDescriptorsSchemaTakesTheWrittenFileAndRefusesWhatT
         const int doc = AddInstruction();
         if (*c.change)
             Exec(QString::fromLatin1(c.change).arg(doc));
-        const QString file = m_dir.file(QStringLiteral("valid.xml"));
-        DocToXMLFile(doc, file, false, QStringLiteral("XML"));
+        const QString file = Written(doc, QStringLiteral("valid.xml"));
         EXPECT_EQ(SchemaVerdict(file, key), QStringLiteral("(valid)"));
     }
 

@@ -248,16 +248,13 @@ TEST_F(CA334UnloaderTest, ACopyTakesTheBodyWithItsDetailsUnderNewIds)
 TEST_F(CA334UnloaderTest, TheProgramsWriterAndLoaderRoundTripTheChange)
 {
     const int doc = AddChange();
-    const QString file = m_dir.file(QStringLiteral("written.xml"));
-    DocToXMLFile(doc, file, false, QStringLiteral("XML"));
+    const QString file = Written(doc);
     EXPECT_EQ(Body(file), Body(Unload(doc, QStringLiteral("direct.xml"))));
-    const int loaded = LoadDocFromXMLFile(file, false, TDocStatus::dsUnknown, QString());
+    const int loaded = LoadedAsNew(file);
     ASSERT_NE(loaded, doc);
     EXPECT_EQ(BodyRow(loaded), BodyRow(doc));
     EXPECT_EQ(Details(loaded), Details(doc));
-    const QString again = m_dir.file(QStringLiteral("again.xml"));
-    DocToXMLFile(loaded, again, false, QStringLiteral("XML"));
-    EXPECT_EQ(Body(again), Body(file));
+    EXPECT_EQ(Body(Written(loaded, QStringLiteral("again.xml"))), Body(file));
 
     std::unique_ptr<TCustomDocUnloader> found;
     ASSERT_TRUE(UnloaderCollection().FindByOrderType(kTaxChangeOrder, found));

@@ -263,18 +263,15 @@ TEST_F(GF652UnloaderTest, ThePrintFileEndsWithTheSigner)
 TEST_F(GF652UnloaderTest, TheProgramsWriterAndLoaderRoundTripTheOrder)
 {
     const int doc = AddTaxOrder();
-    const QString file = m_dir.file(QStringLiteral("written.xml"));
-    DocToXMLFile(doc, file, false, QStringLiteral("XML"));
+    const QString file = Written(doc);
     EXPECT_EQ(Body(file), Body(Unload(doc, QStringLiteral("direct.xml"))));
     EXPECT_EQ(SchemaVerdict(file, 21), QStringLiteral("(valid)"));
-    const int loaded = LoadDocFromXMLFile(file, false, TDocStatus::dsUnknown, QString());
+    const int loaded = LoadedAsNew(file);
     ASSERT_NE(loaded, doc);
     EXPECT_EQ(BodyRow(loaded), BodyRow(doc));
     EXPECT_EQ(Owners(loaded), Owners(doc));
     EXPECT_EQ(Related(loaded), Related(doc));
-    const QString again = m_dir.file(QStringLiteral("again.xml"));
-    DocToXMLFile(loaded, again, false, QStringLiteral("XML"));
-    EXPECT_EQ(Body(again), Body(file));
+    EXPECT_EQ(Body(Written(loaded, QStringLiteral("again.xml"))), Body(file));
 }
 
 // The registry gives the order's converter for its descriptor and for its

@@ -10,6 +10,8 @@
 #include "unloaders/ISOSourceXML.h"
 #include "xml/LoadExceptions.h"
 #include "xml/XSDContainer.h"
+#include "xml/docs/DocToXML.h"
+#include "xml/docs/OrderLoader.h"
 #include "xml/docs/XmlSchemaChecks.h"
 
 #include <QDateTime>
@@ -154,6 +156,16 @@ using SharedXmlDocsTest = TemplatesFixture<SharedDocumentsTest>;
 class CountersXmlDocsTest : public XmlDocsTest
 {
 protected:
+    // The document as the program's writer writes it, into the file of the name.
+    QString Written(int doc, const QString& name = QStringLiteral("written.xml"))
+    {
+        const QString file = m_dir.file(name);
+        DocToXMLFile(doc, file, false, QStringLiteral("XML"));
+        return file;
+    }
+    // The file loaded by the program's loader as a new document; its id.
+    static int LoadedAsNew(const QString& file) { return LoadDocFromXMLFile(file, false, TDocStatus::dsUnknown, QString()); }
+
     // The related-order rows of the document in the table, as texts.
     QString RelatedOrderRows(const char* table, int doc)
     {
