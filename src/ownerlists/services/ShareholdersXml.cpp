@@ -524,6 +524,24 @@ private:
                 addDocument(document, false);
     }
 
+    // A new identity-document row of the block type's pledgee.
+    TRow NewIdentDocument(int typeId)
+    {
+        TRow row;
+        row.Set(QStringLiteral("ol_blocked_id"), typeId);
+        row.Set(QStringLiteral("ident_doc_id"), NextId("IDENT_DOC_ID"));
+        return row;
+    }
+
+    static void ReadPledgeeAddress(TRow& typeRow, const xmlNode* partad)
+    {
+        if (!partad)
+            return;
+        Read(typeRow, partad, QStringLiteral("country"), QStringLiteral("country"));
+        Read(typeRow, partad, QStringLiteral("index"), QStringLiteral("postal_index"));
+        Read(typeRow, partad, QStringLiteral("address"), QStringLiteral("address"));
+    }
+
     // The pledgee of a block type: its account and holder into the block
     // type's row, its identity documents, phones and e-mail addresses as rows
     // of their own tied to the block type.
@@ -541,17 +559,11 @@ private:
         if (!holder)
             return;
         Read(typeRow, holder, QStringLiteral("name"), QStringLiteral("person_name"));
-        if (const xmlNode* partad = At(holder, QStringLiteral("postal_address/partad"))) {
-            Read(typeRow, partad, QStringLiteral("country"), QStringLiteral("country"));
-            Read(typeRow, partad, QStringLiteral("index"), QStringLiteral("postal_index"));
-            Read(typeRow, partad, QStringLiteral("address"), QStringLiteral("address"));
-        }
+        ReadPledgeeAddress(typeRow, At(holder, QStringLiteral("postal_address/partad")));
         for (xmlNode* id = FirstChildElement(holder); id; id = NextElement(id)) {
             if (NodeName(id) != QLatin1String("id_2"))
                 continue;
-            TRow document;
-            document.Set(QStringLiteral("ol_blocked_id"), typeId);
-            document.Set(QStringLiteral("ident_doc_id"), NextId("IDENT_DOC_ID"));
+            TRow document = NewIdentDocument(typeId);
             Read(document, id, QStringLiteral("id"), QStringLiteral("doc_id"));
             Read(document, id, QStringLiteral("id_type"), QStringLiteral("id_type"));
             Read(document, id, QStringLiteral("narrative"), QStringLiteral("narrative"), kMax, 254);
@@ -599,22 +611,12 @@ private:
         Read(typeRow, pledgee, QStringLiteral("name"), QStringLiteral("person_name"));
         Read(typeRow, pledgee, QStringLiteral("short_name"), QStringLiteral("person_short_name"));
         Read(typeRow, pledgee, QStringLiteral("ogrn"), QStringLiteral("person_ogrn"));
-        if (const xmlNode* partad = At(pledgee, QStringLiteral("address/partad"))) {
-            Read(typeRow, partad, QStringLiteral("country"), QStringLiteral("country"));
-            Read(typeRow, partad, QStringLiteral("index"), QStringLiteral("postal_index"));
-            Read(typeRow, partad, QStringLiteral("address"), QStringLiteral("address"));
-        }
+        ReadPledgeeAddress(typeRow, At(pledgee, QStringLiteral("address/partad")));
         Read(typeRow, pledgee, QStringLiteral("individual_or_entity"), QStringLiteral("individual_or_entity"));
-        const auto document = [&] {
-            TRow row;
-            row.Set(QStringLiteral("ol_blocked_id"), typeId);
-            row.Set(QStringLiteral("ident_doc_id"), NextId("IDENT_DOC_ID"));
-            return row;
-        };
         for (xmlNode* child = FirstChildElement(pledgee); child; child = NextElement(child)) {
             if (NodeName(child) != QLatin1String("entity_reg_dtls"))
                 continue;
-            TRow row = document();
+            TRow row = NewIdentDocument(typeId);
             // The kind is its code (the whole text, code and name run together,
             // would not fit the column and fail the load), its name apart.
             ReadDocumentKind(row, Child(child, QStringLiteral("reg_doc_type")),
@@ -626,7 +628,7 @@ private:
             rows.emplace_back(QStringLiteral("pg_ident_docs"), row);
         }
         if (const xmlNode* individual = Child(pledgee, QStringLiteral("individual_document"))) {
-            TRow row = document();
+            TRow row = NewIdentDocument(typeId);
             ReadDocumentKind(row, Child(individual, QStringLiteral("doc_type")),
                              QStringLiteral("individual_document_type_code"), QStringLiteral("narrative"));
             Read(row, individual, QStringLiteral("doc_num"), QStringLiteral("doc_id"));
