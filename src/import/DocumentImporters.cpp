@@ -11,6 +11,7 @@
 #include "import/ConfirmationImporters.h"
 #include "import/DepositoryAnswerImporters.h"
 #include "import/FATCATicketImporter.h"
+#include "import/FMQUpdateImporter.h"
 #include "import/LetterImporters.h"
 #include "import/OLAdviseImporter.h"
 #include "import/OrderImporter.h"
@@ -197,7 +198,7 @@ QStringList TDocImporters::ClassNames() const
 std::vector<TImporterRow> ImporterTable()
 {
     const TDocImporterFactory none;
-    return {
+    std::vector<TImporterRow> rows = {
         {QStringLiteral("TFMQUpdateImporter"), none},
         {QStringLiteral("TTranzitImporter"), Factory<TTranzitImporter>()},
         {QStringLiteral("TOLAdviseImporter"), Factory<TOLAdviseImporter>()},
@@ -237,6 +238,8 @@ std::vector<TImporterRow> ImporterTable()
         {QStringLiteral("TUnsupportedDocsImporter"), none},
         {QStringLiteral("TTaxLetter1042sImporter"), Factory<TTaxLetter1042sImporter>()},
     };
+    RegisterFMQImporters(rows);
+    return rows;
 }
 
 void RegisterImporters(TDocImporters& importers)

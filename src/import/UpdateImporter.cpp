@@ -12,6 +12,27 @@ const QString kReceiveDictUpdater = QStringLiteral("RECEIVE_DICT_UPDATER");
 
 } // namespace
 
+bool IsDirectoryUpdate(const TXMLDocHelper& xml)
+{
+    return xml.LoadWithoutErrors()
+        && QString::fromUtf8(reinterpret_cast<const char*>(xml.Root()->name)).compare(QLatin1String("update"),
+                                                                                        Qt::CaseInsensitive) == 0;
+}
+
+QDateTime UpdateReleaseDate(TXMLDocHelper& xml)
+{
+    QString released = xml.MustGetText(xml.Root(), QStringLiteral("header/release_date"));
+    if (released.size() < 11)
+        released += QStringLiteral(" 00:00:00");
+    return StdTextToDateTime(QStringLiteral("dd.mm.yy"), released);
+}
+
+void SetDictUpdateReceived()
+{
+    ParamStore()->SetPBNB(kReceiveDictUpdater, true);
+    ParamStore()->SetPersistent(kReceiveDictUpdater, false);
+}
+
 QString TUpdateImporter::GetDocTypeName()
 {
     return QStringLiteral("Обновление справочников");
@@ -24,14 +45,9 @@ bool TUpdateImporter::ItsMyDocs(TFileList& Files)
     TXMLDocHelper xml;
     xml.SetValidateOnParse(false);
     xml.LoadFromFile(Files[0], false);
-    if (!xml.LoadWithoutErrors()
-        || QString::fromUtf8(reinterpret_cast<const char*>(xml.Root()->name)).compare(QLatin1String("update"),
-                                                                                       Qt::CaseInsensitive) != 0)
+    if (!IsDirectoryUpdate(xml))
         return false;
-    QString released = xml.MustGetText(xml.Root(), QStringLiteral("header/release_date"));
-    if (released.size() < 11)
-        released += QStringLiteral(" 00:00:00");
-    FReleaseDate = StdTextToDateTime(QStringLiteral("dd.mm.yy"), released);
+    FReleaseDate = UpdateReleaseDate(xml);
     FUpdateNo = 1;
     return true;
 }
@@ -44,6 +60,5 @@ void TUpdateImporter::ImportDoc(TFileList& Files)
                  {QString::number(FUpdateNo), ParamStore()->GetPBNID(QStringLiteral("UserID"), 0), FImpFileID,
                   FReleaseDate},
                  {ftString, ftInteger, ftInteger, ftDateTime});
-    ParamStore()->SetPBNB(kReceiveDictUpdater, true);
-    ParamStore()->SetPersistent(kReceiveDictUpdater, false);
+    SetDictUpdateReceived();
 }

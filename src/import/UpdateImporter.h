@@ -4,6 +4,16 @@
 
 #include <QDateTime>
 
+class TXMLDocHelper;
+
+// True when the loaded document is a directory update (root "update" in any case).
+bool IsDirectoryUpdate(const TXMLDocHelper& xml);
+// The update's release date, header/release_date as "dd.mm.yy hh:nn:ss" or a
+// date alone read at 00:00:00; a missing or unreadable date raises.
+QDateTime UpdateReleaseDate(TXMLDocHelper& xml);
+// Marks, for the running program only, that a directory update came in.
+void SetDictUpdateReceived();
+
 // A received directory update (an XML file whose root element is "update",
 // whatever its name): queued for the directory updater as an s_update_log
 // row, with the session flag RECEIVE_DICT_UPDATER set. The file stays in

@@ -5,7 +5,6 @@
 
 #include "core/data/ZeltTrans.h"
 #include "documents/files/StoredFiles.h"
-#include "TestPki.h"
 
 #include <QDate>
 #include <QFile>
@@ -15,20 +14,6 @@ namespace {
 class TranzitEnvelopes : public TranzitImporterTest
 {
 protected:
-    // The body signed by the sender ("second"), the signature attached, and
-    // encrypted for this participant's key.
-    QByteArray Envelope(const QByteArray& body)
-    {
-        const QString data = work.write(QStringLiteral("envelope-data"), body);
-        const QString signedFile = work.file(QStringLiteral("envelope-signed"));
-        TestPki::openssl({QStringLiteral("cms"), QStringLiteral("-sign"), QStringLiteral("-nodetach"),
-                          QStringLiteral("-binary"), QStringLiteral("-in"), data, QStringLiteral("-signer"),
-                          pki.cert(QStringLiteral("second")), QStringLiteral("-inkey"), pki.key(QStringLiteral("second")),
-                          QStringLiteral("-outform"), QStringLiteral("DER"), QStringLiteral("-out"), signedFile});
-        QFile file(signedFile);
-        file.open(QIODevice::ReadOnly);
-        return Builder().Encrypt(file.readAll());
-    }
     QByteArray Stored(int fileId)
     {
         const QString target = work.file(QStringLiteral("stored-%1").arg(fileId));

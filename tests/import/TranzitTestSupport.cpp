@@ -1,6 +1,9 @@
 #include "TranzitTestSupport.h"
 
 #include "core/data/ZeltTrans.h"
+#include "TestPki.h"
+
+#include <QFile>
 
 QString LetterDateTime(const QString& date, const QString& time)
 {
@@ -58,6 +61,19 @@ TFileList TranzitImporterTest::Package(const TLetter& letter, const QList<QPair<
     for (const auto& file : files)
         paths << Received(file.first, file.second);
     return Journaled(paths);
+}
+
+QByteArray TranzitImporterTest::Envelope(const QByteArray& body)
+{
+    const QString data = work.write(QStringLiteral("envelope-data"), body);
+    const QString signedFile = work.file(QStringLiteral("envelope-signed"));
+    TestPki::openssl({QStringLiteral("cms"), QStringLiteral("-sign"), QStringLiteral("-nodetach"),
+                      QStringLiteral("-binary"), QStringLiteral("-in"), data, QStringLiteral("-signer"),
+                      pki.cert(QStringLiteral("second")), QStringLiteral("-inkey"), pki.key(QStringLiteral("second")),
+                      QStringLiteral("-outform"), QStringLiteral("DER"), QStringLiteral("-out"), signedFile});
+    QFile file(signedFile);
+    file.open(QIODevice::ReadOnly);
+    return Builder().Encrypt(file.readAll());
 }
 
 void TranzitImporterTest::ImportPackage(TFileList& files)

@@ -55,6 +55,9 @@ class TranzitImporterTest : public ImporterTest
 protected:
     // The letter as "winf.xml" and the further files, journaled as one package.
     TFileList Package(const TLetter& letter, const QList<QPair<QString, QByteArray>>& files);
+    // The body signed by the sender ("second"), the signature attached, and
+    // encrypted for this participant's key: a closed envelope.
+    QByteArray Envelope(const QByteArray& body);
     // The importer's run over the package.
     void ImportPackage(TFileList& files);
 
