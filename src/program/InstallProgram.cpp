@@ -16,7 +16,9 @@
 #include "exchange/senders/ChannelSenders.h"
 #include "exchange/senders/OrderSendersPort.h"
 #include "exchange/windows/ExchangeWindows.h"
+#include "import/AgreementOrders.h"
 #include "import/DocumentImporters.h"
+#include "import/dialogs/ImportRTSForm.h"
 #include "mainwindow/actions/EditWindowActions.h"
 #include "mainwindow/ports/DocumentWindowPorts.h"
 #include "ownerlists/CorpActionLookupsPort.h"
@@ -73,6 +75,9 @@ void installOnce()
     InstallDocExporters();
     // The receive runs hand their packages to the importer registry.
     InstallDocImporters();
+    // Agreements become orders: this workstation's own from their window, another trading system's by its dialog.
+    InstallAgreementOrders();
+    InstallImportFromRTS();
     InstallExchangeWindows();
     // The send and receive runs go over the four channels, the one ExchangeMethod names.
     InstallChannelSenders();

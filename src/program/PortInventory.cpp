@@ -75,7 +75,7 @@ const std::vector<TPortEntry>& PortInventory()
         ZELT_PORT(ICryptoWindows, SetCryptoWindows, "crypto/ports/CryptoWindows.h", Program, "crypto: its windows",
                   "the certificate list window, the LDAP directory status window and the crypto settings window"),
 
-        ZELT_PORT(IAgreementOrders, SetAgreementOrders, "documents/ports/AgreementOrders.h", NotBuilt,
+        ZELT_PORT(IAgreementOrders, SetAgreementOrders, "documents/ports/AgreementOrders.h", Program,
                   "import: orders from agreements",
                   "making the settling order 16/2 or 16/3 from an accepted sale agreement"),
         ZELT_PORT(IAppFlasher, SetAppFlasher, "documents/ports/AppFlasher.h", Program, "core windows: the flasher", ""),
@@ -109,7 +109,7 @@ const std::vector<TPortEntry>& PortInventory()
                   "main window: the desktop's file dialogs", ""),
         ZELT_PORT(IFileReceiver, SetFileReceiver, "documents/ports/FileReceiver.h", Program,
                   "exchange: the single-file receiver", ""),
-        ZELT_PORT(IImportFromRTS, SetImportFromRTS, "documents/ports/ImportFromRTS.h", NotBuilt,
+        ZELT_PORT(IImportFromRTS, SetImportFromRTS, "documents/ports/ImportFromRTS.h", Program,
                   "import: orders from another trading system",
                   "importing an agreement order from another trading system's database"),
         ZELT_PORT(IListMismatchQuestion, SetListMismatchQuestion, "documents/ports/ListMismatchQuestion.h", Program,

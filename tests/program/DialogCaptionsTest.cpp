@@ -40,6 +40,7 @@
 #include "editing/window/TabsList.h"
 #include "editing/window/AddSection.h"
 #include "editing/LogViewer.h"
+#include "import/dialogs/ImportRTSForm.h"
 #include "mainwindow/messages/SystemMessageForm.h"
 #include "mainwindow/messages/SystemMessageList.h"
 #include "mainwindow/messages/SystemMessagesForm.h"
@@ -307,6 +308,7 @@ protected:
                  return std::make_unique<TfrmDataSetStruct>(*m_rows);
              }},
             {QStringLiteral("TfrmViewTable"), [] { return std::make_unique<TfrmViewTable>(); }},
+            {QStringLiteral("TImportRTSF"), [] { return std::make_unique<TImportRTSF>(); }},
             {QStringLiteral("TKeyPasswordDialog"),
              [] { return std::make_unique<TKeyPasswordDialog>(QStringLiteral("Введите пароль закрытого ключа\r«Иванов И.И.»")); }},
         };
