@@ -11,6 +11,7 @@
 #include "import/ConfirmationImporters.h"
 #include "import/DepositoryAnswerImporters.h"
 #include "import/FATCATicketImporter.h"
+#include "import/ISOReportImporters.h"
 #include "import/LetterImporters.h"
 #include "import/OLAdviseImporter.h"
 #include "import/OrderImporter.h"
@@ -201,11 +202,11 @@ std::vector<TImporterRow> ImporterTable()
         {QStringLiteral("TFMQUpdateImporter"), none},
         {QStringLiteral("TTranzitImporter"), Factory<TTranzitImporter>()},
         {QStringLiteral("TOLAdviseImporter"), Factory<TOLAdviseImporter>()},
-        {QStringLiteral("TProcessingNotifyImporter"), none},
-        {QStringLiteral("TCA341Importer"), none},
-        {QStringLiteral("TAcceptanceRejectionInstructionImporter"), none},
-        {QStringLiteral("TCorpActionNotifyImporter"), none},
-        {QStringLiteral("TMeetingNotifyImporter"), none},
+        {QStringLiteral("TProcessingNotifyImporter"), Factory<TProcessingNotifyImporter>()},
+        {QStringLiteral("TCA341Importer"), Factory<TCA341Importer>()},
+        {QStringLiteral("TAcceptanceRejectionInstructionImporter"), Factory<TAcceptanceRejectionInstructionImporter>()},
+        {QStringLiteral("TCorpActionNotifyImporter"), Factory<TCorpActionNotifyImporter>()},
+        {QStringLiteral("TMeetingNotifyImporter"), Factory<TMeetingNotifyImporter>()},
         {QStringLiteral("TTaxDisclosureReportImporter"), none},
         {QStringLiteral("TTaxUSDisclosureReportImporter"), none},
         {QStringLiteral("TReportImporter"), Factory<TReportImporter>()},
@@ -230,11 +231,11 @@ std::vector<TImporterRow> ImporterTable()
         {QStringLiteral("TRepozitImporter"), Factory<TRepozitImporter>()},
         {QStringLiteral("TLayoutsOrderImporter"), Factory<TLayoutsOrderImporter>()},
         {QStringLiteral("TFATCATicketImporter"), Factory<TFATCATicketImporter>()},
-        {QStringLiteral("TIdentVerifReportImporter"), none},
+        {QStringLiteral("TIdentVerifReportImporter"), Factory<TIdentVerifReportImporter>()},
         {QStringLiteral("TNFXReportImporter"), none},
-        {QStringLiteral("TMainAttributesChangeAdviceImporter"), none},
-        {QStringLiteral("TMSCLMImporter"), none},
-        {QStringLiteral("TUnsupportedDocsImporter"), none},
+        {QStringLiteral("TMainAttributesChangeAdviceImporter"), Factory<TMainAttributesChangeAdviceImporter>()},
+        {QStringLiteral("TMSCLMImporter"), Factory<TMSCLMImporter>()},
+        {QStringLiteral("TUnsupportedDocsImporter"), Factory<TUnsupportedDocsImporter>()},
         {QStringLiteral("TTaxLetter1042sImporter"), Factory<TTaxLetter1042sImporter>()},
     };
 }
