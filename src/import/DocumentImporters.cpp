@@ -13,10 +13,12 @@
 #include "import/FATCATicketImporter.h"
 #include "import/ISOReportImporters.h"
 #include "import/LetterImporters.h"
+#include "import/NFXReportImporter.h"
 #include "import/OLAdviseImporter.h"
 #include "import/OrderImporter.h"
 #include "import/PostProcessors.h"
 #include "import/ReportImporter.h"
+#include "import/TaxReportImporters.h"
 #include "import/TranzitImporter.h"
 #include "import/UpdateImporter.h"
 #include "import/XmlReportCache.h"
@@ -207,8 +209,8 @@ std::vector<TImporterRow> ImporterTable()
         {QStringLiteral("TAcceptanceRejectionInstructionImporter"), Factory<TAcceptanceRejectionInstructionImporter>()},
         {QStringLiteral("TCorpActionNotifyImporter"), Factory<TCorpActionNotifyImporter>()},
         {QStringLiteral("TMeetingNotifyImporter"), Factory<TMeetingNotifyImporter>()},
-        {QStringLiteral("TTaxDisclosureReportImporter"), none},
-        {QStringLiteral("TTaxUSDisclosureReportImporter"), none},
+        {QStringLiteral("TTaxDisclosureReportImporter"), Factory<TTaxDisclosureReportImporter>()},
+        {QStringLiteral("TTaxUSDisclosureReportImporter"), Factory<TTaxUSDisclosureReportImporter>()},
         {QStringLiteral("TReportImporter"), Factory<TReportImporter>()},
         {QStringLiteral("TOrderImporter"), Factory<TOrderImporter>()},
         {QStringLiteral("TUpdateImporter"), Factory<TUpdateImporter>()},
@@ -232,7 +234,7 @@ std::vector<TImporterRow> ImporterTable()
         {QStringLiteral("TLayoutsOrderImporter"), Factory<TLayoutsOrderImporter>()},
         {QStringLiteral("TFATCATicketImporter"), Factory<TFATCATicketImporter>()},
         {QStringLiteral("TIdentVerifReportImporter"), Factory<TIdentVerifReportImporter>()},
-        {QStringLiteral("TNFXReportImporter"), none},
+        {QStringLiteral("TNFXReportImporter"), Factory<TNFXReportImporter>()},
         {QStringLiteral("TMainAttributesChangeAdviceImporter"), Factory<TMainAttributesChangeAdviceImporter>()},
         {QStringLiteral("TMSCLMImporter"), Factory<TMSCLMImporter>()},
         {QStringLiteral("TUnsupportedDocsImporter"), Factory<TUnsupportedDocsImporter>()},
