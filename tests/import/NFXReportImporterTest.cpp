@@ -120,6 +120,11 @@ TEST_F(NFXReports, ADateOfNeitherFormFailsTheMessageAndLeavesNothing)
     ReceiveReport(NfxReport(QStringLiteral("NFX35"), QStringLiteral("BD-1"), QStringLiteral("17/05/2024")));
 
     EXPECT_TRUE(ReceiveLog().contains(QStringLiteral("17/05/2024"))) << ReceiveLog().toStdString();
+    // The journal keeps the run as failed, with its log.
+    EXPECT_EQ(Column(QStringLiteral("select success || '|' || (log_file_id is not null) from imports order by "
+                                    "import_id desc limit 1")),
+              QStringLiteral("N|true"));
+    EXPECT_TRUE(receiver.marks.isEmpty()) << "the message is not taken as processed";
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from documents where doc_num = 'BD-1'")).toInt(), 0);
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from reports")).toInt(), 0);
 }

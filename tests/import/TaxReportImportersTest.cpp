@@ -282,6 +282,19 @@ TEST_F(TaxDisclosureReports, ATaxOrderStatusExecutesTheOrderUnlessIncomplete)
     }
 }
 
+TEST_F(TaxDisclosureReports, EveryTaxOrderOfTheNumberIsExecutedAndTheNewestStaysLinked)
+{
+    const int older = TaxOrder(QStringLiteral("TAX-TWICE"), QStringLiteral("SEND"));
+    const int newer = TaxOrder(QStringLiteral("TAX-TWICE"), QStringLiteral("DELIVER"));
+
+    ReceiveReport(TaxMessage(QStringLiteral("GS652"), QStringLiteral("S-TWICE"), GS652Document(QStringLiteral("PACK")),
+                             QStringLiteral("TAX-TWICE")));
+
+    EXPECT_EQ(Status(older), QStringLiteral("EXECUTE"));
+    EXPECT_EQ(Status(newer), QStringLiteral("EXECUTE"));
+    EXPECT_EQ(OrderLink(ReportOf(QStringLiteral("S-TWICE"))), QString::number(newer));
+}
+
 TEST_F(TaxDisclosureReports, AnInstructionAdviceMovesItsInstructionByStatus)
 {
     const struct {
@@ -403,6 +416,7 @@ TEST_F(TaxDisclosureReports, ADateThatIsNoDateFailsTheMessageAndLeavesNothing)
     ReceiveReport(TaxMessage(QStringLiteral("GS651"), QStringLiteral("BAD-1"), document));
 
     EXPECT_TRUE(ReceiveLog().contains(QStringLiteral("03.06.2024"))) << ReceiveLog().toStdString();
+    EXPECT_TRUE(receiver.marks.isEmpty()) << "the message is not taken as processed";
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from documents where doc_num = 'BAD-1'")).toInt(), 0);
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from tax_disclosure_reports")).toInt(), 0);
 }
