@@ -12,11 +12,14 @@
 #include "import/DepositoryAnswerImporters.h"
 #include "import/FATCATicketImporter.h"
 #include "import/FMQUpdateImporter.h"
+#include "import/ISOReportImporters.h"
 #include "import/LetterImporters.h"
+#include "import/NFXReportImporter.h"
 #include "import/OLAdviseImporter.h"
 #include "import/OrderImporter.h"
 #include "import/PostProcessors.h"
 #include "import/ReportImporter.h"
+#include "import/TaxReportImporters.h"
 #include "import/TranzitImporter.h"
 #include "import/UpdateImporter.h"
 #include "import/XmlReportCache.h"
@@ -202,13 +205,13 @@ std::vector<TImporterRow> ImporterTable()
         {QStringLiteral("TFMQUpdateImporter"), none},
         {QStringLiteral("TTranzitImporter"), Factory<TTranzitImporter>()},
         {QStringLiteral("TOLAdviseImporter"), Factory<TOLAdviseImporter>()},
-        {QStringLiteral("TProcessingNotifyImporter"), none},
-        {QStringLiteral("TCA341Importer"), none},
-        {QStringLiteral("TAcceptanceRejectionInstructionImporter"), none},
-        {QStringLiteral("TCorpActionNotifyImporter"), none},
-        {QStringLiteral("TMeetingNotifyImporter"), none},
-        {QStringLiteral("TTaxDisclosureReportImporter"), none},
-        {QStringLiteral("TTaxUSDisclosureReportImporter"), none},
+        {QStringLiteral("TProcessingNotifyImporter"), Factory<TProcessingNotifyImporter>()},
+        {QStringLiteral("TCA341Importer"), Factory<TCA341Importer>()},
+        {QStringLiteral("TAcceptanceRejectionInstructionImporter"), Factory<TAcceptanceRejectionInstructionImporter>()},
+        {QStringLiteral("TCorpActionNotifyImporter"), Factory<TCorpActionNotifyImporter>()},
+        {QStringLiteral("TMeetingNotifyImporter"), Factory<TMeetingNotifyImporter>()},
+        {QStringLiteral("TTaxDisclosureReportImporter"), Factory<TTaxDisclosureReportImporter>()},
+        {QStringLiteral("TTaxUSDisclosureReportImporter"), Factory<TTaxUSDisclosureReportImporter>()},
         {QStringLiteral("TReportImporter"), Factory<TReportImporter>()},
         {QStringLiteral("TOrderImporter"), Factory<TOrderImporter>()},
         {QStringLiteral("TUpdateImporter"), Factory<TUpdateImporter>()},
@@ -231,11 +234,11 @@ std::vector<TImporterRow> ImporterTable()
         {QStringLiteral("TRepozitImporter"), Factory<TRepozitImporter>()},
         {QStringLiteral("TLayoutsOrderImporter"), Factory<TLayoutsOrderImporter>()},
         {QStringLiteral("TFATCATicketImporter"), Factory<TFATCATicketImporter>()},
-        {QStringLiteral("TIdentVerifReportImporter"), none},
-        {QStringLiteral("TNFXReportImporter"), none},
-        {QStringLiteral("TMainAttributesChangeAdviceImporter"), none},
-        {QStringLiteral("TMSCLMImporter"), none},
-        {QStringLiteral("TUnsupportedDocsImporter"), none},
+        {QStringLiteral("TIdentVerifReportImporter"), Factory<TIdentVerifReportImporter>()},
+        {QStringLiteral("TNFXReportImporter"), Factory<TNFXReportImporter>()},
+        {QStringLiteral("TMainAttributesChangeAdviceImporter"), Factory<TMainAttributesChangeAdviceImporter>()},
+        {QStringLiteral("TMSCLMImporter"), Factory<TMSCLMImporter>()},
+        {QStringLiteral("TUnsupportedDocsImporter"), Factory<TUnsupportedDocsImporter>()},
         {QStringLiteral("TTaxLetter1042sImporter"), Factory<TTaxLetter1042sImporter>()},
     };
     RegisterFMQImporters(rows);
