@@ -318,6 +318,8 @@ QString TMSCLMImporter::GetReportOrderType(std::uint8_t)
 void TUnsupportedDocsImporter::ImportDoc(TFileList& Files)
 {
     TDocImporter::ImportDoc(Files);
+    if (Files.Count() < 1)
+        return;
     const std::unique_ptr<TXMLDocHelper> report = OpenReportXML(Files[0]);
     QString form;
     if (report->LoadWithoutErrors()) {

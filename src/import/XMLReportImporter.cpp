@@ -15,6 +15,7 @@
 #include "xml/XPathSelect.h"
 #include "xml/XmlNames.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -50,6 +51,8 @@ bool TXMLReportImporter::ItsMyDocs(TFileList& Files)
 void TXMLReportImporter::ImportDoc(TFileList& Files)
 {
     TDocImporter::ImportDoc(Files);
+    if (Files.Count() < 1)
+        return;
     const std::unique_ptr<TXMLDocHelper> report = OpenReportXML(Files[0]);
     if (!report->LoadWithoutErrors())
         return;
@@ -75,7 +78,11 @@ bool TXMLReportImporter::IsMyFileName(const QString& FileName, const QString& Re
 
 QString TXMLReportImporter::ExtractionFolder()
 {
-    return AddPathDelimiter(AddPathDelimiter(ParamStore()->GetPBNS(QStringLiteral("TempDir"))) + QStringLiteral("unzip"));
+    QString temp = ParamStore()->GetPBNS(QStringLiteral("TempDir"));
+    // Never a folder at the root of the file system when the setting is missing.
+    if (temp.isEmpty())
+        temp = QDir::tempPath();
+    return AddPathDelimiter(AddPathDelimiter(temp) + QStringLiteral("unzip"));
 }
 
 QString TXMLReportImporter::ExtractReport(const QString& FileName)

@@ -47,7 +47,8 @@ public:
     // In automatic mode one "REPORT" row of the export queue for the document.
     void QueueReportExport(int DocId);
 
-    // The folder the archives are unpacked into: "<TempDir>/unzip/".
+    // The folder the archives are unpacked into: "<TempDir>/unzip/" (the system's
+    // temporary folder when the setting is empty).
     static QString ExtractionFolder();
 
 protected:

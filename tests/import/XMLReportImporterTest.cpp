@@ -4,6 +4,9 @@
 #include "XmlReportTestSupport.h"
 
 #include "import/ISOReportImporters.h"
+#include "import/XmlReportCache.h"
+#include "xml/XMLDocHelper.h"
+#include "xml/XMLPathUtils.h"
 
 #include <QTimeZone>
 
@@ -72,6 +75,35 @@ TEST_F(XmlReportRecognition, AReportThatDoesNotParseIsDeclinedByEveryXmlImporter
             EXPECT_FALSE(importer->ItsMyDocs(files)) << row.ClassName.toStdString();
         }
     }
+}
+
+TEST_F(XmlReportRecognition, TheCacheParsesAReportOnceAndACleanedCacheFreesNothingInUse)
+{
+    const QString archive = ReportPackage(VerificationReport(TIsoHeader()));
+    TIdentVerifReportImporter first;
+    TMSCLMImporter second;
+    const std::shared_ptr<TXMLDocHelper> loaded = first.LoadCachedReport(archive);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(second.LoadCachedReport(archive), loaded) << "the next importer asked takes the parsed report";
+    XmlReportCache::Clear();
+    EXPECT_EQ(ReadNodeText(*loaded, QStringLiteral("AppHdr\\BizSvc")), QStringLiteral("AC024"));
+    const std::shared_ptr<TXMLDocHelper> again = second.LoadCachedReport(archive);
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, loaded);
+
+    // the registry empties the cache between packages, whose reports share the extraction path
+    XmlReportCache::Clear();
+    EXPECT_EQ(first.LoadCachedReport(ReportPackage("<Message><AppHdr>", QStringLiteral("broken.zip"))), nullptr);
+    EXPECT_TRUE(XmlReportCache::IsEmpty()) << "a report that does not load is not kept";
+
+    // a report without a form code is no ISO message
+    XmlReportCache::Clear();
+    TIsoHeader noForm;
+    noForm.form = QString();
+    TFileList files;
+    files.Add(ReportPackage(VerificationReport(noForm), QStringLiteral("noform.zip")));
+    EXPECT_FALSE(first.ItsMyDocs(files));
+    XmlReportCache::Clear();
 }
 
 TEST(XmlReportItems, DelimitedItemsAreSplitAtTheDelimiterOnly)
@@ -184,19 +216,20 @@ TEST_F(XmlReportCommonStep, ABadPackageLeavesNothingAndSaysWhy)
     const struct {
         const char* what;
         std::function<QString()> archive;
+        const char* error;
     } cases[] = {
-        {"a creation time that is no date", [&] { return ReportPackage(VerificationReport(badDate), "bad1.zip"); }},
-        {"a damaged archive", [&] { return Received(QStringLiteral("bad2.zip"), "PK\x03\x04 not an archive at all"); }},
+        {"a creation time that is no date", [&] { return ReportPackage(VerificationReport(badDate), "bad1.zip"); },
+         "[Ошибка] Некорректное значение типа dateTime XML Schema «вчера»"},
+        {"a damaged archive", [&] { return Received(QStringLiteral("bad2.zip"), "PK\x03\x04 not an archive at all"); },
+         "[Ошибка] Ошибка zip-архива"},
     };
     for (const auto& c : cases) {
-        const int before = Scalar(QStringLiteral("select count(*) from documents")).toInt();
+        const QString rows = QStringLiteral("select (select count(*) from documents) || '|' || (select count(*) from "
+                                            "reports) || '|' || (select count(*) from iso_ident_verif_request_report)");
+        const QString before = Column(rows);
         const QString log = ReceiveArchive(c.archive());
-        EXPECT_EQ(Scalar(QStringLiteral("select count(*) from documents")).toInt(), before) << c.what << log.toStdString();
-        EXPECT_EQ(Scalar(QStringLiteral("select count(*) from reports r where not exists (select 1 from documents d "
-                                        "where d.doc_id = r.doc_id)"))
-                      .toInt(),
-                  0);
-        EXPECT_TRUE(log.contains(QStringLiteral("Ошибка"), Qt::CaseInsensitive)) << c.what << "\n" << log.toStdString();
+        EXPECT_EQ(Column(rows), before) << c.what << log.toStdString();
+        EXPECT_TRUE(log.contains(QString::fromUtf8(c.error))) << c.what << "\n" << log.toStdString();
         EXPECT_TRUE(receiver.marks.isEmpty()) << c.what;
     }
 }
