@@ -1,24 +1,11 @@
 // The depository's NFX reports received through the receive run: NFX35 and
 // NFX36 only, stored as reports without an order, earlier copies of the same
 // type archived, the report date in either of its two written forms.
-#include "XmlReportTestSupport.h"
+#include "XmlReportFixtures.h"
 
 #include "import/NFXReportImporter.h"
 
 namespace {
-
-// An NFX report; a null date leaves doc_date out.
-QByteArray NfxReport(const QString& type, const QString& number, const QString& date,
-                     const QString& sender = QStringLiteral("NDC000000000"))
-{
-    const QString dateElement =
-        date.isNull() ? QString() : QStringLiteral("<doc_date>%1</doc_date>").arg(date);
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<report><header><doc_type>%1</doc_type>"
-                          "<doc_num>%2</doc_num>%3<sender>%4</sender><receiver>MC0000000000</receiver></header>"
-                          "<body><row><account>MS0123456789</account></row></body></report>")
-        .arg(type, number, dateElement, sender)
-        .toUtf8();
-}
 
 TEST(NFXReportDate, ReadsTheTwoWrittenFormsAndRefusesOthers)
 {
