@@ -7,6 +7,7 @@
 #include "core/data/DBLib.h"
 #include "core/dbf/HalcUtil.h"
 #include "core/data/ZeltTrans.h"
+#include "exchange/ports/ActionLog.h"
 #include "import/DbfOrderImport.h"
 #include "import/DbfOrderImportSteps.h"
 
@@ -547,6 +548,40 @@ TEST_F(DbfOrderImport, ImportsAReadOnlyFileAndStoresApostrophesUnchanged)
     EXPECT_EQ(Column(QStringLiteral("select o.contrag_c || '|' || s.sec_code from orders o join order_sec s "
                                     "on s.doc_id = o.doc_id where o.contr_d_id = 'O''1'")),
               QStringLiteral("C'P|SE'C"));
+}
+
+// The action protocol window as the document manager's import uses it.
+class TProtocolWindow final : public IActionLog
+{
+public:
+    void AddToActionLog(const QString& line, bool showWindow) override
+    {
+        lines << line;
+        shown = shown || showWindow;
+    }
+    void ClearActionLog() override { lines = {QStringLiteral("cleared")}; }
+    void CloseActionLog() override {}
+    QStringList GetActionLogLines() override { return lines; }
+    int ShowExtMessage(const QString&, const QString&, int, bool, bool) override { return 1; }
+    QStringList lines{QStringLiteral("an earlier import's line")};
+    bool shown = false;
+};
+
+TEST_F(DbfOrderImport, TheDocumentManagersImportWritesToTheClearedActionProtocol)
+{
+    SetTemplate(3, kHead);
+    AddDescriptor(QStringLiteral("T3"), 3, QString());
+    TProtocolWindow window;
+    struct TInstalled
+    {
+        IActionLog* before;
+        ~TInstalled() { SetActionLog(before); }
+    } installed{SetActionLog(&window)};
+    ImportOrdersFromDBF(WriteDbf(QStringLiteral("window.dbf"), kHead, {Head(QStringLiteral("T3"), QStringLiteral("W-1"))}));
+    EXPECT_EQ(window.lines, (QStringList{QStringLiteral("cleared"),
+                                         QStringLiteral("Поручение с кодом операции T3 загружено под номером W-1."),
+                                         QStringLiteral("Обработка файла завершена.")}));
+    EXPECT_TRUE(window.shown);
 }
 
 } // namespace
