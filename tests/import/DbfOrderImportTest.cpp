@@ -155,6 +155,27 @@ TEST_F(DbfOrderImport, ChoosesTheTemplateOfTheActiveDescriptorWithTheLowestId)
     }
 }
 
+TEST_F(DbfOrderImport, ATemplateNotWrittenInTheDatabaseIsOnlyThatDescriptorsMismatch)
+{
+    Exec(QStringLiteral("update dbf_templates set dbf_template = null where template_id = 4"));
+    SetTemplate(5, kSecFields);
+    AddDescriptor(QStringLiteral("U1"), 4, QString());
+    const QString path = WriteDbf(QStringLiteral("unwritten.dbf"), kSecFields,
+                                  {Head(QStringLiteral("U1"), QStringLiteral("N1")) + QVariantList{1, QStringLiteral("S1"), 5}});
+    const std::unique_ptr<TDbfTable> dbf = OpenDbfFile(path);
+    ASSERT_TRUE(dbf);
+    EXPECT_EQ(FindTemplateId(*dbf, log), -1);
+    ASSERT_EQ(log.lines.size(), 1);
+    EXPECT_TRUE(log.lines.first().startsWith(QStringLiteral("[Ошибка] Текст «4»"))) << log.lines.first().toStdString();
+    EXPECT_TRUE(log.lines.first().endsWith(QStringLiteral("ещё не написан"))) << log.lines.first().toStdString();
+
+    // A fitting template of another descriptor is still found.
+    AddDescriptor(QStringLiteral("U1"), 5, QString(), false);
+    log.lines.clear();
+    EXPECT_EQ(FindTemplateId(*dbf, log), 5);
+    EXPECT_TRUE(log.lines.isEmpty());
+}
+
 TEST_F(DbfOrderImport, AnOperationWithoutDescriptorStopsWithAnEmptyErrorLine)
 {
     SetTemplate(1, kSecFields);
