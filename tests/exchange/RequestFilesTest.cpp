@@ -282,7 +282,7 @@ TEST_F(RequestFiles, ACertificateRequestListsTheTransitCounterpartiesTrimmedAfte
     EXPECT_EQ(Texts(), QStringList{kNoCounterparties});
     EXPECT_TRUE(FileDocs().isEmpty());
 
-    Exec(QStringLiteral("insert into tranzit_contragents (person_code) values ('TR0002  '), ('TR0001')"));
+    Exec(QStringLiteral("insert into tranzit_contragents (person_code) values ('TR0002  '), ('TR0001'), ('ТР0003')"));
     messages.Answer(IDNO);
     SendDepositoryRequest(TZeltRequestType::zrtCertificate);
     EXPECT_EQ(Texts().mid(1), QStringList{kCertificatesQuestion});
@@ -294,6 +294,8 @@ TEST_F(RequestFiles, ACertificateRequestListsTheTransitCounterpartiesTrimmedAfte
     const TStoredRequest request = Stored(FileDocs()[0]);
     EXPECT_EQ(request.name, QStringLiteral("cert_request.xml"));
     EXPECT_TRUE(request.bytes.startsWith(kDeclaration));
+    // The Cyrillic code in Windows-1251, as the declaration says.
+    EXPECT_TRUE(request.bytes.contains(QByteArray("<contrag_c>\xD2\xD0" "0003</contrag_c>"))) << request.bytes.toStdString();
     TXMLDocHelper xml;
     Load(request, xml);
     EXPECT_EQ(NodeName(xml.Root()), QStringLiteral("cert_request"));
@@ -302,7 +304,7 @@ TEST_F(RequestFiles, ACertificateRequestListsTheTransitCounterpartiesTrimmedAfte
     for (xmlNodePtr c = FirstChildElement(xml.NodeByName(xml.Root(), QStringLiteral("tranzit_contragents_codes"), 1)); c;
          c = NextElement(c))
         codes << NodeName(c) + QLatin1Char('=') + xml.GetText(c, QString());
-    EXPECT_EQ(codes, (QStringList{"contrag_c=TR0002", "contrag_c=TR0001"}));
+    EXPECT_EQ(codes, (QStringList{"contrag_c=TR0002", "contrag_c=TR0001", "contrag_c=ТР0003"}));
 }
 
 TEST_F(RequestFiles, ARepeatListOverTheFolderChannelCarriesTheWorkstationsHashesOnly)
