@@ -8,7 +8,7 @@
 #include "crypto/CryptoManager.h"
 #include "documents/orderlist/ProxyQuery.h"
 #include "exchange/OperModeUtils.h"
-#include "exchange/background/RequestFiles.h"
+#include "exchange/background/RequestFilesPort.h"
 #include "exchange/receivers/DocReceivers.h"
 #include "mainwindow/messages/SystemMessageUtils.h"
 #include "xml/preview/PreviewEntries.h"

@@ -13,7 +13,7 @@
 // folder of its own inside the program's temporary folder, removed with the
 // request, so that requests of the main and the worker thread never meet.
 
-#include "documents/ports/DepositoryRequests.h"
+#include "exchange/background/RequestFilesPort.h"
 #include "xml/XMLDocHelper.h"
 
 #include <QString>
@@ -116,9 +116,8 @@ public:
     std::unique_ptr<TRequestFile> FRequestFile;
 };
 
-// Makes the request of the kind (the repeat list with its packages), sends it
-// and frees it, also on failure.
-void SendDepositoryRequest(TZeltRequestType kind, const TMissedHashes* info = nullptr);
+// SendDepositoryRequest, which makes a TZeltRequest, sends it and frees it,
+// is declared in RequestFilesPort.h for callers that need nothing more.
 
 // The text shown or recorded when the request document cannot be made.
 extern const QString RequestDocumentFailedText;
