@@ -8,6 +8,7 @@
 #include "crypto/CryptoManager.h"
 #include "documents/orderlist/ProxyQuery.h"
 #include "exchange/OperModeUtils.h"
+#include "exchange/background/RequestFilesPort.h"
 #include "exchange/receivers/DocReceivers.h"
 #include "mainwindow/messages/SystemMessageUtils.h"
 #include "xml/preview/PreviewEntries.h"
@@ -55,7 +56,6 @@ bool TExchangeSubsystemModes::CheckOperMode(TExchangeOperMode required)
 namespace {
 
 const char kAutoExportImportMissing[] = "Окно режима «Авто экспорт/импорт» не подключено к программе";
-const char kOrderStateRequestMissing[] = "Отправка запроса о состоянии поручений не подключена к программе";
 const char kOnlineModeMissing[] = "Фоновый режим обмена не подключён к программе";
 
 [[noreturn]] void RaiseMissing(const char* text)
@@ -77,7 +77,7 @@ void TExchangeSubsystemCommands::ShowAutoExportImportForm()
 
 void TExchangeSubsystemCommands::SendOrderStateRequest()
 {
-    RaiseMissing(kOrderStateRequestMissing);
+    SendDepositoryRequest(TZeltRequestType::zrtOrderState);
 }
 
 void TExchangeSubsystemCommands::StartStopOnlineMode()
