@@ -2,6 +2,7 @@
 
 #include "core/Exceptions.h"
 #include "documents/ports/NewDocDialogs.h"
+#include "import/dialogs/NewFMQDocDialog.h"
 #include "mainwindow/neworder/NewFileDocDialog.h"
 #include "mainwindow/neworder/NewOrderDialog.h"
 
@@ -32,6 +33,20 @@ public:
     void Rollback() override { m_dialog->Rollback(); }
 };
 
+// The new transit dialogs keep the new document's id in a field.
+class TNewTranzitDialogRun final : public INewDocDialog
+{
+public:
+    explicit TNewTranzitDialogRun(TfrmBaseNewTranzit* dialog) : m_dialog(dialog) {}
+    ~TNewTranzitDialogRun() override { delete m_dialog; }
+    bool Execute() override { return m_dialog->exec() == QDialog::Accepted; }
+    int DocId() const override { return m_dialog->DocId; }
+    void RollBackCount() override { m_dialog->RollBackCount(); }
+
+private:
+    TfrmBaseNewTranzit* m_dialog;
+};
+
 class TNewDocDialogsHost final : public INewDocDialogs
 {
 public:
@@ -45,9 +60,13 @@ public:
     {
         throw Exception(QStringLiteral("Диалог нового транзитного документа (TfrmNewTranzit) не подключен к документам"));
     }
-    std::unique_ptr<INewDocDialog> NewFMQDoc(TTranzitDocType, TDocTypeExt) override
+    std::unique_ptr<INewDocDialog> NewFMQDoc(TTranzitDocType tranzitType, TDocTypeExt extType) override
     {
-        throw Exception(QStringLiteral("Диалог нового документа FMQ (TfrmNewFMQDoc) не подключен к документам"));
+        auto* dialog = new TfrmNewFMQDoc(m_owner);
+        auto run = std::make_unique<TNewTranzitDialogRun>(dialog);
+        dialog->SetTranzitType(tranzitType);
+        dialog->SetExtType(extType);
+        return run;
     }
     std::unique_ptr<INewDocDialog> NewFileDoc() override
     {
