@@ -669,6 +669,9 @@ struct KeyedEntry
 const KeyedEntry kDbfTemplates[] = {
     {"6", "ORDER142", 2},  {"7", "ORDER170_2", 17}, {"15", "ORDER91", 18}, {"16", "ORDER40", 19},
     {"16", "ORDER164", 20}, {"16", "ORDER170_3", 21}, {"16", "ORDER35", 22}, {"16", "ORDER36", 23},
+    // The templates of the account orders' formats, which the descriptors of
+    // the current version name.
+    {"181", "DBF_TEMPLATE_1", 1}, {"181", "DBF_TEMPLATE_14", 14}, {"181", "DBF_TEMPLATE_15", 15},
 };
 
 // The row of the depository orders' schema.
