@@ -17,6 +17,7 @@
 #include "exchange/senders/OrderSendersPort.h"
 #include "exchange/windows/ExchangeWindows.h"
 #include "import/DocumentImporters.h"
+#include "import/dialogs/DocImportServicesPort.h"
 #include "mainwindow/actions/EditWindowActions.h"
 #include "mainwindow/ports/DocumentWindowPorts.h"
 #include "ownerlists/CorpActionLookupsPort.h"
@@ -83,6 +84,9 @@ void installOnce()
     InstallChannelReceivers();
     // A file the user chose (a report archive, a repository message) is received like a package.
     InstallFileReceiverPort();
+    // Order files in DBF form are imported, and documents saved through a
+    // transformation, by the import subsystem.
+    InstallDocImportServices();
     installAdapter<TExchangeSubsystemCommands>(&SetExchangeCommands);
     // Received lists of sent documents are checked by the document manager.
     InstallReportDocumentListsPort();

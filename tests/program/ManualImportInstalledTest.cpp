@@ -4,6 +4,8 @@
 // each reaches its part, and none fails naming a part that is missing.
 #include "ProgramWalkSupport.h"
 
+#include "core/data/DBLib.h"
+#include "core/dbf/HalcUtil.h"
 #include "core/files/ZipUtils.h"
 #include "import/dialogs/NewFMQDocDialog.h"
 #include "import/dialogs/TransformationDialog.h"
@@ -29,6 +31,70 @@ protected:
                                      "where r.doc_type = '%1' and r.order_type_id = '%2'")
                           .arg(kind, type))
             .toInt();
+    }
+
+    // A DBF file of one order of an operation whose template the database
+    // carries, made from that template: the operation and number, every
+    // other text its own short value, numbers 1, dates one day. Columns a
+    // check constraint limits stay empty.
+    QString OrderDbf(const QString& number)
+    {
+        const QStringList pick =
+            Scalar(QStringLiteral("select x.order_type_id || '|' || x.template_id || '|' || coalesce(x.body_table, '') "
+                                  "from (select distinct on (order_type_id) order_type_id, template_id, body_table from "
+                                  "order_descriptors where isactive = 'Y' and template_id between 1 and 23 order by "
+                                  "order_type_id, order_desc_id) x join dbf_templates t on t.template_id = "
+                                  "x.template_id where length(t.dbf_template) > 100 order by x.body_table is not null, "
+                                  "x.template_id, x.order_type_id limit 1"))
+                .toString()
+                .split(QLatin1Char('|'));
+        if (pick.size() != 3)
+            return QString();
+        const QString pattern = Write(QStringLiteral("template.dbf"),
+                                      Scalar(QStringLiteral("select dbf_template from dbf_templates where template_id = %1")
+                                                 .arg(pick[1]))
+                                          .toByteArray());
+        const std::unique_ptr<TDbfTable> dbf = OpenDbfFile(pattern);
+        if (!dbf)
+            return QString();
+        const QStringList checked =
+            pick[2].isEmpty()
+                ? QStringList()
+                : Column(QStringLiteral("select a.attname::text from pg_constraint c join pg_attribute a on a.attrelid = "
+                                        "c.conrelid and a.attnum = any(c.conkey) where c.contype = 'c' and c.conrelid = "
+                                        "to_regclass('%1')")
+                             .arg(pick[2].trimmed().toLower()))
+                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        TDbfCreate create;
+        QVector<QVariant> record;
+        for (const TDbfFieldSpec& spec : dbf->FieldSpecs()) {
+            create.CreateFields() << QStringLiteral("%1;%2;%3;%4")
+                                         .arg(spec.name, QString(QLatin1Char(spec.type)))
+                                         .arg(spec.width)
+                                         .arg(spec.decimals);
+            const QString name = spec.name.toLower();
+            QVariant value;
+            if (name == QLatin1String("order_t_id"))
+                value = pick[0].trimmed();
+            else if (name == QLatin1String("contr_d_id"))
+                value = number;
+            else if (name == QLatin1String("pawn_list"))
+                value = QStringLiteral("N");
+            else if (checked.contains(name) || name == QLatin1String("reg_dt"))
+                value = QVariant();
+            else if (spec.type == 'C')
+                value = QStringLiteral("v%1").arg(record.size()).left(spec.width);
+            else if (spec.type == 'F' || spec.type == 'N')
+                value = 1;
+            else if (spec.type == 'D')
+                value = QDate(2026, 12, 10);
+            else if (spec.type == 'L')
+                value = true;
+            record << value;
+        }
+        const QString path = m_folder->dir().file(QStringLiteral("orders.dbf"));
+        create.CreateTable(path, false, {record});
+        return path;
     }
 
     // Makes the document the list's current one in the category; True when it is.
@@ -67,7 +133,9 @@ TEST_F(ManualImportInstalled, LoadingSavingAndTheBankEditionsOrderReachTheirPart
     const QString notes = Write(QStringLiteral("zip/notes.txt"), "не отчет");
     const QString archive = m_folder->dir().file(QStringLiteral("reports.zip"));
     ZipFiles({notes}, archive);
-    dialogs.openFiles = {order, archive};
+    const QString orders = OrderDbf(QStringLiteral("MDBF-1"));
+    ASSERT_FALSE(orders.isEmpty()) << "no written template to make the DBF file from";
+    dialogs.openFiles = {order, orders, archive};
     const int before = LastDocId();
 
     QString fmqCaption;
@@ -75,6 +143,8 @@ TEST_F(ManualImportInstalled, LoadingSavingAndTheBankEditionsOrderReachTheirPart
     int fmqDoc = 0;
     bool selected = false;
     Walk([&](TfrmMain& window) {
+        // Imported numbers keep the import status, whatever their form.
+        SetControlVar(QStringLiteral("SYS"), QStringLiteral("IMPORT_STATE"), QStringLiteral("IMPORT"));
         Trigger(window, "acLoadFromFile");
 
         const int beforeFmq = LastDocId();
@@ -98,11 +168,13 @@ TEST_F(ManualImportInstalled, LoadingSavingAndTheBankEditionsOrderReachTheirPart
         Trigger(window, "acSaveToFile");
     });
 
-    // The order file is loaded, the archive received as a package.
-    EXPECT_EQ(Column(QStringLiteral("select doc_type || ' ' || doc_num from documents where doc_id > %1 and "
-                                    "doc_type = 'ORDER'")
+    // The order file is loaded, the DBF file's order imported with its
+    // descriptor, the archive received as a package.
+    EXPECT_EQ(Column(QStringLiteral("select d.doc_type || ' ' || d.doc_num || ' ' || (o.order_desc_id is not null) "
+                                    "from documents d join orders o on o.doc_id = d.doc_id where d.doc_id > %1 "
+                                    "order by d.doc_id")
                          .arg(before)),
-              QStringLiteral("ORDER M-63-1"));
+              QStringLiteral("ORDER M-63-1 true,ORDER MDBF-1 true"));
     EXPECT_EQ(Column(QStringLiteral("select d.doc_status || ' ' || f.file_name from documents d join doc_file df on "
                                     "df.doc_id = d.doc_id join files f on f.file_id = df.file_id where d.doc_id > %1 "
                                     "and d.doc_type = 'FILES'")
