@@ -100,6 +100,22 @@ TEST_F(NewFMQDocDialogTest, WithoutTheCentreAmongTheParticipantsBothRecipientsSt
     dialog->reject();
 }
 
+// Any participant may be the final recipient until the user enters the
+// edit; from then on only a participant that is a distribution centre.
+TEST_F(NewFMQDocDialogTest, EnteringTheFinalRecipientLimitsItToDistributionCentres)
+{
+    const auto dialog = Dialog();
+    dialog->_depositary_code->SetText(QStringLiteral("MC0000100000"));
+    EXPECT_TRUE(dialog->_depositary_code->Find());
+    emit dialog->_depositary_code->Entered();
+    dialog->_depositary_code->SetText(QStringLiteral("MC0000100000"));
+    EXPECT_FALSE(dialog->_depositary_code->Find());
+    dialog->_depositary_code->SetText(QLatin1String(kCentre));
+    EXPECT_TRUE(dialog->_depositary_code->Find());
+    EXPECT_TRUE(dialog->_RECIPIENT_CODE->Find()) << "the recipient stays any participant";
+    dialog->reject();
+}
+
 TEST_F(NewFMQDocDialogTest, TheFieldCheckListsEveryReasonInOneWarningAndKeepsTheDialogOpen)
 {
     const QString head = QStringLiteral("Операция неприменима, по причине: \r\n");
