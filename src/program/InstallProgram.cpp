@@ -19,8 +19,11 @@
 #include "exchange/windows/ExchangeWindows.h"
 #include "import/AgreementOrders.h"
 #include "import/DocumentImporters.h"
+#include "import/dialogs/DocImportServicesPort.h"
 #include "import/dialogs/ImportRTSForm.h"
+#include "import/dialogs/NewFMQDocDialog.h"
 #include "mainwindow/actions/EditWindowActions.h"
+#include "mainwindow/neworder/NewDocDialogsHost.h"
 #include "mainwindow/ports/DocumentWindowPorts.h"
 #include "ownerlists/CorpActionLookupsPort.h"
 #include "ownerlists/OwnerDirectoryPort.h"
@@ -89,6 +92,10 @@ void installOnce()
     InstallChannelReceivers();
     // A file the user chose (a report archive, a repository message) is received like a package.
     InstallFileReceiverPort();
+    // Order files in DBF form are imported, and documents saved through a
+    // transformation, by the import subsystem.
+    InstallDocImportServices();
+    SetNewFMQDocDialogFactory(MakeNewFMQDocDialog);
     installAdapter<TExchangeSubsystemCommands>(&SetExchangeCommands);
     // Received lists of sent documents are checked by the document manager.
     InstallReportDocumentListsPort();

@@ -502,6 +502,7 @@ TEST_F(MainCommandsTest, CreateCommandsMakeTheirKindAfterTheirCategoryRight)
         {"acCreateNewDirection", nullptr, "CreateNewDoc ORDER/3/37"},
         {"acCreateNewAsAdvice", "kvbCorpActions", "CreateNewDoc ORDER/3/38"},
         {"acCreateNewFile", nullptr, "CreateNewDoc FILES/3/1"},
+        {"acCreateNewFMQDoc", nullptr, "CreateNewDoc TRANZIT/4/1"},
         {"caCreateTaxDisclosureOrder", "kvbCorpTaxOrders", "CreateNewDoc ORDER/3/48"},
         {"caCreateIdentVerifRequest", "kvbCorpTaxOrders", "CreateNewDoc ORDER/3/49"},
         {"acCopyToNewDoc", nullptr, "CopyDoc 7"},

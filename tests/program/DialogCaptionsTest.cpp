@@ -40,7 +40,10 @@
 #include "editing/window/TabsList.h"
 #include "editing/window/AddSection.h"
 #include "editing/LogViewer.h"
+#include "import/TransformationChoice.h"
 #include "import/dialogs/ImportRTSForm.h"
+#include "import/dialogs/NewFMQDocDialog.h"
+#include "import/dialogs/TransformationDialog.h"
 #include "mainwindow/messages/SystemMessageForm.h"
 #include "mainwindow/messages/SystemMessageList.h"
 #include "mainwindow/messages/SystemMessagesForm.h"
@@ -252,6 +255,19 @@ protected:
             {QStringLiteral("TfrmOwnerAnketJItem"), [] { return std::make_unique<TfrmOwnerAnketJItem>(); }},
             {QStringLiteral("TfrmOwnerAnketIItem"), [] { return std::make_unique<TfrmOwnerAnketIItem>(); }},
             {QStringLiteral("TfrmNewFileDoc"), [] { return std::make_unique<TfrmNewFileDoc>(nullptr); }},
+            {QStringLiteral("TfrmTransformationDialog"),
+             [this] {
+                 m_transforms = std::make_unique<TTransformationChoice>();
+                 m_transforms->Load(QStringLiteral("TRANZIT"));
+                 return std::make_unique<TfrmTransformationDialog>(nullptr, *m_transforms);
+             }},
+            {QStringLiteral("TfrmBaseNewTranzit"), [] { return std::make_unique<TfrmNewFMQDoc>(nullptr); }},
+            {QStringLiteral("TfrmNewFMQDoc"),
+             [] {
+                 auto w = std::make_unique<TfrmNewFMQDoc>(nullptr);
+                 w->SetTranzitType(ttFMQ);
+                 return w;
+             }},
             {QStringLiteral("TfrmExtDialog"),
              [longText] {
                  auto w = std::make_unique<TfrmExtDialog>();
@@ -317,6 +333,7 @@ protected:
     std::unique_ptr<TSystemMessageList> m_messageList;
     std::unique_ptr<QTableView> m_grid;
     std::unique_ptr<TKVBClientDataSet> m_rows;
+    std::unique_ptr<TTransformationChoice> m_transforms;
 
 private:
     std::unique_ptr<TConnectionCollection> m_counterConnections;

@@ -74,7 +74,7 @@ const std::vector<TActionDef> kActions = {
     {"acCreateNewVotingDoc", "Документ о голосовании", nullptr, nullptr, catSystem, 0, nullptr, true, true, false, nullptr},
     {"acCreateNewReestrOrderRCI", "Распоряжение по РКИ", nullptr, nullptr, catSystem, 0, nullptr, false, true, false, nullptr},
     {"acCreateNewTranzitFile", "Нетипизированный документ", nullptr, nullptr, catSystem, 0, nullptr, true, true, false, nullptr},
-    {"acCreateNewFMQDoc", "Поручение в депозитарий", nullptr, nullptr, catSystem, 0, nullptr, true, true, false, nullptr},
+    {"acCreateNewFMQDoc", "Поручение в депозитарий", nullptr, nullptr, catSystem, 0, nullptr, true, true, false, &TMainCommands::acCreateNewFMQDocExecute},
     {"acCreateNewExtractForFK", "Выписка по депозитным счетам", nullptr, nullptr, catSystem, 0, nullptr, true, true, false, nullptr},
     {"acCreateAnketaFATCA", "Анкета FATCA/CRS", nullptr, nullptr, catSystem, 0, nullptr, true, true, false, nullptr},
     {"caCreateTaxDisclosureOrder", "Распоряжение по налогообложению", nullptr, nullptr, catSystem, 0, nullptr, true, true, false, &TMainCommands::caCreateTaxDisclosureOrderExecute},

@@ -15,6 +15,7 @@ const TCreateCommand kCommands[] = {
     {"acCreateNewDirection", dtOrder, ttNone, dteDirection},
     {"acCreateNewAsAdvice", dtOrder, ttNone, dteAsAdvice},
     {"acCreateNewFile", dtFiles, ttNone, dteOrder},
+    {"acCreateNewFMQDoc", dtTranzit, ttFMQ, dteOrder},
     {"caCreateTaxDisclosureOrder", dtOrder, ttNone, dteIsoOrderDocument},
     {"caCreateIdentVerifRequest", dtOrder, ttNone, dteIdentVerifRequestDocument},
 };
@@ -73,6 +74,11 @@ void TMainCommands::caCreateIdentVerifRequestExecute(int)
 void TMainCommands::acCreateNewFileExecute(int)
 {
     CreateByAction("acCreateNewFile");
+}
+
+void TMainCommands::acCreateNewFMQDocExecute(int)
+{
+    CreateByAction("acCreateNewFMQDoc");
 }
 
 void TMainCommands::acCopyToNewDocExecute(int)

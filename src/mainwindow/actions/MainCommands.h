@@ -130,6 +130,7 @@ public:
     void caCreateTaxDisclosureOrderExecute(int);
     void caCreateIdentVerifRequestExecute(int);
     void acCreateNewFileExecute(int);
+    void acCreateNewFMQDocExecute(int);
     void acCopyToNewDocExecute(int);
     void acCancelOrderExecute(int);
     // Documents made from the current one (DerivedDocCommands.cpp).

@@ -32,6 +32,8 @@ public:
     void Rollback() override { m_dialog->Rollback(); }
 };
 
+TNewFMQDocDialogFactory gNewFMQDocDialog;
+
 class TNewDocDialogsHost final : public INewDocDialogs
 {
 public:
@@ -45,9 +47,12 @@ public:
     {
         throw Exception(QStringLiteral("Диалог нового транзитного документа (TfrmNewTranzit) не подключен к документам"));
     }
-    std::unique_ptr<INewDocDialog> NewFMQDoc(TTranzitDocType, TDocTypeExt) override
+    std::unique_ptr<INewDocDialog> NewFMQDoc(TTranzitDocType tranzitType, TDocTypeExt extType) override
     {
-        throw Exception(QStringLiteral("Диалог нового документа FMQ (TfrmNewFMQDoc) не подключен к документам"));
+        if (!gNewFMQDocDialog)
+            throw Exception(QStringLiteral(
+                "Диалог нового транзитного документа ФМК (TfrmNewFMQDoc) не подключен к документам"));
+        return gNewFMQDocDialog(m_owner, tranzitType, extType);
     }
     std::unique_ptr<INewDocDialog> NewFileDoc() override
     {
@@ -75,4 +80,9 @@ void UninstallNewDocDialogs()
         return;
     SetNewDocDialogs(gPrevious);
     gHost.reset();
+}
+
+void SetNewFMQDocDialogFactory(TNewFMQDocDialogFactory factory)
+{
+    gNewFMQDocDialog = std::move(factory);
 }

@@ -1,5 +1,10 @@
 #pragma once
 
+#include "documents/ports/NewDocDialogs.h"
+
+#include <functional>
+#include <memory>
+
 class QWidget;
 
 // Installs the main window's new-order and new file document dialogs as the
@@ -7,3 +12,10 @@ class QWidget;
 // dialogs come with their own subsystems. Uninstall restores what was installed before.
 void InstallNewDocDialogs(QWidget* owner);
 void UninstallNewDocDialogs();
+
+// The bank edition's new transit order dialog belongs to the import
+// subsystem, which the program assembles: the program gives the host the
+// way to make it. Without one the command fails naming what is missing.
+using TNewFMQDocDialogFactory =
+    std::function<std::unique_ptr<INewDocDialog>(QWidget* owner, TTranzitDocType tranzitType, TDocTypeExt extType)>;
+void SetNewFMQDocDialogFactory(TNewFMQDocDialogFactory factory);
