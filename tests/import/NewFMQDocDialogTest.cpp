@@ -216,7 +216,9 @@ TEST_F(NewFMQDocDialogTest, AFailedCreationShowsItsTextAndKeepsTheDialogOpen)
 // the new order; one it could not open leaves no row and no spent number.
 TEST_F(NewFMQDocDialogTest, TheDocumentManagerOpensTheNewOrderAndUndoesOneItCouldNotOpen)
 {
+    // As the program assembles it: the main window's host with the import's dialog.
     InstallNewDocDialogs(nullptr);
+    SetNewFMQDocDialogFactory(MakeNewFMQDocDialog);
     QStringList offered;
     const auto ok = [&offered](TfrmNewFMQDoc& dialog) {
         offered << dialog.ed_contr_d_id->text();
@@ -235,6 +237,7 @@ TEST_F(NewFMQDocDialogTest, TheDocumentManagerOpensTheNewOrderAndUndoesOneItCoul
     AnswerDialog(ok);
     manager.CreateNewDoc(dtTranzit, ttFMQ, dteOrder);
     UninstallNewDocDialogs();
+    SetNewFMQDocDialogFactory({});
     ASSERT_EQ(editWindow.calls.size(), 2);
 
     EXPECT_EQ(TranzitDocs(), 1);
