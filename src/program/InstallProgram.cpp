@@ -84,6 +84,8 @@ void installOnce()
     // A file the user chose (a report archive, a repository message) is received like a package.
     InstallFileReceiverPort();
     installAdapter<TExchangeSubsystemCommands>(&SetExchangeCommands);
+    // The handler of unhandled exceptions words its reports with the exchange's texts.
+    installAdapter<TExchangeErrorReports>(&SetErrorReports);
     // Received lists of sent documents are checked by the document manager.
     InstallReportDocumentListsPort();
     installAdapter<TJournalSystemMessages>(&SetSystemMessages);
