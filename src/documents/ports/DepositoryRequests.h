@@ -7,9 +7,10 @@
 #include <map>
 
 // The requests a workstation sends the depository on its own: the order-state
-// request and the request to send again the packages that a received list of
-// sent documents names but that never arrived.
-enum class TZeltRequestType { zrtOrderState = 0, zrtRepeatList };
+// request, the request for the transit counterparties' certificates and the
+// revocation lists, a sign of life, and the request to send again the packages
+// that a received list of sent documents names but that never arrived.
+enum class TZeltRequestType { zrtOrderState = 0, zrtCertificate, zrtPing, zrtRepeatList };
 
 // A package the depository's list names and this workstation never received:
 // the other hash of its list row and the dates for which it is missing.
@@ -28,7 +29,7 @@ class IDepositoryRequests
 {
 public:
     virtual ~IDepositoryRequests() = default;
-    // zrtRepeatList takes the missing packages; the order-state request none.
+    // zrtRepeatList takes the missing packages; the other kinds none.
     virtual void SendDepositoryRequest(TZeltRequestType type, const TMissedHashes& missed) = 0;
 };
 
