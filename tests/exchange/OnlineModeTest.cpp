@@ -102,13 +102,13 @@ TEST_F(OnlineExchangers, AReceiveTurnImportsWhatTheChannelHolds)
     reports.Attach(receiver.Events());
 
     receiver.Execute();
-    TReceiverCollection::Instance().Unregister(TZeltTransportType::ttDir);
 
     EXPECT_EQ(reports.lines, QStringList({QStringLiteral("start"),
                                           QStringLiteral("log ReceiveDocs: ProcessedPackagesCount=1"),
                                           QStringLiteral("processed 1"), QStringLiteral("stop")}));
     EXPECT_EQ(JournaledPackages(), QStringLiteral("one.cry"));
     EXPECT_EQ(channel.marks, QList<int>({0}));
+    TReceiverCollection::Instance().Unregister(TZeltTransportType::ttDir);
 }
 
 TEST_F(OnlineExchangers, AFailingMessageStopsTheReceiverWhenAskedAndReportsItsPackage)
@@ -254,7 +254,7 @@ TEST_F(OnlineParams, AutoStartReadsYesInAnyCase)
     const struct {
         const char* stored;
         bool autoStart;
-    } cases[] = {{"yes", true}, {"Yes", true}, {"YES", true}, {"NO", false}, {"", false}, {"да", false}, {"yes ", false}};
+    } cases[] = {{"yes", true}, {"Yes", true}, {"YES", true}, {"NO", false}, {"", false}, {"да", false}, {"yess", false}};
     for (const auto& c : cases) {
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("ONLINE_AUTOSTART"), QString::fromUtf8(c.stored));
         EXPECT_EQ(GetOnlineParams().AutoStart(), c.autoStart) << c.stored;

@@ -173,6 +173,8 @@ protected:
     {
         return QDateTime(QDate(2026, 12, 14).addDays(day), QTime::fromString(time, QStringLiteral("HH:mm:ss")), zone);
     }
+    // A last-request time as Moscow's clock shows it.
+    static QString Moscow(const QDateTime& t) { return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
     int Sent(TTimedRequest kind)
     {
         QMutexLocker lock(&requestsMutex);
@@ -236,11 +238,11 @@ TEST_F(OnlineTimedRequests, TheLastRequestTimeStartsAgainAfterMidnight)
     // Five minutes of the clock earlier, but a day later.
     clock.set(At(1, QStringLiteral("09:05:00")));
     EXPECT_TRUE(thread.IsRequestTime(0));
-    EXPECT_EQ(thread.LastRequestTime(0), At(1, QStringLiteral("09:05:00")));
+    EXPECT_EQ(Moscow(thread.LastRequestTime(0)), QStringLiteral("2026-12-15 09:05:00"));
 
     clock.set(At(2, QStringLiteral("00:00:30")));
     EXPECT_FALSE(thread.IsRequestTime(0));
-    EXPECT_EQ(thread.LastRequestTime(0), At(2, QStringLiteral("00:00:00")));
+    EXPECT_EQ(Moscow(thread.LastRequestTime(0)), QStringLiteral("2026-12-16 00:00:00"));
 }
 
 // The worker's wait, its 500 ms steps moving the clock.

@@ -73,6 +73,8 @@ TEST_F(ExchangeCommandsInProgram, ClosingTheWindowStopsARunningWorker)
         GetOnlineMonitor().SetSenderActive(false);
         Trigger(window, "acStartStopOnlineMode");
         EXPECT_TRUE(WaitUntil([&] { return ModeLocks() == 1; }));
+        window.close();
+        EXPECT_FALSE(GetOnlineMonitor().Active());
     });
     EXPECT_FALSE(GetOnlineMonitor().Active());
     EXPECT_EQ(ModeLocks(), 0);

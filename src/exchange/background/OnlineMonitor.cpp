@@ -58,11 +58,8 @@ void SendTimedRequest(TTimedRequest request)
         sender(request);
         return;
     }
-    if (request == TTimedRequest::trOrderState) {
-        DepositoryRequests().SendDepositoryRequest(TZeltRequestType::zrtOrderState, {});
-        return;
-    }
-    throw Exception(QStringLiteral("Отправка запроса проверки связи не подключена к программе"));
+    DepositoryRequests().SendDepositoryRequest(
+        request == TTimedRequest::trOrderState ? TZeltRequestType::zrtOrderState : TZeltRequestType::zrtPing, {});
 }
 
 QString MessageOf(const std::exception& e)
