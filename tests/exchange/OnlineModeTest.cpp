@@ -108,6 +108,9 @@ TEST_F(OnlineExchangers, AReceiveTurnImportsWhatTheChannelHolds)
                                           QStringLiteral("processed 1"), QStringLiteral("stop")}));
     EXPECT_EQ(JournaledPackages(), QStringLiteral("one.cry"));
     EXPECT_EQ(channel.marks, QList<int>({0}));
+    // The channel's receiver serves the user's receive runs too: it is left as it was.
+    EXPECT_FALSE(channel.AutomaticMode());
+    EXPECT_FALSE(channel.OnReceiveMessageError);
     TReceiverCollection::Instance().Unregister(TZeltTransportType::ttDir);
 }
 

@@ -188,6 +188,16 @@ void TOnlineReceiver::ExecuteEx()
     TOrderReceiver* receiver = FindReceiverForExchangeMethod();
     if (receiver == nullptr)
         throw Exception(QStringLiteral("Не найден канал получения для способа обмена \"%1\"").arg(ExchangeMethod()));
+    // The receiver is the process's: what this turn sets on it is given back
+    // afterwards, so that a later receive run of the user is not taken for an
+    // unattended one.
+    const bool automaticMode = receiver->AutomaticMode();
+    const bool stopOnError = receiver->StopOnError();
+    auto restore = [&]() {
+        receiver->OnReceiveMessageError = nullptr;
+        receiver->SetAutomaticMode(automaticMode);
+        receiver->SetStopOnError(stopOnError);
+    };
     receiver->SetAutomaticMode(true);
     receiver->SetStopOnError(StopOnError());
     receiver->OnReceiveMessageError = [this](TOrderReceiver& sender, const QString& text) {
@@ -196,11 +206,10 @@ void TOnlineReceiver::ExecuteEx()
     try {
         receiver->ReceiveDocs();
     } catch (...) {
-        receiver->OnReceiveMessageError = nullptr;
+        restore();
         throw;
     }
-    // The receiver outlives this exchanger: it keeps no handler of it.
-    receiver->OnReceiveMessageError = nullptr;
+    restore();
     const int count = receiver->ProcessedPackagesCount();
     Events().DoLog(this, QString::asprintf("ReceiveDocs: ProcessedPackagesCount=%d", count));
     Events().DoProcessed(this, count);
