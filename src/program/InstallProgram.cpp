@@ -9,6 +9,7 @@
 #include "editing/window/EditingPorts.h"
 #include "docwindows/ListMismatchQuestionForm.h"
 #include "exchange/attorney/AttorneyOrdersPort.h"
+#include "exchange/background/RequestFilesPort.h"
 #include "exchange/exporters/DocumentExporters.h"
 #include "exchange/receivers/ChannelReceivers.h"
 #include "exchange/receivers/FileReceiverPort.h"
@@ -88,6 +89,8 @@ void installOnce()
     installAdapter<TExchangeErrorReports>(&SetErrorReports);
     // Received lists of sent documents are checked by the document manager.
     InstallReportDocumentListsPort();
+    // The requests to the depository (a missing package's repeat among them) go over the exchange.
+    InstallDepositoryRequestsPort();
     installAdapter<TJournalSystemMessages>(&SetSystemMessages);
     installAdapter<TDocumentSystemMessages>(&SetSystemMessageJournal);
     // Orders the exchange takes in get their list columns from the per-type fillers.

@@ -10,6 +10,7 @@
 #include "exchange/OperModeUtils.h"
 #include "exchange/background/ErrorReportTexts.h"
 #include "exchange/background/OnlineMonitor.h"
+#include "exchange/background/RequestFiles.h"
 #include "exchange/receivers/DocReceivers.h"
 #include "mainwindow/messages/SystemMessageUtils.h"
 #include "xml/preview/PreviewEntries.h"
@@ -57,7 +58,6 @@ bool TExchangeSubsystemModes::CheckOperMode(TExchangeOperMode required)
 namespace {
 
 const char kAutoExportImportMissing[] = "Окно режима «Авто экспорт/импорт» не подключено к программе";
-const char kOrderStateRequestMissing[] = "Отправка запроса о состоянии поручений не подключена к программе";
 
 [[noreturn]] void RaiseMissing(const char* text)
 {
@@ -78,7 +78,7 @@ void TExchangeSubsystemCommands::ShowAutoExportImportForm()
 
 void TExchangeSubsystemCommands::SendOrderStateRequest()
 {
-    RaiseMissing(kOrderStateRequestMissing);
+    SendDepositoryRequest(TZeltRequestType::zrtOrderState);
 }
 
 void TExchangeSubsystemCommands::StartStopOnlineMode()

@@ -47,9 +47,10 @@ public:
 };
 
 // The main window's exchange commands: receiving goes over the channel that
-// ExchangeMethod names and the background mode is the exchange's monitor;
-// the automatic export and import window and the order-state request are not
-// part of the program yet, so those commands fail naming what is missing.
+// ExchangeMethod names, the order-state request is the exchange's request
+// file and the background mode is the exchange's monitor; the automatic
+// export and import window is not part of the program yet, so that command
+// fails naming what is missing.
 class TExchangeSubsystemCommands final : public IExchangeCommands
 {
 public:

@@ -80,6 +80,16 @@ TEST_F(ExchangeCommandsInProgram, ClosingTheWindowStopsARunningWorker)
     EXPECT_EQ(ModeLocks(), 0);
 }
 
+// The command reaches the request files: without an order accepted for
+// execution there is nothing to ask and nothing is made.
+TEST_F(ExchangeCommandsInProgram, TheOrderStateRequestWithoutAcceptedOrdersSaysSo)
+{
+    const int filesBefore = Scalar(QStringLiteral("select count(*) from documents where doc_type = 'FILES'")).toInt();
+    Walk([&](TfrmMain& window) { Trigger(window, "acSendRequest"); });
+    EXPECT_EQ(MessageTexts(), QStringList({QStringLiteral("Нет поручений в состоянии \"Принят к исполнению\".")}));
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from documents where doc_type = 'FILES'")).toInt(), filesBefore);
+}
+
 TEST_F(ExchangeCommandsInProgram, TheErrorReportsAreTheExchangesTexts)
 {
     Walk([&](TfrmMain&) {

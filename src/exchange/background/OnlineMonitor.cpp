@@ -11,9 +11,9 @@
 #include "core/startup/Dm.h"
 #include "core/startup/Login.h"
 #include "core/Clock.h"
-#include "documents/ports/DepositoryRequests.h"
 #include "documents/rights/DocRights.h"
 #include "exchange/background/OnlineParams.h"
+#include "exchange/background/RequestFiles.h"
 #include "exchange/ports/ActionLog.h"
 #include "exchange/ports/SystemMessages.h"
 #include "exchange/web/WSXmlUtils.h"
@@ -58,8 +58,8 @@ void SendTimedRequest(TTimedRequest request)
         sender(request);
         return;
     }
-    DepositoryRequests().SendDepositoryRequest(
-        request == TTimedRequest::trOrderState ? TZeltRequestType::zrtOrderState : TZeltRequestType::zrtPing, {});
+    SendDepositoryRequest(request == TTimedRequest::trOrderState ? TZeltRequestType::zrtOrderState
+                                                                 : TZeltRequestType::zrtPing);
 }
 
 QString MessageOf(const std::exception& e)

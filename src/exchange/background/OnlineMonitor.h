@@ -33,7 +33,7 @@ TConnectionCollection* SetOnlineConnections(TConnectionCollection* connections);
 // The requests the worker sends the depository by the clock.
 enum class TTimedRequest { trOrderState, trPing };
 using TTimedRequestSender = std::function<void(TTimedRequest request)>;
-// Installs how a timed request is sent (empty: the exchange's request files)
+// Installs how a timed request is sent (empty: SendDepositoryRequest)
 // and returns the one before.
 TTimedRequestSender SetTimedRequestSender(TTimedRequestSender sender);
 

@@ -23,8 +23,10 @@
 //                            package (what GetPackage serves), list:<date>:<id>
 //                            (what GetPackageListExt answers for that day and
 //                            starting sequence id, else data), faultOn (an
-//                            operation, or "PutPackage:<part>"), fault (info,
-//                            nodesc, plain)
+//                            operation, or "PutPackage:<part>", or
+//                            "GetOrderState:<RegNo>"), fault (info,
+//                            nodesc, plain), faultCode (the fault's
+//                            errorCode, 17 by default)
 //   GET /record/<session>    what the session received, one line per event:
 //                            "call <operation> check=<ok or the failure>
 //                            agent=<User-Agent> person=<PersonCode>", then
@@ -88,11 +90,11 @@ QByteArray Escape(const QString& text)
     return text.toUtf8().replace('&', "&amp;").replace('<', "&lt;").replace('>', "&gt;");
 }
 
-QByteArray Fault(const QByteArray& kind, const QString& text)
+QByteArray Fault(const QByteArray& kind, const QString& text, const QByteArray& code = "17")
 {
     QByteArray detail;
     if (kind == "info" || kind == "nodesc") {
-        detail = "<detail><NS1:FaultInfo xmlns:NS1=\"" + ServiceNs + "\"><errorCode>17</errorCode>" +
+        detail = "<detail><NS1:FaultInfo xmlns:NS1=\"" + ServiceNs + "\"><errorCode>" + code + "</errorCode>" +
                  (kind == "info" ? "<errorDesc>" + Escape(QStringLiteral("Описание: ") + text) + "</errorDesc>"
                                  : QByteArray()) +
                  "</NS1:FaultInfo></detail>";
@@ -315,10 +317,13 @@ private:
         const QByteArray faultOn = session.setting(QStringLiteral("faultOn"));
         const QByteArray here = op.toUtf8() + (op == QLatin1String("PutPackage")
                                                    ? ":" + params.value(QStringLiteral("PartNumber")).toUtf8()
+                                               : op == QLatin1String("GetOrderState")
+                                                   ? ":" + params.value(QStringLiteral("RegNo")).toUtf8()
                                                    : QByteArray());
         if (!faultOn.isEmpty() && (faultOn == op.toUtf8() || faultOn == here))
             return {500, "text/xml; charset=UTF-8",
-                    Fault(session.setting(QStringLiteral("fault"), "info"), QStringLiteral("Отказ в операции ") + op)};
+                    Fault(session.setting(QStringLiteral("fault"), "info"), QStringLiteral("Отказ в операции ") + op,
+                          session.setting(QStringLiteral("faultCode"), "17"))};
         const QByteArray answer = session.setting(QStringLiteral("answer"), "ok");
         if (answer == "zero")
             return {200, "text/xml", QByteArray()};
