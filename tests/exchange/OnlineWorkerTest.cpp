@@ -26,6 +26,19 @@ public:
 
 namespace {
 
+// The protocol window as the mode keeps it quiet: each setting, in order.
+class TQuietRecordingLog final : public IActionLog
+{
+public:
+    void AddToActionLog(const QString&, bool) override {}
+    void ClearActionLog() override {}
+    void CloseActionLog() override {}
+    QStringList GetActionLogLines() override { return {}; }
+    int ShowExtMessage(const QString&, const QString&, int, bool, bool) override { return 1; }
+    void SetActionLogQuiet(bool quiet) override { settings << quiet; }
+    QList<bool> settings;
+};
+
 // ---------------- the worker ----------------
 
 class OnlineWorker : public OnlineTest
@@ -53,8 +66,11 @@ protected:
 TEST_F(OnlineWorker, RunsOnItsOwnConnectionHoldingItsLocksUntilStopped)
 {
     const int mainPid = Scalar(QStringLiteral("select pg_backend_pid()")).toInt();
+    TQuietRecordingLog log;
+    IActionLog* previous = SetActionLog(&log);
 
     monitor->StartOnlineMode();
+    EXPECT_EQ(log.settings, QList<bool>({true}));
     ASSERT_TRUE(WaitUntil([&] { return probe.receiveTurns > 0 && waits > 0; }));
 
     EXPECT_TRUE(monitor->Active());
@@ -64,7 +80,9 @@ TEST_F(OnlineWorker, RunsOnItsOwnConnectionHoldingItsLocksUntilStopped)
     EXPECT_GT(probe.sendTurns, 0);
 
     monitor->StopOnlineMode();
+    SetActionLog(previous);
 
+    EXPECT_EQ(log.settings, QList<bool>({true, false}));
     EXPECT_FALSE(monitor->Active());
     EXPECT_EQ(WorkerLocks(), 0);
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
@@ -152,12 +170,16 @@ TEST_F(OnlineWorker, AReceivedDirectoryUpdateIsAnnouncedOnce)
     EXPECT_FALSE(ParamStore()->GetPBNB(QStringLiteral("RECEIVE_DICT_UPDATER")));
 }
 
-TEST_F(OnlineWorker, AFailingActivationStartsNothing)
+TEST_F(OnlineWorker, AFailingActivationStartsNothingAndLeavesTheProtocolSpeaking)
 {
     probe.failActivate = true;
+    TQuietRecordingLog log;
+    IActionLog* previous = SetActionLog(&log);
 
     EXPECT_EQ(ErrorOf([&] { monitor->StartOnlineMode(); }), QStringLiteral("Ключи депозитария не найдены"));
+    SetActionLog(previous);
 
+    EXPECT_EQ(log.settings, QList<bool>({true, false}));
     EXPECT_FALSE(monitor->Active());
     EXPECT_EQ(monitor->OnlineThread(), nullptr);
     EXPECT_TRUE(systemMessages.texts.isEmpty());
