@@ -97,6 +97,8 @@ void installOnce()
     InstallDocImportServices();
     SetNewFMQDocDialogFactory(MakeNewFMQDocDialog);
     installAdapter<TExchangeSubsystemCommands>(&SetExchangeCommands);
+    // The handler of unhandled exceptions words its reports with the exchange's texts.
+    installAdapter<TExchangeErrorReports>(&SetErrorReports);
     // Received lists of sent documents are checked by the document manager.
     InstallReportDocumentListsPort();
     // The requests to the depository (a missing package's repeat among them) go over the exchange.

@@ -166,13 +166,11 @@ const std::vector<TPortEntry>& PortInventory()
                   "crypto: the facade's commands", ""),
         ZELT_PORT(IDirectories, SetDirectories, "mainwindow/ports/Directories.h", NotBuilt, "directories",
                   "the directory windows"),
-        ZELT_PORT(IErrorReports, SetErrorReports, "mainwindow/ports/ErrorReports.h", NotBuilt,
-                  "administration: the support summary",
-                  "reporting an internal error to the support service (until then the main window shows the "
-                  "exception's class and text)"),
+        ZELT_PORT(IErrorReports, SetErrorReports, "mainwindow/ports/ErrorReports.h", Program,
+                  "exchange: the texts of the error reports", ""),
         ZELT_PORT(IExchangeCommands, SetExchangeCommands, "mainwindow/ports/ExchangeCommands.h", Program,
                   "exchange: receiving; the modes and requests",
-                  "the automatic export and import window, the order-state request and the background exchange"),
+                  "the automatic export and import window"),
         ZELT_PORT(IExchangeModes, SetExchangeModes, "mainwindow/ports/ExchangeModes.h", Program, "exchange: the modes", ""),
         ZELT_PORT(IHtmlPreview, SetHtmlPreview, "mainwindow/ports/HtmlPreview.h", Program, "XML preview", ""),
     };

@@ -8,7 +8,9 @@
 #include "crypto/CryptoManager.h"
 #include "documents/orderlist/ProxyQuery.h"
 #include "exchange/OperModeUtils.h"
-#include "exchange/background/RequestFilesPort.h"
+#include "exchange/background/ErrorReportTexts.h"
+#include "exchange/background/OnlineMonitor.h"
+#include "exchange/background/RequestFiles.h"
 #include "exchange/receivers/DocReceivers.h"
 #include "mainwindow/messages/SystemMessageUtils.h"
 #include "xml/preview/PreviewEntries.h"
@@ -56,7 +58,6 @@ bool TExchangeSubsystemModes::CheckOperMode(TExchangeOperMode required)
 namespace {
 
 const char kAutoExportImportMissing[] = "Окно режима «Авто экспорт/импорт» не подключено к программе";
-const char kOnlineModeMissing[] = "Фоновый режим обмена не подключён к программе";
 
 [[noreturn]] void RaiseMissing(const char* text)
 {
@@ -82,13 +83,39 @@ void TExchangeSubsystemCommands::SendOrderStateRequest()
 
 void TExchangeSubsystemCommands::StartStopOnlineMode()
 {
-    RaiseMissing(kOnlineModeMissing);
+    ToggleOnlineExchange();
+}
+
+bool TExchangeSubsystemCommands::OnlineMonitorActive()
+{
+    return OnlineMonitorExists() && GetOnlineMonitor().Active();
+}
+
+void TExchangeSubsystemCommands::StopOnlineExchange()
+{
+    // Closing the window makes no monitor (it would read the settings) only to stop it.
+    if (OnlineMonitorExists())
+        ::StopOnlineExchange();
 }
 
 void TExchangeSubsystemCommands::AutoStartOnlineModeAtLogin()
 {
-    // Nothing can start; the log says why.
-    LogMsg(QString::fromUtf8(kOnlineModeMissing) + QStringLiteral(": автоматический запуск фонового режима не выполняется"));
+    ::AutoStartOnlineModeAtLogin();
+}
+
+QString TExchangeErrorReports::FormatExceptionForReport(const std::exception& e)
+{
+    return ::FormatExceptionForReport(e);
+}
+
+bool TExchangeErrorReports::ShouldReportException(const std::exception& e)
+{
+    return ::ShouldReportException(e);
+}
+
+QString TExchangeErrorReports::FormatInternalErrorReport(const QString& text)
+{
+    return ::FormatInternalErrorReport(text);
 }
 
 bool TFacadeCryptoCommands::MCSFound()

@@ -7,6 +7,7 @@
 #include "exchange/ports/OrderListFields.h"
 #include "exchange/ports/SystemMessages.h"
 #include "mainwindow/ports/CryptoCommands.h"
+#include "mainwindow/ports/ErrorReports.h"
 #include "mainwindow/ports/ExchangeCommands.h"
 #include "mainwindow/ports/ExchangeModes.h"
 #include "mainwindow/ports/HtmlPreview.h"
@@ -46,10 +47,10 @@ public:
 };
 
 // The main window's exchange commands: receiving goes over the channel that
-// ExchangeMethod names; the automatic export and import window, the
-// order-state request and the background mode are not part of the program
-// yet, so those commands fail naming what is missing and the questions about
-// the background mode answer that none runs.
+// ExchangeMethod names, the order-state request is the exchange's request
+// file and the background mode is the exchange's monitor; the automatic
+// export and import window is not part of the program yet, so that command
+// fails naming what is missing.
 class TExchangeSubsystemCommands final : public IExchangeCommands
 {
 public:
@@ -57,9 +58,19 @@ public:
     void ShowAutoExportImportForm() override;
     void SendOrderStateRequest() override;
     void StartStopOnlineMode() override;
-    bool OnlineMonitorActive() override { return false; }
-    void StopOnlineExchange() override {}
+    bool OnlineMonitorActive() override;
+    void StopOnlineExchange() override;
     void AutoStartOnlineModeAtLogin() override;
+};
+
+// The main window's handler of unhandled exceptions words its reports with
+// the exchange's texts.
+class TExchangeErrorReports final : public IErrorReports
+{
+public:
+    QString FormatExceptionForReport(const std::exception& e) override;
+    bool ShouldReportException(const std::exception& e) override;
+    QString FormatInternalErrorReport(const QString& text) override;
 };
 
 // The crypto menu's commands are the crypto facade's own.

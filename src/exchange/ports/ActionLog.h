@@ -25,6 +25,10 @@ public:
     // details are open. Answers the modal result.
     virtual int ShowExtMessage(const QString& message, const QString& details, int flags, bool cancelEnabled,
                                bool showDetails) = 0;
+    // While set (the background mode runs), lines go to the program log
+    // only and the window is neither made nor shown. Without a window there
+    // is nothing to keep quiet.
+    virtual void SetActionLogQuiet(bool quiet) { (void)quiet; }
 };
 
 // The installed windows, or the stand-in that fails.

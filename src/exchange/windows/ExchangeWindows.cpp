@@ -28,6 +28,7 @@ public:
     void ClearActionLog() override { ::ClearActionLog(); }
     void CloseActionLog() override { ::CloseActionLog(); }
     QStringList GetActionLogLines() override { return ::GetActionLogLines(); }
+    void SetActionLogQuiet(bool quiet) override { SetOnlineModeActive(quiet); }
     int ShowExtMessage(const QString& message, const QString& details, int flags, bool cancelEnabled,
                        bool showDetails) override
     {
