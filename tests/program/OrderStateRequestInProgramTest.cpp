@@ -7,6 +7,8 @@
 
 #include "core/data/DBLib.h"
 #include "coreui/DialogRunner.h"
+#include "core/settings/ParamStores.h"
+#include "documents/ports/DepositoryRequests.h"
 
 #include <QDialog>
 #include <QFile>
@@ -90,6 +92,43 @@ TEST_F(OrderStateRequestInProgram, AnsweredYesTheRequestWaitsSignedInSend)
                                     "df.doc_id = d.doc_id join files f on f.file_id = df.file_id "
                                     "where d.doc_type = 'FILES' order by d.doc_id desc limit 1")),
               QStringLiteral("SEND request.xml"));
+}
+
+// The request the check of a received list makes for the packages it misses,
+// through the port the program installs: over the exchange folders a file
+// document waiting in SEND, over the web channel the missing packages noted
+// for the web service, one row per package and date.
+TEST_F(OrderStateRequestInProgram, TheListChecksRepeatRequestGoesOutByTheChannel)
+{
+    const TMissedHashes missed = {
+        {QStringLiteral("HASH-A"), {QString(), {QDate(2024, 3, 1), QDate(2024, 3, 2)}}},
+        {QStringLiteral("HASH-B"), {QStringLiteral("OTHER-B"), {QDate(2024, 3, 3)}}},
+    };
+    int passwords = 0;
+    ScopedDialogRunner runner([&](QDialog& dialog) {
+        if (auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("edPassword"))) {
+            ++passwords;
+            password->setText(kPassword);
+            return int(QDialog::Accepted);
+        }
+        return int(QDialog::Rejected);
+    });
+    Walk([&](TfrmMain&) {
+        SetControlVar(QStringLiteral("SYS"), QStringLiteral("CRL_UPDATE_MODE"), QStringLiteral("0"));
+        ParamStore()->SetPBNS(QStringLiteral("ExchangeMethod"), QStringLiteral("CommFolders"));
+        DepositoryRequests().SendDepositoryRequest(TZeltRequestType::zrtRepeatList, missed);
+        ParamStore()->SetPBNS(QStringLiteral("ExchangeMethod"), QStringLiteral("web"));
+        DepositoryRequests().SendDepositoryRequest(TZeltRequestType::zrtRepeatList, missed);
+    });
+
+    EXPECT_EQ(Column(QStringLiteral("select d.doc_status || ' ' || f.file_name from documents d join doc_file df on "
+                                    "df.doc_id = d.doc_id join files f on f.file_id = df.file_id "
+                                    "where d.doc_type = 'FILES' order by d.doc_id desc limit 1")),
+              QStringLiteral("SEND repeat_list_request.xml"))
+        << MessageTexts().join('/').toStdString();
+    EXPECT_EQ(Column(QStringLiteral("select package_hash || ' ' || package_date::date from ed_missed_package "
+                                    "order by package_hash, package_date")),
+              QStringLiteral("HASH-A 2024-03-01,HASH-A 2024-03-02,OTHER-B 2024-03-03"));
 }
 
 } // namespace
