@@ -144,6 +144,14 @@ TEST_F(AutoIEEngineTest, AFileHeldByAnotherProcessIsRefusedAfterThreeAttempts)
     EXPECT_TRUE(pauses.empty());
 }
 
+TEST_F(AutoIEEngineTest, AFileThatCannotBeMadeIsRaisedNotRetried)
+{
+    engine.SetSemaphoreFileName(aetImport, dir.file(QStringLiteral("no-such-folder/SemaphoreImport.lck")));
+    EXPECT_THROW(engine.LockSemaphoreFile(aetImport), AutoIEException);
+    EXPECT_TRUE(pauses.empty());
+    EXPECT_FALSE(engine.SemaphoreHeld(aetImport));
+}
+
 TEST_F(AutoIEEngineTest, PathsGetOneTrailingSeparator)
 {
     engine.SetProcessedPath(QStringLiteral("/root/AutoImportExport/SENT"));
