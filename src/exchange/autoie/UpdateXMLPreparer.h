@@ -3,11 +3,10 @@
 #include <QString>
 #include <QStringList>
 
-#include <libxml/tree.h>
-
 #include <memory>
 
 class TXMLDocHelper;
+struct _xmlNode;
 
 // Prepares a directory update ("update.xml") that the participant's program
 // puts into OUTBOX: every field declared "ft_fileref" names, in each record, a
@@ -34,10 +33,10 @@ public:
     bool Modified() const { return FModified; }
 
 private:
-    void PrepareTableUpdate(xmlNodePtr tableUpdate);
+    void PrepareTableUpdate(_xmlNode* tableUpdate);
     // Replaces the value's reference by the file's hexadecimal text, or adds
     // the name to the missing names.
-    void ReplaceFileReferences(xmlNodePtr fieldValue, QStringList& missingNames);
+    void ReplaceFileReferences(_xmlNode* fieldValue, QStringList& missingNames);
 
     std::unique_ptr<TXMLDocHelper> FUpdateXML;
     QString FFileName;
