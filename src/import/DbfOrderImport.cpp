@@ -37,31 +37,6 @@ QVariant TextOrNull(const QString& text)
     return text.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text);
 }
 
-// The caption of a field's type as the user sees it in the mismatch text.
-QString TypeCaption(TFieldType type)
-{
-    switch (type) {
-    case ftString: case ftFixedChar:
-        return QStringLiteral("Строка");
-    case ftSmallint: case ftInteger: case ftWord: case ftFloat: case ftCurrency: case ftBCD: case ftLargeint:
-        return QStringLiteral("Число");
-    case ftBoolean:
-        return QStringLiteral("Логический");
-    case ftDate: case ftDateTime:
-        return QStringLiteral("Дата");
-    case ftTime:
-        return QStringLiteral("Время");
-    case ftBytes: case ftVarBytes: case ftBlob:
-        return QStringLiteral("Бинарный");
-    case ftMemo: case ftFmtMemo:
-        return QStringLiteral("Мемо");
-    case ftWideString:
-        return QStringLiteral("\"Широкая\" строка");
-    default:
-        return QStringLiteral("Не знаю");
-    }
-}
-
 // A table name read from the descriptors goes into a statement's text: only
 // a plain name may.
 QString CheckedTableName(const QString& name)
@@ -270,7 +245,7 @@ void CheckAgainstTemplate(TDbfTable& dbf, int templateId, QString& error)
         const TField& mine = dbf.Fields(i);
         const TField& wanted = pattern.Fields(i);
         if (mine.DataType() != wanted.DataType()) {
-            error = QStringLiteral("Поле %1 должно иметь тип %2.#").arg(mine.FieldName(), TypeCaption(wanted.DataType()));
+            error = QStringLiteral("Поле %1 должно иметь тип %2.#").arg(mine.FieldName(), FieldTypeCaption(wanted.DataType()));
             return;
         }
         if (mine.FieldName().compare(wanted.FieldName(), Qt::CaseInsensitive) != 0) {

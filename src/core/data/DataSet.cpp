@@ -270,6 +270,30 @@ QString TextOfValue(TFieldType type, const QVariant& v)
 
 } // namespace
 
+QString FieldTypeCaption(TFieldType type)
+{
+    switch (type) {
+    case ftString: case ftFixedChar:
+        return QStringLiteral("Строка");
+    case ftSmallint: case ftInteger: case ftWord: case ftFloat: case ftCurrency: case ftBCD: case ftLargeint:
+        return QStringLiteral("Число");
+    case ftBoolean:
+        return QStringLiteral("Логический");
+    case ftDate: case ftDateTime:
+        return QStringLiteral("Дата");
+    case ftTime:
+        return QStringLiteral("Время");
+    case ftBytes: case ftVarBytes: case ftBlob:
+        return QStringLiteral("Бинарный");
+    case ftMemo: case ftFmtMemo:
+        return QStringLiteral("Мемо");
+    case ftWideString:
+        return QStringLiteral("\"Широкая\" строка");
+    default:
+        return QStringLiteral("Не знаю");
+    }
+}
+
 QString FieldTypeName(TFieldType type)
 {
     const int i = int(type);

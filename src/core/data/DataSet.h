@@ -40,6 +40,8 @@ enum TFieldType {
 
 // "ftString", "ftInteger" ... for a field type.
 QString FieldTypeName(TFieldType type);
+// The type as the user reads it: "Строка", "Число", "Дата" ...
+QString FieldTypeCaption(TFieldType type);
 // Types that hold text of a limited length (varchar, char): the NULL-as-empty and
 // empty-as-NULL rules of the wrappers apply to them.
 bool IsStringFieldType(TFieldType type);

@@ -36,26 +36,7 @@ int DataSizeOf(const TField& field)
 
 QString GetFieldTypeCaption(const TField& field)
 {
-    switch (field.DataType()) {
-    case ftString: case ftFixedChar:
-        return QStringLiteral("Строка");
-    case ftSmallint: case ftInteger: case ftWord: case ftFloat: case ftCurrency: case ftBCD: case ftLargeint:
-        return QStringLiteral("Число");
-    case ftBoolean:
-        return QStringLiteral("Логический");
-    case ftDate: case ftDateTime:
-        return QStringLiteral("Дата");
-    case ftTime:
-        return QStringLiteral("Время");
-    case ftBytes: case ftVarBytes: case ftBlob:
-        return QStringLiteral("Бинарный");
-    case ftMemo: case ftFmtMemo:
-        return QStringLiteral("Мемо");
-    case ftWideString:
-        return QStringLiteral("\"Широкая\" строка");
-    default:
-        return QStringLiteral("Не знаю");
-    }
+    return FieldTypeCaption(field.DataType());
 }
 
 struct TfrmDataSetStruct::TRows
