@@ -171,10 +171,11 @@ QString TDocItem::DocPath() const
     return part ? QFileInfo(part->FileName).absolutePath() : QString();
 }
 
-QString TDocItem::IdentCode() const
+QString TDocItem::IdentCode()
 {
-    const TDocItemPart* part = Leading();
-    return part ? part->IdentCode : QString();
+    TDocItemPart* part = MainDocItemPart ? MainDocItemPart.get()
+                                         : (DocItemPartList.empty() ? nullptr : DocItemPartList.front().get());
+    return part ? part->GetIdentCode() : QString();
 }
 
 bool TDocItem::Encrypted() const

@@ -76,8 +76,8 @@ public:
     TIEDocType DocType() const;
     // The folder of the main part's file, else of the first part's file.
     QString DocPath() const;
-    // The main part's code, else the first part's.
-    QString IdentCode() const;
+    // The main part's code, else the first part's (GetIdentCode).
+    QString IdentCode();
     bool Encrypted() const;
     // The main part's flag, else whether any part has it.
     bool TransferAgentContract() const;
