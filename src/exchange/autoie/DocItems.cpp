@@ -16,10 +16,7 @@
 #include "documents/transit/TranzitRecipients.h"
 #include "documents/transit/TranzitUtils.h"
 #include "exchange/autoie/AutoIEEngine.h"
-#if __has_include("exchange/autoie/UpdateXMLPreparer.h")
 #include "exchange/autoie/UpdateXMLPreparer.h"
-#define ZELT_HAS_UPDATE_PREPARER 1
-#endif
 #include "exchange/ports/OrderListFields.h"
 #include "xml/XMLDocHelper.h"
 #include "xml/LoadExceptions.h"
@@ -568,11 +565,7 @@ void TDocItem::InsertIntoDatabase()
             && QFileInfo(DocItemPartList.front()->FileName).fileName().compare(QLatin1String("update.xml"),
                                                                                Qt::CaseInsensitive)
                    == 0)
-        {
-#ifdef ZELT_HAS_UPDATE_PREPARER
             PrepareUpdateFile(DocItemPartList.front()->FileName);
-#endif
-        }
         DocID = CreateDocument(QDateTime::currentDateTime(), dtTranzit, GetCounterList()->GetCounter(QStringLiteral("TRZT_NUM")),
                                TDocStatus::dsEdit, false, false);
         AddChangeLog(DocID, CurrentUserId(), QStringLiteral("CREATEDOC"));

@@ -152,6 +152,40 @@ TEST_F(DocItemsDatabaseTest, ATransitItemWithoutRecipientStaysInEdit)
     EXPECT_TRUE(Value(QStringLiteral("select depositary_code from tranzit_docs where doc_id = %1").arg(item.DocID)).isNull());
 }
 
+TEST_F(DocItemsDatabaseTest, ADirectoryUpdateIsPreparedBeforeTheDocumentIsMade)
+{
+    if (IsSkipped())
+        GTEST_SKIP();
+    const auto update = [](const char* name) {
+        return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><data_update><table_update><table_header>"
+                          "<table_name comments=\"Банки\">T</table_name><field_defs>"
+                          "<field field_name=\"F1\" field_type=\"ft_fileref\"/></field_defs></table_header>"
+                          "<table_record><field_value>")
+               + name + "</field_value></table_record></table_update></data_update>";
+    };
+    File(QStringLiteral("logo.bin"), "LOGO");
+    const int before = Count(QStringLiteral("documents"));
+    {
+        TDocItem item;
+        item.ContragentCode = QStringLiteral("PART00000001");
+        item.DocItemPartList.push_back(Part(File(QStringLiteral("UPDATE.XML"), update("nosuch.bin")), ietTrzt));
+        EXPECT_THROW(item.InsertIntoDatabase(), AutoIEException);
+        EXPECT_EQ(item.DocID, 0);
+        EXPECT_EQ(Count(QStringLiteral("documents")), before);
+    }
+    TDocItem item;
+    item.ContragentCode = QStringLiteral("PART00000001");
+    const QString name = File(QStringLiteral("update.xml"), update("logo.bin"));
+    item.DocItemPartList.push_back(Part(name, ietTrzt));
+    item.InsertIntoDatabase();
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray prepared = file.readAll();
+    EXPECT_TRUE(prepared.contains("ft_blob")) << prepared.constData();
+    EXPECT_FALSE(prepared.contains("logo.bin"));
+    EXPECT_EQ(Count(QStringLiteral("doc_file where doc_id = %1").arg(item.DocID)), 1);
+}
+
 TEST_F(DocItemsDatabaseTest, AFileDocumentMakesItsRows)
 {
     if (IsSkipped())
