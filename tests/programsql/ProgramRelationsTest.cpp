@@ -22,21 +22,35 @@ const char kUndefinedTable[] = "42P01";
 const char kUndefinedColumn[] = "42703";
 const char kSyntaxError[] = "42601";
 
-// Texts that run on a new database before the update, on the tables as the
-// initial database makes them: a file and a piece of its text.
-struct FirstVersionText
+// A source text told by its file and a piece of its text.
+struct SourcePiece
 {
     const char* file;
     const char* piece;
 };
-const FirstVersionText kFirstVersionTexts[] = {
+// Texts that run on a new database before the update, on the tables as the
+// initial database makes them.
+const SourcePiece kSourcePieces[] = {
     // The creator's rights, rows of the first version's shape.
     {"core/startup/Dm.cpp", "insert into s_perm_items (object_id, permission_id, relation_kind)"},
 };
 
 bool runsOnFirstVersion(const TSourceSqlText& text)
 {
-    return std::any_of(std::begin(kFirstVersionTexts), std::end(kFirstVersionTexts), [&](const FirstVersionText& t) {
+    return std::any_of(std::begin(kSourcePieces), std::end(kSourcePieces), [&](const SourcePiece& t) {
+        return text.file == QLatin1String(t.file) && text.text.contains(QLatin1String(t.piece));
+    });
+}
+
+// Texts that run on another system's database, not on the workstation's.
+const SourcePiece kOtherDatabaseTexts[] = {
+    // The agreements of another trading system, read through its data-link file.
+    {"import/ImportFromRTS.cpp", "from ((agr a left join bank b1"},
+};
+
+bool runsOnAnotherDatabase(const TSourceSqlText& text)
+{
+    return std::any_of(std::begin(kOtherDatabaseTexts), std::end(kOtherDatabaseTexts), [&](const SourcePiece& t) {
         return text.file == QLatin1String(t.file) && text.text.contains(QLatin1String(t.piece));
     });
 }
@@ -143,7 +157,7 @@ TEST_F(ProgramRelationsTest, SourceStatementsNameOnlyWhatExists)
 {
     Outcome outcome;
     for (const TSourceSqlText& text : sourceTexts())
-        if (!runsOnFirstVersion(text))
+        if (!runsOnFirstVersion(text) && !runsOnAnotherDatabase(text))
             Prepare(QStringLiteral("%1:%2").arg(text.file).arg(text.line), text.text, outcome);
     outcome.print("source statements");
     EXPECT_TRUE(outcome.missing.isEmpty()) << outcome.missing.join(QLatin1Char('\n')).toStdString();
@@ -166,7 +180,7 @@ TEST_F(FirstVersionRelationsTest, SourceStatementsNameOnlyWhatExists)
             ++found;
             Prepare(QStringLiteral("%1:%2").arg(text.file).arg(text.line), text.text, outcome);
         }
-    EXPECT_EQ(found, static_cast<int>(std::size(kFirstVersionTexts))) << "a listed text is no longer in its file";
+    EXPECT_EQ(found, static_cast<int>(std::size(kSourcePieces))) << "a listed text is no longer in its file";
     EXPECT_EQ(outcome.prepared, found) << (outcome.missing + outcome.unprepared).join(QLatin1Char('\n')).toStdString();
 }
 
