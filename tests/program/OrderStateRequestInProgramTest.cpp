@@ -58,6 +58,18 @@ protected:
                  .arg(regN));
     }
 
+    // Answers the key's password dialog; every other dialog is refused.
+    std::unique_ptr<ScopedDialogRunner> PasswordAnswers()
+    {
+        return std::make_unique<ScopedDialogRunner>([](QDialog& dialog) {
+            if (auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("edPassword"))) {
+                password->setText(kPassword);
+                return int(QDialog::Accepted);
+            }
+            return int(QDialog::Rejected);
+        });
+    }
+
     TempDir m_settings;
     TempDir m_keys;
 
@@ -69,15 +81,7 @@ TEST_F(OrderStateRequestInProgram, AnsweredYesTheRequestWaitsSignedInSend)
 {
     AcceptedYesterday(QStringLiteral("R-77"));
     const int filesBefore = Scalar(QStringLiteral("select count(*) from documents where doc_type = 'FILES'")).toInt();
-    int passwords = 0;
-    ScopedDialogRunner runner([&](QDialog& dialog) {
-        if (auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("edPassword"))) {
-            ++passwords;
-            password->setText(kPassword);
-            return int(QDialog::Accepted);
-        }
-        return int(QDialog::Rejected);
-    });
+    const auto runner = PasswordAnswers();
     Walk([&](TfrmMain& window) {
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("CRL_UPDATE_MODE"), QStringLiteral("0"));
         messages.Answer(IDYES);
@@ -104,15 +108,7 @@ TEST_F(OrderStateRequestInProgram, TheListChecksRepeatRequestGoesOutByTheChannel
         {QStringLiteral("HASH-A"), {QString(), {QDate(2024, 3, 1), QDate(2024, 3, 2)}}},
         {QStringLiteral("HASH-B"), {QStringLiteral("OTHER-B"), {QDate(2024, 3, 3)}}},
     };
-    int passwords = 0;
-    ScopedDialogRunner runner([&](QDialog& dialog) {
-        if (auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("edPassword"))) {
-            ++passwords;
-            password->setText(kPassword);
-            return int(QDialog::Accepted);
-        }
-        return int(QDialog::Rejected);
-    });
+    const auto runner = PasswordAnswers();
     Walk([&](TfrmMain&) {
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("CRL_UPDATE_MODE"), QStringLiteral("0"));
         ParamStore()->SetPBNS(QStringLiteral("ExchangeMethod"), QStringLiteral("CommFolders"));
