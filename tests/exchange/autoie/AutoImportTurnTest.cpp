@@ -1,0 +1,295 @@
+// The import turns of the automatic export/import: OUTBOX sub-folders made
+// into documents and sent, or moved to ERRORS, on the real chain's database.
+#include "exchange/autoie/AutoImport.h"
+
+#include "../ExchangeRunTestSupport.h"
+#include "../../testsupport/TempDir.h"
+#include "core/data/DBLib.h"
+#include "core/settings/ParamStores.h"
+#include "exchange/autoie/AutoIEEngine.h"
+#include "xml/XMLFileUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+class AutoImportTurnTest : public ExchangeRunTest
+{
+protected:
+    void SetUp() override
+    {
+        ExchangeRunTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // The walk finishes editing and checking as the import's user.
+        for (const char* code : {"DONEEDIT", "DONECHECKING"}) {
+            Exec(QStringLiteral("insert into s_permissions (code, name) select '%1', '%1' "
+                                "where not exists (select 1 from s_permissions where code = '%1')")
+                     .arg(QLatin1String(code)));
+            Exec(QStringLiteral("insert into s_perm_items (user_id, permission_id) select %1, rec_id from s_permissions "
+                                "where code = '%2'")
+                     .arg(userId)
+                     .arg(QLatin1String(code)));
+        }
+        // The transit subsystem gives back the document's stored transit file.
+        // The transit subsystem gives the document's file back signed, as restored files come.
+        tranzit.onRestore = [this](int, const QString& folder) {
+            return TStoredFileList{{SignedFile(QDir(folder).filePath(QStringLiteral("doc.txt")), "transit text"), 0}};
+        };
+        auto owned = std::make_unique<TRecordingSender>(TZeltTransportType::ttDir, kept.path());
+        channel = owned.get();
+        registered = std::make_unique<ScopedSender>(std::move(owned));
+        ParamStore()->SetPBNS(QStringLiteral("ExchangeMethod"), QStringLiteral("CommFolders"));
+        TAutoIEEngine& engine = GetAutoIEEngine();
+        engine.SetProcessedPath(root.file(QStringLiteral("SENT")));
+        engine.SetErrorPath(root.file(QStringLiteral("ERRORS")));
+        engine.SetSemaphoreFileName(aetImport, root.file(QStringLiteral("SemaphoreImport.lck")));
+        engine.SetPause([](int) {});
+        importer.SetImportPath(root.file(QStringLiteral("OUTBOX")));
+        importer.SetActive(true);
+        importer.Events().OnLog = [this](TExchangeReporter*, const QString& text) { logs << text; };
+        importer.Events().OnError = [this](TExchangeReporter*, const QString& text) { errors << text; };
+        importer.Events().OnProcessed = [this](TExchangeReporter*, int count) { processed << count; };
+    }
+    void TearDown() override
+    {
+        TAutoIEEngine& engine = GetAutoIEEngine();
+        engine.SetSemaphoreFileName(aetImport, QString());
+        engine.SetPause({});
+        registered.reset();
+        ExchangeRunTest::TearDown();
+    }
+
+    QString Outbox(const QString& name) const { return root.file(QStringLiteral("OUTBOX/") + name); }
+    QString Sent(const QString& name) const { return root.file(QStringLiteral("SENT/") + name); }
+    QString Errors(const QString& name) const { return root.file(QStringLiteral("ERRORS/") + name); }
+    // A sub-folder with a covering letter for a participant and its transit file.
+    void LetterFolder(const QString& name)
+    {
+        root.write(QStringLiteral("OUTBOX/%1/doc.txt").arg(name), "transit text");
+        root.write(QStringLiteral("OUTBOX/%1/winf.xml").arg(name),
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?><COVERING_LETTER><RECIPIENT><CONTRAGENT>"
+                   "<CONTRAGENT_CODE>PART00000001</CONTRAGENT_CODE></CONTRAGENT></RECIPIENT>"
+                   "<DOC><ORIGINAL_FILE_NAME>doc.txt</ORIGINAL_FILE_NAME><DOC_TYPE>TRZT</DOC_TYPE></DOC>"
+                   "</COVERING_LETTER>");
+    }
+    // A sub-folder that no kind of sub-folder takes.
+    void BadFolder(const QString& name) { root.write(QStringLiteral("OUTBOX/%1/note.txt").arg(name), "note"); }
+    static QStringList Names(const QString& folder)
+    {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    }
+    static QByteArray Read(const QString& file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    int Count(const QString& sql) { return Scalar(QStringLiteral("select count(*) from ") + sql).toInt(); }
+
+    TempDir root;
+    TRecordingSender* channel = nullptr;
+    std::unique_ptr<ScopedSender> registered;
+    TAutoImport importer;
+    QStringList logs;
+    QStringList errors;
+    QList<int> processed;
+};
+
+TEST_F(AutoImportTurnTest, ATakenOverDocumentIsSentAndItsFolderGoesToSentWithItsRow)
+{
+    if (IsSkipped())
+        GTEST_SKIP();
+    LetterFolder(QStringLiteral("d1"));
+    const int before = Count(QStringLiteral("documents"));
+
+    importer.Execute();
+
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(Count(QStringLiteral("documents")), before + 1);
+    const int docId = Scalar(QStringLiteral("select max(doc_id) from documents")).toInt();
+    ASSERT_EQ(channel->handed.size(), 1);
+    EXPECT_NE(Status(docId), QStringLiteral("EDIT"));
+    EXPECT_NE(Status(docId), QStringLiteral("SEND"));
+    EXPECT_FALSE(QFileInfo::exists(Outbox(QStringLiteral("d1"))));
+    EXPECT_EQ(Names(Sent(QStringLiteral("d1"))), QStringList({QStringLiteral("doc.txt"), QStringLiteral("winf.xml")}));
+    EXPECT_EQ(Read(Sent(QStringLiteral("d1/doc.txt"))), QByteArray("transit text"));
+    EXPECT_EQ(Scalar(QStringLiteral("select folder_name from pg_imports where doc_id = %1").arg(docId)).toString(),
+              QStringLiteral("d1/"));
+    EXPECT_EQ(processed, QList<int>({1}));
+    const QStringList expected = {QStringLiteral("TAutoImport.ExecuteEx: begin"),
+                                  QStringLiteral("GetFileList: DocsCount = 1"),
+                                  QStringLiteral(" InsertIntoDatabase"),
+                                  QStringLiteral(" DocId=%1; FolderName=%2; DocType=TRZT").arg(docId).arg(QDir::cleanPath(Outbox(QStringLiteral("d1")))),
+                                  QStringLiteral(" ShiftToDesiredState"),
+                                  QStringLiteral(" PrepareSenderAndSend"),
+                                  QStringLiteral("MoveProcessedDocsToSentFolder"),
+                                  QStringLiteral("TAutoImport.ExecuteEx: end")};
+    QStringList seen;
+    for (const QString& line : logs)
+        if (expected.contains(line))
+            seen << line;
+    EXPECT_EQ(seen, expected) << logs.join(QLatin1Char('\n')).toStdString();
+
+    // The next turn finds nothing left to take over.
+    importer.Execute();
+    EXPECT_EQ(Count(QStringLiteral("documents")), before + 1);
+    EXPECT_EQ(channel->handed.size(), 1);
+}
+
+TEST_F(AutoImportTurnTest, AFolderNoKindTakesGoesToErrorsWithItsErrorFile)
+{
+    if (IsSkipped())
+        GTEST_SKIP();
+    importer.SetStopOnError(false);
+    const QString text = QStringLiteral("Неверно сформирован документ для отправки");
+    struct Case
+    {
+        const char* what;
+        QStringList files;
+        QByteArray body;
+    };
+    const Case cases[] = {
+        {"a lone text file", {QStringLiteral("note.txt")}, "note"},
+        {"an XML and a ZIP of different names", {QStringLiteral("batch.xml"), QStringLiteral("other.zip")}, "<Batch/>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        errors.clear();
+        QDir(root.file(QStringLiteral("ERRORS"))).removeRecursively();
+        for (const QString& file : c.files)
+            root.write(QStringLiteral("OUTBOX/bad/") + file, c.body);
+
+        importer.Execute();
+
+        EXPECT_FALSE(QFileInfo::exists(Outbox(QStringLiteral("bad"))));
+        QStringList expected = c.files;
+        expected << QStringLiteral("error.xml");
+        expected.sort();
+        EXPECT_EQ(Names(Errors(QStringLiteral("bad"))), expected);
+        const QString error = QString::fromUtf8(Read(Errors(QStringLiteral("bad/error.xml"))));
+        EXPECT_TRUE(error.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"Windows-1251\"?>"))) << error.toStdString();
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("<error><time>\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d</time>"))
+                        .match(error)
+                        .hasMatch())
+            << error.toStdString();
+        // The description in the code page the declaration names.
+        EXPECT_TRUE(Read(Errors(QStringLiteral("bad/error.xml")))
+                        .contains("<description>" + AnsiWithCharacterReferences(text) + "</description></error>"));
+        EXPECT_TRUE(errors.contains(text)) << errors.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(importer.ErrorOccured());
+    }
+
+    // A folder of a name ERRORS already holds goes beside it.
+    BadFolder(QStringLiteral("bad"));
+    importer.Execute();
+    EXPECT_EQ(Names(Errors(QStringLiteral("bad-1"))), QStringList({QStringLiteral("error.xml"), QStringLiteral("note.txt")}));
+    EXPECT_TRUE(QFileInfo::exists(Errors(QStringLiteral("bad/batch.xml"))));
+}
+
+TEST_F(AutoImportTurnTest, ThirtyWaitingFoldersAreRead25ThenFive)
+{
+    if (IsSkipped())
+        GTEST_SKIP();
+    importer.SetStopOnError(false);
+    ParamStore()->SetPBNS(QStringLiteral("AUTOIE_READ_DOC_COUNT"), QStringLiteral("many"));
+    for (int i = 0; i < 30; ++i)
+        BadFolder(QStringLiteral("f%1").arg(i, 2, 10, QLatin1Char('0')));
+
+    importer.Execute();
+
+    EXPECT_EQ(Names(root.file(QStringLiteral("ERRORS"))).size(), 25);
+    EXPECT_EQ(Names(root.file(QStringLiteral("OUTBOX"))).size(), 5);
+    EXPECT_FALSE(importer.EmptyDocQueue());
+    EXPECT_EQ(ParamStore()->GetPBNS(QStringLiteral("AUTOIE_READ_DOC_COUNT")), QStringLiteral("25"));
+
+    importer.Execute();
+
+    EXPECT_EQ(Names(root.file(QStringLiteral("ERRORS"))).size(), 30);
+    EXPECT_TRUE(Names(root.file(QStringLiteral("OUTBOX"))).isEmpty());
+    EXPECT_TRUE(importer.EmptyDocQueue());
+}
+
+TEST_F(AutoImportTurnTest, StopOnErrorEndsTheScanAfterTheFirstFailedFolder)
+{
+    if (IsSkipped())
+        GTEST_SKIP();
+    LetterFolder(QStringLiteral("a-good"));
+    BadFolder(QStringLiteral("b-bad"));
+    BadFolder(QStringLiteral("c-bad"));
+    importer.SetStopOnError(true);
+
+    importer.Execute();
+
+    EXPECT_EQ(channel->handed.size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(Sent(QStringLiteral("a-good/doc.txt"))));
+    EXPECT_TRUE(QFileInfo::exists(Errors(QStringLiteral("b-bad/note.txt"))));
+    EXPECT_TRUE(QFileInfo::exists(Outbox(QStringLiteral("c-bad/note.txt"))));
+}
+
+TEST_F(AutoImportTurnTest, AHeldImportSemaphoreTouchesNoFolderButTheSendTurnStillSends)
+{
+    if (IsSkipped())
+        GTEST_SKIP();
+    LetterFolder(QStringLiteral("d1"));
+    const int order = MakeOrder(QStringLiteral("SEND"), 57, QStringLiteral("c1.xml"));
+    // The participant's program holds the lock (its own open of the file).
+    const QString lockFile = root.write(QStringLiteral("SemaphoreImport.lck"), QByteArray());
+    const int fd = ::open(QFile::encodeName(lockFile).constData(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+
+    importer.Execute();
+
+    ::close(fd);
+    EXPECT_NE(Status(order), QStringLiteral("SEND"));
+    EXPECT_EQ(channel->handed.size(), 1);
+    EXPECT_EQ(Names(Outbox(QStringLiteral("d1"))), QStringList({QStringLiteral("doc.txt"), QStringLiteral("winf.xml")}));
+    EXPECT_FALSE(QFileInfo::exists(root.file(QStringLiteral("SENT/d1"))));
+    EXPECT_TRUE(processed.isEmpty() || processed == QList<int>({1}));
+}
+
+// A turn stopped right after a document's commit leaves the sub-folder with
+// its marker; one stopped before the commit leaves the marker of a document
+// that never was. The next turn finishes the first and reads the second anew.
+TEST_F(AutoImportTurnTest, AFolderLeftByAStoppedTurnIsFinishedOrReadAnew)
+{
+    if (IsSkipped())
+        GTEST_SKIP();
+    LetterFolder(QStringLiteral("d1"));
+    importer.Execute();
+    const int docId = Scalar(QStringLiteral("select max(doc_id) from documents")).toInt();
+    ASSERT_EQ(channel->handed.size(), 1);
+    const int documents = Count(QStringLiteral("documents"));
+    // Committed and marked, its files not yet in SENT: as a kill after the commit leaves it.
+    QDir(Sent(QStringLiteral("d1"))).removeRecursively();
+    QDir().mkpath(Sent(QStringLiteral("d1")));
+    LetterFolder(QStringLiteral("d1"));
+    root.write(QStringLiteral("OUTBOX/d1/") + TakenOverMarkerName(docId), "d1/");
+    // Marked, but its transaction never committed.
+    LetterFolder(QStringLiteral("d2"));
+    QDir().mkpath(Sent(QStringLiteral("d2")));
+    root.write(QStringLiteral("OUTBOX/d2/") + TakenOverMarkerName(docId + 1000), "d2/");
+
+    importer.Execute();
+
+    EXPECT_FALSE(QFileInfo::exists(Outbox(QStringLiteral("d1"))));
+    EXPECT_EQ(Names(Sent(QStringLiteral("d1"))), QStringList({QStringLiteral("doc.txt"), QStringLiteral("winf.xml")}));
+    EXPECT_FALSE(QFileInfo::exists(Outbox(QStringLiteral("d2"))));
+    EXPECT_EQ(Count(QStringLiteral("documents")), documents + 1) << "only d2 is made again";
+    EXPECT_EQ(channel->handed.size(), 2);
+    const int second = Scalar(QStringLiteral("select max(doc_id) from documents")).toInt();
+    EXPECT_EQ(Scalar(QStringLiteral("select folder_name from pg_imports where doc_id = %1").arg(second)).toString(),
+              QStringLiteral("d2/"));
+    EXPECT_EQ(Names(Sent(QStringLiteral("d2"))), QStringList({QStringLiteral("doc.txt"), QStringLiteral("winf.xml")}));
+}
+
+} // namespace
