@@ -4,6 +4,7 @@
 
 #include "../ExchangeRunTestSupport.h"
 #include "../../testsupport/TempDir.h"
+#include "core/Exceptions.h"
 #include "core/data/DBLib.h"
 #include "core/settings/ParamStores.h"
 #include "exchange/autoie/AutoIEEngine.h"
@@ -290,6 +291,69 @@ TEST_F(AutoImportTurnTest, AFolderLeftByAStoppedTurnIsFinishedOrReadAnew)
     EXPECT_EQ(Scalar(QStringLiteral("select folder_name from pg_imports where doc_id = %1").arg(second)).toString(),
               QStringLiteral("d2/"));
     EXPECT_EQ(Names(Sent(QStringLiteral("d2"))), QStringList({QStringLiteral("doc.txt"), QStringLiteral("winf.xml")}));
+}
+
+TEST_F(AutoImportTurnTest, AFailingItemIsRolledBackToErrorsAndTheNextItemFollows)
+{
+    if (IsSkipped())
+        GTEST_SKIP();
+    LetterFolder(QStringLiteral("a-first"));
+    LetterFolder(QStringLiteral("b-second"));
+    int sends = 0;
+    channel->fail = [&sends](const QStringList&) {
+        if (++sends == 1)
+            throw Exception(QStringLiteral("Канал недоступен"));
+    };
+    const int before = Count(QStringLiteral("documents"));
+
+    importer.Execute();
+
+    EXPECT_EQ(Count(QStringLiteral("documents")), before + 1) << "the failed item's document is rolled back";
+    EXPECT_EQ(Count(QStringLiteral("pg_imports")), 1);
+    EXPECT_EQ(Names(Errors(QStringLiteral("a-first"))),
+              QStringList({QStringLiteral("doc.txt"), QStringLiteral("error.xml"), QStringLiteral("winf.xml")}));
+    EXPECT_FALSE(QFileInfo::exists(Sent(QStringLiteral("a-first"))));
+    EXPECT_FALSE(QFileInfo::exists(Outbox(QStringLiteral("a-first"))));
+    EXPECT_EQ(Names(Sent(QStringLiteral("b-second"))), QStringList({QStringLiteral("doc.txt"), QStringLiteral("winf.xml")}));
+    EXPECT_FALSE(QFileInfo::exists(Outbox(QStringLiteral("b-second"))));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith(QLatin1Char(' '))) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("Канал недоступен"))) << errors[0].toStdString();
+    EXPECT_TRUE(logs.contains(QStringLiteral("Exception: ") + errors[0].mid(1)));
+    EXPECT_TRUE(Read(Errors(QStringLiteral("a-first/error.xml"))).contains(AnsiWithCharacterReferences(errors[0])));
+    EXPECT_EQ(processed, QList<int>({1}));
+}
+
+TEST_F(AutoImportTurnTest, RepositoryFoldersStayInOutboxTurnAfterTurn)
+{
+    if (IsSkipped())
+        GTEST_SKIP();
+    importer.SetStopOnError(false);
+    root.write(QStringLiteral("OUTBOX/zip/A#B#01CSV.zip"), "PK");
+    root.write(QStringLiteral("OUTBOX/zip-dbf/A#B#xxdbf#C.zip"), "PK");
+    const QString repositoryRoot =
+        Scalar(QStringLiteral("select xt.xml_template_name from order_descriptors od join xml_templates xt "
+                              "on xt.xml_template_id = od.xml_template_id join order_codes oc "
+                              "on oc.order_type_id = od.order_type_id where oc.doc_type = '%1' limit 1")
+                   .arg(DocTypeToCode(dtRepozit2)))
+            .toString()
+            .trimmed();
+    if (!repositoryRoot.isEmpty()) {
+        root.write(QStringLiteral("OUTBOX/xml/deal.xml"), "<" + repositoryRoot.toUtf8() + "/>");
+        root.write(QStringLiteral("OUTBOX/xml/deal.pdf"), "%PDF");
+    }
+    // A ZIP whose name has no repository mark is not the repository's.
+    root.write(QStringLiteral("OUTBOX/zip-other/A#B#01TXT.zip"), "PK");
+
+    for (int turn = 0; turn < 2; ++turn) {
+        importer.Execute();
+        EXPECT_TRUE(QFileInfo::exists(Outbox(QStringLiteral("zip/A#B#01CSV.zip"))));
+        EXPECT_TRUE(QFileInfo::exists(Outbox(QStringLiteral("zip-dbf/A#B#xxdbf#C.zip"))));
+        if (!repositoryRoot.isEmpty())
+            EXPECT_EQ(Names(Outbox(QStringLiteral("xml"))), QStringList({QStringLiteral("deal.pdf"), QStringLiteral("deal.xml")}));
+    }
+    EXPECT_EQ(Names(root.file(QStringLiteral("ERRORS"))), QStringList({QStringLiteral("zip-other")}));
+    EXPECT_TRUE(importer.EmptyDocQueue());
 }
 
 } // namespace
