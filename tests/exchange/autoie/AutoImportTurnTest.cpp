@@ -6,6 +6,7 @@
 #include "../../testsupport/TempDir.h"
 #include "core/Exceptions.h"
 #include "core/data/DBLib.h"
+#include "core/data/DU.h"
 #include "core/settings/ParamStores.h"
 #include "exchange/autoie/AutoIEEngine.h"
 #include "xml/XMLFileUtils.h"
@@ -15,6 +16,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QSqlDatabase>
 #include <QRegularExpression>
 
 #include <fcntl.h>
@@ -354,6 +357,136 @@ TEST_F(AutoImportTurnTest, RepositoryFoldersStayInOutboxTurnAfterTurn)
     }
     EXPECT_EQ(Names(root.file(QStringLiteral("ERRORS"))), QStringList({QStringLiteral("zip-other")}));
     EXPECT_TRUE(importer.EmptyDocQueue());
+}
+
+// ---------------- turns killed at their critical points ----------------
+
+const char kChildRoot[] = "ZELT_AUTOIMPORT_CHILD_ROOT";
+const char kChildDatabase[] = "ZELT_AUTOIMPORT_CHILD_DATABASE";
+const char kChildUser[] = "ZELT_AUTOIMPORT_CHILD_USER";
+
+class KilledImportTurn : public AutoImportTurnTest
+{
+protected:
+    // Every file below the folder, as "sub-folder/name: bytes", hidden markers left out.
+    static QStringList Contents(const QString& folder)
+    {
+        QStringList lines;
+        const QDir dir(folder);
+        for (const QString& sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+            for (const QString& name : QDir(dir.filePath(sub)).entryList(QDir::Files, QDir::Name))
+                if (name != QLatin1String("error.xml"))
+                    lines << sub + QLatin1Char('/') + name + QStringLiteral(": ")
+                                 + QString::fromUtf8(Read(dir.filePath(sub + QLatin1Char('/') + name)));
+        return lines;
+    }
+    // Runs one turn in a child process on this test's database and root; the
+    // child is killed at the point. False when it ended otherwise.
+    bool KilledTurn(const char* point, QString& output)
+    {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QLatin1String(kChildRoot), root.path());
+        environment.insert(QLatin1String(kChildDatabase), database().name());
+        environment.insert(QLatin1String(kChildUser), QString::number(userId));
+        environment.insert(QStringLiteral("ZELT_CRASH_POINT"), QLatin1String(point));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(),
+                    {QStringLiteral("--gtest_filter=KilledImportTurn.DISABLED_ChildRunsATurn"),
+                     QStringLiteral("--gtest_also_run_disabled_tests")});
+        child.waitForFinished(120000);
+        output = QString::fromUtf8(child.readAll());
+        return child.exitStatus() == QProcess::CrashExit;
+    }
+};
+
+// Runs only as the child of the tests below.
+TEST_F(KilledImportTurn, DISABLED_ChildRunsATurn)
+{
+    const QString folder = qEnvironmentVariable(kChildRoot);
+    if (folder.isEmpty())
+        GTEST_SKIP() << "the child of a killed import turn";
+    QSqlDatabase connection = server().open(QStringLiteral("parent"), qEnvironmentVariable(kChildDatabase));
+    TDU du(connection);
+    du.CreateDBObjects();
+    DU = &du;
+    ParamStore()->SetPBNI(QStringLiteral("UserID"), qEnvironmentVariableIntValue(kChildUser));
+    TAutoIEEngine& engine = GetAutoIEEngine();
+    engine.SetProcessedPath(folder + QStringLiteral("/SENT"));
+    engine.SetErrorPath(folder + QStringLiteral("/ERRORS"));
+    engine.SetSemaphoreFileName(aetImport, folder + QStringLiteral("/SemaphoreImport.lck"));
+    importer.SetImportPath(folder + QStringLiteral("/OUTBOX"));
+    importer.SetActive(true);
+    importer.Execute();
+    FAIL() << "the turn should have been killed";
+}
+
+TEST_F(KilledImportTurn, NoFileIsLostAndNoCommittedDocumentIsSentAgain)
+{
+    if (IsSkipped())
+        GTEST_SKIP();
+    struct Case
+    {
+        const char* point;
+        bool committed; // the document was committed before the kill
+    };
+    const Case cases[] = {
+        {"autoimport.before-commit", false},
+        {"autoimport.committed", true},
+        {"autoimport.copied-to-sent", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.point);
+        QDir(root.path()).removeRecursively();
+        QDir().mkpath(root.path());
+        importer.SetActive(false);
+        importer.SetActive(true);
+        LetterFolder(QStringLiteral("d1"));
+        const QStringList waiting = Contents(root.file(QStringLiteral("OUTBOX")));
+        const int documents = Count(QStringLiteral("documents"));
+        const int handed = channel->handed.size();
+
+        QString output;
+        ASSERT_TRUE(KilledTurn(c.point, output)) << output.toStdString();
+
+        EXPECT_EQ(Count(QStringLiteral("documents")), documents + (c.committed ? 1 : 0));
+        // Nothing is lost: the files are whole where they were, or in SENT.
+        EXPECT_EQ(Contents(root.file(QStringLiteral("OUTBOX"))), waiting);
+
+        importer.Execute();
+
+        EXPECT_EQ(Count(QStringLiteral("documents")), documents + 1) << "made once";
+        EXPECT_EQ(channel->handed.size(), handed + (c.committed ? 0 : 1)) << "a committed document is not sent again";
+        EXPECT_FALSE(QFileInfo::exists(Outbox(QStringLiteral("d1"))));
+        EXPECT_EQ(Contents(root.file(QStringLiteral("SENT"))), waiting);
+        EXPECT_EQ(Scalar(QStringLiteral("select folder_name from pg_imports where doc_id = (select max(doc_id) from documents)"))
+                      .toString(),
+                  QStringLiteral("d1/"));
+    }
+
+    // A move to ERRORS cut short: every file is whole in OUTBOX or ERRORS and
+    // the next turn moves the rest.
+    QDir(root.path()).removeRecursively();
+    QDir().mkpath(root.path());
+    importer.SetActive(false);
+    importer.SetActive(true);
+    root.write(QStringLiteral("OUTBOX/bad/a.txt"), "first");
+    root.write(QStringLiteral("OUTBOX/bad/b.txt"), "second");
+    QString output;
+    ASSERT_TRUE(KilledTurn("autoimport.moving-to-errors", output)) << output.toStdString();
+    QStringList both = Contents(root.file(QStringLiteral("OUTBOX"))) + Contents(root.file(QStringLiteral("ERRORS")));
+    for (QString& line : both)
+        line = line.section(QLatin1Char('/'), 1);
+    both.sort();
+    EXPECT_EQ(both, QStringList({QStringLiteral("a.txt: first"), QStringLiteral("b.txt: second")}));
+    importer.Execute();
+    EXPECT_FALSE(QFileInfo::exists(Outbox(QStringLiteral("bad"))));
+    QStringList errorsNow = Contents(root.file(QStringLiteral("ERRORS")));
+    for (QString& line : errorsNow)
+        line = line.section(QLatin1Char('/'), 1);
+    errorsNow.sort();
+    EXPECT_EQ(errorsNow, QStringList({QStringLiteral("a.txt: first"), QStringLiteral("b.txt: second")}));
 }
 
 } // namespace
