@@ -9,6 +9,7 @@
 #include "core/data/DU.h"
 #include "core/settings/ParamStores.h"
 #include "exchange/autoie/AutoIEEngine.h"
+#include "exchange/autoie/ParseAIEModule.h"
 #include "xml/XMLFileUtils.h"
 
 #include <gtest/gtest.h>
@@ -357,6 +358,33 @@ TEST_F(AutoImportTurnTest, RepositoryFoldersStayInOutboxTurnAfterTurn)
     }
     EXPECT_EQ(Names(root.file(QStringLiteral("ERRORS"))), QStringList({QStringLiteral("zip-other")}));
     EXPECT_TRUE(importer.EmptyDocQueue());
+}
+
+// The folder plug-in is loaded once per process: this suite runs alone, with
+// the failing variant placed beside the program before the first turn.
+class AutoImportPluginTest : public AutoImportTurnTest
+{
+};
+
+TEST_F(AutoImportPluginTest, AFailingPluginBecomesASystemMessageAndTheTurnGoesOn)
+{
+    if (IsSkipped())
+        GTEST_SKIP();
+    TempDir program;
+    QDir().mkpath(program.file(QStringLiteral("plugins")));
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(PARSEAIE_PLUGIN_FAILS), program.file(QStringLiteral("plugins/ParseAIEFolders.so"))));
+    SetParseAIEProgramFolder(program.path());
+    LetterFolder(QStringLiteral("d1"));
+
+    importer.Execute();
+    SetParseAIEProgramFolder(QString());
+
+    ASSERT_TRUE(TParseAIEOutbox::Instance().IsLibraryLoaded());
+    const qsizetype at = systemMessages.texts.indexOf(QStringLiteral("Папка не разобрана: нет описи"));
+    ASSERT_GE(at, 0) << systemMessages.texts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(systemMessages.types[at], smtError);
+    EXPECT_EQ(channel->handed.size(), 1);
+    EXPECT_EQ(Names(Sent(QStringLiteral("d1"))), QStringList({QStringLiteral("doc.txt"), QStringLiteral("winf.xml")}));
 }
 
 // ---------------- turns killed at their critical points ----------------
