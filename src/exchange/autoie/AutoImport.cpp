@@ -317,6 +317,12 @@ bool TAutoImport::ImportItem(TDocItem& item)
 void TAutoImport::MoveDocToErrorFolder(const QString& folder, const QString& errorText)
 {
     FErrorOccured = true;
+    // Another item of the same covering letter may have failed before and
+    // taken the sub-folder along: only the report is left to make.
+    if (!QFileInfo(folder).isDir()) {
+        Events().DoError(this, errorText);
+        return;
+    }
     const QString target =
         GetUniqueFileName(WithSeparator(GetAutoIEEngine().ErrorPath()) + QFileInfo(folder).fileName() + QLatin1Char('/'));
     QDir().mkpath(target);

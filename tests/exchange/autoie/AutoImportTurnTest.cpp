@@ -360,6 +360,31 @@ TEST_F(AutoImportTurnTest, RepositoryFoldersStayInOutboxTurnAfterTurn)
     EXPECT_TRUE(importer.EmptyDocQueue());
 }
 
+TEST_F(AutoImportTurnTest, FolderNamesReachTheDatabaseAndTheErrorFileAsTheyAre)
+{
+    if (IsSkipped())
+        GTEST_SKIP();
+    importer.SetStopOnError(false);
+    LetterFolder(QStringLiteral("o'brien"));
+    BadFolder(QStringLiteral("x<&>"));
+
+    importer.Execute();
+
+    const int docId = Scalar(QStringLiteral("select max(doc_id) from documents")).toInt();
+    EXPECT_EQ(Scalar(QStringLiteral("select folder_name from pg_imports where doc_id = %1").arg(docId)).toString(),
+              QStringLiteral("o'brien/"));
+    EXPECT_TRUE(QFileInfo::exists(Sent(QStringLiteral("o'brien/doc.txt"))));
+    // The failure's text is escaped in the error file.
+    root.write(QStringLiteral("OUTBOX/y/winf.xml"), "<LETTER/>");
+    importer.Execute();
+    const QByteArray error = Read(Errors(QStringLiteral("y/error.xml")));
+    ASSERT_FALSE(error.isEmpty());
+    const QByteArray description = error.mid(error.indexOf("<description>") + 13);
+    EXPECT_TRUE(description.endsWith("</description></error>\r\n")) << error.constData();
+    EXPECT_TRUE(description.contains("&lt;COVERING_LETTER&gt;</description>")) << error.constData();
+    EXPECT_TRUE(QFileInfo::exists(Errors(QStringLiteral("x<&>/note.txt"))));
+}
+
 // The folder plug-in is loaded once per process: this suite runs alone, with
 // the failing variant placed beside the program before the first turn.
 class AutoImportPluginTest : public AutoImportTurnTest
