@@ -41,13 +41,15 @@ QString WithSeparator(const QString& path)
     return path.isEmpty() || path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
 }
 
-// The plain files of a folder (no sub-folders, no hidden markers), by name.
+// The plain files of a folder, hidden ones too, by name: no sub-folders and
+// none of the workstation's own markers.
 QStringList FilesOf(const QString& folder)
 {
     QStringList files;
     const QDir dir(folder);
-    for (const QString& name : dir.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name))
-        files << dir.filePath(name);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name))
+        if (!name.startsWith(kMarkerPrefix))
+            files << dir.filePath(name);
     return files;
 }
 

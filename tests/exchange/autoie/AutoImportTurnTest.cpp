@@ -164,6 +164,7 @@ TEST_F(AutoImportTurnTest, AFolderNoKindTakesGoesToErrorsWithItsErrorFile)
     };
     const Case cases[] = {
         {"a lone text file", {QStringLiteral("note.txt")}, "note"},
+        {"a hidden file beside a text file", {QStringLiteral(".state"), QStringLiteral("note.txt")}, "note"},
         {"an XML and a ZIP of different names", {QStringLiteral("batch.xml"), QStringLiteral("other.zip")}, "<Batch/>"},
     };
     for (const Case& c : cases) {
