@@ -386,6 +386,48 @@ TEST_F(AutoImportTurnTest, FolderNamesReachTheDatabaseAndTheErrorFileAsTheyAre)
     EXPECT_TRUE(QFileInfo::exists(Errors(QStringLiteral("x<&>/note.txt"))));
 }
 
+TEST_F(AutoImportTurnTest, GroupSendingMakesOneSentFolderPerCounterpartyOrFailsWithNobody)
+{
+    if (IsSkipped())
+        GTEST_SKIP();
+    importer.SetStopOnError(false);
+    Exec(QStringLiteral("update tranzit_contragents set exclude_group_send = 'Y'"));
+    const QByteArray letter = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><COVERING_LETTER>"
+                              "<RECIPIENT SEND_TO_CONTRAGENTS=\"YES\"/><DOC><ORIGINAL_FILE_NAME>doc.txt"
+                              "</ORIGINAL_FILE_NAME><DOC_TYPE>TRZT</DOC_TYPE></DOC></COVERING_LETTER>";
+    // Nobody to send to: the letter fails and no document stays in EDIT.
+    root.write(QStringLiteral("OUTBOX/nobody/doc.txt"), "transit text");
+    root.write(QStringLiteral("OUTBOX/nobody/winf.xml"), letter);
+    const int before = Count(QStringLiteral("documents"));
+
+    importer.Execute();
+
+    EXPECT_EQ(Count(QStringLiteral("documents")), before);
+    EXPECT_FALSE(QFileInfo::exists(Sent(QStringLiteral("nobody"))));
+    EXPECT_TRUE(Read(Errors(QStringLiteral("nobody/error.xml")))
+                    .contains(AnsiWithCharacterReferences(
+                        QStringLiteral("Не найдено ни одного участника транзита для групповой рассылки"))));
+
+    for (const auto& [id, code] : {std::pair{901, "PART00000001"}, std::pair{902, "PART00000002"}})
+        Exec(QStringLiteral("insert into tranzit_contragents (person_code, tranzit_contragent_id, exclude_group_send) "
+                            "values ('%1', %2, 'N')")
+                 .arg(QLatin1String(code))
+                 .arg(id));
+    root.write(QStringLiteral("OUTBOX/group/doc.txt"), "transit text");
+    root.write(QStringLiteral("OUTBOX/group/winf.xml"), letter);
+
+    importer.Execute();
+
+    EXPECT_EQ(Count(QStringLiteral("documents")), before + 2);
+    EXPECT_EQ(channel->handed.size(), 2);
+    EXPECT_FALSE(QFileInfo::exists(Outbox(QStringLiteral("group"))));
+    EXPECT_EQ(Column(QStringLiteral("select folder_name from pg_imports order by folder_name")),
+              QStringLiteral("group-1/,group/"));
+    for (const char* folder : {"group", "group-1"})
+        EXPECT_EQ(Names(Sent(QLatin1String(folder))), QStringList({QStringLiteral("doc.txt"), QStringLiteral("winf.xml")}))
+            << folder;
+}
+
 // The folder plug-in is loaded once per process: this suite runs alone, with
 // the failing variant placed beside the program before the first turn.
 class AutoImportPluginTest : public AutoImportTurnTest
