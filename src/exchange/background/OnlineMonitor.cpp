@@ -1,5 +1,7 @@
 #include "exchange/background/OnlineMonitor.h"
 
+#include "exchange/autoie/AutoImport.h"
+
 #include "core/MsgDialogs.h"
 #include "core/data/ConnectionCollection.h"
 #include "core/data/DU.h"
@@ -460,9 +462,15 @@ TAutoIEMonitor::TAutoIEMonitor()
 {
     FOperMode = TZeltOperMode::omAutoIE;
     FLockType = ltAutoIE;
-    // The watched-folder exchangers come with their own window.
+    // The watched-folder exchangers come with their own window; the import
+    // side is the sending exchanger.
     FReceiverClass = nullptr;
-    FSenderClass = nullptr;
+    FSenderClass = [this]() {
+        auto importer = std::make_unique<TAutoImport>();
+        importer->SetImportPath(ImportPath);
+        importer->SetStopOnError(StopImportOnError);
+        return importer;
+    };
     Events().OnError = nullptr;
 }
 

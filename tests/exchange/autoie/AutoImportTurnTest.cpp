@@ -1,0 +1,588 @@
+// The import turns of the automatic export/import: OUTBOX sub-folders made
+// into documents and sent, or moved to ERRORS, on the real chain's database.
+#include "exchange/autoie/AutoImport.h"
+
+#include "../ExchangeRunTestSupport.h"
+#include "../../testsupport/TempDir.h"
+#include "core/Exceptions.h"
+#include "core/data/DBLib.h"
+#include "core/data/DU.h"
+#include "core/settings/ParamStores.h"
+#include "exchange/autoie/AutoIEEngine.h"
+#include "exchange/autoie/ParseAIEModule.h"
+#include "xml/XMLFileUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QRegularExpression>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+class AutoImportTurnTest : public ExchangeRunTest
+{
+protected:
+    void SetUp() override
+    {
+        ExchangeRunTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // The walk finishes editing and checking as the import's user.
+        for (const char* code : {"DONEEDIT", "DONECHECKING"}) {
+            Exec(QStringLiteral("insert into s_permissions (code, name) select '%1', '%1' "
+                                "where not exists (select 1 from s_permissions where code = '%1')")
+                     .arg(QLatin1String(code)));
+            Exec(QStringLiteral("insert into s_perm_items (user_id, permission_id) select %1, rec_id from s_permissions "
+                                "where code = '%2'")
+                     .arg(userId)
+                     .arg(QLatin1String(code)));
+        }
+        // The transit subsystem gives back the document's stored transit file.
+        // The transit subsystem gives the document's file back signed, as restored files come.
+        tranzit.onRestore = [this](int, const QString& folder) {
+            return TStoredFileList{{SignedFile(QDir(folder).filePath(QStringLiteral("doc.txt")), "transit text"), 0}};
+        };
+        auto owned = std::make_unique<TRecordingSender>(TZeltTransportType::ttDir, kept.path());
+        channel = owned.get();
+        registered = std::make_unique<ScopedSender>(std::move(owned));
+        ParamStore()->SetPBNS(QStringLiteral("ExchangeMethod"), QStringLiteral("CommFolders"));
+        TAutoIEEngine& engine = GetAutoIEEngine();
+        engine.SetProcessedPath(root.file(QStringLiteral("SENT")));
+        engine.SetErrorPath(root.file(QStringLiteral("ERRORS")));
+        engine.SetSemaphoreFileName(aetImport, root.file(QStringLiteral("SemaphoreImport.lck")));
+        engine.SetPause([](int) {});
+        importer.SetImportPath(root.file(QStringLiteral("OUTBOX")));
+        importer.SetActive(true);
+        importer.Events().OnLog = [this](TExchangeReporter*, const QString& text) { logs << text; };
+        importer.Events().OnError = [this](TExchangeReporter*, const QString& text) { errors << text; };
+        importer.Events().OnProcessed = [this](TExchangeReporter*, int count) { processed << count; };
+    }
+    void TearDown() override
+    {
+        TAutoIEEngine& engine = GetAutoIEEngine();
+        engine.SetSemaphoreFileName(aetImport, QString());
+        engine.SetPause({});
+        registered.reset();
+        ExchangeRunTest::TearDown();
+    }
+
+    QString Outbox(const QString& name) const { return root.file(QStringLiteral("OUTBOX/") + name); }
+    QString Sent(const QString& name) const { return root.file(QStringLiteral("SENT/") + name); }
+    QString Errors(const QString& name) const { return root.file(QStringLiteral("ERRORS/") + name); }
+    // A sub-folder with a covering letter for a participant and its transit file.
+    void LetterFolder(const QString& name)
+    {
+        root.write(QStringLiteral("OUTBOX/%1/doc.txt").arg(name), "transit text");
+        root.write(QStringLiteral("OUTBOX/%1/winf.xml").arg(name),
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?><COVERING_LETTER><RECIPIENT><CONTRAGENT>"
+                   "<CONTRAGENT_CODE>PART00000001</CONTRAGENT_CODE></CONTRAGENT></RECIPIENT>"
+                   "<DOC><ORIGINAL_FILE_NAME>doc.txt</ORIGINAL_FILE_NAME><DOC_TYPE>TRZT</DOC_TYPE></DOC>"
+                   "</COVERING_LETTER>");
+    }
+    // A sub-folder that no kind of sub-folder takes.
+    void BadFolder(const QString& name) { root.write(QStringLiteral("OUTBOX/%1/note.txt").arg(name), "note"); }
+    static QStringList Names(const QString& folder)
+    {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    }
+    static QByteArray Read(const QString& file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    int Count(const QString& sql) { return Scalar(QStringLiteral("select count(*) from ") + sql).toInt(); }
+
+    TempDir root;
+    TRecordingSender* channel = nullptr;
+    std::unique_ptr<ScopedSender> registered;
+    TAutoImport importer;
+    QStringList logs;
+    QStringList errors;
+    QList<int> processed;
+};
+
+TEST_F(AutoImportTurnTest, ATakenOverDocumentIsSentAndItsFolderGoesToSentWithItsRow)
+{
+    if (IsSkipped())
+        GTEST_SKIP();
+    LetterFolder(QStringLiteral("d1"));
+    const int before = Count(QStringLiteral("documents"));
+
+    importer.Execute();
+
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(Count(QStringLiteral("documents")), before + 1);
+    const int docId = Scalar(QStringLiteral("select max(doc_id) from documents")).toInt();
+    ASSERT_EQ(channel->handed.size(), 1);
+    EXPECT_NE(Status(docId), QStringLiteral("EDIT"));
+    EXPECT_NE(Status(docId), QStringLiteral("SEND"));
+    EXPECT_FALSE(QFileInfo::exists(Outbox(QStringLiteral("d1"))));
+    EXPECT_EQ(Names(Sent(QStringLiteral("d1"))), QStringList({QStringLiteral("doc.txt"), QStringLiteral("winf.xml")}));
+    EXPECT_EQ(Read(Sent(QStringLiteral("d1/doc.txt"))), QByteArray("transit text"));
+    EXPECT_EQ(Scalar(QStringLiteral("select folder_name from pg_imports where doc_id = %1").arg(docId)).toString(),
+              QStringLiteral("d1/"));
+    EXPECT_EQ(processed, QList<int>({1}));
+    const QStringList expected = {QStringLiteral("TAutoImport.ExecuteEx: begin"),
+                                  QStringLiteral("GetFileList: DocsCount = 1"),
+                                  QStringLiteral(" InsertIntoDatabase"),
+                                  QStringLiteral(" DocId=%1; FolderName=%2; DocType=TRZT").arg(docId).arg(QDir::cleanPath(Outbox(QStringLiteral("d1")))),
+                                  QStringLiteral(" ShiftToDesiredState"),
+                                  QStringLiteral(" PrepareSenderAndSend"),
+                                  QStringLiteral("MoveProcessedDocsToSentFolder"),
+                                  QStringLiteral("TAutoImport.ExecuteEx: end")};
+    QStringList seen;
+    for (const QString& line : logs)
+        if (expected.contains(line))
+            seen << line;
+    EXPECT_EQ(seen, expected) << logs.join(QLatin1Char('\n')).toStdString();
+
+    // The next turn finds nothing left to take over.
+    importer.Execute();
+    EXPECT_EQ(Count(QStringLiteral("documents")), before + 1);
+    EXPECT_EQ(channel->handed.size(), 1);
+}
+
+TEST_F(AutoImportTurnTest, AFolderNoKindTakesGoesToErrorsWithItsErrorFile)
+{
+    if (IsSkipped())
+        GTEST_SKIP();
+    importer.SetStopOnError(false);
+    const QString text = QStringLiteral("Неверно сформирован документ для отправки");
+    struct Case
+    {
+        const char* what;
+        QStringList files;
+        QByteArray body;
+    };
+    const Case cases[] = {
+        {"a lone text file", {QStringLiteral("note.txt")}, "note"},
+        {"a hidden file beside a text file", {QStringLiteral(".state"), QStringLiteral("note.txt")}, "note"},
+        {"an XML and a ZIP of different names", {QStringLiteral("batch.xml"), QStringLiteral("other.zip")}, "<Batch/>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        errors.clear();
+        QDir(root.file(QStringLiteral("ERRORS"))).removeRecursively();
+        for (const QString& file : c.files)
+            root.write(QStringLiteral("OUTBOX/bad/") + file, c.body);
+
+        importer.Execute();
+
+        EXPECT_FALSE(QFileInfo::exists(Outbox(QStringLiteral("bad"))));
+        QStringList expected = c.files;
+        expected << QStringLiteral("error.xml");
+        expected.sort();
+        EXPECT_EQ(Names(Errors(QStringLiteral("bad"))), expected);
+        const QString error = QString::fromUtf8(Read(Errors(QStringLiteral("bad/error.xml"))));
+        EXPECT_TRUE(error.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"Windows-1251\"?>"))) << error.toStdString();
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("<error><time>\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d</time>"))
+                        .match(error)
+                        .hasMatch())
+            << error.toStdString();
+        // The description in the code page the declaration names.
+        EXPECT_TRUE(Read(Errors(QStringLiteral("bad/error.xml")))
+                        .contains("<description>" + AnsiWithCharacterReferences(text) + "</description></error>"));
+        EXPECT_TRUE(errors.contains(text)) << errors.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(importer.ErrorOccured());
+    }
+
+    // A folder of a name ERRORS already holds goes beside it.
+    BadFolder(QStringLiteral("bad"));
+    importer.Execute();
+    EXPECT_EQ(Names(Errors(QStringLiteral("bad-1"))), QStringList({QStringLiteral("error.xml"), QStringLiteral("note.txt")}));
+    EXPECT_TRUE(QFileInfo::exists(Errors(QStringLiteral("bad/batch.xml"))));
+}
+
+TEST_F(AutoImportTurnTest, ThirtyWaitingFoldersAreRead25ThenFive)
+{
+    if (IsSkipped())
+        GTEST_SKIP();
+    importer.SetStopOnError(false);
+    ParamStore()->SetPBNS(QStringLiteral("AUTOIE_READ_DOC_COUNT"), QStringLiteral("many"));
+    for (int i = 0; i < 30; ++i)
+        BadFolder(QStringLiteral("f%1").arg(i, 2, 10, QLatin1Char('0')));
+
+    importer.Execute();
+
+    EXPECT_EQ(Names(root.file(QStringLiteral("ERRORS"))).size(), 25);
+    EXPECT_EQ(Names(root.file(QStringLiteral("OUTBOX"))).size(), 5);
+    EXPECT_FALSE(importer.EmptyDocQueue());
+    EXPECT_EQ(ParamStore()->GetPBNS(QStringLiteral("AUTOIE_READ_DOC_COUNT")), QStringLiteral("25"));
+
+    importer.Execute();
+
+    EXPECT_EQ(Names(root.file(QStringLiteral("ERRORS"))).size(), 30);
+    EXPECT_TRUE(Names(root.file(QStringLiteral("OUTBOX"))).isEmpty());
+    EXPECT_TRUE(importer.EmptyDocQueue());
+}
+
+TEST_F(AutoImportTurnTest, StopOnErrorEndsTheScanAfterTheFirstFailedFolder)
+{
+    if (IsSkipped())
+        GTEST_SKIP();
+    LetterFolder(QStringLiteral("a-good"));
+    BadFolder(QStringLiteral("b-bad"));
+    BadFolder(QStringLiteral("c-bad"));
+    importer.SetStopOnError(true);
+
+    importer.Execute();
+
+    EXPECT_EQ(channel->handed.size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(Sent(QStringLiteral("a-good/doc.txt"))));
+    EXPECT_TRUE(QFileInfo::exists(Errors(QStringLiteral("b-bad/note.txt"))));
+    EXPECT_TRUE(QFileInfo::exists(Outbox(QStringLiteral("c-bad/note.txt"))));
+}
+
+TEST_F(AutoImportTurnTest, AHeldImportSemaphoreTouchesNoFolderButTheSendTurnStillSends)
+{
+    if (IsSkipped())
+        GTEST_SKIP();
+    LetterFolder(QStringLiteral("d1"));
+    const int order = MakeOrder(QStringLiteral("SEND"), 57, QStringLiteral("c1.xml"));
+    // The participant's program holds the lock (its own open of the file).
+    const QString lockFile = root.write(QStringLiteral("SemaphoreImport.lck"), QByteArray());
+    const int fd = ::open(QFile::encodeName(lockFile).constData(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+
+    importer.Execute();
+
+    ::close(fd);
+    EXPECT_NE(Status(order), QStringLiteral("SEND"));
+    EXPECT_EQ(channel->handed.size(), 1);
+    EXPECT_EQ(Names(Outbox(QStringLiteral("d1"))), QStringList({QStringLiteral("doc.txt"), QStringLiteral("winf.xml")}));
+    EXPECT_FALSE(QFileInfo::exists(root.file(QStringLiteral("SENT/d1"))));
+    EXPECT_TRUE(processed.isEmpty() || processed == QList<int>({1}));
+}
+
+// A turn stopped right after a document's commit leaves the sub-folder with
+// its marker; one stopped before the commit leaves the marker of a document
+// that never was. The next turn finishes the first and reads the second anew.
+TEST_F(AutoImportTurnTest, AFolderLeftByAStoppedTurnIsFinishedOrReadAnew)
+{
+    if (IsSkipped())
+        GTEST_SKIP();
+    LetterFolder(QStringLiteral("d1"));
+    importer.Execute();
+    const int docId = Scalar(QStringLiteral("select max(doc_id) from documents")).toInt();
+    ASSERT_EQ(channel->handed.size(), 1);
+    const int documents = Count(QStringLiteral("documents"));
+    // Committed and marked, its files not yet in SENT: as a kill after the commit leaves it.
+    QDir(Sent(QStringLiteral("d1"))).removeRecursively();
+    QDir().mkpath(Sent(QStringLiteral("d1")));
+    LetterFolder(QStringLiteral("d1"));
+    root.write(QStringLiteral("OUTBOX/d1/") + TakenOverMarkerName(docId), "d1/");
+    // Marked, but its transaction never committed.
+    LetterFolder(QStringLiteral("d2"));
+    QDir().mkpath(Sent(QStringLiteral("d2")));
+    root.write(QStringLiteral("OUTBOX/d2/") + TakenOverMarkerName(docId + 1000), "d2/");
+
+    importer.Execute();
+
+    EXPECT_FALSE(QFileInfo::exists(Outbox(QStringLiteral("d1"))));
+    EXPECT_EQ(Names(Sent(QStringLiteral("d1"))), QStringList({QStringLiteral("doc.txt"), QStringLiteral("winf.xml")}));
+    EXPECT_FALSE(QFileInfo::exists(Outbox(QStringLiteral("d2"))));
+    EXPECT_EQ(Count(QStringLiteral("documents")), documents + 1) << "only d2 is made again";
+    EXPECT_EQ(channel->handed.size(), 2);
+    const int second = Scalar(QStringLiteral("select max(doc_id) from documents")).toInt();
+    EXPECT_EQ(Scalar(QStringLiteral("select folder_name from pg_imports where doc_id = %1").arg(second)).toString(),
+              QStringLiteral("d2/"));
+    EXPECT_EQ(Names(Sent(QStringLiteral("d2"))), QStringList({QStringLiteral("doc.txt"), QStringLiteral("winf.xml")}));
+}
+
+TEST_F(AutoImportTurnTest, AFailingItemIsRolledBackToErrorsAndTheNextItemFollows)
+{
+    if (IsSkipped())
+        GTEST_SKIP();
+    LetterFolder(QStringLiteral("a-first"));
+    LetterFolder(QStringLiteral("b-second"));
+    int sends = 0;
+    channel->fail = [&sends](const QStringList&) {
+        if (++sends == 1)
+            throw Exception(QStringLiteral("Канал недоступен"));
+    };
+    const int before = Count(QStringLiteral("documents"));
+
+    importer.Execute();
+
+    EXPECT_EQ(Count(QStringLiteral("documents")), before + 1) << "the failed item's document is rolled back";
+    EXPECT_EQ(Count(QStringLiteral("pg_imports")), 1);
+    EXPECT_EQ(Names(Errors(QStringLiteral("a-first"))),
+              QStringList({QStringLiteral("doc.txt"), QStringLiteral("error.xml"), QStringLiteral("winf.xml")}));
+    EXPECT_FALSE(QFileInfo::exists(Sent(QStringLiteral("a-first"))));
+    EXPECT_FALSE(QFileInfo::exists(Outbox(QStringLiteral("a-first"))));
+    EXPECT_EQ(Names(Sent(QStringLiteral("b-second"))), QStringList({QStringLiteral("doc.txt"), QStringLiteral("winf.xml")}));
+    EXPECT_FALSE(QFileInfo::exists(Outbox(QStringLiteral("b-second"))));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith(QLatin1Char(' '))) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("Канал недоступен"))) << errors[0].toStdString();
+    EXPECT_TRUE(logs.contains(QStringLiteral("Exception: ") + errors[0].mid(1)));
+    EXPECT_TRUE(Read(Errors(QStringLiteral("a-first/error.xml"))).contains(AnsiWithCharacterReferences(errors[0])));
+    EXPECT_EQ(processed, QList<int>({1}));
+}
+
+TEST_F(AutoImportTurnTest, RepositoryFoldersStayInOutboxTurnAfterTurn)
+{
+    if (IsSkipped())
+        GTEST_SKIP();
+    importer.SetStopOnError(false);
+    root.write(QStringLiteral("OUTBOX/zip/A#B#01CSV.zip"), "PK");
+    root.write(QStringLiteral("OUTBOX/zip-dbf/A#B#xxdbf#C.zip"), "PK");
+    const QString repositoryRoot =
+        Scalar(QStringLiteral("select xt.xml_template_name from order_descriptors od join xml_templates xt "
+                              "on xt.xml_template_id = od.xml_template_id join order_codes oc "
+                              "on oc.order_type_id = od.order_type_id where oc.doc_type = '%1' limit 1")
+                   .arg(DocTypeToCode(dtRepozit2)))
+            .toString()
+            .trimmed();
+    if (!repositoryRoot.isEmpty()) {
+        root.write(QStringLiteral("OUTBOX/xml/deal.xml"), "<" + repositoryRoot.toUtf8() + "/>");
+        root.write(QStringLiteral("OUTBOX/xml/deal.pdf"), "%PDF");
+    }
+    // A ZIP whose name has no repository mark is not the repository's.
+    root.write(QStringLiteral("OUTBOX/zip-other/A#B#01TXT.zip"), "PK");
+
+    for (int turn = 0; turn < 2; ++turn) {
+        importer.Execute();
+        EXPECT_TRUE(QFileInfo::exists(Outbox(QStringLiteral("zip/A#B#01CSV.zip"))));
+        EXPECT_TRUE(QFileInfo::exists(Outbox(QStringLiteral("zip-dbf/A#B#xxdbf#C.zip"))));
+        if (!repositoryRoot.isEmpty())
+            EXPECT_EQ(Names(Outbox(QStringLiteral("xml"))), QStringList({QStringLiteral("deal.pdf"), QStringLiteral("deal.xml")}));
+    }
+    EXPECT_EQ(Names(root.file(QStringLiteral("ERRORS"))), QStringList({QStringLiteral("zip-other")}));
+    EXPECT_TRUE(importer.EmptyDocQueue());
+}
+
+TEST_F(AutoImportTurnTest, FolderNamesReachTheDatabaseAndTheErrorFileAsTheyAre)
+{
+    if (IsSkipped())
+        GTEST_SKIP();
+    importer.SetStopOnError(false);
+    LetterFolder(QStringLiteral("o'brien"));
+    BadFolder(QStringLiteral("x<&>"));
+
+    importer.Execute();
+
+    const int docId = Scalar(QStringLiteral("select max(doc_id) from documents")).toInt();
+    EXPECT_EQ(Scalar(QStringLiteral("select folder_name from pg_imports where doc_id = %1").arg(docId)).toString(),
+              QStringLiteral("o'brien/"));
+    EXPECT_TRUE(QFileInfo::exists(Sent(QStringLiteral("o'brien/doc.txt"))));
+    // The failure's text is escaped in the error file.
+    root.write(QStringLiteral("OUTBOX/y/winf.xml"), "<LETTER/>");
+    importer.Execute();
+    const QByteArray error = Read(Errors(QStringLiteral("y/error.xml")));
+    ASSERT_FALSE(error.isEmpty());
+    const QByteArray description = error.mid(error.indexOf("<description>") + 13);
+    EXPECT_TRUE(description.endsWith("</description></error>\r\n")) << error.constData();
+    EXPECT_TRUE(description.contains("&lt;COVERING_LETTER&gt;</description>")) << error.constData();
+    EXPECT_TRUE(QFileInfo::exists(Errors(QStringLiteral("x<&>/note.txt"))));
+}
+
+TEST_F(AutoImportTurnTest, GroupSendingMakesOneSentFolderPerCounterpartyOrFailsWithNobody)
+{
+    if (IsSkipped())
+        GTEST_SKIP();
+    importer.SetStopOnError(false);
+    Exec(QStringLiteral("update tranzit_contragents set exclude_group_send = 'Y'"));
+    const QByteArray letter = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><COVERING_LETTER>"
+                              "<RECIPIENT SEND_TO_CONTRAGENTS=\"YES\"/><DOC><ORIGINAL_FILE_NAME>doc.txt"
+                              "</ORIGINAL_FILE_NAME><DOC_TYPE>TRZT</DOC_TYPE></DOC></COVERING_LETTER>";
+    // Nobody to send to: the letter fails and no document stays in EDIT.
+    root.write(QStringLiteral("OUTBOX/nobody/doc.txt"), "transit text");
+    root.write(QStringLiteral("OUTBOX/nobody/winf.xml"), letter);
+    const int before = Count(QStringLiteral("documents"));
+
+    importer.Execute();
+
+    EXPECT_EQ(Count(QStringLiteral("documents")), before);
+    EXPECT_FALSE(QFileInfo::exists(Sent(QStringLiteral("nobody"))));
+    EXPECT_TRUE(Read(Errors(QStringLiteral("nobody/error.xml")))
+                    .contains(AnsiWithCharacterReferences(
+                        QStringLiteral("Не найдено ни одного участника транзита для групповой рассылки"))));
+
+    for (const auto& [id, code] : {std::pair{901, "PART00000001"}, std::pair{902, "PART00000002"}})
+        Exec(QStringLiteral("insert into tranzit_contragents (person_code, tranzit_contragent_id, exclude_group_send) "
+                            "values ('%1', %2, 'N')")
+                 .arg(QLatin1String(code))
+                 .arg(id));
+    root.write(QStringLiteral("OUTBOX/group/doc.txt"), "transit text");
+    root.write(QStringLiteral("OUTBOX/group/winf.xml"), letter);
+
+    importer.Execute();
+
+    EXPECT_EQ(Count(QStringLiteral("documents")), before + 2);
+    EXPECT_EQ(channel->handed.size(), 2);
+    EXPECT_FALSE(QFileInfo::exists(Outbox(QStringLiteral("group"))));
+    EXPECT_EQ(Column(QStringLiteral("select folder_name from pg_imports order by folder_name")),
+              QStringLiteral("group-1/,group/"));
+    for (const char* folder : {"group", "group-1"})
+        EXPECT_EQ(Names(Sent(QLatin1String(folder))), QStringList({QStringLiteral("doc.txt"), QStringLiteral("winf.xml")}))
+            << folder;
+}
+
+// The folder plug-in is loaded once per process: this suite runs alone, with
+// the failing variant placed beside the program before the first turn.
+class AutoImportPluginTest : public AutoImportTurnTest
+{
+};
+
+TEST_F(AutoImportPluginTest, AFailingPluginBecomesASystemMessageAndTheTurnGoesOn)
+{
+    if (IsSkipped())
+        GTEST_SKIP();
+    TempDir program;
+    QDir().mkpath(program.file(QStringLiteral("plugins")));
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(PARSEAIE_PLUGIN_FAILS), program.file(QStringLiteral("plugins/ParseAIEFolders.so"))));
+    SetParseAIEProgramFolder(program.path());
+    LetterFolder(QStringLiteral("d1"));
+
+    importer.Execute();
+    SetParseAIEProgramFolder(QString());
+
+    ASSERT_TRUE(TParseAIEOutbox::Instance().IsLibraryLoaded());
+    const qsizetype at = systemMessages.texts.indexOf(QStringLiteral("Папка не разобрана: нет описи"));
+    ASSERT_GE(at, 0) << systemMessages.texts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(systemMessages.types[at], smtError);
+    EXPECT_EQ(channel->handed.size(), 1);
+    EXPECT_EQ(Names(Sent(QStringLiteral("d1"))), QStringList({QStringLiteral("doc.txt"), QStringLiteral("winf.xml")}));
+}
+
+// ---------------- turns killed at their critical points ----------------
+
+const char kChildRoot[] = "ZELT_AUTOIMPORT_CHILD_ROOT";
+const char kChildDatabase[] = "ZELT_AUTOIMPORT_CHILD_DATABASE";
+const char kChildUser[] = "ZELT_AUTOIMPORT_CHILD_USER";
+
+class KilledImportTurn : public AutoImportTurnTest
+{
+protected:
+    // Every file below the folder, as "sub-folder/name: bytes", hidden markers left out.
+    static QStringList Contents(const QString& folder)
+    {
+        QStringList lines;
+        const QDir dir(folder);
+        for (const QString& sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+            for (const QString& name : QDir(dir.filePath(sub)).entryList(QDir::Files, QDir::Name))
+                if (name != QLatin1String("error.xml"))
+                    lines << sub + QLatin1Char('/') + name + QStringLiteral(": ")
+                                 + QString::fromUtf8(Read(dir.filePath(sub + QLatin1Char('/') + name)));
+        return lines;
+    }
+    // Runs one turn in a child process on this test's database and root; the
+    // child is killed at the point. False when it ended otherwise.
+    bool KilledTurn(const char* point, QString& output)
+    {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QLatin1String(kChildRoot), root.path());
+        environment.insert(QLatin1String(kChildDatabase), database().name());
+        environment.insert(QLatin1String(kChildUser), QString::number(userId));
+        environment.insert(QStringLiteral("ZELT_CRASH_POINT"), QLatin1String(point));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(),
+                    {QStringLiteral("--gtest_filter=KilledImportTurn.DISABLED_ChildRunsATurn"),
+                     QStringLiteral("--gtest_also_run_disabled_tests")});
+        child.waitForFinished(120000);
+        output = QString::fromUtf8(child.readAll());
+        return child.exitStatus() == QProcess::CrashExit;
+    }
+};
+
+// Runs only as the child of the tests below.
+TEST_F(KilledImportTurn, DISABLED_ChildRunsATurn)
+{
+    const QString folder = qEnvironmentVariable(kChildRoot);
+    if (folder.isEmpty())
+        GTEST_SKIP() << "the child of a killed import turn";
+    QSqlDatabase connection = server().open(QStringLiteral("parent"), qEnvironmentVariable(kChildDatabase));
+    TDU du(connection);
+    du.CreateDBObjects();
+    DU = &du;
+    ParamStore()->SetPBNI(QStringLiteral("UserID"), qEnvironmentVariableIntValue(kChildUser));
+    TAutoIEEngine& engine = GetAutoIEEngine();
+    engine.SetProcessedPath(folder + QStringLiteral("/SENT"));
+    engine.SetErrorPath(folder + QStringLiteral("/ERRORS"));
+    engine.SetSemaphoreFileName(aetImport, folder + QStringLiteral("/SemaphoreImport.lck"));
+    importer.SetImportPath(folder + QStringLiteral("/OUTBOX"));
+    importer.SetActive(true);
+    importer.Execute();
+    FAIL() << "the turn should have been killed";
+}
+
+TEST_F(KilledImportTurn, NoFileIsLostAndNoCommittedDocumentIsSentAgain)
+{
+    if (IsSkipped())
+        GTEST_SKIP();
+    struct Case
+    {
+        const char* point;
+        bool committed; // the document was committed before the kill
+    };
+    const Case cases[] = {
+        {"autoimport.before-commit", false},
+        {"autoimport.committed", true},
+        {"autoimport.copied-to-sent", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.point);
+        QDir(root.path()).removeRecursively();
+        QDir().mkpath(root.path());
+        importer.SetActive(false);
+        importer.SetActive(true);
+        LetterFolder(QStringLiteral("d1"));
+        const QStringList waiting = Contents(root.file(QStringLiteral("OUTBOX")));
+        const int documents = Count(QStringLiteral("documents"));
+        const int handed = channel->handed.size();
+
+        QString output;
+        ASSERT_TRUE(KilledTurn(c.point, output)) << output.toStdString();
+
+        EXPECT_EQ(Count(QStringLiteral("documents")), documents + (c.committed ? 1 : 0));
+        // Nothing is lost: the files are whole where they were, or in SENT.
+        EXPECT_EQ(Contents(root.file(QStringLiteral("OUTBOX"))), waiting);
+
+        importer.Execute();
+
+        EXPECT_EQ(Count(QStringLiteral("documents")), documents + 1) << "made once";
+        EXPECT_EQ(channel->handed.size(), handed + (c.committed ? 0 : 1)) << "a committed document is not sent again";
+        EXPECT_FALSE(QFileInfo::exists(Outbox(QStringLiteral("d1"))));
+        EXPECT_EQ(Contents(root.file(QStringLiteral("SENT"))), waiting);
+        EXPECT_EQ(Scalar(QStringLiteral("select folder_name from pg_imports where doc_id = (select max(doc_id) from documents)"))
+                      .toString(),
+                  QStringLiteral("d1/"));
+    }
+
+    // A move to ERRORS cut short: every file is whole in OUTBOX or ERRORS and
+    // the next turn moves the rest.
+    QDir(root.path()).removeRecursively();
+    QDir().mkpath(root.path());
+    importer.SetActive(false);
+    importer.SetActive(true);
+    root.write(QStringLiteral("OUTBOX/bad/a.txt"), "first");
+    root.write(QStringLiteral("OUTBOX/bad/b.txt"), "second");
+    QString output;
+    ASSERT_TRUE(KilledTurn("autoimport.moving-to-errors", output)) << output.toStdString();
+    QStringList both = Contents(root.file(QStringLiteral("OUTBOX"))) + Contents(root.file(QStringLiteral("ERRORS")));
+    for (QString& line : both)
+        line = line.section(QLatin1Char('/'), 1);
+    both.sort();
+    EXPECT_EQ(both, QStringList({QStringLiteral("a.txt: first"), QStringLiteral("b.txt: second")}));
+    importer.Execute();
+    EXPECT_FALSE(QFileInfo::exists(Outbox(QStringLiteral("bad"))));
+    QStringList errorsNow = Contents(root.file(QStringLiteral("ERRORS")));
+    for (QString& line : errorsNow)
+        line = line.section(QLatin1Char('/'), 1);
+    errorsNow.sort();
+    EXPECT_EQ(errorsNow, QStringList({QStringLiteral("a.txt: first"), QStringLiteral("b.txt: second")}));
+}
+
+} // namespace
