@@ -1,5 +1,7 @@
 #include "exchange/background/OnlineMonitor.h"
 
+#include "exchange/autoie/AutoExport.h"
+
 #include "core/MsgDialogs.h"
 #include "core/data/ConnectionCollection.h"
 #include "core/data/DU.h"
@@ -461,7 +463,13 @@ TAutoIEMonitor::TAutoIEMonitor()
     FOperMode = TZeltOperMode::omAutoIE;
     FLockType = ltAutoIE;
     // The watched-folder exchangers come with their own window.
-    FReceiverClass = nullptr;
+    FReceiverClass = [this]() -> std::unique_ptr<TCustomExchanger> {
+        auto exporter = std::make_unique<TAutoExport>();
+        exporter->SetExportPath(ExportPath);
+        exporter->SetSkipMessagesWithError(SkipMessagesWithError);
+        exporter->SetStopOnError(StopExportOnError);
+        return exporter;
+    };
     FSenderClass = nullptr;
     Events().OnError = nullptr;
 }
