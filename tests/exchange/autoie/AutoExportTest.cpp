@@ -5,6 +5,7 @@
 
 #include "core/data/DBLib.h"
 #include "core/files/FileUtils.h"
+#include "core/Singleton.h"
 #include "core/settings/ParamStores.h"
 #include "documents/checks/RegistrarDocErrorList.h"
 #include "documents/codes/ZeltUtils.h"
@@ -16,9 +17,11 @@
 #include "exchange/autoie/AutoExport.h"
 #include "exchange/autoie/AutoIEEngine.h"
 #include "exchange/autoie/OrderReport.h"
+#include "exchange/autoie/ParseAIEModule.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QMap>
 #include <QFile>
 
 #include <fcntl.h>
@@ -143,14 +146,14 @@ protected:
         results.Add(text, rdeError, ctRecepient);
         results.SaveToDatabase(GetCurrentTranzitDocId(docId));
     }
-    // Every file and folder below the root whose name shows it was left staged.
+    // Every staging folder below the root.
     QStringList StagedLeftovers() const
     {
         QStringList left;
         QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
-            if (path.contains(QStringLiteral(".zelt-part-")))
+            if (it.fileName().startsWith(QStringLiteral(".zelt-part-")))
                 left << path;
         }
         return left;
@@ -377,6 +380,106 @@ TEST_F(AutoExportReports, AReceiptOfADocumentNotFromOutboxIsWarnedOfAndWrittenIn
     EXPECT_EQ(stored.Items(0).Message, warning);
     EXPECT_EQ(stored.Items(0).Severity, rdeWarning);
     EXPECT_EQ(ExportStatus(doc, QStringLiteral("REC_ACK")), QStringLiteral("D"));
+}
+
+TEST_F(AutoExportReports, ThePlugInLooksAtEachFilledFolderAndItsRefusalBecomesASystemMessage)
+{
+    MakeReports(QStringLiteral("YES"));
+    struct Case {
+        const char* variant;
+        bool parses;
+    };
+    const Case cases[] = {{PARSEAIE_PLUGIN_SUCCEEDS, true}, {PARSEAIE_PLUGIN_FAILS, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variant);
+        TempDir program;
+        QDir().mkpath(program.file(QStringLiteral("plugins")));
+        ASSERT_TRUE(QFile::copy(QString::fromUtf8(c.variant), program.file(QStringLiteral("plugins/ParseAIEFolders.so"))));
+        TSingleton::ReleaseAll();
+        SetParseAIEProgramFolder(program.path());
+        systemMessages.texts.clear();
+        systemMessages.types.clear();
+        const int doc = ReceivedTranzit({{QStringLiteral("letter.xml"), "<LETTER/>"}});
+        Queue(doc, QStringLiteral("DOC"));
+        const int report = ReportAbout(MakeOrder(QStringLiteral("SEND"), 57, QStringLiteral("order.xml")),
+                                       QStringLiteral("rep_%1.xml").arg(doc));
+
+        exporter.Execute();
+        SetParseAIEProgramFolder(QString());
+
+        const QString docFolder = inbox + QString::number(doc) + QLatin1Char('/');
+        const QString reportFolder = reportsFolder + QStringLiteral("rep_%1/").arg(doc);
+        if (c.parses) {
+            // Called with each folder once it stands in place, whole.
+            EXPECT_EQ(Read(docFolder + QStringLiteral("parsed.txt")), docFolder.toUtf8());
+            EXPECT_EQ(Read(reportFolder + QStringLiteral("parsed.txt")), reportFolder.toUtf8());
+            EXPECT_TRUE(systemMessages.texts.isEmpty());
+        } else {
+            const QString refusal = QStringLiteral("Папка не разобрана: нет описи DocID: %1");
+            EXPECT_EQ(systemMessages.texts, QStringList({refusal.arg(doc), refusal.arg(report)}));
+            EXPECT_EQ(systemMessages.types, QList<TSystemMessageType>({smtError, smtError}));
+        }
+        EXPECT_TRUE(QFile::exists(docFolder + QStringLiteral("letter.xml")));
+        EXPECT_EQ(ExportStatus(doc, QStringLiteral("DOC")), QStringLiteral("D"));
+        EXPECT_EQ(ExportStatus(report, QStringLiteral("REPORT")), QStringLiteral("D"));
+    }
+}
+
+// Nothing a hand-over writes shows under its name before it is whole: at the
+// moment the files are staged, the place they go to holds none of them yet.
+TEST_F(AutoExportReports, FilesShowUnderTheirNamesOnlyOnceWhole)
+{
+    MakeReports(QStringLiteral("YES"));
+    const int order = OutboxOrder(QStringLiteral("ord1"));
+    QDir().mkpath(sent + QStringLiteral("ord1"));
+    const int doc = ReceivedTranzit({{QStringLiteral("letter.xml"), "<LETTER/>"}});
+    Queue(doc, QStringLiteral("DOC"));
+    ReportAbout(order, QStringLiteral("rep_0001.xml"));
+    Queue(order, QStringLiteral("REC_ACK"), StoreFile(QStringLiteral("ack.xml"), "<ACK/>", true));
+    const QMap<QString, QStringList> finalNames{
+        {QStringLiteral("document"), {inbox + QString::number(doc)}},
+        {QStringLiteral("report"), {reportsFolder + QStringLiteral("rep_0001/rep_0001.xml"),
+                                    reportsFolder + QStringLiteral("rep_0001/rep_0001.sgn")}},
+        {QStringLiteral("note"), {sent + QStringLiteral("ord1/toreport.xml")}},
+        {QStringLiteral("receipt"), {sent + QStringLiteral("ord1/Received.xml"), sent + QStringLiteral("ord1/Received.sgn")}},
+    };
+    QStringList points;
+    TAutoExport::SetStagePoint([&](const QString& point) {
+        points << point;
+        for (const QString& name : finalNames.value(point))
+            EXPECT_FALSE(QFileInfo::exists(name)) << point.toStdString() << " " << name.toStdString();
+        EXPECT_EQ(StagedLeftovers().size(), 1) << point.toStdString();
+    });
+
+    exporter.Execute();
+
+    // In the order of the rows' doc_id: the receipt of the order made first.
+    EXPECT_EQ(points, QStringList({QStringLiteral("receipt"), QStringLiteral("document"), QStringLiteral("report"),
+                                   QStringLiteral("note")}));
+    for (const QStringList& names : finalNames)
+        for (const QString& name : names)
+            EXPECT_TRUE(QFileInfo::exists(name)) << name.toStdString();
+    EXPECT_TRUE(StagedLeftovers().isEmpty());
+}
+
+// What a turn killed while writing leaves (a staging folder with half a file,
+// the row still waiting) is cleared by the next turn, which hands the row over.
+TEST_F(AutoExportReports, TheNextTurnClearsWhatAKilledTurnLeftAndHandsTheRowOver)
+{
+    const int doc = ReceivedTranzit({{QStringLiteral("letter.xml"), "<LETTER/>"}});
+    Queue(doc, QStringLiteral("DOC"));
+    for (const QString& folder : {inbox, sent, reportsFolder}) {
+        QDir().mkpath(folder + QStringLiteral(".zelt-part-Ab12Cd"));
+        QFile half(folder + QStringLiteral(".zelt-part-Ab12Cd/letter.xml"));
+        ASSERT_TRUE(half.open(QIODevice::WriteOnly));
+        half.write("<LET");
+    }
+
+    exporter.Execute();
+
+    EXPECT_TRUE(StagedLeftovers().isEmpty()) << StagedLeftovers().join(' ').toStdString();
+    EXPECT_EQ(Read(inbox + QString::number(doc) + QStringLiteral("/letter.xml")), QByteArray("<LETTER/>"));
+    EXPECT_EQ(ExportStatus(doc, QStringLiteral("DOC")), QStringLiteral("D"));
 }
 
 TEST_F(AutoExportTurn, AFailureEndsTheLoopLeavingTheRowsNotReachedForTheNextTurn)
