@@ -4,6 +4,7 @@
 #include "../ReceiveTestSupport.h"
 
 #include "core/data/DBLib.h"
+#include "core/data/DU.h"
 #include "core/files/FileUtils.h"
 #include "core/Singleton.h"
 #include "core/settings/ParamStores.h"
@@ -22,8 +23,11 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QMap>
+#include <QProcess>
+#include <QThread>
 #include <QFile>
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -480,6 +484,104 @@ TEST_F(AutoExportReports, TheNextTurnClearsWhatAKilledTurnLeftAndHandsTheRowOver
     EXPECT_TRUE(StagedLeftovers().isEmpty()) << StagedLeftovers().join(' ').toStdString();
     EXPECT_EQ(Read(inbox + QString::number(doc) + QStringLiteral("/letter.xml")), QByteArray("<LETTER/>"));
     EXPECT_EQ(ExportStatus(doc, QStringLiteral("DOC")), QStringLiteral("D"));
+}
+
+// A turn killed while it writes: a child process runs the turn on this test's
+// database and stops at the named point until it is killed.
+const char kChildRoot[] = "ZELT_AUTOEXPORT_CHILD_ROOT";
+const char kChildDatabase[] = "ZELT_AUTOEXPORT_CHILD_DATABASE";
+const char kChildUser[] = "ZELT_AUTOEXPORT_CHILD_USER";
+const char kChildPoint[] = "ZELT_AUTOEXPORT_CHILD_POINT";
+
+// Runs only as the child of the test below, which asks for it by name.
+TEST_F(AutoExportReports, DISABLED_ChildExportsUntilKilled)
+{
+    const QString parentRoot = qEnvironmentVariable(kChildRoot);
+    if (parentRoot.isEmpty())
+        GTEST_SKIP() << "the child of a killed export turn";
+    QSqlDatabase connection = server().open(QStringLiteral("parent"), qEnvironmentVariable(kChildDatabase));
+    TDU du(connection);
+    du.CreateDBObjects();
+    DU = &du;
+    ParamStore()->SetPBNI(QStringLiteral("UserID"), qEnvironmentVariableIntValue(kChildUser));
+    GetAutoIEEngine().SetProcessedPath(parentRoot + QStringLiteral("SENT"));
+    GetAutoIEEngine().SetSemaphoreFileName(aetExport, parentRoot + QStringLiteral("SemaphoreExport.lck"));
+    exporter.SetExportPath(parentRoot + QStringLiteral("INBOX"));
+    exporter.SetActive(true);
+    const QString stopAt = qEnvironmentVariable(kChildPoint);
+    TAutoExport::SetStagePoint([&](const QString& point) {
+        if (point != stopAt)
+            return;
+        QFile waiting(parentRoot + QStringLiteral("waiting"));
+        if (waiting.open(QIODevice::WriteOnly))
+            waiting.write("1");
+        for (;;)
+            QThread::msleep(100);
+    });
+    exporter.Execute();
+    FAIL() << "the turn should have been killed";
+}
+
+TEST_F(AutoExportReports, AKilledTurnLeavesNoFileInPlaceAndTheNextTurnHandsTheRowOver)
+{
+    MakeReports(QStringLiteral("YES"));
+    const int order = OutboxOrder(QStringLiteral("ord1"));
+    QDir().mkpath(sent + QStringLiteral("ord1"));
+    const int doc = ReceivedTranzit({{QStringLiteral("letter.xml"), "<LETTER/>"}});
+    Queue(doc, QStringLiteral("DOC"));
+    const int report = ReportAbout(order, QStringLiteral("rep_0001.xml"));
+    const QString docFolder = inbox + QString::number(doc);
+    const QString reportFile = reportsFolder + QStringLiteral("rep_0001/rep_0001.xml");
+    const QString note = sent + QStringLiteral("ord1/toreport.xml");
+    const struct {
+        QString point;
+        QString notInPlace;
+        QString waitingRow; // the row still waiting after the kill
+    } cases[] = {
+        {QStringLiteral("document"), docFolder, QStringLiteral("DOC")},
+        {QStringLiteral("report"), reportFile, QStringLiteral("REPORT")},
+        {QStringLiteral("note"), note, QStringLiteral("REPORT")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.point.toStdString());
+        ExecParamSQL(QStringLiteral("update pg_exports set status = 'A'"), {});
+        QDir(inbox).removeRecursively();
+        QDir(reportsFolder).removeRecursively();
+        QFile::remove(note);
+        QFile::remove(root + QStringLiteral("waiting"));
+
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QLatin1String(kChildRoot), root);
+        environment.insert(QLatin1String(kChildDatabase), database().name());
+        environment.insert(QLatin1String(kChildUser), QString::number(userId));
+        environment.insert(QLatin1String(kChildPoint), c.point);
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(),
+                    {QStringLiteral("--gtest_filter=AutoExportReports.DISABLED_ChildExportsUntilKilled"),
+                     QStringLiteral("--gtest_also_run_disabled_tests")});
+        ASSERT_TRUE(child.waitForStarted());
+        while (!QFileInfo::exists(root + QStringLiteral("waiting")) && child.state() == QProcess::Running)
+            QThread::msleep(50);
+        ASSERT_TRUE(QFileInfo::exists(root + QStringLiteral("waiting"))) << child.readAll().toStdString();
+        ::kill(pid_t(child.processId()), SIGKILL);
+        child.waitForFinished();
+
+        EXPECT_FALSE(QFileInfo::exists(c.notInPlace));
+        EXPECT_EQ(ExportStatus(c.point == QLatin1String("document") ? doc : report, c.waitingRow),
+                  QStringLiteral("A"));
+        // The semaphore died with the child.
+        exporter.Execute();
+
+        EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+        EXPECT_TRUE(StagedLeftovers().isEmpty()) << StagedLeftovers().join(' ').toStdString();
+        EXPECT_EQ(Read(docFolder + QStringLiteral("/letter.xml")), QByteArray("<LETTER/>"));
+        EXPECT_TRUE(QFileInfo::exists(reportFile));
+        EXPECT_EQ(TOrderReport::LoadFromXmlFile(note)->Reports().Count(), 1);
+        EXPECT_EQ(ExportStatus(doc, QStringLiteral("DOC")), QStringLiteral("D"));
+        EXPECT_EQ(ExportStatus(report, QStringLiteral("REPORT")), QStringLiteral("D"));
+    }
 }
 
 TEST_F(AutoExportTurn, AFailureEndsTheLoopLeavingTheRowsNotReachedForTheNextTurn)
