@@ -19,6 +19,7 @@
 #include "exchange/autoie/AutoIEEngine.h"
 #include "exchange/autoie/OrderReport.h"
 #include "exchange/autoie/ParseAIEModule.h"
+#include "exchange/background/OnlineMonitor.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -657,6 +658,33 @@ TEST_F(AutoExportTurn, AChangedExportPathDeactivatesTheExchanger)
     exporter.SetExportPath(root + QStringLiteral("INBOX2"));
     EXPECT_FALSE(exporter.Active());
     EXPECT_EQ(exporter.ExportPath(), root + QStringLiteral("INBOX2/"));
+}
+
+// The mode's monitor makes its receiving exchanger from the window's settings
+// as they stand when the mode starts.
+class TOpenAutoIEMonitor final : public TAutoIEMonitor
+{
+public:
+    std::unique_ptr<TCustomExchanger> MakeReceiver() { return FReceiverClass(); }
+};
+
+TEST_F(AutoExportTurn, TheAutomaticModeReceivesThroughTheExportWithTheWindowsSettings)
+{
+    TOpenAutoIEMonitor monitor;
+    for (const bool flag : {true, false}) {
+        monitor.ExportPath = root + (flag ? QStringLiteral("IN1") : QStringLiteral("IN2"));
+        monitor.SkipMessagesWithError = flag;
+        monitor.StopExportOnError = flag;
+        monitor.StopImportOnError = !flag;
+
+        const std::unique_ptr<TCustomExchanger> made = monitor.MakeReceiver();
+
+        const auto* receiver = dynamic_cast<const TAutoExport*>(made.get());
+        ASSERT_NE(receiver, nullptr);
+        EXPECT_EQ(receiver->ExportPath(), monitor.ExportPath + QLatin1Char('/'));
+        EXPECT_EQ(receiver->SkipMessagesWithError(), flag);
+        EXPECT_EQ(receiver->StopOnError(), flag);
+    }
 }
 
 } // namespace
