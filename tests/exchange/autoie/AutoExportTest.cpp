@@ -262,6 +262,25 @@ TEST_F(AutoExportTurn, ARepositoryDocumentBringsItsAttachmentsWithTheirSignature
     EXPECT_EQ(Read(folder + QStringLiteral("/deal.xml")), QByteArray("<deal/>"));
 }
 
+TEST_F(AutoExportTurn, AnAttachmentNamedOutsideTheFolderIsRefusedAndTheHandOverGoesOn)
+{
+    const int doc = MakeDocument(dtRepozit2, QStringLiteral("RECEIVED"));
+    const int evil = StoreDocFile(doc, QStringLiteral("REPOZIT_FILE"), QStringLiteral("PDF"), QStringLiteral("deal.pdf"),
+                                  "%PDF-1.4 deal", false);
+    ExecParamSQL(QStringLiteral("update files set file_name = '../../escaped.pdf' where file_id = :P0"), {evil});
+    Queue(doc, QStringLiteral("DOC"));
+
+    exporter.Execute();
+
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Ошибка при выгрузке документа: ("))) << errors[0].toStdString();
+    EXPECT_FALSE(QFile::exists(root + QStringLiteral("escaped.pdf")));
+    EXPECT_FALSE(QFile::exists(inbox + QStringLiteral("escaped.pdf")));
+    EXPECT_TRUE(QDir(inbox + QString::number(doc)).exists());
+    EXPECT_TRUE(FilesIn(inbox + QString::number(doc)).isEmpty());
+    EXPECT_EQ(ExportStatus(doc, QStringLiteral("DOC")), QStringLiteral("D"));
+}
+
 // A report about an order taken from OUTBOX: its file (with signature) to
 // REPORTS, and a section of the order's note in SENT.
 class AutoExportReports : public AutoExportTurn
