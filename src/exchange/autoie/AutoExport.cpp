@@ -364,6 +364,9 @@ void TAutoExport::ExportReceipt(int docId, const QString& mesType, int fileId)
         Events().DoError(this, UnknownReceiptText);
     }
     const QString processed = GetAutoIEEngine().ProcessedPath();
+    // Without the SENT folder a receipt would land in the file-system root.
+    if (processed.isEmpty())
+        throw AutoIEException(QStringLiteral("Не указана папка отправленных документов"));
     const QString target = SubFolder(processed, folderName.toString());
     MakeFolder(target);
     const QString name =
