@@ -616,9 +616,8 @@ TEST_F(AutoExportTurn, AFailureEndsTheLoopLeavingTheRowsNotReachedForTheNextTurn
 
     EXPECT_EQ(ExportStatus(broken, QStringLiteral("REC_ACK")), QStringLiteral("D"));
     EXPECT_EQ(ExportStatus(later, QStringLiteral("DOC")), QStringLiteral("A"));
-    ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].contains(QStringLiteral(": "))) << errors[0].toStdString();
-    EXPECT_TRUE(errors[0].contains(QStringLiteral("999999"))) << errors[0].toStdString();
+    // The class of the failure, then its text.
+    EXPECT_EQ(errors, QStringList({QStringLiteral("Exception: Нет записи о сохраненном файле (file_id = 999999)")}));
     EXPECT_EQ(flasher.starts, QList<bool>({false}));
     EXPECT_TRUE(logs.contains(QStringLiteral("TAutoExport.ExecuteEx: end")));
     EXPECT_FALSE(GetAutoIEEngine().SemaphoreHeld(aetExport));
