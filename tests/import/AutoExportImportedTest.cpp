@@ -15,6 +15,34 @@ namespace {
 
 class AutoExportImported : public TranzitImporterTest
 {
+protected:
+    // One export turn over an empty channel, the folders below a root of the work folder.
+    QStringList ExportTurn()
+    {
+        root = AddPathDelimiter(work.file(QStringLiteral("aie")));
+        SetControlVar(QStringLiteral("SYS"), QStringLiteral("AUTOIEROOT"), root);
+        GetAutoIEEngine().SetProcessedPath(root + QStringLiteral("SENT"));
+        GetAutoIEEngine().SetErrorPath(root + QStringLiteral("ERRORS"));
+        TReceiverCollection::Instance().Register(std::make_unique<TTestChannel>(TZeltTransportType::ttDir));
+        ParamStore()->SetPBNS(QStringLiteral("ExchangeMethod"), QStringLiteral("CommFolders"));
+        QStringList errors;
+        {
+            TAutoExport exporter;
+            exporter.Events().OnError = [&](TExchangeReporter*, const QString& text) { errors << text; };
+            exporter.SetExportPath(root + QStringLiteral("INBOX"));
+            exporter.SetActive(true);
+            exporter.Execute();
+        }
+        TReceiverCollection::Instance().Unregister(TZeltTransportType::ttDir);
+        return errors;
+    }
+    static QByteArray Read(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QString root;
 };
 
 TEST_F(AutoExportImported, AReceivedTransitDocumentReachesInboxWithItsPackage)
@@ -27,21 +55,7 @@ TEST_F(AutoExportImported, AReceivedTransitDocumentReachesInboxWithItsPackage)
     ASSERT_EQ(Column(QStringLiteral("select mes_type || status from pg_exports where doc_id = %1").arg(docId)),
               QStringLiteral("DOCA"));
 
-    const QString root = AddPathDelimiter(work.file(QStringLiteral("aie")));
-    SetControlVar(QStringLiteral("SYS"), QStringLiteral("AUTOIEROOT"), root);
-    GetAutoIEEngine().SetProcessedPath(root + QStringLiteral("SENT"));
-    GetAutoIEEngine().SetErrorPath(root + QStringLiteral("ERRORS"));
-    TReceiverCollection::Instance().Register(std::make_unique<TTestChannel>(TZeltTransportType::ttDir));
-    ParamStore()->SetPBNS(QStringLiteral("ExchangeMethod"), QStringLiteral("CommFolders"));
-    QStringList errors;
-    {
-        TAutoExport exporter;
-        exporter.Events().OnError = [&](TExchangeReporter*, const QString& text) { errors << text; };
-        exporter.SetExportPath(root + QStringLiteral("INBOX"));
-        exporter.SetActive(true);
-        exporter.Execute();
-    }
-    TReceiverCollection::Instance().Unregister(TZeltTransportType::ttDir);
+    const QStringList errors = ExportTurn();
 
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
     const QString folder = root + QStringLiteral("INBOX/") + QString::number(docId) + QLatin1Char('/');
@@ -54,6 +68,32 @@ TEST_F(AutoExportImported, AReceivedTransitDocumentReachesInboxWithItsPackage)
     EXPECT_EQ(data.readAll(), QByteArray("body"));
     EXPECT_EQ(Column(QStringLiteral("select mes_type || status from pg_exports where doc_id = %1").arg(docId)),
               QStringLiteral("DOCD"));
+}
+
+TEST_F(AutoExportImported, AnImportedReceiptReachesTheSentDocumentsFolder)
+{
+    const int docId = SentDocument(QStringLiteral("TWCONF"), QStringLiteral("{S1}"), QStringLiteral("OWN000000001"),
+                                   QStringLiteral("MC0001200000"));
+    ExecParamSQL(QStringLiteral("insert into pg_imports (doc_id, folder_name) values (:P0, 'out1')"), {docId});
+    receiver.SetAutomaticMode(true);
+    TLetter letter;
+    letter.State = QStringLiteral("KVB_TO_ORIG");
+    letter.LetterId = QStringLiteral("{S1}");
+    letter.Sender = QStringLiteral("OWN000000001");
+    letter.Recipient = QStringLiteral("MC0001200000");
+    letter.Marks = QStringLiteral("<RECIPIENT_DELIV_TIME>") + LetterDateTime(QStringLiteral("05.12.2026"))
+                   + QStringLiteral("</RECIPIENT_DELIV_TIME><RECIPIENT_LETTER_ID>77</RECIPIENT_LETTER_ID>");
+    TFileList files = Package(letter, {});
+    ImportPackage(files);
+    ASSERT_EQ(Column(QStringLiteral("select mes_type || status from pg_exports where doc_id = %1").arg(docId)),
+              QStringLiteral("REC_ACKA"));
+
+    const QStringList errors = ExportTurn();
+
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_TRUE(Read(root + QStringLiteral("SENT/out1/Received.xml")).contains("KVB_TO_ORIG"));
+    EXPECT_EQ(Column(QStringLiteral("select mes_type || status from pg_exports where doc_id = %1").arg(docId)),
+              QStringLiteral("REC_ACKD"));
 }
 
 } // namespace
