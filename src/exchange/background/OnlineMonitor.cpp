@@ -1,5 +1,6 @@
 #include "exchange/background/OnlineMonitor.h"
 
+#include "exchange/autoie/AutoExport.h"
 #include "exchange/autoie/AutoImport.h"
 
 #include "core/MsgDialogs.h"
@@ -462,10 +463,16 @@ TAutoIEMonitor::TAutoIEMonitor()
 {
     FOperMode = TZeltOperMode::omAutoIE;
     FLockType = ltAutoIE;
-    // The watched-folder exchangers come with their own window; the import
-    // side is the sending exchanger.
-    FReceiverClass = nullptr;
-    FSenderClass = [this]() {
+    // The watched folders: the import from OUTBOX is the sending exchanger,
+    // the export to INBOX, SENT and REPORTS the receiving one.
+    FReceiverClass = [this]() -> std::unique_ptr<TCustomExchanger> {
+        auto exporter = std::make_unique<TAutoExport>();
+        exporter->SetExportPath(ExportPath);
+        exporter->SetSkipMessagesWithError(SkipMessagesWithError);
+        exporter->SetStopOnError(StopExportOnError);
+        return exporter;
+    };
+    FSenderClass = [this]() -> std::unique_ptr<TCustomExchanger> {
         auto importer = std::make_unique<TAutoImport>();
         importer->SetImportPath(ImportPath);
         importer->SetStopOnError(StopImportOnError);
