@@ -213,3 +213,16 @@ QString ExchangeRunTest::Unzip(const QString& archive, const QString& name)
     UnzipToFolder(archive, folder);
     return folder;
 }
+
+void ExchangeRunTest::GrantEditingAndChecking()
+{
+    for (const char* code : {"DONEEDIT", "DONECHECKING"}) {
+        Exec(QStringLiteral("insert into s_permissions (code, name) select '%1', '%1' "
+                            "where not exists (select 1 from s_permissions where code = '%1')")
+                 .arg(QLatin1String(code)));
+        Exec(QStringLiteral("insert into s_perm_items (user_id, permission_id) select %1, rec_id from s_permissions "
+                            "where code = '%2'")
+                 .arg(userId)
+                 .arg(QLatin1String(code)));
+    }
+}

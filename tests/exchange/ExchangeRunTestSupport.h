@@ -131,6 +131,8 @@ protected:
     int MakeTranzit(const QString& status, int orderDescId, const QString& originator);
 
     QString Status(int docId);
+    // The session's user may finish editing and checking, as a document's walk to SEND needs.
+    void GrantEditingAndChecking();
     // Writes the file with its detached signature (as restored files come); answers its path.
     QString SignedFile(const QString& path, const QByteArray& body);
     // Runs the sender's run the way the send dialog does.

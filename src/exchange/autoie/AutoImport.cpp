@@ -108,24 +108,8 @@ void SyncFile(const QString& fileName)
     ::close(fd);
 }
 
-// Moves the file into the folder under its name, replacing a file of that name:
-// a rename within one file system, else a copy made durable before the source goes.
-void MoveReplacing(const QString& source, const QString& folder)
-{
-    const QString target = QDir(folder).filePath(QFileInfo(source).fileName());
-    if (::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0)
-        return;
-    const QString partial = target + QStringLiteral(".part");
-    QFile::remove(partial);
-    if (!QFile::copy(source, partial))
-        throw Exception(QStringLiteral("Не удалось скопировать файл «%1» в «%2»").arg(source, folder));
-    SyncFile(partial);
-    QFile::remove(target);
-    if (!QFile::rename(partial, target))
-        throw Exception(QStringLiteral("Не удалось скопировать файл «%1» в «%2»").arg(source, folder));
-    QFile::remove(source);
-}
-
+// Copies the file into the folder under its name, replacing a file of that
+// name: the copy is made durable under a temporary name and then renamed.
 void CopyReplacing(const QString& source, const QString& folder)
 {
     const QString target = QDir(folder).filePath(QFileInfo(source).fileName());
@@ -137,6 +121,17 @@ void CopyReplacing(const QString& source, const QString& folder)
     QFile::remove(target);
     if (!QFile::rename(partial, target))
         throw Exception(QStringLiteral("Не удалось скопировать файл «%1» в «%2»").arg(source, folder));
+}
+
+// Moves the file into the folder under its name, replacing a file of that name:
+// a rename within one file system, else a durable copy before the source goes.
+void MoveReplacing(const QString& source, const QString& folder)
+{
+    const QString target = QDir(folder).filePath(QFileInfo(source).fileName());
+    if (::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0)
+        return;
+    CopyReplacing(source, folder);
+    QFile::remove(source);
 }
 
 void WriteErrorXml(const QString& folder, const QString& text)

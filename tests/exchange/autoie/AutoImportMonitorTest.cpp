@@ -22,15 +22,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         // The walk finishes editing and checking as the import's user.
-        for (const char* code : {"DONEEDIT", "DONECHECKING"}) {
-            Exec(QStringLiteral("insert into s_permissions (code, name) select '%1', '%1' "
-                                "where not exists (select 1 from s_permissions where code = '%1')")
-                     .arg(QLatin1String(code)));
-            Exec(QStringLiteral("insert into s_perm_items (user_id, permission_id) select %1, rec_id from s_permissions "
-                                "where code = '%2'")
-                     .arg(userId)
-                     .arg(QLatin1String(code)));
-        }
+        GrantEditingAndChecking();
         tranzit.onRestore = [this](int, const QString& folder) {
             return TStoredFileList{{SignedFile(QDir(folder).filePath(QStringLiteral("doc.txt")), "transit text"), 0}};
         };
