@@ -169,8 +169,7 @@ const std::vector<TPortEntry>& PortInventory()
         ZELT_PORT(IErrorReports, SetErrorReports, "mainwindow/ports/ErrorReports.h", Program,
                   "exchange: the texts of the error reports", ""),
         ZELT_PORT(IExchangeCommands, SetExchangeCommands, "mainwindow/ports/ExchangeCommands.h", Program,
-                  "exchange: receiving; the modes and requests",
-                  "the automatic export and import window"),
+                  "exchange: receiving; the modes and requests", ""),
         ZELT_PORT(IExchangeModes, SetExchangeModes, "mainwindow/ports/ExchangeModes.h", Program, "exchange: the modes", ""),
         ZELT_PORT(IHtmlPreview, SetHtmlPreview, "mainwindow/ports/HtmlPreview.h", Program, "XML preview", ""),
     };

@@ -12,8 +12,11 @@
 #include "exchange/background/OnlineMonitor.h"
 #include "exchange/background/RequestFiles.h"
 #include "exchange/receivers/DocReceivers.h"
+#include "exchange/windows/AutoExportImportForm.h"
 #include "mainwindow/messages/SystemMessageUtils.h"
 #include "xml/preview/PreviewEntries.h"
+
+#include <QApplication>
 
 void TShellDesktopOpener::Open(const QString& fileName)
 {
@@ -55,17 +58,6 @@ bool TExchangeSubsystemModes::CheckOperMode(TExchangeOperMode required)
     return ::CheckOperMode(TZeltOperMode(int(required)));
 }
 
-namespace {
-
-const char kAutoExportImportMissing[] = "Окно режима «Авто экспорт/импорт» не подключено к программе";
-
-[[noreturn]] void RaiseMissing(const char* text)
-{
-    throw Exception(QString::fromUtf8(text));
-}
-
-} // namespace
-
 void TExchangeSubsystemCommands::ReceiveDocs()
 {
     ReceiveDocsOverExchangeMethod();
@@ -73,7 +65,8 @@ void TExchangeSubsystemCommands::ReceiveDocs()
 
 void TExchangeSubsystemCommands::ShowAutoExportImportForm()
 {
-    RaiseMissing(kAutoExportImportMissing);
+    // Opened from the main window's menu: the active window is its owner.
+    ::ShowAutoExportImportForm(QApplication::activeWindow());
 }
 
 void TExchangeSubsystemCommands::SendOrderStateRequest()
