@@ -17,6 +17,7 @@
 #include "xml/preview/PreviewEntries.h"
 
 #include <QApplication>
+#include <QMainWindow>
 
 void TShellDesktopOpener::Open(const QString& fileName)
 {
@@ -65,8 +66,16 @@ void TExchangeSubsystemCommands::ReceiveDocs()
 
 void TExchangeSubsystemCommands::ShowAutoExportImportForm()
 {
-    // Opened from the main window's menu: the active window is its owner.
-    ::ShowAutoExportImportForm(QApplication::activeWindow());
+    // Opened from the main window's menu or the settings window: the active
+    // window owns it, else the program's main window.
+    QWidget* owner = QApplication::activeWindow();
+    if (!owner)
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<QMainWindow*>(w) && w->isVisible()) {
+                owner = w;
+                break;
+            }
+    ::ShowAutoExportImportForm(owner);
 }
 
 void TExchangeSubsystemCommands::SendOrderStateRequest()

@@ -40,6 +40,7 @@
 #include "editing/window/TabsList.h"
 #include "editing/window/AddSection.h"
 #include "editing/LogViewer.h"
+#include "exchange/windows/AutoExportImportForm.h"
 #include "import/TransformationChoice.h"
 #include "import/dialogs/ImportRTSForm.h"
 #include "import/dialogs/NewFMQDocDialog.h"
@@ -197,6 +198,7 @@ protected:
                                                             QString(), 0, true, QLatin1Char('*'));
              }},
             {QStringLiteral("TfrmBaseGauge"), [] { return std::make_unique<TfrmBaseGauge>(); }},
+            {QStringLiteral("TAutoExportImportForm"), [] { return std::make_unique<TAutoExportImportForm>(); }},
             {QStringLiteral("TfrmGauge"),
              [longText] {
                  auto w = std::make_unique<TfrmGauge>(false);
