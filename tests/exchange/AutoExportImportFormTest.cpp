@@ -11,6 +11,7 @@
 #include "documents/ports/DocExporters.h"
 #include "exchange/autoie/AutoIEEngine.h"
 #include "exchange/autoie/AutoIEWindowLogic.h"
+#include "exchange/background/Exchangers.h"
 #include "exchange/background/OnlineMonitor.h"
 #include "exchange/windows/AutoExportImportForm.h"
 
@@ -227,6 +228,40 @@ TEST_F(AutoExportImportFormTest, TheBoxesAreKeptAtClosingAndTheFlagFollowsTheWin
     EXPECT_FALSE(AutoExportImportRunning());
     EXPECT_FALSE(ParamStore()->GetPBNB(QStringLiteral("AUTOIE_IMPORT")));
     EXPECT_TRUE(ParamStore()->GetPBNB(QStringLiteral("AUTOIE_EXPORT")));
+}
+
+TEST_F(AutoExportImportFormTest, AnImportErrorStopsTheImportSideAndShowsTheListOnce)
+{
+    if (IsSkipped())
+        GTEST_SKIP();
+    ScopedMessageService scoped(messages);
+    SetControlVar(QStringLiteral("SYS"), QStringLiteral("AUTOIMPORTSTOPONERROR"), QStringLiteral("YES"));
+    ParamStore()->SetPBNB(QStringLiteral("AUTOIE_IMPORT"), true);
+    ParamStore()->SetPBNB(QStringLiteral("AUTOIE_EXPORT"), false);
+    TAutoExportImportForm form;
+    form.show();
+    form.Start();
+    ASSERT_TRUE(form.Monitor().Active()) << messages.shown.join(QLatin1Char('\n')).toStdString();
+    TCustomExchanger* importer = form.Monitor().OnlineThread()->Sender();
+    ASSERT_NE(importer, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return importer->Active(); }));
+    const int before = form.height();
+
+    form.Monitor().Events().OnError(importer, QStringLiteral("first"));
+    const int grown = form.height();
+    form.Monitor().Events().OnError(importer, QStringLiteral("second"));
+
+    EXPECT_GT(grown, before);
+    EXPECT_EQ(form.height(), grown);
+    EXPECT_TRUE(Child<QTextEdit>(form, "reErrorLog")->isVisible());
+    const QString list = Child<QTextEdit>(form, "reErrorLog")->toPlainText();
+    EXPECT_EQ(list.count(QStringLiteral("ERROR: Автоматический импорт")), 2);
+    EXPECT_TRUE(list.contains(QStringLiteral("second")));
+    EXPECT_TRUE(Child<QLabel>(form, "lbAutoImportCount")->text().endsWith(QStringLiteral(") Стоп")));
+    EXPECT_FALSE(importer->Active());
+    // The mode itself goes on until Stop.
+    EXPECT_TRUE(form.Monitor().Active());
+    form.Stop();
 }
 
 } // namespace
