@@ -9,6 +9,7 @@
 #include "documents/reference/ParticipantLookups.h"
 #include "documents/ports/AppFlasher.h"
 #include "documents/ports/DocExporters.h"
+#include "documents/ports/MainWindow.h"
 #include "exchange/autoie/AutoIEEngine.h"
 #include "exchange/autoie/AutoIEWindowLogic.h"
 #include "exchange/background/Exchangers.h"
@@ -42,6 +43,14 @@ class TQuietFlasher final : public IAppFlasher
 public:
     void StartAppFlasher(bool) override {}
     void StopAppFlasher() override {}
+};
+
+class TRefreshedList final : public IMainWindow
+{
+public:
+    void ShowSendDocsForm() override {}
+    void RefreshDocList() override { ++refreshes; }
+    int refreshes = 0;
 };
 
 class TAnsweringMessages final : public IMessageService
@@ -215,6 +224,8 @@ TEST_F(AutoExportImportFormTest, TheBoxesAreKeptAtClosingAndTheFlagFollowsTheWin
     ScopedMessageService scoped(messages);
     ParamStore()->SetPBNB(QStringLiteral("AUTOIE_IMPORT"), false);
     ParamStore()->SetPBNB(QStringLiteral("AUTOIE_EXPORT"), false);
+    TRefreshedList list;
+    IMainWindow* previous = SetMainWindow(&list);
     bool shownFlag = false;
     QTimer::singleShot(0, [&] {
         auto* form = qobject_cast<TAutoExportImportForm*>(QApplication::activeModalWidget());
@@ -224,6 +235,8 @@ TEST_F(AutoExportImportFormTest, TheBoxesAreKeptAtClosingAndTheFlagFollowsTheWin
         form->findChild<QPushButton*>(QStringLiteral("btnClose"))->click();
     });
     ShowAutoExportImportForm(nullptr);
+    SetMainWindow(previous);
+    EXPECT_EQ(list.refreshes, 1);
     EXPECT_TRUE(shownFlag);
     EXPECT_FALSE(AutoExportImportRunning());
     EXPECT_FALSE(ParamStore()->GetPBNB(QStringLiteral("AUTOIE_IMPORT")));

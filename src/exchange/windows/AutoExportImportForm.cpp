@@ -5,6 +5,7 @@
 #include "core/settings/ParamStores.h"
 #include "documents/ports/AppFlasher.h"
 #include "documents/ports/DocExporters.h"
+#include "documents/ports/MainWindow.h"
 #include "exchange/autoie/AutoExport.h"
 #include "exchange/autoie/AutoImport.h"
 #include "exchange/autoie/AutoIEWindowLogic.h"
@@ -375,4 +376,6 @@ void ShowAutoExportImportForm(QWidget* owner)
         throw;
     }
     SetAutoExportImportRunning(false);
+    // The run may have changed documents the main window lists.
+    MainWindow().RefreshDocList();
 }
