@@ -580,7 +580,12 @@ TEST_F(Order10Journey, TheTransferGoesFromItsPagesToTheDepositoryAndComesBackAcc
         << "the notice is the order's answer";
     EXPECT_EQ(Column(QStringLiteral("select reg_n || ' ' || reg_dt from orders where doc_id = %1").arg(docId)),
               QStringLiteral("R-10-1 %1 09:30:15").arg(Clock::now().date().toString(Qt::ISODate)));
-    EXPECT_EQ(opened.keys(), QStringList{QStringLiteral("k14C1001.xml")});
+    // The order's file is named by its type's template: "k", the day, the month in hexadecimal, the counter.
+    const QDate today = Clock::now().date();
+    EXPECT_EQ(opened.keys(), QStringList{QStringLiteral("k%1%2%3.xml")
+                                             .arg(today.toString(QStringLiteral("dd")),
+                                                  QString::number(today.month(), 16).toUpper(),
+                                                  QStringLiteral("1001"))});
     for (const char* part : {"<order_t_id>10</order_t_id>", "<contr_d_id>J-10</contr_d_id>",
                              "<dep_acc_c>MS0000000011</dep_acc_c>", "<corr_sec_c>00000000000000003</corr_sec_c>"})
         EXPECT_TRUE(orderXml.contains(QLatin1String(part))) << part;
