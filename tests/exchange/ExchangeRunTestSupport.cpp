@@ -1,5 +1,7 @@
 #include "ExchangeRunTestSupport.h"
 
+#include "exchange/autoie/AutoIEEngine.h"
+
 #include "core/Singleton.h"
 #include "core/data/DBLib.h"
 #include "core/files/ZipUtils.h"
@@ -225,4 +227,21 @@ void ExchangeRunTest::GrantEditingAndChecking()
                  .arg(userId)
                  .arg(QLatin1String(code)));
     }
+}
+
+std::unique_ptr<ScopedSender> ExchangeRunTest::PrepareAutoImport(const TempDir& root, TRecordingSender*& channel)
+{
+    GrantEditingAndChecking();
+    tranzit.onRestore = [this](int, const QString& folder) {
+        return TStoredFileList{{SignedFile(QDir(folder).filePath(QStringLiteral("doc.txt")), "transit text"), 0}};
+    };
+    auto owned = std::make_unique<TRecordingSender>(TZeltTransportType::ttDir, kept.path());
+    channel = owned.get();
+    auto registered = std::make_unique<ScopedSender>(std::move(owned));
+    ParamStore()->SetPBNS(QStringLiteral("ExchangeMethod"), QStringLiteral("CommFolders"));
+    TAutoIEEngine& engine = GetAutoIEEngine();
+    engine.SetProcessedPath(root.file(QStringLiteral("SENT")));
+    engine.SetErrorPath(root.file(QStringLiteral("ERRORS")));
+    engine.SetSemaphoreFileName(aetImport, root.file(QStringLiteral("SemaphoreImport.lck")));
+    return registered;
 }

@@ -111,6 +111,8 @@ private:
     QString m_keepFolder;
 };
 
+class ScopedSender;
+
 class ExchangeRunTest : public CryptoFacadeTest
 {
 protected:
@@ -133,6 +135,12 @@ protected:
     QString Status(int docId);
     // The session's user may finish editing and checking, as a document's walk to SEND needs.
     void GrantEditingAndChecking();
+    // What an automatic import turn needs around it: the walk's rights, the
+    // transit subsystem giving a document's file "doc.txt" back signed, the
+    // folder channel recording what it is handed (channel), and the engine's
+    // SENT, ERRORS and import semaphore under the root. Answers the channel's
+    // registration, which the test keeps until its end.
+    std::unique_ptr<ScopedSender> PrepareAutoImport(const TempDir& root, TRecordingSender*& channel);
     // Writes the file with its detached signature (as restored files come); answers its path.
     QString SignedFile(const QString& path, const QByteArray& body);
     // Runs the sender's run the way the send dialog does.

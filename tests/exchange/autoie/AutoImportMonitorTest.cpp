@@ -21,19 +21,7 @@ protected:
         OnlineTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        // The walk finishes editing and checking as the import's user.
-        GrantEditingAndChecking();
-        tranzit.onRestore = [this](int, const QString& folder) {
-            return TStoredFileList{{SignedFile(QDir(folder).filePath(QStringLiteral("doc.txt")), "transit text"), 0}};
-        };
-        auto owned = std::make_unique<TRecordingSender>(TZeltTransportType::ttDir, kept.path());
-        channel = owned.get();
-        registered = std::make_unique<ScopedSender>(std::move(owned));
-        ParamStore()->SetPBNS(QStringLiteral("ExchangeMethod"), QStringLiteral("CommFolders"));
-        TAutoIEEngine& engine = GetAutoIEEngine();
-        engine.SetProcessedPath(root.file(QStringLiteral("SENT")));
-        engine.SetErrorPath(root.file(QStringLiteral("ERRORS")));
-        engine.SetSemaphoreFileName(aetImport, root.file(QStringLiteral("SemaphoreImport.lck")));
+        registered = PrepareAutoImport(root, channel);
     }
     void TearDown() override
     {

@@ -35,21 +35,8 @@ protected:
         ExchangeRunTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        // The walk finishes editing and checking as the import's user.
-        GrantEditingAndChecking();
-        // The transit subsystem gives back the document's stored transit file.
-        // The transit subsystem gives the document's file back signed, as restored files come.
-        tranzit.onRestore = [this](int, const QString& folder) {
-            return TStoredFileList{{SignedFile(QDir(folder).filePath(QStringLiteral("doc.txt")), "transit text"), 0}};
-        };
-        auto owned = std::make_unique<TRecordingSender>(TZeltTransportType::ttDir, kept.path());
-        channel = owned.get();
-        registered = std::make_unique<ScopedSender>(std::move(owned));
-        ParamStore()->SetPBNS(QStringLiteral("ExchangeMethod"), QStringLiteral("CommFolders"));
+        registered = PrepareAutoImport(root, channel);
         TAutoIEEngine& engine = GetAutoIEEngine();
-        engine.SetProcessedPath(root.file(QStringLiteral("SENT")));
-        engine.SetErrorPath(root.file(QStringLiteral("ERRORS")));
-        engine.SetSemaphoreFileName(aetImport, root.file(QStringLiteral("SemaphoreImport.lck")));
         engine.SetPause([](int) {});
         importer.SetImportPath(root.file(QStringLiteral("OUTBOX")));
         importer.SetActive(true);
