@@ -250,6 +250,70 @@ TEST_F(XsdSchemaTreeTest, SubstitutionMembersMakeAChoiceAfterTheHead)
     }
 }
 
+TEST_F(XsdSchemaTreeTest, AnAbstractHeadLeavesOnlyItsMembers)
+{
+    tree.LoadSchema(fixture("subst.xsd"));
+    TDataNode* book = build(QStringLiteral("urn:s"), "book");
+    ASSERT_NE(book, nullptr);
+    ASSERT_EQ(book->Count(), 1);
+    const TDataNode* choice = book->ChildAt(0);
+    EXPECT_EQ(choice->DataType(), dtChoice);
+    EXPECT_EQ(choice->MinOccurs, 0);
+    QStringList members = childNames(choice);
+    members.sort();
+    EXPECT_EQ(members, QStringList({"bond", "share"}));
+}
+
+TEST_F(XsdSchemaTreeTest, CopyingTurnsAHeadWithMembersIntoAChoice)
+{
+    tree.LoadSchema(fixture("subst.xsd"));
+    // A tree made before its members were known: a plain head and a wildcard.
+    TDataNode source(nullptr);
+    source.NodeNameNS = QStringLiteral("urn:s");
+    source.NodeName = QStringLiteral("deal");
+    auto* party = new TDataNode(&source);
+    party->NodeNameNS = QStringLiteral("urn:s");
+    party->NodeName = QStringLiteral("party");
+    party->MinOccurs = 0;
+    party->MaxOccurs = 5;
+    auto* any = new TDataNode(&source);
+    any->SetTypeClass(QStringLiteral("any"));
+    any->TypeName = QStringLiteral("any");
+    auto* wildcardMember = new TDataNode(nullptr);
+    wildcardMember->NodeName = QStringLiteral("extension");
+    TNames anyNames;
+    anyNames.TypeName = QStringLiteral("any");
+    tree.AddDetails(TNamesArray{anyNames}, new TSubstitutionDetails(wildcardMember, nullptr, QString(),
+                                                                    QStringLiteral("extension")));
+
+    TDataNode target(nullptr);
+    TDataNode* copy = tree.CloneNode(&target, &source);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(childNames(copy), QStringList({"choice#", "extension"}));
+    const TDataNode* choice = copy->ChildAt(0);
+    EXPECT_EQ(choice->MinOccurs, 0);
+    EXPECT_EQ(choice->MaxOccurs, 5);
+    ASSERT_EQ(choice->Count(), 3);
+    EXPECT_EQ(choice->ChildAt(0)->NodeName, QStringLiteral("party"));
+    for (const TDataNode* alternative : choice->ItemsList())
+        EXPECT_TRUE(alternative->IsSubstitution) << alternative->NodeName.toStdString();
+    EXPECT_EQ(childNames(child(choice, "person")), QStringList({"id", "name"}));
+}
+
+TEST_F(XsdSchemaTreeTest, AnExtensionAddsToItsBaseAndARestrictionRestatesIt)
+{
+    tree.LoadSchema(fixture("tree.xsd"));
+    TDataNode* wide = build(QStringLiteral("urn:t"), "wide");
+    TDataNode* narrow = build(QStringLiteral("urn:t"), "narrow");
+    ASSERT_NE(wide, nullptr);
+    ASSERT_NE(narrow, nullptr);
+    EXPECT_EQ(childNames(wide), QStringList({"r", "s", "w", "f1", "f2", "f3"}));
+    EXPECT_EQ(wide->TypeClass(), QStringLiteral("Full"));
+    EXPECT_FALSE(child(wide, "r")->Required);
+    EXPECT_EQ(childNames(narrow), QStringList({"r", "f1"}));
+    EXPECT_TRUE(child(narrow, "r")->Required);
+}
+
 TEST_F(XsdSchemaTreeTest, AnIgnoredHeadKeepsItsElement)
 {
     tree.IgnoredNodes << QStringLiteral("party");
