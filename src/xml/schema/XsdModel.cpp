@@ -135,7 +135,7 @@ public:
         const QFileInfo info(fileName);
         if (!info.exists())
             throw EXsdSchemaError(QStringLiteral("XSD-схема %1 не найдена").arg(fileName));
-        FRootFolder = info.absoluteDir().canonicalPath();
+        FRootFolder = QFileInfo(info.canonicalFilePath()).absolutePath();
         if (!FRootFolder.endsWith(QLatin1Char('/')))
             FRootFolder += QLatin1Char('/');
         m.FRoot = ReadSchemaFile(info.canonicalFilePath());
@@ -147,6 +147,7 @@ public:
             e->Type = e->Ref->Type;
         for (TXsdAttribute* a : FRefAttributes)
             a->Type = a->Ref->Type;
+        CheckCycles();
     }
 
 private:
@@ -395,8 +396,6 @@ private:
             } else
                 ReadTypeChild(t, c);
         }
-        if (t->BaseType == t)
-            Fail(d, QStringLiteral("тип %1 выведен из самого себя").arg(t->Name));
     }
 
     // A child of a complex type (or of its derivation) that gives content,
@@ -516,8 +515,58 @@ private:
         else if (TXsdType* inlineType = InlineType(node, e->Name))
             e->Type = inlineType;
         else
-            e->Type = BuiltIn(QStringLiteral("anyType"));
+            e->Type = HeadType(node);
         return e;
+    }
+
+    // An element declared without a type takes its substitution-group head's;
+    // anyType without a head (or while the head itself is being read).
+    TXsdType* HeadType(xmlNodePtr node)
+    {
+        if (hasAttr(node, "substitutionGroup")) {
+            const auto [ns, name] = Resolve(node, attrOf(node, "substitutionGroup"));
+            if (xmlNodePtr head = FindGlobal(node, &TXsdSchema::FElementNodes, ns, name))
+                if (head != node)
+                    if (TXsdType* type = ElementOf(head, true)->Type)
+                        return type;
+        }
+        return BuiltIn(QStringLiteral("anyType"));
+    }
+
+    // A type derived from itself, or a group that contains itself without an
+    // element in between, would never end; such a schema is refused.
+    void CheckCycles()
+    {
+        for (const auto& item : m.FItems) {
+            if (auto* type = dynamic_cast<TXsdType*>(item.get())) {
+                std::set<const TXsdType*> seen;
+                for (const TXsdType* t = type; t; t = t->BaseType)
+                    if (!seen.insert(t).second)
+                        Fail(type->Node, QStringLiteral("тип %1 выведен из самого себя").arg(type->Name));
+            } else if (auto* group = dynamic_cast<TXsdGroup*>(item.get())) {
+                std::set<const TXsdGroup*> path{group};
+                if (group->Compositor && ReachesGroup(group->Compositor, path))
+                    Fail(group->Node, QStringLiteral("группа %1 включает саму себя").arg(group->Name));
+            }
+        }
+    }
+
+    static bool ReachesGroup(const TXsdCompositor* compositor, std::set<const TXsdGroup*>& path)
+    {
+        for (const TXsdParticle& p : compositor->Particles) {
+            if (p.Kind == TXsdParticleKind::Compositor && ReachesGroup(p.Compositor, path))
+                return true;
+            if (p.Kind == TXsdParticleKind::Group) {
+                const TXsdGroup* g = p.Group->Group;
+                if (!path.insert(g).second)
+                    return true;
+                const bool reaches = g->Compositor && ReachesGroup(g->Compositor, path);
+                path.erase(g);
+                if (reaches)
+                    return true;
+            }
+        }
+        return false;
     }
 
     TXsdAttribute* AttributeOf(xmlNodePtr node)

@@ -103,6 +103,14 @@ TEST(XsdModelTest, ReadingErrorsNameTheFileAndLine)
         {schemaText(QStringLiteral("<xs:complexType name=\"C\"><xs:group ref=\"t:G\"/></xs:complexType>")),
          "не найдена группа t:G"},
         {schemaText(QStringLiteral("<xs:include schemaLocation=\"absent.xsd\"/>")), "не найден файл схемы absent.xsd"},
+        {schemaText(QStringLiteral(
+             "<xs:complexType name=\"A\"><xs:complexContent><xs:extension base=\"t:B\"/></xs:complexContent>"
+             "</xs:complexType><xs:complexType name=\"B\"><xs:complexContent><xs:extension base=\"t:A\"/>"
+             "</xs:complexContent></xs:complexType>")),
+         "выведен из самого себя"},
+        {schemaText(QStringLiteral("<xs:group name=\"G\"><xs:sequence><xs:choice><xs:group ref=\"t:G\"/>"
+                                   "</xs:choice></xs:sequence></xs:group>")),
+         "группа G включает саму себя"},
     };
     for (const auto& c : cases) {
         const QString file = dir.filePath(QStringLiteral("s.xsd"));

@@ -3,6 +3,9 @@
 
 #include "QStringPrinter.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -223,11 +226,12 @@ TEST_F(XsdSchemaTreeTest, SubstitutionMembersMakeAChoiceAfterTheHead)
     const TDataNode* choice = deal->ChildAt(0);
     EXPECT_EQ(choice->DataType(), dtChoice);
     EXPECT_EQ(choice->MaxOccurs, 2);
-    ASSERT_EQ(choice->Count(), 3);
+    ASSERT_EQ(choice->Count(), 4);
     EXPECT_EQ(choice->ChildAt(0)->NodeName, QStringLiteral("party"));
-    QStringList members = {choice->ChildAt(1)->NodeName, choice->ChildAt(2)->NodeName};
+    QStringList members = childNames(choice).mid(1);
     members.sort();
-    EXPECT_EQ(members, QStringList({"company", "person"}));
+    EXPECT_EQ(members, QStringList({"agent", "company", "person"}));
+    EXPECT_EQ(childNames(child(choice, "agent")), QStringList({"id"}));
     for (const TDataNode* alternative : choice->ItemsList())
         EXPECT_TRUE(alternative->IsSubstitution) << alternative->NodeName.toStdString();
     const TDataNode* person = child(choice, "person");
@@ -240,7 +244,7 @@ TEST_F(XsdSchemaTreeTest, SubstitutionMembersMakeAChoiceAfterTheHead)
     head.NodeName = QStringLiteral("party");
     TDetailsList found;
     ASSERT_TRUE(tree.SearchDetails(nullptr, head, &found, DetailsClass<TSubstitutionDetails>()));
-    ASSERT_EQ(found.Count(), 2);
+    ASSERT_EQ(found.Count(), 3);
     for (int i = 0; i < found.Count(); ++i) {
         auto* member = static_cast<TSubstitutionDetails*>(found.DetailsAt(i));
         if (member->NodeName == QLatin1String("person")) {
@@ -293,7 +297,7 @@ TEST_F(XsdSchemaTreeTest, CopyingTurnsAHeadWithMembersIntoAChoice)
     const TDataNode* choice = copy->ChildAt(0);
     EXPECT_EQ(choice->MinOccurs, 0);
     EXPECT_EQ(choice->MaxOccurs, 5);
-    ASSERT_EQ(choice->Count(), 3);
+    ASSERT_EQ(choice->Count(), 4);
     EXPECT_EQ(choice->ChildAt(0)->NodeName, QStringLiteral("party"));
     for (const TDataNode* alternative : choice->ItemsList())
         EXPECT_TRUE(alternative->IsSubstitution) << alternative->NodeName.toStdString();
@@ -342,6 +346,41 @@ TEST_F(XsdSchemaTreeTest, ASchemaImportedTwiceIsLoadedOnce)
     tree.Clear();
     EXPECT_EQ(tree.SchemaCount(), 0);
     EXPECT_TRUE(tree.Entries().empty());
+}
+
+TEST_F(XsdSchemaTreeTest, InconsistenciesAreAssertionFailures)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const char* const bodies[] = {
+        // an attribute of a complex type
+        "<xs:complexType name=\"C\"><xs:sequence/></xs:complexType>"
+        "<xs:element name=\"e\"><xs:complexType><xs:attribute name=\"a\" type=\"t:C\"/></xs:complexType>"
+        "</xs:element>",
+        // a substitution head of a simple type
+        "<xs:element name=\"h\" type=\"xs:string\"/>"
+        "<xs:element name=\"m\" type=\"xs:string\" substitutionGroup=\"t:h\"/>"
+        "<xs:element name=\"e\"><xs:complexType><xs:sequence><xs:element ref=\"t:h\"/></xs:sequence>"
+        "</xs:complexType></xs:element>",
+        // a restriction without a base type
+        "<xs:simpleType name=\"S\"><xs:restriction/></xs:simpleType><xs:element name=\"e\" type=\"t:S\"/>",
+    };
+    for (const char* body : bodies) {
+        const QString file = dir.filePath(QStringLiteral("bad.xsd"));
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(QByteArray("<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" xmlns:t=\"urn:t\" "
+                             "targetNamespace=\"urn:t\">")
+                  + body + "</xs:schema>");
+        out.close();
+        TXsdSchemaTree bad;
+        bad.LoadSchema(file);
+        const TXsdElement* e = bad.FindSchema(QStringLiteral("urn:t"))->FindElement(QStringLiteral("e"));
+        ASSERT_NE(e, nullptr) << body;
+        EXPECT_THROW(bad.CreateDataTree(nullptr, e->Namespace, e->Name, e->Type, false, false), EAssertionFailed)
+            << body;
+    }
+    EXPECT_THROW(tree.CreateDataTree(nullptr, nullptr, false, false), EAssertionFailed);
 }
 
 TEST(DataNodeTest, TypeClassesGiveDataTypes)
@@ -398,6 +437,28 @@ TEST(DataNodeTest, CaptionsAndAppInfoKeys)
         EXPECT_EQ(node.ForcedMandatory(), k.mandatory) << k.appInfo.join(QLatin1Char(',')).toStdString();
         EXPECT_EQ(node.Frdig(), k.frdig) << k.appInfo.join(QLatin1Char(',')).toStdString();
     }
+}
+
+TEST(DataNodeTest, MatchedComparesOnlyTheNamesGiven)
+{
+    TDataNode node(nullptr);
+    node.TypeNameNS = QStringLiteral("urn:p");
+    node.TypeName = QStringLiteral("Party");
+    node.NodeNameNS = QStringLiteral("urn:p");
+    node.NodeName = QStringLiteral("party");
+    const struct
+    {
+        TNames names;
+        bool matched;
+    } cases[] = {
+        {{}, true},
+        {{"", "", "", "party"}, true},
+        {{"urn:p", "Party", "urn:p", "party"}, true},
+        {{"", "Party", "urn:q", ""}, false},
+        {{"", "Other", "", "party"}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(node.Matched(c.names), c.matched) << c.names.TypeName.toStdString() << "#" << c.names.NodeName.toStdString();
 }
 
 TEST(DataNodeTest, NodesLeaveTheirParentWhenFreed)
