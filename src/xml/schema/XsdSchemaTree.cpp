@@ -152,7 +152,7 @@ void TAnnotatedNode::ReadAnnotation(const TXsdItem* item)
     ReadAnnotation(item ? item->Node : nullptr);
 }
 
-void TAnnotatedNode::ReadAnnotation(xmlNodePtr node)
+void TAnnotatedNode::ReadAnnotation(_xmlNode* node)
 {
     if (xmlNodePtr annotation = annotationOf(node)) {
         for (xmlNodePtr c = FirstChildElement(annotation); c; c = NextElement(c)) {

@@ -6,8 +6,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <libxml/tree.h>
-
 #include <memory>
 #include <vector>
 
@@ -18,6 +16,7 @@ class TXsdElement;
 class TXsdCompositor;
 class TXsdGroupRef;
 class TXsdItem;
+struct _xmlNode;
 
 // The data type of a node, from its type class (in this order).
 enum TDataType {
@@ -94,7 +93,7 @@ public:
     // Reads the item's xs:annotation into AppInfo and Docs, then FixedValue
     // from its "fixed" attribute (empty when absent).
     void ReadAnnotation(const TXsdItem* item);
-    void ReadAnnotation(xmlNodePtr node);
+    void ReadAnnotation(_xmlNode* node);
 };
 
 // One node of the data tree made from a schema.

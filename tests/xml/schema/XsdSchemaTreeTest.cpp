@@ -96,14 +96,15 @@ TEST_F(XsdSchemaTreeTest, CompositorsGroupsAndOccurrencesShapeTheTree)
     TDataNode* shapes = build(QStringLiteral("urn:t"), "shapes");
     ASSERT_NE(shapes, nullptr);
 
-    // The inner sequence adds no node, the choice does, and so does the
-    // sequence inside it; an optional group gets a node, a plain one does not;
+    // The inner sequence adds no node, the choice does, and so do the
+    // sequence and the group inside it; an optional group gets a node, a plain one does not;
     // ignored items, items of ignored types and an "xs:any" are left out.
     EXPECT_EQ(childNames(shapes), QStringList({"a", "b", "choice#", "group#", "p1", "p2", "many", "three", "capped",
                                                "count"}));
     const TDataNode* choice = shapes->ChildAt(2);
-    EXPECT_EQ(childNames(choice), QStringList({"c1", "sequence#"}));
+    EXPECT_EQ(childNames(choice), QStringList({"c1", "sequence#", "group#"}));
     EXPECT_EQ(childNames(choice->ChildAt(1)), QStringList({"c2", "c3"}));
+    EXPECT_EQ(childNames(choice->ChildAt(2)), QStringList({"p1", "p2"}));
     const TDataNode* group = shapes->ChildAt(3);
     EXPECT_EQ(group->DataType(), dtGroup);
     EXPECT_EQ(group->MinOccurs, 0);
@@ -207,7 +208,7 @@ TEST_F(XsdSchemaTreeTest, TerminatorsStopElementsAndStructuralNodes)
     TDataNode* shapes = build(QStringLiteral("urn:t"), "shapes");
     ASSERT_NE(shapes, nullptr);
     EXPECT_EQ(childNames(shapes), QStringList({"a", "b", "choice#", "p2", "three", "capped", "count"}));
-    EXPECT_EQ(childNames(shapes->ChildAt(2)), QStringList({"c1", "sequence#"}));
+    EXPECT_EQ(childNames(shapes->ChildAt(2)), QStringList({"c1", "sequence#", "group#"}));
 
     // Copying obeys the same details.
     TDataNode holder(nullptr);
