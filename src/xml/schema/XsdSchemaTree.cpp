@@ -53,6 +53,11 @@ QString typeClassOf(const TXsdType* type)
         return QStringLiteral("list");
     if (!last->IsComplex && last->Derivation == TXsdDerivation::Union)
         return QStringLiteral("union");
+    // Only XML Schema's own types stand for the data types; a type of the
+    // schema's own that bears such a name (an anonymous type named after an
+    // element "group" or "date") is complex, not structural or a value.
+    if (!last->IsBuiltIn && DataTypeOfClass(last->Name) != dtComplex)
+        return QStringLiteral("complex");
     return last->Name;
 }
 

@@ -137,6 +137,24 @@ TEST_F(XsdSchemaTreeTest, CompositorsGroupsAndOccurrencesShapeTheTree)
     EXPECT_EQ(c2->FullName(), QStringLiteral("{urn:t}shapes|2|1|{urn:t}c2"));
 }
 
+TEST_F(XsdSchemaTreeTest, AnElementNamedLikeAClassStaysAnElement)
+{
+    tree.Prefixes << QStringLiteral("t=urn:t");
+    tree.LoadSchema(fixture("tree.xsd"));
+    TDataNode* group = build(QStringLiteral("urn:t"), "group");
+    ASSERT_NE(group, nullptr);
+    const TDataNode* date = child(group, "date");
+    ASSERT_NE(date, nullptr);
+    for (const TDataNode* node : {static_cast<const TDataNode*>(group), date}) {
+        EXPECT_FALSE(node->IsStructural()) << node->NodeName.toStdString();
+        EXPECT_EQ(node->DataType(), dtComplex) << node->NodeName.toStdString();
+        EXPECT_EQ(node->Names().NodeName, node->NodeName);
+    }
+    EXPECT_EQ(date->TypeName, QStringLiteral("date"));
+    EXPECT_EQ(child(date, "any")->DataType(), dtString);
+    EXPECT_EQ(child(date, "any")->XPath(false, &tree), QStringLiteral("/t:group/t:date/t:any"));
+}
+
 TEST_F(XsdSchemaTreeTest, AWildcardCountsOnlyWithTheXsdPrefix)
 {
     tree.LoadSchema(fixture("any-xsd.xsd"));
