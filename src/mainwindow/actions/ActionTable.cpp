@@ -119,7 +119,7 @@ const std::vector<TActionDef> kActions = {
     {"acDirXSDTemplates", "Шаблоны проверки поручений ФМК", nullptr, nullptr, catDirectory, 27, nullptr, false, true, false, &TMainCommands::acDirExecute},
     {"acDirRpzClients", "Клиенты Репозитария", nullptr, nullptr, catDirectory, 28, nullptr, true, true, false, &TMainCommands::acDirExecute},
     {"acIntermediaries", "Посредники", nullptr, nullptr, catDirectory, 30, nullptr, true, true, false, &TMainCommands::acDirExecute},
-    {"acUpdateDictionaries", "Обновление справочников", nullptr, nullptr, catDirectory, 0, nullptr, true, true, false, nullptr},
+    {"acUpdateDictionaries", "Обновление справочников", nullptr, nullptr, catDirectory, 0, nullptr, true, true, false, &TMainCommands::acUpdateDictionariesExecute},
     {"acCryptoInit", "Инициализация", nullptr, nullptr, catCrypto, 0, nullptr, true, true, false, &TMainCommands::acCryptoInitExecute},
     {"acShowCryptoSessions", "Криптосессии", nullptr, nullptr, catCrypto, 0, nullptr, true, true, false, nullptr},
     {"acSignFile", "Подписать файл", nullptr, nullptr, catCrypto, 0, nullptr, true, true, false, &TMainCommands::acSignFileExecute},

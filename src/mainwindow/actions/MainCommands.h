@@ -161,6 +161,8 @@ public:
     void acWindowTileHorizontalExecute(int);
     void acWindowTileVerticalExecute(int);
     void acWindowMinimizeAllExecute(int);
+    // The directory-update window (DirectoryUpdateCommands.cpp).
+    void acUpdateDictionariesExecute(int);
 
 private:
     // The current document and the selection, each kept as the documents the
