@@ -1,6 +1,7 @@
 #include "mainwindow/dictupdate/ApplyUpdateForm.h"
 
 #include "core/MsgDialogs.h"
+#include "coreui/DialogRunner.h"
 #include "core/ProgressService.h"
 #include "core/data/DBLib.h"
 #include "core/data/DU.h"
@@ -204,7 +205,7 @@ void TApplyUpdateForm::Execute(QWidget* parent)
     TApplyUpdateForm form(parent);
     form.OpenUpdates();
     form.SetShowTable(true);
-    form.exec();
+    ExecDialog(form);
 }
 
 void TApplyUpdateForm::OpenUpdates()

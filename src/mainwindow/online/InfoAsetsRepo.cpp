@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/MsgDialogs.h"
+#include "coreui/DialogRunner.h"
 #include "core/data/DBLib.h"
 #include "core/data/DU.h"
 #include "core/data/KVBADOQuery.h"
@@ -152,4 +153,10 @@ void TFInfoAsetsRepo::WriteExport(const QString& fileName)
         throw;
     }
     m_thousands = true;
+}
+
+void TFInfoAsetsRepo::Execute(QWidget* parent)
+{
+    TFInfoAsetsRepo form(parent);
+    ExecDialog(form);
 }

@@ -26,6 +26,9 @@ public:
     explicit TFInfoAsetsRepo(QWidget* parent = nullptr);
     ~TFInfoAsetsRepo() override;
 
+    // The window's entry: made, shown modally, freed.
+    static void Execute(QWidget* parent = nullptr);
+
     // "Обновить": the assets of the security fetched anew.
     void RateAssets();
     // Whether the money columns show thousands separators (off while exporting).

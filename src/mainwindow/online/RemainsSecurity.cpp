@@ -1,6 +1,7 @@
 #include "mainwindow/online/RemainsSecurity.h"
 
 #include "core/MsgDialogs.h"
+#include "coreui/DialogRunner.h"
 #include "core/data/KVBClientDataSet.h"
 #include "core/data/SqlDialect.h"
 #include "core/text/FormatText.h"
@@ -204,4 +205,10 @@ void TfRemainsSecurity::ClearFields()
         }
     }
     ShowTotal();
+}
+
+void TfRemainsSecurity::Execute(QWidget* parent)
+{
+    TfRemainsSecurity form(parent);
+    ExecDialog(form);
 }

@@ -23,6 +23,9 @@ public:
     explicit TfRemainsSecurity(QWidget* parent = nullptr);
     ~TfRemainsSecurity() override;
 
+    // The window's entry: made, shown modally, freed.
+    static void Execute(QWidget* parent = nullptr);
+
     // The choices of the deponent field for the chosen depository: the
     // entrustors for the depository, the clients for the participant's own code.
     void PrepareDeponentChoices();
