@@ -16,8 +16,6 @@
 
 class TXMLDocHelper;
 
-enum TUpdateKind { ukSchema, ukData };
-
 // A failure of the updater itself (a missing file); the update list shows it
 // as a warning, any other failure in its log.
 class EUpdaterError : public Exception
@@ -82,6 +80,10 @@ QString MergeCertificateLists(const QString& stored, const QString& incoming);
 class TUpdater
 {
 public:
+    // What an update applies (the data sections; the schema part is not the workstation's).
+    // Inside the class: the dataset layer has a TUpdateKind of its own.
+    enum TUpdateKind { ukSchema, ukData };
+
     TUpdater();
     ~TUpdater();
     TUpdater(const TUpdater&) = delete;
