@@ -62,17 +62,27 @@ TEST_F(ApplyUpdateList, NewUpdatesRunOldestFirstAndAFailureStopsTheRest)
 
     EXPECT_EQ(States(), QStringLiteral("Y,E,N"));
     EXPECT_EQ(Scalar(QStringLiteral("select name from t_items where code = 'B2'")).toString(), QStringLiteral("Первое"));
-    EXPECT_TRUE(form.mmLog->toPlainText().endsWith(
-        QStringLiteral("Из-за произошедшего сбоя не было выполнено\r\nобновление НИ ОДНОГО справочника из обновления.\r\n"
-                       "Сообщение об ошибке:\r\nВ записи 1 справочника «Позиции» меньше значений, чем полей")))
-        << form.mmLog->toPlainText().toStdString();
+    QString shown = form.mmLog->toPlainText();
+    shown.remove(QLatin1Char('\r'));
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("Из-за произошедшего сбоя не было выполнено\nобновление НИ ОДНОГО справочника из "
+                                              "обновления.\nСообщение об ошибке:\nВ записи 1 справочника «Позиции» меньше "
+                                              "значений, чем полей")))
+        << shown.toStdString();
     EXPECT_FALSE(form.btnApply->isEnabled());
     EXPECT_FALSE(form.btnClose->isEnabled());
     EXPECT_FALSE(form.btnList->isHidden());
-    // The list shows the new states once the user goes back to it.
+    // The list shows the new states, also after the failure, so that the next run
+    // does not apply the first update again.
+    EXPECT_EQ(GridColumn(form, 2), (QStringList{QStringLiteral("Нет"), QStringLiteral("Ошибка"), QStringLiteral("Да")}));
     form.btnList->click();
     EXPECT_TRUE(form.btnApply->isEnabled());
     EXPECT_TRUE(form.btnList->isHidden());
+    const QString firstApplied = QStringLiteral("select apply_date::text from s_update_log where release_date = '2026-03-01'");
+    const QString applied = Column(firstApplied);
+    form.btnApply->click();
+    EXPECT_EQ(States(), QStringLiteral("Y,E,Y"));
+    EXPECT_EQ(Scalar(QStringLiteral("select name from t_items where code = 'B2'")).toString(), QStringLiteral("Третье"));
+    EXPECT_EQ(Column(firstApplied), applied) << "the first update was not applied again";
 }
 
 TEST_F(ApplyUpdateList, RepeatTurnsAFailedUpdateIntoAnAppliedOne)

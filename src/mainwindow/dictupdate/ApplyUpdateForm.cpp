@@ -289,6 +289,8 @@ void TApplyUpdateForm::ApplyStep(int selectedId)
                 ShowProgressWindow(0, QStringLiteral("Обновление справочников"));
                 ApplyReceivedUpdate(selectedId, m_log.get());
             } else {
+                // The rows as the database holds them now, not as the list last showed them.
+                OpenUpdates();
                 const auto rows = ListModel(m_model).Rows();
                 int done = 0;
                 for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
@@ -299,11 +301,6 @@ void TApplyUpdateForm::ApplyStep(int selectedId)
                     ++done;
                 }
             }
-            OpenUpdates();
-            const auto& rows = ListModel(m_model).Rows();
-            for (size_t i = 0; i < rows.size(); ++i)
-                if (rows[i].id == remembered)
-                    grdUpdates->selectRow(int(i));
         } catch (const EUpdaterError& e) {
             MsgWarning(e.message());
         } catch (const Exception& e) {
@@ -312,6 +309,17 @@ void TApplyUpdateForm::ApplyStep(int selectedId)
                                 e.message();
             m_log->Changed();
             LogMsg(m_log->Lines.last());
+        }
+        // Also after a failure: the updates applied before it are no longer new, and a
+        // list that still showed them so would apply them a second time.
+        try {
+            OpenUpdates();
+            const auto& rows = ListModel(m_model).Rows();
+            for (size_t i = 0; i < rows.size(); ++i)
+                if (rows[i].id == remembered)
+                    grdUpdates->selectRow(int(i));
+        } catch (const Exception& e) {
+            LogMsgWarning(e.message());
         }
         HideProgressWindow();
         btnApply->setEnabled(false);
