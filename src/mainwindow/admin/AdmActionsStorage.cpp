@@ -166,7 +166,12 @@ void TAdmActionsStorage::SaveJournalChanges(bool saved)
                                                                      {&FIniParamsList, &fresh.IniParams},
                                                                      {&FCountersList, &fresh.Counters},
                                                                      {&FOldDocPFList, &fresh.DocPF}};
-    for (const auto& [oldList, newList] : lists) {
+    for (const auto& [snapshotList, newList] : lists) {
+        // The journal texts go on a copy: the snapshot stays as read, so that a
+        // later save compares like with like and journals only what changed since.
+        TAdmObjectsList copy;
+        copy.Assign(*snapshotList);
+        TAdmObjectsList* oldList = &copy;
         oldList->InitAdmFields();
         newList->InitAdmFields();
         for (int i = 0; i < newList->Count(); ++i) {
