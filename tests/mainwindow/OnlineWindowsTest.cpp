@@ -9,6 +9,7 @@
 #include "documents/ports/FileDialogs.h"
 #include "documents/reference/TextUtils.h"
 #include "editing/controls/CodeEdit.h"
+#include "mainwindow/admin/DateRangeFrame.h"
 #include "mainwindow/online/DepoClients.h"
 #include "mainwindow/online/GetDepoClients.h"
 #include "mainwindow/online/InfoAsetsRepo.h"
@@ -18,6 +19,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -186,6 +188,15 @@ TEST_F(OnlineWindows, ThreePagesOfClientsBecomeTheStoredListWithTheFetchTime)
     window.btnFilter->click();
     EXPECT_EQ(Shown(*window.Grid(), code).join(','), QStringLiteral("C2"));
     window.btnClearFilter->click();
+    EXPECT_EQ(window.Grid()->model()->rowCount(), 4);
+    // Only a start date of the state registration: the clients registered on or after it.
+    ASSERT_EQ(window.DateRanges.size(), 7);
+    EXPECT_EQ(window.DateRanges[0]->lbDateRange->text(), QStringLiteral("Дата гос. регистрации (дата рождения для физлица)"));
+    window.DateRanges[0]->SetDates(QDate(2020, 5, 1), QDate());
+    window.btnFilter->click();
+    EXPECT_EQ(Shown(*window.Grid(), code).join(','), QStringLiteral("C3,C1")) << "still sorted descending";
+    window.btnClearFilter->click();
+    EXPECT_FALSE(window.DateRanges[0]->DateFrom().isValid());
     EXPECT_EQ(window.Grid()->model()->rowCount(), 4);
 }
 

@@ -5,6 +5,7 @@
 #include "core/data/KVBADOQuery.h"
 #include "coreui/DialogRunner.h"
 #include "editing/controls/CodeEdit.h"
+#include "mainwindow/admin/DateRangeFrame.h"
 #include "mainwindow/online/DepoClients.h"
 #include "mainwindow/ports/OnlineInformation.h"
 
@@ -79,8 +80,22 @@ TfrmGetDepoClients::TfrmGetDepoClients(QWidget* parent)
         Search()->addWidget(new QLabel(QString::fromUtf8(caption), this), row, 0);
         Search()->addWidget(widget, row++, 1);
     }
-    m_dates = new QGridLayout;
-    Search()->addLayout(m_dates, 0, 2, row, 1);
+    auto* dates = new QVBoxLayout;
+    dates->setSpacing(0);
+    for (const auto& [column, caption] : DateColumns()) {
+        auto* range = new TDateRangeFrame(this);
+        range->setObjectName(QStringLiteral("dr_") + column);
+        range->lbDateRange->setText(caption);
+        dates->addWidget(range);
+        DateRanges << range;
+    }
+    // The ranges' captions take one width, so that their edits stand in columns.
+    int captionWidth = 0;
+    for (TDateRangeFrame* range : DateRanges)
+        captionWidth = qMax(captionWidth, range->lbDateRange->sizeHint().width());
+    for (TDateRangeFrame* range : DateRanges)
+        range->lbDateRange->setMinimumWidth(captionWidth);
+    Search()->addLayout(dates, 0, 2, row, 1);
 
     btnGetData = new QPushButton(QStringLiteral("Обновить"), SearchButtons());
     btnGetData->setToolTip(QStringLiteral("Запрос клиентов депонента с сервера КВБ"));
@@ -135,6 +150,8 @@ TDepoClientsFilter TfrmGetDepoClients::FilterOfFields() const
     filter.Country = ceCntry->CodeStr();
     if (cbPrsnTp->currentIndex() > 0)
         filter.PersonType = cbPrsnTp->currentData().toString();
+    for (int i = 0; i < DateRanges.size(); ++i)
+        filter.Dates << TClientDateBounds{DateColumns()[i].first, DateRanges[i]->DateFrom(), DateRanges[i]->DateTo()};
     return filter;
 }
 
@@ -157,6 +174,8 @@ void TfrmGetDepoClients::ClearFilter()
     for (QLineEdit* edit : {edtKVBCode, edtName, edtOgrn, edtInn})
         edit->clear();
     ceCntry->SetCodeStr(QString());
+    for (TDateRangeFrame* range : DateRanges)
+        range->Clear();
     cbPrsnTp->setCurrentIndex(0);
     Filter();
 }

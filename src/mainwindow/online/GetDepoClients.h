@@ -11,6 +11,7 @@ class QComboBox;
 class QGridLayout;
 class QLineEdit;
 class TCodeEdit;
+class TDateRangeFrame;
 class TKVBADOQuery;
 struct TDepoClientsFilter;
 
@@ -42,6 +43,8 @@ public:
     QLineEdit* edtOgrn = nullptr;
     QLineEdit* edtInn = nullptr;
     TCodeEdit* ceCntry = nullptr;
+    // The seven date ranges, in the order of DateColumns().
+    QList<TDateRangeFrame*> DateRanges;
     QPushButton* btnGetData = nullptr;
     QPushButton* btnFilter = nullptr;
     QPushButton* btnClearFilter = nullptr;
@@ -50,12 +53,10 @@ public:
 protected:
     // The seven date ranges of the filter (column, caption) in the window's order.
     static const QList<QPair<QString, QString>>& DateColumns();
-    QGridLayout* DateRanges() const { return m_dates; }
 
 private:
     void Reopen(const QString& sql);
 
-    QGridLayout* m_dates = nullptr;
     bool m_fetched = false;
     QString m_sortField;
     QString m_clickedField;

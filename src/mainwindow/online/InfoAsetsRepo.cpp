@@ -89,7 +89,7 @@ TFInfoAsetsRepo::TFInfoAsetsRepo(QWidget* parent)
     gbAssets = new QGroupBox(kGroupCaption, this);
     auto* group = new QVBoxLayout(gbAssets);
     group->addWidget(Grid());
-    pnBody->layout()->addWidget(gbAssets);
+    static_cast<QVBoxLayout*>(pnBody->layout())->addWidget(gbAssets, 1);
 
     tblAssets->SetSQLText(QStringLiteral("select * from \"%1\"").arg(kTable));
     connect(btnRateAssets, &QPushButton::clicked, this, [this] { Guarded([this] { RateAssets(); }); });
