@@ -77,12 +77,12 @@ protected:
     }
 
     // The walk with the test's message service.
-    void Run(const std::function<void(TfrmMain&)>& scenario)
+    void Run(const std::function<void(TfrmMain&)>& scenario, const QStringList& arguments = {QStringLiteral("log")})
     {
         ScopedMessageService scoped(updateMessages);
         TStartupOptions options;
         options.exeFileName = m_folder->exe();
-        options.arguments = {QStringLiteral("log")};
+        options.arguments = arguments;
         options.prepareDatabase = [](const QSqlDatabase& db) { return CreateInitialDatabase(db); };
         bool ran = false;
         options.runMainWindow = [&] {
@@ -214,6 +214,45 @@ TEST_F(DirectoryUpdatesInProgram, AReceivedUpdateIsAppliedFromTheListTheReceiveR
     EXPECT_EQ(Column(QStringLiteral("select applied from s_update_log")), QStringLiteral("Y")) << log.toStdString();
     EXPECT_EQ(Column(QStringLiteral("select short_name from countries where country_code = 'ZZ'")), QStringLiteral("Обновлённая"));
     EXPECT_TRUE(log.contains(QStringLiteral("Обновление «Страны»"))) << log.toStdString();
+}
+
+// An update file named at start ("du") is applied before the main window
+// opens, for a user who may edit the directories only.
+TEST_F(DirectoryUpdatesInProgram, AnUpdateNamedAtStartIsAppliedBeforeTheMainWindowOpens)
+{
+    const QString file = Write(QStringLiteral("start-update.xml"),
+                               "<update><header><release_date>01.03.2026</release_date></header><data_update><c>"
+                               "<table_name comments=\"Страны\">countries</table_name><field_defs><field iskey=\"Y\">"
+                               "country_code</field><field>short_name</field></field_defs><table_record><field_value>ZZ"
+                               "</field_value><field_value>При старте</field_value></table_record></c></data_update>"
+                               "</update>");
+    const struct {
+        bool mayEdit;
+        const char* name;
+        const char* warning;
+    } cases[] = {
+        {true, "При старте", ""},
+        {false, "Прежняя", "У вас нет прав для выполнения этой операции."},
+    };
+    for (const auto& c : cases) {
+        Exec(QStringLiteral("delete from countries where country_code = 'ZZ'; delete from s_update_dtl; "
+                            "insert into countries (country_code, short_name) values ('ZZ', 'Прежняя')"));
+        if (!c.mayEdit)
+            Exec(QStringLiteral("delete from s_perm_items i using s_permissions p where i.permission_id = p.rec_id "
+                                "and p.code = 'EDITDIRECTORY'"));
+        QString atOpening;
+        Run([&](TfrmMain&) { atOpening = Column(QStringLiteral("select short_name from countries where country_code = 'ZZ'")); },
+            {QStringLiteral("log"), QStringLiteral("du"), file});
+        EXPECT_EQ(atOpening, QString::fromUtf8(c.name)) << c.name;
+        const QStringList all = [this] {
+            QStringList texts;
+            for (const auto& m : updateMessages.Messages())
+                texts << m.text;
+            return texts;
+        }();
+        EXPECT_EQ(all.contains(QString::fromUtf8(c.warning)), *c.warning != 0) << all.join('/').toStdString();
+        EXPECT_EQ(Scalar(QStringLiteral("select count(*) from s_update_log")).toInt(), 0) << "no bookkeeping";
+    }
 }
 
 TEST_F(DirectoryUpdatesInProgram, TheDeponentsClientsComeFromTheWebServiceOverTheWebChannelOnly)
