@@ -206,6 +206,24 @@ TEST_F(DirectoryUpdater, AFreshDirectoryIsSkippedUnlessItsDateLiesInTheFutureAnd
     }
 }
 
+// A display name written over two lines is one directory: its date is found again.
+TEST_F(DirectoryUpdater, ADirectoryNamedOverTwoLinesIsFreshAfterItsUpdate)
+{
+    const QString update = Section(QStringLiteral("t_items"), QStringLiteral("<field iskey=\"Y\">code</field><field>name</field>"),
+                                   QStringLiteral("<table_record><field_value>B2</field_value><field_value>Новое</field_value>"
+                                                  "</table_record>"),
+                                   QStringLiteral("05.03.2026"), QStringLiteral("Справочник&#10;позиций"));
+    for (int run = 0; run < 2; ++run) {
+        log.Lines.clear();
+        TUpdater updater;
+        updater.SetLog(&log);
+        updater.LoadFromFile(Write(QStringLiteral("two.xml"), update));
+        updater.ApplyUpdate();
+    }
+    EXPECT_EQ(log.Lines.first(), QStringLiteral("Справочник\nпозиций содержит свежие данные и не подлежит обновлению"));
+    EXPECT_EQ(Column(QStringLiteral("select dict_name from s_update_dtl")), QStringLiteral("Справочник позиций"));
+}
+
 TEST_F(DirectoryUpdater, AnotherCentreUpdatesOnlyTheTablesItIsGiven)
 {
     Exec(QStringLiteral("create table t_other (code varchar(12) primary key, name varchar(60))"));
