@@ -324,14 +324,14 @@ TEST_F(DirectoryUpdater, NewReportTypesOfEverySectionGetTheirRightsAndCategories
     // The report section is followed by another applied section: its codes are granted all the same.
     EXPECT_EQ(Column(QStringLiteral("select u.user_code from s_users_doc_rights r join s_users u on u.user_id = r.user_id "
                                     "join doc_type_code_reference t on t.rec_id = r.doc_type_code_rec_id "
-                                    "where t.order_type_id in ('T1', '4A') order by 1")),
+                                    "where t.order_type_id in ('67', '4A') and t.doc_type = 'REPORT' order by 1")),
               QStringLiteral("full,full"));
     EXPECT_EQ(Column(QStringLiteral("select t.order_type_id || ':' || c.code from doc_category_doc_type_codes x "
                                     "join doc_categories c on c.doc_category_id = x.doc_category_id "
                                     "join doc_type_code_reference t on t.rec_id = x.doc_type_code_rec_id "
-                                    "where t.order_type_id in ('T1', '4A') order by 1")),
-              QStringLiteral("4A:kvbReportInfoRequests,4A:kvbReports,T1:kvbReports"));
-    const QString warning = QStringLiteral("Добавлены новые типы отчетов T1, 4A. Они не будут видны некоторым пользователям, пока "
+                                    "where t.order_type_id in ('67', '4A') and t.doc_type = 'REPORT' order by 1")),
+              QStringLiteral("4A:kvbReportInfoRequests,4A:kvbReports,67:kvbReportDepoOrders,67:kvbReports"));
+    const QString warning = QStringLiteral("Добавлены новые типы отчетов 67, 4A. Они не будут видны некоторым пользователям, пока "
                                            "не будет выдано соответствующее разрешение.");
     EXPECT_TRUE(MessageTexts().contains(warning));
     EXPECT_EQ(Column(QStringLiteral("select description from system_messages where description like 'Добавлены новые типы%'")),
