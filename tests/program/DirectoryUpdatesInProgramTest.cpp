@@ -3,11 +3,13 @@
 // the exchange folders is applied from the update list the receive run offers;
 // the deponent's clients come from the tests' SOAP peer over the web channel.
 #include "ProgramWalkSupport.h"
+#include "../mainwindow/MainWindowTestSupport.h"
 #include "KeyProfileSupport.h"
 #include "TestPki.h"
 
 #include "core/data/DBLib.h"
 #include "core/settings/ParamStores.h"
+#include "core/startup/SchemaVersionCheck.h"
 #include "coreui/DialogRunner.h"
 #include "exchange/web/SoapHTTPRIO.h"
 #include "exchange/web/WSUtils.h"
@@ -216,45 +218,6 @@ TEST_F(DirectoryUpdatesInProgram, AReceivedUpdateIsAppliedFromTheListTheReceiveR
     EXPECT_TRUE(log.contains(QStringLiteral("Обновление «Страны»"))) << log.toStdString();
 }
 
-// An update file named at start ("du") is applied before the main window
-// opens, for a user who may edit the directories only.
-TEST_F(DirectoryUpdatesInProgram, AnUpdateNamedAtStartIsAppliedBeforeTheMainWindowOpens)
-{
-    const QString file = Write(QStringLiteral("start-update.xml"),
-                               "<update><header><release_date>01.03.2026</release_date></header><data_update><c>"
-                               "<table_name comments=\"Страны\">countries</table_name><field_defs><field iskey=\"Y\">"
-                               "country_code</field><field>short_name</field></field_defs><table_record><field_value>ZZ"
-                               "</field_value><field_value>При старте</field_value></table_record></c></data_update>"
-                               "</update>");
-    const struct {
-        bool mayEdit;
-        const char* name;
-        const char* warning;
-    } cases[] = {
-        {true, "При старте", ""},
-        {false, "Прежняя", "У вас нет прав для выполнения этой операции."},
-    };
-    for (const auto& c : cases) {
-        Exec(QStringLiteral("delete from countries where country_code = 'ZZ'; delete from s_update_dtl; "
-                            "insert into countries (country_code, short_name) values ('ZZ', 'Прежняя')"));
-        if (!c.mayEdit)
-            Exec(QStringLiteral("delete from s_perm_items i using s_permissions p where i.permission_id = p.rec_id "
-                                "and p.code = 'EDITDIRECTORY'"));
-        QString atOpening;
-        Run([&](TfrmMain&) { atOpening = Column(QStringLiteral("select short_name from countries where country_code = 'ZZ'")); },
-            {QStringLiteral("log"), QStringLiteral("du"), file});
-        EXPECT_EQ(atOpening, QString::fromUtf8(c.name)) << c.name;
-        const QStringList all = [this] {
-            QStringList texts;
-            for (const auto& m : updateMessages.Messages())
-                texts << m.text;
-            return texts;
-        }();
-        EXPECT_EQ(all.contains(QString::fromUtf8(c.warning)), *c.warning != 0) << all.join('/').toStdString();
-        EXPECT_EQ(Scalar(QStringLiteral("select count(*) from s_update_log")).toInt(), 0) << "no bookkeeping";
-    }
-}
-
 TEST_F(DirectoryUpdatesInProgram, TheDeponentsClientsComeFromTheWebServiceOverTheWebChannelOnly)
 {
     const QString url = qEnvironmentVariable("ZELT_TEST_SOAP_URL");
@@ -297,6 +260,58 @@ TEST_F(DirectoryUpdatesInProgram, TheDeponentsClientsComeFromTheWebServiceOverTh
                                     "from deponent_clients")),
               QStringLiteral("CL0000000001|Клиент|LEGL|true"))
         << Texts().join('/').toStdString();
+}
+
+// An update file named at start ("du") is applied by the schema check, before
+// the main window opens, for a user who may edit the directories only.
+class DirectoryUpdateAtStart : public MainWindowDbTest
+{
+};
+
+TEST_F(DirectoryUpdateAtStart, IsAppliedForAUserWhoMayEditTheDirectories)
+{
+    InstallProgram();
+    const QString file = m_dir.file(QStringLiteral("start-update.xml"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("<update><header><release_date>01.03.2026</release_date></header><data_update><c>"
+                  "<table_name comments=\"Страны\">countries</table_name><field_defs><field iskey=\"Y\">"
+                  "country_code</field><field>short_name</field></field_defs><table_record><field_value>ZZ"
+                  "</field_value><field_value>При старте</field_value></table_record></c></data_update></update>");
+    }
+    Exec(QStringLiteral("insert into s_group_members (user_id, group_id) select %1, group_id from s_groups "
+                        "where group_name = 'Все разрешения'")
+             .arg(userId));
+    const struct {
+        bool mayEdit;
+        const char* name;
+        const char* warning;
+    } cases[] = {
+        {true, "При старте", ""},
+        {false, "Прежняя", "У вас нет прав для выполнения этой операции."},
+    };
+    for (const auto& c : cases) {
+        Exec(QStringLiteral("delete from countries where country_code = 'ZZ'; delete from s_update_dtl; "
+                            "insert into countries (country_code, short_name) values ('ZZ', 'Прежняя')"));
+        if (!c.mayEdit)
+            Exec(QStringLiteral("delete from s_perm_items i using s_permissions p where i.permission_id = p.rec_id "
+                                "and p.code = 'EDITDIRECTORY'"));
+        const size_t before = messages.Messages().size();
+        TSchemaCheckEnvironment environment;
+        environment.Arguments = {QStringLiteral("du"), file};
+        environment.LibraryFolder = m_dir.path();
+        environment.UpdateLibraryFileName = QStringLiteral("libKestrin.so");
+        environment.KvbLibraryFileName = QStringLiteral("libupdateKVB.so");
+        EXPECT_TRUE(CheckSchemaVersion(environment)) << c.name;
+        EXPECT_EQ(Column(QStringLiteral("select short_name from countries where country_code = 'ZZ'")),
+                  QString::fromUtf8(c.name));
+        QStringList shown;
+        for (size_t i = before; i < messages.Messages().size(); ++i)
+            shown << messages.Messages()[i].text;
+        EXPECT_EQ(shown.contains(QString::fromUtf8(c.warning)), *c.warning != 0) << shown.join('/').toStdString();
+        EXPECT_EQ(Scalar(QStringLiteral("select count(*) from s_update_log")).toInt(), 0) << "no bookkeeping";
+    }
 }
 
 } // namespace
