@@ -271,6 +271,8 @@ class DirectoryUpdateAtStart : public MainWindowDbTest
 TEST_F(DirectoryUpdateAtStart, IsAppliedForAUserWhoMayEditTheDirectories)
 {
     InstallProgram();
+    // The program's widget boxes give way to the test's answers again.
+    ScopedMessageService answers(messages);
     const QString file = m_dir.file(QStringLiteral("start-update.xml"));
     {
         QFile out(file);
