@@ -22,6 +22,7 @@
 #include "mainwindow/actions/DocumentSteps.h"
 #include "mainwindow/actions/MainCommands.h"
 #include "mainwindow/actions/MenuLayout.h"
+#include "mainwindow/dictupdate/ApplyUpdateForm.h"
 #include "mainwindow/availability/AvailabilityActionsManager.h"
 #include "mainwindow/doclist/UnreadCounter.h"
 #include "mainwindow/lifecycle/ClosingRules.h"
@@ -696,7 +697,7 @@ void TfrmMain::ShowSystemMessages()
 
 void TfrmMain::ShowDictionaryUpdates()
 {
-    throw Exception(QStringLiteral("Окно обновления справочников не подключено к программе"));
+    TApplyUpdateForm::Execute(this);
 }
 
 void TfrmMain::TileWindows(bool horizontally)

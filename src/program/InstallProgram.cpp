@@ -28,6 +28,8 @@
 #include "ownerlists/CorpActionLookupsPort.h"
 #include "ownerlists/OwnerDirectoryPort.h"
 #include "pages/orders-accounts/OrderAccountPages.h"
+#include "program/InstallDirectoryUpdates.h"
+#include "program/InstallOnlineInformation.h"
 #include "program/ProgramAdapters.h"
 #include "unloaders/DocumentModelPorts.h"
 #include "unloaders/UnloaderTable.h"
@@ -97,6 +99,10 @@ void installOnce()
     InstallDocImportServices();
     SetNewFMQDocDialogFactory(MakeNewFMQDocDialog);
     installAdapter<TExchangeSubsystemCommands>(&SetExchangeCommands);
+    // The online information windows ask the depository's web service.
+    InstallOnlineInformation();
+    // A directory update named on the command line is applied at start.
+    InstallDirectoryUpdates();
     // The handler of unhandled exceptions words its reports with the exchange's texts.
     installAdapter<TExchangeErrorReports>(&SetErrorReports);
     // Received lists of sent documents are checked by the document manager.

@@ -51,6 +51,7 @@
 #include "mainwindow/ports/ExchangeCommands.h"
 #include "mainwindow/ports/ExchangeModes.h"
 #include "mainwindow/ports/HtmlPreview.h"
+#include "mainwindow/ports/OnlineInformation.h"
 
 namespace {
 
@@ -172,6 +173,8 @@ const std::vector<TPortEntry>& PortInventory()
                   "exchange: receiving; the modes and requests", ""),
         ZELT_PORT(IExchangeModes, SetExchangeModes, "mainwindow/ports/ExchangeModes.h", Program, "exchange: the modes", ""),
         ZELT_PORT(IHtmlPreview, SetHtmlPreview, "mainwindow/ports/HtmlPreview.h", Program, "XML preview", ""),
+        ZELT_PORT(IOnlineInformation, SetOnlineInformation, "mainwindow/ports/OnlineInformation.h", Program,
+                  "exchange: the web service's online information", ""),
     };
     return entries;
 }

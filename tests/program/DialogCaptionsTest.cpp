@@ -45,11 +45,15 @@
 #include "import/dialogs/ImportRTSForm.h"
 #include "import/dialogs/NewFMQDocDialog.h"
 #include "import/dialogs/TransformationDialog.h"
+#include "mainwindow/dictupdate/ApplyUpdateForm.h"
 #include "mainwindow/messages/SystemMessageForm.h"
 #include "mainwindow/messages/SystemMessageList.h"
 #include "mainwindow/messages/SystemMessagesForm.h"
 #include "mainwindow/neworder/NewFileDocDialog.h"
 #include "mainwindow/neworder/NewOrderDialog.h"
+#include "mainwindow/online/GetDepoClients.h"
+#include "mainwindow/online/InfoAsetsRepo.h"
+#include "mainwindow/online/RemainsSecurity.h"
 #include "mainwindow/send/SendDocsDlg.h"
 #include "program/InstallProgram.h"
 #include "updater/FormLogo.h"
@@ -84,6 +88,7 @@ QStringList EnglishCaptions(const QWidget& window)
     const auto check = [&](const QString& shown, const QObject* on) {
         QString text = shown;
         text.remove(QLatin1Char('&'));
+        text.remove(QStringLiteral("Excel")); // the spreadsheet program's name reads the same in Russian
         if (text.contains(english))
             found << QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(on->metaObject()->className()), shown);
     };
@@ -290,6 +295,11 @@ protected:
                  return std::make_unique<TfrmSystemMessage>(m_messageList->Query());
              }},
             {QStringLiteral("TSendDocsForm"), [] { return std::make_unique<TSendDocsForm>(); }},
+            {QStringLiteral("TApplyUpdateForm"), [] { return std::make_unique<TApplyUpdateForm>(); }},
+            {QStringLiteral("TOnlineInfoForm"), [] { return std::make_unique<TfRemainsSecurity>(); }},
+            {QStringLiteral("TfRemainsSecurity"), [] { return std::make_unique<TfRemainsSecurity>(); }},
+            {QStringLiteral("TFInfoAsetsRepo"), [] { return std::make_unique<TFInfoAsetsRepo>(); }},
+            {QStringLiteral("TfrmGetDepoClients"), [] { return std::make_unique<TfrmGetDepoClients>(); }},
             {QStringLiteral("TfrmLogo"), [] { return std::make_unique<TfrmLogo>(); }},
             {QStringLiteral("TfrmHTMLPreview"), [] { return std::make_unique<TfrmHTMLPreview>(); }},
             {QStringLiteral("TPageSetupDialog"), [] { return std::make_unique<TPageSetupDialog>(); }},

@@ -141,12 +141,30 @@ TSchemaUpdateSwitches ReadSchemaUpdateSwitches(const QStringList& arguments)
     s.LastUpdate = lastUpdate.Present;
     s.LastUpdateValue = lastUpdate.Value;
     s.ScriptFile = commandLine.ScriptFile().FileName;
+    const TComplexParamRec dictUpdate = commandLine.DictUpdate();
+    s.DictUpdateFile = dictUpdate.FileName;
+    s.DictUpdateCentre = dictUpdate.Value;
     return s;
 }
 
 void SetInitialDatabaseCreator(TInitialDatabaseCreator creator)
 {
     initialDatabaseCreator() = std::move(creator);
+}
+
+namespace {
+
+TDictionaryUpdateApplier& dictionaryUpdateApplier()
+{
+    static TDictionaryUpdateApplier applier;
+    return applier;
+}
+
+} // namespace
+
+void SetDictionaryUpdateApplier(TDictionaryUpdateApplier applier)
+{
+    dictionaryUpdateApplier() = std::move(applier);
 }
 
 TSchemaCheckEnvironment TSchemaCheckEnvironment::Default()
@@ -245,6 +263,12 @@ bool TBaseSchemaUpdater::ExecuteUpdate()
         RefreshResources();
     }
 
+    if (!FSwitches.DictUpdateFile.isEmpty()) {
+        if (dictionaryUpdateApplier())
+            dictionaryUpdateApplier()(FSwitches.DictUpdateFile, FSwitches.DictUpdateCentre);
+        else
+            LogMsg(QStringLiteral("Обновление справочников не подключено к программе: ") + FSwitches.DictUpdateFile);
+    }
     if (!FScriptFile.isEmpty())
         RunScriptFile();
 

@@ -42,6 +42,10 @@ struct TSchemaUpdateSwitches
     bool KVBUpdate = false;
     // "es" / "executescript" <file>: the SQL script file to run after the update.
     QString ScriptFile;
+    // "du" / "dictupdate" <file> [centre]: a directory-update file applied after
+    // the update, for the distribution centre (default "KVB").
+    QString DictUpdateFile;
+    QString DictUpdateCentre;
 };
 
 // The switches among the program's arguments (without the program's own name).
@@ -57,6 +61,12 @@ TSchemaUpdateSwitches ReadSchemaUpdateSwitches(const QStringList& arguments);
 // update library's code.
 using TInitialDatabaseCreator = std::function<bool(const QSqlDatabase&)>;
 void SetInitialDatabaseCreator(TInitialDatabaseCreator creator);
+
+// What applies the directory-update file of the switch "du" (file, centre):
+// the main window's updater, which the program installs; without one the
+// switch is logged and nothing is applied.
+using TDictionaryUpdateApplier = std::function<void(const QString& fileName, const QString& centre)>;
+void SetDictionaryUpdateApplier(TDictionaryUpdateApplier applier);
 
 // What the check works with, all of it replaceable by tests.
 struct TSchemaCheckEnvironment

@@ -161,6 +161,12 @@ public:
     void acWindowTileHorizontalExecute(int);
     void acWindowTileVerticalExecute(int);
     void acWindowMinimizeAllExecute(int);
+    // The directory-update window (DirectoryUpdateCommands.cpp).
+    void acUpdateDictionariesExecute(int);
+    // The online information windows over the depository's web service (OnlineInfoCommands.cpp).
+    void acSecurityRemainsExecute(int);
+    void acInfoAssetsRepoExecute(int);
+    void acGetDepoClientsExecute(int);
 
 private:
     // The current document and the selection, each kept as the documents the

@@ -200,6 +200,8 @@ create table s_update_log (
   imp_file_id   integer,
   applied       varchar(1),
   create_date   timestamp(3),
+  apply_date    timestamp(3),
+  error_str     text,
   constraint pk_s_update_log primary key (update_id)
 )
 go

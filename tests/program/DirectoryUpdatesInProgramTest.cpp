@@ -1,0 +1,319 @@
+// Directory updates and the online information through InstallProgram(), on a
+// copy of the database the real chain makes: an update package received over
+// the exchange folders is applied from the update list the receive run offers;
+// the deponent's clients come from the tests' SOAP peer over the web channel.
+#include "ProgramWalkSupport.h"
+#include "../mainwindow/MainWindowTestSupport.h"
+#include "KeyProfileSupport.h"
+#include "TestPki.h"
+
+#include "core/data/DBLib.h"
+#include "core/settings/ParamStores.h"
+#include "core/startup/SchemaVersionCheck.h"
+#include "coreui/DialogRunner.h"
+#include "exchange/web/SoapHTTPRIO.h"
+#include "exchange/web/WSUtils.h"
+#include "mainwindow/dictupdate/ApplyUpdateForm.h"
+#include "mainwindow/online/GetDepoClients.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QUuid>
+
+#include <curl/curl.h>
+#include <zip.h>
+
+namespace {
+
+const QString kPassword = QStringLiteral("ключ-1");
+const QString kDepositoryKey = QStringLiteral("C=RU, O=Депозитарий, CN=Депозитарий, ключ 1");
+const QString kUpdateQuestion = QStringLiteral("Получено обновление справочников. Выполнить его сейчас ?");
+
+// Every question is answered No but the one the test agrees to.
+class UpdateMessages final : public RecordingMessageService
+{
+public:
+    int ShowMessage(TMessageKind kind, const QString& caption, const QString& text, int flags, QObject* control) override
+    {
+        if (kind == TMessageKind::YesNo)
+            Answer(text == kUpdateQuestion ? IDYES : IDNO);
+        return RecordingMessageService::ShowMessage(kind, caption, text, flags, control);
+    }
+};
+
+size_t Append(char* data, size_t size, size_t count, void* target)
+{
+    static_cast<QByteArray*>(target)->append(data, qsizetype(size * count));
+    return size * count;
+}
+
+class DirectoryUpdatesInProgram : public ProgramWalk
+{
+protected:
+    void SetUp() override
+    {
+        // The crypto profile lives in a settings store of the test's own.
+        m_previousConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_settings.path()));
+        ProgramWalk::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        MakeKeyProfile(m_keys, kPassword,
+                       {QStringLiteral("root2001"), QStringLiteral("ca2012"), QStringLiteral("p2001"),
+                        QStringLiteral("dep1")},
+                       {QStringLiteral("ca2012"), QStringLiteral("root2001")});
+        Exec(QStringLiteral("insert into sig_keys (key_id, person_code) values ('%1', 'KVB000000000')").arg(kDepositoryKey));
+    }
+
+    void TearDown() override
+    {
+        FreeThreadWebService();
+        THTTPRIO::SetTrustedCertificates(QString());
+        ProgramWalk::TearDown();
+        qputenv("XDG_CONFIG_HOME", m_previousConfig);
+    }
+
+    // The walk with the test's message service.
+    void Run(const std::function<void(TfrmMain&)>& scenario, const QStringList& arguments = {QStringLiteral("log")})
+    {
+        ScopedMessageService scoped(updateMessages);
+        TStartupOptions options;
+        options.exeFileName = m_folder->exe();
+        options.arguments = arguments;
+        options.prepareDatabase = [](const QSqlDatabase& db) { return CreateInitialDatabase(db); };
+        bool ran = false;
+        options.runMainWindow = [&] {
+            ran = true;
+            TProgramWindow program;
+            program.window().show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&program.window()));
+            QApplication::processEvents();
+            m_first = int(updateMessages.Messages().size());
+            scenario(program.window());
+            return 0;
+        };
+        TZeltStartup(std::move(options)).Run();
+        ASSERT_TRUE(ran) << Texts().join(QLatin1Char('/')).toStdString();
+    }
+
+    QStringList Texts() const
+    {
+        QStringList texts;
+        for (size_t i = size_t(m_first); i < updateMessages.Messages().size(); ++i)
+            texts << updateMessages.Messages()[i].text;
+        return texts;
+    }
+
+    // The depository's package: the update with its detached signature by the
+    // depository's key, zipped.
+    void WriteUpdatePackage(const QString& package, const QByteArray& update)
+    {
+        const TestPki& pki = TestPki::instance();
+        const QString body = m_exchange.file(QStringLiteral("update.xml"));
+        const QString signature = m_exchange.file(QStringLiteral("update.SGN"));
+        QFile file(body);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(update);
+        file.close();
+        TestPki::openssl({QStringLiteral("cms"), QStringLiteral("-sign"), QStringLiteral("-binary"), QStringLiteral("-in"),
+                          body, QStringLiteral("-signer"), pki.cert(QStringLiteral("dep1")), QStringLiteral("-inkey"),
+                          pki.key(QStringLiteral("dep1")), QStringLiteral("-outform"), QStringLiteral("DER"),
+                          QStringLiteral("-out"), signature});
+        int code = 0;
+        zip_t* zip = zip_open(QFile::encodeName(package).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+        ASSERT_NE(zip, nullptr);
+        for (const QString& entry : {body, signature}) {
+            zip_source_t* source = zip_source_file(zip, QFile::encodeName(entry).constData(), 0, 0);
+            ASSERT_GE(zip_file_add(zip, QFileInfo(entry).fileName().toUtf8().constData(), source, ZIP_FL_ENC_UTF_8), 0);
+        }
+        ASSERT_EQ(zip_close(zip), 0);
+    }
+
+    // Answers the key's password dialog and drives the windows the test opens; every other dialog is refused.
+    std::unique_ptr<ScopedDialogRunner> Dialogs(const std::function<bool(QDialog&)>& windows)
+    {
+        return std::make_unique<ScopedDialogRunner>([this, windows](QDialog& dialog) {
+            if (auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("edPassword"))) {
+                password->setText(kPassword);
+                return int(QDialog::Accepted);
+            }
+            if (!windows(dialog))
+                unexpected << QString::fromLatin1(dialog.metaObject()->className());
+            return int(QDialog::Rejected);
+        });
+    }
+
+    // A request to the SOAP peer's control side.
+    static void Control(const QString& url, const QString& ca, const QString& session, const QMap<QString, QByteArray>& settings)
+    {
+        QByteArray body;
+        for (auto it = settings.begin(); it != settings.end(); ++it)
+            body += it.key().toUtf8() + "64=" + it.value().toBase64() + '\n';
+        CURL* curl = curl_easy_init();
+        QByteArray answer;
+        const QByteArray address = (url + QStringLiteral("/control/") + session).toUtf8();
+        const QByteArray caFile = ca.toLocal8Bit();
+        curl_easy_setopt(curl, CURLOPT_URL, address.constData());
+        curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.constData());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Append);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
+        const CURLcode code = curl_easy_perform(curl);
+        curl_easy_cleanup(curl);
+        ASSERT_EQ(code, CURLE_OK) << curl_easy_strerror(code);
+    }
+
+    UpdateMessages updateMessages;
+    QStringList unexpected;
+    TempDir m_exchange;
+    TempDir m_settings;
+    TempDir m_keys;
+
+private:
+    QByteArray m_previousConfig;
+    int m_first = 0;
+};
+
+TEST_F(DirectoryUpdatesInProgram, AReceivedUpdateIsAppliedFromTheListTheReceiveRunOffers)
+{
+    Exec(QStringLiteral("insert into countries (country_code, short_name) values ('ZZ', 'Прежняя') on conflict do nothing"));
+    const QByteArray update =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><update><header><release_date>01.03.2026 09:00:00</release_date>"
+        "</header><data_update><countries><table_name comments=\"Страны\">countries</table_name><field_defs>"
+        "<field iskey=\"Y\">country_code</field><field>short_name</field></field_defs><table_record>"
+        "<field_value>ZZ</field_value><field_value>Обновлённая</field_value></table_record></countries></data_update>"
+        "</update>";
+    QString log;
+    QStringList shownStates;
+    const auto runner = Dialogs([&](QDialog& dialog) {
+        auto* form = qobject_cast<TApplyUpdateForm*>(&dialog);
+        if (!form)
+            return false;
+        shownStates << dialog.windowTitle();
+        form->btnApply->click();
+        log = form->mmLog->toPlainText();
+        return true;
+    });
+    Run([&](TfrmMain& window) {
+        SetControlVar(QStringLiteral("SYS"), QStringLiteral("CRL_UPDATE_MODE"), QStringLiteral("0"));
+        ParamStore()->SetPBNS(QStringLiteral("ExchangeMethod"), QStringLiteral("CommFolders"));
+        ParamStore()->SetPBNS(QStringLiteral("COMMFOLDERS_EXPORTDIR"), m_exchange.file(QStringLiteral("out")));
+        ParamStore()->SetPBNS(QStringLiteral("COMMFOLDERS_IMPORTDIR"), m_exchange.file(QStringLiteral("in")));
+        QDir().mkpath(m_exchange.file(QStringLiteral("out")));
+        QDir().mkpath(m_exchange.file(QStringLiteral("in")));
+        WriteUpdatePackage(m_exchange.file(QStringLiteral("in/U0001.zip")), update);
+        Trigger(window, "acReceiveDocs");
+    });
+    EXPECT_TRUE(Texts().contains(kUpdateQuestion)) << Texts().join('/').toStdString();
+    EXPECT_EQ(shownStates, QStringList{QStringLiteral("Обновление справочников")}) << Texts().join('/').toStdString();
+    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join('/').toStdString();
+    EXPECT_EQ(Column(QStringLiteral("select applied from s_update_log")), QStringLiteral("Y")) << log.toStdString();
+    EXPECT_EQ(Column(QStringLiteral("select short_name from countries where country_code = 'ZZ'")), QStringLiteral("Обновлённая"));
+    EXPECT_TRUE(log.contains(QStringLiteral("Обновление «Страны»"))) << log.toStdString();
+}
+
+TEST_F(DirectoryUpdatesInProgram, TheDeponentsClientsComeFromTheWebServiceOverTheWebChannelOnly)
+{
+    const QString url = qEnvironmentVariable("ZELT_TEST_SOAP_URL");
+    const QString ca = qEnvironmentVariable("ZELT_TEST_SOAP_CA");
+    if (url.isEmpty()) {
+        if (qEnvironmentVariableIntValue("ZELT_TEST_REQUIRE_SOAP") == 1)
+            FAIL() << "no SOAP peer: run the suite through ./test";
+        GTEST_SKIP() << "no SOAP peer (run the suite through ./test)";
+    }
+    const QString session = QStringLiteral("clients-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    Control(url, ca, session,
+            {{QStringLiteral("data"), QStringLiteral("<depoClntDtls><depoClntDtls><kvbCode>CL0000000001</kvbCode>"
+                                                     "<name>Клиент</name><prsnTp>1</prsnTp><cntry>RU</cntry>"
+                                                     "<regDt>2020-05-01</regDt></depoClntDtls></depoClntDtls>")
+                                          .toUtf8()},
+             {QStringLiteral("lastPage"), "Y"}});
+    int windows = 0;
+    const auto runner = Dialogs([&](QDialog& dialog) {
+        auto* form = qobject_cast<TfrmGetDepoClients*>(&dialog);
+        if (!form)
+            return false;
+        ++windows;
+        form->btnGetData->click();
+        return true;
+    });
+    Run([&](TfrmMain& window) {
+        SetControlVar(QStringLiteral("SYS"), QStringLiteral("CRL_UPDATE_MODE"), QStringLiteral("0"));
+        SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), QStringLiteral("MC0000100000"));
+        ParamStore()->SetPBNS(QStringLiteral("ExchangeMethod"), QStringLiteral("CommFolders"));
+        Trigger(window, "acGetDepoClients");
+        ParamStore()->SetPBNS(QStringLiteral("ExchangeMethod"), QStringLiteral("web"));
+        ParamStore()->SetPBNS(QStringLiteral("WS_URL"), url + QStringLiteral("/s/") + session);
+        THTTPRIO::SetTrustedCertificates(ca);
+        Trigger(window, "acGetDepoClients");
+    });
+    EXPECT_EQ(Texts().value(0), QStringLiteral("Параметр Web-канал должен быть установлен."));
+    EXPECT_EQ(windows, 1) << "the window opens over the web channel only";
+    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join('/').toStdString();
+    EXPECT_EQ(Column(QStringLiteral("select code || '|' || short_name || '|' || f_or_p || '|' || (request_date is not null) "
+                                    "from deponent_clients")),
+              QStringLiteral("CL0000000001|Клиент|LEGL|true"))
+        << Texts().join('/').toStdString();
+}
+
+// An update file named at start ("du") is applied by the schema check, before
+// the main window opens, for a user who may edit the directories only.
+class DirectoryUpdateAtStart : public MainWindowDbTest
+{
+};
+
+TEST_F(DirectoryUpdateAtStart, IsAppliedForAUserWhoMayEditTheDirectories)
+{
+    InstallProgram();
+    // The program's widget boxes give way to the test's answers again.
+    ScopedMessageService answers(messages);
+    const QString file = m_dir.file(QStringLiteral("start-update.xml"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("<update><header><release_date>01.03.2026</release_date></header><data_update><c>"
+                  "<table_name comments=\"Страны\">countries</table_name><field_defs><field iskey=\"Y\">"
+                  "country_code</field><field>short_name</field></field_defs><table_record><field_value>ZZ"
+                  "</field_value><field_value>При старте</field_value></table_record></c></data_update></update>");
+    }
+    Exec(QStringLiteral("insert into s_group_members (user_id, group_id) select %1, group_id from s_groups "
+                        "where group_name = 'Все разрешения'")
+             .arg(userId));
+    const struct {
+        bool mayEdit;
+        const char* name;
+        const char* warning;
+    } cases[] = {
+        {true, "При старте", ""},
+        {false, "Прежняя", "У вас нет прав для выполнения этой операции."},
+    };
+    for (const auto& c : cases) {
+        Exec(QStringLiteral("delete from countries where country_code = 'ZZ'; delete from s_update_dtl; "
+                            "insert into countries (country_code, short_name) values ('ZZ', 'Прежняя')"));
+        if (!c.mayEdit)
+            Exec(QStringLiteral("delete from s_perm_items i using s_permissions p where i.permission_id = p.rec_id "
+                                "and p.code = 'EDITDIRECTORY'"));
+        const size_t before = messages.Messages().size();
+        TSchemaCheckEnvironment environment;
+        environment.Arguments = {QStringLiteral("du"), file};
+        environment.LibraryFolder = m_dir.path();
+        environment.UpdateLibraryFileName = QStringLiteral("libKestrin.so");
+        environment.KvbLibraryFileName = QStringLiteral("libupdateKVB.so");
+        EXPECT_TRUE(CheckSchemaVersion(environment)) << c.name;
+        EXPECT_EQ(Column(QStringLiteral("select short_name from countries where country_code = 'ZZ'")),
+                  QString::fromUtf8(c.name));
+        QStringList shown;
+        for (size_t i = before; i < messages.Messages().size(); ++i)
+            shown << messages.Messages()[i].text;
+        EXPECT_EQ(shown.contains(QString::fromUtf8(c.warning)), *c.warning != 0) << shown.join('/').toStdString();
+        EXPECT_EQ(Scalar(QStringLiteral("select count(*) from s_update_log")).toInt(), 0) << "no bookkeeping";
+    }
+}
+
+} // namespace
