@@ -45,6 +45,7 @@
 #include "import/dialogs/ImportRTSForm.h"
 #include "import/dialogs/NewFMQDocDialog.h"
 #include "import/dialogs/TransformationDialog.h"
+#include "mainwindow/admin/AdmActionsDlg.h"
 #include "mainwindow/messages/SystemMessageForm.h"
 #include "mainwindow/messages/SystemMessageList.h"
 #include "mainwindow/messages/SystemMessagesForm.h"
@@ -84,6 +85,7 @@ QStringList EnglishCaptions(const QWidget& window)
     const auto check = [&](const QString& shown, const QObject* on) {
         QString text = shown;
         text.remove(QLatin1Char('&'));
+        text.remove(QStringLiteral("Excel")); // a product name, written as it is
         if (text.contains(english))
             found << QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(on->metaObject()->className()), shown);
     };
@@ -283,6 +285,7 @@ protected:
                  return w;
              }},
             {QStringLiteral("TfrmSystemMessages"), [] { return std::make_unique<TfrmSystemMessages>(); }},
+            {QStringLiteral("TfrmAdmActionsDlg"), [] { return std::make_unique<TfrmAdmActionsDlg>(); }},
             {QStringLiteral("TfrmSystemMessage"),
              [this] {
                  m_messageList = std::make_unique<TSystemMessageList>(db());

@@ -136,7 +136,7 @@ const std::vector<TActionDef> kActions = {
     {"acShowActiveUserList", "Активные пользователи", nullptr, nullptr, catAdministration, 0, nullptr, false, false, false, &TMainCommands::NoCommand},
     {"acShowLockList", "Снятие блокировок", nullptr, nullptr, catAdministration, 0, nullptr, true, true, false, nullptr},
     {"acDeliveryEvents", "Уведомления о доставке", nullptr, nullptr, catAdministration, 0, nullptr, true, true, false, nullptr},
-    {"acAdmActions", "Журнал административных действий", nullptr, nullptr, catAdministration, 0, nullptr, true, true, false, nullptr},
+    {"acAdmActions", "Журнал административных действий", nullptr, nullptr, catAdministration, 0, nullptr, true, true, false, &TMainCommands::acAdmActionsExecute},
     {"acCompactDatabase", "Сжать базу данных", "Оптимизация базы данных", nullptr, catAdministration, 0, nullptr, true, true, false, nullptr},
     {"acKVBDelivery", "Связь с КВБ", nullptr, nullptr, catAdministration, 0, nullptr, true, true, false, nullptr},
     {"acArchiveData", "Архивировать данные", nullptr, nullptr, catAdministration, 0, "Перенос неиспользуемых документов в архивную базу данных", false, true, false, &TMainCommands::NoCommand},

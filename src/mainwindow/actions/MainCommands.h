@@ -154,6 +154,9 @@ public:
     void acCryptoKeyDictExecute(int);
     void acCryptoParamsExecute(int);
 
+    // The administrator journal (AdminJournalCommands.cpp).
+    void acAdmActionsExecute(int);
+
     void acExitExecute(int);
     void acHelpContentExecute(int);
     void HelpDocumentExecute(int document);
