@@ -1,9 +1,11 @@
 #include "core/Exceptions.h"
 #include "core/data/KVBClientDataSet.h"
+#include "core/data/DBLib.h"
 #include "core/data/KvbTable.h"
 #include "mainwindow/admin/AdmActionsQuery.h"
 #include "mainwindow/admin/SQLQueryBuilder.h"
 #include "mainwindow/ports/HtmlPreview.h"
+#include "xml/XMLDocHelper.h"
 
 #include "AdmJournalTestSupport.h"
 #include "TempDir.h"
@@ -290,6 +292,27 @@ TEST_F(AdmActionsQueryDbTest, PrintingShowsTheExportThroughTheStoredStylesheetAn
     EXPECT_TRUE(preview.filesThere);
     EXPECT_EQ(preview.stylesheet, QByteArray("<xsl:stylesheet/>"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+}
+
+TEST_F(AdmActionsQueryDbTest, TheStoredStylesheetPrintsEveryRowUnderTheJournalsCaptions)
+{
+    AddRow(1, 1, QStringLiteral("2026-03-10 10:00:00"), QStringLiteral("anna"));
+    AddRow(2, 3, QStringLiteral("2026-03-10 11:00:00"), QStringLiteral("<boris>"));
+    std::unique_ptr<TKVBQuery> query =
+        BuildAdmActionsQuery(TAdmActionsFilter(), QStringLiteral("id"), TAdmSortOrder::Ascending).OpenQuery();
+    TempDir dir;
+    const QString file = dir.file(QStringLiteral("j.xml"));
+    WriteAdmJournalXml(*query, AdmJournalAliases(), file);
+
+    TXMLDocHelper xml;
+    xml.LoadFromFile(file, true);
+    const QString html = xml.TransformWithXSL(GetControlVarData(QStringLiteral("SYS"), QStringLiteral("ADM_ACT_PRINT")));
+    for (const TAdmJournalColumn& column : AdmJournalColumns())
+        EXPECT_TRUE(html.contains(QStringLiteral("<th>%1</th>").arg(QString::fromUtf8(column.Caption)))) << column.Caption;
+    EXPECT_TRUE(html.contains(QStringLiteral("&lt;boris&gt;")));
+    EXPECT_TRUE(html.contains(QStringLiteral("Удаление")));
+    EXPECT_TRUE(html.contains(QStringLiteral("Всего записей: 2")));
+    EXPECT_LT(html.indexOf(QStringLiteral(">anna<")), html.indexOf(QStringLiteral("&lt;boris&gt;")));
 }
 
 } // namespace
