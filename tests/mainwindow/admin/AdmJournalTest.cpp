@@ -35,6 +35,15 @@ TEST_F(AdmJournalTest, ARecordWithATypeWritesOneRowAndReadsItsOwnIdBack)
     EXPECT_EQ(JournalRow(first), QStringLiteral("2|Изменение пользователя|ivanov|Админ|%1|б%2|N|WS-7")
                                      .arg(QString(120, QLatin1Char('a')), QString(119, QLatin1Char('b'))));
 
+    // Texts longer than their columns are cut to them, so the row is never refused.
+    action.SetDescription(QString(130, QLatin1Char('d')));
+    action.Write();
+    EXPECT_EQ(Scalar(QStringLiteral("select length(aa_description) from adm_actions where aa_id = %1").arg(action.ActionID()))
+                  .toInt(),
+              120);
+    action.SetDescription(QStringLiteral("Изменение пользователя"));
+    ASSERT_TRUE(db().exec(QStringLiteral("delete from adm_actions where aa_id <> %1").arg(first)).isActive());
+
     // Reused for the next row: only what differs is set.
     action.SetNewValue(QString());
     action.Write();
