@@ -242,6 +242,8 @@ void TfrmAdmActionsDlg::RunQuery()
         if (!FHeaderState.isEmpty())
             header->restoreState(FHeaderState);
         else {
+            // Without a stored layout each column is as wide as its caption and values.
+            grdActions->resizeColumnsToContents();
             try {
                 LoadGridLayout(*grdActions, *FModel, GridLayoutFileName(QString()), QString::fromLatin1(kGridSection));
             } catch (const std::exception&) {
