@@ -155,4 +155,16 @@ TEST_F(AdmActionsDlgTest, TheExportsWriteTheChosenFiles)
     EXPECT_TRUE(QFile::exists(dir.file(QStringLiteral("journal.xls"))));
 }
 
+TEST_F(AdmActionsDlgTest, AFailingQueryIsShownAndTheFilterStaysAsEntered)
+{
+    TfrmAdmActionsDlg dialog;
+    Exec(QStringLiteral("alter table adm_actions rename to adm_actions_gone"));
+    dialog.edUserName->setText(QStringLiteral("anna"));
+    dialog.btnRefresh->click();
+    EXPECT_EQ(MessageTexts().size(), 1);
+    EXPECT_TRUE(MessageTexts().value(0).contains(QStringLiteral("adm_actions"))) << MessageTexts().join('/').toStdString();
+    EXPECT_EQ(dialog.edUserName->text(), QStringLiteral("anna"));
+    EXPECT_EQ(dialog.Result(), nullptr);
+}
+
 } // namespace
