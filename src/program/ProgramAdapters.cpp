@@ -159,3 +159,8 @@ void TPrintFormHtmlPreview::ShowHTMLFilePreview(const QString& fileName)
 {
     ::ShowHTMLFilePreview(fileName, true);
 }
+
+void TPrintFormHtmlPreview::ShowXMLPreview(const QString& sourceFile, const QString& xslFile, const QString& footer)
+{
+    ::ShowHTMLPreview(sourceFile, xslFile, true, {}, footer);
+}

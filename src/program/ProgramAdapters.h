@@ -110,4 +110,5 @@ class TPrintFormHtmlPreview final : public IHtmlPreview
 {
 public:
     void ShowHTMLFilePreview(const QString& fileName) override;
+    void ShowXMLPreview(const QString& sourceFile, const QString& xslFile, const QString& footer) override;
 };

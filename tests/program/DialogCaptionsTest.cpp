@@ -46,6 +46,9 @@
 #include "import/dialogs/NewFMQDocDialog.h"
 #include "import/dialogs/TransformationDialog.h"
 #include "mainwindow/dictupdate/ApplyUpdateForm.h"
+#include "mainwindow/admin/AdmActionsDlg.h"
+#include "mainwindow/admin/LockListForm.h"
+#include "mainwindow/admin/PrintFormsForm.h"
 #include "mainwindow/messages/SystemMessageForm.h"
 #include "mainwindow/messages/SystemMessageList.h"
 #include "mainwindow/messages/SystemMessagesForm.h"
@@ -288,6 +291,9 @@ protected:
                  return w;
              }},
             {QStringLiteral("TfrmSystemMessages"), [] { return std::make_unique<TfrmSystemMessages>(); }},
+            {QStringLiteral("TfrmAdmActionsDlg"), [] { return std::make_unique<TfrmAdmActionsDlg>(); }},
+            {QStringLiteral("TChangePrintFormForm"), [] { return std::make_unique<TChangePrintFormForm>(); }},
+            {QStringLiteral("TLockListForm"), [] { return std::make_unique<TLockListForm>(); }},
             {QStringLiteral("TfrmSystemMessage"),
              [this] {
                  m_messageList = std::make_unique<TSystemMessageList>(db());

@@ -154,6 +154,9 @@ public:
     void acCryptoKeyDictExecute(int);
     void acCryptoParamsExecute(int);
 
+    // The administrator journal (AdminJournalCommands.cpp).
+    void acAdmActionsExecute(int);
+
     void acExitExecute(int);
     void acHelpContentExecute(int);
     void HelpDocumentExecute(int document);
@@ -167,6 +170,9 @@ public:
     void acSecurityRemainsExecute(int);
     void acInfoAssetsRepoExecute(int);
     void acGetDepoClientsExecute(int);
+
+    // The lock list, for a user holding SHOWLOCKS (LockListCommands.cpp).
+    void acShowLockListExecute(int);
 
 private:
     // The current document and the selection, each kept as the documents the

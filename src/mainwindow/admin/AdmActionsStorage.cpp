@@ -6,6 +6,7 @@
 #include "core/startup/Dm.h"
 #include "documents/ports/CryptoManager.h"
 #include "mainwindow/admin/AdmAction.h"
+#include "mainwindow/admin/PrintForms.h"
 
 namespace {
 
@@ -57,10 +58,33 @@ TAdmSnapshotSources DefaultAdmSnapshotSources()
     sources.KeyListDelimiter = []() { return CryptoManager().KeyListDelimeter(); };
     sources.PrintForms = []() {
         const TDocVerPrintFormLoader& loader = InstalledPrintFormLoader();
-        return loader ? loader() : QList<TDocVerPrintFormRow>();
+        return loader ? loader() : LoadDocVerPrintFormRows();
     };
     sources.ConnectionString = []() { return Dm ? Dm->GetUdlString() : QString(); };
     return sources;
+}
+
+QList<TDocVerPrintFormRow> LoadDocVerPrintFormRows()
+{
+    TDocWithSomePRCollection kinds;
+    kinds.LoadData();
+    QList<TDocVerPrintFormRow> rows;
+    for (int k = 0; k < kinds.Count(); ++k) {
+        const TDocPrintFormItem& kind = kinds.Items(k);
+        for (int v = 0; v < kind.DocVersions.Count(); ++v) {
+            const TDocPrintFormVersionItem& version = kind.DocVersions.Items(v);
+            TDocVerPrintFormRow row;
+            row.KindIndex = k;
+            row.VersionID = version.DocVersionId;
+            row.KindCaption = kind.DocTypeCaption;
+            // The rows without a version show no version text.
+            if (version.DocVersionId != 0)
+                row.VersionText = kind.VersionList.Texts.value(v);
+            row.PrintFormCaption = version.ActivePrintFormCaption();
+            rows << row;
+        }
+    }
+    return rows;
 }
 
 TDocVerPrintFormLoader SetDocVerPrintFormLoader(TDocVerPrintFormLoader loader)

@@ -25,10 +25,15 @@ struct TAdmSnapshotSources
 };
 
 // The program's sources: ParamStore(), CryptoManager()'s
-// delimiter, the installed print-form loader, the data module's data-link file.
+// delimiter, the print-form choices (the installed loader, else LoadDocVerPrintFormRows),
+// the data module's data-link file.
 TAdmSnapshotSources DefaultAdmSnapshotSources();
+// The print-form choices as the print-form collection (PrintForms.h) loads them
+// now: one row per kind and version, the kind numbered from 0, no version text
+// for the rows without a version.
+QList<TDocVerPrintFormRow> LoadDocVerPrintFormRows();
 // Installs what DefaultAdmSnapshotSources() loads the print-form choices with
-// (null: none, an empty list) and returns the one installed before.
+// (null: LoadDocVerPrintFormRows) and returns the one installed before.
 using TDocVerPrintFormLoader = std::function<QList<TDocVerPrintFormRow>()>;
 TDocVerPrintFormLoader SetDocVerPrintFormLoader(TDocVerPrintFormLoader loader);
 

@@ -12,6 +12,10 @@ public:
     {
         throw Exception(QStringLiteral("Предварительный просмотр HTML (подсистема XML-документов) не подключен к программе"));
     }
+    void ShowXMLPreview(const QString&, const QString&, const QString&) override
+    {
+        ShowHTMLFilePreview(QString());
+    }
 };
 
 MissingHtmlPreview gMissing;

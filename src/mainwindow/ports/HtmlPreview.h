@@ -11,6 +11,9 @@ public:
     virtual ~IHtmlPreview() = default;
     // Shows the HTML file in the preview window, from which it can be printed.
     virtual void ShowHTMLFilePreview(const QString& fileName) = 0;
+    // Shows the XML file through its XSL print form, modally, printed with the
+    // footer (page-code notation) on every page.
+    virtual void ShowXMLPreview(const QString& sourceFile, const QString& xslFile, const QString& footer) = 0;
 };
 
 // The installed preview, or the stand-in that fails.

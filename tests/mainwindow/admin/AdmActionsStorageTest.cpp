@@ -98,6 +98,25 @@ TEST_F(AdmActionsStorageTest, AFailedSaveJournalsItsChangesAsFailedAndNothingUnc
               QStringList{QStringLiteral("4|Изменение в разделе Общие|Телефон ИТ-специалиста|111|333|N")});
 }
 
+TEST_F(AdmActionsStorageTest, APrintFormChosenInTheCollectionIsJournaledWithItsKind)
+{
+    Exec(QStringLiteral(
+        "insert into order_codes (order_type_id, order_name, doc_type) values ('T78A', 'Вид Т78', 'LETTER');"
+        "insert into order_descriptors (order_desc_id, order_type_id, isactive) values (90101, 'T78A', 'Y');"
+        "insert into rpt_templates (print_form_id) values (90111), (90112);"
+        "insert into rpt_rel_od (order_desc_id, print_form_id, isactive, caption, doc_version_id) values "
+        "(90101, 90111, 'Y', 'Ф1', null), (90101, 90112, 'N', 'Ф2', null)"));
+    TAdmSnapshotSources sources = DefaultAdmSnapshotSources();
+    sources.ConnectionString = [] { return QString(); };
+    TAdmActionsStorage storage(sources);
+    Exec(QStringLiteral("update rpt_rel_od set isactive = case print_form_id when 90112 then 'Y' else 'N' end "
+                        "where order_desc_id = 90101"));
+    storage.SaveJournalChanges(true);
+    EXPECT_EQ(AllJournalRows(),
+              QStringList{QStringLiteral("4|Изменение в разделе Документы Изменен параметр печатной формы|"
+                                         "Выбор печатной формы - Вид Т78|ПФ: Ф1|ПФ: Ф2|Y")});
+}
+
 TEST(AdmSecretKeyTest, PasswordLikeKeysAreSecret)
 {
     for (const char* key : {"Password", " password", "PWD", "Jet OLEDB:Database Password"})

@@ -35,6 +35,15 @@ TEST_F(AdmJournalTest, ARecordWithATypeWritesOneRowAndReadsItsOwnIdBack)
     EXPECT_EQ(JournalRow(first), QStringLiteral("2|Изменение пользователя|ivanov|Админ|%1|б%2|N|WS-7")
                                      .arg(QString(120, QLatin1Char('a')), QString(119, QLatin1Char('b'))));
 
+    // Texts longer than their columns are cut to them, so the row is never refused.
+    action.SetDescription(QString(130, QLatin1Char('d')));
+    action.Write();
+    EXPECT_EQ(Scalar(QStringLiteral("select length(aa_description) from adm_actions where aa_id = %1").arg(action.ActionID()))
+                  .toInt(),
+              120);
+    action.SetDescription(QStringLiteral("Изменение пользователя"));
+    ASSERT_TRUE(db().exec(QStringLiteral("delete from adm_actions where aa_id <> %1").arg(first)).isActive());
+
     // Reused for the next row: only what differs is set.
     action.SetNewValue(QString());
     action.Write();
@@ -54,16 +63,24 @@ TEST_F(AdmJournalTest, ARowStaysWhenTheMainConnectionRollsItsTransactionBack)
     QSqlDatabase main = db();
     ASSERT_TRUE(main.transaction());
     Exec(QStringLiteral("insert into s_groups (group_name) values ('врем')"));
+    const int before = AdditionalConnections()->Count();
     {
+        TAdmAction first;
         TAdmAction action;
         action.SetTypeID(1);
         action.SetDescription(QStringLiteral("Создание группы"));
         action.SetActionObject(QStringLiteral("врем"));
         action.Write();
+        first.SetTypeID(9);
+        first.SetDescription(QStringLiteral("Действие"));
+        first.SetActionObject(QStringLiteral("врем"));
+        first.Write();
+        EXPECT_EQ(AdditionalConnections()->Count(), before + 1) << "one connection shared by every record";
     }
+    EXPECT_EQ(AdditionalConnections()->Count(), before) << "given back with the last record";
     ASSERT_TRUE(main.rollback());
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from s_groups where group_name = 'врем'")).toInt(), 0);
-    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from adm_actions where aa_object = 'врем'")).toInt(), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from adm_actions where aa_object = 'врем'")).toInt(), 2);
     EXPECT_EQ(TAdmAction::LiveCount(), 0);
 }
 
