@@ -1,9 +1,10 @@
 // The main window's "Авто экспорт/импорт" as the program installs it: the
 // command opens the automatic export/import window over the main window,
-// with the window's flag set while it is shown; started with both sides, a
-// document put into OUTBOX leaves through the exchange folder and its
-// sub-folder moves to SENT, the export side hands over what is queued for
-// INBOX, the counters and the side logs follow, and Stop ends the mode.
+// with the window's flag set while it is shown; started with both sides, an
+// order put into OUTBOX leaves through the exchange folder and its sub-folder
+// moves to SENT, the depository's notice about it comes in through the
+// incoming folder, the export side hands over what is queued for INBOX, the
+// counters and the side logs follow, and Stop ends the mode.
 #include "ProgramWalkSupport.h"
 #include "KeyProfileSupport.h"
 #include "TestPki.h"
@@ -25,6 +26,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+#include <zip.h>
 
 #include <cstdio>
 
@@ -70,7 +73,8 @@ protected:
              + control.arg(QStringLiteral("AUTOIEPERIOD"), QStringLiteral("1"))
              + control.arg(QStringLiteral("AUTOEXPORTSEMAPHOREFILE"), Root() + QStringLiteral("SemaphoreExport.lck"))
              + control.arg(QStringLiteral("AUTOIMPORTSEMAPHOREFILE"), Root() + QStringLiteral("SemaphoreImport.lck"))
-             + control.arg(QStringLiteral("CRL_UPDATE_MODE"), QStringLiteral("0")));
+             + control.arg(QStringLiteral("CRL_UPDATE_MODE"), QStringLiteral("0"))
+             + control.arg(QStringLiteral("OWN_CODE"), QStringLiteral("MC0001200000")));
         QDir().mkpath(m_exchange.file(QStringLiteral("out")));
         QDir().mkpath(m_exchange.file(QStringLiteral("in")));
     }
@@ -89,6 +93,45 @@ protected:
     void PutOrder(const QString& folder)
     {
         m_root.write(QStringLiteral("OUTBOX/%1/order.xml").arg(folder), Order63(QStringLiteral("AIE-1")));
+    }
+
+    // The depository's notice of acceptance of the order, signed with its key,
+    // zipped with its signature and encrypted for the participant's key.
+    void WriteNoticePackage(const QString& package, const QString& orderNumber)
+    {
+        const TestPki& pki = TestPki::instance();
+        const QString body = m_exchange.file(QStringLiteral("notice.xml"));
+        const QString signature = m_exchange.file(QStringLiteral("notice.SGN"));
+        const QString archive = m_exchange.file(QStringLiteral("notice.zip"));
+        const QString today = QDate::currentDate().toString(Qt::ISODate);
+        QFile file(body);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><notice><Document><reg_no>R-AIE-1</reg_no>"
+                                  "<contragent_doc_id>%1</contragent_doc_id><abort_code></abort_code>"
+                                  "<abort_cause></abort_cause><person_code>MC0001200000</person_code>"
+                                  "<create_date>%2</create_date><reg_date>%2 09:30:15</reg_date>"
+                                  "<depository_code>KVB000000000</depository_code></Document></notice>")
+                       .arg(orderNumber, today)
+                       .toUtf8());
+        file.close();
+        TestPki::openssl({QStringLiteral("cms"), QStringLiteral("-sign"), QStringLiteral("-binary"), QStringLiteral("-in"),
+                          body, QStringLiteral("-signer"), pki.cert(QStringLiteral("dep1")), QStringLiteral("-inkey"),
+                          pki.key(QStringLiteral("dep1")), QStringLiteral("-outform"), QStringLiteral("DER"),
+                          QStringLiteral("-out"), signature});
+        int code = 0;
+        zip_t* zip = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+        ASSERT_NE(zip, nullptr);
+        for (const QString& entry : {body, signature}) {
+            zip_source_t* source = zip_source_file(zip, QFile::encodeName(entry).constData(), 0, 0);
+            ASSERT_GE(zip_file_add(zip, QFileInfo(entry).fileName().toUtf8().constData(), source, ZIP_FL_ENC_UTF_8), 0);
+        }
+        ASSERT_EQ(zip_close(zip), 0);
+        // Written beside the incoming folder and moved in whole.
+        const QString staged = m_exchange.file(QStringLiteral("package.tmp"));
+        TestPki::openssl({QStringLiteral("cms"), QStringLiteral("-encrypt"), QStringLiteral("-binary"),
+                          QStringLiteral("-gost89"), QStringLiteral("-in"), archive, QStringLiteral("-outform"),
+                          QStringLiteral("DER"), QStringLiteral("-out"), staged, pki.cert(QStringLiteral("p2001"))});
+        ASSERT_TRUE(QFile::rename(staged, package));
     }
 
     QString LogOf(const QString& name) const
@@ -204,12 +247,19 @@ TEST_F(AutoExportImportInProgramTest, BothSidesRunUntilStopAndTheirWorkShowsInCo
             // A document received in the automatic mode: the row its importer queues.
             Exec(QStringLiteral("insert into pg_exports (doc_id, mes_type, status) values (%1, 'DOC', 'A')")
                      .arg(exportedDoc));
-            reached = QTest::qWaitFor(
+            const bool orderSent = QTest::qWaitFor(
                 [&] {
                     return QFileInfo::exists(Root() + QStringLiteral("SENT/letter1"))
-                           && QFileInfo::exists(Root() + QStringLiteral("INBOX/%1").arg(exportedDoc))
-                           && importCounter->text().startsWith(QStringLiteral("1 ("))
-                           && exportCounter->text().contains(QLatin1Char('('));
+                           && importCounter->text().startsWith(QStringLiteral("1 ("));
+                },
+                60000);
+            // The depository answers the order through the incoming folder.
+            if (orderSent)
+                WriteNoticePackage(m_exchange.file(QStringLiteral("in/K14C0002.CRY")), QStringLiteral("AIE-1"));
+            reached = orderSent && QTest::qWaitFor(
+                [&] {
+                    return QFileInfo::exists(Root() + QStringLiteral("INBOX/%1").arg(exportedDoc))
+                           && exportCounter->text().startsWith(QStringLiteral("1 ("));
                 },
                 60000);
             importCount = importCounter->text();
@@ -229,6 +279,7 @@ TEST_F(AutoExportImportInProgramTest, BothSidesRunUntilStopAndTheirWorkShowsInCo
     });
     EXPECT_TRUE(reached) << MessageTexts().join('/').toStdString() << "\n"
                          << LogOf(QStringLiteral("auto_import.log")).toStdString() << "\n"
+                         << LogOf(QStringLiteral("auto_export.log")).toStdString() << "\n"
                          << LogOf(QStringLiteral("errors.log")).toStdString();
     EXPECT_EQ(idle, QStringLiteral("1011"));
     EXPECT_EQ(running, QStringLiteral("0100"));
@@ -238,7 +289,7 @@ TEST_F(AutoExportImportInProgramTest, BothSidesRunUntilStopAndTheirWorkShowsInCo
     EXPECT_TRUE(closedAfterStop);
     EXPECT_FALSE(AutoExportImportRunning());
     EXPECT_TRUE(importCount.startsWith(QStringLiteral("1 ("))) << importCount.toStdString();
-    EXPECT_TRUE(exportCount.contains(QLatin1Char('('))) << exportCount.toStdString();
+    EXPECT_TRUE(exportCount.startsWith(QStringLiteral("1 ("))) << exportCount.toStdString();
 
     // The document was made, signed and handed to the exchange folder; its
     // sub-folder left OUTBOX for SENT with its files.
@@ -247,6 +298,10 @@ TEST_F(AutoExportImportInProgramTest, BothSidesRunUntilStopAndTheirWorkShowsInCo
     EXPECT_EQ(Scalar(QStringLiteral("select folder_name from pg_imports where doc_id = %1").arg(made)).toString(),
               QStringLiteral("letter1/"));
     EXPECT_EQ(outgoing.size(), 1) << outgoing.join(',').toStdString();
+    // The depository's notice came in through the incoming folder and answered the order.
+    EXPECT_EQ(Scalar(QStringLiteral("select doc_status from documents where doc_id = %1").arg(made)).toString(),
+              QStringLiteral("ACCEPT"));
+    EXPECT_TRUE(Names(m_exchange.file(QStringLiteral("in"))).isEmpty());
     EXPECT_EQ(sentFolder, QStringList{QStringLiteral("order.xml")});
     EXPECT_FALSE(QFileInfo::exists(Root() + QStringLiteral("OUTBOX/letter1")));
     EXPECT_EQ(inbox, QStringList{QString::number(exportedDoc)});
