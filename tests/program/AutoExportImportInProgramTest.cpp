@@ -1,25 +1,161 @@
 // The main window's "Авто экспорт/импорт" as the program installs it: the
 // command opens the automatic export/import window over the main window,
-// with the window's flag set while it is shown.
+// with the window's flag set while it is shown; started with both sides, an
+// order put into OUTBOX leaves through the exchange folder and its sub-folder
+// moves to SENT, the depository's notice about it comes in through the
+// incoming folder, the export side hands over what is queued for INBOX, the
+// counters and the side logs follow, and Stop ends the mode.
 #include "ProgramWalkSupport.h"
+#include "KeyProfileSupport.h"
+#include "TestPki.h"
 
+#include "core/data/DBLib.h"
+#include "core/settings/ParamStores.h"
+#include "coreui/DialogRunner.h"
 #include "documents/ports/DocExporters.h"
+#include "exchange/background/OnlineMonitor.h"
 #include "exchange/windows/AutoExportImportForm.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
+
+#include <zip.h>
+
+#include <cstdio>
 
 namespace {
 
+const QString kPassword = QStringLiteral("ключ-1");
+const QString kDepositoryKey = QStringLiteral("C=RU, O=Депозитарий, CN=Депозитарий, ключ 1");
+
 class AutoExportImportInProgramTest : public ProgramWalk
 {
+protected:
+    void SetUp() override
+    {
+        // The crypto profile lives in a settings store of the test's own.
+        m_previousConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_settings.path()));
+        ProgramWalk::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Exec(QStringLiteral("delete from control where systemid = 'SYS' and varname = 'OPERMODE';"
+                            "insert into control (systemid, varname, varvalue) values ('SYS', 'OPERMODE', 'AUTOIE')"));
+    }
+
+    void TearDown() override
+    {
+        ProgramWalk::TearDown();
+        qputenv("XDG_CONFIG_HOME", m_previousConfig);
+    }
+
+    // What a run of both sides needs: the participant's key with the
+    // depository's certificate, the depository's key for the packages, the
+    // mode's root with a short period, and the exchange folders.
+    void PrepareRun()
+    {
+        MakeKeyProfile(m_keys, kPassword,
+                       {QStringLiteral("root2001"), QStringLiteral("ca2012"), QStringLiteral("p2001"),
+                        QStringLiteral("dep1")},
+                       {QStringLiteral("ca2012"), QStringLiteral("root2001")});
+        const QString control = QStringLiteral("delete from control where systemid = 'SYS' and varname = '%1';"
+                                               "insert into control (systemid, varname, varvalue) values ('SYS', '%1', '%2');");
+        Exec(QStringLiteral("insert into sig_keys (key_id, person_code) values ('%1', 'KVB000000000');").arg(kDepositoryKey)
+             + control.arg(QStringLiteral("AUTOIEROOT"), Root())
+             + control.arg(QStringLiteral("AUTOIEPERIOD"), QStringLiteral("1"))
+             + control.arg(QStringLiteral("AUTOEXPORTSEMAPHOREFILE"), Root() + QStringLiteral("SemaphoreExport.lck"))
+             + control.arg(QStringLiteral("AUTOIMPORTSEMAPHOREFILE"), Root() + QStringLiteral("SemaphoreImport.lck"))
+             + control.arg(QStringLiteral("CRL_UPDATE_MODE"), QStringLiteral("0"))
+             + control.arg(QStringLiteral("OWN_CODE"), QStringLiteral("MC0001200000")));
+        QDir().mkpath(m_exchange.file(QStringLiteral("out")));
+        QDir().mkpath(m_exchange.file(QStringLiteral("in")));
+    }
+
+    // The exchange over the folders, set as the user sets it after logging in.
+    void UseExchangeFolders()
+    {
+        ParamStore()->SetPBNS(QStringLiteral("ExchangeMethod"), QStringLiteral("CommFolders"));
+        ParamStore()->SetPBNS(QStringLiteral("COMMFOLDERS_EXPORTDIR"), m_exchange.file(QStringLiteral("out")));
+        ParamStore()->SetPBNS(QStringLiteral("COMMFOLDERS_IMPORTDIR"), m_exchange.file(QStringLiteral("in")));
+    }
+
+    QString Root() const { return m_root.path() + QLatin1Char('/'); }
+
+    // An order as the participant's program puts it into OUTBOX: its XML alone in a sub-folder.
+    void PutOrder(const QString& folder)
+    {
+        m_root.write(QStringLiteral("OUTBOX/%1/order.xml").arg(folder), Order63(QStringLiteral("AIE-1")));
+    }
+
+    // The depository's notice of acceptance of the order, signed with its key,
+    // zipped with its signature and encrypted for the participant's key.
+    void WriteNoticePackage(const QString& package, const QString& orderNumber)
+    {
+        const TestPki& pki = TestPki::instance();
+        const QString body = m_exchange.file(QStringLiteral("notice.xml"));
+        const QString signature = m_exchange.file(QStringLiteral("notice.SGN"));
+        const QString archive = m_exchange.file(QStringLiteral("notice.zip"));
+        const QString today = QDate::currentDate().toString(Qt::ISODate);
+        QFile file(body);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><notice><Document><reg_no>R-AIE-1</reg_no>"
+                                  "<contragent_doc_id>%1</contragent_doc_id><abort_code></abort_code>"
+                                  "<abort_cause></abort_cause><person_code>MC0001200000</person_code>"
+                                  "<create_date>%2</create_date><reg_date>%2 09:30:15</reg_date>"
+                                  "<depository_code>KVB000000000</depository_code></Document></notice>")
+                       .arg(orderNumber, today)
+                       .toUtf8());
+        file.close();
+        TestPki::openssl({QStringLiteral("cms"), QStringLiteral("-sign"), QStringLiteral("-binary"), QStringLiteral("-in"),
+                          body, QStringLiteral("-signer"), pki.cert(QStringLiteral("dep1")), QStringLiteral("-inkey"),
+                          pki.key(QStringLiteral("dep1")), QStringLiteral("-outform"), QStringLiteral("DER"),
+                          QStringLiteral("-out"), signature});
+        int code = 0;
+        zip_t* zip = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+        ASSERT_NE(zip, nullptr);
+        for (const QString& entry : {body, signature}) {
+            zip_source_t* source = zip_source_file(zip, QFile::encodeName(entry).constData(), 0, 0);
+            ASSERT_GE(zip_file_add(zip, QFileInfo(entry).fileName().toUtf8().constData(), source, ZIP_FL_ENC_UTF_8), 0);
+        }
+        ASSERT_EQ(zip_close(zip), 0);
+        // Written beside the incoming folder and moved in whole.
+        const QString staged = m_exchange.file(QStringLiteral("package.tmp"));
+        TestPki::openssl({QStringLiteral("cms"), QStringLiteral("-encrypt"), QStringLiteral("-binary"),
+                          QStringLiteral("-gost89"), QStringLiteral("-in"), archive, QStringLiteral("-outform"),
+                          QStringLiteral("DER"), QStringLiteral("-out"), staged, pki.cert(QStringLiteral("p2001"))});
+        ASSERT_TRUE(QFile::rename(staged, package));
+    }
+
+    QString LogOf(const QString& name) const
+    {
+        QFile file(Root() + name);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    static QStringList Names(const QString& folder)
+    {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    TempDir m_settings;
+    TempDir m_keys;
+    TempDir m_root;
+    TempDir m_exchange;
+
+private:
+    QByteArray m_previousConfig;
 };
 
 TEST_F(AutoExportImportInProgramTest, TheMenuCommandOpensTheWindow)
 {
-    Exec(QStringLiteral("delete from control where systemid = 'SYS' and varname = 'OPERMODE';"
-                        "insert into control (systemid, varname, varvalue) values ('SYS', 'OPERMODE', 'AUTOIE')"));
     QString title;
     bool flagWhileShown = false;
     bool ownedByMain = false;
@@ -40,6 +176,150 @@ TEST_F(AutoExportImportInProgramTest, TheMenuCommandOpensTheWindow)
     EXPECT_TRUE(flagWhileShown);
     EXPECT_TRUE(ownedByMain);
     EXPECT_FALSE(AutoExportImportRunning());
+}
+
+// The state of the window's controls as "Start/Stop/Close/boxes", each 1 when enabled.
+QString ButtonStates(QWidget& form)
+{
+    QString states;
+    for (const char* name : {"btnStart", "btnStop", "btnClose", "cbAutoImport"})
+        states += form.findChild<QWidget*>(QLatin1String(name))->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+    return states;
+}
+
+TEST_F(AutoExportImportInProgramTest, BothSidesRunUntilStopAndTheirWorkShowsInCountersFoldersAndLogs)
+{
+    PrepareRun();
+    PutOrder(QStringLiteral("letter1"));
+    const int exportedDoc =
+        Scalar(QStringLiteral("insert into documents (doc_date, doc_type, doc_num, doc_status, keep_status, doc_read, "
+                              "user_created) values (now(), 'FILES', 'R-1', 'ACCEPT', 'WORK', 'N', 'N') returning doc_id"))
+            .toInt();
+    const int before = LastDocId();
+    QString idle;
+    QString running;
+    QString stopped;
+    QString importCount;
+    QString exportCount;
+    bool reached = false;
+    bool refusedWhileRunning = false;
+    bool monitorStopped = false;
+    bool closedAfterStop = false;
+    QStringList sentFolder;
+    QStringList outgoing;
+    QStringList inbox;
+    Walk([&](TfrmMain& window) {
+        UseExchangeFolders();
+        // The key's password is given when the facade asks for it (the
+        // worker asks through the main thread).
+        ScopedDialogRunner runner([](QDialog& dialog) {
+            if (auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("edPassword"))) {
+                password->setText(kPassword);
+                return int(QDialog::Accepted);
+            }
+            return int(QDialog::Rejected);
+        });
+        Trigger(window, "acCryptoInit");
+        // Whatever keeps a window open past the walk's time is noted and closed.
+        QTimer watchdog;
+        QObject::connect(&watchdog, &QTimer::timeout, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                std::fprintf(stderr, "walk: closing %s %s\n", modal->metaObject()->className(),
+                             qPrintable(modal->windowTitle()));
+                if (auto* form = qobject_cast<TAutoExportImportForm*>(modal))
+                    form->Stop();
+                if (auto* dialog = qobject_cast<QDialog*>(modal))
+                    dialog->reject();
+            }
+        });
+        watchdog.start(120000);
+        QTimer::singleShot(0, [&] {
+            auto* form = qobject_cast<TAutoExportImportForm*>(QApplication::activeModalWidget());
+            if (!form)
+                return;
+            auto* importCounter = form->findChild<QLabel*>(QStringLiteral("lbAutoImportCount"));
+            auto* exportCounter = form->findChild<QLabel*>(QStringLiteral("lbAutoExportCount"));
+            form->findChild<QCheckBox*>(QStringLiteral("cbAutoImport"))->setChecked(true);
+            form->findChild<QCheckBox*>(QStringLiteral("cbAutoExport"))->setChecked(true);
+            idle = ButtonStates(*form);
+            form->findChild<QPushButton*>(QStringLiteral("btnStart"))->click();
+            running = ButtonStates(*form);
+            // A document received in the automatic mode: the row its importer queues.
+            Exec(QStringLiteral("insert into pg_exports (doc_id, mes_type, status) values (%1, 'DOC', 'A')")
+                     .arg(exportedDoc));
+            const bool orderSent = QTest::qWaitFor(
+                [&] {
+                    return QFileInfo::exists(Root() + QStringLiteral("SENT/letter1"))
+                           && importCounter->text().startsWith(QStringLiteral("1 ("));
+                },
+                60000);
+            // The depository answers the order through the incoming folder.
+            if (orderSent)
+                WriteNoticePackage(m_exchange.file(QStringLiteral("in/K14C0002.CRY")), QStringLiteral("AIE-1"));
+            reached = orderSent && QTest::qWaitFor(
+                [&] {
+                    return QFileInfo::exists(Root() + QStringLiteral("INBOX/%1").arg(exportedDoc))
+                           && exportCounter->text().startsWith(QStringLiteral("1 ("));
+                },
+                60000);
+            importCount = importCounter->text();
+            exportCount = exportCounter->text();
+            form->reject();
+            refusedWhileRunning = form->isVisible();
+            form->findChild<QPushButton*>(QStringLiteral("btnStop"))->click();
+            monitorStopped = QTest::qWaitFor([&] { return !form->Monitor().Active(); }, 30000);
+            stopped = ButtonStates(*form);
+            sentFolder = Names(Root() + QStringLiteral("SENT/letter1"));
+            outgoing = Names(m_exchange.file(QStringLiteral("out")));
+            inbox = Names(Root() + QStringLiteral("INBOX"));
+            form->findChild<QPushButton*>(QStringLiteral("btnClose"))->click();
+            closedAfterStop = !form->isVisible();
+        });
+        Trigger(window, "acAutoExportImport");
+    });
+    EXPECT_TRUE(reached) << MessageTexts().join('/').toStdString() << "\n"
+                         << LogOf(QStringLiteral("auto_import.log")).toStdString() << "\n"
+                         << LogOf(QStringLiteral("auto_export.log")).toStdString() << "\n"
+                         << LogOf(QStringLiteral("errors.log")).toStdString();
+    EXPECT_EQ(idle, QStringLiteral("1011"));
+    EXPECT_EQ(running, QStringLiteral("0100"));
+    EXPECT_TRUE(refusedWhileRunning);
+    EXPECT_TRUE(monitorStopped);
+    EXPECT_EQ(stopped, QStringLiteral("1011"));
+    EXPECT_TRUE(closedAfterStop);
+    EXPECT_FALSE(AutoExportImportRunning());
+    EXPECT_TRUE(importCount.startsWith(QStringLiteral("1 ("))) << importCount.toStdString();
+    EXPECT_TRUE(exportCount.startsWith(QStringLiteral("1 ("))) << exportCount.toStdString();
+
+    // The document was made, signed and handed to the exchange folder; its
+    // sub-folder left OUTBOX for SENT with its files.
+    const int made = LastDocId();
+    EXPECT_GT(made, before);
+    EXPECT_EQ(Scalar(QStringLiteral("select folder_name from pg_imports where doc_id = %1").arg(made)).toString(),
+              QStringLiteral("letter1/"));
+    EXPECT_EQ(outgoing.size(), 1) << outgoing.join(',').toStdString();
+    // The depository's notice came in through the incoming folder and answered the order.
+    EXPECT_EQ(Scalar(QStringLiteral("select doc_status from documents where doc_id = %1").arg(made)).toString(),
+              QStringLiteral("ACCEPT"));
+    EXPECT_TRUE(Names(m_exchange.file(QStringLiteral("in"))).isEmpty());
+    EXPECT_EQ(sentFolder, QStringList{QStringLiteral("order.xml")});
+    EXPECT_FALSE(QFileInfo::exists(Root() + QStringLiteral("OUTBOX/letter1")));
+    EXPECT_EQ(inbox, QStringList{QString::number(exportedDoc)});
+    EXPECT_EQ(Scalar(QStringLiteral("select status from pg_exports where doc_id = %1").arg(exportedDoc)).toString(),
+              QStringLiteral("D"));
+
+    // Each side's log holds its start, its work and its stop; a run without errors writes no error log.
+    const QString importLog = LogOf(QStringLiteral("auto_import.log"));
+    const QString exportLog = LogOf(QStringLiteral("auto_export.log"));
+    for (const QString& line : {QStringLiteral("Start: AutoImport"), QStringLiteral("Processed 1 package"),
+                                QStringLiteral("PrepareSenderAndSend"), QStringLiteral("Stop: AutoImport")})
+        EXPECT_TRUE(importLog.contains(line)) << line.toStdString() << "\n" << importLog.toStdString();
+    for (const QString& line : {QStringLiteral("Start: AutoExport"),
+                                QStringLiteral("Begin process doc, doc_id=%1, MesType=DOC").arg(exportedDoc),
+                                QStringLiteral("Mark package processed"), QStringLiteral("Stop: AutoExport")})
+        EXPECT_TRUE(exportLog.contains(line)) << line.toStdString() << "\n" << exportLog.toStdString();
+    EXPECT_LT(importLog.indexOf(QStringLiteral("Start: AutoImport")), importLog.indexOf(QStringLiteral("Stop: AutoImport")));
+    EXPECT_EQ(LogOf(QStringLiteral("errors.log")), QString());
 }
 
 } // namespace

@@ -20,7 +20,7 @@ TLockListForm::TLockListForm(QWidget* parent)
 {
     setObjectName(QStringLiteral("LockListForm"));
     setWindowTitle(QStringLiteral(" Наложенные блокировки"));
-    resize(760, 420);
+    resize(900, 420);
 
     grdLocks = new TFiltereddxDBGrid(pnBody);
     grdLocks->setObjectName(QStringLiteral("grdLocks"));
@@ -87,6 +87,8 @@ void TLockListForm::ArrangeColumns()
         grdLocks->setColumnHidden(column, false);
         header->moveSection(header->visualIndex(column), i / 2);
     }
+    // The captions are read whole, the last column takes what is left.
+    grdLocks->resizeColumnsToContents();
 }
 
 void TLockListForm::RemoveCurrentLock()
