@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class TAdmAction;
+
 // One row of the administrator journal as the user, group and rights windows
 // describe it: the type, the description, the changed object, the values
 // before and after and whether the statement behind it succeeded.
@@ -15,6 +17,7 @@ struct TAdmEntry
     bool ok = true;
 };
 
-// Writes the entry through the journal record (on the journal's own
-// connection, so that it survives whatever the main connection does next).
-void WriteAdmEntry(const TAdmEntry& entry);
+// Writes the entry through the record (cleared first); the record, kept by
+// the caller for the whole operation, holds the journal's own connection, so
+// the rows stay whatever the main connection does next.
+void WriteAdmEntry(TAdmAction& record, const TAdmEntry& entry);

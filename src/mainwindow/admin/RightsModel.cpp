@@ -3,6 +3,7 @@
 #include "core/Exceptions.h"
 #include "core/data/DBLib.h"
 #include "core/data/ZeltTrans.h"
+#include "mainwindow/admin/AdmAction.h"
 #include "mainwindow/admin/RightsJournal.h"
 #include "mainwindow/admin/RightsSql.h"
 
@@ -665,6 +666,7 @@ TAdmEntry EntryOf(const TNamedRight& named, TJournaled kind, bool added)
 
 void TPermissionsModel::SaveData()
 {
+    TAdmAction record; // one record for every entry of the save
     const struct
     {
         TRightsDataSet* dataSet;
@@ -695,7 +697,7 @@ void TPermissionsModel::SaveData()
         }
         for (TAdmEntry& entry : entries) {
             entry.ok = !failure;
-            WriteAdmEntry(entry);
+            WriteAdmEntry(record, entry);
         }
         if (failure)
             std::rethrow_exception(failure);

@@ -6,6 +6,7 @@
 #include "core/settings/ParamStores.h"
 #include "documents/rights/DocRights.h"
 #include "documents/rights/PermissionKeys.h"
+#include "mainwindow/admin/AdmAction.h"
 #include "mainwindow/admin/RightsJournal.h"
 #include "mainwindow/admin/RightsSql.h"
 
@@ -33,27 +34,27 @@ TListItems UserItems(const QString& sql, const QVariantList& params)
 
 // Runs the statement and writes the entry with its result; a failure raises
 // once the entry is written.
-void ExecuteJournaled(const QString& sql, const QVariantList& params, TAdmEntry entry)
+void ExecuteJournaled(TAdmAction& record, const QString& sql, const QVariantList& params, TAdmEntry entry)
 {
     try {
         ExecuteBound(sql, params);
     } catch (...) {
         entry.ok = false;
-        WriteAdmEntry(entry);
+        WriteAdmEntry(record, entry);
         throw;
     }
-    WriteAdmEntry(entry);
+    WriteAdmEntry(record, entry);
 }
 
 // The membership statements of both editors: removed ones first, then added
 // ones, each journaled as it runs.
-void SaveMembership(int userOrGroupId, bool fromUser, const TListItems& loaded, const TListItems& current,
+void SaveMembership(TAdmAction& record, int userOrGroupId, bool fromUser, const TListItems& loaded, const TListItems& current,
                     const QString& object)
 {
     for (const TListItem& item : ItemsMissingFrom(loaded, current)) {
         const int user = fromUser ? userOrGroupId : item.id;
         const int group = fromUser ? item.id : userOrGroupId;
-        ExecuteJournaled(QStringLiteral("delete from s_group_members where user_id = :P0 and group_id = :P1"),
+        ExecuteJournaled(record, QStringLiteral("delete from s_group_members where user_id = :P0 and group_id = :P1"),
                          {user, group},
                          {4,
                           fromUser ? QStringLiteral("Удалена группа у пользователя")
@@ -63,7 +64,7 @@ void SaveMembership(int userOrGroupId, bool fromUser, const TListItems& loaded, 
     for (const TListItem& item : ItemsMissingFrom(current, loaded)) {
         const int user = fromUser ? userOrGroupId : item.id;
         const int group = fromUser ? item.id : userOrGroupId;
-        ExecuteJournaled(QStringLiteral("insert into s_group_members (user_id, group_id) values (:P0, :P1)"),
+        ExecuteJournaled(record, QStringLiteral("insert into s_group_members (user_id, group_id) values (:P0, :P1)"),
                          {user, group},
                          {4,
                           fromUser ? QStringLiteral("Добавлена группа пользователю")
@@ -165,6 +166,7 @@ void TEditUserModel::SetName(const QString& value)
 
 TSaveCheck TEditUserModel::Save()
 {
+    TAdmAction record;
     const QString newCode = code.trimmed();
     const QString newName = name.trimmed();
     if (newCode.isEmpty())
@@ -188,10 +190,10 @@ TSaveCheck TEditUserModel::Save()
                           .toInt();
         } catch (...) {
             created.ok = false;
-            WriteAdmEntry(created);
+            WriteAdmEntry(record, created);
             throw;
         }
-        WriteAdmEntry(created);
+        WriteAdmEntry(record, created);
     } else {
         QList<TAdmEntry> changes;
         const QString account = QStringLiteral("Изменено значение учетной записи");
@@ -206,19 +208,19 @@ TSaveCheck TEditUserModel::Save()
         } catch (...) {
             for (TAdmEntry& entry : changes) {
                 entry.ok = false;
-                WriteAdmEntry(entry);
+                WriteAdmEntry(record, entry);
             }
             throw;
         }
         for (const TAdmEntry& entry : changes)
-            WriteAdmEntry(entry);
+            WriteAdmEntry(record, entry);
     }
     FUserCode = newCode;
     FUserName = newName;
     code = newCode;
     name = newName;
 
-    SaveMembership(FUserID, true, FOldGroupList, members, newName);
+    SaveMembership(record, FUserID, true, FOldGroupList, members, newName);
     FOldGroupList = members;
     modified = false;
     return {};
@@ -226,6 +228,12 @@ TSaveCheck TEditUserModel::Save()
 
 // ---------------------------------------------------------------------------
 // Group editor
+
+TEditGroupModel::TEditGroupModel() : FNameAdmAction(std::make_unique<TAdmAction>())
+{
+}
+
+TEditGroupModel::~TEditGroupModel() = default;
 
 void TEditGroupModel::SetGroupID(int groupId, bool defaultGroup)
 {
@@ -300,15 +308,15 @@ TSaveCheck TEditGroupModel::Save()
     } catch (...) {
         entry.ok = false;
         if (journal)
-            WriteAdmEntry(entry);
+            WriteAdmEntry(*FNameAdmAction, entry);
         throw;
     }
     if (journal)
-        WriteAdmEntry(entry);
+        WriteAdmEntry(*FNameAdmAction, entry);
     FOldName = newName;
     name = newName;
 
-    SaveMembership(FGroupID, false, FOldMembersList, members, newName);
+    SaveMembership(*FNameAdmAction, FGroupID, false, FOldMembersList, members, newName);
     FOldMembersList = members;
     modified = false;
     return {};
@@ -334,7 +342,8 @@ bool DeleteUser(int userId)
     const QString code = user.first().value(1).toString();
     if (!MsgYesNo(QStringLiteral("Удалить пользователя «%1»?").arg(name)))
         return false;
-    ExecuteJournaled(QStringLiteral("update s_users set user_status = 'D' where user_id = :P0"), {userId},
+    TAdmAction record;
+    ExecuteJournaled(record, QStringLiteral("update s_users set user_status = 'D' where user_id = :P0"), {userId},
                      {3, QStringLiteral("Удален пользователь"), name,
                       QStringLiteral("Имя пользователя - \"%1\"; Пользователь SQL Server/Пользователь Windows - \"%2\"")
                           .arg(name, code),
@@ -346,7 +355,7 @@ namespace {
 
 // Reads the names of the group's rights, deletes the rights and writes one
 // entry per name with the delete's result.
-void DeleteGroupRights(int groupId, const QString& group, const QString& namesSql, const QString& deleteSql,
+void DeleteGroupRights(TAdmAction& record, int groupId, const QString& group, const QString& namesSql, const QString& deleteSql,
                        const QString& description)
 {
     const TSqlRows names = SelectRows(namesSql, {groupId});
@@ -357,7 +366,7 @@ void DeleteGroupRights(int groupId, const QString& group, const QString& namesSq
         failure = std::current_exception();
     }
     for (const QVariantList& row : names)
-        WriteAdmEntry({5, description, group, row.value(0).toString(), QString(), !failure});
+        WriteAdmEntry(record, {5, description, group, row.value(0).toString(), QString(), !failure});
     if (failure)
         std::rethrow_exception(failure);
 }
@@ -375,26 +384,27 @@ bool DeleteGroup(int groupId)
     const QString name = group.first().value(0).toString();
     if (!MsgYesNo(QStringLiteral("Удалить группу «%1»?").arg(name)))
         return false;
+    TAdmAction record;
 
     for (const QVariantList& member :
          SelectRows(QStringLiteral("select u.user_id, u.user_name from s_group_members gm "
                                    "join s_users u on u.user_id = gm.user_id where gm.group_id = :P0 order by u.user_id"),
                     {groupId}))
-        ExecuteJournaled(QStringLiteral("delete from s_group_members where user_id = :P0 and group_id = :P1"),
+        ExecuteJournaled(record, QStringLiteral("delete from s_group_members where user_id = :P0 and group_id = :P1"),
                          {member.value(0).toInt(), groupId},
                          {4, QStringLiteral("Удален пользователь из группы"), name, member.value(1).toString(),
                           QString()});
-    DeleteGroupRights(groupId, name,
+    DeleteGroupRights(record, groupId, name,
                       QStringLiteral("select p.name permission_name from s_perm_items i "
                                      "join s_permissions p on p.rec_id = i.permission_id where i.group_id = :P0"),
                       QStringLiteral("delete from s_perm_items where group_id = :P0"),
                       QStringLiteral("Удалено разрешение"));
-    DeleteGroupRights(groupId, name,
+    DeleteGroupRights(record, groupId, name,
                       QStringLiteral("select d.name dictionary_name from s_users_dictionaries_rights dr "
                                      "join dictionaries d on d.rec_id = dr.dictionary_rec_id where dr.group_id = :P0"),
                       QStringLiteral("delete from s_users_dictionaries_rights where group_id = :P0"),
                       QStringLiteral("Удален доступ к справочнику"));
-    DeleteGroupRights(groupId, name,
+    DeleteGroupRights(record, groupId, name,
                       QStringLiteral("select dc.caption category_name from s_users_doc_categories_rights dr "
                                      "join doc_categories dc on dc.doc_category_id = dr.doc_category_id "
                                      "where dr.group_id = :P0"),
@@ -417,13 +427,13 @@ bool DeleteGroup(int groupId)
             failure = std::current_exception();
         }
         for (const QVariantList& row : kinds)
-            WriteAdmEntry({6,
+            WriteAdmEntry(record, {6,
                            QStringLiteral("Из группы разрешений «%1» удалён документ").arg(row.value(1).toString()),
                            name, row.value(0).toString(), QString(), !failure});
         if (failure)
             std::rethrow_exception(failure);
     }
-    ExecuteJournaled(QStringLiteral("delete from s_groups where group_id = :P0"), {groupId},
+    ExecuteJournaled(record, QStringLiteral("delete from s_groups where group_id = :P0"), {groupId},
                      {3, QStringLiteral("Удалена группа"), name, name, QString()});
     return true;
 }

@@ -3,6 +3,10 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
+class TAdmAction;
+
 // What the user and group windows decide and write, apart from their widgets:
 // the editors' lists, validation and saving, and the deletions of the two
 // lists, each change journaled. Values are bound, never formatted into SQL.
@@ -75,6 +79,9 @@ private:
 class TEditGroupModel : public TMembershipLists
 {
 public:
+    TEditGroupModel();
+    ~TEditGroupModel();
+
     // Loads the group (-1: a new one) as setting `GroupID` does; a
     // pre-installed group keeps its name whatever is typed.
     void SetGroupID(int groupId, bool defaultGroup = false);
@@ -90,6 +97,8 @@ public:
 private:
     int FGroupID = -1;
     bool FDefaultGroup = false;
+    // The editor's journal record, kept as long as the editor.
+    std::unique_ptr<TAdmAction> FNameAdmAction;
     QString FOldName;
     TListItems FOldMembersList;
 };
