@@ -11,6 +11,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTableWidget>
 #include <QTreeWidget>
 
@@ -129,6 +130,23 @@ TEST_F(UserGroupFormsTest, ThePermissionsTreesRefuseAClickForAPreinstalledGroupA
                          .arg(clients))
                   .toInt(),
               1);
+}
+
+TEST_F(UserGroupFormsTest, ThePermissionsWindowOpensWithTheSplittersWhereItWasClosed)
+{
+    int actionWidth = 0;
+    {
+        TfrmPermissions form;
+        form.resize(1000, 600);
+        form.show();
+        form.VerticalSplitter->setSizes({260, 600});
+        actionWidth = form.ActionFrame->width();
+        form.reject();
+    }
+    TfrmPermissions again;
+    again.show();
+    EXPECT_EQ(again.size(), QSize(1000, 600));
+    EXPECT_NEAR(again.ActionFrame->width(), actionWidth, 2);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStyle>
@@ -45,6 +46,7 @@ TfrmPermissions::TfrmPermissions(QWidget* parent) : QDialog(parent), m_model(std
     grdSubjects->setSelectionMode(QAbstractItemView::SingleSelection);
     grdSubjects->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdSubjects->verticalHeader()->hide();
+    grdSubjects->setWordWrap(false);
     leftLayout->addWidget(grdSubjects, 1);
 
     pnRights = new QWidget(this);
@@ -78,6 +80,7 @@ TfrmPermissions::TfrmPermissions(QWidget* parent) : QDialog(parent), m_model(std
     body->addWidget(left);
     body->addWidget(right);
     body->setStretchFactor(1, 2);
+    body->setSizes({380, 620});
 
     acOK = new QAction(QStringLiteral("OK"), this);
     btnOK = new QPushButton(QStringLiteral("OK"), this);
@@ -186,8 +189,11 @@ void TfrmPermissions::showEvent(QShowEvent* event)
             [this](int row) { RunGuarded([&] { SelectRow(row); }); });
     if (grdSubjects->rowCount() > 0) {
         grdSubjects->setCurrentCell(0, colName);
-        RunGuarded([this] { SelectRow(0); });
+        if (!m_model->Current())
+            RunGuarded([this] { SelectRow(0); });
     }
+    // The splitters are laid out once the rights panel shows.
+    RestoreSplitters();
     ResizeColumns();
 }
 
@@ -206,12 +212,24 @@ void TfrmPermissions::RestorePositions()
             const TRect r = store.WindowPosition();
             setGeometry(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
         }
+    } catch (const std::exception&) {
+    }
+}
+
+void TfrmPermissions::RestoreSplitters()
+{
+    try {
+        const TWindowPositionStore store(kName);
+        if (layout())
+            layout()->activate();
         const int vertical = store.GetPBNID(kVertical, 0);
-        if (vertical > 0)
-            VerticalSplitter->setSizes({vertical, qMax(1, VerticalSplitter->width() - vertical)});
+        const int width = VerticalSplitter->width();
+        if (vertical > 0 && vertical < width)
+            VerticalSplitter->setSizes({vertical, width - vertical - VerticalSplitter->handleWidth()});
         const int horizontal = store.GetPBNID(kHorizontal, 0);
-        if (horizontal > 0)
-            HorizontalSplitter->setSizes({horizontal, qMax(1, HorizontalSplitter->height() - horizontal)});
+        const int height = HorizontalSplitter->height();
+        if (horizontal > 0 && horizontal < height)
+            HorizontalSplitter->setSizes({horizontal, height - horizontal - HorizontalSplitter->handleWidth()});
     } catch (const std::exception&) {
     }
 }

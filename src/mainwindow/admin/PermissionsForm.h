@@ -51,6 +51,7 @@ private:
     void FillGrid();
     void ResizeColumns();
     void RestorePositions();
+    void RestoreSplitters();
     void StorePositions();
     void Ok();
 
