@@ -149,4 +149,67 @@ TEST_F(UserGroupFormsTest, ThePermissionsWindowOpensWithTheSplittersWhereItWasCl
     EXPECT_NEAR(again.ActionFrame->width(), actionWidth, 2);
 }
 
+class PermissionsFormTest : public UserGroupFormsTest
+{
+protected:
+    static bool Select(TfrmPermissions& form, const QString& name)
+    {
+        for (int row = 0; row < form.grdSubjects->rowCount(); ++row)
+            if (form.grdSubjects->item(row, 1)->text() == name) {
+                form.grdSubjects->setCurrentCell(row, 1);
+                return true;
+            }
+        return false;
+    }
+    static QTreeWidgetItem* ItemOf(QTreeWidget* tree, int id)
+    {
+        for (QTreeWidgetItem* item : tree->findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive))
+            if (item->data(0, Qt::UserRole).toInt() == id)
+                return item;
+        return nullptr;
+    }
+};
+
+TEST_F(PermissionsFormTest, ATunableCategoryAsksBeforeItsCheckMarkChanges)
+{
+    AddGroup(QStringLiteral("Обычная"));
+    const int category = Scalar(QStringLiteral("insert into doc_categories (caption, code, tuneable, expandable, "
+                                               "sort_order) values ('Своя', 'ownTunable', 'Y', 'N', 999) "
+                                               "returning doc_category_id"))
+                             .toInt();
+    TfrmPermissions form;
+    form.show();
+    ASSERT_TRUE(Select(form, QStringLiteral("Обычная")));
+    QTreeWidgetItem* item = ItemOf(form.DocFrame->RightsTree, category);
+    ASSERT_NE(item, nullptr);
+    form.DocFrame->RightsTree->setCurrentItem(item);
+    EXPECT_TRUE(form.btnMore->isEnabled());
+
+    messages.Answer(IDNO);
+    item->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(MessageTexts().last(), QStringLiteral("Выбрать все разрешения этого узла?"));
+    EXPECT_EQ(item->checkState(0), Qt::Unchecked);
+    messages.Answer(IDYES);
+    item->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(item->checkState(0), Qt::Checked);
+    EXPECT_TRUE(form.Model().Current()->CategoryRightList.Holds(category));
+}
+
+TEST_F(PermissionsFormTest, AFailingOkKeepsTheWindowOpenWithTheFailureJournaled)
+{
+    AddGroup(QStringLiteral("Обычная"));
+    FailOn(QStringLiteral("s_users_dictionaries_rights"), QStringLiteral("insert"));
+    const int clients = Scalar(QStringLiteral("select rec_id from dictionaries where code = 'Clients'")).toInt();
+    TfrmPermissions form;
+    form.show();
+    ASSERT_TRUE(Select(form, QStringLiteral("Обычная")));
+    ItemOf(form.DictionaryFrame->RightsTree, clients)->setCheckState(0, Qt::Checked);
+    form.btnOK->click();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(Journal(), QStringList{QStringLiteral("7|Добавлен доступ к справочнику|Обычная||%1|N")
+                                         .arg(Scalar(QStringLiteral("select name from dictionaries where rec_id = %1")
+                                                         .arg(clients))
+                                                  .toString())});
+}
+
 } // namespace
