@@ -116,19 +116,32 @@ TEST_F(UserGroupRulesTest, AnExistingUserJournalsOnlyWhatChangedAndMembershipByI
 TEST_F(UserGroupRulesTest, AFailingMembershipStatementIsJournaledAsFailedAndStopsTheSave)
 {
     const int user = AddUser(QStringLiteral("sidorov"));
+    const int former = AddGroup(QStringLiteral("Прежняя"));
     const int first = AddGroup(QStringLiteral("Первая"));
     const int second = AddGroup(QStringLiteral("Вторая"));
+    AddMember(user, former);
     FailOn(QStringLiteral("s_group_members"), QStringLiteral("insert"));
     TEditUserModel model;
     model.SetUserID(user);
     model.SetCode(QStringLiteral("sidorov2"));
+    model.Exclude(IndexOf(model.members, former));
     model.Include(IndexOf(model.others, first));
     model.Include(IndexOf(model.others, second));
     EXPECT_THROW(model.Save(), std::exception);
-    EXPECT_EQ(Journal(),
-              (QStringList{QStringLiteral("2|Изменено значение учетной записи|"
-                                          "Пользователь SQL Server/Пользователь Windows|sidorov|sidorov2|Y"),
-                           QStringLiteral("4|Добавлена группа пользователю|sidorov||Первая|N")}));
+    const QStringList failed{QStringLiteral("2|Изменено значение учетной записи|"
+                                            "Пользователь SQL Server/Пользователь Windows|sidorov|sidorov2|Y"),
+                             QStringLiteral("4|Удалена группа у пользователя|sidorov|Прежняя||Y"),
+                             QStringLiteral("4|Добавлена группа пользователю|sidorov||Первая|N")};
+    EXPECT_EQ(Journal(), failed);
+
+    // Saved again once the cause is gone: what was done before is not repeated.
+    Exec(QStringLiteral("drop trigger t_refuse_s_group_members on s_group_members"));
+    ASSERT_TRUE(model.Save().Saved());
+    const QStringList again{QStringLiteral("4|Добавлена группа пользователю|sidorov||Первая|Y"),
+                            QStringLiteral("4|Добавлена группа пользователю|sidorov||Вторая|Y")};
+    EXPECT_EQ(Journal(), failed + again);
+    EXPECT_EQ(Column(QStringLiteral("select group_id from s_group_members where user_id = %1 order by group_id").arg(user)),
+              QStringLiteral("%1,%2").arg(first).arg(second));
 }
 
 TEST_F(UserGroupRulesTest, DeletingAUserAsksAndRefusesWithoutTheRightOrForOneself)

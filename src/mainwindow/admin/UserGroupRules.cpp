@@ -47,9 +47,10 @@ void ExecuteJournaled(TAdmAction& record, const QString& sql, const QVariantList
 }
 
 // The membership statements of both editors: removed ones first, then added
-// ones, each journaled as it runs.
-void SaveMembership(TAdmAction& record, int userOrGroupId, bool fromUser, const TListItems& loaded, const TListItems& current,
-                    const QString& object)
+// ones, each journaled as it runs. The loaded list follows every statement
+// that succeeded, so that saving again after a failure repeats none of them.
+void SaveMembership(TAdmAction& record, int userOrGroupId, bool fromUser, TListItems& loaded,
+                    const TListItems& current, const QString& object)
 {
     for (const TListItem& item : ItemsMissingFrom(loaded, current)) {
         const int user = fromUser ? userOrGroupId : item.id;
@@ -60,6 +61,7 @@ void SaveMembership(TAdmAction& record, int userOrGroupId, bool fromUser, const 
                           fromUser ? QStringLiteral("Удалена группа у пользователя")
                                    : QStringLiteral("Удален пользователь из группы"),
                           object, item.text, QString()});
+        loaded.removeAll(item);
     }
     for (const TListItem& item : ItemsMissingFrom(current, loaded)) {
         const int user = fromUser ? userOrGroupId : item.id;
@@ -70,6 +72,7 @@ void SaveMembership(TAdmAction& record, int userOrGroupId, bool fromUser, const 
                           fromUser ? QStringLiteral("Добавлена группа пользователю")
                                    : QStringLiteral("Группе добавлен пользователь"),
                           object, QString(), item.text});
+        loaded << item;
     }
 }
 
@@ -221,7 +224,6 @@ TSaveCheck TEditUserModel::Save()
     name = newName;
 
     SaveMembership(record, FUserID, true, FOldGroupList, members, newName);
-    FOldGroupList = members;
     modified = false;
     return {};
 }
@@ -317,7 +319,6 @@ TSaveCheck TEditGroupModel::Save()
     name = newName;
 
     SaveMembership(*FNameAdmAction, FGroupID, false, FOldMembersList, members, newName);
-    FOldMembersList = members;
     modified = false;
     return {};
 }
