@@ -228,4 +228,21 @@ TEST_F(RightsModelTest, AFailingSaveJournalsThatDatasetAsFailedAndKeepsWhatWasSa
     EXPECT_EQ(Rows(QStringLiteral("s_perm_items"), QStringLiteral("permission_id"), group), QString());
 }
 
+TEST_F(RightsModelTest, RowsOfAGroupThatNoLongerExistsGoOnSavingWithoutStoppingIt)
+{
+    AddGroup(QStringLiteral("Живая"));
+    const int dictionary = Scalar(QStringLiteral("select rec_id from dictionaries where code = 'Clients'")).toInt();
+    const int gone = Scalar(QStringLiteral("select coalesce(max(group_id), 0) + 100 from s_groups")).toInt();
+    Exec(QStringLiteral("insert into s_users_dictionaries_rights (group_id, dictionary_rec_id) values (%1, %2)")
+             .arg(gone)
+             .arg(dictionary));
+    OpenOn(QStringLiteral("Живая"));
+    ASSERT_TRUE(model->SetDictionaryChecked(dictionary, true));
+    model->Save();
+    EXPECT_EQ(Rows(QStringLiteral("s_users_dictionaries_rights"), QStringLiteral("dictionary_rec_id"), gone), QString());
+    const QString name = model->DictionaryNode(dictionary).Name;
+    EXPECT_EQ(Journal(), (QStringList{QStringLiteral("7|Удален доступ к справочнику||%1||Y").arg(name),
+                                      QStringLiteral("7|Добавлен доступ к справочнику|Живая||%1|Y").arg(name)}));
+}
+
 } // namespace

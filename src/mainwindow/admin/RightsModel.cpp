@@ -599,12 +599,17 @@ struct TNamedRight
     QString category; // document kinds: the tunable category holding the kind
 };
 
-TNamedRight NameOf(const TRightRow& row, TJournaled kind)
+// The names of the row's subject and right. A row left behind by a user or
+// group that no longer exists has no subject to name: its removal is
+// journaled with an empty object rather than stopping every later save.
+TNamedRight NameOf(const TRightRow& row, TJournaled kind, bool subjectExists)
 {
     TNamedRight named;
-    named.subject = row.userId ? RequiredName(QStringLiteral("select user_name from s_users where user_id = :P0"), row.userId)
-                               : RequiredName(QStringLiteral("select group_name from s_groups where group_id = :P0"),
-                                              row.groupId);
+    if (subjectExists)
+        named.subject = row.userId
+                            ? RequiredName(QStringLiteral("select user_name from s_users where user_id = :P0"), row.userId)
+                            : RequiredName(QStringLiteral("select group_name from s_groups where group_id = :P0"),
+                                           row.groupId);
     switch (kind) {
     case TJournaled::Dictionary:
         named.right = RequiredName(QStringLiteral("select d.name from dictionaries d where d.rec_id = :P0"), row.rightId);
@@ -686,9 +691,10 @@ void TPermissionsModel::SaveData()
                 added << row;
         QList<TAdmEntry> entries;
         for (const TRightRow& row : removed)
-            entries << EntryOf(NameOf(row, step.kind), step.kind, false);
+            entries << EntryOf(NameOf(row, step.kind, m_subjectObjects.Find(row.userId, row.groupId) != nullptr), step.kind,
+                               false);
         for (const TRightRow& row : added)
-            entries << EntryOf(NameOf(row, step.kind), step.kind, true);
+            entries << EntryOf(NameOf(row, step.kind, true), step.kind, true);
         std::exception_ptr failure;
         try {
             step.dataSet->ApplyUpdates();
