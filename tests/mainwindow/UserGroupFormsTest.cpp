@@ -149,6 +149,35 @@ TEST_F(UserGroupFormsTest, ThePermissionsWindowOpensWithTheSplittersWhereItWasCl
     EXPECT_NEAR(again.ActionFrame->width(), actionWidth, 2);
 }
 
+TEST_F(UserGroupFormsTest, DeletingFromTheListsTakesTheRowAway)
+{
+    GrantAll();
+    const int user = AddUser(QStringLiteral("volkov"));
+    const int group = AddGroup(QStringLiteral("Временная"));
+    const auto rowOf = [](QTableWidget* grid, int id) {
+        for (int row = 0; row < grid->rowCount(); ++row)
+            if (grid->item(row, 0)->data(Qt::UserRole).toInt() == id)
+                return row;
+        return -1;
+    };
+
+    TfrmUserList users;
+    ASSERT_GE(rowOf(users.grdUsers, user), 0);
+    users.grdUsers->setCurrentCell(rowOf(users.grdUsers, user), 0);
+    messages.Answer(IDYES);
+    users.btnDelete->click();
+    EXPECT_EQ(MessageTexts().last(), QStringLiteral("Удалить пользователя «volkov»?"));
+    EXPECT_EQ(rowOf(users.grdUsers, user), -1);
+
+    TGroupListForm groups;
+    ASSERT_GE(rowOf(groups.grdGroups, group), 0);
+    groups.grdGroups->setCurrentCell(rowOf(groups.grdGroups, group), 0);
+    messages.Answer(IDYES);
+    groups.btnDelete->click();
+    EXPECT_EQ(MessageTexts().last(), QStringLiteral("Удалить группу «Временная»?"));
+    EXPECT_EQ(rowOf(groups.grdGroups, group), -1);
+}
+
 class PermissionsFormTest : public UserGroupFormsTest
 {
 protected:
