@@ -4,7 +4,7 @@
 #include "core/data/DBLib.h"
 #include "core/data/ZeltTrans.h"
 #include "mainwindow/admin/AdmAction.h"
-#include "mainwindow/admin/RightsJournal.h"
+#include "mainwindow/admin/AdmObjects.h"
 #include "mainwindow/admin/RightsSql.h"
 
 #include <exception>
@@ -636,35 +636,64 @@ TNamedRight NameOf(const TRightRow& row, TJournaled kind, bool subjectExists)
     return named;
 }
 
-TAdmEntry EntryOf(const TNamedRight& named, TJournaled kind, bool added)
+// Writes the journal row of one right added or taken away, through the
+// permission subject of its kind, which checks the type and description.
+void WriteRightEntry(TAdmAction& record, const TRightRow& row, const TNamedRight& named, TJournaled kind, bool added,
+                     bool ok)
 {
-    TAdmEntry entry;
-    entry.object = named.subject;
+    record.Clear();
+    std::unique_ptr<TPermission> subject;
     switch (kind) {
-    case TJournaled::Dictionary:
-        entry.typeId = 7;
-        entry.description =
-            added ? QStringLiteral("Добавлен доступ к справочнику") : QStringLiteral("Удален доступ к справочнику");
-        break;
-    case TJournaled::Action:
-        entry.typeId = 5;
-        entry.description = added ? QStringLiteral("Добавлено разрешение") : QStringLiteral("Удалено разрешение");
-        break;
-    case TJournaled::Category:
-        entry.typeId = 6;
-        entry.description = added ? QStringLiteral("Добавлен доступ к категории документов")
-                                  : QStringLiteral("Удален доступ к категории документов");
-        break;
-    case TJournaled::DocKind:
-        entry.typeId = 6;
-        entry.description = (added ? QStringLiteral("В группу разрешений «%1» добавлен документ")
-                                   : QStringLiteral("Из группы разрешений «%1» удалён документ"))
-                                .arg(named.category);
-        entry.object = named.category;
+    case TJournaled::Dictionary: {
+        auto right = std::make_unique<TDictPermission>();
+        right->DictRecID = row.rightId;
+        right->DictName = named.right;
+        subject = std::move(right);
+        record.SetTypeID(7);
+        record.SetDescription(added ? QStringLiteral("Добавлен доступ к справочнику")
+                                    : QStringLiteral("Удален доступ к справочнику"));
         break;
     }
-    (added ? entry.newValue : entry.oldValue) = named.right;
-    return entry;
+    case TJournaled::Action: {
+        auto right = std::make_unique<TActPermission>();
+        right->RelationKind = row.relationKind;
+        right->PermissionID = row.rightId;
+        right->PermissionName = named.right;
+        subject = std::move(right);
+        record.SetTypeID(5);
+        record.SetDescription(added ? QStringLiteral("Добавлено разрешение") : QStringLiteral("Удалено разрешение"));
+        break;
+    }
+    case TJournaled::Category: {
+        auto right = std::make_unique<TDocCategoryPermission>();
+        right->DocCategoryID = row.rightId;
+        right->DocCategoryName = named.right;
+        subject = std::move(right);
+        record.SetTypeID(6);
+        record.SetDescription(added ? QStringLiteral("Добавлен доступ к категории документов")
+                                    : QStringLiteral("Удален доступ к категории документов"));
+        break;
+    }
+    case TJournaled::DocKind: {
+        auto right = std::make_unique<TDocTypePermission>();
+        right->DocTypeID = row.rightId;
+        right->DocTypeName = named.right;
+        right->DocCategoryName = named.category;
+        subject = std::move(right);
+        record.SetTypeID(6);
+        // The subject puts the category's caption in place of "%s".
+        record.SetDescription(added ? QStringLiteral("В группу разрешений «%s» добавлен документ")
+                                    : QStringLiteral("Из группы разрешений «%s» удалён документ"));
+        break;
+    }
+    }
+    subject->RecID = row.recId ? QVariant(row.recId) : QVariant();
+    subject->UserID = row.userId ? QVariant(row.userId) : QVariant();
+    subject->GroupID = row.groupId ? QVariant(row.groupId) : QVariant();
+    (row.userId ? subject->UserName : subject->GroupName) = named.subject;
+    record.Assign(*subject);
+    record.SetActionResult(ok ? QStringLiteral("Y") : QStringLiteral("N"));
+    record.Write();
 }
 
 } // namespace
@@ -689,22 +718,26 @@ void TPermissionsModel::SaveData()
         for (const TRightRow& row : step.dataSet->Rows())
             if (!step.dataSet->Snapshot().contains(row))
                 added << row;
-        QList<TAdmEntry> entries;
+        struct TChange
+        {
+            TRightRow row;
+            TNamedRight named;
+            bool added;
+        };
+        QList<TChange> changes;
         for (const TRightRow& row : removed)
-            entries << EntryOf(NameOf(row, step.kind, m_subjectObjects.Find(row.userId, row.groupId) != nullptr), step.kind,
-                               false);
+            changes << TChange{row, NameOf(row, step.kind, m_subjectObjects.Find(row.userId, row.groupId) != nullptr),
+                               false};
         for (const TRightRow& row : added)
-            entries << EntryOf(NameOf(row, step.kind, true), step.kind, true);
+            changes << TChange{row, NameOf(row, step.kind, true), true};
         std::exception_ptr failure;
         try {
             step.dataSet->ApplyUpdates();
         } catch (...) {
             failure = std::current_exception();
         }
-        for (TAdmEntry& entry : entries) {
-            entry.ok = !failure;
-            WriteAdmEntry(record, entry);
-        }
+        for (const TChange& change : changes)
+            WriteRightEntry(record, change.row, change.named, step.kind, change.added, !failure);
         if (failure)
             std::rethrow_exception(failure);
     }
