@@ -192,7 +192,11 @@ TEST_F(UserGroupRulesTest, TheGroupEditorJournalsANewNameOnlyAndRefusesADuplicat
 
     TEditGroupModel again;
     again.SetGroupID(id);
-    ASSERT_TRUE(again.Save().Saved()); // the unchanged name writes no entry
+    // A member moved out and back and the unchanged name write nothing.
+    again.Exclude(IndexOf(again.members, member));
+    again.Include(IndexOf(again.others, member));
+    ASSERT_TRUE(again.Save().Saved());
+    EXPECT_EQ(MembersOf(id), QString::number(member));
     again.SetName(QStringLiteral("Казна"));
     again.Exclude(IndexOf(again.members, member));
     ASSERT_TRUE(again.Save().Saved());
