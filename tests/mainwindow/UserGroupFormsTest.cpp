@@ -6,6 +6,8 @@
 #include "mainwindow/admin/RightsModel.h"
 #include "mainwindow/admin/UserGroupRules.h"
 #include "mainwindow/admin/UserListForm.h"
+#include "core/data/KvbTable.h"
+#include "editing/controls/FilteredGrid.h"
 
 #include "AdminRightsTestSupport.h"
 
@@ -162,12 +164,17 @@ TEST_F(UserGroupFormsTest, DeletingFromTheListsTakesTheRowAway)
     };
 
     TfrmUserList users;
-    ASSERT_GE(rowOf(users.grdUsers, user), 0);
-    users.grdUsers->setCurrentCell(rowOf(users.grdUsers, user), 0);
+    ASSERT_TRUE(users.Query().Locate(QStringLiteral("user_id"), user));
+    EXPECT_EQ(users.CurrentUserId(), user);
+    const int shown = users.grdUsers->model()->rowCount();
+    ASSERT_EQ(users.grdUsers->model()->columnCount(), 2);
+    EXPECT_EQ(users.grdUsers->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Код пользователя"));
+    EXPECT_EQ(users.grdUsers->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Имя пользователя"));
     messages.Answer(IDYES);
     users.btnDelete->click();
     EXPECT_EQ(MessageTexts().last(), QStringLiteral("Удалить пользователя «volkov»?"));
-    EXPECT_EQ(rowOf(users.grdUsers, user), -1);
+    EXPECT_EQ(users.grdUsers->model()->rowCount(), shown - 1);
+    EXPECT_FALSE(users.Query().Locate(QStringLiteral("user_id"), user));
 
     TGroupListForm groups;
     ASSERT_GE(rowOf(groups.grdGroups, group), 0);

@@ -1,25 +1,28 @@
 #include "mainwindow/admin/UserListForm.h"
 
+#include "core/data/DU.h"
+#include "core/data/KvbTable.h"
+#include "editing/controls/FilteredGrid.h"
 #include "mainwindow/UnhandledExceptions.h"
 #include "mainwindow/admin/EditUserForm.h"
-#include "mainwindow/admin/RightsSql.h"
 #include "mainwindow/admin/UserGroupRules.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
-TfrmUserList::TfrmUserList(QWidget* parent) : QDialog(parent)
+TfrmUserList::TfrmUserList(QWidget* parent) : QDialog(parent), m_query(std::make_unique<TKVBQuery>(ThreadDU().prior()))
 {
+    m_query->SetName(QStringLiteral("qrUsers"));
+    m_query->SetSQLText(QStringLiteral("select user_id, user_code, user_name, user_status\r\nfrom s_users\r\n"
+                                       "where user_status = 'A'\r\norder by user_id"));
     setObjectName(QStringLiteral("frmUserList"));
     setWindowTitle(QStringLiteral("Пользователи"));
     resize(560, 420);
-    grdUsers = new QTableWidget(0, 2, this);
+    grdUsers = new TFiltereddxDBGrid(this);
     grdUsers->setObjectName(QStringLiteral("grdUsers"));
-    grdUsers->setHorizontalHeaderLabels({QStringLiteral("Код пользователя"), QStringLiteral("Имя пользователя")});
     grdUsers->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdUsers->setSelectionMode(QAbstractItemView::SingleSelection);
     grdUsers->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -49,7 +52,7 @@ TfrmUserList::TfrmUserList(QWidget* parent) : QDialog(parent)
         if (CurrentUserId() > 0)
             Edit(CurrentUserId());
     });
-    connect(grdUsers, &QTableWidget::cellDoubleClicked, this, [this] {
+    connect(grdUsers, &QTableView::doubleClicked, this, [this] {
         if (btnEdit->isEnabled() && CurrentUserId() > 0)
             Edit(CurrentUserId());
     });
@@ -60,6 +63,12 @@ TfrmUserList::TfrmUserList(QWidget* parent) : QDialog(parent)
         });
     });
     RunGuarded([this] { Requery(); });
+    grdUsers->SetDataSet(m_query.get());
+}
+
+TfrmUserList::~TfrmUserList()
+{
+    grdUsers->SetDataSet(nullptr);
 }
 
 void TfrmUserList::SetReadOnly(bool readOnly)
@@ -73,27 +82,34 @@ void TfrmUserList::SetReadOnly(bool readOnly)
 void TfrmUserList::Requery()
 {
     const int current = CurrentUserId();
-    grdUsers->setRowCount(0);
-    const TSqlRows rows = SelectRows(QStringLiteral("select user_id, user_code, user_name, user_status from s_users "
-                                                    "where user_status = 'A' order by user_id"));
-    grdUsers->setRowCount(int(rows.size()));
-    for (int i = 0; i < rows.size(); ++i) {
-        auto* code = new QTableWidgetItem(rows[i].value(1).toString());
-        code->setData(Qt::UserRole, rows[i].value(0).toInt());
-        grdUsers->setItem(i, 0, code);
-        grdUsers->setItem(i, 1, new QTableWidgetItem(rows[i].value(2).toString()));
-        if (rows[i].value(0).toInt() == current)
-            grdUsers->selectRow(i);
-    }
-    if (grdUsers->currentRow() < 0 && grdUsers->rowCount() > 0)
-        grdUsers->selectRow(0);
+    // The grid takes the columns anew once the controls are enabled again.
+    m_query->DisableControls();
+    struct TEnable
+    {
+        TKVBQuery& query;
+        ~TEnable() { query.EnableControls(); }
+    } enable{*m_query};
+    m_query->Close();
+    m_query->Open();
+    for (int i = 0; i < m_query->FieldCount(); ++i)
+        m_query->Fields(i).SetVisible(false);
+    const struct
+    {
+        const char* name;
+        const char* caption;
+    } columns[] = {{"user_code", "Код пользователя"}, {"user_name", "Имя пользователя"}};
+    for (const auto& column : columns)
+        if (TField* field = m_query->FindField(QString::fromLatin1(column.name))) {
+            field->SetVisible(true);
+            field->SetDisplayLabel(QString::fromUtf8(column.caption));
+        }
+    if (current > 0)
+        m_query->Locate(QStringLiteral("user_id"), current);
 }
 
 int TfrmUserList::CurrentUserId() const
 {
-    const int row = grdUsers->currentRow();
-    const QTableWidgetItem* item = row >= 0 ? grdUsers->item(row, 0) : nullptr;
-    return item ? item->data(Qt::UserRole).toInt() : 0;
+    return m_query->Active() && !m_query->IsEmpty() ? m_query->FieldByName(QStringLiteral("user_id")).AsInteger() : 0;
 }
 
 void TfrmUserList::Edit(int userId)

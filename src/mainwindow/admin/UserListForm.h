@@ -2,8 +2,11 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QPushButton;
-class QTableWidget;
+class TFiltereddxDBGrid;
+class TKVBQuery;
 
 // The list of active users with "Добавить", "Изменить" and "Удалить"
 // (disabled when read-only).
@@ -13,6 +16,7 @@ class TfrmUserList : public QDialog
 
 public:
     explicit TfrmUserList(QWidget* parent = nullptr);
+    ~TfrmUserList() override;
 
     void SetReadOnly(bool readOnly);
     bool ReadOnly() const { return FReadOnly; }
@@ -21,7 +25,8 @@ public:
     // user_id of the current row; 0 without one.
     int CurrentUserId() const;
 
-    QTableWidget* grdUsers = nullptr;
+    TFiltereddxDBGrid* grdUsers = nullptr;
+    TKVBQuery& Query() { return *m_query; }
     QPushButton* btnAdd = nullptr;
     QPushButton* btnEdit = nullptr;
     QPushButton* btnDelete = nullptr;
@@ -30,6 +35,7 @@ private:
     void Edit(int userId);
 
     bool FReadOnly = false;
+    std::unique_ptr<TKVBQuery> m_query;
 };
 
 // Opens the list modally.
