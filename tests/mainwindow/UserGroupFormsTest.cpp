@@ -224,6 +224,7 @@ TEST_F(PermissionsFormTest, ATunableCategoryAsksBeforeItsCheckMarkChanges)
     messages.Answer(IDNO);
     item->setCheckState(0, Qt::Checked);
     EXPECT_EQ(MessageTexts().last(), QStringLiteral("Выбрать все разрешения этого узла?"));
+    EXPECT_EQ(messages.Messages().back().caption, QStringLiteral("Внимание"));
     EXPECT_EQ(item->checkState(0), Qt::Unchecked);
     messages.Answer(IDYES);
     item->setCheckState(0, Qt::Checked);

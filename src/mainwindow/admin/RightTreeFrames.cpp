@@ -174,8 +174,16 @@ bool TDocRightTreeFrame::ChangeTreeNodeState(QTreeWidgetItem* item, TCheckState 
         state = TCheckState::Checked;
     if (item == RightsTree->currentItem()) {
         const QString question = m_model.CategoryQuestion(id, state);
-        if (!question.isEmpty() && MsgBox(question, nullptr, MB_YESNO | MB_ICONQUESTION) != IDYES)
-            return false;
+        if (!question.isEmpty()) {
+            // The question box is titled "Внимание", not with the program's name.
+            IMessageService* service = GetMessageService();
+            const int flags = MB_YESNO | MB_ICONQUESTION;
+            const int answer = service ? service->ShowMessage(TMessageKind::YesNo, QStringLiteral("Внимание"), question,
+                                                              flags, nullptr)
+                                       : DefaultAnswer(TMessageKind::YesNo);
+            if (answer != IDYES)
+                return false;
+        }
     }
     return m_model.SetCategoryState(id, state);
 }
