@@ -49,6 +49,13 @@
 #include "mainwindow/admin/AdmActionsDlg.h"
 #include "mainwindow/admin/LockListForm.h"
 #include "mainwindow/admin/PrintFormsForm.h"
+#include "mainwindow/admin/DocTypesTuneForm.h"
+#include "mainwindow/admin/EditGroupForm.h"
+#include "mainwindow/admin/EditUserForm.h"
+#include "mainwindow/admin/GroupListForm.h"
+#include "mainwindow/admin/PermissionsForm.h"
+#include "mainwindow/admin/RightsModel.h"
+#include "mainwindow/admin/UserListForm.h"
 #include "mainwindow/messages/SystemMessageForm.h"
 #include "mainwindow/messages/SystemMessageList.h"
 #include "mainwindow/messages/SystemMessagesForm.h"
@@ -306,6 +313,30 @@ protected:
             {QStringLiteral("TfRemainsSecurity"), [] { return std::make_unique<TfRemainsSecurity>(); }},
             {QStringLiteral("TFInfoAsetsRepo"), [] { return std::make_unique<TFInfoAsetsRepo>(); }},
             {QStringLiteral("TfrmGetDepoClients"), [] { return std::make_unique<TfrmGetDepoClients>(); }},
+            {QStringLiteral("TfrmUserList"), [] { return std::make_unique<TfrmUserList>(); }},
+            {QStringLiteral("TfrmEditUser"),
+             [] {
+                 auto w = std::make_unique<TfrmEditUser>();
+                 w->SetUserID(-1);
+                 return w;
+             }},
+            {QStringLiteral("TGroupListForm"), [] { return std::make_unique<TGroupListForm>(); }},
+            {QStringLiteral("TfrmEditGroup"),
+             [] {
+                 auto w = std::make_unique<TfrmEditGroup>();
+                 w->SetGroupID(-1);
+                 return w;
+             }},
+            {QStringLiteral("TfrmPermissions"), [] { return std::make_unique<TfrmPermissions>(); }},
+            {QStringLiteral("TDocTypesTuneForm"),
+             [this] {
+                 m_rights = std::make_unique<TPermissionsModel>();
+                 m_rights->Open();
+                 m_rights->SelectSubject(0);
+                 const int category =
+                     Scalar(QStringLiteral("select min(doc_category_id) from doc_category_doc_type_codes")).toInt();
+                 return std::make_unique<TDocTypesTuneForm>(*m_rights, category, false);
+             }},
             {QStringLiteral("TfrmLogo"), [] { return std::make_unique<TfrmLogo>(); }},
             {QStringLiteral("TfrmHTMLPreview"), [] { return std::make_unique<TfrmHTMLPreview>(); }},
             {QStringLiteral("TPageSetupDialog"), [] { return std::make_unique<TPageSetupDialog>(); }},
@@ -352,6 +383,7 @@ protected:
     std::unique_ptr<QTableView> m_grid;
     std::unique_ptr<TKVBClientDataSet> m_rows;
     std::unique_ptr<TTransformationChoice> m_transforms;
+    std::unique_ptr<TPermissionsModel> m_rights;
 
 private:
     std::unique_ptr<TConnectionCollection> m_counterConnections;

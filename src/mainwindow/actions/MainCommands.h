@@ -144,6 +144,11 @@ public:
 
     void acDirExecute(int directoryType);
 
+    // The users, groups and permissions windows (AdminRightsCommands.cpp).
+    void acGroupListExecute(int);
+    void acUserListExecute(int);
+    void acPermissionsExecute(int);
+
     void acCryptoInitExecute(int);
     void acSignFileExecute(int);
     void acCheckFileSignExecute(int);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QGroupBox>
+
+class QListWidget;
+class QPushButton;
+class TMembershipLists;
+
+// The two lists of the user and group editors with "<" and ">" between them:
+// the members on the left, the others on the right. Moves go through the
+// editor's lists, which record the change.
+class TMembershipBox : public QGroupBox
+{
+    Q_OBJECT
+
+public:
+    TMembershipBox(const QString& title, const QString& membersLabel, const QString& othersLabel, QWidget* parent);
+    // Shows the lists (after loading or a move).
+    void Bind(TMembershipLists* lists);
+    void Refill();
+
+    QListWidget* lbMembers = nullptr;
+    QListWidget* lbOthers = nullptr;
+    QPushButton* btnInclude = nullptr; // "<"
+    QPushButton* btnExclude = nullptr; // ">"
+
+signals:
+    void moved();
+
+private:
+    void UpdateButtons();
+
+    TMembershipLists* m_lists = nullptr;
+};
