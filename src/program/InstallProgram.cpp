@@ -29,6 +29,7 @@
 #include "ownerlists/OwnerDirectoryPort.h"
 #include "pages/orders-accounts/OrderAccountPages.h"
 #include "program/ProgramAdapters.h"
+#include "transit/TranzitProcessorPort.h"
 #include "unloaders/DocumentModelPorts.h"
 #include "unloaders/UnloaderTable.h"
 #include "core/startup/SchemaVersionCheck.h"
@@ -60,6 +61,8 @@ void installOnce()
     InstallDocumentModelPorts();
     InstallDocumentWriterPort();
     InstallRegistrarDocErrorsPort();
+    // Transit documents are signed, taken back and packed by the transit subsystem's processor.
+    InstallTranzitProcessorPort();
     InstallDocLoaderPorts();
     installAdapter<TShellDesktopOpener>(&SetDesktopOpener);
     installAdapter<TWidgetProgressDisplay>(&SetProgressDisplay);
