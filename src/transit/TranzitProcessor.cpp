@@ -384,12 +384,8 @@ void TTranzitProcessor::SignGeneratedXml(const QString& name, const QString& gar
 void TTranzitProcessor::Retrieve()
 {
     LoadFileList(nullptr);
-    bool hasBody = false;
-    try {
-        hasBody = !GetDocBodyTable(FDocID).trimmed().isEmpty();
-    } catch (const Exception&) {
-        hasBody = false;
-    }
+    // A generated main XML exists only for a kind with a body of its own.
+    const bool hasBody = !GetDocBodyTable(FDocID).trimmed().isEmpty();
     const bool hasShareholders =
         GetParamValue(QStringLiteral("select count(*) cnt from ol_shareholders sh inner join ol_register_list rl "
                                      "on (sh.ol_register_id = rl.ol_register_id) where rl.doc_id = :P0"),

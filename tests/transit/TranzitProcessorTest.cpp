@@ -198,6 +198,31 @@ TEST_F(TranzitProcessorTest, ARegistrarDocumentGetsItsMainXmlWrittenAndSignedAnd
     EXPECT_EQ(Count(QStringLiteral("files where file_sign is null and file_id in (%1, %2)").arg(kept).arg(unlinked)), 2);
 }
 
+TEST_F(TranzitProcessorTest, AnOwnerListOrderKeepsItsLoadedMainXmlOnRetrieveUnlessItHasShareholders)
+{
+    const struct {
+        bool shareholders;
+        bool kept;
+    } cases[] = {{false, true}, {true, false}};
+    for (const auto& c : cases) {
+        const int doc = MakeTranzit(QStringLiteral("SEND"),
+                                    Descriptor(QStringLiteral("od.order_type_id = '4RESTR08' and "
+                                                              "coalesce(od.body_table, '') <> ''")),
+                                    kOwn);
+        const int main = VersionFile(doc, QStringLiteral("TRZT_PRM"), QStringLiteral("list.xml"), "<LIST/>", QString(), true);
+        if (c.shareholders)
+            Exec(QStringLiteral("insert into ol_register_list (doc_id, ol_register_id) values (%1, %1);"
+                                "insert into ol_shareholders (ol_register_id, ol_shareholder_id) values (%1, %1)")
+                     .arg(doc));
+
+        TTranzitProcessor(doc).Retrieve();
+
+        EXPECT_EQ(Count(QStringLiteral("files where file_id = %1 and file_sign is null").arg(main)), c.kept ? 1 : 0)
+            << c.shareholders;
+        EXPECT_EQ(LinkedFiles(doc), c.kept ? QString::number(main) : QString()) << c.shareholders;
+    }
+}
+
 TEST_F(TranzitProcessorTest, LeaveSignatureDecidesWhetherAStoredSignatureStays)
 {
     const struct {
@@ -217,6 +242,82 @@ TEST_F(TranzitProcessorTest, LeaveSignatureDecidesWhetherAStoredSignatureStays)
         EXPECT_EQ(Body(loaded), QByteArray("<LOADED/>"));
     }
     EXPECT_TRUE(writer.calls.isEmpty()) << "a document with its main XML is not written again";
+}
+
+TEST_F(TranzitProcessorTest, AnAgreementSignsItsTextAndItsOfferOrTheAcceptedOffer)
+{
+    const struct {
+        const char* what;
+        const char* agreed;
+        const char* sendText;
+        int textSignatures;   // -1: the text is not sent (not signed, not linked)
+        int offerSignatures;  // of the offer present before signing (0: none)
+        bool offerWritten;    // SELL_AGR.XML made and signed
+    } cases[] = {
+        {"the offer, text first signed afresh", "N", "Y", 1, 0, true},
+        {"the acceptance, signatures added", "Y", "Y", 2, 2, false},
+        {"the offer without its text", "N", "N", -1, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writer.calls.clear();
+        const int doc = MakeTranzit(QStringLiteral("SIGN"), Descriptor(QStringLiteral("od.order_type_id = '2SELL_RU'")), kOwn);
+        const int text = StoreDocFile(doc, QStringLiteral("AGR_TEXT"), QStringLiteral("TRZT"), QStringLiteral("text.doc"),
+                                      "текст договора", true);
+        Exec(QStringLiteral("insert into tranzit_doc_agr_sell (tranzit_doc_id, agrement_code, file_id, agreed, "
+                            "send_text_with_doc) values (%1, 'AGR-1', %2, '%3', '%4')")
+                 .arg(Version(doc))
+                 .arg(text)
+                 .arg(QLatin1String(c.agreed), QLatin1String(c.sendText)));
+        const int offer = QLatin1String(c.agreed) == QLatin1String("Y")
+                              ? VersionFile(doc, QStringLiteral("TRZT_PRM"), QStringLiteral("SELL_AGR.XML"), "<OFFER/>",
+                                            QString(), true)
+                              : 0;
+
+        TTranzitProcessor(doc).SignTranzitDoc();
+
+        if (c.textSignatures < 0) {
+            EXPECT_EQ(ValidSignatures(text), 1) << "as stored";
+            EXPECT_EQ(Count(QStringLiteral("tranzit_files_dtl where file_id = %1").arg(text)), 0);
+        } else {
+            EXPECT_EQ(ValidSignatures(text), c.textSignatures);
+            EXPECT_EQ(Count(QStringLiteral("tranzit_files_dtl where file_id = %1").arg(text)), 1);
+        }
+        if (offer) {
+            EXPECT_EQ(ValidSignatures(offer), c.offerSignatures);
+        }
+        EXPECT_EQ(writer.calls.size(), c.offerWritten ? 1 : 0);
+        if (c.offerWritten) {
+            const int written = Scalar(QStringLiteral("select coalesce(max(f.file_id), 0) from files f join "
+                                                      "tranzit_files_dtl t on t.file_id = f.file_id where "
+                                                      "f.file_type = 'TRZT_PRM' and f.file_name = 'SELL_AGR.XML' "
+                                                      "and t.tranzit_doc_id = %1")
+                                            .arg(Version(doc)))
+                                    .toInt();
+            EXPECT_EQ(ValidSignatures(written), 1);
+        }
+        // Every file of the version has its send name.
+        EXPECT_EQ(Count(QStringLiteral("tranzit_files_dtl where coalesce(sendfilename, '') = '' and tranzit_doc_id = %1")
+                            .arg(Version(doc))),
+                  0);
+        EXPECT_TRUE(TempFiles().isEmpty()) << TempFiles().join(QLatin1Char(' ')).toStdString();
+    }
+}
+
+TEST_F(TranzitProcessorTest, AnAgreementWithoutItsRowOrItsAcceptedOfferIsNotSigned)
+{
+    const int descriptor = Descriptor(QStringLiteral("od.order_type_id = '2SELL_RU'"));
+    const int bare = MakeTranzit(QStringLiteral("SIGN"), descriptor, kOwn);
+    EXPECT_EQ(ErrorOf<ETranzitProcessorError>([&] { TTranzitProcessor(bare).SignTranzitDoc(); }),
+              QStringLiteral("Не найдены данные в таблице tranzit_doc_agr_sell по Doc_ID = %1").arg(bare));
+
+    const int accepted = MakeTranzit(QStringLiteral("SIGN"), descriptor, kOwn);
+    Exec(QStringLiteral("insert into tranzit_doc_agr_sell (tranzit_doc_id, agrement_code, agreed, send_text_with_doc) "
+                        "values (%1, 'AGR-2', 'Y', 'N')")
+             .arg(Version(accepted)));
+    EXPECT_EQ(ErrorOf<ETranzitProcessorError>([&] { TTranzitProcessor(accepted).SignTranzitDoc(); }),
+              QStringLiteral("Не найдена акцептованная оферта\rTranzit_Doc_ID = %1").arg(Version(accepted)));
+    EXPECT_TRUE(writer.calls.isEmpty());
 }
 
 TEST_F(TranzitProcessorTest, ATypeOfNoSigningKindLeavesItsFilesAsTheyAre)
@@ -320,6 +421,29 @@ TEST_F(TranzitProcessorTest, TheSendRunPacksATransitDocumentWithItsFilesAndANewC
     EXPECT_TRUE(letter.contains(QStringLiteral("<FILE_NAME>%1</FILE_NAME>").arg(sendName))) << letter.toStdString();
     EXPECT_EQ(Count(QStringLiteral("doc_file where relation_type = 'CVR_LET' and doc_id = %1").arg(doc)), 1);
     EXPECT_TRUE(TempFiles().isEmpty()) << TempFiles().join(QLatin1Char(' ')).toStdString();
+}
+
+TEST(TranzitFileSizes, FilesAndFoldersAreMeasuredAndMissingOnesTold)
+{
+    TempDir dir;
+    dir.write(QStringLiteral("a.bin"), "12345");
+    dir.write(QStringLiteral("sub/deeper/b.bin"), "123");
+    dir.write(QStringLiteral("sub/empty.bin"), QByteArray());
+    const struct {
+        QString path;
+        qint64 file;
+        qint64 folder;
+    } cases[] = {
+        {dir.file(QStringLiteral("a.bin")), 5, 0},
+        {dir.file(QStringLiteral("sub/empty.bin")), 0, 0},
+        {dir.file(QStringLiteral("missing.bin")), -1, 0},
+        {dir.file(QStringLiteral("sub")), -1, 3},
+        {dir.path(), -1, 8},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TranzitFileSize(c.path), c.file) << c.path.toStdString();
+        EXPECT_EQ(TranzitFolderSize(c.path), c.folder) << c.path.toStdString();
+    }
 }
 
 // --- the covering letter ---
@@ -450,12 +574,13 @@ TEST_F(CoveringLetterTest, UntypedDocumentsToTheDepositorysUnitsAreRefusedUnless
         ParamStore()->SetPBNS(QStringLiteral("KVB0STND"), QStringLiteral("no"));
         const QString error = ErrorOf([&] { Write(doc, false, QStringLiteral("refusal/WINF.XML")); });
         EXPECT_EQ(error, c.refused ? text : QStringLiteral("(no error)")) << c.recipient;
-        if (c.refused)
+        if (c.refused) {
             EXPECT_EQ(Column(QStringLiteral("select coalesce(letter_guid, 'NONE') || (send_time is null) from tranzit_docs "
                                             "where doc_id = %1")
                                  .arg(doc)),
                       QStringLiteral("NONEtrue"))
                 << c.recipient;
+        }
         ParamStore()->SetPBNS(QStringLiteral("KVB0STND"), QStringLiteral("Yes"));
         EXPECT_EQ(ErrorOf([&] { Write(doc, false, QStringLiteral("allowed/WINF.XML")); }), QStringLiteral("(no error)"))
             << c.recipient;
