@@ -52,7 +52,7 @@ protected:
     }
     // A stored file linked to the current version (not to the document).
     int VersionFile(int docId, const QString& type, const QString& name, const QByteArray& body, const QString& ident,
-                    bool sign)
+                    bool sign, bool packed = true)
     {
         const QString path = work.file(QStringLiteral("version/") + name);
         QDir().mkpath(QFileInfo(path).path());
@@ -62,7 +62,7 @@ protected:
         file.close();
         if (sign)
             cryptoPort.SignFile(path, false);
-        const int fileId = AddToFiles(path, type, sign, true);
+        const int fileId = AddToFiles(path, type, sign, packed);
         AddTranzitFileDetail(Version(docId), fileId, ident);
         QFile::remove(path);
         QFile::remove(SignFileName(path));
@@ -158,6 +158,24 @@ TEST_F(TranzitProcessorTest, AnUntypedDocumentsFilesAreSignedBesideTheirOldSigna
     EXPECT_EQ(LinkedFiles(doc), QStringLiteral("%1,%2").arg(plain).arg(signedBefore));
 }
 
+TEST_F(TranzitProcessorTest, ASignatureLeftInTheTemporaryFolderDoesNotJoinTheNewOne)
+{
+    const int doc = MakeTranzit(QStringLiteral("SIGN"), Untyped(), kOwn);
+    const int file = StoreDocFile(doc, QStringLiteral("TRNZT_FILE"), QStringLiteral("TRZT"), QStringLiteral("stale.txt"),
+                                  "новый текст", false);
+    // An earlier run left the signature of another text under the work file's name.
+    const QString leftover = StoreTempDir() + QStringLiteral("stale.txt");
+    QDir().mkpath(StoreTempDir());
+    SignedFile(leftover, "прежний текст");
+    QFile::remove(leftover);
+    ASSERT_TRUE(QFileInfo::exists(SignFileName(leftover)));
+
+    TTranzitProcessor(doc).SignTranzitDoc();
+
+    EXPECT_EQ(ValidSignatures(file), 1);
+    EXPECT_TRUE(TempFiles().isEmpty()) << TempFiles().join(QLatin1Char(' ')).toStdString();
+}
+
 TEST_F(TranzitProcessorTest, AnEmptyFileIsNotSigned)
 {
     const int doc = MakeTranzit(QStringLiteral("SIGN"), Untyped(), kOwn);
@@ -225,21 +243,23 @@ TEST_F(TranzitProcessorTest, AnOwnerListOrderKeepsItsLoadedMainXmlOnRetrieveUnle
 
 TEST_F(TranzitProcessorTest, LeaveSignatureDecidesWhetherAStoredSignatureStays)
 {
+    // A body stored unpacked comes back as it was: it is stored again as its row says.
     const struct {
         bool leave;
+        bool packed;
         int signatures;
-    } cases[] = {{true, 2}, {false, 1}};
+    } cases[] = {{true, true, 2}, {false, true, 1}, {false, false, 1}};
     for (const auto& c : cases) {
         const int doc = MakeTranzit(QStringLiteral("SIGN"), Registrar(), kOwn);
         const int loaded = VersionFile(doc, QStringLiteral("TRZT_PRM"), QStringLiteral("loaded.xml"), "<LOADED/>",
-                                       QString(), true);
+                                       QString(), true, c.packed);
         TTranzitProcessor processor(doc);
         processor.SetLeaveSignature(c.leave);
 
         processor.SignTranzitDoc();
 
-        EXPECT_EQ(ValidSignatures(loaded), c.signatures) << c.leave;
-        EXPECT_EQ(Body(loaded), QByteArray("<LOADED/>"));
+        EXPECT_EQ(ValidSignatures(loaded), c.signatures) << c.leave << c.packed;
+        EXPECT_EQ(Body(loaded), QByteArray("<LOADED/>")) << c.packed;
     }
     EXPECT_TRUE(writer.calls.isEmpty()) << "a document with its main XML is not written again";
 }
