@@ -31,6 +31,7 @@
 #include "program/InstallDirectoryUpdates.h"
 #include "program/InstallOnlineInformation.h"
 #include "program/ProgramAdapters.h"
+#include "transit/TranzitProcessorPort.h"
 #include "unloaders/DocumentModelPorts.h"
 #include "unloaders/UnloaderTable.h"
 #include "core/startup/SchemaVersionCheck.h"
@@ -62,6 +63,8 @@ void installOnce()
     InstallDocumentModelPorts();
     InstallDocumentWriterPort();
     InstallRegistrarDocErrorsPort();
+    // Transit documents are signed, taken back and packed by the transit subsystem's processor.
+    InstallTranzitProcessorPort();
     InstallDocLoaderPorts();
     installAdapter<TShellDesktopOpener>(&SetDesktopOpener);
     installAdapter<TWidgetProgressDisplay>(&SetProgressDisplay);

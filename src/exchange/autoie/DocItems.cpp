@@ -577,7 +577,9 @@ void TDocItem::InsertIntoDatabase()
         break;
     }
     case ietTrztPrm:
-        DocID = DocLoader().LoadDocFromXMLFile(MainDocItemPart->FileName, true, TDocStatus::dsUnknown,
+        // The state walk starts from EDIT: the document is loaded in it, not in
+        // the status the settings give documents imported by hand.
+        DocID = DocLoader().LoadDocFromXMLFile(MainDocItemPart->FileName, true, TDocStatus::dsEdit,
                                                MainDocItemPart->GetIdentCode());
         AttachParts();
         break;
@@ -595,7 +597,7 @@ void TDocItem::InsertIntoDatabase()
         break;
     }
     case ietOrder: {
-        DocID = DocLoader().LoadDocFromXMLFile(MainDocItemPart->FileName, true, TDocStatus::dsUnknown, QString());
+        DocID = DocLoader().LoadDocFromXMLFile(MainDocItemPart->FileName, true, TDocStatus::dsEdit, QString());
         OrderListFields().FillFields(DocID);
         const auto* order = dynamic_cast<const TDocOrderItemPart*>(MainDocItemPart.get());
         if (order && !order->ZipFileName.isEmpty()) {

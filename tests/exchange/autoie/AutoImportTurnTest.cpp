@@ -3,6 +3,7 @@
 #include "exchange/autoie/AutoImport.h"
 
 #include "../ExchangeRunTestSupport.h"
+#include "../../documents/fakes/FakeDocToXMLFile.h"
 #include "../../testsupport/TempDir.h"
 #include "core/Exceptions.h"
 #include "core/data/DBLib.h"
@@ -10,6 +11,9 @@
 #include "core/settings/ParamStores.h"
 #include "exchange/autoie/AutoIEEngine.h"
 #include "exchange/autoie/ParseAIEModule.h"
+#include "exchange/exporters/DocumentExporters.h"
+#include "documents/ports/DocExporters.h"
+#include "documents/rows/DocumentRows.h"
 #include "xml/XMLFileUtils.h"
 
 #include <gtest/gtest.h>
@@ -178,6 +182,53 @@ TEST_F(AutoImportTurnTest, AFolderNoKindTakesGoesToErrorsWithItsErrorFile)
     importer.Execute();
     EXPECT_EQ(Names(Errors(QStringLiteral("bad-1"))), QStringList({QStringLiteral("error.xml"), QStringLiteral("note.txt")}));
     EXPECT_TRUE(QFileInfo::exists(Errors(QStringLiteral("bad/batch.xml"))));
+}
+
+// The order loader as the program's: a new order of the batch in the status
+// asked for, without one in the status of documents imported by hand (IMPORT).
+class TEditOrderLoader final : public IDocLoader
+{
+public:
+    int LoadDocFromXMLFile(const QString& fileName, bool, TDocStatus status, const QString&) override
+    {
+        loaded << QFileInfo(fileName).fileName();
+        const int docId = CreateDocument(QDateTime::currentDateTime(), dtOrder, QStringLiteral("77"),
+                                         status == TDocStatus::dsUnknown ? TDocStatus::dsImport : status, false, false);
+        ExecParamSQL(QStringLiteral("insert into orders (doc_id, order_desc_id, contrag_c) values (:P0, 57, 'KVB000000000')"),
+                     {docId});
+        return docId;
+    }
+    QStringList loaded;
+};
+
+TEST_F(AutoImportTurnTest, AnXmlWithAZipOfItsNameIsSentAsAnOrderWithItsArchive)
+{
+    if (IsSkipped())
+        GTEST_SKIP();
+    TEditOrderLoader orders;
+    IDocLoader* previousLoader = SetDocLoader(&orders);
+    FakeDocToXMLFile writer;
+    IDocExporters* previousExporters = SetDocExporters(&TDocExporters::GetDocExporters());
+    root.write(QStringLiteral("OUTBOX/iso/pacs.xml"), "<Batch><Document/></Batch>");
+    root.write(QStringLiteral("OUTBOX/iso/pacs.zip"), "PK-archive");
+
+    importer.Execute();
+
+    SetDocExporters(previousExporters);
+    SetDocLoader(previousLoader);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(orders.loaded, QStringList{QStringLiteral("pacs.xml")});
+    const int docId = Scalar(QStringLiteral("select max(doc_id) from documents")).toInt();
+    // The archive is the order's attachment, renamed after the order's file when it was signed.
+    EXPECT_EQ(Count(QStringLiteral("doc_file df join files f on f.file_id = df.file_id where df.doc_id = %1 "
+                                   "and f.file_type = 'XML_ADD' and f.file_sign is not null")
+                        .arg(docId)),
+              1);
+    EXPECT_EQ(listFields.filled, QList<int>{docId});
+    ASSERT_EQ(channel->handed.size(), 1) << "the order is sent in the turn";
+    EXPECT_NE(Status(docId), QStringLiteral("EDIT"));
+    EXPECT_EQ(Names(Sent(QStringLiteral("iso"))), QStringList({QStringLiteral("pacs.xml"), QStringLiteral("pacs.zip")}));
+    EXPECT_FALSE(QFileInfo::exists(Outbox(QStringLiteral("iso"))));
 }
 
 TEST_F(AutoImportTurnTest, ThirtyWaitingFoldersAreRead25ThenFive)
