@@ -199,6 +199,33 @@ QVariant TMemDataSet::ValueAt(int recNo, int fieldIndex) const
     return raw < 0 ? QVariant() : Records()[raw].Values.at(fieldIndex);
 }
 
+void TMemDataSet::ReplaceEverywhere(TMemField* field, const QVariant& from, const QVariant& to)
+{
+    std::vector<TMemDataSet*> chain;
+    for (TMemDataSet* ds = this; ds; ds = ds->FMaster)
+        chain.insert(chain.begin(), ds);
+    const QString fromText = from.toString();
+    std::function<void(TMemRecord&, size_t)> visit = [&](TMemRecord& record, size_t level) {
+        if (level + 1 == chain.size()) {
+            QVariant& value = record.Values.at(field->Index());
+            if (value.isValid() && value.toString() == fromText)
+                value = to;
+            return;
+        }
+        const auto& nested = record.Nested.at(chain[level + 1]->FMasterField->Index());
+        if (nested)
+            for (TMemRecord& inner : nested->Records)
+                visit(inner, level + 1);
+    };
+    for (TMemRecord& record : chain.front()->Records())
+        visit(record, 0);
+    for (size_t level = 0; level < chain.size(); ++level)
+        if (chain[level]->FState != TMemDataSetState::Browse)
+            visit(chain[level]->FBuffer, level);
+    for (TMemDataSet* ds : chain)
+        ds->Notify();
+}
+
 void TMemDataSet::Notify()
 {
     for (const auto& observer : Observers)

@@ -147,6 +147,10 @@ public:
         BeforeDelete, AfterDelete, BeforeInsert, AfterEdit;
     // Observers of every change of records, values or position (the item-model adapter).
     std::vector<std::function<void()>> Observers;
+    // Sets the field to `to` in every record holding `from` (text compared), the
+    // records of every master record included, without moving and without the
+    // field's events; records being edited or inserted are changed too.
+    void ReplaceEverywhere(TMemField* field, const QVariant& from, const QVariant& to);
     // The value of a field of the record shown at that position, read without moving.
     QVariant ValueAt(int recNo, int fieldIndex) const;
 
