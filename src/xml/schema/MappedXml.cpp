@@ -89,6 +89,45 @@ const TDataMapping* ChoiceBetween(const TDataMapping* a, const TDataMapping* b, 
     return ChoiceBetween(a, b->Parent(), m);
 }
 
+// Points the subtree's uses of a declaration at another.
+void Repoint(xmlNode* node, xmlNs* from, xmlNs* to)
+{
+    for (; node; node = node->next) {
+        if (node->type != XML_ELEMENT_NODE)
+            continue;
+        if (node->ns == from)
+            node->ns = to;
+        for (xmlAttr* attr = node->properties; attr; attr = attr->next)
+            if (attr->ns == from)
+                attr->ns = to;
+        Repoint(node->children, from, to);
+    }
+}
+
+// Drops the declarations that a copied element brought along and that the
+// document already makes above it, the same prefix for the same namespace.
+void DropRedundantDeclarations(xmlNode* element)
+{
+    xmlNs** link = &element->nsDef;
+    while (*link) {
+        xmlNs* decl = *link;
+        xmlNs* outer = element->parent ? xmlSearchNs(element->doc, element->parent, decl->prefix) : nullptr;
+        if (outer && xmlStrEqual(outer->href, decl->href)) {
+            if (element->ns == decl)
+                element->ns = outer;
+            for (xmlAttr* attr = element->properties; attr; attr = attr->next)
+                if (attr->ns == decl)
+                    attr->ns = outer;
+            Repoint(element->children, decl, outer);
+            *link = decl->next;
+            decl->next = nullptr;
+            xmlFreeNs(decl);
+        } else {
+            link = &decl->next;
+        }
+    }
+}
+
 } // namespace
 
 // --- reading ---
@@ -411,7 +450,7 @@ void TDataMapping::ReplaceWithRawXml(xmlNode* node, const QString& xml)
     if (!copy)
         return;
     xmlAddChild(node->parent, copy);
-    xmlReconciliateNs(node->doc, copy);
+    DropRedundantDeclarations(copy);
     if (FXmlNode == node)
         FXmlNode = copy;
     xmlUnlinkNode(node);
