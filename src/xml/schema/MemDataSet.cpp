@@ -226,10 +226,24 @@ void TMemDataSet::ReplaceEverywhere(TMemField* field, const QVariant& from, cons
         ds->Notify();
 }
 
+int TMemDataSet::AddObserver(std::function<void()> observer)
+{
+    FObservers.emplace_back(FNextObserver, std::move(observer));
+    return FNextObserver++;
+}
+
+void TMemDataSet::RemoveObserver(int id)
+{
+    FObservers.erase(std::remove_if(FObservers.begin(), FObservers.end(), [id](const auto& o) { return o.first == id; }),
+                     FObservers.end());
+}
+
 void TMemDataSet::Notify()
 {
-    for (const auto& observer : Observers)
-        observer();
+    // A copy: an observer may remove itself.
+    const auto observers = FObservers;
+    for (const auto& observer : observers)
+        observer.second();
 }
 
 void TMemDataSet::PostNested()

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class TMemDataSet;
@@ -145,8 +146,10 @@ public:
     // --- events ---
     TMemDataSetEvent OnNewRecord, BeforeScroll, AfterScroll, BeforeCancel, AfterCancel, AfterPost,
         BeforeDelete, AfterDelete, BeforeInsert, AfterEdit;
-    // Observers of every change of records, values or position (the item-model adapter).
-    std::vector<std::function<void()>> Observers;
+    // Observers of every change of records, values or position (the item-model
+    // adapter); the answer identifies the observer for its removal.
+    int AddObserver(std::function<void()> observer);
+    void RemoveObserver(int id);
     // Sets the field to `to` in every record holding `from` (text compared), the
     // records of every master record included, without moving and without the
     // field's events; records being edited or inserted are changed too.
@@ -185,6 +188,8 @@ private:
     QString FFilterText;
     bool FFiltered = false;
     std::unique_ptr<TRecordFilter> FFilter;
+    std::vector<std::pair<int, std::function<void()>>> FObservers;
+    int FNextObserver = 1;
 };
 
 // A filter expression evaluated over the values of one record.
