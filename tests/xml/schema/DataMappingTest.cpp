@@ -278,4 +278,78 @@ TEST_F(DataMappingTest, DeletingARecordDropsItsIDsAndClearsReferences)
     EXPECT_EQ(find("ref|href")->AsString(), QString());
 }
 
+// A host's hooks: b is never written, a fills up b.
+class TNeverSave : public TSaveDetails
+{
+public:
+    void SaveEvent(const TDataMapping&, bool& doSave) const override { doSave = false; }
+};
+
+class TCopyToB : public TFillUpDetails
+{
+public:
+    void FillUp(TDataMapping& mapping) const override
+    {
+        mapping.Root()->Find(QStringLiteral("b"))->SetAsString(mapping.AsString() + QLatin1Char('!'));
+    }
+};
+
+TEST_F(DataMappingTest, HostHooksDecideWritingAndFillUp)
+{
+    tree.AddDetails(QStringLiteral("b"), new TNeverSave());
+    tree.AddDetails(QStringLiteral("a"), new TCopyToB());
+    load("<b>loaded</b>");
+    // Loading runs no fill-up.
+    EXPECT_EQ(find("b")->AsString(), QStringLiteral("loaded"));
+    find("a")->SetAsString(QStringLiteral("A"));
+    EXPECT_EQ(find("b")->AsString(), QStringLiteral("A!"));
+    EXPECT_FALSE(find("b")->DoSaveFieldValue());
+    EXPECT_TRUE(find("a")->DoSaveFieldValue());
+}
+
+TEST_F(DataMappingTest, ASchemeAttributeFollowsItsValue)
+{
+    load("");
+    TDataMapping* code = find("code");
+    TDataMapping* scheme = find("code|codeScheme");
+    EXPECT_EQ(code->XScheme(), QStringLiteral("urn:codes"));
+    code->SetAsString(QStringLiteral("X"));
+    EXPECT_EQ(scheme->AsString(), QStringLiteral("urn:codes"));
+    code->SetAsString(QString());
+    EXPECT_EQ(scheme->AsString(), QString());
+    // A scheme of the user's own stays.
+    code->SetAsString(QStringLiteral("Y"));
+    scheme->SetAsString(QStringLiteral("urn:own"));
+    code->SetAsString(QString());
+    EXPECT_EQ(scheme->AsString(), QStringLiteral("urn:own"));
+}
+
+TEST_F(DataMappingTest, MovingAnItemMovesItsXmlItemAlike)
+{
+    load("");
+    TDataMapping* sequence = find("a")->Parent();
+    TDataMapping* a = find("a");
+    TDataMapping* b = find("b");
+    const int ai = a->ParentIndex();
+    const int bi = b->ParentIndex();
+    TDataMapping* element = a->XmlParent();
+    const int axml = int(QList<TDataMapping*>([&] {
+                             QList<TDataMapping*> items;
+                             for (int i = 0; i < element->XmlItemCount(); ++i)
+                                 items << element->XmlItemAt(i);
+                             return items;
+                         }())
+                             .indexOf(a));
+    sequence->MoveItem(bi, ai);
+    EXPECT_EQ(b->ParentIndex(), ai);
+    EXPECT_EQ(a->ParentIndex(), bi);
+    EXPECT_EQ(element->XmlItemAt(axml), b);
+    EXPECT_EQ(element->XmlItemAt(axml + 1), a);
+    a->SetAsString(QStringLiteral("A"));
+    b->SetAsString(QStringLiteral("B"));
+    QString text;
+    doc->SaveToXml(text);
+    EXPECT_LT(text.indexOf(QStringLiteral("<b>")), text.indexOf(QStringLiteral("<a>")));
+}
+
 } // namespace

@@ -23,28 +23,48 @@ TEST_F(MappedXmlTest, TheCheaperInterpretationWinsAndTheFirstAlternativeOnATie)
 {
     struct Case
     {
+        const char* root;
         const char* body;
         const char* selected;
-        const char* d;
         const char* e;
     };
     const Case cases[] = {
-        {"<c>1</c><e>2</e>", "1", "", "2"},
-        {"<c>1</c><d>2</d>", "0", "2", ""},
-        {"<c>1</c>", "0", "", ""},
+        // Only the second alternative places e.
+        {"pick", "<c>1</c><e>2</e>", "1", "2"},
+        {"pick", "<c>1</c><d>2</d>", "0", ""},
+        // Both place c at no cost: the first alternative.
+        {"pick", "<c>1</c>", "0", ""},
+        // The first alternative passes over f: the second is cheaper.
+        {"skip", "<c>1</c>", "1", ""},
+        {"skip", "<f>0</f><c>1</c>", "0", ""},
     };
     for (const Case& c : cases) {
-        load(c.body, "pick");
+        load(c.body, c.root);
         TDataMapping* e = find("e");
-        TDataMapping* d = find("d");
         TDataMapping* choice = e->Parent()->Parent();
-        EXPECT_EQ(choice->AsString(), QString::fromUtf8(c.selected)) << c.body;
-        EXPECT_EQ(d->AsString(), QString::fromUtf8(c.d)) << c.body;
-        EXPECT_EQ(e->AsString(), QString::fromUtf8(c.e)) << c.body;
+        EXPECT_EQ(choice->AsString(), QString::fromUtf8(c.selected)) << c.root << c.body;
+        EXPECT_EQ(e->AsString(), QString::fromUtf8(c.e)) << c.root << c.body;
         // The c of the winning alternative holds the value.
-        EXPECT_EQ(choice->ItemAt(choice->AsString().toInt())->ItemAt(0)->AsString(), QStringLiteral("1")) << c.body;
+        const TDataMapping* alternative = choice->ItemAt(choice->AsString().toInt());
+        EXPECT_EQ(alternative->Find(QStringLiteral("c"))->AsString(), QStringLiteral("1")) << c.root << c.body;
         EXPECT_TRUE(doc->LoadErrors().isEmpty()) << c.body << doc->LoadErrors().join(QLatin1Char('|')).toStdString();
     }
+}
+
+TEST_F(MappedXmlTest, LayoutBetweenElementsIsNoValue)
+{
+    load("\n  <a>A</a>\n  <opt>\n    <req> r </req>\n  </opt>\n");
+    EXPECT_TRUE(doc->LoadErrors().isEmpty()) << doc->LoadErrors().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(find("opt|req")->AsString(), QStringLiteral(" r "));
+}
+
+TEST_F(MappedXmlTest, ADuplicateIDInTheFileIsReportedAndTheFirstKeepsIt)
+{
+    load("<party id=\"p\"><name>one</name></party><party id=\"p\"><name>two</name></party>");
+    EXPECT_EQ(doc->LoadErrors(),
+              QStringList{QStringLiteral("Атрибут ID со значением \"p\" уже существует у тега \"m:party\" (Party)")});
+    EXPECT_EQ(registry(), QStringList{"p"});
+    EXPECT_EQ(find("party")->Parent()->DataSet()->RecordCount(), 2);
 }
 
 TEST_F(MappedXmlTest, AnElementOutOfSequenceIsReportedAndTheRestLoads)
