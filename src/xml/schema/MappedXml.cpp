@@ -9,6 +9,8 @@
 #include "xml/schema/XsdSchemaTree.h"
 
 #include <QBuffer>
+#include <QHash>
+#include <QPair>
 #include <QSaveFile>
 
 #include <libxml/tree.h>
@@ -126,6 +128,29 @@ void DropRedundantDeclarations(xmlNode* element)
             link = &decl->next;
         }
     }
+}
+
+// Two interpretations that stand at the same schema item after the same
+// mapping meet every later child alike: only the cheaper (on equal cost the
+// earlier) can still win, so the other is dropped. Without this a run of
+// children that each fit two alternatives doubles the interpretations with
+// every child.
+void DropDominated(std::vector<std::unique_ptr<TPendingList>>& lists)
+{
+    std::vector<std::unique_ptr<TPendingList>> kept;
+    QHash<QPair<int, const void*>, size_t> at;
+    for (auto& list : lists) {
+        const void* last = list->Loads().empty() ? nullptr : list->Loads().back()->Mapping();
+        const QPair<int, const void*> key(list->MappingIndex(), last);
+        const auto found = at.constFind(key);
+        if (found == at.constEnd()) {
+            at.insert(key, kept.size());
+            kept.push_back(std::move(list));
+        } else if (list->SkipCount() < kept[found.value()]->SkipCount()) {
+            kept[found.value()] = std::move(list);
+        }
+    }
+    lists = std::move(kept);
 }
 
 } // namespace
@@ -306,6 +331,7 @@ bool TDataMapping::LoadElement(xmlNode* element, QStringList& errors, bool selec
             }
             addLoad(list, std::move(candidates.front()));
         }
+        DropDominated(lists);
     }
 
     TPendingList* best = lists.front().get();

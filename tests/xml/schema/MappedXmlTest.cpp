@@ -51,6 +51,23 @@ TEST_F(MappedXmlTest, TheCheaperInterpretationWinsAndTheFirstAlternativeOnATie)
     }
 }
 
+TEST_F(MappedXmlTest, ManyChildrenFittingTwoAlternativesEachLoadAsTheFirst)
+{
+    // Every child doubles the ways to read the rest; 40 of them are read at once.
+    QByteArray body;
+    for (int i = 0; i < 40; ++i)
+        body += "<c>" + QByteArray::number(i) + "</c>";
+    load(body, "twice");
+    TDataMapping* first = find("c");
+    TDataMapping* choice = first->Parent()->Parent();
+    TMemDataSet* records = choice->Parent()->DataSet();
+    ASSERT_EQ(records->RecordCount(), 40);
+    records->Last();
+    EXPECT_EQ(choice->AsString(), QStringLiteral("0"));
+    EXPECT_EQ(first->AsString(), QStringLiteral("39"));
+    EXPECT_TRUE(doc->LoadErrors().isEmpty());
+}
+
 TEST_F(MappedXmlTest, LayoutBetweenElementsIsNoValue)
 {
     load("\n  <a>A</a>\n  <opt>\n    <req> r </req>\n  </opt>\n");
