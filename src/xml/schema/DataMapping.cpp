@@ -186,12 +186,16 @@ void TDataMapping::BindDataSet(TMemDataSet* dataSet)
             DeleteRecordIDs();
         }
         FEditRenames.clear();
+        FClearedRefs.clear();
     };
     dataSet->AfterCancel = [this](TMemDataSet&) {
         if (OnCancel)
             OnCancel(*this);
     };
-    dataSet->AfterPost = [this](TMemDataSet&) { FEditRenames.clear(); };
+    dataSet->AfterPost = [this](TMemDataSet&) {
+        FEditRenames.clear();
+        FClearedRefs.clear();
+    };
     dataSet->BeforeScroll = [this](TMemDataSet&) {
         if (BeforeScroll)
             BeforeScroll(*this);
@@ -726,6 +730,10 @@ void TDataMapping::UndoRenames()
             FDoc->XsdField->SetValue(saved.value(QStringLiteral("XSD")));
             FDoc->ActiveField->SetValue(saved.value(QStringLiteral("Active")) == QLatin1String("True"));
             ids->Post();
+            // The references the clearing took come back with the ID.
+            const QString id = saved.value(QStringLiteral("ID"));
+            for (const auto& [field, records] : FClearedRefs.value(id))
+                field->DataSet()->RestoreEverywhere(field, records, id);
             continue;
         }
         const int eq = line.indexOf(QLatin1Char('='));
@@ -746,21 +754,27 @@ void TDataMapping::UndoRenames()
         }
     }
     FEditRenames.clear();
+    FClearedRefs.clear();
 }
 
-void TDataMapping::UpdateIDREFs(const QString& oldID, const QString& newID)
+TDataMapping::TChangedRefs TDataMapping::UpdateIDREFs(const QString& oldID, const QString& newID)
 {
+    TChangedRefs changed;
     if (oldID.isEmpty() || oldID == newID)
-        return;
+        return changed;
     const QVariant to = newID.isEmpty() ? QVariant() : QVariant(newID);
     std::function<void(TDataMapping*)> walk = [&](TDataMapping* m) {
         for (TDataMapping* ref : m->FIDREF)
-            if (ref->FField)
-                ref->FField->DataSet()->ReplaceEverywhere(ref->FField, oldID, to);
+            if (ref->FField) {
+                auto records = ref->FField->DataSet()->ReplaceEverywhere(ref->FField, oldID, to);
+                if (!records.empty())
+                    changed.emplace_back(ref->FField, std::move(records));
+            }
         for (const auto& item : m->FItems)
             walk(item.get());
     };
     walk(this);
+    return changed;
 }
 
 void TDataMapping::SetIDsActive(bool active)
@@ -860,7 +874,7 @@ void TIDMapping::FieldChange(TMemField& field)
             });
             ids->Delete();
             FOwner->FEditRenames << QLatin1Char('=') + saved;
-            FDoc->UpdateIDREFs(oldID, QString());
+            FOwner->FClearedRefs.insert(oldID, FDoc->UpdateIDREFs(oldID, QString()));
         }
     } else if (!newID.isEmpty()) {
         FDoc->AddIDRow(this, newID);
@@ -1009,6 +1023,7 @@ void TDocMapping::Reset()
     FIDREF.clear();
     FID = nullptr;
     FEditRenames.clear();
+    FClearedRefs.clear();
     FRecordIDCounter = 0;
     FOwnDataSet = std::make_unique<TMemDataSet>();
     BindDataSet(FOwnDataSet.get());

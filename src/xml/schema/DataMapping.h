@@ -11,6 +11,8 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QIODevice;
 class TDataNode;
@@ -96,8 +98,10 @@ public:
     bool IsSelected(const TDataMapping* root) const;
     void ForceReadOnly();
     void MoveItem(int curIndex, int newIndex);
+    // The references an update changed: each IDREF field with the bookmarks of its records.
+    using TChangedRefs = std::vector<std::pair<TMemField*, std::vector<quint64>>>;
     // Sets every IDREF of the document holding the old ID to the new one (on the document mapping).
-    void UpdateIDREFs(const QString& oldID, const QString& newID);
+    TChangedRefs UpdateIDREFs(const QString& oldID, const QString& newID);
     bool DoSaveFieldValue() const;
 
     // Reading and writing XML.
@@ -151,6 +155,8 @@ protected:
     QString FXsiType;
     TMemDataSet* FDataSet = nullptr;
     QStringList FEditRenames;
+    // The references each ID cleared while the record is edited took with it, for a cancel.
+    QHash<QString, TChangedRefs> FClearedRefs;
     TMemField* FRecordIDField = nullptr;
     _xmlNode* FXmlNode = nullptr;
     QString FHexSelf;

@@ -199,17 +199,14 @@ QVariant TMemDataSet::ValueAt(int recNo, int fieldIndex) const
     return raw < 0 ? QVariant() : Records()[raw].Values.at(fieldIndex);
 }
 
-void TMemDataSet::ReplaceEverywhere(TMemField* field, const QVariant& from, const QVariant& to)
+void TMemDataSet::ForEachRecordEverywhere(const std::function<void(TMemRecord&)>& action)
 {
     std::vector<TMemDataSet*> chain;
     for (TMemDataSet* ds = this; ds; ds = ds->FMaster)
         chain.insert(chain.begin(), ds);
-    const QString fromText = from.toString();
     std::function<void(TMemRecord&, size_t)> visit = [&](TMemRecord& record, size_t level) {
         if (level + 1 == chain.size()) {
-            QVariant& value = record.Values.at(field->Index());
-            if (value.isValid() && value.toString() == fromText)
-                value = to;
+            action(record);
             return;
         }
         const auto& nested = record.Nested.at(chain[level + 1]->FMasterField->Index());
@@ -224,6 +221,30 @@ void TMemDataSet::ReplaceEverywhere(TMemField* field, const QVariant& from, cons
             visit(chain[level]->FBuffer, level);
     for (TMemDataSet* ds : chain)
         ds->Notify();
+}
+
+std::vector<TMemDataSet::TBookmark> TMemDataSet::ReplaceEverywhere(TMemField* field, const QVariant& from,
+                                                                   const QVariant& to)
+{
+    const QString fromText = from.toString();
+    std::vector<TBookmark> changed;
+    ForEachRecordEverywhere([&](TMemRecord& record) {
+        QVariant& value = record.Values.at(field->Index());
+        if (value.isValid() && value.toString() == fromText) {
+            value = to;
+            changed.push_back(record.Serial);
+        }
+    });
+    return changed;
+}
+
+void TMemDataSet::RestoreEverywhere(TMemField* field, const std::vector<TBookmark>& records, const QVariant& value)
+{
+    ForEachRecordEverywhere([&](TMemRecord& record) {
+        QVariant& current = record.Values.at(field->Index());
+        if (!current.isValid() && std::find(records.begin(), records.end(), record.Serial) != records.end())
+            current = value;
+    });
 }
 
 int TMemDataSet::AddObserver(std::function<void()> observer)

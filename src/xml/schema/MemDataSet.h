@@ -152,13 +152,17 @@ public:
     void RemoveObserver(int id);
     // Sets the field to `to` in every record holding `from` (text compared), the
     // records of every master record included, without moving and without the
-    // field's events; records being edited or inserted are changed too.
-    void ReplaceEverywhere(TMemField* field, const QVariant& from, const QVariant& to);
+    // field's events; records being edited or inserted are changed too. Answers
+    // the bookmarks of the records changed.
+    std::vector<quint64> ReplaceEverywhere(TMemField* field, const QVariant& from, const QVariant& to);
+    // Gives the value back to those of the records that still hold NULL there.
+    void RestoreEverywhere(TMemField* field, const std::vector<quint64>& records, const QVariant& value);
     // The value of a field of the record shown at that position, read without moving.
     QVariant ValueAt(int recNo, int fieldIndex) const;
 
 private:
     friend class TMemField;
+    void ForEachRecordEverywhere(const std::function<void(TMemRecord&)>& action);
     TMemRecord* CurrentRecord();
     const TMemRecord* CurrentRecord() const;
     std::vector<TMemRecord>& Records() const;

@@ -171,6 +171,8 @@ TEST_F(DataMappingTest, ClearingAnIDThenCancelRestoresItsRow)
     for (int i = 0; i < ids->FieldCount(); ++i)
         after << ids->FieldAt(i)->AsString();
     EXPECT_EQ(after, before);
+    // The references the clearing took come back too.
+    EXPECT_EQ(find("ref|href")->AsString(), QStringLiteral("a"));
 }
 
 TEST_F(DataMappingTest, UniqueIDCountsUpFromThePrefix)
