@@ -132,6 +132,8 @@ public:
     int Count() const { return int(FItems.size()); }
     TDataNode* ChildAt(int index) const { return FItems.at(index); }
     const QList<TDataNode*>& ItemsList() const { return FItems; }
+    // The children, for moving a replacement into a child's place.
+    QList<TDataNode*>& Items() { return FItems; }
     int IndexOf(const TDataNode* child) const { return int(FItems.indexOf(const_cast<TDataNode*>(child))); }
     int EnumCount() const { return int(FEnums.size()); }
     TAnnotatedNode* EnumAt(int index) const { return FEnums.at(index); }
