@@ -51,6 +51,7 @@
 #include "mainwindow/ports/ExchangeCommands.h"
 #include "mainwindow/ports/ExchangeModes.h"
 #include "mainwindow/ports/HtmlPreview.h"
+#include "mainwindow/ports/ProgramSettings.h"
 
 namespace {
 
@@ -172,6 +173,8 @@ const std::vector<TPortEntry>& PortInventory()
                   "exchange: receiving; the modes and requests", ""),
         ZELT_PORT(IExchangeModes, SetExchangeModes, "mainwindow/ports/ExchangeModes.h", Program, "exchange: the modes", ""),
         ZELT_PORT(IHtmlPreview, SetHtmlPreview, "mainwindow/ports/HtmlPreview.h", Program, "XML preview", ""),
+        ZELT_PORT(IProgramSettings, SetProgramSettings, "mainwindow/ports/ProgramSettings.h", Program,
+                  "main window: the settings and maintenance windows", ""),
     };
     return entries;
 }

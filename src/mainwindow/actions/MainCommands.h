@@ -154,6 +154,14 @@ public:
     void acCryptoKeyDictExecute(int);
     void acCryptoParamsExecute(int);
 
+    // The settings and maintenance windows (SettingsCommands.cpp).
+    void acProgramPropsExecute(int);
+    void acKVBDeliveryExecute(int);
+    void acCompactDatabaseExecute(int);
+    void acShowCryptoSessionsExecute(int);
+    void acHelpAboutExecute(int);
+    void acSendSupportInfoExecute(int);
+
     void acExitExecute(int);
     void acHelpContentExecute(int);
     void HelpDocumentExecute(int document);
