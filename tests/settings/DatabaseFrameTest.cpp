@@ -233,4 +233,14 @@ TEST_F(DatabaseFrameTest, MovingToDiskAndBackReportsTheSizesAndJournalsTheOutcom
                                     QStringLiteral("Осуществлен перенос файлов с диска в БД|Перенос файлов с диска в БД||N")}));
 }
 
+TEST_F(DatabaseFrameTest, TheProgramsJournalRecordsARefusedTransferAsFailed)
+{
+    TframePropertyDB own;
+    own.LoadDBParams();
+    EXPECT_FALSE(own.TransportFileToDB());
+    EXPECT_EQ(Column(QStringLiteral("select aat_id || '|' || aa_description || '|' || aa_object || '|' || aa_result "
+                                    "from adm_actions")),
+              QStringLiteral("9|Осуществлен перенос файлов с диска в БД|Перенос файлов с диска в БД|N"));
+}
+
 } // namespace

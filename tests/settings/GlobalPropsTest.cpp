@@ -198,6 +198,27 @@ TEST_F(GlobalPropsTest, ClearedDepositoryKeysLoseTheirCertificatesOnlyOnOk)
     EXPECT_EQ(Column(QStringLiteral("select key_id from sig_keys where person_code = 'KVB000000000'")), QString());
 }
 
+TEST_F(GlobalPropsTest, ASaveFailureJournalsWhatChangedAsFailedAndKeepsTheDialogOpen)
+{
+    TGlobalPropsForm form(kAllSettingsPages, spGeneral, true);
+    form.edSignerFio->setText(QStringLiteral("Петров П.П."));
+    messages.Answer(IDYES);
+    form.btClearKVBKeys->click();
+    // The depository's certificates cannot be removed: saving fails after the general page.
+    Exec(QStringLiteral("alter table certificates rename to certificates_gone"));
+    form.accept();
+    EXPECT_NE(form.result(), int(QDialog::Accepted));
+    EXPECT_EQ(MessageTexts().size(), 2);
+    EXPECT_EQ(Column(QStringLiteral("select aa_new_value || '|' || aa_result from adm_actions "
+                                    "where aa_new_value = 'Петров П.П.'")),
+              QStringLiteral("Петров П.П.|N"))
+        << MessageTexts().join('/').toStdString() << "\n"
+        << Column(QStringLiteral("select aa_object || '=' || coalesce(aa_new_value, '') from adm_actions")).toStdString();
+    Exec(QStringLiteral("alter table certificates_gone rename to certificates"));
+    form.accept();
+    EXPECT_EQ(form.result(), int(QDialog::Accepted));
+}
+
 TEST_F(GlobalPropsTest, TheBackgroundModeWithAutomaticStartNeedsTheComputerName)
 {
     TGlobalPropsForm form(kAllSettingsPages, spExchangeModes, true);

@@ -1,5 +1,6 @@
 #include "mainwindow/settings/DatabaseDialog.h"
 
+#include "mainwindow/admin/AdmActionsStorage.h"
 #include "mainwindow/settings/DatabaseFrame.h"
 
 #include <QVBoxLayout>
@@ -15,6 +16,8 @@ TfrmPropertyDBDialog::TfrmPropertyDBDialog(QWidget* parent)
     Prepare();
 }
 
+TfrmPropertyDBDialog::~TfrmPropertyDBDialog() = default;
+
 void TfrmPropertyDBDialog::Execute(QWidget* parent)
 {
     TfrmPropertyDBDialog dialog(parent);
@@ -25,9 +28,18 @@ void TfrmPropertyDBDialog::InitializeForm()
 {
     TfrmBaseDialog::InitializeForm();
     FFrame->LoadDBParams();
+    FAdmActionsStorage = std::make_unique<TAdmActionsStorage>();
 }
 
 void TfrmPropertyDBDialog::UpdateEdit()
 {
-    FFrame->SaveDBParams();
+    try {
+        FFrame->SaveDBParams();
+    } catch (...) {
+        if (FAdmActionsStorage)
+            FAdmActionsStorage->SaveJournalChanges(false);
+        throw;
+    }
+    if (FAdmActionsStorage)
+        FAdmActionsStorage->SaveJournalChanges(true);
 }

@@ -2,6 +2,9 @@
 
 #include "editing/forms/BaseDialog.h"
 
+#include <memory>
+
+class TAdmActionsStorage;
 class TframePropertyDB;
 
 // "Оптимизация базы данных": the database page alone; OK saves it.
@@ -11,6 +14,7 @@ class TfrmPropertyDBDialog : public TfrmBaseDialog
 
 public:
     explicit TfrmPropertyDBDialog(QWidget* parent = nullptr);
+    ~TfrmPropertyDBDialog() override;
 
     // Shows the dialog modally.
     static void Execute(QWidget* parent = nullptr);
@@ -23,4 +27,6 @@ protected:
 
 private:
     TframePropertyDB* FFrame = nullptr;
+    // The settings as they were when the dialog opened, for the journal.
+    std::unique_ptr<TAdmActionsStorage> FAdmActionsStorage;
 };

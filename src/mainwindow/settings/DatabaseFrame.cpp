@@ -14,6 +14,7 @@
 #include "documents/rights/DocRights.h"
 #include "mainwindow/AdditionalConnections.h"
 #include "mainwindow/MainForm.h"
+#include "mainwindow/admin/AdmAction.h"
 #include "mainwindow/settings/DialogArhToHDD.h"
 #include "mainwindow/settings/ShrinkDB.h"
 
@@ -136,6 +137,16 @@ TframePropertyDB::TframePropertyDB(QWidget* parent)
             frmMain->close();
     };
     ReadDatabaseSize = [](const QSqlDatabase& connection) { return GetDatabaseSizeMB(connection); };
+    Journal = [](const QString& description, const QString& object, const QString& newValue, bool ok) {
+        TAdmAction action;
+        action.SetTypeID(9);
+        action.SetDescription(description);
+        action.SetActionObject(object);
+        action.SetOldValue(QString());
+        action.SetNewValue(newValue);
+        action.SetActionResult(ok ? QStringLiteral("Y") : QStringLiteral("N"));
+        action.Write();
+    };
 
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;

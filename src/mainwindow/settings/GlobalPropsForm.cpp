@@ -26,6 +26,7 @@
 #include "exchange/senders/SMTPOrderSender.h"
 #include "exchange/senders/WSOrderSender.h"
 #include "mainwindow/MainForm.h"
+#include "mainwindow/admin/AdmActionsStorage.h"
 #include "mainwindow/settings/ChangeColors.h"
 #include "mainwindow/settings/CryptoServDialog.h"
 #include "mainwindow/settings/DatabaseFrame.h"
@@ -259,7 +260,17 @@ TGlobalPropsForm::TGlobalPropsForm(int pageMask, int pageIndex, bool allowPageSw
     gbAttorney->setEnabled(FConnected);
     tvPages->setEnabled(allowPageSwitching);
     LoadValues();
-    ShowPage(pageIndex);
+    if (FConnected)
+        FAdmActionsStorage = std::make_unique<TAdmActionsStorage>();
+    // A page the mask leaves out is never shown: the first one it lets in is.
+    int shown = pageIndex;
+    if (!SettingsPageEnabled(shown, FPageMask, true))
+        for (int page = 0; page < spPageCount; ++page)
+            if (SettingsPageMaskBit(page) & FPageMask) {
+                shown = page;
+                break;
+            }
+    ShowPage(shown);
     resize(820, 600);
 }
 
@@ -1023,10 +1034,19 @@ void TGlobalPropsForm::accept()
     try {
         Save();
     } catch (const Exception& e) {
-        // The dialog stays open for the user to correct what failed.
+        // What was written before the failure is journaled as failed; the
+        // dialog stays open for the user to correct it.
+        try {
+            if (FAdmActionsStorage)
+                FAdmActionsStorage->SaveJournalChanges(false);
+        } catch (const Exception& journal) {
+            LogMsg(journal.message());
+        }
         ReportException(e);
         return;
     }
+    if (FAdmActionsStorage)
+        FAdmActionsStorage->SaveJournalChanges(true);
     QDialog::accept();
 }
 

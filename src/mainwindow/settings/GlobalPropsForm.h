@@ -6,10 +6,12 @@
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class QCheckBox;
+class TAdmActionsStorage;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -165,6 +167,8 @@ private:
     bool FPendingProfileDefault = false;
     std::vector<QWidget*> FPages;
     std::vector<QLabel*> FWarnings;
+    // The settings as they were when the dialog opened, for the journal.
+    std::unique_ptr<TAdmActionsStorage> FAdmActionsStorage;
 };
 
 // The settings dialog with the pages of the mask enabled, opened on the
