@@ -45,6 +45,8 @@
 #include "import/dialogs/ImportRTSForm.h"
 #include "import/dialogs/NewFMQDocDialog.h"
 #include "import/dialogs/TransformationDialog.h"
+#include "mainwindow/admin/LockListForm.h"
+#include "mainwindow/admin/PrintFormsForm.h"
 #include "mainwindow/messages/SystemMessageForm.h"
 #include "mainwindow/messages/SystemMessageList.h"
 #include "mainwindow/messages/SystemMessagesForm.h"
@@ -283,6 +285,8 @@ protected:
                  return w;
              }},
             {QStringLiteral("TfrmSystemMessages"), [] { return std::make_unique<TfrmSystemMessages>(); }},
+            {QStringLiteral("TChangePrintFormForm"), [] { return std::make_unique<TChangePrintFormForm>(); }},
+            {QStringLiteral("TLockListForm"), [] { return std::make_unique<TLockListForm>(); }},
             {QStringLiteral("TfrmSystemMessage"),
              [this] {
                  m_messageList = std::make_unique<TSystemMessageList>(db());

@@ -134,7 +134,7 @@ const std::vector<TActionDef> kActions = {
     {"acUserList", "Пользователи", nullptr, nullptr, catAdministration, 0, nullptr, true, true, false, nullptr},
     {"acPermissions", "Разрешения", nullptr, nullptr, catAdministration, 0, nullptr, true, true, false, nullptr},
     {"acShowActiveUserList", "Активные пользователи", nullptr, nullptr, catAdministration, 0, nullptr, false, false, false, &TMainCommands::NoCommand},
-    {"acShowLockList", "Снятие блокировок", nullptr, nullptr, catAdministration, 0, nullptr, true, true, false, nullptr},
+    {"acShowLockList", "Снятие блокировок", nullptr, nullptr, catAdministration, 0, nullptr, true, true, false, &TMainCommands::acShowLockListExecute},
     {"acDeliveryEvents", "Уведомления о доставке", nullptr, nullptr, catAdministration, 0, nullptr, true, true, false, nullptr},
     {"acAdmActions", "Журнал административных действий", nullptr, nullptr, catAdministration, 0, nullptr, true, true, false, nullptr},
     {"acCompactDatabase", "Сжать базу данных", "Оптимизация базы данных", nullptr, catAdministration, 0, nullptr, true, true, false, &TMainCommands::acCompactDatabaseExecute},

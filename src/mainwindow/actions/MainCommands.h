@@ -170,6 +170,9 @@ public:
     void acWindowTileVerticalExecute(int);
     void acWindowMinimizeAllExecute(int);
 
+    // The lock list, for a user holding SHOWLOCKS (LockListCommands.cpp).
+    void acShowLockListExecute(int);
+
 private:
     // The current document and the selection, each kept as the documents the
     // running command works on, which its failure names.
