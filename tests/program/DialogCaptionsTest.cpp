@@ -53,6 +53,16 @@
 #include "mainwindow/neworder/NewFileDocDialog.h"
 #include "mainwindow/neworder/NewOrderDialog.h"
 #include "mainwindow/send/SendDocsDlg.h"
+#include "mainwindow/settings/AboutForm.h"
+#include "mainwindow/settings/ChangeColors.h"
+#include "mainwindow/settings/CryptoServDialog.h"
+#include "mainwindow/settings/CryptoSessions.h"
+#include "mainwindow/settings/DatabaseDialog.h"
+#include "mainwindow/settings/DialogArhToHDD.h"
+#include "mainwindow/settings/GlobalPropsForm.h"
+#include "mainwindow/settings/MailPropForm.h"
+#include "mainwindow/settings/ShrinkDB.h"
+#include "mainwindow/settings/SupportSummaryForm.h"
 #include "program/InstallProgram.h"
 #include "updater/FormLogo.h"
 #include "updater/ZeltUpdater.h"
@@ -287,6 +297,16 @@ protected:
             {QStringLiteral("TfrmSystemMessages"), [] { return std::make_unique<TfrmSystemMessages>(); }},
             {QStringLiteral("TChangePrintFormForm"), [] { return std::make_unique<TChangePrintFormForm>(); }},
             {QStringLiteral("TLockListForm"), [] { return std::make_unique<TLockListForm>(); }},
+            {QStringLiteral("TShrinkDBFrm"), [] { return std::make_unique<TShrinkDBFrm>(); }},
+            {QStringLiteral("TfrmDialogArhToHDD"), [] { return std::make_unique<TfrmDialogArhToHDD>(dfmFileToBD); }},
+            {QStringLiteral("TfrmCryptoSessions"), [] { return std::make_unique<TfrmCryptoSessions>(FacadeCryptoSessions()); }},
+            {QStringLiteral("TfrmPropertyCryptoServDialog"), [] { return std::make_unique<TfrmPropertyCryptoServDialog>(); }},
+            {QStringLiteral("TChangeColorsForm"), [] { return std::make_unique<TChangeColorsForm>(QStringList()); }},
+            {QStringLiteral("TfrmPropertyDBDialog"), [] { return std::make_unique<TfrmPropertyDBDialog>(); }},
+            {QStringLiteral("TGlobalMailPropForm"), [] { return std::make_unique<TGlobalMailPropForm>(mtPOP3SMTP, TMailChannels{}); }},
+            {QStringLiteral("TGlobalPropsForm"), [] { return std::make_unique<TGlobalPropsForm>(kAllSettingsPages, spGeneral, true); }},
+            {QStringLiteral("TTalvJointInfoForm"), [] { return std::make_unique<TTalvJointInfoForm>(); }},
+            {QStringLiteral("TZeltAboutForm"), [] { return std::make_unique<TZeltAboutForm>(); }},
             {QStringLiteral("TfrmSystemMessage"),
              [this] {
                  m_messageList = std::make_unique<TSystemMessageList>(db());

@@ -219,6 +219,21 @@ TEST_F(GlobalPropsTest, ASaveFailureJournalsWhatChangedAsFailedAndKeepsTheDialog
     EXPECT_EQ(form.result(), int(QDialog::Accepted));
 }
 
+TEST_F(GlobalPropsTest, ThePrintFormButtonOpensTheChoiceOfPrintForms)
+{
+    TGlobalPropsForm form(kAllSettingsPages, spDocuments, true);
+    QString opened;
+    QTimer::singleShot(0, [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            opened = dialog->windowTitle();
+            dialog->reject();
+        }
+    });
+    form.btPrintForms->click();
+    EXPECT_EQ(opened, QStringLiteral("Настройка отображения печатных форм"));
+    EXPECT_TRUE(MessageTexts().isEmpty()) << MessageTexts().join('/').toStdString();
+}
+
 TEST_F(GlobalPropsTest, TheBackgroundModeWithAutomaticStartNeedsTheComputerName)
 {
     TGlobalPropsForm form(kAllSettingsPages, spExchangeModes, true);

@@ -48,16 +48,21 @@ TZeltAboutForm::TZeltAboutForm(QWidget* parent)
     big.setPointSize(big.pointSize() + 4);
     lbProgramName->setFont(big);
     layout->addWidget(lbProgramName);
-    lbLegalNotice = new QLabel(QCoreApplication::organizationName(), this);
+    lbLegalNotice = new QLabel(QCoreApplication::organizationName().toHtmlEscaped(), this);
+    lbLegalNotice->setTextFormat(Qt::RichText);
     lbLegalNotice->setObjectName(QStringLiteral("lbLegalNotice"));
     layout->addWidget(lbLegalNotice);
-    lbVersion = new QLabel(QStringLiteral("Версия ") + GetAppVersionText(), this);
+    // The version and the server's name are values, written as they come (in Latin letters too).
+    lbVersion = new QLabel(this);
+    lbVersion->setTextFormat(Qt::RichText);
+    lbVersion->setText((QStringLiteral("Версия ") + GetAppVersionText()).toHtmlEscaped());
     lbVersion->setObjectName(QStringLiteral("lbVersion"));
     layout->addWidget(lbVersion);
     lbDBVersion = new QLabel(this);
     lbDBVersion->setObjectName(QStringLiteral("lbDBVersion"));
     layout->addWidget(lbDBVersion);
     lbDBMS = new QLabel(this);
+    lbDBMS->setTextFormat(Qt::RichText);
     lbDBMS->setObjectName(QStringLiteral("lbDBMS"));
     layout->addWidget(lbDBMS);
     layout->addWidget(new QLabel(QStringLiteral("Включая:"), this));
@@ -100,7 +105,7 @@ void TZeltAboutForm::showEvent(QShowEvent* event)
     if (DU && DU->prior().isOpen()) {
         lbDBVersion->setText(
             QStringLiteral("Версия базы данных %1").arg(GetControlVar(QStringLiteral("SYS"), QStringLiteral("SCHEMA_VERSION"))));
-        lbDBMS->setText(GetDBMSCaption());
+        lbDBMS->setText(GetDBMSCaption().toHtmlEscaped());
     }
     QDialog::showEvent(event);
 }

@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 
 TfrmPropertyCryptoServDialog::TfrmPropertyCryptoServDialog(QWidget* parent)
@@ -22,7 +23,12 @@ TfrmPropertyCryptoServDialog::TfrmPropertyCryptoServDialog(QWidget* parent)
         field->setObjectName(QString::fromLatin1(name));
         form->addRow(caption, field);
     };
-    edit(edOwnSubject, "edOwnSubject", QStringLiteral("Subject \"своего\" сертификата"));
+    edOwnSubject = new QLineEdit(pnBody);
+    edOwnSubject->setObjectName(QStringLiteral("edOwnSubject"));
+    // The caption names the certificate's field in Latin letters, as written.
+    auto* subject = new QLabel(QStringLiteral("Subject \"своего\" сертификата").toHtmlEscaped(), pnBody);
+    subject->setTextFormat(Qt::RichText);
+    form->addRow(subject, edOwnSubject);
     edit(edKVBExtKeyUsage, "edKVBExtKeyUsage", QStringLiteral("Расширенная облать прим. ключей КВБ"));
     edit(edServerString, "edServerString", QStringLiteral("IP адрес и порт криптосервера"));
     edit(edLDAPPath, "edLDAPPath", QStringLiteral("Адрес сетевого справочника"));

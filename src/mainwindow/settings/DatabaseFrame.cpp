@@ -183,7 +183,8 @@ TframePropertyDB::TframePropertyDB(QWidget* parent)
     edFolder->setObjectName(QStringLiteral("edFolder"));
     storage->addRow(QStringLiteral("Папка для хранения файлов на жестком диске"), edFolder);
     auto* transfers = new QHBoxLayout;
-    btFileToDB = new QPushButton(QStringLiteral("Перенести файлы c диска в БД"), gbStorage);
+    // Written with the Cyrillic "с": the Latin letter in its place read as a foreign word.
+    btFileToDB = new QPushButton(QStringLiteral("Перенести файлы с диска в БД"), gbStorage);
     btFileToDB->setObjectName(QStringLiteral("btFileToDB"));
     btDBToFile = new QPushButton(QStringLiteral("Перенести файлы из БД на диск"), gbStorage);
     btDBToFile->setObjectName(QStringLiteral("btDBToFile"));

@@ -27,6 +27,8 @@
 #include "exchange/senders/WSOrderSender.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/admin/AdmActionsStorage.h"
+#include "mainwindow/admin/PrintForms.h"
+#include "mainwindow/admin/PrintFormsForm.h"
 #include "mainwindow/settings/ChangeColors.h"
 #include "mainwindow/settings/CryptoServDialog.h"
 #include "mainwindow/settings/DatabaseFrame.h"
@@ -646,6 +648,28 @@ void TGlobalPropsForm::BuildDocuments(QWidget* page)
     layout->addWidget(printForms);
     layout->addStretch();
     connect(DocumentChecks[1], &QCheckBox::toggled, this, [this] { UpdateRules(); });
+    connect(btPrintForms, &QPushButton::clicked, this, [this] {
+        try {
+            EditPrintForms();
+        } catch (const Exception& e) {
+            ReportException(e);
+        }
+    });
+}
+
+void TGlobalPropsForm::EditPrintForms()
+{
+    if (!DocWithSomePRCollection) {
+        auto collection = std::make_unique<TDocWithSomePRCollection>();
+        collection->LoadData();
+        DocWithSomePRCollection = std::move(collection);
+    }
+    TChangePrintFormForm form(this);
+    form.SetData(DocWithSomePRCollection.get());
+    if (form.exec() == QDialog::Accepted)
+        DocWithSomePRCollection->Post();
+    else
+        DocWithSomePRCollection->Cancel();
 }
 
 void TGlobalPropsForm::BuildAutoIE(QWidget* page)
@@ -741,9 +765,13 @@ void TGlobalPropsForm::LoadValues()
              [] { if (DirOrderReceiver()) DirOrderReceiver()->LoadParams(); },
              [] { if (SMTPOrderSender()) SMTPOrderSender()->LoadParams(); },
              [] { if (POP3OrderReceiver()) POP3OrderReceiver()->LoadParams(); }}) {
+        // A channel that cannot load its values (an abort, a folder not set)
+        // keeps its defaults: the dialog is where they are set.
         try {
             load();
         } catch (const EAbort&) {
+        } catch (const Exception& e) {
+            LogMsg(e.message());
         }
     }
     const QString method = params.GetPBNS(QStringLiteral("ExchangeMethod"));
@@ -1016,6 +1044,9 @@ void TGlobalPropsForm::Save()
             SetControl(kAutoIEBoxes[i].key, YesNo(AutoIEBoxes[i]->isChecked()), kAutoIEBoxes[i].description);
         SetControl("AUTOIMPORTSEMAPHOREFILE", edImportSemaphore->text(), "Файл - семафор для авто импорта");
         SetControl("AUTOEXPORTSEMAPHOREFILE", edExportSemaphore->text(), "Файл - семафор для авто экспорта");
+        // 10. The print-form choices, when they were opened.
+        if (DocWithSomePRCollection)
+            DocWithSomePRCollection->SaveData();
         // 11. The attorney.
         TAttorneyOrderProcessor& attorney = GetAttorneyOrderProcessor();
         attorney.SetActive(chAttorney->isChecked());

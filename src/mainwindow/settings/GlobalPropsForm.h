@@ -12,6 +12,7 @@
 
 class QCheckBox;
 class TAdmActionsStorage;
+class TDocWithSomePRCollection;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -156,6 +157,7 @@ private:
     void UpdateRules();
     void CrddlToggled(bool checked);
     void ClearKVBKeys();
+    void EditPrintForms();
 
     int FPageMask;
     bool FConnected;
@@ -169,6 +171,8 @@ private:
     std::vector<QLabel*> FWarnings;
     // The settings as they were when the dialog opened, for the journal.
     std::unique_ptr<TAdmActionsStorage> FAdmActionsStorage;
+    // The print-form choices, read when first opened.
+    std::unique_ptr<TDocWithSomePRCollection> DocWithSomePRCollection;
 };
 
 // The settings dialog with the pages of the mask enabled, opened on the

@@ -170,8 +170,14 @@ TGlobalMailPropForm::TGlobalMailPropForm(TMailType mailType, const TMailChannels
     cbTLS = TLSBox(pnServers, "cbTLS");
     tls->addRow(QStringLiteral("Защищенное соединение:"), cbTLS);
     servers->addLayout(tls);
-    servers->addWidget(new QLabel(QStringLiteral("Не допускается использование POP3/SMTP доступа \r\nдля Exchange-серверов Браск"),
-                                  pnServers));
+    // The note names the server product in Latin letters, as written; shown as
+    // rich text so that its line break stays where the text puts it.
+    auto* note = new QLabel(pnServers);
+    note->setTextFormat(Qt::RichText);
+    note->setText(QStringLiteral("Не допускается использование POP3/SMTP доступа \r\nдля Exchange-серверов Браск")
+                      .toHtmlEscaped()
+                      .replace(QStringLiteral("\r\n"), QStringLiteral("<br>")));
+    servers->addWidget(note);
     layout->addWidget(pnServers);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

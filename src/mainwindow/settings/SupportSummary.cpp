@@ -91,10 +91,16 @@ QStringList BuildSupportSummary(const TSupportContacts& contacts, const QStringL
                               QStringLiteral("Версия и номер сборки ПО 'Талв' до последнего обновления")))
           << QStringLiteral("\tВерсия базы данных до последнего обновления: %1")
                  .arg(Control(QStringLiteral("PREV_SCHEMA_VERSION"), QStringLiteral("Версия базы данных до последнего обновления")));
-    const QVariant update = GetParamRecord(
-        QStringLiteral("select create_date, apply_date from s_update_log where applied = 'Y' order by apply_date desc limit 1"),
-        {});
-    const QVariantList dates = update.toList();
+    QVariantList dates;
+    try {
+        dates = GetParamRecord(QStringLiteral("select create_date, apply_date from s_update_log where applied = 'Y' "
+                                              "order by apply_date desc limit 1"),
+                               {})
+                    .toList();
+    } catch (const Exception& e) {
+        // The summary goes to the support also when the update log cannot be read.
+        LogMsg(QStringLiteral("Сводная информация: журнал обновлений справочников не прочитан: %1").arg(e.message()));
+    }
     lines << QStringLiteral("Информация о последнем успешном обновлении справочников ПО \"Талв\":")
           << QStringLiteral("\tДата формирования: %1").arg(Moment(dates.value(0)))
           << QStringLiteral("\tДата выполнения: %1").arg(Moment(dates.value(1)));

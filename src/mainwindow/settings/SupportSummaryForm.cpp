@@ -76,9 +76,14 @@ TTalvJointInfoForm::TTalvJointInfoForm(QWidget* parent)
         *fields[i] = field;
     }
     problemLayout->addLayout(contacts);
-    problemLayout->addWidget(new QLabel(QStringLiteral("Ф.И.О., телефон и e-mail ИТ-специалиста будут сохранены в "
-                                                       "Параметрах ПО \"Талв\" на закладке \"Общие\""),
-                                        problem));
+    // The note writes "e-mail" in Latin letters, as written.
+    auto* note = new QLabel(QStringLiteral("Ф.И.О., телефон и e-mail ИТ-специалиста будут сохранены в "
+                                           "Параметрах ПО \"Талв\" на закладке \"Общие\"")
+                                .toHtmlEscaped(),
+                            problem);
+    note->setTextFormat(Qt::RichText);
+    note->setWordWrap(true);
+    problemLayout->addWidget(note);
     problemLayout->addWidget(
         new QLabel(QStringLiteral("Описание проблемы, действий, приводящих к ошибке или сбою в работе:"), problem));
     mmProblem = new QPlainTextEdit(problem);
