@@ -55,6 +55,7 @@
 #include "mainwindow/send/SendDocsDlg.h"
 #include "mainwindow/settings/AboutForm.h"
 #include "mainwindow/settings/ChangeColors.h"
+#include "mainwindow/settings/CounterDialog.h"
 #include "mainwindow/settings/CryptoServDialog.h"
 #include "mainwindow/settings/CryptoSessions.h"
 #include "mainwindow/settings/DatabaseDialog.h"
@@ -307,6 +308,7 @@ protected:
             {QStringLiteral("TGlobalPropsForm"), [] { return std::make_unique<TGlobalPropsForm>(kAllSettingsPages, spGeneral, true); }},
             {QStringLiteral("TTalvJointInfoForm"), [] { return std::make_unique<TTalvJointInfoForm>(); }},
             {QStringLiteral("TZeltAboutForm"), [] { return std::make_unique<TZeltAboutForm>(); }},
+            {QStringLiteral("TfrmCounterProps"), [] { return std::make_unique<TfrmCounterProps>(TCounterProps{}); }},
             {QStringLiteral("TfrmSystemMessage"),
              [this] {
                  m_messageList = std::make_unique<TSystemMessageList>(db());

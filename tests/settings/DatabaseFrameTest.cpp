@@ -94,6 +94,10 @@ TEST(ConnectionRemember, AnyEditOfTheDataLinkFileOrAnotherDatabaseCounts)
     udl.Write(QDateTime(QDate(2026, 12, 15), QTime(1, 0, 5)));
     EXPECT_TRUE(remember.ConnectionChanged(QStringLiteral("SQLSERVER"), QString()));
 
+    // Nothing remembered is the server the program works with.
+    const TConnectionRemember unset{QString(), QString()};
+    EXPECT_FALSE(unset.ConnectionChanged(QStringLiteral("SQLSERVER"), QString()));
+
     const TConnectionRemember access(QStringLiteral("ACCESS"), QStringLiteral("/data/zelt.mdb"));
     udl.Write(QDateTime(QDate(2026, 12, 15), QTime(2, 0, 0)));
     EXPECT_FALSE(access.ConnectionChanged(QStringLiteral("ACCESS"), QStringLiteral("/data/zelt.mdb")));

@@ -234,6 +234,58 @@ TEST_F(GlobalPropsTest, ThePrintFormButtonOpensTheChoiceOfPrintForms)
     EXPECT_TRUE(MessageTexts().isEmpty()) << MessageTexts().join('/').toStdString();
 }
 
+TEST_F(GlobalPropsTest, StartingAModeSavesTheSettingsClosesTheDialogAndIsJournaled)
+{
+    const QString noRight = QStringLiteral("У Вас нет прав для совершения этой операции.");
+    const QString save = QStringLiteral("Сохранить параметры ?");
+    const struct
+    {
+        bool online;
+        bool right;
+        int answer; // 0: not asked
+        bool starts;
+        QStringList texts;
+        const char* row;
+        bool closed;
+    } cases[] = {
+        {true, false, 0, true, {noRight}, "Запущен  фоновый режим обмена|N", false},
+        {true, true, IDNO, true, {save}, "Запущен  фоновый режим обмена|N", false},
+        {true, true, IDYES, false, {save}, "Запущен  фоновый режим обмена|N", false},
+        {true, true, IDYES, true, {save}, "Запущен  фоновый режим обмена|Y", true},
+        {false, true, IDYES, true, {save}, "Запущен  режим обмена Авто экспорт/импорт|Y", true},
+    };
+    bool granted = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        if (c.right && !granted) {
+            GrantPermission(QStringLiteral("SENDRECIEVEDOCS"));
+            granted = true;
+        }
+        Exec(QStringLiteral("delete from adm_actions"));
+        messages = RecordingMessageService();
+        if (c.answer)
+            messages.Answer(c.answer);
+        TGlobalPropsForm form(kAllSettingsPages, spExchangeModes, true);
+        QStringList ran;
+        form.StartOnline = [&] {
+            ran << QStringLiteral("online");
+            return c.starts;
+        };
+        form.ShowAutoExportImport = [&] { ran << QStringLiteral("autoie"); };
+        form.edSignerPos->setText(QStringLiteral("Директор"));
+        form.StartExchangeMode(c.online);
+        EXPECT_EQ(MessageTexts(), c.texts);
+        EXPECT_EQ(Column(QStringLiteral("select aa_description || '|' || aa_result from adm_actions "
+                                        "where aat_id = 9 and aa_object = 'Режим обмена'")),
+                  QString::fromUtf8(c.row));
+        EXPECT_EQ(form.result() == QDialog::Accepted, c.closed);
+        const bool saved = c.right && c.answer == IDYES;
+        EXPECT_EQ(ParamStore()->GetPBNS(QStringLiteral("SIGNER_POS")) == QStringLiteral("Директор"), saved);
+        EXPECT_EQ(ran.size(), saved ? 1 : 0);
+        ParamStore()->SetPBNS(QStringLiteral("SIGNER_POS"), QString());
+    }
+}
+
 TEST_F(GlobalPropsTest, TheBackgroundModeWithAutomaticStartNeedsTheComputerName)
 {
     TGlobalPropsForm form(kAllSettingsPages, spExchangeModes, true);

@@ -4,6 +4,7 @@
 #include "core/settings/ParamStores.h"
 #include "core/startup/Login.h"
 #include "mainwindow/settings/ChangeColors.h"
+#include "mainwindow/settings/CounterDialog.h"
 #include "mainwindow/settings/CryptoServDialog.h"
 #include "mainwindow/settings/CryptoSessions.h"
 #include "mainwindow/status/StatusColors.h"
@@ -138,6 +139,36 @@ TEST_F(CryptoServDialogTest, ShowsTheStoredValuesAndKeepsThePasswordScrambled)
     TfrmPropertyCryptoServDialog again;
     EXPECT_EQ(again.cbPKIType->currentIndex(), 2);
     EXPECT_EQ(again.edPassword->text(), QStringLiteral("новый"));
+}
+
+TEST(CounterDialog, TakesTheValueOnlyWhenItIsAWholeNumber)
+{
+    TCounterProps counter;
+    counter.Caption = QStringLiteral("Поручения");
+    counter.Value = 5;
+    counter.counterID = QStringLiteral("ORDERS");
+    const struct
+    {
+        const char* typed;
+        int value;
+        bool warned;
+    } cases[] = {{"7", 7, false}, {"abc", 5, true}, {"", 5, true}};
+    for (const auto& c : cases) {
+        RecordingMessageService messages;
+        ScopedMessageService installed(messages);
+        TfrmCounterProps dialog(counter);
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Параметры Поручения"));
+        dialog.edPrefix->setText(QStringLiteral("П-"));
+        dialog.edValue->setText(QString::fromLatin1(c.typed));
+        dialog.cbPeriod->setCurrentIndex(2);
+        dialog.accept();
+        EXPECT_EQ(dialog.Counter().Value, c.value) << c.typed;
+        EXPECT_EQ(dialog.Counter().Prefix, QStringLiteral("П-"));
+        EXPECT_EQ(dialog.Counter().Period, cpQuarter);
+        EXPECT_TRUE(dialog.Counter().Modified);
+        EXPECT_EQ(messages.Texts(), c.warned ? QStringList{QStringLiteral("\"Текущее значение счетчика\" должно быть заполнено")}
+                                             : QStringList{});
+    }
 }
 
 class ChangeColorsTest : public SettingsDbTest

@@ -86,11 +86,12 @@ qint64 TConnectionRemember::DataLinkFileTime()
 
 bool TConnectionRemember::ConnectionChanged(const QString& currentDB, const QString&) const
 {
-    if (FCurrentDB.compare(currentDB, Qt::CaseInsensitive) != 0)
+    // Nothing remembered is the server the program works with.
+    const QString remembered = FCurrentDB.isEmpty() ? QStringLiteral("SQLSERVER") : FCurrentDB;
+    if (remembered.compare(currentDB, Qt::CaseInsensitive) != 0)
         return true;
     // The whole time: an edit seconds after the page opened counts as well.
-    return FCurrentDB.compare(QLatin1String("SQLSERVER"), Qt::CaseInsensitive) == 0
-           && DataLinkFileTime() != FFileTime;
+    return remembered.compare(QLatin1String("SQLSERVER"), Qt::CaseInsensitive) == 0 && DataLinkFileTime() != FFileTime;
 }
 
 // ---------------------------------------------------------------------------

@@ -26,10 +26,13 @@
 #include "exchange/senders/SMTPOrderSender.h"
 #include "exchange/senders/WSOrderSender.h"
 #include "mainwindow/MainForm.h"
+#include "mainwindow/admin/AdmAction.h"
 #include "mainwindow/admin/AdmActionsStorage.h"
+#include "mainwindow/ports/ExchangeCommands.h"
 #include "mainwindow/admin/PrintForms.h"
 #include "mainwindow/admin/PrintFormsForm.h"
 #include "mainwindow/settings/ChangeColors.h"
+#include "mainwindow/settings/CounterDialog.h"
 #include "mainwindow/settings/CryptoServDialog.h"
 #include "mainwindow/settings/DatabaseFrame.h"
 #include "mainwindow/settings/MailPropForm.h"
@@ -48,6 +51,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -184,6 +188,8 @@ TGlobalPropsForm::TGlobalPropsForm(int pageMask, int pageIndex, bool allowPageSw
 {
     setObjectName(QStringLiteral("GlobalPropsForm"));
     setWindowTitle(QStringLiteral("Параметры ПО \"Талв\""));
+    StartOnline = [] { return StartOnlineExchange(); };
+    ShowAutoExportImport = [] { ExchangeCommands().ShowAutoExportImportForm(); };
     SelectKVBKeys = [](QString& keys) {
         TCryptoManager& manager = TCryptoManager::Instance();
         manager.Initialize(true, false);
@@ -456,7 +462,38 @@ void TGlobalPropsForm::BuildExchangeModes(QWidget* page)
     edOnlineUser = AddEdit(form, page, QStringLiteral("Код пользователя"));
     edOnlineComputer = AddEdit(form, page, QStringLiteral("Имя компьютера"));
     layout->addLayout(form);
+    auto* online = new QHBoxLayout;
+    btOnlineStart = new QPushButton(QStringLiteral("Старт"), page);
+    btOnlineStart->setObjectName(QStringLiteral("btOnlineStart"));
+    btOnlineStop = new QPushButton(QStringLiteral("Стоп"), page);
+    btOnlineStop->setObjectName(QStringLiteral("btOnlineStop"));
+    online->addWidget(btOnlineStart);
+    online->addWidget(btOnlineStop);
+    online->addStretch();
+    layout->addLayout(online);
+    auto* autoIE = new QHBoxLayout;
+    btAutoIEStart = new QPushButton(QStringLiteral("Старт"), page);
+    btAutoIEStart->setObjectName(QStringLiteral("btAutoIEStart"));
+    autoIE->addWidget(btAutoIEStart);
+    autoIE->addStretch();
+    layout->addLayout(autoIE);
     layout->addStretch();
+    const auto guarded = [this](bool online) {
+        try {
+            StartExchangeMode(online);
+        } catch (const Exception& e) {
+            ReportException(e);
+        }
+    };
+    connect(btOnlineStart, &QPushButton::clicked, this, [guarded] { guarded(true); });
+    connect(btAutoIEStart, &QPushButton::clicked, this, [guarded] { guarded(false); });
+    connect(btOnlineStop, &QPushButton::clicked, this, [] {
+        try {
+            StopOnlineExchange();
+        } catch (const Exception& e) {
+            ReportException(e);
+        }
+    });
     for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{rbModeUser, rbModeAutoIE, rbModeOnline, chAutoStart})
         connect(button, &QAbstractButton::toggled, this, [this] { UpdateRules(); });
     connect(edOnlineUser, &QLineEdit::editingFinished, this, [this] {
@@ -630,6 +667,17 @@ void TGlobalPropsForm::BuildDocuments(QWidget* page)
     cbImportState = new QComboBox(page);
     import->addRow(QStringLiteral("Состояние документа после импорта"), cbImportState);
     layout->addLayout(import);
+    auto* counters = new QGroupBox(QStringLiteral("Нумераторы"), page);
+    auto* countersLayout = new QHBoxLayout(counters);
+    lvCounters = new QListWidget(counters);
+    lvCounters->setObjectName(QStringLiteral("lvCounters"));
+    lvCounters->setMaximumHeight(90);
+    countersLayout->addWidget(lvCounters);
+    btCounterProps = new QPushButton(QStringLiteral("Параметры нумератора ..."), counters);
+    countersLayout->addWidget(btCounterProps, 0, Qt::AlignTop);
+    layout->addWidget(counters);
+    connect(btCounterProps, &QPushButton::clicked, this, [this] { EditCounter(); });
+    connect(lvCounters, &QListWidget::itemDoubleClicked, this, [this] { EditCounter(); });
     auto* checks = new QGroupBox(QStringLiteral("Проверки"), page);
     auto* checksLayout = new QVBoxLayout(checks);
     for (const TControlBox& box : kDocumentChecks)
@@ -655,6 +703,16 @@ void TGlobalPropsForm::BuildDocuments(QWidget* page)
             ReportException(e);
         }
     });
+}
+
+void TGlobalPropsForm::EditCounter()
+{
+    const int row = lvCounters->currentRow();
+    if (row < 0 || row >= FCounters.size())
+        return;
+    TfrmCounterProps dialog(FCounters.at(row), this);
+    if (dialog.exec() == QDialog::Accepted)
+        FCounters[row] = dialog.Counter();
 }
 
 void TGlobalPropsForm::EditPrintForms()
@@ -708,8 +766,6 @@ void TGlobalPropsForm::BuildAutoIE(QWidget* page)
     exportLayout->addRow(AutoIEBoxes[6]);
     edExportSemaphore = AddEdit(exportLayout, exportGroup, QStringLiteral("Файл - семафор"));
     layout->addWidget(exportGroup);
-    btAutoIEStart = new QPushButton(QStringLiteral("Старт"), page);
-    btAutoIEStart->setVisible(false);
     layout->addStretch();
     connect(seAutoIESeconds, &QSpinBox::valueChanged, this, [this](int seconds) {
         if (seconds >= 60) {
@@ -821,6 +877,9 @@ void TGlobalPropsForm::LoadValues()
         const int state = cbImportState->findText(
             ControlValue("IMPORT_STATE", "Состояние документов после импорта", "IMPORT").trimmed().toUpper());
         cbImportState->setCurrentIndex(state < 0 ? 0 : state);
+        FCounters = LoadUserCounters();
+        for (const TCounterProps& counter : FCounters)
+            lvCounters->addItem(counter.Caption);
         for (std::size_t i = 0; i < std::size(kDocumentChecks); ++i)
             DocumentChecks[i]->setChecked(
                 ControlValue(kDocumentChecks[i].key, kDocumentChecks[i].description, kDocumentChecks[i].defaultValue)
@@ -904,6 +963,9 @@ void TGlobalPropsForm::UpdateRules()
         DocumentChecks[2]->setChecked(false);
     const bool online = rbModeOnline->isChecked();
     chAutoStart->setEnabled(online);
+    btOnlineStart->setEnabled(online);
+    btOnlineStop->setEnabled(online);
+    btAutoIEStart->setEnabled(rbModeAutoIE->isChecked());
     const bool autoStart = online && chAutoStart->isChecked();
     edOnlineUser->setEnabled(autoStart);
     edOnlineComputer->setEnabled(autoStart);
@@ -1016,9 +1078,13 @@ void TGlobalPropsForm::Save()
     // 5. Documents.
     for (std::size_t i = 0; i < std::size(kDocumentIniBoxes); ++i)
         params.SetPBNB(QString::fromLatin1(kDocumentIniBoxes[i].key), DocumentIniBoxes[i]->isChecked());
-    if (FConnected)
+    if (FConnected) {
+        SaveUserCounters(FCounters);
+        for (TCounterProps& counter : FCounters)
+            counter.Modified = false;
         for (std::size_t i = 0; i < std::size(kDocumentChecks); ++i)
             SetControl(kDocumentChecks[i].key, YesNo(DocumentChecks[i]->isChecked()), kDocumentChecks[i].description);
+    }
     // 6. View.
     params.SetPBNB(QStringLiteral("HighlightStatuses"), chHighlightStatuses->isChecked());
     params.SetPBNB(QStringLiteral("ShowGridHints"), chShowGridHints->isChecked());
@@ -1062,6 +1128,12 @@ void TGlobalPropsForm::accept()
         MsgWarning(missing);
         return;
     }
+    if (SaveAndJournal())
+        QDialog::accept();
+}
+
+bool TGlobalPropsForm::SaveAndJournal()
+{
     try {
         Save();
     } catch (const Exception& e) {
@@ -1074,11 +1146,43 @@ void TGlobalPropsForm::accept()
             LogMsg(journal.message());
         }
         ReportException(e);
-        return;
+        return false;
     }
     if (FAdmActionsStorage)
         FAdmActionsStorage->SaveJournalChanges(true);
-    QDialog::accept();
+    return true;
+}
+
+void TGlobalPropsForm::StartExchangeMode(bool online)
+{
+    TAdmAction record;
+    record.SetTypeID(9);
+    record.SetActionObject(QStringLiteral("Режим обмена"));
+    record.SetDescription(online ? QStringLiteral("Запущен  фоновый режим обмена")
+                                 : QStringLiteral("Запущен  режим обмена Авто экспорт/импорт"));
+    bool started = false;
+    const auto write = [&] {
+        record.SetActionResult(started ? QStringLiteral("Y") : QStringLiteral("N"));
+        record.Write();
+    };
+    try {
+        if (!HasPermission(QStringLiteral("SENDRECIEVEDOCS"))) {
+            MsgWarning(QStringLiteral("У Вас нет прав для совершения этой операции."));
+        } else if (MsgYesNo(QStringLiteral("Сохранить параметры ?")) && SaveAndJournal()) {
+            if (online) {
+                started = StartOnline();
+            } else {
+                ShowAutoExportImport();
+                started = true;
+            }
+        }
+    } catch (...) {
+        write();
+        throw;
+    }
+    write();
+    if (started)
+        QDialog::accept();
 }
 
 void TGlobalPropsForm::SendLogs()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/locks/CounterList.h"
 #include "exchange/mail/MailProfiles.h"
 #include "mainwindow/settings/GlobalPropsRules.h"
 
@@ -48,6 +49,14 @@ public:
     QString MissingRequiredField() const;
     // Sends the program logs with the mail routine; on a failure offers to save the zipped log.
     void SendLogs();
+    // "Старт" of the background mode or of the automatic export/import: saves
+    // the settings when the user agrees, starts the mode and closes the
+    // dialog; the attempt is journaled.
+    void StartExchangeMode(bool online);
+
+    // The background mode's start and the automatic export/import window (tests give theirs).
+    std::function<bool()> StartOnline;
+    std::function<void()> ShowAutoExportImport;
 
     // Keys chosen by the user (tests give theirs): the depository's, the participant's.
     std::function<bool(QString& keys)> SelectKVBKeys;
@@ -103,6 +112,8 @@ public:
     QCheckBox* chAutoStart = nullptr;
     QLineEdit* edOnlineUser = nullptr;
     QLineEdit* edOnlineComputer = nullptr;
+    QPushButton* btOnlineStart = nullptr;
+    QPushButton* btOnlineStop = nullptr;
     // "Криптозащита"
     QPlainTextEdit* mmKVBKeys = nullptr;
     QPushButton* btSelectKVBKeys = nullptr;
@@ -126,6 +137,12 @@ public:
     QComboBox* cbImportState = nullptr;
     std::vector<QCheckBox*> DocumentChecks;
     QPushButton* btPrintForms = nullptr;
+    class QListWidget* lvCounters = nullptr;
+    QPushButton* btCounterProps = nullptr;
+    // The user counters as edited (FCounters).
+    QList<TCounterProps> FCounters;
+    // Opens the counter dialog of the counter chosen in the list.
+    void EditCounter();
     // "Авто экспорт/импорт"
     QLineEdit* edAutoIERoot = nullptr;
     QSpinBox* seAutoIEMinutes = nullptr;
@@ -158,6 +175,8 @@ private:
     void CrddlToggled(bool checked);
     void ClearKVBKeys();
     void EditPrintForms();
+    // Save with its journal; a failure is journaled as failed and shown. True when saved.
+    bool SaveAndJournal();
 
     int FPageMask;
     bool FConnected;
