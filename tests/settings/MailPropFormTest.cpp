@@ -6,9 +6,13 @@
 #include "core/settings/Registry.h"
 #include "exchange/receivers/POP3OrderReceiver.h"
 #include "exchange/senders/MapiOrderSender.h"
+#include "exchange/mail/MAPILog.h"
+#include "exchange/mail/MAPISession.h"
+#include "exchange/mail/MapiX.h"
 #include "exchange/senders/SMTPOrderSender.h"
 #include "mainwindow/settings/MailPropForm.h"
 
+#include "MailPeer.h"
 #include "TempDir.h"
 
 #include <QCheckBox>
@@ -31,11 +35,13 @@ protected:
     {
         QFile::remove(TRegistry().RootFileName());
         GetLogFile()->SetFileName(dir.file(QStringLiteral("zelt.log")));
+        SetMAPILogFileName(dir.file(QStringLiteral("MAPIlog.txt")));
         SetParamStore(std::make_unique<TZELTParamStore>(dir.file(QStringLiteral("zelt.ini")), QStringLiteral("Params")));
     }
     void TearDown() override
     {
         QFile::remove(TRegistry().RootFileName());
+        SetMAPILogFileName(QString());
         SetParamStore(nullptr);
         FreeLogFile();
     }
@@ -157,6 +163,43 @@ TEST_F(MailPropFormTest, AFailedCheckTellsTheErrorAndKeepsTheValues)
         << messages.Texts()[0].toStdString();
     EXPECT_EQ(messages.Messages()[0].kind, TMessageKind::Warning);
     EXPECT_EQ(pop3.Host(), closed);
+}
+
+// Against the tests' mail server: the check tells its success, and a profile
+// entered on the mail panel and saved as the settings save it is the one the
+// mail store logs on with.
+TEST_F(MailPropFormTest, TheCheckSucceedsAndTheStoredProfileLogsOn)
+{
+    ZELT_REQUIRE_MAIL_PEER(peer);
+    const QString user = peer->newUser(QStringLiteral("settings"));
+    {
+        TGlobalMailPropForm form(mtPOP3SMTP, Channels());
+        form.edPop3Host->setText(peer->server(peer->pop3));
+        form.edPop3User->setText(user);
+        form.edPop3Password->setText(peer->password);
+        form.edSmtpServer->setText(peer->server(peer->smtp));
+        form.chCheckAuthenticity->setChecked(false);
+        form.cbTLS->setCurrentIndex(0);
+        form.btCheckClick();
+        EXPECT_EQ(messages.Texts(), QStringList{QStringLiteral("Проверка подключения выполнена")});
+    }
+    TGlobalMailPropForm form(mtOutlook, Channels());
+    form.cbProfile->setCurrentText(QStringLiteral("Отдел"));
+    form.edImapHost->setText(peer->host);
+    form.seImapPort->setValue(peer->imap);
+    form.cbImapTLS->setCurrentIndex(0);
+    form.edSmtpHost->setText(peer->host);
+    form.seSmtpPort->setValue(peer->smtp);
+    form.cbSmtpTLS->setCurrentIndex(0);
+    form.edProfileUser->setText(user);
+    form.edProfilePassword->setText(peer->password);
+    form.edProfileAddress->setText(peer->address(user));
+    form.accept();
+    WriteMailProfile(form.Profile(), form.ProfileDefault());
+    const std::unique_ptr<TMAPISession> session = LogonMAPI(mapi.MailAccount());
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(session->Profile().Name, QStringLiteral("Отдел"));
+    EXPECT_EQ(session->MailUser()->MailAddress(), peer->address(user));
 }
 
 } // namespace
