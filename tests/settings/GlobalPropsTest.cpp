@@ -10,6 +10,8 @@
 #include "SettingsTestSupport.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -284,6 +286,36 @@ TEST_F(GlobalPropsTest, StartingAModeSavesTheSettingsClosesTheDialogAndIsJournal
         EXPECT_EQ(ran.size(), saved ? 1 : 0);
         ParamStore()->SetPBNS(QStringLiteral("SIGNER_POS"), QString());
     }
+}
+
+TEST_F(GlobalPropsTest, SendingTheLogsAttachesTheZippedLogAndTheArchivedOne)
+{
+    const QString logFolder = QFileInfo(GetLogFile()->FileName()).absolutePath();
+    EXPECT_EQ(FindZipLogFile(logFolder), QString());
+    LogMsg(QStringLiteral("строка лога"));
+    for (const char* name : {"zelt_01-12-2026_10-00-00.zip", "zelt_old.zip"}) {
+        QFile file(QDir(logFolder).filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QString archived = QDir(logFolder).filePath(QStringLiteral("zelt_01-12-2026_10-00-00.zip"));
+    EXPECT_EQ(FindZipLogFile(logFolder), archived);
+    ParamStore()->SetPBNS(QStringLiteral("SupportMailbox"), QStringLiteral("help@kvb.example"));
+    TGlobalPropsForm form(kAllSettingsPages, spGeneral, true);
+    QStringList attachments;
+    QString recipient, subject;
+    form.MailLogs = [&](const QStringList& files, const QString& to, const QString& s, const QString&) {
+        attachments = files;
+        recipient = to;
+        subject = s;
+    };
+    form.SendLogs();
+    ASSERT_EQ(attachments.size(), 2);
+    EXPECT_EQ(QFileInfo(attachments[0]).fileName(),
+              QFileInfo(GetLogFile()->FileName()).completeBaseName() + QStringLiteral("_log.zip"));
+    EXPECT_TRUE(QFileInfo(attachments[0]).size() > 0);
+    EXPECT_EQ(attachments[1], archived);
+    EXPECT_EQ(recipient, QStringLiteral("help@kvb.example"));
+    EXPECT_EQ(subject, QStringLiteral("Лог-файлы ПО \"Талв\""));
 }
 
 TEST_F(GlobalPropsTest, TheBackgroundModeWithAutomaticStartNeedsTheComputerName)

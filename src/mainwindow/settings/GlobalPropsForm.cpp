@@ -5,7 +5,9 @@
 #include "core/data/DBLib.h"
 #include "core/data/DU.h"
 #include "core/files/FileUtils.h"
+#include "core/files/ZipComponent.h"
 #include "core/files/ZipUtils.h"
+#include "documents/ports/DesktopOpener.h"
 #include "core/locks/ZeltLocks.h"
 #include "core/log/ZeltLogFile.h"
 #include "core/settings/ParamStores.h"
@@ -189,6 +191,8 @@ TGlobalPropsForm::TGlobalPropsForm(int pageMask, int pageIndex, bool allowPageSw
     setObjectName(QStringLiteral("GlobalPropsForm"));
     setWindowTitle(QStringLiteral("Параметры ПО \"Талв\""));
     StartOnline = [] { return StartOnlineExchange(); };
+    MailLogs = [](const QStringList& attachments, const QString& recipient, const QString& subject,
+                  const QString& body) { SendMailByOutlook(attachments, recipient, subject, body); };
     ShowAutoExportImport = [] { ExchangeCommands().ShowAutoExportImportForm(); };
     SelectKVBKeys = [](QString& keys) {
         TCryptoManager& manager = TCryptoManager::Instance();
@@ -336,12 +340,48 @@ void TGlobalPropsForm::BuildGeneral(QWidget* page)
     chAnotherCheck = AddBox(layout, page, QStringLiteral("Проверка документов другим пользователем"));
     chAnotherSign = AddBox(layout, page, QStringLiteral("Подпись документов другим пользователем"));
     auto* log = new QGroupBox(page);
-    auto* logLayout = new QHBoxLayout(log);
+    auto* logLayout = new QVBoxLayout(log);
     chLogging = AddBox(logLayout, log, QStringLiteral("Вести логирование"));
+    auto* logFile = new QHBoxLayout;
+    edLogFile = new QLineEdit(GetLogFile()->FileName(), log);
+    edLogFile->setReadOnly(true);
+    logFile->addWidget(edLogFile);
+    btLogFolder = new QPushButton(QStringLiteral("..."), log);
+    btLogFolder->setToolTip(QStringLiteral("Открыть в проводнике Windows \rкаталог с лог-файлами"));
+    logFile->addWidget(btLogFolder);
+    logLayout->addLayout(logFile);
+    auto* logButtons = new QHBoxLayout;
+    btShowLog = new QPushButton(QStringLiteral("  Показать лог"), log);
+    btShowZipLog = new QPushButton(QStringLiteral("Показать архивный лог"), log);
     btSendLog = new QPushButton(QStringLiteral("Переслать лог"), log);
     btSendLog->setToolTip(QStringLiteral("Подготовить файл лога для отправки в КВБ"));
-    logLayout->addWidget(btSendLog);
+    logButtons->addWidget(btShowLog);
+    logButtons->addWidget(btShowZipLog);
+    logButtons->addWidget(btSendLog);
+    logButtons->addStretch();
+    logLayout->addLayout(logButtons);
     layout->addWidget(log);
+    connect(btShowLog, &QPushButton::clicked, this, [] { GetDesktopOpener().Open(GetLogFile()->FileName()); });
+    connect(btLogFolder, &QPushButton::clicked, this,
+            [] { GetDesktopOpener().Open(QFileInfo(GetLogFile()->FileName()).absolutePath()); });
+    connect(btShowZipLog, &QPushButton::clicked, this, [this] {
+        FziplogFile = FindZipLogFile(QFileInfo(GetLogFile()->FileName()).absolutePath());
+        if (FziplogFile.isEmpty()) {
+            MsgInfo(QStringLiteral("Архив лога отсутствует"));
+            return;
+        }
+        try {
+            // The log inside the archive, taken out to the temporary folder to be opened.
+            TZipComponent zip;
+            zip.SetArchiveFile(FziplogFile);
+            zip.ReadZip();
+            const QString folder = SupportTempDir();
+            zip.UnZipOneToFolder(QStringLiteral("zelt.log"), folder);
+            GetDesktopOpener().Open(QDir(folder).filePath(QStringLiteral("zelt.log")));
+        } catch (const Exception& e) {
+            ReportException(e);
+        }
+    });
     layout->addStretch();
     connect(chSimpleProcess, &QCheckBox::toggled, this, [this] { UpdateRules(); });
     connect(chCrddlAutoProcess, &QCheckBox::toggled, this, [this](bool checked) { CrddlToggled(checked); });
@@ -1188,12 +1228,29 @@ void TGlobalPropsForm::StartExchangeMode(bool online)
 void TGlobalPropsForm::SendLogs()
 {
     const QString logFile = GetLogFile()->FileName();
-    const QString zipped = QDir(SupportTempDir()).filePath(QFileInfo(logFile).completeBaseName() + QStringLiteral("_log.zip"));
+    const QString folder = SupportTempDir();
+    const QString zipped = QDir(folder).filePath(QFileInfo(logFile).completeBaseName() + QStringLiteral("_log.zip"));
+    const QString bugReport = QDir(folder).filePath(QStringLiteral("BugReport.zip"));
+    struct TRemove
+    {
+        QString file;
+        ~TRemove() { QFile::remove(file); }
+    } remove{bugReport};
     try {
         GetLogFile()->FlushBuffer();
         ZipFile(logFile, zipped);
-        SendMailByOutlook({zipped}, SupportMailbox(), QStringLiteral("Лог-файлы ПО \"Талв\""),
-                          QStringLiteral("Направляю Вам лог-файлы работы RIROd"));
+        QStringList attachments{zipped};
+        FziplogFile = FindZipLogFile(QFileInfo(logFile).absolutePath());
+        if (!FziplogFile.isEmpty())
+            attachments << FziplogFile;
+        const QString crashReport = QFileInfo(logFile).absoluteDir().filePath(
+            QFileInfo(GetExeFileName()).completeBaseName() + QStringLiteral(".elf"));
+        if (QFileInfo::exists(crashReport)) {
+            ZipFile(crashReport, bugReport);
+            attachments << bugReport;
+        }
+        MailLogs(attachments, SupportMailbox(), QStringLiteral("Лог-файлы ПО \"Талв\""),
+                 QStringLiteral("Направляю Вам лог-файлы работы RIROd"));
     } catch (const Exception& e) {
         LogMsg(QStringLiteral("Лог-файлы не подготовлены к отправке: %1").arg(e.message()));
         const QString target =

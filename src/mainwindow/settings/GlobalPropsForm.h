@@ -47,8 +47,15 @@ public:
     void Save();
     // The required fields of OK; the message when one is empty.
     QString MissingRequiredField() const;
-    // Sends the program logs with the mail routine; on a failure offers to save the zipped log.
+    // Sends the program logs (the zipped log, the archived log, the crash
+    // report) with the mail routine; on a failure offers to save the zipped log.
     void SendLogs();
+    // The mail routine of the logs (tests give theirs).
+    std::function<void(const QStringList& attachments, const QString& recipient, const QString& subject,
+                       const QString& body)>
+        MailLogs;
+    // The archived log found beside the log file (looked up when "Общие" is shown).
+    QString FziplogFile;
     // "Старт" of the background mode or of the automatic export/import: saves
     // the settings when the user agrees, starts the mode and closes the
     // dialog; the attempt is journaled.
@@ -84,6 +91,10 @@ public:
     QCheckBox* chAnotherSign = nullptr;
     QCheckBox* chLogging = nullptr;
     QPushButton* btSendLog = nullptr;
+    QLineEdit* edLogFile = nullptr;
+    QPushButton* btShowLog = nullptr;
+    QPushButton* btLogFolder = nullptr;
+    QPushButton* btShowZipLog = nullptr;
     // "База данных"
     TframePropertyDB* frDatabase = nullptr;
     // "Папки"

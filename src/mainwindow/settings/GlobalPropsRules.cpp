@@ -3,6 +3,7 @@
 #include "core/data/DBLib.h"
 #include "core/data/KvbTable.h"
 
+#include <QDir>
 #include <QRegularExpression>
 
 namespace {
@@ -78,4 +79,12 @@ void AutoIEPeriodFields(const QString& stored, int& minutes, int& seconds)
 QString AutoIEPeriodValue(int minutes, int seconds)
 {
     return QString::number(minutes * 60 + seconds);
+}
+
+QString FindZipLogFile(const QString& logFolder)
+{
+    const QDir folder(logFolder);
+    const QStringList names = folder.entryList({QStringLiteral("zelt_?\?-?\?-?\?\?\?_?\?-?\?-?\?.zip")},
+                                               QDir::Files | QDir::NoSymLinks, QDir::Name);
+    return names.isEmpty() ? QString() : folder.filePath(names.first());
 }

@@ -35,3 +35,7 @@ QStringList LoadSigKeys(const QString& personCode);
 // the value is not a number), and back.
 void AutoIEPeriodFields(const QString& stored, int& minutes, int& seconds);
 QString AutoIEPeriodValue(int minutes, int seconds);
+
+// The archived program log beside the log file: the first plain file of the
+// folder named "zelt_??-??-????_??-??-??.zip"; empty when none.
+QString FindZipLogFile(const QString& logFolder);
