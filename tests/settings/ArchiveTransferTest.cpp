@@ -82,6 +82,45 @@ TEST_F(ArchiveTransferTest, AnAbortFromAnEventStopsTheRunWhereItIs)
     EXPECT_EQ(errors, QList<int>{ids[0]});
 }
 
+// A capped edition would outgrow its limit: the user is warned before
+// anything is loaded, and too little disk room stops the load.
+TEST_F(ArchiveTransferTest, OnACappedEditionTheSizeIsWeighedBeforeAnythingIsLoaded)
+{
+    AddBodiesOnDisk(2);
+    QFile filler(Root() + QStringLiteral("/filler"));
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+    filler.write(QByteArray(1024 * 1024, 'x'));
+    filler.close();
+    const QString warning = QStringLiteral("SQL Express не поддерживает базы данных размером более 4 Гб. После загрузки "
+                                           "файлов в БД она достигнет критического размера. Продолжить загрузку файлов?");
+    {
+        TUnloadFilesDataBase loader(Root());
+        loader.Edition = dbssSQLExpress;
+        loader.DatabaseSizeMB = [] { return 3584; };
+        loader.FreeSpaceMB = [] { return qint64(100); };
+        messages.Answer(IDNO);
+        EXPECT_FALSE(loader.Run());
+        EXPECT_EQ(MessageTexts(), QStringList{warning});
+        EXPECT_EQ(messages.Messages()[0].caption, QStringLiteral("Предупреждение"));
+        EXPECT_EQ(loader.ArhivSize(), 1u);
+    }
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from files_arh where move_hdd = 'Y'")).toInt(), 2);
+    {
+        TUnloadFilesDataBase loader(Root());
+        loader.Edition = dbssSQLExpress;
+        loader.DatabaseSizeMB = [] { return 100; };
+        loader.FreeSpaceMB = [] { return qint64(1); };
+        EXPECT_THROW(loader.Run(), Exception);
+    }
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from files_arh where move_hdd = 'Y'")).toInt(), 2);
+    EXPECT_TRUE(LogText().contains(QStringLiteral("Размер файлов БД - [100] ; Архива файлов - [1] ; Свободное место на диске - [1]")));
+    // The server without a limit is not asked about.
+    TUnloadFilesDataBase server(Root());
+    server.Edition = dbssSQLServer;
+    server.FreeSpaceMB = [] { return qint64(0); };
+    EXPECT_TRUE(server.Run());
+}
+
 TEST_F(ArchiveTransferTest, TheFolderSizeCountsSubFoldersAndRoundsToMegabytes)
 {
     EXPECT_EQ(GetFolderSize(m_dir.file(QStringLiteral("none"))), 0);

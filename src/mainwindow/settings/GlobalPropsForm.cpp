@@ -258,9 +258,14 @@ TGlobalPropsForm::TGlobalPropsForm(int pageMask, int pageIndex, bool allowPageSw
     connect(btOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(tvPages, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-        if (item)
-            pcPages->setCurrentIndex(tvPages->indexOfTopLevelItem(item));
+        if (!item)
+            return;
+        pcPages->setCurrentIndex(tvPages->indexOfTopLevelItem(item));
+        if (pcPages->currentIndex() == spGeneral)
+            FziplogFile = FindZipLogFile(QFileInfo(GetLogFile()->FileName()).absolutePath());
     });
+    // The session's user is not a setting of the workstation.
+    ParamStore()->SetPersistent(QStringLiteral("UserID"), false);
 
     for (int page = 0; page < spPageCount; ++page) {
         const bool enabled = PageEnabled(page);
