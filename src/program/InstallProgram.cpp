@@ -25,6 +25,7 @@
 #include "mainwindow/actions/EditWindowActions.h"
 #include "mainwindow/neworder/NewDocDialogsHost.h"
 #include "mainwindow/ports/DocumentWindowPorts.h"
+#include "mainwindow/settings/ProgramSettingsWindows.h"
 #include "ownerlists/CorpActionLookupsPort.h"
 #include "ownerlists/OwnerDirectoryPort.h"
 #include "pages/orders-accounts/OrderAccountPages.h"
@@ -106,6 +107,8 @@ void installOnce()
     InstallOnlineInformation();
     // A directory update named on the command line is applied at start.
     InstallDirectoryUpdates();
+    // The settings and maintenance windows of the main window's commands.
+    InstallProgramSettings();
     // The handler of unhandled exceptions words its reports with the exchange's texts.
     installAdapter<TExchangeErrorReports>(&SetErrorReports);
     // Received lists of sent documents are checked by the document manager.

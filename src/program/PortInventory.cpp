@@ -52,6 +52,7 @@
 #include "mainwindow/ports/ExchangeModes.h"
 #include "mainwindow/ports/HtmlPreview.h"
 #include "mainwindow/ports/OnlineInformation.h"
+#include "mainwindow/ports/ProgramSettings.h"
 
 namespace {
 
@@ -175,6 +176,8 @@ const std::vector<TPortEntry>& PortInventory()
         ZELT_PORT(IHtmlPreview, SetHtmlPreview, "mainwindow/ports/HtmlPreview.h", Program, "XML preview", ""),
         ZELT_PORT(IOnlineInformation, SetOnlineInformation, "mainwindow/ports/OnlineInformation.h", Program,
                   "exchange: the web service's online information", ""),
+        ZELT_PORT(IProgramSettings, SetProgramSettings, "mainwindow/ports/ProgramSettings.h", Program,
+                  "main window: the settings and maintenance windows", ""),
     };
     return entries;
 }

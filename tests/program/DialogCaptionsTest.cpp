@@ -65,6 +65,17 @@
 #include "mainwindow/online/InfoAsetsRepo.h"
 #include "mainwindow/online/RemainsSecurity.h"
 #include "mainwindow/send/SendDocsDlg.h"
+#include "mainwindow/settings/AboutForm.h"
+#include "mainwindow/settings/ChangeColors.h"
+#include "mainwindow/settings/CounterDialog.h"
+#include "mainwindow/settings/CryptoServDialog.h"
+#include "mainwindow/settings/CryptoSessions.h"
+#include "mainwindow/settings/DatabaseDialog.h"
+#include "mainwindow/settings/DialogArhToHDD.h"
+#include "mainwindow/settings/GlobalPropsForm.h"
+#include "mainwindow/settings/MailPropForm.h"
+#include "mainwindow/settings/ShrinkDB.h"
+#include "mainwindow/settings/SupportSummaryForm.h"
 #include "program/InstallProgram.h"
 #include "updater/FormLogo.h"
 #include "updater/ZeltUpdater.h"
@@ -301,6 +312,17 @@ protected:
             {QStringLiteral("TfrmAdmActionsDlg"), [] { return std::make_unique<TfrmAdmActionsDlg>(); }},
             {QStringLiteral("TChangePrintFormForm"), [] { return std::make_unique<TChangePrintFormForm>(); }},
             {QStringLiteral("TLockListForm"), [] { return std::make_unique<TLockListForm>(); }},
+            {QStringLiteral("TShrinkDBFrm"), [] { return std::make_unique<TShrinkDBFrm>(); }},
+            {QStringLiteral("TfrmDialogArhToHDD"), [] { return std::make_unique<TfrmDialogArhToHDD>(dfmFileToBD); }},
+            {QStringLiteral("TfrmCryptoSessions"), [] { return std::make_unique<TfrmCryptoSessions>(FacadeCryptoSessions()); }},
+            {QStringLiteral("TfrmPropertyCryptoServDialog"), [] { return std::make_unique<TfrmPropertyCryptoServDialog>(); }},
+            {QStringLiteral("TChangeColorsForm"), [] { return std::make_unique<TChangeColorsForm>(QStringList()); }},
+            {QStringLiteral("TfrmPropertyDBDialog"), [] { return std::make_unique<TfrmPropertyDBDialog>(); }},
+            {QStringLiteral("TGlobalMailPropForm"), [] { return std::make_unique<TGlobalMailPropForm>(mtPOP3SMTP, TMailChannels{}); }},
+            {QStringLiteral("TGlobalPropsForm"), [] { return std::make_unique<TGlobalPropsForm>(kAllSettingsPages, spGeneral, true); }},
+            {QStringLiteral("TTalvJointInfoForm"), [] { return std::make_unique<TTalvJointInfoForm>(); }},
+            {QStringLiteral("TZeltAboutForm"), [] { return std::make_unique<TZeltAboutForm>(); }},
+            {QStringLiteral("TfrmCounterProps"), [] { return std::make_unique<TfrmCounterProps>(TCounterProps{}); }},
             {QStringLiteral("TfrmSystemMessage"),
              [this] {
                  m_messageList = std::make_unique<TSystemMessageList>(db());

@@ -161,6 +161,13 @@ public:
 
     // The administrator journal (AdminJournalCommands.cpp).
     void acAdmActionsExecute(int);
+    // The settings and maintenance windows (SettingsCommands.cpp).
+    void acProgramPropsExecute(int);
+    void acKVBDeliveryExecute(int);
+    void acCompactDatabaseExecute(int);
+    void acShowCryptoSessionsExecute(int);
+    void acHelpAboutExecute(int);
+    void acSendSupportInfoExecute(int);
 
     void acExitExecute(int);
     void acHelpContentExecute(int);

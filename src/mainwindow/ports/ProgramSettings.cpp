@@ -1,0 +1,38 @@
+#include "mainwindow/ports/ProgramSettings.h"
+
+#include "core/Exceptions.h"
+#include "documents/ports/PortSlot.h"
+
+namespace {
+
+class MissingProgramSettings final : public IProgramSettings
+{
+public:
+    bool EditProgramSettings() override { Missing(); }
+    bool ShowGlobalProps(int, int, bool) override { Missing(); }
+    void ShowCryptoSessions() override { Missing(); }
+    void ShowDatabaseDialog() override { Missing(); }
+    void ShowSupportSummary() override { Missing(); }
+    void ShowAbout() override { Missing(); }
+
+private:
+    [[noreturn]] static void Missing()
+    {
+        throw Exception(QStringLiteral("Окна параметров и обслуживания программы не подключены к программе"));
+    }
+};
+
+MissingProgramSettings gMissing;
+TPortSlot<IProgramSettings> gSlot(gMissing);
+
+} // namespace
+
+IProgramSettings& ProgramSettings()
+{
+    return gSlot.Get();
+}
+
+IProgramSettings* SetProgramSettings(IProgramSettings* settings)
+{
+    return gSlot.Set(settings);
+}
