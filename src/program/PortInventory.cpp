@@ -75,7 +75,7 @@ const std::vector<TPortEntry>& PortInventory()
 {
     static const std::vector<TPortEntry> entries = {
         ZELT_PORT(ICryptoWindows, SetCryptoWindows, "crypto/ports/CryptoWindows.h", Program, "crypto: its windows",
-                  "the certificate list window, the LDAP directory status window and the crypto settings window"),
+                  "the certificate list window and the LDAP directory status window"),
 
         ZELT_PORT(IAgreementOrders, SetAgreementOrders, "documents/ports/AgreementOrders.h", Program,
                   "import: orders from agreements", ""),
