@@ -511,6 +511,26 @@ TEST_F(CertificateWindows, KeysAreTheSelectedSubjectsOrTheFocusedOne)
     EXPECT_EQ(frame.grdCertList->model()->rowCount(), 3);
 }
 
+// The frame is put on its page before the window has a size: the default
+// widths follow the grid's size once it is shown.
+TEST(LdapCertListFrame, DefaultColumnWidthsAreHalvesOfTheGridShown)
+{
+    QTabWidget pages;
+    pages.addTab(new QWidget, QStringLiteral("  Список сертификатов  "));
+    auto* frame = new TLdapCertList;
+    pages.addTab(frame, QStringLiteral("Сетевой справочник"));
+    frame->SetDefaultColumnWidths();
+    pages.resize(900, 400);
+    pages.show();
+    pages.setCurrentIndex(1);
+    QApplication::processEvents();
+    const int half = frame->grdCertList->width() / 2;
+    EXPECT_GT(half, 300);
+    EXPECT_EQ(frame->grdCertList->columnWidth(TLdapCertRows::colName), half);
+    EXPECT_EQ(frame->grdCertList->columnWidth(TLdapCertRows::colSurname), half);
+    EXPECT_TRUE(frame->grdCertList->isColumnHidden(TLdapCertRows::colNotExpired));
+}
+
 TEST_F(CertificateWindows, AFailedReadingLeavesNoWaitCursor)
 {
     OpenSession();

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -61,6 +62,7 @@ TLdapCertList::TLdapCertList(QWidget* parent)
     grdCertList->setSortingEnabled(true);
     grdCertList->sortByColumn(TLdapCertRows::colName, Qt::AscendingOrder);
     grdCertList->verticalHeader()->hide();
+    grdCertList->setWordWrap(false);
     grdCertList->horizontalHeader()->setStretchLastSection(false);
     grdCertList->setColumnHidden(TLdapCertRows::colNotExpired, true);
     grdCertList->setColumnHidden(TLdapCertRows::colKeyId, true);
@@ -133,9 +135,30 @@ void TLdapCertList::GetCertList(bool ForceReload)
 
 void TLdapCertList::SetDefaultColumnWidths()
 {
+    ApplyDefaultColumnWidths();
+    // A frame just put on a page of a window not shown yet has no size of
+    // its own: the widths follow once the grid is laid out.
+    FDefaultWidthsPending = !grdCertList->testAttribute(Qt::WA_WState_Visible);
+    if (FDefaultWidthsPending)
+        grdCertList->installEventFilter(this);
+}
+
+void TLdapCertList::ApplyDefaultColumnWidths()
+{
     const int half = grdCertList->width() / 2;
     grdCertList->setColumnWidth(TLdapCertRows::colName, half);
     grdCertList->setColumnWidth(TLdapCertRows::colSurname, half);
+}
+
+bool TLdapCertList::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == grdCertList && FDefaultWidthsPending &&
+        (event->type() == QEvent::Show || (event->type() == QEvent::Resize && grdCertList->isVisible()))) {
+        FDefaultWidthsPending = false;
+        grdCertList->removeEventFilter(this);
+        ApplyDefaultColumnWidths();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TLdapCertList::Refresh()

@@ -35,7 +35,8 @@ public:
     // Fills the grid from the directory's list, read from the directory when
     // forced or never read; the wait cursor is shown meanwhile.
     void GetCertList(bool ForceReload);
-    // Both visible columns get half the grid's width.
+    // Both visible columns get half the grid's width (once the grid has its
+    // size, when it is not laid out yet).
     void SetDefaultColumnWidths();
 
     QLineEdit* mmAddress;
@@ -45,10 +46,15 @@ public:
     // The hidden filter on not_expired: "Y" or empty.
     QLineEdit* edNotExpired;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void Refresh();
+    void ApplyDefaultColumnWidths();
 
     TLDAPDictionaryCertList* FDictionary = nullptr;
     TLdapCertRows* mdCertList;
     TLdapCertFilter* FFilter;
+    bool FDefaultWidthsPending = false;
 };
