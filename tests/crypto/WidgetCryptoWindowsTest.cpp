@@ -89,10 +89,6 @@ TEST(WidgetCryptoWindows, TheKeyPasswordIsTypedHiddenUnderThePrompt)
 TEST(WidgetCryptoWindows, WindowsNotBuiltYetNameThemselves)
 {
     TWidgetCryptoWindows windows;
-    TVcertWrapper wrapper;
-    QString keys;
-    EXPECT_EQ(ErrorOf([&] { windows.SelectRecipientCerts(wrapper, keys); }),
-              QStringLiteral("Окно списка сертификатов (SelectRecipientCerts) не подключено к программе"));
     EXPECT_EQ(ErrorOf([&] { windows.ShowGlobalProps(8, 3, false); }),
               QStringLiteral("Окно параметров программы (ShowGlobalProps) не подключено к программе"));
 }

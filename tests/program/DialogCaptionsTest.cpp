@@ -17,6 +17,8 @@
 #include "docwindows/ChooseOneOfForm.h"
 #include "docwindows/ListMismatchQuestionForm.h"
 #include "crypto/windows/KeyPasswordDialog.h"
+#include "crypto/windows/LdapPingStatusForm.h"
+#include "crypto/windows/RovuriroCertList.h"
 #include "core/data/KVBClientDataSet.h"
 #include "editing/ExtDialog.h"
 #include "editing/controls/DataSetStruct.h"
@@ -398,6 +400,8 @@ protected:
             {QStringLiteral("TImportRTSF"), [] { return std::make_unique<TImportRTSF>(); }},
             {QStringLiteral("TKeyPasswordDialog"),
              [] { return std::make_unique<TKeyPasswordDialog>(QStringLiteral("Введите пароль закрытого ключа\r«Иванов И.И.»")); }},
+            {QStringLiteral("TfrmRovuriroCertList"), [] { return std::make_unique<TfrmRovuriroCertList>(); }},
+            {QStringLiteral("TLdapPingStatusForm"), [] { return std::make_unique<TLdapPingStatusForm>(); }},
         };
     }
 

@@ -4,6 +4,8 @@
 #include "coreui/TabOpenDialog.h"
 #include "crypto/DocumentCryptoPort.h"
 #include "crypto/windows/KeyPasswordDialog.h"
+#include "crypto/windows/LdapPingStatusForm.h"
+#include "crypto/windows/RovuriroCertList.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -91,23 +93,23 @@ bool TWidgetCryptoWindows::AskKeyPassword(const QString& Prompt, QString& Passwo
 
 bool TWidgetCryptoWindows::SelectRecipientCerts(TVcertWrapper& wrapper, QString& Keys)
 {
-    return MissingCryptoWindows().SelectRecipientCerts(wrapper, Keys);
+    return OnMainThread([&] { return ::SelectRecipientCerts(wrapper, Keys); });
 }
 
 bool TWidgetCryptoWindows::SelectKVBCerts(TVcertWrapper& wrapper, QString& Keys)
 {
-    return MissingCryptoWindows().SelectKVBCerts(wrapper, Keys);
+    return OnMainThread([&] { return ::SelectKVBCerts(wrapper, Keys); });
 }
 
 bool TWidgetCryptoWindows::SelectCerts(TVcertWrapper& wrapper, const QString& Caption, QString& Keys,
                                        bool AllowMultiSelect, bool UseLdapDicts)
 {
-    return MissingCryptoWindows().SelectCerts(wrapper, Caption, Keys, AllowMultiSelect, UseLdapDicts);
+    return OnMainThread([&] { return ::SelectCerts(wrapper, Caption, Keys, AllowMultiSelect, UseLdapDicts); });
 }
 
 int TWidgetCryptoWindows::ShowLdapPingStatus(TLDAPDictionary& dictionary)
 {
-    return MissingCryptoWindows().ShowLdapPingStatus(dictionary);
+    return OnMainThread([&] { return ::ShowLdapPingStatus(dictionary); });
 }
 
 bool TWidgetCryptoWindows::ShowGlobalProps(int PageMask, int PageIndex, bool AllowPageSwitching)

@@ -3,11 +3,11 @@
 #include "crypto/ports/CryptoWindows.h"
 
 // The crypto facade's windows as the program shows them: the open dialog
-// with its "Подпись в отдельном файле" box, the save dialog and the question
-// for a key's password. A call from
+// with its "Подпись в отдельном файле" box, the save dialog, the question
+// for a key's password, the certificate list window of the certificate
+// choices and the LDAP status window. A call from
 // another thread is shown by the main thread while the caller waits. The
-// certificate list, the LDAP status window and the settings window are not
-// built yet: they fail naming themselves.
+// settings window is not built yet: it fails naming itself.
 class TWidgetCryptoWindows final : public ICryptoWindows
 {
 public:
