@@ -74,8 +74,7 @@ bool IsInstalled()
 const std::vector<TPortEntry>& PortInventory()
 {
     static const std::vector<TPortEntry> entries = {
-        ZELT_PORT(ICryptoWindows, SetCryptoWindows, "crypto/ports/CryptoWindows.h", Program, "crypto: its windows",
-                  "the certificate list window and the LDAP directory status window"),
+        ZELT_PORT(ICryptoWindows, SetCryptoWindows, "crypto/ports/CryptoWindows.h", Program, "crypto: its windows", ""),
 
         ZELT_PORT(IAgreementOrders, SetAgreementOrders, "documents/ports/AgreementOrders.h", Program,
                   "import: orders from agreements", ""),
