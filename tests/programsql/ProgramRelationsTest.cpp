@@ -126,7 +126,11 @@ protected:
         }
         const QString line = where + QStringLiteral(": ") + error.databaseText().section(QLatin1Char('\n'), 0, 0);
         const QString state = error.nativeErrorCode();
-        if (state == QLatin1String(kUndefinedTable) || state == QLatin1String(kUndefinedColumn))
+        // A relation whose name begins with "#" is a temporary table the
+        // program makes on its own connection before it uses it.
+        if (state == QLatin1String(kUndefinedTable) && error.databaseText().contains(QLatin1String("relation \"#")))
+            outcome.unprepared << line;
+        else if (state == QLatin1String(kUndefinedTable) || state == QLatin1String(kUndefinedColumn))
             outcome.missing << line;
         else
             outcome.unprepared << line;

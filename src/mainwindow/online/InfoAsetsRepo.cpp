@@ -56,7 +56,7 @@ void PrepareCreditorAssetsTable()
     for (const auto& c : kColumns)
         columns << QStringLiteral("\"%1\" varchar(%2)").arg(QLatin1String(c.column)).arg(c.length);
     ExecuteSQL(QStringLiteral("create temporary table if not exists \"%1\" (%2)").arg(kTable, columns.join(QLatin1String(", "))));
-    ExecuteSQL(QStringLiteral("delete from \"%1\"").arg(kTable));
+    ExecuteSQL(QStringLiteral("delete from \"#CreditorAssets\""));
 }
 
 TFInfoAsetsRepo::TFInfoAsetsRepo(QWidget* parent)
@@ -91,7 +91,7 @@ TFInfoAsetsRepo::TFInfoAsetsRepo(QWidget* parent)
     group->addWidget(Grid());
     static_cast<QVBoxLayout*>(pnBody->layout())->addWidget(gbAssets, 1);
 
-    tblAssets->SetSQLText(QStringLiteral("select * from \"%1\"").arg(kTable));
+    tblAssets->SetSQLText(QStringLiteral("select * from \"#CreditorAssets\""));
     connect(btnRateAssets, &QPushButton::clicked, this, [this] { Guarded([this] { RateAssets(); }); });
     Prepare();
 }
