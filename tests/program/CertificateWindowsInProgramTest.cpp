@@ -7,8 +7,7 @@
 #include "coreui/DialogRunner.h"
 #include "crypto/windows/RovuriroCertList.h"
 
-#include "ProgramWalkSupport.h"
-#include "KeyProfileSupport.h"
+#include "KeyedProgramWalk.h"
 #include "TestPki.h"
 
 #include <QFileDialog>
@@ -27,14 +26,12 @@ QByteArray Bytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-class CertificateWindowsInProgram : public ProgramWalk
+class CertificateWindowsInProgram : public KeyedProgramWalk
 {
 protected:
     void SetUp() override
     {
-        m_previousConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_settings.path()));
-        ProgramWalk::SetUp();
+        KeyedProgramWalk::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         // The participant's key under a password; the local store holds the
@@ -44,11 +41,6 @@ protected:
                        {QStringLiteral("root2001")});
     }
 
-    void TearDown() override
-    {
-        ProgramWalk::TearDown();
-        qputenv("XDG_CONFIG_HOME", m_previousConfig);
-    }
 
     void Walk(const std::function<void(TfrmMain&)>& scenario)
     {
@@ -86,16 +78,11 @@ protected:
         return QDialog::Rejected;
     }
 
-    TempDir m_settings;
-    TempDir m_keys;
     QString m_open;
     QString m_save;
     int m_choice = QDialog::Accepted;
     QStringList m_certWindowCaptions;
     bool m_okEnabled = false;
-
-private:
-    QByteArray m_previousConfig;
 };
 
 TEST_F(CertificateWindowsInProgram, TheChosenRecipientCanDecryptTheFile)

@@ -5,8 +5,7 @@
 #include "core/data/DBLib.h"
 #include "coreui/DialogRunner.h"
 
-#include "ProgramWalkSupport.h"
-#include "KeyProfileSupport.h"
+#include "KeyedProgramWalk.h"
 #include "TestPki.h"
 
 #include <QCheckBox>
@@ -18,15 +17,12 @@ namespace {
 
 const QString kPassword = QStringLiteral("ключ-1");
 
-class CryptoWalk : public ProgramWalk
+class CryptoWalk : public KeyedProgramWalk
 {
 protected:
     void SetUp() override
     {
-        // The crypto profile lives in a settings store of the test's own.
-        m_previousConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_settings.path()));
-        ProgramWalk::SetUp();
+        KeyedProgramWalk::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         // The participant's key kept under a password; a local store that holds
@@ -35,11 +31,6 @@ protected:
                        {QStringLiteral("ca2012")});
     }
 
-    void TearDown() override
-    {
-        ProgramWalk::TearDown();
-        qputenv("XDG_CONFIG_HOME", m_previousConfig);
-    }
 
     // The walk with the dialogs answered by the runner; the lists stay as the
     // local store holds them: none is fetched.
@@ -72,13 +63,8 @@ protected:
         return QDialog::Rejected;
     }
 
-    TempDir m_settings;
-    TempDir m_keys;
     QString m_chosen;
     int m_passwordsAsked = 0;
-
-private:
-    QByteArray m_previousConfig;
 };
 
 // Подписать файл asks for the key's password and says where the signature

@@ -2,7 +2,7 @@
 // copy of the database the real chain makes: an update package received over
 // the exchange folders is applied from the update list the receive run offers;
 // the deponent's clients come from the tests' SOAP peer over the web channel.
-#include "ProgramWalkSupport.h"
+#include "KeyedProgramWalk.h"
 #include "../mainwindow/MainWindowTestSupport.h"
 #include "KeyProfileSupport.h"
 #include "TestPki.h"
@@ -52,15 +52,12 @@ size_t Append(char* data, size_t size, size_t count, void* target)
     return size * count;
 }
 
-class DirectoryUpdatesInProgram : public ProgramWalk
+class DirectoryUpdatesInProgram : public KeyedProgramWalk
 {
 protected:
     void SetUp() override
     {
-        // The crypto profile lives in a settings store of the test's own.
-        m_previousConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_settings.path()));
-        ProgramWalk::SetUp();
+        KeyedProgramWalk::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         MakeKeyProfile(m_keys, kPassword,
@@ -74,8 +71,7 @@ protected:
     {
         FreeThreadWebService();
         THTTPRIO::SetTrustedCertificates(QString());
-        ProgramWalk::TearDown();
-        qputenv("XDG_CONFIG_HOME", m_previousConfig);
+        KeyedProgramWalk::TearDown();
     }
 
     // The walk with the test's message service.
@@ -172,11 +168,8 @@ protected:
     UpdateMessages updateMessages;
     QStringList unexpected;
     TempDir m_exchange;
-    TempDir m_settings;
-    TempDir m_keys;
 
 private:
-    QByteArray m_previousConfig;
     int m_first = 0;
 };
 

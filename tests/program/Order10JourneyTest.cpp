@@ -4,8 +4,7 @@
 // edit window with the order's pages, the check, the signature with the test
 // PKI, the send run and the receive run over the exchange folders, and the
 // print form. Only message boxes, dialogs' answers and the clock are scripted.
-#include "ProgramWalkSupport.h"
-#include "KeyProfileSupport.h"
+#include "KeyedProgramWalk.h"
 #include "TestPki.h"
 
 #include "core/Clock.h"
@@ -110,15 +109,12 @@ const QString kOwnCode = QStringLiteral("MC0001200000");
 const QString kPassword = QStringLiteral("ключ-1");
 const QString kDepositoryKey = QStringLiteral("C=RU, O=Депозитарий, CN=Депозитарий, ключ 1");
 
-class Order10Journey : public ProgramWalk
+class Order10Journey : public KeyedProgramWalk
 {
 protected:
     void SetUp() override
     {
-        // The crypto profile lives in a settings store of the test's own.
-        m_previousConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_settings.path()));
-        ProgramWalk::SetUp();
+        KeyedProgramWalk::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         // The participant's key under a password, with the CAs and the key's
@@ -154,11 +150,6 @@ protected:
                  .arg(kOwnCode, kDepositoryKey));
     }
 
-    void TearDown() override
-    {
-        ProgramWalk::TearDown();
-        qputenv("XDG_CONFIG_HOME", m_previousConfig);
-    }
 
     // The walk of ProgramWalk with the journey's message service.
     void Journey(const std::function<void(TfrmMain&)>& scenario)
@@ -290,13 +281,10 @@ protected:
     }
 
     JourneyMessages journeyMessages;
-    TempDir m_settings;
-    TempDir m_keys;
     TempDir m_exchange;
 
 private:
     int m_firstOfJourney = 0;
-    QByteArray m_previousConfig;
 };
 
 // The start takes every format to its newest, the transfer's fifth among

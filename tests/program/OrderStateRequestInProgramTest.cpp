@@ -1,8 +1,7 @@
 // The order-state request from the main window's menu, through InstallProgram()
 // on a copy of the database the real chain makes: the participant's key signs
 // the request file, which waits in SEND as a file document for the next send run.
-#include "ProgramWalkSupport.h"
-#include "KeyProfileSupport.h"
+#include "KeyedProgramWalk.h"
 #include "TestPki.h"
 
 #include "core/data/DBLib.h"
@@ -19,15 +18,12 @@ namespace {
 const QString kPassword = QStringLiteral("ключ-1");
 const QString kDepositoryKey = QStringLiteral("C=RU, O=Депозитарий, CN=Депозитарий, ключ 1");
 
-class OrderStateRequestInProgram : public ProgramWalk
+class OrderStateRequestInProgram : public KeyedProgramWalk
 {
 protected:
     void SetUp() override
     {
-        // The crypto profile lives in a settings store of the test's own.
-        m_previousConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_settings.path()));
-        ProgramWalk::SetUp();
+        KeyedProgramWalk::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         MakeKeyProfile(m_keys, kPassword,
@@ -37,11 +33,6 @@ protected:
         Exec(QStringLiteral("insert into sig_keys (key_id, person_code) values ('%1', 'KVB000000000')").arg(kDepositoryKey));
     }
 
-    void TearDown() override
-    {
-        ProgramWalk::TearDown();
-        qputenv("XDG_CONFIG_HOME", m_previousConfig);
-    }
 
     // An order the depository accepted for execution yesterday, under its registration number.
     void AcceptedYesterday(const QString& regN)
@@ -70,11 +61,6 @@ protected:
         });
     }
 
-    TempDir m_settings;
-    TempDir m_keys;
-
-private:
-    QByteArray m_previousConfig;
 };
 
 TEST_F(OrderStateRequestInProgram, AnsweredYesTheRequestWaitsSignedInSend)

@@ -2,8 +2,7 @@
 // installs it: the document manager hands it to the transit processor, which
 // signs its file with the participant's key, and the document reaches SEND;
 // taken back, it returns to EDIT with its file unsigned.
-#include "ProgramWalkSupport.h"
-#include "KeyProfileSupport.h"
+#include "KeyedProgramWalk.h"
 
 #include "coreui/DialogRunner.h"
 #include "documents/files/StoredFiles.h"
@@ -20,14 +19,12 @@ namespace {
 const QString kOwnCode = QStringLiteral("MC0001200000");
 const QString kPassword = QStringLiteral("ключ-1");
 
-class TranzitSigningInProgramTest : public ProgramWalk
+class TranzitSigningInProgramTest : public KeyedProgramWalk
 {
 protected:
     void SetUp() override
     {
-        m_previousConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_settings.path()));
-        ProgramWalk::SetUp();
+        KeyedProgramWalk::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         MakeKeyProfile(m_keys, kPassword,
@@ -42,11 +39,6 @@ protected:
                             "s_users_doc_rights x where x.group_id = g.group_id and x.doc_type_code_rec_id = r.rec_id)")
                  .arg(kOwnCode));
     }
-    void TearDown() override
-    {
-        ProgramWalk::TearDown();
-        qputenv("XDG_CONFIG_HOME", m_previousConfig);
-    }
 
     int Category()
     {
@@ -56,12 +48,7 @@ protected:
             .toInt();
     }
 
-    TempDir m_settings;
-    TempDir m_keys;
     TempDir m_files;
-
-private:
-    QByteArray m_previousConfig;
 };
 
 TEST_F(TranzitSigningInProgramTest, SigningFromTheListReachesSendWithTheFileSigned)

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "KeyProfileSupport.h"
+#include "ProgramWalkSupport.h"
+
+#include <QByteArray>
+#include <QFile>
+
+// A program walk whose crypto profile lives in a settings store of the test's
+// own (XDG_CONFIG_HOME points at m_settings while the test runs), with a
+// folder for the participant's key (MakeKeyProfile(m_keys, ...)).
+class KeyedProgramWalk : public ProgramWalk
+{
+protected:
+    void SetUp() override
+    {
+        m_previousConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_settings.path()));
+        ProgramWalk::SetUp();
+    }
+
+    void TearDown() override
+    {
+        ProgramWalk::TearDown();
+        qputenv("XDG_CONFIG_HOME", m_previousConfig);
+    }
+
+    TempDir m_settings;
+    TempDir m_keys;
+
+private:
+    QByteArray m_previousConfig;
+};
