@@ -1,0 +1,69 @@
+#pragma once
+
+#include "core/text/MiscUtil.h"
+#include "xml/schema/DataMapping.h"
+#include "xml/schema/MemDataSet.h"
+#include "xml/schema/XsdSchemaTree.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// A host of its own over the namespace urn:f, known by the prefix "fpml".
+class TEditorTestDoc : public TDocMapping
+{
+public:
+    using TDocMapping::TDocMapping;
+    QString GetNamespaceDecls() const override { return QStringLiteral(" xmlns=\"urn:f\""); }
+};
+
+class EditorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    // A fresh document of the schema (under fixtures/xsd/editor) read from
+    // the body, wrapped in the root element.
+    TEditorTestDoc& load(const char* schema, const QByteArray& body, const char* root = "form")
+    {
+        if (tree.SchemaCount() == 0) {
+            tree.Prefixes << QStringLiteral("fpml=urn:f");
+            tree.LoadSchema(QStringLiteral(ZELT_FIXTURES_DIR "/xsd/editor/") + QString::fromUtf8(schema));
+        }
+        const QString fileName = dir.filePath(QStringLiteral("in.xml"));
+        QFile file(fileName);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?><" + QByteArray(root) + " xmlns=\"urn:f\">" + body + "</"
+                   + QByteArray(root) + ">");
+        file.close();
+        doc.reset();
+        doc = std::make_unique<TEditorTestDoc>(QStringLiteral("urn:other"), &tree);
+        doc->LoadData(fileName);
+        return *doc;
+    }
+
+    TDataMapping* find(const char* mappingPath) const
+    {
+        TDataMapping* m = doc->Find(QString::fromUtf8(mappingPath));
+        EXPECT_NE(m, nullptr) << mappingPath;
+        return m;
+    }
+
+    TXsdSchemaTree tree;
+    QTemporaryDir dir;
+    std::unique_ptr<TEditorTestDoc> doc;
+};
+
+// Sets the workstation's decimal separator for the scope.
+class TSeparatorScope
+{
+public:
+    explicit TSeparatorScope(QChar separator) : FOld(SetDecimalSeparator(separator)) {}
+    ~TSeparatorScope() { SetDecimalSeparator(FOld); }
+
+private:
+    QChar FOld;
+};
