@@ -30,7 +30,8 @@ protected:
     TEditorTestDoc& load(const char* schema, const QByteArray& body, const char* root = "form")
     {
         if (tree.SchemaCount() == 0) {
-            tree.Prefixes << QStringLiteral("fpml=urn:f");
+            if (tree.Prefixes.isEmpty())
+                tree.Prefixes << QStringLiteral("fpml=urn:f");
             tree.LoadSchema(QStringLiteral(ZELT_FIXTURES_DIR "/xsd/editor/") + QString::fromUtf8(schema));
         }
         const QString fileName = dir.filePath(QStringLiteral("in.xml"));
