@@ -108,7 +108,9 @@ void TXsdViewFrame::InitChoices(TVGrid& grid, bool post)
         if (!choice)
             continue;
         TMemField* field = choice->Mapping().Field();
-        if (!FReadOnly && field->IsNull()) {
+        // A table without records has no selector to set.
+        const bool hasRecord = !field->DataSet()->IsEmpty() || field->DataSet()->State() == TMemDataSetState::Insert;
+        if (!FReadOnly && hasRecord && field->IsNull()) {
             const int selector = choice->DefaultSelector();
             if (selector >= 0) {
                 TMemDataSet* dataSet = field->DataSet();

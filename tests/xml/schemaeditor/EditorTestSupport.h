@@ -4,12 +4,14 @@
 #include "xml/schema/DataMapping.h"
 #include "xml/schema/MemDataSet.h"
 #include "xml/schema/XsdSchemaTree.h"
+#include "xml/schemaeditor/XsdViewFrame.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 // A host of its own over the namespace urn:f, known by the prefix "fpml".
@@ -17,7 +19,7 @@ class TEditorTestDoc : public TDocMapping
 {
 public:
     using TDocMapping::TDocMapping;
-    QString GetNamespaceDecls() const override { return QStringLiteral(" xmlns=\"urn:f\""); }
+    QString GetNamespaceDecls() const override { return QStringLiteral(" xmlns=\"urn:f\" xmlns:fpml=\"urn:f\""); }
 };
 
 class EditorTest : public ::testing::Test
@@ -67,4 +69,29 @@ public:
 
 private:
     QChar FOld;
+};
+
+// A frame over a document, opened in the host's order: mapping loaded,
+// options and details (before), rows, required marks, view state, not modified.
+class FrameTest : public EditorTest
+{
+protected:
+    void open(const char* schema, const QByteArray& body, const char* root, const std::function<void()>& before = {})
+    {
+        frame.reset();
+        load(schema, body, root);
+        frame = std::make_unique<TXsdViewFrame>();
+        frame->SetMapping(doc.get());
+        if (before)
+            before();
+        frame->FillGrid();
+        frame->UpdateRequiredStyle();
+        frame->UpdateViewState();
+        frame->SetModified(false);
+    }
+
+    // The editors leave their mappings before the document goes.
+    void TearDown() override { frame.reset(); }
+
+    std::unique_ptr<TXsdViewFrame> frame;
 };

@@ -29,22 +29,12 @@ void Dump(const TVGridRow* row, int depth, QStringList& lines)
 
 } // namespace
 
-class XsdViewFrameTest : public EditorTest
+class XsdViewFrameTest : public FrameTest
 {
 protected:
-    // The host's order: mapping loaded, options, details, rows, required marks, view state.
     void open(const QByteArray& body, const std::function<void()>& before = {})
     {
-        frame.reset();
-        load("grid.xsd", body, "deal");
-        frame = std::make_unique<TXsdViewFrame>();
-        frame->SetMapping(doc.get());
-        if (before)
-            before();
-        frame->FillGrid();
-        frame->UpdateRequiredStyle();
-        frame->UpdateViewState();
-        frame->SetModified(false);
+        FrameTest::open("grid.xsd", body, "deal", before);
     }
 
     QStringList rows()
@@ -60,10 +50,6 @@ protected:
         EXPECT_NE(editor, nullptr) << mappingPath;
         return editor ? editor->Row() : nullptr;
     }
-
-    void TearDown() override { frame.reset(); }
-
-    std::unique_ptr<TXsdViewFrame> frame;
 };
 
 TEST_F(XsdViewFrameTest, RowsFollowCaptionsChoicesDetailsShortViewAndDisplayOrder)
