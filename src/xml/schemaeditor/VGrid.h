@@ -92,6 +92,9 @@ public:
     bool MultiRecord = false;
     // The table of a repeated element rather than the frame's root grid.
     bool IsPopup = false;
+    // The look: categories drawn as in an explorer, cell texts ending in an ellipsis.
+    bool CategoryExplorerStyle = false;
+    bool CellEndEllipsis = true;
 
 private:
     TXsdViewFrame* FFrame;

@@ -4,7 +4,67 @@
 #include "xml/schema/DataMapping.h"
 #include "xml/schema/MemDataSet.h"
 #include "xml/schema/XsdSchemaTree.h"
+#include "core/MsgDialogs.h"
 #include "xml/schemaeditor/VGridEditors.h"
+
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace {
+
+QString BoolText(bool value)
+{
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+QString DataTypeName(TDataType type)
+{
+    static const char* const names[] = {"dtComplex", "dtChoice", "dtGroup", "dtSequence", "dtUnion", "dtList",
+                                        "dtBoolean", "dtDecimal", "dtInteger", "dtPositiveInteger",
+                                        "dtNegativeInteger", "dtNonNegativeInteger", "dtNonPositiveInteger",
+                                        "dtDateTime", "dtDate", "dtTime", "dtString", "dtNormalizedString",
+                                        "dtToken", "dtAnyURI", "dtID", "dtIDREF", "dtIDREFS", "dtAny"};
+    return QString::fromLatin1(names[type]);
+}
+
+QString FieldTypeName(TMemFieldKind kind)
+{
+    switch (kind) {
+    case TMemFieldKind::Text:
+        return QStringLiteral("ftString");
+    case TMemFieldKind::Memo:
+        return QStringLiteral("ftMemo");
+    case TMemFieldKind::Integer:
+        return QStringLiteral("ftInteger");
+    case TMemFieldKind::DateTime:
+        return QStringLiteral("ftDateTime");
+    case TMemFieldKind::Boolean:
+        return QStringLiteral("ftBoolean");
+    case TMemFieldKind::Nested:
+        return QStringLiteral("ftDataSet");
+    }
+    return QString();
+}
+
+// The information message of the menu: the details open, no cancelling.
+void ShowInformation(const QString& details)
+{
+    TDetailedMessage message;
+    message.text = QStringLiteral("Information");
+    message.details = details;
+    message.flags = MB_ICONINFORMATION;
+    message.cancelEnabled = false;
+    message.showDetails = true;
+    MsgDetailed(message);
+}
+
+void SetExpanded(TVGrid& grid, bool expanded)
+{
+    for (TVGridRow* row : grid.AllRows())
+        row->Expanded = expanded;
+}
+
+} // namespace
 
 TXsdViewFrame::TXsdViewFrame() : FRootGrid(this)
 {
@@ -142,4 +202,97 @@ void TXsdViewFrame::UpdateViewState()
     const TObserverList<TViewState> observers = FObserverList;
     for (const auto& observer : observers)
         observer->Update(vsLoaded);
+}
+
+QList<TXsdViewFrame::TMenuItem> TXsdViewFrame::MenuItems()
+{
+    auto item = [](const char* name, const char* caption) {
+        return TMenuItem{QString::fromLatin1(name), QString::fromUtf8(caption)};
+    };
+    return {item("SingleRecordItem", "Одна Запись"), item("MultipleRecordsItem", "Много Записей"), TMenuItem{},
+            item("FullExpandItem", "Раскрыть всё"), item("FullCollapseItem", "Свернуть всё"), TMenuItem{},
+            item("DotNetStyleItem", "Стиль DotNet"), item("ClassicStyleItem", "Стиль Classic"), TMenuItem{},
+            item("InfoItem", "Info"), item("XMLItem", "XML"), item("ClearItem", "Очистить"),
+            item("IDListItem", "Список ID")};
+}
+
+void TXsdViewFrame::FullExpandItemClick(TVGrid& grid)
+{
+    SetExpanded(grid, true);
+}
+
+void TXsdViewFrame::FullCollapseItemClick(TVGrid& grid)
+{
+    SetExpanded(grid, false);
+}
+
+void TXsdViewFrame::DotNetStyleItemClick(TVGrid& grid)
+{
+    grid.CategoryExplorerStyle = true;
+    grid.CellEndEllipsis = true;
+}
+
+void TXsdViewFrame::InfoItemClick(const TVGridRow* focused)
+{
+    if (!focused || !focused->Editor)
+        return;
+    ShowInformation(InfoLines(focused->Editor->Mapping()).join(QLatin1Char('\n')));
+}
+
+void TXsdViewFrame::XMLItemClick()
+{
+    ShowInformation(IndentedXml(*FMapping));
+}
+
+bool TXsdViewFrame::ClearItemClick(const TVGridRow* focused)
+{
+    if (!focused || !focused->Editor)
+        return false;
+    TMemField* field = focused->Editor->ValueMapping()->Field();
+    if (!field || field->ReadOnly || field->Kind == TMemFieldKind::Nested)
+        return false;
+    TMemDataSet* dataSet = field->DataSet();
+    if (dataSet->State() == TMemDataSetState::Browse)
+        dataSet->Edit();
+    field->Clear();
+    return true;
+}
+
+QStringList InfoLines(const TDataMapping& mapping)
+{
+    const TDataNode* node = mapping.XsdNode();
+    if (!node)
+        return {};
+    const TXsdSchemaTree* tree = mapping.Root()->InfoTree();
+    QStringList lines{QStringLiteral("TypeName: ") + tree->NSToPrefix(node->TypeNameNS, QStringLiteral(":")) + node->TypeName,
+                      QStringLiteral("XPath: ") + node->XPath(false, tree),
+                      QStringLiteral("XSD Path: ") + node->XPath(true, tree),
+                      QStringLiteral("XScheme: ") + mapping.XScheme(),
+                      QStringLiteral("Caption: ") + node->Caption(),
+                      QStringLiteral("DataType: ") + DataTypeName(node->DataType()),
+                      QStringLiteral("IsAttribute=") + BoolText(node->IsAttribute),
+                      QStringLiteral("Required=") + BoolText(mapping.Required()),
+                      QStringLiteral("HasValues=") + BoolText(mapping.HasValues()),
+                      QStringLiteral("Min/Max=") + QString::number(node->MinOccurs) + QLatin1Char('/')
+                          + QString::number(node->MaxOccurs)};
+    if (const TMemField* field = mapping.Field())
+        lines << QStringLiteral("FieldName: ") + field->Name << QStringLiteral("FieldDataType: ") + FieldTypeName(field->Kind);
+    return lines;
+}
+
+QString IndentedXml(TDocMapping& doc)
+{
+    QString text;
+    doc.SaveToXml(text);
+    QString indented;
+    QXmlStreamReader reader(text);
+    QXmlStreamWriter writer(&indented);
+    writer.setAutoFormatting(true);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isWhitespace())
+            continue;
+        writer.writeCurrentToken(reader);
+    }
+    return reader.hasError() ? text : indented;
 }

@@ -3,6 +3,10 @@
 #include "xml/schemaeditor/Observers.h"
 #include "xml/schemaeditor/VGrid.h"
 
+#include <QList>
+#include <QString>
+#include <QStringList>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -56,6 +60,27 @@ public:
     // Tells every observer, in subscription order, that the document is shown.
     void UpdateViewState();
 
+    // The pop-up menu's items in order (an empty name is a separator).
+    struct TMenuItem
+    {
+        QString Name;
+        QString Caption;
+    };
+    static QList<TMenuItem> MenuItems();
+    // The menu's commands, on the grid the menu was opened on.
+    void SingleRecordItemClick(TVGrid& grid) { grid.MultiRecord = false; }
+    void MultipleRecordsItemClick(TVGrid& grid) { grid.MultiRecord = true; }
+    void FullExpandItemClick(TVGrid& grid);
+    void FullCollapseItemClick(TVGrid& grid);
+    void DotNetStyleItemClick(TVGrid& grid);
+    void ClassicStyleItemClick(TVGrid& grid) { grid.CategoryExplorerStyle = false; }
+    // The focused row's schema facts in an information message.
+    void InfoItemClick(const TVGridRow* focused);
+    // The document as written, indented, in an information message.
+    void XMLItemClick();
+    // Clears the focused row's value unless its field is read-only; false when nothing was cleared.
+    bool ClearItemClick(const TVGridRow* focused);
+
 private:
     void ApplyDisplayOrder(TDataMapping& mapping);
 
@@ -67,3 +92,8 @@ private:
     TObserverList<TViewState> FObserverList;
     TVGrid FRootGrid;
 };
+
+// The facts the "Info" command lists for a mapping, one per line.
+QStringList InfoLines(const TDataMapping& mapping);
+// The document as SaveToXml writes it, indented.
+QString IndentedXml(TDocMapping& doc);
