@@ -31,6 +31,11 @@ protected:
     // the body, wrapped in the root element.
     TEditorTestDoc& load(const char* schema, const QByteArray& body, const char* root = "form")
     {
+        if (loaded != schema) {
+            doc.reset();
+            tree.Clear();
+            loaded = schema;
+        }
         if (tree.SchemaCount() == 0) {
             if (tree.Prefixes.isEmpty())
                 tree.Prefixes << QStringLiteral("fpml=urn:f");
@@ -58,6 +63,7 @@ protected:
     TXsdSchemaTree tree;
     QTemporaryDir dir;
     std::unique_ptr<TEditorTestDoc> doc;
+    QByteArray loaded;
 };
 
 // Sets the workstation's decimal separator for the scope.
