@@ -256,3 +256,16 @@ TEST_F(XsdViewFrameTest, SubscribedObserversHearLoadedOnceAfterTheHostLoads)
     EXPECT_EQ(counting->Heard.size(), 1);
     EXPECT_EQ(listening->Heard.size(), 2);
 }
+
+TEST_F(XsdViewFrameTest, EditorsLeaveTheirMappingsWhenTheFrameGoes)
+{
+    open(Accounts);
+    TDataMapping* note = find("trade|note");
+    ASSERT_NE(EditorOf(*note), nullptr);
+    frame.reset();
+    EXPECT_EQ(EditorOf(*note), nullptr);
+    EXPECT_FALSE(note->OnChange);
+    // The document stays editable after its frame is gone.
+    note->SetAsString(QStringLiteral("later"));
+    EXPECT_EQ(note->AsString(), QStringLiteral("later"));
+}
