@@ -18,11 +18,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace {
 
@@ -160,6 +163,38 @@ public:
 
 private:
     TVGridView* FView;
+};
+
+// The short sign on a navigator button; its hint names it.
+QString NavigatorGlyph(TNavButton button)
+{
+    switch (button) {
+    case TNavButton::First: return QStringLiteral("|◀");
+    case TNavButton::Prior: return QStringLiteral("◀");
+    case TNavButton::Next: return QStringLiteral("▶");
+    case TNavButton::Last: return QStringLiteral("▶|");
+    case TNavButton::Append: return QStringLiteral("+");
+    case TNavButton::Delete: return QStringLiteral("−");
+    case TNavButton::Edit: return QStringLiteral("▲");
+    case TNavButton::Post: return QStringLiteral("✔");
+    }
+    return QString();
+}
+
+// The window a detached table lives in; closing it gives the table back.
+class TDetachedWindow : public QWidget
+{
+public:
+    explicit TDetachedWindow(QWidget* owner) : QWidget(owner, Qt::Window) { setAttribute(Qt::WA_DeleteOnClose); }
+    std::function<void()> OnClose;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (OnClose)
+            OnClose();
+        QWidget::closeEvent(event);
+    }
 };
 
 } // namespace
@@ -329,22 +364,31 @@ void TVGridView::OpenTable(TVGridRow& row)
     popup.resize(800, 300);
     auto* layout = new QVBoxLayout(&popup);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* grid = new TVGridView(FFrame, *table->Table(), table, &popup);
-    layout->addWidget(grid, 1);
+    // The outer panel's text shows while the inner panel (table and navigator) is away.
+    auto* away = new QLabel(table->OuterPanelText(), &popup);
+    away->setAlignment(Qt::AlignCenter);
+    away->hide();
+    layout->addWidget(away, 1);
+    auto* inner = new QWidget(&popup);
+    layout->addWidget(inner, 1);
+    auto* innerLayout = new QVBoxLayout(inner);
+    innerLayout->setContentsMargins(0, 0, 0, 0);
+    auto* grid = new TVGridView(FFrame, *table->Table(), table, inner);
+    innerLayout->addWidget(grid, 1);
     auto* navigator = new QHBoxLayout;
-    auto* info = new QLabel(&popup);
+    auto* info = new QLabel(inner);
     auto refresh = [=] {
         grid->Refresh();
         info->setText(table->NavigatorInfo());
     };
     for (const TNavButtonInfo& button : table->NavigatorButtons()) {
-        auto* tool = new QToolButton(&popup);
+        auto* tool = new QToolButton(inner);
         tool->setToolTip(button.Hint);
-        tool->setText(button.Hint);
+        tool->setText(NavigatorGlyph(button.Button));
         tool->setToolButtonStyle(Qt::ToolButtonTextOnly);
         navigator->addWidget(tool);
         const TNavButton which = button.Button;
-        connect(tool, &QToolButton::clicked, &popup, [=] {
+        connect(tool, &QToolButton::clicked, inner, [=] {
             TMemDataSet* records = table->DataSet();
             try {
                 switch (which) {
@@ -365,9 +409,36 @@ void TVGridView::OpenTable(TVGridRow& row)
     }
     navigator->addStretch(1);
     navigator->addWidget(info);
-    layout->addLayout(navigator);
+    innerLayout->addLayout(navigator);
+
+    // "[#]": the table moves into a window of its own until that window closes.
+    QPointer<TDetachedWindow> window;
+    auto* detach = new QToolButton(&popup);
+    detach->setText(QStringLiteral("[#]"));
+    navigator->addWidget(detach);
+    connect(detach, &QToolButton::clicked, &popup, [&, table, inner, away, layout, refresh] {
+        if (window || !table->DetachGrid())
+            return;
+        window = new TDetachedWindow(&popup);
+        window->setWindowTitle(table->WindowCaption());
+        window->resize(800, 600);
+        auto* windowLayout = new QVBoxLayout(window);
+        windowLayout->setContentsMargins(0, 0, 0, 0);
+        windowLayout->addWidget(inner);
+        away->show();
+        window->OnClose = [table, inner, away, layout, refresh] {
+            table->CloseDetached();
+            layout->addWidget(inner, 1);
+            away->hide();
+            refresh();
+        };
+        refresh();
+        window->show();
+    });
     refresh();
     popup.exec();
+    if (window)
+        window->close();
     table->CloseTable();
     Refresh();
 }

@@ -5,7 +5,12 @@
 #include "core/MsgDialogs.h"
 #include "xml/schemaeditor/VGridEditors.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QTimer>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QStyleOptionViewItem>
 #include <QValidator>
@@ -100,4 +105,48 @@ TEST_F(VGridViewTest, ADecimalIsNormalisedOrRefusedWithItsLimitMessage)
     EXPECT_TRUE(view->CommitText(*amount, QStringLiteral("5")));
     EXPECT_EQ(view->ItemOf(amount)->text(1), QStringLiteral("5,00"));
     EXPECT_EQ(find("amount")->AsString(), QStringLiteral("5.00"));
+}
+
+TEST_F(VGridViewTest, ATableOpensWithItsFirstRecordAndDetachesIntoAWindowOfItsOwn)
+{
+    view.reset();
+    open("table.xsd", "", "book");
+    view = std::make_unique<TVGridView>(*frame, frame->RootGrid());
+    TVGridRow* legs = EditorOf(*find("leg")->Parent())->Row();
+    EXPECT_EQ(view->ItemOf(legs)->text(1), QStringLiteral("Таблица [Записей: 0]"));
+
+    QStringList seen;
+    QTimer::singleShot(0, [&] {
+        QWidget* popup = QApplication::activeModalWidget();
+        ASSERT_NE(popup, nullptr);
+        for (QLabel* label : popup->findChildren<QLabel*>())
+            seen << label->text();
+        QToolButton* detach = nullptr;
+        QStringList hints;
+        for (QToolButton* button : popup->findChildren<QToolButton*>()) {
+            if (button->text() == QLatin1String("[#]"))
+                detach = button;
+            else
+                hints << button->toolTip();
+        }
+        seen << hints.join(QLatin1Char(','));
+        ASSERT_NE(detach, nullptr);
+        detach->click();
+        QWidget* window = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top->windowTitle() == QStringLiteral("Нога") && top != popup)
+                window = top;
+        ASSERT_NE(window, nullptr);
+        seen << QString::number(window->width()) + QLatin1Char('x') + QString::number(window->height());
+        window->close();
+        static_cast<QDialog*>(popup)->reject();
+    });
+    view->OpenTable(*legs);
+    EXPECT_TRUE(seen.contains(QStringLiteral("1 из 1"))) << seen.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(seen.contains(QStringLiteral("Таблица \"Нога\" недоступна для ввода")));
+    EXPECT_TRUE(seen.contains(QStringLiteral("Первый,Предыдущий,Следующий,Последний,Добавить запись,Удалить запись,"
+                                             "Редактировать запись,Записать")));
+    EXPECT_TRUE(seen.contains(QStringLiteral("800x600"))) << seen.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(view->ItemOf(legs)->text(1), QStringLiteral("Таблица [Записей: 1]"));
+    EXPECT_EQ(find("leg")->Parent()->DataSet()->State(), TMemDataSetState::Browse);
 }
