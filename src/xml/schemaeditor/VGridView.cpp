@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QRegularExpressionValidator>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
@@ -268,8 +269,9 @@ void TVGridView::AddItems(TVGridRow* row, QTreeWidgetItem* parent)
         item->setData(0, RowRole, QVariant::fromValue(quintptr(child)));
         if (child->HasValueCell())
             item->setFlags(item->flags() | Qt::ItemIsEditable);
-        if (child->Kind != TRowKind::Editor)
-            item->setFirstColumnSpanned(false);
+        // Image 1 of the header images marks the rows of repeated elements.
+        if (child->ImageIndex == 1)
+            item->setIcon(0, style()->standardIcon(QStyle::SP_FileDialogListView));
         AddItems(child, item);
     }
 }
