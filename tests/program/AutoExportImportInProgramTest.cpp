@@ -1,10 +1,11 @@
 // The main window's "Авто экспорт/импорт" as the program installs it: the
 // command opens the automatic export/import window over the main window,
 // with the window's flag set while it is shown; started with both sides, an
-// order put into OUTBOX leaves through the exchange folder and its sub-folder
-// moves to SENT, the depository's notice about it comes in through the
-// incoming folder, the export side hands over what is queued for INBOX, the
-// counters and the side logs follow, and Stop ends the mode.
+// order and an external file put into OUTBOX leave through the exchange
+// folder and their sub-folders move to SENT, the depository's notice about
+// the order and another participant's transit document come in through the
+// incoming folder, the export side hands the received document over to
+// INBOX, the counters and the side logs follow, and Stop ends the mode.
 #include "ProgramWalkSupport.h"
 #include "KeyProfileSupport.h"
 #include "TestPki.h"
@@ -347,7 +348,8 @@ TEST_F(AutoExportImportInProgramTest, BothSidesRunUntilStopAndTheirWorkShowsInCo
     // The depository's notice came in through the incoming folder and answered the order.
     EXPECT_EQ(Column(docOf.arg(QStringLiteral("letter1/"))), QStringLiteral("ORDER:ACCEPT"));
     EXPECT_EQ(Column(docOf.arg(QStringLiteral("file1/"))), QStringLiteral("FILES:SENT"));
-    EXPECT_GE(outgoing.size(), 2) << outgoing.join(',').toStdString();
+    // The order's package, the file document's and the receipt for the received transit document.
+    EXPECT_EQ(outgoing.size(), 3) << outgoing.join(',').toStdString();
     EXPECT_TRUE(Names(m_exchange.file(QStringLiteral("in"))).isEmpty());
     EXPECT_EQ(sentOrder, QStringList{QStringLiteral("order.xml")});
     EXPECT_EQ(sentFile, (QStringList{QStringLiteral("scan.pdf"), QStringLiteral("winf.xml")}));
