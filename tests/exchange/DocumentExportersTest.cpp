@@ -259,6 +259,49 @@ TEST_F(DocumentExporters, AFATCATransitDocumentSendsItsOneFileUnderThePackageTem
     EXPECT_TRUE(tranzit.calls.isEmpty());
 }
 
+// A file document of every type the program registers leaves in a package of
+// its own holding its one signed file; a type whose file type has no name
+// template (an external file) keeps the name its file was stored under, and
+// a templated name keeps the stored file's extension.
+TEST_F(DocumentExporters, AFileDocumentOfEveryTypeLeavesWithItsFileNamed)
+{
+    const struct {
+        int orderDescId;
+        const char* fileType;
+        const char* stored;
+        const char* templated; // the first letter of a templated name; nullptr: the stored name
+    } cases[] = {
+        {203, "EXT_FILE", "Скан договора.pdf", nullptr},
+        {204, "ANKET", "photo.jpg", "e"},
+        {205, "EXORDXML", "batch.xml", "k"},
+        {206, "EXRPRST", "report.dbf", "g"},
+        {207, "EXUVD", "notice.png", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fileType);
+        const QString stored = QString::fromUtf8(c.stored);
+        const int doc = MakeDocument(dtFiles, QStringLiteral("SEND"));
+        Exec(QStringLiteral("insert into document_file (doc_id, order_desc_id) values (%1, %2)").arg(doc).arg(c.orderDescId));
+        const QByteArray body = QByteArray("body of ") + c.fileType;
+        StoreDocFile(doc, QStringLiteral("FILES"), QString::fromLatin1(c.fileType), stored, body, true);
+
+        const QStringList packages = Export({doc}, false);
+
+        ASSERT_EQ(packages.size(), 1);
+        const QStringList entries = ZipEntries(packages[0]);
+        ASSERT_EQ(entries.size(), 1) << entries.join(QLatin1Char(' ')).toStdString();
+        if (c.templated)
+            EXPECT_TRUE(entries[0].startsWith(QLatin1String(c.templated)) && entries[0] != stored
+                        && entries[0].endsWith(QLatin1Char('.') + QFileInfo(stored).suffix()))
+                << entries[0].toStdString();
+        else
+            EXPECT_EQ(entries[0], stored);
+        const QString folder = Unzip(packages[0], QString::fromLatin1(c.fileType));
+        EXPECT_EQ(VerifyAttached(folder + QLatin1Char('/') + entries[0]), body);
+    }
+    EXPECT_TRUE(TempFiles().isEmpty()) << TempFiles().join(QLatin1Char(' ')).toStdString();
+}
+
 TEST_F(DocumentExporters, TransitAndRepositoryDocumentsWithoutFilesAreRefused)
 {
     const int outgoing = MakeTranzit(QStringLiteral("SEND"), 57, QStringLiteral("OWN000000001"));

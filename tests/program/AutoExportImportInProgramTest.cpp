@@ -1,10 +1,11 @@
 // The main window's "Авто экспорт/импорт" as the program installs it: the
 // command opens the automatic export/import window over the main window,
 // with the window's flag set while it is shown; started with both sides, an
-// order put into OUTBOX leaves through the exchange folder and its sub-folder
-// moves to SENT, the depository's notice about it comes in through the
-// incoming folder, the export side hands over what is queued for INBOX, the
-// counters and the side logs follow, and Stop ends the mode.
+// order and an external file put into OUTBOX leave through the exchange
+// folder and their sub-folders move to SENT, the depository's notice about
+// the order and another participant's transit document come in through the
+// incoming folder, the export side hands the received document over to
+// INBOX, the counters and the side logs follow, and Stop ends the mode.
 #include "ProgramWalkSupport.h"
 #include "KeyProfileSupport.h"
 #include "TestPki.h"
@@ -35,6 +36,7 @@ namespace {
 
 const QString kPassword = QStringLiteral("ключ-1");
 const QString kDepositoryKey = QStringLiteral("C=RU, O=Депозитарий, CN=Депозитарий, ключ 1");
+const QString kSender = QStringLiteral("MC0002300000");
 
 class AutoExportImportInProgramTest : public ProgramWalk
 {
@@ -95,38 +97,80 @@ protected:
         m_root.write(QStringLiteral("OUTBOX/%1/order.xml").arg(folder), Order63(QStringLiteral("AIE-1")));
     }
 
-    // The depository's notice of acceptance of the order, signed with its key,
-    // zipped with its signature and encrypted for the participant's key.
+    // A file document as the participant's program puts it into OUTBOX: the
+    // file beside a covering letter naming it an external file.
+    void PutFileDocument(const QString& folder)
+    {
+        m_root.write(QStringLiteral("OUTBOX/%1/scan.pdf").arg(folder), "%PDF-1.4 скан");
+        m_root.write(QStringLiteral("OUTBOX/%1/winf.xml").arg(folder),
+                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?><COVERING_LETTER><DOC>"
+                     "<ORIGINAL_FILE_NAME>scan.pdf</ORIGINAL_FILE_NAME><DOC_TYPE>FILE</DOC_TYPE>"
+                     "<IDENT_CODE>EXT_FILE</IDENT_CODE></DOC></COVERING_LETTER>");
+    }
+
+    // The depository's notice of acceptance of the order.
     void WriteNoticePackage(const QString& package, const QString& orderNumber)
     {
-        const TestPki& pki = TestPki::instance();
-        const QString body = m_exchange.file(QStringLiteral("notice.xml"));
-        const QString signature = m_exchange.file(QStringLiteral("notice.SGN"));
-        const QString archive = m_exchange.file(QStringLiteral("notice.zip"));
         const QString today = QDate::currentDate().toString(Qt::ISODate);
-        QFile file(body);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><notice><Document><reg_no>R-AIE-1</reg_no>"
-                                  "<contragent_doc_id>%1</contragent_doc_id><abort_code></abort_code>"
-                                  "<abort_cause></abort_cause><person_code>MC0001200000</person_code>"
-                                  "<create_date>%2</create_date><reg_date>%2 09:30:15</reg_date>"
-                                  "<depository_code>KVB000000000</depository_code></Document></notice>")
-                       .arg(orderNumber, today)
-                       .toUtf8());
-        file.close();
-        TestPki::openssl({QStringLiteral("cms"), QStringLiteral("-sign"), QStringLiteral("-binary"), QStringLiteral("-in"),
-                          body, QStringLiteral("-signer"), pki.cert(QStringLiteral("dep1")), QStringLiteral("-inkey"),
-                          pki.key(QStringLiteral("dep1")), QStringLiteral("-outform"), QStringLiteral("DER"),
-                          QStringLiteral("-out"), signature});
+        WritePackage(package,
+                     {{QStringLiteral("notice.xml"),
+                       QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><notice><Document><reg_no>R-AIE-1</reg_no>"
+                                      "<contragent_doc_id>%1</contragent_doc_id><abort_code></abort_code>"
+                                      "<abort_cause></abort_cause><person_code>MC0001200000</person_code>"
+                                      "<create_date>%2</create_date><reg_date>%2 09:30:15</reg_date>"
+                                      "<depository_code>KVB000000000</depository_code></Document></notice>")
+                           .arg(orderNumber, today)
+                           .toUtf8()}});
+    }
+
+    // A transit document another participant sent, as the depository forwards
+    // it: its covering letter and its file.
+    void WriteTransitPackage(const QString& package)
+    {
+        const QString now = QStringLiteral("<DATETIME><DATE>%1</DATE><TIME>10:11:12</TIME></DATETIME>")
+                                .arg(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+        WritePackage(
+            package,
+            {{QStringLiteral("winf.xml"),
+              QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><COVERING_LETTER TRANSIT=\"YES\" "
+                             "STATE=\"KVB_TO_RECIP\"><ORIGINATOR><CONTRAGENT><CONTRAGENT_CODE>%1</CONTRAGENT_CODE>"
+                             "</CONTRAGENT></ORIGINATOR><RECIPIENT><CONTRAGENT><CONTRAGENT_CODE>MC0001200000"
+                             "</CONTRAGENT_CODE></CONTRAGENT></RECIPIENT><SERVICE_MARKS><LETTER_ID>{AIE-T1}</LETTER_ID>"
+                             "<LETTER_TYPE>KVB0STND</LETTER_TYPE><CONVERSATION_ID>CONV-AIE</CONVERSATION_ID>"
+                             "<CONTR_LETTER_ID>T-AIE-1</CONTR_LETTER_ID><CREATE_TIME>%2</CREATE_TIME>"
+                             "<KVB_RECEPT_TIME>%2</KVB_RECEPT_TIME><KVB_LETTER_ID>555</KVB_LETTER_ID><KVB_CHECKING/>"
+                             "</SERVICE_MARKS><DOC><FILE_NAME>data.txt</FILE_NAME><DOC_TYPE>TRZT_FILE</DOC_TYPE>"
+                             "<ORIGINAL_FILE_NAME>Договор.txt</ORIGINAL_FILE_NAME></DOC></COVERING_LETTER>")
+                  .arg(kSender, now)
+                  .toUtf8()},
+             {QStringLiteral("data.txt"), QStringLiteral("текст договора").toUtf8()}});
+    }
+
+    // A package as the depository sends it: each file with its signature made
+    // with the depository's key beside it, zipped, encrypted for the
+    // participant's key, written beside the incoming folder and moved in whole.
+    void WritePackage(const QString& package, const QList<QPair<QString, QByteArray>>& files)
+    {
+        const TestPki& pki = TestPki::instance();
+        const TempDir work;
+        const QString archive = work.file(QStringLiteral("package.zip"));
         int code = 0;
         zip_t* zip = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
         ASSERT_NE(zip, nullptr);
-        for (const QString& entry : {body, signature}) {
-            zip_source_t* source = zip_source_file(zip, QFile::encodeName(entry).constData(), 0, 0);
-            ASSERT_GE(zip_file_add(zip, QFileInfo(entry).fileName().toUtf8().constData(), source, ZIP_FL_ENC_UTF_8), 0);
+        for (const auto& [name, body] : files) {
+            const QString path = work.write(name, body);
+            const QString signature = work.file(QFileInfo(name).completeBaseName() + QStringLiteral(".SGN"));
+            TestPki::openssl({QStringLiteral("cms"), QStringLiteral("-sign"), QStringLiteral("-binary"),
+                              QStringLiteral("-in"), path, QStringLiteral("-signer"), pki.cert(QStringLiteral("dep1")),
+                              QStringLiteral("-inkey"), pki.key(QStringLiteral("dep1")), QStringLiteral("-outform"),
+                              QStringLiteral("DER"), QStringLiteral("-out"), signature});
+            for (const QString& entry : {path, signature}) {
+                zip_source_t* source = zip_source_file(zip, QFile::encodeName(entry).constData(), 0, 0);
+                ASSERT_GE(zip_file_add(zip, QFileInfo(entry).fileName().toUtf8().constData(), source, ZIP_FL_ENC_UTF_8),
+                          0);
+            }
         }
         ASSERT_EQ(zip_close(zip), 0);
-        // Written beside the incoming folder and moved in whole.
         const QString staged = m_exchange.file(QStringLiteral("package.tmp"));
         TestPki::openssl({QStringLiteral("cms"), QStringLiteral("-encrypt"), QStringLiteral("-binary"),
                           QStringLiteral("-gost89"), QStringLiteral("-in"), archive, QStringLiteral("-outform"),
@@ -191,10 +235,7 @@ TEST_F(AutoExportImportInProgramTest, BothSidesRunUntilStopAndTheirWorkShowsInCo
 {
     PrepareRun();
     PutOrder(QStringLiteral("letter1"));
-    const int exportedDoc =
-        Scalar(QStringLiteral("insert into documents (doc_date, doc_type, doc_num, doc_status, keep_status, doc_read, "
-                              "user_created) values (now(), 'FILES', 'R-1', 'ACCEPT', 'WORK', 'N', 'N') returning doc_id"))
-            .toInt();
+    PutFileDocument(QStringLiteral("file1"));
     const int before = LastDocId();
     QString idle;
     QString running;
@@ -205,7 +246,9 @@ TEST_F(AutoExportImportInProgramTest, BothSidesRunUntilStopAndTheirWorkShowsInCo
     bool refusedWhileRunning = false;
     bool monitorStopped = false;
     bool closedAfterStop = false;
-    QStringList sentFolder;
+    int received = 0;
+    QStringList sentOrder;
+    QStringList sentFile;
     QStringList outgoing;
     QStringList inbox;
     Walk([&](TfrmMain& window) {
@@ -244,22 +287,27 @@ TEST_F(AutoExportImportInProgramTest, BothSidesRunUntilStopAndTheirWorkShowsInCo
             idle = ButtonStates(*form);
             form->findChild<QPushButton*>(QStringLiteral("btnStart"))->click();
             running = ButtonStates(*form);
-            // A document received in the automatic mode: the row its importer queues.
-            Exec(QStringLiteral("insert into pg_exports (doc_id, mes_type, status) values (%1, 'DOC', 'A')")
-                     .arg(exportedDoc));
-            const bool orderSent = QTest::qWaitFor(
+            const bool sent = QTest::qWaitFor(
                 [&] {
                     return QFileInfo::exists(Root() + QStringLiteral("SENT/letter1"))
-                           && importCounter->text().startsWith(QStringLiteral("1 ("));
+                           && QFileInfo::exists(Root() + QStringLiteral("SENT/file1"))
+                           && importCounter->text().startsWith(QStringLiteral("2 ("));
                 },
                 60000);
-            // The depository answers the order through the incoming folder.
-            if (orderSent)
+            // The depository answers the order and forwards another
+            // participant's transit document through the incoming folder.
+            if (sent) {
                 WriteNoticePackage(m_exchange.file(QStringLiteral("in/K14C0002.CRY")), QStringLiteral("AIE-1"));
-            reached = orderSent && QTest::qWaitFor(
+                WriteTransitPackage(m_exchange.file(QStringLiteral("in/T14C0003.CRY")));
+            }
+            reached = sent && QTest::qWaitFor(
                 [&] {
-                    return QFileInfo::exists(Root() + QStringLiteral("INBOX/%1").arg(exportedDoc))
-                           && exportCounter->text().startsWith(QStringLiteral("1 ("));
+                    received = Scalar(QStringLiteral("select coalesce(max(doc_id), 0) from documents where doc_type = "
+                                                     "'TRANZIT' and doc_id > %1")
+                                          .arg(before))
+                                   .toInt();
+                    return received > 0 && QFileInfo::exists(Root() + QStringLiteral("INBOX/%1").arg(received))
+                           && exportCounter->text().startsWith(QStringLiteral("2 ("));
                 },
                 60000);
             importCount = importCounter->text();
@@ -269,7 +317,8 @@ TEST_F(AutoExportImportInProgramTest, BothSidesRunUntilStopAndTheirWorkShowsInCo
             form->findChild<QPushButton*>(QStringLiteral("btnStop"))->click();
             monitorStopped = QTest::qWaitFor([&] { return !form->Monitor().Active(); }, 30000);
             stopped = ButtonStates(*form);
-            sentFolder = Names(Root() + QStringLiteral("SENT/letter1"));
+            sentOrder = Names(Root() + QStringLiteral("SENT/letter1"));
+            sentFile = Names(Root() + QStringLiteral("SENT/file1"));
             outgoing = Names(m_exchange.file(QStringLiteral("out")));
             inbox = Names(Root() + QStringLiteral("INBOX"));
             form->findChild<QPushButton*>(QStringLiteral("btnClose"))->click();
@@ -288,34 +337,40 @@ TEST_F(AutoExportImportInProgramTest, BothSidesRunUntilStopAndTheirWorkShowsInCo
     EXPECT_EQ(stopped, QStringLiteral("1011"));
     EXPECT_TRUE(closedAfterStop);
     EXPECT_FALSE(AutoExportImportRunning());
-    EXPECT_TRUE(importCount.startsWith(QStringLiteral("1 ("))) << importCount.toStdString();
-    EXPECT_TRUE(exportCount.startsWith(QStringLiteral("1 ("))) << exportCount.toStdString();
+    EXPECT_TRUE(importCount.startsWith(QStringLiteral("2 ("))) << importCount.toStdString();
+    // The receive turn took both packages, the notice and the transit document.
+    EXPECT_TRUE(exportCount.startsWith(QStringLiteral("2 ("))) << exportCount.toStdString();
 
-    // The document was made, signed and handed to the exchange folder; its
-    // sub-folder left OUTBOX for SENT with its files.
-    const int made = LastDocId();
-    EXPECT_GT(made, before);
-    EXPECT_EQ(Scalar(QStringLiteral("select folder_name from pg_imports where doc_id = %1").arg(made)).toString(),
-              QStringLiteral("letter1/"));
-    EXPECT_EQ(outgoing.size(), 1) << outgoing.join(',').toStdString();
+    // Each document was made, signed and handed to the exchange folder; the
+    // sub-folders left OUTBOX for SENT with their files.
+    const QString docOf = QStringLiteral("select d.doc_type || ':' || d.doc_status from pg_imports p join documents d "
+                                         "on d.doc_id = p.doc_id where p.folder_name = '%1'");
     // The depository's notice came in through the incoming folder and answered the order.
-    EXPECT_EQ(Scalar(QStringLiteral("select doc_status from documents where doc_id = %1").arg(made)).toString(),
-              QStringLiteral("ACCEPT"));
+    EXPECT_EQ(Column(docOf.arg(QStringLiteral("letter1/"))), QStringLiteral("ORDER:ACCEPT"));
+    EXPECT_EQ(Column(docOf.arg(QStringLiteral("file1/"))), QStringLiteral("FILES:SENT"));
+    // The order's package, the file document's and the receipt for the received transit document.
+    EXPECT_EQ(outgoing.size(), 3) << outgoing.join(',').toStdString();
     EXPECT_TRUE(Names(m_exchange.file(QStringLiteral("in"))).isEmpty());
-    EXPECT_EQ(sentFolder, QStringList{QStringLiteral("order.xml")});
-    EXPECT_FALSE(QFileInfo::exists(Root() + QStringLiteral("OUTBOX/letter1")));
-    EXPECT_EQ(inbox, QStringList{QString::number(exportedDoc)});
-    EXPECT_EQ(Scalar(QStringLiteral("select status from pg_exports where doc_id = %1").arg(exportedDoc)).toString(),
-              QStringLiteral("D"));
+    EXPECT_EQ(sentOrder, QStringList{QStringLiteral("order.xml")});
+    EXPECT_EQ(sentFile, (QStringList{QStringLiteral("scan.pdf"), QStringLiteral("winf.xml")}));
+    EXPECT_TRUE(Names(Root() + QStringLiteral("OUTBOX")).isEmpty());
+
+    // The transit document the import stored in the automatic mode was handed
+    // over to INBOX by the export side.
+    EXPECT_EQ(Column(QStringLiteral("select doc_status from documents where doc_id = %1").arg(received)),
+              QStringLiteral("RECEIVED"));
+    EXPECT_EQ(inbox, QStringList{QString::number(received)});
+    EXPECT_EQ(Column(QStringLiteral("select mes_type || ':' || status from pg_exports where doc_id = %1").arg(received)),
+              QStringLiteral("DOC:D"));
 
     // Each side's log holds its start, its work and its stop; a run without errors writes no error log.
     const QString importLog = LogOf(QStringLiteral("auto_import.log"));
     const QString exportLog = LogOf(QStringLiteral("auto_export.log"));
-    for (const QString& line : {QStringLiteral("Start: AutoImport"), QStringLiteral("Processed 1 package"),
-                                QStringLiteral("PrepareSenderAndSend"), QStringLiteral("Stop: AutoImport")})
+    for (const QString& line : {QStringLiteral("Start: AutoImport"), QStringLiteral("Processed "), QStringLiteral("PrepareSenderAndSend"),
+                                QStringLiteral("Stop: AutoImport")})
         EXPECT_TRUE(importLog.contains(line)) << line.toStdString() << "\n" << importLog.toStdString();
     for (const QString& line : {QStringLiteral("Start: AutoExport"),
-                                QStringLiteral("Begin process doc, doc_id=%1, MesType=DOC").arg(exportedDoc),
+                                QStringLiteral("Begin process doc, doc_id=%1, MesType=DOC").arg(received),
                                 QStringLiteral("Mark package processed"), QStringLiteral("Stop: AutoExport")})
         EXPECT_TRUE(exportLog.contains(line)) << line.toStdString() << "\n" << exportLog.toStdString();
     EXPECT_LT(importLog.indexOf(QStringLiteral("Start: AutoImport")), importLog.indexOf(QStringLiteral("Stop: AutoImport")));

@@ -1,6 +1,6 @@
 // The automatic import with what the program's start-up installs: the
-// monitor's import side takes a covering letter with its transit file and a
-// file document out of OUTBOX, walks them to SEND with the participant's key
+// monitor's import side takes a covering letter with its transit file and
+// file documents out of OUTBOX, walks them to SEND with the participant's key
 // (the transit document signed by the transit processor) and sends them as
 // packages over the folder channel, their sub-folders going to SENT; and a
 // typed transit document of a letter is loaded by the program's own loader.
@@ -157,7 +157,7 @@ private:
     QByteArray m_previousConfig;
 };
 
-TEST_F(AutoImportInProgramTest, ALetterWithItsTransitFileAndAFileDocumentLeaveAsPackages)
+TEST_F(AutoImportInProgramTest, ALetterWithItsTransitFileAndFileDocumentsLeaveAsPackages)
 {
     m_root.write(QStringLiteral("OUTBOX/d1/doc.txt"), "транзитный текст");
     m_root.write(QStringLiteral("OUTBOX/d1/winf.xml"),
@@ -173,6 +173,12 @@ TEST_F(AutoImportInProgramTest, ALetterWithItsTransitFileAndAFileDocumentLeaveAs
                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?><COVERING_LETTER><DOC>"
                  "<ORIGINAL_FILE_NAME>photo.jpg</ORIGINAL_FILE_NAME><DOC_TYPE>FILE</DOC_TYPE>"
                  "<IDENT_CODE>ANKET</IDENT_CODE></DOC></COVERING_LETTER>");
+    // An external file: a type whose file type has no name template.
+    m_root.write(QStringLiteral("OUTBOX/d4/scan.pdf"), "%PDF-1.4 скан");
+    m_root.write(QStringLiteral("OUTBOX/d4/winf.xml"),
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?><COVERING_LETTER><DOC>"
+                 "<ORIGINAL_FILE_NAME>scan.pdf</ORIGINAL_FILE_NAME><DOC_TYPE>FILE</DOC_TYPE>"
+                 "<IDENT_CODE>EXT_FILE</IDENT_CODE></DOC></COVERING_LETTER>");
     QStringList errors;
     bool done = false;
     int firstDoc = 0;
@@ -189,7 +195,8 @@ TEST_F(AutoImportInProgramTest, ALetterWithItsTransitFileAndAFileDocumentLeaveAs
         done = QTest::qWaitFor(
             [&] {
                 return QFileInfo::exists(Root(QStringLiteral("SENT/d1/winf.xml")))
-                       && QFileInfo::exists(Root(QStringLiteral("SENT/d2/winf.xml"))) && Packages().size() >= 2;
+                       && QFileInfo::exists(Root(QStringLiteral("SENT/d2/winf.xml")))
+                       && QFileInfo::exists(Root(QStringLiteral("SENT/d4/winf.xml"))) && Packages().size() >= 3;
             },
             120000);
         monitor.StopOnlineMode();
@@ -200,19 +207,22 @@ TEST_F(AutoImportInProgramTest, ALetterWithItsTransitFileAndAFileDocumentLeaveAs
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(QFileInfo::exists(Root(QStringLiteral("OUTBOX/d1"))));
     EXPECT_FALSE(QFileInfo::exists(Root(QStringLiteral("OUTBOX/d2"))));
+    EXPECT_FALSE(QFileInfo::exists(Root(QStringLiteral("OUTBOX/d4"))));
     EXPECT_TRUE(QFileInfo::exists(Root(QStringLiteral("SENT/d1/doc.txt"))));
     EXPECT_TRUE(QFileInfo::exists(Root(QStringLiteral("SENT/d2/photo.jpg"))));
+    EXPECT_TRUE(QFileInfo::exists(Root(QStringLiteral("SENT/d4/scan.pdf"))));
     EXPECT_EQ(Column(QStringLiteral("select doc_type || ':' || doc_status from documents where doc_id >= %1 "
                                     "order by doc_id")
                          .arg(firstDoc)),
-              QStringLiteral("TRANZIT:TWCONF,FILES:SENT"));
+              QStringLiteral("TRANZIT:TWCONF,FILES:SENT,FILES:SENT"));
 
     // The transit package holds the signed file and the covering letter the
     // processor wrote for the recipient.
     const QStringList packages = Packages();
-    ASSERT_EQ(packages.size(), 2) << packages.join(' ').toStdString();
+    ASSERT_EQ(packages.size(), 3) << packages.join(' ').toStdString();
     QString letter;
     QByteArray transitFile;
+    QString externalFile;
     for (const QString& package : packages) {
         const QMap<QString, QByteArray> entries = OpenPackage(m_exchange.file(QStringLiteral("out/")) + package);
         for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
@@ -220,9 +230,13 @@ TEST_F(AutoImportInProgramTest, ALetterWithItsTransitFileAndAFileDocumentLeaveAs
                 letter = QStringDecoder("windows-1251")(Verified(it.value()));
             else if (Verified(it.value()) == QStringLiteral("транзитный текст").toUtf8())
                 transitFile = it.value();
+            else if (Verified(it.value()) == QStringLiteral("%PDF-1.4 скан").toUtf8())
+                externalFile = it.key();
         }
     }
     EXPECT_FALSE(transitFile.isEmpty());
+    // The external file travels under its own name.
+    EXPECT_EQ(externalFile, QStringLiteral("scan.pdf"));
     EXPECT_TRUE(letter.contains(QStringLiteral("STATE=\"ORIG_TO_KVB\""))) << letter.toStdString();
     EXPECT_TRUE(letter.contains(QStringLiteral("<CONTRAGENT_CODE>%1</CONTRAGENT_CODE>").arg(kRecipient)))
         << letter.toStdString();

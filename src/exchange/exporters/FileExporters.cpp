@@ -20,6 +20,12 @@ namespace {
 const QString kCoveringLetter = QStringLiteral("CVR_LET");
 const QString kCoveringLetterName = QStringLiteral("WINF.XML");
 
+// The stored file's extension as a name template takes it: with its dot.
+QString OriginalExt(const QFileInfo& stored)
+{
+    return stored.suffix().isEmpty() ? QString() : QLatin1Char('.') + stored.suffix();
+}
+
 bool IsCoveringLetterName(const QString& path)
 {
     const QString name = QFileInfo(path).fileName();
@@ -57,8 +63,12 @@ QString TFileExporter::FileRelation() const
 QString TFileExporter::GetEDFFileName(int docId)
 {
     const QFileInfo stored(GetStoredFileName(GetDocFileId(docId, FileRelation())));
-    return TTypedFileNameProvider::GetNextFileName(GetOrderTypeId(docId), stored.fileName().left(1),
-                                                   stored.suffix(), QStringLiteral("00"));
+    const QString name = TTypedFileNameProvider::GetNextFileName(GetOrderTypeId(docId), stored.fileName().left(1),
+                                                                 OriginalExt(stored), QStringLiteral("00"));
+    // Not every file document type has a file type with a name template (an
+    // external file has none): such a file travels under the name it was
+    // stored with rather than under no name at all.
+    return name.isEmpty() ? stored.fileName() : name;
 }
 
 void TFileExporter::ExportDoc()
@@ -83,7 +93,7 @@ QString TFATCAExporter::FileRelation() const
 QString TFATCAExporter::GetEDFFileName(int docId)
 {
     const QFileInfo stored(GetStoredFileName(GetDocFileId(docId, FileRelation())));
-    return TTypedFileNameProvider::GetNextFileName(QStringLiteral("PACKAGE"), FSettings.firstChar, stored.suffix(),
+    return TTypedFileNameProvider::GetNextFileName(QStringLiteral("PACKAGE"), FSettings.firstChar, OriginalExt(stored),
                                                    QStringLiteral("00"));
 }
 
