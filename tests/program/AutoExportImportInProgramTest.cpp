@@ -6,8 +6,7 @@
 // the order and another participant's transit document come in through the
 // incoming folder, the export side hands the received document over to
 // INBOX, the counters and the side logs follow, and Stop ends the mode.
-#include "ProgramWalkSupport.h"
-#include "KeyProfileSupport.h"
+#include "KeyedProgramWalk.h"
 #include "TestPki.h"
 
 #include "core/data/DBLib.h"
@@ -38,26 +37,18 @@ const QString kPassword = QStringLiteral("ключ-1");
 const QString kDepositoryKey = QStringLiteral("C=RU, O=Депозитарий, CN=Депозитарий, ключ 1");
 const QString kSender = QStringLiteral("MC0002300000");
 
-class AutoExportImportInProgramTest : public ProgramWalk
+class AutoExportImportInProgramTest : public KeyedProgramWalk
 {
 protected:
     void SetUp() override
     {
-        // The crypto profile lives in a settings store of the test's own.
-        m_previousConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_settings.path()));
-        ProgramWalk::SetUp();
+        KeyedProgramWalk::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         Exec(QStringLiteral("delete from control where systemid = 'SYS' and varname = 'OPERMODE';"
                             "insert into control (systemid, varname, varvalue) values ('SYS', 'OPERMODE', 'AUTOIE')"));
     }
 
-    void TearDown() override
-    {
-        ProgramWalk::TearDown();
-        qputenv("XDG_CONFIG_HOME", m_previousConfig);
-    }
 
     // What a run of both sides needs: the participant's key with the
     // depository's certificate, the depository's key for the packages, the
@@ -189,13 +180,8 @@ protected:
         return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
     }
 
-    TempDir m_settings;
-    TempDir m_keys;
     TempDir m_root;
     TempDir m_exchange;
-
-private:
-    QByteArray m_previousConfig;
 };
 
 TEST_F(AutoExportImportInProgramTest, TheMenuCommandOpensTheWindow)

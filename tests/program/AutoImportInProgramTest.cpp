@@ -4,8 +4,7 @@
 // (the transit document signed by the transit processor) and sends them as
 // packages over the folder channel, their sub-folders going to SENT; and a
 // typed transit document of a letter is loaded by the program's own loader.
-#include "ProgramWalkSupport.h"
-#include "KeyProfileSupport.h"
+#include "KeyedProgramWalk.h"
 #include "TestPki.h"
 
 #include "core/data/DBLib.h"
@@ -33,15 +32,12 @@ const QString kRecipient = QStringLiteral("MC0002300000");
 const QString kPassword = QStringLiteral("ключ-1");
 const QString kDepositoryKey = QStringLiteral("C=RU, O=Депозитарий, CN=Депозитарий, ключ 1");
 
-class AutoImportInProgramTest : public ProgramWalk
+class AutoImportInProgramTest : public KeyedProgramWalk
 {
 protected:
     void SetUp() override
     {
-        // The crypto profile lives in a settings store of the test's own.
-        m_previousConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_settings.path()));
-        ProgramWalk::SetUp();
+        KeyedProgramWalk::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         MakeKeyProfile(m_keys, kPassword,
@@ -73,8 +69,7 @@ protected:
     {
         GetAutoIEEngine().SetSemaphoreFileName(aetImport, QString());
         GetAutoIEEngine().SetSemaphoreFileName(aetExport, QString());
-        ProgramWalk::TearDown();
-        qputenv("XDG_CONFIG_HOME", m_previousConfig);
+        KeyedProgramWalk::TearDown();
     }
 
     // The send run's channel writes into the test's outgoing folder.
@@ -148,13 +143,8 @@ protected:
         });
     }
 
-    TempDir m_settings;
-    TempDir m_keys;
     TempDir m_root;
     TempDir m_exchange;
-
-private:
-    QByteArray m_previousConfig;
 };
 
 TEST_F(AutoImportInProgramTest, ALetterWithItsTransitFileAndFileDocumentsLeaveAsPackages)
