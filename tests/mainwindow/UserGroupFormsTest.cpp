@@ -10,6 +10,7 @@
 #include "editing/controls/FilteredGrid.h"
 
 #include "AdminRightsTestSupport.h"
+#include "HeaderFit.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -183,6 +184,21 @@ TEST_F(UserGroupFormsTest, DeletingFromTheListsTakesTheRowAway)
     groups.btnDelete->click();
     EXPECT_EQ(MessageTexts().last(), QStringLiteral("Удалить группу «Временная»?"));
     EXPECT_EQ(rowOf(groups.grdGroups, group), -1);
+}
+
+TEST_F(UserGroupFormsTest, TheUsersAndSubjectsShowTheirColumnCaptionsWhole)
+{
+    AddUser(QStringLiteral("konstantinopolsky"));
+    TfrmUserList users;
+    users.show();
+    EXPECT_EQ(CutColumnCaptions(users.grdUsers->horizontalHeader()), QStringList());
+    EXPECT_GT(users.grdUsers->columnWidth(0),
+              users.grdUsers->fontMetrics().horizontalAdvance(QStringLiteral("konstantinopolsky")))
+        << "the longest code is whole";
+
+    TfrmPermissions permissions;
+    permissions.show();
+    EXPECT_EQ(CutColumnCaptions(permissions.grdSubjects->horizontalHeader()), QStringList());
 }
 
 class PermissionsFormTest : public UserGroupFormsTest

@@ -3,10 +3,14 @@
 // "Параметры" opens the settings on their crypto page.
 #include "ProgramWalkSupport.h"
 
+#include "mainwindow/MainForm.h"
+#include "mainwindow/settings/ChangeColors.h"
 #include "mainwindow/settings/GlobalPropsForm.h"
+#include "mainwindow/status/StatusColors.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -79,6 +83,48 @@ TEST_F(SettingsInProgramTest, EveryCommandOpensItsWindow)
     EXPECT_EQ(crypto.currentPage, int(spCrypto));
     EXPECT_EQ(crypto.enabledPages, QStringLiteral("0100110010"));
     EXPECT_EQ(opened.value(QStringLiteral("acCompactDatabase")).title, QStringLiteral("Оптимизация базы данных"));
+}
+
+// A colour chosen in "Настройка цветов" and confirmed colours the main
+// window's states at once, without a new start.
+TEST_F(SettingsInProgramTest, TheMainWindowTakesTheNewColoursAfterOk)
+{
+    Exec(QStringLiteral("insert into sig_keys (key_id, person_code) values ('KVB1', 'KVB000000000');"
+                        "alter table s_update_log add column if not exists apply_date timestamp(3)"));
+    const QString blue = QStringLiteral("16711680");
+    QString state;
+    QStringList before;
+    QStringList after;
+    Walk([&](TfrmMain& window) {
+        before = window.StatusColors().Lines();
+        QTimer::singleShot(0, [&] {
+            auto* settings = qobject_cast<TGlobalPropsForm*>(QApplication::activeModalWidget());
+            if (!settings)
+                return;
+            QTimer::singleShot(0, [&] {
+                auto* colours = qobject_cast<TChangeColorsForm*>(QApplication::activeModalWidget());
+                if (!colours)
+                    return;
+                // The first state the main window does not colour yet.
+                for (int row = 0; row < colours->tlStates->topLevelItemCount() && state.isEmpty(); ++row) {
+                    QTreeWidgetItem* item = colours->tlStates->topLevelItem(row);
+                    if (!before.join(QLatin1Char(' ')).contains(item->text(3) + QLatin1Char('='))) {
+                        state = item->text(3);
+                        colours->ChooseColour = [](const QColor&) { return std::optional<QColor>(QColor(0, 0, 255)); };
+                        colours->EditRow(item);
+                    }
+                }
+                colours->accept();
+            });
+            settings->btColors->click();
+            after = window.StatusColors().Lines();
+            settings->reject();
+        });
+        Trigger(window, "acProgramProps");
+    });
+    ASSERT_FALSE(state.isEmpty());
+    EXPECT_FALSE(before.contains(state + QLatin1Char('=') + blue));
+    EXPECT_TRUE(after.contains(state + QLatin1Char('=') + blue)) << after.join(QLatin1Char(' ')).toStdString();
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 #include "core/MsgDialogs.h"
 #include "mainwindow/settings/AboutForm.h"
 
+#include <QListWidget>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -52,3 +54,17 @@ TEST(AboutForm, TheDetailsAskForTheLogAndTheCryptoSessionBeforeTheSummary)
 }
 
 } // namespace
+
+// The components' list shows every line whole, with no scroll bar to find them.
+TEST(AboutForm, TheComponentsListShowsEveryLineWhole)
+{
+    TZeltAboutForm form;
+    form.show();
+    QListWidget* list = form.lvComponents;
+    ASSERT_GT(list->count(), 0);
+    for (int row = 0; row < list->count(); ++row) {
+        const QRect shown = list->visualItemRect(list->item(row));
+        EXPECT_TRUE(list->viewport()->rect().contains(shown)) << list->item(row)->text().toStdString();
+        EXPECT_GE(shown.width(), list->sizeHintForColumn(0)) << list->item(row)->text().toStdString();
+    }
+}

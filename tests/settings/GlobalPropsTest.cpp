@@ -7,6 +7,7 @@
 #include "mainwindow/settings/GlobalPropsForm.h"
 #include "mainwindow/settings/GlobalPropsRules.h"
 
+#include "HeaderFit.h"
 #include "SettingsTestSupport.h"
 
 #include <QApplication>
@@ -219,6 +220,50 @@ TEST_F(GlobalPropsTest, ASaveFailureJournalsWhatChangedAsFailedAndKeepsTheDialog
     Exec(QStringLiteral("alter table certificates_gone rename to certificates"));
     form.accept();
     EXPECT_EQ(form.result(), int(QDialog::Accepted));
+}
+
+TEST_F(GlobalPropsTest, TheBackgroundModesUserMustBeActiveAndMayExchangeDocuments)
+{
+    const int exchanging = AddUser(QStringLiteral("obmen"));
+    AddUser(QStringLiteral("chitatel"));
+    AddUser(QStringLiteral("uvolen"), QStringLiteral("D"));
+    const QVariant right = Scalar(QStringLiteral("select rec_id from s_permissions where code = 'SENDRECIEVEDOCS'"));
+    ASSERT_TRUE(right.isValid() && !right.isNull());
+    Exec(QStringLiteral("insert into s_perm_items (user_id, group_id, permission_id) values (%1, null, %2)")
+             .arg(exchanging)
+             .arg(right.toInt()));
+    const QString missing = QStringLiteral("Пользователя %1 нет в списке пользователей ПО \"Талв\". Автоматический "
+                                           "старт фонового режима невозможен. Изменить пользователя?");
+    const QString noRight = QStringLiteral("У пользователя %1 нет прав на получение/отправку документов. "
+                                           "Автоматический старт фонового режима невозможен. Изменить пользователя?");
+    const struct
+    {
+        const char* code;
+        QString question;
+    } cases[] = {
+        {"", QString()},
+        {"  ", QString()},
+        {"obmen", QString()},
+        {" obmen ", QString()},
+        {"nikto", missing.arg(QStringLiteral("nikto"))},
+        {"uvolen", missing.arg(QStringLiteral("uvolen"))},
+        {"chitatel", noRight.arg(QStringLiteral("chitatel"))},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(OnlineUserQuestion(QString::fromUtf8(c.code)), c.question) << c.code;
+}
+
+TEST_F(GlobalPropsTest, TheFoldersPageShowsEveryFolderNameWhole)
+{
+    TGlobalPropsForm form(kAllSettingsPages, spFolders, true);
+    form.show();
+    ASSERT_GT(form.lvFolders->topLevelItemCount(), 0);
+    for (int row = 0; row < form.lvFolders->topLevelItemCount(); ++row) {
+        const QString name = form.lvFolders->topLevelItem(row)->text(0);
+        EXPECT_GT(form.lvFolders->columnWidth(0), form.lvFolders->fontMetrics().horizontalAdvance(name))
+            << name.toStdString();
+    }
+    EXPECT_EQ(CutColumnCaptions(form.lvFolders->header()), QStringList());
 }
 
 TEST_F(GlobalPropsTest, ThePrintFormButtonOpensTheChoiceOfPrintForms)

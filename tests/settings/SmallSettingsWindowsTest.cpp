@@ -9,10 +9,12 @@
 #include "mainwindow/settings/CryptoSessions.h"
 #include "mainwindow/status/StatusColors.h"
 
+#include "HeaderFit.h"
 #include "SettingsTestSupport.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTreeWidget>
 
 namespace {
@@ -246,3 +248,28 @@ TEST_F(ChangeColorsTest, WhiteRemovesTheStateAndTheFirstSaveInsertsTheNextUpdate
 }
 
 } // namespace
+
+// Stopping needs a session; the columns show their captions whole.
+TEST(CryptoSessionsWindow, StopWaitsForASessionAndTheCaptionsFit)
+{
+    FakeCryptoSessions sessions;
+    TfrmCryptoSessions window(sessions);
+    window.show();
+    EXPECT_FALSE(window.btStop->isEnabled());
+    window.btInitClick();
+    EXPECT_TRUE(window.btStop->isEnabled());
+    EXPECT_EQ(CutColumnCaptions(window.lvSessions->header()), QStringList());
+    window.lvSessions->topLevelItem(0)->setSelected(true);
+    window.lvSessions->setCurrentItem(window.lvSessions->topLevelItem(0));
+    window.btStopClick();
+    EXPECT_FALSE(window.btStop->isEnabled());
+}
+
+TEST_F(ChangeColorsTest, TheStatesCaptionShowsItsHintOnALineOfItsOwn)
+{
+    TChangeColorsForm form(QStringList{});
+    form.show();
+    EXPECT_EQ(form.tlStates->headerItem()->text(0).split(QLatin1Char('\n')),
+              (QStringList{QStringLiteral("Состояние документа"), QStringLiteral("Дважды щелкните, чтобы изменить цвет")}));
+    EXPECT_EQ(CutColumnCaptions(form.tlStates->header()), QStringList());
+}

@@ -12,11 +12,14 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -32,7 +35,7 @@ TfrmPermissions::TfrmPermissions(QWidget* parent) : QDialog(parent), m_model(std
 {
     setObjectName(kName);
     setWindowTitle(QStringLiteral("Разрешения"));
-    resize(1000, 620);
+    resize(1180, 680);
 
     auto* left = new QWidget(this);
     auto* leftLayout = new QVBoxLayout(left);
@@ -80,7 +83,11 @@ TfrmPermissions::TfrmPermissions(QWidget* parent) : QDialog(parent), m_model(std
     body->addWidget(left);
     body->addWidget(right);
     body->setStretchFactor(1, 2);
-    body->setSizes({380, 620});
+    // The subjects' side as wide as its columns' captions.
+    int subjects = 2 * grdSubjects->frameWidth() + grdSubjects->verticalScrollBar()->sizeHint().width();
+    for (int column = 0; column < colCount; ++column)
+        subjects += std::max(grdSubjects->horizontalHeader()->sectionSizeHint(column), column == colType ? 28 : 0);
+    body->setSizes({subjects, width() - subjects});
 
     acOK = new QAction(QStringLiteral("OK"), this);
     btnOK = new QPushButton(QStringLiteral("OK"), this);
@@ -155,8 +162,12 @@ void TfrmPermissions::ResizeColumns()
                      - grdSubjects->columnWidth(colChanges) - 2;
     if (rest <= 0)
         return;
-    grdSubjects->setColumnWidth(colName, rest * 2 / 3);
-    grdSubjects->setColumnWidth(colCode, rest - rest * 2 / 3);
+    // A third for the code while the name's caption stays whole, never less
+    // than the code's caption; the name takes the rest.
+    const QHeaderView* header = grdSubjects->horizontalHeader();
+    const int code = std::max(header->sectionSizeHint(colCode), std::min(rest / 3, rest - header->sectionSizeHint(colName)));
+    grdSubjects->setColumnWidth(colName, rest - code);
+    grdSubjects->setColumnWidth(colCode, code);
 }
 
 void TfrmPermissions::SelectRow(int row)

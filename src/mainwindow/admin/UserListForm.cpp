@@ -26,6 +26,8 @@ TfrmUserList::TfrmUserList(QWidget* parent) : QDialog(parent), m_query(std::make
     grdUsers->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdUsers->setSelectionMode(QAbstractItemView::SingleSelection);
     grdUsers->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The code as wide as its caption and codes, the name the rest.
+    grdUsers->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     grdUsers->horizontalHeader()->setStretchLastSection(true);
     grdUsers->verticalHeader()->hide();
     btnAdd = new QPushButton(QStringLiteral("Добавить"), this);

@@ -70,8 +70,12 @@ TZeltAboutForm::TZeltAboutForm(QWidget* parent)
     lvComponents->setObjectName(QStringLiteral("lvComponents"));
     for (const char* component : kComponents)
         lvComponents->addItem(QString::fromUtf8(component));
-    // The list as high as its lines.
-    lvComponents->setFixedHeight(int(std::size(kComponents)) * lvComponents->sizeHintForRow(0) + 5);
+    // The list as high and wide as its lines, with no scroll bar.
+    lvComponents->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lvComponents->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const int frame = 2 * lvComponents->frameWidth();
+    lvComponents->setFixedHeight(int(std::size(kComponents)) * lvComponents->sizeHintForRow(0) + frame);
+    lvComponents->setMinimumWidth(lvComponents->sizeHintForColumn(0) + frame);
     layout->addWidget(lvComponents);
     auto* buttons = new QHBoxLayout;
     btDetails = new QPushButton(QStringLiteral("&Подробности ..."), this);

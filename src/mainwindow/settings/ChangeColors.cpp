@@ -78,7 +78,7 @@ TChangeColorsForm::TChangeColorsForm(const QStringList& lines, QWidget* parent)
     tlStates = new QTreeWidget(this);
     tlStates->setObjectName(QStringLiteral("tlStates"));
     tlStates->setRootIsDecorated(false);
-    tlStates->setHeaderLabels({QStringLiteral("Состояние документа\rДважды щелкните, чтобы изменить цвет"),
+    tlStates->setHeaderLabels({QStringLiteral("Состояние документа\nДважды щелкните, чтобы изменить цвет"),
                                QStringLiteral("Цвет"), QString(), QString()});
     for (const int hidden : {colButton, colColour, colCode})
         tlStates->setColumnHidden(hidden, true);

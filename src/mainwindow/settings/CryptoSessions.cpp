@@ -101,6 +101,10 @@ void TfrmCryptoSessions::Fill()
     lvSessions->clear();
     for (const TCryptoSessionRow& row : FSessions.Sessions())
         new QTreeWidgetItem(lvSessions, {row.subject, row.keyId, row.algorithm});
+    for (int column = 0; column < lvSessions->columnCount(); ++column)
+        lvSessions->resizeColumnToContents(column);
+    // Nothing to stop without a session.
+    btStop->setEnabled(lvSessions->topLevelItemCount() > 0);
 }
 
 void TfrmCryptoSessions::btInitClick()

@@ -542,18 +542,10 @@ void TGlobalPropsForm::BuildExchangeModes(QWidget* page)
     for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{rbModeUser, rbModeAutoIE, rbModeOnline, chAutoStart})
         connect(button, &QAbstractButton::toggled, this, [this] { UpdateRules(); });
     connect(edOnlineUser, &QLineEdit::editingFinished, this, [this] {
-        const QString code = edOnlineUser->text().trimmed();
-        if (code.isEmpty() || !FConnected)
+        if (!FConnected)
             return;
-        const int id = GetActiveUserId(code);
-        QString question;
-        if (id <= 0)
-            question = QStringLiteral("Пользователя %1 нет в списке пользователей ПО \"Талв\". Автоматический старт "
-                                      "фонового режима невозможен. Изменить пользователя?");
-        else if (!HasPermission(QStringLiteral("SENDRECIEVEDOCS"), id))
-            question = QStringLiteral("У пользователя %1 нет прав на получение/отправку документов. Автоматический "
-                                      "старт фонового режима невозможен. Изменить пользователя?");
-        if (!question.isEmpty() && MsgYesNo(question.arg(code)))
+        const QString question = OnlineUserQuestion(edOnlineUser->text());
+        if (!question.isEmpty() && MsgYesNo(question))
             edOnlineUser->setFocus();
     });
 }
@@ -975,6 +967,8 @@ void TGlobalPropsForm::LoadValues()
         new QTreeWidgetItem(lvFolders, {QString::fromUtf8(row.caption), params.GetPBNS(QString::fromLatin1(row.key))});
     if (rp)
         new QTreeWidgetItem(lvFolders, {QStringLiteral("Реестры поручений"), params.GetPBNS(QStringLiteral("RPOrdersReestrDir"))});
+    // The folders' names whole; the paths take the rest.
+    lvFolders->resizeColumnToContents(0);
     frDatabase->LoadDBParams();
     FLoading = false;
     UpdateRules();

@@ -2,6 +2,7 @@
 
 #include "core/data/DBLib.h"
 #include "core/data/KvbTable.h"
+#include "documents/rights/DocRights.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -64,6 +65,23 @@ QStringList LoadSigKeys(const QString& personCode)
     for (query->First(); !query->Eof(); query->Next())
         keys << query->FBNS(QStringLiteral("key_id"));
     return keys;
+}
+
+QString OnlineUserQuestion(const QString& code)
+{
+    const QString user = code.trimmed();
+    if (user.isEmpty())
+        return {};
+    const int id = GetActiveUserId(user);
+    if (id <= 0)
+        return QStringLiteral("Пользователя %1 нет в списке пользователей ПО \"Талв\". Автоматический старт "
+                              "фонового режима невозможен. Изменить пользователя?")
+            .arg(user);
+    if (!HasPermission(QStringLiteral("SENDRECIEVEDOCS"), id))
+        return QStringLiteral("У пользователя %1 нет прав на получение/отправку документов. Автоматический "
+                              "старт фонового режима невозможен. Изменить пользователя?")
+            .arg(user);
+    return {};
 }
 
 void AutoIEPeriodFields(const QString& stored, int& minutes, int& seconds)

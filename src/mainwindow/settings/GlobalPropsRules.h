@@ -31,6 +31,12 @@ void SaveSigKeys(const QString& personCode, const QStringList& keys);
 // The participant's keys, in the rows' order.
 QStringList LoadSigKeys(const QString& personCode);
 
+// The question asked when the background mode's user code is left: the code
+// names no active user, or one without the right to send and receive
+// documents, so the mode cannot start by itself. Empty for an empty code or
+// one that can.
+QString OnlineUserQuestion(const QString& code);
+
 // AUTOIEPERIOD as shown: minutes and seconds of the stored seconds (60 when
 // the value is not a number), and back.
 void AutoIEPeriodFields(const QString& stored, int& minutes, int& seconds);

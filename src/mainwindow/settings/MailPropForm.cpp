@@ -47,6 +47,8 @@ QLineEdit* Edit(QWidget* parent, const char* name, bool masked = false)
 {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
+    // Room for a host name or an address of some forty letters.
+    edit->setMinimumWidth(edit->fontMetrics().averageCharWidth() * 40);
     if (masked)
         edit->setEchoMode(QLineEdit::Password);
     return edit;
