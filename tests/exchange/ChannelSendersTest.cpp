@@ -202,6 +202,27 @@ TEST_F(ChannelSend, AChannelThatCannotStartWarnsAndStopsSilently)
     }
 }
 
+// Without the depository's keys a channel refuses to send, yet the settings
+// dialog still reads what is stored, so saving it back loses nothing.
+TEST_F(ChannelSend, WithoutTheDepositorysKeysTheSettingsStillReadTheChannel)
+{
+    Exec(QStringLiteral("delete from sig_keys where person_code = 'KVB000000000'"));
+    const QString folder = work.file(QStringLiteral("out"));
+    ParamStore()->SetPBNS(QStringLiteral("COMMFOLDERS_EXPORTDIR"), folder);
+    const qsizetype warned = Texts(TMessageKind::Warning).size();
+
+    TDirOrderSender sending;
+    EXPECT_THROW(sending.LoadParams(), EAbort);
+    EXPECT_EQ(Texts(TMessageKind::Warning).mid(warned).size(), 1);
+
+    TDirOrderSender editing;
+    editing.LoadParamsForEditing();
+    EXPECT_EQ(editing.ExportDir(), folder + QLatin1Char('/'));
+    EXPECT_EQ(Texts(TMessageKind::Warning).mid(warned).size(), 1);
+    // The next sending run checks the keys again.
+    EXPECT_THROW(editing.LoadParams(), EAbort);
+}
+
 // --- the mail store ---
 
 class MailStoreSend : public ChannelSend

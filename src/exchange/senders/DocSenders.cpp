@@ -354,7 +354,7 @@ void TOrderSender::SetSentStatuses(TDocumentCollection& Docs)
 void TOrderSender::LoadParams()
 {
     FFileAbonents = GetPersonSignKeys(kKVBPersonCode, QStringLiteral(";"));
-    if (FFileAbonents.isEmpty()) {
+    if (FFileAbonents.isEmpty() && !FEditingParams) {
         LogMsgWarning(QStringLiteral("Не заданы криптоключи КВБ\r(таблица sig_keys, строки с person_code = '%1')")
                           .arg(kKVBPersonCode));
         throw EAbort(QString());
@@ -363,6 +363,18 @@ void TOrderSender::LoadParams()
     FKVBAddress = ParamStore()->GetPBNS(QStringLiteral("MAILER_KVBADDRESS"));
     FADDKVBAddress = ParamStore()->GetPBNS(QStringLiteral("MAILER_ADDKVBADDR"));
     FUseAddAddress = ParamStore()->GetPBNB(QStringLiteral("MAILER_USEADDITIONALADDRESS"));
+}
+
+void TOrderSender::LoadParamsForEditing()
+{
+    FEditingParams = true;
+    try {
+        LoadParams();
+    } catch (...) {
+        FEditingParams = false;
+        throw;
+    }
+    FEditingParams = false;
 }
 
 void TOrderSender::Initialize()

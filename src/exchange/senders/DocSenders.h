@@ -63,6 +63,10 @@ public:
     // Reads the depository's key ids ("Не заданы криптоключи КВБ" and a silent
     // abort without them) and the mail addresses.
     virtual void LoadParams();
+    // Reads the channel's settings for the settings dialog: as LoadParams, but
+    // a missing depository key neither warns nor stops the reading, so the
+    // dialog shows, and saves back, what is stored (the keys are set there).
+    void LoadParamsForEditing();
     // Writes the channel's settings back (the settings dialog calls it).
     virtual void PermanentSaveParams() = 0;
     // Settles what an earlier run handed to this channel and did not commit
@@ -165,6 +169,9 @@ protected:
     bool FHandedOver = false;
 
 private:
+    // LoadParams runs for the settings dialog.
+    bool FEditingParams = false;
+
     void SendInTransaction(TDocumentCollection& DocToSend, const QStringList& FileList, bool RepeatedSending);
     QString SummaryText(const TDocumentCollection& DocToSend) const;
 };

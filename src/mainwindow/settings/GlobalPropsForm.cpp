@@ -853,10 +853,10 @@ void TGlobalPropsForm::LoadValues()
     chUseCryptoServ->setChecked(params.GetPBNB(QStringLiteral("UseCryptoServKVB")));
     // Input/output: the channels load their own values.
     for (auto load : std::initializer_list<std::function<void()>>{
-             [] { if (MapiOrderSender()) MapiOrderSender()->LoadParams(); },
-             [] { if (DirOrderSender()) DirOrderSender()->LoadParams(); },
+             [] { if (MapiOrderSender()) MapiOrderSender()->LoadParamsForEditing(); },
+             [] { if (DirOrderSender()) DirOrderSender()->LoadParamsForEditing(); },
              [] { if (DirOrderReceiver()) DirOrderReceiver()->LoadParams(); },
-             [] { if (SMTPOrderSender()) SMTPOrderSender()->LoadParams(); },
+             [] { if (SMTPOrderSender()) SMTPOrderSender()->LoadParamsForEditing(); },
              [] { if (POP3OrderReceiver()) POP3OrderReceiver()->LoadParams(); }}) {
         // A channel that cannot load its values (an abort, a folder not set)
         // keeps its defaults: the dialog is where they are set.
