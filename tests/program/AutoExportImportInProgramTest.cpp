@@ -6,6 +6,7 @@
 // the order and another participant's transit document come in through the
 // incoming folder, the export side hands the received document over to
 // INBOX, the counters and the side logs follow, and Stop ends the mode.
+#include "DepositoryPackages.h"
 #include "KeyedProgramWalk.h"
 #include "TestPki.h"
 
@@ -142,31 +143,7 @@ protected:
     // participant's key, written beside the incoming folder and moved in whole.
     void WritePackage(const QString& package, const QList<QPair<QString, QByteArray>>& files)
     {
-        const TestPki& pki = TestPki::instance();
-        const TempDir work;
-        const QString archive = work.file(QStringLiteral("package.zip"));
-        int code = 0;
-        zip_t* zip = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-        ASSERT_NE(zip, nullptr);
-        for (const auto& [name, body] : files) {
-            const QString path = work.write(name, body);
-            const QString signature = work.file(QFileInfo(name).completeBaseName() + QStringLiteral(".SGN"));
-            TestPki::openssl({QStringLiteral("cms"), QStringLiteral("-sign"), QStringLiteral("-binary"),
-                              QStringLiteral("-in"), path, QStringLiteral("-signer"), pki.cert(QStringLiteral("dep1")),
-                              QStringLiteral("-inkey"), pki.key(QStringLiteral("dep1")), QStringLiteral("-outform"),
-                              QStringLiteral("DER"), QStringLiteral("-out"), signature});
-            for (const QString& entry : {path, signature}) {
-                zip_source_t* source = zip_source_file(zip, QFile::encodeName(entry).constData(), 0, 0);
-                ASSERT_GE(zip_file_add(zip, QFileInfo(entry).fileName().toUtf8().constData(), source, ZIP_FL_ENC_UTF_8),
-                          0);
-            }
-        }
-        ASSERT_EQ(zip_close(zip), 0);
-        const QString staged = m_exchange.file(QStringLiteral("package.tmp"));
-        TestPki::openssl({QStringLiteral("cms"), QStringLiteral("-encrypt"), QStringLiteral("-binary"),
-                          QStringLiteral("-gost89"), QStringLiteral("-in"), archive, QStringLiteral("-outform"),
-                          QStringLiteral("DER"), QStringLiteral("-out"), staged, pki.cert(QStringLiteral("p2001"))});
-        ASSERT_TRUE(QFile::rename(staged, package));
+        WriteDepositoryPackage(package, files);
     }
 
     QString LogOf(const QString& name) const

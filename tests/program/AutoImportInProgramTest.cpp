@@ -4,6 +4,7 @@
 // (the transit document signed by the transit processor) and sends them as
 // packages over the folder channel, their sub-folders going to SENT; and a
 // typed transit document of a letter is loaded by the program's own loader.
+#include "DepositoryPackages.h"
 #include "KeyedProgramWalk.h"
 #include "TestPki.h"
 
@@ -88,28 +89,7 @@ protected:
     // The package as the depository opens it: decrypted with its key, the archive's entries by name.
     QMap<QString, QByteArray> OpenPackage(const QString& package)
     {
-        const TestPki& pki = TestPki::instance();
-        const QString archive = m_exchange.file(QStringLiteral("opened.zip"));
-        TestPki::openssl({QStringLiteral("cms"), QStringLiteral("-decrypt"), QStringLiteral("-binary"),
-                          QStringLiteral("-inform"), QStringLiteral("DER"), QStringLiteral("-in"), package,
-                          QStringLiteral("-out"), archive, QStringLiteral("-recip"), pki.cert(QStringLiteral("dep1")),
-                          QStringLiteral("-inkey"), pki.key(QStringLiteral("dep1"))});
-        QMap<QString, QByteArray> entries;
-        int code = 0;
-        zip_t* zip = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &code);
-        if (!zip)
-            return entries;
-        for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) {
-            zip_stat_t stat;
-            zip_stat_index(zip, zip_uint64_t(i), 0, &stat);
-            QByteArray body(qsizetype(stat.size), Qt::Uninitialized);
-            zip_file_t* file = zip_fopen_index(zip, zip_uint64_t(i), 0);
-            zip_fread(file, body.data(), stat.size);
-            zip_fclose(file);
-            entries.insert(QString::fromUtf8(stat.name), body);
-        }
-        zip_close(zip);
-        return entries;
+        return OpenDepositoryPackage(package);
     }
 
     // The content of a file signed with the participant's key inside.

@@ -2,6 +2,7 @@
 // copy of the database the real chain makes: an update package received over
 // the exchange folders is applied from the update list the receive run offers;
 // the deponent's clients come from the tests' SOAP peer over the web channel.
+#include "DepositoryPackages.h"
 #include "KeyedProgramWalk.h"
 #include "../mainwindow/MainWindowTestSupport.h"
 #include "KeyProfileSupport.h"
@@ -109,25 +110,7 @@ protected:
     // depository's key, zipped.
     void WriteUpdatePackage(const QString& package, const QByteArray& update)
     {
-        const TestPki& pki = TestPki::instance();
-        const QString body = m_exchange.file(QStringLiteral("update.xml"));
-        const QString signature = m_exchange.file(QStringLiteral("update.SGN"));
-        QFile file(body);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(update);
-        file.close();
-        TestPki::openssl({QStringLiteral("cms"), QStringLiteral("-sign"), QStringLiteral("-binary"), QStringLiteral("-in"),
-                          body, QStringLiteral("-signer"), pki.cert(QStringLiteral("dep1")), QStringLiteral("-inkey"),
-                          pki.key(QStringLiteral("dep1")), QStringLiteral("-outform"), QStringLiteral("DER"),
-                          QStringLiteral("-out"), signature});
-        int code = 0;
-        zip_t* zip = zip_open(QFile::encodeName(package).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-        ASSERT_NE(zip, nullptr);
-        for (const QString& entry : {body, signature}) {
-            zip_source_t* source = zip_source_file(zip, QFile::encodeName(entry).constData(), 0, 0);
-            ASSERT_GE(zip_file_add(zip, QFileInfo(entry).fileName().toUtf8().constData(), source, ZIP_FL_ENC_UTF_8), 0);
-        }
-        ASSERT_EQ(zip_close(zip), 0);
+        WriteDepositoryPackage(package, {{QStringLiteral("update.xml"), update}}, false);
     }
 
     // Answers the key's password dialog and drives the windows the test opens; every other dialog is refused.

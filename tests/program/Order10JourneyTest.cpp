@@ -4,6 +4,7 @@
 // edit window with the order's pages, the check, the signature with the test
 // PKI, the send run and the receive run over the exchange folders, and the
 // print form. Only message boxes, dialogs' answers and the clock are scripted.
+#include "DepositoryPackages.h"
 #include "KeyedProgramWalk.h"
 #include "TestPki.h"
 
@@ -202,62 +203,14 @@ protected:
     // archive's entries by name.
     QMap<QString, QByteArray> OpenPackage(const QString& package)
     {
-        const TestPki& pki = TestPki::instance();
-        const QString archive = m_exchange.file(QStringLiteral("opened.zip"));
-        TestPki::openssl({QStringLiteral("cms"), QStringLiteral("-decrypt"), QStringLiteral("-binary"),
-                          QStringLiteral("-inform"), QStringLiteral("DER"), QStringLiteral("-in"), package,
-                          QStringLiteral("-out"), archive, QStringLiteral("-recip"), pki.cert(QStringLiteral("dep1")),
-                          QStringLiteral("-inkey"), pki.key(QStringLiteral("dep1"))});
-        return Unzipped(archive);
+        return OpenDepositoryPackage(package);
     }
 
     // The depository's package: the notice with its detached signature by the
     // depository's key, zipped and encrypted for the participant's key.
     void WriteNoticePackage(const QString& package, const QByteArray& notice)
     {
-        const TestPki& pki = TestPki::instance();
-        const QString body = m_exchange.file(QStringLiteral("notice.xml"));
-        const QString signature = m_exchange.file(QStringLiteral("notice.SGN"));
-        const QString archive = m_exchange.file(QStringLiteral("notice.zip"));
-        QFile file(body);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(notice);
-        file.close();
-        TestPki::openssl({QStringLiteral("cms"), QStringLiteral("-sign"), QStringLiteral("-binary"), QStringLiteral("-in"),
-                          body, QStringLiteral("-signer"), pki.cert(QStringLiteral("dep1")), QStringLiteral("-inkey"),
-                          pki.key(QStringLiteral("dep1")), QStringLiteral("-outform"), QStringLiteral("DER"),
-                          QStringLiteral("-out"), signature});
-        int code = 0;
-        zip_t* zip = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-        ASSERT_NE(zip, nullptr);
-        for (const QString& entry : {body, signature}) {
-            zip_source_t* source = zip_source_file(zip, QFile::encodeName(entry).constData(), 0, 0);
-            ASSERT_GE(zip_file_add(zip, QFileInfo(entry).fileName().toUtf8().constData(), source, ZIP_FL_ENC_UTF_8), 0);
-        }
-        ASSERT_EQ(zip_close(zip), 0);
-        TestPki::openssl({QStringLiteral("cms"), QStringLiteral("-encrypt"), QStringLiteral("-binary"),
-                          QStringLiteral("-gost89"), QStringLiteral("-in"), archive, QStringLiteral("-outform"),
-                          QStringLiteral("DER"), QStringLiteral("-out"), package, pki.cert(QStringLiteral("p2001"))});
-    }
-
-    static QMap<QString, QByteArray> Unzipped(const QString& archive)
-    {
-        QMap<QString, QByteArray> entries;
-        int code = 0;
-        zip_t* zip = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &code);
-        if (!zip)
-            return entries;
-        for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) {
-            zip_stat_t stat;
-            zip_stat_index(zip, zip_uint64_t(i), 0, &stat);
-            QByteArray body(qsizetype(stat.size), Qt::Uninitialized);
-            zip_file_t* file = zip_fopen_index(zip, zip_uint64_t(i), 0);
-            zip_fread(file, body.data(), stat.size);
-            zip_fclose(file);
-            entries.insert(QString::fromUtf8(stat.name), body);
-        }
-        zip_close(zip);
-        return entries;
+        WriteDepositoryPackage(package, {{QStringLiteral("notice.xml"), notice}});
     }
 
     // The text of a PDF file as pdftotext reads it.
@@ -485,7 +438,7 @@ TEST_F(Order10Journey, TheTransferGoesFromItsPagesToTheDepositoryAndComesBackAcc
             QByteArray xml = in.readAll();
             in.close();
             if (xml.startsWith("PK")) {
-                const QMap<QString, QByteArray> inner = Unzipped(content);
+                const QMap<QString, QByteArray> inner = UnzippedEntries(content);
                 ASSERT_EQ(inner.size(), 1);
                 xml = inner.first();
                 QFile plain(content);
