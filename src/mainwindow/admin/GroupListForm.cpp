@@ -1,16 +1,14 @@
 #include "mainwindow/admin/GroupListForm.h"
 
 #include "mainwindow/UnhandledExceptions.h"
+#include "mainwindow/admin/AdminListLayout.h"
 #include "mainwindow/admin/EditGroupForm.h"
 #include "mainwindow/admin/RightsSql.h"
 #include "mainwindow/admin/UserGroupRules.h"
 
-#include <QDialogButtonBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 TGroupListForm::TGroupListForm(QWidget* parent) : QDialog(parent)
 {
@@ -20,29 +18,12 @@ TGroupListForm::TGroupListForm(QWidget* parent) : QDialog(parent)
     grdGroups = new QTableWidget(0, 1, this);
     grdGroups->setObjectName(QStringLiteral("grdGroups"));
     grdGroups->setHorizontalHeaderLabels({QStringLiteral("Название")});
-    grdGroups->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdGroups->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdGroups->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdGroups->horizontalHeader()->setStretchLastSection(true);
     grdGroups->verticalHeader()->hide();
-    btnAdd = new QPushButton(QStringLiteral("Добавить"), this);
-    btnAdd->setObjectName(QStringLiteral("btnAdd"));
-    btnEdit = new QPushButton(QStringLiteral("Изменить"), this);
-    btnEdit->setObjectName(QStringLiteral("btnEdit"));
-    btnDelete = new QPushButton(QStringLiteral("Удалить"), this);
-    btnDelete->setObjectName(QStringLiteral("btnDelete"));
-    auto* tools = new QHBoxLayout;
-    tools->addWidget(btnAdd);
-    tools->addWidget(btnEdit);
-    tools->addWidget(btnDelete);
-    tools->addStretch();
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("Закрыть"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(tools);
-    layout->addWidget(grdGroups, 1);
-    layout->addWidget(buttons);
+    const TAdminListButtons buttons = LayOutAdminList(*this, *grdGroups);
+    btnAdd = buttons.Add;
+    btnEdit = buttons.Edit;
+    btnDelete = buttons.Delete;
 
     connect(btnAdd, &QPushButton::clicked, this, [this] { Edit(-1, false); });
     connect(btnEdit, &QPushButton::clicked, this, [this] {

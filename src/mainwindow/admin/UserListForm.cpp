@@ -4,14 +4,12 @@
 #include "core/data/KvbTable.h"
 #include "editing/controls/FilteredGrid.h"
 #include "mainwindow/UnhandledExceptions.h"
+#include "mainwindow/admin/AdminListLayout.h"
 #include "mainwindow/admin/EditUserForm.h"
 #include "mainwindow/admin/UserGroupRules.h"
 
-#include <QDialogButtonBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 TfrmUserList::TfrmUserList(QWidget* parent) : QDialog(parent), m_query(std::make_unique<TKVBQuery>(ThreadDU().prior()))
 {
@@ -23,31 +21,14 @@ TfrmUserList::TfrmUserList(QWidget* parent) : QDialog(parent), m_query(std::make
     resize(560, 420);
     grdUsers = new TFiltereddxDBGrid(this);
     grdUsers->setObjectName(QStringLiteral("grdUsers"));
-    grdUsers->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdUsers->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdUsers->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // The code as wide as its caption and codes, the name the rest.
     grdUsers->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     grdUsers->horizontalHeader()->setStretchLastSection(true);
     grdUsers->verticalHeader()->hide();
-    btnAdd = new QPushButton(QStringLiteral("Добавить"), this);
-    btnAdd->setObjectName(QStringLiteral("btnAdd"));
-    btnEdit = new QPushButton(QStringLiteral("Изменить"), this);
-    btnEdit->setObjectName(QStringLiteral("btnEdit"));
-    btnDelete = new QPushButton(QStringLiteral("Удалить"), this);
-    btnDelete->setObjectName(QStringLiteral("btnDelete"));
-    auto* tools = new QHBoxLayout;
-    tools->addWidget(btnAdd);
-    tools->addWidget(btnEdit);
-    tools->addWidget(btnDelete);
-    tools->addStretch();
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("Закрыть"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(tools);
-    layout->addWidget(grdUsers, 1);
-    layout->addWidget(buttons);
+    const TAdminListButtons buttons = LayOutAdminList(*this, *grdUsers);
+    btnAdd = buttons.Add;
+    btnEdit = buttons.Edit;
+    btnDelete = buttons.Delete;
 
     connect(btnAdd, &QPushButton::clicked, this, [this] { Edit(-1); });
     connect(btnEdit, &QPushButton::clicked, this, [this] {
