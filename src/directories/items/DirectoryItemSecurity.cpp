@@ -3,6 +3,7 @@
 #include "core/MsgDialogs.h"
 #include "core/data/DataSet.h"
 #include "core/data/DataSetClone.h"
+#include "core/data/KVBBatchQuery.h"
 #include "editing/checks/SyntaxChecker.h"
 #include "editing/controls/CodeEdit.h"
 #include "editing/controls/DBControls.h"
@@ -326,6 +327,9 @@ QString TfrmDirectoryItemSecurity::ValidCheck()
 
 void TfrmDirectoryItemSecurity::CancelBatch(TDataSet* DataSet)
 {
-    TfrmDirectoryItemBase::CancelBatch(DataSet);
+    // The issuers go first: they were written at once and must not outlive
+    // the cancelled edit, whatever the dataset does.
     FRows->CancelIssuers();
+    if (dynamic_cast<TKVBBatchQuery*>(DataSet))
+        TfrmDirectoryItemBase::CancelBatch(DataSet);
 }

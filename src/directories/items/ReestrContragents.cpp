@@ -1,6 +1,9 @@
 #include "directories/items/ReestrContragents.h"
 
 #include "core/data/DataSet.h"
+#include "core/data/IndexList.h"
+#include "core/data/KVBBatchQuery.h"
+#include "core/locks/CounterList.h"
 #include "xml/XMLDocHelper.h"
 
 #include <QDate>
@@ -164,4 +167,134 @@ void WriteContragentsXML(TDataSet& contragents, TDataSet& regDocs, TDataSet& acc
     if (QFile::exists(fileName))
         QFile::remove(fileName);
     xml.SaveToFile(fileName, true);
+}
+
+namespace {
+
+std::unique_ptr<TKVBBatchQuery> OpenBatch(const QSqlDatabase& connection, const QString& sql)
+{
+    auto query = std::make_unique<TKVBBatchQuery>(connection);
+    query->SetSQLText(sql);
+    query->Open();
+    return query;
+}
+
+// Deletes the rows of the detail that belong to the counterparty.
+void DeleteDetails(TKVBBatchQuery& detail, const QVariant& contragentId)
+{
+    detail.First();
+    while (!detail.Eof()) {
+        if (detail.FieldByName(QStringLiteral("contragent_id")).Value() == contragentId)
+            detail.Delete();
+        else
+            detail.Next();
+    }
+}
+
+} // namespace
+
+TDbReestrContragents::TDbReestrContragents(const QSqlDatabase& connection)
+    : FtblReestrContragents(OpenBatch(connection, QStringLiteral("select * from contragents"))),
+      FtblPersonRegDocs(OpenBatch(connection,
+                                  QStringLiteral("select person_reg_doc_id, person_id as contragent_id, person_type, "
+                                                 "doc_type,\r\ndoc_num, doc_ser, doc_date, org, doc_type_name, doc_place\r\n"
+                                                 "from person_reg_docs\r\nwhere person_type = 'DR'\r\n"
+                                                 "order by person_id, person_reg_doc_id"))),
+      FtblContragentAccounts(OpenBatch(connection, QStringLiteral("select * from ContragentAccounts"))),
+      FtblContragentIds(OpenBatch(connection, QStringLiteral("select * from ContragentId"))),
+      FIndexList(std::make_unique<TIndexList>())
+{
+}
+
+TDbReestrContragents::~TDbReestrContragents() = default;
+
+QList<TKVBBatchQuery*> TDbReestrContragents::Queries() const
+{
+    return {FtblReestrContragents.get(), FtblPersonRegDocs.get(), FtblContragentAccounts.get(),
+            FtblContragentIds.get()};
+}
+
+TReestrContragentsDir::TReestrContragentsDir(const QSqlDatabase& connection, TEditor editor)
+    : TDirectory(connection), FData(std::make_unique<TDbReestrContragents>(connection)), FEditor(std::move(editor))
+{
+}
+
+TReestrContragentsDir::~TReestrContragentsDir() = default;
+
+bool TReestrContragentsDir::Modified() const
+{
+    return FData->FModified || HasPendingUpdates(FData->Queries());
+}
+
+bool TReestrContragentsDir::IsEmpty() const { return FData->tblReestrContragents().IsEmpty(); }
+
+QString TReestrContragentsDir::GetName() const { return QStringLiteral("Контрагенты в реестрах / депозитариях"); }
+
+bool TReestrContragentsDir::AddItem()
+{
+    TKVBBatchQuery& contragents = FData->tblReestrContragents();
+    contragents.Append();
+    contragents.FieldByName(QStringLiteral("contragent_id")).SetAsInteger(GetCounterList()->GetNextID(QStringLiteral("contragent_id")));
+    contragents.FieldByName(QStringLiteral("country_code")).SetAsString(QStringLiteral("RU"));
+    contragents.Post();
+    if (!EditItem(0))
+        DeleteItem(0);
+    return true;
+}
+
+bool TReestrContragentsDir::DeleteItem(const QVariant&)
+{
+    TKVBBatchQuery& contragents = FData->tblReestrContragents();
+    if (contragents.IsEmpty())
+        return false;
+    const QVariant id = contragents.FieldByName(QStringLiteral("contragent_id")).Value();
+    DeleteDetails(FData->tblContragentIds(), id);
+    DeleteDetails(FData->tblPersonRegDocs(), id);
+    DeleteDetails(FData->tblContragentAccounts(), id);
+    contragents.Delete();
+    return true;
+}
+
+bool TReestrContragentsDir::EditItem(const QVariant&)
+{
+    TKVBBatchQuery& contragents = FData->tblReestrContragents();
+    if (contragents.IsEmpty() || !FEditor)
+        return false;
+    FData->IndexList().SetIndex(QStringLiteral("contragent_id"),
+                                contragents.FieldByName(QStringLiteral("contragent_id")).AsInteger());
+    bool changed = false;
+    const bool ok = FEditor(*FData, changed);
+    if (ok && changed)
+        FData->FModified = true;
+    return ok;
+}
+
+bool TReestrContragentsDir::UpdateChange()
+{
+    ApplyUpdatesInOrder(FData->Queries());
+    FData->FModified = false;
+    return true;
+}
+
+bool TReestrContragentsDir::CancelChange()
+{
+    for (TKVBBatchQuery* query : FData->Queries())
+        query->CancelBatch();
+    FData->FModified = false;
+    return true;
+}
+
+TDataSet* TReestrContragentsDir::GetDataSet() { return &FData->tblReestrContragents(); }
+
+void TReestrContragentsDir::AddColumnToGrid(TFiltereddxDBGrid* grid)
+{
+    AddColumn(grid, QStringLiteral("person_code"), QStringLiteral("Контрагент"), 30);
+    AddColumn(grid, QStringLiteral("short_name"), QStringLiteral("Наименование"), 70);
+}
+
+bool TReestrContragentsDir::ExportContragentsToXML(const QString& fileName)
+{
+    WriteContragentsXML(FData->tblReestrContragents(), FData->tblPersonRegDocs(), FData->tblContragentAccounts(),
+                        fileName);
+    return true;
 }

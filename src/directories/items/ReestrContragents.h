@@ -5,7 +5,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+
 class TDataSet;
+class TIndexList;
+class TKVBBatchQuery;
 
 // The schema types of a counterparty's account ("Для документов"), in the
 // order of the choice: "PARTAD" "Не для паев", "PARTAD_RCI" "Для паев",
@@ -46,3 +51,64 @@ TContragentTypeRule ContragentTypeRule(const QString& fOrP, bool editing, bool i
 // written "YYYY-MM-DD", and empty elements (an absent value, an empty date)
 // left out; the party identifiers are not exported.
 void WriteContragentsXML(TDataSet& contragents, TDataSet& regDocs, TDataSet& accounts, const QString& fileName);
+
+// The data of the counterparties directory: the counterparties with their
+// registration documents (person type "DR"), accounts and party identifiers,
+// all edited in memory and written together.
+class TDbReestrContragents
+{
+public:
+    explicit TDbReestrContragents(const QSqlDatabase& connection);
+    ~TDbReestrContragents();
+
+    TKVBBatchQuery& tblReestrContragents() const { return *FtblReestrContragents; }
+    TKVBBatchQuery& tblPersonRegDocs() const { return *FtblPersonRegDocs; }
+    TKVBBatchQuery& tblContragentAccounts() const { return *FtblContragentAccounts; }
+    TKVBBatchQuery& tblContragentIds() const { return *FtblContragentIds; }
+    TIndexList& IndexList() const { return *FIndexList; }
+    // The four queries, counterparties first.
+    QList<TKVBBatchQuery*> Queries() const;
+    bool FModified = false;
+
+private:
+    std::unique_ptr<TKVBBatchQuery> FtblReestrContragents;
+    std::unique_ptr<TKVBBatchQuery> FtblPersonRegDocs;
+    std::unique_ptr<TKVBBatchQuery> FtblContragentAccounts;
+    std::unique_ptr<TKVBBatchQuery> FtblContragentIds;
+    std::unique_ptr<TIndexList> FIndexList;
+};
+
+// The plug-in directory "Контрагенты в реестрах / депозитариях".
+class TReestrContragentsDir : public TDirectory
+{
+public:
+    // Shows the counterparty editor over the current row; True for OK, and
+    // changed tells whether it changed something.
+    using TEditor = std::function<bool(TDbReestrContragents& data, bool& changed)>;
+
+    explicit TReestrContragentsDir(const QSqlDatabase& connection, TEditor editor = {});
+    ~TReestrContragentsDir() override;
+
+    bool Modified() const override;
+    bool IsEmpty() const override;
+    QString DirectoryName() const override { return QString(); }
+    QString GetName() const override;
+    bool AddItem() override;
+    bool DeleteItem(const QVariant& key) override;
+    bool EditItem(const QVariant& key) override;
+    // Writes the changes of the four queries in one transaction: deletions
+    // from the identifiers back to the counterparties, then the others
+    // forward; a failure leaves the database and the pending changes as they were.
+    bool UpdateChange() override;
+    bool CancelChange() override;
+    TDataSet* GetDataSet() override;
+    void AddColumnToGrid(TFiltereddxDBGrid* grid) override;
+
+    // Writes the whole directory to the file.
+    bool ExportContragentsToXML(const QString& fileName);
+    TDbReestrContragents& Data() const { return *FData; }
+
+private:
+    std::unique_ptr<TDbReestrContragents> FData;
+    TEditor FEditor;
+};
