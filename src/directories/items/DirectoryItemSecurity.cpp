@@ -158,6 +158,8 @@ TfrmDirectoryItemSecurity::TfrmDirectoryItemSecurity(QWidget* parent, QSqlDataba
     put(QStringLiteral("Номинал"), edFaceValue);
     put(QStringLiteral("Валюта"), edFaceCurrency);
     put(QStringLiteral("Центр распространения данных"), edDc);
+    main->setColumnStretch(1, 1);
+    edSecurityCode->setMinimumWidth(260);
     Body()->addWidget(pnMain);
 
     btNext = new QPushButton(QStringLiteral("Далее >>"), pnBottom);
