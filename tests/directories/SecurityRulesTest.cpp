@@ -69,6 +69,24 @@ TEST(SecurityRules, TheIssueTypeDecidesCategoryNumberAndPoolName)
     EXPECT_EQ(SecurityStateRegiMaxLength(QStringLiteral("SLF")), 35);
 }
 
+TEST(SecurityRules, TheLinkedFieldsRequireEachOther)
+{
+    const TSecurityCheckPlan cpc = SecurityCheckPlan(QStringLiteral("CPC"), {}, {}, QStringLiteral("ISSR0001"), {});
+    EXPECT_FALSE(cpc.depositoryRequired);
+    EXPECT_FALSE(cpc.newIssuerRequired);
+    EXPECT_TRUE(cpc.existingIssuerRequired);
+    const TSecurityCheckPlan shares =
+        SecurityCheckPlan(QStringLiteral("SHAR"), QStringLiteral("SEC1"), {}, {}, QStringLiteral("Новый"));
+    EXPECT_TRUE(shares.depositoryRequired);
+    EXPECT_TRUE(shares.denominatorRequired);
+    EXPECT_FALSE(shares.integerPartRequired);
+    EXPECT_TRUE(shares.newIssuerRequired);
+    EXPECT_FALSE(shares.existingIssuerRequired);
+    const TSecurityCheckPlan fraction = SecurityCheckPlan(QStringLiteral("SHAR"), {}, QStringLiteral("4"), {}, {});
+    EXPECT_TRUE(fraction.integerPartRequired);
+    EXPECT_FALSE(fraction.denominatorRequired);
+}
+
 TEST(SecurityRules, ValueChecksReportTheirTexts)
 {
     const QString currency = QStringLiteral("Поле «Валюта» должно быть заполнено при заполнении поля «Номинал»");

@@ -4,6 +4,7 @@
 #include "core/data/DataSet.h"
 #include "core/data/DataSetClone.h"
 #include "core/data/KVBBatchQuery.h"
+#include "editing/checks/CheckTypes.h"
 #include "editing/checks/SyntaxChecker.h"
 #include "editing/controls/CodeEdit.h"
 #include "editing/controls/DBControls.h"
@@ -168,6 +169,11 @@ TfrmDirectoryItemSecurity::TfrmDirectoryItemSecurity(QWidget* parent, QSqlDataba
         buttons->addWidget(btNext);
     connect(btNext, &QPushButton::clicked, this, [this] { btNextClick(); });
     edIssueType->OnCodeChange = [this](QObject*, int) { ApplyIssueTypeRule(); };
+    // The issuer edits, the integer part and the denominator require each other.
+    connect(edNewIssuer, &QLineEdit::textEdited, this, [this] { RefreshChecks(); });
+    edFirstIssuer->OnCodeChange = [this](QObject*, int) { RefreshChecks(); };
+    edIntegerPart->OnCodeChange = [this](QObject*, int) { RefreshChecks(); };
+    connect(edDenominator, &QLineEdit::editingFinished, this, [this] { RefreshChecks(); });
     edDc->OnCodeChange = [this](QObject*, int) { edStateRegi->setMaxLength(SecurityStateRegiMaxLength(edDc->Text())); };
     connect(edDenominator, &QLineEdit::textEdited, this, [this](const QString& text) {
         const QString digits = SecurityDenominatorDigits(text);
@@ -211,8 +217,10 @@ void TfrmDirectoryItemSecurity::SetDataSet(TDataSet* DataSet)
 {
     TfrmDirectoryItemBase::SetDataSet(DataSet);
     ShowStep(DataSet && DataSet->State() == dsInsert);
-    if (FFirstStep)
+    if (FFirstStep) {
         edNewIssuer->clear();
+        RefreshChecks();
+    }
     ApplyIssueTypeRule();
 }
 
@@ -277,6 +285,7 @@ bool TfrmDirectoryItemSecurity::btNextClick()
     SetField("kvb_dcc_bridge", QStringLiteral("N"));
     SetField("isactive", QStringLiteral("Y"));
     ShowStep(false);
+    RefreshChecks();
     ApplyIssueTypeRule();
     return true;
 }
@@ -289,6 +298,26 @@ void TfrmDirectoryItemSecurity::SetChecks(TDataSet* DataSet)
     AddRequiredCheck(QStringLiteral("SECURITY_C"), QStringLiteral("Код ц.б."));
     AddRequiredCheck(QStringLiteral("issue_type"), QStringLiteral("Вид ценной бумаги"));
     AddRequiredCheck(QStringLiteral("dc"), QStringLiteral("Центр распространения данных"));
+    const TSecurityCheckPlan plan =
+        SecurityCheckPlan(FieldText("issue_type"), FieldText("integer_part_fi_kvb_code"), FieldText("denominator"),
+                          edFirstIssuer->Text(), edNewIssuer->text());
+    const QString depository = QStringLiteral("Уполномоченный депозитарий");
+    if (plan.depositoryRequired) {
+        AddRequiredCheck(QStringLiteral("depository_code"), depository + QStringLiteral(", код"));
+        AddRequiredCheck(QStringLiteral("depository_name"), depository + QStringLiteral(", наименование"));
+    } else {
+        AddDisabledCheck(QStringLiteral("depository_code"));
+        AddDisabledCheck(QStringLiteral("depository_name"));
+    }
+    if (plan.denominatorRequired)
+        AddRequiredCheck(QStringLiteral("denominator"), lbDenominator->text());
+    if (plan.integerPartRequired)
+        AddRequiredCheck(QStringLiteral("integer_part_fi_kvb_code"), lbIntegerPart->text());
+    if (FFirstStep) {
+        AddEditCheck(edNewIssuer, QStringLiteral("Новый"), plan.newIssuerRequired ? ctRequired : ctDisabled);
+        if (plan.existingIssuerRequired)
+            AddRequiredCheck(QStringLiteral("issuer_code"), QStringLiteral("Существующий"));
+    }
 }
 
 bool TfrmDirectoryItemSecurity::SyntaxCheck()

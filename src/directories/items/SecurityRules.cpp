@@ -72,6 +72,18 @@ bool SecurityStateRegiValid(const QString& stateRegi)
     return true;
 }
 
+TSecurityCheckPlan SecurityCheckPlan(const QString& issueType, const QString& integerPart, const QString& denominator,
+                                     const QString& existingIssuer, const QString& newIssuer)
+{
+    TSecurityCheckPlan plan;
+    plan.depositoryRequired = issueType.trimmed() != QLatin1String("CPC");
+    plan.denominatorRequired = !integerPart.trimmed().isEmpty();
+    plan.integerPartRequired = !denominator.trimmed().isEmpty();
+    plan.newIssuerRequired = existingIssuer.trimmed().isEmpty();
+    plan.existingIssuerRequired = newIssuer.trimmed().isEmpty();
+    return plan;
+}
+
 QStringList SecurityValueErrors(const TSecurityValues& values)
 {
     QStringList errors;

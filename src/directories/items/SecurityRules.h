@@ -37,6 +37,18 @@ int SecurityStateRegiMaxLength(const QString& dc);
 // Whether a registration number holds only capitals, digits and hyphens.
 bool SecurityStateRegiValid(const QString& stateRegi);
 
+// Which of the linked fields the editor's checks require or keep empty.
+struct TSecurityCheckPlan
+{
+    bool depositoryRequired = false; // else both depository fields must stay empty
+    bool denominatorRequired = false;
+    bool integerPartRequired = false;
+    bool newIssuerRequired = false; // else the new issuer's name must stay empty
+    bool existingIssuerRequired = false; // else the existing issuer code must stay empty
+};
+TSecurityCheckPlan SecurityCheckPlan(const QString& issueType, const QString& integerPart, const QString& denominator,
+                                     const QString& existingIssuer, const QString& newIssuer);
+
 // The check texts of the editor's values, in the editor's order.
 struct TSecurityValues
 {
