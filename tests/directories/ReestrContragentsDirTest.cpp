@@ -8,6 +8,9 @@
 
 #include "core/data/KVBBatchQuery.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -132,6 +135,37 @@ TEST_F(ReestrContragentsDirTest, AFailureInTheThirdTableLeavesNoneOfTheFourWritt
     EXPECT_TRUE(dir.Modified());
     EXPECT_TRUE(dir.CancelChange());
     EXPECT_FALSE(dir.Modified());
+}
+
+TEST_F(ReestrContragentsDirTest, TheDetailsFollowTheCurrentCounterpartyAndTheExportTakesThemAll)
+{
+    TReestrContragentsDir dir(db(), [](TDbReestrContragents&, bool&) { return true; });
+    AddFull(dir, QStringLiteral("ZC3"), 990003);
+    AddFull(dir, QStringLiteral("ZC4"), 990004);
+    TDbReestrContragents& data = dir.Data();
+    auto shownAccounts = [&data] {
+        QStringList codes;
+        TKVBBatchQuery& accounts = data.tblContragentAccounts();
+        for (accounts.First(); !accounts.Eof(); accounts.Next())
+            codes << accounts.FieldByName(QStringLiteral("contragent_acc_id")).AsString();
+        return codes;
+    };
+    EXPECT_EQ(shownAccounts(), QStringList{"990004"});
+    ASSERT_TRUE(data.tblReestrContragents().Locate(QStringLiteral("person_code"), QStringLiteral("ZC3"), 0));
+    EXPECT_EQ(shownAccounts(), QStringList{"990003"});
+
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("c.xml"));
+    ASSERT_TRUE(dir.ExportContragentsToXML(file));
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray xml = written.readAll();
+    EXPECT_TRUE(xml.contains("<code>ZC3</code>"));
+    EXPECT_TRUE(xml.contains("<code>ZC4</code>"));
+    EXPECT_GE(xml.count("<account_id>A1</account_id>"), 2);
+    // Still on the counterparty it was on, with its details.
+    EXPECT_EQ(data.tblReestrContragents().FieldByName(QStringLiteral("person_code")).AsString(), QStringLiteral("ZC3"));
+    EXPECT_EQ(shownAccounts(), QStringList{"990003"});
 }
 
 } // namespace

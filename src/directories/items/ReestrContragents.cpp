@@ -193,6 +193,18 @@ void DeleteDetails(TKVBBatchQuery& detail, const QVariant& contragentId)
 
 } // namespace
 
+class TDbReestrContragents::TMasterLink : public IDataSetObserver
+{
+public:
+    explicit TMasterLink(TDbReestrContragents& owner) : m_owner(owner) {}
+    void CurrentRowChanged(TDataSet&, int) override { m_owner.FollowMaster(); }
+    void RowChanged(TDataSet&, int) override { m_owner.FollowMaster(); }
+    void DataSetReset(TDataSet&) override { m_owner.FollowMaster(); }
+
+private:
+    TDbReestrContragents& m_owner;
+};
+
 TDbReestrContragents::TDbReestrContragents(const QSqlDatabase& connection)
     : FtblReestrContragents(OpenBatch(connection, QStringLiteral("select * from contragents"))),
       FtblPersonRegDocs(OpenBatch(connection,
@@ -202,11 +214,46 @@ TDbReestrContragents::TDbReestrContragents(const QSqlDatabase& connection)
                                                  "order by person_id, person_reg_doc_id"))),
       FtblContragentAccounts(OpenBatch(connection, QStringLiteral("select * from ContragentAccounts"))),
       FtblContragentIds(OpenBatch(connection, QStringLiteral("select * from ContragentId"))),
-      FIndexList(std::make_unique<TIndexList>())
+      FIndexList(std::make_unique<TIndexList>()), FMasterLink(std::make_unique<TMasterLink>(*this))
 {
+    FFollowedId = -1;
+    FollowMaster();
+    FtblReestrContragents->AddObserver(FMasterLink.get());
 }
 
-TDbReestrContragents::~TDbReestrContragents() = default;
+TDbReestrContragents::~TDbReestrContragents() { FtblReestrContragents->RemoveObserver(FMasterLink.get()); }
+
+void TDbReestrContragents::FollowMaster()
+{
+    if (!FLinked)
+        return;
+    TKVBBatchQuery& master = *FtblReestrContragents;
+    const TField* key = master.Active() ? master.FindField(QStringLiteral("contragent_id")) : nullptr;
+    // A counterparty without its key yet has no details.
+    const int id = key && !master.IsEmpty() && !key->IsNull() ? key->AsInteger() : 0;
+    if (id == FFollowedId)
+        return;
+    FFollowedId = id;
+    for (TKVBBatchQuery* detail : {FtblPersonRegDocs.get(), FtblContragentAccounts.get(), FtblContragentIds.get()}) {
+        detail->SetFiltered(false);
+        detail->SetFilter(QStringLiteral("contragent_id = %1").arg(id));
+        detail->SetFiltered(true);
+    }
+}
+
+void TDbReestrContragents::SetDetailsLinked(bool linked)
+{
+    FLinked = linked;
+    FFollowedId = -1;
+    if (linked) {
+        FollowMaster();
+        return;
+    }
+    for (TKVBBatchQuery* detail : {FtblPersonRegDocs.get(), FtblContragentAccounts.get(), FtblContragentIds.get()}) {
+        detail->SetFiltered(false);
+        detail->SetFilter(QString());
+    }
+}
 
 QList<TKVBBatchQuery*> TDbReestrContragents::Queries() const
 {
@@ -294,7 +341,18 @@ void TReestrContragentsDir::AddColumnToGrid(TFiltereddxDBGrid* grid)
 
 bool TReestrContragentsDir::ExportContragentsToXML(const QString& fileName)
 {
-    WriteContragentsXML(FData->tblReestrContragents(), FData->tblPersonRegDocs(), FData->tblContragentAccounts(),
-                        fileName);
+    // Every counterparty's details are read, not only the current one's.
+    FData->SetDetailsLinked(false);
+    const TBookmark current = FData->tblReestrContragents().GetBookmark();
+    try {
+        WriteContragentsXML(FData->tblReestrContragents(), FData->tblPersonRegDocs(),
+                            FData->tblContragentAccounts(), fileName);
+    } catch (...) {
+        FData->SetDetailsLinked(true);
+        throw;
+    }
+    if (current)
+        FData->tblReestrContragents().GotoBookmark(current);
+    FData->SetDetailsLinked(true);
     return true;
 }

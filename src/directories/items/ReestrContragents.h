@@ -68,9 +68,19 @@ public:
     TIndexList& IndexList() const { return *FIndexList; }
     // The four queries, counterparties first.
     QList<TKVBBatchQuery*> Queries() const;
+    // The details show the rows of the current counterparty while linked
+    // (from the start); unlinked they show all rows.
+    void SetDetailsLinked(bool linked);
     bool FModified = false;
 
 private:
+    class TMasterLink;
+    // Filters the details to the current counterparty.
+    void FollowMaster();
+
+    bool FLinked = true;
+    int FFollowedId = 0;
+    std::unique_ptr<TMasterLink> FMasterLink;
     std::unique_ptr<TKVBBatchQuery> FtblReestrContragents;
     std::unique_ptr<TKVBBatchQuery> FtblPersonRegDocs;
     std::unique_ptr<TKVBBatchQuery> FtblContragentAccounts;
