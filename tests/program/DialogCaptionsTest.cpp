@@ -8,6 +8,7 @@
 #include "coreui/ProgramLook.h"
 #include "coreui/Progress.h"
 #include "directories/items/AnketaEditors.h"
+#include "directories/items/ContragentItems.h"
 #include "directories/items/DirectoryItemSecurity.h"
 #include "directories/items/DirectoryItemTransform.h"
 #include "directories/items/Reminder.h"
@@ -288,6 +289,10 @@ protected:
             {QStringLiteral("TfrmOwnerAnketJItem"), [] { return std::make_unique<TfrmOwnerAnketJItem>(); }},
             {QStringLiteral("TfrmOwnerAnketIItem"), [] { return std::make_unique<TfrmOwnerAnketIItem>(); }},
             {QStringLiteral("TfrmReminder"), [] { return std::make_unique<TfrmReminder>(); }},
+            {QStringLiteral("TfrmDirectoryItemContrAccounts"),
+             [] { return std::make_unique<TfrmDirectoryItemContrAccounts>(); }},
+            {QStringLiteral("TfrmDirectoryItemContragentId"),
+             [] { return std::make_unique<TfrmDirectoryItemContragentId>(); }},
             {QStringLiteral("TfrmDirectoryItemTransform"), [] { return std::make_unique<TfrmDirectoryItemTransform>(); }},
             {QStringLiteral("TfrmDirectoryItemRegion"), [] { return std::make_unique<TfrmDirectoryItemRegion>(); }},
             {QStringLiteral("TfrmDirectoryItemSecurity"), [] { return std::make_unique<TfrmDirectoryItemSecurity>(); }},
