@@ -7,6 +7,9 @@
 #include "../testsupport/StatementLog.h"
 
 #include "core/data/KVBBatchQuery.h"
+#include "directories/items/ContragentForm.h"
+#include "editing/checks/SyntaxChecker.h"
+#include "editing/controls/kvbEditReadOnly.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -166,6 +169,44 @@ TEST_F(ReestrContragentsDirTest, TheDetailsFollowTheCurrentCounterpartyAndTheExp
     // Still on the counterparty it was on, with its details.
     EXPECT_EQ(data.tblReestrContragents().FieldByName(QStringLiteral("person_code")).AsString(), QStringLiteral("ZC3"));
     EXPECT_EQ(shownAccounts(), QStringList{"990003"});
+}
+
+TEST_F(ReestrContragentsDirTest, TheCounterpartyEditorChecksThePostcodeAndTheCodeAndFollowsTheType)
+{
+    TReestrContragentsDir dir(db(), [](TDbReestrContragents&, bool&) { return true; });
+    ASSERT_TRUE(dir.AddItem());
+    TDbReestrContragents& data = dir.Data();
+    TKVBBatchQuery& row = data.tblReestrContragents();
+    row.Edit();
+    row.FieldByName(QStringLiteral("ogrn")).SetAsString(QStringLiteral("1027700000001"));
+    row.FieldByName(QStringLiteral("postal_index")).SetAsString(QStringLiteral("ab 1"));
+    row.FieldByName(QStringLiteral("name")).SetAsString(QStringLiteral("Иванов"));
+    TfrmDirectoryItemContragentForm form;
+    form.SetData(data);
+    form.SetDataSet(&row);
+    EXPECT_EQ(row.FieldByName(QStringLiteral("f_or_p")).AsString(), QStringLiteral("LEGL"));
+    EXPECT_FALSE(form.edOgrn->ReadOnly());
+
+    OrderSyntaxChecker().BeginChecking();
+    EXPECT_FALSE(form.SyntaxCheck());
+    QStringList texts;
+    for (const TErrorInfo& info : OrderSyntaxChecker().ListError())
+        texts << info.Description;
+    EXPECT_TRUE(texts.contains(
+        QStringLiteral("Поле \"Индекс\" может содержать только заглавные латинские буквы и цифры")))
+        << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(form.ValidCheck().startsWith(QStringLiteral("Вы должны заполнить поле \"Код контрагента\"!")));
+
+    // Typed keys outside capitals and digits do not reach the postcode.
+    form.edPostalIndex->clear();
+    form.edPostalIndex->insert(QStringLiteral("ab-1"));
+    EXPECT_EQ(form.edPostalIndex->text(), QStringLiteral("AB1"));
+
+    form.ChangeType(QStringLiteral("INDV"));
+    EXPECT_EQ(row.FieldByName(QStringLiteral("f_or_p")).AsString(), QStringLiteral("INDV"));
+    EXPECT_TRUE(form.edOgrn->ReadOnly());
+    EXPECT_TRUE(row.FieldByName(QStringLiteral("ogrn")).IsNull());
+    OrderSyntaxChecker().BeginChecking();
 }
 
 } // namespace

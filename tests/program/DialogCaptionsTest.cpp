@@ -8,6 +8,7 @@
 #include "coreui/ProgramLook.h"
 #include "coreui/Progress.h"
 #include "directories/items/AnketaEditors.h"
+#include "directories/items/ContragentForm.h"
 #include "directories/items/ContragentItems.h"
 #include "directories/items/DirectoryItemSecurity.h"
 #include "directories/items/DirectoryItemTransform.h"
@@ -291,6 +292,8 @@ protected:
             {QStringLiteral("TfrmReminder"), [] { return std::make_unique<TfrmReminder>(); }},
             {QStringLiteral("TfrmDirectoryItemContrAccounts"),
              [] { return std::make_unique<TfrmDirectoryItemContrAccounts>(); }},
+            {QStringLiteral("TfrmDirectoryItemContragentForm"),
+             [] { return std::make_unique<TfrmDirectoryItemContragentForm>(); }},
             {QStringLiteral("TfrmDirectoryItemContragentId"),
              [] { return std::make_unique<TfrmDirectoryItemContragentId>(); }},
             {QStringLiteral("TfrmDirectoryItemTransform"), [] { return std::make_unique<TfrmDirectoryItemTransform>(); }},

@@ -4,6 +4,7 @@
 #include "core/data/IndexList.h"
 #include "core/data/KVBBatchQuery.h"
 #include "core/locks/CounterList.h"
+#include "directories/items/ContragentForm.h"
 #include "xml/XMLDocHelper.h"
 
 #include <QDate>
@@ -264,6 +265,15 @@ QList<TKVBBatchQuery*> TDbReestrContragents::Queries() const
 TReestrContragentsDir::TReestrContragentsDir(const QSqlDatabase& connection, TEditor editor)
     : TDirectory(connection), FData(std::make_unique<TDbReestrContragents>(connection)), FEditor(std::move(editor))
 {
+    if (!FEditor)
+        FEditor = [this](TDbReestrContragents& data, bool& changed) {
+            TfrmDirectoryItemContragentForm form(DirectoryForm);
+            form.SetData(data);
+            form.SetDataSet(&data.tblReestrContragents());
+            const bool ok = form.EditItem();
+            changed = ok && form.Modified();
+            return ok;
+        };
 }
 
 TReestrContragentsDir::~TReestrContragentsDir() = default;
