@@ -8,6 +8,11 @@
 #include "coreui/ProgramLook.h"
 #include "coreui/Progress.h"
 #include "directories/items/AnketaEditors.h"
+#include "directories/items/ContragentForm.h"
+#include "directories/items/ContragentItems.h"
+#include "directories/items/DirectoryItemSecurity.h"
+#include "directories/items/DirectoryItemTransform.h"
+#include "directories/items/Reminder.h"
 #include "directories/items/OneOfChoice.h"
 #include "directories/items/OwnerAnket.h"
 #include "directories/requisites/PaymentReqSec.h"
@@ -284,6 +289,16 @@ protected:
             {QStringLiteral("TfrmCustomOwnerAnketItem"), [] { return std::make_unique<TfrmCustomOwnerAnketItem>(); }},
             {QStringLiteral("TfrmOwnerAnketJItem"), [] { return std::make_unique<TfrmOwnerAnketJItem>(); }},
             {QStringLiteral("TfrmOwnerAnketIItem"), [] { return std::make_unique<TfrmOwnerAnketIItem>(); }},
+            {QStringLiteral("TfrmReminder"), [] { return std::make_unique<TfrmReminder>(); }},
+            {QStringLiteral("TfrmDirectoryItemContrAccounts"),
+             [] { return std::make_unique<TfrmDirectoryItemContrAccounts>(); }},
+            {QStringLiteral("TfrmDirectoryItemContragentForm"),
+             [] { return std::make_unique<TfrmDirectoryItemContragentForm>(); }},
+            {QStringLiteral("TfrmDirectoryItemContragentId"),
+             [] { return std::make_unique<TfrmDirectoryItemContragentId>(); }},
+            {QStringLiteral("TfrmDirectoryItemTransform"), [] { return std::make_unique<TfrmDirectoryItemTransform>(); }},
+            {QStringLiteral("TfrmDirectoryItemRegion"), [] { return std::make_unique<TfrmDirectoryItemRegion>(); }},
+            {QStringLiteral("TfrmDirectoryItemSecurity"), [] { return std::make_unique<TfrmDirectoryItemSecurity>(); }},
             {QStringLiteral("TfrmNewFileDoc"), [] { return std::make_unique<TfrmNewFileDoc>(nullptr); }},
             {QStringLiteral("TfrmTransformationDialog"),
              [this] {

@@ -1,0 +1,170 @@
+#include "directories/items/ContragentItems.h"
+
+#include "core/data/DataSet.h"
+#include "directories/items/IdTFormRuler.h"
+#include "directories/items/ReestrContragents.h"
+#include "editing/checks/CheckTypes.h"
+#include "editing/controls/CodeEdit.h"
+#include "editing/controls/DataSource.h"
+#include "editing/controls/PartadCodeEdits.h"
+#include "editing/controls/kvbEditReadOnly.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+
+namespace {
+
+TkvbDBEdit* MakeEdit(QWidget* parent, const char* name, const QString& field, int maxLength)
+{
+    auto* edit = new TkvbDBEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->SetDataSource(nullptr, field);
+    if (maxLength > 0)
+        edit->setMaxLength(maxLength);
+    return edit;
+}
+
+TDBCodeEdit* MakeCode(QWidget* parent, const char* name, const QString& field, const QString& dialog, const QString& sql,
+                      const std::initializer_list<std::pair<const char*, const char*>>& columns, int maxLength = 0)
+{
+    auto* edit = new TDBCodeEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->SetDataSource(nullptr, field);
+    edit->CaptionDialog = dialog;
+    if (!sql.isEmpty())
+        edit->SetSQLText(sql);
+    edit->Columns.Clear();
+    for (const auto& [fieldName, caption] : columns)
+        AddCodeEditColumn(*edit, QString::fromLatin1(fieldName), QString::fromUtf8(caption), -25);
+    if (maxLength > 0)
+        edit->SetMaxLength(maxLength);
+    return edit;
+}
+
+void Put(QGridLayout* grid, QWidget* parent, int row, const QString& caption, QWidget* edit)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setBuddy(edit);
+    grid->addWidget(label, row, 0);
+    grid->addWidget(edit, row, 1);
+}
+
+} // namespace
+
+TfrmDirectoryItemContrAccounts::TfrmDirectoryItemContrAccounts(QWidget* parent) : TfrmDirectoryItemBase(parent)
+{
+    setObjectName(QStringLiteral("frmDirectoryItemContrAccounts"));
+    setWindowTitle(QStringLiteral("Счет контрагента"));
+    auto* grid = new QGridLayout;
+    edAccountCode = MakeEdit(pnBody, "edAccountCode", QStringLiteral("account_code"), 35);
+    edAccountType = MakeCode(pnBody, "edAccountType", QStringLiteral("account_type"), QStringLiteral("Типы счетов"), {},
+                             {{"partad_code", "Код"}, {"display_value", "Наименование"}}, 2);
+    edComment = MakeEdit(pnBody, "edComment", QStringLiteral("comment"), 255);
+    cbSchemaType = new QComboBox(pnBody);
+    cbSchemaType->setObjectName(QStringLiteral("cbSchemaType"));
+    cbSchemaType->addItems(ContragentSchemaCaptions());
+    edSecurityCode = MakeCode(pnBody, "edSecurityCode", QStringLiteral("security_c"),
+                              QStringLiteral("Коды ценных бумаг (КВБ)"), QStringLiteral("select * from securities"),
+                              {{"security_c", "Код ц/б (КВБ)"},
+                               {"state_regi", "Номер регистрационный / идентификационный"},
+                               {"short_name", "Наименование"}});
+    edStateRegi = MakeCode(pnBody, "edStateRegi", QStringLiteral("state_regi"), QStringLiteral("Ценные бумаги"),
+                           QStringLiteral("select * from securities"),
+                           {{"state_regi", "Номер регистрационный / идентификационный"},
+                            {"short_name", "Наименование"},
+                            {"dc", "Центр распространения данных"}});
+    edIdType = MakeCode(pnBody, "edIdType", QStringLiteral("id_type"), QStringLiteral("Типы идентификаторов"), {},
+                        {{"partad_code", "Код"}, {"display_value", "Наименование"}}, 4);
+    edOrganization = MakeEdit(pnBody, "edOrganization", QStringLiteral("organization"), 255);
+    edSchemeName = MakeCode(pnBody, "edSchemeName", QStringLiteral("scheme_name"), QStringLiteral("Схемы кодировки"), {},
+                            {{"partad_code", "Код"}, {"display_value", "Наименование"}}, 4);
+    int row = 0;
+    Put(grid, pnBody, row++, QStringLiteral("Номер счета"), edAccountCode);
+    Put(grid, pnBody, row++, QStringLiteral("Тип счета"), edAccountType);
+    Put(grid, pnBody, row++, QStringLiteral("Комментарий"), edComment);
+    Put(grid, pnBody, row++, QStringLiteral("Для документов"), cbSchemaType);
+    Put(grid, pnBody, row++, QStringLiteral("Код ц/б (КВБ)"), edSecurityCode);
+    Put(grid, pnBody, row++, QStringLiteral("Регистрационный номер / идентификационный номер"), edStateRegi);
+    Put(grid, pnBody, row++, QStringLiteral("Тип идентификатора\r\n(счета)"), edIdType);
+    Put(grid, pnBody, row++, QStringLiteral("Организация, ведущая\r\nсправочник (счета)"), edOrganization);
+    Put(grid, pnBody, row++, QStringLiteral("Наименование схемы\r\nкодировки (счета)"), edSchemeName);
+    grid->setColumnStretch(1, 1);
+    Body()->addLayout(grid);
+    Prepare();
+}
+
+TfrmDirectoryItemContrAccounts::~TfrmDirectoryItemContrAccounts() = default;
+
+void TfrmDirectoryItemContrAccounts::SetDataSet(TDataSet* DataSet)
+{
+    TfrmDirectoryItemBase::SetDataSet(DataSet);
+    const TField* schema = DataSet ? DataSet->FindField(QStringLiteral("schema_type")) : nullptr;
+    cbSchemaType->setCurrentIndex(schema ? ContragentSchemaTypeIndex(schema->AsString()) : -1);
+}
+
+void TfrmDirectoryItemContrAccounts::SetChecks(TDataSet* DataSet)
+{
+    TfrmDirectoryItemBase::SetChecks(DataSet);
+    if (!DataSet)
+        return;
+    AddRequiredCheck(QStringLiteral("account_type"), QStringLiteral("Тип счета"));
+    AddEditCheck(cbSchemaType, QStringLiteral("Для документов"), ctRequired);
+    if (!FIdRuler)
+        FIdRuler = std::make_unique<TIdTFormRuler>(edAccountCode, edIdType, edOrganization, edSchemeName, Checks(), this,
+                                                   ReadOnly());
+    else
+        FIdRuler->UpdateChecks();
+}
+
+void TfrmDirectoryItemContrAccounts::FixChanges()
+{
+    TfrmDirectoryItemBase::FixChanges();
+    TDataSet* row = DataSource()->DataSet();
+    TField* schema = row ? row->FindField(QStringLiteral("schema_type")) : nullptr;
+    if (!schema)
+        return;
+    const QString value = ContragentSchemaTypeOfIndex(cbSchemaType->currentIndex());
+    if (schema->AsString() == value)
+        return;
+    if (row->State() == dsBrowse)
+        row->Edit();
+    if (value.isEmpty())
+        schema->SetValue(QVariant());
+    else
+        schema->SetAsString(value);
+}
+
+TfrmDirectoryItemContragentId::TfrmDirectoryItemContragentId(QWidget* parent) : TfrmDirectoryItemBase(parent)
+{
+    setObjectName(QStringLiteral("frmDirectoryItemContragentId"));
+    setWindowTitle(QStringLiteral("Идентификатор стороны"));
+    auto* grid = new QGridLayout;
+    edCode = MakeEdit(pnBody, "edCode", QStringLiteral("code"), 255);
+    edCodeType = MakeCode(pnBody, "edCodeType", QStringLiteral("code_type"), QStringLiteral("Типы идентификаторов"), {},
+                          {{"partad_code", "Код"}, {"display_value", "Наименование"}}, 4);
+    edOrganization = MakeEdit(pnBody, "edOrganization", QStringLiteral("organization"), 255);
+    edSchemeName = MakeCode(pnBody, "edSchemeName", QStringLiteral("scheme_name"), QStringLiteral("Схемы кодировки"), {},
+                            {{"partad_code", "Код"}, {"display_value", "Наименование"}});
+    Put(grid, pnBody, 0, QStringLiteral("Идентификатор"), edCode);
+    Put(grid, pnBody, 1, QStringLiteral("Тип идентификатора"), edCodeType);
+    Put(grid, pnBody, 2, QStringLiteral("Организация,\r\nведущая справочник"), edOrganization);
+    Put(grid, pnBody, 3, QStringLiteral("Наименование\r\nсхемы кодировки"), edSchemeName);
+    grid->setColumnStretch(1, 1);
+    Body()->addLayout(grid);
+    Prepare();
+}
+
+TfrmDirectoryItemContragentId::~TfrmDirectoryItemContragentId() = default;
+
+void TfrmDirectoryItemContragentId::SetChecks(TDataSet* DataSet)
+{
+    TfrmDirectoryItemBase::SetChecks(DataSet);
+    if (!DataSet)
+        return;
+    if (!FIdRuler)
+        FIdRuler = std::make_unique<TIdTFormRuler>(edCode, edCodeType, edOrganization, edSchemeName, Checks(), this,
+                                                   ReadOnly());
+    else
+        FIdRuler->UpdateChecks();
+}
