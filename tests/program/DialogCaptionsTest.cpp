@@ -39,6 +39,7 @@
 #include "editing/frames/PayReqSec2.h"
 #include "editing/frames/BasedInfoEdit.h"
 #include "editing/frames/DirectoryItemPGAccount.h"
+#include "editing/frames/PersonRegDocsRCI.h"
 #include "editing/frames/OrderDocBase.h"
 #include "editing/forms/DirectoryItemBaseSomeDS.h"
 #include "editing/frames/SecLineEditForm.h"
@@ -251,6 +252,7 @@ protected:
             {QStringLiteral("TfrmDirectoryItemBase"), [] { return std::make_unique<TfrmDirectoryItemBase>(); }},
             {QStringLiteral("TfrmPhone"), [] { return std::make_unique<TfrmPhone>(); }},
             {QStringLiteral("TfrmPersonRegDoc"), [] { return std::make_unique<TfrmPersonRegDoc>(); }},
+            {QStringLiteral("TfrmPersonRegDocRCI"), [] { return std::make_unique<TfrmPersonRegDocRCI>(); }},
             {QStringLiteral("TfrmEditSecLine"), [] { return std::make_unique<TfrmEditSecLine>(); }},
             {QStringLiteral("TEncumbranceForm"), [] { return std::make_unique<TEncumbranceForm>(); }},
             {QStringLiteral("TfrmOrderDocBase"), [] { return std::make_unique<TfrmOrderDocBase>(); }},

@@ -218,7 +218,7 @@ void TfrmPersonRegDoc::SetupPanel()
     m_setupKind = FRegDocType;
     m_setupMode = FMode;
     const QString version = GetOpenDocParam().GetPBNS(QStringLiteral("Version"));
-    const TCodeEditUtilBase& util = GetCodeEditUtil();
+    const TCodeEditUtilBase& util = CodeEditUtil();
     if (FRegDocType == rdtIndv && FMode == pemForEncumbrance) {
         util.InitializePartadCodeEdit(Checks(), *shown.type, kTypeCaption, kEncumbranceDictionary, kIndvDialog,
                                       shown.typeShown, {QStringLiteral("partad_code"), QStringLiteral("partad_name")},
@@ -241,7 +241,7 @@ void TfrmPersonRegDoc::ApplyNameRule()
     // the name is wanted is asked by the check itself.
     if (InBatchSyntaxCheck() || FViewOnly)
         return;
-    GetCodeEditUtil().OnChangePartadNameEnable(Checks(), *shown.type, TypeDictionary(), shown.typeName, QString(),
+    CodeEditUtil().OnChangePartadNameEnable(Checks(), *shown.type, TypeDictionary(), shown.typeName, QString(),
                                                pctKvbCode);
 }
 
@@ -250,6 +250,11 @@ void TfrmPersonRegDoc::TypeChanged()
     if (State() != ovsPresent || InBatchSyntaxCheck() || FRegDocType == rdtUnknow)
         return;
     ApplyNameRule();
+}
+
+const TCodeEditUtilBase& TfrmPersonRegDoc::CodeEditUtil() const
+{
+    return GetCodeEditUtil();
 }
 
 void TfrmPersonRegDoc::FormShow()
@@ -285,7 +290,7 @@ bool TfrmPersonRegDoc::CheckClarifyingName()
     if (!type || !name || !name->AsString().trimmed().isEmpty())
         return true;
     const QString code = type->AsString().trimmed();
-    if (!GetCodeEditUtil().IsPartadNameMandatory(TypeDictionary(), code, QString(), pctKvbCode))
+    if (!CodeEditUtil().IsPartadNameMandatory(TypeDictionary(), code, QString(), pctKvbCode))
         return true;
     OrderSyntaxChecker().AddErrorInList(etError,
                                         QStringLiteral("Для кода ") + code + QStringLiteral(" поле \"")

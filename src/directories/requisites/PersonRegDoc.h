@@ -6,6 +6,7 @@
 #include <QString>
 
 class QLineEdit;
+class TCodeEditUtilBase;
 class TDBCodeEdit;
 class TkvbDBDateEdit;
 class TkvbDBEdit;
@@ -65,6 +66,8 @@ public:
 protected:
     // The panels' type, number, date and body edits enabled with their required colour.
     void FormShow() override;
+    // The dictionaries the document types come from: the depository's here.
+    virtual const TCodeEditUtilBase& CodeEditUtil() const;
 
 private:
     // The controls of one panel, as the set-up and the checks use them.
