@@ -172,12 +172,7 @@ void TfrmDirectoryItemPGAccount::edAccountCodeCodeChange(QObject*, int circumsta
     WriteShownCode(*edAccountCode);
     if (!TryEdit(*d))
         return;
-    const std::pair<const char*, const char*> fills[] = {{"account_type", "account_type"},
-                                                         {"id_type", "code_type"},
-                                                         {"organization", "organization"},
-                                                         {"scheme_name", "scheme_name"}};
-    for (const auto& [from, to] : fills)
-        d->FieldByName(QString::fromLatin1(to)).SetAsString(account->FieldByName(QString::fromLatin1(from)).AsString());
+    FillFromPledgeeAccount(*account, *d);
 }
 
 bool TfrmDirectoryItemPGAccount::FormCloseQuery(int& result)

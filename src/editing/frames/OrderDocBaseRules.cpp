@@ -1,5 +1,6 @@
 #include "editing/frames/OrderDocBaseRules.h"
 
+#include "core/data/DataSet.h"
 #include "core/data/KvbTable.h"
 #include "core/data/PooledQuery.h"
 
@@ -111,4 +112,14 @@ TBoundSql PledgeeAccountsLookup(const QString& personCode, const QString& accoun
         lookup.values.push_back(accountType);
     }
     return lookup;
+}
+
+void FillFromPledgeeAccount(const TDataSet& account, TDataSet& row)
+{
+    const std::pair<const char*, const char*> fills[] = {{"account_type", "account_type"},
+                                                         {"id_type", "code_type"},
+                                                         {"organization", "organization"},
+                                                         {"scheme_name", "scheme_name"}};
+    for (const auto& [from, to] : fills)
+        row.FieldByName(QString::fromLatin1(to)).SetAsString(account.FieldByName(QString::fromLatin1(from)).AsString());
 }

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+class TDataSet;
+
 // What the bases list and the bases, contract-basis and pledgee-account
 // editors decide without a window.
 
@@ -49,3 +51,6 @@ bool IsFreeContractKind(const QString& contractCode);
 // schemaType (when given), of accountType when given. No pledgee code gives
 // an empty statement: nothing is offered.
 TBoundSql PledgeeAccountsLookup(const QString& personCode, const QString& accountType, const QString& schemaType);
+// Copies a chosen pledgee account's account type, identifier type,
+// organisation and scheme into the row being edited (a NULL gives an empty value).
+void FillFromPledgeeAccount(const TDataSet& account, TDataSet& row);

@@ -173,13 +173,7 @@ void TfrmPgAccount::edCodeCodeChange(QObject*, int circumstances)
     WriteShownCode(*edCode);
     if (!TryEdit(*d))
         return;
-    const std::pair<const char*, const char*> fills[] = {{"account_type", "account_type"},
-                                                         {"id_type", "code_type"},
-                                                         {"organization", "organization"},
-                                                         {"scheme_name", "scheme_name"}};
-    // A NULL column gives an empty value.
-    for (const auto& [from, to] : fills)
-        d->FieldByName(QString::fromLatin1(to)).SetAsString(account->FieldByName(QString::fromLatin1(from)).AsString());
+    FillFromPledgeeAccount(*account, *d);
 }
 
 bool TPgAddressCheck::operator==(const TPgAddressCheck& other) const
