@@ -17,7 +17,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLinearGradient>
 #include <QMenu>
+#include <QPainter>
 #include <QPointer>
 #include <QRegularExpressionValidator>
 #include <QStyle>
@@ -26,6 +28,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -47,6 +50,25 @@ QString EditText(const TVGridRow& row)
     if (dynamic_cast<const TDecimalEditor*>(row.Editor) && mapping->Field())
         return mapping->Field()->AsString();
     return mapping->AsString();
+}
+
+// The grid's lines between rows and cells.
+const QColor GridLineColour(170, 120, 89);
+constexpr int RecordColumnWidth = 200;
+
+// The header of a category or choice row: in the explorer look a band fading
+// from the style's colour into the grid's base, in the classic look the plain colour.
+QBrush HeaderBrush(const QColor& colour, bool explorer, const QPalette& palette)
+{
+    if (!colour.isValid())
+        return QBrush();
+    if (!explorer)
+        return QBrush(colour);
+    QLinearGradient band(0, 0, 1, 0);
+    band.setCoordinateMode(QGradient::ObjectMode);
+    band.setColorAt(0, colour);
+    band.setColorAt(1, palette.color(QPalette::Base));
+    return QBrush(band);
 }
 
 bool ListRefused(const TVGridRow& row)
@@ -72,7 +94,13 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
         TVGridRow* row = RowAt(index);
-        if (index.column() != 1 || !row || !row->Editor || !row->HasValueCell() || row->Properties.ReadOnly)
+        if (index.column() < 1)
+            return nullptr;
+        // Only the current record is edited: a cell of another record makes its record the current one.
+        FView->MoveToColumn(index.column());
+        if (FView->RecordOfColumn(index.column()) != FView->RecordOfColumn(0))
+            return nullptr;
+        if (!row || !row->Editor || !row->HasValueCell() || row->Properties.ReadOnly)
             return nullptr;
         const TEditProperties& props = row->Properties;
         switch (props.Kind) {
@@ -243,6 +271,8 @@ TVGridView::TVGridView(TXsdViewFrame& frame, TVGrid& grid, TDataSetEditor* table
         if (TVGridRow* row = RowOf(item); row && row->Properties.Kind == TEditKind::PopupTable)
             OpenTable(*row);
     });
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { MoveToColumn(current.column()); });
     connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
         if (TVGridRow* row = RowOf(item))
             row->Expanded = true;
@@ -301,32 +331,129 @@ QString TVGridView::ValueText(const TVGridRow& row)
     return value;
 }
 
+int TVGridView::RecordColumns() const
+{
+    if (!FGrid.MultiRecord || !FTable)
+        return 1;
+    TMemDataSet* records = FTable->DataSet();
+    // A record being appended has a column of its own after the others.
+    const int count = records->RecordCount() + (records->State() == TMemDataSetState::Insert ? 1 : 0);
+    return std::max(1, count);
+}
+
+int TVGridView::RecordOfColumn(int column) const
+{
+    const int current = FTable ? FTable->DataSet()->RecNo() : 0;
+    if (!FGrid.MultiRecord || !FTable || column < 1)
+        return current;
+    return column - 1;
+}
+
+void TVGridView::MoveToColumn(int column)
+{
+    if (!FTable || !FGrid.MultiRecord || column < 1)
+        return;
+    TMemDataSet* records = FTable->DataSet();
+    const int record = RecordOfColumn(column);
+    if (record == records->RecNo() || record >= records->RecordCount())
+        return;
+    try {
+        records->CheckBrowseMode();
+        records->SetRecNo(record);
+    } catch (const Exception& e) {
+        MsgWarning(e.message());
+    }
+    Refresh();
+    if (OnRecordMoved)
+        OnRecordMoved();
+}
+
+QString TVGridView::RecordText(const TVGridRow& row, int record) const
+{
+    // A nested table's record count is known only for the current record.
+    if (!FTable || !row.Editor || !row.HasValueCell() || dynamic_cast<const TDataSetEditor*>(row.Editor))
+        return QString();
+    const TMemField* field = row.Editor->ValueMapping()->Field();
+    if (!field || field->DataSet() != FTable->DataSet())
+        return QString();
+    const QVariant value = FTable->DataSet()->ValueAt(record, field->Index());
+    if (!value.isValid() || value.isNull())
+        return QString();
+    QString text;
+    switch (row.Properties.Kind) {
+    case TEditKind::Date:
+        text = value.toDateTime().date().toString(QStringLiteral("yyyy-MM-dd"));
+        break;
+    case TEditKind::Time:
+    case TEditKind::HourMinuteTime:
+        text = value.toDateTime().time().toString(QStringLiteral("hh:mm:ss"));
+        break;
+    case TEditKind::DateTime:
+        text = value.toDateTime().toString(QStringLiteral("yyyy-MM-ddThh:mm:ss"));
+        break;
+    default:
+        text = value.toString();
+        break;
+    }
+    if (row.Properties.Kind == TEditKind::ImageCombo)
+        return ItemDescription(row.Properties, text);
+    return text;
+}
+
 void TVGridView::Refresh()
 {
     const QPalette& colours = palette();
+    const int records = RecordColumns();
+    if (columnCount() != records + 1) {
+        setColumnCount(records + 1);
+        for (int column = 1; column <= records; ++column)
+            header()->resizeSection(column, RecordColumnWidth);
+    }
+    const bool explorer = FGrid.CategoryExplorerStyle;
+    const int current = RecordOfColumn(0);
     for (QTreeWidgetItemIterator it(this); *it; ++it) {
         QTreeWidgetItem* item = *it;
         TVGridRow* row = RowOf(item);
         item->setText(0, row->Caption);
-        item->setText(1, ValueText(*row));
         // A nested table on a deselected alternative cannot be reached.
         auto* nested = dynamic_cast<TDataSetEditor*>(row->Editor);
         item->setHidden(!row->Visible);
         item->setDisabled(FTable && nested && nested->TableHidden());
         item->setExpanded(row->Expanded);
-        const TRowStyle valueStyle =
-            FTable ? FTable->ValueStyle(*row, FTable->DataSet()->RecNo()) : row->ValueStyle;
+        // The explorer look draws a plain category as one band over the whole row.
+        item->setFirstColumnSpanned(explorer && row->Kind == TRowKind::Category);
         const TStyleColours header = StyleColours(row->HeaderStyle, colours);
-        const TStyleColours value = StyleColours(row->HasValueCell() ? valueStyle : row->HeaderStyle, colours);
-        item->setBackground(0, header.Background.isValid() ? QBrush(header.Background) : QBrush());
-        item->setBackground(1, value.Background.isValid() ? QBrush(value.Background) : QBrush());
-        item->setForeground(1, value.Text.isValid() ? QBrush(value.Text) : QBrush());
+        item->setBackground(0, HeaderBrush(header.Background, explorer && row->Kind != TRowKind::Editor, colours));
+        for (int column = 1; column <= records; ++column) {
+            const int record = RecordOfColumn(column);
+            item->setText(column, record == current ? ValueText(*row) : RecordText(*row, record));
+            const TRowStyle valueStyle = FTable ? FTable->ValueStyle(*row, record) : row->ValueStyle;
+            const TStyleColours value =
+                StyleColours(row->HasValueCell() ? valueStyle : row->HeaderStyle, colours);
+            item->setBackground(column, value.Background.isValid() ? QBrush(value.Background) : QBrush());
+            item->setForeground(column, value.Text.isValid() ? QBrush(value.Text) : QBrush());
+        }
         if (row->Kind != TRowKind::Editor) {
             QFont font = item->font(0);
             font.setBold(true);
             item->setFont(0, font);
         }
     }
+}
+
+void TVGridView::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QTreeWidget::drawRow(painter, option, index);
+    painter->save();
+    painter->setPen(GridLineColour);
+    const QRect& area = option.rect;
+    painter->drawLine(area.left(), area.bottom(), area.right(), area.bottom());
+    if (!isFirstColumnSpanned(index.row(), index.parent()))
+        for (int column = 1; column < columnCount(); ++column) {
+            const int x = header()->sectionViewportPosition(column) - 1;
+            painter->drawLine(x, area.top(), x, area.bottom());
+        }
+    painter->restore();
 }
 
 bool TVGridView::CommitText(TVGridRow& row, const QString& text)
@@ -383,6 +510,7 @@ void TVGridView::OpenTable(TVGridRow& row)
         grid->Refresh();
         info->setText(table->NavigatorInfo());
     };
+    grid->OnRecordMoved = [=] { info->setText(table->NavigatorInfo()); };
     for (const TNavButtonInfo& button : table->NavigatorButtons()) {
         auto* tool = new QToolButton(inner);
         tool->setToolTip(button.Hint);

@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QTreeWidget>
 
+#include <functional>
+
 class QPalette;
 class TDataSetEditor;
 class TXsdViewFrame;
@@ -44,8 +46,21 @@ public:
     // The window listing the document's ID registry, made on first use.
     QWidget* ShowIDList();
 
+    // The value columns: one per record of the table in multi-record layout, else one.
+    int RecordColumns() const;
+    // The record a value column shows (0-based); the current one in single-record layout.
+    int RecordOfColumn(int column) const;
+    // Makes the record of a value column the current one, posting the record being edited.
+    void MoveToColumn(int column);
+    // Told after the view moved the table to another record.
+    std::function<void()> OnRecordMoved;
+
+protected:
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
 private:
     void AddItems(TVGridRow* row, QTreeWidgetItem* parent);
+    QString RecordText(const TVGridRow& row, int record) const;
     void ShowMenu(const QPoint& at);
 
     TXsdViewFrame& FFrame;

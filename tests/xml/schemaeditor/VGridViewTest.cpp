@@ -3,11 +3,13 @@
 #include "EditorTestSupport.h"
 
 #include "core/MsgDialogs.h"
+#include "xml/schemaeditor/DataSetEditor.h"
 #include "xml/schemaeditor/VGridEditors.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QImage>
 #include <QLabel>
 #include <QTimer>
 #include <QToolButton>
@@ -149,4 +151,108 @@ TEST_F(VGridViewTest, ATableOpensWithItsFirstRecordAndDetachesIntoAWindowOfItsOw
     EXPECT_TRUE(seen.contains(QStringLiteral("800x600"))) << seen.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(view->ItemOf(legs)->text(1), QStringLiteral("Таблица [Записей: 1]"));
     EXPECT_EQ(find("leg")->Parent()->DataSet()->State(), TMemDataSetState::Browse);
+}
+
+TEST_F(VGridViewTest, MultiRecordLayoutShowsEveryRecordInAColumnOfItsOwn)
+{
+    view.reset();
+    open("table.xsd",
+         "<leg><name>a</name><fixed><rate>1</rate></fixed></leg><leg><name>b</name><float><flow>f</flow></float></leg>"
+         "<leg><name>c</name><fixed><rate>2</rate></fixed></leg>",
+         "book");
+    auto* legs = dynamic_cast<TDataSetEditor*>(EditorOf(*find("leg")->Parent()));
+    ASSERT_NE(legs, nullptr);
+    ASSERT_TRUE(legs->OpenTable());
+    TVGridView table(*frame, *legs->Table(), legs);
+    QTreeWidgetItem* name = table.ItemOf(EditorOf(*find("leg|name"))->Row());
+    QTreeWidgetItem* kind = table.ItemOf(EditorOf(*find("leg|fixed")->Parent())->Row());
+    QTreeWidgetItem* rate = table.ItemOf(EditorOf(*find("leg|fixed|rate"))->Row());
+    const QColor disabled = StyleColours(TRowStyle::Disabled, table.palette()).Background;
+
+    ASSERT_EQ(table.columnCount(), 4);
+    const struct
+    {
+        const char* name;
+        const char* kind;
+        bool rateDisabled;
+    } records[] = {{"a", "Фикс", false}, {"b", "Плав", true}, {"c", "Фикс", false}};
+    for (int record = 0; record < 3; ++record) {
+        SCOPED_TRACE(record);
+        EXPECT_EQ(name->text(record + 1), QString::fromUtf8(records[record].name));
+        EXPECT_EQ(kind->text(record + 1), QString::fromUtf8(records[record].kind));
+        EXPECT_EQ(rate->background(record + 1).color() == disabled, records[record].rateDisabled);
+    }
+
+    // A record being appended gets a column after the others.
+    legs->DataSet()->Append();
+    table.Refresh();
+    EXPECT_EQ(table.columnCount(), 5);
+    legs->DataSet()->Cancel();
+    table.Refresh();
+    EXPECT_EQ(table.columnCount(), 4);
+
+    // Focusing a cell of another record makes that record the current one.
+    int moved = 0;
+    table.OnRecordMoved = [&] { ++moved; };
+    ASSERT_EQ(legs->DataSet()->RecNo(), 2);
+    table.setCurrentItem(name, 1);
+    EXPECT_EQ(legs->DataSet()->RecNo(), 0);
+    EXPECT_EQ(moved, 1);
+    EXPECT_EQ(legs->NavigatorInfo(), QStringLiteral("1 из 3"));
+
+    // One record: a single value column showing the current record.
+    frame->SingleRecordItemClick(*legs->Table());
+    table.Refresh();
+    ASSERT_EQ(table.columnCount(), 2);
+    EXPECT_EQ(name->text(1), QStringLiteral("a"));
+    legs->DataSet()->SetRecNo(1);
+    table.Refresh();
+    EXPECT_EQ(name->text(1), QStringLiteral("b"));
+    EXPECT_EQ(rate->background(1).color(), disabled);
+    frame->MultipleRecordsItemClick(*legs->Table());
+    table.Refresh();
+    EXPECT_EQ(table.columnCount(), 4);
+    legs->CloseTable();
+}
+
+TEST_F(VGridViewTest, TheExplorerLookDrawsCategoriesAsBandsTheClassicLookAsPlainCells)
+{
+    TVGridRow* category = nullptr;
+    TVGridRow* choice = nullptr;
+    for (TVGridRow* row : frame->RootGrid().AllRows()) {
+        if (!category && row->Kind == TRowKind::Category && row->Visible)
+            category = row;
+        if (!choice && row->Kind == TRowKind::EditableCategory && row->Visible)
+            choice = row;
+    }
+    ASSERT_NE(category, nullptr);
+    ASSERT_NE(choice, nullptr);
+    TVGridRow* value = EditorOf(*find("trade|num"))->Row();
+    view->resize(600, 400);
+    const struct
+    {
+        bool explorer;
+        Qt::BrushStyle band;
+    } looks[] = {{false, Qt::SolidPattern}, {true, Qt::LinearGradientPattern}, {false, Qt::SolidPattern}};
+    for (const auto& look : looks) {
+        SCOPED_TRACE(look.explorer);
+        if (look.explorer)
+            frame->DotNetStyleItemClick(frame->RootGrid());
+        else
+            frame->ClassicStyleItemClick(frame->RootGrid());
+        view->Refresh();
+        const QTreeWidgetItem* categoryItem = view->ItemOf(category);
+        EXPECT_EQ(categoryItem->isFirstColumnSpanned(), look.explorer);
+        EXPECT_EQ(categoryItem->background(0).style(), look.band);
+        EXPECT_EQ(view->ItemOf(choice)->background(0).style(), look.band);
+        EXPECT_FALSE(view->ItemOf(choice)->isFirstColumnSpanned());
+        // Value rows look alike in both.
+        EXPECT_EQ(view->ItemOf(value)->background(0).style(), Qt::SolidPattern);
+        // The grid's lines are drawn in either look.
+        const QImage shot = view->grab().toImage();
+        bool lined = false;
+        for (int y = 0; y < shot.height() && !lined; ++y)
+            lined = shot.pixelColor(shot.width() / 2, y) == QColor(170, 120, 89);
+        EXPECT_TRUE(lined);
+    }
 }
