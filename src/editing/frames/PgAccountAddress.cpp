@@ -196,7 +196,8 @@ TfrmPgAddress::TfrmPgAddress(QWidget* parent) : TFrameBaseTypeF(parent)
 {
     setObjectName(QStringLiteral("frmPgAddress"));
     edCountry = CodeEdit(this, "edCountry", QStringLiteral("partad_country"), 2);
-    edCountry->SetSQL({QStringLiteral("select country_code, russian_name"), QStringLiteral("from countries"),
+    // The schema keeps a country's name in short_name.
+    edCountry->SetSQL({QStringLiteral("select country_code, short_name as russian_name"), QStringLiteral("from countries"),
                        QStringLiteral("order by country_code")});
     edCountry->SetFieldCode(QStringLiteral("country_code"));
     edCountry->SetFieldName(QStringLiteral("russian_name"));
