@@ -233,3 +233,22 @@ TCodeEditUtilBase& GetCodeEditUtilRCI()
     static TCodeEditUtilRCI util;
     return util;
 }
+
+void SetupPledgeeAccountCodeEdits(TCodeEdit& accountType, QLineEdit* accountTypeName, TCodeEdit& idType,
+                                  QLineEdit* idTypeName, TCodeEdit& scheme, QLineEdit* schemeName,
+                                  const QString& schemaType, const QString& version)
+{
+    const struct
+    {
+        TCodeEdit* edit;
+        QLineEdit* name;
+        const char* dictionary;
+        const char* caption;
+    } dictionaries[] = {{&accountType, accountTypeName, "ACCT", "Типы счетов"},
+                        {&idType, idTypeName, "IDTP", "Типы идентификаторов"},
+                        {&scheme, schemeName, "SCHM", "Схемы кодировки"}};
+    for (const auto& entry : dictionaries)
+        SetupPartadCodeEdit(*entry.edit, entry.name, QString::fromUtf8(entry.caption),
+                            QString::fromLatin1(entry.dictionary), 3, schemaType, version, QString(), pctPartadCode,
+                            false, 12);
+}

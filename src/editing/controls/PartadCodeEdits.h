@@ -55,6 +55,13 @@ void SetupPartadCodeEditWithColumns(TCodeEdit& codeEdit, QLineEdit* nameEdit, co
                                     int viewKind, const QString& schemaType, const QString& version,
                                     const QString& condition, TPartadCodeType codeType, bool distinct);
 
+// The account type ("ACCT"), identifier type ("IDTP") and coding scheme
+// ("SCHM") edits of a pledgee account, each over its dictionary of the
+// document's schema type and version.
+void SetupPledgeeAccountCodeEdits(TCodeEdit& accountType, QLineEdit* accountTypeName, TCodeEdit& idType,
+                                  QLineEdit* idTypeName, TCodeEdit& scheme, QLineEdit* schemeName,
+                                  const QString& schemaType, const QString& version);
+
 // Points the edit at the participant's branches and principals (q_contrag,
 // "Филиалы и доверители") for the depository's own code "KVB000000000", and at
 // its investors too (q_CTOSD_contr, "Инвесторы / филиалы и доверители") for

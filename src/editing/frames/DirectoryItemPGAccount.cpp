@@ -131,19 +131,8 @@ void TfrmDirectoryItemPGAccount::SetDataSet(TDataSet* DataSet)
     TOpenDocParam& params = GetOpenDocParam();
     const QString schemaType = params.GetPBNS(QStringLiteral("SchemaType"));
     const QString version = params.GetPBNS(QStringLiteral("Version"));
-    const struct
-    {
-        TDBCodeEdit* edit;
-        QLineEdit* name;
-        const char* dictionary;
-        const char* caption;
-    } dictionaries[] = {{edAccountType, edAccountTypeName, "ACCT", "Типы счетов"},
-                        {edIdType, edIdTypeName, "IDTP", "Типы идентификаторов"},
-                        {edSchemeName, edSchemeNameName, "SCHM", "Схемы кодировки"}};
-    for (const auto& entry : dictionaries)
-        SetupPartadCodeEdit(*entry.edit, entry.name, QString::fromUtf8(entry.caption),
-                            QString::fromLatin1(entry.dictionary), 3, schemaType, version, QString(), pctPartadCode,
-                            false, 12);
+    SetupPledgeeAccountCodeEdits(*edAccountType, edAccountTypeName, *edIdType, edIdTypeName, *edSchemeName, edSchemeNameName,
+                                 schemaType, version);
 }
 
 void TfrmDirectoryItemPGAccount::SetChecks(TDataSet* DataSet)

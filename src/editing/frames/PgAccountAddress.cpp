@@ -125,19 +125,8 @@ void TfrmPgAccount::SetDataSet(TDataSet* DataSet)
     TOpenDocParam& params = GetOpenDocParam();
     const QString schemaType = params.GetPBNS(QStringLiteral("SchemaType"));
     const QString version = params.GetPBNS(QStringLiteral("Version"));
-    const struct
-    {
-        TDBCodeEdit* edit;
-        QLineEdit* name;
-        const char* dictionary;
-        const char* caption;
-    } dictionaries[] = {{edAccountType, edAccountTypeName, "ACCT", "Типы счетов"},
-                        {edCodeType, edCodeTypeName, "IDTP", "Типы идентификаторов"},
-                        {edSchemeName, edSchemeNameText, "SCHM", "Схемы кодировки"}};
-    for (const auto& entry : dictionaries)
-        SetupPartadCodeEdit(*entry.edit, entry.name, QString::fromUtf8(entry.caption),
-                            QString::fromLatin1(entry.dictionary), 3, schemaType, version, QString(), pctPartadCode,
-                            false, 12);
+    SetupPledgeeAccountCodeEdits(*edAccountType, edAccountTypeName, *edCodeType, edCodeTypeName, *edSchemeName, edSchemeNameText,
+                                 schemaType, version);
     TFrameBaseTypeF::SetDataSet(DataSet);
 }
 
