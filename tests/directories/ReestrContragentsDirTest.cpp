@@ -86,6 +86,22 @@ TEST_F(ReestrContragentsDirTest, ANewCounterpartyIsFromRussiaAndACancelledOneIsD
     }
 }
 
+// The directory's tables the logged statements of one kind ("insert into ",
+// "delete from ") name, in the order they ran.
+QStringList TablesIn(StatementLog& log, const char* statement)
+{
+    QStringList tables;
+    for (const QString& command : log.Commands()) {
+        const QString lower = command.toLower();
+        for (const char* table : {"contragentid", "contragentaccounts", "person_reg_docs", "contragents"})
+            if (lower.startsWith(QString::fromLatin1(statement)) && lower.contains(QString::fromLatin1(table))) {
+                tables << QString::fromLatin1(table);
+                break;
+            }
+    }
+    return tables;
+}
+
 TEST_F(ReestrContragentsDirTest, SavingWritesTheFourTablesInOrderAndDeletingRemovesTheDetailsFirst)
 {
     TReestrContragentsDir dir(db(), [](TDbReestrContragents&, bool&) { return true; });
@@ -93,16 +109,7 @@ TEST_F(ReestrContragentsDirTest, SavingWritesTheFourTablesInOrderAndDeletingRemo
     {
         StatementLog log;
         ASSERT_TRUE(dir.UpdateChange());
-        QStringList tables;
-        for (const QString& command : log.Commands()) {
-            const QString lower = command.toLower();
-            for (const char* table : {"contragentid", "contragentaccounts", "person_reg_docs", "contragents"})
-                if (lower.startsWith(QStringLiteral("insert into ")) && lower.contains(QString::fromLatin1(table))) {
-                    tables << QString::fromLatin1(table);
-                    break;
-                }
-        }
-        EXPECT_EQ(tables, QStringList({"contragents", "person_reg_docs", "contragentaccounts", "contragentid"}));
+        EXPECT_EQ(TablesIn(log, "insert into "), QStringList({"contragents", "person_reg_docs", "contragentaccounts", "contragentid"}));
     }
     EXPECT_FALSE(dir.Modified());
     EXPECT_EQ(Count(QStringLiteral("contragents where person_code = 'ZC1'")), 1);
@@ -111,16 +118,7 @@ TEST_F(ReestrContragentsDirTest, SavingWritesTheFourTablesInOrderAndDeletingRemo
     ASSERT_TRUE(dir.DeleteItem(0));
     StatementLog log;
     ASSERT_TRUE(dir.UpdateChange());
-    QStringList tables;
-    for (const QString& command : log.Commands()) {
-        const QString lower = command.toLower();
-        for (const char* table : {"contragentid", "contragentaccounts", "person_reg_docs", "contragents"})
-            if (lower.startsWith(QStringLiteral("delete from ")) && lower.contains(QString::fromLatin1(table))) {
-                tables << QString::fromLatin1(table);
-                break;
-            }
-    }
-    EXPECT_EQ(tables, QStringList({"contragentid", "contragentaccounts", "person_reg_docs", "contragents"}));
+    EXPECT_EQ(TablesIn(log, "delete from "), QStringList({"contragentid", "contragentaccounts", "person_reg_docs", "contragents"}));
     EXPECT_EQ(Count(QStringLiteral("contragents where person_code = 'ZC1'")), 0);
     EXPECT_EQ(Count(QStringLiteral("person_reg_docs where person_reg_doc_id = 990001")), 0);
 }
