@@ -1,5 +1,7 @@
 #include "ownerlists/OwnerDirectoryPort.h"
 
+#include "core/data/KVBBatchQuery.h"
+#include "directories/items/OwnerListData.h"
 #include "editing/ports/OwnerDirectory.h"
 #include "ownerlists/DornelAddInfoF.h"
 #include "ownerlists/OwnerCollection.h"
@@ -9,9 +11,14 @@ namespace {
 class TOwnerDirectoryServices final : public IOwnerDirectory
 {
 public:
-    // The directory of owners opens its list here once it is built; until
-    // then no owner list is open.
-    TOwnerListTables OwnerListTables() override { return {}; }
+    // The tables of the directory of owners while one is open.
+    TOwnerListTables OwnerListTables() override
+    {
+        TDBOwnerList* data = CurrentDBOwnerList();
+        if (!data)
+            return {};
+        return {data->tblOwners(), data->tblPersonRegDoc(), data->tblPhone(), data->tblCodes(), data->IndexList()};
+    }
     QString GetHolderCodeSQL() override { return TOwnerCollection::GetHolderCodeSQL(); }
     bool RequisitesAreUnique(int ownerListId, const QString& kind, QWidget* innEdit, TDataSet* personRegDocs,
                              QWidget* regDocsGrid, QWidget* ogrnEdit, QWidget* iinEdit) override

@@ -110,6 +110,7 @@ public:
         throw Exception(QStringLiteral("сбой переноса списка"));
     }
     void AddShareholdersFromOrder(int, int, const QStringList&) override {}
+    void CopyOwnerListDirectoryIntoDocument(int, const QStringList&) override {}
     QStringList calls;
 
 private:

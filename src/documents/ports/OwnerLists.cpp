@@ -29,6 +29,7 @@ public:
     }
     // Even without a shareholder to copy the target gains a register list.
     void AddShareholdersFromOrder(int, int, const QStringList&) override { Missing(); }
+    void CopyOwnerListDirectoryIntoDocument(int, const QStringList&) override { Missing(); }
 
 private:
     static bool HasRows(int docId, std::initializer_list<const char*> tables)

@@ -39,6 +39,10 @@ public:
     // old_shareholder_code) when the source's list has one, writing the
     // target after each code, found or not.
     virtual void AddShareholdersFromOrder(int sourceId, int targetId, const QStringList& shareholderCodes) = 0;
+    // Copies the current data of the directory of owners of the clients of
+    // those codes into the document's shareholders taken from the directory,
+    // updates their accounts and saves the document.
+    virtual void CopyOwnerListDirectoryIntoDocument(int docId, const QStringList& clientCodes) = 0;
 };
 
 // The installed models, or the stand-in that fails.

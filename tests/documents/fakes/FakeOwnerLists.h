@@ -34,6 +34,10 @@ public:
                 throw Exception(QStringLiteral("сбой переноса списка"));
         }
     }
+    void CopyOwnerListDirectoryIntoDocument(int docId, const QStringList& clientCodes) override
+    {
+        calls << QStringLiteral("CopyOwnerListDirectoryIntoDocument %1 %2").arg(docId).arg(clientCodes.join(QLatin1Char(',')));
+    }
     void AddShareholdersFromOrder(int sourceId, int targetId, const QStringList& shareholderCodes) override
     {
         calls << QStringLiteral("AddRegisterList %1").arg(targetId);

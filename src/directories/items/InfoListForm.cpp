@@ -1,0 +1,63 @@
+#include "directories/items/InfoListForm.h"
+
+#include "editing/checks/ErrorListFrames.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+TInfoListForm::TInfoListForm(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("InfoListForm"));
+    setWindowFlags(windowFlags() | Qt::Tool);
+    setSizeGripEnabled(true);
+    auto* layout = new QVBoxLayout(this);
+    lMessage = new QLabel(this);
+    lMessage->setObjectName(QStringLiteral("lMessage"));
+    lMessage->setAlignment(Qt::AlignCenter);
+    lMessage->setWordWrap(true);
+    lCopy = new QLabel(QStringLiteral("<a href=\"copy\">Копировать</a>"), this);
+    lCopy->setObjectName(QStringLiteral("lCopy"));
+    lCopy->setCursor(Qt::PointingHandCursor);
+    lbInfoList = new QListWidget(this);
+    lbInfoList->setObjectName(QStringLiteral("lbInfoList"));
+    layout->addWidget(lMessage);
+    layout->addWidget(lCopy);
+    layout->addWidget(lbInfoList, 1);
+    connect(lCopy, &QLabel::linkActivated, this, [this] { lCopyClick(); });
+    resize(400, 300);
+}
+
+TInfoListForm::~TInfoListForm() = default;
+
+QStringList TInfoListForm::Items() const
+{
+    QStringList items;
+    for (int i = 0; i < lbInfoList->count(); ++i)
+        items << lbInfoList->item(i)->text();
+    return items;
+}
+
+void TInfoListForm::SetItems(const QStringList& items)
+{
+    lbInfoList->clear();
+    lbInfoList->addItems(items);
+}
+
+QString TInfoListForm::MessageText() const
+{
+    return lMessage->text();
+}
+
+void TInfoListForm::SetMessageText(const QString& text)
+{
+    lMessage->setText(text);
+}
+
+void TInfoListForm::lCopyClick()
+{
+    lCopy->setText(QStringLiteral("<a href=\"copy\" style=\"color: blue\">Копировать</a>"));
+    CopyTextToClipboard(Items().join(QLatin1Char('\n')));
+    QTimer::singleShot(200, lCopy, [label = lCopy] { label->setText(QStringLiteral("<a href=\"copy\">Копировать</a>")); });
+}

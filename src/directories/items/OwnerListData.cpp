@@ -1,0 +1,325 @@
+#include "directories/items/OwnerListData.h"
+
+#include "core/data/DataSet.h"
+#include "core/data/IndexList.h"
+#include "core/data/KVBBatchQuery.h"
+
+const QString sOwnerPersonType = QStringLiteral("DO");
+
+namespace {
+
+TDBOwnerList* gCurrent = nullptr;
+
+std::unique_ptr<TKVBBatchQuery> OpenBatch(const QSqlDatabase& connection, const QString& sql,
+                                          const QString& table = QString())
+{
+    auto query = std::make_unique<TKVBBatchQuery>(connection);
+    query->SetSQLText(sql);
+    if (!table.isEmpty())
+        query->SetUniqueTable(table);
+    query->Open();
+    return query;
+}
+
+// The key of the current row; 0 for none (no row, or a row without its key yet).
+int CurrentKey(const TKVBBatchQuery& table, const char* key)
+{
+    if (!table.Active() || table.IsEmpty())
+        return 0;
+    const TField* field = table.FindField(QString::fromLatin1(key));
+    return field && !field->IsNull() ? field->AsInteger() : 0;
+}
+
+// The details are changed only in browse state: a row still being edited is
+// posted first, as the grid would when the user leaves it.
+void Browse(TDataSet& table)
+{
+    if (table.State() == dsEdit || table.State() == dsInsert)
+        table.Post();
+}
+
+} // namespace
+
+class TDBOwnerList::TMasterLink : public IDataSetObserver
+{
+public:
+    explicit TMasterLink(TDBOwnerList& owner) : m_owner(owner) {}
+    void CurrentRowChanged(TDataSet&, int) override { m_owner.FollowAll(false); }
+    void RowChanged(TDataSet&, int) override { m_owner.FollowAll(false); }
+    void RowRemoved(TDataSet&, int) override { m_owner.FollowAll(false); }
+    void DataSetReset(TDataSet&) override { m_owner.FollowAll(false); }
+
+private:
+    TDBOwnerList& m_owner;
+};
+
+TDBOwnerList::TDBOwnerList(const QSqlDatabase& connection)
+    : FOwners(OpenBatch(connection,
+                        QStringLiteral("select o.*, case when o.state = 'A' then 'Да' else 'Нет' end as state_str, "
+                                       "d.doc_type, d.doc_ser, d.doc_num, d.doc_date from rd_owner_list o "
+                                       "left join lateral (select r.doc_type, r.doc_ser, r.doc_num, r.doc_date "
+                                       "from person_reg_docs r where r.person_type = 'DO' and r.person_id = "
+                                       "o.owner_list_id order by r.person_reg_doc_id limit 1) d on true "
+                                       "order by o.person_code, o.owner_list_id"),
+                        QStringLiteral("rd_owner_list"))),
+      FAccount(OpenBatch(connection,
+                         QStringLiteral("select * from rd_owner_account order by owner_list_id, owner_account_id"))),
+      FTaxExemption(OpenBatch(
+          connection, QStringLiteral("select * from rd_tax_exemption order by owner_account_id, tax_exemption_id"))),
+      FBankProp(OpenBatch(connection, QStringLiteral("select * from rd_bank_prop order by owner_list_id, bank_prop_id"))),
+      FBankPropAcc(OpenBatch(connection,
+                             QStringLiteral("select * from rd_bank_prop_acc order by bank_prop_id, bank_prop_acc_id"))),
+      FPersonRegDoc(OpenBatch(connection, QStringLiteral("select * from person_reg_docs where person_type = 'DO' "
+                                                         "order by person_id, person_reg_doc_id"))),
+      FPhone(OpenBatch(connection,
+                       QStringLiteral("select * from phones where person_type = 'DO' order by person_id, phone_id"))),
+      FCodes(OpenBatch(connection, QStringLiteral("select * from ol_codes where person_type = 'DO' "
+                                                  "order by person_id, ol_codes_id"))),
+      FIndexList(std::make_unique<TIndexList>()), FLink(std::make_unique<TMasterLink>(*this))
+{
+    FollowAll(true);
+    for (TKVBBatchQuery* master : {FOwners.get(), FAccount.get(), FBankProp.get()})
+        master->AddObserver(FLink.get());
+}
+
+TDBOwnerList::~TDBOwnerList()
+{
+    for (TKVBBatchQuery* master : {FOwners.get(), FAccount.get(), FBankProp.get()})
+        master->RemoveObserver(FLink.get());
+    if (gCurrent == this)
+        gCurrent = nullptr;
+}
+
+QList<TKVBBatchQuery*> TDBOwnerList::Queries() const
+{
+    return {FOwners.get(),      FAccount.get(), FTaxExemption.get(), FBankProp.get(),
+            FBankPropAcc.get(), FPersonRegDoc.get(), FPhone.get(),   FCodes.get()};
+}
+
+namespace {
+
+void ShowChildrenOf(TKVBBatchQuery& detail, const char* detailKey, int id)
+{
+    Browse(detail);
+    detail.SetFiltered(false);
+    detail.SetFilter(QStringLiteral("%1 = %2").arg(QLatin1String(detailKey)).arg(id));
+    detail.SetFiltered(true);
+}
+
+} // namespace
+
+void TDBOwnerList::Follow(TKVBBatchQuery& master, const char* masterKey, TKVBBatchQuery& detail, const char* detailKey,
+                          int& followed, bool force)
+{
+    const int id = CurrentKey(master, masterKey);
+    if (!force && id == followed)
+        return;
+    followed = id;
+    ShowChildrenOf(detail, detailKey, id);
+}
+
+void TDBOwnerList::FollowAll(bool force)
+{
+    // Refiltering a detail that is itself a master calls back here.
+    if (FFollowing)
+        return;
+    FFollowing = true;
+    try {
+        const int owner = CurrentKey(*FOwners, "owner_list_id");
+        if (force || owner != FFollowedOwner) {
+            FFollowedOwner = owner;
+            ShowChildrenOf(*FAccount, "owner_list_id", owner);
+            ShowChildrenOf(*FBankProp, "owner_list_id", owner);
+            for (TKVBBatchQuery* detail : {FPersonRegDoc.get(), FPhone.get(), FCodes.get()})
+                ShowChildrenOf(*detail, "person_id", owner);
+            force = true;
+        }
+        Follow(*FAccount, "owner_account_id", *FTaxExemption, "owner_account_id", FFollowedAccount, force);
+        Follow(*FBankProp, "bank_prop_id", *FBankPropAcc, "bank_prop_id", FFollowedBankProp, force);
+    } catch (...) {
+        FFollowing = false;
+        throw;
+    }
+    FFollowing = false;
+}
+
+void TDBOwnerList::FollowMasters()
+{
+    FollowAll(true);
+}
+
+bool TDBOwnerList::Modified() const
+{
+    return FModified || HasPendingUpdates(Queries());
+}
+
+void TDBOwnerList::UpdateChange()
+{
+    ApplyUpdatesInOrder(Queries());
+    FModified = false;
+    FollowAll(true);
+}
+
+void TDBOwnerList::CancelChange()
+{
+    for (TKVBBatchQuery* query : Queries())
+        query->CancelBatch();
+    FModified = false;
+    FollowAll(true);
+}
+
+void TDBOwnerList::DeleteTaxExemptions()
+{
+    Browse(*FAccount);
+    FollowAll(true);
+    DeleteAllRecords(*FTaxExemption);
+}
+
+void TDBOwnerList::DeleteBankPropAccs()
+{
+    Browse(*FBankProp);
+    FollowAll(true);
+    DeleteAllRecords(*FBankPropAcc);
+}
+
+void TDBOwnerList::DeleteOwner()
+{
+    if (FOwners->IsEmpty())
+        return;
+    Browse(*FOwners);
+    FollowAll(true);
+    for (TKVBBatchQuery* detail : {FPhone.get(), FCodes.get(), FPersonRegDoc.get()})
+        DeleteAllRecords(*detail);
+    DeleteAllRecords(*FBankPropAcc);
+    FBankProp->Cancel();
+    while (!FBankProp->IsEmpty()) {
+        FBankProp->First();
+        FollowAll(true);
+        DeleteAllRecords(*FBankPropAcc);
+        FBankProp->Delete();
+    }
+    FAccount->Cancel();
+    while (!FAccount->IsEmpty()) {
+        FAccount->First();
+        FollowAll(true);
+        DeleteAllRecords(*FTaxExemption);
+        FAccount->Delete();
+    }
+    FOwners->Delete();
+    FollowAll(true);
+}
+
+TDBOwnerList::TRowCopy TDBOwnerList::CopyRow(TKVBBatchQuery& table, const char* key)
+{
+    TRowCopy copy;
+    if (!table.Active() || table.IsEmpty())
+        return copy;
+    copy.key = table.FieldByName(QString::fromLatin1(key)).Value();
+    for (int i = 0; i < table.FieldCount(); ++i)
+        copy.values << table.Fields(i).Value();
+    copy.valid = true;
+    return copy;
+}
+
+void TDBOwnerList::PutRowBack(TKVBBatchQuery& table, const char* key, const TRowCopy& copy)
+{
+    if (!copy.valid)
+        return;
+    const QString keyName = QString::fromLatin1(key);
+    if (table.State() == dsEdit || table.State() == dsInsert) {
+        if (table.FieldByName(keyName).Value() != copy.key)
+            table.Post();
+    }
+    if (table.State() == dsBrowse && (table.IsEmpty() || table.FieldByName(keyName).Value() != copy.key))
+        if (!table.Locate(keyName, copy.key))
+            return;
+    bool differs = false;
+    for (int i = 0; i < table.FieldCount() && i < copy.values.size(); ++i)
+        if (table.Fields(i).Value() != copy.values.at(i))
+            differs = true;
+    if (!differs) {
+        if (table.State() == dsEdit)
+            table.Cancel();
+        return;
+    }
+    if (table.State() == dsBrowse)
+        table.Edit();
+    for (int i = 0; i < table.FieldCount() && i < copy.values.size(); ++i) {
+        TField& field = table.Fields(i);
+        if (!field.ReadOnly() && field.Value() != copy.values.at(i))
+            field.SetValue(copy.values.at(i));
+    }
+    table.Post();
+}
+
+void TDBOwnerList::SaveOwner()
+{
+    FOwnerCopy = CopyRow(*FOwners, "owner_list_id");
+}
+
+void TDBOwnerList::RestoreOwner()
+{
+    PutRowBack(*FOwners, "owner_list_id", FOwnerCopy);
+}
+
+void TDBOwnerList::SaveAnket()
+{
+    FAnketCopy = CopyRow(*FOwners, "owner_list_id");
+}
+
+void TDBOwnerList::RestoreAnket()
+{
+    PutRowBack(*FOwners, "owner_list_id", FAnketCopy);
+}
+
+void TDBOwnerList::SaveAccount()
+{
+    FAccountCopy = CopyRow(*FAccount, "owner_account_id");
+}
+
+void TDBOwnerList::RestoreAccount()
+{
+    PutRowBack(*FAccount, "owner_account_id", FAccountCopy);
+}
+
+void TDBOwnerList::SaveBankProp()
+{
+    FBankPropCopy = CopyRow(*FBankProp, "bank_prop_id");
+    Browse(*FBankPropAcc);
+    DataSetToVarArray(*FBankPropAcc, FBankPropAccCopy);
+}
+
+void TDBOwnerList::RestoreBankProp()
+{
+    PutRowBack(*FBankProp, "bank_prop_id", FBankPropCopy);
+    if (!FBankPropCopy.valid)
+        return;
+    FollowAll(true);
+    // The bindings come back as they were, with their own keys.
+    RestoreDataSetRows(*FBankPropAcc, FBankPropAccCopy, QString(), {}, {}, QString());
+}
+
+void TDBOwnerList::DisableControls()
+{
+    PostPendingEdits({FOwners.get(), FAccount.get(), FTaxExemption.get(), FBankProp.get(), FBankPropAcc.get(),
+                      FPersonRegDoc.get(), FPhone.get(), FCodes.get()});
+    for (TKVBBatchQuery* query : Queries())
+        query->DisableControls();
+}
+
+void TDBOwnerList::EnableControls()
+{
+    for (TKVBBatchQuery* query : Queries())
+        query->EnableControls();
+    FollowAll(true);
+}
+
+TDBOwnerList* CurrentDBOwnerList()
+{
+    return gCurrent;
+}
+
+void SetCurrentDBOwnerList(TDBOwnerList* list)
+{
+    gCurrent = list;
+}

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+class TIndexList;
+class TKVBBatchQuery;
+
+// The rows the identity documents, phones and codes of the directory's
+// clients keep as their person type.
+extern const QString sOwnerPersonType;
+
+// The data of the directory of owners: its clients with their depo accounts
+// and the accounts' tax exemptions, bank requisites and the accounts bound to
+// them, identity documents, phones and codes, all edited in memory and written
+// together. Each detail shows the rows of its master's current row: accounts,
+// bank requisites, documents, phones and codes of the current client, tax
+// exemptions of the current account, bindings of the current requisites.
+//
+// One instance at a time is the current one (CurrentDBOwnerList): the
+// directory of owners makes it and frees it; the client editor and the
+// questionnaires reach its tables through it.
+class TDBOwnerList
+{
+public:
+    explicit TDBOwnerList(const QSqlDatabase& connection);
+    ~TDBOwnerList();
+    TDBOwnerList(const TDBOwnerList&) = delete;
+    TDBOwnerList& operator=(const TDBOwnerList&) = delete;
+
+    TKVBBatchQuery* tblOwners() const { return FOwners.get(); }
+    TKVBBatchQuery* tblBankProp() const { return FBankProp.get(); }
+    TKVBBatchQuery* tblBankPropAcc() const { return FBankPropAcc.get(); }
+    TKVBBatchQuery* tblAccount() const { return FAccount.get(); }
+    TKVBBatchQuery* tblPersonRegDoc() const { return FPersonRegDoc.get(); }
+    TKVBBatchQuery* tblPhone() const { return FPhone.get(); }
+    TKVBBatchQuery* tblTaxExemption() const { return FTaxExemption.get(); }
+    TKVBBatchQuery* tblCodes() const { return FCodes.get(); }
+    TIndexList* IndexList() const { return FIndexList.get(); }
+    // The eight queries, masters before their details.
+    QList<TKVBBatchQuery*> Queries() const;
+
+    // Whether the data changed: a pending change of a table or the flag the
+    // editors set.
+    bool Modified() const;
+    void SetModified(bool modified) { FModified = modified; }
+
+    // Writes every pending change in one transaction, details after their
+    // masters and deletions before; a failure leaves the database and the
+    // pending changes as they were. Clears Modified.
+    void UpdateChange();
+    // Drops every pending change and clears Modified.
+    void CancelChange();
+
+    // Deletes the current client with its phones, codes, documents, bank
+    // requisites (with their bindings) and accounts (with their exemptions).
+    void DeleteOwner();
+    // The current account's tax exemptions.
+    void DeleteTaxExemptions();
+    // The current bank requisites' account bindings.
+    void DeleteBankPropAccs();
+
+    // Copies of the current row, put back on the row of the same key when an
+    // editor is cancelled. The questionnaire's copy is kept apart from the
+    // client editor's; the bank requisites' copy holds their bindings too.
+    void SaveOwner();
+    void RestoreOwner();
+    void SaveAnket();
+    void RestoreAnket();
+    void SaveBankProp();
+    void RestoreBankProp();
+    void SaveAccount();
+    void RestoreAccount();
+    // The owners are read from the database when asked for: nothing is kept
+    // that a confirmed questionnaire would leave stale.
+    void RefreshOwnerItem() {}
+
+    // Posts pending edits and stops the tables' views following them, or lets
+    // them follow again (the details then show the current rows' children).
+    void DisableControls();
+    void EnableControls();
+
+    // Makes every detail show its master's current row's children again.
+    void FollowMasters();
+
+private:
+    class TMasterLink;
+    struct TRowCopy
+    {
+        QVariant key;
+        QVariantList values;
+        bool valid = false;
+    };
+    void Follow(TKVBBatchQuery& master, const char* masterKey, TKVBBatchQuery& detail, const char* detailKey,
+                int& followed, bool force);
+    void FollowAll(bool force);
+    static TRowCopy CopyRow(TKVBBatchQuery& table, const char* key);
+    static void PutRowBack(TKVBBatchQuery& table, const char* key, const TRowCopy& copy);
+
+    std::unique_ptr<TKVBBatchQuery> FOwners;
+    std::unique_ptr<TKVBBatchQuery> FAccount;
+    std::unique_ptr<TKVBBatchQuery> FTaxExemption;
+    std::unique_ptr<TKVBBatchQuery> FBankProp;
+    std::unique_ptr<TKVBBatchQuery> FBankPropAcc;
+    std::unique_ptr<TKVBBatchQuery> FPersonRegDoc;
+    std::unique_ptr<TKVBBatchQuery> FPhone;
+    std::unique_ptr<TKVBBatchQuery> FCodes;
+    std::unique_ptr<TIndexList> FIndexList;
+    std::unique_ptr<TMasterLink> FLink;
+    bool FModified = false;
+    bool FFollowing = false;
+    int FFollowedOwner = -1;
+    int FFollowedAccount = -1;
+    int FFollowedBankProp = -1;
+    TRowCopy FOwnerCopy;
+    TRowCopy FAnketCopy;
+    TRowCopy FAccountCopy;
+    TRowCopy FBankPropCopy;
+    QVariant FBankPropAccCopy;
+};
+
+// The current data of the directory of owners; null when no directory is open.
+TDBOwnerList* CurrentDBOwnerList();
+void SetCurrentDBOwnerList(TDBOwnerList* list);

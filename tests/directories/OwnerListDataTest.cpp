@@ -1,0 +1,161 @@
+// The data of the directory of owners: the details follow their masters, and
+// everything is written together or not at all.
+#include "directories/items/OwnerListData.h"
+
+#include "core/data/DataSet.h"
+#include "core/data/KVBBatchQuery.h"
+
+#include "OwnerListTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class OwnerListDataTest : public OwnerListTest
+{
+protected:
+    void SetUp() override
+    {
+        OwnerListTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // Client 9101 with two accounts (one with two exemptions), two bank
+        // requisites (one with a binding) and a document, phone and code;
+        // client 9102 with one of each.
+        AddOwner(9101, QStringLiteral("ZA1"), QStringLiteral("INDV"));
+        AddOwner(9102, QStringLiteral("ZA2"), QStringLiteral("LEGL"));
+        AddAccount(9201, 9101, QStringLiteral("01"), QStringLiteral("S1"), QStringLiteral("Y"));
+        AddAccount(9202, 9101, QStringLiteral("03"), QStringLiteral("S2"));
+        AddAccount(9203, 9102, QStringLiteral("01"), QStringLiteral("S3"));
+        AddTaxExemption(9301, 9201, QStringLiteral("01"));
+        AddTaxExemption(9302, 9201, QStringLiteral("02"));
+        AddTaxExemption(9303, 9203, QStringLiteral("01"));
+        AddBankProp(9401, 9101);
+        AddBankProp(9402, 9101, QStringLiteral("C"));
+        AddBankProp(9403, 9102);
+        AddBinding(9501, 9401, QStringLiteral("01"), QStringLiteral("S1"));
+        AddBinding(9502, 9403, QStringLiteral("01"), QStringLiteral("S3"));
+        AddPersonRows(9601, 9101);
+        AddPersonRows(9602, 9102);
+    }
+
+    static bool Locate(TKVBBatchQuery* table, const char* key, int id)
+    {
+        return table->Locate(QString::fromLatin1(key), id);
+    }
+};
+
+TEST_F(OwnerListDataTest, TheDetailsShowTheRowsOfTheCurrentMasterRow)
+{
+    TDBOwnerList data(db());
+    struct Case
+    {
+        int owner;
+        int accounts, bankProps, docs, phones, codes;
+    };
+    for (const Case& c : {Case{9101, 2, 2, 1, 1, 1}, Case{9102, 1, 1, 1, 1, 1}}) {
+        SCOPED_TRACE(c.owner);
+        ASSERT_TRUE(Locate(data.tblOwners(), "owner_list_id", c.owner));
+        EXPECT_EQ(data.tblAccount()->RecordCount(), c.accounts);
+        EXPECT_EQ(data.tblBankProp()->RecordCount(), c.bankProps);
+        EXPECT_EQ(data.tblPersonRegDoc()->RecordCount(), c.docs);
+        EXPECT_EQ(data.tblPhone()->RecordCount(), c.phones);
+        EXPECT_EQ(data.tblCodes()->RecordCount(), c.codes);
+        EXPECT_EQ(data.tblPersonRegDoc()->FieldByName(QStringLiteral("person_id")).AsInteger(), c.owner);
+    }
+    // The second level follows the current account and the current requisites.
+    ASSERT_TRUE(Locate(data.tblOwners(), "owner_list_id", 9101));
+    ASSERT_TRUE(Locate(data.tblAccount(), "owner_account_id", 9201));
+    EXPECT_EQ(data.tblTaxExemption()->RecordCount(), 2);
+    ASSERT_TRUE(Locate(data.tblAccount(), "owner_account_id", 9202));
+    EXPECT_EQ(data.tblTaxExemption()->RecordCount(), 0);
+    ASSERT_TRUE(Locate(data.tblBankProp(), "bank_prop_id", 9401));
+    EXPECT_EQ(data.tblBankPropAcc()->RecordCount(), 1);
+    ASSERT_TRUE(Locate(data.tblBankProp(), "bank_prop_id", 9402));
+    EXPECT_EQ(data.tblBankPropAcc()->RecordCount(), 0);
+    // The grid's document columns come from the client's first document.
+    EXPECT_EQ(data.tblOwners()->FieldByName(QStringLiteral("doc_num")).AsString(), QStringLiteral("123456"));
+    EXPECT_EQ(data.tblOwners()->FieldByName(QStringLiteral("state_str")).AsString(), QStringLiteral("Да"));
+}
+
+TEST_F(OwnerListDataTest, DeletingAClientTakesEveryRowOfItWhenSaved)
+{
+    TDBOwnerList data(db());
+    ASSERT_TRUE(Locate(data.tblOwners(), "owner_list_id", 9101));
+    data.DeleteOwner();
+    EXPECT_TRUE(data.Modified());
+    data.UpdateChange();
+    EXPECT_FALSE(data.Modified());
+    for (const char* rest :
+         {"rd_owner_list where owner_list_id = 9101", "rd_owner_account where owner_list_id = 9101",
+          "rd_tax_exemption where owner_account_id in (9201, 9202)", "rd_bank_prop where owner_list_id = 9101",
+          "rd_bank_prop_acc where bank_prop_id in (9401, 9402)",
+          "person_reg_docs where person_id = 9101 and person_type = 'DO'",
+          "phones where person_id = 9101 and person_type = 'DO'",
+          "ol_codes where person_id = 9101 and person_type = 'DO'"})
+        EXPECT_EQ(Count(QString::fromLatin1(rest)), 0) << rest;
+    // The other client is untouched.
+    EXPECT_EQ(Count(QStringLiteral("rd_tax_exemption where owner_account_id = 9203")), 1);
+    EXPECT_EQ(Count(QStringLiteral("rd_bank_prop_acc where bank_prop_id = 9403")), 1);
+    EXPECT_EQ(Count(QStringLiteral("phones where person_id = 9102")), 1);
+}
+
+TEST_F(OwnerListDataTest, AFailedSaveWritesNothingAndKeepsThePendingChanges)
+{
+    TDBOwnerList data(db());
+    ASSERT_TRUE(Locate(data.tblOwners(), "owner_list_id", 9102));
+    data.tblOwners()->Edit();
+    data.tblOwners()->FieldByName(QStringLiteral("short_name")).SetAsString(QStringLiteral("Новое имя"));
+    data.tblOwners()->Post();
+    // A phone of the client whose key another row already holds fails the write.
+    data.tblPhone()->Append();
+    data.tblPhone()->FieldByName(QStringLiteral("phone_id")).SetAsInteger(9602);
+    data.tblPhone()->FieldByName(QStringLiteral("person_id")).SetAsInteger(9102);
+    data.tblPhone()->FieldByName(QStringLiteral("person_type")).SetAsString(QStringLiteral("DO"));
+    data.tblPhone()->Post();
+    EXPECT_ANY_THROW(data.UpdateChange());
+    EXPECT_EQ(Count(QStringLiteral("rd_owner_list where short_name = 'Новое имя'")), 0);
+    EXPECT_TRUE(data.Modified());
+
+    data.tblPhone()->Last();
+    data.tblPhone()->Delete();
+    data.UpdateChange();
+    EXPECT_EQ(Count(QStringLiteral("rd_owner_list where short_name = 'Новое имя'")), 1);
+}
+
+TEST_F(OwnerListDataTest, CancelledEditsOfAClientAndOfBankRequisitesArePutBack)
+{
+    TDBOwnerList data(db());
+    ASSERT_TRUE(Locate(data.tblOwners(), "owner_list_id", 9101));
+    data.SaveOwner();
+    data.tblOwners()->Edit();
+    data.tblOwners()->FieldByName(QStringLiteral("name")).SetAsString(QStringLiteral("Чужое"));
+    data.tblOwners()->Post();
+    data.RestoreOwner();
+    EXPECT_EQ(data.tblOwners()->FieldByName(QStringLiteral("name")).AsString(), QStringLiteral("Клиент ZA1"));
+
+    // Unbinding the account of the requisites, then cancelling, brings the binding back.
+    ASSERT_TRUE(Locate(data.tblBankProp(), "bank_prop_id", 9401));
+    data.SaveBankProp();
+    data.DeleteBankPropAccs();
+    EXPECT_EQ(data.tblBankPropAcc()->RecordCount(), 0);
+    data.RestoreBankProp();
+    ASSERT_EQ(data.tblBankPropAcc()->RecordCount(), 1);
+    EXPECT_EQ(data.tblBankPropAcc()->FieldByName(QStringLiteral("account_code")).AsString(), QStringLiteral("S1"));
+    data.UpdateChange();
+    EXPECT_EQ(Count(QStringLiteral("rd_bank_prop_acc where bank_prop_id = 9401 and account_code = 'S1'")), 1);
+    EXPECT_EQ(Count(QStringLiteral("rd_owner_list where name = 'Чужое'")), 0);
+}
+
+TEST_F(OwnerListDataTest, DeletingAnAccountsExemptionsLeavesTheOtherAccountsAlone)
+{
+    TDBOwnerList data(db());
+    ASSERT_TRUE(Locate(data.tblOwners(), "owner_list_id", 9101));
+    ASSERT_TRUE(Locate(data.tblAccount(), "owner_account_id", 9201));
+    data.DeleteTaxExemptions();
+    data.UpdateChange();
+    EXPECT_EQ(Count(QStringLiteral("rd_tax_exemption where owner_account_id = 9201")), 0);
+    EXPECT_EQ(Count(QStringLiteral("rd_tax_exemption where owner_account_id = 9203")), 1);
+}
+
+} // namespace
