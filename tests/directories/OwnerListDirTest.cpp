@@ -5,6 +5,7 @@
 #include "core/data/DataSet.h"
 #include "core/data/KVBBatchQuery.h"
 #include "directories/items/OwnerListData.h"
+#include "directories/items/OwnerListItem.h"
 #include "documents/ports/OwnerLists.h"
 #include "editing/LogViewer.h"
 
@@ -198,6 +199,19 @@ TEST_F(OwnerListDirTest, AnsweringNoLeavesTheDocumentsAndTheStandInFailsWithItsT
     } catch (const std::exception& e) {
         EXPECT_NE(QString::fromUtf8(e.what()).indexOf(QStringLiteral("не подключена")), -1) << e.what();
     }
+}
+
+TEST_F(OwnerListDirTest, TheCorporateActionsOfAClientAreThoseOfItsRegisteredLists)
+{
+    const int first = AddOrderHolding(QStringLiteral("ZA1"), QStringLiteral("EDIT"), QStringLiteral("81"));
+    const int second = AddOrderHolding(QStringLiteral("ZA2"), QStringLiteral("EDIT"), QStringLiteral("82"));
+    for (const auto& [doc, reference] : {std::pair<int, const char*>{first, "CA-1"}, {second, "CA-2"}})
+        Exec(QStringLiteral("insert into ol_corp_actions (doc_id, corp_action_id, reference) values (%1, %1, '%2')")
+                 .arg(doc)
+                 .arg(QString::fromLatin1(reference)));
+    EXPECT_EQ(OwnerCorpActionReferences(QStringLiteral("ZA1")), QStringList{QStringLiteral("CA-1")});
+    // The code is bound: a quote in it is just a character.
+    EXPECT_EQ(OwnerCorpActionReferences(QStringLiteral("ZA1' or '1' = '1")), QStringList());
 }
 
 TEST_F(OwnerListDirTest, TheEditRequestEditsTheFilteredClientWithoutShowingTheWindow)

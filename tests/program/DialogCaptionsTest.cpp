@@ -15,6 +15,12 @@
 #include "directories/items/Reminder.h"
 #include "directories/items/OneOfChoice.h"
 #include "directories/items/OwnerAnket.h"
+#include "directories/items/AccountItem.h"
+#include "directories/items/EditDoverParam.h"
+#include "directories/items/FacialAccounts.h"
+#include "directories/items/InfoListForm.h"
+#include "directories/items/OwnerListItem.h"
+#include "directories/items/TaxExemptionItem.h"
 #include "directories/requisites/PaymentReqSec.h"
 #include "directories/requisites/PersonRegDoc.h"
 #include "directories/requisites/Phones.h"
@@ -298,6 +304,19 @@ protected:
              [] { return std::make_unique<TfrmDirectoryItemContragentForm>(); }},
             {QStringLiteral("TfrmDirectoryItemContragentId"),
              [] { return std::make_unique<TfrmDirectoryItemContragentId>(); }},
+            {QStringLiteral("TfrmAccountItem"), [] { return std::make_unique<TfrmAccountItem>(); }},
+            {QStringLiteral("TfrmTaxExemptionItem"), [] { return std::make_unique<TfrmTaxExemptionItem>(); }},
+            {QStringLiteral("TfrmFacialAccounts"), [] { return std::make_unique<TfrmFacialAccounts>(); }},
+            {QStringLiteral("TfrmEditDoverParam"), [] { return std::make_unique<TfrmEditDoverParam>(); }},
+            {QStringLiteral("TfrmOwnerListItem"), [] { return std::make_unique<TfrmOwnerListItem>(); }},
+            {QStringLiteral("TInfoListForm"),
+             [] {
+                 auto w = std::make_unique<TInfoListForm>();
+                 w->setWindowTitle(QStringLiteral("Поиск клиента по КД"));
+                 w->SetMessageText(QStringLiteral("Перечень корпоративных действий, в зарегистрированных списках "
+                                                  "которых участвует данный клиент"));
+                 return w;
+             }},
             {QStringLiteral("TfrmDirectoryItemTransform"), [] { return std::make_unique<TfrmDirectoryItemTransform>(); }},
             {QStringLiteral("TfrmDirectoryItemRegion"), [] { return std::make_unique<TfrmDirectoryItemRegion>(); }},
             {QStringLiteral("TfrmDirectoryItemSecurity"), [] { return std::make_unique<TfrmDirectoryItemSecurity>(); }},

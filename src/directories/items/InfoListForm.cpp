@@ -2,6 +2,7 @@
 
 #include "editing/checks/ErrorListFrames.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QTimer>
@@ -17,15 +18,18 @@ TInfoListForm::TInfoListForm(QWidget* parent) : QDialog(parent)
     lMessage->setObjectName(QStringLiteral("lMessage"));
     lMessage->setAlignment(Qt::AlignCenter);
     lMessage->setWordWrap(true);
-    lCopy = new QLabel(QStringLiteral("<a href=\"copy\">Копировать</a>"), this);
+    lCopy = new QLabel(QStringLiteral("Копировать"), this);
     lCopy->setObjectName(QStringLiteral("lCopy"));
     lCopy->setCursor(Qt::PointingHandCursor);
+    QFont link = lCopy->font();
+    link.setUnderline(true);
+    lCopy->setFont(link);
+    lCopy->installEventFilter(this);
     lbInfoList = new QListWidget(this);
     lbInfoList->setObjectName(QStringLiteral("lbInfoList"));
     layout->addWidget(lMessage);
     layout->addWidget(lCopy);
     layout->addWidget(lbInfoList, 1);
-    connect(lCopy, &QLabel::linkActivated, this, [this] { lCopyClick(); });
     resize(400, 300);
 }
 
@@ -55,9 +59,19 @@ void TInfoListForm::SetMessageText(const QString& text)
     lMessage->setText(text);
 }
 
+bool TInfoListForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == lCopy && event->type() == QEvent::MouseButtonRelease)
+        lCopyClick();
+    return QDialog::eventFilter(watched, event);
+}
+
 void TInfoListForm::lCopyClick()
 {
-    lCopy->setText(QStringLiteral("<a href=\"copy\" style=\"color: blue\">Копировать</a>"));
+    const QPalette normal = lCopy->palette();
+    QPalette blue = normal;
+    blue.setColor(QPalette::WindowText, Qt::blue);
+    lCopy->setPalette(blue);
     CopyTextToClipboard(Items().join(QLatin1Char('\n')));
-    QTimer::singleShot(200, lCopy, [label = lCopy] { label->setText(QStringLiteral("<a href=\"copy\">Копировать</a>")); });
+    QTimer::singleShot(200, lCopy, [label = lCopy, normal] { label->setPalette(normal); });
 }

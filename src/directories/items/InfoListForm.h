@@ -25,4 +25,7 @@ public:
     QLabel* lMessage = nullptr;
     QLabel* lCopy = nullptr;
     QListWidget* lbInfoList = nullptr;
+
+private:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };

@@ -46,7 +46,8 @@ public:
     explicit TMasterLink(TDBOwnerList& owner) : m_owner(owner) {}
     void CurrentRowChanged(TDataSet&, int) override { m_owner.FollowAll(false); }
     void RowChanged(TDataSet&, int) override { m_owner.FollowAll(false); }
-    void RowRemoved(TDataSet&, int) override { m_owner.FollowAll(false); }
+    // A removed row is followed by the new current row's notice: until then
+    // the dataset's current row is not yet one of its rows.
     void DataSetReset(TDataSet&) override { m_owner.FollowAll(false); }
 
 private:
