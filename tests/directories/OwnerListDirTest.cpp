@@ -13,6 +13,7 @@
 #include "OwnerListTestSupport.h"
 #include "PluginHostSupport.h"
 
+#include <QComboBox>
 #include <QItemSelectionModel>
 
 #include <gtest/gtest.h>
@@ -104,6 +105,25 @@ TEST_F(OwnerListDirTest, ANewClientHasItsDefaultsAndACancelledOneIsGone)
         EXPECT_TRUE(host.Add());
         EXPECT_EQ(dir.Data().tblOwners()->RecordCount(), before + (ok ? 1 : 0));
     }
+}
+
+// The directory's own client editor, left without OK, takes its new client
+// with it.
+TEST_F(OwnerListDirTest, TheClientEditorCancelledOnANewClientLeavesNoClient)
+{
+    TOwnerListDir dir(db());
+    TPluginTestHost host(dir);
+    const int before = dir.Data().tblOwners()->RecordCount();
+    bool shown = false;
+    WhenShown<TfrmOwnerListItem>([&shown](TfrmOwnerListItem& editor) {
+        shown = true;
+        EXPECT_EQ(editor.PersonTypeComboBox->currentText(), QStringLiteral("Юридическое лицо"));
+        editor.QDialog::done(QDialog::Rejected);
+    });
+    EXPECT_TRUE(host.Add());
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(dir.Data().tblOwners()->RecordCount(), before);
+    EXPECT_TRUE(dir.ChangedClients().isEmpty());
 }
 
 TEST_F(OwnerListDirTest, SelectedClientsAreDeletedTogetherAndOneSelectedIsTheCurrent)

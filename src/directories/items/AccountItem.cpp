@@ -205,14 +205,15 @@ void TfrmAccountItem::SetDataSet(TDataSet* DataSet)
     TfrmDirectoryItemBase::SetDataSet(DataSet);
     if (!DataSet)
         return;
+    // A list's check only reads its rows.
+    if (InBatchSyntaxCheck())
+        return;
     if (!legal && Field("account_type").trimmed().isEmpty())
         SetField("account_type", QStringLiteral("01"));
     if (Field("transfer_income").trimmed().isEmpty())
         SetField("transfer_income", QStringLiteral("N"));
     if (Field("tax_concession").trimmed().isEmpty())
         SetField("tax_concession", QStringLiteral("N"));
-    if (InBatchSyntaxCheck())
-        return;
     if (TDBOwnerList* data = CurrentDBOwnerList()) {
         frmTaxExemption->SetDataSet(data->tblTaxExemption());
         if (TField* name = data->tblTaxExemption()->FindField(kTaxExemptionName))
