@@ -193,6 +193,24 @@ TEST_F(OwnerListDirTest, SavingCarriesChangedClientsIntoEditableDocumentsAndList
     EXPECT_EQ(messages.Texts().size(), 1);
 }
 
+// The order open in its editor takes the changes without a question and is
+// not offered again among the documents to update.
+TEST_F(OwnerListDirTest, TheOrderOpenInItsEditorTakesTheChangesFirst)
+{
+    FakeOwnerLists port;
+    const int open = AddOrderHolding(QStringLiteral("ZA1"), QStringLiteral("EDIT"), QStringLiteral("71"));
+    TOwnerListDir dir(db(), Editor(true));
+    TPluginTestHost host(dir);
+    ASSERT_TRUE(host.Show());
+    ASSERT_TRUE(dir.Data().tblOwners()->Locate(QStringLiteral("owner_list_id"), 9101));
+    ASSERT_TRUE(host.Edit());
+    SetCurrentOrder62(open);
+    ASSERT_TRUE(dir.UpdateChange());
+    SetCurrentOrder62(-1);
+    EXPECT_EQ(port.calls, QStringList{QStringLiteral("CopyOwnerListDirectoryIntoDocument %1 ZA1").arg(open)});
+    EXPECT_TRUE(messages.Texts().isEmpty());
+}
+
 TEST_F(OwnerListDirTest, AnsweringNoLeavesTheDocumentsAndTheStandInFailsWithItsText)
 {
     AddOrderHolding(QStringLiteral("ZA1"), QStringLiteral("EDIT"), QStringLiteral("71"));

@@ -12,6 +12,7 @@
 #include "OwnerListTestSupport.h"
 
 #include <QComboBox>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -229,6 +230,30 @@ TEST_F(OwnerListItemTest, AClientWithoutAccountsFailsItsCheck)
     OrderSyntaxChecker().BeginChecking();
     EXPECT_FALSE(editor->SyntaxCheck());
     EXPECT_TRUE(Reported().contains(sOwnerNoAccount)) << Reported().join(QLatin1Char('|')).toStdString();
+}
+
+// The questionnaire is not open while the client is checked: what it finds
+// points at its button.
+TEST_F(OwnerListItemTest, QuestionnaireErrorsPointAtItsButton)
+{
+    Exec(QStringLiteral("insert into countries (country_code, short_name) values ('RU', 'Россия'), "
+                        "('DE', 'Германия') on conflict do nothing"));
+    AddDictionaryRows("TAXS", {{"1", "Резидент"}, {"2", "Нерезидент"}});
+    Open(QStringLiteral("LEGL"), {QStringLiteral("tax_category = '1'"), QStringLiteral("reg_country = 'DE'")});
+    OrderSyntaxChecker().BeginChecking();
+    EXPECT_FALSE(editor->SyntaxCheck());
+    bool found = false;
+    for (const TErrorInfo& info : OrderSyntaxChecker().ListError()) {
+        if (info.Description != QStringLiteral("Для налогового резидента указано гражданство / страна регистрации, "
+                                               "отличная от RU"))
+            continue;
+        found = true;
+        const auto* d = dynamic_cast<const TDefaultErrorInfo*>(&info);
+        ASSERT_NE(d, nullptr);
+        ASSERT_EQ(d->ResponsibleControls().size(), 1);
+        EXPECT_EQ(d->ResponsibleControls().first().data(), static_cast<QWidget*>(editor->btAnket));
+    }
+    EXPECT_TRUE(found) << Reported().join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(OwnerListItemTest, TheAccountListShowsTheFlagsInWords)
