@@ -57,7 +57,7 @@ protected:
                             "values (%1, %2, '%3')")
                  .arg(holder)
                  .arg(list)
-                 .arg(code));
+                 .arg(QString(code).replace(QLatin1Char('\''), QStringLiteral("''"))));
         return doc;
     }
 
@@ -191,6 +191,21 @@ TEST_F(OwnerListDirTest, SavingCarriesChangedClientsIntoEditableDocumentsAndList
     ASSERT_TRUE(dir.UpdateChange());
     EXPECT_EQ(port.calls.size(), 1);
     EXPECT_EQ(messages.Texts().size(), 1);
+}
+
+// The codes reach the statement as one bound array, whatever they hold.
+TEST_F(OwnerListDirTest, TheDocumentsOfChangedClientsAreFoundByCodesOfAnyCharacters)
+{
+    const QStringList odd{QStringLiteral("A'B"), QStringLiteral("C,D"), QStringLiteral("E\"F{}\\")};
+    QList<int> docs;
+    for (const QString& code : odd)
+        docs << AddOrderHolding(code, QStringLiteral("EDIT"), QStringLiteral("9"));
+    QList<int> found;
+    for (const TChangedClientDocument& doc : DocumentsOfChangedClients(odd, docs.first()))
+        found << doc.docId;
+    EXPECT_EQ(found, docs.mid(1));
+    EXPECT_TRUE(DocumentsOfChangedClients({QStringLiteral("A")}, -1).isEmpty());
+    EXPECT_TRUE(DocumentsOfChangedClients({}, -1).isEmpty());
 }
 
 // The order open in its editor takes the changes without a question and is
