@@ -4,6 +4,7 @@
 #include "core/data/DataSet.h"
 #include "core/data/KVBBatchQuery.h"
 #include "core/settings/ParamStores.h"
+#include "directories/items/OwnerAnket.h"
 #include "directories/items/OwnerListData.h"
 #include "directories/requisites/CustomList.h"
 #include "editing/controls/kvbEditReadOnly.h"
@@ -11,7 +12,9 @@
 
 #include "OwnerListTestSupport.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QTimer>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -254,6 +257,27 @@ TEST_F(OwnerListItemTest, QuestionnaireErrorsPointAtItsButton)
         EXPECT_EQ(d->ResponsibleControls().first().data(), static_cast<QWidget*>(editor->btAnket));
     }
     EXPECT_TRUE(found) << Reported().join(QLatin1Char('|')).toStdString();
+}
+
+// What the questionnaire changed stays on OK and is put back otherwise.
+TEST_F(OwnerListItemTest, TheQuestionnairesChangesStayOnlyWhenConfirmed)
+{
+    Open(QStringLiteral("LEGL"), {QStringLiteral("inn = '7701000001'")});
+    for (const auto& [result, inn] : {std::pair<int, const char*>{QDialog::Rejected, "7701000001"},
+                                      {QDialog::Accepted, "7702000002"}}) {
+        SCOPED_TRACE(result);
+        QTimer::singleShot(0, [this, result = result] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* anket = qobject_cast<TfrmOwnerAnketJItem*>(w); anket && anket->isVisible()) {
+                    Set("inn", QStringLiteral("7702000002"));
+                    anket->QDialog::done(result);
+                }
+        });
+        editor->btAnketClick();
+        EXPECT_EQ(Get("inn"), QString::fromLatin1(inn));
+    }
+    EXPECT_TRUE(editor->Modified());
+    EXPECT_TRUE(data->Modified());
 }
 
 TEST_F(OwnerListItemTest, TheAccountListShowsTheFlagsInWords)
