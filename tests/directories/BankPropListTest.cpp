@@ -12,6 +12,7 @@
 #include "directories/requisites/RubleRequisitions2.h"
 #include "editing/controls/CodeEdit.h"
 #include "editing/controls/DBControls.h"
+#include "editing/controls/kvbEditReadOnly.h"
 #include "editing/controls/SelectCode.h"
 
 #include "RequisiteListTestSupport.h"
@@ -238,9 +239,11 @@ TEST_F(BankPropListTest, NewRoubleRequisitesGetTheOwnersOnlyFreeAccount)
         QStringList shown;
         QString title;
         QStringList reported;
+        bool basisEditable = false;
         WhileShown<TfrmBankPropRurItem>(
             [&](TfrmBankPropRurItem& editor) {
                 title = editor.windowTitle();
+                basisEditable = !editor.edAuthorizationInfo->ReadOnly();
                 shown = ShownBindings();
                 OrderSyntaxChecker().BeginChecking();
                 FillRouble(*bankProps);
@@ -251,6 +254,7 @@ TEST_F(BankPropListTest, NewRoubleRequisitesGetTheOwnersOnlyFreeAccount)
         list->btAddRubBankPropClick();
 
         EXPECT_EQ(title, QStringLiteral("Банковские реквизиты получателя дохода"));
+        EXPECT_TRUE(basisEditable);
         EXPECT_EQ(shown, c.bound);
         EXPECT_EQ(reported.contains(kNoAccounts), c.bound.isEmpty()) << reported.join(QLatin1Char('\n')).toStdString();
         if (c.bound.isEmpty())

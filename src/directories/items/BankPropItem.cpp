@@ -54,6 +54,8 @@ protected:
     {
         QStyledItemDelegate::initStyleOption(option, index);
         option->state &= ~QStyle::State_HasFocus;
+        // A name, though drawn in a number's column.
+        option->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
         const auto* model = qobject_cast<const TDataSetModel*>(index.model());
         const int typeColumn = model ? model->ColumnOfField(kAccountType) : -1;
         option->text = typeColumn < 0 ? QString()
@@ -190,6 +192,12 @@ void TfrmBankPropItem::SetDataSet(TDataSet* DataSet)
     bindings.FieldByName(kAccountCode).SetAsString(code);
     bindings.Post();
     FModified = true;
+}
+
+void TfrmBankPropItem::SetChecks(TDataSet* DataSet)
+{
+    TfrmDirectoryItemBase::SetChecks(DataSet);
+    SetCheck(QStringLiteral("authorization_info"), QStringLiteral("Основание для получения дохода"), ctEnabled);
 }
 
 bool TfrmBankPropItem::IsDataChanged()

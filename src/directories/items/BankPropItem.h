@@ -41,6 +41,8 @@ public:
     // has no binding yet gets the owner's only depo account when that account
     // is bound to no other rouble requisites.
     void SetDataSet(TDataSet* DataSet) override;
+    // The basis for receiving income is typed freely.
+    void SetChecks(TDataSet* DataSet) override;
     // The frame's check, the base check and the account list's; a set of
     // requisites without accounts fails it.
     bool SyntaxCheck() override;

@@ -24,10 +24,13 @@ TfrmBankPropList::TfrmBankPropList(QWidget* parent) : TfrmCustomList(parent)
     bt_Add->setVisible(false);
     btAddRubBankProp = MakeListButton(Panel5, QStringLiteral("btAddRubBankProp"),
                                       QStringLiteral("Добавить рублевые реквизиты"), QStyle::SP_FileDialogNewFolder);
-    btAddRubBankProp->setText(QStringLiteral("RUB"));
+    // The kinds are told apart by their letters.
+    btAddRubBankProp->setText(QStringLiteral("Р"));
+    btAddRubBankProp->setToolButtonStyle(Qt::ToolButtonTextOnly);
     btAddCurBankProp = MakeListButton(Panel5, QStringLiteral("btAddCurBankProp"),
                                       QStringLiteral("Добавить валютные реквизиты"), QStyle::SP_FileDialogNewFolder);
-    btAddCurBankProp->setText(QStringLiteral("VAL"));
+    btAddCurBankProp->setText(QStringLiteral("В"));
+    btAddCurBankProp->setToolButtonStyle(Qt::ToolButtonTextOnly);
     if (auto* buttons = qobject_cast<QBoxLayout*>(Panel5->layout())) {
         buttons->insertWidget(0, btAddRubBankProp);
         buttons->insertWidget(1, btAddCurBankProp);
