@@ -508,4 +508,26 @@ TEST_F(BankPropListTest, CopyingFromTheParticipantsAsksBeforeOverwritingWhatWasT
     }
 }
 
+// The list's MustCheckINN reaches the rouble editors it checks its rows with.
+TEST_F(BankPropListTest, TheRecipientsInnIsRequiredOnlyWhileTheListSaysSo)
+{
+    Accounts({{"01", "S-100"}});
+    BankProp(501, "R", "");
+    Binding(601, 501, "01", "S-100");
+    Exec(QStringLiteral("update rd_bank_prop set bank_name = 'ПАО Сбербанк', bank_city = 'Москва', bank_bic = "
+                        "'044525225', bank_corr = '30101810400000000225', pay_name = 'ООО Ромашка', "
+                        "pay_accoun = '40702810938000000001' where bank_prop_id = 501"));
+    Open();
+    auto list = MakeList();
+    for (const bool mustCheckINN : {true, false}) {
+        SCOPED_TRACE(mustCheckINN);
+        list->SetMustCheckINN(mustCheckINN);
+        OrderSyntaxChecker().BeginChecking();
+        EXPECT_EQ(list->SyntaxCheck(), !mustCheckINN);
+        const QStringList reported = Reported();
+        EXPECT_EQ(reported.size(), mustCheckINN ? 1 : 0) << reported.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(reported.join(QString()).contains(QStringLiteral("ИНН")), mustCheckINN);
+    }
+}
+
 } // namespace
