@@ -12,6 +12,7 @@
 #include "directories/requisites/RubleRequisitions2.h"
 #include "editing/controls/CodeEdit.h"
 #include "editing/controls/DBControls.h"
+#include "editing/controls/FilteredGrid.h"
 #include "editing/controls/kvbEditReadOnly.h"
 #include "editing/controls/SelectCode.h"
 
@@ -528,6 +529,46 @@ TEST_F(BankPropListTest, TheRecipientsInnIsRequiredOnlyWhileTheListSaysSo)
         EXPECT_EQ(reported.size(), mustCheckINN ? 1 : 0) << reported.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(reported.join(QString()).contains(QStringLiteral("ИНН")), mustCheckINN);
     }
+}
+
+// Currency requisites are offered only the participants' ones in their currency.
+TEST_F(BankPropListTest, CurrencyRequisitesAreCopiedFromThoseOfTheirCurrency)
+{
+    SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), QStringLiteral("DEP1"));
+    Exec(QStringLiteral("insert into trzt_contragents (person_code, trzt_contragent_id) values ('DEP1', 9101)"));
+    Exec(QStringLiteral("insert into bank_props (person_code, proper_cod, prop_curr, currency_c, ow_acc, ow_b_swift, "
+                        "person_id, person_type) values ('DEP1', 'C1', 'C', 'USD', 'US-1', 'CHASUS33', 9101, 'DO'), "
+                        "('DEP1', 'C2', 'C', 'EUR', 'EU-1', 'DEUTDEFF', 9101, 'DO'), "
+                        "('DEP1', 'R1', 'R', null, null, null, 9101, 'DO')"));
+    BankProp(501, "C", "USD");
+    Open();
+    TfrmBankPropCurItem editor;
+    editor.SetBankPropData(TBankPropDataSets{bankProps.get(), bindings.get(), accounts.get(), &keys});
+    bankProps->Edit();
+    editor.SetDataSet(bankProps.get());
+    messages.Answer(IDYES);
+    QString caption;
+    int offered = -1;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<Tfrm_SelectCode*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        caption = dialog->windowTitle();
+        offered = dialog->Grid->model()->rowCount();
+        dialog->btnOk->click();
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    editor.PasteFromDictionary();
+
+    EXPECT_EQ(caption, QStringLiteral("Участники расчетов. Платежные реквизиты (USD)"));
+    EXPECT_EQ(offered, 1);
+    // The currency shown counts as something typed.
+    EXPECT_EQ(messages.Texts(), QStringList{kOverwriteQuestion});
+    EXPECT_EQ(bankProps->FieldByName(QStringLiteral("ow_acc")).AsString(), QStringLiteral("US-1"));
+    EXPECT_EQ(bankProps->FieldByName(QStringLiteral("ow_b_swift")).AsString(), QStringLiteral("CHASUS33"));
+    EXPECT_EQ(bankProps->FieldByName(QStringLiteral("bank_prop_type")).AsString(), QStringLiteral("C"));
+    EXPECT_EQ(bankProps->FieldByName(QStringLiteral("bank_prop_id")).AsInteger(), 501);
 }
 
 } // namespace
