@@ -314,6 +314,26 @@ TEST_F(BankPropListTest, CancellingAnEditPutsBackTheBindingsRemovedInIt)
     EXPECT_EQ(StoredBindings(501), (QStringList{QStringLiteral("01 S-100"), QStringLiteral("03 S-300")}));
 }
 
+// Requisites only looked at leave their bindings untouched: the owner has nothing to save.
+TEST_F(BankPropListTest, CancellingAnUntouchedEditLeavesNoPendingChange)
+{
+    Accounts({{"01", "S-100"}});
+    BankProp(501, "R", "");
+    Binding(601, 501, "01", "S-100");
+    Open();
+    auto list = MakeList();
+    bool shown = false;
+    WhileShown<TfrmBankPropRurItem>([&](TfrmBankPropRurItem&) { shown = true; }, false);
+    list->bt_EditClick();
+
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(messages.Texts(), QStringList());
+    EXPECT_EQ(ShownBindings(), QStringList{QStringLiteral("01 S-100")});
+    EXPECT_FALSE(bindings->HasPendingChanges());
+    EXPECT_FALSE(bankProps->HasPendingChanges());
+    EXPECT_FALSE(list->Modified());
+}
+
 TEST_F(BankPropListTest, CurrencyRequisitesTakeAccountsOnlyOnceTheirCurrencyIsChosen)
 {
     Accounts({{"01", "S-100"}, {"03", "S-300"}});

@@ -220,7 +220,9 @@ bool TfrmBankPropItem::SyntaxCheck()
 void TfrmBankPropItem::CancelEdit()
 {
     TfrmDirectoryItemBase::CancelEdit();
-    if (FSaved.Saved())
+    // Bindings left as they were are not rewritten: the owner's data would
+    // count as changed for nothing.
+    if (FSaved.Saved() && (frmAccountList->Modified() || FModified) && !ReadOnly())
         FSaved.Restore(FData);
 }
 
