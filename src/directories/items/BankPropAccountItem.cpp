@@ -74,7 +74,8 @@ void TfrmBankPropAccountItem::SetBankPropData(const TBankPropDataSets& data)
 QString TfrmBankPropAccountItem::ChosenType() const
 {
     const int index = edAccountType->currentIndex();
-    if (index >= 0 && index < edAccountType->Values.size() && edAccountType->itemText(index) == edAccountType->currentText())
+    if (index >= 0 && index < edAccountType->Values.size() &&
+        edAccountType->itemText(index) == edAccountType->currentText())
         return edAccountType->Values.at(index);
     const QString shown = edAccountType->currentText().trimmed();
     // Before the box is bound the row's own type is the one chosen.

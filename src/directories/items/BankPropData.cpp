@@ -112,8 +112,8 @@ std::vector<TBankPropBindingRow> AllBankPropBindingRows(TDataSet& bindings)
     TLiftedFilter lifted(bindings);
     TDataSetClone clone(bindings);
     for (clone.First(); !clone.Eof(); clone.Next())
-        rows.push_back({Number(clone, kBindingId), Number(clone, kBankPropId), Text(clone, QStringLiteral("account_type")),
-                        Text(clone, QStringLiteral("account_code"))});
+        rows.push_back({Number(clone, kBindingId), Number(clone, kBankPropId),
+                        Text(clone, QStringLiteral("account_type")), Text(clone, QStringLiteral("account_code"))});
     return rows;
 }
 
@@ -122,8 +122,9 @@ bool AccountBoundToOtherBankProp(const TBankPropDataSets& data, const QString& a
 {
     if (!data.BankProps || !data.BankPropAccounts)
         return false;
-    return AccountBoundToOtherBankProp(BankPropKindRows(*data.BankProps), AllBankPropBindingRows(*data.BankPropAccounts),
-                                       accountCode, accountType, currencyCode, ignoredBindingId);
+    return AccountBoundToOtherBankProp(BankPropKindRows(*data.BankProps),
+                                       AllBankPropBindingRows(*data.BankPropAccounts), accountCode, accountType,
+                                       currencyCode, ignoredBindingId);
 }
 
 void TBankPropSnapshot::Save(const TBankPropDataSets& data)

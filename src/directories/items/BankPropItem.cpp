@@ -58,8 +58,8 @@ protected:
         option->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
         const auto* model = qobject_cast<const TDataSetModel*>(index.model());
         const int typeColumn = model ? model->ColumnOfField(kAccountType) : -1;
-        option->text = typeColumn < 0 ? QString()
-                                      : m_item.AccountTypeName(index.sibling(index.row(), typeColumn).data().toString());
+        const QModelIndex type = index.sibling(index.row(), typeColumn);
+        option->text = typeColumn < 0 ? QString() : m_item.AccountTypeName(type.data().toString());
     }
 
 private:
@@ -243,7 +243,9 @@ void TfrmBankPropItem::PasteFromDictionary()
         const char* field;
         const char* caption;
         int width;
-    } columns[] = {{"proper_cod", "Код реквизитов", -25}, {"bank_name", "Название банка", -55}, {"currency_c", "Код валюты", -20}};
+    } columns[] = {{"proper_cod", "Код реквизитов", -25},
+                   {"bank_name", "Название банка", -55},
+                   {"currency_c", "Код валюты", -20}};
     for (const auto& c : columns) {
         TCodeEditColumn& column = ceSelectReqFromDir->Columns.Add();
         column.SetFieldName(QString::fromUtf8(c.field));
