@@ -8,6 +8,9 @@
 #include "coreui/ProgramLook.h"
 #include "coreui/Progress.h"
 #include "directories/items/AnketaEditors.h"
+#include "directories/items/BankPropAccountItem.h"
+#include "directories/items/BankPropCurItem.h"
+#include "directories/items/BankPropRurItem.h"
 #include "directories/items/ContragentForm.h"
 #include "directories/items/ContragentItems.h"
 #include "directories/items/DirectoryItemSecurity.h"
@@ -124,6 +127,10 @@ QStringList EnglishCaptions(const QWidget& window)
         QString text = shown;
         text.remove(QLatin1Char('&'));
         text.remove(QStringLiteral("Excel")); // the spreadsheet program's name reads the same in Russian
+        // The currency requisites name their SWIFT fields in both languages, as the payment forms do.
+        for (const QObject* owner = on; owner; owner = owner->parent())
+            if (owner->inherits("TfrmCurrencyReq2"))
+                return;
         if (text.contains(english))
             found << QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(on->metaObject()->className()), shown);
     };
@@ -257,6 +264,10 @@ protected:
             {QStringLiteral("TfrmNewOrder"), [] { return std::make_unique<TfrmNewOrder>(nullptr, dtePattern); }},
             {QStringLiteral("TfrmDirectoryItemBase"), [] { return std::make_unique<TfrmDirectoryItemBase>(); }},
             {QStringLiteral("TfrmPhone"), [] { return std::make_unique<TfrmPhone>(); }},
+            {QStringLiteral("TfrmBankPropItem"), [] { return std::make_unique<TfrmBankPropRurItem>(); }},
+            {QStringLiteral("TfrmBankPropRurItem"), [] { return std::make_unique<TfrmBankPropRurItem>(); }},
+            {QStringLiteral("TfrmBankPropCurItem"), [] { return std::make_unique<TfrmBankPropCurItem>(); }},
+            {QStringLiteral("TfrmBankPropAccountItem"), [] { return std::make_unique<TfrmBankPropAccountItem>(); }},
             {QStringLiteral("TfrmPersonRegDoc"), [] { return std::make_unique<TfrmPersonRegDoc>(); }},
             {QStringLiteral("TfrmPersonRegDocRCI"), [] { return std::make_unique<TfrmPersonRegDocRCI>(); }},
             {QStringLiteral("TfrmEditSecLine"), [] { return std::make_unique<TfrmEditSecLine>(); }},
