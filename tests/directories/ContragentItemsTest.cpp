@@ -5,6 +5,8 @@
 #include "../testsupport/QStringPrinter.h"
 
 #include "core/data/KVBClientDataSet.h"
+#include "core/settings/ParamStores.h"
+#include "editing/ports/OpenDocParams.h"
 #include "editing/checks/SyntaxChecker.h"
 #include "editing/controls/CodeEdit.h"
 
@@ -188,6 +190,61 @@ TEST_F(ContragentAccountEditorDb, ChoosingASecurityBringsItsNumberAndChoosingANu
     editor.edStateRegi->OnCodeChange(editor.edStateRegi, ccAfterDialog);
     EXPECT_TRUE(accounts.FieldByName(QStringLiteral("security_c")).IsNull());
     accounts.Cancel();
+}
+
+// The document open in the edit window, of a schema type and version.
+class OpenDocument final : public IOpenDocParams
+{
+public:
+    OpenDocument(const QString& schemaType, const QString& version)
+    {
+        m_params.SetPBNS(QStringLiteral("SchemaType"), schemaType);
+        m_params.SetPBNS(QStringLiteral("Version"), version);
+        m_previous = SetOpenDocParams(this);
+    }
+    ~OpenDocument() override { SetOpenDocParams(m_previous); }
+    OpenDocument(const OpenDocument&) = delete;
+    OpenDocument& operator=(const OpenDocument&) = delete;
+    TParamStore* GetOpenDocParamStore() override { return &m_params; }
+
+private:
+    TParamStore m_params;
+    IOpenDocParams* m_previous = nullptr;
+};
+
+// A party identifier takes its type and scheme from the dictionaries of the
+// open document's schema type and version; without a document, from all.
+TEST_F(ContragentAccountEditorDb, TheIdentifiersDictionariesAreThoseOfTheOpenDocument)
+{
+    TKVBClientDataSet ids;
+    for (const char* name : {"contragentid_id", "code", "code_type", "organization", "scheme_name"}) {
+        TFieldDef def;
+        def.name = QString::fromLatin1(name);
+        def.type = ftString;
+        def.size = 40;
+        ids.FieldDefs().push_back(def);
+    }
+    ids.CreateDataSet();
+    ids.Append();
+    ids.Post();
+    {
+        OpenDocument document(QStringLiteral("PARTAD_RCI"), QStringLiteral("FRCI_08_02"));
+        TfrmDirectoryItemContragentId editor;
+        editor.SetDataSet(&ids);
+        for (TDBCodeEdit* edit : {editor.edCodeType, editor.edSchemeName}) {
+            const QString sql = edit->SQLText();
+            EXPECT_TRUE(sql.contains(QStringLiteral("v_partad_dicts_version")) &&
+                        sql.contains(QStringLiteral("'PARTAD_RCI'")) && sql.contains(QStringLiteral("'FRCI_08_02'")))
+                << sql.toStdString();
+        }
+        EXPECT_TRUE(editor.edCodeType->SQLText().contains(QStringLiteral("'IDTP'")));
+        EXPECT_TRUE(editor.edSchemeName->SQLText().contains(QStringLiteral("'SCHM'")));
+        EXPECT_EQ(editor.edSchemeName->MaxLength(), 4);
+    }
+    TfrmDirectoryItemContragentId editor;
+    editor.SetDataSet(&ids);
+    EXPECT_TRUE(editor.edCodeType->SQLText().contains(QStringLiteral("v_partad_dicts_union")))
+        << editor.edCodeType->SQLText().toStdString();
 }
 
 } // namespace
