@@ -4,6 +4,8 @@
 #include "../documents/DocumentsTestSupport.h"
 #include "../testsupport/QStringPrinter.h"
 
+#include "core/data/DBLib.h"
+
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -196,6 +198,21 @@ TEST_F(SecurityFirstStepRowsTest, TheOwnDistributionCentreIsWrittenOnce)
                   .trimmed(),
               QStringLiteral("OWN01"));
     EXPECT_FALSE(rows.EnsureSelfDistributionCenter(QStringLiteral("OWN01")));
+}
+
+TEST_F(SecurityFirstStepRowsTest, WithoutAGivenCodeTheCentreIsTheDatabasesOwnParticipants)
+{
+    Exec(QStringLiteral("delete from distr_center_tables where dc = 'SLF'"));
+    Exec(QStringLiteral("delete from distribution_centers where distribution_center = 'SLF'"));
+    const QString own = QStringLiteral("DEP000000007");
+    SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), own);
+    TSecurityFirstStepRows rows(db(), {});
+    EXPECT_TRUE(rows.EnsureSelfDistributionCenter(QString()));
+    rows.Write();
+    EXPECT_EQ(Scalar(QStringLiteral("select person_code from distribution_centers where distribution_center = 'SLF'"))
+                  .toString()
+                  .trimmed(),
+              own);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "directories/items/DirectoryItemSecurity.h"
 
 #include "core/MsgDialogs.h"
+#include "core/data/DU.h"
 #include "core/data/DataSet.h"
 #include "core/data/DataSetClone.h"
 #include "core/data/KVBBatchQuery.h"
@@ -135,6 +136,9 @@ TfrmDirectoryItemSecurity::TfrmDirectoryItemSecurity(QWidget* parent, QSqlDataba
 {
     setObjectName(QStringLiteral("frmDirectoryItemSecurity"));
     setWindowTitle(QStringLiteral("Код ценной бумаги"));
+    // Made by a list or window that gives no connection: the thread's.
+    if (!FDb.isValid() && DU)
+        FDb = DU->prior();
     FRows = std::make_unique<TSecurityFirstStepRows>(FDb, FRandom);
     const QString registrarsSql = QStringLiteral("select * from q_registrators");
     const QString issuersSql = QStringLiteral("select * from q_issuers");

@@ -50,7 +50,8 @@ class TfrmDirectoryItemSecurity : public TfrmDirectoryItemBase
     Q_OBJECT
 
 public:
-    // db: the connection the first step writes on; ownCode: the participant's code.
+    // db: the connection the securities are written on (none: the thread's);
+    // ownCode: the participant's code (none: the database's own participant).
     explicit TfrmDirectoryItemSecurity(QWidget* parent = nullptr, QSqlDatabase db = QSqlDatabase(),
                                        TRandomSource random = {}, QString ownCode = QString());
     ~TfrmDirectoryItemSecurity() override;

@@ -167,6 +167,12 @@ bool TSecurityFirstStepRows::EnsureSelfDistributionCenter(const QString& ownCode
     Run(exists);
     FSelfCentre = !exists.next();
     FOwnCode = ownCode;
+    if (FSelfCentre && FOwnCode.isEmpty()) {
+        QSqlQuery own(FDb);
+        own.prepare(QStringLiteral("select own_code from q_own_code"));
+        Run(own);
+        FOwnCode = own.next() ? own.value(0).toString().trimmed() : QString();
+    }
     return FSelfCentre;
 }
 

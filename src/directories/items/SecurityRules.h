@@ -79,8 +79,8 @@ public:
     // Proposes a code "ISSR" + four digits that no issuer holds now and keeps
     // the issuer to be written; empty when none is free.
     QString AddIssuer(const QString& name);
-    // Keeps the centre "SLF" of the participant to be written unless it
-    // exists; True when it is missing.
+    // Keeps the centre "SLF" of the participant (empty: the database's own
+    // participant) to be written unless it exists; True when it is missing.
     bool EnsureSelfDistributionCenter(const QString& ownCode);
     // Writes what is kept on the connection, inside the caller's transaction.
     // A code another workstation took meanwhile is found by the insert itself
