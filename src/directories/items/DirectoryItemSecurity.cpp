@@ -218,7 +218,7 @@ TfrmDirectoryItemSecurity::TfrmDirectoryItemSecurity(QWidget* parent, QSqlDataba
     edStateRegDate->SetDataSource(nullptr, QStringLiteral("state_reg_date"));
     edSecType07 = MakeCode(pnMain, "edSecType07", QStringLiteral("sec_type_07"), QStringLiteral("Группы ценных бумаг"),
                            QStringLiteral("select * from security_type_07 where in_use = 'Y' order by issue_type"),
-                           {{"issue_type", "Код"}, {"name", "Наименование"}});
+                           {{"issue_type", "Код"}, {"issue_name", "Наименование"}});
     edSecType07->SetMaxLength(2);
     edRegulationNum = MakeEdit(pnMain, "edRegulationNum", QStringLiteral("regulation_num"), 35);
     edPifName = MakeEdit(pnMain, "edPifName", QStringLiteral("pif_name"), 255);
