@@ -10,6 +10,7 @@
 #include "directories/items/ContragentForm.h"
 #include "editing/checks/SyntaxChecker.h"
 #include "editing/controls/kvbEditReadOnly.h"
+#include "xml/XMLDocHelper.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -267,6 +268,38 @@ TEST_F(ReestrContragentsDirTest, ANewNaturalPersonIsSavedOnTheDatabasesColumns)
     row.Post();
     ASSERT_NO_THROW(dir.UpdateChange());
     EXPECT_EQ(Count(QStringLiteral("contragents where person_code = 'ZC8' and f_or_p = 'INDV' and ogrn is null")), 1);
+}
+
+// The export reads the database's own columns: timestamps written as dates,
+// an undated document without its date element, no party identifiers.
+TEST_F(ReestrContragentsDirTest, TheExportWritesTheRowsOfTheDatabasesTables)
+{
+    Exec(QStringLiteral("insert into contragents (person_code, contragent_id, short_name, f_or_p, okpo) values "
+                        "('ZX1', 990011, 'Первый  ', 'INDV', null), ('ZX2', 990012, 'Второй', 'LEGL', '1234')"));
+    Exec(QStringLiteral("insert into person_reg_docs (person_reg_doc_id, person_id, person_type, doc_type, doc_num, "
+                        "doc_date, doc_type_name) values (990011, 990011, 'DR', '00', 'N1', '2010-01-05 13:45', 'Иной'), "
+                        "(990012, 990011, 'DR', '21', 'N2', null, 'Паспорт'), "
+                        "(990013, 990012, 'DR', 'OTHR', 'N3', '2001-02-03', 'Свидетельство')"));
+    Exec(QStringLiteral("insert into ContragentAccounts (contragent_acc_id, contragent_id, person_code, account_code, "
+                        "schema_type) values (990011, 990012, 'ZX2', 'ACC-9', 'FORALL')"));
+    Exec(QStringLiteral("insert into ContragentId (contragentid_id, contragent_id, code) values (990011, 990011, "
+                        "'SECRET-ID')"));
+    TReestrContragentsDir dir(db(), [](TDbReestrContragents&, bool&) { return true; });
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("c.xml"));
+    ASSERT_TRUE(dir.ExportContragentsToXML(file));
+    TXMLDocHelper parsed;
+    parsed.LoadFromFile(file, true);
+    const QString xml = parsed.AsString();
+    for (const char* part : {"<short_name>Первый</short_name>", "<individual_document_type_code>00</individual_document_type_code>",
+                             "<narrative>Иной</narrative>", "<doc_date>2010-01-05</doc_date>", "<doc_num>N2</doc_num>",
+                             "<date_of_incorporation>2001-02-03</date_of_incorporation>",
+                             "<narrative>Свидетельство</narrative>", "<okpo>1234</okpo>", "<account_id>ACC-9</account_id>",
+                             "<for_documents>FORALL</for_documents>"})
+        EXPECT_TRUE(xml.contains(QString::fromUtf8(part))) << part;
+    EXPECT_EQ(xml.count(QStringLiteral("<doc_date>")), 1);
+    EXPECT_FALSE(xml.contains(QStringLiteral("Паспорт")));
+    EXPECT_FALSE(xml.contains(QStringLiteral("SECRET-ID")));
 }
 
 } // namespace
