@@ -48,10 +48,13 @@ TEST(SecurityEditor, TheFirstStepWarnsInOrderAndStaysThere)
     EXPECT_TRUE(editor.InFirstStep());
     EXPECT_FALSE(editor.EnabledOk());
     EXPECT_FALSE(editor.btNextClick());
+    EXPECT_TRUE(editor.edFirstIssuer->isAncestorOf(editor.focusWidget()));
     editor.edNewIssuer->setText(QStringLiteral("Новый"));
     EXPECT_FALSE(editor.btNextClick());
+    EXPECT_TRUE(editor.edFirstRegistrar->isAncestorOf(editor.focusWidget()));
     editor.edFirstRegistrar->SetText(QStringLiteral("REG01"));
     EXPECT_FALSE(editor.btNextClick());
+    EXPECT_EQ(editor.focusWidget(), editor.edFirstStateRegi);
     EXPECT_EQ(messages.Texts(), QStringList({"Поле \"Эмитент\" должно быть заполнено!",
                                              "Поле \"Регистратор\" должно быть заполнено!",
                                              "Поле \"Рег. номер\" должно быть заполнено!"}));

@@ -414,7 +414,15 @@ bool TfrmDirectoryItemSecurity::btNextClick()
     const QString warning =
         SecurityFirstStepWarning(issuerCode, newIssuer, edFirstRegistrar->Text(), edFirstStateRegi->text());
     if (!warning.isEmpty()) {
+        // The edit the warning is about takes the focus.
+        QWidget* offending = edFirstStateRegi;
+        if (issuerCode.trimmed().isEmpty() && newIssuer.isEmpty())
+            offending = edFirstIssuer;
+        else if (edFirstRegistrar->Text().isEmpty())
+            offending = edFirstRegistrar;
         MsgWarning(warning);
+        offending->setFocus(Qt::OtherFocusReason);
+        MarkEdits();
         return false;
     }
     SetField("registrator_code", edFirstRegistrar->Text());
