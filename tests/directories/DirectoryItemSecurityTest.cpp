@@ -207,12 +207,16 @@ TEST_F(SecurityEditorDbTest, TheIssuerAndTheCentreAreWrittenWithTheSecurityAndAF
             editor.CancelBatch(&securities);
             continue;
         }
+        // Another workstation takes the proposed code before the save: the
+        // issuer and the security get the next one.
+        Exec(QStringLiteral("insert into issuers (person_code, short_name) values ('%1', 'Чужой')").arg(issuer));
+        const QString next = QStringLiteral("ISSR%1").arg(issuer.right(4).toInt() + 1, 4, 10, QLatin1Char('0'));
         editor.UpdateBatch(&securities);
-        EXPECT_EQ(Scalar(QStringLiteral("select short_name from ") + issuerRow).toString(),
+        EXPECT_EQ(Scalar(QStringLiteral("select short_name from issuers where person_code = '%1'").arg(next)).toString(),
                   QStringLiteral("Эмитент 'Новый'"));
         EXPECT_EQ(count(QStringLiteral("distribution_centers where distribution_center = 'SLF'")), 1);
         EXPECT_EQ(count(securityRow + QStringLiteral(" and issuer_code = '%1' and dc = 'SLF' and security_c like 'SECR%'")
-                            .arg(issuer)),
+                            .arg(next)),
                   1);
         EXPECT_TRUE(editor.FirstStepRows().InsertedIssuers().isEmpty());
     }

@@ -540,10 +540,12 @@ void TfrmDirectoryItemSecurity::UpdateBatch(TDataSet* DataSet)
         TfrmDirectoryItemBase::UpdateBatch(DataSet);
         return;
     }
+    const QString proposed = FRows->InsertedIssuers().value(0);
     TBatchTransaction transaction(FDb);
     const QString issuer = FRows->Write();
-    // Another workstation may have taken the proposed code meanwhile.
-    if (!issuer.isEmpty() && issuer != FieldText("issuer_code"))
+    // Another workstation may have taken the proposed code meanwhile; the
+    // security follows its issuer unless the user chose another one.
+    if (!issuer.isEmpty() && issuer != proposed && FieldText("issuer_code") == proposed)
         SetField("issuer_code", issuer);
     TfrmDirectoryItemBase::UpdateBatch(DataSet);
     transaction.Commit();
