@@ -1,15 +1,33 @@
 // The item editors of a counterparty's accounts and identifiers.
 #include "directories/items/ContragentItems.h"
 
+#include "../editing/EditingTestSupport.h"
 #include "../testsupport/QStringPrinter.h"
 
 #include "core/data/KVBClientDataSet.h"
+#include "core/settings/ParamStores.h"
+#include "editing/ports/OpenDocParams.h"
+#include "editing/checks/SyntaxChecker.h"
+#include "editing/controls/CodeEdit.h"
 
 #include <QComboBox>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+void DefineAccounts(TKVBClientDataSet& accounts)
+{
+    for (const char* name : {"contragent_acc_id", "account_code", "account_type", "schema_type", "security_c",
+                             "state_regi", "comment", "id_type", "organization", "scheme_name"}) {
+        TFieldDef def;
+        def.name = QString::fromLatin1(name);
+        def.type = ftString;
+        def.size = 40;
+        accounts.FieldDefs().push_back(def);
+    }
+    accounts.CreateDataSet();
+}
 
 class TAccountEditorProbe : public TfrmDirectoryItemContrAccounts
 {
@@ -68,6 +86,165 @@ TEST(ContragentIdEditor, IsCaptionedAsThePartysIdentifier)
     EXPECT_EQ(editor.windowTitle(), QStringLiteral("Идентификатор стороны"));
     TfrmDirectoryItemContrAccounts accounts;
     EXPECT_EQ(accounts.windowTitle(), QStringLiteral("Счет контрагента"));
+}
+
+// Entries of the account, identifier type and scheme dictionaries in the
+// general set of the depository's formats.
+class ContragentAccountEditorDb : public EditingDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        EditingDatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Exec(QStringLiteral(
+            "insert into xml_schemas (xml_schema_id, schema_type, version, isactive) select 990001, 'PARTAD', "
+            "'FRD_11_01', 'Y' where not exists (select 1 from xml_schemas where schema_type = 'PARTAD' "
+            "and version = 'FRD_11_01' and isactive = 'Y');"
+            "insert into partad_dicts (partad_dict_id, kvb_code, partad_code, display_value, partad_name, fixed_name, "
+            "display_order, in_use, schema_type, version) values "
+            "('ACCT', 'Q1', 'Q1', 'Счет тестовый', 'ONE', 'Y', 1, 'Y', 'PARTAD', 'FRD_11_01'), "
+            "('IDTP', 'QI01', 'QI01', 'Тип тестовый', 'ONE', 'Y', 1, 'Y', 'PARTAD', 'FRD_11_01'), "
+            "('SCHM', 'QS01', 'QS01', 'Схема тестовая', 'ONE', 'Y', 1, 'Y', 'PARTAD', 'FRD_11_01')"));
+    }
+};
+
+// The account's dictionaries follow the schema type chosen, and a code
+// outside them is reported by its own text.
+TEST_F(ContragentAccountEditorDb, CodesOutsideTheDictionariesOfTheChosenSchemaTypeAreReported)
+{
+    const QString accountType = QStringLiteral("Q1");
+    const QString accountTypeText = QStringLiteral("тип счета не совпадает с выбранным типом документа");
+    const QString idTypeText = QStringLiteral("тип идентификатора не совпадает с выбранным типом документа");
+    const QString schemeText = QStringLiteral("Наименование схемы кодировки не совпадает с выбранным типом документа");
+    const struct
+    {
+        QString accountType, idType, scheme;
+        QStringList reported;
+    } cases[] = {
+        {accountType, QString(), QString(), {}},
+        {accountType, QStringLiteral("QI01"), QStringLiteral("QS01"), {}},
+        {QStringLiteral("Q9"), QString(), QString(), {accountTypeText}},
+        {accountType, QStringLiteral("ZZZZ"), QStringLiteral("ZZZZ"), {idTypeText, schemeText}},
+    };
+    for (const auto& c : cases) {
+        TKVBClientDataSet accounts;
+        DefineAccounts(accounts);
+        accounts.Append();
+        accounts.FieldByName(QStringLiteral("schema_type")).SetAsString(QStringLiteral("PARTAD"));
+        accounts.FieldByName(QStringLiteral("account_type")).SetAsString(c.accountType);
+        accounts.FieldByName(QStringLiteral("id_type")).SetAsString(c.idType);
+        accounts.FieldByName(QStringLiteral("scheme_name")).SetAsString(c.scheme);
+        accounts.Post();
+        TfrmDirectoryItemContrAccounts editor;
+        editor.SetDataSet(&accounts);
+        OrderSyntaxChecker().BeginChecking();
+        editor.SyntaxCheck();
+        QStringList reported;
+        for (const TErrorInfo& info : OrderSyntaxChecker().ListError())
+            if (info.Description == accountTypeText || info.Description == idTypeText || info.Description == schemeText)
+                reported << info.Description;
+        EXPECT_EQ(reported, c.reported) << c.accountType.toStdString() << " " << c.idType.toStdString();
+    }
+    OrderSyntaxChecker().BeginChecking();
+}
+
+TEST_F(ContragentAccountEditorDb, TheDictionariesAreThoseOfTheSchemaTypeChosen)
+{
+    TKVBClientDataSet accounts;
+    DefineAccounts(accounts);
+    accounts.Append();
+    accounts.Post();
+    TfrmDirectoryItemContrAccounts editor;
+    editor.SetDataSet(&accounts);
+    for (TDBCodeEdit* edit : {editor.edAccountType, editor.edIdType, editor.edSchemeName})
+        EXPECT_TRUE(edit->SQLText().contains(QStringLiteral("v_partad_dicts_union"))) << edit->SQLText().toStdString();
+    editor.cbSchemaType->setCurrentIndex(1);
+    for (TDBCodeEdit* edit : {editor.edAccountType, editor.edIdType, editor.edSchemeName})
+        EXPECT_TRUE(edit->SQLText().contains(QStringLiteral("v_partad_dicts_rci"))) << edit->SQLText().toStdString();
+    EXPECT_TRUE(editor.edAccountType->SQLText().contains(QStringLiteral("'ACCT'")));
+    EXPECT_TRUE(editor.edIdType->SQLText().contains(QStringLiteral("'IDTP'")));
+    EXPECT_TRUE(editor.edSchemeName->SQLText().contains(QStringLiteral("'SCHM'")));
+    EXPECT_EQ(editor.edAccountType->MaxLength(), 2);
+}
+
+// A security chosen in its dialog brings its registration number; a
+// registration number chosen clears the security code.
+TEST_F(ContragentAccountEditorDb, ChoosingASecurityBringsItsNumberAndChoosingANumberClearsTheCode)
+{
+    Exec(QStringLiteral("delete from securities where security_c = 'ZSEC1'"));
+    Exec(QStringLiteral("insert into securities (security_c, dc, state_regi, short_name) values ('ZSEC1', 'KVB', "
+                        "'1-02-ZZZ', 'Бумага')"));
+    TKVBClientDataSet accounts;
+    DefineAccounts(accounts);
+    accounts.Append();
+    TfrmDirectoryItemContrAccounts editor;
+    editor.SetDataSet(&accounts);
+    TDataSet* securities = editor.edSecurityCode->DictionarySQL();
+    editor.edSecurityCode->DictionarySQLOpen();
+    ASSERT_TRUE(securities && securities->Locate(QStringLiteral("security_c"), QStringLiteral("ZSEC1"), 0));
+    editor.edSecurityCode->OnCodeChange(editor.edSecurityCode, ccAfterDialog);
+    EXPECT_EQ(accounts.FieldByName(QStringLiteral("state_regi")).AsString(), QStringLiteral("1-02-ZZZ"));
+    accounts.FieldByName(QStringLiteral("security_c")).SetAsString(QStringLiteral("ZSEC1"));
+    editor.edStateRegi->OnCodeChange(editor.edStateRegi, ccAfterDialog);
+    EXPECT_TRUE(accounts.FieldByName(QStringLiteral("security_c")).IsNull());
+    accounts.Cancel();
+}
+
+// The document open in the edit window, of a schema type and version.
+class OpenDocument final : public IOpenDocParams
+{
+public:
+    OpenDocument(const QString& schemaType, const QString& version)
+    {
+        m_params.SetPBNS(QStringLiteral("SchemaType"), schemaType);
+        m_params.SetPBNS(QStringLiteral("Version"), version);
+        m_previous = SetOpenDocParams(this);
+    }
+    ~OpenDocument() override { SetOpenDocParams(m_previous); }
+    OpenDocument(const OpenDocument&) = delete;
+    OpenDocument& operator=(const OpenDocument&) = delete;
+    TParamStore* GetOpenDocParamStore() override { return &m_params; }
+
+private:
+    TParamStore m_params;
+    IOpenDocParams* m_previous = nullptr;
+};
+
+// A party identifier takes its type and scheme from the dictionaries of the
+// open document's schema type and version; without a document, from all.
+TEST_F(ContragentAccountEditorDb, TheIdentifiersDictionariesAreThoseOfTheOpenDocument)
+{
+    TKVBClientDataSet ids;
+    for (const char* name : {"contragentid_id", "code", "code_type", "organization", "scheme_name"}) {
+        TFieldDef def;
+        def.name = QString::fromLatin1(name);
+        def.type = ftString;
+        def.size = 40;
+        ids.FieldDefs().push_back(def);
+    }
+    ids.CreateDataSet();
+    ids.Append();
+    ids.Post();
+    {
+        OpenDocument document(QStringLiteral("PARTAD_RCI"), QStringLiteral("FRCI_08_02"));
+        TfrmDirectoryItemContragentId editor;
+        editor.SetDataSet(&ids);
+        for (TDBCodeEdit* edit : {editor.edCodeType, editor.edSchemeName}) {
+            const QString sql = edit->SQLText();
+            EXPECT_TRUE(sql.contains(QStringLiteral("v_partad_dicts_version")) &&
+                        sql.contains(QStringLiteral("'PARTAD_RCI'")) && sql.contains(QStringLiteral("'FRCI_08_02'")))
+                << sql.toStdString();
+        }
+        EXPECT_TRUE(editor.edCodeType->SQLText().contains(QStringLiteral("'IDTP'")));
+        EXPECT_TRUE(editor.edSchemeName->SQLText().contains(QStringLiteral("'SCHM'")));
+        EXPECT_EQ(editor.edSchemeName->MaxLength(), 4);
+    }
+    TfrmDirectoryItemContragentId editor;
+    editor.SetDataSet(&ids);
+    EXPECT_TRUE(editor.edCodeType->SQLText().contains(QStringLiteral("v_partad_dicts_union")))
+        << editor.edCodeType->SQLText().toStdString();
 }
 
 } // namespace

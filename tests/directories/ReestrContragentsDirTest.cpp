@@ -10,6 +10,7 @@
 #include "directories/items/ContragentForm.h"
 #include "editing/checks/SyntaxChecker.h"
 #include "editing/controls/kvbEditReadOnly.h"
+#include "xml/XMLDocHelper.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -18,8 +19,6 @@
 
 namespace {
 
-// The directory's columns and tables, made inside the test's transaction
-// where the database does not have them yet.
 class ReestrContragentsDirTest : public CountersDocumentsTest
 {
 protected:
@@ -28,18 +27,6 @@ protected:
         CountersDocumentsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        for (const char* column : {"contragent_id integer", "country_code varchar(2)", "postal_index varchar(16)",
-                                   "postal_address varchar(254)", "f_or_p varchar(4)", "ogrn varchar(13)",
-                                   "inn varchar(12)", "okpo varchar(10)", "docum_type varchar(2)"})
-            Exec(QStringLiteral("alter table contragents add column if not exists %1").arg(QString::fromLatin1(column)));
-        Exec(QStringLiteral("drop table if exists ContragentAccounts cascade"));
-        Exec(QStringLiteral("create table ContragentAccounts (contragent_acc_id integer primary key, contragent_id "
-                            "integer, account_code varchar(35), account_type varchar(5), schema_type varchar(12), "
-                            "security_c varchar(12), state_regi varchar(35), comment varchar(255), id_type varchar(4), "
-                            "organization varchar(255), scheme_name varchar(4))"));
-        Exec(QStringLiteral("create table if not exists ContragentId (contragentid_id integer primary key, "
-                            "contragent_id integer, code varchar(255), code_type varchar(4), organization "
-                            "varchar(255), scheme_name varchar(4))"));
         StartCounters();
     }
 
@@ -125,7 +112,8 @@ TEST_F(ReestrContragentsDirTest, SavingWritesTheFourTablesInOrderAndDeletingRemo
 
 TEST_F(ReestrContragentsDirTest, AFailureInTheThirdTableLeavesNoneOfTheFourWritten)
 {
-    Exec(QStringLiteral("insert into ContragentAccounts (contragent_acc_id, account_code) values (990002, 'TAKEN')"));
+    Exec(QStringLiteral("insert into ContragentAccounts (contragent_acc_id, person_code, account_code) "
+                        "values (990002, 'ZTAKEN', 'TAKEN')"));
     TReestrContragentsDir dir(db(), [](TDbReestrContragents&, bool&) { return true; });
     AddFull(dir, QStringLiteral("ZC2"), 990002);
     EXPECT_ANY_THROW(dir.UpdateChange());
@@ -205,6 +193,113 @@ TEST_F(ReestrContragentsDirTest, TheCounterpartyEditorChecksThePostcodeAndTheCod
     EXPECT_TRUE(form.edOgrn->ReadOnly());
     EXPECT_TRUE(row.FieldByName(QStringLiteral("ogrn")).IsNull());
     OrderSyntaxChecker().BeginChecking();
+}
+
+// The accounts table keeps the counterparty's code beside its id: a new
+// account gets it, and a changed code is carried to the accounts on saving.
+TEST_F(ReestrContragentsDirTest, AnAccountKeepsTheCodeOfItsCounterpartyAlsoWhenTheCodeChanges)
+{
+    TReestrContragentsDir dir(db(), [](TDbReestrContragents&, bool&) { return true; });
+    AddFull(dir, QStringLiteral("ZC5"), 990005);
+    ASSERT_TRUE(dir.UpdateChange());
+    EXPECT_EQ(Scalar(QStringLiteral("select person_code from ContragentAccounts where contragent_acc_id = 990005")).toString(),
+              QStringLiteral("ZC5"));
+
+    TKVBBatchQuery& row = dir.Data().tblReestrContragents();
+    ASSERT_TRUE(row.Locate(QStringLiteral("person_code"), QStringLiteral("ZC5"), 0));
+    row.Edit();
+    row.FieldByName(QStringLiteral("person_code")).SetAsString(QStringLiteral("ZC6"));
+    row.Post();
+    ASSERT_TRUE(dir.UpdateChange());
+    EXPECT_EQ(Scalar(QStringLiteral("select person_code from ContragentAccounts where contragent_acc_id = 990005")).toString(),
+              QStringLiteral("ZC6"));
+    EXPECT_EQ(Count(QStringLiteral("contragents where person_code = 'ZC5'")), 0);
+    EXPECT_FALSE(dir.Modified());
+}
+
+// The accounts list shows the account type's name from the dictionary while
+// the editor is open; the stored code stays what is written and exported.
+TEST_F(ReestrContragentsDirTest, TheAccountsListShowsTheNameOfTheAccountType)
+{
+    Exec(QStringLiteral("insert into partad_dicts (partad_dict_id, kvb_code, partad_code, display_value, partad_name, "
+                        "fixed_name, display_order, in_use, schema_type, version) values ('ACCT', 'Q1', 'Q1', "
+                        "'Счет тестовый', 'ONE', 'Y', 1, 'Y', 'PARTAD', 'FRD_11_01')"));
+    const QString code = QStringLiteral("Q1");
+    const QString name = QStringLiteral("Счет тестовый");
+    TReestrContragentsDir dir(db(), [](TDbReestrContragents&, bool&) { return true; });
+    AddFull(dir, QStringLiteral("ZC7"), 990007);
+    TKVBBatchQuery& accounts = dir.Data().tblContragentAccounts();
+    accounts.First();
+    accounts.Edit();
+    accounts.FieldByName(QStringLiteral("account_type")).SetAsString(code);
+    accounts.Post();
+    {
+        TfrmDirectoryItemContragentForm form;
+        form.SetData(dir.Data());
+        EXPECT_EQ(accounts.FieldByName(QStringLiteral("account_type")).DisplayText(), name);
+        EXPECT_EQ(accounts.FieldByName(QStringLiteral("account_type")).AsString(), code);
+        accounts.Edit();
+        accounts.FieldByName(QStringLiteral("account_type")).SetAsString(QStringLiteral("Q9"));
+        accounts.Post();
+        EXPECT_EQ(accounts.FieldByName(QStringLiteral("account_type")).DisplayText(), QString());
+    }
+    EXPECT_EQ(accounts.FieldByName(QStringLiteral("account_type")).DisplayText(), QStringLiteral("Q9"));
+}
+
+// A natural person entered as a new row is saved although the database's
+// document type column is too short for the type code "21".
+TEST_F(ReestrContragentsDirTest, ANewNaturalPersonIsSavedOnTheDatabasesColumns)
+{
+    TReestrContragentsDir dir(db(), [](TDbReestrContragents&, bool&) { return true; });
+    TDbReestrContragents& data = dir.Data();
+    TKVBBatchQuery& row = data.tblReestrContragents();
+    row.Append();
+    row.FieldByName(QStringLiteral("contragent_id")).SetAsInteger(990008);
+    row.FieldByName(QStringLiteral("person_code")).SetAsString(QStringLiteral("ZC8"));
+    row.FieldByName(QStringLiteral("name")).SetAsString(QStringLiteral("Петров Пётр"));
+    row.FieldByName(QStringLiteral("f_or_p")).SetAsString(QStringLiteral("INDV"));
+    row.FieldByName(QStringLiteral("ogrn")).SetAsString(QStringLiteral("1027700000001"));
+    {
+        TfrmDirectoryItemContragentForm form;
+        form.SetData(data);
+        form.SetDataSet(&row);
+        EXPECT_TRUE(form.edOgrn->ReadOnly());
+    }
+    row.Post();
+    ASSERT_NO_THROW(dir.UpdateChange());
+    EXPECT_EQ(Count(QStringLiteral("contragents where person_code = 'ZC8' and f_or_p = 'INDV' and ogrn is null")), 1);
+}
+
+// The export reads the database's own columns: timestamps written as dates,
+// an undated document without its date element, no party identifiers.
+TEST_F(ReestrContragentsDirTest, TheExportWritesTheRowsOfTheDatabasesTables)
+{
+    Exec(QStringLiteral("insert into contragents (person_code, contragent_id, short_name, f_or_p, okpo) values "
+                        "('ZX1', 990011, 'Первый  ', 'INDV', null), ('ZX2', 990012, 'Второй', 'LEGL', '1234')"));
+    Exec(QStringLiteral("insert into person_reg_docs (person_reg_doc_id, person_id, person_type, doc_type, doc_num, "
+                        "doc_date, doc_type_name) values (990011, 990011, 'DR', '00', 'N1', '2010-01-05 13:45', 'Иной'), "
+                        "(990012, 990011, 'DR', '21', 'N2', null, 'Паспорт'), "
+                        "(990013, 990012, 'DR', 'OTHR', 'N3', '2001-02-03', 'Свидетельство')"));
+    Exec(QStringLiteral("insert into ContragentAccounts (contragent_acc_id, contragent_id, person_code, account_code, "
+                        "schema_type) values (990011, 990012, 'ZX2', 'ACC-9', 'FORALL')"));
+    Exec(QStringLiteral("insert into ContragentId (contragentid_id, contragent_id, code) values (990011, 990011, "
+                        "'SECRET-ID')"));
+    TReestrContragentsDir dir(db(), [](TDbReestrContragents&, bool&) { return true; });
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("c.xml"));
+    ASSERT_TRUE(dir.ExportContragentsToXML(file));
+    TXMLDocHelper parsed;
+    parsed.LoadFromFile(file, true);
+    const QString xml = parsed.AsString();
+    for (const char* part : {"<short_name>Первый</short_name>", "<individual_document_type_code>00</individual_document_type_code>",
+                             "<narrative>Иной</narrative>", "<doc_date>2010-01-05</doc_date>", "<doc_num>N2</doc_num>",
+                             "<date_of_incorporation>2001-02-03</date_of_incorporation>",
+                             "<narrative>Свидетельство</narrative>", "<okpo>1234</okpo>", "<account_id>ACC-9</account_id>",
+                             "<for_documents>FORALL</for_documents>"})
+        EXPECT_TRUE(xml.contains(QString::fromUtf8(part))) << part;
+    EXPECT_EQ(xml.count(QStringLiteral("<doc_date>")), 1);
+    EXPECT_FALSE(xml.contains(QStringLiteral("Паспорт")));
+    EXPECT_FALSE(xml.contains(QStringLiteral("SECRET-ID")));
 }
 
 } // namespace

@@ -186,6 +186,19 @@ TEST(ContragentRules, SchemaTypeIsShownCaseBlindAndWrittenAsListed)
               QStringLiteral("Для паев"));
 }
 
+TEST(ContragentRules, TheAccountTypesNameIsTheOneListedForTheCode)
+{
+    const QStringList types{QStringLiteral("01=Счет владельца"), QStringLiteral("010=Другой"),
+                            QStringLiteral("02=Счет номинального держателя")};
+    const struct
+    {
+        const char* code;
+        const char* name;
+    } cases[] = {{"01", "Счет владельца"}, {"02", "Счет номинального держателя"}, {"0", ""}, {"03", ""}, {"", ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ContragentAccountTypeName(types, QString::fromLatin1(c.code)), QString::fromUtf8(c.name)) << c.code;
+}
+
 TEST(ContragentRules, PostcodeTakesOnlyCapitalLatinLettersAndDigits)
 {
     EXPECT_TRUE(ContragentPostcodeValid(QStringLiteral("AB12")));

@@ -4,6 +4,8 @@
 #include "../documents/DocumentsTestSupport.h"
 #include "../testsupport/QStringPrinter.h"
 
+#include "core/data/DBLib.h"
+
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -138,30 +140,79 @@ TEST(SecurityRules, ValidCheckRefusesASelfReferenceAndAFractionWithoutPositiveDe
 
 using SecurityFirstStepRowsTest = DocumentsTest;
 
-TEST_F(SecurityFirstStepRowsTest, ANewIssuerTakesAFreeCodeWithBoundValuesAndCancelRemovesIt)
+TEST_F(SecurityFirstStepRowsTest, ANewIssuerIsProposedUnderAFreeCodeAndWrittenOnlyWithBoundValuesAtTheWrite)
 {
     Exec(QStringLiteral("insert into issuers (person_code, short_name) values ('ISSR0042', 'Занят')"));
     TSecurityFirstStepRows rows(db(), [](int) { return 42; });
     const QString name = QStringLiteral("ООО \"Ромашка\" d'Artagnan");
-    const QString code = rows.AddIssuer(name);
-    EXPECT_EQ(code, QStringLiteral("ISSR0043"));
+    EXPECT_EQ(rows.AddIssuer(name), QStringLiteral("ISSR0043"));
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from issuers where person_code = 'ISSR0043'")).toInt(), 0);
+    EXPECT_EQ(rows.Write(), QStringLiteral("ISSR0043"));
     EXPECT_EQ(Scalar(QStringLiteral("select short_name from issuers where person_code = 'ISSR0043'")).toString(),
               name);
-    rows.CancelIssuers();
-    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from issuers where person_code = 'ISSR0043'")).toInt(), 0);
-    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from issuers where person_code = 'ISSR0042'")).toInt(), 1);
-    EXPECT_TRUE(rows.InsertedIssuers().isEmpty());
+    EXPECT_EQ(Scalar(QStringLiteral("select short_name from issuers where person_code = 'ISSR0042'")).toString(),
+              QStringLiteral("Занят"));
 }
 
-TEST_F(SecurityFirstStepRowsTest, TheOwnDistributionCentreIsInsertedOnce)
+TEST_F(SecurityFirstStepRowsTest, ACodeTakenAfterTheProposalIsFoundByTheInsertAndTheNextOneWritten)
+{
+    TSecurityFirstStepRows rows(db(), [](int) { return 9999; });
+    EXPECT_EQ(rows.AddIssuer(QStringLiteral("Новый")), QStringLiteral("ISSR9999"));
+    // Another workstation takes the code before the security is saved.
+    Exec(QStringLiteral("insert into issuers (person_code, short_name) values ('ISSR9999', 'Чужой')"));
+    Exec(QStringLiteral("delete from issuers where person_code = 'ISSR0001'"));
+    EXPECT_EQ(rows.Write(), QStringLiteral("ISSR0001"));
+    EXPECT_EQ(Scalar(QStringLiteral("select short_name from issuers where person_code = 'ISSR9999'")).toString(),
+              QStringLiteral("Чужой"));
+    EXPECT_EQ(Scalar(QStringLiteral("select short_name from issuers where person_code = 'ISSR0001'")).toString(),
+              QStringLiteral("Новый"));
+}
+
+TEST_F(SecurityFirstStepRowsTest, CancellingForgetsTheIssuerAndTheCentreSoNothingIsWritten)
+{
+    Exec(QStringLiteral("delete from distr_center_tables where dc = 'SLF'"));
+    Exec(QStringLiteral("delete from distribution_centers where distribution_center = 'SLF'"));
+    TSecurityFirstStepRows rows(db(), [](int) { return 7; });
+    const QString code = rows.AddIssuer(QStringLiteral("Отменён"));
+    EXPECT_TRUE(rows.EnsureSelfDistributionCenter(QStringLiteral("OWN01")));
+    EXPECT_TRUE(rows.Pending());
+    rows.CancelIssuers();
+    EXPECT_FALSE(rows.Pending());
+    EXPECT_TRUE(rows.Write().isEmpty());
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from issuers where person_code = '%1'").arg(code)).toInt(), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from distribution_centers where distribution_center = 'SLF'")).toInt(),
+              0);
+}
+
+TEST_F(SecurityFirstStepRowsTest, TheOwnDistributionCentreIsWrittenOnce)
 {
     Exec(QStringLiteral("delete from distr_center_tables where dc = 'SLF'"));
     Exec(QStringLiteral("delete from distribution_centers where distribution_center = 'SLF'"));
     TSecurityFirstStepRows rows(db(), {});
     EXPECT_TRUE(rows.EnsureSelfDistributionCenter(QStringLiteral("OWN01")));
-    EXPECT_FALSE(rows.EnsureSelfDistributionCenter(QStringLiteral("OWN01")));
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from distribution_centers where distribution_center = 'SLF'")).toInt(),
-              1);
+              0);
+    rows.Write();
+    EXPECT_EQ(Scalar(QStringLiteral("select person_code from distribution_centers where distribution_center = 'SLF'"))
+                  .toString()
+                  .trimmed(),
+              QStringLiteral("OWN01"));
+    EXPECT_FALSE(rows.EnsureSelfDistributionCenter(QStringLiteral("OWN01")));
+}
+
+TEST_F(SecurityFirstStepRowsTest, WithoutAGivenCodeTheCentreIsTheDatabasesOwnParticipants)
+{
+    Exec(QStringLiteral("delete from distr_center_tables where dc = 'SLF'"));
+    Exec(QStringLiteral("delete from distribution_centers where distribution_center = 'SLF'"));
+    const QString own = QStringLiteral("DEP000000007");
+    SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), own);
+    TSecurityFirstStepRows rows(db(), {});
+    EXPECT_TRUE(rows.EnsureSelfDistributionCenter(QString()));
+    rows.Write();
+    EXPECT_EQ(Scalar(QStringLiteral("select person_code from distribution_centers where distribution_center = 'SLF'"))
+                  .toString()
+                  .trimmed(),
+              own);
 }
 
 } // namespace

@@ -5,13 +5,18 @@
 #include "directories/items/ContragentItems.h"
 #include "directories/items/ReestrContragents.h"
 #include "directories/requisites/PersonRegDocs.h"
+#include "editing/checks/CheckMessages.h"
 #include "editing/checks/SyntaxChecker.h"
 #include "editing/controls/CodeEdit.h"
 #include "editing/controls/DataSource.h"
 #include "editing/controls/PartadCodeEdits.h"
 #include "editing/controls/kvbEditReadOnly.h"
 
+#include "core/data/DataSetModel.h"
+#include "editing/controls/FilteredGrid.h"
+
 #include <QButtonGroup>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -45,6 +50,45 @@ private:
     QString m_allowed;
 };
 
+// Keeps the listed columns of a list's grid sharing its width by their
+// percentages as the grid is resized.
+class TColumnShares : public QObject
+{
+public:
+    TColumnShares(TFiltereddxDBGrid* grid, std::vector<std::pair<QString, int>> shares)
+        : QObject(grid), m_grid(grid), m_shares(std::move(shares))
+    {
+        grid->viewport()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            Apply();
+        return false;
+    }
+
+    void Apply()
+    {
+        const TDataSetModel* model = m_grid->DataSetModel();
+        const int usable = m_grid->viewport()->width();
+        if (!model || usable <= 0)
+            return;
+        int total = 0;
+        for (const auto& share : m_shares)
+            total += share.second;
+        for (const auto& [field, percent] : m_shares) {
+            const int column = model->ColumnOfField(field);
+            if (column >= 0 && !m_grid->isColumnHidden(column))
+                m_grid->setColumnWidth(column, usable * percent / std::max(1, total));
+        }
+    }
+
+private:
+    TFiltereddxDBGrid* m_grid;
+    std::vector<std::pair<QString, int>> m_shares;
+};
+
 TkvbDBEdit* MakeEdit(QWidget* parent, const char* name, const QString& field, int maxLength, bool capitals = false)
 {
     auto* edit = new TkvbDBEdit(parent);
@@ -66,7 +110,7 @@ TfrmDirectoryItemContragentForm::TfrmDirectoryItemContragentForm(QWidget* parent
     auto* grid = new QGridLayout;
     edPersonCode = MakeEdit(pnBody, "edPersonCode", QStringLiteral("person_code"), 12);
     edPersonCode->SetRequired(true);
-    edShortName = MakeEdit(pnBody, "edShortName", QStringLiteral("short_name"), 30);
+    edShortName = MakeEdit(pnBody, "edShortName", QStringLiteral("short_name"), 120);
     edName = MakeEdit(pnBody, "edName", QStringLiteral("name"), 254);
     edCountry = new TDBCodeEdit(pnBody);
     edCountry->setObjectName(QStringLiteral("edCountry"));
@@ -82,7 +126,7 @@ TfrmDirectoryItemContragentForm::TfrmDirectoryItemContragentForm(QWidget* parent
     edOgrn = MakeEdit(pnBody, "edOgrn", QStringLiteral("ogrn"), 13, true);
     edBic = MakeEdit(pnBody, "edBic", QStringLiteral("bic"), 11);
     edInn = MakeEdit(pnBody, "edInn", QStringLiteral("inn"), 12);
-    edOkpo = MakeEdit(pnBody, "edOkpo", QStringLiteral("okpo"), 10);
+    edOkpo = MakeEdit(pnBody, "edOkpo", QStringLiteral("okpo"), 8);
 
     auto* typeBox = new QGroupBox(QStringLiteral("  Тип контрагента    "), pnBody);
     auto* typeLayout = new QHBoxLayout(typeBox);
@@ -128,6 +172,10 @@ TfrmDirectoryItemContragentForm::TfrmDirectoryItemContragentForm(QWidget* parent
     frameAccounts->AddColumn(QStringLiteral("security_c"), QStringLiteral("Код ц/б (КВБ)"), ftString, 20);
     frameAccounts->AddColumn(QStringLiteral("state_regi"),
                              QStringLiteral("Регистрационный номер / идентификационный номер"), ftString, 20);
+    new TColumnShares(frameAccounts->grid, {{QStringLiteral("account_code"), 20},
+                                            {QStringLiteral("account_type"), 40},
+                                            {QStringLiteral("security_c"), 20},
+                                            {QStringLiteral("state_regi"), 20}});
     Body()->addWidget(frameAccounts);
     frameIds = new TfrmCustomList(pnBody);
     frameIds->setObjectName(QStringLiteral("frameIds"));
@@ -138,7 +186,12 @@ TfrmDirectoryItemContragentForm::TfrmDirectoryItemContragentForm(QWidget* parent
     frameIds->AddColumn(QStringLiteral("code_type"), QStringLiteral("Тип идентификатора"), ftString, 15);
     frameIds->AddColumn(QStringLiteral("organization"), QStringLiteral("Организация, ведущая справочник"), ftString, 20);
     frameIds->AddColumn(QStringLiteral("scheme_name"), QStringLiteral("Наименование схемы кодировки"), ftString, 15);
+    new TColumnShares(frameIds->grid, {{QStringLiteral("code"), 20},
+                                       {QStringLiteral("code_type"), 15},
+                                       {QStringLiteral("organization"), 20},
+                                       {QStringLiteral("scheme_name"), 15}});
     Body()->addWidget(frameIds);
+    setMinimumWidth(720);
 
     connect(rgType, &QButtonGroup::idClicked, this,
             [this](int id) { ChangeType(id == 1 ? QStringLiteral("INDV") : QStringLiteral("LEGL")); });
@@ -146,7 +199,12 @@ TfrmDirectoryItemContragentForm::TfrmDirectoryItemContragentForm(QWidget* parent
     Prepare();
 }
 
-TfrmDirectoryItemContragentForm::~TfrmDirectoryItemContragentForm() = default;
+TfrmDirectoryItemContragentForm::~TfrmDirectoryItemContragentForm()
+{
+    if (FAccounts)
+        if (TField* type = FAccounts->FindField(QStringLiteral("account_type")))
+            type->OnGetText = nullptr;
+}
 
 QString TfrmDirectoryItemContragentForm::FieldText(const char* name) const
 {
@@ -160,7 +218,12 @@ void TfrmDirectoryItemContragentForm::SetData(TDbReestrContragents& data)
     frameRegDocs->SetIndexList(&data.IndexList());
     frameRegDocs->SetDataSet(&data.tblPersonRegDocs());
     frameAccounts->SetIndexList(&data.IndexList());
-    frameAccounts->SetDataSet(&data.tblContragentAccounts());
+    FAccounts = &data.tblContragentAccounts();
+    if (TField* type = FAccounts->FindField(QStringLiteral("account_type")))
+        type->OnGetText = [types = LoadContragentAccountTypes()](const TField& field, bool displayText) {
+            return displayText ? ContragentAccountTypeName(types, field.AsString()) : field.AsString();
+        };
+    frameAccounts->SetDataSet(FAccounts);
     frameIds->SetIndexList(&data.IndexList());
     frameIds->SetDataSet(&data.tblContragentIds());
 }
@@ -208,9 +271,12 @@ void TfrmDirectoryItemContragentForm::ApplyTypeRule()
     frameRegDocs->SetRegDocType(fOrP);
     const TContragentTypeRule rule = ContragentTypeRule(fOrP, row->State() == dsEdit, row->State() == dsInsert,
                                                         FieldText("docum_type"));
+    // The column of a database that keeps the one-character document types
+    // of old cannot hold the code: it is left empty there.
     if (!rule.documTypeForNewRow.isEmpty())
         if (TField* documType = row->FindField(QStringLiteral("docum_type")))
-            documType->SetAsString(rule.documTypeForNewRow);
+            if (documType->Size() <= 0 || documType->Size() >= rule.documTypeForNewRow.size())
+                documType->SetAsString(rule.documTypeForNewRow);
     edOgrn->SetReadOnly(rule.ogrnReadOnly);
     if (rule.clearOgrn && !FieldText("ogrn").isEmpty())
         row->FieldByName(QStringLiteral("ogrn")).SetValue(QVariant());
@@ -220,16 +286,9 @@ bool TfrmDirectoryItemContragentForm::SyntaxCheck()
 {
     bool ok = TfrmDirectoryItemBase::SyntaxCheck();
     auto& checker = OrderSyntaxChecker();
-    if (FieldText("person_code").trimmed().isEmpty()) {
-        checker.AddErrorInList(etError, QStringLiteral("Поле «Код контрагента» должно быть заполнено"), -1, edPersonCode);
-        ok = false;
-    }
-    if (FieldText("name").trimmed().isEmpty()) {
-        checker.AddErrorInList(etError,
-                               QStringLiteral("Поле «Полное наименование юр.лица / Ф.И.О.» должно быть заполнено"), -1,
-                               edName);
-        ok = false;
-    }
+    // Under the captions of their labels.
+    ok = CheckRequiredControl(edPersonCode, QString()) && ok;
+    ok = CheckRequiredControl(edName, QString()) && ok;
     ok = frameAccounts->SyntaxCheck() && ok;
     ok = frameRegDocs->SyntaxCheck() && ok;
     ok = frameIds->SyntaxCheck() && ok;

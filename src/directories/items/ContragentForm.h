@@ -20,7 +20,8 @@ public:
     explicit TfrmDirectoryItemContragentForm(QWidget* parent = nullptr);
     ~TfrmDirectoryItemContragentForm() override;
 
-    // Binds the three lists to the directory's detail tables and index list.
+    // Binds the three lists to the directory's detail tables and index list;
+    // the accounts list shows the names of the account types.
     void SetData(TDbReestrContragents& data);
     // The base binding; an empty type becomes a legal entity; then the type rule.
     void SetDataSet(TDataSet* DataSet) override;
@@ -56,4 +57,6 @@ private:
     void ShowType();
 
     QButtonGroup* rgType = nullptr;
+    // The accounts whose type shows its name while the editor lives.
+    TDataSet* FAccounts = nullptr;
 };

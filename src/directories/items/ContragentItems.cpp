@@ -8,6 +8,8 @@
 #include "editing/controls/DataSource.h"
 #include "editing/controls/PartadCodeEdits.h"
 #include "editing/controls/kvbEditReadOnly.h"
+#include "editing/checks/SyntaxChecker.h"
+#include "editing/ports/OpenDocParam.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -50,6 +52,25 @@ void Put(QGridLayout* grid, QWidget* parent, int row, const QString& caption, QW
     grid->addWidget(edit, row, 1);
 }
 
+// Sets the account's dictionary edits up over the dictionaries of the schema
+// type (no schema type: every dictionary set).
+void SetupDictionaryEdits(std::initializer_list<std::pair<TDBCodeEdit*, const char*>> edits,
+                          const QString& schemaType, const QString& version, TPartadCodeType codeType)
+{
+    for (const auto& [edit, dictionary] : edits) {
+        const int maxLength = edit->MaxLength();
+        SetupPartadCodeEdit(*edit, nullptr, edit->CaptionDialog, QString::fromLatin1(dictionary), 2, schemaType,
+                            version, QString(), codeType, false, maxLength);
+    }
+}
+
+// Whether the value is a code of the edit's dictionary.
+bool InDictionary(TDBCodeEdit* edit, const QString& value)
+{
+    edit->GetInfoWithoutDialogByText(value);
+    return edit->Found();
+}
+
 } // namespace
 
 TfrmDirectoryItemContrAccounts::TfrmDirectoryItemContrAccounts(QWidget* parent) : TfrmDirectoryItemBase(parent)
@@ -60,7 +81,7 @@ TfrmDirectoryItemContrAccounts::TfrmDirectoryItemContrAccounts(QWidget* parent) 
     edAccountCode = MakeEdit(pnBody, "edAccountCode", QStringLiteral("account_code"), 35);
     edAccountType = MakeCode(pnBody, "edAccountType", QStringLiteral("account_type"), QStringLiteral("Типы счетов"), {},
                              {{"partad_code", "Код"}, {"display_value", "Наименование"}}, 2);
-    edComment = MakeEdit(pnBody, "edComment", QStringLiteral("comment"), 255);
+    edComment = MakeEdit(pnBody, "edComment", QStringLiteral("comment"), 120);
     cbSchemaType = new QComboBox(pnBody);
     cbSchemaType->setObjectName(QStringLiteral("cbSchemaType"));
     cbSchemaType->addItems(ContragentSchemaCaptions());
@@ -91,6 +112,26 @@ TfrmDirectoryItemContrAccounts::TfrmDirectoryItemContrAccounts(QWidget* parent) 
     Put(grid, pnBody, row++, QStringLiteral("Наименование схемы\r\nкодировки (счета)"), edSchemeName);
     grid->setColumnStretch(1, 1);
     Body()->addLayout(grid);
+    connect(cbSchemaType, &QComboBox::currentIndexChanged, this, [this] { SchemaTypeChanged(); });
+    // A security chosen brings its registration number; a registration number
+    // chosen leaves no security code behind.
+    edSecurityCode->OnCodeChange = [this](QObject*, TChangeCircumstances circumstances) {
+        TDataSet* row = DataSource()->DataSet();
+        TDataSet* chosen = edSecurityCode->DictionarySQL();
+        if (circumstances != ccAfterDialog || !row || !chosen || chosen->IsEmpty())
+            return;
+        if (row->State() == dsBrowse)
+            row->Edit();
+        row->FieldByName(QStringLiteral("state_regi")).SetValue(chosen->FieldByName(QStringLiteral("state_regi")).Value());
+    };
+    edStateRegi->OnCodeChange = [this](QObject*, TChangeCircumstances circumstances) {
+        TDataSet* row = DataSource()->DataSet();
+        if (circumstances != ccAfterDialog || !row)
+            return;
+        if (row->State() == dsBrowse)
+            row->Edit();
+        row->FieldByName(QStringLiteral("security_c")).SetValue(QVariant());
+    };
     Prepare();
 }
 
@@ -100,7 +141,44 @@ void TfrmDirectoryItemContrAccounts::SetDataSet(TDataSet* DataSet)
 {
     TfrmDirectoryItemBase::SetDataSet(DataSet);
     const TField* schema = DataSet ? DataSet->FindField(QStringLiteral("schema_type")) : nullptr;
-    cbSchemaType->setCurrentIndex(schema ? ContragentSchemaTypeIndex(schema->AsString()) : -1);
+    const int index = schema ? ContragentSchemaTypeIndex(schema->AsString()) : -1;
+    if (cbSchemaType->currentIndex() == index)
+        SchemaTypeChanged();
+    else
+        cbSchemaType->setCurrentIndex(index);
+}
+
+void TfrmDirectoryItemContrAccounts::SchemaTypeChanged()
+{
+    SetupDictionaryEdits({{edAccountType, "ACCT"}, {edIdType, "IDTP"}, {edSchemeName, "SCHM"}},
+                         ContragentSchemaTypeOfIndex(cbSchemaType->currentIndex()), QString(), pctBoth);
+}
+
+bool TfrmDirectoryItemContrAccounts::SyntaxCheck()
+{
+    bool ok = TfrmDirectoryItemBase::SyntaxCheck();
+    TDataSet* row = DataSource()->DataSet();
+    if (!row)
+        return ok;
+    const struct
+    {
+        TDBCodeEdit* edit;
+        const char* field;
+        bool emptyPasses;
+        const char* text;
+    } lookups[] = {
+        {edAccountType, "account_type", false, "тип счета не совпадает с выбранным типом документа"},
+        {edIdType, "id_type", true, "тип идентификатора не совпадает с выбранным типом документа"},
+        {edSchemeName, "scheme_name", true, "Наименование схемы кодировки не совпадает с выбранным типом документа"},
+    };
+    for (const auto& lookup : lookups) {
+        const QString value = row->FieldByName(QString::fromLatin1(lookup.field)).AsString().trimmed();
+        if ((value.isEmpty() && lookup.emptyPasses) || InDictionary(lookup.edit, value))
+            continue;
+        OrderSyntaxChecker().AddErrorInList(etError, QString::fromUtf8(lookup.text), -1, lookup.edit);
+        ok = false;
+    }
+    return ok;
 }
 
 void TfrmDirectoryItemContrAccounts::SetChecks(TDataSet* DataSet)
@@ -145,7 +223,7 @@ TfrmDirectoryItemContragentId::TfrmDirectoryItemContragentId(QWidget* parent) : 
                           {{"partad_code", "Код"}, {"display_value", "Наименование"}}, 4);
     edOrganization = MakeEdit(pnBody, "edOrganization", QStringLiteral("organization"), 255);
     edSchemeName = MakeCode(pnBody, "edSchemeName", QStringLiteral("scheme_name"), QStringLiteral("Схемы кодировки"), {},
-                            {{"partad_code", "Код"}, {"display_value", "Наименование"}});
+                            {{"partad_code", "Код"}, {"display_value", "Наименование"}}, 4);
     Put(grid, pnBody, 0, QStringLiteral("Идентификатор"), edCode);
     Put(grid, pnBody, 1, QStringLiteral("Тип идентификатора"), edCodeType);
     Put(grid, pnBody, 2, QStringLiteral("Организация,\r\nведущая справочник"), edOrganization);
@@ -156,6 +234,14 @@ TfrmDirectoryItemContragentId::TfrmDirectoryItemContragentId(QWidget* parent) : 
 }
 
 TfrmDirectoryItemContragentId::~TfrmDirectoryItemContragentId() = default;
+
+void TfrmDirectoryItemContragentId::SetDataSet(TDataSet* DataSet)
+{
+    TfrmDirectoryItemBase::SetDataSet(DataSet);
+    TOpenDocParam& params = GetOpenDocParam();
+    SetupDictionaryEdits({{edCodeType, "IDTP"}, {edSchemeName, "SCHM"}}, params.GetPBNS(QStringLiteral("SchemaType")),
+                         params.GetPBNS(QStringLiteral("Version")), pctPartadCode);
+}
 
 void TfrmDirectoryItemContragentId::SetChecks(TDataSet* DataSet)
 {

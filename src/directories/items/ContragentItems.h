@@ -22,6 +22,12 @@ public:
     // The base binding; the choice shows the stored schema type compared in upper case.
     void SetDataSet(TDataSet* DataSet) override;
     void SetChecks(TDataSet* DataSet) override;
+    // The base checks; then the account type, a filled identifier type and a
+    // filled scheme must be in their dictionaries of the chosen schema type.
+    bool SyntaxCheck() override;
+    // The account type, identifier type and scheme lookups over the
+    // dictionaries of the schema type chosen.
+    void SchemaTypeChanged();
 
     TkvbDBEdit* edAccountCode = nullptr;
     TDBCodeEdit* edAccountType = nullptr;
@@ -50,6 +56,9 @@ public:
     explicit TfrmDirectoryItemContragentId(QWidget* parent = nullptr);
     ~TfrmDirectoryItemContragentId() override;
 
+    // The base binding; the type and scheme lookups over the dictionaries of
+    // the open document's schema type and version.
+    void SetDataSet(TDataSet* DataSet) override;
     void SetChecks(TDataSet* DataSet) override;
 
     TkvbDBEdit* edCode = nullptr;

@@ -1,10 +1,14 @@
 #include "directories/items/DirectoryItemSecurity.h"
 
 #include "core/MsgDialogs.h"
+#include "core/data/DU.h"
 #include "core/data/DataSet.h"
 #include "core/data/DataSetClone.h"
 #include "core/data/KVBBatchQuery.h"
+#include "editing/controls/BcdEdits.h"
+#include "editing/controls/DateEdits.h"
 #include "editing/checks/CheckTypes.h"
+#include "editing/checks/CheckMessages.h"
 #include "editing/checks/SyntaxChecker.h"
 #include "editing/controls/CodeEdit.h"
 #include "editing/controls/DBControls.h"
@@ -13,6 +17,10 @@
 #include "editing/controls/kvbEditReadOnly.h"
 
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QValidator>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -56,7 +64,71 @@ TDBCheckBox* MakeCheck(QWidget* parent, const char* name, const QString& field, 
     return box;
 }
 
+// Letters typed become capitals.
+class TUpperCaseValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        input = input.toUpper();
+        return Acceptable;
+    }
+};
+
+void PutRow(QGridLayout* grid, QWidget* parent, int row, const QString& caption, QWidget* edit)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setBuddy(edit);
+    grid->addWidget(label, row, 0);
+    grid->addWidget(edit, row, 1);
+}
+
+const QString sMore = QStringLiteral("Больше >>");
+const QString sLess = QStringLiteral("Меньше <<");
+
 } // namespace
+
+TFMQSecurityFrame::TFMQSecurityFrame(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("fmq_Security"));
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    _dc = MakeCode(this, "_dc", QStringLiteral("dc"), QStringLiteral("Центры распространения данных"),
+                   QStringLiteral("select * from distribution_centers order by distribution_center"),
+                   {{"distribution_center", "Код"}, {"name", "Наименование"}});
+    _dc->SetMaxLength(3);
+    _dc->SetRequired(true);
+    _security_type = MakeEdit(this, "_security_type", QStringLiteral("security_type"), 120);
+    _serial_number = new TDBBCDStringEdit(this);
+    _serial_number->setObjectName(QStringLiteral("_serial_number"));
+    _serial_number->SetDataSource(nullptr, QStringLiteral("serial_number"));
+    _serial_number->SetPrecision(5);
+    _serial_number->SetScale(0);
+    _proprietary_security_code = MakeEdit(this, "_proprietary_security_code", QStringLiteral("proprietary_security_code"), 16);
+    _security_classification_CFI =
+        MakeEdit(this, "_security_classification_CFI", QStringLiteral("security_classification_CFI"), 6);
+    _financial_instrument_type = new TDBCodeEdit(this);
+    _financial_instrument_type->setObjectName(QStringLiteral("_financial_instrument_type"));
+    _financial_instrument_type->SetDataSource(nullptr, QStringLiteral("financial_instrument_type"));
+    _financial_instrument_type->CaptionDialog = QStringLiteral("Код вида финансового инструмента");
+    SetupPartadCodeEdit(*_financial_instrument_type, nullptr, _financial_instrument_type->CaptionDialog,
+                        QStringLiteral("INST"), 2, QString(), QString(), QString(), pctPartadCode, false, 4);
+    int row = 0;
+    PutRow(grid, this, row++, QStringLiteral("Центр распространения данных"), _dc);
+    PutRow(grid, this, row++, QStringLiteral("Тип ценной бумаги"), _security_type);
+    PutRow(grid, this, row++, QStringLiteral("Номер выпуска"), _serial_number);
+    PutRow(grid, this, row++, QStringLiteral("Частный идентификационный код"), _proprietary_security_code);
+    PutRow(grid, this, row++, QStringLiteral("Код вида ценной бумаги (CFI)"), _security_classification_CFI);
+    PutRow(grid, this, row++, QStringLiteral("Код вида финансового инструмента"), _financial_instrument_type);
+    grid->setColumnStretch(1, 1);
+    _dc->OnCodeChange = [this](QObject*, TChangeCircumstances circumstances) {
+        if (OnChangeDC)
+            OnChangeDC(this, int(circumstances));
+    };
+}
+
+TFMQSecurityFrame::~TFMQSecurityFrame() = default;
 
 TfrmDirectoryItemSecurity::TfrmDirectoryItemSecurity(QWidget* parent, QSqlDatabase db, TRandomSource random,
                                                      QString ownCode)
@@ -64,6 +136,9 @@ TfrmDirectoryItemSecurity::TfrmDirectoryItemSecurity(QWidget* parent, QSqlDataba
 {
     setObjectName(QStringLiteral("frmDirectoryItemSecurity"));
     setWindowTitle(QStringLiteral("Код ценной бумаги"));
+    // Made by a list or window that gives no connection: the thread's.
+    if (!FDb.isValid() && DU)
+        FDb = DU->prior();
     FRows = std::make_unique<TSecurityFirstStepRows>(FDb, FRandom);
     const QString registrarsSql = QStringLiteral("select * from q_registrators");
     const QString issuersSql = QStringLiteral("select * from q_issuers");
@@ -138,19 +213,36 @@ TfrmDirectoryItemSecurity::TfrmDirectoryItemSecurity(QWidget* parent, QSqlDataba
     edFaceValue = MakeEdit(pnMain, "edFaceValue", QStringLiteral("face_value"), 23);
     edFaceCurrency = MakeCode(pnMain, "edFaceCurrency", QStringLiteral("face_currency"), QStringLiteral("Код валюты"),
                               QStringLiteral("select * from currencies"), {{"currency_c", "Код"}, {"name", "Наименование"}});
-    edDc = MakeCode(pnMain, "edDc", QStringLiteral("dc"), QStringLiteral("Центры распространения данных"),
-                    QStringLiteral("select * from distribution_centers order by distribution_center"),
-                    {{"distribution_center", "Код"}, {"name", "Наименование"}});
-    edDc->SetMaxLength(3);
+    edStateRegDate = new TkvbDBDateEdit(pnMain);
+    edStateRegDate->setObjectName(QStringLiteral("edStateRegDate"));
+    edStateRegDate->SetDataSource(nullptr, QStringLiteral("state_reg_date"));
+    edSecType07 = MakeCode(pnMain, "edSecType07", QStringLiteral("sec_type_07"), QStringLiteral("Группы ценных бумаг"),
+                           QStringLiteral("select * from security_type_07 where in_use = 'Y' order by issue_type"),
+                           {{"issue_type", "Код"}, {"issue_name", "Наименование"}});
+    edSecType07->SetMaxLength(2);
+    edRegulationNum = MakeEdit(pnMain, "edRegulationNum", QStringLiteral("regulation_num"), 35);
+    edPifName = MakeEdit(pnMain, "edPifName", QStringLiteral("pif_name"), 255);
+    cbTypeNd = new TDBComboBox(pnMain);
+    cbTypeNd->setObjectName(QStringLiteral("cbTypeNd"));
+    cbTypeNd->addItems({QString(), QStringLiteral("НД"), QStringLiteral("КВБД")});
+    cbTypeNd->Values = QStringList{QString(), QStringLiteral("НД"), QStringLiteral("КВБД")};
+    cbTypeNd->SetDataSource(nullptr, QStringLiteral("type_nd"));
+    edDateBeginNd = new TkvbDBDateEdit(pnMain);
+    edDateBeginNd->setObjectName(QStringLiteral("edDateBeginNd"));
+    edDateBeginNd->SetDataSource(nullptr, QStringLiteral("date_begin_nd"));
     put(QStringLiteral("Код ц.б."), edSecurityCode);
     put(QStringLiteral("Краткое наименование/Индивидуальное обозначение ИСУ"), edShortName);
     main->addWidget(cbIsActive, row, 0);
     main->addWidget(cbBridge, row++, 1);
     put(QStringLiteral("Рег. номер / № решения о формировании имущественного пула"), edStateRegi);
+    put(QStringLiteral("Дата регистрации"), edStateRegDate);
     put(QStringLiteral("Вид ценной бумаги"), edIssueType);
     put(QStringLiteral("Категория ценной бумаги"), edIssueCategory);
     put(QStringLiteral("Регистратор/ место хранения"), edRegistrar);
+    put(QStringLiteral("Группа ценных бумаг"), edSecType07);
+    put(QStringLiteral("Рег. номер правил (ПИФ)/правил ДУ с ипотечным покрытием"), edRegulationNum);
     put(QStringLiteral("Код эмитента / УК (для инв. паев) / Наименование организации, выдавшей КСУ"), edIssuer);
+    put(QStringLiteral("Название ПИФ \r\n(для инв.паев)"), edPifName);
     put(QStringLiteral("Наименование имущественного пула"), edPoolName);
     put(QStringLiteral("Уполномоченный депозитарий"), edDepositoryCode);
     main->addWidget(edDepositoryName, row++, 1);
@@ -158,10 +250,43 @@ TfrmDirectoryItemSecurity::TfrmDirectoryItemSecurity(QWidget* parent, QSqlDataba
     put(QStringLiteral("Знаменатель"), edDenominator, &lbDenominator);
     put(QStringLiteral("Номинал"), edFaceValue);
     put(QStringLiteral("Валюта"), edFaceCurrency);
-    put(QStringLiteral("Центр распространения данных"), edDc);
+    put(QStringLiteral("Тип НД"), cbTypeNd);
+    put(QStringLiteral("Дата вступления в силу типа НД"), edDateBeginNd);
+    btMore = new QPushButton(sMore, pnMain);
+    btMore->setObjectName(QStringLiteral("btMore"));
+    btMore->setProperty("tag", 0);
+    main->addWidget(btMore, row++, 1, Qt::AlignRight);
     main->setColumnStretch(1, 1);
     edSecurityCode->setMinimumWidth(260);
+    edSecurityCode->setValidator(new TUpperCaseValidator(edSecurityCode));
     Body()->addWidget(pnMain);
+
+    // The rarely used attributes, folded in until asked for.
+    pnExtra = new QWidget(pnBody);
+    pnExtra->setObjectName(QStringLiteral("pnExtra"));
+    auto* extra = new QVBoxLayout(pnExtra);
+    _fmq_Security = new TFMQSecurityFrame(pnExtra);
+    extra->addWidget(_fmq_Security);
+    edDc = _fmq_Security->_dc;
+    auto* codes = new QGroupBox(pnExtra);
+    codes->setObjectName(QStringLiteral("pnCodes"));
+    auto* codesGrid = new QGridLayout(codes);
+    edIsin = MakeEdit(codes, "edIsin", QStringLiteral("isin_code"), 12);
+    edBrask = MakeEdit(codes, "edBrask", QStringLiteral("brask_code"), 12);
+    edDcc = MakeEdit(codes, "edDcc", QStringLiteral("dcc_code"), 12);
+    edRts = MakeEdit(codes, "edRts", QStringLiteral("rts_code"), 35);
+    int codeRow = 0;
+    for (const auto& [caption, edit] : {std::pair{QStringLiteral("Код ISIN"), edIsin},
+                                       std::pair{QStringLiteral("Код БРАСК"), edBrask},
+                                       std::pair{QStringLiteral("Код ДКК "), edDcc},
+                                       std::pair{QStringLiteral("Код РТС"), edRts}}) {
+        edit->setValidator(new TUpperCaseValidator(edit));
+        PutRow(codesGrid, codes, codeRow++, caption, edit);
+    }
+    codesGrid->setColumnStretch(1, 1);
+    extra->addWidget(codes);
+    Body()->addWidget(pnExtra);
+    connect(btMore, &QPushButton::clicked, this, [this] { btMoreClick(); });
 
     btNext = new QPushButton(QStringLiteral("Далее >>"), pnBottom);
     btNext->setObjectName(QStringLiteral("btNext"));
@@ -174,7 +299,9 @@ TfrmDirectoryItemSecurity::TfrmDirectoryItemSecurity(QWidget* parent, QSqlDataba
     edFirstIssuer->OnCodeChange = [this](QObject*, int) { RefreshChecks(); };
     edIntegerPart->OnCodeChange = [this](QObject*, int) { RefreshChecks(); };
     connect(edDenominator, &QLineEdit::editingFinished, this, [this] { RefreshChecks(); });
-    edDc->OnCodeChange = [this](QObject*, int) { edStateRegi->setMaxLength(SecurityStateRegiMaxLength(edDc->Text())); };
+    _fmq_Security->OnChangeDC = [this](QObject*, int) {
+        edStateRegi->setMaxLength(SecurityStateRegiMaxLength(edDc->Text()));
+    };
     connect(edDenominator, &QLineEdit::textEdited, this, [this](const QString& text) {
         const QString digits = SecurityDenominatorDigits(text);
         if (digits != text)
@@ -182,6 +309,7 @@ TfrmDirectoryItemSecurity::TfrmDirectoryItemSecurity(QWidget* parent, QSqlDataba
     });
     FKeyFields = sSecurityKeyFields;
     Prepare();
+    ApplyLayout();
 }
 
 TfrmDirectoryItemSecurity::~TfrmDirectoryItemSecurity() = default;
@@ -211,6 +339,36 @@ void TfrmDirectoryItemSecurity::ShowStep(bool firstStep)
     pnMain->setVisible(!firstStep);
     btNext->setVisible(firstStep);
     SetEnabledOk(!firstStep);
+    if (firstStep)
+        FMoreShown = false;
+    ApplyLayout();
+}
+
+void TfrmDirectoryItemSecurity::btMoreClick()
+{
+    FMoreShown = !FMoreShown;
+    ApplyLayout();
+}
+
+void TfrmDirectoryItemSecurity::ApplyLayout()
+{
+    btMore->setProperty("tag", FMoreShown ? 1 : 0);
+    btMore->setText(FMoreShown ? sLess : sMore);
+    pnExtra->setVisible(FMoreShown && !FFirstStep);
+    // The form takes the height of what it shows now.
+    for (QLayout* layout : findChildren<QLayout*>())
+        layout->invalidate();
+    if (layout())
+        layout()->invalidate();
+    setMinimumHeight(0);
+    resize(width(), sizeHint().height());
+    // A form that would reach the screen's bottom edge is centred vertically.
+    if (const QScreen* screen = this->screen()) {
+        const QRect available = screen->availableGeometry();
+        if (isVisible() && frameGeometry().bottom() > available.bottom() - 30)
+            move(x(), available.top() + (available.height() - frameGeometry().height()) / 2);
+    }
+    MarkEdits();
 }
 
 void TfrmDirectoryItemSecurity::SetDataSet(TDataSet* DataSet)
@@ -245,6 +403,8 @@ void TfrmDirectoryItemSecurity::ApplyIssueTypeRule()
     edPoolName->SetRequired(rule.poolNameEditable);
     if (!rule.poolNameEditable && editing && !FieldText("pool_name").isEmpty())
         SetField("pool_name", QString());
+    if (row)
+        RefreshChecks();
 }
 
 bool TfrmDirectoryItemSecurity::btNextClick()
@@ -254,7 +414,15 @@ bool TfrmDirectoryItemSecurity::btNextClick()
     const QString warning =
         SecurityFirstStepWarning(issuerCode, newIssuer, edFirstRegistrar->Text(), edFirstStateRegi->text());
     if (!warning.isEmpty()) {
+        // The edit the warning is about takes the focus.
+        QWidget* offending = edFirstStateRegi;
+        if (issuerCode.trimmed().isEmpty() && newIssuer.isEmpty())
+            offending = edFirstIssuer;
+        else if (edFirstRegistrar->Text().isEmpty())
+            offending = edFirstRegistrar;
         MsgWarning(warning);
+        offending->setFocus(Qt::OtherFocusReason);
+        MarkEdits();
         return false;
     }
     SetField("registrator_code", edFirstRegistrar->Text());
@@ -296,7 +464,14 @@ void TfrmDirectoryItemSecurity::SetChecks(TDataSet* DataSet)
     if (!DataSet)
         return;
     AddRequiredCheck(QStringLiteral("SECURITY_C"), QStringLiteral("Код ц.б."));
+    const TSecurityIssueTypeRule rule = SecurityIssueTypeRule(edIssueType->Text().trimmed());
+    if (!rule.stateRegiReadOnly)
+        AddRequiredCheck(QStringLiteral("state_regi"),
+                         QStringLiteral("Рег. номер / № решения о формировании имущественного пула"));
+    if (rule.poolNameEditable)
+        AddRequiredCheck(QStringLiteral("pool_name"), QStringLiteral("Наименование имущественного пула"));
     AddRequiredCheck(QStringLiteral("issue_type"), QStringLiteral("Вид ценной бумаги"));
+    AddRequiredCheck(QStringLiteral("registrator_code"), QStringLiteral("Регистратор/ место хранения"));
     AddRequiredCheck(QStringLiteral("dc"), QStringLiteral("Центр распространения данных"));
     const TSecurityCheckPlan plan =
         SecurityCheckPlan(FieldText("issue_type"), FieldText("integer_part_fi_kvb_code"), FieldText("denominator"),
@@ -329,12 +504,7 @@ bool TfrmDirectoryItemSecurity::SyntaxCheck()
     values.stateRegi = FieldText("state_regi");
     values.issueType = FieldText("issue_type");
     values.poolName = FieldText("pool_name");
-    if (values.stateRegi.trimmed().isEmpty() && !SecurityIssueTypeRule(values.issueType).stateRegiReadOnly) {
-        OrderSyntaxChecker().AddErrorInList(
-            etError, QStringLiteral("Поле «Рег. номер / № решения о формировании имущественного пула» должно быть заполнено"),
-            -1, edStateRegi);
-        ok = false;
-    }
+    ok = CheckRequiredControl(edStateRegi, QString()) && ok;
     for (const QString& error : SecurityValueErrors(values)) {
         QWidget* control = edStateRegi;
         if (error.contains(QStringLiteral("«Валюта» должно")))
@@ -358,9 +528,37 @@ QString TfrmDirectoryItemSecurity::ValidCheck()
 
 void TfrmDirectoryItemSecurity::CancelBatch(TDataSet* DataSet)
 {
-    // The issuers go first: they were written at once and must not outlive
-    // the cancelled edit, whatever the dataset does.
+    // The issuer and the centre kept by the first step are not written.
     FRows->CancelIssuers();
     if (dynamic_cast<TKVBBatchQuery*>(DataSet))
         TfrmDirectoryItemBase::CancelBatch(DataSet);
+}
+
+void TfrmDirectoryItemSecurity::UpdateBatch(TDataSet* DataSet)
+{
+    if (!FRows->Pending()) {
+        TfrmDirectoryItemBase::UpdateBatch(DataSet);
+        return;
+    }
+    const QString proposed = FRows->InsertedIssuers().value(0);
+    TBatchTransaction transaction(FDb);
+    const QString issuer = FRows->Write();
+    // Another workstation may have taken the proposed code meanwhile; the
+    // security follows its issuer unless the user chose another one.
+    if (!issuer.isEmpty() && issuer != proposed && FieldText("issuer_code") == proposed)
+        SetField("issuer_code", issuer);
+    TfrmDirectoryItemBase::UpdateBatch(DataSet);
+    transaction.Commit();
+    FRows->CancelIssuers();
+}
+
+void TfrmDirectoryItemSecurity::FormShow()
+{
+    TfrmDirectoryItemBase::FormShow();
+    ApplyLayout();
+}
+
+bool TfrmDirectoryItemSecurity::IsDataChanged()
+{
+    return TfrmDirectoryItemBase::IsDataChanged() || !FRows->InsertedIssuers().isEmpty();
 }

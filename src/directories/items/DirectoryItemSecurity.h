@@ -5,15 +5,41 @@
 
 #include <QSqlDatabase>
 
+#include <functional>
+
 #include <memory>
 
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class TDBBCDStringEdit;
 class TDBCheckBox;
 class TDBCodeEdit;
+class TDBComboBox;
+class TkvbDBDateEdit;
 class TkvbDBEdit;
+
+// The data-distribution attributes of a security, on the editor's fold-out
+// panel: the distribution centre, the security type, the issue number, the
+// private code, the CFI code and the financial instrument type.
+class TFMQSecurityFrame : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TFMQSecurityFrame(QWidget* parent = nullptr);
+    ~TFMQSecurityFrame() override;
+
+    TDBCodeEdit* _dc = nullptr;
+    TkvbDBEdit* _security_type = nullptr;
+    TDBBCDStringEdit* _serial_number = nullptr;
+    TkvbDBEdit* _proprietary_security_code = nullptr;
+    TkvbDBEdit* _security_classification_CFI = nullptr;
+    TDBCodeEdit* _financial_instrument_type = nullptr;
+    // Told with the frame as sender when the distribution centre code changes.
+    std::function<void(QObject* sender, int circumstances)> OnChangeDC;
+};
 
 // The editor of one security. A new security is entered in two steps: first
 // its registrar, registration number and issuer (an existing one or the name
@@ -24,7 +50,8 @@ class TfrmDirectoryItemSecurity : public TfrmDirectoryItemBase
     Q_OBJECT
 
 public:
-    // db: the connection the first step writes on; ownCode: the participant's code.
+    // db: the connection the securities are written on (none: the thread's);
+    // ownCode: the participant's code (none: the database's own participant).
     explicit TfrmDirectoryItemSecurity(QWidget* parent = nullptr, QSqlDatabase db = QSqlDatabase(),
                                        TRandomSource random = {}, QString ownCode = QString());
     ~TfrmDirectoryItemSecurity() override;
@@ -44,6 +71,14 @@ public:
     // The issue type's rules over the fields.
     void ApplyIssueTypeRule();
     const TSecurityFirstStepRows& FirstStepRows() const { return *FRows; }
+    // The new issuer and the centre "SLF" are written with the security, in
+    // one transaction: a failure writes none of them.
+    void UpdateBatch(TDataSet* DataSet) override;
+    // "..." folds the rarely used attributes out or in.
+    void btMoreClick();
+    bool MoreShown() const { return FMoreShown; }
+    // Shows the fold-out panel by the button's state and fits the form around it.
+    void ApplyLayout();
 
     // The first step.
     QGroupBox* pnFirstStep = nullptr;
@@ -71,8 +106,27 @@ public:
     TkvbDBEdit* edFaceValue = nullptr;
     TDBCodeEdit* edFaceCurrency = nullptr;
     TDBCodeEdit* edDc = nullptr;
+    TkvbDBDateEdit* edStateRegDate = nullptr;
+    TDBCodeEdit* edSecType07 = nullptr;
+    TkvbDBEdit* edRegulationNum = nullptr;
+    TkvbDBEdit* edPifName = nullptr;
+    TDBComboBox* cbTypeNd = nullptr;
+    TkvbDBDateEdit* edDateBeginNd = nullptr;
+    QPushButton* btMore = nullptr;
+    // The fold-out panel.
+    QWidget* pnExtra = nullptr;
+    TFMQSecurityFrame* _fmq_Security = nullptr;
+    TkvbDBEdit* edIsin = nullptr;
+    TkvbDBEdit* edBrask = nullptr;
+    TkvbDBEdit* edDcc = nullptr;
+    TkvbDBEdit* edRts = nullptr;
     QLabel* lbIntegerPart = nullptr;
     QLabel* lbDenominator = nullptr;
+
+protected:
+    bool IsDataChanged() override;
+    // The form fits what it shows once its layout is live.
+    void FormShow() override;
 
 private:
     void ShowStep(bool firstStep);
@@ -84,4 +138,5 @@ private:
     TRandomSource FRandom;
     std::unique_ptr<TSecurityFirstStepRows> FRows;
     bool FFirstStep = false;
+    bool FMoreShown = false;
 };

@@ -3,12 +3,15 @@
 #include "core/data/DataSet.h"
 #include "core/data/IndexList.h"
 #include "core/data/KVBBatchQuery.h"
+#include "core/data/KvbTable.h"
+#include "core/data/PooledQuery.h"
 #include "core/locks/CounterList.h"
 #include "directories/items/ContragentForm.h"
 #include "xml/XMLDocHelper.h"
 
 #include <QDate>
 #include <QFile>
+#include <QHash>
 
 const QString sContragentPostcodeChars = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
 const QString sContragentPostcodeError =
@@ -36,6 +39,29 @@ int ContragentSchemaTypeIndex(const QString& storedSchemaType)
 QString ContragentSchemaTypeOfIndex(int index)
 {
     return index >= 0 && index < ContragentSchemaTypes().size() ? ContragentSchemaTypes().at(index) : QString();
+}
+
+QStringList LoadContragentAccountTypes()
+{
+    TPooledQuery pooled;
+    TKVBQuery& query = pooled.Open(QStringLiteral("select partad_code, display_value from v_partad_dicts_union WHERE "
+                                                  "partad_dict_id = 'ACCT' order by display_order "),
+                                   {});
+    QStringList lines;
+    for (query.First(); !query.Eof(); query.Next())
+        lines << query.Fields(0).AsString() + QLatin1Char('=') + query.Fields(1).AsString();
+    return lines;
+}
+
+QString ContragentAccountTypeName(const QStringList& accountTypes, const QString& code)
+{
+    if (code.isEmpty())
+        return QString();
+    const QString prefix = code + QLatin1Char('=');
+    for (const QString& line : accountTypes)
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size());
+    return QString();
 }
 
 bool ContragentPostcodeKeyAllowed(QChar key)
@@ -256,6 +282,31 @@ void TDbReestrContragents::SetDetailsLinked(bool linked)
     }
 }
 
+void TDbReestrContragents::FollowCodesInAccounts()
+{
+    TKVBBatchQuery& master = *FtblReestrContragents;
+    TKVBBatchQuery& accounts = *FtblContragentAccounts;
+    const bool linked = FLinked;
+    SetDetailsLinked(false);
+    const TBookmark current = master.GetBookmark();
+    QHash<int, QString> codes;
+    for (master.First(); !master.Eof(); master.Next())
+        codes.insert(master.FieldByName(QStringLiteral("contragent_id")).AsInteger(),
+                     master.FieldByName(QStringLiteral("person_code")).AsString());
+    for (accounts.First(); !accounts.Eof(); accounts.Next()) {
+        const auto code = codes.constFind(accounts.FieldByName(QStringLiteral("contragent_id")).AsInteger());
+        TField& personCode = accounts.FieldByName(QStringLiteral("person_code"));
+        if (code == codes.constEnd() || personCode.AsString() == *code)
+            continue;
+        accounts.Edit();
+        personCode.SetAsString(*code);
+        accounts.Post();
+    }
+    if (current)
+        master.GotoBookmark(current);
+    SetDetailsLinked(linked);
+}
+
 QList<TKVBBatchQuery*> TDbReestrContragents::Queries() const
 {
     return {FtblReestrContragents.get(), FtblPersonRegDocs.get(), FtblContragentAccounts.get(),
@@ -328,6 +379,7 @@ bool TReestrContragentsDir::EditItem(const QVariant&)
 
 bool TReestrContragentsDir::UpdateChange()
 {
+    FData->FollowCodesInAccounts();
     ApplyUpdatesInOrder(FData->Queries());
     FData->FModified = false;
     return true;

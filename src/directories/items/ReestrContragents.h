@@ -23,6 +23,12 @@ int ContragentSchemaTypeIndex(const QString& storedSchemaType);
 // The schema type to write for an item; empty for none.
 QString ContragentSchemaTypeOfIndex(int index);
 
+// The account types of the accounts list, as lines "code=name" in the
+// dictionary's order.
+QStringList LoadContragentAccountTypes();
+// The name of the code among those lines; empty when the code is not listed.
+QString ContragentAccountTypeName(const QStringList& accountTypes, const QString& code);
+
 // The characters a postcode may hold.
 extern const QString sContragentPostcodeChars;
 // Whether a key typed into the postcode is taken: control keys always, others
@@ -71,6 +77,10 @@ public:
     // The details show the rows of the current counterparty while linked
     // (from the start); unlinked they show all rows.
     void SetDetailsLinked(bool linked);
+    // Gives every account the code of its counterparty (the accounts table
+    // keeps the code beside the counterparty's id and needs it), so that a
+    // new account has it and a changed code is followed.
+    void FollowCodesInAccounts();
     bool FModified = false;
 
 private:

@@ -135,52 +135,90 @@ TSecurityFirstStepRows::TSecurityFirstStepRows(QSqlDatabase db, TRandomSource ra
 {
 }
 
+namespace {
+
+// The number of a generated code ("ISSR0042": 42).
+int CodeNumber(const QString& code) { return code.right(4).toInt(); }
+
+} // namespace
+
 QString TSecurityFirstStepRows::AddIssuer(const QString& name)
 {
-    const QString code = FindFreeCode(QStringLiteral("ISSR"), FRandom, [this, &name](const QString& candidate) {
-        // The lock keeps two workstations from inserting the same code at
-        // once; the insert itself answers whether the code was free.
-        QSqlQuery lock(FDb);
-        lock.prepare(QStringLiteral("select pg_advisory_xact_lock(hashtext('issuers.person_code:' || upper(?)))"));
-        lock.addBindValue(candidate);
-        Run(lock);
-        QSqlQuery insert(FDb);
-        insert.prepare(QStringLiteral("insert into issuers (person_code, short_name) select ?, ? "
-                                      "where not exists (select 1 from issuers where upper(person_code) = upper(?))"));
-        insert.addBindValue(candidate);
-        insert.addBindValue(name);
-        insert.addBindValue(candidate);
-        Run(insert);
-        return insert.numRowsAffected() == 1;
+    const QString code = FindFreeCode(QStringLiteral("ISSR"), FRandom, [this](const QString& candidate) {
+        QSqlQuery taken(FDb);
+        taken.prepare(QStringLiteral("select 1 from issuers where upper(person_code) = upper(?)"));
+        taken.addBindValue(candidate);
+        Run(taken);
+        return !taken.next();
     });
-    if (!code.isEmpty())
+    FInsIssuerCode.clear();
+    FIssuerName.clear();
+    if (!code.isEmpty()) {
         FInsIssuerCode << code;
+        FIssuerName = name;
+    }
     return code;
 }
 
 bool TSecurityFirstStepRows::EnsureSelfDistributionCenter(const QString& ownCode)
 {
-    QSqlQuery name(FDb);
-    name.prepare(QStringLiteral("select short_name from q_deponents where person_code = ?"));
-    name.addBindValue(ownCode);
-    Run(name);
-    const QString shortName = name.next() ? name.value(0).toString() : QString();
-    QSqlQuery insert(FDb);
-    insert.prepare(QStringLiteral("insert into distribution_centers (distribution_center, person_code, name) "
-                                  "values ('SLF', ?, ?) on conflict (distribution_center) do nothing"));
-    insert.addBindValue(ownCode);
-    insert.addBindValue(shortName);
-    Run(insert);
-    return insert.numRowsAffected() == 1;
+    QSqlQuery exists(FDb);
+    exists.prepare(QStringLiteral("select 1 from distribution_centers where distribution_center = 'SLF'"));
+    Run(exists);
+    FSelfCentre = !exists.next();
+    FOwnCode = ownCode;
+    if (FSelfCentre && FOwnCode.isEmpty()) {
+        QSqlQuery own(FDb);
+        own.prepare(QStringLiteral("select own_code from q_own_code"));
+        Run(own);
+        FOwnCode = own.next() ? own.value(0).toString().trimmed() : QString();
+    }
+    return FSelfCentre;
+}
+
+QString TSecurityFirstStepRows::Write()
+{
+    QString written;
+    if (!FInsIssuerCode.isEmpty()) {
+        const int start = CodeNumber(FInsIssuerCode.first());
+        written = FindFreeCode(QStringLiteral("ISSR"), [start](int) { return start; }, [this](const QString& candidate) {
+            // The issuers have no unique key on the code: a lock on the code,
+            // held to the end of the transaction, keeps two workstations from
+            // writing it at once, and the insert itself answers whether the
+            // code is still free.
+            QSqlQuery lock(FDb);
+            lock.prepare(QStringLiteral("select pg_advisory_xact_lock(hashtext('issuers.person_code:' || upper(?)))"));
+            lock.addBindValue(candidate);
+            Run(lock);
+            QSqlQuery insert(FDb);
+            insert.prepare(QStringLiteral("insert into issuers (person_code, short_name) select ?, ? "
+                                          "where not exists (select 1 from issuers where upper(person_code) = upper(?))"));
+            insert.addBindValue(candidate);
+            insert.addBindValue(FIssuerName);
+            insert.addBindValue(candidate);
+            Run(insert);
+            return insert.numRowsAffected() == 1;
+        });
+    }
+    if (FSelfCentre) {
+        QSqlQuery name(FDb);
+        name.prepare(QStringLiteral("select short_name from q_deponents where person_code = ?"));
+        name.addBindValue(FOwnCode);
+        Run(name);
+        const QString shortName = name.next() ? name.value(0).toString() : QString();
+        QSqlQuery insert(FDb);
+        insert.prepare(QStringLiteral("insert into distribution_centers (distribution_center, person_code, name) "
+                                      "values ('SLF', ?, ?) on conflict (distribution_center) do nothing"));
+        insert.addBindValue(FOwnCode);
+        insert.addBindValue(shortName);
+        Run(insert);
+    }
+    return written;
 }
 
 void TSecurityFirstStepRows::CancelIssuers()
 {
-    for (const QString& code : std::as_const(FInsIssuerCode)) {
-        QSqlQuery remove(FDb);
-        remove.prepare(QStringLiteral("delete from issuers where person_code = ?"));
-        remove.addBindValue(code);
-        Run(remove);
-    }
     FInsIssuerCode.clear();
+    FIssuerName.clear();
+    FSelfCentre = false;
 }

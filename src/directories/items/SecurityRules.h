@@ -68,29 +68,40 @@ QString SecurityValidCheckText(const QString& baseText, const QString& securityC
 // The denominator keeps only its digits.
 QString SecurityDenominatorDigits(const QString& typed);
 
-// The rows the first step of a new security writes: a new issuer and the
-// participant's own distribution centre "SLF". They are written with bound
-// values on the editor's connection, inside its transaction, so that a
-// cancelled or failed edit leaves neither.
+// The rows the first step of a new security asks for: a new issuer and the
+// participant's own distribution centre "SLF". They are written only with the
+// security, with bound values, inside the transaction that writes it, so that
+// a cancelled or failed edit leaves neither.
 class TSecurityFirstStepRows
 {
 public:
     TSecurityFirstStepRows(QSqlDatabase db, TRandomSource random);
-    // Inserts a new issuer under a free "ISSR" code and answers the code;
-    // empty when none was free. A code another workstation takes at the same
-    // moment is found by the insert itself, and the next code is tried.
+    // Proposes a code "ISSR" + four digits that no issuer holds now and keeps
+    // the issuer to be written; empty when none is free.
     QString AddIssuer(const QString& name);
-    // Inserts the centre "SLF" for the participant unless it exists; True when inserted.
+    // Keeps the centre "SLF" of the participant (empty: the database's own
+    // participant) to be written unless it exists; True when it is missing.
     bool EnsureSelfDistributionCenter(const QString& ownCode);
-    // The codes this editor inserted.
+    // Writes what is kept on the connection, inside the caller's transaction.
+    // A code another workstation took meanwhile is found by the insert itself
+    // (under a lock on the code held to the transaction's end) and the next
+    // code is tried. Answers the issuer's code as written; empty without a
+    // new issuer or when no code was free.
+    QString Write();
+    // Whether something is kept to be written.
+    bool Pending() const { return !FInsIssuerCode.isEmpty() || FSelfCentre; }
+    // The codes of the issuers kept to be written.
     const QStringList& InsertedIssuers() const { return FInsIssuerCode; }
-    // Deletes the issuers this editor inserted.
+    // Forgets what is kept: nothing of it reaches the database.
     void CancelIssuers();
 
 private:
     QSqlDatabase FDb;
     TRandomSource FRandom;
     QStringList FInsIssuerCode;
+    QString FIssuerName;
+    bool FSelfCentre = false;
+    QString FOwnCode;
 };
 
 extern const QString sSecurityKeyFields;
