@@ -71,7 +71,7 @@ TDirectoryItemClass TfrmBankPropList::ItemClassOf(TBankPropType kind)
     return TDirectoryItemClass{[this](QWidget* parent) -> TfrmDirectoryItemBase* {
                                    auto* editor = new TfrmBankPropRurItem(parent);
                                    editor->SetBankPropData(FData);
-                                   editor->SetMustCheckINN(FMustCheckINN);
+                                   editor->SetMustCheckINN(MustCheckINN());
                                    return editor;
                                },
                                &TfrmBankPropRurItem::NeedSyntaxCheck};
@@ -125,7 +125,7 @@ void TfrmBankPropList::BeforeRecordSyntaxCheck()
         PrepareToSytaxCheck();
     }
     if (auto* rouble = dynamic_cast<TfrmBankPropRurItem*>(EditDialogForSyntaxCheck))
-        rouble->SetMustCheckINN(FMustCheckINN);
+        rouble->SetMustCheckINN(MustCheckINN());
 }
 
 void TfrmBankPropList::UpdateButtons()

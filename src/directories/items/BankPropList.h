@@ -29,8 +29,11 @@ public:
     const TBankPropDataSets& BankPropData() const { return FData; }
 
     // Whether the recipient's INN is required in rouble requisites.
-    bool MustCheckINN() const { return FMustCheckINN; }
+    // The owner's editor answers it at the moment an editor is made, since
+    // the owner's kind and tax category may change while the list is open.
+    bool MustCheckINN() const { return OnMustCheckINN ? OnMustCheckINN() : FMustCheckINN; }
     void SetMustCheckINN(bool value) { FMustCheckINN = value; }
+    std::function<bool()> OnMustCheckINN;
 
     // Add rouble or currency requisites.
     void btAddRubBankPropClick();

@@ -9,6 +9,7 @@
 #include "core/data/KVBBatchQuery.h"
 #include "core/settings/ParamStores.h"
 #include "directories/items/AccountItem.h"
+#include "directories/items/BankPropList.h"
 #include "directories/items/InfoListForm.h"
 #include "directories/items/OwnerAnket.h"
 #include "directories/items/OwnerListData.h"
@@ -192,7 +193,8 @@ TfrmOwnerListItem::TfrmOwnerListItem(QWidget* parent) : TfrmDirectoryItemBase(pa
     frameAccountList = new TfrmCustomList(pnBody);
     frameAccountList->setObjectName(QStringLiteral("frameAccountList"));
     Body()->addWidget(frameAccountList);
-    frameBankPropList = new TfrmCustomList(pnBody);
+    frameBankPropList = new TfrmBankPropList(pnBody);
+    frameBankPropList->OnMustCheckINN = [this] { return MustCheckINN(); };
     frameBankPropList->setObjectName(QStringLiteral("frameBankPropList"));
     Body()->addWidget(frameBankPropList);
 
@@ -299,7 +301,10 @@ void TfrmOwnerListItem::SetDataSet(TDataSet* owners, TDataSet* accounts, TDataSe
     frameAccountList->SetMinEntries(1);
     frameAccountList->SetMinEtriesConstraintViolatedMsg(sOwnerNoAccount);
     frameAccountList->SetDataSet(accounts);
-    frameBankPropList->SetDataSet(bankProps);
+    if (data)
+        frameBankPropList->SetDataSets(data->tblBankProp(), data->tblBankPropAcc(), data->tblAccount(), data->IndexList());
+    else
+        frameBankPropList->SetDataSet(bankProps);
     frameAccountList->OnBeforeDelete = [](QObject*) {
         if (TDBOwnerList* current = CurrentDBOwnerList())
             current->DeleteTaxExemptions();
@@ -488,9 +493,7 @@ bool TfrmOwnerListItem::SyntaxCheck()
 {
     bool ok = frameAccountList->SyntaxCheck();
     ok = TfrmDirectoryItemBase::SyntaxCheck() && ok;
-    // The bank list checks its rows once its item editors are given it.
-    if (frameBankPropList->EditDialogClass().IsSet())
-        ok = frameBankPropList->SyntaxCheck() && ok;
+    ok = frameBankPropList->SyntaxCheck() && ok;
     std::unique_ptr<TfrmCustomOwnerAnketItem> anket;
     const QString personType = Field("person_type").trimmed();
     if (personType == QLatin1String("LEGL"))

@@ -11,6 +11,7 @@ class TDBCheckBox;
 class TDBCodeEdit;
 class TDBMemo;
 class TfrmCustomList;
+class TfrmBankPropList;
 class TkvbDBEdit;
 class QLineEdit;
 
@@ -84,7 +85,7 @@ public:
     TDBMemo* edShortName = nullptr;
     QPushButton* btAnket = nullptr;
     TfrmCustomList* frameAccountList = nullptr;
-    TfrmCustomList* frameBankPropList = nullptr;
+    TfrmBankPropList* frameBankPropList = nullptr;
 
     bool AutoChangeShortName = false;
 
