@@ -3,6 +3,7 @@
 #include "core/data/DataSet.h"
 #include "core/data/RecordUtils.h"
 #include "editing/checks/CheckCollection.h"
+#include "editing/checks/ControlText.h"
 #include "editing/controls/CodeEdit.h"
 #include "editing/controls/ControlRoutines.h"
 #include "editing/controls/DataSource.h"
@@ -91,9 +92,9 @@ void TFreeFormatMessageIssuerInfoForm::UpdateCodingChecks()
 {
     Checks().DelChecks(kIssuer, nullptr);
     Checks().DelChecks(kScheme, nullptr);
-    // The typed text counts before it reaches the row.
-    const TIssuerCodingRule rule = IssuerCodingRule(IssuerCodeOrganizationEdit->text().trimmed(),
-                                                    SchemeNameEdit->text().trimmed());
+    // The typed text counts before it reaches the row; a list's check reads the row.
+    const TIssuerCodingRule rule = IssuerCodingRule(CheckedControlText(IssuerCodeOrganizationEdit).trimmed(),
+                                                    CheckedControlText(SchemeNameEdit).trimmed());
     if (rule.schemeDisabled)
         SetCheck(kScheme, kSchemeCaption, ctDisabled);
     if (rule.issuerDisabled)

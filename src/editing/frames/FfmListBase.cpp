@@ -1,6 +1,8 @@
 #include "editing/frames/FfmListBase.h"
 
 #include "core/data/DataSet.h"
+#include "editing/checks/ControlText.h"
+#include "editing/controls/CodeEdit.h"
 #include "editing/controls/DataSource.h"
 #include "editing/controls/kvbEditReadOnly.h"
 
@@ -36,6 +38,13 @@ QLabel* AddDialogRow(QGridLayout& grid, const QString& caption, QWidget* edit, Q
         grid.addWidget(edit, row, 1, 1, 2);
     }
     return label;
+}
+
+void ShowCheckedCode(TCodeEdit& edit)
+{
+    const QString code = CheckedControlText(&edit);
+    if (edit.ShownText() != code)
+        edit.SetText(code);
 }
 
 TFreeFormatMessageList::TFreeFormatMessageList(QWidget* parent, const TDirectoryItemClass& dialogClass,

@@ -6,6 +6,7 @@
 
 class QGridLayout;
 class QLabel;
+class TCodeEdit;
 class TkvbDBEdit;
 
 // The rows of the lists' item dialogs: a text edit of a field with its
@@ -13,6 +14,9 @@ class TkvbDBEdit;
 // and what stands beside the edit (a code's name) when given.
 TkvbDBEdit* MakeFieldEdit(QWidget* parent, const QString& objectName, const QString& field, int maxLength);
 QLabel* AddDialogRow(QGridLayout& grid, const QString& caption, QWidget* edit, QWidget* beside = nullptr);
+// A list's check holds the dialog's controls still while it walks the rows:
+// the code edit takes the checked row's code, so that its lookup is that row's.
+void ShowCheckedCode(TCodeEdit& edit);
 
 // A list of a free-format message to a registrar over one of its side tables:
 // rows keyed from the table's counter, each new row tied to the message's

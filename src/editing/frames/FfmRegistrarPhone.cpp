@@ -91,6 +91,8 @@ void TFreeFormatMessageRegistrarPhoneForm::SetChecks(TDataSet* DataSet)
 
 bool TFreeFormatMessageRegistrarPhoneForm::SyntaxCheck()
 {
+    if (InBatchSyntaxCheck())
+        ShowCheckedCode(*PhoneTypeCodeEdit);
     const bool found = CheckCodeEditFound(PhoneTypeCodeEdit, PhoneTypeLabel);
     return TfrmDirectoryItemBase::SyntaxCheck() && found;
 }

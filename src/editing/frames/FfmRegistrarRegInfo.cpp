@@ -83,6 +83,8 @@ void TFreeFormatMessageRegistrarRegInfoForm::SetChecks(TDataSet* DataSet)
 
 bool TFreeFormatMessageRegistrarRegInfoForm::SyntaxCheck()
 {
+    if (InBatchSyntaxCheck())
+        ShowCheckedCode(*RegDocTypeCodeEdit);
     const bool found = CheckCodeEditFound(RegDocTypeCodeEdit, RegDocTypeLabel);
     return TfrmDirectoryItemBase::SyntaxCheck() && found;
 }
