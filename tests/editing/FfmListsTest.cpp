@@ -284,4 +284,26 @@ TEST_F(FfmListsTest, ANewRowBelongsToTheDocumentAndTellsTheChange)
     EXPECT_FALSE(shown.bt_Add->isEnabled());
 }
 
+TEST_F(FfmListsTest, AChosenIssuerGivesTheRowItsNameAndAMissingCode)
+{
+    Exec(QStringLiteral("insert into issuers (person_code, short_name, name, fcsm_code, ogrn) values "
+                        "('ZLG1', 'Эмитент', 'ПАО «Эмитент»', '1-01-00001-A', '1027700000001')"));
+    Exec(QStringLiteral("insert into pg_ffm_issuer (ffm_issuer_id, tranzit_doc_id, name, id) values "
+                        "(990001, %1, 'Старое имя', null), (990002, %1, 'пао «эмитент»', 'OWN-1')")
+             .arg(doc));
+    auto issuers = Rows(QStringLiteral("pg_ffm_issuer"), QStringLiteral("ffm_issuer_id"), {doc});
+    for (const char* expectedId : {"1-01-00001-A", "OWN-1"}) {
+        SCOPED_TRACE(expectedId);
+        TFreeFormatMessageIssuerInfoForm form;
+        form.SetDataSet(issuers.get());
+        WhenShown<TFreeFormatMessageIssuerInfoForm>(
+            [](TFreeFormatMessageIssuerInfoForm& dialog) { dialog.IssuerCodeEdit->SetText(QStringLiteral("ZLG1")); });
+        EXPECT_TRUE(form.EditItem()) << Joined(messages.Texts()) << Joined(Reported());
+        EXPECT_EQ(issuers->FieldByName(QStringLiteral("name")).AsString(), QStringLiteral("ПАО «Эмитент»"));
+        EXPECT_EQ(issuers->FieldByName(QStringLiteral("id")).AsString(), QString::fromLatin1(expectedId));
+        issuers->Post();
+        issuers->Next();
+    }
+}
+
 } // namespace
