@@ -61,6 +61,7 @@ TFreeFormatMessageRegistrarPhoneForm::TFreeFormatMessageRegistrarPhoneForm(QWidg
     PhoneTypeCodeEdit->setObjectName(QStringLiteral("PhoneTypeCodeEdit"));
     PhoneTypeCodeEdit->SetDataSource(nullptr, kPhoneType);
     PhoneTypeCodeEdit->SetMaxLength(4);
+    PhoneTypeCodeEdit->setMinimumWidth(120);
     PhoneTypeCodeEdit->CaptionDialog = QStringLiteral("Типы телефонов");
     PhoneTypetNameEdit = new QLineEdit(pnBody);
     PhoneTypetNameEdit->setObjectName(QStringLiteral("PhoneTypetNameEdit"));

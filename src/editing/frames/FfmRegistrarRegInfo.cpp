@@ -40,6 +40,7 @@ TFreeFormatMessageRegistrarRegInfoForm::TFreeFormatMessageRegistrarRegInfoForm(Q
     RegDocTypeCodeEdit->setObjectName(QStringLiteral("RegDocTypeCodeEdit"));
     RegDocTypeCodeEdit->SetDataSource(nullptr, kType);
     RegDocTypeCodeEdit->SetMaxLength(12);
+    RegDocTypeCodeEdit->setMinimumWidth(120);
     RegDocTypetNameEdit = new QLineEdit(pnBody);
     RegDocTypetNameEdit->setObjectName(QStringLiteral("RegDocTypetNameEdit"));
     RegDocTypetNameEdit->setMinimumWidth(280);
