@@ -47,6 +47,10 @@
 #include "editing/frames/EncumbranceForm.h"
 #include "editing/frames/PayReqSec2.h"
 #include "editing/frames/BasedInfoEdit.h"
+#include "editing/frames/FfmIssuerInfo.h"
+#include "editing/frames/FfmRegistrarEmail.h"
+#include "editing/frames/FfmRegistrarPhone.h"
+#include "editing/frames/FfmRegistrarRegInfo.h"
 #include "editing/frames/DirectoryItemPGAccount.h"
 #include "editing/frames/PersonRegDocsRCI.h"
 #include "editing/frames/OrderDocBase.h"
@@ -274,6 +278,14 @@ protected:
             {QStringLiteral("TEncumbranceForm"), [] { return std::make_unique<TEncumbranceForm>(); }},
             {QStringLiteral("TfrmOrderDocBase"), [] { return std::make_unique<TfrmOrderDocBase>(); }},
             {QStringLiteral("TfrmBasedInfoEdit"), [] { return std::make_unique<TfrmBasedInfoEdit>(); }},
+            {QStringLiteral("TFreeFormatMessageIssuerInfoForm"),
+             [] { return std::make_unique<TFreeFormatMessageIssuerInfoForm>(); }},
+            {QStringLiteral("TFreeFormatMessageRegistrarRegInfoForm"),
+             [] { return std::make_unique<TFreeFormatMessageRegistrarRegInfoForm>(); }},
+            {QStringLiteral("TFreeFormatMessageRegistrarEmailForm"),
+             [] { return std::make_unique<TFreeFormatMessageRegistrarEmailForm>(); }},
+            {QStringLiteral("TFreeFormatMessageRegistrarPhoneForm"),
+             [] { return std::make_unique<TFreeFormatMessageRegistrarPhoneForm>(); }},
             {QStringLiteral("TfrmDirectoryItemPGAccount"), [] { return std::make_unique<TfrmDirectoryItemPGAccount>(); }},
             {QStringLiteral("TfrmDirectoryItemBaseSomeDS"), [] { return std::make_unique<TfrmDirectoryItemBaseSomeDS>(); }},
             {QStringLiteral("TPaymentReqSec"), [] { return std::make_unique<TPaymentReqSec>(); }},

@@ -1,0 +1,145 @@
+#include "editing/frames/FfmIssuerInfo.h"
+
+#include "core/data/DataSet.h"
+#include "core/data/RecordUtils.h"
+#include "editing/checks/CheckCollection.h"
+#include "editing/checks/ControlText.h"
+#include "editing/controls/CodeEdit.h"
+#include "editing/controls/ControlRoutines.h"
+#include "editing/controls/DataSource.h"
+#include "editing/controls/kvbEditReadOnly.h"
+#include "editing/frames/FfmListRules.h"
+
+#include <QGridLayout>
+#include <QLabel>
+
+namespace {
+
+const QString kCode = QStringLiteral("code");
+const QString kId = QStringLiteral("id");
+const QString kIssuer = QStringLiteral("issuer");
+const QString kScheme = QStringLiteral("scheme_name");
+const QString kName = QStringLiteral("name");
+
+const QString kNameCaption = QStringLiteral("Наименование эмитента");
+const QString kIdCaption = QStringLiteral("Код эмитента");
+const QString kIssuerCaption = QStringLiteral("Организация, присвоившая код");
+const QString kSchemeCaption = QStringLiteral("Схема кодировки");
+constexpr int kIdLength = 12;
+
+// The value a check of the edit reads: its field's when bound, else its text.
+QString EditValue(const TkvbDBEdit* edit)
+{
+    const TField* field = GetControlField(edit);
+    return field ? field->AsString() : edit->text();
+}
+
+} // namespace
+
+TFreeFormatMessageIssuerInfoForm::TFreeFormatMessageIssuerInfoForm(QWidget* parent) : TfrmDirectoryItemBase(parent)
+{
+    setObjectName(QStringLiteral("FreeFormatMessageIssuerInfoForm"));
+    setWindowTitle(QStringLiteral("Информация об эмитенте"));
+
+    IssuerCodeEdit = new TDBCodeEdit(pnBody);
+    IssuerCodeEdit->setObjectName(QStringLiteral("IssuerCodeEdit"));
+    IssuerCodeEdit->SetDataSource(nullptr, kCode);
+    IssuerCodeEdit->SetMaxLength(12);
+    IssuerCodeEdit->SetSQL({QStringLiteral("select"), QStringLiteral("  person_code as code,"), QStringLiteral("  name,"),
+                            QStringLiteral("  fcsm_code"), QStringLiteral("from"), QStringLiteral("  Issuers")});
+    IssuerCodeEdit->CaptionDialog = QStringLiteral("Эмитенты");
+    IssuerCodeEdit->Columns.FillUp();
+    TCodeEditColumn& ogrn = IssuerCodeEdit->Columns.Add();
+    ogrn.SetFieldName(QStringLiteral("ogrn"));
+    ogrn.SetVisible(false);
+    IssuerIdEdit = MakeFieldEdit(pnBody, QStringLiteral("IssuerIdEdit"), kId, kIdLength);
+    IssuerCodeOrganizationEdit = MakeFieldEdit(pnBody, QStringLiteral("IssuerCodeOrganizationEdit"), kIssuer, 254);
+    SchemeNameEdit = MakeFieldEdit(pnBody, QStringLiteral("SchemeNameEdit"), kScheme, 4);
+    IssuerNameEdit = MakeFieldEdit(pnBody, QStringLiteral("IssuerNameEdit"), kName, 254);
+    IssuerNameEdit->setMinimumWidth(360);
+
+    auto* grid = new QGridLayout();
+    AddDialogRow(*grid, QStringLiteral("Эмитент"), IssuerCodeEdit);
+    AddDialogRow(*grid, kIdCaption, IssuerIdEdit);
+    AddDialogRow(*grid, kIssuerCaption, IssuerCodeOrganizationEdit);
+    AddDialogRow(*grid, kSchemeCaption, SchemeNameEdit);
+    AddDialogRow(*grid, kNameCaption, IssuerNameEdit);
+    Body()->addLayout(grid);
+
+    IssuerCodeEdit->OnCodeChange = [this](QObject*, TChangeCircumstances) { IssuerCodeEditCodeChange(); };
+    IssuerCodeOrganizationEdit->SetOnChange([this] { UpdateCodingChecks(); });
+    SchemeNameEdit->SetOnChange([this] { UpdateCodingChecks(); });
+    Prepare();
+}
+
+TFreeFormatMessageIssuerInfoForm::~TFreeFormatMessageIssuerInfoForm()
+{
+    IssuerCodeEdit->OnCodeChange = nullptr;
+    IssuerCodeOrganizationEdit->SetOnChange(nullptr);
+    SchemeNameEdit->SetOnChange(nullptr);
+}
+
+void TFreeFormatMessageIssuerInfoForm::SetChecks(TDataSet* DataSet)
+{
+    TfrmDirectoryItemBase::SetChecks(DataSet);
+    SetCheck(kName, kNameCaption, ctReadOnly);
+    AddRequiredCheck(kName, kNameCaption);
+    AddRequiredCheck(kId, kIdCaption);
+    UpdateCodingChecks();
+}
+
+void TFreeFormatMessageIssuerInfoForm::UpdateCodingChecks()
+{
+    Checks().DelChecks(kIssuer, nullptr);
+    Checks().DelChecks(kScheme, nullptr);
+    // The typed text counts before it reaches the row; a list's check reads the row.
+    const TIssuerCodingRule rule = IssuerCodingRule(CheckedControlText(IssuerCodeOrganizationEdit).trimmed(),
+                                                    CheckedControlText(SchemeNameEdit).trimmed());
+    if (rule.schemeDisabled)
+        SetCheck(kScheme, kSchemeCaption, ctDisabled);
+    if (rule.issuerDisabled)
+        SetCheck(kIssuer, kIssuerCaption, ctDisabled);
+    MarkEdits();
+}
+
+void TFreeFormatMessageIssuerInfoForm::IssuerCodeEditCodeChange()
+{
+    TDataSet* row = DataSource()->DataSet();
+    TDataSet* issuers = IssuerCodeEdit->DictionarySQL();
+    if (ReadOnly() || InBatchSyntaxCheck() || !row || !issuers || !IssuerCodeEdit->Found()
+        || !IssuerCodeEdit->isVisible())
+        return;
+    const QString name = issuers->FieldByName(kName).AsString();
+    const QString code = issuers->FieldByName(QStringLiteral("fcsm_code")).AsString();
+    if (row->FieldByName(kName).AsString() != name && TryEdit(*row))
+        row->FieldByName(kName).SetAsString(name);
+    if (row->FieldByName(kId).AsString().isEmpty() && TryEdit(*row))
+        row->FieldByName(kId).SetAsString(code);
+}
+
+QString TFreeFormatMessageIssuerInfoForm::ValidCheck()
+{
+    return TfrmDirectoryItemBase::ValidCheck() + FieldTooLongError(EditValue(IssuerIdEdit), kIdCaption, kIdLength);
+}
+
+bool TFreeFormatMessageIssuerInfoForm::SyntaxCheck()
+{
+    // A list's check walks its rows under the same declared checks.
+    UpdateCodingChecks();
+    return TfrmDirectoryItemBase::SyntaxCheck();
+}
+
+TFrameFreeFormatMessageIssuerInfoList::TFrameFreeFormatMessageIssuerInfoList(QWidget* parent)
+    : TFreeFormatMessageList(parent, DirectoryItemClassOf<TFreeFormatMessageIssuerInfoForm>(),
+                             QStringLiteral("ffm_issuer_id"), QStringLiteral("FFM_ISSUER_ID"), false)
+{
+    setObjectName(QStringLiteral("FrameFreeFormatMessageIssuerInfoList"));
+    SetLabelCaption(QStringLiteral("Информация о регистрации"));
+    lbCaption->hide();
+    AddColumn(kName, kNameCaption, ftString, 25);
+    AddColumn(kId, kIdCaption, ftString, 25);
+    AddColumn(kIssuer, kIssuerCaption, ftString, 25);
+    AddColumn(kScheme, kSchemeCaption, ftString, 25);
+}
+
+TFrameFreeFormatMessageIssuerInfoList::~TFrameFreeFormatMessageIssuerInfoList() = default;

@@ -1,0 +1,84 @@
+#include "editing/frames/FfmListBase.h"
+
+#include "core/data/DataSet.h"
+#include "editing/checks/ControlText.h"
+#include "editing/controls/CodeEdit.h"
+#include "editing/controls/DataSource.h"
+#include "editing/controls/kvbEditReadOnly.h"
+
+#include <QGridLayout>
+#include <QLabel>
+
+namespace {
+
+const QString kTranzitDocId = QStringLiteral("tranzit_doc_id");
+
+} // namespace
+
+TkvbDBEdit* MakeFieldEdit(QWidget* parent, const QString& objectName, const QString& field, int maxLength)
+{
+    auto* edit = new TkvbDBEdit(parent);
+    edit->setObjectName(objectName);
+    edit->SetDataSource(nullptr, field);
+    edit->setMaxLength(maxLength);
+    return edit;
+}
+
+QLabel* AddDialogRow(QGridLayout& grid, const QString& caption, QWidget* edit, QWidget* beside)
+{
+    grid.setColumnStretch(2, 1);
+    const int row = grid.rowCount();
+    auto* label = new QLabel(caption, edit->parentWidget());
+    label->setBuddy(edit);
+    grid.addWidget(label, row, 0);
+    if (beside) {
+        grid.addWidget(edit, row, 1);
+        grid.addWidget(beside, row, 2);
+    } else {
+        grid.addWidget(edit, row, 1, 1, 2);
+    }
+    return label;
+}
+
+void ShowCheckedCode(TCodeEdit& edit)
+{
+    const QString code = CheckedControlText(&edit);
+    if (edit.ShownText() != code)
+        edit.SetText(code);
+}
+
+TFreeFormatMessageList::TFreeFormatMessageList(QWidget* parent, const TDirectoryItemClass& dialogClass,
+                                               const QString& keyField, const QString& counterId, bool tellsChanges)
+    : TfrmCustomList(parent)
+    , m_dialogClass(dialogClass)
+    , m_keyField(keyField)
+    , m_counterId(counterId)
+    , m_tellsChanges(tellsChanges)
+{
+}
+
+TFreeFormatMessageList::~TFreeFormatMessageList() = default;
+
+void TFreeFormatMessageList::SetDataSet(TDataSet* DataSet)
+{
+    TfrmCustomList::SetDataSet(DataSet);
+    SetEditDialogClass(m_dialogClass);
+    SetIDFieldName(m_keyField);
+    SetCounterId(m_counterId);
+}
+
+void TFreeFormatMessageList::FillOtherFields()
+{
+    TfrmCustomList::FillOtherFields();
+    TDataSet* d = ds()->DataSet();
+    TField* field = d ? d->FindField(kTranzitDocId) : nullptr;
+    if (field && field->IsNull())
+        field->SetAsInteger(FTranzitDocID);
+}
+
+void TFreeFormatMessageList::AfterChange()
+{
+    TfrmCustomList::AfterChange();
+    if (m_tellsChanges && OnChange)
+        OnChange(this);
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "directories/requisites/CustomList.h"
+
+#include <QString>
+
+class QGridLayout;
+class QLabel;
+class TCodeEdit;
+class TkvbDBEdit;
+
+// The rows of the lists' item dialogs: a text edit of a field with its
+// length, and a row of the dialog's grid with the caption as the edit's label
+// and what stands beside the edit (a code's name) when given.
+TkvbDBEdit* MakeFieldEdit(QWidget* parent, const QString& objectName, const QString& field, int maxLength);
+QLabel* AddDialogRow(QGridLayout& grid, const QString& caption, QWidget* edit, QWidget* beside = nullptr);
+// A list's check holds the dialog's controls still while it walks the rows:
+// the code edit takes the checked row's code, so that its lookup is that row's.
+void ShowCheckedCode(TCodeEdit& edit);
+
+// A list of a free-format message to a registrar over one of its side tables:
+// rows keyed from the table's counter, each new row tied to the message's
+// transit document, each edited in the list's item dialog, which opens
+// read-only for a read-only list. The page hands it the transit id and the
+// open table (SetDataSet).
+class TFreeFormatMessageList : public TfrmCustomList
+{
+    Q_OBJECT
+
+public:
+    ~TFreeFormatMessageList() override;
+
+    int TranzitDocID() const { return FTranzitDocID; }
+    void SetTranzitDocID(int id) { FTranzitDocID = id; }
+    // Told after every add, edit or delete, for the lists that tell it.
+    TNotifyEvent OnChange;
+
+    // The base binding, then the item dialog, the key and the counter of the table.
+    void SetDataSet(TDataSet* DataSet) override;
+    // A new row not yet tied to a document takes TranzitDocID.
+    void FillOtherFields() override;
+    // Never: a read-only list shows its rows in a read-only dialog.
+    bool IsEditDisabled() override { return false; }
+    // Tells OnChange when the list tells it.
+    void AfterChange() override;
+
+protected:
+    TFreeFormatMessageList(QWidget* parent, const TDirectoryItemClass& dialogClass, const QString& keyField,
+                           const QString& counterId, bool tellsChanges);
+
+private:
+    TDirectoryItemClass m_dialogClass;
+    QString m_keyField;
+    QString m_counterId;
+    bool m_tellsChanges;
+    int FTranzitDocID = 0;
+};

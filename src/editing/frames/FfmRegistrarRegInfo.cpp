@@ -1,0 +1,146 @@
+#include "editing/frames/FfmRegistrarRegInfo.h"
+
+#include "core/Exceptions.h"
+#include "core/MsgDialogs.h"
+#include "core/data/DataSet.h"
+#include "editing/checks/CheckMessages.h"
+#include "editing/controls/CodeEdit.h"
+#include "editing/controls/DataSource.h"
+#include "editing/controls/DateEdits.h"
+#include "editing/controls/kvbEditReadOnly.h"
+#include "editing/frames/FfmListRules.h"
+#include "editing/frames/OrderDocBase.h"
+#include "editing/ports/OpenDocParam.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+const QString kType = QStringLiteral("reg_doc_type");
+const QString kNum = QStringLiteral("reg_num");
+const QString kDate = QStringLiteral("date_of_incorporation");
+const QString kOrg = QStringLiteral("reg_org");
+
+const QString kTypeCaption = QStringLiteral("Тип документа о регистрации");
+const QString kNumCaption = QStringLiteral("Номер документа о регистрации");
+const QString kDateCaption = QStringLiteral("Дата регистрации");
+const QString kOrgCaption = QStringLiteral("Зарегистрировавший орган");
+
+} // namespace
+
+TFreeFormatMessageRegistrarRegInfoForm::TFreeFormatMessageRegistrarRegInfoForm(QWidget* parent)
+    : TfrmDirectoryItemBase(parent)
+{
+    setObjectName(QStringLiteral("FreeFormatMessageRegistrarRegInfoForm"));
+    setWindowTitle(QStringLiteral("Информация о регистрации"));
+
+    RegDocTypeCodeEdit = new TDBCodeEdit(pnBody);
+    RegDocTypeCodeEdit->setObjectName(QStringLiteral("RegDocTypeCodeEdit"));
+    RegDocTypeCodeEdit->SetDataSource(nullptr, kType);
+    RegDocTypeCodeEdit->SetMaxLength(12);
+    RegDocTypeCodeEdit->setMinimumWidth(120);
+    RegDocTypetNameEdit = new QLineEdit(pnBody);
+    RegDocTypetNameEdit->setObjectName(QStringLiteral("RegDocTypetNameEdit"));
+    RegDocTypetNameEdit->setMinimumWidth(280);
+    RegDocTypeCodeEdit->SetNameEdit(RegDocTypetNameEdit);
+    RegDocNumEdit = MakeFieldEdit(pnBody, QStringLiteral("RegDocNumEdit"), kNum, 25);
+    RegDateEdit = new TkvbDBDateEdit(pnBody);
+    RegDateEdit->setObjectName(QStringLiteral("RegDateEdit"));
+    RegDateEdit->SetDataSource(nullptr, kDate);
+    RegDateEdit->CheckOnExit = true;
+    RegDateEdit->setMaximumWidth(160);
+    RegOrgNameEdit = MakeFieldEdit(pnBody, QStringLiteral("RegOrgNameEdit"), kOrg, 128);
+
+    auto* grid = new QGridLayout();
+    RegDocTypeLabel = AddDialogRow(*grid, kTypeCaption, RegDocTypeCodeEdit, RegDocTypetNameEdit);
+    AddDialogRow(*grid, kNumCaption, RegDocNumEdit);
+    AddDialogRow(*grid, kDateCaption, RegDateEdit);
+    AddDialogRow(*grid, kOrgCaption, RegOrgNameEdit);
+    Body()->addLayout(grid);
+    Prepare();
+}
+
+TFreeFormatMessageRegistrarRegInfoForm::~TFreeFormatMessageRegistrarRegInfoForm() = default;
+
+void TFreeFormatMessageRegistrarRegInfoForm::SetRegistrarType(const QString& value)
+{
+    if (value.isEmpty())
+        throw Exception(QStringLiteral("Не задан тип лица."));
+    FRegistrarType = StrToRegDocType(value);
+    SetBoundLookup(*RegDocTypeCodeEdit, RegDocTypeLookup(value, GetOpenDocParam().GetPBNS(QStringLiteral("Version"))));
+    RegDocTypeCodeEdit->CaptionDialog = RegDocTypeDialogCaption(value);
+}
+
+void TFreeFormatMessageRegistrarRegInfoForm::SetChecks(TDataSet* DataSet)
+{
+    TfrmDirectoryItemBase::SetChecks(DataSet);
+    AddRequiredCheck(kType, kTypeCaption);
+    AddRequiredCheck(kNum, kNumCaption);
+    AddRequiredCheck(kDate, kDateCaption);
+    AddRequiredCheck(kOrg, kOrgCaption);
+}
+
+bool TFreeFormatMessageRegistrarRegInfoForm::SyntaxCheck()
+{
+    if (InBatchSyntaxCheck())
+        ShowCheckedCode(*RegDocTypeCodeEdit);
+    const bool found = CheckCodeEditFound(RegDocTypeCodeEdit, RegDocTypeLabel);
+    return TfrmDirectoryItemBase::SyntaxCheck() && found;
+}
+
+TFrameFreeFormatMessageRegistrarRegInfoList::TFrameFreeFormatMessageRegistrarRegInfoList(QWidget* parent)
+    : TFreeFormatMessageList(parent, DirectoryItemClassOf<TFreeFormatMessageRegistrarRegInfoForm>(),
+                             QStringLiteral("ffmerd_id"), QStringLiteral("FFMERD_ID"), true)
+{
+    setObjectName(QStringLiteral("FrameFreeFormatMessageRegistrarRegInfoList"));
+    SetLabelCaption(QStringLiteral("Информация о регистрации"));
+    AddColumn(kType, kTypeCaption, ftString, 25);
+    AddColumn(kNum, kNumCaption, ftString, 25);
+    AddColumn(kDate, kDateCaption, ftDateTime, 25);
+    AddColumn(kOrg, kOrgCaption, ftString, 25);
+}
+
+TFrameFreeFormatMessageRegistrarRegInfoList::~TFrameFreeFormatMessageRegistrarRegInfoList() = default;
+
+void TFrameFreeFormatMessageRegistrarRegInfoList::SetRegistrarType(const QString& value)
+{
+    if (value == FRegistrarType)
+        return;
+    if (!FRegistrarType.isEmpty())
+        ClearList();
+    FRegistrarType = value;
+    SetMaxEntries(RegDocMaxEntries(value));
+}
+
+bool TFrameFreeFormatMessageRegistrarRegInfoList::CanChangeRegistrarType(const QString& newType)
+{
+    if (ReadOnly() || newType == FRegistrarType)
+        return false;
+    if (Empty())
+        return true;
+    return MsgYesNo(QStringLiteral("Изменение типа лица приведет к удалению информации обо всех регистрационных "
+                                   "документах.\r\nИзменить тип лица?"),
+                    this, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
+}
+
+void TFrameFreeFormatMessageRegistrarRegInfoList::UpdateEditDialog(TfrmDirectoryItemBase*& editor)
+{
+    TFreeFormatMessageList::UpdateEditDialog(editor);
+    if (auto* dialog = dynamic_cast<TFreeFormatMessageRegistrarRegInfoForm*>(editor))
+        dialog->SetRegistrarType(FRegistrarType);
+}
+
+void TFrameFreeFormatMessageRegistrarRegInfoList::PrepareToSytaxCheck()
+{
+    TFreeFormatMessageList::PrepareToSytaxCheck();
+    try {
+        if (auto* dialog = dynamic_cast<TFreeFormatMessageRegistrarRegInfoForm*>(EditDialogForSyntaxCheck))
+            dialog->SetRegistrarType(FRegistrarType);
+    } catch (...) {
+        // The list follows its rows again and the checking dialog goes.
+        FinishSytaxCheck();
+        throw;
+    }
+}
