@@ -8,6 +8,7 @@
 #include "editing/checks/CheckCollection.h"
 #include "editing/checks/CheckTypes.h"
 #include "editing/controls/CodeEdit.h"
+#include "editing/controls/DBControls.h"
 #include "editing/controls/kvbEditReadOnly.h"
 #include "editing/frames/PersonRegDocsRCI.h"
 #include "editing/ports/OpenDocParam.h"
@@ -16,6 +17,7 @@
 #include "ProgramLogCapture.h"
 
 #include <QGroupBox>
+#include <QRadioButton>
 
 #include <gtest/gtest.h>
 
@@ -161,6 +163,37 @@ TEST_F(PgAuthorizationDocRCITest, ThePersonKindDisablesTheOtherKindsParticulars)
     EXPECT_TRUE(frame.Checks().CheckIsDefine(QStringLiteral("person_name"), ctRequired));
     frame.SetPersonBlockIsRequired(false);
     EXPECT_FALSE(frame.Checks().CheckIsDefine(QStringLiteral("person_name"), ctRequired));
+}
+
+TEST_F(PgAuthorizationDocRCITest, AKindClickRefusedByTheDocumentsGoesBack)
+{
+    RecordingMessageService messages;
+    ScopedMessageService installed{messages};
+    TfrmPgAuthorizationDocRCI frame;
+    frame.show();
+    Open(frame, false);
+    frame.edPersonCode->SetText(QStringLiteral("O'B"));
+    ASSERT_EQ(frame.qPersonRegDocs().RecordCount(), 1);
+    const QList<QRadioButton*> items = frame.rgPersonType->findChildren<QRadioButton*>();
+    ASSERT_EQ(items.size(), 2);
+    const auto kind = [&] { return frame.qPersonDtl().FieldByName(QStringLiteral("block_type_code")).AsString(); };
+
+    // No: the legal entity keeps its document and its item.
+    messages.Answer(IDNO);
+    items.at(1)->click();
+    EXPECT_EQ(messages.Texts().size(), 1);
+    EXPECT_EQ(kind(), QStringLiteral("IDJL1"));
+    EXPECT_TRUE(items.at(0)->isChecked());
+    EXPECT_EQ(frame.qPersonRegDocs().RecordCount(), 1);
+    EXPECT_EQ(frame.frmPersonRegDocsRCI->RegDocType(), QStringLiteral("LEGL"));
+
+    // Yes: a natural person without the legal entity's document.
+    messages.Answer(IDYES);
+    items.at(1)->click();
+    EXPECT_EQ(kind(), QStringLiteral("IDIL1"));
+    EXPECT_EQ(frame.qPersonRegDocs().RecordCount(), 0);
+    EXPECT_EQ(frame.frmPersonRegDocsRCI->RegDocType(), QStringLiteral("INDV"));
+    EXPECT_TRUE(frame.Checks().CheckIsDefine(QStringLiteral("okpo"), ctDisabled));
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -162,7 +163,6 @@ TfrmPgAuthorizationDocRCI::TfrmPgAuthorizationDocRCI(QWidget* parent)
     edPersonCode->OnCodeChange = [this](QObject* sender, TChangeCircumstances circumstances) {
         edPersonCodeCodeChange(sender, circumstances);
     };
-    connect(rgPersonType, &QGroupBox::clicked, this, [this] { rgPersonTypeClick(); });
     connect(CollapsePanel, &TCollapsePanel::Resized, this, [this] { CollapsePanelResize(); });
 }
 
@@ -203,6 +203,10 @@ void TfrmPgAuthorizationDocRCI::OpenBodyOrder(int TranzitDocID, bool ReadOnly, c
     FAccountBTCode = AccountBTCode;
     rgPersonType->SetItems({QStringLiteral("Юридическое лицо"), QStringLiteral("Физическое лицо")},
                            {JrdlBTCode, IndlBTCode});
+    // A button tells of its click before the group writes the field: the
+    // documents list may still refuse the kind then.
+    for (QRadioButton* button : rgPersonType->findChildren<QRadioButton*>())
+        connect(button, &QAbstractButton::clicked, this, [this] { rgPersonTypeClick(); });
     TCounterList& counters = *GetCounterList();
 
     // Every value is bound: the codes come from the page, the ids from the rows.
