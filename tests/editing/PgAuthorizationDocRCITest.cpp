@@ -8,7 +8,9 @@
 #include "editing/checks/CheckCollection.h"
 #include "editing/checks/CheckTypes.h"
 #include "editing/controls/CodeEdit.h"
+#include "core/data/DataSetModel.h"
 #include "editing/controls/DBControls.h"
+#include "editing/controls/FilteredGrid.h"
 #include "editing/controls/kvbEditReadOnly.h"
 #include "editing/frames/PersonRegDocsRCI.h"
 #include "editing/ports/OpenDocParam.h"
@@ -16,6 +18,7 @@
 #include "EditingTestSupport.h"
 #include "ProgramLogCapture.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QRadioButton>
 
@@ -158,6 +161,21 @@ TEST_F(PgAuthorizationDocRCITest, ThePersonKindDisablesTheOtherKindsParticulars)
     EXPECT_FALSE(disabled("gender"));
     EXPECT_FALSE(disabled("inn"));
     EXPECT_EQ(frame.frmPersonRegDocsRCI->RegDocType(), QStringLiteral("INDV"));
+
+    // Laid out again, a natural person's list keeps the OGRN column away and a legal entity's shows it.
+    const auto ogrnHidden = [&] {
+        QApplication::processEvents();
+        const TFiltereddxDBGrid& grid = *frame.frmPersonRegDocsRCI->grid;
+        return grid.isColumnHidden(grid.DataSetModel()->ColumnOfField(QStringLiteral("ogrn")));
+    };
+    frame.resize(800, 900);
+    EXPECT_TRUE(ogrnHidden());
+    frame.qPersonDtl().FieldByName(QStringLiteral("block_type_code")).SetAsString(QStringLiteral("IDJL1"));
+    frame.rgPersonTypeChange();
+    frame.resize(820, 900);
+    EXPECT_FALSE(ogrnHidden());
+    frame.qPersonDtl().FieldByName(QStringLiteral("block_type_code")).SetAsString(QStringLiteral("IDIL1"));
+    frame.rgPersonTypeChange();
 
     // The name: required while the page requires the block, free for an empty one.
     EXPECT_TRUE(frame.Checks().CheckIsDefine(QStringLiteral("person_name"), ctRequired));
