@@ -147,6 +147,7 @@ TEST_F(PgAuthorizationDocRCITest, ThePersonKindDisablesTheOtherKindsParticulars)
     frame.FullExpand();
     Open(frame, false, QString());
     EXPECT_FALSE(frame.pnlAccount->isVisibleTo(&frame));
+    EXPECT_GT(frame.FrameHeight(), frame.minimumHeight()) << "opened collapsed, it knows its expanded height";
     const auto disabled = [&](const char* field) {
         return frame.Checks().CheckIsDefine(QString::fromLatin1(field), ctDisabled);
     };

@@ -175,7 +175,7 @@ TfrmConfirmationBlockRCI::TfrmConfirmationBlockRCI(QWidget* parent)
 
     dealGrid->addWidget(Caption(deal, QStringLiteral("Операция"), edOpCode), 0, 0);
     dealGrid->addWidget(edOpCode, 0, 1);
-    dealGrid->addWidget(edOpName, 0, 2, 1, 4);
+    dealGrid->addWidget(edOpName, 0, 2, 1, 5);
     dealGrid->addWidget(Caption(deal, QStringLiteral("Количество"), edQuantityBCD), 1, 0);
     dealGrid->addWidget(edQuantityBCD, 1, 1);
     auto* fractionCaption = Caption(deal, QStringLiteral("Др.часть"), edNumerator);
@@ -187,8 +187,9 @@ TfrmConfirmationBlockRCI::TfrmConfirmationBlockRCI(QWidget* parent)
     dealGrid->addWidget(edDealAmmount, 2, 1);
     dealGrid->addWidget(Caption(deal, kDealCurrencyCaption, edCurrency), 2, 2);
     dealGrid->addWidget(edCurrency, 2, 3);
-    dealGrid->addWidget(edCurrencyName, 2, 4, 1, 2);
-    dealGrid->setColumnStretch(5, 1);
+    dealGrid->addWidget(edCurrencyName, 2, 4, 1, 3);
+    // The numbers keep an edit's width; the names and the rest of the row take the stretch.
+    dealGrid->setColumnStretch(6, 1);
     docLayout->addWidget(deal);
     layout->addWidget(pnlDocLink);
 

@@ -194,6 +194,8 @@ void TfrmPgAuthorizationDocRCI::OpenBodyOrder(int TranzitDocID, bool ReadOnly, c
 {
     Checks().MarkInnerFrames = false;
     FPersonBlockIsRequired = true;
+    CollapsePanel->SetCollapsed(false);
+    FFrameHeight = rgbType->sizeHint().height() + CollapsePanel->PanelHeight() + pnlAccount->sizeHint().height();
     CollapsePanel->SetCollapsed(true);
     SetReadOnly(ReadOnly);
     FJrdlBTCode = JrdlBTCode;

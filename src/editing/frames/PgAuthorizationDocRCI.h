@@ -69,6 +69,8 @@ public:
     // row the block appends (the column takes no blank): "S", "R", "D" (the
     // registered person) or "C" (a counterparty). Set before OpenBodyOrder.
     QString PersonRole = QStringLiteral("D");
+    // The height with everything expanded, as the block last opened.
+    int FrameHeight() const { return FFrameHeight; }
     bool PersonBlockIsRequired() const { return FPersonBlockIsRequired; }
     // Runs the name rule again.
     void SetPersonBlockIsRequired(bool required);
