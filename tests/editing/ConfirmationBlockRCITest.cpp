@@ -23,6 +23,7 @@
 #include "ProgramLogCapture.h"
 
 #include <QGroupBox>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -225,6 +226,19 @@ TEST_F(ConfirmationBlockRCITest, AFractionNeedsBothParts)
     OrderSyntaxChecker().BeginChecking();
     frame.edDenominator->setText(QStringLiteral("3"));
     EXPECT_TRUE(frame.SyntaxCheck()) << ReportedTexts().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(ConfirmationBlockRCITest, TheCountsTakeNoMinus)
+{
+    TfrmConfirmationBlockRCI frame;
+    Open(frame);
+    for (QLineEdit* edit : {static_cast<QLineEdit*>(frame.edQuantityBCD), static_cast<QLineEdit*>(frame.edNumerator),
+                            static_cast<QLineEdit*>(frame.edDenominator)}) {
+        SCOPED_TRACE(edit->objectName().toStdString());
+        edit->clear();
+        QTest::keyClicks(edit, QStringLiteral("-5"));
+        EXPECT_EQ(edit->text(), QStringLiteral("5"));
+    }
 }
 
 TEST_F(ConfirmationBlockRCITest, TheCounterpartyIsSavedAsSuchAndDeleteBlockEmptiesEverything)
