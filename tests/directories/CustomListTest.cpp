@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <QLineEdit>
 #include <QStyle>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -374,6 +375,34 @@ TEST_F(CustomListTest, ColumnSharesFollowTheGridsSizeUntilTheUserSizesAColumn)
     list->resize(900, 300);
     QApplication::processEvents();
     EXPECT_EQ(grid.columnWidth(column), 123);
+}
+
+// Loading the grid's layout from a file that keeps none leaves the shares
+// following the grid; a kept layout's widths are the user's and stay.
+TEST_F(CustomListTest, OnlyAKeptLayoutStopsTheColumnSharesFollowingTheGrid)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("grids.ini"));
+    auto d = Documents({{1, 7, QStringLiteral("A-1"), QStringLiteral("Паспорт")}});
+    const auto widthAfterLaidOut = [&](bool keep) {
+        auto list = MakeList(*d);
+        list->AddColumn(QStringLiteral("doc_num"), QStringLiteral("Номер"), ftString, 50);
+        list->LoadGridSettings(QStringLiteral("docs"), file);
+        TFiltereddxDBGrid& grid = *list->grid;
+        const int column = grid.DataSetModel()->ColumnOfField(QStringLiteral("doc_num"));
+        list->resize(700, 300);
+        list->show();
+        QApplication::processEvents();
+        const int width = grid.columnWidth(column);
+        if (keep) {
+            grid.horizontalHeader()->resizeSection(column, 123);
+            list->SaveGridSettings(QStringLiteral("docs"), file);
+        }
+        return width;
+    };
+    EXPECT_GT(widthAfterLaidOut(true), 200) << "no layout kept yet";
+    EXPECT_EQ(widthAfterLaidOut(false), 123);
 }
 
 TEST_F(CustomListTest, TheRowCountIsCheckedAgainstTheLimits)

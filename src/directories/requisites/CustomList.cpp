@@ -456,6 +456,14 @@ void TfrmCustomList::ShowOnlyColumns(const std::vector<std::pair<QString, QStrin
     ApplyColumns();
 }
 
+void TfrmCustomList::SetColumnWidthPercent(const QString& fieldName, int widthPercent)
+{
+    for (TColumn& column : m_columns)
+        if (column.fieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
+            column.widthPercent = widthPercent;
+    ApplyColumns();
+}
+
 void TfrmCustomList::ApplyColumns()
 {
     const TDataSetModel* model = grid->DataSetModel();
@@ -520,9 +528,10 @@ void TfrmCustomList::SaveGridSettings(const QString& section, const QString& ini
 void TfrmCustomList::LoadGridSettings(const QString& section, const QString& iniFileName)
 {
     grid->SetIniSectionName(section);
-    grid->LoadFromIniFile(iniFileName);
-    // The widths kept are the user's.
-    m_userSizedColumns = true;
+    // The widths kept are the user's; without any kept the columns still
+    // take their shares of the width the grid gets once laid out.
+    if (grid->LoadFromIniFile(iniFileName))
+        m_userSizedColumns = true;
 }
 
 void TfrmCustomList::ClearList()

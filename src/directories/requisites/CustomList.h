@@ -154,6 +154,8 @@ public:
     // Keeps only the named columns, in the order given, under new captions,
     // sharing the grid's width evenly; the layout holds when the grid resizes.
     void ShowOnlyColumns(const std::vector<std::pair<QString, QString>>& fieldCaptions);
+    // A new share (0 or less: hidden) for a column added before; it holds when the grid resizes.
+    void SetColumnWidthPercent(const QString& fieldName, int widthPercent);
     // The column layout of the grid in a section of an ini file (empty: the
     // profile folder's layout file).
     void SaveGridSettings(const QString& section, const QString& iniFileName);

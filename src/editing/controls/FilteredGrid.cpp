@@ -248,10 +248,10 @@ QString TFiltereddxDBGrid::GroupRowText(int column, const QVariant& value)
     return ::GroupRowText(custom, m_model->headerData(column, Qt::Horizontal).toString(), valueText);
 }
 
-void TFiltereddxDBGrid::LoadFromIniFile(const QString& fileName)
+bool TFiltereddxDBGrid::LoadFromIniFile(const QString& fileName)
 {
     const QString section = m_iniSectionName.isEmpty() ? DefaultIniSection(this) : m_iniSectionName;
-    LoadGridLayout(*this, *m_model, fileName.isEmpty() ? m_iniFileName : fileName, section);
+    return LoadGridLayout(*this, *m_model, fileName.isEmpty() ? m_iniFileName : fileName, section);
 }
 
 void TFiltereddxDBGrid::SaveToIniFile(const QString& fileName) const

@@ -49,7 +49,8 @@ public:
     void SetIniFileName(const QString& name) { m_iniFileName = name; }
     const QString& IniSectionName() const { return m_iniSectionName; }
     void SetIniSectionName(const QString& name) { m_iniSectionName = name; }
-    void LoadFromIniFile(const QString& fileName = QString());
+    // True when the file held a layout for the grid.
+    bool LoadFromIniFile(const QString& fileName = QString());
     void SaveToIniFile(const QString& fileName = QString()) const;
 
     // Asked before a filter command (allow false stops it) and told after it.

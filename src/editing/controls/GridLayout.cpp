@@ -36,7 +36,7 @@ void SaveGridLayout(const QTableView& grid, const TDataSetModel& model, const QS
     store.UpdateFile();
 }
 
-void LoadGridLayout(QTableView& grid, const TDataSetModel& model, const QString& iniFileName, const QString& section)
+bool LoadGridLayout(QTableView& grid, const TDataSetModel& model, const QString& iniFileName, const QString& section)
 {
     const TINIParamStore store(GridLayoutFileName(iniFileName), section);
     QHeaderView* header = grid.horizontalHeader();
@@ -66,4 +66,5 @@ void LoadGridLayout(QTableView& grid, const TDataSetModel& model, const QString&
     std::stable_sort(places.begin(), places.end(), [](const TPlace& a, const TPlace& b) { return a.visual < b.visual; });
     for (const TPlace& p : places)
         header->moveSection(header->visualIndex(p.column), std::clamp(p.visual, 0, header->count() - 1));
+    return !places.empty();
 }

@@ -11,7 +11,8 @@ class TDataSetModel;
 // name keep their place; a line of a field the grid does not show is ignored.
 void SaveGridLayout(const QTableView& grid, const TDataSetModel& model, const QString& iniFileName,
                     const QString& section);
-void LoadGridLayout(QTableView& grid, const TDataSetModel& model, const QString& iniFileName, const QString& section);
+// Loading answers whether the section named any field of the grid.
+bool LoadGridLayout(QTableView& grid, const TDataSetModel& model, const QString& iniFileName, const QString& section);
 
 // The file a layout goes to: the layout file of the profile folder for an
 // empty name, a name without a folder put into the profile folder.

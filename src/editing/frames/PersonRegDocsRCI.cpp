@@ -1,7 +1,6 @@
 #include "editing/frames/PersonRegDocsRCI.h"
 
 #include "core/Exceptions.h"
-#include "core/data/DataSetModel.h"
 #include "editing/controls/FilteredGrid.h"
 #include "editing/controls/PartadCodeEdits.h"
 #include "editing/controls/kvbEditReadOnly.h"
@@ -78,8 +77,6 @@ void TfrmPersonRegDocsRCI::UpdateEditDialog(TfrmDirectoryItemBase*& editor)
 
 void TfrmPersonRegDocsRCI::ShowOgrnColumn()
 {
-    const TDataSetModel* model = grid->DataSetModel();
-    const int column = model ? model->ColumnOfField(kOgrn) : -1;
-    if (column >= 0)
-        grid->setColumnHidden(column, RegDocType() != kLegl);
+    // A share of its own, so that the column stays as the grid is laid out again.
+    SetColumnWidthPercent(kOgrn, RegDocType() == kLegl ? 12 : 0);
 }
