@@ -12,6 +12,7 @@
 #include "editing/controls/DBControls.h"
 #include "editing/controls/kvbEditReadOnly.h"
 #include "editing/frames/InfoClientsND.h"
+#include "editing/frames/PgAuthorizationDocRCI.h"
 #include "editing/ports/OpenDocParam.h"
 #include "editing/window/OrderViewList.h"
 
@@ -235,8 +236,12 @@ TEST_F(InstToDeliverPagesTest, ANewDocumentIsSavedOnceWithTheClientsPagesFields)
               QStringLiteral("1|ND-1|Третий"));
     EXPECT_EQ(Rows(QStringLiteral("select string_agg(issuer_type || '|' || block_type_code || '|' || "
                                   "coalesce(ogrn, ''), ';' order by issuer_type) from pg_person_dtl_info where "
-                                  "tranzit_doc_id = %1")),
+                                  "tranzit_doc_id = %1 and block_type_code = 'IDIR1'")),
               QStringLiteral("01|IDIR1|1027700000001;02|IDIR1|"));
+    // The transferring and the receiving person with their roles.
+    EXPECT_EQ(Rows(QStringLiteral("select string_agg(block_type_code || person_type, ',' order by block_type_code) "
+                                  "from pg_person_dtl_info where tranzit_doc_id = %1 and block_type_code <> 'IDIR1'")),
+              QStringLiteral("IDJL1S,IDJL2R"));
     EXPECT_FALSE(m_page->IsModified());
 
     // Saving again writes no second row.
@@ -310,6 +315,7 @@ TEST_F(InstToDeliverPagesTest, TheChecksReportWithThePagesOwnIndex)
           QStringLiteral("Обязательное поле \"Наименование паевого инвестиционного фонда\" должно быть заполнено @2"),
           QStringLiteral("В сведениях о ценной бумаге не заполнено поле \"Рег.номер правил (ПИФ)\" @2"),
           QStringLiteral("Должно быть заполнено хотя бы одно \"Основание\" @2"),
+          QStringLiteral("Обязательное поле \"Зарегистрированное лицо - наименование\" должно быть заполнено @2"),
           QStringLiteral("Обязательное поле \"Валюта\" должно быть заполнено @2"),
           QStringLiteral("Обязательное поле \"Др.часть (знаменатель)\" должно быть заполнено @2"),
           QStringLiteral("Поле «Дополнительная информация» содержит неправильный xml-текст, символы «<» и «>» при "
@@ -328,6 +334,13 @@ TEST_F(InstToDeliverPagesTest, TheChecksReportWithThePagesOwnIndex)
     company.FieldByName(QStringLiteral("person_name")).SetAsString(QStringLiteral("УК"));
     m_page->qPersonDtlPIF().FieldByName(QStringLiteral("person_name")).SetAsString(QStringLiteral("Фонд"));
     m_page->qPersonDtlPIF().FieldByName(QStringLiteral("reg_num")).SetAsString(QStringLiteral("0001"));
+    m_page->frmPgAuthorizationDocRCISender->qPersonDtl().FieldByName(QStringLiteral("person_name")).SetAsString(
+        QStringLiteral("Продавец"));
+    for (TfrmPgAuthorizationDocRCI* person : {m_page->frmPgAuthorizationDocRCISender, m_page->frmPgAuthorizationDocRCIReceiver})
+        for (const auto& [field, value] : {std::pair{"account_type", "S"}, std::pair{"code", "LS-1"},
+                                           std::pair{"code_type", "PRTY"}, std::pair{"organization", "Орг"},
+                                           std::pair{"scheme_name", "SCH"}})
+            person->qAccount().FieldByName(QString::fromLatin1(field)).SetAsString(QString::fromUtf8(value));
     body.FieldByName(QStringLiteral("deal_currency_code")).SetAsString(QStringLiteral("RUB"));
     body.FieldByName(QStringLiteral("fraction_denominator")).SetAsString(QStringLiteral("2"));
     OrderSyntaxChecker().BeginChecking();

@@ -24,6 +24,8 @@
 #include "editing/frames/InfoClientsND.h"
 #include "editing/frames/OrderDocBase.h"
 #include "editing/frames/OrderDocBaseRules.h"
+#include "editing/frames/PersonRegDocsRCI.h"
+#include "editing/frames/PgAuthorizationDocRCI.h"
 #include "editing/frames/TrztInfoClientsND.h"
 #include "editing/window/OrderViewList.h"
 #include "xml/XMLDocHelper.h"
@@ -38,6 +40,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -304,14 +308,20 @@ TfrmTrzt_PgInstToDeliverRCI::TfrmTrzt_PgInstToDeliverRCI(QWidget* parent)
     column->addWidget(pnlSecurity);
 
     pnlSender = NewPanel(root, "pnlSender");
+    frmPgAuthorizationDocRCISender = new TfrmPgAuthorizationDocRCI(pnlSender);
+    frmPgAuthorizationDocRCISender->setObjectName(QStringLiteral("frmPgAuthorizationDocRCISender"));
+    pnlSender->layout()->addWidget(frmPgAuthorizationDocRCISender);
     column->addWidget(pnlSender);
+    pnlReceiver = NewPanel(root, "pnlReceiver");
+    frmPgAuthorizationDocRCIReceiver = new TfrmPgAuthorizationDocRCI(pnlReceiver);
+    frmPgAuthorizationDocRCIReceiver->setObjectName(QStringLiteral("frmPgAuthorizationDocRCIReceiver"));
+    pnlReceiver->layout()->addWidget(frmPgAuthorizationDocRCIReceiver);
+    column->addWidget(pnlReceiver);
     pnlBased = NewPanel(root, "pnlBased");
     frmBasedInfo = new TfrmBasedInfo(pnlBased);
     frmBasedInfo->setObjectName(QStringLiteral("frmBasedInfo"));
     pnlBased->layout()->addWidget(frmBasedInfo);
     column->addWidget(pnlBased);
-    pnlReceiver = NewPanel(root, "pnlReceiver");
-    column->addWidget(pnlReceiver);
 
     pnlAddInfo = NewPanel(root, "pnlAddInfo");
     mAddInfo = new TDBMemo(pnlAddInfo);
@@ -344,6 +354,8 @@ TfrmTrzt_PgInstToDeliverRCI::TfrmTrzt_PgInstToDeliverRCI(QWidget* parent)
 
 TfrmTrzt_PgInstToDeliverRCI::~TfrmTrzt_PgInstToDeliverRCI()
 {
+    frmPgAuthorizationDocRCISender->OnResizeFrame = nullptr;
+    frmPgAuthorizationDocRCIReceiver->OnResizeFrame = nullptr;
     ceSecurity->OnCodeChange = nullptr;
     ceIssuerOgrnCode->OnCodeChange = nullptr;
     edCurrency->OnCodeChange = nullptr;
@@ -414,6 +426,23 @@ void TfrmTrzt_PgInstToDeliverRCI::OpenBodyOrder(int ADocID)
     OpenPersonDtl(*FPersonDtlMC, kCompanyType);
     OpenPersonDtl(*FPersonDtlPIF, kFundType);
 
+    // The transferring and the receiving person, each under its block codes;
+    // neither must list documents, and the receiver may stay empty.
+    const auto resized = [this](QObject* frame) { PersonFrameResized(frame); };
+    TfrmPgAuthorizationDocRCI& sender = *frmPgAuthorizationDocRCISender;
+    sender.OnResizeFrame = resized;
+    sender.PersonRole = QStringLiteral("S");
+    sender.OpenBodyOrder(FTranzitDocId, OrderReadOnly(), QStringLiteral("IDJL1"), QStringLiteral("IDAS1"),
+                         QStringLiteral("IDIL1"), QStringLiteral("IDAS3"), QStringLiteral("IDAT1"));
+    sender.frmPersonRegDocsRCI->SetMinEntries(0);
+    TfrmPgAuthorizationDocRCI& receiver = *frmPgAuthorizationDocRCIReceiver;
+    receiver.OnResizeFrame = resized;
+    receiver.PersonRole = QStringLiteral("R");
+    receiver.OpenBodyOrder(FTranzitDocId, OrderReadOnly(), QStringLiteral("IDJL2"), QStringLiteral("IDAS5"),
+                           QStringLiteral("IDIL2"), QStringLiteral("IDAS7"), QStringLiteral("IDAT3"));
+    receiver.frmPersonRegDocsRCI->SetMinEntries(0);
+    receiver.SetPersonBlockIsRequired(false);
+
     TKVBBatchQuery& bases = *FBasedInfo;
     bases.Close();
     bases.SetConnection(ThreadDU().prior());
@@ -429,6 +458,20 @@ void TfrmTrzt_PgInstToDeliverRCI::OpenBodyOrder(int ADocID)
 
     UpdatePairColours();
     ShowSecurityDescription();
+}
+
+void TfrmTrzt_PgInstToDeliverRCI::PersonFrameResized(QObject* frame)
+{
+    auto* person = qobject_cast<QWidget*>(frame);
+    QWidget* panel = person ? person->parentWidget() : nullptr;
+    if (!panel)
+        return;
+    panel->setMinimumHeight(person->minimumHeight());
+    int height = 0;
+    for (QWidget* part : {pnlSecurity, pnlSender, static_cast<QWidget*>(pnlBased), pnlReceiver, pnlAddInfo,
+                          static_cast<QWidget*>(pnlBlockInfo)})
+        height += std::max(part->minimumHeight(), part->sizeHint().height());
+    RzPanel1()->setMinimumHeight(height);
 }
 
 void TfrmTrzt_PgInstToDeliverRCI::ShowSecurityDescription()
@@ -529,6 +572,8 @@ void TfrmTrzt_PgInstToDeliverRCI::UpdatePairColours()
 void TfrmTrzt_PgInstToDeliverRCI::UpdateEdit()
 {
     if (Editable()) {
+        frmPgAuthorizationDocRCIReceiver->UpdateEdit();
+        frmPgAuthorizationDocRCISender->UpdateEdit();
         frmBlockInfo->UpdateEdit();
         ApplyUpdatesInOrder({FBasedInfo.get(), FPersonDtlMC.get(), FPersonDtlPIF.get()});
     }
@@ -552,7 +597,8 @@ bool TfrmTrzt_PgInstToDeliverRCI::IsModified()
         return query.Active() && (query.HasPendingChanges() || ((query.State() == dsEdit || query.State() == dsInsert)
                                                                  && query.Modified()));
     };
-    return TfrmBaseOrderView::IsModified() || pending(*FBasedInfo) || pending(*FPersonDtlMC)
+    return TfrmBaseOrderView::IsModified() || frmPgAuthorizationDocRCISender->IsModified()
+           || frmPgAuthorizationDocRCIReceiver->IsModified() || pending(*FBasedInfo) || pending(*FPersonDtlMC)
            || pending(*FPersonDtlPIF) || frmBlockInfo->IsModified();
 }
 
@@ -582,6 +628,8 @@ TErrorType TfrmTrzt_PgInstToDeliverRCI::SyntaxCheck(int ADocID)
     TOrderSyntaxChecker& checker = OrderSyntaxChecker();
     checker.RememberErrorIndex();
     bool framesPass = true;
+    framesPass = frmPgAuthorizationDocRCISender->SyntaxCheck() && framesPass;
+    framesPass = frmPgAuthorizationDocRCIReceiver->SyntaxCheck() && framesPass;
     framesPass = frmBasedInfo->SyntaxCheck() && framesPass;
     framesPass = frmBlockInfo->SyntaxCheck() && framesPass;
     checker.ChangePageIndex(PageIndex);

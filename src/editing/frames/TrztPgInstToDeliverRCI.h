@@ -142,6 +142,9 @@ public:
     // The pairs sum/currency and numerator/denominator are painted required
     // while either of them holds text.
     void UpdatePairColours();
+    // A person frame changed its height: its panel follows, and the page
+    // takes the sum of its parts.
+    void PersonFrameResized(QObject* frame);
 
 protected:
     // Entering the fund's box fills its list.
