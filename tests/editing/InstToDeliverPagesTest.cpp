@@ -112,6 +112,19 @@ public:
     QLineEdit* recipient;
 };
 
+// The registrar's statement request page as the clients page finds it: its
+// body is the request's row of the transit document.
+class FakeStatementRequestPage : public TfrmBaseOrderView
+{
+public:
+    FakeStatementRequestPage() { TableName = QStringLiteral("pg_ReqForStatement"); }
+    QString SetSqlOrder() override
+    {
+        return QStringLiteral("select * from pg_ReqForStatement where tranzit_doc_id = %1").arg(tranzitId);
+    }
+    int tranzitId = 0;
+};
+
 class InstToDeliverPagesTest : public EditingDatabaseTest
 {
 protected:
@@ -263,6 +276,71 @@ TEST_F(InstToDeliverPagesTest, TheClientsPageWithoutAnOwningPageRaisesItsText)
     } catch (const Exception& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Не удалось инициализировать закладку \"Клиенты номинальных держателей\"."));
     }
+}
+
+TEST_F(InstToDeliverPagesTest, UnderAStatementRequestTheClientsAreShownForTheConfirmationFormOnly)
+{
+    std::unique_ptr<FakeStatementRequestPage> request = std::make_unique<FakeStatementRequestPage>();
+    request->tranzitId = m_tranzitId;
+    AddPage(request, QStringLiteral("Pg_ReqForStatementRCI"), 1);
+    AddPage(m_clients, QStringLiteral("trz_InfoClientsND"), 3);
+    Exec(QStringLiteral("insert into pg_ReqForStatement (tranzit_doc_id, rep_form) values (%1, 'STMT')").arg(m_tranzitId));
+    for (TfrmBaseOrderView* page : m_pages)
+        page->OpenBodyOrder(m_docId);
+    EXPECT_EQ(m_clients->Body(), &request->tblOrder()) << "the request's body is the clients'";
+
+    const struct
+    {
+        const char* form;
+        bool shown;
+    } cases[] = {{"STMT", false}, {"CONF", true}, {"", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        request->tblOrder().FieldByName(QStringLiteral("rep_form")).SetAsString(QString::fromLatin1(c.form));
+        m_clients->OnPageEnter();
+        EXPECT_EQ(!m_clients->pnlInfoClientsND->isHidden(), c.shown);
+    }
+    m_pages = TOrderViewList();
+    m_clients.reset();
+}
+
+TEST_F(InstToDeliverPagesTest, TheCompaniesAndFundsOfferedFollowTheRecipientWithBoundValues)
+{
+    Exec(QStringLiteral(
+        "insert into issuers (person_code, short_name, name, ogrn, fcsm_code) values "
+        "('UK1', 'УК Первая', 'Управляющая компания «Первая»', '1027700000001', 'F-1'), "
+        "('UK2', 'УК Чужая', 'Чужая', '1027700000002', 'F-2');"
+        "insert into securities (security_id, security_c, short_name, isactive, dc, issuer_code, registrator_code, "
+        "pif_name) values (991001, 'PIF1', 'Паи', 'Y', 'KVB', 'UK1', 'REG''1', 'Фонд д''Артаньяна'), "
+        "(991002, 'PIF2', 'Паи', 'Y', 'KVB', 'UK1', 'REG''1', 'Фонд второй'), "
+        "(991003, 'PIF3', 'Паи', 'Y', 'KVB', 'UK2', 'OTHER', 'Фонд чужой');"
+        "insert into ta_issuers (person_code, fcsm_code, issuer_full_name, in_use) values "
+        "('REG''1', 'F-9', 'УК по договору', 'Y')"));
+    m_params.SetPBNS(QStringLiteral("Receiver"), QStringLiteral("REG'1"));
+    OpenPages();
+    m_page->show();
+    m_page->ceIssuerOgrnCodeEnter();
+    TDataSet* companies = m_page->ceIssuerOgrnCode->DictionarySQL();
+    m_page->ceIssuerOgrnCode->DictionarySQLOpen();
+    QStringList offered;
+    for (companies->First(); !companies->Eof(); companies->Next())
+        offered << companies->FieldByName(QStringLiteral("ogrn")).AsString() + QLatin1Char('|')
+                       + companies->FieldByName(QStringLiteral("ta_doc")).AsString();
+    offered.sort();
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("1027700000001|Нет"), QStringLiteral("F-9|Да")}));
+
+    // A company found brings its name.
+    m_page->ceIssuerOgrnCode->SetText(QStringLiteral("1027700000001"));
+    ASSERT_TRUE(m_page->ceIssuerOgrnCode->Found());
+    EXPECT_EQ(m_page->qPersonDtlMC().FieldByName(QStringLiteral("person_name")).AsString(),
+              QStringLiteral("Управляющая компания «Первая»"));
+
+    m_page->cbPifNameEnter();
+    QStringList funds;
+    for (int i = 0; i < m_page->cbPifName->count(); ++i)
+        funds << m_page->cbPifName->itemText(i);
+    funds.sort();
+    EXPECT_EQ(funds, (QStringList{QStringLiteral("Фонд второй"), QStringLiteral("Фонд д'Артаньяна")}));
 }
 
 TEST_F(InstToDeliverPagesTest, ASecurityBringsItsRegistrationAndTheFundsRulesNumber)
