@@ -267,6 +267,22 @@ TEST_F(InstToDeliverPagesTest, ANewDocumentIsSavedOnceWithTheClientsPagesFields)
               QStringLiteral("1|ND-2"));
 }
 
+TEST_F(InstToDeliverPagesTest, AReadOnlyDocumentGetsNoRowsAndWritesNothing)
+{
+    m_params.SetPBNB(QStringLiteral("ReadOnly"), true);
+    OpenPages();
+    EXPECT_TRUE(m_page->tblOrder().IsEmpty());
+    EXPECT_TRUE(m_page->qPersonDtlMC().IsEmpty());
+    EXPECT_TRUE(m_page->qPersonDtlPIF().IsEmpty());
+    EXPECT_FALSE(m_clients->IsFilled());
+    EXPECT_FALSE(m_page->IsModified());
+    for (TfrmBaseOrderView* page : m_pages)
+        page->UpdateEdit();
+    EXPECT_EQ(Rows(QStringLiteral("select (select count(*) from pg_InstToDeliver where tranzit_doc_id = %1) || '|' || "
+                                  "(select count(*) from pg_person_dtl_info where tranzit_doc_id = %1)")),
+              QStringLiteral("0|0"));
+}
+
 TEST_F(InstToDeliverPagesTest, TheClientsPageWithoutAnOwningPageRaisesItsText)
 {
     AddPage(m_clients, QStringLiteral("trz_InfoClientsND"), 3);

@@ -39,6 +39,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -328,6 +330,16 @@ TfrmTrzt_PgInstToDeliverRCI::TfrmTrzt_PgInstToDeliverRCI(QWidget* parent)
     mAddInfo->setObjectName(QStringLiteral("mAddInfo"));
     mAddInfo->SetDataSource(nullptr, QStringLiteral("add_info"));
     mAddInfo->setMaximumHeight(60);
+    // The column takes 254 characters: a longer text typed or pasted is cut.
+    connect(mAddInfo, &QPlainTextEdit::textChanged, this, [this] {
+        const int limit = 254;
+        const QString text = mAddInfo->toPlainText();
+        if (text.size() <= limit)
+            return;
+        const QSignalBlocker blocker(mAddInfo);
+        mAddInfo->setPlainText(text.left(limit));
+        mAddInfo->moveCursor(QTextCursor::End);
+    });
     pnlAddInfo->layout()->addWidget(Caption(pnlAddInfo, QStringLiteral("Дополнительная информация"), mAddInfo));
     pnlAddInfo->layout()->addWidget(mAddInfo);
     column->addWidget(pnlAddInfo);
