@@ -224,7 +224,8 @@ TfrmTrzt_PgInstToDeliverRCI::TfrmTrzt_PgInstToDeliverRCI(QWidget* parent)
     ceIssuerOgrnCode->Columns.Clear();
     AddCodeEditColumn(*ceIssuerOgrnCode, QStringLiteral("ogrn"), QStringLiteral("ОГРН"), -30);
     AddCodeEditColumn(*ceIssuerOgrnCode, QStringLiteral("short_name"), QStringLiteral("Наименование"), -60);
-    AddCodeEditColumn(*ceIssuerOgrnCode, QStringLiteral("fcsm_code"), QStringLiteral("Код ФСФР"), 0);
+    AddCodeEditColumn(*ceIssuerOgrnCode, QStringLiteral("fcsm_code"), QStringLiteral("Код ФСФР"), -10);
+    ceIssuerOgrnCode->Columns.GetColumn(ceIssuerOgrnCode->Columns.Count() - 1).SetVisible(false);
     ceIssuerOgrnCode->SetDataSource(FPersonDtlMC.get(), QStringLiteral("ogrn"));
     edIssuerName = new TkvbDBEdit(pnlSecurity);
     edIssuerName->setObjectName(QStringLiteral("edIssuerName"));
