@@ -152,6 +152,14 @@ TEST_F(InfoClientsNDTest, IsFilledAndDeletingTheBlock)
     unbound.DeleteInfoClientsNDBlock();
 }
 
+TEST_F(InfoClientsNDTest, ANameStaysOneLineWithinItsColumn)
+{
+    m_frame.mIncNameTertiary->setPlainText(QStringLiteral("Депозитарий\r\nвторой строкой"));
+    EXPECT_EQ(m_frame.mIncNameTertiary->toPlainText(), QStringLiteral("Депозитарий второй строкой"));
+    m_frame.mIncNameTertiary->setPlainText(QString(300, QLatin1Char('N')));
+    EXPECT_EQ(m_frame.mIncNameTertiary->toPlainText().size(), 254);
+}
+
 TEST_F(InfoClientsNDTest, AccountsAreThoseOfTheLevelsHolder)
 {
     EXPECT_TRUE(Offered(m_frame.ceExpAccount).isEmpty()) << "no first-level holder";
