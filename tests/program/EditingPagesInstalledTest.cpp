@@ -17,4 +17,15 @@ TEST(EditingPagesInstalled, TheFilePageIsRegisteredAtStart)
     EXPECT_EQ(files->ClassName, QStringLiteral("TFileFrame"));
 }
 
+TEST(EditingPagesInstalled, TheRegistrarInstructionPagesAreRegisteredAtStart)
+{
+    InstallProgram();
+    for (const auto& [uid, className] : {std::pair{"pg_InstToDeliverRCI", "TfrmTrzt_PgInstToDeliverRCI"},
+                                         std::pair{"trz_InfoClientsND", "TfrmTrztInfoClientsND"}}) {
+        const TOrderViewClass* page = OrderEditorFactoryRegistry().FindEditor(QString::fromLatin1(uid));
+        ASSERT_NE(page, nullptr) << uid;
+        EXPECT_EQ(page->ClassName, QString::fromLatin1(className));
+    }
+}
+
 } // namespace

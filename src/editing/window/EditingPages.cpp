@@ -1,5 +1,7 @@
 #include "editing/window/EditingPages.h"
 
+#include "editing/frames/TrztInfoClientsND.h"
+#include "editing/frames/TrztPgInstToDeliverRCI.h"
 #include "editing/window/FileFrame.h"
 #include "editing/window/OrderEditorFactory.h"
 
@@ -18,4 +20,6 @@ void RegisterEditingPages()
 {
     TOrderEditorFactory& registry = OrderEditorFactoryRegistry();
     RegisterOnce<TFileFrame>(registry, QStringLiteral("files"));
+    RegisterOnce<TfrmTrzt_PgInstToDeliverRCI>(registry, QStringLiteral("pg_InstToDeliverRCI"));
+    RegisterOnce<TfrmTrztInfoClientsND>(registry, QStringLiteral("trz_InfoClientsND"));
 }
