@@ -160,6 +160,13 @@ TEST_F(InfoClientsNDTest, ANameStaysOneLineWithinItsColumn)
     EXPECT_EQ(m_frame.mIncNameTertiary->toPlainText().size(), 254);
 }
 
+// An account longer than its column would only fail when the document is saved.
+TEST_F(InfoClientsNDTest, AnAccountEditTakesNoMoreThanItsColumnHolds)
+{
+    for (TDBCodeEdit* edit : {m_frame.ceExpAccount, m_frame.ceExpAccountSecond, m_frame.ceExpAccountTertiary})
+        EXPECT_EQ(edit->MaxLength(), 35) << edit->objectName().toStdString();
+}
+
 TEST_F(InfoClientsNDTest, AccountsAreThoseOfTheLevelsHolder)
 {
     EXPECT_TRUE(Offered(m_frame.ceExpAccount).isEmpty()) << "no first-level holder";

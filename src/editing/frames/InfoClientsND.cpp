@@ -26,6 +26,7 @@ namespace {
 const QString kAccountCaption = QStringLiteral("Номер счета");
 const QString kNameCaption = QStringLiteral("Наименование");
 const int kMemoLength = 254;
+const int kAccountLength = 35;
 
 QString Field(const QString& group, const char* rest)
 {
@@ -37,7 +38,9 @@ TDBCodeEdit* AccountEdit(QWidget* parent, const QString& name, const QString& fi
     auto* edit = new TDBCodeEdit(parent);
     edit->setObjectName(name);
     edit->SetDataSource(nullptr, field);
-    edit->SetMaxLength(254);
+    // The account columns hold 35 characters; a longer number typed here
+    // would only fail when the document is saved.
+    edit->SetMaxLength(kAccountLength);
     edit->SetCharCase(ecNormal);
     // The dialog's title as the system has always spelt it (a Latin first letter).
     edit->CaptionDialog = QStringLiteral("Cчета контрагента");
