@@ -40,6 +40,7 @@
 #include "editing/frames/BasedInfoEdit.h"
 #include "editing/frames/DirectoryItemPGAccount.h"
 #include "editing/frames/PersonRegDocsRCI.h"
+#include "editing/frames/PgClientInfo.h"
 #include "editing/frames/OrderDocBase.h"
 #include "editing/forms/DirectoryItemBaseSomeDS.h"
 #include "editing/frames/SecLineEditForm.h"
@@ -258,6 +259,7 @@ protected:
             {QStringLiteral("TfrmOrderDocBase"), [] { return std::make_unique<TfrmOrderDocBase>(); }},
             {QStringLiteral("TfrmBasedInfoEdit"), [] { return std::make_unique<TfrmBasedInfoEdit>(); }},
             {QStringLiteral("TfrmDirectoryItemPGAccount"), [] { return std::make_unique<TfrmDirectoryItemPGAccount>(); }},
+            {QStringLiteral("TClientInfoF"), [] { return std::make_unique<TClientInfoF>(); }},
             {QStringLiteral("TfrmDirectoryItemBaseSomeDS"), [] { return std::make_unique<TfrmDirectoryItemBaseSomeDS>(); }},
             {QStringLiteral("TPaymentReqSec"), [] { return std::make_unique<TPaymentReqSec>(); }},
             {QStringLiteral("TPaymentReqSec2"), [] { return std::make_unique<TPaymentReqSec2>(); }},
