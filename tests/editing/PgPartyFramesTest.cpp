@@ -73,8 +73,8 @@ protected:
                             "who_r_out, rat_o_date) values ('%1', '%2', '%3 полное', '%4', %5, '1027700000001', "
                             "timestamp '2003-02-01', timestamp '2006-05-04', 'ИФНС № 46', 'P', '45 01', '123456', "
                             "'ОВД Арбат', timestamp '2009-08-07')")
-                 .arg(QString::fromLatin1(code), QString::fromUtf8(name), QString::fromUtf8(name),
-                      QString::fromLatin1(kind))
+                 .arg(QString::fromLatin1(code).replace(QLatin1Char('\''), QStringLiteral("''")), QString::fromUtf8(name),
+                      QString::fromUtf8(name), QString::fromLatin1(kind))
                  .arg(id));
     }
 
@@ -154,6 +154,31 @@ TEST_F(PgPartyFramesTest, ATypedCodeNamesThePartyFromTheDirectoryOrSaysItIsNotTh
     EXPECT_EQ(frame.qPersonDtl().FieldByName(QStringLiteral("person_name")).AsString(),
               QStringLiteral("Ромашка полное"));
     EXPECT_EQ(frame.qPersonDtl().FieldByName(QStringLiteral("S_person_code")).AsString(), QStringLiteral("ZCP1"));
+
+    // A code chosen in the dialog leaves the name as the user wrote it.
+    frame.qPersonDtl().FieldByName(QStringLiteral("person_name")).SetAsString(QStringLiteral("Ромашка (филиал)"));
+    frame.cePersonCodeChange(ccAfterDialog);
+    EXPECT_EQ(frame.qPersonDtl().FieldByName(QStringLiteral("person_name")).AsString(),
+              QStringLiteral("Ромашка (филиал)"));
+}
+
+TEST_F(PgPartyFramesTest, TheRegisteredPersonIsLookedUpByTheInitiatorAsABoundValue)
+{
+    // A code with an apostrophe would break a statement it were written into.
+    AddContragent(990001, "O'NEIL", "Онил", "INDV");
+    AddContragent(990002, "ZCP2", "Василек", "LEGL");
+    TfrmPg_AuthorizationDoc frame;
+    frame.OpenBodyOrder(m_tranzitId, QString(), pgRegPerson, false, QStringLiteral("D"));
+    frame.OnPageEnter(QStringLiteral("O'NEIL"));
+    EXPECT_EQ(frame.rgbType->title(), QStringLiteral(" Сведения о зарегистрированном лице "));
+    frame.show();
+    frame.cePersonCode->Edit()->setText(QStringLiteral("O'NEIL"));
+    EXPECT_EQ(frame.qPersonDtl().FieldByName(QStringLiteral("person_name")).AsString(), QStringLiteral("Онил полное"));
+    EXPECT_EQ(frame.qPersonDtl().FieldByName(QStringLiteral("firm_or_person")).AsString(), QStringLiteral("person"));
+    // Another counterparty is not the initiator's.
+    frame.cePersonCode->Edit()->setText(QStringLiteral("ZCP2"));
+    EXPECT_EQ(frame.qPersonDtl().FieldByName(QStringLiteral("person_name")).AsString(),
+              QStringLiteral("Код не найден в справочнике"));
 }
 
 TEST_F(PgPartyFramesTest, TheRequisitesMemoShowsAFirmAPersonOrNoData)
@@ -335,6 +360,42 @@ TEST_F(PgPartyFramesTest, AddedClientsTakeTemporaryNumbersAndACancelledOneIsDrop
     EXPECT_EQ(rows, (QStringList{QStringLiteral("500:A1:S"), QStringLiteral("502:A3:S")}));
     frame.UpdateEdit();
     EXPECT_EQ(SavedClients("S"), (QStringList{QStringLiteral("1:A1"), QStringLiteral("2:A3")}));
+}
+
+TEST_F(PgPartyFramesTest, AClientFoundInTheClientsDirectoryGetsItsNameAndAnotherNone)
+{
+    Exec(QStringLiteral("insert into persons (person_code, short_name, name, is_client) values "
+                        "('ZCL1', 'Клиент', 'Клиент полное', 'Y')"));
+    TfrmPgClientInfo frame;
+    frame.OpenBodyOrder(m_tranzitId, false, QStringLiteral("R"));
+    const auto typeCode = [](const char* code) {
+        QTimer::singleShot(0, [code] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* editor = qobject_cast<TClientInfoF*>(w);
+                if (!editor || !editor->isVisible())
+                    continue;
+                editor->ceClientCode->Edit()->setText(QString::fromLatin1(code));
+                editor->DataSource()->DataSet()->FieldByName(QStringLiteral("client_code"))
+                    .SetAsString(QString::fromLatin1(code));
+                editor->btOk->click();
+                if (editor->isVisible())
+                    editor->QDialog::done(QDialog::Rejected);
+            }
+        });
+    };
+    typeCode("ZCL1");
+    frame.bt_AddClick();
+    typeCode("NOSUCH");
+    frame.bt_AddClick();
+
+    TKVBBatchQuery& q = frame.qrClientInfo();
+    QStringList rows;
+    for (q.First(); !q.Eof(); q.Next())
+        rows << q.FieldByName(QStringLiteral("client_code")).AsString() + QLatin1Char(':')
+                    + (q.FieldByName(QStringLiteral("client_name")).IsNull()
+                           ? QStringLiteral("NULL")
+                           : q.FieldByName(QStringLiteral("client_name")).AsString());
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("ZCL1:Клиент полное"), QStringLiteral("NOSUCH:NULL")}));
 }
 
 TEST_F(PgPartyFramesTest, ANameWithoutIdentifiersFailsTheListsMinimum)

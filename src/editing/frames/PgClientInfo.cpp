@@ -6,9 +6,7 @@
 #include "core/data/DataSet.h"
 #include "core/data/KVBBatchQuery.h"
 #include "editing/controls/CodeEdit.h"
-#include "editing/controls/DataSource.h"
 #include "editing/controls/FilteredGrid.h"
-#include "editing/controls/PartadCodeEdits.h"
 #include "editing/controls/kvbEditReadOnly.h"
 
 #include <QGridLayout>
