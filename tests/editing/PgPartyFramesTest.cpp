@@ -255,6 +255,7 @@ TEST_F(PgPartyFramesTest, ThePartyRowIsSavedUnderItsRoleAndReadBack)
     again.OpenBodyOrder(m_tranzitId, QStringLiteral("SEC1"), PgContragent, false, QStringLiteral("R"));
     EXPECT_EQ(again.qPersonDtl().RecordCount(), 1);
     EXPECT_EQ(again.qPersonDtl().FieldByName(QStringLiteral("R_person_code")).AsString(), QStringLiteral("ZCP1"));
+    EXPECT_FALSE(again.IsModified());
     again.OnPageEnter(QString());
     EXPECT_TRUE(again.mmRekv->toPlainText().startsWith(QStringLiteral("Номер свидетельства о регистрации")));
 }
@@ -486,6 +487,9 @@ TEST_F(PgPartyFramesTest, ATypedPersonIsTakenFromTheDirectoryWithItsIdentifiers)
     ASSERT_EQ(again.qPersonId().RecordCount(), 1);
     EXPECT_EQ(again.qPersonId().FieldByName(QStringLiteral("code")).AsString(), QStringLiteral("7702000002"));
     EXPECT_EQ(again.qAccount().RecordCount(), 1);
+    EXPECT_FALSE(again.IsModified());
+    again.qPersonDtl().FieldByName(QStringLiteral("person_name")).SetAsString(QStringLiteral("Василек (новое)"));
+    EXPECT_TRUE(again.IsModified());
 }
 
 TEST_F(PgPartyFramesTest, AReadOnlyDocumentGetsNoRows)

@@ -264,7 +264,10 @@ void TfrmPg_AuthorizationDoc::UpdateEdit()
 
 bool TfrmPg_AuthorizationDoc::IsModified() const
 {
-    return FPersonDtl->Active() && (Editing(*FPersonDtl) || FPersonDtl->HasPendingChanges());
+    // A new party row counts until it is saved; an existing one once changed.
+    const TKVBBatchQuery& row = *FPersonDtl;
+    return row.Active()
+        && (row.HasPendingChanges() || row.State() == dsInsert || (row.State() == dsEdit && row.Modified()));
 }
 
 void TfrmPg_AuthorizationDoc::cePersonCodeChange(int circumstances)

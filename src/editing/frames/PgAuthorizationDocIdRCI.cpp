@@ -42,6 +42,21 @@ bool Editing(const TDataSet& dataSet)
     return dataSet.State() == dsEdit || dataSet.State() == dsInsert;
 }
 
+// A row in edit state whose values are no longer those it was read with.
+bool EditedRowDiffers(const TKVBBatchQuery& query)
+{
+    if (query.State() != dsEdit)
+        return query.State() == dsInsert;
+    for (int i = 0; i < query.FieldCount(); ++i) {
+        const TField& field = query.Fields(i);
+        const QVariant original = query.OriginalValue(field.FieldName());
+        const bool originalNull = !original.isValid() || original.isNull();
+        if (field.IsNull() != originalNull || (!originalNull && field.Value().toString() != original.toString()))
+            return true;
+    }
+    return false;
+}
+
 void OpenBatch(TKVBBatchQuery& query, const QString& sql, const QVariantList& values)
 {
     query.Close();
@@ -216,8 +231,10 @@ void TfrmPgAuthorizationDocIdRCI::UpdateEdit()
 
 bool TfrmPgAuthorizationDocIdRCI::IsModified() const
 {
+    // The person and the account stay in edit state: a change typed there
+    // counts before it is posted.
     for (const TKVBBatchQuery* query : {FPersonDtl.get(), FPersonId.get(), FAccount.get()})
-        if (query->Active() && query->HasPendingChanges())
+        if (query->Active() && (query->HasPendingChanges() || EditedRowDiffers(*query)))
             return true;
     return false;
 }
