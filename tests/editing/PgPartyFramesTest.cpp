@@ -492,6 +492,14 @@ TEST_F(PgPartyFramesTest, ATypedPersonIsTakenFromTheDirectoryWithItsIdentifiers)
     EXPECT_TRUE(again.IsModified());
 }
 
+TEST_F(PgPartyFramesTest, ThePersonsNameKeepsAtMost254Characters)
+{
+    TfrmPgAuthorizationDocIdRCI frame;
+    OpenPerson(frame);
+    frame.mName->setPlainText(QString(300, QChar(0x0416)));
+    EXPECT_EQ(frame.mName->toPlainText(), QString(254, QChar(0x0416)));
+}
+
 TEST_F(PgPartyFramesTest, AReadOnlyDocumentGetsNoRows)
 {
     TfrmPgAuthorizationDocIdRCI frame;

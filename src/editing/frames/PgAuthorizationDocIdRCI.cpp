@@ -23,6 +23,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QSignalBlocker>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 namespace {
@@ -33,6 +34,7 @@ const QString kRefId = QStringLiteral("ref_id");
 const QString kBlockTypeCode = QStringLiteral("block_type_code");
 const QString kPersonCode = QStringLiteral("person_code");
 const QString kPersonName = QStringLiteral("person_name");
+const int kNameLength = 254;
 const QString kNameCaption = QStringLiteral("Зарегистрированное лицо - наименование.");
 const QString kMinIdentifiersText =
     QStringLiteral("Для лица, по счету которого запрашивается информация, необходимо указать как минимум 1 идентификатор");
@@ -127,6 +129,12 @@ TfrmPgAuthorizationDocIdRCI::TfrmPgAuthorizationDocIdRCI(QWidget* parent)
         edPersonCodeChange(circumstances);
     };
     connect(mName, &QPlainTextEdit::textChanged, this, [this] {
+        // The name takes at most 254 characters: what goes beyond is dropped.
+        if (mName->toPlainText().size() > kNameLength) {
+            mName->setPlainText(mName->toPlainText().left(kNameLength));
+            mName->moveCursor(QTextCursor::End);
+            return;
+        }
         if (FPersonDtl->Active())
             UpdatePersonChecks();
     });
