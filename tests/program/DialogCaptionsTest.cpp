@@ -53,6 +53,7 @@
 #include "editing/frames/FfmRegistrarRegInfo.h"
 #include "editing/frames/DirectoryItemPGAccount.h"
 #include "editing/frames/PersonRegDocsRCI.h"
+#include "editing/frames/PgClientInfo.h"
 #include "editing/frames/OrderDocBase.h"
 #include "editing/forms/DirectoryItemBaseSomeDS.h"
 #include "editing/frames/SecLineEditForm.h"
@@ -287,6 +288,7 @@ protected:
             {QStringLiteral("TFreeFormatMessageRegistrarPhoneForm"),
              [] { return std::make_unique<TFreeFormatMessageRegistrarPhoneForm>(); }},
             {QStringLiteral("TfrmDirectoryItemPGAccount"), [] { return std::make_unique<TfrmDirectoryItemPGAccount>(); }},
+            {QStringLiteral("TClientInfoF"), [] { return std::make_unique<TClientInfoF>(); }},
             {QStringLiteral("TfrmDirectoryItemBaseSomeDS"), [] { return std::make_unique<TfrmDirectoryItemBaseSomeDS>(); }},
             {QStringLiteral("TPaymentReqSec"), [] { return std::make_unique<TPaymentReqSec>(); }},
             {QStringLiteral("TPaymentReqSec2"), [] { return std::make_unique<TPaymentReqSec2>(); }},
