@@ -10,6 +10,7 @@ class MissingDirectories final : public IDirectories
 public:
     QString DirectoryTypeToStr(int) override { Missing(); }
     void ShowDirectory(int) override { Missing(); }
+    bool EditParticipantItem(TDataSet&) override { Missing(); }
 
 private:
     [[noreturn]] static void Missing()

@@ -4,6 +4,7 @@
 #include "core/MsgDialogs.h"
 #include "core/data/DBLib.h"
 #include "core/data/DU.h"
+#include "core/data/KVBADOQuery.h"
 #include "core/files/FileUtils.h"
 #include "core/files/ZipComponent.h"
 #include "core/files/ZipUtils.h"
@@ -30,6 +31,7 @@
 #include "mainwindow/MainForm.h"
 #include "mainwindow/admin/AdmAction.h"
 #include "mainwindow/admin/AdmActionsStorage.h"
+#include "mainwindow/ports/Directories.h"
 #include "mainwindow/ports/ExchangeCommands.h"
 #include "mainwindow/admin/PrintForms.h"
 #include "mainwindow/admin/PrintFormsForm.h"
@@ -275,6 +277,8 @@ TGlobalPropsForm::TGlobalPropsForm(int pageMask, int pageIndex, bool allowPageSw
     }
     // The attorney's group needs the database, the page itself does not.
     gbAttorney->setEnabled(FConnected);
+    // The participant's row is in the database.
+    btAnket->setEnabled(FConnected);
     tvPages->setEnabled(allowPageSwitching);
     LoadValues();
     if (FConnected)
@@ -330,6 +334,19 @@ void TGlobalPropsForm::BuildGeneral(QWidget* page)
     auto* form = new QFormLayout;
     edOwnCode = AddEdit(form, page, QStringLiteral("Собственный код"), 12);
     edOwnCode->setObjectName(QStringLiteral("edOwnCode"));
+    btAnket = new QPushButton(QStringLiteral("Анкета"), page);
+    btAnket->setObjectName(QStringLiteral("btAnket"));
+    {
+        // The button stands beside the code it opens.
+        int row = -1;
+        QFormLayout::ItemRole role;
+        form->getWidgetPosition(edOwnCode, &row, &role);
+        form->removeWidget(edOwnCode);
+        auto* ownCode = new QHBoxLayout;
+        ownCode->addWidget(edOwnCode);
+        ownCode->addWidget(btAnket);
+        form->setLayout(row, QFormLayout::FieldRole, ownCode);
+    }
     edSignerFio = AddEdit(form, page, QStringLiteral("Уполномоченное лицо"), 150);
     edSignerPos = AddEdit(form, page, QStringLiteral("Должность"), 200);
     layout->addLayout(form);
@@ -396,6 +413,39 @@ void TGlobalPropsForm::BuildGeneral(QWidget* page)
             GetLogFile()->SetLogType(checked ? ltOrdinary : ltNone);
     });
     connect(btSendLog, &QPushButton::clicked, this, [this] { SendLogs(); });
+    connect(btAnket, &QPushButton::clicked, this, [this] { EditOwnParticipant(); });
+}
+
+void TGlobalPropsForm::EditOwnParticipant()
+{
+    try {
+        TKVBADOQuery query(DU->prior());
+        // The code is bound, so an apostrophe in it is only a character.
+        query.SetSQLText(QStringLiteral("select * from q_deponents where person_code = :code"));
+        query.ParamByName(QStringLiteral("code")).Value = edOwnCode->text();
+        // The view has no key of its own: its rows are written by the code.
+        query.SetKeyFields(QStringLiteral("person_code"));
+        query.Open();
+        if (query.IsEmpty()) {
+            MsgWarning(QStringLiteral("Код не найден в справочнике \"Депоненты\".\rДля продолжения добавьте свой код в "
+                                      "справочник."));
+            return;
+        }
+        query.Edit();
+        bool confirmed = false;
+        try {
+            confirmed = Directories().EditParticipantItem(query);
+        } catch (...) {
+            query.Cancel();
+            throw;
+        }
+        if (confirmed)
+            query.Post();
+        else
+            query.Cancel();
+    } catch (const Exception& e) {
+        ReportException(e);
+    }
 }
 
 void TGlobalPropsForm::CrddlToggled(bool checked)

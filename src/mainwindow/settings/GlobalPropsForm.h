@@ -80,6 +80,7 @@ public:
 
     // "Общие"
     QLineEdit* edOwnCode = nullptr;
+    QPushButton* btAnket = nullptr;
     QLineEdit* edSignerFio = nullptr;
     QLineEdit* edSignerPos = nullptr;
     QLineEdit* edITFullName = nullptr;
@@ -184,6 +185,9 @@ private:
     void LoadValues();
     void UpdateRules();
     void CrddlToggled(bool checked);
+    // "Анкета": the participant's own row of the deponents, edited in the
+    // directories' participant editor and written when confirmed.
+    void EditOwnParticipant();
     void ClearKVBKeys();
     void EditPrintForms();
     // Save with its journal; a failure is journaled as failed and shown. True when saved.

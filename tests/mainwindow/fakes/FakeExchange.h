@@ -4,7 +4,11 @@
 #include "mainwindow/ports/ExchangeCommands.h"
 #include "mainwindow/ports/ExchangeModes.h"
 
+#include "core/data/DataSet.h"
+
 #include <QStringList>
+
+#include <functional>
 
 // The exchange subsystem and the directories for the commands' tests:
 // a configured mode, recorded runs and directory windows, the directory
@@ -42,6 +46,16 @@ public:
 
     QString DirectoryTypeToStr(int type) override { return QStringLiteral("Dir%1").arg(type); }
     void ShowDirectory(int type) override { calls << QStringLiteral("ShowDirectory %1").arg(type); }
+    // Records the participant's code and edit state; the test's editor (none:
+    // cancelled) changes the row and answers.
+    bool EditParticipantItem(TDataSet& row) override
+    {
+        calls << QStringLiteral("EditParticipantItem %1 %2")
+                     .arg(row.FieldByName(QStringLiteral("person_code")).AsString())
+                     .arg(row.State() == dsEdit ? QStringLiteral("edit") : QStringLiteral("not edit"));
+        return editParticipant ? editParticipant(row) : false;
+    }
+    std::function<bool(TDataSet& row)> editParticipant;
 
     TExchangeOperMode mode = TExchangeOperMode::omUser;
     bool monitorActive = false;
