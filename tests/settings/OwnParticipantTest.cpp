@@ -6,6 +6,7 @@
 #include "mainwindow/settings/GlobalPropsRules.h"
 
 #include "../mainwindow/fakes/FakeExchange.h"
+#include "QStringPrinter.h"
 #include "SettingsTestSupport.h"
 
 #include <QLineEdit>
