@@ -123,6 +123,16 @@ protected:
                  .arg(bankPropId)
                  .arg(QString::fromUtf8(type), QString::fromUtf8(code)));
     }
+    // The bank, its correspondent account and the recipient of a rouble row,
+    // with the recipient's INN when given.
+    void FillRoubleRequisites(int id, const char* inn)
+    {
+        Exec(QStringLiteral("update rd_bank_prop set bank_name = 'ПАО Сбербанк', bank_city = 'Москва', bank_bic = "
+                            "'044525225', bank_corr = '30101810400000000225', inn = nullif('%2', ''), "
+                            "pay_name = 'ООО Ромашка', pay_accoun = '40702810938000000001' where bank_prop_id = %1")
+                 .arg(id)
+                 .arg(QString::fromLatin1(inn)));
+    }
 
     // The owner's datasets as the directory of owners opens them.
     TBankPropDataSets Open()
@@ -456,9 +466,7 @@ TEST_F(BankPropListTest, TheListChecksEachRowWithTheEditorOfItsKind)
     BankProp(501, "R", "");
     BankProp(502, "C", "");
     Binding(601, 501, "01", "S-100");
-    Exec(QStringLiteral("update rd_bank_prop set bank_name = 'ПАО Сбербанк', bank_city = 'Москва', bank_bic = "
-                        "'044525225', bank_corr = '30101810400000000225', inn = '7707083893', pay_name = 'ООО Ромашка', "
-                        "pay_accoun = '40702810938000000001' where bank_prop_id = 501"));
+    FillRoubleRequisites(501, "7707083893");
     Open();
     auto list = MakeList();
     OrderSyntaxChecker().BeginChecking();
@@ -535,9 +543,7 @@ TEST_F(BankPropListTest, TheRecipientsInnIsRequiredOnlyWhileTheListSaysSo)
     Accounts({{"01", "S-100"}});
     BankProp(501, "R", "");
     Binding(601, 501, "01", "S-100");
-    Exec(QStringLiteral("update rd_bank_prop set bank_name = 'ПАО Сбербанк', bank_city = 'Москва', bank_bic = "
-                        "'044525225', bank_corr = '30101810400000000225', pay_name = 'ООО Ромашка', "
-                        "pay_accoun = '40702810938000000001' where bank_prop_id = 501"));
+    FillRoubleRequisites(501, "");
     Open();
     auto list = MakeList();
     for (const bool mustCheckINN : {true, false}) {

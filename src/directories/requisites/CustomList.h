@@ -15,6 +15,13 @@ class QToolButton;
 class TFiltereddxDBGrid;
 class TIndexList;
 
+// The text of a list holding fewer rows than its minimum: the owner's
+// template with "%MinEntries", "%CurEntries" and "%NumeralSuffix" (the plural
+// ending of the minimum) filled in, or the default text without a template.
+QString MinEntriesViolatedText(const QString& templateText, int minEntries, int curEntries);
+// The same for more rows than the maximum ("%MaxEntries" in place of "%MinEntries").
+QString MaxEntriesViolatedText(const QString& templateText, int maxEntries, int curEntries);
+
 // The frame that shows the rows of one detail table (documents of a person,
 // phones, bank requisites ...) in a grid with Add, Edit and Delete buttons
 // beside it. A row is never edited in the grid but in a modal item editor of
@@ -178,6 +185,12 @@ protected:
     // Refreshes the buttons as the rows move, unless the dataset is being
     // edited, the list is not yet showing a dataset, or it is read-only.
     void dsDataChange();
+    // Points the errors added since index at the grid row of the key.
+    void RetargetRowErrors(int index, const QVariant& key);
+    // Reports on the grid a row count below minEntries or above maxEntries
+    // (0: no limit) with the owner's templates; false when one was broken.
+    bool CheckEntryCount(int count, int minEntries, const QString& minTemplate, int maxEntries,
+                         const QString& maxTemplate);
 
 private:
     struct TColumn
@@ -193,10 +206,6 @@ private:
     void ApplyColumns();
     bool eventFilter(QObject* watched, QEvent* event) override;
     void ApplyColumn(const TColumn& column);
-    // Points the errors added since index at the grid row of the current key.
-    void RetargetRowErrors(int index);
-    // Reports a broken minimum or maximum.
-    void CheckEntryCount();
     // Runs a command of a button, reporting what it raises.
     void RunCommand(void (TfrmCustomList::*command)());
 
