@@ -382,37 +382,46 @@ bool TfrmCustomList::SyntaxCheck()
     bool result = true;
     if (!FEditDialogClass.IsSet())
         throw EAssertionFailed(QStringLiteral("TfrmCustomList.SyntaxCheck: EditDialogClass не задан"));
-    if (d && d->Active() && FEditDialogClass.NeedSyntaxCheck()) {
-        const bool prepared = EditDialogForSyntaxCheck == nullptr;
-        if (prepared)
-            PrepareToSytaxCheck();
-        const auto finish = [&] {
-            d->First();
-            if (prepared)
-                FinishSytaxCheck();
-        };
-        try {
-            // A plain walk rather than the thread's one scan loop: an item
-            // editor whose own lists check their rows walks its datasets too.
-            for (d->First(); !d->Eof(); d->Next()) {
-                BeforeRecordSyntaxCheck();
-                EditDialogForSyntaxCheck->SetDataSet(d);
-                const int before = OrderSyntaxChecker().ListError().Count();
-                const bool ownCheck = SyntaxCheckOneRecord();
-                const bool editorCheck = EditDialogForSyntaxCheck->SyntaxCheck();
-                result = result && ownCheck && editorCheck;
-                RetargetRowErrors(before, d->FieldByName(FIDFieldName).Value());
-            }
-        } catch (...) {
-            finish();
-            throw;
-        }
-        finish();
-    }
+    if (d && d->Active() && FEditDialogClass.NeedSyntaxCheck())
+        result = CheckEachRow(
+            *d, [d](TfrmDirectoryItemBase& editor) { editor.SetDataSet(d); },
+            [this, d] { return d->FieldByName(FIDFieldName).Value(); });
     const bool countsHold = CheckEntryCount(RowCount(d), FMinEntries, FMinEtriesConstraintViolatedMsg, FMaxEntries,
                                             FMaxEtriesConstraintViolatedMsg);
     // A broken limit fails the check as well: the answer agrees with the error list.
     return result && countsHold;
+}
+
+bool TfrmCustomList::CheckEachRow(TDataSet& rows, const std::function<void(TfrmDirectoryItemBase&)>& bind,
+                                  const std::function<QVariant()>& keyOf)
+{
+    bool result = true;
+    const bool prepared = EditDialogForSyntaxCheck == nullptr;
+    if (prepared)
+        PrepareToSytaxCheck();
+    const auto finish = [&] {
+        rows.First();
+        if (prepared)
+            FinishSytaxCheck();
+    };
+    try {
+        // A plain walk rather than the thread's one scan loop: an item
+        // editor whose own lists check their rows walks its datasets too.
+        for (rows.First(); !rows.Eof(); rows.Next()) {
+            BeforeRecordSyntaxCheck();
+            bind(*EditDialogForSyntaxCheck);
+            const int before = OrderSyntaxChecker().ListError().Count();
+            const bool ownCheck = SyntaxCheckOneRecord();
+            const bool editorCheck = EditDialogForSyntaxCheck->SyntaxCheck();
+            result = result && ownCheck && editorCheck;
+            RetargetRowErrors(before, keyOf());
+        }
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+    return result;
 }
 
 void TfrmCustomList::RetargetRowErrors(int index, const QVariant& key)

@@ -185,6 +185,11 @@ protected:
     // Refreshes the buttons as the rows move, unless the dataset is being
     // edited, the list is not yet showing a dataset, or it is read-only.
     void dsDataChange();
+    // Walks every row through the hidden editor, bound to the row by bind,
+    // the errors of a row tied to the grid and the key keyOf gives; the rows
+    // stand on the first afterwards. False when a row failed.
+    bool CheckEachRow(TDataSet& rows, const std::function<void(TfrmDirectoryItemBase&)>& bind,
+                      const std::function<QVariant()>& keyOf);
     // Points the errors added since index at the grid row of the key.
     void RetargetRowErrors(int index, const QVariant& key);
     // Reports on the grid a row count below minEntries or above maxEntries

@@ -96,32 +96,13 @@ bool TfrmCustomListSomeDS::SyntaxCheck(TDataSetContainer* DataSetContainer)
     if (master && master->Active())
         master->CheckBrowseMode();
     bool result = true;
-    if (master && master->Active() && EditDialogClass().IsSet() && EditDialogClass().NeedSyntaxCheck()) {
-        const bool prepared = EditDialogForSyntaxCheck == nullptr;
-        if (prepared)
-            PrepareToSytaxCheck();
-        const auto finish = [&] {
-            master->First();
-            if (prepared)
-                FinishSytaxCheck();
-        };
-        try {
-            for (master->First(); !master->Eof(); master->Next()) {
-                BeforeRecordSyntaxCheck();
-                GiveContainer(*EditDialogForSyntaxCheck, DataSetContainer);
-                const int before = OrderSyntaxChecker().ListError().Count();
-                const bool ownCheck = SyntaxCheckOneRecord();
-                const bool editorCheck = EditDialogForSyntaxCheck->SyntaxCheck();
-                result = result && ownCheck && editorCheck;
+    if (master && master->Active() && EditDialogClass().IsSet() && EditDialogClass().NeedSyntaxCheck())
+        result = CheckEachRow(
+            *master, [DataSetContainer](TfrmDirectoryItemBase& editor) { GiveContainer(editor, DataSetContainer); },
+            [this, master] {
                 const TField* keyField = master->FindField(IDFieldName());
-                RetargetRowErrors(before, keyField ? keyField->Value() : QVariant());
-            }
-        } catch (...) {
-            finish();
-            throw;
-        }
-        finish();
-    }
+                return keyField ? keyField->Value() : QVariant();
+            });
     const bool countsHold = CheckEntryCount(RowCount(master), FMinEntries, FMinEtriesConstraintViolatedMsg,
                                             FMaxEntries, FMaxEtriesConstraintViolatedMsg);
     // A broken limit fails the check too: the answer agrees with the error list.
