@@ -159,26 +159,6 @@ protected:
         return list;
     }
 
-    // Runs what the user does in the shown editor of class Editor; the editor
-    // is then closed as the user left it (OK when ok, else Cancel); one still
-    // open after that is dropped, so that a failing test never waits.
-    template <class Editor>
-    static void WhileShown(std::function<void(Editor&)> act, bool ok)
-    {
-        QTimer::singleShot(0, [act, ok] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* editor = qobject_cast<Editor*>(w);
-                if (!editor || !editor->isVisible())
-                    continue;
-                act(*editor);
-                if (editor->isVisible())
-                    (ok ? editor->btOk : editor->btCancel)->click();
-                if (editor->isVisible())
-                    editor->QDialog::done(QDialog::Rejected);
-            }
-        });
-    }
-
     // A complete, valid rouble requisites row.
     static void FillRouble(TDataSet& row)
     {
@@ -251,7 +231,7 @@ TEST_F(BankPropListTest, NewRoubleRequisitesGetTheOwnersOnlyFreeAccount)
         QString title;
         QStringList reported;
         bool basisEditable = false;
-        WhileShown<TfrmBankPropRurItem>(
+        WhenShown<TfrmBankPropRurItem>(
             [&](TfrmBankPropRurItem& editor) {
                 title = editor.windowTitle();
                 basisEditable = !editor.edAuthorizationInfo->ReadOnly();
@@ -288,7 +268,7 @@ TEST_F(BankPropListTest, CancellingNewRequisitesLeavesNeitherThemNorTheirBinding
     auto list = MakeList();
     messages.Answer(IDNO); // "Данные были изменены. Сохранить?"
     int shownBindings = -1;
-    WhileShown<TfrmBankPropRurItem>([&](TfrmBankPropRurItem&) { shownBindings = bindings->RecordCount(); }, false);
+    WhenShown<TfrmBankPropRurItem>([&](TfrmBankPropRurItem&) { shownBindings = bindings->RecordCount(); }, false);
     list->btAddRubBankPropClick();
 
     EXPECT_EQ(shownBindings, 1);
@@ -309,7 +289,7 @@ TEST_F(BankPropListTest, CancellingAnEditPutsBackTheBindingsRemovedInIt)
     auto list = MakeList();
     messages.Answer(IDNO);
     QStringList during;
-    WhileShown<TfrmBankPropRurItem>(
+    WhenShown<TfrmBankPropRurItem>(
         [&](TfrmBankPropRurItem& editor) {
             editor.frmAccountList->DeleteRecord();
             editor.frmAccountList->SetModified(true);
@@ -333,7 +313,7 @@ TEST_F(BankPropListTest, CancellingAnUntouchedEditLeavesNoPendingChange)
     Open();
     auto list = MakeList();
     bool shown = false;
-    WhileShown<TfrmBankPropRurItem>([&](TfrmBankPropRurItem&) { shown = true; }, false);
+    WhenShown<TfrmBankPropRurItem>([&](TfrmBankPropRurItem&) { shown = true; }, false);
     list->bt_EditClick();
 
     EXPECT_TRUE(shown);
@@ -362,7 +342,7 @@ TEST_F(BankPropListTest, CurrencyRequisitesTakeAccountsOnlyOnceTheirCurrencyIsCh
     // With the currency the binding's editor opens on a new binding.
     bankProps->FieldByName(QStringLiteral("currency_c")).SetAsString(QStringLiteral("USD"));
     bool opened = false;
-    WhileShown<TfrmBankPropAccountItem>([&](TfrmBankPropAccountItem&) { opened = true; }, false);
+    WhenShown<TfrmBankPropAccountItem>([&](TfrmBankPropAccountItem&) { opened = true; }, false);
     editor.frmAccountList->bt_AddClick();
     EXPECT_TRUE(opened);
     EXPECT_EQ(messages.Texts(), QStringList{kCurrencyFirst});

@@ -21,6 +21,9 @@ void WhenShown(std::function<void(Dialog&)> act, bool ok = true)
             if (!dialog || !dialog->isVisible())
                 continue;
             act(*dialog);
+            // A dialog the act closed itself is left as it was closed.
+            if (!dialog->isVisible())
+                continue;
             if constexpr (requires(Dialog& d) { d.btCancel; }) {
                 (ok ? dialog->btOk : dialog->btCancel)->click();
             } else if (ok) {
