@@ -386,7 +386,7 @@ bool TfrmCustomList::SyntaxCheck()
         result = CheckEachRow(
             *d, [d](TfrmDirectoryItemBase& editor) { editor.SetDataSet(d); },
             [this, d] { return d->FieldByName(FIDFieldName).Value(); });
-    const bool countsHold = CheckEntryCount(RowCount(d), FMinEntries, FMinEtriesConstraintViolatedMsg, FMaxEntries,
+    const bool countsHold = CheckEntryCount(d, FMinEntries, FMinEtriesConstraintViolatedMsg, FMaxEntries,
                                             FMaxEtriesConstraintViolatedMsg);
     // A broken limit fails the check as well: the answer agrees with the error list.
     return result && countsHold;
@@ -437,9 +437,10 @@ void TfrmCustomList::RetargetRowErrors(int index, const QVariant& key)
     }
 }
 
-bool TfrmCustomList::CheckEntryCount(int count, int minEntries, const QString& minTemplate, int maxEntries,
-                                     const QString& maxTemplate)
+bool TfrmCustomList::CheckEntryCount(const TDataSet* rows, int minEntries, const QString& minTemplate,
+                                     int maxEntries, const QString& maxTemplate)
 {
+    const int count = RowCount(rows);
     bool holds = true;
     if (minEntries > 0 && count < minEntries) {
         OrderSyntaxChecker().AddErrorInList(etError, MinEntriesViolatedText(minTemplate, minEntries, count), kNoPage,

@@ -192,9 +192,10 @@ protected:
                       const std::function<QVariant()>& keyOf);
     // Points the errors added since index at the grid row of the key.
     void RetargetRowErrors(int index, const QVariant& key);
-    // Reports on the grid a row count below minEntries or above maxEntries
-    // (0: no limit) with the owner's templates; false when one was broken.
-    bool CheckEntryCount(int count, int minEntries, const QString& minTemplate, int maxEntries,
+    // Reports on the grid the rows (none while missing or closed) being fewer
+    // than minEntries or more than maxEntries (0: no limit) with the owner's
+    // templates; false when a limit was broken.
+    bool CheckEntryCount(const TDataSet* rows, int minEntries, const QString& minTemplate, int maxEntries,
                          const QString& maxTemplate);
 
 private:

@@ -12,11 +12,6 @@
 
 namespace {
 
-int RowCount(const TDataSet* dataSet)
-{
-    return dataSet && dataSet->Active() ? dataSet->RecordCount() : 0;
-}
-
 // Binds an editor to the container; an editor of single rows gets the master.
 void GiveContainer(TfrmDirectoryItemBase& editor, TDataSetContainer* container)
 {
@@ -103,7 +98,7 @@ bool TfrmCustomListSomeDS::SyntaxCheck(TDataSetContainer* DataSetContainer)
                 const TField* keyField = master->FindField(IDFieldName());
                 return keyField ? keyField->Value() : QVariant();
             });
-    const bool countsHold = CheckEntryCount(RowCount(master), FMinEntries, FMinEtriesConstraintViolatedMsg,
+    const bool countsHold = CheckEntryCount(master, FMinEntries, FMinEtriesConstraintViolatedMsg,
                                             FMaxEntries, FMaxEtriesConstraintViolatedMsg);
     // A broken limit fails the check too: the answer agrees with the error list.
     return result && countsHold;
