@@ -123,6 +123,16 @@ protected:
                  .arg(bankPropId)
                  .arg(QString::fromUtf8(type), QString::fromUtf8(code)));
     }
+    // The bank, its correspondent account and the recipient of a rouble row,
+    // with the recipient's INN when given.
+    void FillRoubleRequisites(int id, const char* inn)
+    {
+        Exec(QStringLiteral("update rd_bank_prop set bank_name = 'ПАО Сбербанк', bank_city = 'Москва', bank_bic = "
+                            "'044525225', bank_corr = '30101810400000000225', inn = nullif('%2', ''), "
+                            "pay_name = 'ООО Ромашка', pay_accoun = '40702810938000000001' where bank_prop_id = %1")
+                 .arg(id)
+                 .arg(QString::fromLatin1(inn)));
+    }
 
     // The owner's datasets as the directory of owners opens them.
     TBankPropDataSets Open()
@@ -147,26 +157,6 @@ protected:
         auto list = std::make_unique<TfrmBankPropList>();
         list->SetDataSets(bankProps.get(), bindings.get(), accounts.get(), &keys);
         return list;
-    }
-
-    // Runs what the user does in the shown editor of class Editor; the editor
-    // is then closed as the user left it (OK when ok, else Cancel); one still
-    // open after that is dropped, so that a failing test never waits.
-    template <class Editor>
-    static void WhileShown(std::function<void(Editor&)> act, bool ok)
-    {
-        QTimer::singleShot(0, [act, ok] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* editor = qobject_cast<Editor*>(w);
-                if (!editor || !editor->isVisible())
-                    continue;
-                act(*editor);
-                if (editor->isVisible())
-                    (ok ? editor->btOk : editor->btCancel)->click();
-                if (editor->isVisible())
-                    editor->QDialog::done(QDialog::Rejected);
-            }
-        });
     }
 
     // A complete, valid rouble requisites row.
@@ -241,7 +231,7 @@ TEST_F(BankPropListTest, NewRoubleRequisitesGetTheOwnersOnlyFreeAccount)
         QString title;
         QStringList reported;
         bool basisEditable = false;
-        WhileShown<TfrmBankPropRurItem>(
+        WhenShown<TfrmBankPropRurItem>(
             [&](TfrmBankPropRurItem& editor) {
                 title = editor.windowTitle();
                 basisEditable = !editor.edAuthorizationInfo->ReadOnly();
@@ -278,7 +268,7 @@ TEST_F(BankPropListTest, CancellingNewRequisitesLeavesNeitherThemNorTheirBinding
     auto list = MakeList();
     messages.Answer(IDNO); // "Данные были изменены. Сохранить?"
     int shownBindings = -1;
-    WhileShown<TfrmBankPropRurItem>([&](TfrmBankPropRurItem&) { shownBindings = bindings->RecordCount(); }, false);
+    WhenShown<TfrmBankPropRurItem>([&](TfrmBankPropRurItem&) { shownBindings = bindings->RecordCount(); }, false);
     list->btAddRubBankPropClick();
 
     EXPECT_EQ(shownBindings, 1);
@@ -299,7 +289,7 @@ TEST_F(BankPropListTest, CancellingAnEditPutsBackTheBindingsRemovedInIt)
     auto list = MakeList();
     messages.Answer(IDNO);
     QStringList during;
-    WhileShown<TfrmBankPropRurItem>(
+    WhenShown<TfrmBankPropRurItem>(
         [&](TfrmBankPropRurItem& editor) {
             editor.frmAccountList->DeleteRecord();
             editor.frmAccountList->SetModified(true);
@@ -323,7 +313,7 @@ TEST_F(BankPropListTest, CancellingAnUntouchedEditLeavesNoPendingChange)
     Open();
     auto list = MakeList();
     bool shown = false;
-    WhileShown<TfrmBankPropRurItem>([&](TfrmBankPropRurItem&) { shown = true; }, false);
+    WhenShown<TfrmBankPropRurItem>([&](TfrmBankPropRurItem&) { shown = true; }, false);
     list->bt_EditClick();
 
     EXPECT_TRUE(shown);
@@ -352,7 +342,7 @@ TEST_F(BankPropListTest, CurrencyRequisitesTakeAccountsOnlyOnceTheirCurrencyIsCh
     // With the currency the binding's editor opens on a new binding.
     bankProps->FieldByName(QStringLiteral("currency_c")).SetAsString(QStringLiteral("USD"));
     bool opened = false;
-    WhileShown<TfrmBankPropAccountItem>([&](TfrmBankPropAccountItem&) { opened = true; }, false);
+    WhenShown<TfrmBankPropAccountItem>([&](TfrmBankPropAccountItem&) { opened = true; }, false);
     editor.frmAccountList->bt_AddClick();
     EXPECT_TRUE(opened);
     EXPECT_EQ(messages.Texts(), QStringList{kCurrencyFirst});
@@ -456,9 +446,7 @@ TEST_F(BankPropListTest, TheListChecksEachRowWithTheEditorOfItsKind)
     BankProp(501, "R", "");
     BankProp(502, "C", "");
     Binding(601, 501, "01", "S-100");
-    Exec(QStringLiteral("update rd_bank_prop set bank_name = 'ПАО Сбербанк', bank_city = 'Москва', bank_bic = "
-                        "'044525225', bank_corr = '30101810400000000225', inn = '7707083893', pay_name = 'ООО Ромашка', "
-                        "pay_accoun = '40702810938000000001' where bank_prop_id = 501"));
+    FillRoubleRequisites(501, "7707083893");
     Open();
     auto list = MakeList();
     OrderSyntaxChecker().BeginChecking();
@@ -535,9 +523,7 @@ TEST_F(BankPropListTest, TheRecipientsInnIsRequiredOnlyWhileTheListSaysSo)
     Accounts({{"01", "S-100"}});
     BankProp(501, "R", "");
     Binding(601, 501, "01", "S-100");
-    Exec(QStringLiteral("update rd_bank_prop set bank_name = 'ПАО Сбербанк', bank_city = 'Москва', bank_bic = "
-                        "'044525225', bank_corr = '30101810400000000225', pay_name = 'ООО Ромашка', "
-                        "pay_accoun = '40702810938000000001' where bank_prop_id = 501"));
+    FillRoubleRequisites(501, "");
     Open();
     auto list = MakeList();
     for (const bool mustCheckINN : {true, false}) {

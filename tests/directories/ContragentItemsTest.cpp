@@ -16,17 +16,13 @@
 
 namespace {
 
-void DefineAccounts(TKVBClientDataSet& accounts)
+// A counterparty's accounts, with no rows.
+std::unique_ptr<TKVBClientDataSet> Accounts()
 {
-    for (const char* name : {"contragent_acc_id", "account_code", "account_type", "schema_type", "security_c",
-                             "state_regi", "comment", "id_type", "organization", "scheme_name"}) {
-        TFieldDef def;
-        def.name = QString::fromLatin1(name);
-        def.type = ftString;
-        def.size = 40;
-        accounts.FieldDefs().push_back(def);
-    }
-    accounts.CreateDataSet();
+    return MakeDataSet({QStringLiteral("contragent_acc_id"), QStringLiteral("account_code"),
+                        QStringLiteral("account_type"), QStringLiteral("schema_type"), QStringLiteral("security_c"),
+                        QStringLiteral("state_regi"), QStringLiteral("comment"), QStringLiteral("id_type"),
+                        QStringLiteral("organization"), QStringLiteral("scheme_name")});
 }
 
 class TAccountEditorProbe : public TfrmDirectoryItemContrAccounts
@@ -52,29 +48,20 @@ TEST(ContragentAccountEditor, ShowsTheStoredSchemaTypeCaseBlindAndWritesItAsList
         {"ForAll", "Для всех", 0, "PARTAD", false},
     };
     for (const auto& c : cases) {
-        TKVBClientDataSet accounts;
-        for (const char* name : {"contragent_acc_id", "account_code", "account_type", "schema_type", "security_c",
-                                 "state_regi", "comment", "id_type", "organization", "scheme_name"}) {
-            TFieldDef def;
-            def.name = QString::fromLatin1(name);
-            def.type = ftString;
-            def.size = 40;
-            accounts.FieldDefs().push_back(def);
-        }
-        accounts.CreateDataSet();
-        accounts.Append();
-        accounts.FieldByName(QStringLiteral("schema_type")).SetAsString(QString::fromLatin1(c.stored));
-        accounts.Post();
+        const auto accounts = Accounts();
+        accounts->Append();
+        accounts->FieldByName(QStringLiteral("schema_type")).SetAsString(QString::fromLatin1(c.stored));
+        accounts->Post();
 
         TAccountEditorProbe editor;
-        editor.SetDataSet(&accounts);
+        editor.SetDataSet(accounts.get());
         EXPECT_EQ(editor.cbSchemaType->currentText(), QString::fromUtf8(c.shown)) << c.stored;
         if (c.chosen >= 0)
             editor.cbSchemaType->setCurrentIndex(c.chosen);
         editor.FixChanges();
-        if (accounts.State() != dsBrowse)
-            accounts.Post();
-        const TField& written = accounts.FieldByName(QStringLiteral("schema_type"));
+        if (accounts->State() != dsBrowse)
+            accounts->Post();
+        const TField& written = accounts->FieldByName(QStringLiteral("schema_type"));
         EXPECT_EQ(written.AsString(), QString::fromLatin1(c.written)) << c.stored;
         EXPECT_EQ(written.IsNull(), c.writtenNull) << c.stored;
     }
@@ -98,15 +85,11 @@ protected:
         EditingDatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        Exec(QStringLiteral(
-            "insert into xml_schemas (xml_schema_id, schema_type, version, isactive) select 990001, 'PARTAD', "
-            "'FRD_11_01', 'Y' where not exists (select 1 from xml_schemas where schema_type = 'PARTAD' "
-            "and version = 'FRD_11_01' and isactive = 'Y');"
-            "insert into partad_dicts (partad_dict_id, kvb_code, partad_code, display_value, partad_name, fixed_name, "
-            "display_order, in_use, schema_type, version) values "
-            "('ACCT', 'Q1', 'Q1', 'Счет тестовый', 'ONE', 'Y', 1, 'Y', 'PARTAD', 'FRD_11_01'), "
-            "('IDTP', 'QI01', 'QI01', 'Тип тестовый', 'ONE', 'Y', 1, 'Y', 'PARTAD', 'FRD_11_01'), "
-            "('SCHM', 'QS01', 'QS01', 'Схема тестовая', 'ONE', 'Y', 1, 'Y', 'PARTAD', 'FRD_11_01')"));
+        AddPartadDicts({
+            QStringLiteral("('ACCT', 'Q1', 'Q1', 'Счет тестовый', 'ONE', 'Y', 1, 'Y', 'PARTAD', 'FRD_11_01')"),
+            QStringLiteral("('IDTP', 'QI01', 'QI01', 'Тип тестовый', 'ONE', 'Y', 1, 'Y', 'PARTAD', 'FRD_11_01')"),
+            QStringLiteral("('SCHM', 'QS01', 'QS01', 'Схема тестовая', 'ONE', 'Y', 1, 'Y', 'PARTAD', 'FRD_11_01')"),
+        });
     }
 };
 
@@ -129,16 +112,15 @@ TEST_F(ContragentAccountEditorDb, CodesOutsideTheDictionariesOfTheChosenSchemaTy
         {accountType, QStringLiteral("ZZZZ"), QStringLiteral("ZZZZ"), {idTypeText, schemeText}},
     };
     for (const auto& c : cases) {
-        TKVBClientDataSet accounts;
-        DefineAccounts(accounts);
-        accounts.Append();
-        accounts.FieldByName(QStringLiteral("schema_type")).SetAsString(QStringLiteral("PARTAD"));
-        accounts.FieldByName(QStringLiteral("account_type")).SetAsString(c.accountType);
-        accounts.FieldByName(QStringLiteral("id_type")).SetAsString(c.idType);
-        accounts.FieldByName(QStringLiteral("scheme_name")).SetAsString(c.scheme);
-        accounts.Post();
+        const auto accounts = Accounts();
+        accounts->Append();
+        accounts->FieldByName(QStringLiteral("schema_type")).SetAsString(QStringLiteral("PARTAD"));
+        accounts->FieldByName(QStringLiteral("account_type")).SetAsString(c.accountType);
+        accounts->FieldByName(QStringLiteral("id_type")).SetAsString(c.idType);
+        accounts->FieldByName(QStringLiteral("scheme_name")).SetAsString(c.scheme);
+        accounts->Post();
         TfrmDirectoryItemContrAccounts editor;
-        editor.SetDataSet(&accounts);
+        editor.SetDataSet(accounts.get());
         OrderSyntaxChecker().BeginChecking();
         editor.SyntaxCheck();
         QStringList reported;
@@ -152,12 +134,11 @@ TEST_F(ContragentAccountEditorDb, CodesOutsideTheDictionariesOfTheChosenSchemaTy
 
 TEST_F(ContragentAccountEditorDb, TheDictionariesAreThoseOfTheSchemaTypeChosen)
 {
-    TKVBClientDataSet accounts;
-    DefineAccounts(accounts);
-    accounts.Append();
-    accounts.Post();
+    const auto accounts = Accounts();
+    accounts->Append();
+    accounts->Post();
     TfrmDirectoryItemContrAccounts editor;
-    editor.SetDataSet(&accounts);
+    editor.SetDataSet(accounts.get());
     for (TDBCodeEdit* edit : {editor.edAccountType, editor.edIdType, editor.edSchemeName})
         EXPECT_TRUE(edit->SQLText().contains(QStringLiteral("v_partad_dicts_union"))) << edit->SQLText().toStdString();
     editor.cbSchemaType->setCurrentIndex(1);
@@ -176,61 +157,33 @@ TEST_F(ContragentAccountEditorDb, ChoosingASecurityBringsItsNumberAndChoosingANu
     Exec(QStringLiteral("delete from securities where security_c = 'ZSEC1'"));
     Exec(QStringLiteral("insert into securities (security_c, dc, state_regi, short_name) values ('ZSEC1', 'KVB', "
                         "'1-02-ZZZ', 'Бумага')"));
-    TKVBClientDataSet accounts;
-    DefineAccounts(accounts);
-    accounts.Append();
+    const auto accounts = Accounts();
+    accounts->Append();
     TfrmDirectoryItemContrAccounts editor;
-    editor.SetDataSet(&accounts);
+    editor.SetDataSet(accounts.get());
     TDataSet* securities = editor.edSecurityCode->DictionarySQL();
     editor.edSecurityCode->DictionarySQLOpen();
     ASSERT_TRUE(securities && securities->Locate(QStringLiteral("security_c"), QStringLiteral("ZSEC1"), 0));
     editor.edSecurityCode->OnCodeChange(editor.edSecurityCode, ccAfterDialog);
-    EXPECT_EQ(accounts.FieldByName(QStringLiteral("state_regi")).AsString(), QStringLiteral("1-02-ZZZ"));
-    accounts.FieldByName(QStringLiteral("security_c")).SetAsString(QStringLiteral("ZSEC1"));
+    EXPECT_EQ(accounts->FieldByName(QStringLiteral("state_regi")).AsString(), QStringLiteral("1-02-ZZZ"));
+    accounts->FieldByName(QStringLiteral("security_c")).SetAsString(QStringLiteral("ZSEC1"));
     editor.edStateRegi->OnCodeChange(editor.edStateRegi, ccAfterDialog);
-    EXPECT_TRUE(accounts.FieldByName(QStringLiteral("security_c")).IsNull());
-    accounts.Cancel();
+    EXPECT_TRUE(accounts->FieldByName(QStringLiteral("security_c")).IsNull());
+    accounts->Cancel();
 }
-
-// The document open in the edit window, of a schema type and version.
-class OpenDocument final : public IOpenDocParams
-{
-public:
-    OpenDocument(const QString& schemaType, const QString& version)
-    {
-        m_params.SetPBNS(QStringLiteral("SchemaType"), schemaType);
-        m_params.SetPBNS(QStringLiteral("Version"), version);
-        m_previous = SetOpenDocParams(this);
-    }
-    ~OpenDocument() override { SetOpenDocParams(m_previous); }
-    OpenDocument(const OpenDocument&) = delete;
-    OpenDocument& operator=(const OpenDocument&) = delete;
-    TParamStore* GetOpenDocParamStore() override { return &m_params; }
-
-private:
-    TParamStore m_params;
-    IOpenDocParams* m_previous = nullptr;
-};
 
 // A party identifier takes its type and scheme from the dictionaries of the
 // open document's schema type and version; without a document, from all.
 TEST_F(ContragentAccountEditorDb, TheIdentifiersDictionariesAreThoseOfTheOpenDocument)
 {
-    TKVBClientDataSet ids;
-    for (const char* name : {"contragentid_id", "code", "code_type", "organization", "scheme_name"}) {
-        TFieldDef def;
-        def.name = QString::fromLatin1(name);
-        def.type = ftString;
-        def.size = 40;
-        ids.FieldDefs().push_back(def);
-    }
-    ids.CreateDataSet();
-    ids.Append();
-    ids.Post();
+    const auto ids = MakeDataSet({QStringLiteral("contragentid_id"), QStringLiteral("code"), QStringLiteral("code_type"),
+                                  QStringLiteral("organization"), QStringLiteral("scheme_name")});
+    ids->Append();
+    ids->Post();
     {
         OpenDocument document(QStringLiteral("PARTAD_RCI"), QStringLiteral("FRCI_08_02"));
         TfrmDirectoryItemContragentId editor;
-        editor.SetDataSet(&ids);
+        editor.SetDataSet(ids.get());
         for (TDBCodeEdit* edit : {editor.edCodeType, editor.edSchemeName}) {
             const QString sql = edit->SQLText();
             EXPECT_TRUE(sql.contains(QStringLiteral("v_partad_dicts_version")) &&
@@ -242,7 +195,7 @@ TEST_F(ContragentAccountEditorDb, TheIdentifiersDictionariesAreThoseOfTheOpenDoc
         EXPECT_EQ(editor.edSchemeName->MaxLength(), 4);
     }
     TfrmDirectoryItemContragentId editor;
-    editor.SetDataSet(&ids);
+    editor.SetDataSet(ids.get());
     EXPECT_TRUE(editor.edCodeType->SQLText().contains(QStringLiteral("v_partad_dicts_union")))
         << editor.edCodeType->SQLText().toStdString();
 }

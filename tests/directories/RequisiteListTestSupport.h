@@ -7,10 +7,7 @@
 
 #include "../editing/CheckResultsSupport.h"
 #include "../documents/CountersTestSupport.h"
-
-#include <QApplication>
-#include <QPushButton>
-#include <QTimer>
+#include "DialogAnswers.h"
 
 #include <functional>
 #include <utility>
@@ -63,25 +60,6 @@ protected:
     }
 
     static QStringList Reported() { return ReportedDescriptions(); }
-
-    // What the user does in the item editor of class Editor once it is shown:
-    // fill, then OK. An editor the OK did not close is closed as cancelled,
-    // so that a failing test never waits on a window.
-    template <class Editor>
-    static void WhenShown(std::function<void(Editor&)> fill)
-    {
-        QTimer::singleShot(0, [fill] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* editor = qobject_cast<Editor*>(w);
-                if (!editor || !editor->isVisible())
-                    continue;
-                fill(*editor);
-                editor->btOk->click();
-                if (editor->isVisible())
-                    editor->QDialog::done(QDialog::Rejected);
-            }
-        });
-    }
 
     TIndexList keys;
     RecordingMessageService messages;

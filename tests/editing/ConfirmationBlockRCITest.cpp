@@ -19,8 +19,7 @@
 #include "editing/ports/OpenDocParam.h"
 
 #include "CheckResultsSupport.h"
-#include "EditingTestSupport.h"
-#include "ProgramLogCapture.h"
+#include "RegistrarTransitSupport.h"
 
 #include <QGroupBox>
 #include <QTest>
@@ -29,26 +28,15 @@
 
 namespace {
 
-class ConfirmationBlockRCITest : public EditingDatabaseTest
+class ConfirmationBlockRCITest : public TransitDocumentTest
 {
 protected:
     void SetUp() override
     {
-        EditingDatabaseTest::SetUp();
+        TransitDocumentTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        m_log.Start();
-        m_connections = std::make_unique<TConnectionCollection>(db());
-        GetCounterList(m_connections.get());
-        const int docId = Scalar(QStringLiteral("insert into documents (doc_date, doc_type, doc_num, doc_status, "
-                                                "keep_status, doc_read, user_created) values (timestamp '2026-12-01 "
-                                                "10:00:00', 'TRANZIT', '1', 'EDIT', 'WORK', 'N', 'Y') returning doc_id"))
-                              .toInt();
-        m_tranzitId = Scalar(QStringLiteral("insert into tranzit_docs (doc_id, is_current, store_in_kvb, encrypted, "
-                                            "delivery_timed_out) values (%1, 'Y', 'N', 'N', 'N') returning "
-                                            "tranzit_doc_id")
-                                 .arg(docId))
-                          .toInt();
+        m_tranzitId = InsertTransitDoc().tranzitId;
         m_body = std::make_unique<TKVBClientDataSet>();
         for (const char* name : {"tranzit_doc_id", "accept_date", "instr_to_deliver_id", "in_doc_num", "in_reg_date",
                                  "transaction_type", "quantity_bcd", "fraction_numerator", "fraction_denominator",
@@ -74,10 +62,7 @@ protected:
 
     void TearDown() override
     {
-        FreeCounterList();
-        m_connections.reset();
-        m_log.Stop();
-        EditingDatabaseTest::TearDown();
+        TransitDocumentTest::TearDown();
     }
 
     void Open(TfrmConfirmationBlockRCI& frame, bool readOnly = false)
@@ -100,11 +85,6 @@ protected:
 
     int m_tranzitId = 0;
     std::unique_ptr<TKVBClientDataSet> m_body;
-
-private:
-    ProgramLogCapture m_log;
-    std::unique_ptr<TConnectionCollection> m_connections;
-    OpenDocument m_document{QStringLiteral("KVB000000000")};
 };
 
 TEST_F(ConfirmationBlockRCITest, ARequestWithoutABasisFailsAloneAndPassesWithOne)

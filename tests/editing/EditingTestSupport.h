@@ -67,6 +67,22 @@ protected:
                       currency));
     }
 
+    // Entries of the depository's dictionaries, the rows given as SQL value
+    // lists of "partad_dict_id, kvb_code, partad_code, display_value,
+    // partad_name, fixed_name, display_order, in_use, schema_type, version";
+    // the general set of formats (PARTAD FRD_11_01) is made active for them
+    // when no active one is there.
+    void AddPartadDicts(const QStringList& rows)
+    {
+        Exec(QStringLiteral(
+                 "insert into xml_schemas (xml_schema_id, schema_type, version, isactive) select 990001, 'PARTAD', "
+                 "'FRD_11_01', 'Y' where not exists (select 1 from xml_schemas where schema_type = 'PARTAD' "
+                 "and version = 'FRD_11_01' and isactive = 'Y');"
+                 "insert into partad_dicts (partad_dict_id, kvb_code, partad_code, display_value, partad_name, "
+                 "fixed_name, display_order, in_use, schema_type, version) values %1")
+                 .arg(rows.join(QStringLiteral(", "))));
+    }
+
 private:
     std::optional<ScopedThreadModule> m_module;
 };
@@ -104,13 +120,20 @@ inline const QStringList kPayReqSecFields{QStringLiteral("pay_req_id"), QStringL
                                           QStringLiteral("issuer_code"), QStringLiteral("security_c"),
                                           QStringLiteral("depo_acc_c"), QStringLiteral("section_co")};
 
-// A document open in the edit window with its initiator, while it lives.
+// A document open in the edit window with its initiator, or of a schema
+// type and version, while it lives.
 class OpenDocument final : public IOpenDocParams
 {
 public:
     explicit OpenDocument(const QString& initiator)
     {
         m_params.SetPBNS(QStringLiteral("Initiator"), initiator);
+        m_previous = SetOpenDocParams(this);
+    }
+    OpenDocument(const QString& schemaType, const QString& version)
+    {
+        m_params.SetPBNS(QStringLiteral("SchemaType"), schemaType);
+        m_params.SetPBNS(QStringLiteral("Version"), version);
         m_previous = SetOpenDocParams(this);
     }
     ~OpenDocument() override { SetOpenDocParams(m_previous); }

@@ -16,8 +16,7 @@
 #include "editing/ports/OpenDocParam.h"
 #include "editing/window/OrderViewList.h"
 
-#include "EditingTestSupport.h"
-#include "ProgramLogCapture.h"
+#include "RegistrarTransitSupport.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -125,28 +124,19 @@ public:
     int tranzitId = 0;
 };
 
-class InstToDeliverPagesTest : public EditingDatabaseTest
+class InstToDeliverPagesTest : public TransitDocumentTest
 {
 protected:
     void SetUp() override
     {
-        EditingDatabaseTest::SetUp();
+        TransitDocumentTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        m_log.Start();
-        m_connections = std::make_unique<TConnectionCollection>(db());
-        GetCounterList(m_connections.get());
         GetOpenDocParam().SetPBNS(QStringLiteral("SchemaType"), QStringLiteral("PARTAD_RCI"));
         GetOpenDocParam().SetPBNS(QStringLiteral("Version"), QStringLiteral("FRCI_08_02"));
-        m_docId = Scalar(QStringLiteral("insert into documents (doc_date, doc_type, doc_num, doc_status, keep_status, "
-                                        "doc_read, user_created) values (timestamp '2026-12-01 10:00:00', 'TRANZIT', "
-                                        "'1', 'EDIT', 'WORK', 'N', 'Y') returning doc_id"))
-                      .toInt();
-        m_tranzitId = Scalar(QStringLiteral("insert into tranzit_docs (doc_id, is_current, store_in_kvb, encrypted, "
-                                            "delivery_timed_out) values (%1, 'Y', 'N', 'N', 'N') returning "
-                                            "tranzit_doc_id")
-                                 .arg(m_docId))
-                          .toInt();
+        const TransitDoc doc = InsertTransitDoc();
+        m_docId = doc.docId;
+        m_tranzitId = doc.tranzitId;
         m_params.SetPBNI(QStringLiteral("TranzitDocId"), m_tranzitId);
         m_params.SetPBNB(QStringLiteral("ReadOnly"), false);
         m_params.SetPBNB(QStringLiteral("SetDefaultValue"), true);
@@ -157,10 +147,7 @@ protected:
         m_clients.reset();
         m_page.reset();
         m_standard.reset();
-        FreeCounterList();
-        m_connections.reset();
-        m_log.Stop();
-        EditingDatabaseTest::TearDown();
+        TransitDocumentTest::TearDown();
     }
 
     template <class Page>
@@ -208,11 +195,6 @@ protected:
     std::unique_ptr<FakeStandardPage> m_standard;
     std::unique_ptr<TfrmTrzt_PgInstToDeliverRCI> m_page;
     std::unique_ptr<TfrmTrztInfoClientsND> m_clients;
-
-private:
-    ProgramLogCapture m_log;
-    std::unique_ptr<TConnectionCollection> m_connections;
-    OpenDocument m_document{QStringLiteral("KVB000000000")};
 };
 
 TEST_F(InstToDeliverPagesTest, ANewDocumentIsSavedOnceWithTheClientsPagesFields)

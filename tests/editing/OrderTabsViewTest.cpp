@@ -14,6 +14,7 @@
 #include "editing/window/TabsList.h"
 
 #include "../documents/CountersTestSupport.h"
+#include "DialogAnswers.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -88,27 +89,6 @@ protected:
         for (int row = 0; row < tabs.RecordCount(); ++row)
             values << tabs.ValueAt(row, tabs.FieldByName(QStringLiteral("tab_value")).Index()).toString();
         return values;
-    }
-
-    // Once the first visible dialog of the class is up: act on it, then
-    // close it with OK (when asked) or Cancel. A dialog the OK did not close
-    // is closed as cancelled, so that a failing test never waits on a window.
-    template <class Dialog>
-    static void WhenShown(std::function<void(Dialog&)> act, bool ok = true)
-    {
-        QTimer::singleShot(0, [act, ok] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* dialog = qobject_cast<Dialog*>(w);
-                if (!dialog || !dialog->isVisible())
-                    continue;
-                act(*dialog);
-                if (dialog->isVisible())
-                    (ok ? dialog->btOk : dialog->btCancel)->click();
-                if (dialog->isVisible())
-                    dialog->QDialog::done(QDialog::Rejected);
-                return;
-            }
-        });
     }
 
     // In the list dialog: Add, with the value typed in the line dialog (an

@@ -23,18 +23,14 @@ protected:
         EditingDatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        Exec(QStringLiteral(
-            "insert into xml_schemas (xml_schema_id, schema_type, version, isactive) select 990001, 'PARTAD', "
-            "'FRD_11_01', 'Y' where not exists (select 1 from xml_schemas where schema_type = 'PARTAD' "
-            "and version = 'FRD_11_01' and isactive = 'Y');"
-            "insert into partad_dicts (partad_dict_id, kvb_code, partad_code, display_value, partad_name, fixed_name, "
-            "display_order, in_use, schema_type, version) values "
-            "('TSTD', 'A1', 'A1', 'Первый', 'ONE', 'Y', 1, 'Y', 'PARTAD', 'FRD_11_01'), "
-            "('TSTD', 'B1', 'BB', 'Второй', 'OTHR', 'N', 2, 'Y', 'PARTAD', 'FRD_11_01'), "
-            "('TSTD', 'O''K', 'O''K', 'С апострофом', 'OTHR', 'N', 3, 'Y', 'PARTAD', 'FRD_11_01'), "
-            "('TSTD', 'D1', 'DD', 'Дубль один', 'NAME1', 'Y', 4, 'Y', 'PARTAD', 'FRD_11_01'), "
-            "('TSTD', 'D2', 'DD', 'Дубль два', 'NAME2', 'Y', 5, 'Y', 'PARTAD', 'FRD_11_01'), "
-            "('TSTD', 'R1', 'R1', 'Паевой', 'ONE', 'N', 6, 'Y', 'PARTAD_RCI', 'FRCI_08_02')"));
+        AddPartadDicts({
+            QStringLiteral("('TSTD', 'A1', 'A1', 'Первый', 'ONE', 'Y', 1, 'Y', 'PARTAD', 'FRD_11_01')"),
+            QStringLiteral("('TSTD', 'B1', 'BB', 'Второй', 'OTHR', 'N', 2, 'Y', 'PARTAD', 'FRD_11_01')"),
+            QStringLiteral("('TSTD', 'O''K', 'O''K', 'С апострофом', 'OTHR', 'N', 3, 'Y', 'PARTAD', 'FRD_11_01')"),
+            QStringLiteral("('TSTD', 'D1', 'DD', 'Дубль один', 'NAME1', 'Y', 4, 'Y', 'PARTAD', 'FRD_11_01')"),
+            QStringLiteral("('TSTD', 'D2', 'DD', 'Дубль два', 'NAME2', 'Y', 5, 'Y', 'PARTAD', 'FRD_11_01')"),
+            QStringLiteral("('TSTD', 'R1', 'R1', 'Паевой', 'ONE', 'N', 6, 'Y', 'PARTAD_RCI', 'FRCI_08_02')"),
+        });
     }
 
     // The edit's columns as "field caption width" lines.

@@ -5,16 +5,12 @@
 // client's and a branch's accounts, income-payment groups, issuers and
 // securities in roubles and dollars; messages are recorded.
 
+#include "DialogAnswers.h"
 #include "EditingTestSupport.h"
 
 #include "core/MsgDialogs.h"
 #include "core/data/KVBBatchQuery.h"
 #include "documents/reference/SecurityLookups.h"
-
-#include <QApplication>
-#include <QDialog>
-#include <QPushButton>
-#include <QTimer>
 
 #include <functional>
 
@@ -73,25 +69,6 @@ protected:
                                          "order by pay_req_sec_id"));
         lines->Open();
         return lines;
-    }
-
-    // What the user does in the dialog of class Dialog once it is shown: act,
-    // then OK when ok is set, else Cancel. A dialog still open afterwards is
-    // closed as cancelled, so that a failing test never waits on a window.
-    template <class Dialog>
-    static void WhenShown(std::function<void(Dialog&)> act, bool ok = true)
-    {
-        QTimer::singleShot(0, [act, ok] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* dialog = qobject_cast<Dialog*>(w);
-                if (!dialog || !dialog->isVisible())
-                    continue;
-                act(*dialog);
-                (ok ? dialog->btOk : dialog->btCancel)->click();
-                if (dialog->isVisible())
-                    dialog->QDialog::done(QDialog::Rejected);
-            }
-        });
     }
 
     static void SetField(TDataSet& rows, const QString& field, const QString& value)

@@ -15,8 +15,7 @@
 #include "editing/frames/PersonRegDocsRCI.h"
 #include "editing/ports/OpenDocParam.h"
 
-#include "EditingTestSupport.h"
-#include "ProgramLogCapture.h"
+#include "RegistrarTransitSupport.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -26,26 +25,15 @@
 
 namespace {
 
-class PgAuthorizationDocRCITest : public EditingDatabaseTest
+class PgAuthorizationDocRCITest : public TransitDocumentTest
 {
 protected:
     void SetUp() override
     {
-        EditingDatabaseTest::SetUp();
+        TransitDocumentTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        m_log.Start();
-        m_connections = std::make_unique<TConnectionCollection>(db());
-        GetCounterList(m_connections.get());
-        const int docId = Scalar(QStringLiteral("insert into documents (doc_date, doc_type, doc_num, doc_status, "
-                                                "keep_status, doc_read, user_created) values (timestamp '2026-12-01 "
-                                                "10:00:00', 'TRANZIT', '1', 'EDIT', 'WORK', 'N', 'Y') returning doc_id"))
-                              .toInt();
-        m_tranzitId = Scalar(QStringLiteral("insert into tranzit_docs (doc_id, is_current, store_in_kvb, encrypted, "
-                                            "delivery_timed_out) values (%1, 'Y', 'N', 'N', 'N') returning "
-                                            "tranzit_doc_id")
-                                 .arg(docId))
-                          .toInt();
+        m_tranzitId = InsertTransitDoc().tranzitId;
         Exec(QStringLiteral("insert into contragents (person_code, short_name, name, contragent_id, f_or_p, inn, "
                             "country_code, postal_index, postal_address) values ('O''B', 'ОБ', 'Общество', 990001, "
                             "'legl', '7701', 'RU', '101000', 'Москва')"));
@@ -57,10 +45,7 @@ protected:
 
     void TearDown() override
     {
-        FreeCounterList();
-        m_connections.reset();
-        m_log.Stop();
-        EditingDatabaseTest::TearDown();
+        TransitDocumentTest::TearDown();
     }
 
     void Open(TfrmPgAuthorizationDocRCI& frame, bool readOnly, const QString& account = QStringLiteral("IDPA1"))
@@ -70,11 +55,6 @@ protected:
     }
 
     int m_tranzitId = 0;
-
-private:
-    ProgramLogCapture m_log;
-    std::unique_ptr<TConnectionCollection> m_connections;
-    OpenDocument m_document{QStringLiteral("KVB000000000")};
 };
 
 TEST_F(PgAuthorizationDocRCITest, AnEditableBlockGetsPersonAddressAndAccountRowsAReadOnlyOneNoAccount)

@@ -10,47 +10,32 @@
 #include "editing/controls/DBControls.h"
 #include "editing/ports/OpenDocParam.h"
 
-#include "EditingTestSupport.h"
-#include "ProgramLogCapture.h"
+#include "RegistrarTransitSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class RegistrarBlockInfoTest : public EditingDatabaseTest
+class RegistrarBlockInfoTest : public TransitDocumentTest
 {
 protected:
     void SetUp() override
     {
-        EditingDatabaseTest::SetUp();
+        TransitDocumentTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        // The counters log what they reserve.
-        m_log.Start();
-        m_connections = std::make_unique<TConnectionCollection>(db());
-        GetCounterList(m_connections.get());
         GetOpenDocParam().SetPBNS(QStringLiteral("SchemaType"), QStringLiteral("PARTAD"));
         GetOpenDocParam().SetPBNS(QStringLiteral("Version"), QStringLiteral("FRD_11_01"));
         Exec(QStringLiteral("delete from partad_dicts where partad_dict_id = 'BASE'"));
         AddKind("OTHR", "Иное", "FRD_11_01", 1);
         AddKind("AGRE", "Договор", "FRD_11_01", 2);
         AddKind("LOAN", "Заем", "FRD_12_01", 1);
-        const int docId = Scalar(QStringLiteral("insert into documents (doc_date, doc_type, doc_num, doc_status, "
-                                                "keep_status, doc_read, user_created) values (timestamp '2026-12-01 "
-                                                "10:00:00', 'TRANZIT', '1', 'EDIT', 'WORK', 'N', 'Y') returning doc_id"))
-                              .toInt();
-        m_tranzitId = Scalar(QStringLiteral("insert into tranzit_docs (doc_id, is_current, store_in_kvb, encrypted, "
-                                           "delivery_timed_out) values (%1, 'Y', 'N', 'N', 'N') returning tranzit_doc_id")
-                                 .arg(docId))
-                          .toInt();
+        m_tranzitId = InsertTransitDoc().tranzitId;
     }
 
     void TearDown() override
     {
-        FreeCounterList();
-        m_connections.reset();
-        m_log.Stop();
-        EditingDatabaseTest::TearDown();
+        TransitDocumentTest::TearDown();
     }
 
     void AddKind(const char* code, const char* name, const char* version, int order)
@@ -83,11 +68,6 @@ protected:
     }
 
     int m_tranzitId = 0;
-
-private:
-    ProgramLogCapture m_log;
-    std::unique_ptr<TConnectionCollection> m_connections;
-    OpenDocument m_document{QStringLiteral("KVB000000000")};
 };
 
 TEST_F(RegistrarBlockInfoTest, TheContractKindsAreReadAgainOnlyForAnotherSchemaOrVersion)

@@ -6,21 +6,17 @@
 #include "core/locks/CounterList.h"
 #include "editing/ports/OpenDocParam.h"
 
+#include "DialogAnswers.h"
 #include "EditingTestSupport.h"
 #include "ProgramLogCapture.h"
 
-#include <QApplication>
-#include <QPushButton>
-#include <QTimer>
-
-#include <functional>
 #include <memory>
 
-// The lists of a registrar's transit document on the program's copy of the
-// current database: the test makes its transit documents with their
-// free-format message bodies, new rows take their keys from the program's
-// counters, and every question is answered by the test.
-class RegistrarTransitTest : public EditingDatabaseTest
+// A registrar's transit document on the program's copy of the current
+// database, made by the test: new rows take their keys from the program's
+// counters (which log what they reserve) and the document is the one open in
+// the edit window.
+class TransitDocumentTest : public EditingDatabaseTest
 {
 protected:
     void SetUp() override
@@ -28,12 +24,9 @@ protected:
         EditingDatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        // The counters log what they reserve.
         m_log.Start();
         m_connections = std::make_unique<TConnectionCollection>(db());
         GetCounterList(m_connections.get());
-        GetOpenDocParam().SetPBNS(QStringLiteral("SchemaType"), QStringLiteral("PARTAD_RCI"));
-        GetOpenDocParam().SetPBNS(QStringLiteral("Version"), QStringLiteral("FCDR_17_02"));
     }
 
     void TearDown() override
@@ -44,8 +37,14 @@ protected:
         EditingDatabaseTest::TearDown();
     }
 
-    // A new transit document with an empty free-format message body; its transit id.
-    int NewTransitDoc()
+    struct TransitDoc
+    {
+        int docId;
+        int tranzitId;
+    };
+
+    // A new transit document in edit: its document and transit ids.
+    TransitDoc InsertTransitDoc()
     {
         const int docId = Scalar(QStringLiteral("insert into documents (doc_date, doc_type, doc_num, doc_status, "
                                                 "keep_status, doc_read, user_created) values (timestamp '2026-12-01 "
@@ -56,6 +55,34 @@ protected:
                                   "delivery_timed_out) values (%1, 'Y', 'N', 'N', 'N') returning tranzit_doc_id")
                        .arg(docId))
                 .toInt();
+        return {docId, tranzitId};
+    }
+
+private:
+    ProgramLogCapture m_log;
+    std::unique_ptr<TConnectionCollection> m_connections;
+    OpenDocument m_document{QStringLiteral("KVB000000000")};
+};
+
+// The lists of a registrar's transit document: the test makes its transit
+// documents with their free-format message bodies, and every question is
+// answered by the test.
+class RegistrarTransitTest : public TransitDocumentTest
+{
+protected:
+    void SetUp() override
+    {
+        TransitDocumentTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        GetOpenDocParam().SetPBNS(QStringLiteral("SchemaType"), QStringLiteral("PARTAD_RCI"));
+        GetOpenDocParam().SetPBNS(QStringLiteral("Version"), QStringLiteral("FCDR_17_02"));
+    }
+
+    // A new transit document with an empty free-format message body; its transit id.
+    int NewTransitDoc()
+    {
+        const int tranzitId = InsertTransitDoc().tranzitId;
         Exec(QStringLiteral("insert into pg_free_format_message (tranzit_doc_id, message_type) values (%1, '000')")
                  .arg(tranzitId));
         return tranzitId;
@@ -87,30 +114,8 @@ protected:
         return values;
     }
 
-    // What the user does in the dialog of class Dialog once it is shown: act,
-    // then OK when ok is set, else Cancel. A dialog still open afterwards is
-    // closed as cancelled, so that a failing test never waits on a window.
-    template <class Dialog>
-    static void WhenShown(std::function<void(Dialog&)> act, bool ok = true)
-    {
-        QTimer::singleShot(0, [act, ok] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* dialog = dynamic_cast<Dialog*>(w);
-                if (!dialog || !dialog->isVisible())
-                    continue;
-                act(*dialog);
-                (ok ? dialog->btOk : dialog->btCancel)->click();
-                if (dialog->isVisible())
-                    dialog->QDialog::done(QDialog::Rejected);
-            }
-        });
-    }
-
     RecordingMessageService messages;
 
 private:
     ScopedMessageService m_messageScope{messages};
-    ProgramLogCapture m_log;
-    std::unique_ptr<TConnectionCollection> m_connections;
-    OpenDocument m_document{QStringLiteral("KVB000000000")};
 };

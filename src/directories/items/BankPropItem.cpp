@@ -18,6 +18,7 @@
 #include "editing/checks/SyntaxChecker.h"
 #include "editing/controls/CodeEdit.h"
 #include "editing/controls/CodeEditColumns.h"
+#include "editing/controls/CodeNameDelegate.h"
 #include "editing/controls/DataSource.h"
 #include "editing/controls/FilteredGrid.h"
 #include "editing/controls/kvbEditReadOnly.h"
@@ -164,10 +165,7 @@ void TfrmBankPropItem::SetBankPropData(const TBankPropDataSets& data)
 
 void TfrmBankPropItem::ApplyTypeNameColumn()
 {
-    const TDataSetModel* model = frmAccountList->grid->DataSetModel();
-    for (int c = 0; model && c < model->columnCount(); ++c)
-        frmAccountList->grid->setItemDelegateForColumn(
-            c, c == model->ColumnOfField(kTypeNameField) ? m_typeNameColumn : nullptr);
+    SetFieldColumnDelegate(*frmAccountList->grid, kTypeNameField, m_typeNameColumn);
 }
 
 void TfrmBankPropItem::SetDataSet(TDataSet* DataSet)

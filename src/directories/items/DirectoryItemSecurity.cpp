@@ -15,6 +15,7 @@
 #include "editing/controls/DataSource.h"
 #include "editing/controls/PartadCodeEdits.h"
 #include "editing/controls/kvbEditReadOnly.h"
+#include "editing/controls/UpperCaseValidator.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -63,18 +64,6 @@ TDBCheckBox* MakeCheck(QWidget* parent, const char* name, const QString& field, 
     box->ValueUnchecked = unchecked;
     return box;
 }
-
-// Letters typed become capitals.
-class TUpperCaseValidator : public QValidator
-{
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override
-    {
-        input = input.toUpper();
-        return Acceptable;
-    }
-};
 
 void PutRow(QGridLayout* grid, QWidget* parent, int row, const QString& caption, QWidget* edit)
 {

@@ -8,6 +8,7 @@
 #include "editing/controls/PartadCodeEdits.h"
 #include "editing/controls/DataSource.h"
 #include "editing/controls/kvbEditReadOnly.h"
+#include "editing/controls/UpperCaseValidator.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -27,17 +28,6 @@ namespace {
 const QString kCaption = QStringLiteral("Преобразование");
 const QString kViewOnly = QStringLiteral(" [Только просмотр]");
 const QString kTransformCounter = QStringLiteral("transform_id");
-
-class TUpperCaseValidator : public QValidator
-{
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override
-    {
-        input = input.toUpper();
-        return Acceptable;
-    }
-};
 
 TkvbDBEdit* MakeEdit(QWidget* parent, const char* name, const QString& field, int maxLength, bool upper = false)
 {

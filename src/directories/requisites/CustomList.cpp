@@ -47,7 +47,8 @@ protected:
 };
 
 // The text of a broken limit: the owner's text with its placeholders filled
-// (limitName naming the limit's own one), or the default text.
+// (limitName naming the limit's own one) on a copy, the stored one keeping
+// its placeholders for the next check; or the default text.
 QString EntriesText(const QString& custom, const QString& limitName, const QString& defaultText, int limit,
                     int count)
 {
@@ -67,6 +68,16 @@ int RowCount(const TDataSet* dataSet)
 }
 
 } // namespace
+
+QString MinEntriesViolatedText(const QString& templateText, int minEntries, int curEntries)
+{
+    return EntriesText(templateText, QStringLiteral("%MinEntries"), kMinEntriesText, minEntries, curEntries);
+}
+
+QString MaxEntriesViolatedText(const QString& templateText, int maxEntries, int curEntries)
+{
+    return EntriesText(templateText, QStringLiteral("%MaxEntries"), kMaxEntriesText, maxEntries, curEntries);
+}
 
 TfrmCustomList::TfrmCustomList(QWidget* parent)
     : TFrameBaseTypeF(parent)
@@ -371,43 +382,51 @@ bool TfrmCustomList::SyntaxCheck()
     bool result = true;
     if (!FEditDialogClass.IsSet())
         throw EAssertionFailed(QStringLiteral("TfrmCustomList.SyntaxCheck: EditDialogClass не задан"));
-    if (d && d->Active() && FEditDialogClass.NeedSyntaxCheck()) {
-        const bool prepared = EditDialogForSyntaxCheck == nullptr;
-        if (prepared)
-            PrepareToSytaxCheck();
-        const auto finish = [&] {
-            d->First();
-            if (prepared)
-                FinishSytaxCheck();
-        };
-        try {
-            // A plain walk rather than the thread's one scan loop: an item
-            // editor whose own lists check their rows walks its datasets too.
-            for (d->First(); !d->Eof(); d->Next()) {
-                BeforeRecordSyntaxCheck();
-                EditDialogForSyntaxCheck->SetDataSet(d);
-                const int before = OrderSyntaxChecker().ListError().Count();
-                const bool ownCheck = SyntaxCheckOneRecord();
-                const bool editorCheck = EditDialogForSyntaxCheck->SyntaxCheck();
-                result = result && ownCheck && editorCheck;
-                RetargetRowErrors(before);
-            }
-        } catch (...) {
-            finish();
-            throw;
-        }
-        finish();
-    }
-    const int errorsBefore = OrderSyntaxChecker().ListError().Count();
-    CheckEntryCount();
+    if (d && d->Active() && FEditDialogClass.NeedSyntaxCheck())
+        result = CheckEachRow(
+            *d, [d](TfrmDirectoryItemBase& editor) { editor.SetDataSet(d); },
+            [this, d] { return d->FieldByName(FIDFieldName).Value(); });
+    const bool countsHold = CheckEntryCount(d, FMinEntries, FMinEtriesConstraintViolatedMsg, FMaxEntries,
+                                            FMaxEtriesConstraintViolatedMsg);
     // A broken limit fails the check as well: the answer agrees with the error list.
-    return result && OrderSyntaxChecker().ListError().Count() == errorsBefore;
+    return result && countsHold;
 }
 
-void TfrmCustomList::RetargetRowErrors(int index)
+bool TfrmCustomList::CheckEachRow(TDataSet& rows, const std::function<void(TfrmDirectoryItemBase&)>& bind,
+                                  const std::function<QVariant()>& keyOf)
+{
+    bool result = true;
+    const bool prepared = EditDialogForSyntaxCheck == nullptr;
+    if (prepared)
+        PrepareToSytaxCheck();
+    const auto finish = [&] {
+        rows.First();
+        if (prepared)
+            FinishSytaxCheck();
+    };
+    try {
+        // A plain walk rather than the thread's one scan loop: an item
+        // editor whose own lists check their rows walks its datasets too.
+        for (rows.First(); !rows.Eof(); rows.Next()) {
+            BeforeRecordSyntaxCheck();
+            bind(*EditDialogForSyntaxCheck);
+            const int before = OrderSyntaxChecker().ListError().Count();
+            const bool ownCheck = SyntaxCheckOneRecord();
+            const bool editorCheck = EditDialogForSyntaxCheck->SyntaxCheck();
+            result = result && ownCheck && editorCheck;
+            RetargetRowErrors(before, keyOf());
+        }
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+    return result;
+}
+
+void TfrmCustomList::RetargetRowErrors(int index, const QVariant& key)
 {
     TListError& list = OrderSyntaxChecker().ListError();
-    const QVariant key = DataSet()->FieldByName(FIDFieldName).Value();
     for (int i = index; i < list.Count(); ++i) {
         auto* info = dynamic_cast<TDefaultErrorInfo*>(&list.GetItem(i));
         if (!info)
@@ -418,21 +437,22 @@ void TfrmCustomList::RetargetRowErrors(int index)
     }
 }
 
-void TfrmCustomList::CheckEntryCount()
+bool TfrmCustomList::CheckEntryCount(const TDataSet* rows, int minEntries, const QString& minTemplate,
+                                     int maxEntries, const QString& maxTemplate)
 {
-    const int count = RowCount(DataSet());
-    if (FMinEntries > 0 && count < FMinEntries)
-        OrderSyntaxChecker().AddErrorInList(
-            etError,
-            EntriesText(FMinEtriesConstraintViolatedMsg, QStringLiteral("%MinEntries"), kMinEntriesText, FMinEntries,
-                        count),
-            kNoPage, grid);
-    if (FMaxEntries > 0 && count > FMaxEntries)
-        OrderSyntaxChecker().AddErrorInList(
-            etError,
-            EntriesText(FMaxEtriesConstraintViolatedMsg, QStringLiteral("%MaxEntries"), kMaxEntriesText, FMaxEntries,
-                        count),
-            kNoPage, grid);
+    const int count = RowCount(rows);
+    bool holds = true;
+    if (minEntries > 0 && count < minEntries) {
+        OrderSyntaxChecker().AddErrorInList(etError, MinEntriesViolatedText(minTemplate, minEntries, count), kNoPage,
+                                            grid);
+        holds = false;
+    }
+    if (maxEntries > 0 && count > maxEntries) {
+        OrderSyntaxChecker().AddErrorInList(etError, MaxEntriesViolatedText(maxTemplate, maxEntries, count), kNoPage,
+                                            grid);
+        holds = false;
+    }
+    return holds;
 }
 
 void TfrmCustomList::AddColumn(const QString& fieldName, const QString& caption, TFieldType fieldType,

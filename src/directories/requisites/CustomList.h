@@ -15,6 +15,13 @@ class QToolButton;
 class TFiltereddxDBGrid;
 class TIndexList;
 
+// The text of a list holding fewer rows than its minimum: the owner's
+// template with "%MinEntries", "%CurEntries" and "%NumeralSuffix" (the plural
+// ending of the minimum) filled in, or the default text without a template.
+QString MinEntriesViolatedText(const QString& templateText, int minEntries, int curEntries);
+// The same for more rows than the maximum ("%MaxEntries" in place of "%MinEntries").
+QString MaxEntriesViolatedText(const QString& templateText, int maxEntries, int curEntries);
+
 // The frame that shows the rows of one detail table (documents of a person,
 // phones, bank requisites ...) in a grid with Add, Edit and Delete buttons
 // beside it. A row is never edited in the grid but in a modal item editor of
@@ -178,6 +185,18 @@ protected:
     // Refreshes the buttons as the rows move, unless the dataset is being
     // edited, the list is not yet showing a dataset, or it is read-only.
     void dsDataChange();
+    // Walks every row through the hidden editor, bound to the row by bind,
+    // the errors of a row tied to the grid and the key keyOf gives; the rows
+    // stand on the first afterwards. False when a row failed.
+    bool CheckEachRow(TDataSet& rows, const std::function<void(TfrmDirectoryItemBase&)>& bind,
+                      const std::function<QVariant()>& keyOf);
+    // Points the errors added since index at the grid row of the key.
+    void RetargetRowErrors(int index, const QVariant& key);
+    // Reports on the grid the rows (none while missing or closed) being fewer
+    // than minEntries or more than maxEntries (0: no limit) with the owner's
+    // templates; false when a limit was broken.
+    bool CheckEntryCount(const TDataSet* rows, int minEntries, const QString& minTemplate, int maxEntries,
+                         const QString& maxTemplate);
 
 private:
     struct TColumn
@@ -193,10 +212,6 @@ private:
     void ApplyColumns();
     bool eventFilter(QObject* watched, QEvent* event) override;
     void ApplyColumn(const TColumn& column);
-    // Points the errors added since index at the grid row of the current key.
-    void RetargetRowErrors(int index);
-    // Reports a broken minimum or maximum.
-    void CheckEntryCount();
     // Runs a command of a button, reporting what it raises.
     void RunCommand(void (TfrmCustomList::*command)());
 

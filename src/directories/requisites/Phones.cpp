@@ -1,17 +1,16 @@
 #include "directories/requisites/Phones.h"
 
 #include "core/data/DBLib.h"
-#include "core/data/DataSetModel.h"
 #include "core/data/KvbTable.h"
 #include "directories/requisites/RequisiteEditRows.h"
 #include "editing/controls/CodeEdit.h"
+#include "editing/controls/CodeNameDelegate.h"
 #include "editing/controls/DataSource.h"
 #include "editing/controls/FilteredGrid.h"
 #include "editing/controls/kvbEditReadOnly.h"
 
 #include <QGridLayout>
 #include <QLineEdit>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace {
@@ -28,35 +27,12 @@ const TDictionaryEditSpec kPhoneTypeEdit{
     "select partad_code, display_value from v_partad_dicts where partad_dict_id = 'PHNE' order by display_order",
     "Типы телефонов", "Тип телефона", "Расшифровка", 20, 80};
 
-// Shows the code of a cell by the name the list gives it.
-class TCodeNameDelegate final : public QStyledItemDelegate
-{
-public:
-    TCodeNameDelegate(const TfrmPhones& list, QObject* parent) : QStyledItemDelegate(parent), m_list(list) {}
-
-    QString displayText(const QVariant& value, const QLocale&) const override
-    {
-        return m_list.PhoneTypeName(value.toString());
-    }
-
-protected:
-    // Without the focus frame, as the list's other columns.
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        option->state &= ~QStyle::State_HasFocus;
-    }
-
-private:
-    const TfrmPhones& m_list;
-};
-
 } // namespace
 
 TfrmPhones::TfrmPhones(QWidget* parent) : TfrmCustomList(parent)
 {
     SetLabelCaption(QStringLiteral("Контактная информация"));
-    clmnPhoneType = new TCodeNameDelegate(*this, this);
+    clmnPhoneType = new TCodeNameDelegate([this](const QString& code) { return PhoneTypeName(code); }, this);
     // The grid takes its columns anew when its dataset opens or is read again.
     connect(grid, &TFiltereddxDBGrid::DataLinkChanged, this, &TfrmPhones::ApplyTypeColumn);
     // The type's code is shown by its name through clmnPhoneType.
@@ -92,9 +68,7 @@ void TfrmPhones::SetDataSet(TDataSet* DataSet)
 
 void TfrmPhones::ApplyTypeColumn()
 {
-    const TDataSetModel* model = grid->DataSetModel();
-    for (int c = 0; model && c < model->columnCount(); ++c)
-        grid->setItemDelegateForColumn(c, c == model->ColumnOfField(kPhoneType) ? clmnPhoneType : nullptr);
+    SetFieldColumnDelegate(*grid, kPhoneType, clmnPhoneType);
 }
 
 void TfrmPhones::AfterChange()

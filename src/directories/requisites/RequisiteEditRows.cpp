@@ -30,10 +30,15 @@ TDBCodeEdit* MakeDictionaryEdit(const TDictionaryEditSpec& spec, QWidget* parent
 
 void AddEditRow(QGridLayout& grid, const QString& caption, QWidget* edit, QWidget* beside)
 {
+    AddLabelledRow(grid, caption + QLatin1Char(':'), edit, beside);
+}
+
+QLabel* AddLabelledRow(QGridLayout& grid, const QString& labelText, QWidget* edit, QWidget* beside)
+{
     // What stands beside the edits takes the room the dialog has.
     grid.setColumnStretch(2, 1);
     const int row = grid.rowCount();
-    auto* label = new QLabel(caption + QLatin1Char(':'), edit->parentWidget());
+    auto* label = new QLabel(labelText, edit->parentWidget());
     label->setBuddy(edit);
     grid.addWidget(label, row, 0);
     if (beside) {
@@ -42,4 +47,5 @@ void AddEditRow(QGridLayout& grid, const QString& caption, QWidget* edit, QWidge
     } else {
         grid.addWidget(edit, row, 1, 1, 2);
     }
+    return label;
 }

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QGridLayout;
+class QLabel;
 class QLineEdit;
 class QWidget;
 class TDBCodeEdit;
@@ -29,3 +30,5 @@ TDBCodeEdit* MakeDictionaryEdit(const TDictionaryEditSpec& spec, QWidget* parent
 // One row of an item editor's grid: the caption as the edit's label, the edit,
 // and what stands beside it (a code's name) when given.
 void AddEditRow(QGridLayout& grid, const QString& caption, QWidget* edit, QWidget* beside = nullptr);
+// The same row with the label's text as given; the label.
+QLabel* AddLabelledRow(QGridLayout& grid, const QString& labelText, QWidget* edit, QWidget* beside = nullptr);

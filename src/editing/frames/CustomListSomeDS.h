@@ -6,13 +6,6 @@
 
 class TDataSetContainer;
 
-// The text of a list holding fewer rows than its minimum: the owner's
-// template with "%MinEntries", "%CurEntries" and "%NumeralSuffix" (the plural
-// ending of the minimum) filled in, or the default text without a template.
-QString MinEntriesViolatedText(const QString& templateText, int minEntries, int curEntries);
-// The same for more rows than the maximum ("%MaxEntries" in place of "%MinEntries").
-QString MaxEntriesViolatedText(const QString& templateText, int maxEntries, int curEntries);
-
 // The editable list of the master rows of a dataset container, each edited
 // with its detail rows in an item editor over the container
 // (TfrmDirectoryItemBaseSomeDS). The limits and their texts are the frame's
@@ -59,9 +52,6 @@ public:
     bool SyntaxCheck(TDataSetContainer* DataSetContainer);
 
 private:
-    // Points the errors added since index at the grid row of the master's current key.
-    void RetargetRowErrors(int index, const TDataSet& master);
-
     TDataSetContainer* FDataSetContainer = nullptr;
     int FMaxEntries = 0;
     int FMinEntries = 0;

@@ -59,11 +59,11 @@ TFreeFormatMessageIssuerInfoForm::TFreeFormatMessageIssuerInfoForm(QWidget* pare
     IssuerNameEdit->setMinimumWidth(360);
 
     auto* grid = new QGridLayout();
-    AddDialogRow(*grid, QStringLiteral("Эмитент"), IssuerCodeEdit);
-    AddDialogRow(*grid, kIdCaption, IssuerIdEdit);
-    AddDialogRow(*grid, kIssuerCaption, IssuerCodeOrganizationEdit);
-    AddDialogRow(*grid, kSchemeCaption, SchemeNameEdit);
-    AddDialogRow(*grid, kNameCaption, IssuerNameEdit);
+    AddLabelledRow(*grid, QStringLiteral("Эмитент"), IssuerCodeEdit);
+    AddLabelledRow(*grid, kIdCaption, IssuerIdEdit);
+    AddLabelledRow(*grid, kIssuerCaption, IssuerCodeOrganizationEdit);
+    AddLabelledRow(*grid, kSchemeCaption, SchemeNameEdit);
+    AddLabelledRow(*grid, kNameCaption, IssuerNameEdit);
     Body()->addLayout(grid);
 
     IssuerCodeEdit->OnCodeChange = [this](QObject*, TChangeCircumstances) { IssuerCodeEditCodeChange(); };

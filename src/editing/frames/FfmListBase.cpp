@@ -6,9 +6,6 @@
 #include "editing/controls/DataSource.h"
 #include "editing/controls/kvbEditReadOnly.h"
 
-#include <QGridLayout>
-#include <QLabel>
-
 namespace {
 
 const QString kTranzitDocId = QStringLiteral("tranzit_doc_id");
@@ -22,22 +19,6 @@ TkvbDBEdit* MakeFieldEdit(QWidget* parent, const QString& objectName, const QStr
     edit->SetDataSource(nullptr, field);
     edit->setMaxLength(maxLength);
     return edit;
-}
-
-QLabel* AddDialogRow(QGridLayout& grid, const QString& caption, QWidget* edit, QWidget* beside)
-{
-    grid.setColumnStretch(2, 1);
-    const int row = grid.rowCount();
-    auto* label = new QLabel(caption, edit->parentWidget());
-    label->setBuddy(edit);
-    grid.addWidget(label, row, 0);
-    if (beside) {
-        grid.addWidget(edit, row, 1);
-        grid.addWidget(beside, row, 2);
-    } else {
-        grid.addWidget(edit, row, 1, 1, 2);
-    }
-    return label;
 }
 
 void ShowCheckedCode(TCodeEdit& edit)

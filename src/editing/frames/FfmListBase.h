@@ -1,6 +1,7 @@
 #pragma once
 
 #include "directories/requisites/CustomList.h"
+#include "directories/requisites/RequisiteEditRows.h"
 
 #include <QString>
 
@@ -10,10 +11,8 @@ class TCodeEdit;
 class TkvbDBEdit;
 
 // The rows of the lists' item dialogs: a text edit of a field with its
-// length, and a row of the dialog's grid with the caption as the edit's label
-// and what stands beside the edit (a code's name) when given.
+// length, put in the dialog's grid by AddLabelledRow.
 TkvbDBEdit* MakeFieldEdit(QWidget* parent, const QString& objectName, const QString& field, int maxLength);
-QLabel* AddDialogRow(QGridLayout& grid, const QString& caption, QWidget* edit, QWidget* beside = nullptr);
 // A list's check holds the dialog's controls still while it walks the rows:
 // the code edit takes the checked row's code, so that its lookup is that row's.
 void ShowCheckedCode(TCodeEdit& edit);

@@ -18,7 +18,7 @@ TFreeFormatMessageRegistrarEmailForm::TFreeFormatMessageRegistrarEmailForm(QWidg
     EmailEdit = MakeFieldEdit(pnBody, QStringLiteral("EmailEdit"), kEmail, 80);
     EmailEdit->setMinimumWidth(300);
     auto* grid = new QGridLayout();
-    AddDialogRow(*grid, QStringLiteral("Адрес электронной почты"), EmailEdit);
+    AddLabelledRow(*grid, QStringLiteral("Адрес электронной почты"), EmailEdit);
     Body()->addLayout(grid);
     Prepare();
 }

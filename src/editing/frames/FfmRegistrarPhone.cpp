@@ -1,10 +1,10 @@
 #include "editing/frames/FfmRegistrarPhone.h"
 
 #include "core/data/DBLib.h"
-#include "core/data/DataSetModel.h"
 #include "core/data/KvbTable.h"
 #include "editing/checks/CheckMessages.h"
 #include "editing/controls/CodeEdit.h"
+#include "editing/controls/CodeNameDelegate.h"
 #include "editing/controls/FilteredGrid.h"
 #include "editing/controls/kvbEditReadOnly.h"
 #include "editing/frames/FfmListRules.h"
@@ -14,7 +14,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStyledItemDelegate>
 
 namespace {
 
@@ -22,32 +21,6 @@ const QString kPhoneType = QStringLiteral("phone_type");
 const QString kPhoneNum = QStringLiteral("phone_num");
 const QString kTypeCaption = QStringLiteral("Тип номера");
 const QString kNumCaption = QStringLiteral("Номер телефона");
-
-// Shows a type's code by the name the list gives it.
-class TPhoneTypeNameDelegate final : public QStyledItemDelegate
-{
-public:
-    TPhoneTypeNameDelegate(const TFrameFreeFormatMessageRegistrarPhoneList& list, QObject* parent)
-        : QStyledItemDelegate(parent), m_list(list)
-    {
-    }
-
-    QString displayText(const QVariant& value, const QLocale&) const override
-    {
-        return m_list.PhoneTypeName(value.toString());
-    }
-
-protected:
-    // Without the focus frame, as the list's other columns.
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        option->state &= ~QStyle::State_HasFocus;
-    }
-
-private:
-    const TFrameFreeFormatMessageRegistrarPhoneList& m_list;
-};
 
 } // namespace
 
@@ -70,8 +43,8 @@ TFreeFormatMessageRegistrarPhoneForm::TFreeFormatMessageRegistrarPhoneForm(QWidg
     PhoneNumEdit = MakeFieldEdit(pnBody, QStringLiteral("PhoneNumEdit"), kPhoneNum, 30);
 
     auto* grid = new QGridLayout();
-    PhoneTypeLabel = AddDialogRow(*grid, kTypeCaption, PhoneTypeCodeEdit, PhoneTypetNameEdit);
-    AddDialogRow(*grid, kNumCaption, PhoneNumEdit);
+    PhoneTypeLabel = AddLabelledRow(*grid, kTypeCaption, PhoneTypeCodeEdit, PhoneTypetNameEdit);
+    AddLabelledRow(*grid, kNumCaption, PhoneNumEdit);
     Body()->addLayout(grid);
     Prepare();
 }
@@ -104,7 +77,7 @@ TFrameFreeFormatMessageRegistrarPhoneList::TFrameFreeFormatMessageRegistrarPhone
 {
     setObjectName(QStringLiteral("FrameFreeFormatMessageRegistrarPhoneList"));
     SetLabelCaption(QStringLiteral("Контактный телефон"));
-    m_typeNames = new TPhoneTypeNameDelegate(*this, this);
+    m_typeNames = new TCodeNameDelegate([this](const QString& code) { return PhoneTypeName(code); }, this);
     AddColumn(kPhoneNum, kNumCaption, ftString, 50);
     AddColumn(kPhoneType, kTypeCaption, ftString, 50);
     // The grid takes its columns anew when its dataset opens or is read again.
@@ -140,7 +113,5 @@ void TFrameFreeFormatMessageRegistrarPhoneList::SetDataSet(TDataSet* DataSet)
 
 void TFrameFreeFormatMessageRegistrarPhoneList::ApplyTypeColumn()
 {
-    const TDataSetModel* model = grid->DataSetModel();
-    for (int c = 0; model && c < model->columnCount(); ++c)
-        grid->setItemDelegateForColumn(c, c == model->ColumnOfField(kPhoneType) ? m_typeNames : nullptr);
+    SetFieldColumnDelegate(*grid, kPhoneType, m_typeNames);
 }

@@ -54,10 +54,10 @@ TFreeFormatMessageRegistrarRegInfoForm::TFreeFormatMessageRegistrarRegInfoForm(Q
     RegOrgNameEdit = MakeFieldEdit(pnBody, QStringLiteral("RegOrgNameEdit"), kOrg, 128);
 
     auto* grid = new QGridLayout();
-    RegDocTypeLabel = AddDialogRow(*grid, kTypeCaption, RegDocTypeCodeEdit, RegDocTypetNameEdit);
-    AddDialogRow(*grid, kNumCaption, RegDocNumEdit);
-    AddDialogRow(*grid, kDateCaption, RegDateEdit);
-    AddDialogRow(*grid, kOrgCaption, RegOrgNameEdit);
+    RegDocTypeLabel = AddLabelledRow(*grid, kTypeCaption, RegDocTypeCodeEdit, RegDocTypetNameEdit);
+    AddLabelledRow(*grid, kNumCaption, RegDocNumEdit);
+    AddLabelledRow(*grid, kDateCaption, RegDateEdit);
+    AddLabelledRow(*grid, kOrgCaption, RegOrgNameEdit);
     Body()->addLayout(grid);
     Prepare();
 }
