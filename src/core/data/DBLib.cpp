@@ -227,6 +227,16 @@ void AssignParamsP(TKVBQuery& Query, const QVariantList& Values, const QVector<T
     }
 }
 
+void ReopenParamQuery(TKVBADOQuery& Query, const QString& SQL, const QVariantList& Values)
+{
+    Query.Close();
+    Query.SetConnection(ThreadDU().prior());
+    Query.SetSQLText(SQL);
+    for (int i = 0; i < Values.size(); ++i)
+        Query.ParamByName(QStringLiteral("P%1").arg(i)).Value = Values[i];
+    Query.Open();
+}
+
 std::unique_ptr<TKVBQuery> CreateParamQuery(const QString& SQL, const QVariantList& Values,
                                             const QVector<TFieldType>& Types)
 {

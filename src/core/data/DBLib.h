@@ -11,6 +11,7 @@
 
 #include <memory>
 
+class TKVBADOQuery;
 class TKVBQuery;
 
 // How the workstation talks to its database: SQL texts written printf-style
@@ -85,6 +86,10 @@ bool Scan(TDataSet* DS);
 // Parameter "P<i>" of the query gets values[i], with the type types[i] (ftString where
 // fewer types were given). A missing parameter raises the query's error.
 void AssignParamsP(TKVBQuery& Query, const QVariantList& Values, const QVector<TFieldType>& Types = {});
+// Re-opens a query the caller keeps (a batch query of a frame, say) on the thread's
+// connection with the text and its parameters "P<i>" bound to values[i], each value
+// keeping its own type.
+void ReopenParamQuery(TKVBADOQuery& Query, const QString& SQL, const QVariantList& Values);
 // A new query on the thread's connection with the text and the parameters; the caller owns it.
 std::unique_ptr<TKVBQuery> CreateParamQuery(const QString& SQL, const QVariantList& Values,
                                             const QVector<TFieldType>& Types = {});

@@ -59,16 +59,6 @@ bool EditedRowDiffers(const TKVBBatchQuery& query)
     return false;
 }
 
-void OpenBatch(TKVBBatchQuery& query, const QString& sql, const QVariantList& values)
-{
-    query.Close();
-    query.SetConnection(ThreadDU().prior());
-    query.SetSQLText(sql);
-    for (int i = 0; i < values.size(); ++i)
-        query.ParamByName(QStringLiteral("p%1").arg(i)).Value = values.at(i);
-    query.Open();
-}
-
 } // namespace
 
 TPersonIdRule PersonIdRule(const QString& name, bool hasIdentifiers)
@@ -173,10 +163,10 @@ void TfrmPgAuthorizationDocIdRCI::OpenBodyOrder(int TranzitDocID, bool ReadOnly,
     FAccountBTCode = AccountBTCode;
     TCounterList& counters = *GetCounterList();
 
-    OpenBatch(*FPersonDtl,
-              QStringLiteral("select * from pg_person_dtl_info \r\nwhere tranzit_doc_id = :p0  \r\n"
-                             "and block_type_code = :p1 "),
-              {TranzitDocID, PersonBTCode});
+    ReopenParamQuery(*FPersonDtl,
+                     QStringLiteral("select * from pg_person_dtl_info \r\nwhere tranzit_doc_id = :p0  \r\n"
+                                    "and block_type_code = :p1 "),
+                     {TranzitDocID, PersonBTCode});
     if (!ReadOnly && FPersonDtl->IsEmpty()) {
         FPersonDtl->Append();
         FPersonDtl->FieldByName(kTranzitDocId).SetAsInteger(TranzitDocID);
@@ -201,15 +191,16 @@ void TfrmPgAuthorizationDocIdRCI::OpenBodyOrder(int TranzitDocID, bool ReadOnly,
     frmPersonId->SetIdBTCode(PersonIdBTCode);
     frmPersonId->SetIndexList(FIndexList.get());
 
-    OpenBatch(*FPersonId,
-              QStringLiteral("select * from pg_id where tranzit_doc_id = :p0 and ref_id = :p1 and "
-                             "block_type_code = :p2 "),
-              {TranzitDocID, personId, PersonIdBTCode});
+    ReopenParamQuery(*FPersonId,
+                     QStringLiteral("select * from pg_id where tranzit_doc_id = :p0 and ref_id = :p1 and "
+                                    "block_type_code = :p2 "),
+                     {TranzitDocID, personId, PersonIdBTCode});
     frmPersonId->SetReadOnly(ReadOnly);
     frmPersonId->SetDataSet(FPersonId.get());
 
-    OpenBatch(*FAccount, QStringLiteral("select * from pg_account where tranzit_doc_id = :p0 and block_type_code = :p1"),
-              {TranzitDocID, AccountBTCode});
+    ReopenParamQuery(*FAccount,
+                     QStringLiteral("select * from pg_account where tranzit_doc_id = :p0 and block_type_code = :p1"),
+                     {TranzitDocID, AccountBTCode});
     if (!ReadOnly && FAccount->IsEmpty()) {
         FAccount->Append();
         FAccount->FieldByName(QStringLiteral("pg_account_id"))

@@ -1,6 +1,7 @@
 #include "editing/frames/PgAuthorizationDocRCI.h"
 
 #include "core/MsgDialogs.h"
+#include "core/data/DBLib.h"
 #include "core/data/DU.h"
 #include "core/data/DataSet.h"
 #include "core/data/IndexList.h"
@@ -50,17 +51,6 @@ std::unique_ptr<TKVBBatchQuery> BatchQuery(const char* name, const char* key)
     query->SetLockType(ltBatchOptimistic);
     query->SetKeyFields(QString::fromLatin1(key));
     return query;
-}
-
-// Opens the query with its statement and bound values in order (:P0, :P1 ...).
-void OpenBound(TKVBBatchQuery& query, const QString& sql, const QVariantList& values)
-{
-    query.Close();
-    query.SetConnection(ThreadDU().prior());
-    query.SetSQLText(sql);
-    for (int i = 0; i < values.size(); ++i)
-        query.ParamByName(QStringLiteral("P%1").arg(i)).Value = values.at(i);
-    query.Open();
 }
 
 QString Text(const TDataSet& row, const char* field)
@@ -212,10 +202,10 @@ void TfrmPgAuthorizationDocRCI::OpenBodyOrder(int TranzitDocID, bool ReadOnly, c
     TCounterList& counters = *GetCounterList();
 
     // Every value is bound: the codes come from the page, the ids from the rows.
-    OpenBound(*FPersonDtl,
-              QStringLiteral("select * from pg_person_dtl_info \r\nwhere tranzit_doc_id = :P0  \r\n"
-                             "and block_type_code in (:P1, :P2) "),
-              {TranzitDocID, JrdlBTCode, IndlBTCode});
+    ReopenParamQuery(*FPersonDtl,
+                     QStringLiteral("select * from pg_person_dtl_info \r\nwhere tranzit_doc_id = :P0  \r\n"
+                                    "and block_type_code in (:P1, :P2) "),
+                     {TranzitDocID, JrdlBTCode, IndlBTCode});
     if (FPersonDtl->IsEmpty()) {
         FPersonDtl->Append();
         FPersonDtl->FieldByName(QStringLiteral("tranzit_doc_id")).SetAsInteger(TranzitDocID);
@@ -231,9 +221,9 @@ void TfrmPgAuthorizationDocRCI::OpenBodyOrder(int TranzitDocID, bool ReadOnly, c
     FIndexList->SetIndex(kPersonDtlId, personDtlId);
     FIndexList->SetIndex(QStringLiteral("person_id"), personDtlId);
     frmPersonRegDocsRCI->SetIndexList(FIndexList.get());
-    OpenBound(*FPersonRegDocs,
-              QStringLiteral("select * from person_reg_docs where person_id = :P0 and person_type = 'RCI'"),
-              {personDtlId});
+    ReopenParamQuery(*FPersonRegDocs,
+                     QStringLiteral("select * from person_reg_docs where person_id = :P0 and person_type = 'RCI'"),
+                     {personDtlId});
     frmPersonRegDocsRCI->SetReadOnly(ReadOnly);
     frmPersonRegDocsRCI->SetDataSet(FPersonRegDocs.get());
     frmPersonRegDocsRCI->SetRegDocType(IsLegalEntity() ? QStringLiteral("LEGL") : QStringLiteral("INDV"));
@@ -242,9 +232,9 @@ void TfrmPgAuthorizationDocRCI::OpenBodyOrder(int TranzitDocID, bool ReadOnly, c
 
     pnlAccount->setVisible(!AccountBTCode.isEmpty());
     if (!AccountBTCode.isEmpty()) {
-        OpenBound(*FAccount,
-                  QStringLiteral("select * from pg_account where tranzit_doc_id = :P0 and block_type_code = :P1"),
-                  {TranzitDocID, AccountBTCode});
+        ReopenParamQuery(*FAccount,
+                         QStringLiteral("select * from pg_account where tranzit_doc_id = :P0 and block_type_code = :P1"),
+                         {TranzitDocID, AccountBTCode});
         if (!ReadOnly) {
             if (FAccount->IsEmpty()) {
                 FAccount->Append();
@@ -261,10 +251,10 @@ void TfrmPgAuthorizationDocRCI::OpenBodyOrder(int TranzitDocID, bool ReadOnly, c
         frmPgAccount->SetDataSet(FAccount.get());
     }
 
-    OpenBound(*FAddress,
-              QStringLiteral("select * from pg_address where person_dtl_id = :P0 and (block_type_code = :P1 or "
-                             "block_type_code = :P2)"),
-              {personDtlId, JrdlLegalAddressBTCode, IndlLegalAddressBTCode});
+    ReopenParamQuery(*FAddress,
+                     QStringLiteral("select * from pg_address where person_dtl_id = :P0 and (block_type_code = :P1 or "
+                                    "block_type_code = :P2)"),
+                     {personDtlId, JrdlLegalAddressBTCode, IndlLegalAddressBTCode});
     if (FAddress->IsEmpty()) {
         FAddress->Append();
         FAddress->FieldByName(QStringLiteral("pg_address_id"))
