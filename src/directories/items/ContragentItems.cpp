@@ -3,6 +3,7 @@
 #include "core/data/DataSet.h"
 #include "directories/items/IdTFormRuler.h"
 #include "directories/items/ReestrContragents.h"
+#include "editing/frames/FrameGrid.h"
 #include "editing/checks/CheckTypes.h"
 #include "editing/controls/CodeEdit.h"
 #include "editing/controls/DataSource.h"
@@ -42,14 +43,6 @@ TDBCodeEdit* MakeCode(QWidget* parent, const char* name, const QString& field, c
     if (maxLength > 0)
         edit->SetMaxLength(maxLength);
     return edit;
-}
-
-void Put(QGridLayout* grid, QWidget* parent, int row, const QString& caption, QWidget* edit)
-{
-    auto* label = new QLabel(caption, parent);
-    label->setBuddy(edit);
-    grid->addWidget(label, row, 0);
-    grid->addWidget(edit, row, 1);
 }
 
 // Sets the account's dictionary edits up over the dictionaries of the schema
@@ -100,16 +93,15 @@ TfrmDirectoryItemContrAccounts::TfrmDirectoryItemContrAccounts(QWidget* parent) 
     edOrganization = MakeEdit(pnBody, "edOrganization", QStringLiteral("organization"), 255);
     edSchemeName = MakeCode(pnBody, "edSchemeName", QStringLiteral("scheme_name"), QStringLiteral("Схемы кодировки"), {},
                             {{"partad_code", "Код"}, {"display_value", "Наименование"}}, 4);
-    int row = 0;
-    Put(grid, pnBody, row++, QStringLiteral("Номер счета"), edAccountCode);
-    Put(grid, pnBody, row++, QStringLiteral("Тип счета"), edAccountType);
-    Put(grid, pnBody, row++, QStringLiteral("Комментарий"), edComment);
-    Put(grid, pnBody, row++, QStringLiteral("Для документов"), cbSchemaType);
-    Put(grid, pnBody, row++, QStringLiteral("Код ц/б (КВБ)"), edSecurityCode);
-    Put(grid, pnBody, row++, QStringLiteral("Регистрационный номер / идентификационный номер"), edStateRegi);
-    Put(grid, pnBody, row++, QStringLiteral("Тип идентификатора\r\n(счета)"), edIdType);
-    Put(grid, pnBody, row++, QStringLiteral("Организация, ведущая\r\nсправочник (счета)"), edOrganization);
-    Put(grid, pnBody, row++, QStringLiteral("Наименование схемы\r\nкодировки (счета)"), edSchemeName);
+    AddRow(grid, QStringLiteral("Номер счета"), edAccountCode);
+    AddRow(grid, QStringLiteral("Тип счета"), edAccountType);
+    AddRow(grid, QStringLiteral("Комментарий"), edComment);
+    AddRow(grid, QStringLiteral("Для документов"), cbSchemaType);
+    AddRow(grid, QStringLiteral("Код ц/б (КВБ)"), edSecurityCode);
+    AddRow(grid, QStringLiteral("Регистрационный номер / идентификационный номер"), edStateRegi);
+    AddRow(grid, QStringLiteral("Тип идентификатора\r\n(счета)"), edIdType);
+    AddRow(grid, QStringLiteral("Организация, ведущая\r\nсправочник (счета)"), edOrganization);
+    AddRow(grid, QStringLiteral("Наименование схемы\r\nкодировки (счета)"), edSchemeName);
     grid->setColumnStretch(1, 1);
     Body()->addLayout(grid);
     connect(cbSchemaType, &QComboBox::currentIndexChanged, this, [this] { SchemaTypeChanged(); });
@@ -224,10 +216,10 @@ TfrmDirectoryItemContragentId::TfrmDirectoryItemContragentId(QWidget* parent) : 
     edOrganization = MakeEdit(pnBody, "edOrganization", QStringLiteral("organization"), 255);
     edSchemeName = MakeCode(pnBody, "edSchemeName", QStringLiteral("scheme_name"), QStringLiteral("Схемы кодировки"), {},
                             {{"partad_code", "Код"}, {"display_value", "Наименование"}}, 4);
-    Put(grid, pnBody, 0, QStringLiteral("Идентификатор"), edCode);
-    Put(grid, pnBody, 1, QStringLiteral("Тип идентификатора"), edCodeType);
-    Put(grid, pnBody, 2, QStringLiteral("Организация,\r\nведущая справочник"), edOrganization);
-    Put(grid, pnBody, 3, QStringLiteral("Наименование\r\nсхемы кодировки"), edSchemeName);
+    AddRow(grid, QStringLiteral("Идентификатор"), edCode);
+    AddRow(grid, QStringLiteral("Тип идентификатора"), edCodeType);
+    AddRow(grid, QStringLiteral("Организация,\r\nведущая справочник"), edOrganization);
+    AddRow(grid, QStringLiteral("Наименование\r\nсхемы кодировки"), edSchemeName);
     grid->setColumnStretch(1, 1);
     Body()->addLayout(grid);
     Prepare();

@@ -5,6 +5,7 @@
 #include "core/data/DataSet.h"
 #include "core/data/DataSetClone.h"
 #include "core/data/KVBBatchQuery.h"
+#include "editing/frames/FrameGrid.h"
 #include "editing/controls/BcdEdits.h"
 #include "editing/controls/DateEdits.h"
 #include "editing/checks/CheckTypes.h"
@@ -65,14 +66,6 @@ TDBCheckBox* MakeCheck(QWidget* parent, const char* name, const QString& field, 
     return box;
 }
 
-void PutRow(QGridLayout* grid, QWidget* parent, int row, const QString& caption, QWidget* edit)
-{
-    auto* label = new QLabel(caption, parent);
-    label->setBuddy(edit);
-    grid->addWidget(label, row, 0);
-    grid->addWidget(edit, row, 1);
-}
-
 const QString sMore = QStringLiteral("Больше >>");
 const QString sLess = QStringLiteral("Меньше <<");
 
@@ -103,13 +96,12 @@ TFMQSecurityFrame::TFMQSecurityFrame(QWidget* parent) : QWidget(parent)
     _financial_instrument_type->CaptionDialog = QStringLiteral("Код вида финансового инструмента");
     SetupPartadCodeEdit(*_financial_instrument_type, nullptr, _financial_instrument_type->CaptionDialog,
                         QStringLiteral("INST"), 2, QString(), QString(), QString(), pctPartadCode, false, 4);
-    int row = 0;
-    PutRow(grid, this, row++, QStringLiteral("Центр распространения данных"), _dc);
-    PutRow(grid, this, row++, QStringLiteral("Тип ценной бумаги"), _security_type);
-    PutRow(grid, this, row++, QStringLiteral("Номер выпуска"), _serial_number);
-    PutRow(grid, this, row++, QStringLiteral("Частный идентификационный код"), _proprietary_security_code);
-    PutRow(grid, this, row++, QStringLiteral("Код вида ценной бумаги (CFI)"), _security_classification_CFI);
-    PutRow(grid, this, row++, QStringLiteral("Код вида финансового инструмента"), _financial_instrument_type);
+    AddRow(grid, QStringLiteral("Центр распространения данных"), _dc);
+    AddRow(grid, QStringLiteral("Тип ценной бумаги"), _security_type);
+    AddRow(grid, QStringLiteral("Номер выпуска"), _serial_number);
+    AddRow(grid, QStringLiteral("Частный идентификационный код"), _proprietary_security_code);
+    AddRow(grid, QStringLiteral("Код вида ценной бумаги (CFI)"), _security_classification_CFI);
+    AddRow(grid, QStringLiteral("Код вида финансового инструмента"), _financial_instrument_type);
     grid->setColumnStretch(1, 1);
     _dc->OnCodeChange = [this](QObject*, TChangeCircumstances circumstances) {
         if (OnChangeDC)
@@ -264,13 +256,12 @@ TfrmDirectoryItemSecurity::TfrmDirectoryItemSecurity(QWidget* parent, QSqlDataba
     edBrask = MakeEdit(codes, "edBrask", QStringLiteral("brask_code"), 12);
     edDcc = MakeEdit(codes, "edDcc", QStringLiteral("dcc_code"), 12);
     edRts = MakeEdit(codes, "edRts", QStringLiteral("rts_code"), 35);
-    int codeRow = 0;
     for (const auto& [caption, edit] : {std::pair{QStringLiteral("Код ISIN"), edIsin},
                                        std::pair{QStringLiteral("Код БРАСК"), edBrask},
                                        std::pair{QStringLiteral("Код ДКК "), edDcc},
                                        std::pair{QStringLiteral("Код РТС"), edRts}}) {
         edit->setValidator(new TUpperCaseValidator(edit));
-        PutRow(codesGrid, codes, codeRow++, caption, edit);
+        AddRow(codesGrid, caption, edit);
     }
     codesGrid->setColumnStretch(1, 1);
     extra->addWidget(codes);
