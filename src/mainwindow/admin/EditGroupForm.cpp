@@ -22,11 +22,7 @@ TfrmEditGroup::TfrmEditGroup(QWidget* parent) : QDialog(parent), m_model(std::ma
     fields->addRow(QStringLiteral("Наименование"), edName);
     gbUsers = new TMembershipBox(QStringLiteral(" Пользователи "), QStringLiteral("Входят в группу"),
                                  QStringLiteral("Не входят в группу"), this);
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setObjectName(QStringLiteral("btnOK"));
-    buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("btnCancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = MakeMembershipEditorButtons(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addWidget(gbUsers, 1);

@@ -56,11 +56,7 @@ TfrmEditUser::TfrmEditUser(QWidget* parent) : QDialog(parent), m_model(std::make
 
     gbGroups = new TMembershipBox(QStringLiteral(" Группы "), QStringLiteral("Входит в группы:"),
                                   QStringLiteral("Не входит в группы:"), this);
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setObjectName(QStringLiteral("btnOK"));
-    buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("btnCancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = MakeMembershipEditorButtons(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);

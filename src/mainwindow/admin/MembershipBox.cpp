@@ -2,6 +2,8 @@
 
 #include "mainwindow/admin/UserGroupRules.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -81,4 +83,14 @@ void TMembershipBox::UpdateButtons()
 {
     btnInclude->setEnabled(!lbOthers->selectedItems().isEmpty());
     btnExclude->setEnabled(!lbMembers->selectedItems().isEmpty());
+}
+
+QDialogButtonBox* MakeMembershipEditorButtons(QDialog* dialog)
+{
+    auto* buttons = new QDialogButtonBox(dialog);
+    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setObjectName(QStringLiteral("btnOK"));
+    buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("btnCancel"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return buttons;
 }

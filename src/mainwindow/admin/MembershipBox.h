@@ -2,6 +2,8 @@
 
 #include <QGroupBox>
 
+class QDialog;
+class QDialogButtonBox;
 class QListWidget;
 class QPushButton;
 class TMembershipLists;
@@ -32,3 +34,7 @@ private:
 
     TMembershipLists* m_lists = nullptr;
 };
+
+// The "OK" (btnOK) and "Отмена" (btnCancel) of the user and group editors,
+// accepting and rejecting the dialog.
+QDialogButtonBox* MakeMembershipEditorButtons(QDialog* dialog);
