@@ -52,6 +52,34 @@ void Fill(TDataSet& row, const TValues& values)
         row.FieldByName(field).SetAsString(value);
 }
 
+TEST(BankPropKindTest, ASetOfAKindHasItsKindAndARoubleSetItsCurrency)
+{
+    const struct
+    {
+        bool rouble;
+        const char* currency;
+        const char* result;
+    } cases[] = {{true, nullptr, "R/RUB"},
+                 {true, "USD", "R/RUB"},
+                 {true, "rub", "R/RUB"},
+                 {false, "USD", "C/USD"},
+                 {false, nullptr, "C/"},
+                 {false, "RUB", "C/RUB"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.result);
+        auto row = MakeDataSet({QStringLiteral("prop_curr"), QStringLiteral("currency_c")},
+                               {{c.rouble ? QStringLiteral("C") : QStringLiteral("R"),
+                                 c.currency ? QVariant(QString::fromLatin1(c.currency)) : QVariant()}});
+        row->Edit();
+        MakeRequisitesOfKind(*row, c.rouble);
+        row->Post();
+        EXPECT_EQ(row->FieldByName(QStringLiteral("prop_curr")).AsString() + QLatin1Char('/')
+                      + row->FieldByName(QStringLiteral("currency_c")).AsString(),
+                  QString::fromLatin1(c.result));
+        EXPECT_EQ(IsRoubleRequisites(*row), c.rouble);
+    }
+}
+
 class BankPropEditorTest : public EditingDatabaseTest
 {
 protected:
