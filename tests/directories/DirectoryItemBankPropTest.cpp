@@ -226,6 +226,42 @@ TEST_F(BankPropEditorTest, AnAddButtonMakesASetOfItsKindThatIsWrittenToBankProps
     }
 }
 
+TEST_F(BankPropEditorTest, AParticipantWithoutSetsGetsItsFirstOneThroughTheFilteredWindow)
+{
+    Exec(QStringLiteral("insert into trzt_contragents (trzt_contragent_id, person_code, short_name) values "
+                        "(9103, 'NEW''ONE', 'Новый')"));
+    TfrmDirectoryItemBankProp editor;
+    auto rows = std::make_unique<TKVBBatchQuery>(db());
+    editor.ConstructDataSet(rows.get());
+    // The window opened for one participant shows only that participant's sets.
+    rows->SetFilter(QStringLiteral("person_id = 9103"));
+    rows->SetFiltered(true);
+    ASSERT_TRUE(rows->IsEmpty());
+    editor.SetDataSet(rows.get());
+    rows->Append();
+    rows->FieldByName(QStringLiteral("bank_prop_id")).SetAsInteger(990501);
+    rows->FieldByName(QStringLiteral("person_type")).SetAsString(QStringLiteral("DO"));
+    rows->FieldByName(QStringLiteral("person_id")).SetAsInteger(9103);
+    TSender sender("btnAddCurrencyRequisitions");
+    QString shownCode;
+    WhenShown<TfrmDirectoryItemBankProp>([&](TfrmDirectoryItemBankProp& dialog) {
+        shownCode = dialog.cePersonCode->Text();
+        Fill(*rows, kCurrencyValues);
+        rows->FieldByName(QStringLiteral("proper_cod")).SetAsString(QStringLiteral("C1"));
+    });
+    // The code of another participant's set is free for this one.
+    ASSERT_TRUE(editor.EditItem(&sender.object)) << messages.Texts().join(QLatin1Char('\n')).toStdString()
+                                                 << ReportedTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(shownCode, QStringLiteral("NEW'ONE"));
+    rows->Post();
+    EXPECT_EQ(rows->FieldByName(QStringLiteral("account")).DisplayText(), QStringLiteral("123456789"));
+    EXPECT_EQ(rows->FieldByName(QStringLiteral("currency_code")).DisplayText(), QStringLiteral("USD"));
+    editor.UpdateBatch(rows.get());
+    EXPECT_EQ(Stored(QStringLiteral("select concat_ws('|', proper_cod, prop_curr, currency_c, ow_acc) from "
+                                    "bank_props where person_id = 9103 and person_type = 'DO'")),
+              QStringLiteral("C1|C|USD|123456789"));
+}
+
 TEST_F(BankPropEditorTest, AnExistingSetOpensInTheFrameOfItsKind)
 {
     const struct
