@@ -300,6 +300,7 @@ TEST_F(IntermediaryEditorDb, TwoIntermediariesWithTheSameCodeCannotBeSaved)
     Exec(QStringLiteral("insert into intermediaries (intm_code, intm_name) values ('ZQ''I1', 'Первый')"));
     rows->Close();
     rows->Open();
+    const int stored = rows->RecordCount();
     rows->Append();
     rows->FieldByName(QStringLiteral("intm_name")).SetAsString(QStringLiteral("Второй"));
     TfrmDirectoryIntermediary editor(nullptr, db());
@@ -321,6 +322,9 @@ TEST_F(IntermediaryEditorDb, TwoIntermediariesWithTheSameCodeCannotBeSaved)
         EXPECT_EQ(editor.IsKeyUnique(), !c.refusal.startsWith(QStringLiteral("Посредник"))) << c.code.toString().toStdString();
         EXPECT_EQ(editor.ValidCheck(), c.refusal) << c.code.toString().toStdString();
     }
+    // The check leaves the new row pending as it was: the window still
+    // cancels it whole when the user gives up.
+    EXPECT_EQ(rows->State(), dsInsert);
 
     rows->FieldByName(QStringLiteral("intm_code")).SetAsString(QStringLiteral("zq'i1"));
     editor.show();
@@ -330,6 +334,7 @@ TEST_F(IntermediaryEditorDb, TwoIntermediariesWithTheSameCodeCannotBeSaved)
                                                            "Посредник с таким кодом \"zq'i1\" в системе присутствует\r")});
     // The row being edited is the only one of its code.
     rows->Cancel();
+    EXPECT_EQ(rows->RecordCount(), stored);
     ASSERT_TRUE(rows->Locate(QStringLiteral("intm_code"), QStringLiteral("ZQ'I1")));
     rows->Edit();
     EXPECT_TRUE(editor.IsKeyUnique());
