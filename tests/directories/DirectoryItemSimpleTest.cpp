@@ -205,6 +205,7 @@ TEST(SimpleEditors, APeriodMustLieBetweenOneDayAndTheMaximum)
         {999, 0, QString()},           // a maximum of 0 is none
         {0, QVariant(), kBelowOneDay},
         {QStringLiteral("12"), QStringLiteral("10"), kAboveMaximum},
+        {QStringLiteral("30.0"), QStringLiteral("30"), QString()},  // a decimal column's text
     };
     for (const auto& c : cases)
         EXPECT_EQ(PeriodRangeError(c.period, c.maximum), c.refusal)

@@ -14,11 +14,11 @@
 
 namespace {
 
-// A whole number of days, NULL or a text that is none read as 0.
-int Days(const QVariant& value)
+// A number of days; NULL or a text that is no number reads as 0.
+double Days(const QVariant& value)
 {
     bool ok = false;
-    const int days = value.isNull() ? 0 : value.toString().trimmed().toInt(&ok);
+    const double days = value.isNull() ? 0 : value.toString().trimmed().toDouble(&ok);
     return ok ? days : 0;
 }
 
@@ -26,8 +26,8 @@ int Days(const QVariant& value)
 
 QString PeriodRangeError(const QVariant& period, const QVariant& maxPeriod)
 {
-    const int days = Days(period);
-    const int highest = Days(maxPeriod);
+    const double days = Days(period);
+    const double highest = Days(maxPeriod);
     if (highest > 0 && days > highest)
         return QStringLiteral("Установленный период исполнения превышает максимально допустимый");
     if (days <= 0)
