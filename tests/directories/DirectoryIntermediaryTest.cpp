@@ -357,6 +357,27 @@ TEST_F(IntermediaryEditorDb, TheCodeAndTheNameAreRequired)
     rows->Cancel();
 }
 
+// The window binds its editor once and shows it for one row after another:
+// the questionnaire button follows the row shown.
+TEST_F(IntermediaryEditorDb, TheQuestionnaireButtonFollowsTheRowShown)
+{
+    Exec(QStringLiteral("insert into intermediaries (intm_code, intm_name, intm_depo_code) values "
+                        "('ZQDEP2', 'Второй', 'ZQDEP2')"));
+    rows->Close();
+    rows->Open();
+    ASSERT_TRUE(rows->Locate(QStringLiteral("intm_code"), QStringLiteral("OLD1")));
+    TfrmDirectoryIntermediary editor(nullptr, db());
+    editor.SetDataSet(rows.get());
+    EXPECT_FALSE(editor.btAnket->isEnabled());
+    ASSERT_TRUE(rows->Locate(QStringLiteral("intm_code"), QStringLiteral("ZQDEP2")));
+    editor.show();
+    EXPECT_TRUE(editor.btAnket->isEnabled());
+    editor.hide();
+    ASSERT_TRUE(rows->Locate(QStringLiteral("intm_code"), QStringLiteral("OLD1")));
+    editor.show();
+    EXPECT_FALSE(editor.btAnket->isEnabled());
+}
+
 // The questionnaire of the row's deponent opens by its kind, for looking at
 // only; the button is off while the row's deponent is unknown.
 TEST_F(IntermediaryEditorDb, TheQuestionnaireOfTheDeponentOpensByItsKind)

@@ -264,6 +264,13 @@ TEST_F(PeriodEditorDb, OkRefusesAPeriodOutOfRangeAndSavesOneInRange)
     editor.btOk->click();
     EXPECT_TRUE(editor.isVisible());
     EXPECT_EQ(messages.Texts(), QStringList({kAboveMaximum, kBelowOneDay}));
+    // Saving on the way out by Cancel is refused the same way.
+    rows.FieldByName(QStringLiteral("period")).SetAsInteger(31);
+    messages.Answer(IDYES);
+    editor.btCancel->click();
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_EQ(messages.Texts().mid(2),
+              QStringList({QStringLiteral("Данные были изменены. Сохранить?"), kAboveMaximum}));
     rows.FieldByName(QStringLiteral("period")).SetAsInteger(30);
     editor.btOk->click();
     EXPECT_FALSE(editor.isVisible());
