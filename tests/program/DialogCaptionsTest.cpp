@@ -9,6 +9,14 @@
 #include "coreui/Progress.h"
 #include "directories/editors/DirectoryItemBankProp.h"
 #include "directories/editors/DirectoryItemBankPropKVB.h"
+#include "directories/editors/DialogSelectTypePerson.h"
+#include "directories/editors/DirectoryIntermediary.h"
+#include "directories/editors/DirectoryItemBaseName.h"
+#include "directories/editors/DirectoryItemCountry.h"
+#include "directories/editors/DirectoryItemCurrency.h"
+#include "directories/editors/DirectoryItemDistributionCenter.h"
+#include "directories/editors/DirectoryItemPeriod.h"
+#include "directories/editors/DirectoryItemRpzClients.h"
 #include "directories/items/AnketaEditors.h"
 #include "directories/items/BankPropAccountItem.h"
 #include "directories/items/BankPropCurItem.h"
@@ -349,6 +357,15 @@ protected:
             {QStringLiteral("TfrmDirectoryItemSecurity"), [] { return std::make_unique<TfrmDirectoryItemSecurity>(); }},
             {QStringLiteral("TfrmDirectoryItemBankProp"), [] { return std::make_unique<TfrmDirectoryItemBankProp>(); }},
             {QStringLiteral("TfrmDirectoryItemBankPropKVB"), [] { return std::make_unique<TfrmDirectoryItemBankPropKVB>(); }},
+            {QStringLiteral("TfrmDirectoryItemCurrency"), [] { return std::make_unique<TfrmDirectoryItemCurrency>(); }},
+            {QStringLiteral("TfrmDirectoryItemCountry"), [] { return std::make_unique<TfrmDirectoryItemCountry>(); }},
+            {QStringLiteral("TfrmDirectoryItemBaseName"), [] { return std::make_unique<TfrmDirectoryItemBaseName>(); }},
+            {QStringLiteral("TfrmDirectoryItemPeriod"), [] { return std::make_unique<TfrmDirectoryItemPeriod>(); }},
+            {QStringLiteral("TfrmDirectoryItemDistributionCenter"),
+             [] { return std::make_unique<TfrmDirectoryItemDistributionCenter>(); }},
+            {QStringLiteral("TfrmDirectoryItemRpzClients"), [] { return std::make_unique<TfrmDirectoryItemRpzClients>(); }},
+            {QStringLiteral("TfrmDirectoryIntermediary"), [] { return std::make_unique<TfrmDirectoryIntermediary>(); }},
+            {QStringLiteral("TDialogSelectTypePerson"), [] { return std::make_unique<TDialogSelectTypePerson>(); }},
             {QStringLiteral("TfrmNewFileDoc"), [] { return std::make_unique<TfrmNewFileDoc>(nullptr); }},
             {QStringLiteral("TfrmTransformationDialog"),
              [this] {
