@@ -12,11 +12,13 @@
 #include "directories/window/ShowDirectory.h"
 #include "documents/ports/ChooseOneOf.h"
 #include "editing/controls/DBControls.h"
+#include "editing/controls/FieldColouring.h"
 #include "editing/controls/kvbEditReadOnly.h"
 
 #include <QApplication>
 #include <QFocusEvent>
 #include <QGroupBox>
+#include <QPlainTextEdit>
 #include <QLabel>
 #include <QPushButton>
 
@@ -165,6 +167,8 @@ TEST_F(DeponentEditorTest, ATickedClearingMemberNeedsItsCodeAndUntickingEmptiesI
     editor->cbClrClntMember->click();
     EXPECT_EQ(Get("clr_client_member"), QStringLiteral("Y"));
     EXPECT_TRUE(editor->mClrClientMemberC->isEnabled());
+    // Painted as a field to be filled, where its text is.
+    EXPECT_EQ(editor->mClrClientMemberC->viewport()->palette().color(QPalette::Base), RequiredFieldColour());
     const QString required = QStringLiteral("Обязательное поле \"Код клиента участника клиринга\" должно быть заполнено");
     EXPECT_EQ(editor->ValidCheck(), required);
     editor->done(QDialog::Accepted);

@@ -20,6 +20,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 
 #include <memory>
@@ -256,6 +257,11 @@ void TfrmDirectoryItemDeponent::cbClrClntMemberClick()
     }
     mClrClientMemberC->setEnabled(member);
     SetRequiredColor(mClrClientMemberC, member);
+    // The memo's text is painted on its viewport, which the form's style
+    // sheet keeps from taking the memo's colours.
+    QPalette text = mClrClientMemberC->viewport()->palette();
+    text.setColor(QPalette::Base, mClrClientMemberC->palette().color(QPalette::Base));
+    mClrClientMemberC->viewport()->setPalette(text);
 }
 
 QString TfrmDirectoryItemDeponent::GetKeyErrorText()
