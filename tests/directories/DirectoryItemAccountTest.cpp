@@ -330,4 +330,19 @@ TEST_F(AccountDeletionTest, CancellingTheWindowRestoresTheAccountAndItsSections)
     EXPECT_EQ(Sections().size(), 4);
 }
 
+// A section deleted meanwhile by another workstation fails the save: the
+// account stays in the database and its deletion waits in the window.
+TEST_F(AccountDeletionTest, AFailedSaveWritesNothingAndKeepsTheDeletionPending)
+{
+    Open(kA1);
+    editor->DeleteCurRecord();
+    Exec(QStringLiteral("delete from sections where section_code = 'TDS2'"));
+    EXPECT_ANY_THROW(editor->UpdateBatch(rows.get()));
+    EXPECT_EQ(Count(QStringLiteral("accounts where account_code like 'TD%'")), 2);
+    EXPECT_EQ(Sections().size(), 3);
+    EXPECT_EQ(rows->RecordCount(), 1);
+    EXPECT_TRUE(rows->HasPendingChanges());
+    EXPECT_TRUE(editor->qSections()->HasPendingChanges());
+}
+
 } // namespace

@@ -34,6 +34,33 @@ QString Quoted(const QString& text)
     return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
 }
 
+// The order of the reasons: the clearing member's code goes above an empty
+// or repeated participant code.
+TEST(DeponentValidText, TheMissingClearingCodeComesAboveTheParticipantCode)
+{
+    const QString clr = QStringLiteral("Обязательное поле \"Код клиента участника клиринга\" должно быть заполнено");
+    const QString empty = QStringLiteral("Обязательное поле \"Код клиента (инвестора)\" должно быть заполнено");
+    const QString taken = QStringLiteral("Значение депозитарного кода «C1»\rуже присутсвует в справочнике.\rУкажите "
+                                         "другой депозитарный код\r");
+    const struct
+    {
+        const char* code;
+        bool unique, ticked;
+        const char* clrCode;
+        QString text;
+    } cases[] = {
+        {"C1", true, false, "", QString()},     {"C1", true, true, "K", QString()},
+        {"  ", true, false, "", empty},         {"C1", false, false, "", taken},
+        {"", true, true, " ", clr},             {"C1", false, true, "", clr},
+        {"C1", true, true, "", clr},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DeponentValidText(QString::fromLatin1(c.code), QStringLiteral("Код клиента (инвестора)"), c.unique,
+                                    c.ticked, QString::fromLatin1(c.clrCode)),
+                  c.text)
+            << c.code << c.unique << c.ticked;
+}
+
 class DeponentEditorTest : public EditingDatabaseTest
 {
 protected:
