@@ -23,6 +23,10 @@
 #include "directories/items/BankPropRurItem.h"
 #include "directories/items/ContragentForm.h"
 #include "directories/items/ContragentItems.h"
+#include "directories/editors/DirectoryItemAccount.h"
+#include "directories/editors/DirectoryItemDeponent.h"
+#include "directories/editors/DirectoryItemSection.h"
+#include "directories/editors/DirectoryItemSubSection.h"
 #include "directories/items/DirectoryItemSecurity.h"
 #include "directories/items/DirectoryItemTransform.h"
 #include "directories/items/Reminder.h"
@@ -340,6 +344,10 @@ protected:
             {QStringLiteral("TfrmDirectoryItemContragentId"),
              [] { return std::make_unique<TfrmDirectoryItemContragentId>(); }},
             {QStringLiteral("TfrmAccountItem"), [] { return std::make_unique<TfrmAccountItem>(); }},
+            {QStringLiteral("TfrmDirectoryItemDeponent"), [] { return std::make_unique<TfrmDirectoryItemDeponent>(); }},
+            {QStringLiteral("TfrmDirectoryItemAccount"), [] { return std::make_unique<TfrmDirectoryItemAccount>(); }},
+            {QStringLiteral("TfrmDirectoryItemSection"), [] { return std::make_unique<TfrmDirectoryItemSection>(); }},
+            {QStringLiteral("TfrmDirectoryItemSubSection"), [] { return std::make_unique<TfrmDirectoryItemSubSection>(); }},
             {QStringLiteral("TfrmTaxExemptionItem"), [] { return std::make_unique<TfrmTaxExemptionItem>(); }},
             {QStringLiteral("TfrmFacialAccounts"), [] { return std::make_unique<TfrmFacialAccounts>(); }},
             {QStringLiteral("TfrmEditDoverParam"), [] { return std::make_unique<TfrmEditDoverParam>(); }},
