@@ -306,4 +306,32 @@ TEST_F(ParticipantEditorTest, OkWantsTheRequiredDataAndTakesTheNameFound)
     }
 }
 
+// Without the key of the write, a participant is found again by its code and
+// INN; an INN left empty is stored as none and found so.
+TEST(ParticipantLocateKey, FindsTheWrittenRowByItsKeyElseByCodeAndInn)
+{
+    auto participants = MakeDataSet({QStringLiteral("trzt_contragent_id"), QStringLiteral("person_code"),
+                                     QStringLiteral("inn")},
+                                    {{7, kCode, QVariant()}, {8, kCode, QStringLiteral("7707083893")},
+                                     {9, kCode, QVariant()}});
+    const struct
+    {
+        QVariant id;
+        const char* inn;
+        int found; // the key of the row found, 0 for none
+    } cases[] = {
+        {9, "", 9},
+        {QVariant(), "", 7},
+        {QVariant(), "7707083893", 8},
+        {QVariant(), "7707083894", 0},
+    };
+    for (const auto& c : cases) {
+        const TParticipantLocateKey key = ParticipantLocateKey(c.id, kCode, QString::fromLatin1(c.inn));
+        participants->First();
+        const bool found = participants->Locate(key.fields, key.values);
+        EXPECT_EQ(found ? participants->FieldByName(QStringLiteral("trzt_contragent_id")).AsInteger() : 0, c.found)
+            << c.id.toInt() << " " << c.inn;
+    }
+}
+
 } // namespace
