@@ -234,7 +234,10 @@ TEST_F(RegistratorEditorTest, TheQuestionnaireEditsTheRowAndCancelPutsItBack)
         if (c.result == QDialog::Rejected)
             messages.Answer(IDNO); // Cancel of a changed questionnaire: do not save
         bool mustSave = false;
-        EXPECT_TRUE(WithModal<TfrmDirectoryItemAnketa>([&] { editor.btAnketClick(); },
+        // Both questionnaire buttons open it.
+        QPushButton* button = c.result == QDialog::Rejected ? editor.btAnket : editor.btAnket2;
+        EXPECT_EQ(button->text(), QStringLiteral("Анкета регистратора ..."));
+        EXPECT_TRUE(WithModal<TfrmDirectoryItemAnketa>([&] { button->click(); },
                                                        [&](TfrmDirectoryItemAnketa& anketa) {
                                                            registrars->FieldByName(name).SetAsString(
                                                                QStringLiteral("Изменено"));
