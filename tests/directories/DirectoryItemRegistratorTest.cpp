@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -248,6 +249,34 @@ TEST_F(RegistratorEditorTest, TheQuestionnaireEditsTheRowAndCancelPutsItBack)
         EXPECT_EQ(registrars->FieldByName(name).AsString(), QString::fromUtf8(c.kept)) << c.result;
         EXPECT_EQ(editor.edShortName->text(), QString::fromUtf8(c.kept));
     }
+}
+
+// What the user changes in the editor reaches the registrar's row through
+// the directory's view when the window saves; the depository's agreement
+// flags stay as they were.
+TEST_F(RegistratorEditorTest, ChangesAreWrittenToTheRegistrarThroughTheView)
+{
+    AddRegistrar(QStringLiteral("ZTW'1"), QStringLiteral("Y"));
+    Exec(QStringLiteral("update persons set via_ta = 'N', sedparticipant = 'Y' where person_code = 'ZTW''1'"));
+    const auto registrars = Registrars();
+    registrars->SetKeyFields(QStringLiteral("person_code"));
+    registrars->Edit();
+    TfrmDirectoryItemRegistrator editor;
+    editor.SetDataSet(registrars.get());
+    editor.show();
+    editor.cbViaTa->click();
+    editor.cbSedParticipant->click();
+    // A version typed into the open list is taken as it is.
+    editor.edMFUNVersionPartad->lineEdit()->clear();
+    QTest::keyClicks(editor.edMFUNVersionPartad->lineEdit(), QStringLiteral("RCI_9"));
+    EXPECT_EQ(registrars->FieldByName(QStringLiteral("via_ta")).AsString(), QStringLiteral("Y"));
+    registrars->Post();
+    editor.UpdateBatch(registrars.get());
+    EXPECT_EQ(Scalar(QStringLiteral("select concat_ws('|', via_ta, sedparticipant, mfun_version, ta_agreement) "
+                                    "from persons where person_code = 'ZTW''1'"))
+                  .toString(),
+              QStringLiteral("Y|N|RCI_9|Y"));
+    editor.hide();
 }
 
 TEST_F(RegistratorEditorTest, TheSecuritiesOfTheRegistrarOpenFilteredByItsCode)
