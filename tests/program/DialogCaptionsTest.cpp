@@ -10,6 +10,16 @@
 #include "directories/editors/DirectoryItemIssuers.h"
 #include "directories/editors/DirectoryItemRegistrator.h"
 #include "directories/editors/DirectoryItemTrztContr.h"
+#include "directories/editors/DirectoryItemBankProp.h"
+#include "directories/editors/DirectoryItemBankPropKVB.h"
+#include "directories/editors/DialogSelectTypePerson.h"
+#include "directories/editors/DirectoryIntermediary.h"
+#include "directories/editors/DirectoryItemBaseName.h"
+#include "directories/editors/DirectoryItemCountry.h"
+#include "directories/editors/DirectoryItemCurrency.h"
+#include "directories/editors/DirectoryItemDistributionCenter.h"
+#include "directories/editors/DirectoryItemPeriod.h"
+#include "directories/editors/DirectoryItemRpzClients.h"
 #include "directories/items/AnketaEditors.h"
 #include "directories/items/BankPropAccountItem.h"
 #include "directories/items/BankPropCurItem.h"
@@ -352,6 +362,17 @@ protected:
             {QStringLiteral("TfrmDirectoryTaDetailDoc"), [] { return std::make_unique<TfrmDirectoryTaDetailDoc>(); }},
             {QStringLiteral("TfrmDirectoryItemIssuers"), [] { return std::make_unique<TfrmDirectoryItemIssuers>(); }},
             {QStringLiteral("TfrmDirectoryItemTrztContrF"), [] { return std::make_unique<TfrmDirectoryItemTrztContrF>(); }},
+            {QStringLiteral("TfrmDirectoryItemBankProp"), [] { return std::make_unique<TfrmDirectoryItemBankProp>(); }},
+            {QStringLiteral("TfrmDirectoryItemBankPropKVB"), [] { return std::make_unique<TfrmDirectoryItemBankPropKVB>(); }},
+            {QStringLiteral("TfrmDirectoryItemCurrency"), [] { return std::make_unique<TfrmDirectoryItemCurrency>(); }},
+            {QStringLiteral("TfrmDirectoryItemCountry"), [] { return std::make_unique<TfrmDirectoryItemCountry>(); }},
+            {QStringLiteral("TfrmDirectoryItemBaseName"), [] { return std::make_unique<TfrmDirectoryItemBaseName>(); }},
+            {QStringLiteral("TfrmDirectoryItemPeriod"), [] { return std::make_unique<TfrmDirectoryItemPeriod>(); }},
+            {QStringLiteral("TfrmDirectoryItemDistributionCenter"),
+             [] { return std::make_unique<TfrmDirectoryItemDistributionCenter>(); }},
+            {QStringLiteral("TfrmDirectoryItemRpzClients"), [] { return std::make_unique<TfrmDirectoryItemRpzClients>(); }},
+            {QStringLiteral("TfrmDirectoryIntermediary"), [] { return std::make_unique<TfrmDirectoryIntermediary>(); }},
+            {QStringLiteral("TDialogSelectTypePerson"), [] { return std::make_unique<TDialogSelectTypePerson>(); }},
             {QStringLiteral("TfrmNewFileDoc"), [] { return std::make_unique<TfrmNewFileDoc>(nullptr); }},
             {QStringLiteral("TfrmTransformationDialog"),
              [this] {
