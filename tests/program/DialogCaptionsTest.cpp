@@ -7,6 +7,9 @@
 #include "coreui/InputQuery.h"
 #include "coreui/ProgramLook.h"
 #include "coreui/Progress.h"
+#include "directories/editors/DirectoryItemIssuers.h"
+#include "directories/editors/DirectoryItemRegistrator.h"
+#include "directories/editors/DirectoryItemTrztContr.h"
 #include "directories/editors/DirectoryItemBankProp.h"
 #include "directories/editors/DirectoryItemBankPropKVB.h"
 #include "directories/editors/DialogSelectTypePerson.h"
@@ -363,6 +366,10 @@ protected:
             {QStringLiteral("TfrmDirectoryItemTransform"), [] { return std::make_unique<TfrmDirectoryItemTransform>(); }},
             {QStringLiteral("TfrmDirectoryItemRegion"), [] { return std::make_unique<TfrmDirectoryItemRegion>(); }},
             {QStringLiteral("TfrmDirectoryItemSecurity"), [] { return std::make_unique<TfrmDirectoryItemSecurity>(); }},
+            {QStringLiteral("TfrmDirectoryItemRegistrator"), [] { return std::make_unique<TfrmDirectoryItemRegistrator>(); }},
+            {QStringLiteral("TfrmDirectoryTaDetailDoc"), [] { return std::make_unique<TfrmDirectoryTaDetailDoc>(); }},
+            {QStringLiteral("TfrmDirectoryItemIssuers"), [] { return std::make_unique<TfrmDirectoryItemIssuers>(); }},
+            {QStringLiteral("TfrmDirectoryItemTrztContrF"), [] { return std::make_unique<TfrmDirectoryItemTrztContrF>(); }},
             {QStringLiteral("TfrmDirectoryItemBankProp"), [] { return std::make_unique<TfrmDirectoryItemBankProp>(); }},
             {QStringLiteral("TfrmDirectoryItemBankPropKVB"), [] { return std::make_unique<TfrmDirectoryItemBankPropKVB>(); }},
             {QStringLiteral("TfrmDirectoryItemCurrency"), [] { return std::make_unique<TfrmDirectoryItemCurrency>(); }},
