@@ -24,6 +24,7 @@
 #include "directories/items/InfoListForm.h"
 #include "directories/items/OwnerListItem.h"
 #include "directories/items/TaxExemptionItem.h"
+#include "directories/editors/DirectoryItemPayOrderAccount.h"
 #include "directories/requisites/PaymentReqSec.h"
 #include "directories/requisites/PersonRegDoc.h"
 #include "directories/requisites/Phones.h"
@@ -345,6 +346,8 @@ protected:
             {QStringLiteral("TfrmDirectoryItemTransform"), [] { return std::make_unique<TfrmDirectoryItemTransform>(); }},
             {QStringLiteral("TfrmDirectoryItemRegion"), [] { return std::make_unique<TfrmDirectoryItemRegion>(); }},
             {QStringLiteral("TfrmDirectoryItemSecurity"), [] { return std::make_unique<TfrmDirectoryItemSecurity>(); }},
+            {QStringLiteral("TfrmDirectoryItemPayOrderAccount"),
+             [] { return std::make_unique<TfrmDirectoryItemPayOrderAccount>(); }},
             {QStringLiteral("TfrmNewFileDoc"), [] { return std::make_unique<TfrmNewFileDoc>(nullptr); }},
             {QStringLiteral("TfrmTransformationDialog"),
              [this] {
