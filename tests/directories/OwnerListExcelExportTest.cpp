@@ -24,6 +24,9 @@ namespace {
 
 using namespace owner_list_excel;
 
+// A document number as long as the column holds: it is written whole.
+const QString kLongDocNum = QStringLiteral("N0123456789012345678901234567890ABC");
+
 class OwnerListExcelExportDb : public EditingDatabaseTest
 {
 protected:
@@ -73,8 +76,8 @@ protected:
 
     // An individual with an INN, a passport and two accounts "01" and one
     // "02"; a legal entity of the participant with two OGRNs and a document
-    // of a type the depository does not know; an owner of another holder and
-    // one no longer active.
+    // of a type the depository does not know with a number of full length; an
+    // owner of another holder and one no longer active.
     void AddOwners()
     {
         Exec(QStringLiteral(
@@ -88,7 +91,8 @@ protected:
             "(10, 1, '01', 'A1'), (11, 1, '01', 'A2'), (12, 1, '02', 'B1'), (13, 3, '01', 'C1');"
             "insert into person_reg_docs (person_reg_doc_id, person_id, person_type, doc_type, doc_ser, doc_num) "
             "values (990001, 1, 'DO', '21', '45-01', '123456'), (990002, 2, 'DO', 'OGRN', null, '1027700000009'), "
-            "(990003, 2, 'DO', 'XX', null, '77'), (990004, 1, 'O', 'CCPT', '99', '999')"));
+            "(990003, 2, 'DO', 'XX', null, '%1'), (990004, 1, 'O', 'CCPT', '99', '999')")
+                 .arg(kLongDocNum));
     }
 
     QTemporaryDir m_dir;
@@ -120,7 +124,7 @@ TEST_F(OwnerListExcelExportDb, WritesTheActiveOwnersOfTheParticipantRowByRowFrom
          QStringLiteral("A"), QStringLiteral("1027700000001"), QStringLiteral("OGRN"), QStringLiteral("Y"), QString(),
          QString(), QString(), QString(), QString()},
         {QStringLiteral("2"), firm, QString(), QStringLiteral("Россия"), firm, QStringLiteral("OWN1"),
-         QStringLiteral("A"), QStringLiteral("77"), QStringLiteral("OTHR"), QStringLiteral("N"), QString(), QString(),
+         QStringLiteral("A"), kLongDocNum, QStringLiteral("OTHR"), QStringLiteral("N"), QString(), QString(),
          QString(), QString(), QString()},
     };
     int row = 3;
