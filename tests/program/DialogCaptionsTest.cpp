@@ -326,6 +326,8 @@ protected:
             {QStringLiteral("TfrmReminder"), [] { return std::make_unique<TfrmReminder>(); }},
             {QStringLiteral("TfrmDirectoryItemContrAccounts"),
              [] { return std::make_unique<TfrmDirectoryItemContrAccounts>(); }},
+            {QStringLiteral("TfrmDirectoryItemPayOrderAccount"),
+             [] { return std::make_unique<TfrmDirectoryItemPayOrderAccount>(); }},
             {QStringLiteral("TfrmDirectoryItemContragentForm"),
              [] { return std::make_unique<TfrmDirectoryItemContragentForm>(); }},
             {QStringLiteral("TfrmDirectoryItemContragentId"),
@@ -346,8 +348,6 @@ protected:
             {QStringLiteral("TfrmDirectoryItemTransform"), [] { return std::make_unique<TfrmDirectoryItemTransform>(); }},
             {QStringLiteral("TfrmDirectoryItemRegion"), [] { return std::make_unique<TfrmDirectoryItemRegion>(); }},
             {QStringLiteral("TfrmDirectoryItemSecurity"), [] { return std::make_unique<TfrmDirectoryItemSecurity>(); }},
-            {QStringLiteral("TfrmDirectoryItemPayOrderAccount"),
-             [] { return std::make_unique<TfrmDirectoryItemPayOrderAccount>(); }},
             {QStringLiteral("TfrmNewFileDoc"), [] { return std::make_unique<TfrmNewFileDoc>(nullptr); }},
             {QStringLiteral("TfrmTransformationDialog"),
              [this] {
