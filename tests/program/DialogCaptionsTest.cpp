@@ -41,6 +41,7 @@
 #include "directories/items/InfoListForm.h"
 #include "directories/items/OwnerListItem.h"
 #include "directories/items/TaxExemptionItem.h"
+#include "directories/editors/DirectoryItemPayOrderAccount.h"
 #include "directories/requisites/PaymentReqSec.h"
 #include "directories/requisites/PersonRegDoc.h"
 #include "directories/requisites/Phones.h"
@@ -342,6 +343,8 @@ protected:
             {QStringLiteral("TfrmReminder"), [] { return std::make_unique<TfrmReminder>(); }},
             {QStringLiteral("TfrmDirectoryItemContrAccounts"),
              [] { return std::make_unique<TfrmDirectoryItemContrAccounts>(); }},
+            {QStringLiteral("TfrmDirectoryItemPayOrderAccount"),
+             [] { return std::make_unique<TfrmDirectoryItemPayOrderAccount>(); }},
             {QStringLiteral("TfrmDirectoryItemContragentForm"),
              [] { return std::make_unique<TfrmDirectoryItemContragentForm>(); }},
             {QStringLiteral("TfrmDirectoryItemContragentId"),
