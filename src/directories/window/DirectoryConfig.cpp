@@ -244,6 +244,8 @@ QString DirectorySelectText(const TDirectoryConfig& config)
         text += QStringLiteral(", cast(null as varchar(3)) as %1").arg(column.field);
     if (config.Has(dxAttorneyLookup))
         text += QStringLiteral(", cast(null as varchar(100)) as managing_attorney_lkp");
+    if (config.Has(dxIssuerNames))
+        text += QStringLiteral(", cast(null as varchar(254)) as issuer_short_name");
     return text + QStringLiteral(" from ") + config.source;
 }
 

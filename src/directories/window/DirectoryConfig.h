@@ -98,7 +98,7 @@ const TDirectoryConfig& DirectoryConfig(TDirectoryType type);
 std::vector<std::pair<QString, QString>> NewRowDefaults(TDirectoryType type);
 
 // The statement the window's dataset opens for the type: the SQL text, or
-// every column of the table, with the yes/no and lookup columns added as
+// every column of the table, with the yes/no, lookup and issuer name columns added as
 // empty text columns that the window fills by text handlers.
 QString DirectorySelectText(const TDirectoryConfig& config);
 

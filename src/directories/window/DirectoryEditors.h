@@ -3,6 +3,7 @@
 #include "directories/window/DirectoryTypes.h"
 
 #include <QSqlDatabase>
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -21,6 +22,9 @@ struct TDirectoryEditorRow
 {
     TItemEditorFactory editor;
     TPluginFactory plugin;
+    // The statement of the rows where the item editor gives it (the payment
+    // requisites); empty: the type's own.
+    std::function<QString(TfrmDirectoryItemBase& editor)> selectText;
 };
 
 // The row of the type: a test's replacement when one is set, else the program's.

@@ -202,6 +202,7 @@ void TfrmDirectory::ResetSetUp()
     tblDirectory->SetName(QStringLiteral("tblDirectory"));
     tblDirectory->SetParamCheck(false);
     FIssueList.clear();
+    FSelectText.clear();
     FConfigured = false;
     FViewOnly = false;
     FCheckFilterDataSet = false;
@@ -258,6 +259,8 @@ void TfrmDirectory::SetDirectoryType(TDirectoryType type)
         BindPlugin();
         FCaption = FDirectory->GetName();
     } else {
+        if (row.selectText && FDirectoryItemForm)
+            FSelectText = row.selectText(*FDirectoryItemForm);
         OpenTable(config);
         if (FDirectoryItemForm) {
             FDirectoryItemForm->SetDirectoryForm(this);
@@ -296,7 +299,7 @@ void TfrmDirectory::ApplyButtons(const TDirectoryConfig& config)
 
 void TfrmDirectory::OpenTable(const TDirectoryConfig& config)
 {
-    const QString sql = DirectorySelectText(config);
+    const QString sql = FSelectText.isEmpty() ? DirectorySelectText(config) : FSelectText;
     // The statement of the payment requisites comes from their item editor.
     if (sql.isEmpty())
         return;

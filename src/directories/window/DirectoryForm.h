@@ -142,6 +142,7 @@ private:
     bool FViewOnly = false;
     bool FClosed = false;
     QString FCaption;
+    QString FSelectText;
     QString FParentField;
     QString FParentValue;
     TValType FValueType = vtString;
