@@ -8,10 +8,14 @@
 #include "directories/window/DirectoryConfig.h"
 #include "directories/window/ShowDirectory.h"
 #include "editing/controls/FilteredGrid.h"
+#include "editing/controls/FltEdit.h"
+#include "editing/controls/FltPanel.h"
 
 #include "DirectoryWindowTestSupport.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QToolButton>
@@ -317,6 +321,62 @@ TEST_F(DirectoryWindowTest, StoredColumnWidthsApplyOnlyToAsManyColumns)
         // What the window closed with is kept for the next time.
         EXPECT_EQ(ReadDirectoryLayout(dtCurrencies).widths, atClose);
     }
+}
+
+TEST_F(DirectoryWindowTest, GridFilterValuesFillTheBoxesOfTheirColumns)
+{
+    QStringList boxes;
+    ScopedDialogRunner runner([&](QDialog& dialog) {
+        auto& form = dynamic_cast<TfrmDirectory&>(dialog);
+        for (const TFltEdit* edit : form.FltPanel->Edits())
+            boxes << edit->text();
+        form.btCancel->click();
+        return form.result();
+    });
+    // A pair whose field no column shows is passed over.
+    ShowDirectoryEx(dtCurrencies, QVariant(),
+                    {QStringLiteral("nosuchfield"), QStringLiteral("x"), QStringLiteral("name"), QStringLiteral("Бета")},
+                    vtString, QString(), QString());
+    EXPECT_EQ(boxes, (QStringList{QString(), QString(), QStringLiteral("Бета")}));
+    EXPECT_TRUE(Texts().isEmpty()) << Texts().join('/').toStdString();
+}
+
+TEST_F(DirectoryWindowTest, ArrowKeysAtTheEndsOfAFilterBoxMoveToItsNeighbour)
+{
+    TfrmDirectory form;
+    form.SetDirectoryType(dtCurrencies);
+    form.BindFilterPanel();
+    form.show();
+    QApplication::setActiveWindow(&form);
+    const auto& edits = form.FltPanel->Edits();
+    ASSERT_EQ(edits.size(), 3u);
+    const auto press = [](QWidget* edit, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(edit, &event);
+    };
+    const auto focused = [&]() -> int {
+        for (size_t i = 0; i < edits.size(); ++i)
+            if (edits[i]->hasFocus())
+                return int(i);
+        return -1;
+    };
+    edits[0]->setFocus();
+    edits[0]->setText(QStringLiteral("ab"));
+    edits[0]->setCursorPosition(1);
+    press(edits[0], Qt::Key_Right);
+    EXPECT_EQ(focused(), 0) << "inside the text the key moves the cursor";
+    press(edits[0], Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(focused(), 0) << "with Shift it selects";
+    edits[0]->deselect();
+    edits[0]->setCursorPosition(2);
+    press(edits[0], Qt::Key_Right);
+    EXPECT_EQ(focused(), 1);
+    press(edits[1], Qt::Key_Left);
+    EXPECT_EQ(focused(), 0);
+    edits[0]->setCursorPosition(0);
+    press(edits[0], Qt::Key_Left);
+    EXPECT_EQ(focused(), 0) << "there is no box before the first";
+    form.btCancel->click();
 }
 
 class DirectoryDeponentsTest : public DirectoryWindowTest
