@@ -126,6 +126,29 @@ TEST_F(DeponentsXmlTest, TheExportWaitsForAnAccountAndLeavesOutDeponentsWithout)
     form.btCancel->click();
 }
 
+TEST_F(DeponentsXmlTest, TheCounterpartiesAreWrittenByTheirPlugin)
+{
+    GrantEditing();
+    Exec(QStringLiteral("insert into contragents (person_code, contragent_id, short_name, f_or_p) values "
+                        "('ZX1', 990011, 'Первый', 'INDV')"));
+    const QString file = m_dir.file(QStringLiteral("parties.xml"));
+    files.answer = file;
+    TfrmDirectory form;
+    form.SetDirectoryType(dtContragents);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Контрагенты в реестрах / депозитариях"));
+    EXPECT_TRUE(form.tbExportXML->isVisibleTo(&form));
+    EXPECT_EQ(form.btExportXML->toolTip(),
+              QStringLiteral("Выгрузка в формат xml всех контрагентов в реестрах/депозитариях из справочника"));
+    form.btExportXMLClick();
+    EXPECT_TRUE(files.proposed.startsWith(QStringLiteral("CONTRPARTIES_"))) << files.proposed.toStdString();
+    EXPECT_EQ(Texts(), QStringList{QStringLiteral("Справочник выгружен в файл \"%1\"").arg(file)});
+    TXMLDocHelper xml;
+    xml.LoadFromFile(file, true);
+    ASSERT_NE(xml.Root(), nullptr);
+    EXPECT_EQ(QString::fromUtf8(reinterpret_cast<const char*>(xml.Root()->name)), QStringLiteral("CONTRAGENTS_REG_DEP"));
+    form.btCancel->click();
+}
+
 TEST_F(DeponentsXmlTest, OtherDirectoriesAreNotExported)
 {
     GrantEditing();

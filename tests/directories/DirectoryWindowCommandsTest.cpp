@@ -4,7 +4,11 @@
 #include "directories/window/DirectoryForm.h"
 
 #include "core/data/DataSet.h"
+#include "directories/items/OwnerListDir.h"
+#include "directories/window/ShowDirectory.h"
 #include "documents/ports/DepositoryRequests.h"
+#include "editing/controls/FilteredGrid.h"
+#include "editing/controls/FltPanel.h"
 
 #include "DirectoryWindowTestSupport.h"
 
@@ -138,6 +142,75 @@ TEST_F(DirectoryWindowTest, TheExcelExportProposesItsFileAndKeepsTheFolder)
     // The export itself is the owner list's; until it is there its failure is shown.
     ASSERT_EQ(Texts().size(), 1);
     form.btCancel->click();
+}
+
+class DirectoryOwnersTest : public DirectoryWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        DirectoryWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        GrantEditing();
+        Exec(QStringLiteral("insert into rd_owner_list (owner_list_id, person_code, name, short_name, person_type, "
+                            "state) values (9101, 'ZA1', 'Клиент 1', 'ZA1', 'LEGL', 'A'), "
+                            "(9102, 'ZA2', 'Клиент 2', 'ZA2', 'LEGL', 'A')"));
+        m_previous = SetDirectoryEditorRow(
+            dtOwnerList, {{}, [this](const QSqlDatabase& connection) -> std::unique_ptr<TDirectory> {
+                              return std::make_unique<TOwnerListDir>(
+                                  connection, [this](TDBOwnerList&, QWidget*, bool& changed) {
+                                      ++edited;
+                                      changed = false;
+                                      return false;
+                                  });
+                          }});
+    }
+    void TearDown() override
+    {
+        SetDirectoryEditorRow(dtOwnerList, m_previous);
+        DirectoryWindowTest::TearDown();
+    }
+
+    int edited = 0;
+
+private:
+    TDirectoryEditorRow m_previous;
+};
+
+TEST_F(DirectoryOwnersTest, AddingClearsTheFilterFirst)
+{
+    int shown = 0;
+    ScopedDialogRunner runner([&](QDialog& dialog) {
+        auto& form = dynamic_cast<TfrmDirectory&>(dialog);
+        ++shown;
+        EXPECT_EQ(form.DataSet()->RecordCount(), 1);
+        EXPECT_EQ(form.grdDirectory->selectionMode(), QAbstractItemView::ExtendedSelection);
+        form.btAdd->click();
+        EXPECT_EQ(form.DataSet()->Filter(), QString());
+        EXPECT_FALSE(form.FltPanel->HasFilledFilters());
+        EXPECT_GE(form.DataSet()->RecordCount(), 2);
+        form.btCancel->click();
+        return form.result();
+    });
+    ShowDirectoryEx(dtOwnerList, QVariant(), {}, vtString, QStringLiteral("ZA1"), QStringLiteral("person_code"));
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(edited, 1);
+    EXPECT_EQ(Texts().value(0), QStringLiteral("При добавлении новой записи фильтр будет очищен!"));
+}
+
+TEST_F(DirectoryOwnersTest, TheOwnerListsEditRequestEditsTheClientWithoutAWindow)
+{
+    int shown = 0;
+    ScopedDialogRunner runner([&](QDialog& dialog) {
+        ++shown;
+        return dialog.result();
+    });
+    ShowDirectoryEx(dtOwnerList, QVariantList{QStringLiteral("62"), QStringLiteral("EDIT")}, {}, vtString,
+                    QStringLiteral("ZA2"), QStringLiteral("person_code"));
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(edited, 1);
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from locks")).toInt(), 0);
 }
 
 } // namespace
