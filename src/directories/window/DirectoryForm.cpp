@@ -181,7 +181,10 @@ TfrmDirectory::TfrmDirectory(QWidget* parent) : QDialog(parent)
 
 TfrmDirectory::~TfrmDirectory()
 {
+    // The editor and the grid let go of the rows before the rows go.
     grdDirectory->SetDataSet(nullptr);
+    delete FDirectoryItemForm;
+    FDirectoryItemForm = nullptr;
     FReminder.reset();
     FDirectory.reset();
 }

@@ -2,7 +2,6 @@
 
 #include "core/locks/ZeltLocks.h"
 #include "coreui/DialogRunner.h"
-#include "directories/items/OwnerListDir.h"
 #include "directories/items/Plugin.h"
 #include "directories/window/DirectoryConfig.h"
 #include "directories/window/DirectoryForm.h"
