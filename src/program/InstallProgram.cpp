@@ -29,6 +29,7 @@
 #include "ownerlists/CorpActionLookupsPort.h"
 #include "ownerlists/OwnerDirectoryPort.h"
 #include "pages/orders-accounts/OrderAccountPages.h"
+#include "program/InstallDirectories.h"
 #include "program/InstallDirectoryUpdates.h"
 #include "program/InstallOnlineInformation.h"
 #include "program/ProgramAdapters.h"
@@ -109,6 +110,8 @@ void installOnce()
     InstallDirectoryUpdates();
     // The settings and maintenance windows of the main window's commands.
     InstallProgramSettings();
+    // The directory commands open the directory windows.
+    InstallDirectories();
     // The handler of unhandled exceptions words its reports with the exchange's texts.
     installAdapter<TExchangeErrorReports>(&SetErrorReports);
     // Received lists of sent documents are checked by the document manager.

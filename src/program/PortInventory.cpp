@@ -165,8 +165,8 @@ const std::vector<TPortEntry>& PortInventory()
 
         ZELT_PORT(ICryptoCommands, SetCryptoCommands, "mainwindow/ports/CryptoCommands.h", Program,
                   "crypto: the facade's commands", ""),
-        ZELT_PORT(IDirectories, SetDirectories, "mainwindow/ports/Directories.h", NotBuilt, "directories",
-                  "the directory windows"),
+        ZELT_PORT(IDirectories, SetDirectories, "mainwindow/ports/Directories.h", Program,
+                  "directories: the directory windows", ""),
         ZELT_PORT(IErrorReports, SetErrorReports, "mainwindow/ports/ErrorReports.h", Program,
                   "exchange: the texts of the error reports", ""),
         ZELT_PORT(IExchangeCommands, SetExchangeCommands, "mainwindow/ports/ExchangeCommands.h", Program,

@@ -42,6 +42,7 @@
 #include "directories/items/OwnerListItem.h"
 #include "directories/items/TaxExemptionItem.h"
 #include "directories/editors/DirectoryItemPayOrderAccount.h"
+#include "directories/window/DirectoryForm.h"
 #include "directories/requisites/PaymentReqSec.h"
 #include "directories/requisites/PersonRegDoc.h"
 #include "directories/requisites/Phones.h"
@@ -497,6 +498,12 @@ protected:
                  return std::make_unique<TfrmDataSetStruct>(*m_rows);
              }},
             {QStringLiteral("TfrmViewTable"), [] { return std::make_unique<TfrmViewTable>(); }},
+            {QStringLiteral("TfrmDirectory"),
+             [] {
+                 auto w = std::make_unique<TfrmDirectory>();
+                 w->SetDirectoryType(dtDeponents);
+                 return w;
+             }},
             {QStringLiteral("TImportRTSF"), [] { return std::make_unique<TImportRTSF>(); }},
             {QStringLiteral("TKeyPasswordDialog"),
              [] { return std::make_unique<TKeyPasswordDialog>(QStringLiteral("Введите пароль закрытого ключа\r«Иванов И.И.»")); }},
