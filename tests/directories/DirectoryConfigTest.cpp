@@ -57,7 +57,8 @@ TEST(DirectoryConfigTable, TypesAreServedAsTheirRowsSay)
          "select *, cast(null as varchar(3)) as ta_agreement_calc, cast(null as varchar(3)) as via_tacalc, "
          "cast(null as varchar(3)) as Agr_of_sign_calc from q_registrators"},
         {dtRpzClients, dskSql, "Клиенты репозитария",
-         "select * from rpz_clients where in_use = 'Y' order by rpztr_code"},
+         "select cast(null as varchar(3)) as clc_central_contrag, cast(null as varchar(3)) as clc_cliring_org, * "
+         "from rpz_clients where in_use = 'Y' order by rpztr_code"},
     };
     for (const auto& c : cases) {
         const TDirectoryConfig& config = DirectoryConfig(c.type);

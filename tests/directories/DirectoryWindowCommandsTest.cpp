@@ -30,7 +30,8 @@ TEST_F(DirectoryWindowTest, CalculatedColumnsShowTheTextsOfTheirRowsValues)
         "excluded.display_value;"
         "insert into accounts (account_code, person_code, managing_attorney) values ('AC1', 'CL1', 'Y');"
         "insert into issuers (person_code, short_name) values ('IS1', 'Эмитент один');"
-        "insert into securities (security_c, short_name, issuer_code) values ('SEC1', 'Бумага', 'IS1')"));
+        "insert into securities (security_c, short_name, issuer_code) values ('SEC1', 'Бумага', 'IS1');"
+        "insert into rpz_clients (rpztr_code, in_use, is_ccp, is_clearingorg) values ('RPZ1', 'Y', 'Y', 'N')"));
     const struct
     {
         TDirectoryType type;
@@ -43,6 +44,8 @@ TEST_F(DirectoryWindowTest, CalculatedColumnsShowTheTextsOfTheirRowsValues)
         {dtClients, "person_code", "CL1", {{"clr_client_member_calc", "Да"}}},
         {dtAccounts, "account_code", "AC1", {{"managing_attorney_lkp", "Применяется"}}},
         {dtSecurities, "security_c", "SEC1", {{"issuer_short_name", "Эмитент один"}}},
+        // A type listed by a statement of its own gets its yes/no columns too.
+        {dtRpzClients, "rpztr_code", "RPZ1", {{"clc_central_contrag", "Да"}, {"clc_cliring_org", "Нет"}}},
     };
     for (const auto& c : cases) {
         TfrmDirectory form;
@@ -211,6 +214,51 @@ TEST_F(DirectoryOwnersTest, TheOwnerListsEditRequestEditsTheClientWithoutAWindow
     EXPECT_EQ(shown, 0);
     EXPECT_EQ(edited, 1);
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from locks")).toInt(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// Views of persons and a table without a key of its own are written by the
+// type's own key when the window closes with OK.
+TEST_F(DirectoryWindowTest, RowsOfViewsAndOfTablesWithoutAKeyAreWrittenOnOk)
+{
+    GrantEditing();
+    Exec(QStringLiteral(
+        "insert into persons (person_code, short_name, is_deponent) values ('DP1', 'Депонент', 'Y');"
+        "insert into persons (person_code, short_name, is_client) values ('CL2', 'Клиент', 'Y');"
+        "insert into persons (person_code, short_name, is_registrator) values ('RG2', 'Регистратор', 'Y');"
+        "insert into rpz_clients (rpztr_code, in_use, short_name) values ('RPZ2', 'Y', 'Клиент репозитария')"));
+    const struct
+    {
+        TDirectoryType type;
+        const char* keyField;
+        const char* key;
+        const char* field;
+        const char* readBack;
+    } cases[] = {
+        {dtDeponents, "person_code", "DP1", "short_name", "select short_name from persons where person_code = 'DP1'"},
+        {dtClients, "person_code", "CL2", "short_name", "select short_name from persons where person_code = 'CL2'"},
+        {dtRegistrators, "person_code", "RG2", "short_name",
+         "select short_name from persons where person_code = 'RG2'"},
+        {dtRpzClients, "rpztr_code", "RPZ2", "short_name", "select short_name from rpz_clients where rpztr_code = 'RPZ2'"},
+    };
+    for (const auto& c : cases) {
+        UseScriptedEditor(c.type);
+        const QString field = QString::fromLatin1(c.field);
+        TScriptedItemEditor::script = [field](TDataSet& row) {
+            row.FieldByName(field).SetAsString(QStringLiteral("Изменено"));
+            return true;
+        };
+        TfrmDirectory form;
+        form.SetDirectoryType(c.type);
+        ASSERT_FALSE(form.ReadOnly()) << c.type;
+        ASSERT_TRUE(form.DataSet()->Locate(QString::fromLatin1(c.keyField), QString::fromLatin1(c.key))) << c.type;
+        form.btEdit->click();
+        form.btOk->click();
+        EXPECT_EQ(Scalar(QString::fromLatin1(c.readBack)).toString().trimmed(), QStringLiteral("Изменено")) << c.type;
+    }
 }
 
 } // namespace

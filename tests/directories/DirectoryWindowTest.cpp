@@ -110,6 +110,8 @@ TEST_F(DirectoryWindowRows, AReadOnlyWindowRefusesAddEditAndDelete)
             GrantEditing();
         if (c.scripted)
             UseScriptedEditor(c.type);
+        else
+            UseNoEditor(c.type);
         TScriptedItemEditor::script = [](TDataSet& row) {
             row.FieldByName(QStringLiteral("name")).SetAsString(QStringLiteral("Изменено"));
             return true;

@@ -88,6 +88,13 @@ protected:
             type, SetDirectoryEditorRow(type, {[](QWidget* owner) { return new TScriptedItemEditor(owner); }, {}}));
     }
 
+    // The type's rows have no item editor, as a type whose editor is not there.
+    void UseNoEditor(TDirectoryType type)
+    {
+        m_replaced.emplace_back(
+            type, SetDirectoryEditorRow(type, {[](QWidget*) -> TfrmDirectoryItemBase* { return nullptr; }, {}}));
+    }
+
     // The logged-in user may edit the directories and use every directory.
     void GrantEditing()
     {

@@ -235,18 +235,38 @@ std::vector<std::pair<QString, QString>> NewRowDefaults(TDirectoryType type)
 
 QString DirectorySelectText(const TDirectoryConfig& config)
 {
-    if (config.kind == dskSql)
-        return config.source;
-    if (config.kind != dskTable)
+    if (config.kind != dskTable && config.kind != dskSql)
         return {};
-    QString text = QStringLiteral("select *");
+    QStringList added;
     for (const TYesNoColumnDef& column : config.yesNo)
-        text += QStringLiteral(", cast(null as varchar(3)) as %1").arg(column.field);
+        added << QStringLiteral("cast(null as varchar(3)) as %1").arg(column.field);
     if (config.Has(dxAttorneyLookup))
-        text += QStringLiteral(", cast(null as varchar(100)) as managing_attorney_lkp");
+        added << QStringLiteral("cast(null as varchar(100)) as managing_attorney_lkp");
     if (config.Has(dxIssuerNames))
-        text += QStringLiteral(", cast(null as varchar(254)) as issuer_short_name");
-    return text + QStringLiteral(" from ") + config.source;
+        added << QStringLiteral("cast(null as varchar(254)) as issuer_short_name");
+    if (config.kind == dskTable)
+        return (QStringList(QStringLiteral("select *")) + added).join(QStringLiteral(", ")) + QStringLiteral(" from ")
+               + config.source;
+    // A statement of the type's own gets the added columns in front of its own.
+    static const QString select = QStringLiteral("select ");
+    if (added.isEmpty() || !config.source.startsWith(select, Qt::CaseInsensitive))
+        return config.source;
+    return select + added.join(QStringLiteral(", ")) + QStringLiteral(", ") + config.source.mid(select.size());
+}
+
+QString DirectoryWriteKey(const TDirectoryConfig& config)
+{
+    // The views of persons have no key of their own; every other source's
+    // index field is unique where the source has no unique index.
+    switch (config.type) {
+    case dtDeponents:
+    case dtClients:
+        return QStringLiteral("person_id");
+    case dtRegistrators:
+        return QStringLiteral("person_code");
+    default:
+        return config.indexField;
+    }
 }
 
 QString ParentFilterText(const QString& fields, const QString& values, TValType valueType)

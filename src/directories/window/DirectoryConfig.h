@@ -102,6 +102,10 @@ std::vector<std::pair<QString, QString>> NewRowDefaults(TDirectoryType type);
 // empty text columns that the window fills by text handlers.
 QString DirectorySelectText(const TDirectoryConfig& config);
 
+// The fields the window's rows are written by where the source has no unique
+// index of its own (the views of persons, a table without a key).
+QString DirectoryWriteKey(const TDirectoryConfig& config);
+
 // The filter text of a parent key: the fields and values, each list separated
 // by ";", compared one by one, in parentheses joined by " and (". The first
 // value is bare for vtInteger when it is a whole number, every other value in

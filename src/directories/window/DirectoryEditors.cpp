@@ -1,5 +1,23 @@
 #include "directories/window/DirectoryEditors.h"
 
+#include "directories/editors/DirectoryIntermediary.h"
+#include "directories/editors/DirectoryItemAccount.h"
+#include "directories/editors/DirectoryItemBankProp.h"
+#include "directories/editors/DirectoryItemBankPropKVB.h"
+#include "directories/editors/DirectoryItemBankPropRules.h"
+#include "directories/editors/DirectoryItemBaseName.h"
+#include "directories/editors/DirectoryItemCountry.h"
+#include "directories/editors/DirectoryItemCurrency.h"
+#include "directories/editors/DirectoryItemDeponent.h"
+#include "directories/editors/DirectoryItemDistributionCenter.h"
+#include "directories/editors/DirectoryItemIssuers.h"
+#include "directories/editors/DirectoryItemPayOrderAccount.h"
+#include "directories/editors/DirectoryItemPeriod.h"
+#include "directories/editors/DirectoryItemRegistrator.h"
+#include "directories/editors/DirectoryItemRpzClients.h"
+#include "directories/editors/DirectoryItemSection.h"
+#include "directories/editors/DirectoryItemSubSection.h"
+#include "directories/editors/DirectoryItemTrztContr.h"
 #include "directories/items/DirectoryItemSecurity.h"
 #include "directories/items/DirectoryItemTransform.h"
 #include "directories/items/OwnerListDir.h"
@@ -25,6 +43,12 @@ TPluginFactory Plugin()
     };
 }
 
+// The payment requisites list the statement their editor gives.
+QString BankPropsSelectText(TfrmDirectoryItemBase&)
+{
+    return BankPropsDirectorySql();
+}
+
 // One line per type, in the order of the types; an empty line opens the
 // directory view-only (a plug-in type: not at all).
 const std::array<TDirectoryEditorRow, DirectoryTypeCount>& ProgramRows()
@@ -32,35 +56,35 @@ const std::array<TDirectoryEditorRow, DirectoryTypeCount>& ProgramRows()
     static const std::array<TDirectoryEditorRow, DirectoryTypeCount> rows = {
         TDirectoryEditorRow{},                                      // dtNone
         TDirectoryEditorRow{Editor<TfrmDirectoryItemSecurity>(), {}}, // dtSecurities
-        TDirectoryEditorRow{},                                      // dtCountries
-        TDirectoryEditorRow{},                                      // dtCurrencies
+        TDirectoryEditorRow{Editor<TfrmDirectoryItemCountry>(), {}}, // dtCountries
+        TDirectoryEditorRow{Editor<TfrmDirectoryItemCurrency>(), {}}, // dtCurrencies
         TDirectoryEditorRow{Editor<TfrmDirectoryItemRegion>(), {}}, // dtRegions
-        TDirectoryEditorRow{},                                      // dtDeponents
-        TDirectoryEditorRow{},                                      // dtAccounts
-        TDirectoryEditorRow{},                                      // dtSections
-        TDirectoryEditorRow{},                                      // dtBases
-        TDirectoryEditorRow{},                                      // dtClients
+        TDirectoryEditorRow{Editor<TfrmDirectoryItemDeponent>(), {}}, // dtDeponents
+        TDirectoryEditorRow{Editor<TfrmDirectoryItemAccount>(), {}}, // dtAccounts
+        TDirectoryEditorRow{Editor<TfrmDirectoryItemSection>(), {}}, // dtSections
+        TDirectoryEditorRow{Editor<TfrmDirectoryItemBaseName>(), {}}, // dtBases
+        TDirectoryEditorRow{Editor<TfrmDirectoryItemDeponent>(), {}}, // dtClients
         TDirectoryEditorRow{},                                      // dtEntrustors (plug-in)
-        TDirectoryEditorRow{},                                      // dtKRVHSections
-        TDirectoryEditorRow{},                                      // dtPeriods
+        TDirectoryEditorRow{Editor<TfrmDirectoryItemSubSection>(), {}}, // dtKRVHSections
+        TDirectoryEditorRow{Editor<TfrmDirectoryItemPeriod>(), {}}, // dtPeriods
         TDirectoryEditorRow{},                                      // dtOwnSections
         TDirectoryEditorRow{{}, Plugin<TReestrContragentsDir>()},   // dtContragents
         TDirectoryEditorRow{},                                      // dtTrztAgreement
-        TDirectoryEditorRow{},                                      // dtTrztContragents
-        TDirectoryEditorRow{},                                      // dtKVB_BankProps
-        TDirectoryEditorRow{},                                      // dtBankProps
+        TDirectoryEditorRow{Editor<TfrmDirectoryItemTrztContrF>(), {}}, // dtTrztContragents
+        TDirectoryEditorRow{Editor<TfrmDirectoryItemBankPropKVB>(), {}}, // dtKVB_BankProps
+        TDirectoryEditorRow{Editor<TfrmDirectoryItemBankProp>(), {}, BankPropsSelectText, AttachBankPropShownTexts}, // dtBankProps
         TDirectoryEditorRow{Editor<TfrmDirectoryItemTransform>(), {}}, // dtTransform
-        TDirectoryEditorRow{},                                      // dtRegistrators
-        TDirectoryEditorRow{},                                      // dtIssuers
+        TDirectoryEditorRow{Editor<TfrmDirectoryItemRegistrator>(), {}}, // dtRegistrators
+        TDirectoryEditorRow{Editor<TfrmDirectoryItemIssuers>(), {}}, // dtIssuers
         TDirectoryEditorRow{},                                      // dtContragentAccounts
         TDirectoryEditorRow{Editor<TfrmDirectoryItemSecurity>(), {}}, // dtSecurityRegistrator
         TDirectoryEditorRow{},                                      // dtTranzitContragents (plug-in)
         TDirectoryEditorRow{{}, Plugin<TOwnerListDir>()},           // dtOwnerList
-        TDirectoryEditorRow{},                                      // dtDistributionCenters
+        TDirectoryEditorRow{Editor<TfrmDirectoryItemDistributionCenter>(), {}}, // dtDistributionCenters
         TDirectoryEditorRow{},                                      // dtXSDTemplates
-        TDirectoryEditorRow{},                                      // dtRpzClients
-        TDirectoryEditorRow{},                                      // dtPayOrderAccounts
-        TDirectoryEditorRow{},                                      // dtIntermediaries
+        TDirectoryEditorRow{Editor<TfrmDirectoryItemRpzClients>(), {}}, // dtRpzClients
+        TDirectoryEditorRow{Editor<TfrmDirectoryItemPayOrderAccount>(), {}}, // dtPayOrderAccounts
+        TDirectoryEditorRow{Editor<TfrmDirectoryIntermediary>(), {}}, // dtIntermediaries
     };
     return rows;
 }

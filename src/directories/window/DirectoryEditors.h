@@ -9,6 +9,7 @@
 #include <memory>
 
 class QWidget;
+class TDataSet;
 class TDirectory;
 class TfrmDirectoryItemBase;
 
@@ -25,6 +26,8 @@ struct TDirectoryEditorRow
     // The statement of the rows where the item editor gives it (the payment
     // requisites); empty: the type's own.
     std::function<QString(TfrmDirectoryItemBase& editor)> selectText;
+    // What the opened rows need beyond the type's own columns (texts of derived columns).
+    std::function<void(TDataSet& rows)> afterOpen;
 };
 
 // The row of the type: a test's replacement when one is set, else the program's.

@@ -12,6 +12,7 @@
 #include "core/log/ZeltLogFile.h"
 #include "core/settings/ParamStores.h"
 #include "directories/editors/DirectoryItemPayOrderAccount.h"
+#include "directories/editors/DirectoryItemSubSection.h"
 #include "directories/items/OwnerListDir.h"
 #include "directories/items/Plugin.h"
 #include "directories/items/ReestrContragents.h"
@@ -307,7 +308,10 @@ void TfrmDirectory::OpenTable(const TDirectoryConfig& config)
     if (sql.isEmpty())
         return;
     tblDirectory->SetSQLText(sql);
+    tblDirectory->SetKeyFields(DirectoryWriteKey(config));
     tblDirectory->Open();
+    if (const TDirectoryEditorRow row = DirectoryEditorRow(FDirectoryType); row.afterOpen)
+        row.afterOpen(*tblDirectory);
     for (const TYesNoColumnDef& column : config.yesNo) {
         TField* field = tblDirectory->FindField(column.field);
         if (!field)
@@ -521,6 +525,9 @@ void TfrmDirectory::EditStep(QObject* sender)
     const bool inserting = data.State() == dsInsert;
     if (!inserting && data.IsEmpty() && FDirectoryType != dtKRVHSections)
         return;
+    // The KRVH section editor links a section to the client the window was opened for.
+    if (auto* subSection = qobject_cast<TfrmDirectoryItemSubSection*>(FDirectoryItemForm))
+        subSection->personId = FParentValue;
     const QVariant kept = inserting || data.IsEmpty() ? QVariant() : RecordToVarArray(data);
     if (data.State() == dsBrowse && !data.IsEmpty())
         data.Edit();
