@@ -7,6 +7,7 @@
 #include "coreui/InputQuery.h"
 #include "coreui/ProgramLook.h"
 #include "coreui/Progress.h"
+#include "directories/editors/DirectoryItemSubDeponentForm.h"
 #include "directories/items/AnketaEditors.h"
 #include "directories/items/BankPropAccountItem.h"
 #include "directories/items/BankPropCurItem.h"
@@ -344,6 +345,7 @@ protected:
              }},
             {QStringLiteral("TfrmDirectoryItemTransform"), [] { return std::make_unique<TfrmDirectoryItemTransform>(); }},
             {QStringLiteral("TfrmDirectoryItemRegion"), [] { return std::make_unique<TfrmDirectoryItemRegion>(); }},
+            {QStringLiteral("TfrmDirectoryItemSubDeponent"), [] { return std::make_unique<TfrmDirectoryItemSubDeponent>(); }},
             {QStringLiteral("TfrmDirectoryItemSecurity"), [] { return std::make_unique<TfrmDirectoryItemSecurity>(); }},
             {QStringLiteral("TfrmNewFileDoc"), [] { return std::make_unique<TfrmNewFileDoc>(nullptr); }},
             {QStringLiteral("TfrmTransformationDialog"),
