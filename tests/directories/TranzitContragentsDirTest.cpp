@@ -172,7 +172,9 @@ TEST_F(TranzitContragentsDirTest, ANewDocumentIsStoredUnderItsParticipant)
     EXPECT_EQ(Count(QStringLiteral("person_reg_docs where person_id = 990003 and person_type = 'DC'")), 2);
 }
 
-// A participant stored without an id gets one from the counter when edited.
+// A participant stored without an id gets one from the counter when edited,
+// and the directory counts it as modified although the editor reports no
+// change, so that closing the window does not lose it.
 TEST_F(TranzitContragentsDirTest, AParticipantWithoutAnIdGetsOneWhenEdited)
 {
     Exec(QStringLiteral("insert into tranzit_contragents (tranzit_contragent_id, person_code) values (0, 'ZT5')"));
@@ -184,6 +186,8 @@ TEST_F(TranzitContragentsDirTest, AParticipantWithoutAnIdGetsOneWhenEdited)
     ASSERT_TRUE(dir.EditItem(0));
     const int id = dir.Data().IndexList().GetIndex(QStringLiteral("tranzit_contragent_id"));
     EXPECT_GT(id, 0);
+    // The editor changed nothing, yet the new id waits to be written.
+    EXPECT_TRUE(dir.Modified());
     ASSERT_TRUE(dir.UpdateChange());
     EXPECT_EQ(Scalar(QStringLiteral("select tranzit_contragent_id from tranzit_contragents where person_code = 'ZT5'"))
                   .toInt(),

@@ -110,7 +110,15 @@ void TDBTranzitContragents::CancelChange()
     FModified = false;
 }
 
-bool TDBTranzitContragents::Modified() const { return FModified || HasPendingUpdates(Queries()); }
+bool TDBTranzitContragents::Modified() const
+{
+    if (FModified || HasPendingUpdates(Queries()))
+        return true;
+    for (const TKVBBatchQuery* query : Queries())
+        if ((query->State() == dsEdit || query->State() == dsInsert) && query->Modified())
+            return true;
+    return false;
+}
 
 TDBTranzitContragents* SharedTranzitContragents() { return gShared; }
 

@@ -38,7 +38,7 @@ public:
     // Drops every pending change.
     void CancelChange();
     // Whether something waits to be written: a deletion, a confirmed edit, or
-    // any pending row.
+    // any pending or unposted change of a row.
     bool Modified() const;
     void SetModified(bool modified) { FModified = modified; }
 
