@@ -196,6 +196,28 @@ TEST_F(EntrustorsDirectoryTest, CancellingDropsEveryChange)
     EXPECT_EQ(Stored(QStringLiteral("ZE2"), "is_entrustor").toString(), QStringLiteral("Y"));
 }
 
+// A save the database refuses leaves the database, the pending changes and
+// the list as they were.
+TEST_F(EntrustorsDirectoryTest, ARefusedSaveKeepsTheChangesAndTheList)
+{
+    TEntrustorsDirectory dir(db(), [](TDataSet*, QString& code, QVariant& scheme) {
+        code = QStringLiteral("Z'E1");
+        scheme = QStringLiteral("TOOLONG");
+        return true;
+    });
+    ASSERT_TRUE(dir.AddItem());
+    ASSERT_TRUE(dir.EntrustorsDataSet().Locate(QStringLiteral("person_code"), QStringLiteral("ZE3")));
+    ASSERT_TRUE(dir.DeleteItem(0));
+    EXPECT_ANY_THROW(dir.UpdateChange());
+    EXPECT_TRUE(dir.Modified());
+    EXPECT_TRUE(dir.EntrustorsDataSet().Filtered());
+    EXPECT_EQ(Shown(dir), QStringList({"Z'E1=", "ZE2=" + kSchemeText}));
+    EXPECT_EQ(Stored(QStringLiteral("Z'E1"), "is_entrustor").toString(), QStringLiteral("N"));
+    EXPECT_EQ(Stored(QStringLiteral("ZE3"), "is_entrustor").toString(), QStringLiteral("Y"));
+    ASSERT_TRUE(dir.CancelChange());
+    EXPECT_EQ(Shown(dir), QStringList({"ZE2=" + kSchemeText, "ZE3="}));
+}
+
 // A code of nobody is refused with its text, and the list is left filtered
 // and showing; a dialog cancelled adds nothing.
 TEST_F(EntrustorsDirectoryTest, ACodeOfNobodyIsRefusedAndTheListStaysAsItWas)
