@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 class TranzitContragentsDirTest : public CountersDocumentsTest
@@ -229,6 +231,26 @@ TEST_F(TranzitContragentsDirTest, TheEnvelopeColumnShowsTheKindOfTheCode)
     host.grid->SetDataSet(nullptr);
     host.grid->SetDataSet(&rows);
     EXPECT_EQ(host.grid->itemDelegateForColumn(dir.EncriptedTypeIndex), delegate);
+}
+
+// A grid that outlives the directory keeps no drawing of the directory's.
+TEST_F(TranzitContragentsDirTest, TheEnvelopeTextLeavesTheGridWithTheDirectory)
+{
+    std::optional<TTranzitContragentsDir> dir(std::in_place, db());
+    TPluginTestHost host(*dir);
+    const int column = dir->EncriptedTypeIndex;
+    ASSERT_GE(column, 0);
+    ASSERT_NE(host.grid->itemDelegateForColumn(column), nullptr);
+    host.grid->SetDataSet(nullptr);
+    dir.reset();
+    EXPECT_EQ(host.grid->itemDelegateForColumn(column), nullptr);
+    // Bound again, the grid reaches nothing of the directory.
+    TKVBBatchQuery other(db());
+    other.SetSQLText(QStringLiteral("select * from tranzit_contragents"));
+    other.Open();
+    host.grid->SetDataSet(&other);
+    EXPECT_EQ(host.grid->itemDelegateForColumn(column), nullptr);
+    host.grid->SetDataSet(nullptr);
 }
 
 TEST_F(TranzitContragentsDirTest, TheDataObjectIsSharedWhileTheDirectoryIsOpen)

@@ -39,7 +39,7 @@ TTranzitContragentsDir::TTranzitContragentsDir(const QSqlDatabase& connection, T
 
 TTranzitContragentsDir::~TTranzitContragentsDir()
 {
-    delete m_envelopeText.data();
+    DropEnvelopeText();
     if (SharedTranzitContragents() == FData.get())
         SetSharedTranzitContragents(m_sharedBefore);
 }
@@ -120,14 +120,22 @@ void TTranzitContragentsDir::AddColumnToGrid(TFiltereddxDBGrid* grid)
     AddColumn(grid, kEncryptedType, QStringLiteral("Способ отправки"), 15);
     if (!grid)
         return;
-    delete m_envelopeText.data();
+    DropEnvelopeText();
     auto* envelope = new TCodeNameDelegate(&TranzitEnvelopeText, grid);
     m_envelopeText = envelope;
     auto apply = [this, grid, envelope] {
         SetFieldColumnDelegate(*grid, kEncryptedType, envelope);
         const TDataSetModel* model = grid->DataSetModel();
-        EncriptedTypeIndex = model ? model->ColumnOfField(kEncryptedType) : -1;
+        if (const int column = model ? model->ColumnOfField(kEncryptedType) : -1; column >= 0)
+            EncriptedTypeIndex = column;
     };
     QObject::connect(grid, &TFiltereddxDBGrid::DataLinkChanged, envelope, apply);
     apply();
+}
+
+void TTranzitContragentsDir::DropEnvelopeText()
+{
+    // The grid forgets a drawing that is destroyed; its link to the grid's
+    // binding, which reaches this directory, goes with it.
+    delete m_envelopeText.data();
 }

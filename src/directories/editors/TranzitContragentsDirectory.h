@@ -48,10 +48,13 @@ public:
     void AddColumnToGrid(TFiltereddxDBGrid* grid) override;
 
     TDBTranzitContragents& Data() const { return *FData; }
-    // The grid column of encrypted_type; -1 until the grid is bound.
+    // The grid column of encrypted_type; -1 until a grid is bound.
     int EncriptedTypeIndex = -1;
 
 private:
+    // Takes the envelope text off the grid it was put on.
+    void DropEnvelopeText();
+
     std::unique_ptr<TDBTranzitContragents> FData;
     TDBTranzitContragents* m_sharedBefore = nullptr;
     TEditor FEditor;
