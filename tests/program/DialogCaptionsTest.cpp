@@ -20,6 +20,7 @@
 #include "directories/editors/DirectoryItemDistributionCenter.h"
 #include "directories/editors/DirectoryItemPeriod.h"
 #include "directories/editors/DirectoryItemRpzClients.h"
+#include "directories/editors/DirectoryItemSubDeponentForm.h"
 #include "directories/items/AnketaEditors.h"
 #include "directories/items/BankPropAccountItem.h"
 #include "directories/items/BankPropCurItem.h"
@@ -369,6 +370,7 @@ protected:
              }},
             {QStringLiteral("TfrmDirectoryItemTransform"), [] { return std::make_unique<TfrmDirectoryItemTransform>(); }},
             {QStringLiteral("TfrmDirectoryItemRegion"), [] { return std::make_unique<TfrmDirectoryItemRegion>(); }},
+            {QStringLiteral("TfrmDirectoryItemSubDeponent"), [] { return std::make_unique<TfrmDirectoryItemSubDeponent>(); }},
             {QStringLiteral("TfrmDirectoryItemSecurity"), [] { return std::make_unique<TfrmDirectoryItemSecurity>(); }},
             {QStringLiteral("TfrmDirectoryItemRegistrator"), [] { return std::make_unique<TfrmDirectoryItemRegistrator>(); }},
             {QStringLiteral("TfrmDirectoryTaDetailDoc"), [] { return std::make_unique<TfrmDirectoryTaDetailDoc>(); }},
