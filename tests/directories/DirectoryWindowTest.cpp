@@ -196,29 +196,32 @@ TEST_F(DirectoryWindowRows, ClosingWithCancelAfterChangesAsksOnce)
     }
 }
 
-TEST_F(DirectoryWindowTest, UnknownTypesAndMissingPluginsShowNoWindow)
+TEST_F(DirectoryWindowTest, UnknownTypesShowNoWindowAndPluginTypesOpenTheirs)
 {
+    GrantEditing();
     const struct
     {
         TDirectoryType type;
         const char* warning;
+        const char* title;
     } cases[] = {
-        {dtNone, "Неизвестный справочник"},
-        {dtXSDTemplates, "Неизвестный справочник"},
-        {dtEntrustors, "Справочник \"dtEntrustors\" недоступен в этой версии программы"},
-        {dtTranzitContragents, "Справочник \"dtTranzitContragents\" недоступен в этой версии программы"},
+        {dtNone, "Неизвестный справочник", nullptr},
+        {dtXSDTemplates, "Неизвестный справочник", nullptr},
+        {dtEntrustors, nullptr, "Филиалы и доверители"},
+        {dtTranzitContragents, nullptr, "Участники транзита"},
     };
-    int shown = 0;
-    ScopedDialogRunner runner([&](QDialog&) {
-        ++shown;
+    QStringList shown;
+    ScopedDialogRunner runner([&](QDialog& dialog) {
+        shown << dialog.windowTitle();
         return int(QDialog::Rejected);
     });
     for (const auto& c : cases) {
         const qsizetype before = Texts().size();
+        const qsizetype windows = shown.size();
         ShowDirectory(c.type);
-        EXPECT_EQ(Texts().mid(before), QStringList{QString::fromUtf8(c.warning)}) << c.type;
+        EXPECT_EQ(Texts().mid(before), c.warning ? QStringList{QString::fromUtf8(c.warning)} : QStringList()) << c.type;
+        EXPECT_EQ(shown.mid(windows), c.title ? QStringList{QString::fromUtf8(c.title)} : QStringList()) << c.type;
     }
-    EXPECT_EQ(shown, 0);
 }
 
 class DirectoryAccountsTest : public DirectoryWindowTest

@@ -101,6 +101,10 @@ TEST_F(ReestrContragentsDirTest, SavingWritesTheFourTablesInOrderAndDeletingRemo
     EXPECT_FALSE(dir.Modified());
     EXPECT_EQ(Count(QStringLiteral("contragents where person_code = 'ZC1'")), 1);
     EXPECT_EQ(Count(QStringLiteral("ContragentId where contragentid_id = 990001")), 1);
+    // The document is stored under its counterparty.
+    EXPECT_EQ(Count(QStringLiteral("person_reg_docs d join contragents c on c.contragent_id = d.person_id "
+                                   "where c.person_code = 'ZC1' and d.person_reg_doc_id = 990001")),
+              1);
 
     ASSERT_TRUE(dir.DeleteItem(0));
     StatementLog log;

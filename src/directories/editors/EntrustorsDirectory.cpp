@@ -6,6 +6,7 @@
 #include "core/data/KVBADOQuery.h"
 #include "core/data/KVBBatchQuery.h"
 #include "directories/editors/DirectoryItemSubDeponentForm.h"
+#include "directories/window/LookupDatasetCollection.h"
 
 const QString sEntrustorsDirName = QStringLiteral("Филиалы и доверители");
 const QString sEntrustorNotFound = QStringLiteral("Не удалось найти депонента с кодом %1");
@@ -33,14 +34,13 @@ const QString kSchemesSql =
 
 QList<TEntrustorScheme> EntrustorSchemes()
 {
-    // The directory window's shared lookups keep this query under the key
-    // "persons.entrustor_scheme"; read here on the thread's connection.
-    TKVBADOQuery query(ThreadDU().prior());
-    query.SetSQLText(kSchemesSql);
-    query.Open();
+    // Shared with every directory window of the process.
+    TDataSet& lookup = *TLookupDatasetCollection::Instance().GetDataset(QStringLiteral("persons.entrustor_scheme"),
+                                                                        kSchemesSql);
     QList<TEntrustorScheme> schemes;
-    for (query.First(); !query.Eof(); query.Next())
-        schemes.append({query.FBNS(QStringLiteral("field_value")), query.FBNS(QStringLiteral("display_value"))});
+    for (int row = 0; row < lookup.RecordCount(); ++row)
+        schemes.append({lookup.ValueAt(row, lookup.FieldByName(QStringLiteral("field_value")).Index()).toString(),
+                        lookup.ValueAt(row, lookup.FieldByName(QStringLiteral("display_value")).Index()).toString()});
     return schemes;
 }
 

@@ -243,6 +243,8 @@ TDbReestrContragents::TDbReestrContragents(const QSqlDatabase& connection)
       FtblContragentIds(OpenBatch(connection, QStringLiteral("select * from ContragentId"))),
       FIndexList(std::make_unique<TIndexList>()), FMasterLink(std::make_unique<TMasterLink>(*this))
 {
+    // The documents read their counterparty's key under its own name; it is written back as person_id.
+    FtblPersonRegDocs->SetFieldColumn(QStringLiteral("contragent_id"), QStringLiteral("person_id"));
     FFollowedId = -1;
     FollowMaster();
     FtblReestrContragents->AddObserver(FMasterLink.get());

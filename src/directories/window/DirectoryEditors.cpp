@@ -18,6 +18,8 @@
 #include "directories/editors/DirectoryItemSection.h"
 #include "directories/editors/DirectoryItemSubSection.h"
 #include "directories/editors/DirectoryItemTrztContr.h"
+#include "directories/editors/EntrustorsDirectory.h"
+#include "directories/editors/TranzitContragentsDirectory.h"
 #include "directories/items/DirectoryItemSecurity.h"
 #include "directories/items/DirectoryItemTransform.h"
 #include "directories/items/OwnerListDir.h"
@@ -64,7 +66,7 @@ const std::array<TDirectoryEditorRow, DirectoryTypeCount>& ProgramRows()
         TDirectoryEditorRow{Editor<TfrmDirectoryItemSection>(), {}}, // dtSections
         TDirectoryEditorRow{Editor<TfrmDirectoryItemBaseName>(), {}}, // dtBases
         TDirectoryEditorRow{Editor<TfrmDirectoryItemDeponent>(), {}}, // dtClients
-        TDirectoryEditorRow{},                                      // dtEntrustors (plug-in)
+        TDirectoryEditorRow{{}, Plugin<TEntrustorsDirectory>()},    // dtEntrustors
         TDirectoryEditorRow{Editor<TfrmDirectoryItemSubSection>(), {}}, // dtKRVHSections
         TDirectoryEditorRow{Editor<TfrmDirectoryItemPeriod>(), {}}, // dtPeriods
         TDirectoryEditorRow{},                                      // dtOwnSections
@@ -78,7 +80,7 @@ const std::array<TDirectoryEditorRow, DirectoryTypeCount>& ProgramRows()
         TDirectoryEditorRow{Editor<TfrmDirectoryItemIssuers>(), {}}, // dtIssuers
         TDirectoryEditorRow{},                                      // dtContragentAccounts
         TDirectoryEditorRow{Editor<TfrmDirectoryItemSecurity>(), {}}, // dtSecurityRegistrator
-        TDirectoryEditorRow{},                                      // dtTranzitContragents (plug-in)
+        TDirectoryEditorRow{{}, Plugin<TTranzitContragentsDir>()},  // dtTranzitContragents
         TDirectoryEditorRow{{}, Plugin<TOwnerListDir>()},           // dtOwnerList
         TDirectoryEditorRow{Editor<TfrmDirectoryItemDistributionCenter>(), {}}, // dtDistributionCenters
         TDirectoryEditorRow{},                                      // dtXSDTemplates
