@@ -262,3 +262,22 @@ TEST_F(DirectoryWindowTest, RowsOfViewsAndOfTablesWithoutAKeyAreWrittenOnOk)
 }
 
 } // namespace
+
+namespace {
+
+// A new filter resets the grid's rows; the columns stay those the type shows,
+// for a table type and for a plug-in alike.
+TEST_F(DirectoryWindowTest, TheColumnsStayAsTheTypeShowsThemWhenTheRowsAreFilteredAnew)
+{
+    for (TDirectoryType type : {dtAccounts, dtEntrustors}) {
+        TfrmDirectory form;
+        form.SetDirectoryType(type);
+        const QStringList shown = form.ShownFields();
+        ASSERT_FALSE(shown.isEmpty()) << type;
+        form.SetFilter(QStringLiteral("(person_code='NOBODY')"));
+        EXPECT_EQ(form.ShownFields(), shown) << type;
+        form.btCancel->click();
+    }
+}
+
+} // namespace

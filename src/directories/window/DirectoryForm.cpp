@@ -121,6 +121,12 @@ TfrmDirectory::TfrmDirectory(QWidget* parent) : QDialog(parent)
     bars->addStretch();
 
     grdDirectory = new TFiltereddxDBGrid(this);
+    // A reset of the rows (a new filter, a refresh) gives the grid its columns
+    // anew; they are laid out again as the type shows them.
+    connect(grdDirectory->model(), &QAbstractItemModel::modelReset, this, [this] {
+        if (FApplyColumns)
+            FApplyColumns();
+    });
     grdDirectory->setObjectName(QStringLiteral("grdDirectory"));
     grdDirectory->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdDirectory->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -183,6 +189,7 @@ TfrmDirectory::TfrmDirectory(QWidget* parent) : QDialog(parent)
 TfrmDirectory::~TfrmDirectory()
 {
     // The editor and the grid let go of the rows before the rows go.
+    FApplyColumns = nullptr;
     grdDirectory->SetDataSet(nullptr);
     delete FDirectoryItemForm;
     FDirectoryItemForm = nullptr;
@@ -345,7 +352,11 @@ void TfrmDirectory::OpenTable(const TDirectoryConfig& config)
         }
     }
     grdDirectory->SetDataSet(tblDirectory.get());
-    ShowConfigColumns(config);
+    FApplyColumns = [this, &config] {
+        if (grdDirectory->DataSet())
+            ShowConfigColumns(config);
+    };
+    FApplyColumns();
 }
 
 void TfrmDirectory::ShowConfigColumns(const TDirectoryConfig& config)
@@ -386,7 +397,11 @@ void TfrmDirectory::BindPlugin()
     FDirectory->SetReadOnly(FReadOnly);
     FDirectory->AddColumnToGrid(grdDirectory);
     grdDirectory->SetDataSet(FDirectory->GetDataSet());
-    FDirectory->ShowColumns(grdDirectory);
+    FApplyColumns = [this] {
+        if (FDirectory)
+            FDirectory->ShowColumns(grdDirectory);
+    };
+    FApplyColumns();
     FDirectory->DirectoryForm = this;
 }
 

@@ -121,6 +121,8 @@ private:
     void OpenTable(const TDirectoryConfig& config);
     void ShowConfigColumns(const TDirectoryConfig& config);
     void BindPlugin();
+    // Lays the grid's columns out as the type or its plug-in shows them.
+    std::function<void()> FApplyColumns;
     void UpdateCaption();
     // Enables the XML export by the current row and the type's test.
     void RefreshXmlExport();
