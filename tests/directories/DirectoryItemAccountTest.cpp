@@ -92,19 +92,7 @@ protected:
     // is still open afterwards; the editor's answer into confirmed.
     bool StaysOpen(const std::function<void(TfrmDirectoryItemAccount&)>& act, bool* confirmed = nullptr)
     {
-        bool open = false;
-        WhenShown<TfrmDirectoryItemAccount>(
-            [&](TfrmDirectoryItemAccount& d) {
-                act(d);
-                open = d.isVisible();
-                if (open)
-                    d.QDialog::done(QDialog::Rejected);
-            },
-            false);
-        const bool result = editor->EditItem();
-        if (confirmed)
-            *confirmed = result;
-        return open;
+        return StaysOpenAfter(*editor, act, confirmed);
     }
 
     RecordingMessageService messages;

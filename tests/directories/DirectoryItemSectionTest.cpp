@@ -64,19 +64,7 @@ protected:
     }
     bool StaysOpen(const std::function<void(TfrmDirectoryItemSection&)>& act, bool* confirmed = nullptr)
     {
-        bool open = false;
-        WhenShown<TfrmDirectoryItemSection>(
-            [&](TfrmDirectoryItemSection& d) {
-                act(d);
-                open = d.isVisible();
-                if (open)
-                    d.QDialog::done(QDialog::Rejected);
-            },
-            false);
-        const bool result = editor->EditItem();
-        if (confirmed)
-            *confirmed = result;
-        return open;
+        return StaysOpenAfter(*editor, act, confirmed);
     }
 
     RecordingMessageService messages;

@@ -34,3 +34,24 @@ void WhenShown(std::function<void(Dialog&)> act, bool ok = true)
         }
     });
 }
+
+// Shows the editor (its EditItem), does what the user does once it is shown
+// and tells whether it is still open afterwards (it is then closed as
+// cancelled); the editor's answer into confirmed.
+template <class Editor>
+bool StaysOpenAfter(Editor& editor, const std::function<void(Editor&)>& act, bool* confirmed = nullptr)
+{
+    bool open = false;
+    WhenShown<Editor>(
+        [&](Editor& d) {
+            act(d);
+            open = d.isVisible();
+            if (open)
+                d.QDialog::done(QDialog::Rejected);
+        },
+        false);
+    const bool result = editor.EditItem();
+    if (confirmed)
+        *confirmed = result;
+    return open;
+}

@@ -5,6 +5,7 @@
 #include "core/data/DataSet.h"
 #include "core/data/KVBBatchQuery.h"
 #include "directories/editors/DirectoryItemClientRules.h"
+#include "directories/editors/SimpleItemEdits.h"
 #include "directories/items/AnketaForms.h"
 #include "directories/window/ShowDirectory.h"
 #include "editing/checks/CheckCollection.h"
@@ -27,17 +28,6 @@
 
 namespace {
 
-TkvbDBEdit* MakeEdit(QWidget* parent, const char* name, const QString& field, int maxLength, bool upper = false)
-{
-    auto* edit = new TkvbDBEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->SetDataSource(nullptr, field);
-    if (maxLength > 0)
-        edit->setMaxLength(maxLength);
-    if (upper)
-        edit->setValidator(new TUpperCaseValidator(edit));
-    return edit;
-}
 
 // A memo of a bounded column: what is typed beyond the length is dropped.
 TDBMemo* MakeMemo(QWidget* parent, const char* name, const QString& field, int maxLength, int lines)
@@ -102,13 +92,13 @@ TfrmDirectoryItemDeponent::TfrmDirectoryItemDeponent(QWidget* parent, QSqlDataba
     top->setObjectName(QStringLiteral("pnMain"));
     auto* grid = new QGridLayout(top);
     grid->setContentsMargins(0, 0, 0, 0);
-    edPersonCode = MakeEdit(top, "edPersonCode", QStringLiteral("person_code"), 12, true);
-    edRtsCode = MakeEdit(top, "edRtsCode", QStringLiteral("rts_code"), 0, true);
-    edPerson_id = MakeEdit(top, "edPerson_id", QStringLiteral("person_id"), 0);
+    edPersonCode = MakeItemEdit(top, "edPersonCode", QStringLiteral("person_code"), 12, true);
+    edRtsCode = MakeItemEdit(top, "edRtsCode", QStringLiteral("rts_code"), 0, true);
+    edPerson_id = MakeItemEdit(top, "edPerson_id", QStringLiteral("person_id"), 0);
     edPerson_id->hide();
-    dbedTypePerson = MakeEdit(top, "dbedTypePerson", QStringLiteral("F_OR_P"), 1);
+    dbedTypePerson = MakeItemEdit(top, "dbedTypePerson", QStringLiteral("F_OR_P"), 1);
     dbedTypePerson->hide();
-    edShortName = MakeEdit(top, "edShortName", QStringLiteral("short_name"), 120);
+    edShortName = MakeItemEdit(top, "edShortName", QStringLiteral("short_name"), 120);
     mName = MakeMemo(top, "mName", QStringLiteral("name"), 255, 3);
     lbPersonCode = Caption(top, QStringLiteral("Код депонента"), edPersonCode);
     lbPersonCode->setObjectName(QStringLiteral("lbPersonCode"));
@@ -141,7 +131,7 @@ TfrmDirectoryItemDeponent::TfrmDirectoryItemDeponent(QWidget* parent, QSqlDataba
     pnAgreement->setObjectName(QStringLiteral("pnAgreement"));
     auto* agr = new QGridLayout(pnAgreement);
     mAgrName = MakeMemo(pnAgreement, "mAgrName", QStringLiteral("agr_name"), 120, 2);
-    edAgrNum = MakeEdit(pnAgreement, "edAgrNum", QStringLiteral("AGR_NUM"), 18);
+    edAgrNum = MakeItemEdit(pnAgreement, "edAgrNum", QStringLiteral("AGR_NUM"), 18);
     edAgrDate = new TkvbDBDateEdit(pnAgreement);
     edAgrDate->setObjectName(QStringLiteral("edAgrDate"));
     edAgrDate->SetDataSource(nullptr, QStringLiteral("AGR_DATE"));

@@ -2,6 +2,7 @@
 
 #include "core/data/DataSet.h"
 #include "coreui/ZeltStartup.h"
+#include "directories/editors/SimpleItemEdits.h"
 #include "directories/window/ShowDirectory.h"
 #include "editing/controls/DBControls.h"
 #include "editing/controls/DataSource.h"
@@ -20,17 +21,6 @@ namespace {
 const QString kCodeField = QStringLiteral("person_code");
 const QString kFcsmField = QStringLiteral("fcsm_code");
 
-TkvbDBEdit* MakeEdit(QWidget* parent, const char* name, const QString& field, int maxLength = 0, bool upper = false)
-{
-    auto* edit = new TkvbDBEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->SetDataSource(nullptr, field);
-    if (maxLength > 0)
-        edit->setMaxLength(maxLength);
-    if (upper)
-        edit->setValidator(new TUpperCaseValidator(edit));
-    return edit;
-}
 
 } // namespace
 
@@ -40,16 +30,16 @@ TfrmDirectoryItemIssuers::TfrmDirectoryItemIssuers(QWidget* parent) : TfrmDirect
     setWindowTitle(QStringLiteral("Эмитент"));
     auto* grid = new QGridLayout;
     Body()->addLayout(grid);
-    edPersonCode = MakeEdit(pnBody, "edPersonCode", kCodeField, 12, true);
-    edShortName = MakeEdit(pnBody, "edShortName", QStringLiteral("short_name"));
+    edPersonCode = MakeItemEdit(pnBody, "edPersonCode", kCodeField, 12, true);
+    edShortName = MakeItemEdit(pnBody, "edShortName", QStringLiteral("short_name"));
     mmName = new TDBMemo(pnBody);
     mmName->setObjectName(QStringLiteral("mmName"));
     mmName->SetDataSource(nullptr, QStringLiteral("name"));
     mmName->setMaximumHeight(mmName->fontMetrics().height() * 4);
-    edLocation = MakeEdit(pnBody, "edLocation", QStringLiteral("location"));
-    edStateRegInfo = MakeEdit(pnBody, "edStateRegInfo", QStringLiteral("state_reg_info"));
-    edFCSMCode = MakeEdit(pnBody, "edFCSMCode", kFcsmField, 30, true);
-    edOgrn = MakeEdit(pnBody, "edOgrn", QStringLiteral("ogrn"), 35, true);
+    edLocation = MakeItemEdit(pnBody, "edLocation", QStringLiteral("location"));
+    edStateRegInfo = MakeItemEdit(pnBody, "edStateRegInfo", QStringLiteral("state_reg_info"));
+    edFCSMCode = MakeItemEdit(pnBody, "edFCSMCode", kFcsmField, 30, true);
+    edOgrn = MakeItemEdit(pnBody, "edOgrn", QStringLiteral("ogrn"), 35, true);
     btIssues = new QPushButton(QStringLiteral("Учитываемые выпуски ..."), pnBody);
     btIssues->setObjectName(QStringLiteral("btIssues"));
 

@@ -7,6 +7,7 @@
 #include "core/data/KVBADOQuery.h"
 #include "core/data/RecordUtils.h"
 #include "directories/editors/DirectoryItemParticipantRules.h"
+#include "directories/editors/SimpleItemEdits.h"
 #include "directories/items/AnketaForms.h"
 #include "directories/window/ShowDirectory.h"
 #include "documents/transit/TranzitUtils.h"
@@ -38,13 +39,6 @@ namespace {
 const QString kRegistratorCaption = QStringLiteral("Регистратор");
 const QString kQuestionnaireOrder = QStringLiteral("4RESTR01");
 
-TkvbDBEdit* MakeEdit(QWidget* parent, const char* name, const QString& field)
-{
-    auto* edit = new TkvbDBEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->SetDataSource(nullptr, field);
-    return edit;
-}
 
 TDBCheckBox* MakeFlag(QWidget* parent, const char* name, const QString& field, const QString& caption)
 {
@@ -101,9 +95,9 @@ TfrmDirectoryItemRegistrator::TfrmDirectoryItemRegistrator(QWidget* parent) : Tf
     setWindowTitle(kRegistratorCaption);
     auto* grid = new QGridLayout;
     Body()->addLayout(grid);
-    edPersonCode = MakeEdit(pnBody, "edPersonCode", QStringLiteral("person_code"));
+    edPersonCode = MakeItemEdit(pnBody, "edPersonCode", QStringLiteral("person_code"));
     edPersonCode->setValidator(new TUpperCaseValidator(edPersonCode));
-    edShortName = MakeEdit(pnBody, "edShortName", QStringLiteral("short_name"));
+    edShortName = MakeItemEdit(pnBody, "edShortName", QStringLiteral("short_name"));
     mmName = new TDBMemo(pnBody);
     mmName->setObjectName(QStringLiteral("mmName"));
     mmName->SetDataSource(nullptr, QStringLiteral("name"));

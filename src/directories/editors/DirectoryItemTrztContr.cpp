@@ -6,6 +6,7 @@
 #include "core/data/KVBADOQuery.h"
 #include "coreui/ZeltStartup.h"
 #include "directories/editors/DirectoryItemParticipantRules.h"
+#include "directories/editors/SimpleItemEdits.h"
 #include "directories/window/ShowDirectory.h"
 #include "editing/controls/CodeEdit.h"
 #include "editing/controls/ControlRoutines.h"
@@ -26,13 +27,6 @@
 
 namespace {
 
-TkvbDBEdit* MakeEdit(QWidget* parent, const char* name, const QString& field)
-{
-    auto* edit = new TkvbDBEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->SetDataSource(nullptr, field);
-    return edit;
-}
 
 void Guarded(const std::function<void()>& handler)
 {
@@ -57,7 +51,7 @@ TfrmDirectoryItemTrztContrF::TfrmDirectoryItemTrztContrF(QWidget* parent) : Tfrm
     rgContragentType->SetItems({QStringLiteral("Участник "), QStringLiteral("Клиент")},
                                {sParticipantTypeParticipant, sParticipantTypeClient});
     rgContragentType->SetDataSource(nullptr, QStringLiteral("contragent_type"));
-    edINN = MakeEdit(pnBody, "edINN", QStringLiteral("inn"));
+    edINN = MakeItemEdit(pnBody, "edINN", QStringLiteral("inn"));
     cePersonCode = new TDBCodeEdit(pnBody);
     cePersonCode->setObjectName(QStringLiteral("cePersonCode"));
     cePersonCode->SetDataSource(nullptr, QStringLiteral("person_code"));
@@ -70,9 +64,9 @@ TfrmDirectoryItemTrztContrF::TfrmDirectoryItemTrztContrF(QWidget* parent) : Tfrm
     edPersonName = new QLineEdit(pnBody);
     edPersonName->setObjectName(QStringLiteral("edPersonName"));
     cePersonCode->SetNameEdit(edPersonName);
-    edFullName = MakeEdit(pnBody, "edFullName", QStringLiteral("full_name"));
-    edAddress = MakeEdit(pnBody, "edAddress", QStringLiteral("address"));
-    edLocation = MakeEdit(pnBody, "edLocation", QStringLiteral("location"));
+    edFullName = MakeItemEdit(pnBody, "edFullName", QStringLiteral("full_name"));
+    edAddress = MakeItemEdit(pnBody, "edAddress", QStringLiteral("address"));
+    edLocation = MakeItemEdit(pnBody, "edLocation", QStringLiteral("location"));
     btAccounts = new QPushButton(QStringLiteral("Счета депо ..."), pnBody);
     btAccounts->setObjectName(QStringLiteral("btAccounts"));
     btBankProps = new QPushButton(QStringLiteral("Платежные реквизиты ..."), pnBody);

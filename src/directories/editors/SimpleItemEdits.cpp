@@ -10,11 +10,11 @@
 #include <QGridLayout>
 #include <QLabel>
 
-TkvbDBEdit* MakeItemEdit(QWidget* parent, const char* name, const char* field, int maxLength, bool upperCase)
+TkvbDBEdit* MakeItemEdit(QWidget* parent, const char* name, const QString& field, int maxLength, bool upperCase)
 {
     auto* edit = new TkvbDBEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
-    edit->SetDataSource(nullptr, QString::fromLatin1(field));
+    edit->SetDataSource(nullptr, field);
     if (maxLength > 0)
         edit->setMaxLength(maxLength);
     if (upperCase)

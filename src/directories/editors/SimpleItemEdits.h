@@ -14,7 +14,7 @@ class TkvbDBEdit;
 
 // An edit of the field, at most maxLength characters (0: no limit), letters
 // typed kept in capitals when upperCase is set.
-TkvbDBEdit* MakeItemEdit(QWidget* parent, const char* name, const char* field, int maxLength = 0,
+TkvbDBEdit* MakeItemEdit(QWidget* parent, const char* name, const QString& field, int maxLength = 0,
                          bool upperCase = false);
 // A check box over a field holding "Y" when set and "N" when cleared.
 TDBCheckBox* MakeYesNoBox(QWidget* parent, const char* name, const char* field, const QString& caption);

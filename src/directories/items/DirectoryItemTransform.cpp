@@ -3,6 +3,7 @@
 #include "core/data/BlobUtil.h"
 #include "core/data/DataSet.h"
 #include "core/locks/CounterList.h"
+#include "directories/editors/SimpleItemEdits.h"
 #include "documents/ports/FileDialogs.h"
 #include "editing/controls/CodeEdit.h"
 #include "editing/controls/PartadCodeEdits.h"
@@ -29,17 +30,6 @@ const QString kCaption = QStringLiteral("Преобразование");
 const QString kViewOnly = QStringLiteral(" [Только просмотр]");
 const QString kTransformCounter = QStringLiteral("transform_id");
 
-TkvbDBEdit* MakeEdit(QWidget* parent, const char* name, const QString& field, int maxLength, bool upper = false)
-{
-    auto* edit = new TkvbDBEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->SetDataSource(nullptr, field);
-    if (maxLength > 0)
-        edit->setMaxLength(maxLength);
-    if (upper)
-        edit->setValidator(new TUpperCaseValidator(edit));
-    return edit;
-}
 
 bool PutInEdit(TDataSet& row)
 {
@@ -100,7 +90,7 @@ TfrmDirectoryItemTransform::TfrmDirectoryItemTransform(QWidget* parent, QSqlData
     edDocType->Columns.Clear();
     AddCodeEditColumn(*edDocType, QStringLiteral("doc_type"), QStringLiteral("Тип"), -25);
     AddCodeEditColumn(*edDocType, QStringLiteral("description"), QStringLiteral("Наименование"), -75);
-    edDescription = MakeEdit(pnBody, "edDescription", QStringLiteral("description"), 120);
+    edDescription = MakeItemEdit(pnBody, "edDescription", QStringLiteral("description"), 120);
     lvFile = new QListWidget(pnBody);
     lvFile->setObjectName(QStringLiteral("lvFile"));
     lvFile->setMaximumHeight(lvFile->fontMetrics().height() * 3);
@@ -111,7 +101,7 @@ TfrmDirectoryItemTransform::TfrmDirectoryItemTransform(QWidget* parent, QSqlData
     btSave->setToolTip(QStringLiteral("Открыть сохраненный в файле отчет"));
     auto* output = new QGroupBox(QStringLiteral(" Выходной файл "), pnBody);
     auto* outputLayout = new QGridLayout(output);
-    edExt = MakeEdit(output, "edExt", QStringLiteral("ext"), 0);
+    edExt = MakeItemEdit(output, "edExt", QStringLiteral("ext"), 0);
     cbDos = new QCheckBox(QStringLiteral("Преобразовать в кодировку DOS"), output);
     cbDos->setObjectName(QStringLiteral("cbDos"));
     outputLayout->addWidget(new QLabel(QStringLiteral("Расширение \r\nпо умолчанию"), output), 0, 0);
@@ -217,9 +207,9 @@ TfrmDirectoryItemRegion::TfrmDirectoryItemRegion(QWidget* parent) : TfrmDirector
     setObjectName(QStringLiteral("frmDirectoryItemRegion"));
     setWindowTitle(QStringLiteral("Регион"));
     auto* grid = new QGridLayout;
-    edRegionCode = MakeEdit(pnBody, "edRegionCode", QStringLiteral("region_code"), 0, true);
-    edCountryCode = MakeEdit(pnBody, "edCountryCode", QStringLiteral("country_code"), 0, true);
-    edName = MakeEdit(pnBody, "edName", QStringLiteral("name"), 120);
+    edRegionCode = MakeItemEdit(pnBody, "edRegionCode", QStringLiteral("region_code"), 0, true);
+    edCountryCode = MakeItemEdit(pnBody, "edCountryCode", QStringLiteral("country_code"), 0, true);
+    edName = MakeItemEdit(pnBody, "edName", QStringLiteral("name"), 120);
     grid->addWidget(new QLabel(QStringLiteral("Код региона"), pnBody), 0, 0);
     grid->addWidget(edRegionCode, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("Код страны"), pnBody), 1, 0);
