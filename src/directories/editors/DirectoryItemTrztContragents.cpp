@@ -144,6 +144,10 @@ TfrmDirectoryItemTrztContragents::TfrmDirectoryItemTrztContragents(TDBTranzitCon
     tlCertificates->setItemsExpandable(false);
     tlCertificates->setRootIsDecorated(false);
     tlCertificates->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    tlCertificates->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    tlCertificates->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    tlCertificates->header()->setStretchLastSection(false);
+    tlCertificates->setMinimumHeight(120);
     auto* certButtons = new QHBoxLayout;
     btAddCert = new QPushButton(QStringLiteral("Добавить сертификат"), pnBody);
     btAddDover = new QPushButton(QStringLiteral("Добавить параметры доверенности"), pnBody);
@@ -171,12 +175,12 @@ TfrmDirectoryItemTrztContragents::TfrmDirectoryItemTrztContragents(TDBTranzitCon
     frameAccounts->AddColumn(QStringLiteral("account_code"), QStringLiteral("Номер лицевого счета"), ftString, 50);
     frameAccounts->AddColumn(QStringLiteral("reestr_code"), QStringLiteral("Код реестра"), ftString, 50);
     Body()->addWidget(frameAccounts);
-    setMinimumWidth(760);
+    setMinimumWidth(900);
 
     // The lists show the current participant's rows of the shared data.
     frameRegDocs->SetIndexList(&FData.IndexList());
-    frameRegDocs->SetDataSet(&FData.tblPersonRegDocs());
     frameRegDocs->SetRegDocType(QStringLiteral("LEGL"));
+    frameRegDocs->SetDataSet(&FData.tblPersonRegDocs());
     frameAccounts->SetIndexList(&FData.IndexList());
     frameAccounts->SetDataSet(&FData.tblAccounts());
     // What a cancelled edit goes back to.
