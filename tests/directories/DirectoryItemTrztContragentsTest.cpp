@@ -10,7 +10,9 @@
 #include "core/settings/ParamStores.h"
 #include "directories/editors/DBTranzitContragents.h"
 #include "directories/editors/TranzitContragentsDirectory.h"
+#include "directories/items/EditDoverParam.h"
 #include "documents/ports/CryptoManager.h"
+#include "editing/controls/DateEdits.h"
 #include "editing/checks/SyntaxChecker.h"
 
 #include "../documents/CountersTestSupport.h"
@@ -18,6 +20,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -351,6 +354,63 @@ TEST_F(DirectoryItemTrztContragentsTest, TheCodeAndTheThreeChoicesAreRequired)
         checker.BeginChecking(&form);
         EXPECT_FALSE(form.SyntaxCheck());
     }
+}
+
+// The power-of-attorney dialog adds a row under the focused row's
+// certificate, opens again with the row's values, and a cancelled dialog
+// changes nothing.
+TEST_F(DirectoryItemTrztContragentsTest, PowersOfAttorneyAreAddedAndEditedThroughTheirDialog)
+{
+    AddStored(990501, QStringLiteral("ZT12"), kTwoCerts);
+    TDBTranzitContragents data(db());
+    ASSERT_TRUE(data.tblTranzitContragents().Locate(QStringLiteral("person_code"), QStringLiteral("ZT12")));
+    TfrmDirectoryItemTrztContragents form(data);
+    form.SetDataSet(&data.tblTranzitContragents());
+    QTreeWidget& tree = *form.tlCertificates;
+
+    // What the dialog shows, what is typed into it and how it closes.
+    struct
+    {
+        QString shown[3];
+        QString typed[3];
+        int result;
+    } step;
+    auto answerDialog = [&] {
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<TfrmEditDoverParam*>(w); dialog && dialog->isVisible()) {
+                    EXPECT_EQ(dialog->edDoverNum->text(), step.shown[0]);
+                    EXPECT_EQ(DoverDateText(dialog->edDoverDate->Date()), step.shown[1]);
+                    EXPECT_EQ(DoverDateText(dialog->edDoverEndDate->Date()), step.shown[2]);
+                    dialog->edDoverNum->setText(step.typed[0]);
+                    dialog->edDoverDate->SetDate(DoverDateOf(step.typed[1]));
+                    dialog->edDoverEndDate->SetDate(DoverDateOf(step.typed[2]));
+                    dialog->QDialog::done(step.result);
+                }
+        });
+    };
+    auto texts = [](const QTreeWidgetItem* row) { return QStringList{row->text(0), row->text(1), row->text(2)}; };
+
+    // Focused on the child row of the first certificate.
+    tree.setCurrentItem(tree.topLevelItem(0)->child(0));
+    step = {{"", "", ""}, {"Д'3", "01.03.2025", "01.03.2026"}, QDialog::Accepted};
+    answerDialog();
+    form.btAddDoverClick();
+    ASSERT_EQ(tree.topLevelItem(0)->childCount(), 2);
+    QTreeWidgetItem* added = tree.topLevelItem(0)->child(1);
+    EXPECT_EQ(texts(added), (QStringList{"Д'3", "01.03.2025", "01.03.2026"}));
+    EXPECT_TRUE(form.CertChanged());
+
+    tree.setCurrentItem(added);
+    step = {{"Д'3", "01.03.2025", "01.03.2026"}, {"Д-4", "", "31.12.2027"}, QDialog::Accepted};
+    answerDialog();
+    form.btEditClick();
+    EXPECT_EQ(texts(added), (QStringList{"Д-4", "", "31.12.2027"}));
+
+    step = {{"Д-4", "", "31.12.2027"}, {"другое", "", ""}, QDialog::Rejected};
+    answerDialog();
+    form.btEditClick();
+    EXPECT_EQ(texts(added), (QStringList{"Д-4", "", "31.12.2027"}));
 }
 
 // Without the crypto library the certificate button does nothing.
