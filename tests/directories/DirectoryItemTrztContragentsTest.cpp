@@ -12,6 +12,7 @@
 #include "directories/editors/TranzitContragentsDirectory.h"
 #include "directories/items/EditDoverParam.h"
 #include "documents/ports/CryptoManager.h"
+#include "editing/controls/CodeEdit.h"
 #include "editing/controls/DateEdits.h"
 #include "editing/checks/SyntaxChecker.h"
 
@@ -411,6 +412,40 @@ TEST_F(DirectoryItemTrztContragentsTest, PowersOfAttorneyAreAddedAndEditedThroug
     answerDialog();
     form.btEditClick();
     EXPECT_EQ(texts(added), (QStringList{"Д-4", "", "31.12.2027"}));
+}
+
+// A participant code found among the depository's persons names an unnamed
+// participant, but not while it is typed, and never over a name given.
+TEST_F(DirectoryItemTrztContragentsTest, AFoundCodeNamesAnUnnamedParticipant)
+{
+    Exec(QStringLiteral("insert into persons (person_code, short_name, name) values ('ZTP1', 'Кратко', 'ООО \"Полное\"')"));
+    AddStored(990601, QStringLiteral("ZTP1"), QString());
+    const struct
+    {
+        TChangeCircumstances circumstances;
+        const char* nameBefore;
+        const char* nameAfter;
+    } cases[] = {
+        {ccAfterDialog, "", "ООО \"Полное\""},
+        {ccOnExit, "", "ООО \"Полное\""},
+        {ccOnAfterRefreshDictionary, "", "ООО \"Полное\""},
+        {ccDueToFastFind, "", ""},
+        {ccAfterDialog, "Своё", "Своё"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.circumstances));
+        TDBTranzitContragents data(db());
+        TDataSet& row = data.tblTranzitContragents();
+        ASSERT_TRUE(row.Locate(QStringLiteral("person_code"), QStringLiteral("ZTP1")));
+        Set(row, "name", QString::fromUtf8(c.nameBefore));
+        TfrmDirectoryItemTrztContragents form(data);
+        form.SetDataSet(&row);
+        form.cePersonCode->GetInfoWithoutDialogByText(QStringLiteral("ZTP1"));
+        ASSERT_TRUE(form.cePersonCode->Found());
+        Set(row, "name", QString::fromUtf8(c.nameBefore));
+        form.cePersonCode->OnCodeChange(form.cePersonCode, c.circumstances);
+        EXPECT_EQ(row.FieldByName(QStringLiteral("name")).AsString(), QString::fromUtf8(c.nameAfter));
+    }
 }
 
 // Without the crypto library the certificate button does nothing.
