@@ -72,8 +72,10 @@ TEST_F(TranzitContragentsDirTest, ANewParticipantNotConfirmedLeavesNoRow)
         ASSERT_TRUE(dir.UpdateChange());
     }
     {
-        // Until the participant editor is put in.
-        TTranzitContragentsDir dir(db());
+        // An editor that fails.
+        TTranzitContragentsDir dir(db(), [](TDBTranzitContragents&, bool&) -> bool {
+            throw Exception(sTranzitContragentEditorMissing);
+        });
         const int before = dir.Data().tblTranzitContragents().RecordCount();
         try {
             dir.AddItem();

@@ -10,6 +10,8 @@
 #include "directories/editors/DirectoryItemIssuers.h"
 #include "directories/editors/DirectoryItemRegistrator.h"
 #include "directories/editors/DirectoryItemTrztContr.h"
+#include "directories/editors/DBTranzitContragents.h"
+#include "directories/editors/DirectoryItemTrztContragents.h"
 #include "directories/editors/DirectoryItemBankProp.h"
 #include "directories/editors/DirectoryItemBankPropKVB.h"
 #include "directories/editors/DialogSelectTypePerson.h"
@@ -246,6 +248,7 @@ protected:
 
     void TearDown() override
     {
+        m_tranzitContragents.reset();
         m_messageList.reset();
         m_grid.reset();
         m_rows.reset();
@@ -376,6 +379,11 @@ protected:
             {QStringLiteral("TfrmDirectoryTaDetailDoc"), [] { return std::make_unique<TfrmDirectoryTaDetailDoc>(); }},
             {QStringLiteral("TfrmDirectoryItemIssuers"), [] { return std::make_unique<TfrmDirectoryItemIssuers>(); }},
             {QStringLiteral("TfrmDirectoryItemTrztContrF"), [] { return std::make_unique<TfrmDirectoryItemTrztContrF>(); }},
+            {QStringLiteral("TfrmDirectoryItemTrztContragents"),
+             [this] {
+                 m_tranzitContragents = std::make_unique<TDBTranzitContragents>(db());
+                 return std::make_unique<TfrmDirectoryItemTrztContragents>(*m_tranzitContragents);
+             }},
             {QStringLiteral("TfrmDirectoryItemBankProp"), [] { return std::make_unique<TfrmDirectoryItemBankProp>(); }},
             {QStringLiteral("TfrmDirectoryItemBankPropKVB"), [] { return std::make_unique<TfrmDirectoryItemBankPropKVB>(); }},
             {QStringLiteral("TfrmDirectoryItemCurrency"), [] { return std::make_unique<TfrmDirectoryItemCurrency>(); }},
@@ -515,6 +523,7 @@ protected:
     }
 
     std::unique_ptr<TSystemMessageList> m_messageList;
+    std::unique_ptr<TDBTranzitContragents> m_tranzitContragents;
     std::unique_ptr<QTableView> m_grid;
     std::unique_ptr<TKVBClientDataSet> m_rows;
     std::unique_ptr<TTransformationChoice> m_transforms;

@@ -7,6 +7,7 @@
 #include "core/data/KVBBatchQuery.h"
 #include "core/locks/CounterList.h"
 #include "directories/editors/DBTranzitContragents.h"
+#include "directories/editors/DirectoryItemTrztContragents.h"
 #include "documents/transit/TranzitUtils.h"
 #include "editing/controls/CodeNameDelegate.h"
 #include "editing/controls/FilteredGrid.h"
@@ -33,7 +34,13 @@ TTranzitContragentsDir::TTranzitContragentsDir(const QSqlDatabase& connection, T
     : TDirectory(connection), FData(std::make_unique<TDBTranzitContragents>(connection)), FEditor(std::move(editor))
 {
     if (!FEditor)
-        FEditor = [](TDBTranzitContragents&, bool&) -> bool { throw Exception(sTranzitContragentEditorMissing); };
+        FEditor = [this](TDBTranzitContragents& data, bool& changed) {
+            TfrmDirectoryItemTrztContragents form(data, DirectoryForm);
+            form.SetDataSet(&data.tblTranzitContragents());
+            const bool ok = form.EditItem();
+            changed = ok && form.Modified();
+            return ok;
+        };
     m_sharedBefore = SetSharedTranzitContragents(FData.get());
 }
 
