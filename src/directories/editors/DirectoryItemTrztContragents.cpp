@@ -10,6 +10,7 @@
 #include "core/text/StrUtils.h"
 #include "directories/editors/DBTranzitContragents.h"
 #include "directories/editors/DirectoryItemTrztContragentsRules.h"
+#include "directories/editors/SimpleItemEdits.h"
 #include "directories/items/EditDoverParam.h"
 #include "directories/items/FacialAccounts.h"
 #include "directories/requisites/PersonRegDocs.h"
@@ -47,14 +48,6 @@ TDBRadioGroup* MakeChoice(QWidget* parent, const char* name, const QString& titl
     return group;
 }
 
-TkvbDBEdit* MakeEdit(QWidget* parent, const char* name, const QString& field, int maxLength)
-{
-    auto* edit = new TkvbDBEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->SetDataSource(nullptr, field);
-    edit->setMaxLength(maxLength);
-    return edit;
-}
 
 // The subjects of the participant's certificates valid now, one a line.
 QString ValidCertificateSubjects(const QString& personCode)
@@ -88,21 +81,13 @@ TfrmDirectoryItemTrztContragents::TfrmDirectoryItemTrztContragents(TDBTranzitCon
     AddCodeEditColumn(*cePersonCode, QStringLiteral("short_name"), QStringLiteral("Наименование"), -75);
     cePersonCode->SetRequired(true);
     cePersonCode->OnCodeChange = [this](QObject*, TChangeCircumstances circumstances) { CodeChanged(circumstances); };
-    edOgrn = MakeEdit(pnBody, "edOgrn", QStringLiteral("ogrn"), 20);
-    edName = MakeEdit(pnBody, "edName", QStringLiteral("name"), 254);
+    edOgrn = MakeItemEdit(pnBody, "edOgrn", QStringLiteral("ogrn"), 20);
+    edName = MakeItemEdit(pnBody, "edName", QStringLiteral("name"), 254);
 
     auto* grid = new QGridLayout;
-    int row = 0;
-    auto put = [&](const QString& caption, QWidget* edit) {
-        auto* label = new QLabel(caption, pnBody);
-        label->setBuddy(edit);
-        grid->addWidget(label, row, 0);
-        grid->addWidget(edit, row++, 1);
-    };
-    put(QStringLiteral("Код Участника, присвоенный КВБ"), cePersonCode);
-    put(QStringLiteral("Код ОГРН"), edOgrn);
-    put(QStringLiteral("Наименование организации"), edName);
-    grid->setColumnStretch(1, 1);
+    AddItemRow(*grid, QStringLiteral("Код Участника, присвоенный КВБ"), cePersonCode);
+    AddItemRow(*grid, QStringLiteral("Код ОГРН"), edOgrn);
+    AddItemRow(*grid, QStringLiteral("Наименование организации"), edName);
     Body()->addLayout(grid);
 
     rgCheckTypeName = MakeChoice(
