@@ -31,6 +31,18 @@ public:
     {
         RegisterEditor(UID, OrderViewClassOf<T>());
     }
+    // Registers the class unless the identifier has one already, so that
+    // installing the pages twice warns of nothing.
+    void RegisterEditorOnce(const QString& UID, const TOrderViewClass& EditorClass)
+    {
+        if (!FindEditor(UID))
+            RegisterEditor(UID, EditorClass);
+    }
+    template <class T>
+    void RegisterEditorOnce(const QString& UID)
+    {
+        RegisterEditorOnce(UID, OrderViewClassOf<T>());
+    }
 
     // The class registered under the identifier (any letter case), or null.
     const TOrderViewClass* FindEditor(const QString& UID) const;
