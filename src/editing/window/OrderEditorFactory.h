@@ -4,6 +4,7 @@
 #include "editing/window/OrderViewClass.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <utility>
@@ -48,6 +49,8 @@ public:
     const TOrderViewClass* FindEditor(const QString& UID) const;
     // The number of registered identifiers.
     int Count() const { return int(FEditors.size()); }
+    // The registered identifiers in the order they were registered.
+    QStringList RegisteredEditors() const;
 
     // Fresh pages of the document in page order (pages a class declines by
     // VisibleForThisDoc left out; unregistered identifiers as stand-in pages),
