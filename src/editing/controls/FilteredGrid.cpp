@@ -249,6 +249,12 @@ protected:
     void mousePressEvent(QMouseEvent* event) override
     {
         m_pressed = event->button() == Qt::LeftButton ? logicalIndexAt(event->position().toPoint()) : -1;
+        // A press on a section's edge resizes the section: no drag to the panel.
+        if (m_pressed >= 0) {
+            const int x = int(event->position().x()) - sectionViewportPosition(m_pressed);
+            if (x < 5 || x > sectionSize(m_pressed) - 5)
+                m_pressed = -1;
+        }
         QHeaderView::mousePressEvent(event);
     }
 

@@ -7,6 +7,8 @@
 #include <QGuiApplication>
 #include <QPalette>
 
+#include <algorithm>
+
 TGridRowsModel::TGridRowsModel(QObject* parent) : QAbstractProxyModel(parent) {}
 
 TDataSetModel* TGridRowsModel::DataSetModel() const
@@ -147,10 +149,15 @@ void TGridRowsModel::BuildLines()
     if (!source || Identity())
         return;
     const int rows = source->rowCount();
-    std::vector<TGridSortKey> keys = m_groups;
-    const bool sortIsGroup = std::any_of(m_groups.begin(), m_groups.end(),
+    // Columns the source no longer has (its dataset opened with other fields) order nothing.
+    const int columns = source->columnCount();
+    const auto missing = [columns](const TGridSortKey& k) { return k.column < 0 || k.column >= columns; };
+    std::vector<TGridSortKey> groups = m_groups;
+    std::erase_if(groups, missing);
+    std::vector<TGridSortKey> keys = groups;
+    const bool sortIsGroup = std::any_of(groups.begin(), groups.end(),
                                          [&](const TGridSortKey& g) { return g.column == m_sort.column; });
-    if (!sortIsGroup)
+    if (!sortIsGroup && !missing(m_sort))
         keys.push_back(m_sort);
     const auto value = [source](int row, int column) { return source->index(row, column).data(Qt::EditRole); };
     const TDataSetModel* model = DataSetModel();
@@ -159,7 +166,7 @@ void TGridRowsModel::BuildLines()
         return field && field->DataType() == ftBCD;
     };
     std::vector<int> groupColumns;
-    for (const TGridSortKey& g : m_groups)
+    for (const TGridSortKey& g : groups)
         groupColumns.push_back(g.column);
     m_lines = GroupedLines(OrderedRows(rows, keys, value, decimal), groupColumns, value, m_collapsed);
     m_lineOfRow.assign(std::size_t(rows), -1);
