@@ -13,6 +13,7 @@
 #include "editing/controls/kvbEditReadOnly.h"
 #include "editing/frames/InfoClientsND.h"
 #include "editing/frames/PgAuthorizationDocRCI.h"
+#include "editing/frames/TranzitHeaderParams.h"
 #include "editing/ports/OpenDocParam.h"
 #include "editing/window/OrderViewList.h"
 
@@ -86,7 +87,8 @@ TEST(InstToDeliverRulesTest, PairsAndTheFundsRulesNumber)
             << c.current << "|" << c.regulation;
 }
 
-// The standard transit page as the instruction page reads it.
+// The standard transit page as the instruction page reads it: its controls
+// publish their values in the window's parameters as they change.
 class FakeStandardPage : public TfrmBaseOrderView
 {
 public:
@@ -94,18 +96,30 @@ public:
     {
         auto* layout = new QVBoxLayout(RzPanel1());
         contract = new QCheckBox(RzPanel1());
-        contract->setObjectName(QStringLiteral("cbTransferAgentContract"));
         created = new QLineEdit(RzPanel1());
-        created->setObjectName(QStringLiteral("ed_createdate"));
         recipient = new QLineEdit(RzPanel1());
-        recipient->setObjectName(QStringLiteral("ed_deposit_c"));
         for (QWidget* w : {static_cast<QWidget*>(contract), static_cast<QWidget*>(created),
                            static_cast<QWidget*>(recipient)})
             layout->addWidget(w);
         UID = QStringLiteral("trz_stnd");
+        connect(contract, &QCheckBox::toggled, this, &FakeStandardPage::Publish);
+        connect(created, &QLineEdit::textChanged, this, &FakeStandardPage::Publish);
+        connect(recipient, &QLineEdit::textChanged, this, &FakeStandardPage::Publish);
     }
-    void OpenBodyOrder(int) override {}
+    void OpenBodyOrder(int) override
+    {
+        if (publishes)
+            Publish();
+    }
+    void Publish()
+    {
+        if (publishes && DocParamStore)
+            PublishTranzitHeader(*DocParamStore,
+                                 {contract->isChecked(),
+                                  QDate::fromString(created->text(), QStringLiteral("dd.MM.yyyy")), recipient->text()});
+    }
 
+    bool publishes = true;
     QCheckBox* contract;
     QLineEdit* created;
     QLineEdit* recipient;
@@ -123,6 +137,23 @@ public:
     }
     int tranzitId = 0;
 };
+
+TEST(TranzitHeaderParamsTest, TheHeaderPagesValuesComeBackAsPublishedEmptyOnesIncluded)
+{
+    TParamStore params;
+    EXPECT_THROW(PublishedTranzitHeader(params), Exception);
+    const TTranzitHeaderValues cases[] = {
+        {true, QDate(2026, 3, 1), QStringLiteral("REG'1")},
+        {false, QDate(), QString()},
+    };
+    for (const TTranzitHeaderValues& c : cases) {
+        PublishTranzitHeader(params, c);
+        const TTranzitHeaderValues read = PublishedTranzitHeader(params);
+        EXPECT_EQ(read.transferAgentContract, c.transferAgentContract);
+        EXPECT_EQ(read.createDate, c.createDate);
+        EXPECT_EQ(read.recipient, c.recipient);
+    }
+}
 
 class InstToDeliverPagesTest : public TransitDocumentTest
 {
@@ -463,6 +494,31 @@ TEST_F(InstToDeliverPagesTest, UnderATransferAgentContractTheCompanyMustBeListed
         EXPECT_TRUE(text.endsWith(QStringLiteral("(код ФСФР 1-01-00001-A) не входит в список допустимых для "
                                                  "Регистратора REG'1 при ЭДО через КВБ как трансфер-агента.")));
     }
+}
+
+TEST_F(InstToDeliverPagesTest, AHeaderPageThatPublishedNothingStopsTheCheckWithItsText)
+{
+    m_standard = std::make_unique<FakeStandardPage>();
+    m_standard->publishes = false;
+    OpenPages(true);
+    m_standard->contract->setChecked(true);
+    m_standard->recipient->setText(QStringLiteral("REG'1"));
+    OrderSyntaxChecker().BeginChecking();
+    try {
+        m_page->SyntaxCheck(m_docId);
+        ADD_FAILURE() << "the check went on without the header's values";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Страница заголовка транзитного документа не передала свои параметры"));
+    }
+
+    // Once published, the values reach the page: the company is checked for the recipient.
+    m_standard->publishes = true;
+    m_standard->created->setText(QStringLiteral("01.12.2026"));
+    m_page->qPersonDtlMC().FieldByName(QStringLiteral("ogrn")).SetAsString(QStringLiteral("1-01-00001-A"));
+    OrderSyntaxChecker().BeginChecking();
+    m_page->SyntaxCheck(m_docId);
+    EXPECT_EQ(ReportedFor(QStringLiteral("Регистратора REG'1 при ЭДО")).size(), 1)
+        << Reported().join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -262,6 +263,32 @@ TEST_F(DocListViewTest, EachKeepStatusRemembersItsPeriodAndHeaderClicksSort)
     EXPECT_EQ(again->DocPeriodBox()->currentIndex(), 4);
     again->DocStatusBox()->setCurrentIndex(1);
     EXPECT_EQ(again->DocPeriodBox()->currentIndex(), 4);
+}
+
+TEST_F(DocListViewTest, AHeaderClickOnTheListSortsItAndMarksTheHeader)
+{
+    AddOrderCategory();
+    ManualClock clock(QDateTime(QDate(2024, 3, 1), QTime(12, 0)));
+    ScopedClock installed(clock);
+    for (const char* number : {"B-7", "A-3", "C-1"})
+        AddEditOrder(QString::fromLatin1(number));
+    auto view = NewView();
+    view->ShowCategories();
+    view->DocPeriodBox()->setCurrentIndex(4);
+    ASSERT_EQ(view->Model()->rowCount(), 3);
+    QHeaderView* header = view->Grid()->horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(2) + header->sectionSize(2) / 2, header->height() / 2);
+    QStringList first;
+    for (Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        first << view->Model()->Value(0, QStringLiteral("doc_num")).toString();
+        EXPECT_TRUE(header->isSortIndicatorShown());
+        EXPECT_EQ(header->sortIndicatorSection(), 2);
+        EXPECT_EQ(header->sortIndicatorOrder(), order);
+    }
+    EXPECT_EQ(first, (QStringList{QStringLiteral("A-3"), QStringLiteral("C-1")}));
+    QApplication::processEvents();
+    EXPECT_TRUE(view->grab().save(QDir::tempPath() + QStringLiteral("/grid-doclist-sorted.png")));
 }
 
 QStringList MenuTexts(const QMenu& menu)

@@ -57,7 +57,7 @@ protected:
         option->state &= ~QStyle::State_HasFocus;
         // A name, though drawn in a number's column.
         option->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-        const auto* model = qobject_cast<const TDataSetModel*>(index.model());
+        const TDataSetModel* model = DataSetModelOf(index.model());
         const int typeColumn = model ? model->ColumnOfField(kAccountType) : -1;
         const QModelIndex type = index.sibling(index.row(), typeColumn);
         option->text = typeColumn < 0 ? QString() : m_item.AccountTypeName(type.data().toString());

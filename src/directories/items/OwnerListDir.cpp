@@ -238,8 +238,12 @@ bool TOwnerListDir::DeleteItem(const QVariant&)
     if (FGrid && FGrid->selectionModel()) {
         const int key = owners.FieldByName(QStringLiteral("owner_list_id")).Index();
         const int code = owners.FieldByName(QStringLiteral("person_code")).Index();
-        for (const QModelIndex& index : FGrid->selectionModel()->selectedRows())
-            clients.append({owners.ValueAt(index.row(), key).toInt(), owners.ValueAt(index.row(), code).toString()});
+        for (const QModelIndex& index : FGrid->selectionModel()->selectedRows()) {
+            // The grid's lines may be sorted or grouped: each is read from its dataset row.
+            const int row = FGrid->DataSetRow(index);
+            if (row >= 0)
+                clients.append({owners.ValueAt(row, key).toInt(), owners.ValueAt(row, code).toString()});
+        }
     }
     if (clients.size() <= 1) {
         FData->DeleteOwner();

@@ -132,8 +132,9 @@ TGridBlinker::TGridBlinker(TFiltereddxDBGrid* Grid, const QVariantList& KeyValue
         // Key fields the grid's dataset lacks: no row to show.
         FHighlightGridRow = false;
     }
-    if (FHighlightGridRow)
-        Grid->selectRow(data->CurrentRow());
+    // The grid's lines may be sorted or grouped: the record's own line is selected.
+    if (FHighlightGridRow && Grid->LineOfDataSetRow(data->CurrentRow()) >= 0)
+        Grid->selectRow(Grid->LineOfDataSetRow(data->CurrentRow()));
 }
 
 void TGridBlinker::Highlight()

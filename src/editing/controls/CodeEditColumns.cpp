@@ -2,6 +2,7 @@
 
 #include "core/data/DataSet.h"
 #include "core/data/DataSetModel.h"
+#include "editing/controls/FilteredGrid.h"
 
 #include <QTableView>
 
@@ -51,7 +52,7 @@ void TCodeEditColumn::Apply() const
 {
     if (!m_grid)
         return;
-    const auto* model = qobject_cast<const TDataSetModel*>(m_grid->model());
+    const TDataSetModel* model = DataSetModelOf(m_grid->model());
     const int column = model ? model->ColumnOfField(m_fieldName) : -1;
     if (column < 0)
         return;

@@ -14,12 +14,16 @@
 #include "editing/controls/FindField.h"
 #include "editing/controls/FltPanel.h"
 #include "editing/controls/GridLayout.h"
+#include "editing/controls/GridRowsModel.h"
 #include "editing/controls/GridXls.h"
 #include "editing/controls/UserExpressions.h"
 #include "editing/controls/XlsWriter.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDrag>
+#include <QMimeData>
+#include <QPainter>
 #include <QFile>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -32,17 +36,194 @@
 
 namespace {
 
-// The header draws the captions of filtered columns in the grid's highlight colour.
+const char* const kColumnMime = "application/x-zelt-grid-column";
+
+// The strip above the headers onto which a header is dragged to group the
+// rows by its column: the hint while nothing groups the rows, else one box
+// per group column (a click turns its order over; dragged off the strip it
+// stops grouping; dragged along it, it moves).
+class TGridGroupPanel final : public QWidget
+{
+public:
+    TGridGroupPanel(TFiltereddxDBGrid& grid, QWidget* parent) : QWidget(parent), m_grid(grid)
+    {
+        setObjectName(QStringLiteral("GroupPanel"));
+        setAcceptDrops(true);
+        setAutoFillBackground(true);
+        setBackgroundRole(QPalette::Mid);
+    }
+
+    int PanelHeight() const { return fontMetrics().height() + 16; }
+
+    // The boxes of the group columns, in their order.
+    std::vector<QRect> Boxes() const
+    {
+        std::vector<QRect> boxes;
+        int x = 6;
+        const int h = fontMetrics().height() + 6;
+        for (const TGridSortKey& g : m_grid.Ordering().groups) {
+            const int w = fontMetrics().horizontalAdvance(Caption(g.column)) + 28;
+            boxes.emplace_back(x, (height() - h) / 2, w, h);
+            x += w + 8;
+        }
+        return boxes;
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const TGridOrdering ordering = m_grid.Ordering();
+        if (ordering.groups.empty()) {
+            painter.setPen(palette().color(QPalette::Light));
+            painter.drawText(rect().adjusted(8, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter, GroupPanelHint);
+            return;
+        }
+        const std::vector<QRect> boxes = Boxes();
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            QStyleOptionHeader option;
+            option.initFrom(this);
+            option.rect = boxes[i];
+            option.text = Caption(ordering.groups[i].column);
+            option.position = QStyleOptionHeader::OnlyOneSection;
+            option.state |= QStyle::State_Raised;
+            option.sortIndicator = ordering.groups[i].order == soDescending ? QStyleOptionHeader::SortUp
+                                                                            : QStyleOptionHeader::SortDown;
+            option.palette.setColor(QPalette::Window, palette().color(QPalette::Button));
+            style()->drawControl(QStyle::CE_Header, &option, &painter, this);
+        }
+    }
+
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        m_pressed = BoxAt(event->position().toPoint());
+        m_pressPos = event->position().toPoint();
+    }
+
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        if (m_pressed < 0 || !(event->buttons() & Qt::LeftButton)
+            || (event->position().toPoint() - m_pressPos).manhattanLength() < QApplication::startDragDistance())
+            return;
+        const int column = m_grid.Ordering().groups[std::size_t(m_pressed)].column;
+        m_pressed = -1;
+        auto* drag = new QDrag(this);
+        auto* mime = new QMimeData;
+        mime->setData(QString::fromLatin1(kColumnMime), QByteArray::number(column));
+        drag->setMimeData(mime);
+        // Dropped anywhere but on the strip, the column stops grouping.
+        if (drag->exec(Qt::MoveAction) == Qt::IgnoreAction)
+            m_grid.UngroupColumn(column);
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        const int box = BoxAt(event->position().toPoint());
+        if (box >= 0 && box == m_pressed) {
+            TGridOrdering ordering = m_grid.Ordering();
+            TGridSortKey& g = ordering.groups[std::size_t(box)];
+            g.order = g.order == soDescending ? soAscending : soDescending;
+            m_grid.SetOrdering(ordering);
+        }
+        m_pressed = -1;
+    }
+
+    void dragEnterEvent(QDragEnterEvent* event) override
+    {
+        if (ColumnOf(event) >= 0)
+            event->acceptProposedAction();
+    }
+
+    void dragMoveEvent(QDragMoveEvent* event) override
+    {
+        if (ColumnOf(event) >= 0)
+            event->acceptProposedAction();
+    }
+
+    void dropEvent(QDropEvent* event) override
+    {
+        const int column = ColumnOf(event);
+        if (column < 0)
+            return;
+        // The column goes before the first box whose middle is right of the drop.
+        const int x = event->position().toPoint().x();
+        const TGridOrdering ordering = m_grid.Ordering();
+        const std::vector<QRect> boxes = Boxes();
+        int position = 0;
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            if (ordering.groups[i].column != column && boxes[i].center().x() < x)
+                ++position;
+        event->acceptProposedAction();
+        m_grid.GroupByColumn(column, position);
+    }
+
+private:
+    QString Caption(int column) const
+    {
+        return m_grid.DataSetModel()->headerData(column, Qt::Horizontal).toString();
+    }
+
+    int BoxAt(const QPoint& point) const
+    {
+        const std::vector<QRect> boxes = Boxes();
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            if (boxes[i].contains(point))
+                return int(i);
+        return -1;
+    }
+
+    // The column a drag carries: only this grid's header and panel give one.
+    int ColumnOf(const QDropEvent* event) const
+    {
+        const QObject* source = event->source();
+        if (source && source != this && source != parentWidget())
+            return -1;
+        const QMimeData* mime = event->mimeData();
+        if (!mime || !mime->hasFormat(QString::fromLatin1(kColumnMime)))
+            return -1;
+        bool ok = false;
+        const int column = mime->data(QString::fromLatin1(kColumnMime)).toInt(&ok);
+        return ok && column >= 0 && column < m_grid.DataSetModel()->columnCount() ? column : -1;
+    }
+
+    TFiltereddxDBGrid& m_grid;
+    int m_pressed = -1;
+    QPoint m_pressPos;
+};
+
+// The header draws the captions of filtered columns in the grid's highlight
+// colour and holds the group panel above its sections: a section dragged up
+// onto the panel is dropped there as a column to group by.
 class TFilterHeader final : public QHeaderView
 {
 public:
     explicit TFilterHeader(TFiltereddxDBGrid& grid)
         : QHeaderView(Qt::Horizontal, &grid)
         , m_grid(grid)
+        , m_panel(new TGridGroupPanel(grid, this))
     {
         setSectionsClickable(true);
         setSectionsMovable(true);
         setHighlightSections(true);
+        ShowPanel(true);
+    }
+
+    TGridGroupPanel* Panel() const { return m_panel; }
+
+    void ShowPanel(bool on)
+    {
+        m_panel->setVisible(on);
+        setViewportMargins(0, on ? m_panel->PanelHeight() : 0, 0, 0);
+        PlacePanel();
+        updateGeometry();
+    }
+
+    QSize sizeHint() const override
+    {
+        QSize size = QHeaderView::sizeHint();
+        if (!m_panel->isHidden())
+            size.rheight() += m_panel->PanelHeight();
+        return size;
     }
 
 protected:
@@ -59,8 +240,63 @@ protected:
         option->palette.setColor(QPalette::WindowText, colour);
     }
 
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QHeaderView::resizeEvent(event);
+        PlacePanel();
+    }
+
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        m_pressed = event->button() == Qt::LeftButton ? logicalIndexAt(event->position().toPoint()) : -1;
+        // A press on a section's edge resizes the section: no drag to the panel.
+        if (m_pressed >= 0) {
+            const int x = int(event->position().x()) - sectionViewportPosition(m_pressed);
+            if (x < 5 || x > sectionSize(m_pressed) - 5)
+                m_pressed = -1;
+        }
+        QHeaderView::mousePressEvent(event);
+    }
+
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        if (m_pressed < 0 || m_panel->isHidden() || !(event->buttons() & Qt::LeftButton)
+            || event->position().y() >= 0) {
+            QHeaderView::mouseMoveEvent(event);
+            return;
+        }
+        // Up onto the panel: the header's own move of the section ends here (a
+        // release above the sections is no click) and the column is dragged.
+        const int column = m_pressed;
+        m_pressed = -1;
+        QMouseEvent release(QEvent::MouseButtonRelease, event->position(), event->globalPosition(), Qt::LeftButton,
+                            Qt::NoButton, event->modifiers());
+        QHeaderView::mouseReleaseEvent(&release);
+        auto* drag = new QDrag(this);
+        auto* mime = new QMimeData;
+        mime->setData(QString::fromLatin1(kColumnMime), QByteArray::number(column));
+        drag->setMimeData(mime);
+        const QRect section(sectionViewportPosition(column), 0, sectionSize(column), viewport()->height());
+        drag->setPixmap(viewport()->grab(section));
+        drag->exec(Qt::MoveAction);
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        m_pressed = -1;
+        QHeaderView::mouseReleaseEvent(event);
+    }
+
 private:
+    void PlacePanel()
+    {
+        const int top = frameWidth();
+        m_panel->setGeometry(top, top, width() - 2 * top, m_panel->PanelHeight());
+    }
+
     TFiltereddxDBGrid& m_grid;
+    TGridGroupPanel* m_panel;
+    int m_pressed = -1;
 };
 
 // Spreadsheet files handed to the desktop live until the program ends.
@@ -89,14 +325,17 @@ TExportedFiles& ExportedFiles()
 TFiltereddxDBGrid::TFiltereddxDBGrid(QWidget* parent)
     : QTableView(parent)
     , m_model(new TDataSetModel(nullptr, this))
+    , m_rows(new TGridRowsModel(this))
     , m_menu(new QMenu(this))
 {
     setHorizontalHeader(new TFilterHeader(*this));
-    setModel(m_model);
+    m_rows->setSourceModel(m_model);
+    m_rows->GroupText = [this](int column, const QVariant& value, int) { return GroupRowText(column, value); };
+    setModel(m_rows);
     // A view posts the model's row whenever its current row moves; here the
     // dataset moves itself (a new row becomes current as it is inserted), and
     // a row the user leaves is posted by the dataset as it moves.
-    disconnect(selectionModel(), SIGNAL(currentRowChanged(QModelIndex,QModelIndex)), m_model, SLOT(submit()));
+    disconnect(selectionModel(), SIGNAL(currentRowChanged(QModelIndex,QModelIndex)), m_rows, SLOT(submit()));
     setFrameShape(QFrame::StyledPanel);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -133,15 +372,26 @@ TFiltereddxDBGrid::TFiltereddxDBGrid(QWidget* parent)
     connect(horizontalHeader(), &QHeaderView::sectionCountChanged, this, &TFiltereddxDBGrid::LayoutChanged);
     connect(m_model, &QAbstractItemModel::modelReset, this, &TFiltereddxDBGrid::FollowDataSet);
     connect(m_model, &TDataSetModel::currentRowChanged, this, [this](int row) {
-        if (row >= 0 && (!currentIndex().isValid() || currentIndex().row() != row))
-            setCurrentIndex(m_model->index(row, std::max(0, currentIndex().column())));
+        const int line = LineOfDataSetRow(row);
+        if (line >= 0 && (!currentIndex().isValid() || currentIndex().row() != line))
+            setCurrentIndex(m_rows->index(line, std::max(0, currentIndex().column())));
+    });
+    // Lines built anew (sorted, grouped, rows added or removed): the dataset's row stays current.
+    connect(m_rows, &TGridRowsModel::LinesRebuilt, this, [this] {
+        ShowCurrentRow();
+        viewport()->update();
+    });
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        if (m_allowSort)
+            HeaderClicked(column);
     });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
         TDataSet* ds = DataSet();
-        if (!ds || !current.isValid() || ds->CurrentRow() == current.row())
+        const int row = DataSetRow(current);
+        if (!ds || row < 0 || ds->CurrentRow() == row)
             return;
         try {
-            ds->SetRecNo(current.row() + 1);
+            ds->SetRecNo(row + 1);
         } catch (const std::exception& e) {
             MsgWarning(QString::fromUtf8(e.what()), this);
         }
@@ -176,8 +426,116 @@ void TFiltereddxDBGrid::FollowDataSet()
         m_filter.ResetExpressions();
         emit DataLinkChanged();
     }
-    if (DataSet() && DataSet()->CurrentRow() >= 0)
-        setCurrentIndex(m_model->index(DataSet()->CurrentRow(), 0));
+    ShowCurrentRow();
+}
+
+void TFiltereddxDBGrid::ShowCurrentRow()
+{
+    if (!DataSet() || DataSet()->CurrentRow() < 0)
+        return;
+    const int line = LineOfDataSetRow(DataSet()->CurrentRow());
+    if (line >= 0)
+        setCurrentIndex(m_rows->index(line, std::max(0, currentIndex().column())));
+}
+
+int TFiltereddxDBGrid::DataSetRow(const QModelIndex& index) const
+{
+    return index.isValid() ? DataSetRow(index.row()) : -1;
+}
+
+int TFiltereddxDBGrid::DataSetRow(int line) const
+{
+    return m_rows->RowOfLine(line);
+}
+
+int TFiltereddxDBGrid::LineOfDataSetRow(int row) const
+{
+    return m_rows->LineOfRow(row);
+}
+
+QWidget* TFiltereddxDBGrid::GroupPanel() const
+{
+    return static_cast<TFilterHeader*>(horizontalHeader())->Panel();
+}
+
+void TFiltereddxDBGrid::SetAllowSort(bool on)
+{
+    m_allowSort = on;
+    if (!on && m_rows->Sort().order != soNone)
+        SetOrdering({{-1, soNone}, m_rows->Groups()});
+}
+
+void TFiltereddxDBGrid::SetShowGroupPanel(bool on)
+{
+    if (m_showGroupPanel == on)
+        return;
+    m_showGroupPanel = on;
+    static_cast<TFilterHeader*>(horizontalHeader())->ShowPanel(on);
+    updateGeometries();
+}
+
+TGridOrdering TFiltereddxDBGrid::Ordering() const
+{
+    return m_rows->Ordering();
+}
+
+void TFiltereddxDBGrid::SetOrdering(const TGridOrdering& ordering)
+{
+    TGridOrdering valid;
+    const int columns = m_model->columnCount();
+    if (ordering.sort.column >= 0 && ordering.sort.column < columns && ordering.sort.order != soNone)
+        valid.sort = ordering.sort;
+    for (const TGridSortKey& g : ordering.groups)
+        if (g.column >= 0 && g.column < columns && g.order != soNone) {
+            valid.groups = GroupedByAdding(valid.groups, g.column);
+            valid.groups.back().order = g.order;
+        }
+    if (valid == Ordering()) {
+        ShowSortMark();
+        return;
+    }
+    m_rows->SetOrdering(valid);
+    ShowSortMark();
+    GroupPanel()->update();
+    emit OrderingChanged();
+    emit LayoutChanged();
+}
+
+void TFiltereddxDBGrid::HeaderClicked(int column)
+{
+    if (!ColumnField(column))
+        return;
+    SetOrdering(OrderingAfterHeaderClick(Ordering(), column));
+}
+
+void TFiltereddxDBGrid::GroupByColumn(int column, int position)
+{
+    if (!ColumnField(column))
+        return;
+    TGridOrdering ordering = Ordering();
+    ordering.groups = GroupedByAdding(ordering.groups, column, position);
+    SetOrdering(ordering);
+}
+
+void TFiltereddxDBGrid::UngroupColumn(int column)
+{
+    TGridOrdering ordering = Ordering();
+    ordering.groups = GroupedByRemoving(ordering.groups, column);
+    SetOrdering(ordering);
+}
+
+void TFiltereddxDBGrid::ClearGrouping()
+{
+    SetOrdering({Ordering().sort, {}});
+}
+
+void TFiltereddxDBGrid::ShowSortMark()
+{
+    QHeaderView* header = horizontalHeader();
+    const TGridSortKey sort = m_rows->Sort();
+    header->setSortIndicatorShown(sort.order != soNone);
+    header->setSortIndicator(sort.order == soNone ? -1 : sort.column,
+                             sort.order == soDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 void TFiltereddxDBGrid::SetFilterHighlightColor(const QColor& color)
@@ -251,13 +609,21 @@ QString TFiltereddxDBGrid::GroupRowText(int column, const QVariant& value)
 bool TFiltereddxDBGrid::LoadFromIniFile(const QString& fileName)
 {
     const QString section = m_iniSectionName.isEmpty() ? DefaultIniSection(this) : m_iniSectionName;
-    return LoadGridLayout(*this, *m_model, fileName.isEmpty() ? m_iniFileName : fileName, section);
+    TGridOrdering ordering = Ordering();
+    const bool found = LoadGridLayout(*this, *m_model, fileName.isEmpty() ? m_iniFileName : fileName, section, &ordering);
+    if (!m_allowSort)
+        ordering.sort = {-1, soNone};
+    if (!m_showGroupPanel)
+        ordering.groups.clear();
+    SetOrdering(ordering);
+    return found;
 }
 
 void TFiltereddxDBGrid::SaveToIniFile(const QString& fileName) const
 {
     const QString section = m_iniSectionName.isEmpty() ? DefaultIniSection(this) : m_iniSectionName;
-    SaveGridLayout(*this, *m_model, fileName.isEmpty() ? m_iniFileName : fileName, section);
+    const TGridOrdering ordering = Ordering();
+    SaveGridLayout(*this, *m_model, fileName.isEmpty() ? m_iniFileName : fileName, section, &ordering);
 }
 
 void TFiltereddxDBGrid::UpdateMenu(bool shiftAndCtrl)
@@ -444,4 +810,55 @@ bool TFiltereddxDBGrid::viewportEvent(QEvent* event)
     else
         QToolTip::hideText();
     return true;
+}
+
+void TFiltereddxDBGrid::paintEvent(QPaintEvent* event)
+{
+    QTableView::paintEvent(event);
+    if (!m_rows->IsGrouped())
+        return;
+    // A group's head reads across the whole row, indented by its depth, with
+    // its fold mark in front.
+    QPainter painter(viewport());
+    const int first = std::max(0, rowAt(0));
+    const int last = rowAt(viewport()->height() - 1) < 0 ? m_rows->rowCount() - 1 : rowAt(viewport()->height() - 1);
+    const int indent = fontMetrics().height();
+    for (int line = first; line <= last; ++line) {
+        const TGridLine* head = m_rows->GroupHead(line);
+        if (!head || isRowHidden(line))
+            continue;
+        const QRect row(0, rowViewportPosition(line), viewport()->width(), rowHeight(line));
+        painter.fillRect(row.adjusted(0, 0, 0, -1), palette().brush(QPalette::Button));
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawLine(row.bottomLeft(), row.bottomRight());
+        const int x = 4 + head->level * indent;
+        const QRect mark(x, row.top() + (row.height() - 9) / 2, 9, 9);
+        painter.setPen(palette().color(QPalette::ButtonText));
+        painter.drawRect(mark);
+        painter.drawLine(mark.left() + 2, mark.center().y(), mark.right() - 2, mark.center().y());
+        if (m_rows->IsCollapsed(line))
+            painter.drawLine(mark.center().x(), mark.top() + 2, mark.center().x(), mark.bottom() - 2);
+        QFont bold = font();
+        bold.setBold(true);
+        painter.setFont(bold);
+        painter.drawText(row.adjusted(mark.right() + 6, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                         m_rows->index(line, 0).data().toString());
+        painter.setFont(font());
+    }
+}
+
+void TFiltereddxDBGrid::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTableView::mouseReleaseEvent(event);
+    // A click on a group's head folds or unfolds it.
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && index.isValid() && m_rows->GroupHead(index.row()))
+        m_rows->SetCollapsed(index.row(), !m_rows->IsCollapsed(index.row()));
+}
+
+const TDataSetModel* DataSetModelOf(const QAbstractItemModel* model)
+{
+    if (const auto* rows = qobject_cast<const TGridRowsModel*>(model))
+        return rows->DataSetModel();
+    return qobject_cast<const TDataSetModel*>(model);
 }

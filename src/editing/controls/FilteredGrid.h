@@ -8,12 +8,14 @@
 
 #include <functional>
 
+class QAbstractItemModel;
 class QAction;
 class QMenu;
 class TDataSet;
 class TDataSetModel;
 class TField;
 class TFltPanel;
+class TGridRowsModel;
 
 // The data-bound grid of the lists: a table over a dataset with a local menu
 // of filter commands (a field's filter, the current value, all filters,
@@ -22,6 +24,11 @@ class TFltPanel;
 // columns are drawn in FilterHighlightColor; cells can show their text as a
 // tooltip; the wheel moves the current row by one; the layout is kept in the
 // profile folder's layout file.
+// A click on a column's header sorts the rows by it (ascending, descending,
+// then the query's order again) and marks the header; a header dragged onto
+// the group panel above the headers groups the rows by its column (a group's
+// head line before its rows; a click on a head folds the group). The view's
+// lines are those of RowsModel(); DataSetRow maps a line to its dataset row.
 class TFiltereddxDBGrid : public QTableView
 {
     Q_OBJECT
@@ -31,6 +38,13 @@ public:
     ~TFiltereddxDBGrid() override;
 
     TDataSetModel* DataSetModel() const { return m_model; }
+    // The lines the view shows (model()): the dataset's rows sorted and grouped.
+    TGridRowsModel* RowsModel() const { return m_rows; }
+    // The dataset row of a line of the view (-1 for a group's head or none).
+    int DataSetRow(const QModelIndex& index) const;
+    int DataSetRow(int line) const;
+    // The view's line of a dataset row (-1 when it is folded away or none).
+    int LineOfDataSetRow(int row) const;
     TDataSet* DataSet() const;
     // Binds the dataset (none: unbinds); the conditions start empty.
     void SetDataSet(TDataSet* dataSet);
@@ -41,6 +55,24 @@ public:
     void SetShowFilterMenu(bool on) { m_showFilterMenu = on; }
     TShowTooltip ShowTooltips() const { return m_showTooltips; }
     void SetShowTooltips(TShowTooltip mode) { m_showTooltips = mode; }
+    // Header clicks sort the rows (off: a window sorts by its own means).
+    bool AllowSort() const { return m_allowSort; }
+    void SetAllowSort(bool on);
+    // The group panel above the headers (off: no grouping by dragging).
+    bool ShowGroupPanel() const { return m_showGroupPanel; }
+    void SetShowGroupPanel(bool on);
+    QWidget* GroupPanel() const;
+
+    // The sort column and the group columns of the rows (model columns).
+    TGridOrdering Ordering() const;
+    void SetOrdering(const TGridOrdering& ordering);
+    // What a click on the column's header does (see OrderingAfterHeaderClick).
+    void HeaderClicked(int column);
+    // Groups the rows by the column, at the position among the group columns
+    // (-1: innermost); a column grouped by already moves there.
+    void GroupByColumn(int column, int position = -1);
+    void UngroupColumn(int column);
+    void ClearGrouping();
     QColor FilterHighlightColor() const { return m_highlight; }
     void SetFilterHighlightColor(const QColor& color);
     // The layout file (empty: the profile folder's layout file) and section
@@ -132,23 +164,33 @@ signals:
     void LayoutChanged();
     // The dataset was bound, opened or closed: its fields may differ.
     void DataLinkChanged();
+    // The sort or the grouping changed.
+    void OrderingChanged();
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     // Runs an action between BeforeFilter and AfterFilter.
     void RunAction(QObject* sender, TFilterAction action, const std::function<bool()>& body);
     void PopUpAt(const QPoint& globalPos, int column);
     void FollowDataSet();
+    // Makes the dataset's current row the view's current line.
+    void ShowCurrentRow();
+    void ShowSortMark();
 
     TDataSetModel* m_model;
+    TGridRowsModel* m_rows;
     TGridFilter m_filter;
     bool m_allowFilter = true;
     bool m_showFilterMenu = true;
     TShowTooltip m_showTooltips = stNever;
+    bool m_allowSort = true;
+    bool m_showGroupPanel = true;
     QColor m_highlight = QColor(128, 0, 0);
     QString m_iniFileName;
     QString m_iniSectionName;
@@ -157,3 +199,7 @@ private:
     QMenu* m_popupMenu = nullptr;
     TFltPanel* m_panel = nullptr;
 };
+
+// The dataset model a view's model shows: the model itself, or the one under
+// a grid's lines; nullptr for other models.
+const TDataSetModel* DataSetModelOf(const QAbstractItemModel* model);

@@ -19,8 +19,22 @@ QString GridLayoutFileName(const QString& iniFileName)
     return iniFileName;
 }
 
+namespace {
+
+int OrderCode(TGridSortOrder order)
+{
+    return order == soAscending ? 1 : (order == soDescending ? 2 : 0);
+}
+
+TGridSortOrder OrderOfCode(const QString& code)
+{
+    return code == QLatin1String("1") ? soAscending : (code == QLatin1String("2") ? soDescending : soNone);
+}
+
+} // namespace
+
 void SaveGridLayout(const QTableView& grid, const TDataSetModel& model, const QString& iniFileName,
-                    const QString& section)
+                    const QString& section, const TGridOrdering* ordering)
 {
     TINIParamStore store(GridLayoutFileName(iniFileName), section);
     const QHeaderView* header = grid.horizontalHeader();
@@ -28,15 +42,27 @@ void SaveGridLayout(const QTableView& grid, const TDataSetModel& model, const QS
         const TField* field = model.FieldOfColumn(column);
         if (!field)
             continue;
-        store.SetPBNS(field->FieldName(), QStringLiteral("%1,%2,%3")
-                                              .arg(header->visualIndex(column))
-                                              .arg(header->sectionSize(column))
-                                              .arg(grid.isColumnHidden(column) ? 1 : 0));
+        QString line = QStringLiteral("%1,%2,%3")
+                           .arg(header->visualIndex(column))
+                           .arg(header->sectionSize(column))
+                           .arg(grid.isColumnHidden(column) ? 1 : 0);
+        if (ordering) {
+            int level = -1;
+            TGridSortOrder order = ordering->sort.column == column ? ordering->sort.order : soNone;
+            for (std::size_t g = 0; g < ordering->groups.size(); ++g)
+                if (ordering->groups[g].column == column) {
+                    level = int(g);
+                    order = ordering->groups[g].order;
+                }
+            line += QStringLiteral(",%1,%2").arg(OrderCode(order)).arg(level);
+        }
+        store.SetPBNS(field->FieldName(), line);
     }
     store.UpdateFile();
 }
 
-bool LoadGridLayout(QTableView& grid, const TDataSetModel& model, const QString& iniFileName, const QString& section)
+bool LoadGridLayout(QTableView& grid, const TDataSetModel& model, const QString& iniFileName, const QString& section,
+                    TGridOrdering* ordering)
 {
     const TINIParamStore store(GridLayoutFileName(iniFileName), section);
     QHeaderView* header = grid.horizontalHeader();
@@ -46,12 +72,14 @@ bool LoadGridLayout(QTableView& grid, const TDataSetModel& model, const QString&
         int visual;
     };
     std::vector<TPlace> places;
+    std::vector<std::pair<int, TGridSortKey>> groups; // level, key
+    TGridOrdering read;
     for (int column = 0; column < model.columnCount(); ++column) {
         const TField* field = model.FieldOfColumn(column);
         if (!field)
             continue;
         const QStringList parts = store.GetPBNS(field->FieldName()).split(QLatin1Char(','));
-        if (parts.size() != 3)
+        if (parts.size() != 3 && parts.size() != 5)
             continue;
         bool okVisual = false, okWidth = false;
         const int visual = parts[0].toInt(&okVisual);
@@ -62,7 +90,22 @@ bool LoadGridLayout(QTableView& grid, const TDataSetModel& model, const QString&
             header->resizeSection(column, width);
         grid.setColumnHidden(column, parts[2] == QLatin1String("1"));
         places.push_back({column, visual});
+        if (parts.size() == 5) {
+            const TGridSortOrder order = OrderOfCode(parts[3]);
+            bool okLevel = false;
+            const int level = parts[4].toInt(&okLevel);
+            if (okLevel && level >= 0)
+                groups.push_back({level, {column, order == soNone ? soAscending : order}});
+            else if (order != soNone)
+                read.sort = {column, order};
+        }
     }
+    std::stable_sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& g : groups)
+        read.groups.push_back(g.second);
+    // A section without the grid's fields leaves the rows as they are.
+    if (ordering && !places.empty())
+        *ordering = read;
     std::stable_sort(places.begin(), places.end(), [](const TPlace& a, const TPlace& b) { return a.visual < b.visual; });
     for (const TPlace& p : places)
         header->moveSection(header->visualIndex(p.column), std::clamp(p.visual, 0, header->count() - 1));

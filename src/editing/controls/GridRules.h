@@ -1,6 +1,11 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <vector>
 
 class QWidget;
 
@@ -54,3 +59,80 @@ QString GroupRowText(const QString& customText, const QString& caption, const QS
 // adds nothing, an embedded one adds its name. A grid "grid" on a frame
 // "frmX" of a window gives "frmX\grid".
 QString DefaultIniSection(const QWidget* grid);
+
+// --- Sorting and grouping ---
+
+// The order of a column: none (the rows keep the query's order), ascending,
+// descending.
+enum TGridSortOrder { soNone, soAscending, soDescending };
+
+// The order a header click gives a column: ascending from none, descending
+// from ascending, and back to the query's order from descending.
+TGridSortOrder NextSortOrder(TGridSortOrder current);
+
+// Compares two values of a column: NULL before any value, numbers, dates and
+// times by value, Booleans false first, texts in the locale's order ignoring
+// case; with decimalText, texts are exact decimals compared by value.
+// Answers <0, 0 or >0.
+int CompareGridValues(const QVariant& a, const QVariant& b, bool decimalText = false);
+
+// A column the rows are ordered by.
+struct TGridSortKey
+{
+    int column = -1;
+    TGridSortOrder order = soAscending;
+    bool operator==(const TGridSortKey&) const = default;
+};
+
+// How a grid's rows are ordered: the sort column and the group columns
+// (outermost first), each with its order.
+struct TGridOrdering
+{
+    TGridSortKey sort{-1, soNone};
+    std::vector<TGridSortKey> groups;
+    bool operator==(const TGridOrdering&) const = default;
+};
+
+// The ordering after a click on a column's header: a column grouped by turns
+// its group's order over (ascending and descending); another column takes
+// the next order of NextSortOrder (from none when another column was sorted)
+// and becomes the one sort column.
+TGridOrdering OrderingAfterHeaderClick(const TGridOrdering& ordering, int column);
+
+// The rows 0 .. rowCount-1 ordered by the keys, the first key first; value
+// gives a row's value of a column. Rows equal in every key keep the query's
+// order; keys of order soNone are skipped.
+// decimalColumn tells the columns whose texts are exact decimals.
+std::vector<int> OrderedRows(int rowCount, const std::vector<TGridSortKey>& keys,
+                             const std::function<QVariant(int row, int column)>& value,
+                             const std::function<bool(int column)>& decimalColumn = {});
+
+// One line the grid shows: a data row, or the head of a group of rows.
+struct TGridLine
+{
+    int row = -1;      // the data row; -1 for a group's head
+    int level = 0;     // the depth of its group (a data row: the number of group columns)
+    int column = -1;   // a group's head: the column grouped by
+    QVariant value;    // a group's head: the value its rows share
+    int count = 0;     // a group's head: the number of its data rows
+    QString path;      // a group's head: its values from the outermost group on
+};
+
+// The lines of rows grouped by the columns, outermost first: the rows come
+// ordered (group columns first), and a group's head goes before its first row
+// whenever the value of its column, or of a column before it, changes. The
+// rows (and inner groups) of a group whose path is in collapsed are left out,
+// its head stays.
+std::vector<TGridLine> GroupedLines(const std::vector<int>& orderedRows, const std::vector<int>& groupColumns,
+                                    const std::function<QVariant(int row, int column)>& value,
+                                    const QSet<QString>& collapsed = {});
+
+// Where a column dragged onto the group panel joins the group columns: at
+// the position given (-1 or past the end: last). A column already grouped by
+// moves there. Answers the new group columns.
+std::vector<TGridSortKey> GroupedByAdding(std::vector<TGridSortKey> groups, int column, int position = -1);
+// The group columns without this one.
+std::vector<TGridSortKey> GroupedByRemoving(std::vector<TGridSortKey> groups, int column);
+
+// The hint the empty group panel shows.
+inline const QString GroupPanelHint = QStringLiteral("Для группировки по столбцу перетащите сюда его заголовок");

@@ -34,6 +34,8 @@ Tfrm_SelectCode::Tfrm_SelectCode(QWidget* owner) : QDialog(owner)
     Grid->verticalHeader()->setFixedWidth(12);
     Grid->horizontalHeader()->setSectionsClickable(true);
     Grid->horizontalHeader()->setSortIndicatorShown(false);
+    // The list is sorted by its statement (GridColumnClick), not by the grid.
+    Grid->SetAllowSort(false);
     layout->addWidget(Grid, 1);
     FltPanel = new TFltPanel(this);
     layout->addWidget(FltPanel);

@@ -26,12 +26,11 @@
 #include "editing/frames/OrderDocBaseRules.h"
 #include "editing/frames/PersonRegDocsRCI.h"
 #include "editing/frames/PgAuthorizationDocRCI.h"
+#include "editing/frames/TranzitHeaderParams.h"
 #include "editing/frames/TrztInfoClientsND.h"
 #include "editing/window/OrderViewList.h"
 #include "xml/XMLDocHelper.h"
 
-#include <QCheckBox>
-#include <QDateEdit>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -76,18 +75,6 @@ QWidget* NewPanel(QWidget* parent, const char* name)
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     return panel;
-}
-
-// The date an edit of a page shows, whatever date edit it is.
-QDate ShownDate(const QWidget* control)
-{
-    if (const auto* edit = dynamic_cast<const TkvbDateEdit*>(control))
-        return edit->Date();
-    if (const auto* edit = qobject_cast<const QDateTimeEdit*>(control))
-        return edit->date();
-    if (const auto* edit = qobject_cast<const QLineEdit*>(control))
-        return QDate::fromString(edit->text().trimmed(), QStringLiteral("dd.MM.yyyy"));
-    return {};
 }
 
 } // namespace
@@ -172,21 +159,18 @@ TBoundSql SecurityRegistrationLookup(const QString& securityCode)
             {securityCode}};
 }
 
-TStandardTranzitValues ReadStandardTranzitPage(const TOrderViewList* pages)
+TStandardTranzitValues ReadStandardTranzitPage(const TOrderViewList* pages, const TParamStore* params)
 {
     TStandardTranzitValues values;
     if (!pages || !pages->ViewExists(kStandardPage))
         return values;
-    const TfrmBaseOrderView* page = pages->VBN(kStandardPage);
+    // Without the window's parameters the page has published nothing.
+    const TParamStore none;
+    const TTranzitHeaderValues published = PublishedTranzitHeader(params ? *params : none);
     values.present = true;
-    if (const auto* box = page->findChild<QCheckBox*>(QStringLiteral("cbTransferAgentContract")))
-        values.transferAgentContract = box->isChecked();
-    if (const auto* date = page->findChild<QWidget*>(QStringLiteral("ed_createdate")))
-        values.createDate = ShownDate(date);
-    if (const auto* code = page->findChild<TCodeEdit*>(QStringLiteral("ed_deposit_c")))
-        values.recipient = code->Text();
-    else if (const auto* line = page->findChild<QLineEdit*>(QStringLiteral("ed_deposit_c")))
-        values.recipient = line->text();
+    values.transferAgentContract = published.transferAgentContract;
+    values.createDate = published.createDate;
+    values.recipient = published.recipient;
     return values;
 }
 
@@ -674,7 +658,7 @@ TErrorType TfrmTrzt_PgInstToDeliverRCI::SyntaxCheck(int ADocID)
         raise(etWarning);
     }
 
-    const TStandardTranzitValues standard = ReadStandardTranzitPage(BodyList);
+    const TStandardTranzitValues standard = ReadStandardTranzitPage(BodyList, DocParamStore);
     if (standard.present && standard.transferAgentContract) {
         const QString registrar = !standard.recipient.isEmpty() || !DocParamStore
                                       ? standard.recipient

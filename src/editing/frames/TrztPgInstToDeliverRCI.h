@@ -70,9 +70,10 @@ struct TStandardTranzitValues
     QDate createDate;
     QString recipient;
 };
-// Read from the page "trz_stnd" of the list through its controls
-// cbTransferAgentContract, ed_createdate and ed_deposit_c.
-TStandardTranzitValues ReadStandardTranzitPage(const TOrderViewList* pages);
+// When the list holds the page "trz_stnd": the values it published in the
+// edit window's parameters (see TranzitHeaderParams.h); a page that has not
+// published them raises its Exception. Without that page: not present.
+TStandardTranzitValues ReadStandardTranzitPage(const TOrderViewList* pages, const TParamStore* params);
 
 // The transit id of the open document: the parameter "TranzitDocId", else
 // the document's current transit version.

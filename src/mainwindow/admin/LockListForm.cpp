@@ -44,13 +44,15 @@ TLockListForm::TLockListForm(QWidget* parent)
 
     connect(grdLocks->DataSetModel(), &QAbstractItemModel::modelReset, this, &TLockListForm::ArrangeColumns);
     connect(grdLocks->DataSetModel(), &TDataSetModel::currentRowChanged, this, [this](int row) {
-        if (row >= 0)
-            grdLocks->selectRow(row);
+        const int line = grdLocks->LineOfDataSetRow(row);
+        if (line >= 0)
+            grdLocks->selectRow(line);
     });
     connect(grdLocks->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& index) {
-                if (index.isValid() && m_list->Query().Active() && m_list->Query().RecNo() != index.row() + 1)
-                    m_list->Query().SetRecNo(index.row() + 1);
+                const int row = grdLocks->DataSetRow(index);
+                if (row >= 0 && m_list->Query().Active() && m_list->Query().RecNo() != row + 1)
+                    m_list->Query().SetRecNo(row + 1);
             });
     Prepare();
 }
