@@ -15,6 +15,8 @@
 
 #include <QFileInfo>
 
+#include <utility>
+
 namespace {
 
 bool RootIs(const TXMLDocHelper& xml, const char* name)
@@ -122,8 +124,10 @@ bool TFMQUpdateImporter::ReadUpdate(TFileList& Files, TXMLDocHelper& letter)
     TTemporaryFile openedSign;
     if (letter.AttrText(doc, QStringLiteral("ENCRYPTED")) == QLatin1String("YES")) {
         const QFileInfo info(toRead);
+        // Named apart from the envelope, so that the signature taken off the
+        // opened update never lands on the envelope's own ".SGN" twin.
         opened.Path = MakeUniqueFileName(info.path() + QLatin1Char('/') + info.completeBaseName()
-                                         + QStringLiteral(".CRY"));
+                                         + QStringLiteral(".opened.CRY"));
         TCryptoManager& crypto = TCryptoManager::Instance();
         try {
             crypto.DecryptFileEx(toRead, opened.Path);

@@ -4,6 +4,7 @@
 #include "import/DocumentImporters.h"
 
 #include <QDateTime>
+#include <QStringList>
 
 #include <vector>
 

@@ -2,6 +2,7 @@
 // selected one again, the lock between workstations.
 #include "DictUpdateTestSupport.h"
 
+#include "core/startup/Login.h"
 #include "coreui/DialogRunner.h"
 #include "mainwindow/dictupdate/ApplyUpdateForm.h"
 
@@ -22,6 +23,8 @@ protected:
         DictUpdateTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
+        // The tester is the login user whose directory rights count.
+        ApplySessionUser(db(), userId, QStringLiteral("tester"));
         SetUpdateRight(true);
     }
 

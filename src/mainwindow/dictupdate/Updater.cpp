@@ -84,7 +84,7 @@ bool OwnRelation(const QString& name, const QStringList& kinds)
     const QVariant found = GetParamValue(
         QStringLiteral("select count(*) from pg_class c join pg_namespace n on n.oid = c.relnamespace "
                        "where n.nspname = current_schema() and n.nspname not in ('pg_catalog', 'information_schema') "
-                       "and c.relname = :P0 and c.relkind = any(string_to_array(:P1, ','))"),
+                       "and c.relname = :P0 and cast(c.relkind as text) = any(string_to_array(:P1, ','))"),
         {name.toLower(), kinds.join(QLatin1Char(','))}, {ftString, ftString});
     return found.toInt() == 1;
 }
@@ -99,6 +99,7 @@ bool HoldsDocumentsFilesOrSql(const QString& table)
         {table}, {ftString});
     return found.toInt() > 0;
 }
+
 // The database version this build knows; an update that needs a later one waits.
 const QString kKnownSchemaVersion = QStringLiteral("181.1");
 const QString kCertDeclaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1251\"?>");
@@ -765,6 +766,10 @@ QString ErrorText(const QString& message)
 
 } // namespace
 
+namespace {
+
+// Why the update may not be applied: its file carries no valid signature of
+// its centre's participant as the receive run recorded it; empty when it does.
 QString UnsignedUpdateRefusal(int updateId)
 {
     const std::unique_ptr<TKVBQuery> row = OpenParamQuery(
@@ -803,6 +808,8 @@ QString UnsignedUpdateRefusal(int updateId)
                                   "(участник %2), или она неверна.")
                        .arg(centre, signer);
 }
+
+} // namespace
 
 void ApplyReceivedUpdate(int updateId, TUpdateLogLines* log)
 {
