@@ -5,7 +5,6 @@
 #include "core/data/ZeltTrans.h"
 #include "core/settings/ParamStores.h"
 #include "documents/files/StoredFiles.h"
-#include "crypto/CryptoManager.h"
 #include "import/FMQUpdateImporter.h"
 #include "TestPki.h"
 
@@ -51,25 +50,11 @@ protected:
         QFile::remove(received.file(QStringLiteral("upd0001.sgn")));
         return files;
     }
-    // The key id the workstation reads from a signature by the key.
-    QString KeyIdOf(const QString& signer)
-    {
-        const QByteArray sample("sample");
-        const QString path = work.write(QStringLiteral("sample.xml"), sample);
-        work.write(QStringLiteral("sample.sgn"), Builder().DetachedSignature(sample, {signer}));
-        TSignCheckArray checks;
-        TCryptoManager::Instance().GetFileSignChecks(path, checks, false);
-        return checks.empty() ? QString() : checks.front().KeyId;
-    }
     // The crypto library up and the centre's participant with the certificate
-    // of the "second" key registered among the transit participants.
+    // of the key registered among the transit participants.
     void RegisterCentreCertificate(const QString& signer = QStringLiteral("second"))
     {
-        receiver.Initialize();
-        Exec(QStringLiteral("insert into tranzit_contragents (person_code, name, certificates) values ('%1', 'Центр', "
-                            "'<certs><cert><name>%2</name></cert></certs>') on conflict (person_code) do update set "
-                            "certificates = excluded.certificates")
-                 .arg(kCentre, KeyIdOf(signer)));
+        RegisterCertificates(kCentre, {signer});
     }
     // What the receive protocol says from its line given on.
     QString Protocol(qsizetype from = 0) const { return receiver.Log().mid(from).join(QLatin1Char('\n')); }
