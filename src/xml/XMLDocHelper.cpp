@@ -256,7 +256,7 @@ void TXMLDocHelper::LoadFromFile(const QString& source, bool raiseOnParseError)
     {
         const TXmlArena::TScope scope(arena.get());
         // Short texts kept inside their nodes: fewer blocks for a document only read.
-        doc = ParseXmlFile(source, error, FOwnMemory ? SafeParseOptions | XML_PARSE_COMPACT : SafeParseOptions);
+        doc = ParseXmlFile(source, error, FOwnMemory ? OutsideParseOptions | XML_PARSE_COMPACT : OutsideParseOptions);
     }
     if (arena) {
         // The thread's record of the last fault may hold texts cut from the
@@ -913,7 +913,8 @@ TXMLParseError TXMLDocHelper::ValidateAgainstExternalXSD(const QString& xsdFileN
         return schema->Validate(doc);
     // A document built in memory is checked as it will be saved.
     TXMLParseError parseError;
-    xmlDocPtr saved = ParseXmlMemory(SerializedBytes(), FromXmlChars(doc->URL), nullptr, parseError);
+    // The program's own document: read as it stands, its declarations too.
+    xmlDocPtr saved = ParseXmlMemory(SerializedBytes(), FromXmlChars(doc->URL), nullptr, parseError, SafeParseOptions);
     if (!saved)
         return parseError;
     error = schema->Validate(saved);

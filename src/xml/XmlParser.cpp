@@ -6,6 +6,7 @@
 
 #include <QFile>
 
+#include <libxml/SAX2.h>
 #include <libxml/parserInternals.h>
 #include <libxslt/xsltutils.h>
 
@@ -84,6 +85,31 @@ xmlDocPtr finishParse(xmlDocPtr doc, const TXmlErrorCapture& capture, const QStr
     xmlFreeDoc(doc);
     error = capture.Failure(XML_ERR_INTERNAL_ERROR, QStringLiteral("документ не разобран"), url);
     return nullptr;
+}
+
+// The document type declaration of a document read with RefuseDocTypeOption:
+// refused, and the parse stopped, when it names an external subset or an
+// internal one follows; a bare one is recorded as libxml2 does.
+void refuseDocType(void* context, const xmlChar* name, const xmlChar* externalId, const xmlChar* systemId)
+{
+    auto* ctxt = static_cast<xmlParserCtxtPtr>(context);
+    const bool internalSubset = ctxt->input && ctxt->input->cur && *ctxt->input->cur == '[';
+    if (externalId == nullptr && systemId == nullptr && !internalSubset) {
+        xmlSAX2InternalSubset(context, name, externalId, systemId);
+        return;
+    }
+    if (TXmlErrorCapture* capture = TXmlErrorCapture::Current())
+        capture->AddDocTypeRefusal(ctxt->input ? ctxt->input->line : 0);
+    xmlStopParser(ctxt);
+}
+
+// The context's options without the program's own, its handler refusing a
+// document type declaration when asked.
+int prepareContext(xmlParserCtxtPtr ctxt, int options)
+{
+    if ((options & RefuseDocTypeOption) != 0 && ctxt->sax)
+        ctxt->sax->internalSubset = refuseDocType;
+    return options & ~RefuseDocTypeOption;
 }
 
 } // namespace
@@ -181,6 +207,20 @@ void TXmlErrorCapture::AddText(const QString& text)
         m_messages += QLatin1Char('\n');
 }
 
+void TXmlErrorCapture::AddDocTypeRefusal(int line)
+{
+    const QString reason = QStringLiteral("документ с объявлением типа документа (DOCTYPE) не принимается");
+    AddText(reason);
+    if (m_refused)
+        return;
+    m_refused = true;
+    m_firstLevel = XML_ERR_FATAL;
+    m_first = TXMLParseError();
+    m_first.ErrorCode = XML_ERR_DOCTYPE_NOT_FINISHED;
+    m_first.Reason = reason;
+    m_first.Line = line;
+}
+
 void TXmlErrorCapture::AddRefusal(const QString& url)
 {
     const QString reason = QStringLiteral("внешний объект «%1» не загружается: ссылки на внешние сущности, DTD и "
@@ -205,6 +245,7 @@ xmlDocPtr ParseXmlMemory(const QByteArray& bytes, const QString& url, const char
     if (!ctxt)
         throw std::bad_alloc();
     const QByteArray name = url.toUtf8();
+    options = prepareContext(ctxt, options);
     xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes.constData(), int(bytes.size()),
                                       name.isEmpty() ? nullptr : name.constData(), encoding, options);
     xmlFreeParserCtxt(ctxt);
@@ -227,6 +268,7 @@ xmlDocPtr ParseXmlFile(const QString& fileName, TXMLParseError& error, int optio
     if (!ctxt)
         throw std::bad_alloc();
     const QByteArray name = QFile::encodeName(fileName);
+    options = prepareContext(ctxt, options);
     xmlDocPtr doc = xmlCtxtReadIO(ctxt, readFromFile, closeNothing, &file, name.constData(), nullptr, options);
     xmlFreeParserCtxt(ctxt);
     return finishParse(doc, capture, fileName, error);

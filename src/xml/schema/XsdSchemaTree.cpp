@@ -378,6 +378,8 @@ TDataNode* TXsdSchemaTree::CreateDataTree(TDataNode* parent, const QString& node
         if (!nodeName.isEmpty() && Terminated(parent, nodeNames(nodeNameNS, nodeName)))
             return nullptr;
     }
+    EnterNode(typeDef);
+    const TLeaveNode leave{FDepth};
     auto* node = new TDataNode(parent);
     try {
         node->NodeName = nodeName;
@@ -663,8 +665,30 @@ void TXsdSchemaTree::MergeEnumerations(TDataNode* node, const TXsdType* type)
     entries = rebuilt;
 }
 
+void TXsdSchemaTree::EnterNode(const TXsdType* typeDef)
+{
+    if (FDepth == 0) {
+        FNodes = 0;
+        FExpanded = typeDef && typeDef->Schema ? typeDef->Schema->FileName
+                    : FSchemas.empty()          ? QString()
+                                                : FSchemas.front()->FileName;
+    }
+    if (FDepth >= kMaxTreeDepth)
+        throw EXsdSchemaError(QStringLiteral("Дерево XSD-схемы %1 вложено глубже %2 уровней").arg(FExpanded).arg(kMaxTreeDepth));
+    if (++FNodes > kMaxTreeNodes)
+        throw EXsdSchemaError(
+            QStringLiteral("Дерево XSD-схемы %1 превышает %2 узлов").arg(FExpanded).arg(kMaxTreeNodes));
+    ++FDepth;
+}
+
 TDataNode* TXsdSchemaTree::CloneNode(TDataNode* parent, const TDataNode* node)
 {
+    // Counted and bounded as the tree is made: a copy never ends when the node
+    // holds its own parent, and a schema's uses of its types may multiply.
+    EnterNode(nullptr);
+    const TLeaveNode leave{FDepth};
+    // Taken before the copy joins the parent, which may be the node itself.
+    const QList<TDataNode*> children = node->ItemsList();
     TNames names;
     if (!node->NodeName.isEmpty())
         names = nodeNames(node->NodeNameNS, node->NodeName);
@@ -719,7 +743,7 @@ TDataNode* TXsdSchemaTree::CloneNode(TDataNode* parent, const TDataNode* node)
         if (copy->SelfRef)
             return copy;
     }
-    for (const TDataNode* child : node->ItemsList()) {
+    for (const TDataNode* child : children) {
         if (child->IsSubstitution) {
             CloneNode(copy, child);
             continue;
