@@ -4,6 +4,7 @@
 #include "core/text/Bcd.h"
 #include "core/text/MiscUtil.h"
 #include "xml/EmptyElementScan.h"
+#include "xml/OutsideXml.h"
 #include "xml/XmlEncoding.h"
 #include "xml/XmlNames.h"
 #include "xml/XslTransform.h"
@@ -913,8 +914,7 @@ TXMLParseError TXMLDocHelper::ValidateAgainstExternalXSD(const QString& xsdFileN
         return schema->Validate(doc);
     // A document built in memory is checked as it will be saved.
     TXMLParseError parseError;
-    // The program's own document: read as it stands, its declarations too.
-    xmlDocPtr saved = ParseXmlMemory(SerializedBytes(), FromXmlChars(doc->URL), nullptr, parseError, SafeParseOptions);
+    xmlDocPtr saved = ParseXmlMemory(SerializedBytes(), FromXmlChars(doc->URL), nullptr, parseError);
     if (!saved)
         return parseError;
     error = schema->Validate(saved);

@@ -47,14 +47,6 @@ public:
 // loads refused (see above), internal entities expanded, whitespace-only text
 // between elements dropped, line numbers above 65535 kept.
 inline constexpr int SafeParseOptions = XML_PARSE_NONET | XML_PARSE_NOENT | XML_PARSE_NOBLANKS | XML_PARSE_BIG_LINES;
-// Not one of libxml2's: a document type declaration with an internal subset
-// or an external identifier is refused before its declarations are read (a
-// small internal DTD can cost the parser seconds). A bare "<!DOCTYPE root>",
-// as the program's own covering letters carry, is read.
-inline constexpr int RefuseDocTypeOption = 1 << 30;
-// Parse options of what arrives from outside: received packages, covering
-// letters, updates, files the user loads.
-inline constexpr int OutsideParseOptions = SafeParseOptions | RefuseDocTypeOption;
 
 // Sets up libxml2 and libxslt for the process once (the loader guard, the error
 // routing); every entry point of this library calls it.
@@ -86,7 +78,6 @@ public:
     void AddError(const xmlError& error);
     void AddText(const QString& text);
     void AddRefusal(const QString& url);
-    void AddDocTypeRefusal(int line);
     // The capture of the calling thread, nullptr when none.
     static TXmlErrorCapture* Current();
 
@@ -115,9 +106,9 @@ public:
 // url names the document in errors. nullptr and the error when it is not
 // well-formed or asks for an external load; the caller frees the document.
 xmlDocPtr ParseXmlMemory(const QByteArray& bytes, const QString& url, const char* encoding, TXMLParseError& error,
-                         int options = OutsideParseOptions);
+                         int options = SafeParseOptions);
 // Parses the file, read in pieces (never decompressed); as ParseXmlMemory.
-xmlDocPtr ParseXmlFile(const QString& fileName, TXMLParseError& error, int options = OutsideParseOptions);
+xmlDocPtr ParseXmlFile(const QString& fileName, TXMLParseError& error, int options = SafeParseOptions);
 
 // A string that libxml2 allocated, as text; frees it.
 QString TakeXmlString(xmlChar* text);

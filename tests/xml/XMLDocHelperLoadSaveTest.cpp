@@ -3,6 +3,7 @@
 #include "XmlTestSupport.h"
 
 #include "core/text/CodePages.h"
+#include "xml/OutsideXml.h"
 #include "xml/XMLDocHelper.h"
 #include "xml/XmlEncoding.h"
 #include "xml/XmlNames.h"
@@ -219,7 +220,7 @@ TEST(XMLDocHelperLoad, ADocumentTypeDeclarationOfOutsideXmlIsRefusedBeforeItIsRe
         TXMLDocHelper doc;
         doc.LoadFromFile(file);
         TXMLParseError memory;
-        xmlDocPtr parsed = ParseXmlMemory(c.text.toUtf8(), QStringLiteral("in.xml"), nullptr, memory);
+        xmlDocPtr parsed = ParseXmlMemory(c.text.toUtf8(), QStringLiteral("in.xml"), nullptr, memory, OutsideParseOptions);
         xmlFreeDoc(parsed);
         if (c.refused) {
             EXPECT_FALSE(doc.LoadWithoutErrors());

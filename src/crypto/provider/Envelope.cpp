@@ -119,8 +119,8 @@ bool readTlv(const unsigned char* p, const unsigned char* end, Tlv& tlv)
         return false;
     tlv.start = p;
     const int flags = ASN1_get_object(&p, &tlv.length, &tlv.tag, &tlv.tagClass, long(end - p));
-    // 0x80: an error or a length beyond the data; 0x01 with 0x20: indefinite length.
-    if ((flags & 0x80) != 0 || flags == 0x21)
+    // 0x80: an error or a length beyond the data; 0x01: indefinite length.
+    if ((flags & 0x80) != 0 || (flags & 0x01) != 0)
         return false;
     tlv.content = p;
     tlv.constructed = (flags & V_ASN1_CONSTRUCTED) != 0;

@@ -8,11 +8,11 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSysInfo>
-
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSysInfo>
 
+#include <functional>
 #include <set>
 
 namespace ImportJournal {

@@ -1,5 +1,6 @@
 #include "xml/schema/XsdModel.h"
 
+#include "xml/OutsideXml.h"
 #include "xml/XmlNames.h"
 #include "xml/XmlParser.h"
 
@@ -179,7 +180,7 @@ private:
     xmlNodePtr ParseFile(const QString& file)
     {
         TXMLParseError error;
-        xmlDocPtr doc = ParseXmlFile(file, error);
+        xmlDocPtr doc = ParseXmlFile(file, error, OutsideParseOptions);
         if (!doc)
             throw EXsdSchemaError(QStringLiteral("XSD-схема %1 не прочитана (строка %2): %3")
                                       .arg(file)

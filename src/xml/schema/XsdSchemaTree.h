@@ -206,19 +206,7 @@ public:
     // Copies the node and its subtree under the parent; nullptr when a terminator applies.
     TDataNode* CloneNode(TDataNode* parent, const TDataNode* node);
 
-    // The bounds of one tree as it is made (a document root, a copy): deeper
-    // or larger trees raise EXsdSchemaError naming the schema.
-    static constexpr int kMaxTreeDepth = 256;
-    static constexpr int kMaxTreeNodes = 200000;
-
 private:
-    // Counts a node of the tree being made (the count begins anew with each
-    // tree) and goes one level down; raises when a bound is passed.
-    void EnterNode(const TXsdType* typeDef);
-    struct TLeaveNode {
-        int& depth;
-        ~TLeaveNode() { --depth; }
-    };
     void AddAttributes(TDataNode* node, const TXsdType* type);
     void AddContent(TDataNode* node, const TXsdType* type);
     void AddCompositor(TDataNode* parent, const TXsdCompositor* compositor, bool forced);
@@ -235,7 +223,4 @@ private:
 
     std::vector<std::shared_ptr<TXsdModel>> FModels;
     std::vector<TXsdSchema*> FSchemas;
-    int FDepth = 0;
-    int FNodes = 0;
-    QString FExpanded;
 };
