@@ -98,17 +98,18 @@ TEST(XMLDocHelperTransform, StylesheetsReadOnlyTheFilesOfTheirOwnFolder)
     dir.write(QStringLiteral("forms-evil/data.xml"), "<d>TOP-SECRET</d>");
     dir.write(QStringLiteral("forms/data.xml"), "<d>sibling-data</d>");
     ASSERT_TRUE(QFile::link(secret, dir.file(QStringLiteral("forms/link.xml"))));
-    const QByteArray head = "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
-                            "<xsl:output method=\"text\" encoding=\"UTF-8\"/>";
+    const QByteArray open = "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">";
+    const QByteArray output = "<xsl:output method=\"text\" encoding=\"UTF-8\"/>";
+    const QByteArray head = open + output;
     dir.write(QStringLiteral("forms/base.xsl"),
               head + "<xsl:template name=\"head\">HEAD:<xsl:value-of select=\"document('data.xml')/d\"/>"
                      "</xsl:template></xsl:stylesheet>");
     const QString form = dir.write(QStringLiteral("forms/form.xsl"),
-                                   head + "<xsl:import href=\"base.xsl\"/><xsl:template match=\"/\">"
-                                          "<xsl:call-template name=\"head\"/> <xsl:value-of select=\"a\"/>"
+                                   open + "<xsl:import href=\"base.xsl\"/>" + output + "<xsl:template match=\"/\">"
+                                          "<xsl:call-template name=\"head\"/>/<xsl:value-of select=\"a\"/>"
                                           "</xsl:template></xsl:stylesheet>");
     auto doc = DocOf(QStringLiteral("<a>1</a>"));
-    EXPECT_EQ(doc->TransformWithXSL(form), QStringLiteral("HEAD:sibling-data 1"));
+    EXPECT_EQ(doc->TransformWithXSL(form), QStringLiteral("HEAD:sibling-data/1"));
 
     const auto reading = [&](const QString& target) {
         return head + "<xsl:template match=\"/\"><xsl:value-of select=\"document('" + target.toUtf8()
@@ -124,7 +125,7 @@ TEST(XMLDocHelperTransform, StylesheetsReadOnlyTheFilesOfTheirOwnFolder)
         {"a path through ..", reading(QStringLiteral("../secret/passwords.xml"))},
         {"a link inside the folder", reading(QStringLiteral("link.xml"))},
         {"a folder whose name begins alike", reading(QStringLiteral("../forms-evil/data.xml"))},
-        {"an import", head + "<xsl:import href=\"../secret/passwords.xml\"/></xsl:stylesheet>"},
+        {"an import", open + "<xsl:import href=\"../secret/passwords.xml\"/>" + output + "</xsl:stylesheet>"},
         {"an external entity",
          "<!DOCTYPE xsl:stylesheet [<!ENTITY s SYSTEM \"../secret/passwords.xml\">]>" + head
              + "<xsl:template match=\"/\">&s;</xsl:template></xsl:stylesheet>"},
