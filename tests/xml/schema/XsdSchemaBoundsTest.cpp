@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -92,19 +93,23 @@ TEST(XsdSchemaBounds, ANodeCopiedUnderItselfIsCopiedOnce)
 {
     TempDir dir;
     TXsdSchemaTree tree;
-    tree.LoadSchema(dir.write(QStringLiteral("pair.xsd"), Chain(1, "<xs:element name=\"a\" type=\"%T\"/><xs:element name=\"b\" type=\"%T\"/>")));
+    tree.LoadSchema(dir.write(QStringLiteral("choice.xsd"),
+                              kHead + "<xs:element name=\"root\"><xs:complexType><xs:sequence><xs:choice>"
+                                      "<xs:element name=\"a\" type=\"xs:string\"/><xs:element name=\"b\" type=\"xs:string\"/>"
+                                      "</xs:choice></xs:sequence></xs:complexType></xs:element></xs:schema>"));
     const TXsdElement* root = tree.SchemaDoc(0)->FindElement(QStringLiteral("root"));
     ASSERT_NE(root, nullptr);
     std::unique_ptr<TDataNode> node(tree.CreateDataTree(nullptr, root->Namespace, root->Name, root->Type, false, false));
-    ASSERT_EQ(node->Count(), 1); // the sequence
-    TDataNode* sequence = node->ChildAt(0);
-    ASSERT_EQ(sequence->Count(), 2);
+    ASSERT_EQ(node->Count(), 1);
+    TDataNode* choice = node->ChildAt(0);
+    ASSERT_TRUE(choice->IsStructural());
+    ASSERT_EQ(choice->Count(), 2);
 
-    TDataNode* copy = tree.CloneNode(sequence, sequence);
+    TDataNode* copy = tree.CloneNode(choice, choice);
 
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(sequence->Count(), 3);
-    EXPECT_EQ(copy->Count(), 2);
+    EXPECT_EQ(choice->Count(), 3);
+    ASSERT_EQ(copy->Count(), 2);
     EXPECT_EQ(copy->ChildAt(0)->NodeName, QStringLiteral("a"));
     EXPECT_EQ(copy->ChildAt(1)->NodeName, QStringLiteral("b"));
 }
@@ -118,8 +123,10 @@ TEST(XsdSchemaBounds, EverySchemaTheProgramShipsLoadsWithinTheBounds)
         QFile file(forms.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
         const QByteArray text = file.readAll();
-        const qsizetype root = text.indexOf("schema");
-        if (!text.contains("http://www.w3.org/2001/XMLSchema") || root < 0 || root > 400)
+        // A schema's root element, after the declaration and the comments.
+        static const QRegularExpression root(QStringLiteral("^<\\?xml[^>]*>\\s*(<!--.*?-->\\s*)*<(\\w+:)?schema[\\s>]"),
+                                             QRegularExpression::DotMatchesEverythingOption);
+        if (!text.contains("http://www.w3.org/2001/XMLSchema") || !root.match(QString::fromUtf8(text)).hasMatch())
             continue;
         SCOPED_TRACE(name.toStdString());
         EXPECT_NO_THROW(LoadAndExpand(dir.write(name + QStringLiteral(".xsd"), text)));
