@@ -168,6 +168,10 @@ TEST_F(UpdateToNewerBuildTest, NewWorkstationBringsItsDatabaseForwardOnStart)
                     .arg(server().port)
                     .arg(database().name(), server().user)
                     .toUtf8());
+    // It works as its connection's own user, who must be an active user of the program.
+    Exec(QStringLiteral("insert into s_users(user_code, user_name, user_status) select '%1', 'Installer', 'A' "
+                        "where not exists (select 1 from s_users where user_code = '%1' and user_status = 'A')")
+             .arg(server().user.toLower()));
     const int loginsBefore = Scalar(QStringLiteral("select count(*) from user_activity")).toInt();
     QProcess workstation;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
