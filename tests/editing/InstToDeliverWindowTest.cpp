@@ -7,6 +7,7 @@
 #include "core/locks/CounterList.h"
 #include "editing/controls/CodeEdit.h"
 #include "editing/frames/InfoClientsND.h"
+#include "editing/frames/TranzitHeaderParams.h"
 #include "editing/frames/TrztInfoClientsND.h"
 #include "editing/frames/TrztPgInstToDeliverRCI.h"
 #include "editing/window/EditingPages.h"
@@ -74,6 +75,8 @@ TEST_F(InstToDeliverWindowTest, TheWindowOpensBothPagesOverOneRowAndSavesItOnce)
     clients->frmInfoClientsND->ceExpAccountTertiary->SetText(QStringLiteral("ACC-3"));
     page->tblOrder().FieldByName(QStringLiteral("exp_account_nd_tertiary")).SetAsString(QStringLiteral("ACC-3"));
 
+    // The transit header page is not among the pages built here: what it would publish stands in for it.
+    PublishTranzitHeader(window.GetDocParamStore(), {false, QDate(2026, 3, 1), QStringLiteral("REG1")});
     EXPECT_TRUE(window.Save(true)) << MessageTexts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) || '|' || max(exp_account_nd_tertiary) from pg_InstToDeliver "
                                     "where tranzit_doc_id = %1")

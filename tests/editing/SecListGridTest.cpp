@@ -76,18 +76,19 @@ TEST_F(SecListGridTest, TheLinesAreSortedByAHeaderClickAndGroupedByADroppedColum
     page.show();
     list->OpenSecList(kDoc, slDepo);
     QApplication::processEvents();
-    const int quantity = grid()->DataSetModel()->ColumnOfField(QStringLiteral("QUANTITY"));
+    const int code = grid()->DataSetModel()->ColumnOfField(QStringLiteral("SEC_CODE"));
     const int account = grid()->DataSetModel()->ColumnOfField(QStringLiteral("DEPO_ACC_C"));
-    ASSERT_GE(quantity, 0);
+    ASSERT_GE(code, 0);
     ASSERT_GE(account, 0);
     ASSERT_EQ(Column("SEC_CODE"), QStringLiteral("RU0001 RU0002 RU0003 RU0004"));
 
-    // Quantities by value, largest first after the second click.
-    ClickHeader(quantity);
-    ClickHeader(quantity);
-    EXPECT_EQ(Column("SEC_CODE"), QStringLiteral("RU0003 RU0001 RU0004 RU0002"));
+    // The codes, last first after the second click.
+    ClickHeader(code);
+    ClickHeader(code);
+    EXPECT_EQ(Column("SEC_CODE"), QStringLiteral("RU0004 RU0003 RU0002 RU0001"));
     EXPECT_TRUE(grid()->horizontalHeader()->isSortIndicatorShown());
-    EXPECT_EQ(grid()->horizontalHeader()->sortIndicatorSection(), quantity);
+    EXPECT_EQ(grid()->horizontalHeader()->sortIndicatorSection(), code);
+    EXPECT_EQ(grid()->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
     EXPECT_TRUE(list->grab().save(Picture(QStringLiteral("grid-seclist-sorted.png"))));
 
     DropOnPanel(account);
