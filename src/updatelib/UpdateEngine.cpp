@@ -4,7 +4,6 @@
 #include "core/text/VersionUtils.h"
 #include "updatelib/ClosingSteps.h"
 #include "updatelib/DocumentListAccess.h"
-#include "updatelib/DepositoryUpdateTables.h"
 #include "updatelib/LockSessionKeys.h"
 #include "updatelib/ProgramRelations.h"
 #include "updatelib/ReceivedPackageKeys.h"
@@ -249,6 +248,6 @@ const std::vector<TClosingStep>& DefaultClosingSteps()
     static const std::vector<TClosingStep> steps = {&FixJetZeroLength, &RefreshDocCategories, &RefreshCatalogTexts,
                                                     &ReloadPrintForms, &CreateProgramRelations, &AddLockSessionKeys,
                                                     &CreateSendHandOvers, &CreateReceivedPackageKeys,
-                                                    &CreateDocumentListAccess, &GrantDepositoryUpdateTables};
+                                                    &CreateDocumentListAccess};
     return steps;
 }
