@@ -113,7 +113,7 @@ TEST_F(UserGroupRulesTest, AnExistingUserJournalsOnlyWhatChangedAndMembershipByI
                            QStringLiteral("4|Добавлена группа пользователю|Петров П.||Новая|Y")}));
 }
 
-TEST_F(UserGroupRulesTest, AFailingMembershipStatementIsJournaledAsFailedAndStopsTheSave)
+TEST_F(UserGroupRulesTest, AFailingMembershipStatementUndoesTheWholeSaveAndJournalsItAsFailed)
 {
     const int user = AddUser(QStringLiteral("sidorov"));
     const int former = AddGroup(QStringLiteral("Прежняя"));
@@ -128,20 +128,44 @@ TEST_F(UserGroupRulesTest, AFailingMembershipStatementIsJournaledAsFailedAndStop
     model.Include(IndexOf(model.others, first));
     model.Include(IndexOf(model.others, second));
     EXPECT_THROW(model.Save(), std::exception);
-    const QStringList failed{QStringLiteral("2|Изменено значение учетной записи|"
-                                            "Пользователь SQL Server/Пользователь Windows|sidorov|sidorov2|Y"),
-                             QStringLiteral("4|Удалена группа у пользователя|sidorov|Прежняя||Y"),
-                             QStringLiteral("4|Добавлена группа пользователю|sidorov||Первая|N")};
-    EXPECT_EQ(Journal(), failed);
+    const auto entries = [](const QString& ok) {
+        return QStringList{QStringLiteral("2|Изменено значение учетной записи|"
+                                          "Пользователь SQL Server/Пользователь Windows|sidorov|sidorov2|")
+                               + ok,
+                           QStringLiteral("4|Удалена группа у пользователя|sidorov|Прежняя||") + ok,
+                           QStringLiteral("4|Добавлена группа пользователю|sidorov||Первая|") + ok,
+                           QStringLiteral("4|Добавлена группа пользователю|sidorov||Вторая|") + ok};
+    };
+    EXPECT_EQ(Journal(), entries(QStringLiteral("N")));
+    const QString groupsOfUser =
+        QStringLiteral("select group_id from s_group_members where user_id = %1 order by group_id").arg(user);
+    EXPECT_EQ(Column(groupsOfUser), QString::number(former));
+    EXPECT_EQ(Scalar(QStringLiteral("select user_code from s_users where user_id = %1").arg(user)).toString(),
+              QStringLiteral("sidorov"));
 
-    // Saved again once the cause is gone: what was done before is not repeated.
+    // Saved again once the cause is gone: the whole change is made this time.
     Exec(QStringLiteral("drop trigger t_refuse_s_group_members on s_group_members"));
     ASSERT_TRUE(model.Save().Saved());
-    const QStringList again{QStringLiteral("4|Добавлена группа пользователю|sidorov||Первая|Y"),
-                            QStringLiteral("4|Добавлена группа пользователю|sidorov||Вторая|Y")};
-    EXPECT_EQ(Journal(), failed + again);
-    EXPECT_EQ(Column(QStringLiteral("select group_id from s_group_members where user_id = %1 order by group_id").arg(user)),
-              QStringLiteral("%1,%2").arg(first).arg(second));
+    EXPECT_EQ(Journal(), entries(QStringLiteral("N")) + entries(QStringLiteral("Y")));
+    EXPECT_EQ(Column(groupsOfUser), QStringLiteral("%1,%2").arg(first).arg(second));
+    EXPECT_EQ(Scalar(QStringLiteral("select user_code from s_users where user_id = %1").arg(user)).toString(),
+              QStringLiteral("sidorov2"));
+}
+
+TEST_F(UserGroupRulesTest, ANewGroupWhoseMembersCannotBeWrittenIsNotCreated)
+{
+    const int user = AddUser(QStringLiteral("kuzin"));
+    FailOn(QStringLiteral("s_group_members"), QStringLiteral("insert"));
+    TEditGroupModel model;
+    model.SetGroupID(-1, false);
+    model.SetName(QStringLiteral("Пробная"));
+    model.Include(IndexOf(model.others, user));
+    EXPECT_THROW(model.Save(), std::exception);
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from s_groups where group_name = 'Пробная'")).toInt(), 0);
+    EXPECT_EQ(model.GroupID(), -1);
+    Exec(QStringLiteral("drop trigger t_refuse_s_group_members on s_group_members"));
+    ASSERT_TRUE(model.Save().Saved());
+    EXPECT_EQ(MembersOf(model.GroupID()), QString::number(user));
 }
 
 TEST_F(UserGroupRulesTest, DeletingAUserAsksAndRefusesWithoutTheRightOrForOneself)
@@ -296,18 +320,19 @@ TEST_F(GroupDeletionTest, DeletesMembersAndEveryKindOfRightInOrderEachJournaled)
     EXPECT_EQ(journal[5], QStringLiteral("3|Удалена группа|Удаляемая|Удаляемая||Y"));
 }
 
-TEST_F(GroupDeletionTest, AFailingStepIsJournaledAsFailedAndStopsTheRest)
+TEST_F(GroupDeletionTest, AFailingStepLeavesTheGroupWholeAndJournalsEveryStepAsFailed)
 {
     GrantAll();
     const int group = GroupWithRights();
     FailOn(QStringLiteral("s_users_dictionaries_rights"), QStringLiteral("delete"));
     messages.Answer(IDYES);
     EXPECT_THROW(DeleteGroup(group), std::exception);
-    EXPECT_EQ(Journal(), (QStringList{QStringLiteral("4|Удален пользователь из группы|Удаляемая|frolov||Y"),
-                                      QStringLiteral("5|Удалено разрешение|Удаляемая|%1||Y").arg(Permission()),
-                                      QStringLiteral("5|Удален доступ к справочнику|Удаляемая|%1||N").arg(Directory())}));
+    const QStringList journal = Journal();
+    ASSERT_EQ(journal.size(), 6) << journal.join('\n').toStdString();
+    for (const QString& entry : journal)
+        EXPECT_TRUE(entry.endsWith(QStringLiteral("|N"))) << entry.toStdString();
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from s_groups where group_id = %1").arg(group)).toInt(), 1);
-    EXPECT_EQ(RightsRows(group), 3); // the directory, category and document-kind rights stay
+    EXPECT_EQ(RightsRows(group), 5); // members and every right stay with it
 }
 
 TEST_F(GroupDeletionTest, WithoutTheRightNothingIsAskedOrDeleted)

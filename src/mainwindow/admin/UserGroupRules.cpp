@@ -9,8 +9,10 @@
 #include "mainwindow/admin/AdmAction.h"
 #include "mainwindow/admin/RightsJournal.h"
 #include "mainwindow/admin/RightsSql.h"
+#include "core/data/ZeltTrans.h"
 
 #include <exception>
+#include <functional>
 
 namespace {
 
@@ -32,47 +34,62 @@ TListItems UserItems(const QString& sql, const QVariantList& params)
     return items;
 }
 
-// Runs the statement and writes the entry with its result; a failure raises
-// once the entry is written.
-void ExecuteJournaled(TAdmAction& record, const QString& sql, const QVariantList& params, TAdmEntry entry)
+// Runs the work in one transaction, then writes every entry with its outcome:
+// the journal has its own connection, so an entry written before a rollback
+// would report a change that never happened.
+void RunJournaled(TAdmAction& record, const std::function<void()>& work, const QList<TAdmEntry>& entries)
 {
+    std::exception_ptr failure;
     try {
-        ExecuteBound(sql, params);
+        InThreadTransaction(work);
     } catch (...) {
-        entry.ok = false;
-        WriteAdmEntry(record, entry);
-        throw;
+        failure = std::current_exception();
     }
-    WriteAdmEntry(record, entry);
+    for (TAdmEntry entry : entries) {
+        entry.ok = !failure;
+        WriteAdmEntry(record, entry);
+    }
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
-// The membership statements of both editors: removed ones first, then added
-// ones, each journaled as it runs. The loaded list follows every statement
-// that succeeded, so that saving again after a failure repeats none of them.
-void SaveMembership(TAdmAction& record, int userOrGroupId, bool fromUser, TListItems& loaded,
-                    const TListItems& current, const QString& object)
+// The membership changes of both editors against the loaded list: removed
+// ones first, then added ones.
+struct TMembershipChange
 {
-    for (const TListItem& item : ItemsMissingFrom(loaded, current)) {
-        const int user = fromUser ? userOrGroupId : item.id;
-        const int group = fromUser ? item.id : userOrGroupId;
-        ExecuteJournaled(record, QStringLiteral("delete from s_group_members where user_id = :P0 and group_id = :P1"),
-                         {user, group},
-                         {4,
-                          fromUser ? QStringLiteral("Удалена группа у пользователя")
-                                   : QStringLiteral("Удален пользователь из группы"),
-                          object, item.text, QString()});
-        loaded.removeAll(item);
-    }
-    for (const TListItem& item : ItemsMissingFrom(current, loaded)) {
-        const int user = fromUser ? userOrGroupId : item.id;
-        const int group = fromUser ? item.id : userOrGroupId;
-        ExecuteJournaled(record, QStringLiteral("insert into s_group_members (user_id, group_id) values (:P0, :P1)"),
-                         {user, group},
-                         {4,
-                          fromUser ? QStringLiteral("Добавлена группа пользователю")
-                                   : QStringLiteral("Группе добавлен пользователь"),
-                          object, QString(), item.text});
-        loaded << item;
+    TListItem item;
+    bool added = false;
+};
+
+QList<TMembershipChange> MembershipChanges(const TListItems& loaded, const TListItems& current)
+{
+    QList<TMembershipChange> changes;
+    for (const TListItem& item : ItemsMissingFrom(loaded, current))
+        changes << TMembershipChange{item, false};
+    for (const TListItem& item : ItemsMissingFrom(current, loaded))
+        changes << TMembershipChange{item, true};
+    return changes;
+}
+
+TAdmEntry MembershipEntry(const TMembershipChange& change, bool fromUser, const QString& object)
+{
+    if (change.added)
+        return {4,
+                fromUser ? QStringLiteral("Добавлена группа пользователю") : QStringLiteral("Группе добавлен пользователь"),
+                object, QString(), change.item.text};
+    return {4,
+            fromUser ? QStringLiteral("Удалена группа у пользователя") : QStringLiteral("Удален пользователь из группы"),
+            object, change.item.text, QString()};
+}
+
+void WriteMembership(const QList<TMembershipChange>& changes, int userOrGroupId, bool fromUser)
+{
+    for (const TMembershipChange& change : changes) {
+        const int user = fromUser ? userOrGroupId : change.item.id;
+        const int group = fromUser ? change.item.id : userOrGroupId;
+        ExecuteBound(change.added ? QStringLiteral("insert into s_group_members (user_id, group_id) values (:P0, :P1)")
+                                  : QStringLiteral("delete from s_group_members where user_id = :P0 and group_id = :P1"),
+                     {user, group});
     }
 }
 
@@ -182,48 +199,45 @@ TSaveCheck TEditUserModel::Save()
              .isEmpty())
         return {QStringLiteral("Пользователь с указанным кодом\rуже заведен в системе"), TEditField::Code};
 
+    // The account and its memberships are written together: a failure leaves
+    // the user as it was loaded, and saving again repeats the whole change.
+    QList<TAdmEntry> entries;
     if (FUserID == -1) {
-        TAdmEntry created{1, QStringLiteral("Создание новой учетной записи"), QStringLiteral("Новый пользователь"),
-                          QString(), newName};
-        // The new row's own id: another workstation may insert a user at the same time.
-        try {
-            FUserID = SelectValue(QStringLiteral("insert into s_users (user_code, user_name, user_status) "
-                                                 "values (:P0, :P1, 'A') returning user_id"),
-                                  {newCode, newName})
-                          .toInt();
-        } catch (...) {
-            created.ok = false;
-            WriteAdmEntry(record, created);
-            throw;
-        }
-        WriteAdmEntry(record, created);
+        entries << TAdmEntry{1, QStringLiteral("Создание новой учетной записи"), QStringLiteral("Новый пользователь"),
+                             QString(), newName};
     } else {
-        QList<TAdmEntry> changes;
         const QString account = QStringLiteral("Изменено значение учетной записи");
         if (newCode != FUserCode)
-            changes << TAdmEntry{2, account, QStringLiteral("Пользователь SQL Server/Пользователь Windows"), FUserCode,
+            entries << TAdmEntry{2, account, QStringLiteral("Пользователь SQL Server/Пользователь Windows"), FUserCode,
                                  newCode};
         if (newName != FUserName)
-            changes << TAdmEntry{2, account, QStringLiteral("Имя пользователя"), FUserName, newName};
-        try {
-            ExecuteBound(QStringLiteral("update s_users set user_code = :P0, user_name = :P1 where user_id = :P2"),
-                         {newCode, newName, FUserID});
-        } catch (...) {
-            for (TAdmEntry& entry : changes) {
-                entry.ok = false;
-                WriteAdmEntry(record, entry);
-            }
-            throw;
-        }
-        for (const TAdmEntry& entry : changes)
-            WriteAdmEntry(record, entry);
+            entries << TAdmEntry{2, account, QStringLiteral("Имя пользователя"), FUserName, newName};
     }
+    const QList<TMembershipChange> changes = MembershipChanges(FOldGroupList, members);
+    for (const TMembershipChange& change : changes)
+        entries << MembershipEntry(change, true, newName);
+    int userId = FUserID;
+    RunJournaled(record,
+                 [&] {
+                     if (userId == -1)
+                         // The new row's own id: another workstation may insert a user at the same time.
+                         userId = SelectValue(QStringLiteral("insert into s_users (user_code, user_name, user_status) "
+                                                             "values (:P0, :P1, 'A') returning user_id"),
+                                              {newCode, newName})
+                                      .toInt();
+                     else
+                         ExecuteBound(QStringLiteral("update s_users set user_code = :P0, user_name = :P1 "
+                                                     "where user_id = :P2"),
+                                      {newCode, newName, userId});
+                     WriteMembership(changes, userId, true);
+                 },
+                 entries);
+    FUserID = userId;
     FUserCode = newCode;
     FUserName = newName;
     code = newCode;
     name = newName;
-
-    SaveMembership(record, FUserID, true, FOldGroupList, members, newName);
+    FOldGroupList = members;
     modified = false;
     return {};
 }
@@ -293,32 +307,34 @@ TSaveCheck TEditGroupModel::Save()
              .isEmpty())
         return {QStringLiteral("Группа с указанным названием\rуже заведена в системе"), TEditField::Name};
 
-    TAdmEntry entry = FGroupID == -1
-                          ? TAdmEntry{1, QStringLiteral("Создана новая группа"),
-                                      QStringLiteral("Новая группа пользователей"), QString(), newName}
-                          : TAdmEntry{2, QStringLiteral("Изменено наименование группы"),
-                                      QStringLiteral("Наименование группы"), FOldName, newName};
-    const bool journal = newName != (FGroupID == -1 ? QString() : FOldName);
-    try {
-        if (FGroupID == -1)
-            FGroupID = SelectValue(QStringLiteral("insert into s_groups (group_name) values (:P0) returning group_id"),
-                                   {newName})
-                           .toInt();
-        else if (newName != FOldName)
-            ExecuteBound(QStringLiteral("update s_groups set group_name = :P0 where group_id = :P1"),
-                         {newName, FGroupID});
-    } catch (...) {
-        entry.ok = false;
-        if (journal)
-            WriteAdmEntry(*FNameAdmAction, entry);
-        throw;
-    }
-    if (journal)
-        WriteAdmEntry(*FNameAdmAction, entry);
+    QList<TAdmEntry> entries;
+    if (FGroupID == -1)
+        entries << TAdmEntry{1, QStringLiteral("Создана новая группа"), QStringLiteral("Новая группа пользователей"),
+                             QString(), newName};
+    else if (newName != FOldName)
+        entries << TAdmEntry{2, QStringLiteral("Изменено наименование группы"), QStringLiteral("Наименование группы"),
+                             FOldName, newName};
+    const QList<TMembershipChange> changes = MembershipChanges(FOldMembersList, members);
+    for (const TMembershipChange& change : changes)
+        entries << MembershipEntry(change, false, newName);
+    int groupId = FGroupID;
+    RunJournaled(*FNameAdmAction,
+                 [&] {
+                     if (groupId == -1)
+                         groupId = SelectValue(QStringLiteral("insert into s_groups (group_name) values (:P0) "
+                                                              "returning group_id"),
+                                               {newName})
+                                       .toInt();
+                     else if (newName != FOldName)
+                         ExecuteBound(QStringLiteral("update s_groups set group_name = :P0 where group_id = :P1"),
+                                      {newName, groupId});
+                     WriteMembership(changes, groupId, false);
+                 },
+                 entries);
+    FGroupID = groupId;
     FOldName = newName;
     name = newName;
-
-    SaveMembership(*FNameAdmAction, FGroupID, false, FOldMembersList, members, newName);
+    FOldMembersList = members;
     modified = false;
     return {};
 }
@@ -344,33 +360,36 @@ bool DeleteUser(int userId)
     if (!MsgYesNo(QStringLiteral("Удалить пользователя «%1»?").arg(name)))
         return false;
     TAdmAction record;
-    ExecuteJournaled(record, QStringLiteral("update s_users set user_status = 'D' where user_id = :P0"), {userId},
-                     {3, QStringLiteral("Удален пользователь"), name,
+    RunJournaled(
+        record, [&] { ExecuteBound(QStringLiteral("update s_users set user_status = 'D' where user_id = :P0"), {userId}); },
+        {{3, QStringLiteral("Удален пользователь"), name,
                       QStringLiteral("Имя пользователя - \"%1\"; Пользователь SQL Server/Пользователь Windows - \"%2\"")
                           .arg(name, code),
-                      QString()});
+          QString()}});
     return true;
 }
 
 namespace {
 
-// Reads the names of the group's rights, deletes the rights and writes one
-// entry per name with the delete's result.
-void DeleteGroupRights(TAdmAction& record, int groupId, const QString& group, const QString& namesSql, const QString& deleteSql,
-                       const QString& description)
+// One kind of the group's rights: the names the journal gives its rows and the
+// statement that deletes them.
+struct TGroupRightsKind
 {
-    const TSqlRows names = SelectRows(namesSql, {groupId});
-    std::exception_ptr failure;
-    try {
-        ExecuteBound(deleteSql, {groupId});
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    for (const QVariantList& row : names)
-        WriteAdmEntry(record, {5, description, group, row.value(0).toString(), QString(), !failure});
-    if (failure)
-        std::rethrow_exception(failure);
-}
+    const char* namesSql;
+    const char* deleteSql;
+    const char* description;
+};
+
+const TGroupRightsKind kGroupRights[] = {
+    {"select p.name from s_perm_items i join s_permissions p on p.rec_id = i.permission_id where i.group_id = :P0",
+     "delete from s_perm_items where group_id = :P0", "Удалено разрешение"},
+    {"select d.name from s_users_dictionaries_rights dr join dictionaries d on d.rec_id = dr.dictionary_rec_id "
+     "where dr.group_id = :P0",
+     "delete from s_users_dictionaries_rights where group_id = :P0", "Удален доступ к справочнику"},
+    {"select dc.caption from s_users_doc_categories_rights dr "
+     "join doc_categories dc on dc.doc_category_id = dr.doc_category_id where dr.group_id = :P0",
+     "delete from s_users_doc_categories_rights where group_id = :P0", "Удален доступ к категории документов"},
+};
 
 } // namespace
 
@@ -385,56 +404,40 @@ bool DeleteGroup(int groupId)
     const QString name = group.first().value(0).toString();
     if (!MsgYesNo(QStringLiteral("Удалить группу «%1»?").arg(name)))
         return false;
-    TAdmAction record;
-
+    // Members, every kind of right and the group go together: a group half
+    // deleted would keep some rights of its members and lose others.
+    QList<TAdmEntry> entries;
     for (const QVariantList& member :
-         SelectRows(QStringLiteral("select u.user_id, u.user_name from s_group_members gm "
+         SelectRows(QStringLiteral("select u.user_name from s_group_members gm "
                                    "join s_users u on u.user_id = gm.user_id where gm.group_id = :P0 order by u.user_id"),
                     {groupId}))
-        ExecuteJournaled(record, QStringLiteral("delete from s_group_members where user_id = :P0 and group_id = :P1"),
-                         {member.value(0).toInt(), groupId},
-                         {4, QStringLiteral("Удален пользователь из группы"), name, member.value(1).toString(),
-                          QString()});
-    DeleteGroupRights(record, groupId, name,
-                      QStringLiteral("select p.name permission_name from s_perm_items i "
-                                     "join s_permissions p on p.rec_id = i.permission_id where i.group_id = :P0"),
-                      QStringLiteral("delete from s_perm_items where group_id = :P0"),
-                      QStringLiteral("Удалено разрешение"));
-    DeleteGroupRights(record, groupId, name,
-                      QStringLiteral("select d.name dictionary_name from s_users_dictionaries_rights dr "
-                                     "join dictionaries d on d.rec_id = dr.dictionary_rec_id where dr.group_id = :P0"),
-                      QStringLiteral("delete from s_users_dictionaries_rights where group_id = :P0"),
-                      QStringLiteral("Удален доступ к справочнику"));
-    DeleteGroupRights(record, groupId, name,
-                      QStringLiteral("select dc.caption category_name from s_users_doc_categories_rights dr "
-                                     "join doc_categories dc on dc.doc_category_id = dr.doc_category_id "
-                                     "where dr.group_id = :P0"),
-                      QStringLiteral("delete from s_users_doc_categories_rights where group_id = :P0"),
-                      QStringLiteral("Удален доступ к категории документов"));
+        entries << TAdmEntry{4, QStringLiteral("Удален пользователь из группы"), name, member.value(0).toString(),
+                             QString()};
+    for (const TGroupRightsKind& kind : kGroupRights)
+        for (const QVariantList& row : SelectRows(QString::fromUtf8(kind.namesSql), {groupId}))
+            entries << TAdmEntry{5, QString::fromUtf8(kind.description), name, row.value(0).toString(), QString()};
     // The document-kind rights go with the group too: left behind, they name a
     // group that no longer exists, and the permissions window cannot journal them.
-    {
-        const TSqlRows kinds = SelectRows(
-            QStringLiteral("select r.order_type_id, (select min(c.caption) from doc_categories c "
-                           "join doc_category_doc_type_codes dc on dc.doc_category_id = c.doc_category_id "
-                           "where c.tuneable = 'Y' and dc.doc_type_code_rec_id = r.rec_id "
-                           "having count(*) = 1) from s_users_doc_rights dr "
-                           "join doc_type_code_reference r on r.rec_id = dr.doc_type_code_rec_id where dr.group_id = :P0"),
-            {groupId});
-        std::exception_ptr failure;
-        try {
-            ExecuteBound(QStringLiteral("delete from s_users_doc_rights where group_id = :P0"), {groupId});
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        for (const QVariantList& row : kinds)
-            WriteAdmEntry(record, {6,
-                           QStringLiteral("Из группы разрешений «%1» удалён документ").arg(row.value(1).toString()),
-                           name, row.value(0).toString(), QString(), !failure});
-        if (failure)
-            std::rethrow_exception(failure);
-    }
-    ExecuteJournaled(record, QStringLiteral("delete from s_groups where group_id = :P0"), {groupId},
-                     {3, QStringLiteral("Удалена группа"), name, name, QString()});
+    for (const QVariantList& row : SelectRows(
+             QStringLiteral("select r.order_type_id, (select min(c.caption) from doc_categories c "
+                            "join doc_category_doc_type_codes dc on dc.doc_category_id = c.doc_category_id "
+                            "where c.tuneable = 'Y' and dc.doc_type_code_rec_id = r.rec_id "
+                            "having count(*) = 1) from s_users_doc_rights dr "
+                            "join doc_type_code_reference r on r.rec_id = dr.doc_type_code_rec_id where dr.group_id = :P0"),
+             {groupId}))
+        entries << TAdmEntry{6, QStringLiteral("Из группы разрешений «%1» удалён документ").arg(row.value(1).toString()),
+                             name, row.value(0).toString(), QString()};
+    entries << TAdmEntry{3, QStringLiteral("Удалена группа"), name, name, QString()};
+
+    TAdmAction record;
+    RunJournaled(record,
+                 [&] {
+                     ExecuteBound(QStringLiteral("delete from s_group_members where group_id = :P0"), {groupId});
+                     for (const TGroupRightsKind& kind : kGroupRights)
+                         ExecuteBound(QString::fromUtf8(kind.deleteSql), {groupId});
+                     ExecuteBound(QStringLiteral("delete from s_users_doc_rights where group_id = :P0"), {groupId});
+                     ExecuteBound(QStringLiteral("delete from s_groups where group_id = :P0"), {groupId});
+                 },
+                 entries);
     return true;
 }
