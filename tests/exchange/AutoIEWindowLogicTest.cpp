@@ -243,6 +243,22 @@ protected:
     }
 };
 
+TEST_F(AutoIESettingsTest, TheSemaphoresDefaultToTheSharedRoot)
+{
+    if (IsSkipped())
+        GTEST_SKIP();
+    const QString shared = QStringLiteral("/srv/shared/aie/");
+    SetControlVar(QStringLiteral("SYS"), QStringLiteral("AUTOIEROOT"), shared);
+    Drop(QStringLiteral("AUTOIMPORTSEMAPHOREFILE"));
+    Drop(QStringLiteral("AUTOEXPORTSEMAPHOREFILE"));
+
+    const TAutoIESettings settings = ReadAutoIESettings();
+
+    EXPECT_EQ(settings.ImportSemaphoreFile, shared + QStringLiteral("SemaphoreImport.lck"));
+    EXPECT_EQ(settings.ExportSemaphoreFile, shared + QStringLiteral("SemaphoreExport.lck"));
+    EXPECT_EQ(Row(QStringLiteral("AUTOIMPORTSEMAPHOREFILE")), shared + QStringLiteral("SemaphoreImport.lck"));
+}
+
 TEST_F(AutoIESettingsTest, MissingRowsAreCreatedWithTheirDescriptionsAndDefaults)
 {
     if (IsSkipped())

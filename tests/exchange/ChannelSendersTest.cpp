@@ -402,6 +402,19 @@ TEST_F(SmtpSend, EveryTlsModeCarriesTheOrderToTheDepository)
     }
 }
 
+TEST_F(SmtpSend, AnEmptyRunMailsNothing)
+{
+    ZELT_REQUIRE_MAIL_PEER(peer);
+    Configure(*peer, peer->smtp, TUseTLS::utNoTLSSupport);
+    TDocumentCollection docs;
+
+    sender->PrepareSenderAndSend(docs, {}, false, true, false);
+    sender->PrepareSenderAndSend(docs, {}, false, true, false);
+
+    EXPECT_TRUE(peer->mailbox(depository).isEmpty());
+    EXPECT_TRUE(peer->smtpSession(peer->address(participant)).isEmpty());
+}
+
 TEST_F(SmtpSend, TwoRefusedConnectionsAreTriedAgain)
 {
     ZELT_REQUIRE_MAIL_PEER(peer);

@@ -310,6 +310,37 @@ TEST_F(SendHandOver, AnUnconfirmedHandOverCountsAsSentWithAWarningAndALiveRunsIs
     EXPECT_TRUE(log.contains(QStringLiteral("Внимание! Передача пакетов MC1.CRY была прервана сбоем"))) << log.toStdString();
 }
 
+TEST_F(SendHandOver, AHandOverWhoseDocumentsAreGoneIsSettledWithAMessageAndTheRunSendsItsOwn)
+{
+    const int stopped = Order();
+    const int gone = stopped + 100000;
+    // The mail went out, then the run that made its document was rolled back;
+    // another run handed over a package of a living and of a vanished document.
+    Exec(QStringLiteral("insert into send_handovers (channel, message_id, run_key, doc_ids, accepted, session_pid) "
+                        "values ('pop3smtp', 'MG1.CRY', 'g1', '%1', 'Y', -1), "
+                        "('pop3smtp', 'MG2.CRY', 'g2', '%2,%1', 'Y', -1)")
+             .arg(gone)
+             .arg(stopped));
+    THandingSender sender(TZeltTransportType::ttPOP3SMTP);
+    TDocumentCollection docs;
+    const int order = Order();
+    docs.Add(order);
+
+    sender.PrepareSenderAndSend(docs, {}, false, true, false);
+
+    EXPECT_EQ(sender.transmitted, 1);
+    EXPECT_EQ(Status(order), QStringLiteral("WCONF"));
+    EXPECT_EQ(Status(stopped), QStringLiteral("WCONF"));
+    EXPECT_EQ(HandOvers(), 0);
+    const QString messages = systemMessages.texts.join(QLatin1Char('\n'));
+    for (const char* package : {"MG1.CRY", "MG2.CRY"})
+        EXPECT_TRUE(messages.contains(QStringLiteral("Пакеты %1 были переданы в канал pop3smtp до сбоя предыдущей "
+                                                     "отправки, но документов %2 в базе нет")
+                                          .arg(QString::fromLatin1(package))
+                                          .arg(gone)))
+            << messages.toStdString();
+}
+
 TEST_F(SendHandOver, TheNextRunAfterTheSessionWasEndedSendsInTheSameProcess)
 {
     const QString folder = work.file(QStringLiteral("out"));

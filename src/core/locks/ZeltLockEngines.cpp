@@ -250,7 +250,9 @@ void TLockBase::ReleaseSessionKey()
 
 bool LockExcludesOwnRows(TLockTypes lockType)
 {
-    return lockType == ltReceiver || lockType == ltSender;
+    // Run locks, and the background send's: two processes of one workstation
+    // sending in the background would hand the same documents over twice.
+    return lockType == ltReceiver || lockType == ltSender || lockType == ltOnlineSend;
 }
 
 void TLockBase::LogDeleted() const

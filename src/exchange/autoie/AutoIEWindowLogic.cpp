@@ -56,10 +56,12 @@ TAutoIESettings ReadAutoIESettings()
     s.LockSemaphore = Setting(QStringLiteral("AUTOIELOCKSEMAPHORE"),
                               QStringLiteral("Блокировать файл-семафор при авто импорте/экспорте"), kYes)
                       == kYes;
+    // The semaphores lie under the shared root every workstation uses, not in
+    // the documents folder of whichever workstation happened to read them first.
     s.ExportSemaphoreFile = Setting(QStringLiteral("AUTOEXPORTSEMAPHOREFILE"), QStringLiteral("Файл - семафор авто экспорта"),
-                                    defaultRoot + AutoIEFolders::ExportSemaphore);
+                                    s.Root + AutoIEFolders::ExportSemaphore);
     s.ImportSemaphoreFile = Setting(QStringLiteral("AUTOIMPORTSEMAPHOREFILE"), QStringLiteral("Файл - семафор авто импорта"),
-                                    defaultRoot + AutoIEFolders::ImportSemaphore);
+                                    s.Root + AutoIEFolders::ImportSemaphore);
     s.StopImportOnError = Setting(QStringLiteral("AUTOIMPORTSTOPONERROR"),
                                   QStringLiteral("Прерывать автоимпорт при ошибках во входящих документах"), kYes)
                           == kYes;

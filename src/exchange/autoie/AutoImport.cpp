@@ -10,6 +10,7 @@
 #include "documents/rows/DocumentCollection.h"
 #include "exchange/autoie/AutoIEEngine.h"
 #include "exchange/autoie/DocItems.h"
+#include "exchange/autoie/ImportTurnLock.h"
 #include "exchange/autoie/ParseAIEModule.h"
 #include "exchange/ports/SystemMessages.h"
 #include "exchange/senders/DocSenders.h"
@@ -204,6 +205,13 @@ bool AutoSendToDepository()
            == QLatin1String("YES");
 }
 
+bool StillToSend(int docId)
+{
+    TDocumentCollection docs;
+    docs.Add(docId);
+    return ReadyToSend(docs[0].DocStatus());
+}
+
 } // namespace
 
 QString TakenOverMarkerName(int docId)
@@ -245,6 +253,11 @@ void TAutoImport::ExecuteEx()
     TOnlineSender::ExecuteEx();
     FEmptyDocQueue = true;
     TAutoIEEngine& engine = GetAutoIEEngine();
+    const TImportTurnLock turn;
+    if (!turn.Held()) {
+        Log(QStringLiteral("TAutoImport.ExecuteEx: another turn is running, left for the next one"));
+        return;
+    }
     if (engine.LockSemaphoreFile(aetImport)) {
         struct TRelease
         {
@@ -281,6 +294,10 @@ void TAutoImport::ImportDocs()
 
 bool TAutoImport::ImportItem(TDocItem& item)
 {
+    // The document, its SENT folder, its pg_imports row and the marker are
+    // committed first and the package is sent as a step of its own: a channel
+    // that hands the package over at once (mail, web service) must never carry
+    // a package whose document a later failure rolled back.
     const QString folder = item.DocPath();
     QString sentFolder;
     QString marker;
@@ -294,14 +311,9 @@ bool TAutoImport::ImportItem(TDocItem& item)
                 .arg(folder, IEDocTypeToCode(item.DocType())));
         item.ShiftToDesiredState();
         Log(QStringLiteral(" ShiftToDesiredState"));
-        TOrderSender* sender = FindSenderForExchangeMethod();
-        if (sender == nullptr)
+        if (FindSenderForExchangeMethod() == nullptr)
             throw Exception(QStringLiteral("Не найден канал отправки для способа обмена \"%1\"")
                                 .arg(ParamStore() ? ParamStore()->GetPBNS(QStringLiteral("ExchangeMethod")) : QString()));
-        TDocumentCollection docs;
-        docs.Add(item.DocID);
-        sender->PrepareSenderAndSend(docs, FDummyList, false, true, false);
-        Log(QStringLiteral(" PrepareSenderAndSend"));
         // The SENT folder is reserved and recorded with the document, and the
         // marker names it, before the commit: whatever stops the turn after
         // the commit, the next turn finds the document taken over.
@@ -317,8 +329,6 @@ bool TAutoImport::ImportItem(TDocItem& item)
         CrashPoint("autoimport.before-commit");
         transaction.CommitTransaction();
         CrashPoint("autoimport.committed");
-        FTakenOver.push_back({&item, sentFolder});
-        return true;
     } catch (const std::exception& e) {
         transaction.RollbackTransaction();
         item.CancelDoc();
@@ -331,6 +341,47 @@ bool TAutoImport::ImportItem(TDocItem& item)
         Log(QStringLiteral("Exception: %1").arg(message));
         return false;
     }
+    if (!SendTakenOver(item.DocID, folder))
+        return false;
+    FTakenOver.push_back({&item, sentFolder});
+    return true;
+}
+
+// Sends a committed document that is still to be sent. False leaves its
+// sub-folder in OUTBOX with its marker: the channel failed, or another
+// process holds the send, and the next turn sends it.
+bool TAutoImport::SendTakenOver(int docId, const QString& folder)
+{
+    if (!StillToSend(docId))
+        return true;
+    try {
+        TOrderSender* sender = FindSenderForExchangeMethod();
+        if (sender == nullptr)
+            throw Exception(QStringLiteral("Не найден канал отправки для способа обмена \"%1\"")
+                                .arg(ParamStore() ? ParamStore()->GetPBNS(QStringLiteral("ExchangeMethod")) : QString()));
+        TDocumentCollection docs;
+        docs.Add(docId);
+        sender->PrepareSenderAndSend(docs, FDummyList, false, true, false);
+        Log(QStringLiteral(" PrepareSenderAndSend"));
+        CrashPoint("autoimport.sent");
+    } catch (const std::exception& e) {
+        Log(QStringLiteral("Exception: %1").arg(MessageOf(e)));
+        SystemMessages().AddTypedMessage(
+            QStringLiteral("Документ из папки «%1» принят, но не отправлен: %2. Он будет отправлен при следующем "
+                           "обходе папки OUTBOX.")
+                .arg(QFileInfo(folder).fileName(), MessageOf(e)),
+            smtWarning);
+        return false;
+    }
+    if (!StillToSend(docId))
+        return true;
+    // The send run gave way to another process holding the send.
+    SystemMessages().AddTypedMessage(
+        QStringLiteral("Документ из папки «%1» принят, но не отправлен: отправка занята другим процессом. Он будет "
+                       "отправлен при следующем обходе папки OUTBOX.")
+            .arg(QFileInfo(folder).fileName()),
+        smtWarning);
+    return false;
 }
 
 void TAutoImport::MoveDocToErrorFolder(const QString& folder, const QString& errorText)
@@ -414,6 +465,11 @@ void TAutoImport::FinishTakenOverFolders()
                 }
                 QFile::remove(marker);
                 continue;
+            }
+            // Taken over by a turn that stopped, or that could not send it.
+            if (!SendTakenOver(docId, folder)) {
+                committed = false;
+                break;
             }
             committed = true;
             const QString target = sentPath + recorded.toString();

@@ -43,6 +43,7 @@ protected:
 private:
     void ImportDocs();
     bool ImportItem(TDocItem& item);
+    bool SendTakenOver(int docId, const QString& folder);
     void MoveDocToErrorFolder(const QString& folder, const QString& errorText);
     void MoveProcessedDocsToSentFolder();
     void FinishTakenOverFolders();

@@ -28,13 +28,6 @@ const QString kMailConfigurationHint =
     QStringLiteral("Ошибка при отправке почтового сообщения.\r\nПроверьте правильно ли указана используемая почтовая "
                    "конфигурация, \r\nне превышен ли максимальный размер почтового ящика и т.д.\r\n\r\n");
 
-// The statuses a document may be sent in: to the depository (SEND) or as an
-// answer to a received transit document.
-bool ReadyToSend(TDocStatus status)
-{
-    return status == TDocStatus::dsSend || status == TDocStatus::dsReceived || status == TDocStatus::dsAgreed
-           || status == TDocStatus::dsRECEIVEDERR;
-}
 
 // The status a sent document gets by its kind, unless the channel decides.
 struct TSentStatusRow {
@@ -203,33 +196,69 @@ void TOrderSender::ReconcileHandOvers()
         if (!runs.contains(row.runKey) && !HandOverInProgress(row.sessionPid))
             runs << row.runKey;
     for (const QString& run : runs) {
-        TDocumentCollection docs;
-        QList<int> seen;
-        QStringList packages;
-        bool confirmed = true;
-        for (const THandOver& row : rows)
-            if (row.runKey == run) {
-                for (int docId : row.docIds)
-                    if (!seen.contains(docId)) {
-                        seen << docId;
-                        docs.Add(docId);
-                    }
-                packages << row.messageId;
-                confirmed = confirmed && row.accepted;
-            }
-        InThreadTransaction([&] {
-            SetSentStatuses(docs);
-            ExecParamSQL(QStringLiteral("delete from send_handovers where run_key = :P0"), {run});
-        });
-        const QString names = packages.join(QStringLiteral(", "));
-        LogStr(QStringLiteral("Пакеты %1 были переданы в канал до сбоя предыдущей отправки: документы считаются "
-                              "отправленными и повторно не отправляются")
-                   .arg(names));
-        if (!confirmed)
-            LogStr(QStringLiteral("Внимание! Передача пакетов %1 была прервана сбоем и не подтверждена каналом. Если "
-                                  "депозитарий не пришлёт подтверждение, отправьте документы повторно.")
-                       .arg(names));
+        // One row that cannot be settled must never wedge the channel: it is
+        // reported and the run goes on to its own packages.
+        try {
+            SettleHandOverRun(run, rows);
+        } catch (const std::exception& e) {
+            const QString text = QStringLiteral("Не удалось учесть пакеты, переданные в канал %1 до сбоя предыдущей "
+                                                "отправки: %2")
+                                     .arg(TransportTypeValue(FTransportType), QString::fromUtf8(e.what()));
+            LogStr(text);
+            SystemMessages().AddMessage(text);
+        }
     }
+}
+
+void TOrderSender::SettleHandOverRun(const QString& run, const QList<THandOver>& rows)
+{
+    TDocumentCollection docs;
+    QList<int> seen;
+    QList<int> gone;
+    QStringList packages;
+    bool confirmed = true;
+    for (const THandOver& row : rows)
+        if (row.runKey == run) {
+            for (int docId : row.docIds)
+                if (!seen.contains(docId)) {
+                    seen << docId;
+                    // The run that handed the package over may have been rolled
+                    // back after all: its documents are then no longer there.
+                    if (GetParamValue(QStringLiteral("select count(*) from documents where doc_id = :P0"), {docId})
+                            .toInt()
+                        > 0)
+                        docs.Add(docId);
+                    else
+                        gone << docId;
+                }
+            packages << row.messageId;
+            confirmed = confirmed && row.accepted;
+        }
+    InThreadTransaction([&] {
+        if (docs.Count() > 0)
+            SetSentStatuses(docs);
+        ExecParamSQL(QStringLiteral("delete from send_handovers where run_key = :P0"), {run});
+    });
+    const QString names = packages.join(QStringLiteral(", "));
+    if (!gone.isEmpty()) {
+        QStringList ids;
+        for (int docId : gone)
+            ids << QString::number(docId);
+        const QString text = QStringLiteral("Пакеты %1 были переданы в канал %2 до сбоя предыдущей отправки, но "
+                                            "документов %3 в базе нет: передача учтена без них")
+                                 .arg(names, TransportTypeValue(FTransportType), ids.join(QStringLiteral(", ")));
+        LogStr(text);
+        SystemMessages().AddMessage(text);
+    }
+    if (docs.Count() == 0)
+        return;
+    LogStr(QStringLiteral("Пакеты %1 были переданы в канал до сбоя предыдущей отправки: документы считаются "
+                          "отправленными и повторно не отправляются")
+               .arg(names));
+    if (!confirmed)
+        LogStr(QStringLiteral("Внимание! Передача пакетов %1 была прервана сбоем и не подтверждена каналом. Если "
+                              "депозитарий не пришлёт подтверждение, отправьте документы повторно.")
+                   .arg(names));
 }
 
 QString TOrderSender::SummaryText(const TDocumentCollection& DocToSend) const
@@ -399,6 +428,12 @@ TSenderCollection& TSenderCollection::Instance()
 TOrderSender* FindSenderForExchangeMethod()
 {
     return TSenderCollection::Instance().ForExchangeMethod();
+}
+
+bool ReadyToSend(TDocStatus status)
+{
+    return status == TDocStatus::dsSend || status == TDocStatus::dsReceived || status == TDocStatus::dsAgreed
+           || status == TDocStatus::dsRECEIVEDERR;
 }
 
 void CollectDocsReadyToSend(TDocumentCollection& Docs)

@@ -135,6 +135,7 @@ protected:
     // transaction; one not accepted (stopped during the transmission itself)
     // is counted as sent too, never sent again, with a warning in the run log.
     void ReconcileHandOvers();
+    void SettleHandOverRun(const QString& run, const QList<THandOver>& rows);
     // Gives the documents in SEND their sent statuses (and the attorney's).
     void SetSentStatuses(TDocumentCollection& Docs);
     void StartExport();
@@ -197,4 +198,7 @@ public:
 // case), scanning in registration order; null when none.
 TOrderSender* FindSenderForExchangeMethod();
 // Empties the collection and fills it with the documents in SEND kept in WORK.
+// The statuses a document may be sent in: to the depository (SEND) or as an
+// answer to a received transit document.
+bool ReadyToSend(TDocStatus status);
 void CollectDocsReadyToSend(TDocumentCollection& Docs);

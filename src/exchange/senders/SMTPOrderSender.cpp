@@ -88,6 +88,10 @@ void TSMTPOrderSender::Sending(const QStringList& Files)
 {
     TOrderSender::Sending(Files);
     const QStringList attachments = CryFiles(Files);
+    // A run with nothing left to send (all sent before, or all returned) must
+    // not mail the depository an empty message on every rerun.
+    if (attachments.isEmpty())
+        return;
     TransmitHandedOver(attachments, [&] {
         SendWithAttempts(QStringLiteral("Попытка отправки по электронной почте (SMTP) %d из %d..."),
                          IsFailureOf<EMailError, EMailSessionError>, [&] { SendMessage(attachments); });

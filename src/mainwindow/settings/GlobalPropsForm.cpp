@@ -1000,12 +1000,12 @@ void TGlobalPropsForm::LoadValues()
             AutoIEBoxes[i]->setChecked(
                 ControlValue(kAutoIEBoxes[i].key, kAutoIEBoxes[i].description, kAutoIEBoxes[i].defaultValue)
                 == QLatin1String("YES"));
-        edImportSemaphore->setText(ControlValue(
-            "AUTOIMPORTSEMAPHOREFILE", "Файл - семафор авто импорта",
-            (DocumentsFolder() + QStringLiteral("AutoImportExport/SemaphoreImport.lck")).toUtf8().constData()));
-        edExportSemaphore->setText(ControlValue(
-            "AUTOEXPORTSEMAPHOREFILE", "Файл - семафор авто экспорта",
-            (DocumentsFolder() + QStringLiteral("AutoImportExport/SemaphoreExport.lck")).toUtf8().constData()));
+        // The semaphores' defaults lie under the shared root, as the automatic mode reads them.
+        const QString autoIERoot = QDir::cleanPath(edAutoIERoot->text()) + QLatin1Char('/');
+        edImportSemaphore->setText(ControlValue("AUTOIMPORTSEMAPHOREFILE", "Файл - семафор авто импорта",
+                                                (autoIERoot + QStringLiteral("SemaphoreImport.lck")).toUtf8().constData()));
+        edExportSemaphore->setText(ControlValue("AUTOEXPORTSEMAPHOREFILE", "Файл - семафор авто экспорта",
+                                                (autoIERoot + QStringLiteral("SemaphoreExport.lck")).toUtf8().constData()));
         // The attorney.
         TAttorneyOrderProcessor& attorney = GetAttorneyOrderProcessor();
         chAttorney->setChecked(attorney.Active());

@@ -10,6 +10,7 @@
 #include "core/data/DU.h"
 #include "core/settings/ParamStores.h"
 #include "exchange/autoie/AutoIEEngine.h"
+#include "exchange/autoie/ImportTurnLock.h"
 #include "exchange/autoie/ParseAIEModule.h"
 #include "exchange/exporters/DocumentExporters.h"
 #include "documents/ports/DocExporters.h"
@@ -361,7 +362,10 @@ TEST_F(AutoImportTurnTest, AFolderLeftByAStoppedTurnIsFinishedOrReadAnew)
     EXPECT_EQ(Names(Sent(QStringLiteral("d2"))), QStringList({QStringLiteral("doc.txt"), QStringLiteral("winf.xml")}));
 }
 
-TEST_F(AutoImportTurnTest, AFailingItemIsRolledBackToErrorsAndTheNextItemFollows)
+// The document is committed before its package goes: a channel that fails
+// leaves the sub-folder taken over in OUTBOX, and the next turn sends that
+// document once instead of making a second one.
+TEST_F(AutoImportTurnTest, AFailingChannelLeavesTheTakenOverFolderAndTheNextTurnSendsItOnce)
 {
     if (IsSkipped())
         GTEST_SKIP();
@@ -376,20 +380,77 @@ TEST_F(AutoImportTurnTest, AFailingItemIsRolledBackToErrorsAndTheNextItemFollows
 
     importer.Execute();
 
-    EXPECT_EQ(Count(QStringLiteral("documents")), before + 1) << "the failed item's document is rolled back";
-    EXPECT_EQ(Count(QStringLiteral("pg_imports")), 1);
-    EXPECT_EQ(Names(Errors(QStringLiteral("a-first"))),
-              QStringList({QStringLiteral("doc.txt"), QStringLiteral("error.xml"), QStringLiteral("winf.xml")}));
-    EXPECT_FALSE(QFileInfo::exists(Sent(QStringLiteral("a-first"))));
-    EXPECT_FALSE(QFileInfo::exists(Outbox(QStringLiteral("a-first"))));
+    EXPECT_EQ(Count(QStringLiteral("documents")), before + 2);
+    EXPECT_EQ(Count(QStringLiteral("pg_imports")), 2);
+    EXPECT_EQ(channel->handed.size(), 2) << "the refused attempt and b-second";
+    EXPECT_TRUE(QFileInfo::exists(Outbox(QStringLiteral("a-first/doc.txt"))));
+    EXPECT_FALSE(QFileInfo::exists(Errors(QStringLiteral("a-first"))));
     EXPECT_EQ(Names(Sent(QStringLiteral("b-second"))), QStringList({QStringLiteral("doc.txt"), QStringLiteral("winf.xml")}));
-    EXPECT_FALSE(QFileInfo::exists(Outbox(QStringLiteral("b-second"))));
-    ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].startsWith(QLatin1Char(' '))) << errors[0].toStdString();
-    EXPECT_TRUE(errors[0].contains(QStringLiteral("Канал недоступен"))) << errors[0].toStdString();
-    EXPECT_TRUE(logs.contains(QStringLiteral("Exception: ") + errors[0].mid(1)));
-    EXPECT_TRUE(Read(Errors(QStringLiteral("a-first/error.xml"))).contains(AnsiWithCharacterReferences(errors[0])));
+    const QString warnings = systemMessages.texts.join(QLatin1Char('\n'));
+    EXPECT_TRUE(warnings.contains(QStringLiteral("Документ из папки «a-first» принят, но не отправлен: Канал недоступен")))
+        << warnings.toStdString();
     EXPECT_EQ(processed, QList<int>({1}));
+
+    importer.Execute();
+
+    EXPECT_EQ(Count(QStringLiteral("documents")), before + 2) << "no second document of a-first";
+    EXPECT_EQ(channel->handed.size(), 3) << "a-first once more";
+    EXPECT_FALSE(QFileInfo::exists(Outbox(QStringLiteral("a-first"))));
+    EXPECT_EQ(Names(Sent(QStringLiteral("a-first"))), QStringList({QStringLiteral("doc.txt"), QStringLiteral("winf.xml")}));
+    const int first = Scalar(QStringLiteral("select doc_id from pg_imports where folder_name = 'a-first/'")).toInt();
+    EXPECT_NE(Status(first), QStringLiteral("SEND"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// Another process holding the send is a reason to wait, not an error.
+TEST_F(AutoImportTurnTest, WhileAnotherWorkstationSendsTheFolderWaitsForTheNextTurn)
+{
+    if (IsSkipped())
+        GTEST_SKIP();
+    LetterFolder(QStringLiteral("d1"));
+    auto other = std::make_unique<OtherWorkstationLock>(Other(), AddUser(QStringLiteral("other")), ltSender);
+    ASSERT_TRUE(other->Taken());
+
+    importer.Execute();
+
+    EXPECT_TRUE(channel->handed.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(Outbox(QStringLiteral("d1/doc.txt"))));
+    EXPECT_FALSE(QFileInfo::exists(Errors(QStringLiteral("d1"))));
+    EXPECT_TRUE(systemMessages.texts.join(QLatin1Char('\n')).contains(QStringLiteral("отправка занята другим процессом")));
+    const int documents = Count(QStringLiteral("documents"));
+
+    other.reset();
+    importer.Execute();
+
+    EXPECT_EQ(channel->handed.size(), 1);
+    EXPECT_EQ(Count(QStringLiteral("documents")), documents);
+    EXPECT_FALSE(QFileInfo::exists(Outbox(QStringLiteral("d1"))));
+    EXPECT_EQ(Names(Sent(QStringLiteral("d1"))), QStringList({QStringLiteral("doc.txt"), QStringLiteral("winf.xml")}));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// Turns are kept apart by the database, whatever the semaphore file says.
+TEST_F(AutoImportTurnTest, ATurnWhileAnotherRunsTouchesNothing)
+{
+    if (IsSkipped())
+        GTEST_SKIP();
+    GetAutoIEEngine().SetSemaphoreFileName(aetImport, QString());
+    LetterFolder(QStringLiteral("d1"));
+    QSqlDatabase other = Other();
+    ASSERT_TRUE(Scalar(other, QStringLiteral("select pg_try_advisory_lock(%1, 1)").arg(ImportTurnClassKey)).toBool());
+    const int before = Count(QStringLiteral("documents"));
+
+    importer.Execute();
+
+    EXPECT_EQ(Count(QStringLiteral("documents")), before);
+    EXPECT_EQ(Names(Outbox(QStringLiteral("d1"))), QStringList({QStringLiteral("doc.txt"), QStringLiteral("winf.xml")}));
+    EXPECT_TRUE(channel->handed.isEmpty());
+
+    Scalar(other, QStringLiteral("select pg_advisory_unlock(%1, 1)").arg(ImportTurnClassKey));
+    importer.Execute();
+
+    EXPECT_EQ(Count(QStringLiteral("documents")), before + 1);
+    EXPECT_EQ(channel->handed.size(), 1);
 }
 
 TEST_F(AutoImportTurnTest, RepositoryFoldersStayInOutboxTurnAfterTurn)
@@ -589,11 +650,13 @@ TEST_F(KilledImportTurn, NoFileIsLostAndNoCommittedDocumentIsSentAgain)
     {
         const char* point;
         bool committed; // the document was committed before the kill
+        bool sent;      // and its package sent
     };
     const Case cases[] = {
-        {"autoimport.before-commit", false},
-        {"autoimport.committed", true},
-        {"autoimport.copied-to-sent", true},
+        {"autoimport.before-commit", false, false},
+        {"autoimport.committed", true, false},
+        {"autoimport.sent", true, true},
+        {"autoimport.copied-to-sent", true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.point);
@@ -616,7 +679,7 @@ TEST_F(KilledImportTurn, NoFileIsLostAndNoCommittedDocumentIsSentAgain)
         importer.Execute();
 
         EXPECT_EQ(Count(QStringLiteral("documents")), documents + 1) << "made once";
-        EXPECT_EQ(channel->handed.size(), handed + (c.committed ? 0 : 1)) << "a committed document is not sent again";
+        EXPECT_EQ(channel->handed.size(), handed + (c.sent ? 0 : 1)) << "a sent document is not sent again";
         EXPECT_FALSE(QFileInfo::exists(Outbox(QStringLiteral("d1"))));
         EXPECT_EQ(Contents(root.file(QStringLiteral("SENT"))), waiting);
         EXPECT_EQ(Scalar(QStringLiteral("select folder_name from pg_imports where doc_id = (select max(doc_id) from documents)"))

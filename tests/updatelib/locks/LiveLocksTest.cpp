@@ -170,6 +170,8 @@ struct RunCase
 const RunCase RunCases[] = {
     {ltReceiver, "Нельзя получить документы пока происходит получение документов у пользователя "},
     {ltSender, "Нельзя отправить документы пока происходит отправка документов у пользователя "},
+    // Two processes of one workstation in the background send would hand the same documents over twice.
+    {ltOnlineSend, "Нельзя запустить фоновую отправку пока работает фоновая отправка у пользователя "},
 };
 
 TEST_P(LiveLocksTest, ASecondRunOfTheSameOwnerIsRefusedWithTheHolderNamed)
