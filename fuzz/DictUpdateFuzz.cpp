@@ -107,8 +107,11 @@ void ReadSection(xmlNode* section)
                 (void)ConvertUpdateValue(texts[i], columns[i].Type);
             } catch (const Exception&) {
             }
-            if (columns[i].Name == QLatin1String("certificates"))
-                (void)MergeCertificateLists(texts[i], texts[i]);
+            if (columns[i].Name == QLatin1String("certificates")) {
+                // The list as stored after an earlier update, merged with itself.
+                const QString certs = ConvertUpdateValue(texts[i], uftText).toString();
+                (void)MergeCertificateLists(certs, certs);
+            }
         }
     }
 }
