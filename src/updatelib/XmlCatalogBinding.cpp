@@ -1,6 +1,7 @@
 #include "updatelib/XmlCatalogBinding.h"
 
 #include "core/Exceptions.h"
+#include "xml/OutsideXml.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -104,9 +105,16 @@ TXmlCatalogDocument ParseXmlCatalog(const QString& xmlText)
     FirstError first;
     ctxt->_private = &first;
     ctxt->sax->serror = captureFirstError;
+    // A catalog comes with an update as well as from the program's resources:
+    // a document type declaration is refused before anything of it is read.
+    const TDocTypeRefusal docType(ctxt.get());
     // The text is decoded already: the declaration's encoding must not be applied again.
     const int options = XML_PARSE_NONET | XML_PARSE_IGNORE_ENC;
     xmlDocPtr doc = xmlCtxtReadMemory(ctxt.get(), utf8.constData(), int(utf8.size()), nullptr, "UTF-8", options);
+    if (docType.Line() > 0) {
+        xmlFreeDoc(doc);
+        throw Exception(QString::fromUtf16(DocTypeRefusal) + QStringLiteral(" (строка %1)").arg(docType.Line()));
+    }
     if (!doc || !ctxt->wellFormed) {
         if (doc)
             xmlFreeDoc(doc);

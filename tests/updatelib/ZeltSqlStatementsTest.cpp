@@ -3,6 +3,7 @@
 #include "core/text/CodePages.h"
 #include "updatelib/UpdateContext.h"
 #include "updatelib/ZeltSSUtils.h"
+#include "updatelib/ZELTXmlTemplates.h"
 #include "updatelib/ZeltSqlStatements.h"
 
 #include <QSet>
@@ -146,6 +147,50 @@ TEST(ZeltSqlStatementsTest, TextThatIsNotWellFormedRaisesTheParsersError)
             EXPECT_TRUE(e.message().startsWith(QString::fromUtf8(c.messageStart))) << c.name << ": " << e.message().toStdString();
         }
     }
+}
+
+TEST(ZeltSqlStatementsTest, ACatalogWithADocumentTypeDeclarationIsRefusedBeforeItIsRead)
+{
+    // Catalogs come with updates too. Entities of an internal subset would
+    // grow the text a thousandfold; a declaration of any kind is refused by
+    // both catalog readers before it is read.
+    QString entities = QStringLiteral("<!ENTITY e0 \"xxxxxxxxxx\">");
+    for (int i = 1; i < 30; ++i)
+        entities += QStringLiteral("<!ENTITY e%1 \"&e%2;&e%2;\">").arg(i).arg(i - 1);
+    const QString head = QStringLiteral("<?xml version=\"1.0\"?>\n");
+    struct Case
+    {
+        const char* what;
+        QString declaration;
+        int line;
+    } cases[] = {
+        {"an expanding internal subset", QStringLiteral("<!DOCTYPE x [") + entities + QStringLiteral("]>"), 2},
+        {"an external identifier", QStringLiteral("<!DOCTYPE x SYSTEM \"/etc/passwd\">"), 2},
+        {"a bare declaration", QStringLiteral("\n<!DOCTYPE x>"), 3},
+    };
+    const QString statements = QStringLiteral("<zelt_sql_statements><table_sqls><record sql_id=\"a\"><statement>&e29;"
+                                              "</statement></record></table_sqls></zelt_sql_statements>");
+    const QString templates = QStringLiteral("<xml-templates><xml-template template-name=\"&e29;\"/></xml-templates>");
+    for (const Case& c : cases) {
+        const QString expected =
+            QStringLiteral("документ с объявлением типа документа (DOCTYPE) не принимается (строка %1)").arg(c.line);
+        try {
+            GetZelt_sql_statements(head + c.declaration + statements);
+            ADD_FAILURE() << c.what << ": statements read";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.message(), expected) << c.what;
+        }
+        try {
+            GetXmlTemplates(head + c.declaration + templates);
+            ADD_FAILURE() << c.what << ": templates read";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.message(), expected) << c.what;
+        }
+    }
+    // Without the declaration the same catalog is read.
+    const QString plain = QStringLiteral("<zelt_sql_statements><table_sqls><record sql_id=\"a\"><statement>"
+                                         "select 1</statement></record></table_sqls></zelt_sql_statements>");
+    EXPECT_EQ(GetZelt_sql_statements(head + plain).Table_sqls().Item(0).Statement(), QStringLiteral("select 1"));
 }
 
 TEST(ZeltSqlStatementsTest, DeclaredEncodingIsNotAppliedToTheDecodedText)

@@ -1,5 +1,7 @@
 #include "documents/iso/XmlDomDocument.h"
 
+#include "xml/OutsideXml.h"
+
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlsave.h>
@@ -12,9 +14,9 @@ const xmlChar* X(const char* text)
     return reinterpret_cast<const xmlChar*>(text);
 }
 
-QString LastParserMessage()
+QString LastParserMessage(xmlParserCtxtPtr ctxt)
 {
-    const xmlError* error = xmlGetLastError();
+    const xmlError* error = xmlCtxtGetLastError(ctxt);
     return error && error->message ? QString::fromUtf8(error->message).trimmed() : QString();
 }
 
@@ -38,10 +40,22 @@ TXmlDomDocument::~TXmlDomDocument()
 std::unique_ptr<TXmlDomDocument> TXmlDomDocument::FromText(const QByteArray& text)
 {
     xmlResetLastError();
-    xmlDocPtr parsed = xmlReadMemory(text.constData(), int(text.size()), nullptr, nullptr,
-                                     XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    std::unique_ptr<xmlParserCtxt, void (*)(xmlParserCtxtPtr)> ctxt(xmlNewParserCtxt(), xmlFreeParserCtxt);
+    if (!ctxt)
+        throw std::bad_alloc();
+    // A received message never carries a document type declaration: one is
+    // refused before anything of it is read.
+    const TDocTypeRefusal docType(ctxt.get());
+    xmlDocPtr parsed = xmlCtxtReadMemory(ctxt.get(), text.constData(), int(text.size()), nullptr, nullptr,
+                                         XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (docType.Line() > 0) {
+        xmlFreeDoc(parsed);
+        throw EXmlDomError(QStringLiteral("Документ XML не разобран: %1 (строка %2)")
+                               .arg(QString::fromUtf16(DocTypeRefusal))
+                               .arg(docType.Line()));
+    }
     if (!parsed || !xmlDocGetRootElement(parsed)) {
-        const QString reason = LastParserMessage();
+        const QString reason = LastParserMessage(ctxt.get());
         xmlFreeDoc(parsed);
         throw EXmlDomError(QStringLiteral("Документ XML не разобран: %1").arg(reason));
     }

@@ -302,6 +302,43 @@ TEST(XMLSerializerTest, DomFailuresReachTheCaller)
     EXPECT_THROW(Parse(""), EXmlDomError);
 }
 
+TEST(XMLSerializerTest, AReceivedMessageWithADocumentTypeDeclarationIsRefusedBeforeItIsRead)
+{
+    // A few declarations of an internal subset cost the parser seconds; none
+    // is read. No message carries a declaration, so a bare one goes too.
+    QByteArray bomb = "<!DOCTYPE Note [<!ENTITY e0 \"xxxxxxxxxx\">";
+    for (int i = 1; i < 30; ++i)
+        bomb += "<!ENTITY e" + QByteArray::number(i) + " \"&e" + QByteArray::number(i - 1) + ";&e"
+                + QByteArray::number(i - 1) + ";\">";
+    bomb += "]><Note><Text>&e29;</Text></Note>";
+    struct Case
+    {
+        const char* what;
+        QByteArray text;
+        int line;
+    };
+    const Case cases[] = {
+        {"an expanding internal subset", bomb, 1},
+        {"an external identifier", "<?xml version=\"1.0\"?>\n<!DOCTYPE Note SYSTEM \"/etc/passwd\"><Note/>", 2},
+        {"a bare declaration", "<?xml version=\"1.0\"?>\n\n<!DOCTYPE Note>\n<Note>t</Note>", 3},
+    };
+    for (const Case& c : cases) {
+        try {
+            TXmlDomDocument::FromText(c.text);
+            ADD_FAILURE() << c.what << ": read";
+        } catch (const EXmlDomError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Документ XML не разобран: документ с объявлением типа документа "
+                                                  "(DOCTYPE) не принимается (строка %1)")
+                                       .arg(c.line))
+                << c.what;
+        }
+    }
+    // The same message without the declaration is read.
+    TNote note;
+    Read("<?xml version=\"1.0\"?>\n<Note>t</Note>", note);
+    EXPECT_EQ(note.Text, QStringLiteral("t"));
+}
+
 TEST(XMLSerializerTest, AMessageWrittenAndReadAgainGivesEqualValues)
 {
     const ScopedTimeZone moscow(QTimeZone(3 * 3600));
