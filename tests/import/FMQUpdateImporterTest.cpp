@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 
 namespace {
 
@@ -46,9 +47,7 @@ protected:
     TFileList SignedPackage(const TLetter& letter, const QByteArray& body, const QStringList& signers)
     {
         Received(QStringLiteral("upd0001.sgn"), Builder().DetachedSignature(body, signers));
-        TFileList files = UpdatePackage(letter, body);
-        QFile::remove(received.file(QStringLiteral("upd0001.sgn")));
-        return files;
+        return UpdatePackage(letter, body);
     }
     // The crypto library up and the centre's participant with the certificate
     // of the key registered among the transit participants.
@@ -61,6 +60,7 @@ protected:
     void Receive(TFileList& files)
     {
         TFMQUpdateImporter importer;
+        const auto twinGone = qScopeGuard([&] { QFile::remove(received.file(QStringLiteral("upd0001.sgn"))); });
         ASSERT_TRUE(importer.ItsMyDocs(files));
         InThreadTransaction([&] { Import(importer, files); });
     }
@@ -160,9 +160,7 @@ TEST_F(FMQUpdates, AnUpdateNotSignedByTheCentresParticipantIsRefusedInTheProtoco
         {"changed after signing",
          [&] {
              Received(QStringLiteral("upd0001.sgn"), Builder().DetachedSignature(body, {QStringLiteral("second")}));
-             TFileList files = UpdatePackage(Letter(), Update(QStringLiteral("18.05.24")));
-             QFile::remove(received.file(QStringLiteral("upd0001.sgn")));
-             return files;
+             return UpdatePackage(Letter(), Update(QStringLiteral("18.05.24")));
          },
          "подпись неверна"},
         {"an envelope signed by another participant",

@@ -96,20 +96,37 @@ TEST_F(DirectoryUpdater, AFailedUpdateChangesNoDirectoryAndIsMarkedWithItsError)
               (QStringList{QStringLiteral("Обновление не выполнено:"), QStringLiteral("'1,5' is not a valid floating point value")}));
 }
 
-TEST_F(DirectoryUpdater, ANameThatIsNotAPlainIdentifierFailsTheUpdate)
+TEST_F(DirectoryUpdater, AColumnNameThatIsNotAPlainIdentifierFailsTheUpdate)
 {
     const QString before = Items();
     const QString records = QStringLiteral("<table_record><field_value>A1</field_value><field_value>x</field_value></table_record>");
-    for (const auto& [table, fields] : {
-             std::pair{QStringLiteral("t_items"), QStringLiteral("<field iskey=\"Y\">code</field><field>name\"; drop table t_items; --</field>")},
-             std::pair{QStringLiteral("t_items"), QStringLiteral("<field iskey=\"Y\">code</field><field>na me</field>")},
-             std::pair{QStringLiteral("t_items; delete from t_items"), QStringLiteral("<field iskey=\"Y\">code</field><field>name</field>")},
+    for (const QString& fields : {
+             QStringLiteral("<field iskey=\"Y\">code</field><field>name\"; drop table t_items; --</field>"),
+             QStringLiteral("<field iskey=\"Y\">code</field><field>na me</field>"),
          }) {
-        const int id = Register(Write(QStringLiteral("n.xml"), Section(table, fields, records)));
+        const int id = Register(Write(QStringLiteral("n.xml"), Section(QStringLiteral("t_items"), fields, records)));
         EXPECT_THROW(ApplyReceivedUpdate(id, &log), EConvertError) << fields.toStdString();
         EXPECT_EQ(State(id).left(2), QStringLiteral("E|"));
     }
     EXPECT_EQ(Items(), before);
+}
+
+// A table name that is no plain name of our schema is outside the rule: its
+// section is skipped with its line, and the rest of the update is applied.
+TEST_F(DirectoryUpdater, ATableNameThatIsNotAPlainIdentifierSkipsItsSection)
+{
+    const QString before = Items();
+    const QString records = QStringLiteral("<table_record><field_value>A1</field_value><field_value>x</field_value></table_record>");
+    const int id = Register(Write(QStringLiteral("n.xml"),
+                                  Section(QStringLiteral("t_items; delete from t_items"),
+                                          QStringLiteral("<field iskey=\"Y\">code</field><field>name</field>"), records,
+                                          QStringLiteral("05.03.2026"), QString())));
+    ApplyReceivedUpdate(id, &log);
+    EXPECT_EQ(State(id).left(2), QStringLiteral("Y|"));
+    EXPECT_EQ(Items(), before);
+    EXPECT_TRUE(log.Lines.contains(QStringLiteral("Справочник «t_items; delete from t_items» не может быть обновлён центром "
+                                                  "распостранения данных «KVB»")))
+        << log.Lines.join('\n').toStdString();
 }
 
 TEST(DirectoryUpdateSections, StatementsOfTheSectionShapes)

@@ -59,7 +59,7 @@ TEST_F(DirectoryUpdateRightsInProgram, AForgedUpdateLoadedByHandIsRefusedAndTheU
             .arg(Scalar(QStringLiteral("select group_id from s_groups where group_name = 'Все разрешения'")).toInt());
     const QString xml = Write(QStringLiteral("forged/update.xml"), forged.toUtf8());
     const QString archive = m_folder->dir().file(QStringLiteral("forged.zip"));
-    ASSERT_EQ(ZipFiles({xml}, archive), 1);
+    ASSERT_EQ(ZipFiles({xml}, archive), 0);
     const QString before = Guarded();
     dialogs.openFiles = {archive};
 
