@@ -226,6 +226,10 @@ TEST_F(FMQUpdates, OtherPackagesAreNoUpdateOfACentre)
              return UpdatePackage(letter, Update(QStringLiteral("17.05.24")));
          }},
         {"a file that is no update", [&] { return UpdatePackage(Letter(), "<?xml version=\"1.0\"?><data/>"); }},
+        {"an update with a document type declaration", [&] {
+             return UpdatePackage(Letter(), "<?xml version=\"1.0\"?><!DOCTYPE UPDATE [<!ENTITY d \"17.05.24\">]>"
+                                            "<UPDATE><header><release_date>&d;</release_date></header></UPDATE>");
+         }},
         {"a name leading out of the package",
          [&] { return UpdatePackage(Letter(QStringLiteral("..\\upd0001.xml")), Update(QStringLiteral("17.05.24"))); }},
         {"a name in a folder",

@@ -92,8 +92,14 @@ TEST_F(DirectoryUpdates, AnUpdateWithoutAVerifiedDepositorySignatureIsRefusedInT
 
 TEST_F(DirectoryUpdates, OtherFilesAreNotUpdatesAndABadReleaseDateFails)
 {
+    // An update with a document type declaration that declares anything is
+    // refused before its declarations are read, as everything received is.
     for (const QByteArray& body : {QByteArray("<updates><header><release_date>15.11.26</release_date></header></updates>"),
-                                   QByteArray("<update"), QByteArray("not xml")}) {
+                                   QByteArray("<update"), QByteArray("not xml"),
+                                   QByteArray("<!DOCTYPE update [<!ENTITY d \"15.11.26\">]><update><header>"
+                                              "<release_date>&d;</release_date></header></update>"),
+                                   QByteArray("<!DOCTYPE update SYSTEM \"update.dtd\"><update><header>"
+                                              "<release_date>15.11.26</release_date></header></update>")}) {
         TFileList files;
         files.Add(Received(QStringLiteral("u.xml"), body));
         TUpdateImporter importer;

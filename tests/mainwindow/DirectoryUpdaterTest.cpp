@@ -3,6 +3,7 @@
 #include "DictUpdateTestSupport.h"
 
 #include "core/Clock.h"
+#include "xml/OutsideXml.h"
 
 #include <QDir>
 
@@ -119,14 +120,34 @@ TEST_F(DirectoryUpdater, ATableNameThatIsNotAPlainIdentifierSkipsItsSection)
     const QString records = QStringLiteral("<table_record><field_value>A1</field_value><field_value>x</field_value></table_record>");
     const int id = Register(Write(QStringLiteral("n.xml"),
                                   Section(QStringLiteral("t_items; delete from t_items"),
-                                          QStringLiteral("<field iskey=\"Y\">code</field><field>name</field>"), records,
-                                          QStringLiteral("05.03.2026"), QString())));
+                                          QStringLiteral("<field iskey=\"Y\">code</field><field>name</field>"), records)));
     ApplyReceivedUpdate(id, &log);
     EXPECT_EQ(State(id).left(2), QStringLiteral("Y|"));
     EXPECT_EQ(Items(), before);
-    EXPECT_TRUE(log.Lines.contains(QStringLiteral("Справочник «t_items; delete from t_items» не может быть обновлён центром "
-                                                  "распостранения данных «KVB»")))
+    // The line names the directory and the table the section named.
+    EXPECT_TRUE(log.Lines.contains(QStringLiteral("Справочник «Позиции» не может быть обновлён центром распостранения данных "
+                                                  "«KVB» (таблица «t_items; delete from t_items»)")))
         << log.Lines.join('\n').toStdString();
+}
+
+// An update file with a document type declaration that declares anything is
+// refused before its declarations are read: the update fails with the reason
+// and writes nothing.
+TEST_F(DirectoryUpdater, AnUpdateWithADocumentTypeDeclarationIsRefused)
+{
+    const QString before = Items();
+    const QString records = QStringLiteral("<table_record><field_value>B2</field_value><field_value>&n;</field_value>"
+                                           "</table_record>");
+    const QString body = Section(QStringLiteral("t_items"), QStringLiteral("<field iskey=\"Y\">code</field><field>name</field>"),
+                                 records);
+    for (const QString& declaration : {QStringLiteral("<!DOCTYPE update [<!ENTITY n \"Подложное\">]>"),
+                                       QStringLiteral("<!DOCTYPE update SYSTEM \"update.dtd\">")}) {
+        const int id = Register(Write(QStringLiteral("dt.xml"), declaration + body));
+        EXPECT_THROW(ApplyReceivedUpdate(id, &log), Exception) << declaration.toStdString();
+        EXPECT_EQ(State(id).left(2), QStringLiteral("E|")) << declaration.toStdString();
+        EXPECT_TRUE(State(id).contains(QString::fromUtf16(DocTypeRefusal))) << State(id).toStdString();
+    }
+    EXPECT_EQ(Items(), before);
 }
 
 TEST(DirectoryUpdateSections, StatementsOfTheSectionShapes)
