@@ -47,8 +47,8 @@ const char* const kProtectedTables[] = {
     "confirm_files", "confirm_messages", "confirm_packages", "send_handovers", "zelt_stored_texts",
     "distr_center_tables", "distribution_centers", "sqls", "sql_descriptors", "doc_categories",
     "doc_category_doc_type_codes", "doc_type_categories", "doc_filters", "doc_list_columns", "order_views",
-    "xml_templates", "dbf_templates", "rpt_templates", "rpt_rel_od", "xsd_templates", "xml_schemas", "xml_schema_types",
-    "help_files", "order_descriptors", "transforms"};
+    "xml_templates", "dbf_templates", "rpt_templates", "rpt_rel_od", "xml_schemas", "xml_schema_types", "help_files",
+    "order_descriptors", "transforms"};
 // Whole families: users, groups, rights, counters and the update log ("s_"),
 // the import journal ("imp_"), and the bodies of the registrar documents ("pg_").
 const char* const kProtectedPrefixes[] = {"s_", "imp_", "pg_"};
