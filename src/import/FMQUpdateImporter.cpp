@@ -6,6 +6,7 @@
 #include "core/settings/ParamStores.h"
 #include "crypto/CryptoManager.h"
 #include "documents/files/StoredFiles.h"
+#include "import/TranzitChecks.h"
 #include "import/TranzitImporter.h"
 #include "import/UpdateImporter.h"
 #include "xml/XMLDocHelper.h"
@@ -13,6 +14,8 @@
 #include "xml/XmlNames.h"
 
 #include <QFileInfo>
+
+#include <utility>
 
 namespace {
 
@@ -63,6 +66,28 @@ bool TFMQUpdateImporter::IsDistributionCenter(const QString& PersonCode)
     return true;
 }
 
+bool TFMQUpdateImporter::NamesTheDepository() const
+{
+    // The depository's updates come in its own signed packages: a covering
+    // letter is some participant's, whatever it names as its originator.
+    return FDistributionCenters.isEmpty() || FDistributionCenters == QLatin1String("KVB")
+           || FSender.trimmed().compare(KVBPersonCode, Qt::CaseInsensitive) == 0;
+}
+
+void TFMQUpdateImporter::ReadSignChecks(const QString& path)
+{
+    FSignChecks.clear();
+    FSignError.clear();
+    if (!QFileInfo::exists(TCryptoManager::DetachedSignFile(path)))
+        return;
+    try {
+        TCryptoManager::Instance().GetFileSignChecks(path, FSignChecks, false);
+    } catch (const std::exception& e) {
+        FSignChecks.clear();
+        FSignError = QString::fromUtf8(e.what());
+    }
+}
+
 bool TFMQUpdateImporter::ItsMyDocs(TFileList& Files)
 {
     if (Files.Count() != 2 || !FindCoveringLetter(Files))
@@ -73,7 +98,10 @@ bool TFMQUpdateImporter::ItsMyDocs(TFileList& Files)
     if (!RootIs(letter, "COVERING_LETTER"))
         return false;
     const xmlNodePtr sender = letter.NodeByName(letter.Root(), QStringLiteral("ORIGINATOR/CONTRAGENT/CONTRAGENT_CODE"));
-    if (!sender || !IsDistributionCenter(letter.GetText(sender, QString())))
+    if (!sender)
+        return false;
+    FSender = letter.GetText(sender, QString()).trimmed();
+    if (!IsDistributionCenter(FSender))
         return false;
     return ReadUpdate(Files, letter);
 }
@@ -93,13 +121,17 @@ bool TFMQUpdateImporter::ReadUpdate(TFileList& Files, TXMLDocHelper& letter)
         return false;
     QString toRead = Files[updateIndex];
     TTemporaryFile opened;
+    TTemporaryFile openedSign;
     if (letter.AttrText(doc, QStringLiteral("ENCRYPTED")) == QLatin1String("YES")) {
         const QFileInfo info(toRead);
+        // Named apart from the envelope, so that the signature taken off the
+        // opened update never lands on the envelope's own ".SGN" twin.
         opened.Path = MakeUniqueFileName(info.path() + QLatin1Char('/') + info.completeBaseName()
-                                         + QStringLiteral(".CRY"));
+                                         + QStringLiteral(".opened.CRY"));
         TCryptoManager& crypto = TCryptoManager::Instance();
         try {
             crypto.DecryptFileEx(toRead, opened.Path);
+            openedSign.Path = TCryptoManager::DetachedSignFile(opened.Path);
             crypto.DetachSign(opened.Path);
         } catch (const std::exception&) {
             throw EFatalTranzitException(QStringLiteral(
@@ -117,14 +149,60 @@ bool TFMQUpdateImporter::ReadUpdate(TFileList& Files, TXMLDocHelper& letter)
     FReleaseDate = UpdateReleaseDate(update);
     FUpdateNo = 1;
     FUpdateFileID = Files.GetImpFileID(updateIndex);
+    FUpdateBodyID = Files.GetFileID(updateIndex);
+    // The sender's own signatures of the update as it was written: those the
+    // opened envelope carried, or those beside the plain file.
+    ReadSignChecks(toRead);
     if (!opened.Path.isEmpty())
         UpdateStoredFile(Files.GetFileID(updateIndex), opened.Path, false, true, false);
     return true;
 }
 
+QString TFMQUpdateImporter::Refusal(QStringList* verifiedKeys) const
+{
+    if (NamesTheDepository())
+        return QStringLiteral("отправитель «%1» назван центром КВБ; обновления КВБ принимаются только в пакетах КВБ")
+            .arg(FSender);
+    if (!FSignError.isEmpty())
+        return QStringLiteral("не удалось проверить подпись отправителя: %1").arg(FSignError);
+    QString reason;
+    if (!SenderSignVerified(FSender, FSignChecks, reason, verifiedKeys))
+        return reason;
+    return QString();
+}
+
 void TFMQUpdateImporter::ImportDoc(TFileList& Files)
 {
     TDocImporter::ImportDoc(Files);
+    // A centre's update is its own only when its participant signed it with a
+    // certificate registered for it; anything else is refused here, in the
+    // receive protocol, and never reaches the updater.
+    QStringList verified;
+    const QString refusal = Refusal(&verified);
+    if (!refusal.isEmpty()) {
+        const QString text =
+            QStringLiteral("Обновление справочников от центра «%1» не принято: %2.").arg(FDistributionCenters, refusal);
+        LogError(text);
+        LogAction(QStringLiteral("update"), false, text);
+        return;
+    }
+    // Kept with the file, so that applying it can tell it was verified.
+    for (const QString& keyId : std::as_const(verified)) {
+        const bool kept = GetParamValue(QStringLiteral("select count(*) from imp_files_signs where file_id = :P0 "
+                                                       "and key_id = :P1 and sign_result = 0 and person_code is null"),
+                                        {FUpdateBodyID, keyId}, {ftInteger, ftString})
+                              .toInt()
+                          > 0;
+        if (kept)
+            ExecParamSQL(QStringLiteral("update imp_files_signs set person_code = :P0 where file_id = :P1 and key_id = :P2 "
+                                        "and sign_result = 0 and person_code is null"),
+                         {FSender, FUpdateBodyID, keyId}, {ftString, ftInteger, ftString});
+        else
+            ExecParamSQL(QStringLiteral("insert into imp_files_signs (file_id, sign_no, key_id, sign_result, person_code) "
+                                        "select :P0, coalesce(max(sign_no), -1) + 1, :P1, 0, :P2 from imp_files_signs "
+                                        "where file_id = :P0"),
+                         {FUpdateBodyID, keyId, FSender}, {ftInteger, ftString, ftString});
+    }
     ExecParamSQL(QStringLiteral("insert into s_update_log (update_number, user_id, imp_file_id, applied, create_date, "
                                 "release_date, dc) values (:P0, :P1, :P2, 'N', now(), :P3, :P4)"),
                  {QString::number(FUpdateNo), ParamStore()->GetPBNID(QStringLiteral("UserID"), 0), FUpdateFileID,

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "crypto/SignCheck.h"
 #include "import/DocumentImporters.h"
 
 #include <QDateTime>
+#include <QStringList>
 
 #include <vector>
 
@@ -12,8 +14,11 @@ class TXMLDocHelper;
 // distribution centre, sends in the bank edition: a transit package of exactly
 // two files, the covering letter "WINF.XML" and the update it lists as
 // "UPDATE.XML", possibly in a closed envelope. The update is logged in
-// s_update_log as not yet applied, with the centre it came from. It must be
-// asked before the transit importer, which takes every covering letter.
+// s_update_log as not yet applied, with the centre it came from, once the
+// update's own signature is found to be the centre participant's (by the
+// certificates registered for it among the transit participants). A letter
+// naming the depository is never taken for the depository's update. It must
+// be asked before the transit importer, which takes every covering letter.
 class TFMQUpdateImporter : public TDocImporter
 {
 public:
@@ -35,14 +40,24 @@ public:
     const QDateTime& ReleaseDate() const { return FReleaseDate; }
     const QString& DistributionCenter() const { return FDistributionCenters; }
 
+    // Why the recognised update is not taken; empty when it is.
+    // verifiedKeys, when given, receives the sender's verified key ids.
+    QString Refusal(QStringList* verifiedKeys = nullptr) const;
+
 private:
     bool ReadUpdate(TFileList& Files, TXMLDocHelper& letter);
+    bool NamesTheDepository() const;
+    void ReadSignChecks(const QString& path);
 
     int FUpdateNo = 1;
     QDateTime FReleaseDate;
     int FUpdateFileID = 0;
     int FCoveringLetterIndex = -1;
     QString FDistributionCenters = QStringLiteral("UNK");
+    QString FSender;
+    int FUpdateBodyID = 0;
+    TSignCheckArray FSignChecks;
+    QString FSignError;
 };
 
 // Gives the registration table's row of the bank-edition update importer its

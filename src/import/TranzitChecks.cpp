@@ -166,6 +166,46 @@ void CheckSenderSign(TXMLDocHelper& Letter, const TSignCheckArray& SignChecks, T
                rdeError, ctRecepient);
 }
 
+bool SenderSignVerified(const QString& SenderCode, const TSignCheckArray& SignChecks, QString& Reason,
+                        QStringList* VerifiedKeys)
+{
+    Reason.clear();
+    if (VerifiedKeys)
+        VerifiedKeys->clear();
+    const QString names = GetTranzitContragentCertNames(SenderCode);
+    if (names.isEmpty()) {
+        Reason = QStringLiteral("для участника «%1» в справочнике «Участники транзита» не зарегистрированы сертификаты")
+                     .arg(SenderCode);
+        return false;
+    }
+    if (SignChecks.empty()) {
+        Reason = QStringLiteral("файл не подписан");
+        return false;
+    }
+    bool matched = false;
+    for (const TSignCheck& check : SignChecks) {
+        if (!HasKeyId(check) || !IsRegisteredName(names, check.KeyId))
+            continue;
+        if (check.Status != 0) {
+            Reason = QStringLiteral("подпись неверна, сертификат «%1»").arg(check.KeyId);
+            if (VerifiedKeys)
+                VerifiedKeys->clear();
+            return false;
+        }
+        matched = true;
+        if (VerifiedKeys)
+            *VerifiedKeys << check.KeyId;
+    }
+    if (!matched) {
+        QStringList keyIds;
+        for (const TSignCheck& check : SignChecks)
+            keyIds << check.KeyId;
+        Reason = QStringLiteral("сертификаты «%1» не соответствуют участнику «%2»")
+                     .arg(keyIds.join(QStringLiteral("; ")), SenderCode);
+    }
+    return matched;
+}
+
 void CheckRegistrarDoc(TXMLDocHelper& Letter, const QString& ParamsFile, TRegistrarDocErrors& Errors)
 {
     const bool checkReqv = SwitchOn("CHECK_REQV");

@@ -4,6 +4,7 @@
 #include "documents/checks/RegistrarDocErrorList.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -23,6 +24,12 @@ struct _xmlNode;
 // with CHECK_DOVER_DATE) against the certificates the directory of transit
 // participants registers for ORIGINATOR/CONTRAGENT/CONTRAGENT_CODE.
 void CheckSenderSign(TXMLDocHelper& Letter, const TSignCheckArray& SignChecks, TRegistrarDocErrors& Errors);
+// The same check made strictly, whatever the switches say: true only when a
+// signature by a certificate registered for the participant is valid and none
+// of its registered certificates signed wrongly; otherwise Reason says why.
+// VerifiedKeys, when given, receives the key ids of the valid registered ones.
+bool SenderSignVerified(const QString& SenderCode, const TSignCheckArray& SignChecks, QString& Reason,
+                        QStringList* VerifiedKeys = nullptr);
 // Adds an error for every failed signature whose certificate the workstation
 // does not have (no key id); true when there was none.
 bool AllSignKeysKnown(const TSignCheckArray& SignChecks, TRegistrarDocErrors& Errors);

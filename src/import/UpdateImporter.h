@@ -14,10 +14,16 @@ QDateTime UpdateReleaseDate(TXMLDocHelper& xml);
 // Marks, for the running program only, that a directory update came in.
 void SetDictUpdateReceived();
 
+// True when the receive run recorded a valid signature of the participant on
+// the stored file (files.file_id), as it keeps the checks it made.
+bool HasVerifiedSignature(int fileId, const QString& personCode);
+
 // A received directory update (an XML file whose root element is "update",
 // whatever its name): queued for the directory updater as an s_update_log
 // row, with the session flag RECEIVE_DICT_UPDATER set. The file stays in
-// the import journal's store.
+// the import journal's store. Only a file on which the receive run verified
+// the depository's signature is registered; any other is refused in the
+// receive protocol.
 class TUpdateImporter : public TDocImporter
 {
 public:

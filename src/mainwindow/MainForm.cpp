@@ -752,6 +752,8 @@ void TfrmMain::SetPanelText(int panel, const QString& text)
 
 void TfrmMain::SetNeedUpdate(bool waiting)
 {
+    // Offered only to whom the window is open.
+    waiting = waiting && MayApplyDictionaryUpdates();
     UpdateDict_->setVisible(waiting);
     img_NeedUpdate->setVisible(waiting);
 }

@@ -2,6 +2,7 @@
 
 #include "core/startup/KestrinApi.h"
 #include "updatelib/ClosingSteps.h"
+#include "updatelib/DepositoryUpdateTables.h"
 #include "updatelib/DocumentListAccess.h"
 #include "updatelib/LockSessionKeys.h"
 #include "updatelib/ProgramRelations.h"
@@ -31,12 +32,13 @@ QString computedDigest()
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     hash.addData(QStringLiteral("closing texts 1, relations %1, lock sessions %2, send hand-overs %3, package keys %4, "
-                                "list access %5\n")
+                                "list access %5, depository update tables %6\n")
                      .arg(kProgramRelationsRevision)
                      .arg(kLockSessionKeysRevision)
                      .arg(kSendHandOversRevision)
                      .arg(kReceivedPackageKeysRevision)
                      .arg(kDocumentListAccessRevision)
+                     .arg(kDepositoryUpdateTablesRevision)
                      .toUtf8());
     for (const char* name : {"catalogs/SQL_STATEMENT", "catalogs/XML_TEMPLATES", "closing/EARLIER_TEXTS"})
         addResource(hash, QString::fromLatin1(name));

@@ -4,6 +4,7 @@
 #include "core/text/VersionUtils.h"
 #include "updatelib/ClosingSteps.h"
 #include "updatelib/DocumentListAccess.h"
+#include "updatelib/DepositoryUpdateTables.h"
 #include "updatelib/LockSessionKeys.h"
 #include "updatelib/ProgramRelations.h"
 #include "updatelib/ReceivedPackageKeys.h"
@@ -248,6 +249,6 @@ const std::vector<TClosingStep>& DefaultClosingSteps()
     static const std::vector<TClosingStep> steps = {&FixJetZeroLength, &RefreshDocCategories, &RefreshCatalogTexts,
                                                     &ReloadPrintForms, &CreateProgramRelations, &AddLockSessionKeys,
                                                     &CreateSendHandOvers, &CreateReceivedPackageKeys,
-                                                    &CreateDocumentListAccess};
+                                                    &CreateDocumentListAccess, &GrantDepositoryUpdateTables};
     return steps;
 }

@@ -6,9 +6,11 @@
 #include "core/settings/ParamStores.h"
 #include "documents/files/StoredFiles.h"
 #include "import/FMQUpdateImporter.h"
+#include "TestPki.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 
 namespace {
 
@@ -41,9 +43,24 @@ protected:
     {
         return Package(letter, {{QStringLiteral("upd0001.xml"), body}});
     }
+    // The update signed beside it by the keys given, as a centre's package comes.
+    TFileList SignedPackage(const TLetter& letter, const QByteArray& body, const QStringList& signers)
+    {
+        Received(QStringLiteral("upd0001.sgn"), Builder().DetachedSignature(body, signers));
+        return UpdatePackage(letter, body);
+    }
+    // The crypto library up and the centre's participant with the certificate
+    // of the key registered among the transit participants.
+    void RegisterCentreCertificate(const QString& signer = QStringLiteral("second"))
+    {
+        RegisterCertificates(kCentre, {signer});
+    }
+    // What the receive protocol says from its line given on.
+    QString Protocol(qsizetype from = 0) const { return receiver.Log().mid(from).join(QLatin1Char('\n')); }
     void Receive(TFileList& files)
     {
         TFMQUpdateImporter importer;
+        const auto twinGone = qScopeGuard([&] { QFile::remove(received.file(QStringLiteral("upd0001.sgn"))); });
         ASSERT_TRUE(importer.ItsMyDocs(files));
         InThreadTransaction([&] { Import(importer, files); });
     }
@@ -74,23 +91,32 @@ TEST_F(FMQUpdates, AnUpdateIsLoggedUnappliedWithItsCentreAndReleaseDate)
         const char* released;
         const char* logged;
     };
+    RegisterCentreCertificate();
     for (const Case& c : {Case{"17.05.24", "1|N|FMQ|2024-05-17 00:00:00"},
                           Case{"17.05.24 10:30:00", "1|N|FMQ|2024-05-17 10:30:00"}}) {
         Mark();
-        TFileList files = UpdatePackage(Letter(), Update(QLatin1String(c.released)));
+        TFileList files = SignedPackage(Letter(), Update(QLatin1String(c.released)), {QStringLiteral("second")});
 
         Receive(files);
 
-        EXPECT_EQ(UpdateLog(), QLatin1String(c.logged)) << c.released;
+        EXPECT_EQ(UpdateLog(), QLatin1String(c.logged)) << c.released << Protocol().toStdString();
+        // The verified signature stays with the file under the centre's participant.
+        EXPECT_EQ(Scalar(QStringLiteral("select count(*) from imp_files_signs where file_id = %1 and sign_result = 0 "
+                                        "and person_code = '%2'")
+                             .arg(files.GetFileID(1))
+                             .arg(kCentre))
+                      .toInt(),
+                  1);
     }
 }
 
 TEST_F(FMQUpdates, TwoUpdatesBothTakeNumberOneAndTheFlagLivesForTheRunningProgramOnly)
 {
+    RegisterCentreCertificate();
     ParamStore()->SetPBNB(QStringLiteral("RECEIVE_DICT_UPDATER"), false);
     Mark();
     for (int i = 0; i < 2; ++i) {
-        TFileList files = UpdatePackage(Letter(), Update(QStringLiteral("17.05.24")));
+        TFileList files = SignedPackage(Letter(), Update(QStringLiteral("17.05.24")), {QStringLiteral("second")});
         Receive(files);
     }
 
@@ -101,7 +127,7 @@ TEST_F(FMQUpdates, TwoUpdatesBothTakeNumberOneAndTheFlagLivesForTheRunningProgra
 
 TEST_F(FMQUpdates, AnEncryptedUpdateIsStoredOpenAndNoDecryptedCopyStays)
 {
-    receiver.Initialize();
+    RegisterCentreCertificate();
     Mark();
     const QByteArray body = Update(QStringLiteral("01.06.24 08:00:00"));
     TFileList files = UpdatePackage(Letter(QStringLiteral("UPD0001.XML"), QStringLiteral("ENCRYPTED=\"YES\"")),
@@ -111,7 +137,71 @@ TEST_F(FMQUpdates, AnEncryptedUpdateIsStoredOpenAndNoDecryptedCopyStays)
 
     EXPECT_EQ(UpdateLog(), QStringLiteral("1|N|FMQ|2024-06-01 08:00:00"));
     EXPECT_EQ(Stored(files.GetFileID(1)), body);
-    EXPECT_EQ(QDir(received.path()).entryList({QStringLiteral("*.CRY")}, QDir::Files), QStringList());
+    EXPECT_EQ(QDir(received.path()).entryList({QStringLiteral("*.CRY"), QStringLiteral("*.sgn"), QStringLiteral("*.SGN")},
+                                              QDir::Files),
+              QStringList());
+}
+
+// A covering letter says who sent it, but only the update's own signature by
+// a certificate registered for the centre's participant makes it the centre's.
+TEST_F(FMQUpdates, AnUpdateNotSignedByTheCentresParticipantIsRefusedInTheProtocol)
+{
+    RegisterCentreCertificate();
+    const QByteArray body = Update(QStringLiteral("17.05.24"));
+    struct Case {
+        const char* why;
+        std::function<TFileList()> package;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"a plain update", [&] { return UpdatePackage(Letter(), body); }, "файл не подписан"},
+        {"signed by another participant", [&] { return SignedPackage(Letter(), body, {QStringLiteral("p2001")}); },
+         "не соответствуют участнику «QX0006100000»"},
+        {"changed after signing",
+         [&] {
+             Received(QStringLiteral("upd0001.sgn"), Builder().DetachedSignature(body, {QStringLiteral("second")}));
+             return UpdatePackage(Letter(), Update(QStringLiteral("18.05.24")));
+         },
+         "подпись неверна"},
+        {"an envelope signed by another participant",
+         [&] {
+             const QString data = work.write(QStringLiteral("other-data"), body);
+             const QString signedFile = work.file(QStringLiteral("other-signed"));
+             TestPki::openssl({QStringLiteral("cms"), QStringLiteral("-sign"), QStringLiteral("-nodetach"),
+                               QStringLiteral("-binary"), QStringLiteral("-in"), data, QStringLiteral("-signer"),
+                               pki.cert(QStringLiteral("p2001")), QStringLiteral("-inkey"), pki.key(QStringLiteral("p2001")),
+                               QStringLiteral("-outform"), QStringLiteral("DER"), QStringLiteral("-out"), signedFile});
+             QFile file(signedFile);
+             file.open(QIODevice::ReadOnly);
+             return UpdatePackage(Letter(QStringLiteral("upd0001.xml"), QStringLiteral("ENCRYPTED=\"YES\"")),
+                                  Builder().Encrypt(file.readAll()));
+         },
+         "не соответствуют участнику"},
+        {"a letter naming the depository",
+         [&] {
+             TLetter letter = Letter();
+             letter.Sender = QStringLiteral("KVB");
+             return SignedPackage(letter, body, {QStringLiteral("second")});
+         },
+         "назван центром КВБ"},
+    };
+    for (const Case& c : cases) {
+        Mark();
+        const qsizetype from = receiver.Log().size();
+        TFileList files = c.package();
+        Receive(files);
+
+        EXPECT_EQ(UpdateLog(), QString()) << c.why;
+        EXPECT_TRUE(Protocol(from).contains(QStringLiteral("не принято: "))) << c.why << Protocol(from).toStdString();
+        EXPECT_TRUE(Protocol(from).contains(QString::fromUtf8(c.reason))) << c.why << Protocol(from).toStdString();
+    }
+    // Without a certificate registered for the centre nothing it signs is its update.
+    Exec(QStringLiteral("update tranzit_contragents set certificates = null where person_code = '%1'").arg(kCentre));
+    Mark();
+    TFileList files = SignedPackage(Letter(), body, {QStringLiteral("second")});
+    Receive(files);
+    EXPECT_EQ(UpdateLog(), QString());
+    EXPECT_TRUE(Protocol().contains(QStringLiteral("не зарегистрированы сертификаты"))) << Protocol().toStdString();
 }
 
 TEST_F(FMQUpdates, OtherPackagesAreNoUpdateOfACentre)
@@ -136,6 +226,10 @@ TEST_F(FMQUpdates, OtherPackagesAreNoUpdateOfACentre)
              return UpdatePackage(letter, Update(QStringLiteral("17.05.24")));
          }},
         {"a file that is no update", [&] { return UpdatePackage(Letter(), "<?xml version=\"1.0\"?><data/>"); }},
+        {"an update with a document type declaration", [&] {
+             return UpdatePackage(Letter(), "<?xml version=\"1.0\"?><!DOCTYPE UPDATE [<!ENTITY d \"17.05.24\">]>"
+                                            "<UPDATE><header><release_date>&d;</release_date></header></UPDATE>");
+         }},
         {"a name leading out of the package",
          [&] { return UpdatePackage(Letter(QStringLiteral("..\\upd0001.xml")), Update(QStringLiteral("17.05.24"))); }},
         {"a name in a folder",

@@ -4,6 +4,7 @@
 #include "core/data/DataSet.h"
 #include "documents/files/StoredFiles.h"
 #include "core/startup/Login.h"
+#include "crypto/CryptoManager.h"
 #include "exchange/receivers/ImportJournal.h"
 #include "mainwindow/doclist/DocCategoryTree.h"
 #include "mainwindow/doclist/ListTexts.h"
@@ -13,6 +14,27 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+
+QString ImporterTest::SignerKeyId(const QString& signer)
+{
+    receiver.Initialize();
+    const QByteArray sample("sample");
+    const QString path = work.write(QStringLiteral("key-sample.xml"), sample);
+    work.write(QStringLiteral("key-sample.sgn"), Builder().DetachedSignature(sample, {signer}));
+    TSignCheckArray checks;
+    TCryptoManager::Instance().GetFileSignChecks(path, checks, false);
+    return checks.empty() ? QString() : checks.front().KeyId;
+}
+
+void ImporterTest::RegisterCertificates(const QString& personCode, const QStringList& signers)
+{
+    QString certs;
+    for (const QString& signer : signers)
+        certs += QStringLiteral("<cert><name>%1</name></cert>").arg(SignerKeyId(signer));
+    ExecParamSQL(QStringLiteral("insert into tranzit_contragents (person_code, name, certificates) values (:P0, :P0, :P1) "
+                                "on conflict (person_code) do update set certificates = excluded.certificates"),
+                 {personCode, QStringLiteral("<certs>%1</certs>").arg(certs)}, {ftString, ftString});
+}
 
 QString ImporterTest::Received(const QString& name, const QByteArray& body)
 {

@@ -27,6 +27,13 @@ protected:
     int FatcaQuestionnaire(const QString& package, const char* docDate, const char* responseName = nullptr,
                            const char* statusAssigned = nullptr, const char* regNo = nullptr);
 
+    // The key id the workstation reads from a signature by the test PKI's key
+    // (the crypto library up first).
+    QString SignerKeyId(const QString& signer);
+    // The participant's certificate list, as the directory of transit
+    // participants registers it, names the keys' certificates.
+    void RegisterCertificates(const QString& personCode, const QStringList& signers);
+
     // The tester, the session's user, may see every category, as an administrator does.
     void SeeEveryCategory();
 

@@ -58,11 +58,14 @@ TEST_F(ReceivedXmlReportsInstalled, EachReportAndAnUpdateBecomeTheirDocumentsAnd
     letter.Type = QStringLiteral("UPDATE");
     letter.Docs = {TLetterDoc(QStringLiteral("upd0001.xml"), QStringLiteral("TRZT_FILE"), QString(), QString(),
                               QStringLiteral("UPDATE.XML"))};
+    // The centre's participant signed its update, the depository the package.
+    RegisterCertificates(QStringLiteral("QX0006100000"), {QStringLiteral("second")});
     in.write(QStringLiteral("update.cry"),
              Builder()
                  .Signed(QStringLiteral("winf.xml"), letter.Xml())
                  .Signed(QStringLiteral("upd0001.xml"),
-                         "<?xml version=\"1.0\"?><UPDATE><header><release_date>17.05.24</release_date></header></UPDATE>")
+                         "<?xml version=\"1.0\"?><UPDATE><header><release_date>17.05.24</release_date></header></UPDATE>",
+                         {QStringLiteral("second"), QStringLiteral("dep1")})
                  .Encrypted());
     TOrderReceiver* run = DirOrderReceiver();
     ASSERT_NE(run, nullptr);

@@ -2,7 +2,11 @@
 // selected one again, the lock between workstations.
 #include "DictUpdateTestSupport.h"
 
+#include "core/startup/Login.h"
+#include "coreui/DialogRunner.h"
 #include "mainwindow/dictupdate/ApplyUpdateForm.h"
+
+#include <QDialog>
 
 #include <QAbstractItemModel>
 #include <QPlainTextEdit>
@@ -14,6 +18,28 @@ namespace {
 class ApplyUpdateList : public DictUpdateTest
 {
 protected:
+    void SetUp() override
+    {
+        DictUpdateTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // The tester is the login user whose directory rights count.
+        ApplySessionUser(db(), userId, QStringLiteral("tester"));
+        SetUpdateRight(true);
+    }
+
+    // The login user's directory right "rootUpdateDictionaries", given or taken away.
+    void SetUpdateRight(bool given)
+    {
+        Exec(QStringLiteral("delete from s_users_dictionaries_rights where user_id = %1 and dictionary_rec_id in "
+                            "(select rec_id from dictionaries where code = 'rootUpdateDictionaries')")
+                 .arg(userId));
+        if (given)
+            Exec(QStringLiteral("insert into s_users_dictionaries_rights (user_id, dictionary_rec_id) select %1, rec_id "
+                                "from dictionaries where code = 'rootUpdateDictionaries'")
+                     .arg(userId));
+    }
+
     // An update that renames B2, released on the day of March given.
     int Rename(int day, const QString& name)
     {
@@ -105,6 +131,35 @@ TEST_F(ApplyUpdateList, RepeatTurnsAFailedUpdateIntoAnAppliedOne)
     form.btnList->click();
     EXPECT_EQ(GridColumn(form, 2), (QStringList{QStringLiteral("Да"), QStringLiteral("Да")}));
     EXPECT_EQ(form.grdUpdates->currentIndex().row(), 1) << "the remembered row";
+}
+
+// The window is the menu item's: without its right it does not open, and its
+// commands ask the right again, since it may be taken away meanwhile.
+TEST_F(ApplyUpdateList, WithoutTheRightTheWindowDoesNotOpenAndItsCommandsApplyNothing)
+{
+    Rename(1, QStringLiteral("Первое"));
+    ASSERT_TRUE(MayApplyDictionaryUpdates());
+    TApplyUpdateForm form;
+    form.OpenUpdates();
+    form.grdUpdates->selectRow(0);
+    SetUpdateRight(false);
+    EXPECT_FALSE(MayApplyDictionaryUpdates());
+
+    form.btnApply->click();
+    form.btnRepeat->click();
+    int shown = 0;
+    {
+        ScopedDialogRunner runner([&shown](QDialog&) {
+            ++shown;
+            return int(QDialog::Rejected);
+        });
+        TApplyUpdateForm::Execute();
+    }
+
+    EXPECT_EQ(States(), QStringLiteral("N"));
+    EXPECT_EQ(Scalar(QStringLiteral("select name from t_items where code = 'B2'")).toString(), QStringLiteral("Прежняя"));
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(MessageTexts(), QStringList(3, QStringLiteral("У Вас нет прав для совершения этой операции.")));
 }
 
 TEST_F(ApplyUpdateList, NothingToDoIsSaidAndChangesNothing)

@@ -28,13 +28,29 @@ protected:
                             "price double precision, start_date date, in_use varchar(1))"));
         Exec(QStringLiteral("insert into t_items values ('B2', 'Прежняя', 3, date '2020-01-01', 'Y'), "
                             "('C3', 'Отзываемая', 4, null, 'Y'), ('D4', 'Хранимая', 5, null, 'Y')"));
+        AllowTable(QStringLiteral("t_items"));
+    }
+
+    // The centre's updates may write the table.
+    void AllowTable(const QString& table, const QString& dc = QStringLiteral("KVB"))
+    {
+        Exec(QStringLiteral("insert into distr_center_tables (dc, table_name, self_record) values ('%1', '%2', 'Y')")
+                 .arg(dc, table));
     }
 
     // An update received as the importer registers it; its update_id.
+    // Unless told otherwise, with the valid signature of the centre's participant
+    // that the receive run keeps for the file.
     int Register(const QString& file, const QString& dc = QStringLiteral("KVB"),
-                 const QString& released = QStringLiteral("2026-03-01"))
+                 const QString& released = QStringLiteral("2026-03-01"), bool centreSigned = true)
     {
         const int fileId = AddToFiles(file, QStringLiteral("IMP_PKG"), false, false);
+        if (centreSigned)
+            Exec(QStringLiteral("insert into imp_files_signs (file_id, sign_no, key_id, sign_result, person_code) select "
+                                "%1, 0, 'ключ', 0, case when coalesce('%2', 'KVB') in ('', 'KVB') then 'KVB000000000' else "
+                                "(select trim(person_code) from distribution_centers where distribution_center = '%2') end")
+                     .arg(fileId)
+                     .arg(dc));
         const int impFileId =
             Scalar(QStringLiteral("insert into imp_files (file_id) values (%1) returning imp_file_id").arg(fileId)).toInt();
         return Scalar(QStringLiteral("insert into s_update_log (update_number, user_id, imp_file_id, applied, "

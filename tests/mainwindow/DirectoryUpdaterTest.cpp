@@ -3,8 +3,11 @@
 #include "DictUpdateTestSupport.h"
 
 #include "core/Clock.h"
+#include "xml/OutsideXml.h"
 
 #include <QDir>
+
+#include <functional>
 #include <QFile>
 #include <QLocale>
 
@@ -37,7 +40,7 @@ TEST_F(DirectoryUpdater, AppliesASectionAndRecordsTheUpdateAndTheDirectoryDate)
                                       QStringLiteral("\tСправочник позиций"), QString(),
                                       QStringLiteral("Обновление «Позиции»"),
                                       QStringLiteral("Обновлено 3 из 4 записей"), QStringLiteral("Готово!"), QString()}));
-    EXPECT_FALSE(QFile::exists(m_dir.file(QStringLiteral("tmp/update0.xml"))));
+    EXPECT_EQ(QDir(m_dir.file(QStringLiteral("tmp"))).entryList(QDir::Files), QStringList()) << "no temporary file stays";
 }
 
 TEST_F(DirectoryUpdater, ReadsTheReleaseDateTheSchemaVersionAndAMissingFile)
@@ -94,18 +97,55 @@ TEST_F(DirectoryUpdater, AFailedUpdateChangesNoDirectoryAndIsMarkedWithItsError)
               (QStringList{QStringLiteral("Обновление не выполнено:"), QStringLiteral("'1,5' is not a valid floating point value")}));
 }
 
-TEST_F(DirectoryUpdater, ANameThatIsNotAPlainIdentifierFailsTheUpdate)
+TEST_F(DirectoryUpdater, AColumnNameThatIsNotAPlainIdentifierFailsTheUpdate)
 {
     const QString before = Items();
     const QString records = QStringLiteral("<table_record><field_value>A1</field_value><field_value>x</field_value></table_record>");
-    for (const auto& [table, fields] : {
-             std::pair{QStringLiteral("t_items"), QStringLiteral("<field iskey=\"Y\">code</field><field>name\"; drop table t_items; --</field>")},
-             std::pair{QStringLiteral("t_items"), QStringLiteral("<field iskey=\"Y\">code</field><field>na me</field>")},
-             std::pair{QStringLiteral("t_items; delete from t_items"), QStringLiteral("<field iskey=\"Y\">code</field><field>name</field>")},
+    for (const QString& fields : {
+             QStringLiteral("<field iskey=\"Y\">code</field><field>name\"; drop table t_items; --</field>"),
+             QStringLiteral("<field iskey=\"Y\">code</field><field>na me</field>"),
          }) {
-        const int id = Register(Write(QStringLiteral("n.xml"), Section(table, fields, records)));
+        const int id = Register(Write(QStringLiteral("n.xml"), Section(QStringLiteral("t_items"), fields, records)));
         EXPECT_THROW(ApplyReceivedUpdate(id, &log), EConvertError) << fields.toStdString();
         EXPECT_EQ(State(id).left(2), QStringLiteral("E|"));
+    }
+    EXPECT_EQ(Items(), before);
+}
+
+// A table name that is no plain name of our schema is outside the rule: its
+// section is skipped with its line, and the rest of the update is applied.
+TEST_F(DirectoryUpdater, ATableNameThatIsNotAPlainIdentifierSkipsItsSection)
+{
+    const QString before = Items();
+    const QString records = QStringLiteral("<table_record><field_value>A1</field_value><field_value>x</field_value></table_record>");
+    const int id = Register(Write(QStringLiteral("n.xml"),
+                                  Section(QStringLiteral("t_items; delete from t_items"),
+                                          QStringLiteral("<field iskey=\"Y\">code</field><field>name</field>"), records)));
+    ApplyReceivedUpdate(id, &log);
+    EXPECT_EQ(State(id).left(2), QStringLiteral("Y|"));
+    EXPECT_EQ(Items(), before);
+    // The line names the directory and the table the section named.
+    EXPECT_TRUE(log.Lines.contains(QStringLiteral("Справочник «Позиции» не может быть обновлён центром распостранения данных "
+                                                  "«KVB» (таблица «t_items; delete from t_items»)")))
+        << log.Lines.join('\n').toStdString();
+}
+
+// An update file with a document type declaration that declares anything is
+// refused before its declarations are read: the update fails with the reason
+// and writes nothing.
+TEST_F(DirectoryUpdater, AnUpdateWithADocumentTypeDeclarationIsRefused)
+{
+    const QString before = Items();
+    const QString records = QStringLiteral("<table_record><field_value>B2</field_value><field_value>&n;</field_value>"
+                                           "</table_record>");
+    const QString body = Section(QStringLiteral("t_items"), QStringLiteral("<field iskey=\"Y\">code</field><field>name</field>"),
+                                 records);
+    for (const QString& declaration : {QStringLiteral("<!DOCTYPE update [<!ENTITY n \"Подложное\">]>"),
+                                       QStringLiteral("<!DOCTYPE update SYSTEM \"update.dtd\">")}) {
+        const int id = Register(Write(QStringLiteral("dt.xml"), declaration + body));
+        EXPECT_THROW(ApplyReceivedUpdate(id, &log), Exception) << declaration.toStdString();
+        EXPECT_EQ(State(id).left(2), QStringLiteral("E|")) << declaration.toStdString();
+        EXPECT_TRUE(State(id).contains(QString::fromUtf16(DocTypeRefusal))) << State(id).toStdString();
     }
     EXPECT_EQ(Items(), before);
 }
@@ -244,11 +284,151 @@ TEST_F(DirectoryUpdater, AnotherCentreUpdatesOnlyTheTablesItIsGiven)
     EXPECT_EQ(log.Lines.first(), QStringLiteral("Обновление справочников от 05.03.2026 00:00:00[FMQ]"));
 }
 
+// A section outside the rule is skipped with its line and the others are
+// applied: what no centre may write (rights, stored SQL, the server's own
+// catalog) stays so even when a row of distr_center_tables names it, and the
+// depository's keys come from the depository alone.
+TEST_F(DirectoryUpdater, SectionsOutsideTheRuleAreSkippedWithTheirLineAndTheRestIsApplied)
+{
+    Exec(QStringLiteral("create table t_other (code varchar(12) primary key, name varchar(60))"));
+    AllowTable(QStringLiteral("t_other"), QStringLiteral("FMQ"));
+    for (const char* table : {"s_group_members", "doc_categories"})
+        AllowTable(QString::fromLatin1(table));
+    AllowTable(QStringLiteral("sig_keys"), QStringLiteral("FMQ"));
+    const QString protectedRows = QStringLiteral(
+        "select (select count(*) from s_group_members) || '|' || (select count(*) from sig_keys) || '|' || "
+        "(select md5(string_agg(doc_category_id || ':' || coalesce(sql_str, ''), ',' order by doc_category_id)) "
+        "from doc_categories)");
+    const QString before = Scalar(protectedRows).toString();
+    const auto section = [](const char* tag, const QString& table, const QString& fields, const QString& values) {
+        QString record;
+        for (const QString& v : values.split(QLatin1Char('|')))
+            record += QStringLiteral("<field_value>%1</field_value>").arg(v);
+        return QStringLiteral("<%1><table_name comments=\"Справочник %1\">%2</table_name><field_defs>%3</field_defs>"
+                              "<table_record>%4</table_record></%1>")
+            .arg(QLatin1String(tag), table, fields, record);
+    };
+    const QString items = section("items", QStringLiteral("t_items"),
+                                  QStringLiteral("<field iskey=\"Y\">code</field><field>name</field>"),
+                                  QStringLiteral("B2|Из обновления"));
+    const QString members = section("members", QStringLiteral("s_group_members"),
+                                    QStringLiteral("<field iskey=\"Y\">user_id</field><field iskey=\"Y\">group_id</field>"),
+                                    QStringLiteral("%1|1").arg(userId));
+    const QString categories = section("categories", QStringLiteral("doc_categories"),
+                                       QStringLiteral("<field iskey=\"Y\">code</field><field>sql_str</field>"),
+                                       QStringLiteral("kvbReports|select 1"));
+    const QString authid = section("authid", QStringLiteral("pg_catalog.pg_authid"),
+                                   QStringLiteral("<field iskey=\"Y\">rolname</field><field>rolsuper</field>"),
+                                   QStringLiteral("tester|true"));
+    const QString keys = section("keys", QStringLiteral("sig_keys"),
+                                 QStringLiteral("<field iskey=\"Y\">key_id</field><field>person_code</field>"),
+                                 QStringLiteral("CN=Чужой|KVB000000000"));
+    const QString other = section("other", QStringLiteral("t_other"),
+                                  QStringLiteral("<field iskey=\"Y\">code</field><field>name</field>"),
+                                  QStringLiteral("X|От центра"));
+    const auto update = [](const QString& sections) {
+        return QStringLiteral("<update><header><release_date>05.03.2026</release_date></header><data_update>%1"
+                              "</data_update></update>")
+            .arg(sections);
+    };
+    const int fromDepository = Register(Write(QStringLiteral("kvb.xml"), update(members + categories + authid + items)));
+    const int fromCentre = Register(Write(QStringLiteral("fmq.xml"), update(keys + other)), QStringLiteral("FMQ"));
+
+    ApplyReceivedUpdate(fromDepository, &log);
+    ApplyReceivedUpdate(fromCentre, &log);
+
+    EXPECT_EQ(State(fromDepository), QStringLiteral("Y|"));
+    EXPECT_EQ(State(fromCentre), QStringLiteral("Y|"));
+    EXPECT_EQ(Scalar(protectedRows).toString(), before);
+    EXPECT_EQ(Scalar(QStringLiteral("select name from t_items where code = 'B2'")).toString(), QStringLiteral("Из обновления"));
+    EXPECT_EQ(Column(QStringLiteral("select name from t_other")), QStringLiteral("От центра"));
+    const QString refused = QStringLiteral("Справочник «Справочник %1» не может быть обновлён центром распостранения данных "
+                                           "«%2» (таблица «%3»)");
+    for (const QString& line : {refused.arg(QStringLiteral("members"), QStringLiteral("KVB"), QStringLiteral("s_group_members")),
+                                refused.arg(QStringLiteral("categories"), QStringLiteral("KVB"), QStringLiteral("doc_categories")),
+                                refused.arg(QStringLiteral("authid"), QStringLiteral("KVB"), QStringLiteral("pg_catalog.pg_authid")),
+                                refused.arg(QStringLiteral("keys"), QStringLiteral("FMQ"), QStringLiteral("sig_keys"))})
+        EXPECT_TRUE(log.Lines.contains(line)) << line.toStdString() << "\n" << log.Lines.join('\n').toStdString();
+    EXPECT_TRUE(log.Lines.contains(QStringLiteral("Обновление «Справочник items»")));
+    EXPECT_TRUE(log.Lines.contains(QStringLiteral("Обновление «Справочник other»")));
+}
+
+// The depository's tables are the depository's by the same rule: a table its
+// rows do not name is not written, and an alternative name must be a table or
+// view of our own.
+TEST_F(DirectoryUpdater, TheDepositoryToo_WritesOnlyTheTablesItsRowsName)
+{
+    Exec(QStringLiteral("create table t_other (code varchar(12) primary key, name varchar(60))"));
+    const QString update = QStringLiteral(
+        "<update><header><release_date>05.03.2026</release_date></header><data_update>"
+        "<a><table_name>t_other</table_name><field_defs><field iskey=\"Y\">code</field><field>name</field></field_defs>"
+        "<table_record><field_value>X</field_value><field_value>Не положено</field_value></table_record></a>"
+        "<b><table_name alternative_name=\"pg_catalog.pg_roles\">t_items</table_name><field_defs><field iskey=\"Y\">code"
+        "</field><field>name</field></field_defs><table_record><field_value>B2</field_value><field_value>Через чужое"
+        "</field_value></table_record></b></data_update></update>");
+    const int id = Register(Write(QStringLiteral("k.xml"), update));
+    ApplyReceivedUpdate(id, &log);
+    EXPECT_EQ(State(id), QStringLiteral("Y|"));
+    EXPECT_EQ(Column(QStringLiteral("select name from t_other")), QString());
+    EXPECT_EQ(Scalar(QStringLiteral("select name from t_items where code = 'B2'")).toString(), QStringLiteral("Прежняя"));
+    EXPECT_TRUE(log.Lines.contains(
+        QStringLiteral("Справочник «t_other» не может быть обновлён центром распостранения данных «KVB»")));
+    EXPECT_TRUE(log.Lines.contains(
+        QStringLiteral("Справочник «t_items» не может быть обновлён центром распостранения данных «KVB»")));
+}
+
+// Registered without a valid signature of its centre (by hand, or before the
+// importers asked for one), an update is refused when applied, and says which.
+TEST_F(DirectoryUpdater, AnUpdateWithoutItsCentresVerifiedSignatureIsRefusedWhenApplied)
+{
+    const QString text = Section(QStringLiteral("t_items"), QStringLiteral("<field iskey=\"Y\">code</field><field>name</field>"),
+                                 QStringLiteral("<table_record><field_value>B2</field_value><field_value>Подложное"
+                                                "</field_value></table_record>"));
+    const struct {
+        const char* why;
+        std::function<int()> registered;
+        const char* centre;
+    } cases[] = {
+        {"no signature kept", [&] { return Register(Write(QStringLiteral("n.xml"), text), QStringLiteral("KVB"),
+                                                      QStringLiteral("2026-03-01"), false); }, "KVB"},
+        {"the depository's signature wrong", [&] {
+             const int id = Register(Write(QStringLiteral("w.xml"), text));
+             Exec(QStringLiteral("update imp_files_signs set sign_result = 5 where file_id = (select imf.file_id from "
+                                 "imp_files imf join s_update_log ul on ul.imp_file_id = imf.imp_file_id where "
+                                 "ul.update_id = %1)").arg(id));
+             return id;
+         }, "KVB"},
+        {"another centre's update signed by the depository", [&] {
+             const int id = Register(Write(QStringLiteral("o.xml"), text));
+             Exec(QStringLiteral("update s_update_log set dc = 'FMQ' where update_id = %1").arg(id));
+             return id;
+         }, "FMQ"},
+    };
+    for (const auto& c : cases) {
+        const int id = c.registered();
+        try {
+            ApplyReceivedUpdate(id, &log);
+            ADD_FAILURE() << c.why << ": applied";
+        } catch (const EUpdaterError& e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Обновление справочников №%1 от 01.03.2026 00:00:00 [%2] не "
+                                                              "выполнено: при получении файла не проверена подпись")
+                                                   .arg(id)
+                                                   .arg(QLatin1String(c.centre))))
+                << c.why << ": " << e.message().toStdString();
+        }
+        EXPECT_EQ(State(id).left(2), QStringLiteral("E|")) << c.why;
+        EXPECT_EQ(Scalar(QStringLiteral("select name from t_items where code = 'B2'")).toString(), QStringLiteral("Прежняя"))
+            << c.why;
+    }
+}
+
 TEST_F(DirectoryUpdater, DenominatorBlobAndAllKeyTables)
 {
     Exec(QStringLiteral("alter table securities add column if not exists denominator numeric; "
                         "create table t_files (code varchar(12) primary key, body bytea); "
                         "create table t_pairs (a varchar(5), b date)"));
+    AllowTable(QStringLiteral("t_files"));
+    AllowTable(QStringLiteral("t_pairs"));
     const QString update = QStringLiteral(
         "<update><header><release_date>05.03.2026</release_date></header><data_update>"
         "<a><table_name comments=\"ЦБ\">SECURITIES</table_name><field_defs><field iskey=\"Y\">security_c</field>"
@@ -272,7 +452,7 @@ TEST_F(DirectoryUpdater, DenominatorBlobAndAllKeyTables)
               QStringLiteral("48656c6c6f00"));
     EXPECT_EQ(Column(QStringLiteral("select a || '|' || b from t_pairs")), QStringLiteral("x|2026-01-01"))
         << "the second record found the row through the update";
-    EXPECT_FALSE(QFile::exists(m_dir.file(QStringLiteral("tmp/zelt_dict.tmp"))));
+    EXPECT_EQ(QDir(m_dir.file(QStringLiteral("tmp"))).entryList(QDir::Files), QStringList()) << "no temporary file stays";
 }
 
 TEST_F(DirectoryUpdater, CertificateMergeKeepsStoredCertificatesAndDropsOnlyStoredOnes)

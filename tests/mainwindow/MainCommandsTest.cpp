@@ -340,7 +340,7 @@ TEST_F(MainCommandsTest, ExchangeCommandsNeedTheirRightAndTheirMode)
 
 TEST_F(MainCommandsTest, AReceivedDirectoryUpdateIsOfferedOnce)
 {
-    steps.rights = QStringList({QStringLiteral("SENDRECIEVEDOCS")});
+    steps.rights = QStringList({QStringLiteral("SENDRECIEVEDOCS"), QStringLiteral("rootUpdateDictionaries")});
     ParamStore()->SetPBNB(QStringLiteral("RECEIVE_DICT_UPDATER"), true);
     messages.Answer(IDNO);
     Run("acReceiveDocs");
@@ -350,6 +350,18 @@ TEST_F(MainCommandsTest, AReceivedDirectoryUpdateIsOfferedOnce)
     Run("acReceiveDocs");
     EXPECT_EQ(messages.Messages().size(), 2u);
     EXPECT_FALSE(host.calls.contains(QStringLiteral("ShowDictionaryUpdates")));
+}
+
+// The question leads to the update window: a user who may not open it is not asked.
+TEST_F(MainCommandsTest, AReceivedDirectoryUpdateIsNotOfferedWithoutTheRightToApplyIt)
+{
+    steps.rights = QStringList({QStringLiteral("SENDRECIEVEDOCS")});
+    ParamStore()->SetPBNB(QStringLiteral("RECEIVE_DICT_UPDATER"), true);
+    messages.Answer(IDYES);
+    Run("acReceiveDocs");
+    EXPECT_TRUE(messages.Messages().empty()) << Texts().join('/').toStdString();
+    EXPECT_FALSE(host.calls.contains(QStringLiteral("ShowDictionaryUpdates")));
+    EXPECT_FALSE(ParamStore()->GetPBNB(QStringLiteral("RECEIVE_DICT_UPDATER")));
 }
 
 TEST_F(MainCommandsTest, ADirectoryWithoutTheRightGivesItsText)

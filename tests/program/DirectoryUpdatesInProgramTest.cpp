@@ -66,6 +66,10 @@ protected:
                         QStringLiteral("dep1")},
                        {QStringLiteral("ca2012"), QStringLiteral("root2001")});
         Exec(QStringLiteral("insert into sig_keys (key_id, person_code) values ('%1', 'KVB000000000')").arg(kDepositoryKey));
+        // The update list is the directory right's of the default group "Все справочники".
+        Exec(QStringLiteral("insert into s_group_members (user_id, group_id) select u.user_id, g.group_id from s_users u, "
+                            "s_groups g where g.group_name = 'Все справочники' and not exists (select 1 from "
+                            "s_group_members m where m.user_id = u.user_id and m.group_id = g.group_id)"));
     }
 
     void TearDown() override

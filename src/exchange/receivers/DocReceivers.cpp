@@ -153,14 +153,16 @@ void TOrderReceiver::AddToProcessedDocs(int DocID, int ImpFileID, TDocType, cons
 void TOrderReceiver::SaveFileSignChecks(int FileID, const TSignCheckArray& SignChecks)
 {
     const TVcertWrapper& wrapper = TCryptoManager::Instance().VcertWrapper();
-    bool depositoryNamed = false;
+    // One signature is named the depository's: its first valid one, else its
+    // first; what is registered on the strength of that name needs the valid one.
+    int depositoryCheck = -1;
+    for (size_t j = 0; j < SignChecks.size(); ++j)
+        if (IsDepositoryKey(SignChecks[j])
+            && (depositoryCheck < 0 || (SignChecks[j].Status == 0 && SignChecks[size_t(depositoryCheck)].Status != 0)))
+            depositoryCheck = int(j);
     for (size_t j = 0; j < SignChecks.size(); ++j) {
         const TSignCheck& check = SignChecks[j];
-        QString personCode;
-        if (!depositoryNamed && IsDepositoryKey(check)) {
-            personCode = kKVBPersonCode;
-            depositoryNamed = true;
-        }
+        const QString personCode = int(j) == depositoryCheck ? kKVBPersonCode : QString();
         ImportJournal::AddFileSign(FileID, int(j), check.KeyId, int(check.Status), personCode);
         if (!personCode.isEmpty() || int(j) >= wrapper.SignCount())
             continue;

@@ -382,6 +382,9 @@ void TMainCommands::acReceiveDocsExecute(int)
     if (!ParamStore()->GetPBNB(updater))
         return;
     ParamStore()->SetPBNS(updater, QString());
+    // Only a user who may apply updates (the right of the menu item) is asked to apply one.
+    if (!m_steps.GetAllowedDictionaries().contains(QStringLiteral("rootUpdateDictionaries"), Qt::CaseInsensitive))
+        return;
     if (LogMsgYesNo(QStringLiteral("Получено обновление справочников. Выполнить его сейчас ?"))) {
         m_host.ShowDictionaryUpdates();
         m_host.RequeryList(false);

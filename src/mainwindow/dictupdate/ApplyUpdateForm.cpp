@@ -10,6 +10,7 @@
 #include "core/log/ZeltLogFile.h"
 #include "core/settings/ParamStores.h"
 #include "documents/ports/CryptoManager.h"
+#include "documents/rights/DocRights.h"
 #include "mainwindow/dictupdate/Updater.h"
 
 #include <QAbstractTableModel>
@@ -129,6 +130,19 @@ QString AppliedStateText(const QString& applied)
     return QString();
 }
 
+bool MayApplyDictionaryUpdates()
+{
+    return GetAllowedDictionaries().contains(QStringLiteral("rootUpdateDictionaries"), Qt::CaseInsensitive);
+}
+
+bool RequireDictionaryUpdateRight()
+{
+    if (MayApplyDictionaryUpdates())
+        return true;
+    LogMsgWarning(QStringLiteral("У Вас нет прав для совершения этой операции."));
+    return false;
+}
+
 TApplyUpdateForm::TApplyUpdateForm(QWidget* parent)
     : TAbstract_Form(parent)
     , qrUpdates(std::make_unique<TKVBADOQuery>(ThreadDU().prior()))
@@ -202,6 +216,8 @@ TApplyUpdateForm::~TApplyUpdateForm() = default;
 
 void TApplyUpdateForm::Execute(QWidget* parent)
 {
+    if (!RequireDictionaryUpdateRight())
+        return;
     TApplyUpdateForm form(parent);
     form.OpenUpdates();
     form.SetShowTable(true);
@@ -244,6 +260,9 @@ int TApplyUpdateForm::SelectedUpdateId() const
 
 void TApplyUpdateForm::ApplyNew()
 {
+    // Asked again: the right may have been taken away while the window was open.
+    if (!RequireDictionaryUpdateRight())
+        return;
     auto waiting = OpenParamQuery(QStringLiteral("select * from s_update_log where applied='N'"), {});
     if (waiting->IsEmpty()) {
         MsgInfo(QStringLiteral("Нет ни одного не выполненного обновления!"));
@@ -255,7 +274,7 @@ void TApplyUpdateForm::ApplyNew()
 void TApplyUpdateForm::RepeatSelected()
 {
     const int id = SelectedUpdateId();
-    if (id == 0)
+    if (id == 0 || !RequireDictionaryUpdateRight())
         return;
     auto applied = OpenParamQuery(QStringLiteral("select * from s_update_log where applied='Y'"), {});
     if (applied->IsEmpty()) {

@@ -20,6 +20,14 @@ struct TUpdateLogLines;
 // The text shown for a value of s_update_log.applied.
 QString AppliedStateText(const QString& applied);
 
+// The login user may apply directory updates: the right that shows the menu
+// item "Обновление справочников" (the directory right "rootUpdateDictionaries").
+// The window, its status-bar item, the question after a receive run and the
+// window's apply buttons all ask it.
+bool MayApplyDictionaryUpdates();
+// The same, telling the user when not.
+bool RequireDictionaryUpdateRight();
+
 class TApplyUpdateForm : public TAbstract_Form
 {
     Q_OBJECT
@@ -28,7 +36,8 @@ public:
     explicit TApplyUpdateForm(QWidget* parent = nullptr);
     ~TApplyUpdateForm() override;
 
-    // The window's entry: made, the list read, shown modally, freed.
+    // The window's entry: made, the list read, shown modally, freed; for a
+    // user without the right only the refusal.
     static void Execute(QWidget* parent = nullptr);
 
     // Reads the list again, newest release first.

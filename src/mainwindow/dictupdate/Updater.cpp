@@ -24,12 +24,82 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QTemporaryFile>
 
 #include <libxml/tree.h>
 
 namespace {
 
 const QString kDepository = QStringLiteral("KVB");
+// The depository's participant code: its signatures are recorded under it.
+const QString kDepositoryPersonCode = QStringLiteral("KVB000000000");
+
+// Tables no update may write, whatever distr_center_tables says: who may do
+// what, the program's own settings and journals, documents and their files,
+// the update bookkeeping and the centres' own rules, and every text the
+// program runs or shows as its own (stored SQL, templates, descriptors,
+// categories, transforms, print forms).
+const char* const kProtectedTables[] = {
+    "control", "global_var", "global_var_values", "locks", "lock_types", "lock_rel", "licence", "user_props",
+    "user_activity", "dictionaries", "adm_actions", "adm_actions_strings", "adm_actions_translate_rules",
+    "adm_actions_types", "system_messages", "system_message_types", "documents", "doc_doc", "doc_file",
+    "doc_versions", "docs_info", "document_file", "out_docs", "files", "files_arh", "file_file", "file_types",
+    "confirm_files", "confirm_messages", "confirm_packages", "send_handovers", "zelt_stored_texts",
+    "distr_center_tables", "distribution_centers", "sqls", "sql_descriptors", "doc_categories",
+    "doc_category_doc_type_codes", "doc_type_categories", "doc_filters", "doc_list_columns", "order_views",
+    "xml_templates", "dbf_templates", "rpt_templates", "rpt_rel_od", "xml_schemas", "xml_schema_types", "help_files",
+    "order_descriptors", "transforms"};
+// Whole families: users, groups, rights, counters and the update log ("s_"),
+// the import journal ("imp_"), and the bodies of the registrar documents ("pg_").
+const char* const kProtectedPrefixes[] = {"s_", "imp_", "pg_"};
+// Keys and certificates decide whose signature is the depository's: only the
+// depository itself sends them.
+const char* const kDepositoryOnlyTables[] = {"sig_keys", "certificates", "crl"};
+
+template <size_t N>
+bool Listed(const QString& name, const char* const (&list)[N])
+{
+    for (const char* entry : list)
+        if (name == QLatin1String(entry))
+            return true;
+    return false;
+}
+
+// A bare name as the schema keeps it: letters, digits and underscores, not
+// beginning with a digit; anything qualified or quoted is no name of ours.
+bool IsPlainName(const QString& name)
+{
+    bool ok = !name.isEmpty() && !name.at(0).isDigit();
+    for (const QChar c : name)
+        ok = ok && c.unicode() < 128 && (c.isLetterOrNumber() || c == QLatin1Char('_'));
+    return ok;
+}
+
+// True when the name is a relation of one of the kinds ("r", "v" ...) in the
+// program's own schema, never one the server keeps for itself.
+bool OwnRelation(const QString& name, const QStringList& kinds)
+{
+    if (!IsPlainName(name))
+        return false;
+    const QVariant found = GetParamValue(
+        QStringLiteral("select count(*) from pg_class c join pg_namespace n on n.oid = c.relnamespace "
+                       "where n.nspname = current_schema() and n.nspname not in ('pg_catalog', 'information_schema') "
+                       "and c.relname = :P0 and cast(c.relkind as text) = any(string_to_array(:P1, ','))"),
+        {name.toLower(), kinds.join(QLatin1Char(','))}, {ftString, ftString});
+    return found.toInt() == 1;
+}
+
+// A table that holds documents, their files or SQL texts, by its columns.
+bool HoldsDocumentsFilesOrSql(const QString& table)
+{
+    const QVariant found = GetParamValue(
+        QStringLiteral("select count(*) from information_schema.columns where table_schema = current_schema() "
+                       "and table_name = :P0 and (column_name in ('doc_id', 'tranzit_doc_id', 'file_id', 'file_body') "
+                       "or column_name like '%sql%')"),
+        {table}, {ftString});
+    return found.toInt() > 0;
+}
+
 // The database version this build knows; an update that needs a later one waits.
 const QString kKnownSchemaVersion = QStringLiteral("181.1");
 const QString kCertDeclaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1251\"?>");
@@ -396,13 +466,26 @@ bool TUpdater::IsDictOutdated(const QString& dictName, const QDateTime& updateDa
 
 bool TUpdater::CanUpdateFromDC(const QString& tableName)
 {
-    if (FDC == kDepository)
-        return true;
-    auto query = Query(QStringLiteral("select self_record from distr_center_tables where dc = :dc and table_name = :t"));
+    // One rule for every centre, the depository included: a table of the
+    // program's own schema, outside the protected ones, that the centre's
+    // rows in distr_center_tables name.
+    const QString table = tableName.toLower();
+    if (!OwnRelation(table, {QStringLiteral("r"), QStringLiteral("p")}))
+        return false;
+    if (Listed(table, kProtectedTables))
+        return false;
+    for (const char* prefix : kProtectedPrefixes)
+        if (table.startsWith(QLatin1String(prefix)))
+            return false;
+    if (Listed(table, kDepositoryOnlyTables) && FDC != kDepository)
+        return false;
+    if (HoldsDocumentsFilesOrSql(table))
+        return false;
+    auto query = Query(QStringLiteral("select self_record from distr_center_tables where dc = :dc and lower(table_name) = :t"));
     query->ParamByName(QStringLiteral("dc")).Value = FDC;
-    query->ParamByName(QStringLiteral("t")).Value = tableName;
+    query->ParamByName(QStringLiteral("t")).Value = table;
     query->Open();
-    return query->RecordCount() == 1;
+    return query->RecordCount() >= 1;
 }
 
 void TUpdater::SaveDictDate(const QString& dictName)
@@ -428,9 +511,22 @@ void TUpdater::ApplyData()
         const QString alternative = tableNode ? Attr(tableNode, "alternative_name").trimmed() : QString();
         const QString comments = tableNode ? Attr(tableNode, "comments") : QString();
         const QString shown = comments.isEmpty() ? table : comments;
-        CheckUpdateIdentifier(table);
-        if (!alternative.isEmpty())
-            CheckUpdateIdentifier(alternative);
+        // Settled before anything reads the table: a section outside the rule
+        // is skipped with its line, and the rest of the update goes on. The
+        // name read in its place must be a table or view of our own as well.
+        const bool alternativeOurs =
+            alternative.isEmpty()
+            || OwnRelation(alternative, {QStringLiteral("r"), QStringLiteral("p"), QStringLiteral("v"), QStringLiteral("m")});
+        if (!alternativeOurs || !CanUpdateFromDC(table)) {
+            QString refused = FormatText(
+                QStringLiteral("Справочник «%s» не может быть обновлён центром распостранения данных «%s»"), {shown, FDC});
+            if (!comments.isEmpty())
+                refused += QStringLiteral(" (таблица «%1»%2)")
+                               .arg(table, alternative.isEmpty() ? QString() : QStringLiteral(", «%1»").arg(alternative));
+            WriteLog(refused);
+            WriteLog(QStringLiteral(" "));
+            continue;
+        }
         const QString subject = alternative.isEmpty() ? table : alternative;
 
         QList<TUpdateColumn> columns;
@@ -449,12 +545,6 @@ void TUpdater::ApplyData()
 
         if (!IsDictOutdated(comments, FUpdateDate)) {
             WriteLogFmt(QStringLiteral("%s содержит свежие данные и не подлежит обновлению"), {comments});
-            WriteLog(QStringLiteral(" "));
-            continue;
-        }
-        if (!CanUpdateFromDC(table)) {
-            WriteLogFmt(QStringLiteral("Справочник «%s» не может быть обновлён центром распостранения данных «%s»"),
-                        {shown, FDC});
             WriteLog(QStringLiteral(" "));
             continue;
         }
@@ -586,20 +676,15 @@ void TUpdater::ApplyData()
                 }
                 if (blobColumn >= 0) {
                     // The column is loaded from its file, as every stored body is.
+                    // Unique, and gone with the section's record whatever happens.
                     const QString folder = ParamStore()->GetPBNS(QStringLiteral("TempDir"));
                     QDir().mkpath(folder);
-                    const QString file = QDir(folder).filePath(QStringLiteral("zelt_dict.tmp"));
-                    {
-                        QFile out(file);
-                        if (!out.open(QIODevice::WriteOnly))
-                            throw Exception(QStringLiteral("Не удалось создать файл «%1»").arg(file));
-                        out.write(HexBytes(texts[blobColumn]));
-                    }
-                    struct TRemove
-                    {
-                        QString name;
-                        ~TRemove() { QFile::remove(name); }
-                    } remove{file};
+                    QTemporaryFile out(QDir(folder).filePath(QStringLiteral("zelt_dictXXXXXX.tmp")));
+                    if (!out.open())
+                        throw Exception(QStringLiteral("Не удалось создать временный файл в папке «%1»").arg(folder));
+                    out.write(HexBytes(texts[blobColumn]));
+                    out.close();
+                    const QString file = out.fileName();
                     auto select = Query(st.BlobSelect);
                     bind(*select, texts, certs);
                     select->Open();
@@ -681,33 +766,75 @@ QString ErrorText(const QString& message)
 
 } // namespace
 
+namespace {
+
+// Why the update may not be applied: its file carries no valid signature of
+// its centre's participant as the receive run recorded it; empty when it does.
+QString UnsignedUpdateRefusal(int updateId)
+{
+    const std::unique_ptr<TKVBQuery> row = OpenParamQuery(
+        QStringLiteral("select ul.dc, ul.release_date, imf.file_id from s_update_log ul "
+                       "left join imp_files imf on imf.imp_file_id = ul.imp_file_id where ul.update_id = :P0"),
+        {updateId}, {ftInteger});
+    if (row->RecordCount() != 1)
+        return QStringLiteral("Обновление справочников №%1 не найдено.").arg(updateId);
+    QString centre = row->FBNS(QStringLiteral("dc")).trimmed();
+    if (centre.isEmpty())
+        centre = kDepository;
+    const QString named = QStringLiteral("Обновление справочников №%1 от %2 [%3] не выполнено: ")
+                              .arg(updateId)
+                              .arg(row->FBND(QStringLiteral("release_date")).toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")),
+                                   centre);
+    if (row->FBNIsNull(QStringLiteral("file_id")))
+        return named + QStringLiteral("файл обновления не найден в журнале полученных файлов.");
+    // The centre's participant: the depository's own code, or the one its row
+    // of distribution_centers names (exactly one).
+    QString signer = kDepositoryPersonCode;
+    if (centre != kDepository) {
+        const std::unique_ptr<TKVBQuery> dc = OpenParamQuery(
+            QStringLiteral("select person_code from distribution_centers where distribution_center = :P0"), {centre},
+            {ftString});
+        signer = dc->RecordCount() == 1 ? dc->FBNS(QStringLiteral("person_code")).trimmed() : QString();
+        if (signer.isEmpty())
+            return named + QStringLiteral("центр распространения данных «%1» не найден.").arg(centre);
+    }
+    const QVariant signs = GetParamValue(
+        QStringLiteral("select count(*) from imp_files_signs where file_id = :P0 and trim(person_code) = :P1 "
+                       "and sign_result = 0"),
+        {row->FBNI(QStringLiteral("file_id")), signer}, {ftInteger, ftString});
+    if (signs.toInt() > 0)
+        return QString();
+    return named + QStringLiteral("при получении файла не проверена подпись центра распространения данных «%1» "
+                                  "(участник %2), или она неверна.")
+                       .arg(centre, signer);
+}
+
+} // namespace
+
 void ApplyReceivedUpdate(int updateId, TUpdateLogLines* log)
 {
     TUpdater updater;
     updater.SetLog(log);
-    QString tempFile;
     TZeltTransaction& transaction = ThreadTransaction();
+    // Unique for this run, removed however it ends.
+    std::unique_ptr<QTemporaryFile> temporary;
     struct TCleanUp
     {
-        QString* file;
-        ~TCleanUp()
-        {
-            ThreadTransaction().CheckOpenTransaction();
-            if (!file->isEmpty())
-                QFile::remove(*file);
-        }
-    } cleanUp{&tempFile};
+        ~TCleanUp() { ThreadTransaction().CheckOpenTransaction(); }
+    } cleanUp;
     bool began = false;
     try {
+        // What no centre signed is not applied, whoever registered it.
+        const QString refusal = UnsignedUpdateRefusal(updateId);
+        if (!refusal.isEmpty())
+            throw EUpdaterError(refusal);
         const QString folder = ParamStore()->GetPBNS(QStringLiteral("TempDir"));
         QDir().mkpath(folder);
-        for (int i = 0;; ++i) {
-            const QString name = QDir(folder).filePath(QStringLiteral("update%1.xml").arg(i));
-            if (!QFileInfo::exists(name)) {
-                tempFile = name;
-                break;
-            }
-        }
+        temporary = std::make_unique<QTemporaryFile>(QDir(folder).filePath(QStringLiteral("updateXXXXXX.xml")));
+        if (!temporary->open())
+            throw EUpdaterError(QStringLiteral("Не удалось создать временный файл в папке «%1»").arg(folder));
+        temporary->close();
+        const QString tempFile = temporary->fileName();
         const QVariant fileId = GetParamValue(
             QStringLiteral("select f.file_id from files f, imp_files imf, s_update_log ul where imf.file_id = f.file_id "
                            "and ul.imp_file_id = imf.imp_file_id and ul.update_id = :P0"),
