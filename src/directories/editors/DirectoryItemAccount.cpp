@@ -13,6 +13,7 @@
 #include "editing/controls/DBControls.h"
 #include "editing/controls/DataSource.h"
 #include "editing/controls/DateEdits.h"
+#include "editing/controls/PageBuilder.h"
 #include "editing/controls/PartadCodeEdits.h"
 #include "editing/controls/kvbEditReadOnly.h"
 
@@ -29,20 +30,6 @@ namespace {
 const QString kTypeCaption = QStringLiteral("Тип счета");
 const QString kCodeCaption = QStringLiteral("Счет депо");
 const QString kAttorneyField = QStringLiteral("managing_attorney");
-
-QLabel* Caption(QWidget* parent, const QString& text, QWidget* buddy)
-{
-    auto* label = new QLabel(text, parent);
-    label->setBuddy(buddy);
-    return label;
-}
-
-QLineEdit* NameEditOf(TCodeEdit* codeEdit, QWidget* parent)
-{
-    auto* name = new QLineEdit(parent);
-    codeEdit->SetNameEdit(name);
-    return name;
-}
 
 } // namespace
 
@@ -69,8 +56,7 @@ TfrmDirectoryItemAccount::TfrmDirectoryItemAccount(QWidget* parent, QSqlDatabase
     AddCodeEditColumn(*edAccType, QStringLiteral("ACCOUNT_TYPE"), QStringLiteral("Код"), -25);
     AddCodeEditColumn(*edAccType, QStringLiteral("DESCRIPTION"), QStringLiteral("Наименование"), -75);
     edAccType->SetMaxLength(12);
-    edAccTypeName = NameEditOf(edAccType, pnBody);
-    edAccTypeName->setObjectName(QStringLiteral("edAccTypeName"));
+    edAccTypeName = PageBuilder::NameEdit(pnBody, QStringLiteral("edAccTypeName"), edAccType);
     edHiddenPersonCode = new TkvbDBEdit(pnBody);
     edHiddenPersonCode->setObjectName(QStringLiteral("edHiddenPersonCode"));
     edHiddenPersonCode->SetDataSource(nullptr, QStringLiteral("person_code"));
@@ -79,9 +65,9 @@ TfrmDirectoryItemAccount::TfrmDirectoryItemAccount(QWidget* parent, QSqlDatabase
     cbManagingAttorney->setObjectName(QStringLiteral("cbManagingAttorney"));
     cbManagingAttorney->setText(QStringLiteral("Управление Поверенным"));
     cbManagingAttorney->SetDataSource(nullptr, kAttorneyField);
-    grid->addWidget(Caption(pnBody, kCodeCaption, edAccountCode), 0, 0);
+    grid->addWidget(PageBuilder::Caption(pnBody, kCodeCaption, edAccountCode), 0, 0);
     grid->addWidget(edAccountCode, 0, 1);
-    grid->addWidget(Caption(pnBody, kTypeCaption, edAccType), 1, 0);
+    grid->addWidget(PageBuilder::Caption(pnBody, kTypeCaption, edAccType), 1, 0);
     grid->addWidget(edAccType, 1, 1);
     grid->addWidget(edAccTypeName, 1, 2);
     grid->addWidget(cbManagingAttorney, 2, 1, 1, 2);
@@ -107,11 +93,11 @@ TfrmDirectoryItemAccount::TfrmDirectoryItemAccount(QWidget* parent, QSqlDatabase
     edAgrDate = new TkvbDBDateEdit(agreement);
     edAgrDate->setObjectName(QStringLiteral("edAgrDate"));
     edAgrDate->SetDataSource(nullptr, QStringLiteral("AGR_DATE"));
-    agr->addWidget(Caption(agreement, QStringLiteral("Наименование"), edAgrName), 0, 0);
+    agr->addWidget(PageBuilder::Caption(agreement, QStringLiteral("Наименование"), edAgrName), 0, 0);
     agr->addWidget(edAgrName, 0, 1, 1, 3);
-    agr->addWidget(Caption(agreement, QStringLiteral("Номер "), edAgrNum), 1, 0);
+    agr->addWidget(PageBuilder::Caption(agreement, QStringLiteral("Номер "), edAgrNum), 1, 0);
     agr->addWidget(edAgrNum, 1, 1);
-    agr->addWidget(Caption(agreement, QStringLiteral("Дата"), edAgrDate), 1, 2, Qt::AlignRight);
+    agr->addWidget(PageBuilder::Caption(agreement, QStringLiteral("Дата"), edAgrDate), 1, 2, Qt::AlignRight);
     agr->addWidget(edAgrDate, 1, 3);
     agr->setColumnStretch(1, 1);
     Body()->addWidget(agreement);

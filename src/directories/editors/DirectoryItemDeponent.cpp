@@ -14,6 +14,7 @@
 #include "editing/controls/DBControls.h"
 #include "editing/controls/DataSource.h"
 #include "editing/controls/DateEdits.h"
+#include "editing/controls/PageBuilder.h"
 #include "editing/controls/UpperCaseValidator.h"
 #include "editing/controls/kvbEditReadOnly.h"
 
@@ -32,9 +33,7 @@ namespace {
 // A memo of a bounded column: what is typed beyond the length is dropped.
 TDBMemo* MakeMemo(QWidget* parent, const char* name, const QString& field, int maxLength, int lines)
 {
-    auto* memo = new TDBMemo(parent);
-    memo->setObjectName(QString::fromLatin1(name));
-    memo->SetDataSource(nullptr, field);
+    TDBMemo* memo = PageBuilder::Memo(parent, QString::fromLatin1(name), field);
     memo->setFixedHeight(memo->fontMetrics().lineSpacing() * lines + 12);
     QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [memo, maxLength] {
         const QString text = memo->toPlainText();
@@ -46,13 +45,6 @@ TDBMemo* MakeMemo(QWidget* parent, const char* name, const QString& field, int m
         memo->setTextCursor(cursor);
     });
     return memo;
-}
-
-QLabel* Caption(QWidget* parent, const QString& text, QWidget* buddy)
-{
-    auto* label = new QLabel(text, parent);
-    label->setBuddy(buddy);
-    return label;
 }
 
 // The values of the row, to be put back when the user drops what was changed.
@@ -100,15 +92,15 @@ TfrmDirectoryItemDeponent::TfrmDirectoryItemDeponent(QWidget* parent, QSqlDataba
     dbedTypePerson->hide();
     edShortName = MakeItemEdit(top, "edShortName", QStringLiteral("short_name"), 120);
     mName = MakeMemo(top, "mName", QStringLiteral("name"), 255, 3);
-    lbPersonCode = Caption(top, QStringLiteral("Код депонента"), edPersonCode);
+    lbPersonCode = PageBuilder::Caption(top, QStringLiteral("Код депонента"), edPersonCode);
     lbPersonCode->setObjectName(QStringLiteral("lbPersonCode"));
     grid->addWidget(lbPersonCode, 0, 0);
     grid->addWidget(edPersonCode, 0, 1);
-    grid->addWidget(Caption(top, QStringLiteral("Код РТС"), edRtsCode), 1, 0);
+    grid->addWidget(PageBuilder::Caption(top, QStringLiteral("Код РТС"), edRtsCode), 1, 0);
     grid->addWidget(edRtsCode, 1, 1);
-    grid->addWidget(Caption(top, QStringLiteral("Краткое наименование"), edShortName), 2, 0);
+    grid->addWidget(PageBuilder::Caption(top, QStringLiteral("Краткое наименование"), edShortName), 2, 0);
     grid->addWidget(edShortName, 2, 1, 1, 2);
-    grid->addWidget(Caption(top, QStringLiteral("Полное наименование"), mName), 3, 0, Qt::AlignTop);
+    grid->addWidget(PageBuilder::Caption(top, QStringLiteral("Полное наименование"), mName), 3, 0, Qt::AlignTop);
     grid->addWidget(mName, 3, 1, 1, 2);
     grid->setColumnStretch(2, 1);
     Body()->addWidget(top);
@@ -122,7 +114,7 @@ TfrmDirectoryItemDeponent::TfrmDirectoryItemDeponent(QWidget* parent, QSqlDataba
     cbClrClntMember->setText(QStringLiteral("Клиент участника клиринга"));
     mClrClientMemberC = MakeMemo(pnClrClntMember, "mClrClientMemberC", QString(), 100, 2);
     clr->addWidget(cbClrClntMember, 0, 0, 1, 2);
-    clr->addWidget(Caption(pnClrClntMember, sClrClientCodeCaption, mClrClientMemberC), 1, 0, Qt::AlignTop);
+    clr->addWidget(PageBuilder::Caption(pnClrClntMember, sClrClientCodeCaption, mClrClientMemberC), 1, 0, Qt::AlignTop);
     clr->addWidget(mClrClientMemberC, 1, 1);
     clr->setColumnStretch(1, 1);
     Body()->addWidget(pnClrClntMember);
@@ -135,11 +127,11 @@ TfrmDirectoryItemDeponent::TfrmDirectoryItemDeponent(QWidget* parent, QSqlDataba
     edAgrDate = new TkvbDBDateEdit(pnAgreement);
     edAgrDate->setObjectName(QStringLiteral("edAgrDate"));
     edAgrDate->SetDataSource(nullptr, QStringLiteral("AGR_DATE"));
-    agr->addWidget(Caption(pnAgreement, QStringLiteral("Наименование"), mAgrName), 0, 0, Qt::AlignTop);
+    agr->addWidget(PageBuilder::Caption(pnAgreement, QStringLiteral("Наименование"), mAgrName), 0, 0, Qt::AlignTop);
     agr->addWidget(mAgrName, 0, 1, 1, 3);
-    agr->addWidget(Caption(pnAgreement, QStringLiteral("Номер "), edAgrNum), 1, 0);
+    agr->addWidget(PageBuilder::Caption(pnAgreement, QStringLiteral("Номер "), edAgrNum), 1, 0);
     agr->addWidget(edAgrNum, 1, 1);
-    agr->addWidget(Caption(pnAgreement, QStringLiteral("Дата"), edAgrDate), 1, 2, Qt::AlignRight);
+    agr->addWidget(PageBuilder::Caption(pnAgreement, QStringLiteral("Дата"), edAgrDate), 1, 2, Qt::AlignRight);
     agr->addWidget(edAgrDate, 1, 3);
     agr->setColumnStretch(1, 1);
     Body()->addWidget(pnAgreement);

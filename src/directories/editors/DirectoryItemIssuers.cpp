@@ -6,9 +6,9 @@
 #include "directories/window/ShowDirectory.h"
 #include "editing/controls/DBControls.h"
 #include "editing/controls/DataSource.h"
+#include "editing/controls/PageBuilder.h"
 #include "editing/controls/UpperCaseValidator.h"
 #include "editing/controls/kvbEditReadOnly.h"
-#include "editing/frames/FrameGrid.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -43,13 +43,13 @@ TfrmDirectoryItemIssuers::TfrmDirectoryItemIssuers(QWidget* parent) : TfrmDirect
     btIssues = new QPushButton(QStringLiteral("Учитываемые выпуски ..."), pnBody);
     btIssues->setObjectName(QStringLiteral("btIssues"));
 
-    AddRow(grid, QStringLiteral("Код эмитента"), edPersonCode);
-    AddRow(grid, QStringLiteral("Краткое наименование"), edShortName);
-    AddRow(grid, QStringLiteral("Полное наименование"), mmName);
-    AddRow(grid, QStringLiteral("Местонахождение"), edLocation);
-    AddRow(grid, QStringLiteral("Данные о гос. регистрации"), edStateRegInfo);
-    AddRow(grid, QStringLiteral("Код ФСФР"), edFCSMCode);
-    AddRow(grid, QStringLiteral("ОГРН"), edOgrn);
+    PageBuilder::GridRow(*grid, QStringLiteral("Код эмитента"), edPersonCode);
+    PageBuilder::GridRow(*grid, QStringLiteral("Краткое наименование"), edShortName);
+    PageBuilder::GridRow(*grid, QStringLiteral("Полное наименование"), mmName);
+    PageBuilder::GridRow(*grid, QStringLiteral("Местонахождение"), edLocation);
+    PageBuilder::GridRow(*grid, QStringLiteral("Данные о гос. регистрации"), edStateRegInfo);
+    PageBuilder::GridRow(*grid, QStringLiteral("Код ФСФР"), edFCSMCode);
+    PageBuilder::GridRow(*grid, QStringLiteral("ОГРН"), edOgrn);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(btIssues);

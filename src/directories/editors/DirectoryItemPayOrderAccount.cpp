@@ -8,9 +8,9 @@
 #include "directories/editors/OwnerListExcelExport.h"
 #include "documents/signer/FileNameProviders.h"
 #include "editing/controls/CodeEdit.h"
+#include "editing/controls/PageBuilder.h"
 #include "editing/controls/PartadCodeEdits.h"
 #include "editing/controls/kvbEditReadOnly.h"
-#include "editing/frames/FrameGrid.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -19,33 +19,9 @@
 
 namespace {
 
-TkvbDBEdit* MakeEdit(QWidget* parent, const char* name, const QString& field, int maxLength)
-{
-    auto* edit = new TkvbDBEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->SetDataSource(nullptr, field);
-    edit->setMaxLength(maxLength);
-    return edit;
-}
-
-TDBCodeEdit* MakeCode(QWidget* parent, const char* name, const QString& field, const QString& dialog, const QString& sql,
-                      const QString& codeField, const QString& nameField, int maxLength)
-{
-    auto* edit = new TDBCodeEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->SetDataSource(nullptr, field);
-    edit->CaptionDialog = dialog;
-    edit->SetSQLText(sql);
-    edit->Columns.Clear();
-    AddCodeEditColumn(*edit, codeField, QStringLiteral("Код"), -25);
-    AddCodeEditColumn(*edit, nameField, QStringLiteral("Наименование"), -75);
-    edit->SetMaxLength(maxLength);
-    return edit;
-}
-
 QLabel* Row(QGridLayout* grid, const char* name, const QString& caption, QWidget* edit)
 {
-    QLabel* label = AddRow(grid, caption, edit);
+    QLabel* label = PageBuilder::GridRow(*grid, caption, edit);
     label->setObjectName(QString::fromLatin1(name));
     return label;
 }
@@ -134,14 +110,16 @@ TfrmDirectoryItemPayOrderAccount::TfrmDirectoryItemPayOrderAccount(QWidget* pare
     setObjectName(QStringLiteral("frmDirectoryItemPayOrderAccount"));
     setWindowTitle(QStringLiteral("Банковский счет для ППП"));
     auto* grid = new QGridLayout;
-    edNumber = MakeEdit(pnBody, "edNumber", QStringLiteral("number"), 35);
-    edCurrency = MakeCode(pnBody, "edCurrency", QStringLiteral("currency"), QStringLiteral("Валюты"),
-                          QStringLiteral("select * from currencies"), QStringLiteral("currency_code"),
-                          QStringLiteral("name"), 3);
-    edBIC = MakeEdit(pnBody, "edBIC", QStringLiteral("bic"), 11);
-    edOwner = MakeCode(pnBody, "edOwner", QStringLiteral("owner_code"), QStringLiteral("Клиенты и доверители"),
-                       QStringLiteral("select * from persons\nwhere is_client = 'Y' or is_entrustor = 'Y'"),
-                       QStringLiteral("person_code"), QStringLiteral("short_name"), 12);
+    edNumber = PageBuilder::TextEdit(pnBody, QStringLiteral("edNumber"), QStringLiteral("number"), 35);
+    edCurrency = PageBuilder::DialogCodeEdit(pnBody, QStringLiteral("edCurrency"), QStringLiteral("currency"),
+                                             QStringLiteral("Валюты"), QStringLiteral("select * from currencies"),
+                                             {{"currency_code", "Код"}, {"name", "Наименование", -75}}, 3);
+    edBIC = PageBuilder::TextEdit(pnBody, QStringLiteral("edBIC"), QStringLiteral("bic"), 11);
+    edOwner = PageBuilder::DialogCodeEdit(pnBody, QStringLiteral("edOwner"), QStringLiteral("owner_code"),
+                                          QStringLiteral("Клиенты и доверители"),
+                                          QStringLiteral(
+                                              "select * from persons\nwhere is_client = 'Y' or is_entrustor = 'Y'"),
+                                          {{"person_code", "Код"}, {"short_name", "Наименование", -75}}, 12);
     lbNumber = Row(grid, "lbNumber", QStringLiteral("Номер счета"), edNumber);
     lbCurrency = Row(grid, "lbCurrency", QStringLiteral("Валюта"), edCurrency);
     lbBIC = Row(grid, "lbBIC", QStringLiteral("БИК банка"), edBIC);

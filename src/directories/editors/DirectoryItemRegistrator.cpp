@@ -16,11 +16,11 @@
 #include "editing/controls/DataSource.h"
 #include "editing/controls/FilteredGrid.h"
 #include "editing/controls/FltPanel.h"
+#include "editing/controls/PageBuilder.h"
 #include "editing/controls/PartadCodeEdits.h"
 #include "editing/controls/UpperCaseValidator.h"
 #include "editing/controls/kvbEditReadOnly.h"
 #include "editing/controls/kvbTimeEdit.h"
-#include "editing/frames/FrameGrid.h"
 #include "coreui/ZeltStartup.h"
 
 #include <QGridLayout>
@@ -38,18 +38,6 @@ namespace {
 
 const QString kRegistratorCaption = QStringLiteral("Регистратор");
 const QString kQuestionnaireOrder = QStringLiteral("4RESTR01");
-
-
-TDBCheckBox* MakeFlag(QWidget* parent, const char* name, const QString& field, const QString& caption)
-{
-    auto* box = new TDBCheckBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setText(caption);
-    box->SetDataSource(nullptr, field);
-    box->ValueChecked = QStringLiteral("Y");
-    box->ValueUnchecked = QStringLiteral("N");
-    return box;
-}
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption)
 {
@@ -102,8 +90,8 @@ TfrmDirectoryItemRegistrator::TfrmDirectoryItemRegistrator(QWidget* parent) : Tf
     mmName->setObjectName(QStringLiteral("mmName"));
     mmName->SetDataSource(nullptr, QStringLiteral("name"));
     mmName->setMaximumHeight(mmName->fontMetrics().height() * 4);
-    cbSedParticipant = MakeFlag(pnBody, "cbSedParticipant", QStringLiteral("SEDPARTICIPANT"),
-                                QStringLiteral("Участник СЭД КВБ"));
+    cbSedParticipant =
+        MakeYesNoBox(pnBody, "cbSedParticipant", QStringLiteral("SEDPARTICIPANT"), QStringLiteral("Участник СЭД КВБ"));
     edVersionPartad = new TDBComboBox(pnBody);
     edVersionPartad->setObjectName(QStringLiteral("edVersionPartad"));
     edVersionPartad->setEditable(false);
@@ -112,22 +100,22 @@ TfrmDirectoryItemRegistrator::TfrmDirectoryItemRegistrator(QWidget* parent) : Tf
     edMFUNVersionPartad->setObjectName(QStringLiteral("edMFUNVersionPartad"));
     edMFUNVersionPartad->setEditable(true);
     edMFUNVersionPartad->SetDataSource(nullptr, QStringLiteral("mfun_version"));
-    cbAgrOfSign = MakeFlag(pnBody, "cbAgrOfSign", QStringLiteral("Agr_of_sign"),
-                           QStringLiteral("Участник Соглашения об ЭП"));
-    cbViaTa = MakeFlag(pnBody, "cbViaTa", QStringLiteral("via_ta"), QStringLiteral("Через трансфер-агента"));
-    cbTaAgreement = MakeFlag(pnBody, "cbTaAgreement", QStringLiteral("ta_agreement"),
-                             QStringLiteral("ТА договор с КВБ"));
+    cbAgrOfSign =
+        MakeYesNoBox(pnBody, "cbAgrOfSign", QStringLiteral("Agr_of_sign"), QStringLiteral("Участник Соглашения об ЭП"));
+    cbViaTa = MakeYesNoBox(pnBody, "cbViaTa", QStringLiteral("via_ta"), QStringLiteral("Через трансфер-агента"));
+    cbTaAgreement =
+        MakeYesNoBox(pnBody, "cbTaAgreement", QStringLiteral("ta_agreement"), QStringLiteral("ТА договор с КВБ"));
     btAnket = MakeButton(pnBody, "btAnket", QStringLiteral("Анкета регистратора ..."));
     btAnket2 = MakeButton(pnBody, "btAnket2", QStringLiteral("Анкета регистратора ..."));
     btnTaDetail = MakeButton(pnBody, "btnTaDetail", QStringLiteral("Детали ТА договора"));
     btIssues = MakeButton(pnBody, "btIssues", QStringLiteral("Учитываемые выпуски ..."));
 
-    AddRow(grid, QStringLiteral("Код регистратора"), edPersonCode, btAnket);
-    AddRow(grid, QStringLiteral("Краткое наименование"), edShortName);
-    AddRow(grid, QStringLiteral("Полное наименование"), mmName);
+    PageBuilder::GridRow(*grid, QStringLiteral("Код регистратора"), edPersonCode, btAnket);
+    PageBuilder::GridRow(*grid, QStringLiteral("Краткое наименование"), edShortName);
+    PageBuilder::GridRow(*grid, QStringLiteral("Полное наименование"), mmName);
     grid->addWidget(cbSedParticipant, grid->rowCount(), 1, 1, 2);
-    AddRow(grid, QStringLiteral("Версия ПАРТАД"), edVersionPartad);
-    AddRow(grid, QStringLiteral("Версия ПАРТАД (ПАИ)"), edMFUNVersionPartad);
+    PageBuilder::GridRow(*grid, QStringLiteral("Версия ПАРТАД"), edVersionPartad);
+    PageBuilder::GridRow(*grid, QStringLiteral("Версия ПАРТАД (ПАИ)"), edMFUNVersionPartad);
     auto* agent = new QGroupBox(pnBody);
     agent->setObjectName(QStringLiteral("gbTransferAgent"));
     auto* agentLayout = new QGridLayout(agent);
@@ -248,10 +236,7 @@ const QStringList kIssuerColumns{QStringLiteral("issuer_full_name"), QStringLite
 
 TkvbDBTimeEdit* MakeTime(QWidget* parent, const char* name, const QString& field)
 {
-    auto* edit = new TkvbDBTimeEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->SetDataSource(nullptr, field);
-    edit->setMaxLength(5);
+    TkvbDBTimeEdit* edit = PageBuilder::TimeEdit(parent, QString::fromLatin1(name), field);
     edit->SetReadOnly(true);
     edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00:00")) * 2);
     return edit;
@@ -303,7 +288,7 @@ TfrmDirectoryTaDetailDoc::TfrmDirectoryTaDetailDoc(QWidget* parent)
     edPersonName = new QLineEdit(pnBody);
     edPersonName->setObjectName(QStringLiteral("edPersonName"));
     edPersonCode->SetNameEdit(edPersonName);
-    AddRow(head, QStringLiteral("Регистратор"), edPersonCode, edPersonName);
+    PageBuilder::GridRow(*head, QStringLiteral("Регистратор"), edPersonCode, edPersonName);
     edBeginTime = MakeTime(pnBody, "edBeginTime", QStringLiteral("begin_time"));
     edEndTime = MakeTime(pnBody, "edEndTime", QStringLiteral("end_time"));
     auto* hours = new QHBoxLayout;

@@ -12,9 +12,9 @@
 #include "editing/controls/ControlRoutines.h"
 #include "editing/controls/DBControls.h"
 #include "editing/controls/DataSource.h"
+#include "editing/controls/PageBuilder.h"
 #include "editing/controls/PartadCodeEdits.h"
 #include "editing/controls/kvbEditReadOnly.h"
-#include "editing/frames/FrameGrid.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -73,11 +73,11 @@ TfrmDirectoryItemTrztContrF::TfrmDirectoryItemTrztContrF(QWidget* parent) : Tfrm
     btBankProps->setObjectName(QStringLiteral("btBankProps"));
 
     grid->addWidget(rgContragentType, 0, 0, 1, 3);
-    AddRow(grid, QStringLiteral("ИНН / др. код"), edINN);
-    AddRow(grid, QStringLiteral("Депозитарный код "), cePersonCode, edPersonName);
+    PageBuilder::GridRow(*grid, QStringLiteral("ИНН / др. код"), edINN);
+    PageBuilder::GridRow(*grid, QStringLiteral("Депозитарный код "), cePersonCode, edPersonName);
     grid->addWidget(edFullName, grid->rowCount(), 1, 1, 2);
-    AddRow(grid, QStringLiteral("Адрес, телефон, факс"), edAddress);
-    AddRow(grid, QStringLiteral("Место нахождения"), edLocation);
+    PageBuilder::GridRow(*grid, QStringLiteral("Адрес, телефон, факс"), edAddress);
+    PageBuilder::GridRow(*grid, QStringLiteral("Место нахождения"), edLocation);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btAccounts);
     buttons->addStretch(1);

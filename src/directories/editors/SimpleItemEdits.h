@@ -17,7 +17,7 @@ class TkvbDBEdit;
 TkvbDBEdit* MakeItemEdit(QWidget* parent, const char* name, const QString& field, int maxLength = 0,
                          bool upperCase = false);
 // A check box over a field holding "Y" when set and "N" when cleared.
-TDBCheckBox* MakeYesNoBox(QWidget* parent, const char* name, const char* field, const QString& caption);
+TDBCheckBox* MakeYesNoBox(QWidget* parent, const char* name, const QString& field, const QString& caption);
 // A row of the grid: the caption as the label of the edit; the label.
 QLabel* AddItemRow(QGridLayout& grid, const QString& caption, QWidget* edit);
 // The bound edits made editable, or read-only when the row's dataset cannot

@@ -13,6 +13,7 @@
 #include "editing/controls/DBControls.h"
 #include "editing/controls/DataSource.h"
 #include "editing/controls/DateEdits.h"
+#include "editing/controls/PageBuilder.h"
 #include "editing/controls/QueryProxy.h"
 #include "editing/controls/kvbEditReadOnly.h"
 
@@ -69,18 +70,9 @@ public:
         const int tag = ++m_tag;
         edit->setProperty(kTag, tag);
         edit->setToolTip(caption);
-        auto* label = new QLabel(caption, m_parent);
-        label->setProperty(kTag, tag);
-        label->setBuddy(edit);
-        const int row = m_grid->rowCount();
-        m_grid->addWidget(label, row, 0);
-        if (beside) {
+        PageBuilder::GridRow(*m_grid, caption, edit, beside)->setProperty(kTag, tag);
+        if (beside)
             beside->setProperty(kTag, tag);
-            m_grid->addWidget(edit, row, 1);
-            m_grid->addWidget(beside, row, 2);
-        } else {
-            m_grid->addWidget(edit, row, 1, 1, 2);
-        }
         if (m_order)
             *m_order << edit;
         return edit;
@@ -88,27 +80,22 @@ public:
 
     TkvbDBEdit* Edit(const QString& caption, const char* column, int maxLength = 254)
     {
-        auto* edit = new TkvbDBEdit(m_parent);
-        edit->setObjectName(QStringLiteral("ed_") + QString::fromLatin1(column));
-        edit->SetDataSource(nullptr, QString::fromLatin1(column));
-        edit->setMaxLength(maxLength);
-        return Row(caption, edit);
+        const QString field = QString::fromLatin1(column);
+        return Row(caption, PageBuilder::TextEdit(m_parent, QStringLiteral("ed_") + field, field, maxLength));
     }
 
     TDBMemo* Memo(const QString& caption, const char* column)
     {
-        auto* memo = new TDBMemo(m_parent);
-        memo->setObjectName(QStringLiteral("mm_") + QString::fromLatin1(column));
-        memo->SetDataSource(nullptr, QString::fromLatin1(column));
+        const QString field = QString::fromLatin1(column);
+        TDBMemo* memo = PageBuilder::Memo(m_parent, QStringLiteral("mm_") + field, field);
         memo->setFixedHeight(48);
         return Row(caption, memo);
     }
 
     TkvbDBDateEdit* Date(const QString& caption, const char* column)
     {
-        auto* edit = new TkvbDBDateEdit(m_parent);
-        edit->setObjectName(QStringLiteral("ed_") + QString::fromLatin1(column));
-        edit->SetDataSource(nullptr, QString::fromLatin1(column));
+        const QString field = QString::fromLatin1(column);
+        TkvbDBDateEdit* edit = PageBuilder::DateEdit(m_parent, QStringLiteral("ed_") + field, field);
         // The edit draws its calendar button's icon at the size it chooses;
         // the button's own icon size only sets the least size it asks for,
         // which must fit the height the edit gives it.
@@ -119,27 +106,19 @@ public:
 
     TDBCodeEdit* Code(const QString& caption, const char* column, const TLookup& lookup, int maxLength = 12)
     {
-        auto* edit = new TDBCodeEdit(m_parent);
-        edit->setObjectName(QStringLiteral("ed_") + QString::fromLatin1(column));
-        edit->SetDataSource(nullptr, QString::fromLatin1(column));
-        edit->SetMaxLength(maxLength);
+        const QString field = QString::fromLatin1(column);
+        TDBCodeEdit* edit = PageBuilder::BareCodeEdit(m_parent, QStringLiteral("ed_") + field, field, maxLength);
         edit->setMinimumWidth(90);
         edit->SetSQL({QString::fromUtf8(lookup.sql)});
         edit->CaptionDialog = QString::fromUtf8(lookup.caption);
-        auto* name = new QLineEdit(m_parent);
-        name->setReadOnly(true);
-        name->setFocusPolicy(Qt::NoFocus);
-        name->setMinimumWidth(200);
-        edit->SetNameEdit(name);
-        return Row(caption, edit, name);
+        return Row(caption, edit, PageBuilder::NameEdit(m_parent, QString(), edit, 200));
     }
 
     TDBCheckBox* Check(const QString& caption, const char* column)
     {
-        auto* box = new TDBCheckBox(m_parent);
-        box->setObjectName(QStringLiteral("cb_") + QString::fromLatin1(column));
-        box->SetDataSource(nullptr, QString::fromLatin1(column));
-        return Row(caption, box);
+        const QString field = QString::fromLatin1(column);
+        return Row(caption, PageBuilder::CheckBox(m_parent, QStringLiteral("cb_") + field, QString(), field,
+                                                  QStringLiteral("Y"), QStringLiteral("N")));
     }
 
 private:

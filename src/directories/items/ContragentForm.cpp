@@ -9,6 +9,7 @@
 #include "editing/checks/SyntaxChecker.h"
 #include "editing/controls/CodeEdit.h"
 #include "editing/controls/DataSource.h"
+#include "editing/controls/PageBuilder.h"
 #include "editing/controls/PartadCodeEdits.h"
 #include "editing/controls/kvbEditReadOnly.h"
 
@@ -89,18 +90,6 @@ private:
     std::vector<std::pair<QString, int>> m_shares;
 };
 
-TkvbDBEdit* MakeEdit(QWidget* parent, const char* name, const QString& field, int maxLength, bool capitals = false)
-{
-    auto* edit = new TkvbDBEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->SetDataSource(nullptr, field);
-    if (maxLength > 0)
-        edit->setMaxLength(maxLength);
-    if (capitals)
-        edit->setValidator(new TCapitalsValidator(edit));
-    return edit;
-}
-
 } // namespace
 
 TfrmDirectoryItemContragentForm::TfrmDirectoryItemContragentForm(QWidget* parent) : TfrmDirectoryItemBase(parent)
@@ -108,10 +97,10 @@ TfrmDirectoryItemContragentForm::TfrmDirectoryItemContragentForm(QWidget* parent
     setObjectName(QStringLiteral("frmDirectoryItemContragentForm"));
     setWindowTitle(QStringLiteral("Контрагент в реестре / депозитарии"));
     auto* grid = new QGridLayout;
-    edPersonCode = MakeEdit(pnBody, "edPersonCode", QStringLiteral("person_code"), 12);
+    edPersonCode = PageBuilder::TextEdit(pnBody, QStringLiteral("edPersonCode"), QStringLiteral("person_code"), 12);
     edPersonCode->SetRequired(true);
-    edShortName = MakeEdit(pnBody, "edShortName", QStringLiteral("short_name"), 120);
-    edName = MakeEdit(pnBody, "edName", QStringLiteral("name"), 254);
+    edShortName = PageBuilder::TextEdit(pnBody, QStringLiteral("edShortName"), QStringLiteral("short_name"), 120);
+    edName = PageBuilder::TextEdit(pnBody, QStringLiteral("edName"), QStringLiteral("name"), 254);
     edCountry = new TDBCodeEdit(pnBody);
     edCountry->setObjectName(QStringLiteral("edCountry"));
     edCountry->SetDataSource(nullptr, QStringLiteral("country_code"));
@@ -120,13 +109,14 @@ TfrmDirectoryItemContragentForm::TfrmDirectoryItemContragentForm(QWidget* parent
     edCountry->Columns.Clear();
     AddCodeEditColumn(*edCountry, QStringLiteral("country_code"), QStringLiteral("Код"), -25);
     AddCodeEditColumn(*edCountry, QStringLiteral("short_name"), QStringLiteral("Наименование"), -75);
-    edPostalIndex = MakeEdit(pnBody, "edPostalIndex", QStringLiteral("postal_index"), 16);
+    edPostalIndex = PageBuilder::TextEdit(pnBody, QStringLiteral("edPostalIndex"), QStringLiteral("postal_index"), 16);
     edPostalIndex->setValidator(new TCapitalsValidator(edPostalIndex, sContragentPostcodeChars));
-    edAddress = MakeEdit(pnBody, "edAddress", QStringLiteral("postal_address"), 254);
-    edOgrn = MakeEdit(pnBody, "edOgrn", QStringLiteral("ogrn"), 13, true);
-    edBic = MakeEdit(pnBody, "edBic", QStringLiteral("bic"), 11);
-    edInn = MakeEdit(pnBody, "edInn", QStringLiteral("inn"), 12);
-    edOkpo = MakeEdit(pnBody, "edOkpo", QStringLiteral("okpo"), 8);
+    edAddress = PageBuilder::TextEdit(pnBody, QStringLiteral("edAddress"), QStringLiteral("postal_address"), 254);
+    edOgrn = PageBuilder::TextEdit(pnBody, QStringLiteral("edOgrn"), QStringLiteral("ogrn"), 13);
+    edOgrn->setValidator(new TCapitalsValidator(edOgrn));
+    edBic = PageBuilder::TextEdit(pnBody, QStringLiteral("edBic"), QStringLiteral("bic"), 11);
+    edInn = PageBuilder::TextEdit(pnBody, QStringLiteral("edInn"), QStringLiteral("inn"), 12);
+    edOkpo = PageBuilder::TextEdit(pnBody, QStringLiteral("edOkpo"), QStringLiteral("okpo"), 8);
 
     auto* typeBox = new QGroupBox(QStringLiteral("  Тип контрагента    "), pnBody);
     auto* typeLayout = new QHBoxLayout(typeBox);

@@ -3,10 +3,10 @@
 #include "core/data/DataSet.h"
 #include "directories/items/IdTFormRuler.h"
 #include "directories/items/ReestrContragents.h"
-#include "editing/frames/FrameGrid.h"
 #include "editing/checks/CheckTypes.h"
 #include "editing/controls/CodeEdit.h"
 #include "editing/controls/DataSource.h"
+#include "editing/controls/PageBuilder.h"
 #include "editing/controls/PartadCodeEdits.h"
 #include "editing/controls/kvbEditReadOnly.h"
 #include "editing/checks/SyntaxChecker.h"
@@ -17,33 +17,6 @@
 #include <QLabel>
 
 namespace {
-
-TkvbDBEdit* MakeEdit(QWidget* parent, const char* name, const QString& field, int maxLength)
-{
-    auto* edit = new TkvbDBEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->SetDataSource(nullptr, field);
-    if (maxLength > 0)
-        edit->setMaxLength(maxLength);
-    return edit;
-}
-
-TDBCodeEdit* MakeCode(QWidget* parent, const char* name, const QString& field, const QString& dialog, const QString& sql,
-                      const std::initializer_list<std::pair<const char*, const char*>>& columns, int maxLength = 0)
-{
-    auto* edit = new TDBCodeEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->SetDataSource(nullptr, field);
-    edit->CaptionDialog = dialog;
-    if (!sql.isEmpty())
-        edit->SetSQLText(sql);
-    edit->Columns.Clear();
-    for (const auto& [fieldName, caption] : columns)
-        AddCodeEditColumn(*edit, QString::fromLatin1(fieldName), QString::fromUtf8(caption), -25);
-    if (maxLength > 0)
-        edit->SetMaxLength(maxLength);
-    return edit;
-}
 
 // Sets the account's dictionary edits up over the dictionaries of the schema
 // type (no schema type: every dictionary set).
@@ -71,37 +44,43 @@ TfrmDirectoryItemContrAccounts::TfrmDirectoryItemContrAccounts(QWidget* parent) 
     setObjectName(QStringLiteral("frmDirectoryItemContrAccounts"));
     setWindowTitle(QStringLiteral("Счет контрагента"));
     auto* grid = new QGridLayout;
-    edAccountCode = MakeEdit(pnBody, "edAccountCode", QStringLiteral("account_code"), 35);
-    edAccountType = MakeCode(pnBody, "edAccountType", QStringLiteral("account_type"), QStringLiteral("Типы счетов"), {},
-                             {{"partad_code", "Код"}, {"display_value", "Наименование"}}, 2);
-    edComment = MakeEdit(pnBody, "edComment", QStringLiteral("comment"), 120);
+    edAccountCode = PageBuilder::TextEdit(pnBody, QStringLiteral("edAccountCode"), QStringLiteral("account_code"), 35);
+    edAccountType = PageBuilder::DialogCodeEdit(pnBody, QStringLiteral("edAccountType"), QStringLiteral("account_type"),
+                                                QStringLiteral("Типы счетов"), {},
+                                                {{"partad_code", "Код"}, {"display_value", "Наименование"}}, 2);
+    edComment = PageBuilder::TextEdit(pnBody, QStringLiteral("edComment"), QStringLiteral("comment"), 120);
     cbSchemaType = new QComboBox(pnBody);
     cbSchemaType->setObjectName(QStringLiteral("cbSchemaType"));
     cbSchemaType->addItems(ContragentSchemaCaptions());
-    edSecurityCode = MakeCode(pnBody, "edSecurityCode", QStringLiteral("security_c"),
-                              QStringLiteral("Коды ценных бумаг (КВБ)"), QStringLiteral("select * from securities"),
-                              {{"security_c", "Код ц/б (КВБ)"},
-                               {"state_regi", "Номер регистрационный / идентификационный"},
-                               {"short_name", "Наименование"}});
-    edStateRegi = MakeCode(pnBody, "edStateRegi", QStringLiteral("state_regi"), QStringLiteral("Ценные бумаги"),
-                           QStringLiteral("select * from securities"),
-                           {{"state_regi", "Номер регистрационный / идентификационный"},
-                            {"short_name", "Наименование"},
-                            {"dc", "Центр распространения данных"}});
-    edIdType = MakeCode(pnBody, "edIdType", QStringLiteral("id_type"), QStringLiteral("Типы идентификаторов"), {},
-                        {{"partad_code", "Код"}, {"display_value", "Наименование"}}, 4);
-    edOrganization = MakeEdit(pnBody, "edOrganization", QStringLiteral("organization"), 255);
-    edSchemeName = MakeCode(pnBody, "edSchemeName", QStringLiteral("scheme_name"), QStringLiteral("Схемы кодировки"), {},
-                            {{"partad_code", "Код"}, {"display_value", "Наименование"}}, 4);
-    AddRow(grid, QStringLiteral("Номер счета"), edAccountCode);
-    AddRow(grid, QStringLiteral("Тип счета"), edAccountType);
-    AddRow(grid, QStringLiteral("Комментарий"), edComment);
-    AddRow(grid, QStringLiteral("Для документов"), cbSchemaType);
-    AddRow(grid, QStringLiteral("Код ц/б (КВБ)"), edSecurityCode);
-    AddRow(grid, QStringLiteral("Регистрационный номер / идентификационный номер"), edStateRegi);
-    AddRow(grid, QStringLiteral("Тип идентификатора\r\n(счета)"), edIdType);
-    AddRow(grid, QStringLiteral("Организация, ведущая\r\nсправочник (счета)"), edOrganization);
-    AddRow(grid, QStringLiteral("Наименование схемы\r\nкодировки (счета)"), edSchemeName);
+    edSecurityCode = PageBuilder::DialogCodeEdit(pnBody, QStringLiteral("edSecurityCode"), QStringLiteral("security_c"),
+                                                 QStringLiteral("Коды ценных бумаг (КВБ)"),
+                                                 QStringLiteral("select * from securities"),
+                                                 {{"security_c", "Код ц/б (КВБ)"},
+                                                  {"state_regi", "Номер регистрационный / идентификационный"},
+                                                  {"short_name", "Наименование"}});
+    edStateRegi =
+        PageBuilder::DialogCodeEdit(pnBody, QStringLiteral("edStateRegi"), QStringLiteral("state_regi"),
+                                    QStringLiteral("Ценные бумаги"), QStringLiteral("select * from securities"),
+                                    {{"state_regi", "Номер регистрационный / идентификационный"},
+                                     {"short_name", "Наименование"},
+                                     {"dc", "Центр распространения данных"}});
+    edIdType = PageBuilder::DialogCodeEdit(pnBody, QStringLiteral("edIdType"), QStringLiteral("id_type"),
+                                           QStringLiteral("Типы идентификаторов"), {},
+                                           {{"partad_code", "Код"}, {"display_value", "Наименование"}}, 4);
+    edOrganization =
+        PageBuilder::TextEdit(pnBody, QStringLiteral("edOrganization"), QStringLiteral("organization"), 255);
+    edSchemeName = PageBuilder::DialogCodeEdit(pnBody, QStringLiteral("edSchemeName"), QStringLiteral("scheme_name"),
+                                               QStringLiteral("Схемы кодировки"), {},
+                                               {{"partad_code", "Код"}, {"display_value", "Наименование"}}, 4);
+    PageBuilder::GridRow(*grid, QStringLiteral("Номер счета"), edAccountCode);
+    PageBuilder::GridRow(*grid, QStringLiteral("Тип счета"), edAccountType);
+    PageBuilder::GridRow(*grid, QStringLiteral("Комментарий"), edComment);
+    PageBuilder::GridRow(*grid, QStringLiteral("Для документов"), cbSchemaType);
+    PageBuilder::GridRow(*grid, QStringLiteral("Код ц/б (КВБ)"), edSecurityCode);
+    PageBuilder::GridRow(*grid, QStringLiteral("Регистрационный номер / идентификационный номер"), edStateRegi);
+    PageBuilder::GridRow(*grid, QStringLiteral("Тип идентификатора\r\n(счета)"), edIdType);
+    PageBuilder::GridRow(*grid, QStringLiteral("Организация, ведущая\r\nсправочник (счета)"), edOrganization);
+    PageBuilder::GridRow(*grid, QStringLiteral("Наименование схемы\r\nкодировки (счета)"), edSchemeName);
     grid->setColumnStretch(1, 1);
     Body()->addLayout(grid);
     connect(cbSchemaType, &QComboBox::currentIndexChanged, this, [this] { SchemaTypeChanged(); });
@@ -210,16 +189,19 @@ TfrmDirectoryItemContragentId::TfrmDirectoryItemContragentId(QWidget* parent) : 
     setObjectName(QStringLiteral("frmDirectoryItemContragentId"));
     setWindowTitle(QStringLiteral("Идентификатор стороны"));
     auto* grid = new QGridLayout;
-    edCode = MakeEdit(pnBody, "edCode", QStringLiteral("code"), 255);
-    edCodeType = MakeCode(pnBody, "edCodeType", QStringLiteral("code_type"), QStringLiteral("Типы идентификаторов"), {},
-                          {{"partad_code", "Код"}, {"display_value", "Наименование"}}, 4);
-    edOrganization = MakeEdit(pnBody, "edOrganization", QStringLiteral("organization"), 255);
-    edSchemeName = MakeCode(pnBody, "edSchemeName", QStringLiteral("scheme_name"), QStringLiteral("Схемы кодировки"), {},
-                            {{"partad_code", "Код"}, {"display_value", "Наименование"}}, 4);
-    AddRow(grid, QStringLiteral("Идентификатор"), edCode);
-    AddRow(grid, QStringLiteral("Тип идентификатора"), edCodeType);
-    AddRow(grid, QStringLiteral("Организация,\r\nведущая справочник"), edOrganization);
-    AddRow(grid, QStringLiteral("Наименование\r\nсхемы кодировки"), edSchemeName);
+    edCode = PageBuilder::TextEdit(pnBody, QStringLiteral("edCode"), QStringLiteral("code"), 255);
+    edCodeType = PageBuilder::DialogCodeEdit(pnBody, QStringLiteral("edCodeType"), QStringLiteral("code_type"),
+                                             QStringLiteral("Типы идентификаторов"), {},
+                                             {{"partad_code", "Код"}, {"display_value", "Наименование"}}, 4);
+    edOrganization =
+        PageBuilder::TextEdit(pnBody, QStringLiteral("edOrganization"), QStringLiteral("organization"), 255);
+    edSchemeName = PageBuilder::DialogCodeEdit(pnBody, QStringLiteral("edSchemeName"), QStringLiteral("scheme_name"),
+                                               QStringLiteral("Схемы кодировки"), {},
+                                               {{"partad_code", "Код"}, {"display_value", "Наименование"}}, 4);
+    PageBuilder::GridRow(*grid, QStringLiteral("Идентификатор"), edCode);
+    PageBuilder::GridRow(*grid, QStringLiteral("Тип идентификатора"), edCodeType);
+    PageBuilder::GridRow(*grid, QStringLiteral("Организация,\r\nведущая справочник"), edOrganization);
+    PageBuilder::GridRow(*grid, QStringLiteral("Наименование\r\nсхемы кодировки"), edSchemeName);
     grid->setColumnStretch(1, 1);
     Body()->addLayout(grid);
     Prepare();

@@ -5,7 +5,6 @@
 #include "core/data/DataSet.h"
 #include "core/data/DataSetClone.h"
 #include "core/data/KVBBatchQuery.h"
-#include "editing/frames/FrameGrid.h"
 #include "editing/controls/BcdEdits.h"
 #include "editing/controls/DateEdits.h"
 #include "editing/checks/CheckTypes.h"
@@ -14,6 +13,7 @@
 #include "editing/controls/CodeEdit.h"
 #include "editing/controls/DBControls.h"
 #include "editing/controls/DataSource.h"
+#include "editing/controls/PageBuilder.h"
 #include "editing/controls/PartadCodeEdits.h"
 #include "editing/controls/kvbEditReadOnly.h"
 #include "editing/controls/UpperCaseValidator.h"
@@ -30,42 +30,6 @@
 
 namespace {
 
-TkvbDBEdit* MakeEdit(QWidget* parent, const char* name, const QString& field, int maxLength)
-{
-    auto* edit = new TkvbDBEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->SetDataSource(nullptr, field);
-    if (maxLength > 0)
-        edit->setMaxLength(maxLength);
-    return edit;
-}
-
-TDBCodeEdit* MakeCode(QWidget* parent, const char* name, const QString& field, const QString& dialog,
-                      const QString& sql, const std::initializer_list<std::pair<const char*, const char*>>& columns)
-{
-    auto* edit = new TDBCodeEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->SetDataSource(nullptr, field);
-    edit->CaptionDialog = dialog;
-    edit->SetSQLText(sql);
-    edit->Columns.Clear();
-    for (const auto& [fieldName, caption] : columns)
-        AddCodeEditColumn(*edit, QString::fromLatin1(fieldName), QString::fromUtf8(caption), -25);
-    return edit;
-}
-
-TDBCheckBox* MakeCheck(QWidget* parent, const char* name, const QString& field, const QString& caption,
-                       const QString& checked, const QString& unchecked)
-{
-    auto* box = new TDBCheckBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setText(caption);
-    box->SetDataSource(nullptr, field);
-    box->ValueChecked = checked;
-    box->ValueUnchecked = unchecked;
-    return box;
-}
-
 const QString sMore = QStringLiteral("Больше >>");
 const QString sLess = QStringLiteral("Меньше <<");
 
@@ -76,32 +40,35 @@ TFMQSecurityFrame::TFMQSecurityFrame(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("fmq_Security"));
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
-    _dc = MakeCode(this, "_dc", QStringLiteral("dc"), QStringLiteral("Центры распространения данных"),
-                   QStringLiteral("select * from distribution_centers order by distribution_center"),
-                   {{"distribution_center", "Код"}, {"name", "Наименование"}});
+    _dc = PageBuilder::DialogCodeEdit(this, QStringLiteral("_dc"), QStringLiteral("dc"),
+                                      QStringLiteral("Центры распространения данных"),
+                                      QStringLiteral("select * from distribution_centers order by distribution_center"),
+                                      {{"distribution_center", "Код"}, {"name", "Наименование"}});
     _dc->SetMaxLength(3);
     _dc->SetRequired(true);
-    _security_type = MakeEdit(this, "_security_type", QStringLiteral("security_type"), 120);
+    _security_type =
+        PageBuilder::TextEdit(this, QStringLiteral("_security_type"), QStringLiteral("security_type"), 120);
     _serial_number = new TDBBCDStringEdit(this);
     _serial_number->setObjectName(QStringLiteral("_serial_number"));
     _serial_number->SetDataSource(nullptr, QStringLiteral("serial_number"));
     _serial_number->SetPrecision(5);
     _serial_number->SetScale(0);
-    _proprietary_security_code = MakeEdit(this, "_proprietary_security_code", QStringLiteral("proprietary_security_code"), 16);
-    _security_classification_CFI =
-        MakeEdit(this, "_security_classification_CFI", QStringLiteral("security_classification_CFI"), 6);
+    _proprietary_security_code = PageBuilder::TextEdit(this, QStringLiteral("_proprietary_security_code"),
+                                                       QStringLiteral("proprietary_security_code"), 16);
+    _security_classification_CFI = PageBuilder::TextEdit(this, QStringLiteral("_security_classification_CFI"),
+                                                         QStringLiteral("security_classification_CFI"), 6);
     _financial_instrument_type = new TDBCodeEdit(this);
     _financial_instrument_type->setObjectName(QStringLiteral("_financial_instrument_type"));
     _financial_instrument_type->SetDataSource(nullptr, QStringLiteral("financial_instrument_type"));
     _financial_instrument_type->CaptionDialog = QStringLiteral("Код вида финансового инструмента");
     SetupPartadCodeEdit(*_financial_instrument_type, nullptr, _financial_instrument_type->CaptionDialog,
                         QStringLiteral("INST"), 2, QString(), QString(), QString(), pctPartadCode, false, 4);
-    AddRow(grid, QStringLiteral("Центр распространения данных"), _dc);
-    AddRow(grid, QStringLiteral("Тип ценной бумаги"), _security_type);
-    AddRow(grid, QStringLiteral("Номер выпуска"), _serial_number);
-    AddRow(grid, QStringLiteral("Частный идентификационный код"), _proprietary_security_code);
-    AddRow(grid, QStringLiteral("Код вида ценной бумаги (CFI)"), _security_classification_CFI);
-    AddRow(grid, QStringLiteral("Код вида финансового инструмента"), _financial_instrument_type);
+    PageBuilder::GridRow(*grid, QStringLiteral("Центр распространения данных"), _dc);
+    PageBuilder::GridRow(*grid, QStringLiteral("Тип ценной бумаги"), _security_type);
+    PageBuilder::GridRow(*grid, QStringLiteral("Номер выпуска"), _serial_number);
+    PageBuilder::GridRow(*grid, QStringLiteral("Частный идентификационный код"), _proprietary_security_code);
+    PageBuilder::GridRow(*grid, QStringLiteral("Код вида ценной бумаги (CFI)"), _security_classification_CFI);
+    PageBuilder::GridRow(*grid, QStringLiteral("Код вида финансового инструмента"), _financial_instrument_type);
     grid->setColumnStretch(1, 1);
     _dc->OnCodeChange = [this](QObject*, TChangeCircumstances circumstances) {
         if (OnChangeDC)
@@ -127,15 +94,18 @@ TfrmDirectoryItemSecurity::TfrmDirectoryItemSecurity(QWidget* parent, QSqlDataba
     pnFirstStep = new QGroupBox(pnBody);
     pnFirstStep->setObjectName(QStringLiteral("pnFirstStep"));
     auto* first = new QGridLayout(pnFirstStep);
-    edFirstRegistrar = MakeCode(pnFirstStep, "edFirstRegistrar", QStringLiteral("registrator_code"),
-                                QStringLiteral("Регистраторы"), registrarsSql,
-                                {{"person_code", "Код"}, {"short_name", "Наименование"}});
-    edFirstStateRegi = MakeEdit(pnFirstStep, "edFirstStateRegi", QStringLiteral("state_regi"), 35);
+    edFirstRegistrar =
+        PageBuilder::DialogCodeEdit(pnFirstStep, QStringLiteral("edFirstRegistrar"), QStringLiteral("registrator_code"),
+                                    QStringLiteral("Регистраторы"), registrarsSql,
+                                    {{"person_code", "Код"}, {"short_name", "Наименование"}});
+    edFirstStateRegi =
+        PageBuilder::TextEdit(pnFirstStep, QStringLiteral("edFirstStateRegi"), QStringLiteral("state_regi"), 35);
     auto* issuerGroup = new QGroupBox(QStringLiteral("Эмитент / УК (для инв.паев)"), pnFirstStep);
     auto* issuerLayout = new QGridLayout(issuerGroup);
-    edFirstIssuer = MakeCode(issuerGroup, "edFirstIssuer", QStringLiteral("issuer_code"),
-                             QStringLiteral("Эмитенты / УК (для инв.паев)"), issuersSql,
-                             {{"person_code", "Код"}, {"short_name", "Наименование"}});
+    edFirstIssuer =
+        PageBuilder::DialogCodeEdit(issuerGroup, QStringLiteral("edFirstIssuer"), QStringLiteral("issuer_code"),
+                                    QStringLiteral("Эмитенты / УК (для инв.паев)"), issuersSql,
+                                    {{"person_code", "Код"}, {"short_name", "Наименование"}});
     edNewIssuer = new QLineEdit(issuerGroup);
     edNewIssuer->setObjectName(QStringLiteral("edNewIssuer"));
     edNewIssuer->setMaxLength(60);
@@ -162,47 +132,59 @@ TfrmDirectoryItemSecurity::TfrmDirectoryItemSecurity(QWidget* parent, QSqlDataba
         main->addWidget(l, row, 0);
         main->addWidget(edit, row++, 1);
     };
-    edSecurityCode = MakeEdit(pnMain, "edSecurityCode", QStringLiteral("SECURITY_C"), 12);
-    edShortName = MakeEdit(pnMain, "edShortName", QStringLiteral("SHORT_NAME"), 35);
-    cbIsActive = MakeCheck(pnMain, "cbIsActive", QStringLiteral("isactive"), QStringLiteral("Снята с обслуживания"),
-                           QStringLiteral("N"), QStringLiteral("Y"));
-    edStateRegi = MakeEdit(pnMain, "edStateRegi", QStringLiteral("state_regi"), 35);
-    cbBridge = MakeCheck(pnMain, "cbBridge", QStringLiteral("kvb_dcc_bridge"), QStringLiteral("Мост КВБ-ДКК"),
-                         QStringLiteral("Y"), QStringLiteral("N"));
-    edIssueType = MakeCode(pnMain, "edIssueType", QStringLiteral("issue_type"), QStringLiteral("Вид ценной бумаги"),
-                           QStringLiteral("select partad_code as field_value, display_value\r\nfrom v_partad_dicts_version\r\n"
-                                          "where partad_dict_id = 'SCLS' and schema_type = 'PARTAD' and version = "
-                                          "'FCDR_13_01'"),
-                           {{"field_value", "Код"}, {"display_value", "Наименование"}});
-    edIssueCategory = MakeCode(pnMain, "edIssueCategory", QStringLiteral("issue_category"),
-                               QStringLiteral("Категория ценной бумаги"),
-                               QStringLiteral("select * from v_partad_dicts where partad_dict_id = 'SCAT'"),
-                               {{"partad_code", "Код"}, {"display_value", "Наименование"}});
-    edRegistrar = MakeCode(pnMain, "edRegistrar", QStringLiteral("registrator_code"), QStringLiteral("Регистраторы"),
-                           registrarsSql, {{"person_code", "Код"}, {"short_name", "Наименование"}});
-    edIssuer = MakeCode(pnMain, "edIssuer", QStringLiteral("issuer_code"), QStringLiteral("Эмитенты / УК (для инв.паев)"),
-                        issuersSql, {{"person_code", "Код"}, {"short_name", "Наименование"}});
-    edPoolName = MakeEdit(pnMain, "edPoolName", QStringLiteral("pool_name"), 254);
-    edDepositoryCode = MakeEdit(pnMain, "edDepositoryCode", QStringLiteral("depository_code"), 12);
-    edDepositoryName = MakeEdit(pnMain, "edDepositoryName", QStringLiteral("depository_name"), 254);
-    edIntegerPart = MakeCode(pnMain, "edIntegerPart", QStringLiteral("integer_part_fi_kvb_code"),
-                             QStringLiteral("Ценные бумаги"),
-                             QStringLiteral("select security_c, short_name from securities where (integer_part_fi_kvb_code "
-                                            "is null or (integer_part_fi_kvb_code = ''))"),
-                             {{"security_c", "Код"}, {"short_name", "Наименование"}});
-    edDenominator = MakeEdit(pnMain, "edDenominator", QStringLiteral("denominator"), 18);
-    edFaceValue = MakeEdit(pnMain, "edFaceValue", QStringLiteral("face_value"), 23);
-    edFaceCurrency = MakeCode(pnMain, "edFaceCurrency", QStringLiteral("face_currency"), QStringLiteral("Код валюты"),
-                              QStringLiteral("select * from currencies"), {{"currency_c", "Код"}, {"name", "Наименование"}});
+    edSecurityCode = PageBuilder::TextEdit(pnMain, QStringLiteral("edSecurityCode"), QStringLiteral("SECURITY_C"), 12);
+    edShortName = PageBuilder::TextEdit(pnMain, QStringLiteral("edShortName"), QStringLiteral("SHORT_NAME"), 35);
+    cbIsActive = PageBuilder::CheckBox(pnMain, QStringLiteral("cbIsActive"), QStringLiteral("Снята с обслуживания"),
+                                       QStringLiteral("isactive"), QStringLiteral("N"), QStringLiteral("Y"));
+    edStateRegi = PageBuilder::TextEdit(pnMain, QStringLiteral("edStateRegi"), QStringLiteral("state_regi"), 35);
+    cbBridge = PageBuilder::CheckBox(pnMain, QStringLiteral("cbBridge"), QStringLiteral("Мост КВБ-ДКК"),
+                                     QStringLiteral("kvb_dcc_bridge"), QStringLiteral("Y"), QStringLiteral("N"));
+    edIssueType = PageBuilder::DialogCodeEdit(
+        pnMain, QStringLiteral("edIssueType"), QStringLiteral("issue_type"), QStringLiteral("Вид ценной бумаги"),
+        QStringLiteral("select partad_code as field_value, display_value\r\nfrom v_partad_dicts_version\r\n"
+                       "where partad_dict_id = 'SCLS' and schema_type = 'PARTAD' and version = "
+                       "'FCDR_13_01'"),
+        {{"field_value", "Код"}, {"display_value", "Наименование"}});
+    edIssueCategory =
+        PageBuilder::DialogCodeEdit(pnMain, QStringLiteral("edIssueCategory"), QStringLiteral("issue_category"),
+                                    QStringLiteral("Категория ценной бумаги"),
+                                    QStringLiteral("select * from v_partad_dicts where partad_dict_id = 'SCAT'"),
+                                    {{"partad_code", "Код"}, {"display_value", "Наименование"}});
+    edRegistrar = PageBuilder::DialogCodeEdit(pnMain, QStringLiteral("edRegistrar"), QStringLiteral("registrator_code"),
+                                              QStringLiteral("Регистраторы"), registrarsSql,
+                                              {{"person_code", "Код"}, {"short_name", "Наименование"}});
+    edIssuer = PageBuilder::DialogCodeEdit(pnMain, QStringLiteral("edIssuer"), QStringLiteral("issuer_code"),
+                                           QStringLiteral("Эмитенты / УК (для инв.паев)"), issuersSql,
+                                           {{"person_code", "Код"}, {"short_name", "Наименование"}});
+    edPoolName = PageBuilder::TextEdit(pnMain, QStringLiteral("edPoolName"), QStringLiteral("pool_name"), 254);
+    edDepositoryCode =
+        PageBuilder::TextEdit(pnMain, QStringLiteral("edDepositoryCode"), QStringLiteral("depository_code"), 12);
+    edDepositoryName =
+        PageBuilder::TextEdit(pnMain, QStringLiteral("edDepositoryName"), QStringLiteral("depository_name"), 254);
+    edIntegerPart =
+        PageBuilder::DialogCodeEdit(pnMain, QStringLiteral("edIntegerPart"), QStringLiteral("integer_part_fi_kvb_code"),
+                                    QStringLiteral("Ценные бумаги"),
+                                    QStringLiteral(
+                                        "select security_c, short_name from securities where (integer_part_fi_kvb_code "
+                                        "is null or (integer_part_fi_kvb_code = ''))"),
+                                    {{"security_c", "Код"}, {"short_name", "Наименование"}});
+    edDenominator = PageBuilder::TextEdit(pnMain, QStringLiteral("edDenominator"), QStringLiteral("denominator"), 18);
+    edFaceValue = PageBuilder::TextEdit(pnMain, QStringLiteral("edFaceValue"), QStringLiteral("face_value"), 23);
+    edFaceCurrency =
+        PageBuilder::DialogCodeEdit(pnMain, QStringLiteral("edFaceCurrency"), QStringLiteral("face_currency"),
+                                    QStringLiteral("Код валюты"), QStringLiteral("select * from currencies"),
+                                    {{"currency_c", "Код"}, {"name", "Наименование"}});
     edStateRegDate = new TkvbDBDateEdit(pnMain);
     edStateRegDate->setObjectName(QStringLiteral("edStateRegDate"));
     edStateRegDate->SetDataSource(nullptr, QStringLiteral("state_reg_date"));
-    edSecType07 = MakeCode(pnMain, "edSecType07", QStringLiteral("sec_type_07"), QStringLiteral("Группы ценных бумаг"),
-                           QStringLiteral("select * from security_type_07 where in_use = 'Y' order by issue_type"),
-                           {{"issue_type", "Код"}, {"issue_name", "Наименование"}});
+    edSecType07 = PageBuilder::DialogCodeEdit(
+        pnMain, QStringLiteral("edSecType07"), QStringLiteral("sec_type_07"), QStringLiteral("Группы ценных бумаг"),
+        QStringLiteral("select * from security_type_07 where in_use = 'Y' order by issue_type"),
+        {{"issue_type", "Код"}, {"issue_name", "Наименование"}});
     edSecType07->SetMaxLength(2);
-    edRegulationNum = MakeEdit(pnMain, "edRegulationNum", QStringLiteral("regulation_num"), 35);
-    edPifName = MakeEdit(pnMain, "edPifName", QStringLiteral("pif_name"), 255);
+    edRegulationNum =
+        PageBuilder::TextEdit(pnMain, QStringLiteral("edRegulationNum"), QStringLiteral("regulation_num"), 35);
+    edPifName = PageBuilder::TextEdit(pnMain, QStringLiteral("edPifName"), QStringLiteral("pif_name"), 255);
     cbTypeNd = new TDBComboBox(pnMain);
     cbTypeNd->setObjectName(QStringLiteral("cbTypeNd"));
     cbTypeNd->addItems({QString(), QStringLiteral("НД"), QStringLiteral("КВБД")});
@@ -252,16 +234,16 @@ TfrmDirectoryItemSecurity::TfrmDirectoryItemSecurity(QWidget* parent, QSqlDataba
     auto* codes = new QGroupBox(pnExtra);
     codes->setObjectName(QStringLiteral("pnCodes"));
     auto* codesGrid = new QGridLayout(codes);
-    edIsin = MakeEdit(codes, "edIsin", QStringLiteral("isin_code"), 12);
-    edBrask = MakeEdit(codes, "edBrask", QStringLiteral("brask_code"), 12);
-    edDcc = MakeEdit(codes, "edDcc", QStringLiteral("dcc_code"), 12);
-    edRts = MakeEdit(codes, "edRts", QStringLiteral("rts_code"), 35);
+    edIsin = PageBuilder::TextEdit(codes, QStringLiteral("edIsin"), QStringLiteral("isin_code"), 12);
+    edBrask = PageBuilder::TextEdit(codes, QStringLiteral("edBrask"), QStringLiteral("brask_code"), 12);
+    edDcc = PageBuilder::TextEdit(codes, QStringLiteral("edDcc"), QStringLiteral("dcc_code"), 12);
+    edRts = PageBuilder::TextEdit(codes, QStringLiteral("edRts"), QStringLiteral("rts_code"), 35);
     for (const auto& [caption, edit] : {std::pair{QStringLiteral("Код ISIN"), edIsin},
                                        std::pair{QStringLiteral("Код БРАСК"), edBrask},
                                        std::pair{QStringLiteral("Код ДКК "), edDcc},
                                        std::pair{QStringLiteral("Код РТС"), edRts}}) {
         edit->setValidator(new TUpperCaseValidator(edit));
-        AddRow(codesGrid, caption, edit);
+        PageBuilder::GridRow(*codesGrid, caption, edit);
     }
     codesGrid->setColumnStretch(1, 1);
     extra->addWidget(codes);

@@ -15,6 +15,7 @@
 #include "editing/controls/DataSource.h"
 #include "editing/controls/DateEdits.h"
 #include "editing/controls/FilteredGrid.h"
+#include "editing/controls/PageBuilder.h"
 #include "editing/controls/kvbEditReadOnly.h"
 #include "editing/forms/FrameBaseTypeF.h"
 #include "editing/ports/OwnerDirectory.h"
@@ -91,31 +92,13 @@ TDBCodeEdit* MakeLookupEdit(const TDictionaryEditSpec& spec, const QStringList& 
     return edit;
 }
 
+// An edit named for its field.
 TkvbDBEdit* MakeEdit(const QString& field, int maxLength, QWidget* parent, bool upperCase = false)
 {
-    auto* edit = new TkvbDBEdit(parent);
-    edit->setObjectName(QStringLiteral("ed_") + field);
-    edit->SetDataSource(nullptr, field);
-    if (maxLength > 0)
-        edit->setMaxLength(maxLength);
+    TkvbDBEdit* edit = PageBuilder::TextEdit(parent, QStringLiteral("ed_") + field, field, maxLength);
     if (upperCase)
-        QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
-            const QString upper = text.toUpper();
-            if (upper != text) {
-                const int cursor = edit->cursorPosition();
-                edit->setText(upper);
-                edit->setCursorPosition(cursor);
-            }
-        });
+        PageBuilder::KeepUpperCase(edit);
     return edit;
-}
-
-QWidget* MakeGrid(QWidget* parent)
-{
-    auto* panel = new QWidget(parent);
-    auto* grid = new QGridLayout(panel);
-    grid->setContentsMargins(0, 0, 0, 0);
-    return panel;
 }
 
 } // namespace
@@ -123,7 +106,7 @@ QWidget* MakeGrid(QWidget* parent)
 TfrmCustomOwnerAnketItem::TfrmCustomOwnerAnketItem(QWidget* parent) : TfrmDirectoryItemBase(parent)
 {
     setWindowTitle(QStringLiteral("Анкета владельца ценных бумаг"));
-    pnMain = MakeGrid(pnBody);
+    pnMain = PageBuilder::GridPanel(pnBody, QString());
     Body()->addWidget(pnMain);
     edPersonCode = MakeEdit(kPersonCode, 12, pnMain);
     AddRow(pnMain, QStringLiteral("Код клиента"), edPersonCode);
@@ -163,7 +146,7 @@ TfrmCustomOwnerAnketItem::TfrmCustomOwnerAnketItem(QWidget* parent) : TfrmDirect
     AddEditRow(*post, QStringLiteral("Почтовый адрес"), edPostAddress);
     Body()->addWidget(gbReceiver);
 
-    auto* contacts = MakeGrid(pnBody);
+    auto* contacts = PageBuilder::GridPanel(pnBody, QString());
     edEMail = MakeEdit(QStringLiteral("e_mail"), 80, contacts);
     AddRow(contacts, QStringLiteral("Адрес электронной почты"), edEMail);
     edAddInfo = MakeEdit(QStringLiteral("add_info"), 254, contacts);

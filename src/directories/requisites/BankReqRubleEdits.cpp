@@ -5,6 +5,7 @@
 #include "editing/checks/CheckCollection.h"
 #include "editing/checks/SyntaxChecker.h"
 #include "editing/controls/ControlRoutines.h"
+#include "editing/controls/PageBuilder.h"
 #include "editing/controls/kvbEditReadOnly.h"
 #include "editing/forms/FrameBaseTypeF.h"
 
@@ -12,26 +13,6 @@
 #include <QLabel>
 
 namespace {
-
-TkvbDBEdit* MakeEdit(QWidget& frame, const char* name, const char* field, int maxLength)
-{
-    auto* edit = new TkvbDBEdit(&frame);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->SetDataSource(nullptr, QString::fromLatin1(field));
-    if (maxLength > 0)
-        edit->setMaxLength(maxLength);
-    return edit;
-}
-
-// The label as the form shows it: its line breaks kept.
-QLabel* MakeLabel(QWidget& frame, const QString& caption, QWidget* buddy)
-{
-    QString shown = caption;
-    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    auto* label = new QLabel(shown, &frame);
-    label->setBuddy(buddy);
-    return label;
-}
 
 QString EditText(const QWidget* edit)
 {
@@ -42,17 +23,18 @@ QString EditText(const QWidget* edit)
 
 void BuildRubleRequisiteEdits(QWidget& frame, TRubleRequisiteEdits& e, bool withPaymentCode)
 {
-    e.edBankName = MakeEdit(frame, "edBankName", "bank_name", 0);
-    e.edBankCity = MakeEdit(frame, "edBankCity", "bank_city", 35);
-    e.edBankBIC = MakeEdit(frame, "edBankBIC", "bank_bic", 0);
-    e.edBankCorr = MakeEdit(frame, "edBankCorr", "bank_corr", 20);
-    e.edINN = MakeEdit(frame, "edINN", "INN", 0);
-    e.edPayName = MakeEdit(frame, "edPayName", "pay_name", 0);
-    e.edPayAccoun = MakeEdit(frame, "edPayAccoun", "pay_accoun", 20);
-    e.edKpp = MakeEdit(frame, "edKpp", "kpp", 9);
-    e.edAddition = MakeEdit(frame, "edAddition", "addition", 70);
+    e.edBankName = PageBuilder::TextEdit(&frame, QStringLiteral("edBankName"), QStringLiteral("bank_name"), 0);
+    e.edBankCity = PageBuilder::TextEdit(&frame, QStringLiteral("edBankCity"), QStringLiteral("bank_city"), 35);
+    e.edBankBIC = PageBuilder::TextEdit(&frame, QStringLiteral("edBankBIC"), QStringLiteral("bank_bic"), 0);
+    e.edBankCorr = PageBuilder::TextEdit(&frame, QStringLiteral("edBankCorr"), QStringLiteral("bank_corr"), 20);
+    e.edINN = PageBuilder::TextEdit(&frame, QStringLiteral("edINN"), QStringLiteral("INN"), 0);
+    e.edPayName = PageBuilder::TextEdit(&frame, QStringLiteral("edPayName"), QStringLiteral("pay_name"), 0);
+    e.edPayAccoun = PageBuilder::TextEdit(&frame, QStringLiteral("edPayAccoun"), QStringLiteral("pay_accoun"), 20);
+    e.edKpp = PageBuilder::TextEdit(&frame, QStringLiteral("edKpp"), QStringLiteral("kpp"), 9);
+    e.edAddition = PageBuilder::TextEdit(&frame, QStringLiteral("edAddition"), QStringLiteral("addition"), 70);
     if (withPaymentCode)
-        e.edPaymentCode = MakeEdit(frame, "edPaymentCode", "payment_code", kPaymentCodeLength);
+        e.edPaymentCode = PageBuilder::TextEdit(&frame, QStringLiteral("edPaymentCode"), QStringLiteral("payment_code"),
+                                                kPaymentCodeLength);
     InstallNumericKeyFilter(e.edBankCorr);
     InstallNumericKeyFilter(e.edPayAccoun);
 
@@ -61,14 +43,14 @@ void BuildRubleRequisiteEdits(QWidget& frame, TRubleRequisiteEdits& e, bool with
     grid->setColumnStretch(3, 1);
     int row = 0;
     const auto wide = [&](const QString& caption, TkvbDBEdit* edit) {
-        grid->addWidget(MakeLabel(frame, caption, edit), row, 0);
+        grid->addWidget(PageBuilder::LinedCaption(&frame, caption, edit), row, 0);
         grid->addWidget(edit, row++, 1, 1, 3);
     };
     const auto pair = [&](const QString& caption1, TkvbDBEdit* edit1, const QString& caption2, TkvbDBEdit* edit2) {
-        grid->addWidget(MakeLabel(frame, caption1, edit1), row, 0);
+        grid->addWidget(PageBuilder::LinedCaption(&frame, caption1, edit1), row, 0);
         grid->addWidget(edit1, row, 1);
         if (edit2) {
-            grid->addWidget(MakeLabel(frame, caption2, edit2), row, 2);
+            grid->addWidget(PageBuilder::LinedCaption(&frame, caption2, edit2), row, 2);
             grid->addWidget(edit2, row, 3);
         }
         ++row;

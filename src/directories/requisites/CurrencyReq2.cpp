@@ -6,6 +6,7 @@
 #include "editing/controls/CodeEdit.h"
 #include "editing/controls/ControlRoutines.h"
 #include "editing/controls/DataSource.h"
+#include "editing/controls/PageBuilder.h"
 #include "editing/controls/kvbEditReadOnly.h"
 
 #include <QGridLayout>
@@ -24,24 +25,11 @@ const QString kSwiftBic = QStringLiteral("Код SWIFT/ BIC");
 const QString kName2 = QStringLiteral("Наименование2/ Name2");
 const QString kAddInfo = QStringLiteral("bp_add_info");
 
-TkvbDBEdit* MakeEdit(QWidget* parent, const char* name, const char* field, int maxLength = 0)
-{
-    auto* edit = new TkvbDBEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->SetDataSource(nullptr, QString::fromLatin1(field));
-    if (maxLength > 0)
-        edit->setMaxLength(maxLength);
-    return edit;
-}
-
 QLabel* MakeLabel(QWidget* parent, const QString& caption, QWidget* buddy)
 {
-    QString shown = caption;
-    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    auto* label = new QLabel(shown, parent);
+    QLabel* label = PageBuilder::LinedCaption(parent, caption, buddy);
     // The messages name the field by the caption as written, line breaks and blanks kept.
     label->setProperty("caption", caption);
-    label->setBuddy(buddy);
     return label;
 }
 
@@ -109,13 +97,13 @@ TfrmCurrencyReq2::TfrmCurrencyReq2(QWidget* parent) : TframeCustomBankRequisitio
     layout->addWidget(gb57a);
     auto* g57 = new QGridLayout(gb57a);
     g57->setColumnStretch(2, 1);
-    edBankAccC = MakeEdit(gb57a, "edBankAccC", "Bank_acc_c", 34);
-    edOwBSwift = MakeEdit(gb57a, "edOwBSwift", "Ow_b_swift");
-    edOwBnN1 = MakeEdit(gb57a, "edOwBnN1", "Ow_bn_n1");
-    edOwBnN2 = MakeEdit(gb57a, "edOwBnN2", "Ow_bn_n2");
-    edOwBnA1 = MakeEdit(gb57a, "edOwBnA1", "Ow_bn_a1");
-    edOwBnA2 = MakeEdit(gb57a, "edOwBnA2", "Ow_bn_a2");
-    edOwBBic = MakeEdit(gb57a, "edOwBBic", "Ow_b_bic");
+    edBankAccC = PageBuilder::TextEdit(gb57a, QStringLiteral("edBankAccC"), QStringLiteral("Bank_acc_c"), 34);
+    edOwBSwift = PageBuilder::TextEdit(gb57a, QStringLiteral("edOwBSwift"), QStringLiteral("Ow_b_swift"));
+    edOwBnN1 = PageBuilder::TextEdit(gb57a, QStringLiteral("edOwBnN1"), QStringLiteral("Ow_bn_n1"));
+    edOwBnN2 = PageBuilder::TextEdit(gb57a, QStringLiteral("edOwBnN2"), QStringLiteral("Ow_bn_n2"));
+    edOwBnA1 = PageBuilder::TextEdit(gb57a, QStringLiteral("edOwBnA1"), QStringLiteral("Ow_bn_a1"));
+    edOwBnA2 = PageBuilder::TextEdit(gb57a, QStringLiteral("edOwBnA2"), QStringLiteral("Ow_bn_a2"));
+    edOwBBic = PageBuilder::TextEdit(gb57a, QStringLiteral("edOwBBic"), QStringLiteral("Ow_b_bic"));
     Label22 = MakeLabel(gb57a, QStringLiteral("Номер счета/ Account"), edBankAccC);
     Label21 = MakeLabel(gb57a, kSwiftBic, edOwBSwift);
     lbOwBnN = MakeLabel(gb57a, kName, edOwBnN1);
@@ -133,12 +121,12 @@ TfrmCurrencyReq2::TfrmCurrencyReq2(QWidget* parent) : TframeCustomBankRequisitio
     layout->addWidget(gb56a);
     auto* g56 = new QGridLayout(gb56a);
     g56->setColumnStretch(2, 1);
-    edMdBSwift = MakeEdit(gb56a, "edMdBSwift", "Md_b_swift");
-    edMdBnN1 = MakeEdit(gb56a, "edMdBnN1", "Md_bn_n1");
-    edMdBnN2 = MakeEdit(gb56a, "edMdBnN2", "Md_bn_n2");
-    edMdBnA1 = MakeEdit(gb56a, "edMdBnA1", "Md_bn_a1");
-    edMdBnA2 = MakeEdit(gb56a, "edMdBnA2", "Md_bn_a2");
-    edMdBBic = MakeEdit(gb56a, "edMdBBic", "Md_b_bic");
+    edMdBSwift = PageBuilder::TextEdit(gb56a, QStringLiteral("edMdBSwift"), QStringLiteral("Md_b_swift"));
+    edMdBnN1 = PageBuilder::TextEdit(gb56a, QStringLiteral("edMdBnN1"), QStringLiteral("Md_bn_n1"));
+    edMdBnN2 = PageBuilder::TextEdit(gb56a, QStringLiteral("edMdBnN2"), QStringLiteral("Md_bn_n2"));
+    edMdBnA1 = PageBuilder::TextEdit(gb56a, QStringLiteral("edMdBnA1"), QStringLiteral("Md_bn_a1"));
+    edMdBnA2 = PageBuilder::TextEdit(gb56a, QStringLiteral("edMdBnA2"), QStringLiteral("Md_bn_a2"));
+    edMdBBic = PageBuilder::TextEdit(gb56a, QStringLiteral("edMdBBic"), QStringLiteral("Md_b_bic"));
     Label24 = MakeLabel(gb56a, kSwiftBic, edMdBSwift);
     lbMdBnN = MakeLabel(gb56a, kName, edMdBnN1);
     lbMdBnA = MakeLabel(gb56a, kAddress, edMdBnA1);
@@ -154,14 +142,14 @@ TfrmCurrencyReq2::TfrmCurrencyReq2(QWidget* parent) : TframeCustomBankRequisitio
     layout->addWidget(gb59a);
     auto* g59 = new QGridLayout(gb59a);
     g59->setColumnStretch(2, 1);
-    edOwAcc = MakeEdit(gb59a, "edOwAcc", "Ow_acc", 34);
-    edOwSwift = MakeEdit(gb59a, "edOwSwift", "Ow_swift");
-    edOwAccN1 = MakeEdit(gb59a, "edOwAccN1", "Ow_acc_n1");
-    edOwAccN2 = MakeEdit(gb59a, "edOwAccN2", "Ow_acc_n2");
-    edOwAddr1 = MakeEdit(gb59a, "edOwAddr1", "Ow_addr1");
-    edOwAddr2 = MakeEdit(gb59a, "edOwAddr2", "Ow_addr2");
-    edOwnerINN = MakeEdit(gb59a, "edOwnerINN", "Owner_inn");
-    edOwnerIIN = MakeEdit(gb59a, "edOwnerIIN", "Owner_iin");
+    edOwAcc = PageBuilder::TextEdit(gb59a, QStringLiteral("edOwAcc"), QStringLiteral("Ow_acc"), 34);
+    edOwSwift = PageBuilder::TextEdit(gb59a, QStringLiteral("edOwSwift"), QStringLiteral("Ow_swift"));
+    edOwAccN1 = PageBuilder::TextEdit(gb59a, QStringLiteral("edOwAccN1"), QStringLiteral("Ow_acc_n1"));
+    edOwAccN2 = PageBuilder::TextEdit(gb59a, QStringLiteral("edOwAccN2"), QStringLiteral("Ow_acc_n2"));
+    edOwAddr1 = PageBuilder::TextEdit(gb59a, QStringLiteral("edOwAddr1"), QStringLiteral("Ow_addr1"));
+    edOwAddr2 = PageBuilder::TextEdit(gb59a, QStringLiteral("edOwAddr2"), QStringLiteral("Ow_addr2"));
+    edOwnerINN = PageBuilder::TextEdit(gb59a, QStringLiteral("edOwnerINN"), QStringLiteral("Owner_inn"));
+    edOwnerIIN = PageBuilder::TextEdit(gb59a, QStringLiteral("edOwnerIIN"), QStringLiteral("Owner_iin"));
     // "Ассо" in Cyrillic, as the form always had it.
     lbOwAcc = MakeLabel(gb59a, QStringLiteral(u"Номер счета/ \u0410\u0441\u0441\u043eunt "), edOwAcc);
     lbOwSwift = MakeLabel(gb59a, QStringLiteral("Код SWIFT (BIC/BEI)"), edOwSwift);

@@ -12,6 +12,7 @@
 #include "editing/controls/ControlRoutines.h"
 #include "editing/controls/DataSource.h"
 #include "editing/controls/DateEdits.h"
+#include "editing/controls/PageBuilder.h"
 #include "editing/controls/PartadCodeEdits.h"
 #include "editing/controls/kvbEditReadOnly.h"
 #include "editing/ports/OpenDocParam.h"
@@ -58,34 +59,11 @@ const QString kEncumbranceDictionary = QStringLiteral("IDTP");
 const QString kEncumbranceCondition =
     QStringLiteral("and   kvb_code in (select distinct kvb_code from v_partad_dict_indv)");
 
-TkvbDBEdit* MakeEdit(QWidget* parent, const char* name, const QString& field, int maxLength = kUnlimited)
-{
-    auto* edit = new TkvbDBEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->SetDataSource(nullptr, field);
-    edit->setMaxLength(maxLength);
-    return edit;
-}
-
-TkvbDBDateEdit* MakeDateEdit(QWidget* parent, const char* name)
-{
-    auto* edit = new TkvbDBDateEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->SetDataSource(nullptr, QStringLiteral("doc_date"));
-    return edit;
-}
-
 TDBCodeEdit* MakeTypeEdit(QWidget* parent, const char* name, int maxLength, QLineEdit*& shown, const char* shownName)
 {
-    auto* edit = new TDBCodeEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->SetDataSource(nullptr, kDocType);
-    edit->SetMaxLength(maxLength);
+    TDBCodeEdit* edit = PageBuilder::BareCodeEdit(parent, QString::fromLatin1(name), kDocType, maxLength);
     edit->setMinimumWidth(90);
-    shown = new QLineEdit(parent);
-    shown->setObjectName(QString::fromLatin1(shownName));
-    shown->setMinimumWidth(280);
-    edit->SetNameEdit(shown);
+    shown = PageBuilder::NameEdit(parent, QString::fromLatin1(shownName), edit, 280);
     return edit;
 }
 
@@ -107,17 +85,18 @@ TfrmPersonRegDoc::TfrmPersonRegDoc(QWidget* parent) : TfrmDirectoryItemBase(pare
     indv->setContentsMargins(0, 0, 0, 0);
     edIndvDocType = MakeTypeEdit(pIndv, "edIndvDocType", kIndvTypeLength, lbIndvDocType, "lbIndvDocType");
     AddEditRow(*indv, kTypeCaption, edIndvDocType, lbIndvDocType);
-    edDocTypeNameIndv = MakeEdit(pIndv, "edDocTypeNameIndv", kDocTypeName, kTypeNameLength);
+    edDocTypeNameIndv =
+        PageBuilder::TextEdit(pIndv, QStringLiteral("edDocTypeNameIndv"), kDocTypeName, kTypeNameLength);
     AddEditRow(*indv, kTypeNameCaption, edDocTypeNameIndv);
-    edDocSerIndv = MakeEdit(pIndv, "edDocSerIndv", QStringLiteral("doc_ser"));
+    edDocSerIndv = PageBuilder::TextEdit(pIndv, QStringLiteral("edDocSerIndv"), QStringLiteral("doc_ser"));
     AddEditRow(*indv, kSeriesCaption, edDocSerIndv);
-    edDocNumberIndv = MakeEdit(pIndv, "edDocNumberIndv", QStringLiteral("doc_num"));
+    edDocNumberIndv = PageBuilder::TextEdit(pIndv, QStringLiteral("edDocNumberIndv"), QStringLiteral("doc_num"));
     AddEditRow(*indv, kNumberCaption, edDocNumberIndv);
-    edDocDateIndv = MakeDateEdit(pIndv, "edDocDateIndv");
+    edDocDateIndv = PageBuilder::DateEdit(pIndv, QStringLiteral("edDocDateIndv"), QStringLiteral("doc_date"));
     AddEditRow(*indv, kIssueDateCaption, edDocDateIndv);
-    edOrgIndv = MakeEdit(pIndv, "edOrgIndv", QStringLiteral("org"), kOrgLength);
+    edOrgIndv = PageBuilder::TextEdit(pIndv, QStringLiteral("edOrgIndv"), QStringLiteral("org"), kOrgLength);
     AddEditRow(*indv, kIssuerCaption, edOrgIndv);
-    edPlace = MakeEdit(pIndv, "edPlace", QStringLiteral("doc_place"));
+    edPlace = PageBuilder::TextEdit(pIndv, QStringLiteral("edPlace"), QStringLiteral("doc_place"));
     AddEditRow(*indv, kPlaceCaption, edPlace);
 
     pLegl = new QWidget(pnBody);
@@ -126,15 +105,16 @@ TfrmPersonRegDoc::TfrmPersonRegDoc(QWidget* parent) : TfrmDirectoryItemBase(pare
     legl->setContentsMargins(0, 0, 0, 0);
     edLeglDocType = MakeTypeEdit(pLegl, "edLeglDocType", kTypeLength, edLeglDocTypeStr, "edLeglDocTypeStr");
     AddEditRow(*legl, kTypeCaption, edLeglDocType, edLeglDocTypeStr);
-    edLeglDocTypeName = MakeEdit(pLegl, "edLeglDocTypeName", kDocTypeName, kTypeNameLength);
+    edLeglDocTypeName =
+        PageBuilder::TextEdit(pLegl, QStringLiteral("edLeglDocTypeName"), kDocTypeName, kTypeNameLength);
     AddEditRow(*legl, kTypeNameCaption, edLeglDocTypeName);
-    edDocSerLegl = MakeEdit(pLegl, "edDocSerLegl", QStringLiteral("doc_ser"));
+    edDocSerLegl = PageBuilder::TextEdit(pLegl, QStringLiteral("edDocSerLegl"), QStringLiteral("doc_ser"));
     AddEditRow(*legl, kSeriesCaption, edDocSerLegl);
-    edDocNumberLegl = MakeEdit(pLegl, "edDocNumberLegl", QStringLiteral("doc_num"));
+    edDocNumberLegl = PageBuilder::TextEdit(pLegl, QStringLiteral("edDocNumberLegl"), QStringLiteral("doc_num"));
     AddEditRow(*legl, kNumberCaption, edDocNumberLegl);
-    edDocDateLegl = MakeDateEdit(pLegl, "edDocDateLegl");
+    edDocDateLegl = PageBuilder::DateEdit(pLegl, QStringLiteral("edDocDateLegl"), QStringLiteral("doc_date"));
     AddEditRow(*legl, kRegDateCaption, edDocDateLegl);
-    edOrgLegl = MakeEdit(pLegl, "edOrgLegl", QStringLiteral("org"), kOrgLength);
+    edOrgLegl = PageBuilder::TextEdit(pLegl, QStringLiteral("edOrgLegl"), QStringLiteral("org"), kOrgLength);
     AddEditRow(*legl, kRegistrarCaption, edOrgLegl);
 
     // The clarifying name's required message names it by its hint.

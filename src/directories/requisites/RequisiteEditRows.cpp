@@ -1,6 +1,7 @@
 #include "directories/requisites/RequisiteEditRows.h"
 
 #include "editing/controls/CodeEdit.h"
+#include "editing/controls/PageBuilder.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -8,11 +9,8 @@
 
 TDBCodeEdit* MakeDictionaryEdit(const TDictionaryEditSpec& spec, QWidget* parent, QLineEdit*& nameEdit)
 {
-    auto* edit = new TDBCodeEdit(parent);
     const QString field = QString::fromUtf8(spec.field);
-    edit->setObjectName(QStringLiteral("ed_") + field);
-    edit->SetDataSource(nullptr, field);
-    edit->SetMaxLength(spec.maxLength);
+    TDBCodeEdit* edit = PageBuilder::BareCodeEdit(parent, QStringLiteral("ed_") + field, field, spec.maxLength);
     edit->setMinimumWidth(120);
     edit->SetSQL({QString::fromUtf8(spec.sql)});
     edit->CaptionDialog = QString::fromUtf8(spec.dialogCaption);
@@ -21,10 +19,8 @@ TDBCodeEdit* MakeDictionaryEdit(const TDictionaryEditSpec& spec, QWidget* parent
     edit->SetCaptionName(QString::fromUtf8(spec.nameCaption));
     edit->Columns.GetColumn(0).SetWidth(-spec.codeWidth);
     edit->Columns.GetColumn(1).SetWidth(-spec.nameWidth);
-    nameEdit = new QLineEdit(parent);
     // The names run long (the issuers' are whole sentences).
-    nameEdit->setMinimumWidth(280);
-    edit->SetNameEdit(nameEdit);
+    nameEdit = PageBuilder::NameEdit(parent, QString(), edit, 280);
     return edit;
 }
 
@@ -37,15 +33,5 @@ QLabel* AddLabelledRow(QGridLayout& grid, const QString& labelText, QWidget* edi
 {
     // What stands beside the edits takes the room the dialog has.
     grid.setColumnStretch(2, 1);
-    const int row = grid.rowCount();
-    auto* label = new QLabel(labelText, edit->parentWidget());
-    label->setBuddy(edit);
-    grid.addWidget(label, row, 0);
-    if (beside) {
-        grid.addWidget(edit, row, 1);
-        grid.addWidget(beside, row, 2);
-    } else {
-        grid.addWidget(edit, row, 1, 1, 2);
-    }
-    return label;
+    return PageBuilder::GridRow(grid, labelText, edit, beside);
 }

@@ -6,6 +6,7 @@
 #include "editing/controls/DBControls.h"
 #include "editing/controls/DateEdits.h"
 #include "editing/controls/kvbEditReadOnly.h"
+#include "editing/controls/kvbTimeEdit.h"
 
 #include <QFont>
 #include <QFrame>
@@ -26,6 +27,20 @@ QLabel* Caption(QWidget* parent, const QString& text, QWidget* buddy)
     auto* label = new QLabel(text, parent);
     if (buddy)
         label->setBuddy(buddy);
+    return label;
+}
+
+QLabel* LinedCaption(QWidget* parent, const QString& text, QWidget* buddy)
+{
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return Caption(parent, shown, buddy);
+}
+
+QLabel* NamedCaption(QWidget* parent, const QString& name, const QString& text, QWidget* buddy)
+{
+    QLabel* label = Caption(parent, text, buddy);
+    label->setObjectName(name);
     return label;
 }
 
@@ -62,6 +77,18 @@ TkvbDBEdit* TextEdit(QWidget* parent, const QString& name, const QString& field,
     return edit;
 }
 
+void KeepUpperCase(QLineEdit* edit)
+{
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
+        const QString upper = text.toUpper();
+        if (upper == text)
+            return;
+        const int cursor = edit->cursorPosition();
+        edit->setText(upper);
+        edit->setCursorPosition(cursor);
+    });
+}
+
 TDBCodeEdit* CodeEdit(QWidget* parent, const QString& name, const QString& field, const TCodeLookup& lookup)
 {
     auto* edit = new TDBCodeEdit(parent);
@@ -92,14 +119,52 @@ TDBCodeEdit* CodeEdit(QWidget* parent, const QString& name, const QString& field
     // Wide enough for a whole code (a section code has 17 characters) with its
     // button; a long free text such as a basis shows its first words.
     const int shown = std::min(lookup.length, 24);
-    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QString(shown, QLatin1Char('0'))) + 36);
+    edit->setMinimumWidth(lookup.minimumWidth > 0
+                              ? lookup.minimumWidth
+                              : edit->fontMetrics().horizontalAdvance(QString(shown, QLatin1Char('0'))) + 36);
     return edit;
 }
 
-QLineEdit* NameEdit(QWidget* parent, const QString& name, TDBCodeEdit* codeEdit)
+TDBCodeEdit* BareCodeEdit(QWidget* parent, const QString& name, const QString& field, int length)
+{
+    auto* edit = new TDBCodeEdit(parent);
+    edit->setObjectName(name);
+    if (length > 0)
+        edit->SetMaxLength(length);
+    if (!field.isEmpty())
+        edit->SetDataSource(nullptr, field);
+    return edit;
+}
+
+TDBCodeEdit* DialogCodeEdit(QWidget* parent, const QString& name, const QString& field, const QString& dialogCaption,
+                            const QString& sql, std::initializer_list<TLookupColumn> columns, int length)
+{
+    TDBCodeEdit* edit = BareCodeEdit(parent, name, field, length);
+    edit->CaptionDialog = dialogCaption;
+    if (!sql.isEmpty())
+        edit->SetSQLText(sql);
+    SetLookupColumns(*edit, columns, -25);
+    return edit;
+}
+
+void SetLookupColumns(TCodeEdit& edit, std::initializer_list<TLookupColumn> columns, int width)
+{
+    edit.Columns.Clear();
+    for (const TLookupColumn& extra : columns) {
+        TCodeEditColumn& column = edit.Columns.Add();
+        column.SetFieldName(QString::fromUtf8(extra.field));
+        column.SetCaption(QString::fromUtf8(extra.caption));
+        if (const int shown = extra.width != 0 ? extra.width : width; shown != 0)
+            column.SetWidth(shown);
+    }
+}
+
+QLineEdit* NameEdit(QWidget* parent, const QString& name, TCodeEdit* codeEdit, int minimumWidth)
 {
     auto* box = new QLineEdit(parent);
     box->setObjectName(name);
+    if (minimumWidth > 0)
+        box->setMinimumWidth(minimumWidth);
     codeEdit->SetNameEdit(box);
     return box;
 }
@@ -113,6 +178,25 @@ TkvbDBDateEdit* DateEdit(QWidget* parent, const QString& name, const QString& fi
     if (!field.isEmpty())
         edit->SetDataSource(nullptr, field);
     return edit;
+}
+
+TkvbDBTimeEdit* TimeEdit(QWidget* parent, const QString& name, const QString& field)
+{
+    auto* edit = new TkvbDBTimeEdit(parent);
+    edit->setObjectName(name);
+    edit->setMaxLength(5);
+    if (!field.isEmpty())
+        edit->SetDataSource(nullptr, field);
+    return edit;
+}
+
+TDBMemo* Memo(QWidget* parent, const QString& name, const QString& field)
+{
+    auto* memo = new TDBMemo(parent);
+    memo->setObjectName(name);
+    if (!field.isEmpty())
+        memo->SetDataSource(nullptr, field);
+    return memo;
 }
 
 TDBBCDStringEdit* DecimalEdit(QWidget* parent, const QString& name, const QString& field, int precision, int scale)
@@ -151,13 +235,59 @@ TDBComboBox* ComboBox(QWidget* parent, const QString& name, const QString& field
     return box;
 }
 
-QWidget* ColumnPanel(QWidget* parent, const QString& name)
+namespace {
+
+// A named panel of no margins over a layout of the kind.
+template <class Layout>
+QWidget* PanelOf(QWidget* parent, const QString& name)
 {
-    auto* panel = new QWidget(parent);
-    panel->setObjectName(name);
-    auto* layout = new QVBoxLayout(panel);
+    auto* panel = Named<QWidget>(parent, name);
+    auto* layout = new Layout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     return panel;
+}
+
+// The label's parent: the grid's widget, or the edit's while the grid stands on none yet.
+QWidget* RowParent(const QGridLayout& grid, const QWidget* edit)
+{
+    return grid.parentWidget() ? grid.parentWidget() : edit->parentWidget();
+}
+
+} // namespace
+
+QLabel* GridRow(QGridLayout& grid, const QString& caption, QWidget* edit, QWidget* beside)
+{
+    QLabel* label = Caption(RowParent(grid, edit), caption, edit);
+    PlaceRow(grid, label, edit, beside);
+    return label;
+}
+
+void PlaceRow(QGridLayout& grid, QWidget* label, QWidget* edit, QWidget* beside)
+{
+    const int row = grid.rowCount();
+    grid.addWidget(label, row, 0);
+    grid.addWidget(edit, row, 1, 1, beside ? 1 : 2);
+    if (beside)
+        grid.addWidget(beside, row, 2);
+}
+
+QLabel* GridPair(QGridLayout& grid, const QString& caption, QWidget* edit)
+{
+    const int row = grid.rowCount();
+    QLabel* label = Caption(RowParent(grid, edit), caption, edit);
+    grid.addWidget(label, row, 0);
+    grid.addWidget(edit, row, 1);
+    return label;
+}
+
+QWidget* ColumnPanel(QWidget* parent, const QString& name)
+{
+    return PanelOf<QVBoxLayout>(parent, name);
+}
+
+QWidget* GridPanel(QWidget* parent, const QString& name)
+{
+    return PanelOf<QGridLayout>(parent, name);
 }
 
 QGroupBox* GroupBox(QWidget* parent, const QString& name, const QString& caption)
@@ -177,10 +307,11 @@ TCollapsePanel* CollapsePanel(QWidget* parent, const QString& name, const QStrin
 
 } // namespace PageBuilder
 
-TCaptionedRow::TCaptionedRow(QWidget* parent, const QString& name) : TCaptionedRow(new QWidget(parent))
+TCaptionedRow::TCaptionedRow(QWidget* parent, const QString& name)
+    : m_panel(PageBuilder::GridPanel(parent, name))
+    , m_grid(static_cast<QGridLayout*>(m_panel->layout()))
 {
-    m_panel->setObjectName(name);
-    m_grid->setContentsMargins(0, 0, 0, 0);
+    m_grid->setVerticalSpacing(1);
 }
 
 TCaptionedRow::TCaptionedRow(QWidget* panel) : m_panel(panel), m_grid(new QGridLayout(panel))

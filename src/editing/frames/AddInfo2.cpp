@@ -9,6 +9,7 @@
 #include "editing/controls/CodeEdit.h"
 #include "editing/controls/DBControls.h"
 #include "editing/controls/DataSource.h"
+#include "editing/controls/PageBuilder.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -68,31 +69,6 @@ private:
     }
 };
 
-QLabel* AddRow(QGridLayout* grid, const QString& caption, QWidget* edit)
-{
-    const int row = grid->rowCount();
-    auto* label = new QLabel(caption, grid->parentWidget());
-    label->setBuddy(edit);
-    grid->addWidget(label, row, 0);
-    grid->addWidget(edit, row, 1);
-    return label;
-}
-
-QLineEdit* TextEdit(QWidget* parent, const char* name, int length)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setMaxLength(length);
-    return edit;
-}
-
-TBCDStringEdit* QuantityEdit(QWidget* parent, const char* name)
-{
-    auto* edit = new TBCDStringEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    return edit;
-}
-
 } // namespace
 
 TfrmAddInfo2::TfrmAddInfo2(QWidget* parent) : TFrameBaseTypeF(parent)
@@ -129,8 +105,9 @@ TfrmAddInfo2::TfrmAddInfo2(QWidget* parent) : TFrameBaseTypeF(parent)
     editsLayout->addWidget(gbEdits);
     auto* grid = new QGridLayout(gbEdits);
     grid->setColumnStretch(1, 1);
-    edPerson = TextEdit(gbEdits, "edPerson", 200);
-    AddRow(grid, AddInfoCaption(aifPerson), edPerson);
+    edPerson = PageBuilder::Named<QLineEdit>(gbEdits, QStringLiteral("edPerson"));
+    edPerson->setMaxLength(200);
+    PageBuilder::GridPair(*grid, AddInfoCaption(aifPerson), edPerson);
     cePersonType = new TCodeEdit(gbEdits);
     cePersonType->setObjectName(QStringLiteral("cePersonType"));
     cePersonType->SetMaxLength(1);
@@ -138,21 +115,24 @@ TfrmAddInfo2::TfrmAddInfo2(QWidget* parent) : TFrameBaseTypeF(parent)
                                          "field_name = 'owner_type'")});
     cePersonType->SetFieldCode(QStringLiteral("field_value"));
     cePersonType->SetFieldName(QStringLiteral("display_value"));
-    AddRow(grid, AddInfoCaption(aifPersonType), cePersonType);
-    edDocNum = TextEdit(gbEdits, "edDocNum", 20);
-    AddRow(grid, AddInfoCaption(aifDocNum), edDocNum);
-    edDocPart = TextEdit(gbEdits, "edDocPart", 20);
-    AddRow(grid, AddInfoCaption(aifDocPart), edDocPart);
-    edAOQuantity = QuantityEdit(gbEdits, "edAOQuantity");
-    AddRow(grid, AddInfoCaption(aifAO), edAOQuantity);
-    edAPQuantity = QuantityEdit(gbEdits, "edAPQuantity");
-    AddRow(grid, AddInfoCaption(aifAP), edAPQuantity);
-    edOBQuantity = QuantityEdit(gbEdits, "edOBQuantity");
-    AddRow(grid, AddInfoCaption(aifOB), edOBQuantity);
-    edIPQuantity = QuantityEdit(gbEdits, "edIPQuantity");
-    AddRow(grid, AddInfoCaption(aifIP), edIPQuantity);
-    edAddInfo = TextEdit(gbEdits, "edAddInfo", 100);
-    AddRow(grid, AddInfoCaption(aifBase), edAddInfo);
+    PageBuilder::GridPair(*grid, AddInfoCaption(aifPersonType), cePersonType);
+    edDocNum = PageBuilder::Named<QLineEdit>(gbEdits, QStringLiteral("edDocNum"));
+    edDocNum->setMaxLength(20);
+    PageBuilder::GridPair(*grid, AddInfoCaption(aifDocNum), edDocNum);
+    edDocPart = PageBuilder::Named<QLineEdit>(gbEdits, QStringLiteral("edDocPart"));
+    edDocPart->setMaxLength(20);
+    PageBuilder::GridPair(*grid, AddInfoCaption(aifDocPart), edDocPart);
+    edAOQuantity = PageBuilder::Named<TBCDStringEdit>(gbEdits, QStringLiteral("edAOQuantity"));
+    PageBuilder::GridPair(*grid, AddInfoCaption(aifAO), edAOQuantity);
+    edAPQuantity = PageBuilder::Named<TBCDStringEdit>(gbEdits, QStringLiteral("edAPQuantity"));
+    PageBuilder::GridPair(*grid, AddInfoCaption(aifAP), edAPQuantity);
+    edOBQuantity = PageBuilder::Named<TBCDStringEdit>(gbEdits, QStringLiteral("edOBQuantity"));
+    PageBuilder::GridPair(*grid, AddInfoCaption(aifOB), edOBQuantity);
+    edIPQuantity = PageBuilder::Named<TBCDStringEdit>(gbEdits, QStringLiteral("edIPQuantity"));
+    PageBuilder::GridPair(*grid, AddInfoCaption(aifIP), edIPQuantity);
+    edAddInfo = PageBuilder::Named<QLineEdit>(gbEdits, QStringLiteral("edAddInfo"));
+    edAddInfo->setMaxLength(100);
+    PageBuilder::GridPair(*grid, AddInfoCaption(aifBase), edAddInfo);
     PC->addWidget(pgEdits);
 
     PC->setCurrentWidget(pgMemo);

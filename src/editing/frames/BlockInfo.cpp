@@ -10,6 +10,7 @@
 #include "editing/controls/CodeEdit.h"
 #include "editing/controls/DBControls.h"
 #include "editing/controls/DataSource.h"
+#include "editing/controls/PageBuilder.h"
 #include "editing/frames/DirectoryItemPGAccount.h"
 
 #include <QGridLayout>
@@ -28,13 +29,6 @@ const int kNarrativeLength = 255;
 
 const QString kAccountsSql = QStringLiteral(
     "select * \r\nfrom pg_account \r\nwhere tranzit_doc_id = :tranzit_doc_id \r\nand block_type_code = :block_type_code ");
-
-QLabel* Caption(QWidget* parent, const QString& text, QWidget* buddy)
-{
-    auto* label = new QLabel(text, parent);
-    label->setBuddy(buddy);
-    return label;
-}
 
 } // namespace
 
@@ -140,8 +134,9 @@ TfrmBlockInfo::TfrmBlockInfo(QWidget* parent)
             edBlockTypeNarrative->moveCursor(QTextCursor::End);
         }
     });
-    lbBlockType = Caption(pnlBlockInfo, kBlockTypeCaption, edBlockType);
-    lbBlockTypeNarrative = Caption(pnlBlockInfo, QStringLiteral("Текстовое описание"), edBlockTypeNarrative);
+    lbBlockType = PageBuilder::Caption(pnlBlockInfo, kBlockTypeCaption, edBlockType);
+    lbBlockTypeNarrative =
+        PageBuilder::Caption(pnlBlockInfo, QStringLiteral("Текстовое описание"), edBlockTypeNarrative);
     grid->addWidget(lbBlockType, 0, 0);
     grid->addWidget(edBlockType, 0, 1);
     grid->addWidget(edBlockTypeName, 0, 2);

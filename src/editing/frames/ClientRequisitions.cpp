@@ -11,7 +11,7 @@
 #include "editing/controls/DBControls.h"
 #include "editing/controls/DataSource.h"
 #include "editing/controls/kvbEditReadOnly.h"
-#include "editing/frames/FrameGrid.h"
+#include "editing/controls/PageBuilder.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -34,28 +34,6 @@ const QString kLegal = QStringLiteral("J");
 const QString kIndividual = QStringLiteral("I");
 const QString kLegalKind = QStringLiteral("LEGL");
 const QString kIndividualKind = QStringLiteral("INDV");
-
-// The edit keeps what is typed in upper case.
-void UpperCase(QLineEdit* edit)
-{
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
-        const QString upper = text.toUpper();
-        if (upper == text)
-            return;
-        const int cursor = edit->cursorPosition();
-        edit->setText(upper);
-        edit->setCursorPosition(cursor);
-    });
-}
-
-TkvbDBEdit* TextEdit(QWidget* parent, const char* name, const QString& field)
-{
-    auto* edit = new TkvbDBEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->SetDataSource(nullptr, field);
-    return edit;
-}
-
 
 QString FieldOf(const TFieldDataControl* control)
 {
@@ -90,16 +68,16 @@ TframeClientRequisitions::TframeClientRequisitions(QWidget* parent) : TFrameBase
     edClientCode->SetCaptionCode(QStringLiteral("Код"));
     edClientCode->SetCaptionName(QStringLiteral("Полное наименование"));
     edClientCode->setMaximumWidth(160);
-    lbClientCode = AddRow(grid, QStringLiteral("Код отправителя"), edClientCode);
+    lbClientCode = PageBuilder::GridRow(*grid, QStringLiteral("Код отправителя"), edClientCode);
 
-    edFullName = TextEdit(this, "edFullName", QStringLiteral("FULL_NAME"));
-    AddRow(grid, QStringLiteral("Полное наименование \r\nюр.лица / ФИО физ.лица"), edFullName);
-    edBic = TextEdit(this, "edBic", QStringLiteral("person_bic"));
-    UpperCase(edBic);
-    AddRow(grid, QStringLiteral("BIC/BEI "), edBic);
-    edAccount = TextEdit(this, "edAccount", QStringLiteral("SR_ACC_C"));
-    UpperCase(edAccount);
-    AddRow(grid, QStringLiteral("Номер счета"), edAccount);
+    edFullName = PageBuilder::TextEdit(this, QStringLiteral("edFullName"), QStringLiteral("FULL_NAME"));
+    PageBuilder::GridRow(*grid, QStringLiteral("Полное наименование \r\nюр.лица / ФИО физ.лица"), edFullName);
+    edBic = PageBuilder::TextEdit(this, QStringLiteral("edBic"), QStringLiteral("person_bic"));
+    PageBuilder::KeepUpperCase(edBic);
+    PageBuilder::GridRow(*grid, QStringLiteral("BIC/BEI "), edBic);
+    edAccount = PageBuilder::TextEdit(this, QStringLiteral("edAccount"), QStringLiteral("SR_ACC_C"));
+    PageBuilder::KeepUpperCase(edAccount);
+    PageBuilder::GridRow(*grid, QStringLiteral("Номер счета"), edAccount);
 
     connect(edClientCode, &TCodeEdit::Entered, this, &TframeClientRequisitions::edClientCodeEnter);
     connect(edClientCode, &TCodeEdit::CodeExit, this, &TframeClientRequisitions::edClientCodeExit);
@@ -241,7 +219,7 @@ TframeClientRequisitionsEx::TframeClientRequisitionsEx(QWidget* parent) : Tframe
     accTypeName->setFocusPolicy(Qt::NoFocus);
     edACC_TYPE->SetNameEdit(accTypeName);
     edACC_TYPE->setMaximumWidth(80);
-    AddRow(FGrid, QStringLiteral("Тип счета"), edACC_TYPE, accTypeName);
+    PageBuilder::GridRow(*FGrid, QStringLiteral("Тип счета"), edACC_TYPE, accTypeName);
 
     frmPersonRegDocs = new TfrmPersonRegDocs(this);
     layout()->addWidget(frmPersonRegDocs);

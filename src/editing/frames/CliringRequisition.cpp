@@ -8,7 +8,7 @@
 #include "editing/controls/ControlRoutines.h"
 #include "editing/controls/kvbEditReadOnly.h"
 #include "editing/frames/ClearingRequisiteRules.h"
-#include "editing/frames/FrameGrid.h"
+#include "editing/controls/PageBuilder.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -47,39 +47,6 @@ const QString kClrClientCaption = QStringLiteral("Клиент участник�
 const QString kCentralBankCode = QStringLiteral("central_bank_code");
 const int kPersonalAccLength = 120;
 
-template <class Edit>
-Edit* BoundEdit(QWidget* parent, const char* name, const QString& field)
-{
-    auto* edit = new Edit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->SetDataSource(nullptr, field);
-    return edit;
-}
-
-TDBCodeEdit* CodeEdit(QWidget* parent, const char* name, const QString& field, int length)
-{
-    auto* edit = BoundEdit<TDBCodeEdit>(parent, name, field);
-    edit->SetMaxLength(length);
-    edit->Columns.FillUp();
-    return edit;
-}
-
-TkvbDBEdit* TextEdit(QWidget* parent, const char* name, const QString& field, int length)
-{
-    auto* edit = BoundEdit<TkvbDBEdit>(parent, name, field);
-    edit->setMaxLength(length);
-    return edit;
-}
-
-// A read-only edit beside a code edit that shows the name of its code.
-QLineEdit* NameEdit(QWidget* parent, TDBCodeEdit* codeEdit)
-{
-    auto* edit = new QLineEdit(parent);
-    codeEdit->SetNameEdit(edit);
-    return edit;
-}
-
-
 QGridLayout* Grid(QWidget* parent)
 {
     auto* grid = new QGridLayout(parent);
@@ -99,66 +66,64 @@ TfrmCliringRequisition::TfrmCliringRequisition(QWidget* parent) : TframeCustomBa
     QGridLayout* grid = Grid(top);
     grid->setContentsMargins(0, 0, 0, 0);
     // The page supplies the account and section queries; the frame fixes the columns it reads.
-    CEDepoAcc = CodeEdit(top, "CEDepoAcc", kDepoAccNum, 12);
+    CEDepoAcc = PageBuilder::BareCodeEdit(top, QStringLiteral("CEDepoAcc"), kDepoAccNum, 12);
     CEDepoAcc->SetFieldCode(QStringLiteral("ACCOUNT_CODE"));
     CEDepoAcc->SetFieldName(QStringLiteral("ACCOUNT_CODE"));
-    AddRow(grid, kDepoAccCaption, CEDepoAcc);
-    edSectionNum = CodeEdit(top, "edSectionNum", kSectionNum, 17);
+    PageBuilder::GridRow(*grid, kDepoAccCaption, CEDepoAcc);
+    edSectionNum = PageBuilder::BareCodeEdit(top, QStringLiteral("edSectionNum"), kSectionNum, 17);
     edSectionNum->SetFieldCode(QStringLiteral("SECTION_CODE"));
     edSectionNum->SetFieldName(QStringLiteral("SECTION_CODE"));
-    AddRow(grid, kSectionCaption, edSectionNum);
-    edCurrencyCode = CodeEdit(top, "edCurrencyCode", kCurrency, 3);
+    PageBuilder::GridRow(*grid, kSectionCaption, edSectionNum);
+    edCurrencyCode = PageBuilder::BareCodeEdit(top, QStringLiteral("edCurrencyCode"), kCurrency, 3);
     // The DVP check compares the currency's central bank code with the account.
     edCurrencyCode->SetSQL({QStringLiteral("select currency_code, name, central_bank_code"),
                             QStringLiteral("from currencies"), QStringLiteral("order by currency_code")});
     edCurrencyCode->SetFieldCode(QStringLiteral("currency_code"));
     edCurrencyCode->SetFieldName(QStringLiteral("name"));
     edCurrencyCode->NameNotFoundStr = QStringLiteral("Код валюты не найден!");
-    edCurrencyName = NameEdit(top, edCurrencyCode);
-    AddRow(grid, kCurrencyCaption, edCurrencyCode, edCurrencyName);
-    edTolerance = BoundEdit<TDBBCDStringEdit>(top, "edTolerance", kTolerance);
-    edTolerance->SetPrecision(13);
-    edTolerance->SetScale(2);
-    lbTolerance = AddRow(grid, kToleranceCaption, edTolerance);
+    edCurrencyName = PageBuilder::NameEdit(top, QString(), edCurrencyCode);
+    PageBuilder::GridRow(*grid, kCurrencyCaption, edCurrencyCode, edCurrencyName);
+    edTolerance = PageBuilder::DecimalEdit(top, QStringLiteral("edTolerance"), kTolerance, 13, 2);
+    lbTolerance = PageBuilder::GridRow(*grid, kToleranceCaption, edTolerance);
     layout->addWidget(top);
 
     auto* bank = new QGroupBox(QStringLiteral("Расчетная организация"), this);
     grid = Grid(bank);
-    edBankName = TextEdit(bank, "edBankName", kBankName, 120);
-    AddRow(grid, kBankNameCaption, edBankName);
-    edBicBik = TextEdit(bank, "edBicBik", kBicBik, 11);
-    AddRow(grid, kBicBikCaption, edBicBik);
-    edBankAcc = TextEdit(bank, "edBankAcc", kBankAcc, 34);
-    AddRow(grid, kBankAccCaption, edBankAcc);
-    edAccount = TextEdit(bank, "edAccount", kPersonalAcc, kPersonalAccLength);
-    AddRow(grid, kPersonalAccCaption, edAccount);
+    edBankName = PageBuilder::TextEdit(bank, QStringLiteral("edBankName"), kBankName, 120);
+    PageBuilder::GridRow(*grid, kBankNameCaption, edBankName);
+    edBicBik = PageBuilder::TextEdit(bank, QStringLiteral("edBicBik"), kBicBik, 11);
+    PageBuilder::GridRow(*grid, kBicBikCaption, edBicBik);
+    edBankAcc = PageBuilder::TextEdit(bank, QStringLiteral("edBankAcc"), kBankAcc, 34);
+    PageBuilder::GridRow(*grid, kBankAccCaption, edBankAcc);
+    edAccount = PageBuilder::TextEdit(bank, QStringLiteral("edAccount"), kPersonalAcc, kPersonalAccLength);
+    PageBuilder::GridRow(*grid, kPersonalAccCaption, edAccount);
     layout->addWidget(bank);
 
     auto* owner = new QGroupBox(QStringLiteral("Владелец банковского счета"), this);
     grid = Grid(owner);
-    edBankAccOwnerCode = CodeEdit(owner, "edBankAccOwnerCode", kOwnerCode, 12);
+    edBankAccOwnerCode = PageBuilder::BareCodeEdit(owner, QStringLiteral("edBankAccOwnerCode"), kOwnerCode, 12);
     edBankAccOwnerCode->SetSQL({QStringLiteral("select q.person_code,q.short_name"),
                                 QStringLiteral("from q_deponents q"), QStringLiteral("order by q.person_code")});
     edBankAccOwnerCode->CaptionDialog = QStringLiteral("Клиенты КВБ");
-    edBankAccOwnerName = NameEdit(owner, edBankAccOwnerCode);
-    lbBankAccOwnerCode = AddRow(grid, kOwnerCodeCaption, edBankAccOwnerCode, edBankAccOwnerName);
-    edForeinOwnerName = TextEdit(owner, "edForeinOwnerName", kOwnerName, 70);
-    lbForeinOwnerName = AddRow(grid, kOwnerNameCaption, edForeinOwnerName);
-    edForeinOwnerAdr = TextEdit(owner, "edForeinOwnerAdr", kOwnerAdr, 70);
-    AddRow(grid, kOwnerAdrCaption, edForeinOwnerAdr);
+    edBankAccOwnerName = PageBuilder::NameEdit(owner, QString(), edBankAccOwnerCode);
+    lbBankAccOwnerCode = PageBuilder::GridRow(*grid, kOwnerCodeCaption, edBankAccOwnerCode, edBankAccOwnerName);
+    edForeinOwnerName = PageBuilder::TextEdit(owner, QStringLiteral("edForeinOwnerName"), kOwnerName, 70);
+    lbForeinOwnerName = PageBuilder::GridRow(*grid, kOwnerNameCaption, edForeinOwnerName);
+    edForeinOwnerAdr = PageBuilder::TextEdit(owner, QStringLiteral("edForeinOwnerAdr"), kOwnerAdr, 70);
+    PageBuilder::GridRow(*grid, kOwnerAdrCaption, edForeinOwnerAdr);
     layout->addWidget(owner);
 
     auto* client = new QWidget(this);
     grid = Grid(client);
     grid->setContentsMargins(0, 0, 0, 0);
-    edClrClientCode = CodeEdit(client, "edClrClientCode", kClrClient, 12);
+    edClrClientCode = PageBuilder::BareCodeEdit(client, QStringLiteral("edClrClientCode"), kClrClient, 12);
     edClrClientCode->SetSQL({QStringLiteral("select q.person_code,q.short_name"), QStringLiteral("from q_clients q"),
                              QStringLiteral("where clr_client_member = 'Y' "),
                              QStringLiteral("and (client_law <> '' and client_law is not null)"),
                              QStringLiteral("order by q.person_code")});
     edClrClientCode->CaptionDialog = QStringLiteral("Клиенты и инвесторы");
-    edClrClientName = NameEdit(client, edClrClientCode);
-    lbClrClientCode = AddRow(grid, kClrClientCaption, edClrClientCode, edClrClientName);
+    edClrClientName = PageBuilder::NameEdit(client, QString(), edClrClientCode);
+    lbClrClientCode = PageBuilder::GridRow(*grid, kClrClientCaption, edClrClientCode, edClrClientName);
     layout->addWidget(client);
     layout->addStretch();
 

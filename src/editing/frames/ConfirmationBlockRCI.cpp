@@ -15,6 +15,7 @@
 #include "editing/controls/ControlRoutines.h"
 #include "editing/controls/DateEdits.h"
 #include "editing/controls/FilteredGrid.h"
+#include "editing/controls/PageBuilder.h"
 #include "editing/controls/kvbEditReadOnly.h"
 #include "editing/frames/BasedInfo.h"
 #include "editing/frames/BlockInfo.h"
@@ -48,39 +49,6 @@ bool Given(const QString& text)
 QString DateText(const TkvbDBDateEdit* edit)
 {
     return edit->IsEmpty() ? QString() : edit->text();
-}
-
-TkvbDBEdit* TextEdit(QWidget* parent, const char* name, const QString& field)
-{
-    auto* edit = new TkvbDBEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->SetDataSource(nullptr, field);
-    return edit;
-}
-
-TkvbDBDateEdit* DateEdit(QWidget* parent, const char* name, const char* field)
-{
-    auto* edit = new TkvbDBDateEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->SetDataSource(nullptr, QString::fromLatin1(field));
-    return edit;
-}
-
-TDBBCDStringEdit* WholeNumberEdit(QWidget* parent, const char* name, const char* field)
-{
-    auto* edit = new TDBBCDStringEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->SetDataSource(nullptr, QString::fromLatin1(field));
-    edit->SetPrecision(32);
-    edit->SetScale(0);
-    return edit;
-}
-
-QLabel* Caption(QWidget* parent, const QString& text, QWidget* buddy)
-{
-    auto* label = new QLabel(text, parent);
-    label->setBuddy(buddy);
-    return label;
 }
 
 } // namespace
@@ -128,17 +96,17 @@ TfrmConfirmationBlockRCI::TfrmConfirmationBlockRCI(QWidget* parent)
     gbDocLink = new QGroupBox(QStringLiteral("Связанный документ"), pnlDocLink);
     gbDocLink->setObjectName(QStringLiteral("gbDocLink"));
     auto* linkGrid = new QGridLayout(gbDocLink);
-    edAcceptDate = DateEdit(gbDocLink, "edAcceptDate", "accept_date");
-    edInstrToDeliverId = TextEdit(gbDocLink, "edInstrToDeliverId", kInstrToDeliverId);
-    edINDocNum = TextEdit(gbDocLink, "edINDocNum", kInDocNum);
-    edINRegDate = DateEdit(gbDocLink, "edINRegDate", "in_reg_date");
-    linkGrid->addWidget(Caption(gbDocLink, QStringLiteral("Дата создания"), edAcceptDate), 0, 0);
+    edAcceptDate = PageBuilder::DateEdit(gbDocLink, QStringLiteral("edAcceptDate"), QStringLiteral("accept_date"));
+    edInstrToDeliverId = PageBuilder::TextEdit(gbDocLink, QStringLiteral("edInstrToDeliverId"), kInstrToDeliverId);
+    edINDocNum = PageBuilder::TextEdit(gbDocLink, QStringLiteral("edINDocNum"), kInDocNum);
+    edINRegDate = PageBuilder::DateEdit(gbDocLink, QStringLiteral("edINRegDate"), QStringLiteral("in_reg_date"));
+    linkGrid->addWidget(PageBuilder::Caption(gbDocLink, QStringLiteral("Дата создания"), edAcceptDate), 0, 0);
     linkGrid->addWidget(edAcceptDate, 0, 1);
-    linkGrid->addWidget(Caption(gbDocLink, kOutNumberCaption, edInstrToDeliverId), 0, 2);
+    linkGrid->addWidget(PageBuilder::Caption(gbDocLink, kOutNumberCaption, edInstrToDeliverId), 0, 2);
     linkGrid->addWidget(edInstrToDeliverId, 0, 3);
-    linkGrid->addWidget(Caption(gbDocLink, QStringLiteral("Дата регистрации"), edINRegDate), 1, 0);
+    linkGrid->addWidget(PageBuilder::Caption(gbDocLink, QStringLiteral("Дата регистрации"), edINRegDate), 1, 0);
     linkGrid->addWidget(edINRegDate, 1, 1);
-    linkGrid->addWidget(Caption(gbDocLink, kInNumberCaption, edINDocNum), 1, 2);
+    linkGrid->addWidget(PageBuilder::Caption(gbDocLink, kInNumberCaption, edINDocNum), 1, 2);
     linkGrid->addWidget(edINDocNum, 1, 3);
     linkGrid->setColumnStretch(3, 1);
     docLayout->addWidget(gbDocLink);
@@ -157,10 +125,12 @@ TfrmConfirmationBlockRCI::TfrmConfirmationBlockRCI(QWidget* parent)
     edOpName->setObjectName(QStringLiteral("edOpName"));
     edOpName->setReadOnly(true);
     edOpCode->SetNameEdit(edOpName);
-    edQuantityBCD = TextEdit(deal, "edQuantityBCD", QStringLiteral("quantity_bcd"));
-    edNumerator = WholeNumberEdit(deal, "edNumerator", "fraction_numerator");
-    edDenominator = WholeNumberEdit(deal, "edDenominator", "fraction_denominator");
-    edDealAmmount = TextEdit(deal, "edDealAmmount", kDealAmount);
+    edQuantityBCD = PageBuilder::TextEdit(deal, QStringLiteral("edQuantityBCD"), QStringLiteral("quantity_bcd"));
+    edNumerator =
+        PageBuilder::DecimalEdit(deal, QStringLiteral("edNumerator"), QStringLiteral("fraction_numerator"), 32, 0);
+    edDenominator =
+        PageBuilder::DecimalEdit(deal, QStringLiteral("edDenominator"), QStringLiteral("fraction_denominator"), 32, 0);
+    edDealAmmount = PageBuilder::TextEdit(deal, QStringLiteral("edDealAmmount"), kDealAmount);
     edCurrency = new TDBCodeEdit(deal);
     edCurrency->setObjectName(QStringLiteral("edCurrency"));
     edCurrency->SetDataSource(nullptr, kDealCurrency);
@@ -173,19 +143,19 @@ TfrmConfirmationBlockRCI::TfrmConfirmationBlockRCI(QWidget* parent)
     edCurrencyName->setReadOnly(true);
     edCurrency->SetNameEdit(edCurrencyName);
 
-    dealGrid->addWidget(Caption(deal, QStringLiteral("Операция"), edOpCode), 0, 0);
+    dealGrid->addWidget(PageBuilder::Caption(deal, QStringLiteral("Операция"), edOpCode), 0, 0);
     dealGrid->addWidget(edOpCode, 0, 1);
     dealGrid->addWidget(edOpName, 0, 2, 1, 5);
-    dealGrid->addWidget(Caption(deal, QStringLiteral("Количество"), edQuantityBCD), 1, 0);
+    dealGrid->addWidget(PageBuilder::Caption(deal, QStringLiteral("Количество"), edQuantityBCD), 1, 0);
     dealGrid->addWidget(edQuantityBCD, 1, 1);
-    auto* fractionCaption = Caption(deal, QStringLiteral("Др.часть"), edNumerator);
+    auto* fractionCaption = PageBuilder::Caption(deal, QStringLiteral("Др.часть"), edNumerator);
     dealGrid->addWidget(fractionCaption, 1, 2);
     dealGrid->addWidget(edNumerator, 1, 3);
     dealGrid->addWidget(new QLabel(QStringLiteral("/"), deal), 1, 4);
     dealGrid->addWidget(edDenominator, 1, 5);
-    dealGrid->addWidget(Caption(deal, kDealAmountCaption, edDealAmmount), 2, 0);
+    dealGrid->addWidget(PageBuilder::Caption(deal, kDealAmountCaption, edDealAmmount), 2, 0);
     dealGrid->addWidget(edDealAmmount, 2, 1);
-    dealGrid->addWidget(Caption(deal, kDealCurrencyCaption, edCurrency), 2, 2);
+    dealGrid->addWidget(PageBuilder::Caption(deal, kDealCurrencyCaption, edCurrency), 2, 2);
     dealGrid->addWidget(edCurrency, 2, 3);
     dealGrid->addWidget(edCurrencyName, 2, 4, 1, 3);
     // The numbers keep an edit's width; the names and the rest of the row take the stretch.

@@ -2,6 +2,7 @@
 
 #include "core/data/KVBADOQuery.h"
 #include "editing/controls/CodeEdit.h"
+#include "editing/controls/PageBuilder.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -20,30 +21,11 @@ const QString kSectionSql = QStringLiteral("select * from sections where person_
 TDBCodeEdit* CodeEdit(QWidget* parent, const char* name, int length, const QString& codeField,
                       const QString& codeCaption, const QString& nameField, const QString& nameCaption)
 {
-    auto* edit = new TDBCodeEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->SetMaxLength(length);
-    edit->Columns.FillUp();
+    TDBCodeEdit* edit = PageBuilder::BareCodeEdit(parent, QString::fromLatin1(name), QString(), length);
     edit->SetFieldCode(codeField);
     edit->SetCaptionCode(codeCaption);
     edit->SetFieldName(nameField);
     edit->SetCaptionName(nameCaption);
-    return edit;
-}
-
-QLabel* Label(QWidget* parent, const char* name, const QString& caption, QWidget* buddy)
-{
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setBuddy(buddy);
-    return label;
-}
-
-QLineEdit* NameEdit(QWidget* parent, const char* name, TDBCodeEdit* codeEdit)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    codeEdit->SetNameEdit(edit);
     return edit;
 }
 
@@ -77,14 +59,14 @@ TfrmDepAccSec::TfrmDepAccSec(QWidget* parent) : TFrameBaseTypeF(parent)
                           QStringLiteral("SHORT_NAME"), QStringLiteral("Наименование"));
     ceDeponent->SetSQLText(kParticipantSql.arg(QLatin1String(kParticipantSources[dasDeponents].source)));
     ceDeponent->CaptionDialog = QString::fromUtf8(kParticipantSources[dasDeponents].caption);
-    Edit3 = NameEdit(codes, "Edit3", ceDeponent);
+    Edit3 = PageBuilder::NameEdit(codes, QStringLiteral("Edit3"), ceDeponent);
     ceAccount = CodeEdit(codes, "ceAccount", 12, QStringLiteral("ACCOUNT_CODE"), QStringLiteral("Счет"),
                          QStringLiteral("account_type"), QStringLiteral("Тип счета"));
     ceSection = CodeEdit(codes, "ceSection", 17, QStringLiteral("SECTION_CODE"), QStringLiteral("Раздел"),
                          QStringLiteral("section_type"), QStringLiteral("Тип раздела"));
-    lbDep = Label(codes, "lbDep", QStringLiteral("Депонент"), ceDeponent);
-    lbAcc = Label(codes, "lbAcc", QStringLiteral("Счет депо"), ceAccount);
-    lbSec = Label(codes, "lbSec", QStringLiteral("Раздел счета депо"), ceSection);
+    lbDep = PageBuilder::NamedCaption(codes, QStringLiteral("lbDep"), QStringLiteral("Депонент"), ceDeponent);
+    lbAcc = PageBuilder::NamedCaption(codes, QStringLiteral("lbAcc"), QStringLiteral("Счет депо"), ceAccount);
+    lbSec = PageBuilder::NamedCaption(codes, QStringLiteral("lbSec"), QStringLiteral("Раздел счета депо"), ceSection);
     grid->addWidget(lbDep, 0, 0);
     grid->addWidget(ceDeponent, 1, 0);
     grid->addWidget(Edit3, 1, 1);
@@ -111,9 +93,9 @@ TfrmDepAccSec::TfrmDepAccSec(QWidget* parent) : TFrameBaseTypeF(parent)
     section.SetCaption(QStringLiteral("Номер раздела"));
     SectionIdentCodeEdit->CaptionDialog = QStringLiteral("Идентификаторы разделов");
     SectionIdentCodeEdit->SetDataSource(nullptr, QStringLiteral("section_id"));
-    SectionIdentEdit = NameEdit(ModernPanel, "SectionIdentEdit", SectionIdentCodeEdit);
-    SectionIdentLabel =
-        Label(ModernPanel, "SectionIdentLabel", QStringLiteral("Идентификатор раздела"), SectionIdentCodeEdit);
+    SectionIdentEdit = PageBuilder::NameEdit(ModernPanel, QStringLiteral("SectionIdentEdit"), SectionIdentCodeEdit);
+    SectionIdentLabel = PageBuilder::NamedCaption(ModernPanel, QStringLiteral("SectionIdentLabel"),
+                                                  QStringLiteral("Идентификатор раздела"), SectionIdentCodeEdit);
     modern->addWidget(SectionIdentLabel, 0, 0, 1, 2);
     modern->addWidget(SectionIdentCodeEdit, 1, 0);
     modern->addWidget(SectionIdentEdit, 1, 1);

@@ -3,6 +3,7 @@
 #include "editing/checks/CheckCollection.h"
 #include "editing/controls/CodeEdit.h"
 #include "editing/controls/ControlRoutines.h"
+#include "editing/controls/PageBuilder.h"
 #include "editing/controls/kvbEditReadOnly.h"
 #include "editing/frames/ClearingRequisiteRules.h"
 
@@ -34,38 +35,15 @@ const QStringList kSectionsSql{
 const QStringList kCurrenciesSql{QStringLiteral("select currency_code, name"), QStringLiteral("from currencies"),
                                  QStringLiteral("order by currency_code")};
 
+// A code edit of the statement with the box showing the name of its code.
 TDBCodeEdit* CodeEdit(QWidget* parent, const char* name, const char* field, int length, const QStringList& sql,
                       QLineEdit*& nameEdit)
 {
-    auto* edit = new TDBCodeEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->SetDataSource(nullptr, QString::fromLatin1(field));
-    edit->SetMaxLength(length);
+    TDBCodeEdit* edit =
+        PageBuilder::BareCodeEdit(parent, QString::fromLatin1(name), QString::fromLatin1(field), length);
     edit->SetSQL(sql);
-    edit->Columns.FillUp();
-    nameEdit = new QLineEdit(parent);
-    edit->SetNameEdit(nameEdit);
+    nameEdit = PageBuilder::NameEdit(parent, QString(), edit);
     return edit;
-}
-
-TkvbDBEdit* TextEdit(QWidget* parent, const char* name, const char* field, int length)
-{
-    auto* edit = new TkvbDBEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->SetDataSource(nullptr, QString::fromLatin1(field));
-    edit->setMaxLength(length);
-    return edit;
-}
-
-void AddRow(QGridLayout* grid, const QString& caption, QWidget* edit, QWidget* beside = nullptr)
-{
-    const int row = grid->rowCount();
-    auto* label = new QLabel(caption, grid->parentWidget());
-    label->setBuddy(edit);
-    grid->addWidget(label, row, 0);
-    grid->addWidget(edit, row, 1, 1, beside ? 1 : 2);
-    if (beside)
-        grid->addWidget(beside, row, 2);
 }
 
 } // namespace
@@ -79,18 +57,18 @@ TfrmDeregistrationRequisition::TfrmDeregistrationRequisition(QWidget* parent) : 
     ceDepoAccCode = CodeEdit(this, "ceDepoAccCode", "depo_acc_del", 12, kAccountsSql, edDepoAccName);
     ceDepoAccCode->CaptionDialog = QStringLiteral("Счета депо");
     ceDepoAccCode->NameNotFoundStr = QStringLiteral("Номер счета депо не найден");
-    AddRow(grid, QStringLiteral("Номер счета депо"), ceDepoAccCode, edDepoAccName);
+    PageBuilder::GridRow(*grid, QStringLiteral("Номер счета депо"), ceDepoAccCode, edDepoAccName);
     // The page replaces the section query by its own.
     ceSection = CodeEdit(this, "ceSection", "sec_del", 17, kSectionsSql, edSectionName);
     ceSection->CaptionDialog = QStringLiteral("Разделы счетов депо");
     ceSection->NameNotFoundStr = QStringLiteral("Номер раздела/субсчета депо не найден");
-    AddRow(grid, QStringLiteral("Раздела счета депо"), ceSection, edSectionName);
+    PageBuilder::GridRow(*grid, QStringLiteral("Раздела счета депо"), ceSection, edSectionName);
     ceCurrencyCode = CodeEdit(this, "ceCurrencyCode", "currency_del", 3, kCurrenciesSql, edCurrencyName);
-    AddRow(grid, QStringLiteral("Код валюты"), ceCurrencyCode, edCurrencyName);
-    edBankBIC = TextEdit(this, "edBankBIC", "bic_bik_del", 11);
-    AddRow(grid, QStringLiteral("БИК / BIC"), edBankBIC);
-    edBankAccount = TextEdit(this, "edBankAccount", "bank_acc_del", 20);
-    AddRow(grid, QStringLiteral("№ банковского счета"), edBankAccount);
+    PageBuilder::GridRow(*grid, QStringLiteral("Код валюты"), ceCurrencyCode, edCurrencyName);
+    edBankBIC = PageBuilder::TextEdit(this, QStringLiteral("edBankBIC"), QStringLiteral("bic_bik_del"), 11);
+    PageBuilder::GridRow(*grid, QStringLiteral("БИК / BIC"), edBankBIC);
+    edBankAccount = PageBuilder::TextEdit(this, QStringLiteral("edBankAccount"), QStringLiteral("bank_acc_del"), 20);
+    PageBuilder::GridRow(*grid, QStringLiteral("№ банковского счета"), edBankAccount);
     grid->setRowStretch(grid->rowCount(), 1);
 }
 

@@ -6,6 +6,7 @@
 #include "editing/checks/CheckCollection.h"
 #include "editing/controls/CodeEdit.h"
 #include "editing/controls/DataSource.h"
+#include "editing/controls/PageBuilder.h"
 #include "editing/controls/PartadCodeEdits.h"
 #include "editing/controls/kvbEditReadOnly.h"
 #include "editing/frames/OrderDocBase.h"
@@ -21,37 +22,20 @@ namespace {
 
 const QString kAccountTypeCaption = QStringLiteral("Тип счета");
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, QWidget* buddy)
-{
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setBuddy(buddy);
-    return label;
-}
-
 TDBCodeEdit* MakeCodeEdit(QWidget* parent, const char* name, const QString& field, int length, QLineEdit*& nameEdit,
                           const char* nameEditName)
 {
-    auto* edit = new TDBCodeEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->SetDataSource(nullptr, field);
-    edit->SetMaxLength(length);
-    nameEdit = new QLineEdit(parent);
-    nameEdit->setObjectName(QString::fromLatin1(nameEditName));
-    nameEdit->setReadOnly(true);
-    nameEdit->setMinimumWidth(250);
-    edit->SetNameEdit(nameEdit);
+    TDBCodeEdit* edit = PageBuilder::BareCodeEdit(parent, QString::fromLatin1(name), field, length);
+    nameEdit = PageBuilder::NameEdit(parent, QString::fromLatin1(nameEditName), edit, 250);
     return edit;
 }
 
 void SetColumns(TCodeEdit& edit, const QString& dialogCaption,
-                const std::initializer_list<std::pair<const char*, const char*>>& columns)
+                std::initializer_list<PageBuilder::TLookupColumn> columns)
 {
     edit.CaptionDialog = dialogCaption;
     edit.NameNotFoundStr = QStringLiteral("Значение в справочнике не найдено");
-    edit.Columns.Clear();
-    for (const auto& [field, caption] : columns)
-        AddCodeEditColumn(edit, QString::fromLatin1(field), QString::fromUtf8(caption), -50);
+    PageBuilder::SetLookupColumns(edit, columns, -50);
 }
 
 } // namespace
@@ -81,35 +65,27 @@ TfrmDirectoryItemPGAccount::TfrmDirectoryItemPGAccount(QWidget* parent) : TfrmDi
     edSchemeName = MakeCodeEdit(pnBody, "edSchemeName", QStringLiteral("scheme_name"), 4, edSchemeNameName,
                                 "edSchemeNameName");
 
-    lbPersonCode = MakeLabel(pnBody, "lbPersonCode", QStringLiteral("Залогодержатель"), cePersonCode);
-    lbAccountCode = MakeLabel(pnBody, "lbAccountCode", QStringLiteral("Номер счета"), edAccountCode);
-    lbAccountType = MakeLabel(pnBody, "lbAccountType", kAccountTypeCaption, edAccountType);
-    lbIdType = MakeLabel(pnBody, "lbIdType", QStringLiteral("Тип идентификатора\r\n(счета)"), edIdType);
+    lbPersonCode = PageBuilder::NamedCaption(pnBody, QStringLiteral("lbPersonCode"), QStringLiteral("Залогодержатель"),
+                                             cePersonCode);
+    lbAccountCode = PageBuilder::NamedCaption(pnBody, QStringLiteral("lbAccountCode"), QStringLiteral("Номер счета"),
+                                              edAccountCode);
+    lbAccountType =
+        PageBuilder::NamedCaption(pnBody, QStringLiteral("lbAccountType"), kAccountTypeCaption, edAccountType);
+    lbIdType = PageBuilder::NamedCaption(pnBody, QStringLiteral("lbIdType"),
+                                         QStringLiteral("Тип идентификатора\r\n(счета)"), edIdType);
     lbOrganization =
-        MakeLabel(pnBody, "lbOrganization", QStringLiteral("Организация, ведущая\r\nсправочник (счета)"), edOrganization);
-    lbSchemeName =
-        MakeLabel(pnBody, "lbSchemeName", QStringLiteral("Наименование схемы\r\nкодировки (счета)"), edSchemeName);
+        PageBuilder::NamedCaption(pnBody, QStringLiteral("lbOrganization"),
+                                  QStringLiteral("Организация, ведущая\r\nсправочник (счета)"), edOrganization);
+    lbSchemeName = PageBuilder::NamedCaption(pnBody, QStringLiteral("lbSchemeName"),
+                                             QStringLiteral("Наименование схемы\r\nкодировки (счета)"), edSchemeName);
 
     auto* grid = new QGridLayout();
-    const struct
-    {
-        QLabel* label;
-        QWidget* edit;
-        QWidget* name;
-    } rows[] = {{lbPersonCode, cePersonCode, edPersonName},       {lbAccountCode, edAccountCode, edAccountName},
-                {lbAccountType, edAccountType, edAccountTypeName}, {lbIdType, edIdType, edIdTypeName},
-                {lbOrganization, edOrganization, nullptr},         {lbSchemeName, edSchemeName, edSchemeNameName}};
-    int row = 0;
-    for (const auto& entry : rows) {
-        grid->addWidget(entry.label, row, 0);
-        if (entry.name) {
-            grid->addWidget(entry.edit, row, 1);
-            grid->addWidget(entry.name, row, 2);
-        } else {
-            grid->addWidget(entry.edit, row, 1, 1, 2);
-        }
-        ++row;
-    }
+    PageBuilder::PlaceRow(*grid, lbPersonCode, cePersonCode, edPersonName);
+    PageBuilder::PlaceRow(*grid, lbAccountCode, edAccountCode, edAccountName);
+    PageBuilder::PlaceRow(*grid, lbAccountType, edAccountType, edAccountTypeName);
+    PageBuilder::PlaceRow(*grid, lbIdType, edIdType, edIdTypeName);
+    PageBuilder::PlaceRow(*grid, lbOrganization, edOrganization);
+    PageBuilder::PlaceRow(*grid, lbSchemeName, edSchemeName, edSchemeNameName);
     grid->setColumnStretch(2, 1);
     Body()->addLayout(grid);
 

@@ -5,10 +5,12 @@
 #include "directories/requisites/PersonKinds.h"
 #include "editing/checks/CheckCollection.h"
 #include "editing/checks/SyntaxChecker.h"
+#include "editing/controls/CodeEdit.h"
 #include "editing/controls/CodeEditColumns.h"
 #include "editing/controls/DBControls.h"
 #include "editing/controls/DataSource.h"
 #include "editing/controls/FilteredGrid.h"
+#include "editing/controls/PageBuilder.h"
 #include "editing/controls/kvbEditReadOnly.h"
 #include "editing/frames/EncumbranceRules.h"
 #include "editing/frames/OrderDocBases.h"
@@ -31,6 +33,10 @@ const QString kPledCode = QStringLiteral("encum_pled_code");
 const QString kPledIndEnt = QStringLiteral("encum_pled_ind_ent");
 const QString kPledName = QStringLiteral("encum_pled_name");
 const QString kOtherKind = QStringLiteral("OTHR");
+const QString kNotFound = QStringLiteral("Значение в справочнике не найдено");
+// The code edits' and their names' widths.
+const int kCodeWidth = 90;
+const int kNameWidth = 280;
 
 bool IsPersonOrder(const QString& orderType)
 {
@@ -56,49 +62,6 @@ QString FieldText(TDataSet* dataSet, const QString& fieldName)
     return field ? field->AsString() : QString();
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QWidget* buddy)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setBuddy(buddy);
-    return label;
-}
-
-TkvbDBEdit* MakeEdit(QWidget* parent, const char* name, const QString& field, int maxLength)
-{
-    auto* edit = new TkvbDBEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->SetDataSource(nullptr, field);
-    edit->setMaxLength(maxLength);
-    return edit;
-}
-
-TDBCodeEdit* MakeCodeEdit(QWidget* parent, const char* name, const QString& field, int maxLength,
-                          const QStringList& sql, const QString& codeField, const QString& nameField,
-                          const QString& dialogCaption, const QString& nameCaption, QLineEdit*& nameEdit,
-                          const char* nameEditName)
-{
-    auto* edit = new TDBCodeEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->SetDataSource(nullptr, field);
-    edit->SetMaxLength(maxLength);
-    edit->SetFastFind(true);
-    edit->SetSQL(sql);
-    edit->CaptionDialog = dialogCaption;
-    edit->NameNotFoundStr = QStringLiteral("Значение в справочнике не найдено");
-    edit->Columns.FillUp();
-    edit->SetFieldCode(codeField);
-    edit->SetCaptionCode(QStringLiteral("Код"));
-    edit->SetFieldName(nameField);
-    edit->SetCaptionName(nameCaption);
-    edit->setMinimumWidth(90);
-    nameEdit = new QLineEdit(parent);
-    nameEdit->setObjectName(QString::fromLatin1(nameEditName));
-    nameEdit->setMinimumWidth(280);
-    edit->SetNameEdit(nameEdit);
-    return edit;
-}
-
 } // namespace
 
 QString TEncumbranceRegDocs::GetKeyFieldName() const
@@ -115,21 +78,29 @@ TEncumbranceForm::TEncumbranceForm(QWidget* parent)
     auto* grid = new QGridLayout(top);
     grid->setContentsMargins(0, 0, 0, 0);
 
-    EncumbranceTypeCodeEdit = MakeCodeEdit(
-        top, "EncumbranceTypeCodeEdit", kEncumCode, 4,
-        {QStringLiteral("select partad_code as code, display_value from v_partad_dicts where partad_dict_id='BLOK'")},
-        QStringLiteral("code"), QStringLiteral("display_value"),
-        QStringLiteral("Состояние обремененности ценных бумаг"), QStringLiteral("Вид обременения"),
-        EncumbranceTypeNameEdit, "EncumbranceTypeNameEdit");
-    EncumbranceTypeLabel =
-        MakeLabel(top, "EncumbranceTypeLabel", QStringLiteral("&Код вида обременения"), EncumbranceTypeCodeEdit);
+    EncumbranceTypeCodeEdit = PageBuilder::CodeEdit(
+        top, QStringLiteral("EncumbranceTypeCodeEdit"), kEncumCode,
+        {.length = 4,
+         .codeField = QStringLiteral("code"),
+         .nameField = QStringLiteral("display_value"),
+         .dialogCaption = QStringLiteral("Состояние обремененности ценных бумаг"),
+         .sql = QStringLiteral(
+             "select partad_code as code, display_value from v_partad_dicts where partad_dict_id='BLOK'"),
+         .notFound = kNotFound,
+         .nameCaption = QStringLiteral("Вид обременения"),
+         .minimumWidth = kCodeWidth});
+    EncumbranceTypeNameEdit =
+        PageBuilder::NameEdit(top, QStringLiteral("EncumbranceTypeNameEdit"), EncumbranceTypeCodeEdit, kNameWidth);
+    EncumbranceTypeLabel = PageBuilder::NamedCaption(top, QStringLiteral("EncumbranceTypeLabel"),
+                                                     QStringLiteral("&Код вида обременения"), EncumbranceTypeCodeEdit);
     grid->addWidget(EncumbranceTypeLabel, 0, 0);
     grid->addWidget(EncumbranceTypeCodeEdit, 0, 1);
     grid->addWidget(EncumbranceTypeNameEdit, 0, 2);
 
-    EncumbranceNameEdit = MakeEdit(top, "EncumbranceNameEdit", kEncumNarr, 254);
+    EncumbranceNameEdit = PageBuilder::TextEdit(top, QStringLiteral("EncumbranceNameEdit"), kEncumNarr, 254);
     EncumbranceNameLabel =
-        MakeLabel(top, "EncumbranceNameLabel", QStringLiteral("&Наименование вида обременения"), EncumbranceNameEdit);
+        PageBuilder::NamedCaption(top, QStringLiteral("EncumbranceNameLabel"),
+                                  QStringLiteral("&Наименование вида обременения"), EncumbranceNameEdit);
     grid->addWidget(EncumbranceNameLabel, 1, 0);
     grid->addWidget(EncumbranceNameEdit, 1, 1, 1, 2);
     Body()->addWidget(top);
@@ -143,9 +114,10 @@ TEncumbranceForm::TEncumbranceForm(QWidget* parent)
     auto* middle = new QWidget(pnBody);
     auto* middleGrid = new QGridLayout(middle);
     middleGrid->setContentsMargins(0, 0, 0, 0);
-    EncumbranceRestrEdit = MakeEdit(middle, "EncumbranceRestrEdit", kEncumRestr, 254);
-    EncumbranceRestrLabel = MakeLabel(middle, "EncumbranceRestrLabel",
-                                      QStringLiteral("&Сведения об условиях обременения"), EncumbranceRestrEdit);
+    EncumbranceRestrEdit = PageBuilder::TextEdit(middle, QStringLiteral("EncumbranceRestrEdit"), kEncumRestr, 254);
+    EncumbranceRestrLabel =
+        PageBuilder::NamedCaption(middle, QStringLiteral("EncumbranceRestrLabel"),
+                                  QStringLiteral("&Сведения об условиях обременения"), EncumbranceRestrEdit);
     middleGrid->addWidget(EncumbranceRestrLabel, 0, 0);
     middleGrid->addWidget(EncumbranceRestrEdit, 0, 1);
     Body()->addWidget(middle);
@@ -165,11 +137,17 @@ TEncumbranceForm::TEncumbranceForm(QWidget* parent)
     auto* pledgee = new QWidget(pnBody);
     auto* pledGrid = new QGridLayout(pledgee);
     pledGrid->setContentsMargins(0, 0, 0, 0);
-    PledCodeEdit = MakeCodeEdit(pledgee, "PledCodeEdit", kPledCode, 12, {QStringLiteral("select * from q_deponents")},
-                                QStringLiteral("PERSON_CODE"), QStringLiteral("SHORT_NAME"),
-                                QStringLiteral("Клиенты КВБ"), QStringLiteral("Наименование"), PledNameEdit,
-                                "PledNameEdit");
-    PledCodeLabel = MakeLabel(pledgee, "PledCodeLabel", QStringLiteral("Код &залогодержателя"), PledCodeEdit);
+    PledCodeEdit = PageBuilder::CodeEdit(pledgee, QStringLiteral("PledCodeEdit"), kPledCode,
+                                         {.length = 12,
+                                          .codeField = QStringLiteral("PERSON_CODE"),
+                                          .nameField = QStringLiteral("SHORT_NAME"),
+                                          .dialogCaption = QStringLiteral("Клиенты КВБ"),
+                                          .sql = QStringLiteral("select * from q_deponents"),
+                                          .notFound = kNotFound,
+                                          .minimumWidth = kCodeWidth});
+    PledNameEdit = PageBuilder::NameEdit(pledgee, QStringLiteral("PledNameEdit"), PledCodeEdit, kNameWidth);
+    PledCodeLabel = PageBuilder::NamedCaption(pledgee, QStringLiteral("PledCodeLabel"),
+                                              QStringLiteral("Код &залогодержателя"), PledCodeEdit);
     pledGrid->addWidget(PledCodeLabel, 0, 0);
     pledGrid->addWidget(PledCodeEdit, 0, 1);
     pledGrid->addWidget(PledNameEdit, 0, 2);
@@ -190,13 +168,15 @@ TEncumbranceForm::TEncumbranceForm(QWidget* parent)
         for (QWidget* button : buttons)
             row->addWidget(button);
     }
-    PledIndEntLabel = MakeLabel(pledgee, "PledIndEntLabel", QStringLiteral("&Тип лица"), PledIndEntRadioGroup);
+    PledIndEntLabel = PageBuilder::NamedCaption(pledgee, QStringLiteral("PledIndEntLabel"), QStringLiteral("&Тип лица"),
+                                                PledIndEntRadioGroup);
     pledGrid->addWidget(PledIndEntLabel, 1, 0);
     pledGrid->addWidget(PledIndEntRadioGroup, 1, 1, 1, 2);
 
-    PledFullNameEdit = MakeEdit(pledgee, "PledFullNameEdit", kPledName, 254);
-    PledFullNameLabel = MakeLabel(pledgee, "PledFullNameLabel", QStringLiteral("&Полное наименование залогодержателя"),
-                                  PledFullNameEdit);
+    PledFullNameEdit = PageBuilder::TextEdit(pledgee, QStringLiteral("PledFullNameEdit"), kPledName, 254);
+    PledFullNameLabel =
+        PageBuilder::NamedCaption(pledgee, QStringLiteral("PledFullNameLabel"),
+                                  QStringLiteral("&Полное наименование залогодержателя"), PledFullNameEdit);
     pledGrid->addWidget(PledFullNameLabel, 2, 0);
     pledGrid->addWidget(PledFullNameEdit, 2, 1, 1, 2);
     Body()->addWidget(pledgee);

@@ -7,6 +7,7 @@
 #include "editing/controls/CodeEdit.h"
 #include "editing/controls/ControlRoutines.h"
 #include "editing/controls/DataSource.h"
+#include "editing/controls/PageBuilder.h"
 #include "editing/controls/kvbEditReadOnly.h"
 #include "editing/frames/FfmListRules.h"
 
@@ -52,10 +53,11 @@ TFreeFormatMessageIssuerInfoForm::TFreeFormatMessageIssuerInfoForm(QWidget* pare
     TCodeEditColumn& ogrn = IssuerCodeEdit->Columns.Add();
     ogrn.SetFieldName(QStringLiteral("ogrn"));
     ogrn.SetVisible(false);
-    IssuerIdEdit = MakeFieldEdit(pnBody, QStringLiteral("IssuerIdEdit"), kId, kIdLength);
-    IssuerCodeOrganizationEdit = MakeFieldEdit(pnBody, QStringLiteral("IssuerCodeOrganizationEdit"), kIssuer, 254);
-    SchemeNameEdit = MakeFieldEdit(pnBody, QStringLiteral("SchemeNameEdit"), kScheme, 4);
-    IssuerNameEdit = MakeFieldEdit(pnBody, QStringLiteral("IssuerNameEdit"), kName, 254);
+    IssuerIdEdit = PageBuilder::TextEdit(pnBody, QStringLiteral("IssuerIdEdit"), kId, kIdLength);
+    IssuerCodeOrganizationEdit =
+        PageBuilder::TextEdit(pnBody, QStringLiteral("IssuerCodeOrganizationEdit"), kIssuer, 254);
+    SchemeNameEdit = PageBuilder::TextEdit(pnBody, QStringLiteral("SchemeNameEdit"), kScheme, 4);
+    IssuerNameEdit = PageBuilder::TextEdit(pnBody, QStringLiteral("IssuerNameEdit"), kName, 254);
     IssuerNameEdit->setMinimumWidth(360);
 
     auto* grid = new QGridLayout();

@@ -12,15 +12,6 @@ const QString kTranzitDocId = QStringLiteral("tranzit_doc_id");
 
 } // namespace
 
-TkvbDBEdit* MakeFieldEdit(QWidget* parent, const QString& objectName, const QString& field, int maxLength)
-{
-    auto* edit = new TkvbDBEdit(parent);
-    edit->setObjectName(objectName);
-    edit->SetDataSource(nullptr, field);
-    edit->setMaxLength(maxLength);
-    return edit;
-}
-
 void ShowCheckedCode(TCodeEdit& edit)
 {
     const QString code = CheckedControlText(&edit);

@@ -5,14 +5,8 @@
 
 #include <QString>
 
-class QGridLayout;
-class QLabel;
 class TCodeEdit;
-class TkvbDBEdit;
 
-// The rows of the lists' item dialogs: a text edit of a field with its
-// length, put in the dialog's grid by AddLabelledRow.
-TkvbDBEdit* MakeFieldEdit(QWidget* parent, const QString& objectName, const QString& field, int maxLength);
 // A list's check holds the dialog's controls still while it walks the rows:
 // the code edit takes the checked row's code, so that its lookup is that row's.
 void ShowCheckedCode(TCodeEdit& edit);

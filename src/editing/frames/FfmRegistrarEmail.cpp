@@ -1,5 +1,6 @@
 #include "editing/frames/FfmRegistrarEmail.h"
 
+#include "editing/controls/PageBuilder.h"
 #include "editing/controls/kvbEditReadOnly.h"
 
 #include <QGridLayout>
@@ -15,7 +16,7 @@ TFreeFormatMessageRegistrarEmailForm::TFreeFormatMessageRegistrarEmailForm(QWidg
 {
     setObjectName(QStringLiteral("FreeFormatMessageRegistrarEmailForm"));
     setWindowTitle(QStringLiteral("Электронная почта"));
-    EmailEdit = MakeFieldEdit(pnBody, QStringLiteral("EmailEdit"), kEmail, 80);
+    EmailEdit = PageBuilder::TextEdit(pnBody, QStringLiteral("EmailEdit"), kEmail, 80);
     EmailEdit->setMinimumWidth(300);
     auto* grid = new QGridLayout();
     AddLabelledRow(*grid, QStringLiteral("Адрес электронной почты"), EmailEdit);

@@ -6,6 +6,7 @@
 #include "editing/controls/CodeEdit.h"
 #include "editing/controls/CodeNameDelegate.h"
 #include "editing/controls/FilteredGrid.h"
+#include "editing/controls/PageBuilder.h"
 #include "editing/controls/kvbEditReadOnly.h"
 #include "editing/frames/FfmListRules.h"
 #include "editing/frames/OrderDocBase.h"
@@ -40,7 +41,7 @@ TFreeFormatMessageRegistrarPhoneForm::TFreeFormatMessageRegistrarPhoneForm(QWidg
     PhoneTypetNameEdit->setObjectName(QStringLiteral("PhoneTypetNameEdit"));
     PhoneTypetNameEdit->setMinimumWidth(240);
     PhoneTypeCodeEdit->SetNameEdit(PhoneTypetNameEdit);
-    PhoneNumEdit = MakeFieldEdit(pnBody, QStringLiteral("PhoneNumEdit"), kPhoneNum, 30);
+    PhoneNumEdit = PageBuilder::TextEdit(pnBody, QStringLiteral("PhoneNumEdit"), kPhoneNum, 30);
 
     auto* grid = new QGridLayout();
     PhoneTypeLabel = AddLabelledRow(*grid, kTypeCaption, PhoneTypeCodeEdit, PhoneTypetNameEdit);

@@ -7,6 +7,7 @@
 #include "editing/controls/CodeEdit.h"
 #include "editing/controls/DataSource.h"
 #include "editing/controls/DateEdits.h"
+#include "editing/controls/PageBuilder.h"
 #include "editing/controls/kvbEditReadOnly.h"
 #include "editing/frames/FfmListRules.h"
 #include "editing/frames/OrderDocBase.h"
@@ -45,13 +46,13 @@ TFreeFormatMessageRegistrarRegInfoForm::TFreeFormatMessageRegistrarRegInfoForm(Q
     RegDocTypetNameEdit->setObjectName(QStringLiteral("RegDocTypetNameEdit"));
     RegDocTypetNameEdit->setMinimumWidth(280);
     RegDocTypeCodeEdit->SetNameEdit(RegDocTypetNameEdit);
-    RegDocNumEdit = MakeFieldEdit(pnBody, QStringLiteral("RegDocNumEdit"), kNum, 25);
+    RegDocNumEdit = PageBuilder::TextEdit(pnBody, QStringLiteral("RegDocNumEdit"), kNum, 25);
     RegDateEdit = new TkvbDBDateEdit(pnBody);
     RegDateEdit->setObjectName(QStringLiteral("RegDateEdit"));
     RegDateEdit->SetDataSource(nullptr, kDate);
     RegDateEdit->CheckOnExit = true;
     RegDateEdit->setMaximumWidth(160);
-    RegOrgNameEdit = MakeFieldEdit(pnBody, QStringLiteral("RegOrgNameEdit"), kOrg, 128);
+    RegOrgNameEdit = PageBuilder::TextEdit(pnBody, QStringLiteral("RegOrgNameEdit"), kOrg, 128);
 
     auto* grid = new QGridLayout();
     RegDocTypeLabel = AddLabelledRow(*grid, kTypeCaption, RegDocTypeCodeEdit, RegDocTypetNameEdit);

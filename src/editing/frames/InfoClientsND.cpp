@@ -7,7 +7,7 @@
 #include "editing/controls/CodeEdit.h"
 #include "editing/controls/DBControls.h"
 #include "editing/controls/DataSource.h"
-#include "editing/controls/PartadCodeEdits.h"
+#include "editing/controls/PageBuilder.h"
 #include "editing/frames/OrderDocBase.h"
 #include "editing/frames/OrderDocBaseRules.h"
 
@@ -35,29 +35,21 @@ QString Field(const QString& group, const char* rest)
 
 TDBCodeEdit* AccountEdit(QWidget* parent, const QString& name, const QString& field)
 {
-    auto* edit = new TDBCodeEdit(parent);
-    edit->setObjectName(name);
-    edit->SetDataSource(nullptr, field);
     // The account columns hold 35 characters; a longer number typed here
     // would only fail when the document is saved.
-    edit->SetMaxLength(kAccountLength);
+    TDBCodeEdit* edit = PageBuilder::BareCodeEdit(parent, name, field, kAccountLength);
     edit->SetCharCase(ecNormal);
     // The dialog's title as the system has always spelt it (a Latin first letter).
     edit->CaptionDialog = QStringLiteral("Cчета контрагента");
     edit->SetFieldCode(QStringLiteral("account_code"));
     edit->SetFieldName(QStringLiteral("account_type"));
-    edit->Columns.Clear();
-    AddCodeEditColumn(*edit, QStringLiteral("account_code"), QStringLiteral("Код счета"), -50);
-    AddCodeEditColumn(*edit, QStringLiteral("account_type"), QStringLiteral("Тип счета"), -50);
+    PageBuilder::SetLookupColumns(*edit, {{"account_code", "Код счета"}, {"account_type", "Тип счета"}}, -50);
     return edit;
 }
 
 TDBCodeEdit* HolderEdit(QWidget* parent, const QString& name, const QString& field)
 {
-    auto* edit = new TDBCodeEdit(parent);
-    edit->setObjectName(name);
-    edit->SetDataSource(nullptr, field);
-    edit->SetMaxLength(12);
+    TDBCodeEdit* edit = PageBuilder::BareCodeEdit(parent, name, field, 12);
     edit->SetSQLText(QStringLiteral("select * from contragents"));
     edit->SetFieldCode(QStringLiteral("person_code"));
     edit->SetFieldName(QStringLiteral("short_name"));
@@ -70,9 +62,7 @@ TDBCodeEdit* HolderEdit(QWidget* parent, const QString& name, const QString& fie
 // is kept within the column's length.
 TDBMemo* NameMemo(QWidget* parent, const QString& name, const QString& field)
 {
-    auto* memo = new TDBMemo(parent);
-    memo->setObjectName(name);
-    memo->SetDataSource(nullptr, field);
+    TDBMemo* memo = PageBuilder::Memo(parent, name, field);
     memo->setMaximumHeight(44);
     QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [memo] {
         const QString text = memo->toPlainText();

@@ -6,6 +6,7 @@
 #include "editing/controls/ControlRoutines.h"
 #include "editing/controls/DataSource.h"
 #include "editing/controls/DateEdits.h"
+#include "editing/controls/PageBuilder.h"
 #include "editing/controls/kvbEditReadOnly.h"
 #include "editing/frames/DealPackRules.h"
 
@@ -16,15 +17,6 @@ namespace {
 
 const QString kDealReference = QStringLiteral("deal_reference");
 const QString kDateDeal = QStringLiteral("date_deal");
-
-void AddRow(QGridLayout* grid, const QString& caption, QWidget* edit)
-{
-    const int row = grid->rowCount();
-    auto* label = new QLabel(caption, grid->parentWidget());
-    label->setBuddy(edit);
-    grid->addWidget(label, row, 0);
-    grid->addWidget(edit, row, 1);
-}
 
 } // namespace
 
@@ -38,12 +30,12 @@ TFrameOrderDealInfo::TFrameOrderDealInfo(QWidget* parent) : TFrameBaseTypeF(pare
     edDealReference->setObjectName(QStringLiteral("edDealReference"));
     edDealReference->SetDataSource(nullptr, kDealReference);
     edDealReference->setMaxLength(16);
-    AddRow(grid, QStringLiteral("Референс"), edDealReference);
+    PageBuilder::GridPair(*grid, QStringLiteral("Референс"), edDealReference);
     edDateDeal = new TkvbDBDateEdit(this);
     edDateDeal->setObjectName(QStringLiteral("edDateDeal"));
     edDateDeal->SetDataSource(nullptr, kDateDeal);
     edDateDeal->CheckOnExit = true;
-    AddRow(grid, QStringLiteral("Дата сделки"), edDateDeal);
+    PageBuilder::GridPair(*grid, QStringLiteral("Дата сделки"), edDateDeal);
     grid->setRowStretch(grid->rowCount(), 1);
 
     connect(edDealReference, &QLineEdit::textChanged, this, &TFrameOrderDealInfo::DataChanged);

@@ -11,6 +11,7 @@
 #include "editing/controls/ControlRoutines.h"
 #include "editing/controls/DataSource.h"
 #include "editing/controls/DateEdits.h"
+#include "editing/controls/PageBuilder.h"
 #include "editing/controls/PartadCodeEdits.h"
 #include "editing/controls/kvbEditReadOnly.h"
 #include "editing/frames/OrderDocBaseRules.h"
@@ -30,27 +31,15 @@ const QString kDocDateCaption = QStringLiteral("Дата документа");
 const QString kDialogCaption = QStringLiteral("Тип документа");
 const QString kNotFound = QStringLiteral("Значение в справочнике не найдено");
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
-
 TDBCodeEdit* MakeKindEdit(QWidget* parent, const char* name, const QString& field,
-                          const std::initializer_list<std::pair<const char*, const char*>>& columns)
+                          std::initializer_list<PageBuilder::TLookupColumn> columns)
 {
-    auto* edit = new TDBCodeEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->SetDataSource(nullptr, field);
-    edit->SetMaxLength(4);
+    TDBCodeEdit* edit = PageBuilder::BareCodeEdit(parent, QString::fromLatin1(name), field, 4);
     edit->setMinimumWidth(90);
     edit->SetFastFind(true);
     edit->CaptionDialog = kDialogCaption;
     edit->NameNotFoundStr = kNotFound;
-    edit->Columns.Clear();
-    for (const auto& [fieldName, caption] : columns)
-        AddCodeEditColumn(*edit, QString::fromLatin1(fieldName), QString::fromUtf8(caption), -25);
+    PageBuilder::SetLookupColumns(*edit, columns, -25);
     return edit;
 }
 
@@ -88,7 +77,8 @@ TfrmOrderDocBase::TfrmOrderDocBase(QWidget* parent) : TfrmDirectoryItemBase(pare
     setWindowTitle(QStringLiteral("Основание"));
 
     auto* grid = new QGridLayout();
-    Label4 = MakeLabel(pnBody, "Label4", QStringLiteral("Код вида договора / \r\nиного основания  "));
+    Label4 = PageBuilder::NamedCaption(pnBody, QStringLiteral("Label4"),
+                                       QStringLiteral("Код вида договора / \r\nиного основания  "));
     edPartadCode = MakeKindEdit(pnBody, "edPartadCode", kPartadCode,
                                 {{"partad_code", "Код ПАРТАД"}, {"display_value", "Наименование"},
                                  {"swift_code", "Код SWIFT"}});
@@ -98,13 +88,14 @@ TfrmOrderDocBase::TfrmOrderDocBase(QWidget* parent) : TfrmDirectoryItemBase(pare
     lbPartad->setObjectName(QStringLiteral("lbPartad"));
     lbPartad->setReadOnly(true);
     lbPartad->setMinimumWidth(300);
-    Label1 = MakeLabel(pnBody, "Label1", QStringLiteral("Наименование вида \r\nдоговора / иного основания"));
+    Label1 = PageBuilder::NamedCaption(pnBody, QStringLiteral("Label1"),
+                                       QStringLiteral("Наименование вида \r\nдоговора / иного основания"));
     edKVBCode = MakeKindEdit(pnBody, "edKVBCode", kKvbCode,
                              {{"kvb_code", "Код КВБ"}, {"display_value", "Наименование"},
                               {"swift_code", "Код SWIFT"}, {"partad_code", "Код ПАРТАД"}});
     edKVBCode->SetNameEdit(lbPartad);
-    Label2 = MakeLabel(pnBody, "Label2", kDocNumCaption);
-    Label3 = MakeLabel(pnBody, "Label3", kDocDateCaption);
+    Label2 = PageBuilder::NamedCaption(pnBody, QStringLiteral("Label2"), kDocNumCaption);
+    Label3 = PageBuilder::NamedCaption(pnBody, QStringLiteral("Label3"), kDocDateCaption);
     edDocNum = new TkvbDBEdit(pnBody);
     edDocNum->setObjectName(QStringLiteral("edDocNum"));
     edDocNum->SetDataSource(nullptr, QStringLiteral("ddoc_num"));

@@ -6,6 +6,7 @@
 #include "editing/controls/BcdEdits.h"
 #include "editing/controls/ControlRoutines.h"
 #include "editing/controls/DataSource.h"
+#include "editing/controls/PageBuilder.h"
 #include "editing/controls/kvbEditReadOnly.h"
 #include "editing/frames/DealPackRules.h"
 
@@ -17,23 +18,8 @@ namespace {
 const QString kPackNum = QStringLiteral("pack_num");
 const QString kOrderCountPack = QStringLiteral("order_count_pack");
 const QString kOrderNumPack = QStringLiteral("order_num_pack");
-
-void AddRow(QGridLayout* grid, const QString& caption, QWidget* edit)
-{
-    const int row = grid->rowCount();
-    auto* label = new QLabel(caption, grid->parentWidget());
-    label->setBuddy(edit);
-    grid->addWidget(label, row, 0);
-    grid->addWidget(edit, row, 1);
-}
-
-TDBBCDStringEdit* DecimalEdit(QWidget* parent, const char* name, const QString& field)
-{
-    auto* edit = new TDBBCDStringEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->SetDataSource(nullptr, field);
-    return edit;
-}
+// The counts keep the decimal edits' own limits.
+const TBcdEditLimits kCountLimits;
 
 bool Names(const QStringList& fieldNames, const QString& field)
 {
@@ -57,11 +43,13 @@ TFrameOrderPackInfo::TFrameOrderPackInfo(QWidget* parent) : TFrameBaseTypeF(pare
     edPackNum->setObjectName(QStringLiteral("edPackNum"));
     edPackNum->SetDataSource(nullptr, kPackNum);
     edPackNum->setMaxLength(16);
-    AddRow(grid, kPackNumCaption, edPackNum);
-    edOrderCountPack = DecimalEdit(this, "edOrderCountPack", kOrderCountPack);
-    AddRow(grid, kOrderCountPackCaption, edOrderCountPack);
-    edOrderNumPack = DecimalEdit(this, "edOrderNumPack", kOrderNumPack);
-    AddRow(grid, kOrderNumPackCaption, edOrderNumPack);
+    PageBuilder::GridPair(*grid, kPackNumCaption, edPackNum);
+    edOrderCountPack = PageBuilder::DecimalEdit(this, QStringLiteral("edOrderCountPack"), kOrderCountPack,
+                                                kCountLimits.precision, kCountLimits.scale);
+    PageBuilder::GridPair(*grid, kOrderCountPackCaption, edOrderCountPack);
+    edOrderNumPack = PageBuilder::DecimalEdit(this, QStringLiteral("edOrderNumPack"), kOrderNumPack,
+                                              kCountLimits.precision, kCountLimits.scale);
+    PageBuilder::GridPair(*grid, kOrderNumPackCaption, edOrderNumPack);
     grid->setRowStretch(grid->rowCount(), 1);
 
     for (QLineEdit* edit : {static_cast<QLineEdit*>(edPackNum), static_cast<QLineEdit*>(edOrderCountPack),

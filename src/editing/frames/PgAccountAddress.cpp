@@ -8,6 +8,7 @@
 #include "editing/controls/CodeEdit.h"
 #include "editing/controls/ControlRoutines.h"
 #include "editing/controls/DataSource.h"
+#include "editing/controls/PageBuilder.h"
 #include "editing/controls/PartadCodeEdits.h"
 #include "editing/controls/kvbEditReadOnly.h"
 #include "editing/frames/OrderDocBase.h"
@@ -18,96 +19,43 @@
 #include <QLabel>
 #include <QLineEdit>
 
-namespace {
-
-QLabel* Caption(QWidget* parent, const char* name, const QString& text, QWidget* buddy)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setBuddy(buddy);
-    return label;
-}
-
-TDBCodeEdit* CodeEdit(QWidget* parent, const char* name, const QString& field, int length)
-{
-    auto* edit = new TDBCodeEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->SetDataSource(nullptr, field);
-    edit->SetMaxLength(length);
-    return edit;
-}
-
-QLineEdit* NameEdit(QWidget* parent, const char* name, TDBCodeEdit* edit)
-{
-    auto* shown = new QLineEdit(parent);
-    shown->setObjectName(QString::fromLatin1(name));
-    shown->setReadOnly(true);
-    edit->SetNameEdit(shown);
-    return shown;
-}
-
-TkvbDBEdit* TextEdit(QWidget* parent, const char* name, const QString& field, int length)
-{
-    auto* edit = new TkvbDBEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->SetDataSource(nullptr, field);
-    edit->setMaxLength(length);
-    return edit;
-}
-
-// Label, edit and (when given) name, one row each.
-void AddRows(QGridLayout& grid, const std::initializer_list<std::tuple<QLabel*, QWidget*, QWidget*>>& rows)
-{
-    int row = grid.rowCount();
-    for (const auto& [label, edit, name] : rows) {
-        grid.addWidget(label, row, 0);
-        if (name) {
-            grid.addWidget(edit, row, 1);
-            grid.addWidget(name, row, 2);
-        } else {
-            grid.addWidget(edit, row, 1, 1, 2);
-        }
-        ++row;
-    }
-    grid.setColumnStretch(2, 1);
-}
-
-} // namespace
-
 TfrmPgAccount::TfrmPgAccount(QWidget* parent) : TFrameBaseTypeF(parent)
 {
     setObjectName(QStringLiteral("frmPgAccount"));
-    edAccountType = CodeEdit(this, "edAccountType", QStringLiteral("account_type"), 12);
-    edAccountTypeName = NameEdit(this, "edAccountTypeName", edAccountType);
-    edCode = CodeEdit(this, "edCode", QStringLiteral("code"), 35);
+    edAccountType =
+        PageBuilder::BareCodeEdit(this, QStringLiteral("edAccountType"), QStringLiteral("account_type"), 12);
+    edAccountTypeName = PageBuilder::NameEdit(this, QStringLiteral("edAccountTypeName"), edAccountType);
+    edCode = PageBuilder::BareCodeEdit(this, QStringLiteral("edCode"), QStringLiteral("code"), 35);
     // The dialog's title as the system has always spelt it (a Latin first letter).
     edCode->CaptionDialog = QStringLiteral("Cчета контрагента");
     edCode->SetFieldCode(QStringLiteral("account_code"));
     edCode->SetFieldName(QStringLiteral("account_type"));
-    edCode->Columns.Clear();
-    AddCodeEditColumn(*edCode, QStringLiteral("account_code"), QStringLiteral("Код счета"), -50);
-    AddCodeEditColumn(*edCode, QStringLiteral("account_type"), QStringLiteral("Тип счета"), -50);
-    edCodeType = CodeEdit(this, "edCodeType", QStringLiteral("code_type"), 4);
-    edCodeTypeName = NameEdit(this, "edCodeTypeName", edCodeType);
-    edOrganization = TextEdit(this, "edOrganization", QStringLiteral("organization"), 255);
-    edSchemeName = CodeEdit(this, "edSchemeName", QStringLiteral("scheme_name"), 4);
-    edSchemeNameText = NameEdit(this, "edSchemeNameText", edSchemeName);
+    PageBuilder::SetLookupColumns(*edCode, {{"account_code", "Код счета"}, {"account_type", "Тип счета"}}, -50);
+    edCodeType = PageBuilder::BareCodeEdit(this, QStringLiteral("edCodeType"), QStringLiteral("code_type"), 4);
+    edCodeTypeName = PageBuilder::NameEdit(this, QStringLiteral("edCodeTypeName"), edCodeType);
+    edOrganization = PageBuilder::TextEdit(this, QStringLiteral("edOrganization"), QStringLiteral("organization"), 255);
+    edSchemeName = PageBuilder::BareCodeEdit(this, QStringLiteral("edSchemeName"), QStringLiteral("scheme_name"), 4);
+    edSchemeNameText = PageBuilder::NameEdit(this, QStringLiteral("edSchemeNameText"), edSchemeName);
 
-    lbAccountType = Caption(this, "lbAccountType", QStringLiteral("Тип счета"), edAccountType);
-    lbCode = Caption(this, "lbCode", QStringLiteral("Номер лицевого счета"), edCode);
-    lbCodeType = Caption(this, "lbCodeType", QStringLiteral("Тип идентификатора\r\n(счета)"), edCodeType);
+    lbAccountType =
+        PageBuilder::NamedCaption(this, QStringLiteral("lbAccountType"), QStringLiteral("Тип счета"), edAccountType);
+    lbCode = PageBuilder::NamedCaption(this, QStringLiteral("lbCode"), QStringLiteral("Номер лицевого счета"), edCode);
+    lbCodeType = PageBuilder::NamedCaption(this, QStringLiteral("lbCodeType"),
+                                           QStringLiteral("Тип идентификатора\r\n(счета)"), edCodeType);
     lbOrganization =
-        Caption(this, "lbOrganization", QStringLiteral("Организация, ведущая\r\nсправочник (счета)"), edOrganization);
-    lbSchemeName =
-        Caption(this, "lbSchemeName", QStringLiteral("Наименование схемы\r\nкодировки (счета)"), edSchemeName);
+        PageBuilder::NamedCaption(this, QStringLiteral("lbOrganization"),
+                                  QStringLiteral("Организация, ведущая\r\nсправочник (счета)"), edOrganization);
+    lbSchemeName = PageBuilder::NamedCaption(this, QStringLiteral("lbSchemeName"),
+                                             QStringLiteral("Наименование схемы\r\nкодировки (счета)"), edSchemeName);
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
-    AddRows(*grid, {{lbAccountType, edAccountType, edAccountTypeName},
-                    {lbCode, edCode, nullptr},
-                    {lbCodeType, edCodeType, edCodeTypeName},
-                    {lbOrganization, edOrganization, nullptr},
-                    {lbSchemeName, edSchemeName, edSchemeNameText}});
+    PageBuilder::PlaceRow(*grid, lbAccountType, edAccountType, edAccountTypeName);
+    PageBuilder::PlaceRow(*grid, lbCode, edCode);
+    PageBuilder::PlaceRow(*grid, lbCodeType, edCodeType, edCodeTypeName);
+    PageBuilder::PlaceRow(*grid, lbOrganization, edOrganization);
+    PageBuilder::PlaceRow(*grid, lbSchemeName, edSchemeName, edSchemeNameText);
+    grid->setColumnStretch(2, 1);
 
     connect(edCode, &TCodeEdit::Entered, this, &TfrmPgAccount::edCodeEnter);
     edCode->OnCodeChange = [this](QObject* sender, TChangeCircumstances circumstances) {
@@ -184,7 +132,7 @@ std::vector<TPgAddressCheck> PgAddressChecks(const QString& index, const QString
 TfrmPgAddress::TfrmPgAddress(QWidget* parent) : TFrameBaseTypeF(parent)
 {
     setObjectName(QStringLiteral("frmPgAddress"));
-    edCountry = CodeEdit(this, "edCountry", QStringLiteral("partad_country"), 2);
+    edCountry = PageBuilder::BareCodeEdit(this, QStringLiteral("edCountry"), QStringLiteral("partad_country"), 2);
     // The schema keeps a country's name in short_name.
     edCountry->SetSQL({QStringLiteral("select country_code, short_name as russian_name"), QStringLiteral("from countries"),
                        QStringLiteral("order by country_code")});
@@ -192,25 +140,26 @@ TfrmPgAddress::TfrmPgAddress(QWidget* parent) : TFrameBaseTypeF(parent)
     edCountry->SetFieldName(QStringLiteral("russian_name"));
     edCountry->CaptionDialog = QStringLiteral("Страны");
     edCountry->NameNotFoundStr = QStringLiteral("Страна не определена");
-    edCountry->Columns.Clear();
-    AddCodeEditColumn(*edCountry, QStringLiteral("country_code"), QStringLiteral("Код страны"), -30);
-    AddCodeEditColumn(*edCountry, QStringLiteral("russian_name"), QStringLiteral("Наименование"), -70);
-    edCountyName = NameEdit(this, "edCountyName", edCountry);
-    edIndex = TextEdit(this, "edIndex", QStringLiteral("partad_index"), 16);
-    edAddress = TextEdit(this, "edAddress", QStringLiteral("partad_address"), 254);
-    edAddressKLADR = TextEdit(this, "edAddressKLADR", QStringLiteral("kladr"), 255);
+    PageBuilder::SetLookupColumns(*edCountry,
+                                  {{"country_code", "Код страны", -30}, {"russian_name", "Наименование", -70}});
+    edCountyName = PageBuilder::NameEdit(this, QStringLiteral("edCountyName"), edCountry);
+    edIndex = PageBuilder::TextEdit(this, QStringLiteral("edIndex"), QStringLiteral("partad_index"), 16);
+    edAddress = PageBuilder::TextEdit(this, QStringLiteral("edAddress"), QStringLiteral("partad_address"), 254);
+    edAddressKLADR = PageBuilder::TextEdit(this, QStringLiteral("edAddressKLADR"), QStringLiteral("kladr"), 255);
 
-    lbCountry = Caption(this, "lbCountry", QStringLiteral("Страна"), edCountry);
-    lbIndex = Caption(this, "lbIndex", QStringLiteral("Индекс"), edIndex);
-    lbAddress = Caption(this, "lbAddress", QStringLiteral("Адрес"), edAddress);
-    lbAddressKLADR = Caption(this, "lbAddressKLADR", QStringLiteral("Адрес КЛАДР"), edAddressKLADR);
+    lbCountry = PageBuilder::NamedCaption(this, QStringLiteral("lbCountry"), QStringLiteral("Страна"), edCountry);
+    lbIndex = PageBuilder::NamedCaption(this, QStringLiteral("lbIndex"), QStringLiteral("Индекс"), edIndex);
+    lbAddress = PageBuilder::NamedCaption(this, QStringLiteral("lbAddress"), QStringLiteral("Адрес"), edAddress);
+    lbAddressKLADR = PageBuilder::NamedCaption(this, QStringLiteral("lbAddressKLADR"), QStringLiteral("Адрес КЛАДР"),
+                                               edAddressKLADR);
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
-    AddRows(*grid, {{lbCountry, edCountry, edCountyName},
-                    {lbIndex, edIndex, nullptr},
-                    {lbAddress, edAddress, nullptr},
-                    {lbAddressKLADR, edAddressKLADR, nullptr}});
+    PageBuilder::PlaceRow(*grid, lbCountry, edCountry, edCountyName);
+    PageBuilder::PlaceRow(*grid, lbIndex, edIndex);
+    PageBuilder::PlaceRow(*grid, lbAddress, edAddress);
+    PageBuilder::PlaceRow(*grid, lbAddressKLADR, edAddressKLADR);
+    grid->setColumnStretch(2, 1);
 
     for (TkvbDBEdit* edit : {edIndex, edAddress, edAddressKLADR})
         connect(edit, &QLineEdit::textChanged, this, [this] { UpdateAddressChecks(); });

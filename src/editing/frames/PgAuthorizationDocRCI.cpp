@@ -16,6 +16,7 @@
 #include "editing/controls/DBControls.h"
 #include "editing/controls/DataSource.h"
 #include "editing/controls/DateEdits.h"
+#include "editing/controls/PageBuilder.h"
 #include "editing/controls/kvbEditReadOnly.h"
 #include "editing/frames/PersonRegDocsRCI.h"
 #include "editing/frames/PgAccountAddress.h"
@@ -34,15 +35,6 @@ const QString kBlockTypeCode = QStringLiteral("block_type_code");
 const QString kPersonCode = QStringLiteral("person_code");
 const QString kPersonName = QStringLiteral("person_name");
 const QString kNameCaption = QStringLiteral("Зарегистрированное лицо - наименование");
-
-TkvbDBEdit* TextEdit(QWidget* parent, const char* name, const char* field, int length)
-{
-    auto* edit = new TkvbDBEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->SetDataSource(nullptr, QString::fromLatin1(field));
-    edit->setMaxLength(length);
-    return edit;
-}
 
 std::unique_ptr<TKVBBatchQuery> BatchQuery(const char* name, const char* key)
 {
@@ -106,11 +98,11 @@ TfrmPgAuthorizationDocRCI::TfrmPgAuthorizationDocRCI(QWidget* parent)
     auto* particulars = new QWidget(content);
     auto* grid = new QGridLayout(particulars);
     grid->setContentsMargins(0, 0, 0, 0);
-    edINN = TextEdit(particulars, "edINN", "inn", 10);
-    edIIN = TextEdit(particulars, "edIIN", "iin", 6);
-    edOKPO = TextEdit(particulars, "edOKPO", "okpo", 8);
-    edKPP = TextEdit(particulars, "edKPP", "kpp", 9);
-    edOKVED = TextEdit(particulars, "edOKVED", "okved", 8);
+    edINN = PageBuilder::TextEdit(particulars, QStringLiteral("edINN"), QStringLiteral("inn"), 10);
+    edIIN = PageBuilder::TextEdit(particulars, QStringLiteral("edIIN"), QStringLiteral("iin"), 6);
+    edOKPO = PageBuilder::TextEdit(particulars, QStringLiteral("edOKPO"), QStringLiteral("okpo"), 8);
+    edKPP = PageBuilder::TextEdit(particulars, QStringLiteral("edKPP"), QStringLiteral("kpp"), 9);
+    edOKVED = PageBuilder::TextEdit(particulars, QStringLiteral("edOKVED"), QStringLiteral("okved"), 8);
     cbGender = new TDBComboBox(particulars);
     cbGender->setObjectName(QStringLiteral("cbGender"));
     cbGender->SetDataSource(nullptr, QStringLiteral("gender"));
@@ -118,9 +110,11 @@ TfrmPgAuthorizationDocRCI::TfrmPgAuthorizationDocRCI(QWidget* parent)
     edBirthtday = new TkvbDBDateEdit(particulars);
     edBirthtday->setObjectName(QStringLiteral("edBirthtday"));
     edBirthtday->SetDataSource(nullptr, QStringLiteral("birthtday"));
-    edPlaceOfBirth = TextEdit(particulars, "edPlaceOfBirth", "place_of_birth", 255);
-    edNationality = TextEdit(particulars, "edNationality", "nationality", 255);
-    edSSN = TextEdit(particulars, "edSSN", "ssn", 255);
+    edPlaceOfBirth =
+        PageBuilder::TextEdit(particulars, QStringLiteral("edPlaceOfBirth"), QStringLiteral("place_of_birth"), 255);
+    edNationality =
+        PageBuilder::TextEdit(particulars, QStringLiteral("edNationality"), QStringLiteral("nationality"), 255);
+    edSSN = PageBuilder::TextEdit(particulars, QStringLiteral("edSSN"), QStringLiteral("ssn"), 255);
     const std::pair<const char*, QWidget*> rows[] = {
         {"ИНН", edINN},          {"ИИН", edIIN},
         {"ОКПО", edOKPO},        {"КПП", edKPP},

@@ -7,6 +7,7 @@
 #include "editing/controls/ControlRoutines.h"
 #include "editing/controls/DataSource.h"
 #include "editing/controls/DateEdits.h"
+#include "editing/controls/PageBuilder.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -35,23 +36,13 @@ const QString kOnlyOne = QStringLiteral("Должно быть заполнен�
 TDBCodeEdit* PlaceEdit(QWidget* parent, const char* name, const QString& field, const QStringList& sql,
                        const QString& codeField)
 {
-    auto* edit = new TDBCodeEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->SetDataSource(nullptr, field);
-    edit->SetMaxLength(12);
+    TDBCodeEdit* edit = PageBuilder::BareCodeEdit(parent, QString::fromLatin1(name), field, 12);
     edit->SetSQL(sql);
     edit->SetFieldCode(codeField);
     edit->SetFieldName(kSettlName);
     edit->CaptionDialog = kPlacesCaption;
     edit->NameNotFoundStr = kNotFound;
     return edit;
-}
-
-QLabel* Caption(QWidget* parent, const QString& text, QWidget* buddy)
-{
-    auto* label = new QLabel(text, parent);
-    label->setBuddy(buddy);
-    return label;
 }
 
 // The text of a code edit as the row would store it.
@@ -147,9 +138,10 @@ TFrameRegistratorCode::TFrameRegistratorCode(QWidget* parent) : TFrameBaseTypeF(
     edOperDate->SetDataSource(nullptr, kOperDate);
     edOperDate->CheckOnExit = true;
 
-    lbReestrCode = Caption(this, QStringLiteral("Регистратор/депози-\nтарий (место расчета)"), edReestrCode);
-    lbReestrBic = Caption(this, QStringLiteral("BIC места расчетов"), edReestrBic);
-    lbOperDate = Caption(this, QStringLiteral("Дата расчетов"), edOperDate);
+    lbReestrCode =
+        PageBuilder::Caption(this, QStringLiteral("Регистратор/депози-\nтарий (место расчета)"), edReestrCode);
+    lbReestrBic = PageBuilder::Caption(this, QStringLiteral("BIC места расчетов"), edReestrBic);
+    lbOperDate = PageBuilder::Caption(this, QStringLiteral("Дата расчетов"), edOperDate);
 
     grid->addWidget(lbReestrCode, 0, 0);
     grid->addWidget(edReestrCode, 0, 1);

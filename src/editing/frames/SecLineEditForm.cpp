@@ -13,6 +13,7 @@
 #include "editing/controls/DBControls.h"
 #include "editing/controls/DateEdits.h"
 #include "editing/controls/FieldColouring.h"
+#include "editing/controls/PageBuilder.h"
 #include "editing/controls/SecurityCodeEdit.h"
 #include "editing/controls/kvbEditReadOnly.h"
 #include "editing/ports/OpenDocParams.h"
@@ -56,65 +57,20 @@ std::unique_ptr<TKVBADOQuery> OpenLookup(const QString& sql, const std::vector<Q
 
 QWidget* MakePanel(QWidget* parent, const char* name, QGridLayout*& grid)
 {
-    auto* panel = new QWidget(parent);
-    panel->setObjectName(QString::fromLatin1(name));
-    grid = new QGridLayout(panel);
-    grid->setContentsMargins(0, 0, 0, 0);
+    QWidget* panel = PageBuilder::GridPanel(parent, QString::fromLatin1(name));
+    grid = static_cast<QGridLayout*>(panel->layout());
     // One label column for every panel, wide enough for the longest label.
     grid->setColumnMinimumWidth(0, 250);
     grid->setColumnStretch(2, 1);
     return panel;
 }
 
-// A row of a panel: the label, the control and what stands beside it.
-void AddRow(QGridLayout& grid, const QString& caption, QWidget* control, QWidget* beside = nullptr)
-{
-    const int row = grid.rowCount();
-    auto* label = new QLabel(caption, grid.parentWidget());
-    label->setBuddy(control);
-    grid.addWidget(label, row, 0);
-    if (beside) {
-        grid.addWidget(control, row, 1);
-        grid.addWidget(beside, row, 2);
-    } else {
-        grid.addWidget(control, row, 1, 1, 2);
-    }
-}
-
-template <class T>
-T* Named(QWidget* parent, const char* name)
-{
-    auto* widget = new T(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
+// A text edit coloured as an editable one from the start.
 TkvbDBEdit* MakeDBEdit(QWidget* parent, const char* name, const QString& field, int length = 0)
 {
-    auto* edit = Named<TkvbDBEdit>(parent, name);
-    edit->SetDataSource(nullptr, field);
+    TkvbDBEdit* edit = PageBuilder::TextEdit(parent, QString::fromLatin1(name), field, length);
     edit->SetReadOnly(false);
-    if (length > 0)
-        edit->setMaxLength(length);
     return edit;
-}
-
-TDBCodeEdit* MakeCodeEdit(QWidget* parent, const char* name, const QString& field, int length)
-{
-    auto* edit = Named<TDBCodeEdit>(parent, name);
-    edit->SetDataSource(nullptr, field);
-    edit->SetMaxLength(length);
-    return edit;
-}
-
-void AddColumns(TCodeEdit& edit, const std::initializer_list<std::pair<const char*, const char*>>& columns)
-{
-    edit.Columns.Clear();
-    for (const auto& [field, caption] : columns) {
-        TCodeEditColumn& column = edit.Columns.Add();
-        column.SetFieldName(QString::fromLatin1(field));
-        column.SetCaption(QString::fromUtf8(caption));
-    }
 }
 
 QString OpenDocParam(const QString& name)
@@ -152,21 +108,21 @@ void TfrmEditSecLine::BuildPanels()
     QGridLayout* grid = nullptr;
 
     pnlSecurityCode = MakePanel(this, "pnlSecurityCode", grid);
-    edSecCode = MakeCodeEdit(pnlSecurityCode, "edSecCode", QStringLiteral("SEC_CODE"), 12);
-    edSecName = Named<QLineEdit>(pnlSecurityCode, "edSecName");
+    edSecCode = PageBuilder::BareCodeEdit(pnlSecurityCode, QStringLiteral("edSecCode"), QStringLiteral("SEC_CODE"), 12);
+    edSecName = PageBuilder::Named<QLineEdit>(pnlSecurityCode, QStringLiteral("edSecName"));
     edSecName->setMinimumWidth(260);
     edSecCode->SetNameEdit(edSecName);
     edSecCode->SetRequired(true);
-    AddRow(*grid, QStringLiteral("Код ценной бумаги"), edSecCode, edSecName);
+    PageBuilder::GridRow(*grid, QStringLiteral("Код ценной бумаги"), edSecCode, edSecName);
 
     pnDepo = MakePanel(this, "pnDepo", grid);
-    edDepoAccCE = MakeCodeEdit(pnDepo, "edDepoAccCE", QStringLiteral("DEPO_ACC_C"), 12);
+    edDepoAccCE = PageBuilder::BareCodeEdit(pnDepo, QStringLiteral("edDepoAccCE"), QStringLiteral("DEPO_ACC_C"), 12);
     edDepoAccCE->CaptionDialog = QStringLiteral("Счета");
-    AddColumns(*edDepoAccCE, {{"account_code", "Счет депо"},
-                              {"account_type", "Тип счета"},
-                              {"person_code", "Код депонента"},
-                              {"short_name", "Наименование"}});
-    AddRow(*grid, QStringLiteral("Счет депо"), edDepoAccCE);
+    PageBuilder::SetLookupColumns(*edDepoAccCE, {{"account_code", "Счет депо"},
+                                                 {"account_type", "Тип счета"},
+                                                 {"person_code", "Код депонента"},
+                                                 {"short_name", "Наименование"}});
+    PageBuilder::GridRow(*grid, QStringLiteral("Счет депо"), edDepoAccCE);
 
     pnZalog = MakePanel(this, "pnZalog", grid);
     edDiscount_i = MakeDBEdit(pnZalog, "edDiscount_i", QStringLiteral("DISCOUNT_I"));
@@ -174,66 +130,69 @@ void TfrmEditSecLine::BuildPanels()
     edMax_cost = MakeDBEdit(pnZalog, "edMax_cost", QStringLiteral("MAX_COST"));
     for (TkvbDBEdit* edit : {edDiscount_i, edDiscount_o, edMax_cost})
         edit->SetRequired(true);
-    AddRow(*grid, QStringLiteral("Дисконт, %"), edDiscount_i);
-    AddRow(*grid, QStringLiteral("Дисконт при отступном, %"), edDiscount_o);
-    AddRow(*grid, QStringLiteral("Максимальная стоимость обеспечения"), edMax_cost);
+    PageBuilder::GridRow(*grid, QStringLiteral("Дисконт, %"), edDiscount_i);
+    PageBuilder::GridRow(*grid, QStringLiteral("Дисконт при отступном, %"), edDiscount_o);
+    PageBuilder::GridRow(*grid, QStringLiteral("Максимальная стоимость обеспечения"), edMax_cost);
     const QString percentWarning = QStringLiteral("Значение должно быть > 0 и <= 100%");
     GuardTyping(edDiscount_i, DiscountPercentAccepted, percentWarning);
     GuardTyping(edDiscount_o, DiscountPercentAccepted, percentWarning);
     GuardTyping(edMax_cost, MaxCostAccepted, QStringLiteral("Неверное или слишком большое число"));
 
     pnQuantity = MakePanel(this, "pnQuantity", grid);
-    edSecQuantity = Named<TDBBCDStringEdit>(pnQuantity, "edSecQuantity");
+    edSecQuantity = PageBuilder::Named<TDBBCDStringEdit>(pnQuantity, QStringLiteral("edSecQuantity"));
     edSecQuantity->SetDataSource(nullptr, QStringLiteral("Quantity"));
     SetRequiredColor(edSecQuantity, true);
-    AddRow(*grid, QStringLiteral("Количество в штуках"), edSecQuantity);
+    PageBuilder::GridRow(*grid, QStringLiteral("Количество в штуках"), edSecQuantity);
 
     pnlSection = MakePanel(this, "pnlSection", grid);
-    edSection = MakeCodeEdit(pnlSection, "edSection", QStringLiteral("section_code"), 17);
+    edSection = PageBuilder::BareCodeEdit(pnlSection, QStringLiteral("edSection"), QStringLiteral("section_code"), 17);
     edSection->CaptionDialog = QStringLiteral("Разделы");
     edSection->SetFieldCode(QStringLiteral("section_code"));
     edSection->SetRequired(true);
-    AddRow(*grid, QStringLiteral("Раздел"), edSection);
+    PageBuilder::GridRow(*grid, QStringLiteral("Раздел"), edSection);
 
     pnlCertificate = MakePanel(this, "pnlCertificate", grid);
     edCertificate = MakeDBEdit(pnlCertificate, "edCertificate", QStringLiteral("certificate"));
-    AddRow(*grid, QStringLiteral("Сертификат"), edCertificate);
+    PageBuilder::GridRow(*grid, QStringLiteral("Сертификат"), edCertificate);
 
     pnlChangeParams = MakePanel(this, "pnlChangeParams", grid);
-    ceChangeParam = MakeCodeEdit(pnlChangeParams, "ceChangeParam", QStringLiteral("field_code"), 12);
+    ceChangeParam =
+        PageBuilder::BareCodeEdit(pnlChangeParams, QStringLiteral("ceChangeParam"), QStringLiteral("field_code"), 12);
     ceChangeParam->CaptionDialog = QStringLiteral("Изменяемые параметры пассивного счета депо");
     ceChangeParam->SetRequired(true);
-    edParamName = Named<QLineEdit>(pnlChangeParams, "edParamName");
+    edParamName = PageBuilder::Named<QLineEdit>(pnlChangeParams, QStringLiteral("edParamName"));
     edParamName->setMinimumWidth(260);
     ceChangeParam->SetNameEdit(edParamName);
-    AddRow(*grid, QStringLiteral("Код параметра"), ceChangeParam, edParamName);
+    PageBuilder::GridRow(*grid, QStringLiteral("Код параметра"), ceChangeParam, edParamName);
     auto* values = new QWidget(pnlChangeParams);
     auto* valuesLayout = new QHBoxLayout(values);
     valuesLayout->setContentsMargins(0, 0, 0, 0);
-    edNewValueT = Named<QLineEdit>(values, "edNewValueT");
+    edNewValueT = PageBuilder::Named<QLineEdit>(values, QStringLiteral("edNewValueT"));
     edNewValueT->setMaxLength(kCodeValueLength);
-    edNewValueD = Named<TkvbDBDateEdit>(values, "edNewValueD");
+    edNewValueD = PageBuilder::Named<TkvbDBDateEdit>(values, QStringLiteral("edNewValueD"));
     edNewValueD->SetReadOnly(false);
     edNewValueD->SetRequired(true);
     edNewValueD->SetDefaultToday(true);
-    cbNewValueL = Named<QComboBox>(values, "cbNewValueL");
-    ParamValueEdit = MakeCodeEdit(values, "ParamValueEdit", QStringLiteral("field_value"), 12);
+    cbNewValueL = PageBuilder::Named<QComboBox>(values, QStringLiteral("cbNewValueL"));
+    ParamValueEdit =
+        PageBuilder::BareCodeEdit(values, QStringLiteral("ParamValueEdit"), QStringLiteral("field_value"), 12);
     ParamValueEdit->NameNotFoundStr = QStringLiteral("Значение не найдено");
     ParamValueEdit->CaptionDialog = QStringLiteral("Возможные значения параметра");
-    AddColumns(*ParamValueEdit, {{"im_value", "Сохраняемое значение"}, {"user_value", "Отображаемое значение"}});
+    PageBuilder::SetLookupColumns(*ParamValueEdit,
+                                  {{"im_value", "Сохраняемое значение"}, {"user_value", "Отображаемое значение"}});
     for (QWidget* editor : {static_cast<QWidget*>(edNewValueT), static_cast<QWidget*>(edNewValueD),
                             static_cast<QWidget*>(cbNewValueL), static_cast<QWidget*>(ParamValueEdit)}) {
         valuesLayout->addWidget(editor);
         editor->hide();
     }
-    AddRow(*grid, kValueCaption, values);
-    UserValueEdit = Named<QLineEdit>(pnlChangeParams, "UserValueEdit");
+    PageBuilder::GridRow(*grid, kValueCaption, values);
+    UserValueEdit = PageBuilder::Named<QLineEdit>(pnlChangeParams, QStringLiteral("UserValueEdit"));
     ParamValueEdit->SetNameEdit(UserValueEdit);
-    AddRow(*grid, QStringLiteral("Описание значения"), UserValueEdit);
+    PageBuilder::GridRow(*grid, QStringLiteral("Описание значения"), UserValueEdit);
     lbUserValue = qobject_cast<QLabel*>(grid->itemAtPosition(grid->rowCount() - 1, 0)->widget());
 
     pnlColoColi = MakePanel(this, "pnlColoColi", grid);
-    rgColoColi = Named<TDBRadioGroup>(pnlColoColi, "rgColoColi");
+    rgColoColi = PageBuilder::Named<TDBRadioGroup>(pnlColoColi, QStringLiteral("rgColoColi"));
     rgColoColi->setTitle(QStringLiteral("Направление движения"));
     // Two columns: the two directions side by side.
     delete rgColoColi->layout();
@@ -248,40 +207,43 @@ void TfrmEditSecLine::BuildPanels()
     pnlObligation = MakePanel(this, "pnlObligation", grid);
     edObligationRef = MakeDBEdit(pnlObligation, "edObligationRef", QStringLiteral("sec_exposure_num"), 16);
     edObligationRef->SetRequired(true);
-    AddRow(*grid, QStringLiteral("Референс обязательства"), edObligationRef);
-    edObligationType = MakeCodeEdit(pnlObligation, "edObligationType", QStringLiteral("sec_obligation_type"), 4);
+    PageBuilder::GridRow(*grid, QStringLiteral("Референс обязательства"), edObligationRef);
+    edObligationType = PageBuilder::BareCodeEdit(pnlObligation, QStringLiteral("edObligationType"),
+                                                 QStringLiteral("sec_obligation_type"), 4);
     edObligationType->CaptionDialog = QStringLiteral("Группы сделок СУО");
-    Edit2 = Named<QLineEdit>(pnlObligation, "Edit2");
+    Edit2 = PageBuilder::Named<QLineEdit>(pnlObligation, QStringLiteral("Edit2"));
     Edit2->setReadOnly(true);
     SetFieldBackground(*Edit2, ReadOnlyFieldColour(*Edit2));
     Edit2->setFocusPolicy(Qt::ClickFocus);
     Edit2->setMinimumWidth(260);
-    AddRow(*grid, QStringLiteral("Группа сделок СУО"), edObligationType, Edit2);
+    PageBuilder::GridRow(*grid, QStringLiteral("Группа сделок СУО"), edObligationType, Edit2);
     edRegNo = MakeDBEdit(pnlObligation, "edRegNo", QStringLiteral("sec_reg_no"), 12);
     edRegNo->installEventFilter(this);
-    AddRow(*grid, QStringLiteral("Регистрационный номер сделки"), edRegNo);
+    PageBuilder::GridRow(*grid, QStringLiteral("Регистрационный номер сделки"), edRegNo);
     connect(edObligationRef, &QLineEdit::textChanged, this, [this] { ColourObligation(); });
 
     pnlSectionIdent = MakePanel(this, "pnlSectionIdent", grid);
-    SectionIdentCodeEdit = MakeCodeEdit(pnlSectionIdent, "SectionIdentCodeEdit", QStringLiteral("sec_section_id"), 8);
+    SectionIdentCodeEdit = PageBuilder::BareCodeEdit(pnlSectionIdent, QStringLiteral("SectionIdentCodeEdit"),
+                                                     QStringLiteral("sec_section_id"), 8);
     SectionIdentCodeEdit->CaptionDialog = QStringLiteral("Идентификатор раздела");
-    AddColumns(*SectionIdentCodeEdit,
-               {{"section_id", "Идентификатор"}, {"account_code", "Номер счета"}, {"section_code", "Номер раздела"}});
-    AddRow(*grid, QStringLiteral("Идентификатор раздела"), SectionIdentCodeEdit);
+    PageBuilder::SetLookupColumns(*SectionIdentCodeEdit, {{"section_id", "Идентификатор"},
+                                                          {"account_code", "Номер счета"},
+                                                          {"section_code", "Номер раздела"}});
+    PageBuilder::GridRow(*grid, QStringLiteral("Идентификатор раздела"), SectionIdentCodeEdit);
 
     pnDiscount = MakePanel(this, "pnDiscount", grid);
-    edDiscount = Named<TDBBCDStringEdit>(pnDiscount, "edDiscount");
+    edDiscount = PageBuilder::Named<TDBBCDStringEdit>(pnDiscount, QStringLiteral("edDiscount"));
     edDiscount->SetDataSource(nullptr, QStringLiteral("discount"));
     edDiscount->setMaxLength(11);
     edDiscount->SetPrecision(4);
     edDiscount->SetScale(6);
     edDiscount->SetPositiveOnly(true);
-    AddRow(*grid, QStringLiteral("Дисконт"), edDiscount);
+    PageBuilder::GridRow(*grid, QStringLiteral("Дисконт"), edDiscount);
 
     pnPriceTypesPriority = MakePanel(this, "pnPriceTypesPriority", grid);
     edPriceTypesPriority = MakeDBEdit(pnPriceTypesPriority, "edPriceTypesPriority", QString(), 62);
     edPriceTypesPriority->installEventFilter(this);
-    AddRow(*grid, QStringLiteral("Приоритет типа цены"), edPriceTypesPriority);
+    PageBuilder::GridRow(*grid, QStringLiteral("Приоритет типа цены"), edPriceTypesPriority);
 
     m_panels = {pnlSecurityCode, pnDepo,         pnZalog,       pnQuantity, pnlSection,
                 pnlCertificate,  pnlChangeParams, pnlColoColi, pnlObligation, pnlSectionIdent,
@@ -291,10 +253,10 @@ void TfrmEditSecLine::BuildPanels()
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    BitBtn1 = Named<QPushButton>(this, "BitBtn1");
+    BitBtn1 = PageBuilder::Named<QPushButton>(this, QStringLiteral("BitBtn1"));
     BitBtn1->setText(QStringLiteral("OK"));
     BitBtn1->setDefault(true);
-    BitBtn2 = Named<QPushButton>(this, "BitBtn2");
+    BitBtn2 = PageBuilder::Named<QPushButton>(this, QStringLiteral("BitBtn2"));
     BitBtn2->setText(QStringLiteral("Отмена"));
     buttons->addWidget(BitBtn1);
     buttons->addWidget(BitBtn2);

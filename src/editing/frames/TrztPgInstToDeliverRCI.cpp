@@ -16,6 +16,7 @@
 #include "editing/controls/DateEdits.h"
 #include "editing/controls/FilteredGrid.h"
 #include "editing/controls/ControlRoutines.h"
+#include "editing/controls/PageBuilder.h"
 #include "editing/controls/PartadCodeEdits.h"
 #include "editing/controls/SecurityCodeEdit.h"
 #include "editing/controls/kvbEditReadOnly.h"
@@ -59,22 +60,6 @@ QString Text(const TDataSet& row, const QString& field)
 {
     const TField* f = row.Active() && !row.IsEmpty() ? row.FindField(field) : nullptr;
     return f ? f->AsString() : QString();
-}
-
-QLabel* Caption(QWidget* parent, const QString& text, QWidget* buddy)
-{
-    auto* label = new QLabel(text, parent);
-    label->setBuddy(buddy);
-    return label;
-}
-
-QWidget* NewPanel(QWidget* parent, const char* name)
-{
-    auto* panel = new QWidget(parent);
-    panel->setObjectName(QString::fromLatin1(name));
-    auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    return panel;
 }
 
 } // namespace
@@ -195,7 +180,7 @@ TfrmTrzt_PgInstToDeliverRCI::TfrmTrzt_PgInstToDeliverRCI(QWidget* parent)
     auto* column = new QVBoxLayout(root);
     column->setContentsMargins(4, 4, 4, 4);
 
-    pnlSecurity = NewPanel(root, "pnlSecurity");
+    pnlSecurity = PageBuilder::ColumnPanel(root, QStringLiteral("pnlSecurity"));
     auto* grid = new QGridLayout;
     static_cast<QVBoxLayout*>(pnlSecurity->layout())->addLayout(grid);
 
@@ -266,23 +251,25 @@ TfrmTrzt_PgInstToDeliverRCI::TfrmTrzt_PgInstToDeliverRCI(QWidget* parent)
                             static_cast<QWidget*>(edCurrency)})
         short_->setMaximumWidth(120);
     int row = 0;
-    grid->addWidget(Caption(pnlSecurity, QStringLiteral("Упр.компания"), ceIssuerOgrnCode), row, 0);
+    grid->addWidget(PageBuilder::Caption(pnlSecurity, QStringLiteral("Упр.компания"), ceIssuerOgrnCode), row, 0);
     grid->addWidget(ceIssuerOgrnCode, row, 1);
     grid->addWidget(edIssuerName, row++, 2);
-    grid->addWidget(Caption(pnlSecurity, QStringLiteral("Наименование паевого\r\nинвестиционного фонда"), cbPifName),
+    grid->addWidget(PageBuilder::Caption(pnlSecurity, QStringLiteral("Наименование паевого\r\nинвестиционного фонда"),
+                                         cbPifName),
                     row, 0);
     grid->addWidget(cbPifName, row++, 1, 1, 2);
-    grid->addWidget(Caption(pnlSecurity, QStringLiteral("Код ц.б."), ceSecurity), row, 0);
+    grid->addWidget(PageBuilder::Caption(pnlSecurity, QStringLiteral("Код ц.б."), ceSecurity), row, 0);
     grid->addWidget(ceSecurity, row, 1);
     grid->addWidget(edSecurityName, row++, 2);
-    grid->addWidget(Caption(pnlSecurity, QStringLiteral("Количество"), edQuantityBCD), row, 0);
+    grid->addWidget(PageBuilder::Caption(pnlSecurity, QStringLiteral("Количество"), edQuantityBCD), row, 0);
     grid->addWidget(edQuantityBCD, row, 1);
-    grid->addWidget(beside({Caption(pnlSecurity, QStringLiteral("Др.часть"), edNumerator), edNumerator,
+    grid->addWidget(beside({PageBuilder::Caption(pnlSecurity, QStringLiteral("Др.часть"), edNumerator), edNumerator,
                             new QLabel(QStringLiteral("/"), pnlSecurity), edDenominator}),
                     row++, 2);
-    grid->addWidget(Caption(pnlSecurity, QStringLiteral("Сумма сделки"), DBSum), row, 0);
+    grid->addWidget(PageBuilder::Caption(pnlSecurity, QStringLiteral("Сумма сделки"), DBSum), row, 0);
     grid->addWidget(DBSum, row, 1);
-    grid->addWidget(beside({Caption(pnlSecurity, QStringLiteral("Валюта"), edCurrency), edCurrency}), row++, 2);
+    grid->addWidget(beside({PageBuilder::Caption(pnlSecurity, QStringLiteral("Валюта"), edCurrency), edCurrency}),
+                    row++, 2);
     grid->setColumnStretch(2, 1);
     gbSecurity = new QGroupBox(QStringLiteral(" Описание ценных бумаг"), pnlSecurity);
     auto* description = new QVBoxLayout(gbSecurity);
@@ -294,23 +281,23 @@ TfrmTrzt_PgInstToDeliverRCI::TfrmTrzt_PgInstToDeliverRCI(QWidget* parent)
     pnlSecurity->layout()->addWidget(gbSecurity);
     column->addWidget(pnlSecurity);
 
-    pnlSender = NewPanel(root, "pnlSender");
+    pnlSender = PageBuilder::ColumnPanel(root, QStringLiteral("pnlSender"));
     frmPgAuthorizationDocRCISender = new TfrmPgAuthorizationDocRCI(pnlSender);
     frmPgAuthorizationDocRCISender->setObjectName(QStringLiteral("frmPgAuthorizationDocRCISender"));
     pnlSender->layout()->addWidget(frmPgAuthorizationDocRCISender);
     column->addWidget(pnlSender);
-    pnlReceiver = NewPanel(root, "pnlReceiver");
+    pnlReceiver = PageBuilder::ColumnPanel(root, QStringLiteral("pnlReceiver"));
     frmPgAuthorizationDocRCIReceiver = new TfrmPgAuthorizationDocRCI(pnlReceiver);
     frmPgAuthorizationDocRCIReceiver->setObjectName(QStringLiteral("frmPgAuthorizationDocRCIReceiver"));
     pnlReceiver->layout()->addWidget(frmPgAuthorizationDocRCIReceiver);
     column->addWidget(pnlReceiver);
-    pnlBased = NewPanel(root, "pnlBased");
+    pnlBased = PageBuilder::ColumnPanel(root, QStringLiteral("pnlBased"));
     frmBasedInfo = new TfrmBasedInfo(pnlBased);
     frmBasedInfo->setObjectName(QStringLiteral("frmBasedInfo"));
     pnlBased->layout()->addWidget(frmBasedInfo);
     column->addWidget(pnlBased);
 
-    pnlAddInfo = NewPanel(root, "pnlAddInfo");
+    pnlAddInfo = PageBuilder::ColumnPanel(root, QStringLiteral("pnlAddInfo"));
     mAddInfo = new TDBMemo(pnlAddInfo);
     mAddInfo->setObjectName(QStringLiteral("mAddInfo"));
     mAddInfo->SetDataSource(nullptr, QStringLiteral("add_info"));
@@ -325,7 +312,8 @@ TfrmTrzt_PgInstToDeliverRCI::TfrmTrzt_PgInstToDeliverRCI(QWidget* parent)
         mAddInfo->setPlainText(text.left(limit));
         mAddInfo->moveCursor(QTextCursor::End);
     });
-    pnlAddInfo->layout()->addWidget(Caption(pnlAddInfo, QStringLiteral("Дополнительная информация"), mAddInfo));
+    pnlAddInfo->layout()->addWidget(
+        PageBuilder::Caption(pnlAddInfo, QStringLiteral("Дополнительная информация"), mAddInfo));
     pnlAddInfo->layout()->addWidget(mAddInfo);
     column->addWidget(pnlAddInfo);
 

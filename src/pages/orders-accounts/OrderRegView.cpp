@@ -15,6 +15,7 @@
 #include "editing/controls/DBControls.h"
 #include "editing/controls/DateEdits.h"
 #include "editing/controls/FieldColouring.h"
+#include "editing/controls/PageBuilder.h"
 #include "editing/controls/PartadCodeEdits.h"
 #include "editing/controls/kvbEditReadOnly.h"
 #include "editing/controls/kvbTimeEdit.h"
@@ -46,9 +47,7 @@ void PaintRefusal(QPlainTextEdit* memo)
 
 TkvbDBDateEdit* BoundDate(QWidget* parent, const QString& field, bool readOnly)
 {
-    auto* edit = new TkvbDBDateEdit(parent);
-    edit->setObjectName(QStringLiteral("ed_") + field.toLower());
-    edit->SetDataSource(nullptr, field);
+    TkvbDBDateEdit* edit = PageBuilder::DateEdit(parent, QStringLiteral("ed_") + field.toLower(), field);
     edit->SetReadOnly(readOnly);
     edit->setMaximumWidth(120);
     return edit;
@@ -56,10 +55,7 @@ TkvbDBDateEdit* BoundDate(QWidget* parent, const QString& field, bool readOnly)
 
 TkvbDBTimeEdit* BoundTime(QWidget* parent, const QString& name, const QString& field, int seconds)
 {
-    auto* edit = new TkvbDBTimeEdit(parent);
-    edit->setObjectName(name);
-    edit->SetDataSource(nullptr, field);
-    edit->setMaxLength(5);
+    TkvbDBTimeEdit* edit = PageBuilder::TimeEdit(parent, name, field);
     edit->DefaultSeconds = seconds;
     edit->SetRequired(true);
     edit->setMaximumWidth(70);
@@ -68,9 +64,7 @@ TkvbDBTimeEdit* BoundTime(QWidget* parent, const QString& name, const QString& f
 
 TDBMemo* BoundMemo(QWidget* parent, const QString& name, const QString& field)
 {
-    auto* memo = new TDBMemo(parent);
-    memo->setObjectName(name);
-    memo->SetDataSource(nullptr, field);
+    TDBMemo* memo = PageBuilder::Memo(parent, name, field);
     memo->setReadOnly(true);
     memo->setMaximumHeight(60);
     memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

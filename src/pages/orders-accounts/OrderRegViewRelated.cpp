@@ -5,6 +5,7 @@
 #include "editing/controls/CodeEdit.h"
 #include "editing/controls/DateEdits.h"
 #include "editing/controls/FieldColouring.h"
+#include "editing/controls/PageBuilder.h"
 #include "editing/controls/kvbEditReadOnly.h"
 #include "editing/controls/kvbTimeEdit.h"
 #include "pages/orders-accounts/OrderRegRules.h"
@@ -18,15 +19,13 @@ namespace {
 
 TDBCodeEdit* PersonEdit(QWidget* parent, const QString& name, const QString& sql, QLineEdit* nameEdit)
 {
-    auto* edit = new TDBCodeEdit(parent);
-    edit->setObjectName(name);
+    TDBCodeEdit* edit = PageBuilder::BareCodeEdit(parent, name, QString(), 12);
     edit->SetSQLText(sql);
     edit->SetFieldCode(QStringLiteral("person_code"));
     edit->SetFieldName(QStringLiteral("short_name"));
     edit->CaptionDialog = QStringLiteral("Возможные получатели");
     edit->NameNotFoundStr = QStringLiteral("Депонент не найден");
     edit->SetNameEdit(nameEdit);
-    edit->SetMaxLength(12);
     edit->SetReadOnly(true);
     SetFieldBackground(*edit->Edit(), ReadOnlyFieldColour(*edit->Edit()));
     edit->setMaximumWidth(160);
@@ -35,8 +34,7 @@ TDBCodeEdit* PersonEdit(QWidget* parent, const QString& name, const QString& sql
 
 TkvbDBEdit* TextEdit(QWidget* parent, const QString& name)
 {
-    auto* edit = new TkvbDBEdit(parent);
-    edit->setObjectName(name);
+    TkvbDBEdit* edit = PageBuilder::TextEdit(parent, name, QString());
     edit->SetReadOnly(true);
     edit->setMaximumWidth(260);
     return edit;
