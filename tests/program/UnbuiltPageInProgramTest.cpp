@@ -141,13 +141,17 @@ TEST_F(UnbuiltPageInProgram, FromTheOpenWindowSigningFinishingAndEndingTheCheckA
     {
         const char* button;
         const char* status;
+        // Signing and ending the check are commands of their own only in the
+        // full processing; the simple one finishes in one step.
+        bool simple;
         bool enabled = false;
         QStringList shown;
         QString statusAfter;
     };
-    Case cases[] = {{"btnSignDoc", "SIGN"}, {"btnProcessingDone", "SIGN"}, {"btnCheckDone", "CHECK"}};
-    Walk([&](TfrmMain&) {
+    Case cases[] = {{"btnSignDoc", "SIGN", false}, {"btnProcessingDone", "SIGN", true}, {"btnCheckDone", "CHECK", false}};
+    Walk([&](TfrmMain& window) {
         for (Case& c : cases) {
+            window.SetSimpleProcess(c.simple);
             Exec(QStringLiteral("update documents set doc_status = '%1' where doc_id = %2").arg(QLatin1String(c.status)).arg(m_doc));
             const size_t first = messages.Messages().size();
             QTimer poll;
@@ -157,6 +161,10 @@ TEST_F(UnbuiltPageInProgram, FromTheOpenWindowSigningFinishingAndEndingTheCheckA
                 if (!edit)
                     return;
                 poll.stop();
+                // The buttons as the window set them for its document on
+                // opening: the list behind it, which holds no selection here,
+                // may have refreshed them for its own since.
+                window.RefreshDocActions(m_doc, false);
                 auto* button = edit->findChild<QToolButton*>(QString::fromLatin1(c.button));
                 c.enabled = button && button->defaultAction() && button->defaultAction()->isEnabled();
                 if (c.enabled)
