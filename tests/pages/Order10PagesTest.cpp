@@ -11,6 +11,7 @@
 #include "editing/controls/ControlRoutines.h"
 #include "editing/controls/DBControls.h"
 #include "editing/controls/DateEdits.h"
+#include "editing/controls/FieldColouring.h"
 #include "editing/controls/FieldLink.h"
 #include "editing/controls/kvbEditReadOnly.h"
 
@@ -153,9 +154,6 @@ TEST_F(Order10PagesTest, EachVersionFilledByTheUserIsSavedAndReopenedAsFilled)
         for (const TFieldDesc& field : page->Description().fields) {
             if (field.kind != TFieldKind::Text || !*field.column || QByteArray(field.name).endsWith("Bic"))
                 continue;
-            // The first two formats mark no edits, and there the basis number typed is not kept yet.
-            if (QByteArray(field.name) == "DBEdit1" && (id == QLatin1String("10_1") || id == QLatin1String("10_2")))
-                continue;
             const QString value = (QStringLiteral("V") + Text(field.name)).left(field.length > 0 ? field.length : 40);
             Type(page->Control(Text(field.name)), value);
             typed.insert(Text(field.name), value);
@@ -175,6 +173,32 @@ TEST_F(Order10PagesTest, EachVersionFilledByTheUserIsSavedAndReopenedAsFilled)
                              .arg(docId)),
                   QStringLiteral("MS0000000011/00000000000000003"));
         EXPECT_TRUE(Check(*reopened).isEmpty()) << Check(*reopened).join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// The text edits start read-only; a version that paints its requirements
+// rather than declaring them opens them all the same (the basis number of
+// 10_1 and 10_2 was never written), and an order opened read-only leaves
+// every one of them so.
+TEST_F(Order10PagesTest, EachVersionOpensItsTextEditsUnlessTheOrderIsReadOnly)
+{
+    for (const bool readOnly : {false, true}) {
+        for (const QString& id : Order10PageIds()) {
+            SCOPED_TRACE(id.toStdString() + (readOnly ? " read-only" : ""));
+            auto page = Open(id.toLatin1().constData(), readOnly);
+            for (const TFieldDesc& field : page->Description().fields) {
+                if (field.kind != TFieldKind::Text || !*field.column)
+                    continue;
+                auto* edit = page->Control<TkvbDBEdit>(Text(field.name));
+                ASSERT_NE(edit, nullptr) << field.name;
+                EXPECT_EQ(edit->ReadOnly(), readOnly) << field.name;
+            }
+            // Painted in 10_1, optional from 10_2 on.
+            if (!readOnly) {
+                EXPECT_EQ(page->DBEdit1->palette().color(QPalette::Base) == RequiredFieldColour(),
+                          id == QLatin1String("10_1"));
+            }
+        }
     }
 }
 

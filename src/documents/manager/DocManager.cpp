@@ -57,6 +57,34 @@ QString Text(const char* text)
     return QString::fromUtf8(text);
 }
 
+// The kinds that are checked, signed and sent; their descriptors name their pages.
+bool IsSignedKind(TDocType kind)
+{
+    return kind == dtOrder || kind == dtTranzit || kind == dtFiles || kind == dtRepozit || kind == dtRepozit2;
+}
+
+// Why the document is refused when its descriptor names a page the program
+// lacks, empty when it has them all: what that page holds was never checked,
+// so the document is neither taken for checked nor signed nor passed on for
+// sending, whatever its format exempts it from.
+QString MissingPagesRefusal(int DocID, TDocType kind)
+{
+    if (!IsSignedKind(kind))
+        return {};
+    const QStringList missing = EditOrderRuler().MissingPages(DocID);
+    if (missing.isEmpty())
+        return {};
+    return QStringLiteral("Документ не проверен: в программе нет его закладки\r") + missing.join(QLatin1Char('\r'));
+}
+
+// Raises the refusal of MissingPagesRefusal, if any.
+void RefuseMissingPages(int DocID, TDocType kind)
+{
+    const QString refusal = MissingPagesRefusal(DocID, kind);
+    if (!refusal.isEmpty())
+        throw Exception(refusal);
+}
+
 // The keep-status moves over a selection, one row per overload.
 struct TKeepStatusMove
 {
@@ -130,6 +158,11 @@ bool TDocManager::RunStep(TDocStep step, int DocID)
             return false;
         if (!ExtraRulesAllow(rule, DocID))
             return false;
+        if (step == TDocStep::DoneChecking) {
+            const QString refusal = MissingPagesRefusal(DocID, state.doc_type);
+            if (!refusal.isEmpty())
+                return Refuse(refusal);
+        }
         if (rule.Extra == TStepExtra::WithdrawSigning) {
             // Withdrawing the signing files and the status go together, so a
             // failure of the processor leaves the document as it was.
@@ -227,6 +260,7 @@ bool TDocManager::Signing(int DocID)
         if (!rule.AppliesTo(state))
             throw Exception(Text(kNotApplicableText));
         SetLastError(QString());
+        RefuseMissingPages(DocID, state.doc_type);
         QString reason;
         if (!PossibleSign(DocID, &reason))
             throw Exception(reason);
@@ -275,6 +309,8 @@ bool TDocManager::ProcessingDone(int DocID)
         const TDocState state = GetDocState(DocID);
         if (state.doc_keep_status != dksWork)
             throw Exception(Text(kNotApplicableText));
+        // Refused before any step moves the document on.
+        RefuseMissingPages(DocID, state.doc_type);
         const TDocStatus status = state.doc_status;
         if (status == TDocStatus::dsEdit && !DoneEdit(DocID))
             throw Exception(LastError());

@@ -1,13 +1,14 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The keeper of the one document edit window, as the document model uses it:
 // opening a document in it, checking a document through a hidden window,
 // saving and closing the open window. The editing subsystem installs it at
 // start; until then no edit window is open (the questions answer so and
-// closing or saving has nothing to do), and opening or checking a document
-// fails naming what is missing.
+// closing or saving has nothing to do), and opening or checking a document,
+// or asking for its missing pages, fails naming what is missing.
 class IEditOrderRuler
 {
 public:
@@ -17,6 +18,12 @@ public:
     // Checks the document through a hidden edit window, showing the window
     // with its errors when there are any to correct; True when it passed.
     virtual bool SyntaxCheck(int docId, bool messageView) = 0;
+    // The texts "Программная ошибка: закладка «<identifier>» недоступна" of the
+    // pages the document's descriptor names and the program lacks; empty when
+    // it has them all. Such a document was never checked, whatever its
+    // descriptor exempts it from, so nothing signs it or passes it on for
+    // sending. Opens no window: it may be asked on any thread.
+    virtual QStringList MissingPages(int docId) = 0;
     // Saves the open window's document and, when asked, closes the window;
     // False when saving failed.
     virtual bool SaveAndCloseEditForm(bool mustClose) = 0;

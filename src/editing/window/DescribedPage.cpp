@@ -326,8 +326,18 @@ void TfrmDescribedPage::SetChecks()
         FDescription.rules->ChecksDeclared(*this);
     // A page that declares its requirements marks its edits by them; one
     // that paints them keeps its paint.
-    if (declared)
+    if (declared) {
         MarkEdits();
+        return;
+    }
+    // Nothing marks the edits of a page that paints: its text edits, which
+    // start read-only, are opened here, keeping their paint, or what the user
+    // types there would never reach the body. A read-only order leaves them so.
+    if (OrderReadOnly())
+        return;
+    for (const TFieldDesc& field : FDescription.fields)
+        if (field.kind == TFieldKind::Text && *field.column && !field.readOnly)
+            SetControlEnabled(Control(Text(field.name)), true, field.required == TRequired::Painted);
 }
 
 TErrorType TfrmDescribedPage::SyntaxCheck(int ADocID)

@@ -11,6 +11,7 @@
 #include "editing/checks/SyntaxChecker.h"
 #include "editing/controls/WaitCursor.h"
 #include "editing/window/EditOrder.h"
+#include "editing/window/OrderEditorFactory.h"
 #include "editing/window/PageNotFoundView.h"
 
 TEditOrderRuler::~TEditOrderRuler()
@@ -100,8 +101,19 @@ bool TEditOrderRuler::CheckExempt(int DocId)
     return IsCheckExemptDescriptor(GetOrderDescId(DocId));
 }
 
+QStringList TEditOrderRuler::MissingPages(int DocId)
+{
+    QStringList texts;
+    for (const QString& identifier : OrderEditorFactoryRegistry().MissingEditors(DocId))
+        texts << MissingPageText(identifier);
+    return texts;
+}
+
 bool TEditOrderRuler::SyntaxCheck(int DocId, bool MessageView)
 {
+    // A page the program lacks was never checked: an exempt document is
+    // spared the field checks, not that.
+    const QStringList missing = MissingPages(DocId);
     bool result = true;
     bool found = false;
     if (!CheckExempt(DocId)) {
@@ -115,9 +127,8 @@ bool TEditOrderRuler::SyntaxCheck(int DocId, bool MessageView)
         FEditOrder->GetCheckErrorList(mistakes, correct);
         result = !(mistakes && correct);
         found = mistakes;
-        // A page the program lacks was not checked: going on past its error
-        // would pass the document for checked, so the check refuses it.
-        const QStringList missing = MissingPageTexts(FEditOrder->Pages());
+        // Going on past the stand-in's error would pass the document for
+        // checked, so the check refuses it.
         const bool wentOnPastMissing = result && !missing.isEmpty();
         if (wentOnPastMissing) {
             result = false;
@@ -138,6 +149,9 @@ bool TEditOrderRuler::SyntaxCheck(int DocId, bool MessageView)
                 FreeEditOrder();
             }
         }
+    } else if (!missing.isEmpty()) {
+        LogMsgWarning(missing.join(QLatin1Char('\r')));
+        return false;
     }
     if (MessageView && !found)
         LogMsgInfo(QStringLiteral("Ошибок не обнаружено."));

@@ -28,6 +28,8 @@ public:
     // IEditOrderRuler
     bool ViewOrderForm(int DocID, bool DefaultModified) override;
     bool SyntaxCheck(int DocId, bool MessageView) override;
+    // Asks the page registry, never the open window.
+    QStringList MissingPages(int DocId) override;
     bool SaveAndCloseEditForm(bool MustClose) override;
     bool AssignedEditOrder() override { return FEditOrder != nullptr; }
     void CloseEditOrder() override;
@@ -37,8 +39,9 @@ public:
     TParamStore* GetOpenDocParamStore() override;
 
 private:
-    // Whether the document is never syntax-checked: repository documents with
-    // non-standard terms and the formats exempt from checking.
+    // Whether the document's fields are never syntax-checked: repository
+    // documents with non-standard terms and the formats exempt from checking.
+    // Its missing pages refuse it all the same.
     static bool CheckExempt(int DocId);
 
     TfrmEditOrder* FEditOrder = nullptr;

@@ -87,7 +87,7 @@ QStringList TOrderEditorFactory::RegisteredEditors() const
     return uids;
 }
 
-std::unique_ptr<TOrderViewList> TOrderEditorFactory::GetOrderViewList(int DocID) const
+QStringList TOrderEditorFactory::PageIdentifiers(int DocID) const
 {
     const QString table = CheckedTableName(GetDocDescriptorTable(DocID));
     const QString condition = DescriptorRowCondition(DocID, GetDocType(DocID));
@@ -97,11 +97,28 @@ std::unique_ptr<TOrderViewList> TOrderEditorFactory::GetOrderViewList(int DocID)
                                        "   and od.order_desc_id = ow.order_desc_id  %2 order by ow.page_number")
                             .arg(table, condition);
     TKVBQuery& query = pooled.Open(sql, {DocID});
-    if (query.IsEmpty())
+    QStringList uids;
+    for (query.First(); !query.Eof(); query.Next())
+        uids << query.FBNS(QStringLiteral("editor_uid"));
+    return uids;
+}
+
+QStringList TOrderEditorFactory::MissingEditors(int DocID) const
+{
+    QStringList missing;
+    for (const QString& uid : PageIdentifiers(DocID))
+        if (!FindEditor(uid))
+            missing << uid;
+    return missing;
+}
+
+std::unique_ptr<TOrderViewList> TOrderEditorFactory::GetOrderViewList(int DocID) const
+{
+    const QStringList uids = PageIdentifiers(DocID);
+    if (uids.isEmpty())
         return nullptr;
     auto list = std::make_unique<TOrderViewList>();
-    for (query.First(); !query.Eof(); query.Next()) {
-        const QString uid = query.FBNS(QStringLiteral("editor_uid"));
+    for (const QString& uid : uids) {
         const TOrderViewClass* editorClass = FindEditor(uid);
         if (!editorClass) {
             auto* page = new TfrmPageNotFoundView();

@@ -57,6 +57,9 @@ public:
     // or null when its descriptor lists no pages. The caller owns the list
     // and the pages, which have no parent.
     std::unique_ptr<TOrderViewList> GetOrderViewList(int DocID) const;
+    // The page identifiers of the document's descriptor that no class is
+    // registered under, in page order. Makes no page, so any thread may ask.
+    QStringList MissingEditors(int DocID) const;
     // The id of the active descriptor of the order type; none raises
     // "Тип поручения "<type>" в базе данных не зарегистрирован либо не активен.".
     int GetOrderDescrID(const QString& order_type_id) const;
@@ -69,6 +72,9 @@ public:
     void ShowPreview(int docId, QObject* host) override;
 
 private:
+    // The page identifiers of the document's descriptor in page order.
+    QStringList PageIdentifiers(int DocID) const;
+
     std::vector<std::pair<QString, TOrderViewClass>> FEditors;
 };
 

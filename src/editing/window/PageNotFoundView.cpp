@@ -34,7 +34,7 @@ void TfrmPageNotFoundView::OpenBodyOrder(int ADocID)
 
 QString TfrmPageNotFoundView::MissingPageText() const
 {
-    return QStringLiteral("Программная ошибка: закладка «%1» недоступна").arg(NotFondPageName);
+    return ::MissingPageText(NotFondPageName);
 }
 
 bool TfrmPageNotFoundView::IsModified()
@@ -50,6 +50,11 @@ TErrorType TfrmPageNotFoundView::SyntaxCheck(int)
 }
 
 void TfrmPageNotFoundView::UpdateEdit() {}
+
+QString MissingPageText(const QString& identifier)
+{
+    return QStringLiteral("Программная ошибка: закладка «%1» недоступна").arg(identifier);
+}
 
 QStringList MissingPageTexts(const TOrderViewList* pages)
 {

@@ -34,5 +34,8 @@ private:
     QLabel* FLbError = nullptr;
 };
 
+// "Программная ошибка: закладка «<identifier>» недоступна": what the stand-in
+// page of the identifier shows and reports.
+QString MissingPageText(const QString& identifier);
 // The texts of the stand-in pages among the pages, in page order (none: empty).
 QStringList MissingPageTexts(const TOrderViewList* pages);

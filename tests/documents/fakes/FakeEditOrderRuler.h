@@ -2,6 +2,7 @@
 
 #include "documents/ports/EditOrderRuler.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <functional>
@@ -28,6 +29,7 @@ public:
         calls << QStringLiteral("SyntaxCheck %1 %2").arg(docId).arg(messageView);
         return !failingChecks.contains(docId);
     }
+    QStringList MissingPages(int docId) override { return missingPages.value(docId); }
     bool SaveAndCloseEditForm(bool mustClose) override
     {
         calls << QStringLiteral("SaveAndCloseEditForm %1").arg(mustClose);
@@ -50,6 +52,8 @@ public:
     // What happens while a window is open.
     std::function<void(int docId)> whileOpen;
     QSet<int> failingChecks;
+    // The missing-page texts of the documents named.
+    QHash<int, QStringList> missingPages;
     QStringList calls;
 
 private:
