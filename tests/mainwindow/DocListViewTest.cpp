@@ -288,7 +288,9 @@ TEST_F(DocListViewTest, AHeaderClickOnTheListSortsItAndMarksTheHeader)
     }
     EXPECT_EQ(first, (QStringList{QStringLiteral("A-3"), QStringLiteral("C-1")}));
     QApplication::processEvents();
-    EXPECT_TRUE(view->grab().save(QDir::tempPath() + QStringLiteral("/grid-doclist-sorted.png")));
+    // The picture goes where ZELT_TEST_PICTURES names, else to the test's temporary folder.
+    EXPECT_TRUE(view->grab().save(qEnvironmentVariable("ZELT_TEST_PICTURES", QDir::tempPath())
+                                  + QStringLiteral("/grid-doclist-sorted.png")));
 }
 
 QStringList MenuTexts(const QMenu& menu)

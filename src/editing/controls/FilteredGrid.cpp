@@ -79,18 +79,29 @@ protected:
             painter.drawText(rect().adjusted(8, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter, GroupPanelHint);
             return;
         }
+        // Each group column as a raised box with its caption and its order's arrow.
         const std::vector<QRect> boxes = Boxes();
         for (std::size_t i = 0; i < boxes.size(); ++i) {
-            QStyleOptionHeader option;
-            option.initFrom(this);
-            option.rect = boxes[i];
-            option.text = Caption(ordering.groups[i].column);
-            option.position = QStyleOptionHeader::OnlyOneSection;
-            option.state |= QStyle::State_Raised;
-            option.sortIndicator = ordering.groups[i].order == soDescending ? QStyleOptionHeader::SortUp
-                                                                            : QStyleOptionHeader::SortDown;
-            option.palette.setColor(QPalette::Window, palette().color(QPalette::Button));
-            style()->drawControl(QStyle::CE_Header, &option, &painter, this);
+            const QRect box = boxes[i];
+            painter.fillRect(box, palette().brush(QPalette::Button));
+            painter.setPen(palette().color(QPalette::Light));
+            painter.drawLine(box.topLeft(), box.topRight());
+            painter.drawLine(box.topLeft(), box.bottomLeft());
+            painter.setPen(palette().color(QPalette::Shadow));
+            painter.drawLine(box.bottomLeft(), box.bottomRight());
+            painter.drawLine(box.topRight(), box.bottomRight());
+            painter.setPen(palette().color(QPalette::ButtonText));
+            painter.drawText(box.adjusted(6, 0, -18, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                             Caption(ordering.groups[i].column));
+            const int x = box.right() - 12, y = box.center().y();
+            QPolygon arrow;
+            if (ordering.groups[i].order == soDescending)
+                arrow << QPoint(x, y + 2) << QPoint(x + 8, y + 2) << QPoint(x + 4, y - 2);
+            else
+                arrow << QPoint(x, y - 2) << QPoint(x + 8, y - 2) << QPoint(x + 4, y + 2);
+            painter.setBrush(palette().color(QPalette::ButtonText));
+            painter.drawPolygon(arrow);
+            painter.setBrush(Qt::NoBrush);
         }
     }
 
@@ -221,8 +232,10 @@ public:
     QSize sizeHint() const override
     {
         QSize size = QHeaderView::sizeHint();
-        if (!m_panel->isHidden())
-            size.rheight() += m_panel->PanelHeight();
+        if (!m_panel->isHidden()) {
+            // A minimum height a window gives the header is that of its sections.
+            size.setHeight(std::max(size.height(), minimumHeight()) + m_panel->PanelHeight());
+        }
         return size;
     }
 
