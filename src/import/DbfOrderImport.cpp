@@ -322,14 +322,16 @@ void InsertBodyRow(TDbfTable& dbf, const QString& tableName, int docId, bool fir
     const QString table = CheckedTableName(tableName).toLower();
     const std::unique_ptr<TKVBQuery> row =
         OpenParamQuery(QStringLiteral("select * from %1 where doc_id = :P0").arg(table), {docId}, {ftInteger});
-    row->Append();
-    row->FieldByName(QStringLiteral("doc_id")).SetValue(docId);
+    // The import's own keys: they tie the row to its order, so they are set
+    // again after the copy and no DBF field of the same name can move the row
+    // to another document or section.
+    QList<std::pair<QString, QVariant>> keys{{QStringLiteral("doc_id"), docId}};
     const QVariantList doc{docId};
     if (table == QLatin1String("orders")) {
         if (orderDescId != -1)
-            row->FieldByName(QStringLiteral("order_desc_id")).SetValue(orderDescId);
+            keys.append({QStringLiteral("order_desc_id"), orderDescId});
     } else if (table == QLatin1String("order142")) {
-        row->FieldByName(QStringLiteral("section_code")).SetAsString(FieldText(dbf, QStringLiteral("Section_CO")));
+        keys.append({QStringLiteral("section_code"), FieldText(dbf, QStringLiteral("Section_CO"))});
     } else if (table == QLatin1String("o90_sections")) {
         int anket = 1;
         int section = 1;
@@ -337,30 +339,39 @@ void InsertBodyRow(TDbfTable& dbf, const QString& tableName, int docId, bool fir
             anket = MaxOf(QStringLiteral("select max(anket_id) from o90_sections where doc_id = :P0"), doc) + 1;
             section = MaxOf(QStringLiteral("select max(section_id) from o90_sections where doc_id = :P0"), doc) + 1;
         }
-        row->FieldByName(QStringLiteral("anket_id")).SetValue(anket);
-        row->FieldByName(QStringLiteral("section_id")).SetValue(section);
+        keys.append({QStringLiteral("anket_id"), anket});
+        keys.append({QStringLiteral("section_id"), section});
     } else if (table == QLatin1String("ankets")) {
         const int anket =
             firstRecord ? 1 : MaxOf(QStringLiteral("select max(anket_id) from ankets where doc_id = :P0"), doc) + 1;
-        row->FieldByName(QStringLiteral("anket_id")).SetValue(anket);
-        if (templateId == 14)
-            row->FieldByName(QStringLiteral("f_or_p")).SetAsString(QStringLiteral("J"));
-        else if (templateId == 15)
-            row->FieldByName(QStringLiteral("f_or_p")).SetAsString(QStringLiteral("I"));
+        keys.append({QStringLiteral("anket_id"), anket});
     } else if (table == QLatin1String("o07_payment_req")) {
         const QVariant last =
             GetParamValue(QStringLiteral("select max(pay_req_id) from o07_payment_req where doc_id = :P0"), doc,
                           {ftInteger});
-        row->FieldByName(QStringLiteral("pay_req_id")).SetValue(last.isNull() ? 2 : last.toInt() + 1);
+        keys.append({QStringLiteral("pay_req_id"), last.isNull() ? 2 : last.toInt() + 1});
     } else if (table == QLatin1String("o07_pay_req_sec")) {
         const int request = MaxOf(QStringLiteral("select max(pay_req_id) from o07_payment_req where doc_id = :P0"), doc);
         const int last = MaxOf(QStringLiteral("select max(pay_req_sec_id) from o07_pay_req_sec where doc_id = :P0 and "
                                               "pay_req_id = :P1"),
                                {docId, request});
-        row->FieldByName(QStringLiteral("pay_req_id")).SetValue(request);
-        row->FieldByName(QStringLiteral("pay_req_sec_id")).SetValue(last == 0 ? 2 : last + 1);
+        keys.append({QStringLiteral("pay_req_id"), request});
+        keys.append({QStringLiteral("pay_req_sec_id"), last == 0 ? 2 : last + 1});
+    }
+    row->Append();
+    if (table == QLatin1String("ankets")) {
+        if (templateId == 14)
+            row->FieldByName(QStringLiteral("f_or_p")).SetAsString(QStringLiteral("J"));
+        else if (templateId == 15)
+            row->FieldByName(QStringLiteral("f_or_p")).SetAsString(QStringLiteral("I"));
     }
     CopyDbfRecordToTable(*row, dbf);
+    for (const auto& [name, value] : std::as_const(keys)) {
+        if (value.typeId() == QMetaType::QString)
+            row->FieldByName(name).SetAsString(value.toString());
+        else
+            row->FieldByName(name).SetValue(value);
+    }
     if (table == QLatin1String("order40")) {
         if (FieldText(dbf, QStringLiteral("open_close")).isEmpty())
             row->FieldByName(QStringLiteral("open_close")).SetValue(0);

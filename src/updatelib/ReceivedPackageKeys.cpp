@@ -57,4 +57,13 @@ void CreateReceivedPackageKeys()
                                         "  received    timestamp(3) default now(),\n"
                                         "  constraint pk_imp_channel_messages primary key (channel, message_key)\n"
                                         ")"));
+    if (!TableExists(QStringLiteral("imp_package_work")))
+        ExecuteStatement(QStringLiteral("create table imp_package_work (\n"
+                                        "  hash         varchar(64) not null,\n"
+                                        "  package_name varchar(255),\n"
+                                        "  host         varchar(255),\n"
+                                        "  process      varchar(64),\n"
+                                        "  started      timestamp(3) default now(),\n"
+                                        "  constraint pk_imp_package_work primary key (hash)\n"
+                                        ")"));
 }

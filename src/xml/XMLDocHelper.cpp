@@ -4,6 +4,7 @@
 #include "core/text/Bcd.h"
 #include "core/text/MiscUtil.h"
 #include "xml/EmptyElementScan.h"
+#include "xml/OutsideXml.h"
 #include "xml/XmlEncoding.h"
 #include "xml/XmlNames.h"
 #include "xml/XslTransform.h"
@@ -256,7 +257,7 @@ void TXMLDocHelper::LoadFromFile(const QString& source, bool raiseOnParseError)
     {
         const TXmlArena::TScope scope(arena.get());
         // Short texts kept inside their nodes: fewer blocks for a document only read.
-        doc = ParseXmlFile(source, error, FOwnMemory ? SafeParseOptions | XML_PARSE_COMPACT : SafeParseOptions);
+        doc = ParseXmlFile(source, error, FOwnMemory ? OutsideParseOptions | XML_PARSE_COMPACT : OutsideParseOptions);
     }
     if (arena) {
         // The thread's record of the last fault may hold texts cut from the

@@ -3,6 +3,7 @@
 #include "core/files/FileUtils.h"
 #include "core/text/StrUtils.h"
 #include "xml/LoadExceptions.h"
+#include "xml/OutsideXml.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -109,7 +110,7 @@ void TXMLValidator::Compile()
 void TXMLValidator::Validate(const QString& fileName)
 {
     TXMLParseError fault;
-    const std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> doc(ParseXmlFile(fileName, fault), xmlFreeDoc);
+    const std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> doc(ParseXmlFile(fileName, fault, OutsideParseOptions), xmlFreeDoc);
     if (!doc)
         throw EValidateErorr(fault);
     fault = FCache->Validate(doc.get());

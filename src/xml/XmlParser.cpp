@@ -1,11 +1,16 @@
 #include "xml/XmlParser.h"
 
+#include "xml/OutsideXml.h"
+
 #include "core/text/FormatText.h"
 #include "xml/XmlArena.h"
 #include "xml/XmlNames.h"
 
 #include <QFile>
 
+#include <algorithm>
+
+#include <libxml/SAX2.h>
 #include <libxml/parserInternals.h>
 #include <libxslt/xsltutils.h>
 
@@ -83,6 +88,48 @@ xmlDocPtr finishParse(xmlDocPtr doc, const TXmlErrorCapture& capture, const QStr
     }
     xmlFreeDoc(doc);
     error = capture.Failure(XML_ERR_INTERNAL_ERROR, QStringLiteral("документ не разобран"), url);
+    return nullptr;
+}
+
+// The document type declaration of a document read with RefuseDocTypeOption:
+// refused, and the parse stopped, when it names an external subset or an
+// internal one follows; a bare one is recorded as libxml2 does. The line of a
+// refusal is kept in the context's private pointer.
+void refuseDocType(void* context, const xmlChar* name, const xmlChar* externalId, const xmlChar* systemId)
+{
+    auto* ctxt = static_cast<xmlParserCtxtPtr>(context);
+    const bool internalSubset = ctxt->input && ctxt->input->cur && *ctxt->input->cur == '[';
+    if (externalId == nullptr && systemId == nullptr && !internalSubset) {
+        xmlSAX2InternalSubset(context, name, externalId, systemId);
+        return;
+    }
+    *static_cast<int*>(ctxt->_private) = ctxt->input ? std::max(ctxt->input->line, 1) : 1;
+    xmlStopParser(ctxt);
+}
+
+// The context's options without the program's own, its handler refusing a
+// document type declaration when asked (the line of a refusal goes to refusedAt).
+int prepareContext(xmlParserCtxtPtr ctxt, int options, int* refusedAt)
+{
+    if ((options & RefuseDocTypeOption) != 0 && ctxt->sax) {
+        ctxt->sax->internalSubset = refuseDocType;
+        ctxt->_private = refusedAt;
+    }
+    return options & ~RefuseDocTypeOption;
+}
+
+// The parse's outcome; a refused declaration fails it whatever libxml2 made.
+xmlDocPtr finishOutsideParse(xmlDocPtr doc, int refusedAt, const TXmlErrorCapture& capture, const QString& url,
+                             TXMLParseError& error)
+{
+    if (refusedAt == 0)
+        return finishParse(doc, capture, url, error);
+    xmlFreeDoc(doc);
+    error = TXMLParseError();
+    error.ErrorCode = XML_ERR_DOCTYPE_NOT_FINISHED;
+    error.Reason = QString::fromUtf16(DocTypeRefusal);
+    error.Url = url;
+    error.Line = refusedAt;
     return nullptr;
 }
 
@@ -205,10 +252,12 @@ xmlDocPtr ParseXmlMemory(const QByteArray& bytes, const QString& url, const char
     if (!ctxt)
         throw std::bad_alloc();
     const QByteArray name = url.toUtf8();
+    int refusedAt = 0;
+    options = prepareContext(ctxt, options, &refusedAt);
     xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes.constData(), int(bytes.size()),
                                       name.isEmpty() ? nullptr : name.constData(), encoding, options);
     xmlFreeParserCtxt(ctxt);
-    return finishParse(doc, capture, url, error);
+    return finishOutsideParse(doc, refusedAt, capture, url, error);
 }
 
 xmlDocPtr ParseXmlFile(const QString& fileName, TXMLParseError& error, int options)
@@ -227,9 +276,11 @@ xmlDocPtr ParseXmlFile(const QString& fileName, TXMLParseError& error, int optio
     if (!ctxt)
         throw std::bad_alloc();
     const QByteArray name = QFile::encodeName(fileName);
+    int refusedAt = 0;
+    options = prepareContext(ctxt, options, &refusedAt);
     xmlDocPtr doc = xmlCtxtReadIO(ctxt, readFromFile, closeNothing, &file, name.constData(), nullptr, options);
     xmlFreeParserCtxt(ctxt);
-    return finishParse(doc, capture, fileName, error);
+    return finishOutsideParse(doc, refusedAt, capture, fileName, error);
 }
 
 QString TakeXmlString(xmlChar* text)

@@ -9,7 +9,10 @@ struct _xsltStylesheet;
 
 // A compiled XSL stylesheet and the transformations it runs. Stylesheets run
 // with security preferences that forbid writing files, creating folders and
-// any network access (reading local files through document() stays allowed).
+// any network access. A stylesheet reads files only from its own folder (its
+// imports and includes, document() sources, entities and DTDs, links resolved);
+// one given as text reads none. A refused read fails the compilation or the
+// transformation.
 class TXslStylesheet
 {
 public:
@@ -32,4 +35,6 @@ public:
 
 private:
     _xsltStylesheet* m_style = nullptr;
+    // The folder with a trailing separator; empty for a stylesheet given as text.
+    QString m_readableFolder;
 };

@@ -67,34 +67,47 @@ TEST_F(LoginTest, LoginNameIsLookedUpInLowerCaseAmongActiveUsers)
     }
 }
 
-TEST_F(LoginTest, AutomationStartTakesAnActiveUserOnly)
+// An automation start asks no dialog, but it works as the user its connection
+// was opened for, exactly as a normal start: never as the table's first user,
+// and not at all without an active row of its own.
+TEST_F(LoginTest, AnAutomationStartLogsInAsItsOwnUserOrIsRefused)
 {
     ScopedAutomationStart automation;
+    const int first = AddUser(QStringLiteral("admin"));
+    const int ivanov = AddUser(QStringLiteral("ivanov"), QStringLiteral("A"), QStringLiteral("Иванов И.И."));
+    AddUser(QStringLiteral("petrov"), QStringLiteral("D"));
+    ASSERT_LT(first, ivanov);
     struct Case
     {
-        const char* name;
-        QStringList rows; // code/status in insertion order
-        QString expected;
-        int userCount;
+        const char* login;
+        int userId; // 0: refused
     };
-    const Case cases[] = {
-        {"empty table: admin is made", {}, QStringLiteral("admin"), 1},
-        {"only inactive users: admin is made", {QStringLiteral("old/D")}, QStringLiteral("admin"), 2},
-        {"the first active one, not the first row",
-         {QStringLiteral("gone/D"), QStringLiteral("sidorov/A"), QStringLiteral("kuznetsov/A")},
-         QStringLiteral("sidorov"), 3},
-    };
+    const Case cases[] = {{"Ivanov", ivanov}, {"petrov", 0}, {"nikto", 0}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Exec(QStringLiteral("delete from s_users"));
-        for (const QString& row : c.rows)
-            AddUser(row.section(QLatin1Char('/'), 0, 0), row.section(QLatin1Char('/'), 1, 1));
-        ASSERT_TRUE(CheckUserInDB(QStringLiteral("whoever"), QString()));
-        EXPECT_EQ(ParamStore()->GetPBNS(QStringLiteral("UserCode")), c.expected);
-        EXPECT_EQ(Scalar(QStringLiteral("select count(*) from s_users")).toInt(), c.userCount);
+        SCOPED_TRACE(c.login);
+        RecordingMessageService messages;
+        ScopedMessageService scoped(messages);
+        ParamStore()->SetPBNS(QStringLiteral("UserID"), QString());
+        ParamStore()->SetPBNS(QStringLiteral("UserName"), QString::fromUtf8(c.login));
+        ParamStore()->SetPBNB(QStringLiteral("NTAuthentication"), false);
+        ASSERT_TRUE(AskLogin()) << "no dialog in an automation start";
+        EXPECT_EQ(LoginToDatabase(), c.userId != 0);
+        if (c.userId) {
+            EXPECT_TRUE(Texts(messages).isEmpty()) << Texts(messages).join('/').toStdString();
+            EXPECT_EQ(ParamStore()->GetPBNI(QStringLiteral("UserID")), c.userId);
+            EXPECT_EQ(ParamStore()->GetPBNS(QStringLiteral("UserCode")), QStringLiteral("ivanov"));
+            EXPECT_EQ(Scalar(QStringLiteral("select f_current_user_code()::text")).toString(), QStringLiteral("ivanov"));
+        } else {
+            EXPECT_EQ(Texts(messages), QStringList{kWrongUser});
+            EXPECT_TRUE(ParamStore()->GetPBNS(QStringLiteral("UserID")).isEmpty());
+        }
     }
-    EXPECT_EQ(Column(QStringLiteral("select user_name from s_users where user_code = 'admin'")), QString())
-        << "no admin where an active user exists";
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from user_activity where user_id <> %1").arg(ivanov)).toInt(), 0);
+    // No user of the table may be made for it either.
+    Exec(QStringLiteral("delete from user_activity; delete from s_users"));
+    ParamStore()->SetPBNS(QStringLiteral("UserName"), QStringLiteral("admin"));
+    EXPECT_FALSE(LoginToDatabase());
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from s_users")).toInt(), 0);
 }
 
 TEST_F(LoginTest, RecordUserActivityKeepsItsOwnRowAndClosesTheCrashedOne)

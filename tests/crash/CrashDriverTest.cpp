@@ -40,6 +40,8 @@ namespace {
 
 const int kBatch = 5;
 const char kCommitted[] = "receive.message-committed";
+const char kInWork[] = "receive.package-in-work";
+const char kSetAside[] = "прием был прерван аварийно во время его обработки";
 const char kHandedOver[] = "send.handed-over";
 const char kSendCommitted[] = "send.committed";
 const char kAlreadyProcessed[] = "уже был ранее обработан";
@@ -66,6 +68,7 @@ struct TTally {
     int once = 0;        // packages imported (orders taken) exactly once
     int twice = 0;       // extra imports (extra copies of orders taken)
     int missing = 0;     // packages never imported (orders never taken)
+    int setAside = 0;    // packages a process died on, set aside into the bad files
     int copies = 0;      // files beyond the first one of each package in the import folder
     int alreadyProcessed = 0; // "[Ошибка] ... уже был ранее обработан" lines
     int refusals = 0;    // runs refused by a run lock
@@ -95,10 +98,10 @@ struct TTally {
     {
         QString text = QStringLiteral("packages and orders %1, child runs %2, kills %3 of %4 asked (%5 came after the run ended), "
                                       "failed children %6; once %7, extra %8, missing %9, '-1' copies %10, "
-                                      "already-processed errors %11, refusals %12, run errors %13")
+                                      "already-processed errors %11, refusals %12, run errors %13, set aside %14")
                            .arg(packages).arg(children).arg(killed).arg(killsAsked).arg(endedFirst).arg(failed)
                            .arg(once).arg(twice).arg(missing).arg(copies).arg(alreadyProcessed).arg(refusals)
-                           .arg(errors);
+                           .arg(errors).arg(setAside);
         if (children > 0)
             text += QStringLiteral("; a child starts in %1 ms and runs %2 ms on average")
                         .arg(startMs / children)
@@ -255,6 +258,9 @@ protected:
             if (line.contains(QLatin1String("[Ошибка]")) && line.contains(QString::fromUtf8(kAlreadyProcessed)))
                 ++tally.alreadyProcessed;
         tally.refusals += int(child.Report(QStringLiteral("refused")).size());
+        for (const QString& line : child.Report(QStringLiteral("log")))
+            if (line.contains(QString::fromUtf8(kSetAside)))
+                ++setAsideLines;
         for (const QString& error : child.Report(QStringLiteral("error"))) {
             ++tally.errors;
             tally.notes << QStringLiteral("run error: ") + error.left(300);
@@ -352,9 +358,13 @@ protected:
     }
 
     // Every package imported exactly once: one journaled package and one
-    // document each, the import folder holding each package's files once.
+    // document each, the import folder holding each package's files once;
+    // only a package a process died working on is set aside instead, once,
+    // into the bad files with its system message, and not imported.
     void CountImports()
     {
+        const QStringList bad = FilesIn(CrashFolders::Bad(station.path()));
+        QStringList setAside;
         const QMap<QString, int> documents =
             Counts(QStringLiteral("select f.file_name, count(*) from doc_file df join files f on f.file_id = df.file_id "
                                   "where df.relation_type = 'FILES' group by f.file_name"));
@@ -366,6 +376,14 @@ protected:
         for (const QString& name : std::as_const(packageNames)) {
             const int imported = documents.value(name + QStringLiteral(".dat"));
             const int entries = journaled.value(name + QStringLiteral(".cry"));
+            if (bad.contains(name + QStringLiteral(".cry"))) {
+                setAside << name + QStringLiteral(".cry");
+                ++tally.setAside;
+                if (imported != 0 || entries != 1)
+                    tally.notes << QStringLiteral("%1 set aside: %2 documents, %3 journaled packages").arg(name).arg(imported).arg(entries);
+                EXPECT_EQ(imported, 0) << name.toStdString() << " was set aside and imported";
+                continue;
+            }
             counted.Count(imported);
             if (entries != imported)
                 tally.notes << QStringLiteral("%1: %2 documents, %3 journaled packages").arg(name).arg(imported).arg(entries);
@@ -378,12 +396,14 @@ protected:
                 tally.notes << QStringLiteral("in the import folder: ") + file;
             }
         tally.AddCounts(counted);
-        EXPECT_EQ(counted.once, int(packageNames.size()));
+        EXPECT_EQ(counted.once + int(setAside.size()), int(packageNames.size()));
         EXPECT_EQ(counted.twice, 0);
         EXPECT_EQ(counted.missing, 0);
         EXPECT_EQ(tally.copies, 0);
         EXPECT_EQ(tally.alreadyProcessed, 0);
-        EXPECT_EQ(FilesIn(CrashFolders::Bad(station.path())), QStringList());
+        setAside.sort();
+        EXPECT_EQ(bad, setAside);
+        EXPECT_EQ(setAsideLines, int(setAside.size())) << "log lines naming a package set aside";
         if (peer) {
             int unread = 0;
             for (const MailPeer::Stored& stored : peer->mailbox(participant))
@@ -489,6 +509,7 @@ protected:
     int orderSerial = 0;
     int takenSerial = 0;
     int randomWindowMs = 800;
+    int setAsideLines = 0; // lines of the children's logs naming a package set aside
     std::optional<MailPeer> peer;
     QString participant, mailAccount, mailDepository, mailCa;
 };
@@ -511,7 +532,13 @@ void CrashDriver::ReceiveKilled(bool mail)
         KilledAtPoint(QStringLiteral("receive"), kCommitted, Random(kBatch));
         CleanRun(QStringLiteral("receive"));
     }
+    for (int round = 0; round < Repeats(); ++round) {
+        AddPackages(kBatch);
+        KilledAtPoint(QStringLiteral("receive"), kInWork, Random(kBatch));
+        CleanRun(QStringLiteral("receive"));
+    }
     CountImports();
+    EXPECT_GE(tally.setAside, Repeats()) << "a package the process died on is set aside";
     EXPECT_EQ(tally.killed + tally.endedFirst, tally.killsAsked) << "runs that passed a crash point alive";
     EXPECT_EQ(tally.failed, 0);
 }

@@ -16,6 +16,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QtEndian>
 
 namespace {
 
@@ -47,6 +48,18 @@ QString Hex(const QByteArray& bytes)
 {
     return bytes.isNull() ? QStringLiteral("null")
                           : QStringLiteral("decode('%1', 'hex')").arg(QString::fromLatin1(bytes.toHex()));
+}
+
+// The archive with the unpacked size its headers state replaced: a zip bomb
+// states little and holds much, or states more than may ever be unpacked.
+QByteArray WithStatedSize(QByteArray archive, quint32 size)
+{
+    const qsizetype central = archive.indexOf(QByteArray("PK\x01\x02", 4));
+    if (!archive.startsWith(QByteArray("PK\x03\x04", 4)) || central < 0)
+        return QByteArray("(not a zip archive)");
+    qToLittleEndian(size, archive.data() + 22);
+    qToLittleEndian(size, archive.data() + central + 24);
+    return archive;
 }
 
 enum TState { InFiles = 1, Archived = 2, OnDisk = 3 };
@@ -298,6 +311,36 @@ TEST_F(FileStore, AnExistingTargetSurvivesAFailedWrite)
     const int damagedOnDisk = AddStored(OnDisk, "not a zip archive", true);
     EXPECT_NE(ErrorOf([&] { SaveStoredFile(damagedOnDisk, target, true, false); }), QStringLiteral("(no error)"));
     EXPECT_EQ(ReadAll(target), "kept");
+}
+
+// A packed body is unpacked only up to a generous limit (the zip component's,
+// 2 GiB): a body stating more is refused before a byte is unpacked, and one
+// holding more than it states stops where its statement ends. Either way the
+// target stays as it was.
+TEST_F(FileStore, APackedBodyIsUnpackedOnlyWithinItsLimit)
+{
+    const QByteArray bomb = Zip(QByteArray(16 << 20, 'A'), QStringLiteral("doc.xml"));
+    ASSERT_LT(bomb.size(), 1 << 20);
+    ASSERT_EQ(TZipComponent::DefaultMaxExtractSize, qint64(2) << 30);
+    const struct
+    {
+        const char* name;
+        quint32 statedSize;
+        QString error; // what the error says, for a body in files and on disk
+    } cases[] = {
+        {"states more than may be unpacked", 3u << 30, QStringLiteral("слишком велик: распакованные файлы заняли бы больше 2147483648 байт")},
+        {"holds more than it states", 1024, QString()},
+    };
+    for (const auto& c : cases)
+        for (const TState state : {InFiles, OnDisk}) {
+            SCOPED_TRACE(testing::Message() << c.name << " state " << state);
+            const int id = AddStored(state, WithStatedSize(bomb, c.statedSize), true);
+            const QString target = m_dir.write(QStringLiteral("out/bomb.xml"), "kept");
+            const QString error = ErrorOf([&] { SaveStoredFile(id, target, true, false); });
+            EXPECT_NE(error, QStringLiteral("(no error)"));
+            EXPECT_TRUE(error.contains(c.error)) << error.toStdString();
+            EXPECT_EQ(ReadAll(target), "kept");
+        }
 }
 
 TEST_F(FileStore, DamagedDiskArchiveFilesAreNamed)

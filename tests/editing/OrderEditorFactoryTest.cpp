@@ -5,6 +5,7 @@
 #include "core/MsgDialogs.h"
 #include "editing/window/OrderEditorFactory.h"
 #include "editing/window/OrderViewList.h"
+#include "editing/checks/SyntaxChecker.h"
 #include "editing/window/PageNotFoundView.h"
 
 #include <QLabel>
@@ -114,8 +115,20 @@ TEST_F(OrderEditorFactoryTest, UnknownIdentifiersGiveStandInPagesThatNameThem)
         EXPECT_EQ(standIn->lbError()->text(), QStringLiteral("Программная ошибка: закладка «%1» недоступна").arg(uid));
         EXPECT_FALSE(standIn->tblOrder().Active());
         EXPECT_FALSE(standIn->IsModified());
-        EXPECT_EQ(standIn->SyntaxCheck(docId), etSuccess);
+        // What the missing page would check is unknown: its check is an error of its own tab.
+        OrderSyntaxChecker().BeginChecking();
+        standIn->PageIndex = i + 4;
+        EXPECT_EQ(standIn->SyntaxCheck(docId), etError);
+        ASSERT_EQ(OrderSyntaxChecker().ListError().Count(), 1);
+        const TErrorInfo& error = OrderSyntaxChecker().ListError().GetItem(0);
+        EXPECT_EQ(error.ErrorType(), etError);
+        EXPECT_EQ(error.Description, standIn->lbError()->text());
+        EXPECT_EQ(error.PageIndex, i + 4);
+        OrderSyntaxChecker().BeginChecking();
     }
+    EXPECT_EQ(MissingPageTexts(list.get()),
+              (QStringList{QStringLiteral("Программная ошибка: закладка «Missing1» недоступна"),
+                           QStringLiteral("Программная ошибка: закладка «Missing2» недоступна")}));
     EXPECT_TRUE(Reported().isEmpty());
     EXPECT_NE(qobject_cast<TTestOrderPage*>(list->GetItem(2)), nullptr);
     for (TfrmBaseOrderView* page : *list)

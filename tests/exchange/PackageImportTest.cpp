@@ -248,6 +248,38 @@ TEST_F(PackageImport, WhatNeitherDecryptsNorUnpacksGoesToTheBadFiles)
     EXPECT_TRUE(registry.packages.isEmpty());
 }
 
+TEST_F(PackageImport, AnEnvelopeWhoseCipherParametersAreNoParameterSetGoesToTheBadFilesAndTheRunGoesOn)
+{
+    // A genuine package with one byte changed: the GOST 28147-89 parameters'
+    // parameter set (SEQUENCE { iv OCTET STRING, OBJECT IDENTIFIER }) made an OCTET STRING.
+    QByteArray forged = SimplePackage(QStringLiteral("forged.xml"));
+    const QByteArray cipher = QByteArray::fromHex("06062a850302021530");
+    const qsizetype at = forged.indexOf(cipher);
+    ASSERT_GE(at, 0);
+    forged[at + cipher.size() - 1 + 12] = '\x04';
+    TTestChannel channel;
+    channel.AddMessage(One(QStringLiteral("forged.cry"), forged));
+    channel.AddMessage(One(QStringLiteral("good.cry"), SimplePackage(QStringLiteral("good.xml"))));
+
+    Receive(channel);
+
+    const QString log = LogText(channel);
+    EXPECT_TRUE(log.contains(QStringLiteral("[Ошибка] Не удалось расшифровать пакет. Неверный формат данных")))
+        << log.toStdString();
+    EXPECT_EQ(Tree(bad.path()), QStringList{QStringLiteral("forged.cry")});
+    EXPECT_EQ(ReadAll(bad.file(QStringLiteral("forged.cry"))), forged);
+    ASSERT_EQ(registry.packages.size(), 1);
+    EXPECT_EQ(registry.packages[0].files, QStringList{QStringLiteral("good.xml")});
+    EXPECT_EQ(channel.marks, (QList<int>{0, 1}));
+    EXPECT_EQ(Count(QStringLiteral("imp_package_work")), 0);
+
+    // Nothing is left for the next run.
+    TTestChannel next;
+    Receive(next);
+    EXPECT_EQ(LogText(next).indexOf(QStringLiteral("[Ошибка]")), -1) << LogText(next).toStdString();
+    EXPECT_EQ(Tree(bad.path()), QStringList{QStringLiteral("forged.cry")});
+}
+
 TEST_F(PackageImport, KindsTheWorkstationDoesNotProcessAreSkipped)
 {
     const struct {

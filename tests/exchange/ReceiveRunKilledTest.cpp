@@ -1,7 +1,9 @@
-// A receive run killed in the middle of a message: a child process runs the
-// receive on the parent test's database and stops inside the second
-// message's import until it is killed; what the first message did stays,
-// nothing of the second does, and the next run takes the second again.
+// A receive run killed while it works on a package: a child process runs the
+// receive on the parent test's database and dies inside the second message's
+// package (stopped in its import until it is killed, or at the crash point
+// of the package work); what the first message did stays, nothing of the
+// second does, and the next run sets the package that took the process down
+// aside into the bad files, naming it, instead of working on it again.
 #include "ReceiveTestSupport.h"
 
 #include "core/data/DU.h"
@@ -11,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <csignal>
@@ -21,6 +24,7 @@ namespace {
 const char kChildFolder[] = "ZELT_RECEIVE_CHILD_FOLDER";
 const char kChildDatabase[] = "ZELT_RECEIVE_CHILD_DATABASE";
 const char kChildUser[] = "ZELT_RECEIVE_CHILD_USER";
+const char kCrashPoint[] = "ZELT_CRASH_POINT";
 
 void WriteAll(const QString& path, const QByteArray& bytes)
 {
@@ -56,7 +60,8 @@ TEST_F(KilledReceiveRun, DISABLED_ChildReceivesUntilKilled)
     DU = &du;
     ParamStore()->SetPBNI(QStringLiteral("UserID"), qEnvironmentVariableIntValue(kChildUser));
     registry.import = [&](TOrderReceiver&, TFileList& files) {
-        if (QFileInfo(files[0]).fileName() != QLatin1String("two.xml"))
+        // At a crash point the process dies there by itself.
+        if (QFileInfo(files[0]).fileName() != QLatin1String("two.xml") || qEnvironmentVariableIsSet(kCrashPoint))
             return;
         WriteAll(folder + QStringLiteral("/waiting"), "1");
         for (;;)
@@ -69,8 +74,23 @@ TEST_F(KilledReceiveRun, DISABLED_ChildReceivesUntilKilled)
     FAIL() << "the run should have been killed";
 }
 
-TEST_F(KilledReceiveRun, NothingOfTheUnfinishedMessageStaysAndTheNextRunTakesIt)
+struct KillCase {
+    const char* name;
+    const char* crashPoint; // none: killed while its import waits
+};
+
+void PrintTo(const KillCase& c, std::ostream* os)
 {
+    *os << c.name;
+}
+
+class KilledReceiveRunAt : public KilledReceiveRun, public ::testing::WithParamInterface<KillCase>
+{
+};
+
+TEST_P(KilledReceiveRunAt, NothingOfTheUnfinishedMessageStaysAndTheNextRunSetsItsPackageAside)
+{
+    const KillCase& c = GetParam();
     const QString folder = work.file(QStringLiteral("killed"));
     QDir().mkpath(folder);
     WriteAll(folder + QStringLiteral("/one.cry"), SimplePackage(QStringLiteral("one.xml")));
@@ -81,19 +101,28 @@ TEST_F(KilledReceiveRun, NothingOfTheUnfinishedMessageStaysAndTheNextRunTakesIt)
     environment.insert(QLatin1String(kChildFolder), folder);
     environment.insert(QLatin1String(kChildDatabase), database().name());
     environment.insert(QLatin1String(kChildUser), QString::number(userId));
+    environment.remove(QLatin1String(kCrashPoint));
+    if (c.crashPoint != nullptr) {
+        // The first message's package passes; the second's is where it dies.
+        environment.insert(QLatin1String(kCrashPoint), QLatin1String(c.crashPoint));
+        environment.insert(QStringLiteral("ZELT_CRASH_SKIP"), QStringLiteral("1"));
+    }
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(),
                 {QStringLiteral("--gtest_filter=KilledReceiveRun.DISABLED_ChildReceivesUntilKilled"),
                  QStringLiteral("--gtest_also_run_disabled_tests")});
     ASSERT_TRUE(child.waitForStarted());
-    // The child reaches the gate within its own start-up; a child that ends
-    // first has failed, and its output says why.
-    while (!QFileInfo::exists(folder + QStringLiteral("/waiting")) && child.state() == QProcess::Running)
-        QThread::msleep(50);
-    ASSERT_TRUE(QFileInfo::exists(folder + QStringLiteral("/waiting"))) << child.readAll().toStdString();
-    ::kill(pid_t(child.processId()), SIGKILL);
-    child.waitForFinished();
+    if (c.crashPoint == nullptr) {
+        // The child reaches the gate within its own start-up; a child that
+        // ends first has failed, and its output says why.
+        while (!QFileInfo::exists(folder + QStringLiteral("/waiting")) && child.state() == QProcess::Running)
+            QThread::msleep(50);
+        ASSERT_TRUE(QFileInfo::exists(folder + QStringLiteral("/waiting"))) << child.readAll().toStdString();
+        ::kill(pid_t(child.processId()), SIGKILL);
+    }
+    child.waitForFinished(120000);
+    ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAll().toStdString();
 
     EXPECT_EQ(ReadAll(folder + QStringLiteral("/marks")), QByteArray("0\n"));
     EXPECT_EQ(JournaledPackages(), QStringLiteral("one.cry"));
@@ -101,15 +130,39 @@ TEST_F(KilledReceiveRun, NothingOfTheUnfinishedMessageStaysAndTheNextRunTakesIt)
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from imp_packages where file_id is null")).toInt(), 0);
     EXPECT_EQ(Column(QStringLiteral("select success || ' ' || coalesce(log_file_id, 0) from imports")),
               QStringLiteral("N 0"));
+    EXPECT_EQ(Column(QStringLiteral("select package_name from imp_package_work")), QStringLiteral("two.cry"));
 
     TTestChannel next;
     FillChannel(next, folder);
     ASSERT_EQ(next.GetMessageCount(), 1);
     Receive(next);
 
-    ASSERT_EQ(registry.packages.size(), 1) << LogText(next).toStdString();
-    EXPECT_EQ(registry.packages[0].files, QStringList{QStringLiteral("two.xml")});
-    EXPECT_EQ(Column(QStringLiteral("select success from imports order by import_id")), QStringLiteral("N,Y"));
+    const QString log = LogText(next);
+    EXPECT_TRUE(registry.packages.isEmpty()) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral(
+        "[Ошибка] Пакет документов two.cry не обрабатывается: прием был прерван аварийно во время его обработки")))
+        << log.toStdString();
+    EXPECT_EQ(FilesIn(bad.path()), QStringList{QStringLiteral("two.cry")});
+    EXPECT_EQ(ReadAll(bad.file(QStringLiteral("two.cry"))), ReadAll(folder + QStringLiteral("/two.cry")));
+    EXPECT_EQ(next.marks, QList<int>{0});
+    // Named in a system message of its own, besides the run's log.
+    EXPECT_EQ(systemMessages.texts.filter(QRegularExpression(QStringLiteral(
+                  "^Пакет документов two.cry не обрабатывается: .*Пакет помещен в папку"))).size(),
+              1)
+        << systemMessages.texts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Column(QStringLiteral("select count(*) from imp_package_work")), QStringLiteral("0"));
+    EXPECT_EQ(JournaledPackages(), QStringLiteral("one.cry,two.cry"));
+
+    // The next run finds nothing left to do.
+    TTestChannel after;
+    Receive(after);
+    EXPECT_EQ(LogText(after).indexOf(QStringLiteral("[Ошибка]")), -1) << LogText(after).toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, KilledReceiveRunAt,
+    ::testing::Values(KillCase{"KilledInTheImport", nullptr},
+                      KillCase{"StoppedDeadWhenTheWorkOnThePackageBegins", "receive.package-in-work"}),
+    [](const ::testing::TestParamInfo<KillCase>& info) { return std::string(info.param.name); });
 
 } // namespace

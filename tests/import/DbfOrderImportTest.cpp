@@ -526,6 +526,37 @@ TEST_F(DbfOrderImport, BodyRowsTakeTheirOwnValuesAroundTheCopy)
     }
 }
 
+// A DBF column named like one of the import's keys never moves a row: the
+// head, its body row and the template's rows stay with the order made from
+// the record, whatever document or numbers the file names.
+TEST_F(DbfOrderImport, ColumnsNamedLikeTheImportsKeysDoNotMoveTheRows)
+{
+    const int other = AddDocument(QStringLiteral("ORDER"));
+    const QStringList fields = kHead + QStringList{QStringLiteral("DOC_ID;F;10;0"), QStringLiteral("ANKET_ID;F;5;0"),
+                                                   QStringLiteral("NAME;C;60;0")};
+    SetTemplate(12, fields);
+    AddDescriptor(QStringLiteral("K12"), 12, QStringLiteral("order142"));
+    const QString path = WriteDbf(QStringLiteral("keys.dbf"), fields,
+                                  {Head(QStringLiteral("K12"), QStringLiteral("K-1")) + QVariantList{other, 7, QStringLiteral("Ann")},
+                                   Head(QStringLiteral("K12"), QStringLiteral("K-2")) + QVariantList{other, 9, QStringLiteral("Bob")}});
+    ASSERT_EQ(Import(path), QString()) << log.lines.join(QLatin1Char('\n')).toStdString();
+
+    const auto imported = [&](const QString& number) {
+        return Count(QStringLiteral("select doc_id from documents where doc_num = '%1' and doc_id <> %2").arg(number).arg(other));
+    };
+    const int first = imported(QStringLiteral("K-1"));
+    const int second = imported(QStringLiteral("K-2"));
+    ASSERT_NE(first, 0);
+    ASSERT_NE(second, 0);
+    EXPECT_EQ(Column(QStringLiteral("select o.contr_d_id || ':' || o.doc_id || ':' || b.doc_id || ':' || a.anket_id "
+                                    "|| ':' || a.name from orders o join order142 b on b.doc_id = o.doc_id join ankets a "
+                                    "on a.doc_id = o.doc_id where o.contr_d_id in ('K-1', 'K-2') order by 1")),
+              QStringLiteral("K-1:%1:%1:1:Ann,K-2:%2:%2:1:Bob").arg(first).arg(second));
+    for (const char* table : {"orders", "order142", "ankets"})
+        EXPECT_EQ(Count(QStringLiteral("select count(*) from %1 where doc_id = %2").arg(QLatin1String(table)).arg(other)), 0)
+            << table;
+}
+
 // --- the whole file -------------------------------------------------------
 
 TEST_F(DbfOrderImport, AStopRollsEveryOrderBackAndKeepsTheLines)

@@ -209,23 +209,46 @@ TEST_F(RightsModelTest, ARightAddedAndTakenAwayBeforeSavingWritesNothing)
               0);
 }
 
-TEST_F(RightsModelTest, AFailingSaveJournalsThatDatasetAsFailedAndKeepsWhatWasSavedBefore)
+// The four rights tables change together: a save that fails midway leaves
+// every one of them as it was, journals every change as failed, and the same
+// changes go through once the fault is gone.
+TEST_F(RightsModelTest, AFailingSaveLeavesEveryRightAsItWasAndCanBeRepeated)
 {
     const int group = AddGroup(QStringLiteral("Неудачники"));
-    OpenOn(QStringLiteral("Неудачники"));
     const int dictionary = Scalar(QStringLiteral("select rec_id from dictionaries where code = 'Clients'")).toInt();
+    const int removed = Scalar(QStringLiteral("select rec_id from dictionaries where code <> 'Clients' and code not like "
+                                           "'root%' order by rec_id limit 1"))
+                         .toInt();
+    Exec(QStringLiteral("insert into s_users_dictionaries_rights (group_id, dictionary_rec_id) values (%1, %2)")
+             .arg(group)
+             .arg(removed));
+    OpenOn(QStringLiteral("Неудачники"));
     const int action = Permission(QStringLiteral("SIGNING"));
+    ASSERT_TRUE(model->SetDictionaryChecked(removed, false));
     ASSERT_TRUE(model->SetDictionaryChecked(dictionary, true));
     ASSERT_TRUE(model->SetActionChecked(action, true));
+    // The dictionaries are written first, the actions after them.
     FailOn(QStringLiteral("s_perm_items"), QStringLiteral("insert"));
     EXPECT_THROW(model->Save(), std::exception);
-    EXPECT_EQ(Journal(),
-              (QStringList{QStringLiteral("7|Добавлен доступ к справочнику|Неудачники||%1|Y")
-                               .arg(model->DictionaryNode(dictionary).Name),
-                           QStringLiteral("5|Добавлено разрешение|Неудачники||%1|N").arg(model->ActionNode(action).Name)}));
+    const QString removedName = model->DictionaryNode(removed).Name;
+    const QString addedName = model->DictionaryNode(dictionary).Name;
+    const QString actionName = model->ActionNode(action).Name;
+    EXPECT_EQ(Journal(), (QStringList{QStringLiteral("7|Удален доступ к справочнику|Неудачники|%1||N").arg(removedName),
+                                      QStringLiteral("7|Добавлен доступ к справочнику|Неудачники||%1|N").arg(addedName),
+                                      QStringLiteral("5|Добавлено разрешение|Неудачники||%1|N").arg(actionName)}));
+    EXPECT_EQ(Rows(QStringLiteral("s_users_dictionaries_rights"), QStringLiteral("dictionary_rec_id"), group),
+              QString::number(removed));
+    EXPECT_EQ(Rows(QStringLiteral("s_perm_items"), QStringLiteral("permission_id"), group), QString());
+
+    Exec(QStringLiteral("drop trigger t_refuse_s_perm_items on s_perm_items"));
+    model->Save();
     EXPECT_EQ(Rows(QStringLiteral("s_users_dictionaries_rights"), QStringLiteral("dictionary_rec_id"), group),
               QString::number(dictionary));
-    EXPECT_EQ(Rows(QStringLiteral("s_perm_items"), QStringLiteral("permission_id"), group), QString());
+    EXPECT_EQ(Rows(QStringLiteral("s_perm_items"), QStringLiteral("permission_id"), group), QString::number(action));
+    EXPECT_EQ(Journal().mid(3),
+              (QStringList{QStringLiteral("7|Удален доступ к справочнику|Неудачники|%1||Y").arg(removedName),
+                           QStringLiteral("7|Добавлен доступ к справочнику|Неудачники||%1|Y").arg(addedName),
+                           QStringLiteral("5|Добавлено разрешение|Неудачники||%1|Y").arg(actionName)}));
 }
 
 TEST_F(RightsModelTest, RowsOfAGroupThatNoLongerExistsGoOnSavingWithoutStoppingIt)

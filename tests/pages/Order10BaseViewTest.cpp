@@ -15,7 +15,7 @@ using Order10BaseViewTest = Order10PageTest;
 
 TEST_F(Order10BaseViewTest, ANewOrderGetsItsBodyRowAndWithoutLinesFailsItsCheck)
 {
-    auto page = Open<TfrmOrder10BaseView>();
+    auto page = Open("10");
     EXPECT_EQ(page->TableName, QStringLiteral("order10"));
     EXPECT_EQ(page->tblOrder().RecordCount(), 1);
     EXPECT_EQ(page->tblOrder().FieldByName(QStringLiteral("DOC_ID")).AsInteger(), docId);
@@ -28,7 +28,7 @@ TEST_F(Order10BaseViewTest, ANewOrderGetsItsBodyRowAndWithoutLinesFailsItsCheck)
 TEST_F(Order10BaseViewTest, AReadOnlyOrderAppendsNothingAndItsLinesAreReadOnly)
 {
     AddLines({QStringLiteral("SEC1"), QStringLiteral("SEC2")});
-    auto page = Open<TfrmOrder10BaseView>(true);
+    auto page = Open("10", true);
     EXPECT_TRUE(page->tblOrder().IsEmpty());
     EXPECT_TRUE(page->frmSecList1->ReadOnly());
     EXPECT_EQ(params.GetPBNI(QStringLiteral("CountRecDTL")), 2);
@@ -38,7 +38,7 @@ TEST_F(Order10BaseViewTest, AReadOnlyOrderAppendsNothingAndItsLinesAreReadOnly)
 TEST_F(Order10BaseViewTest, LeavingThePageTellsTheOtherPagesTheNumberOfLines)
 {
     AddLines({QStringLiteral("SEC1")});
-    auto page = Open<TfrmOrder10BaseView>();
+    auto page = Open("10");
     EXPECT_EQ(params.GetPBNI(QStringLiteral("CountRecDTL")), 1);
     TKVBBatchQuery& lines = page->frmSecList1->tblSecList();
     lines.Append();
@@ -66,7 +66,7 @@ TEST_F(Order10BaseViewTest, EachDepoAccountEditHoldingAWrongCodeIsReportedHidden
         {"MS0000000012", true},  // a wrong check character
         {"MS00000000A1", true},
     };
-    auto page = Open<TfrmOrder10BaseView>();
+    auto page = Open("10");
     page->pnSource1->hide();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -114,7 +114,7 @@ TEST_F(Order10BaseViewTest, EnteringTheAccountAndSectionEditsOffersOnlyTheDeposi
         {"a code that would widen the statement", "X' or '1'='1", "MS0000000011", "00000000000000001", false,
          false},
     };
-    auto page = Open<TfrmOrder10BaseView>();
+    auto page = Open("10");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         page->edDeponent1_code->SetCodeStr(QString::fromUtf8(c.depositor));
@@ -148,10 +148,10 @@ TEST_F(Order10BaseViewTest, TheDealBlockShownIsBoundToTheBodyAndReportsOnThisPag
     Exec(QStringLiteral("insert into order10 (doc_id, date_deal, deal_reference) values (%1, timestamp "
                         "'2999-01-01', 'bad ref')")
              .arg(docId));
-    auto hidden = Open<TfrmOrder10BaseView>();
+    auto hidden = Open("10");
     EXPECT_TRUE(Check(*hidden).isEmpty()) << "a hidden block is not checked";
 
-    TfrmOrder10BaseView shown;
+    TfrmOrder10Page shown(Order10Description(QStringLiteral("10")));
     shown.pnlOrderDealInfo->show();
     shown.DocParamStore = &params;
     shown.PageIndex = 3;
@@ -180,7 +180,7 @@ protected:
             "execute function pg_temp.t10_seen()"));
     }
 
-    static void AddLine(TfrmOrder10BaseView& page, int doc, const QString& code)
+    static void AddLine(TfrmOrder10Page& page, int doc, const QString& code)
     {
         TKVBBatchQuery& lines = page.frmSecList1->tblSecList();
         lines.Append();
@@ -193,7 +193,7 @@ protected:
 
 TEST_F(Order10SaveTest, SavingWritesTheLinesBeforeTheBody)
 {
-    auto page = Open<TfrmOrder10BaseView>();
+    auto page = Open("10");
     page->edBase->SetCodeStr(QStringLiteral("Договор"));
     page->tblOrder().FieldByName(QStringLiteral("BASE_ON")).SetAsString(QStringLiteral("Договор"));
     AddLine(*page, docId, QStringLiteral("SEC1"));
@@ -211,7 +211,7 @@ TEST_F(Order10SaveTest, CancellingDiscardsTheLinesAndTheBody)
     AddLines({QStringLiteral("SEC1")});
     Exec(QStringLiteral("insert into order10 (doc_id, base_on) values (%1, 'Старое')").arg(docId));
     Exec(QStringLiteral("delete from t10_seen"));
-    auto page = Open<TfrmOrder10BaseView>();
+    auto page = Open("10");
     page->tblOrder().FieldByName(QStringLiteral("BASE_ON")).SetAsString(QStringLiteral("Новое"));
     AddLine(*page, docId, QStringLiteral("SEC2"));
     EXPECT_TRUE(page->IsModified());

@@ -5,7 +5,8 @@
 #include "core/settings/ParamStores.h"
 #include "editing/checks/SyntaxChecker.h"
 #include "editing/controls/CodeEdit.h"
-#include "pages/orders-accounts/Order10BaseView.h"
+#include "pages/orders-accounts/Order10Page.h"
+#include "pages/orders-accounts/Order10Pages.h"
 
 #include "../editing/EditingTestSupport.h"
 
@@ -62,18 +63,19 @@ protected:
                      .arg(code));
     }
 
-    // The page of the class opened on the order (read-only when asked) for
-    // the receiver and initiator, with defaults asked for.
-    template <class Page>
-    std::unique_ptr<Page> Open(bool readOnly = false, const QString& receiver = QStringLiteral("KVB000000000"),
-                               const QString& initiator = QStringLiteral("T10DEP1"))
+    // The page of the description ("10": the base page) opened on the order
+    // (read-only when asked) for the receiver and initiator, with defaults
+    // asked for.
+    std::unique_ptr<TfrmOrder10Page> Open(const char* id, bool readOnly = false,
+                                          const QString& receiver = QStringLiteral("KVB000000000"),
+                                          const QString& initiator = QStringLiteral("T10DEP1"))
     {
         params.SetPBNI(QStringLiteral("DocID"), docId);
         params.SetPBNB(QStringLiteral("ReadOnly"), readOnly);
         params.SetPBNB(QStringLiteral("SetDefaultValue"), true);
         params.SetPBNS(QStringLiteral("Receiver"), receiver);
         params.SetPBNS(QStringLiteral("Initiator"), initiator);
-        auto page = std::make_unique<Page>();
+        auto page = std::make_unique<TfrmOrder10Page>(Order10Description(QString::fromLatin1(id)));
         page->DocParamStore = &params;
         page->PageIndex = 1;
         page->OpenBodyOrder(docId);

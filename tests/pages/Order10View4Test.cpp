@@ -6,7 +6,6 @@
 #include "core/data/KVBBatchQuery.h"
 #include "editing/controls/DBControls.h"
 #include "editing/frames/EncumbrancesList.h"
-#include "pages/orders-accounts/Order10View4.h"
 
 namespace {
 
@@ -67,7 +66,7 @@ TEST_F(Order10View4Test, AnUnsetMarkFollowsTheEncumbrancesAndAReadOnlyOrderLists
         AddBody(c.promise);
         for (int i = 0; i < c.encumbrances; ++i)
             AddEncumbrance(900 + i);
-        auto page = Open<TfrmOrder10View4>(c.readOnly);
+        auto page = Open("10_4", c.readOnly);
         EXPECT_EQ(Field(*page, "promise_ch"), QString::fromLatin1(c.shownPromise));
         EXPECT_EQ(page->EncumbrancesListFrame->ReadOnly(), c.listReadOnly);
         EXPECT_EQ(page->EncumbrancesListFrame->EncumCount(), c.encumbrances);
@@ -97,7 +96,7 @@ TEST_F(Order10View4Test, ClearingTheMarkOverEncumbrancesAsksFirst)
         AddBody("Y");
         for (int i = 0; i < c.encumbrances; ++i)
             AddEncumbrance(900 + i);
-        auto page = Open<TfrmOrder10View4>();
+        auto page = Open("10_4");
         page->Showing();
         const size_t asked = messages.Messages().size();
         if (c.answer)
@@ -126,7 +125,7 @@ TEST_F(Order10View4Test, DroppedEncumbrancesGoOnSaveAndComeBackOnCancel)
 {
     AddBody("Y");
     AddEncumbrance(901);
-    auto page = Open<TfrmOrder10View4>();
+    auto page = Open("10_4");
     page->Showing();
     messages.Answer(IDYES);
     page->EncumbrancesFrameEnableCheckBox->click();
@@ -135,7 +134,7 @@ TEST_F(Order10View4Test, DroppedEncumbrancesGoOnSaveAndComeBackOnCancel)
     EXPECT_EQ(page->EncumbrancesListFrame->EncumCount(), 1);
     EXPECT_EQ(StoredEncumbrances(), 1);
 
-    auto again = Open<TfrmOrder10View4>();
+    auto again = Open("10_4");
     again->Showing();
     messages.Answer(IDYES);
     again->EncumbrancesFrameEnableCheckBox->click();
@@ -152,7 +151,7 @@ TEST_F(Order10View4Test, ASetMarkWantsOneEncumbranceAtLeastAndTheCheckFailsOnIt)
                         "cor_acc_c, cor_sec_c) values (%1, 'Y', 'T10DEP1', 'MS0000000011', '00000000000000001', "
                         "'T10DEP2', 'MS0000000033', '00000000000000003')")
              .arg(docId));
-    auto page = Open<TfrmOrder10View4>(false, QStringLiteral("KVB000000000"), QString());
+    auto page = Open("10_4", false, QStringLiteral("KVB000000000"), QString());
     EXPECT_EQ(Check(*page), QStringList{QStringLiteral("Не создано ни одного обременения ценной бумаги @1")});
     EXPECT_EQ(page->SyntaxCheck(docId), etError);
     page->tblOrder().FieldByName(QStringLiteral("promise_ch")).SetAsString(QStringLiteral(" "));
@@ -166,7 +165,7 @@ TEST_F(Order10View4Test, TheListFollowsTheTargetSectionAndAccountChosen)
                         "on conflict do nothing;"
                         "update accounts set account_type = 'T10A' where account_code = 'MS0000000033'"));
     AddBody("Y");
-    auto page = Open<TfrmOrder10View4>();
+    auto page = Open("10_4");
     page->edDeponent2_code->SetCodeStr(QStringLiteral("T10DEP2"));
     page->edDeponent2->SetCodeStr(QStringLiteral("MS0000000033"));
     page->edAccount2_part2->SetCodeStr(QStringLiteral("DR000000000000003"));

@@ -6,7 +6,6 @@
 #include "editing/checks/CheckMessages.h"
 #include "editing/controls/CollapsePanel.h"
 #include "pages/orders-accounts/Order10Rules.h"
-#include "pages/orders-accounts/Order10View5.h"
 
 #include <QLineEdit>
 
@@ -61,7 +60,7 @@ TEST_F(Order10View5Test, EachSideNeedsAnIdentifierOrAnAccountWithItsSection)
                             "nullif('%3', ''), nullif('%4', ''), nullif('%2', ''), nullif('%3', ''), nullif('%4', ''))")
                  .arg(docId)
                  .arg(QLatin1String(c.identifier), QLatin1String(c.account), QLatin1String(c.section)));
-        auto page = Open<TfrmOrder10View5>(false, QStringLiteral("KVB000000000"), QString());
+        auto page = Open("10_5", false, QStringLiteral("KVB000000000"), QString());
         EXPECT_EQ(Field(*page, "section_id"), QString::fromLatin1(c.identifier)) << "opening keeps what is stored";
         EXPECT_EQ(Field(*page, "DEP_ACC_C"), QString::fromLatin1(c.account));
         EXPECT_EQ(Field(*page, "SEC_C"), QString::fromLatin1(c.section));
@@ -78,7 +77,7 @@ TEST_F(Order10View5Test, AStoredSideHoldingIdentifierAndAccountKeepsBoth)
     Exec(QStringLiteral("insert into order10 (doc_id, section_id, dep_acc_c, sec_c) values (%1, '7', 'MS0000000011', "
                         "'00000000000000001')")
              .arg(docId));
-    auto page = Open<TfrmOrder10View5>();
+    auto page = Open("10_5");
     EXPECT_EQ(Field(*page, "section_id"), QStringLiteral("7"));
     EXPECT_EQ(Field(*page, "DEP_ACC_C"), QStringLiteral("MS0000000011"));
     EXPECT_EQ(Field(*page, "SEC_C"), QStringLiteral("00000000000000001"));
@@ -88,7 +87,7 @@ TEST_F(Order10View5Test, AStoredSideHoldingIdentifierAndAccountKeepsBoth)
 
 TEST_F(Order10View5Test, TypingAnIdentifierSetsAccountAndSectionAsideAndTheAccountTheIdentifier)
 {
-    auto page = Open<TfrmOrder10View5>(false, QStringLiteral("KVB000000000"), QString());
+    auto page = Open("10_5", false, QStringLiteral("KVB000000000"), QString());
     // Nothing typed: the section waits for the account.
     EXPECT_TRUE(page->edAccount1_part2->ReadOnly());
     EXPECT_FALSE(page->SectionIdentCodeEdit->ReadOnly());
@@ -115,7 +114,7 @@ TEST_F(Order10View5Test, TheIdentifiersOfferedAreTheDepositorsOwn)
                                                 "'00000000000000003'"));
     const QString quoted = Column(QStringLiteral("select section_id from sections where section_code = "
                                                  "'00000000000000004'"));
-    auto page = Open<TfrmOrder10View5>(false, QStringLiteral("KVB000000000"), QString());
+    auto page = Open("10_5", false, QStringLiteral("KVB000000000"), QString());
     page->edDeponent1_code->SetCodeStr(QStringLiteral("T10DEP1"));
     EXPECT_EQ(page->SectionIdentCodeEdit->CaptionDialog, QStringLiteral("Идентификаторы разделов"));
     page->SectionIdentCodeEdit->SetCodeStr(own);

@@ -14,9 +14,7 @@
 #include "editing/window/OrderViewClass.h"
 #include "pages/orders-accounts/OrderAccountPages.h"
 #include "pages/orders-accounts/Order10Rules.h"
-#include "pages/orders-accounts/Order10View.h"
-#include "pages/orders-accounts/Order10View2.h"
-#include "pages/orders-accounts/Order10View3.h"
+#include "pages/orders-accounts/Order10Page.h"
 
 namespace {
 
@@ -42,7 +40,7 @@ TEST_F(Order10ViewTest, TheReceiverChoosesTheDepositorsOfferedAndWhetherTheIniti
     for (const Case& c : cases) {
         SCOPED_TRACE(c.receiver);
         Exec(QStringLiteral("delete from order10 where doc_id = %1").arg(docId));
-        auto page = Open<TfrmOrder10View>(false, QString::fromLatin1(c.receiver));
+        auto page = Open("10_1", false, QString::fromLatin1(c.receiver));
         EXPECT_EQ(page->edDeponent1_code->SQLText(), QString::fromLatin1(c.sql));
         EXPECT_EQ(page->edDeponent1_code->CaptionDialog, QString::fromUtf8(c.caption));
         EXPECT_EQ(Field(*page, "DEP_ACC_C"), QString::fromLatin1(c.account));
@@ -58,17 +56,17 @@ TEST_F(Order10ViewTest, StoredValuesAndReadOnlyOrdersTakeNoDefaults)
     Exec(QStringLiteral("insert into order10 (doc_id, dep_acc_c, deponent_c) values (%1, 'MS0000000022', "
                         "'T10DEP2')")
              .arg(docId));
-    auto page = Open<TfrmOrder10View>(false, QStringLiteral("DEP000000001"));
+    auto page = Open("10_1", false, QStringLiteral("DEP000000001"));
     EXPECT_EQ(Field(*page, "DEP_ACC_C"), QStringLiteral("MS0000000022"));
     EXPECT_EQ(Field(*page, "DEPONENT_C"), QStringLiteral("T10DEP2"));
     Exec(QStringLiteral("delete from order10 where doc_id = %1").arg(docId));
-    auto readOnly = Open<TfrmOrder10View>(true, QStringLiteral("DEP000000001"));
+    auto readOnly = Open("10_1", true, QStringLiteral("DEP000000001"));
     EXPECT_TRUE(readOnly->tblOrder().IsEmpty());
 }
 
 TEST_F(Order10ViewTest, ChangingTheDepositorOrAccountNarrowsTheDictionariesWithoutEnteringThem)
 {
-    auto page = Open<TfrmOrder10View>(false, QStringLiteral("DEP000000001"));
+    auto page = Open("10_1", false, QStringLiteral("DEP000000001"));
     EXPECT_TRUE(page->pnSource1->isHidden());
     EXPECT_TRUE(page->pnTarget1->isHidden());
     EXPECT_TRUE(page->pnAccount2_part1->isHidden());
@@ -98,12 +96,12 @@ TEST_F(Order10ViewTest, ChangingTheDepositorOrAccountNarrowsTheDictionariesWitho
 
 TEST_F(Order10ViewTest, TheFirstFormatPaintsTheBasisRequiredTheSecondDoesNot)
 {
-    auto first = Open<TfrmOrder10View>();
+    auto first = Open("10_1");
     EXPECT_TRUE(first->edBase->Required());
     EXPECT_TRUE(first->kvbDBDateEdit1->Required());
     EXPECT_TRUE(first->edAccount2_part2->Required());
 
-    auto second = Open<TfrmOrder10View2>();
+    auto second = Open("10_2");
     EXPECT_FALSE(second->edBase->Required());
     EXPECT_FALSE(second->kvbDBDateEdit1->Required());
     EXPECT_TRUE(second->edAccount2_part2->Required());
@@ -114,7 +112,7 @@ TEST_F(Order10ViewTest, TheFirstFormatPaintsTheBasisRequiredTheSecondDoesNot)
 
     Exec(QStringLiteral("delete from order10 where doc_id = %1").arg(docId));
     Exec(QStringLiteral("insert into order10 (doc_id, auto_borr) values (%1, 'Y')").arg(docId));
-    auto stored = Open<TfrmOrder10View2>();
+    auto stored = Open("10_2");
     EXPECT_EQ(stored->cbAutoBorr->checkState(), Qt::Checked);
 }
 
@@ -130,7 +128,7 @@ protected:
     }
 
     // The captions of the final-party fields the page requires.
-    static QStringList RequiredFinalParties(TfrmOrder10View3& page)
+    static QStringList RequiredFinalParties(TfrmOrder10Page& page)
     {
         QStringList columns;
         for (const TFinalPartyField& field : FinalPartyFields())
@@ -140,13 +138,13 @@ protected:
     }
 
     // Opens the page with both sides filled but for their sections.
-    std::unique_ptr<TfrmOrder10View3> OpenFilled(const QString& sourceSection, const QString& targetSection)
+    std::unique_ptr<TfrmOrder10Page> OpenFilled(const QString& sourceSection, const QString& targetSection)
     {
         Exec(QStringLiteral("insert into order10 (doc_id, dep_acc_c, deponent_c, sec_c, cor_acc_c, corr_code, "
                             "cor_sec_c) values (%1, 'MS0000000011', 'T10DEP1', '%2', 'MS0000000033', 'T10DEP2', '%3')")
                  .arg(docId)
                  .arg(sourceSection, targetSection));
-        return Open<TfrmOrder10View3>(false, QStringLiteral("DEP000000001"));
+        return Open("10_3", false, QStringLiteral("DEP000000001"));
     }
 };
 
@@ -179,7 +177,7 @@ TEST_F(Order10View3Test, ADrTargetSectionRequiresEveryFinalPartyFieldADrSourceOn
 
 TEST_F(Order10View3Test, AccountsDepositorsAndSectionsAreRequiredByThePage)
 {
-    auto page = Open<TfrmOrder10View3>(false, QStringLiteral("KVB000000000"), QString());
+    auto page = Open("10_3", false, QStringLiteral("KVB000000000"), QString());
     for (TDBCodeEdit* edit : {page->edDeponent1, page->edDeponent1_code, page->edAccount1_part2, page->edDeponent2,
                               page->edDeponent2_code, page->edAccount2_part2})
         EXPECT_TRUE(edit->Required()) << edit->objectName().toStdString() << " marked by its declared check";
@@ -219,7 +217,7 @@ TEST_F(Order10View3Test, AStoredBlockHoldingBicAndNameKeepsBoth)
     Exec(QStringLiteral("insert into order10 (doc_id, decu_acc, decu_bic, decu_name) values (%1, '40701', "
                         "'DEPOBIC', 'Депозитарий')")
              .arg(docId));
-    auto page = Open<TfrmOrder10View3>();
+    auto page = Open("10_3");
     EXPECT_EQ(Field(*page, "decu_bic"), QStringLiteral("DEPOBIC"));
     EXPECT_EQ(Field(*page, "decu_name"), QStringLiteral("Депозитарий"));
     EXPECT_FALSE(page->edDecuName->isReadOnly());
@@ -257,7 +255,7 @@ TEST_F(Order10View3Test, AFilledDepositoryBlockOwesItsPartyNotTheOtherWayRound)
 
 TEST_F(Order10View3Test, FoldingABlockFitsThePageHeight)
 {
-    auto page = Open<TfrmOrder10View3>();
+    auto page = Open("10_3");
     page->resize(900, 700);
     page->CalcFormHeight();
     const int folded = page->pnMain()->minimumHeight();
@@ -276,14 +274,15 @@ TEST(Order10PagesRegistryTest, EachFormatIsMadeUnderItsIdentifier)
 {
     RegisterOrderAccountPages();
     const std::pair<const char*, const char*> pages[] = {
-        {"10_1", "TfrmOrder10View"},  {"10_2", "TfrmOrder10View2"}, {"10_3", "TfrmOrder10View3"},
-        {"10_4", "TfrmOrder10View4"}, {"10_5", "TfrmOrder10View5"},
+        {"10_1", "TfrmOrder10Page"},  {"10_2", "TfrmOrder10Page"}, {"10_3", "TfrmOrder10Page"},
+        {"10_4", "TfrmOrder10Page"}, {"10_5", "TfrmOrder10Page"},
     };
     for (const auto& [uid, className] : pages) {
         const TOrderViewClass* pageClass = OrderEditorFactoryRegistry().FindEditor(QString::fromLatin1(uid));
         ASSERT_NE(pageClass, nullptr) << uid;
         std::unique_ptr<TfrmBaseOrderView> page(pageClass->Create());
         EXPECT_STREQ(page->metaObject()->className(), className) << uid;
+        EXPECT_EQ(static_cast<TfrmOrder10Page&>(*page).Description().id, QString::fromLatin1(uid));
         EXPECT_EQ(page->TableName, QStringLiteral("order10")) << uid;
     }
     EXPECT_EQ(OrderEditorFactoryRegistry().FindEditor(QStringLiteral("10")), nullptr)

@@ -19,7 +19,7 @@
 #include "editing/window/EditOrder.h"
 #include "mainwindow/neworder/NewOrderDialog.h"
 #include "mainwindow/send/SendDocsDlg.h"
-#include "pages/orders-accounts/Order10View5.h"
+#include "pages/orders-accounts/Order10Page.h"
 #include "pages/orders-accounts/OrderHistroryFrame.h"
 #include "pages/orders-accounts/OrderRegView.h"
 #include "xml/docs/XmlSchemaChecks.h"
@@ -339,8 +339,9 @@ TEST_F(Order10Journey, TheTransferGoesFromItsPagesToTheDepositoryAndComesBackAcc
             // basis and two securities lines; then the check and OK.
             tabs->setCurrentIndex(1);
             QApplication::processEvents();
-            auto* page = edit->findChild<TfrmOrder10View5*>();
+            auto* page = edit->findChild<TfrmOrder10Page*>();
             ASSERT_NE(page, nullptr);
+            EXPECT_EQ(page->Description().id, QStringLiteral("10_5"));
             Type(*page->edDeponent1_code, QStringLiteral("T10DEP1"));
             Type(*page->edDeponent1, QStringLiteral("MS0000000011"));
             Type(*page->edAccount1_part2, QStringLiteral("00000000000000001"));

@@ -68,6 +68,15 @@ TEST_F(TranzitSigningInProgramTest, SigningFromTheListReachesSendWithTheFileSign
         doc.Number = QStringLiteral("T-1");
         docId = CreateTranzitDoc(doc).DocId;
         AddChangeLog(docId, LoggedInUserId(), QLatin1String(ChangeLogEvent::CreateDoc));
+        // The transit pages are not built yet, and a document with a page the
+        // program lacks never passes its check: the descriptor shows one page
+        // the program has, so that signing reaches the transit processor.
+        Exec(QStringLiteral("delete from order_views where order_desc_id = (select order_desc_id from tranzit_docs where "
+                            "doc_id = %1 and is_current = 'Y') and page_number > (select min(v.page_number) from "
+                            "order_views v where v.order_desc_id = order_views.order_desc_id);"
+                            "update order_views set editor_uid = 'history' where order_desc_id = (select order_desc_id "
+                            "from tranzit_docs where doc_id = %1 and is_current = 'Y')")
+                 .arg(docId));
         const QString path = m_files.write(QStringLiteral("письмо.txt"), "текст письма");
         fileId = AddToFiles(path, QStringLiteral("TRZT"), false, true);
         Exec(QStringLiteral("insert into doc_file (doc_id, file_id, relation_type) values (%1, %2, 'TRNZT_FILE');"

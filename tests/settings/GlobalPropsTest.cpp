@@ -6,6 +6,9 @@
 #include "core/settings/ParamStores.h"
 #include "mainwindow/settings/GlobalPropsForm.h"
 #include "mainwindow/settings/GlobalPropsRules.h"
+#include "mainwindow/settings/ProgramSettingsWindows.h"
+#include "mainwindow/ports/ProgramSettings.h"
+#include "crypto/ports/CryptoWindows.h"
 
 #include "HeaderFit.h"
 #include "SettingsTestSupport.h"
@@ -201,25 +204,104 @@ TEST_F(GlobalPropsTest, ClearedDepositoryKeysLoseTheirCertificatesOnlyOnOk)
     EXPECT_EQ(Column(QStringLiteral("select key_id from sig_keys where person_code = 'KVB000000000'")), QString());
 }
 
-TEST_F(GlobalPropsTest, ASaveFailureJournalsWhatChangedAsFailedAndKeepsTheDialogOpen)
+// A failure in the database's part of the save undoes that part and writes
+// nothing of the workstation's: the dialog stays open naming what failed, the
+// journal holds nothing as changed, and OK once the fault is gone saves it all.
+TEST_F(GlobalPropsTest, ASaveFailureChangesNothingAndKeepsTheDialogOpen)
 {
+    Exec(QStringLiteral("insert into sig_keys (key_id, person_code) values ('KVB1', 'KVB000000000')"));
     TGlobalPropsForm form(kAllSettingsPages, spGeneral, true);
     form.edSignerFio->setText(QStringLiteral("Петров П.П."));
+    form.edITFullName->setText(QStringLiteral("Сидоров С.С."));
     messages.Answer(IDYES);
     form.btClearKVBKeys->click();
-    // The depository's certificates cannot be removed: saving fails after the general page.
+    // The depository's certificates cannot be removed.
     Exec(QStringLiteral("alter table certificates rename to certificates_gone"));
     form.accept();
     EXPECT_NE(form.result(), int(QDialog::Accepted));
-    EXPECT_EQ(MessageTexts().size(), 2);
-    EXPECT_EQ(Column(QStringLiteral("select aa_new_value || '|' || aa_result from adm_actions "
-                                    "where aa_new_value = 'Петров П.П.'")),
-              QStringLiteral("Петров П.П.|N"))
-        << MessageTexts().join('/').toStdString() << "\n"
-        << Column(QStringLiteral("select aa_object || '=' || coalesce(aa_new_value, '') from adm_actions")).toStdString();
+    ASSERT_EQ(MessageTexts().size(), 2);
+    EXPECT_TRUE(MessageTexts()[1].startsWith(QStringLiteral("Не удалось сохранить ключи КВБ (страница \"Криптозащита\").\r")))
+        << MessageTexts()[1].toStdString();
+    EXPECT_TRUE(MessageTexts()[1].endsWith(QStringLiteral("\rНи один параметр не изменен.")));
+    EXPECT_EQ(Control(QStringLiteral("IT_SPEC_FULL_NAME")), QString());
+    EXPECT_EQ(ParamStore()->GetPBNS(QStringLiteral("SIGNER_FIO")), QString());
+    EXPECT_EQ(Column(QStringLiteral("select key_id from sig_keys where person_code = 'KVB000000000'")),
+              QStringLiteral("KVB1"));
+    EXPECT_EQ(Column(QStringLiteral("select aa_new_value || '|' || aa_result from adm_actions")), QString());
+
     Exec(QStringLiteral("alter table certificates_gone rename to certificates"));
     form.accept();
-    EXPECT_EQ(form.result(), int(QDialog::Accepted));
+    EXPECT_EQ(form.result(), int(QDialog::Accepted)) << MessageTexts().join('/').toStdString();
+    EXPECT_EQ(Control(QStringLiteral("IT_SPEC_FULL_NAME")), QStringLiteral("Сидоров С.С."));
+    EXPECT_EQ(ParamStore()->GetPBNS(QStringLiteral("SIGNER_FIO")), QStringLiteral("Петров П.П."));
+    EXPECT_EQ(Column(QStringLiteral("select key_id from sig_keys where person_code = 'KVB000000000'")), QString());
+    EXPECT_EQ(Column(QStringLiteral("select aa_new_value || '|' || aa_result from adm_actions "
+                                    "where aa_new_value in ('Петров П.П.', 'Сидоров С.С.') order by 1")),
+              QStringLiteral("Петров П.П.|Y,Сидоров С.С.|Y"));
+}
+
+// The depository's keys are never lost: a save that fails after the keys'
+// statements leaves the keys and the certificates as they were, also once the
+// dialog is cancelled; a save that goes through touches only the keys that
+// changed.
+TEST_F(GlobalPropsTest, ASaveFailingAfterTheKeysLeavesKeysAndCertificatesAsTheyWere)
+{
+    Exec(QStringLiteral("delete from control where systemid = 'SYS' and varname = 'OWN_CODE';"
+                        "insert into control (systemid, varname, varvalue) values ('SYS', 'OWN_CODE', 'MC0001200000');"
+                        "insert into sig_keys (key_id, person_code) values ('KVB0', 'KVB000000000'), "
+                        "('KVB1', 'KVB000000000'), ('OWN1', 'MC0001200000');"
+                        "insert into certificates (key_id, person_code) values ('KVB0', 'KVB000000000'), "
+                        "('KVB1', 'KVB000000000')"));
+    const auto keys = [this](const char* person) {
+        return Column(QStringLiteral("select key_id from sig_keys where person_code = '%1' order by key_id")
+                          .arg(QString::fromLatin1(person)));
+    };
+    const auto certificates = [this] {
+        return Column(QStringLiteral("select key_id from certificates where person_code = 'KVB000000000' "
+                                     "order by key_id"));
+    };
+    {
+        TGlobalPropsForm form(kAllSettingsPages, spCrypto, true);
+        // The revocation-list setting, written right after the keys, cannot be written.
+        Exec(QStringLiteral("create function fail_crl_mode() returns trigger language plpgsql as $$ begin "
+                            "if new.varname = 'CRL_UPDATE_MODE' then raise exception 'запись запрещена'; end if; "
+                            "return new; end $$;"
+                            "create trigger fail_crl_mode before insert or update on control for each row "
+                            "execute function fail_crl_mode()"));
+        form.edSignerPos->setText(QStringLiteral("Директор"));
+        messages.Answer(IDYES);
+        form.btClearKVBKeys->click();
+        form.mmKVBKeys->setPlainText(QStringLiteral("KVB2"));
+        form.mmOwnKeys->setPlainText(QStringLiteral("OWN2"));
+        form.cbCRLUpdateMode->setCurrentIndex(form.cbCRLUpdateMode->currentIndex() == 2 ? 3 : 2);
+        form.accept();
+        EXPECT_NE(form.result(), int(QDialog::Accepted));
+        ASSERT_EQ(MessageTexts().size(), 2) << MessageTexts().join('/').toStdString();
+        const QString shown = MessageTexts()[1];
+        EXPECT_TRUE(shown.startsWith(
+            QStringLiteral("Не удалось сохранить параметры обновления СОС (страница \"Криптозащита\").\r")))
+            << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("запись запрещена"))) << shown.toStdString();
+        EXPECT_EQ(keys("KVB000000000"), QStringLiteral("KVB0,KVB1"));
+        EXPECT_EQ(keys("MC0001200000"), QStringLiteral("OWN1"));
+        EXPECT_EQ(certificates(), QStringLiteral("KVB0,KVB1"));
+        form.btCancel->click();
+    }
+    EXPECT_EQ(keys("KVB000000000"), QStringLiteral("KVB0,KVB1"));
+    EXPECT_EQ(keys("MC0001200000"), QStringLiteral("OWN1"));
+    EXPECT_EQ(certificates(), QStringLiteral("KVB0,KVB1"));
+    EXPECT_EQ(ParamStore()->GetPBNS(QStringLiteral("SIGNER_POS")), QString());
+
+    Exec(QStringLiteral("drop trigger fail_crl_mode on control"));
+    const QString keptRow = Scalar(QStringLiteral("select xmin::text from sig_keys where key_id = 'KVB1'")).toString();
+    TGlobalPropsForm form(kAllSettingsPages, spCrypto, true);
+    form.mmKVBKeys->setPlainText(QStringLiteral("KVB1\r\nKVB2"));
+    form.accept();
+    EXPECT_EQ(form.result(), int(QDialog::Accepted)) << MessageTexts().join('/').toStdString();
+    EXPECT_EQ(keys("KVB000000000"), QStringLiteral("KVB1,KVB2"));
+    EXPECT_EQ(Scalar(QStringLiteral("select xmin::text from sig_keys where key_id = 'KVB1'")).toString(), keptRow)
+        << "the kept key's row is left alone";
+    EXPECT_EQ(certificates(), QStringLiteral("KVB0,KVB1")) << "nothing was cleared";
 }
 
 TEST_F(GlobalPropsTest, TheBackgroundModesUserMustBeActiveAndMayExchangeDocuments)
@@ -376,32 +458,78 @@ TEST_F(GlobalPropsTest, TheBackgroundModeWithAutomaticStartNeedsTheComputerName)
     EXPECT_EQ(MessageTexts(), QStringList{QStringLiteral("Необходимо заполнить поле \"Имя компьютера\"")});
 }
 
-TEST_F(GlobalPropsTest, TheSettingsCommandRefusesWithoutTheRightAndWhileAnotherHoldsTheLock)
+// The menu's settings command and the two other ways into the dialog (the
+// command for the connection with the depository, the crypto menu's
+// "Параметры") ask the same right and hold the same lock.
+TEST_F(GlobalPropsTest, EveryWayIntoTheSettingsAsksTheRightAndHoldsTheLock)
 {
-    EXPECT_FALSE(EditProgramSettings());
-    EXPECT_EQ(MessageTexts(), QStringList{QStringLiteral("Вы не имеете полномочий для редактирования настроек!")});
-    EXPECT_EQ(messages.Messages()[0].kind, TMessageKind::Warning);
+    IProgramSettings* previousSettings = SetProgramSettings(nullptr);
+    ICryptoWindows* previousCrypto = SetCryptoWindows(nullptr);
+    SetCryptoWindows(previousCrypto);
+    InstallProgramSettings();
+    const struct
+    {
+        const char* way;
+        std::function<bool()> open;
+    } ways[] = {
+        {"settings command", [] { return EditProgramSettings(); }},
+        {"connection with the depository",
+         [] { return ProgramSettings().ShowGlobalProps(kSettingsPageMaskInputOutput, kSettingsPageInputOutput, false); }},
+        {"crypto parameters", [] { return CryptoWindows().ShowGlobalProps(8, spCrypto, false); }},
+    };
+    const auto locks = [this] {
+        return Scalar(QStringLiteral("select count(*) from locks where upper(lock_type) = 'PARAM'")).toInt();
+    };
+    // Opens the way; whether the dialog showed, and whether the lock was held meanwhile.
+    const auto tryWay = [&](const std::function<bool()>& open, bool& shown, bool& heldWhileOpen) {
+        shown = false;
+        heldWhileOpen = false;
+        QTimer::singleShot(0, [&] {
+            auto* form = qobject_cast<TGlobalPropsForm*>(QApplication::activeModalWidget());
+            if (!form)
+                return;
+            shown = true;
+            heldWhileOpen = locks() > 0;
+            form->reject();
+        });
+        const bool confirmed = open();
+        QApplication::processEvents(); // the watcher has run when no dialog came
+        return confirmed;
+    };
+    bool shown = false;
+    bool held = false;
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        messages = RecordingMessageService();
+        EXPECT_FALSE(tryWay(way.open, shown, held));
+        EXPECT_FALSE(shown);
+        EXPECT_EQ(MessageTexts(), QStringList{QStringLiteral("Вы не имеете полномочий для редактирования настроек!")});
+        ASSERT_FALSE(messages.Messages().empty());
+        EXPECT_EQ(messages.Messages()[0].kind, TMessageKind::Warning);
+    }
 
     GrantPermission(QStringLiteral("SETSETTINGS"));
     {
         OtherWorkstationLock lock(Other(), AddUser(QStringLiteral("admin2")), ltParam);
         ASSERT_TRUE(lock.Taken());
-        messages = RecordingMessageService();
-        EXPECT_FALSE(EditProgramSettings());
-        EXPECT_EQ(MessageTexts().size(), 1); // the lock service's refusal
+        for (const auto& way : ways) {
+            SCOPED_TRACE(way.way);
+            messages = RecordingMessageService();
+            EXPECT_FALSE(tryWay(way.open, shown, held));
+            EXPECT_FALSE(shown);
+            EXPECT_EQ(MessageTexts().size(), 1); // the lock service's refusal
+        }
     }
     // Free, the dialog opens and holds the lock while it is open.
-    bool heldWhileOpen = false;
-    QTimer::singleShot(0, [&] {
-        auto* form = qobject_cast<TGlobalPropsForm*>(QApplication::activeModalWidget());
-        if (!form)
-            return;
-        heldWhileOpen = Scalar(QStringLiteral("select count(*) from locks where upper(lock_type) = 'PARAM'")).toInt() > 0;
-        form->reject();
-    });
-    EXPECT_FALSE(EditProgramSettings());
-    EXPECT_TRUE(heldWhileOpen);
-    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from locks where upper(lock_type) = 'PARAM'")).toInt(), 0);
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        EXPECT_FALSE(tryWay(way.open, shown, held));
+        EXPECT_TRUE(shown);
+        EXPECT_TRUE(held);
+        EXPECT_EQ(locks(), 0);
+    }
+    SetProgramSettings(previousSettings);
+    SetCryptoWindows(previousCrypto);
 }
 
 } // namespace

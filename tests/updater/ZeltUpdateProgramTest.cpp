@@ -1,6 +1,7 @@
 // The updater program as it is delivered, run as a process in a home of its
 // own, and an update from an older build to this one whose new workstation then
 // brings its database forward at start-up.
+#include "core/settings/SystemFoldersLib.h"
 #include "UpdaterTestSupport.h"
 
 #include "../schemacheck/SchemaCheckTestSupport.h"
@@ -168,6 +169,13 @@ TEST_F(UpdateToNewerBuildTest, NewWorkstationBringsItsDatabaseForwardOnStart)
                     .arg(server().port)
                     .arg(database().name(), server().user)
                     .toUtf8());
+    // It works as its connection's own user, who must be an active user of the program.
+    // It works as its connection's own user (the operating-system login with
+    // integrated security), who must be an active user of the program.
+    for (const QString& user : {GetLogonUserName().toLower(), server().user.toLower()})
+        Exec(QStringLiteral("insert into s_users(user_code, user_name, user_status) select '%1', 'Installer', 'A' "
+                            "where not exists (select 1 from s_users where user_code = '%1' and user_status = 'A')")
+                 .arg(user));
     const int loginsBefore = Scalar(QStringLiteral("select count(*) from user_activity")).toInt();
     QProcess workstation;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -3,6 +3,7 @@
 #include "XmlTestSupport.h"
 
 #include "core/text/CodePages.h"
+#include "xml/OutsideXml.h"
 #include "xml/XMLDocHelper.h"
 #include "xml/XmlEncoding.h"
 #include "xml/XmlNames.h"
@@ -192,6 +193,51 @@ TEST(XMLDocHelperLoad, EntityExpansionBombIsRefusedWithBoundedMemory)
     rusage after{};
     getrusage(RUSAGE_SELF, &after);
     EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "kilobytes";
+}
+
+TEST(XMLDocHelperLoad, ADocumentTypeDeclarationOfOutsideXmlIsRefusedBeforeItIsRead)
+{
+    // Declarations only: what they cost is paid once they are read.
+    QString declarations = QStringLiteral("<!ENTITY e0 \"x\">");
+    for (int i = 1; i <= 8; ++i)
+        declarations += QStringLiteral("<!ENTITY e%1 \"%2\">").arg(i).arg(QStringLiteral("&e%1;").arg(i - 1).repeated(8));
+    const struct {
+        const char* what;
+        QString text;
+        bool refused;
+    } cases[] = {
+        {"an internal subset", QStringLiteral("<!DOCTYPE a [") + declarations + QStringLiteral("]><a>1</a>"), true},
+        {"an empty internal subset", QStringLiteral("<!DOCTYPE a []><a>1</a>"), true},
+        {"a system identifier", QStringLiteral("<!DOCTYPE a SYSTEM \"a.dtd\"><a>1</a>"), true},
+        {"a public identifier", QStringLiteral("<!DOCTYPE a PUBLIC \"-//x//y\" \"a.dtd\"><a>1</a>"), true},
+        {"a bare declaration, as the program's own letters carry", QStringLiteral("<!DOCTYPE a>\n<a>1</a>"), false},
+        {"none", QStringLiteral("<?xml version=\"1.0\"?><a>1</a>"), false},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = dir.write(QStringLiteral("in.xml"), c.text.toUtf8());
+        TXMLDocHelper doc;
+        doc.LoadFromFile(file);
+        TXMLParseError memory;
+        xmlDocPtr parsed = ParseXmlMemory(c.text.toUtf8(), QStringLiteral("in.xml"), nullptr, memory, OutsideParseOptions);
+        xmlFreeDoc(parsed);
+        if (c.refused) {
+            EXPECT_FALSE(doc.LoadWithoutErrors());
+            EXPECT_EQ(doc.ParseError().Reason, QStringLiteral("документ с объявлением типа документа (DOCTYPE) не принимается"));
+            EXPECT_EQ(doc.ParseError().Line, 1);
+            EXPECT_EQ(parsed, nullptr);
+            EXPECT_EQ(memory.Reason, doc.ParseError().Reason);
+        } else {
+            EXPECT_TRUE(doc.LoadWithoutErrors()) << doc.ParseError().Reason.toStdString();
+            EXPECT_EQ(doc.GetText(nullptr, QString()), QStringLiteral("1"));
+            EXPECT_NE(parsed, nullptr);
+        }
+    }
+    // The program's own texts are read as they are.
+    TXMLDocHelper own;
+    own.LoadFromString(QStringLiteral("<!DOCTYPE a [<!ENTITY e \"1\">]><a>&e;</a>"));
+    EXPECT_EQ(own.GetText(nullptr, QString()), QStringLiteral("1"));
 }
 
 TEST(XmlEncoding, DecodesByTheNamedEncoding)

@@ -86,6 +86,66 @@ TEST(XMLDocHelperTransform, StylesheetsCannotWriteFilesOrReachTheNetwork)
     EXPECT_FALSE(listener.WasContacted());
 }
 
+// A stylesheet reads the files of its own folder only. A print form imports
+// its sibling and reads a document beside it; a file anywhere else (named
+// plainly, through "..", a link, a folder whose name merely begins alike, an
+// import or an external entity) fails the transformation with a clear error,
+// and its text shows nowhere. A stylesheet given as text reads no file at all.
+TEST(XMLDocHelperTransform, StylesheetsReadOnlyTheFilesOfTheirOwnFolder)
+{
+    TempDir dir;
+    const QString secret = dir.write(QStringLiteral("secret/passwords.xml"), "<s>TOP-SECRET</s>");
+    dir.write(QStringLiteral("forms-evil/data.xml"), "<d>TOP-SECRET</d>");
+    dir.write(QStringLiteral("forms/data.xml"), "<d>sibling-data</d>");
+    ASSERT_TRUE(QFile::link(secret, dir.file(QStringLiteral("forms/link.xml"))));
+    const QByteArray open = "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">";
+    const QByteArray output = "<xsl:output method=\"text\" encoding=\"UTF-8\"/>";
+    const QByteArray head = open + output;
+    dir.write(QStringLiteral("forms/base.xsl"),
+              head + "<xsl:template name=\"head\">HEAD:<xsl:value-of select=\"document('data.xml')/d\"/>"
+                     "</xsl:template></xsl:stylesheet>");
+    const QString form = dir.write(QStringLiteral("forms/form.xsl"),
+                                   open + "<xsl:import href=\"base.xsl\"/>" + output + "<xsl:template match=\"/\">"
+                                          "<xsl:call-template name=\"head\"/>/<xsl:value-of select=\"a\"/>"
+                                          "</xsl:template></xsl:stylesheet>");
+    auto doc = DocOf(QStringLiteral("<a>1</a>"));
+    EXPECT_EQ(doc->TransformWithXSL(form), QStringLiteral("HEAD:sibling-data/1"));
+
+    const auto reading = [&](const QString& target) {
+        return head + "<xsl:template match=\"/\"><xsl:value-of select=\"document('" + target.toUtf8()
+               + "')\"/></xsl:template></xsl:stylesheet>";
+    };
+    const struct
+    {
+        const char* name;
+        QByteArray stylesheet;
+    } cases[] = {
+        {"an absolute path", reading(secret)},
+        {"a file address", reading(QStringLiteral("file://") + secret)},
+        {"a path through ..", reading(QStringLiteral("../secret/passwords.xml"))},
+        {"a link inside the folder", reading(QStringLiteral("link.xml"))},
+        {"a folder whose name begins alike", reading(QStringLiteral("../forms-evil/data.xml"))},
+        {"an import", open + "<xsl:import href=\"../secret/passwords.xml\"/>" + output + "</xsl:stylesheet>"},
+        {"an external entity",
+         "<!DOCTYPE xsl:stylesheet [<!ENTITY s SYSTEM \"../secret/passwords.xml\">]>" + head
+             + "<xsl:template match=\"/\">&s;</xsl:template></xsl:stylesheet>"},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString evil = dir.write(QStringLiteral("forms/evil%1.xsl").arg(++round), c.stylesheet);
+        QString result;
+        const QString error = ErrorOf([&] { result = doc->TransformWithXSL(evil); });
+        EXPECT_TRUE(error.contains(QStringLiteral("таблица стилей не может читать файл"))) << error.toStdString();
+        EXPECT_FALSE(error.contains(QStringLiteral("TOP-SECRET"))) << error.toStdString();
+        EXPECT_FALSE(result.contains(QStringLiteral("TOP-SECRET"))) << result.toStdString();
+    }
+
+    // Given as text, a stylesheet has no folder of its own.
+    const QString error = ErrorOf([&] { doc->TransformWithXSL(QString::fromUtf8(reading(dir.file(QStringLiteral("forms/data.xml"))))); });
+    EXPECT_TRUE(error.contains(QStringLiteral("таблица стилей не может читать файл"))) << error.toStdString();
+}
+
 TEST(XMLDocHelperTransform, MalformedStylesheetRaisesParseError)
 {
     auto doc = DocOf(QStringLiteral("<a/>"));

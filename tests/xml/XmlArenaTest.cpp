@@ -22,9 +22,8 @@ namespace {
 // processing instructions, Cyrillic in a single-byte code page and short texts
 // (kept inside their nodes).
 const QByteArray kFile = QByteArray("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n"
-                                    "<!DOCTYPE r [<!ENTITY co \"\xCE\xCE\xCE\">]>\n"
                                     "<r xmlns=\"urn:a\" xmlns:b=\"urn:b\" v=\"1\">\n"
-                                    " <b:x b:at=\"&amp;&lt;\">\xC0\xEA\xF6\xE8\xFF &amp; &co; \xF1\xF2\xE0\xE2\xEA\xE0</b:x>\n"
+                                    " <b:x b:at=\"&amp;&lt;\">\xC0\xEA\xF6\xE8\xFF &amp; \xCE\xCE\xCE \xF1\xF2\xE0\xE2\xEA\xE0</b:x>\n"
                                     " <!-- \xEA\xEE\xEC\xEC\xE5\xED\xF2\xE0\xF0\xE8\xE9 -->\n"
                                     " <?pi data?>\n"
                                     " <y><![CDATA[<not markup>]]></y>\n"

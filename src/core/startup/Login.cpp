@@ -142,23 +142,13 @@ bool CheckUserInDB(const QString& UserName, const QString& Password)
     TZELTParamStore& s = store();
     TDU& du = ThreadDU();
     const QString name = UserName.toLower();
-    const QString firstActive =
-        QStringLiteral("select * from s_users where user_status = 'A' order by user_id limit 1");
     bool found = false;
     try {
-        if (AutomationStart()) {
-            // Only an active user may work, also for an automation client.
-            OpenSQL(firstActive);
-            if (du.TmpSQL().IsEmpty()) {
-                ExecuteSQL(QStringLiteral("insert into s_users(user_code, user_name, user_status) "
-                                          "values('admin', 'Администратор', 'A')"));
-                OpenSQL(firstActive);
-            }
-        } else {
-            OpenSQLFmt(QStringLiteral("Select * from s_users where User_code = %s and user_status = 'A' "
-                                      "order by user_id"),
-                       {TextToSQL(name)});
-        }
+        // An automation start works as the user its connection was opened for,
+        // exactly as a start with the dialog: never as some other user of the table.
+        OpenSQLFmt(QStringLiteral("Select * from s_users where User_code = %s and user_status = 'A' "
+                                  "order by user_id"),
+                   {TextToSQL(name)});
         TKVBQuery& q = du.TmpSQL();
         found = !q.IsEmpty();
         if (found) {

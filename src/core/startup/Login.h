@@ -59,8 +59,8 @@ bool AskLogin();
 // schema check; the warnings of a refusal are shown here. True when the user may work.
 bool LoginToDatabase();
 // Looks the login name up, in lower case, among the active users of s_users (an
-// automation start takes the first active user, and an s_users without one gets
-// the user admin); on success sets "UserID", "UserCode" and "UserRealName".
+// automation start too: it works as its connection's own user); on success sets
+// "UserID", "UserCode" and "UserRealName".
 bool CheckUserInDB(const QString& UserName, const QString& Password);
 // Records this login in user_activity ("ActivityID" := its own row's id, from its
 // own insert) and closes earlier logins of the same user on the same computer that

@@ -5,8 +5,10 @@
 #include "CertSearch.h"
 #include "FileIo.h"
 
+#include <openssl/asn1.h>
 #include <openssl/err.h>
 #include <openssl/objects.h>
+#include <openssl/x509.h>
 
 namespace talvpki {
 
@@ -99,6 +101,113 @@ struct OriginatorFilter {
     }
 };
 
+// One TLV of DER at p (within end): its content and what follows it. False
+// when it is not one of the tag expected, constructed as asked, of definite length.
+struct Tlv {
+    const unsigned char* start = nullptr; // the tag
+    const unsigned char* content = nullptr;
+    long length = 0;
+    int tag = 0;
+    int tagClass = 0;
+    bool constructed = false;
+    const unsigned char* end() const { return content + length; }
+};
+
+bool readTlv(const unsigned char* p, const unsigned char* end, Tlv& tlv)
+{
+    if (p >= end)
+        return false;
+    tlv.start = p;
+    const int flags = ASN1_get_object(&p, &tlv.length, &tlv.tag, &tlv.tagClass, long(end - p));
+    // 0x80: an error or a length beyond the data; 0x01: indefinite length.
+    if ((flags & 0x80) != 0 || (flags & 0x01) != 0)
+        return false;
+    tlv.content = p;
+    tlv.constructed = (flags & V_ASN1_CONSTRUCTED) != 0;
+    return true;
+}
+
+bool readUniversal(const unsigned char* p, const unsigned char* end, int tag, Tlv& tlv)
+{
+    return readTlv(p, end, tlv) && tlv.tagClass == V_ASN1_UNIVERSAL && tlv.tag == tag;
+}
+
+// The content-encryption algorithm of an EnvelopedData in DER:
+// ContentInfo { type, [0] EnvelopedData { version, [0] originatorInfo
+// OPTIONAL, recipientInfos SET, EncryptedContentInfo { type, algorithm ... } } }.
+bool contentAlgorithm(const Bytes& der, X509_ALGOR*& algorithm)
+{
+    const unsigned char* end = der.data() + der.size();
+    Tlv info, type, explicitTag, enveloped, field;
+    if (!readUniversal(der.data(), end, V_ASN1_SEQUENCE, info) ||
+        !readUniversal(info.content, info.end(), V_ASN1_OBJECT, type) ||
+        !readTlv(type.end(), info.end(), explicitTag) || explicitTag.tagClass != V_ASN1_CONTEXT_SPECIFIC ||
+        explicitTag.tag != 0 || !readUniversal(explicitTag.content, explicitTag.end(), V_ASN1_SEQUENCE, enveloped) ||
+        !readUniversal(enveloped.content, enveloped.end(), V_ASN1_INTEGER, field))
+        return false;
+    if (!readTlv(field.end(), enveloped.end(), field))
+        return false;
+    if (field.tagClass == V_ASN1_CONTEXT_SPECIFIC && field.tag == 0 && !readTlv(field.end(), enveloped.end(), field))
+        return false;
+    if (field.tagClass != V_ASN1_UNIVERSAL || field.tag != V_ASN1_SET)
+        return false;
+    Tlv encrypted, contentType, algorithmTlv;
+    if (!readUniversal(field.end(), enveloped.end(), V_ASN1_SEQUENCE, encrypted) ||
+        !readUniversal(encrypted.content, encrypted.end(), V_ASN1_OBJECT, contentType) ||
+        !readUniversal(contentType.end(), encrypted.end(), V_ASN1_SEQUENCE, algorithmTlv))
+        return false;
+    const unsigned char* p = algorithmTlv.start;
+    algorithm = d2i_X509_ALGOR(nullptr, &p, long(algorithmTlv.end() - algorithmTlv.start));
+    return algorithm != nullptr;
+}
+
+// The GOST 28147-89 parameters: SEQUENCE { iv OCTET STRING (8), encryptionParamSet OBJECT IDENTIFIER }.
+bool gostCipherParameters(const ASN1_TYPE* parameter)
+{
+    if (parameter == nullptr || parameter->type != V_ASN1_SEQUENCE || parameter->value.sequence == nullptr)
+        return false;
+    const unsigned char* begin = parameter->value.sequence->data;
+    const unsigned char* end = begin + parameter->value.sequence->length;
+    Tlv sequence, iv, paramSet;
+    return readUniversal(begin, end, V_ASN1_SEQUENCE, sequence) && sequence.constructed &&
+           readUniversal(sequence.content, sequence.end(), V_ASN1_OCTET_STRING, iv) && !iv.constructed &&
+           iv.length == 8 && readUniversal(iv.end(), sequence.end(), V_ASN1_OBJECT, paramSet) &&
+           !paramSet.constructed && paramSet.length > 0 && paramSet.end() == sequence.end() &&
+           sequence.end() == end;
+}
+
+// The content cipher's parameters are what the cipher takes, checked before
+// the envelope is opened: the ciphers read them without checking (the gost
+// engine dereferences what it could not decode), so a package of any other
+// shape would take the process down with it.
+void requireContentCipherParameters(CMS_ContentInfo* cms, const std::string& inFile)
+{
+    unsigned char* encoded = nullptr;
+    const int length = i2d_CMS_ContentInfo(cms, &encoded);
+    require(length > 0, VCERT_E_BAD_FORMAT, inFile + " is not encrypted");
+    const Bytes der(encoded, encoded + length);
+    OPENSSL_free(encoded);
+    X509_ALGOR* algorithm = nullptr;
+    require(contentAlgorithm(der, algorithm), VCERT_E_BAD_FORMAT,
+            "the content cipher of " + inFile + " cannot be read");
+    const std::unique_ptr<X509_ALGOR, decltype(&X509_ALGOR_free)> held(algorithm, X509_ALGOR_free);
+    const int nid = OBJ_obj2nid(algorithm->algorithm);
+    if (nid == NID_id_Gost28147_89) {
+        require(gostCipherParameters(algorithm->parameter), VCERT_E_BAD_FORMAT,
+                "the GOST 28147-89 parameters of " + inFile + " are not an IV and a parameter set OID");
+        return;
+    }
+    const EVP_CIPHER* cipher = EVP_get_cipherbynid(nid);
+    require(cipher != nullptr, VCERT_E_BAD_FORMAT, "the content cipher of " + inFile + " is not known");
+    const int ivLength = EVP_CIPHER_get_iv_length(cipher);
+    if (ivLength == 0)
+        return;
+    const ASN1_TYPE* parameter = algorithm->parameter;
+    require(parameter != nullptr && parameter->type == V_ASN1_OCTET_STRING &&
+                ASN1_STRING_length(parameter->value.octet_string) == ivLength,
+            VCERT_E_BAD_FORMAT, "the content cipher parameters of " + inFile + " are not an IV of its length");
+}
+
 } // namespace
 
 void encryptFile(const std::vector<X509*>& recipients, X509* sender, const std::string& inFile,
@@ -150,6 +259,7 @@ X509Ptr decryptFile(const Context& ctx, const TCertId* id, const std::string& in
     CmsPtr cms(d2i_CMS_bio(in.get(), nullptr));
     require(cms != nullptr && OBJ_obj2nid(CMS_get0_type(cms.get())) == NID_pkcs7_enveloped, VCERT_E_BAD_FORMAT,
             inFile + " is not encrypted");
+    requireContentCipherParameters(cms.get(), inFile);
     const PersonalStore pse = ctx.personal();
     bool locked = false;
     for (const PersonalEntry& entry : pse.entries()) {

@@ -3,6 +3,7 @@
 #include "core/data/DataSet.h"
 #include "core/data/KVBADOQuery.h"
 #include "core/MsgDialogs.h"
+#include "editing/controls/BoundLookupQuery.h"
 #include "editing/controls/CodeEditRules.h"
 #include "editing/controls/FieldColouring.h"
 #include "editing/controls/FilteredGrid.h"
@@ -104,6 +105,17 @@ void TCodeEdit::SetDictionarySQL(std::unique_ptr<TKVBADOQuery> query)
 {
     m_query.SetDataSet(std::move(query));
     Columns.SetDataSet(m_query.DataSet());
+}
+
+void TCodeEdit::SetBoundLookup(const QString& sql, std::vector<QVariant> values)
+{
+    auto* query = dynamic_cast<TBoundLookupQuery*>(m_query.Query());
+    if (!query) {
+        SetDictionarySQL(std::make_unique<TBoundLookupQuery>());
+        query = static_cast<TBoundLookupQuery*>(m_query.Query());
+    }
+    query->Values = std::move(values);
+    SetSQLText(sql);
 }
 
 QString TCodeEdit::FieldCode()

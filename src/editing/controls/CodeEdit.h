@@ -10,9 +10,11 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QPlainTextEdit;
 class QTimer;
@@ -69,6 +71,10 @@ public:
     TDataSet* DictionarySQL() const;
     // Takes a query of its own in place of the directory query (its SQL too).
     void SetDictionarySQL(std::unique_ptr<TKVBADOQuery> query);
+    // Points the edit at a statement whose values are bound to its parameters
+    // in the order the statement names them (:p0, :p1 ...): a typed code
+    // never becomes SQL text.
+    void SetBoundLookup(const QString& sql, std::vector<QVariant> values);
 
     // The columns of the dialog; the code and name fields and captions are
     // those of columns 0 and 1.

@@ -1,7 +1,6 @@
 #include "editing/frames/DepAccSec.h"
 
 #include "core/data/KVBADOQuery.h"
-#include "editing/controls/BoundLookupQuery.h"
 #include "editing/controls/CodeEdit.h"
 
 #include <QGridLayout>
@@ -17,18 +16,6 @@ namespace {
 const QString kParticipantSql = QStringLiteral("select PERSON_CODE, SHORT_NAME from %1");
 const QString kAccountSql = QStringLiteral("select * from accounts where person_code = :p0");
 const QString kSectionSql = QStringLiteral("select * from sections where person_code = :p0 and account_code = :p1");
-
-// Points the code edit at the statement with its values bound.
-void SetBoundLookup(TCodeEdit& edit, const QString& sql, std::vector<QVariant> values)
-{
-    auto* query = dynamic_cast<TBoundLookupQuery*>(edit.QueryProxy().Query());
-    if (!query) {
-        edit.SetDictionarySQL(std::make_unique<TBoundLookupQuery>());
-        query = static_cast<TBoundLookupQuery*>(edit.QueryProxy().Query());
-    }
-    query->Values = std::move(values);
-    edit.SetSQLText(sql);
-}
 
 TDBCodeEdit* CodeEdit(QWidget* parent, const char* name, int length, const QString& codeField,
                       const QString& codeCaption, const QString& nameField, const QString& nameCaption)
@@ -164,7 +151,7 @@ void TfrmDepAccSec::SetModernMode(bool value)
 void TfrmDepAccSec::PrepareAccountLookup()
 {
     const QString participant = ceDeponent->Text();
-    SetBoundLookup(*ceAccount, kAccountSql, {participant});
+    ceAccount->SetBoundLookup(kAccountSql, {participant});
     ceAccount->CaptionDialog = QStringLiteral("Счета депонента %1").arg(participant);
 }
 
@@ -172,6 +159,6 @@ void TfrmDepAccSec::PrepareSectionLookup()
 {
     const QString participant = ceDeponent->Text();
     const QString account = ceAccount->Text();
-    SetBoundLookup(*ceSection, kSectionSql, {participant, account});
+    ceSection->SetBoundLookup(kSectionSql, {participant, account});
     ceSection->CaptionDialog = QStringLiteral("Разделы депонента %1, на счете %2").arg(participant, account);
 }

@@ -7,7 +7,6 @@
 #include "editing/checks/CheckCollection.h"
 #include "editing/checks/CheckMessages.h"
 #include "editing/checks/SyntaxChecker.h"
-#include "editing/controls/BoundLookupQuery.h"
 #include "editing/controls/CodeEdit.h"
 #include "editing/controls/ControlRoutines.h"
 #include "editing/controls/DataSource.h"
@@ -66,13 +65,7 @@ QString FieldText(const QWidget* control)
 
 void SetBoundLookup(TCodeEdit& edit, const TBoundSql& lookup)
 {
-    auto* query = dynamic_cast<TBoundLookupQuery*>(edit.QueryProxy().Query());
-    if (!query) {
-        edit.SetDictionarySQL(std::make_unique<TBoundLookupQuery>());
-        query = static_cast<TBoundLookupQuery*>(edit.QueryProxy().Query());
-    }
-    query->Values = lookup.values;
-    edit.SetSQLText(lookup.sql);
+    edit.SetBoundLookup(lookup.sql, lookup.values);
 }
 
 void WriteShownCode(TDBCodeEdit& edit)

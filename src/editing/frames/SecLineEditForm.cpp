@@ -8,7 +8,6 @@
 #include "core/settings/ParamStores.h"
 #include "coreui/ControlUtils.h"
 #include "editing/controls/BcdEdits.h"
-#include "editing/controls/BoundLookupQuery.h"
 #include "editing/controls/CodeEdit.h"
 #include "editing/controls/ControlRoutines.h"
 #include "editing/controls/DBControls.h"
@@ -43,18 +42,6 @@ const QString kDefaultAccountSql =
 const QString kDefaultSectionIdentSql =
     QStringLiteral("select section_id, account_code, section_code from sections order by section_id");
 constexpr int kCodeValueLength = 120;
-
-// Points the code edit at the statement with its values bound.
-void SetBoundLookup(TCodeEdit& edit, const QString& sql, std::vector<QVariant> values = {})
-{
-    auto* query = dynamic_cast<TBoundLookupQuery*>(edit.QueryProxy().Query());
-    if (!query) {
-        edit.SetDictionarySQL(std::make_unique<TBoundLookupQuery>());
-        query = static_cast<TBoundLookupQuery*>(edit.QueryProxy().Query());
-    }
-    query->Values = std::move(values);
-    edit.SetSQLText(sql);
-}
 
 // Runs a statement of one row with its values bound.
 std::unique_ptr<TKVBADOQuery> OpenLookup(const QString& sql, const std::vector<QVariant>& values)
@@ -375,17 +362,17 @@ void TfrmEditSecLine::Setup(const TSecLineEditRequest& request)
 
 void TfrmEditSecLine::SetLookups(const TSecLineEditRequest& request)
 {
-    SetBoundLookup(*ceChangeParam, kParamsSql);
-    SetBoundLookup(*edObligationType, QStringLiteral("select agreem_rule_code code, agreem_rule_name name, 'Группы "
+    ceChangeParam->SetBoundLookup(kParamsSql, {});
+    edObligationType->SetBoundLookup(QStringLiteral("select agreem_rule_code code, agreem_rule_name name, 'Группы "
                                                      "сделок СУО' ref_name\nfrom suo_agreem_rule\nwhere in_use = "
-                                                     "'Y'\norder by code"));
+                                                     "'Y'\norder by code"), {});
     const TSecLineLookup account = request.AccountLookup.value_or(TSecLineLookup{kDefaultAccountSql, {}, true});
-    SetBoundLookup(*edDepoAccCE, account.Sql.isEmpty() ? kDefaultAccountSql : account.Sql, account.Params);
+    edDepoAccCE->SetBoundLookup(account.Sql.isEmpty() ? kDefaultAccountSql : account.Sql, account.Params);
     edDepoAccCE->SetTableReadOnly(!account.ButtonAndFastFind);
     edDepoAccCE->SetFastFind(account.ButtonAndFastFind);
     const TSecLineLookup ident =
         request.SectionIdentLookup.value_or(TSecLineLookup{kDefaultSectionIdentSql, {}, true});
-    SetBoundLookup(*SectionIdentCodeEdit, ident.Sql.isEmpty() ? kDefaultSectionIdentSql : ident.Sql, ident.Params);
+    SectionIdentCodeEdit->SetBoundLookup(ident.Sql.isEmpty() ? kDefaultSectionIdentSql : ident.Sql, ident.Params);
     SectionIdentCodeEdit->SetTableReadOnly(!ident.ButtonAndFastFind);
     SectionIdentCodeEdit->SetFastFind(ident.ButtonAndFastFind);
     // The parameter layout wants the account and lets the section be empty.
@@ -469,10 +456,9 @@ void TfrmEditSecLine::AccountChanged(int circumstances)
         return;
     const QString account = edDepoAccCE->Text();
     if (FDeponentCode.isEmpty())
-        SetBoundLookup(*edSection, QStringLiteral("select * from sections where account_code = :p0"), {account});
+        edSection->SetBoundLookup(QStringLiteral("select * from sections where account_code = :p0"), {account});
     else
-        SetBoundLookup(*edSection,
-                       QStringLiteral("select * from sections where person_code = :p0 and account_code = :p1"),
+        edSection->SetBoundLookup(QStringLiteral("select * from sections where person_code = :p0 and account_code = :p1"),
                        {FDeponentCode, account});
     edSection->CaptionDialog = QStringLiteral("Разделы по счёту %1").arg(account);
     TDataSet* lines = FRequest.Lines;
@@ -501,8 +487,7 @@ void TfrmEditSecLine::SetParamLookupByObjectType()
 {
     if (pnlChangeParams->isHidden())
         return;
-    SetBoundLookup(*ceChangeParam,
-                   QStringLiteral("select field_code, name_param, param_type from o93_change_params where "
+    ceChangeParam->SetBoundLookup(QStringLiteral("select field_code, name_param, param_type from o93_change_params where "
                                   "change_object_type = :p0"),
                    {CalcParamObjectType(edDepoAccCE->Text(), edSection->Text())});
 }
@@ -538,9 +523,9 @@ void TfrmEditSecLine::ParamChanged()
     ShowParamEditor(editor, length);
     if (editor == pveCode) {
         if (IsIntmParam(code))
-            SetBoundLookup(*ParamValueEdit, kIntermediariesSql);
+            ParamValueEdit->SetBoundLookup(kIntermediariesSql, {});
         else
-            SetBoundLookup(*ParamValueEdit, kParamValuesSql, {code});
+            ParamValueEdit->SetBoundLookup(kParamValuesSql, {code});
         ParamValueEdit->SetMaxLength(IsIntmParam(code) ? length : kCodeValueLength);
     }
 }

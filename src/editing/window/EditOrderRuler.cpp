@@ -11,6 +11,7 @@
 #include "editing/checks/SyntaxChecker.h"
 #include "editing/controls/WaitCursor.h"
 #include "editing/window/EditOrder.h"
+#include "editing/window/PageNotFoundView.h"
 
 TEditOrderRuler::~TEditOrderRuler()
 {
@@ -114,8 +115,16 @@ bool TEditOrderRuler::SyntaxCheck(int DocId, bool MessageView)
         FEditOrder->GetCheckErrorList(mistakes, correct);
         result = !(mistakes && correct);
         found = mistakes;
+        // A page the program lacks was not checked: going on past its error
+        // would pass the document for checked, so the check refuses it.
+        const QStringList missing = MissingPageTexts(FEditOrder->Pages());
+        const bool wentOnPastMissing = result && !missing.isEmpty();
+        if (wentOnPastMissing) {
+            result = false;
+            LogMsgWarning(missing.join(QLatin1Char('\r')));
+        }
         if (createdHere) {
-            if (!result) {
+            if (!result && !wentOnPastMissing) {
                 // The user chose to correct: the window shows with its error list.
                 FEditOrder->hide();
                 FEditOrder->SetShowListError(true);

@@ -5,21 +5,10 @@
 #include "editing/window/FileFrame.h"
 #include "editing/window/OrderEditorFactory.h"
 
-namespace {
-
-template <class T>
-void RegisterOnce(TOrderEditorFactory& registry, const QString& uid)
-{
-    if (!registry.FindEditor(uid))
-        registry.RegisterEditor<T>(uid);
-}
-
-} // namespace
-
 void RegisterEditingPages()
 {
     TOrderEditorFactory& registry = OrderEditorFactoryRegistry();
-    RegisterOnce<TFileFrame>(registry, QStringLiteral("files"));
-    RegisterOnce<TfrmTrzt_PgInstToDeliverRCI>(registry, QStringLiteral("pg_InstToDeliverRCI"));
-    RegisterOnce<TfrmTrztInfoClientsND>(registry, QStringLiteral("trz_InfoClientsND"));
+    registry.RegisterEditorOnce<TFileFrame>(QStringLiteral("files"));
+    registry.RegisterEditorOnce<TfrmTrzt_PgInstToDeliverRCI>(QStringLiteral("pg_InstToDeliverRCI"));
+    registry.RegisterEditorOnce<TfrmTrztInfoClientsND>(QStringLiteral("trz_InfoClientsND"));
 }

@@ -79,6 +79,14 @@ const TOrderViewClass* TOrderEditorFactory::FindEditor(const QString& UID) const
     return nullptr;
 }
 
+QStringList TOrderEditorFactory::RegisteredEditors() const
+{
+    QStringList uids;
+    for (const auto& [uid, editorClass] : FEditors)
+        uids << uid;
+    return uids;
+}
+
 std::unique_ptr<TOrderViewList> TOrderEditorFactory::GetOrderViewList(int DocID) const
 {
     const QString table = CheckedTableName(GetDocDescriptorTable(DocID));

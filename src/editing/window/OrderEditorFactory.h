@@ -4,6 +4,7 @@
 #include "editing/window/OrderViewClass.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <utility>
@@ -31,11 +32,25 @@ public:
     {
         RegisterEditor(UID, OrderViewClassOf<T>());
     }
+    // Registers the class unless the identifier has one already, so that
+    // installing the pages twice warns of nothing.
+    void RegisterEditorOnce(const QString& UID, const TOrderViewClass& EditorClass)
+    {
+        if (!FindEditor(UID))
+            RegisterEditor(UID, EditorClass);
+    }
+    template <class T>
+    void RegisterEditorOnce(const QString& UID)
+    {
+        RegisterEditorOnce(UID, OrderViewClassOf<T>());
+    }
 
     // The class registered under the identifier (any letter case), or null.
     const TOrderViewClass* FindEditor(const QString& UID) const;
     // The number of registered identifiers.
     int Count() const { return int(FEditors.size()); }
+    // The registered identifiers in the order they were registered.
+    QStringList RegisteredEditors() const;
 
     // Fresh pages of the document in page order (pages a class declines by
     // VisibleForThisDoc left out; unregistered identifiers as stand-in pages),

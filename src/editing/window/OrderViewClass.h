@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class TfrmBaseOrderView;
 
 // A page class as the page registry keeps it: how to make a fresh page and
@@ -10,14 +12,15 @@ class TfrmBaseOrderView;
 // which declares its own static VisibleForThisDoc when it needs one.
 struct TOrderViewClass
 {
-    using TCreate = TfrmBaseOrderView* (*)();
+    // A page made from a description carries it in its maker.
+    using TCreate = std::function<TfrmBaseOrderView*()>;
     using TVisibleForThisDoc = bool (*)(int DocID);
 
     QString ClassName;
-    TCreate Create = nullptr;
+    TCreate Create;
     TVisibleForThisDoc VisibleForThisDoc = nullptr;
 
-    bool IsSet() const { return Create != nullptr; }
+    bool IsSet() const { return bool(Create); }
 };
 
 template <class T>

@@ -1,5 +1,8 @@
 #include "editing/window/PageNotFoundView.h"
 
+#include "editing/checks/SyntaxChecker.h"
+#include "editing/window/OrderViewList.h"
+
 #include <QFont>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -26,7 +29,12 @@ void TfrmPageNotFoundView::OpenBodyOrder(int ADocID)
     // The missing page has no body of its own: nothing is opened.
     DocID = ADocID;
     TabName = NotFondPageName;
-    FLbError->setText(QStringLiteral("Программная ошибка: закладка «%1» недоступна").arg(NotFondPageName));
+    FLbError->setText(MissingPageText());
+}
+
+QString TfrmPageNotFoundView::MissingPageText() const
+{
+    return QStringLiteral("Программная ошибка: закладка «%1» недоступна").arg(NotFondPageName);
 }
 
 bool TfrmPageNotFoundView::IsModified()
@@ -36,7 +44,19 @@ bool TfrmPageNotFoundView::IsModified()
 
 TErrorType TfrmPageNotFoundView::SyntaxCheck(int)
 {
-    return etSuccess;
+    // What the missing page would have checked is unknown: the run fails here.
+    AddError(MissingPageText(), nullptr);
+    return OrderSyntaxChecker().CheckResult();
 }
 
 void TfrmPageNotFoundView::UpdateEdit() {}
+
+QStringList MissingPageTexts(const TOrderViewList* pages)
+{
+    QStringList texts;
+    if (pages)
+        for (TfrmBaseOrderView* page : *pages)
+            if (auto* missing = qobject_cast<TfrmPageNotFoundView*>(page))
+                texts << missing->MissingPageText();
+    return texts;
+}

@@ -4,9 +4,13 @@
 
 class QLabel;
 
+class TOrderViewList;
+
 // The stand-in page for an editor identifier that a descriptor lists but no
 // page class is registered under: it says which tab is missing and opens no
-// data, so that the document's other pages still work.
+// data, so that the document's other pages still work and can be read. A page
+// the program lacks cannot have been checked, so its check is an error of its
+// tab: the document is never taken for checked, signed or sent.
 class TfrmPageNotFoundView : public TfrmBaseOrderView
 {
     Q_OBJECT
@@ -18,6 +22,8 @@ public:
     // The identifier that was not found.
     QString NotFondPageName;
     QLabel* lbError() const { return FLbError; }
+    // "Программная ошибка: закладка «<identifier>» недоступна".
+    QString MissingPageText() const;
 
     void OpenBodyOrder(int ADocID) override;
     bool IsModified() override;
@@ -27,3 +33,6 @@ public:
 private:
     QLabel* FLbError = nullptr;
 };
+
+// The texts of the stand-in pages among the pages, in page order (none: empty).
+QStringList MissingPageTexts(const TOrderViewList* pages);

@@ -101,14 +101,54 @@ private:
     QTemporaryDir FDir;
 };
 
-// Removes the staging folders a killed turn left in the folder.
+// Removes the staging folders a killed turn left in the folder. A link of
+// that name is not ours to follow: removing "through" it would empty the
+// folder it points to.
 void RemoveStaleStages(const QString& folder)
 {
     const QDir dir(folder);
     if (folder.isEmpty() || !dir.exists())
         return;
-    for (const QString& name : dir.entryList({StagePrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden))
+    for (const QString& name :
+         dir.entryList({StagePrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks))
         QDir(dir.filePath(name)).removeRecursively();
+}
+
+// A hand-over whose files could not all be written and put in place: its
+// staging folder is gone, nothing of it reached the participant's folders, and
+// its row waits for the next turn.
+ZELT_DECLARE_EXCEPTION(ENotHandedOver, AutoIEException);
+
+// Runs the writing of a hand-over's files; a failure becomes ENotHandedOver
+// with the text the format makes of its message.
+template <class Write>
+void WriteOrWait(const QString& format, Write write)
+{
+    try {
+        write();
+    } catch (const ENotHandedOver&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw ENotHandedOver(format.arg(MessageOf(e)));
+    }
+}
+
+// The name in the folder for a file and its signature that replaces neither
+// an earlier file nor an earlier signature: the name itself, else with "-1",
+// "-2" ... before its extension.
+QString FreeNameWithSignature(const QString& folder, const QString& name)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString stem = dot > 0 ? name.left(dot) : name;
+    const QString extension = dot > 0 ? name.mid(dot) : QString();
+    QString candidate = name;
+    for (int n = 1;; ++n) {
+        const QString path = AddPathDelimiter(folder) + candidate;
+        if (!QFileInfo(path).exists() && !QFileInfo(path).isSymLink() && !QFileInfo(SignFileName(path)).exists()
+            && !QFileInfo(SignFileName(path)).isSymLink())
+            return candidate;
+        candidate = stem + QStringLiteral("-%1").arg(n) + extension;
+    }
 }
 
 QString WithoutTrailingSeparators(QString name)
@@ -216,6 +256,12 @@ void TAutoExport::ExecuteEx()
                 };
                 try {
                     HandOver(docId, mesType, fileId);
+                } catch (const ENotHandedOver& e) {
+                    // Nothing was put in place: the row is tried again next
+                    // turn, and the rows after it are handed over meanwhile.
+                    Events().DoError(this, e.message());
+                    Log(QStringLiteral("Package left for the next turn"));
+                    continue;
                 } catch (...) {
                     markDone();
                     throw;
@@ -259,10 +305,14 @@ void TAutoExport::ExportDoc(int docId)
     if (FSkipMessagesWithError && hasResults)
         return;
 
-    MakeFolder(FExportPath);
-    TStage stage(FExportPath);
-    try {
-        switch (GetDocType(docId)) {
+    const TDocType kind = GetDocType(docId);
+    QString folder;
+    // The folder shows in INBOX only whole: a file that cannot be written
+    // leaves nothing there, and the document is handed over next turn.
+    WriteOrWait(QStringLiteral("Ошибка при выгрузке документа: (%1)"), [&] {
+        MakeFolder(FExportPath);
+        TStage stage(FExportPath);
+        switch (kind) {
         case dtTranzit:
             SavePackageFiles(docId, stage.Path());
             break;
@@ -272,19 +322,15 @@ void TAutoExport::ExportDoc(int docId)
         default:
             break;
         }
-    } catch (const std::exception& e) {
-        Events().DoError(this, QStringLiteral("Ошибка при выгрузке документа: (%1)").arg(MessageOf(e)));
-    }
-    if (hasResults)
-        DocManager().DownloadErrorXML(docId, stage.Path() + QStringLiteral("Error.XML"), false, QString());
-    StagePoint(QStringLiteral("document"));
+        if (hasResults)
+            DocManager().DownloadErrorXML(docId, stage.Path() + QStringLiteral("Error.XML"), false, QString());
+        StagePoint(QStringLiteral("document"));
 
-    const QString folder =
-        WithoutTrailingSeparators(GetUniqueFileName(FExportPath + QString::number(docId)));
-    if (!stage.RenameTo(folder) || !QFileInfo(folder).isDir()) {
-        Events().DoError(this, QStringLiteral("Не удалось создать папку для выгрузки документа («%1»)").arg(folder));
-        return;
-    }
+        folder = WithoutTrailingSeparators(GetUniqueFileName(FExportPath + QString::number(docId)));
+        if (!stage.RenameTo(folder) || !QFileInfo(folder).isDir())
+            throw ENotHandedOver(
+                QStringLiteral("Не удалось создать папку для выгрузки документа («%1»)").arg(folder));
+    });
     Log(QStringLiteral("Copying document to %1").arg(AddPathDelimiter(folder)));
     ParseInbox(AddPathDelimiter(folder), docId);
 }
@@ -312,15 +358,15 @@ void TAutoExport::ExportReport(int docId)
     const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
     const QString reportFolder = SubFolder(reports, dot > 0 ? fileName.left(dot) : fileName);
 
-    MakeFolder(reports);
-    {
+    const QString reportPath = StoredFileTarget(reportFolder, fileName);
+    WriteOrWait(QStringLiteral("%1"), [&] {
+        MakeFolder(reports);
         TStage stage(reports);
         SaveStoredFile(fileId, StoredFileTarget(stage.Path(), fileName), false, true);
         StagePoint(QStringLiteral("report"));
         MakeFolder(reportFolder);
         stage.MoveFilesInto(reportFolder);
-    }
-    const QString reportPath = reportFolder + fileName;
+    });
 
     const std::unique_ptr<TKVBQuery> order = OpenParamQuery(
         QStringLiteral("select distinct b.doc_id, a.folder_name, b.order_doc_id, c.FILE_ID, c.Relation_type, "
@@ -336,11 +382,13 @@ void TAutoExport::ExportReport(int docId)
             std::unique_ptr<TOrderReport> note =
                 QFileInfo::exists(notePath) ? TOrderReport::LoadFromXmlFile(notePath) : std::make_unique<TOrderReport>();
             note->Reports().Add(reportPath, GetDocStatus(order->FBNI(QStringLiteral("order_doc_id"))), Clock::now());
-            MakeFolder(sent);
-            TStage stage(sent);
-            note->SaveToXmlFile(stage.Path() + NoteFileName);
-            StagePoint(QStringLiteral("note"));
-            stage.MoveFilesInto(orderFolder);
+            WriteOrWait(QStringLiteral("%1"), [&] {
+                MakeFolder(sent);
+                TStage stage(sent);
+                note->SaveToXmlFile(stage.Path() + NoteFileName);
+                StagePoint(QStringLiteral("note"));
+                stage.MoveFilesInto(orderFolder);
+            });
         } else {
             Events().DoError(this, QStringLiteral("Папка с поручением %1 не найдена").arg(orderFolder));
         }
@@ -352,6 +400,29 @@ void TAutoExport::ExportReceipt(int docId, const QString& mesType, int fileId)
 {
     const QVariant folderName =
         GetParamValue(QStringLiteral("select folder_name from pg_imports where doc_id = :P0"), {docId});
+    const QString processed = GetAutoIEEngine().ProcessedPath();
+    // Without the SENT folder a receipt would land in the file-system root.
+    if (processed.isEmpty())
+        throw AutoIEException(QStringLiteral("Не указана папка отправленных документов"));
+    // A receipt whose stored file is gone can never be written: its row is done
+    // with the failure, not kept waiting.
+    if (GetParamValue(QStringLiteral("select count(*) from files where file_id = :P0"), {fileId}).toInt() == 0)
+        throw Exception(QStringLiteral("Нет записи о сохраненном файле (file_id = %1)").arg(fileId));
+    const QString target = SubFolder(processed, folderName.toString());
+    QString name =
+        mesType == QLatin1String("REC_ACK") ? QStringLiteral("Received.xml") : QStringLiteral("ReceivedKVB.xml");
+    WriteOrWait(QStringLiteral("%1"), [&] {
+        MakeFolder(target);
+        // Receipts of documents not found all land in SENT itself: each keeps a
+        // name of its own instead of replacing the one before.
+        if (folderName.isNull())
+            name = FreeNameWithSignature(target, name);
+        TStage stage(processed);
+        SaveStoredFile(fileId, stage.Path() + name, true, true);
+        StagePoint(QStringLiteral("receipt"));
+        stage.MoveFilesInto(target);
+    });
+    Log(QStringLiteral("Copy receipt to %1").arg(target + name));
     if (folderName.isNull()) {
         const int tranzitDocId = GetCurrentTranzitDocId(docId);
         if (tranzitDocId >= 0) {
@@ -359,21 +430,6 @@ void TAutoExport::ExportReceipt(int docId, const QString& mesType, int fileId)
             warning.Add(UnknownReceiptText, rdeWarning, ctRecepient);
             warning.SaveToDatabase(tranzitDocId);
         }
-        ExecParamSQL(QStringLiteral("update pg_exports set status = 'D' where doc_id = :P0 and mes_type = :P1"),
-                     {docId, mesType});
         Events().DoError(this, UnknownReceiptText);
     }
-    const QString processed = GetAutoIEEngine().ProcessedPath();
-    // Without the SENT folder a receipt would land in the file-system root.
-    if (processed.isEmpty())
-        throw AutoIEException(QStringLiteral("Не указана папка отправленных документов"));
-    const QString target = SubFolder(processed, folderName.toString());
-    MakeFolder(target);
-    const QString name =
-        mesType == QLatin1String("REC_ACK") ? QStringLiteral("Received.xml") : QStringLiteral("ReceivedKVB.xml");
-    TStage stage(processed);
-    SaveStoredFile(fileId, stage.Path() + name, true, true);
-    StagePoint(QStringLiteral("receipt"));
-    stage.MoveFilesInto(target);
-    Log(QStringLiteral("Copy receipt to %1").arg(target + name));
 }

@@ -17,6 +17,8 @@
 // hidden staging folder (".zelt-part-*") beside its target and renamed into
 // place, so that the program never reads half a file; a staging folder left by
 // a killed turn is removed at the next turn, whose queue still holds the row.
+// A hand-over whose files cannot all be written puts nothing in place and
+// leaves its row waiting for the next turn; the rows after it go on.
 class TAutoExport : public TOnlineReceiver
 {
 public:

@@ -30,11 +30,16 @@ void ensureFolder(const QString& path, const QString& format)
 }
 
 // One attempt: the descriptor holding the lock, -1 when another holder refuses
-// it; a failure to open or lock for any other reason is raised.
+// it; a failure to open or lock for any other reason is raised. A link in the
+// semaphore's place is refused: the file opened (and made) is never one that
+// someone else points the workstation at.
 int tryLock(const QString& fileName)
 {
     const QByteArray path = QFile::encodeName(fileName);
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0 && errno == ELOOP)
+        throw AutoIEException(
+            QStringLiteral("Fail LockSemaphoreFile %1: файл семафора является символической ссылкой").arg(fileName));
     if (fd < 0)
         throw AutoIEException(QStringLiteral("Fail LockSemaphoreFile %1: %2")
                                   .arg(fileName, QString::fromLocal8Bit(std::strerror(errno))));

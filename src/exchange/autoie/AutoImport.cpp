@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QXmlStreamReader>
 
+#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -41,13 +42,15 @@ QString WithSeparator(const QString& path)
     return path.isEmpty() || path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
 }
 
-// The plain files of a folder, hidden ones too, by name: no sub-folders and
-// none of the workstation's own markers.
+// The plain files of a folder, hidden ones too, by name: no sub-folders, no
+// symbolic links (a link would hand over whatever file it points to) and none
+// of the workstation's own markers.
 QStringList FilesOf(const QString& folder)
 {
     QStringList files;
     const QDir dir(folder);
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name))
+    for (const QString& name :
+         dir.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name))
         if (!name.startsWith(kMarkerPrefix))
             files << dir.filePath(name);
     return files;
@@ -57,9 +60,28 @@ QStringList MarkersOf(const QString& folder)
 {
     QStringList markers;
     const QDir dir(folder);
-    for (const QString& name : dir.entryList({kMarkerPrefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden, QDir::Name))
+    for (const QString& name :
+         dir.entryList({kMarkerPrefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name))
         markers << dir.filePath(name);
     return markers;
+}
+
+// The symbolic links of a folder, of files and folders alike, by name.
+QStringList LinksOf(const QString& folder)
+{
+    QStringList links;
+    const QDir dir(folder);
+    for (const QString& name :
+         dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name))
+        if (QFileInfo(dir.filePath(name)).isSymLink())
+            links << dir.filePath(name);
+    return links;
+}
+
+// The document sub-folders of OUTBOX by name; a link in OUTBOX is no sub-folder.
+QStringList SubFoldersOf(const QString& outbox)
+{
+    return QDir(outbox).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
 }
 
 bool HasExtension(const QString& file, const char* ext)
@@ -334,6 +356,11 @@ void TAutoImport::MoveDocToErrorFolder(const QString& folder, const QString& err
             MoveReplacing(file, target);
             CrashPoint("autoimport.moving-to-errors");
         }
+        // A link goes along as the link itself, never as a copy of what it
+        // points to.
+        for (const QString& link : LinksOf(folder))
+            ::rename(QFile::encodeName(link).constData(),
+                     QFile::encodeName(QDir(target).filePath(QFileInfo(link).fileName())).constData());
         QDir().rmdir(folder);
         WriteErrorXml(target, errorText);
     } catch (const std::exception& e) {
@@ -368,7 +395,7 @@ void TAutoImport::FinishTakenOverFolders()
 {
     const QString sentPath = WithSeparator(GetAutoIEEngine().ProcessedPath());
     const QDir outbox(FImportPath);
-    for (const QString& name : outbox.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+    for (const QString& name : SubFoldersOf(FImportPath)) {
         const QString folder = outbox.filePath(name);
         const QStringList markers = MarkersOf(folder);
         if (markers.isEmpty())
@@ -408,7 +435,7 @@ void TAutoImport::GetFileList()
 {
     int limit = ReadDocCountLimit();
     const QDir outbox(FImportPath);
-    const QStringList names = outbox.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    const QStringList names = SubFoldersOf(FImportPath);
     qsizetype i = 0;
     for (; i < names.size(); ++i) {
         if (limit <= 0 || (StopOnError() && FErrorOccured))
@@ -427,6 +454,12 @@ void TAutoImport::GetFileList()
 
 bool TAutoImport::ReadSubFolder(const QString& folder)
 {
+    // A link among the files would send whatever it points to: the sub-folder
+    // is refused whole rather than sent without it.
+    const QStringList links = LinksOf(folder);
+    if (!links.isEmpty())
+        throw Exception(QStringLiteral("В папке документа есть символическая ссылка «%1»: документ не принимается")
+                            .arg(QFileInfo(links.first()).fileName()));
     const QStringList files = FilesOf(folder);
     QStringList names;
     for (const QString& file : files)

@@ -293,6 +293,15 @@ bool NameStaysInFolder(const QString& name)
     return !steps.contains(QStringLiteral(".."));
 }
 
+// The file the name leads to, resolved, lies in the folder: a link inside the
+// folder does not lead out of it.
+bool ResolvesInFolder(const QString& folder, const QString& fileName)
+{
+    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+    const QString canonical = QFileInfo(fileName).canonicalFilePath();
+    return !canonicalFolder.isEmpty() && canonical.startsWith(canonicalFolder + QLatin1Char('/'));
+}
+
 class TLetterReader
 {
 public:
@@ -402,7 +411,8 @@ private:
             Fail(QStringLiteral("Не указан файл документа - тэг COVERING_LETTER/DOC/ORIGINAL_FILE_NAME"));
         const QString name = xml.GetText(original, QString());
         const QString fileName = QFileInfo(FPath).absolutePath() + QLatin1Char('/') + name;
-        if (!NameStaysInFolder(name) || !QFileInfo(fileName).isFile())
+        if (!NameStaysInFolder(name) || !QFileInfo(fileName).isFile()
+            || !ResolvesInFolder(QFileInfo(FPath).absolutePath(), fileName))
             Fail(QStringLiteral("Отсутствует указаный файл документа «") + fileName + QStringLiteral("»"));
 
         auto part = std::make_unique<TDocItemPart>();

@@ -296,6 +296,8 @@ void TOrderReceiver::ReceiveMessages(int count)
     // The messages' attachments and the run's log are written in a folder of
     // the run's own, gone with all it holds when the run ends.
     const std::unique_ptr<QTemporaryDir> runFolder = MakeRunFolder(FTempDir);
+    // Read while the run holds the receive lock: no other run is at work.
+    FDeadWork = ImportJournal::DeadPackageWork();
     FImportID = ImportJournal::StartImport(ParamStore()->GetPBNID(QStringLiteral("UserID"), 0));
     TFileList files;
     LogMsg(QString());

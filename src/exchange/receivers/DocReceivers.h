@@ -189,6 +189,8 @@ protected:
     int FRefusedPackagesCount = 0;
     // A file of the current package went into the bad-files folder.
     bool FPackageRefused = false;
+    // The packages on which a process died working, found at the run's start.
+    QList<ImportJournal::TPackageWork> FDeadWork;
     TDocumentCollection FDocsToSend;
     bool FImport = false;
     // The file moves and copies of the current message.
@@ -224,6 +226,10 @@ private:
     // Queues the move of a file into the bad-files folder under the name (a
     // free one), which refuses the current package.
     void MoveToBadFiles(const QString& FileName, const QString& TargetName);
+    // A package on which a process died working is not worked on again: it
+    // is journaled, moved into the bad-files folder and named in a system
+    // message, and its record goes with the message's commit. True when it was.
+    bool SetAsideAfterDeadRun(const QString& FileName, const QString& WorkHash);
 };
 
 // The registry of the receivers, one per channel, filled at start-up by the

@@ -1,11 +1,18 @@
 #include "exchange/receivers/ImportJournal.h"
 
 #include "core/data/DBLib.h"
+#include "core/data/DU.h"
 #include "core/data/DataSet.h"
+#include "core/data/KvbTable.h"
+#include "core/data/PgConnection.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSysInfo>
 
+#include <functional>
 #include <set>
 
 namespace ImportJournal {
@@ -51,6 +58,58 @@ TProcessedHashes& ProcessedHashes()
 {
     static TProcessedHashes cache;
     return cache;
+}
+
+// Runs the work where the thread's open transaction cannot undo it: on the
+// thread's connection when nothing is open there, else on its second one.
+void Apart(const std::function<void()>& work)
+{
+    TDU& own = ThreadDU();
+    if (!PgInTransaction(own.prior())) {
+        work();
+        return;
+    }
+    struct Restore {
+        TDU* module;
+        ~Restore() { DU = module; }
+    } restore{DU};
+    DU = &own.AutonomousDU();
+    work();
+}
+
+// A process as the work records name it: its id and its start in clock ticks
+// since boot, so that an id taken again by a later process is told apart.
+QString ProcessStamp(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray text = stat.readAll();
+    // The name in parentheses may hold blanks; the fields after it are fixed.
+    const qsizetype close = text.lastIndexOf(')');
+    if (close < 0)
+        return QString();
+    const QList<QByteArray> fields = text.mid(close + 2).split(' ');
+    // The start time is field 22 of the line, the 20th after the name.
+    return fields.size() > 19 ? QStringLiteral("%1:%2").arg(pid).arg(QString::fromLatin1(fields[19])) : QString();
+}
+
+QString OwnStamp()
+{
+    static const QString stamp = ProcessStamp(QCoreApplication::applicationPid());
+    return stamp;
+}
+
+QString HostName()
+{
+    return QSysInfo::machineHostName().left(255);
+}
+
+// A process of this computer is alive while its id names the same start.
+bool ProcessAlive(const QString& stamp)
+{
+    const qint64 pid = stamp.section(QLatin1Char(':'), 0, 0).toLongLong();
+    return pid > 0 && ProcessStamp(pid) == stamp;
 }
 
 } // namespace
@@ -186,6 +245,48 @@ void ReleaseMessage(const QString& channel, const QString& identity)
 {
     ExecParamSQL(QStringLiteral("delete from imp_channel_messages where channel = :P0 and message_key = :P1"),
                  {channel, identity}, {ftString, ftString});
+}
+
+void BeginPackageWork(const QString& hash, const QString& packageName)
+{
+    Apart([&] {
+        ExecParamSQL(QStringLiteral("insert into imp_package_work (hash, package_name, host, process) "
+                                    "values (:P0, :P1, :P2, :P3) on conflict (hash) do update set "
+                                    "package_name = excluded.package_name, host = excluded.host, "
+                                    "process = excluded.process, started = now()"),
+                     {hash, packageName.left(255), HostName(), OwnStamp()},
+                     {ftString, ftString, ftString, ftString});
+    });
+}
+
+void EndPackageWork(const QString& hash) noexcept
+{
+    try {
+        Apart([&] { ExecParamSQL(QStringLiteral("delete from imp_package_work where hash = :P0"), {hash}, {ftString}); });
+    } catch (...) {
+        // The record stays; this process's next run removes it as its own.
+    }
+}
+
+QList<TPackageWork> DeadPackageWork()
+{
+    const QString host = HostName();
+    ExecParamSQL(QStringLiteral("delete from imp_package_work where host = :P0 and process = :P1"), {host, OwnStamp()},
+                 {ftString, ftString});
+    QList<TPackageWork> dead;
+    const std::unique_ptr<TKVBQuery> rows = OpenParamQuery(
+        QStringLiteral("select hash, package_name, host, process from imp_package_work order by started"), {}, {});
+    for (rows->First(); !rows->Eof(); rows->Next()) {
+        if (rows->FBNS(QStringLiteral("host")) == host && ProcessAlive(rows->FBNS(QStringLiteral("process"))))
+            continue;
+        dead.append({rows->FBNS(QStringLiteral("hash")), rows->FBNS(QStringLiteral("package_name"))});
+    }
+    return dead;
+}
+
+void ForgetPackageWork(const QString& hash)
+{
+    ExecParamSQL(QStringLiteral("delete from imp_package_work where hash = :P0"), {hash}, {ftString});
 }
 
 void ClearProcessedHashes()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 // The import journal of the receive runs: one imports row per run, one
@@ -61,5 +62,27 @@ THashClaim ClaimHash(const QString& hash, THashKind kind);
 bool ClaimMessage(const QString& channel, const QString& identity, int importId);
 // Gives the identity up again (the message stays in the channel to be taken again).
 void ReleaseMessage(const QString& channel, const QString& identity);
+
+// The package a receive run is working on (imp_package_work), kept apart
+// from the run's transaction: a row left by a process that died names the
+// package that took it down, so that the next run sets that package aside
+// instead of dying on it again.
+struct TPackageWork {
+    QString hash;        // of the file as it arrived
+    QString packageName; // its arrival name
+};
+// Records the work on the package and commits it at once (also inside an open
+// transaction, on the thread's second connection).
+void BeginPackageWork(const QString& hash, const QString& packageName);
+// Removes the record of the work, committed at once; a failure (the server
+// gone) is left for this process's next run.
+void EndPackageWork(const QString& hash) noexcept;
+// At the start of a run that holds the receive lock: removes the records this
+// process left (its earlier run failed before it could remove them) and
+// answers those of processes that died working (a process of this computer
+// still alive is let be).
+QList<TPackageWork> DeadPackageWork();
+// Removes the record in the open transaction: the package was set aside.
+void ForgetPackageWork(const QString& hash);
 
 } // namespace ImportJournal

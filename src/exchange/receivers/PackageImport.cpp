@@ -1,6 +1,7 @@
 // The package import of the receive run: duplicate check, journal,
 // decryption, unpacking, the depository's signatures, and the hand-over to
 // the importer registry.
+#include "core/CrashPoint.h"
 #include "core/files/FileUtils.h"
 #include "core/files/RunFolder.h"
 #include "core/files/ZipComponent.h"
@@ -13,12 +14,16 @@
 #include "crypto/VcertWrapper.h"
 #include "documents/files/StoredFiles.h"
 #include "exchange/ports/Importers.h"
+#include "exchange/ports/SystemMessages.h"
 #include "exchange/receivers/DocReceivers.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 namespace {
 
@@ -29,6 +34,9 @@ const QString kUnzipFailed = QStringLiteral("Не удалось распако�
 const QString kEmptyPackage = QStringLiteral("Пакет документов пуст");
 const QString kPlacedInFolder = QStringLiteral("\tФайл помещен в папку «%1»");
 const QString kTaxLetter1042sImporter = QStringLiteral("TTaxLetter1042sImporter");
+
+const QString kSetAside = QStringLiteral(
+    "Пакет документов %1 не обрабатывается: прием был прерван аварийно во время его обработки");
 
 // The kinds of documents the workstation does not process, in the order they are looked for.
 const char* const kUnprocessedMarkers[] = {"<REGISTER_OF_SHAREHOLDERS_V02", "<REGISTER_OF_SHAREHOLDERS_STATUS_ADVICE",
@@ -50,6 +58,23 @@ QString ExistingSignatureFile(const QString& path)
     const QString twin = TCryptoManager::DetachedSignFile(path);
     return QFileInfo::exists(twin) ? twin : QString();
 }
+
+// What names a received file in the records of the work on it: the SHA-256
+// of its bytes (hex), whatever the crypto facade can do.
+QString WorkHash(const QString& path)
+{
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (file.open(QIODevice::ReadOnly))
+        hash.addData(&file);
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+// Removes the record of the work on a package when the work ends, however it ends.
+struct TPackageWorkEnd {
+    QString hash;
+    ~TPackageWorkEnd() { ImportJournal::EndPackageWork(hash); }
+};
 
 } // namespace
 
@@ -83,6 +108,14 @@ void TOrderReceiver::ImportPackages(TFileList& Files)
         const QString arrival = Files[i + 1];
         FLastProcessedPackageInfo = TPackageInfo();
         FLastProcessedPackageInfo.PackageName = QFileInfo(arrival).fileName();
+        const QString workHash = WorkHash(file);
+        if (SetAsideAfterDeadRun(file, workHash))
+            continue;
+        // Committed before the work: should the work take the process down,
+        // the next run finds the record and sets the package aside.
+        ImportJournal::BeginPackageWork(workHash, FLastProcessedPackageInfo.PackageName);
+        const TPackageWorkEnd workEnd{workHash};
+        CrashPoint("receive.package-in-work");
         if (SkippedAsProcessed(file, false))
             continue;
         const QString name = FLastProcessedPackageInfo.PackageName;
@@ -101,6 +134,30 @@ void TOrderReceiver::ImportPackages(TFileList& Files)
         if (FPackageRefused)
             ++FRefusedPackagesCount;
     }
+}
+
+bool TOrderReceiver::SetAsideAfterDeadRun(const QString& FileName, const QString& WorkHash)
+{
+    const auto dead = std::find_if(FDeadWork.begin(), FDeadWork.end(),
+                                   [&](const ImportJournal::TPackageWork& work) { return work.hash == WorkHash; });
+    if (dead == FDeadWork.end())
+        return false;
+    const QString name = FLastProcessedPackageInfo.PackageName;
+    const QString text = kSetAside.arg(name);
+    LogStr(QStringLiteral("Пакет документов ") + name);
+    LogStrError(text);
+    LogStr(kPlacedInFolder.arg(FBadFilesDir));
+    FPackageID = ImportJournal::AddPackage(FImportID);
+    FPackageBodyID = AddToFiles(FileName, QStringLiteral("IMP_PKG"), false, false);
+    ImportJournal::SetReceivedFile(FPackageBodyID, name, QString());
+    ImportJournal::SetPackageFile(FPackageID, FPackageBodyID);
+    MoveToBadFiles(FileName, name);
+    ++FRefusedPackagesCount;
+    ImportJournal::ForgetPackageWork(WorkHash);
+    SystemMessages().AddTypedMessage(
+        text + QStringLiteral(". Пакет помещен в папку «%1».").arg(QDir::toNativeSeparators(FBadFilesDir)), smtError);
+    FDeadWork.erase(dead);
+    return true;
 }
 
 void TOrderReceiver::MoveToBadFiles(const QString& FileName, const QString& TargetName)

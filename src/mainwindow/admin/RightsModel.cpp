@@ -146,34 +146,46 @@ bool TRightsDataSet::Modified() const
     return false;
 }
 
-void TRightsDataSet::ApplyUpdates()
+QMap<int, int> TRightsDataSet::WriteUpdates() const
 {
+    QMap<int, int> newIds; // row index -> rec_id
     if (!Modified())
-        return;
-    QMap<int, int> newIds; // row index -> rec_id, taken over once committed
-    InThreadTransaction([&] {
-        for (int recId : m_deleted)
-            ExecuteBound(QStringLiteral("delete from %1 where rec_id = :P0").arg(m_table), {recId});
-        const QString columns = m_relationKind ? QStringLiteral(", relation_kind") : QString();
-        const QString values = m_relationKind ? QStringLiteral(", :P3") : QString();
-        const QString insert =
-            QStringLiteral("insert into %1 (user_id, group_id, %2%3) values (:P0, :P1, :P2%4) returning rec_id")
-                .arg(m_table, m_idColumn, columns, values);
-        for (int i = 0; i < m_rows.size(); ++i) {
-            const TRightRow& row = m_rows[i];
-            if (row.recId != 0)
-                continue;
-            QVariantList params{row.userId ? QVariant(row.userId) : QVariant(),
-                                row.groupId ? QVariant(row.groupId) : QVariant(), row.rightId};
-            if (m_relationKind)
-                params << row.relationKind;
-            newIds[i] = GetParamValue(insert, params, {ftInteger, ftInteger, ftInteger, ftInteger}).toInt();
-        }
-    });
+        return newIds;
+    for (int recId : m_deleted)
+        ExecuteBound(QStringLiteral("delete from %1 where rec_id = :P0").arg(m_table), {recId});
+    const QString columns = m_relationKind ? QStringLiteral(", relation_kind") : QString();
+    const QString values = m_relationKind ? QStringLiteral(", :P3") : QString();
+    const QString insert =
+        QStringLiteral("insert into %1 (user_id, group_id, %2%3) values (:P0, :P1, :P2%4) returning rec_id")
+            .arg(m_table, m_idColumn, columns, values);
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const TRightRow& row = m_rows[i];
+        if (row.recId != 0)
+            continue;
+        QVariantList params{row.userId ? QVariant(row.userId) : QVariant(),
+                            row.groupId ? QVariant(row.groupId) : QVariant(), row.rightId};
+        if (m_relationKind)
+            params << row.relationKind;
+        newIds[i] = GetParamValue(insert, params, {ftInteger, ftInteger, ftInteger, ftInteger}).toInt();
+    }
+    return newIds;
+}
+
+void TRightsDataSet::AcceptUpdates(const QMap<int, int>& newIds)
+{
     for (auto it = newIds.cbegin(); it != newIds.cend(); ++it)
         m_rows[it.key()].recId = it.value();
     m_deleted.clear();
     m_snapshot = m_rows;
+}
+
+void TRightsDataSet::ApplyUpdates()
+{
+    if (!Modified())
+        return;
+    QMap<int, int> newIds;
+    InThreadTransaction([&] { newIds = WriteUpdates(); });
+    AcceptUpdates(newIds);
 }
 
 void SynchronizeList(TRightsDataSet& dataSet, TRightsType type, TUserGroupObjectList& subjects)
@@ -709,6 +721,15 @@ void TPermissionsModel::SaveData()
                  {m_permissionItems.get(), TJournaled::Action},
                  {m_categoryRights.get(), TJournaled::Category},
                  {m_docRights.get(), TJournaled::DocKind}};
+    struct TChange
+    {
+        TRightRow row;
+        TNamedRight named;
+        TJournaled kind;
+        bool added;
+    };
+    // The entries are named while the rows they name are still there.
+    QList<TChange> changes;
     for (const auto& step : steps) {
         QList<TRightRow> removed;
         QList<TRightRow> added;
@@ -718,27 +739,29 @@ void TPermissionsModel::SaveData()
         for (const TRightRow& row : step.dataSet->Rows())
             if (!step.dataSet->Snapshot().contains(row))
                 added << row;
-        struct TChange
-        {
-            TRightRow row;
-            TNamedRight named;
-            bool added;
-        };
-        QList<TChange> changes;
         for (const TRightRow& row : removed)
             changes << TChange{row, NameOf(row, step.kind, m_subjectObjects.Find(row.userId, row.groupId) != nullptr),
-                               false};
+                               step.kind, false};
         for (const TRightRow& row : added)
-            changes << TChange{row, NameOf(row, step.kind, true), true};
-        std::exception_ptr failure;
-        try {
-            step.dataSet->ApplyUpdates();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        for (const TChange& change : changes)
-            WriteRightEntry(record, change.row, change.named, step.kind, change.added, !failure);
-        if (failure)
-            std::rethrow_exception(failure);
+            changes << TChange{row, NameOf(row, step.kind, true), step.kind, true};
     }
+    // The four tables change together or not at all: a save that fails half-way
+    // must not leave a subject with some of its new rights and without others.
+    QList<QMap<int, int>> newIds;
+    std::exception_ptr failure;
+    try {
+        InThreadTransaction([&] {
+            for (const auto& step : steps)
+                newIds << step.dataSet->WriteUpdates();
+        });
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure)
+        for (int i = 0; i < int(std::size(steps)); ++i)
+            steps[i].dataSet->AcceptUpdates(newIds[i]);
+    for (const TChange& change : changes)
+        WriteRightEntry(record, change.row, change.named, change.kind, change.added, !failure);
+    if (failure)
+        std::rethrow_exception(failure);
 }

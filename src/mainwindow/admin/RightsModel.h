@@ -113,6 +113,10 @@ public:
     bool Modified() const;
     // Writes the pending deletes and inserts; all or nothing.
     void ApplyUpdates();
+    // Writes them in the caller's transaction: the new rows' ids by row index,
+    // taken over by AcceptUpdates once the transaction is committed.
+    QMap<int, int> WriteUpdates() const;
+    void AcceptUpdates(const QMap<int, int>& newIds);
 
 private:
     QString m_table;
@@ -230,8 +234,8 @@ public:
     bool SetDictionaryChecked(int id, bool checked);
 
     // "OK": synchronises the three datasets of the objects and saves all four
-    // with their journal entries; a failure raises after journaling that
-    // dataset's entries with result "N" (datasets saved before stay saved).
+    // in one transaction, then journals their entries; a failure leaves every
+    // table as it was and raises after journaling every entry with result "N".
     void Save();
 
     TRightsDataSet& ActionRights() { return *m_permissionItems; }

@@ -1,11 +1,15 @@
 #include "mainwindow/automation/ZELTTalvImpl.h"
 
 #include "core/Exceptions.h"
+#include "core/data/DBLib.h"
 #include "core/log/ZeltLogFile.h"
 #include "core/settings/ParamStores.h"
 #include "core/startup/Login.h"
 #include "documents/manager/DocManager.h"
 #include "documents/ports/DocLoader.h"
+#include "documents/rights/DocRights.h"
+#include "documents/rights/PermissionKeys.h"
+#include "documents/rows/ChangeLog.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +17,39 @@
 #include <QStandardPaths>
 
 // --- the server ---
+
+namespace {
+
+const QString kNoRights = QStringLiteral("У Вас нет прав для совершения этой операции.");
+
+// A client of the bus may do no more than the logged-in user may do from the menu.
+void RequirePermission(const char* key)
+{
+    if (!HasPermission(QString::fromLatin1(key)))
+        throw Exception(kNoRights);
+}
+
+// The document list shows a document to the user who holds its kind (its type
+// and code; a document without a code by its type alone), directly or through
+// a group: what the list does not show, a client of the bus may not open.
+// A document that does not exist is left to the document manager to report.
+void RequireViewRight(int DocID)
+{
+    const QVariant allowed = GetParamValue(
+        QStringLiteral("select case when exists (select 1 from s_users u "
+                       "join s_users_doc_rights ur on ur.user_id = u.user_id or ur.group_id in "
+                       "(select gm.group_id from s_group_members gm join s_groups g on g.group_id = gm.group_id "
+                       "where gm.user_id = u.user_id) "
+                       "join doc_type_code_reference r on r.rec_id = ur.doc_type_code_rec_id "
+                       "where u.user_id = :P1 and u.user_status = 'A' and r.doc_type = k.doc_type "
+                       "and (k.order_type_id is null or coalesce(r.order_type_id, '') = k.order_type_id)) "
+                       "then 1 else 0 end from v_order_type_codes k where k.doc_id = :P0"),
+        {DocID, LoggedInUserId()}, {ftInteger, ftInteger});
+    if (!allowed.isNull() && allowed.toInt() == 0)
+        throw Exception(kNoRights);
+}
+
+} // namespace
 
 void TZELTTalv::CheckLoggedIn()
 {
@@ -24,24 +61,36 @@ void TZELTTalv::CheckLoggedIn()
 void TZELTTalv::ShowDoc(int DocID)
 {
     CheckLoggedIn();
+    RequireViewRight(DocID);
     DocManager().ViewDoc(DocID, false, false);
+}
+
+int TZELTTalv::Import(const QString& FileName, bool MoveOrderToDeleted)
+{
+    CheckLoggedIn();
+    // Refused before anything is loaded, so that nothing is left half done.
+    RequirePermission(PermissionKey::Import);
+    if (MoveOrderToDeleted)
+        RequirePermission(PermissionKey::Delete);
+    return DocLoader().LoadDocFromXMLFile(FileName, false, TDocStatus::dsUnknown, QString());
 }
 
 int TZELTTalv::ImportDoc(const QString& FileName)
 {
-    CheckLoggedIn();
-    return DocLoader().LoadDocFromXMLFile(FileName, false, TDocStatus::dsUnknown, QString());
+    return Import(FileName, false);
 }
 
 void TZELTTalv::MoveToDeleted(int DocID, bool move)
 {
+    // The right was asked before the import.
     if (move)
         DocManager().DeleteDoc(DocID, false);
 }
 
 void TZELTTalv::ImportAndShowDoc(const QString& FileName, bool MoveOrderToDeleted)
 {
-    const int docId = ImportDoc(FileName);
+    const int docId = Import(FileName, MoveOrderToDeleted);
+    RequireViewRight(docId);
     DocManager().ViewDoc(docId, false, false);
     MoveToDeleted(docId, MoveOrderToDeleted);
 }
@@ -49,12 +98,14 @@ void TZELTTalv::ImportAndShowDoc(const QString& FileName, bool MoveOrderToDelete
 void TZELTTalv::ShowOrderPrintForm(int DocID)
 {
     CheckLoggedIn();
+    RequireViewRight(DocID);
     DocManager().PrintDoc(DocID, true, true);
 }
 
 void TZELTTalv::ImportAndShowOrderPrintForm(const QString& FileName, bool MoveOrderToDeleted)
 {
-    const int docId = ImportDoc(FileName);
+    const int docId = Import(FileName, MoveOrderToDeleted);
+    RequireViewRight(docId);
     DocManager().PrintDoc(docId, true, true);
     MoveToDeleted(docId, MoveOrderToDeleted);
 }

@@ -18,8 +18,10 @@ inline constexpr char kZELTTalvPath[] = "/ZELTTalv";
 inline constexpr char kZELTTalvInterface[] = "zelt.IZELTTalv";
 
 // What the server does, apart from the bus: every method first makes sure a
-// user is logged in, then works through the document loader and the document
-// manager. Failures raise.
+// user is logged in and holds the rights its menu command asks (IMPORT to
+// load a file, DELETE to move it to the deleted documents, the document's kind
+// to show it or its print form), then works through the document loader and
+// the document manager. Failures and refusals raise.
 class TZELTTalv
 {
 public:
@@ -33,7 +35,10 @@ public:
 private:
     // Runs the login routine when the session has no user yet, whatever it answers.
     void CheckLoggedIn();
-    // The new document moved to the deleted documents, the user's right not asked.
+    // Loads the file as a new document once the rights are held (DELETE too
+    // when it is to be moved afterwards); its id.
+    int Import(const QString& FileName, bool MoveOrderToDeleted);
+    // The new document moved to the deleted documents (the right asked before the import).
     void MoveToDeleted(int DocID, bool move);
 };
 

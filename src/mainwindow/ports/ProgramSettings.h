@@ -15,7 +15,8 @@ public:
     // True when the dialog was confirmed.
     virtual bool EditProgramSettings() = 0;
     // The settings dialog with the pages of the mask enabled, opened on the
-    // page; True when confirmed.
+    // page, refused as the settings command refuses (right, background mode,
+    // lock); True when confirmed.
     virtual bool ShowGlobalProps(int pageMask, int pageIndex, bool allowPageSwitching) = 0;
     // The list of running crypto sessions.
     virtual void ShowCryptoSessions() = 0;

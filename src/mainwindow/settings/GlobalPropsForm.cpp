@@ -3,8 +3,10 @@
 #include "core/Exceptions.h"
 #include "core/MsgDialogs.h"
 #include "core/data/DBLib.h"
+#include "core/data/DataSet.h"
 #include "core/data/DU.h"
 #include "core/data/KVBADOQuery.h"
+#include "core/data/ZeltTrans.h"
 #include "core/files/FileUtils.h"
 #include "core/files/ZipComponent.h"
 #include "core/files/ZipUtils.h"
@@ -1085,56 +1087,37 @@ QString TGlobalPropsForm::MissingRequiredField() const
     return QString();
 }
 
+namespace {
+
+// A step of the save that failed: the message names what could not be written.
+[[noreturn]] void RaiseSaveFailure(const QString& what, const std::exception& e, bool undone)
+{
+    const auto* own = dynamic_cast<const Exception*>(&e);
+    const QString reason = own ? own->message() : QString::fromLocal8Bit(e.what());
+    QString text = QStringLiteral("Не удалось сохранить %1.\r%2").arg(what, reason);
+    if (undone)
+        text += QStringLiteral("\rНи один параметр не изменен.");
+    throw Exception(text);
+}
+
+// Runs one step; a failure is raised naming the step.
+void SaveStep(const QString& what, bool undone, const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        RaiseSaveFailure(what, e, undone);
+    }
+}
+
+} // namespace
+
 void TGlobalPropsForm::Save()
 {
     TZELTParamStore& params = *ParamStore();
-    // 1. General.
-    const QString ownCode = edOwnCode->text().trimmed();
-    if (FConnected) {
-        SetControl("OWN_CODE", ownCode, "Собственный депозитарный код");
-        SetControl("IMPORT_STATE", cbImportState->currentText(), "Состояние документов после импорта");
-    }
-    params.SetPBNS(QStringLiteral("SIGNER_FIO"), edSignerFio->text());
-    params.SetPBNS(QStringLiteral("SIGNER_POS"), edSignerPos->text());
-    const bool simple = chSimpleProcess->isChecked();
-    params.SetPBNB(QStringLiteral("SIMPLE_PROCESS"), simple);
-    if (frmMain)
-        frmMain->SetSimpleProcess(simple);
-    params.SetPBNB(QStringLiteral("CRDDL_AUTO_PROCESS"), chCrddlAutoProcess->isChecked());
-    params.SetPBNB(QStringLiteral("ANOTHER_CHECK"), !simple && chAnotherCheck->isChecked());
-    params.SetPBNB(QStringLiteral("ANOTHER_SIGN"), !simple && chAnotherSign->isChecked());
-    if (FConnected) {
-        SetControl("IT_SPEC_FULL_NAME", edITFullName->text(), "Ф.И.О. ИТ-специалиста Участника");
-        SetControl("IT_SPEC_PHONE_NUMBER", edITPhone->text(), "Телефон ИТ-специалиста Участника");
-        SetControl("IT_SPEC_EMAIL_ADDRESS", edITEmail->text(), "E-mail ИТ-специалиста Участника");
-    }
-    // 2. Folders.
-    for (int i = 0; i < lvFolders->topLevelItemCount(); ++i) {
-        const QString key = i < int(std::size(kFolders)) ? QString::fromLatin1(kFolders[i].key)
-                                                         : QStringLiteral("RPOrdersReestrDir");
-        params.SetPBNS(key, lvFolders->topLevelItem(i)->text(1));
-    }
-    // 3. Crypto.
-    if (FConnected) {
-        if (FDeleteKVBCertificates)
-            ExecParamSQL(QStringLiteral("delete from certificates where person_code = :P0"), {kKVB});
-        SaveSigKeys(kKVB, SplitKeyList(mmKVBKeys->toPlainText()));
-        if (!ownCode.isEmpty())
-            SaveSigKeys(ownCode, SplitKeyList(mmOwnKeys->toPlainText()));
-        SetControl("CRL_UPDATE_MODE", QString::number(cbCRLUpdateMode->currentIndex()), "Настройка обновления СОС");
-        params.SetPBNS(QStringLiteral("crl_update"), QString::number(cbCRLUpdateMode->currentIndex()));
-        params.SetPersistent(QStringLiteral("crl_update"), false);
-        const QString ldap = chUseLdapInCE->isChecked() ? QStringLiteral("yes") : QStringLiteral("no");
-        SetControl("USE_LDAP_IN_CE", ldap, "Исп.сетевые справочники при шифровании в закр.конв.");
-        params.SetPBNS(QStringLiteral("use_ldap"), ldap);
-        params.SetPersistent(QStringLiteral("use_ldap"), false);
-    }
-    params.SetPBNB(QStringLiteral("UseCryptoServKVB"), chUseCryptoServ->isChecked());
-    // 4. Input/output.
-    if (DirOrderSender())
-        DirOrderSender()->SetExportDir(edExportDir->text());
-    if (DirOrderReceiver())
-        DirOrderReceiver()->SetImportDir(edImportDir->text());
+    // What cannot be saved is refused before anything is written.
     QString method;
     if (rbMail->isChecked())
         method = rbPop3Smtp->isChecked() ? QStringLiteral("pop3smtp") : QStringLiteral("MAPI");
@@ -1144,70 +1127,143 @@ void TGlobalPropsForm::Save()
         method = QStringLiteral("web");
     else
         throw Exception(QStringLiteral("Не определен тип транспорта"));
-    params.SetPBNS(QStringLiteral("ExchangeMethod"), method);
-    if (MapiOrderSender())
-        MapiOrderSender()->PermanentSaveParams();
-    if (DirOrderSender())
-        DirOrderSender()->PermanentSaveParams();
-    if (DirOrderReceiver())
-        DirOrderReceiver()->PermanentSaveParams();
-    if (SMTPOrderSender())
-        SMTPOrderSender()->PermanentSaveParams();
-    if (POP3OrderReceiver())
-        POP3OrderReceiver()->PermanentSaveParams();
-    if (FPendingProfile)
-        WriteMailProfile(*FPendingProfile, FPendingProfileDefault);
-    params.SetPBNS(QStringLiteral("MAILER_KVBADDRESS"), edKVBAddress->text());
-    params.SetPBNB(QStringLiteral("MAILER_USEADDITIONALADDRESS"), chUseAdditionalAddress->isChecked());
-    params.SetPBNS(QStringLiteral("MAILER_ADDKVBADDR"), edAdditionalAddress->text());
-    params.SetPBNB(QStringLiteral("ShowLogWindow"), chShowLogWindow->isChecked());
-    params.SetPBNB(QStringLiteral("StoreTempFiles"), chStoreTempFiles->isChecked());
-    params.SetPBNB(QStringLiteral("PROCCES_FILES_ONLY_ONCE"), chFilesOnlyOnce->isChecked());
-    params.SetPBNS(QStringLiteral("WS_URL"), edWSUrl->text());
-    // 5. Documents.
-    for (std::size_t i = 0; i < std::size(kDocumentIniBoxes); ++i)
-        params.SetPBNB(QString::fromLatin1(kDocumentIniBoxes[i].key), DocumentIniBoxes[i]->isChecked());
+    const QString ownCode = edOwnCode->text().trimmed();
+    const QString crlMode = QString::number(cbCRLUpdateMode->currentIndex());
+    const QString ldap = chUseLdapInCE->isChecked() ? QStringLiteral("yes") : QStringLiteral("no");
+
+    // The database's part in one transaction: the depository's keys and their
+    // certificates are never left half replaced, and a failure anywhere leaves
+    // every value of the database as it was.
     if (FConnected) {
-        SaveUserCounters(FCounters);
-        for (TCounterProps& counter : FCounters)
-            counter.Modified = false;
-        for (std::size_t i = 0; i < std::size(kDocumentChecks); ++i)
-            SetControl(kDocumentChecks[i].key, YesNo(DocumentChecks[i]->isChecked()), kDocumentChecks[i].description);
+        const auto step = [](const char* what, const std::function<void()>& work) {
+            SaveStep(QString::fromUtf8(what), true, work);
+        };
+        InThreadTransaction([&] {
+            step("собственный код и данные ИТ-специалиста (страница \"Общие\")", [&] {
+                SetControl("OWN_CODE", ownCode, "Собственный депозитарный код");
+                SetControl("IMPORT_STATE", cbImportState->currentText(), "Состояние документов после импорта");
+                SetControl("IT_SPEC_FULL_NAME", edITFullName->text(), "Ф.И.О. ИТ-специалиста Участника");
+                SetControl("IT_SPEC_PHONE_NUMBER", edITPhone->text(), "Телефон ИТ-специалиста Участника");
+                SetControl("IT_SPEC_EMAIL_ADDRESS", edITEmail->text(), "E-mail ИТ-специалиста Участника");
+            });
+            step("ключи КВБ (страница \"Криптозащита\")", [&] {
+                if (FDeleteKVBCertificates)
+                    ExecParamSQL(QStringLiteral("delete from certificates where person_code = :P0"), {kKVB});
+                SaveSigKeys(kKVB, SplitKeyList(mmKVBKeys->toPlainText()));
+            });
+            step("собственные ключи (страница \"Криптозащита\")", [&] {
+                if (!ownCode.isEmpty())
+                    SaveSigKeys(ownCode, SplitKeyList(mmOwnKeys->toPlainText()));
+            });
+            step("параметры обновления СОС (страница \"Криптозащита\")", [&] {
+                SetControl("CRL_UPDATE_MODE", crlMode, "Настройка обновления СОС");
+                SetControl("USE_LDAP_IN_CE", ldap, "Исп.сетевые справочники при шифровании в закр.конв.");
+            });
+            step("проверки документов (страница \"Документы\")", [&] {
+                for (std::size_t i = 0; i < std::size(kDocumentChecks); ++i)
+                    SetControl(kDocumentChecks[i].key, YesNo(DocumentChecks[i]->isChecked()),
+                               kDocumentChecks[i].description);
+            });
+            step("режим обмена (страница \"Режимы обмена\")", [&] {
+                SetOperMode(rbModeOnline->isChecked()   ? TZeltOperMode::omOnline
+                            : rbModeAutoIE->isChecked() ? TZeltOperMode::omAutoIE
+                                                        : TZeltOperMode::omUser);
+                TOnlineParams& online = GetOnlineParams();
+                online.SetAutoStart(chAutoStart->isChecked());
+                online.SetUserCode(edOnlineUser->text().trimmed());
+                online.SetComputer(edOnlineComputer->text().trimmed());
+            });
+            step("параметры страницы \"Авто экспорт/импорт\"", [&] {
+                SetControl("AUTOIEROOT", edAutoIERoot->text(), "Корневая папка для авто импорта/экспорта");
+                SetControl("AUTOIEPERIOD", AutoIEPeriodValue(seAutoIEMinutes->value(), seAutoIESeconds->value()),
+                           "Период опроса для авто импорта/экспорта");
+                for (std::size_t i = 0; i < std::size(kAutoIEBoxes); ++i)
+                    SetControl(kAutoIEBoxes[i].key, YesNo(AutoIEBoxes[i]->isChecked()), kAutoIEBoxes[i].description);
+                SetControl("AUTOIMPORTSEMAPHOREFILE", edImportSemaphore->text(), "Файл - семафор для авто импорта");
+                SetControl("AUTOEXPORTSEMAPHOREFILE", edExportSemaphore->text(), "Файл - семафор для авто экспорта");
+            });
+            step("выбор печатных форм (страница \"Документы\")", [&] {
+                if (DocWithSomePRCollection)
+                    DocWithSomePRCollection->SaveData();
+            });
+            step("поверенного (страница \"Сценарии обработки\")", [&] {
+                TAttorneyOrderProcessor& attorney = GetAttorneyOrderProcessor();
+                attorney.SetActive(chAttorney->isChecked());
+                attorney.SetPostmanCode(edAttorneyCode->text().trimmed());
+            });
+        });
+        FDeleteKVBCertificates = false;
+        // The counters are written on a connection of their own, once the rest is in.
+        SaveStep(QStringLiteral("нумераторы (страница \"Документы\")"), false, [&] {
+            SaveUserCounters(FCounters);
+            for (TCounterProps& counter : FCounters)
+                counter.Modified = false;
+        });
     }
-    // 6. View.
-    params.SetPBNB(QStringLiteral("HighlightStatuses"), chHighlightStatuses->isChecked());
-    params.SetPBNB(QStringLiteral("ShowGridHints"), chShowGridHints->isChecked());
-    params.SetPBNB(QStringLiteral("RefreshListCheck"), chRefreshList->isChecked());
-    params.SetPBNI(QStringLiteral("RefreshList"), chRefreshList->isChecked() ? seRefreshList->value() : 0);
-    params.SetPBNB(QStringLiteral("CalcUnreadMessage"), chCalcUnread->isChecked());
-    // 7. The database page.
-    frDatabase->SaveDBParams();
-    if (FConnected) {
-        // 8. Exchange modes.
-        SetOperMode(rbModeOnline->isChecked()   ? TZeltOperMode::omOnline
-                    : rbModeAutoIE->isChecked() ? TZeltOperMode::omAutoIE
-                                                : TZeltOperMode::omUser);
-        TOnlineParams& online = GetOnlineParams();
-        online.SetAutoStart(chAutoStart->isChecked());
-        online.SetUserCode(edOnlineUser->text().trimmed());
-        online.SetComputer(edOnlineComputer->text().trimmed());
-        // 9. Automatic export/import.
-        SetControl("AUTOIEROOT", edAutoIERoot->text(), "Корневая папка для авто импорта/экспорта");
-        SetControl("AUTOIEPERIOD", AutoIEPeriodValue(seAutoIEMinutes->value(), seAutoIESeconds->value()),
-                   "Период опроса для авто импорта/экспорта");
-        for (std::size_t i = 0; i < std::size(kAutoIEBoxes); ++i)
-            SetControl(kAutoIEBoxes[i].key, YesNo(AutoIEBoxes[i]->isChecked()), kAutoIEBoxes[i].description);
-        SetControl("AUTOIMPORTSEMAPHOREFILE", edImportSemaphore->text(), "Файл - семафор для авто импорта");
-        SetControl("AUTOEXPORTSEMAPHOREFILE", edExportSemaphore->text(), "Файл - семафор для авто экспорта");
-        // 10. The print-form choices, when they were opened.
-        if (DocWithSomePRCollection)
-            DocWithSomePRCollection->SaveData();
-        // 11. The attorney.
-        TAttorneyOrderProcessor& attorney = GetAttorneyOrderProcessor();
-        attorney.SetActive(chAttorney->isChecked());
-        attorney.SetPostmanCode(edAttorneyCode->text().trimmed());
-    }
-    FDeleteKVBCertificates = false;
+
+    // The workstation's own values, once the database holds its part.
+    SaveStep(QStringLiteral("параметры рабочего места"), false, [&] {
+        // General.
+        params.SetPBNS(QStringLiteral("SIGNER_FIO"), edSignerFio->text());
+        params.SetPBNS(QStringLiteral("SIGNER_POS"), edSignerPos->text());
+        const bool simple = chSimpleProcess->isChecked();
+        params.SetPBNB(QStringLiteral("SIMPLE_PROCESS"), simple);
+        if (frmMain)
+            frmMain->SetSimpleProcess(simple);
+        params.SetPBNB(QStringLiteral("CRDDL_AUTO_PROCESS"), chCrddlAutoProcess->isChecked());
+        params.SetPBNB(QStringLiteral("ANOTHER_CHECK"), !simple && chAnotherCheck->isChecked());
+        params.SetPBNB(QStringLiteral("ANOTHER_SIGN"), !simple && chAnotherSign->isChecked());
+        // Folders.
+        for (int i = 0; i < lvFolders->topLevelItemCount(); ++i) {
+            const QString key = i < int(std::size(kFolders)) ? QString::fromLatin1(kFolders[i].key)
+                                                             : QStringLiteral("RPOrdersReestrDir");
+            params.SetPBNS(key, lvFolders->topLevelItem(i)->text(1));
+        }
+        // Crypto: the running program's copies of the database's values.
+        if (FConnected) {
+            params.SetPBNS(QStringLiteral("crl_update"), crlMode);
+            params.SetPersistent(QStringLiteral("crl_update"), false);
+            params.SetPBNS(QStringLiteral("use_ldap"), ldap);
+            params.SetPersistent(QStringLiteral("use_ldap"), false);
+        }
+        params.SetPBNB(QStringLiteral("UseCryptoServKVB"), chUseCryptoServ->isChecked());
+        // Input/output.
+        if (DirOrderSender())
+            DirOrderSender()->SetExportDir(edExportDir->text());
+        if (DirOrderReceiver())
+            DirOrderReceiver()->SetImportDir(edImportDir->text());
+        params.SetPBNS(QStringLiteral("ExchangeMethod"), method);
+        if (MapiOrderSender())
+            MapiOrderSender()->PermanentSaveParams();
+        if (DirOrderSender())
+            DirOrderSender()->PermanentSaveParams();
+        if (DirOrderReceiver())
+            DirOrderReceiver()->PermanentSaveParams();
+        if (SMTPOrderSender())
+            SMTPOrderSender()->PermanentSaveParams();
+        if (POP3OrderReceiver())
+            POP3OrderReceiver()->PermanentSaveParams();
+        if (FPendingProfile)
+            WriteMailProfile(*FPendingProfile, FPendingProfileDefault);
+        params.SetPBNS(QStringLiteral("MAILER_KVBADDRESS"), edKVBAddress->text());
+        params.SetPBNB(QStringLiteral("MAILER_USEADDITIONALADDRESS"), chUseAdditionalAddress->isChecked());
+        params.SetPBNS(QStringLiteral("MAILER_ADDKVBADDR"), edAdditionalAddress->text());
+        params.SetPBNB(QStringLiteral("ShowLogWindow"), chShowLogWindow->isChecked());
+        params.SetPBNB(QStringLiteral("StoreTempFiles"), chStoreTempFiles->isChecked());
+        params.SetPBNB(QStringLiteral("PROCCES_FILES_ONLY_ONCE"), chFilesOnlyOnce->isChecked());
+        params.SetPBNS(QStringLiteral("WS_URL"), edWSUrl->text());
+        // Documents.
+        for (std::size_t i = 0; i < std::size(kDocumentIniBoxes); ++i)
+            params.SetPBNB(QString::fromLatin1(kDocumentIniBoxes[i].key), DocumentIniBoxes[i]->isChecked());
+        // View.
+        params.SetPBNB(QStringLiteral("HighlightStatuses"), chHighlightStatuses->isChecked());
+        params.SetPBNB(QStringLiteral("ShowGridHints"), chShowGridHints->isChecked());
+        params.SetPBNB(QStringLiteral("RefreshListCheck"), chRefreshList->isChecked());
+        params.SetPBNI(QStringLiteral("RefreshList"), chRefreshList->isChecked() ? seRefreshList->value() : 0);
+        params.SetPBNB(QStringLiteral("CalcUnreadMessage"), chCalcUnread->isChecked());
+    });
+    // The database page last: it may offer to end the program for a new connection.
+    SaveStep(QStringLiteral("параметры страницы \"База данных\""), false, [&] { frDatabase->SaveDBParams(); });
 }
 
 void TGlobalPropsForm::accept()
@@ -1330,7 +1386,7 @@ bool ShowGlobalProps(int pageMask, int pageIndex, bool allowPageSwitching)
     return true;
 }
 
-bool EditProgramSettings()
+bool EditProgramSettingsPages(int pageMask, int pageIndex, bool allowPageSwitching)
 {
     if (!HasPermission(QStringLiteral("SETSETTINGS"))) {
         MsgWarning(QStringLiteral("Вы не имеете полномочий для редактирования настроек!"));
@@ -1343,5 +1399,10 @@ bool EditProgramSettings()
     std::unique_ptr<TLock> lock;
     if (!TLock::CreateLock(lock, ltParam))
         return false;
-    return ShowGlobalProps(kAllSettingsPages, spGeneral, true);
+    return ShowGlobalProps(pageMask, pageIndex, allowPageSwitching);
+}
+
+bool EditProgramSettings()
+{
+    return EditProgramSettingsPages(kAllSettingsPages, spGeneral, true);
 }

@@ -209,10 +209,14 @@ private:
     std::unique_ptr<TDocWithSomePRCollection> DocWithSomePRCollection;
 };
 
-// The settings dialog with the pages of the mask enabled, opened on the
-// page; True when confirmed. After OK the crypto keys are reloaded when asked
+// The settings dialog itself, no right or lock asked (EditProgramSettingsPages
+// asks them): the pages of the mask enabled, opened on the page; True when
+// confirmed. After OK the crypto keys are reloaded when asked
 // and the main window's colours re-read.
 bool ShowGlobalProps(int pageMask, int pageIndex, bool allowPageSwitching = true);
-// The settings command: the right SETSETTINGS, the background mode stopped,
-// the lock ltParam held while the dialog is open.
+// Every way into the settings dialog: the right SETSETTINGS, the background
+// mode stopped, the lock ltParam held while the dialog is open; the dialog
+// with the pages of the mask, opened on the page. True when confirmed.
+bool EditProgramSettingsPages(int pageMask, int pageIndex, bool allowPageSwitching);
+// The settings command: every page, opened on "Общие".
 bool EditProgramSettings();

@@ -52,9 +52,16 @@ QStringList SplitKeyList(const QString& text)
 
 void SaveSigKeys(const QString& personCode, const QStringList& keys)
 {
-    ExecParamSQL(QStringLiteral("delete from sig_keys where person_code = :P0"), {personCode});
+    // Only what changed is touched: a key kept in the list keeps its row.
+    const QStringList stored = LoadSigKeys(personCode);
+    for (const QString& key : stored)
+        if (!keys.contains(key))
+            ExecParamSQL(QStringLiteral("delete from sig_keys where person_code = :P0 and key_id = :P1"),
+                         {personCode, key});
     for (const QString& key : keys)
-        ExecParamSQL(QStringLiteral("insert into sig_keys (key_id, person_code) values(:P0, :P1)"), {key, personCode});
+        if (!stored.contains(key))
+            ExecParamSQL(QStringLiteral("insert into sig_keys (key_id, person_code) values(:P0, :P1)"),
+                         {key, personCode});
 }
 
 QStringList LoadSigKeys(const QString& personCode)

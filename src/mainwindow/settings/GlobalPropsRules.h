@@ -26,7 +26,9 @@ bool SettingsPageNeedsConnection(int page);
 // The keys of a key list as the user sees it (one a line) or as it was once
 // written (";" between them): every key once, in order, blanks trimmed.
 QStringList SplitKeyList(const QString& text);
-// Replaces the participant's rows of sig_keys with one row per key.
+// Brings the participant's rows of sig_keys to one row per key: the rows of
+// keys no longer listed are deleted, the listed keys without a row inserted.
+// Run inside the caller's transaction.
 void SaveSigKeys(const QString& personCode, const QStringList& keys);
 // The participant's keys, in the rows' order.
 QStringList LoadSigKeys(const QString& personCode);

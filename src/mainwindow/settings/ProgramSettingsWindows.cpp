@@ -17,7 +17,7 @@ public:
     bool EditProgramSettings() override { return ::EditProgramSettings(); }
     bool ShowGlobalProps(int pageMask, int pageIndex, bool allowPageSwitching) override
     {
-        return ::ShowGlobalProps(pageMask, pageIndex, allowPageSwitching);
+        return ::EditProgramSettingsPages(pageMask, pageIndex, allowPageSwitching);
     }
     void ShowCryptoSessions() override { TfrmCryptoSessions::Execute(frmMain); }
     void ShowDatabaseDialog() override { TfrmPropertyDBDialog::Execute(frmMain); }
@@ -50,9 +50,10 @@ public:
         return Inner().SelectCerts(wrapper, Caption, Keys, AllowMultiSelect, UseLdapDicts);
     }
     int ShowLdapPingStatus(TLDAPDictionary& dictionary) override { return Inner().ShowLdapPingStatus(dictionary); }
+    // The crypto menu's "Параметры" changes the settings as the settings command does.
     bool ShowGlobalProps(int PageMask, int PageIndex, bool AllowPageSwitching) override
     {
-        return ::ShowGlobalProps(PageMask, PageIndex, AllowPageSwitching);
+        return ::EditProgramSettingsPages(PageMask, PageIndex, AllowPageSwitching);
     }
 
 private:

@@ -343,6 +343,9 @@ TDataNode* TDataMapping::ExpandSelfRef(TDataNode* parentNode, TDataNode* child)
     // A copy of the repeated ancestor's content in the reference's place, so
     // that every mapping has a schema node (and a field name) of its own; the
     // references inside the copy point at the copy and are not expanded again.
+    // The content is taken before the copy joins the parent, which may be the
+    // repeated ancestor itself: the copy is never copied into itself.
+    const QList<TDataNode*> content = child->SelfRef->ItemsList();
     TDataNode* copy = child->NewOfSameClass(parentNode);
     copy->AppInfo = child->AppInfo;
     copy->Docs = child->Docs;
@@ -357,7 +360,7 @@ TDataNode* TDataMapping::ExpandSelfRef(TDataNode* parentNode, TDataNode* child)
     copy->TypeName = child->TypeName;
     copy->TypeNameNS = child->TypeNameNS;
     copy->ExplicitCaption = child->ExplicitCaption;
-    for (const TDataNode* inner : child->SelfRef->ItemsList())
+    for (const TDataNode* inner : content)
         FDoc->InfoTree()->CloneNode(copy, inner);
     QList<TDataNode*>& items = parentNode->Items();
     items.move(items.indexOf(copy), items.indexOf(child));

@@ -1,7 +1,10 @@
 #include "xml/schema/XsdModel.h"
 
+#include "xml/OutsideXml.h"
 #include "xml/XmlNames.h"
 #include "xml/XmlParser.h"
+
+#include <libxml/tree.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -165,10 +168,19 @@ private:
         throw EXsdSchemaError(QStringLiteral("Ошибка XSD-схемы (%1): %2").arg(whereOf(node), text));
     }
 
+    // What an element or attribute declares as its name becomes the name of
+    // the mapped document's nodes: it must be an XML name (without a prefix).
+    static void RequireXmlName(const xmlNode* node, const QString& name, const QString& what)
+    {
+        const QByteArray utf8 = name.toUtf8();
+        if (name.isEmpty() || xmlValidateNCName(reinterpret_cast<const xmlChar*>(utf8.constData()), 0) != 0)
+            Fail(node, QStringLiteral("имя %1 «%2» не является именем XML").arg(what, name));
+    }
+
     xmlNodePtr ParseFile(const QString& file)
     {
         TXMLParseError error;
-        xmlDocPtr doc = ParseXmlFile(file, error);
+        xmlDocPtr doc = ParseXmlFile(file, error, OutsideParseOptions);
         if (!doc)
             throw EXsdSchemaError(QStringLiteral("XSD-схема %1 не прочитана (строка %2): %3")
                                       .arg(file)
@@ -509,6 +521,7 @@ private:
             return e;
         }
         e->Name = attrOf(node, "name");
+        RequireXmlName(node, e->Name, QStringLiteral("элемента"));
         e->Namespace = e->Schema->TargetNamespace;
         if (hasAttr(node, "type"))
             e->Type = TypeByName(node, attrOf(node, "type"));
@@ -586,6 +599,7 @@ private:
             return a;
         }
         a->Name = attrOf(node, "name");
+        RequireXmlName(node, a->Name, QStringLiteral("атрибута"));
         a->Namespace = a->Schema->TargetNamespace;
         if (hasAttr(node, "type"))
             a->Type = TypeByName(node, attrOf(node, "type"));

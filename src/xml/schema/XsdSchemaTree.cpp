@@ -9,6 +9,43 @@
 
 namespace {
 
+// The bounds of one tree as it is made (a document root's, a copy's): a tree
+// deeper or larger raises EXsdSchemaError naming the schema. Counted on the
+// thread that makes it; the count begins anew with each tree.
+constexpr int kMaxTreeDepth = 256;
+constexpr int kMaxTreeNodes = 200000;
+
+struct TTreeCount {
+    int depth = 0;
+    int nodes = 0;
+    QString schema;
+};
+thread_local TTreeCount treeCount;
+
+// One node of the tree being made, one level down while it lives.
+class TTreeLevel
+{
+public:
+    explicit TTreeLevel(const QString& schema)
+    {
+        TTreeCount& count = treeCount;
+        if (count.depth == 0) {
+            count.nodes = 0;
+            count.schema = schema;
+        }
+        if (count.depth >= kMaxTreeDepth)
+            throw EXsdSchemaError(
+                QStringLiteral("Дерево XSD-схемы %1 вложено глубже %2 уровней").arg(count.schema).arg(kMaxTreeDepth));
+        if (++count.nodes > kMaxTreeNodes)
+            throw EXsdSchemaError(
+                QStringLiteral("Дерево XSD-схемы %1 превышает %2 узлов").arg(count.schema).arg(kMaxTreeNodes));
+        ++count.depth;
+    }
+    ~TTreeLevel() { --treeCount.depth; }
+    TTreeLevel(const TTreeLevel&) = delete;
+    TTreeLevel& operator=(const TTreeLevel&) = delete;
+};
+
 const char* const TypeClassNames[] = {
     "complex",  "choice",   "group",           "sequence",           "union",
     "list",     "boolean",  "decimal",         "integer",            "positiveInteger",
@@ -378,6 +415,7 @@ TDataNode* TXsdSchemaTree::CreateDataTree(TDataNode* parent, const QString& node
         if (!nodeName.isEmpty() && Terminated(parent, nodeNames(nodeNameNS, nodeName)))
             return nullptr;
     }
+    const TTreeLevel level(typeDef->Schema ? typeDef->Schema->FileName : QString());
     auto* node = new TDataNode(parent);
     try {
         node->NodeName = nodeName;
@@ -665,6 +703,11 @@ void TXsdSchemaTree::MergeEnumerations(TDataNode* node, const TXsdType* type)
 
 TDataNode* TXsdSchemaTree::CloneNode(TDataNode* parent, const TDataNode* node)
 {
+    // Counted and bounded as the tree is made: a schema's uses of its types
+    // may multiply, and a copy of a node under itself would never end.
+    const TTreeLevel level(FSchemas.empty() ? QString() : FSchemas.front()->FileName);
+    // Taken before the copy joins the parent, which may be the node itself.
+    const QList<TDataNode*> children = node->ItemsList();
     TNames names;
     if (!node->NodeName.isEmpty())
         names = nodeNames(node->NodeNameNS, node->NodeName);
@@ -719,7 +762,7 @@ TDataNode* TXsdSchemaTree::CloneNode(TDataNode* parent, const TDataNode* node)
         if (copy->SelfRef)
             return copy;
     }
-    for (const TDataNode* child : node->ItemsList()) {
+    for (const TDataNode* child : children) {
         if (child->IsSubstitution) {
             CloneNode(copy, child);
             continue;

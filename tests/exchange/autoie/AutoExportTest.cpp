@@ -29,6 +29,8 @@
 #include <QFile>
 
 #include <csignal>
+#include <optional>
+#include <sys/resource.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -262,7 +264,7 @@ TEST_F(AutoExportTurn, ARepositoryDocumentBringsItsAttachmentsWithTheirSignature
     EXPECT_EQ(Read(folder + QStringLiteral("/deal.xml")), QByteArray("<deal/>"));
 }
 
-TEST_F(AutoExportTurn, AnAttachmentNamedOutsideTheFolderIsRefusedAndTheHandOverGoesOn)
+TEST_F(AutoExportTurn, AnAttachmentNamedOutsideTheFolderIsRefusedAndNothingIsPutInPlace)
 {
     const int doc = MakeDocument(dtRepozit2, QStringLiteral("RECEIVED"));
     const int evil = StoreDocFile(doc, QStringLiteral("REPOZIT_FILE"), QStringLiteral("PDF"), QStringLiteral("deal.pdf"),
@@ -276,9 +278,89 @@ TEST_F(AutoExportTurn, AnAttachmentNamedOutsideTheFolderIsRefusedAndTheHandOverG
     EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Ошибка при выгрузке документа: ("))) << errors[0].toStdString();
     EXPECT_FALSE(QFile::exists(root + QStringLiteral("escaped.pdf")));
     EXPECT_FALSE(QFile::exists(inbox + QStringLiteral("escaped.pdf")));
-    EXPECT_TRUE(QDir(inbox + QString::number(doc)).exists());
-    EXPECT_TRUE(FilesIn(inbox + QString::number(doc)).isEmpty());
-    EXPECT_EQ(ExportStatus(doc, QStringLiteral("DOC")), QStringLiteral("D"));
+    EXPECT_FALSE(QDir(inbox + QString::number(doc)).exists());
+    EXPECT_TRUE(StagedLeftovers().isEmpty());
+    EXPECT_EQ(ExportStatus(doc, QStringLiteral("DOC")), QStringLiteral("A"));
+}
+
+// The soft limit on the size of a file the process writes, for a turn; a
+// write beyond it fails (EFBIG) as on a full disk.
+class TFileSizeLimit
+{
+public:
+    explicit TFileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~TFileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_signal);
+    }
+
+private:
+    rlimit m_saved{};
+    void (*m_signal)(int) = nullptr;
+};
+
+// A document whose files cannot all be written leaves INBOX as it was and its
+// row waiting: the rows after it are handed over in the same turn, and it is
+// handed over whole in the next.
+TEST_F(AutoExportTurn, AFailedWriteLeavesInboxAsItWasAndTheRowForTheNextTurn)
+{
+    const QByteArray large = "<LETTER>" + QByteArray(256 * 1024, 'x') + "</LETTER>";
+    const struct
+    {
+        const char* name;
+        bool limitSize; // else the putting in place fails
+    } cases[] = {{"a file cannot be written whole", true}, {"the folder cannot be put in place", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(inbox).removeRecursively();
+        QDir().mkpath(inbox);
+        errors.clear();
+        const int doc = ReceivedTranzit({{QStringLiteral("letter.xml"), large}, {QStringLiteral("scan.pdf"), "%PDF"}});
+        const int later = ReceivedTranzit({{QStringLiteral("note.xml"), "<NOTE/>"}});
+        Queue(doc, QStringLiteral("DOC"));
+        Queue(later, QStringLiteral("DOC"));
+        bool failed = false;
+        if (!c.limitSize)
+            TAutoExport::SetStagePoint([&](const QString& point) {
+                if (point == QLatin1String("document") && !failed) {
+                    failed = true;
+                    throw Exception(QStringLiteral("the folder cannot be put in place"));
+                }
+            });
+        {
+            std::optional<TFileSizeLimit> limit;
+            if (c.limitSize)
+                limit.emplace(64 * 1024);
+            exporter.Execute();
+        }
+        TAutoExport::SetStagePoint(nullptr);
+
+        ASSERT_EQ(errors.size(), 1) << errors.join('\n').toStdString();
+        EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Ошибка при выгрузке документа: ("))) << errors[0].toStdString();
+        EXPECT_EQ(QDir(inbox).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QString::number(later)});
+        EXPECT_EQ(ExportStatus(doc, QStringLiteral("DOC")), QStringLiteral("A"));
+        EXPECT_EQ(ExportStatus(later, QStringLiteral("DOC")), QStringLiteral("D"));
+        EXPECT_TRUE(StagedLeftovers().isEmpty()) << StagedLeftovers().join(' ').toStdString();
+        EXPECT_FALSE(GetAutoIEEngine().SemaphoreHeld(aetExport));
+
+        errors.clear();
+        exporter.Execute();
+
+        EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+        EXPECT_EQ(Read(inbox + QString::number(doc) + QStringLiteral("/letter.xml")), large);
+        EXPECT_EQ(FilesIn(inbox + QString::number(doc)), QStringList({QStringLiteral("letter.xml"), QStringLiteral("scan.pdf")}));
+        EXPECT_EQ(ExportStatus(doc, QStringLiteral("DOC")), QStringLiteral("D"));
+        EXPECT_FALSE(QDir(inbox + QString::number(later) + QStringLiteral("-1")).exists());
+    }
 }
 
 // A report about an order taken from OUTBOX: its file (with signature) to
@@ -406,6 +488,32 @@ TEST_F(AutoExportReports, AReceiptOfADocumentNotFromOutboxIsWarnedOfAndWrittenIn
     EXPECT_EQ(ExportStatus(doc, QStringLiteral("REC_ACK")), QStringLiteral("D"));
 }
 
+// Receipts of documents not found all go to SENT itself: each keeps its own
+// file (and signature) instead of replacing the one before.
+TEST_F(AutoExportReports, ReceiptsOfDocumentsNotFromOutboxDoNotReplaceEachOther)
+{
+    QDir().mkpath(sent);
+    {
+        QFile earlier(sent + QStringLiteral("Received.xml"));
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("<EARLIER/>");
+    }
+    const int first = MakeTranzit(QStringLiteral("SENT"), 57, QStringLiteral("REG000000001"));
+    const int second = MakeTranzit(QStringLiteral("SENT"), 57, QStringLiteral("REG000000001"));
+    Queue(first, QStringLiteral("REC_ACK"), StoreFile(QStringLiteral("ack1.xml"), "<ACK1/>", true));
+    Queue(second, QStringLiteral("REC_ACK"), StoreFile(QStringLiteral("ack2.xml"), "<ACK2/>", true));
+
+    exporter.Execute();
+
+    EXPECT_EQ(Read(sent + QStringLiteral("Received.xml")), QByteArray("<EARLIER/>"));
+    EXPECT_EQ(Read(sent + QStringLiteral("Received-1.xml")), QByteArray("<ACK1/>"));
+    EXPECT_TRUE(QFile::exists(sent + QStringLiteral("Received-1.sgn")));
+    EXPECT_EQ(Read(sent + QStringLiteral("Received-2.xml")), QByteArray("<ACK2/>"));
+    EXPECT_TRUE(QFile::exists(sent + QStringLiteral("Received-2.sgn")));
+    EXPECT_EQ(ExportStatus(first, QStringLiteral("REC_ACK")), QStringLiteral("D"));
+    EXPECT_EQ(ExportStatus(second, QStringLiteral("REC_ACK")), QStringLiteral("D"));
+}
+
 TEST_F(AutoExportReports, ThePlugInLooksAtEachFilledFolderAndItsRefusalBecomesASystemMessage)
 {
     MakeReports(QStringLiteral("YES"));
@@ -498,8 +606,21 @@ TEST_F(AutoExportReports, TheNextTurnClearsWhatAKilledTurnLeftAndHandsTheRowOver
         ASSERT_TRUE(half.open(QIODevice::WriteOnly));
         half.write("<LET");
     }
+    // A link with a staging folder's name is no staging folder: what it
+    // points to is left alone.
+    const QString kept = work.file(QStringLiteral("kept"));
+    QDir().mkpath(kept);
+    {
+        QFile file(kept + QStringLiteral("/precious.txt"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("precious");
+    }
+    ASSERT_TRUE(QFile::link(kept, inbox + QStringLiteral(".zelt-part-Link01")));
 
     exporter.Execute();
+
+    EXPECT_EQ(Read(kept + QStringLiteral("/precious.txt")), QByteArray("precious"));
+    QFile::remove(inbox + QStringLiteral(".zelt-part-Link01"));
 
     EXPECT_TRUE(StagedLeftovers().isEmpty()) << StagedLeftovers().join(' ').toStdString();
     EXPECT_EQ(Read(inbox + QString::number(doc) + QStringLiteral("/letter.xml")), QByteArray("<LETTER/>"));

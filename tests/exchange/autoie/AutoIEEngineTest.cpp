@@ -152,6 +152,34 @@ TEST_F(AutoIEEngineTest, AFileThatCannotBeMadeIsRaisedNotRetried)
     EXPECT_FALSE(engine.SemaphoreHeld(aetImport));
 }
 
+TEST_F(AutoIEEngineTest, ALinkInTheSemaphoresPlaceIsRefused)
+{
+    // Whoever may write the folder must not have the workstation make or hold
+    // a file elsewhere: a dangling link and a link to a file alike.
+    const QString elsewhere = dir.file(QStringLiteral("elsewhere/target.lck"));
+    QDir().mkpath(dir.file(QStringLiteral("elsewhere")));
+    const QString name = dir.file(AutoIEFolders::ImportSemaphore);
+    ASSERT_TRUE(QFile::link(elsewhere, name));
+    engine.SetSemaphoreFileName(aetImport, name);
+    for (const bool targetExists : {false, true}) {
+        SCOPED_TRACE(targetExists);
+        if (targetExists)
+            dir.write(QStringLiteral("elsewhere/target.lck"), QByteArray());
+        try {
+            engine.LockSemaphoreFile(aetImport);
+            ADD_FAILURE() << "locked through a link";
+        } catch (const AutoIEException& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Fail LockSemaphoreFile %1: файл семафора является символической ссылкой")
+                                       .arg(name));
+        }
+        EXPECT_FALSE(engine.SemaphoreHeld(aetImport));
+        EXPECT_EQ(QFileInfo::exists(elsewhere), targetExists);
+        if (targetExists)
+            EXPECT_TRUE(LockableByOthers(elsewhere));
+        EXPECT_TRUE(pauses.empty());
+    }
+}
+
 TEST_F(AutoIEEngineTest, PathsGetOneTrailingSeparator)
 {
     engine.SetProcessedPath(QStringLiteral("/root/AutoImportExport/SENT"));

@@ -184,6 +184,39 @@ TEST_F(AutoImportTurnTest, AFolderNoKindTakesGoesToErrorsWithItsErrorFile)
     EXPECT_TRUE(QFileInfo::exists(Errors(QStringLiteral("bad/batch.xml"))));
 }
 
+// Links in OUTBOX are never followed: a link in a sub-folder's place is no
+// sub-folder and stays untouched, and a sub-folder holding a link goes to
+// ERRORS whole, the link as a link, with nothing it points to sent.
+TEST_F(AutoImportTurnTest, LinksInOutboxAreNeverFollowed)
+{
+    if (IsSkipped())
+        GTEST_SKIP();
+    importer.SetStopOnError(false);
+    const int before = Count(QStringLiteral("documents"));
+    LetterFolder(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir().rename(Outbox(QStringLiteral("elsewhere")), root.file(QStringLiteral("elsewhere"))));
+    ASSERT_TRUE(QFile::link(root.file(QStringLiteral("elsewhere")), Outbox(QStringLiteral("linked"))));
+    LetterFolder(QStringLiteral("withlink"));
+    ASSERT_TRUE(QFile::remove(Outbox(QStringLiteral("withlink/doc.txt"))));
+    const QString secret = root.write(QStringLiteral("secret.txt"), "secret text");
+    ASSERT_TRUE(QFile::link(secret, Outbox(QStringLiteral("withlink/doc.txt"))));
+
+    importer.Execute();
+
+    EXPECT_EQ(Count(QStringLiteral("documents")), before);
+    EXPECT_EQ(channel->handed.size(), 0);
+    EXPECT_TRUE(QFileInfo(Outbox(QStringLiteral("linked"))).isSymLink());
+    EXPECT_EQ(Names(root.file(QStringLiteral("elsewhere"))), QStringList({QStringLiteral("doc.txt"), QStringLiteral("winf.xml")}));
+    EXPECT_FALSE(QFileInfo::exists(Errors(QStringLiteral("linked"))));
+    EXPECT_FALSE(QFileInfo(Outbox(QStringLiteral("withlink"))).exists());
+    EXPECT_EQ(Names(Errors(QStringLiteral("withlink"))),
+              QStringList({QStringLiteral("doc.txt"), QStringLiteral("error.xml"), QStringLiteral("winf.xml")}));
+    EXPECT_TRUE(QFileInfo(Errors(QStringLiteral("withlink/doc.txt"))).isSymLink());
+    EXPECT_EQ(Read(secret), QByteArray("secret text"));
+    EXPECT_TRUE(errors.contains(QStringLiteral("В папке документа есть символическая ссылка «doc.txt»: документ не принимается")))
+        << errors.join(QLatin1Char('\n')).toStdString();
+}
+
 // The order loader as the program's: a new order of the batch in the status
 // asked for, without one in the status of documents imported by hand (IMPORT).
 class TEditOrderLoader final : public IDocLoader

@@ -112,6 +112,8 @@ TEST_F(DocItemsLetterTest, EveryFaultOfALetterFailsItWithItsText)
          QStringLiteral("Отсутствует указаный файл документа «%1»").arg(dir.file(QStringLiteral("sub/nosuch.xml")))},
         {"file outside the folder", Wrap(To("PART00000001"), Doc("../outside.xml", "TRZT")),
          QStringLiteral("Отсутствует указаный файл документа «%1»").arg(dir.file(QStringLiteral("sub/../outside.xml")))},
+        {"a link in the folder leading out of it", Wrap(To("PART00000001"), Doc("link.xml", "TRZT")),
+         QStringLiteral("Отсутствует указаный файл документа «%1»").arg(dir.file(QStringLiteral("sub/link.xml")))},
         {"absolute file name", Wrap(To("PART00000001"), Doc(dir.file(QStringLiteral("outside.xml")).toUtf8(), "TRZT")),
          QStringLiteral("Отсутствует указаный файл документа «%1»")
              .arg(dir.file(QStringLiteral("sub")) + QLatin1Char('/') + dir.file(QStringLiteral("outside.xml")))},
@@ -133,6 +135,9 @@ TEST_F(DocItemsLetterTest, EveryFaultOfALetterFailsItWithItsText)
          QStringLiteral("!Транзитное сообщение 2SEEV021 не загружено в ПО ТАЛВ, так как формат данного  сообщения не "
                         "поддерживается в ПО ТАЛВ")},
     };
+    QFile::remove(dir.file(QStringLiteral("sub/link.xml")));
+    dir.write(QStringLiteral("sub/doc.xml"), "<DOC/>");
+    ASSERT_TRUE(QFile::link(dir.file(QStringLiteral("outside.xml")), dir.file(QStringLiteral("sub/link.xml"))));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QString letter = Letter(c.letter, {QStringLiteral("doc.xml"), QStringLiteral("scan.pdf")});
@@ -152,6 +157,18 @@ TEST_F(DocItemsLetterTest, ALetterThatDoesNotParseNamesTheParserReason)
     const QString head = QStringLiteral("Ошибка разбора xml-описания документа\rФайл «") + letter + QStringLiteral("»:\r");
     EXPECT_TRUE(message.startsWith(head)) << message.toStdString();
     EXPECT_GT(message.size(), head.size());
+}
+
+TEST_F(DocItemsLetterTest, ALetterWithADocumentTypeDefinitionIsRefusedBeforeItIsRead)
+{
+    if (IsSkipped())
+        GTEST_SKIP();
+    // Nested entities cost the parser seconds once the declarations are read.
+    const QString letter = Letter("<?xml version=\"1.0\"?><!DOCTYPE COVERING_LETTER [<!ENTITY a \"aaaaaaaa\">"
+                                  "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">]><COVERING_LETTER>&b;</COVERING_LETTER>");
+    const QString message = Failure(letter);
+    EXPECT_TRUE(message.contains(QStringLiteral("документ с объявлением типа документа (DOCTYPE) не принимается")))
+        << message.toStdString();
 }
 
 TEST_F(DocItemsLetterTest, TheRecipientIsFoundByAccountAndRegister)

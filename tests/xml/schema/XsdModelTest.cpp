@@ -57,6 +57,9 @@ TEST(XsdModelTest, AnImportLeavingTheSchemaFolderIsRefused)
               QStringLiteral("<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" targetNamespace=\"urn:o\"/>"));
     writeFile(folder + QStringLiteral("/sub/inner.xsd"),
               QStringLiteral("<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" targetNamespace=\"urn:i\"/>"));
+    // A sibling folder whose name begins with the schema folder's is outside it.
+    writeFile(folder + QStringLiteral("-evil/inner.xsd"),
+              QStringLiteral("<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" targetNamespace=\"urn:i\"/>"));
     QDir(folder).mkpath(QStringLiteral("."));
     ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("outer.xsd")), folder + QStringLiteral("/link.xsd")));
 
@@ -69,6 +72,8 @@ TEST(XsdModelTest, AnImportLeavingTheSchemaFolderIsRefused)
         {QStringLiteral("./sub/../sub/inner.xsd"), false},
         {QStringLiteral("../outer.xsd"), true},
         {QStringLiteral("sub/../../outer.xsd"), true},
+        {QStringLiteral("../cache-evil/inner.xsd"), true},
+        {folder + QStringLiteral("-evil/inner.xsd"), true},
         {dir.filePath(QStringLiteral("outer.xsd")), true},
         {QStringLiteral("link.xsd"), true},
         {QStringLiteral("http://127.0.0.1:9/inner.xsd"), true},

@@ -1,0 +1,160 @@
+// The page inventory against the update chain's database: every page
+// identifier a descriptor lists is registered at start or named in the
+// inventory with who writes it, the inventory's "built" agrees with the page
+// registry, the registry holds nothing no descriptor lists, and the README's
+// list of unbuilt pages is the inventory's.
+#include "editing/window/OrderEditorFactory.h"
+#include "program/InstallProgram.h"
+#include "program/PageInventory.h"
+
+#include <QFile>
+#include <QMap>
+#include <QSet>
+#include <QSqlQuery>
+
+#include <iostream>
+
+#include "ChainTemplates.h"
+#include "QStringPrinter.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kSource = QStringLiteral(ZELT_SOURCE_DIR);
+
+QString Key(const QString& uid)
+{
+    return uid.toLower();
+}
+
+// The rows of the inventory by their identifier (letter case does not count,
+// as in the registry).
+QMap<QString, const TPageEntry*> InventoryRows()
+{
+    QMap<QString, const TPageEntry*> rows;
+    for (const TPageEntry& entry : PageInventory())
+        rows.insert(Key(QString::fromLatin1(entry.uid)), &entry);
+    return rows;
+}
+
+// The README's block of unbuilt pages: one line per area, its identifiers in
+// the inventory's order.
+QStringList ReadmeLines()
+{
+    QStringList areas;
+    QMap<QString, QStringList> uids;
+    for (const TPageEntry& entry : PageInventory()) {
+        if (entry.built)
+            continue;
+        const QString owner = QString::fromUtf8(entry.owner);
+        const QString area = owner.section(QStringLiteral(", "), -1);
+        if (!areas.contains(area))
+            areas << area;
+        uids[area] << QStringLiteral("`%1`").arg(QLatin1String(entry.uid));
+    }
+    QStringList lines;
+    for (const QString& area : areas)
+        lines << QStringLiteral("- %1 (%2): %3").arg(area).arg(uids[area].size()).arg(uids[area].join(QStringLiteral(", ")));
+    return lines;
+}
+
+QString ReadText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+TEST(PageInventoryTable, NamesEachIdentifierOnceWithItsOwner)
+{
+    QSet<QString> seen;
+    for (const TPageEntry& entry : PageInventory()) {
+        const QString uid = QString::fromLatin1(entry.uid);
+        EXPECT_FALSE(seen.contains(Key(uid))) << "listed twice: " << entry.uid;
+        seen.insert(Key(uid));
+        // "<page class>, <area>"
+        EXPECT_EQ(QString::fromUtf8(entry.owner).split(QStringLiteral(", ")).size(), 2) << entry.uid << ": " << entry.owner;
+    }
+}
+
+TEST(PageInventoryTable, TheReadmeListsTheUnbuiltPagesFromTheInventory)
+{
+    const QString readme = ReadText(kSource + QStringLiteral("/README.md"));
+    const QString start = QStringLiteral("<!-- page inventory -->\n");
+    const QString end = QStringLiteral("<!-- end of page inventory -->");
+    const qsizetype from = readme.indexOf(start);
+    const qsizetype to = readme.indexOf(end);
+    ASSERT_TRUE(from >= 0 && to > from) << "the README has no list between the page inventory's marks";
+    const QStringList listed =
+        readme.mid(from + start.size(), to - from - start.size()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(listed, ReadmeLines()) << "the README's list should read:\n"
+                                     << ReadmeLines().join(QLatin1Char('\n')).toStdString();
+}
+
+class PageInventoryOnChain : public ChainDatabaseTest
+{
+protected:
+    // The identifiers the descriptors list, one spelling each, by key.
+    QMap<QString, QString> ChainIdentifiers()
+    {
+        QMap<QString, QString> uids;
+        QSqlQuery query(db());
+        EXPECT_TRUE(query.exec(QStringLiteral("select min(ov.editor_uid::text) from order_views ov "
+                                              "join order_descriptors od on od.order_desc_id = ov.order_desc_id "
+                                              "group by lower(ov.editor_uid::text)")));
+        while (query.next())
+            uids.insert(Key(query.value(0).toString()), query.value(0).toString());
+        return uids;
+    }
+};
+
+TEST_F(PageInventoryOnChain, EveryPageOfTheChainIsRegisteredOrOwned)
+{
+    ASSERT_EQ(CurrentChainVersion(), QStringLiteral("181.1"));
+    InstallProgram();
+    const TOrderEditorFactory& registry = OrderEditorFactoryRegistry();
+    const QMap<QString, QString> chain = ChainIdentifiers();
+    ASSERT_GT(chain.size(), 100);
+    const QMap<QString, const TPageEntry*> rows = InventoryRows();
+
+    QStringList unowned;
+    int registered = 0;
+    int notBuilt = 0;
+    for (auto it = chain.cbegin(); it != chain.cend(); ++it) {
+        const bool isRegistered = registry.FindEditor(it.value()) != nullptr;
+        const TPageEntry* row = rows.value(it.key());
+        registered += isRegistered ? 1 : 0;
+        if (!isRegistered && !row) {
+            unowned << it.value();
+            continue;
+        }
+        if (!row)
+            continue;
+        if (!row->built)
+            ++notBuilt;
+        EXPECT_EQ(row->built, isRegistered)
+            << it.value().toStdString()
+            << (isRegistered ? " is registered, but the inventory calls it unbuilt"
+                             : " is called built, but no page class is registered under it");
+    }
+    EXPECT_TRUE(unowned.isEmpty()) << unowned.size() << " identifiers are neither registered nor in the inventory: "
+                                   << unowned.join(QStringLiteral(", ")).toStdString();
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it)
+        EXPECT_TRUE(chain.contains(it.key())) << it.value()->uid << " is in the inventory, but no descriptor lists it";
+    // Pages registered for descriptors whose rows of order_views the chain does
+    // not make at this version: named here, so that the list shrinks as the
+    // chain gains them and never hides a new one.
+    const QStringList registeredUnlisted{QStringLiteral("IsoRegForm"), QStringLiteral("10_1"), QStringLiteral("10_2"),
+                                         QStringLiteral("10_3")};
+    for (const QString& uid : registeredUnlisted)
+        EXPECT_FALSE(chain.contains(Key(uid))) << uid.toStdString() << " is listed by a descriptor now: take it off";
+    for (const QString& uid : registry.RegisteredEditors())
+        EXPECT_TRUE(chain.contains(Key(uid)) || registeredUnlisted.contains(uid))
+            << uid.toStdString() << " is registered, but no descriptor lists it";
+
+    std::cout << "[ pages    ] " << chain.size() << " page identifiers at " << CurrentChainVersion().toStdString()
+              << ": " << registered << " registered, " << notBuilt << " owned by a later page (not built)"
+              << std::endl;
+}
+
+} // namespace
