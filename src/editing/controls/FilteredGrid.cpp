@@ -171,7 +171,7 @@ protected:
 private:
     QString Caption(int column) const
     {
-        return m_grid.DataSetModel()->headerData(column, Qt::Horizontal).toString();
+        return m_grid.SourceModel()->headerData(column, Qt::Horizontal).toString();
     }
 
     int BoxAt(const QPoint& point) const
@@ -194,7 +194,7 @@ private:
             return -1;
         bool ok = false;
         const int column = mime->data(QString::fromLatin1(kColumnMime)).toInt(&ok);
-        return ok && column >= 0 && column < m_grid.DataSetModel()->columnCount() ? column : -1;
+        return ok && m_grid.OrderableColumn(column) ? column : -1;
     }
 
     TFiltereddxDBGrid& m_grid;
@@ -343,7 +343,13 @@ TFiltereddxDBGrid::TFiltereddxDBGrid(QWidget* parent)
 {
     setHorizontalHeader(new TFilterHeader(*this));
     m_rows->setSourceModel(m_model);
-    m_rows->GroupText = [this](int column, const QVariant& value, int) { return GroupRowText(column, value); };
+    m_rows->GroupText = [this](const TGridLine& head) {
+        // A model of the window's own says how its values read; a dataset's field says it for the dataset.
+        const QString valueText = m_rows->sourceModel() != m_model && head.firstRow >= 0
+                                      ? m_rows->sourceModel()->index(head.firstRow, head.column).data().toString()
+                                      : QString();
+        return GroupRowText(head.column, head.value, valueText);
+    };
     setModel(m_rows);
     // A view posts the model's row whenever its current row moves; here the
     // dataset moves itself (a new row becomes current as it is inserted), and
@@ -473,9 +479,34 @@ QWidget* TFiltereddxDBGrid::GroupPanel() const
 
 void TFiltereddxDBGrid::SetAllowSort(bool on)
 {
-    m_allowSort = on;
+    // The grid's own sort ends (its mark with it) before the window takes the sorting over.
     if (!on && m_rows->Sort().order != soNone)
         SetOrdering({{-1, soNone}, m_rows->Groups()});
+    m_allowSort = on;
+}
+
+void TFiltereddxDBGrid::SetSourceModel(QAbstractItemModel* model)
+{
+    QAbstractItemModel* source = model ? model : m_model;
+    if (m_rows->sourceModel() == source)
+        return;
+    // The columns are other ones: the sort and the grouping end.
+    m_rows->SetOrdering({});
+    m_rows->setSourceModel(source);
+    ShowSortMark();
+    GroupPanel()->update();
+}
+
+QAbstractItemModel* TFiltereddxDBGrid::SourceModel() const
+{
+    return m_rows->sourceModel();
+}
+
+bool TFiltereddxDBGrid::OrderableColumn(int column) const
+{
+    if (SourceModel() == m_model)
+        return ColumnField(column) != nullptr;
+    return column >= 0 && column < SourceModel()->columnCount();
 }
 
 void TFiltereddxDBGrid::SetShowGroupPanel(bool on)
@@ -495,7 +526,7 @@ TGridOrdering TFiltereddxDBGrid::Ordering() const
 void TFiltereddxDBGrid::SetOrdering(const TGridOrdering& ordering)
 {
     TGridOrdering valid;
-    const int columns = m_model->columnCount();
+    const int columns = SourceModel()->columnCount();
     if (ordering.sort.column >= 0 && ordering.sort.column < columns && ordering.sort.order != soNone)
         valid.sort = ordering.sort;
     for (const TGridSortKey& g : ordering.groups)
@@ -516,14 +547,14 @@ void TFiltereddxDBGrid::SetOrdering(const TGridOrdering& ordering)
 
 void TFiltereddxDBGrid::HeaderClicked(int column)
 {
-    if (!ColumnField(column))
+    if (!OrderableColumn(column))
         return;
     SetOrdering(OrderingAfterHeaderClick(Ordering(), column));
 }
 
 void TFiltereddxDBGrid::GroupByColumn(int column, int position)
 {
-    if (!ColumnField(column))
+    if (!OrderableColumn(column))
         return;
     TGridOrdering ordering = Ordering();
     ordering.groups = GroupedByAdding(ordering.groups, column, position);
@@ -544,6 +575,9 @@ void TFiltereddxDBGrid::ClearGrouping()
 
 void TFiltereddxDBGrid::ShowSortMark()
 {
+    // A window that sorts by its own means sets the mark itself.
+    if (!m_allowSort)
+        return;
     QHeaderView* header = horizontalHeader();
     const TGridSortKey sort = m_rows->Sort();
     header->setSortIndicatorShown(sort.order != soNone);
@@ -609,14 +643,17 @@ void TFiltereddxDBGrid::ExportToXlsFile(const QString& fileName) const
     SaveAnsiToFile(fileName, writer.Finish());
 }
 
-QString TFiltereddxDBGrid::GroupRowText(int column, const QVariant& value)
+QString TFiltereddxDBGrid::GroupRowText(int column, const QVariant& value, const QString& valueText)
 {
     QString custom;
     if (OnGetCustomSummaryText)
         OnGetCustomSummaryText(*this, column, value, custom);
-    const TField* field = ColumnField(column);
-    const QString valueText = field && DataSet() ? DataSet()->FieldValueText(*field, value) : value.toString();
-    return ::GroupRowText(custom, m_model->headerData(column, Qt::Horizontal).toString(), valueText);
+    QString text = valueText;
+    if (text.isEmpty()) {
+        const TField* field = ColumnField(column);
+        text = field && DataSet() ? DataSet()->FieldValueText(*field, value) : value.toString();
+    }
+    return ::GroupRowText(custom, SourceModel()->headerData(column, Qt::Horizontal).toString(), text);
 }
 
 bool TFiltereddxDBGrid::LoadFromIniFile(const QString& fileName)

@@ -256,7 +256,7 @@ QVariant TGridRowsModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         // The head's text stands in its first column (the grid draws it across the row).
         if (index.column() == 0)
-            return GroupText ? GroupText(head->column, head->value, head->count) : head->value.toString();
+            return GroupText ? GroupText(*head) : head->value.toString();
         return {};
     case Qt::FontRole: {
         QFont font = QGuiApplication::font();
