@@ -339,7 +339,7 @@ TEST_F(DocListViewTest, EachCategoryKeepsItsGroupingAndSortInItsLayout)
     view->FilteredGrid()->GroupByColumn(kind);
     view->HeaderClicked(number);
     ASSERT_EQ(GridLines(*view), grouped);
-    // The first document, not the group's head, is current once the layout is loaded.
+    // A document, not a group's head, is current once the layout is loaded.
     const auto currentNumber = [&view] {
         const int row = view->FilteredGrid()->DataSetRow(view->Grid()->currentIndex());
         return row < 0 ? QString() : view->Model()->Value(row, QStringLiteral("doc_num")).toString();
@@ -352,7 +352,7 @@ TEST_F(DocListViewTest, EachCategoryKeepsItsGroupingAndSortInItsLayout)
     view->SetPosition(0, 9001);
     EXPECT_EQ(GridLines(*view), grouped);
     EXPECT_EQ(view->Grid()->horizontalHeader()->sortIndicatorSection(), number);
-    EXPECT_EQ(currentNumber(), QStringLiteral("B"));
+    EXPECT_EQ(currentNumber(), QStringLiteral("C")) << "the document current in the other category stays current";
 
     // The next window reads them from the layout file.
     view.reset();

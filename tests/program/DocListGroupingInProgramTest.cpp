@@ -4,12 +4,15 @@
 // next start. The pictures go where ZELT_TEST_PICTURES names.
 #include "ProgramWalkSupport.h"
 
+#include "core/settings/ParamStores.h"
+
 #include "editing/controls/FilteredGrid.h"
 #include "editing/controls/GridRowsModel.h"
 #include "mainwindow/doclist/DocListModel.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QDragEnterEvent>
 #include <QHeaderView>
 #include <QMenu>
@@ -101,13 +104,17 @@ protected:
         QApplication::processEvents();
     }
 
-    static void SaveLayoutFromMenu(TfrmMainView& view)
+    // The list's context command "Сохранить настройки"; false when the menu has none.
+    static bool SaveLayoutFromMenu(TfrmMainView& view)
     {
         QMenu menu;
         view.FillContextMenu(menu);
         for (QAction* action : menu.actions())
-            if (action->text() == QLatin1String("Сохранить настройки"))
+            if (action->text() == QLatin1String("Сохранить настройки")) {
                 action->trigger();
+                return true;
+            }
+        return false;
     }
 
     static QString Picture(const QString& name)
@@ -168,7 +175,15 @@ TEST_F(DocListGroupingWalk, TheDocumentListGroupedByADroppedColumnAndSortedByAHe
 
         QApplication::processEvents();
         EXPECT_TRUE(window.grab().save(Picture(QStringLiteral("doclist-grouped-sorted.png"))));
-        SaveLayoutFromMenu(*view);
+        ASSERT_TRUE(SaveLayoutFromMenu(*view));
+        QFile layout(GetGridSettingsFileName());
+        ASSERT_TRUE(layout.open(QIODevice::ReadOnly))
+            << GetGridSettingsFileName().toStdString() << " folder " << QDir(ProfilePath()).exists()
+            << " category " << (view->SelectedCategory() ? view->SelectedCategory()->CategoryID : 0) << " open "
+            << view->Model()->IsOpen();
+        const QString saved = QString::fromUtf8(layout.readAll());
+        EXPECT_TRUE(saved.contains(QStringLiteral("Groups=doc_type,1"))) << saved.toStdString();
+        EXPECT_TRUE(saved.contains(QStringLiteral("Sort=doc_num,1"))) << saved.toStdString();
     });
 
     // The next start: the category's list comes back grouped and sorted as it was left.

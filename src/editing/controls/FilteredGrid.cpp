@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QHelpEvent>
 #include <QMenu>
+#include <QStyle>
 #include <QStyleOptionHeader>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -232,11 +233,39 @@ public:
     QSize sizeHint() const override
     {
         QSize size = QHeaderView::sizeHint();
+        // Captions that wrap take the lines they wrap onto.
+        size.setHeight(std::max(size.height(), WrappedCaptionsHeight()));
         if (!m_panel->isHidden()) {
             // A minimum height a window gives the header is that of its sections.
             size.setHeight(std::max(size.height(), minimumHeight()) + m_panel->PanelHeight());
         }
         return size;
+    }
+
+    // The height the captions need when they wrap within their sections (0: they do not wrap).
+    int WrappedCaptionsHeight() const
+    {
+        if (!(defaultAlignment() & Qt::TextWordWrap) || !model())
+            return 0;
+        const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+        // The current column's caption is drawn in bold.
+        QFont bold = font();
+        bold.setBold(true);
+        const QFontMetrics metrics(bold);
+        int height = 0;
+        for (int logical = 0; logical < count(); ++logical) {
+            if (isSectionHidden(logical))
+                continue;
+            const QString text = model()->headerData(logical, orientation()).toString();
+            int width = sectionSize(logical) - 2 * margin;
+            if (isSortIndicatorShown() && sortIndicatorSection() == logical)
+                width -= style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, this) + margin;
+            if (text.isEmpty() || width <= 0)
+                continue;
+            const QRect bounds = metrics.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap | Qt::AlignHCenter, text);
+            height = std::max(height, bounds.height() + 2 * margin);
+        }
+        return height;
     }
 
 protected:
@@ -612,7 +641,8 @@ bool TFiltereddxDBGrid::SetFieldFilter(const QString& fieldName, const QString& 
 
 TField* TFiltereddxDBGrid::ColumnField(int column) const
 {
-    return m_model->FieldOfColumn(column);
+    // The columns of a window's own model show no field of the dataset.
+    return SourceModel() == m_model ? m_model->FieldOfColumn(column) : nullptr;
 }
 
 QString TFiltereddxDBGrid::GetFieldCaption(const QString& fieldName) const

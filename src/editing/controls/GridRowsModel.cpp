@@ -276,6 +276,9 @@ QVariant TGridRowsModel::headerData(int section, Qt::Orientation orientation, in
         return {};
     if (orientation == Qt::Horizontal)
         return sourceModel()->headerData(section, orientation, role);
+    // The indicator column marks the current line; numbers of rows sorted and grouped would read as nonsense.
+    if (role == Qt::DisplayRole)
+        return {};
     const int row = RowOfLine(section);
     return row < 0 ? QVariant() : sourceModel()->headerData(row, orientation, role);
 }
