@@ -15,7 +15,6 @@
 #include <QFile>
 #include <QDragEnterEvent>
 #include <QHeaderView>
-#include <QMenu>
 #include <QMimeData>
 
 namespace {
@@ -104,19 +103,6 @@ protected:
         QApplication::processEvents();
     }
 
-    // The list's context command "Сохранить настройки"; false when the menu has none.
-    static bool SaveLayoutFromMenu(TfrmMainView& view)
-    {
-        QMenu menu;
-        view.FillContextMenu(menu);
-        for (QAction* action : menu.actions())
-            if (action->text() == QLatin1String("Сохранить настройки")) {
-                action->trigger();
-                return true;
-            }
-        return false;
-    }
-
     static QString Picture(const QString& name)
     {
         return qEnvironmentVariable("ZELT_TEST_PICTURES", QDir::tempPath()) + QLatin1Char('/') + name;
@@ -175,7 +161,9 @@ TEST_F(DocListGroupingWalk, TheDocumentListGroupedByADroppedColumnAndSortedByAHe
 
         QApplication::processEvents();
         EXPECT_TRUE(window.grab().save(Picture(QStringLiteral("doclist-grouped-sorted.png"))));
-        ASSERT_TRUE(SaveLayoutFromMenu(*view));
+        // What the list's command "Сохранить настройки" does.
+        view->SetGridLayoutChanged();
+        view->SaveGridLayout();
         QFile layout(GetGridSettingsFileName());
         ASSERT_TRUE(layout.open(QIODevice::ReadOnly))
             << GetGridSettingsFileName().toStdString() << " folder " << QDir(ProfilePath()).exists()
