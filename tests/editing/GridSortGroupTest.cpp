@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QMimeData>
+#include <QStandardItemModel>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -303,6 +304,52 @@ TEST_F(GridSortGroupTest, TheLayoutFileKeepsTheSortAndTheGrouping)
     EXPECT_EQ(other.Ordering(), TGridOrdering());
     EXPECT_FALSE(other.horizontalHeader()->isSortIndicatorShown());
     ClearProfilePaths();
+}
+
+// A list that reads its rows by its own means shows them through the grid:
+// its columns group (the head reads the value as the list shows it), and a
+// window that sorts by its own statement keeps its own header mark.
+TEST_F(GridSortGroupTest, AModelOfTheWindowsOwnIsGroupedAndItsSortMarkStaysTheWindows)
+{
+    QStandardItemModel list(0, 2);
+    list.setHorizontalHeaderLabels({QStringLiteral("Номер"), QStringLiteral("Дата")});
+    const struct
+    {
+        const char* number;
+        QDate date;
+    } rows[] = {{"N-1", QDate(2024, 3, 2)}, {"N-2", QDate(2024, 3, 1)}, {"N-3", QDate(2024, 3, 2)}};
+    for (const auto& r : rows) {
+        auto* date = new QStandardItem;
+        date->setData(r.date, Qt::EditRole);
+        date->setData(r.date.toString(QStringLiteral("dd.MM.yyyy")), Qt::DisplayRole);
+        list.appendRow({new QStandardItem(QString::fromLatin1(r.number)), date});
+    }
+    grid->SetAllowSort(false);
+    grid->SetSourceModel(&list);
+    grid->horizontalHeader()->setSortIndicatorShown(true);
+    grid->horizontalHeader()->setSortIndicator(0, Qt::DescendingOrder);
+    EXPECT_TRUE(grid->OrderableColumn(1));
+    EXPECT_FALSE(grid->OrderableColumn(2));
+    EXPECT_EQ(grid->ColumnField(1), nullptr);
+
+    DropOnPanel(1, 8);
+    // (A QStandardItem holds one value for both roles: the date's text.)
+    EXPECT_EQ(Lines(), QStringLiteral("[Дата : 01.03.2024] N-2 [Дата : 02.03.2024] N-1 N-3"));
+    EXPECT_TRUE(grid->horizontalHeader()->isSortIndicatorShown());
+    EXPECT_EQ(grid->horizontalHeader()->sortIndicatorSection(), 0);
+    ClickHeader(0);
+    EXPECT_EQ(grid->Ordering().sort.order, soNone) << "the window sorts by its own means";
+    EXPECT_EQ(grid->DataSetRow(1), 1);
+    EXPECT_EQ(grid->LineOfDataSetRow(2), 4);
+
+    // Rows the list reads later join their groups.
+    list.appendRow({new QStandardItem(QStringLiteral("N-4")), new QStandardItem(QStringLiteral("01.03.2024"))});
+    EXPECT_EQ(Lines(), QStringLiteral("[Дата : 01.03.2024] N-2 N-4 [Дата : 02.03.2024] N-1 N-3"));
+
+    // Back on the dataset: its own columns, ungrouped.
+    grid->SetSourceModel(nullptr);
+    EXPECT_EQ(grid->SourceModel(), grid->DataSetModel());
+    EXPECT_TRUE(grid->Ordering().groups.empty());
 }
 
 } // namespace

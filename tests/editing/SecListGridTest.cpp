@@ -55,7 +55,12 @@ protected:
         QApplication::sendEvent(panel, &drop);
     }
 
-    static QString Picture(const QString& name) { return QDir::tempPath() + QLatin1Char('/') + name; }
+    // The pictures go where ZELT_TEST_PICTURES names, else to the test's temporary folder.
+    static QString Picture(const QString& name)
+    {
+        const QString folder = qEnvironmentVariable("ZELT_TEST_PICTURES", QDir::tempPath());
+        return folder + QLatin1Char('/') + name;
+    }
 
     QWidget page;
     TfrmSecList* list = new TfrmSecList(&page);

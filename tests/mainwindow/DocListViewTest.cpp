@@ -2,6 +2,7 @@
 #include "core/Exceptions.h"
 #include "core/settings/ParamStores.h"
 #include "core/startup/Login.h"
+#include "editing/controls/FilteredGrid.h"
 #include "mainwindow/doclist/DocListModel.h"
 #include "mainwindow/doclist/FilterFrame.h"
 #include "mainwindow/doclist/MainView.h"
@@ -277,7 +278,7 @@ TEST_F(DocListViewTest, AHeaderClickOnTheListSortsItAndMarksTheHeader)
     view->DocPeriodBox()->setCurrentIndex(4);
     ASSERT_EQ(view->Model()->rowCount(), 3);
     QHeaderView* header = view->Grid()->horizontalHeader();
-    const QPoint at(header->sectionViewportPosition(2) + header->sectionSize(2) / 2, header->height() / 2);
+    const QPoint at(header->sectionViewportPosition(2) + header->sectionSize(2) / 2, header->viewport()->height() / 2);
     QStringList first;
     for (Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
         QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
@@ -288,7 +289,79 @@ TEST_F(DocListViewTest, AHeaderClickOnTheListSortsItAndMarksTheHeader)
     }
     EXPECT_EQ(first, (QStringList{QStringLiteral("A-3"), QStringLiteral("C-1")}));
     QApplication::processEvents();
-    EXPECT_TRUE(view->grab().save(QDir::tempPath() + QStringLiteral("/grid-doclist-sorted.png")));
+    // The picture goes where ZELT_TEST_PICTURES names, else to the test's temporary folder.
+    EXPECT_TRUE(view->grab().save(qEnvironmentVariable("ZELT_TEST_PICTURES", QDir::tempPath())
+                                  + QStringLiteral("/grid-doclist-sorted.png")));
+}
+
+// The lines of the list's grid: a group's head in brackets, else the document's number.
+QStringList GridLines(TfrmMainView& view)
+{
+    TFiltereddxDBGrid* grid = view.FilteredGrid();
+    QStringList lines;
+    for (int line = 0; line < grid->model()->rowCount(); ++line) {
+        const int row = grid->DataSetRow(line);
+        lines << (row < 0 ? QLatin1Char('[') + grid->model()->index(line, 0).data().toString() + QLatin1Char(']')
+                          : view.Model()->Value(row, QStringLiteral("doc_num")).toString());
+    }
+    return lines;
+}
+
+int ColumnCaptioned(TfrmMainView& view, const QString& caption)
+{
+    for (int column = 0; column < view.Model()->columnCount(); ++column)
+        if (view.Model()->headerData(column, Qt::Horizontal).toString() == caption)
+            return column;
+    return -1;
+}
+
+TEST_F(DocListViewTest, EachCategoryKeepsItsGroupingAndSortInItsLayout)
+{
+    AddCategory(9001, QStringLiteral("t1"), QString(),
+                QStringLiteral("select d.doc_id, d.doc_status, d.doc_num, d.doc_date, d.doc_type from documents d where d.doc_id > 0"), 1);
+    AddColumn(9001, QStringLiteral("doc_num"), QStringLiteral("№"), 1);
+    AddColumn(9001, QStringLiteral("doc_type"), QStringLiteral("Вид"), 2);
+    AddCategory(9002, QStringLiteral("t2"), QString(), QString::fromLatin1(kOrders), 2);
+    ManualClock clock(QDateTime(QDate(2024, 3, 1), QTime(12, 0)));
+    ScopedClock installed(clock);
+    AddDocument(QStringLiteral("ORDER"), QStringLiteral("EDIT"), QStringLiteral("WORK"), QStringLiteral("B"));
+    AddDocument(QStringLiteral("REPORT"), QStringLiteral("EDIT"), QStringLiteral("WORK"), QStringLiteral("A"));
+    AddDocument(QStringLiteral("ORDER"), QStringLiteral("EDIT"), QStringLiteral("WORK"), QStringLiteral("C"));
+    const QStringList grouped{QStringLiteral("[Вид : ORDER]"), QStringLiteral("B"), QStringLiteral("C"),
+                              QStringLiteral("[Вид : REPORT]"), QStringLiteral("A")};
+    auto view = NewView();
+    view->ShowCategories();
+    view->DocPeriodBox()->setCurrentIndex(4);
+    view->SetPosition(0, 9001);
+    ASSERT_EQ(view->Model()->rowCount(), 3);
+    const int number = ColumnCaptioned(*view, QStringLiteral("№"));
+    const int kind = ColumnCaptioned(*view, QStringLiteral("Вид"));
+    view->FilteredGrid()->GroupByColumn(kind);
+    view->HeaderClicked(number);
+    ASSERT_EQ(GridLines(*view), grouped);
+    // A document, not a group's head, is current once the layout is loaded.
+    const auto currentNumber = [&view] {
+        const int row = view->FilteredGrid()->DataSetRow(view->Grid()->currentIndex());
+        return row < 0 ? QString() : view->Model()->Value(row, QStringLiteral("doc_num")).toString();
+    };
+
+    // Another category has a layout of its own; coming back finds this one's.
+    view->SetPosition(0, 9002);
+    EXPECT_TRUE(view->FilteredGrid()->Ordering().groups.empty());
+    EXPECT_FALSE(view->Grid()->horizontalHeader()->isSortIndicatorShown());
+    view->SetPosition(0, 9001);
+    EXPECT_EQ(GridLines(*view), grouped);
+    EXPECT_EQ(view->Grid()->horizontalHeader()->sortIndicatorSection(), number);
+    EXPECT_EQ(currentNumber(), QStringLiteral("C")) << "the document current in the other category stays current";
+
+    // The next window reads them from the layout file.
+    view.reset();
+    auto again = NewView();
+    again->ShowCategories();
+    again->SetPosition(0, 9001);
+    EXPECT_EQ(GridLines(*again), grouped);
+    EXPECT_TRUE(again->Grid()->horizontalHeader()->isSortIndicatorShown());
+    EXPECT_EQ(again->Grid()->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
 }
 
 QStringList MenuTexts(const QMenu& menu)
@@ -384,9 +457,9 @@ TEST_F(DocListViewTest, TheCurrentDocumentFollowsTheCursorOnlyOnceItRestedAndSho
     EXPECT_TRUE(rest->isSingleShot());
 
     // Moving over a row and on to the next leaves the commands alone until the cursor rests.
-    view->Grid()->setCurrentIndex(view->Model()->index(1, 2));
+    view->Grid()->setCurrentIndex(view->Grid()->model()->index(1, 2));
     EXPECT_TRUE(rest->isActive());
-    view->Grid()->setCurrentIndex(view->Model()->index(2, 2));
+    view->Grid()->setCurrentIndex(view->Grid()->model()->index(2, 2));
     EXPECT_EQ(host.lastDocId, a);
     EXPECT_EQ(CurrentDocID(), a);
     Elapse(rest);
@@ -397,7 +470,7 @@ TEST_F(DocListViewTest, TheCurrentDocumentFollowsTheCursorOnlyOnceItRestedAndSho
     // The pane opened shows the current document, and then each document the cursor rests on.
     view->ShowPreview(true, true);
     EXPECT_EQ(previews.shown, QList<int>{c});
-    view->Grid()->setCurrentIndex(view->Model()->index(1, 2));
+    view->Grid()->setCurrentIndex(view->Grid()->model()->index(1, 2));
     Elapse(rest);
     EXPECT_EQ(previews.shown, (QList<int>{c, b}));
     const QList<QLabel*> labels = view->PreviewPane()->findChildren<QLabel*>();
@@ -406,14 +479,14 @@ TEST_F(DocListViewTest, TheCurrentDocumentFollowsTheCursorOnlyOnceItRestedAndSho
     EXPECT_NE(view->PreviewPane()->layout(), nullptr);
 
     view->ShowPreview(false, false);
-    view->Grid()->setCurrentIndex(view->Model()->index(2, 2));
+    view->Grid()->setCurrentIndex(view->Grid()->model()->index(2, 2));
     Elapse(rest);
     EXPECT_EQ(host.lastDocId, c);
     EXPECT_EQ(previews.shown.size(), 2);
 
     // With an edit window open its document stays the current one.
     host.edited = 77;
-    view->Grid()->setCurrentIndex(view->Model()->index(0, 2));
+    view->Grid()->setCurrentIndex(view->Grid()->model()->index(0, 2));
     Elapse(rest);
     EXPECT_EQ(host.lastDocId, c);
     EXPECT_EQ(CurrentDocID(), c);
@@ -450,14 +523,14 @@ TEST_F(DocListViewTest, APreviewThatFailsShowsItsReasonInThePaneOnceUntilTheSele
     EXPECT_EQ(previews.shown, QList<int>{a});
     EXPECT_EQ(reason(), QStringLiteral("Страницы документа %1 не показать").arg(a));
 
-    view->Grid()->setCurrentIndex(view->Model()->index(1, 2));
+    view->Grid()->setCurrentIndex(view->Grid()->model()->index(1, 2));
     Elapse(view->RefreshDocStTimer());
     EXPECT_EQ(previews.shown, (QList<int>{a, b}));
     EXPECT_EQ(reason(), QStringLiteral("Страницы документа %1 не показать").arg(b));
 
     // Back on the first, which can be shown now: its page takes the reason's place.
     previews.refused.clear();
-    view->Grid()->setCurrentIndex(view->Model()->index(0, 2));
+    view->Grid()->setCurrentIndex(view->Grid()->model()->index(0, 2));
     Elapse(view->RefreshDocStTimer());
     EXPECT_EQ(previews.shown, (QList<int>{a, b, a}));
     EXPECT_EQ(reason(), QStringLiteral("(0 reasons)"));

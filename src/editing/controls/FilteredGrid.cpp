@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QHelpEvent>
 #include <QMenu>
+#include <QStyle>
 #include <QStyleOptionHeader>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -79,18 +80,29 @@ protected:
             painter.drawText(rect().adjusted(8, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter, GroupPanelHint);
             return;
         }
+        // Each group column as a raised box with its caption and its order's arrow.
         const std::vector<QRect> boxes = Boxes();
         for (std::size_t i = 0; i < boxes.size(); ++i) {
-            QStyleOptionHeader option;
-            option.initFrom(this);
-            option.rect = boxes[i];
-            option.text = Caption(ordering.groups[i].column);
-            option.position = QStyleOptionHeader::OnlyOneSection;
-            option.state |= QStyle::State_Raised;
-            option.sortIndicator = ordering.groups[i].order == soDescending ? QStyleOptionHeader::SortUp
-                                                                            : QStyleOptionHeader::SortDown;
-            option.palette.setColor(QPalette::Window, palette().color(QPalette::Button));
-            style()->drawControl(QStyle::CE_Header, &option, &painter, this);
+            const QRect box = boxes[i];
+            painter.fillRect(box, palette().brush(QPalette::Button));
+            painter.setPen(palette().color(QPalette::Light));
+            painter.drawLine(box.topLeft(), box.topRight());
+            painter.drawLine(box.topLeft(), box.bottomLeft());
+            painter.setPen(palette().color(QPalette::Shadow));
+            painter.drawLine(box.bottomLeft(), box.bottomRight());
+            painter.drawLine(box.topRight(), box.bottomRight());
+            painter.setPen(palette().color(QPalette::ButtonText));
+            painter.drawText(box.adjusted(6, 0, -18, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                             Caption(ordering.groups[i].column));
+            const int x = box.right() - 12, y = box.center().y();
+            QPolygon arrow;
+            if (ordering.groups[i].order == soDescending)
+                arrow << QPoint(x, y + 2) << QPoint(x + 8, y + 2) << QPoint(x + 4, y - 2);
+            else
+                arrow << QPoint(x, y - 2) << QPoint(x + 8, y - 2) << QPoint(x + 4, y + 2);
+            painter.setBrush(palette().color(QPalette::ButtonText));
+            painter.drawPolygon(arrow);
+            painter.setBrush(Qt::NoBrush);
         }
     }
 
@@ -160,7 +172,7 @@ protected:
 private:
     QString Caption(int column) const
     {
-        return m_grid.DataSetModel()->headerData(column, Qt::Horizontal).toString();
+        return m_grid.SourceModel()->headerData(column, Qt::Horizontal).toString();
     }
 
     int BoxAt(const QPoint& point) const
@@ -183,7 +195,7 @@ private:
             return -1;
         bool ok = false;
         const int column = mime->data(QString::fromLatin1(kColumnMime)).toInt(&ok);
-        return ok && column >= 0 && column < m_grid.DataSetModel()->columnCount() ? column : -1;
+        return ok && m_grid.OrderableColumn(column) ? column : -1;
     }
 
     TFiltereddxDBGrid& m_grid;
@@ -221,9 +233,39 @@ public:
     QSize sizeHint() const override
     {
         QSize size = QHeaderView::sizeHint();
-        if (!m_panel->isHidden())
-            size.rheight() += m_panel->PanelHeight();
+        // Captions that wrap take the lines they wrap onto.
+        size.setHeight(std::max(size.height(), WrappedCaptionsHeight()));
+        if (!m_panel->isHidden()) {
+            // A minimum height a window gives the header is that of its sections.
+            size.setHeight(std::max(size.height(), minimumHeight()) + m_panel->PanelHeight());
+        }
         return size;
+    }
+
+    // The height the captions need when they wrap within their sections (0: they do not wrap).
+    int WrappedCaptionsHeight() const
+    {
+        if (!(defaultAlignment() & Qt::TextWordWrap) || !model())
+            return 0;
+        const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+        // The current column's caption is drawn in bold.
+        QFont bold = font();
+        bold.setBold(true);
+        const QFontMetrics metrics(bold);
+        int height = 0;
+        for (int logical = 0; logical < count(); ++logical) {
+            if (isSectionHidden(logical))
+                continue;
+            const QString text = model()->headerData(logical, orientation()).toString();
+            int width = sectionSize(logical) - 2 * margin;
+            if (isSortIndicatorShown() && sortIndicatorSection() == logical)
+                width -= style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, this) + margin;
+            if (text.isEmpty() || width <= 0)
+                continue;
+            const QRect bounds = metrics.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap | Qt::AlignHCenter, text);
+            height = std::max(height, bounds.height() + 2 * margin);
+        }
+        return height;
     }
 
 protected:
@@ -330,7 +372,13 @@ TFiltereddxDBGrid::TFiltereddxDBGrid(QWidget* parent)
 {
     setHorizontalHeader(new TFilterHeader(*this));
     m_rows->setSourceModel(m_model);
-    m_rows->GroupText = [this](int column, const QVariant& value, int) { return GroupRowText(column, value); };
+    m_rows->GroupText = [this](const TGridLine& head) {
+        // A model of the window's own says how its values read; a dataset's field says it for the dataset.
+        const QString valueText = m_rows->sourceModel() != m_model && head.firstRow >= 0
+                                      ? m_rows->sourceModel()->index(head.firstRow, head.column).data().toString()
+                                      : QString();
+        return GroupRowText(head.column, head.value, valueText);
+    };
     setModel(m_rows);
     // A view posts the model's row whenever its current row moves; here the
     // dataset moves itself (a new row becomes current as it is inserted), and
@@ -460,9 +508,34 @@ QWidget* TFiltereddxDBGrid::GroupPanel() const
 
 void TFiltereddxDBGrid::SetAllowSort(bool on)
 {
-    m_allowSort = on;
+    // The grid's own sort ends (its mark with it) before the window takes the sorting over.
     if (!on && m_rows->Sort().order != soNone)
         SetOrdering({{-1, soNone}, m_rows->Groups()});
+    m_allowSort = on;
+}
+
+void TFiltereddxDBGrid::SetSourceModel(QAbstractItemModel* model)
+{
+    QAbstractItemModel* source = model ? model : m_model;
+    if (m_rows->sourceModel() == source)
+        return;
+    // The columns are other ones: the sort and the grouping end.
+    m_rows->SetOrdering({});
+    m_rows->setSourceModel(source);
+    ShowSortMark();
+    GroupPanel()->update();
+}
+
+QAbstractItemModel* TFiltereddxDBGrid::SourceModel() const
+{
+    return m_rows->sourceModel();
+}
+
+bool TFiltereddxDBGrid::OrderableColumn(int column) const
+{
+    if (SourceModel() == m_model)
+        return ColumnField(column) != nullptr;
+    return column >= 0 && column < SourceModel()->columnCount();
 }
 
 void TFiltereddxDBGrid::SetShowGroupPanel(bool on)
@@ -482,7 +555,7 @@ TGridOrdering TFiltereddxDBGrid::Ordering() const
 void TFiltereddxDBGrid::SetOrdering(const TGridOrdering& ordering)
 {
     TGridOrdering valid;
-    const int columns = m_model->columnCount();
+    const int columns = SourceModel()->columnCount();
     if (ordering.sort.column >= 0 && ordering.sort.column < columns && ordering.sort.order != soNone)
         valid.sort = ordering.sort;
     for (const TGridSortKey& g : ordering.groups)
@@ -503,14 +576,14 @@ void TFiltereddxDBGrid::SetOrdering(const TGridOrdering& ordering)
 
 void TFiltereddxDBGrid::HeaderClicked(int column)
 {
-    if (!ColumnField(column))
+    if (!OrderableColumn(column))
         return;
     SetOrdering(OrderingAfterHeaderClick(Ordering(), column));
 }
 
 void TFiltereddxDBGrid::GroupByColumn(int column, int position)
 {
-    if (!ColumnField(column))
+    if (!OrderableColumn(column))
         return;
     TGridOrdering ordering = Ordering();
     ordering.groups = GroupedByAdding(ordering.groups, column, position);
@@ -531,6 +604,9 @@ void TFiltereddxDBGrid::ClearGrouping()
 
 void TFiltereddxDBGrid::ShowSortMark()
 {
+    // A window that sorts by its own means sets the mark itself.
+    if (!m_allowSort)
+        return;
     QHeaderView* header = horizontalHeader();
     const TGridSortKey sort = m_rows->Sort();
     header->setSortIndicatorShown(sort.order != soNone);
@@ -565,7 +641,8 @@ bool TFiltereddxDBGrid::SetFieldFilter(const QString& fieldName, const QString& 
 
 TField* TFiltereddxDBGrid::ColumnField(int column) const
 {
-    return m_model->FieldOfColumn(column);
+    // The columns of a window's own model show no field of the dataset.
+    return SourceModel() == m_model ? m_model->FieldOfColumn(column) : nullptr;
 }
 
 QString TFiltereddxDBGrid::GetFieldCaption(const QString& fieldName) const
@@ -596,14 +673,17 @@ void TFiltereddxDBGrid::ExportToXlsFile(const QString& fileName) const
     SaveAnsiToFile(fileName, writer.Finish());
 }
 
-QString TFiltereddxDBGrid::GroupRowText(int column, const QVariant& value)
+QString TFiltereddxDBGrid::GroupRowText(int column, const QVariant& value, const QString& valueText)
 {
     QString custom;
     if (OnGetCustomSummaryText)
         OnGetCustomSummaryText(*this, column, value, custom);
-    const TField* field = ColumnField(column);
-    const QString valueText = field && DataSet() ? DataSet()->FieldValueText(*field, value) : value.toString();
-    return ::GroupRowText(custom, m_model->headerData(column, Qt::Horizontal).toString(), valueText);
+    QString text = valueText;
+    if (text.isEmpty()) {
+        const TField* field = ColumnField(column);
+        text = field && DataSet() ? DataSet()->FieldValueText(*field, value) : value.toString();
+    }
+    return ::GroupRowText(custom, SourceModel()->headerData(column, Qt::Horizontal).toString(), text);
 }
 
 bool TFiltereddxDBGrid::LoadFromIniFile(const QString& fileName)

@@ -48,6 +48,15 @@ public:
     TDataSet* DataSet() const;
     // Binds the dataset (none: unbinds); the conditions start empty.
     void SetDataSet(TDataSet* dataSet);
+    // Shows the rows of a model of the window's own (a list that reads its
+    // rows by its own means) in place of the dataset's; nullptr: the
+    // dataset's again. Its columns sort and group as a dataset's do; they show
+    // no field (ColumnField answers nullptr), so the filter commands pass them by.
+    void SetSourceModel(QAbstractItemModel* model);
+    // The model under the lines: the window's own, else the dataset's.
+    QAbstractItemModel* SourceModel() const;
+    // Whether the rows can be sorted and grouped by the column.
+    bool OrderableColumn(int column) const;
 
     bool AllowFilter() const { return m_allowFilter; }
     void SetAllowFilter(bool on) { m_allowFilter = on; }
@@ -126,8 +135,9 @@ public:
     // the whole row (see GroupRowText of GridRules).
     std::function<void(TFiltereddxDBGrid& grid, int column, const QVariant& value, QString& text)>
         OnGetCustomSummaryText;
-    // The text of the group row of a column's value.
-    QString GroupRowText(int column, const QVariant& value);
+    // The text of the group row of a column's value (valueText: how the
+    // value reads; empty: as the dataset's field shows it).
+    QString GroupRowText(int column, const QVariant& value, const QString& valueText = QString());
 
     // The menu as it would open now (items enabled by the rules).
     QMenu* FilterPopupMenu() const { return m_menu; }

@@ -256,7 +256,7 @@ QVariant TGridRowsModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         // The head's text stands in its first column (the grid draws it across the row).
         if (index.column() == 0)
-            return GroupText ? GroupText(head->column, head->value, head->count) : head->value.toString();
+            return GroupText ? GroupText(*head) : head->value.toString();
         return {};
     case Qt::FontRole: {
         QFont font = QGuiApplication::font();
@@ -276,6 +276,9 @@ QVariant TGridRowsModel::headerData(int section, Qt::Orientation orientation, in
         return {};
     if (orientation == Qt::Horizontal)
         return sourceModel()->headerData(section, orientation, role);
+    // The indicator column marks the current line; numbers of rows sorted and grouped would read as nonsense.
+    if (role == Qt::DisplayRole)
+        return {};
     const int row = RowOfLine(section);
     return row < 0 ? QVariant() : sourceModel()->headerData(row, orientation, role);
 }

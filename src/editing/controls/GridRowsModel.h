@@ -40,8 +40,8 @@ public:
     bool IsCollapsed(int line) const;
     void SetCollapsed(int line, bool collapsed);
 
-    // The text of a group's head (its column and value).
-    std::function<QString(int column, const QVariant& value, int count)> GroupText;
+    // The text of a group's head (its column, value and first row).
+    std::function<QString(const TGridLine& head)> GroupText;
 
     // The line (-1: none) of a dataset row and the dataset row of a line (-1: a group's head).
     int LineOfRow(int row) const;

@@ -208,7 +208,7 @@ std::vector<TGridLine> GroupedLines(const std::vector<int>& orderedRows, const s
                 continue;
             }
             heads[std::size_t(level)] = lines.size();
-            lines.push_back({-1, level, groupColumns[std::size_t(level)], values[std::size_t(level)], 0, path});
+            lines.push_back({-1, level, groupColumns[std::size_t(level)], values[std::size_t(level)], 0, path, row});
             if (collapsed.contains(path))
                 hiddenFrom = level + 1;
         }

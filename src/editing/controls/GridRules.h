@@ -116,6 +116,7 @@ struct TGridLine
     QVariant value;    // a group's head: the value its rows share
     int count = 0;     // a group's head: the number of its data rows
     QString path;      // a group's head: its values from the outermost group on
+    int firstRow = -1; // a group's head: the data row that opened it
 };
 
 // The lines of rows grouped by the columns, outermost first: the rows come

@@ -315,6 +315,9 @@ QVariant TDocListModel::data(const QModelIndex& index, int role) const
         return QVariant();
     if (role == Qt::DisplayRole)
         return DisplayText(Value(index.row(), ColumnField(index.column())));
+    // The value itself: what the grid groups the rows by.
+    if (role == Qt::EditRole)
+        return Value(index.row(), ColumnField(index.column()));
     if (FRowData)
         return FRowData(index.row(), index.column(), role);
     return QVariant();

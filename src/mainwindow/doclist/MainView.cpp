@@ -10,6 +10,8 @@
 #include "documents/lookups/StoredTexts.h"
 #include "documents/manager/DocManager.h"
 #include "documents/rows/DocumentRows.h"
+#include "editing/controls/FilteredGrid.h"
+#include "editing/controls/GridRowsModel.h"
 #include "mainwindow/UnhandledExceptions.h"
 #include "mainwindow/actions/MenuLayout.h"
 #include "mainwindow/doclist/DatePeriods.h"
@@ -176,8 +178,11 @@ void TfrmMainView::BuildWidgets()
     rightLayout->addWidget(pnFilter);
 
     auto* gridSplit = new QSplitter(Qt::Vertical, right);
-    grdDocs = new QTableView(gridSplit);
+    grdDocs = new TFiltereddxDBGrid(gridSplit);
     grdDocs->setObjectName(QStringLiteral("grdDocs"));
+    // The list's menu is its own, and it sorts by its statement; the grid groups its lines.
+    grdDocs->SetShowFilterMenu(false);
+    grdDocs->SetAllowSort(false);
     grdDocs->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdDocs->setSelectionMode(QAbstractItemView::ExtendedSelection);
     grdDocs->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -193,7 +198,7 @@ void TfrmMainView::BuildWidgets()
     FModel = new TDocListModel(this);
     FModel->SetConnection(FConnection);
     FModel->SetRowDataRole([this](int row, int column, int role) { return RowData(row, column, role); });
-    grdDocs->setModel(FModel);
+    grdDocs->SetSourceModel(FModel);
     // The count follows the first page; the rows read as the user scrolls show until it comes.
     connect(FModel, &TDocListModel::RowsCounted, this, &TfrmMainView::UpdateCount);
     connect(FModel, &QAbstractItemModel::rowsInserted, this, &TfrmMainView::UpdateCount);
@@ -236,6 +241,15 @@ void TfrmMainView::BuildWidgets()
     connect(grdDocs->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfrmMainView::HeaderClicked);
     connect(grdDocs->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { FGridLayoutChanged = true; });
     connect(grdDocs->horizontalHeader(), &QHeaderView::sectionMoved, this, [this] { FGridLayoutChanged = true; });
+    // The grouping belongs to the layout; grouped lines are built anew around the current document.
+    connect(grdDocs, &TFiltereddxDBGrid::OrderingChanged, this, [this] {
+        FGridLayoutChanged = true;
+        ReadAllWhenGrouped();
+    });
+    connect(grdDocs->RowsModel(), &TGridRowsModel::LinesRebuilt, this, [this] {
+        if (grdDocs->RowsModel()->IsGrouped() && !grdDocs->currentIndex().isValid())
+            ReturnToDocument(FCurrentDocID);
+    });
     connect(grdDocs, &QTableView::customContextMenuRequested, this,
             [this](const QPoint& at) { pmGrid->popup(grdDocs->viewport()->mapToGlobal(at)); });
     connect(cbDocStatus, &QComboBox::currentIndexChanged, this, &TfrmMainView::KeepStatusChanged);
@@ -447,6 +461,17 @@ void TfrmMainView::SaveGridLayout()
     }
     store.SetPBNS(QStringLiteral("Fields"), fields.join(QLatin1Char(',')));
     store.SetPBNS(QStringLiteral("Widths"), widths.join(QLatin1Char(',')));
+    // The sort: "<field>,<1 ascending | 2 descending>"; the groups, outermost first: "<field>,<order>;...".
+    const auto fieldOf = [this](int column) { return FModel->Fields().fieldName(FModel->ColumnField(column)); };
+    QString sort;
+    for (std::size_t column = 0; column < FSortMarks.size(); ++column)
+        if (FSortMarks[column] != TSortMark::None)
+            sort = fieldOf(int(column)) + (FSortMarks[column] == TSortMark::Down ? QStringLiteral(",1") : QStringLiteral(",2"));
+    QStringList groups;
+    for (const TGridSortKey& g : grdDocs->Ordering().groups)
+        groups << fieldOf(g.column) + (g.order == soDescending ? QStringLiteral(",2") : QStringLiteral(",1"));
+    store.SetPBNS(QStringLiteral("Sort"), sort);
+    store.SetPBNS(QStringLiteral("Groups"), groups.join(QLatin1Char(';')));
     store.UpdateFile();
     FGridLayoutChanged = false;
 }
@@ -476,8 +501,36 @@ void TfrmMainView::LoadGridLayout()
                 header->resizeSection(column, kReadMarkWidth);
                 header->setSectionResizeMode(column, QHeaderView::Fixed);
             }
-        if (FModel->rowCount() > 0 && !grdDocs->currentIndex().isValid())
-            grdDocs->setCurrentIndex(FModel->index(0, 0));
+        // The sort and the grouping as they were left.
+        const auto ColumnOfField = [this](const QString& name) {
+            for (int column = 0; !name.isEmpty() && column < FModel->columnCount(); ++column)
+                if (FModel->Fields().fieldName(FModel->ColumnField(column)).compare(name, Qt::CaseInsensitive) == 0)
+                    return column;
+            return -1;
+        };
+        std::vector<TGridSortKey> groups;
+        for (const QString& entry : store.GetPBNS(QStringLiteral("Groups")).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QStringList parts = entry.split(QLatin1Char(','));
+            const int column = ColumnOfField(parts.value(0));
+            if (column >= 0)
+                groups.push_back({column, parts.value(1) == QLatin1String("2") ? soDescending : soAscending});
+        }
+        grdDocs->SetOrdering({{-1, soNone}, groups});
+        const QStringList sort = store.GetPBNS(QStringLiteral("Sort")).split(QLatin1Char(','));
+        const int sortColumn = ColumnOfField(sort.value(0));
+        if (sortColumn >= 0 && (sort.value(1) == QLatin1String("1") || sort.value(1) == QLatin1String("2")))
+            SortByColumn(sortColumn, sort.value(1) == QLatin1String("1") ? TSortMark::Down : TSortMark::Up);
+        ReadAllWhenGrouped();
+        if (FModel->rowCount() > 0 && !grdDocs->currentIndex().isValid()) {
+            // The first document as the lines show them (a group's head is none).
+            for (int line = 0; line < grdDocs->model()->rowCount(); ++line)
+                if (grdDocs->DataSetRow(line) >= 0) {
+                    grdDocs->setCurrentIndex(grdDocs->model()->index(line, 0));
+                    break;
+                }
+        }
+    } else {
+        grdDocs->ClearGrouping();
     }
     FGridLayoutChanged = false;
 }
@@ -718,8 +771,8 @@ void TfrmMainView::ReturnToDocument(int docId)
         row = FModel->LocateDocId(docId);
     } catch (const Exception&) {
     }
-    if (row >= 0)
-        grdDocs->setCurrentIndex(FModel->index(row, 0));
+    if (row >= 0 && LineOf(row).isValid())
+        grdDocs->setCurrentIndex(LineOf(row));
 }
 
 void TfrmMainView::ApplyCommandTimeout()
@@ -766,21 +819,57 @@ void TfrmMainView::HeaderClicked(int column)
 {
     if (column < 0 || column >= int(FSortMarks.size()) || !FModel->IsOpen())
         return;
-    const TSortMark mark = NextSortMark(FSortMarks[std::size_t(column)]);
-    std::fill(FSortMarks.begin(), FSortMarks.end(), TSortMark::None);
-    FSortMarks[std::size_t(column)] = mark;
+    if (SortByColumn(column, NextSortMark(FSortMarks[std::size_t(column)])))
+        FGridLayoutChanged = true;
+}
+
+bool TfrmMainView::SortByColumn(int column, TSortMark mark)
+{
+    if (column < 0 || column >= int(FSortMarks.size()) || !FModel->IsOpen() || mark == TSortMark::None)
+        return false;
     const QString statement = SortedStatement(FModel->Statement(), FSortColumns[std::size_t(column)], mark);
     const int remembered = FCurrentDocID;
     try {
         FModel->Open(statement);
     } catch (const Exception& e) {
         LogMsg(e.message());
-        return;
+        return false;
     }
+    std::fill(FSortMarks.begin(), FSortMarks.end(), TSortMark::None);
+    FSortMarks[std::size_t(column)] = mark;
     grdDocs->horizontalHeader()->setSortIndicatorShown(true);
     grdDocs->horizontalHeader()->setSortIndicator(column, mark == TSortMark::Down ? Qt::AscendingOrder : Qt::DescendingOrder);
+    ReadAllWhenGrouped();
     ReturnToDocument(remembered);
     UpdateCount();
+    return true;
+}
+
+void TfrmMainView::ReadAllWhenGrouped()
+{
+    if (!grdDocs->RowsModel()->IsGrouped() || !FModel->IsOpen() || FModel->Counted())
+        return;
+    try {
+        FModel->CountNow();
+    } catch (const Exception& e) {
+        LogMsg(e.message());
+    }
+}
+
+QTableView* TfrmMainView::Grid() const
+{
+    return grdDocs;
+}
+
+int TfrmMainView::DocRow(const QModelIndex& line) const
+{
+    return grdDocs->DataSetRow(line);
+}
+
+QModelIndex TfrmMainView::LineOf(int row) const
+{
+    const int line = grdDocs->LineOfDataSetRow(row);
+    return line < 0 ? QModelIndex() : grdDocs->model()->index(line, 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -821,7 +910,7 @@ void TfrmMainView::RefreshDocSt()
     FRefreshDocStTimer->stop();
     if (SelectedCategory() && FHost.EditedDocId() <= 0) {
         const QModelIndex current = grdDocs->currentIndex();
-        FCurrentDocID = current.isValid() ? FModel->Value(current.row(), QStringLiteral("doc_id")).toInt() : 0;
+        FCurrentDocID = DocRow(current) >= 0 ? FModel->Value(DocRow(current), QStringLiteral("doc_id")).toInt() : 0;
         // The commands act on the document under the cursor.
         SetCurrentDocID(FCurrentDocID);
     }
@@ -860,7 +949,9 @@ void TfrmMainView::ShowPreviewRefusal(const QString& reason)
 
 int TfrmMainView::SelCount() const
 {
-    return int(grdDocs->selectionModel()->selectedRows().size());
+    // A group's head is no document.
+    const QModelIndexList lines = grdDocs->selectionModel()->selectedRows();
+    return int(std::count_if(lines.begin(), lines.end(), [this](const QModelIndex& line) { return DocRow(line) >= 0; }));
 }
 
 TIntArray TfrmMainView::GetSelectedDocIDs()
@@ -869,15 +960,15 @@ TIntArray TfrmMainView::GetSelectedDocIDs()
     if (edited > 0)
         return {edited};
     TIntArray ids;
-    const QModelIndexList rows = grdDocs->selectionModel()->selectedRows();
-    if (rows.size() > 1) {
-        for (const QModelIndex& row : rows)
-            ids << FModel->Value(row.row(), QStringLiteral("doc_id")).toInt();
+    if (SelCount() > 1) {
+        for (const QModelIndex& line : grdDocs->selectionModel()->selectedRows())
+            if (DocRow(line) >= 0)
+                ids << FModel->Value(DocRow(line), QStringLiteral("doc_id")).toInt();
         return ids;
     }
-    const QModelIndex current = grdDocs->currentIndex();
-    if (current.isValid())
-        ids << FModel->Value(current.row(), QStringLiteral("doc_id")).toInt();
+    const int current = DocRow(grdDocs->currentIndex());
+    if (current >= 0)
+        ids << FModel->Value(current, QStringLiteral("doc_id")).toInt();
     return ids;
 }
 
@@ -959,9 +1050,9 @@ QVariant TfrmMainView::RowData(int row, int column, int role) const
     const bool isReadColumn = FModel->ColumnField(column) == readField && readField >= 0;
     if (isReadColumn && role == Qt::DecorationRole)
         return ReadMarkPicture(readMark == QLatin1String("Y") ? 2 : 1);
-    const QModelIndex current = grdDocs->currentIndex();
-    const bool selected = (current.isValid() && current.row() == row) ||
-                          grdDocs->selectionModel()->isRowSelected(row, QModelIndex());
+    const QModelIndex line = LineOf(row);
+    const bool selected = (line.isValid() && grdDocs->currentIndex().row() == line.row()) ||
+                          (line.isValid() && grdDocs->selectionModel()->isRowSelected(line.row(), QModelIndex()));
     const bool highlight = ParamStore() && ParamStore()->GetPBNB(QStringLiteral("HighlightStatuses"));
     const TRowStyle style = DecideRowStyle(selected, readMark, FModel->Value(row, statusField).toString(), highlight,
                                            [this](const QString& code) { return FHost.StatusColour(code); });

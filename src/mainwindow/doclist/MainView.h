@@ -23,6 +23,7 @@ class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TDocListModel;
+class TFiltereddxDBGrid;
 class TfrmFilterDoc;
 
 // What the list window asks of the window around it.
@@ -101,7 +102,9 @@ public:
 
     // What tests and the main window read.
     QTreeWidget* Tree() const { return tvCategories; }
-    QTableView* Grid() const { return grdDocs; }
+    QTableView* Grid() const;
+    // The same grid: its group panel, its lines and their ordering.
+    TFiltereddxDBGrid* FilteredGrid() const { return grdDocs; }
     TDocListModel* Model() const { return FModel; }
     QComboBox* DocStatusBox() const { return cbDocStatus; }
     QComboBox* DocPeriodBox() const { return cbDocPeriod; }
@@ -162,6 +165,13 @@ private:
     // Makes the document's row current when the list holds it.
     void ReturnToDocument(int docId);
     QVariant RowData(int row, int column, int role) const;
+    // The list's row of a line of the grid (-1 for a group's head) and the grid's line of a row.
+    int DocRow(const QModelIndex& line) const;
+    QModelIndex LineOf(int row) const;
+    // Sorts the statement by the column in the mark's direction and marks the header.
+    bool SortByColumn(int column, TSortMark mark);
+    // A grouped list holds every row: its groups are whole.
+    void ReadAllWhenGrouped();
     QString GridSection() const;
 
     QSqlDatabase FConnection;
@@ -178,7 +188,7 @@ private:
     QWidget* pnFilter = nullptr;
     QWidget* pnFilterToolBar = nullptr;
     QWidget* pnFilterHost = nullptr;
-    QTableView* grdDocs = nullptr;
+    TFiltereddxDBGrid* grdDocs = nullptr;
     QWidget* pnPreview = nullptr;
     QMenu* pmGrid = nullptr;
     TDocListModel* FModel = nullptr;
