@@ -29,32 +29,9 @@ void AddSystemMessage(const QString&, TSystemMessageType, int, const QString&, i
 
 namespace {
 
-// The first element below the node, depth first (as the updater looks for its tags).
-xmlNode* Find(xmlNode* node, const char* name)
-{
-    for (xmlNode* child = FirstChildElement(node); child; child = NextElement(child)) {
-        if (xmlStrcmp(child->name, BAD_CAST name) == 0)
-            return child;
-        if (xmlNode* found = Find(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
-// The element and its following siblings of the same name.
-QList<xmlNode*> Run(xmlNode* first)
-{
-    QList<xmlNode*> run;
-    for (xmlNode* n = first; n; n = NextElement(n))
-        if (xmlStrcmp(n->name, first->name) == 0)
-            run << n;
-    return run;
-}
-
-QString Attr(const xmlNode* node, const char* name)
-{
-    return TakeXmlString(xmlGetProp(node, BAD_CAST name));
-}
+using UpdateXml::Attr;
+using UpdateXml::FindDescendant;
+using UpdateXml::SiblingRun;
 
 QString Text(const xmlNode* node)
 {
@@ -71,7 +48,7 @@ void CheckStatement(const QString& statement)
 
 void ReadSection(xmlNode* section)
 {
-    xmlNode* tableNode = Find(section, "table_name");
+    xmlNode* tableNode = FindDescendant(section, "table_name");
     const QString table = Text(tableNode).trimmed();
     const QString alternative = tableNode ? Attr(tableNode, "alternative_name").trimmed() : QString();
     CheckUpdateIdentifier(table);
@@ -79,8 +56,8 @@ void ReadSection(xmlNode* section)
         CheckUpdateIdentifier(alternative);
     QList<TUpdateColumn> columns;
     int blobColumn = -1;
-    if (xmlNode* first = Find(section, "field"))
-        for (xmlNode* field : Run(first)) {
+    if (xmlNode* first = FindDescendant(section, "field"))
+        for (xmlNode* field : SiblingRun(first)) {
             TUpdateColumn column;
             column.Name = Text(field).trimmed();
             column.Key = Attr(field, "iskey") == QLatin1String("Y");
@@ -96,11 +73,11 @@ void ReadSection(xmlNode* section)
         for (const QString* statement : {&st.Exists, &st.Insert, &st.Update, &st.Withdraw, &st.BlobSelect})
             CheckStatement(*statement);
     }
-    xmlNode* firstRecord = Find(section, "table_record");
-    for (xmlNode* record : firstRecord ? Run(firstRecord) : QList<xmlNode*>()) {
+    xmlNode* firstRecord = FindDescendant(section, "table_record");
+    for (xmlNode* record : firstRecord ? SiblingRun(firstRecord) : QList<xmlNode*>()) {
         QStringList texts;
-        if (xmlNode* value = Find(record, "field_value"))
-            for (xmlNode* v : Run(value))
+        if (xmlNode* value = FindDescendant(record, "field_value"))
+            for (xmlNode* v : SiblingRun(value))
                 texts << Text(v);
         for (int i = 0; i < columns.size() && i < texts.size(); ++i) {
             try {
@@ -133,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         TXMLDocHelper xml;
         xml.SetValidateOnParse(false);
         xml.LoadFromFile(file, true);
-        xmlNode* sections = Find(xml.Root(), "data_update");
+        xmlNode* sections = FindDescendant(xml.Root(), "data_update");
         for (xmlNode* section = FirstChildElement(sections); section; section = NextElement(section)) {
             try {
                 ReadSection(section);

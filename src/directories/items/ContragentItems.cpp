@@ -37,6 +37,16 @@ bool InDictionary(TDBCodeEdit* edit, const QString& value)
     return edit->Found();
 }
 
+// An edit of a code from one of the depository's dictionaries, chosen in a
+// dialog of its code and name.
+TDBCodeEdit* PartadDictionaryEdit(QWidget* parent, const char* name, const char* field, const char* dialogCaption,
+                                  int codeColumns)
+{
+    return PageBuilder::DialogCodeEdit(parent, QString::fromLatin1(name), QString::fromLatin1(field),
+                                       QString::fromUtf8(dialogCaption), {},
+                                       {{"partad_code", "Код"}, {"display_value", "Наименование"}}, codeColumns);
+}
+
 } // namespace
 
 TfrmDirectoryItemContrAccounts::TfrmDirectoryItemContrAccounts(QWidget* parent) : TfrmDirectoryItemBase(parent)
@@ -45,9 +55,7 @@ TfrmDirectoryItemContrAccounts::TfrmDirectoryItemContrAccounts(QWidget* parent) 
     setWindowTitle(QStringLiteral("Счет контрагента"));
     auto* grid = new QGridLayout;
     edAccountCode = PageBuilder::TextEdit(pnBody, QStringLiteral("edAccountCode"), QStringLiteral("account_code"), 35);
-    edAccountType = PageBuilder::DialogCodeEdit(pnBody, QStringLiteral("edAccountType"), QStringLiteral("account_type"),
-                                                QStringLiteral("Типы счетов"), {},
-                                                {{"partad_code", "Код"}, {"display_value", "Наименование"}}, 2);
+    edAccountType = PartadDictionaryEdit(pnBody, "edAccountType", "account_type", "Типы счетов", 2);
     edComment = PageBuilder::TextEdit(pnBody, QStringLiteral("edComment"), QStringLiteral("comment"), 120);
     cbSchemaType = new QComboBox(pnBody);
     cbSchemaType->setObjectName(QStringLiteral("cbSchemaType"));
@@ -64,14 +72,10 @@ TfrmDirectoryItemContrAccounts::TfrmDirectoryItemContrAccounts(QWidget* parent) 
                                     {{"state_regi", "Номер регистрационный / идентификационный"},
                                      {"short_name", "Наименование"},
                                      {"dc", "Центр распространения данных"}});
-    edIdType = PageBuilder::DialogCodeEdit(pnBody, QStringLiteral("edIdType"), QStringLiteral("id_type"),
-                                           QStringLiteral("Типы идентификаторов"), {},
-                                           {{"partad_code", "Код"}, {"display_value", "Наименование"}}, 4);
+    edIdType = PartadDictionaryEdit(pnBody, "edIdType", "id_type", "Типы идентификаторов", 4);
     edOrganization =
         PageBuilder::TextEdit(pnBody, QStringLiteral("edOrganization"), QStringLiteral("organization"), 255);
-    edSchemeName = PageBuilder::DialogCodeEdit(pnBody, QStringLiteral("edSchemeName"), QStringLiteral("scheme_name"),
-                                               QStringLiteral("Схемы кодировки"), {},
-                                               {{"partad_code", "Код"}, {"display_value", "Наименование"}}, 4);
+    edSchemeName = PartadDictionaryEdit(pnBody, "edSchemeName", "scheme_name", "Схемы кодировки", 4);
     PageBuilder::GridRow(*grid, QStringLiteral("Номер счета"), edAccountCode);
     PageBuilder::GridRow(*grid, QStringLiteral("Тип счета"), edAccountType);
     PageBuilder::GridRow(*grid, QStringLiteral("Комментарий"), edComment);
@@ -190,14 +194,10 @@ TfrmDirectoryItemContragentId::TfrmDirectoryItemContragentId(QWidget* parent) : 
     setWindowTitle(QStringLiteral("Идентификатор стороны"));
     auto* grid = new QGridLayout;
     edCode = PageBuilder::TextEdit(pnBody, QStringLiteral("edCode"), QStringLiteral("code"), 255);
-    edCodeType = PageBuilder::DialogCodeEdit(pnBody, QStringLiteral("edCodeType"), QStringLiteral("code_type"),
-                                             QStringLiteral("Типы идентификаторов"), {},
-                                             {{"partad_code", "Код"}, {"display_value", "Наименование"}}, 4);
+    edCodeType = PartadDictionaryEdit(pnBody, "edCodeType", "code_type", "Типы идентификаторов", 4);
     edOrganization =
         PageBuilder::TextEdit(pnBody, QStringLiteral("edOrganization"), QStringLiteral("organization"), 255);
-    edSchemeName = PageBuilder::DialogCodeEdit(pnBody, QStringLiteral("edSchemeName"), QStringLiteral("scheme_name"),
-                                               QStringLiteral("Схемы кодировки"), {},
-                                               {{"partad_code", "Код"}, {"display_value", "Наименование"}}, 4);
+    edSchemeName = PartadDictionaryEdit(pnBody, "edSchemeName", "scheme_name", "Схемы кодировки", 4);
     PageBuilder::GridRow(*grid, QStringLiteral("Идентификатор"), edCode);
     PageBuilder::GridRow(*grid, QStringLiteral("Тип идентификатора"), edCodeType);
     PageBuilder::GridRow(*grid, QStringLiteral("Организация,\r\nведущая справочник"), edOrganization);

@@ -37,6 +37,8 @@
 #include "documents/signer/OrderSigner.h"
 #include "documents/transit/TranzitUtils.h"
 
+#include <QCoreApplication>
+#include <QThread>
 #include <QStringList>
 
 #include <atomic>
@@ -57,19 +59,22 @@ QString Text(const char* text)
     return QString::fromUtf8(text);
 }
 
-// The kinds that are checked, signed and sent; their descriptors name their pages.
-bool IsSignedKind(TDocType kind)
-{
-    return kind == dtOrder || kind == dtTranzit || kind == dtFiles || kind == dtRepozit || kind == dtRepozit2;
-}
-
 // Why the document is refused when its descriptor names a page the program
 // lacks, empty when it has them all: what that page holds was never checked,
 // so the document is neither taken for checked nor signed nor passed on for
 // sending, whatever its format exempts it from.
 QString MissingPagesRefusal(int DocID, TDocType kind)
 {
-    if (!IsSignedKind(kind))
+    // Orders and repository documents are made and checked on their pages.
+    // Transit and file documents are made by the program from files (OUTBOX,
+    // requests, attorneys); their pages only show them, so a page not yet
+    // built takes nothing from their check.
+    if (kind != dtOrder && kind != dtRepozit && kind != dtRepozit2)
+        return {};
+    // The automatic and background modes, on their own threads, take orders
+    // in from files checked against their schemas, never on pages: a page not
+    // yet built takes nothing from that check.
+    if (QCoreApplication::instance() && QThread::currentThread() != QCoreApplication::instance()->thread())
         return {};
     const QStringList missing = EditOrderRuler().MissingPages(DocID);
     if (missing.isEmpty())

@@ -10,8 +10,9 @@ class MissingEditOrderRuler final : public IEditOrderRuler
 public:
     bool ViewOrderForm(int, bool) override { Missing(); }
     bool SyntaxCheck(int, bool) override { Missing(); }
-    // Without the page registry no document can be told checked.
-    QStringList MissingPages(int) override { Missing(); }
+    // Without the page registry there are no pages to lack; the check itself
+    // still needs the window, so no document is told checked without it.
+    QStringList MissingPages(int) override { return {}; }
     // Without the window nothing is open, so there is nothing to save or close.
     bool SaveAndCloseEditForm(bool) override { return true; }
     bool AssignedEditOrder() override { return false; }

@@ -28,6 +28,10 @@
 
 #include <libxml/tree.h>
 
+using UpdateXml::Attr;
+using UpdateXml::FindDescendant;
+using UpdateXml::SiblingRun;
+
 namespace {
 
 const QString kDepository = QStringLiteral("KVB");
@@ -103,38 +107,6 @@ bool HoldsDocumentsFilesOrSql(const QString& table)
 // The database version this build knows; an update that needs a later one waits.
 const QString kKnownSchemaVersion = QStringLiteral("181.1");
 const QString kCertDeclaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1251\"?>");
-
-// The first element of that name below the node, depth first.
-xmlNode* FindDescendant(const xmlNode* node, const char* name)
-{
-    for (xmlNode* child = FirstChildElement(node); child; child = NextElement(child)) {
-        if (xmlStrcmp(child->name, reinterpret_cast<const xmlChar*>(name)) == 0)
-            return child;
-        if (xmlNode* found = FindDescendant(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
-// The element and its following sibling elements of the same name.
-QList<xmlNode*> SiblingRun(xmlNode* first)
-{
-    QList<xmlNode*> nodes;
-    for (xmlNode* node = first; node; node = NextElement(node))
-        if (xmlStrcmp(node->name, first->name) == 0)
-            nodes << node;
-    return nodes;
-}
-
-QString Attr(const xmlNode* node, const char* name)
-{
-    xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
-    if (!value)
-        return QString();
-    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(value));
-    xmlFree(value);
-    return text;
-}
 
 QString NodeXml(xmlNode* node)
 {
@@ -226,6 +198,41 @@ QByteArray HexBytes(const QString& text)
 }
 
 } // namespace
+
+namespace UpdateXml {
+
+xmlNode* FindDescendant(const xmlNode* node, const char* name)
+{
+    for (xmlNode* child = FirstChildElement(node); child; child = NextElement(child)) {
+        if (xmlStrcmp(child->name, reinterpret_cast<const xmlChar*>(name)) == 0)
+            return child;
+        if (xmlNode* found = FindDescendant(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+QList<xmlNode*> SiblingRun(xmlNode* first)
+{
+    QList<xmlNode*> nodes;
+    for (xmlNode* node = first; node; node = NextElement(node))
+        if (xmlStrcmp(node->name, first->name) == 0)
+            nodes << node;
+    return nodes;
+}
+
+QString Attr(const xmlNode* node, const char* name)
+{
+    xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
+    if (!value)
+        return QString();
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(value));
+    xmlFree(value);
+    return text;
+}
+
+} // namespace UpdateXml
+
 
 TUpdateFieldType UpdateFieldTypeOf(const QString& attribute)
 {

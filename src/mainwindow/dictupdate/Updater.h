@@ -15,6 +15,16 @@
 #include <memory>
 
 class TXMLDocHelper;
+struct _xmlNode;
+
+// How the updater walks an update file: the first element of that name below
+// the node, depth first; the element and its following siblings of the same
+// name; an attribute's text (empty when it is missing).
+namespace UpdateXml {
+_xmlNode* FindDescendant(const _xmlNode* node, const char* name);
+QList<_xmlNode*> SiblingRun(_xmlNode* first);
+QString Attr(const _xmlNode* node, const char* name);
+} // namespace UpdateXml
 
 // A failure of the updater itself (a missing file); the update list shows it
 // as a warning, any other failure in its log.
