@@ -497,6 +497,10 @@ void TAutoImport::GetFileList()
         if (limit <= 0 || (StopOnError() && FErrorOccured))
             break;
         const QString folder = outbox.filePath(names[i]);
+        // A sub-folder taken over and still waiting for its send (another
+        // process held the send) has its document already: never a second one.
+        if (!MarkersOf(folder).isEmpty())
+            continue;
         try {
             ReadSubFolder(folder);
         } catch (const std::exception& e) {

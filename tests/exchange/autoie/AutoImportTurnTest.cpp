@@ -785,10 +785,9 @@ TEST_F(RacingImportTurns, TwoProcessesOnOneOutboxMakeEachFolderOneDocumentSentOn
         const char* name;
         const char* first;
         const char* second;
-    } cases[] = {{"one semaphore", "Semaphore.lck", "Semaphore.lck"}};
-    // Without a semaphore, or with one file each, the two processes still
-    // took one sub-folder twice now and then: the turn lock of the database
-    // does not yet keep two processes apart, and those cases wait for it.
+    } cases[] = {{"one semaphore", "Semaphore.lck", "Semaphore.lck"},
+                 {"no semaphore", "", ""},
+                 {"different semaphores", "SemaphoreA.lck", "SemaphoreB.lck"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QDir(root.path()).removeRecursively();
