@@ -602,6 +602,23 @@ protected:
                                  + QString::fromUtf8(Read(dir.filePath(sub + QLatin1Char('/') + name)));
         return lines;
     }
+    // In a child process: the importer works on the parent's database and
+    // root, with the semaphore file given (empty: none).
+    void WorkOnTheParentsRoot(const QString& folder, const QString& semaphore)
+    {
+        m_parentConnection = server().open(QStringLiteral("parent"), qEnvironmentVariable(kChildDatabase));
+        m_parentDU = std::make_unique<TDU>(m_parentConnection);
+        m_parentDU->CreateDBObjects();
+        DU = m_parentDU.get();
+        ParamStore()->SetPBNI(QStringLiteral("UserID"), qEnvironmentVariableIntValue(kChildUser));
+        TAutoIEEngine& engine = GetAutoIEEngine();
+        engine.SetProcessedPath(folder + QStringLiteral("/SENT"));
+        engine.SetErrorPath(folder + QStringLiteral("/ERRORS"));
+        engine.SetSemaphoreFileName(aetImport, semaphore);
+        importer.SetImportPath(folder + QStringLiteral("/OUTBOX"));
+        importer.SetActive(true);
+    }
+
     // Runs one turn in a child process on this test's database and root; the
     // child is killed at the point. False when it ended otherwise.
     bool KilledTurn(const char* point, QString& output)
@@ -621,6 +638,9 @@ protected:
         output = QString::fromUtf8(child.readAll());
         return child.exitStatus() == QProcess::CrashExit;
     }
+
+    QSqlDatabase m_parentConnection;
+    std::unique_ptr<TDU> m_parentDU;
 };
 
 // Runs only as the child of the tests below.
@@ -629,17 +649,7 @@ TEST_F(KilledImportTurn, DISABLED_ChildRunsATurn)
     const QString folder = qEnvironmentVariable(kChildRoot);
     if (folder.isEmpty())
         GTEST_SKIP() << "the child of a killed import turn";
-    QSqlDatabase connection = server().open(QStringLiteral("parent"), qEnvironmentVariable(kChildDatabase));
-    TDU du(connection);
-    du.CreateDBObjects();
-    DU = &du;
-    ParamStore()->SetPBNI(QStringLiteral("UserID"), qEnvironmentVariableIntValue(kChildUser));
-    TAutoIEEngine& engine = GetAutoIEEngine();
-    engine.SetProcessedPath(folder + QStringLiteral("/SENT"));
-    engine.SetErrorPath(folder + QStringLiteral("/ERRORS"));
-    engine.SetSemaphoreFileName(aetImport, folder + QStringLiteral("/SemaphoreImport.lck"));
-    importer.SetImportPath(folder + QStringLiteral("/OUTBOX"));
-    importer.SetActive(true);
+    WorkOnTheParentsRoot(folder, folder + QStringLiteral("/SemaphoreImport.lck"));
     importer.Execute();
     FAIL() << "the turn should have been killed";
 }
@@ -748,15 +758,7 @@ TEST_F(RacingImportTurns, DISABLED_ChildRunsTurnsUntilOutboxIsEmpty)
     const QString folder = qEnvironmentVariable(kChildRoot);
     if (folder.isEmpty())
         GTEST_SKIP() << "a racing import process";
-    QSqlDatabase connection = server().open(QStringLiteral("parent"), qEnvironmentVariable(kChildDatabase));
-    TDU du(connection);
-    du.CreateDBObjects();
-    DU = &du;
-    ParamStore()->SetPBNI(QStringLiteral("UserID"), qEnvironmentVariableIntValue(kChildUser));
-    TAutoIEEngine& engine = GetAutoIEEngine();
-    engine.SetProcessedPath(folder + QStringLiteral("/SENT"));
-    engine.SetErrorPath(folder + QStringLiteral("/ERRORS"));
-    engine.SetSemaphoreFileName(aetImport, qEnvironmentVariable(kRacerSemaphore));
+    WorkOnTheParentsRoot(folder, qEnvironmentVariable(kRacerSemaphore));
     const QString log = qEnvironmentVariable(kRacerLog);
     channel->fail = [log](const QStringList& files) {
         QFile out(log);
@@ -764,8 +766,6 @@ TEST_F(RacingImportTurns, DISABLED_ChildRunsTurnsUntilOutboxIsEmpty)
         for (const QString& file : files)
             out.write(QFileInfo(file).fileName().toUtf8() + '\n');
     };
-    importer.SetImportPath(folder + QStringLiteral("/OUTBOX"));
-    importer.SetActive(true);
     // A turn the other process holds is left for the next one: try again a moment later.
     QElapsedTimer waited;
     waited.start();

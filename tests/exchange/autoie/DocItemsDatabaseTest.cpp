@@ -322,7 +322,10 @@ TEST_F(DocItemsDatabaseTest, ALoneTransitFileIsAddressedToTheDepository)
                                     "od.xml_template_id = xt.xml_template_id where od.order_type_id like '2%' "
                                     "and od.order_type_id not like '2SEEV%' and od.order_type_id not like '2ND%' "
                                     "and od.order_type_id not like '2ADMI%' and od.order_type_id not like '2SEMT%' "
-                                    "and coalesce(xt.xml_version, '') <> ''"))
+                                    "and coalesce(xt.xml_version, '') <> '' "
+                                    // A template of one format only: one of several would be chosen by activity.
+                                    "and (select count(*) from order_descriptors o2 "
+                                    "where o2.xml_template_id = od.xml_template_id) = 1"))
                              .toString()
                              .trimmed();
     ASSERT_TRUE(TransitFormat(code, root, version)) << code.toStdString();
