@@ -2,6 +2,7 @@
 // database the real chain makes: the user guides in "doc" beside the program
 // and the depository's web site.
 #include "core/settings/ParamStores.h"
+#include "documents/reference/HelpFiles.h"
 #include "coreui/ShellOpen.h"
 
 #include "ProgramWalkSupport.h"
@@ -80,6 +81,24 @@ TEST_F(HelpWalk, TheSiteWithoutItsAddressSaysWhereToSetIt)
     EXPECT_TRUE(Texts()[0].contains(QStringLiteral("KVB_SITE_URL раздела [Params] файла настроек «%1»")
                                         .arg(m_folder->dir().file(QStringLiteral("profile/zelt.ini")))))
         << Texts()[0].toStdString();
+}
+
+// "Подсказка" of a page this version does not ship says so and opens no
+// empty window; a shipped page opens through the desktop's program.
+TEST_F(HelpWalk, AHelpPageNotShippedIsNamedAndAShippedOneOpens)
+{
+    ProgramWalk::Walk([&](TfrmMain& window) {
+        Trigger(window, "acHelpContent");
+        ShowHelpFile(QStringLiteral("HELP_DB"));
+    });
+
+    ASSERT_EQ(Texts().size(), 1) << Texts().join(QLatin1Char('/')).toStdString();
+    EXPECT_EQ(Texts()[0], QStringLiteral("Текст подсказки «MAIN_VIEW» в эту версию программы не входит."));
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].endsWith(QStringLiteral(".htm"))) << opened[0].toStdString();
+    QFile page(opened[0]);
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(page.readAll().trimmed().isEmpty());
 }
 
 } // namespace
