@@ -524,6 +524,30 @@ TEST_F(DocCreationTest, ErasingAnOrderEmptiesItsTablesAndGivesTheNumberBack)
     EXPECT_EQ(ownerLists.calls, QStringList{QStringLiteral("DeleteFullOrder %1").arg(docId)});
 }
 
+// The registrar formats keep detail tables of their own that refer to the
+// transit version by foreign keys; none of them may hold the erasure up, and
+// the persons' addresses go with the persons.
+TEST_F(DocCreationTest, ErasingATransitDocumentEmptiesEveryTableThatRefersToItsVersions)
+{
+    const int docId = AddDocument(QStringLiteral("TRANZIT"));
+    const int version = Scalar(QStringLiteral("insert into tranzit_docs (doc_id, is_current, store_in_kvb, encrypted, "
+                                              "delivery_timed_out, order_desc_id) values (%1, 'Y', 'N', 'N', 'N', 139) "
+                                              "returning tranzit_doc_id")
+                                   .arg(docId))
+                            .toInt();
+    Exec(QStringLiteral("insert into pg_person_dtl_info (person_dtl_id, tranzit_doc_id, person_type) values (9101, %1, 'S');"
+                        "insert into pg_address (pg_address_id, person_dtl_id, plain) values (9104, 9101, 'Москва');"
+                        "insert into pg_id (pg_id_id, tranzit_doc_id, ref_id, code) values (9102, %1, 9101, 'C-1');"
+                        "insert into pg_account (pg_account_id, tranzit_doc_id, account_type) values (9103, %1, '01')")
+             .arg(version));
+    manager.EraseAbandonedDocument(docId);
+    EXPECT_EQ(Count(QStringLiteral("documents"), QStringLiteral("doc_id = %1").arg(docId)), 0);
+    EXPECT_EQ(Count(QStringLiteral("tranzit_docs"), QStringLiteral("doc_id = %1").arg(docId)), 0);
+    for (const char* table : {"pg_person_dtl_info", "pg_id", "pg_account"})
+        EXPECT_EQ(Count(QLatin1String(table), QStringLiteral("tranzit_doc_id = %1").arg(version)), 0) << table;
+    EXPECT_EQ(Count(QStringLiteral("pg_address"), QStringLiteral("pg_address_id = 9104")), 0);
+}
+
 TEST_F(DocCreationTest, AMissingDetailTableDoesNotStopTheErasure)
 {
     const int docId = AddTypedOrder(QStringLiteral("26"));

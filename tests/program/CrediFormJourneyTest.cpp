@@ -10,7 +10,7 @@
 #include "xml/XMLDocHelper.h"
 #include "xml/docs/DocToXML.h"
 
-#include "../documents/fakes/FakeEditOrderRuler.h"
+#include "EditWindowAnswers.h"
 
 #include <QRegularExpression>
 
@@ -101,7 +101,7 @@ const char* const kRows = "DEPO0001|CNCL / FSBR|Y|N / INDK|10.00 / RU0009029540 
 
 TEST_F(CrediFormWalk, AFormIsLoadedListedCopiedWithItsResourcesAndWrittenAgainTheSame)
 {
-    FakeEditOrderRuler editWindow;
+    EditWindowAnswers editWindow;
     const QString file = WriteForm(QStringLiteral("form.xml"), Form());
     const int before = LastDocId();
     const auto [loaded, copied, rewritten] = LoadCopyAndRewrite(file, Category());
@@ -121,7 +121,7 @@ TEST_F(CrediFormWalk, AFormIsLoadedListedCopiedWithItsResourcesAndWrittenAgainTh
 
 TEST_F(CrediFormWalk, ARefusedLoadOrCopyLeavesTheTablesAsTheyWere)
 {
-    FakeEditOrderRuler editWindow;
+    EditWindowAnswers editWindow;
     const QString good = Form();
     const std::pair<const char*, QString> refused[] = {
         {"nokey.xml", QString(good).replace(QStringLiteral("<buyer_code>BUYER1</buyer_code>"), QString())},

@@ -4,7 +4,7 @@
 
 #include "mainwindow/neworder/NewFileDocDialog.h"
 
-#include "../documents/fakes/FakeEditOrderRuler.h"
+#include "EditWindowAnswers.h"
 
 #include <QPushButton>
 #include <QTimer>
@@ -56,9 +56,8 @@ void AnswerNewFileDoc(QString& caption, int attempts = 500)
 
 TEST_F(DerivedDocumentsInstalled, FileDocumentsAndAttachmentsThroughTheMainWindow)
 {
-    // The edit window is not built yet: its port stays empty in the program.
-    // This one stands in for it and answers that the document was saved.
-    FakeEditOrderRuler editWindow;
+    // The program's edit window opens each new document; OK keeps it.
+    EditWindowAnswers editWindow;
 
     // An order that carries an attachment: an ISO order of type ND004 in editing.
     const int nd004 = Scalar(QStringLiteral("insert into documents (doc_date, doc_type, doc_num, doc_status, keep_status, "
@@ -126,7 +125,9 @@ TEST_F(DerivedDocumentsInstalled, FileDocumentsAndAttachmentsThroughTheMainWindo
                   .toString(),
               QStringLiteral("TRANZIT EDIT KVB0STND KVB000MOS000 Y"));
     EXPECT_EQ(editWindow.calls.value(1), QStringLiteral("ViewOrderForm %1").arg(currencyDoc));
-    EXPECT_TRUE(MessageTexts().isEmpty()) << MessageTexts().join(QLatin1Char('/')).toStdString();
+    // Only the check of the new, still empty document spoke when OK saved it.
+    EXPECT_EQ(MessageTexts(), QStringList{QString::fromUtf8(kCheckFoundErrors)});
+    EXPECT_TRUE(editWindow.leftOpen.isEmpty());
 }
 
 } // namespace

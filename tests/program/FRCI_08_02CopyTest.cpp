@@ -1,12 +1,16 @@
 // A collective-investment transfer instruction copied through the program as
-// InstallProgram() installs it: the copy keeps the body, every detail row and
-// the chain of consultants, hung by the copy's own rows.
+// InstallProgram() installs it, with its real edit window. The transit
+// documents' header page is not in this version, so the instruction's page
+// cannot read the header it publishes: the copy is refused with that reason
+// and taken back whole, every detail row of the registrar format with it,
+// and the original keeps its rows. (The copy's rows themselves are shown
+// where the copy statements are tested, below the window.)
 #include "ProgramWalkSupport.h"
 
 #include "core/text/CodePages.h"
 #include "documents/manager/DocManager.h"
 
-#include "../documents/fakes/FakeEditOrderRuler.h"
+#include "EditWindowAnswers.h"
 #include "../unloaders/FRCI_08_02InstructionSupport.h"
 
 namespace {
@@ -25,28 +29,34 @@ protected:
     QString Chains(int version) { return Scalar(FRCIConsultantChainsSql().arg(version)).toString(); }
 };
 
-TEST_F(FRCIInstructionCopy, TheCopyKeepsEveryRowAndTheConsultantsChainOnItsOwnRows)
+TEST_F(FRCIInstructionCopy, WhileTheHeaderPageIsMissingTheCopyIsRefusedAndTakenBackWhole)
 {
-    FakeEditOrderRuler editWindow;
+    EditWindowAnswers editWindow;
     const QString file = Write(QStringLiteral("instruction.xml"),
                                QByteArray("<?xml version=\"1.0\" encoding=\"Windows-1251\"?>")
                                    + UnicodeToAnsi(FRCIInstructionText()));
     int source = 0;
-    int copied = 0;
+    int documents = 0;
+    int detailRows = 0;
     Walk([&](TfrmMain&) {
         DocManager().LoadOrderFile(file);
         source = LastDocId();
-        EXPECT_TRUE(DocManager().CopyDoc(source));
-        copied = LastDocId() > source ? LastDocId() : 0;
+        documents = Scalar(QStringLiteral("select count(*) from documents")).toInt();
+        detailRows = Scalar(QStringLiteral("select (select count(*) from pg_id) + (select count(*) from pg_account) + "
+                                           "(select count(*) from pg_person_dtl_info)"))
+                         .toInt();
+        DocManager().CopyDoc(source);
     });
-    ASSERT_GT(copied, 0) << MessageTexts().join(QLatin1Char('/')).toStdString();
-    const int from = CurrentVersion(source);
-    const int to = CurrentVersion(copied);
-    ASSERT_GT(to, 0);
-    const QString rows = Rows(from);
+    EXPECT_EQ(MessageTexts(), QStringList{QStringLiteral("Страница заголовка транзитного документа не передала свои параметры")});
+    EXPECT_EQ(LastDocId(), source);
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from documents")).toInt(), documents);
+    EXPECT_EQ(Scalar(QStringLiteral("select (select count(*) from pg_id) + (select count(*) from pg_account) + "
+                                    "(select count(*) from pg_person_dtl_info)"))
+                  .toInt(),
+              detailRows);
+    const QString rows = Rows(CurrentVersion(source));
     EXPECT_TRUE(rows.contains(QStringLiteral("IDMR1"))) << rows.toStdString();
-    EXPECT_EQ(Rows(to), rows);
-    EXPECT_EQ(Chains(to), QStringLiteral("Консультант > Старший консультант"));
+    EXPECT_EQ(Chains(CurrentVersion(source)), QStringLiteral("Консультант > Старший консультант"));
 }
 
 } // namespace

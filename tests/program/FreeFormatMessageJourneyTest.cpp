@@ -11,7 +11,7 @@
 #include "xml/docs/DocToXML.h"
 #include "xml/preview/Html2Pdf.h"
 
-#include "../documents/fakes/FakeEditOrderRuler.h"
+#include "EditWindowAnswers.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -138,7 +138,7 @@ protected:
 
 TEST_F(FreeFormatMessageWalk, AMessageIsLoadedWithItsAttachmentListedCopiedWrittenAgainAndPrinted)
 {
-    FakeEditOrderRuler editWindow;
+    EditWindowAnswers editWindow;
     const QString file = WriteMessage(QStringLiteral("message.xml"), Message());
     const int before = LastDocId();
     const auto [loaded, copied, rewritten] = LoadCopyAndRewrite(file, Category());
@@ -179,7 +179,7 @@ TEST_F(FreeFormatMessageWalk, AMessageIsLoadedWithItsAttachmentListedCopiedWritt
 
 TEST_F(FreeFormatMessageWalk, ARefusedLoadLeavesTheTablesAndFilesAsTheyWere)
 {
-    FakeEditOrderRuler editWindow;
+    EditWindowAnswers editWindow;
     const QString good = Message();
     const std::pair<const char*, QString> refused[] = {
         {"long.xml", QString(good).replace(QStringLiteral("Вторая строка сообщения"), QString(4001, QLatin1Char('x')))},

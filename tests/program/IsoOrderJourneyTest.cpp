@@ -7,7 +7,7 @@
 #include "core/Exceptions.h"
 #include "documents/manager/DocManager.h"
 
-#include "../documents/fakes/FakeEditOrderRuler.h"
+#include "EditWindowAnswers.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -90,7 +90,7 @@ protected:
 
 TEST_F(IsoOrderWalk, AVerificationRequestIsLoadedIntoItsListAndCopiedWithoutItsRelatedMessage)
 {
-    FakeEditOrderRuler editWindow;
+    EditWindowAnswers editWindow;
     const int category = Category(272);
     ASSERT_GT(category, 0);
     const int before = LastDocId();
@@ -114,7 +114,7 @@ TEST_F(IsoOrderWalk, AVerificationRequestIsLoadedIntoItsListAndCopiedWithoutItsR
 
 TEST_F(IsoOrderWalk, ATaxOrderIsCopiedWithItsOwnersButWithoutTheOrderItReplaces)
 {
-    FakeEditOrderRuler editWindow;
+    EditWindowAnswers editWindow;
     const int category = Category(214);
     ASSERT_GT(category, 0);
     const auto made = LoadSelectAndCopy(Fixture("gf652.xml"), category);
@@ -138,7 +138,7 @@ TEST_F(IsoOrderWalk, ATaxOrderIsCopiedWithItsOwnersButWithoutTheOrderItReplaces)
 
 TEST_F(IsoOrderWalk, ARefusedLoadLeavesTheTablesAsTheyWere)
 {
-    FakeEditOrderRuler editWindow;
+    EditWindowAnswers editWindow;
     const QString good = Fixture("gf652.xml");
     QFile goodFile(good);
     ASSERT_TRUE(goodFile.open(QIODevice::ReadOnly));

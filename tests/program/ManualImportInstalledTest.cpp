@@ -10,7 +10,7 @@
 #include "import/dialogs/NewFMQDocDialog.h"
 #include "import/dialogs/TransformationDialog.h"
 
-#include "../documents/fakes/FakeEditOrderRuler.h"
+#include "EditWindowAnswers.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -124,9 +124,8 @@ void Answer(const std::function<void(TDialog&)>& answer, int attempts = 500)
 
 TEST_F(ManualImportInstalled, LoadingSavingAndTheBankEditionsOrderReachTheirParts)
 {
-    // The edit window is not built yet: this one stands in for it and keeps
-    // the new document.
-    FakeEditOrderRuler editWindow;
+    // The program's edit window opens the new document; OK keeps it.
+    EditWindowAnswers editWindow;
     Exec(QStringLiteral("insert into tranzit_contragents (person_code, name) values ('QX0006100000', 'Центр FMQ') "
                         "on conflict (person_code) do nothing"));
     const QString order = Write(QStringLiteral("order63.xml"), Order63(QStringLiteral("M-63-1")));
@@ -199,10 +198,14 @@ TEST_F(ManualImportInstalled, LoadingSavingAndTheBankEditionsOrderReachTheirPart
     EXPECT_EQ(transformations.size(),
               1 + Scalar(QStringLiteral("select count(*) from transforms where doc_type = 'TRANZIT'")).toInt());
 
-    // Only the receive run's summary was shown: nothing named a missing part.
-    ASSERT_EQ(MessageTexts().size(), 1) << MessageTexts().join(QLatin1Char('/')).toStdString();
+    // The receive run's summary, and the check of the new, still empty order
+    // when OK saved it: nothing named a missing part.
+    ASSERT_EQ(MessageTexts().size(), 2) << MessageTexts().join(QLatin1Char('/')).toStdString();
     EXPECT_TRUE(MessageTexts().first().startsWith(QStringLiteral("Обработка входящих документов завершена")))
         << MessageTexts().first().toStdString();
+    EXPECT_EQ(MessageTexts().last(), QString::fromUtf8(kCheckFoundErrors));
+    EXPECT_TRUE(editWindow.leftOpen.isEmpty());
+    EXPECT_FALSE(editWindow.tabs.value(0).isEmpty());
 }
 
 } // namespace

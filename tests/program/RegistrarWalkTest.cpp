@@ -10,7 +10,7 @@
 #include "xml/XMLDocHelper.h"
 #include "xml/docs/DocToXML.h"
 
-#include "../documents/fakes/FakeEditOrderRuler.h"
+#include "EditWindowAnswers.h"
 
 #include <QRegularExpression>
 
@@ -98,7 +98,7 @@ protected:
 
 TEST_F(RegistrarWalk, AnInstructionIsLoadedListedCopiedAndWrittenAgainTheSame)
 {
-    FakeEditOrderRuler editWindow;
+    EditWindowAnswers editWindow;
     const QString file = WriteInstruction(QStringLiteral("instruction.xml"), Instruction());
     const int before = LastDocId();
     const auto [loaded, copied, rewritten] = LoadCopyAndRewrite(file, Category());
@@ -118,7 +118,7 @@ TEST_F(RegistrarWalk, AnInstructionIsLoadedListedCopiedAndWrittenAgainTheSame)
 
 TEST_F(RegistrarWalk, ARefusedLoadOrCopyLeavesTheTablesAsTheyWere)
 {
-    FakeEditOrderRuler editWindow;
+    EditWindowAnswers editWindow;
     QString noIssuerName = Instruction();
     noIssuerName.remove(QStringLiteral("<name>ПАО Эмитент</name>"));
     const QString refused = WriteInstruction(QStringLiteral("refused.xml"), noIssuerName);

@@ -67,6 +67,48 @@ void EmptyTables(const char* const (&tables)[N], const char* key, int id)
                        {id});
 }
 
+// The foreign keys of one column that refer to the table, with the
+// referring table and column and the column referred to.
+struct TReferringKey
+{
+    QString table;
+    QString column;
+    QString referred;
+};
+
+QList<TReferringKey> ReferringKeys(const QString& table)
+{
+    QList<TReferringKey> keys;
+    const std::unique_ptr<TKVBQuery> rows = OpenParamQuery(
+        QStringLiteral("select c.conrelid::regclass::text as child, a.attname as child_col, pa.attname as parent_col "
+                       "from pg_constraint c "
+                       "join pg_attribute a on a.attrelid = c.conrelid and a.attnum = c.conkey[1] "
+                       "join pg_attribute pa on pa.attrelid = c.confrelid and pa.attnum = c.confkey[1] "
+                       "where c.contype = 'f' and c.confrelid = to_regclass(:P0) and c.conrelid <> c.confrelid "
+                       "and cardinality(c.conkey) = 1 order by 1, 2"),
+        {table});
+    for (rows->First(); !rows->Eof(); rows->Next())
+        keys.append({rows->FBNS(QStringLiteral("child")), rows->FBNS(QStringLiteral("child_col")),
+                     rows->FBNS(QStringLiteral("parent_col"))});
+    return keys;
+}
+
+// Empties, deepest first, every row that refers by a foreign key to the
+// table's rows the condition selects (its one parameter the id), so that
+// those rows can go: the formats add detail tables of their own, and a
+// list kept by hand would miss the next one.
+void EraseReferringRows(const QString& table, const QString& condition, int id, int depth = 0)
+{
+    if (depth > 8)
+        return;
+    for (const TReferringKey& key : ReferringKeys(table)) {
+        const QString childCondition =
+            QStringLiteral("%1 in (select %2 from %3 where %4)").arg(key.column, key.referred, table, condition);
+        EraseReferringRows(key.table, childCondition, id, depth + 1);
+        TolerantDelete(QStringLiteral("delete from %1 where %2").arg(key.table, childCondition), {id});
+    }
+}
+
 void DeleteLinks(int docId)
 {
     ExecParamSQL(QStringLiteral("delete from doc_doc where doc1_id = :P0 or doc2_id = :P0"), {docId}, {ftInteger});
@@ -116,7 +158,19 @@ void EraseTranzit(int docId)
     ExecParamSQL(QStringLiteral("delete from person_reg_docs where person_id = :P0 and person_type in "
                                 "('S', 'D', 'R', 'P')"),
                  {docId}, {ftInteger});
-    EmptyTables(kTranzitTables, "tranzit_doc_id", version);
+    // The registrar formats' addresses and contacts hang on the persons by
+    // their ids alone.
+    for (const char* table : {"pg_address", "pg_contact"})
+        TolerantDelete(QStringLiteral("delete from %1 where person_dtl_id in (select person_dtl_id from "
+                                      "pg_person_dtl_info where tranzit_doc_id = :P0)")
+                           .arg(QLatin1String(table)),
+                       {version});
+    EraseReferringRows(QStringLiteral("tranzit_docs"), QStringLiteral("doc_id = :P0"), docId);
+    for (const char* table : kTranzitTables) {
+        const QString name = QLatin1String(table);
+        EraseReferringRows(name, QStringLiteral("tranzit_doc_id = :P0"), version);
+        TolerantDelete(QStringLiteral("delete from %1 where tranzit_doc_id = :P0").arg(name), {version});
+    }
 }
 
 } // namespace
