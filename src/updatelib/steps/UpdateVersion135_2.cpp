@@ -193,6 +193,10 @@ ZELT_VERSION_STEP(135, 2)
     RunIsoCorporateActionScript();
     ExecuteStatement(QStringLiteral("delete from rpt_rel_od using rpt_templates rt where rt.print_form = "
                                     "'FORMS_ISO_20022_v1_0' and rpt_rel_od.print_form_id = rt.print_form_id"));
+    // The set's form is row 54, which a database made in one run has not
+    // named yet (the name comes with the written form): its links go by the
+    // id too, so that both ways of making the database end alike.
+    ExecuteStatement(QStringLiteral("delete from rpt_rel_od where print_form_id = 54"));
     // The duplicate meeting-instruction descriptors go first: the registry
     // gives their ids 219 and 220 to CA044 and 2SEEV044, so registering the
     // schemas (or clearing the transit templates) while they still stand

@@ -438,6 +438,29 @@ TEST_F(SourceXmlTest, AFullInstructionIsWrittenAsTheFixtureGivesIt)
     EXPECT_EQ(sourceXml(docId), QString::fromUtf8(fixture.readAll()));
 }
 
+// --- step 135.2: the links of the first ISO 20022 set's form ---
+
+// Row 54 is that form; in a database made in one run it has no name yet, and
+// its old links go all the same: what links it afterwards is only what the
+// step registers for the set's own types (their versions of schema 19).
+TEST_F(FullChain135To136Test, TheFirstIsoSetsFormKeepsOnlyTheLinksTheStepMakesWhetherOrNotItIsNamedYet)
+{
+    RunStep(&UpdateVersion135);
+    RunStep(&UpdateVersion135_1);
+    ASSERT_EQ(Scalar(QStringLiteral("select count(*) from rpt_templates where print_form_id = 54 and "
+                                    "print_form = 'FORMS_ISO_20022_v1_0'")).toInt(),
+              0);
+    const QString stale = QStringLiteral("select count(*) from rpt_rel_od r where r.print_form_id = 54 and not exists "
+                                         "(select 1 from doc_versions dv where dv.doc_version_id = r.doc_version_id "
+                                         "and dv.xml_schema_id = 19)");
+    ASSERT_GT(Scalar(stale).toInt(), 0);
+    RunStep(&UpdateVersion135_2);
+    EXPECT_EQ(Scalar(stale).toInt(), 0);
+    EXPECT_EQ(Column(QStringLiteral("select od.order_type_id from rpt_rel_od r join order_descriptors od on "
+                                    "od.order_desc_id = r.order_desc_id where r.print_form_id = 54 order by 1")),
+              QStringLiteral("CA041,CA042,CA043"));
+}
+
 // --- step 136.5: the basket names of order 18 ---
 
 TEST_F(FullChain135To136Test, BasketNamesFitThirtyCharactersOrAreKeptWhole)
