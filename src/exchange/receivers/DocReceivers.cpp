@@ -446,14 +446,15 @@ void TOrderReceiver::QueueFileCopy(const QString& Source, const QString& Target)
 void TOrderReceiver::SendOwedConfirmations()
 {
     FDocsToSend.Clear();
-    for (int docId : OwedAnswers())
-        FDocsToSend.Add(docId);
     try {
+        for (int docId : OwedAnswers())
+            FDocsToSend.Add(docId);
         SendConfirmations();
     } catch (const std::exception& e) {
         const QString text = QStringLiteral("Квитанции на полученные документы не отправлены: %1. Они будут "
                                             "отправлены при следующем приёме.")
                                  .arg(QString::fromUtf8(e.what()));
+        FDocsToSend.Clear();
         LogStrWarning(text);
         SystemMessages().AddTypedMessage(text, smtWarning);
     }
