@@ -35,4 +35,12 @@ void CreateSendHandOvers()
         " created timestamp not null default now())"));
     ExecuteStatement(QStringLiteral(
         "create index if not exists send_handovers_channel on send_handovers (channel, temp_name)"));
+    // The answers (receipts) a receive run committed with their message and
+    // sends as a step of its own afterwards; a row goes in the transaction
+    // that gives the answer its sent state, so what a failure or a stop left
+    // unsent is sent by the next run.
+    ExecuteStatement(QStringLiteral(
+        "create table if not exists send_owed_answers ("
+        " doc_id integer primary key,"
+        " created timestamp not null default now())"));
 }

@@ -6,10 +6,11 @@
 // committed apart before the transmission and marked accepted once the
 // channel took it. The next run reconciles with it, so that a crash between
 // the hand-over and the run's commit neither sends a package twice nor loses
-// one. A closing step of every update run; it changes nothing on a database
+// one. With it, the answers a receive run owes the depository
+// (send_owed_answers). A closing step of every update run; it changes nothing on a database
 // that has the table. A run below the version the table is written for leaves
 // it to the run that reaches it.
 void CreateSendHandOvers();
 
 // Raised whenever what CreateSendHandOvers makes changes (see the resources' digest).
-constexpr int kSendHandOversRevision = 1;
+constexpr int kSendHandOversRevision = 2;

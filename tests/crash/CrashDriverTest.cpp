@@ -1,8 +1,9 @@
-// The crash driver: the real receive and send runs of a workstation, each in
-// a child process on a durable cluster, killed at random moments and at the
-// named crash points, run twice at once, and cut off from a server that stops
-// and starts; afterwards every package is imported exactly once and every
-// order is in exactly one package the depository takes.
+// The crash driver: the real receive and send runs of a workstation, and its
+// automatic import's turns, each in a child process on a durable cluster,
+// killed at random moments and at the named crash points, run twice at once,
+// and cut off from a server that stops and starts; afterwards every package
+// is imported exactly once, every order is in exactly one package the
+// depository takes and every OUTBOX sub-folder is one document in one mail.
 //
 // ZELT_CRASH_REPEAT sets the rounds of each kind of kill (2 by default); each
 // round brings a new batch of packages or orders.
@@ -20,6 +21,8 @@
 #include "exchange/mail/MimeMessage.h"
 #include "exchange/receivers/DirOrderReceiver.h"
 #include "exchange/receivers/MailOrderReceiver.h"
+#include "exchange/autoie/AutoIEEngine.h"
+#include "exchange/autoie/AutoImport.h"
 #include "exchange/senders/DirOrderSender.h"
 #include "import/DocumentImporters.h"
 
@@ -29,6 +32,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlQuery>
 #include <QThread>
 
@@ -45,6 +49,17 @@ const char kSetAside[] = "прием был прерван аварийно во
 const char kHandedOver[] = "send.handed-over";
 const char kSendCommitted[] = "send.committed";
 const char kAlreadyProcessed[] = "уже был ранее обработан";
+// The moments of an automatic import's item from its document's making to its
+// end, the send run's own among them.
+const char* const kImportItemPoints[] = {"autoimport.before-commit", "autoimport.committed", kHandedOver,
+                                         kSendCommitted, "autoimport.sent", "autoimport.copied-to-sent"};
+
+void WriteBytes(const QString& path, const QByteArray& body)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(body);
+}
 
 int Repeats()
 {
@@ -172,6 +187,7 @@ public:
     void AnotherWorkstationAfterKills();
     void SendKilled();
     void ServerRestartedInTheRun();
+    void AutoImportOverSmtpKilled();
 
 protected:
     void SetUp() override
@@ -188,7 +204,7 @@ protected:
             return;
         for (const QString& folder : {CrashFolders::In(station.path()), CrashFolders::Out(station.path()),
                                       CrashFolders::Bad(station.path()), CrashFolders::Unknown(station.path()),
-                                      Taken()})
+                                      CrashFolders::Outbox(station.path()), Taken()})
             QDir().mkpath(folder);
         std::cout << "[ crash    ] cluster " << TDurableCluster::Instance().Durability().toStdString() << std::endl;
     }
@@ -223,6 +239,10 @@ protected:
             environment.insert(QLatin1String(CrashChildEnv::MailAccount), mailAccount);
             environment.insert(QLatin1String(CrashChildEnv::MailDepository), mailDepository);
             environment.insert(QLatin1String(CrashChildEnv::MailCa), mailCa);
+        }
+        if (!smtpUser.isEmpty()) {
+            environment.insert(QLatin1String(CrashChildEnv::SmtpUser), smtpUser);
+            environment.insert(QLatin1String(CrashChildEnv::MailDepository), mailDepository);
         }
         return environment;
     }
@@ -501,6 +521,116 @@ protected:
         mailCa = peer->ca;
     }
 
+    // The workstation sends over SMTP to a depository's mailbox of the peer.
+    void UseSmtp()
+    {
+        peer = MailPeer::fromEnvironment();
+        if (!peer)
+            return;
+        smtpUser = peer->newUser(QStringLiteral("crash-smtp-participant"));
+        depositoryUser = peer->newUser(QStringLiteral("crash-smtp-depository"));
+        mailDepository = peer->address(depositoryUser);
+    }
+
+    // --- OUTBOX sub-folders ---
+
+    // New sub-folders of OUTBOX, each a covering letter with its transit file.
+    void NewOutboxFolders(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            const QString folder = CrashFolders::Outbox(station.path()) + QStringLiteral("/s%1").arg(++folderSerial, 3, 10, QLatin1Char('0'));
+            folderNames << QFileInfo(folder).fileName();
+            ++tally.packages;
+            QDir().mkpath(folder);
+            WriteBytes(folder + QStringLiteral("/doc.txt"), "transit text");
+            WriteBytes(folder + QStringLiteral("/winf.xml"),
+                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><COVERING_LETTER><RECIPIENT><CONTRAGENT>"
+                      "<CONTRAGENT_CODE>PART00000001</CONTRAGENT_CODE></CONTRAGENT></RECIPIENT>"
+                      "<DOC><ORIGINAL_FILE_NAME>doc.txt</ORIGINAL_FILE_NAME><DOC_TYPE>TRZT</DOC_TYPE></DOC>"
+                      "</COVERING_LETTER>");
+        }
+    }
+
+    // The documents the depository's mails carry, by id, each as often as mailed.
+    QMap<int, int> MailedDocuments()
+    {
+        QMap<int, int> mailed;
+        const QRegularExpression text(QStringLiteral("transit text of document (\\d+)\\."));
+        int serial = 0;
+        for (const MailPeer::Stored& stored : peer->mailbox(depositoryUser)) {
+            const TMimeMessage mail(stored.message);
+            for (int i = 0; i < mail.AttachmentCount(); ++i) {
+                const QString package = station.file(QStringLiteral("mailed-%1.cry").arg(++serial));
+                WriteBytes(package, mail.AttachmentContent(i));
+                const QString plain = station.file(QStringLiteral("mailed-%1.zip").arg(serial));
+                DecryptWithDepositoryKey(package, plain);
+                const QString folder = Unzip(plain, QStringLiteral("mailed-%1").arg(serial));
+                QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+                QSet<int> inPackage;
+                while (it.hasNext()) {
+                    QFile file(it.next());
+                    if (!file.open(QIODevice::ReadOnly))
+                        continue;
+                    QRegularExpressionMatchIterator ids = text.globalMatch(QString::fromLatin1(file.readAll()));
+                    while (ids.hasNext())
+                        inPackage << ids.next().captured(1).toInt();
+                }
+                for (int id : std::as_const(inPackage))
+                    ++mailed[id];
+            }
+        }
+        return mailed;
+    }
+
+    // Every sub-folder one document in one mail: one pg_imports row and one
+    // SENT folder each, the document mailed once and no longer waiting to be
+    // sent; nothing in ERRORS or left in OUTBOX, no hand-over left over.
+    void CountImportedFolders()
+    {
+        const QMap<QString, int> rows =
+            Counts(QStringLiteral("select folder_name, count(*) from pg_imports group by folder_name"));
+        QMap<QString, int> docOf;
+        {
+            QSqlQuery q(db());
+            EXPECT_TRUE(q.exec(QStringLiteral("select folder_name, doc_id from pg_imports")));
+            while (q.next())
+                docOf[q.value(0).toString()] = q.value(1).toInt();
+        }
+        const QMap<int, int> mailed = MailedDocuments();
+        TTally counted;
+        int stillToSend = 0;
+        int mails = 0;
+        for (const QString& name : std::as_const(folderNames)) {
+            const QString row = name + QLatin1Char('/');
+            EXPECT_EQ(rows.value(row), 1) << name.toStdString();
+            const int docId = docOf.value(row);
+            counted.Count(docId ? mailed.value(docId) : 0);
+            if (docId && Status(docId) == QLatin1String("SEND"))
+                ++stillToSend;
+        }
+        for (int times : mailed)
+            mails += times;
+        tally.AddCounts(counted);
+        tally.notes << QStringLiteral("mails to the depository: %1, documents still to send: %2")
+                           .arg(peer->mailbox(depositoryUser).size())
+                           .arg(stillToSend);
+        EXPECT_EQ(counted.once, int(folderNames.size()));
+        EXPECT_EQ(counted.twice, 0);
+        EXPECT_EQ(counted.missing, 0);
+        EXPECT_EQ(mails, int(folderNames.size())) << "no mail of a document that is not there";
+        EXPECT_EQ(stillToSend, 0);
+        EXPECT_EQ(rows.size(), int(folderNames.size())) << "one row per sub-folder";
+        EXPECT_EQ(FilesIn(CrashFolders::Errors(station.path())), QStringList());
+        EXPECT_EQ(QDir(CrashFolders::Errors(station.path())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        EXPECT_EQ(QDir(CrashFolders::Outbox(station.path())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList());
+        QStringList sent = QDir(CrashFolders::Sent(station.path())).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        QStringList expected = folderNames;
+        expected.sort();
+        EXPECT_EQ(sent, expected);
+        EXPECT_EQ(Scalar(QStringLiteral("select count(*) from send_handovers")).toInt(), 0) << "hand-overs left";
+    }
+
     TempDir station;
     TTally tally;
     QStringList packageNames;
@@ -512,6 +642,9 @@ protected:
     int setAsideLines = 0; // lines of the children's logs naming a package set aside
     std::optional<MailPeer> peer;
     QString participant, mailAccount, mailDepository, mailCa;
+    QString smtpUser, depositoryUser;
+    QStringList folderNames;
+    int folderSerial = 0;
 };
 
 // A receive run killed at random moments and right after a message's
@@ -673,6 +806,33 @@ void CrashDriver::ServerRestartedInTheRun()
     CountSentOrders();
 }
 
+// The automatic import's turn over SMTP killed at each moment of an item
+// from its document's making to its end, a clean turn after each kill; then
+// a plain send of a new order over the same channel.
+void CrashDriver::AutoImportOverSmtpKilled()
+{
+    ZELT_REQUIRE_MAIL_PEER(available);
+    UseSmtp();
+    GrantEditingAndChecking();
+    for (const char* point : kImportItemPoints)
+        for (int round = 0; round < Repeats(); ++round) {
+            NewOutboxFolders(kBatch);
+            KilledAtPoint(QStringLiteral("autoimport"), point, Random(kBatch));
+            CleanRun(QStringLiteral("autoimport"));
+        }
+    CountImportedFolders();
+    EXPECT_EQ(tally.killed, tally.killsAsked) << "runs that passed a crash point alive";
+    EXPECT_EQ(tally.failed, 0);
+
+    // The hand-overs of the killed turns do not hold the channel up.
+    const int mailsBefore = int(peer->mailbox(depositoryUser).size());
+    NewOrders(1);
+    CleanRun(QStringLiteral("send"));
+    EXPECT_EQ(int(peer->mailbox(depositoryUser).size()), mailsBefore + 1);
+    EXPECT_EQ(Status(orders.last()), QStringLiteral("WCONF"));
+    EXPECT_EQ(tally.errors, 0);
+}
+
 TEST_P(CrashDriver, EverythingExactlyOnce)
 {
     GetParam().run(*this);
@@ -687,13 +847,15 @@ INSTANTIATE_TEST_SUITE_P(
         TCrashCase{"ABackgroundThreadAndAUsersRunAtOnce", [](CrashDriver& d) { d.TwoThreadsAtOnce(); }},
         TCrashCase{"AnotherWorkstationAfterAKilledReceiveAndSend", [](CrashDriver& d) { d.AnotherWorkstationAfterKills(); }},
         TCrashCase{"SendOverTheExchangeFolderKilled", [](CrashDriver& d) { d.SendKilled(); }},
-        TCrashCase{"ServerStoppedAndStartedInTheRun", [](CrashDriver& d) { d.ServerRestartedInTheRun(); }}),
+        TCrashCase{"ServerStoppedAndStartedInTheRun", [](CrashDriver& d) { d.ServerRestartedInTheRun(); }},
+        TCrashCase{"AutoImportOverSmtpKilled", [](CrashDriver& d) { d.AutoImportOverSmtpKilled(); }}),
     [](const ::testing::TestParamInfo<TCrashCase>& info) { return std::string(info.param.name); });
 
 // --- the child: one run of a workstation, asked for by the driver ---
 
 QStringList LogLines(const TOrderReceiver& receiver) { return receiver.Log(); }
 QStringList LogLines(const TOrderSender& sender) { return sender.Log(); }
+QStringList LogLines(const QStringList& lines) { return lines; }
 
 // Runs the run, reporting its protocol and its error.
 template <class TRunner>
@@ -748,11 +910,31 @@ TEST(CrashChild, DISABLED_Run)
         ReportedRun(station, *user, [&] { user->ReceiveDocs(); });
         thread.join();
     } else if (role == QLatin1String("send")) {
-        TDirOrderSender sender;
+        // The configured channel's sender, the exchange folder's when none is registered.
+        TDirOrderSender dirSender;
+        TOrderSender* configured = FindSenderForExchangeMethod();
+        TOrderSender& sender = configured ? *configured : dirSender;
         TDocumentCollection docs;
         CollectDocsReadyToSend(docs);
         station.Ready();
         ReportedRun(station, sender, [&] { sender.PrepareSenderAndSend(docs, {}, false, true, false); });
+    } else if (role == QLatin1String("autoimport")) {
+        // One turn of the automatic import on the work folder's OUTBOX.
+        TAutoIEEngine& engine = GetAutoIEEngine();
+        engine.SetPause([](int) {});
+        engine.SetProcessedPath(CrashFolders::Sent(station.work));
+        engine.SetErrorPath(CrashFolders::Errors(station.work));
+        engine.SetSemaphoreFileName(aetImport, station.work + QStringLiteral("/SemaphoreImport.lck"));
+        TAutoImport importer;
+        QStringList lines;
+        importer.Events().OnLog = [&](TExchangeReporter*, const QString& text) { lines << text; };
+        importer.Events().OnError = [&](TExchangeReporter*, const QString& text) { station.Report(QStringLiteral("error"), text); };
+        importer.SetImportPath(CrashFolders::Outbox(station.work));
+        importer.SetActive(true);
+        station.Ready();
+        ReportedRun(station, lines, [&] { importer.Execute(); });
+        engine.SetSemaphoreFileName(aetImport, QString());
+        engine.SetPause({});
     } else {
         FAIL() << "unknown role " << role.toStdString();
     }

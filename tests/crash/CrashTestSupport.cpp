@@ -7,6 +7,9 @@
 #include "core/settings/ParamStores.h"
 #include "exchange/mail/MAPILog.h"
 #include "exchange/mail/MapiX.h"
+#include "exchange/senders/SMTPOrderSender.h"
+#include "core/startup/Login.h"
+#include "../exchange/MailPeer.h"
 #include "import/DocumentImporters.h"
 
 #include <QDir>
@@ -290,6 +293,20 @@ TCrashWorkstation::TCrashWorkstation()
     params.SetPBNB(QStringLiteral("PROCCES_FILES_ONLY_ONCE"), true);
     const QString account = qEnvironmentVariable(CrashChildEnv::MailAccount);
     params.SetPBNS(QStringLiteral("ExchangeMethod"), account.isEmpty() ? QStringLiteral("CommFolders") : QStringLiteral("MAPI"));
+    const QString smtpUser = qEnvironmentVariable(CrashChildEnv::SmtpUser);
+    const std::optional<MailPeer> peer = smtpUser.isEmpty() ? std::nullopt : MailPeer::fromEnvironment();
+    if (peer) {
+        params.SetPBNS(QStringLiteral("ExchangeMethod"), QStringLiteral("pop3smtp"));
+        params.SetPBNS(QStringLiteral("MAILER_SMTPHOST"), peer->server(peer->smtp));
+        params.SetPBNI(QStringLiteral("MAILER_SMTPTLS"), int(TUseTLS::utNoTLSSupport));
+        params.SetPBNS(QStringLiteral("MAILER_SMTPSENDERNAME"), QStringLiteral("Участник"));
+        params.SetPBNS(QStringLiteral("MAILER_SMTPSENDERADDR"), peer->address(smtpUser));
+        params.SetPBNB(QStringLiteral("MAILER_SMTPCHECKAUTHENTICITY"), true);
+        params.SetPBNS(QStringLiteral("MAILER_SMTPUSERNAME"), smtpUser);
+        params.SetPBNS(QStringLiteral("MAILER_SMTPPASSWORD"), ScrambleStr(peer->password));
+        params.SetPBNS(QStringLiteral("MAILER_KVBADDRESS"), qEnvironmentVariable(CrashChildEnv::MailDepository));
+        m_smtpSender = std::make_unique<ScopedSender>(std::make_unique<TSMTPOrderSender>());
+    }
     if (!account.isEmpty()) {
         params.SetPBNS(QStringLiteral("MAILER_ACCOUNT"), account);
         params.SetPBNS(QStringLiteral("MAILER_KVBADDRESS"), qEnvironmentVariable(CrashChildEnv::MailDepository));
@@ -304,6 +321,15 @@ TCrashWorkstation::TCrashWorkstation()
     SetOrderListFields(&m_listFields);
     SetCryptoManager(&m_cryptoPort);
     m_tranzit = std::make_unique<FakeTranzitProcessor>();
+    m_tranzit->onRestore = [this](int docId, const QString& folder) {
+        const QString file = QDir(folder).filePath(QStringLiteral("doc.txt"));
+        QFile out(file);
+        if (out.open(QIODevice::WriteOnly))
+            out.write(RestoredTransitText(docId).toUtf8());
+        out.close();
+        m_cryptoPort.SignFile(file, false);
+        return TStoredFileList{{file, 0}};
+    };
     m_repozit = std::make_unique<FakeRepozitProcessor>();
     m_connections = std::make_unique<TConnectionCollection>(m_connection);
     GetCounterList(m_connections.get());
@@ -313,6 +339,7 @@ TCrashWorkstation::TCrashWorkstation()
 TCrashWorkstation::~TCrashWorkstation()
 {
     SetImporterRegistry(nullptr);
+    m_smtpSender.reset();
     FreeCounterList();
     m_connections.reset();
     TSingleton::ReleaseAll();
@@ -371,6 +398,11 @@ std::unique_ptr<TDU> TCrashWorkstation::ThreadModule(const QString& connectionNa
 }
 
 // ---------------------------------------------------------------------------
+
+QString RestoredTransitText(int docId)
+{
+    return QStringLiteral("transit text of document %1.").arg(docId);
+}
 
 QStringList FileLines(const QString& path)
 {

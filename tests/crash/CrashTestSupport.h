@@ -99,6 +99,9 @@ inline constexpr char Computer[] = "ZELT_CRASH_CHILD_COMPUTER";
 inline constexpr char MailAccount[] = "ZELT_CRASH_CHILD_MAIL_ACCOUNT";
 inline constexpr char MailDepository[] = "ZELT_CRASH_CHILD_MAIL_DEPOSITORY";
 inline constexpr char MailCa[] = "ZELT_CRASH_CHILD_MAIL_CA";
+// The mail peer's user whose SMTP account the workstation sends with (the
+// channel is then SMTP, to MailDepository).
+inline constexpr char SmtpUser[] = "ZELT_CRASH_CHILD_SMTP_USER";
 } // namespace CrashChildEnv
 
 // The folders of a case's workstation inside its work folder.
@@ -107,6 +110,10 @@ inline QString In(const QString& work) { return work + QStringLiteral("/in"); }
 inline QString Out(const QString& work) { return work + QStringLiteral("/out"); }
 inline QString Bad(const QString& work) { return work + QStringLiteral("/bad"); }
 inline QString Unknown(const QString& work) { return work + QStringLiteral("/unknown"); }
+// The automatic import's folders.
+inline QString Outbox(const QString& work) { return work + QStringLiteral("/OUTBOX"); }
+inline QString Sent(const QString& work) { return work + QStringLiteral("/SENT"); }
+inline QString Errors(const QString& work) { return work + QStringLiteral("/ERRORS"); }
 } // namespace CrashFolders
 
 // A workstation of the child's own, set up from its environment as the
@@ -149,8 +156,12 @@ private:
     std::unique_ptr<FakeRepozitProcessor> m_repozit;
     TDocumentCryptoPort m_cryptoPort;
     std::unique_ptr<TConnectionCollection> m_connections;
+    std::unique_ptr<ScopedSender> m_smtpSender;
     size_t m_reportedMessages = 0;
 };
+
+// The text of the file "doc.txt" the child's transit subsystem restores for the document.
+QString RestoredTransitText(int docId);
 
 // The lines of a text file; empty when it cannot be read.
 QStringList FileLines(const QString& path);

@@ -214,27 +214,54 @@ TEST_F(ReceiveRun, TheLastErrorOrWarningLineGivesTheSystemMessagesType)
     }
 }
 
-TEST_F(ReceiveRun, AFailingConfirmationRollsTheWholeMessageBack)
+// A receipt goes out after its message's commit, as a step of its own: a
+// channel failing right after the hand-over leaves the message received with
+// the receipt's document in place and the receipt owed, and the next run sends
+// it once.
+TEST_F(ReceiveRun, AReceiptIsSentAfterItsMessagesCommitAndAFailedOneOnceByTheNextRun)
 {
     ParamStore()->SetPBNS(QStringLiteral("ExchangeMethod"), QStringLiteral("CommFolders"));
     ScopedSender sender(std::move(dirSender));
     auto* recording = static_cast<TRecordingSender*>(sender.get());
     recording->fail = [](const QStringList&) { throw Exception(QStringLiteral("Отправка не удалась")); };
-    const int answer = MakeDocument(dtFiles, QStringLiteral("EDIT"));
+    int answer = 0;
     TTestChannel channel;
     channel.AddMessage(One(QStringLiteral("one.cry"), SimplePackage()));
-    registry.import = [&](TOrderReceiver& r, TFileList&) { r.DocsToSend().Add(answer, dtFiles); };
+    registry.import = [&](TOrderReceiver& r, TFileList&) {
+        answer = MakeTranzit(QStringLiteral("RECEIVED"), 57, QStringLiteral("BNK000000001"));
+        StoreDocFile(answer, QStringLiteral("CVR_LET"), QStringLiteral("CVR_LET"), QStringLiteral("winf.xml"),
+                     "<COVERING_LETTER/>", false);
+        r.DocsToSend().Add(answer, dtTranzit);
+    };
 
     Receive(channel);
 
-    EXPECT_EQ(recording->handed.size(), 1);
-    EXPECT_TRUE(channel.marks.isEmpty());
-    EXPECT_EQ(JournaledPackages(), QString());
+    ASSERT_EQ(recording->handed.size(), 1);
+    EXPECT_EQ(recording->handed[0].size(), 1) << "the receipt's package was handed over";
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from documents where doc_id = %1").arg(answer)).toInt(), 1)
+        << "the handed-over receipt's document stays";
+    EXPECT_EQ(channel.marks, QList<int>{0}) << "the message is received";
+    EXPECT_NE(JournaledPackages(), QString());
+    EXPECT_EQ(Column(QStringLiteral("select doc_id from send_owed_answers")), QString::number(answer));
     EXPECT_EQ(channel.DocsToSend().Count(), 0);
     EXPECT_TRUE(recording->ShowSummarySetting());
     EXPECT_FALSE(recording->ShowTotalLog());
-    EXPECT_TRUE(LogText(channel).contains(QStringLiteral("[Ошибка] Отправка не удалась")));
-    EXPECT_EQ(Column(QStringLiteral("select success from imports")), QStringLiteral("N"));
+    EXPECT_FALSE(recording->OwedAnswersOnly());
+    EXPECT_TRUE(LogText(channel).contains(QStringLiteral("Квитанции на полученные документы не отправлены: Отправка не "
+                                                          "удалась. Они будут отправлены при следующем приёме.")))
+        << LogText(channel).toStdString();
+    EXPECT_TRUE(systemMessages.types.contains(smtWarning));
+
+    // The next run, with no message of its own, sends the receipt; the one after sends nothing.
+    recording->fail = nullptr;
+    for (int run = 0; run < 2; ++run) {
+        TTestChannel empty;
+        Receive(empty);
+    }
+    ASSERT_EQ(recording->handed.size(), 2);
+    EXPECT_EQ(recording->handed[1].size(), 1);
+    EXPECT_EQ(Column(QStringLiteral("select doc_id from send_owed_answers")), QString());
+    EXPECT_EQ(Status(answer), QStringLiteral("RECEIVED"));
 }
 
 TEST_F(ReceiveRun, AFailingPostProcessorLeavesTheOthersRunningInFileOrder)

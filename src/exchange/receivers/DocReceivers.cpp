@@ -271,6 +271,8 @@ void TOrderReceiver::ReceiveDocs()
     try {
         Initialize();
         OpenMessagesWithAttempts();
+        // What an earlier run committed and could not send goes first.
+        SendOwedConfirmations();
         const int count = GetMessageCount();
         LogFmt(QStringLiteral("Получен список входящих сообщений: %d шт."), {count});
         if (count == 0) {
@@ -384,9 +386,15 @@ bool TOrderReceiver::ImportMessage(int MessageIndex, const QString& MessageFolde
             if (FLeaveMessageNotRead && !identity.isEmpty())
                 ImportJournal::ReleaseMessage(channel, identity);
         }
+        QList<int> answers;
+        for (int i = 0; i < FDocsToSend.Count(); ++i)
+            answers << FDocsToSend[i].DocId();
+        RecordOwedAnswers(answers);
+        FDocsToSend.Clear();
         transaction.CommitTransaction();
     } catch (...) {
         FPendingFiles.Discard();
+        FDocsToSend.Clear();
         FRefusedPackagesCount = refusedBefore;
         transaction.RollbackTransaction();
         throw;
@@ -394,6 +402,7 @@ bool TOrderReceiver::ImportMessage(int MessageIndex, const QString& MessageFolde
     CrashPoint("receive.message-committed");
     for (const QString& failure : FPendingFiles.Perform())
         LogStrWarning(failure);
+    SendOwedConfirmations();
     return importedBefore || !FLeaveMessageNotRead;
 }
 
@@ -417,7 +426,6 @@ void TOrderReceiver::ImportAttachments(int MessageIndex, const QString& MessageF
     LogMsg(QStringLiteral("Загружаем полученный документ"));
     ImportPackages(Files);
     LogMsg(QStringLiteral("Загрузили"));
-    SendConfirmations();
 }
 
 QString TOrderReceiver::MessageIdentity(int)
@@ -435,6 +443,23 @@ void TOrderReceiver::QueueFileCopy(const QString& Source, const QString& Target)
     FPendingFiles.Copy(Source, Target);
 }
 
+void TOrderReceiver::SendOwedConfirmations()
+{
+    FDocsToSend.Clear();
+    try {
+        for (int docId : OwedAnswers())
+            FDocsToSend.Add(docId);
+        SendConfirmations();
+    } catch (const std::exception& e) {
+        const QString text = QStringLiteral("Квитанции на полученные документы не отправлены: %1. Они будут "
+                                            "отправлены при следующем приёме.")
+                                 .arg(QString::fromUtf8(e.what()));
+        FDocsToSend.Clear();
+        LogStrWarning(text);
+        SystemMessages().AddTypedMessage(text, smtWarning);
+    }
+}
+
 void TOrderReceiver::SendConfirmations()
 {
     if (FDocsToSend.Count() == 0)
@@ -448,9 +473,11 @@ void TOrderReceiver::SendConfirmations()
     const bool showSummary = sender->ShowSummarySetting();
     sender->SetShowSummary(false);
     sender->SetShowTotalLog(true);
+    sender->SetOwedAnswersOnly(true);
     const auto restore = [&] {
         sender->SetShowSummary(showSummary);
         sender->SetShowTotalLog(false);
+        sender->SetOwedAnswersOnly(false);
         FDocsToSend.Clear();
     };
     try {

@@ -148,7 +148,8 @@ public:
     // Packages of this run refused and moved into the bad-files folder.
     int RefusedPackagesCount() const { return FRefusedPackagesCount; }
     TErrorEvent OnReceiveMessageError;
-    // The documents that importers queue to be sent back inside the message's transaction.
+    // The answers (receipts) importers queue inside the message's transaction;
+    // they are recorded as owed with the message and sent after its commit.
     TDocumentCollection& DocsToSend() { return FDocsToSend; }
     const std::vector<TProcessedDocBase>& ProcessedDocs() const { return FProcessedDocs; }
     TSystemMessageType SystemMessageType() const { return FSystemMessageType; }
@@ -207,8 +208,14 @@ private:
     // file moves; True when it is to be marked processed (also when its
     // identity shows it was imported before).
     bool ImportMessage(int MessageIndex, const QString& MessageFolder, TFileList& Files);
-    // Saves the message's attachments, imports them and sends the confirmations.
+    // Saves the message's attachments and imports them.
     void ImportAttachments(int MessageIndex, const QString& MessageFolder, TFileList& Files);
+    // Sends the answers still owed (those of the message just committed, and
+    // what an earlier run left unsent) as a step of its own, outside any
+    // message's transaction: a channel that hands a package over at once must
+    // never carry an answer whose document a rollback takes back. A failure
+    // is reported and the answers stay owed for the next run.
+    void SendOwedConfirmations();
     void SendConfirmations();
     void PostProcessDocs();
     void CheckInputDocumentLists();

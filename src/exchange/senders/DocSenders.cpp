@@ -290,8 +290,12 @@ void TOrderSender::SendPackages(TDocumentCollection& DocToSend, const QStringLis
     try {
         StartExport();
         TDocumentCollection work;
+        const QList<int> owed = FOwedAnswersOnly ? OwedAnswers() : QList<int>();
         for (int i = DocToSend.Count() - 1; i >= 0; --i)
-            if (!ReadyToSend(DocToSend[i].DocStatus())) {
+            if (!ReadyToSend(DocToSend[i].DocStatus()) || (FOwedAnswersOnly && !owed.contains(DocToSend[i].DocId()))) {
+                // An answer no longer to be sent is owed no more.
+                if (FOwedAnswersOnly)
+                    SettleOwedAnswer(DocToSend[i].DocId());
                 FNotReadyOrders << DocToSend[i].DocId();
                 DocToSend.Delete(i);
             }
@@ -367,6 +371,7 @@ void TOrderSender::SetSentStatuses(TDocumentCollection& Docs)
 {
     for (int i = 0; i < Docs.Count(); ++i) {
         TDocumentItem& item = Docs[i];
+        SettleOwedAnswer(item.DocId());
         if (item.DocStatus() != TDocStatus::dsSend)
             continue;
         item.SetDocStatus(SentStatus(item.DocType()));

@@ -111,6 +111,11 @@ public:
     bool UseAddAddress() const { return FUseAddAddress; }
     void SetUseAddAddress(bool value) { FUseAddAddress = value; }
     std::function<void()> OnChange;
+    // The run sends only answers still owed (send_owed_answers) of the
+    // documents given: one an earlier run handed over before it was stopped
+    // is settled by Reconcile and not sent again.
+    bool OwedAnswersOnly() const { return FOwedAnswersOnly; }
+    void SetOwedAnswersOnly(bool value) { FOwedAnswersOnly = value; }
     // The last run dropped at least one document as not ready.
     bool SomethingNotSent() const { return !FNotReadyOrders.isEmpty(); }
     const QList<int>& NotReadyOrders() const { return FNotReadyOrders; }
@@ -136,7 +141,8 @@ protected:
     // is counted as sent too, never sent again, with a warning in the run log.
     void ReconcileHandOvers();
     void SettleHandOverRun(const QString& run, const QList<THandOver>& rows);
-    // Gives the documents in SEND their sent statuses (and the attorney's).
+    // Gives the documents in SEND their sent statuses (and the attorney's);
+    // an answer owed is owed no more.
     void SetSentStatuses(TDocumentCollection& Docs);
     void StartExport();
     // Deletes the packages (and their ".CRY" twins); after a successful
@@ -163,6 +169,7 @@ protected:
     QString FADDKVBAddress;
     bool FUseAddAddress = false;
     bool FCertificatesChecked = false;
+    bool FOwedAnswersOnly = false;
     // The documents of the current run and the key of its hand-overs.
     QList<int> FRunDocIds;
     QString FRunKey;

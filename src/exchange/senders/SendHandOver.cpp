@@ -127,3 +127,24 @@ QString NewRunKey()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
+
+void RecordOwedAnswers(const QList<int>& docIds)
+{
+    for (int docId : docIds)
+        ExecParamSQL(QStringLiteral("insert into send_owed_answers (doc_id) values (:P0) on conflict do nothing"), {docId});
+}
+
+void SettleOwedAnswer(int docId)
+{
+    ExecParamSQL(QStringLiteral("delete from send_owed_answers where doc_id = :P0"), {docId});
+}
+
+QList<int> OwedAnswers()
+{
+    const std::unique_ptr<TKVBQuery> rows =
+        OpenParamQuery(QStringLiteral("select doc_id from send_owed_answers order by doc_id"), {});
+    QList<int> ids;
+    for (rows->First(); !rows->Eof(); rows->Next())
+        ids << rows->FBNI(QStringLiteral("doc_id"));
+    return ids;
+}

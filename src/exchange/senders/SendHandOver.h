@@ -46,3 +46,11 @@ QList<THandOver> HandOversOf(const QString& channel, const QString& folder = QSt
 
 // A key for the rows of one run.
 QString NewRunKey();
+
+// The answers (receipts) committed with a received message and not sent yet
+// (send_owed_answers), written and read on the thread's connection, in
+// whatever transaction it has open: recorded with the message, settled with
+// the statuses of the send that carried them.
+void RecordOwedAnswers(const QList<int>& docIds);
+void SettleOwedAnswer(int docId);
+QList<int> OwedAnswers();

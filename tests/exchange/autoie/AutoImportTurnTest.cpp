@@ -26,6 +26,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QRegularExpression>
 
 #include <fcntl.h>
@@ -607,6 +608,7 @@ protected:
     void WorkOnTheParentsRoot(const QString& folder, const QString& semaphore)
     {
         m_parentConnection = server().open(QStringLiteral("parent"), qEnvironmentVariable(kChildDatabase));
+        QSqlQuery(m_parentConnection).exec(QStringLiteral("set application_name = 'zelt_autoimport_child'"));
         m_parentDU = std::make_unique<TDU>(m_parentConnection);
         m_parentDU->CreateDBObjects();
         DU = m_parentDU.get();
@@ -620,7 +622,8 @@ protected:
     }
 
     // Runs one turn in a child process on this test's database and root; the
-    // child is killed at the point. False when it ended otherwise.
+    // child is killed at the point, and its session (holding the turn's lock)
+    // is gone when this returns. False when it ended otherwise.
     bool KilledTurn(const char* point, QString& output)
     {
         QProcess child;
@@ -636,6 +639,14 @@ protected:
                      QStringLiteral("--gtest_also_run_disabled_tests")});
         child.waitForFinished(120000);
         output = QString::fromUtf8(child.readAll());
+        // The server ends the dead process's session a moment later.
+        for (int i = 0; i < 200; ++i) {
+            if (Count(QStringLiteral("pg_stat_activity where datname = current_database() and pid <> pg_backend_pid() "
+                                     "and application_name = 'zelt_autoimport_child'"))
+                == 0)
+                break;
+            QThread::msleep(50);
+        }
         return child.exitStatus() == QProcess::CrashExit;
     }
 
@@ -727,14 +738,15 @@ TEST_F(KilledImportTurn, NoFileIsLostAndNoCommittedDocumentIsSentAgain)
 
 const char kRacerSemaphore[] = "ZELT_AUTOIMPORT_RACER_SEMAPHORE";
 const char kRacerLog[] = "ZELT_AUTOIMPORT_RACER_LOG";
+const char kRacerComputer[] = "ZELT_AUTOIMPORT_RACER_COMPUTER";
 
 class RacingImportTurns : public KilledImportTurn
 {
 protected:
-    // Starts a process of this workstation that runs turns on the root until
-    // OUTBOX is empty, with the semaphore file given (empty: none); it appends
-    // every package it hands over to the log.
-    std::unique_ptr<QProcess> StartRacer(const QString& semaphore, const QString& log)
+    // Starts a process of the workstation named that runs turns on the root
+    // until OUTBOX is empty, with the semaphore file given (empty: none); it
+    // appends every package it hands over to the log.
+    std::unique_ptr<QProcess> StartRacer(const QString& semaphore, const QString& log, const QString& computer)
     {
         auto child = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -743,6 +755,7 @@ protected:
         environment.insert(QLatin1String(kChildUser), QString::number(userId));
         environment.insert(QLatin1String(kRacerSemaphore), semaphore);
         environment.insert(QLatin1String(kRacerLog), log);
+        environment.insert(QLatin1String(kRacerComputer), computer);
         child->setProcessEnvironment(environment);
         child->setProcessChannelMode(QProcess::MergedChannels);
         child->start(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(),
@@ -759,6 +772,7 @@ TEST_F(RacingImportTurns, DISABLED_ChildRunsTurnsUntilOutboxIsEmpty)
     if (folder.isEmpty())
         GTEST_SKIP() << "a racing import process";
     WorkOnTheParentsRoot(folder, qEnvironmentVariable(kRacerSemaphore));
+    ParamStore()->SetPBNS(QStringLiteral("ComputerName"), qEnvironmentVariable(kRacerComputer));
     const QString log = qEnvironmentVariable(kRacerLog);
     channel->fail = [log](const QStringList& files) {
         QFile out(log);
@@ -785,9 +799,14 @@ TEST_F(RacingImportTurns, TwoProcessesOnOneOutboxMakeEachFolderOneDocumentSentOn
         const char* name;
         const char* first;
         const char* second;
-    } cases[] = {{"one semaphore", "Semaphore.lck", "Semaphore.lck"},
-                 {"no semaphore", "", ""},
-                 {"different semaphores", "SemaphoreA.lck", "SemaphoreB.lck"}};
+        const char* firstComputer;
+        const char* secondComputer;
+    } cases[] = {{"one semaphore", "Semaphore.lck", "Semaphore.lck", "PC-ONE", "PC-ONE"},
+                 {"no semaphore", "", "", "PC-ONE", "PC-ONE"},
+                 {"different semaphores", "SemaphoreA.lck", "SemaphoreB.lck", "PC-ONE", "PC-ONE"},
+                 {"two workstations, one semaphore", "Semaphore.lck", "Semaphore.lck", "PC-ONE", "PC-TWO"},
+                 {"two workstations, no semaphore", "", "", "PC-ONE", "PC-TWO"},
+                 {"two workstations, different semaphores", "SemaphoreA.lck", "SemaphoreB.lck", "PC-ONE", "PC-TWO"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QDir(root.path()).removeRecursively();
@@ -805,8 +824,8 @@ TEST_F(RacingImportTurns, TwoProcessesOnOneOutboxMakeEachFolderOneDocumentSentOn
         };
         const QString log = root.file(QStringLiteral("handed.log"));
 
-        auto first = StartRacer(semaphore(c.first), log);
-        auto second = StartRacer(semaphore(c.second), log);
+        auto first = StartRacer(semaphore(c.first), log, QLatin1String(c.firstComputer));
+        auto second = StartRacer(semaphore(c.second), log, QLatin1String(c.secondComputer));
         for (QProcess* child : {first.get(), second.get()}) {
             ASSERT_TRUE(child->waitForFinished(240000));
             EXPECT_EQ(child->exitCode(), 0) << child->readAll().toStdString();
