@@ -230,6 +230,26 @@ TEST_F(SendHandOver, APackageThatCannotTakeItsNameFailsTheRunNamingItAndTheNextR
     EXPECT_EQ(Status(order), QStringLiteral("WCONF"));
 }
 
+// A run inside a caller's transaction (the receive run's confirmations) has
+// returned when the commit comes: what cannot take its name is recorded in
+// the system messages then.
+TEST_F(SendHandOver, APackageNotPlacedAfterACallersCommitIsRecordedInTheSystemMessages)
+{
+    const QString folder = work.file(QStringLiteral("out"));
+    ParamStore()->SetPBNS(QStringLiteral("COMMFOLDERS_EXPORTDIR"), folder);
+    TObstructedFolderSender sender;
+    TDocumentCollection docs;
+    docs.Add(Order());
+    InThreadTransaction([&] { sender.PrepareSenderAndSend(docs, {}, false, false, false); });
+
+    ASSERT_EQ(HandOvers(), 1);
+    const QString name = Scalar(QStringLiteral("select message_id from send_handovers")).toString();
+    ASSERT_FALSE(systemMessages.texts.isEmpty());
+    EXPECT_TRUE(systemMessages.texts.last().startsWith(QStringLiteral("Пакет %1 не помещён в папку").arg(name)))
+        << systemMessages.texts.last().toStdString();
+    EXPECT_EQ(sender.DeliveryFailures().size(), 1);
+}
+
 // --- mail and web: hand-overs recorded apart ---
 
 // A channel that hands its packages over as the mail and web channels do; it

@@ -131,10 +131,9 @@ void TOrderSender::PrepareSenderAndSend(TDocumentCollection& DocToSend, const QS
     for (qsizetype i = runStart; i < FLog.size(); ++i)
         logText += FLog[i] + QStringLiteral("\r\n");
     SystemMessages().AddMessage(logText);
-    senderLock.reset();
-    LogMsg(QStringLiteral("Конец обработки исходящих документов"));
     if (!FDeliveryFailures.isEmpty() && ownTransaction) {
         ActionLog().CloseActionLog();
+        LogMsg(QStringLiteral("Конец обработки исходящих документов"));
         throw EDeliveryError(summary + QStringLiteral(":\r\n") + FDeliveryFailures.join(QStringLiteral("\r\n")));
     }
     if (ShowSummary()) {
@@ -142,6 +141,8 @@ void TOrderSender::PrepareSenderAndSend(TDocumentCollection& DocToSend, const QS
         ActionLog().ShowExtMessage(summary, logText, FDeliveryFailures.isEmpty() ? kIconInformation : kIconError,
                                    false, false);
     }
+    senderLock.reset();
+    LogMsg(QStringLiteral("Конец обработки исходящих документов"));
 }
 
 void TOrderSender::ReportFailuresOfFailedRun()
