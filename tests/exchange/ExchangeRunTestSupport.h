@@ -18,8 +18,12 @@
 #include "documents/ports/DocLoader.h"
 #include "exchange/ports/OrderListFields.h"
 #include "exchange/ports/SystemMessages.h"
+#include "exchange/senders/DirOrderSender.h"
 #include "exchange/senders/DocSenders.h"
+#include "exchange/senders/SendAttempts.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -175,6 +179,19 @@ private:
     IDocLoader* m_previousLoader = nullptr;
     IOrderListFields* m_previousFields = nullptr;
     ICryptoManager* m_previousCrypto = nullptr;
+};
+
+// The folder channel whose package finds its name taken by a folder the moment
+// it is handed over, so that it cannot take that name after the commit.
+class TObstructedFolderSender final : public TDirOrderSender
+{
+public:
+    void Sending(const QStringList& Files) override
+    {
+        TDirOrderSender::Sending(Files);
+        for (const QString& file : CryFiles(Files))
+            QDir().mkpath(ExportDir() + QFileInfo(file).fileName() + QStringLiteral("/taken"));
+    }
 };
 
 // Registers the sender in the registry while it lives.

@@ -20,6 +20,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace {
 
@@ -38,6 +39,12 @@ const TSentStatusRow kSentStatusByKind[] = {
     {dtOrder, TDocStatus::dsWConf},     {dtTranzit, TDocStatus::dsTWCONF}, {dtFiles, TDocStatus::dsSent},
     {dtRepozit, TDocStatus::dsSent},    {dtRepozit2, TDocStatus::dsSent},
 };
+
+const QString kDeliveryFailedSummary =
+    QStringLiteral("Документы отправлены, но не все пакеты удалось доставить");
+// The icons of the summary window.
+constexpr int kIconError = 16;
+constexpr int kIconInformation = 64;
 
 // The locks of a run: released when the holder goes, in reverse order.
 using TLockList = std::vector<std::unique_ptr<TLock>>;
@@ -85,6 +92,11 @@ void TOrderSender::PrepareSenderAndSend(TDocumentCollection& DocToSend, const QS
         ActionLog().ClearActionLog();
     }
     const qsizetype runStart = FLog.size();
+    // Only a run that commits itself learns of what its commit delivered.
+    const bool ownTransaction = ThreadTransaction().TransactionLevel() == 0;
+    FDeliveryFailures.clear();
+    FRunGoingOn = true;
+    const auto runOver = qScopeGuard([this] { FRunGoingOn = false; });
 
     LoadParams();
     Initialize();
@@ -104,25 +116,48 @@ void TOrderSender::PrepareSenderAndSend(TDocumentCollection& DocToSend, const QS
         SendInTransaction(DocToSend, FileList, RepeatedSending);
     } catch (const EMAPIError& e) {
         ActionLog().CloseActionLog();
+        ReportFailuresOfFailedRun();
         throw EMAPIError(kMailConfigurationHint + e.message(), e.Result);
     } catch (...) {
         ActionLog().CloseActionLog();
+        ReportFailuresOfFailedRun();
         throw;
     }
     documentLocks.clear();
 
-    const QString summary = SummaryText(DocToSend);
+    const QString summary = FDeliveryFailures.isEmpty() ? SummaryText(DocToSend) : kDeliveryFailedSummary;
     LogStr(summary);
     QString logText;
     for (qsizetype i = runStart; i < FLog.size(); ++i)
         logText += FLog[i] + QStringLiteral("\r\n");
     SystemMessages().AddMessage(logText);
+    if (!FDeliveryFailures.isEmpty() && ownTransaction) {
+        ActionLog().CloseActionLog();
+        LogMsg(QStringLiteral("Конец обработки исходящих документов"));
+        throw EDeliveryError(summary + QStringLiteral(":\r\n") + FDeliveryFailures.join(QStringLiteral("\r\n")));
+    }
     if (ShowSummary()) {
         ActionLog().CloseActionLog();
-        ActionLog().ShowExtMessage(summary, logText, 64, false, false);
+        ActionLog().ShowExtMessage(summary, logText, FDeliveryFailures.isEmpty() ? kIconInformation : kIconError,
+                                   false, false);
     }
     senderLock.reset();
     LogMsg(QStringLiteral("Конец обработки исходящих документов"));
+}
+
+void TOrderSender::ReportFailuresOfFailedRun()
+{
+    // The run's log goes with its failure; what was not delivered must not.
+    if (!FDeliveryFailures.isEmpty())
+        SystemMessages().AddMessage(FDeliveryFailures.join(QStringLiteral("\r\n")));
+}
+
+void TOrderSender::DeliveryFailed(const QString& line)
+{
+    LogStr(line);
+    FDeliveryFailures << line;
+    if (!FRunGoingOn)
+        SystemMessages().AddMessage(line);
 }
 
 void TOrderSender::SendInTransaction(TDocumentCollection& DocToSend, const QStringList& FileList,
@@ -204,8 +239,7 @@ void TOrderSender::ReconcileHandOvers()
             const QString text = QStringLiteral("Не удалось учесть пакеты, переданные в канал %1 до сбоя предыдущей "
                                                 "отправки: %2")
                                      .arg(TransportTypeValue(FTransportType), QString::fromUtf8(e.what()));
-            LogStr(text);
-            SystemMessages().AddMessage(text);
+            DeliveryFailed(text);
         }
     }
 }
