@@ -36,7 +36,8 @@ TEST_F(DirectoryUpdater, AppliesASectionAndRecordsTheUpdateAndTheDirectoryDate)
     EXPECT_EQ(Column(QStringLiteral("select dict_name || '|' || update_id || '|' || to_char(dict_date, 'YYYY-MM-DD HH24:MI:SS') "
                                     "from s_update_dtl")),
               QStringLiteral("Позиции|%1|2026-03-01 10:20:30").arg(id));
-    EXPECT_EQ(log.Lines, (QStringList{QStringLiteral("Обновление справочников от 01.03.2026 10:20:30[KVB]"),
+    // The centre by its name in distribution_centers, not its code.
+    EXPECT_EQ(log.Lines, (QStringList{QStringLiteral("Обновление справочников от 01.03.2026 10:20:30[КВБ]"),
                                       QStringLiteral("\tСправочник позиций"), QString(),
                                       QStringLiteral("Обновление «Позиции»"),
                                       QStringLiteral("Обновлено 3 из 4 записей"), QStringLiteral("Готово!"), QString()}));

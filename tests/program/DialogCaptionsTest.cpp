@@ -4,6 +4,7 @@
 #include "core/data/KvbTable.h"
 #include "core/locks/CounterList.h"
 #include "coreui/DBLoginForm.h"
+#include "coreui/FileListTexts.h"
 #include "coreui/InputQuery.h"
 #include "coreui/ProgramLook.h"
 #include "coreui/Progress.h"
@@ -135,6 +136,8 @@
 #include <QLayout>
 #include <QRegularExpression>
 #include <QTableView>
+#include <QTemporaryDir>
+#include <QTreeView>
 #include <QSet>
 #include <QTest>
 
@@ -580,6 +583,34 @@ TEST_F(DialogCaptionsTest, TheFileDialogsSpeakRussian)
     for (QFileDialog::DialogLabel label :
          {QFileDialog::LookIn, QFileDialog::FileName, QFileDialog::FileType, QFileDialog::Accept, QFileDialog::Reject})
         EXPECT_TRUE(open.labelText(label).contains(cyrillic)) << open.labelText(label).toStdString();
+
+    // What the list shows of a folder and a file: their sizes, kinds and dates.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Входящие")));
+    QFile xml(dir.filePath(QStringLiteral("Поручение.xml")));
+    ASSERT_TRUE(xml.open(QIODevice::WriteOnly));
+    xml.write("<?xml version=\"1.0\"?><a/>");
+    xml.close();
+    QFileDialog files(nullptr, QString(), dir.path());
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    files.setViewMode(QFileDialog::Detail);
+    files.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&files));
+    const auto* list = files.findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(dynamic_cast<TFileListDelegate*>(list->itemDelegate())) << "the lists are drawn in Russian";
+    for (int i = 0; i < 100 && list->model()->rowCount(list->rootIndex()) < 2; ++i)
+        QTest::qWait(20);
+    ASSERT_EQ(list->model()->rowCount(list->rootIndex()), 2);
+    static const QRegularExpression english(QStringLiteral("[A-Za-z]*[a-z][A-Za-z]*"));
+    for (int row = 0; row < 2; ++row)
+        for (int column = 1; column < list->model()->columnCount(list->rootIndex()); ++column) {
+            const QModelIndex cell = list->model()->index(row, column, list->rootIndex());
+            const QString shown = FileListText(cell).value_or(cell.data().toString());
+            EXPECT_FALSE(shown.contains(english)) << shown.toStdString();
+        }
+    files.hide();
 }
 
 } // namespace
