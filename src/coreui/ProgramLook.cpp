@@ -1,5 +1,6 @@
 #include "coreui/ProgramLook.h"
 
+#include "coreui/ColumnFit.h"
 #include "coreui/FileListTexts.h"
 
 #include <QApplication>
@@ -43,6 +44,8 @@ public:
             if (QLayout* layout = widget->layout())
                 layout->activate();
             FitWindowToLayout(widget);
+            if (type == QEvent::Show)
+                FitGridColumnsToCaptions(widget);
         }
         return false;
     }

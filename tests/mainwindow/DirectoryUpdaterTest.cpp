@@ -282,7 +282,7 @@ TEST_F(DirectoryUpdater, AnotherCentreUpdatesOnlyTheTablesItIsGiven)
     EXPECT_EQ(Column(QStringLiteral("select name from t_other")), QStringLiteral("От центра"));
     EXPECT_TRUE(log.Lines.contains(
         QStringLiteral("Справочник «t_items» не может быть обновлён центром распостранения данных «FMQ»")));
-    EXPECT_EQ(log.Lines.first(), QStringLiteral("Обновление справочников от 05.03.2026 00:00:00[FMQ]"));
+    EXPECT_EQ(log.Lines.first(), QStringLiteral("Обновление справочников от 05.03.2026 00:00:00[Хавтен]"));
 }
 
 // A section outside the rule is skipped with its line and the others are
@@ -388,22 +388,22 @@ TEST_F(DirectoryUpdater, AnUpdateWithoutItsCentresVerifiedSignatureIsRefusedWhen
     const struct {
         const char* why;
         std::function<int()> registered;
-        const char* centre;
+        const char* centre; // as its row in distribution_centers names it
     } cases[] = {
         {"no signature kept", [&] { return Register(Write(QStringLiteral("n.xml"), text), QStringLiteral("KVB"),
-                                                      QStringLiteral("2026-03-01"), false); }, "KVB"},
+                                                      QStringLiteral("2026-03-01"), false); }, "КВБ"},
         {"the depository's signature wrong", [&] {
              const int id = Register(Write(QStringLiteral("w.xml"), text));
              Exec(QStringLiteral("update imp_files_signs set sign_result = 5 where file_id = (select imf.file_id from "
                                  "imp_files imf join s_update_log ul on ul.imp_file_id = imf.imp_file_id where "
                                  "ul.update_id = %1)").arg(id));
              return id;
-         }, "KVB"},
+         }, "КВБ"},
         {"another centre's update signed by the depository", [&] {
              const int id = Register(Write(QStringLiteral("o.xml"), text));
              Exec(QStringLiteral("update s_update_log set dc = 'FMQ' where update_id = %1").arg(id));
              return id;
-         }, "FMQ"},
+         }, "Хавтен"},
     };
     for (const auto& c : cases) {
         const int id = c.registered();
@@ -414,7 +414,7 @@ TEST_F(DirectoryUpdater, AnUpdateWithoutItsCentresVerifiedSignatureIsRefusedWhen
             EXPECT_TRUE(e.message().startsWith(QStringLiteral("Обновление справочников №%1 от 01.03.2026 00:00:00 [%2] не "
                                                               "выполнено: при получении файла не проверена подпись")
                                                    .arg(id)
-                                                   .arg(QLatin1String(c.centre))))
+                                                   .arg(QString::fromUtf8(c.centre))))
                 << c.why << ": " << e.message().toStdString();
         }
         EXPECT_EQ(State(id).left(2), QStringLiteral("E|")) << c.why;

@@ -128,6 +128,7 @@
 #include "xml/preview/PageSetupDialog.h"
 
 #include "../mainwindow/MainWindowTestSupport.h"
+#include "HeaderFit.h"
 
 #include <QAbstractButton>
 #include <QDirIterator>
@@ -135,6 +136,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QRegularExpression>
+#include <QHeaderView>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTreeView>
@@ -173,8 +175,31 @@ QStringList EnglishCaptions(const QWidget& window)
     return found;
 }
 
-// A control is clipped when the window's edge cuts it or when it is squeezed
-// below the least size its contents need.
+// A label's or a button's text is cut when it is wider than the control shows
+// it: a plain label's longest line against its contents, a button's text
+// against the button.
+bool TextWiderThanItsControl(const QWidget* w)
+{
+    if (const auto* label = qobject_cast<const QLabel*>(w)) {
+        if (label->textFormat() == Qt::RichText || label->wordWrap() || Qt::mightBeRichText(label->text()))
+            return false;
+        int widest = 0;
+        for (QString line : label->text().split(QRegularExpression(QStringLiteral("[\\r\\n]+")))) {
+            line.remove(QLatin1Char('&'));
+            widest = qMax(widest, label->fontMetrics().horizontalAdvance(line));
+        }
+        return widest > label->contentsRect().width();
+    }
+    if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
+        QString text = button->text();
+        text.remove(QLatin1Char('&'));
+        return !text.isEmpty() && button->fontMetrics().horizontalAdvance(text) > button->width();
+    }
+    return false;
+}
+
+// A control is clipped when the window's edge cuts it, when it is squeezed
+// below the least size its contents need, or when its text is cut.
 QStringList ClippedControls(const QWidget& window)
 {
     QStringList found;
@@ -188,7 +213,8 @@ QStringList ClippedControls(const QWidget& window)
             continue;
         const QRect inWindow(w->mapTo(&window, QPoint(0, 0)), w->size());
         const QSize least = w->minimumSizeHint();
-        if (!window.rect().contains(inWindow) || (least.isValid() && w->height() < least.height()))
+        if (!window.rect().contains(inWindow) || (least.isValid() && w->height() < least.height())
+            || TextWiderThanItsControl(w))
             found << QStringLiteral("%1 \"%2\" %3x%4 at %5,%6 in %7x%8")
                          .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName())
                          .arg(w->width())
@@ -197,6 +223,15 @@ QStringList ClippedControls(const QWidget& window)
                          .arg(inWindow.y())
                          .arg(window.width())
                          .arg(window.height());
+    }
+    for (const QAbstractItemView* view : window.findChildren<QAbstractItemView*>()) {
+        const auto* table = qobject_cast<const QTableView*>(view);
+        const auto* tree = qobject_cast<const QTreeView*>(view);
+        const QHeaderView* header = table ? table->horizontalHeader() : tree ? tree->header() : nullptr;
+        if (header && header->model() && view->isVisible() && header->isVisible())
+            for (const QString& caption : CutColumnCaptions(header))
+                found << QStringLiteral("%1 \"%2\" column \"%3\"")
+                             .arg(QString::fromLatin1(view->metaObject()->className()), view->objectName(), caption);
     }
     return found;
 }

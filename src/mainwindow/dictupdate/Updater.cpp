@@ -824,7 +824,7 @@ QString UnsignedUpdateRefusal(int updateId)
         return QString();
     return named + QStringLiteral("при получении файла не проверена подпись центра распространения данных «%1» "
                                   "(участник %2), или она неверна.")
-                       .arg(centre, signer);
+                       .arg(CentreName(centre), signer);
 }
 
 } // namespace
