@@ -4,6 +4,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QLocale>
 
 namespace {
@@ -61,4 +63,7 @@ void UseRussianFileLists(QFileDialog* dialog)
     if (!dialog || dynamic_cast<TFileListDelegate*>(dialog->itemDelegate()))
         return;
     dialog->setItemDelegate(new TFileListDelegate(dialog));
+    // The kinds of files read whole ("Документ XML"), not cut to "До...ML".
+    if (auto* details = dialog->findChild<QTreeView*>(QStringLiteral("treeView")))
+        details->header()->setSectionResizeMode(fcType, QHeaderView::ResizeToContents);
 }

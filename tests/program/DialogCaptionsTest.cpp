@@ -186,7 +186,8 @@ bool TextWiderThanItsControl(const QWidget* w)
         int widest = 0;
         for (QString line : label->text().split(QRegularExpression(QStringLiteral("[\\r\\n]+")))) {
             line.remove(QLatin1Char('&'));
-            widest = qMax(widest, label->fontMetrics().horizontalAdvance(line));
+            // A blank at a line's end is not drawn.
+            widest = qMax(widest, label->fontMetrics().horizontalAdvance(line.trimmed()));
         }
         return widest > label->contentsRect().width();
     }
@@ -590,13 +591,42 @@ TEST_F(DialogCaptionsTest, EveryDialogSpeaksRussianAndShowsItsWholeContents)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get())) << name.toStdString();
         QApplication::processEvents();
         EXPECT_EQ(EnglishCaptions(*dialog).join(QStringLiteral("; ")), QString()) << name.toStdString();
-        EXPECT_EQ(ClippedControls(*dialog).join(QStringLiteral("; ")), QString()) << name.toStdString();
+        const QStringList clipped = ClippedControls(*dialog);
+        EXPECT_TRUE(clipped.isEmpty()) << name.toStdString() << ": " << clipped.join(QStringLiteral("; ")).toStdString();
         if (const QLayout* layout = dialog->layout()) {
             EXPECT_GE(dialog->height(), layout->hasHeightForWidth() ? layout->totalHeightForWidth(dialog->width())
                                                                    : layout->totalMinimumSize().height())
                 << name.toStdString();
             EXPECT_GE(dialog->width(), layout->totalMinimumSize().width()) << name.toStdString();
         }
+        dialog->hide();
+    }
+}
+
+// The windows whose columns a new user found cut, each as it first shows: no
+// caption is cut. Their pictures go where ZELT_TEST_PICTURES names.
+TEST_F(DialogCaptionsTest, TheDirectoriesAndTheSendWindowShowTheirColumnCaptionsWhole)
+{
+    const QString folder = qEnvironmentVariable("ZELT_TEST_PICTURES", QDir::tempPath());
+    const auto directory = [](TDirectoryType type) {
+        auto w = std::make_unique<TfrmDirectory>();
+        w->SetDirectoryType(type);
+        return std::unique_ptr<QDialog>(std::move(w));
+    };
+    const std::pair<const char*, std::function<std::unique_ptr<QDialog>()>> windows[] = {
+        {"send-window", [] { return std::unique_ptr<QDialog>(std::make_unique<TSendDocsForm>()); }},
+        {"directory-currencies", [&] { return directory(dtCurrencies); }},
+        {"directory-securities", [&] { return directory(dtSecurities); }},
+        {"permissions", [] { return std::unique_ptr<QDialog>(std::make_unique<TfrmPermissions>()); }},
+    };
+    for (const auto& [picture, make] : windows) {
+        std::unique_ptr<QDialog> dialog = make();
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get())) << picture;
+        QApplication::processEvents();
+        const QStringList clipped = ClippedControls(*dialog);
+        EXPECT_TRUE(clipped.isEmpty()) << picture << ": " << clipped.join(QStringLiteral("; ")).toStdString();
+        EXPECT_TRUE(dialog->grab().save(folder + QStringLiteral("/%1.png").arg(QLatin1String(picture)))) << picture;
         dialog->hide();
     }
 }
@@ -645,6 +675,9 @@ TEST_F(DialogCaptionsTest, TheFileDialogsSpeakRussian)
             const QString shown = FileListText(cell).value_or(cell.data().toString());
             EXPECT_FALSE(shown.contains(english)) << shown.toStdString();
         }
+    files.resize(760, 420);
+    QApplication::processEvents();
+    files.grab().save(qEnvironmentVariable("ZELT_TEST_PICTURES", QDir::tempPath()) + QStringLiteral("/file-dialog.png"));
     files.hide();
 }
 
