@@ -127,7 +127,7 @@ TEST_F(DirectoryUpdater, ATableNameThatIsNotAPlainIdentifierSkipsItsSection)
     EXPECT_EQ(Items(), before);
     // The line names the directory and the table the section named.
     EXPECT_TRUE(log.Lines.contains(QStringLiteral("Справочник «Позиции» не может быть обновлён центром распостранения данных "
-                                                  "«KVB» (таблица «t_items; delete from t_items»)")))
+                                                  "«КВБ» (таблица «t_items; delete from t_items»)")))
         << log.Lines.join('\n').toStdString();
 }
 
@@ -281,7 +281,7 @@ TEST_F(DirectoryUpdater, AnotherCentreUpdatesOnlyTheTablesItIsGiven)
     EXPECT_EQ(Scalar(QStringLiteral("select name from t_items where code = 'B2'")).toString(), QStringLiteral("Прежняя"));
     EXPECT_EQ(Column(QStringLiteral("select name from t_other")), QStringLiteral("От центра"));
     EXPECT_TRUE(log.Lines.contains(
-        QStringLiteral("Справочник «t_items» не может быть обновлён центром распостранения данных «FMQ»")));
+        QStringLiteral("Справочник «t_items» не может быть обновлён центром распостранения данных «Хавтен»")));
     EXPECT_EQ(log.Lines.first(), QStringLiteral("Обновление справочников от 05.03.2026 00:00:00[Хавтен]"));
 }
 
@@ -345,10 +345,10 @@ TEST_F(DirectoryUpdater, SectionsOutsideTheRuleAreSkippedWithTheirLineAndTheRest
     EXPECT_EQ(Column(QStringLiteral("select name from t_other")), QStringLiteral("От центра"));
     const QString refused = QStringLiteral("Справочник «Справочник %1» не может быть обновлён центром распостранения данных "
                                            "«%2» (таблица «%3»)");
-    for (const QString& line : {refused.arg(QStringLiteral("members"), QStringLiteral("KVB"), QStringLiteral("s_group_members")),
-                                refused.arg(QStringLiteral("categories"), QStringLiteral("KVB"), QStringLiteral("doc_categories")),
-                                refused.arg(QStringLiteral("authid"), QStringLiteral("KVB"), QStringLiteral("pg_catalog.pg_authid")),
-                                refused.arg(QStringLiteral("keys"), QStringLiteral("FMQ"), QStringLiteral("sig_keys"))})
+    for (const QString& line : {refused.arg(QStringLiteral("members"), QStringLiteral("КВБ"), QStringLiteral("s_group_members")),
+                                refused.arg(QStringLiteral("categories"), QStringLiteral("КВБ"), QStringLiteral("doc_categories")),
+                                refused.arg(QStringLiteral("authid"), QStringLiteral("КВБ"), QStringLiteral("pg_catalog.pg_authid")),
+                                refused.arg(QStringLiteral("keys"), QStringLiteral("Хавтен"), QStringLiteral("sig_keys"))})
         EXPECT_TRUE(log.Lines.contains(line)) << line.toStdString() << "\n" << log.Lines.join('\n').toStdString();
     EXPECT_TRUE(log.Lines.contains(QStringLiteral("Обновление «Справочник items»")));
     EXPECT_TRUE(log.Lines.contains(QStringLiteral("Обновление «Справочник other»")));
@@ -373,9 +373,9 @@ TEST_F(DirectoryUpdater, TheDepositoryToo_WritesOnlyTheTablesItsRowsName)
     EXPECT_EQ(Column(QStringLiteral("select name from t_other")), QString());
     EXPECT_EQ(Scalar(QStringLiteral("select name from t_items where code = 'B2'")).toString(), QStringLiteral("Прежняя"));
     EXPECT_TRUE(log.Lines.contains(
-        QStringLiteral("Справочник «t_other» не может быть обновлён центром распостранения данных «KVB»")));
+        QStringLiteral("Справочник «t_other» не может быть обновлён центром распостранения данных «КВБ»")));
     EXPECT_TRUE(log.Lines.contains(
-        QStringLiteral("Справочник «t_items» не может быть обновлён центром распостранения данных «KVB»")));
+        QStringLiteral("Справочник «t_items» не может быть обновлён центром распостранения данных «КВБ»")));
 }
 
 // Registered without a valid signature of its centre (by hand, or before the

@@ -536,8 +536,9 @@ void TUpdater::ApplyData()
             alternative.isEmpty()
             || OwnRelation(alternative, {QStringLiteral("r"), QStringLiteral("p"), QStringLiteral("v"), QStringLiteral("m")});
         if (!alternativeOurs || !CanUpdateFromDC(table)) {
-            QString refused = FormatText(
-                QStringLiteral("Справочник «%s» не может быть обновлён центром распостранения данных «%s»"), {shown, FDC});
+            QString refused =
+                FormatText(QStringLiteral("Справочник «%s» не может быть обновлён центром распостранения данных «%s»"),
+                           {shown, CentreName(FDC)});
             if (!comments.isEmpty())
                 refused += QStringLiteral(" (таблица «%1»%2)")
                                .arg(table, alternative.isEmpty() ? QString() : QStringLiteral(", «%1»").arg(alternative));
