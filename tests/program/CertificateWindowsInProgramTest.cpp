@@ -65,7 +65,8 @@ protected:
         if (auto* certificates = dynamic_cast<TfrmRovuriroCertList*>(&dialog)) {
             m_certWindowCaptions << certificates->windowTitle();
             m_listed = certificates->tlCertList->topLevelItemCount();
-            m_closeOnly = certificates->btnClose->isVisible() && !certificates->btnOK->isVisible();
+            m_closeOnly = !certificates->btnClose->isHidden() && certificates->btnOK->isHidden()
+                          && certificates->btnCancel->isHidden();
             QTreeWidget* list = certificates->tlCertList;
             for (int i = 0; i < list->topLevelItemCount(); ++i)
                 if (list->topLevelItem(i)->text(0).contains(QStringLiteral("CN=Иванов Иван Иванович")))

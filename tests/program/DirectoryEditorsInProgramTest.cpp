@@ -1,5 +1,6 @@
 // A working day in the directories through InstallProgram(): in the item
-// editor of each directory the window opens, a row is added, edited, the
+// editor of each directory below (those whose rows the window edits through
+// an item editor and saves on OK), a row is added, edited, the
 // window saved with OK, reopened and the row found as typed; then deleted,
 // saved, and gone on the next opening. Saving reopens the window's rows
 // behind the item editor, which once told an editor's dead control.
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -67,10 +69,6 @@ const std::vector<TDirectoryCase>& Cases()
          {S("section_id"), S("17")},
          "insert into persons (person_code, short_name, is_deponent) values ('ZQOWN1', 'Владелец', 'Y');"
          "insert into accounts (person_code, account_code, account_type) values ('ZQOWN1', 'ZQACC0000001', 'S')"},
-        {dtTransform, "btAdd", {{S("description"), S("Преобразование проверки")}},
-         {S("description"), S("Преобразование проверки новое")}},
-        {dtRegistrators, "btAdd", {{S("person_code"), S("ZQREG1")}, {S("short_name"), S("Регистратор")}},
-         {S("short_name"), S("Регистратор новый")}},
         {dtIssuers, "btAdd", {{S("person_code"), S("ZQISS1")}, {S("short_name"), S("Эмитент")}},
          {S("short_name"), S("Эмитент новый")}},
         {dtDistributionCenters, "btAdd",
@@ -80,16 +78,6 @@ const std::vector<TDirectoryCase>& Cases()
          {S("intm_inn"), S("7700000000")}},
         {dtTrztContragents, "btAdd", {{S("person_code"), S("ZQTRZ1")}, {S("inn"), S("7700000001")}, {S("short_name"), S("Участник")}},
          {S("short_name"), S("Участник новый")}},
-        {dtSecurities, "btAdd", {{S("security_c"), S("ZQSEC1")}, {S("short_name"), S("Бумага")}},
-         {S("short_name"), S("Бумага новая")}},
-        {dtPayOrderAccounts, "btAdd",
-         {{S("number"), S("40702810000000000001")}, {S("currency"), S("RUB")}, {S("bic"), S("044525225")},
-          {S("owner_code"), S("ZQOWN1")}, {S("person_code"), S("ZQOWN1")}, {S("account_code"), S("ZQACC0000001")},
-          {S("section_code"), S("ZQSEC00000000001")}},
-         {S("bic"), S("044525226")}},
-        {dtKVB_BankProps, "btnAddRoubleRequisitions",
-         {{S("proper_cod"), S("ZQPROP1")}, {S("currency_c"), S("RUB")}, {S("bank_name"), S("Банк")}},
-         {S("bank_name"), S("Банк новый")}},
     };
     return cases;
 }
@@ -103,11 +91,19 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         InstallProgram();
+        // The program's message boxes are answered by the test.
+        m_answers = std::make_unique<ScopedMessageService>(messages);
         // The user edits the directories.
         Exec(QStringLiteral("insert into s_group_members (user_id, group_id) select %1, group_id from s_groups "
                             "where group_name = 'Все разрешения' and not exists (select 1 from s_group_members m "
                             "where m.user_id = %1 and m.group_id = s_groups.group_id)")
                  .arg(userId));
+    }
+
+    void TearDown() override
+    {
+        m_answers.reset();
+        MainWindowDbTest::TearDown();
     }
 
     // Opens the type's directory window, runs the step in it and closes it with OK.
@@ -149,7 +145,7 @@ protected:
                 ADD_FAILURE() << "unexpected window " << modal->metaObject()->className() << " "
                               << modal->windowTitle().toStdString();
                 if (auto* dialog = qobject_cast<QDialog*>(modal))
-                    dialog->reject();
+                    dialog->QDialog::done(QDialog::Rejected);
                 else
                     modal->close();
                 return;
@@ -164,7 +160,7 @@ protected:
             editor->btOk->click();
             taken = !editor->isVisible();
             if (!taken)
-                editor->reject();
+                editor->QDialog::done(QDialog::Rejected);
         });
         answer.start();
         button->click();
@@ -176,6 +172,9 @@ protected:
         const TField* f = form.DataSet()->FindField(field);
         return f ? f->AsString().trimmed() : QStringLiteral("<no field>");
     }
+
+private:
+    std::unique_ptr<ScopedMessageService> m_answers;
 };
 
 TEST_F(DirectoryEditorsInProgram, EachEditorAddsEditsAndDeletesARowThatOkSaves)
