@@ -1301,6 +1301,10 @@ bool TGlobalPropsForm::SaveAndJournal()
         ReportException(e);
         return false;
     }
+    // Written at once: a session that ends without the orderly exit keeps them.
+    if (!ParamStore()->UpdateFile())
+        MsgWarning(QStringLiteral("Параметры не записаны в файл \"%1\": файл недоступен для записи.")
+                       .arg(ParamStore()->IniFileName()));
     if (FAdmActionsStorage)
         FAdmActionsStorage->SaveJournalChanges(true);
     return true;
