@@ -531,7 +531,12 @@ void TfrmEditOrder::FocusPageControl()
 
 bool TfrmEditOrder::IsDocModified()
 {
-    bool modified = FModified;
+    return PagesModified() || FModified;
+}
+
+bool TfrmEditOrder::PagesModified()
+{
+    bool modified = false;
     if (BodyViewList)
         for (TfrmBaseOrderView* page : *BodyViewList)
             modified = page->IsModified() || modified;
@@ -692,7 +697,10 @@ void TfrmEditOrder::done(int r)
         FFocusBeforeClose->clearFocus();
     bool close = true;
     try {
-        if (!FDocSaved && !DocReadOnly() && IsDocModified() && !Save(r == QDialog::Accepted))
+        // Cancelling asks only about what was changed on the pages: a document
+        // nobody touched, a new one too, is left without a question.
+        const bool changed = r == QDialog::Accepted ? IsDocModified() : PagesModified();
+        if (!FDocSaved && !DocReadOnly() && changed && !Save(r == QDialog::Accepted))
             close = false;
         if (close && r == QDialog::Accepted && CANewDocStatus != CACurrDocStatus &&
             DocTypeFromCode(FDocParamStore->GetPBNS(QStringLiteral("DocType"))) == dtOLCorpActions)
