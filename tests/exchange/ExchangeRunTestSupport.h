@@ -8,6 +8,7 @@
 // subsystems, the document loader, the list-field filler and the channel.
 
 #include "../crypto/FacadeTestSupport.h"
+#include "../documents/fakes/FakeDocToXMLFile.h"
 #include "../documents/fakes/FakeRepozitProcessor.h"
 #include "../documents/fakes/FakeTranzitProcessor.h"
 
@@ -168,6 +169,8 @@ protected:
     FakeTranzitProcessor tranzit;
     FakeRepozitProcessor repozit;
     TDocumentCryptoPort cryptoPort;
+    // The orders' files pass their schema check unless a refusal is set.
+    FakeDocToXMLFile writer;
     TempDir kept;
     std::unique_ptr<TRecordingSender> dirSender;
     std::unique_ptr<TRecordingSender> webSender;

@@ -308,9 +308,13 @@ QString TOrderSender::SummaryText(const TDocumentCollection& DocToSend) const
 void TOrderSender::StartExport()
 {
     LogStr(QStringLiteral("Формирование исходящих сообщений"));
+    // The protocol names who sent: the user's login and name, not the row id.
+    const QVariant userId = ParamStore()->GetPBNS(QStringLiteral("UserID"));
+    const QString login = GetParamValue(QStringLiteral("select user_code from s_users where user_id = :P0"), {userId}).toString();
+    const QString name = GetParamValue(QStringLiteral("select user_name from s_users where user_id = :P0"), {userId}).toString();
     LogStr(QStringLiteral("%1\tПользователь: %2 - %3\tКомпьютер %4")
                .arg(QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm")),
-                    ParamStore()->GetPBNS(QStringLiteral("UserID")), QString(),
+                    login.isEmpty() ? userId.toString() : login, name,
                     ParamStore()->GetPBNS(QStringLiteral("ComputerName"))));
     LogSendParams();
 }
