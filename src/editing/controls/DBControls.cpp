@@ -95,12 +95,10 @@ TDBCheckBox::~TDBCheckBox() = default;
 
 void TDBCheckBox::DataChange()
 {
-    // A flag never set (NULL) is unset: shown greyed it would read as no
-    // answer at all and hold up the page's save over a flag nobody touched.
     const QString text = FieldText(m_link);
-    setCheckState(text == ValueChecked                       ? Qt::Checked
-                  : text == ValueUnchecked || text.isEmpty() ? Qt::Unchecked
-                                                             : Qt::PartiallyChecked);
+    setCheckState(text == ValueChecked     ? Qt::Checked
+                  : text == ValueUnchecked ? Qt::Unchecked
+                                           : Qt::PartiallyChecked);
 }
 
 QString TDBCheckBox::ShownText() const
