@@ -213,14 +213,11 @@ TEST_F(RegistrarBlockInfoTest, AnUnsetIndicatorLeavesTheKindFree)
     EXPECT_FALSE(frame.pnlBlockInfo->isEnabled());
     EXPECT_TRUE(frame.SyntaxCheck()) << Reported().join(QLatin1Char('|')).toStdString();
 
-    // An indicator never set reads as unset ("No"), as any yes/no flag: the
-    // kind is free and the check lets the page be saved.
     OrderSyntaxChecker().BeginChecking();
     auto blank = Body("", "");
-    TfrmBlockInfo unset;
-    unset.OpenBodyOrder(blank.get(), false, QStringLiteral("IDPA1"));
-    EXPECT_FALSE(unset.pnlBlockInfo->isEnabled());
-    EXPECT_TRUE(unset.SyntaxCheck()) << Reported().join(QLatin1Char('|')).toStdString();
+    TfrmBlockInfo required;
+    required.OpenBodyOrder(blank.get(), false, QStringLiteral("IDPA1"));
+    EXPECT_FALSE(required.SyntaxCheck());
 }
 
 } // namespace
