@@ -12,6 +12,7 @@
 #include "crypto/CryptoManager.h"
 #include "documents/files/StoredFiles.h"
 #include "documents/transit/TranzitUtils.h"
+#include "core/data/DU.h"
 #include "core/settings/ParamStores.h"
 #include "core/startup/Login.h"
 #include "exchange/attorney/AttorneyOrderProcessor.h"
@@ -23,6 +24,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QSqlQuery>
+#include <QThread>
 
 namespace {
 
@@ -216,6 +219,12 @@ public:
     bool failAfter = false;
 };
 
+const char kChildDatabase[] = "ZELT_ATTORNEY_CHILD_DATABASE";
+const char kChildUser[] = "ZELT_ATTORNEY_CHILD_USER";
+const char kChildOrder[] = "ZELT_ATTORNEY_CHILD_ORDER";
+const char kChildParticipant[] = "ZELT_ATTORNEY_CHILD_PARTICIPANT";
+const char kChildDepository[] = "ZELT_ATTORNEY_CHILD_DEPOSITORY";
+
 class AttorneySmtpHandOver : public AttorneyEntrustor
 {
 protected:
@@ -249,6 +258,35 @@ protected:
         sender->SMTPMail().SetCAFile(peer.ca);
     }
     void Run(TDocumentCollection& docs) { sender->PrepareSenderAndSend(docs, {}, false, true, false); }
+    // Sends the order over SMTP in a child process on this test's database,
+    // stopped dead at the crash point; waits until its session is gone too.
+    void SendInChildStoppedAt(const char* point, int order)
+    {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QLatin1String(kChildDatabase), database().name());
+        environment.insert(QLatin1String(kChildUser), QString::number(userId));
+        environment.insert(QLatin1String(kChildOrder), QString::number(order));
+        environment.insert(QLatin1String(kChildParticipant), participant);
+        environment.insert(QLatin1String(kChildDepository), depository);
+        environment.insert(QStringLiteral("ZELT_CRASH_POINT"), QString::fromLatin1(point));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(),
+                    {QStringLiteral("--gtest_filter=AttorneySmtpHandOver.DISABLED_ChildSendsUntilStopped"),
+                     QStringLiteral("--gtest_also_run_disabled_tests")});
+        ASSERT_TRUE(child.waitForStarted());
+        ASSERT_TRUE(child.waitForFinished(120000));
+        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAll().toStdString();
+        for (int i = 0; i < 200; ++i) {
+            if (Scalar(QStringLiteral("select count(*) from pg_stat_activity where datname = current_database() "
+                                      "and pid <> pg_backend_pid() and application_name = 'zelt_attorney_child'"))
+                    .toInt()
+                == 0)
+                break;
+            QThread::msleep(50);
+        }
+    }
     // The next run of every document in SEND, the way the send turn does it.
     void NextRun()
     {
@@ -344,6 +382,58 @@ TEST_F(AttorneySmtpHandOver, AFailedTransmissionIsMadeAgainFromTheKeptPackageNot
     ExpectSentOnce(*peer, order);
     EXPECT_TRUE(sender->Log().join(QLatin1Char('\n')).contains(QStringLiteral("отправляются повторно")))
         << sender->Log().join(QLatin1Char('\n')).toStdString();
+}
+
+// Runs only as the child of the test below, which asks for it by name.
+TEST_F(AttorneySmtpHandOver, DISABLED_ChildSendsUntilStopped)
+{
+    const QString databaseName = qEnvironmentVariable(kChildDatabase);
+    if (databaseName.isEmpty())
+        GTEST_SKIP() << "the child of a stopped send run";
+    ZELT_REQUIRE_MAIL_PEER(peer);
+    QSqlDatabase connection = server().open(QStringLiteral("parent"), databaseName);
+    QSqlQuery(connection).exec(QStringLiteral("set application_name = 'zelt_attorney_child'"));
+    TDU du(connection);
+    du.CreateDBObjects();
+    DU = &du;
+    ParamStore()->SetPBNI(QStringLiteral("UserID"), qEnvironmentVariableIntValue(kChildUser));
+    participant = qEnvironmentVariable(kChildParticipant);
+    depository = qEnvironmentVariable(kChildDepository);
+    Configure(*peer, peer->smtp);
+    TDocumentCollection docs;
+    docs.Add(qEnvironmentVariableIntValue(kChildOrder));
+    Run(docs);
+    FAIL() << "the run should have been stopped";
+}
+
+TEST_F(AttorneySmtpHandOver, StoppedAfterTheExportWasCommittedTheNextRunMailsTheTransitDocumentOnce)
+{
+    ZELT_REQUIRE_MAIL_PEER(peer);
+    const struct {
+        const char* point;
+        int mailedBefore;
+    } cases[] = {{"send.export-committed", 0}, {"send.handed-over", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.point);
+        participant.clear();
+        Configure(*peer, peer->smtp);
+        const int order = Order16_1(QStringLiteral("MANAGED"));
+        const int transitsBefore = Transits();
+
+        SendInChildStoppedAt(c.point, order);
+
+        EXPECT_EQ(Transits(), transitsBefore + 1);
+        EXPECT_EQ(Linked(order), 1);
+        EXPECT_EQ(Status(order), QStringLiteral("SEND"));
+        EXPECT_EQ(peer->mailbox(depository).size(), c.mailedBefore);
+        NextRun();
+        EXPECT_EQ(Transits(), transitsBefore + 1);
+        EXPECT_EQ(Linked(order), 1);
+        EXPECT_EQ(Status(order), QStringLiteral("WCONF"));
+        EXPECT_EQ(Scalar(QStringLiteral("select count(*) from send_handovers")).toInt(), 0);
+        EXPECT_EQ(Scalar(QStringLiteral("select count(*) from send_handover_files")).toInt(), 0);
+        EXPECT_EQ(peer->mailbox(depository).size(), 1);
+    }
 }
 
 // --- the attorney's side ---
