@@ -1,10 +1,15 @@
 #include "coreui/ProgramLook.h"
 
+#include "coreui/ColumnFit.h"
+#include "coreui/FileListTexts.h"
+
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QIcon>
 #include <QLayout>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QScreen>
 #include <QTranslator>
 
@@ -32,11 +37,15 @@ public:
             return false;
         auto* widget = static_cast<QWidget*>(watched);
         if (widget->isWindow() && qobject_cast<QDialog*>(widget) && widget->isVisible()) {
+            if (auto* files = qobject_cast<QFileDialog*>(widget))
+                UseRussianFileLists(files);
             // The layout is brought up to date first: the filter sees the
             // request before the dialog does.
             if (QLayout* layout = widget->layout())
                 layout->activate();
             FitWindowToLayout(widget);
+            if (type == QEvent::Show)
+                FitGridColumnsToCaptions(widget);
         }
         return false;
     }
@@ -57,6 +66,11 @@ bool InstallQtRussianTranslations()
         return false;
     translator = loaded.release();
     return true;
+}
+
+bool SystemLocaleIsC()
+{
+    return QLocale::system().language() == QLocale::C;
 }
 
 QIcon ProgramIcon()
@@ -91,6 +105,13 @@ void PrepareProgramLook()
                      qUtf8Printable(QStringLiteral("Переводы Qt на русский язык (qtbase_ru, пакет qt6-translations-l10n) "
                                                    "не найдены в папке %1: стандартные окна будут на английском.")
                                         .arg(QLibraryInfo::path(QLibraryInfo::TranslationsPath))));
+    // A machine left in the C locale would write dates, sizes and Qt's own
+    // texts in English: the program speaks Russian there, and the desktop's
+    // file dialogs, which follow the machine, give way to Qt's own.
+    if (SystemLocaleIsC()) {
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    }
     QApplication::setWindowIcon(ProgramIcon());
     static bool filtering = false;
     if (!filtering) {

@@ -12,6 +12,8 @@ class QWidget;
 // "Открыть", "Папка:") then speak the language of the program's own texts,
 // whatever the user's locale. False when they are not installed.
 bool InstallQtRussianTranslations();
+// The machine's locale is C (or POSIX): it names no language.
+bool SystemLocaleIsC();
 // The program's icon, at every size it is drawn in.
 QIcon ProgramIcon();
 // Grows a window to what its layout asks for (its size hint, and for wrapped
@@ -21,5 +23,8 @@ void FitWindowToLayout(QWidget* window);
 // All of the above for the running application: call once the application
 // object exists, before the first window. Windows without an icon of their
 // own (MDI sub-windows too) show the program's, and every dialog is fitted
-// to its layout when it is shown and whenever its contents change.
+// to its layout when it is shown and whenever its contents change. On a
+// machine in the C locale the program's locale becomes Russian (dates,
+// numbers, Qt's texts) and file dialogs are Qt's own, not the desktop's;
+// every file dialog's lists show sizes, dates and folders in Russian.
 void PrepareProgramLook();

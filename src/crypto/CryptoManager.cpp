@@ -8,6 +8,7 @@
 #include "crypto/CryptoFacadeLock.h"
 #include "crypto/FacadeSupport.h"
 #include "crypto/VcertWrapper.h"
+#include "crypto/ports/CryptoWindows.h"
 #include "documents/reference/ParticipantLookups.h"
 
 #include <QRegularExpression>
@@ -319,6 +320,10 @@ bool TCryptoManager::MCSFound()
 void TCryptoManager::FireMCS()
 {
     TCryptoFacadeLock lock(FMutex);
+    // The program's own certificate list reads the certificates through a
+    // session; without one the user has been told why.
+    if (CryptoWindows().HasCertificateDirectory() && !InitializeForOperation())
+        return;
     FVcertWrapper->FireMCS();
 }
 

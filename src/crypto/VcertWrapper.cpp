@@ -295,11 +295,17 @@ QString TVcertWrapper::InitializeWithProfile(const QString& ProfileName, bool Ch
     } else {
         profile = profiles.ProfileByName(ProfileName);
     }
+    // The profile's key is open already: initialising it again changes
+    // nothing, and a second session of the same key would be refused.
+    if (Initialized() && !FUseServer && ContextCount() == 1 && profile->PkiType() == PkiType()
+        && profile->PSEPath() == FOpenedProfilePse)
+        return profile->Name();
     SetPkiType(profile->PkiType());
     FUseServer = false;
     FPSEPath = profile->PSEPath();
     SetLocalStorePath(profile->LocalStorePath());
     Initialize(true);
+    FOpenedProfilePse = profile->PSEPath();
     return profile->Name();
 }
 

@@ -220,6 +220,8 @@ private:
     std::unique_ptr<TCryptoServerParams> FCryptoParams;
     bool FUseServer = false;
     QString FPSEPath;
+    // The key store of the profile last opened by InitializeWithProfile.
+    QString FOpenedProfilePse;
     QString FLocalStorePath;
     std::unique_ptr<TRovuriroSignatures> FLastVerifyResults;
     QString FLastDecryptedFile;

@@ -7,6 +7,7 @@
 #include "core/text/CodePages.h"
 #include "crypto/LdapClient.h"
 #include "crypto/VcertTrace.h"
+#include "crypto/ports/CryptoWindows.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -137,6 +138,10 @@ bool TVcertWrapper::IntendedForEncipherment(const TRovuriroCertificate* Cert) co
 
 bool TVcertWrapper::MCSFound()
 {
+    // The program's own certificate list window is the directory where it is built in.
+    FMCSPath.clear();
+    if (CryptoWindows().HasCertificateDirectory())
+        return true;
     TRegistry reg(TRootKey::HKEY_LOCAL_MACHINE);
     try {
         if (!reg.OpenKeyReadOnly(kMcsKey))
@@ -148,7 +153,13 @@ bool TVcertWrapper::MCSFound()
     return !FMCSPath.isEmpty() && QFileInfo::exists(FMCSPath);
 }
 
-void TVcertWrapper::FireMCS() { QProcess::startDetached(FMCSPath, {}); }
+void TVcertWrapper::FireMCS()
+{
+    if (FMCSPath.isEmpty())
+        CryptoWindows().ShowCertificateDirectory(*this);
+    else
+        QProcess::startDetached(FMCSPath, {});
+}
 
 QString TVcertWrapper::GetRovuriroVersion() const
 {

@@ -501,7 +501,14 @@ void TfrmMain::closeEvent(QCloseEvent* event)
         }
         _exit(0);
     }
+    // No window of the program outlives the main one: a dialog left open
+    // would keep the event loop, and so the process, alive with nothing shown.
+    for (QWidget* other : QApplication::topLevelWidgets())
+        if (other != this && other->isVisible())
+            other->close();
     event->accept();
+    if (OnClosed)
+        OnClosed();
 }
 
 void TfrmMain::FormDestroy()

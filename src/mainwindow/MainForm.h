@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QSqlDatabase>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -51,6 +52,10 @@ public:
     const TStatusColors& StatusColors() const { return *m_colors; }
     // Builds the caption again.
     void UpdateCaption();
+    // Called once the window has closed for good, every background mode
+    // stopped and every other window of the program closed: the program ends
+    // its event loop here, whatever window a late event may still show.
+    std::function<void()> OnClosed;
 
     // The handler of exceptions that escape commands, buttons and timers.
     void aeEventHandlerException(const std::exception& e);

@@ -3,6 +3,7 @@
 #include "core/startup/Login.h"
 #include "documents/orderlist/ProxyQuery.h"
 #include "documents/ports/DocViewHost.h"
+#include "editing/LogViewer.h"
 #include "mainwindow/automation/ZELTTalvImpl.h"
 
 #include <QApplication>
@@ -14,10 +15,20 @@ TProgramWindow::TProgramWindow() : m_viewHost(m_window, [](int docId) { FillOrde
 {
     frmMain = &m_window;
     SetDocViewHost(&m_viewHost);
+    // Closing the main window ends the program's event loop: the platform's
+    // quit on the last window does not come when a window still shown at the
+    // close (the action protocol) is hidden afterwards instead of closed. A
+    // protocol line that comes late does not bring its window up again.
+    m_window.OnClosed = [] {
+        SetActionLogShowWindow(false);
+        QCoreApplication::exit(0);
+    };
+    m_logShowsWindow = ActionLogShowWindow();
 }
 
 TProgramWindow::~TProgramWindow()
 {
+    SetActionLogShowWindow(m_logShowsWindow);
     SetDocViewHost(nullptr);
     frmMain = nullptr;
 }

@@ -19,6 +19,7 @@ public:
 private:
     TfrmMain m_window;
     TMainWindowViewHost m_viewHost;
+    bool m_logShowsWindow = true;
 };
 
 // Runs the main window until it closes: published on the session bus in an

@@ -37,6 +37,10 @@ const ProgramView kViews[] = {
     {"q_entrustors", "select p.* from persons p where p.is_entrustor = 'Y'"},
     // "Депоненты": every person the directory knows.
     {"q_persons", "select p.* from persons p"},
+    // "Разделы КРВХ": the participant's own sections, which a section of a
+    // client is linked to (sections.person_id_krvh).
+    {"q_krvh_sections", "select s.* from sections s "
+                        "where s.person_code in (select own_code::citext from q_own_code)"},
     // The participant's own depo accounts of type "S".
     {"q_self_account_S", "select a.* from accounts a where a.account_type = 'S' "
                          "and a.person_code in (select own_code::citext from q_own_code)"},
@@ -88,12 +92,25 @@ void makeDocumentTypeTable()
                                     " constraint pk_docum_types primary key (docum_type))"));
 }
 
+// Columns that a database made by the initial schema has and one made before
+// the initial schema gained them lacks: the update log's apply date and error
+// text (the directory update writes them), and the client a section of the
+// KRVH register is linked to (the client and section editors write it).
+void addMissingColumns()
+{
+    ExecuteStatement(QStringLiteral("alter table s_update_log add column if not exists apply_date timestamp(3), "
+                                    "add column if not exists error_str text"));
+    ExecuteStatement(QStringLiteral("alter table sections add column if not exists person_id_krvh integer"));
+}
+
 } // namespace
 
 void CreateProgramRelations()
 {
     if (CompareVersions(ReachedVersion(), QString::fromLatin1(kRelationsVersion)) < 0)
         return;
+    // Before the views: a view's "select *" takes the columns there are.
+    addMissingColumns();
     for (const ProgramView& view : kViews)
         makeView(QString::fromLatin1(view.name), QString::fromLatin1(view.select));
     makeCodeListTable();

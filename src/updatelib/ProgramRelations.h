@@ -4,7 +4,10 @@
 // step makes: the participant's branches and principals (q_contrag), its
 // investors, branches and principals (q_CTOSD_contr), its principals
 // (q_entrustors), every known person (q_persons) and its own accounts of type
-// "S" (q_self_account_S); and the table of the code lists that order pages
+// "S" (q_self_account_S), its own sections that clients' sections are linked
+// to (q_krvh_sections); the columns the initial schema has and older
+// databases lack (s_update_log.apply_date and error_str,
+// sections.person_id_krvh); and the table of the code lists that order pages
 // keep beside their body (o84_tabs) with the counter its keys come from
 // (tab_id); and the table of identity document kinds (docum_types) that
 // questionnaires choose from. A closing step of every update run: each view
@@ -16,4 +19,4 @@ void CreateProgramRelations();
 // Raised whenever what CreateProgramRelations makes changes, so that the
 // resources' digest changes and databases already at the program's version
 // take the new relations at their next start.
-constexpr int kProgramRelationsRevision = 3;
+constexpr int kProgramRelationsRevision = 4;

@@ -151,6 +151,8 @@ private:
     TLockedActionLog m_actionLog;
     TLockedSystemMessages m_systemMessages;
     TFakeDocLoader m_loader;
+    // The orders' stored files are the driver's own, with no schema: their check passes.
+    FakeDocToXMLFile m_writer;
     TRecordingListFields m_listFields;
     std::unique_ptr<FakeTranzitProcessor> m_tranzit;
     std::unique_ptr<FakeRepozitProcessor> m_repozit;

@@ -94,6 +94,8 @@ public:
         propsCalls << QStringLiteral("%1 %2 %3").arg(PageMask).arg(PageIndex).arg(AllowPageSwitching);
         return confirmProps;
     }
+    bool HasCertificateDirectory() override { return false; }
+    void ShowCertificateDirectory(TVcertWrapper&) override { certCalls << QStringLiteral("ShowCertificateDirectory"); }
 
     std::deque<std::optional<OpenAnswer>> openAnswers;
     std::vector<TOpenDialogState> openCalls;

@@ -189,6 +189,7 @@ TEST_F(TranzitAgreements, NewVersionsCopyTheDetailRowsOfTheirKind)
     // A subscription list (descriptor 85, "2LISTRU"): its own agreement table and the licences too.
     int listVersion = 0;
     const int list = AddAgreement(85, listVersion);
+    Exec(QStringLiteral("update tranzit_docs set doc_code = 'КОД-1' where tranzit_doc_id = %1").arg(listVersion));
     Exec(QStringLiteral("insert into trzt_subscrlist (tranzit_doc_id, agrement_code, agreed) values (%1, 'SUB1', 'N');"
                         "insert into licence (tranzit_doc_id, side_no, licence_num) values (%1, '1', 'Л-1'), (%1, '2', 'Л-2')")
              .arg(listVersion));
@@ -207,6 +208,12 @@ TEST_F(TranzitAgreements, NewVersionsCopyTheDetailRowsOfTheirKind)
     EXPECT_EQ(Versions(copy), QStringLiteral("Y:BUYER>SELLER"));
     EXPECT_EQ(Current(list), listNew);
     EXPECT_EQ(Count(QStringLiteral("licence"), copyVersion), 2);
+    // Both keep the code of the document they were made from.
+    EXPECT_EQ(Column(QStringLiteral("select coalesce(doc_code, '-') from tranzit_docs where tranzit_doc_id in (%1, %2) "
+                                    "order by tranzit_doc_id")
+                         .arg(listNew)
+                         .arg(copyVersion)),
+              QStringLiteral("КОД-1,КОД-1"));
 
     const int bare = AddDocument(QStringLiteral("TRANZIT"));
     EXPECT_EQ(ErrorOf([&] { NewTranzitVersion(bare, copy, false); }),

@@ -92,6 +92,14 @@ TEST_F(XmlPrintForm, TheFooterNamesTheOperationNumberAndDate)
     EXPECT_EQ(manager.GetPrintFooter(docId).at(28), QLatin1Char('C'));
     Exec(QStringLiteral("update order_codes set alt_order_name = 'Отчет' where order_type_id = 'ZV_FTR'"));
     EXPECT_TRUE(manager.GetPrintFooter(docId).startsWith(QStringLiteral("Отчет №T-5")));
+
+    // An order has no transit row: its own descriptor names it, with its number and date.
+    const int order = AddOrder(QStringLiteral("EDIT"), Descriptor(QStringLiteral("ZV_ORD"), QStringLiteral("ORDER")),
+                               QStringLiteral("KVB000000000"), QStringLiteral("P-7"));
+    Exec(QStringLiteral("update documents set doc_date = timestamp '2024-04-02 10:15:30' where doc_id = %1;"
+                        "update order_codes set order_name = 'Поручение' where order_type_id = 'ZV_ORD'")
+             .arg(order));
+    EXPECT_EQ(manager.GetPrintFooter(order), QStringLiteral("Поручение №P-7 от 02.04.2024 10:15:30&bCтр. &p из &P"));
 }
 
 TEST(PrintFormAmounts, TheAmountPathsOfATypeComeFromItsRow)

@@ -187,6 +187,28 @@ TEST_F(EditOrderTest, ClosingAChangedDocumentAsksYesNoCancel)
     }
 }
 
+// A document opened new (the window marked modified by its caller) that
+// nobody touched is cancelled without a question and nothing is written; OK
+// still saves it.
+TEST_F(EditOrderTest, CancellingAnUntouchedNewDocumentAsksNothing)
+{
+    const int doc = AddOrder();
+    auto w = Open(doc);
+    w->SetModified(true);
+    w->show();
+    w->done(QDialog::Rejected);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(messages.Messages().empty()) << MessageTexts().join(QLatin1Char('/')).toStdString();
+    EXPECT_EQ(ChangeEvents(doc), 0);
+
+    w = Open(doc);
+    w->SetModified(true);
+    w->show();
+    w->done(QDialog::Accepted);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(ChangeEvents(doc), 1) << "OK saves the new document";
+}
+
 TEST_F(EditOrderTest, AFailedValidityTestWritesNothing)
 {
     const int doc = AddOrder();

@@ -93,7 +93,7 @@ TEST_F(OrderEditorFactoryTest, PagesComeInPageOrderWithoutRegardToTheIdentifiers
               (QStringList{QStringLiteral("TOtherTestOrderPage BODY"), QStringLiteral("TTestOrderPage files")}));
 }
 
-TEST_F(OrderEditorFactoryTest, UnknownIdentifiersGiveStandInPagesThatNameThem)
+TEST_F(OrderEditorFactoryTest, UnknownIdentifiersGiveStandInPagesThatNameThemInTheirText)
 {
     factory.RegisterEditor<TTestOrderPage>(QStringLiteral("Body"));
     const int desc = AddDescriptor(QStringLiteral("T3TEST"));
@@ -111,7 +111,7 @@ TEST_F(OrderEditorFactoryTest, UnknownIdentifiersGiveStandInPagesThatNameThem)
         EXPECT_EQ(standIn->objectName(), QStringLiteral("frmPageNotFondView%1").arg(i));
         standIn->OpenBodyOrder(docId);
         const QString uid = QStringLiteral("Missing%1").arg(i + 1);
-        EXPECT_EQ(standIn->TabName, uid);
+        EXPECT_EQ(standIn->TabName, QStringLiteral("Поручение")) << "the tab is captioned in words";
         EXPECT_EQ(standIn->lbError()->text(), QStringLiteral("Программная ошибка: закладка «%1» недоступна").arg(uid));
         EXPECT_FALSE(standIn->tblOrder().Active());
         EXPECT_FALSE(standIn->IsModified());

@@ -8,6 +8,7 @@
 #include "core/files/ZipUtils.h"
 #include "crypto/CryptoManager.h"
 #include "documents/files/StoredFiles.h"
+#include "documents/rows/DocumentRows.h"
 #include "exchange/exporters/DocumentExporters.h"
 
 #include <QDir>
@@ -333,8 +334,22 @@ TEST_F(DocumentExporters, TheLogNamesEachDocumentAndPackage)
     ASSERT_EQ(log.size(), 3);
     EXPECT_EQ(log[0], QStringLiteral("Документы:"));
     EXPECT_TRUE(log[1].startsWith(QStringLiteral("\tДокумент: "))) << log[1].toStdString();
-    EXPECT_TRUE(log[1].endsWith(QStringLiteral(": logged.xml"))) << log[1].toStdString();
+    // The document by its number, never by a stand-in kind of "-1".
+    EXPECT_TRUE(log[1].endsWith(QStringLiteral(" №%1: logged.xml").arg(GetDocNum(order)))) << log[1].toStdString();
+    EXPECT_FALSE(log[1].contains(QStringLiteral("-1"))) << log[1].toStdString();
     EXPECT_EQ(log[2], QStringLiteral("\tПакет документов ") + QFileInfo(packages.value(0)).fileName());
+}
+
+// An order whose stored file its schema refuses is not packed: the run stops
+// with the check's refusal, and the file written for it is taken back.
+TEST_F(DocumentExporters, AnOrderWhoseFileFailsItsSchemaIsNotPacked)
+{
+    const int order = MakeOrder(QStringLiteral("SEND"), 57, QStringLiteral("refused.xml"));
+    writer.refusal = QStringLiteral("Документ №1 не соответствует XSD-схеме своего формата");
+
+    EXPECT_EQ(ErrorOf([&] { Export({order}, false); }), writer.refusal);
+    EXPECT_EQ(writer.checked, QList<int>{order});
+    EXPECT_TRUE(TempFiles().isEmpty()) << TempFiles().join(QLatin1Char(' ')).toStdString();
 }
 
 } // namespace

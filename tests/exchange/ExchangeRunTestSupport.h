@@ -8,6 +8,7 @@
 // subsystems, the document loader, the list-field filler and the channel.
 
 #include "../crypto/FacadeTestSupport.h"
+#include "../documents/fakes/FakeDocToXMLFile.h"
 #include "../documents/fakes/FakeRepozitProcessor.h"
 #include "../documents/fakes/FakeTranzitProcessor.h"
 
@@ -18,8 +19,12 @@
 #include "documents/ports/DocLoader.h"
 #include "exchange/ports/OrderListFields.h"
 #include "exchange/ports/SystemMessages.h"
+#include "exchange/senders/DirOrderSender.h"
 #include "exchange/senders/DocSenders.h"
+#include "exchange/senders/SendAttempts.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -164,6 +169,8 @@ protected:
     FakeTranzitProcessor tranzit;
     FakeRepozitProcessor repozit;
     TDocumentCryptoPort cryptoPort;
+    // The orders' files pass their schema check unless a refusal is set.
+    FakeDocToXMLFile writer;
     TempDir kept;
     std::unique_ptr<TRecordingSender> dirSender;
     std::unique_ptr<TRecordingSender> webSender;
@@ -175,6 +182,19 @@ private:
     IDocLoader* m_previousLoader = nullptr;
     IOrderListFields* m_previousFields = nullptr;
     ICryptoManager* m_previousCrypto = nullptr;
+};
+
+// The folder channel whose package finds its name taken by a folder the moment
+// it is handed over, so that it cannot take that name after the commit.
+class TObstructedFolderSender final : public TDirOrderSender
+{
+public:
+    void Sending(const QStringList& Files) override
+    {
+        TDirOrderSender::Sending(Files);
+        for (const QString& file : CryFiles(Files))
+            QDir().mkpath(ExportDir() + QFileInfo(file).fileName() + QStringLiteral("/taken"));
+    }
 };
 
 // Registers the sender in the registry while it lives.

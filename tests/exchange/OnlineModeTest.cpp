@@ -89,6 +89,26 @@ TEST_F(OnlineExchangers, ASendTurnHandsTheDocumentsInSendToTheChannel)
     EXPECT_NE(Status(order), QStringLiteral("SEND"));
 }
 
+TEST_F(OnlineExchangers, ASendTurnWhosePackageWasNotDeliveredReportsItAsAnError)
+{
+    ScopedSender registered(std::make_unique<TObstructedFolderSender>());
+    ParamStore()->SetPBNS(QStringLiteral("ExchangeMethod"), QStringLiteral("CommFolders"));
+    ParamStore()->SetPBNS(QStringLiteral("COMMFOLDERS_EXPORTDIR"), kept.file(QStringLiteral("out")));
+    const int order = MakeOrder(QStringLiteral("SEND"), 57, QStringLiteral("c2.xml"));
+    TOnlineSender sender;
+    sender.SetActive(true);
+    TReportLog reports;
+    reports.Attach(sender.Events());
+
+    sender.Execute();
+
+    const QString name = Scalar(QStringLiteral("select message_id from send_handovers")).toString();
+    ASSERT_EQ(reports.lines.size(), 3) << reports.lines.join(QLatin1Char('/')).toStdString();
+    EXPECT_TRUE(reports.lines[1].startsWith(QStringLiteral("error ")) && reports.lines[1].contains(name))
+        << reports.lines[1].toStdString();
+    EXPECT_EQ(Status(order), QStringLiteral("WCONF"));
+}
+
 TEST_F(OnlineExchangers, AReceiveTurnImportsWhatTheChannelHolds)
 {
     auto owned = std::make_unique<TTestChannel>(TZeltTransportType::ttDir);

@@ -194,6 +194,62 @@ TEST_F(SendHandOver, ACallersRollbackLeavesNoPackageAndTheDocumentsGoAgain)
     EXPECT_EQ(Status(order), QStringLiteral("WCONF"));
 }
 
+TEST_F(SendHandOver, APackageThatCannotTakeItsNameFailsTheRunNamingItAndTheNextRunPlacesItOnce)
+{
+    const QString folder = work.file(QStringLiteral("out"));
+    ParamStore()->SetPBNS(QStringLiteral("COMMFOLDERS_EXPORTDIR"), folder);
+    const int order = Order();
+    TObstructedFolderSender sender;
+    TDocumentCollection docs;
+    docs.Add(order);
+
+    const QString failure =
+        ErrorOf<EDeliveryError>([&] { sender.PrepareSenderAndSend(docs, {}, false, true, false); });
+
+    ASSERT_EQ(HandOvers(), 1) << failure.toStdString();
+    const QString name = Scalar(QStringLiteral("select message_id from send_handovers")).toString();
+    EXPECT_TRUE(failure.contains(name) && failure.contains(QStringLiteral("имя занято папкой")))
+        << failure.toStdString();
+    EXPECT_EQ(sender.DeliveryFailures().size(), 1);
+    EXPECT_EQ(Status(order), QStringLiteral("WCONF")) << "the commit stands: the documents went";
+    EXPECT_EQ(Temporaries(folder).size(), 1);
+    EXPECT_TRUE(systemMessages.texts.join(QLatin1Char('\n')).contains(name)) << "the run's lasting record names it";
+    EXPECT_TRUE(actionLog.summaries.isEmpty()) << "no summary of success";
+
+    // The obstacle still there: the next run says so again and loses nothing.
+    EXPECT_TRUE(ErrorOf<EDeliveryError>([&] { NextFolderRun(folder); }).contains(name));
+    EXPECT_EQ(Temporaries(folder).size(), 1);
+    EXPECT_EQ(HandOvers(), 1);
+
+    QDir(folder + QLatin1Char('/') + name).removeRecursively();
+    NextFolderRun(folder);
+
+    EXPECT_EQ(Packages(folder), QStringList{name}) << "placed once, not exported again";
+    EXPECT_TRUE(Temporaries(folder).isEmpty());
+    EXPECT_EQ(HandOvers(), 0);
+    EXPECT_EQ(Status(order), QStringLiteral("WCONF"));
+}
+
+// A run inside a caller's transaction (the receive run's confirmations) has
+// returned when the commit comes: what cannot take its name is recorded in
+// the system messages then.
+TEST_F(SendHandOver, APackageNotPlacedAfterACallersCommitIsRecordedInTheSystemMessages)
+{
+    const QString folder = work.file(QStringLiteral("out"));
+    ParamStore()->SetPBNS(QStringLiteral("COMMFOLDERS_EXPORTDIR"), folder);
+    TObstructedFolderSender sender;
+    TDocumentCollection docs;
+    docs.Add(Order());
+    InThreadTransaction([&] { sender.PrepareSenderAndSend(docs, {}, false, false, false); });
+
+    ASSERT_EQ(HandOvers(), 1);
+    const QString name = Scalar(QStringLiteral("select message_id from send_handovers")).toString();
+    ASSERT_FALSE(systemMessages.texts.isEmpty());
+    EXPECT_TRUE(systemMessages.texts.last().startsWith(QStringLiteral("Пакет %1 не помещён в папку").arg(name)))
+        << systemMessages.texts.last().toStdString();
+    EXPECT_EQ(sender.DeliveryFailures().size(), 1);
+}
+
 // --- mail and web: hand-overs recorded apart ---
 
 // A channel that hands its packages over as the mail and web channels do; it

@@ -46,7 +46,12 @@ TEST_F(SendRun, AnEmptyCollectionSendsNothingYetItsLogReachesTheSystemMessages)
     EXPECT_TRUE(dirSender->handed[0].isEmpty());
     ASSERT_FALSE(dirSender->Log().isEmpty());
     EXPECT_EQ(dirSender->Log().first(), QStringLiteral("Формирование исходящих сообщений"));
-    EXPECT_TRUE(dirSender->Log()[1].endsWith(QStringLiteral("\tПользователь: %1 - \tКомпьютер PC-ONE").arg(userId)));
+    // The user by login and name, not by the row id.
+    const QString user = Column(QStringLiteral("select user_code || ' - ' || coalesce(user_name, '') from s_users "
+                                               "where user_id = %1").arg(userId));
+    ASSERT_FALSE(user.isEmpty());
+    EXPECT_TRUE(dirSender->Log()[1].endsWith(QStringLiteral("\tПользователь: %1\tКомпьютер PC-ONE").arg(user)))
+        << dirSender->Log()[1].toStdString();
     EXPECT_EQ(dirSender->Log().last(), QStringLiteral("Документы не были отправлены"));
     ASSERT_EQ(systemMessages.texts.size(), 1);
     EXPECT_EQ(systemMessages.texts[0], dirSender->Log().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));

@@ -36,7 +36,8 @@ TEST_F(DirectoryUpdater, AppliesASectionAndRecordsTheUpdateAndTheDirectoryDate)
     EXPECT_EQ(Column(QStringLiteral("select dict_name || '|' || update_id || '|' || to_char(dict_date, 'YYYY-MM-DD HH24:MI:SS') "
                                     "from s_update_dtl")),
               QStringLiteral("Позиции|%1|2026-03-01 10:20:30").arg(id));
-    EXPECT_EQ(log.Lines, (QStringList{QStringLiteral("Обновление справочников от 01.03.2026 10:20:30[KVB]"),
+    // The centre by its name in distribution_centers, not its code.
+    EXPECT_EQ(log.Lines, (QStringList{QStringLiteral("Обновление справочников от 01.03.2026 10:20:30[КВБ]"),
                                       QStringLiteral("\tСправочник позиций"), QString(),
                                       QStringLiteral("Обновление «Позиции»"),
                                       QStringLiteral("Обновлено 3 из 4 записей"), QStringLiteral("Готово!"), QString()}));
@@ -126,7 +127,7 @@ TEST_F(DirectoryUpdater, ATableNameThatIsNotAPlainIdentifierSkipsItsSection)
     EXPECT_EQ(Items(), before);
     // The line names the directory and the table the section named.
     EXPECT_TRUE(log.Lines.contains(QStringLiteral("Справочник «Позиции» не может быть обновлён центром распостранения данных "
-                                                  "«KVB» (таблица «t_items; delete from t_items»)")))
+                                                  "«КВБ» (таблица «t_items; delete from t_items»)")))
         << log.Lines.join('\n').toStdString();
 }
 
@@ -280,8 +281,8 @@ TEST_F(DirectoryUpdater, AnotherCentreUpdatesOnlyTheTablesItIsGiven)
     EXPECT_EQ(Scalar(QStringLiteral("select name from t_items where code = 'B2'")).toString(), QStringLiteral("Прежняя"));
     EXPECT_EQ(Column(QStringLiteral("select name from t_other")), QStringLiteral("От центра"));
     EXPECT_TRUE(log.Lines.contains(
-        QStringLiteral("Справочник «t_items» не может быть обновлён центром распостранения данных «FMQ»")));
-    EXPECT_EQ(log.Lines.first(), QStringLiteral("Обновление справочников от 05.03.2026 00:00:00[FMQ]"));
+        QStringLiteral("Справочник «t_items» не может быть обновлён центром распостранения данных «Хавтен»")));
+    EXPECT_EQ(log.Lines.first(), QStringLiteral("Обновление справочников от 05.03.2026 00:00:00[Хавтен]"));
 }
 
 // A section outside the rule is skipped with its line and the others are
@@ -344,10 +345,10 @@ TEST_F(DirectoryUpdater, SectionsOutsideTheRuleAreSkippedWithTheirLineAndTheRest
     EXPECT_EQ(Column(QStringLiteral("select name from t_other")), QStringLiteral("От центра"));
     const QString refused = QStringLiteral("Справочник «Справочник %1» не может быть обновлён центром распостранения данных "
                                            "«%2» (таблица «%3»)");
-    for (const QString& line : {refused.arg(QStringLiteral("members"), QStringLiteral("KVB"), QStringLiteral("s_group_members")),
-                                refused.arg(QStringLiteral("categories"), QStringLiteral("KVB"), QStringLiteral("doc_categories")),
-                                refused.arg(QStringLiteral("authid"), QStringLiteral("KVB"), QStringLiteral("pg_catalog.pg_authid")),
-                                refused.arg(QStringLiteral("keys"), QStringLiteral("FMQ"), QStringLiteral("sig_keys"))})
+    for (const QString& line : {refused.arg(QStringLiteral("members"), QStringLiteral("КВБ"), QStringLiteral("s_group_members")),
+                                refused.arg(QStringLiteral("categories"), QStringLiteral("КВБ"), QStringLiteral("doc_categories")),
+                                refused.arg(QStringLiteral("authid"), QStringLiteral("КВБ"), QStringLiteral("pg_catalog.pg_authid")),
+                                refused.arg(QStringLiteral("keys"), QStringLiteral("Хавтен"), QStringLiteral("sig_keys"))})
         EXPECT_TRUE(log.Lines.contains(line)) << line.toStdString() << "\n" << log.Lines.join('\n').toStdString();
     EXPECT_TRUE(log.Lines.contains(QStringLiteral("Обновление «Справочник items»")));
     EXPECT_TRUE(log.Lines.contains(QStringLiteral("Обновление «Справочник other»")));
@@ -372,9 +373,9 @@ TEST_F(DirectoryUpdater, TheDepositoryToo_WritesOnlyTheTablesItsRowsName)
     EXPECT_EQ(Column(QStringLiteral("select name from t_other")), QString());
     EXPECT_EQ(Scalar(QStringLiteral("select name from t_items where code = 'B2'")).toString(), QStringLiteral("Прежняя"));
     EXPECT_TRUE(log.Lines.contains(
-        QStringLiteral("Справочник «t_other» не может быть обновлён центром распостранения данных «KVB»")));
+        QStringLiteral("Справочник «t_other» не может быть обновлён центром распостранения данных «КВБ»")));
     EXPECT_TRUE(log.Lines.contains(
-        QStringLiteral("Справочник «t_items» не может быть обновлён центром распостранения данных «KVB»")));
+        QStringLiteral("Справочник «t_items» не может быть обновлён центром распостранения данных «КВБ»")));
 }
 
 // Registered without a valid signature of its centre (by hand, or before the
@@ -387,22 +388,22 @@ TEST_F(DirectoryUpdater, AnUpdateWithoutItsCentresVerifiedSignatureIsRefusedWhen
     const struct {
         const char* why;
         std::function<int()> registered;
-        const char* centre;
+        const char* centre; // as its row in distribution_centers names it
     } cases[] = {
         {"no signature kept", [&] { return Register(Write(QStringLiteral("n.xml"), text), QStringLiteral("KVB"),
-                                                      QStringLiteral("2026-03-01"), false); }, "KVB"},
+                                                      QStringLiteral("2026-03-01"), false); }, "КВБ"},
         {"the depository's signature wrong", [&] {
              const int id = Register(Write(QStringLiteral("w.xml"), text));
              Exec(QStringLiteral("update imp_files_signs set sign_result = 5 where file_id = (select imf.file_id from "
                                  "imp_files imf join s_update_log ul on ul.imp_file_id = imf.imp_file_id where "
                                  "ul.update_id = %1)").arg(id));
              return id;
-         }, "KVB"},
+         }, "КВБ"},
         {"another centre's update signed by the depository", [&] {
              const int id = Register(Write(QStringLiteral("o.xml"), text));
              Exec(QStringLiteral("update s_update_log set dc = 'FMQ' where update_id = %1").arg(id));
              return id;
-         }, "FMQ"},
+         }, "Хавтен"},
     };
     for (const auto& c : cases) {
         const int id = c.registered();
@@ -413,7 +414,7 @@ TEST_F(DirectoryUpdater, AnUpdateWithoutItsCentresVerifiedSignatureIsRefusedWhen
             EXPECT_TRUE(e.message().startsWith(QStringLiteral("Обновление справочников №%1 от 01.03.2026 00:00:00 [%2] не "
                                                               "выполнено: при получении файла не проверена подпись")
                                                    .arg(id)
-                                                   .arg(QLatin1String(c.centre))))
+                                                   .arg(QString::fromUtf8(c.centre))))
                 << c.why << ": " << e.message().toStdString();
         }
         EXPECT_EQ(State(id).left(2), QStringLiteral("E|")) << c.why;

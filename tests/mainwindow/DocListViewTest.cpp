@@ -629,6 +629,31 @@ TEST_F(DocListViewTest, TheTreePaneKeepsItsWidthOverRestarts)
         EXPECT_EQ(start()->Tree()->width(), dragged) << "restart " << restart;
 }
 
+// Without a width of the user's, the tree shows each category's name whole;
+// the picture of it goes where ZELT_TEST_PICTURES names.
+TEST_F(DocListViewTest, TheTreePaneFitsItsLongestCategoryNameByDefault)
+{
+    AddCategory(9001, QStringLiteral("t1"), QString(), QString::fromLatin1(kOrders), 1);
+    AddCategory(9002, QStringLiteral("t2"), QStringLiteral("t1"), QString::fromLatin1(kOrders), 1);
+    Exec(QStringLiteral("update doc_categories set caption = 'Уведомления о регистрации поручений' where doc_category_id = 9002"));
+    auto view = NewView();
+    view->ShowCategories();
+    QApplication::processEvents();
+    QTreeWidget* tree = view->Tree();
+    tree->expandAll();
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        const QRect shown = tree->visualItemRect(*it);
+        QFont bold = tree->font();
+        bold.setBold(true);
+        const int indent = shown.left() + tree->style()->pixelMetric(QStyle::PM_SmallIconSize);
+        EXPECT_LE(indent + QFontMetrics(bold).horizontalAdvance((*it)->text(0)), tree->viewport()->width())
+            << (*it)->text(0).toStdString();
+    }
+    EXPECT_LE(tree->width(), view->width() / 2);
+    EXPECT_TRUE(view->grab().save(qEnvironmentVariable("ZELT_TEST_PICTURES", QDir::tempPath())
+                                  + QStringLiteral("/doclist-tree.png")));
+}
+
 TEST_F(DocListViewTest, TheOnlyListWindowCannotBeClosed)
 {
     auto view = NewView();

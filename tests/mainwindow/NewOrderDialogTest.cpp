@@ -1,13 +1,20 @@
 #include "core/Exceptions.h"
 #include "core/data/DBLib.h"
 #include "editing/controls/CodeEdit.h"
+#include "editing/controls/FilteredGrid.h"
+#include "editing/controls/SelectCode.h"
 #include "editing/controls/kvbTimeEdit.h"
 #include "mainwindow/neworder/NewOrderDialog.h"
 #include "mainwindow/neworder/NewOrderRules.h"
 
 #include "../documents/CountersTestSupport.h"
 
+#include <QApplication>
 #include <QDateEdit>
+#include <QDir>
+#include <QHeaderView>
+#include <QScreen>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -245,6 +252,46 @@ TEST_F(NewOrderRulesTest, TheDialogFollowsTheChosenType)
     const int value = CounterValue(QStringLiteral("ORDER_NUM"));
     dialog.reject();
     EXPECT_EQ(CounterValue(QStringLiteral("ORDER_NUM")), value - 1);
+}
+
+// The list of operations shows each one's code and name whole, in a window
+// that grows to its columns; the picture goes where ZELT_TEST_PICTURES names.
+TEST_F(NewOrderRulesTest, TheListOfOperationsShowsTheirNamesWhole)
+{
+    TfrmNewOrder dialog(nullptr, dteOrder);
+    dialog.show();
+    int rows = 0;
+    QStringList cut;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* list = qobject_cast<Tfrm_SelectCode*>(QApplication::activeModalWidget());
+        if (!list)
+            return;
+        poll.stop();
+        QApplication::processEvents();
+        const QHeaderView* header = list->Grid->horizontalHeader();
+        rows = list->Grid->model()->rowCount();
+        for (int c = 0; c < header->count(); ++c)
+            if (!header->isSectionHidden(c) && header->sectionSize(c) < static_cast<const QAbstractItemView*>(list->Grid)->sizeHintForColumn(c))
+                cut << list->Grid->model()->headerData(c, Qt::Horizontal).toString();
+        // The window grows to its columns, as far as its screen lets it.
+        const int screen = list->screen()->availableGeometry().width() * 9 / 10;
+        if (header->length() > list->Grid->viewport()->width() && list->width() < screen)
+            cut << QStringLiteral("the window is narrower than its columns");
+        list->grab().save(qEnvironmentVariable("ZELT_TEST_PICTURES", QDir::tempPath())
+                          + QStringLiteral("/neworder-operations.png"));
+        list->reject();
+    });
+    poll.start();
+    // Every operation the formats know, whatever the test user's rights.
+    dialog.ed_ORDER_T_ID->SetSQLText(QStringLiteral("select order_type_id, order_name from order_codes "
+                                                    "where doc_type = 'ORDER' order by order_type_id"));
+    dialog.ed_ORDER_T_ID->GetInfoWithDialog();
+    poll.stop();
+    EXPECT_GT(rows, 0);
+    EXPECT_EQ(cut.join(QStringLiteral("; ")).toStdString(), "");
+    dialog.reject();
 }
 
 // The persons' views list every column of a person, the code not first: the

@@ -1,3 +1,4 @@
+#include "ErrorOf.h"
 #include "core/data/KvbTable.h"
 #include "mainwindow/send/SendDocsDlg.h"
 #include "mainwindow/send/SendDocsRun.h"
@@ -198,6 +199,20 @@ TEST_F(SendDocsTest, AFailedRunLeavesTheWindowOpenWithItsButtonsEnabled)
     form.btnSendClick();
     EXPECT_FALSE(form.isVisible()) << "a run that went through closes the window";
     EXPECT_EQ(senders.runs.size(), 2);
+}
+
+TEST_F(SendDocsTest, ARunWhosePackageWasNotDeliveredClosesTheWindowAndPassesTheFailureOn)
+{
+    const int order = AddQueuedOrder();
+    QueueForSender({{order, dtOrder}});
+    const QString text = QStringLiteral("Пакет MC1.CRY не помещён в папку /out/: имя занято папкой");
+    senders.onSend = [&] { throw EDeliveryError(text); };
+
+    TSendDocsForm form;
+    form.show();
+    EXPECT_EQ(ErrorOf<EDeliveryError>([&] { form.btnSendClick(); }), text);
+    EXPECT_FALSE(form.isVisible()) << "its documents went with the commit: nothing is left to send";
+    EXPECT_TRUE(form.btnSend->isEnabled());
 }
 
 } // namespace

@@ -130,7 +130,7 @@ TEST_F(UserGroupRulesTest, AFailingMembershipStatementUndoesTheWholeSaveAndJourn
     EXPECT_THROW(model.Save(), std::exception);
     const auto entries = [](const QString& ok) {
         return QStringList{QStringLiteral("2|Изменено значение учетной записи|"
-                                          "Пользователь SQL Server/Пользователь Windows|sidorov|sidorov2|")
+                                          "Пользователь PostgreSQL/Пользователь ОС|sidorov|sidorov2|")
                                + ok,
                            QStringLiteral("4|Удалена группа у пользователя|sidorov|Прежняя||") + ok,
                            QStringLiteral("4|Добавлена группа пользователю|sidorov||Первая|") + ok,
@@ -193,7 +193,7 @@ TEST_F(UserGroupRulesTest, DeletingAUserAsksAndRefusesWithoutTheRightOrForOnesel
     EXPECT_TRUE(DeleteUser(user));
     EXPECT_EQ(status(), QStringLiteral("D"));
     EXPECT_EQ(Journal(), QStringList{QStringLiteral("3|Удален пользователь|Козлов|Имя пользователя - \"Козлов\"; "
-                                                    "Пользователь SQL Server/Пользователь Windows - \"kozlov\"||Y")});
+                                                    "Пользователь PostgreSQL/Пользователь ОС - \"kozlov\"||Y")});
 }
 
 TEST_F(UserGroupRulesTest, TheGroupEditorJournalsANewNameOnlyAndRefusesADuplicate)

@@ -16,7 +16,11 @@
 #include "pages/orders-accounts/OrderAccountPages.h"
 #include "pages/orders-accounts/OrderRegView.h"
 
+#include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTest>
 
 #include <memory>
 
@@ -124,6 +128,25 @@ TEST_F(OrderRegViewWindowTest, SavingWritesTheNumberAndDateIntoTheOrderAndTheDoc
     page.tblOrder().FieldByName(QStringLiteral("CREATEDATE")).SetAsDateTime(QDateTime(QDate(2026, 12, 2), QTime(11, 5)));
     EXPECT_TRUE(window.Save(true)) << MessageTexts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(Row(doc), QStringLiteral("N'2 02.12.2026 11:05 / N'2"));
+}
+
+// The outgoing number shows all of its 16 characters, the widest ones too.
+TEST_F(OrderRegViewWindowTest, TheOutgoingNumberShowsItsSixteenCharactersWhole)
+{
+    const int doc = AddOrder(QStringLiteral("WWWWWWWWWWWWWWWW"), QStringLiteral("2026-12-01 10:00:00"));
+    TfrmEditOrder window;
+    window.EditOrder(doc);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto* number = Page(window).findChild<QLineEdit*>(QStringLiteral("ed_contr_d_id"));
+    ASSERT_TRUE(number);
+    ASSERT_EQ(number->maxLength(), 16);
+    EXPECT_EQ(number->text(), QStringLiteral("WWWWWWWWWWWWWWWW"));
+    QStyleOptionFrame frame;
+    frame.initFrom(number);
+    const QRect text = number->style()->subElementRect(QStyle::SE_LineEditContents, &frame, number);
+    EXPECT_LE(number->fontMetrics().horizontalAdvance(number->text()), text.width());
+    window.hide();
 }
 
 TEST_F(OrderRegViewWindowTest, ATakenNumberStopsTheSaveAndWritesNothing)

@@ -64,6 +64,9 @@ protected:
         }
         if (auto* certificates = dynamic_cast<TfrmRovuriroCertList*>(&dialog)) {
             m_certWindowCaptions << certificates->windowTitle();
+            m_listed = certificates->tlCertList->topLevelItemCount();
+            m_closeOnly = !certificates->btnClose->isHidden() && certificates->btnOK->isHidden()
+                          && certificates->btnCancel->isHidden();
             QTreeWidget* list = certificates->tlCertList;
             for (int i = 0; i < list->topLevelItemCount(); ++i)
                 if (list->topLevelItem(i)->text(0).contains(QStringLiteral("CN=Иванов Иван Иванович")))
@@ -83,6 +86,8 @@ protected:
     int m_choice = QDialog::Accepted;
     QStringList m_certWindowCaptions;
     bool m_okEnabled = false;
+    int m_listed = 0;
+    bool m_closeOnly = false;
 };
 
 TEST_F(CertificateWindowsInProgram, TheChosenRecipientCanDecryptTheFile)
@@ -113,6 +118,23 @@ TEST_F(CertificateWindowsInProgram, CancellingTheChoiceWritesNothing)
     EXPECT_FALSE(QFileInfo::exists(m_folder->dir().file(QStringLiteral("work/report.CRY"))));
     EXPECT_EQ(QDir(m_folder->dir().file(QStringLiteral("work"))).entryList(QDir::Files),
               QStringList({QStringLiteral("report.zip")}));
+}
+
+// The crypto menu's key directory is the program's own certificate list,
+// opened to look through after the question, with only "Закрыть".
+TEST_F(CertificateWindowsInProgram, TheKeyDirectoryCommandOpensTheProgramsCertificateList)
+{
+    m_choice = QDialog::Rejected;
+    Walk([&](TfrmMain& window) {
+        messages.Answer(IDYES);
+        Trigger(window, "acCryptoKeyDict");
+    });
+    EXPECT_EQ(MessageTexts(), QStringList({QStringLiteral("Для просмотра справочника сертификатов используйте\r"
+                                                          "ПО «Справочник Сертификатов»\r"
+                                                          "Запустить «Справочник Сертификатов» сейчас?")}));
+    EXPECT_EQ(m_certWindowCaptions, QStringList({QStringLiteral("Справочники открытых ключей")}));
+    EXPECT_GE(m_listed, 2) << "the certificates of the local store";
+    EXPECT_TRUE(m_closeOnly);
 }
 
 } // namespace

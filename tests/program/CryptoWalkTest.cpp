@@ -91,4 +91,20 @@ TEST_F(CryptoWalk, SigningAFileSaysWhereTheSignatureWentAndTheCheckGivesItsReaso
         << checked.join(QLatin1Char('/')).toStdString();
 }
 
+// Инициализация a second time, with the key already open, changes nothing and
+// says nothing: no question, no warning, no error.
+TEST_F(CryptoWalk, InitialisingAgainIsSilent)
+{
+    QStringList first;
+    QStringList again;
+    Walk([&](TfrmMain& window) {
+        Trigger(window, "acCryptoInit");
+        first = MessageTexts();
+        Trigger(window, "acCryptoInit");
+        again = MessageTexts().mid(int(first.size()));
+    });
+    EXPECT_LE(m_passwordsAsked, 1);
+    EXPECT_TRUE(again.isEmpty()) << again.join(QLatin1Char('/')).toStdString();
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include "core/data/KvbTable.h"
 #include "core/locks/CounterList.h"
 #include "coreui/DBLoginForm.h"
+#include "coreui/FileListTexts.h"
 #include "coreui/InputQuery.h"
 #include "coreui/ProgramLook.h"
 #include "coreui/Progress.h"
@@ -127,6 +128,7 @@
 #include "xml/preview/PageSetupDialog.h"
 
 #include "../mainwindow/MainWindowTestSupport.h"
+#include "HeaderFit.h"
 
 #include <QAbstractButton>
 #include <QDirIterator>
@@ -134,7 +136,10 @@
 #include <QLabel>
 #include <QLayout>
 #include <QRegularExpression>
+#include <QHeaderView>
 #include <QTableView>
+#include <QTemporaryDir>
+#include <QTreeView>
 #include <QSet>
 #include <QTest>
 
@@ -170,8 +175,32 @@ QStringList EnglishCaptions(const QWidget& window)
     return found;
 }
 
-// A control is clipped when the window's edge cuts it or when it is squeezed
-// below the least size its contents need.
+// A label's or a button's text is cut when it is wider than the control shows
+// it: a plain label's longest line against its contents, a button's text
+// against the button.
+bool TextWiderThanItsControl(const QWidget* w)
+{
+    if (const auto* label = qobject_cast<const QLabel*>(w)) {
+        if (label->textFormat() == Qt::RichText || label->wordWrap() || Qt::mightBeRichText(label->text()))
+            return false;
+        int widest = 0;
+        for (QString line : label->text().split(QRegularExpression(QStringLiteral("[\\r\\n]+")))) {
+            line.remove(QLatin1Char('&'));
+            // A blank at a line's end is not drawn.
+            widest = qMax(widest, label->fontMetrics().horizontalAdvance(line.trimmed()));
+        }
+        return widest > label->contentsRect().width();
+    }
+    if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
+        QString text = button->text();
+        text.remove(QLatin1Char('&'));
+        return !text.isEmpty() && button->fontMetrics().horizontalAdvance(text) > button->width();
+    }
+    return false;
+}
+
+// A control is clipped when the window's edge cuts it, when it is squeezed
+// below the least size its contents need, or when its text is cut.
 QStringList ClippedControls(const QWidget& window)
 {
     QStringList found;
@@ -185,7 +214,8 @@ QStringList ClippedControls(const QWidget& window)
             continue;
         const QRect inWindow(w->mapTo(&window, QPoint(0, 0)), w->size());
         const QSize least = w->minimumSizeHint();
-        if (!window.rect().contains(inWindow) || (least.isValid() && w->height() < least.height()))
+        if (!window.rect().contains(inWindow) || (least.isValid() && w->height() < least.height())
+            || TextWiderThanItsControl(w))
             found << QStringLiteral("%1 \"%2\" %3x%4 at %5,%6 in %7x%8")
                          .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName())
                          .arg(w->width())
@@ -194,6 +224,15 @@ QStringList ClippedControls(const QWidget& window)
                          .arg(inWindow.y())
                          .arg(window.width())
                          .arg(window.height());
+    }
+    for (const QAbstractItemView* view : window.findChildren<QAbstractItemView*>()) {
+        const auto* table = qobject_cast<const QTableView*>(view);
+        const auto* tree = qobject_cast<const QTreeView*>(view);
+        const QHeaderView* header = table ? table->horizontalHeader() : tree ? tree->header() : nullptr;
+        if (header && header->model() && view->isVisible() && header->isVisible())
+            for (const QString& caption : CutColumnCaptions(header))
+                found << QStringLiteral("%1 \"%2\" column \"%3\"")
+                             .arg(QString::fromLatin1(view->metaObject()->className()), view->objectName(), caption);
     }
     return found;
 }
@@ -552,13 +591,42 @@ TEST_F(DialogCaptionsTest, EveryDialogSpeaksRussianAndShowsItsWholeContents)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get())) << name.toStdString();
         QApplication::processEvents();
         EXPECT_EQ(EnglishCaptions(*dialog).join(QStringLiteral("; ")), QString()) << name.toStdString();
-        EXPECT_EQ(ClippedControls(*dialog).join(QStringLiteral("; ")), QString()) << name.toStdString();
+        const QStringList clipped = ClippedControls(*dialog);
+        EXPECT_TRUE(clipped.isEmpty()) << name.toStdString() << ": " << clipped.join(QStringLiteral("; ")).toStdString();
         if (const QLayout* layout = dialog->layout()) {
             EXPECT_GE(dialog->height(), layout->hasHeightForWidth() ? layout->totalHeightForWidth(dialog->width())
                                                                    : layout->totalMinimumSize().height())
                 << name.toStdString();
             EXPECT_GE(dialog->width(), layout->totalMinimumSize().width()) << name.toStdString();
         }
+        dialog->hide();
+    }
+}
+
+// The windows whose columns a new user found cut, each as it first shows: no
+// caption is cut. Their pictures go where ZELT_TEST_PICTURES names.
+TEST_F(DialogCaptionsTest, TheDirectoriesAndTheSendWindowShowTheirColumnCaptionsWhole)
+{
+    const QString folder = qEnvironmentVariable("ZELT_TEST_PICTURES", QDir::tempPath());
+    const auto directory = [](TDirectoryType type) {
+        auto w = std::make_unique<TfrmDirectory>();
+        w->SetDirectoryType(type);
+        return std::unique_ptr<QDialog>(std::move(w));
+    };
+    const std::pair<const char*, std::function<std::unique_ptr<QDialog>()>> windows[] = {
+        {"send-window", [] { return std::unique_ptr<QDialog>(std::make_unique<TSendDocsForm>()); }},
+        {"directory-currencies", [&] { return directory(dtCurrencies); }},
+        {"directory-securities", [&] { return directory(dtSecurities); }},
+        {"permissions", [] { return std::unique_ptr<QDialog>(std::make_unique<TfrmPermissions>()); }},
+    };
+    for (const auto& [picture, make] : windows) {
+        std::unique_ptr<QDialog> dialog = make();
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get())) << picture;
+        QApplication::processEvents();
+        const QStringList clipped = ClippedControls(*dialog);
+        EXPECT_TRUE(clipped.isEmpty()) << picture << ": " << clipped.join(QStringLiteral("; ")).toStdString();
+        EXPECT_TRUE(dialog->grab().save(folder + QStringLiteral("/%1.png").arg(QLatin1String(picture)))) << picture;
         dialog->hide();
     }
 }
@@ -580,6 +648,37 @@ TEST_F(DialogCaptionsTest, TheFileDialogsSpeakRussian)
     for (QFileDialog::DialogLabel label :
          {QFileDialog::LookIn, QFileDialog::FileName, QFileDialog::FileType, QFileDialog::Accept, QFileDialog::Reject})
         EXPECT_TRUE(open.labelText(label).contains(cyrillic)) << open.labelText(label).toStdString();
+
+    // What the list shows of a folder and a file: their sizes, kinds and dates.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Входящие")));
+    QFile xml(dir.filePath(QStringLiteral("Поручение.xml")));
+    ASSERT_TRUE(xml.open(QIODevice::WriteOnly));
+    xml.write("<?xml version=\"1.0\"?><a/>");
+    xml.close();
+    QFileDialog files(nullptr, QString(), dir.path());
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    files.setViewMode(QFileDialog::Detail);
+    files.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&files));
+    const auto* list = files.findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(dynamic_cast<TFileListDelegate*>(list->itemDelegate())) << "the lists are drawn in Russian";
+    for (int i = 0; i < 100 && list->model()->rowCount(list->rootIndex()) < 2; ++i)
+        QTest::qWait(20);
+    ASSERT_EQ(list->model()->rowCount(list->rootIndex()), 2);
+    static const QRegularExpression english(QStringLiteral("[A-Za-z]*[a-z][A-Za-z]*"));
+    for (int row = 0; row < 2; ++row)
+        for (int column = 1; column < list->model()->columnCount(list->rootIndex()); ++column) {
+            const QModelIndex cell = list->model()->index(row, column, list->rootIndex());
+            const QString shown = FileListText(cell).value_or(cell.data().toString());
+            EXPECT_FALSE(shown.contains(english)) << shown.toStdString();
+        }
+    files.resize(760, 420);
+    QApplication::processEvents();
+    files.grab().save(qEnvironmentVariable("ZELT_TEST_PICTURES", QDir::tempPath()) + QStringLiteral("/file-dialog.png"));
+    files.hide();
 }
 
 } // namespace

@@ -4,11 +4,13 @@
 // registry, the registry holds nothing no descriptor lists, and the README's
 // list of unbuilt pages is the inventory's.
 #include "editing/window/OrderEditorFactory.h"
+#include "editing/window/PageNotFoundView.h"
 #include "program/InstallProgram.h"
 #include "program/PageInventory.h"
 
 #include <QFile>
 #include <QMap>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -75,6 +77,28 @@ TEST(PageInventoryTable, NamesEachIdentifierOnceWithItsOwner)
         // "<page class>, <area>"
         EXPECT_EQ(QString::fromUtf8(entry.owner).split(QStringLiteral(", ")).size(), 2) << entry.uid << ": " << entry.owner;
     }
+}
+
+// A page the program lacks still has its tab captioned in words, never by its
+// identifier.
+TEST(PageInventoryTable, EveryUnbuiltPageHasARussianTabCaption)
+{
+    static const QRegularExpression russianOnly(QStringLiteral("^[А-яЁё][А-яЁё0-9 .,]*$"));
+    for (const TPageEntry& entry : PageInventory())
+        if (!entry.built)
+            EXPECT_TRUE(russianOnly.match(StandInPageCaption(QString::fromLatin1(entry.uid))).hasMatch())
+                << entry.uid << ": " << StandInPageCaption(QString::fromLatin1(entry.uid)).toStdString();
+    const struct {
+        const char* uid;
+        const char* caption;
+    } cases[] = {
+        {"26_1", "Поручение"},       {"62_01", "Поручение"},  {"18bask_2", "Поручение, лист 2"},
+        {"GF652_1", "Поручение"},    {"file_doc", "Документ"}, {"filefiles", "Файлы"},
+        {"trzfiles", "Файлы"},       {"trz_stnd", "Транзитный документ"},
+        {"trz_agr_text", "Текст договора"}, {"trz_agr1_2", "Договор"}, {"rpz_Anket_RF002", "Анкета"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StandInPageCaption(QString::fromLatin1(c.uid)), QString::fromUtf8(c.caption)) << c.uid;
 }
 
 TEST(PageInventoryTable, TheReadmeListsTheUnbuiltPagesFromTheInventory)

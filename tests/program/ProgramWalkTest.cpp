@@ -117,8 +117,8 @@ TEST_F(ProgramWalk, FinishingASignedOrderWorksOrSaysWhy)
     }
 }
 
-// "Создать по образцу" opens the copy in the edit window; given up there, it
-// leaves no new document.
+// "Создать по образцу" opens the copy in the edit window; given up there
+// untouched, it asks nothing and leaves no new document.
 TEST_F(ProgramWalk, ACopyGivenUpInItsWindowLeavesNothing)
 {
     const QString file = Write(QStringLiteral("order63.xml"), Order63(QStringLiteral("W-63-4")));
@@ -129,8 +129,7 @@ TEST_F(ProgramWalk, ACopyGivenUpInItsWindowLeavesNothing)
         loaded = LoadAndSelect(window, *this, file, CategoryOf63(db()));
         ASSERT_GT(loaded, 0);
         afterLoad = Scalar(QStringLiteral("select count(*) from documents")).toInt();
-        // The new copy counts as changed: closing asks, and No gives it up.
-        messages.Answer(IDNO);
+        // Nothing was changed on its pages: cancelling gives it up without a question.
         QTimer::singleShot(0, [&] {
             auto* edit = qobject_cast<TfrmEditOrder*>(QApplication::activeModalWidget());
             windowOpened = edit != nullptr;
@@ -141,7 +140,7 @@ TEST_F(ProgramWalk, ACopyGivenUpInItsWindowLeavesNothing)
     });
     EXPECT_TRUE(windowOpened);
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from documents")).toInt(), afterLoad);
-    EXPECT_TRUE(MessageTexts().contains(QStringLiteral("Данные были изменены. Сохранить?")))
+    EXPECT_FALSE(MessageTexts().contains(QStringLiteral("Данные были изменены. Сохранить?")))
         << MessageTexts().join(QLatin1Char('/')).toStdString();
 }
 

@@ -3,6 +3,7 @@
 // "Параметры" opens the settings on their crypto page.
 #include "ProgramWalkSupport.h"
 
+#include "core/settings/ParamStores.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/settings/ChangeColors.h"
 #include "mainwindow/settings/GlobalPropsForm.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -125,6 +127,51 @@ TEST_F(SettingsInProgramTest, TheMainWindowTakesTheNewColoursAfterOk)
     ASSERT_FALSE(state.isEmpty());
     EXPECT_FALSE(before.contains(state + QLatin1Char('=') + blue));
     EXPECT_TRUE(after.contains(state + QLatin1Char('=') + blue)) << after.join(QLatin1Char(' ')).toStdString();
+}
+
+// The channel chosen and confirmed is in the settings file at once: a session
+// killed afterwards, never reaching the orderly exit, loses nothing. The
+// administrator's journal names the one setting that changed.
+TEST_F(SettingsInProgramTest, OkWritesTheChosenChannelToTheFileAndJournalsOnlyIt)
+{
+    Exec(QStringLiteral("insert into sig_keys (key_id, person_code) values ('KVB1', 'KVB000000000');"
+                        "alter table s_update_log add column if not exists apply_date timestamp(3)"));
+    QString chosen;
+    QString iniFile;
+    QString inFile;
+    QString journaled;
+    Walk([&](TfrmMain& window) {
+        iniFile = ParamStore()->IniFileName();
+        // A first OK writes what the dialog shows; the next one journals the change.
+        QTimer::singleShot(0, [] {
+            if (auto* settings = qobject_cast<TGlobalPropsForm*>(QApplication::activeModalWidget()))
+                settings->btOk->click();
+        });
+        Trigger(window, "acProgramProps");
+        const int journalBefore = Scalar(QStringLiteral("select coalesce(max(aa_id), 0) from adm_actions")).toInt();
+        QTimer::singleShot(0, [&] {
+            auto* settings = qobject_cast<TGlobalPropsForm*>(QApplication::activeModalWidget());
+            if (!settings)
+                return;
+            // Whatever the channel was, the other of folders and web.
+            const bool folders = settings->rbFolders->isChecked();
+            (folders ? settings->rbWeb : settings->rbFolders)->setChecked(true);
+            chosen = folders ? QStringLiteral("web") : QStringLiteral("CommFolders");
+            settings->btOk->click();
+        });
+        Trigger(window, "acProgramProps");
+        // Read as the next process reads it.
+        TZELTParamStore fresh(iniFile, QStringLiteral("Params"));
+        inFile = fresh.GetPBNS(QStringLiteral("ExchangeMethod"));
+        journaled = Column(QStringLiteral("select aa_object || ': ' || coalesce(aa_old_value, '') || ' -> ' "
+                                          "|| coalesce(aa_new_value, '') from adm_actions where aa_id > %1")
+                               .arg(journalBefore));
+    });
+    ASSERT_FALSE(chosen.isEmpty());
+    EXPECT_EQ(inFile, chosen);
+    EXPECT_EQ(journaled.count(QLatin1String(" -> ")), 1) << journaled.toStdString();
+    EXPECT_TRUE(journaled.startsWith(QStringLiteral("Тип отправки документов: "))) << journaled.toStdString();
+    EXPECT_TRUE(MessageTexts().isEmpty()) << MessageTexts().join('/').toStdString();
 }
 
 } // namespace

@@ -112,7 +112,7 @@ TEST_F(UnbuiltPageInProgram, OpensReadOnlyButIsNeverCheckedSignedOrPreparedForSe
     });
 
     EXPECT_EQ(label, kMissing);
-    EXPECT_EQ(tab, QStringLiteral("tst_unbuilt_page"));
+    EXPECT_EQ(tab, QStringLiteral("Поручение")) << "the tab is captioned in words, its text names the identifier";
     EXPECT_TRUE(readOnly);
 
     EXPECT_FALSE(checked);

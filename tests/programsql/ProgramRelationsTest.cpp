@@ -55,21 +55,6 @@ bool runsOnAnotherDatabase(const TSourceSqlText& text)
     });
 }
 
-// Texts of hidden controls whose column and view no version step makes (the
-// KRVH sections linked to a client); the README names them among what the
-// directories cannot do.
-const SourcePiece kNotInTheSchemaTexts[] = {
-    {"directories/editors/DirectoryItemSubSection.cpp", "select * from q_krvh_sections"},
-    {"directories/editors/DirectoryItemClientRules.cpp", "update sections set person_id_krvh"},
-};
-
-bool namesWhatNoStepMakes(const TSourceSqlText& text)
-{
-    return std::any_of(std::begin(kNotInTheSchemaTexts), std::end(kNotInTheSchemaTexts), [&](const SourcePiece& t) {
-        return text.file == QLatin1String(t.file) && text.text.contains(QLatin1String(t.piece));
-    });
-}
-
 QList<TSourceSqlText> sourceTexts()
 {
     // The update library's own statements make the schema; its tests see to them.
@@ -176,7 +161,7 @@ TEST_F(ProgramRelationsTest, SourceStatementsNameOnlyWhatExists)
 {
     Outcome outcome;
     for (const TSourceSqlText& text : sourceTexts())
-        if (!runsOnFirstVersion(text) && !runsOnAnotherDatabase(text) && !namesWhatNoStepMakes(text))
+        if (!runsOnFirstVersion(text) && !runsOnAnotherDatabase(text))
             Prepare(QStringLiteral("%1:%2").arg(text.file).arg(text.line), text.text, outcome);
     outcome.print("source statements");
     EXPECT_TRUE(outcome.missing.isEmpty()) << outcome.missing.join(QLatin1Char('\n')).toStdString();

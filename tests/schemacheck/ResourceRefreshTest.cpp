@@ -97,7 +97,20 @@ protected:
         m_hadView = relationExists("q_contrag");
         if (m_hadView)
             Exec(QStringLiteral("drop view q_contrag"));
+        // The columns the initial schema gained after that build, and the KRVH link it never made.
+        Exec(QStringLiteral("drop view if exists q_krvh_sections; "
+                            "alter table s_update_log drop column apply_date, drop column error_str; "
+                            "alter table sections drop column if exists person_id_krvh"));
         return {emptied, usersOwn};
+    }
+    // The columns of the list that the table has, in the list's order.
+    QString columnsThere(const char* table, const QStringList& columns) const
+    {
+        return Column(QStringLiteral("select string_agg(c, ',' order by ord) from unnest(array['%1']) with ordinality "
+                                     "as wanted(c, ord) where exists (select 1 from information_schema.columns i "
+                                     "where i.table_schema = current_schema() and i.table_name = '%2' "
+                                     "and i.column_name = c)")
+                          .arg(columns.join(QStringLiteral("','")), QLatin1String(table)));
     }
 
     // The row versions of the tables the refresh writes: equal while nothing is written.
@@ -142,6 +155,10 @@ TEST_F(ResourceRefreshTest, ADatabaseOfAnEarlierBuildTakesTheResourcesOnceAtTheN
     EXPECT_EQ(form(emptied), m_emptiedForm);
     EXPECT_EQ(form(usersOwn), QString::fromLatin1(QByteArray("<форма пользователя/>").toHex()));
     EXPECT_EQ(relationExists("q_contrag"), m_hadView);
+    EXPECT_EQ(columnsThere("s_update_log", {QStringLiteral("apply_date"), QStringLiteral("error_str")}),
+              QStringLiteral("apply_date,error_str"));
+    EXPECT_EQ(columnsThere("sections", {QStringLiteral("person_id_krvh")}), QStringLiteral("person_id_krvh"));
+    EXPECT_TRUE(relationExists("q_krvh_sections"));
     EXPECT_EQ(formChoices(), choices);
     EXPECT_EQ(keptDigest(), libraryDigest());
     EXPECT_EQ(errorBoxes(), QStringList());

@@ -176,6 +176,27 @@ TEST_F(GlobalPropsTest, SavingWritesThePagesAndTheirRules)
     EXPECT_EQ(again.mmKVBKeys->toPlainText().split('\n').size(), 3);
 }
 
+// The state of imported documents is chosen by its name in the status table;
+// the code is what the setting keeps.
+TEST_F(GlobalPropsTest, TheImportStateIsChosenByNameAndStoredByCode)
+{
+    Exec(QStringLiteral("delete from control where systemid = 'SYS' and varname = 'IMPORT_STATE';"
+                        "insert into control (systemid, varname, varvalue) values ('SYS', 'IMPORT_STATE', 'CHECK')"));
+    TGlobalPropsForm form(kAllSettingsPages, spDocuments, true);
+    ASSERT_EQ(form.cbImportState->count(), 4);
+    for (int i = 0; i < form.cbImportState->count(); ++i) {
+        const QString code = form.cbImportState->itemData(i).toString();
+        EXPECT_EQ(form.cbImportState->itemText(i),
+                  Scalar(QStringLiteral("select description from doc_status where doc_status = '%1'").arg(code)).toString())
+            << code.toStdString();
+    }
+    EXPECT_EQ(form.cbImportState->currentText(), QStringLiteral("Ожидает проверки"));
+    form.cbImportState->setCurrentIndex(form.cbImportState->findText(QStringLiteral("Ожидает подписи")));
+    form.accept();
+    EXPECT_EQ(form.result(), int(QDialog::Accepted)) << MessageTexts().join('/').toStdString();
+    EXPECT_EQ(Control(QStringLiteral("IMPORT_STATE")), QStringLiteral("SIGN"));
+}
+
 // Clearing the depository's keys is undone by a cancel: their certificates
 // must still be there; only OK removes them.
 TEST_F(GlobalPropsTest, ClearedDepositoryKeysLoseTheirCertificatesOnlyOnOk)

@@ -10,6 +10,7 @@
 #include "xml/docs/XmlSchemaChecks.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 namespace {
 
@@ -251,6 +252,42 @@ TEST_F(FKOTCHUnloaderTest, TheUnloaderTakesTheFilesOfItsVersion)
         SCOPED_TRACE(c.name);
         const QString file = WriteText(QStringLiteral("is%1.xml").arg(++n), QString::fromUtf8(c.text));
         EXPECT_EQ(unloader->IsMyFile(file), c.mine);
+    }
+}
+
+// The program's loader takes what the unloader takes: a root in small letters
+// and a file without its properties (so without a version) is a statement of
+// the unloader's format, whose body and operations load.
+TEST_F(FKOTCHUnloaderTest, TheLoaderTakesASmallLetterRootWithoutProperties)
+{
+    const struct
+    {
+        const char* name;
+        QString from;
+        QString to;
+    } cases[] = {
+        {"small letters, no properties", QStringLiteral("SPCEX_DOC"), QStringLiteral("spcex_doc")},
+        {"capitals, no properties", QString(), QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString text = Received();
+        text.remove(QRegularExpression(QStringLiteral("<doc_props [^>]*/>")));
+        if (!c.from.isEmpty())
+            text.replace(c.from, c.to);
+        const QString file = WriteText(QStringLiteral("plain-%1.xml").arg(c.to.isEmpty() ? 1 : 2), text);
+        int loaded = 0;
+        ASSERT_EQ(ErrorOf([&] { loaded = Load(file); }), QStringLiteral("(no error)"));
+        const int version = CurrentVersion(loaded);
+        EXPECT_EQ(Bound(QStringLiteral("select concat_ws('|', od.order_type_id, td.order_desc_id, "
+                                       "(select count(*) from tranzit_4fkotch_account_operations o "
+                                       "where o.tranzit_doc_id = td.tranzit_doc_id)) from tranzit_docs td "
+                                       "join order_descriptors od on od.order_desc_id = td.order_desc_id "
+                                       "where td.tranzit_doc_id = ?"),
+                        {version})
+                      .toString(),
+                  QStringLiteral("4FKOTCH|605|1"));
+        EXPECT_EQ(DateAndName(version), QStringLiteral("2012-05-01 00:00:00"));
     }
 }
 

@@ -21,6 +21,8 @@ protected:
             "('CLI000000001', 'Клиент', 'Y', 'N', 'N'), ('DEP000000001', 'Депонент', 'N', 'N', 'Y');"
             "insert into accounts (account_code, person_code, account_type) values "
             "('S-OWN', 'OWN000000001', 'S'), ('L-OWN', 'OWN000000001', 'L'), ('S-ENT', 'ENT000000001', 'S');"
+            "insert into sections (person_code, account_code, section_code) values "
+            "('OWN000000001', 'S-OWN', 'OWN-1'), ('ENT000000001', 'S-ENT', 'ENT-1');"
             "delete from control where systemid = 'SYS' and varname = 'OWN_CODE'"));
         if (ownCodeSet)
             Exec(QStringLiteral("insert into control (systemid, varname, varvalue) values ('SYS', 'OWN_CODE', 'own000000001')"));
@@ -48,13 +50,14 @@ TEST_F(ProgramViewsTest, ListWhomTheLookupsOffer)
         {"q_persons", "person_code", "CLI000000001,DEP000000001,ENT000000001,OWN000000001",
          "CLI000000001,DEP000000001,ENT000000001,OWN000000001"},
         {"q_self_account_S", "account_code", "S-OWN", ""},
+        {"q_krvh_sections", "section_code", "OWN-1", ""},
     };
     for (const bool ownCodeSet : {true, false}) {
         participants(ownCodeSet);
         for (const Case& c : cases)
             EXPECT_EQ(listed(c.view, c.column), QLatin1String(ownCodeSet ? c.withOwnCode : c.withoutOwnCode))
                 << c.view << (ownCodeSet ? " with" : " without") << " the own code";
-        Exec(QStringLiteral("delete from accounts; delete from persons"));
+        Exec(QStringLiteral("delete from sections; delete from accounts; delete from persons"));
     }
     // A lookup's "select *" finds the columns the pages read beside the code.
     for (const char* column : {"short_name", "f_or_p", "is_entrustor", "clr_client_member"})
@@ -87,7 +90,7 @@ TEST_F(ProgramViewsBelowTheirVersionTest, AreLeftToTheRunThatReachesIt)
     SetRunRange(QStringLiteral("179"), QStringLiteral("180"));
     CreateProgramRelations();
     EXPECT_EQ(count(QStringLiteral("information_schema.views where table_name in ('q_contrag', 'q_ctosd_contr', "
-                                   "'q_entrustors', 'q_persons', 'q_self_account_s')")),
+                                   "'q_entrustors', 'q_persons', 'q_self_account_s', 'q_krvh_sections')")),
               0);
 }
 

@@ -94,10 +94,10 @@ TEST_F(BatchOrderPrintFormTest, EachOrderPrintsItsRowsUnderThePagesCaptions)
         m_previews.PdfFile = m_dir.file(QStringLiteral("order-%1.pdf").arg(doc));
         TDocManager manager;
         manager.ShowXMLPrintForm(doc, true);
-        const QString text = PdfText(m_previews.PdfFile).simplified();
+        const QString text = PdfFlowText(m_previews.PdfFile);
         ASSERT_FALSE(text.isEmpty());
         for (const char* expected : form.expected)
-            EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+            EXPECT_TRUE(ShowsText(text, QString::fromUtf8(expected)));
     }
 }
 

@@ -52,7 +52,7 @@ protected:
     {
         TDocManager manager;
         manager.ShowXMLPrintForm(doc, true);
-        return PdfText(m_previews.PdfFile).simplified();
+        return PdfFlowText(m_previews.PdfFile);
     }
 
     TRenderingPreviews m_previews;
@@ -80,7 +80,7 @@ TEST_F(CorporateActionInstructionPrintFormTest, TheDisclosureInstructionPrintsIt
     ASSERT_FALSE(text.isEmpty());
     for (const char* expected : {"CA332-77", "OUT-77", "CA-REF-77", "RU0009029540", "407010000001/KRZD/00000001",
                                  "OWN1", "Иванов Иван", "INT1", "Брокер Один"})
-        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+        EXPECT_TRUE(ShowsText(text, QString::fromUtf8(expected)));
 }
 
 TEST_F(CorporateActionInstructionPrintFormTest, TheTaxChangePrintsItsSectionTypeAndTheQuantityInWords)
@@ -107,7 +107,7 @@ TEST_F(CorporateActionInstructionPrintFormTest, TheTaxChangePrintsItsSectionType
           "Номер счета депо T57407010001", "Тип раздела Основной раздел", "Номер опции UNSO",
           "Количество ценных бумаг прописью двадцать одна", "Код нового бенефициара NEW1",
           "Посредник 1 INT-9 Посредник Девять", "Главный бухгалтер", "Сидорова С. С."})
-        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+        EXPECT_TRUE(ShowsText(text, QString::fromUtf8(expected)));
 }
 
 } // namespace

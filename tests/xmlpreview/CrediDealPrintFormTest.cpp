@@ -157,7 +157,7 @@ protected:
         const QString pdf = m_dir.file(QStringLiteral("form.pdf"));
         const QString html = data.TransformWithXSL(xsl);
         TRenderingPreviews::Render(html, QFileInfo(xsl).absolutePath(), pdf);
-        return {PdfText(pdf).simplified(), PageText(html)};
+        return {PdfFlowText(pdf), PageText(html)};
     }
 
     TRenderingPreviews m_previews;
@@ -248,7 +248,7 @@ struct DocCase
     const char* className; // the converter of the format version
     const char* layout;    // the file, kLetter, kForm or kMark
     const char* caption;
-    std::vector<const char*> printed; // what the PDF shows on one line
+    std::vector<const char*> printed; // what the PDF shows of one row, cell after cell
     std::vector<const char*> shown; // what the page of every document of the kind shows
     std::vector<const char*> own;   // and this case's own rows
     std::vector<const char*> absent;
@@ -257,7 +257,8 @@ struct DocCase
 const std::vector<const char*> kLetterPrinted = {"Частичное исполнение Да", "Количество ценных бумаг 1500.5",
                                                 "Код ценной бумаги RU0009029540 Сбербанк ао"};
 const std::vector<const char*> kFormPrinted = {"SHAR Акции: Корпоративные 12.5",
-                                              "INDK Индивидуальный размер платы за пользование 10",
+                                              "INDK Индивидуальный размер платы за пользование расчетным активом, определенный Первоначальным "
+                                              "продавцом 10",
                                               "FSBR Первоначальный покупатель Да Да"};
 
 const DocCase kDocs[] = {
@@ -304,12 +305,12 @@ TEST_F(CrediDealPrintFormTest, EachDocumentPrintsItsFieldsUnderThePagesCaptions)
         EXPECT_TRUE(m_previews.Files.contains(QStringLiteral("style_def.css"))) << m_previews.Files.join(u' ').toStdString();
         EXPECT_TRUE(m_previews.Html.contains(QStringLiteral("<title>%1 № %2</title>").arg(QString::fromUtf8(c.caption), number)))
             << m_previews.Html.left(800).toStdString();
-        const QString pdf = PdfText(m_previews.PdfFile).simplified();
+        const QString pdf = PdfFlowText(m_previews.PdfFile);
         ASSERT_FALSE(pdf.isEmpty());
         EXPECT_TRUE(pdf.startsWith(QString::fromUtf8(c.caption) + QStringLiteral(" Номер документа ") + number)) << pdf.toStdString();
-        EXPECT_TRUE(pdf.contains(QStringLiteral("Версия формата ") + QLatin1String(c.version))) << pdf.toStdString();
+        EXPECT_TRUE(ShowsText(pdf, QStringLiteral("Версия формата ") + QLatin1String(c.version)));
         for (const char* row : c.printed)
-            EXPECT_TRUE(pdf.contains(QString::fromUtf8(row))) << row << "\n" << pdf.toStdString();
+            EXPECT_TRUE(ShowsText(pdf, QString::fromUtf8(row)));
         const QString page = PageText(m_previews.Html);
         std::vector<const char*> expected(c.shown);
         expected.insert(expected.end(), c.own.begin(), c.own.end());
@@ -359,9 +360,9 @@ TEST_F(CrediDealPrintFormTest, ABlockWithoutValuesLeavesNoCaption)
         TDocManager manager;
         ASSERT_EQ(ErrorOf([&] { manager.ShowXMLPrintForm(doc, true); }), QStringLiteral("(no error)"));
         const QString text = PageText(m_previews.Html);
-        EXPECT_FALSE(PdfText(m_previews.PdfFile).simplified().isEmpty());
+        EXPECT_FALSE(PdfFlowText(m_previews.PdfFile).isEmpty());
         for (const char* row : c.shown)
-            EXPECT_TRUE(text.contains(QString::fromUtf8(row))) << row << "\n" << text.toStdString();
+            EXPECT_TRUE(ShowsText(text, QString::fromUtf8(row)));
         for (const char* row : c.absent)
             EXPECT_FALSE(text.contains(QString::fromUtf8(row))) << row << "\n" << text.toStdString();
     }
@@ -388,7 +389,7 @@ TEST_F(CrediDealPrintFormTest, TheDealsInformationPrintsItsLiabilities)
                                .arg(doc);
     EXPECT_TRUE(printed.Pdf.startsWith(header)) << printed.Pdf.toStdString();
     for (const char* row : {"Участник MEMB00000777", "1 ACC000000001 00000000000000001 1500000 1234.56", "2 ACC000000002 0.5"})
-        EXPECT_TRUE(printed.Pdf.contains(QString::fromUtf8(row))) << row << "\n" << printed.Pdf.toStdString();
+        EXPECT_TRUE(ShowsText(printed.Pdf, QString::fromUtf8(row)));
     const char columns[] = "№ Счет депо Раздел счета депо Сумма, под которую формируется обеспечение Нетто-позиция по кредиту 1";
     EXPECT_TRUE(printed.Page.contains(QString::fromUtf8(columns))) << printed.Page.toStdString();
 

@@ -36,7 +36,7 @@ protected:
     }
 
     // The PDF's text as laid out, blanks and line ends made single blanks.
-    QString Text() const { return PdfText(m_previews.PdfFile).simplified(); }
+    QString Text() const { return PdfFlowText(m_previews.PdfFile); }
 };
 
 TEST_F(FRCI_08_02PrintFormTest, TheInstructionShowsItsPersonsAndTheChainOfItsConsultants)
@@ -76,7 +76,7 @@ TEST_F(FRCI_08_02PrintFormTest, TheInstructionShowsItsPersonsAndTheChainOfItsCon
           "Основание полномочий Доверенность № 12", "Руководитель Сидоров Сидор Сидорович",
           "Должность руководителя Генеральный директор", "PASS 654321 07.06.2005 ОВД",
           "Сведения об уполномоченном представителе", "Ф.И.О. Петров Петр Петрович", "Дополнительная информация Примечание"})
-        EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << "\n" << text.toStdString();
+        EXPECT_TRUE(ShowsText(text, QString::fromUtf8(shown)));
 
     // Each higher consultant is laid out inside its lower one's table, so
     // the names stand further right the higher they go.
@@ -114,7 +114,7 @@ TEST_F(FRCI_08_02PrintFormTest, TheRequestShowsItsConfirmationAndTheContactsOfIt
           "Должность Генеральный директор", "Лицо, ответственное за прекращение фонда",
           "Полное наименование (Ф.И.О.) Ликвидатор фонда", "Идентификатор лица EP-1",
           "Дополнительная информация Текст важный"})
-        EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << "\n" << text.toStdString();
+        EXPECT_TRUE(ShowsText(text, QString::fromUtf8(shown)));
     // A request for a confirmation asks for no statement.
     EXPECT_FALSE(text.contains(QStringLiteral("Информация на дату"))) << text.toStdString();
 }

@@ -42,11 +42,11 @@ TEST_F(InstructionV02PrintFormTest, TheInstructionPrintsItsCaptionAndItsEncumbra
     ASSERT_EQ(ErrorOf([&] { manager.ShowXMLPrintForm(doc, true); }), QStringLiteral("(no error)"));
     EXPECT_EQ(m_check.Checks, 1);
 
-    const QString text = PdfText(m_previews.PdfFile).simplified();
+    const QString text = PdfFlowText(m_previews.PdfFile);
     for (const char* row :
          {"Передаточное распоряжение по лицевому счету номинального держателя центрального депозитария",
           "Версия формата FCDR_13_01", "Вид обременения COLO Залог", "Вид обременения BLOK Арест", "Обременение",
           "Ограничения Без права голоса", "Счет залогодержателя P-1 ORG1", "Залогодержатель ООО «Залогодержатель»",
           "Тип лица LEGL", "Полное наименование (Ф.И.О.) ООО «Продавец»", "Количество ценных бумаг (шт.) 1500.5"})
-        EXPECT_TRUE(text.contains(QString::fromUtf8(row))) << row << "\n" << text.toStdString();
+        EXPECT_TRUE(ShowsText(text, QString::fromUtf8(row)));
 }

@@ -201,7 +201,7 @@ TEST_F(ISODocumentPreviewTest, WithoutTheModalFlagTheNotificationIsPrintedAtOnce
     });
     ShowISODocumentPreview(QStringLiteral("2SEEV012"), doc, false);
     SetPreviewPrinterFactory(previous);
-    const QString text = PdfText(pdf);
+    const QString text = PdfFlowText(pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("BM-78")));
     EXPECT_TRUE(text.contains(QStringLiteral("Сообщение о собрании")));
 }

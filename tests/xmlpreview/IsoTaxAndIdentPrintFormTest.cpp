@@ -58,7 +58,7 @@ protected:
         data.LoadFromFile(m_dir.write(QStringLiteral("document.xml"), document.toUtf8()), true);
         const QString pdf = m_dir.file(QStringLiteral("form-%1.pdf").arg(order));
         TRenderingPreviews::Render(data.TransformWithXSL(xsl), QFileInfo(xsl).absolutePath(), pdf);
-        return PdfText(pdf).simplified();
+        return PdfFlowText(pdf);
     }
 
 
@@ -77,7 +77,7 @@ protected:
         if (error != QLatin1String("(no error)"))
             return QString();
         EXPECT_TRUE(m_previews.Files.contains(QStringLiteral("style_def.css"))) << m_previews.Files.join(u' ').toStdString();
-        return PdfText(m_previews.PdfFile).simplified();
+        return PdfFlowText(m_previews.PdfFile);
     }
 };
 
@@ -93,12 +93,12 @@ TEST_F(IsoTaxAndIdentPrintFormTest, TheConvertersPrintFilesShowTheDocumentsAndTh
     for (const char* expected : {"Регистрация/изменение налогового раскрытия по ДР", "Исходящий номер GF-000000000000017",
                                  "Номер счета депо AC0000000001", "Сведения по налогообложению", "Запись 1 Номер записи 1",
                                  "Юрисдикция RU Россия", "Начальник отдела", "Кузнецова К. К.", "(подпись)"})
-        EXPECT_TRUE(order.contains(QString::fromUtf8(expected))) << expected << "\n" << order.toStdString();
+        EXPECT_TRUE(ShowsText(order, QString::fromUtf8(expected)));
     const QString request = Shown(kIdentRequest, "ac023.xml");
     for (const char* expected : {"Заявление на верификацию кода LEI", "Исходящий номер LEI-0000000000023",
                                  "Код LEI 253400JT3MQWNDKMJE44", "ОГРН/ Номер Гос. регистрации 1027700000001",
                                  "ФИО контактного лица Петрова Анна Сергеевна"})
-        EXPECT_TRUE(request.contains(QString::fromUtf8(expected))) << expected << "\n" << request.toStdString();
+        EXPECT_TRUE(ShowsText(request, QString::fromUtf8(expected)));
 }
 
 TEST_F(IsoTaxAndIdentPrintFormTest, TheOrderPrintsItsRowsUnderThePagesCaptionsAndItsSigner)
@@ -124,7 +124,7 @@ TEST_F(IsoTaxAndIdentPrintFormTest, TheOrderPrintsItsRowsUnderThePagesCaptionsAn
              "Раскрытие по решению собрания", "Связанное сообщение", "GF-000000000000009", "10.05.2024 09:00:00",
              // the signer
              "Главный бухгалтер", "Сидорова С. С.", "(подпись)"}) {
-        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+        EXPECT_TRUE(ShowsText(text, QString::fromUtf8(expected)));
     }
 }
 
@@ -143,7 +143,7 @@ TEST_F(IsoTaxAndIdentPrintFormTest, TheRequestPrintsItsApplicantContactsAndIdent
              "Номер мобильного телефона +7-9161234567", "Номер факса +7-(495)111-22-34",
              "Адрес электронной почты petrova@example.ru", "Доп. информация с 9 до 18", "Связанное сообщение",
              "AC024-77", "acmt.024.001.02"}) {
-        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+        EXPECT_TRUE(ShowsText(text, QString::fromUtf8(expected)));
     }
 }
 
@@ -156,7 +156,7 @@ TEST_F(IsoTaxAndIdentPrintFormTest, WhatTheDocumentLacksLeavesNoCaption)
     for (const char* block : {"<Rltd>.*</Rltd>", "<TaxId>.*</TaxId>", "<TaxAgt>.*</TaxAgt>", "<AddtlInf>.*</AddtlInf>"})
         order.remove(QRegularExpression(QLatin1String(block), QRegularExpression::DotMatchesEverythingOption));
     const QString orderText = Printed(kTaxOrder, order);
-    EXPECT_TRUE(orderText.contains(QStringLiteral("Номер счета депо AC0000000001"))) << orderText.toStdString();
+    EXPECT_TRUE(ShowsText(orderText, QStringLiteral("Номер счета депо AC0000000001")));
     for (const char* absent : {"Сведения по налогообложению", "Связанное сообщение", "Код депонента", "(подпись)",
                                "Дополнительная информация"})
         EXPECT_FALSE(orderText.contains(QString::fromUtf8(absent))) << absent << "\n" << orderText.toStdString();
@@ -165,6 +165,6 @@ TEST_F(IsoTaxAndIdentPrintFormTest, WhatTheDocumentLacksLeavesNoCaption)
     request.remove(QRegularExpression(QStringLiteral("<CtctDtls>.*</CtctDtls>"), QRegularExpression::DotMatchesEverythingOption));
     request.replace(QStringLiteral("<Issr>OGRN</Issr>"), QStringLiteral("<Issr>ARNU</Issr>"));
     const QString requestText = Printed(kIdentRequest, request);
-    EXPECT_TRUE(requestText.contains(QStringLiteral("Тип документа Номер Гос. регистрации"))) << requestText.toStdString();
+    EXPECT_TRUE(ShowsText(requestText, QStringLiteral("Тип документа Номер Гос. регистрации")));
     EXPECT_FALSE(requestText.contains(QStringLiteral("Контактная информация"))) << requestText.toStdString();
 }

@@ -72,7 +72,7 @@ TEST_F(Order10PrintFormTest, ThePrintedOrderShowsItsFieldsUnderThePagesCaptions)
     // The order's form and style sheet, and the common layout that the form imports.
     EXPECT_EQ(m_previews.Files, (QStringList{QStringLiteral("orders_base.xsl"), QStringLiteral("style_def.css"),
                                              QStringLiteral("template.xsl"), QStringLiteral("~file.xml")}));
-    const QString text = PdfText(m_previews.PdfFile).simplified();
+    const QString text = PdfFlowText(m_previews.PdfFile);
     ASSERT_FALSE(text.isEmpty());
     for (const char* expected : {
              // the header: the receiver and the initiator with their names, the outgoing number and dates
@@ -97,7 +97,7 @@ TEST_F(Order10PrintFormTest, ThePrintedOrderShowsItsFieldsUnderThePagesCaptions)
              "Банк-залогодержатель", "Свидетельство о регистрации", "ОВД района",
              // the signature
              "Главный специалист", "Петров П. П."}) {
-        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+        EXPECT_TRUE(ShowsText(text, QString::fromUtf8(expected)));
     }
 }
 

@@ -91,6 +91,26 @@ QString PdfText(const QString& pdfFile)
     return RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdfFile, QStringLiteral("-")});
 }
 
+QString PdfFlowText(const QString& pdfFile)
+{
+    return RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdfFile, QStringLiteral("-")}).simplified();
+}
+
+testing::AssertionResult ShowsText(const QString& printed, const QString& expected)
+{
+    const auto folded = [](const QString& text) {
+        QString result;
+        for (const QChar c : text)
+            if (!c.isSpace())
+                result += c;
+        return result;
+    };
+    if (folded(printed).contains(folded(expected)))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "«" << expected.toStdString() << "» is not in the printed text:\n"
+                                       << printed.toStdString();
+}
+
 TPdfInfo PdfInfo(const QString& pdfFile)
 {
     const QString text = RunTool(QStringLiteral("pdfinfo"), {pdfFile});

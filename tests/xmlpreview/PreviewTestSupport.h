@@ -6,6 +6,8 @@
 
 #include <QByteArray>
 #include <QString>
+
+#include <gtest/gtest.h>
 #include <QStringList>
 
 #include <vector>
@@ -35,6 +37,14 @@ struct TPdfWord
 std::vector<TPdfWord> PdfWords(const QString& pdfFile);
 // The text of the PDF (pdftotext -layout), pages separated by form feeds.
 QString PdfText(const QString& pdfFile);
+// The text of the PDF in the order it was drawn, cell after cell (pdftotext
+// -raw), with every line break and run of blanks folded into one blank: a row
+// reads the same wherever its cells wrap, which depends on the fonts at hand.
+QString PdfFlowText(const QString& pdfFile);
+// Whether the printed text shows the expected one, blanks and line breaks
+// left out of both: where a cell wraps (between words, or inside a word in a
+// narrow column) and how far apart two cells stand never decide.
+testing::AssertionResult ShowsText(const QString& printed, const QString& expected);
 // The size of the first page in points and the page count (pdfinfo).
 struct TPdfInfo
 {

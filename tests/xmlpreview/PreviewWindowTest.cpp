@@ -193,7 +193,7 @@ TEST_F(PreviewWindowTest, SaveIndicesWriteTheHtmlTheSourceAndAPdf)
             EXPECT_EQ(ReadAll(written), kSource);
             break;
         default:
-            EXPECT_TRUE(PdfText(written).contains(QStringLiteral("Поручение Н-42")));
+            EXPECT_TRUE(PdfFlowText(written).contains(QStringLiteral("Поручение Н-42")));
         }
     }
 }

@@ -4,6 +4,7 @@
 
 #include "PreviewTestSupport.h"
 
+#include "core/MsgDialogs.h"
 #include "xml/preview/HtmlPrinting.h"
 #include "xml/preview/PreviewEntries.h"
 
@@ -29,7 +30,7 @@ protected:
                 m_beforePrint();
             auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
             printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setOutputFileName(PdfFile());
+            printer->setOutputFileName(m_noPrinter ? QString() : PdfFile());
             return printer;
         });
         StorePageSetup(QString());
@@ -55,6 +56,8 @@ protected:
     TempDir m_dir;
     TPrinterFactory m_previous;
     std::function<void()> m_beforePrint;
+    // The printer is what Qt gives where no print service is set up.
+    bool m_noPrinter = false;
     int m_printers = 0;
     int m_files = 0;
 };
@@ -147,6 +150,34 @@ TEST_F(PrintingTest, FilePreviewWithoutModalFlagPrintsAtOnceWithoutToolBars)
     EXPECT_TRUE(PdfText(PdfFile()).contains(QStringLiteral("Сразу в печать")));
     // The window is gone, and the file it showed with it.
     EXPECT_FALSE(QFile::exists(file));
+}
+
+// A printer that will not start says why, and offers to keep the form as a
+// PDF file to print later; answered No, nothing more happens.
+TEST_F(PrintingTest, APrinterThatWillNotStartSaysWhyAndOffersAPdfFile)
+{
+    m_noPrinter = true;
+    RecordingMessageService messages;
+    ScopedMessageService scoped(messages);
+    messages.Answer(IDNO);
+    PrintShown(Html({}, QStringLiteral("<p>Нет принтера</p>")));
+    ASSERT_EQ(messages.Messages().size(), size_t(1)) << messages.Texts().join(QLatin1Char('/')).toStdString();
+    EXPECT_EQ(messages.Messages()[0].text,
+              QStringLiteral("Не удалось начать печать на принтер «»:\rв системе не настроен ни один принтер\r\r"
+                             "Сохранить документ в файл PDF, чтобы напечатать его позже?"));
+    EXPECT_EQ(messages.Messages()[0].flags, MB_YESNO | MB_ICONWARNING);
+}
+
+// Each way a printer fails to start has its reason.
+TEST(PrinterFaultReason, NamesWhyThePrinterDidNotStart)
+{
+    QPrinter noService(QPrinter::HighResolution);
+    noService.setOutputFormat(QPrinter::PdfFormat);
+    EXPECT_EQ(PrinterFaultReason(noService), QStringLiteral("в системе не настроен ни один принтер"));
+    QPrinter toFile(QPrinter::HighResolution);
+    toFile.setOutputFormat(QPrinter::PdfFormat);
+    toFile.setOutputFileName(QStringLiteral("/нет/такой/папки/форма.pdf"));
+    EXPECT_EQ(PrinterFaultReason(toFile), QStringLiteral("нельзя записать файл «/нет/такой/папки/форма.pdf»"));
 }
 
 } // namespace

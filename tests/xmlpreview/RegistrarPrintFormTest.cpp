@@ -64,7 +64,7 @@ protected:
         data.LoadFromFile(xmlFile, true);
         const QString pdf = m_dir.file(QStringLiteral("form.pdf"));
         TRenderingPreviews::Render(data.TransformWithXSL(xsl), QFileInfo(xsl).absolutePath(), pdf);
-        return PdfText(pdf).simplified();
+        return PdfFlowText(pdf);
     }
 
 private:
@@ -146,15 +146,15 @@ TEST_F(RegistrarPrintFormTest, EachFormatVersionPrintsItsDocumentUnderThePagesCa
 
         EXPECT_TRUE(m_previews.Files.contains(QStringLiteral("style_def.css"))) << m_previews.Files.join(u' ').toStdString();
         EXPECT_FALSE(m_previews.Template.startsWith("@PLACEHOLDER@"));
-        const QString text = PdfText(m_previews.PdfFile).simplified();
+        const QString text = PdfFlowText(m_previews.PdfFile);
         ASSERT_FALSE(text.isEmpty());
         std::vector<const char*> expected(c.repForm ? std::begin(kRequest) : std::begin(kInstruction),
                                           c.repForm ? std::end(kRequest) : std::end(kInstruction));
         expected.insert(expected.end(), c.own.begin(), c.own.end());
         const QString shown = QStringLiteral("Версия формата ") + QLatin1String(c.versionShown);
-        EXPECT_TRUE(text.contains(shown)) << text.toStdString();
+        EXPECT_TRUE(ShowsText(text, shown));
         for (const char* row : expected)
-            EXPECT_TRUE(text.contains(QString::fromUtf8(row))) << row << "\n" << text.toStdString();
+            EXPECT_TRUE(ShowsText(text, QString::fromUtf8(row)));
     }
 }
 
@@ -247,14 +247,14 @@ TEST_F(RegistrarPrintFormTest, EveryStoredFormPrintsTheDocumentsOfItsRootElement
             ASSERT_TRUE(stored.startsWith("<?xml")) << stored.left(80).toStdString();
             const QString text = Printed(stored, print->file);
             for (const char* row : print->shown)
-                EXPECT_TRUE(text.contains(QString::fromUtf8(row))) << row << "\n" << text.toStdString();
+                EXPECT_TRUE(ShowsText(text, QString::fromUtf8(row)));
         }
     for (int form : {27, 28})
         for (const Print& print : firstPrints) {
             SCOPED_TRACE(testing::Message() << "form " << form << " " << print.file.toStdString());
             const QString text = Printed(StoredForm(form), print.file);
             for (const char* row : print.shown)
-                EXPECT_TRUE(text.contains(QString::fromUtf8(row))) << row << "\n" << text.toStdString();
+                EXPECT_TRUE(ShowsText(text, QString::fromUtf8(row)));
         }
 }
 
@@ -283,7 +283,7 @@ TEST_F(RegistrarPrintFormTest, TheProcessingAdvicePrintsItsStatusAndReasonsAtEac
         const QString error = ErrorOf([&] { manager.ShowXMLPrintForm(doc, true); });
         ASSERT_EQ(error, QStringLiteral("(no error)"));
 
-        const QString text = PdfText(m_previews.PdfFile).simplified();
+        const QString text = PdfFlowText(m_previews.PdfFile);
         for (const QString& row : {QStringLiteral("Служебное сообщение об обработке документа"),
                                    QStringLiteral("Номер документа R-%1").arg(doc), QStringLiteral("Дата документа 17.05.2024"),
                                    QStringLiteral("Версия формата ") + QLatin1String(format),
@@ -296,6 +296,6 @@ TEST_F(RegistrarPrintFormTest, TheProcessingAdvicePrintsItsStatusAndReasonsAtEac
                                    // the reasons in the order of their codes
                                    QStringLiteral("1 DSEC 2 NARR Нет средств"),
                                    QStringLiteral("Дополнительная информация Повторите отправку")})
-            EXPECT_TRUE(text.contains(row)) << row.toStdString() << "\n" << text.toStdString();
+            EXPECT_TRUE(ShowsText(text, row));
     }
 }

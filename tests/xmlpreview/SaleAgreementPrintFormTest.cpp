@@ -26,7 +26,7 @@ protected:
         data.LoadFromFile(xmlFile, true);
         const QString pdf = m_dir.file(QStringLiteral("form.pdf"));
         TRenderingPreviews::Render(data.TransformWithXSL(xsl), QFileInfo(xsl).absolutePath(), pdf);
-        return PdfText(pdf).simplified();
+        return PdfFlowText(pdf);
     }
 };
 
@@ -83,6 +83,6 @@ TEST_F(SaleAgreementPrintFormTest, EachFormPrintsTheAgreementOfItsKindWithCaptio
         std::vector<const char*> expected(std::begin(kShared), std::end(kShared));
         expected.insert(expected.end(), c.own.begin(), c.own.end());
         for (const char* row : expected)
-            EXPECT_TRUE(text.contains(QString::fromUtf8(row))) << row << "\n" << text.toStdString();
+            EXPECT_TRUE(ShowsText(text, QString::fromUtf8(row)));
     }
 }

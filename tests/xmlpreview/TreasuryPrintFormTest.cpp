@@ -55,7 +55,7 @@ TEST_F(TreasuryPrintFormTest, TheStatementPrintsItsPartiesAmountsAndOperationsUn
     ASSERT_EQ(ErrorOf([&] { manager.ShowXMLPrintForm(doc, true); }).toStdString(), "(no error)");
 
     EXPECT_FALSE(m_previews.Template.startsWith("@PLACEHOLDER@"));
-    const QString text = PdfText(m_previews.PdfFile).simplified();
+    const QString text = PdfFlowText(m_previews.PdfFile);
     ASSERT_FALSE(text.isEmpty());
     for (const char* expected : {
              "Выписка по депозитным счетам Федерального казначейства", "Блок информации о файле",
@@ -77,6 +77,6 @@ TEST_F(TreasuryPrintFormTest, TheStatementPrintsItsPartiesAmountsAndOperationsUn
              "Тип операции", "КБК", "Лицевой счет", "Назначение платежа",
              "1 1 30101810000000000002 750000.50 KA Размещение", "2 2 30101810000000000002 250000.00 DR Возврат",
              "10001061001010001510", "05951000001 Д-12 20.04.2012 Перечисление", "05951000001 Д-12 20.04.2012 Возврат средств <в"}) {
-        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+        EXPECT_TRUE(ShowsText(text, QString::fromUtf8(expected)));
     }
 }

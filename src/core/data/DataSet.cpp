@@ -468,11 +468,23 @@ void TField::Clear()
 
 TDataSet::TDataSet() = default;
 
+IDataSetObserver::~IDataSetObserver()
+{
+    const auto observed = m_observed;
+    for (TDataSet* dataSet : observed)
+        dataSet->RemoveObserver(this);
+}
+
 TDataSet::~TDataSet()
 {
     const auto observers = m_observers;
     for (IDataSetObserver* o : observers)
-        o->DataSetDestroyed(*this);
+        if (Observes(o))
+            o->DataSetDestroyed(*this);
+    // Whoever still observes forgets this dataset.
+    for (IDataSetObserver* o : m_observers)
+        std::erase(o->m_observed, this);
+    m_observers.clear();
 }
 
 void TDataSet::CheckActive() const
@@ -1135,13 +1147,18 @@ void TDataSet::EnableControls()
 
 void TDataSet::AddObserver(IDataSetObserver* observer)
 {
-    if (observer && std::find(m_observers.begin(), m_observers.end(), observer) == m_observers.end())
+    if (observer && !Observes(observer)) {
         m_observers.push_back(observer);
+        observer->m_observed.push_back(this);
+    }
 }
 
 void TDataSet::RemoveObserver(IDataSetObserver* observer)
 {
-    m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), observer), m_observers.end());
+    if (!observer || !Observes(observer))
+        return;
+    std::erase(m_observers, observer);
+    std::erase(observer->m_observed, this);
 }
 
 // --- the client-side filter ---

@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -162,11 +163,17 @@ private:
     QString m_validChars;
 };
 
-// Told by a dataset what changed, so that a view can follow it.
+// Told by a dataset what changed, so that a view can follow it. An observer
+// leaves every dataset it observes when it is destroyed, so that a dataset that
+// outlives its views (reopened when its batch is saved, say) never tells a dead one.
 class IDataSetObserver
 {
 public:
-    virtual ~IDataSetObserver() = default;
+    IDataSetObserver() = default;
+    // A copy observes nothing until it is added to a dataset of its own.
+    IDataSetObserver(const IDataSetObserver&) {}
+    IDataSetObserver& operator=(const IDataSetObserver&) { return *this; }
+    virtual ~IDataSetObserver();
     // Everything changes: the dataset opens, closes or is re-read.
     virtual void DataSetAboutToReset(TDataSet&) {}
     virtual void DataSetReset(TDataSet&) {}
@@ -181,6 +188,11 @@ public:
     // True for an observer that must follow the rows even while the dataset's
     // controls are disabled (a second cursor over them, not a view).
     virtual bool FollowsWhileControlsDisabled() const { return false; }
+
+private:
+    friend class TDataSet;
+    // The datasets this observer is registered with.
+    std::vector<TDataSet*> m_observed;
 };
 
 // The row being written: the values before the edit (empty for a new row), the
@@ -388,13 +400,19 @@ private:
     // Carries a posted row over to the rows kept aside.
     void KeepPostedRow(int row, bool inserted);
 
+    // Tells each observer; one that an earlier one removed (or destroyed) while
+    // being told is skipped.
     template <class F>
     void Notify(F&& f)
     {
         const auto observers = m_observers;
         for (IDataSetObserver* o : observers)
-            if (m_disableCount == 0 || o->FollowsWhileControlsDisabled())
+            if (Observes(o) && (m_disableCount == 0 || o->FollowsWhileControlsDisabled()))
                 f(*o);
+    }
+    bool Observes(const IDataSetObserver* observer) const
+    {
+        return std::find(m_observers.begin(), m_observers.end(), observer) != m_observers.end();
     }
     void Fire(const TDataSetNotifyEvent& event) { if (event) event(*this); }
 

@@ -41,6 +41,11 @@ public:
     {
         Missing(QStringLiteral("Окно параметров программы (ShowGlobalProps) не подключено к программе"));
     }
+    bool HasCertificateDirectory() override { return false; }
+    void ShowCertificateDirectory(TVcertWrapper&) override
+    {
+        Missing(QStringLiteral("Окно списка сертификатов (ShowCertificateDirectory) не подключено к программе"));
+    }
 
 private:
     [[noreturn]] static void Missing(const QString& text) { throw Exception(text); }

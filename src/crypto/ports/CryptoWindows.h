@@ -63,6 +63,11 @@ public:
     // The program's settings with the pages of the mask enabled, opened on the
     // page; true when confirmed.
     virtual bool ShowGlobalProps(int PageMask, int PageIndex, bool AllowPageSwitching) = 0;
+    // True when the program has its own certificate directory: the
+    // certificate list window opened to look through the certificates.
+    virtual bool HasCertificateDirectory() = 0;
+    // Shows that window until the user closes it; nothing is chosen.
+    virtual void ShowCertificateDirectory(TVcertWrapper& wrapper) = 0;
 };
 
 // The installed windows, or the stand-in that fails naming the missing window.

@@ -279,6 +279,17 @@ bool SelectKVBCerts(TVcertWrapper& Wrapper, QString& Keys)
     return SelectCerts(Wrapper, QStringLiteral("Укажите все сертификаты ключей КВБ"), Keys, true, false);
 }
 
+void ShowCertificateDirectory(TVcertWrapper& Wrapper)
+{
+    auto window = std::make_unique<TfrmRovuriroCertList>(QApplication::activeWindow());
+    window->SetVCertWrapper(&Wrapper);
+    window->btnOK->setVisible(false);
+    window->btnCancel->setVisible(false);
+    window->btnClose->setVisible(true);
+    window->FormShow();
+    ExecDialog(*window);
+}
+
 bool SelectCerts(TVcertWrapper& Wrapper, const QString& Caption, QString& Keys, bool AllowMultiSelect,
                  bool UseLdapDicts)
 {

@@ -77,3 +77,6 @@ bool SelectKVBCerts(TVcertWrapper& Wrapper, QString& Keys);
 // page. False when not confirmed, or with single choice and no focused row.
 bool SelectCerts(TVcertWrapper& Wrapper, const QString& Caption, QString& Keys, bool AllowMultiSelect,
                  bool UseLdapDicts);
+// The certificate directory of the crypto menu: the certificates the crypto
+// library knows, to look through; only "Закрыть" ends it.
+void ShowCertificateDirectory(TVcertWrapper& Wrapper);

@@ -117,6 +117,14 @@ bool TWidgetCryptoWindows::ShowGlobalProps(int PageMask, int PageIndex, bool All
     return MissingCryptoWindows().ShowGlobalProps(PageMask, PageIndex, AllowPageSwitching);
 }
 
+void TWidgetCryptoWindows::ShowCertificateDirectory(TVcertWrapper& wrapper)
+{
+    OnMainThread([&] {
+        ::ShowCertificateDirectory(wrapper);
+        return true;
+    });
+}
+
 void InstallCryptoFacade()
 {
     static TWidgetCryptoWindows windows;

@@ -13,6 +13,7 @@
 #include "core/log/ZeltLogFile.h"
 #include "core/settings/ParamStores.h"
 #include "core/text/CodePages.h"
+#include "documents/files/ExchangeXml.h"
 #include "documents/files/StoredFiles.h"
 #include "documents/lookups/OrderTypeLookups.h"
 #include "documents/lookups/StoredTexts.h"
@@ -208,18 +209,21 @@ bool TDocManager::DownloadOrder(int DocID)
     if (dbfOnly || QFileInfo(name).suffix().compare(QLatin1String("dbf"), Qt::CaseInsensitive) == 0) {
         TOrderReaderWriter::Instance().SaveToDBF(name, TIntArray{DocID});
     } else {
-        bool written = false;
+        bool stored = false;
         if (HasStoredXml(GetDocStatus(DocID))) {
             try {
                 SaveDocFile(DocID, QStringLiteral("ORDER_XML"), name, QStringLiteral("XML"), true, true);
-                written = true;
-                LogMsgInfo(QStringLiteral("Ранее сформированный документ выгружен в файл\r(%1)").arg(name));
+                stored = true;
             } catch (const Exception& e) {
                 LogMsg(e.message());
             }
         }
-        if (!written)
+        if (!stored)
             DocumentWriter().DocToXMLFile(DocID, name, false, QStringLiteral("XML"));
+        // Whichever file was written, it leaves only when its schema takes it.
+        CheckExchangeXml(DocID, name);
+        if (stored)
+            LogMsgInfo(QStringLiteral("Ранее сформированный документ выгружен в файл\r(%1)").arg(name));
     }
     if (DocFileExists(DocID, QStringLiteral("ORDER_XML"), QStringLiteral("XML_ADD"))) {
         const QFileInfo info(name);

@@ -3,6 +3,7 @@
 #include "core/data/DBLib.h"
 #include "core/data/ZeltTrans.h"
 #include "core/settings/ParamStores.h"
+#include "documents/files/ExchangeXml.h"
 #include "documents/files/FileRelations.h"
 #include "documents/files/StoredFiles.h"
 #include "documents/ports/CryptoManager.h"
@@ -97,7 +98,7 @@ void TDocSigner::SignOrder(int docId)
     const TWorkingFiles files(TemporaryFilesKey(docId));
     const QString xmlFile = StoredFileTarget(folder, name);
     RegisterWorkingFile(xmlFile, files.Key());
-    DocumentWriter().DocToXMLFile(docId, xmlFile, false, QStringLiteral("XML"));
+    WriteExchangeXml(docId, xmlFile);
     CryptoManager().SignFile(xmlFile, false);
 
     const int attachmentId = OrderFileId(docId, QStringLiteral("XML_ADD"));

@@ -64,10 +64,10 @@ int NewTranzitVersion(int SourceDocId, int TargetDocId, bool SwapSides)
         GetParamValue(QStringLiteral("insert into tranzit_docs (doc_id, is_current, originator_code, recipient_code, "
                                      "contragent_code, mail_address, mail_type, store_in_kvb, encrypted, "
                                      "max_delivery_time, delivery_timed_out, order_desc_id, conversation_id, "
-                                     "doc_version_id, transfer_agent_contract) "
+                                     "doc_version_id, transfer_agent_contract, doc_code) "
                                      "select :P0, 'Y', %1, contragent_code, null, null, 'Y', encrypted, "
                                      "max_delivery_time, delivery_timed_out, order_desc_id, conversation_id, "
-                                     "doc_version_id, transfer_agent_contract "
+                                     "doc_version_id, transfer_agent_contract, doc_code "
                                      "from tranzit_docs where tranzit_doc_id = :P1 returning tranzit_doc_id")
                           .arg(sides),
                       {TargetDocId, oldTranzitDocId}, {ftInteger, ftInteger}, true)

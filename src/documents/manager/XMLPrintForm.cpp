@@ -122,11 +122,17 @@ void TDocManager::ShowXMLPrintForm(int DocID, bool Preview)
 QString TDocManager::GetPrintFooter(int DocID)
 {
     const std::unique_ptr<TKVBQuery> row = OpenParamQuery(
+        // Any kind's descriptor: a transit document's current version, an
+        // order's or a repository document's row.
         QStringLiteral("select d.doc_num, d.doc_date, oc.order_name, oc.alt_order_name from documents d "
-                       "join tranzit_docs td on d.doc_id = td.doc_id "
-                       "join order_descriptors od on td.order_desc_id = od.order_desc_id "
-                       "join order_codes oc on od.order_type_id = oc.order_type_id where d.doc_id = :P0 "
-                       "order by td.is_current desc"),
+                       "left join tranzit_docs td on d.doc_id = td.doc_id "
+                       "left join orders o on d.doc_id = o.doc_id "
+                       "left join repozit_docs rd on d.doc_id = rd.doc_id "
+                       "left join rpz2_docs r2 on d.doc_id = r2.doc_id "
+                       "left join order_descriptors od on od.order_desc_id = "
+                       "coalesce(td.order_desc_id, o.order_desc_id, rd.order_desc_id, r2.order_desc_id) "
+                       "left join order_codes oc on od.order_type_id = oc.order_type_id where d.doc_id = :P0 "
+                       "order by case when td.is_current = 'Y' then 0 else 1 end"),
         {DocID});
     QString name, number, date;
     if (!row->IsEmpty()) {

@@ -12,6 +12,10 @@ public:
     {
         throw Exception(QStringLiteral("Запись документа в XML-файл (DocToXMLFile) не подключена к программе"));
     }
+    void CheckExchangeFile(int, const QString&) override
+    {
+        throw Exception(QStringLiteral("Проверка XML-файла документа по его XSD-схеме не подключена к программе"));
+    }
 };
 
 MissingDocumentWriter gMissing;

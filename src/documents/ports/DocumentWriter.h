@@ -13,6 +13,10 @@ public:
     // Writes the document's exchange file (export type "XML") or the data file
     // of its XML print form ("X_P"); with showMessage the user is told where.
     virtual void DocToXMLFile(int docId, const QString& fileName, bool showMessage, const QString& exportType) = 0;
+    // Checks a written exchange file of the document against the XSD schema
+    // its descriptor names: raises the refusal naming the document's number
+    // and the first fault (element, line); a descriptor without a schema passes.
+    virtual void CheckExchangeFile(int docId, const QString& fileName) = 0;
 };
 
 // The installed writer, or the stand-in that fails.

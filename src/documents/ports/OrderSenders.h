@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Exceptions.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +14,15 @@ struct TFoundSender
     QString channel;
     QString displayName;
     bool Found() const { return !channel.isEmpty(); }
+};
+
+// A send run that committed (its documents count as sent) while a package
+// could not be delivered after the commit: the message names each such
+// package and why; the next run delivers it once the obstacle is gone.
+class EDeliveryError : public Exception
+{
+public:
+    using Exception::Exception;
 };
 
 // The exchange's send run as the send window and the document manager use
@@ -29,7 +40,8 @@ public:
     // One send run of the channel's sender: DocToSend keeps the documents
     // sent; FileList is sent as it is with RepeatedSending; ACreateLock takes
     // the sender lock for the run, ALockDocuments a lock on every document.
-    // Raises after rolling its transaction back.
+    // Raises after rolling its transaction back; raises EDeliveryError after
+    // its commit when a package could not be delivered.
     virtual void PrepareSenderAndSend(const QString& channel, TDocumentCollection& DocToSend,
                                       const QStringList& FileList, bool RepeatedSending, bool ACreateLock,
                                       bool ALockDocuments) = 0;

@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -105,11 +106,23 @@ void Tfrm_SelectCode::ApplyColumns()
         listed[size_t(index)] = true;
         column.SetGridColumn(Grid);
         header->moveSection(header->visualIndex(index), visual++);
-        Grid->setColumnWidth(index, CodeColumnWidth(column.Width(), clientWidth, indicator, scrollBar));
+        // A column is as wide as its share of the list, or as its longest
+        // value and its caption when they need more: a name is read whole.
+        const int share = CodeColumnWidth(column.Width(), clientWidth, indicator, scrollBar);
+        const int content = qMax(static_cast<const QAbstractItemView*>(Grid)->sizeHintForColumn(index), header->sectionSizeHint(index));
+        Grid->setColumnWidth(index, share > 0 ? qMax(share, content) : share);
     }
     for (size_t index = 0; index < listed.size(); ++index)
         if (!listed[index])
             Grid->setColumnHidden(int(index), true);
+    // The window grows to show its columns whole, within its screen.
+    const int need = header->length() + indicator + scrollBar + 2 * Grid->frameWidth();
+    if (need > clientWidth + 2 * Grid->frameWidth()) {
+        int grown = width() + need - Grid->width();
+        if (const QScreen* screen = this->screen())
+            grown = qMin(grown, screen->availableGeometry().width() * 9 / 10);
+        resize(grown, height());
+    }
     m_marks.resize(size_t(model->columnCount()), smNone);
     ShowSortMarks();
 }

@@ -9,6 +9,7 @@
 #include "core/settings/ParamStores.h"
 #include "coreui/ZeltStartup.h"
 #include "documents/codes/ZeltTypesExt.h"
+#include "documents/files/ExchangeXml.h"
 #include "documents/lookups/DocFormatLookups.h"
 #include "documents/manager/OrderFormatCheck.h"
 #include "documents/orderlist/ProxyQuery.h"
@@ -530,7 +531,12 @@ void TfrmEditOrder::FocusPageControl()
 
 bool TfrmEditOrder::IsDocModified()
 {
-    bool modified = FModified;
+    return PagesModified() || FModified;
+}
+
+bool TfrmEditOrder::PagesModified()
+{
+    bool modified = false;
     if (BodyViewList)
         for (TfrmBaseOrderView* page : *BodyViewList)
             modified = page->IsModified() || modified;
@@ -651,11 +657,26 @@ void TfrmEditOrder::GetCheckErrorList(bool& ThereAreMistakes, bool& CorrectError
             PageControl1->setCurrentIndex(page->PageIndex);
             page->SyntaxCheck(DocumentID());
         }
+        CheckExchangeSchema();
     }
     if (checker.CheckResult() != etSuccess) {
         ThereAreMistakes = true;
         CorrectErrors = !checker.ShowErrorListAndContinue();
     }
+}
+
+void TfrmEditOrder::CheckExchangeSchema()
+{
+    // The pages check what they show field by field; the file an order leaves
+    // with must also keep to its format's schema. Only the saved order can be
+    // written: with changes not yet saved, the save's own check comes after.
+    if (BodyViewList->Count() == 0 || IsDocModified()
+        || DocTypeFromCode(FDocParamStore->GetPBNS(QStringLiteral("DocType"))) != dtOrder)
+        return;
+    const QString fault = ExchangeXmlFault(DocumentID());
+    if (!fault.isEmpty())
+        OrderSyntaxChecker().AddErrorInList(etError, fault, BodyViewList->GetItem(0)->PageIndex,
+                                            static_cast<QWidget*>(nullptr));
 }
 
 bool TfrmEditOrder::ContinueOperation()
@@ -676,7 +697,10 @@ void TfrmEditOrder::done(int r)
         FFocusBeforeClose->clearFocus();
     bool close = true;
     try {
-        if (!FDocSaved && !DocReadOnly() && IsDocModified() && !Save(r == QDialog::Accepted))
+        // Cancelling asks only about what was changed on the pages: a document
+        // nobody touched, a new one too, is left without a question.
+        const bool changed = r == QDialog::Accepted ? IsDocModified() : PagesModified();
+        if (!FDocSaved && !DocReadOnly() && changed && !Save(r == QDialog::Accepted))
             close = false;
         if (close && r == QDialog::Accepted && CANewDocStatus != CACurrDocStatus &&
             DocTypeFromCode(FDocParamStore->GetPBNS(QStringLiteral("DocType"))) == dtOLCorpActions)

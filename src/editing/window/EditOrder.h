@@ -139,6 +139,10 @@ private:
     TfrmBaseOrderView* ActivePage() const;
     void FocusPageControl();
     bool IsDocModified();
+    // True when any page holds a change of the user's.
+    bool PagesModified();
+    // Reports, as an error of the first page, the schema fault of the saved order's exchange file.
+    void CheckExchangeSchema();
     bool DocReadOnly() const;
     void WriteAllPages();
     void ReadSettings();

@@ -34,6 +34,9 @@ private:
     QLabel* FLbError = nullptr;
 };
 
+// The tab caption of the page an identifier names, in words: "26_1" is
+// "Поручение", "trzfiles" "Файлы". The stand-in's tab carries it.
+QString StandInPageCaption(const QString& identifier);
 // "Программная ошибка: закладка «<identifier>» недоступна": what the stand-in
 // page of the identifier shows and reports.
 QString MissingPageText(const QString& identifier);

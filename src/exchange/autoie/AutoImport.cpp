@@ -364,6 +364,15 @@ bool TAutoImport::SendTakenOver(int docId, const QString& folder)
         sender->PrepareSenderAndSend(docs, FDummyList, false, true, false);
         Log(QStringLiteral(" PrepareSenderAndSend"));
         CrashPoint("autoimport.sent");
+    } catch (const EDeliveryError& e) {
+        // The document went with the run's commit; its package waits for the
+        // next send run, which delivers it.
+        Log(QStringLiteral("Exception: %1").arg(e.message()));
+        SystemMessages().AddTypedMessage(
+            QStringLiteral("Документ из папки «%1» отправлен, но пакет не доставлен: %2")
+                .arg(QFileInfo(folder).fileName(), e.message()),
+            smtWarning);
+        return true;
     } catch (const std::exception& e) {
         Log(QStringLiteral("Exception: %1").arg(MessageOf(e)));
         SystemMessages().AddTypedMessage(

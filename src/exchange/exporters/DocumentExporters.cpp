@@ -143,16 +143,26 @@ void TDocExporter::AddWrittenFile(const QString& fileName)
     FWrittenFiles << fileName;
 }
 
-QString TDocExporter::DocumentLine(const QString& fileName) const
+QString TDocExporter::DocumentLine(int docId, const QString& fileName) const
 {
-    return QStringLiteral("\tДокумент: %1: %2").arg(GetDocTypeDescription(FSettings.kind), QFileInfo(fileName).fileName());
+    // The document by its number; its kind by name where doc_types has one.
+    QString kind = GetDocTypeDescription(docId > 0 ? GetDocType(docId) : FSettings.kind);
+    if (kind == QLatin1String("-1"))
+        kind = DocTypeToCode(docId > 0 ? GetDocType(docId) : FSettings.kind);
+    const QString number = docId > 0 ? QStringLiteral(" №") + GetDocNum(docId) : QString();
+    return QStringLiteral("\tДокумент: %1%2: %3").arg(kind, number, QFileInfo(fileName).fileName());
+}
+
+int TDocExporter::DocOfFile(int fileId)
+{
+    return GetParamValue(QStringLiteral("select min(doc_id) from doc_file where file_id = :P0"), {fileId}).toInt();
 }
 
 void TDocExporter::AttachSignatures(const TStoredFileList& files)
 {
     for (qsizetype i = files.size() - 1; i >= 0; --i) {
         TCryptoManager::Instance().AttachSign(files[i].path);
-        NotifyLog(DocumentLine(files[i].path));
+        NotifyLog(DocumentLine(DocOfFile(files[i].fileId), files[i].path));
     }
 }
 

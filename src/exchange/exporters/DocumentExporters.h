@@ -84,8 +84,11 @@ protected:
     void NotifyAddDoc(int docId);
     // Remembers a file written for the export, deleted with the documents' files.
     void AddWrittenFile(const QString& fileName);
-    // The "\tДокумент: %s: %s" line of a file.
-    QString DocumentLine(const QString& fileName) const;
+    // The "\tДокумент: <kind> №<number>: <file>" line of a document's file
+    // (docId 0: the exporter's kind, no number).
+    QString DocumentLine(int docId, const QString& fileName) const;
+    // The document a stored file belongs to; 0 when none.
+    static int DocOfFile(int fileId);
 
     const TExporterSettings FSettings;
     TDocumentCollection FDocs;

@@ -5,6 +5,7 @@
 #include "core/files/ZipUtils.h"
 #include "core/locks/CounterList.h"
 #include "crypto/CryptoManager.h"
+#include "documents/files/ExchangeXml.h"
 #include "documents/files/FileRelations.h"
 #include "documents/files/StoredFiles.h"
 #include "documents/links/DocLinks.h"
@@ -100,7 +101,7 @@ void TOrderExporter::ExportDoc()
             }
             if (!firstPackage)
                 RemoveWithSignature(item.FileName());
-            SaveDocFile(item.DocId(), OrderXmlRelation(), item.FileName(), kXml, true, true);
+            SaveStoredExchangeXml(item.DocId(), item.FileName());
             names.Add(item.FileName());
             files.append({item.FileName(), GetDocFileId(item.DocId(), OrderXmlRelation(), kXml)});
             if (DocFileExists(item.DocId(), OrderXmlRelation(), kXmlAdd)) {
@@ -178,12 +179,12 @@ void TAttorneyOrderExporter::ExportTranzitDoc()
             }
             ReplaceGarbageFile(file, kAttorneyFilesKey);
             ReplaceGarbageFile(SignFileName(file), kAttorneyFilesKey);
-            SaveDocFile(item.DocId(), OrderXmlRelation(), file, kXml, true, true);
+            SaveStoredExchangeXml(item.DocId(), file);
             TCryptoManager::Instance().AttachSign(file);
             AddDocLink(item.DocId(), tranzitId, drtOrderTranzit);
             names.Add(file);
             files << file;
-            NotifyLog(DocumentLine(file));
+            NotifyLog(DocumentLine(item.DocId(), file));
             NotifyLog(QStringLiteral("\t\tДобавлен в НТЭД для отправки Поверенному"));
             FDocs.Delete(i);
         }

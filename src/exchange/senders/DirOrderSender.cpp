@@ -13,7 +13,9 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -27,12 +29,45 @@ int SessionOf(const QString& temporary)
     return stem.mid(stem.lastIndexOf(QLatin1Char('.')) + 1).toInt();
 }
 
+// Why a file could not take its name, in the user's words.
+struct TRenameReason {
+    int error;
+    const char* text;
+};
+const TRenameReason kRenameReasons[] = {
+    {EISDIR, "имя занято папкой"},
+    {ENOTEMPTY, "имя занято папкой"},
+    {EEXIST, "имя занято папкой"},
+    {EACCES, "нет права записи в папку"},
+    {EPERM, "нет права записи в папку"},
+    {EROFS, "папка доступна только для чтения"},
+    {ENOENT, "файл пакета или папка не найдены"},
+    {ENOSPC, "нет места на диске"},
+};
+
+QString RenameReason(int error)
+{
+    for (const TRenameReason& row : kRenameReasons)
+        if (row.error == error)
+            return QString::fromUtf8(row.text);
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
 // Gives the file its own name, replacing a file of that name (atomically: the
-// depository sees the old file or the new one, never a part).
-void PutInPlace(const QString& temporary, const QString& target)
+// depository sees the old file or the new one, never a part). Answers why it
+// could not; empty when done.
+QString PutInPlace(const QString& temporary, const QString& target)
 {
     if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0)
-        throw Exception(QStringLiteral("Не удалось переименовать файл %1 в %2").arg(temporary, target));
+        return RenameReason(errno);
+    return QString();
+}
+
+QString NotPlacedLine(const QString& package, const QString& folder, const QString& reason)
+{
+    return QStringLiteral("Пакет %1 не помещён в папку %2: %3. Его документы считаются отправленными; пакет будет "
+                          "помещён в папку при следующей отправке")
+        .arg(package, folder, reason);
 }
 
 } // namespace
@@ -84,10 +119,14 @@ void TDirOrderSender::Sending(const QStringList& Files)
         const int id = RecordHandOverInRun(handOver);
         FHandedOver = true;
         const QString target = FExportDir + name;
-        ThreadTransaction().AfterCommit([this, id, temporary, target] {
+        ThreadTransaction().AfterCommit([this, id, name, temporary, target] {
             CrashPoint("send.committed");
-            PutInPlace(temporary, target);
             FTemporaryFiles.removeAll(temporary);
+            // The hand-over's row stays for the next run's reconciliation.
+            if (const QString reason = PutInPlace(temporary, target); !reason.isEmpty()) {
+                DeliveryFailed(NotPlacedLine(name, FExportDir, reason));
+                return;
+            }
             ForgetHandOver(id);
         });
     }
@@ -123,7 +162,11 @@ void TDirOrderSender::Reconcile()
             LogMsg(QStringLiteral("Удалён файл %1 отправки, прерванной до её завершения").arg(temporary));
             continue;
         }
-        PutInPlace(FExportDir + temporary, FExportDir + row->messageId);
+        if (const QString reason = PutInPlace(FExportDir + temporary, FExportDir + row->messageId);
+            !reason.isEmpty()) {
+            DeliveryFailed(NotPlacedLine(row->messageId, FExportDir, reason));
+            continue;
+        }
         LogStr(QStringLiteral("Пакет %1, отправка которого была прервана после её завершения, помещён в папку %2")
                    .arg(row->messageId, FExportDir));
     }

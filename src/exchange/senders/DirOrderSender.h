@@ -22,11 +22,13 @@ public:
     // depository does not take (TemporaryName) and records the hand-over in
     // the run's transaction; the file gets its own name once the run commits.
     // A copy that fails raises, so that the run rolls back and no document
-    // counts as sent.
+    // counts as sent; a file that cannot take its name after the commit is a
+    // delivery failure of the run (DeliveryFailed), its row kept for the next.
     void Sending(const QStringList& Files) override;
     // Settles the folder's temporary files of runs that are over: one whose
     // hand-over was committed gets its own name (it was sent), one without is
-    // deleted (its documents are still in SEND and go again).
+    // deleted (its documents are still in SEND and go again). One that still
+    // cannot take its name is a delivery failure of this run.
     void Reconcile() override;
     // Deletes the temporary files of the run.
     void RunRolledBack() override;

@@ -20,6 +20,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 namespace {
@@ -39,6 +40,12 @@ const TSentStatusRow kSentStatusByKind[] = {
     {dtOrder, TDocStatus::dsWConf},     {dtTranzit, TDocStatus::dsTWCONF}, {dtFiles, TDocStatus::dsSent},
     {dtRepozit, TDocStatus::dsSent},    {dtRepozit2, TDocStatus::dsSent},
 };
+
+const QString kDeliveryFailedSummary =
+    QStringLiteral("Документы отправлены, но не все пакеты удалось доставить");
+// The icons of the summary window.
+constexpr int kIconError = 16;
+constexpr int kIconInformation = 64;
 
 // The locks of a run: released when the holder goes, in reverse order.
 using TLockList = std::vector<std::unique_ptr<TLock>>;
@@ -117,6 +124,11 @@ void TOrderSender::PrepareSenderAndSend(TDocumentCollection& DocToSend, const QS
         ActionLog().ClearActionLog();
     }
     const qsizetype runStart = FLog.size();
+    // Only a run that commits itself learns of what its commit delivered.
+    const bool ownTransaction = ThreadTransaction().TransactionLevel() == 0;
+    FDeliveryFailures.clear();
+    FRunGoingOn = true;
+    const auto runOver = qScopeGuard([this] { FRunGoingOn = false; });
 
     LoadParams();
     Initialize();
@@ -137,25 +149,48 @@ void TOrderSender::PrepareSenderAndSend(TDocumentCollection& DocToSend, const QS
         SendInTransaction(DocToSend, FileList, RepeatedSending);
     } catch (const EMAPIError& e) {
         ActionLog().CloseActionLog();
+        ReportFailuresOfFailedRun();
         throw EMAPIError(kMailConfigurationHint + e.message(), e.Result);
     } catch (...) {
         ActionLog().CloseActionLog();
+        ReportFailuresOfFailedRun();
         throw;
     }
     documentLocks.clear();
 
-    const QString summary = SummaryText(DocToSend);
+    const QString summary = FDeliveryFailures.isEmpty() ? SummaryText(DocToSend) : kDeliveryFailedSummary;
     LogStr(summary);
     QString logText;
     for (qsizetype i = runStart; i < FLog.size(); ++i)
         logText += FLog[i] + QStringLiteral("\r\n");
     SystemMessages().AddMessage(logText);
+    if (!FDeliveryFailures.isEmpty() && ownTransaction) {
+        ActionLog().CloseActionLog();
+        LogMsg(QStringLiteral("Конец обработки исходящих документов"));
+        throw EDeliveryError(summary + QStringLiteral(":\r\n") + FDeliveryFailures.join(QStringLiteral("\r\n")));
+    }
     if (ShowSummary()) {
         ActionLog().CloseActionLog();
-        ActionLog().ShowExtMessage(summary, logText, 64, false, false);
+        ActionLog().ShowExtMessage(summary, logText, FDeliveryFailures.isEmpty() ? kIconInformation : kIconError,
+                                   false, false);
     }
     senderLock.reset();
     LogMsg(QStringLiteral("Конец обработки исходящих документов"));
+}
+
+void TOrderSender::ReportFailuresOfFailedRun()
+{
+    // The run's log goes with its failure; what was not delivered must not.
+    if (!FDeliveryFailures.isEmpty())
+        SystemMessages().AddMessage(FDeliveryFailures.join(QStringLiteral("\r\n")));
+}
+
+void TOrderSender::DeliveryFailed(const QString& line)
+{
+    LogStr(line);
+    FDeliveryFailures << line;
+    if (!FRunGoingOn)
+        SystemMessages().AddMessage(line);
 }
 
 void TOrderSender::SendInTransaction(TDocumentCollection& DocToSend, const QStringList& FileList,
@@ -263,8 +298,7 @@ void TOrderSender::ReconcileHandOvers()
             const QString text = QStringLiteral("Не удалось учесть пакеты, переданные в канал %1 до сбоя предыдущей "
                                                 "отправки: %2")
                                      .arg(TransportTypeValue(FTransportType), QString::fromUtf8(e.what()));
-            LogStr(text);
-            SystemMessages().AddMessage(text);
+            DeliveryFailed(text);
         }
     }
 }
@@ -355,9 +389,13 @@ QString TOrderSender::SummaryText(const TDocumentCollection& DocToSend) const
 void TOrderSender::StartExport()
 {
     LogStr(QStringLiteral("Формирование исходящих сообщений"));
+    // The protocol names who sent: the user's login and name, not the row id.
+    const QVariant userId = ParamStore()->GetPBNS(QStringLiteral("UserID"));
+    const QString login = GetParamValue(QStringLiteral("select user_code from s_users where user_id = :P0"), {userId}).toString();
+    const QString name = GetParamValue(QStringLiteral("select user_name from s_users where user_id = :P0"), {userId}).toString();
     LogStr(QStringLiteral("%1\tПользователь: %2 - %3\tКомпьютер %4")
                .arg(QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm")),
-                    ParamStore()->GetPBNS(QStringLiteral("UserID")), QString(),
+                    login.isEmpty() ? userId.toString() : login, name,
                     ParamStore()->GetPBNS(QStringLiteral("ComputerName"))));
     LogSendParams();
 }

@@ -2,6 +2,7 @@
 
 #include "core/Exceptions.h"
 #include "documents/codes/ZeltUtils.h"
+#include "documents/ports/OrderSenders.h"
 #include "documents/rows/DocumentCollection.h"
 #include "exchange/ChannelSlots.h"
 #include "exchange/ZELTTransportType.h"
@@ -85,7 +86,9 @@ public:
 
     // The send run. DocToSend keeps the documents sent (and those created for
     // them); FileList is sent unchanged with RepeatedSending. ACreateLock takes
-    // ltSender, ALockDocuments ltOnlineSendDoc of every document.
+    // ltSender, ALockDocuments ltOnlineSendDoc of every document. A run in a
+    // transaction of its own raises EDeliveryError after its commit when a
+    // package of it, or of an earlier run, could not be delivered.
     void PrepareSenderAndSend(TDocumentCollection& DocToSend, const QStringList& FileList, bool RepeatedSending,
                               bool ACreateLock, bool ALockDocuments);
 
@@ -126,6 +129,9 @@ public:
     const QList<int>& NotReadyOrders() const { return FNotReadyOrders; }
     // The run log.
     const QStringList& Log() const { return FLog; }
+    // The packages the last run could not deliver after its commit, each
+    // line naming the package and why (empty when all went).
+    const QStringList& DeliveryFailures() const { return FDeliveryFailures; }
     // The recipients of the mail channels: KVBAddress, followed by ";" and
     // AddKVBAddress when that is set and UseAddAddress.
     QString MailRecipients() const;
@@ -162,6 +168,10 @@ protected:
     // Deletes the packages (and their ".CRY" twins); after a successful
     // export also moves the documents in SEND to their sent statuses.
     void FinishExport(bool setStatuses);
+    // A package could not be delivered after its run's commit, the line naming
+    // it and why: it goes to the run log and to the run's failures; with no run
+    // going on (the commit was a caller's) to the system messages at once.
+    void DeliveryFailed(const QString& line);
     // The status a document in SEND gets once sent over this channel.
     TDocStatus SentStatus(TDocType kind) const;
     void ExporterNotify(TDocExporter* Sender, TExporterNotifyType AExporterNotifyType, const QVariant& AParam);
@@ -196,11 +206,16 @@ protected:
     THandOverPass FHandOverPass = THandOverPass::Transmit;
     // The hand-overs recorded or kept, by their packages' names.
     QMap<QString, THandOver> FRecorded;
+    QStringList FDeliveryFailures;
+    // A send run of this sender is going on (PrepareSenderAndSend).
+    bool FRunGoingOn = false;
 
 private:
     // LoadParams runs for the settings dialog.
     bool FEditingParams = false;
 
+    // A run that failed still reports what it could not deliver.
+    void ReportFailuresOfFailedRun();
     void SendInTransaction(TDocumentCollection& DocToSend, const QStringList& FileList, bool RepeatedSending);
     // Records the hand-overs of the packages, commits them with the export
     // and the packages kept, opens the next step's transaction and transmits.

@@ -155,6 +155,25 @@ void TAdmActionsStorage::InitStorage()
     FOldUdlString = snapshot.UdlString;
 }
 
+namespace {
+
+// True for a value that an absent setting reads as: nothing, or "no" for a
+// yes/no setting.
+bool ReadsAsAbsent(const TAdmObject& object)
+{
+    QString value;
+    if (const auto* db = dynamic_cast<const TDbParam*>(&object))
+        value = db->VarValue.trimmed();
+    else if (const auto* ini = dynamic_cast<const TIniParam*>(&object))
+        value = ini->VarValue.trimmed();
+    else
+        return false;
+    return value.isEmpty() || value.compare(QLatin1String("no"), Qt::CaseInsensitive) == 0
+           || value.compare(QLatin1String("N"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
 void TAdmActionsStorage::SaveJournalChanges(bool saved)
 {
     TSnapshot fresh;
@@ -204,6 +223,10 @@ void TAdmActionsStorage::SaveJournalChanges(bool saved)
             action.SetNewValue(QString());
             action.Assign(changed);
             const int old = oldList->IndexOfSame(changed);
+            // A setting written with the value it already read as is no change.
+            if (old >= 0 ? oldList->GetAdmObject(old).AdmValueString() == changed.AdmValueString()
+                         : ReadsAsAbsent(changed))
+                continue;
             if (old >= 0)
                 action.SetOldValue(changed.AdmStoreValue == QLatin1String("Y")
                                        ? oldList->GetAdmObject(old).AdmValueString()

@@ -40,7 +40,7 @@ TfrmEditUser::TfrmEditUser(QWidget* parent) : QDialog(parent), m_model(std::make
     auto* codeCaption = new QLabel(QStringLiteral("Код пользователя"), this);
     fields->addRow(codeCaption, edCode);
     // Rich text: two lines under the code, the login kinds by their own names.
-    auto* loginKinds = new QLabel(QStringLiteral("Пользователь SQL Server / <br>Пользователь Windows"), this);
+    auto* loginKinds = new QLabel(QStringLiteral("Пользователь PostgreSQL (вход по паролю) / <br>Пользователь ОС (вход без пароля)"), this);
     loginKinds->setTextFormat(Qt::RichText);
     fields->addRow(QString(), loginKinds);
     fields->addRow(QStringLiteral("Имя пользователя"), edName);

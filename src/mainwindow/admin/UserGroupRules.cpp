@@ -208,7 +208,7 @@ TSaveCheck TEditUserModel::Save()
     } else {
         const QString account = QStringLiteral("Изменено значение учетной записи");
         if (newCode != FUserCode)
-            entries << TAdmEntry{2, account, QStringLiteral("Пользователь SQL Server/Пользователь Windows"), FUserCode,
+            entries << TAdmEntry{2, account, QStringLiteral("Пользователь PostgreSQL/Пользователь ОС"), FUserCode,
                                  newCode};
         if (newName != FUserName)
             entries << TAdmEntry{2, account, QStringLiteral("Имя пользователя"), FUserName, newName};
@@ -363,7 +363,7 @@ bool DeleteUser(int userId)
     RunJournaled(
         record, [&] { ExecuteBound(QStringLiteral("update s_users set user_status = 'D' where user_id = :P0"), {userId}); },
         {{3, QStringLiteral("Удален пользователь"), name,
-                      QStringLiteral("Имя пользователя - \"%1\"; Пользователь SQL Server/Пользователь Windows - \"%2\"")
+                      QStringLiteral("Имя пользователя - \"%1\"; Пользователь PostgreSQL/Пользователь ОС - \"%2\"")
                           .arg(name, code),
           QString()}});
     return true;

@@ -60,6 +60,17 @@ const char* const kProtectedPrefixes[] = {"s_", "imp_", "pg_"};
 // depository itself sends them.
 const char* const kDepositoryOnlyTables[] = {"sig_keys", "certificates", "crl"};
 
+// The centre as the user knows it: its name in distribution_centers, its code
+// when the table names it not.
+QString CentreName(const QString& code)
+{
+    const QString name =
+        GetParamValue(QStringLiteral("select name from distribution_centers where distribution_center = :P0"), {code})
+            .toString()
+            .trimmed();
+    return name.isEmpty() ? code : name;
+}
+
 template <size_t N>
 bool Listed(const QString& name, const char* const (&list)[N])
 {
@@ -525,8 +536,9 @@ void TUpdater::ApplyData()
             alternative.isEmpty()
             || OwnRelation(alternative, {QStringLiteral("r"), QStringLiteral("p"), QStringLiteral("v"), QStringLiteral("m")});
         if (!alternativeOurs || !CanUpdateFromDC(table)) {
-            QString refused = FormatText(
-                QStringLiteral("Справочник «%s» не может быть обновлён центром распостранения данных «%s»"), {shown, FDC});
+            QString refused =
+                FormatText(QStringLiteral("Справочник «%s» не может быть обновлён центром распостранения данных «%s»"),
+                           {shown, CentreName(FDC)});
             if (!comments.isEmpty())
                 refused += QStringLiteral(" (таблица «%1»%2)")
                                .arg(table, alternative.isEmpty() ? QString() : QStringLiteral(", «%1»").arg(alternative));
@@ -791,7 +803,7 @@ QString UnsignedUpdateRefusal(int updateId)
     const QString named = QStringLiteral("Обновление справочников №%1 от %2 [%3] не выполнено: ")
                               .arg(updateId)
                               .arg(row->FBND(QStringLiteral("release_date")).toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")),
-                                   centre);
+                                   CentreName(centre));
     if (row->FBNIsNull(QStringLiteral("file_id")))
         return named + QStringLiteral("файл обновления не найден в журнале полученных файлов.");
     // The centre's participant: the depository's own code, or the one its row
@@ -813,7 +825,7 @@ QString UnsignedUpdateRefusal(int updateId)
         return QString();
     return named + QStringLiteral("при получении файла не проверена подпись центра распространения данных «%1» "
                                   "(участник %2), или она неверна.")
-                       .arg(centre, signer);
+                       .arg(CentreName(centre), signer);
 }
 
 } // namespace
@@ -863,7 +875,7 @@ void ApplyReceivedUpdate(int updateId, TUpdateLogLines* log)
         updater.LoadFromFile(tempFile);
         updater.SetDistributionCenter(centre);
         updater.WriteLogFmt(QStringLiteral("Обновление справочников от %s[%s]"),
-                            {updater.UpdateDate().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")), centre});
+                            {updater.UpdateDate().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")), CentreName(centre)});
         const QString required = updater.RequiredSchemaVersion();
         if (CompareVersions(required, kKnownSchemaVersion) < 1) {
             if (!updater.Description().isEmpty())

@@ -46,6 +46,7 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 namespace {
@@ -72,11 +73,32 @@ QPixmap ReadMarkPicture(int index)
 // The tree's share of the list window's width in percent, as the layout keeps
 // it: with decimals, so that a restart finds it as it was left; a whole number
 // of an older layout reads the same. Anything else gives the default 15.
+constexpr double kDefaultTreePercent = 15.0;
 double TreePercentOf(const QString& stored)
 {
     bool ok = false;
     const double percent = stored.trimmed().toDouble(&ok);
-    return ok && percent > 0 && percent < 100 ? percent : 15.0;
+    return ok && percent > 0 && percent < 100 ? percent : kDefaultTreePercent;
+}
+
+// The width the tree needs to show every category's name whole: at its depth,
+// with its picture, in bold (as a category with unread documents is drawn)
+// and with room for its count.
+int CategoryNamesWidth(QTreeWidget& tree)
+{
+    QFont bold = tree.font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const int icon = tree.style()->pixelMetric(QStyle::PM_SmallIconSize);
+    int widest = 0;
+    for (QTreeWidgetItemIterator it(&tree); *it; ++it) {
+        int depth = tree.rootIsDecorated() ? 1 : 0;
+        for (const QTreeWidgetItem* up = (*it)->parent(); up; up = up->parent())
+            ++depth;
+        widest = qMax(widest, depth * tree.indentation() + icon
+                                  + metrics.horizontalAdvance((*it)->text(0) + QStringLiteral(" (99)")));
+    }
+    return widest + 2 * tree.frameWidth() + tree.style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 12;
 }
 
 int UserID()
@@ -545,6 +567,7 @@ void TfrmMainView::ShowCategories()
     tvCategories->clear();
     FCategories = ReadDocCategories(FConnection);
     BuildCategoryTree(*tvCategories, FCategories);
+    ApplyTreePercent();
     if (FCategories.empty()) {
         MsgWarning(QStringLiteral("Нет прав ни на одну категорию документов."));
     } else {
@@ -1003,7 +1026,11 @@ void TfrmMainView::ApplyTreePercent()
     const int available = spMain->contentsRect().width() - spMain->handleWidth();
     if (available <= 0)
         return;
-    const int tree = qRound(available * FTreePercent / 100.0);
+    int tree = qRound(available * FTreePercent / 100.0);
+    // The default share widens to show the longest category name whole, up to
+    // half the window; a share the user chose stays as it is.
+    if (FTreePercent == kDefaultTreePercent)
+        tree = qMin(qMax(tree, CategoryNamesWidth(*tvCategories)), available / 2);
     spMain->setSizes({tree, available - tree});
 }
 

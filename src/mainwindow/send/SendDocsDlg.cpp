@@ -102,6 +102,12 @@ void TSendDocsForm::btnSendClick()
     bool close = false;
     try {
         close = m_run->Send(cbxSendOrders->isChecked(), cbxSendTestMessage->isChecked());
+    } catch (const EDeliveryError&) {
+        // The documents went with the commit: the window has nothing left to
+        // send, and the failure goes on to be shown.
+        restore();
+        reject();
+        throw;
     } catch (...) {
         restore();
         throw;

@@ -107,7 +107,7 @@ const TIniBox kDocumentIniBoxes[] = {
     {"Открывать данные по информационным отчетам в виде таблицы", "OpenReportOnGrid"},
     {"Переносить в архив после просмотра или печати", "AutoMoveProcessedToArchive"},
     {"Использовать краткие формы для репозитарных документов", "ShortRepozitFrom"},
-    {"Принудительно открывать отчеты в Crystal Reports 11", "OPEN_REPORTS_IN_CR11"},
+    {"Принудительно открывать отчеты во встроенном просмотре отчетов", "OPEN_REPORTS_IN_CR11"},
 };
 
 const TControlBox kDocumentChecks[] = {
@@ -494,7 +494,7 @@ void TGlobalPropsForm::BuildInputOutput(QWidget* page)
     layout->addWidget(rbMail);
     auto* mailKinds = new QButtonGroup(page);
     auto* mail = new QGridLayout;
-    rbOutlook = new QRadioButton(QStringLiteral("Учетная запись Outlook"), page);
+    rbOutlook = new QRadioButton(QStringLiteral("Почтовый ящик (IMAP/SMTP)"), page);
     rbOutlook->setObjectName(QStringLiteral("rbOutlook"));
     rbPop3Smtp = new QRadioButton(QStringLiteral("Сервер POP3/SMTP"), page);
     rbPop3Smtp->setObjectName(QStringLiteral("rbPop3Smtp"));
@@ -962,8 +962,16 @@ void TGlobalPropsForm::LoadValues()
     for (std::size_t i = 0; i < std::size(kDocumentIniBoxes); ++i)
         DocumentIniBoxes[i]->setChecked(params.GetPBNB(QString::fromLatin1(kDocumentIniBoxes[i].key)));
     if (FConnected) {
-        cbImportState->addItems({QStringLiteral("IMPORT"), QStringLiteral("EDIT"), QStringLiteral("CHECK"), QStringLiteral("SIGN")});
-        const int state = cbImportState->findText(
+        // The statuses by their names in the status table; the code is what is stored.
+        for (const char* code : {"IMPORT", "EDIT", "CHECK", "SIGN"}) {
+            const QString name =
+                GetParamValue(QStringLiteral("select description from doc_status where doc_status = :P0"),
+                              {QString::fromLatin1(code)})
+                    .toString()
+                    .trimmed();
+            cbImportState->addItem(name.isEmpty() ? QString::fromLatin1(code) : name, QString::fromLatin1(code));
+        }
+        const int state = cbImportState->findData(
             ControlValue("IMPORT_STATE", "Состояние документов после импорта", "IMPORT").trimmed().toUpper());
         cbImportState->setCurrentIndex(state < 0 ? 0 : state);
         FCounters = LoadUserCounters();
@@ -1141,7 +1149,7 @@ void TGlobalPropsForm::Save()
         InThreadTransaction([&] {
             step("собственный код и данные ИТ-специалиста (страница \"Общие\")", [&] {
                 SetControl("OWN_CODE", ownCode, "Собственный депозитарный код");
-                SetControl("IMPORT_STATE", cbImportState->currentText(), "Состояние документов после импорта");
+                SetControl("IMPORT_STATE", cbImportState->currentData().toString(), "Состояние документов после импорта");
                 SetControl("IT_SPEC_FULL_NAME", edITFullName->text(), "Ф.И.О. ИТ-специалиста Участника");
                 SetControl("IT_SPEC_PHONE_NUMBER", edITPhone->text(), "Телефон ИТ-специалиста Участника");
                 SetControl("IT_SPEC_EMAIL_ADDRESS", edITEmail->text(), "E-mail ИТ-специалиста Участника");
@@ -1293,6 +1301,10 @@ bool TGlobalPropsForm::SaveAndJournal()
         ReportException(e);
         return false;
     }
+    // Written at once: a session that ends without the orderly exit keeps them.
+    if (!ParamStore()->UpdateFile())
+        MsgWarning(QStringLiteral("Параметры не записаны в файл \"%1\": файл недоступен для записи.")
+                       .arg(ParamStore()->IniFileName()));
     if (FAdmActionsStorage)
         FAdmActionsStorage->SaveJournalChanges(true);
     return true;

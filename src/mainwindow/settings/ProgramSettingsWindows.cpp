@@ -50,6 +50,8 @@ public:
         return Inner().SelectCerts(wrapper, Caption, Keys, AllowMultiSelect, UseLdapDicts);
     }
     int ShowLdapPingStatus(TLDAPDictionary& dictionary) override { return Inner().ShowLdapPingStatus(dictionary); }
+    bool HasCertificateDirectory() override { return Inner().HasCertificateDirectory(); }
+    void ShowCertificateDirectory(TVcertWrapper& wrapper) override { Inner().ShowCertificateDirectory(wrapper); }
     // The crypto menu's "Параметры" changes the settings as the settings command does.
     bool ShowGlobalProps(int PageMask, int PageIndex, bool AllowPageSwitching) override
     {

@@ -103,7 +103,10 @@ TfrmOrderRegView::TfrmOrderRegView(QWidget* parent)
     ed_contr_d_id->SetDataSource(nullptr, QStringLiteral("CONTR_D_ID"));
     ed_contr_d_id->setMaxLength(16);
     ed_contr_d_id->SetRequired(true);
-    ed_contr_d_id->setMaximumWidth(160);
+    // Wide enough for all its 16 characters, capitals as wide as they come.
+    const int numberWidth = ed_contr_d_id->fontMetrics().horizontalAdvance(QString(16, QLatin1Char('W'))) + 12;
+    ed_contr_d_id->setMinimumWidth(numberWidth);
+    ed_contr_d_id->setMaximumWidth(numberWidth);
     lbContrDId = AddRow(gridNums, 0, QStringLiteral("Исходящий №"), ed_contr_d_id);
     ed_createdate = BoundDate(pnNums, QStringLiteral("CREATEDATE"), false);
     ed_createdate->SetRequired(true);

@@ -2,6 +2,7 @@
 
 #include "documents/ports/DocumentWriter.h"
 #include "xml/docs/DocToXML.h"
+#include "xml/docs/ExchangeFileCheck.h"
 
 namespace {
 
@@ -12,6 +13,7 @@ public:
     {
         ::DocToXMLFile(docId, fileName, showMessage, exportType);
     }
+    void CheckExchangeFile(int docId, const QString& fileName) override { ::CheckExchangeFile(docId, fileName); }
 };
 
 } // namespace

@@ -170,10 +170,20 @@ private:
 
     // The packed copy of the file being loaded, compressed while it is parsed.
     std::unique_ptr<TPackedFile> FPacked;
+    // The type and version of the converter that recognised the file (empty: none asked or none did).
+    QString FConverterType;
+    QString FConverterVersion;
 
     // The steps of one load, in the transaction.
     void LoadDoc();
     TLoadingDocType DetectLoadingDocType();
+    // Asks the converters whether one reads the file (IsMyFile); the first
+    // time one does, its type and format version are kept. Converters take
+    // files that their root and version alone do not name: a root in other
+    // letter case, a format whose files may carry no version.
+    bool RecognisedByConverter();
+    // The template the file is read by: its root, or the converter's type.
+    QString TemplateName() const;
     // The batch's order header (its version into FVersion).
     xmlNodePtr ReadBatchHeader();
     void ReadDocVersion();

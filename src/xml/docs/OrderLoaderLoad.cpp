@@ -12,6 +12,7 @@
 #include "documents/lookups/OrderTypeLookups.h"
 #include "documents/lookups/Rpz2Messages.h"
 #include "documents/transit/TranzitUtils.h"
+#include "unloaders/CustomDocUnloader.h"
 #include "unloaders/ISOSourceXML.h"
 #include "unloaders/UnloaderCollection.h"
 #include "xml/LoadExceptions.h"
@@ -204,8 +205,27 @@ void TOrderLoader::LoadDoc()
     }
 }
 
+bool TOrderLoader::RecognisedByConverter()
+{
+    if (!FConverterType.isEmpty())
+        return true;
+    std::unique_ptr<TCustomDocUnloader> converter;
+    if (!DocToXMLUnloaders().FindByFile(FFileName, converter))
+        return false;
+    FConverterType = converter->DocType();
+    FConverterVersion = converter->Version();
+    return !FConverterType.isEmpty();
+}
+
+QString TOrderLoader::TemplateName() const
+{
+    return FConverterType.isEmpty() ? NodeName(FXMLDoc->Root()) : FConverterType;
+}
+
 TLoadingDocType TOrderLoader::DetectLoadingDocType()
 {
+    FConverterType.clear();
+    FConverterVersion.clear();
     const QString root = NodeName(FXMLDoc->Root());
     if (root == QLatin1String("Batch"))
         return ldtOrder;
@@ -230,7 +250,10 @@ TLoadingDocType TOrderLoader::DetectLoadingDocType()
         return ldtISOTranzit;
     if (IsOrderTemplateActive(root))
         return ldtISOOrder;
-    switch (GetDocTypeByTemplate(root)) {
+    TDocType kind = GetDocTypeByTemplate(root);
+    if (kind == dtUnknown && RecognisedByConverter())
+        kind = GetDocTypeByTemplate(FConverterType);
+    switch (kind) {
     case dtTranzit: return ldtTranzit;
     case dtRepozit: return ldtRepozit;
     case dtRepozit2: return ldtRepozit2;
@@ -287,7 +310,9 @@ void TOrderLoader::ReadDocVersion()
     try {
         DetectXmlDocVersion(*FXMLDoc, FVersion);
     } catch (const EVersionNotFound&) {
-        throw ELoadOrder(FormatText(QStringLiteral("%s - отсутствует версия"), {kWrongFormat}));
+        if (!RecognisedByConverter())
+            throw ELoadOrder(FormatText(QStringLiteral("%s - отсутствует версия"), {kWrongFormat}));
+        FVersion = FConverterVersion;
     }
 }
 
@@ -312,7 +337,7 @@ void TOrderLoader::DetectDocDescriptor()
             throw refuse(typeName);
         break;
     }
-    case ldtTranzit:
+    case ldtTranzit: typeName = TemplateName(); break;
     case ldtPARTADOrder: typeName = NodeName(root); break;
     case ldtRepozit2:
         typeName = NodeName(root);

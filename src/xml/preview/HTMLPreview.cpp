@@ -332,7 +332,16 @@ void TfrmHTMLPreview::PrintDocument()
         ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
     } restore;
     std::unique_ptr<QPrinter> printer = MakePreviewPrinter();
-    PrintTo(*printer);
+    try {
+        PrintTo(*printer);
+    } catch (const EPrintNotStarted& e) {
+        // The form need not be lost: a PDF file prints anywhere later.
+        QApplication::restoreOverrideCursor();
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+        if (MsgYesNo(e.message() + QStringLiteral("\r\rСохранить документ в файл PDF, чтобы напечатать его позже?"),
+                     nullptr, MB_YESNO | MB_ICONWARNING))
+            PdfMenuClick(FOrientation.compare(QLatin1String("landscape"), Qt::CaseInsensitive) == 0);
+    }
 }
 
 int TfrmHTMLPreview::PrintTo(QPrinter& printer)

@@ -46,7 +46,8 @@ int PrintHtmlDocument(QPrinter& printer, QTextDocument& document, const TPrintJo
 
     QPainter painter;
     if (!painter.begin(&printer))
-        throw Exception(QStringLiteral("Не удалось начать печать на принтер %1").arg(printer.printerName()));
+        throw EPrintNotStarted(QStringLiteral("Не удалось начать печать на принтер «%1»:\r%2")
+                                   .arg(printer.printerName(), PrinterFaultReason(printer)));
     const QDateTime now = QDateTime::currentDateTime();
     const int pages = PaintDocumentPages(
         painter, printer, document, geometry, [&](QPainter& p, int page, int count, const QRectF& printable) {
@@ -58,6 +59,22 @@ int PrintHtmlDocument(QPrinter& printer, QTextDocument& document, const TPrintJo
         });
     painter.end();
     return pages;
+}
+
+QString PrinterFaultReason(const QPrinter& printer)
+{
+    // Without a print service Qt falls back to a PDF printer with no file.
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        return printer.outputFileName().isEmpty()
+                   ? QStringLiteral("в системе не настроен ни один принтер")
+                   : QStringLiteral("нельзя записать файл «%1»").arg(printer.outputFileName());
+    if (printer.printerName().isEmpty())
+        return QStringLiteral("в системе не настроен ни один принтер");
+    if (!printer.isValid())
+        return QStringLiteral("принтер не найден в системе или недоступен");
+    if (printer.printerState() == QPrinter::Error)
+        return QStringLiteral("принтер сообщает об ошибке");
+    return QStringLiteral("принтер не принял задание");
 }
 
 std::unique_ptr<QPrinter> MakePreviewPrinter()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Exceptions.h"
 #include "xml/preview/PageLayout.h"
 
 #include <QString>
@@ -21,10 +22,17 @@ struct TPrintJob
     QString Title; // "&w"
 };
 
+// A printer that could not be started: "Не удалось начать печать на принтер
+// «<name>»:\r<reason>" (PrinterFaultReason).
+ZELT_DECLARE_EXCEPTION(EPrintNotStarted, Exception);
+
 // Sets the printer's orientation and margins from the frame and prints the
-// document onto it; returns the number of pages. Raises Exception when the
-// printer cannot be started.
+// document onto it; returns the number of pages. Raises EPrintNotStarted when
+// the printer cannot be started.
 int PrintHtmlDocument(QPrinter& printer, QTextDocument& document, const TPrintJob& job);
+// Why a printer that would not start did not: no printer set up in the
+// system, a printer not found, a file that cannot be written, a printer in error.
+QString PrinterFaultReason(const QPrinter& printer);
 
 // The printer the preview prints to without asking: the system's default one.
 // Tests install a factory that makes a printer writing a PDF file.

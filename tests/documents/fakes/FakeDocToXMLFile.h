@@ -22,9 +22,18 @@ public:
         file.write(QStringLiteral("<ORDER doc_id=\"%1\" pass=\"%2\"/>").arg(docId).arg(++passes).toUtf8());
         calls << QStringLiteral("%1 %2 %3").arg(docId).arg(fileName, format);
     }
+    // The fake's files have no schema: a refusal, when set, stands for a failed check.
+    void CheckExchangeFile(int docId, const QString&) override
+    {
+        checked << docId;
+        if (!refusal.isEmpty())
+            throw EInfoException(refusal);
+    }
 
     int passes = 0;
     QStringList calls;
+    QList<int> checked;
+    QString refusal;
 
 private:
     IDocumentWriter* m_previous;
