@@ -365,10 +365,10 @@ TEST_F(AttorneySmtpHandOver, AFailedTransmissionIsMadeAgainFromTheKeptPackageNot
         // A run while the server still refuses sends the kept package, not the orders again.
         RefusingRelay still(peer->smtp, 3);
         Configure(*peer, still.port());
-        NextRun();
+        const QString error = ErrorOf([&] { NextRun(); });
         EXPECT_EQ(still.accepted(), 3);
-        EXPECT_TRUE(sender->Log().join(QLatin1Char('\n')).contains(QStringLiteral("Не удалось учесть пакеты")))
-            << sender->Log().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("Не удалось учесть пакеты, переданные в канал pop3smtp")))
+            << error.toStdString();
     }
     EXPECT_EQ(Transits(), 1);
     EXPECT_EQ(Linked(order), 1);
