@@ -43,4 +43,14 @@ void CreateSendHandOvers()
         "create table if not exists send_owed_answers ("
         " doc_id integer primary key,"
         " created timestamp not null default now())"));
+    // The packages of a run whose export (documents an exporter added among
+    // them) was committed before its hand-over: kept with the run's rows, so
+    // that a transmission that failed is made again from them and the orders
+    // are never exported a second time.
+    ExecuteStatement(QStringLiteral(
+        "create table if not exists send_handover_files ("
+        " run_key varchar(40) not null,"
+        " file_name varchar(255) not null,"
+        " content bytea not null,"
+        " primary key (run_key, file_name))"));
 }

@@ -3,6 +3,8 @@
 // and marks the transit document sent.
 
 #include "ExchangeRunTestSupport.h"
+#include "MailPeer.h"
+#include "RefusingRelay.h"
 
 #include "ErrorOf.h"
 #include "core/data/DBLib.h"
@@ -10,12 +12,20 @@
 #include "crypto/CryptoManager.h"
 #include "documents/files/StoredFiles.h"
 #include "documents/transit/TranzitUtils.h"
+#include "core/data/DU.h"
+#include "core/settings/ParamStores.h"
+#include "core/startup/Login.h"
 #include "exchange/attorney/AttorneyOrderProcessor.h"
+#include "exchange/mail/MailErrors.h"
+#include "exchange/mail/mailUtils.h"
+#include "exchange/senders/SMTPOrderSender.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QSqlQuery>
+#include <QThread>
 
 namespace {
 
@@ -192,6 +202,238 @@ TEST_F(AttorneyEntrustor, TheOrderGoesInATransitDocumentForTheAttorneySentInTheS
     EXPECT_EQ(VerifyAttached(folder + QStringLiteral("/k161_MANAGED.xml")),
               QStringLiteral("<ORDER><NUM>%1</NUM></ORDER>").arg(attorneyOrder).toUtf8());
     EXPECT_TRUE(TempFiles().isEmpty()) << TempFiles().join(QLatin1Char(' ')).toStdString();
+}
+
+// --- the entrustor's transit document over SMTP, when the run fails ---
+
+// The SMTP channel; it can fail once its package went out.
+class TFailingSmtpSender final : public TSMTPOrderSender
+{
+public:
+    void Sending(const QStringList& Files) override
+    {
+        TSMTPOrderSender::Sending(Files);
+        if (failAfter && FHandedOver)
+            throw Exception(QStringLiteral("failed after the hand-over"));
+    }
+    bool failAfter = false;
+};
+
+const char kChildDatabase[] = "ZELT_ATTORNEY_CHILD_DATABASE";
+const char kChildUser[] = "ZELT_ATTORNEY_CHILD_USER";
+const char kChildOrder[] = "ZELT_ATTORNEY_CHILD_ORDER";
+const char kChildParticipant[] = "ZELT_ATTORNEY_CHILD_PARTICIPANT";
+const char kChildDepository[] = "ZELT_ATTORNEY_CHILD_DEPOSITORY";
+
+class AttorneySmtpHandOver : public AttorneyEntrustor
+{
+protected:
+    void SetUp() override
+    {
+        AttorneyEntrustor::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        tranzit.onRestore = [this](int docId, const QString& folder) {
+            const QString package = folder + QStringLiteral("order.zip");
+            SaveDocFile(docId, QStringLiteral("TRNZT_FILE"), package, QStringLiteral("TRZT"), true, false);
+            cryptoPort.SignFile(package, false);
+            return TStoredFileList{{package, 0}};
+        };
+    }
+    void Configure(const MailPeer& peer, int port)
+    {
+        if (participant.isEmpty()) {
+            participant = peer.newUser(QStringLiteral("attorney-participant"));
+            depository = peer.newUser(QStringLiteral("attorney-depository"));
+        }
+        TParamStore* params = ParamStore();
+        params->SetPBNS(QStringLiteral("MAILER_SMTPHOST"), peer.server(port));
+        params->SetPBNI(QStringLiteral("MAILER_SMTPTLS"), int(TUseTLS::utNoTLSSupport));
+        params->SetPBNS(QStringLiteral("MAILER_SMTPSENDERADDR"), peer.address(participant));
+        params->SetPBNB(QStringLiteral("MAILER_SMTPCHECKAUTHENTICITY"), true);
+        params->SetPBNS(QStringLiteral("MAILER_SMTPUSERNAME"), participant);
+        params->SetPBNS(QStringLiteral("MAILER_SMTPPASSWORD"), ScrambleStr(peer.password));
+        params->SetPBNS(QStringLiteral("MAILER_KVBADDRESS"), peer.address(depository));
+        sender = std::make_unique<TFailingSmtpSender>();
+        sender->SMTPMail().SetCAFile(peer.ca);
+    }
+    void Run(TDocumentCollection& docs) { sender->PrepareSenderAndSend(docs, {}, false, true, false); }
+    // Sends the order over SMTP in a child process on this test's database,
+    // stopped dead at the crash point; waits until its session is gone too.
+    void SendInChildStoppedAt(const char* point, int order)
+    {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QLatin1String(kChildDatabase), database().name());
+        environment.insert(QLatin1String(kChildUser), QString::number(userId));
+        environment.insert(QLatin1String(kChildOrder), QString::number(order));
+        environment.insert(QLatin1String(kChildParticipant), participant);
+        environment.insert(QLatin1String(kChildDepository), depository);
+        environment.insert(QStringLiteral("ZELT_CRASH_POINT"), QString::fromLatin1(point));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(),
+                    {QStringLiteral("--gtest_filter=AttorneySmtpHandOver.DISABLED_ChildSendsUntilStopped"),
+                     QStringLiteral("--gtest_also_run_disabled_tests")});
+        ASSERT_TRUE(child.waitForStarted());
+        ASSERT_TRUE(child.waitForFinished(120000));
+        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAll().toStdString();
+        for (int i = 0; i < 200; ++i) {
+            if (Scalar(QStringLiteral("select count(*) from pg_stat_activity where datname = current_database() "
+                                      "and pid <> pg_backend_pid() and application_name = 'zelt_attorney_child'"))
+                    .toInt()
+                == 0)
+                break;
+            QThread::msleep(50);
+        }
+    }
+    // The next run of every document in SEND, the way the send turn does it.
+    void NextRun()
+    {
+        TDocumentCollection next;
+        CollectDocsReadyToSend(next);
+        Run(next);
+    }
+    int Transits() { return Scalar(QStringLiteral("select count(*) from tranzit_docs")).toInt(); }
+    int Linked(int order)
+    {
+        return Scalar(QStringLiteral("select count(*) from doc_doc where doc1_id = %1 and relation_type = 'ORD_TRZT'")
+                          .arg(order))
+            .toInt();
+    }
+    QString Kept()
+    {
+        return Column(QStringLiteral("select accepted || ' ' || (select count(*) from send_handover_files f "
+                                     "where f.run_key = h.run_key) from send_handovers h"));
+    }
+    // After the run that settles the hand-over: one transit document for the
+    // order, both sent, nothing kept, the package mailed once.
+    void ExpectSentOnce(const MailPeer& peer, int order)
+    {
+        EXPECT_EQ(Transits(), 1);
+        EXPECT_EQ(Linked(order), 1);
+        EXPECT_EQ(Status(order), QStringLiteral("WCONF"));
+        EXPECT_EQ(Column(QStringLiteral("select doc_status from documents where doc_type = 'TRANZIT'")),
+                  QStringLiteral("TWCONF"));
+        EXPECT_EQ(Scalar(QStringLiteral("select count(*) from send_handovers")).toInt(), 0);
+        EXPECT_EQ(Scalar(QStringLiteral("select count(*) from send_handover_files")).toInt(), 0);
+        EXPECT_EQ(peer.mailbox(depository).size(), 1);
+    }
+
+    QString participant, depository;
+    std::unique_ptr<TFailingSmtpSender> sender;
+};
+
+TEST_F(AttorneySmtpHandOver, AFailureAfterTheMailWentKeepsTheTransitDocumentAndTheNextRunOnlySettlesIt)
+{
+    ZELT_REQUIRE_MAIL_PEER(peer);
+    Configure(*peer, peer->smtp);
+    const int order = Order16_1(QStringLiteral("MANAGED"));
+    TDocumentCollection docs;
+    docs.Add(order);
+    sender->failAfter = true;
+
+    EXPECT_EQ(ErrorOf([&] { Run(docs); }), QStringLiteral("failed after the hand-over"));
+
+    // The export was committed before the hand-over; the statuses wait.
+    EXPECT_EQ(Transits(), 1);
+    EXPECT_EQ(Linked(order), 1);
+    EXPECT_EQ(Status(order), QStringLiteral("SEND"));
+    EXPECT_EQ(Kept(), QStringLiteral("Y 1"));
+    EXPECT_EQ(peer->mailbox(depository).size(), 1);
+
+    sender->failAfter = false;
+    NextRun();
+
+    ExpectSentOnce(*peer, order);
+    EXPECT_TRUE(sender->Log().join(QLatin1Char('\n')).contains(QStringLiteral("были переданы в канал до сбоя")))
+        << sender->Log().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(AttorneySmtpHandOver, AFailedTransmissionIsMadeAgainFromTheKeptPackageNotFromANewExport)
+{
+    ZELT_REQUIRE_MAIL_PEER(peer);
+    const int order = Order16_1(QStringLiteral("MANAGED"));
+    TDocumentCollection docs;
+    docs.Add(order);
+    QString kept;
+    {
+        RefusingRelay relay(peer->smtp, 3);
+        Configure(*peer, relay.port());
+        EXPECT_THROW(Run(docs), EMailSessionError);
+        EXPECT_EQ(relay.accepted(), 3);
+        // A run while the server still refuses sends the kept package, not the orders again.
+        RefusingRelay still(peer->smtp, 3);
+        Configure(*peer, still.port());
+        const QString error = ErrorOf([&] { NextRun(); });
+        EXPECT_EQ(still.accepted(), 3);
+        EXPECT_TRUE(error.contains(QStringLiteral("Не удалось учесть пакеты, переданные в канал pop3smtp")))
+            << error.toStdString();
+    }
+    EXPECT_EQ(Transits(), 1);
+    EXPECT_EQ(Linked(order), 1);
+    EXPECT_EQ(Status(order), QStringLiteral("SEND"));
+    EXPECT_EQ(Kept(), QStringLiteral("N 1"));
+    EXPECT_TRUE(peer->mailbox(depository).isEmpty());
+
+    Configure(*peer, peer->smtp);
+    NextRun();
+
+    ExpectSentOnce(*peer, order);
+    EXPECT_TRUE(sender->Log().join(QLatin1Char('\n')).contains(QStringLiteral("отправляются повторно")))
+        << sender->Log().join(QLatin1Char('\n')).toStdString();
+}
+
+// Runs only as the child of the test below, which asks for it by name.
+TEST_F(AttorneySmtpHandOver, DISABLED_ChildSendsUntilStopped)
+{
+    const QString databaseName = qEnvironmentVariable(kChildDatabase);
+    if (databaseName.isEmpty())
+        GTEST_SKIP() << "the child of a stopped send run";
+    ZELT_REQUIRE_MAIL_PEER(peer);
+    QSqlDatabase connection = server().open(QStringLiteral("parent"), databaseName);
+    QSqlQuery(connection).exec(QStringLiteral("set application_name = 'zelt_attorney_child'"));
+    TDU du(connection);
+    du.CreateDBObjects();
+    DU = &du;
+    ParamStore()->SetPBNI(QStringLiteral("UserID"), qEnvironmentVariableIntValue(kChildUser));
+    participant = qEnvironmentVariable(kChildParticipant);
+    depository = qEnvironmentVariable(kChildDepository);
+    Configure(*peer, peer->smtp);
+    TDocumentCollection docs;
+    docs.Add(qEnvironmentVariableIntValue(kChildOrder));
+    Run(docs);
+    FAIL() << "the run should have been stopped";
+}
+
+TEST_F(AttorneySmtpHandOver, StoppedAfterTheExportWasCommittedTheNextRunMailsTheTransitDocumentOnce)
+{
+    ZELT_REQUIRE_MAIL_PEER(peer);
+    const struct {
+        const char* point;
+        int mailedBefore;
+    } cases[] = {{"send.export-committed", 0}, {"send.handed-over", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.point);
+        participant.clear();
+        Configure(*peer, peer->smtp);
+        const int order = Order16_1(QStringLiteral("MANAGED"));
+        const int transitsBefore = Transits();
+
+        SendInChildStoppedAt(c.point, order);
+
+        EXPECT_EQ(Transits(), transitsBefore + 1);
+        EXPECT_EQ(Linked(order), 1);
+        EXPECT_EQ(Status(order), QStringLiteral("SEND"));
+        EXPECT_EQ(peer->mailbox(depository).size(), c.mailedBefore);
+        NextRun();
+        EXPECT_EQ(Transits(), transitsBefore + 1);
+        EXPECT_EQ(Linked(order), 1);
+        EXPECT_EQ(Status(order), QStringLiteral("WCONF"));
+        EXPECT_EQ(Scalar(QStringLiteral("select count(*) from send_handovers")).toInt(), 0);
+        EXPECT_EQ(Scalar(QStringLiteral("select count(*) from send_handover_files")).toInt(), 0);
+        EXPECT_EQ(peer->mailbox(depository).size(), 1);
+    }
 }
 
 // --- the attorney's side ---

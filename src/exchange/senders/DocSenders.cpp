@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -48,6 +49,37 @@ constexpr int kIconInformation = 64;
 
 // The locks of a run: released when the holder goes, in reverse order.
 using TLockList = std::vector<std::unique_ptr<TLock>>;
+
+// Sets a value for a scope and puts the previous one back however it ends.
+template <class T>
+class TScopedValue
+{
+public:
+    TScopedValue(T& place, T value) : m_place(place), m_previous(place) { m_place = value; }
+    ~TScopedValue() { m_place = m_previous; }
+    TScopedValue(const TScopedValue&) = delete;
+    TScopedValue& operator=(const TScopedValue&) = delete;
+
+private:
+    T& m_place;
+    T m_previous;
+};
+
+QString JoinedNames(const QStringList& files)
+{
+    QStringList names;
+    for (const QString& file : files)
+        names << QFileInfo(file).fileName();
+    return names.join(QLatin1Char(';'));
+}
+
+// The packages of a hand-over whatever their order: the kept ones come back sorted.
+QString HandOverKey(const QString& messageId)
+{
+    QStringList names = messageId.split(QLatin1Char(';'));
+    names.sort(Qt::CaseInsensitive);
+    return names.join(QLatin1Char(';'));
+}
 
 } // namespace
 
@@ -100,8 +132,9 @@ void TOrderSender::PrepareSenderAndSend(TDocumentCollection& DocToSend, const QS
 
     LoadParams();
     Initialize();
-    Reconcile();
+    // A package sent again by Reconcile is marked as the run's own would be.
     FTestMode = ParamStore()->GetPBNB(QStringLiteral("TestMessages"));
+    Reconcile();
     FSignFiles = true;
 
     TLockList documentLocks;
@@ -196,14 +229,35 @@ THandOver TOrderSender::RunHandOver(const QString& messageId) const
 
 void TOrderSender::TransmitHandedOver(const QStringList& Files, const std::function<void()>& transmit)
 {
+    if (FHandOverPass == THandOverPass::Record) {
+        if (!Files.isEmpty()) {
+            THandOver handOver = RunHandOver(JoinedNames(Files));
+            handOver.id = RecordHandOverInRun(handOver);
+            FRecorded.insert(HandOverKey(handOver.messageId), handOver);
+        }
+        return;
+    }
     if (Files.isEmpty()) {
         transmit();
         return;
     }
-    QStringList names;
-    for (const QString& file : Files)
-        names << QFileInfo(file).fileName();
-    const int id = RecordHandOverApart(RunHandOver(names.join(QLatin1Char(';'))));
+    const QString names = JoinedNames(Files);
+    if (FHandOverPass != THandOverPass::Transmit) {
+        const auto found = FRecorded.find(HandOverKey(names));
+        if (found == FRecorded.end())
+            throw Exception(QStringLiteral("Пакеты %1 не найдены среди переданных в канал %2")
+                                .arg(names, TransportTypeValue(FTransportType)));
+        if (found->accepted)
+            return;
+        // A failure leaves the committed hand-over not accepted: the next run
+        // transmits the kept packages again.
+        transmit();
+        MarkHandOverAccepted(found->id);
+        found->accepted = true;
+        FHandedOver = true;
+        return;
+    }
+    const int id = RecordHandOverApart(RunHandOver(names));
     try {
         transmit();
     } catch (...) {
@@ -234,6 +288,11 @@ void TOrderSender::ReconcileHandOvers()
         // One row that cannot be settled must never wedge the channel: it is
         // reported and the run goes on to its own packages.
         try {
+            if (HasHandOverFiles(run)) {
+                ResendKeptRun(run, rows);
+                SettleHandOverRun(run, HandOversOf(TransportTypeValue(FTransportType)));
+                continue;
+            }
             SettleHandOverRun(run, rows);
         } catch (const std::exception& e) {
             const QString text = QStringLiteral("Не удалось учесть пакеты, переданные в канал %1 до сбоя предыдущей "
@@ -242,6 +301,28 @@ void TOrderSender::ReconcileHandOvers()
             DeliveryFailed(text);
         }
     }
+}
+
+void TOrderSender::ResendKeptRun(const QString& run, const QList<THandOver>& rows)
+{
+    const TScopedValue<THandOverPass> pass(FHandOverPass, THandOverPass::Resend);
+    FRecorded.clear();
+    QStringList pending;
+    for (const THandOver& row : rows)
+        if (row.runKey == run) {
+            FRecorded.insert(HandOverKey(row.messageId), row);
+            if (!row.accepted)
+                pending << row.messageId;
+        }
+    if (pending.isEmpty())
+        return;
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        throw Exception(QStringLiteral("Не удалось создать временную папку: %1").arg(folder.errorString()));
+    const QStringList packages = RestoreHandOverFiles(run, folder.path());
+    LogStr(QStringLiteral("Пакеты %1 не были переданы в канал из-за сбоя предыдущей отправки и отправляются повторно")
+               .arg(pending.join(QStringLiteral(", "))));
+    Sending(packages);
 }
 
 void TOrderSender::SettleHandOverRun(const QString& run, const QList<THandOver>& rows)
@@ -271,7 +352,7 @@ void TOrderSender::SettleHandOverRun(const QString& run, const QList<THandOver>&
     InThreadTransaction([&] {
         if (docs.Count() > 0)
             SetSentStatuses(docs);
-        ExecParamSQL(QStringLiteral("delete from send_handovers where run_key = :P0"), {run});
+        DropHandOverRun(run);
     });
     const QString names = packages.join(QStringLiteral(", "));
     if (!gone.isEmpty()) {
@@ -324,13 +405,18 @@ void TOrderSender::SendPackages(TDocumentCollection& DocToSend, const QStringLis
     FNotReadyOrders.clear();
     FPackageList.clear();
     FAutoGenerateDoc.Clear();
+    FRecorded.clear();
     FDocIDs = &DocToSend;
     try {
         StartExport();
         TDocumentCollection work;
         const QList<int> owed = FOwedAnswersOnly ? OwedAnswers() : QList<int>();
+        // The documents of a committed export whose packages still wait for
+        // their hand-over go with those packages, never in a new export.
+        const QList<int> kept = DocsOfKeptHandOvers();
         for (int i = DocToSend.Count() - 1; i >= 0; --i)
-            if (!ReadyToSend(DocToSend[i].DocStatus()) || (FOwedAnswersOnly && !owed.contains(DocToSend[i].DocId()))) {
+            if (!ReadyToSend(DocToSend[i].DocStatus()) || kept.contains(DocToSend[i].DocId())
+                || (FOwedAnswersOnly && !owed.contains(DocToSend[i].DocId()))) {
                 // An answer no longer to be sent is owed no more.
                 if (FOwedAnswersOnly)
                     SettleOwedAnswer(DocToSend[i].DocId());
@@ -343,8 +429,10 @@ void TOrderSender::SendPackages(TDocumentCollection& DocToSend, const QStringLis
         const bool encryptForKVB = FTransportType != TZeltTransportType::ttWeb;
         const TExporterNotifyEvent notify = [this](TDocExporter* sender, TExporterNotifyType type,
                                                    const QVariant& param) { ExporterNotify(sender, type, param); };
+        bool added = false;
         do {
             if (FAutoGenerateDoc.Count() > 0) {
+                added = true;
                 work.Clear();
                 for (int i = 0; i < FAutoGenerateDoc.Count(); ++i) {
                     DocToSend.Add(FAutoGenerateDoc[i].DocId(), FAutoGenerateDoc[i].DocType());
@@ -358,12 +446,42 @@ void TOrderSender::SendPackages(TDocumentCollection& DocToSend, const QStringLis
         for (int i = 0; i < DocToSend.Count(); ++i)
             FRunDocIds << DocToSend[i].DocId();
         LogFmt(QStringLiteral("Отправка пакетов %d"), {int(FPackageList.size())});
-        Sending(FPackageList);
+        // Inside a caller's transaction nothing can be committed first.
+        if (added && HandsOverAtOnce() && ThreadTransaction().TransactionLevel() == 1)
+            SendExportCommittedFirst();
+        else
+            Sending(FPackageList);
     } catch (...) {
         FinishExport(false);
         throw;
     }
     FinishExport(true);
+}
+
+void TOrderSender::SendExportCommittedFirst()
+{
+    {
+        const TScopedValue<THandOverPass> pass(FHandOverPass, THandOverPass::Record);
+        Sending(FPackageList);
+    }
+    if (FRecorded.isEmpty()) {
+        Sending(FPackageList);
+        return;
+    }
+    // The packages as the run lists them (encrypted ones by their ".CRY"
+    // name) and any encrypted twin the mail channels would send.
+    QStringList files;
+    for (const QString& package : FPackageList)
+        for (const QString& file : {package, ChangeFileExt(package, QStringLiteral(".CRY"))})
+            if (QFileInfo::exists(file) && !files.contains(file, Qt::CaseInsensitive))
+                files << file;
+    StoreHandOverFiles(FRunKey, files);
+    TZeltTransaction& transaction = ThreadTransaction();
+    transaction.CommitTransaction();
+    CrashPoint("send.export-committed");
+    transaction.BeginTransaction();
+    const TScopedValue<THandOverPass> pass(FHandOverPass, THandOverPass::TransmitRecorded);
+    Sending(FPackageList);
 }
 
 void TOrderSender::ExporterNotify(TDocExporter*, TExporterNotifyType AExporterNotifyType, const QVariant& AParam)
@@ -401,8 +519,13 @@ void TOrderSender::FinishExport(bool setStatuses)
     }
     FPackageList.clear();
     // After a failure the run's transaction is rolled back: no status is written.
-    if (setStatuses && FDocIDs)
+    if (setStatuses && FDocIDs) {
         SetSentStatuses(*FDocIDs);
+        // The statuses settle the hand-overs committed with the export.
+        if (!FRecorded.isEmpty())
+            DropHandOverRun(FRunKey);
+    }
+    FRecorded.clear();
 }
 
 void TOrderSender::SetSentStatuses(TDocumentCollection& Docs)

@@ -10,6 +10,7 @@
 #include "exchange/senders/SendHandOver.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -78,6 +79,10 @@ public:
     // The run's transaction was rolled back: the channel drops what it keeps
     // for the commit. Nothing here.
     virtual void RunRolledBack() {}
+    // True for a channel whose transmission the run's rollback cannot undo
+    // (it hands over through TransmitHandedOver). A run of such a channel in
+    // which an exporter added documents of its own commits its export first.
+    virtual bool HandsOverAtOnce() const { return false; }
 
     // The send run. DocToSend keeps the documents sent (and those created for
     // them); FileList is sent unchanged with RepeatedSending. ACreateLock takes
@@ -145,6 +150,15 @@ protected:
     // SEND get the statuses a sent document gets, the rows go, in one
     // transaction; one not accepted (stopped during the transmission itself)
     // is counted as sent too, never sent again, with a warning in the run log.
+    //
+    // A run of a channel that hands over at once, in which an exporter added
+    // documents (a transit document made for the orders, say), must neither
+    // lose them once their package went nor make them a second time: it
+    // commits its export (the documents, their packages and the hand-overs,
+    // not accepted) first, then transmits, and sets the statuses in a step of
+    // its own. A hand-over of such a run that was not accepted (its
+    // transmission failed) is transmitted again from the kept packages by the
+    // next run, before that run's own export.
     void ReconcileHandOvers();
     void SettleHandOverRun(const QString& run, const QList<THandOver>& rows);
     // Gives the documents in SEND their sent statuses (and the attorney's);
@@ -185,6 +199,13 @@ protected:
     QString FRunKey;
     // Something of the current run was handed to the channel.
     bool FHandedOver = false;
+    // What TransmitHandedOver does with a package: hands it over at once;
+    // only records its hand-over (the export is committed next); transmits
+    // what was recorded; or transmits again what a failed run kept.
+    enum class THandOverPass { Transmit, Record, TransmitRecorded, Resend };
+    THandOverPass FHandOverPass = THandOverPass::Transmit;
+    // The hand-overs recorded or kept, by their packages' names.
+    QMap<QString, THandOver> FRecorded;
     QStringList FDeliveryFailures;
     // A send run of this sender is going on (PrepareSenderAndSend).
     bool FRunGoingOn = false;
@@ -196,6 +217,11 @@ private:
     // A run that failed still reports what it could not deliver.
     void ReportFailuresOfFailedRun();
     void SendInTransaction(TDocumentCollection& DocToSend, const QStringList& FileList, bool RepeatedSending);
+    // Records the hand-overs of the packages, commits them with the export
+    // and the packages kept, opens the next step's transaction and transmits.
+    void SendExportCommittedFirst();
+    // Transmits again the packages kept for the run whose hand-overs were not all accepted.
+    void ResendKeptRun(const QString& run, const QList<THandOver>& rows);
     QString SummaryText(const TDocumentCollection& DocToSend) const;
 };
 

@@ -32,6 +32,7 @@ public:
     void PermanentSaveParams() override;
     // One new message of the outbox per attempt, submitted when it carries files.
     void Sending(const QStringList& Files) override;
+    bool HandsOverAtOnce() const override { return true; }
     void LogSendParams() override;
 
     TMAPISession* Session() const { return FSession.get(); }

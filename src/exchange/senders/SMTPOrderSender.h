@@ -42,6 +42,7 @@ public:
     // Writes the settings; the account only when it is the SMTP's own.
     void PermanentSaveParams() override;
     void Sending(const QStringList& Files) override;
+    bool HandsOverAtOnce() const override { return true; }
     void LogSendParams() override;
 
     // Connects with the settings and disconnects; a failure raises the client's error.

@@ -1,11 +1,15 @@
 #include "exchange/senders/SendHandOver.h"
 
+#include "core/Exceptions.h"
 #include "core/data/DBLib.h"
 #include "core/data/DU.h"
 #include "core/data/DataSet.h"
 #include "core/data/KvbTable.h"
 #include "core/data/PgConnection.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QUuid>
 
@@ -96,7 +100,61 @@ void ForgetHandOver(int id)
 
 void ForgetHandOverRun(const QString& runKey)
 {
-    Apart([&] { ExecParamSQL(QStringLiteral("delete from send_handovers where run_key = :P0"), {runKey}); });
+    Apart([&] { DropHandOverRun(runKey); });
+}
+
+void DropHandOverRun(const QString& runKey)
+{
+    ExecParamSQL(QStringLiteral("delete from send_handover_files where run_key = :P0"), {runKey});
+    ExecParamSQL(QStringLiteral("delete from send_handovers where run_key = :P0"), {runKey});
+}
+
+void StoreHandOverFiles(const QString& runKey, const QStringList& files)
+{
+    for (const QString& path : files) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw Exception(QStringLiteral("Не удалось прочитать файл %1: %2").arg(path, file.errorString()));
+        ExecParamSQL(QStringLiteral("insert into send_handover_files (run_key, file_name, content) values (:P0, :P1, :P2)"),
+                     {runKey, QFileInfo(path).fileName(), file.readAll()}, {ftString, ftString, ftBlob});
+    }
+}
+
+bool HasHandOverFiles(const QString& runKey)
+{
+    return GetParamValue(QStringLiteral("select count(*) from send_handover_files where run_key = :P0"), {runKey})
+               .toInt()
+           > 0;
+}
+
+QStringList RestoreHandOverFiles(const QString& runKey, const QString& folder)
+{
+    QDir().mkpath(folder);
+    const std::unique_ptr<TKVBQuery> rows = OpenParamQuery(
+        QStringLiteral("select file_name, content from send_handover_files where run_key = :P0 order by file_name"),
+        {runKey});
+    QStringList paths;
+    for (rows->First(); !rows->Eof(); rows->Next()) {
+        const QString path = QDir(folder).filePath(rows->FBNS(QStringLiteral("file_name")));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || file.write(rows->FieldByName(QStringLiteral("content")).AsBytes()) < 0 || !file.flush())
+            throw Exception(QStringLiteral("Не удалось записать файл %1: %2").arg(path, file.errorString()));
+        paths << path;
+    }
+    return paths;
+}
+
+QList<int> DocsOfKeptHandOvers()
+{
+    const std::unique_ptr<TKVBQuery> rows = OpenParamQuery(
+        QStringLiteral("select doc_ids from send_handovers h where exists "
+                       "(select 1 from send_handover_files f where f.run_key = h.run_key)"),
+        {});
+    QList<int> ids;
+    for (rows->First(); !rows->Eof(); rows->Next())
+        ids << idsOf(rows->FBNS(QStringLiteral("doc_ids")));
+    return ids;
 }
 
 QList<THandOver> HandOversOf(const QString& channel, const QString& folder)

@@ -44,6 +44,19 @@ void ForgetHandOverRun(const QString& runKey);
 // The channel's committed rows; for the exchange folder, those of the folder.
 QList<THandOver> HandOversOf(const QString& channel, const QString& folder = QString());
 
+// The packages of a run whose export was committed before its hand-over
+// (send_handover_files), written and read on the thread's connection, in
+// whatever transaction it has open; they go with the run's rows.
+void StoreHandOverFiles(const QString& runKey, const QStringList& files);
+bool HasHandOverFiles(const QString& runKey);
+// Writes the run's packages into the folder under their own names; answers their paths.
+QStringList RestoreHandOverFiles(const QString& runKey, const QString& folder);
+// The documents of the runs whose packages are kept: they wait for their
+// hand-over to be settled and are not exported again.
+QList<int> DocsOfKeptHandOvers();
+// The run's rows and packages, in whatever transaction the thread has open.
+void DropHandOverRun(const QString& runKey);
+
 // A key for the rows of one run.
 QString NewRunKey();
 

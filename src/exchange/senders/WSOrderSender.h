@@ -12,4 +12,5 @@ public:
     // No settings of its own.
     void PermanentSaveParams() override {}
     void Sending(const QStringList& Files) override;
+    bool HandsOverAtOnce() const override { return true; }
 };

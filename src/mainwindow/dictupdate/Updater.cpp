@@ -48,8 +48,8 @@ const char* const kProtectedTables[] = {
     "user_activity", "dictionaries", "adm_actions", "adm_actions_strings", "adm_actions_translate_rules",
     "adm_actions_types", "system_messages", "system_message_types", "documents", "doc_doc", "doc_file",
     "doc_versions", "docs_info", "document_file", "out_docs", "files", "files_arh", "file_file", "file_types",
-    "confirm_files", "confirm_messages", "confirm_packages", "send_handovers", "zelt_stored_texts",
-    "distr_center_tables", "distribution_centers", "sqls", "sql_descriptors", "doc_categories",
+    "confirm_files", "confirm_messages", "confirm_packages", "send_handovers", "send_handover_files",
+    "zelt_stored_texts", "distr_center_tables", "distribution_centers", "sqls", "sql_descriptors", "doc_categories",
     "doc_category_doc_type_codes", "doc_type_categories", "doc_filters", "doc_list_columns", "order_views",
     "xml_templates", "dbf_templates", "rpt_templates", "rpt_rel_od", "xml_schemas", "xml_schema_types", "help_files",
     "order_descriptors", "transforms"};
