@@ -3,6 +3,7 @@
 // and marks the transit document sent.
 
 #include "ExchangeRunTestSupport.h"
+#include "StoppedChild.h"
 #include "MailPeer.h"
 #include "RefusingRelay.h"
 
@@ -262,30 +263,15 @@ protected:
     // stopped dead at the crash point; waits until its session is gone too.
     void SendInChildStoppedAt(const char* point, int order)
     {
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QLatin1String(kChildDatabase), database().name());
-        environment.insert(QLatin1String(kChildUser), QString::number(userId));
-        environment.insert(QLatin1String(kChildOrder), QString::number(order));
-        environment.insert(QLatin1String(kChildParticipant), participant);
-        environment.insert(QLatin1String(kChildDepository), depository);
-        environment.insert(QStringLiteral("ZELT_CRASH_POINT"), QString::fromLatin1(point));
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(),
-                    {QStringLiteral("--gtest_filter=AttorneySmtpHandOver.DISABLED_ChildSendsUntilStopped"),
-                     QStringLiteral("--gtest_also_run_disabled_tests")});
-        ASSERT_TRUE(child.waitForStarted());
-        ASSERT_TRUE(child.waitForFinished(120000));
-        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAll().toStdString();
-        for (int i = 0; i < 200; ++i) {
-            if (Scalar(QStringLiteral("select count(*) from pg_stat_activity where datname = current_database() "
-                                      "and pid <> pg_backend_pid() and application_name = 'zelt_attorney_child'"))
-                    .toInt()
-                == 0)
-                break;
-            QThread::msleep(50);
-        }
+        const TStoppedChild child = RunChildStoppedAt(
+            point, QStringLiteral("AttorneySmtpHandOver.DISABLED_ChildSendsUntilStopped"),
+            {{QLatin1String(kChildDatabase), database().name()},
+             {QLatin1String(kChildUser), QString::number(userId)},
+             {QLatin1String(kChildOrder), QString::number(order)},
+             {QLatin1String(kChildParticipant), participant},
+             {QLatin1String(kChildDepository), depository}},
+            db(), QStringLiteral("zelt_attorney_child"));
+        ASSERT_TRUE(child.stopped) << child.output.toStdString();
     }
     // The next run of every document in SEND, the way the send turn does it.
     void NextRun()

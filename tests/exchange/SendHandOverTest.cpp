@@ -4,6 +4,7 @@
 // mail and web hand-overs recorded apart are settled by the next run.
 
 #include "ExchangeRunTestSupport.h"
+#include "StoppedChild.h"
 
 #include "ErrorOf.h"
 #include "core/data/DBLib.h"
@@ -59,30 +60,14 @@ protected:
     // database session is gone too.
     void SendInChildStoppedAt(const char* point, const QString& folder, int order)
     {
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QLatin1String(kChildFolder), folder);
-        environment.insert(QLatin1String(kChildDatabase), database().name());
-        environment.insert(QLatin1String(kChildUser), QString::number(userId));
-        environment.insert(QLatin1String(kChildOrder), QString::number(order));
-        environment.insert(QStringLiteral("ZELT_CRASH_POINT"), QString::fromLatin1(point));
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(),
-                    {QStringLiteral("--gtest_filter=SendHandOver.DISABLED_ChildSendsUntilStopped"),
-                     QStringLiteral("--gtest_also_run_disabled_tests")});
-        ASSERT_TRUE(child.waitForStarted());
-        ASSERT_TRUE(child.waitForFinished(120000));
-        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAll().toStdString();
-        // The server ends the stopped run's session (rolling its transaction back) a moment later.
-        for (int i = 0; i < 200; ++i) {
-            if (Scalar(QStringLiteral("select count(*) from pg_stat_activity where datname = current_database() "
-                                      "and pid <> pg_backend_pid() and application_name = 'zelt_send_child'"))
-                    .toInt()
-                == 0)
-                break;
-            QThread::msleep(50);
-        }
+        const TStoppedChild child = RunChildStoppedAt(
+            point, QStringLiteral("SendHandOver.DISABLED_ChildSendsUntilStopped"),
+            {{QLatin1String(kChildFolder), folder},
+             {QLatin1String(kChildDatabase), database().name()},
+             {QLatin1String(kChildUser), QString::number(userId)},
+             {QLatin1String(kChildOrder), QString::number(order)}},
+            db(), QStringLiteral("zelt_send_child"));
+        ASSERT_TRUE(child.stopped) << child.output.toStdString();
     }
 };
 

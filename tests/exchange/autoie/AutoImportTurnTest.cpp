@@ -3,6 +3,7 @@
 #include "exchange/autoie/AutoImport.h"
 
 #include "../ExchangeRunTestSupport.h"
+#include "../StoppedChild.h"
 #include "../../documents/fakes/FakeDocToXMLFile.h"
 #include "../../testsupport/TempDir.h"
 #include "core/Exceptions.h"
@@ -626,28 +627,14 @@ protected:
     // is gone when this returns. False when it ended otherwise.
     bool KilledTurn(const char* point, QString& output)
     {
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QLatin1String(kChildRoot), root.path());
-        environment.insert(QLatin1String(kChildDatabase), database().name());
-        environment.insert(QLatin1String(kChildUser), QString::number(userId));
-        environment.insert(QStringLiteral("ZELT_CRASH_POINT"), QLatin1String(point));
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(),
-                    {QStringLiteral("--gtest_filter=KilledImportTurn.DISABLED_ChildRunsATurn"),
-                     QStringLiteral("--gtest_also_run_disabled_tests")});
-        child.waitForFinished(120000);
-        output = QString::fromUtf8(child.readAll());
-        // The server ends the dead process's session a moment later.
-        for (int i = 0; i < 200; ++i) {
-            if (Count(QStringLiteral("pg_stat_activity where datname = current_database() and pid <> pg_backend_pid() "
-                                     "and application_name = 'zelt_autoimport_child'"))
-                == 0)
-                break;
-            QThread::msleep(50);
-        }
-        return child.exitStatus() == QProcess::CrashExit;
+        const TStoppedChild child =
+            RunChildStoppedAt(point, QStringLiteral("KilledImportTurn.DISABLED_ChildRunsATurn"),
+                              {{QLatin1String(kChildRoot), root.path()},
+                               {QLatin1String(kChildDatabase), database().name()},
+                               {QLatin1String(kChildUser), QString::number(userId)}},
+                              db(), QStringLiteral("zelt_autoimport_child"));
+        output = child.output;
+        return child.stopped;
     }
 
     QSqlDatabase m_parentConnection;
