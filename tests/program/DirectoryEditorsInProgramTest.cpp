@@ -76,6 +76,9 @@ const std::vector<TDirectoryCase>& Cases()
          {S("name"), S("Центр новый")}},
         {dtIntermediaries, "btAdd", {{S("intm_name"), S("Посредник проверки")}, {S("intm_code"), S("ZQINT1")}},
          {S("intm_inn"), S("7700000000")}},
+        // The registrators' view computes two of its flags: the rows go to persons.
+        {dtRegistrators, "btAdd", {{S("person_code"), S("ZQREG1")}, {S("short_name"), S("Регистратор")}},
+         {S("short_name"), S("Регистратор новый")}},
         {dtTrztContragents, "btAdd", {{S("person_code"), S("ZQTRZ1")}, {S("inn"), S("7700000001")}, {S("short_name"), S("Участник")}},
          {S("short_name"), S("Участник новый")}},
     };

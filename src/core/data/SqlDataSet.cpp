@@ -692,8 +692,10 @@ QString TSqlDataSet::ColumnOf(const TField& field) const
 
 bool TSqlDataSet::BelongsToTable(const TTableInfo& table, const TField& field) const
 {
-    return !field.Origin().isEmpty() && field.Origin() == table.relName
-        && table.columns.contains(ColumnOf(field).toUpper());
+    const bool ownOrigin = field.Origin() == table.relName
+                           || (!m_writtenThroughView.isEmpty()
+                               && field.Origin().compare(m_writtenThroughView, Qt::CaseInsensitive) == 0);
+    return !field.Origin().isEmpty() && ownOrigin && table.columns.contains(ColumnOf(field).toUpper());
 }
 
 QVector<QVariant> TSqlDataSet::KeyValues(const TTableInfo& table, const QVector<QVariant>& values) const

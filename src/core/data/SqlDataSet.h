@@ -134,6 +134,9 @@ public:
     // A field read under another name ("select eb_kvb_code kvb_code ...") is
     // written to that column of the update table.
     void SetFieldColumn(const QString& fieldName, const QString& column);
+    // The fields read from the view count as the update table's own (the
+    // table the view shows rows of), where the view itself cannot be written.
+    void SetWrittenThroughView(const QString& view) { m_writtenThroughView = view; }
 
 protected:
     // Runs the statement (values bound to $1, $2 ... in order) and reads its rows.
@@ -174,6 +177,7 @@ private:
 
     QSqlDatabase m_connection;
     QHash<QString, QString> m_fieldColumns; // upper-case field name -> column
+    QString m_writtenThroughView;
     bool m_enableBCD = true;
     bool m_decimalsAsVariant = false;
     std::unique_ptr<TTableInfo> m_table;

@@ -269,6 +269,11 @@ QString DirectoryWriteKey(const TDirectoryConfig& config)
     }
 }
 
+QString DirectoryWriteTable(const TDirectoryConfig& config)
+{
+    return config.type == dtRegistrators ? QStringLiteral("persons") : QString();
+}
+
 QString ParentFilterText(const QString& fields, const QString& values, TValType valueType)
 {
     const QStringList names = fields.split(QLatin1Char(';'));

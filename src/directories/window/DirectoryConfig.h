@@ -106,6 +106,11 @@ QString DirectorySelectText(const TDirectoryConfig& config);
 // index of its own (the views of persons, a table without a key).
 QString DirectoryWriteKey(const TDirectoryConfig& config);
 
+// The table the window's rows are written to where the source is a view whose
+// columns are not all writable (the registrators' view computes two of its
+// flags); empty: the source itself.
+QString DirectoryWriteTable(const TDirectoryConfig& config);
+
 // The filter text of a parent key: the fields and values, each list separated
 // by ";", compared one by one, in parentheses joined by " and (". The first
 // value is bare for vtInteger when it is a whole number, every other value in

@@ -316,6 +316,10 @@ void TfrmDirectory::OpenTable(const TDirectoryConfig& config)
         return;
     tblDirectory->SetSQLText(sql);
     tblDirectory->SetKeyFields(DirectoryWriteKey(config));
+    if (const QString table = DirectoryWriteTable(config); !table.isEmpty()) {
+        tblDirectory->SetUniqueTable(table);
+        tblDirectory->SetWrittenThroughView(config.source);
+    }
     tblDirectory->Open();
     if (const TDirectoryEditorRow row = DirectoryEditorRow(FDirectoryType); row.afterOpen)
         row.afterOpen(*tblDirectory);
