@@ -103,6 +103,15 @@ void addMissingColumns()
     ExecuteStatement(QStringLiteral("alter table sections add column if not exists person_id_krvh integer"));
 }
 
+// The texts of the first version's kinds, which a database made before the
+// initial schema gave them lacks; a text a user gave is kept.
+void addMissingKindTexts()
+{
+    ExecuteStatement(QStringLiteral("insert into doc_types (doc_type, description, filtered) values "
+                                    "('ORDER', 'Поручение', 1), ('REPORT', 'Отчет', 1), "
+                                    "('PATTERN', 'Шаблон поручения', 0) on conflict (doc_type) do nothing"));
+}
+
 } // namespace
 
 void CreateProgramRelations()
@@ -111,6 +120,7 @@ void CreateProgramRelations()
         return;
     // Before the views: a view's "select *" takes the columns there are.
     addMissingColumns();
+    addMissingKindTexts();
     for (const ProgramView& view : kViews)
         makeView(QString::fromLatin1(view.name), QString::fromLatin1(view.select));
     makeCodeListTable();

@@ -19,4 +19,4 @@ void CreateProgramRelations();
 // Raised whenever what CreateProgramRelations makes changes, so that the
 // resources' digest changes and databases already at the program's version
 // take the new relations at their next start.
-constexpr int kProgramRelationsRevision = 4;
+constexpr int kProgramRelationsRevision = 5;

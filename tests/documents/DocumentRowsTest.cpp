@@ -187,7 +187,9 @@ TEST_F(DocumentRows, KindDescriptionsComeFromTheTableOrAreMinusOne)
                                                                        "where doc_type = 'TRANZIT'"))
                                                     .toString());
     ASSERT_EQ(Scalar(QStringLiteral("select count(*) from doc_types where doc_type = 'IMPORT'")).toInt(), 0);
-    EXPECT_EQ(GetDocTypeDescription(dtImport), QStringLiteral("-1"));
+    EXPECT_EQ(GetDocTypeDescription(dtImport), QStringLiteral("-1"));    // The first version's orders and reports have their texts, which the lists show as "Тип документа".
+    EXPECT_EQ(GetDocTypeDescription(dtOrder), QStringLiteral("Поручение"));
+    EXPECT_EQ(GetDocTypeDescription(dtReport), QStringLiteral("Отчет"));
 }
 
 TEST_F(DocumentRows, TheCurrentVersionNamesEveryStatusAndKeepStatusTheProgramWrites)

@@ -100,7 +100,9 @@ protected:
         // The columns the initial schema gained after that build, and the KRVH link it never made.
         Exec(QStringLiteral("drop view if exists q_krvh_sections; "
                             "alter table s_update_log drop column apply_date, drop column error_str; "
-                            "alter table sections drop column if exists person_id_krvh"));
+                            "alter table sections drop column if exists person_id_krvh; "
+                            "delete from doc_types where doc_type in ('ORDER', 'PATTERN'); "
+                            "update doc_types set description = 'Отчет депозитария' where doc_type = 'REPORT'"));
         return {emptied, usersOwn};
     }
     // The columns of the list that the table has, in the list's order.
@@ -159,6 +161,10 @@ TEST_F(ResourceRefreshTest, ADatabaseOfAnEarlierBuildTakesTheResourcesOnceAtTheN
               QStringLiteral("apply_date,error_str"));
     EXPECT_EQ(columnsThere("sections", {QStringLiteral("person_id_krvh")}), QStringLiteral("person_id_krvh"));
     EXPECT_TRUE(relationExists("q_krvh_sections"));
+    // The first version's kinds get their texts; one a user gave stays.
+    EXPECT_EQ(Column(QStringLiteral("select doc_type || ':' || description from doc_types where doc_type in "
+                                    "('ORDER', 'REPORT', 'PATTERN') order by 1")),
+              QStringLiteral("ORDER:Поручение,PATTERN:Шаблон поручения,REPORT:Отчет депозитария"));
     EXPECT_EQ(formChoices(), choices);
     EXPECT_EQ(keptDigest(), libraryDigest());
     EXPECT_EQ(errorBoxes(), QStringList());

@@ -12,6 +12,14 @@ create table doc_types (
 )
 go
 
+-- The kinds of the first version, which no version step names: the document
+-- lists show their text in the column "Тип документа".
+insert into doc_types (doc_type, description, filtered) values
+  ('ORDER', 'Поручение', 1),
+  ('REPORT', 'Отчет', 1),
+  ('PATTERN', 'Шаблон поручения', 0)
+go
+
 -- Document statuses with their display texts; filtered 1 offers the status in
 -- the status filter of the document lists.
 create table doc_status (
