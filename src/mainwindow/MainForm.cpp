@@ -24,6 +24,7 @@
 #include "mainwindow/actions/MenuLayout.h"
 #include "mainwindow/dictupdate/ApplyUpdateForm.h"
 #include "mainwindow/availability/AvailabilityActionsManager.h"
+#include "mainwindow/doclist/LoadedDocumentText.h"
 #include "mainwindow/doclist/UnreadCounter.h"
 #include "mainwindow/lifecycle/ClosingRules.h"
 #include "mainwindow/lifecycle/CrashReportFiles.h"
@@ -61,6 +62,9 @@
 TfrmMain* frmMain = nullptr;
 
 namespace {
+
+// A load's summary stays in the status line long enough to be read.
+constexpr int kLoadedMessageMs = 30000;
 
 bool Connected()
 {
@@ -654,6 +658,18 @@ void TfrmMain::ShowDocInList(int docId, int categoryId)
 {
     if (TfrmMainView* view = ActiveListView())
         view->SetPosition(docId, categoryId);
+}
+
+void TfrmMain::ShowLoadedDocuments(const TImportOutcome& outcome)
+{
+    TLoadedDocumentPlace last;
+    if (!outcome.docIds.empty()) {
+        if (TfrmMainView* view = ActiveListView())
+            last = view->ShowLoadedDocument(outcome.docIds.back());
+    }
+    const QString text = LoadedDocumentText(outcome, last);
+    if (!text.isEmpty())
+        statusBar()->showMessage(text, kLoadedMessageMs);
 }
 
 void TfrmMain::StartRefreshListTimer(bool start)

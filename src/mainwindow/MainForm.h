@@ -68,6 +68,7 @@ public:
     void FocusList() override;
     TIntArray ListSelectedDocIds() override;
     void ShowDocInList(int docId, int categoryId) override;
+    void ShowLoadedDocuments(const TImportOutcome& outcome) override;
     void StartRefreshListTimer(bool start) override;
     void StartUnreadCountThread() override;
     void ShowListFilters(bool visible) override;

@@ -151,6 +151,14 @@ TEST_F(CategoryListQueriesTest, EveryWrittenCategoryRunsAsTheListRunsItWithItsCo
                         lacking.insert(code + QLatin1Char('.') + field.toLower());
             }
         }
+        // "Загрузить" asks each category whether it lists the document it loaded.
+        {
+            QSqlQuery q(db());
+            Exec(QStringLiteral("savepoint list_query"));
+            if (!q.exec(DocInCategoryStatement(sql, 1)) || !q.next())
+                failing.insert(code + QStringLiteral(" (listed?): ") + q.lastError().text().section(QLatin1Char('\n'), 0, 0));
+            Exec(QStringLiteral("rollback to savepoint list_query"));
+        }
         ++run;
     }
     EXPECT_GT(run, 0);

@@ -2,6 +2,7 @@
 #include "mainwindow/doclist/DatePeriods.h"
 #include "mainwindow/doclist/FilterConditions.h"
 #include "mainwindow/doclist/ListTexts.h"
+#include "mainwindow/doclist/LoadedDocumentText.h"
 #include "mainwindow/doclist/RowStyle.h"
 
 #include "core/Exceptions.h"
@@ -68,6 +69,67 @@ TEST(DocListTexts, EveryPeriodGivesItsExactCondition)
     for (const auto& c : cases)
         EXPECT_EQ(KeepPeriodCondition(c.keep, c.period, c.from, c.to, today), QString::fromUtf8(c.text))
             << c.keep << "/" << c.period;
+}
+
+TEST(DocListTexts, ALoadedDocumentWidensThePeriodOnlyAsFarAsItsDate)
+{
+    const QDate today(2024, 3, 15);
+    const struct
+    {
+        int period;
+        QDate from, to, doc;
+        int shown;
+    } cases[] = {
+        {0, {}, {}, today, 0},                              // today's document under "сегодня"
+        {0, {}, {}, today.addDays(-10), 1},                 // "месяц"
+        {1, {}, {}, today.addDays(-100), 2},                // "полгода"
+        {0, {}, {}, today.addDays(-365), 3},                // the first day of "год"
+        {0, {}, {}, QDate(2021, 6, 1), 4},                  // older: "всё время"
+        {2, {}, {}, today.addDays(3), 4},                   // a date to come is under no preset
+        {0, {}, {}, QDate(), 4},                            // no date: every bound hides it
+        {3, {}, {}, today.addDays(-5), 3},                  // already shown: the chooser stays
+        {4, {}, {}, QDate(2001, 1, 1), 4},
+        {kOwnPeriod, QDate(2024, 1, 1), QDate(2024, 1, 31), QDate(2024, 1, 20), kOwnPeriod},
+        {kOwnPeriod, QDate(2024, 1, 1), QDate(2024, 1, 31), today, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PeriodIndexShowing(c.period, c.from, c.to, today, c.doc), c.shown)
+            << c.period << " " << c.doc.toString(Qt::ISODate).toStdString();
+}
+
+TEST(DocListTexts, TheLoadedDocumentIsLookedForInTheCategoryAsItsListRunsIt)
+{
+    EXPECT_EQ(DocInCategoryStatement(QStringLiteral("select d.doc_id from documents d where d.doc_type = 'ORDER' order by d.doc_num"), 42),
+              QStringLiteral("select exists (select d.doc_id from documents d where d.doc_type = 'ORDER' \r\n  and d.doc_id = 42)"));
+}
+
+TEST(DocListTexts, TheStatusLineSaysWhatALoadMadeAndWhereItIs)
+{
+    const TLoadedDocumentPlace shown{QStringLiteral("M-63-1"), QDate(2024, 5, 2), QStringLiteral("Поручения"), true};
+    TLoadedDocumentPlace filtered = shown;
+    filtered.current = false;
+    TLoadedDocumentPlace nowhere = shown;
+    nowhere.category.clear();
+    const QString failure = QStringLiteral("Не удалось загрузить документ [/tmp/b.xml] \rНеверный формат");
+    const struct
+    {
+        TImportOutcome outcome;
+        TLoadedDocumentPlace place;
+        const char* text;
+    } cases[] = {
+        {{0, {}, {}}, {}, ""},
+        {{1, {7}, {}}, shown, "Загружен документ № M-63-1 от 02.05.2024 выбран в категории «Поручения»"},
+        {{3, {7, 8, 9}, {}}, shown, "Загружено документов: 3; последний № M-63-1 от 02.05.2024 выбран в категории «Поручения»"},
+        {{1, {7}, {}}, filtered, "Загружен документ № M-63-1 от 02.05.2024 в категории «Поручения» (скрыт фильтром списка)"},
+        {{1, {7}, {}}, nowhere, "Загружен документ № M-63-1 от 02.05.2024 (ни одна из Ваших категорий его не показывает)"},
+        {{1, {}, failure}, {}, "Не удалось загрузить документ [/tmp/b.xml] Неверный формат"},
+        {{2, {7}, failure}, shown,
+         "Загружен документ № M-63-1 от 02.05.2024 выбран в категории «Поручения». Не удалось загрузить документ "
+         "[/tmp/b.xml] Неверный формат"},
+        {{1, {}, {}}, {}, "Файлы прочитаны, новых документов в них нет"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LoadedDocumentText(c.outcome, c.place), QString::fromUtf8(c.text));
 }
 
 TEST(DocListTexts, TheStatementKeepsOrClearsItsOrderAndCarriesTheReadMark)

@@ -234,7 +234,7 @@ private:
 
 // An order of type 63, dated today and to be executed today, as its
 // descriptor's template reads it.
-inline QByteArray Order63(const QString& number)
+inline QByteArray Order63(const QString& number, const QDate& date = QDate::currentDate())
 {
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Batch><Documents_amount>1</Documents_amount>"
                           "<Document DOC_ID=\"1\" version=\"1\"><ORDER_HEADER><deposit_c>KVB000000000</deposit_c>"
@@ -244,7 +244,7 @@ inline QByteArray Order63(const QString& number)
                           "<security_code>SEC1</security_code><fixing_date>%2</fixing_date>"
                           "<corp_type_code>MEET</corp_type_code><depo_acc_code>ACC1</depo_acc_code><base_on>B</base_on>"
                           "</GF063></Document></Batch>")
-        .arg(number, QDate::currentDate().toString(Qt::ISODate))
+        .arg(number, date.toString(Qt::ISODate))
         .toUtf8();
 }
 

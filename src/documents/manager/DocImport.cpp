@@ -62,6 +62,33 @@ bool TDocManager::ImportDoc(int)
     }
     const QStringList files = FileDialogs().OpenFiles(QString::fromUtf8(kImportFilter), SettingText("LastDir"), true);
     const int count = files.size();
+    FLastImport = TImportOutcome{};
+    FLastImport.files = count;
+    if (count == 0)
+        return true;
+    // The loaders write documents by many paths (orders, reports, letters,
+    // packages); what they wrote is what the table gained meanwhile. Another
+    // workstation's document of the same seconds would count too, which only
+    // the message about it could show.
+    const int lastBefore = GetParamValue(QStringLiteral("select coalesce(max(doc_id), 0) from documents"), {}).toInt();
+    struct TCollect
+    {
+        TImportOutcome& outcome;
+        int lastBefore;
+        ~TCollect()
+        {
+            try {
+                const QString ids = GetParamValue(QStringLiteral("select coalesce(string_agg(doc_id::text, ',' order by "
+                                                                 "doc_id), '') from documents where doc_id > :P0"),
+                                                  {lastBefore})
+                                        .toString();
+                for (const QString& id : ids.split(QLatin1Char(','), Qt::SkipEmptyParts))
+                    outcome.docIds.push_back(id.toInt());
+            } catch (const std::exception&) {
+                // The loads' own outcome stands; only the summary lacks them.
+            }
+        }
+    } collect{FLastImport, lastBefore};
     struct TProgressClose
     {
         bool shown = false;
@@ -90,6 +117,7 @@ bool TDocManager::ImportDoc(int)
                 LoadOrderFile(file);
             }
         } catch (const Exception& e) {
+            FLastImport.refusal = e.message();
             AppFlasher().StartAppFlasher(false);
             if (i == count - 1)
                 throw;

@@ -2,6 +2,7 @@
 
 #include "documents/codes/ZeltTypesExt.h"
 #include "documents/codes/ZeltUtils.h"
+#include "documents/manager/ImportOutcome.h"
 #include "documents/manager/DocStepRules.h"
 #include "documents/manager/TranzitAnswers.h"
 #include "documents/transit/TranzitUtils.h"
@@ -230,6 +231,8 @@ public:
 
     // Loads the files the user picks; without the right IMPORT only LastError is set. Always True.
     bool ImportDoc(int DocID);
+    // What the last ImportDoc loaded, also when it raised.
+    const TImportOutcome& LastImport() const { return FLastImport; }
     // 0 order file, 1 archive of reports or notices, 2 FATCA/CRS questionnaire;
     // raises the FATCA mask message for a misnamed questionnaire.
     int GetImportFileKind(const QString& FileName);
@@ -331,6 +334,8 @@ public:
 
 private:
     struct TReplacing;
+
+    TImportOutcome FLastImport;
 
     bool CreateOrderDoc(TDocTypeExt subtype);
     bool CreateTranzitDoc(TDocTypeExt ExtType, TTranzitDocType TranzitType);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/codes/ZeltUtils.h"
+#include "documents/manager/ImportOutcome.h"
 
 #include <QString>
 
@@ -22,6 +23,9 @@ public:
     virtual TIntArray ListSelectedDocIds() = 0;
     // Lets the active list select the category and the document.
     virtual void ShowDocInList(int docId, int categoryId) = 0;
+    // Shows the last document a load made in the active list and says in the
+    // status line what was loaded, or why nothing was.
+    virtual void ShowLoadedDocuments(const TImportOutcome& outcome) = 0;
     // Starts or stops the active list's refresh timer.
     virtual void StartRefreshListTimer(bool start) = 0;
     // Starts the thread that counts the unread documents.

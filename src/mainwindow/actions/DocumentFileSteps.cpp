@@ -29,6 +29,11 @@ bool TDocumentModelFileSteps::ImportDoc(int docId)
     return DocManager().ImportDoc(docId);
 }
 
+TImportOutcome TDocumentModelFileSteps::LastImport()
+{
+    return DocManager().LastImport();
+}
+
 void TDocumentModelFileSteps::EraseDocs(const TIntArray& docs)
 {
     DocManager().EraseDocs(docs);

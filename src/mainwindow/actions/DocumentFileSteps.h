@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/codes/ZeltUtils.h"
+#include "documents/manager/ImportOutcome.h"
 
 #include <QString>
 
@@ -19,6 +20,8 @@ public:
     // True when the document was saved to a file.
     virtual bool DownloadDoc(int docId) = 0;
     virtual bool ImportDoc(int docId) = 0;
+    // What the last ImportDoc loaded, also when it raised.
+    virtual TImportOutcome LastImport() = 0;
     virtual void EraseDocs(const TIntArray& docs) = 0;
     virtual void ExportToXML(const TIntArray& docs) = 0;
     virtual void RdNonPaymentReport(int docId) = 0;
@@ -41,6 +44,7 @@ public:
     void PrintDoc(int docId, bool preview, bool alone) override;
     bool DownloadDoc(int docId) override;
     bool ImportDoc(int docId) override;
+    TImportOutcome LastImport() override;
     void EraseDocs(const TIntArray& docs) override;
     void ExportToXML(const TIntArray& docs) override;
     void RdNonPaymentReport(int docId) override;

@@ -5,6 +5,7 @@
 #include "core/Exceptions.h"
 #include "core/log/ZeltLogFile.h"
 #include "mainwindow/actions/ActionList.h"
+#include "mainwindow/actions/CommandHost.h"
 #include "mainwindow/actions/DocumentFileSteps.h"
 #include "mainwindow/actions/DocumentSteps.h"
 
@@ -64,7 +65,23 @@ void TMainCommands::acLoadFromFileExecute(int)
 {
     if (!Require(QStringLiteral("IMPORT")))
         return;
-    AfterAction(FileSteps().ImportDoc(Cur()), true);
+    // What was loaded is shown also when the last file failed; its error follows.
+    auto showLoaded = [this] {
+        const TImportOutcome outcome = FileSteps().LastImport();
+        if (outcome.files > 0)
+            m_host.ShowLoadedDocuments(outcome);
+    };
+    try {
+        AfterAction(FileSteps().ImportDoc(Cur()), true);
+    } catch (...) {
+        try {
+            m_host.RequeryList(false);
+            showLoaded();
+        } catch (const std::exception&) {
+        }
+        throw;
+    }
+    showLoaded();
 }
 
 void TMainCommands::acEraseDocExecute(int)

@@ -56,11 +56,11 @@ QStringList PeriodCaptions()
             QStringLiteral("год"),       QStringLiteral("всё время"), QStringLiteral("период с … по …")};
 }
 
-QString KeepPeriodCondition(int keepIndex, int periodIndex, const QDate& from, const QDate& to, const QDate& today)
+namespace {
+
+// The dates the period chooser's item admits: a null date is no bound.
+void PeriodBounds(int periodIndex, const QDate& from, const QDate& to, const QDate& today, QDate& start, QDate& end)
 {
-    QString text = QStringLiteral("\r\n  and d.keep_status = '%1'").arg(KeepStatusCode(keepIndex));
-    QDate start;
-    QDate end;
     switch (periodIndex) {
     case 0:
         start = end = today;
@@ -83,11 +83,49 @@ QString KeepPeriodCondition(int keepIndex, int periodIndex, const QDate& from, c
     default:
         break;
     }
+}
+
+bool PeriodAdmits(int periodIndex, const QDate& from, const QDate& to, const QDate& today, const QDate& date)
+{
+    QDate start;
+    QDate end;
+    PeriodBounds(periodIndex, from, to, today, start, end);
+    // A document without a date passes no bound.
+    if (!date.isValid())
+        return !start.isValid() && !end.isValid();
+    return (!start.isValid() || date >= start) && (!end.isValid() || date <= end);
+}
+
+} // namespace
+
+QString KeepPeriodCondition(int keepIndex, int periodIndex, const QDate& from, const QDate& to, const QDate& today)
+{
+    QString text = QStringLiteral("\r\n  and d.keep_status = '%1'").arg(KeepStatusCode(keepIndex));
+    QDate start;
+    QDate end;
+    PeriodBounds(periodIndex, from, to, today, start, end);
     if (start.isValid())
         text += QStringLiteral("\r\n  and d.doc_date >= %1").arg(DateToSQL(start));
     if (end.isValid())
         text += QStringLiteral("\r\n  and d.doc_date <= %1").arg(DateTimeToSQL(QDateTime(end, QTime(23, 59, 59))));
     return text;
+}
+
+int PeriodIndexShowing(int periodIndex, const QDate& from, const QDate& to, const QDate& today, const QDate& docDate)
+{
+    if (PeriodAdmits(periodIndex, from, to, today, docDate))
+        return periodIndex;
+    for (int index = 0; index <= 3; ++index)
+        if (PeriodAdmits(index, from, to, today, docDate))
+            return index;
+    return 4;
+}
+
+QString DocInCategoryStatement(const QString& categorySql, int docId)
+{
+    const qsizetype cut = categorySql.indexOf(QLatin1String("order by"));
+    const QString base = cut < 0 ? categorySql : categorySql.left(cut);
+    return QStringLiteral("select exists (%1\r\n  and d.doc_id = %2)").arg(base).arg(docId);
 }
 
 QString ListStatement(const QString& categorySql, const QString& conditions, const QString& currentStatement,

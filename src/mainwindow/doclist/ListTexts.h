@@ -39,6 +39,13 @@ constexpr int kOwnPeriod = 5;
 // only when there is one. Own dates count only when valid and not more than
 // 36500 days before today.
 QString KeepPeriodCondition(int keepIndex, int periodIndex, const QDate& from, const QDate& to, const QDate& today);
+// The period chooser's item that shows a document of that date: the current
+// one when it does, else the narrowest of "сегодня" … "год" that does, else
+// "всё время" (also for a document without a date, which every bound hides).
+int PeriodIndexShowing(int periodIndex, const QDate& from, const QDate& to, const QDate& today, const QDate& docDate);
+// The statement asking whether the category lists the document: its text
+// cut as the list cuts it, restricted to the document.
+QString DocInCategoryStatement(const QString& categorySql, int docId);
 
 // The statement the list runs: the category's text cut before its first
 // "order by" (exact case), the conditions, and either "order by d.doc_id

@@ -1008,6 +1008,64 @@ void TfrmMainView::SetPosition(int docId, int categoryId)
     }
 }
 
+const TDocCategoryItem* TfrmMainView::CategoryListing(int docId)
+{
+    auto lists = [&](const TDocCategoryItem& item) {
+        if (item.SQL.trimmed().isEmpty())
+            return false;
+        QSqlQuery q(FConnection);
+        return q.exec(DocInCategoryStatement(item.SQL, docId)) && q.next() && q.value(0).toBool();
+    };
+    auto depth = [](const TDocCategoryItem& item) {
+        int level = 0;
+        for (QTreeWidgetItem* node = item.node; node && node->parent(); node = node->parent())
+            ++level;
+        return level;
+    };
+    // The most specific category that lists it; of equally specific ones the
+    // user's current category, so that a load into it leaves the user there.
+    const TDocCategoryItem* selected = SelectedCategory();
+    const TDocCategoryItem* found = selected && lists(*selected) ? selected : nullptr;
+    for (const TDocCategoryItem& item : FCategories)
+        if (item.node && &item != selected && (!found || depth(item) > depth(*found)) && lists(item))
+            found = &item;
+    return found;
+}
+
+TLoadedDocumentPlace TfrmMainView::ShowLoadedDocument(int docId)
+{
+    TLoadedDocumentPlace place;
+    QString keepStatus;
+    {
+        QSqlQuery q(FConnection);
+        q.prepare(QStringLiteral("select doc_num, doc_date, keep_status from documents where doc_id = ?"));
+        q.addBindValue(docId);
+        if (!q.exec() || !q.next())
+            return place;
+        place.number = q.value(0).toString().trimmed();
+        place.date = q.value(1).toDate();
+        keepStatus = q.value(2).toString().trimmed().toUpper();
+    }
+    const TDocCategoryItem* category = CategoryListing(docId);
+    if (!category)
+        return place;
+    place.category = category->Caption;
+    if (tvCategories->currentItem() != category->node)
+        tvCategories->setCurrentItem(category->node);
+    for (int keep = 0; keep < 3; ++keep)
+        if (KeepStatusCode(keep) == keepStatus && cbDocStatus->currentIndex() != keep)
+            cbDocStatus->setCurrentIndex(keep);
+    const int period = PeriodIndexShowing(cbDocPeriod->currentIndex(), TDatePeriodBack::FieldDate(edFrom),
+                                          TDatePeriodBack::FieldDate(edTo), Clock::now().date(), place.date);
+    if (period != cbDocPeriod->currentIndex())
+        cbDocPeriod->setCurrentIndex(period);
+    ReturnToDocument(docId);
+    grdDocs->scrollTo(grdDocs->currentIndex());
+    RefreshDocSt();
+    place.current = FCurrentDocID == docId;
+    return place;
+}
+
 void TfrmMainView::OpenCurrent()
 {
     RefreshDocSt();

@@ -3,6 +3,7 @@
 #include "documents/codes/ZeltUtils.h"
 #include "mainwindow/doclist/DocCategoryTree.h"
 #include "mainwindow/doclist/ListTexts.h"
+#include "mainwindow/doclist/LoadedDocumentText.h"
 
 #include <QColor>
 #include <QDate>
@@ -84,6 +85,11 @@ public:
     TIntArray GetSelectedDocIDs();
     // Selects the category and locates the document.
     void SetPosition(int docId, int categoryId);
+    // Shows a document a load has just made: selects the most specific
+    // category that lists it (the current one among equals), turns the
+    // keep status and period choosers to where it is listed, and makes it
+    // the current row.
+    TLoadedDocumentPlace ShowLoadedDocument(int docId);
     void StartRefreshListTimer(bool start);
     // The current row becomes the current document (unless an edit window holds one), the
     // commands follow it, and an open preview pane shows it (or why it cannot).
@@ -164,6 +170,8 @@ private:
     void AskAndExportList();
     // Makes the document's row current when the list holds it.
     void ReturnToDocument(int docId);
+    // The category that lists the document, as ShowLoadedDocument picks it; nullptr for none.
+    const TDocCategoryItem* CategoryListing(int docId);
     QVariant RowData(int row, int column, int role) const;
     // The list's row of a line of the grid (-1 for a group's head) and the grid's line of a row.
     int DocRow(const QModelIndex& line) const;

@@ -14,6 +14,7 @@ public:
     void FocusList() override { calls << QStringLiteral("FocusList"); }
     TIntArray ListSelectedDocIds() override { return selection; }
     void ShowDocInList(int docId, int categoryId) override { calls << QStringLiteral("ShowDocInList %1 %2").arg(docId).arg(categoryId); }
+    void ShowLoadedDocuments(const TImportOutcome& outcome) override { calls << QStringLiteral("ShowLoaded %1").arg(outcome.docIds.size()); }
     void StartRefreshListTimer(bool start) override { calls << (start ? QStringLiteral("Timer on") : QStringLiteral("Timer off")); }
     void StartUnreadCountThread() override { calls << QStringLiteral("UnreadCounts"); }
     void ShowListFilters(bool visible) override { calls << QStringLiteral("Filters %1").arg(visible); }

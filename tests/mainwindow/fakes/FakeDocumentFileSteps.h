@@ -14,6 +14,7 @@ public:
     void PrintDoc(int d, bool, bool) override { Record(QStringLiteral("PrintDoc"), d); }
     bool DownloadDoc(int d) override { return Record(QStringLiteral("DownloadDoc"), d); }
     bool ImportDoc(int d) override { return Record(QStringLiteral("ImportDoc"), d); }
+    TImportOutcome LastImport() override { return {}; }
     void EraseDocs(const TIntArray&) override { calls << QStringLiteral("EraseDocs"); }
     void ExportToXML(const TIntArray&) override { calls << QStringLiteral("ExportToXML"); }
     void RdNonPaymentReport(int d) override { Record(QStringLiteral("RdNonPaymentReport"), d); }
