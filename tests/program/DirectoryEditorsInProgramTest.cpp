@@ -2,14 +2,22 @@
 // editor of each directory below (those whose rows the window edits through
 // an item editor and saves on OK), a row is added, edited, the
 // window saved with OK, reopened and the row found as typed; then deleted,
-// saved, and gone on the next opening. Saving reopens the window's rows
-// behind the item editor, which once told an editor's dead control.
+// saved, and gone on the next opening. A directory that only edits its rows
+// has one edited and found again; one that an editor opens for its own row
+// (a section's accounts, a participant's requisites) is opened that way.
+// Saving reopens the window's rows behind the item editor, which once told an
+// editor's dead control.
 #include "../mainwindow/MainWindowTestSupport.h"
 
+#include "core/Exceptions.h"
+#include "core/data/ConnectionCollection.h"
 #include "core/data/DataSet.h"
+#include "core/locks/CounterList.h"
 #include "coreui/DialogRunner.h"
 #include "directories/window/DirectoryForm.h"
 #include "directories/window/DirectoryTypes.h"
+#include "directories/window/ShowDirectory.h"
+#include "editing/checks/SyntaxChecker.h"
 #include "editing/controls/DataSource.h"
 #include "editing/forms/DirectoryItemBase.h"
 #include "mainwindow/ports/Directories.h"
@@ -41,6 +49,13 @@ struct TDirectoryCase
     TValues added;
     std::pair<QString, QString> edited;
     const char* needs = "";
+    // A directory that only edits the rows it has: the row of the first
+    // value is edited, found again, and kept.
+    bool editOnly = false;
+    // The rows above the directory's, as the editor that opens it names them.
+    const char* parentField = "";
+    const char* parentValue = "";
+    TValType parentType = vtString;
 };
 
 QString S(const char* text) { return QString::fromUtf8(text); }
@@ -81,6 +96,31 @@ const std::vector<TDirectoryCase>& Cases()
          {S("short_name"), S("Регистратор новый")}},
         {dtTrztContragents, "btAdd", {{S("person_code"), S("ZQTRZ1")}, {S("inn"), S("7700000001")}, {S("short_name"), S("Участник")}},
          {S("short_name"), S("Участник новый")}},
+        {dtKVB_BankProps, "btAdd",
+         {{S("proper_cod"), S("ZQPROP1")}, {S("currency_c"), S("RUB")}, {S("bank_name"), S("Банк")}},
+         {S("bank_name"), S("Банк новый")}},
+        // Opened by a settlement participant's editor, for that participant.
+        {dtBankProps, "btAdd",
+         {{S("proper_cod"), S("ZQPROP2")}, {S("bank_name"), S("Банк")}},
+         {S("bank_name"), S("Банк новый")},
+         "insert into trzt_contragents (trzt_contragent_id, person_code, inn, short_name) overriding system value "
+         "values (990001, 'ZQBANK1', '7700000002', 'Участник расчетов')",
+         false, "person_id", "990001", vtInteger},
+        {dtTransform, "btAdd", {{S("description"), S("Преобразование проверки")}, {S("doc_type"), S("TRANZIT")}},
+         {S("description"), S("Преобразование проверки новое")}},
+        // Opened by a section's editor, for that section.
+        {dtPayOrderAccounts, "btAdd",
+         {{S("number"), S("40702810000000000001")}, {S("currency"), S("RUB")}, {S("bic"), S("044525225")},
+          {S("owner_code"), S("ZQOWN1")}},
+         {S("bic"), S("044525000")},
+         "insert into persons (person_code, short_name, is_deponent) values ('ZQOWN1', 'Владелец', 'Y');"
+         "insert into accounts (person_code, account_code, account_type) values ('ZQOWN1', 'ZQACC0000001', 'S');"
+         "insert into sections (person_code, account_code, section_code, section_type) values ('ZQOWN1', "
+         "'ZQACC0000001', 'ZQSEC00000000001', '00')",
+         false, "PERSON_CODE;ACCOUNT_CODE;SECTION_CODE", "ZQOWN1;ZQACC0000001;ZQSEC00000000001"},
+        {dtPeriods, "", {{S("order_type_id"), S("63")}}, {S("period"), S("7")}, "", true},
+        {dtRpzClients, "", {{S("rpztr_code"), S("ZQRPZ1")}}, {S("short_name"), S("Клиент репозитария новый")},
+         "insert into rpz_clients (rpztr_code, short_name, in_use) values ('ZQRPZ1', 'Клиент репозитария', 'Y')", true},
     };
     return cases;
 }
@@ -94,6 +134,9 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         InstallProgram();
+        // The program's start makes the counters new rows take their keys from.
+        m_counterConnections = std::make_unique<TConnectionCollection>(db());
+        GetCounterList(m_counterConnections.get());
         // The program's message boxes are answered by the test.
         m_answers = std::make_unique<ScopedMessageService>(messages);
         // The user edits the directories.
@@ -106,12 +149,17 @@ protected:
     void TearDown() override
     {
         m_answers.reset();
+        if (m_counterConnections) {
+            FreeCounterList();
+            m_counterConnections.reset();
+        }
         MainWindowDbTest::TearDown();
     }
 
     // Opens the type's directory window, runs the step in it and closes it with OK.
-    void InWindow(TDirectoryType type, const std::function<void(TfrmDirectory&)>& step)
+    void InWindow(const TDirectoryCase& c, const std::function<void(TfrmDirectory&)>& step)
     {
+        const TDirectoryType type = c.type;
         bool shown = false;
         ScopedDialogRunner runner([&](QDialog& dialog) {
             auto* form = dynamic_cast<TfrmDirectory*>(&dialog);
@@ -124,7 +172,10 @@ protected:
             form->btOk->click();
             return form->result();
         });
-        Directories().ShowDirectory(int(type));
+        if (*c.parentField)
+            ShowDirectory(type, QString::fromLatin1(c.parentField), QString::fromLatin1(c.parentValue), c.parentType);
+        else
+            Directories().ShowDirectory(int(type));
         EXPECT_TRUE(shown) << DirectoryTypeToStr(type).toStdString();
     }
 
@@ -133,6 +184,7 @@ protected:
     // when the editor took the values.
     bool TypeInEditor(QAbstractButton* button, const TValues& values)
     {
+        refusal.clear();
         bool taken = false;
         bool typed = false;
         // The editor is modal: it is answered once it shows. Any other
@@ -155,13 +207,28 @@ protected:
             }
             typed = true;
             TDataSet* row = editor->DataSource()->DataSet();
-            for (const auto& [name, value] : values)
-                if (TField* field = row->FindField(name))
-                    field->SetAsString(value);
-                else
-                    ADD_FAILURE() << "no field " << name.toStdString();
+            try {
+                // Typing into a bound edit starts the row's editing; the test writes the fields.
+                if (row->State() == dsBrowse)
+                    row->Edit();
+                for (const auto& [name, value] : values)
+                    if (TField* field = row->FindField(name))
+                        field->SetAsString(value);
+                    else
+                        ADD_FAILURE() << "no field " << name.toStdString();
+            } catch (const Exception& e) {
+                // A value the editor's row does not take is the test's fault, named here.
+                ADD_FAILURE() << "typing refused: " << e.message().toStdString();
+                editor->QDialog::done(QDialog::Rejected);
+                return;
+            }
             editor->btOk->click();
             taken = !editor->isVisible();
+            QStringList errors;
+            TListError& list = OrderSyntaxChecker().ListError();
+            for (int i = 0; i < list.Count(); ++i)
+                errors << list.GetItem(i).Description;
+            refusal = errors.join(QLatin1Char('/'));
             if (!taken)
                 editor->QDialog::done(QDialog::Rejected);
         });
@@ -176,8 +243,12 @@ protected:
         return f ? f->AsString().trimmed() : QStringLiteral("<no field>");
     }
 
+    // The check's errors of the last editor that refused OK.
+    QString refusal;
+
 private:
     std::unique_ptr<ScopedMessageService> m_answers;
+    std::unique_ptr<TConnectionCollection> m_counterConnections;
 };
 
 TEST_F(DirectoryEditorsInProgram, EachEditorAddsEditsAndDeletesARowThatOkSaves)
@@ -199,20 +270,24 @@ TEST_F(DirectoryEditorsInProgram, EachEditorAddsEditsAndDeletesARowThatOkSaves)
 
         bool added = false;
         bool edited = false;
-        InWindow(c.type, [&](TfrmDirectory& form) {
-            auto* add = form.findChild<QAbstractButton*>(QString::fromLatin1(c.addButton));
-            ASSERT_NE(add, nullptr);
-            added = TypeInEditor(add, c.added);
+        InWindow(c, [&](TfrmDirectory& form) {
+            if (c.editOnly) {
+                added = form.DataSet()->Locate(keyField, keyValue);
+            } else {
+                auto* add = form.findChild<QAbstractButton*>(QString::fromLatin1(c.addButton));
+                ASSERT_NE(add, nullptr);
+                added = TypeInEditor(add, c.added);
+            }
             if (added && form.DataSet()->Locate(keyField, keyValue))
                 edited = TypeInEditor(form.btEdit, {c.edited});
         });
-        EXPECT_TRUE(added) << said();
-        EXPECT_TRUE(edited) << said();
+        EXPECT_TRUE(added) << said() << refusal.toStdString();
+        EXPECT_TRUE(edited) << said() << refusal.toStdString();
         // The edit of a key moves the row to its new key.
         const QString lookFor = c.edited.first == keyField ? c.edited.second : keyValue;
 
         QStringList seen;
-        InWindow(c.type, [&](TfrmDirectory& form) {
+        InWindow(c, [&](TfrmDirectory& form) {
             if (!form.DataSet()->Locate(keyField, lookFor))
                 return;
             TValues typed = c.added;
@@ -230,13 +305,17 @@ TEST_F(DirectoryEditorsInProgram, EachEditorAddsEditsAndDeletesARowThatOkSaves)
                 seen << field + QLatin1Char('=') + Value(form, field);
             }
             EXPECT_EQ(seen.join(QLatin1Char(' ')).toStdString(), expected.join(QLatin1Char(' ')).toStdString());
+            if (c.editOnly)
+                return;
             messages.Answer(IDYES);
             form.btDelClick();
         });
-        EXPECT_FALSE(seen.isEmpty()) << "the saved row is found again: " << said();
+        EXPECT_FALSE(seen.isEmpty()) << "the saved row is found again: " << said() << refusal.toStdString();
+        if (c.editOnly)
+            continue;
 
         bool still = true;
-        InWindow(c.type, [&](TfrmDirectory& form) { still = form.DataSet()->Locate(keyField, lookFor); });
+        InWindow(c, [&](TfrmDirectory& form) { still = form.DataSet()->Locate(keyField, lookFor); });
         EXPECT_FALSE(still) << "the deleted row is gone: " << said();
     }
 }

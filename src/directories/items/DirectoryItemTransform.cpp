@@ -175,6 +175,13 @@ void TfrmDirectoryItemTransform::RefreshFileList()
         lvFile->addItem(row->FieldByName(QStringLiteral("file_name")).AsString());
 }
 
+void TfrmDirectoryItemTransform::SetChecks(TDataSet* DataSet)
+{
+    TfrmDirectoryItemBase::SetChecks(DataSet);
+    if (DataSet)
+        AddRequiredCheck(QStringLiteral("doc_type"), QStringLiteral("Тип документа"));
+}
+
 void TfrmDirectoryItemTransform::btLoadClick()
 {
     TDataSet* row = DataSource()->DataSet();

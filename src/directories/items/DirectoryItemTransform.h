@@ -46,6 +46,8 @@ public:
     // The base binding; a new row gets its key and is_system "N"; the file
     // list, the caption and the view-only state follow the row.
     void SetDataSet(TDataSet* DataSet) override;
+    // The document type is required: the table takes no row without one.
+    void SetChecks(TDataSet* DataSet) override;
     bool ViewOnly() const { return FViewOnly; }
 
     // "Загрузить" and "Выгрузить".
