@@ -14,6 +14,9 @@
 #include "core/data/DataSet.h"
 #include "core/locks/CounterList.h"
 #include "coreui/DialogRunner.h"
+#include "directories/items/DirectoryItemSecurity.h"
+#include "editing/controls/CodeEdit.h"
+#include "editing/controls/kvbEditReadOnly.h"
 #include "directories/window/DirectoryForm.h"
 #include "directories/window/DirectoryTypes.h"
 #include "directories/window/ShowDirectory.h"
@@ -56,7 +59,21 @@ struct TDirectoryCase
     const char* parentField = "";
     const char* parentValue = "";
     TValType parentType = vtString;
+    // Runs in the editor of a new row before the values are typed: the
+    // first step of an editor that has one.
+    std::function<void(QDialog&)> prepare;
 };
+
+// A security starts from its issuer, registrar and registration number; the
+// editor then gives it a free code and the program's own data centre.
+void SecurityFirstStep(QDialog& dialog)
+{
+    auto& editor = dynamic_cast<TfrmDirectoryItemSecurity&>(dialog);
+    editor.edNewIssuer->setText(QStringLiteral("Эмитент проверки"));
+    editor.edFirstRegistrar->SetText(QStringLiteral("ZQREG9"));
+    editor.edFirstStateRegi->setText(QStringLiteral("1-01-99999-Z"));
+    EXPECT_TRUE(editor.btNextClick());
+}
 
 QString S(const char* text) { return QString::fromUtf8(text); }
 
@@ -96,6 +113,11 @@ const std::vector<TDirectoryCase>& Cases()
          {S("short_name"), S("Регистратор новый")}},
         {dtTrztContragents, "btAdd", {{S("person_code"), S("ZQTRZ1")}, {S("inn"), S("7700000001")}, {S("short_name"), S("Участник")}},
          {S("short_name"), S("Участник новый")}},
+        {dtSecurities, "btAdd", {{S("short_name"), S("Бумага проверки")}, {S("issue_type"), S("CPC")},
+                                  {S("pool_name"), S("Пул проверки")}},
+         {S("short_name"), S("Бумага проверки новая")},
+         "insert into persons (person_code, short_name, is_registrator) values ('ZQREG9', 'Регистратор', 'Y')",
+         false, "", "", vtString, SecurityFirstStep},
         {dtKVB_BankProps, "btAdd",
          {{S("proper_cod"), S("ZQPROP1")}, {S("currency_c"), S("RUB")}, {S("bank_name"), S("Банк")}},
          {S("bank_name"), S("Банк новый")}},
@@ -182,7 +204,8 @@ protected:
     // Presses the button that opens the item editor, and in the editor types
     // the values and presses OK; an editor that refuses is told Cancel. True
     // when the editor took the values.
-    bool TypeInEditor(QAbstractButton* button, const TValues& values)
+    bool TypeInEditor(QAbstractButton* button, const TValues& values,
+                      const std::function<void(QDialog&)>& prepare = {})
     {
         refusal.clear();
         bool taken = false;
@@ -208,6 +231,8 @@ protected:
             typed = true;
             TDataSet* row = editor->DataSource()->DataSet();
             try {
+                if (prepare)
+                    prepare(*editor);
                 // Typing into a bound edit starts the row's editing; the test writes the fields.
                 if (row->State() == dsBrowse)
                     row->Edit();
@@ -276,7 +301,7 @@ TEST_F(DirectoryEditorsInProgram, EachEditorAddsEditsAndDeletesARowThatOkSaves)
             } else {
                 auto* add = form.findChild<QAbstractButton*>(QString::fromLatin1(c.addButton));
                 ASSERT_NE(add, nullptr);
-                added = TypeInEditor(add, c.added);
+                added = TypeInEditor(add, c.added, c.prepare);
             }
             if (added && form.DataSet()->Locate(keyField, keyValue))
                 edited = TypeInEditor(form.btEdit, {c.edited});
