@@ -140,6 +140,13 @@ const std::vector<TDirectoryCase>& Cases()
          "insert into sections (person_code, account_code, section_code, section_type) values ('ZQOWN1', "
          "'ZQACC0000001', 'ZQSEC00000000001', '00')",
          false, "PERSON_CODE;ACCOUNT_CODE;SECTION_CODE", "ZQOWN1;ZQACC0000001;ZQSEC00000000001"},
+        // The directories of their own (plug-ins): each appends its row and edits it in its editor.
+        {dtTranzitContragents, "btAdd", {{S("person_code"), S("ZQTC00000001")}, {S("name"), S("Контрагент")}},
+         {S("name"), S("Контрагент новый")}},
+        {dtContragents, "btAdd", {{S("person_code"), S("ZQRC00000001")}, {S("short_name"), S("Контрагент")}},
+         {S("short_name"), S("Контрагент новый")}},
+        {dtOwnerList, "btAdd", {{S("person_code"), S("ZQOL00000001")}, {S("name"), S("Владелец списка")}},
+         {S("name"), S("Владелец списка новый")}},
         {dtPeriods, "", {{S("order_type_id"), S("63")}}, {S("period"), S("7")}, "", true},
         {dtRpzClients, "", {{S("rpztr_code"), S("ZQRPZ1")}}, {S("short_name"), S("Клиент репозитария новый")},
          "insert into rpz_clients (rpztr_code, short_name, in_use) values ('ZQRPZ1', 'Клиент репозитария', 'Y')", true},
