@@ -97,7 +97,7 @@ void TTranzitImporter::SaveFileDetails(const QString& path, _xmlNode* doc)
                  {ftString, ftInteger});
 
     const QString storeInKvb = GetYesNoAttr(doc, QStringLiteral("STORE_IN_KVB"));
-    QVariant storageId(QMetaType(QMetaType::Int));
+    QVariant storageId{QMetaType(QMetaType::Int)};
     if (storeInKvb == QLatin1String("Y")) {
         const QString text = XML->MustGetText(doc, QStringLiteral("KVB_STORAGE_DOC_ID"));
         if (text.isEmpty())
@@ -107,7 +107,7 @@ void TTranzitImporter::SaveFileDetails(const QString& path, _xmlNode* doc)
         storageId = text.toInt();
     }
     const QString timedOut = GetYesNoAttr(doc, QStringLiteral("DELIVERY_TIMED_OUT"));
-    QVariant deadline(QMetaType(QMetaType::QDateTime));
+    QVariant deadline{QMetaType(QMetaType::QDateTime)};
     if (timedOut == QLatin1String("Y"))
         deadline = XML->MustGetDateTime(doc, QStringLiteral("MAX_DELIVERY_TIME"));
     QString transferAgent = GetYesNoAttr(doc, QStringLiteral("TRANSFER_AGENT_CONTRACT"));

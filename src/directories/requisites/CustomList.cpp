@@ -466,11 +466,13 @@ void TfrmCustomList::ShowOnlyColumns(const std::vector<std::pair<QString, QStrin
 {
     std::vector<TColumn> shown;
     const int share = fieldCaptions.empty() ? 0 : (100 / static_cast<int>(fieldCaptions.size()));
-    for (const auto& [fieldName, caption] : fieldCaptions) {
+    for (const auto& fieldCaption : fieldCaptions) {
+        const QString& fieldName = fieldCaption.first;
         const auto known = std::find_if(m_columns.begin(), m_columns.end(), [&](const TColumn& column) {
             return column.fieldName.compare(fieldName, Qt::CaseInsensitive) == 0;
         });
-        shown.push_back(TColumn{fieldName, caption, known != m_columns.end() ? known->fieldType : ftString, share});
+        shown.push_back(
+            TColumn{fieldName, fieldCaption.second, known != m_columns.end() ? known->fieldType : ftString, share});
     }
     m_columns = std::move(shown);
     ApplyColumns();
