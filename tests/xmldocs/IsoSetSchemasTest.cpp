@@ -11,6 +11,9 @@
 #include "documents/iso/ISONotifications.h"
 #include "documents/iso/XMLSerializer.h"
 #include "documents/iso/XmlDomDocument.h"
+#include "core/MsgDialogs.h"
+#include "updatelib/ClosingRefresh.h"
+#include "updatelib/ClosingSteps.h"
 #include "updatelib/UpdateContext.h"
 #include "xml/XMLDocHelper.h"
 
@@ -369,6 +372,23 @@ TEST_F(IsoSetSchemasInDatabase, AFileTheSetRefusesIsRefusedWithItsLineAndElement
         EXPECT_TRUE(error.contains(QLatin1String(c.element))) << error.toStdString();
         EXPECT_EQ(Stored(), before);
     }
+}
+
+// A database already at the program's version whose set rows hold no text
+// (as the builds before the sets left them) takes the sets at the closing
+// refresh, and the check of received messages uses the current one.
+TEST_F(IsoSetSchemasInDatabase, ADatabaseAtTheCurrentVersionTakesTheSetsAtTheRefresh)
+{
+    Bound(QStringLiteral("update xml_schemas set xml_schema = null where xml_schema_id in (19, 20, 22, 23, 24)"));
+    RecordingMessageService messages;
+    const ScopedMessageService service(messages);
+    ASSERT_TRUE(RunClosingRefresh(db(), DefaultClosingSteps())) << messages.Texts().join(QLatin1Char('\n')).toStdString();
+    for (const SetRow& set : kSets)
+        EXPECT_EQ(Bound(QStringLiteral("select xml_schema from xml_schemas where xml_schema_id = ?"), {set.key}).toByteArray(),
+                  Resource(set.resource))
+            << set.resource;
+    const QByteArray notification = Made(*TISONotificationManager::GetInstance().GetTypeByID(QStringLiteral("2SEEV039")), 24);
+    EXPECT_EQ(ErrorOf([&] { ValidateISOFile(Write(notification, QStringLiteral("2SEEV039.xml"))); }), QStringLiteral("(no error)"));
 }
 
 } // namespace
