@@ -93,6 +93,21 @@ QStringList PlaceholderLines(const QSqlDatabase& db)
     lines << Listed(QStringLiteral("Catalog statements not written"), statements)
           << Listed(QStringLiteral("Catalog templates not written"), templates);
 
+    // Records not written whose row a step fills with a text of its own.
+    const QStringList statementsWithText = Column(
+        db, QStringLiteral("select sql_id from sqls where not %1").arg(NoText(TextOf(db, "sqls", "sql_str"))));
+    const QStringList templatesWithText =
+        Column(db, QStringLiteral("select xml_template_name || ' ' || xml_template_version from xml_templates where not %1")
+                       .arg(NoText(TextOf(db, "xml_templates", "xml_template"))));
+    QStringList filled;
+    for (const QString& id : statements)
+        if (statementsWithText.contains(id, Qt::CaseInsensitive))
+            filled << QStringLiteral("statement ") + id;
+    for (const QString& key : templates)
+        if (templatesWithText.contains(key, Qt::CaseInsensitive))
+            filled << QStringLiteral("template ") + key;
+    lines << Listed(QStringLiteral("Catalog records not written whose row a step gives a text"), filled);
+
     // The resources are registered by the first one read.
     LoadResourceBytes(QStringLiteral("catalogs/SQL_STATEMENT"));
     QStringList files;
