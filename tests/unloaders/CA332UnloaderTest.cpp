@@ -161,7 +161,8 @@ TEST_F(CA332UnloaderTest, TheProgramsWriterAndLoaderRoundTripTheInstruction)
 
 // The file the program writes is one its descriptor's schema takes, also
 // without the owners, the related instruction or the security's code; the
-// schema refuses what the message does not allow.
+// schema refuses what the message does not allow and takes what the set's one
+// declaration of the instruction allows every message of its root.
 TEST_F(CA332UnloaderTest, TheDescriptorsSchemaTakesTheWrittenFileAndRefusesWhatTheMessageDoesNotAllow)
 {
     const int key =
@@ -196,26 +197,35 @@ TEST_F(CA332UnloaderTest, TheDescriptorsSchemaTakesTheWrittenFileAndRefusesWhatT
         const char* name;
         const char* from;
         const char* to;
-    } refused[] = {
-        {"another form code", "<BizSvc>CA332</BizSvc><CreDt>", "<BizSvc>CA334</BizSvc><CreDt>"},
+        bool taken;
+    } changed[] = {
+        {"a five-character event type", "<Cd>DVCA</Cd>", "<Cd>DVCAX</Cd>", false},
+        {"an 11-character ISIN", "RU0009029540", "RU000902954", false},
+        {"a quantity with a comma", "<Unit>150.5</Unit>", "<Unit>150,5</Unit>", false},
+        {"an owner without its code", "<ClntId>OWN2</ClntId>", "", false},
+        {"a two-character intermediary number", "<IntrmyNb>2</IntrmyNb>", "<IntrmyNb>22</IntrmyNb>", false},
+        {"a security type alone", "<Id>T57SEC</Id>", "", false},
+        {"a message definition not of the instruction", "<MsgDefIdr>seev.033.001.04</MsgDefIdr><BizSvc>CA332</BizSvc>",
+         "<MsgDefIdr>seev.033</MsgDefIdr><BizSvc>CA332</BizSvc>", false},
+        // The set declares the instruction once for every message of its root
+        // (the instruction CA331 and the received 2SEEV033 as well), so what
+        // the instruction's definition allows them is taken here too.
+        {"another form code", "<BizSvc>CA332</BizSvc><CreDt>", "<BizSvc>CA334</BizSvc><CreDt>", true},
         {"another message definition", "<MsgDefIdr>seev.033.001.04</MsgDefIdr><BizSvc>CA332</BizSvc><CreDt>",
-         "<MsgDefIdr>seev.033.001.05</MsgDefIdr><BizSvc>CA332</BizSvc><CreDt>"},
-        {"an option code", "<Nb>001</Nb>", "<Cd>UNSO</Cd>"},
-        {"a five-character event type", "<Cd>DVCA</Cd>", "<Cd>DVCAX</Cd>"},
-        {"an 11-character ISIN", "RU0009029540", "RU000902954"},
-        {"a quantity with a comma", "<Unit>150.5</Unit>", "<Unit>150,5</Unit>"},
-        {"an owner without its code", "<ClntId>OWN2</ClntId>", ""},
-        {"a two-character intermediary number", "<IntrmyNb>2</IntrmyNb>", "<IntrmyNb>22</IntrmyNb>"},
-        {"another owner's issuer", "<Issr>ECLR</Issr>", "<Issr>KVBR</Issr>"},
-        {"a security type alone", "<Id>T57SEC</Id>", ""},
+         "<MsgDefIdr>seev.033.001.05</MsgDefIdr><BizSvc>CA332</BizSvc><CreDt>", true},
+        {"an option code", "<Nb>001</Nb>", "<Cd>UNSO</Cd>", true},
+        {"another owner's issuer", "<Issr>ECLR</Issr>", "<Issr>KVBR</Issr>", true},
     };
-    for (const auto& c : refused) {
+    for (const auto& c : changed) {
         SCOPED_TRACE(c.name);
         QString text = written;
         ASSERT_TRUE(text.contains(QString::fromUtf8(c.from)));
         text.replace(QString::fromUtf8(c.from), QString::fromUtf8(c.to));
-        const QString file = m_dir.write(QStringLiteral("refused.xml"), UnicodeToAnsi(text));
-        EXPECT_NE(SchemaVerdict(file, key), QStringLiteral("(valid)"));
+        const QString file = m_dir.write(QStringLiteral("changed.xml"), UnicodeToAnsi(text));
+        if (c.taken)
+            EXPECT_EQ(SchemaVerdict(file, key), QStringLiteral("(valid)"));
+        else
+            EXPECT_NE(SchemaVerdict(file, key), QStringLiteral("(valid)"));
     }
 }
 

@@ -340,18 +340,21 @@ inline constexpr TPropertyRow kND002[] = {
 inline constexpr std::array<TPropertyRow, 0> kNothingMore{};
 
 // --- corporate-action instruction bodies ---
+// The writer makes the elements in the rows' order, so the account comes
+// before the option (and before the security in a movement instruction), as
+// the messages' definitions place them.
 
 inline constexpr TPropertyRow kCA331[] = {
     {"Reference_1", "CorpActnInstr/CorpActnGnlInf/CorpActnEvtId", "corp_action_reference", 35},
     {"Reference_2", "CorpActnInstr/CorpActnGnlInf/OffclCorpActnEvtId", "-"},
     {"ActionType", "CorpActnInstr/CorpActnGnlInf/EvtTp/Cd", "corp_action_type_code", 4},
+    {"AccountCode", "CorpActnInstr/AcctDtls/SfkpgAcct", "account_code", 35},
     {"ActionOptionCode_1", "CorpActnInstr/CorpActnInstr/OptnNb/Cd", "-"},
     {"ActionOptionCode_2", "CorpActnInstr/CorpActnInstr/OptnNb/Nb", "-"},
     {"ActionOptionCode", "-", "corp_action_option_code", 4},
     {"ActionOptionFlag", "CorpActnInstr/CorpActnInstr/OptnTp/Cd", "corp_action_option_flag", 4},
     {"Isin", "CorpActnInstr/CorpActnGnlInf/UndrlygScty/FinInstrmId/ISIN", "isin", 12},
     {"SecurityCode", "CorpActnInstr/CorpActnGnlInf/UndrlygScty/FinInstrmId/OthrId/Id", "security_code", 35},
-    {"AccountCode", "CorpActnInstr/AcctDtls/SfkpgAcct", "account_code", 35},
     {"SecurityCount_1", "CorpActnInstr/CorpActnInstr/SctiesQty/InstdOrQtyToRcv/InstdQty/Qty/Unit", "-"},
     {"SecurityCount_2", "CorpActnInstr/CorpActnInstr/SctiesQty/InstdOrQtyToRcv/InstdQty/Qty/FaceAmt", "-"},
     {"SecurityCount_3", "CorpActnInstr/CorpActnInstr/SctiesQty/InstdOrQtyToRcv/InstdQty/Qty/AmtsdVal", "-"},
@@ -368,13 +371,13 @@ inline constexpr TPropertyRow kCA401[] = {
     {"Reference_1", "CorpActnInstrCxlReq/CorpActnGnlInf/CorpActnEvtId", "corp_action_reference", 35},
     {"Reference_2", "CorpActnInstrCxlReq/CorpActnGnlInf/OffclCorpActnEvtId", "-"},
     {"ActionType", "CorpActnInstrCxlReq/CorpActnGnlInf/EvtTp/Cd", "corp_action_type_code", 4},
+    {"AccountCode", "CorpActnInstrCxlReq/AcctDtls/SfkpgAcct", "account_code", 35},
     {"ActionOptionCode_1", "CorpActnInstrCxlReq/CorpActnInstr/OptnNb/Cd", "-"},
     {"ActionOptionCode_2", "CorpActnInstrCxlReq/CorpActnInstr/OptnNb/Nb", "-"},
     {"ActionOptionCode", "-", "corp_action_option_code", 4},
     {"ActionOptionFlag", "CorpActnInstrCxlReq/CorpActnInstr/OptnTp/Cd", "corp_action_option_flag", 4},
     {"Isin", "CorpActnInstrCxlReq/CorpActnGnlInf/FinInstrmId/ISIN", "isin", 12},
     {"SecurityCode", "CorpActnInstrCxlReq/CorpActnGnlInf/FinInstrmId/OthrId/Id", "security_code", 35},
-    {"AccountCode", "CorpActnInstrCxlReq/AcctDtls/SfkpgAcct", "account_code", 35},
     {"SecurityCount_1", "CorpActnInstrCxlReq/CorpActnInstr/InstdOrQtyToRcv/InstdQty/Qty/Unit", "-"},
     {"SecurityCount_2", "CorpActnInstrCxlReq/CorpActnInstr/InstdOrQtyToRcv/InstdQty/Qty/FaceAmt", "-"},
     {"SecurityCount_3", "CorpActnInstrCxlReq/CorpActnInstr/InstdOrQtyToRcv/InstdQty/Qty/AmtsdVal", "-"},
@@ -387,9 +390,9 @@ inline constexpr TPropertyRow kSM131[] = {
     {"Reference_1", "IntraPosMvmntInstr/CorpActnEvtId/Id", "corp_action_reference", 35},
     {"ActionOptionCode", "-", "corp_action_option_code", 4},
     {"ActionOptionFlag", "-", "corp_action_option_flag", 4},
+    {"AccountCode", "IntraPosMvmntInstr/SfkpgAcct/Id", "account_code", 35},
     {"Isin", "IntraPosMvmntInstr/FinInstrmId/ISIN", "isin", 12},
     {"SecurityCode", "IntraPosMvmntInstr/FinInstrmId/OthrId/Id", "security_code", 35},
-    {"AccountCode", "IntraPosMvmntInstr/SfkpgAcct/Id", "account_code", 35},
     {"SecurityCount_1", "IntraPosMvmntInstr/IntraPosDtls/SttlmQty/Unit", "-"},
     {"SecurityCount_3", "IntraPosMvmntInstr/IntraPosDtls/SttlmQty/FaceAmt", "-"},
     {"SecurityCount_4", "IntraPosMvmntInstr/IntraPosDtls/SttlmQty/AmtsdVal", "-"},

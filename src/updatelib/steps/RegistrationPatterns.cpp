@@ -1,6 +1,5 @@
 #include "updatelib/steps/RegistrationPatterns.h"
 
-#include "updatelib/steps/BodyCopyTexts.h"
 #include "updatelib/OrderDescriptorSettings.h"
 #include "updatelib/UpdateContext.h"
 #include "updatelib/ZeltSSUtils.h"
@@ -42,12 +41,11 @@ void storeXmlTemplateOneByOne(const QString& nameLiteral, int templateVersion, c
 
 } // namespace
 
-void StoreSqlText(const QString& sqlId, const QString& storedText)
+void StoreSqlText(const QString& sqlId, const QString& text)
 {
     const QString id = StepLiteral(sqlId);
-    // The body copies written since the step are stored in place of its marker.
-    const QString known = IsCatalogTextNotWritten(storedText) ? KnownBodyCopyText(sqlId) : QString();
-    const QString& text = known.isEmpty() ? storedText : known;
+    // A text written since the step is the catalog's: the closing step writes
+    // it over the marker stored here.
     if (IsCatalogTextNotWritten(text)) {
         ExecuteInsertOrUpdate(QStringLiteral("insert into SQLs (SQL_ID, SQL_STR, DESCRIPTION, SEC_ID) values (%1, %2, '', '')")
                                   .arg(id, StepLiteral(QString::fromLatin1(kCatalogTextNotWritten))),

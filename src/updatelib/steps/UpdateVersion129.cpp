@@ -3,10 +3,10 @@
 // a special type) and the cash accounts of documents.
 #include "updatelib/VersionStep.h"
 
+#include "core/data/StoredTextMarkers.h"
 #include "updatelib/DescriptorTemplateBindings.h"
 #include "updatelib/OrderDescriptorSettings.h"
 #include "updatelib/UpdateContext.h"
-#include "updatelib/steps/BodyCopyTexts.h"
 #include "updatelib/steps/CatalogStatementOrMarker.h"
 #include "updatelib/steps/FormatVersionCopies.h"
 #include "updatelib/steps/OrderFormatRows.h"
@@ -121,7 +121,7 @@ void registerOrder90Ecs()
     UpdateDocSqlFromCatalogOrMarker(QStringLiteral("copy90ecs"));
     AddSqlLink(178, QStringLiteral("copy90ecs"), QStringLiteral("CPY"), 0);
     for (const char* id : {"order90_cpy4", "order90_cpy2"})
-        StoreSqlText(QLatin1String(id), KnownBodyCopyText(QLatin1String(id)));
+        StoreSqlText(QLatin1String(id), QString::fromLatin1(kCatalogTextNotWritten));
     AddSqlLink(178, QStringLiteral("order90_cpy4"), QStringLiteral("CPY"), 1);
     AddSqlLink(178, QStringLiteral("order90_cpy2"), QStringLiteral("CPY"), 2);
     UpdateDocSqlFromCatalogOrMarker(QStringLiteral("copy90ecsba"));
