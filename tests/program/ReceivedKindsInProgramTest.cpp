@@ -2,7 +2,9 @@
 // installs it: the main window's "Получить документы" takes a package of each
 // kind from the exchange folder (signed by the depository's key and encrypted
 // for the participant's), the package becomes its document, and the main
-// window's list shows that document in the category that lists its kind.
+// window's list shows that document in the category that lists its kind. A
+// transit document is answered in the same run with the recipient's receipt.
+#include "../import/CoveringLetter.h"
 #include "DepositoryPackages.h"
 #include "KeyProfileSupport.h"
 #include "KeyedProgramWalk.h"
@@ -83,18 +85,28 @@ TPackageFiles DbfReport(const TempDir& work)
     return {{QStringLiteral("report.zip"), Zipped(work, {{QStringLiteral("reporth.dbf"), file.readAll()}})}};
 }
 
+// A transit document of another participant under the depository's covering letter.
+TPackageFiles TransitDocument(const TempDir&)
+{
+    return {{QStringLiteral("winf.xml"), TLetter().Xml()}, {QStringLiteral("data.txt"), "body"}};
+}
+
 struct TReceivedKind
 {
     const char* name;
     TPackageFiles (*files)(const TempDir&);
     // "kind|status" of the document it becomes.
     const char* document;
+    // Whether the run answers the package with the recipient's receipt, a
+    // covering letter of the state "RECIP_TO_KVB" in a package of its own.
+    bool receipt;
 };
 
 const TReceivedKind kKinds[] = {
-    {"Letter", Letter, "INFOLET|RCVD"},
-    {"XmlReport", XmlReport, "REPORT|RCVD"},
-    {"DbfReport", DbfReport, "REPORT|RCVD"},
+    {"Letter", Letter, "INFOLET|RCVD", false},
+    {"XmlReport", XmlReport, "REPORT|RCVD", false},
+    {"DbfReport", DbfReport, "REPORT|RCVD", false},
+    {"TransitReceipt", TransitDocument, "TRANZIT|RECEIVED", true},
 };
 
 class ReceivedKindsInProgram : public KeyedProgramWalk, public ::testing::WithParamInterface<TReceivedKind>
@@ -196,6 +208,13 @@ TEST_P(ReceivedKindsInProgram, APackageBecomesItsDocumentWhichTheListShows)
     EXPECT_TRUE(listed);
     EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(QLatin1Char('/')).toStdString();
     EXPECT_TRUE(QDir(m_exchange.file(QStringLiteral("in"))).entryList(QDir::Files).isEmpty());
+    QStringList receipts;
+    for (const QString& package : QDir(m_exchange.file(QStringLiteral("out"))).entryList(QDir::Files)) {
+        const QMap<QString, QByteArray> entries = OpenDepositoryPackage(m_exchange.file(QStringLiteral("out/") + package));
+        if (entries.value(QStringLiteral("WINF.XML")).contains("STATE=\"RECIP_TO_KVB\""))
+            receipts << package;
+    }
+    EXPECT_EQ(receipts.size(), kind.receipt ? 1 : 0) << receipts.join(QLatin1Char(',')).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(EachKind, ReceivedKindsInProgram, ::testing::ValuesIn(kKinds),
