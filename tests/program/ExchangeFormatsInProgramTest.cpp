@@ -15,7 +15,6 @@
 #include "xml/XSDContainer.h"
 #include "xml/docs/XmlSchemaChecks.h"
 
-#include <QComboBox>
 #include <QFile>
 
 namespace {
@@ -121,15 +120,7 @@ TEST_P(ExchangeFormatsInProgram, IsLoadedListedWrittenBackAndConformsToItsDescri
         if (!loaded)
             return;
         category = CategoryOf(QLatin1String(format.kind), OperationOf(loaded, QLatin1String(format.kind)));
-        if (TfrmMainView* view = window.ActiveListView()) {
-            // The file's own date may be long past: the list is asked for all time.
-            view->SetPosition(0, category);
-            view->DocPeriodBox()->setCurrentIndex(4);
-            QApplication::processEvents();
-            view->SetPosition(loaded, category);
-            QTest::qWait(400); // the cursor rests: the document becomes current
-            listed = view->CurrentDocID() == loaded;
-        }
+        listed = ShowInList(window, loaded, category);
         written = m_folder->dir().file(QStringLiteral("written.xml"));
         DocToXMLFile(loaded, written, false, QStringLiteral("XML"));
         named = NamedSchema(GetDocumentDescId(loaded));

@@ -14,14 +14,10 @@
 #include "core/settings/ParamStores.h"
 #include "core/text/CodePages.h"
 #include "coreui/DialogRunner.h"
-#include "mainwindow/doclist/DocCategoryTree.h"
-#include "mainwindow/doclist/ListTexts.h"
 
-#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
-#include <QSqlQuery>
 
 namespace {
 
@@ -132,30 +128,6 @@ protected:
                             "on conflict do nothing"));
     }
 
-    // The first category whose list, over all time, shows the document; 0 for none.
-    int ListingCategory(int doc)
-    {
-        // The test's own session sees what the program's administrator sees.
-        const QString login = QStringLiteral(
-            "substr(f_current_user_code()::text, strpos(f_current_user_code()::text, '\\') + 1)::citext");
-        Exec(QStringLiteral("insert into s_users (user_code, user_name, user_status) select %1, %1, 'A' where not exists "
-                            "(select 1 from s_users where user_code = %1);"
-                            "insert into s_group_members (user_id, group_id) select u.user_id, g.group_id from s_users u, "
-                            "s_groups g where u.user_code = %1 and g.group_name = 'Все разрешения' on conflict do nothing")
-                 .arg(login));
-        for (const TDocCategoryItem& category : ReadDocCategories(db())) {
-            if (category.SQL.trimmed().isEmpty())
-                continue;
-            QSqlQuery q(db());
-            if (q.exec(QStringLiteral("select count(*) from (%1) as qq where qq.doc_id = %2")
-                           .arg(ListStatement(category.SQL, QString(), QString(), true))
-                           .arg(doc)) &&
-                q.next() && q.value(0).toInt() > 0)
-                return category.CategoryID;
-        }
-        return 0;
-    }
-
     TempDir m_exchange;
 };
 
@@ -188,14 +160,7 @@ TEST_P(ReceivedKindsInProgram, APackageBecomesItsDocumentWhichTheListShows)
         if (!received)
             return;
         category = ListingCategory(received);
-        if (TfrmMainView* view = window.ActiveListView()) {
-            view->SetPosition(0, category);
-            view->DocPeriodBox()->setCurrentIndex(4); // all time: the list is not kept to today
-            QApplication::processEvents();
-            view->SetPosition(received, category);
-            QTest::qWait(400); // the cursor rests: the document becomes current
-            listed = view->CurrentDocID() == received;
-        }
+        listed = ShowInList(window, received, category);
     });
     const QString texts = MessageTexts().join(QLatin1Char('/'));
     ASSERT_GT(received, 0) << texts.toStdString();
