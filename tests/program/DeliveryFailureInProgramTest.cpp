@@ -1,8 +1,9 @@
 // A package the send run cannot place in the exchange folder after its commit,
 // through the program as InstallProgram() installs it: the user sees the
 // failure with the package's name and the reason, the order counts as sent,
-// and once the obstacle is gone the next send places that package, once,
-// beside the next order's own; no order goes in two packages.
+// and once the obstacle is gone the next send, with nothing new to send,
+// places that package once; the next order goes in a package of its own, and
+// no order goes in two packages.
 #include "DepositoryPackages.h"
 #include "ErrorOf.h"
 #include "OrderSendWalk.h"
@@ -60,7 +61,8 @@ TEST_F(DeliveryFailureInProgram, TheFailureNamesThePackageAndTheNextSendPlacesIt
     const int first = WholeOrder(QStringLiteral("D-10-1"));
     const int second = WholeOrder(QStringLiteral("D-10-2"));
     const int third = WholeOrder(QStringLiteral("D-10-3"));
-    QStringList firstShown, failedShown, nextShown;
+    QStringList firstShown, failedShown, nextShown, thirdShown;
+    QStringList placed;
     QString obstructed;
     QStringList afterFailure;
     QString secondStatus;
@@ -79,19 +81,23 @@ TEST_F(DeliveryFailureInProgram, TheFailureNamesThePackageAndTheNextSendPlacesIt
         afterFailure = Sent();
         secondStatus = Status(second);
 
-        // The obstacle gone, the next send places it beside the third order's package.
+        // The obstacle gone, the next send places it, with nothing new to send.
         QDir(m_exchange.file(QStringLiteral("out/") + obstructed)).removeRecursively();
-        ASSERT_EQ(Sign(third), QStringLiteral("(no error)"));
         nextShown = Send(window);
+        placed = Sent();
+        ASSERT_EQ(Sign(third), QStringLiteral("(no error)"));
+        thirdShown = Send(window);
     });
     const QString failure = failedShown.join(QLatin1Char('/'));
     EXPECT_TRUE(failure.contains(obstructed) && failure.contains(QStringLiteral("имя занято папкой"))) << failure.toStdString();
     EXPECT_EQ(afterFailure.size(), 1) << afterFailure.join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(secondStatus, QStringLiteral("WCONF")) << "the commit stands: the order went";
 
+    EXPECT_TRUE(placed.contains(obstructed)) << placed.join(QLatin1Char(' ')).toStdString() << " / "
+                                             << nextShown.join(QLatin1Char('/')).toStdString();
+    EXPECT_EQ(placed.size(), 2);
     const QStringList sent = Sent();
-    EXPECT_TRUE(sent.contains(obstructed)) << sent.join(QLatin1Char(' ')).toStdString() << " / "
-                                           << nextShown.join(QLatin1Char('/')).toStdString();
+    EXPECT_EQ(sent.size(), 3) << thirdShown.join(QLatin1Char('/')).toStdString();
     QStringList orders;
     for (const QString& package : sent)
         orders << OrdersIn(package);
