@@ -5,36 +5,6 @@
 
 #include <QFile>
 
-QString LetterDateTime(const QString& date, const QString& time)
-{
-    return QStringLiteral("<DATETIME><DATE>%1</DATE><TIME>%2</TIME></DATETIME>").arg(date, time);
-}
-
-QByteArray TLetter::Xml() const
-{
-    QString docs;
-    for (const TLetterDoc& doc : Docs)
-        docs += QStringLiteral("<DOC %1><FILE_NAME>%2</FILE_NAME><DOC_TYPE>%3</DOC_TYPE>"
-                               "<ORIGINAL_FILE_NAME>%4</ORIGINAL_FILE_NAME>%5</DOC>")
-                    .arg(doc.Attributes, doc.FileName, doc.DocType, doc.Original, doc.Elements);
-    const QString sender = Sender.isNull() ? QString()
-                                           : QStringLiteral("<CONTRAGENT_CODE>%1</CONTRAGENT_CODE>").arg(Sender);
-    const QString checking =
-        WithKvbChecking ? QStringLiteral("<KVB_CHECKING>%1</KVB_CHECKING>").arg(KvbChecking) : QString();
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-                          "<%1 TRANSIT=\"%2\" STATE=\"%3\">"
-                          "<ORIGINATOR><CONTRAGENT>%4</CONTRAGENT></ORIGINATOR>"
-                          "<RECIPIENT><CONTRAGENT><CONTRAGENT_CODE>%5</CONTRAGENT_CODE>%6</CONTRAGENT></RECIPIENT>"
-                          "<SERVICE_MARKS><LETTER_ID>%7</LETTER_ID><LETTER_TYPE>%8</LETTER_TYPE>"
-                          "<CONVERSATION_ID>%9</CONVERSATION_ID><CONTR_LETTER_ID>%10</CONTR_LETTER_ID>"
-                          "<CREATE_TIME>%11</CREATE_TIME><KVB_RECEPT_TIME>%12</KVB_RECEPT_TIME>"
-                          "<KVB_LETTER_ID>555</KVB_LETTER_ID>%13%14</SERVICE_MARKS>%15%16</%1>")
-        .arg(Root, Transit, State, sender, Recipient, Mail, LetterId, Type, Conversation)
-        .arg(ContrLetterId, LetterDateTime(QStringLiteral("03.12.2026")), LetterDateTime(QStringLiteral("04.12.2026")),
-             checking, Marks, docs, Tail)
-        .toUtf8();
-}
-
 QByteArray SaleAgreement(const QString& number, const QString& date, const QString& price, const QString& quantity)
 {
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><SELL_AGREEMENT><DOC_NUM>%1</DOC_NUM>"

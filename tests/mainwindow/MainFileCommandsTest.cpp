@@ -12,7 +12,6 @@
 #include "MainWindowTestSupport.h"
 #include "fakes/FakeCommandHost.h"
 #include "fakes/FakeDocumentSteps.h"
-#include "../documents/fakes/FakeEditOrderRuler.h"
 #include "../documents/fakes/FakeFileDialogs.h"
 
 #include <QDir>
@@ -50,19 +49,26 @@ protected:
     TDocumentModelFileSteps fileSteps;
     TMainCommands commands{actions, host, steps};
     FakeFileDialogs dialogs;
-    FakeEditOrderRuler editWindow;
 };
 
+// A linked report asks the edit window for its order: here, without the
+// program's window, the stand-in names that order (the window opening it is
+// walked through the program, tests/program/OpeningDocumentsInProgramTest.cpp).
 TEST_F(MainFileCommands, AReportWithoutALinkedOrderSaysSoAndALinkedOneOpensTheOrder)
 {
     const int report = AddDocument(QStringLiteral("REPORT"), QStringLiteral("RCVD"));
     Exec(QStringLiteral("insert into reports (doc_id, out_form) values (%1, 'XX001')").arg(report));
     Run("acReportToOrder", report);
     EXPECT_EQ(MessageTexts(), QStringList{QStringLiteral("Отчет не связан ни с одним поручением.")});
-    const int order = AddDocument(QStringLiteral("FILES"), QStringLiteral("RCVD"));
+    const int order = AddDocument(QStringLiteral("ORDER"), QStringLiteral("RCVD"));
+    Exec(QStringLiteral("insert into orders (doc_id, order_desc_id) values (%1, %2)")
+             .arg(order)
+             .arg(ActiveDescriptor(QStringLiteral("26"))));
     Exec(QStringLiteral("update reports set order_doc_id = %1 where doc_id = %2").arg(order).arg(report));
     Run("acReportToOrder", report);
-    EXPECT_EQ(editWindow.calls, QStringList{QStringLiteral("ViewOrderForm %1").arg(order)});
+    EXPECT_EQ(MessageTexts().last(), QStringLiteral("Поручение № %1:\rОкно редактирования документов "
+                                                    "(TEditOrderRuler) не подключено к программе")
+                                         .arg(order));
 }
 
 TEST_F(MainFileCommands, SavingAnEditDocumentMovesItToExportOnlyWhileTheSettingSaysYes)
@@ -102,9 +108,7 @@ TEST_F(MainFileCommands, OpeningAnOrderWithoutTheEditWindowSaysSoNamingTheOrder)
     Exec(QStringLiteral("insert into orders (doc_id, order_desc_id) values (%1, %2)")
              .arg(order)
              .arg(ActiveDescriptor(QStringLiteral("26"))));
-    SetEditOrderRuler(nullptr);
     Run("acOpenDoc", order);
-    SetEditOrderRuler(&editWindow);
     EXPECT_EQ(MessageTexts(), QStringList{QStringLiteral("Поручение № %1:\rОкно редактирования документов "
                                                          "(TEditOrderRuler) не подключено к программе")
                                               .arg(order)});

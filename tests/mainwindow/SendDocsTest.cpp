@@ -169,6 +169,22 @@ TEST_F(SendDocsTest, NothingIsSentWithoutABatchOrWithoutASenderAndTheWindowStays
     }
 }
 
+// A package an earlier run could not place waits in the channel: with nothing
+// new queued the window still offers sending, and the run goes to the sender
+// with no document, which places it.
+TEST_F(SendDocsTest, WithOnlyAPendingPackageTheWindowSendsToPlaceIt)
+{
+    senders.pendingHandOvers = true;
+    TSendDocsForm form;
+    EXPECT_FALSE(form.cbxSendOrders->isChecked());
+    EXPECT_TRUE(form.btnSend->isEnabled());
+    form.btnSendClick();
+    ASSERT_EQ(senders.runs.size(), 1);
+    EXPECT_EQ(senders.runs.first().channel, QStringLiteral("CommFolders"));
+    EXPECT_TRUE(senders.runs.first().docIds.isEmpty());
+    EXPECT_TRUE(MessageTexts().isEmpty()) << MessageTexts().join('/').toStdString();
+}
+
 TEST_F(SendDocsTest, WithNothingQueuedTheWindowOffersNoSending)
 {
     TSendDocsForm form;

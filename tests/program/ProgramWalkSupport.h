@@ -11,6 +11,8 @@
 #include "documents/manager/DocManager.h"
 #include "documents/ports/FileDialogs.h"
 #include "mainwindow/actions/ActionList.h"
+#include "mainwindow/doclist/DocCategoryTree.h"
+#include "mainwindow/doclist/ListTexts.h"
 #include "mainwindow/doclist/MainView.h"
 #include "program/InstallProgram.h"
 #include "program/ProgramWindow.h"
@@ -22,8 +24,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDate>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QTest>
 
 #include <functional>
@@ -142,6 +146,47 @@ protected:
         view->SetPosition(loaded, categoryId);
         QTest::qWait(400); // the cursor rests: the document becomes current
         return view->CurrentDocID() == loaded ? loaded : 0;
+    }
+
+    // The first category whose list, over all time, shows the document to
+    // the program's administrator; 0 for none.
+    int ListingCategory(int doc)
+    {
+        // The test's own session sees what the program's administrator sees.
+        const QString login = QStringLiteral(
+            "substr(f_current_user_code()::text, strpos(f_current_user_code()::text, '\\') + 1)::citext");
+        Exec(QStringLiteral("insert into s_users (user_code, user_name, user_status) select %1, %1, 'A' where not exists "
+                            "(select 1 from s_users where user_code = %1);"
+                            "insert into s_group_members (user_id, group_id) select u.user_id, g.group_id from s_users u, "
+                            "s_groups g where u.user_code = %1 and g.group_name = 'Все разрешения' on conflict do nothing")
+                 .arg(login));
+        for (const TDocCategoryItem& category : ReadDocCategories(db())) {
+            if (category.SQL.trimmed().isEmpty())
+                continue;
+            QSqlQuery q(db());
+            if (q.exec(QStringLiteral("select count(*) from (%1) as qq where qq.doc_id = %2")
+                           .arg(ListStatement(category.SQL, QString(), QString(), true))
+                           .arg(doc)) &&
+                q.next() && q.value(0).toInt() > 0)
+                return category.CategoryID;
+        }
+        return 0;
+    }
+
+    // Shows the category's list over all time (a document's own date may be
+    // long past) in the main window and makes the document its current one;
+    // True when it is.
+    static bool ShowInList(TfrmMain& window, int doc, int category)
+    {
+        TfrmMainView* view = window.ActiveListView();
+        if (!view)
+            return false;
+        view->SetPosition(0, category);
+        view->DocPeriodBox()->setCurrentIndex(4);
+        QApplication::processEvents();
+        view->SetPosition(doc, category);
+        QTest::qWait(400); // the cursor rests: the document becomes current
+        return view->CurrentDocID() == doc;
     }
 
     // What a walk made of a transit file: the document loaded through the main

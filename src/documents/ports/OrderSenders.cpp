@@ -16,6 +16,8 @@ public:
         Missing(QStringLiteral("PrepareSenderAndSend"));
     }
     void CollectDocsReadyToSend(TDocumentCollection&) override { Missing(QStringLiteral("CollectDocsReadyToSend")); }
+    // Without the exchange nothing was ever handed over.
+    bool HasPendingHandOvers(const QString&) override { return false; }
 
 private:
     [[noreturn]] static void Missing(const QString& what)

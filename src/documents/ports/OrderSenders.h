@@ -48,6 +48,10 @@ public:
     // Empties the collection and fills it with every document in SEND kept in
     // WORK, of any kind, each with its kind.
     virtual void CollectDocsReadyToSend(TDocumentCollection& Docs) = 0;
+    // Whether the channel holds hand-overs of committed runs not settled yet
+    // (a package that could not be placed, say): the channel's next run
+    // places or settles them, even with nothing new to send.
+    virtual bool HasPendingHandOvers(const QString& channel) = 0;
 };
 
 // The warning when no sender is registered for the setting ExchangeMethod,

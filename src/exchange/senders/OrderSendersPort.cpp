@@ -3,6 +3,7 @@
 #include "core/Exceptions.h"
 #include "documents/ports/OrderSenders.h"
 #include "exchange/senders/DocSenders.h"
+#include "exchange/senders/SendHandOver.h"
 
 namespace {
 
@@ -25,6 +26,8 @@ public:
     }
 
     void CollectDocsReadyToSend(TDocumentCollection& Docs) override { ::CollectDocsReadyToSend(Docs); }
+
+    bool HasPendingHandOvers(const QString& channel) override { return HasHandOversOf(channel); }
 
 private:
     static TOrderSender& SenderOfChannel(const QString& channel)

@@ -157,6 +157,11 @@ QList<int> DocsOfKeptHandOvers()
     return ids;
 }
 
+bool HasHandOversOf(const QString& channel)
+{
+    return GetParamValue(QStringLiteral("select count(*) from send_handovers where channel = :P0"), {channel}).toInt() > 0;
+}
+
 QList<THandOver> HandOversOf(const QString& channel, const QString& folder)
 {
     const std::unique_ptr<TKVBQuery> rows = OpenParamQuery(

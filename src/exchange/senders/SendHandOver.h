@@ -43,6 +43,8 @@ void ForgetHandOverRun(const QString& runKey);
 
 // The channel's committed rows; for the exchange folder, those of the folder.
 QList<THandOver> HandOversOf(const QString& channel, const QString& folder = QString());
+// Whether the channel has committed rows, whatever their folder.
+bool HasHandOversOf(const QString& channel);
 
 // The packages of a run whose export was committed before its hand-over
 // (send_handover_files), written and read on the thread's connection, in

@@ -82,7 +82,8 @@ void TSendDocsForm::showEvent(QShowEvent* event)
 void TSendDocsForm::cbxSendOrdersClick()
 {
     const bool on = cbxSendOrders->isChecked();
-    btnSend->setEnabled(on);
+    // A package an earlier run could not place goes with the next send, even an empty one.
+    btnSend->setEnabled(on || m_run->HasPendingHandOvers());
     grdOrders->setEnabled(on);
     QPalette palette = grdOrders->palette();
     palette.setColor(QPalette::Base, palette.color(on ? QPalette::Window : QPalette::Button));

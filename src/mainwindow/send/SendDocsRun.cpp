@@ -90,6 +90,7 @@ void TSendDocsRun::Open()
         id->SetVisible(false);
     OrderSenders().CollectDocsReadyToSend(FDocToSend);
     FSender = OrderSenders().FindSenderForExchangeMethod();
+    FPendingHandOvers = FSender.Found() && OrderSenders().HasPendingHandOvers(FSender.channel);
 }
 
 bool TSendDocsRun::HasOrders() const
@@ -102,7 +103,7 @@ bool TSendDocsRun::Send(bool sendOrders, bool testMessage)
     FFileList.clear();
     if (!sendOrders)
         FDocToSend.Clear();
-    if (FDocToSend.Count() == 0 && FFileList.isEmpty()) {
+    if (FDocToSend.Count() == 0 && FFileList.isEmpty() && !FPendingHandOvers) {
         LogMsgWarning(QStringLiteral("Нечего посылать"));
         return false;
     }

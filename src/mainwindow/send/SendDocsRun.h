@@ -34,11 +34,14 @@ public:
     TKVBQuery& Orders() { return *qOrders; }
     // The list has a row: the send switch is checked and enabled.
     bool HasOrders() const;
+    // The channel holds packages of an earlier run not placed yet: a send
+    // with nothing new still runs, to place them.
+    bool HasPendingHandOvers() const { return FPendingHandOvers; }
     QString Caption() const { return SendDocsCaption(FSender); }
     TDocumentCollection& DocToSend() { return FDocToSend; }
 
     // The send run. Without sendOrders the batch is dropped; with nothing to
-    // send, or no sender for the configured channel, it warns and answers
+    // send and no package pending, or no sender for the configured channel, it warns and answers
     // False (the window stays open). Otherwise the sender runs with the lock
     // flag on and document locks off while TestMessages holds testMessage
     // (never written to the settings file), and the answer is True (the
@@ -50,6 +53,7 @@ private:
     TDocumentCollection FDocToSend;
     QStringList FFileList;
     TFoundSender FSender;
+    bool FPendingHandOvers = false;
 };
 
 // The help text of the send window.

@@ -45,8 +45,11 @@ public:
             Docs.Add(docId, kind);
     }
 
+    bool HasPendingHandOvers(const QString&) override { return pendingHandOvers; }
+
     TFoundSender sender;
     QList<std::pair<int, TDocType>> readyDocs;
+    bool pendingHandOvers = false;
     QList<SendRun> runs;
     std::function<void()> onSend;
 
