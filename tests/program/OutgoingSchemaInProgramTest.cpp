@@ -20,9 +20,9 @@
 
 namespace {
 
-const QString kOwnCode = QStringLiteral("MC0001200000");
-const QString kPassword = QStringLiteral("ключ-1");
-const QString kDepositoryKey = QStringLiteral("C=RU, O=Депозитарий, CN=Депозитарий, ключ 1");
+const QString kOwnCode_OutgoingSchemaInProgramTest = QStringLiteral("MC0001200000");
+const QString kPassword_OutgoingSchemaInProgramTest = QStringLiteral("ключ-1");
+const QString kDepositoryKey_OutgoingSchemaInProgramTest = QStringLiteral("C=RU, O=Депозитарий, CN=Депозитарий, ключ 1");
 const QString kRefused = QStringLiteral("Документ №B-10-1 не соответствует XSD-схеме своего формата");
 // The transfer order's format that names the orders' schema.
 constexpr int kDescriptor = 179;
@@ -35,7 +35,7 @@ protected:
         KeyedProgramWalk::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        MakeKeyProfile(m_keys, kPassword,
+        MakeKeyProfile(m_keys, kPassword_OutgoingSchemaInProgramTest,
                        {QStringLiteral("root2001"), QStringLiteral("ca2012"), QStringLiteral("p2001"),
                         QStringLiteral("dep1")},
                        {QStringLiteral("ca2012"), QStringLiteral("root2001")});
@@ -53,7 +53,7 @@ protected:
                             "insert into s_users_doc_rights (group_id, doc_type_code_rec_id) select g.group_id, r.rec_id "
                             "from s_groups g, doc_type_code_reference r where g.group_name = 'Все разрешения' "
                             "and r.doc_type = 'ORDER' and r.order_type_id = '10'")
-                 .arg(kOwnCode, kDepositoryKey));
+                 .arg(kOwnCode_OutgoingSchemaInProgramTest, kDepositoryKey_OutgoingSchemaInProgramTest));
         // The transfer order's format names the orders' schema; it is the
         // format new transfer orders take.
         Exec(QStringLiteral("update order_descriptors set isactive = case when order_desc_id = %1 then 'Y' else 'N' end "
@@ -76,7 +76,7 @@ protected:
                             "current_date, current_date + 89)")
                  .arg(doc)
                  .arg(kDescriptor)
-                 .arg(kOwnCode, number));
+                 .arg(kOwnCode_OutgoingSchemaInProgramTest, number));
         // The history page names who created it.
         Exec(QStringLiteral("insert into s_change_log (doc_id, user_id, event_id) select %1, user_id, 'CREATEDOC' "
                             "from s_users where user_code = lower('%2')")
@@ -161,7 +161,7 @@ TEST_F(OutgoingSchemaInProgram, AnOrderItsSchemaRefusesIsNeitherExportedNorSigne
 
         ScopedDialogRunner runner([](QDialog& dialog) {
             if (auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("edPassword"))) {
-                password->setText(kPassword);
+                password->setText(kPassword_OutgoingSchemaInProgramTest);
                 return int(QDialog::Accepted);
             }
             return int(QDialog::Rejected);
@@ -194,7 +194,7 @@ TEST_F(OutgoingSchemaInProgram, TheSendRunRefusesAStoredFileItsSchemaRefusesAndS
         QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Batch><Documents_amount>1</Documents_amount>"
                        "<Document DOC_ID=\"1\" version=\"1\"><ORDER_HEADER><deposit_c>KVB000000000</deposit_c>"
                        "<contrag_c>%1</contrag_c><contr_d_id>B-63-1</contr_d_id></ORDER_HEADER></Document></Batch>")
-            .arg(kOwnCode)
+            .arg(kOwnCode_OutgoingSchemaInProgramTest)
             .toUtf8());
     const int good = WholeOrder(QStringLiteral("V-10-1"));
     QStringList refusedShown;
@@ -218,7 +218,7 @@ TEST_F(OutgoingSchemaInProgram, TheSendRunRefusesAStoredFileItsSchemaRefusesAndS
         exported = DocManager().DownloadDoc(good) && QFile::exists(dialogs.saveName);
         ScopedDialogRunner runner([](QDialog& dialog) {
             if (auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("edPassword"))) {
-                password->setText(kPassword);
+                password->setText(kPassword_OutgoingSchemaInProgramTest);
                 return int(QDialog::Accepted);
             }
             return int(QDialog::Rejected);
