@@ -31,8 +31,8 @@ endif()
 # headers). A batch takes about as long as the slowest single file of a
 # library at -O2 did. Names local to a file (anonymous namespace) must be
 # unique across its target for that: scripts/unity-names makes them so. The
-# bench preset compiles file by file, so that a file that compiles only
-# after another one of its batch (a missing include) is seen there.
+# bench and fuzz presets compile file by file, so that a file that compiles
+# only after another one of its batch (a missing include) is seen there.
 option(ZELT_UNITY_BUILD "Compile the libraries and test programs in unity batches" ON)
 set(ZELT_UNITY_BATCH 8 CACHE STRING "Sources per unity unit of a library or test program")
 
