@@ -9,12 +9,87 @@ else()
   set(ZELT_SHARED_NO_UNDEFINED "LINKER:--no-undefined")
 endif()
 
-# zelt_subsystem(<name> LIBS <deps...> [EXCLUDE <sub-folders...>])
+# The linker, chosen here for every program and library: lld (Debian's lld,
+# which scripts/install-deps installs) when the compiler can use it, else the
+# compiler's own. Linking the test programs, each with every static library
+# below it, is the build's serial tail; lld takes it in a fraction of the
+# time. (mold is not used: with the update library's version script it pulls
+# every version step out of the engine's archive, and the test update
+# libraries, which bring steps of their own, then define them twice.)
+set(ZELT_LINKER lld CACHE STRING "Linker: lld (when the compiler can use it) or default")
+if(ZELT_LINKER STREQUAL "lld")
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX "-fuse-ld=lld" ZELT_HAVE_LLD)
+  if(ZELT_HAVE_LLD)
+    add_link_options("-fuse-ld=lld")
+  endif()
+endif()
+
+# Unity builds: the sources of a library or test program are compiled a batch
+# at a time as one unit, which reads the Qt headers once for the batch instead
+# of once a file (most files here are short, and their time goes into the
+# headers). A batch takes about as long as the slowest single file of a
+# library at -O2 did. Names local to a file (anonymous namespace) must be
+# unique across its target for that: scripts/unity-names makes them so. The
+# bench and fuzz presets compile file by file, so that a file that compiles
+# only after another one of its batch (a missing include) is seen there.
+option(ZELT_UNITY_BUILD "Compile the libraries and test programs in unity batches" ON)
+set(ZELT_UNITY_BATCH 8 CACHE STRING "Sources per unity unit of a library or test program")
+
+# zelt_unity(<target> [<batch size>])
+# Compiles the target in unity batches when ZELT_UNITY_BUILD is on, and
+# records it for scripts/unity-names (build/unity-groups.txt).
+function(zelt_unity target)
+  if(NOT ZELT_UNITY_BUILD)
+    return()
+  endif()
+  set(batch ${ZELT_UNITY_BATCH})
+  if(ARGC GREATER 1)
+    set(batch ${ARGV1})
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
+  get_property(targets GLOBAL PROPERTY ZELT_UNITY_TARGETS)
+  if(NOT target IN_LIST targets)
+    set_property(GLOBAL APPEND PROPERTY ZELT_UNITY_TARGETS ${target})
+  endif()
+endfunction()
+
+# Writes build/unity-groups.txt at the end of the configuration: one line per
+# unity target, its name and the sources compiled in its batches.
+function(zelt_write_unity_groups)
+  get_property(targets GLOBAL PROPERTY ZELT_UNITY_TARGETS)
+  set(body "")
+  foreach(target IN LISTS targets)
+    get_target_property(dir ${target} SOURCE_DIR)
+    get_target_property(sources ${target} SOURCES)
+    set(line "${target}")
+    foreach(src IN LISTS sources)
+      if(NOT src MATCHES "\\.(cpp|cc|cxx)$" OR src MATCHES "^\\$<")
+        continue()
+      endif()
+      get_filename_component(path "${src}" ABSOLUTE BASE_DIR "${dir}")
+      get_source_file_property(skip "${path}" TARGET_DIRECTORY ${target} SKIP_UNITY_BUILD_INCLUSION)
+      if(skip OR path MATCHES "^${CMAKE_BINARY_DIR}/")
+        continue()
+      endif()
+      file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}" "${path}")
+      string(APPEND line " ${rel}")
+    endforeach()
+    string(APPEND body "${line}\n")
+  endforeach()
+  file(WRITE "${CMAKE_BINARY_DIR}/unity-groups.txt" "${body}")
+endfunction()
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL zelt_write_unity_groups)
+
+# zelt_subsystem(<name> LIBS <deps...> [EXCLUDE <sub-folders...>] [PCH <headers...>])
 # One static library per subsystem folder, made of every source in the folder
 # (sub-folders included, except those named in EXCLUDE, which are libraries of
-# their own). Headers are reached as "<folder>/<Unit>.h" from src/.
+# their own), compiled in unity batches. Headers are reached as
+# "<folder>/<Unit>.h" from src/. PCH names the headers that most of its files
+# include, precompiled once for the library (project headers by their path
+# under src/).
 function(zelt_subsystem name)
-  cmake_parse_arguments(ARG "" "" "LIBS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;EXCLUDE;PCH" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
        ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
@@ -25,6 +100,25 @@ function(zelt_subsystem name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
   target_compile_options(${name} PRIVATE -Wall -Wextra)
+  zelt_unity(${name})
+  if(ARG_PCH)
+    zelt_pch(${name} ${ARG_PCH})
+  endif()
+endfunction()
+
+# zelt_pch(<target> <headers...>)
+# Precompiled headers: <Qt> and <std> names as they stand, project headers by
+# their path under src/.
+function(zelt_pch target)
+  set(headers "")
+  foreach(h IN LISTS ARGN)
+    if(h MATCHES "^<")
+      list(APPEND headers "${h}")
+    else()
+      list(APPEND headers "${PROJECT_SOURCE_DIR}/src/${h}")
+    endif()
+  endforeach()
+  target_precompile_headers(${target} PRIVATE ${headers})
 endfunction()
 
 # Test programs are compiled without optimisation and with line tables only:
@@ -58,6 +152,7 @@ function(zelt_tests folder)
     target_precompile_headers(zelt_test_pch PRIVATE <gtest/gtest.h> <QString> <QStringList> <QVariant> <QDateTime>)
   endif()
   target_precompile_headers(${target} REUSE_FROM zelt_test_pch)
+  zelt_unity(${target})
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   set(properties ENVIRONMENT QT_QPA_PLATFORM=offscreen LABELS ${folder})
   if(zelt_testchain IN_LIST ARG_LIBS)

@@ -4,18 +4,18 @@
 
 namespace {
 
-std::atomic<IProgressService*> installedService{nullptr};
+std::atomic<IProgressService*> installedService_ProgressService{nullptr};
 
 } // namespace
 
 IProgressService* SetProgressService(IProgressService* service)
 {
-    return installedService.exchange(service);
+    return installedService_ProgressService.exchange(service);
 }
 
 IProgressService* GetProgressService()
 {
-    return installedService.load();
+    return installedService_ProgressService.load();
 }
 
 void ShowProgressWindow(int percent, const QString& text)

@@ -27,7 +27,7 @@ QByteArray ReadWholeFile(const QString& fileName)
     return file.readAll();
 }
 
-TMemBlk BlockOf(QByteArray& bytes) { return TMemBlk{quint32(bytes.size()), reinterpret_cast<uint8_t*>(bytes.data())}; }
+TMemBlk BlockOf_VcertWrapperCertificates(QByteArray& bytes) { return TMemBlk{quint32(bytes.size()), reinterpret_cast<uint8_t*>(bytes.data())}; }
 
 } // namespace
 
@@ -77,7 +77,7 @@ void TVcertWrapper::AddCertificate(const TMemBlk& Certificate)
 void TVcertWrapper::AddCertificate(const QString& CertificateFileName)
 {
     QByteArray bytes = ReadWholeFile(CertificateFileName);
-    AddCertificate(BlockOf(bytes));
+    AddCertificate(BlockOf_VcertWrapperCertificates(bytes));
 }
 
 void TVcertWrapper::AddCRL(const TMemBlk& CRL)
@@ -91,7 +91,7 @@ void TVcertWrapper::AddCRL(const TMemBlk& CRL)
 void TVcertWrapper::AddCRL(const QString& CRLFileName)
 {
     QByteArray bytes = ReadWholeFile(CRLFileName);
-    AddCRL(BlockOf(bytes));
+    AddCRL(BlockOf_VcertWrapperCertificates(bytes));
 }
 
 bool TVcertWrapper::UpdateCrl(bool StopOnErrors, QString& ErrorMsg)

@@ -87,7 +87,7 @@ bool Fits(const char* rule, const QString& value)
 
 // --- datasets ---
 
-QString Text(const TDataSet& dataSet, const char* fieldName)
+QString Text_CheckToDestination(const TDataSet& dataSet, const char* fieldName)
 {
     return dataSet.FieldByName(QLatin1String(fieldName)).AsString();
 }
@@ -202,9 +202,9 @@ void TCheckerToDest::SetDestination(const QString& destination)
                                       "where use_dest = 'Y' and dest_type_id = :P0"),
                        {destination});
     if (!rules->IsEmpty()) {
-        onlyDepon = TCheckAllowOnlyDepon(DecodeRule(Text(*rules, "allow_only_depon"), kOnlyDeponCodes));
-        unique = TCheckUniqueProperty(DecodeRule(Text(*rules, "unique_property"), kUniqueCodes));
-        currency = TCheckAllowCurrency(DecodeRule(Text(*rules, "allow_currency"), kCurrencyCodes));
+        onlyDepon = TCheckAllowOnlyDepon(DecodeRule(Text_CheckToDestination(*rules, "allow_only_depon"), kOnlyDeponCodes));
+        unique = TCheckUniqueProperty(DecodeRule(Text_CheckToDestination(*rules, "unique_property"), kUniqueCodes));
+        currency = TCheckAllowCurrency(DecodeRule(Text_CheckToDestination(*rules, "allow_currency"), kCurrencyCodes));
     }
     FAllowOnlyDepon = onlyDepon;
     FUniqueProperty = unique;
@@ -432,11 +432,11 @@ bool TCheckerToDest::CheckPayment(TDataSet& payReqSec, QWidget* control)
     TDataSetKeeper keep(payReqSec);
     bool passed = true;
     for (payReqSec.First(); !payReqSec.Eof(); payReqSec.Next()) {
-        const QString secType = Text(payReqSec, "sec_type_07");
-        const QString issuer = Text(payReqSec, "issuer_code");
-        const QString security = Text(payReqSec, "security_c");
-        const QString depoAccount = Text(payReqSec, "depo_acc_c");
-        const QString section = Text(payReqSec, "section_co");
+        const QString secType = Text_CheckToDestination(payReqSec, "sec_type_07");
+        const QString issuer = Text_CheckToDestination(payReqSec, "issuer_code");
+        const QString security = Text_CheckToDestination(payReqSec, "security_c");
+        const QString depoAccount = Text_CheckToDestination(payReqSec, "depo_acc_c");
+        const QString section = Text_CheckToDestination(payReqSec, "section_co");
         SetSecType07(secType);
         passed = CheckAllowIssuer(issuer, control) && passed;
         passed = CheckAllowIss(security, control) && passed;
@@ -495,16 +495,16 @@ bool TCheckerToDest::CheckUniqueProperty(TDataSet& payReq, TDataSet& payReqSec, 
         for (payReq.First(); !payReq.Eof(); payReq.Next()) {
             ShowSecurityRowsOf(payReq, payReqSec);
             for (payReqSec.First(); !payReqSec.Eof(); payReqSec.Next()) {
-                const QString depoAccount = Text(payReqSec, "depo_acc_c");
-                QStringList key{Text(payReqSec, "issuer_code"), Text(payReqSec, "sec_type_07"),
-                                Text(payReqSec, "security_c"),  depoAccount,
-                                Text(payReqSec, "section_co"),  Text(payReq, "currency_c")};
+                const QString depoAccount = Text_CheckToDestination(payReqSec, "depo_acc_c");
+                QStringList key{Text_CheckToDestination(payReqSec, "issuer_code"), Text_CheckToDestination(payReqSec, "sec_type_07"),
+                                Text_CheckToDestination(payReqSec, "security_c"),  depoAccount,
+                                Text_CheckToDestination(payReqSec, "section_co"),  Text_CheckToDestination(payReq, "currency_c")};
                 if (FUniqueProperty == cupUniquePersonal)
-                    key << Text(payReq, "bank_bic") << Text(payReq, "pay_accoun") << Text(payReq, "ow_acc")
-                        << Text(payReq, "ow_b_swift");
+                    key << Text_CheckToDestination(payReq, "bank_bic") << Text_CheckToDestination(payReq, "pay_accoun") << Text_CheckToDestination(payReq, "ow_acc")
+                        << Text_CheckToDestination(payReq, "ow_b_swift");
                 else if (FUniqueProperty == cupUniqueORCB && depoAccount.size() > 2
                          && depoAccount.at(1) == QLatin1Char('L'))
-                    key << Text(payReq, "bank_bic");
+                    key << Text_CheckToDestination(payReq, "bank_bic");
                 const QString joined = key.join(QLatin1Char(':'));
                 if (keys.contains(joined))
                     throw EReqNotUniqueException(joined);
@@ -524,8 +524,8 @@ bool TCheckerToDest::CheckUniqueProperty(TDataSet& payReq, TDataSet& payReqSec, 
 bool TCheckerToDest::CheckAllFields(TDataSet& order, TDataSet& payReq, TDataSet& payReqSec)
 {
     FInaccessibleFieldsAreFilled = false;
-    bool passed = CheckAllowFixDate(Text(order, "fixing_date"), nullptr);
-    passed = CheckAllowKorpCode(Text(order, "corporate_code"), nullptr) && passed;
+    bool passed = CheckAllowFixDate(Text_CheckToDestination(order, "fixing_date"), nullptr);
+    passed = CheckAllowKorpCode(Text_CheckToDestination(order, "corporate_code"), nullptr) && passed;
     passed = CheckPaymentsPart(payReq, payReqSec, nullptr) && passed;
     passed = CheckUniqueProperty(payReq, payReqSec, nullptr) && passed;
     return passed;
@@ -533,7 +533,7 @@ bool TCheckerToDest::CheckAllFields(TDataSet& order, TDataSet& payReq, TDataSet&
 
 bool TCheckerToDest::ClearSecurityRow(TDataSet& payReqSec)
 {
-    SetSecType07(Text(payReqSec, "sec_type_07"));
+    SetSecType07(Text_CheckToDestination(payReqSec, "sec_type_07"));
     bool editing = false;
     for (const char* name : {"issuer_code", "security_c"}) {
         TField& field = payReqSec.FieldByName(QLatin1String(name));

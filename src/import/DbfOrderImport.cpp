@@ -32,7 +32,7 @@ QString FieldText(const TDbfTable& dbf, const QString& name)
 }
 
 // The text as a value to bind: NULL for an empty one.
-QVariant TextOrNull(const QString& text)
+QVariant TextOrNull_DbfOrderImport(const QString& text)
 {
     return text.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text);
 }
@@ -156,8 +156,8 @@ void RunImport(const QString& fileName, IDbfImportLog& log)
                         ExecParamSQL(QStringLiteral("update orders set reg_dt = :P0, reg_n = :P1, rejected = :P2 "
                                                     "where doc_id = :P3"),
                                      {QDateTime(regDate->AsDateTime().date(), QTime(0, 0)),
-                                      TextOrNull(FieldText(dbf, QStringLiteral("reg_n"))),
-                                      TextOrNull(FieldText(dbf, QStringLiteral("rejected"))),
+                                      TextOrNull_DbfOrderImport(FieldText(dbf, QStringLiteral("reg_n"))),
+                                      TextOrNull_DbfOrderImport(FieldText(dbf, QStringLiteral("rejected"))),
                                       held->FieldByName(QStringLiteral("doc_id")).AsInteger()},
                                      {ftDateTime, ftString, ftString, ftInteger});
                         log.AddLine(QStringLiteral("По поручению ") + operation + QStringLiteral(" c номером ")
@@ -389,7 +389,7 @@ void InsertBodyRow(TDbfTable& dbf, const QString& tableName, int docId, bool fir
 
 void BuildOrderSecInsert(TDbfTable& dbf, int docId, int templateId, QList<TOrderSecRow>& rows)
 {
-    const auto text = [&](const char* name) { return TextOrNull(FieldText(dbf, QString::fromLatin1(name))); };
+    const auto text = [&](const char* name) { return TextOrNull_DbfOrderImport(FieldText(dbf, QString::fromLatin1(name))); };
     const QString doc = QStringLiteral("DOC_ID");
     if (IsPledgeTemplate(templateId)) {
         if (FieldText(dbf, QStringLiteral("PAWN_LIST")) != QLatin1String("N"))

@@ -42,7 +42,7 @@ QDateTime ParseNoticeDate(const QString& text, const QString& format)
     return value;
 }
 
-QVariant TextOrNull(const QString& text)
+QVariant TextOrNull_OrderImporter(const QString& text)
 {
     return text.isEmpty() ? QVariant() : QVariant(text);
 }
@@ -179,7 +179,7 @@ void TOrderImporter::ImportDoc(TFileList& Files)
 
 void TOrderImporter::ApplyRecord(int OrderId, const TReceiptRecord& Record)
 {
-    const QVariant regNum = TextOrNull(Record.RegNum);
+    const QVariant regNum = TextOrNull_OrderImporter(Record.RegNum);
     const QVariant regDate = Record.RegNum.isEmpty() || !Record.RegDate.isValid() ? QVariant() : QVariant(Record.RegDate);
     const TDocStatus status = GetDocStatus(OrderId);
     if (!Record.Rejected.isEmpty()) {

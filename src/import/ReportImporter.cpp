@@ -40,7 +40,7 @@ const char* const kDepositoryCodes[] = {"KVB000000000", "KVB000CLI000", "KVBCLR0
 const char* const kRegisterForms[] = {"GS062", "IS062", "GS070"};
 
 template <size_t N>
-bool OneOf(const char* const (&values)[N], const QString& value)
+bool OneOf_ReportImporter(const char* const (&values)[N], const QString& value)
 {
     return std::any_of(std::begin(values), std::end(values),
                        [&](const char* v) { return value == QLatin1String(v); });
@@ -54,7 +54,7 @@ QDateTime AtTime(const QDateTime& day, const QString& time)
     return QDateTime(day.date(), t.isValid() ? t : QTime(0, 0));
 }
 
-QVariant DateOrNull(const QDateTime& value)
+QVariant DateOrNull_ReportImporter(const QDateTime& value)
 {
     return value.isValid() ? QVariant(value) : QVariant();
 }
@@ -208,7 +208,7 @@ void TReportImporter::ImportFile(TFileList& Files, int Index)
         try {
             ReadHeader(header);
             LogAction(QStringLiteral("imp_report"), true, QString());
-            if ((OneOf(kCollateralOrderTypes, header.OrdTypeI) || OneOf(kCollateralForms, header.OutForm)) &&
+            if ((OneOf_ReportImporter(kCollateralOrderTypes, header.OrdTypeI) || OneOf_ReportImporter(kCollateralForms, header.OutForm)) &&
                 !ParamStore()->GetPBNB(QStringLiteral("ENABLE_SUO")))
                 throw EUnsupportedImportException(QStringLiteral("Формат сообщения не поддерживается"), fileId,
                                                   archive, FRepNum, AtTime(FRepDate, header.TRegDate));
@@ -290,7 +290,7 @@ void TReportImporter::StoreReport(const THeader& Header, int FileId)
     FRepDocID = GetParamValue(QStringLiteral("insert into documents (doc_type, doc_date, doc_num, doc_status, "
                                              "keep_status, doc_read) values ('REPORT', :P0, :P1, 'RCVD', 'WORK', "
                                              "'N') returning doc_id"),
-                              {DateOrNull(AtTime(FRepDate, Header.TRegDate)), FRepNum}, {ftDateTime, ftString},
+                              {DateOrNull_ReportImporter(AtTime(FRepDate, Header.TRegDate)), FRepNum}, {ftDateTime, ftString},
                               true)
                     .toInt();
     ExecParamSQL(QStringLiteral("insert into doc_file (doc_id, file_id, relation_type) values (:P0, :P1, 'REPORT')"),
@@ -300,8 +300,8 @@ void TReportImporter::StoreReport(const THeader& Header, int FileId)
                                 "order_t_id, order_t_n, repl_to_da) values (:P0, :P1, null, :P2, :P3, :P4, :P5, :P6, "
                                 ":P7, :P8, :P9, :P10, :P11)"),
                  {FRepDocID, FReportID, Header.OutForm, Header.MakerCode, Header.RecivCode, Header.PersonCode,
-                  Header.InRegNo, DateOrNull(Header.InRegDate), Header.ReplToNo, Header.OrdTypeI, Header.OrdTypeN,
-                  DateOrNull(Header.ReplToDate)},
+                  Header.InRegNo, DateOrNull_ReportImporter(Header.InRegDate), Header.ReplToNo, Header.OrdTypeI, Header.OrdTypeN,
+                  DateOrNull_ReportImporter(Header.ReplToDate)},
                  {ftInteger, ftLargeint, ftString, ftString, ftString, ftString, ftString, ftDateTime, ftString,
                   ftString, ftString, ftDateTime});
 }
@@ -310,7 +310,7 @@ int TReportImporter::FindOrderOfReport(const THeader& Header)
 {
     // A report made under one of the depository's own codes answers orders filed under any of them.
     QVariantList depositories;
-    if (OneOf(kDepositoryCodes, Header.MakerCode))
+    if (OneOf_ReportImporter(kDepositoryCodes, Header.MakerCode))
         for (const char* code : kDepositoryCodes)
             depositories << QString::fromLatin1(code);
     else
@@ -325,7 +325,7 @@ int TReportImporter::FindOrderOfReport(const THeader& Header)
             QStringLiteral("select max(doc_id) as doc_id from orders o inner join order_descriptors od on "
                            "o.order_desc_id = od.order_desc_id where contr_d_id = :P0 and createdate = :P1 and "
                            "deposit_c in (:P2, :P3, :P4) and contrag_c = :P5 and od.order_type_id = :P6"),
-            QVariantList{Header.ReplToNo, DateOrNull(Header.ReplToDate)} + depositories +
+            QVariantList{Header.ReplToNo, DateOrNull_ReportImporter(Header.ReplToDate)} + depositories +
                 QVariantList{Header.PersonCode, Header.OrdTypeI},
             {ftString, ftDateTime, ftString, ftString, ftString, ftString, ftString});
     return found.isNull() ? -1 : found.toInt();
@@ -527,7 +527,7 @@ void TReportImporter::ImportUnsupported(int FileId, const QString& ArchivePath, 
     const int docId =
         GetParamValue(QStringLiteral("insert into documents (doc_type, doc_date, doc_num, doc_status, keep_status, "
                                      "doc_read) values (:P0, :P1, :P2, 'RCVD', 'WORK', 'N') returning doc_id"),
-                      {QStringLiteral("UNSPPRTD"), DateOrNull(Date), Number}, {ftString, ftDateTime, ftString}, true)
+                      {QStringLiteral("UNSPPRTD"), DateOrNull_ReportImporter(Date), Number}, {ftString, ftDateTime, ftString}, true)
             .toInt();
     ExecParamSQL(QStringLiteral("insert into doc_file (doc_id, file_id, relation_type) values (:P0, :P1, 'REPORT')"),
                  {docId, FileId}, {ftInteger, ftInteger});

@@ -28,7 +28,7 @@ namespace {
 const QString kNoCorpAction = QStringLiteral("Не найдено корпоративное действие по референсу \"%1\".");
 const QString kNoAccount = QStringLiteral("Номер счета депо не определен.");
 
-QString Text(const TDataSet& table, const char* name)
+QString Text_ReportImporterOwnerLists(const TDataSet& table, const char* name)
 {
     const TField* field = table.FindField(QLatin1String(name));
     return field ? field->AsString() : QString();
@@ -98,25 +98,25 @@ void TReportImporter::ImportRestsCheck()
                  .isNull();
         if (!FDataSet->IsEmpty() && hasRests) {
             for (FDataSet->First(); !FDataSet->Eof(); FDataSet->Next()) {
-                const QString line = Text(*FDataSet, "depo_acc_c");
+                const QString line = Text_ReportImporterOwnerLists(*FDataSet, "depo_acc_c");
                 if (line.compare(FAccountCode, Qt::CaseInsensitive) != 0) {
                     Warn(QStringLiteral("В отчете найдена информация по счету не указанному в поручении"));
                     continue;
                 }
                 QString account = line, section;
                 SplitAccountSection(line, account, section);
-                const TBcd open = ReportDecimal(Text(*FDataSet, "units_acc"));
-                const TBcd diff = ReportDecimal(Text(*FDataSet, "units_un"));
+                const TBcd open = ReportDecimal(Text_ReportImporterOwnerLists(*FDataSet, "units_acc"));
+                const TBcd diff = ReportDecimal(Text_ReportImporterOwnerLists(*FDataSet, "units_un"));
                 ExecParamSQL(
                     QStringLiteral("insert into ol_corp_action_rests (corp_action_id, ol_carest_id, rest_type, "
                                    "security_c, short_name, depo_acc_c, section_code, state_regi, open_rest, "
                                    "open_hrest, open_nrest, diff_rest, rest) values (:P0, :P1, '5', :P2, :P3, :P4, "
                                    ":P5, :P6, :P7, :P8, :P9, :P10, :P11)"),
                     {corpAction, GetCounterList()->GetNextID(QStringLiteral("ol_carest_id")),
-                     Text(*FDataSet, "security_c"), Text(*FDataSet, "iss_short_"), account,
-                     section.isEmpty() ? QVariant() : QVariant(section), Text(*FDataSet, "state_regi"),
-                     open.toString(), ReportDecimal(Text(*FDataSet, "units_hold")).toString(),
-                     ReportDecimal(Text(*FDataSet, "units_nom")).toString(), diff.toString(),
+                     Text_ReportImporterOwnerLists(*FDataSet, "security_c"), Text_ReportImporterOwnerLists(*FDataSet, "iss_short_"), account,
+                     section.isEmpty() ? QVariant() : QVariant(section), Text_ReportImporterOwnerLists(*FDataSet, "state_regi"),
+                     open.toString(), ReportDecimal(Text_ReportImporterOwnerLists(*FDataSet, "units_hold")).toString(),
+                     ReportDecimal(Text_ReportImporterOwnerLists(*FDataSet, "units_nom")).toString(), diff.toString(),
                      (open + diff).toString()},
                     {ftInteger, ftInteger, ftString, ftString, ftString, ftString, ftString, ftString, ftString,
                      ftString, ftString, ftString});
@@ -186,9 +186,9 @@ void TReportImporter::ImportOwnerList()
         FDataSet->Close();
         return;
     }
-    FReference = Text(*FDataSet, "REFERENCE");
-    FAccountCode = Text(*FDataSet, "depo_acc_c");
-    const QString issuer = Text(*FDataSet, "ISSUER_NAM");
+    FReference = Text_ReportImporterOwnerLists(*FDataSet, "REFERENCE");
+    FAccountCode = Text_ReportImporterOwnerLists(*FDataSet, "depo_acc_c");
+    const QString issuer = Text_ReportImporterOwnerLists(*FDataSet, "ISSUER_NAM");
     FDataSet->Close();
     ExecParamSQL(QStringLiteral("update reports set reference = :P0, account_code = :P1 where report_id = :P2"),
                  {FReference, FAccountCode, FReportID}, {ftString, ftString, ftLargeint});
@@ -215,8 +215,8 @@ void TReportImporter::ImportOwnerList()
             OpenParamQuery(QLatin1String(kListShareholders), {corpDoc, FAccountCode}, {ftInteger, ftString});
         OpenReportTable(QStringLiteral("outshchb.dbf"));
         for (FDataSet->First(); !FDataSet->Eof(); FDataSet->Next()) {
-            const QString code = Text(*FDataSet, "SHAREHOLDE");
-            const QString nominee = Text(*FDataSet, "BNK_PROP_N");
+            const QString code = Text_ReportImporterOwnerLists(*FDataSet, "SHAREHOLDE");
+            const QString nominee = Text_ReportImporterOwnerLists(*FDataSet, "BNK_PROP_N");
             if (holders->Locate(QStringLiteral("shareholder_code"), code)) {
                 if (holders->FBNS(QStringLiteral("payment_from_nominee")) != nominee)
                     ExecParamSQL(QStringLiteral("update ol_shareholders set payment_from_nominee = :P0 where "
@@ -238,7 +238,7 @@ void TReportImporter::ImportOwnerList()
             ExecParamSQL(QStringLiteral("update ol_advice_reqv set inn = :P0, kpp = :P1 where ol_reqv_id in (select "
                                         "ar.ol_reqv_id from ol_advice ad inner join ol_advice_reqv ar on ad.doc_id = "
                                         "ar.doc_id where ad.corp_action_id = :P2 and ar.depo_acc_c = :P3)"),
-                         {Text(*FDataSet, "INN"), Text(*FDataSet, "KPP"), corpAction, Text(*FDataSet, "DEPO_ACC_C")},
+                         {Text_ReportImporterOwnerLists(*FDataSet, "INN"), Text_ReportImporterOwnerLists(*FDataSet, "KPP"), corpAction, Text_ReportImporterOwnerLists(*FDataSet, "DEPO_ACC_C")},
                          {ftString, ftString, ftInteger, ftString});
         FDataSet->Close();
     }
@@ -253,7 +253,7 @@ void TReportImporter::ImportOwnerList()
             for (rests->First(); !rests->Eof(); rests->Next()) {
                 if (!FDataSet->Locate(QStringLiteral("DEPO_ACC_C"), rests->FBNS(QStringLiteral("depo_acc_c"))))
                     continue;
-                const QString nominee = Text(*FDataSet, "BNK_PROP_N");
+                const QString nominee = Text_ReportImporterOwnerLists(*FDataSet, "BNK_PROP_N");
                 const QString type = nominee == QLatin1String("Y")   ? QStringLiteral("4")
                                      : nominee == QLatin1String("N") ? QStringLiteral("1")
                                                                      : QString();
@@ -294,8 +294,8 @@ void TReportImporter::SplitBlockedBalances(int CorpActionId, int CorpDocId)
                  {CorpDocId, FAccountCode}, {ftInteger, ftString});
     OpenReportTable(table);
     for (FDataSet->First(); !FDataSet->Eof(); FDataSet->Next()) {
-        const QString holder = Text(*FDataSet, "SHAREHOLDE");
-        const QString security = Text(*FDataSet, "SECURITY_C");
+        const QString holder = Text_ReportImporterOwnerLists(*FDataSet, "SHAREHOLDE");
+        const QString security = Text_ReportImporterOwnerLists(*FDataSet, "SECURITY_C");
         const QVariant balance = GetParamValue(
             QStringLiteral("select min(sb.ol_sec_balance_id) from ol_register_list rg join ol_shareholders sh on "
                            "sh.ol_register_id = rg.ol_register_id join ol_sec_balances sb on sb.ol_shareholder_id = "
@@ -311,7 +311,7 @@ void TReportImporter::SplitBlockedBalances(int CorpActionId, int CorpDocId)
         ExecParamSQL(QStringLiteral("insert into ol_blocked (ol_blocked_id, ol_sec_balance_id, blocked_category, "
                                     "spb_name, spb_code, blocked_quantity) values (:P0, :P1, 'SPB', :P2, :P3, :P4)"),
                      {GetCounterList()->GetNextID(QStringLiteral("ol_blocked_id")), balance,
-                      Text(*FDataSet, "ASSET_NAME"), Text(*FDataSet, "ASSET_CODE"),
+                      Text_ReportImporterOwnerLists(*FDataSet, "ASSET_NAME"), Text_ReportImporterOwnerLists(*FDataSet, "ASSET_CODE"),
                       ReadDbfBcd(*FDataSet, QStringLiteral("CURR_REST")).toString()},
                      {ftInteger, ftInteger, ftString, ftString, ftString});
     }
@@ -328,7 +328,7 @@ void TReportImporter::StoreTotalQuantities(int CorpActionId, int CorpDocId)
         OpenParamQuery(QLatin1String(kListShareholders), {CorpDocId, FAccountCode}, {ftInteger, ftString});
     OpenReportTable(table);
     for (FDataSet->First(); !FDataSet->Eof(); FDataSet->Next()) {
-        const QString holder = Text(*FDataSet, "SHAREHOLDE");
+        const QString holder = Text_ReportImporterOwnerLists(*FDataSet, "SHAREHOLDE");
         if (!holders->Locate(QStringLiteral("shareholder_code"), holder)) {
             Log(QStringLiteral("Клиент с кодом %1 не обнаружен в Зарегестрированном в КВБ списке. Информация по клиенту "
                                "не внесена в КД %2.")
@@ -338,7 +338,7 @@ void TReportImporter::StoreTotalQuantities(int CorpActionId, int CorpDocId)
         ExecParamSQL(QStringLiteral("update ol_sec_balances set total_quantity = :P0 where ol_shareholder_id = :P1 and "
                                     "proprietary_security_code = :P2"),
                      {ReadDbfBcd(*FDataSet, QStringLiteral("CURR_REST")).toString(),
-                      holders->FBNI(QStringLiteral("ol_shareholder_id")), Text(*FDataSet, "SECURITY_C")},
+                      holders->FBNI(QStringLiteral("ol_shareholder_id")), Text_ReportImporterOwnerLists(*FDataSet, "SECURITY_C")},
                      {ftString, ftInteger, ftString});
     }
     FDataSet->Close();
@@ -350,8 +350,8 @@ void TReportImporter::ImportOwnerListHead()
         OpenReportTable(QStringLiteral("shhhead.dbf"));
         FDataSet->First();
         if (!FDataSet->Eof()) {
-            FReference = Text(*FDataSet, "REFERENCE");
-            const QString issuer = Text(*FDataSet, "ISSUER_NAM");
+            FReference = Text_ReportImporterOwnerLists(*FDataSet, "REFERENCE");
+            const QString issuer = Text_ReportImporterOwnerLists(*FDataSet, "ISSUER_NAM");
             FDataSet->Close();
             FAccountCode = GetParamValue(QStringLiteral("select o.depo_acc_c from reports r join order40 o on o.doc_id "
                                                         "= r.order_doc_id where r.doc_id = :P0"),

@@ -60,7 +60,7 @@ bool IsFinished(TDocStatus status)
 }
 
 template <class T>
-TReportProcesses::TFactory Factory()
+TReportProcesses::TFactory Factory_ReportProcesses()
 {
     return [] { return std::unique_ptr<TCustomReportProcess>(std::make_unique<T>()); };
 }
@@ -306,9 +306,9 @@ void TReportProcessMS194::Execute(const TReportProcessContext& report)
 // TReportProcesses
 
 TReportProcesses::TReportProcesses()
-    : m_factories{Factory<TReportProcessGS116>(), Factory<TReportProcessMS190>(), Factory<TReportProcessGS001>(),
-                  Factory<TReportProcessMS007>(), Factory<TReportProcessMS009>(), Factory<TReportProcessMS035>(),
-                  Factory<TReportProcessMS036>(), Factory<TReportProcessMA101>(), Factory<TReportProcessMS194>()}
+    : m_factories{Factory_ReportProcesses<TReportProcessGS116>(), Factory_ReportProcesses<TReportProcessMS190>(), Factory_ReportProcesses<TReportProcessGS001>(),
+                  Factory_ReportProcesses<TReportProcessMS007>(), Factory_ReportProcesses<TReportProcessMS009>(), Factory_ReportProcesses<TReportProcessMS035>(),
+                  Factory_ReportProcesses<TReportProcessMS036>(), Factory_ReportProcesses<TReportProcessMA101>(), Factory_ReportProcesses<TReportProcessMS194>()}
 {
 }
 

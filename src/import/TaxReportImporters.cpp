@@ -151,7 +151,7 @@ const TTaxNodeSet* NodeSetOf(std::uint8_t kind)
     }
 }
 
-QString Text(TXMLDocHelper& report, const char* path, int maxLength = 0, xmlNodePtr base = nullptr)
+QString Text_TaxReportImporters(TXMLDocHelper& report, const char* path, int maxLength = 0, xmlNodePtr base = nullptr)
 {
     return ReadNodeText(report, QLatin1String(path), maxLength, base);
 }
@@ -232,7 +232,7 @@ void TTaxDisclosureReportImporter::ImportReportBody(TXMLDocHelper& Report, TFile
     if (!nodes)
         return;
 
-    const QString description = Text(Report, nodes->SecurityDescription);
+    const QString description = Text_TaxReportImporters(Report, nodes->SecurityDescription);
     const QChar hash = QLatin1Char('#');
     const QString securityType = GetDelimitedItem(description, 4, 140, hash);
     QString securityCode;
@@ -241,7 +241,7 @@ void TTaxDisclosureReportImporter::ImportReportBody(TXMLDocHelper& Report, TFile
         securityCode = GetDelimitedItem(description, 2, 35, hash);
         shortName = GetDelimitedItem(description, 3, 30, hash);
     } else if (kind == kindCA342) {
-        securityCode = Text(Report, nodes->SecurityCode, 35);
+        securityCode = Text_TaxReportImporters(Report, nodes->SecurityCode, 35);
     } else {
         securityCode = GetDelimitedItem(description, 0, 35, hash);
         shortName = GetDelimitedItem(description, 3, 30, hash);
@@ -250,18 +250,18 @@ void TTaxDisclosureReportImporter::ImportReportBody(TXMLDocHelper& Report, TFile
     // Without its base element a form has no fixation date, format or profit kind.
     xmlNodePtr base = *nodes->BaseElement ? FindNodeByPath(Report, QLatin1String(nodes->BaseElement)) : nullptr;
     const QVariant fixationDate = base ? LocalMoment(Report, nodes->FixationDate, base) : QVariant();
-    const QString format = base ? Text(Report, nodes->Format, 10, base) : QString();
-    const QString profitKind = base ? Text(Report, nodes->ProfitKind, 120, base) : QString();
+    const QString format = base ? Text_TaxReportImporters(Report, nodes->Format, 10, base) : QString();
+    const QString profitKind = base ? Text_TaxReportImporters(Report, nodes->ProfitKind, 120, base) : QString();
 
     // The safekeeping account is "account/kind/section"; the confirmation
     // carries the account alone.
-    const QString accountText = Text(Report, nodes->Account);
+    const QString accountText = Text_TaxReportImporters(Report, nodes->Account);
     const QChar slash = QLatin1Char('/');
     const QString account =
         kind == kindGS651 ? accountText.left(12) : GetDelimitedItem(accountText, 0, 12, slash);
     const QString section = kind == kindGS651 ? QString() : GetDelimitedItem(accountText, 2, 17, slash);
 
-    const QString totalBalance = NormalizeAmountText(Text(Report, nodes->TotalBalance, 33), DecimalSeparator());
+    const QString totalBalance = NormalizeAmountText(Text_TaxReportImporters(Report, nodes->TotalBalance, 33), DecimalSeparator());
 
     ExecParamSQL(
         QStringLiteral("insert into tax_disclosure_reports (doc_id, iso_report_type, notify_date, reference, "
@@ -270,12 +270,12 @@ void TTaxDisclosureReportImporter::ImportReportBody(TXMLDocHelper& Report, TFile
                        "closing_date, security_short_name, account_owner, total_balance, prc_status) values (:P0, :P1, "
                        ":P2, :P3, :P4, :P5, :P6, :P7, :P8, :P9, :P10, :P11, :P12, :P13, :P14, :P15, :P16, :P17, :P18, "
                        ":P19, :P20, :P21, :P22)"),
-        {DocId, messageDefinition, created, Text(Report, nodes->Reference, 35), Text(Report, nodes->ExternalReference, 35),
-         securityType, Text(Report, nodes->Isin, 12), securityCode, Text(Report, nodes->Issuer, 350), fixationDate,
-         LocalDay(Report, nodes->PaymentDate), account, section, format, Text(Report, nodes->ActionType, 4),
-         Text(Report, nodes->ActionTypeName, 254), Text(Report, nodes->Currency, 3), profitKind,
-         UtcWallClock(Report, nodes->ClosingDate), shortName, Text(Report, nodes->AccountOwner, 35), totalBalance,
-         Text(Report, nodes->ProcessingStatus, 350)},
+        {DocId, messageDefinition, created, Text_TaxReportImporters(Report, nodes->Reference, 35), Text_TaxReportImporters(Report, nodes->ExternalReference, 35),
+         securityType, Text_TaxReportImporters(Report, nodes->Isin, 12), securityCode, Text_TaxReportImporters(Report, nodes->Issuer, 350), fixationDate,
+         LocalDay(Report, nodes->PaymentDate), account, section, format, Text_TaxReportImporters(Report, nodes->ActionType, 4),
+         Text_TaxReportImporters(Report, nodes->ActionTypeName, 254), Text_TaxReportImporters(Report, nodes->Currency, 3), profitKind,
+         UtcWallClock(Report, nodes->ClosingDate), shortName, Text_TaxReportImporters(Report, nodes->AccountOwner, 35), totalBalance,
+         Text_TaxReportImporters(Report, nodes->ProcessingStatus, 350)},
         {ftInteger, ftString, ftDateTime, ftString, ftString, ftString, ftString, ftString, ftString, ftDateTime,
          ftDate, ftString, ftString, ftString, ftString, ftString, ftString, ftString, ftDateTime, ftString, ftString,
          ftString, ftString});
@@ -319,8 +319,8 @@ void TTaxDisclosureReportImporter::InsertTaxDisclosureNotification(TXMLDocHelper
     xmlNodePtr base = FindNodeByPath(Report, QLatin1String(nodes.BaseElement));
     ExecParamSQL(QStringLiteral("insert into tax_disclosure_notifications (doc_id, reference, action_type, "
                                 "action_type_name, fixation_date) values (:P0, :P1, :P2, :P3, :P4)"),
-                 {NotificationDocId, Text(Report, nodes.Reference, 35), Text(Report, nodes.ActionType, 4),
-                  Text(Report, nodes.ActionTypeName, 254),
+                 {NotificationDocId, Text_TaxReportImporters(Report, nodes.Reference, 35), Text_TaxReportImporters(Report, nodes.ActionType, 4),
+                  Text_TaxReportImporters(Report, nodes.ActionTypeName, 254),
                   base ? LocalMoment(Report, nodes.FixationDate, base) : QVariant()},
                  {ftInteger, ftString, ftString, ftString, ftDateTime});
 }
@@ -387,7 +387,7 @@ void TTaxUSDisclosureReportImporter::ImportReportBody(TXMLDocHelper& Report, TFi
     const QString messageDefinition = MessageDefinition(Report);
     // A short safekeeping account is a section id of its own; a long one is
     // "account/kind/section".
-    const QString accountText = Text(Report, "Document/CorpActnNtfctn/AcctDtls/AcctsListAndBalDtls/SfkpgAcct");
+    const QString accountText = Text_TaxReportImporters(Report, "Document/CorpActnNtfctn/AcctDtls/AcctsListAndBalDtls/SfkpgAcct");
     const QChar slash = QLatin1Char('/');
     const QString sectionId = accountText.size() > 8 ? QString() : accountText;
     QString account = GetDelimitedItem(accountText, 0, 12, slash);
@@ -401,14 +401,14 @@ void TTaxUSDisclosureReportImporter::ImportReportBody(TXMLDocHelper& Report, TFi
                        "security_code, isin, option_number, option_type) values (:P0, :P1, :P2, :P3, :P4, :P5, :P6, "
                        ":P7, :P8, :P9, :P10, :P11, :P12, :P13)"),
         {DocId, messageDefinition, CreationTime(Report), sectionId, account, section,
-         Text(Report, "Document/CorpActnNtfctn/AcctDtls/AcctsListAndBalDtls/AcctOwnr/PrtryId/Id", 35),
-         Text(Report, "Document/CorpActnNtfctn/CorpActnGnlInf/EvtTp/Cd", 4),
-         Text(Report, "Document/CorpActnNtfctn/CorpActnGnlInf/CorpActnEvtId", 35),
+         Text_TaxReportImporters(Report, "Document/CorpActnNtfctn/AcctDtls/AcctsListAndBalDtls/AcctOwnr/PrtryId/Id", 35),
+         Text_TaxReportImporters(Report, "Document/CorpActnNtfctn/CorpActnGnlInf/EvtTp/Cd", 4),
+         Text_TaxReportImporters(Report, "Document/CorpActnNtfctn/CorpActnGnlInf/CorpActnEvtId", 35),
          LocalMoment(Report, "Document/CorpActnNtfctn/CorpActnDtls/DtDtls/RcrdDt/Dt/Dt"),
-         Text(Report, "Document/CorpActnNtfctn/CorpActnGnlInf/UndrlygScty/FinInstrmId/OthrId/Id", 12),
-         Text(Report, "Document/CorpActnNtfctn/CorpActnGnlInf/UndrlygScty/FinInstrmId/ISIN", 12),
-         Text(Report, "Document/CorpActnNtfctn/CorpActnOptnDtls/OptnNb", 3),
-         Text(Report, "Document/CorpActnNtfctn/CorpActnOptnDtls/OptnTp/Cd", 4)},
+         Text_TaxReportImporters(Report, "Document/CorpActnNtfctn/CorpActnGnlInf/UndrlygScty/FinInstrmId/OthrId/Id", 12),
+         Text_TaxReportImporters(Report, "Document/CorpActnNtfctn/CorpActnGnlInf/UndrlygScty/FinInstrmId/ISIN", 12),
+         Text_TaxReportImporters(Report, "Document/CorpActnNtfctn/CorpActnOptnDtls/OptnNb", 3),
+         Text_TaxReportImporters(Report, "Document/CorpActnNtfctn/CorpActnOptnDtls/OptnTp/Cd", 4)},
         {ftInteger, ftString, ftDateTime, ftString, ftString, ftString, ftString, ftString, ftString, ftDateTime,
          ftString, ftString, ftString, ftString});
 }

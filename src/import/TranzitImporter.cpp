@@ -75,12 +75,12 @@ QString Name(const xmlNode* node)
     return NodeName(node);
 }
 
-QVariant DateOrNull(const QDateTime& value)
+QVariant DateOrNull_TranzitImporter(const QDateTime& value)
 {
     return value.isValid() ? QVariant(value) : QVariant(QMetaType(QMetaType::QDateTime));
 }
 
-QVariant TextOrNull(const QString& value)
+QVariant TextOrNull_TranzitImporter(const QString& value)
 {
     return value.isEmpty() ? QVariant() : QVariant(value);
 }
@@ -258,7 +258,7 @@ void TTranzitImporter::ImportTranzitDoc()
             type = QStringLiteral("INT");
         else if (type == QLatin1String("OPENMAIL"))
             type = QStringLiteral("OPM");
-        mailType = TextOrNull(type);
+        mailType = TextOrNull_TranzitImporter(type);
     }
     const QVariant orderDescId = GetParamValue(
         QStringLiteral("select od.order_desc_id from order_descriptors od where isActive = 'Y' and Order_type_id = :P0"),
@@ -274,9 +274,9 @@ void TTranzitImporter::ImportTranzitDoc()
                        "order_desc_id, depositary_code, subject, comment) values (:P0, 'Y', :P1, :P2, :P3, :P2, :P4, "
                        ":P5, :P6, :P7, :P8, :P9, :P10, 'Y', 'Y', 'Y', :P11, :P12, :P13, :P14) "
                        "returning tranzit_doc_id"),
-        {FDocId, TextOrNull(XML->GetText(marks, QStringLiteral("CONVERSATION_ID"))), originator, recipient, kvbRecept,
-         kvbLetterId.toInt(), DateOrNull(origConf), QDateTime::currentDateTime(),
-         TextOrNull(XML->GetText(marks, QStringLiteral("LETTER_ID"))), mailAddress, mailType, orderDescId,
+        {FDocId, TextOrNull_TranzitImporter(XML->GetText(marks, QStringLiteral("CONVERSATION_ID"))), originator, recipient, kvbRecept,
+         kvbLetterId.toInt(), DateOrNull_TranzitImporter(origConf), QDateTime::currentDateTime(),
+         TextOrNull_TranzitImporter(XML->GetText(marks, QStringLiteral("LETTER_ID"))), mailAddress, mailType, orderDescId,
          optional(QStringLiteral("DEPOSITARY/CONTRAGENT/CONTRAGENT_CODE")), optional(QStringLiteral("SERVICE_MARKS/SUBJECT")),
          optional(QStringLiteral("SERVICE_MARKS/COMMENT"))},
         {ftInteger, ftString, ftString, ftString, ftDateTime, ftInteger, ftDateTime, ftDateTime, ftString, ftString,

@@ -13,7 +13,7 @@
 
 namespace {
 
-TFieldDef Def(const QString& name, TFieldType type, int size = 0, int precision = 0)
+TFieldDef Def_HalcUtilTest(const QString& name, TFieldType type, int size = 0, int precision = 0)
 {
     TFieldDef d;
     d.name = name;
@@ -101,9 +101,9 @@ TEST(HalcUtil, ShortNamesAreUniqueAndGiveUpAfterNine)
 
 TEST(HalcUtil, FieldDefinitionsFollowTheFieldTypes)
 {
-    MemDataSet ds({Def("NAME", ftString, 25), Def("QTY", ftInteger), Def("RATE", ftFloat), Def("PRICE", ftFloat),
-                   Def("SUMMA", ftBCD, 2, 18), Def("FLAG", ftBoolean), Def("DAY", ftDate), Def("AT", ftTime),
-                   Def("STAMP", ftDateTime), Def("NOTE", ftMemo), Def("PIC", ftBlob)},
+    MemDataSet ds({Def_HalcUtilTest("NAME", ftString, 25), Def_HalcUtilTest("QTY", ftInteger), Def_HalcUtilTest("RATE", ftFloat), Def_HalcUtilTest("PRICE", ftFloat),
+                   Def_HalcUtilTest("SUMMA", ftBCD, 2, 18), Def_HalcUtilTest("FLAG", ftBoolean), Def_HalcUtilTest("DAY", ftDate), Def_HalcUtilTest("AT", ftTime),
+                   Def_HalcUtilTest("STAMP", ftDateTime), Def_HalcUtilTest("NOTE", ftMemo), Def_HalcUtilTest("PIC", ftBlob)},
                   {});
     const auto create = CreateDbfFromDataSet(ds, {{QStringLiteral("price"), 3338}});
     const QStringList expected{
@@ -115,7 +115,7 @@ TEST(HalcUtil, FieldDefinitionsFollowTheFieldTypes)
 TEST(HalcUtil, UnsupportedTypeRaisesUnlessIgnored)
 {
     TempDir dir;
-    MemDataSet ds({Def("ID", ftInteger), Def("UID", ftGuid), Def("NAME", ftString, 10)},
+    MemDataSet ds({Def_HalcUtilTest("ID", ftInteger), Def_HalcUtilTest("UID", ftGuid), Def_HalcUtilTest("NAME", ftString, 10)},
                   {{1, QStringLiteral("{0f8fad5b-d9cb-469f-a165-70867728950e}"), QStringLiteral("один")},
                    {2, QVariant(), QStringLiteral("два")}});
     const QString text = QStringLiteral("Не поддерживаемый тип данных:\rполе - UID, тип данных - ftGuid");
@@ -137,7 +137,7 @@ TEST(HalcUtil, UnsupportedTypeRaisesUnlessIgnored)
 TEST(HalcUtil, OtherFieldEntriesApplyOnlyToTheirTable)
 {
     TempDir dir;
-    MemDataSet ds({Def("CODE", ftString, 30), Def("SUMMA", ftFloat)}, {{QStringLiteral("A1"), 12.5}});
+    MemDataSet ds({Def_HalcUtilTest("CODE", ftString, 30), Def_HalcUtilTest("SUMMA", ftFloat)}, {{QStringLiteral("A1"), 12.5}});
     const TOtherFieldsType other{{"CODE", "CODE;C;5;0", "report"},
                                  {"SUMMA", "SUMMA;F;10;1", "report"},
                                  {"SUMMA", "  SUMMA;F;12;2  ", "report"}};
@@ -164,8 +164,8 @@ TEST(HalcUtil, RowsComeBackFieldByFieldWithCyrillicThroughCp866)
     ManualClock manual(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
     ScopedClock clock(manual);
     const QString longNote = QString(700, QChar(u'ж')) + QStringLiteral(" конец");
-    MemDataSet ds({Def("NAME", ftString, 20), Def("QTY", ftInteger), Def("SUMMA", ftBCD, 2, 18), Def("OK", ftBoolean),
-                   Def("DAY", ftDate), Def("STAMP", ftDateTime), Def("NOTE", ftMemo)},
+    MemDataSet ds({Def_HalcUtilTest("NAME", ftString, 20), Def_HalcUtilTest("QTY", ftInteger), Def_HalcUtilTest("SUMMA", ftBCD, 2, 18), Def_HalcUtilTest("OK", ftBoolean),
+                   Def_HalcUtilTest("DAY", ftDate), Def_HalcUtilTest("STAMP", ftDateTime), Def_HalcUtilTest("NOTE", ftMemo)},
                   {{QStringLiteral("Ёлка и щётка"), 42, QStringLiteral("1234567890123.45"), true, QDate(2023, 12, 31),
                     QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)), longNote},
                    {QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()}});
@@ -203,7 +203,7 @@ TEST(HalcUtil, RowsComeBackFieldByFieldWithCyrillicThroughCp866)
 TEST(HalcUtil, AnsiTablesKeepTheirTextInWindows1251)
 {
     TempDir dir;
-    MemDataSet ds({Def("NAME", ftString, 10)}, {{QStringLiteral("Ёлка")}});
+    MemDataSet ds({Def_HalcUtilTest("NAME", ftString, 10)}, {{QStringLiteral("Ёлка")}});
     const QString file = dir.file("ansi.dbf");
     ExportToDbf(ds, file, true, false, false, false, {}, false);
     const QByteArray bytes = ReadAll(file);
@@ -219,7 +219,7 @@ TEST(HalcUtil, AnsiTablesKeepTheirTextInWindows1251)
 TEST(HalcUtil, TheCallersCodePageOutweighsTheHeader)
 {
     TempDir dir;
-    MemDataSet ds({Def("NAME", ftString, 10)}, {{QStringLiteral("Ёлка")}});
+    MemDataSet ds({Def_HalcUtilTest("NAME", ftString, 10)}, {{QStringLiteral("Ёлка")}});
     const struct
     {
         const char* name;
@@ -256,7 +256,7 @@ TEST(HalcUtil, DateTimesAsDatesRefuseATimeOfDayAndLeaveTheOldFile)
 {
     TempDir dir;
     const QString file = dir.write("dt.dbf", "old contents");
-    MemDataSet ds({Def("STAMP", ftDateTime)},
+    MemDataSet ds({Def_HalcUtilTest("STAMP", ftDateTime)},
                   {{QDateTime(QDate(2024, 1, 2), QTime(0, 0))}, {QDateTime(QDate(2024, 1, 3), QTime(9, 30))}});
     EXPECT_EQ(ErrorOf([&] { ExportToDbf(ds, file, true, false, false, true, {}, true); }),
               QStringLiteral("В поле STAMP передана дата+время но время отрезается"));
@@ -285,7 +285,7 @@ TEST(HalcUtil, TablesThatCannotBeCreatedSayWhich)
         {"no width", {{"SUMMA", "SUMMA;C;0;0", "bad"}}},
         {"not a definition", {{"SUMMA", "SUMMA;C", "bad"}}},
     };
-    MemDataSet ds({Def("SUMMA", ftFloat)}, {{1.5}});
+    MemDataSet ds({Def_HalcUtilTest("SUMMA", ftFloat)}, {{1.5}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ErrorOf([&] { ExportToDbf(ds, file, true, false, false, false, c.other, false); }),
@@ -298,7 +298,7 @@ TEST(HalcUtil, ANumberTooWideForItsFieldIsRefusedNotCut)
 {
     TempDir dir;
     const QString file = dir.file("wide.dbf");
-    MemDataSet ds({Def("SUMMA", ftFloat)}, {{123456.75}});
+    MemDataSet ds({Def_HalcUtilTest("SUMMA", ftFloat)}, {{123456.75}});
     const QString error =
         ErrorOf([&] { ExportToDbf(ds, file, true, false, false, false, {{"SUMMA", "SUMMA;F;6;2", "wide"}}, false); });
     EXPECT_TRUE(error.contains(QStringLiteral("123456.75"))) << error.toStdString();
@@ -308,7 +308,7 @@ TEST(HalcUtil, ANumberTooWideForItsFieldIsRefusedNotCut)
 TEST(HalcUtil, MissingCorruptAndTruncatedFilesOpenAsNone)
 {
     TempDir dir;
-    MemDataSet ds({Def("NAME", ftString, 10), Def("NOTE", ftMemo)},
+    MemDataSet ds({Def_HalcUtilTest("NAME", ftString, 10), Def_HalcUtilTest("NOTE", ftMemo)},
                   {{QStringLiteral("а"), QStringLiteral("x")}, {QStringLiteral("б"), QStringLiteral("y")}});
     const QString good = dir.file("good.dbf");
     ExportToDbf(ds, good, true, false, false, false, {}, true);
@@ -434,7 +434,7 @@ TEST(HalcUtil, LeftOutFieldsAndOverwrittenTablesLoseTheirOldMemo)
 {
     TempDir dir;
     const QString file = dir.file("t.dbf");
-    MemDataSet withMemo({Def("NAME", ftString, 10), Def("NOTE", ftMemo)}, {{QStringLiteral("a"), QStringLiteral("m")}});
+    MemDataSet withMemo({Def_HalcUtilTest("NAME", ftString, 10), Def_HalcUtilTest("NOTE", ftMemo)}, {{QStringLiteral("a"), QStringLiteral("m")}});
     ExportToDbf(withMemo, file, true, false, false, false, {}, false);
     ASSERT_TRUE(QFile::exists(dir.file("t.dbt")));
     ExportDataSetToDbf(withMemo, file, {QStringLiteral("note")}, true, false, false, false, {}, false);

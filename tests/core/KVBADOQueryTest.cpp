@@ -110,7 +110,7 @@ TEST_F(KvbQuery, NullReadsAsZeroEmptyOrNullByReaderAndType)
     }
 }
 
-struct ValueCase
+struct ValueCase_KVBADOQueryTest
 {
     const char* column;
     QString text;    // FBNS
@@ -120,7 +120,7 @@ struct ValueCase
 TEST_F(KvbQuery, ValuesReadThroughEveryReader)
 {
     auto q = OpenDocs(2);
-    const ValueCase cases[] = {
+    const ValueCase_KVBADOQueryTest cases[] = {
         {"i", QStringLiteral("7"), 7},
         {"b8", QStringLiteral("9000000000"), qint64(9000000000LL)},
         {"n", BigDecimal, BigDecimal},

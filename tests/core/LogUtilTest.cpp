@@ -73,12 +73,12 @@ QList<TLogParam> threeParams()
             {QStringLiteral("RETURN_VALUE"), 4, 3, QVariant(0)}};
 }
 
-struct FilterCase { TSqlParamFilter filter; QStringList lines; };
+struct FilterCase_LogUtilTest { TSqlParamFilter filter; QStringList lines; };
 
 TEST_F(SqlLogTest, ParameterListingsByFilter)
 {
     const QString c = continuation();
-    const FilterCase cases[] = {
+    const FilterCase_LogUtilTest cases[] = {
         {pfAll,
          {stamp() + QStringLiteral("Params(Name, ParamType, DataType): Value"),
           c + QStringLiteral("1. (id, ptInput, ftInteger): 15"), c + QStringLiteral("2. (total, ptOutput, ftFloat): 2.5"),

@@ -124,16 +124,16 @@ TEST(SqlDialect, EscapeForATextBetweenApostrophes)
             << c.name;
 }
 
-struct TextCase
+struct TextCase_SqlDialectTest
 {
     const char* name;
     QVariant value;
     const char* literal;
 };
 
-const std::vector<TextCase>& textCases()
+const std::vector<TextCase_SqlDialectTest>& textCases()
 {
-    static const std::vector<TextCase> cases = {
+    static const std::vector<TextCase_SqlDialectTest> cases = {
         {"null", QVariant(), "NULL"},
         {"empty text is a text", QVariant(QStringLiteral("")), "''"},
         {"apostrophe", QVariant(QStringLiteral("O'Brien")), "'O''Brien'"},

@@ -274,7 +274,7 @@ TEST(StrUtils, ValueInArrayComparesAsVariants)
 }
 
 // Two rows of people held in memory; posted rows are kept.
-class PeopleDataSet : public TDataSet
+class PeopleDataSet_StrUtilsTest : public TDataSet
 {
 public:
     std::vector<TRowChange> posted;
@@ -298,7 +298,7 @@ protected:
 
 TEST(StrUtils, DataSetRowsAsVariants)
 {
-    PeopleDataSet ds;
+    PeopleDataSet_StrUtilsTest ds;
     ds.Open();
     ds.Next();
     const QVariant row = DataSetRowToVariant(ds);
@@ -311,7 +311,7 @@ TEST(StrUtils, DataSetRowsAsVariants)
 
 TEST(StrUtils, SetFieldIfChanged)
 {
-    PeopleDataSet ds;
+    PeopleDataSet_StrUtilsTest ds;
     ds.Open();
     const struct { const char* name; const char* field; QVariant value; bool differs; } comparisons[] = {
         {"same text", "name", u("Иванов"), false},

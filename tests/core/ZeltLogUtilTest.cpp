@@ -108,11 +108,11 @@ TEST_F(LogFileTest, LineForms)
                                              + QByteArray("05.03.2024 14:07:09.042\t\r\n")));
 }
 
-struct NameCase { const char* given; const char* expected; };
+struct NameCase_ZeltLogUtilTest { const char* given; const char* expected; };
 
 TEST(LogFileName, ExtensionLogAddedOnlyWhenMissing)
 {
-    const NameCase cases[] = {
+    const NameCase_ZeltLogUtilTest cases[] = {
         {"/var/log/zelt", "/var/log/zelt.log"},
         {"/var/log/zelt.txt", "/var/log/zelt.txt"},
         {"/var/log.d/zelt", "/var/log.d/zelt.log"},

@@ -17,7 +17,7 @@
 
 namespace {
 
-QByteArray readFile(const QString& path)
+QByteArray readFile_ZipUtilsTest(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -139,8 +139,8 @@ TEST(ZipUtils, StoredPathsAndFoldersSurviveARoundTrip)
 
     const QString target = t.file("restored/new/folder");
     ASSERT_EQ(UnzipToFolder(archive, target), 0);
-    EXPECT_EQ(readFile(target + a), "alpha");
-    EXPECT_EQ(readFile(target + b), QByteArray("\x00\x01\xFF", 3));
+    EXPECT_EQ(readFile_ZipUtilsTest(target + a), "alpha");
+    EXPECT_EQ(readFile_ZipUtilsTest(target + b), QByteArray("\x00\x01\xFF", 3));
 }
 
 TEST(ZipUtils, UnzipToFolderCreatesTheFolderOverwritesAndRecreatesSubfolders)
@@ -154,10 +154,10 @@ TEST(ZipUtils, UnzipToFolderCreatesTheFolderOverwritesAndRecreatesSubfolders)
     ASSERT_EQ(UnzipToFolder(archive, target), 0);
 
     EXPECT_EQ(tree(target), (QStringList{"docs", "docs/sub", "docs/sub/three.txt", "docs/two.txt", "keep.txt", "one.txt"}));
-    EXPECT_EQ(readFile(target + "/docs/two.txt"), QStringLiteral("второй").toUtf8());
-    EXPECT_EQ(readFile(target + "/docs/sub/three.txt"), "third");
-    EXPECT_EQ(readFile(target + "/one.txt"), readFile(t.file("src/one.txt")));
-    EXPECT_EQ(readFile(target + "/keep.txt"), "untouched");
+    EXPECT_EQ(readFile_ZipUtilsTest(target + "/docs/two.txt"), QStringLiteral("второй").toUtf8());
+    EXPECT_EQ(readFile_ZipUtilsTest(target + "/docs/sub/three.txt"), "third");
+    EXPECT_EQ(readFile_ZipUtilsTest(target + "/one.txt"), readFile_ZipUtilsTest(t.file("src/one.txt")));
+    EXPECT_EQ(readFile_ZipUtilsTest(target + "/keep.txt"), "untouched");
     EXPECT_EQ(QFileInfo(target + "/docs/sub/three.txt").lastModified().toSecsSinceEpoch() / 2,
               QFileInfo(t.file("src/three.txt")).lastModified().toSecsSinceEpoch() / 2)
         << "the entry's time is restored (zip keeps it to two seconds)";
@@ -194,7 +194,7 @@ TEST(ZipUtils, DirectoryEntriesAreCreatedButNotCounted)
 TEST(ZipUtils, DamagedAndIncompleteArchivesGiveTheirResults)
 {
     TempDir t;
-    const QByteArray good = readFile(makeThreeFileArchive(t));
+    const QByteArray good = readFile_ZipUtilsTest(makeThreeFileArchive(t));
     ASSERT_GT(good.size(), 200);
     QByteArray flipped = good;
     for (int i = 45; i < 60; ++i) // inside the first entry's deflated data
@@ -241,7 +241,7 @@ TEST(ZipUtils, UnzipOneFileExtractsOneEntryByName)
     EXPECT_TRUE(UnzipOneFile(archive, QStringLiteral("docs/sub/three.txt"), target));
     EXPECT_TRUE(UnzipOneFile(archive, QStringLiteral("TWO.TXT"), target)) << "a name without folder, any case";
     EXPECT_EQ(tree(target), (QStringList{"three.txt", "two.txt"})) << "written under the file name alone";
-    EXPECT_EQ(readFile(target + "/three.txt"), "third");
+    EXPECT_EQ(readFile_ZipUtilsTest(target + "/three.txt"), "third");
 
     EXPECT_FALSE(UnzipOneFile(archive, QStringLiteral("four.txt"), target));
     EXPECT_FALSE(UnzipOneFile(archive, QStringLiteral("other/two.txt"), target));
@@ -271,7 +271,7 @@ TEST(ZipUtils, TheCurrentFolderIsNeverChanged)
     EXPECT_EQ(QDir::currentPath(), before);
     ASSERT_EQ(UnzipToFolder(QStringLiteral("rel.zip"), QStringLiteral("unpacked")), 0);
     EXPECT_EQ(QDir::currentPath(), before);
-    EXPECT_EQ(readFile(t.file("unpacked") + QFileInfo(t.file("work/in.txt")).absoluteFilePath()), "relative");
+    EXPECT_EQ(readFile_ZipUtilsTest(t.file("unpacked") + QFileInfo(t.file("work/in.txt")).absoluteFilePath()), "relative");
 
     EXPECT_THROW(ZipFiles({QStringLiteral("missing.txt")}, QStringLiteral("rel.zip")), EZipError);
     EXPECT_EQ(QDir::currentPath(), before);
@@ -283,7 +283,7 @@ TEST(ZipUtils, AFailedZipLeavesTheOldArchiveIntact)
 {
     TempDir t;
     const QString archive = makeThreeFileArchive(t, QStringLiteral("keep.zip"));
-    const QByteArray before = readFile(archive);
+    const QByteArray before = readFile_ZipUtilsTest(archive);
     const QString a = t.write("a/same.txt", "a");
     const QString b = t.write("b/same.txt", "b");
 
@@ -296,7 +296,7 @@ TEST(ZipUtils, AFailedZipLeavesTheOldArchiveIntact)
     };
     for (const Case& c : cases) {
         EXPECT_THROW(ZipFiles(c.files, archive), EZipError) << c.name;
-        EXPECT_EQ(readFile(archive), before) << c.name;
+        EXPECT_EQ(readFile_ZipUtilsTest(archive), before) << c.name;
         EXPECT_EQ(QDir(t.path()).entryList({QStringLiteral("keep.zip*")}, QDir::Files), QStringList{"keep.zip"})
             << c.name;
     }
@@ -313,7 +313,7 @@ TEST(ZipUtils, APasswordEncryptsTheEntries)
     EXPECT_EQ(UnzipToFolder(archive, t.file("wrong"), QStringLiteral("другой")), -1);
     EXPECT_FALSE(QFile::exists(t.file("wrong/s.txt")));
     ASSERT_EQ(UnzipToFolder(archive, t.file("right"), QStringLiteral("пароль")), 0);
-    EXPECT_EQ(readFile(t.file("right/s.txt")), "secret text");
+    EXPECT_EQ(readFile_ZipUtilsTest(t.file("right/s.txt")), "secret text");
 }
 
 TEST(ZipUtils, CyrillicEntryNamesInUtf8AndInTheOemCodePage)
@@ -330,7 +330,7 @@ TEST(ZipUtils, CyrillicEntryNamesInUtf8AndInTheOemCodePage)
     const QString ours = t.file("ours.zip");
     ASSERT_EQ(ZipFile(t.write(name, "x"), ours), 0);
     ASSERT_EQ(UnzipToFolder(ours, t.file("out")), 0);
-    EXPECT_EQ(readFile(t.file("out/" + name)), "x");
+    EXPECT_EQ(readFile_ZipUtilsTest(t.file("out/" + name)), "x");
 }
 
 struct Hostile { const char* name; QList<RawEntry> entries; const char* refused; };
@@ -397,9 +397,9 @@ TEST(ZipUtils, LinksAlreadyInTheFolderAreNotFollowed)
     const QString over = t.file("over.zip");
     writeRawArchive(over, {{"victim.txt", "replaced"}});
     ASSERT_EQ(UnzipToFolder(over, target), 0);
-    EXPECT_EQ(readFile(outside), "precious") << "the link is replaced, not written through";
+    EXPECT_EQ(readFile_ZipUtilsTest(outside), "precious") << "the link is replaced, not written through";
     EXPECT_FALSE(QFileInfo(target + "/victim.txt").isSymLink());
-    EXPECT_EQ(readFile(target + "/victim.txt"), "replaced");
+    EXPECT_EQ(readFile_ZipUtilsTest(target + "/victim.txt"), "replaced");
 }
 
 TEST(ZipUtils, ALinkInsideTheFolderIsRecreated)
@@ -409,7 +409,7 @@ TEST(ZipUtils, ALinkInsideTheFolderIsRecreated)
     writeRawArchive(archive, {{"sub/data.txt", "data"}, {"sub/alias.txt", "data.txt", true}, {"up", "sub", true}});
     ASSERT_EQ(UnzipToFolder(archive, t.file("out")), 0);
     EXPECT_EQ(QFileInfo(t.file("out/sub/alias.txt")).symLinkTarget(), QFileInfo(t.file("out/sub/data.txt")).canonicalFilePath());
-    EXPECT_EQ(readFile(t.file("out/up/alias.txt")), "data");
+    EXPECT_EQ(readFile_ZipUtilsTest(t.file("out/up/alias.txt")), "data");
 }
 
 // Links are followed the way the system will follow them once the archive is
@@ -443,8 +443,8 @@ TEST(ZipUtils, LinkChainsAreFollowedThroughWhatTheArchiveMakes)
     writeRawArchive(archive, {{"sub/data.txt", "data"}, {"dot", ".", true}, {"up", "dot/sub", true},
                               {"sub/back", "../dot/up/data.txt", true}, {"later", "not/yet/../there", true}});
     ASSERT_EQ(UnzipToFolder(archive, t.file("out")), 0);
-    EXPECT_EQ(readFile(t.file("out/sub/back")), "data");
-    EXPECT_EQ(readFile(t.file("out/dot/dot/up/data.txt")), "data");
+    EXPECT_EQ(readFile_ZipUtilsTest(t.file("out/sub/back")), "data");
+    EXPECT_EQ(readFile_ZipUtilsTest(t.file("out/dot/dot/up/data.txt")), "data");
 }
 
 TEST(ZipUtils, ALinkThroughALinkAlreadyInTheFolderIsRefused)
@@ -631,7 +631,7 @@ TEST(ZipComponent, AFileZippedInMemoryIsTheArchiveZipFileWritesByteForByte)
         const QString file = t.write(QStringLiteral("in/") + QString::fromUtf8(c.file), c.content);
         const QString archive = t.file(QStringLiteral("out.zip"));
         ZipFile(file, archive);
-        EXPECT_EQ(TZipComponent().ZipFileBytes(file), readFile(archive)) << c.name;
+        EXPECT_EQ(TZipComponent().ZipFileBytes(file), readFile_ZipUtilsTest(archive)) << c.name;
     }
 }
 

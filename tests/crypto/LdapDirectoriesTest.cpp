@@ -10,7 +10,7 @@
 
 namespace {
 
-const QString kStore = QStringLiteral("\\Software\\Rovuriro\\xpki\\store");
+const QString kStore_LdapDirectoriesTest = QStringLiteral("\\Software\\Rovuriro\\xpki\\store");
 
 struct SplitCase {
     const char* address;
@@ -51,13 +51,13 @@ protected:
 
 TEST_F(LdapDirectories, StoresUpToCountInclusiveThatAreLdapAddresses)
 {
-    SetRegistryValue(kStore, QStringLiteral("count"), 2);
-    Store(kStore, 0, QStringLiteral("ldap://a/o=x"), QStringLiteral("Справочник А"));
-    Store(kStore, 1, QStringLiteral("file:///keys/local.pem"));
-    Store(kStore, 2, QStringLiteral("ldap://c"));
-    Store(kStore, 3, QStringLiteral("ldap://beyond"));
-    SetRegistryValue(kStore + QStringLiteral("\\2"), QStringLiteral("treeview"), 1);
-    SetRegistryValue(kStore + QStringLiteral("\\0"), QStringLiteral("treeview"), QStringLiteral("1"));
+    SetRegistryValue(kStore_LdapDirectoriesTest, QStringLiteral("count"), 2);
+    Store(kStore_LdapDirectoriesTest, 0, QStringLiteral("ldap://a/o=x"), QStringLiteral("Справочник А"));
+    Store(kStore_LdapDirectoriesTest, 1, QStringLiteral("file:///keys/local.pem"));
+    Store(kStore_LdapDirectoriesTest, 2, QStringLiteral("ldap://c"));
+    Store(kStore_LdapDirectoriesTest, 3, QStringLiteral("ldap://beyond"));
+    SetRegistryValue(kStore_LdapDirectoriesTest + QStringLiteral("\\2"), QStringLiteral("treeview"), 1);
+    SetRegistryValue(kStore_LdapDirectoriesTest + QStringLiteral("\\0"), QStringLiteral("treeview"), QStringLiteral("1"));
     const QString legacy = QStringLiteral("\\Software\\MDPREI\\mpki\\store");
     SetRegistryValue(legacy, QStringLiteral("count"), 1);
     Store(legacy, 1, QStringLiteral("LDAP://capitals"));
@@ -92,8 +92,8 @@ TEST_F(LdapDirectories, AlternativeInstallationReadsItsOwnKeys)
 {
     SetRegistryValue(QStringLiteral("\\Software\\Rovuriro\\zpki\\store"), QStringLiteral("count"), 0);
     Store(QStringLiteral("\\Software\\Rovuriro\\zpki\\store"), 0, QStringLiteral("ldap://z"));
-    SetRegistryValue(kStore, QStringLiteral("count"), 0);
-    Store(kStore, 0, QStringLiteral("ldap://x"));
+    SetRegistryValue(kStore_LdapDirectoriesTest, QStringLiteral("count"), 0);
+    Store(kStore_LdapDirectoriesTest, 0, QStringLiteral("ldap://x"));
     struct Reset {
         ~Reset() { ZpkiDetected = false; }
     } reset;
@@ -105,9 +105,9 @@ TEST_F(LdapDirectories, AlternativeInstallationReadsItsOwnKeys)
 
 TEST_F(LdapDirectories, CertificateListsFollowTheDirectories)
 {
-    SetRegistryValue(kStore, QStringLiteral("count"), 1);
-    Store(kStore, 0, QStringLiteral("ldap://a"));
-    Store(kStore, 1, QStringLiteral("ldap://b"));
+    SetRegistryValue(kStore_LdapDirectoriesTest, QStringLiteral("count"), 1);
+    Store(kStore_LdapDirectoriesTest, 0, QStringLiteral("ldap://a"));
+    Store(kStore_LdapDirectoriesTest, 1, QStringLiteral("ldap://b"));
     SetRegistryValue(QStringLiteral("\\Software\\MDPREI\\mpki\\store"), QStringLiteral("count"), 0);
     Store(QStringLiteral("\\Software\\MDPREI\\mpki\\store"), 0, QStringLiteral("ldap://old"));
     TVcertWrapper wrapper;
@@ -146,8 +146,8 @@ TEST_F(LdapDirectories, CertificateListsFollowTheDirectories)
 
 TEST_F(LdapDirectories, PingOfADeadPortAnswersFalse)
 {
-    SetRegistryValue(kStore, QStringLiteral("count"), 0);
-    Store(kStore, 0, QStringLiteral("ldap://127.0.0.1:1/o=none"));
+    SetRegistryValue(kStore_LdapDirectoriesTest, QStringLiteral("count"), 0);
+    Store(kStore_LdapDirectoriesTest, 0, QStringLiteral("ldap://127.0.0.1:1/o=none"));
     TLDAPDictionaries directories;
     directories.ReadValues();
     ASSERT_EQ(directories.Count(), 1);
@@ -179,8 +179,8 @@ TEST_F(LdapPeerDirectories, ADirectoryIsReadWholeInPagesOf50)
     for (int i = 0; i < 120; ++i)
         certificates << ders[i % 3];
     peer->addCertificates(subtree, certificates);
-    SetRegistryValue(kStore, QStringLiteral("count"), 0);
-    Store(kStore, 0, peer->url(subtree), QStringLiteral("Тестовый справочник"));
+    SetRegistryValue(kStore_LdapDirectoriesTest, QStringLiteral("count"), 0);
+    Store(kStore_LdapDirectoriesTest, 0, peer->url(subtree), QStringLiteral("Тестовый справочник"));
     OpenSession();
 
     TLDAPDictionaryCertList* list = wrapper->LDAPDictionariesCertLists().Items(0);

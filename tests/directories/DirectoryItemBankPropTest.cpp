@@ -24,16 +24,16 @@
 
 namespace {
 
-using TValues = std::map<QString, QString>;
+using TValues_DirectoryItemBankPropTest = std::map<QString, QString>;
 
-const TValues kRoubleValues{{"bank_name", "ПАО Сбербанк"},
+const TValues_DirectoryItemBankPropTest kRoubleValues{{"bank_name", "ПАО Сбербанк"},
                             {"bank_city", "Москва"},
                             {"bank_bic", "044525225"},
                             {"bank_corr", "30101810400000000225"},
                             {"inn", "7707083893"},
                             {"pay_name", "ООО \"Ромашка\""},
                             {"pay_accoun", "40702810938000000001"}};
-const TValues kCurrencyValues{{"currency_c", "USD"},
+const TValues_DirectoryItemBankPropTest kCurrencyValues{{"currency_c", "USD"},
                               {"ow_acc", "123456789"},
                               {"ow_acc_n1", "JOHN SMITH"},
                               {"ow_addr1", "NEW YORK, USA"},
@@ -46,7 +46,7 @@ struct TSender
     QObject object;
 };
 
-void Fill(TDataSet& row, const TValues& values)
+void Fill(TDataSet& row, const TValues_DirectoryItemBankPropTest& values)
 {
     for (const auto& [field, value] : values)
         row.FieldByName(field).SetAsString(value);

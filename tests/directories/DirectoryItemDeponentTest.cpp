@@ -29,7 +29,7 @@
 
 namespace {
 
-QString Quoted(const QString& text)
+QString Quoted_DirectoryItemDeponentTest(const QString& text)
 {
     return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
 }
@@ -83,7 +83,7 @@ protected:
     {
         return Scalar(QStringLiteral("insert into persons (person_code, short_name, is_client, is_deponent, f_or_p) "
                                      "values (%1, %2, '%3', 'Y', nullif('%4', '')) returning person_id")
-                          .arg(Quoted(code), Quoted(QStringLiteral("Имя ") + code), QString::fromLatin1(isClient),
+                          .arg(Quoted_DirectoryItemDeponentTest(code), Quoted_DirectoryItemDeponentTest(QStringLiteral("Имя ") + code), QString::fromLatin1(isClient),
                                QString::fromLatin1(fOrP)))
             .toInt();
     }
@@ -91,12 +91,12 @@ protected:
     {
         Exec(QStringLiteral("insert into accounts (account_code, person_code, account_type, managing_attorney) "
                             "values (%1, %2, null, 'N')")
-                 .arg(Quoted(account), Quoted(person)));
+                 .arg(Quoted_DirectoryItemDeponentTest(account), Quoted_DirectoryItemDeponentTest(person)));
     }
     void AddSection(const QString& person, const QString& account, const QString& section)
     {
         Exec(QStringLiteral("insert into sections (person_code, account_code, section_code) values (%1, %2, %3)")
-                 .arg(Quoted(person), Quoted(account), Quoted(section)));
+                 .arg(Quoted_DirectoryItemDeponentTest(person), Quoted_DirectoryItemDeponentTest(account), Quoted_DirectoryItemDeponentTest(section)));
     }
     int Count(const QString& tableAndCondition)
     {

@@ -30,7 +30,7 @@
 
 namespace {
 
-QString Quoted(const QString& text)
+QString Quoted_DirectoryItemRegistratorTest(const QString& text)
 {
     return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
 }
@@ -83,7 +83,7 @@ protected:
     {
         Exec(QStringLiteral("insert into persons (person_code, short_name, name, f_or_p, country_c, is_registrator, "
                             "ta_agreement) values (%1, 'Регистратор', 'Регистратор полностью', 'J', 'RU', 'Y', %2)")
-                 .arg(Quoted(code), taAgreement ? Quoted(*taAgreement) : QStringLiteral("null")));
+                 .arg(Quoted_DirectoryItemRegistratorTest(code), taAgreement ? Quoted_DirectoryItemRegistratorTest(*taAgreement) : QStringLiteral("null")));
     }
 
     // The registrars of the tests, as the directory window reads them.

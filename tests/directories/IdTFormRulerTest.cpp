@@ -17,7 +17,7 @@
 
 namespace {
 
-const std::array<QString, 4> kFields{QStringLiteral("code"), QStringLiteral("code_type"),
+const std::array<QString, 4> kFields_IdTFormRulerTest{QStringLiteral("code"), QStringLiteral("code_type"),
                                      QStringLiteral("organization"), QStringLiteral("scheme_name")};
 
 // A form with the four bound edits and the ruler over them.
@@ -28,7 +28,7 @@ struct RulerForm
         auto* layout = new QVBoxLayout(&form);
         for (int i = 0; i < 4; ++i) {
             edits[i] = new TkvbDBEdit(&form);
-            edits[i]->SetDataSource(nullptr, kFields[i]);
+            edits[i]->SetDataSource(nullptr, kFields_IdTFormRulerTest[i]);
             layout->addWidget(edits[i]);
         }
         // The checks find only the edits of a form that is shown.
@@ -40,7 +40,7 @@ struct RulerForm
     QString States() const
     {
         QString states;
-        for (const QString& field : kFields) {
+        for (const QString& field : kFields_IdTFormRulerTest) {
             const bool required = checks.CheckIsDefine(field, ctRequired);
             const bool disabled = checks.CheckIsDefine(field, ctDisabled);
             states += required && disabled ? QLatin1Char('?') : required ? QLatin1Char('R') : disabled ? QLatin1Char('D') : QLatin1Char('-');
@@ -139,10 +139,10 @@ TEST(IdTFormRuler, CodeEditsOfTheTypeAndTheSchemeAreFollowedAsTheyAreTyped)
     auto* type = new TDBCodeEdit(&form);
     auto* organization = new TkvbDBEdit(&form);
     auto* scheme = new TDBCodeEdit(&form);
-    id->SetDataSource(nullptr, kFields[0]);
-    type->SetDataSource(nullptr, kFields[1]);
-    organization->SetDataSource(nullptr, kFields[2]);
-    scheme->SetDataSource(nullptr, kFields[3]);
+    id->SetDataSource(nullptr, kFields_IdTFormRulerTest[0]);
+    type->SetDataSource(nullptr, kFields_IdTFormRulerTest[1]);
+    organization->SetDataSource(nullptr, kFields_IdTFormRulerTest[2]);
+    scheme->SetDataSource(nullptr, kFields_IdTFormRulerTest[3]);
     for (QWidget* edit : std::initializer_list<QWidget*>{id, type, organization, scheme})
         layout->addWidget(edit);
     form.show();
@@ -151,14 +151,14 @@ TEST(IdTFormRuler, CodeEditsOfTheTypeAndTheSchemeAreFollowedAsTheyAreTyped)
 
     scheme->Edit()->setText(QStringLiteral("SCH1"));
 
-    EXPECT_TRUE(checks.CheckIsDefine(kFields[3], ctRequired));
-    EXPECT_TRUE(checks.CheckIsDefine(kFields[1], ctDisabled));
-    EXPECT_TRUE(checks.CheckIsDefine(kFields[2], ctDisabled));
+    EXPECT_TRUE(checks.CheckIsDefine(kFields_IdTFormRulerTest[3], ctRequired));
+    EXPECT_TRUE(checks.CheckIsDefine(kFields_IdTFormRulerTest[1], ctDisabled));
+    EXPECT_TRUE(checks.CheckIsDefine(kFields_IdTFormRulerTest[2], ctDisabled));
     EXPECT_TRUE(type->ReadOnly());
     EXPECT_TRUE(organization->ReadOnly());
 
     scheme->Edit()->clear();
-    EXPECT_TRUE(checks.CheckIsDefine(kFields[1], ctRequired));
+    EXPECT_TRUE(checks.CheckIsDefine(kFields_IdTFormRulerTest[1], ctRequired));
     EXPECT_FALSE(type->ReadOnly());
 }
 

@@ -18,9 +18,9 @@
 
 namespace {
 
-const QString kResidentAbroad =
+const QString kResidentAbroad_OwnerAnketTest =
     QStringLiteral("Для налогового резидента указано гражданство / страна регистрации, отличная от RU");
-const QString kNonResidentInRussia = QStringLiteral("Для налогового нерезидента указано гражданство / страна регистрации RU");
+const QString kNonResidentInRussia_OwnerAnketTest = QStringLiteral("Для налогового нерезидента указано гражданство / страна регистрации RU");
 const QString kTooOld = QStringLiteral("Возможно, значение поля \"Дата рождения\" указано неверно.");
 const QString kFuture = QStringLiteral("Значение поля \"Дата рождения\" не может быть больше текущей даты.");
 
@@ -127,9 +127,9 @@ TEST_F(OwnerAnketTest, TheLegalEntitysResidencyIsJudgedByItsRegistrationCountry)
         const QString& error;
     } cases[] = {
         {"2", "RU", "00", QString()},
-        {"2", "RU", "01", kNonResidentInRussia},
+        {"2", "RU", "01", kNonResidentInRussia_OwnerAnketTest},
         {"2", "DE", "01", QString()},
-        {"1", "DE", "", kResidentAbroad},
+        {"1", "DE", "", kResidentAbroad_OwnerAnketTest},
         {"1", "RU", "", QString()},
     };
     for (const Case& c : cases) {
@@ -141,8 +141,8 @@ TEST_F(OwnerAnketTest, TheLegalEntitysResidencyIsJudgedByItsRegistrationCountry)
         TfrmOwnerAnketJItem editor;
         editor.SetDataSet(owners.get());
         const QStringList reported = Check(editor);
-        EXPECT_EQ(reported.contains(kNonResidentInRussia), c.error == kNonResidentInRussia) << reported.join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(reported.contains(kResidentAbroad), c.error == kResidentAbroad) << reported.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(reported.contains(kNonResidentInRussia_OwnerAnketTest), c.error == kNonResidentInRussia_OwnerAnketTest) << reported.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(reported.contains(kResidentAbroad_OwnerAnketTest), c.error == kResidentAbroad_OwnerAnketTest) << reported.join(QLatin1Char('\n')).toStdString();
     }
 }
 
@@ -161,9 +161,9 @@ TEST_F(OwnerAnketTest, TheNaturalPersonsCitizenshipAndBirthDateAreChecked)
         {"RU", QDate(1926, 12, 14), {}},
         {"RU", QDate(1926, 12, 13), {kTooOld}},
         {"RU", QDate(2026, 12, 15), {kFuture}},
-        {"DE", QDate(1980, 1, 1), {kResidentAbroad}},
+        {"DE", QDate(1980, 1, 1), {kResidentAbroad_OwnerAnketTest}},
     };
-    const QStringList watched{kTooOld, kFuture, kResidentAbroad};
+    const QStringList watched{kTooOld, kFuture, kResidentAbroad_OwnerAnketTest};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.nationality) + " " + c.birthday.toString(Qt::ISODate).toStdString());
         DropOwner();

@@ -10,7 +10,7 @@
 
 namespace {
 
-using Accounts = std::array<QString, 5>;
+using Accounts_OwnerListExcelRulesTest = std::array<QString, 5>;
 
 // The sets as "02/20/01/03/22" texts.
 QStringList SetTexts(const TAccountsArray& sets)
@@ -171,7 +171,7 @@ TEST(OwnerListExcelRules, ARowsCellsRunFromTheIdToTheLastAccountType)
     row.doc_num = QStringLiteral("DN");
     row.doc_type = QStringLiteral("DT");
     row.main_doc = QStringLiteral("Y");
-    row.accounts = Accounts{QStringLiteral("02"), QStringLiteral("20"), QStringLiteral("01"), QStringLiteral("03"),
+    row.accounts = Accounts_OwnerListExcelRulesTest{QStringLiteral("02"), QStringLiteral("20"), QStringLiteral("01"), QStringLiteral("03"),
                             QStringLiteral("22")};
     const QVariantList cells = OwnerListRowCells(row);
     ASSERT_EQ(cells.size(), 15);

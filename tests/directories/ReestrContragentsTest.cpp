@@ -16,7 +16,7 @@
 
 namespace {
 
-void Define(TKVBClientDataSet& data, const QStringList& names, const QString& dateField = QString())
+void Define_ReestrContragentsTest(TKVBClientDataSet& data, const QStringList& names, const QString& dateField = QString())
 {
     for (const QString& name : names) {
         TFieldDef def;
@@ -69,12 +69,12 @@ class ContragentsExport : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Define(contragents, {"contragent_id", "person_code", "short_name", "name", "country_code", "postal_index",
+        Define_ReestrContragentsTest(contragents, {"contragent_id", "person_code", "short_name", "name", "country_code", "postal_index",
                              "postal_address", "f_or_p", "ogrn", "bic", "inn", "okpo"});
-        Define(docs, {"contragent_id", "doc_type", "doc_type_name", "doc_ser", "doc_num", "doc_date", "org",
+        Define_ReestrContragentsTest(docs, {"contragent_id", "doc_type", "doc_type_name", "doc_ser", "doc_num", "doc_date", "org",
                       "doc_place"},
                QStringLiteral("doc_date"));
-        Define(accounts, {"contragent_id", "account_code", "account_type", "schema_type", "security_c", "state_regi",
+        Define_ReestrContragentsTest(accounts, {"contragent_id", "account_code", "account_type", "schema_type", "security_c", "state_regi",
                           "comment", "id_type", "organization", "scheme_name"});
         // A legal entity with an "OTHR" and a plain document and one account.
         AddRow(contragents, {1, "REG1  ", "Рег  ", "Регистратор", "RU", "101000", "Москва", "LEGL", "1027700000001",

@@ -15,7 +15,7 @@
 
 namespace {
 
-const QStringList kFields{QStringLiteral("bank_name"), QStringLiteral("bank_city"),  QStringLiteral("bank_bic"),
+const QStringList kFields_RubleRequisitionsTest{QStringLiteral("bank_name"), QStringLiteral("bank_city"),  QStringLiteral("bank_bic"),
                           QStringLiteral("bank_corr"), QStringLiteral("INN"),        QStringLiteral("pay_name"),
                           QStringLiteral("pay_accoun"), QStringLiteral("kpp"),       QStringLiteral("addition"),
                           QStringLiteral("payment_code")};
@@ -30,7 +30,7 @@ QString Text810(const QString& account)
     return QStringLiteral("В 6,7,8 разрядах счета %1 для рублевых счетов должен быть код 810 @-1").arg(account);
 }
 
-QString Required(const QString& caption)
+QString Required_RubleRequisitionsTest(const QString& caption)
 {
     return QStringLiteral("Обязательное поле \"%1\" должно быть заполнено @-1").arg(caption);
 }
@@ -39,7 +39,7 @@ const QString kInnLength = QStringLiteral("ИНН должен быть стро
 const QString kKppDigits = QStringLiteral("Значение поля \"КПП (получателя)\" должно быть цифровым @-1");
 const QString kCodeLength = QStringLiteral("Поле «Код» должно содержать строго 25 символов @-1");
 
-using TValues = std::map<QString, QString>;
+using TValues_RubleRequisitionsTest = std::map<QString, QString>;
 
 bool MarkedRequired(const QWidget* edit)
 {
@@ -47,9 +47,9 @@ bool MarkedRequired(const QWidget* edit)
 }
 
 // A complete, valid row with the values given changed (an empty text: NULL).
-std::unique_ptr<TKVBClientDataSet> RowOf(const TValues& changes)
+std::unique_ptr<TKVBClientDataSet> RowOf_RubleRequisitionsTest(const TValues_RubleRequisitionsTest& changes)
 {
-    TValues values{{"bank_name", "ПАО Сбербанк"},     {"bank_city", "Москва"},
+    TValues_RubleRequisitionsTest values{{"bank_name", "ПАО Сбербанк"},     {"bank_city", "Москва"},
                    {"bank_bic", "044525225"},          {"bank_corr", "30101810400000000225"},
                    {"INN", "7707083893"},              {"pay_name", "ООО Ромашка"},
                    {"pay_accoun", kAccount},           {"kpp", "770701001"},
@@ -57,9 +57,9 @@ std::unique_ptr<TKVBClientDataSet> RowOf(const TValues& changes)
     for (const auto& [field, value] : changes)
         values[field] = value;
     QVariantList row;
-    for (const QString& field : kFields)
+    for (const QString& field : kFields_RubleRequisitionsTest)
         row << (values[field].isEmpty() ? QVariant() : QVariant(values[field]));
-    return MakeDataSet(kFields, {row});
+    return MakeDataSet(kFields_RubleRequisitionsTest, {row});
 }
 
 class RubleRequisitionsTest : public EditingDatabaseTest
@@ -97,7 +97,7 @@ TEST_F(RubleRequisitionsTest, BothFormatsCheckTheAccountsAndTheInnTheThirdTheKpp
     struct Case
     {
         const char* what;
-        TValues changes;
+        TValues_RubleRequisitionsTest changes;
         QStringList second;
         QStringList third;
     };
@@ -114,7 +114,7 @@ TEST_F(RubleRequisitionsTest, BothFormatsCheckTheAccountsAndTheInnTheThirdTheKpp
         {"twenty zeros", {{"pay_accoun", zeros}}, {}, {}},
         {"an INN of 11", {{"INN", "77070838931"}}, {kInnLength}, {kInnLength}},
         {"an INN of 12", {{"INN", "770708389312"}}, {}, {}},
-        {"an empty INN while it is required", {{"INN", ""}}, {Required("ИНН")}, {Required("ИНН")}},
+        {"an empty INN while it is required", {{"INN", ""}}, {Required_RubleRequisitionsTest("ИНН")}, {Required_RubleRequisitionsTest("ИНН")}},
         {"a letter in the KPP", {{"kpp", "1234567A9"}}, {}, {kKppDigits}},
         {"a payment code of 24", {{"payment_code", kCode25.left(24)}}, {}, {kCodeLength}},
         {"a payment code of 25", {{"payment_code", kCode25}}, {}, {}},
@@ -126,18 +126,18 @@ TEST_F(RubleRequisitionsTest, BothFormatsCheckTheAccountsAndTheInnTheThirdTheKpp
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto row2 = RowOf(c.changes);
+        auto row2 = RowOf_RubleRequisitionsTest(c.changes);
         EXPECT_EQ(CheckedTexts<TfrmRubleRequisitions2>(*row2), c.second);
-        auto row3 = RowOf(c.changes);
+        auto row3 = RowOf_RubleRequisitionsTest(c.changes);
         EXPECT_EQ(CheckedTexts<TfrmRubleRequisitions3>(*row3), c.third);
     }
 }
 
 TEST_F(RubleRequisitionsTest, AnEmptyInnPassesTheLengthRuleWhenTheInnIsNotRequired)
 {
-    auto row = RowOf({{"INN", ""}});
+    auto row = RowOf_RubleRequisitionsTest({{"INN", ""}});
     EXPECT_EQ(CheckedTexts<TfrmRubleRequisitions2>(*row, false), QStringList());
-    auto row3 = RowOf({{"INN", ""}});
+    auto row3 = RowOf_RubleRequisitionsTest({{"INN", ""}});
     EXPECT_EQ(CheckedTexts<TfrmRubleRequisitions3>(*row3, false), QStringList());
 }
 
@@ -153,7 +153,7 @@ void DeclareBlock(Frame& frame)
 
 TEST_F(RubleRequisitionsTest, AnEmptyFramePassesAndOnlyTheCityAsksForTheRestOfTheBlockRunAfterRun)
 {
-    auto row = RowOf({{"bank_name", ""}, {"bank_city", ""}, {"bank_bic", ""}, {"bank_corr", ""}, {"INN", ""},
+    auto row = RowOf_RubleRequisitionsTest({{"bank_name", ""}, {"bank_city", ""}, {"bank_bic", ""}, {"bank_corr", ""}, {"INN", ""},
                       {"pay_name", ""}, {"pay_accoun", ""}, {"kpp", ""}});
     TfrmRubleRequisitions3 frame;
     frame.show();
@@ -168,8 +168,8 @@ TEST_F(RubleRequisitionsTest, AnEmptyFramePassesAndOnlyTheCityAsksForTheRestOfTh
 
     row->Edit();
     row->FieldByName(QStringLiteral("bank_city")).SetAsString(QStringLiteral("Москва"));
-    const QStringList rest{Required("bank_name"), Required("bank_bic"), Required("bank_corr"),
-                           Required("pay_accoun"), Required("pay_name")};
+    const QStringList rest{Required_RubleRequisitionsTest("bank_name"), Required_RubleRequisitionsTest("bank_bic"), Required_RubleRequisitionsTest("bank_corr"),
+                           Required_RubleRequisitionsTest("pay_accoun"), Required_RubleRequisitionsTest("pay_name")};
     EXPECT_EQ(run(), rest);
     EXPECT_EQ(run(), rest) << "a second run";
     frame.MarkEdits();
@@ -183,7 +183,7 @@ TEST_F(RubleRequisitionsTest, AnEmptyFramePassesAndOnlyTheCityAsksForTheRestOfTh
 
 TEST_F(RubleRequisitionsTest, ThePaymentCodeIsAskedForAsSoonAsTheAccountIsOfAPaymentType)
 {
-    auto row = RowOf({});
+    auto row = RowOf_RubleRequisitionsTest({});
     TfrmRubleRequisitions3 frame;
     frame.show();
     frame.SetDataSet(row.get());

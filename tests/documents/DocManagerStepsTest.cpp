@@ -14,7 +14,7 @@
 namespace {
 
 const QString kNotApplicable = QStringLiteral("Операция неприменима");
-const QString kNoRight = QStringLiteral("У Вас нет прав для совершения этой операции.");
+const QString kNoRight_DocManagerStepsTest = QStringLiteral("У Вас нет прав для совершения этой операции.");
 const QString kAnotherCheck = QStringLiteral("При выбранном режиме обработки документов не допускается проверка "
                                              "документа тем же самым пользователем, который ввел документ.");
 const QString kAnotherSign = QStringLiteral("При выбранном режиме обработки документов не допускается подписание "
@@ -71,7 +71,7 @@ protected:
                             "(select rec_id from s_permissions where code = 'SIGNING')")
                  .arg(userId));
         ASSERT_FALSE(manager.SignAllReadyOrders());
-        ASSERT_EQ(manager.LastError(), kNoRight);
+        ASSERT_EQ(manager.LastError(), kNoRight_DocManagerStepsTest);
     }
 };
 
@@ -110,7 +110,7 @@ TEST_F(DocManagerSteps, AUserWithoutTheStepsKeyIsRefusedAndNothingChanges)
         SetState(docId, source);
         const int events = Scalar(QStringLiteral("select count(*) from s_change_log where doc_id = %1").arg(docId)).toInt();
         EXPECT_FALSE((manager.*step.step)(docId));
-        EXPECT_EQ(manager.LastError(), kNoRight);
+        EXPECT_EQ(manager.LastError(), kNoRight_DocManagerStepsTest);
         EXPECT_EQ(Status(docId), source);
         EXPECT_EQ(Scalar(QStringLiteral("select count(*) from s_change_log where doc_id = %1").arg(docId)).toInt(), events);
     }
@@ -129,7 +129,7 @@ TEST_F(DocManagerSteps, ADocumentEditedOnAnotherWorkstationIsNotMovedAndLastErro
         const QString before = Status(docId);
         EXPECT_FALSE((manager.*step)(docId));
         EXPECT_EQ(Status(docId), before);
-        EXPECT_EQ(manager.LastError(), kNoRight);
+        EXPECT_EQ(manager.LastError(), kNoRight_DocManagerStepsTest);
     }
     // The lock service told the user who holds each document.
     EXPECT_EQ(messages.Messages().size(), 2u);
@@ -331,7 +331,7 @@ TEST_F(DocManagerSteps, AStepOnAWorkerThreadKeepsItsOwnLastError)
 
     EXPECT_FALSE(workerResult);
     EXPECT_EQ(workerError, kNotApplicable);
-    EXPECT_EQ(manager.LastError(), kNoRight);
+    EXPECT_EQ(manager.LastError(), kNoRight_DocManagerStepsTest);
 }
 
 } // namespace

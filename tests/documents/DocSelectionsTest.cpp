@@ -9,7 +9,7 @@
 
 namespace {
 
-const QString kNoRight = QStringLiteral("У Вас нет прав для совершения этой операции.");
+const QString kNoRight_DocSelectionsTest = QStringLiteral("У Вас нет прав для совершения этой операции.");
 
 class DocSelections : public DocManagerTest
 {
@@ -147,7 +147,7 @@ TEST_F(DocSelections, WithoutTheRightTheFirstDocumentStopsTheRun)
     const TIntArray docs = AddDocuments(3);
     messages.Answer(IDYES);
     EXPECT_FALSE(manager.ArchiveDoc(docs));
-    EXPECT_EQ(manager.LastError(), kNoRight);
+    EXPECT_EQ(manager.LastError(), kNoRight_DocSelectionsTest);
     EXPECT_EQ(KeepStatuses(docs), QStringLiteral("WORK,WORK,WORK"));
     EXPECT_EQ(progress.calls, (QStringList{QStringLiteral("0% Архивирование документа 1 из 3"), QStringLiteral("hide")}));
 
@@ -234,7 +234,7 @@ TEST_F(DocSelections, ArchivingEveryProcessedReport)
 
     Exec(QStringLiteral("delete from s_perm_items where user_id = %1").arg(userId));
     EXPECT_FALSE(manager.ArchiveAllProccessedDocs());
-    EXPECT_EQ(manager.LastError(), kNoRight);
+    EXPECT_EQ(manager.LastError(), kNoRight_DocSelectionsTest);
 }
 
 TEST_F(DocSelections, AStepOverASelection)
@@ -326,7 +326,7 @@ TEST_F(DocSelections, SigningEveryReadyOrderGoesOnAfterAFailure)
 
     Exec(QStringLiteral("delete from s_perm_items where user_id = %1").arg(userId));
     EXPECT_FALSE(manager.SignAllReadyOrders());
-    EXPECT_EQ(manager.LastError(), kNoRight);
+    EXPECT_EQ(manager.LastError(), kNoRight_DocSelectionsTest);
 }
 
 } // namespace

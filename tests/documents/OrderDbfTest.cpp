@@ -13,7 +13,7 @@
 
 namespace {
 
-QString Hex(const QByteArray& bytes)
+QString Hex_OrderDbfTest(const QByteArray& bytes)
 {
     return QStringLiteral("decode('%1', 'hex')").arg(QString::fromLatin1(bytes.toHex()));
 }
@@ -51,13 +51,13 @@ protected:
             "expirat_dt timestamp, reg_dt timestamp, signatur varchar(254), quantity numeric(18, 0))"));
         Exec(QStringLiteral("insert into dbf_templates (template_id, dbf_template) values (990001, %1), (990002, %2), "
                             "(990003, %3)")
-                 .arg(Hex(DbfTemplate(m_dir, {QStringLiteral("ID;N;8;0"), QStringLiteral("DEPOSIT_C;C;12;0"),
+                 .arg(Hex_OrderDbfTest(DbfTemplate(m_dir, {QStringLiteral("ID;N;8;0"), QStringLiteral("DEPOSIT_C;C;12;0"),
                                               QStringLiteral("EXECUTE_DT;D;8;0"), QStringLiteral("EXPIRAT_DT;D;8;0"),
                                               QStringLiteral("REG_DT;D;8;0"), QStringLiteral("SIGNATUR;C;20;0"),
                                               QStringLiteral("SECURITY_C;C;12;0"), QStringLiteral("QUANTITY;N;18;0"),
                                               QStringLiteral("DEP_ID;N;8;0")})),
-                      Hex(DbfTemplate(m_dir, {QStringLiteral("ID;N;8;0")})),
-                      Hex(DbfTemplate(m_dir, {QStringLiteral("ID;N;8;0"), QStringLiteral("PAY_REQ_ID;N;8;0"),
+                      Hex_OrderDbfTest(DbfTemplate(m_dir, {QStringLiteral("ID;N;8;0")})),
+                      Hex_OrderDbfTest(DbfTemplate(m_dir, {QStringLiteral("ID;N;8;0"), QStringLiteral("PAY_REQ_ID;N;8;0"),
                                               QStringLiteral("DEPOSIT_C;C;12;0"), QStringLiteral("SECURITY_C;C;12;0"),
                                               QStringLiteral("DEPO_ACC_C;C;12;0"), QStringLiteral("SECTION_CO;C;12;0"),
                                               QStringLiteral("DEP_ID;N;8;0"), QStringLiteral("SEC_ID;N;8;0")}))));

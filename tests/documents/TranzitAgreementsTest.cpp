@@ -12,7 +12,7 @@
 
 namespace {
 
-const QString kNoRight = QStringLiteral("У Вас нет прав для совершения этой операции.");
+const QString kNoRight_TranzitAgreementsTest = QStringLiteral("У Вас нет прав для совершения этой операции.");
 
 // A received sale agreement: its version from SELLER to BUYER with the
 // agreement row (and its file), bank details of both sides and the version's
@@ -140,8 +140,8 @@ TEST_F(TranzitAgreements, AgreeingWithoutTheRightOrWithAFailedCopyChangesNothing
     int old = 0;
     int parameterFile = 0;
     const int docId = AddSaleAgreement(old, parameterFile);
-    EXPECT_EQ(ErrorOf([&] { manager.AgreeAgrement(docId); }), kNoRight);
-    EXPECT_EQ(manager.LastError(), kNoRight);
+    EXPECT_EQ(ErrorOf([&] { manager.AgreeAgrement(docId); }), kNoRight_TranzitAgreementsTest);
+    EXPECT_EQ(manager.LastError(), kNoRight_TranzitAgreementsTest);
     EXPECT_EQ(Versions(docId), QStringLiteral("Y:SELLER>BUYER"));
     EXPECT_EQ(Status(docId), QStringLiteral("RCVD"));
 
@@ -227,7 +227,7 @@ TEST_F(TranzitAgreements, EditingTheAgreementQueuesItToOpenWithOrWithoutTheRight
     const int docId = AddSaleAgreement(old, parameterFile);
     editWindow.open = true;
     EXPECT_FALSE(manager.EditAgrement(docId));
-    EXPECT_EQ(manager.LastError(), kNoRight);
+    EXPECT_EQ(manager.LastError(), kNoRight_TranzitAgreementsTest);
     EXPECT_EQ(Versions(docId), QStringLiteral("Y:SELLER>BUYER"));
     EXPECT_EQ(editWindow.calls, QStringList{QStringLiteral("CloseEditOrder")});
     ASSERT_TRUE(GetAfterItOpenDoc().NecessaryOpenDoc());

@@ -17,9 +17,9 @@
 
 namespace {
 
-const QString kNotApplicable = QStringLiteral("Операция неприменима");
-const QString kNoRight = QStringLiteral("У Вас нет прав для совершения этой операции.");
-const QString kOwn = QStringLiteral("MC0001200000");
+const QString kNotApplicable_TranzitAnswersTest = QStringLiteral("Операция неприменима");
+const QString kNoRight_TranzitAnswersTest = QStringLiteral("У Вас нет прав для совершения этой операции.");
+const QString kOwn_TranzitAnswersTest = QStringLiteral("MC0001200000");
 const QString kDepository = QStringLiteral("KVB000000000");
 
 // Transit documents of the test's own with their versions and files; the
@@ -32,7 +32,7 @@ protected:
         DocManagerTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kOwn);
+        SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kOwn_TranzitAnswersTest);
         Exec(QStringLiteral("insert into order_descriptors (order_desc_id, order_type_id, isactive) "
                             "select 303, 'ZT_FMQ', 'Y' where not exists "
                             "(select 1 from order_descriptors where order_desc_id = 303)"));
@@ -79,7 +79,7 @@ protected:
     // A depository order addressed to the participant, with its parameter file.
     int AddDepositoryOrder(int& version, int& parameterFile)
     {
-        const int docId = AddTranzit(303, kDepository, kOwn, kDepository, version);
+        const int docId = AddTranzit(303, kDepository, kOwn_TranzitAnswersTest, kDepository, version);
         parameterFile = AddFile(QStringLiteral("prm.xml"), QStringLiteral("TRZT_PRM"));
         AttachToVersion(version, parameterFile);
         return docId;
@@ -173,7 +173,7 @@ TEST_F(TranzitAnswers, OnlyADepositoryOrderAddressedToUsCanBeConfirmedOrCancelle
         QString recipient;
         QString depositary;
     } cases[] = {
-        {"another descriptor", 990001, kOwn, kDepository},
+        {"another descriptor", 990001, kOwn_TranzitAnswersTest, kDepository},
         {"already going to the depository", 303, kDepository, kDepository},
         {"addressed to another participant", 303, QStringLiteral("MC0009900000"), kDepository},
     };
@@ -181,14 +181,14 @@ TEST_F(TranzitAnswers, OnlyADepositoryOrderAddressedToUsCanBeConfirmedOrCancelle
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         int version = 0;
-        const int docId = AddTranzit(c.desc, kOwn, c.recipient, c.depositary, version);
+        const int docId = AddTranzit(c.desc, kOwn_TranzitAnswersTest, c.recipient, c.depositary, version);
         AttachToVersion(version, AddFile(QStringLiteral("prm.xml"), QStringLiteral("TRZT_PRM")));
         const QString versions = Versions(docId);
 
-        EXPECT_EQ(ErrorOf([&] { manager.AcceptDepo(docId); }), kNotApplicable);
-        EXPECT_EQ(manager.LastError(), kNotApplicable);
+        EXPECT_EQ(ErrorOf([&] { manager.AcceptDepo(docId); }), kNotApplicable_TranzitAnswersTest);
+        EXPECT_EQ(manager.LastError(), kNotApplicable_TranzitAnswersTest);
         EXPECT_FALSE(manager.CancelDepo(docId));
-        EXPECT_EQ(manager.LastError(), kNotApplicable);
+        EXPECT_EQ(manager.LastError(), kNotApplicable_TranzitAnswersTest);
 
         EXPECT_EQ(Versions(docId), versions);
         EXPECT_EQ(Status(docId), QStringLiteral("RCVD"));
@@ -271,7 +271,7 @@ TEST_F(TranzitAnswers, AcceptingACreditDealCopiesItsFilesWithTheirEmptyValuesMad
 {
     Exec(QStringLiteral("insert into order_descriptors (order_desc_id, order_type_id, isactive) values (990002, '2201', 'Y')"));
     int old = 0;
-    const int docId = AddTranzit(990002, QStringLiteral("MC0005500000"), kOwn, kDepository, old);
+    const int docId = AddTranzit(990002, QStringLiteral("MC0005500000"), kOwn_TranzitAnswersTest, kDepository, old);
     const int parameters = AddFile(QStringLiteral("prm.xml"), QStringLiteral("TRZT_PRM"));
     const int text = AddFile(QStringLiteral("deal.doc"), QStringLiteral("TRZT_WRD"));
     const int other = AddFile(QStringLiteral("other.bin"), QStringLiteral("TRZT_OTH"));
@@ -305,7 +305,7 @@ TEST_F(TranzitAnswers, AcceptingACreditDealCopiesItsFilesWithTheirEmptyValuesMad
 TEST_F(TranzitAnswers, ACreditDealNotAcceptedOrFailingInItsSigningKeepsItsVersion)
 {
     int old = 0;
-    const int docId = AddTranzit(303, QStringLiteral("MC0005500000"), kOwn, kDepository, old);
+    const int docId = AddTranzit(303, QStringLiteral("MC0005500000"), kOwn_TranzitAnswersTest, kDepository, old);
     AttachToVersion(old, AddFile(QStringLiteral("prm.xml"), QStringLiteral("TRZT_PRM")));
     const QString versions = Versions(docId);
     EXPECT_FALSE(manager.AcceptCrediDial(docId, [](int, TRepoAcceptInfo&) { return false; }));
@@ -337,7 +337,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         Grant({PermissionKey::Create, PermissionKey::DoAgree});
-        source = AddTranzit(ActiveDescriptor(QStringLiteral("KVB0STND")), QStringLiteral("MC0005500000"), kOwn,
+        source = AddTranzit(ActiveDescriptor(QStringLiteral("KVB0STND")), QStringLiteral("MC0005500000"), kOwn_TranzitAnswersTest,
                             kDepository, version);
         AttachToVersion(version, AddFile(QStringLiteral("prm.xml"), QStringLiteral("TRZT_PRM")));
         Exec(QStringLiteral("insert into doc_file (doc_id, file_id, relation_type) values (%1, %2, 'TRNZT_FILE')")
@@ -412,8 +412,8 @@ TEST_F(StandardTranzitAnswers, AcceptingNeedsBothRightsAStandardDocumentAndASave
     // Without DOAGREE.
     Exec(QStringLiteral("delete from s_perm_items where permission_id = (select rec_id from s_permissions where code = "
                         "'DOAGREE')"));
-    EXPECT_EQ(ErrorOf([&] { manager.CopyTrzt(source); }), kNoRight);
-    EXPECT_EQ(manager.LastError(), kNoRight);
+    EXPECT_EQ(ErrorOf([&] { manager.CopyTrzt(source); }), kNoRight_TranzitAnswersTest);
+    EXPECT_EQ(manager.LastError(), kNoRight_TranzitAnswersTest);
     Grant({PermissionKey::DoAgree});
 
     // An edit window that cannot be saved stops it quietly.
@@ -424,9 +424,9 @@ TEST_F(StandardTranzitAnswers, AcceptingNeedsBothRightsAStandardDocumentAndASave
     editWindow.open = false;
 
     int otherVersion = 0;
-    const int other = AddTranzit(303, kDepository, kOwn, kDepository, otherVersion);
-    EXPECT_EQ(ErrorOf([&] { manager.CopyTrzt(other); }), kNotApplicable);
-    EXPECT_EQ(manager.LastError(), kNotApplicable);
+    const int other = AddTranzit(303, kDepository, kOwn_TranzitAnswersTest, kDepository, otherVersion);
+    EXPECT_EQ(ErrorOf([&] { manager.CopyTrzt(other); }), kNotApplicable_TranzitAnswersTest);
+    EXPECT_EQ(manager.LastError(), kNotApplicable_TranzitAnswersTest);
 
     EXPECT_EQ(DocumentsAfter(source), QList<int>{other});
     EXPECT_EQ(Status(source), QStringLiteral("RCVD"));
@@ -563,8 +563,8 @@ TEST_F(AdviceRegisters, NoRecipientOrNoRightStopsBeforeAnythingIsWritten)
     SetRecipients(QStringLiteral("MC0001"));
     Exec(QStringLiteral("delete from s_perm_items where permission_id = (select rec_id from s_permissions where code = "
                         "'CREATE')"));
-    EXPECT_EQ(ErrorOf([&] { manager.SendAdviceRegister(source); }), kNoRight);
-    EXPECT_EQ(manager.LastError(), kNoRight);
+    EXPECT_EQ(ErrorOf([&] { manager.SendAdviceRegister(source); }), kNoRight_TranzitAnswersTest);
+    EXPECT_EQ(manager.LastError(), kNoRight_TranzitAnswersTest);
     EXPECT_TRUE(DocumentsAfter(source).isEmpty());
 }
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-QString U(const char* text)
+QString U_AddInfoTextTest(const char* text)
 {
     return QString::fromUtf8(text);
 }
@@ -23,7 +23,7 @@ TAddInfoFields Fields(std::initializer_list<std::pair<TAddInfoField, const char*
 {
     TAddInfoFields fields;
     for (const auto& [field, value] : given)
-        fields[size_t(field)] = U(value);
+        fields[size_t(field)] = U_AddInfoTextTest(value);
     return fields;
 }
 
@@ -50,18 +50,18 @@ TEST(AddInfoCounterparty, PartsAndTextReadEachOtherBack)
         {"", "", false, ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(AssembleAddInfo({U(c.code), U(c.bic), c.gtdl}), U(c.text));
-        const TAddInfoCounterparty parts = DisassembleAddInfo(U(c.text));
-        EXPECT_EQ(parts.code, U(c.code)) << c.text;
-        EXPECT_EQ(parts.bic, U(c.bic)) << c.text;
+        EXPECT_EQ(AssembleAddInfo({U_AddInfoTextTest(c.code), U_AddInfoTextTest(c.bic), c.gtdl}), U_AddInfoTextTest(c.text));
+        const TAddInfoCounterparty parts = DisassembleAddInfo(U_AddInfoTextTest(c.text));
+        EXPECT_EQ(parts.code, U_AddInfoTextTest(c.code)) << c.text;
+        EXPECT_EQ(parts.bic, U_AddInfoTextTest(c.bic)) << c.text;
         EXPECT_EQ(parts.gtdl, c.gtdl) << c.text;
     }
 }
 
 TEST(AddInfoCounterparty, ABicOfBlanksWritesNoBicPart)
 {
-    EXPECT_EQ(AssembleAddInfo({U("MC0001200000"), U("   "), false}), U("MC0001200000"));
-    EXPECT_EQ(AssembleAddInfo({U("MC0001200000"), U("   "), true}), U("MC0001200000/GTDL/"));
+    EXPECT_EQ(AssembleAddInfo({U_AddInfoTextTest("MC0001200000"), U_AddInfoTextTest("   "), false}), U_AddInfoTextTest("MC0001200000"));
+    EXPECT_EQ(AssembleAddInfo({U_AddInfoTextTest("MC0001200000"), U_AddInfoTextTest("   "), true}), U_AddInfoTextTest("MC0001200000/GTDL/"));
 }
 
 TEST(AddInfoCounterparty, TheMarkBeforeTheBicCostsTheBicNothing)
@@ -77,15 +77,15 @@ TEST(AddInfoCounterparty, TheMarkBeforeTheBicCostsTheBicNothing)
         {"MC0001200000/GTDL//BIC/", "MC0001200000", ""},
     };
     for (const auto& c : cases) {
-        const TAddInfoCounterparty parts = DisassembleAddInfo(U(c.text));
-        EXPECT_EQ(parts.code, U(c.code)) << c.text;
-        EXPECT_EQ(parts.bic, U(c.bic)) << c.text;
+        const TAddInfoCounterparty parts = DisassembleAddInfo(U_AddInfoTextTest(c.text));
+        EXPECT_EQ(parts.code, U_AddInfoTextTest(c.code)) << c.text;
+        EXPECT_EQ(parts.bic, U_AddInfoTextTest(c.bic)) << c.text;
         EXPECT_TRUE(parts.gtdl) << c.text;
         // Written again, the mark takes its usual place after the BIC.
-        EXPECT_EQ(DisassembleAddInfo(AssembleAddInfo(parts)).bic, U(c.bic)) << c.text;
+        EXPECT_EQ(DisassembleAddInfo(AssembleAddInfo(parts)).bic, U_AddInfoTextTest(c.bic)) << c.text;
     }
-    EXPECT_EQ(AssembleAddInfo(DisassembleAddInfo(U("MC0001200000/GTDL//BIC/044525225"))),
-              U("MC0001200000/BIC/044525225/GTDL/"));
+    EXPECT_EQ(AssembleAddInfo(DisassembleAddInfo(U_AddInfoTextTest("MC0001200000/GTDL//BIC/044525225"))),
+              U_AddInfoTextTest("MC0001200000/BIC/044525225/GTDL/"));
 }
 
 TEST(AddInfoTagged, ValuesAreComposedInTagOrderAndReadBack)
@@ -113,15 +113,15 @@ TEST(AddInfoTagged, ValuesAreComposedInTagOrderAndReadBack)
         {TAddInfoFields{}, ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ComposeAddInfo(c.values), U(c.text));
-        ExpectFields(ParseAddInfo(U(c.text)), c.values, U(c.text));
+        EXPECT_EQ(ComposeAddInfo(c.values), U_AddInfoTextTest(c.text));
+        ExpectFields(ParseAddInfo(U_AddInfoTextTest(c.text)), c.values, U_AddInfoTextTest(c.text));
     }
 }
 
 TEST(AddInfoTagged, ValuesAreTrimmedAndBlankOnesLeftOut)
 {
     EXPECT_EQ(ComposeAddInfo(Fields({{aifPerson, "  P "}, {aifDocNum, "   "}, {aifBase, " B"}})),
-              U("//name/P//BASE/B"));
+              U_AddInfoTextTest("//name/P//BASE/B"));
 }
 
 TEST(AddInfoTagged, ThePersonTypeIsOnlyOneOfTheThreeLetters)
@@ -132,10 +132,10 @@ TEST(AddInfoTagged, ThePersonTypeIsOnlyOneOfTheThreeLetters)
         const char* kept;
     } cases[] = {{"S", "S"}, {"D", "D"}, {"L", "L"}, {"X", ""}, {"s", ""}, {"SD", ""}, {"", ""}};
     for (const auto& c : cases) {
-        const TAddInfoFields values = ParseAddInfo(U("//name/P//tp/") + U(c.type) + U("//dnum/D"));
-        EXPECT_EQ(values[aifPersonType], U(c.kept)) << c.type;
-        EXPECT_EQ(values[aifPerson], U("P")) << c.type;
-        EXPECT_EQ(values[aifDocNum], U("D")) << c.type;
+        const TAddInfoFields values = ParseAddInfo(U_AddInfoTextTest("//name/P//tp/") + U_AddInfoTextTest(c.type) + U_AddInfoTextTest("//dnum/D"));
+        EXPECT_EQ(values[aifPersonType], U_AddInfoTextTest(c.kept)) << c.type;
+        EXPECT_EQ(values[aifPerson], U_AddInfoTextTest("P")) << c.type;
+        EXPECT_EQ(values[aifDocNum], U_AddInfoTextTest("D")) << c.type;
     }
 }
 
@@ -156,13 +156,13 @@ TEST(AddInfoTagged, ForeignTextIsReadAsFarAsItsLinesGo)
         {"//BASE/a/b/c", Fields({{aifBase, "a/b/c"}})},
     };
     for (const auto& c : cases)
-        ExpectFields(ParseAddInfo(U(c.text)), c.values, U(c.text));
+        ExpectFields(ParseAddInfo(U_AddInfoTextTest(c.text)), c.values, U_AddInfoTextTest(c.text));
 }
 
 TEST(AddInfoLength, TheStoredTextMayHoldTheColumnAndNoMore)
 {
-    const QString prefix = U("\rМаксимальное количество символов превышено на ");
-    const QString suffix = U(". Необходимо сократить указанные значения в блоке \"Дополнительная информация\"");
+    const QString prefix = U_AddInfoTextTest("\rМаксимальное количество символов превышено на ");
+    const QString suffix = U_AddInfoTextTest(". Необходимо сократить указанные значения в блоке \"Дополнительная информация\"");
     const struct
     {
         QString text;
@@ -190,7 +190,7 @@ TEST(AddInfoLength, TheMemoLinesEachEndWithCarriageReturnAndLineFeed)
         const char* text;
     } cases[] = {{"", ""}, {"a", "a\r\n"}, {"a\nb", "a\r\nb\r\n"}, {"a\n", "a\r\n"}, {"a\n\nb", "a\r\n\r\nb\r\n"}};
     for (const auto& c : cases)
-        EXPECT_EQ(MemoLinesText(U(c.memo)), U(c.text)) << c.memo;
+        EXPECT_EQ(MemoLinesText(U_AddInfoTextTest(c.memo)), U_AddInfoTextTest(c.text)) << c.memo;
 }
 
 // The rules of destination "08" under a decimal comma.
@@ -207,29 +207,29 @@ private:
 TEST_F(AddInfoRules, ThePersonItsTypeAndTheDocumentNumberAreRequired)
 {
     const QList<TAddInfoError> errors =
-        AddInfoDestination08Errors(Fields({{aifPerson, "  "}, {aifDocPart, "1"}, {aifBase, "x"}}), U("3"), U("Иное"));
+        AddInfoDestination08Errors(Fields({{aifPerson, "  "}, {aifDocPart, "1"}, {aifBase, "x"}}), U_AddInfoTextTest("3"), U_AddInfoTextTest("Иное"));
     const QList<TAddInfoError> expected{
-        {U("Обязательное поле \"Лицо, внесенное в список\" должно быть заполнено"), aifPerson},
-        {U("Обязательное поле \"Тип лица\" должно быть заполнено"), aifPersonType},
-        {U("Обязательное поле \"Номер документа\" должно быть заполнено"), aifDocNum},
-        {U("Должно быть заполнено хотя бы одно поле с количеством ценных бумаг"), aifAO},
+        {U_AddInfoTextTest("Обязательное поле \"Лицо, внесенное в список\" должно быть заполнено"), aifPerson},
+        {U_AddInfoTextTest("Обязательное поле \"Тип лица\" должно быть заполнено"), aifPersonType},
+        {U_AddInfoTextTest("Обязательное поле \"Номер документа\" должно быть заполнено"), aifDocNum},
+        {U_AddInfoTextTest("Должно быть заполнено хотя бы одно поле с количеством ценных бумаг"), aifAO},
     };
     EXPECT_EQ(errors, expected);
 }
 
 TEST_F(AddInfoRules, TheQuantitiesFollowTheSecurityGroup)
 {
-    const QString some = U("Должно быть заполнено хотя бы одно из полей \"Количество акций обыкновенных\" и "
+    const QString some = U_AddInfoTextTest("Должно быть заполнено хотя бы одно из полей \"Количество акций обыкновенных\" и "
                            "\"Количество акций привилегированных\"");
-    const QString shares = U("Значения хотя бы одного из полей \"Количество акций обыкновенных\" и \"Количество "
+    const QString shares = U_AddInfoTextTest("Значения хотя бы одного из полей \"Количество акций обыкновенных\" и \"Количество "
                              "акций привилегированных\" должно быть больше нуля");
-    const QString bonds = U("Значение поля \"Количество облигаций\" должно быть больше нуля");
-    const QString units = U("Значение поля \"Количество паев\" должно быть больше нуля");
-    const QString any = U("Значение хотя бы одного поля с количеством ценных бумаг должно быть больше нуля");
-    const QString negative = U("Не допускается указывать отрицательное значение в поле ");
+    const QString bonds = U_AddInfoTextTest("Значение поля \"Количество облигаций\" должно быть больше нуля");
+    const QString units = U_AddInfoTextTest("Значение поля \"Количество паев\" должно быть больше нуля");
+    const QString any = U_AddInfoTextTest("Значение хотя бы одного поля с количеством ценных бумаг должно быть больше нуля");
+    const QString negative = U_AddInfoTextTest("Не допускается указывать отрицательное значение в поле ");
     const auto excluded = [](const char* group, const char* name, const char* caption) {
-        return U("При указании группы ценных бумаг ") + U(group) + U(" ") + U(name) + U(" поле \"") + U(caption)
-               + U("\" не должно заполняться");
+        return U_AddInfoTextTest("При указании группы ценных бумаг ") + U_AddInfoTextTest(group) + U_AddInfoTextTest(" ") + U_AddInfoTextTest(name) + U_AddInfoTextTest(" поле \"") + U_AddInfoTextTest(caption)
+               + U_AddInfoTextTest("\" не должно заполняться");
     };
     const struct
     {
@@ -240,9 +240,9 @@ TEST_F(AddInfoRules, TheQuantitiesFollowTheSecurityGroup)
     } cases[] = {
         // Nothing given: one error on the edit the group asks for.
         {"1", "Акции", "", "", "", " ", {{some, aifAO}}},
-        {"2", "Облигации", "", "", "", "", {{U("Должно быть заполнено поле \"Количество облигаций\""), aifOB}}},
-        {"5", "Паи", "", "", "", "", {{U("Должно быть заполнено поле \"Количество паев\""), aifIP}}},
-        {"7", "", "", "", "", "", {{U("Должно быть заполнено хотя бы одно поле с количеством ценных бумаг"), aifAO}}},
+        {"2", "Облигации", "", "", "", "", {{U_AddInfoTextTest("Должно быть заполнено поле \"Количество облигаций\""), aifOB}}},
+        {"5", "Паи", "", "", "", "", {{U_AddInfoTextTest("Должно быть заполнено поле \"Количество паев\""), aifIP}}},
+        {"7", "", "", "", "", "", {{U_AddInfoTextTest("Должно быть заполнено хотя бы одно поле с количеством ценных бумаг"), aifAO}}},
         // What the group admits.
         {"1", "Акции", "10", "", "", "", {}},
         {"1", "Акции", "", "0,5", "", "", {}},
@@ -265,12 +265,12 @@ TEST_F(AddInfoRules, TheQuantitiesFollowTheSecurityGroup)
         {"5", "Паи", "", "", "1", "", {{excluded("5", "Паи", "Количество облигаций"), aifOB}, {units, aifIP}}},
         {"5", "Паи", "1", "", "", "2", {{excluded("5", "Паи", "Количество акций обыкновенных"), aifAO}}},
         // Negative and zero quantities.
-        {"1", "Акции", "-1", "", "", "", {{negative + U("\"Количество акций обыкновенных\""), aifAO}, {shares, aifAO}}},
-        {"1", "Акции", "0", "-2", "", "", {{negative + U("\"Количество акций привилегированных\""), aifAP}, {shares, aifAO}}},
+        {"1", "Акции", "-1", "", "", "", {{negative + U_AddInfoTextTest("\"Количество акций обыкновенных\""), aifAO}, {shares, aifAO}}},
+        {"1", "Акции", "0", "-2", "", "", {{negative + U_AddInfoTextTest("\"Количество акций привилегированных\""), aifAP}, {shares, aifAO}}},
         {"2", "Облигации", "", "", "0", "", {{bonds, aifOB}}},
         {"5", "Паи", "", "", "", "0,000", {{units, aifIP}}},
-        {"7", "", "0", "", "-3", "", {{negative + U("\"Количество облигаций\""), aifOB}, {any, aifAO}}},
-        {"7", "", "", "", "2", "-1", {{negative + U("\"Количество паев\""), aifIP}}},
+        {"7", "", "0", "", "-3", "", {{negative + U_AddInfoTextTest("\"Количество облигаций\""), aifOB}, {any, aifAO}}},
+        {"7", "", "", "", "2", "-1", {{negative + U_AddInfoTextTest("\"Количество паев\""), aifIP}}},
     };
     for (const auto& c : cases) {
         const TAddInfoFields values = Fields({{aifPerson, "P"},
@@ -280,7 +280,7 @@ TEST_F(AddInfoRules, TheQuantitiesFollowTheSecurityGroup)
                                               {aifAP, c.ap},
                                               {aifOB, c.ob},
                                               {aifIP, c.ip}});
-        const QList<TAddInfoError> errors = AddInfoDestination08Errors(values, U(c.group), U(c.name));
+        const QList<TAddInfoError> errors = AddInfoDestination08Errors(values, U_AddInfoTextTest(c.group), U_AddInfoTextTest(c.name));
         EXPECT_EQ(errors.size(), c.errors.size()) << c.group << " " << c.ao << "|" << c.ap << "|" << c.ob << "|" << c.ip;
         for (int i = 0; i < qMin(errors.size(), c.errors.size()); ++i) {
             EXPECT_EQ(errors[i].text, c.errors[i].text) << c.group << " #" << i;

@@ -115,7 +115,7 @@ class ClosingProtocol : public BaseDialogTest, public ::testing::WithParamInterf
 };
 
 const QString F = QStringLiteral("FixChanges"), V = QStringLiteral("ValidCheck"), S = QStringLiteral("SyntaxCheck"),
-              U = QStringLiteral("UpdateEdit"), C = QStringLiteral("CancelEdit");
+              U_BaseDialogTest = QStringLiteral("UpdateEdit"), C = QStringLiteral("CancelEdit");
 const QString kCannotSave = QStringLiteral("Невозможно сохранить изменения - \rКод уже занят");
 
 TEST_P(ClosingProtocol, TakesTheStepsOfItsWayOfClosing)
@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
         CloseCase{"cancel unchanged", TClose::Cancel, false, "", etSuccess, {}, {C}, {}, true, QDialog::Rejected},
         CloseCase{"title bar unchanged", TClose::TitleBar, false, "", etSuccess, {}, {C}, {}, true, QDialog::Rejected},
         CloseCase{"escape unchanged", TClose::Escape, false, "", etSuccess, {}, {C}, {}, true, QDialog::Rejected},
-        CloseCase{"cancel changed, yes", TClose::Cancel, true, "", etSuccess, {IDYES}, {F, V, S, U}, {kAskSave},
+        CloseCase{"cancel changed, yes", TClose::Cancel, true, "", etSuccess, {IDYES}, {F, V, S, U_BaseDialogTest}, {kAskSave},
                   true, QDialog::Accepted},
         CloseCase{"cancel changed, yes, invalid", TClose::Cancel, true, "Код уже занят", etSuccess, {IDYES}, {F, V},
                   {kAskSave, kCannotSave}, false, 0},
@@ -170,9 +170,9 @@ INSTANTIATE_TEST_SUITE_P(
                   QDialog::Rejected},
         CloseCase{"cancel changed, cancel", TClose::Cancel, true, "", etSuccess, {IDCANCEL}, {}, {kAskSave}, false,
                   0},
-        CloseCase{"ok clean", TClose::Ok, false, "", etSuccess, {}, {F, V, S, U}, {}, true, QDialog::Accepted},
+        CloseCase{"ok clean", TClose::Ok, false, "", etSuccess, {}, {F, V, S, U_BaseDialogTest}, {}, true, QDialog::Accepted},
         CloseCase{"ok invalid", TClose::Ok, false, "Код уже занят", etSuccess, {}, {F, V}, {kCannotSave}, false, 0},
-        CloseCase{"ok warnings, go on", TClose::Ok, false, "", etWarning, {IDNO}, {F, V, S, U}, {kErrorsFound}, true,
+        CloseCase{"ok warnings, go on", TClose::Ok, false, "", etWarning, {IDNO}, {F, V, S, U_BaseDialogTest}, {kErrorsFound}, true,
                   QDialog::Accepted},
         CloseCase{"ok warnings, correct", TClose::Ok, false, "", etWarning, {IDYES}, {F, V, S}, {kErrorsFound}, false,
                   0}),
@@ -206,7 +206,7 @@ TEST_F(BaseDialogTest, AStepThatRaisesKeepsTheDialogOpenAndIsReported)
 {
     ProgramLogCapture log;
     log.Start();
-    for (const QString& step : {F, S, U}) {
+    for (const QString& step : {F, S, U_BaseDialogTest}) {
         SCOPED_TRACE(step.toStdString());
         ProbeDialog dialog;
         dialog.show();

@@ -15,7 +15,7 @@
 
 namespace {
 
-QString Text(const char* text)
+QString Text_BcdTextTest(const char* text)
 {
     return QString::fromUtf8(text);
 }
@@ -80,7 +80,7 @@ TEST_F(BcdText, TextsAreCheckedAgainstPrecisionScaleAndSign)
     };
     for (const auto& c : cases) {
         QString error = QStringLiteral("stale");
-        EXPECT_EQ(CheckBcdText(Text(c.text), c.limits, error), c.error.isEmpty()) << c.text;
+        EXPECT_EQ(CheckBcdText(Text_BcdTextTest(c.text), c.limits, error), c.error.isEmpty()) << c.text;
         EXPECT_EQ(error, c.error) << c.text;
     }
 }
@@ -124,11 +124,11 @@ TEST_F(BcdText, TypedKeysAreTakenTurnedOrDropped)
     };
     for (const auto& c : cases) {
         TBcdTyping typing;
-        typing.text = Text(c.text);
+        typing.text = Text_BcdTextTest(c.text);
         typing.selStart = c.selStart;
         typing.selLength = c.selLength;
         typing.dataAware = c.dataAware;
-        typing.fieldValidChars = Text(c.fieldValidChars);
+        typing.fieldValidChars = Text_BcdTextTest(c.fieldValidChars);
         const QChar key = BcdKeyFilter(QLatin1Char(c.key), typing, c.limits);
         const QString at = QStringLiteral("%1 [%2+%3] '%4'%5")
                                .arg(typing.text)
@@ -144,7 +144,7 @@ TEST_F(BcdText, TypedKeysAreTakenTurnedOrDropped)
         const QString result = key.unicode() < 32 ? typing.text + key
                                                   : typing.text.left(c.selStart) + key
                                                         + typing.text.mid(c.selStart + c.selLength);
-        EXPECT_EQ(result, Text(c.result)) << at.toStdString();
+        EXPECT_EQ(result, Text_BcdTextTest(c.result)) << at.toStdString();
     }
 }
 
@@ -160,7 +160,7 @@ TEST_F(BcdText, ShownTextIsNormalised)
         {"", ""},           {"0005,100", "5,1"}, {"0,000", "0,0"}, {"100", "100"}, {"-0012,3400", "-12,34"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(NormalizeBcdText(Text(c.text)), Text(c.normalised)) << c.text;
+        EXPECT_EQ(NormalizeBcdText(Text_BcdTextTest(c.text)), Text_BcdTextTest(c.normalised)) << c.text;
 }
 
 TEST_F(BcdText, ValuesShowGroupedOffFocusAndPlainOnIt)
@@ -183,10 +183,10 @@ TEST_F(BcdText, ValuesShowGroupedOffFocusAndPlainOnIt)
          "12345678901234567890,1234567890123456"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(BcdGroupedText(Dec(c.value), c.scale), Text(c.grouped)) << c.value;
-        EXPECT_EQ(BcdPlainText(Dec(c.value)), Text(c.plain)) << c.value;
+        EXPECT_EQ(BcdGroupedText(Dec(c.value), c.scale), Text_BcdTextTest(c.grouped)) << c.value;
+        EXPECT_EQ(BcdPlainText(Dec(c.value)), Text_BcdTextTest(c.plain)) << c.value;
         TBcd back;
-        EXPECT_TRUE(BcdTextToValue(Text(c.plain), back)) << c.value;
+        EXPECT_TRUE(BcdTextToValue(Text_BcdTextTest(c.plain), back)) << c.value;
         EXPECT_EQ(back, Dec(c.value)) << c.value;
     }
     EXPECT_EQ(BcdGroupedText(Dec("1234567.5"), 2, QLatin1Char(' ')), QStringLiteral("1 234 567.5"));
@@ -212,12 +212,12 @@ TEST_F(BcdText, LeavingTheFreeEditTakesTheValueOrKeepsTheText)
     };
     const TBcdEditLimits limits{18, 2, false};
     for (const auto& c : cases) {
-        QString text = Text(c.text);
+        QString text = Text_BcdTextTest(c.text);
         TBcd value = Dec("42");
         QString error;
         EXPECT_EQ(LeaveBcdText(text, value, limits, c.grouped, error), c.error.isEmpty()) << c.text;
         EXPECT_EQ(error, c.error) << c.text;
-        EXPECT_EQ(text, Text(c.shown)) << c.text;
+        EXPECT_EQ(text, Text_BcdTextTest(c.shown)) << c.text;
         EXPECT_EQ(value.toString(), QString::fromLatin1(c.value ? c.value : "42")) << c.text;
     }
     // The grouped text goes back to its plain form when the edit is entered again.
@@ -245,11 +245,11 @@ TEST_F(BcdText, LeavingTheDataAwareEditNormalisesThenChecks)
         {"1,2345000", "1,2345", TooManyAfter(2)},
     };
     for (const auto& c : cases) {
-        QString text = Text(c.text);
+        QString text = Text_BcdTextTest(c.text);
         QString error;
         EXPECT_EQ(LeaveBcdFieldText(text, k5x2, error), c.error.isEmpty()) << c.text;
         EXPECT_EQ(error, c.error) << c.text;
-        EXPECT_EQ(text, Text(c.stored)) << c.text;
+        EXPECT_EQ(text, Text_BcdTextTest(c.stored)) << c.text;
     }
 }
 
@@ -281,7 +281,7 @@ TEST_F(BcdEditDatabase, TypedDecimalsAreStoredAndReadBackUnchanged)
         TBcdTyping typing;
         typing.dataAware = true;
         typing.fieldValidChars = BcdFieldValidChars(limits);
-        for (const QChar key : Text(c.typed)) {
+        for (const QChar key : Text_BcdTextTest(c.typed)) {
             typing.selStart = int(typing.text.size());
             const QChar taken = BcdKeyFilter(key, typing, limits);
             ASSERT_FALSE(taken.isNull()) << c.typed << " at " << typing.text.toStdString();

@@ -17,7 +17,7 @@ void PrintTo(const TRequisiteError& error, std::ostream* os)
 
 namespace {
 
-using F = TRequisiteField;
+using F_ClearingRequisiteRulesTest = TRequisiteField;
 
 TEST(ClearingRequisiteRules, TheSettlementBanksAreKnownByBikOrBicPrefixInAnyCase)
 {
@@ -118,22 +118,22 @@ TEST(ClearingRequisiteRules, TheClearingRequisitesAnswerTheirErrorsAgainstTheirF
         {"empty codes pass the character test", [](TClearingValues& v) { v.depoAcc.clear(), v.section.clear(); }, {}},
         {"code characters",
          [](TClearingValues& v) { v.depoAcc = QStringLiteral("ms000000001"), v.section = QStringLiteral("0000 1"); },
-         {{F::DepoAcc, QStringLiteral("В поле \"Номер счета депо\" указаны недопустимые символы")},
-          {F::Section, QStringLiteral("В поле \"Раздел счета депо\" указаны недопустимые символы")}}},
+         {{F_ClearingRequisiteRulesTest::DepoAcc, QStringLiteral("В поле \"Номер счета депо\" указаны недопустимые символы")},
+          {F_ClearingRequisiteRulesTest::Section, QStringLiteral("В поле \"Раздел счета депо\" указаны недопустимые символы")}}},
         {"bic length",
          [](TClearingValues& v) { v.bicBik = QStringLiteral("0445252"); },
-         {{F::BicBik, QStringLiteral("Поле \"БИК/BIC Банка\" должно содержать 8 или 9 или 11 символов")}}},
+         {{F_ClearingRequisiteRulesTest::BicBik, QStringLiteral("Поле \"БИК/BIC Банка\" должно содержать 8 или 9 или 11 символов")}}},
         {"bik digits",
          [](TClearingValues& v) { v.bicBik = QStringLiteral("04452522A"); },
-         {{F::BicBik, QStringLiteral("В поле \"БИК/BIC Банка\" должны быть только цифры")}}},
+         {{F_ClearingRequisiteRulesTest::BicBik, QStringLiteral("В поле \"БИК/BIC Банка\" должны быть только цифры")}}},
         {"account against a bik",
          [](TClearingValues& v) { v.bankAcc = QStringLiteral("4070281000"); },
-         {{F::BankAcc, QStringLiteral("При заполнении номера счета \"4070281000\" необходимо указать 20 цифр")}}},
+         {{F_ClearingRequisiteRulesTest::BankAcc, QStringLiteral("При заполнении номера счета \"4070281000\" необходимо указать 20 цифр")}}},
         {"account against the central bank's bic",
          [](TClearingValues& v) {
              v.bicBik = QStringLiteral("CBRFRUMM"), v.bankAcc = QStringLiteral("3010181000000000000A");
          },
-         {{F::BankAcc, QStringLiteral("Номер счета \"3010181000000000000A\" должен состоять из цифр")}}},
+         {{F_ClearingRequisiteRulesTest::BankAcc, QStringLiteral("Номер счета \"3010181000000000000A\" должен состоять из цифр")}}},
         {"no account check with another bank's bic",
          [](TClearingValues& v) { v.bicBik = QStringLiteral("ABCDEF2A"), v.bankAcc = QStringLiteral("GB29NWBK6016"); },
          {}},
@@ -143,9 +143,9 @@ TEST(ClearingRequisiteRules, TheClearingRequisitesAnswerTheirErrorsAgainstTheirF
              v.ownerName = QStringLiteral("Владелец");
              v.ownerAddress = QStringLiteral("Moscow; 1");
          },
-         {{F::BankName, kSwiftText.arg(QStringLiteral("Наименование банка"))},
-          {F::OwnerName, kSwiftText.arg(QStringLiteral("Владелец банковского счёта, наименование"))},
-          {F::OwnerAddress, kSwiftText.arg(QStringLiteral("Владелец банковского счёта, адрес"))}}},
+         {{F_ClearingRequisiteRulesTest::BankName, kSwiftText.arg(QStringLiteral("Наименование банка"))},
+          {F_ClearingRequisiteRulesTest::OwnerName, kSwiftText.arg(QStringLiteral("Владелец банковского счёта, наименование"))},
+          {F_ClearingRequisiteRulesTest::OwnerAddress, kSwiftText.arg(QStringLiteral("Владелец банковского счёта, адрес"))}}},
         {"the owner's texts go unchecked with the depository",
          [](TClearingValues& v) {
              v.bicBik = QStringLiteral("040000777");
@@ -155,11 +155,11 @@ TEST(ClearingRequisiteRules, TheClearingRequisitesAnswerTheirErrorsAgainstTheirF
          {}},
         {"clearing client",
          [](TClearingValues& v) { v.clrClientWithLaw = false; },
-         {{F::ClrClient, QStringLiteral("Клиент не является клиентом участника клиринга")}}},
+         {{F_ClearingRequisiteRulesTest::ClrClient, QStringLiteral("Клиент не является клиентом участника клиринга")}}},
         {"dvp passes", Dvp, {}},
         {"dvp with a settlement account",
          [](TClearingValues& v) { Dvp(v), v.bankAcc = QStringLiteral("40702810000000000001"); },
-         {{F::BankAcc, kCorrText + QStringLiteral("40702810000000000001")}}},
+         {{F_ClearingRequisiteRulesTest::BankAcc, kCorrText + QStringLiteral("40702810000000000001")}}},
         {"dvp with an account of 30105",
          [](TClearingValues& v) { Dvp(v), v.bankAcc = QStringLiteral("30105810000000000001"); },
          {}},
@@ -167,10 +167,10 @@ TEST(ClearingRequisiteRules, TheClearingRequisitesAnswerTheirErrorsAgainstTheirF
          [](TClearingValues& v) {
              Dvp(v), v.bicBik = QStringLiteral("044501002"), v.bankAcc = QStringLiteral("30102810000000000001");
          },
-         {{F::BankAcc, kCorrText + QStringLiteral("30102810000000000001")}}},
+         {{F_ClearingRequisiteRulesTest::BankAcc, kCorrText + QStringLiteral("30102810000000000001")}}},
         {"dvp of another owner",
          [](TClearingValues& v) { Dvp(v), v.ownerCode = QStringLiteral("P2"); },
-         {{F::OwnerCode, QStringLiteral("Код владельца \"P2\" не соответствует участнику клиринга \"KVB0001\"")}}},
+         {{F_ClearingRequisiteRulesTest::OwnerCode, QStringLiteral("Код владельца \"P2\" не соответствует участнику клиринга \"KVB0001\"")}}},
         {"dvp owner code in another case",
          [](TClearingValues& v) { Dvp(v), v.ownerCode = QStringLiteral("kvb0001"); },
          {}},
@@ -183,7 +183,7 @@ TEST(ClearingRequisiteRules, TheClearingRequisitesAnswerTheirErrorsAgainstTheirF
          {}},
         {"dvp rouble account against dollars",
          [](TClearingValues& v) { Dvp(v), v.personalAcc = QStringLiteral("40702810000000000002"); },
-         {{F::Currency, kCurrencyText}}},
+         {{F_ClearingRequisiteRulesTest::Currency, kCurrencyText}}},
         {"dvp account without a currency",
          [](TClearingValues& v) {
              Dvp(v), v.personalAcc = QStringLiteral("40702000000000000002"), v.centralBankCode = QStringLiteral("643");
@@ -202,13 +202,13 @@ TEST(ClearingRequisiteRules, TheClearingRequisitesAnswerTheirErrorsAgainstTheirF
          {}},
         {"destination 17 with another bank",
          [](TClearingValues& v) { v.destination = QStringLiteral("17"); },
-         {{F::None, k17Text}}},
+         {{F_ClearingRequisiteRulesTest::None, k17Text}}},
         {"destination 17 with the depository's bik",
          [](TClearingValues& v) { v.destination = QStringLiteral("17"), v.bicBik = QStringLiteral("040000777"); },
          {}},
         {"destination 17 with the depository's bic",
          [](TClearingValues& v) { v.destination = QStringLiteral("17"), v.bicBik = QStringLiteral("teskrum0xxx"); },
-         {{F::BicBik, QStringLiteral("В поле \"БИК/BIC Банка\" первые 6 символов должны быть заглавными латинскими "
+         {{F_ClearingRequisiteRulesTest::BicBik, QStringLiteral("В поле \"БИК/BIC Банка\" первые 6 символов должны быть заглавными латинскими "
                                      "буквами, остальные заглавными латинскими буквами или цифрами.")}}},
     };
     for (const ClearingCase& c : cases) {
@@ -249,19 +249,19 @@ TEST(ClearingRequisiteRules, AnAccountToRemoveNeedsItsCurrencyBankAndDepoAccount
         {"only the depo account", {QStringLiteral("MS0000000001"), {}, {}, {}, {}}, {}},
         {"only the bank account",
          {{}, {}, {}, {}, acc},
-         {{F::Currency, currency}, {F::BicBik, bic}, {F::DepoAcc, depo}}},
+         {{F_ClearingRequisiteRulesTest::Currency, currency}, {F_ClearingRequisiteRulesTest::BicBik, bic}, {F_ClearingRequisiteRulesTest::DepoAcc, depo}}},
         {"bank account with its currency",
          {{}, {}, QStringLiteral("USD"), {}, acc},
-         {{F::BicBik, bic}, {F::DepoAcc, depo}}},
+         {{F_ClearingRequisiteRulesTest::BicBik, bic}, {F_ClearingRequisiteRulesTest::DepoAcc, depo}}},
         {"complete",
          {QStringLiteral("MS0000000001"), QStringLiteral("00000000000000001"), QStringLiteral("USD"),
           QStringLiteral("CHASUS33XXX"), acc},
          {}},
         {"codes",
          {QStringLiteral("MS-1"), QStringLiteral("s1"), {}, QStringLiteral("12345678A"), {}},
-         {{F::DepoAcc, QStringLiteral("В поле \"Номер счета депо\" указаны недопустимые символы")},
-          {F::Section, QStringLiteral("В поле \"Раздел счета депо\" указаны недопустимые символы")},
-          {F::BicBik, QStringLiteral("В поле \"БИК/BIC Банка\" должны быть только цифры")}}},
+         {{F_ClearingRequisiteRulesTest::DepoAcc, QStringLiteral("В поле \"Номер счета депо\" указаны недопустимые символы")},
+          {F_ClearingRequisiteRulesTest::Section, QStringLiteral("В поле \"Раздел счета депо\" указаны недопустимые символы")},
+          {F_ClearingRequisiteRulesTest::BicBik, QStringLiteral("В поле \"БИК/BIC Банка\" должны быть только цифры")}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -28,7 +28,7 @@
 
 namespace {
 
-const QColor kAqua(0, 255, 255);
+const QColor kAqua_ControlRoutinesTest(0, 255, 255);
 
 QColor Background(const QWidget* w)
 {
@@ -215,14 +215,14 @@ TEST_F(ControlRoutinesTest, OnChangeIsSetOnTheLineAndCodeEditsOnly)
 TEST_F(ControlRoutinesTest, RequiredColourOrTheControlsOwnFlag)
 {
     SetRequiredColor(plainEdit, true);
-    EXPECT_EQ(Background(plainEdit), kAqua);
+    EXPECT_EQ(Background(plainEdit), kAqua_ControlRoutinesTest);
     SetRequiredColor(plainEdit, false);
     EXPECT_EQ(Background(plainEdit), QApplication::palette(plainEdit).color(QPalette::Base));
 
     // The code edit has no colour of its own to paint: its Required flag paints its edit.
     SetRequiredColor(code, true);
     EXPECT_TRUE(code->Required());
-    EXPECT_EQ(Background(code->Edit()), kAqua);
+    EXPECT_EQ(Background(code->Edit()), kAqua_ControlRoutinesTest);
 
     // Check boxes and radio groups are left as they are.
     const QColor flagBefore = Background(flag);
@@ -256,7 +256,7 @@ TEST_F(ControlRoutinesTest, DisablingGreysTheControlAndItsLabelAndClearsOnlyOuts
     EXPECT_FALSE(acc->isReadOnly());
     EXPECT_TRUE(accLabel->isEnabled());
     EXPECT_TRUE(acc->focusPolicy() & Qt::TabFocus);
-    EXPECT_EQ(Background(acc), kAqua);
+    EXPECT_EQ(Background(acc), kAqua_ControlRoutinesTest);
 
     SetControlEnabled(acc, true, false, true);
     EXPECT_TRUE(acc->isReadOnly());

@@ -177,7 +177,7 @@ TCurrencyReqValues RoubleValues()
     return values;
 }
 
-QString NotSwift(const char* caption)
+QString NotSwift_CurrencyReqLaterRulesTest(const char* caption)
 {
     return QStringLiteral("В поле \"%1\" должны быть только допустимые SWIFT символы.").arg(QString::fromUtf8(caption));
 }
@@ -212,12 +212,12 @@ TEST(CurrencyReqLaterRules, TheTextsAreCheckedByTheCurrencyAndTheDestinationBank
           {E::OwAccN2, QStringLiteral("Иванов")},
           {E::OwBnA2, QStringLiteral("Лондон")},
           {E::MdBnN1, QStringLiteral("Банк")}},
-         {{E::OwAccN1, NotSwift("Наименование/ Name ")},
-          {E::OwAccN2, NotSwift("Наименование/ Name ")},
-          {E::OwAddr1, NotSwift("Адрес/ Address")},
-          {E::OwBnN1, NotSwift("Наименование/ Name")},
-          {E::OwBnA2, NotSwift("Адрес/ Address")},
-          {E::MdBnN1, NotSwift("Наименование/ Name")}}},
+         {{E::OwAccN1, NotSwift_CurrencyReqLaterRulesTest("Наименование/ Name ")},
+          {E::OwAccN2, NotSwift_CurrencyReqLaterRulesTest("Наименование/ Name ")},
+          {E::OwAddr1, NotSwift_CurrencyReqLaterRulesTest("Адрес/ Address")},
+          {E::OwBnN1, NotSwift_CurrencyReqLaterRulesTest("Наименование/ Name")},
+          {E::OwBnA2, NotSwift_CurrencyReqLaterRulesTest("Адрес/ Address")},
+          {E::MdBnN1, NotSwift_CurrencyReqLaterRulesTest("Наименование/ Name")}}},
         {"a rouble payment to the depository by BIC", "RUB", true, {{E::OwBSwift, QStringLiteral("QZVARUMMXXX")}},
          {{E::OwBSwift, QStringLiteral("Значение поля \"Код SWIFT/ BIC\" должно быть БИК.")}}},
         {"a rouble payment to the depository by BIK", "RUB", true, {}, {}},
@@ -226,13 +226,13 @@ TEST(CurrencyReqLaterRules, TheTextsAreCheckedByTheCurrencyAndTheDestinationBank
          "",
          false,
          {{E::OwBSwift, QStringLiteral("СБЕР")}},
-         {{E::OwBSwift, NotSwift("Код SWIFT/ BIC")}}},
+         {{E::OwBSwift, NotSwift_CurrencyReqLaterRulesTest("Код SWIFT/ BIC")}}},
         {"a Cyrillic bank code of a dollar payment to the depository", "USD", true,
          {{E::OwBSwift, QStringLiteral("СБЕР")}, {E::OwAccN1, QStringLiteral("X")}, {E::OwAddr1, QStringLiteral("Y")},
           {E::OwBnN1, QString()}},
          {}},
         {"a Cyrillic intermediary code in roubles", "RUB", false, {{E::MdBSwift, QStringLiteral("СБЕР")}},
-         {{E::MdBSwift, NotSwift("Код SWIFT/ BIC")}}},
+         {{E::MdBSwift, NotSwift_CurrencyReqLaterRulesTest("Код SWIFT/ BIC")}}},
         {"an operation code without braces", "RUB", false, {{E::VoCode, QStringLiteral("1234567")}},
          {{E::VoCode,
            QStringLiteral("Значение поля \"Код валютной операции\" должно состоять из 7 символов в фигурных скобках")}}},

@@ -23,7 +23,7 @@
 
 namespace {
 
-const QColor kAqua(0, 255, 255);
+const QColor kAqua_DateEditsTest(0, 255, 255);
 
 TEST(DateTextShown, DatesAndMasksFollowTheLayoutsOrderAndSeparator)
 {
@@ -150,7 +150,7 @@ TEST_F(DateEditTest, ReadOnlyAndRequiredExcludeEachOtherInColourAndTabOrder)
     TkvbDateEdit edit;
     const QPalette palette = QApplication::palette(&edit);
     edit.SetRequired(true);
-    EXPECT_EQ(edit.palette().color(QPalette::Base), kAqua);
+    EXPECT_EQ(edit.palette().color(QPalette::Base), kAqua_DateEditsTest);
 
     edit.SetReadOnly(true);
     EXPECT_FALSE(edit.Required());
@@ -163,7 +163,7 @@ TEST_F(DateEditTest, ReadOnlyAndRequiredExcludeEachOtherInColourAndTabOrder)
     EXPECT_TRUE(edit.actions().at(0)->isEnabled());
     EXPECT_FALSE(edit.ReadOnly());
     EXPECT_FALSE(edit.isReadOnly());
-    EXPECT_EQ(edit.palette().color(QPalette::Base), kAqua);
+    EXPECT_EQ(edit.palette().color(QPalette::Base), kAqua_DateEditsTest);
     EXPECT_TRUE(edit.focusPolicy() & Qt::TabFocus);
 
     edit.SetReqColor(QColor(Qt::yellow));

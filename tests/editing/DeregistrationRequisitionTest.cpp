@@ -11,7 +11,7 @@
 
 namespace {
 
-const QStringList kFields{QStringLiteral("depo_acc_del"), QStringLiteral("sec_del"), QStringLiteral("currency_del"),
+const QStringList kFields_DeregistrationRequisitionTest{QStringLiteral("depo_acc_del"), QStringLiteral("sec_del"), QStringLiteral("currency_del"),
                           QStringLiteral("bic_bik_del"), QStringLiteral("bank_acc_del")};
 
 class DeregistrationRequisitionTest : public ::testing::Test
@@ -24,7 +24,7 @@ TEST_F(DeregistrationRequisitionTest, AGivenAccountNeedsItsCurrencyBankAndDepoAc
 {
     TfrmDeregistrationRequisition frame;
     auto rows = MakeDataSet(
-        kFields, {{QString(), QStringLiteral("S-1"), QString(), QString(), QStringLiteral("40702810000000000001")}});
+        kFields_DeregistrationRequisitionTest, {{QString(), QStringLiteral("S-1"), QString(), QString(), QStringLiteral("40702810000000000001")}});
     frame.SetDestination(QStringLiteral("17"));
     frame.show();
     frame.SetDataSet(rows.get());

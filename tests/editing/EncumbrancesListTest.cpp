@@ -35,7 +35,7 @@ const QString kSectionCodeText =
 // Runs the action; when it shows a modal dialog, fill is called on it, then
 // it is accepted or rejected; a dialog still open after that is rejected.
 // True when one was shown.
-bool WithDialog(const std::function<void()>& action, bool accept, const std::function<void(QDialog&)>& fill = {})
+bool WithDialog_EncumbrancesListTest(const std::function<void()>& action, bool accept, const std::function<void(QDialog&)>& fill = {})
 {
     bool shown = false;
     QTimer poll;
@@ -421,7 +421,7 @@ TEST_F(EncumbrancesListTest, CancellingTheDialogPutsBackTheBasesOfEveryEncumbran
     ASSERT_TRUE(list->DataSet().Locate(QStringLiteral("encum_id"), 2));
 
     messages.Answer(IDNO); // "Данные были изменены. Сохранить?"
-    EXPECT_TRUE(WithDialog([&] { list->bt_EditClick(); }, false, [&](QDialog& dialog) {
+    EXPECT_TRUE(WithDialog_EncumbrancesListTest([&] { list->bt_EditClick(); }, false, [&](QDialog& dialog) {
         auto* form = qobject_cast<TEncumbranceForm*>(&dialog);
         ASSERT_NE(form, nullptr);
         TDataSet& bases = *form->OrderDocBasesQuery();
@@ -590,7 +590,7 @@ TEST_F(EncumbrancesListTest, AnEncumbranceAddedInTheDialogTakesItsKeysAndIsSaved
     } freeCounters{log};
     Open();
 
-    EXPECT_TRUE(WithDialog([&] { list->bt_AddClick(); }, true, [&](QDialog&) {
+    EXPECT_TRUE(WithDialog_EncumbrancesListTest([&] { list->bt_AddClick(); }, true, [&](QDialog&) {
         list->DataSet().FieldByName(QStringLiteral("encum_code")).SetAsString(QStringLiteral("FREE"));
         list->DataSet().FieldByName(QStringLiteral("encum_restr")).SetAsString(QStringLiteral("До погашения"));
     }));

@@ -14,7 +14,7 @@
 namespace {
 
 // id, a text, a number (NULL in row 4) and a date (NULL in row 2).
-std::unique_ptr<TKVBClientDataSet> Sample()
+std::unique_ptr<TKVBClientDataSet> Sample_FltManagerTest()
 {
     return MakeRows({Def("id", ftInteger), Def("name", ftString, 20), Def("sum", ftInteger), Def("day", ftDate)},
                     {{1, QStringLiteral("Abc"), 10, QDate(2024, 1, 5)},
@@ -48,7 +48,7 @@ class FltManagerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ds = Sample();
+        ds = Sample_FltManagerTest();
         name.SetFltDataSet(ds.get());
         name.SetFltFieldName(QStringLiteral("name"));
         sum.SetFltDataSet(ds.get());

@@ -55,7 +55,7 @@ private:
     }
 };
 
-bool MarkedRequired(const QWidget& edit)
+bool MarkedRequired_FrameBaseTypeFTest(const QWidget& edit)
 {
     return edit.palette().color(QPalette::Base) == RequiredFieldColour();
 }
@@ -91,7 +91,7 @@ TEST_F(FrameBaseTypeFTest, TheBlockCheckBecomesARequiredOneUntilTheChecksAreDecl
     frame.show();
     frame.SetDataSet(rows.get());
     EXPECT_EQ(frame.TypeOf(QStringLiteral("name")), ctRequired) << "marking resolves the block";
-    EXPECT_TRUE(MarkedRequired(*frame.edName));
+    EXPECT_TRUE(MarkedRequired_FrameBaseTypeFTest(*frame.edName));
 
     // Declared again for a changed field, without marking's resolution.
     frame.UpdateChecks({QStringLiteral("name")});
@@ -169,7 +169,7 @@ TEST_F(FrameBaseTypeFTest, DisablingAllControlsAndEnablingThemGivesTheMarksBack)
     frame.DisableAllControls(false);
     EXPECT_TRUE(frame.edName->isEnabled());
     EXPECT_FALSE(frame.edName->ReadOnly());
-    EXPECT_TRUE(MarkedRequired(*frame.edName));
+    EXPECT_TRUE(MarkedRequired_FrameBaseTypeFTest(*frame.edName));
 }
 
 TEST_F(FrameBaseTypeFTest, ABlockIsFoundAmongTheOwnersFramesIgnoringCase)

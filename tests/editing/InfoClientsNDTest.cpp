@@ -14,7 +14,7 @@
 
 namespace {
 
-QStringList Fields(const std::vector<TInfoClientsNDRequirement>& required)
+QStringList Fields_InfoClientsNDTest(const std::vector<TInfoClientsNDRequirement>& required)
 {
     QStringList fields;
     for (const TInfoClientsNDRequirement& r : required)
@@ -45,14 +45,14 @@ TEST(InfoClientsNDRulesTest, LowerLevelsRequireTheLevelsAboveThem)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name2) + "|" + c.account2 + "|" + c.name3 + "|" + c.account3);
-        EXPECT_EQ(Fields(InfoClientsNDRequirements(QStringLiteral("exp"), QString::fromUtf8(c.name2),
+        EXPECT_EQ(Fields_InfoClientsNDTest(InfoClientsNDRequirements(QStringLiteral("exp"), QString::fromUtf8(c.name2),
                                                    QString::fromUtf8(c.account2), QString::fromUtf8(c.name3),
                                                    QString::fromUtf8(c.account3)))
                       .join(QLatin1Char(',')),
                   c.required);
     }
     // The credit group names its own columns.
-    EXPECT_EQ(Fields(InfoClientsNDRequirements(QStringLiteral("inc"), QString(), QString(), QString(),
+    EXPECT_EQ(Fields_InfoClientsNDTest(InfoClientsNDRequirements(QStringLiteral("inc"), QString(), QString(), QString(),
                                                QStringLiteral("A")))
                   .first(),
               QStringLiteral("inc_account_nd:Номер счета"));

@@ -12,19 +12,19 @@
 
 namespace {
 
-const QString kName = QStringLiteral("NAME");
+const QString kName_OrderAnketBaseViewTest = QStringLiteral("NAME");
 
 // An editor action: the row's name set, then OK.
 TTestAnketEditor::TAction NameAndOk(const QString& name)
 {
     return [name](TTestAnketEditor& e) {
-        e.Row().FieldByName(kName).SetAsString(name);
+        e.Row().FieldByName(kName_OrderAnketBaseViewTest).SetAsString(name);
         return int(QDialog::Accepted);
     };
 }
 
 // The page's questionnaire rows as "id:person_c:name", in their order.
-QString Shown(TfrmOrderAnketBaseView& page)
+QString Shown_OrderAnketBaseViewTest(TfrmOrderAnketBaseView& page)
 {
     QStringList rows;
     TKVBBatchQuery& ankets = page.dsAnkets();
@@ -32,7 +32,7 @@ QString Shown(TfrmOrderAnketBaseView& page)
         rows << QStringLiteral("%1:%2:%3")
                     .arg(ankets.ValueAt(row, ankets.FieldByName(QStringLiteral("ANKET_ID")).Index()).toString(),
                          ankets.ValueAt(row, ankets.FieldByName(QStringLiteral("PERSON_C")).Index()).toString(),
-                         ankets.ValueAt(row, ankets.FieldByName(kName).Index()).toString());
+                         ankets.ValueAt(row, ankets.FieldByName(kName_OrderAnketBaseViewTest).Index()).toString());
     return rows.join(QLatin1Char(','));
 }
 
@@ -165,14 +165,14 @@ TEST_F(OrderAnketBaseViewTest, CancelRemovesAnAppendedQuestionnaireAndRestoresAn
     for (const Case& c : cases) {
         auto page = OpenPage();
         page->editorAction = [](TTestAnketEditor& e) {
-            e.Row().FieldByName(kName).SetAsString(QStringLiteral("Новое"));
+            e.Row().FieldByName(kName_OrderAnketBaseViewTest).SetAsString(QStringLiteral("Новое"));
             e.Row().FieldByName(QStringLiteral("inn")).SetAsString(QStringLiteral("7700000002"));
             e.Row().FieldByName(QStringLiteral("regist_dat")).Clear();
             return int(QDialog::Rejected);
         };
         EXPECT_EQ(page->OpenAnket(QStringLiteral("T20P1"), atJuri, ptNormal, c.forceNew), c.answer);
         EXPECT_EQ(page->editorsShown, 1);
-        EXPECT_EQ(Shown(*page), QString::fromUtf8(c.rows)) << c.forceNew;
+        EXPECT_EQ(Shown_OrderAnketBaseViewTest(*page), QString::fromUtf8(c.rows)) << c.forceNew;
         page->UpdateEdit();
         EXPECT_EQ(Column(QStringLiteral("select name || ':' || inn || ':' || regist_dat from ankets where doc_id = %1")
                              .arg(docId)),
@@ -190,7 +190,7 @@ TEST_F(OrderAnketBaseViewTest, AReadOnlyDocumentShowsTheEditorAndAddsCopiesAndRe
     EXPECT_EQ(page->OpenAnket(QStringLiteral("T20P2"), atPhys, ptNormal, true), 1);
 
     EXPECT_EQ(page->editorsShown, 1);
-    EXPECT_EQ(Shown(*page), QStringLiteral("1:T20P1:Старое"));
+    EXPECT_EQ(Shown_OrderAnketBaseViewTest(*page), QStringLiteral("1:T20P1:Старое"));
     EXPECT_EQ(page->dsAnkets().State(), dsBrowse);
     EXPECT_EQ(page->FAnketID, 1);
     EXPECT_TRUE(messages.Messages().empty());
@@ -248,13 +248,13 @@ TEST_F(OrderAnketBaseViewTest, ThePersonsDirectoryIsCopiedIntoTheOrderOnlyWithCo
         auto page = OpenPage();
         ASSERT_TRUE(page->PrepareAnketRow(true));
         TKVBBatchQuery& ankets = page->dsAnkets();
-        ankets.FieldByName(kName).SetAsString(QStringLiteral("Было"));
+        ankets.FieldByName(kName_OrderAnketBaseViewTest).SetAsString(QStringLiteral("Было"));
         ankets.FieldByName(QStringLiteral("inn")).SetAsString(QStringLiteral("7799999999"));
         if (c.answer)
             messages.Answer(c.answer);
         QString name, inn, law, code;
         page->editorAction = [&](TTestAnketEditor& e) {
-            name = e.Row().FieldByName(kName).AsString();
+            name = e.Row().FieldByName(kName_OrderAnketBaseViewTest).AsString();
             inn = e.Row().FieldByName(QStringLiteral("inn")).AsString();
             law = e.Row().FieldByName(QStringLiteral("client_law")).AsString();
             code = e.Row().FieldByName(QStringLiteral("PERSON_C")).AsString();
@@ -361,7 +361,7 @@ TEST_F(OrderAnketBaseViewTest, TheHeadlessCheckRunsTheEditorsOwnCheckWithoutShow
     EXPECT_EQ(page->editorsShown, 0);
     EXPECT_EQ(page->editorsChecked, 1);
     EXPECT_EQ(Reported(), QStringList{QStringLiteral("Ошибка анкеты @-1")});
-    EXPECT_EQ(Shown(*page), QStringLiteral("1:T20P1:"));
+    EXPECT_EQ(Shown_OrderAnketBaseViewTest(*page), QStringLiteral("1:T20P1:"));
 }
 
 TEST_F(OrderAnketBaseViewTest, CancelEditDropsEveryQuestionnaireChange)
@@ -375,7 +375,7 @@ TEST_F(OrderAnketBaseViewTest, CancelEditDropsEveryQuestionnaireChange)
     EXPECT_TRUE(page->IsModified());
     page->CancelEdit();
     EXPECT_FALSE(page->IsModified());
-    EXPECT_EQ(Shown(*page), QStringLiteral("1:T20P1:Старое"));
+    EXPECT_EQ(Shown_OrderAnketBaseViewTest(*page), QStringLiteral("1:T20P1:Старое"));
     page->UpdateEdit();
     EXPECT_EQ(StoredAnkets(), QStringLiteral("1:T20P1"));
 }

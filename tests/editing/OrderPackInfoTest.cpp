@@ -17,7 +17,7 @@ namespace {
 const QStringList kPackFields{QStringLiteral("pack_num"), QStringLiteral("order_count_pack"),
                               QStringLiteral("order_num_pack")};
 
-std::set<TCustomCheckType> ChecksOf(TFrameBaseTypeF& frame, const QString& field)
+std::set<TCustomCheckType> ChecksOf_OrderPackInfoTest(TFrameBaseTypeF& frame, const QString& field)
 {
     std::set<TCustomCheckType> types;
     for (int i = 0; i < frame.Checks().Count(); ++i)
@@ -27,9 +27,9 @@ std::set<TCustomCheckType> ChecksOf(TFrameBaseTypeF& frame, const QString& field
     return types;
 }
 
-using Types = std::set<TCustomCheckType>;
+using Types_OrderPackInfoTest = std::set<TCustomCheckType>;
 
-QVariant Text(const char* text)
+QVariant Text_OrderPackInfoTest(const char* text)
 {
     return *text ? QVariant(QString::fromUtf8(text)) : QVariant();
 }
@@ -42,7 +42,7 @@ protected:
 
     void Bind(const char* packNum, const char* count, const char* number)
     {
-        rows = MakeDataSet(kPackFields, {{Text(packNum), Text(count), Text(number)}});
+        rows = MakeDataSet(kPackFields, {{Text_OrderPackInfoTest(packNum), Text_OrderPackInfoTest(count), Text_OrderPackInfoTest(number)}});
         frame.show();
         frame.SetDataSet(rows.get());
     }
@@ -50,7 +50,7 @@ protected:
     void Set(const QString& field, const char* text)
     {
         rows->Edit();
-        rows->FieldByName(field).SetValue(Text(text));
+        rows->FieldByName(field).SetValue(Text_OrderPackInfoTest(text));
         rows->Post();
     }
 
@@ -120,25 +120,25 @@ TEST_F(OrderPackInfoTest, EnteringThePackageNumberRequiresTheCountAndTheCountThe
     };
     Bind("", "", "");
     EXPECT_TRUE(frame.IsEmptyOrderPackInfo());
-    EXPECT_EQ(ChecksOf(frame, QStringLiteral("pack_num")), Types{});
-    EXPECT_EQ(ChecksOf(frame, QStringLiteral("order_count_pack")), Types{});
-    EXPECT_EQ(ChecksOf(frame, QStringLiteral("order_num_pack")), Types{ctDisabled});
+    EXPECT_EQ(ChecksOf_OrderPackInfoTest(frame, QStringLiteral("pack_num")), Types_OrderPackInfoTest{});
+    EXPECT_EQ(ChecksOf_OrderPackInfoTest(frame, QStringLiteral("order_count_pack")), Types_OrderPackInfoTest{});
+    EXPECT_EQ(ChecksOf_OrderPackInfoTest(frame, QStringLiteral("order_num_pack")), Types_OrderPackInfoTest{ctDisabled});
     EXPECT_TRUE(Check()) << "an empty block is no package";
 
     notices = 0;
     Set(QStringLiteral("pack_num"), "PACK1");
     EXPECT_GT(notices, 0);
     EXPECT_FALSE(frame.IsEmptyOrderPackInfo());
-    EXPECT_EQ(ChecksOf(frame, QStringLiteral("pack_num")), Types{ctRequired});
-    EXPECT_EQ(ChecksOf(frame, QStringLiteral("order_count_pack")), Types{ctRequired});
-    EXPECT_EQ(ChecksOf(frame, QStringLiteral("order_num_pack")), Types{ctDisabled});
+    EXPECT_EQ(ChecksOf_OrderPackInfoTest(frame, QStringLiteral("pack_num")), Types_OrderPackInfoTest{ctRequired});
+    EXPECT_EQ(ChecksOf_OrderPackInfoTest(frame, QStringLiteral("order_count_pack")), Types_OrderPackInfoTest{ctRequired});
+    EXPECT_EQ(ChecksOf_OrderPackInfoTest(frame, QStringLiteral("order_num_pack")), Types_OrderPackInfoTest{ctDisabled});
     EXPECT_FALSE(Check());
     EXPECT_EQ(ReportedTexts(), QStringList{QStringLiteral("Обязательное поле \"Количество поручений "
                                                           "депо в пакете\" должно быть заполнено @-1")})
         << "reported once, by the declared check";
 
     Set(QStringLiteral("order_count_pack"), "3");
-    EXPECT_EQ(ChecksOf(frame, QStringLiteral("order_num_pack")), Types{ctRequired});
+    EXPECT_EQ(ChecksOf_OrderPackInfoTest(frame, QStringLiteral("order_num_pack")), Types_OrderPackInfoTest{ctRequired});
     EXPECT_FALSE(Check());
     Set(QStringLiteral("order_num_pack"), "2");
     EXPECT_TRUE(Check());
@@ -151,7 +151,7 @@ TEST_F(OrderPackInfoTest, ADisabledBlockWithAnyValueFails)
     ASSERT_TRUE(Check());
     frame.SetIsEnabledOrderPackInfo(false);
     for (const QString& field : kPackFields)
-        EXPECT_EQ(ChecksOf(frame, field), Types{ctDisabled}) << field.toStdString();
+        EXPECT_EQ(ChecksOf_OrderPackInfoTest(frame, field), Types_OrderPackInfoTest{ctDisabled}) << field.toStdString();
     EXPECT_FALSE(Check());
     EXPECT_EQ(ReportedTexts(), (QStringList{
                                    QStringLiteral("Поле \"Пакет №\" не должно быть заполнено @-1"),
@@ -167,6 +167,6 @@ TEST_F(OrderPackInfoTest, ADisabledBlockWithAnyValueFails)
     Set(QStringLiteral("order_num_pack"), "");
     EXPECT_TRUE(Check());
     frame.SetIsEnabledOrderPackInfo(true);
-    EXPECT_EQ(ChecksOf(frame, QStringLiteral("order_num_pack")), Types{ctDisabled});
-    EXPECT_EQ(ChecksOf(frame, QStringLiteral("pack_num")), Types{});
+    EXPECT_EQ(ChecksOf_OrderPackInfoTest(frame, QStringLiteral("order_num_pack")), Types_OrderPackInfoTest{ctDisabled});
+    EXPECT_EQ(ChecksOf_OrderPackInfoTest(frame, QStringLiteral("pack_num")), Types_OrderPackInfoTest{});
 }

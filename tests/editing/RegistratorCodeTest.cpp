@@ -21,7 +21,7 @@ namespace {
 
 // Runs action; answer gets the selection dialog the action opens, which is
 // cancelled afterwards unless answer closed it. True when a dialog was opened.
-bool WithDialog(const std::function<void()>& action, const std::function<void(Tfrm_SelectCode&)>& answer)
+bool WithDialog_RegistratorCodeTest(const std::function<void()>& action, const std::function<void(Tfrm_SelectCode&)>& answer)
 {
     bool opened = false;
     QTimer poll;
@@ -42,7 +42,7 @@ bool WithDialog(const std::function<void()>& action, const std::function<void(Tf
     return opened;
 }
 
-const QString kCode = QStringLiteral("reestr_cod");
+const QString kCode_RegistratorCodeTest = QStringLiteral("reestr_cod");
 const QString kBic = QStringLiteral("reestr_bic");
 
 // Places 901 (a registrar without a BIC), 902 (a depository with both), 903
@@ -60,7 +60,7 @@ protected:
             "(901, 'REG901', '', 'Регистратор', 'Y'), (902, 'DEP902', 'BICPLACE902', 'Депозитарий', 'Y'), "
             "(903, 'O''R903', 'B''IC903', 'Кавычки', 'Y'), (904, 'OLD904', 'BICOLD904', 'Прежний', 'N')"));
         row = std::make_unique<TKVBClientDataSet>();
-        for (const auto& [name, type] : {std::pair{kCode, ftString}, std::pair{kBic, ftString},
+        for (const auto& [name, type] : {std::pair{kCode_RegistratorCodeTest, ftString}, std::pair{kBic, ftString},
                                          std::pair{QStringLiteral("oper_date"), ftDate}}) {
             TFieldDef def;
             def.name = name;
@@ -80,7 +80,7 @@ protected:
     void Bind(const QString& code, const QString& bic)
     {
         row->Edit();
-        row->FieldByName(kCode).SetAsString(code);
+        row->FieldByName(kCode_RegistratorCodeTest).SetAsString(code);
         row->FieldByName(kBic).SetAsString(bic);
         row->Post();
         frame.show();
@@ -90,7 +90,7 @@ protected:
     // Opens the full list and chooses the place.
     bool Choose(qint64 place)
     {
-        return WithDialog([&] { frame.btChoose->click(); },
+        return WithDialog_RegistratorCodeTest([&] { frame.btChoose->click(); },
                           [&](Tfrm_SelectCode& dialog) {
                               ASSERT_TRUE(frame.edSettlPlace->DictionarySQL()->Locate(QStringLiteral("settl_place_id"),
                                                                                       QVariant(place)));
@@ -120,7 +120,7 @@ TEST_F(RegistratorCodeTest, APlaceChosenFromTheListFillsItsBicOrElseItsCode)
     for (const auto& c : cases) {
         told.clear();
         ASSERT_TRUE(Choose(c.place)) << c.place;
-        EXPECT_EQ(row->FieldByName(kCode).AsString(), QString::fromUtf8(c.code)) << c.place;
+        EXPECT_EQ(row->FieldByName(kCode_RegistratorCodeTest).AsString(), QString::fromUtf8(c.code)) << c.place;
         EXPECT_EQ(row->FieldByName(kBic).AsString(), QString::fromUtf8(c.bic)) << c.place;
         EXPECT_EQ(frame.lbSettlName->text(), QString::fromUtf8(c.name)) << c.place;
         const bool byBic = *c.bic != '\0';
@@ -194,10 +194,10 @@ TEST_F(RegistratorCodeTest, OnlyTheChooseButtonOpensTheFullList)
     EXPECT_FALSE(frame.edReestrBic->Button()->isEnabled());
 
     frame.SetFrameReadOnly(true);
-    EXPECT_FALSE(WithDialog([&] { frame.btChoose->click(); }, [](Tfrm_SelectCode&) {}));
+    EXPECT_FALSE(WithDialog_RegistratorCodeTest([&] { frame.btChoose->click(); }, [](Tfrm_SelectCode&) {}));
     frame.SetFrameReadOnly(false);
     EXPECT_TRUE(Choose(901));
-    EXPECT_EQ(row->FieldByName(kCode).AsString(), QStringLiteral("REG901"));
+    EXPECT_EQ(row->FieldByName(kCode_RegistratorCodeTest).AsString(), QStringLiteral("REG901"));
 }
 
 } // namespace

@@ -165,7 +165,7 @@ TEST(SecLineRulesTest, TheOrderTypeDecidesTheSecuritiesAndTheUnknownCodeWarning)
 }
 
 // The lines of a document in memory: code, account, section.
-std::unique_ptr<TKVBClientDataSet> Lines(const std::vector<QStringList>& rows)
+std::unique_ptr<TKVBClientDataSet> Lines_SecLineRulesTest(const std::vector<QStringList>& rows)
 {
     auto lines = std::make_unique<TKVBClientDataSet>();
     for (const char* name : {"sec_code", "depo_acc_c", "section_code"}) {
@@ -206,14 +206,14 @@ TEST(SecLineRulesTest, ALineIsUniqueUnlessAnotherLineHoldsItsKeyIgnoringCase)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto lines = Lines(c.rows);
+        auto lines = Lines_SecLineRulesTest(c.rows);
         lines->SetRecNo(c.current);
         EXPECT_EQ(CheckUniqueKey(*lines, key), c.unique);
         EXPECT_EQ(lines->RecNo(), c.current);
     }
 
     // A new line not posted yet is compared with what it holds so far.
-    auto lines = Lines({{"SEC1", "ACC1", "S1"}});
+    auto lines = Lines_SecLineRulesTest({{"SEC1", "ACC1", "S1"}});
     lines->Append();
     lines->FieldByName(QStringLiteral("sec_code")).SetAsString(QStringLiteral("sec1"));
     lines->FieldByName(QStringLiteral("depo_acc_c")).SetAsString(QStringLiteral("ACC1"));

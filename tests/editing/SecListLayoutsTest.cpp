@@ -10,7 +10,7 @@
 namespace {
 
 // The grid columns shown, by their component names, in grid order.
-std::string Shown(const TSecListColumns& columns)
+std::string Shown_SecListLayoutsTest(const TSecListColumns& columns)
 {
     std::string text;
     for (int c = 0; c < clSecListColumnCount; ++c)
@@ -79,7 +79,7 @@ TEST(SecListLayouts, EachLayoutShowsItsColumnsAndItsEditorPanels)
         SCOPED_TRACE(std::string("layout ") + std::to_string(c.type) + " order " + c.orderType);
         EXPECT_EQ(SecListLayout(c.type).Type, c.type);
         const QString orderType = QString::fromUtf8(c.orderType);
-        EXPECT_EQ(Shown(SecListGridColumns(c.type, orderType)), c.columns);
+        EXPECT_EQ(Shown_SecListLayoutsTest(SecListGridColumns(c.type, orderType)), c.columns);
         EXPECT_EQ(Panels(SecListLinePanels(c.type, orderType, c.priceColumn)), c.panels);
     }
 }

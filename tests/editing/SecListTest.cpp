@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int kDoc = 4711;
+constexpr int kDoc_SecListTest = 4711;
 
 // Runs the action; when it shows a modal dialog (the line editor), fill is
 // called on it, then it is accepted or rejected. True when one was shown.
@@ -51,7 +51,7 @@ class SecListTest : public EditingDatabaseTest
 {
 protected:
     // Lines of a document with these codes (and sections), in this order.
-    void AddLines(const QStringList& codes, int doc = kDoc, const QString& dir = QString())
+    void AddLines(const QStringList& codes, int doc = kDoc_SecListTest, const QString& dir = QString())
     {
         for (const QString& code : codes)
             Exec(QStringLiteral("insert into order_sec (doc_id, sec_dir, sec_code, quantity, section_code) "
@@ -72,7 +72,7 @@ protected:
     }
 
     // The document's lines in the table, "code:section:sec_id" in their order.
-    QString Stored(int doc = kDoc) const
+    QString Stored(int doc = kDoc_SecListTest) const
     {
         return Column(QStringLiteral("select string_agg(coalesce(sec_code, '') || ':' || coalesce(section_code, '') "
                                      "|| ':' || coalesce(sec_id::text, ''), ' ' order by order_sec_id) "
@@ -89,7 +89,7 @@ protected:
 TEST_F(SecListTest, AddStopsAtTheLimitWithItsTextAndTheCheckOnlyBeyondIt)
 {
     AddLines({QStringLiteral("A1")});
-    list->OpenSecList(kDoc, slNormal);
+    list->OpenSecList(kDoc_SecListTest, slNormal);
     list->SetMaxCountRec(1);
     list->SetTextErrorMaxCountRec(QStringLiteral("Допускается одна бумага"));
     EXPECT_FALSE(WithEditor([&] { list->bt_AddClick(); }, true));
@@ -110,7 +110,7 @@ TEST_F(SecListTest, AddStopsAtTheLimitWithItsTextAndTheCheckOnlyBeyondIt)
     EXPECT_EQ(list->CountRec(), 1);
 
     AddLines({QStringLiteral("B2")});
-    list->OpenSecList(kDoc, slNormal);
+    list->OpenSecList(kDoc_SecListTest, slNormal);
     list->SetTextErrorMaxCountRec(QStringLiteral("Допускается одна бумага"));
     EXPECT_EQ(list->SyntaxCheck(2, QStringLiteral("1")), etError);
     EXPECT_EQ(Reported(), QStringList{QStringLiteral("Допускается одна бумага @2")});
@@ -125,7 +125,7 @@ TEST_F(SecListTest, AnEmptyListIsAnErrorExceptForTheSectionAndTwoObligationLayou
     for (const auto& [type, reported] : layouts) {
         SCOPED_TRACE(int(type));
         OrderSyntaxChecker().BeginChecking();
-        list->OpenSecList(kDoc, type);
+        list->OpenSecList(kDoc_SecListTest, type);
         EXPECT_EQ(list->SyntaxCheck(5, QStringLiteral("1")), reported ? etError : etSuccess);
         EXPECT_EQ(Reported(), reported ? QStringList{QStringLiteral("Список бумаг не должен быть пустым @5")}
                                        : QStringList{});
@@ -151,7 +151,7 @@ TEST_F(SecListTest, ARepeatedCodeIsReportedOnceForEachRepetition)
         // Parameter lines carry no security code at all.
         {slOr93, {"", ""}, {}},
     };
-    int doc = kDoc;
+    int doc = kDoc_SecListTest;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.codes.join(QLatin1Char(',')).toStdString());
         AddLines(c.codes, ++doc);
@@ -169,9 +169,9 @@ TEST_F(SecListTest, LinesBreakingTheDescriptorsRulesAreReportedOnThePage)
     Exec(QStringLiteral("insert into orders (doc_id, order_desc_id) values (%1, 99);"
                         "insert into sec_checks (order_desc_id, variant, field_name, required, length, caption, "
                         "check_type) values (99, 'T''1', 'depo_acc_c', true, 0, 'Счет депо', null)")
-             .arg(kDoc));
+             .arg(kDoc_SecListTest));
     AddLines({QStringLiteral("A1")});
-    list->OpenSecList(kDoc, slDepo);
+    list->OpenSecList(kDoc_SecListTest, slDepo);
     EXPECT_EQ(list->SyntaxCheck(4, QStringLiteral("T'1")), etSuccess) << "the rules report on their own";
     EXPECT_EQ(Reported(), QStringList{RequiredFieldMessage(QStringLiteral("Счет депо")) + QStringLiteral(" @4")});
     OrderSyntaxChecker().BeginChecking();
@@ -181,9 +181,9 @@ TEST_F(SecListTest, LinesBreakingTheDescriptorsRulesAreReportedOnThePage)
 
 TEST_F(SecListTest, StoreWritesAddedChangedAndDeletedLinesInOneBatchNumberingSections)
 {
-    AddLines({QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S3")}, kDoc, QStringLiteral("N"));
-    AddLines({QStringLiteral("OTHER")}, kDoc, QStringLiteral("O"));
-    list->OpenSecList(kDoc, slSection, QStringLiteral("N"));
+    AddLines({QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S3")}, kDoc_SecListTest, QStringLiteral("N"));
+    AddLines({QStringLiteral("OTHER")}, kDoc_SecListTest, QStringLiteral("O"));
+    list->OpenSecList(kDoc_SecListTest, slSection, QStringLiteral("N"));
     ASSERT_EQ(list->CountRec(), 3);
 
     messages.Answer(IDYES);
@@ -219,7 +219,7 @@ TEST_F(SecListTest, StoreWritesAddedChangedAndDeletedLinesInOneBatchNumberingSec
 TEST_F(SecListTest, AReadOnlyListOpensTheEditorReadOnlyAndKeepsTheLine)
 {
     AddLines({QStringLiteral("A1")});
-    list->OpenSecList(kDoc, slNormal, QString(), qrNotNegativeWarn);
+    list->OpenSecList(kDoc_SecListTest, slNormal, QString(), qrNotNegativeWarn);
     list->SetDeponentCode(QStringLiteral("DEP1"));
     const TSecLineEditRequest editable = list->LineEditRequest();
     EXPECT_FALSE(editable.ReadOnly);
@@ -261,23 +261,23 @@ TEST_F(SecListTest, ShortNamesAreReadOncePerCodeWhileTheListIsOpen)
 {
     Exec(QStringLiteral("insert into securities (security_c, short_name) values ('SEC1', 'Первая')"));
     AddLines({QStringLiteral("SEC1"), QStringLiteral("A'B"), QStringLiteral("SEC1")});
-    list->OpenSecList(kDoc, slNormal);
+    list->OpenSecList(kDoc_SecListTest, slNormal);
     EXPECT_EQ(Cell(0, QStringLiteral("short_name")), QStringLiteral("Первая"));
     EXPECT_EQ(Cell(1, QStringLiteral("short_name")), QStringLiteral("Код бумаги не найден в справочнике"));
     Exec(QStringLiteral("update securities set short_name = 'Иная' where security_c = 'SEC1'"));
     EXPECT_EQ(Cell(2, QStringLiteral("short_name")), QStringLiteral("Первая")) << "read once per code";
-    list->OpenSecList(kDoc, slNormal);
+    list->OpenSecList(kDoc_SecListTest, slNormal);
     EXPECT_EQ(Cell(2, QStringLiteral("short_name")), QStringLiteral("Иная")) << "a list opened again reads afresh";
-    EXPECT_EQ(Column(QStringLiteral("select count(*) from order_sec where doc_id = %1").arg(kDoc)),
+    EXPECT_EQ(Column(QStringLiteral("select count(*) from order_sec where doc_id = %1").arg(kDoc_SecListTest)),
               QStringLiteral("3"));
 }
 
 TEST_F(SecListTest, TheGridShowsTheLayoutsColumnsUnderTheirCaptions)
 {
     AddLines({QStringLiteral("A1")});
-    list->OpenSecList(kDoc, slZalog);
+    list->OpenSecList(kDoc_SecListTest, slZalog);
     list->SetPriceTypesPriorityVisible(true);
-    list->OpenSecList(kDoc, slOr93);
+    list->OpenSecList(kDoc_SecListTest, slOr93);
     const struct
     {
         const char* column;
@@ -319,7 +319,7 @@ TEST_F(SecListTest, TheAccountAndSectionLookupsBindTheDeponent)
         return rows.join(QLatin1Char(' '));
     };
 
-    list->OpenSecList(kDoc, slOr93);
+    list->OpenSecList(kDoc_SecListTest, slOr93);
     TSecLineEditRequest request = list->LineEditRequest();
     ASSERT_TRUE(request.AccountLookup);
     EXPECT_TRUE(request.AccountLookup->ButtonAndFastFind);
@@ -329,7 +329,7 @@ TEST_F(SecListTest, TheAccountAndSectionLookupsBindTheDeponent)
     EXPECT_EQ(run(*request.AccountLookup), QStringLiteral("ACC1"));
     EXPECT_FALSE(request.SectionIdentLookup);
 
-    list->OpenSecList(kDoc, SlOr18Y);
+    list->OpenSecList(kDoc_SecListTest, SlOr18Y);
     request = list->LineEditRequest();
     ASSERT_TRUE(request.AccountLookup && request.SectionIdentLookup);
     EXPECT_EQ(run(*request.AccountLookup), QStringLiteral("ACC1 ACC3"));
@@ -346,7 +346,7 @@ TEST_F(SecListTest, TheAccountAndSectionLookupsBindTheDeponent)
     EXPECT_FALSE(request.AccountLookup->ButtonAndFastFind);
     EXPECT_FALSE(request.SectionIdentLookup);
 
-    list->OpenSecList(kDoc, slNormal);
+    list->OpenSecList(kDoc_SecListTest, slNormal);
     EXPECT_FALSE(list->LineEditRequest().AccountLookup);
 }
 

@@ -5,7 +5,7 @@
 
 namespace {
 
-TBcd Dec(const char* text)
+TBcd Dec_SecTotalsTest(const char* text)
 {
     return TBcd::parse(QString::fromLatin1(text));
 }
@@ -30,25 +30,25 @@ TEST(SecTotals, ArithmeticIsExactAtFourteenDecimals)
         {"0.000000000000005", "0", "0.00000000000001", "0.00000000000001", 1},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(AddBcd(Dec(c.a), Dec(c.b)).toString(), QString::fromLatin1(c.sum)) << c.a << " + " << c.b;
-        EXPECT_EQ(SubtractBcd(Dec(c.a), Dec(c.b)).toString(), QString::fromLatin1(c.difference)) << c.a << " - " << c.b;
-        EXPECT_EQ(CompareBcd(Dec(c.a), Dec(c.b)), c.order) << c.a << " <=> " << c.b;
+        EXPECT_EQ(AddBcd(Dec_SecTotalsTest(c.a), Dec_SecTotalsTest(c.b)).toString(), QString::fromLatin1(c.sum)) << c.a << " + " << c.b;
+        EXPECT_EQ(SubtractBcd(Dec_SecTotalsTest(c.a), Dec_SecTotalsTest(c.b)).toString(), QString::fromLatin1(c.difference)) << c.a << " - " << c.b;
+        EXPECT_EQ(CompareBcd(Dec_SecTotalsTest(c.a), Dec_SecTotalsTest(c.b)), c.order) << c.a << " <=> " << c.b;
     }
 }
 
 TEST(SecTotals, AValueBeyondEighteenIntegerDigitsRaises)
 {
-    EXPECT_THROW(AddBcd(Dec("1000000000000000000"), Dec("1")), EBcdOverflowException);
-    EXPECT_THROW(CompareBcd(Dec("1"), Dec("-1000000000000000000")), EBcdOverflowException);
+    EXPECT_THROW(AddBcd(Dec_SecTotalsTest("1000000000000000000"), Dec_SecTotalsTest("1")), EBcdOverflowException);
+    EXPECT_THROW(CompareBcd(Dec_SecTotalsTest("1"), Dec_SecTotalsTest("-1000000000000000000")), EBcdOverflowException);
 }
 
 TEST(SecTotals, OneItemPerCodeWhateverItsCase)
 {
     TSecCollection totals;
-    totals.AddQuantity(QStringLiteral("ABC"), Dec("10.5"));
-    totals.AddQuantity(QStringLiteral("abc"), Dec("0.25"));
-    totals.AddQuantityDel(QStringLiteral("Abc"), Dec("3"));
-    totals.AddQuantity(QStringLiteral("ABC"), Dec("-20"));
+    totals.AddQuantity(QStringLiteral("ABC"), Dec_SecTotalsTest("10.5"));
+    totals.AddQuantity(QStringLiteral("abc"), Dec_SecTotalsTest("0.25"));
+    totals.AddQuantityDel(QStringLiteral("Abc"), Dec_SecTotalsTest("3"));
+    totals.AddQuantity(QStringLiteral("ABC"), Dec_SecTotalsTest("-20"));
     EXPECT_EQ(totals.Count(), 1);
     EXPECT_EQ(totals.GetQuantity(QStringLiteral("aBc")).toString(), QStringLiteral("-9.25")) << "below zero keeps the sign";
     EXPECT_EQ(totals.GetQuantityDel(QStringLiteral("ABC")).toString(), QStringLiteral("3"));
@@ -59,9 +59,9 @@ TEST(SecTotals, OneItemPerCodeWhateverItsCase)
 TEST(SecTotals, ZeroMakesAnItemButChangesNone)
 {
     TSecCollection totals;
-    totals.AddQuantity(QStringLiteral("X1"), Dec("7"));
-    totals.AddQuantity(QStringLiteral("X1"), Dec("0"));
-    totals.AddQuantity(QStringLiteral("Y2"), Dec("0"));
+    totals.AddQuantity(QStringLiteral("X1"), Dec_SecTotalsTest("7"));
+    totals.AddQuantity(QStringLiteral("X1"), Dec_SecTotalsTest("0"));
+    totals.AddQuantity(QStringLiteral("Y2"), Dec_SecTotalsTest("0"));
     EXPECT_EQ(totals.Count(), 2);
     EXPECT_EQ(totals.GetQuantity(QStringLiteral("X1")).toString(), QStringLiteral("7"));
     ASSERT_NE(totals.GetItemBySC(QStringLiteral("Y2")), nullptr);

@@ -27,7 +27,7 @@
 namespace {
 
 // The pages the error list asked the form to open.
-class RecordingForm : public ICheckedForm
+class RecordingForm_SyntaxCheckerTest : public ICheckedForm
 {
 public:
     void OpenPage(int PageIndex) override { pages << PageIndex; }
@@ -69,7 +69,7 @@ protected:
         return lines;
     }
 
-    RecordingForm m_form;
+    RecordingForm_SyntaxCheckerTest m_form;
     QStringList m_highlighted;
     RecordingMessageService m_messages;
     ScopedMessageService m_scope{m_messages};
@@ -238,7 +238,7 @@ class AfterTheRun : public CheckRun, public ::testing::WithParamInterface<Questi
 {
 };
 
-const QString kErrorsFound =
+const QString kErrorsFound_SyntaxCheckerTest =
     QStringLiteral("При проверке обнаружены ошибки, без устранения которых документ может быть не принят к исполнению.");
 const QString kImportant = QStringLiteral("Документ уже подписан. Исправить?");
 
@@ -267,7 +267,7 @@ TEST_P(AfterTheRun, AsksWhetherToCorrectOrToGoOn)
             EXPECT_EQ(message.flags, 54);
         }
     }
-    if (c.withErrors && !c.texts.isEmpty() && c.texts.last() == kErrorsFound) {
+    if (c.withErrors && !c.texts.isEmpty() && c.texts.last() == kErrorsFound_SyntaxCheckerTest) {
         EXPECT_EQ(m_messages.Messages().back().details,
                   QStringLiteral("[Ошибка] обязательно\r[Предупреждение] желательно"));
     }
@@ -283,9 +283,9 @@ INSTANTIATE_TEST_SUITE_P(
     Table, AfterTheRun,
     ::testing::Values(
         QuestionCase{"no results", "", false, {}, true, false, {QStringLiteral("Ошибок не обнаружено")}},
-        QuestionCase{"correct", "", true, {IDYES}, false, true, {kErrorsFound}},
-        QuestionCase{"go on", "", true, {IDNO}, true, false, {kErrorsFound}},
-        QuestionCase{"closed", "", true, {IDCANCEL}, true, false, {kErrorsFound}},
+        QuestionCase{"correct", "", true, {IDYES}, false, true, {kErrorsFound_SyntaxCheckerTest}},
+        QuestionCase{"go on", "", true, {IDNO}, true, false, {kErrorsFound_SyntaxCheckerTest}},
+        QuestionCase{"closed", "", true, {IDCANCEL}, true, false, {kErrorsFound_SyntaxCheckerTest}},
         QuestionCase{"important, correct", "Документ уже подписан. Исправить?", true, {IDYES}, false, true,
                      {kImportant}},
         QuestionCase{"important, go on", "Документ уже подписан. Исправить?", false, {IDNO}, true, false,

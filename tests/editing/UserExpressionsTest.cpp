@@ -13,7 +13,7 @@
 namespace {
 
 // NAME and "ДАТА ДОГ" hold texts and dates, SUM a number.
-std::unique_ptr<TKVBClientDataSet> Sample()
+std::unique_ptr<TKVBClientDataSet> Sample_UserExpressionsTest()
 {
     return MakeRows({Def("ID", ftInteger), Def("NAME", ftString, 30), Def("SUM", ftInteger),
                      Def("ДАТА ДОГ", ftDate), Def("CODE", ftString, 5)},
@@ -26,7 +26,7 @@ std::unique_ptr<TKVBClientDataSet> Sample()
 
 TEST(ParseUserExpressions, OneFieldsConditionsAreWrittenAsComparisons)
 {
-    const auto ds = Sample();
+    const auto ds = Sample_UserExpressionsTest();
     const struct
     {
         const char* line;
@@ -52,7 +52,7 @@ TEST(ParseUserExpressions, OneFieldsConditionsAreWrittenAsComparisons)
 
 TEST(ParseUserExpressions, EachFieldIsBracketedWhenMoreThanOneIsFiltered)
 {
-    const auto ds = Sample();
+    const auto ds = Sample_UserExpressionsTest();
     EXPECT_EQ(ParseUserExpressions({QStringLiteral("ID="), QStringLiteral("SUM=>100"), QStringLiteral("CODE=!01")},
                                    ds.get()),
               QStringLiteral("((SUM >100)) and ((CODE <>'01'))"));
@@ -81,10 +81,10 @@ TEST(ParseUserExpressions, TheDatasetFilterKeepsWhatTheFilterBoxKeeps)
         {"NAME=..'..", "'", "NAME"},
     };
     for (const auto& c : cases) {
-        const auto byFilter = Sample();
+        const auto byFilter = Sample_UserExpressionsTest();
         byFilter->SetFilter(ParseUserExpressions({QString::fromUtf8(c.line)}, byFilter.get()));
         byFilter->SetFiltered(true);
-        const auto byBox = Sample();
+        const auto byBox = Sample_UserExpressionsTest();
         TFltEdit box;
         box.SetFltDataSet(byBox.get());
         box.SetFltFieldName(QString::fromUtf8(c.field));
@@ -96,7 +96,7 @@ TEST(ParseUserExpressions, TheDatasetFilterKeepsWhatTheFilterBoxKeeps)
 
 TEST(GridFilter, AppliesTheLinesAndClearsThem)
 {
-    const auto ds = Sample();
+    const auto ds = Sample_UserExpressionsTest();
     TGridFilter filter;
     filter.SetDataSet(ds.get());
     EXPECT_EQ(filter.UserExpressions(),
@@ -126,7 +126,7 @@ TEST(GridFilter, AppliesTheLinesAndClearsThem)
 
 TEST(GridFilter, ABadConditionIsToldAndThePreviousFilterKept)
 {
-    const auto ds = Sample();
+    const auto ds = Sample_UserExpressionsTest();
     TGridFilter filter;
     filter.SetDataSet(ds.get());
     filter.SetFieldFilter(QStringLiteral("CODE"), QStringLiteral("01"));

@@ -44,7 +44,7 @@ std::unique_ptr<TKVBClientDataSet> People()
     return ds;
 }
 
-QStringList Texts(const RecordingMessageService& messages)
+QStringList Texts_ViewTableTest(const RecordingMessageService& messages)
 {
     return messages.Texts();
 }
@@ -116,7 +116,7 @@ TEST(ViewTableRulesTest, ClosingWithAnUnpostedRowPostsCancelsOrStays)
             ds->FieldByName(QStringLiteral("name")).SetAsString(QStringLiteral("Павел"));
         }
         EXPECT_EQ(ViewTableCloseQuery(ds.get(), c.closingWithOk, c.askToSave), c.closes);
-        EXPECT_EQ(Texts(messages), c.asked.isEmpty() ? QStringList() : QStringList{c.asked});
+        EXPECT_EQ(Texts_ViewTableTest(messages), c.asked.isEmpty() ? QStringList() : QStringList{c.asked});
         EXPECT_EQ(ds->State(), c.stateAfter);
         if (ds->State() == dsBrowse) {
             EXPECT_EQ(ds->RecordCount(), c.rowsAfter);
@@ -251,7 +251,7 @@ TEST(ViewTableTest, ADeleteIsAskedAboutOnlyWhenTheDataSetHasNoHandler)
             viewer.show();
             viewer.grdGrid->setFocus();
             QTest::keyClick(viewer.grdGrid, Qt::Key_Delete);
-            EXPECT_EQ(Texts(messages),
+            EXPECT_EQ(Texts_ViewTableTest(messages),
                       c.asked ? QStringList{QStringLiteral("Удалить запись?")} : QStringList());
             EXPECT_EQ(ds->RecordCount(), c.rowsAfter);
             EXPECT_EQ(ownCalls, c.ownHandler ? 1 : 0);
@@ -259,7 +259,7 @@ TEST(ViewTableTest, ADeleteIsAskedAboutOnlyWhenTheDataSetHasNoHandler)
         // Once the viewer is gone the dataset has its own handler back.
         EXPECT_EQ(bool(ds->BeforeDelete), c.ownHandler);
         ds->Delete();
-        EXPECT_EQ(Texts(messages).size(), c.asked ? 1 : 0);
+        EXPECT_EQ(Texts_ViewTableTest(messages).size(), c.asked ? 1 : 0);
     }
 }
 
@@ -287,7 +287,7 @@ TEST(ViewTableTest, ClosingWithOkAsksAboutTheRowBeingEditedAndCancelKeepsTheView
     EXPECT_EQ(viewer.result(), int(QDialog::Accepted));
     EXPECT_EQ(ds->State(), dsBrowse);
     EXPECT_EQ(ds->DisplayTextAt(0, 1), QStringLiteral("Иоанн"));
-    EXPECT_EQ(Texts(messages), QStringList({EditQuestion, EditQuestion}));
+    EXPECT_EQ(Texts_ViewTableTest(messages), QStringList({EditQuestion, EditQuestion}));
 }
 
 TEST(ViewTableTest, AnEditableViewerOfAnEmptyDataSetOpensANewRow)
@@ -474,7 +474,7 @@ TEST_F(ViewTableBatchTest, TheWriteButtonWritesEveryPendingChange)
     EXPECT_EQ(viewer->result(), int(QDialog::Accepted));
     EXPECT_EQ(Table(), QStringLiteral("A1:Изменено,C3:Новое"));
     EXPECT_FALSE(query->HasPendingChanges());
-    EXPECT_EQ(Texts(messages), QStringList{QStringLiteral("Удалить запись?")});
+    EXPECT_EQ(Texts_ViewTableTest(messages), QStringList{QStringLiteral("Удалить запись?")});
 }
 
 TEST_F(ViewTableBatchTest, AFailingWriteShowsTheErrorAndKeepsTheViewerOpenWithTheChangesPending)

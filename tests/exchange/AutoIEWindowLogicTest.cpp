@@ -20,7 +20,7 @@
 namespace {
 
 // Makes the participant (its own code holding an apostrophe) a transfer agent.
-inline void MakeOwnTransferAgent()
+inline void MakeOwnTransferAgent_AutoIEWindowLogicTest()
 {
     const QString code = QStringLiteral("TA'000000001");
     SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), code);
@@ -368,7 +368,7 @@ TEST_F(AutoIESettingsTest, ATransferAgentIsAskedWhileAnyDocumentCheckIsOff)
     // Not a transfer agent: nothing to ask.
     EXPECT_FALSE(AutoIETransferAgentChecksIncomplete());
 
-    MakeOwnTransferAgent();
+    MakeOwnTransferAgent_AutoIEWindowLogicTest();
     ASSERT_EQ(GetParamValue(QStringLiteral("select count(*) from q_registrators where person_code = :P0"), {GetOwnCode()})
                   .toInt(),
               1);

@@ -12,7 +12,7 @@
 
 namespace {
 
-const QByteArray kDoc = QByteArray("<doc>Поручение</doc>");
+const QByteArray kDoc_PackageImportTest = QByteArray("<doc>Поручение</doc>");
 
 class PackageImport : public ReceiveRunTest
 {
@@ -52,7 +52,7 @@ private:
 
 TEST_F(PackageImport, APackageIsJournaledDecryptedCheckedAndHandedOnInArchiveOrder)
 {
-    const QByteArray package = Builder().Signed(QStringLiteral("b.xml"), kDoc).Signed(QStringLiteral("a.xml"), kDoc).Encrypted();
+    const QByteArray package = Builder().Signed(QStringLiteral("b.xml"), kDoc_PackageImportTest).Signed(QStringLiteral("a.xml"), kDoc_PackageImportTest).Encrypted();
 
     TTestChannel& channel = ReceiveOne(QStringLiteral("pack.cry"), package);
 
@@ -77,7 +77,7 @@ TEST_F(PackageImport, APackageIsJournaledDecryptedCheckedAndHandedOnInArchiveOrd
 TEST_F(PackageImport, TheDuplicateCheckSkipsWhatWasReceivedOrDecryptedBefore)
 {
     ParamStore()->SetPBNB(QStringLiteral("PROCCES_FILES_ONLY_ONCE"), true);
-    const TPackageBuilder builder = std::move(Builder().Signed(QStringLiteral("doc.xml"), kDoc));
+    const TPackageBuilder builder = std::move(Builder().Signed(QStringLiteral("doc.xml"), kDoc_PackageImportTest));
     const QByteArray archive = builder.Zip();
     const QByteArray first = builder.Encrypt(archive);
     const QByteArray second = builder.Encrypt(archive);
@@ -111,7 +111,7 @@ TEST_F(PackageImport, TheDuplicateCheckSkipsWhatWasReceivedOrDecryptedBefore)
 TEST_F(PackageImport, AZipAttachmentIsNotDecrypted)
 {
     TTestChannel& channel =
-        ReceiveOne(QStringLiteral("plain.ZIP"), Builder().Signed(QStringLiteral("doc.xml"), kDoc).Zip());
+        ReceiveOne(QStringLiteral("plain.ZIP"), Builder().Signed(QStringLiteral("doc.xml"), kDoc_PackageImportTest).Zip());
 
     EXPECT_EQ(registry.packages.size(), 1);
     EXPECT_EQ(Actions(), QStringLiteral("P:UNPACK:Y:,F:SIGN:Y:Верная ЭЦП"));
@@ -142,19 +142,19 @@ struct SignatureCase {
 TEST_F(PackageImport, AFileFailingTheSignatureStopsThePackage)
 {
     const SignatureCase cases[] = {
-        {"wrong signature", [](TPackageBuilder& b) { b.Tampered(QStringLiteral("second.xml"), kDoc); },
+        {"wrong signature", [](TPackageBuilder& b) { b.Tampered(QStringLiteral("second.xml"), kDoc_PackageImportTest); },
          "[Ошибка] Проверка подписи - ЭЦП КВБ не верна.", true},
-        {"no signature", [](TPackageBuilder& b) { b.Signed(QStringLiteral("second.xml"), kDoc, {}); },
+        {"no signature", [](TPackageBuilder& b) { b.Signed(QStringLiteral("second.xml"), kDoc_PackageImportTest, {}); },
          "[Ошибка] Проверка подписи - Файл не подписан ЭЦП КВБ.", true},
         {"signed by the participant",
-         [](TPackageBuilder& b) { b.Signed(QStringLiteral("second.xml"), kDoc, {QStringLiteral("p2001")}); },
+         [](TPackageBuilder& b) { b.Signed(QStringLiteral("second.xml"), kDoc_PackageImportTest, {QStringLiteral("p2001")}); },
          "[Ошибка] Пакет содежит файл, подписанный Вашей Организацией.", false},
     };
     for (const SignatureCase& c : cases) {
         Exec(QStringLiteral("delete from imp_files"));
         const qsizetype warningsBefore = Texts().filter(QStringLiteral("Внимание! ")).size();
         TPackageBuilder builder = Builder();
-        builder.Signed(QStringLiteral("first.xml"), kDoc);
+        builder.Signed(QStringLiteral("first.xml"), kDoc_PackageImportTest);
         c.second(builder);
 
         TTestChannel& channel = ReceiveOne(QStringLiteral("pack.cry"), builder.Encrypted());
@@ -177,7 +177,7 @@ TEST_F(PackageImport, OnlyTheFirstDepositorySignatureIsTheDepositorys)
     AddSigKey(KVBPersonCode, Subject(QStringLiteral("dep2")));
     const QByteArray package =
         Builder()
-            .Signed(QStringLiteral("doc.xml"), kDoc,
+            .Signed(QStringLiteral("doc.xml"), kDoc_PackageImportTest,
                     {QStringLiteral("dep1"), QStringLiteral("dep2"), QStringLiteral("second")})
             .Encrypted();
 
@@ -209,7 +209,7 @@ TEST_F(PackageImport, APackageOfSignaturesAloneHandsOnAnEmptyList)
 TEST_F(PackageImport, AnArchiveReachingOutsideItsFolderIsRefusedWhole)
 {
     const QByteArray archive = Builder()
-                                   .Signed(QStringLiteral("fine.xml"), kDoc)
+                                   .Signed(QStringLiteral("fine.xml"), kDoc_PackageImportTest)
                                    .Entry(QStringLiteral("../evil.txt"), "evil")
                                    .Zip();
 
@@ -318,7 +318,7 @@ TEST_F(PackageImport, AnUnzipFolderPreparedInTheTemporaryFolderIsNeitherReadNorD
 {
     const QByteArray planted = "<?xml version=\"1.0\"?><DISCLOSURE_REQUEST a=\"1\"/>";
     const QString repxml = temp.write(QStringLiteral("unzip/repxml.xml"), planted);
-    const QByteArray report = Builder().Entry(QStringLiteral("report.xml"), kDoc).Zip();
+    const QByteArray report = Builder().Entry(QStringLiteral("report.xml"), kDoc_PackageImportTest).Zip();
 
     TTestChannel& channel = ReceiveOne(QStringLiteral("pack.cry"), Builder().Signed(QStringLiteral("report.zip"), report).Encrypted());
 

@@ -24,8 +24,8 @@ namespace {
 
 const QString kOnlyOnce = QStringLiteral("PROCCES_FILES_ONLY_ONCE");
 const char kChildFolder[] = "ZELT_RECEIVE_ONCE_FOLDER";
-const char kChildDatabase[] = "ZELT_RECEIVE_ONCE_DATABASE";
-const char kChildUser[] = "ZELT_RECEIVE_ONCE_USER";
+const char kChildDatabase_ReceiveOnceTest[] = "ZELT_RECEIVE_ONCE_DATABASE";
+const char kChildUser_ReceiveOnceTest[] = "ZELT_RECEIVE_ONCE_USER";
 
 // The folder receiver whose marks are lost, as a crash right after a message's commit loses them.
 class TMarkLosingDirReceiver final : public TDirOrderReceiver
@@ -129,11 +129,11 @@ TEST_F(ReceiveOnce, DISABLED_ChildDiesAtTheCommit)
     const QString folder = qEnvironmentVariable(kChildFolder);
     if (folder.isEmpty())
         GTEST_SKIP() << "the child of a receive run killed at the commit";
-    QSqlDatabase connection = server().open(QStringLiteral("parent"), qEnvironmentVariable(kChildDatabase));
+    QSqlDatabase connection = server().open(QStringLiteral("parent"), qEnvironmentVariable(kChildDatabase_ReceiveOnceTest));
     TDU du(connection);
     du.CreateDBObjects();
     DU = &du;
-    ParamStore()->SetPBNI(QStringLiteral("UserID"), qEnvironmentVariableIntValue(kChildUser));
+    ParamStore()->SetPBNI(QStringLiteral("UserID"), qEnvironmentVariableIntValue(kChildUser_ReceiveOnceTest));
     ParamStore()->SetPBNS(QStringLiteral("COMMFOLDERS_IMPORTDIR"), folder);
     TDirOrderReceiver receiver;
     receiver.ReceiveDocs();
@@ -150,8 +150,8 @@ TEST_F(ReceiveOnce, ARunKilledRightAfterTheCommitLeavesTheFileWhichTheNextRunOnl
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QLatin1String(kChildFolder), folder);
-    environment.insert(QLatin1String(kChildDatabase), database().name());
-    environment.insert(QLatin1String(kChildUser), QString::number(userId));
+    environment.insert(QLatin1String(kChildDatabase_ReceiveOnceTest), database().name());
+    environment.insert(QLatin1String(kChildUser_ReceiveOnceTest), QString::number(userId));
     environment.insert(QStringLiteral("ZELT_CRASH_POINT"), QStringLiteral("receive.message-committed"));
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);

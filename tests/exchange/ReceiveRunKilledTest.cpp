@@ -21,9 +21,9 @@
 
 namespace {
 
-const char kChildFolder[] = "ZELT_RECEIVE_CHILD_FOLDER";
-const char kChildDatabase[] = "ZELT_RECEIVE_CHILD_DATABASE";
-const char kChildUser[] = "ZELT_RECEIVE_CHILD_USER";
+const char kChildFolder_ReceiveRunKilledTest[] = "ZELT_RECEIVE_CHILD_FOLDER";
+const char kChildDatabase_ReceiveRunKilledTest[] = "ZELT_RECEIVE_CHILD_DATABASE";
+const char kChildUser_ReceiveRunKilledTest[] = "ZELT_RECEIVE_CHILD_USER";
 const char kCrashPoint[] = "ZELT_CRASH_POINT";
 
 void WriteAll(const QString& path, const QByteArray& bytes)
@@ -51,14 +51,14 @@ protected:
 // Runs only as the child of the test below, which asks for it by name.
 TEST_F(KilledReceiveRun, DISABLED_ChildReceivesUntilKilled)
 {
-    const QString folder = qEnvironmentVariable(kChildFolder);
+    const QString folder = qEnvironmentVariable(kChildFolder_ReceiveRunKilledTest);
     if (folder.isEmpty())
         GTEST_SKIP() << "the child of a killed receive run";
-    QSqlDatabase connection = server().open(QStringLiteral("parent"), qEnvironmentVariable(kChildDatabase));
+    QSqlDatabase connection = server().open(QStringLiteral("parent"), qEnvironmentVariable(kChildDatabase_ReceiveRunKilledTest));
     TDU du(connection);
     du.CreateDBObjects();
     DU = &du;
-    ParamStore()->SetPBNI(QStringLiteral("UserID"), qEnvironmentVariableIntValue(kChildUser));
+    ParamStore()->SetPBNI(QStringLiteral("UserID"), qEnvironmentVariableIntValue(kChildUser_ReceiveRunKilledTest));
     registry.import = [&](TOrderReceiver&, TFileList& files) {
         // At a crash point the process dies there by itself.
         if (QFileInfo(files[0]).fileName() != QLatin1String("two.xml") || qEnvironmentVariableIsSet(kCrashPoint))
@@ -98,9 +98,9 @@ TEST_P(KilledReceiveRunAt, NothingOfTheUnfinishedMessageStaysAndTheNextRunSetsIt
 
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QLatin1String(kChildFolder), folder);
-    environment.insert(QLatin1String(kChildDatabase), database().name());
-    environment.insert(QLatin1String(kChildUser), QString::number(userId));
+    environment.insert(QLatin1String(kChildFolder_ReceiveRunKilledTest), folder);
+    environment.insert(QLatin1String(kChildDatabase_ReceiveRunKilledTest), database().name());
+    environment.insert(QLatin1String(kChildUser_ReceiveRunKilledTest), QString::number(userId));
     environment.remove(QLatin1String(kCrashPoint));
     if (c.crashPoint != nullptr) {
         // The first message's package passes; the second's is where it dies.

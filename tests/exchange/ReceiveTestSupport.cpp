@@ -12,7 +12,7 @@
 
 namespace {
 
-void WriteBytes(const QString& path, const QByteArray& body)
+void WriteBytes_ReceiveTestSupport(const QString& path, const QByteArray& body)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
@@ -70,7 +70,7 @@ QByteArray TPackageBuilder::DetachedSignature(const QByteArray& body, const QStr
 {
     const QString data = m_folder + QStringLiteral("/builder-data");
     const QString signature = m_folder + QStringLiteral("/builder-data.sgn");
-    WriteBytes(data, body);
+    WriteBytes_ReceiveTestSupport(data, body);
     QStringList arguments = {QStringLiteral("cms"), QStringLiteral("-sign"), QStringLiteral("-binary"),
                              QStringLiteral("-in"), data};
     for (const QString& signer : signers)
@@ -123,7 +123,7 @@ QByteArray TPackageBuilder::Encrypt(const QByteArray& bytes) const
 {
     const QString plain = m_folder + QStringLiteral("/builder-plain.zip");
     const QString encrypted = m_folder + QStringLiteral("/builder.cry");
-    WriteBytes(plain, bytes);
+    WriteBytes_ReceiveTestSupport(plain, bytes);
     TestPki::openssl({QStringLiteral("cms"), QStringLiteral("-encrypt"), QStringLiteral("-binary"),
                       QStringLiteral("-gost89"), QStringLiteral("-in"), plain, QStringLiteral("-outform"),
                       QStringLiteral("DER"), QStringLiteral("-out"), encrypted, m_pki.cert(QStringLiteral("p2001"))});
@@ -160,7 +160,7 @@ void TTestChannel::SaveAttachment(int message, int attachment, const QString& ta
         --saveFailures;
         throw EOrderReceiverError(QStringLiteral("Вложение не получено"));
     }
-    WriteBytes(target, messages[message][attachment].body);
+    WriteBytes_ReceiveTestSupport(target, messages[message][attachment].body);
     saved << target;
 }
 

@@ -42,7 +42,7 @@ const QString kCertificatesQuestion = QStringLiteral(
     "Сформирован запрос на получение сертификатов участников транзита и СОС. \rОтправить запрос сертификатов?");
 
 // A stored request: the file document's file as it was sent.
-std::string Show(const QStringList& list)
+std::string Show_RequestFilesTest(const QStringList& list)
 {
     return list.join(QStringLiteral(" | ")).toStdString();
 }
@@ -175,8 +175,8 @@ TEST_F(RequestFiles, APingInTheBackgroundModeBecomesASignedFileDocumentInSendWit
     Load(request, xml);
     EXPECT_EQ(NodeName(xml.Root()), QStringLiteral("ping"));
     EXPECT_EQ(xml.AttrText(xml.Root(), QStringLiteral("TIME")), Day(0, "dd.MM.yyyy") + QStringLiteral(" 12:00:00"));
-    EXPECT_TRUE(Texts().isEmpty()) << Show(Texts());
-    EXPECT_TRUE(TempEntries().isEmpty()) << Show(TempEntries());
+    EXPECT_TRUE(Texts().isEmpty()) << Show_RequestFilesTest(Texts());
+    EXPECT_TRUE(TempEntries().isEmpty()) << Show_RequestFilesTest(TempEntries());
 }
 
 TEST_F(RequestFiles, AnOrderStateRequestAsksInTheUsersModeAndListsTheAcceptedRegisteredOrders)
@@ -251,7 +251,7 @@ TEST_F(RequestFiles, AnOrderStateRequestWithNothingToAskOrDeclinedWritesNothing)
             shown << messages.Messages()[i].text;
         EXPECT_EQ(shown, c.texts);
         EXPECT_TRUE(FileDocs().isEmpty());
-        EXPECT_TRUE(TempEntries().isEmpty()) << Show(TempEntries());
+        EXPECT_TRUE(TempEntries().isEmpty()) << Show_RequestFilesTest(TempEntries());
     }
 }
 
@@ -345,7 +345,7 @@ TEST_F(RequestFiles, AnUnknownKindAndARepeatListWithoutPackagesRaiseBeforeAnythi
     for (const auto& c : cases) {
         EXPECT_EQ(ErrorOf<Exception>([&] { SendDepositoryRequest(c.kind, nullptr); }), QString::fromUtf8(c.error));
         EXPECT_TRUE(FileDocs().isEmpty());
-        EXPECT_TRUE(TempEntries().isEmpty()) << Show(TempEntries());
+        EXPECT_TRUE(TempEntries().isEmpty()) << Show_RequestFilesTest(TempEntries());
     }
     EXPECT_TRUE(Texts().isEmpty());
 }
@@ -387,7 +387,7 @@ TEST_F(RequestFiles, AFailedRequestDocumentIsRolledBackReportedByModeAndRaised)
         if (!c.warned) {
             EXPECT_EQ(systemMessages.types.value(recorded), smtError);
         }
-        EXPECT_TRUE(TempEntries().isEmpty()) << Show(TempEntries());
+        EXPECT_TRUE(TempEntries().isEmpty()) << Show_RequestFilesTest(TempEntries());
     }
 }
 
@@ -438,7 +438,7 @@ TEST_F(RequestFiles, APingOnAWorkerAndAnOrderStateRequestOnTheMainThreadBothReac
     }
     requests.sort();
     EXPECT_EQ(requests, (QStringList{"ping.xml ping", "request.xml request"}));
-    EXPECT_TRUE(TempEntries().isEmpty()) << Show(TempEntries());
+    EXPECT_TRUE(TempEntries().isEmpty()) << Show_RequestFilesTest(TempEntries());
 }
 
 // --- the web channel ---
@@ -475,7 +475,7 @@ TEST_F(WebRequests, AnOrderTheDepositoryDoesNotKnowIsNotExecutedWhenFiledBeforeT
 
     SendDepositoryRequest(TZeltRequestType::zrtOrderState);
 
-    EXPECT_EQ(Calls().size(), 2) << Show(peer->record(session));
+    EXPECT_EQ(Calls().size(), 2) << Show_RequestFilesTest(peer->record(session));
     EXPECT_EQ(Status(yesterday), QStringLiteral("NEXECUTE"));
     EXPECT_EQ(Status(ofToday), QStringLiteral("ACCEPT"));
     EXPECT_TRUE(FileDocs().isEmpty());
@@ -498,7 +498,7 @@ TEST_F(WebRequests, AnotherFaultIsLoggedAndTheNextOrderIsAskedWhoseAnswerBecomes
 
     SendDepositoryRequest(TZeltRequestType::zrtOrderState);
 
-    EXPECT_EQ(Calls().size(), 2) << Show(peer->record(session));
+    EXPECT_EQ(Calls().size(), 2) << Show_RequestFilesTest(peer->record(session));
     EXPECT_TRUE(LogText().contains(QStringLiteral("Неожиданная ошибка веб-сервиса: Описание: Отказ в операции GetOrderState")))
         << LogText().toStdString();
     EXPECT_EQ(Status(failed), QStringLiteral("ACCEPT"));
@@ -526,8 +526,8 @@ TEST_F(WebRequests, ARepeatListNotesEachPackageAndDateUnderTheDepositorysHashWhe
                   .toString(),
               QStringLiteral("2026-12-01 OTHER-B2,2026-12-02 A1,2026-12-03 A1"));
     EXPECT_TRUE(FileDocs().isEmpty());
-    EXPECT_TRUE(peer->record(session).isEmpty()) << Show(peer->record(session));
-    EXPECT_TRUE(TempEntries().isEmpty()) << Show(TempEntries());
+    EXPECT_TRUE(peer->record(session).isEmpty()) << Show_RequestFilesTest(peer->record(session));
+    EXPECT_TRUE(TempEntries().isEmpty()) << Show_RequestFilesTest(TempEntries());
 }
 
 } // namespace

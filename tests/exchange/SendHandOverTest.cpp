@@ -20,10 +20,10 @@
 
 namespace {
 
-const char kChildFolder[] = "ZELT_SEND_CHILD_FOLDER";
-const char kChildDatabase[] = "ZELT_SEND_CHILD_DATABASE";
-const char kChildUser[] = "ZELT_SEND_CHILD_USER";
-const char kChildOrder[] = "ZELT_SEND_CHILD_ORDER";
+const char kChildFolder_SendHandOverTest[] = "ZELT_SEND_CHILD_FOLDER";
+const char kChildDatabase_SendHandOverTest[] = "ZELT_SEND_CHILD_DATABASE";
+const char kChildUser_SendHandOverTest[] = "ZELT_SEND_CHILD_USER";
+const char kChildOrder_SendHandOverTest[] = "ZELT_SEND_CHILD_ORDER";
 
 class SendHandOver : public ExchangeRunTest
 {
@@ -62,10 +62,10 @@ protected:
     {
         const TStoppedChild child = RunChildStoppedAt(
             point, QStringLiteral("SendHandOver.DISABLED_ChildSendsUntilStopped"),
-            {{QLatin1String(kChildFolder), folder},
-             {QLatin1String(kChildDatabase), database().name()},
-             {QLatin1String(kChildUser), QString::number(userId)},
-             {QLatin1String(kChildOrder), QString::number(order)}},
+            {{QLatin1String(kChildFolder_SendHandOverTest), folder},
+             {QLatin1String(kChildDatabase_SendHandOverTest), database().name()},
+             {QLatin1String(kChildUser_SendHandOverTest), QString::number(userId)},
+             {QLatin1String(kChildOrder_SendHandOverTest), QString::number(order)}},
             db(), QStringLiteral("zelt_send_child"));
         ASSERT_TRUE(child.stopped) << child.output.toStdString();
     }
@@ -74,19 +74,19 @@ protected:
 // Runs only as the child of the tests below, which ask for it by name.
 TEST_F(SendHandOver, DISABLED_ChildSendsUntilStopped)
 {
-    const QString folder = qEnvironmentVariable(kChildFolder);
+    const QString folder = qEnvironmentVariable(kChildFolder_SendHandOverTest);
     if (folder.isEmpty())
         GTEST_SKIP() << "the child of a stopped send run";
-    QSqlDatabase connection = server().open(QStringLiteral("parent"), qEnvironmentVariable(kChildDatabase));
+    QSqlDatabase connection = server().open(QStringLiteral("parent"), qEnvironmentVariable(kChildDatabase_SendHandOverTest));
     QSqlQuery(connection).exec(QStringLiteral("set application_name = 'zelt_send_child'"));
     TDU du(connection);
     du.CreateDBObjects();
     DU = &du;
-    ParamStore()->SetPBNI(QStringLiteral("UserID"), qEnvironmentVariableIntValue(kChildUser));
+    ParamStore()->SetPBNI(QStringLiteral("UserID"), qEnvironmentVariableIntValue(kChildUser_SendHandOverTest));
     ParamStore()->SetPBNS(QStringLiteral("COMMFOLDERS_EXPORTDIR"), folder);
     TDirOrderSender sender;
     TDocumentCollection docs;
-    docs.Add(qEnvironmentVariableIntValue(kChildOrder));
+    docs.Add(qEnvironmentVariableIntValue(kChildOrder_SendHandOverTest));
     sender.PrepareSenderAndSend(docs, {}, false, true, false);
     FAIL() << "the run should have been stopped";
 }

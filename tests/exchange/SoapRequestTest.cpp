@@ -32,7 +32,7 @@ protected:
     QList<QByteArray> signedTexts;
 };
 
-const QByteArray Env = "http://schemas.xmlsoap.org/soap/envelope/";
+const QByteArray Env_SoapRequestTest = "http://schemas.xmlsoap.org/soap/envelope/";
 
 TEST_F(SignedRequest, SignsTheBodyUnderTheSecurityHeader)
 {
@@ -44,7 +44,7 @@ TEST_F(SignedRequest, SignsTheBodyUnderTheSecurityHeader)
 
     // The Body is hashed in the transport's canonical form, with its id and both declarations.
     ASSERT_EQ(hashed.size(), 1);
-    EXPECT_EQ(hashed[0].toStdString(), ("<SOAP-ENV:Body xmlns:SOAP-ENV=\"" + Env +
+    EXPECT_EQ(hashed[0].toStdString(), ("<SOAP-ENV:Body xmlns:SOAP-ENV=\"" + Env_SoapRequestTest +
                              "\" xmlns:wsu=\"http://docs.oasis-open.org/wss/2004/01/"
                              "oasis-200401-wss-wssecurity-utility-1.0.xsd\" wsu:Id=\"KVBRequest\"><NS1:GetOrderState "
                              "xmlns:NS1=\"urn:zelt:depository:webservice\"><PersonCode>MC1</PersonCode><RegNo>Р-1</"
@@ -71,7 +71,7 @@ TEST_F(SignedRequest, SignsTheBodyUnderTheSecurityHeader)
 
 TEST_F(SignedRequest, KeepsTheEntriesOfAnExistingHeaderAfterTheSecurityElement)
 {
-    const QByteArray out = Build("<s:Envelope xmlns:s=\"" + Env +
+    const QByteArray out = Build("<s:Envelope xmlns:s=\"" + Env_SoapRequestTest +
                                  "\"><s:Header><t:Trace xmlns:t=\"urn:t\">1</t:Trace></s:Header><s:Body><x/></s:Body>"
                                  "</s:Envelope>");
     const qsizetype security = out.indexOf("<wsse:Security");
@@ -90,9 +90,9 @@ TEST_F(SignedRequest, RefusesWhatItCannotSign)
         const char* error;
     };
     const Case cases[] = {
-        {"no prefix", "<Envelope xmlns=\"" + Env + "\"><Body><x/></Body></Envelope>", "no namespace prefix"},
-        {"no Envelope", "<s:Env xmlns:s=\"" + Env + "\"><s:Body/></s:Env>", "no Envelope element"},
-        {"no Body to sign", "<s:Envelope xmlns:s=\"" + Env + "\"><s:Other/></s:Envelope>", "signed element is missing"},
+        {"no prefix", "<Envelope xmlns=\"" + Env_SoapRequestTest + "\"><Body><x/></Body></Envelope>", "no namespace prefix"},
+        {"no Envelope", "<s:Env xmlns:s=\"" + Env_SoapRequestTest + "\"><s:Body/></s:Env>", "no Envelope element"},
+        {"no Body to sign", "<s:Envelope xmlns:s=\"" + Env_SoapRequestTest + "\"><s:Other/></s:Envelope>", "signed element is missing"},
     };
     for (const Case& c : cases) {
         hashed.clear();
@@ -108,7 +108,7 @@ TEST_F(SignedRequest, WithoutASigningCallbackFailsWithItsText)
 {
     soap.OnDoSign = nullptr;
     const QString error = ErrorOf<Exception>([&] {
-        Build("<s:Envelope xmlns:s=\"" + Env + "\"><s:Body><x/></s:Body></s:Envelope>");
+        Build("<s:Envelope xmlns:s=\"" + Env_SoapRequestTest + "\"><s:Body><x/></s:Body></s:Envelope>");
     });
     EXPECT_EQ(error, QStringLiteral("Crypto not initialized"));
 }

@@ -23,7 +23,7 @@
 
 namespace {
 
-const char kCentre[] = "QX0006100000";
+const char kCentre_NewFMQDocDialogTest[] = "QX0006100000";
 
 class NewFMQDocDialogTest : public CreatingDocManagerTest
 {
@@ -43,7 +43,7 @@ protected:
         Exec(QStringLiteral("delete from tranzit_contragents where person_code in ('%1', 'MC0000100000');"
                             "insert into tranzit_contragents (person_code, name) values ('%1', 'Центр FMQ'), "
                             "('MC0000100000', 'Участник')")
-                 .arg(QLatin1String(kCentre)));
+                 .arg(QLatin1String(kCentre_NewFMQDocDialogTest)));
     }
 
     int TrztNum() { return CounterValue(QStringLiteral("TRZT_NUM")); }
@@ -80,9 +80,9 @@ TEST_F(NewFMQDocDialogTest, ItOffersTheEditionsTypesTheNextNumberTodayAndTheCent
     EXPECT_EQ(dialog->Memo1->toPlainText(), QStringLiteral("Поручение на административную операцию"));
     EXPECT_EQ(dialog->ed_contr_d_id->text(), QString::number(TrztNum()));
     EXPECT_EQ(dialog->ed_createdate->Date(), Clock::now().date());
-    EXPECT_EQ(dialog->_RECIPIENT_CODE->Text(), QLatin1String(kCentre));
+    EXPECT_EQ(dialog->_RECIPIENT_CODE->Text(), QLatin1String(kCentre_NewFMQDocDialogTest));
     EXPECT_EQ(dialog->RECIPIENT_CODE_name->text(), QStringLiteral("Центр FMQ"));
-    EXPECT_EQ(dialog->_depositary_code->Text(), QLatin1String(kCentre));
+    EXPECT_EQ(dialog->_depositary_code->Text(), QLatin1String(kCentre_NewFMQDocDialogTest));
     EXPECT_EQ(dialog->Edit1->text(), QStringLiteral("Центр FMQ"));
     dialog->show();
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Подготовка распоряжения в депозитарий"));
@@ -92,7 +92,7 @@ TEST_F(NewFMQDocDialogTest, ItOffersTheEditionsTypesTheNextNumberTodayAndTheCent
 // The centre presets the recipients only when it is a transit participant.
 TEST_F(NewFMQDocDialogTest, WithoutTheCentreAmongTheParticipantsBothRecipientsStartEmpty)
 {
-    Exec(QStringLiteral("delete from tranzit_contragents where person_code = '%1'").arg(QLatin1String(kCentre)));
+    Exec(QStringLiteral("delete from tranzit_contragents where person_code = '%1'").arg(QLatin1String(kCentre_NewFMQDocDialogTest)));
     EXPECT_EQ(TNewFMQDoc::FMQRecipient(), QString());
     const auto dialog = Dialog();
     EXPECT_EQ(dialog->_RECIPIENT_CODE->Text(), QString());
@@ -110,7 +110,7 @@ TEST_F(NewFMQDocDialogTest, EnteringTheFinalRecipientLimitsItToDistributionCentr
     emit dialog->_depositary_code->Entered();
     dialog->_depositary_code->SetText(QStringLiteral("MC0000100000"));
     EXPECT_FALSE(dialog->_depositary_code->Find());
-    dialog->_depositary_code->SetText(QLatin1String(kCentre));
+    dialog->_depositary_code->SetText(QLatin1String(kCentre_NewFMQDocDialogTest));
     EXPECT_TRUE(dialog->_depositary_code->Find());
     EXPECT_TRUE(dialog->_RECIPIENT_CODE->Find()) << "the recipient stays any participant";
     dialog->reject();
@@ -171,7 +171,7 @@ TEST_F(NewFMQDocDialogTest, OkMakesTheDocumentAndItsVersionToTheChosenRecipients
                          .arg(docId)),
               QStringLiteral("%1/true/MC0000100000/%2/3FMQ02/Y/YNYY/%3/36")
                   .arg(dialog->TranzitDocId)
-                  .arg(QLatin1String(kCentre), Clock::now().date().toString(Qt::ISODate)));
+                  .arg(QLatin1String(kCentre_NewFMQDocDialogTest), Clock::now().date().toString(Qt::ISODate)));
     EXPECT_TRUE(MessageTexts().isEmpty()) << MessageTexts().join(QLatin1Char('/')).toStdString();
 }
 

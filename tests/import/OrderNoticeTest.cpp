@@ -18,14 +18,14 @@
 
 namespace {
 
-const QDateTime kCreated(QDate(2026, 12, 10), QTime(12, 0));
+const QDateTime kCreated_OrderNoticeTest(QDate(2026, 12, 10), QTime(12, 0));
 
 struct Notice {
     QString number;
     QString regNo;
     QString cause;
     QString abortCode;
-    QDate created = kCreated.date();
+    QDate created = kCreated_OrderNoticeTest.date();
 };
 
 class OrderNotices : public ImporterTest
@@ -39,7 +39,7 @@ protected:
         ParamStore()->SetPBNS(QStringLiteral("OrdersImportDir"), notices.path());
     }
 
-    int Order(const QString& number, const QString& status, const QDateTime& created = kCreated,
+    int Order(const QString& number, const QString& status, const QDateTime& created = kCreated_OrderNoticeTest,
               const QString& type = QStringLiteral("13/0"))
     {
         const int docId = CreateDocument(created, dtOrder, number, DocStatusFromCode(status), true, true);

@@ -51,13 +51,13 @@ protected:
 
 // Runs the answer on the transformation dialog as soon as it is shown
 // modally; a few seconds at most.
-void AnswerDialog(const std::function<void(TfrmTransformationDialog&)>& answer, int attempts = 500)
+void AnswerDialog_TransformationDialogTest(const std::function<void(TfrmTransformationDialog&)>& answer, int attempts = 500)
 {
     QTimer::singleShot(10, [answer, attempts] {
         if (auto* dialog = dynamic_cast<TfrmTransformationDialog*>(QApplication::activeModalWidget()))
             answer(*dialog);
         else if (attempts > 0)
-            AnswerDialog(answer, attempts - 1);
+            AnswerDialog_TransformationDialogTest(answer, attempts - 1);
     });
 }
 
@@ -157,7 +157,7 @@ TEST_F(TransformationDialogTest, ChoosingATransformationGivesItsIdAndNoTransform
     } cases[] = {{1, 9101}, {2, 9102}, {0, -1}};
     for (const auto& c : cases) {
         const QString target = m_dir.file(QStringLiteral("doc%1.out").arg(c.row));
-        AnswerDialog([&](TfrmTransformationDialog& dialog) {
+        AnswerDialog_TransformationDialogTest([&](TfrmTransformationDialog& dialog) {
             EXPECT_EQ(dialog.FNEdit->text(), QStringLiteral("proposed.xml"));
             dialog.lbTransformations->setCurrentRow(c.row);
             dialog.FNEdit->setText(target);
@@ -170,7 +170,7 @@ TEST_F(TransformationDialogTest, ChoosingATransformationGivesItsIdAndNoTransform
         EXPECT_EQ(id, c.id);
     }
 
-    AnswerDialog([](TfrmTransformationDialog& dialog) { dialog.btCancel->click(); });
+    AnswerDialog_TransformationDialogTest([](TfrmTransformationDialog& dialog) { dialog.btCancel->click(); });
     QString name = QStringLiteral("kept.xml");
     int id = 5;
     EXPECT_FALSE(ChooseTransformation(QStringLiteral("TSTTRF"), name, id));

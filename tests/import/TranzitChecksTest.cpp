@@ -22,7 +22,7 @@
 
 namespace {
 
-const QString kSender = QStringLiteral("TRZ001");
+const QString kSender_TranzitChecksTest = QStringLiteral("TRZ001");
 
 class TranzitChecks : public ChainDatabaseTest
 {
@@ -53,7 +53,7 @@ protected:
 
     // The covering letter from the sender; its first DOC has the attributes given.
     void LoadLetter(const QString& letterType, const QString& docAttributes = QString(),
-                    const QString& serviceMarks = QString(), const QString& sender = kSender)
+                    const QString& serviceMarks = QString(), const QString& sender = kSender_TranzitChecksTest)
     {
         letter.SetValidateOnParse(false);
         letter.LoadFromString(
@@ -181,7 +181,7 @@ TEST_F(TranzitChecks, TheSendersSignaturesAreCheckedAgainstItsRegisteredCertific
     int id = 9400;
     for (const Case& c : cases) {
         Exec(QStringLiteral("delete from tranzit_contragents where person_code = 'TRZ001'"));
-        AddParticipant(kSender, ++id, c.certs);
+        AddParticipant(kSender_TranzitChecksTest, ++id, c.certs);
         Switch("CHECK_SENDER_SIGN", c.checkSign);
         Switch("CHECK_DOVER_DATE", c.checkPowers);
         errors = TRegistrarDocErrors();

@@ -21,7 +21,7 @@ namespace {
 using Order10ViewTest = Order10PageTest;
 
 // Declared checks report under no page; the edit window finds them by their controls.
-const QString kDeclared = QStringLiteral(" @-1");
+const QString kDeclared_Order10ViewTest = QStringLiteral(" @-1");
 
 TEST_F(Order10ViewTest, TheReceiverChoosesTheDepositorsOfferedAndWhetherTheInitiatorsAccountIsTaken)
 {
@@ -157,7 +157,7 @@ TEST_F(Order10View3Test, ADrTargetSectionRequiresEveryFinalPartyFieldADrSourceOn
         EXPECT_EQ(RequiredFinalParties(*page).size(), 12);
         const QStringList reported = Check(*page);
         for (const TFinalPartyField& field : FinalPartyFields())
-            EXPECT_TRUE(reported.contains(RequiredFieldMessage(field.caption) + kDeclared))
+            EXPECT_TRUE(reported.contains(RequiredFieldMessage(field.caption) + kDeclared_Order10ViewTest))
                 << field.column.toStdString() << "\n" << reported.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(page->SyntaxCheck(docId), etError);
     }
@@ -166,7 +166,7 @@ TEST_F(Order10View3Test, ADrTargetSectionRequiresEveryFinalPartyFieldADrSourceOn
         auto page = OpenFilled(dr, other);
         EXPECT_EQ(RequiredFinalParties(*page), QStringList{QStringLiteral("buyr_name")});
         EXPECT_EQ(Check(*page),
-                  QStringList{RequiredFieldMessage(QStringLiteral("Наименование конечного получателя")) + kDeclared});
+                  QStringList{RequiredFieldMessage(QStringLiteral("Наименование конечного получателя")) + kDeclared_Order10ViewTest});
         // Leaving the section with another code takes the requirement back.
         page->edAccount1_part2->SetCodeStr(other);
         emit page->edAccount1_part2->CodeExit();
@@ -187,7 +187,7 @@ TEST_F(Order10View3Test, AccountsDepositorsAndSectionsAreRequiredByThePage)
     QStringList expected;
     for (const char* caption : {"Депонент", "Депонент", "Счет депо", "Счет депо", "Раздел счета депо",
                                 "Раздел счета депо"})
-        expected << RequiredFieldMessage(QString::fromUtf8(caption)) + kDeclared;
+        expected << RequiredFieldMessage(QString::fromUtf8(caption)) + kDeclared_Order10ViewTest;
     expected.sort();
     EXPECT_EQ(reported, expected);
 }

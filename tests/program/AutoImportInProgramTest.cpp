@@ -30,8 +30,8 @@ namespace {
 
 const QString kOwnCode = QStringLiteral("MC0001200000");
 const QString kRecipient = QStringLiteral("MC0002300000");
-const QString kPassword = QStringLiteral("ключ-1");
-const QString kDepositoryKey = QStringLiteral("C=RU, O=Депозитарий, CN=Депозитарий, ключ 1");
+const QString kPassword_AutoImportInProgramTest = QStringLiteral("ключ-1");
+const QString kDepositoryKey_AutoImportInProgramTest = QStringLiteral("C=RU, O=Депозитарий, CN=Депозитарий, ключ 1");
 
 class AutoImportInProgramTest : public KeyedProgramWalk
 {
@@ -41,7 +41,7 @@ protected:
         KeyedProgramWalk::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        MakeKeyProfile(m_keys, kPassword,
+        MakeKeyProfile(m_keys, kPassword_AutoImportInProgramTest,
                        {QStringLiteral("root2001"), QStringLiteral("ca2012"), QStringLiteral("p2001"),
                         QStringLiteral("dep1")},
                        {QStringLiteral("ca2012"), QStringLiteral("root2001")});
@@ -51,7 +51,7 @@ protected:
                             "('%2', 'Получатель', 'Y', 'N', 'N') on conflict do nothing;"
                             "insert into sig_keys (key_id, person_code) values ('%3', 'KVB000000000');"
                             "insert into tranzit_contragents (person_code, name) values ('%2', 'Получатель')")
-                 .arg(kOwnCode, kRecipient, kDepositoryKey));
+                 .arg(kOwnCode, kRecipient, kDepositoryKey_AutoImportInProgramTest));
         // The mode's folders under the test's root, the semaphores among them.
         const QString root = m_root.path() + QLatin1Char('/');
         for (const auto& [name, value] :
@@ -116,7 +116,7 @@ protected:
     {
         return std::make_unique<ScopedDialogRunner>([](QDialog& dialog) {
             if (auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("edPassword"))) {
-                password->setText(kPassword);
+                password->setText(kPassword_AutoImportInProgramTest);
                 return int(QDialog::Accepted);
             }
             return int(QDialog::Rejected);

@@ -18,7 +18,7 @@
 
 namespace {
 
-const QString kPassword = QStringLiteral("ключ-2");
+const QString kPassword_CertificateWindowsInProgramTest = QStringLiteral("ключ-2");
 
 QByteArray Bytes(const QString& path)
 {
@@ -36,7 +36,7 @@ protected:
             return;
         // The participant's key under a password; the local store holds the
         // CA with its list and the certificates of two participants.
-        MakeKeyProfile(m_keys, kPassword,
+        MakeKeyProfile(m_keys, kPassword_CertificateWindowsInProgramTest,
                        {QStringLiteral("root2001"), QStringLiteral("p2001"), QStringLiteral("second")},
                        {QStringLiteral("root2001")});
     }
@@ -75,7 +75,7 @@ protected:
             return m_choice;
         }
         if (auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("edPassword"))) {
-            password->setText(kPassword);
+            password->setText(kPassword_CertificateWindowsInProgramTest);
             return QDialog::Accepted;
         }
         return QDialog::Rejected;

@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString kPassword = QStringLiteral("ключ-1");
+const QString kPassword_CryptoWalkTest = QStringLiteral("ключ-1");
 
 class CryptoWalk : public KeyedProgramWalk
 {
@@ -27,7 +27,7 @@ protected:
             return;
         // The participant's key kept under a password; a local store that holds
         // the CAs and the key's certificate but no list of its issuer.
-        MakeKeyProfile(m_keys, kPassword, {QStringLiteral("root2001"), QStringLiteral("ca2012"), QStringLiteral("p2001")},
+        MakeKeyProfile(m_keys, kPassword_CryptoWalkTest, {QStringLiteral("root2001"), QStringLiteral("ca2012"), QStringLiteral("p2001")},
                        {QStringLiteral("ca2012")});
     }
 
@@ -57,7 +57,7 @@ protected:
         }
         if (auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("edPassword"))) {
             ++m_passwordsAsked;
-            password->setText(kPassword);
+            password->setText(kPassword_CryptoWalkTest);
             return QDialog::Accepted;
         }
         return QDialog::Rejected;

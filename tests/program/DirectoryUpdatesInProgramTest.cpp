@@ -31,8 +31,8 @@
 
 namespace {
 
-const QString kPassword = QStringLiteral("ключ-1");
-const QString kDepositoryKey = QStringLiteral("C=RU, O=Депозитарий, CN=Депозитарий, ключ 1");
+const QString kPassword_DirectoryUpdatesInProgramTest = QStringLiteral("ключ-1");
+const QString kDepositoryKey_DirectoryUpdatesInProgramTest = QStringLiteral("C=RU, O=Депозитарий, CN=Депозитарий, ключ 1");
 const QString kUpdateQuestion = QStringLiteral("Получено обновление справочников. Выполнить его сейчас ?");
 
 // Every question is answered No but the one the test agrees to.
@@ -61,11 +61,11 @@ protected:
         KeyedProgramWalk::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        MakeKeyProfile(m_keys, kPassword,
+        MakeKeyProfile(m_keys, kPassword_DirectoryUpdatesInProgramTest,
                        {QStringLiteral("root2001"), QStringLiteral("ca2012"), QStringLiteral("p2001"),
                         QStringLiteral("dep1")},
                        {QStringLiteral("ca2012"), QStringLiteral("root2001")});
-        Exec(QStringLiteral("insert into sig_keys (key_id, person_code) values ('%1', 'KVB000000000')").arg(kDepositoryKey));
+        Exec(QStringLiteral("insert into sig_keys (key_id, person_code) values ('%1', 'KVB000000000')").arg(kDepositoryKey_DirectoryUpdatesInProgramTest));
         // The update list is the directory right's of the default group "Все справочники".
         Exec(QStringLiteral("insert into s_group_members (user_id, group_id) select u.user_id, g.group_id from s_users u, "
                             "s_groups g where g.group_name = 'Все справочники' and not exists (select 1 from "
@@ -122,7 +122,7 @@ protected:
     {
         return std::make_unique<ScopedDialogRunner>([this, windows](QDialog& dialog) {
             if (auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("edPassword"))) {
-                password->setText(kPassword);
+                password->setText(kPassword_DirectoryUpdatesInProgramTest);
                 return int(QDialog::Accepted);
             }
             if (!windows(dialog))

@@ -106,9 +106,9 @@ private:
 };
 
 // The workstation's own participant, the initiator of its orders.
-const QString kOwnCode = QStringLiteral("MC0001200000");
-const QString kPassword = QStringLiteral("ключ-1");
-const QString kDepositoryKey = QStringLiteral("C=RU, O=Депозитарий, CN=Депозитарий, ключ 1");
+const QString kOwnCode_Order10JourneyTest = QStringLiteral("MC0001200000");
+const QString kPassword_Order10JourneyTest = QStringLiteral("ключ-1");
+const QString kDepositoryKey_Order10JourneyTest = QStringLiteral("C=RU, O=Депозитарий, CN=Депозитарий, ключ 1");
 
 class Order10Journey : public KeyedProgramWalk
 {
@@ -120,7 +120,7 @@ protected:
             return;
         // The participant's key under a password, with the CAs and the key's
         // certificate in the local store.
-        MakeKeyProfile(m_keys, kPassword,
+        MakeKeyProfile(m_keys, kPassword_Order10JourneyTest,
                        {QStringLiteral("root2001"), QStringLiteral("ca2012"), QStringLiteral("p2001"),
                         QStringLiteral("dep1")},
                        {QStringLiteral("ca2012"), QStringLiteral("root2001")});
@@ -148,7 +148,7 @@ protected:
             "('T10DEP1', 'MS0000000011', '00000000000000001'), ('T10DEP2', 'MS0000000033', '00000000000000003');"
             // The depository's key the packages are encrypted for, named by its certificate's subject.
             "insert into sig_keys (key_id, person_code) values ('%2', 'KVB000000000')")
-                 .arg(kOwnCode, kDepositoryKey));
+                 .arg(kOwnCode_Order10JourneyTest, kDepositoryKey_Order10JourneyTest));
     }
 
 
@@ -251,7 +251,7 @@ TEST_F(Order10Journey, TheStartMakesTheTransferFormatActiveAndTheNewOrderDialogL
     QStringList refused;
     Journey([&](TfrmMain& window) {
         EXPECT_EQ(ActiveOf(179), QStringLiteral("Y")) << "the formats taken at the start";
-        SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kOwnCode);
+        SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kOwnCode_Order10JourneyTest);
 
         ModalScript script;
         script.Then([&](QWidget& modal) {
@@ -296,7 +296,7 @@ TEST_F(Order10Journey, TheTransferGoesFromItsPagesToTheDepositoryAndComesBackAcc
                         "execute_dt, expirat_dt) values (%1, 179, 'KVB000000000', '%2', 'J-10', current_date, "
                         "current_date, current_date + 89)")
              .arg(docId)
-             .arg(kOwnCode));
+             .arg(kOwnCode_Order10JourneyTest));
     Exec(QStringLiteral("insert into s_change_log (doc_id, user_id, event_id) select %1, user_id, 'CREATEDOC' from s_users "
                         "where user_code = lower('%2')")
              .arg(docId)
@@ -315,7 +315,7 @@ TEST_F(Order10Journey, TheTransferGoesFromItsPagesToTheDepositoryAndComesBackAcc
     QString printed;
     QString state;
     Journey([&](TfrmMain& window) {
-        SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kOwnCode);
+        SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kOwnCode_Order10JourneyTest);
         TfrmMainView* view = window.ActiveListView();
         ASSERT_NE(view, nullptr);
         view->SetPosition(docId, category);
@@ -382,7 +382,7 @@ TEST_F(Order10Journey, TheTransferGoesFromItsPagesToTheDepositoryAndComesBackAcc
         ScopedDialogRunner runner([&](QDialog& dialog) {
             if (auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("edPassword"))) {
                 ++passwords;
-                password->setText(kPassword);
+                password->setText(kPassword_Order10JourneyTest);
                 return int(QDialog::Accepted);
             }
             return int(QDialog::Rejected);
@@ -462,7 +462,7 @@ TEST_F(Order10Journey, TheTransferGoesFromItsPagesToTheDepositoryAndComesBackAcc
                            "<abort_cause></abort_cause><person_code>%1</person_code>"
                            "<create_date>%2</create_date><reg_date>%2 09:30:15</reg_date>"
                            "<depository_code>KVB000000000</depository_code></Document></notice>")
-                .arg(kOwnCode, Clock::now().date().toString(Qt::ISODate));
+                .arg(kOwnCode_Order10JourneyTest, Clock::now().date().toString(Qt::ISODate));
         WriteNoticePackage(m_exchange.file(QStringLiteral("in/K14C0002.CRY")), notice.toUtf8());
         Trigger(window, "acReceiveDocs");
         statuses << QStringLiteral("acReceiveDocs:")

@@ -15,8 +15,8 @@
 
 namespace {
 
-const QString kPassword = QStringLiteral("ключ-1");
-const QString kDepositoryKey = QStringLiteral("C=RU, O=Депозитарий, CN=Депозитарий, ключ 1");
+const QString kPassword_OrderStateRequestInProgramTest = QStringLiteral("ключ-1");
+const QString kDepositoryKey_OrderStateRequestInProgramTest = QStringLiteral("C=RU, O=Депозитарий, CN=Депозитарий, ключ 1");
 
 class OrderStateRequestInProgram : public KeyedProgramWalk
 {
@@ -26,11 +26,11 @@ protected:
         KeyedProgramWalk::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        MakeKeyProfile(m_keys, kPassword,
+        MakeKeyProfile(m_keys, kPassword_OrderStateRequestInProgramTest,
                        {QStringLiteral("root2001"), QStringLiteral("ca2012"), QStringLiteral("p2001"),
                         QStringLiteral("dep1")},
                        {QStringLiteral("ca2012"), QStringLiteral("root2001")});
-        Exec(QStringLiteral("insert into sig_keys (key_id, person_code) values ('%1', 'KVB000000000')").arg(kDepositoryKey));
+        Exec(QStringLiteral("insert into sig_keys (key_id, person_code) values ('%1', 'KVB000000000')").arg(kDepositoryKey_OrderStateRequestInProgramTest));
     }
 
 
@@ -54,7 +54,7 @@ protected:
     {
         return std::make_unique<ScopedDialogRunner>([](QDialog& dialog) {
             if (auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("edPassword"))) {
-                password->setText(kPassword);
+                password->setText(kPassword_OrderStateRequestInProgramTest);
                 return int(QDialog::Accepted);
             }
             return int(QDialog::Rejected);

@@ -19,9 +19,9 @@
 
 namespace {
 
-const QString kSource = QStringLiteral(ZELT_SOURCE_DIR);
+const QString kSource_PortInventoryTest = QStringLiteral(ZELT_SOURCE_DIR);
 
-QString ReadText(const QString& path)
+QString ReadText_PortInventoryTest(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
@@ -36,7 +36,7 @@ QMap<QString, QString> SourceFiles(const QString& folder, const QStringList& suf
         const QString path = it.next();
         for (const QString& suffix : suffixes)
             if (path.endsWith(suffix))
-                files.insert(QDir(kSource + QStringLiteral("/src")).relativeFilePath(path), ReadText(path));
+                files.insert(QDir(kSource_PortInventoryTest + QStringLiteral("/src")).relativeFilePath(path), ReadText_PortInventoryTest(path));
     }
     return files;
 }
@@ -47,7 +47,7 @@ QMap<QString, QString> InstallablePorts()
     static const QRegularExpression setter(QStringLiteral(R"(^(I\w+)\*\s+Set\w+\(\s*\1\s*\*)"),
                                            QRegularExpression::MultilineOption);
     QMap<QString, QString> ports;
-    const QMap<QString, QString> headers = SourceFiles(kSource + QStringLiteral("/src"), {QStringLiteral(".h")});
+    const QMap<QString, QString> headers = SourceFiles(kSource_PortInventoryTest + QStringLiteral("/src"), {QStringLiteral(".h")});
     for (auto it = headers.cbegin(); it != headers.cend(); ++it) {
         if (!it.key().contains(QStringLiteral("/ports/")))
             continue;
@@ -66,7 +66,7 @@ const TPortEntry* Entry(const QString& interfaceName)
 }
 
 // The lines the README's list of unbuilt parts must hold, one per inventory row with something missing.
-QStringList ReadmeLines()
+QStringList ReadmeLines_PortInventoryTest()
 {
     QStringList lines;
     for (const TPortEntry& entry : PortInventory())
@@ -133,8 +133,8 @@ TEST(PortInventory, TheMainWindowInstallsItsPortsWhileItLives)
 // count as built.
 TEST(PortInventory, NoImplementationOfAnUnbuiltPortExists)
 {
-    QMap<QString, QString> sources = SourceFiles(kSource + QStringLiteral("/src"), {QStringLiteral(".h"), QStringLiteral(".cpp")});
-    const QMap<QString, QString> apps = SourceFiles(kSource + QStringLiteral("/apps"), {QStringLiteral(".h"), QStringLiteral(".cpp")});
+    QMap<QString, QString> sources = SourceFiles(kSource_PortInventoryTest + QStringLiteral("/src"), {QStringLiteral(".h"), QStringLiteral(".cpp")});
+    const QMap<QString, QString> apps = SourceFiles(kSource_PortInventoryTest + QStringLiteral("/apps"), {QStringLiteral(".h"), QStringLiteral(".cpp")});
     for (auto it = apps.cbegin(); it != apps.cend(); ++it)
         sources.insert(it.key(), it.value());
     for (const TPortEntry& entry : PortInventory()) {
@@ -157,14 +157,14 @@ TEST(PortInventory, NoImplementationOfAnUnbuiltPortExists)
 
 TEST(PortInventory, TheReadmeListsWhatIsNotBuiltFromTheInventory)
 {
-    const QString readme = ReadText(kSource + QStringLiteral("/README.md"));
+    const QString readme = ReadText_PortInventoryTest(kSource_PortInventoryTest + QStringLiteral("/README.md"));
     const QString start = QStringLiteral("<!-- port inventory -->\n");
     const QString end = QStringLiteral("<!-- end of port inventory -->");
     const qsizetype from = readme.indexOf(start);
     const qsizetype to = readme.indexOf(end);
     ASSERT_TRUE(from >= 0 && to > from) << "the README has no list between the inventory's marks";
     const QStringList listed = readme.mid(from + start.size(), to - from - start.size()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    EXPECT_EQ(listed, ReadmeLines()) << "the README's list should read:\n" << ReadmeLines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(listed, ReadmeLines_PortInventoryTest()) << "the README's list should read:\n" << ReadmeLines_PortInventoryTest().join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

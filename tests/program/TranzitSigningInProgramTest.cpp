@@ -16,8 +16,8 @@
 
 namespace {
 
-const QString kOwnCode = QStringLiteral("MC0001200000");
-const QString kPassword = QStringLiteral("ключ-1");
+const QString kOwnCode_TranzitSigningInProgramTest = QStringLiteral("MC0001200000");
+const QString kPassword_TranzitSigningInProgramTest = QStringLiteral("ключ-1");
 
 class TranzitSigningInProgramTest : public KeyedProgramWalk
 {
@@ -27,7 +27,7 @@ protected:
         KeyedProgramWalk::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        MakeKeyProfile(m_keys, kPassword,
+        MakeKeyProfile(m_keys, kPassword_TranzitSigningInProgramTest,
                        {QStringLiteral("root2001"), QStringLiteral("ca2012"), QStringLiteral("p2001")},
                        {QStringLiteral("ca2012"), QStringLiteral("root2001")});
         Exec(QStringLiteral("delete from control where systemid = 'SYS' and varname in ('OWN_CODE', 'CRL_UPDATE_MODE');"
@@ -37,7 +37,7 @@ protected:
                             "from s_groups g, doc_type_code_reference r where g.group_name = 'Все разрешения' "
                             "and r.doc_type = 'TRANZIT' and r.order_type_id = 'KVB0STND' and not exists (select 1 from "
                             "s_users_doc_rights x where x.group_id = g.group_id and x.doc_type_code_rec_id = r.rec_id)")
-                 .arg(kOwnCode));
+                 .arg(kOwnCode_TranzitSigningInProgramTest));
     }
 
     int Category()
@@ -61,7 +61,7 @@ TEST_F(TranzitSigningInProgramTest, SigningFromTheListReachesSendWithTheFileSign
     Walk([&](TfrmMain& window) {
         TNewTranzitDoc doc;
         doc.RecipientCode = QStringLiteral("MC0002300000");
-        doc.OriginatorCode = kOwnCode;
+        doc.OriginatorCode = kOwnCode_TranzitSigningInProgramTest;
         doc.OrderType = QStringLiteral("KVB0STND");
         doc.Envelope = etOpen;
         doc.DateText = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
@@ -91,7 +91,7 @@ TEST_F(TranzitSigningInProgramTest, SigningFromTheListReachesSendWithTheFileSign
 
         ScopedDialogRunner runner([](QDialog& dialog) {
             if (auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("edPassword"))) {
-                password->setText(kPassword);
+                password->setText(kPassword_TranzitSigningInProgramTest);
                 return int(QDialog::Accepted);
             }
             return int(QDialog::Rejected);

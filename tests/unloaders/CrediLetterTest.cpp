@@ -16,7 +16,7 @@ const struct LetterFormat
     int docVersionId;
     int schemaKey; // of the version's schema in xml_schemas
     const char* version;
-} kFormats[] = {
+} kFormats_CrediLetterTest[] = {
     {"TCrediLetterUnloader", CrediDealTest::Letter10, 9, "1.0"},
     {"TCrediLetterUnloader_v2_0", CrediDealTest::Letter20, 15, "2.0"},
 };
@@ -56,7 +56,7 @@ protected:
 // the same.
 TEST_F(CrediLetterTest, EachVersionWritesItsSchemasFileAndReadsItBackIntoTheSameRow)
 {
-    for (const LetterFormat& f : kFormats) {
+    for (const LetterFormat& f : kFormats_CrediLetterTest) {
         SCOPED_TRACE(f.className);
         const QString className = QLatin1String(f.className);
         int version = 0;

@@ -12,7 +12,7 @@
 
 namespace {
 
-TUnloaderRegistration ProbeRegistration()
+TUnloaderRegistration ProbeRegistration_FRCI_08_02BlocksTest()
 {
     TUnloaderRegistration row;
     row.ClassName = QStringLiteral("TFRCIProbe");
@@ -54,7 +54,7 @@ QString Root(const QString& inner)
 class TFRCIProbe : public TFRCI_08_02Unloder
 {
 public:
-    TFRCIProbe() : TFRCI_08_02Unloder(ProbeRegistration()) { FTableName = QStringLiteral("pg_InstToDeliver"); }
+    TFRCIProbe() : TFRCI_08_02Unloder(ProbeRegistration_FRCI_08_02BlocksTest()) { FTableName = QStringLiteral("pg_InstToDeliver"); }
     ~TFRCIProbe() override { FreeXMLDoc(); }
 
     void Start(int tranzitDocId)

@@ -15,7 +15,7 @@
 
 namespace {
 
-TUnloaderRegistration ProbeRegistration()
+TUnloaderRegistration ProbeRegistration_FRCI_08_02TransactionTest()
 {
     TUnloaderRegistration row;
     row.ClassName = QStringLiteral("TFRCITransactionProbe");
@@ -26,12 +26,12 @@ TUnloaderRegistration ProbeRegistration()
 }
 
 // The element as nested names and texts, whatever the serialiser escapes.
-QString Shape(const xmlNode* node)
+QString Shape_FRCI_08_02TransactionTest(const xmlNode* node)
 {
     QString children;
     for (const xmlNode* child = node->children; child; child = child->next)
         if (child->type == XML_ELEMENT_NODE)
-            children += Shape(child);
+            children += Shape_FRCI_08_02TransactionTest(child);
     const QString name = QString::fromUtf8(reinterpret_cast<const char*>(node->name));
     return QStringLiteral("<%1>%2</%1>").arg(name, children.isEmpty() ? NodeText(node) : children);
 }
@@ -41,11 +41,11 @@ QString RootChildren(const xmlNode* root)
     QString result;
     for (const xmlNode* child = root->children; child; child = child->next)
         if (child->type == XML_ELEMENT_NODE)
-            result += Shape(child);
+            result += Shape_FRCI_08_02TransactionTest(child);
     return result;
 }
 
-QString Root(const QString& inner)
+QString Root_FRCI_08_02TransactionTest(const QString& inner)
 {
     return QStringLiteral("<INSTRUCTION_TO_DELIVER>%1</INSTRUCTION_TO_DELIVER>").arg(inner);
 }
@@ -54,7 +54,7 @@ QString Root(const QString& inner)
 QString Expected(const QString& fragment)
 {
     TXMLDocHelper doc;
-    doc.LoadFromString(Root(fragment));
+    doc.LoadFromString(Root_FRCI_08_02TransactionTest(fragment));
     return RootChildren(doc.Root());
 }
 
@@ -70,7 +70,7 @@ const TFRCIPersonCodes Authorised{QStringLiteral("IDPI8"), QStringLiteral("IDJL3
 class TTransactionProbe : public TFRCI_08_02Unloder
 {
 public:
-    TTransactionProbe() : TFRCI_08_02Unloder(ProbeRegistration()) { FTableName = QStringLiteral("pg_InstToDeliver"); }
+    TTransactionProbe() : TFRCI_08_02Unloder(ProbeRegistration_FRCI_08_02TransactionTest()) { FTableName = QStringLiteral("pg_InstToDeliver"); }
     ~TTransactionProbe() override
     {
         FBodyQuery = nullptr;
@@ -156,7 +156,7 @@ protected:
     // The fragment read by the reader, then written back by the writer into a blank document.
     QString RoundTrip(const QString& fragment, void (TTransactionProbe::*load)(), void (TTransactionProbe::*save)())
     {
-        m_probe.Parse(Root(fragment));
+        m_probe.Parse(Root_FRCI_08_02TransactionTest(fragment));
         (m_probe.*load)();
         m_probe.Blank();
         (m_probe.*save)();
@@ -321,7 +321,7 @@ TEST_F(FRCI_08_02TransactionTest, ASecurityOnItsOwnComesBackWithItsCodesInTheOrd
         "<amount>0.01</amount></nominal_value><proprietary_security_code><id>B</id><organization>НРД</organization>"
         "</proprietary_security_code><proprietary_security_code><id>A</id><scheme_name>RCI</scheme_name>"
         "</proprietary_security_code></security>");
-    m_probe.Parse(Root(security));
+    m_probe.Parse(Root_FRCI_08_02TransactionTest(security));
     m_probe.LoadSecurityBlock(m_probe.Child("security"), QStringLiteral("IDSI1"));
     m_probe.LoadSecurityBlock(nullptr, QStringLiteral("IDSI1"));
     m_probe.Blank();
@@ -395,7 +395,7 @@ TEST_F(FRCI_08_02TransactionTest, TheHeaderCarriesTheVersionTheCodeAndTheDocumen
         {"<header/>", "CODE'2"}, // no element: the code stays
     };
     for (const auto& c : cases) {
-        m_probe.Parse(Root(QString::fromUtf8(c.fragment)));
+        m_probe.Parse(Root_FRCI_08_02TransactionTest(QString::fromUtf8(c.fragment)));
         m_probe.LoadDocumentCode();
         EXPECT_EQ(Bound(QStringLiteral("select string_agg(distinct doc_code, ',') from tranzit_docs where doc_id = ?"), {m_doc})
                       .toString(),
@@ -475,7 +475,7 @@ TEST_F(FRCI_08_02TransactionTest, AValueThatDoesNotFitOrAMissingMandatoryElement
     };
     const QString before = Tables();
     for (const auto& c : cases) {
-        m_probe.Parse(Root(c.fragment));
+        m_probe.Parse(Root_FRCI_08_02TransactionTest(c.fragment));
         // the loader runs inside the thread's transaction and rolls it back on an error
         const QString error = ErrorOf([&] {
             InThreadTransaction([&] {
@@ -559,7 +559,7 @@ protected:
             "<FIO>Петров</FIO><individual_document><indv_doc_type><individual_document_type_code>21"
             "</individual_document_type_code></indv_doc_type><indv_doc_num>45 01</indv_doc_num><indv_doc_date>2001-02-03"
             "</indv_doc_date><org>ОВД</org></individual_document></manager></autorised_person>");
-        m_probe.Parse(Root(transaction));
+        m_probe.Parse(Root_FRCI_08_02TransactionTest(transaction));
         m_probe.LoadTransaction();
         m_probe.LoadAuthorised();
 

@@ -34,7 +34,7 @@ const V02Version kVersions[] = {
     {"FCDR_17_02", "T4REESTR39vFCDR_17_02Unloder", 44, true},
 };
 
-QString Repeat(int count)
+QString Repeat_ReestrInstructionV02Test(int count)
 {
     return QString(count, QChar(0x416)); // lengths count characters, not bytes
 }
@@ -239,7 +239,7 @@ TEST_F(ReestrInstructionV02Test, AFileTheVersionsSchemaRefusesIsRefused)
          QStringLiteral("<block_indicator>Yes</block_indicator><block_type><block_type_code>BLOK</block_type_code>"
                         "<restrictions>Полный</restrictions></block_type>")},
         {1, "<block_type_code>COLO</block_type_code>", QStringLiteral("<block_type_code>COLOR</block_type_code>")},
-        {1, "<restrictions>Полный</restrictions>", QStringLiteral("<restrictions>%1</restrictions>").arg(Repeat(513))},
+        {1, "<restrictions>Полный</restrictions>", QStringLiteral("<restrictions>%1</restrictions>").arg(Repeat_ReestrInstructionV02Test(513))},
         // a registration document of the pledgee without its number
         {2, "<reg_num>1027700000099</reg_num>", QString()},
         {2, "<individual_or_entity>LEGL</individual_or_entity><entity_reg_dtls><reg_doc_type><entity_reg_doc_type_code>OGRN"
@@ -394,7 +394,7 @@ TEST_F(ReestrInstructionV02Test, APledgeeDocumentsNarrativeIsLimitedTo60Characte
             int version = 0;
             AddRegistrarDoc(600, DocVersion(kVersions[1]), version);
             const int doc = AddDocument(QLatin1String(c.kind));
-            const QString file = pledgee.arg(Repeat(c.length));
+            const QString file = pledgee.arg(Repeat_ReestrInstructionV02Test(c.length));
             const QString error = ErrorOf([&] { LoadBlocks(kVersions[1], file, doc, version); });
             const int limit = QLatin1String(c.kind) == QLatin1String("ORDER") ? 60 : 254;
             EXPECT_EQ(error, c.refused ? QStringLiteral("Количество символов в поле %1 превышает максимально допустимое "

@@ -18,13 +18,13 @@ struct AdviceClass
     int schemaKey; // of the version's schema in xml_schemas
 };
 
-const AdviceClass kClasses[] = {
+const AdviceClass kClasses_StatusProcessingAdviceTest[] = {
     {"TREESTR10vFRD_07_01Unloder", "FRD_07_01", 7},     {"TREESTR10vFRD_11_01Unloder", "FRD_11_01", 12},
     {"TREESTR10vFCDR_12_01Unloder", "FCDR_2012_01", 16}, {"TREESTR10vFCDR_12_02Unloder", "FCDR_12_02", 17},
     {"TREESTR10vFCDR_13_01Unloder", "FCDR_13_01", 18},   {"TREESTR10vFCDR_17_02Unloder", "FCDR_17_02", 44},
 };
 
-QString Repeat(int count)
+QString Repeat_StatusProcessingAdviceTest(int count)
 {
     return QString(count, QChar(0x0416)); // a letter of two bytes in UTF-8
 }
@@ -105,7 +105,7 @@ protected:
 
 TEST_F(StatusProcessingAdviceTest, EachVersionReadsItsFileIntoNewRowsAndWritesItAgainTheSame)
 {
-    for (const auto& c : kClasses) {
+    for (const auto& c : kClasses_StatusProcessingAdviceTest) {
         const QString className = QLatin1String(c.className);
         SCOPED_TRACE(c.className);
         int version = 0;
@@ -224,12 +224,12 @@ TEST_F(StatusProcessingAdviceTest, AReceivedFileIsReadIntoTheBodyAndOneRowPerRea
          QString(stored).replace(QStringLiteral("REJT"), QStringLiteral("ABCDEFGHIJKL"))},
         {"status code of 13", QStringLiteral(">REJT<"), QStringLiteral(">ABCDEFGHIJKLM<"),
          QStringLiteral("Количество символов в поле status_code превышает максимально допустимое значение 12")},
-        {"extended status too long", QStringLiteral(">Отказ<"), QStringLiteral(">%1<").arg(Repeat(255)),
+        {"extended status too long", QStringLiteral(">Отказ<"), QStringLiteral(">%1<").arg(Repeat_StatusProcessingAdviceTest(255)),
          QStringLiteral("Количество символов в поле xtnded_status_code превышает максимально допустимое значение 254")},
         // the format allows more than the table holds: refused, not cut
-        {"reason code wider than its column", QStringLiteral(">DSEC<"), QStringLiteral(">%1<").arg(Repeat(13)),
+        {"reason code wider than its column", QStringLiteral(">DSEC<"), QStringLiteral(">%1<").arg(Repeat_StatusProcessingAdviceTest(13)),
          QStringLiteral("Количество символов в поле reason_code превышает максимально допустимое значение 12")},
-        {"extended reason wider than its column", QStringLiteral(">Б<"), QStringLiteral(">%1<").arg(Repeat(255)),
+        {"extended reason wider than its column", QStringLiteral(">Б<"), QStringLiteral(">%1<").arg(Repeat_StatusProcessingAdviceTest(255)),
          QStringLiteral("Количество символов в поле xtnded_reason_code превышает максимально допустимое значение 254")},
         {"status time no date", QStringLiteral("2024-05-12T13:14:15"), QStringLiteral("12.05.2024T13:14:15"),
          QStringLiteral("'12.05.2024' is not a valid date")},
@@ -287,15 +287,15 @@ TEST_F(StatusProcessingAdviceTest, EachVersionsFileConformsToItsVersionsSchema)
             return e.Reason;
         }
     };
-    const int count = int(std::size(kClasses));
+    const int count = int(std::size(kClasses_StatusProcessingAdviceTest));
     for (int i = 0; i < count; ++i) {
-        const AdviceClass& c = kClasses[i];
+        const AdviceClass& c = kClasses_StatusProcessingAdviceTest[i];
         SCOPED_TRACE(c.className);
         int version = 0;
         const int doc = AddRegistrarDoc(411, VersionId(QLatin1String(c.version)), version);
         FillAdvice(version);
         const QString file = Write(doc, QStringLiteral("%1.xml").arg(QLatin1String(c.className)));
         EXPECT_EQ(checked(file, c.schemaKey), QStringLiteral("(valid)"));
-        EXPECT_NE(checked(file, kClasses[(i + 1) % count].schemaKey), QStringLiteral("(valid)"));
+        EXPECT_NE(checked(file, kClasses_StatusProcessingAdviceTest[(i + 1) % count].schemaKey), QStringLiteral("(valid)"));
     }
 }

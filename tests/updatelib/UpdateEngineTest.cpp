@@ -23,7 +23,7 @@ QString versionOfExport(const QString& exportName)
 
 // Records the error boxes, and whether the update context was still open when
 // each was shown.
-class ErrorBoxes : public IMessageService
+class ErrorBoxes_UpdateEngineTest : public IMessageService
 {
 public:
     int ShowMessage(TMessageKind kind, const QString&, const QString& text, int, QObject*) override
@@ -72,7 +72,7 @@ protected:
         };
     }
 
-    ErrorBoxes boxes;
+    ErrorBoxes_UpdateEngineTest boxes;
     QStringList lookups;
 
 private:

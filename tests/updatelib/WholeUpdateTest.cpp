@@ -20,7 +20,7 @@
 
 namespace {
 
-const char kCurrentVersion[] = "181.1";
+const char kCurrentVersion_WholeUpdateTest[] = "181.1";
 const QString ReferenceFile = QStringLiteral(ZELT_FIXTURES_DIR "/update_chain_digest.txt");
 // The server whose pg_dump wrote the reference: another one writes some
 // objects differently, so the digests compare only on the same major version.
@@ -127,7 +127,7 @@ TEST_F(WholeUpdateTest, PrintsNothingOnStandardErrorAndMakesTheReferenceDatabase
     QString printed;
     {
         StderrCapture stderrCapture;
-        RunUpdate(db().connectionName(), QStringLiteral("1"), QLatin1String(kCurrentVersion));
+        RunUpdate(db().connectionName(), QStringLiteral("1"), QLatin1String(kCurrentVersion_WholeUpdateTest));
         printed = stderrCapture.text();
     }
     EXPECT_EQ(printed, QString());

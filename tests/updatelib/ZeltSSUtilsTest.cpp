@@ -265,7 +265,7 @@ TEST_F(CatalogTest, StepsWriteTheCatalogsStatementsByKey)
 
 // --- templates ---
 
-const QString kTemplates = QStringLiteral(
+const QString kTemplates_ZeltSSUtilsTest = QStringLiteral(
     "  <xml-template template-name=\"MF190\" template-version=\"10\" xml-version=\"10\" sql-id=\"\">\n"
     "    <template><![CDATA[\n"
     "<MF190>\n"
@@ -290,7 +290,7 @@ const QString kTemplates = QStringLiteral(
 
 TEST_F(CatalogTest, TemplateIsInsertedThenUpdatedByNameAndVersion)
 {
-    TXmlTemplates catalog(templateCatalog(kTemplates));
+    TXmlTemplates catalog(templateCatalog(kTemplates_ZeltSSUtilsTest));
     catalog.UpdateTemplate(QStringLiteral("MF190"), 10);
     const QStringList first = templateRow(QStringLiteral("MF190"), 10);
     ASSERT_EQ(first.size(), 4);
@@ -307,7 +307,7 @@ TEST_F(CatalogTest, TemplateIsInsertedThenUpdatedByNameAndVersion)
 
 TEST_F(CatalogTest, TemplateNameCaseAndVersionMustMatch)
 {
-    TXmlTemplates catalog(templateCatalog(kTemplates));
+    TXmlTemplates catalog(templateCatalog(kTemplates_ZeltSSUtilsTest));
     struct Case
     {
         const char* name;
@@ -326,7 +326,7 @@ TEST_F(CatalogTest, TemplateNameCaseAndVersionMustMatch)
 
 TEST_F(CatalogTest, EmptyTemplateIsAnEmptyTextAndEmptyOrAbsentStatementKeyIsNull)
 {
-    TXmlTemplates catalog(templateCatalog(kTemplates));
+    TXmlTemplates catalog(templateCatalog(kTemplates_ZeltSSUtilsTest));
     catalog.UpdateTemplate(QStringLiteral("STATEMENT_OF_HOLDINGS"), 3);
     catalog.UpdateTemplate(QStringLiteral("SECUR19_PRN"), 3);
     catalog.UpdateTemplate(QStringLiteral("SECURITIES19"), 3);
@@ -340,7 +340,7 @@ TEST_F(CatalogTest, EmptyTemplateIsAnEmptyTextAndEmptyOrAbsentStatementKeyIsNull
 
 TEST_F(CatalogTest, TemplateNotWrittenYetFailsNamingItAndWritesNothing)
 {
-    TXmlTemplates catalog(templateCatalog(kTemplates));
+    TXmlTemplates catalog(templateCatalog(kTemplates_ZeltSSUtilsTest));
     const QString expected = QStringLiteral("Шаблон с кодом \"AA001\" и версией 1 в файле описаний ещё не написан (заглушка).");
     EXPECT_EQ(ErrorOf<ECatalogTextNotWritten>([&] { catalog.UpdateTemplate(QStringLiteral("AA001"), 1); }), expected);
     // Writing them all stops at it, after the ones before it.

@@ -31,7 +31,7 @@ const QByteArray kFile = QByteArray("<?xml version=\"1.0\" encoding=\"windows-12
                                     " <s id=\"7\">ab</s>\n"
                                     "</r>\n");
 
-QByteArray SavedBytes(TXMLDocHelper& doc)
+QByteArray SavedBytes_XmlArenaTest(TXMLDocHelper& doc)
 {
     QBuffer buffer;
     buffer.open(QIODevice::ReadWrite);
@@ -79,10 +79,10 @@ TEST(XmlArena, FileParsedIntoOwnMemoryReadsAndChangesAsFromTheHeap)
     const auto heap = Loaded(file, false);
     const auto own = Loaded(file, true);
     ASSERT_EQ(own->ParseError().ErrorCode, 0);
-    EXPECT_EQ(SavedBytes(*own), SavedBytes(*heap));
+    EXPECT_EQ(SavedBytes_XmlArenaTest(*own), SavedBytes_XmlArenaTest(*heap));
     Change(*heap);
     Change(*own);
-    EXPECT_EQ(SavedBytes(*own), SavedBytes(*heap));
+    EXPECT_EQ(SavedBytes_XmlArenaTest(*own), SavedBytes_XmlArenaTest(*heap));
 }
 
 TEST(XmlArena, FaultOfAFileParsedIntoOwnMemoryIsTheHeapParsesFault)
@@ -165,7 +165,7 @@ TEST(XmlArena, WhenEverySlotIsTakenFilesAreParsedOnTheHeap)
     TempDir dir;
     const QString file = dir.write(QStringLiteral("d.xml"), kFile);
     const auto own = Loaded(file, true);
-    EXPECT_EQ(SavedBytes(*own), SavedBytes(*Loaded(file, false)));
+    EXPECT_EQ(SavedBytes_XmlArenaTest(*own), SavedBytes_XmlArenaTest(*Loaded(file, false)));
     taken.pop_back();
     // A slot given back is open again.
     EXPECT_NE(TXmlArena::Open(), nullptr);
@@ -175,14 +175,14 @@ TEST(XmlArena, ThreadsParseIntoArenasOfTheirOwnAtOnce)
 {
     TempDir dir;
     const QString file = dir.write(QStringLiteral("d.xml"), kFile);
-    const QByteArray expected = SavedBytes(*Loaded(file, false));
+    const QByteArray expected = SavedBytes_XmlArenaTest(*Loaded(file, false));
     std::vector<std::thread> threads;
     std::vector<int> matches(4, 0);
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([&, t] {
             for (int i = 0; i < 50; ++i) {
                 const auto own = Loaded(file, true);
-                matches[t] += SavedBytes(*own) == expected ? 1 : 0;
+                matches[t] += SavedBytes_XmlArenaTest(*own) == expected ? 1 : 0;
             }
         });
     for (std::thread& thread : threads)

@@ -30,7 +30,7 @@ namespace {
 const char kTaxResource[] = "printforms/TAX_DISCLOSURE_v1_0";
 const char kIdentResource[] = "printforms/IDENT_VERIF_REQUEST_LEI_v1_0";
 
-QString Fixture(const char* name)
+QString Fixture_IsoTaxAndIdentSchemaTest(const char* name)
 {
     QFile file(QStringLiteral(ZELT_FIXTURES_DIR "/iso_orders/") + QLatin1String(name));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
@@ -92,12 +92,12 @@ protected:
 TEST_F(IsoTaxAndIdentSchema, TheLeastAndTheFullestDocumentsOfBothKindsAreTaken)
 {
     EXPECT_EQ(Checked(QString::fromUtf8(kLeastOrder), m_taxXsd), QStringLiteral("(valid)"));
-    EXPECT_EQ(Checked(Fixture("gf652.xml"), m_taxXsd), QStringLiteral("(valid)"));
+    EXPECT_EQ(Checked(Fixture_IsoTaxAndIdentSchemaTest("gf652.xml"), m_taxXsd), QStringLiteral("(valid)"));
     EXPECT_EQ(Checked(QString::fromUtf8(kLeastRequest), m_identXsd), QStringLiteral("(valid)"));
-    EXPECT_EQ(Checked(Fixture("ac023.xml"), m_identXsd), QStringLiteral("(valid)"));
+    EXPECT_EQ(Checked(Fixture_IsoTaxAndIdentSchemaTest("ac023.xml"), m_identXsd), QStringLiteral("(valid)"));
     // as the writer saves them: in Windows-1251, with their Russian texts
     for (const auto& [fixture, xsd] : {std::pair{"gf652.xml", m_taxXsd}, std::pair{"ac023.xml", m_identXsd}}) {
-        const QString text = Fixture(fixture).replace(QStringLiteral("encoding=\"UTF-8\""),
+        const QString text = Fixture_IsoTaxAndIdentSchemaTest(fixture).replace(QStringLiteral("encoding=\"UTF-8\""),
                                                       QStringLiteral("encoding=\"Windows-1251\""));
         EXPECT_EQ(Checked(UnicodeToAnsi(text), xsd), QStringLiteral("(valid)")) << fixture;
     }
@@ -110,8 +110,8 @@ TEST_F(IsoTaxAndIdentSchema, TheLeastAndTheFullestDocumentsOfBothKindsAreTaken)
 // is there to show that the refused one is refused for its fault alone.
 TEST_F(IsoTaxAndIdentSchema, WhatTheMessageDoesNotAllowIsRefused)
 {
-    const QString order = Fixture("gf652.xml");
-    const QString request = Fixture("ac023.xml");
+    const QString order = Fixture_IsoTaxAndIdentSchemaTest("gf652.xml");
+    const QString request = Fixture_IsoTaxAndIdentSchemaTest("ac023.xml");
     const struct
     {
         const char* name;
@@ -248,7 +248,7 @@ TEST_F(IsoTaxAndIdentSchemaRows, TheProgramFindsEachSchemaByItsDescriptor)
         QFile copied(copy);
         ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
         EXPECT_EQ(copied.readAll(), resource);
-        const QString document = m_dir.write(QStringLiteral("doc-%1.xml").arg(r.key), Fixture(r.fixture).toUtf8());
+        const QString document = m_dir.write(QStringLiteral("doc-%1.xml").arg(r.key), Fixture_IsoTaxAndIdentSchemaTest(r.fixture).toUtf8());
         EXPECT_NO_THROW(CheckXMLFileAgainstXSD(document, copy));
     }
 }

@@ -59,7 +59,7 @@ public:
 };
 
 // The documents printed here have no check results.
-class TNoCheckResults final : public IRegistrarDocErrors
+class TNoCheckResults_CrediDealPrintFormTest final : public IRegistrarDocErrors
 {
 public:
     int WriteTo(int, const QString&, TXMLDocHelper&, _xmlNode*) override { return 0; }
@@ -169,7 +169,7 @@ private:
     IXSDContainer* m_previousSchemas = nullptr;
     TSchemaCheck m_check;
     IXsdFileCheck* m_previousCheck = nullptr;
-    TNoCheckResults m_results;
+    TNoCheckResults_CrediDealPrintFormTest m_results;
     IRegistrarDocErrors* m_previousResults = nullptr;
 };
 

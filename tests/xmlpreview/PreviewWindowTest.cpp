@@ -28,7 +28,7 @@
 namespace {
 
 const QByteArray kSource = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ORDER><NUM>Н-42</NUM></ORDER>";
-const QByteArray kForm =
+const QByteArray kForm_PreviewWindowTest =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
     "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
     "<xsl:output method=\"html\" encoding=\"UTF-8\"/>"
@@ -58,10 +58,10 @@ TEST_F(PreviewWindowTest, SourceIsTransformedOrShownAsItIs)
         const char* Suffix;
         bool Transformed;
     } const cases[] = {
-        {"transformed by its print form", kSource, kForm, "html", true},
+        {"transformed by its print form", kSource, kForm_PreviewWindowTest, "html", true},
         {"no print form: the source as XML", kSource, {}, "xml", false},
         {"a print form that is no stylesheet", kSource, "<xsl:broken", "html", false},
-        {"a source that is no XML", "не XML <", kForm, "html", false},
+        {"a source that is no XML", "не XML <", kForm_PreviewWindowTest, "html", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -172,7 +172,7 @@ TEST_F(PreviewWindowTest, SaveIndicesWriteTheHtmlTheSourceAndAPdf)
     StorePageSetup(QString());
     TfrmHTMLPreview form;
     form.FXMLFileName = m_dir.write(QStringLiteral("order.xml"), kSource);
-    form.FXSLFileName = m_dir.write(QStringLiteral("form.xsl"), kForm);
+    form.FXSLFileName = m_dir.write(QStringLiteral("form.xsl"), kForm_PreviewWindowTest);
     form.LoadDocument();
     struct
     {
@@ -244,7 +244,7 @@ TEST_F(PreviewWindowTest, CallersToolBarIsDockedAfterTheMainOneAndGivenBack)
         }
     });
     ShowHTMLPreview(m_dir.write(QStringLiteral("order.xml"), kSource),
-                    m_dir.write(QStringLiteral("form.xsl"), kForm), true, {}, QString(), QString(), bar);
+                    m_dir.write(QStringLiteral("form.xsl"), kForm_PreviewWindowTest), true, {}, QString(), QString(), bar);
     EXPECT_GE(position, 1);
     EXPECT_EQ(bar->parentWidget(), &owner);
 }
@@ -252,7 +252,7 @@ TEST_F(PreviewWindowTest, CallersToolBarIsDockedAfterTheMainOneAndGivenBack)
 TEST_F(PreviewWindowTest, EmbeddedPreviewHasNoToolBarsAndShowsTheForm)
 {
     std::unique_ptr<TfrmHTMLPreview> form(CreateEmbeddedHTMLPreview(
-        m_dir.write(QStringLiteral("order.xml"), kSource), m_dir.write(QStringLiteral("form.xsl"), kForm)));
+        m_dir.write(QStringLiteral("order.xml"), kSource), m_dir.write(QStringLiteral("form.xsl"), kForm_PreviewWindowTest)));
     EXPECT_TRUE(form->UpperDock->isHidden());
     EXPECT_TRUE(form->Browser->toPlainText().contains(QStringLiteral("Поручение Н-42")));
     const QString shown = form->FHTMLFileName;

@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr double kA4Width = 595.28;
-constexpr double kA4Height = 841.89;
+constexpr double kA4Width_PrintingTest = 595.28;
+constexpr double kA4Height_PrintingTest = 841.89;
 
 class PrintingTest : public ::testing::Test
 {
@@ -74,9 +74,9 @@ TEST_F(PrintingTest, FormLayoutOrThePageSetupGoesToThePrinter)
          {QStringLiteral("ORIENTATION"), QStringLiteral("landscape"), QStringLiteral("MARGINTOP"),
           QStringLiteral("0.2"), QStringLiteral("MARGINLEFT"), QStringLiteral("0,2"), QStringLiteral("MARGINRIGHT"),
           QStringLiteral("0.2"), QStringLiteral("MARGINBOTTOM"), QStringLiteral("0.2")},
-         kA4Height, kA4Width, 0.2 * 72, 0.2 * 72},
-        {"form without META: portrait, the page setup's margins", {}, kA4Width, kA4Height, 1.0 * 72, 0.5 * 72},
-        {"form with only its top margin", {QStringLiteral("MARGINTOP"), QStringLiteral("1.5")}, kA4Width, kA4Height,
+         kA4Height_PrintingTest, kA4Width_PrintingTest, 0.2 * 72, 0.2 * 72},
+        {"form without META: portrait, the page setup's margins", {}, kA4Width_PrintingTest, kA4Height_PrintingTest, 1.0 * 72, 0.5 * 72},
+        {"form with only its top margin", {QStringLiteral("MARGINTOP"), QStringLiteral("1.5")}, kA4Width_PrintingTest, kA4Height_PrintingTest,
          1.0 * 72, 1.5 * 72},
     };
     StorePageSetup(QString(), QString(), QStringLiteral("1"), QStringLiteral("0.5"));
@@ -105,9 +105,9 @@ TEST_F(PrintingTest, FooterInPageCodesPrintsEachPageNumberAtTheRight)
     const std::vector<TPdfWord> second = WordsOfPage(PdfWords(PdfFile()), 2);
     const TPdfWord label = FindWord(second, QStringLiteral("Стр."));
     // Right-aligned at the right margin (0.2 inch), in the bottom margin.
-    EXPECT_GT(label.XMin, kA4Width / 2);
-    EXPECT_NEAR(second.back().XMax, kA4Width - 0.2 * 72, 2);
-    EXPECT_GT(label.YMin, kA4Height - 0.2 * 72 - 1);
+    EXPECT_GT(label.XMin, kA4Width_PrintingTest / 2);
+    EXPECT_NEAR(second.back().XMax, kA4Width_PrintingTest - 0.2 * 72, 2);
+    EXPECT_GT(label.YMin, kA4Height_PrintingTest - 0.2 * 72 - 1);
 }
 
 TEST_F(PrintingTest, RefusingCallbackPrintsNothingAnAgreeingOnePrints)

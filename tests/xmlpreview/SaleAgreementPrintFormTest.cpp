@@ -43,7 +43,7 @@ const char* const kShared[] = {
     "Дополнительная информация Текст <важный> & \"в кавычках\"", "Настоящий договор (далее - Договор)",
     "Платежные реквизиты сторон", "Реквизиты продавца", "Реквизиты покупателя"};
 
-struct FormCase
+struct FormCase_SaleAgreementPrintFormTest
 {
     int printFormId;
     int orderDescId;
@@ -52,7 +52,7 @@ struct FormCase
     std::vector<const char*> own;
 };
 
-const FormCase kForms[] = {
+const FormCase_SaleAgreementPrintFormTest kForms[] = {
     {16, 86, "R", "TTranzitDocAgrSellRuUnloader",
      {"Договор купли-продажи ценных бумаг (расчеты в рублях) № A-17 от 10.05.2024", "Вид расчетов R в рублях",
       "Банк ПАО Сбербанк", "БИК 044525225", "Корреспондентский счет 30101810400000000225",
@@ -73,7 +73,7 @@ const FormCase kForms[] = {
 
 TEST_F(SaleAgreementPrintFormTest, EachFormPrintsTheAgreementOfItsKindWithCaptionsAndAmounts)
 {
-    for (const FormCase& c : kForms) {
+    for (const FormCase_SaleAgreementPrintFormTest& c : kForms) {
         SCOPED_TRACE(c.printFormId);
         int version = 0;
         const int doc = AddAgreement(c.orderDescId, QLatin1String(c.propCurr), version);

@@ -21,12 +21,12 @@ namespace {
 const QString RowSavepoint = QStringLiteral("zelt_cds_row");
 const QString ApplySavepoint = QStringLiteral("zelt_cds_apply");
 // SQLSTATE of a savepoint statement outside a transaction block.
-const QString NoActiveTransaction = QStringLiteral("25P01");
+const QString NoActiveTransaction_KVBClientDataSet = QStringLiteral("25P01");
 
 const QString NoProviderText = QStringLiteral("Нет поставщика данных для набора данных");
 
 // Runs a statement with its values bound to $1, $2 ...; a failure raises ESqlError.
-QSqlQuery Run(const QSqlDatabase& db, const QString& sql, const QVector<QVariant>& binds = {})
+QSqlQuery Run_KVBClientDataSet(const QSqlDatabase& db, const QString& sql, const QVector<QVariant>& binds = {})
 {
     QSqlQuery q(db);
     bool ok = false;
@@ -65,7 +65,7 @@ public:
             m_nested = true;
         } else {
             const QSqlError error = probe.lastError();
-            if (error.nativeErrorCode() != NoActiveTransaction)
+            if (error.nativeErrorCode() != NoActiveTransaction_KVBClientDataSet)
                 throw SqlErrorOf(error, QStringLiteral("savepoint ") + ApplySavepoint);
             if (!m_db.transaction())
                 throw SqlErrorOf(m_db, QStringLiteral("begin"));
@@ -90,7 +90,7 @@ public:
     {
         m_open = false;
         if (m_nested) {
-            Run(m_db, QStringLiteral("release savepoint ") + ApplySavepoint);
+            Run_KVBClientDataSet(m_db, QStringLiteral("release savepoint ") + ApplySavepoint);
         } else if (!m_db.commit()) {
             throw SqlErrorOf(m_db, QStringLiteral("commit"));
         }
@@ -99,8 +99,8 @@ public:
     {
         m_open = false;
         if (m_nested) {
-            Run(m_db, QStringLiteral("rollback to savepoint ") + ApplySavepoint);
-            Run(m_db, QStringLiteral("release savepoint ") + ApplySavepoint);
+            Run_KVBClientDataSet(m_db, QStringLiteral("rollback to savepoint ") + ApplySavepoint);
+            Run_KVBClientDataSet(m_db, QStringLiteral("release savepoint ") + ApplySavepoint);
         } else {
             m_db.rollback();
         }
@@ -229,7 +229,7 @@ void TDataSetProvider::BeginUpdate(TKVBClientDataSet& data)
         throw EDatabaseError(QStringLiteral("Не определена таблица, в которую записываются изменения"));
     const QSqlDatabase db = Connection();
     CheckConnection(db);
-    QSqlQuery q = Run(db,
+    QSqlQuery q = Run_KVBClientDataSet(db,
                       QStringLiteral("select c.oid::regclass::text, c.relname::text, a.attname::text"
                                      " from pg_class c join pg_attribute a"
                                      " on a.attrelid = c.oid and a.attnum > 0 and not a.attisdropped"
@@ -362,7 +362,7 @@ void TDataSetProvider::ApplyRow(const TKVBClientDataSet& data, const TDeltaRow& 
     // transaction for the rows after it. The statement is kept until the savepoint
     // is rolled back, so that the driver can still free it on the server.
     const QSqlDatabase db = Connection();
-    Run(db, QStringLiteral("savepoint ") + RowSavepoint);
+    Run_KVBClientDataSet(db, QStringLiteral("savepoint ") + RowSavepoint);
     QSqlQuery q(db);
     QString failure;
     if (!q.prepare(sql)) {
@@ -381,11 +381,11 @@ void TDataSetProvider::ApplyRow(const TKVBClientDataSet& data, const TDeltaRow& 
         }
     }
     if (failure.isEmpty()) {
-        Run(db, QStringLiteral("release savepoint ") + RowSavepoint);
+        Run_KVBClientDataSet(db, QStringLiteral("release savepoint ") + RowSavepoint);
         return;
     }
-    Run(db, QStringLiteral("rollback to savepoint ") + RowSavepoint);
-    Run(db, QStringLiteral("release savepoint ") + RowSavepoint);
+    Run_KVBClientDataSet(db, QStringLiteral("rollback to savepoint ") + RowSavepoint);
+    Run_KVBClientDataSet(db, QStringLiteral("release savepoint ") + RowSavepoint);
     throw EReconcileError(failure, context);
 }
 

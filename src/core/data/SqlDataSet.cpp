@@ -91,7 +91,7 @@ void MapColumnType(TFieldDef& def, int oid, const QString& typeName, int length,
     }
 }
 
-QDateTime LocalDateTime(const QDateTime& dt)
+QDateTime LocalDateTime_SqlDataSet(const QDateTime& dt)
 {
     if (!dt.isValid())
         return {};
@@ -128,7 +128,7 @@ QVariant FromDriver(const QVariant& v, TFieldType type)
         return t.isValid() ? QVariant(t) : QVariant();
     }
     case ftDateTime: {
-        const QDateTime dt = LocalDateTime(v.toDateTime());
+        const QDateTime dt = LocalDateTime_SqlDataSet(v.toDateTime());
         return dt.isValid() ? QVariant(dt) : QVariant();
     }
     case ftBlob:
@@ -522,7 +522,7 @@ QVariant TSqlDataSet::BindValue(const QVariant& value)
         return {};
     switch (value.metaType().id()) {
     case QMetaType::QDateTime: {
-        const QDateTime dt = LocalDateTime(value.toDateTime());
+        const QDateTime dt = LocalDateTime_SqlDataSet(value.toDateTime());
         return dt.isValid() ? QVariant(dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))) : QVariant();
     }
     case QMetaType::QDate: {

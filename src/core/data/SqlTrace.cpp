@@ -14,16 +14,16 @@ QReadWriteLock& handlerLock()
     return lock;
 }
 
-std::atomic<ISqlTraceHandler*> installed{nullptr};
+std::atomic<ISqlTraceHandler*> installed_SqlTrace{nullptr};
 
 template <class F>
 void dispatch(F&& call)
 {
     // The common case, no handler at all, costs one atomic read.
-    if (!installed.load(std::memory_order_acquire))
+    if (!installed_SqlTrace.load(std::memory_order_acquire))
         return;
     QReadLocker lock(&handlerLock());
-    if (ISqlTraceHandler* handler = installed.load(std::memory_order_acquire))
+    if (ISqlTraceHandler* handler = installed_SqlTrace.load(std::memory_order_acquire))
         call(*handler);
 }
 
@@ -32,7 +32,7 @@ void dispatch(F&& call)
 ISqlTraceHandler* SetSqlTraceHandler(ISqlTraceHandler* handler)
 {
     QWriteLocker lock(&handlerLock());
-    return installed.exchange(handler, std::memory_order_acq_rel);
+    return installed_SqlTrace.exchange(handler, std::memory_order_acq_rel);
 }
 
 void SqlTraceWillExecute(const QSqlDatabase& connection)

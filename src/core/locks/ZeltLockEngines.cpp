@@ -32,7 +32,7 @@ thread_local QString t_lastRefusal;
 // (lock_not_available); its other errors keep the default state.
 const QString LockRefusedState = QStringLiteral("55P03");
 
-QString messageOf(const std::exception& e)
+QString messageOf_ZeltLockEngines(const std::exception& e)
 {
     const auto* ours = dynamic_cast<const Exception*>(&e);
     return ours ? ours->message() : QString::fromUtf8(e.what());
@@ -44,7 +44,7 @@ bool isMainThread()
     return app && QThread::currentThread() == app->thread();
 }
 
-QString literal(const QString& text)
+QString literal_ZeltLockEngines(const QString& text)
 {
     return TextToSQL(text.isNull() ? QString(QLatin1String("")) : text);
 }
@@ -301,10 +301,10 @@ void TAccessLock::InsertLock()
     ExecuteSQLFmt(QStringLiteral("insert into locks (lock_id, lock_type, user_id, pc_name, path, create_date %s%s) "
                                  "values(%s, %s, %d, %s, %s, %s %s%s)"),
                   {withParam ? QStringLiteral(", param") : QString(),
-                   withKey ? QStringLiteral(", session_key") : QString(), literal(FLockRec.LockId),
-                   literal(LockTypeCode(FLockRec.LockType)), FLockRec.UserId, literal(FLockRec.PCName),
-                   literal(FLockRec.Path), newCreateDate(),
-                   withParam ? QStringLiteral(", ") + literal(FLockRec.Param) : QString(),
+                   withKey ? QStringLiteral(", session_key") : QString(), literal_ZeltLockEngines(FLockRec.LockId),
+                   literal_ZeltLockEngines(LockTypeCode(FLockRec.LockType)), FLockRec.UserId, literal_ZeltLockEngines(FLockRec.PCName),
+                   literal_ZeltLockEngines(FLockRec.Path), newCreateDate(),
+                   withParam ? QStringLiteral(", ") + literal_ZeltLockEngines(FLockRec.Param) : QString(),
                    withKey ? QStringLiteral(", %1").arg(FSessionKey) : QString()});
 }
 
@@ -315,10 +315,10 @@ QString TAccessLock::GetBlockLockList(TLockTypes lockType)
     QStringList codes;
     try {
         OpenSQLFmt(QStringLiteral("select * from lock_rel where attempt_lock = %s"),
-                   {literal(LockTypeCode(lockType))}, index);
+                   {literal_ZeltLockEngines(LockTypeCode(lockType))}, index);
         TKVBQuery& q = du.SQLs(index);
         for (q.First(); !q.Eof(); q.Next())
-            codes << literal(q.FBNS(QStringLiteral("block_lock")));
+            codes << literal_ZeltLockEngines(q.FBNS(QStringLiteral("block_lock")));
     } catch (...) {
         du.FreeQuery(index);
         throw;
@@ -343,11 +343,11 @@ bool TAccessLock::FindBlockingLocks(bool ownRowWritten, bool keysKept)
                 ? QString()
                 : FormatText(QStringLiteral("\r\n\tand (not (user_id = %d and pc_name = %s and path = %s) or "
                                             "lock_type = 'ONL_SEND_DOC')"),
-                             {FLockRec.UserId, literal(FLockRec.PCName), literal(FLockRec.Path)});
+                             {FLockRec.UserId, literal_ZeltLockEngines(FLockRec.PCName), literal_ZeltLockEngines(FLockRec.Path)});
         OpenSQLFmt(QStringLiteral("select * \r\nfrom locks \r\nwhere \r\n\t(lock_type in (%s) %s \r\n"
                                   "\tor lock_id = %s) %s %s \r\norder by create_date, lock_id "),
-                   {blockList, others, literal(FLockRec.LockId),
-                    FLockRec.Param.isEmpty() ? QString() : QStringLiteral("and param = ") + literal(FLockRec.Param),
+                   {blockList, others, literal_ZeltLockEngines(FLockRec.LockId),
+                    FLockRec.Param.isEmpty() ? QString() : QStringLiteral("and param = ") + literal_ZeltLockEngines(FLockRec.Param),
                     keysKept ? QStringLiteral("and ") + LockRowAlive(QStringLiteral("locks")) : QString()},
                    index);
         TKVBQuery& q = du.SQLs(index);
@@ -388,7 +388,7 @@ bool TAccessLock::CreateLock(std::unique_ptr<TLockBase>& lock, TLockTypes lockTy
             const bool taken = own->FindBlockingLocks(true, keysKept);
             // Refused: the own row goes, the dead ones stay deleted.
             if (!taken)
-                ExecuteSQLFmt(QStringLiteral("delete from locks where lock_id = %s"), {literal(own->FLockRec.LockId)});
+                ExecuteSQLFmt(QStringLiteral("delete from locks where lock_id = %s"), {literal_ZeltLockEngines(own->FLockRec.LockId)});
             decision.Commit();
             return taken;
         });
@@ -407,7 +407,7 @@ bool TAccessLock::CreateLock(std::unique_ptr<TLockBase>& lock, TLockTypes lockTy
 void TAccessLock::DeleteLock()
 {
     OutsideCallerTransaction([this] {
-        ExecuteSQLFmt(QStringLiteral("delete from locks where lock_id = %s"), {literal(FLockRec.LockId)});
+        ExecuteSQLFmt(QStringLiteral("delete from locks where lock_id = %s"), {literal_ZeltLockEngines(FLockRec.LockId)});
     });
     // Only once the row is gone: else another session could take the row for a dead one.
     ReleaseSessionKey();
@@ -419,7 +419,7 @@ void TAccessLock::DeleteAllUserLocks()
     const TLockOwner owner = CurrentLockOwner();
     OutsideCallerTransaction([&owner] {
         ExecuteSQLFmt(QStringLiteral("delete from locks where user_id = %d and pc_name = %s and path = %s %s"),
-                      {owner.UserId, literal(owner.PCName), literal(owner.Path), notHeldByLiveSession()});
+                      {owner.UserId, literal_ZeltLockEngines(owner.PCName), literal_ZeltLockEngines(owner.Path), notHeldByLiveSession()});
     });
 }
 
@@ -462,8 +462,8 @@ bool TMSSQLLock::AddLock()
     add.SetSQLText(FormatText(QStringLiteral("call p_lck_add(\r\n    p_lock_id => null, \r\n"
                                              "    p_lock_type => %s, \r\n    p_user_id => %d, \r\n"
                                              "    p_pc_name => %s, \r\n    p_param => %s)"),
-                              {literal(LockTypeCode(FLockRec.LockType)), FLockRec.UserId, literal(FLockRec.PCName),
-                               FLockRec.Param.isEmpty() ? QStringLiteral("null") : literal(FLockRec.Param)}));
+                              {literal_ZeltLockEngines(LockTypeCode(FLockRec.LockType)), FLockRec.UserId, literal_ZeltLockEngines(FLockRec.PCName),
+                               FLockRec.Param.isEmpty() ? QStringLiteral("null") : literal_ZeltLockEngines(FLockRec.Param)}));
     try {
         add.Open();
         FLockRec.LockId = add.FBNS(QStringLiteral("p_lock_id"));
@@ -495,7 +495,7 @@ bool TMSSQLLock::AddLock()
     }
     if (keysKept)
         ExecuteSQLFmt(QStringLiteral("update locks set session_key = %d where lock_id = %s"),
-                      {FSessionKey, literal(FLockRec.LockId)});
+                      {FSessionKey, literal_ZeltLockEngines(FLockRec.LockId)});
     return !LockExcludesOwnRows(FLockRec.LockType) || NoOlderOwnBlockers(keysKept);
 }
 
@@ -513,9 +513,9 @@ bool TMSSQLLock::NoOlderOwnBlockers(bool keysKept)
                        "  and l.user_id = %d and l.pc_name = %s \r\n"
                        "  and (l.create_date < own.create_date or (l.create_date = own.create_date and l.lock_id < own.lock_id)) \r\n"
                        "  %s and %s \r\norder by l.create_date, l.lock_id"),
-        {literal(FLockRec.LockId), literal(LockTypeCode(FLockRec.LockType)), FLockRec.UserId,
-         literal(FLockRec.PCName),
-         FLockRec.Param.isEmpty() ? QString() : QStringLiteral("and coalesce(l.param, '') = ") + literal(FLockRec.Param),
+        {literal_ZeltLockEngines(FLockRec.LockId), literal_ZeltLockEngines(LockTypeCode(FLockRec.LockType)), FLockRec.UserId,
+         literal_ZeltLockEngines(FLockRec.PCName),
+         FLockRec.Param.isEmpty() ? QString() : QStringLiteral("and coalesce(l.param, '') = ") + literal_ZeltLockEngines(FLockRec.Param),
          keysKept ? LockRowAlive(QStringLiteral("l")) : QStringLiteral("true")}));
     q.Open();
     FBlockedLockRec.clear();
@@ -534,7 +534,7 @@ bool TMSSQLLock::CreateLock(std::unique_ptr<TLockBase>& lock, TLockTypes lockTyp
         own->LogTaken();
         return true;
     } catch (const std::exception& e) {
-        const QString text = messageOf(e);
+        const QString text = messageOf_ZeltLockEngines(e);
         lock.reset();
         ReportRefusal(text);
         return false;
@@ -563,7 +563,7 @@ void TMSSQLLock::DeleteAllUserLocks()
         const QString notHeld = notHeldByLiveSession();
         if (!notHeld.isEmpty()) {
             ExecuteSQLFmt(QStringLiteral("delete from locks where user_id = %d and pc_name = %s %s"),
-                          {owner.UserId, literal(owner.PCName), notHeld});
+                          {owner.UserId, literal_ZeltLockEngines(owner.PCName), notHeld});
             return;
         }
         TKVBADOQuery q(ThreadDU().prior());

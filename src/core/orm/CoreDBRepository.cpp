@@ -9,7 +9,7 @@
 
 namespace {
 
-bool isNull(const QVariant& value)
+bool isNull_CoreDBRepository(const QVariant& value)
 {
     return !value.isValid() || value.isNull();
 }
@@ -180,7 +180,7 @@ void fieldValues(TOrmObject* object, bool withIdentity, TDBParams& values)
         } else if (IsSimpleKind(*p) && p->Getter) {
             QVariant value = p->Getter(*object);
             const MaxLengthAttribute* maxLength = FindPropertyAttribute<MaxLengthAttribute>(*p);
-            if (maxLength && maxLength->MaxLength() > 0 && !isNull(value))
+            if (maxLength && maxLength->MaxLength() > 0 && !isNull_CoreDBRepository(value))
                 value = value.toString().left(maxLength->MaxLength());
             values.emplace_back(GetColumnName(*p), value);
         }
@@ -269,7 +269,7 @@ void TRepository::LoadProperties(const TRttiClass& type, const IDBDataReader& ro
             const QVariant value = row.GetValue(GetColumnName(*p));
             if (p->IsByteArray && value.metaType().id() == QMetaType::QByteArray && !value.isNull())
                 p->Setter(*object, value);
-            else if (!isNull(value))
+            else if (!isNull_CoreDBRepository(value))
                 throw EAssertionFailed(QStringLiteral("Column %1 holds no bytes (class: %2, property: %3)")
                                            .arg(GetColumnName(*p), type.Name, p->Name));
         } else if (IsSimpleKind(*p) && p->Setter) {
@@ -346,7 +346,7 @@ void TRepository::Save(TOrmObject& object)
             TOrmObject* next = list.front();
             list.pop_front();
             const QVariant identity = SaveObject(*next);
-            if (!isNull(identity))
+            if (!isNull_CoreDBRepository(identity))
                 AssignIdentity(*next, identity.toString(), list);
         }
         FDBContext->CommitTransaction();

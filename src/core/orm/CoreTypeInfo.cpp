@@ -69,7 +69,7 @@ namespace rttidetail {
 
 namespace {
 
-bool isNull(const QVariant& value)
+bool isNull_CoreTypeInfo(const QVariant& value)
 {
     return !value.isValid() || value.isNull();
 }
@@ -81,7 +81,7 @@ bool isNull(const QVariant& value)
 
 qint64 toInt64(const QVariant& value)
 {
-    if (isNull(value))
+    if (isNull_CoreTypeInfo(value))
         return 0;
     bool ok = false;
     qint64 n = value.toLongLong(&ok);
@@ -108,7 +108,7 @@ void AssignVariant(qint64& target, const QVariant& value)
 
 void AssignVariant(double& target, const QVariant& value)
 {
-    if (isNull(value)) {
+    if (isNull_CoreTypeInfo(value)) {
         target = 0;
         return;
     }
@@ -122,44 +122,44 @@ void AssignVariant(double& target, const QVariant& value)
 
 void AssignVariant(QString& target, const QVariant& value)
 {
-    target = isNull(value) ? QString() : value.toString();
+    target = isNull_CoreTypeInfo(value) ? QString() : value.toString();
 }
 
 void AssignVariant(QChar& target, const QVariant& value)
 {
-    const QString text = isNull(value) ? QString() : value.toString();
+    const QString text = isNull_CoreTypeInfo(value) ? QString() : value.toString();
     target = text.isEmpty() ? QChar() : text.at(0);
 }
 
 void AssignVariant(char& target, const QVariant& value)
 {
-    const QString text = isNull(value) ? QString() : value.toString();
+    const QString text = isNull_CoreTypeInfo(value) ? QString() : value.toString();
     target = text.isEmpty() ? '\0' : text.at(0).toLatin1();
 }
 
 void AssignVariant(QVariant& target, const QVariant& value)
 {
-    target = isNull(value) ? QVariant() : value;
+    target = isNull_CoreTypeInfo(value) ? QVariant() : value;
 }
 
 void AssignVariant(QByteArray& target, const QVariant& value)
 {
-    target = isNull(value) ? QByteArray() : value.toByteArray();
+    target = isNull_CoreTypeInfo(value) ? QByteArray() : value.toByteArray();
 }
 
 void AssignVariant(QDateTime& target, const QVariant& value)
 {
-    target = isNull(value) ? QDateTime() : value.toDateTime();
+    target = isNull_CoreTypeInfo(value) ? QDateTime() : value.toDateTime();
 }
 
 void AssignVariant(QDate& target, const QVariant& value)
 {
-    target = isNull(value) ? QDate() : value.toDate();
+    target = isNull_CoreTypeInfo(value) ? QDate() : value.toDate();
 }
 
 void AssignVariant(bool& target, const QVariant& value)
 {
-    target = !isNull(value) && value.toBool();
+    target = !isNull_CoreTypeInfo(value) && value.toBool();
 }
 
 QVariant ToVariant(int value) { return value; }

@@ -38,7 +38,7 @@ const QString kPriorName = QStringLiteral("Prior");
 // same time on several threads are each timed from their own start.
 thread_local QDateTime t_statementStart;
 
-QString messageOf(const std::exception& e)
+QString messageOf_Dm(const std::exception& e)
 {
     if (const auto* ex = dynamic_cast<const Exception*>(&e))
         return ex->message();
@@ -244,7 +244,7 @@ void TDm::DataModuleCreate()
             } catch (const std::exception& e) {
                 MsgWarningFmt(QStringLiteral("Не удалось открыть базу данных.\rВозможно файл поврежден или "
                                              "недоступен.\rУкажите другую базу данных.\r(%s)"),
-                              {messageOf(e)});
+                              {messageOf_Dm(e)});
                 FPrior.close();
                 return;
             }
@@ -282,7 +282,7 @@ void TDm::DataModuleDestroy()
         try {
             work();
         } catch (const std::exception& e) {
-            LogMsg(QStringLiteral("%1: %2").arg(QLatin1String(step), messageOf(e)));
+            LogMsg(QStringLiteral("%1: %2").arg(QLatin1String(step), messageOf_Dm(e)));
         }
     };
     guarded("CloseUserActivity", [this] { CloseUserActivity(); });
@@ -347,7 +347,7 @@ bool TDm::OpenConnection(QSqlDatabase& Connection, bool LoginPrompt)
             RequireStandardConformingStrings(Connection);
             ApplyLoggedInUser(Connection);
         } catch (const std::exception& e) {
-            LogMsgWarning(messageOf(e));
+            LogMsgWarning(messageOf_Dm(e));
             Connection.close();
             return false;
         }
@@ -374,7 +374,7 @@ void TDm::CloseConnections()
         try {
             TLock::DeleteAllUserLocks();
         } catch (const std::exception& e) {
-            LogMsg(QStringLiteral("DeleteAllUserLocks: ") + messageOf(e));
+            LogMsg(QStringLiteral("DeleteAllUserLocks: ") + messageOf_Dm(e));
         }
         FConnectLock.reset();
     }
@@ -447,7 +447,7 @@ void TDm::EndRefusedSession()
     try {
         CloseUserActivity();
     } catch (const std::exception& e) {
-        LogMsg(QStringLiteral("CloseUserActivity: ") + messageOf(e));
+        LogMsg(QStringLiteral("CloseUserActivity: ") + messageOf_Dm(e));
     }
     if (TZELTParamStore* s = ParamStore())
         s->SetPBNS(QStringLiteral("ActivityID"), QString());

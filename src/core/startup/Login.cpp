@@ -37,7 +37,7 @@ const QString kAdmin = QStringLiteral("admin");
 // lies between "`" and "o" and the text survives any settings file.
 const QByteArray kScrambleKey = QByteArrayLiteral("GOLDENBLOCK");
 
-TZELTParamStore& store()
+TZELTParamStore& store_Login()
 {
     TZELTParamStore* s = ParamStore();
     if (!s)
@@ -45,7 +45,7 @@ TZELTParamStore& store()
     return *s;
 }
 
-QString messageOf(const std::exception& e)
+QString messageOf_Login(const std::exception& e)
 {
     if (const auto* ex = dynamic_cast<const Exception*>(&e))
         return ex->message();
@@ -119,7 +119,7 @@ bool RunSchemaVersionCheck()
 
 bool AskLogin()
 {
-    TZELTParamStore& s = store();
+    TZELTParamStore& s = store_Login();
     bool remember = false;
     if (s.IndexOfName(kUserName) >= 0)
         remember = s.GetPBNS(kUserName) != kAdmin || s.IsPersistent(kUserName);
@@ -139,7 +139,7 @@ bool AskLogin()
 bool CheckUserInDB(const QString& UserName, const QString& Password)
 {
     Q_UNUSED(Password); // the server checked it when the connection was opened
-    TZELTParamStore& s = store();
+    TZELTParamStore& s = store_Login();
     TDU& du = ThreadDU();
     const QString name = UserName.toLower();
     bool found = false;
@@ -167,7 +167,7 @@ bool CheckUserInDB(const QString& UserName, const QString& Password)
 
 void RecordUserActivity()
 {
-    TZELTParamStore& s = store();
+    TZELTParamStore& s = store_Login();
     const QString computer = GetMachineName();
     if (computer.isEmpty())
         throw Exception(QStringLiteral("Не удалось определить имя компьютера"));
@@ -239,7 +239,7 @@ QString GetWindowsUserName()
 
 bool LoginToDatabase()
 {
-    TZELTParamStore& s = store();
+    TZELTParamStore& s = store_Login();
     LogMsg(UdlStringForLog(Dm ? Dm->UdlString() : QString()));
     LogFmt(QStringLiteral("NTAuthentication = %s: UserName = %s"),
            {s.GetPBNS(QStringLiteral("NTAuthentication")), s.GetPBNS(kUserName)});
@@ -271,7 +271,7 @@ bool LoginToDatabase()
     } catch (const std::exception& e) {
         MsgWarningFmt(QStringLiteral("Не удалось открыть базу данных.\rВозможно файл поврежден или недоступен.\r"
                                      "Укажите другую базу данных.\r(%s)"),
-                      {messageOf(e)});
+                      {messageOf_Login(e)});
         return false;
     }
 }

@@ -21,7 +21,7 @@ QVariant nullVariant()
     return QVariant::fromValue(nullptr);
 }
 
-bool isNull(const QVariant& v)
+bool isNull_LibVar(const QVariant& v)
 {
     return v.isValid() && v.isNull();
 }
@@ -97,8 +97,8 @@ bool varEquals(const QVariant& a, const QVariant& b)
 {
     if (!a.isValid() || !b.isValid())
         return a.isValid() == b.isValid();
-    if (isNull(a) || isNull(b))
-        return isNull(a) && isNull(b);
+    if (isNull_LibVar(a) || isNull_LibVar(b))
+        return isNull_LibVar(a) && isNull_LibVar(b);
     if (a.metaType() == b.metaType())
         return a == b;
     if (FindCustomVariantType(a))

@@ -33,7 +33,7 @@ const char16_t* const kOwnNames[] = {
     u"небанковская кредитная организация закрытое акционерное общество орванта",
 };
 
-QString collapseBlanks(const QString& text)
+QString collapseBlanks_StrUtils(const QString& text)
 {
     return CollapseRepeatedChar(text, QLatin1Char(' '));
 }
@@ -141,16 +141,16 @@ bool IsSwiftCharset(const QString& text)
     return StrCharsIn(text, kSwiftCharset);
 }
 
-QString QuoteEscape(const QString& text, bool doubleQuotes, bool collapseBlanks)
+QString QuoteEscape(const QString& text, bool doubleQuotes, bool collapseBlanks_StrUtils)
 {
-    return EscapeQuotes(text, doubleQuotes, collapseBlanks);
+    return EscapeQuotes(text, doubleQuotes, collapseBlanks_StrUtils);
 }
 
 QString NormalizeQuotes(const QString& text)
 {
     QString result = text;
     result.replace(QLatin1Char('\t'), QLatin1Char(' '));
-    result = collapseBlanks(result.trimmed());
+    result = collapseBlanks_StrUtils(result.trimmed());
     result = ReplaceChars(result, kQuoteMarks, QStringLiteral("\""));
     return CollapseRepeatedChar(result, QLatin1Char('"'));
 }
@@ -230,7 +230,7 @@ QString VarToQuotedText(const QVariant& value)
 
 bool IsValidOrgName(const QString& name)
 {
-    QString text = collapseBlanks(name).trimmed();
+    QString text = collapseBlanks_StrUtils(name).trimmed();
     text = ReplaceChars(text, kQuoteMarks, QStringLiteral("\""));
     while (text.contains(QStringLiteral("\"\"")))
         text.replace(QStringLiteral("\"\""), QStringLiteral("\""));

@@ -14,7 +14,7 @@ namespace {
 std::mutex g_contextsMutex;
 std::set<Context*> g_contexts;
 
-std::string text(const char* s) { return s != nullptr ? s : ""; }
+std::string text_Context(const char* s) { return s != nullptr ? s : ""; }
 
 // The path after a prefix compared without regard to case ("pse://signed/", "file://"); a path without it stays.
 std::string strip(const std::string& path, const std::string& prefix)
@@ -32,13 +32,13 @@ std::unique_ptr<Context> Context::openLocal(const TInitLocalParams& params)
     require(params.size == sizeof(TInitLocalParams), VCERT_E_INVALID_PARAMETER);
     std::unique_ptr<Context> ctx(new Context);
     // The record's texts are ANSI, the file system's names UTF-8.
-    ctx->m_pse = strip(strip(ansiToUtf8(text(params.pse)), "pse://signed/"), "pse://");
-    ctx->m_localStore = strip(ansiToUtf8(text(params.localStore)), "file://");
+    ctx->m_pse = strip(strip(ansiToUtf8(text_Context(params.pse)), "pse://signed/"), "pse://");
+    ctx->m_localStore = strip(ansiToUtf8(text_Context(params.localStore)), "file://");
     require(!ctx->m_pse.empty() && !ctx->m_localStore.empty(), VCERT_E_EMPTY_PATH);
     require(fileExists(ctx->m_pse), VCERT_E_PSE_NOT_FOUND, "no personal store " + ctx->m_pse);
     require(fileExists(ctx->m_localStore), VCERT_E_LOCAL_STORE_NOT_FOUND, "no local store " + ctx->m_localStore);
     if (!(params.flags & 4))
-        ctx->m_ldap = ansiToUtf8(text(params.ldap));
+        ctx->m_ldap = ansiToUtf8(text_Context(params.ldap));
     ctx->personal();
     return ctx;
 }
@@ -49,7 +49,7 @@ std::unique_ptr<Context> Context::openServer(const TInitServerParams& params)
             VCERT_E_INVALID_PARAMETER);
     const ServerConfig config = ServerConfig::load(ServerConfig::defaultPath());
     for (uint32_t i = 0; i < params.serverCount; ++i) {
-        const ServerMapping* mapping = config.find(strip(text(params.servers[i]), "ncacn_ip_tcp:"));
+        const ServerMapping* mapping = config.find(strip(text_Context(params.servers[i]), "ncacn_ip_tcp:"));
         if (mapping == nullptr)
             continue;
         std::unique_ptr<Context> ctx(new Context);

@@ -8,7 +8,7 @@
 
 namespace {
 
-const QString kCodeCaption = QStringLiteral("Код страны (альфа 2)");
+const QString kCodeCaption_DirectoryItemCountry = QStringLiteral("Код страны (альфа 2)");
 
 } // namespace
 
@@ -22,7 +22,7 @@ TfrmDirectoryItemCountry::TfrmDirectoryItemCountry(QWidget* parent) : TfrmDirect
     edShortName = MakeItemEdit(pnBody, "edShortName", "short_name", 60);
     edCountryCodeA3 = MakeItemEdit(pnBody, "edCountryCodeA3", "country_code_a3", 0, true);
     edCountryCodeNum = MakeItemEdit(pnBody, "edCountryCodeNum", "country_code_num", 3, true);
-    AddItemRow(*grid, kCodeCaption, edCountryCode);
+    AddItemRow(*grid, kCodeCaption_DirectoryItemCountry, edCountryCode);
     AddItemRow(*grid, QStringLiteral("Краткое наименование"), edShortName);
     AddItemRow(*grid, QStringLiteral("Код страны (альфа 3)"), edCountryCodeA3);
     AddItemRow(*grid, QStringLiteral("Цифровой код"), edCountryCodeNum);
@@ -40,5 +40,5 @@ void TfrmDirectoryItemCountry::SetDataSet(TDataSet* DataSet)
 
 bool TfrmDirectoryItemCountry::SyntaxCheck()
 {
-    return CheckRequiredControl(edCountryCode, kCodeCaption);
+    return CheckRequiredControl(edCountryCode, kCodeCaption_DirectoryItemCountry);
 }

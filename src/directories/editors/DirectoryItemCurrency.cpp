@@ -8,7 +8,7 @@
 
 namespace {
 
-const QString kCodeCaption = QStringLiteral("Код валюты");
+const QString kCodeCaption_DirectoryItemCurrency = QStringLiteral("Код валюты");
 
 } // namespace
 
@@ -20,7 +20,7 @@ TfrmDirectoryItemCurrency::TfrmDirectoryItemCurrency(QWidget* parent) : TfrmDire
     edCurrencyCode = MakeItemEdit(pnBody, "edCurrencyCode", "currency_code", 3);
     edName = MakeItemEdit(pnBody, "edName", "name", 60);
     edCentralBankCode = MakeItemEdit(pnBody, "edCentralBankCode", "central_bank_code", 3);
-    AddItemRow(*grid, kCodeCaption, edCurrencyCode);
+    AddItemRow(*grid, kCodeCaption_DirectoryItemCurrency, edCurrencyCode);
     AddItemRow(*grid, QStringLiteral("Название"), edName);
     AddItemRow(*grid, QStringLiteral("Цифровой код по ОКВ"), edCentralBankCode);
     Body()->addLayout(grid);
@@ -38,5 +38,5 @@ void TfrmDirectoryItemCurrency::SetDataSet(TDataSet* DataSet)
 
 bool TfrmDirectoryItemCurrency::SyntaxCheck()
 {
-    return CheckRequiredControl(edCurrencyCode, kCodeCaption);
+    return CheckRequiredControl(edCurrencyCode, kCodeCaption_DirectoryItemCurrency);
 }

@@ -28,7 +28,7 @@
 namespace {
 
 
-void Guarded(const std::function<void()>& handler)
+void Guarded_DirectoryItemTrztContr(const std::function<void()>& handler)
 {
     try {
         handler();
@@ -89,8 +89,8 @@ TfrmDirectoryItemTrztContrF::TfrmDirectoryItemTrztContrF(QWidget* parent) : Tfrm
     // reads the group's value.
     for (QRadioButton* button : rgContragentType->findChildren<QRadioButton*>())
         connect(button, &QRadioButton::clicked, this, [this] { rgContragentTypeClick(); });
-    connect(btAccounts, &QPushButton::clicked, this, [this] { Guarded([this] { btAccountsClick(); }); });
-    connect(btBankProps, &QPushButton::clicked, this, [this] { Guarded([this] { btBankPropsClick(); }); });
+    connect(btAccounts, &QPushButton::clicked, this, [this] { Guarded_DirectoryItemTrztContr([this] { btAccountsClick(); }); });
+    connect(btBankProps, &QPushButton::clicked, this, [this] { Guarded_DirectoryItemTrztContr([this] { btBankPropsClick(); }); });
     Prepare();
 }
 

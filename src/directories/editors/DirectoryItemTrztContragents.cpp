@@ -34,7 +34,7 @@ const QString sTrztCertificateCaption = QStringLiteral("Выберите сер�
 
 namespace {
 
-const QString kId = QStringLiteral("tranzit_contragent_id");
+const QString kId_DirectoryItemTrztContragents = QStringLiteral("tranzit_contragent_id");
 const QString kCertificatesForShow = QStringLiteral("CertificatesForShow");
 
 TDBRadioGroup* MakeChoice(QWidget* parent, const char* name, const QString& title, const QString& field,
@@ -170,7 +170,7 @@ TfrmDirectoryItemTrztContragents::TfrmDirectoryItemTrztContragents(TDBTranzitCon
     frameAccounts->SetDataSet(&FData.tblAccounts());
     // What a cancelled edit goes back to.
     TKVBBatchQuery& participants = FData.tblTranzitContragents();
-    if (const TField* id = participants.Active() ? participants.FindField(kId) : nullptr; id && !participants.IsEmpty())
+    if (const TField* id = participants.Active() ? participants.FindField(kId_DirectoryItemTrztContragents) : nullptr; id && !participants.IsEmpty())
         FSavedId = id->AsInteger();
     FTCSave = std::make_unique<TBatchState>(
         std::vector<TKVBBatchQuery*>{&participants, &FData.tblPersonRegDocs(), &FData.tblAccounts()});
@@ -417,5 +417,5 @@ void TfrmDirectoryItemTrztContragents::CancelEdit()
         return;
     FTCSave->Restore();
     if (FSavedId != 0)
-        FData.tblTranzitContragents().Locate(kId, FSavedId);
+        FData.tblTranzitContragents().Locate(kId_DirectoryItemTrztContragents, FSavedId);
 }

@@ -18,7 +18,7 @@ const QString sTranzitContragentEditorMissing =
 
 namespace {
 
-const QString kId = QStringLiteral("tranzit_contragent_id");
+const QString kId_TranzitContragentsDirectory = QStringLiteral("tranzit_contragent_id");
 const QString kEncryptedType = QStringLiteral("encrypted_type");
 
 } // namespace
@@ -59,7 +59,7 @@ bool TTranzitContragentsDir::AddItem()
 {
     TKVBBatchQuery& participants = FData->tblTranzitContragents();
     participants.Append();
-    participants.FieldByName(kId).SetAsInteger(GetCounterList()->GetNextID(kId));
+    participants.FieldByName(kId_TranzitContragentsDirectory).SetAsInteger(GetCounterList()->GetNextID(kId_TranzitContragentsDirectory));
     participants.FieldByName(QStringLiteral("check_type_name")).SetAsString(QStringLiteral("1"));
     participants.FieldByName(QStringLiteral("check_type_doc")).SetAsString(QStringLiteral("1"));
     participants.FieldByName(QStringLiteral("person_type")).SetAsString(QStringLiteral("LEGL"));
@@ -91,12 +91,12 @@ bool TTranzitContragentsDir::EditItem(const QVariant&)
     TKVBBatchQuery& participants = FData->tblTranzitContragents();
     if (participants.IsEmpty())
         return false;
-    TField& id = participants.FieldByName(kId);
+    TField& id = participants.FieldByName(kId_TranzitContragentsDirectory);
     if (id.AsInteger() == 0) {
         participants.Edit();
-        id.SetAsInteger(GetCounterList()->GetNextID(kId));
+        id.SetAsInteger(GetCounterList()->GetNextID(kId_TranzitContragentsDirectory));
     }
-    FData->IndexList().SetIndex(kId, id.AsInteger());
+    FData->IndexList().SetIndex(kId_TranzitContragentsDirectory, id.AsInteger());
     bool changed = false;
     const bool ok = FEditor(*FData, changed);
     if (ok && changed)

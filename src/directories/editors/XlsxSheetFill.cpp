@@ -35,13 +35,13 @@ using XmlDocPtr = std::unique_ptr<xmlDoc, XmlDocFree>;
 
 const xmlChar* X(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
 
-QString Text(const xmlChar* text) { return text ? QString::fromUtf8(reinterpret_cast<const char*>(text)) : QString(); }
+QString Text_XlsxSheetFill(const xmlChar* text) { return text ? QString::fromUtf8(reinterpret_cast<const char*>(text)) : QString(); }
 
 // The attribute's value (without namespace), or an empty text.
 QString Attribute(xmlNode* node, const char* name)
 {
     xmlChar* value = xmlGetNoNsProp(node, X(name));
-    const QString text = Text(value);
+    const QString text = Text_XlsxSheetFill(value);
     xmlFree(value);
     return text;
 }
@@ -187,7 +187,7 @@ QString FirstSheetPart(const TPackage& package, const QString& file)
     for (xmlAttr* attr = sheet ? sheet->properties : nullptr; attr; attr = attr->next)
         if (attr->ns && xmlStrEqual(attr->name, X("id"))) {
             xmlChar* value = xmlNodeGetContent(reinterpret_cast<xmlNode*>(attr));
-            id = Text(value);
+            id = Text_XlsxSheetFill(value);
             xmlFree(value);
         }
     if (id.isEmpty())

@@ -4,7 +4,7 @@
 
 namespace {
 
-const QString kRu = QStringLiteral("RU");
+const QString kRu_AnketaRules = QStringLiteral("RU");
 
 void AddUnique(QStringList& list, const QString& field)
 {
@@ -37,7 +37,7 @@ QString RequiredFieldsText(const QStringList& Captions)
 
 bool IsResidentCountryText(const QString& CountryText)
 {
-    return CountryText.isEmpty() || CountryText == kRu;
+    return CountryText.isEmpty() || CountryText == kRu_AnketaRules;
 }
 
 TRegionRule ApplyRegionRule(bool Resident, const QString& Region)
@@ -57,7 +57,7 @@ QString CountryAfterRegion(const QString& Region, const QString& Country)
 {
     if (Region.isEmpty() || Region == QLatin1String(kNonResidentRegion))
         return Country;
-    return kRu;
+    return kRu_AnketaRules;
 }
 
 QString NormalizeDocSeries(const QString& Series)
@@ -114,7 +114,7 @@ QString TextLengthError(const QString& Text, int MaxLength)
 
 QString ClearingDocTypeError(const QString& Country, const QString& DocType)
 {
-    if (Country != kRu || DocType.isEmpty() || DocType == QLatin1String("P") || DocType == QLatin1String("L"))
+    if (Country != kRu_AnketaRules || DocType.isEmpty() || DocType == QLatin1String("P") || DocType == QLatin1String("L"))
         return {};
     return QStringLiteral("Значением поля \"Тип документа\" может быть только \"P\" или \"L\"");
 }

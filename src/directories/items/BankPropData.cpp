@@ -11,7 +11,7 @@ namespace {
 const QString kBankPropId = QStringLiteral("bank_prop_id");
 const QString kBindingId = QStringLiteral("bank_prop_acc_id");
 
-QString Text(const TDataSet& d, const QString& field)
+QString Text_BankPropData(const TDataSet& d, const QString& field)
 {
     const TField* f = d.FindField(field);
     return f ? f->AsString().trimmed() : QString();
@@ -100,7 +100,7 @@ std::vector<TBankPropKindRow> BankPropKindRows(TDataSet& bankProps)
         return rows;
     TDataSetClone clone(bankProps);
     for (clone.First(); !clone.Eof(); clone.Next())
-        rows.push_back({Number(clone, kBankPropId), Text(clone, QStringLiteral("currency_c"))});
+        rows.push_back({Number(clone, kBankPropId), Text_BankPropData(clone, QStringLiteral("currency_c"))});
     return rows;
 }
 
@@ -113,7 +113,7 @@ std::vector<TBankPropBindingRow> AllBankPropBindingRows(TDataSet& bindings)
     TDataSetClone clone(bindings);
     for (clone.First(); !clone.Eof(); clone.Next())
         rows.push_back({Number(clone, kBindingId), Number(clone, kBankPropId),
-                        Text(clone, QStringLiteral("account_type")), Text(clone, QStringLiteral("account_code"))});
+                        Text_BankPropData(clone, QStringLiteral("account_type")), Text_BankPropData(clone, QStringLiteral("account_code"))});
     return rows;
 }
 

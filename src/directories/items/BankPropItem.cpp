@@ -32,9 +32,9 @@
 
 namespace {
 
-const QString kAccountType = QStringLiteral("account_type");
-const QString kAccountCode = QStringLiteral("account_code");
-const QString kBindingId = QStringLiteral("bank_prop_acc_id");
+const QString kAccountType_BankPropItem = QStringLiteral("account_type");
+const QString kAccountCode_BankPropItem = QStringLiteral("account_code");
+const QString kBindingId_BankPropItem = QStringLiteral("bank_prop_acc_id");
 // The grid shows one column per field: the type's name is drawn in the column
 // of the requisites key, which the account list does not show otherwise.
 const QString kTypeNameField = QStringLiteral("bank_prop_id");
@@ -58,7 +58,7 @@ protected:
         // A name, though drawn in a number's column.
         option->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
         const TDataSetModel* model = DataSetModelOf(index.model());
-        const int typeColumn = model ? model->ColumnOfField(kAccountType) : -1;
+        const int typeColumn = model ? model->ColumnOfField(kAccountType_BankPropItem) : -1;
         const QModelIndex type = index.sibling(index.row(), typeColumn);
         option->text = typeColumn < 0 ? QString() : m_item.AccountTypeName(type.data().toString());
     }
@@ -141,10 +141,10 @@ void TfrmBankPropItem::InitializeForm()
             return editor;
         },
         &TfrmBankPropAccountItem::NeedSyntaxCheck});
-    frmAccountList->AddColumn(kAccountType, QStringLiteral("Тип счета депо"), ftString, 20);
+    frmAccountList->AddColumn(kAccountType_BankPropItem, QStringLiteral("Тип счета депо"), ftString, 20);
     frmAccountList->AddColumn(kTypeNameField, QStringLiteral("Наименование типа счета"), ftString, 40);
-    frmAccountList->AddColumn(kAccountCode, QStringLiteral("Номер счета депо"), ftString, 40);
-    frmAccountList->SetIDFieldName(kBindingId);
+    frmAccountList->AddColumn(kAccountCode_BankPropItem, QStringLiteral("Номер счета депо"), ftString, 40);
+    frmAccountList->SetIDFieldName(kBindingId_BankPropItem);
 
     FDocTypes.clear();
     const std::unique_ptr<TKVBQuery> types = OpenParamQuery(
@@ -180,14 +180,14 @@ void TfrmBankPropItem::SetDataSet(TDataSet* DataSet)
     if (DataSet->State() != dsEdit || ShownRows(FData.BankPropAccounts) != 0 || ShownRows(FData.Accounts) != 1)
         return;
     TDataSet& accounts = *FData.Accounts;
-    const QString type = accounts.FieldByName(kAccountType).AsString().trimmed();
-    const QString code = accounts.FieldByName(kAccountCode).AsString().trimmed();
+    const QString type = accounts.FieldByName(kAccountType_BankPropItem).AsString().trimmed();
+    const QString code = accounts.FieldByName(kAccountCode_BankPropItem).AsString().trimmed();
     if (AccountBoundToOtherBankProp(FData, code, type, QString(), -1))
         return;
     frmAccountList->AddRecordWithKeys();
     TDataSet& bindings = *FData.BankPropAccounts;
-    bindings.FieldByName(kAccountType).SetAsString(type);
-    bindings.FieldByName(kAccountCode).SetAsString(code);
+    bindings.FieldByName(kAccountType_BankPropItem).SetAsString(type);
+    bindings.FieldByName(kAccountCode_BankPropItem).SetAsString(code);
     bindings.Post();
     FModified = true;
 }

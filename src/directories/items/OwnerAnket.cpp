@@ -31,14 +31,14 @@
 
 namespace {
 
-const QString kPersonCode = QStringLiteral("person_code");
+const QString kPersonCode_OwnerAnket = QStringLiteral("person_code");
 const QString kHolderCode = QStringLiteral("holder_code");
-const QString kName = QStringLiteral("name");
+const QString kName_OwnerAnket = QStringLiteral("name");
 const QString kShortName = QStringLiteral("short_name");
 const QString kTaxCategory = QStringLiteral("tax_category");
 const QString kInn = QStringLiteral("inn");
 const QString kIin = QStringLiteral("iin");
-const QString kOgrn = QStringLiteral("ogrn");
+const QString kOgrn_OwnerAnket = QStringLiteral("ogrn");
 const QString kOkpo = QStringLiteral("okpo");
 const QString kKpp = QStringLiteral("kpp");
 const QString kNonresidentType = QStringLiteral("nonresident_type");
@@ -108,11 +108,11 @@ TfrmCustomOwnerAnketItem::TfrmCustomOwnerAnketItem(QWidget* parent) : TfrmDirect
     setWindowTitle(QStringLiteral("Анкета владельца ценных бумаг"));
     pnMain = PageBuilder::GridPanel(pnBody, QString());
     Body()->addWidget(pnMain);
-    edPersonCode = MakeEdit(kPersonCode, 12, pnMain);
+    edPersonCode = MakeEdit(kPersonCode_OwnerAnket, 12, pnMain);
     AddRow(pnMain, QStringLiteral("Код клиента"), edPersonCode);
     edHolderCode = MakeDictionaryEdit(kHolderEdit, pnMain, edHolderName);
     AddRow(pnMain, kHolderCaption, edHolderCode, edHolderName);
-    edName = MakeEdit(kName, 350, pnMain);
+    edName = MakeEdit(kName_OwnerAnket, 350, pnMain);
     edName->installEventFilter(this);
     edShortName = MakeEdit(kShortName, 0, pnMain);
     edTaxCategory = MakeLookupEdit(kTaxCategoryEdit, kTaxCategorySQL, pnMain, edTaxCategoryName);
@@ -341,7 +341,7 @@ bool TfrmCustomOwnerAnketItem::eventFilter(QObject* watched, QEvent* event)
         } else if (event->type() == QEvent::FocusOut && AutoChangeShortName) {
             TDataSet* d = DataSource()->DataSet();
             TField* field = d && d->Active() ? d->FindField(kShortName) : nullptr;
-            TField* name = field ? d->FindField(kName) : nullptr;
+            TField* name = field ? d->FindField(kName_OwnerAnket) : nullptr;
             const QString fullName = edName->text();
             const QString shortName = DerivedShortName(LegalEntity(), fullName);
             if (field && field->AsString() != shortName) {
@@ -368,7 +368,7 @@ TfrmOwnerAnketJItem::TfrmOwnerAnketJItem(QWidget* parent) : TfrmCustomOwnerAnket
     edInn->setMaxLength(10);
     edNonresidentType = MakeLookupEdit(kNonresidentEdit, kNonresidentSQL, pnMain, edNonresidentTypeName);
     AddRow(pnMain, QStringLiteral("Тип нерезидента"), edNonresidentType, edNonresidentTypeName);
-    edOgrn = MakeEdit(kOgrn, 13, pnMain);
+    edOgrn = MakeEdit(kOgrn_OwnerAnket, 13, pnMain);
     AddRow(pnMain, QStringLiteral("ОГРН"), edOgrn);
     edKpp = MakeEdit(kKpp, 9, pnMain);
     AddRow(pnMain, QStringLiteral("КПП"), edKpp);
@@ -384,12 +384,12 @@ TfrmOwnerAnketJItem::TfrmOwnerAnketJItem(QWidget* parent) : TfrmCustomOwnerAnket
 void TfrmOwnerAnketJItem::SetChecks(TDataSet* DataSet)
 {
     TfrmCustomOwnerAnketItem::SetChecks(DataSet);
-    AddRequiredCheck(kPersonCode, QStringLiteral("Код клиента"));
-    AddRequiredCheck(kName, QStringLiteral("Полное наименование"));
+    AddRequiredCheck(kPersonCode_OwnerAnket, QStringLiteral("Код клиента"));
+    AddRequiredCheck(kName_OwnerAnket, QStringLiteral("Полное наименование"));
     AddRequiredCheck(kTaxCategory, kTaxCategoryCaption);
     Checks().AddCheck(kInn, kInnCaption, 10);
     Checks().AddCheck(QStringLiteral("okpo"), QStringLiteral("ОКПО"), 8);
-    Checks().AddCheck(kOgrn, QStringLiteral("ОГРН"), 13);
+    Checks().AddCheck(kOgrn_OwnerAnket, QStringLiteral("ОГРН"), 13);
     Checks().AddCheck(kKpp, QStringLiteral("КПП"), 9);
     SetCheck(kInn, kInnCaption, ctOnlyNumerals);
     SetCheck(kKpp, QStringLiteral("КПП"), ctOnlyNumerals);
@@ -455,8 +455,8 @@ TfrmOwnerAnketIItem::TfrmOwnerAnketIItem(QWidget* parent) : TfrmCustomOwnerAnket
 void TfrmOwnerAnketIItem::SetChecks(TDataSet* DataSet)
 {
     TfrmCustomOwnerAnketItem::SetChecks(DataSet);
-    AddRequiredCheck(kPersonCode, QStringLiteral("Код клиента"));
-    AddRequiredCheck(kName, QStringLiteral("ФИО"));
+    AddRequiredCheck(kPersonCode_OwnerAnket, QStringLiteral("Код клиента"));
+    AddRequiredCheck(kName_OwnerAnket, QStringLiteral("ФИО"));
     AddRequiredCheck(kTaxCategory, kTaxCategoryCaption);
     SetCheck(kIin, kIinCaption, ctOnlyNumerals);
     if (isVisible())

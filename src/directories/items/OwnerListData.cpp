@@ -10,7 +10,7 @@ namespace {
 
 TDBOwnerList* gCurrent = nullptr;
 
-std::unique_ptr<TKVBBatchQuery> OpenBatch(const QSqlDatabase& connection, const QString& sql,
+std::unique_ptr<TKVBBatchQuery> OpenBatch_OwnerListData(const QSqlDatabase& connection, const QString& sql,
                                           const QString& table = QString())
 {
     auto query = std::make_unique<TKVBBatchQuery>(connection);
@@ -55,7 +55,7 @@ private:
 };
 
 TDBOwnerList::TDBOwnerList(const QSqlDatabase& connection)
-    : FOwners(OpenBatch(connection,
+    : FOwners(OpenBatch_OwnerListData(connection,
                         QStringLiteral("select o.*, case when o.state = 'A' then 'Да' else 'Нет' end as state_str, "
                                        "d.doc_type, d.doc_ser, d.doc_num, d.doc_date from rd_owner_list o "
                                        "left join lateral (select r.doc_type, r.doc_ser, r.doc_num, r.doc_date "
@@ -63,18 +63,18 @@ TDBOwnerList::TDBOwnerList(const QSqlDatabase& connection)
                                        "o.owner_list_id order by r.person_reg_doc_id limit 1) d on true "
                                        "order by o.person_code, o.owner_list_id"),
                         QStringLiteral("rd_owner_list"))),
-      FAccount(OpenBatch(connection,
+      FAccount(OpenBatch_OwnerListData(connection,
                          QStringLiteral("select * from rd_owner_account order by owner_list_id, owner_account_id"))),
-      FTaxExemption(OpenBatch(
+      FTaxExemption(OpenBatch_OwnerListData(
           connection, QStringLiteral("select * from rd_tax_exemption order by owner_account_id, tax_exemption_id"))),
-      FBankProp(OpenBatch(connection, QStringLiteral("select * from rd_bank_prop order by owner_list_id, bank_prop_id"))),
-      FBankPropAcc(OpenBatch(connection,
+      FBankProp(OpenBatch_OwnerListData(connection, QStringLiteral("select * from rd_bank_prop order by owner_list_id, bank_prop_id"))),
+      FBankPropAcc(OpenBatch_OwnerListData(connection,
                              QStringLiteral("select * from rd_bank_prop_acc order by bank_prop_id, bank_prop_acc_id"))),
-      FPersonRegDoc(OpenBatch(connection, QStringLiteral("select * from person_reg_docs where person_type = 'DO' "
+      FPersonRegDoc(OpenBatch_OwnerListData(connection, QStringLiteral("select * from person_reg_docs where person_type = 'DO' "
                                                          "order by person_id, person_reg_doc_id"))),
-      FPhone(OpenBatch(connection,
+      FPhone(OpenBatch_OwnerListData(connection,
                        QStringLiteral("select * from phones where person_type = 'DO' order by person_id, phone_id"))),
-      FCodes(OpenBatch(connection, QStringLiteral("select * from ol_codes where person_type = 'DO' "
+      FCodes(OpenBatch_OwnerListData(connection, QStringLiteral("select * from ol_codes where person_type = 'DO' "
                                                   "order by person_id, ol_codes_id"))),
       FIndexList(std::make_unique<TIndexList>()), FLink(std::make_unique<TMasterLink>(*this))
 {

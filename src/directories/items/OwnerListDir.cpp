@@ -46,7 +46,7 @@ QString TextArrayLiteral(const QStringList& values)
     return QLatin1Char('{') + items.join(QLatin1Char(',')) + QLatin1Char('}');
 }
 
-QString Text(const TKVBADOQuery& q, const char* field)
+QString Text_OwnerListDir(const TKVBADOQuery& q, const char* field)
 {
     return q.FBNS(QString::fromLatin1(field)).trimmed();
 }
@@ -82,8 +82,8 @@ QList<TChangedClientDocument> DocumentsOfChangedClients(const QStringList& codes
     for (; !q->Eof(); q->Next()) {
         TChangedClientDocument doc;
         doc.docId = q->FBNI(QStringLiteral("doc_id"));
-        doc.status = Text(*q, "doc_status");
-        doc.number = Text(*q, "doc_num");
+        doc.status = Text_OwnerListDir(*q, "doc_status");
+        doc.number = Text_OwnerListDir(*q, "doc_num");
         const QDateTime date = q->FieldByName(QStringLiteral("doc_date")).AsDateTime();
         doc.date = date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy")) : QString();
         docs << doc;

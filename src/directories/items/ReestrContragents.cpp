@@ -99,7 +99,7 @@ QString TrimRight(const QString& text)
     return text.left(end);
 }
 
-QString Text(const TDataSet& data, const char* fieldName)
+QString Text_ReestrContragents(const TDataSet& data, const char* fieldName)
 {
     const TField* field = data.FindField(QString::fromLatin1(fieldName));
     return field && !field->IsNull() ? TrimRight(field->AsString()) : QString();
@@ -138,56 +138,56 @@ void WriteContragentsXML(TDataSet& contragents, TDataSet& regDocs, TDataSet& acc
     };
     for (contragents.First(); !contragents.Eof(); contragents.Next()) {
         const xmlNodePtr node = xml.AppendChild(root, QStringLiteral("contragent"));
-        add(node, "code", Text(contragents, "person_code"));
-        add(node, "short_name", Text(contragents, "short_name"));
-        add(node, "name", Text(contragents, "name"));
+        add(node, "code", Text_ReestrContragents(contragents, "person_code"));
+        add(node, "short_name", Text_ReestrContragents(contragents, "short_name"));
+        add(node, "name", Text_ReestrContragents(contragents, "name"));
         const xmlNodePtr address = xml.AppendChild(node, QStringLiteral("partad_address"));
-        add(address, "country", Text(contragents, "country_code"));
-        add(address, "index", Text(contragents, "postal_index"));
-        add(address, "address", Text(contragents, "postal_address"));
-        const QString fOrP = Text(contragents, "f_or_p");
+        add(address, "country", Text_ReestrContragents(contragents, "country_code"));
+        add(address, "index", Text_ReestrContragents(contragents, "postal_index"));
+        add(address, "address", Text_ReestrContragents(contragents, "postal_address"));
+        const QString fOrP = Text_ReestrContragents(contragents, "f_or_p");
         add(node, "individual_or_entity", fOrP);
         const QVariant id = contragents.FieldByName(QStringLiteral("contragent_id")).Value();
         ForEachDetail(regDocs, id, [&] {
-            const QString docType = Text(regDocs, "doc_type");
+            const QString docType = Text_ReestrContragents(regDocs, "doc_type");
             if (fOrP == QLatin1String("LEGL")) {
                 const xmlNodePtr doc = xml.AppendChild(node, QStringLiteral("entity_reg_dtls"));
                 const xmlNodePtr type = xml.AppendChild(doc, QStringLiteral("reg_doc_type"));
                 add(type, "entity_reg_doc_type_code", docType);
                 if (docType == QLatin1String("OTHR"))
-                    add(type, "narrative", Text(regDocs, "doc_type_name"));
-                add(doc, "reg_doc_part", Text(regDocs, "doc_ser"));
-                add(doc, "reg_num", Text(regDocs, "doc_num"));
+                    add(type, "narrative", Text_ReestrContragents(regDocs, "doc_type_name"));
+                add(doc, "reg_doc_part", Text_ReestrContragents(regDocs, "doc_ser"));
+                add(doc, "reg_num", Text_ReestrContragents(regDocs, "doc_num"));
                 add(doc, "date_of_incorporation", DateText(regDocs, "doc_date"));
-                add(doc, "reg_org", Text(regDocs, "org"));
+                add(doc, "reg_org", Text_ReestrContragents(regDocs, "org"));
             } else {
                 const xmlNodePtr doc = xml.AppendChild(node, QStringLiteral("individual_document"));
                 const xmlNodePtr type = xml.AppendChild(doc, QStringLiteral("doc_type"));
                 add(type, "individual_document_type_code", docType);
                 if (docType == QLatin1String("00"))
-                    add(type, "narrative", Text(regDocs, "doc_type_name"));
-                add(doc, "doc_ser", Text(regDocs, "doc_ser"));
-                add(doc, "doc_num", Text(regDocs, "doc_num"));
+                    add(type, "narrative", Text_ReestrContragents(regDocs, "doc_type_name"));
+                add(doc, "doc_ser", Text_ReestrContragents(regDocs, "doc_ser"));
+                add(doc, "doc_num", Text_ReestrContragents(regDocs, "doc_num"));
                 add(doc, "doc_date", DateText(regDocs, "doc_date"));
-                add(doc, "org", Text(regDocs, "org"));
-                add(doc, "place", Text(regDocs, "doc_place"));
+                add(doc, "org", Text_ReestrContragents(regDocs, "org"));
+                add(doc, "place", Text_ReestrContragents(regDocs, "doc_place"));
             }
         });
-        add(node, "ogrn", Text(contragents, "ogrn"));
-        add(node, "BIC", Text(contragents, "bic"));
-        add(node, "inn", Text(contragents, "inn"));
-        add(node, "okpo", Text(contragents, "okpo"));
+        add(node, "ogrn", Text_ReestrContragents(contragents, "ogrn"));
+        add(node, "BIC", Text_ReestrContragents(contragents, "bic"));
+        add(node, "inn", Text_ReestrContragents(contragents, "inn"));
+        add(node, "okpo", Text_ReestrContragents(contragents, "okpo"));
         ForEachDetail(accounts, id, [&] {
             const xmlNodePtr account = xml.AppendChild(node, QStringLiteral("account_dtls"));
-            add(account, "account_id", Text(accounts, "account_code"));
-            add(account, "account_type", Text(accounts, "account_type"));
-            add(account, "for_documents", Text(accounts, "schema_type"));
-            add(account, "security_code", Text(accounts, "security_c"));
-            add(account, "security_reg_num", Text(accounts, "state_regi"));
-            add(account, "comment", Text(accounts, "comment"));
-            add(account, "id_type", Text(accounts, "id_type"));
-            add(account, "issuer", Text(accounts, "organization"));
-            add(account, "scheme_code", Text(accounts, "scheme_name"));
+            add(account, "account_id", Text_ReestrContragents(accounts, "account_code"));
+            add(account, "account_type", Text_ReestrContragents(accounts, "account_type"));
+            add(account, "for_documents", Text_ReestrContragents(accounts, "schema_type"));
+            add(account, "security_code", Text_ReestrContragents(accounts, "security_c"));
+            add(account, "security_reg_num", Text_ReestrContragents(accounts, "state_regi"));
+            add(account, "comment", Text_ReestrContragents(accounts, "comment"));
+            add(account, "id_type", Text_ReestrContragents(accounts, "id_type"));
+            add(account, "issuer", Text_ReestrContragents(accounts, "organization"));
+            add(account, "scheme_code", Text_ReestrContragents(accounts, "scheme_name"));
         });
     }
     xml.RemoveEmptyNodes();
@@ -198,7 +198,7 @@ void WriteContragentsXML(TDataSet& contragents, TDataSet& regDocs, TDataSet& acc
 
 namespace {
 
-std::unique_ptr<TKVBBatchQuery> OpenBatch(const QSqlDatabase& connection, const QString& sql)
+std::unique_ptr<TKVBBatchQuery> OpenBatch_ReestrContragents(const QSqlDatabase& connection, const QString& sql)
 {
     auto query = std::make_unique<TKVBBatchQuery>(connection);
     query->SetSQLText(sql);
@@ -233,14 +233,14 @@ private:
 };
 
 TDbReestrContragents::TDbReestrContragents(const QSqlDatabase& connection)
-    : FtblReestrContragents(OpenBatch(connection, QStringLiteral("select * from contragents"))),
-      FtblPersonRegDocs(OpenBatch(connection,
+    : FtblReestrContragents(OpenBatch_ReestrContragents(connection, QStringLiteral("select * from contragents"))),
+      FtblPersonRegDocs(OpenBatch_ReestrContragents(connection,
                                   QStringLiteral("select person_reg_doc_id, person_id as contragent_id, person_type, "
                                                  "doc_type,\r\ndoc_num, doc_ser, doc_date, org, doc_type_name, doc_place\r\n"
                                                  "from person_reg_docs\r\nwhere person_type = 'DR'\r\n"
                                                  "order by person_id, person_reg_doc_id"))),
-      FtblContragentAccounts(OpenBatch(connection, QStringLiteral("select * from ContragentAccounts"))),
-      FtblContragentIds(OpenBatch(connection, QStringLiteral("select * from ContragentId"))),
+      FtblContragentAccounts(OpenBatch_ReestrContragents(connection, QStringLiteral("select * from ContragentAccounts"))),
+      FtblContragentIds(OpenBatch_ReestrContragents(connection, QStringLiteral("select * from ContragentId"))),
       FIndexList(std::make_unique<TIndexList>()), FMasterLink(std::make_unique<TMasterLink>(*this))
 {
     // The documents read their counterparty's key under its own name; it is written back as person_id.

@@ -19,7 +19,7 @@
 
 namespace {
 
-const QString kName = QStringLiteral("Наименование/ Name");
+const QString kName_CurrencyReq2 = QStringLiteral("Наименование/ Name");
 const QString kAddress = QStringLiteral("Адрес/ Address");
 const QString kSwiftBic = QStringLiteral("Код SWIFT/ BIC");
 const QString kName2 = QStringLiteral("Наименование2/ Name2");
@@ -106,7 +106,7 @@ TfrmCurrencyReq2::TfrmCurrencyReq2(QWidget* parent) : TframeCustomBankRequisitio
     edOwBBic = PageBuilder::TextEdit(gb57a, QStringLiteral("edOwBBic"), QStringLiteral("Ow_b_bic"));
     Label22 = MakeLabel(gb57a, QStringLiteral("Номер счета/ Account"), edBankAccC);
     Label21 = MakeLabel(gb57a, kSwiftBic, edOwBSwift);
-    lbOwBnN = MakeLabel(gb57a, kName, edOwBnN1);
+    lbOwBnN = MakeLabel(gb57a, kName_CurrencyReq2, edOwBnN1);
     lbOwBnA = MakeLabel(gb57a, kAddress, edOwBnA1);
     AddRow(*g57, Label22, {edBankAccC});
     AddRow(*g57, Label21, {edOwBSwift});
@@ -128,7 +128,7 @@ TfrmCurrencyReq2::TfrmCurrencyReq2(QWidget* parent) : TframeCustomBankRequisitio
     edMdBnA2 = PageBuilder::TextEdit(gb56a, QStringLiteral("edMdBnA2"), QStringLiteral("Md_bn_a2"));
     edMdBBic = PageBuilder::TextEdit(gb56a, QStringLiteral("edMdBBic"), QStringLiteral("Md_b_bic"));
     Label24 = MakeLabel(gb56a, kSwiftBic, edMdBSwift);
-    lbMdBnN = MakeLabel(gb56a, kName, edMdBnN1);
+    lbMdBnN = MakeLabel(gb56a, kName_CurrencyReq2, edMdBnN1);
     lbMdBnA = MakeLabel(gb56a, kAddress, edMdBnA1);
     AddRow(*g56, Label24, {edMdBSwift});
     AddTwoLines(*g56, lbMdBnN, edMdBnN1, edMdBnN2);

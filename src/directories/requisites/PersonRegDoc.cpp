@@ -25,7 +25,7 @@ namespace {
 
 const QString kDocType = QStringLiteral("doc_type");
 const QString kDocTypeName = QStringLiteral("doc_type_name");
-const QString kTypeCaption = QStringLiteral("Тип документа");
+const QString kTypeCaption_PersonRegDoc = QStringLiteral("Тип документа");
 const QString kTypeNameCaption = QStringLiteral("Наименование типа документа");
 const QString kSeriesCaption = QStringLiteral("Серия");
 const QString kNumberCaption = QStringLiteral("Номер");
@@ -84,7 +84,7 @@ TfrmPersonRegDoc::TfrmPersonRegDoc(QWidget* parent) : TfrmDirectoryItemBase(pare
     auto* indv = new QGridLayout(pIndv);
     indv->setContentsMargins(0, 0, 0, 0);
     edIndvDocType = MakeTypeEdit(pIndv, "edIndvDocType", kIndvTypeLength, lbIndvDocType, "lbIndvDocType");
-    AddEditRow(*indv, kTypeCaption, edIndvDocType, lbIndvDocType);
+    AddEditRow(*indv, kTypeCaption_PersonRegDoc, edIndvDocType, lbIndvDocType);
     edDocTypeNameIndv =
         PageBuilder::TextEdit(pIndv, QStringLiteral("edDocTypeNameIndv"), kDocTypeName, kTypeNameLength);
     AddEditRow(*indv, kTypeNameCaption, edDocTypeNameIndv);
@@ -104,7 +104,7 @@ TfrmPersonRegDoc::TfrmPersonRegDoc(QWidget* parent) : TfrmDirectoryItemBase(pare
     auto* legl = new QGridLayout(pLegl);
     legl->setContentsMargins(0, 0, 0, 0);
     edLeglDocType = MakeTypeEdit(pLegl, "edLeglDocType", kTypeLength, edLeglDocTypeStr, "edLeglDocTypeStr");
-    AddEditRow(*legl, kTypeCaption, edLeglDocType, edLeglDocTypeStr);
+    AddEditRow(*legl, kTypeCaption_PersonRegDoc, edLeglDocType, edLeglDocTypeStr);
     edLeglDocTypeName =
         PageBuilder::TextEdit(pLegl, QStringLiteral("edLeglDocTypeName"), kDocTypeName, kTypeNameLength);
     AddEditRow(*legl, kTypeNameCaption, edLeglDocTypeName);
@@ -200,12 +200,12 @@ void TfrmPersonRegDoc::SetupPanel()
     const QString version = GetOpenDocParam().GetPBNS(QStringLiteral("Version"));
     const TCodeEditUtilBase& util = CodeEditUtil();
     if (FRegDocType == rdtIndv && FMode == pemForEncumbrance) {
-        util.InitializePartadCodeEdit(Checks(), *shown.type, kTypeCaption, kEncumbranceDictionary, kIndvDialog,
+        util.InitializePartadCodeEdit(Checks(), *shown.type, kTypeCaption_PersonRegDoc, kEncumbranceDictionary, kIndvDialog,
                                       shown.typeShown, {QStringLiteral("partad_code"), QStringLiteral("partad_name")},
                                       {QStringLiteral("Код ПАРТАД"), QStringLiteral("Наименование")}, nullptr,
                                       version, kEncumbranceCondition, pctKvbCode, true);
     } else {
-        util.InitializePartadCodeEdit(Checks(), *shown.type, kTypeCaption, TypeDictionary(),
+        util.InitializePartadCodeEdit(Checks(), *shown.type, kTypeCaption_PersonRegDoc, TypeDictionary(),
                                       FRegDocType == rdtIndv ? kIndvDialog : kLeglDialog, shown.typeShown, nullptr,
                                       version);
     }
@@ -253,7 +253,7 @@ bool TfrmPersonRegDoc::SyntaxCheck()
     const TPanel shown = Panel(FRegDocType);
     if (InBatchSyntaxCheck())
         result = CheckClarifyingName() && result;
-    result = CheckRequiredControl(shown.type, kTypeCaption) && result;
+    result = CheckRequiredControl(shown.type, kTypeCaption_PersonRegDoc) && result;
     result = CheckValue(shown.number, kNumberCaption, kCodesRequired) && result;
     result = CheckValue(shown.date, shown.dateCaption, kDatesRequired) && result;
     result = CheckValue(shown.org, shown.orgCaption, kCodesRequired) && result;

@@ -7,9 +7,9 @@
 
 namespace {
 
-const QString kLegl = QStringLiteral("LEGL");
-const QString kIndv = QStringLiteral("INDV");
-const QString kOgrn = QStringLiteral("OGRN");
+const QString kLegl_PersonRegDocRules = QStringLiteral("LEGL");
+const QString kIndv_PersonRegDocRules = QStringLiteral("INDV");
+const QString kOgrn_PersonRegDocRules = QStringLiteral("OGRN");
 const QString kRegn = QStringLiteral("REGN");
 const QChar kMark = QLatin1Char('~');
 
@@ -18,7 +18,7 @@ const QChar kMark = QLatin1Char('~');
 constexpr int kAllVersionsView = 0;
 
 // The types of which a person may have one document only.
-const QStringList kSingleDocumentTypes{kOgrn, kRegn, QStringLiteral("STIC")};
+const QStringList kSingleDocumentTypes{kOgrn_PersonRegDocRules, kRegn, QStringLiteral("STIC")};
 
 } // namespace
 
@@ -32,7 +32,7 @@ QString RegDocTypeLine(const QString& listKind, const QString& code, const QStri
 QStringList LoadRegDocTypeLines(const QString& listKind, const QString& version, const QString& schemaType)
 {
     const QString sql = GetPartadDictsSQL(
-        {kLegl, kIndv},
+        {kLegl_PersonRegDocRules, kIndv_PersonRegDocRules},
         {QStringLiteral("partad_dict_id"), QStringLiteral("partad_code"), QStringLiteral("display_value"),
          QStringLiteral("fixed_name")},
         false, QString(), version, schemaType, kAllVersionsView);
@@ -87,7 +87,7 @@ QStringList RegDocCountErrors(const TDocumentCounts& counts, bool checkForOGRN)
 {
     QStringList errors;
     if (checkForOGRN) {
-        const bool ogrn = counts.contains(kOgrn), regn = counts.contains(kRegn);
+        const bool ogrn = counts.contains(kOgrn_PersonRegDocRules), regn = counts.contains(kRegn);
         if (!ogrn && !regn)
             errors << QStringLiteral("Необходимо указать документ о присвоении ОГРН с типом OGRN или REGN");
         else if (ogrn && regn)

@@ -20,15 +20,15 @@
 namespace {
 
 const QString kKeyField = QStringLiteral("person_reg_doc_id");
-const QString kDocType = QStringLiteral("doc_type");
-const QString kDocTypeName = QStringLiteral("doc_type_name");
+const QString kDocType_PersonRegDocs = QStringLiteral("doc_type");
+const QString kDocTypeName_PersonRegDocs = QStringLiteral("doc_type_name");
 const QString kDocNum = QStringLiteral("doc_num");
 const QString kDocDate = QStringLiteral("doc_date");
 const QString kOrg = QStringLiteral("org");
 const QString kDocPlace = QStringLiteral("doc_place");
-const QString kPersonType = QStringLiteral("person_type");
-const QString kIndv = QStringLiteral("INDV");
-const QString kLegl = QStringLiteral("LEGL");
+const QString kPersonType_PersonRegDocs = QStringLiteral("person_type");
+const QString kIndv_PersonRegDocs = QStringLiteral("INDV");
+const QString kLegl_PersonRegDocs = QStringLiteral("LEGL");
 const QString kMixd = QStringLiteral("MIXD");
 const QString kListCaption = QStringLiteral("Удостоверяющие документы");
 const QString kNoKindText = QStringLiteral("Не задан тип лица (юридическое или физическое)");
@@ -50,9 +50,9 @@ struct TListKind
 };
 
 const TListKind kListKinds[] = {
-    {kIndv, 0, 1, "Номер документа", "Дата выдачи документа", "Полное наименование органа, выдавшего документ", true,
+    {kIndv_PersonRegDocs, 0, 1, "Номер документа", "Дата выдачи документа", "Полное наименование органа, выдавшего документ", true,
      false, nullptr},
-    {kLegl, 0, 0, "Номер", "Дата регистрации", "Полное наименование органа, осуществившего регистрацию", false, false,
+    {kLegl_PersonRegDocs, 0, 0, "Номер", "Дата регистрации", "Полное наименование органа, осуществившего регистрацию", false, false,
      nullptr},
     {kMixd, 1, 2, "Номер", "Дата выдачи/регистрации",
      "Полное наименование органа, осуществившего регистрацию/выдавшего документ", true, true,
@@ -100,14 +100,14 @@ TfrmPersonRegDocs::TfrmPersonRegDocs(QWidget* parent) : TfrmCustomList(parent)
     SetLabelCaption(kListCaption);
     SetHeaderMinRowCount(1);
     // The captions of number, date and body follow the list's kind.
-    AddColumn(kDocType, QStringLiteral("Тип документа"), ftString, 8);
+    AddColumn(kDocType_PersonRegDocs, QStringLiteral("Тип документа"), ftString, 8);
     AddColumn(kDocNum, QStringLiteral("Номер"), ftString, 12);
     AddColumn(QStringLiteral("doc_ser"), QStringLiteral("Серия документа"), ftString, 10);
     AddColumn(kDocDate, QStringLiteral("Дата выдачи/регистрации"), ftDateTime, 10);
     AddColumn(kOrg, QStringLiteral("Полное наименование органа, осуществившего регистрацию/выдавшего документ"),
               ftString, 25);
     // The row's own clarifying name is shown there only when its type wants one.
-    AddColumn(kDocTypeName, QStringLiteral("Наименование типа документа"), ftString, 20);
+    AddColumn(kDocTypeName_PersonRegDocs, QStringLiteral("Наименование типа документа"), ftString, 20);
     AddColumn(kDocPlace, QStringLiteral("Место выдачи документа"), ftString, 15);
     AddColumn(QStringLiteral("doc_group"), QStringLiteral("Группа"), ftString, 0);
     clmnDocTypeName = new TDocTypeNameDelegate(*this, this);
@@ -154,7 +154,7 @@ TDirectoryItemClass TfrmPersonRegDocs::GetItemEditorClass() const
 
 QString TfrmPersonRegDocs::GetDocTypeFieldName() const
 {
-    return kDocType;
+    return kDocType_PersonRegDocs;
 }
 
 void TfrmPersonRegDocs::SetDataSet(TDataSet* DataSet)
@@ -193,7 +193,7 @@ void TfrmPersonRegDocs::ApplyKindColumns()
     TDataSet* d = ds()->DataSet();
     if (!model || !d || !d->Active())
         return;
-    const int nameColumn = model->ColumnOfField(kDocTypeName);
+    const int nameColumn = model->ColumnOfField(kDocTypeName_PersonRegDocs);
     for (int c = 0; c < model->columnCount(); ++c)
         grid->setItemDelegateForColumn(c, c == nameColumn ? clmnDocTypeName : nullptr);
     const TListKind* entry = FindListKind(FRegDocType);
@@ -217,13 +217,13 @@ QString TfrmPersonRegDocs::DocTypeName(const QString& docType, const QString& ow
 
 QString TfrmPersonRegDocs::CurrentRowKind()
 {
-    if (FRegDocType == kIndv || FRegDocType == kLegl)
+    if (FRegDocType == kIndv_PersonRegDocs || FRegDocType == kLegl_PersonRegDocs)
         return FRegDocType;
     if (FRegDocType != kMixd)
         return QString();
     TDataSet* d = ds()->DataSet();
     if (!d || !d->Active())
-        return kIndv;
+        return kIndv_PersonRegDocs;
     if (!d->IsEmpty()) {
         const QString kind = RegDocTypeDictionary(d->FieldByName(GetDocTypeFieldName()).AsString().trimmed());
         if (!kind.isEmpty())
@@ -235,8 +235,8 @@ QString TfrmPersonRegDocs::CurrentRowKind()
     const int column = rows.FieldByName(GetDocTypeFieldName()).Index();
     for (int row = 0; row < rows.RecordCount(); ++row)
         if (!rows.IsNullAt(row, column) && IsIndvDocType(rows.ValueAt(row, column).toString().trimmed()))
-            return kLegl;
-    return kIndv;
+            return kLegl_PersonRegDocs;
+    return kIndv_PersonRegDocs;
 }
 
 bool TfrmPersonRegDocs::CanChangeLeglOrIndv(const QString& newKind)
@@ -274,7 +274,7 @@ void TfrmPersonRegDocs::CopyDataFromDataSet(TDataSet& source)
                 }
             }
             d.FieldByName(GetKeyFieldName()).SetAsInteger(GetCounterList()->GetNextID(kKeyField));
-            d.FieldByName(kPersonType).SetAsString(FPersonType);
+            d.FieldByName(kPersonType_PersonRegDocs).SetAsString(FPersonType);
             d.Post();
         } catch (...) {
             // No half-copied row is left behind.
@@ -313,7 +313,7 @@ void TfrmPersonRegDocs::AfterChange()
     TDataSet* d = ds()->DataSet();
     if (!d || (d->State() != dsEdit && d->State() != dsInsert) || !d->CanModify())
         return;
-    TField& personType = d->FieldByName(kPersonType);
+    TField& personType = d->FieldByName(kPersonType_PersonRegDocs);
     if (personType.AsString() != FPersonType)
         personType.SetAsString(FPersonType);
     d->Post();

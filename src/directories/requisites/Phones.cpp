@@ -18,7 +18,7 @@ namespace {
 const QString kPhoneId = QStringLiteral("phone_id");
 const QString kPhoneType = QStringLiteral("phone_type");
 const QString kPhoneNum = QStringLiteral("phone_num");
-const QString kPersonType = QStringLiteral("person_type");
+const QString kPersonType_Phones = QStringLiteral("person_type");
 const QString kPhoneTypeCaption = QStringLiteral("Тип телефона");
 const QString kPhoneNumCaption = QStringLiteral("Номер телефона");
 
@@ -75,7 +75,7 @@ void TfrmPhones::AfterChange()
 {
     TDataSet* d = ds()->DataSet();
     if (d && (d->State() == dsEdit || d->State() == dsInsert) && d->CanModify())
-        d->FieldByName(kPersonType).SetAsString(FPersonType);
+        d->FieldByName(kPersonType_Phones).SetAsString(FPersonType);
 }
 
 TfrmPhone::TfrmPhone(QWidget* parent) : TfrmDirectoryItemBase(parent)

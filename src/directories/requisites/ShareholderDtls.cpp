@@ -14,13 +14,13 @@
 namespace {
 
 const QString kCodesId = QStringLiteral("ol_codes_id");
-const QString kId = QStringLiteral("id");
+const QString kId_ShareholderDtls = QStringLiteral("id");
 const QString kSchemeName = QStringLiteral("scheme_name");
 const QString kIssuer = QStringLiteral("issuer");
-const QString kPersonType = QStringLiteral("person_type");
+const QString kPersonType_ShareholderDtls = QStringLiteral("person_type");
 const QString kIdCaption = QStringLiteral("Идентификатор");
 const QString kSchemeCaption = QStringLiteral("Наименование схемы кодировки");
-const QString kIssuerCaption = QStringLiteral("Организация, ведущая справочник/Тип идентификатора");
+const QString kIssuerCaption_ShareholderDtls = QStringLiteral("Организация, ведущая справочник/Тип идентификатора");
 
 const TDictionaryEditSpec kSchemeEdit{
     "scheme_name", 4, "select partad_code, display_value from v_partad_dicts where partad_dict_id = 'SCHM'",
@@ -46,9 +46,9 @@ bool HoldsText(const QWidget* edit)
 TfrmShareholderDtls::TfrmShareholderDtls(QWidget* parent) : TfrmCustomList(parent)
 {
     SetLabelCaption(QStringLiteral("Идентификация сторон (коды)"));
-    AddColumn(kId, kIdCaption, ftString, 30);
+    AddColumn(kId_ShareholderDtls, kIdCaption, ftString, 30);
     AddColumn(kSchemeName, kSchemeCaption, ftString, 30);
-    AddColumn(kIssuer, kIssuerCaption, ftString, 40);
+    AddColumn(kIssuer, kIssuerCaption_ShareholderDtls, ftString, 40);
 }
 
 void TfrmShareholderDtls::SetDataSet(TDataSet* DataSet)
@@ -63,7 +63,7 @@ void TfrmShareholderDtls::AfterChange()
 {
     TDataSet* d = ds()->DataSet();
     if (d && (d->State() == dsEdit || d->State() == dsInsert) && d->CanModify()) {
-        d->FieldByName(kPersonType).SetAsString(FPersonType);
+        d->FieldByName(kPersonType_ShareholderDtls).SetAsString(FPersonType);
         d->Post();
     }
 }
@@ -74,12 +74,12 @@ TfrmShareholderDtlsItem::TfrmShareholderDtlsItem(QWidget* parent) : TfrmDirector
     auto* rows = new QGridLayout;
     Body()->addLayout(rows);
     edID = new TkvbDBEdit(pnBody);
-    edID->SetDataSource(nullptr, kId);
+    edID->SetDataSource(nullptr, kId_ShareholderDtls);
     AddEditRow(*rows, kIdCaption, edID);
     edSchemeName = MakeDictionaryEdit(kSchemeEdit, pnBody, edSchemeNameName);
     AddEditRow(*rows, kSchemeCaption, edSchemeName, edSchemeNameName);
     edIssuer = MakeDictionaryEdit(kIssuerEdit, pnBody, edIssuerName);
-    AddEditRow(*rows, kIssuerCaption, edIssuer, edIssuerName);
+    AddEditRow(*rows, kIssuerCaption_ShareholderDtls, edIssuer, edIssuerName);
     edSchemeName->OnCodeChange = [this](QObject*, TChangeCircumstances) { CodeChanged(edSchemeName); };
     edIssuer->OnCodeChange = [this](QObject*, TChangeCircumstances) { CodeChanged(edIssuer); };
     Prepare();
@@ -88,12 +88,12 @@ TfrmShareholderDtlsItem::TfrmShareholderDtlsItem(QWidget* parent) : TfrmDirector
 void TfrmShareholderDtlsItem::SetChecks(TDataSet* DataSet)
 {
     TfrmDirectoryItemBase::SetChecks(DataSet);
-    AddRequiredCheck(kId, kIdCaption);
+    AddRequiredCheck(kId_ShareholderDtls, kIdCaption);
     if (HoldsText(edIssuer))
         SetCheck(kSchemeName, kSchemeCaption, ctDisabled);
     if (HoldsText(edSchemeName)) {
         SetCheck(kSchemeName, kSchemeCaption, ctCodeEditFound);
-        SetCheck(kIssuer, kIssuerCaption, ctDisabled);
+        SetCheck(kIssuer, kIssuerCaption_ShareholderDtls, ctDisabled);
     }
 }
 

@@ -14,7 +14,7 @@ QVariant Value(const TDataSet& query, const char* field)
     return query.FieldByName(QString::fromLatin1(field)).Value();
 }
 
-QString Text(const TDataSet& query, const char* field)
+QString Text_DeponentsXml(const TDataSet& query, const char* field)
 {
     return query.FieldByName(QString::fromLatin1(field)).AsString();
 }
@@ -41,7 +41,7 @@ void AppendBankAccounts(TXMLDocHelper& xml, xmlNodePtr section, const QString& p
 void AppendAccount(TXMLDocHelper& xml, xmlNodePtr client, const QString& person, const TDataSet& account)
 {
     xmlNodePtr node = xml.AppendChild(client, QStringLiteral("account_dtls"));
-    const QString accountCode = Text(account, "account_code");
+    const QString accountCode = Text_DeponentsXml(account, "account_code");
     xml.AppendChild(node, QStringLiteral("account_type"), Value(account, "account_type"));
     xml.AppendChild(node, QStringLiteral("account_id"), Value(account, "account_code"));
     xmlNodePtr sections = xml.AppendChild(node, QStringLiteral("sections"));
@@ -53,7 +53,7 @@ void AppendAccount(TXMLDocHelper& xml, xmlNodePtr client, const QString& person,
         xml.AppendChild(section, QStringLiteral("sec_type"), Value(*rows, "section_type"));
         xml.AppendChild(section, QStringLiteral("sec_c"), Value(*rows, "section_code"));
         xml.AppendChild(section, QStringLiteral("sec_id"), Value(*rows, "section_id"));
-        AppendBankAccounts(xml, section, person, accountCode, Text(*rows, "section_code"));
+        AppendBankAccounts(xml, section, person, accountCode, Text_DeponentsXml(*rows, "section_code"));
     }
     xmlNodePtr document = xml.AppendChild(node, QStringLiteral("account_document"));
     xml.AppendChild(document, QStringLiteral("doc_name"), Value(account, "AGR_NAME"));
@@ -81,7 +81,7 @@ void WriteDeponentsXml(const QString& fileName)
     xmlNodePtr root = xml.Root();
     const auto deponents = OpenParamQuery(QStringLiteral("select person_c\r\nfrom q_deponents"), {});
     for (deponents->First(); !deponents->Eof(); deponents->Next()) {
-        const QString person = Text(*deponents, "person_c");
+        const QString person = Text_DeponentsXml(*deponents, "person_c");
         const auto accounts = OpenParamQuery(QStringLiteral("select account_type, account_code, AGR_NAME, AGR_DATE, "
                                                             "AGR_NUM\r\nfrom accounts where person_code = :P0"),
                                              {person});

@@ -11,7 +11,7 @@ QString S(const char* text)
     return QString::fromUtf8(text);
 }
 
-TDirectoryConfig Row(TDirectoryType type, const QString& caption, TDirectorySourceKind kind, const QString& source,
+TDirectoryConfig Row_DirectoryConfig(TDirectoryType type, const QString& caption, TDirectorySourceKind kind, const QString& source,
                      const QString& indexField, const QString& keyField, std::vector<TDirectoryColumnDef> columns,
                      unsigned extras = 0, const QString& xmlHint = QString(), std::vector<TYesNoColumnDef> yesNo = {})
 {
@@ -33,13 +33,13 @@ TDirectoryConfig Row(TDirectoryType type, const QString& caption, TDirectorySour
 std::vector<TDirectoryConfig> MakeTable()
 {
     std::vector<TDirectoryConfig> rows;
-    const auto unknown = [&](TDirectoryType type) { rows.push_back(Row(type, {}, dskUnknown, {}, {}, {}, {})); };
+    const auto unknown = [&](TDirectoryType type) { rows.push_back(Row_DirectoryConfig(type, {}, dskUnknown, {}, {}, {}, {})); };
     const auto plugin = [&](TDirectoryType type, unsigned extras = 0, const char* xmlHint = "") {
-        rows.push_back(Row(type, {}, dskPlugin, {}, {}, {}, {}, extras, S(xmlHint)));
+        rows.push_back(Row_DirectoryConfig(type, {}, dskPlugin, {}, {}, {}, {}, extras, S(xmlHint)));
     };
 
     unknown(dtNone);
-    rows.push_back(Row(dtSecurities, S("Ценные бумаги"), dskTable, S("securities"), S("security_id"), S("security_id"),
+    rows.push_back(Row_DirectoryConfig(dtSecurities, S("Ценные бумаги"), dskTable, S("securities"), S("security_id"), S("security_id"),
                     {{S("SECURITY_C"), S("Код ц.б."), 20},
                      {S("state_regi"), S("Рег. номер / № реш. форм. имущ. пула"), 20},
                      {S("SHORT_NAME"), S("Краткое наименование/Индивидуальное обозначение ИСУ"), 40},
@@ -53,20 +53,20 @@ std::vector<TDirectoryConfig> MakeTable()
                      {S("issuer_short_name"), S("Наименование эмитента/УК (для инв.паев)"), 50},
                      {S("dc"), S("Центр распространения данных"), 10}},
                     dxTwoHeaderRows | dxIssuerNames));
-    rows.push_back(Row(dtCountries, S("Страны"), dskTable, S("Countries"), S("COUNTRY_CODE"), S("COUNTRY_CODE"),
+    rows.push_back(Row_DirectoryConfig(dtCountries, S("Страны"), dskTable, S("Countries"), S("COUNTRY_CODE"), S("COUNTRY_CODE"),
                     {{S("COUNTRY_CODE"), S("Код страны (альфа 2)"), 20},
                      {S("country_code_a3"), S("Код страны (альфа 3)"), 20},
                      {S("country_code_num"), S("Цифровой код"), 20},
                      {S("SHORT_NAME"), S("Краткое наименование"), 40}}));
-    rows.push_back(Row(dtCurrencies, S("Валюты"), dskTable, S("Currencies"), S("CURRENCY_CODE"), S("CURRENCY_CODE"),
+    rows.push_back(Row_DirectoryConfig(dtCurrencies, S("Валюты"), dskTable, S("Currencies"), S("CURRENCY_CODE"), S("CURRENCY_CODE"),
                     {{S("CURRENCY_CODE"), S("Код валюты"), 3},
                      {S("central_bank_code"), S("Цифровой код по ОКВ"), 3},
                      {S("NAME"), S("Наименование"), 60}}));
-    rows.push_back(Row(dtRegions, S("Регионы"), dskTable, S("Regions"), S("REGION_CODE"), S("REGION_CODE"),
+    rows.push_back(Row_DirectoryConfig(dtRegions, S("Регионы"), dskTable, S("Regions"), S("REGION_CODE"), S("REGION_CODE"),
                     {{S("REGION_CODE"), S("Код региона"), 20},
                      {S("COUNTRY_CODE"), S("Код страны"), 20},
                      {S("NAME"), S("Наименование"), 60}}));
-    rows.push_back(Row(dtDeponents, S("Клиенты КВБ"), dskTable, S("q_deponents"), S("PERSON_CODE"), S("person_id"),
+    rows.push_back(Row_DirectoryConfig(dtDeponents, S("Клиенты КВБ"), dskTable, S("q_deponents"), S("PERSON_CODE"), S("person_id"),
                     {{S("PERSON_CODE"), S("Код клиента"), 27},
                      {S("RTS_CODE"), S("Код РТС"), 20},
                      {S("SHORT_NAME"), S("Наименование"), 50},
@@ -74,18 +74,18 @@ std::vector<TDirectoryConfig> MakeTable()
                     dxDependedDir | dxXmlExport,
                     S("Выгрузка в формат xml данных контрагентов в КВБ из справочника: счетов, разделов, "
                       "банковских реквизитов для ППП")));
-    rows.push_back(Row(dtAccounts, S("Счета"), dskTable, S("accounts"), S("ACCOUNT_CODE"), S("ACCOUNT_CODE"),
+    rows.push_back(Row_DirectoryConfig(dtAccounts, S("Счета"), dskTable, S("accounts"), S("ACCOUNT_CODE"), S("ACCOUNT_CODE"),
                     {{S("ACCOUNT_TYPE"), S("Тип счета"), 10},
                      {S("ACCOUNT_CODE"), S("Счет"), 40},
                      {S("managing_attorney_lkp"), S("Управление Поверенным"), 20}},
                     dxDependedDir | dxAttorneyLookup));
-    rows.push_back(Row(dtSections, S("Разделы"), dskTable, S("sections"), S("SECTION_CODE"), S("SECTION_CODE"),
+    rows.push_back(Row_DirectoryConfig(dtSections, S("Разделы"), dskTable, S("sections"), S("SECTION_CODE"), S("SECTION_CODE"),
                     {{S("SECTION_TYPE"), S("Тип раздела"), 20},
                      {S("SECTION_CODE"), S("Раздел"), 40},
                      {S("section_id"), S("Идентификатор раздела"), 40}}));
-    rows.push_back(Row(dtBases, S("Наименование оснований"), dskSql, S("select * from Bases"), S("BASE"), S("BASE"),
+    rows.push_back(Row_DirectoryConfig(dtBases, S("Наименование оснований"), dskSql, S("select * from Bases"), S("BASE"), S("BASE"),
                     {{S("BASE"), S("Основание"), 100}}));
-    rows.push_back(Row(dtClients, S("Клиенты и инвесторы"), dskTable, S("q_clients"), S("PERSON_ID"), S("PERSON_CODE"),
+    rows.push_back(Row_DirectoryConfig(dtClients, S("Клиенты и инвесторы"), dskTable, S("q_clients"), S("PERSON_ID"), S("PERSON_CODE"),
                     {{S("PERSON_CODE"), S("Код клиента (инвестора)"), 30},
                      {S("SHORT_NAME"), S("Наименование"), 70},
                      {S("clr_client_member_calc"), S("Клиент участника клиринга"), 30},
@@ -93,10 +93,10 @@ std::vector<TDirectoryConfig> MakeTable()
                     dxDependedDir, {},
                     {{S("clr_client_member_calc"), S("clr_client_member")}}));
     plugin(dtEntrustors);
-    rows.push_back(Row(dtKRVHSections, S("Разделы КРВХ"), dskTable, S("sections"), {}, S("SECTION_CODE"),
+    rows.push_back(Row_DirectoryConfig(dtKRVHSections, S("Разделы КРВХ"), dskTable, S("sections"), {}, S("SECTION_CODE"),
                     {{S("ACCOUNT_CODE"), S("Счёт"), 50}, {S("SECTION_CODE"), S("Раздел"), 50}},
                     dxHideEdit));
-    rows.push_back(Row(dtPeriods, S("Периоды исполнения поручений"), dskSql,
+    rows.push_back(Row_DirectoryConfig(dtPeriods, S("Периоды исполнения поручений"), dskSql,
                     S("select oc.* from order_codes oc inner join order_descriptors od on oc.order_type_id = "
                       "od.order_type_id where oc.doc_type = 'ORDER' and od.isactive = 'Y'and oc.in_use = 'Y'order by "
                       "oc.order_type_id"),
@@ -112,16 +112,16 @@ std::vector<TDirectoryConfig> MakeTable()
     unknown(dtOwnSections);
     plugin(dtContragents, dxXmlExport,
            "Выгрузка в формат xml всех контрагентов в реестрах/депозитариях из справочника");
-    rows.push_back(Row(dtTrztAgreement, S("Тексты генеральных соглашений"), dskSql,
+    rows.push_back(Row_DirectoryConfig(dtTrztAgreement, S("Тексты генеральных соглашений"), dskSql,
                     S("select * from tranzit_agrement_text "), S("agrement_code"), S("agrement_code"),
                     {{S("agrement_code"), S("Код"), 30}, {S("name"), S("Наименование"), 70}},
                     dxAlwaysReadOnly));
-    rows.push_back(Row(dtTrztContragents, S("Участники расчетов"), dskTable, S("trzt_contragents"), S("person_code"), {},
+    rows.push_back(Row_DirectoryConfig(dtTrztContragents, S("Участники расчетов"), dskTable, S("trzt_contragents"), S("person_code"), {},
                     {{S("person_code"), S("Код депонента"), 30},
                      {S("inn"), S("ИНН / др. код"), 20},
                      {S("short_name"), S("Наименование"), 50}},
                     dxPartialLoad));
-    rows.push_back(Row(dtKVB_BankProps, S("Платежные реквизиты КВБ"), dskTable, S("clearing_organizations"),
+    rows.push_back(Row_DirectoryConfig(dtKVB_BankProps, S("Платежные реквизиты КВБ"), dskTable, S("clearing_organizations"),
                     S("proper_cod"), S("proper_cod"),
                     {{S("proper_cod"), S("Код"), 15},
                      {S("currency_c"), S("Валюта"), 15},
@@ -129,16 +129,16 @@ std::vector<TDirectoryConfig> MakeTable()
                      {S("pay_accoun"), S("Номер счета"), 30}},
                     dxAddRequisites));
     // The item editor gives the statement of its rows.
-    rows.push_back(Row(dtBankProps, S("Платежные реквизиты"), dskSql, {}, {}, S("bank_prop_id"),
+    rows.push_back(Row_DirectoryConfig(dtBankProps, S("Платежные реквизиты"), dskSql, {}, {}, S("bank_prop_id"),
                     {{S("bank_nm"), S("Название банка"), 60},
                      {S("proper_cod"), S("Код реквизитов"), 30},
                      {S("currency_code"), S("Код валюты"), 10},
                      {S("bic"), S("BIC"), 20},
                      {S("account"), S("Счет"), 20}},
                     dxAddRequisites | dxCopy));
-    rows.push_back(Row(dtTransform, S("Преобразование форматов"), dskTable, S("transforms"), S("transform_id"),
+    rows.push_back(Row_DirectoryConfig(dtTransform, S("Преобразование форматов"), dskTable, S("transforms"), S("transform_id"),
                     S("transform_id"), {{S("description"), S("Наименование преобразования"), 100}}));
-    rows.push_back(Row(dtRegistrators, S("Регистраторы"), dskTable, S("q_registrators"), S("person_code"),
+    rows.push_back(Row_DirectoryConfig(dtRegistrators, S("Регистраторы"), dskTable, S("q_registrators"), S("person_code"),
                     S("PERSON_CODE"),
                     {{S("PERSON_CODE"), S("Код регистратора"), 30},
                      {S("SHORT_NAME"), S("Наименование"), 70},
@@ -149,11 +149,11 @@ std::vector<TDirectoryConfig> MakeTable()
                     {{S("ta_agreement_calc"), S("ta_agreement")},
                      {S("via_tacalc"), S("via_ta")},
                      {S("Agr_of_sign_calc"), S("Agr_of_sign")}}));
-    rows.push_back(Row(dtIssuers, S("Эмитенты"), dskTable, S("issuers"), S("PERSON_CODE"), S("PERSON_CODE"),
+    rows.push_back(Row_DirectoryConfig(dtIssuers, S("Эмитенты"), dskTable, S("issuers"), S("PERSON_CODE"), S("PERSON_CODE"),
                     {{S("PERSON_CODE"), S("Код эмитента"), 30}, {S("SHORT_NAME"), S("Наименование"), 70}},
                     dxDependedDir));
-    rows.push_back(Row(dtContragentAccounts, {}, dskNone, {}, {}, {}, {}));
-    rows.push_back(Row(dtSecurityRegistrator, S("Ценные бумаги"), dskTable, S("Securities"), S("SECURITY_C"),
+    rows.push_back(Row_DirectoryConfig(dtContragentAccounts, {}, dskNone, {}, {}, {}, {}));
+    rows.push_back(Row_DirectoryConfig(dtSecurityRegistrator, S("Ценные бумаги"), dskTable, S("Securities"), S("SECURITY_C"),
                     S("SECURITY_C"),
                     {{S("SECURITY_C"), S("Код выпуска"), 20},
                      {S("SHORT_NAME"), S("Наименование"), 60},
@@ -161,13 +161,13 @@ std::vector<TDirectoryConfig> MakeTable()
                     dxViewOnly));
     plugin(dtTranzitContragents, dxCertRequest);
     plugin(dtOwnerList, dxOwnerList);
-    rows.push_back(Row(dtDistributionCenters, S("Центры распространения данных"), dskTable, S("distribution_centers"),
+    rows.push_back(Row_DirectoryConfig(dtDistributionCenters, S("Центры распространения данных"), dskTable, S("distribution_centers"),
                     S("distribution_center"), S("distribution_center"),
                     {{S("distribution_center"), S("Код"), 3},
                      {S("person_code"), S("Депозитарный код"), 12},
                      {S("NAME"), S("Наименование"), 64}}));
     unknown(dtXSDTemplates);
-    rows.push_back(Row(dtRpzClients, S("Клиенты репозитария"), dskSql,
+    rows.push_back(Row_DirectoryConfig(dtRpzClients, S("Клиенты репозитария"), dskSql,
                     S("select * from rpz_clients where in_use = 'Y' order by rpztr_code"), S("rpztr_code"),
                     S("rpztr_code"),
                     {{S("rpztr_code"), S("Репозитарный код "), 20},
@@ -178,13 +178,13 @@ std::vector<TDirectoryConfig> MakeTable()
                      {S("rpztr_code_action"), S("Назначение"), 60}},
                     dxHideAdd | dxHideDel, {},
                     {{S("clc_central_contrag"), S("is_ccp")}, {S("clc_cliring_org"), S("is_clearingorg")}}));
-    rows.push_back(Row(dtPayOrderAccounts, S("Банковские счета для ППП"), dskTable, S("pay_order_accounts"), S("number"),
+    rows.push_back(Row_DirectoryConfig(dtPayOrderAccounts, S("Банковские счета для ППП"), dskTable, S("pay_order_accounts"), S("number"),
                     S("NUMBER"),
                     {{S("NUMBER"), S("Номер"), 40},
                      {S("CURRENCY"), S("Валюта"), 20},
                      {S("BIC"), S("БИК банка"), 40},
                      {S("OWNER_CODE"), S("Код владельца"), 40}}));
-    rows.push_back(Row(dtIntermediaries, S("Посредники"), dskTable, S("intermediaries"), S("intm_name"), S("intm_name"),
+    rows.push_back(Row_DirectoryConfig(dtIntermediaries, S("Посредники"), dskTable, S("intermediaries"), S("intm_name"), S("intm_name"),
                     {{S("intm_code"), S("Код Посредника"), 12},
                      {S("intm_depo_code"), S("Код депонента КВБ"), 12},
                      {S("intm_name"), S("Наименование"), 120},

@@ -55,7 +55,7 @@ const QString sSaveChangesQuestion =
     QStringLiteral("Элементы справочника были изменены. Сохранить изменения в справочнике?");
 const QString sExported = QStringLiteral("Справочник выгружен в файл \"%1\"");
 
-QToolButton* MakeButton(QWidget* parent, QLayout* layout, const char* name, const QString& text,
+QToolButton* MakeButton_DirectoryForm(QWidget* parent, QLayout* layout, const char* name, const QString& text,
                         const QString& hint = QString())
 {
     auto* button = new QToolButton(parent);
@@ -100,24 +100,24 @@ TfrmDirectory::TfrmDirectory(QWidget* parent) : QDialog(parent)
     bars->setSpacing(6);
     tbMain = MakeBar(this, bars, "tbMain");
     QLayout* main = tbMain->layout();
-    btAdd = MakeButton(tbMain, main, "btAdd", QStringLiteral("Добавить"));
-    btEdit = MakeButton(tbMain, main, "btEdit", QStringLiteral("Редактировать"));
-    btDel = MakeButton(tbMain, main, "btDel", QStringLiteral("Удалить"));
-    btDependedDir = MakeButton(tbMain, main, "btDependedDir", QStringLiteral("Показать зависимый справочник"));
+    btAdd = MakeButton_DirectoryForm(tbMain, main, "btAdd", QStringLiteral("Добавить"));
+    btEdit = MakeButton_DirectoryForm(tbMain, main, "btEdit", QStringLiteral("Редактировать"));
+    btDel = MakeButton_DirectoryForm(tbMain, main, "btDel", QStringLiteral("Удалить"));
+    btDependedDir = MakeButton_DirectoryForm(tbMain, main, "btDependedDir", QStringLiteral("Показать зависимый справочник"));
     btnAddCurrencyRequisitions =
-        MakeButton(tbMain, main, "btnAddCurrencyRequisitions", QStringLiteral("Добавить валютные реквизиты"));
+        MakeButton_DirectoryForm(tbMain, main, "btnAddCurrencyRequisitions", QStringLiteral("Добавить валютные реквизиты"));
     btnAddRoubleRequisitions =
-        MakeButton(tbMain, main, "btnAddRoubleRequisitions", QStringLiteral("Добавить рублевые реквизиты"));
-    btnCopy = MakeButton(tbMain, main, "btnCopy", QStringLiteral("Копировать"));
+        MakeButton_DirectoryForm(tbMain, main, "btnAddRoubleRequisitions", QStringLiteral("Добавить рублевые реквизиты"));
+    btnCopy = MakeButton_DirectoryForm(tbMain, main, "btnCopy", QStringLiteral("Копировать"));
     btnSentRequestCerts =
-        MakeButton(tbMain, main, "btnSentRequestCerts", QStringLiteral("Отправить \"Запрос сертификатов\""));
+        MakeButton_DirectoryForm(tbMain, main, "btnSentRequestCerts", QStringLiteral("Отправить \"Запрос сертификатов\""));
     tbImport = MakeBar(this, bars, "tbImport");
-    btImport = MakeButton(tbImport, tbImport->layout(), "btImport", QStringLiteral("Импорт реквизитов клиентов"));
+    btImport = MakeButton_DirectoryForm(tbImport, tbImport->layout(), "btImport", QStringLiteral("Импорт реквизитов клиентов"));
     tbExportXlsx = MakeBar(this, bars, "tbExportXlsx");
-    btExportXlsx = MakeButton(tbExportXlsx, tbExportXlsx->layout(), "btExportXlsx", QStringLiteral("В Excel"),
+    btExportXlsx = MakeButton_DirectoryForm(tbExportXlsx, tbExportXlsx->layout(), "btExportXlsx", QStringLiteral("В Excel"),
                               QStringLiteral("Выгрузка в формат xlsx всех владельцев ценных бумаг из справочника"));
     tbExportXML = MakeBar(this, bars, "tbExportXML");
-    btExportXML = MakeButton(tbExportXML, tbExportXML->layout(), "btExportXML", QStringLiteral("В XML"));
+    btExportXML = MakeButton_DirectoryForm(tbExportXML, tbExportXML->layout(), "btExportXML", QStringLiteral("В XML"));
     bars->addStretch();
 
     grdDirectory = new TFiltereddxDBGrid(this);

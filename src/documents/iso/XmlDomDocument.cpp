@@ -9,7 +9,7 @@
 
 namespace {
 
-const xmlChar* X(const char* text)
+const xmlChar* X_XmlDomDocument(const char* text)
 {
     return reinterpret_cast<const xmlChar*>(text);
 }
@@ -29,7 +29,7 @@ struct TXmlDomDocument::Impl
 
 TXmlDomDocument::TXmlDomDocument() : m_impl(std::make_unique<Impl>())
 {
-    m_impl->doc = xmlNewDoc(X("1.0"));
+    m_impl->doc = xmlNewDoc(X_XmlDomDocument("1.0"));
 }
 
 TXmlDomDocument::~TXmlDomDocument()
@@ -72,7 +72,7 @@ void TXmlDomDocument::RemoveEmptyElements()
         return;
     for (;;) {
         xmlXPathContextPtr ctx = xmlXPathNewContext(m_impl->doc);
-        xmlXPathObjectPtr found = xmlXPathNodeEval(root, X("//*[not(node())]"), ctx);
+        xmlXPathObjectPtr found = xmlXPathNodeEval(root, X_XmlDomDocument("//*[not(node())]"), ctx);
         int removed = 0;
         if (found && found->nodesetval) {
             for (int i = 0; i < found->nodesetval->nodeNr; ++i) {

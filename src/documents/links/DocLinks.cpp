@@ -8,15 +8,15 @@
 
 namespace {
 
-const auto kRelationCodes = MakeCodeTable(drtAgreementOrder, "AGR_ORD", "CRDL_DOC", "BSKT_ORD", "ACPT_TRZ",
+const auto kRelationCodes_DocLinks = MakeCodeTable(drtAgreementOrder, "AGR_ORD", "CRDL_DOC", "BSKT_ORD", "ACPT_TRZ",
                                           "RPZA_DOC", "ORD_TRZT", "ORD_CURR", "DOC_REP", "RPZA_PRN");
-static_assert(kRelationCodes.size() == drtRepozitPrinted + 1);
+static_assert(kRelationCodes_DocLinks.size() == drtRepozitPrinted + 1);
 
 } // namespace
 
 QString DocRelationTypeToCode(TDocRelationType relation)
 {
-    return kRelationCodes.Code(relation);
+    return kRelationCodes_DocLinks.Code(relation);
 }
 
 void AddDocLink(int doc1Id, int doc2Id, TDocRelationType relation)

@@ -21,7 +21,7 @@ namespace {
 constexpr int kBasketCalcDescriptor = 322;
 constexpr int kBasketCalcVersion = 53;
 
-bool MayCreate()
+bool MayCreate_DerivedTranzit()
 {
     return HasPermission(QLatin1String(PermissionKey::Create));
 }
@@ -75,7 +75,7 @@ void TDocManager::Create5Restr10(int ACurrentDocID)
 
 int TDocManager::CreateBsktCalc(int DocID)
 {
-    if (!MayCreate()) {
+    if (!MayCreate_DerivedTranzit()) {
         SetLastError(QString::fromUtf8(kNoRightText));
         return -1;
     }
@@ -105,7 +105,7 @@ int TDocManager::CreateBsktCalc(int DocID)
 
 void TDocManager::CreateCurrencyControlDoc(int ACurrentDocID)
 {
-    if (!MayCreate())
+    if (!MayCreate_DerivedTranzit())
         throw ENoPermission(QString::fromUtf8(kNoRightText));
     int created = -1;
     WithNumber(QStringLiteral("TRZT_NUM"), [&](const QString& number) {

@@ -24,7 +24,7 @@ QString Text(const char* text)
     return QString::fromUtf8(text);
 }
 
-void RequireCreateRight()
+void RequireCreateRight_DocCreation()
 {
     if (!HasPermission(QLatin1String(PermissionKey::Create)))
         throw ENoPermission(Text(kNoRightText));
@@ -112,7 +112,7 @@ bool TDocManager::OpenNewDocument(INewDocDialog& dialog, bool DefaultModified)
 
 int TDocManager::Replace(const TReplacing& member, int ACurrentDocID)
 {
-    RequireCreateRight();
+    RequireCreateRight_DocCreation();
     const bool iso = member.IsoType[0] == '\0';
     const std::unique_ptr<TKVBQuery> replaced = OpenParamQuery(
         QStringLiteral("select o.deposit_c, o.contrag_c, o.contr_d_id, o.createdate, od.order_type_id%1 "
@@ -180,7 +180,7 @@ bool TDocManager::CancelOrder(int DocID)
 {
     int newId = -1;
     try {
-        RequireCreateRight();
+        RequireCreateRight_DocCreation();
         const std::unique_ptr<TKVBQuery> source = OpenParamQuery(
             QStringLiteral("select o.deposit_c, o.contrag_c, o.reg_n, o.reg_dt, o.contr_d_id, o.createdate, "
                            "od.order_type_id from orders o, order_descriptors od "

@@ -54,7 +54,7 @@ const char kArchiveDatabaseText[] = "Отправка документов из 
                                     "Для создания и отправки документов Вы должны \r"
                                     "перенастроиться на «рабочую» базу";
 
-QString Text(const char* text)
+QString Text_DocManager(const char* text)
 {
     return QString::fromUtf8(text);
 }
@@ -154,9 +154,9 @@ bool TDocManager::RunStep(TDocStep step, int DocID)
     try {
         const TDocState state = GetDocState(DocID);
         if (!rule.AppliesTo(state))
-            return Refuse(Text(kNotApplicableText));
+            return Refuse(Text_DocManager(kNotApplicableText));
         if (rule.RightKey[0] != '\0' && !HasPermission(QLatin1String(rule.RightKey)))
-            return Refuse(Text(kNoRightText));
+            return Refuse(Text_DocManager(kNoRightText));
         // The lock service has told the user who holds the document.
         const TDocEditLock lock(DocID, rule.EditLock);
         if (!lock.Taken())
@@ -193,11 +193,11 @@ bool TDocManager::ExtraRulesAllow(const TDocStepRule& rule, int DocID)
     switch (rule.Extra) {
     case TStepExtra::FourEyesThenFormat:
         if (BreaksFourEyesRule(rule, DocID))
-            return Refuse(Text(rule.FourEyesText));
+            return Refuse(Text_DocManager(rule.FourEyesText));
         [[fallthrough]];
     case TStepExtra::CurrentFormat:
         if (!UpdateOrderTemplate(DocID, true))
-            return Refuse(Text(kNotApplicableText));
+            return Refuse(Text_DocManager(kNotApplicableText));
         return true;
     default:
         return true;
@@ -263,16 +263,16 @@ bool TDocManager::Signing(int DocID)
     try {
         const TDocState state = GetDocState(DocID);
         if (!rule.AppliesTo(state))
-            throw Exception(Text(kNotApplicableText));
+            throw Exception(Text_DocManager(kNotApplicableText));
         SetLastError(QString());
         RefuseMissingPages(DocID, state.doc_type);
         QString reason;
         if (!PossibleSign(DocID, &reason))
             throw Exception(reason);
         if (!HasPermission(QLatin1String(rule.RightKey)))
-            throw ENoPermission(Text(kNoRightText));
+            throw ENoPermission(Text_DocManager(kNoRightText));
         if (BreaksFourEyesRule(rule, DocID))
-            throw ENoPermission(Text(rule.FourEyesText));
+            throw ENoPermission(Text_DocManager(rule.FourEyesText));
         try {
             CryptoManager().Initialize(true, false);
         } catch (const EAbort&) {
@@ -281,7 +281,7 @@ bool TDocManager::Signing(int DocID)
         switch (state.doc_type) {
         case dtOrder:
             if (!UpdateOrderTemplate(DocID, false))
-                throw Exception(Text(kNotApplicableText));
+                throw Exception(Text_DocManager(kNotApplicableText));
             TDocSigner::SignOrder(DocID);
             break;
         case dtTranzit:
@@ -302,7 +302,7 @@ bool TDocManager::Signing(int DocID)
         SetLastError(e.message());
         throw;
     } catch (const Exception& e) {
-        const QString message = Text(kSigningPrefix) + e.message();
+        const QString message = Text_DocManager(kSigningPrefix) + e.message();
         SetLastError(message);
         throw Exception(message);
     }
@@ -313,7 +313,7 @@ bool TDocManager::ProcessingDone(int DocID)
     try {
         const TDocState state = GetDocState(DocID);
         if (state.doc_keep_status != dksWork)
-            throw Exception(Text(kNotApplicableText));
+            throw Exception(Text_DocManager(kNotApplicableText));
         // Refused before any step moves the document on.
         RefuseMissingPages(DocID, state.doc_type);
         const TDocStatus status = state.doc_status;
@@ -324,7 +324,7 @@ bool TDocManager::ProcessingDone(int DocID)
         // A kind that cannot be signed is a failure of the step, not a silent success.
         if ((status == TDocStatus::dsEdit || status == TDocStatus::dsCheck || status == TDocStatus::dsSign)
             && !Signing(DocID))
-            throw Exception(LastError().isEmpty() ? Text(kNotApplicableText) : LastError());
+            throw Exception(LastError().isEmpty() ? Text_DocManager(kNotApplicableText) : LastError());
         return true;
     } catch (const Exception& e) {
         SetLastError(e.message());
@@ -401,7 +401,7 @@ bool TDocManager::IsArchiveDatabase()
 bool TDocManager::SendDocuments()
 {
     if (IsArchiveDatabase())
-        LogMsgWarning(Text(kArchiveDatabaseText));
+        LogMsgWarning(Text_DocManager(kArchiveDatabaseText));
     else
         MainWindow().ShowSendDocsForm();
     return false;
@@ -410,7 +410,7 @@ bool TDocManager::SendDocuments()
 bool TDocManager::RepeatedSendingDocuments()
 {
     if (IsArchiveDatabase()) {
-        LogMsgWarning(Text(kArchiveDatabaseText));
+        LogMsgWarning(Text_DocManager(kArchiveDatabaseText));
         return false;
     }
     return RepeatedSending();
@@ -427,7 +427,7 @@ bool TDocManager::CheckInnerSign(int DocID, bool)
 bool TDocManager::ImportFromRTS(int)
 {
     if (!HasPermission(QLatin1String(PermissionKey::ImportFromCedrts))) {
-        LogMsgWarning(Text(kNoRightText));
+        LogMsgWarning(Text_DocManager(kNoRightText));
         return false;
     }
     ::ImportFromRTS().ShowImportFromRTSDialog();
@@ -448,7 +448,7 @@ bool TDocManager::AgreeAgrement(int DocId)
         if (EditOrderRuler().AssignedEditOrder())
             EditOrderRuler().SetEditOrderResult(mrYes);
         if (!HasPermission(QLatin1String(DocStepRule(TDocStep::AgreeAgrement).RightKey)))
-            throw Exception(Text(kNoRightText));
+            throw Exception(Text_DocManager(kNoRightText));
         InThreadTransaction([&] {
             const int oldVersion = GetCurrentTranzitDocId(DocId);
             const int newVersion = NewTranzitVersion(DocId, DocId, true);
@@ -483,7 +483,7 @@ bool TDocManager::EditAgrement(int DocId)
     const TDocStepRule& rule = DocStepRule(TDocStep::EditAgrement);
     bool result = false;
     if (!HasPermission(QLatin1String(rule.RightKey))) {
-        SetLastError(Text(kNoRightText));
+        SetLastError(Text_DocManager(kNoRightText));
     } else {
         try {
             InThreadTransaction([&] {
@@ -520,7 +520,7 @@ TDocManager::TKeepStatusChange TDocManager::ChangeKeepStatus(int DocId, TDocKeep
                                                              bool CheckPermission, const QString& Permission)
 {
     if (CheckPermission && !HasPermission(Permission)) {
-        SetLastError(Text(kNoRightText));
+        SetLastError(Text_DocManager(kNoRightText));
         return TKeepStatusChange::NoRight;
     }
     // Only a document being edited is locked: another workstation may hold it.
@@ -597,7 +597,7 @@ bool TDocManager::UnArchiveDoc(const TIntArray& Docs)
 bool TDocManager::ArchiveAllProccessedDocs()
 {
     if (!HasPermission(QLatin1String(PermissionKey::Archive)))
-        return Refuse(Text(kNoRightText));
+        return Refuse(Text_DocManager(kNoRightText));
     const QString statement = QStringLiteral("select %1 from documents where doc_type in ('REPORT', 'TRANZIT') "
                                              "and doc_status = 'PRCSD' and keep_status = 'WORK'");
     try {
@@ -719,7 +719,7 @@ bool TDocManager::ProcessingDoneAll(const TIntArray& Docs)
 bool TDocManager::SignAllReadyOrders()
 {
     if (!HasPermission(QLatin1String(PermissionKey::Signing)))
-        return Refuse(Text(kNoRightText));
+        return Refuse(Text_DocManager(kNoRightText));
     const std::unique_ptr<TKVBQuery> orders =
         OpenParamQuery(QStringLiteral("select doc_id, doc_num from documents where doc_type = 'ORDER' "
                                       "and doc_status = 'SIGN' and keep_status = 'WORK' order by doc_id"),

@@ -35,7 +35,7 @@ const char kRecipientsCodesDefault[] = "MC0008900000";
 const char kNoRecipientsText[] =
     "Не указан список депонентов для рассылки уведомлений, заполните параметр RECIPIENTS_CODES !!!";
 
-QString Text(const char* text)
+QString Text_TranzitAnswers(const char* text)
 {
     return QString::fromUtf8(text);
 }
@@ -161,9 +161,9 @@ QStringList AdviceRecipientCodes()
                                        {})
                              .isNull();
     const QString text = GetControlVar(QStringLiteral("SYS"), QStringLiteral("RECIPIENTS_CODES"),
-                                       Text(kRecipientsCodesDescription), false, Text(kRecipientsCodesDefault));
+                                       Text_TranzitAnswers(kRecipientsCodesDescription), false, Text_TranzitAnswers(kRecipientsCodesDefault));
     QStringList codes;
-    for (const QString& piece : (stored ? text : Text(kRecipientsCodesDefault)).split(QLatin1Char(';'))) {
+    for (const QString& piece : (stored ? text : Text_TranzitAnswers(kRecipientsCodesDefault)).split(QLatin1Char(';'))) {
         const QString code = piece.trimmed();
         if (!code.isEmpty())
             codes << code;
@@ -176,7 +176,7 @@ bool TDocManager::AcceptDepo(int DocID)
     try {
         const int old = GetCurrentTranzitDocId(DocID);
         if (DescriptorAddressedToUs(QStringLiteral("tranzit_doc_id = :P0"), old) != kDepositoryOrderTranzitDesc)
-            throw Exception(Text(kNotApplicableText));
+            throw Exception(Text_TranzitAnswers(kNotApplicableText));
         if (!LogMsgYesNo(QStringLiteral("Подтвердить поручение?")))
             return true;
         InThreadTransaction([&] {
@@ -208,7 +208,7 @@ bool TDocManager::CancelDepo(int DocID)
     try {
         if (DescriptorAddressedToUs(QStringLiteral("is_current = 'Y' and doc_id = :P0"), DocID)
             != kDepositoryOrderTranzitDesc) {
-            SetLastError(Text(kNotApplicableText));
+            SetLastError(Text_TranzitAnswers(kNotApplicableText));
             return false;
         }
         if (LogMsgYesNo(QStringLiteral("Аннулировать поручение?")))
@@ -280,11 +280,11 @@ bool TDocManager::CopyTrzt(int DocID)
                 return true;
         }
         if (!HoldsCreateAndAgreeRights())
-            throw ENoPermission(Text(kNoRightText));
+            throw ENoPermission(Text_TranzitAnswers(kNoRightText));
         if (EditOrderRuler().AssignedEditOrder() && !SaveAndCloseEditForm(true))
             return true;
         if (GetOrderTypeId(DocID) != QLatin1String("KVB0STND"))
-            throw Exception(Text(kNotApplicableText));
+            throw Exception(Text_TranzitAnswers(kNotApplicableText));
         const TKeepCurrentDoc keep;
         // All or nothing: an answer that could not be sent would stay unlinked
         // from its source, and the next press would make another one.
@@ -311,7 +311,7 @@ bool TDocManager::SendAdviceRegister(int DocID)
     try {
         const QStringList codes = AdviceRecipientCodes();
         if (codes.isEmpty())
-            throw Exception(Text(kNoRecipientsText));
+            throw Exception(Text_TranzitAnswers(kNoRecipientsText));
         QString recipient = codes.first();
         if (codes.size() > 1) {
             QStringList names;
@@ -324,7 +324,7 @@ bool TDocManager::SendAdviceRegister(int DocID)
             recipient = codes[chosen];
         }
         if (!HoldsCreateAndAgreeRights())
-            throw ENoPermission(Text(kNoRightText));
+            throw ENoPermission(Text_TranzitAnswers(kNoRightText));
 
         const TKeepCurrentDoc keep;
         int copy = -1;

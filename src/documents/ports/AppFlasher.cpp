@@ -18,17 +18,17 @@ private:
     }
 };
 
-MissingAppFlasher gMissing;
-TPortSlot<IAppFlasher> gSlot(gMissing);
+MissingAppFlasher gMissing_AppFlasher;
+TPortSlot<IAppFlasher> gSlot_AppFlasher(gMissing_AppFlasher);
 
 } // namespace
 
 IAppFlasher& AppFlasher()
 {
-    return gSlot.Get();
+    return gSlot_AppFlasher.Get();
 }
 
 IAppFlasher* SetAppFlasher(IAppFlasher* flasher)
 {
-    return gSlot.Set(flasher);
+    return gSlot_AppFlasher.Set(flasher);
 }

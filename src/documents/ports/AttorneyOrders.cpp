@@ -20,17 +20,17 @@ private:
     }
 };
 
-MissingAttorneyOrders gMissing;
-TPortSlot<IAttorneyOrders> gSlot(gMissing);
+MissingAttorneyOrders gMissing_AttorneyOrders;
+TPortSlot<IAttorneyOrders> gSlot_AttorneyOrders(gMissing_AttorneyOrders);
 
 } // namespace
 
 IAttorneyOrders& AttorneyOrders()
 {
-    return gSlot.Get();
+    return gSlot_AttorneyOrders.Get();
 }
 
 IAttorneyOrders* SetAttorneyOrders(IAttorneyOrders* orders)
 {
-    return gSlot.Set(orders);
+    return gSlot_AttorneyOrders.Set(orders);
 }

@@ -31,17 +31,17 @@ private:
     [[noreturn]] static void Missing() { throw Exception(QString::fromUtf8(kMissing)); }
 };
 
-MissingCryptoManager gMissing;
-TPortSlot<ICryptoManager> gSlot(gMissing);
+MissingCryptoManager gMissing_CryptoManager;
+TPortSlot<ICryptoManager> gSlot_CryptoManager(gMissing_CryptoManager);
 
 } // namespace
 
 ICryptoManager& CryptoManager()
 {
-    return gSlot.Get();
+    return gSlot_CryptoManager.Get();
 }
 
 ICryptoManager* SetCryptoManager(ICryptoManager* manager)
 {
-    return gSlot.Set(manager);
+    return gSlot_CryptoManager.Set(manager);
 }

@@ -17,17 +17,17 @@ private:
     }
 };
 
-MissingDepositoryRequests gMissing;
-TPortSlot<IDepositoryRequests> gSlot(gMissing);
+MissingDepositoryRequests gMissing_DepositoryRequests;
+TPortSlot<IDepositoryRequests> gSlot_DepositoryRequests(gMissing_DepositoryRequests);
 
 } // namespace
 
 IDepositoryRequests& DepositoryRequests()
 {
-    return gSlot.Get();
+    return gSlot_DepositoryRequests.Get();
 }
 
 IDepositoryRequests* SetDepositoryRequests(IDepositoryRequests* requests)
 {
-    return gSlot.Set(requests);
+    return gSlot_DepositoryRequests.Set(requests);
 }

@@ -14,17 +14,17 @@ public:
     }
 };
 
-MissingDesktopOpener gMissing;
-TPortSlot<IDesktopOpener> gSlot(gMissing);
+MissingDesktopOpener gMissing_DesktopOpener;
+TPortSlot<IDesktopOpener> gSlot_DesktopOpener(gMissing_DesktopOpener);
 
 } // namespace
 
 IDesktopOpener& GetDesktopOpener()
 {
-    return gSlot.Get();
+    return gSlot_DesktopOpener.Get();
 }
 
 IDesktopOpener* SetDesktopOpener(IDesktopOpener* opener)
 {
-    return gSlot.Set(opener);
+    return gSlot_DesktopOpener.Set(opener);
 }

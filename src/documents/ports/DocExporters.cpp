@@ -16,20 +16,20 @@ public:
     }
 };
 
-MissingDocExporters gMissing;
-TPortSlot<IDocExporters> gSlot(gMissing);
+MissingDocExporters gMissing_DocExporters;
+TPortSlot<IDocExporters> gSlot_DocExporters(gMissing_DocExporters);
 std::atomic<bool> gAutoExportImportRunning{false};
 
 } // namespace
 
 IDocExporters& GetDocExporters()
 {
-    return gSlot.Get();
+    return gSlot_DocExporters.Get();
 }
 
 IDocExporters* SetDocExporters(IDocExporters* exporters)
 {
-    return gSlot.Set(exporters);
+    return gSlot_DocExporters.Set(exporters);
 }
 
 bool AutoExportImportRunning()

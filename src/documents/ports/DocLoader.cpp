@@ -14,17 +14,17 @@ public:
     }
 };
 
-MissingDocLoader gMissing;
-TPortSlot<IDocLoader> gSlot(gMissing);
+MissingDocLoader gMissing_DocLoader;
+TPortSlot<IDocLoader> gSlot_DocLoader(gMissing_DocLoader);
 
 } // namespace
 
 IDocLoader& DocLoader()
 {
-    return gSlot.Get();
+    return gSlot_DocLoader.Get();
 }
 
 IDocLoader* SetDocLoader(IDocLoader* loader)
 {
-    return gSlot.Set(loader);
+    return gSlot_DocLoader.Set(loader);
 }

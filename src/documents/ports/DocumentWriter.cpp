@@ -18,17 +18,17 @@ public:
     }
 };
 
-MissingDocumentWriter gMissing;
-TPortSlot<IDocumentWriter> gSlot(gMissing);
+MissingDocumentWriter gMissing_DocumentWriter;
+TPortSlot<IDocumentWriter> gSlot_DocumentWriter(gMissing_DocumentWriter);
 
 } // namespace
 
 IDocumentWriter& DocumentWriter()
 {
-    return gSlot.Get();
+    return gSlot_DocumentWriter.Get();
 }
 
 IDocumentWriter* SetDocumentWriter(IDocumentWriter* writer)
 {
-    return gSlot.Set(writer);
+    return gSlot_DocumentWriter.Set(writer);
 }

@@ -26,17 +26,17 @@ private:
     }
 };
 
-MissingEditOrderRuler gMissing;
-TPortSlot<IEditOrderRuler> gSlot(gMissing);
+MissingEditOrderRuler gMissing_EditOrderRuler;
+TPortSlot<IEditOrderRuler> gSlot_EditOrderRuler(gMissing_EditOrderRuler);
 
 } // namespace
 
 IEditOrderRuler& EditOrderRuler()
 {
-    return gSlot.Get();
+    return gSlot_EditOrderRuler.Get();
 }
 
 IEditOrderRuler* SetEditOrderRuler(IEditOrderRuler* ruler)
 {
-    return gSlot.Set(ruler);
+    return gSlot_EditOrderRuler.Set(ruler);
 }

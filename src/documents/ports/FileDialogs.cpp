@@ -4,17 +4,17 @@
 
 namespace {
 
-const char kPart[] = "Выбор файлов и папок";
+const char kPart_FileDialogs[] = "Выбор файлов и папок";
 
 class MissingFileDialogs final : public IFileDialogs
 {
 public:
-    QStringList OpenFiles(const QString&, const QString&, bool) override { RaiseMissingPart(kPart); }
+    QStringList OpenFiles(const QString&, const QString&, bool) override { RaiseMissingPart(kPart_FileDialogs); }
     QString SaveFile(const QString&, const QString&, const QString&, const QString&, int&) override
     {
-        RaiseMissingPart(kPart);
+        RaiseMissingPart(kPart_FileDialogs);
     }
-    QString SelectFolder(const QString&, const QString&) override { RaiseMissingPart(kPart); }
+    QString SelectFolder(const QString&, const QString&) override { RaiseMissingPart(kPart_FileDialogs); }
 };
 
 } // namespace

@@ -17,17 +17,17 @@ private:
     }
 };
 
-MissingImportFromRTS gMissing;
-TPortSlot<IImportFromRTS> gSlot(gMissing);
+MissingImportFromRTS gMissing_ImportFromRTS;
+TPortSlot<IImportFromRTS> gSlot_ImportFromRTS(gMissing_ImportFromRTS);
 
 } // namespace
 
 IImportFromRTS& ImportFromRTS()
 {
-    return gSlot.Get();
+    return gSlot_ImportFromRTS.Get();
 }
 
 IImportFromRTS* SetImportFromRTS(IImportFromRTS* dialog)
 {
-    return gSlot.Set(dialog);
+    return gSlot_ImportFromRTS.Set(dialog);
 }

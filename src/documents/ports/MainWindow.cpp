@@ -18,17 +18,17 @@ private:
     }
 };
 
-MissingMainWindow gMissing;
-TPortSlot<IMainWindow> gSlot(gMissing);
+MissingMainWindow gMissing_MainWindow;
+TPortSlot<IMainWindow> gSlot_MainWindow(gMissing_MainWindow);
 
 } // namespace
 
 IMainWindow& MainWindow()
 {
-    return gSlot.Get();
+    return gSlot_MainWindow.Get();
 }
 
 IMainWindow* SetMainWindow(IMainWindow* window)
 {
-    return gSlot.Set(window);
+    return gSlot_MainWindow.Set(window);
 }

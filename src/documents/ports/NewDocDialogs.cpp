@@ -33,8 +33,8 @@ private:
     }
 };
 
-MissingNewDocDialogs gMissing;
-TPortSlot<INewDocDialogs> gSlot(gMissing);
+MissingNewDocDialogs gMissing_NewDocDialogs;
+TPortSlot<INewDocDialogs> gSlot_NewDocDialogs(gMissing_NewDocDialogs);
 
 } // namespace
 
@@ -46,10 +46,10 @@ void INewDocDialog::Rollback()
 
 INewDocDialogs& NewDocDialogs()
 {
-    return gSlot.Get();
+    return gSlot_NewDocDialogs.Get();
 }
 
 INewDocDialogs* SetNewDocDialogs(INewDocDialogs* dialogs)
 {
-    return gSlot.Set(dialogs);
+    return gSlot_NewDocDialogs.Set(dialogs);
 }

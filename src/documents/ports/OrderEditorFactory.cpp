@@ -17,17 +17,17 @@ private:
     }
 };
 
-MissingOrderEditorFactory gMissing;
-TPortSlot<IOrderEditorFactory> gSlot(gMissing);
+MissingOrderEditorFactory gMissing_OrderEditorFactory;
+TPortSlot<IOrderEditorFactory> gSlot_OrderEditorFactory(gMissing_OrderEditorFactory);
 
 } // namespace
 
 IOrderEditorFactory& OrderEditorFactory()
 {
-    return gSlot.Get();
+    return gSlot_OrderEditorFactory.Get();
 }
 
 IOrderEditorFactory* SetOrderEditorFactory(IOrderEditorFactory* factory)
 {
-    return gSlot.Set(factory);
+    return gSlot_OrderEditorFactory.Set(factory);
 }

@@ -26,8 +26,8 @@ private:
     }
 };
 
-MissingOrderSenders gMissing;
-TPortSlot<IOrderSenders> gSlot(gMissing);
+MissingOrderSenders gMissing_OrderSenders;
+TPortSlot<IOrderSenders> gSlot_OrderSenders(gMissing_OrderSenders);
 
 } // namespace
 
@@ -39,10 +39,10 @@ QString NoSenderForExchangeMethodText()
 
 IOrderSenders& OrderSenders()
 {
-    return gSlot.Get();
+    return gSlot_OrderSenders.Get();
 }
 
 IOrderSenders* SetOrderSenders(IOrderSenders* senders)
 {
-    return gSlot.Set(senders);
+    return gSlot_OrderSenders.Set(senders);
 }

@@ -48,20 +48,20 @@ private:
     }
 };
 
-MissingOwnerLists gMissing;
-TPortSlot<IOwnerLists> gSlot(gMissing);
+MissingOwnerLists gMissing_OwnerLists;
+TPortSlot<IOwnerLists> gSlot_OwnerLists(gMissing_OwnerLists);
 int gCurrentOrder62 = -1;
 
 } // namespace
 
 IOwnerLists& OwnerLists()
 {
-    return gSlot.Get();
+    return gSlot_OwnerLists.Get();
 }
 
 IOwnerLists* SetOwnerLists(IOwnerLists* lists)
 {
-    return gSlot.Set(lists);
+    return gSlot_OwnerLists.Set(lists);
 }
 
 int CurrentOrder62()

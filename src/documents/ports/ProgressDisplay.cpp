@@ -18,17 +18,17 @@ private:
     }
 };
 
-MissingProgressDisplay gMissing;
-TPortSlot<IProgressDisplay> gSlot(gMissing);
+MissingProgressDisplay gMissing_ProgressDisplay;
+TPortSlot<IProgressDisplay> gSlot_ProgressDisplay(gMissing_ProgressDisplay);
 
 } // namespace
 
 IProgressDisplay& ProgressDisplay()
 {
-    return gSlot.Get();
+    return gSlot_ProgressDisplay.Get();
 }
 
 IProgressDisplay* SetProgressDisplay(IProgressDisplay* display)
 {
-    return gSlot.Set(display);
+    return gSlot_ProgressDisplay.Set(display);
 }

@@ -20,17 +20,17 @@ private:
     }
 };
 
-MissingRepozitProcessor gMissing;
-TPortSlot<IRepozitProcessor> gSlot(gMissing);
+MissingRepozitProcessor gMissing_RepozitProcessor;
+TPortSlot<IRepozitProcessor> gSlot_RepozitProcessor(gMissing_RepozitProcessor);
 
 } // namespace
 
 IRepozitProcessor& RepozitProcessor()
 {
-    return gSlot.Get();
+    return gSlot_RepozitProcessor.Get();
 }
 
 IRepozitProcessor* SetRepozitProcessor(IRepozitProcessor* processor)
 {
-    return gSlot.Set(processor);
+    return gSlot_RepozitProcessor.Set(processor);
 }

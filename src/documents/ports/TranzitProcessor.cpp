@@ -20,17 +20,17 @@ private:
     }
 };
 
-MissingTranzitProcessor gMissing;
-TPortSlot<ITranzitProcessor> gSlot(gMissing);
+MissingTranzitProcessor gMissing_TranzitProcessor;
+TPortSlot<ITranzitProcessor> gSlot_TranzitProcessor(gMissing_TranzitProcessor);
 
 } // namespace
 
 ITranzitProcessor& TranzitProcessor()
 {
-    return gSlot.Get();
+    return gSlot_TranzitProcessor.Get();
 }
 
 ITranzitProcessor* SetTranzitProcessor(ITranzitProcessor* processor)
 {
-    return gSlot.Set(processor);
+    return gSlot_TranzitProcessor.Set(processor);
 }

@@ -20,17 +20,17 @@ private:
     }
 };
 
-MissingUnloaderRegistry gMissing;
-TPortSlot<IUnloaderRegistry> gSlot(gMissing);
+MissingUnloaderRegistry gMissing_UnloaderRegistry;
+TPortSlot<IUnloaderRegistry> gSlot_UnloaderRegistry(gMissing_UnloaderRegistry);
 
 } // namespace
 
 IUnloaderRegistry& UnloaderRegistry()
 {
-    return gSlot.Get();
+    return gSlot_UnloaderRegistry.Get();
 }
 
 IUnloaderRegistry* SetUnloaderRegistry(IUnloaderRegistry* registry)
 {
-    return gSlot.Set(registry);
+    return gSlot_UnloaderRegistry.Set(registry);
 }

@@ -14,17 +14,17 @@ public:
     }
 };
 
-MissingXSDContainer gMissing;
-TPortSlot<IXSDContainer> gSlot(gMissing);
+MissingXSDContainer gMissing_XSDContainer;
+TPortSlot<IXSDContainer> gSlot_XSDContainer(gMissing_XSDContainer);
 
 } // namespace
 
 IXSDContainer& XSDContainer()
 {
-    return gSlot.Get();
+    return gSlot_XSDContainer.Get();
 }
 
 IXSDContainer* SetXSDContainer(IXSDContainer* container)
 {
-    return gSlot.Set(container);
+    return gSlot_XSDContainer.Set(container);
 }

@@ -4,18 +4,18 @@
 
 namespace {
 
-const char kPart[] = "Просмотр HTML документов";
+const char kPart_XmlPreviews[] = "Просмотр HTML документов";
 
 class MissingXmlPreviews final : public IXmlPreviews
 {
 public:
     void ShowHTMLPreview(const QString&, const QString&, bool, const QString&, const QString&, QObject*) override
     {
-        RaiseMissingPart(kPart);
+        RaiseMissingPart(kPart_XmlPreviews);
     }
-    void ShowHTMLFilePreview(const QString&) override { RaiseMissingPart(kPart); }
-    void CreateEmbeddedHTMLPreview(const QString&, const QString&, QObject*) override { RaiseMissingPart(kPart); }
-    void ShowISODocumentPreview(const QString&, bool, int) override { RaiseMissingPart(kPart); }
+    void ShowHTMLFilePreview(const QString&) override { RaiseMissingPart(kPart_XmlPreviews); }
+    void CreateEmbeddedHTMLPreview(const QString&, const QString&, QObject*) override { RaiseMissingPart(kPart_XmlPreviews); }
+    void ShowISODocumentPreview(const QString&, bool, int) override { RaiseMissingPart(kPart_XmlPreviews); }
 };
 
 } // namespace

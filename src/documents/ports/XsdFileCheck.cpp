@@ -14,17 +14,17 @@ public:
     }
 };
 
-MissingXsdFileCheck gMissing;
-TPortSlot<IXsdFileCheck> gSlot(gMissing);
+MissingXsdFileCheck gMissing_XsdFileCheck;
+TPortSlot<IXsdFileCheck> gSlot_XsdFileCheck(gMissing_XsdFileCheck);
 
 } // namespace
 
 IXsdFileCheck& XsdFileCheck()
 {
-    return gSlot.Get();
+    return gSlot_XsdFileCheck.Get();
 }
 
 IXsdFileCheck* SetXsdFileCheck(IXsdFileCheck* check)
 {
-    return gSlot.Set(check);
+    return gSlot_XsdFileCheck.Set(check);
 }

@@ -10,7 +10,7 @@
 namespace {
 
 // The field's text of the current row; empty without one.
-QString FieldText(const TFieldLink& link)
+QString FieldText_DBControls(const TFieldLink& link)
 {
     const TField* field = link.Field();
     return field ? field->Text() : QString();
@@ -38,7 +38,7 @@ TDBMemo::~TDBMemo() = default;
 
 void TDBMemo::DataChange()
 {
-    setPlainText(FieldText(m_link));
+    setPlainText(FieldText_DBControls(m_link));
     document()->setModified(false);
 }
 
@@ -67,7 +67,7 @@ TDBComboBox::~TDBComboBox() = default;
 
 void TDBComboBox::DataChange()
 {
-    const QString text = FieldText(m_link);
+    const QString text = FieldText_DBControls(m_link);
     const int index = Values.isEmpty() ? findText(text) : int(Values.indexOf(text));
     setCurrentIndex(index);
     if (index < 0 && isEditable())
@@ -95,7 +95,7 @@ TDBCheckBox::~TDBCheckBox() = default;
 
 void TDBCheckBox::DataChange()
 {
-    const QString text = FieldText(m_link);
+    const QString text = FieldText_DBControls(m_link);
     setCheckState(text == ValueChecked     ? Qt::Checked
                   : text == ValueUnchecked ? Qt::Unchecked
                                            : Qt::PartiallyChecked);
@@ -175,5 +175,5 @@ void TDBRadioGroup::SetValue(const QString& value)
 
 void TDBRadioGroup::DataChange()
 {
-    SetValue(FieldText(m_link));
+    SetValue(FieldText_DBControls(m_link));
 }

@@ -56,7 +56,7 @@ QString WordAt(const QStringList& words, int position)
     return word.trimmed();
 }
 
-std::optional<int> Number(const QString& word)
+std::optional<int> Number_DateText(const QString& word)
 {
     bool ok = false;
     const int value = word.toInt(&ok);
@@ -163,14 +163,14 @@ std::optional<QDate> ParseDateText(const QString& text, const QDate& today, int 
     if (dayWord.isEmpty())
         return std::nullopt;
 
-    const int day = Number(dayWord).value_or(0);
+    const int day = Number_DateText(dayWord).value_or(0);
     int month = 0;
-    if (const auto typed = Number(monthWord))
+    if (const auto typed = Number_DateText(monthWord))
         month = *typed;
     else
         month = today.month() - (today.day() < day ? 1 : 0);
     int year = 0;
-    if (const auto typed = Number(yearWord)) {
+    if (const auto typed = Number_DateText(yearWord)) {
         year = *typed;
     } else {
         year = today.year() - (today.month() < month ? 1 : 0);

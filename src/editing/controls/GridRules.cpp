@@ -86,7 +86,7 @@ int ThreeWay(const T& a, const T& b)
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-bool IsNumber(const QVariant& v)
+bool IsNumber_GridRules(const QVariant& v)
 {
     switch (v.typeId()) {
     case QMetaType::Int:
@@ -111,7 +111,7 @@ int CompareGridValues(const QVariant& a, const QVariant& b, bool decimalText)
     const bool nullB = !b.isValid() || b.isNull();
     if (nullA || nullB)
         return nullA == nullB ? 0 : (nullA ? -1 : 1);
-    if (IsNumber(a) && IsNumber(b)) {
+    if (IsNumber_GridRules(a) && IsNumber_GridRules(b)) {
         if (a.typeId() == QMetaType::Double || b.typeId() == QMetaType::Double || a.typeId() == QMetaType::Float
             || b.typeId() == QMetaType::Float)
             return ThreeWay(a.toDouble(), b.toDouble());

@@ -9,7 +9,7 @@
 
 namespace {
 
-bool IsNumber(const QVariant& value)
+bool IsNumber_GridXls(const QVariant& value)
 {
     switch (value.typeId()) {
     case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
@@ -62,7 +62,7 @@ int WriteGridToXls(TXlsWriter& writer, const QTableView& grid, int firstRow, boo
             const QModelIndex index = model->index(source, columns[c]);
             const QVariant value = model->data(index, Qt::EditRole);
             const QString text = model->data(index, Qt::DisplayRole).toString();
-            if (IsNumber(value))
+            if (IsNumber_GridXls(value))
                 writer.WriteNumber(row, int(c), value.toDouble());
             else if (!text.isEmpty())
                 writer.WriteLabel(row, int(c), text);

@@ -15,8 +15,8 @@ namespace {
 // The union view, which gives the note "Только для паев" of the entries for
 // investment fund units.
 constexpr int kUnionView = 2;
-constexpr int kAllVersionsView = 0;
-constexpr int kCodeLength = 12;
+constexpr int kAllVersionsView_PartadCodeEdits = 0;
+constexpr int kCodeLength_PartadCodeEdits = 12;
 constexpr int kColumnWidth = -40;
 constexpr int kNoteWidth = -20;
 
@@ -89,7 +89,7 @@ void SetupPartadCodeEditWithColumns(TCodeEdit& codeEdit, QLineEdit* nameEdit, co
                                     const QString& condition, TPartadCodeType codeType, bool distinct)
 {
     SetPartadCodeEditSql(codeEdit, nameEdit, dialogCaption, {dictCode}, fields, captions, viewKind, schemaType,
-                         version, condition, codeType, distinct, kCodeLength);
+                         version, condition, codeType, distinct, kCodeLength_PartadCodeEdits);
 }
 
 void SetContragentCodeEditSql(TCodeEdit& codeEdit, const QString& participantCode)
@@ -116,7 +116,7 @@ void TCodeEditUtilBase::InitializePartadCodeEdit(TCheckCollection& Checks, TDBCo
                                                  QWidget* DescriptionDBEdit, const QString& Version) const
 {
     SetupPartadCodeEdit(CodeEdit, CaptionEd, PartadDictName, PartadDictCode, kUnionView, GetDictCode(), Version,
-                        QString(), pctKvbCode, false, kCodeLength);
+                        QString(), pctKvbCode, false, kCodeLength_PartadCodeEdits);
     if (DescriptionDBEdit)
         OnChangePartadNameEnable(Checks, CodeEdit, PartadDictCode, DescriptionDBEdit, QString(), pctKvbCode);
     Checks.AddCECheck(&CodeEdit, CECaption);
@@ -196,7 +196,7 @@ bool TCodeEditUtilBase::IsPartadNameMandatory(const QString& PartadDictCode, con
                           kUnionView, false)
                == QLatin1String("N");
     return EntryValue(PartadDictCode, QStringLiteral("partad_code"), pCode, Version, QStringLiteral("partad_name"),
-                      kAllVersionsView, false)
+                      kAllVersionsView_PartadCodeEdits, false)
            == QLatin1String("OTHR");
 }
 
@@ -209,7 +209,7 @@ QString TCodeEditUtilBase::GetPartadDisplayValue(const QString& PartadDictCode, 
         return EntryValue(PartadDictCode, QStringLiteral("kvb_code"), pCode, Version, QStringLiteral("display_value"),
                           kUnionView, false);
     return EntryValue(PartadDictCode, QStringLiteral("partad_code"), pCode, Version, QStringLiteral("partad_name"),
-                      kAllVersionsView, true);
+                      kAllVersionsView_PartadCodeEdits, true);
 }
 
 QString TCodeEditUtilBase::EntryValue(const QString& PartadDictCode, const QString& codeField, const QString& pCode,

@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString kAddInfo = QStringLiteral("ADD_INFO");
+const QString kAddInfo_AddInfo170 = QStringLiteral("ADD_INFO");
 
 } // namespace
 
@@ -61,7 +61,7 @@ TfrmAddInfo170::~TfrmAddInfo170() = default;
 
 void TfrmAddInfo170::Open(TDataSet& dataSet, bool readOnly)
 {
-    const TAddInfoCounterparty parts = DisassembleAddInfo(dataSet.FieldByName(kAddInfo).AsString());
+    const TAddInfoCounterparty parts = DisassembleAddInfo(dataSet.FieldByName(kAddInfo_AddInfo170).AsString());
     CEAnketaCode->SetText(parts.code);
     edBIC->setText(parts.bic);
     cbGTDL->setChecked(parts.gtdl);
@@ -73,7 +73,7 @@ void TfrmAddInfo170::Open(TDataSet& dataSet, bool readOnly)
 
 void TfrmAddInfo170::UpdateEdit(TDataSet& dataSet)
 {
-    dataSet.FieldByName(kAddInfo).SetAsString(
+    dataSet.FieldByName(kAddInfo_AddInfo170).SetAsString(
         AssembleAddInfo({CEAnketaCode->Text(), edBIC->text(), cbGTDL->isChecked()}));
 }
 

@@ -24,7 +24,7 @@
 
 namespace {
 
-const QString kAddInfo = QStringLiteral("add_info");
+const QString kAddInfo_AddInfo2 = QStringLiteral("add_info");
 const QString kTaggedDestination = QStringLiteral("08");
 
 // The memo of add_info: one paragraph of at most the column's length. Enter
@@ -86,7 +86,7 @@ TfrmAddInfo2::TfrmAddInfo2(QWidget* parent) : TFrameBaseTypeF(parent)
     memoRow->setContentsMargins(0, 0, 0, 0);
     Memo = new TAddInfoMemo(pgMemo);
     Memo->setObjectName(QStringLiteral("Memo"));
-    Memo->SetDataSource(nullptr, kAddInfo);
+    Memo->SetDataSource(nullptr, kAddInfo_AddInfo2);
     Memo->setTabChangesFocus(true);
     // One paragraph wrapped at the memo's width: nothing to scroll sideways.
     Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -205,7 +205,7 @@ void TfrmAddInfo2::FixChanges()
     TDataSet* dataSet = ds()->DataSet();
     if (!dataSet || !dataSet->Active() || FReadOnly || FDestination != kTaggedDestination)
         return;
-    TField& field = dataSet->FieldByName(kAddInfo);
+    TField& field = dataSet->FieldByName(kAddInfo_AddInfo2);
     const QString text = ComposeAddInfo(EditValues());
     if (field.AsString() == text)
         return;

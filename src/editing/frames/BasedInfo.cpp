@@ -9,7 +9,7 @@
 
 namespace {
 
-const QString kKeyField = QStringLiteral("based_info_id");
+const QString kKeyField_BasedInfo = QStringLiteral("based_info_id");
 const QString kContractCode = QStringLiteral("contract_code");
 const QString kNarrative = QStringLiteral("narrative");
 
@@ -51,7 +51,7 @@ TfrmBasedInfo::TfrmBasedInfo(QWidget* parent) : TfrmCustomList(parent), FPartadD
     setObjectName(QStringLiteral("frmBasedInfo"));
     SetLabelCaption(QStringLiteral("Основание"));
     SetEditDialogClass(DirectoryItemClassOf<TfrmBasedInfoEdit>());
-    SetIDFieldName(kKeyField);
+    SetIDFieldName(kKeyField_BasedInfo);
     // The name column shows the narrative field's place: its text is the
     // narrative when filled, else the kind's name (gcContractCodeGetText).
     AddColumn(kContractCode, QStringLiteral("Код вида договора"), ftString, 20);

@@ -19,9 +19,9 @@
 namespace {
 
 const QString kKindCaption = QStringLiteral("Вид договора");
-const QString kNumberCaption = QStringLiteral("Номер договора");
+const QString kNumberCaption_BasedInfoEdit = QStringLiteral("Номер договора");
 const QString kDateCaption = QStringLiteral("Дата договора");
-const QString kNarrative = QStringLiteral("narrative");
+const QString kNarrative_BasedInfoEdit = QStringLiteral("narrative");
 
 } // namespace
 
@@ -41,7 +41,7 @@ TfrmBasedInfoEdit::TfrmBasedInfoEdit(QWidget* parent) : TfrmDirectoryItemBase(pa
     ceBaseType->SetNameEdit(lbBasedTypeStr);
     edBasedTypeStr = new TkvbDBEdit(pnBody);
     edBasedTypeStr->setObjectName(QStringLiteral("edBasedTypeStr"));
-    edBasedTypeStr->SetDataSource(nullptr, kNarrative);
+    edBasedTypeStr->SetDataSource(nullptr, kNarrative_BasedInfoEdit);
     edBasedTypeStr->setMinimumWidth(300);
     edBasedTypeStr->hide();
     edDocNum = new TkvbDBEdit(pnBody);
@@ -56,7 +56,7 @@ TfrmBasedInfoEdit::TfrmBasedInfoEdit(QWidget* parent) : TfrmDirectoryItemBase(pa
     auto* grid = new QGridLayout();
     lbBaseType = new QLabel(kKindCaption, pnBody);
     lbBaseType->setBuddy(ceBaseType);
-    lbDocNum = new QLabel(kNumberCaption, pnBody);
+    lbDocNum = new QLabel(kNumberCaption_BasedInfoEdit, pnBody);
     lbDocNum->setBuddy(edDocNum);
     lbDocDate = new QLabel(kDateCaption, pnBody);
     lbDocDate->setBuddy(edDocDate);
@@ -98,17 +98,17 @@ void TfrmBasedInfoEdit::ceBaseTypeCodeChange()
     lbBasedTypeStr->setVisible(!freeName);
     TDataSet* d = DataSource()->DataSet();
     // A list's check reads its rows through the editor and changes none.
-    if (freeName || !d || ReadOnly() || InBatchSyntaxCheck() || d->FieldByName(kNarrative).AsString().isEmpty())
+    if (freeName || !d || ReadOnly() || InBatchSyntaxCheck() || d->FieldByName(kNarrative_BasedInfoEdit).AsString().isEmpty())
         return;
     WriteShownCode(*ceBaseType);
     if (TryEdit(*d))
-        d->FieldByName(kNarrative).Clear();
+        d->FieldByName(kNarrative_BasedInfoEdit).Clear();
 }
 
 bool TfrmBasedInfoEdit::SyntaxCheck()
 {
     bool result = CheckRequiredControl(ceBaseType, kKindCaption);
-    result = CheckRequiredControl(edDocNum, kNumberCaption) && result;
+    result = CheckRequiredControl(edDocNum, kNumberCaption_BasedInfoEdit) && result;
     result = CheckRequiredControl(edDocDate, kDateCaption) && result;
     return result;
 }

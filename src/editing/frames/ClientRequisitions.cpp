@@ -40,7 +40,7 @@ QString FieldOf(const TFieldDataControl* control)
     return control ? control->DataField() : QString();
 }
 
-bool Editing(const TDataSet* dataSet)
+bool Editing_ClientRequisitions(const TDataSet* dataSet)
 {
     return dataSet && (dataSet->State() == dsEdit || dataSet->State() == dsInsert);
 }
@@ -136,7 +136,7 @@ void TframeClientRequisitions::LookUpClientCode()
 {
     TDataSet* body = Body();
     const QString code = edClientCode->Text();
-    if (!Editing(body) || code.isEmpty())
+    if (!Editing_ClientRequisitions(body) || code.isEmpty())
         return;
     // The code is a typed value: it goes to the server as a parameter.
     TKVBADOQuery q(ThreadDU().prior());

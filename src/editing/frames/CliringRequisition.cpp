@@ -20,7 +20,7 @@ namespace {
 
 const QString kDepoAccNum = QStringLiteral("depo_acc_num");
 const QString kSectionNum = QStringLiteral("section_num");
-const QString kCurrency = QStringLiteral("Currency_c");
+const QString kCurrency_CliringRequisition = QStringLiteral("Currency_c");
 const QString kTolerance = QStringLiteral("tolerance");
 const QString kBicBik = QStringLiteral("bic_bik");
 const QString kBankName = QStringLiteral("bank_name");
@@ -74,7 +74,7 @@ TfrmCliringRequisition::TfrmCliringRequisition(QWidget* parent) : TframeCustomBa
     edSectionNum->SetFieldCode(QStringLiteral("SECTION_CODE"));
     edSectionNum->SetFieldName(QStringLiteral("SECTION_CODE"));
     PageBuilder::GridRow(*grid, kSectionCaption, edSectionNum);
-    edCurrencyCode = PageBuilder::BareCodeEdit(top, QStringLiteral("edCurrencyCode"), kCurrency, 3);
+    edCurrencyCode = PageBuilder::BareCodeEdit(top, QStringLiteral("edCurrencyCode"), kCurrency_CliringRequisition, 3);
     // The DVP check compares the currency's central bank code with the account.
     edCurrencyCode->SetSQL({QStringLiteral("select currency_code, name, central_bank_code"),
                             QStringLiteral("from currencies"), QStringLiteral("order by currency_code")});
@@ -150,7 +150,7 @@ void TfrmCliringRequisition::SetChecks(TDataSet* DataSet)
     TframeCustomBankRequisition::SetChecks(DataSet);
     AddCheck(kDepoAccNum, kDepoAccCaption, ctRequired);
     AddCheck(kSectionNum, kSectionCaption, ctRequired);
-    AddCheck(kCurrency, kCurrencyCaption, ctRequired);
+    AddCheck(kCurrency_CliringRequisition, kCurrencyCaption, ctRequired);
     AddCheck(kBicBik, kBicBikCaption, ctRequired);
     AddCheck(kBankName, kBankNameCaption, ctRequired);
     AddCheck(kBankAcc, kBankAccCaption, ctRequired);

@@ -46,7 +46,7 @@ bool Given(const QString& text)
     return !text.trimmed().isEmpty();
 }
 
-QString DateText(const TkvbDBDateEdit* edit)
+QString DateText_ConfirmationBlockRCI(const TkvbDBDateEdit* edit)
 {
     return edit->IsEmpty() ? QString() : edit->text();
 }
@@ -333,8 +333,8 @@ void TfrmConfirmationBlockRCI::UpdateDocLinkChecks()
         return;
     Checks().DelChecks(kInstrToDeliverId, nullptr);
     Checks().DelChecks(kInDocNum, nullptr);
-    if (LinkedDocumentNumbersRequired(DateText(edAcceptDate), edInstrToDeliverId->text(), edINDocNum->text(),
-                                      DateText(edINRegDate))) {
+    if (LinkedDocumentNumbersRequired(DateText_ConfirmationBlockRCI(edAcceptDate), edInstrToDeliverId->text(), edINDocNum->text(),
+                                      DateText_ConfirmationBlockRCI(edINRegDate))) {
         AddCheck(kInstrToDeliverId, kOutNumberCaption, ctRequired);
         AddCheck(kInDocNum, kInNumberCaption, ctRequired);
     }

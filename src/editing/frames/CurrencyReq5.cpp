@@ -9,7 +9,7 @@
 
 namespace {
 
-const QString kPaymentCode = QStringLiteral("payment_code");
+const QString kPaymentCode_CurrencyReq5 = QStringLiteral("payment_code");
 
 } // namespace
 
@@ -18,7 +18,7 @@ TFrmCurrencyReq5::TFrmCurrencyReq5(QWidget* parent) : TFrmCurrencyReq4(parent)
     setObjectName(QStringLiteral("FrmCurrencyReq5"));
     edPaymentCode = new TkvbDBEdit(pnAddInfo);
     edPaymentCode->setObjectName(QStringLiteral("edPaymentCode"));
-    edPaymentCode->SetDataSource(nullptr, kPaymentCode);
+    edPaymentCode->SetDataSource(nullptr, kPaymentCode_CurrencyReq5);
     edPaymentCode->setMaxLength(25);
     lbPaymentCode = AddInfoRow(QStringLiteral("Код"), edPaymentCode);
 
@@ -40,9 +40,9 @@ bool TFrmCurrencyReq5::NeedPaymentCode()
 
 void TFrmCurrencyReq5::UpdatePaymentCodeCheck()
 {
-    Checks().DelChecks(kPaymentCode, nullptr);
+    Checks().DelChecks(kPaymentCode_CurrencyReq5, nullptr);
     if (NeedPaymentCode() && TrimmedText(edPaymentCode).isEmpty())
-        AddCheck(kPaymentCode, QStringLiteral("Код"), ctRequired, QString(),
+        AddCheck(kPaymentCode_CurrencyReq5, QStringLiteral("Код"), ctRequired, QString(),
                  PaymentCodeRequiredText(TrimmedText(edOwAcc)));
 }
 

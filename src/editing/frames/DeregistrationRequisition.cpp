@@ -16,7 +16,7 @@ namespace {
 const QString kDepoAccDel = QStringLiteral("depo_acc_del");
 
 // The accounts of the participant and of those it gives orders for.
-const QStringList kAccountsSql{
+const QStringList kAccountsSql_DeregistrationRequisition{
     QStringLiteral("select a.account_code, p.short_name"),
     QStringLiteral("from accounts a"),
     QStringLiteral("join persons p on p.person_code = a.person_code"),
@@ -36,7 +36,7 @@ const QStringList kCurrenciesSql{QStringLiteral("select currency_code, name"), Q
                                  QStringLiteral("order by currency_code")};
 
 // A code edit of the statement with the box showing the name of its code.
-TDBCodeEdit* CodeEdit(QWidget* parent, const char* name, const char* field, int length, const QStringList& sql,
+TDBCodeEdit* CodeEdit_DeregistrationRequisition(QWidget* parent, const char* name, const char* field, int length, const QStringList& sql,
                       QLineEdit*& nameEdit)
 {
     TDBCodeEdit* edit =
@@ -54,16 +54,16 @@ TfrmDeregistrationRequisition::TfrmDeregistrationRequisition(QWidget* parent) : 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setColumnStretch(2, 1);
-    ceDepoAccCode = CodeEdit(this, "ceDepoAccCode", "depo_acc_del", 12, kAccountsSql, edDepoAccName);
+    ceDepoAccCode = CodeEdit_DeregistrationRequisition(this, "ceDepoAccCode", "depo_acc_del", 12, kAccountsSql_DeregistrationRequisition, edDepoAccName);
     ceDepoAccCode->CaptionDialog = QStringLiteral("Счета депо");
     ceDepoAccCode->NameNotFoundStr = QStringLiteral("Номер счета депо не найден");
     PageBuilder::GridRow(*grid, QStringLiteral("Номер счета депо"), ceDepoAccCode, edDepoAccName);
     // The page replaces the section query by its own.
-    ceSection = CodeEdit(this, "ceSection", "sec_del", 17, kSectionsSql, edSectionName);
+    ceSection = CodeEdit_DeregistrationRequisition(this, "ceSection", "sec_del", 17, kSectionsSql, edSectionName);
     ceSection->CaptionDialog = QStringLiteral("Разделы счетов депо");
     ceSection->NameNotFoundStr = QStringLiteral("Номер раздела/субсчета депо не найден");
     PageBuilder::GridRow(*grid, QStringLiteral("Раздела счета депо"), ceSection, edSectionName);
-    ceCurrencyCode = CodeEdit(this, "ceCurrencyCode", "currency_del", 3, kCurrenciesSql, edCurrencyName);
+    ceCurrencyCode = CodeEdit_DeregistrationRequisition(this, "ceCurrencyCode", "currency_del", 3, kCurrenciesSql, edCurrencyName);
     PageBuilder::GridRow(*grid, QStringLiteral("Код валюты"), ceCurrencyCode, edCurrencyName);
     edBankBIC = PageBuilder::TextEdit(this, QStringLiteral("edBankBIC"), QStringLiteral("bic_bik_del"), 11);
     PageBuilder::GridRow(*grid, QStringLiteral("БИК / BIC"), edBankBIC);

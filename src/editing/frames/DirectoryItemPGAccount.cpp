@@ -20,7 +20,7 @@
 
 namespace {
 
-const QString kAccountTypeCaption = QStringLiteral("Тип счета");
+const QString kAccountTypeCaption_DirectoryItemPGAccount = QStringLiteral("Тип счета");
 
 TDBCodeEdit* MakeCodeEdit(QWidget* parent, const char* name, const QString& field, int length, QLineEdit*& nameEdit,
                           const char* nameEditName)
@@ -70,7 +70,7 @@ TfrmDirectoryItemPGAccount::TfrmDirectoryItemPGAccount(QWidget* parent) : TfrmDi
     lbAccountCode = PageBuilder::NamedCaption(pnBody, QStringLiteral("lbAccountCode"), QStringLiteral("Номер счета"),
                                               edAccountCode);
     lbAccountType =
-        PageBuilder::NamedCaption(pnBody, QStringLiteral("lbAccountType"), kAccountTypeCaption, edAccountType);
+        PageBuilder::NamedCaption(pnBody, QStringLiteral("lbAccountType"), kAccountTypeCaption_DirectoryItemPGAccount, edAccountType);
     lbIdType = PageBuilder::NamedCaption(pnBody, QStringLiteral("lbIdType"),
                                          QStringLiteral("Тип идентификатора\r\n(счета)"), edIdType);
     lbOrganization =
@@ -114,7 +114,7 @@ void TfrmDirectoryItemPGAccount::SetDataSet(TDataSet* DataSet)
 void TfrmDirectoryItemPGAccount::SetChecks(TDataSet* DataSet)
 {
     TfrmDirectoryItemBase::SetChecks(DataSet);
-    AddRequiredCheck(QStringLiteral("account_type"), kAccountTypeCaption);
+    AddRequiredCheck(QStringLiteral("account_type"), kAccountTypeCaption_DirectoryItemPGAccount);
     FIdTRuler = std::make_unique<TIdTFormRuler>(edAccountCode, edIdType, edOrganization, edSchemeName, Checks(), this,
                                                 ReadOnly());
     FIdTRuler->ChangeIdCaption(TIdTFormRuler::ieId, lbAccountCode->text());

@@ -33,7 +33,7 @@ const QString kPledCode = QStringLiteral("encum_pled_code");
 const QString kPledIndEnt = QStringLiteral("encum_pled_ind_ent");
 const QString kPledName = QStringLiteral("encum_pled_name");
 const QString kOtherKind = QStringLiteral("OTHR");
-const QString kNotFound = QStringLiteral("Значение в справочнике не найдено");
+const QString kNotFound_EncumbranceForm = QStringLiteral("Значение в справочнике не найдено");
 // The code edits' and their names' widths.
 const int kCodeWidth = 90;
 const int kNameWidth = 280;
@@ -54,7 +54,7 @@ QString DocumentKindOf(const QString& personType)
     return {};
 }
 
-QString FieldText(TDataSet* dataSet, const QString& fieldName)
+QString FieldText_EncumbranceForm(TDataSet* dataSet, const QString& fieldName)
 {
     if (!dataSet || !dataSet->Active() || (dataSet->IsEmpty() && dataSet->State() != dsInsert))
         return {};
@@ -86,7 +86,7 @@ TEncumbranceForm::TEncumbranceForm(QWidget* parent)
          .dialogCaption = QStringLiteral("Состояние обремененности ценных бумаг"),
          .sql = QStringLiteral(
              "select partad_code as code, display_value from v_partad_dicts where partad_dict_id='BLOK'"),
-         .notFound = kNotFound,
+         .notFound = kNotFound_EncumbranceForm,
          .nameCaption = QStringLiteral("Вид обременения"),
          .minimumWidth = kCodeWidth});
     EncumbranceTypeNameEdit =
@@ -143,7 +143,7 @@ TEncumbranceForm::TEncumbranceForm(QWidget* parent)
                                           .nameField = QStringLiteral("SHORT_NAME"),
                                           .dialogCaption = QStringLiteral("Клиенты КВБ"),
                                           .sql = QStringLiteral("select * from q_deponents"),
-                                          .notFound = kNotFound,
+                                          .notFound = kNotFound_EncumbranceForm,
                                           .minimumWidth = kCodeWidth});
     PledNameEdit = PageBuilder::NameEdit(pledgee, QStringLiteral("PledNameEdit"), PledCodeEdit, kNameWidth);
     PledCodeLabel = PageBuilder::NamedCaption(pledgee, QStringLiteral("PledCodeLabel"),
@@ -283,9 +283,9 @@ void TEncumbranceForm::SetDataSet(TDataSet* DataSet)
 {
     FAllowRegDocChange = false;
     // The row's values, as the edits will show them once bound.
-    FEncumCode = FieldText(DataSet, kEncumCode);
-    FPledCode = FieldText(DataSet, kPledCode);
-    FPledIndEnt = FieldText(DataSet, kPledIndEnt);
+    FEncumCode = FieldText_EncumbranceForm(DataSet, kEncumCode);
+    FPledCode = FieldText_EncumbranceForm(DataSet, kPledCode);
+    FPledIndEnt = FieldText_EncumbranceForm(DataSet, kPledIndEnt);
     TfrmDirectoryItemBase::SetDataSet(DataSet);
     const bool readOnly = ReadOnly();
     OrderDocBasesFrame->SetReadOnly(readOnly);
@@ -381,7 +381,7 @@ bool TEncumbranceForm::PledIndEntRadioGroupChanging(const QString& newValue)
 
 void TEncumbranceForm::PledIndEntRadioGroupChange()
 {
-    FPledIndEnt = FieldText(DataSource()->DataSet(), kPledIndEnt);
+    FPledIndEnt = FieldText_EncumbranceForm(DataSource()->DataSet(), kPledIndEnt);
     const QString kind = DocumentKindOf(FPledIndEnt);
     if (!kind.isEmpty() && kind != PersonRegDocsFrame->RegDocType()) {
         if (!PersonRegDocsFrame->RegDocType().isEmpty() && !InBatchSyntaxCheck()

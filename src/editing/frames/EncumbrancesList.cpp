@@ -18,7 +18,7 @@
 
 namespace {
 
-const QString kKeyField = QStringLiteral("encum_id");
+const QString kKeyField_EncumbrancesList = QStringLiteral("encum_id");
 const QString kDocIdKey = QStringLiteral("doc_id");
 
 // The detail rows are read under the names their inner lists edit; each
@@ -93,13 +93,13 @@ const QStringList kDocumentColumns = {QStringLiteral("doc_type"), QStringLiteral
                                       QStringLiteral("doc_date"), QStringLiteral("org")};
 
 // Orders whose pledgee is named as a person of the order rather than a pledgee.
-bool IsPersonOrder(const QString& orderType)
+bool IsPersonOrder_EncumbrancesList(const QString& orderType)
 {
     return orderType == QLatin1String("16/1") || orderType == QLatin1String("16")
         || orderType == QLatin1String("10");
 }
 
-QString FieldText(const TKVBBatchQuery& query, const QString& fieldName)
+QString FieldText_EncumbrancesList(const TKVBBatchQuery& query, const QString& fieldName)
 {
     if (!query.Active() || query.IsEmpty())
         return {};
@@ -114,7 +114,7 @@ void DeleteDetailRows(TKVBBatchQuery& query, const QString& encumId)
         return;
     query.CheckBrowseMode();
     query.SetFiltered(false);
-    query.SetFilter(QStringLiteral("%1=%2").arg(kKeyField, encumId));
+    query.SetFilter(QStringLiteral("%1=%2").arg(kKeyField_EncumbrancesList, encumId));
     query.SetFiltered(true);
     while (!query.IsEmpty()) {
         query.First();
@@ -146,12 +146,12 @@ TEncumbrancesListFrame::TEncumbrancesListFrame(QWidget* parent)
     setObjectName(QStringLiteral("EncumbrancesListFrame"));
     SetLabelCaption(QStringLiteral("Сведения об обременении ценных бумаг"));
     SetEditDialogClass(DirectoryItemClassOf<TEncumbranceForm>());
-    SetIDFieldName(kKeyField);
+    SetIDFieldName(kKeyField_EncumbrancesList);
     SetIndexList(FOwnIndexList.get());
 
     FEncumbrancesQuery->SetName(QStringLiteral("EncumbrancesQuery"));
     FEncumbrancesQuery->SetLockType(ltBatchOptimistic);
-    FEncumbrancesQuery->SetKeyFields(kKeyField);
+    FEncumbrancesQuery->SetKeyFields(kKeyField_EncumbrancesList);
     SetUpDetailQuery(*FOrderDocBasesQuery, "OrderDocBasesQuery", QStringLiteral("encum_base_id"), kBaseAliases,
                      int(std::size(kBaseAliases)));
     SetUpDetailQuery(*FPersonRegDocsQuery, "PersonRegDocsQuery", QStringLiteral("encum_reg_doc_id"),
@@ -203,7 +203,7 @@ void TEncumbrancesListFrame::SetOrderType(const QString& code)
 
 QString TEncumbrancesListFrame::ColumnCaption(const QString& fieldName) const
 {
-    const bool person = IsPersonOrder(FOrderType);
+    const bool person = IsPersonOrder_EncumbrancesList(FOrderType);
     if (fieldName == QLatin1String("encum_pled_name"))
         return person ? QStringLiteral("Наименование юр. лица/ ФИО физ. лица")
                       : QStringLiteral("Полное наименование залогодержателя");
@@ -220,7 +220,7 @@ QString TEncumbrancesListFrame::ColumnCaption(const QString& fieldName) const
 
 bool TEncumbrancesListFrame::ColumnVisible(const QString& fieldName) const
 {
-    if (fieldName == kKeyField)
+    if (fieldName == kKeyField_EncumbrancesList)
         return false;
     if (FOrderType == QLatin1String("16/1")
         && (fieldName == QLatin1String("encum_pled_code") || fieldName == QLatin1String("encum_pled_name")))
@@ -264,27 +264,27 @@ QVariant TEncumbrancesListFrame::EncumID() const
     const TKVBBatchQuery& q = *FEncumbrancesQuery;
     if (!q.Active() || q.IsEmpty())
         return {};
-    return q.FieldByName(kKeyField).Value();
+    return q.FieldByName(kKeyField_EncumbrancesList).Value();
 }
 
 QString TEncumbrancesListFrame::PledCode() const
 {
-    return FieldText(*FEncumbrancesQuery, QStringLiteral("encum_pled_code"));
+    return FieldText_EncumbrancesList(*FEncumbrancesQuery, QStringLiteral("encum_pled_code"));
 }
 
 QString TEncumbrancesListFrame::EncumTypeCode() const
 {
-    return FieldText(*FEncumbrancesQuery, QStringLiteral("encum_code"));
+    return FieldText_EncumbrancesList(*FEncumbrancesQuery, QStringLiteral("encum_code"));
 }
 
 QString TEncumbrancesListFrame::PledIndEnt() const
 {
-    return FieldText(*FEncumbrancesQuery, QStringLiteral("encum_pled_ind_ent"));
+    return FieldText_EncumbrancesList(*FEncumbrancesQuery, QStringLiteral("encum_pled_ind_ent"));
 }
 
 QString TEncumbrancesListFrame::PledFullName() const
 {
-    return FieldText(*FEncumbrancesQuery, QStringLiteral("encum_pled_name"));
+    return FieldText_EncumbrancesList(*FEncumbrancesQuery, QStringLiteral("encum_pled_name"));
 }
 
 int TEncumbrancesListFrame::RegDocCount() const
@@ -318,7 +318,7 @@ void TEncumbrancesListFrame::SetDataSet(TDataSet*)
     for (const QString& name : kDocumentColumns)
         if (TField* field = FEncumbrancesQuery->FindField(name))
             field->OnGetText = [this, name](const TField& f, bool) {
-                return KVBCodeCertColumnGetText(f.DataSet().FieldByName(kKeyField).Value(), name);
+                return KVBCodeCertColumnGetText(f.DataSet().FieldByName(kKeyField_EncumbrancesList).Value(), name);
             };
     RefillCaches();
     TfrmCustomList::SetDataSet(FEncumbrancesQuery.get());
@@ -336,7 +336,7 @@ void TEncumbrancesListFrame::ApplyDetailFilter()
         if (!query->Active())
             continue;
         query->SetFiltered(false);
-        query->SetFilter(QStringLiteral("%1=%2").arg(kKeyField, text));
+        query->SetFilter(QStringLiteral("%1=%2").arg(kKeyField_EncumbrancesList, text));
         query->SetFiltered(true);
     }
 }
@@ -356,11 +356,11 @@ void TEncumbrancesListFrame::RefillCaches()
     try {
         if (bases.Active()) {
             bases.SetFiltered(false);
-            FDocBasesCache->FillCache(&bases, kKeyField);
+            FDocBasesCache->FillCache(&bases, kKeyField_EncumbrancesList);
         }
         if (docs.Active()) {
             docs.SetFiltered(false);
-            FRegDocCache->FillCache(&docs, kKeyField);
+            FRegDocCache->FillCache(&docs, kKeyField_EncumbrancesList);
         }
     } catch (...) {
         restore();

@@ -16,16 +16,16 @@
 
 namespace {
 
-const QString kCode = QStringLiteral("code");
-const QString kId = QStringLiteral("id");
-const QString kIssuer = QStringLiteral("issuer");
-const QString kScheme = QStringLiteral("scheme_name");
-const QString kName = QStringLiteral("name");
+const QString kCode_FfmIssuerInfo = QStringLiteral("code");
+const QString kId_FfmIssuerInfo = QStringLiteral("id");
+const QString kIssuer_FfmIssuerInfo = QStringLiteral("issuer");
+const QString kScheme_FfmIssuerInfo = QStringLiteral("scheme_name");
+const QString kName_FfmIssuerInfo = QStringLiteral("name");
 
-const QString kNameCaption = QStringLiteral("Наименование эмитента");
-const QString kIdCaption = QStringLiteral("Код эмитента");
-const QString kIssuerCaption = QStringLiteral("Организация, присвоившая код");
-const QString kSchemeCaption = QStringLiteral("Схема кодировки");
+const QString kNameCaption_FfmIssuerInfo = QStringLiteral("Наименование эмитента");
+const QString kIdCaption_FfmIssuerInfo = QStringLiteral("Код эмитента");
+const QString kIssuerCaption_FfmIssuerInfo = QStringLiteral("Организация, присвоившая код");
+const QString kSchemeCaption_FfmIssuerInfo = QStringLiteral("Схема кодировки");
 constexpr int kIdLength = 12;
 
 // The value a check of the edit reads: its field's when bound, else its text.
@@ -44,7 +44,7 @@ TFreeFormatMessageIssuerInfoForm::TFreeFormatMessageIssuerInfoForm(QWidget* pare
 
     IssuerCodeEdit = new TDBCodeEdit(pnBody);
     IssuerCodeEdit->setObjectName(QStringLiteral("IssuerCodeEdit"));
-    IssuerCodeEdit->SetDataSource(nullptr, kCode);
+    IssuerCodeEdit->SetDataSource(nullptr, kCode_FfmIssuerInfo);
     IssuerCodeEdit->SetMaxLength(12);
     IssuerCodeEdit->SetSQL({QStringLiteral("select"), QStringLiteral("  person_code as code,"), QStringLiteral("  name,"),
                             QStringLiteral("  fcsm_code"), QStringLiteral("from"), QStringLiteral("  Issuers")});
@@ -53,19 +53,19 @@ TFreeFormatMessageIssuerInfoForm::TFreeFormatMessageIssuerInfoForm(QWidget* pare
     TCodeEditColumn& ogrn = IssuerCodeEdit->Columns.Add();
     ogrn.SetFieldName(QStringLiteral("ogrn"));
     ogrn.SetVisible(false);
-    IssuerIdEdit = PageBuilder::TextEdit(pnBody, QStringLiteral("IssuerIdEdit"), kId, kIdLength);
+    IssuerIdEdit = PageBuilder::TextEdit(pnBody, QStringLiteral("IssuerIdEdit"), kId_FfmIssuerInfo, kIdLength);
     IssuerCodeOrganizationEdit =
-        PageBuilder::TextEdit(pnBody, QStringLiteral("IssuerCodeOrganizationEdit"), kIssuer, 254);
-    SchemeNameEdit = PageBuilder::TextEdit(pnBody, QStringLiteral("SchemeNameEdit"), kScheme, 4);
-    IssuerNameEdit = PageBuilder::TextEdit(pnBody, QStringLiteral("IssuerNameEdit"), kName, 254);
+        PageBuilder::TextEdit(pnBody, QStringLiteral("IssuerCodeOrganizationEdit"), kIssuer_FfmIssuerInfo, 254);
+    SchemeNameEdit = PageBuilder::TextEdit(pnBody, QStringLiteral("SchemeNameEdit"), kScheme_FfmIssuerInfo, 4);
+    IssuerNameEdit = PageBuilder::TextEdit(pnBody, QStringLiteral("IssuerNameEdit"), kName_FfmIssuerInfo, 254);
     IssuerNameEdit->setMinimumWidth(360);
 
     auto* grid = new QGridLayout();
     AddLabelledRow(*grid, QStringLiteral("Эмитент"), IssuerCodeEdit);
-    AddLabelledRow(*grid, kIdCaption, IssuerIdEdit);
-    AddLabelledRow(*grid, kIssuerCaption, IssuerCodeOrganizationEdit);
-    AddLabelledRow(*grid, kSchemeCaption, SchemeNameEdit);
-    AddLabelledRow(*grid, kNameCaption, IssuerNameEdit);
+    AddLabelledRow(*grid, kIdCaption_FfmIssuerInfo, IssuerIdEdit);
+    AddLabelledRow(*grid, kIssuerCaption_FfmIssuerInfo, IssuerCodeOrganizationEdit);
+    AddLabelledRow(*grid, kSchemeCaption_FfmIssuerInfo, SchemeNameEdit);
+    AddLabelledRow(*grid, kNameCaption_FfmIssuerInfo, IssuerNameEdit);
     Body()->addLayout(grid);
 
     IssuerCodeEdit->OnCodeChange = [this](QObject*, TChangeCircumstances) { IssuerCodeEditCodeChange(); };
@@ -84,23 +84,23 @@ TFreeFormatMessageIssuerInfoForm::~TFreeFormatMessageIssuerInfoForm()
 void TFreeFormatMessageIssuerInfoForm::SetChecks(TDataSet* DataSet)
 {
     TfrmDirectoryItemBase::SetChecks(DataSet);
-    SetCheck(kName, kNameCaption, ctReadOnly);
-    AddRequiredCheck(kName, kNameCaption);
-    AddRequiredCheck(kId, kIdCaption);
+    SetCheck(kName_FfmIssuerInfo, kNameCaption_FfmIssuerInfo, ctReadOnly);
+    AddRequiredCheck(kName_FfmIssuerInfo, kNameCaption_FfmIssuerInfo);
+    AddRequiredCheck(kId_FfmIssuerInfo, kIdCaption_FfmIssuerInfo);
     UpdateCodingChecks();
 }
 
 void TFreeFormatMessageIssuerInfoForm::UpdateCodingChecks()
 {
-    Checks().DelChecks(kIssuer, nullptr);
-    Checks().DelChecks(kScheme, nullptr);
+    Checks().DelChecks(kIssuer_FfmIssuerInfo, nullptr);
+    Checks().DelChecks(kScheme_FfmIssuerInfo, nullptr);
     // The typed text counts before it reaches the row; a list's check reads the row.
     const TIssuerCodingRule rule = IssuerCodingRule(CheckedControlText(IssuerCodeOrganizationEdit).trimmed(),
                                                     CheckedControlText(SchemeNameEdit).trimmed());
     if (rule.schemeDisabled)
-        SetCheck(kScheme, kSchemeCaption, ctDisabled);
+        SetCheck(kScheme_FfmIssuerInfo, kSchemeCaption_FfmIssuerInfo, ctDisabled);
     if (rule.issuerDisabled)
-        SetCheck(kIssuer, kIssuerCaption, ctDisabled);
+        SetCheck(kIssuer_FfmIssuerInfo, kIssuerCaption_FfmIssuerInfo, ctDisabled);
     MarkEdits();
 }
 
@@ -111,17 +111,17 @@ void TFreeFormatMessageIssuerInfoForm::IssuerCodeEditCodeChange()
     if (ReadOnly() || InBatchSyntaxCheck() || !row || !issuers || !IssuerCodeEdit->Found()
         || !IssuerCodeEdit->isVisible())
         return;
-    const QString name = issuers->FieldByName(kName).AsString();
+    const QString name = issuers->FieldByName(kName_FfmIssuerInfo).AsString();
     const QString code = issuers->FieldByName(QStringLiteral("fcsm_code")).AsString();
-    if (row->FieldByName(kName).AsString() != name && TryEdit(*row))
-        row->FieldByName(kName).SetAsString(name);
-    if (row->FieldByName(kId).AsString().isEmpty() && TryEdit(*row))
-        row->FieldByName(kId).SetAsString(code);
+    if (row->FieldByName(kName_FfmIssuerInfo).AsString() != name && TryEdit(*row))
+        row->FieldByName(kName_FfmIssuerInfo).SetAsString(name);
+    if (row->FieldByName(kId_FfmIssuerInfo).AsString().isEmpty() && TryEdit(*row))
+        row->FieldByName(kId_FfmIssuerInfo).SetAsString(code);
 }
 
 QString TFreeFormatMessageIssuerInfoForm::ValidCheck()
 {
-    return TfrmDirectoryItemBase::ValidCheck() + FieldTooLongError(EditValue(IssuerIdEdit), kIdCaption, kIdLength);
+    return TfrmDirectoryItemBase::ValidCheck() + FieldTooLongError(EditValue(IssuerIdEdit), kIdCaption_FfmIssuerInfo, kIdLength);
 }
 
 bool TFreeFormatMessageIssuerInfoForm::SyntaxCheck()
@@ -138,10 +138,10 @@ TFrameFreeFormatMessageIssuerInfoList::TFrameFreeFormatMessageIssuerInfoList(QWi
     setObjectName(QStringLiteral("FrameFreeFormatMessageIssuerInfoList"));
     SetLabelCaption(QStringLiteral("Информация о регистрации"));
     lbCaption->hide();
-    AddColumn(kName, kNameCaption, ftString, 25);
-    AddColumn(kId, kIdCaption, ftString, 25);
-    AddColumn(kIssuer, kIssuerCaption, ftString, 25);
-    AddColumn(kScheme, kSchemeCaption, ftString, 25);
+    AddColumn(kName_FfmIssuerInfo, kNameCaption_FfmIssuerInfo, ftString, 25);
+    AddColumn(kId_FfmIssuerInfo, kIdCaption_FfmIssuerInfo, ftString, 25);
+    AddColumn(kIssuer_FfmIssuerInfo, kIssuerCaption_FfmIssuerInfo, ftString, 25);
+    AddColumn(kScheme_FfmIssuerInfo, kSchemeCaption_FfmIssuerInfo, ftString, 25);
 }
 
 TFrameFreeFormatMessageIssuerInfoList::~TFrameFreeFormatMessageIssuerInfoList() = default;

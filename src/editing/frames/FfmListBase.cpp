@@ -8,7 +8,7 @@
 
 namespace {
 
-const QString kTranzitDocId = QStringLiteral("tranzit_doc_id");
+const QString kTranzitDocId_FfmListBase = QStringLiteral("tranzit_doc_id");
 
 } // namespace
 
@@ -43,7 +43,7 @@ void TFreeFormatMessageList::FillOtherFields()
 {
     TfrmCustomList::FillOtherFields();
     TDataSet* d = ds()->DataSet();
-    TField* field = d ? d->FindField(kTranzitDocId) : nullptr;
+    TField* field = d ? d->FindField(kTranzitDocId_FfmListBase) : nullptr;
     if (field && field->IsNull())
         field->SetAsInteger(FTranzitDocID);
 }

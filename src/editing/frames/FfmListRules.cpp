@@ -4,8 +4,8 @@
 
 namespace {
 
-const QString kIndv = QStringLiteral("INDV");
-const QString kLegl = QStringLiteral("LEGL");
+const QString kIndv_FfmListRules = QStringLiteral("INDV");
+const QString kLegl_FfmListRules = QStringLiteral("LEGL");
 
 } // namespace
 
@@ -31,16 +31,16 @@ TBoundSql RegDocTypeLookup(const QString& registrarType, const QString& version)
 
 QString RegDocTypeDialogCaption(const QString& registrarType)
 {
-    if (registrarType == kLegl)
+    if (registrarType == kLegl_FfmListRules)
         return QStringLiteral("Типы документов о регистрации юр. лица");
-    if (registrarType == kIndv)
+    if (registrarType == kIndv_FfmListRules)
         return QStringLiteral("Типы документов о регистрации физ. лица");
     return QString();
 }
 
 int RegDocMaxEntries(const QString& registrarType)
 {
-    return registrarType == kIndv ? 1 : 0;
+    return registrarType == kIndv_FfmListRules ? 1 : 0;
 }
 
 TBoundSql PhoneTypeLookup(const QString& version)

@@ -18,9 +18,9 @@
 
 namespace {
 
-const QString kPhoneType = QStringLiteral("phone_type");
-const QString kPhoneNum = QStringLiteral("phone_num");
-const QString kTypeCaption = QStringLiteral("Тип номера");
+const QString kPhoneType_FfmRegistrarPhone = QStringLiteral("phone_type");
+const QString kPhoneNum_FfmRegistrarPhone = QStringLiteral("phone_num");
+const QString kTypeCaption_FfmRegistrarPhone = QStringLiteral("Тип номера");
 const QString kNumCaption = QStringLiteral("Номер телефона");
 
 } // namespace
@@ -33,7 +33,7 @@ TFreeFormatMessageRegistrarPhoneForm::TFreeFormatMessageRegistrarPhoneForm(QWidg
 
     PhoneTypeCodeEdit = new TDBCodeEdit(pnBody);
     PhoneTypeCodeEdit->setObjectName(QStringLiteral("PhoneTypeCodeEdit"));
-    PhoneTypeCodeEdit->SetDataSource(nullptr, kPhoneType);
+    PhoneTypeCodeEdit->SetDataSource(nullptr, kPhoneType_FfmRegistrarPhone);
     PhoneTypeCodeEdit->SetMaxLength(4);
     PhoneTypeCodeEdit->setMinimumWidth(120);
     PhoneTypeCodeEdit->CaptionDialog = QStringLiteral("Типы телефонов");
@@ -41,10 +41,10 @@ TFreeFormatMessageRegistrarPhoneForm::TFreeFormatMessageRegistrarPhoneForm(QWidg
     PhoneTypetNameEdit->setObjectName(QStringLiteral("PhoneTypetNameEdit"));
     PhoneTypetNameEdit->setMinimumWidth(240);
     PhoneTypeCodeEdit->SetNameEdit(PhoneTypetNameEdit);
-    PhoneNumEdit = PageBuilder::TextEdit(pnBody, QStringLiteral("PhoneNumEdit"), kPhoneNum, 30);
+    PhoneNumEdit = PageBuilder::TextEdit(pnBody, QStringLiteral("PhoneNumEdit"), kPhoneNum_FfmRegistrarPhone, 30);
 
     auto* grid = new QGridLayout();
-    PhoneTypeLabel = AddLabelledRow(*grid, kTypeCaption, PhoneTypeCodeEdit, PhoneTypetNameEdit);
+    PhoneTypeLabel = AddLabelledRow(*grid, kTypeCaption_FfmRegistrarPhone, PhoneTypeCodeEdit, PhoneTypetNameEdit);
     AddLabelledRow(*grid, kNumCaption, PhoneNumEdit);
     Body()->addLayout(grid);
     Prepare();
@@ -61,7 +61,7 @@ void TFreeFormatMessageRegistrarPhoneForm::InitializeForm()
 void TFreeFormatMessageRegistrarPhoneForm::SetChecks(TDataSet* DataSet)
 {
     TfrmDirectoryItemBase::SetChecks(DataSet);
-    AddRequiredCheck(kPhoneNum, kNumCaption);
+    AddRequiredCheck(kPhoneNum_FfmRegistrarPhone, kNumCaption);
 }
 
 bool TFreeFormatMessageRegistrarPhoneForm::SyntaxCheck()
@@ -79,8 +79,8 @@ TFrameFreeFormatMessageRegistrarPhoneList::TFrameFreeFormatMessageRegistrarPhone
     setObjectName(QStringLiteral("FrameFreeFormatMessageRegistrarPhoneList"));
     SetLabelCaption(QStringLiteral("Контактный телефон"));
     m_typeNames = new TCodeNameDelegate([this](const QString& code) { return PhoneTypeName(code); }, this);
-    AddColumn(kPhoneNum, kNumCaption, ftString, 50);
-    AddColumn(kPhoneType, kTypeCaption, ftString, 50);
+    AddColumn(kPhoneNum_FfmRegistrarPhone, kNumCaption, ftString, 50);
+    AddColumn(kPhoneType_FfmRegistrarPhone, kTypeCaption_FfmRegistrarPhone, ftString, 50);
     // The grid takes its columns anew when its dataset opens or is read again.
     connect(grid, &TFiltereddxDBGrid::DataLinkChanged, this, &TFrameFreeFormatMessageRegistrarPhoneList::ApplyTypeColumn);
 
@@ -114,5 +114,5 @@ void TFrameFreeFormatMessageRegistrarPhoneList::SetDataSet(TDataSet* DataSet)
 
 void TFrameFreeFormatMessageRegistrarPhoneList::ApplyTypeColumn()
 {
-    SetFieldColumnDelegate(*grid, kPhoneType, m_typeNames);
+    SetFieldColumnDelegate(*grid, kPhoneType_FfmRegistrarPhone, m_typeNames);
 }

@@ -22,11 +22,11 @@ namespace {
 const QString kType = QStringLiteral("reg_doc_type");
 const QString kNum = QStringLiteral("reg_num");
 const QString kDate = QStringLiteral("date_of_incorporation");
-const QString kOrg = QStringLiteral("reg_org");
+const QString kOrg_FfmRegistrarRegInfo = QStringLiteral("reg_org");
 
-const QString kTypeCaption = QStringLiteral("Тип документа о регистрации");
-const QString kNumCaption = QStringLiteral("Номер документа о регистрации");
-const QString kDateCaption = QStringLiteral("Дата регистрации");
+const QString kTypeCaption_FfmRegistrarRegInfo = QStringLiteral("Тип документа о регистрации");
+const QString kNumCaption_FfmRegistrarRegInfo = QStringLiteral("Номер документа о регистрации");
+const QString kDateCaption_FfmRegistrarRegInfo = QStringLiteral("Дата регистрации");
 const QString kOrgCaption = QStringLiteral("Зарегистрировавший орган");
 
 } // namespace
@@ -52,12 +52,12 @@ TFreeFormatMessageRegistrarRegInfoForm::TFreeFormatMessageRegistrarRegInfoForm(Q
     RegDateEdit->SetDataSource(nullptr, kDate);
     RegDateEdit->CheckOnExit = true;
     RegDateEdit->setMaximumWidth(160);
-    RegOrgNameEdit = PageBuilder::TextEdit(pnBody, QStringLiteral("RegOrgNameEdit"), kOrg, 128);
+    RegOrgNameEdit = PageBuilder::TextEdit(pnBody, QStringLiteral("RegOrgNameEdit"), kOrg_FfmRegistrarRegInfo, 128);
 
     auto* grid = new QGridLayout();
-    RegDocTypeLabel = AddLabelledRow(*grid, kTypeCaption, RegDocTypeCodeEdit, RegDocTypetNameEdit);
-    AddLabelledRow(*grid, kNumCaption, RegDocNumEdit);
-    AddLabelledRow(*grid, kDateCaption, RegDateEdit);
+    RegDocTypeLabel = AddLabelledRow(*grid, kTypeCaption_FfmRegistrarRegInfo, RegDocTypeCodeEdit, RegDocTypetNameEdit);
+    AddLabelledRow(*grid, kNumCaption_FfmRegistrarRegInfo, RegDocNumEdit);
+    AddLabelledRow(*grid, kDateCaption_FfmRegistrarRegInfo, RegDateEdit);
     AddLabelledRow(*grid, kOrgCaption, RegOrgNameEdit);
     Body()->addLayout(grid);
     Prepare();
@@ -77,10 +77,10 @@ void TFreeFormatMessageRegistrarRegInfoForm::SetRegistrarType(const QString& val
 void TFreeFormatMessageRegistrarRegInfoForm::SetChecks(TDataSet* DataSet)
 {
     TfrmDirectoryItemBase::SetChecks(DataSet);
-    AddRequiredCheck(kType, kTypeCaption);
-    AddRequiredCheck(kNum, kNumCaption);
-    AddRequiredCheck(kDate, kDateCaption);
-    AddRequiredCheck(kOrg, kOrgCaption);
+    AddRequiredCheck(kType, kTypeCaption_FfmRegistrarRegInfo);
+    AddRequiredCheck(kNum, kNumCaption_FfmRegistrarRegInfo);
+    AddRequiredCheck(kDate, kDateCaption_FfmRegistrarRegInfo);
+    AddRequiredCheck(kOrg_FfmRegistrarRegInfo, kOrgCaption);
 }
 
 bool TFreeFormatMessageRegistrarRegInfoForm::SyntaxCheck()
@@ -97,10 +97,10 @@ TFrameFreeFormatMessageRegistrarRegInfoList::TFrameFreeFormatMessageRegistrarReg
 {
     setObjectName(QStringLiteral("FrameFreeFormatMessageRegistrarRegInfoList"));
     SetLabelCaption(QStringLiteral("Информация о регистрации"));
-    AddColumn(kType, kTypeCaption, ftString, 25);
-    AddColumn(kNum, kNumCaption, ftString, 25);
-    AddColumn(kDate, kDateCaption, ftDateTime, 25);
-    AddColumn(kOrg, kOrgCaption, ftString, 25);
+    AddColumn(kType, kTypeCaption_FfmRegistrarRegInfo, ftString, 25);
+    AddColumn(kNum, kNumCaption_FfmRegistrarRegInfo, ftString, 25);
+    AddColumn(kDate, kDateCaption_FfmRegistrarRegInfo, ftDateTime, 25);
+    AddColumn(kOrg_FfmRegistrarRegInfo, kOrgCaption, ftString, 25);
 }
 
 TFrameFreeFormatMessageRegistrarRegInfoList::~TFrameFreeFormatMessageRegistrarRegInfoList() = default;

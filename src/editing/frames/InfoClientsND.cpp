@@ -24,9 +24,9 @@
 namespace {
 
 const QString kAccountCaption = QStringLiteral("Номер счета");
-const QString kNameCaption = QStringLiteral("Наименование");
+const QString kNameCaption_InfoClientsND = QStringLiteral("Наименование");
 const int kMemoLength = 254;
-const int kAccountLength = 35;
+const int kAccountLength_InfoClientsND = 35;
 
 QString Field(const QString& group, const char* rest)
 {
@@ -37,7 +37,7 @@ TDBCodeEdit* AccountEdit(QWidget* parent, const QString& name, const QString& fi
 {
     // The account columns hold 35 characters; a longer number typed here
     // would only fail when the document is saved.
-    TDBCodeEdit* edit = PageBuilder::BareCodeEdit(parent, name, field, kAccountLength);
+    TDBCodeEdit* edit = PageBuilder::BareCodeEdit(parent, name, field, kAccountLength_InfoClientsND);
     edit->SetCharCase(ecNormal);
     // The dialog's title as the system has always spelt it (a Latin first letter).
     edit->CaptionDialog = QStringLiteral("Cчета контрагента");
@@ -114,11 +114,11 @@ std::vector<TInfoClientsNDRequirement> InfoClientsNDRequirements(const QString& 
     std::vector<TInfoClientsNDRequirement> required;
     if (below) {
         required.push_back({Field(group, "account_nd"), kAccountCaption});
-        required.push_back({Field(group, "name_second"), kNameCaption});
+        required.push_back({Field(group, "name_second"), kNameCaption_InfoClientsND});
         required.push_back({Field(group, "account_nd_second"), kAccountCaption});
     }
     if (tertiary) {
-        required.push_back({Field(group, "name_tertiary"), kNameCaption});
+        required.push_back({Field(group, "name_tertiary"), kNameCaption_InfoClientsND});
         required.push_back({Field(group, "account_nd_tertiary"), kAccountCaption});
     }
     return required;
@@ -176,7 +176,7 @@ TfrmInfoClientsND::TfrmInfoClientsND(QWidget* parent) : TFrameBaseTypeF(parent)
             names[i] = NameMemo(level, QStringLiteral("m") + cap + QStringLiteral("Name") + QLatin1String(levels[i]), Field(prefix, "name_") + QLatin1String(fields[i]));
             accounts[i] = AccountEdit(level, QStringLiteral("ce") + cap + QStringLiteral("Account") + QLatin1String(levels[i]),
                                       Field(prefix, "account_nd_") + QLatin1String(fields[i]));
-            levelGrid->addWidget(new QLabel(kNameCaption, level), 0, 0);
+            levelGrid->addWidget(new QLabel(kNameCaption_InfoClientsND, level), 0, 0);
             levelGrid->addWidget(holders[i], 0, 1);
             levelGrid->addWidget(names[i], 0, 2);
             levelGrid->addWidget(new QLabel(kAccountCaption, level), 1, 0);

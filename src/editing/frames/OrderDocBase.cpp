@@ -29,7 +29,7 @@ const QString kDocName = QStringLiteral("doc_name");
 const QString kDocNumCaption = QStringLiteral("№ документа");
 const QString kDocDateCaption = QStringLiteral("Дата документа");
 const QString kDialogCaption = QStringLiteral("Тип документа");
-const QString kNotFound = QStringLiteral("Значение в справочнике не найдено");
+const QString kNotFound_OrderDocBase = QStringLiteral("Значение в справочнике не найдено");
 
 TDBCodeEdit* MakeKindEdit(QWidget* parent, const char* name, const QString& field,
                           std::initializer_list<PageBuilder::TLookupColumn> columns)
@@ -38,13 +38,13 @@ TDBCodeEdit* MakeKindEdit(QWidget* parent, const char* name, const QString& fiel
     edit->setMinimumWidth(90);
     edit->SetFastFind(true);
     edit->CaptionDialog = kDialogCaption;
-    edit->NameNotFoundStr = kNotFound;
+    edit->NameNotFoundStr = kNotFound_OrderDocBase;
     PageBuilder::SetLookupColumns(*edit, columns, -25);
     return edit;
 }
 
 // The value of the control's field, as the check reads the row.
-QString FieldText(const QWidget* control)
+QString FieldText_OrderDocBase(const QWidget* control)
 {
     const TField* field = GetControlField(control);
     return field ? field->AsString() : QString();
@@ -158,7 +158,7 @@ void TfrmOrderDocBase::SetDataSet(TDataSet* DataSet)
 void TfrmOrderDocBase::ApplyCheckedNameRule()
 {
     Checks().DelChecks(kDocName, nullptr);
-    const QString kvbCode = FieldText(edKVBCode).trimmed();
+    const QString kvbCode = FieldText_OrderDocBase(edKVBCode).trimmed();
     if (!kvbCode.isEmpty()
         && GetCodeEditUtil().IsPartadNameMandatory(QStringLiteral("BASE"), kvbCode, QString(), pctKvbCode))
         SetCheck(kDocName, LabelCaption(Label1), ctRequired);
@@ -185,13 +185,13 @@ void TfrmOrderDocBase::MarkControls()
 bool TfrmOrderDocBase::SyntaxCheck()
 {
     bool result = true;
-    const QString pairError = DocBasePairError(FieldText(edPartadCode).trimmed(), FieldText(edKVBCode).trimmed());
+    const QString pairError = DocBasePairError(FieldText_OrderDocBase(edPartadCode).trimmed(), FieldText_OrderDocBase(edKVBCode).trimmed());
     if (!pairError.isEmpty()) {
         OrderSyntaxChecker().AddErrorInList(etError, pairError, kNoPage, edPartadCode);
         result = false;
     }
     result = TfrmDirectoryItemBase::SyntaxCheck() && result;
-    const QString lengthError = DocBaseNameLengthError(FieldText(edDocName));
+    const QString lengthError = DocBaseNameLengthError(FieldText_OrderDocBase(edDocName));
     if (!lengthError.isEmpty()) {
         OrderSyntaxChecker().AddErrorInList(etError, lengthError, kNoPage, edDocName);
         result = false;

@@ -13,9 +13,9 @@
 
 namespace {
 
-const QString kKeyField = QStringLiteral("order_doc_base_id");
-const QString kKvbCode = QStringLiteral("kvb_code");
-const QString kDocName = QStringLiteral("doc_name");
+const QString kKeyField_OrderDocBases = QStringLiteral("order_doc_base_id");
+const QString kKvbCode_OrderDocBases = QStringLiteral("kvb_code");
+const QString kDocName_OrderDocBases = QStringLiteral("doc_name");
 
 // Shows the name column as the name of the row's basis kind.
 class TDocBaseNameDelegate final : public QStyledItemDelegate
@@ -29,7 +29,7 @@ protected:
         QStyledItemDelegate::initStyleOption(option, index);
         option->state &= ~QStyle::State_HasFocus;
         const TDataSetModel* model = m_list.grid->DataSetModel();
-        const int codeColumn = model ? model->ColumnOfField(kKvbCode) : -1;
+        const int codeColumn = model ? model->ColumnOfField(kKvbCode_OrderDocBases) : -1;
         const QString code = codeColumn < 0 ? QString() : index.sibling(index.row(), codeColumn).data().toString();
         option->text = m_list.clmnDocBaseNameGetText(code, index.data().toString());
     }
@@ -50,10 +50,10 @@ TfrmOrderDocBases::TfrmOrderDocBases(QWidget* parent) : TfrmCustomList(parent)
     lbCaption->setFont(bold);
     AddColumn(QStringLiteral("partad_code"), QStringLiteral("Код вида договора / иного основания"), ftString, 27);
     // The name column shows the computed name over the row's own name.
-    AddColumn(kDocName, QStringLiteral("Наименование вида договора / иного основания"), ftString, 38);
+    AddColumn(kDocName_OrderDocBases, QStringLiteral("Наименование вида договора / иного основания"), ftString, 38);
     AddColumn(QStringLiteral("ddoc_num"), QStringLiteral("Номер"), ftString, 17);
     AddColumn(QStringLiteral("ddoc_date"), QStringLiteral("Дата"), ftDateTime, 15);
-    AddColumn(kKvbCode, QStringLiteral("Код КВБ"), ftString, 0);
+    AddColumn(kKvbCode_OrderDocBases, QStringLiteral("Код КВБ"), ftString, 0);
     clmnDocBaseName = new TDocBaseNameDelegate(*this, this);
     grid->SetShowFilterMenu(false);
     // The long captions take the header's two lines.
@@ -73,7 +73,7 @@ QString TfrmOrderDocBases::clmnDocBaseNameGetText(const QString& kvbCode, const 
 void TfrmOrderDocBases::SetDataSet(TDataSet* DataSet)
 {
     SetEditDialogClass(DirectoryItemClassOf<TfrmOrderDocBase>());
-    SetIDFieldName(kKeyField);
+    SetIDFieldName(kKeyField_OrderDocBases);
     TfrmCustomList::SetDataSet(DataSet);
     ApplyLayout();
 }
@@ -97,7 +97,7 @@ void TfrmOrderDocBases::ApplyLayout()
     const TDataSet* d = ds()->DataSet();
     if (!model || !d || !d->Active())
         return;
-    const int nameColumn = model->ColumnOfField(kDocName);
+    const int nameColumn = model->ColumnOfField(kDocName_OrderDocBases);
     for (int c = 0; c < model->columnCount(); ++c)
         grid->setItemDelegateForColumn(c, c == nameColumn ? clmnDocBaseName : nullptr);
 }

@@ -38,11 +38,11 @@ const QString kDepoAccount = QStringLiteral("depo_acc_c");
 const QString kSection = QStringLiteral("section_co");
 const QString kSecurity = QStringLiteral("security_c");
 const QString kSecType07 = QStringLiteral("sec_type_07");
-const QString kIssuer = QStringLiteral("issuer_code");
+const QString kIssuer_PayReqSec2 = QStringLiteral("issuer_code");
 
-const QString kSectionCaption = QStringLiteral("Номер раздела /\r\nсубсчета депо");
+const QString kSectionCaption_PayReqSec2 = QStringLiteral("Номер раздела /\r\nсубсчета депо");
 const QString kGroupNotFound = QStringLiteral("Не найдено в справочнике");
-const QColor kRequiredColor(Qt::cyan);
+const QColor kRequiredColor_PayReqSec2(Qt::cyan);
 
 // The grid's columns, in their order.
 const struct
@@ -54,7 +54,7 @@ const struct
     {kSection, "Раздел счета депо"},
     {kSecurity, "Код ценной бумаги"},
     {kSecType07, "Группа ц/б для выплаты доходов"},
-    {kIssuer, "Эмитент"},
+    {kIssuer_PayReqSec2, "Эмитент"},
 };
 
 // The destination checker of the requisite's destination; the program's
@@ -163,7 +163,7 @@ QString TfrmPayReqSec2::CellText(const QString& fieldName, const QString& value)
         return value;
     if (fieldName.compare(kSecType07, Qt::CaseInsensitive) == 0)
         return value + QLatin1Char(' ') + GetIssueTypeName(value);
-    if (fieldName.compare(kIssuer, Qt::CaseInsensitive) == 0)
+    if (fieldName.compare(kIssuer_PayReqSec2, Qt::CaseInsensitive) == 0)
         return value + QLatin1Char(' ') + GetIssuerShortName(value);
     return value;
 }
@@ -334,7 +334,7 @@ void TfrmPayReqSec2::RunCommand(void (TfrmPayReqSec2::*command)())
 TPaymentReqSec2::TPaymentReqSec2(QWidget* parent) : TPaymentReqSec(parent)
 {
     setObjectName(QStringLiteral("PaymentReqSec2"));
-    Label3->setText(kSectionCaption);
+    Label3->setText(kSectionCaption_PayReqSec2);
     edSecType07 = AddCodeRow(QStringLiteral("Группа ц/б для \r\nвыплаты доходов"), kSecType07, Label4, Edit4);
     edSecType07->setObjectName(QStringLiteral("edSecType07"));
     edSecType07->SetMaxLength(3);
@@ -343,7 +343,7 @@ TPaymentReqSec2::TPaymentReqSec2(QWidget* parent) : TPaymentReqSec(parent)
                 QStringLiteral("Наименование"));
     edSecType07->NameNotFoundStr = kGroupNotFound;
 
-    edIssuer = AddCodeRow(QStringLiteral("Эмитент"), kIssuer, Label5, Edit5);
+    edIssuer = AddCodeRow(QStringLiteral("Эмитент"), kIssuer_PayReqSec2, Label5, Edit5);
     edIssuer->setObjectName(QStringLiteral("edIssuer"));
     edIssuer->SetMaxLength(12);
     edIssuer->SetSQL({QStringLiteral("select *"), QStringLiteral("from issuers")});
@@ -488,7 +488,7 @@ void TPaymentReqSec2::UpdateSectionState()
     m_sectionState = decision.state;
     const bool readOnly = decision.state == sesReadOnly;
     SetControlListReadOnly({ceSection}, readOnly, true, false,
-                           decision.state == sesRequired ? kRequiredColor : QColor(), true, false);
+                           decision.state == sesRequired ? kRequiredColor_PayReqSec2 : QColor(), true, false);
     // The tab stop belongs to the edit inside the code edit.
     SetControlListReadOnly({ceSection->Edit()}, readOnly, false, false, QColor(), false, true);
     ShowMarks();
@@ -533,11 +533,11 @@ void TPaymentReqSec2::SecurityChanged()
     KeepTyped(*edSecCode);
     TCheckerToDest& checker = Checker();
     const QString group = dictionary->FieldByName(kSecType07).AsString();
-    const QString issuer = dictionary->FieldByName(kIssuer).AsString();
+    const QString issuer = dictionary->FieldByName(kIssuer_PayReqSec2).AsString();
     if (checker.GetFieldCheckState(kSecType07) != cuNo)
         SetRowField(kSecType07, group);
-    if (checker.GetFieldCheckState(kIssuer) != cuNo)
-        SetRowField(kIssuer, issuer);
+    if (checker.GetFieldCheckState(kIssuer_PayReqSec2) != cuNo)
+        SetRowField(kIssuer_PayReqSec2, issuer);
 }
 
 void TPaymentReqSec2::SecurityExit()
@@ -552,7 +552,7 @@ void TPaymentReqSec2::SecurityExit()
     if (count == 0) {
         KeepTyped(*edSecCode);
         SetRowField(kSecType07, QVariant());
-        SetRowField(kIssuer, QVariant());
+        SetRowField(kIssuer_PayReqSec2, QVariant());
     }
 }
 
@@ -579,7 +579,7 @@ bool TPaymentReqSec2::SyntaxCheck()
 {
     const QString section = RowText(kSection);
     const QString group = RowText(kSecType07);
-    const QString issuer = RowText(kIssuer);
+    const QString issuer = RowText(kIssuer_PayReqSec2);
     const QString security = RowText(kSecurity);
     const QString account = RowText(kDepoAccount);
 

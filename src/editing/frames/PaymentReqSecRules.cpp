@@ -15,7 +15,7 @@ QString Literal(const QString& value)
     return TextToSQL(QVariant(value.isNull() ? QStringLiteral("") : value));
 }
 
-bool IsBlank(const QString& value)
+bool IsBlank_PaymentReqSecRules(const QString& value)
 {
     return value.trimmed().isEmpty();
 }
@@ -41,7 +41,7 @@ QString PayReqSecValidText(const QString& destination, int count)
 
 bool IsSectionWithoutAccount(const QString& depoAccount, const QString& section)
 {
-    return IsBlank(depoAccount) && !IsBlank(section);
+    return IsBlank_PaymentReqSecRules(depoAccount) && !IsBlank_PaymentReqSecRules(section);
 }
 
 int NextPayReqSecId(int usedSoFar, const TDataSet& lines, int payReqId)
@@ -90,7 +90,7 @@ QString SectionLookupSQL(const QString& depoAccount)
         "accounts.account_code = s.account_code\r\n  join account_types on accounts.account_type = "
         "account_types.account_type\r\n  join section_types st on s.section_type = st.section_type\r\nwhere\r\n  "
         "account_types.f_payment = 1");
-    if (!IsBlank(depoAccount))
+    if (!IsBlank_PaymentReqSecRules(depoAccount))
         sql += QStringLiteral("\r\n  and s.account_code = ") + Literal(depoAccount);
     return sql;
 }
@@ -100,12 +100,12 @@ QString PaymentSecuritiesFilter(bool rubleRequisitions, const QString& group, co
 {
     QString filter = rubleRequisitions ? QStringLiteral(" and face_currency in ('RUB', 'RUR') ")
                                        : QStringLiteral(" and face_currency not in ('RUB', 'RUR') ");
-    if (!IsBlank(group))
+    if (!IsBlank_PaymentReqSecRules(group))
         filter += QStringLiteral(" and sec_type_07 = ") + Literal(group)
                   + QStringLiteral(" and sec_type_07 in ( select rb.security_kind from range_bank_kinds rb where "
                                    "rb.destination=")
                   + Literal(destination) + QStringLiteral(" and rb.in_use='Y')");
-    if (!IsBlank(issuer))
+    if (!IsBlank_PaymentReqSecRules(issuer))
         filter += QStringLiteral(" and issuer_code = ") + Literal(issuer);
     return filter;
 }
@@ -119,7 +119,7 @@ QString IssuersOfGroupSQL(const QString& group)
 
 bool SectionNeedsAccountType(TCheckUsual sectionState, const QString& depoAccount, const QString& destination)
 {
-    return sectionState != cuNo && !IsBlank(depoAccount)
+    return sectionState != cuNo && !IsBlank_PaymentReqSecRules(depoAccount)
            && (destination == QLatin1String("06") || destination == QLatin1String("07"));
 }
 
@@ -146,9 +146,9 @@ bool IsSectionLengthWrong(const QString& section)
 QStringList PayReqSecGroupErrors(const QString& destination, const QString& group, const QString& issuer)
 {
     QStringList errors;
-    if ((destination == QLatin1String("07") || destination == QLatin1String("09")) && IsBlank(group))
+    if ((destination == QLatin1String("07") || destination == QLatin1String("09")) && IsBlank_PaymentReqSecRules(group))
         errors << QStringLiteral("Для 07 и 09 назначения поле 'Группы ц/б для выплаты доходов' обязательно");
-    if (destination == QLatin1String("06") && !IsBlank(issuer) && IsBlank(group))
+    if (destination == QLatin1String("06") && !IsBlank_PaymentReqSecRules(issuer) && IsBlank_PaymentReqSecRules(group))
         errors << QStringLiteral("Для 06 назначения поле 'Группа ц/б для выплаты доходов' обязательно для заполнения, "
                                  "если заполнено поле 'Эмитент'");
     return errors;

@@ -10,9 +10,9 @@
 
 namespace {
 
-const QString kOgrn = QStringLiteral("ogrn");
-const QString kLegl = QStringLiteral("LEGL");
-const QString kIndv = QStringLiteral("INDV");
+const QString kOgrn_PersonRegDocsRCI = QStringLiteral("ogrn");
+const QString kLegl_PersonRegDocsRCI = QStringLiteral("LEGL");
+const QString kIndv_PersonRegDocsRCI = QStringLiteral("INDV");
 
 } // namespace
 
@@ -21,7 +21,7 @@ TfrmPersonRegDocRCI::TfrmPersonRegDocRCI(QWidget* parent) : TfrmPersonRegDoc(par
     setObjectName(QStringLiteral("frmPersonRegDocRCI"));
     edOgrn = new TkvbDBEdit(pLegl);
     edOgrn->setObjectName(QStringLiteral("edOgrn"));
-    edOgrn->SetDataSource(nullptr, kOgrn);
+    edOgrn->SetDataSource(nullptr, kOgrn_PersonRegDocsRCI);
     edOgrn->setMaxLength(254);
     lbOgrn = new QLabel(QStringLiteral("ОГРН"), pLegl);
     lbOgrn->setObjectName(QStringLiteral("lbOgrn"));
@@ -35,7 +35,7 @@ TfrmPersonRegDocRCI::TfrmPersonRegDocRCI(QWidget* parent) : TfrmPersonRegDoc(par
 
 void TfrmPersonRegDocRCI::SetRegDocTypeStr(const QString& kind)
 {
-    if (kind != kIndv && kind != kLegl)
+    if (kind != kIndv_PersonRegDocsRCI && kind != kLegl_PersonRegDocsRCI)
         throw Exception(QStringLiteral("Не определен тип лица!"));
     TfrmPersonRegDoc::SetRegDocTypeStr(kind);
 }
@@ -51,7 +51,7 @@ TfrmPersonRegDocsRCI::TfrmPersonRegDocsRCI(QWidget* parent) : TfrmPersonRegDocs(
     SetPersonType(QStringLiteral("RCI"));
     // The owner asks for documents where they are required.
     SetMinEntries(0);
-    AddColumn(kOgrn, QStringLiteral("ОГРН"), ftString, 0);
+    AddColumn(kOgrn_PersonRegDocsRCI, QStringLiteral("ОГРН"), ftString, 0);
     connect(grid, &TFiltereddxDBGrid::DataLinkChanged, this, &TfrmPersonRegDocsRCI::ShowOgrnColumn);
 }
 
@@ -78,5 +78,5 @@ void TfrmPersonRegDocsRCI::UpdateEditDialog(TfrmDirectoryItemBase*& editor)
 void TfrmPersonRegDocsRCI::ShowOgrnColumn()
 {
     // A share of its own, so that the column stays as the grid is laid out again.
-    SetColumnWidthPercent(kOgrn, RegDocType() == kLegl ? 12 : 0);
+    SetColumnWidthPercent(kOgrn_PersonRegDocsRCI, RegDocType() == kLegl_PersonRegDocsRCI ? 12 : 0);
 }

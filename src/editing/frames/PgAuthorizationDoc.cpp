@@ -29,7 +29,7 @@ namespace {
 const QString kPersonName = QStringLiteral("person_name");
 const QString kAccountNumber = QStringLiteral("account_number");
 const QString kFirmOrPerson = QStringLiteral("firm_or_person");
-const QString kNotFound = QStringLiteral("Код не найден в справочнике");
+const QString kNotFound_PgAuthorizationDoc = QStringLiteral("Код не найден в справочнике");
 
 // The role names the columns it prefixes: quoted, it stays a name whatever it holds.
 QString QuotedAlias(const QString& alias)
@@ -37,7 +37,7 @@ QString QuotedAlias(const QString& alias)
     return QLatin1Char('"') + QString(alias).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
 }
 
-bool Editing(const TDataSet& dataSet)
+bool Editing_PgAuthorizationDoc(const TDataSet& dataSet)
 {
     return dataSet.State() == dsEdit || dataSet.State() == dsInsert;
 }
@@ -107,11 +107,11 @@ void SyncNameFromCodeEdit(TCodeEdit& edit, TDataSet& dataSet, const QString& fie
             return;
         wanted = name->AsString();
     } else {
-        wanted = kNotFound;
+        wanted = kNotFound_PgAuthorizationDoc;
     }
     if (field.AsString() == wanted)
         return;
-    if (!Editing(dataSet) && !TryEdit(dataSet))
+    if (!Editing_PgAuthorizationDoc(dataSet) && !TryEdit(dataSet))
         return;
     field.SetAsString(wanted);
 }
@@ -279,7 +279,7 @@ void TfrmPg_AuthorizationDoc::cePersonCodeChange(int circumstances)
         WriteShownCode(*cePersonCode);
     // Account number and type come from the directory only while both are
     // still empty and the row is being edited.
-    if (!FReadOnly && Editing(row)) {
+    if (!FReadOnly && Editing_PgAuthorizationDoc(row)) {
         if (row.FieldByName(PrefixedField("owner_type")).AsString().isEmpty()
             && row.FieldByName(kAccountNumber).AsString().isEmpty()) {
             const auto accounts = OpenParamQuery(
@@ -306,7 +306,7 @@ void TfrmPg_AuthorizationDoc::ShowPartyRequisites()
     if (!row.Active())
         return;
     const QString code = cePersonCode->Text();
-    if (!FReadOnly && cePersonCode->Found() && !code.isEmpty() && (Editing(row) || TryEdit(row))) {
+    if (!FReadOnly && cePersonCode->Found() && !code.isEmpty() && (Editing_PgAuthorizationDoc(row) || TryEdit(row))) {
         const auto party = OpenParamQuery(
             QStringLiteral("select c.docum_type as doc_type, description as reg_doc_type, docum_ser as doc_part, "
                            "docum_num as doc_num, who_r_out, RAT_O_DATE, registr_num as reg_num, incorporation_dat as "

@@ -28,18 +28,18 @@
 
 namespace {
 
-const QString kTranzitDocId = QStringLiteral("tranzit_doc_id");
+const QString kTranzitDocId_PgAuthorizationDocIdRCI = QStringLiteral("tranzit_doc_id");
 const QString kPersonDtlId = QStringLiteral("person_dtl_id");
 const QString kRefId = QStringLiteral("ref_id");
 const QString kBlockTypeCode = QStringLiteral("block_type_code");
-const QString kPersonCode = QStringLiteral("person_code");
-const QString kPersonName = QStringLiteral("person_name");
-const int kNameLength = 254;
-const QString kNameCaption = QStringLiteral("Зарегистрированное лицо - наименование.");
+const QString kPersonCode_PgAuthorizationDocIdRCI = QStringLiteral("person_code");
+const QString kPersonName_PgAuthorizationDocIdRCI = QStringLiteral("person_name");
+const int kNameLength_PgAuthorizationDocIdRCI = 254;
+const QString kNameCaption_PgAuthorizationDocIdRCI = QStringLiteral("Зарегистрированное лицо - наименование.");
 const QString kMinIdentifiersText =
     QStringLiteral("Для лица, по счету которого запрашивается информация, необходимо указать как минимум 1 идентификатор");
 
-bool Editing(const TDataSet& dataSet)
+bool Editing_PgAuthorizationDocIdRCI(const TDataSet& dataSet)
 {
     return dataSet.State() == dsEdit || dataSet.State() == dsInsert;
 }
@@ -91,7 +91,7 @@ TfrmPgAuthorizationDocIdRCI::TfrmPgAuthorizationDocIdRCI(QWidget* parent)
 
     edPersonCode = new TDBCodeEdit(rgbType);
     edPersonCode->setObjectName(QStringLiteral("edPersonCode"));
-    edPersonCode->SetDataSource(nullptr, kPersonCode);
+    edPersonCode->SetDataSource(nullptr, kPersonCode_PgAuthorizationDocIdRCI);
     edPersonCode->SetMaxLength(12);
     edPersonCode->SetFieldCode(QStringLiteral("person_code"));
     edPersonCode->SetFieldName(QStringLiteral("short_name"));
@@ -101,7 +101,7 @@ TfrmPgAuthorizationDocIdRCI::TfrmPgAuthorizationDocIdRCI(QWidget* parent)
     lbPerson->setBuddy(edPersonCode);
     mName = new TDBMemo(rgbType);
     mName->setObjectName(QStringLiteral("mName"));
-    mName->SetDataSource(nullptr, kPersonName);
+    mName->SetDataSource(nullptr, kPersonName_PgAuthorizationDocIdRCI);
     mName->setMaximumHeight(48);
     frmPgAccount = new TfrmPgAccount(rgbType);
     frmPersonId = new TfrmPgIds(rgbType);
@@ -120,8 +120,8 @@ TfrmPgAuthorizationDocIdRCI::TfrmPgAuthorizationDocIdRCI(QWidget* parent)
     };
     connect(mName, &QPlainTextEdit::textChanged, this, [this] {
         // The name takes at most 254 characters: what goes beyond is dropped.
-        if (mName->toPlainText().size() > kNameLength) {
-            mName->setPlainText(mName->toPlainText().left(kNameLength));
+        if (mName->toPlainText().size() > kNameLength_PgAuthorizationDocIdRCI) {
+            mName->setPlainText(mName->toPlainText().left(kNameLength_PgAuthorizationDocIdRCI));
             mName->moveCursor(QTextCursor::End);
             return;
         }
@@ -169,7 +169,7 @@ void TfrmPgAuthorizationDocIdRCI::OpenBodyOrder(int TranzitDocID, bool ReadOnly,
                      {TranzitDocID, PersonBTCode});
     if (!ReadOnly && FPersonDtl->IsEmpty()) {
         FPersonDtl->Append();
-        FPersonDtl->FieldByName(kTranzitDocId).SetAsInteger(TranzitDocID);
+        FPersonDtl->FieldByName(kTranzitDocId_PgAuthorizationDocIdRCI).SetAsInteger(TranzitDocID);
         FPersonDtl->FieldByName(kPersonDtlId).SetAsInteger(counters.GetNextID(kPersonDtlId));
         FPersonDtl->FieldByName(kBlockTypeCode).SetAsString(PersonBTCode);
         // The row is told by its block code; the one-letter type of the older
@@ -182,10 +182,10 @@ void TfrmPgAuthorizationDocIdRCI::OpenBodyOrder(int TranzitDocID, bool ReadOnly,
     }
     if (!ReadOnly && !FPersonDtl->IsEmpty())
         FPersonDtl->Edit();
-    FPersonCodeOld = FPersonDtl->IsEmpty() ? QString() : FPersonDtl->FieldByName(kPersonCode).AsString();
+    FPersonCodeOld = FPersonDtl->IsEmpty() ? QString() : FPersonDtl->FieldByName(kPersonCode_PgAuthorizationDocIdRCI).AsString();
     const int personId = FPersonDtl->IsEmpty() ? 0 : FPersonDtl->FieldByName(kPersonDtlId).AsInteger();
 
-    FIndexList->SetIndex(kTranzitDocId, TranzitDocID);
+    FIndexList->SetIndex(kTranzitDocId_PgAuthorizationDocIdRCI, TranzitDocID);
     FIndexList->SetIndex(kPersonDtlId, personId);
     FIndexList->SetIndex(kRefId, personId);
     frmPersonId->SetIdBTCode(PersonIdBTCode);
@@ -205,7 +205,7 @@ void TfrmPgAuthorizationDocIdRCI::OpenBodyOrder(int TranzitDocID, bool ReadOnly,
         FAccount->Append();
         FAccount->FieldByName(QStringLiteral("pg_account_id"))
             .SetAsInteger(counters.GetNextID(QStringLiteral("pg_account_id")));
-        FAccount->FieldByName(kTranzitDocId).SetAsInteger(TranzitDocID);
+        FAccount->FieldByName(kTranzitDocId_PgAuthorizationDocIdRCI).SetAsInteger(TranzitDocID);
         FAccount->FieldByName(kBlockTypeCode).SetAsString(AccountBTCode);
         FAccount->Post();
         FAccount->Edit();
@@ -245,9 +245,9 @@ void TfrmPgAuthorizationDocIdRCI::UpdatePersonChecks()
     frmPersonId->SetMinEntries(rule.minIdentifiers);
     if (rule.minIdentifiers > 0)
         frmPersonId->SetMinEtriesConstraintViolatedMsg(rule.minIdentifiersText);
-    DeleteChecksOfFields({kPersonName});
+    DeleteChecksOfFields({kPersonName_PgAuthorizationDocIdRCI});
     if (rule.nameRequired)
-        AddCheck(kPersonName, kNameCaption, ctRequired);
+        AddCheck(kPersonName_PgAuthorizationDocIdRCI, kNameCaption_PgAuthorizationDocIdRCI, ctRequired);
     MarkEdits();
 }
 
@@ -260,9 +260,9 @@ bool TfrmPgAuthorizationDocIdRCI::SyntaxCheck()
     const bool baseOk = TFrameBaseTypeF::SyntaxCheck();
     const bool accountOk = frmPgAccount->SyntaxCheck();
     bool nameOk = true;
-    if (HasIdentifiers() && FPersonDtl->FieldByName(kPersonName).AsString().trimmed().isEmpty()) {
+    if (HasIdentifiers() && FPersonDtl->FieldByName(kPersonName_PgAuthorizationDocIdRCI).AsString().trimmed().isEmpty()) {
         nameOk = false;
-        if (!Checks().CheckIsDefine(kPersonName, ctRequired))
+        if (!Checks().CheckIsDefine(kPersonName_PgAuthorizationDocIdRCI, ctRequired))
             OrderSyntaxChecker().AddErrorInList(
                 etError, QStringLiteral("Поле \"Зарегистрированное лицо - наименование\" должно быть заполнено"),
                 kNoPage, mName);
@@ -290,28 +290,28 @@ void TfrmPgAuthorizationDocIdRCI::TakePersonFromDirectory()
     if (ReadOnly() || !FPersonDtl->Active() || FPersonDtl->IsEmpty() || !edPersonCode->Found())
         return;
     TKVBBatchQuery& person = *FPersonDtl;
-    const bool replaces = !person.FieldByName(kPersonName).AsString().trimmed().isEmpty() || HasIdentifiers();
+    const bool replaces = !person.FieldByName(kPersonName_PgAuthorizationDocIdRCI).AsString().trimmed().isEmpty() || HasIdentifiers();
     bool take = !replaces;
-    if (replaces && Editing(person))
+    if (replaces && Editing_PgAuthorizationDocIdRCI(person))
         take = MsgYesNo(QStringLiteral("Извлечь данные из справочника?"), this);
     if (!take) {
         FCancelEdit = true;
         if (TryEdit(person)) {
-            person.FieldByName(kPersonCode).SetAsString(FPersonCodeOld);
+            person.FieldByName(kPersonCode_PgAuthorizationDocIdRCI).SetAsString(FPersonCodeOld);
             edPersonCode->SetText(FPersonCodeOld);
         }
         return;
     }
 
-    if (!Editing(person) && !TryEdit(person))
+    if (!Editing_PgAuthorizationDocIdRCI(person) && !TryEdit(person))
         return;
     const QString code = edPersonCode->Text();
-    person.FieldByName(kPersonCode).SetAsString(code);
+    person.FieldByName(kPersonCode_PgAuthorizationDocIdRCI).SetAsString(code);
     FPersonCodeOld = code;
     frmPgAccount->PersonCode = code;
     if (const TDataSet* dictionary = edPersonCode->DictionarySQL())
         if (const TField* name = dictionary->FindField(QStringLiteral("name")))
-            person.FieldByName(kPersonName).SetValue(name->Value());
+            person.FieldByName(kPersonName_PgAuthorizationDocIdRCI).SetValue(name->Value());
 
     DeleteAllRecords(*FPersonId);
     const auto identifiers =
@@ -322,7 +322,7 @@ void TfrmPgAuthorizationDocIdRCI::TakePersonFromDirectory()
     for (identifiers->First(); !identifiers->Eof(); identifiers->Next()) {
         FPersonId->Append();
         FPersonId->FieldByName(QStringLiteral("pg_id_id")).SetAsInteger(counters.GetNextID(QStringLiteral("pg_id_id")));
-        FPersonId->FieldByName(kTranzitDocId).SetAsInteger(FIndexList->GetIndex(kTranzitDocId));
+        FPersonId->FieldByName(kTranzitDocId_PgAuthorizationDocIdRCI).SetAsInteger(FIndexList->GetIndex(kTranzitDocId_PgAuthorizationDocIdRCI));
         FPersonId->FieldByName(kRefId).SetAsInteger(FIndexList->GetIndex(kRefId));
         FPersonId->FieldByName(kBlockTypeCode).SetAsString(FPersonIdBTCode);
         for (const char* field : {"code", "code_type", "organization", "scheme_name"}) {

@@ -30,13 +30,13 @@
 
 namespace {
 
-const QString kPersonDtlId = QStringLiteral("person_dtl_id");
-const QString kBlockTypeCode = QStringLiteral("block_type_code");
-const QString kPersonCode = QStringLiteral("person_code");
-const QString kPersonName = QStringLiteral("person_name");
-const QString kNameCaption = QStringLiteral("Зарегистрированное лицо - наименование");
+const QString kPersonDtlId_PgAuthorizationDocRCI = QStringLiteral("person_dtl_id");
+const QString kBlockTypeCode_PgAuthorizationDocRCI = QStringLiteral("block_type_code");
+const QString kPersonCode_PgAuthorizationDocRCI = QStringLiteral("person_code");
+const QString kPersonName_PgAuthorizationDocRCI = QStringLiteral("person_name");
+const QString kNameCaption_PgAuthorizationDocRCI = QStringLiteral("Зарегистрированное лицо - наименование");
 
-std::unique_ptr<TKVBBatchQuery> BatchQuery(const char* name, const char* key)
+std::unique_ptr<TKVBBatchQuery> BatchQuery_PgAuthorizationDocRCI(const char* name, const char* key)
 {
     auto query = std::make_unique<TKVBBatchQuery>();
     query->SetName(QString::fromLatin1(name));
@@ -45,7 +45,7 @@ std::unique_ptr<TKVBBatchQuery> BatchQuery(const char* name, const char* key)
     return query;
 }
 
-QString Text(const TDataSet& row, const char* field)
+QString Text_PgAuthorizationDocRCI(const TDataSet& row, const char* field)
 {
     const TField* f = row.Active() && !row.IsEmpty() ? row.FindField(QString::fromLatin1(field)) : nullptr;
     return f ? f->AsString() : QString();
@@ -55,10 +55,10 @@ QString Text(const TDataSet& row, const char* field)
 
 TfrmPgAuthorizationDocRCI::TfrmPgAuthorizationDocRCI(QWidget* parent)
     : TFrameBaseTypeF(parent)
-    , FPersonDtl(BatchQuery("qPersonDtl", "person_dtl_id"))
-    , FPersonRegDocs(BatchQuery("qPersonRegDocs", "person_reg_doc_id"))
-    , FAccount(BatchQuery("qAccount", "pg_account_id"))
-    , FAddress(BatchQuery("qLegalAddress", "pg_address_id"))
+    , FPersonDtl(BatchQuery_PgAuthorizationDocRCI("qPersonDtl", "person_dtl_id"))
+    , FPersonRegDocs(BatchQuery_PgAuthorizationDocRCI("qPersonRegDocs", "person_reg_doc_id"))
+    , FAccount(BatchQuery_PgAuthorizationDocRCI("qAccount", "pg_account_id"))
+    , FAddress(BatchQuery_PgAuthorizationDocRCI("qLegalAddress", "pg_address_id"))
     , FIndexList(std::make_unique<TIndexList>())
 {
     setObjectName(QStringLiteral("frmPgAuthorizationDocRCI"));
@@ -71,14 +71,14 @@ TfrmPgAuthorizationDocRCI::TfrmPgAuthorizationDocRCI(QWidget* parent)
     lbType = new QLabel(QStringLiteral("Зарегистрированное лицо"), rgbType);
     edPersonCode = new TDBCodeEdit(rgbType);
     edPersonCode->setObjectName(QStringLiteral("edPersonCode"));
-    edPersonCode->SetDataSource(nullptr, kPersonCode);
+    edPersonCode->SetDataSource(nullptr, kPersonCode_PgAuthorizationDocRCI);
     edPersonCode->SetMaxLength(12);
-    edPersonCode->SetFieldCode(kPersonCode);
+    edPersonCode->SetFieldCode(kPersonCode_PgAuthorizationDocRCI);
     edPersonCode->SetFieldName(QStringLiteral("short_name"));
     edPersonCode->NameNotFoundStr = QStringLiteral("Значение в справочнике не найдено");
     mName = new TDBMemo(rgbType);
     mName->setObjectName(QStringLiteral("mName"));
-    mName->SetDataSource(nullptr, kPersonName);
+    mName->SetDataSource(nullptr, kPersonName_PgAuthorizationDocRCI);
     mName->setMaximumHeight(48);
     personGrid->addWidget(lbType, 0, 0);
     personGrid->addWidget(edPersonCode, 0, 1);
@@ -91,7 +91,7 @@ TfrmPgAuthorizationDocRCI::TfrmPgAuthorizationDocRCI(QWidget* parent)
     QWidget* content = CollapsePanel->Content();
     rgPersonType = new TDBRadioGroup(content);
     rgPersonType->setObjectName(QStringLiteral("rgPersonType"));
-    rgPersonType->SetDataSource(nullptr, kBlockTypeCode);
+    rgPersonType->SetDataSource(nullptr, kBlockTypeCode_PgAuthorizationDocRCI);
     rgPersonType->SetItems({QStringLiteral("Юридическое лицо"), QStringLiteral("Физическое лицо")});
     CollapsePanel->ContentLayout()->addWidget(rgPersonType);
 
@@ -169,7 +169,7 @@ void TfrmPgAuthorizationDocRCI::SetPersonBlockIsRequired(bool required)
 
 bool TfrmPgAuthorizationDocRCI::IsLegalEntity() const
 {
-    return Text(*FPersonDtl, "block_type_code") != FIndlBTCode;
+    return Text_PgAuthorizationDocRCI(*FPersonDtl, "block_type_code") != FIndlBTCode;
 }
 
 void TfrmPgAuthorizationDocRCI::OpenBodyOrder(int TranzitDocID, bool ReadOnly, const QString& JrdlBTCode,
@@ -203,16 +203,16 @@ void TfrmPgAuthorizationDocRCI::OpenBodyOrder(int TranzitDocID, bool ReadOnly, c
     if (FPersonDtl->IsEmpty()) {
         FPersonDtl->Append();
         FPersonDtl->FieldByName(QStringLiteral("tranzit_doc_id")).SetAsInteger(TranzitDocID);
-        FPersonDtl->FieldByName(kPersonDtlId).SetAsInteger(counters.GetNextID(kPersonDtlId));
-        FPersonDtl->FieldByName(kBlockTypeCode).SetAsString(JrdlBTCode);
+        FPersonDtl->FieldByName(kPersonDtlId_PgAuthorizationDocRCI).SetAsInteger(counters.GetNextID(kPersonDtlId_PgAuthorizationDocRCI));
+        FPersonDtl->FieldByName(kBlockTypeCode_PgAuthorizationDocRCI).SetAsString(JrdlBTCode);
         FPersonDtl->FieldByName(QStringLiteral("person_type")).SetAsString(PersonRole);
         FPersonDtl->Post();
     }
     FPersonDtl->Edit();
-    FPersonCodeOld = FPersonDtl->FieldByName(kPersonCode).AsString();
-    const int personDtlId = FPersonDtl->FieldByName(kPersonDtlId).AsInteger();
+    FPersonCodeOld = FPersonDtl->FieldByName(kPersonCode_PgAuthorizationDocRCI).AsString();
+    const int personDtlId = FPersonDtl->FieldByName(kPersonDtlId_PgAuthorizationDocRCI).AsInteger();
 
-    FIndexList->SetIndex(kPersonDtlId, personDtlId);
+    FIndexList->SetIndex(kPersonDtlId_PgAuthorizationDocRCI, personDtlId);
     FIndexList->SetIndex(QStringLiteral("person_id"), personDtlId);
     frmPersonRegDocsRCI->SetIndexList(FIndexList.get());
     ReopenParamQuery(*FPersonRegDocs,
@@ -235,7 +235,7 @@ void TfrmPgAuthorizationDocRCI::OpenBodyOrder(int TranzitDocID, bool ReadOnly, c
                 FAccount->FieldByName(QStringLiteral("pg_account_id"))
                     .SetAsInteger(counters.GetNextID(QStringLiteral("pg_account_id")));
                 FAccount->FieldByName(QStringLiteral("tranzit_doc_id")).SetAsInteger(TranzitDocID);
-                FAccount->FieldByName(kBlockTypeCode).SetAsString(AccountBTCode);
+                FAccount->FieldByName(kBlockTypeCode_PgAuthorizationDocRCI).SetAsString(AccountBTCode);
                 FAccount->Post();
             }
             FAccount->Edit();
@@ -253,8 +253,8 @@ void TfrmPgAuthorizationDocRCI::OpenBodyOrder(int TranzitDocID, bool ReadOnly, c
         FAddress->Append();
         FAddress->FieldByName(QStringLiteral("pg_address_id"))
             .SetAsInteger(counters.GetNextID(QStringLiteral("pg_address_id")));
-        FAddress->FieldByName(kPersonDtlId).SetAsInteger(personDtlId);
-        FAddress->FieldByName(kBlockTypeCode)
+        FAddress->FieldByName(kPersonDtlId_PgAuthorizationDocRCI).SetAsInteger(personDtlId);
+        FAddress->FieldByName(kBlockTypeCode_PgAuthorizationDocRCI)
             .SetAsString(IsLegalEntity() ? JrdlLegalAddressBTCode : IndlLegalAddressBTCode);
         FAddress->Post();
     }
@@ -333,28 +333,28 @@ void TfrmPgAuthorizationDocRCI::FillFromContragent()
 {
     if (!edPersonCode->Found() || !FPersonDtl->Active())
         return;
-    const bool addressEmpty = Text(*FAddress, "partad_country").isEmpty() && Text(*FAddress, "partad_address").isEmpty()
-        && Text(*FAddress, "partad_index").isEmpty() && !frmPgAddress->ReadOnly();
+    const bool addressEmpty = Text_PgAuthorizationDocRCI(*FAddress, "partad_country").isEmpty() && Text_PgAuthorizationDocRCI(*FAddress, "partad_address").isEmpty()
+        && Text_PgAuthorizationDocRCI(*FAddress, "partad_index").isEmpty() && !frmPgAddress->ReadOnly();
     const bool ask = !addressEmpty || !FPersonRegDocs->IsEmpty();
     if (ask) {
         const bool editing = FPersonDtl->State() == dsEdit || FPersonDtl->State() == dsInsert;
         if (!editing || !MsgYesNo(QStringLiteral("Извлечь данные из справочника?"), this)) {
             FCancelEdit = true;
             TryEdit(*FPersonDtl);
-            FPersonDtl->FieldByName(kPersonCode).SetAsString(FPersonCodeOld);
+            FPersonDtl->FieldByName(kPersonCode_PgAuthorizationDocRCI).SetAsString(FPersonCodeOld);
             return;
         }
     }
     const QString code = edPersonCode->Text();
     FPersonCodeOld = code;
     TryEdit(*FPersonDtl);
-    FPersonDtl->FieldByName(kPersonCode).SetAsString(code);
+    FPersonDtl->FieldByName(kPersonCode_PgAuthorizationDocRCI).SetAsString(code);
     const std::unique_ptr<TKVBQuery> particulars = OpenContragentParticulars(code);
     if (!particulars->IsEmpty()) {
         const bool legal =
             particulars->FieldByName(QStringLiteral("f_or_p")).AsString().compare(QLatin1String("LEGL"), Qt::CaseInsensitive) == 0;
-        FPersonDtl->FieldByName(kBlockTypeCode).SetAsString(legal ? FJrdlBTCode : FIndlBTCode);
-        FPersonDtl->FieldByName(kPersonName).SetAsString(particulars->FieldByName(QStringLiteral("name")).AsString());
+        FPersonDtl->FieldByName(kBlockTypeCode_PgAuthorizationDocRCI).SetAsString(legal ? FJrdlBTCode : FIndlBTCode);
+        FPersonDtl->FieldByName(kPersonName_PgAuthorizationDocRCI).SetAsString(particulars->FieldByName(QStringLiteral("name")).AsString());
         TryEdit(*FAddress);
         const std::pair<const char*, const char*> fills[] = {{"country_code", "partad_country"},
                                                              {"postal_index", "partad_index"},
@@ -365,7 +365,7 @@ void TfrmPgAuthorizationDocRCI::FillFromContragent()
         FAddress->FieldByName(QStringLiteral("kladr")).Clear();
     }
     DeleteAllRecords(*FPersonRegDocs);
-    const int personDtlId = FPersonDtl->FieldByName(kPersonDtlId).AsInteger();
+    const int personDtlId = FPersonDtl->FieldByName(kPersonDtlId_PgAuthorizationDocRCI).AsInteger();
     const std::unique_ptr<TKVBQuery> docs = OpenContragentRegDocs(code);
     static const char* const copied[] = {"doc_type", "doc_num", "doc_ser", "doc_date", "org", "doc_place",
                                          "doc_type_name", "ogrn"};
@@ -386,7 +386,7 @@ void TfrmPgAuthorizationDocRCI::FillFromContragent()
 
 void TfrmPgAuthorizationDocRCI::rgPersonTypeChange()
 {
-    const QString kind = Text(*FPersonDtl, "block_type_code");
+    const QString kind = Text_PgAuthorizationDocRCI(*FPersonDtl, "block_type_code");
     if (kind.isEmpty())
         return;
     const bool legal = IsLegalEntity();
@@ -409,7 +409,7 @@ void TfrmPgAuthorizationDocRCI::rgPersonTypeClick()
         return;
     }
     TryEdit(*FPersonDtl);
-    FPersonDtl->FieldByName(kBlockTypeCode).SetAsString(chosen);
+    FPersonDtl->FieldByName(kBlockTypeCode_PgAuthorizationDocRCI).SetAsString(chosen);
     rgPersonTypeChange();
 }
 
@@ -419,26 +419,26 @@ void TfrmPgAuthorizationDocRCI::UpdatePersonNameCheck()
         return;
     TPersonBlockValues v;
     const TDataSet& p = *FPersonDtl;
-    v.inn = Text(p, "inn");
-    v.okpo = Text(p, "okpo");
-    v.kpp = Text(p, "kpp");
-    v.okved = Text(p, "okved");
-    v.nationality = Text(p, "nationality");
-    v.birthday = Text(p, "birthtday");
-    v.placeOfBirth = Text(p, "place_of_birth");
-    v.ssn = Text(p, "ssn");
-    v.gender = Text(p, "gender");
-    v.country = Text(*FAddress, "partad_country");
-    v.index = Text(*FAddress, "partad_index");
-    v.address = Text(*FAddress, "partad_address");
-    v.kladr = Text(*FAddress, "kladr");
+    v.inn = Text_PgAuthorizationDocRCI(p, "inn");
+    v.okpo = Text_PgAuthorizationDocRCI(p, "okpo");
+    v.kpp = Text_PgAuthorizationDocRCI(p, "kpp");
+    v.okved = Text_PgAuthorizationDocRCI(p, "okved");
+    v.nationality = Text_PgAuthorizationDocRCI(p, "nationality");
+    v.birthday = Text_PgAuthorizationDocRCI(p, "birthtday");
+    v.placeOfBirth = Text_PgAuthorizationDocRCI(p, "place_of_birth");
+    v.ssn = Text_PgAuthorizationDocRCI(p, "ssn");
+    v.gender = Text_PgAuthorizationDocRCI(p, "gender");
+    v.country = Text_PgAuthorizationDocRCI(*FAddress, "partad_country");
+    v.index = Text_PgAuthorizationDocRCI(*FAddress, "partad_index");
+    v.address = Text_PgAuthorizationDocRCI(*FAddress, "partad_address");
+    v.kladr = Text_PgAuthorizationDocRCI(*FAddress, "kladr");
     const bool required = PersonNameRequired(v, FPersonBlockIsRequired);
-    const bool declared = Checks().CheckIsDefine(kPersonName, ctRequired);
+    const bool declared = Checks().CheckIsDefine(kPersonName_PgAuthorizationDocRCI, ctRequired);
     if (required == declared)
         return;
     if (required)
-        AddCheck(kPersonName, kNameCaption, ctRequired);
+        AddCheck(kPersonName_PgAuthorizationDocRCI, kNameCaption_PgAuthorizationDocRCI, ctRequired);
     else
-        Checks().DelChecks(kPersonName, ctRequired);
+        Checks().DelChecks(kPersonName_PgAuthorizationDocRCI, ctRequired);
     MarkEdits();
 }

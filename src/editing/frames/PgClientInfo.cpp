@@ -29,7 +29,7 @@ struct TClientColumn
     const char* field;
     const char* caption;
 };
-const TClientColumn kColumns[] = {{"client_code", "Код клиента"},
+const TClientColumn kColumns_PgClientInfo[] = {{"client_code", "Код клиента"},
                                   {"client_name", "Имя клиента"},
                                   {"agreement_num", "Номер договора"},
                                   {"account", "Номер счета"}};
@@ -39,7 +39,7 @@ void ShowClientColumns(TDataSet& clients)
 {
     for (int i = 0; i < clients.FieldCount(); ++i)
         clients.Fields(i).SetVisible(false);
-    for (const TClientColumn& column : kColumns)
+    for (const TClientColumn& column : kColumns_PgClientInfo)
         if (TField* field = clients.FindField(QString::fromLatin1(column.field))) {
             field->SetVisible(true);
             field->SetDisplayLabel(QString::fromUtf8(column.caption));

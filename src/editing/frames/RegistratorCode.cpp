@@ -23,13 +23,13 @@ const QString kReestrBic = QStringLiteral("reestr_bic");
 const QString kOperDate = QStringLiteral("oper_date");
 
 const QString kSettlPlaceId = QStringLiteral("settl_place_id");
-const QString kPersonCode = QStringLiteral("person_code");
+const QString kPersonCode_RegistratorCode = QStringLiteral("person_code");
 const QString kSettlBic = QStringLiteral("settl_bic");
 const QString kSettlName = QStringLiteral("settl_name");
 
 const QString kPlacesCaption = QStringLiteral("Места расчетов");
-const QString kNotFound = QStringLiteral("Элемент не найден в справочнике");
-const QString kOnlyOne = QStringLiteral("Должно быть заполнено только одно из полей "
+const QString kNotFound_RegistratorCode = QStringLiteral("Элемент не найден в справочнике");
+const QString kOnlyOne_RegistratorCode = QStringLiteral("Должно быть заполнено только одно из полей "
                                         "\"Регистратор/депозитарий (место расчетов)\", \"BIC места расчетов\"");
 
 // A code edit over the places in use that have a value of the column.
@@ -41,7 +41,7 @@ TDBCodeEdit* PlaceEdit(QWidget* parent, const char* name, const QString& field, 
     edit->SetFieldCode(codeField);
     edit->SetFieldName(kSettlName);
     edit->CaptionDialog = kPlacesCaption;
-    edit->NameNotFoundStr = kNotFound;
+    edit->NameNotFoundStr = kNotFound_RegistratorCode;
     return edit;
 }
 
@@ -88,7 +88,7 @@ TFrameRegistratorCode::TFrameRegistratorCode(QWidget* parent) : TFrameBaseTypeF(
                               QStringLiteral("where in_use = 'Y'"),
                               QStringLiteral("and person_code is not null and person_code <> ''"),
                               QStringLiteral("order by settl_place_id")},
-                             kPersonCode);
+                             kPersonCode_RegistratorCode);
     edReestrBic = PlaceEdit(this, "edReestrBic", kReestrBic,
                             {QStringLiteral("select *"), QStringLiteral("from settl_places"),
                              QStringLiteral("where in_use = 'Y'"),
@@ -101,7 +101,7 @@ TFrameRegistratorCode::TFrameRegistratorCode(QWidget* parent) : TFrameBaseTypeF(
     edSettlPlace->SetSQL({QStringLiteral("select *"), QStringLiteral("from settl_places"),
                           QStringLiteral("where in_use='Y'"), QStringLiteral("order by settl_place_id")});
     edSettlPlace->CaptionDialog = kPlacesCaption;
-    edSettlPlace->NameNotFoundStr = kNotFound;
+    edSettlPlace->NameNotFoundStr = kNotFound_RegistratorCode;
     edSettlPlace->Columns.Clear();
     static const struct
     {
@@ -210,7 +210,7 @@ void TFrameRegistratorCode::SettlPlaceChosen()
     if (!row || !places || !places->Active() || places->IsEmpty())
         return;
     const QString bic = places->FindField(kSettlBic) ? places->FindField(kSettlBic)->AsString() : QString();
-    const QString code = places->FindField(kPersonCode) ? places->FindField(kPersonCode)->AsString() : QString();
+    const QString code = places->FindField(kPersonCode_RegistratorCode) ? places->FindField(kPersonCode_RegistratorCode)->AsString() : QString();
     if (row->State() == dsBrowse)
         row->Edit();
     row->FieldByName(kReestrBic).SetAsString(bic);
@@ -275,7 +275,7 @@ bool TFrameRegistratorCode::SyntaxCheck()
 {
     bool result = TFrameBaseTypeF::SyntaxCheck();
     if (!Typed(edReestrCode).isEmpty() && !Typed(edReestrBic).isEmpty()) {
-        OrderSyntaxChecker().AddErrorInList(etError, kOnlyOne, kNoPage, edReestrCode);
+        OrderSyntaxChecker().AddErrorInList(etError, kOnlyOne_RegistratorCode, kNoPage, edReestrCode);
         result = false;
     }
     return result;

@@ -10,14 +10,14 @@
 
 namespace {
 
-const QString kSwiftChars =
+const QString kSwiftChars_SecLineChecks =
     QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz .,-()/'+:?");
 const QString kCodeChars = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
 const QString kAccountLabel = QStringLiteral("Счет депо");
 const QString kSectionLabel = QStringLiteral("Раздел");
 const QString kSectionIdentLabel = QStringLiteral("Идентификатор раздела");
 const QString kObligationRefLabel = QStringLiteral("Референс обязательства");
-constexpr int kAccountLength = 12;
+constexpr int kAccountLength_SecLineChecks = 12;
 constexpr int kSectionLength = 17;
 constexpr int kDefaultParamLength = 120;
 constexpr int kMaxPriorityCodes = 3;
@@ -130,7 +130,7 @@ std::optional<TSecLineCheckFailure> CheckDeponentCodes(const TSecLineValues& v)
         int length;
         TSecLineControl control;
     } codes[] = {
-        {v.Panels.Depo, v.Account.trimmed(), kAccountLabel, kAccountLength, slcAccount},
+        {v.Panels.Depo, v.Account.trimmed(), kAccountLabel, kAccountLength_SecLineChecks, slcAccount},
         {v.Panels.Section, v.Section.trimmed(), kSectionLabel, kSectionLength, slcSection},
     };
     for (const auto& code : codes) {
@@ -174,7 +174,7 @@ std::optional<TSecLineCheckFailure> CheckObligation(const TSecLineValues& v, con
         return Fail(slcObligationType, QStringLiteral("Заполните поле Группа сделок СУО!"));
     if (!group.isEmpty() && ref.isEmpty())
         return Fail(slcObligationRef, QStringLiteral("Заполните поле Референс обязательства!"));
-    if (!OnlyOf(v.ObligationRef, kSwiftChars + QStringLiteral("\r\n")))
+    if (!OnlyOf(v.ObligationRef, kSwiftChars_SecLineChecks + QStringLiteral("\r\n")))
         return Fail(slcObligationRef, kInvalidChars.arg(kObligationRefLabel));
     if (!OnlyDigits(regNo))
         return Fail(slcRegNo, QStringLiteral("Поле Регистрационный номер сделки может содержать только цифры!"));
@@ -295,7 +295,7 @@ bool RegNoKeyAllowed(QChar key)
 
 bool PriceTypesPriorityKeyAllowed(QChar key)
 {
-    return key.category() == QChar::Other_Control || key == QLatin1Char(';') || kSwiftChars.contains(key);
+    return key.category() == QChar::Other_Control || key == QLatin1Char(';') || kSwiftChars_SecLineChecks.contains(key);
 }
 
 bool RestrictsSecurities(const QString& orderType, const QString& receiver)

@@ -30,7 +30,7 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("Задайте код выпуска и количество бумаг");
+const QString kCaption_SecLineEditForm = QStringLiteral("Задайте код выпуска и количество бумаг");
 const QString kValueCaption = QStringLiteral("Новое значение параметра");
 const QString kParamsSql = QStringLiteral("select field_code, name_param, param_type\nfrom o93_change_params");
 const QString kIntermediariesSql =
@@ -95,7 +95,7 @@ void Reporting(F&& action)
 TfrmEditSecLine::TfrmEditSecLine(QWidget* parent) : TAbstract_Form(parent)
 {
     setObjectName(QStringLiteral("frmEditSecLine"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kCaption_SecLineEditForm);
     BuildPanels();
 }
 
@@ -300,7 +300,7 @@ void TfrmEditSecLine::Setup(const TSecLineEditRequest& request)
     FQuantityRestriction = request.Restriction;
     FDeponentCode = request.DeponentCode;
     const TSecLinePanels& panels = request.Panels;
-    setWindowTitle(panels.Caption.isEmpty() ? kCaption : panels.Caption);
+    setWindowTitle(panels.Caption.isEmpty() ? kCaption_SecLineEditForm : panels.Caption);
     if (panels.WholePositiveQuantity) {
         edSecQuantity->SetScale(0);
         edSecQuantity->SetPositiveOnly(true);

@@ -23,7 +23,7 @@
 
 namespace {
 
-const QString kDeleteQuestion = QStringLiteral("Вы уверены, что хотите удалить строку ?");
+const QString kDeleteQuestion_SecList = QStringLiteral("Вы уверены, что хотите удалить строку ?");
 const QString kNoLimitText = QStringLiteral("Необходимо указать строку предупреждения");
 const QString kEmptyList = QStringLiteral("Список бумаг не должен быть пустым");
 const QString kRepeatedCode = QStringLiteral("Повторно указан код бумаги ");
@@ -329,7 +329,7 @@ void TfrmSecList::EditSecLine()
 
 void TfrmSecList::DelSecLine()
 {
-    if (MsgYesNo(kDeleteQuestion, this))
+    if (MsgYesNo(kDeleteQuestion_SecList, this))
         tblSecList().Delete();
 }
 

@@ -5,7 +5,7 @@
 
 namespace {
 
-const std::array<TSecListColumnDef, clSecListColumnCount> kColumns{{
+const std::array<TSecListColumnDef, clSecListColumnCount> kColumns_SecListLayouts{{
     {"clSEC_CODE", "Код ценной бумаги", "SEC_CODE"},
     {"clSHORT_NAME", "Краткое наименование", "short_name"},
     {"clInOut", "Направление движения", "field_value"},
@@ -104,7 +104,7 @@ bool IsOrder19WithDiscount(const QString& orderType)
 
 const TSecListColumnDef& SecListColumn(TSecListColumn column)
 {
-    return kColumns.at(size_t(column));
+    return kColumns_SecListLayouts.at(size_t(column));
 }
 
 const TSecListLayout& SecListLayout(TSecListType type)

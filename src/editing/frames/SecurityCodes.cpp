@@ -8,7 +8,7 @@
 
 namespace {
 
-const QString kCodeField = QStringLiteral("security_code");
+const QString kCodeField_SecurityCodes = QStringLiteral("security_code");
 
 } // namespace
 
@@ -52,7 +52,7 @@ bool TfrmSecurityCode::EditItem()
     try {
         for (d->First(); !d->Eof() && !repeated; d->Next())
             repeated = d->GetBookmark() != current
-                       && d->FieldByName(kCodeField).AsString().compare(code, Qt::CaseInsensitive) == 0;
+                       && d->FieldByName(kCodeField_SecurityCodes).AsString().compare(code, Qt::CaseInsensitive) == 0;
         d->GotoBookmark(current);
     } catch (...) {
         d->EnableControls();
@@ -64,6 +64,6 @@ bool TfrmSecurityCode::EditItem()
         return false;
     }
     d->Edit();
-    d->FieldByName(kCodeField).SetAsString(code);
+    d->FieldByName(kCodeField_SecurityCodes).SetAsString(code);
     return true;
 }

@@ -48,15 +48,15 @@
 namespace {
 
 const QString kBodyTable = QStringLiteral("pg_InstToDeliver");
-const QString kTranzitDocId = QStringLiteral("tranzit_doc_id");
-const QString kPersonDtlId = QStringLiteral("person_dtl_id");
+const QString kTranzitDocId_TrztPgInstToDeliverRCI = QStringLiteral("tranzit_doc_id");
+const QString kPersonDtlId_TrztPgInstToDeliverRCI = QStringLiteral("person_dtl_id");
 const QString kIssuerBlock = QStringLiteral("IDIR1");
 const QString kCompanyType = QStringLiteral("01");
 const QString kFundType = QStringLiteral("02");
 const QString kClientsPage = QStringLiteral("trz_InfoClientsND");
 const QString kStandardPage = QStringLiteral("trz_stnd");
 
-QString Text(const TDataSet& row, const QString& field)
+QString Text_TrztPgInstToDeliverRCI(const TDataSet& row, const QString& field)
 {
     const TField* f = row.Active() && !row.IsEmpty() ? row.FindField(field) : nullptr;
     return f ? f->AsString() : QString();
@@ -381,8 +381,8 @@ void TfrmTrzt_PgInstToDeliverRCI::OpenPersonDtl(TKVBBatchQuery& query, const QSt
         return;
     if (query.IsEmpty()) {
         query.Append();
-        query.FieldByName(kTranzitDocId).SetAsInteger(FTranzitDocId);
-        query.FieldByName(kPersonDtlId).SetAsInteger(GetCounterList()->GetNextID(kPersonDtlId));
+        query.FieldByName(kTranzitDocId_TrztPgInstToDeliverRCI).SetAsInteger(FTranzitDocId);
+        query.FieldByName(kPersonDtlId_TrztPgInstToDeliverRCI).SetAsInteger(GetCounterList()->GetNextID(kPersonDtlId_TrztPgInstToDeliverRCI));
         query.FieldByName(QStringLiteral("issuer_type")).SetAsString(issuerType);
         query.FieldByName(QStringLiteral("block_type_code")).SetAsString(kIssuerBlock);
         // The row is told by its block and issuer type; the person type
@@ -401,11 +401,11 @@ void TfrmTrzt_PgInstToDeliverRCI::OpenBodyOrder(int ADocID)
     FTranzitDocId = PageTranzitDocId(DocParamStore, ADocID);
     TfrmBaseOrderView::OpenBodyOrder(ADocID);
     TKVBBatchQuery& body = tblOrder();
-    if (body.State() == dsInsert && body.FieldByName(kTranzitDocId).IsNull())
-        body.FieldByName(kTranzitDocId).SetAsInteger(FTranzitDocId);
+    if (body.State() == dsInsert && body.FieldByName(kTranzitDocId_TrztPgInstToDeliverRCI).IsNull())
+        body.FieldByName(kTranzitDocId_TrztPgInstToDeliverRCI).SetAsInteger(FTranzitDocId);
     SetFieldDefault(QStringLiteral("block_indicator"), QStringLiteral("No"));
 
-    FIndexList->SetIndex(kTranzitDocId, FTranzitDocId);
+    FIndexList->SetIndex(kTranzitDocId_TrztPgInstToDeliverRCI, FTranzitDocId);
     TabName = QStringLiteral("Передаточное распоряжение");
 
     OpenPersonDtl(*FPersonDtlMC, kCompanyType);
@@ -466,9 +466,9 @@ void TfrmTrzt_PgInstToDeliverRCI::ShowSecurityDescription()
     if (body.Active() && !body.IsEmpty())
         if (const TField* f = body.FindField(QStringLiteral("state_reg_date")); f && !f->IsNull())
             date = f->AsDateTime().date();
-    mmSecurity->setPlainText(InstToDeliverSecurityText(Text(body, QStringLiteral("state_reg_num")), date,
-                                                       Text(body, QStringLiteral("isin_code")),
-                                                       Text(*FPersonDtlPIF, QStringLiteral("reg_num"))));
+    mmSecurity->setPlainText(InstToDeliverSecurityText(Text_TrztPgInstToDeliverRCI(body, QStringLiteral("state_reg_num")), date,
+                                                       Text_TrztPgInstToDeliverRCI(body, QStringLiteral("isin_code")),
+                                                       Text_TrztPgInstToDeliverRCI(*FPersonDtlPIF, QStringLiteral("reg_num"))));
 }
 
 void TfrmTrzt_PgInstToDeliverRCI::ceSecurityCodeChange()
@@ -604,7 +604,7 @@ TErrorType TfrmTrzt_PgInstToDeliverRCI::SyntaxCheck(int ADocID)
     required(edIssuerName, edIssuerName->text(), QStringLiteral("Упр.компания - наименование"));
     required(cbPifName, cbPifName->currentText(), QStringLiteral("Наименование паевого инвестиционного фонда"));
     if (FPersonDtlPIF->Active() && !FPersonDtlPIF->IsEmpty()
-        && Text(*FPersonDtlPIF, QStringLiteral("reg_num")).trimmed().isEmpty()) {
+        && Text_TrztPgInstToDeliverRCI(*FPersonDtlPIF, QStringLiteral("reg_num")).trimmed().isEmpty()) {
         AddError(QStringLiteral("В сведениях о ценной бумаге не заполнено поле \"Рег.номер правил (ПИФ)\""), ceSecurity);
         raise(etError);
     }

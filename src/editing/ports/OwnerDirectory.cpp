@@ -18,17 +18,17 @@ public:
 };
 
 NoOwnerDirectory gNoOwnerDirectory;
-std::atomic<IOwnerDirectory*> gInstalled{nullptr};
+std::atomic<IOwnerDirectory*> gInstalled_OwnerDirectory{nullptr};
 
 } // namespace
 
 IOwnerDirectory& OwnerDirectory()
 {
-    IOwnerDirectory* installed = gInstalled.load();
+    IOwnerDirectory* installed = gInstalled_OwnerDirectory.load();
     return installed ? *installed : gNoOwnerDirectory;
 }
 
 IOwnerDirectory* SetOwnerDirectory(IOwnerDirectory* directory)
 {
-    return gInstalled.exchange(directory);
+    return gInstalled_OwnerDirectory.exchange(directory);
 }

@@ -30,17 +30,17 @@ namespace {
 const QString kWithout = QStringLiteral("0");
 const QString kNew = QStringLiteral("1");
 const QString kExisting = QStringLiteral("2");
-const QString kLegal = QStringLiteral("J");
-const QString kIndividual = QStringLiteral("I");
+const QString kLegal_AddSection = QStringLiteral("J");
+const QString kIndividual_AddSection = QStringLiteral("I");
 
 const QString kSectionField = QStringLiteral("section_co");
-constexpr int kSectionLength = 17;
+constexpr int kSectionLength_AddSection = 17;
 constexpr int kSectionRow = 1;
 
 // Runs a handler of the dialog; what it raises is reported as the
 // application reports what nobody caught, and the dialog stays.
 template <class Action>
-bool Guarded(const Action& action)
+bool Guarded_AddSection(const Action& action)
 {
     try {
         return action();
@@ -50,12 +50,12 @@ bool Guarded(const Action& action)
     }
 }
 
-bool Editing(const TDataSet& dataSet)
+bool Editing_AddSection(const TDataSet& dataSet)
 {
     return dataSet.State() == dsEdit || dataSet.State() == dsInsert;
 }
 
-QString Text(const TDataSet& dataSet, const QString& name)
+QString Text_AddSection(const TDataSet& dataSet, const QString& name)
 {
     const TField* field = dataSet.FindField(name);
     return field ? field->AsString() : QString();
@@ -106,7 +106,7 @@ TAddSectionBaseForm::TAddSectionBaseForm(QWidget* parent)
     rgAnketType->setObjectName(QStringLiteral("rgAnketType"));
     rgAnketType->setTitle(QStringLiteral("  Тип анкеты  "));
     rgAnketType->SetItems({QStringLiteral("Юридическое лицо"), QStringLiteral("Физическое лицо")},
-                          {kLegal, kIndividual});
+                          {kLegal_AddSection, kIndividual_AddSection});
     rgAction = new TDBRadioGroup(this);
     rgAction->setObjectName(QStringLiteral("rgAction"));
     rgAction->setTitle(QStringLiteral("  Анкета  "));
@@ -134,7 +134,7 @@ TAddSectionBaseForm::TAddSectionBaseForm(QWidget* parent)
     connect(btOk, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
     connect(btCancel, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
     connect(btnAnketa, &QPushButton::clicked, this, [this] {
-        Guarded([this] {
+        Guarded_AddSection([this] {
             btnAnketaClick();
             return true;
         });
@@ -214,7 +214,7 @@ void TAddSectionBaseForm::rgActionChange()
     const bool typeEnabled = action == kNew && !FReadOnly;
     rgAnketType->setEnabled(typeEnabled);
     if (typeEnabled && rgAnketType->Value().isEmpty())
-        rgAnketType->SetValue(kLegal);
+        rgAnketType->SetValue(kLegal_AddSection);
     if (!typeEnabled)
         rgAnketType->SetValue(QString());
     btnAnketa->setEnabled(action == kNew && !Code().isEmpty() && !rgAnketType->Value().isEmpty());
@@ -229,7 +229,7 @@ bool TAddSectionBaseForm::LocateAnket(int anketId) const
 
 void TAddSectionBaseForm::SetRow(TDataSet& dataSet, const QVariantList& namesAndValues)
 {
-    if (!Editing(dataSet))
+    if (!Editing_AddSection(dataSet))
         dataSet.Edit();
     for (int i = 0; i + 1 < namesAndValues.size(); i += 2) {
         TField& field = dataSet.FieldByName(namesAndValues.at(i).toString());
@@ -248,15 +248,15 @@ void TAddSectionBaseForm::btnAnketaClick()
     const bool hasAnket = FAnketID != 0;
     if (hasAnket && ankets.FieldByName(QStringLiteral("anket_id")).AsInteger() != FAnketID)
         LocateAnket(FAnketID);
-    const TAnketType kind = rgAnketType->Value() == kLegal ? atJuri : atPhys;
+    const TAnketType kind = rgAnketType->Value() == kLegal_AddSection ? atJuri : atPhys;
     // A section that has its questionnaire edits that one; only a section
     // without one gets a new row.
     const int anketId = FOrderView->OpenAnket(Code(), kind, hasAnket ? ptNormal : ptClient, !hasAnket);
     if (anketId == 0)
         return;
     FAnketID = anketId;
-    const QString kindLetter = Text(ankets, QStringLiteral("F_OR_P"));
-    rgAnketType->SetValue(AnketKindOf(kindLetter, QString()) == atJuri ? kLegal : kIndividual);
+    const QString kindLetter = Text_AddSection(ankets, QStringLiteral("F_OR_P"));
+    rgAnketType->SetValue(AnketKindOf(kindLetter, QString()) == atJuri ? kLegal_AddSection : kIndividual_AddSection);
     SetRow(*FFullInfoDataSet, {QStringLiteral("f_or_p"), ankets.FieldByName(QStringLiteral("F_OR_P")).Value(),
                                QStringLiteral("person_c"), ankets.FieldByName(QStringLiteral("person_c")).Value(),
                                QStringLiteral("anket_id"), anketId});
@@ -269,7 +269,7 @@ bool TAddSectionBaseForm::CheckSectionText(QWidget* edit, const QString& text)
         MsgWarning(QStringLiteral("Поле «Раздел счета депо» должно быть заполнено"), edit);
         return false;
     }
-    if (text.trimmed().size() != kSectionLength
+    if (text.trimmed().size() != kSectionLength_AddSection
         && MsgYesNo(QStringLiteral("Длина поля «Раздел счета депо» должна быть равна 17.\rИсправить введенное значение?"),
                     edit))
         return false;
@@ -324,7 +324,7 @@ bool TAddSectionBaseForm::ApplyAnketChoice()
     }
     // A questionnaire the section had before OK is checked against the choice.
     if ((action == kNew || action == kExisting) && anketBefore != 0 && LocateAnket(FAnketID)) {
-        if (action == kNew && Text(ankets, QStringLiteral("F_OR_P")).isEmpty()) {
+        if (action == kNew && Text_AddSection(ankets, QStringLiteral("F_OR_P")).isEmpty()) {
             MsgWarning(QStringLiteral("Не введена новая анкета"), btnAnketa);
             return false;
         }
@@ -335,7 +335,7 @@ bool TAddSectionBaseForm::ApplyAnketChoice()
         }
         // A referred questionnaire keeps its code in Latin letters, as a new reference does.
         const QString stored = action == kExisting ? CyrToLatLookAlike(code) : code;
-        if (Text(ankets, QStringLiteral("person_c")) != stored) {
+        if (Text_AddSection(ankets, QStringLiteral("person_c")) != stored) {
             ankets.Edit();
             ankets.FieldByName(QStringLiteral("person_c")).SetAsString(stored);
             ankets.Post();
@@ -347,7 +347,7 @@ bool TAddSectionBaseForm::ApplyAnketChoice()
 
 void TAddSectionBaseForm::done(int r)
 {
-    if (r == QDialog::Accepted && !FReadOnly && !Guarded([this] { return ApplyAnketChoice(); }))
+    if (r == QDialog::Accepted && !FReadOnly && !Guarded_AddSection([this] { return ApplyAnketChoice(); }))
         return;
     TAbstract_Form::done(r);
 }
@@ -359,7 +359,7 @@ TAddSectionSimpleForm::TAddSectionSimpleForm(QWidget* parent)
 {
     ceSection = new TkvbDBEdit(this);
     ceSection->setObjectName(QStringLiteral("ceSection"));
-    ceSection->setMaxLength(kSectionLength);
+    ceSection->setMaxLength(kSectionLength_AddSection);
     AddRow(QStringLiteral("Раздел счета депо"), ceSection);
 }
 
@@ -385,7 +385,7 @@ void TAddSectionSimpleForm::FixChanges()
 {
     TField* field = FSectionDataSet ? FSectionDataSet->FindField(kSectionField) : nullptr;
     if (!FReadOnly && field && field->AsString() != ceSection->text()) {
-        if (!Editing(*FSectionDataSet))
+        if (!Editing_AddSection(*FSectionDataSet))
             FSectionDataSet->Edit();
         field->SetAsString(ceSection->text());
     }
@@ -398,7 +398,7 @@ TAddSectionCodeEditForm::TAddSectionCodeEditForm(QWidget* parent)
 {
     ceSection = new TDBCodeEdit(this);
     ceSection->setObjectName(QStringLiteral("ceSection"));
-    ceSection->SetMaxLength(kSectionLength);
+    ceSection->SetMaxLength(kSectionLength_AddSection);
     ceSection->SetRequired(true);
     ceSection->CaptionDialog = QStringLiteral("Раздел счёта депо");
     ceSection->Columns.FillUp();
@@ -433,7 +433,7 @@ void TAddSectionCodeEditForm::FixChanges()
 {
     TField* field = FSectionDataSet ? FSectionDataSet->FindField(kSectionField) : nullptr;
     if (!FReadOnly && field && field->AsString() != ceSection->Text()) {
-        if (!Editing(*FSectionDataSet))
+        if (!Editing_AddSection(*FSectionDataSet))
             FSectionDataSet->Edit();
         field->SetAsString(ceSection->Text());
     }
@@ -455,18 +455,18 @@ void EditSectionInDialog(TDataSet& fullInfoDataSet, TDataSet& sectionDataSet, Tf
     dialog.SetRdOnly(readOnly);
 
     // The action first: a code shown under "Без анкеты" would be cleared at once.
-    const QString code = Text(fullInfoDataSet, QStringLiteral("person_c"));
-    if (Text(sectionDataSet, QStringLiteral("change")) == kWithout && !code.isEmpty()) {
+    const QString code = Text_AddSection(fullInfoDataSet, QStringLiteral("person_c"));
+    if (Text_AddSection(sectionDataSet, QStringLiteral("change")) == kWithout && !code.isEmpty()) {
         dialog.rgAction->SetValue(kExisting);
         if (!readOnly && sectionDataSet.CanModify()) {
-            if (!Editing(sectionDataSet))
+            if (!Editing_AddSection(sectionDataSet))
                 sectionDataSet.Edit();
             sectionDataSet.FieldByName(QStringLiteral("change")).SetAsString(kExisting);
         }
     }
     dialog.edPersonCod->SetText(code);
-    const QString kind = Text(fullInfoDataSet, QStringLiteral("f_or_p"));
-    dialog.rgAnketType->SetValue(kind == kLegal || kind == kIndividual ? kind : QString());
+    const QString kind = Text_AddSection(fullInfoDataSet, QStringLiteral("f_or_p"));
+    dialog.rgAnketType->SetValue(kind == kLegal_AddSection || kind == kIndividual_AddSection ? kind : QString());
     dialog.SetControlsState();
     dialog.rgActionChange();
 
@@ -487,23 +487,23 @@ void EditSectionInDialog(TDataSet& fullInfoDataSet, TDataSet& sectionDataSet, Tf
             return;
         }
         // What the dialog left unposted is dropped; what it posted is written back.
-        if (sectionBrowsing && Editing(sectionDataSet))
+        if (sectionBrowsing && Editing_AddSection(sectionDataSet))
             sectionDataSet.Cancel();
-        if (viewBrowsing && Editing(fullInfoDataSet))
+        if (viewBrowsing && Editing_AddSection(fullInfoDataSet))
             fullInfoDataSet.Cancel();
         VarArrayToRecord(sectionDataSet, keptSection);
         VarArrayToRecord(fullInfoDataSet, keptView);
-        if (Editing(sectionDataSet))
+        if (Editing_AddSection(sectionDataSet))
             sectionDataSet.Post();
-        if (Editing(fullInfoDataSet))
+        if (Editing_AddSection(fullInfoDataSet))
             fullInfoDataSet.Post();
         return;
     }
     CopyRecordEx(fullInfoDataSet, sectionDataSet, {QStringLiteral("person_c"), QStringLiteral("f_or_p")}, false,
                  false);
-    if (Editing(fullInfoDataSet))
+    if (Editing_AddSection(fullInfoDataSet))
         fullInfoDataSet.Post();
-    if (Editing(sectionDataSet))
+    if (Editing_AddSection(sectionDataSet))
         sectionDataSet.Post();
 }
 

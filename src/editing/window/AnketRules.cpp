@@ -9,7 +9,7 @@ namespace {
 // The depository's own code: an order to it names the participant itself.
 const QString kDepositoryCode = QStringLiteral("KVB000000000");
 
-bool FieldText(const TDataSet& dataSet, const QString& name, QString& text)
+bool FieldText_AnketRules(const TDataSet& dataSet, const QString& name, QString& text)
 {
     const TField* field = dataSet.FindField(name);
     if (!field)
@@ -67,8 +67,8 @@ void ClearOtherKindFields(TDataSet& ankets)
         return;
     QString kind;
     QString clearing;
-    FieldText(ankets, QStringLiteral("F_OR_P"), kind);
-    FieldText(ankets, QStringLiteral("clr_client_member"), clearing);
+    FieldText_AnketRules(ankets, QStringLiteral("F_OR_P"), kind);
+    FieldText_AnketRules(ankets, QStringLiteral("clr_client_member"), clearing);
     for (const QString& name : OtherKindAnketFields(AnketKindOf(kind, clearing))) {
         TField* field = ankets.FindField(name);
         // Empty dates are NULL like any other empty value.

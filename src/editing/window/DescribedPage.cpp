@@ -16,19 +16,19 @@
 
 namespace {
 
-QString Text(const char* text)
+QString Text_DescribedPage(const char* text)
 {
     return QString::fromUtf8(text);
 }
 
 QStringList Items(const char* text)
 {
-    return *text ? Text(text).split(QLatin1Char('|')) : QStringList();
+    return *text ? Text_DescribedPage(text).split(QLatin1Char('|')) : QStringList();
 }
 
 QString CheckCaption(const TFieldDesc& field)
 {
-    return Text(*field.checkCaption ? field.checkCaption : field.caption).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return Text_DescribedPage(*field.checkCaption ? field.checkCaption : field.caption).replace(QLatin1Char('\n'), QLatin1Char(' '));
 }
 
 } // namespace
@@ -81,7 +81,7 @@ void TfrmDescribedPage::Build()
     Fill(QString(), RzPanel1());
     page->addStretch();
     for (const TFieldDesc& field : FDescription.fields) {
-        QWidget* control = Control(Text(field.name));
+        QWidget* control = Control(Text_DescribedPage(field.name));
         if (field.required == TRequired::Painted) {
             SetRequiredColor(control, true);
             if (auto* date = dynamic_cast<TkvbDBDateEdit*>(control))
@@ -106,13 +106,13 @@ void TfrmDescribedPage::Fill(const QString& panel, QWidget* container)
         if (item.startsWith(QLatin1String("field:"))) {
             const TFieldDesc& field = *FDescription.Field(item.mid(6));
             QWidget* control = MakeField(field, row ? row->Panel() : holder);
-            FControls.insert(Text(field.name), control);
+            FControls.insert(Text_DescribedPage(field.name), control);
             if (row) {
-                row->Add(field.kind == TFieldKind::Check ? QString() : Text(field.caption), control, field.span);
+                row->Add(field.kind == TFieldKind::Check ? QString() : Text_DescribedPage(field.caption), control, field.span);
                 if (*field.nameEdit) {
-                    QLineEdit* name = PageBuilder::NameEdit(row->Panel(), Text(field.nameEdit),
+                    QLineEdit* name = PageBuilder::NameEdit(row->Panel(), Text_DescribedPage(field.nameEdit),
                                                             static_cast<TDBCodeEdit*>(control));
-                    FControls.insert(Text(field.nameEdit), name);
+                    FControls.insert(Text_DescribedPage(field.nameEdit), name);
                     row->Beside(name);
                 }
             } else {
@@ -135,11 +135,11 @@ void TfrmDescribedPage::Fill(const QString& panel, QWidget* container)
 
 QWidget* TfrmDescribedPage::MakePanel(const TPanelDesc& panel, QWidget* parent)
 {
-    const QString name = Text(panel.name);
+    const QString name = Text_DescribedPage(panel.name);
     QWidget* made = nullptr;
     switch (panel.kind) {
     case TPanelKind::Caption:
-        made = PageBuilder::GroupCaption(parent, Text(panel.caption));
+        made = PageBuilder::GroupCaption(parent, Text_DescribedPage(panel.caption));
         made->setObjectName(name);
         break;
     case TPanelKind::Separator:
@@ -149,7 +149,7 @@ QWidget* TfrmDescribedPage::MakePanel(const TPanelDesc& panel, QWidget* parent)
     case TPanelKind::Column:
         made = PageBuilder::ColumnPanel(parent, name);
         if (*panel.caption)
-            made->layout()->addWidget(PageBuilder::GroupCaption(made, Text(panel.caption)));
+            made->layout()->addWidget(PageBuilder::GroupCaption(made, Text_DescribedPage(panel.caption)));
         Fill(name, made);
         break;
     case TPanelKind::Row:
@@ -159,11 +159,11 @@ QWidget* TfrmDescribedPage::MakePanel(const TPanelDesc& panel, QWidget* parent)
         made->layout()->setContentsMargins(0, 0, 0, 0);
         break;
     case TPanelKind::Group:
-        made = PageBuilder::GroupBox(parent, name, Text(panel.caption));
+        made = PageBuilder::GroupBox(parent, name, Text_DescribedPage(panel.caption));
         Fill(name, made);
         break;
     case TPanelKind::Collapse: {
-        TCollapsePanel* collapse = PageBuilder::CollapsePanel(parent, name, Text(panel.caption));
+        TCollapsePanel* collapse = PageBuilder::CollapsePanel(parent, name, Text_DescribedPage(panel.caption));
         connect(collapse, &TCollapsePanel::Resized, this, &TfrmDescribedPage::CalcFormHeight);
         made = collapse;
         Fill(name, made);
@@ -176,21 +176,21 @@ QWidget* TfrmDescribedPage::MakePanel(const TPanelDesc& panel, QWidget* parent)
 
 QWidget* TfrmDescribedPage::MakeField(const TFieldDesc& field, QWidget* parent)
 {
-    const QString name = Text(field.name);
-    const QString column = Text(field.column);
+    const QString name = Text_DescribedPage(field.name);
+    const QString column = Text_DescribedPage(field.column);
     switch (field.kind) {
     case TFieldKind::Text:
-        return PageBuilder::TextEdit(parent, name, column, field.length, Text(field.allowedChars));
+        return PageBuilder::TextEdit(parent, name, column, field.length, Text_DescribedPage(field.allowedChars));
     case TFieldKind::Code: {
         PageBuilder::TCodeLookup lookup;
         lookup.length = field.length > 0 ? field.length : 12;
-        lookup.codeField = Text(field.codeField);
-        lookup.nameField = Text(field.nameField);
-        lookup.dialogCaption = Text(field.dialogCaption);
-        lookup.sql = Text(field.sql);
-        lookup.notFound = Text(field.notFound);
-        lookup.codeCaption = Text(field.codeCaption);
-        lookup.nameCaption = Text(field.nameCaption);
+        lookup.codeField = Text_DescribedPage(field.codeField);
+        lookup.nameField = Text_DescribedPage(field.nameField);
+        lookup.dialogCaption = Text_DescribedPage(field.dialogCaption);
+        lookup.sql = Text_DescribedPage(field.sql);
+        lookup.notFound = Text_DescribedPage(field.notFound);
+        lookup.codeCaption = Text_DescribedPage(field.codeCaption);
+        lookup.nameCaption = Text_DescribedPage(field.nameCaption);
         lookup.keepCase = field.keepCase;
         lookup.hideName = field.hideName;
         lookup.columns = field.columns;
@@ -201,8 +201,8 @@ QWidget* TfrmDescribedPage::MakeField(const TFieldDesc& field, QWidget* parent)
     case TFieldKind::Decimal:
         return PageBuilder::DecimalEdit(parent, name, column, field.precision, field.scale);
     case TFieldKind::Check:
-        return PageBuilder::CheckBox(parent, name, Text(field.caption), column, Text(field.checked),
-                                     Text(field.unchecked));
+        return PageBuilder::CheckBox(parent, name, Text_DescribedPage(field.caption), column, Text_DescribedPage(field.checked),
+                                     Text_DescribedPage(field.unchecked));
     case TFieldKind::Combo:
         return PageBuilder::ComboBox(parent, name, column, Items(field.items), Items(field.values));
     case TFieldKind::Frame: {
@@ -216,7 +216,7 @@ QWidget* TfrmDescribedPage::MakeField(const TFieldDesc& field, QWidget* parent)
 
 void TfrmDescribedPage::Hook(const TFieldDesc& field, QWidget* control)
 {
-    const QString name = Text(field.name);
+    const QString name = Text_DescribedPage(field.name);
     if (auto* code = dynamic_cast<TDBCodeEdit*>(control)) {
         connect(code, &TCodeEdit::Entered, this, [this, name] { Tell(name, TControlEvent::Entered); });
         connect(code, &TCodeEdit::CodeExit, this, [this, name] { Tell(name, TControlEvent::Left); });
@@ -244,7 +244,7 @@ void TfrmDescribedPage::CalcFormHeight()
     for (const TPanelDesc& panel : FDescription.panels) {
         if (*panel.parent || panel.kind != TPanelKind::Column)
             continue;
-        QWidget* column = Control(Text(panel.name));
+        QWidget* column = Control(Text_DescribedPage(panel.name));
         QLayout* layout = column->layout();
         int height = 0;
         for (int i = 0; i < layout->count(); ++i) {
@@ -261,7 +261,7 @@ int TfrmDescribedPage::GetFormHeight() const
 {
     int height = 0;
     for (const TPanelDesc& panel : FDescription.panels) {
-        QWidget* widget = *panel.parent ? nullptr : Control(Text(panel.name));
+        QWidget* widget = *panel.parent ? nullptr : Control(Text_DescribedPage(panel.name));
         if (widget && !widget->isHidden())
             height += widget->sizeHint().height();
     }
@@ -289,7 +289,7 @@ void TfrmDescribedPage::OpenBodyOrder(int ADocID)
     OpenFrames(ADocID);
     for (const TPanelDesc& panel : FDescription.panels)
         if (panel.kind == TPanelKind::Collapse)
-            Control<TCollapsePanel>(Text(panel.name))->SetCollapsed(true);
+            Control<TCollapsePanel>(Text_DescribedPage(panel.name))->SetCollapsed(true);
     if (FDescription.rules)
         FDescription.rules->BodyOpened(*this);
 }
@@ -299,7 +299,7 @@ void TfrmDescribedPage::SetDefaultValue()
     TfrmBaseOrderView::SetDefaultValue();
     for (const TFieldDesc& field : FDescription.fields)
         if (*field.column && *field.defaultValue)
-            SetFieldDefault(Text(field.column), Text(field.defaultValue));
+            SetFieldDefault(Text_DescribedPage(field.column), Text_DescribedPage(field.defaultValue));
     if (FDescription.rules)
         FDescription.rules->Defaulted(*this);
 }
@@ -311,7 +311,7 @@ void TfrmDescribedPage::SetChecks()
     for (const TFieldDesc& field : FDescription.fields) {
         if (!*field.column)
             continue;
-        const QString column = Text(field.column);
+        const QString column = Text_DescribedPage(field.column);
         if (field.required == TRequired::Declared)
             AddRequiredCheck(column, CheckCaption(field));
         if (field.readOnly)
@@ -337,7 +337,7 @@ void TfrmDescribedPage::SetChecks()
         return;
     for (const TFieldDesc& field : FDescription.fields)
         if (field.kind == TFieldKind::Text && *field.column && !field.readOnly)
-            SetControlEnabled(Control(Text(field.name)), true, field.required == TRequired::Painted);
+            SetControlEnabled(Control(Text_DescribedPage(field.name)), true, field.required == TRequired::Painted);
 }
 
 TErrorType TfrmDescribedPage::SyntaxCheck(int ADocID)

@@ -50,7 +50,7 @@ namespace {
 // The copy of a directory item keeps the main window's action, its tag and
 // whether the page or the main menu lets it show.
 const char* const kSourceAction = "zeltSourceAction";
-const char* const kTag = "zeltTag";
+const char* const kTag_EditOrder = "zeltTag";
 const char* const kAllowed = "zeltAllowed";
 
 QAction* SourceOf(const QAction* copy)
@@ -420,7 +420,7 @@ void TfrmEditOrder::BuildDirectoriesMenu()
     pmDirectories->clear();
     for (const TDirectoryMenuItem& item : MainWindowActions().DirectoryMenuItems()) {
         QAction* copy = item.action ? pmDirectories->addAction(item.action->text()) : pmDirectories->addSeparator();
-        copy->setProperty(kTag, item.tag);
+        copy->setProperty(kTag_EditOrder, item.tag);
         copy->setProperty(kSourceAction, QVariant::fromValue(item.action));
         SetAllowed(copy, item.visible && item.tag != kDirectoryUpdateTag);
         if (item.action)
@@ -443,7 +443,7 @@ void TfrmEditOrder::FilterDirectoriesMenu(const TfrmBaseOrderView& page)
         SetAllowed(copy, false);
     for (const int tag : page.EnabledMenuItemsArray)
         for (QAction* copy : items)
-            if (copy->property(kTag).toInt() == tag) {
+            if (copy->property(kTag_EditOrder).toInt() == tag) {
                 SetAllowed(copy, true);
                 break;
             }

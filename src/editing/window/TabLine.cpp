@@ -16,16 +16,16 @@ namespace {
 const QString kTabValue = QStringLiteral("tab_value");
 
 // The depositors of both lists that name participants: the depositor list and the depositories.
-const char kDeponents[] = "select person_code, short_name from q_deponents";
+const char kDeponents_TabLine[] = "select person_code, short_name from q_deponents";
 
 // In the order of TTabType.
 const TTabTypeInfo kTabTypes[TabTypeCount] = {
     {"Типы счетов", 1, "select * from account_types", "account_type", "description", "Тип счета"},
     {"Типы разделов", 2, "select * from section_types", "section_type", "description", "Тип раздела"},
-    {"Депоненты", 12, kDeponents, "person_code", "short_name", "Депонент"},
+    {"Депоненты", 12, kDeponents_TabLine, "person_code", "short_name", "Депонент"},
     {"Счета", 12, nullptr, nullptr, nullptr, nullptr},
     {"Разделы", 17, nullptr, nullptr, nullptr, nullptr},
-    {"Депозитарии", 12, kDeponents, "person_code", "short_name", "Депонент"},
+    {"Депозитарии", 12, kDeponents_TabLine, "person_code", "short_name", "Депонент"},
 };
 
 } // namespace

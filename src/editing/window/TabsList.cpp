@@ -17,7 +17,7 @@
 
 namespace {
 
-const QString kTabValue = QStringLiteral("tab_value");
+const QString kTabValue_TabsList = QStringLiteral("tab_value");
 
 } // namespace
 
@@ -81,11 +81,11 @@ void TformTabsList::SetTabs(TKVBBatchQuery& table, int docId, TTabType tabType, 
 void TformTabsList::ApplyColumns()
 {
     const TDataSetModel* model = FiltereddxDBGrid1->DataSetModel();
-    TField* value = m_table && m_table->Active() ? m_table->FindField(kTabValue) : nullptr;
+    TField* value = m_table && m_table->Active() ? m_table->FindField(kTabValue_TabsList) : nullptr;
     if (!model || !value)
         return;
     value->SetDisplayLabel(QStringLiteral("Значение"));
-    const int shown = model->ColumnOfField(kTabValue);
+    const int shown = model->ColumnOfField(kTabValue_TabsList);
     for (int c = 0; c < model->columnCount(); ++c)
         FiltereddxDBGrid1->setColumnHidden(c, c != shown);
 }
@@ -117,7 +117,7 @@ void TformTabsList::bt_AddClick()
     table.FieldByName(QStringLiteral("tab_id")).SetAsInteger(tabId);
     table.FieldByName(QStringLiteral("tab_type")).SetAsString(TabTypeCodes.Code(FTabType));
     ShowTabLine(table, FTabType);
-    if (table.FieldByName(kTabValue).AsString().trimmed().isEmpty()) {
+    if (table.FieldByName(kTabValue_TabsList).AsString().trimmed().isEmpty()) {
         table.Delete();
         return;
     }
@@ -131,10 +131,10 @@ void TformTabsList::bt_EditClick()
         return;
     TKVBBatchQuery& table = *m_table;
     table.CheckBrowseMode();
-    const QString before = table.FieldByName(kTabValue).AsString();
+    const QString before = table.FieldByName(kTabValue_TabsList).AsString();
     if (!ShowTabLine(table, FTabType))
         return;
-    const bool changed = table.FieldByName(kTabValue).AsString() != before;
+    const bool changed = table.FieldByName(kTabValue_TabsList).AsString() != before;
     table.CheckBrowseMode();
     if (changed)
         FModified = true;

@@ -32,7 +32,7 @@ constexpr int kDefaultReadDocCount = 25;
 const QString kLetterName = QStringLiteral("winf.xml");
 const QString kMarkerPrefix = QStringLiteral(".taken-");
 
-QString MessageOf(const std::exception& e)
+QString MessageOf_AutoImport(const std::exception& e)
 {
     const auto* own = dynamic_cast<const Exception*>(&e);
     return own ? own->message() : QString::fromUtf8(e.what());
@@ -336,7 +336,7 @@ bool TAutoImport::ImportItem(TDocItem& item)
             QFile::remove(marker);
         if (!sentFolder.isEmpty())
             QDir().rmdir(sentFolder);
-        const QString message = MessageOf(e);
+        const QString message = MessageOf_AutoImport(e);
         MoveDocToErrorFolder(folder, QStringLiteral(" ") + message);
         Log(QStringLiteral("Exception: %1").arg(message));
         return false;
@@ -374,11 +374,11 @@ bool TAutoImport::SendTakenOver(int docId, const QString& folder)
             smtWarning);
         return true;
     } catch (const std::exception& e) {
-        Log(QStringLiteral("Exception: %1").arg(MessageOf(e)));
+        Log(QStringLiteral("Exception: %1").arg(MessageOf_AutoImport(e)));
         SystemMessages().AddTypedMessage(
             QStringLiteral("Документ из папки «%1» принят, но не отправлен: %2. Он будет отправлен при следующем "
                            "обходе папки OUTBOX.")
-                .arg(QFileInfo(folder).fileName(), MessageOf(e)),
+                .arg(QFileInfo(folder).fileName(), MessageOf_AutoImport(e)),
             smtWarning);
         return false;
     }
@@ -424,7 +424,7 @@ void TAutoImport::MoveDocToErrorFolder(const QString& folder, const QString& err
         QDir().rmdir(folder);
         WriteErrorXml(target, errorText);
     } catch (const std::exception& e) {
-        Events().DoError(this, MessageOf(e));
+        Events().DoError(this, MessageOf_AutoImport(e));
     }
     Events().DoError(this, errorText);
 }
@@ -436,7 +436,7 @@ void TAutoImport::MoveProcessedDocsToSentFolder()
             item->CopyToDir(sentFolder);
             CrashPoint("autoimport.copied-to-sent");
         } catch (const std::exception& e) {
-            Events().DoError(this, MessageOf(e));
+            Events().DoError(this, MessageOf_AutoImport(e));
         }
     }
     for (const auto& [item, sentFolder] : FTakenOver) {
@@ -487,7 +487,7 @@ void TAutoImport::FinishTakenOverFolders()
                 for (const QString& file : FilesOf(folder))
                     CopyReplacing(file, target);
             } catch (const std::exception& e) {
-                Events().DoError(this, MessageOf(e));
+                Events().DoError(this, MessageOf_AutoImport(e));
                 committed = false;
             }
         }
@@ -513,7 +513,7 @@ void TAutoImport::GetFileList()
         try {
             ReadSubFolder(folder);
         } catch (const std::exception& e) {
-            MoveDocToErrorFolder(folder, MessageOf(e));
+            MoveDocToErrorFolder(folder, MessageOf_AutoImport(e));
         }
         --limit;
     }

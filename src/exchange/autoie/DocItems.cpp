@@ -61,7 +61,7 @@ QString TransitTypeOfRoot(const QString& root, const QString& version)
     return code.toString().trimmed();
 }
 
-void CopyReplacing(const QString& source, const QString& folder)
+void CopyReplacing_DocItems(const QString& source, const QString& folder)
 {
     const QString target = QDir(folder).filePath(QFileInfo(source).fileName());
     if (QFileInfo(source).absoluteFilePath() == QFileInfo(target).absoluteFilePath())
@@ -92,7 +92,7 @@ std::unique_ptr<TDocItemPart> TDocItemPart::Clone()
 
 void TDocItemPart::CopyToDir(const QString& folder) const
 {
-    CopyReplacing(FileName, folder);
+    CopyReplacing_DocItems(FileName, folder);
 }
 
 QString TDocItemPart::GetIdentCode()
@@ -133,7 +133,7 @@ void TDocOrderItemPart::CopyToDir(const QString& folder) const
 {
     TDocItemPart::CopyToDir(folder);
     if (!ZipFileName.isEmpty() && QFile::exists(ZipFileName))
-        CopyReplacing(ZipFileName, folder);
+        CopyReplacing_DocItems(ZipFileName, folder);
 }
 
 // --- items ---
@@ -201,7 +201,7 @@ void TDocItem::CopyToDir(const QString& folder) const
         part->CopyToDir(folder);
     const QString letter = QDir(DocPath()).filePath(CoveringLetterName);
     if (!DocPath().isEmpty() && QFile::exists(letter))
-        CopyReplacing(letter, folder);
+        CopyReplacing_DocItems(letter, folder);
 }
 
 TDocItem& TDocList::Add()

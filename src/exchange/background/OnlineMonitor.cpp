@@ -65,7 +65,7 @@ void SendTimedRequest(TTimedRequest request)
                                                                  : TZeltRequestType::zrtPing);
 }
 
-QString MessageOf(const std::exception& e)
+QString MessageOf_OnlineMonitor(const std::exception& e)
 {
     const auto* own = dynamic_cast<const Exception*>(&e);
     return own ? own->message() : QString::fromUtf8(e.what());
@@ -239,8 +239,8 @@ void TOnlineThread::Execute()
         if (connections && connection.isValid())
             connections->FreeConnection(connection);
     } catch (const std::exception& e) {
-        LogMsg(QStringLiteral("online: ") + MessageOf(e));
-        FEvents->DoError(this, MessageOf(e));
+        LogMsg(QStringLiteral("online: ") + MessageOf_OnlineMonitor(e));
+        FEvents->DoError(this, MessageOf_OnlineMonitor(e));
     }
 }
 

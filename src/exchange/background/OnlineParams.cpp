@@ -6,7 +6,7 @@
 
 namespace {
 
-const QString kSys = QStringLiteral("SYS");
+const QString kSys_OnlineParams = QStringLiteral("SYS");
 const QString kAutoStart = QStringLiteral("ONLINE_AUTOSTART");
 const QString kComputer = QStringLiteral("ONLINE_ACTIVE_COMP");
 const QString kUserId = QStringLiteral("ONLINE_USER_ID");
@@ -17,27 +17,27 @@ const QString kInterval = QStringLiteral("ONLINE_INTERVAL");
 
 bool TOnlineParams::AutoStart() const
 {
-    return GetControlVar(kSys, kAutoStart).compare(QStringLiteral("YES"), Qt::CaseInsensitive) == 0;
+    return GetControlVar(kSys_OnlineParams, kAutoStart).compare(QStringLiteral("YES"), Qt::CaseInsensitive) == 0;
 }
 
 void TOnlineParams::SetAutoStart(bool value)
 {
-    SetControlVar(kSys, kAutoStart, value ? QStringLiteral("YES") : QStringLiteral("NO"));
+    SetControlVar(kSys_OnlineParams, kAutoStart, value ? QStringLiteral("YES") : QStringLiteral("NO"));
 }
 
 QString TOnlineParams::Computer() const
 {
-    return GetControlVar(kSys, kComputer);
+    return GetControlVar(kSys_OnlineParams, kComputer);
 }
 
 void TOnlineParams::SetComputer(const QString& value)
 {
-    SetControlVar(kSys, kComputer, value);
+    SetControlVar(kSys_OnlineParams, kComputer, value);
 }
 
 QString TOnlineParams::UserCode() const
 {
-    const QString id = GetControlVar(kSys, kUserId).trimmed();
+    const QString id = GetControlVar(kSys_OnlineParams, kUserId).trimmed();
     if (id.isEmpty())
         return QString();
     bool ok = false;
@@ -49,18 +49,18 @@ void TOnlineParams::SetUserCode(const QString& value)
 {
     const int userId = value.isEmpty() ? -1 : GetActiveUserId(value);
     if (userId > 0) {
-        SetControlVar(kSys, kUserId, QString::number(userId));
-        SetControlVar(kSys, kUserName, value);
+        SetControlVar(kSys_OnlineParams, kUserId, QString::number(userId));
+        SetControlVar(kSys_OnlineParams, kUserName, value);
     } else {
-        SetControlVar(kSys, kUserId, QString());
-        SetControlVar(kSys, kUserName, QString());
+        SetControlVar(kSys_OnlineParams, kUserId, QString());
+        SetControlVar(kSys_OnlineParams, kUserName, QString());
     }
 }
 
 int TOnlineParams::Interval() const
 {
     const QString text = GetControlVar(
-        kSys, kInterval,
+        kSys_OnlineParams, kInterval,
         QStringLiteral("Период ожидания между двумя запусками приема/передачи документов в фоновом режиме обмена (c)"),
         true, QStringLiteral("300"));
     bool ok = false;

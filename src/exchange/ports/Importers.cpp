@@ -19,17 +19,17 @@ private:
     }
 };
 
-MissingImporterRegistry gMissing;
-TPortSlot<IImporterRegistry> gSlot(gMissing);
+MissingImporterRegistry gMissing_Importers;
+TPortSlot<IImporterRegistry> gSlot_Importers(gMissing_Importers);
 
 } // namespace
 
 IImporterRegistry& ImporterRegistry()
 {
-    return gSlot.Get();
+    return gSlot_Importers.Get();
 }
 
 IImporterRegistry* SetImporterRegistry(IImporterRegistry* registry)
 {
-    return gSlot.Set(registry);
+    return gSlot_Importers.Set(registry);
 }

@@ -15,17 +15,17 @@ public:
     }
 };
 
-MissingOrderListFields gMissing;
-TPortSlot<IOrderListFields> gSlot(gMissing);
+MissingOrderListFields gMissing_OrderListFields;
+TPortSlot<IOrderListFields> gSlot_OrderListFields(gMissing_OrderListFields);
 
 } // namespace
 
 IOrderListFields& OrderListFields()
 {
-    return gSlot.Get();
+    return gSlot_OrderListFields.Get();
 }
 
 IOrderListFields* SetOrderListFields(IOrderListFields* filler)
 {
-    return gSlot.Set(filler);
+    return gSlot_OrderListFields.Set(filler);
 }

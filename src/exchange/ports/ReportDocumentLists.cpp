@@ -15,17 +15,17 @@ public:
     }
 };
 
-MissingReportDocumentLists gMissing;
-TPortSlot<IReportDocumentLists> gSlot(gMissing);
+MissingReportDocumentLists gMissing_ReportDocumentLists;
+TPortSlot<IReportDocumentLists> gSlot_ReportDocumentLists(gMissing_ReportDocumentLists);
 
 } // namespace
 
 IReportDocumentLists& ReportDocumentLists()
 {
-    return gSlot.Get();
+    return gSlot_ReportDocumentLists.Get();
 }
 
 IReportDocumentLists* SetReportDocumentLists(IReportDocumentLists* lists)
 {
-    return gSlot.Set(lists);
+    return gSlot_ReportDocumentLists.Set(lists);
 }

@@ -14,17 +14,17 @@ public:
     }
 };
 
-MissingSystemMessages gMissing;
-TPortSlot<ISystemMessages> gSlot(gMissing);
+MissingSystemMessages gMissing_SystemMessages;
+TPortSlot<ISystemMessages> gSlot_SystemMessages(gMissing_SystemMessages);
 
 } // namespace
 
 ISystemMessages& SystemMessages()
 {
-    return gSlot.Get();
+    return gSlot_SystemMessages.Get();
 }
 
 ISystemMessages* SetSystemMessages(ISystemMessages* messages)
 {
-    return gSlot.Set(messages);
+    return gSlot_SystemMessages.Set(messages);
 }

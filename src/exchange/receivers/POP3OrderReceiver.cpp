@@ -16,7 +16,7 @@
 namespace {
 
 const QString kHost = QStringLiteral("MAILER_POP3HOST");
-const QString kUserName = QStringLiteral("MAILER_POP3USERNAME");
+const QString kUserName_POP3OrderReceiver = QStringLiteral("MAILER_POP3USERNAME");
 const QString kPassword = QStringLiteral("MAILER_POP3PASSWORD");
 const QString kTLS = QStringLiteral("MAILER_POP3TLS");
 
@@ -42,7 +42,7 @@ void TPOP3OrderReceiver::LoadParams()
     TOrderReceiver::LoadParams();
     const TParamStore* params = ParamStore();
     FHost = params->GetPBNS(kHost);
-    FUserName = params->GetPBNS(kUserName);
+    FUserName = params->GetPBNS(kUserName_POP3OrderReceiver);
     FPassword = UnscrambleStr(params->GetPBNS(kPassword));
     FTLS = UseTLSFromOrdinal(params->GetPBNID(kTLS, 0));
 }
@@ -66,10 +66,10 @@ void TPOP3OrderReceiver::PermanentSaveParams()
 {
     TParamStore* params = ParamStore();
     params->SetPBNS(kHost, FHost);
-    params->SetPBNS(kUserName, FUserName);
+    params->SetPBNS(kUserName_POP3OrderReceiver, FUserName);
     params->SetPBNS(kPassword, ScrambleStr(FPassword));
     params->SetPBNI(kTLS, int(FTLS));
-    for (const QString& name : {kHost, kUserName, kPassword, kTLS})
+    for (const QString& name : {kHost, kUserName_POP3OrderReceiver, kPassword, kTLS})
         params->SetPersistent(name, true);
 }
 

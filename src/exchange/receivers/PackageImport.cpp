@@ -42,14 +42,14 @@ const QString kSetAside = QStringLiteral(
 const char* const kUnprocessedMarkers[] = {"<REGISTER_OF_SHAREHOLDERS_V02", "<REGISTER_OF_SHAREHOLDERS_STATUS_ADVICE",
                                            "<DISCLOSURE_REQUEST", "<DISCLOSURE_CANCELLATION_REQUEST"};
 
-bool HasExtension(const QString& path, const char* extension)
+bool HasExtension_PackageImport(const QString& path, const char* extension)
 {
     return QFileInfo(path).suffix().compare(QLatin1String(extension), Qt::CaseInsensitive) == 0;
 }
 
 bool IsSignatureFile(const QString& path)
 {
-    return HasExtension(path, "SGN");
+    return HasExtension_PackageImport(path, "SGN");
 }
 
 // A file's ".sgn" twin when it exists, else empty.
@@ -170,7 +170,7 @@ void TOrderReceiver::ImportPackage(const QString& FileName)
 {
     TCryptoManager& crypto = TCryptoManager::Instance();
     const QString arrivalName = QFileInfo(FOriginalPackageName).fileName();
-    const bool arrivedZipped = HasExtension(FileName, "ZIP");
+    const bool arrivedZipped = HasExtension_PackageImport(FileName, "ZIP");
     const QString zip = arrivedZipped ? FileName : ChangeFileExt(FileName, QStringLiteral(".ZIP"));
     const QString unzipFolder = AddPathDelimiter(QFileInfo(zip).absolutePath()) + QStringLiteral("Unzip/");
 
@@ -264,7 +264,7 @@ void TOrderReceiver::ImportPackage(const QString& FileName)
         if ((FCheckSign || (FImport && crypto.Initialized())) && crypto.VcertWrapper().FileHasAttachedSign(path))
             crypto.DetachSign(path);
         const QString twin = ExistingSignatureFile(path);
-        FFileBodyID = AddToFiles(path, QStringLiteral("IMP_DOC"), !twin.isEmpty(), !HasExtension(path, "ZIP"));
+        FFileBodyID = AddToFiles(path, QStringLiteral("IMP_DOC"), !twin.isEmpty(), !HasExtension_PackageImport(path, "ZIP"));
         FFileID = ImportJournal::AddFile(FPackageID, FFileBodyID);
         list.IDs(k) = TIDs{FFileBodyID, FFileID};
         if (!FCheckSign) {
@@ -318,11 +318,11 @@ bool TOrderReceiver::IsUnprocessedKind(const TFileList& Files)
     // The archive is unpacked into a folder of its own, gone on the way out.
     std::unique_ptr<QTemporaryDir> unzipFolder;
     for (int k = Files.Count() - 1; k >= 0; --k) {
-        if (HasExtension(Files[k], "XML")) {
+        if (HasExtension_PackageImport(Files[k], "XML")) {
             inspected = Files[k];
             break;
         }
-        if (HasExtension(Files[k], "ZIP")) {
+        if (HasExtension_PackageImport(Files[k], "ZIP")) {
             unzipFolder = MakeRunFolder(FTempDir);
             try {
                 UnzipToFolder(Files[k], unzipFolder->path());

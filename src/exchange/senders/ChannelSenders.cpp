@@ -8,7 +8,7 @@
 namespace {
 
 template <class Sender>
-Sender* Registered(TZeltTransportType type)
+Sender* Registered_ChannelSenders(TZeltTransportType type)
 {
     return dynamic_cast<Sender*>(TSenderCollection::Instance().Sender(type));
 }
@@ -24,7 +24,7 @@ void InstallChannelSenders()
     registry.Register(std::make_unique<TWSOrderSender>());
 }
 
-TMapiOrderSender* MapiOrderSender() { return Registered<TMapiOrderSender>(TZeltTransportType::ttOutlook); }
-TDirOrderSender* DirOrderSender() { return Registered<TDirOrderSender>(TZeltTransportType::ttDir); }
-TSMTPOrderSender* SMTPOrderSender() { return Registered<TSMTPOrderSender>(TZeltTransportType::ttPOP3SMTP); }
-TWSOrderSender* WSOrderSender() { return Registered<TWSOrderSender>(TZeltTransportType::ttWeb); }
+TMapiOrderSender* MapiOrderSender() { return Registered_ChannelSenders<TMapiOrderSender>(TZeltTransportType::ttOutlook); }
+TDirOrderSender* DirOrderSender() { return Registered_ChannelSenders<TDirOrderSender>(TZeltTransportType::ttDir); }
+TSMTPOrderSender* SMTPOrderSender() { return Registered_ChannelSenders<TSMTPOrderSender>(TZeltTransportType::ttPOP3SMTP); }
+TWSOrderSender* WSOrderSender() { return Registered_ChannelSenders<TWSOrderSender>(TZeltTransportType::ttWeb); }

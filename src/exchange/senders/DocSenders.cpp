@@ -25,7 +25,7 @@
 
 namespace {
 
-const QString kKVBPersonCode = QStringLiteral("KVB000000000");
+const QString kKVBPersonCode_DocSenders = QStringLiteral("KVB000000000");
 const QString kMailConfigurationHint =
     QStringLiteral("Ошибка при отправке почтового сообщения.\r\nПроверьте правильно ли указана используемая почтовая "
                    "конфигурация, \r\nне превышен ли максимальный размер почтового ящика и т.д.\r\n\r\n");
@@ -548,10 +548,10 @@ void TOrderSender::SetSentStatuses(TDocumentCollection& Docs)
 
 void TOrderSender::LoadParams()
 {
-    FFileAbonents = GetPersonSignKeys(kKVBPersonCode, QStringLiteral(";"));
+    FFileAbonents = GetPersonSignKeys(kKVBPersonCode_DocSenders, QStringLiteral(";"));
     if (FFileAbonents.isEmpty() && !FEditingParams) {
         LogMsgWarning(QStringLiteral("Не заданы криптоключи КВБ\r(таблица sig_keys, строки с person_code = '%1')")
-                          .arg(kKVBPersonCode));
+                          .arg(kKVBPersonCode_DocSenders));
         throw EAbort(QString());
     }
     FShowLogWindow = ParamStore()->GetPBNB(QStringLiteral("ShowLogWindow"));

@@ -8,7 +8,7 @@
 
 namespace {
 
-const QString kHost = QStringLiteral("MAILER_SMTPHOST");
+const QString kHost_SMTPOrderSender = QStringLiteral("MAILER_SMTPHOST");
 const QString kSenderName = QStringLiteral("MAILER_SMTPSENDERNAME");
 const QString kSenderAddress = QStringLiteral("MAILER_SMTPSENDERADDR");
 const QString kCheckAuthenticity = QStringLiteral("MAILER_SMTPCHECKAUTHENTICITY");
@@ -17,7 +17,7 @@ const QString kSmtpUserName = QStringLiteral("MAILER_SMTPUSERNAME");
 const QString kSmtpPassword = QStringLiteral("MAILER_SMTPPASSWORD");
 const QString kPop3UserName = QStringLiteral("MAILER_POP3USERNAME");
 const QString kPop3Password = QStringLiteral("MAILER_POP3PASSWORD");
-const QString kTLS = QStringLiteral("MAILER_SMTPTLS");
+const QString kTLS_SMTPOrderSender = QStringLiteral("MAILER_SMTPTLS");
 
 } // namespace
 
@@ -36,14 +36,14 @@ void TSMTPOrderSender::LoadParams()
 {
     TOrderSender::LoadParams();
     const TParamStore* params = ParamStore();
-    FHost = params->GetPBNS(kHost);
+    FHost = params->GetPBNS(kHost_SMTPOrderSender);
     FSenderName = params->GetPBNS(kSenderName);
     FSenderAddress = params->GetPBNS(kSenderAddress);
     FCheckAuthenticity = params->GetPBNB(kCheckAuthenticity);
     FAsPOP3Server = params->GetPBNB(kAsPOP3Server);
     FUserName = params->GetPBNS(FAsPOP3Server ? kPop3UserName : kSmtpUserName);
     FPassword = UnscrambleStr(params->GetPBNS(FAsPOP3Server ? kPop3Password : kSmtpPassword));
-    FTLS = UseTLSFromOrdinal(params->GetPBNID(kTLS, 0));
+    FTLS = UseTLSFromOrdinal(params->GetPBNID(kTLS_SMTPOrderSender, 0));
 }
 
 void TSMTPOrderSender::Initialize()
@@ -67,13 +67,13 @@ void TSMTPOrderSender::ApplySettings()
 void TSMTPOrderSender::PermanentSaveParams()
 {
     TParamStore* params = ParamStore();
-    QStringList written = {kHost, kSenderName, kSenderAddress, kCheckAuthenticity, kAsPOP3Server, kTLS};
-    params->SetPBNS(kHost, FHost);
+    QStringList written = {kHost_SMTPOrderSender, kSenderName, kSenderAddress, kCheckAuthenticity, kAsPOP3Server, kTLS_SMTPOrderSender};
+    params->SetPBNS(kHost_SMTPOrderSender, FHost);
     params->SetPBNS(kSenderName, FSenderName);
     params->SetPBNS(kSenderAddress, FSenderAddress);
     params->SetPBNB(kCheckAuthenticity, FCheckAuthenticity);
     params->SetPBNB(kAsPOP3Server, FAsPOP3Server);
-    params->SetPBNI(kTLS, int(FTLS));
+    params->SetPBNI(kTLS_SMTPOrderSender, int(FTLS));
     // With the POP3 account the user name and password are the POP3 receiver's to save.
     if (!FAsPOP3Server) {
         params->SetPBNS(kSmtpUserName, FUserName);

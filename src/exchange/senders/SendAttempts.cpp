@@ -8,7 +8,7 @@
 
 namespace {
 
-QString MessageOf(const std::exception& e)
+QString MessageOf_SendAttempts(const std::exception& e)
 {
     if (const auto* own = dynamic_cast<const Exception*>(&e))
         return own->message();
@@ -28,7 +28,7 @@ void SendWithAttempts(const QString& AttemptLine, const TRetriedFailure& retried
         } catch (const std::exception& e) {
             if (attempt >= kSendAttempts || !retried(e))
                 throw;
-            LogMsg(QStringLiteral("Неуспешно! ") + MessageOf(e));
+            LogMsg(QStringLiteral("Неуспешно! ") + MessageOf_SendAttempts(e));
         }
         QThread::msleep(kSendAttemptPauseMs);
     }

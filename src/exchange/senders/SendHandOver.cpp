@@ -19,7 +19,7 @@ namespace {
 
 // Runs the work where the thread's open transaction cannot undo it: on the
 // thread's connection when nothing is open there, else on its second one.
-void Apart(const std::function<void()>& work)
+void Apart_SendHandOver(const std::function<void()>& work)
 {
     TDU& own = ThreadDU();
     if (!PgInTransaction(own.prior())) {
@@ -84,23 +84,23 @@ int RecordHandOverInRun(const THandOver& handOver)
 int RecordHandOverApart(const THandOver& handOver)
 {
     int id = 0;
-    Apart([&] { id = insert(handOver); });
+    Apart_SendHandOver([&] { id = insert(handOver); });
     return id;
 }
 
 void MarkHandOverAccepted(int id)
 {
-    Apart([&] { ExecParamSQL(QStringLiteral("update send_handovers set accepted = 'Y' where handover_id = :P0"), {id}); });
+    Apart_SendHandOver([&] { ExecParamSQL(QStringLiteral("update send_handovers set accepted = 'Y' where handover_id = :P0"), {id}); });
 }
 
 void ForgetHandOver(int id)
 {
-    Apart([&] { ExecParamSQL(QStringLiteral("delete from send_handovers where handover_id = :P0"), {id}); });
+    Apart_SendHandOver([&] { ExecParamSQL(QStringLiteral("delete from send_handovers where handover_id = :P0"), {id}); });
 }
 
 void ForgetHandOverRun(const QString& runKey)
 {
-    Apart([&] { DropHandOverRun(runKey); });
+    Apart_SendHandOver([&] { DropHandOverRun(runKey); });
 }
 
 void DropHandOverRun(const QString& runKey)

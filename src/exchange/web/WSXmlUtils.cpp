@@ -26,7 +26,7 @@ const char* const RestsFields[] = {"section_code",   "section_type",    "section
 
 QString NameOf(const xmlNode* node) { return QString::fromUtf8(reinterpret_cast<const char*>(node->name)); }
 
-QString TextOf(const xmlNode* node)
+QString TextOf_WSXmlUtils(const xmlNode* node)
 {
     xmlChar* content = xmlNodeGetContent(node);
     const QString text = content != nullptr ? QString::fromUtf8(reinterpret_cast<const char*>(content)) : QString();
@@ -52,7 +52,7 @@ QList<xmlNode*> ChildElements(xmlNode* parent)
     return children;
 }
 
-xmlNode* ChildNamed(xmlNode* parent, const QString& name)
+xmlNode* ChildNamed_WSXmlUtils(xmlNode* parent, const QString& name)
 {
     for (xmlNode* child : ChildElements(parent))
         if (NameOf(child) == name)
@@ -113,8 +113,8 @@ std::unique_ptr<TKVBClientDataSet> ParseRestsXML(const QString& XML)
                 continue;
             table->Append();
             for (const char* name : RestsFields)
-                if (xmlNode* field = ChildNamed(rest, QString::fromLatin1(name)))
-                    table->FieldByName(QString::fromLatin1(name)).SetAsString(TextOf(field));
+                if (xmlNode* field = ChildNamed_WSXmlUtils(rest, QString::fromLatin1(name)))
+                    table->FieldByName(QString::fromLatin1(name)).SetAsString(TextOf_WSXmlUtils(field));
             table->Post();
         }
     } catch (const std::exception& e) {
@@ -171,7 +171,7 @@ void FillAssetsTableFromXML(TDataSet& Table, const QString& XML, const QString& 
                         problems << QStringLiteral("нет значения %1").arg(columns[i]);
                         continue;
                     }
-                    const QString text = TextOf(element);
+                    const QString text = TextOf_WSXmlUtils(element);
                     const bool isString = IsStringFieldType(types[i]) || types[i] == ftWideString;
                     if (text == QLatin1String("null")) {
                         values << (isString ? QVariant(QMetaType(QMetaType::QString)) : QVariant(0));

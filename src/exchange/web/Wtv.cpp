@@ -7,9 +7,9 @@
 namespace wtv {
 namespace {
 
-TSoapParam Text(const char* name, const QString& value) { return {name, value, false, {}}; }
+TSoapParam Text_Wtv(const char* name, const QString& value) { return {name, value, false, {}}; }
 TSoapParam Integer(const char* name, qint32 value) { return {name, QString::number(value), false, {}}; }
-TSoapParam Attachment(const char* name, const QByteArray& bytes) { return {name, QString(), true, bytes}; }
+TSoapParam Attachment_Wtv(const char* name, const QByteArray& bytes) { return {name, QString(), true, bytes}; }
 
 void RegisterFaultInfo()
 {
@@ -43,53 +43,53 @@ public:
                                    const QString& SearchPersonCode, const QString& AccountCode,
                                    const QString& SectionCode, const QString& SecurityCode) override
     {
-        return Data("GetRests", {Text("PersonCode", PersonCode), Text("DepositCode", DepositCode),
-                                 Text("SearchPersonCode", SearchPersonCode), Text("AccountCode", AccountCode),
-                                 Text("SectionCode", SectionCode), Text("SecurityCode", SecurityCode)});
+        return Data("GetRests", {Text_Wtv("PersonCode", PersonCode), Text_Wtv("DepositCode", DepositCode),
+                                 Text_Wtv("SearchPersonCode", SearchPersonCode), Text_Wtv("AccountCode", AccountCode),
+                                 Text_Wtv("SectionCode", SectionCode), Text_Wtv("SecurityCode", SecurityCode)});
     }
     std::unique_ptr<data> GetOrderState(const QString& PersonCode, const QString& DepositCode,
                                         const QString& RegNo) override
     {
         return Data("GetOrderState",
-                    {Text("PersonCode", PersonCode), Text("DepositCode", DepositCode), Text("RegNo", RegNo)});
+                    {Text_Wtv("PersonCode", PersonCode), Text_Wtv("DepositCode", DepositCode), Text_Wtv("RegNo", RegNo)});
     }
     std::unique_ptr<data> GetPackageList(const QString& PersonCode, const QString& Date) override
     {
-        return Data("GetPackageList", {Text("PersonCode", PersonCode), Text("Date", Date)});
+        return Data("GetPackageList", {Text_Wtv("PersonCode", PersonCode), Text_Wtv("Date", Date)});
     }
     std::unique_ptr<data> GetPackageListExt(const QString& PersonCode, const QString& Date,
                                             const QString& LastSequenceId, qint32 RecordCount) override
     {
-        return Data("GetPackageListExt", {Text("PersonCode", PersonCode), Text("Date", Date),
-                                          Text("LastSequenceId", LastSequenceId), Integer("RecordCount", RecordCount)});
+        return Data("GetPackageListExt", {Text_Wtv("PersonCode", PersonCode), Text_Wtv("Date", Date),
+                                          Text_Wtv("LastSequenceId", LastSequenceId), Integer("RecordCount", RecordCount)});
     }
     std::unique_ptr<InAttachment> GetPackage(const QString& PersonCode, const QString& PackageId, qint32 PartNumber,
                                              qint32 PartsQuantity) override
     {
-        return Attached("GetPackage", {Text("PersonCode", PersonCode), Text("PackageId", PackageId),
+        return Attached("GetPackage", {Text_Wtv("PersonCode", PersonCode), Text_Wtv("PackageId", PackageId),
                                        Integer("PartNumber", PartNumber), Integer("PartsQuantity", PartsQuantity)});
     }
     std::unique_ptr<data> InitTransferIn(const QString& PersonCode, const QString& PackageFileName) override
     {
-        return Data("InitTransferIn", {Text("PersonCode", PersonCode), Text("PackageFileName", PackageFileName)});
+        return Data("InitTransferIn", {Text_Wtv("PersonCode", PersonCode), Text_Wtv("PackageFileName", PackageFileName)});
     }
     std::unique_ptr<data> PutPackage(const QString& PersonCode, const QString& PackageId, qint32 PartNumber,
                                      qint32 PartsQuantity, const QByteArray& PackageBody) override
     {
-        return Data("PutPackage", {Text("PersonCode", PersonCode), Text("PackageId", PackageId),
+        return Data("PutPackage", {Text_Wtv("PersonCode", PersonCode), Text_Wtv("PackageId", PackageId),
                                    Integer("PartNumber", PartNumber), Integer("PartsQuantity", PartsQuantity),
-                                   Attachment("PackageBody", PackageBody)});
+                                   Attachment_Wtv("PackageBody", PackageBody)});
     }
     std::unique_ptr<data> PutPackageExt(const QString& PersonCode, const QString& PackageFileName,
                                         const QByteArray& PackageBody) override
     {
-        return Data("PutPackageExt", {Text("PersonCode", PersonCode), Text("PackageFileName", PackageFileName),
-                                      Attachment("PackageBody", PackageBody)});
+        return Data("PutPackageExt", {Text_Wtv("PersonCode", PersonCode), Text_Wtv("PackageFileName", PackageFileName),
+                                      Attachment_Wtv("PackageBody", PackageBody)});
     }
     std::unique_ptr<outObj> GetTransferResult(const QString& PersonCode, const QString& PackageId) override
     {
         const TSoapResult result =
-            m_caller->Invoke({"GetTransferResult", {Text("PersonCode", PersonCode), Text("PackageId", PackageId)}});
+            m_caller->Invoke({"GetTransferResult", {Text_Wtv("PersonCode", PersonCode), Text_Wtv("PackageId", PackageId)}});
         auto out = std::make_unique<outObj>();
         out->errorCode = result.Integer("errorCode");
         out->errorDesc = result.Text("errorDesc");
@@ -98,44 +98,44 @@ public:
     std::unique_ptr<data> GetRestsRepo(const QString& PersonCode, const QString& AccountCode,
                                        const QString& CorrSecTypeCode) override
     {
-        return Data("GetRestsRepo", {Text("PersonCode", PersonCode), Text("AccountCode", AccountCode),
-                                     Text("CorrSecTypeCode", CorrSecTypeCode)});
+        return Data("GetRestsRepo", {Text_Wtv("PersonCode", PersonCode), Text_Wtv("AccountCode", AccountCode),
+                                     Text_Wtv("CorrSecTypeCode", CorrSecTypeCode)});
     }
     std::unique_ptr<data> GetMarkedRests(const QString& PersonCode, const QString& DepositCode,
                                          const QString& SearchPersonCode, const QString& AccountCode,
                                          const QString& SectionCode, const QString& SecurityCode,
                                          const QString& ActiveType) override
     {
-        return Data("GetMarkedRests", {Text("PersonCode", PersonCode), Text("DepositCode", DepositCode),
-                                       Text("SearchPersonCode", SearchPersonCode), Text("AccountCode", AccountCode),
-                                       Text("SectionCode", SectionCode), Text("SecurityCode", SecurityCode),
-                                       Text("ActiveType", ActiveType)});
+        return Data("GetMarkedRests", {Text_Wtv("PersonCode", PersonCode), Text_Wtv("DepositCode", DepositCode),
+                                       Text_Wtv("SearchPersonCode", SearchPersonCode), Text_Wtv("AccountCode", AccountCode),
+                                       Text_Wtv("SectionCode", SectionCode), Text_Wtv("SecurityCode", SecurityCode),
+                                       Text_Wtv("ActiveType", ActiveType)});
     }
     std::unique_ptr<data> GetRcCreditorAssets(const QString& PersonCode, const QString& DebitorCode,
                                               const QString& CreditorCode, const QString& CreditorFiCode,
                                               const QString& RateNoMore) override
     {
         return Data("GetRcCreditorAssets",
-                    {Text("PersonCode", PersonCode), Text("DebitorCode", DebitorCode), Text("CreditorCode", CreditorCode),
-                     Text("CreditorFiCode", CreditorFiCode), Text("RateNoMore", RateNoMore)});
+                    {Text_Wtv("PersonCode", PersonCode), Text_Wtv("DebitorCode", DebitorCode), Text_Wtv("CreditorCode", CreditorCode),
+                     Text_Wtv("CreditorFiCode", CreditorFiCode), Text_Wtv("RateNoMore", RateNoMore)});
     }
     std::unique_ptr<data> GetSUOPrices(const QString& PersonCode, const QString& AccountCode,
                                        const QString& SecurityCode) override
     {
-        return Data("GetSUOPrices", {Text("PersonCode", PersonCode), Text("AccountCode", AccountCode),
-                                     Text("SecurityCode", SecurityCode)});
+        return Data("GetSUOPrices", {Text_Wtv("PersonCode", PersonCode), Text_Wtv("AccountCode", AccountCode),
+                                     Text_Wtv("SecurityCode", SecurityCode)});
     }
     std::unique_ptr<InAttachment> ConvertReposDoc(const QString& mode, const QByteArray& inputPackage,
                                                   const QString& partId) override
     {
         return Attached("ConvertReposDoc",
-                        {Text("mode", mode), Attachment("inputPackage", inputPackage), Text("partId", partId)});
+                        {Text_Wtv("mode", mode), Attachment_Wtv("inputPackage", inputPackage), Text_Wtv("partId", partId)});
     }
     std::unique_ptr<pageData> GetDepoClients(const QString& PersonCode, const QString& KvbCode,
                                              qint32 PageNum) override
     {
         const TSoapResult result = m_caller->Invoke(
-            {"GetDepoClients", {Text("PersonCode", PersonCode), Text("KvbCode", KvbCode), Integer("PageNum", PageNum)}});
+            {"GetDepoClients", {Text_Wtv("PersonCode", PersonCode), Text_Wtv("KvbCode", KvbCode), Integer("PageNum", PageNum)}});
         auto out = std::make_unique<pageData>();
         static_cast<data&>(*out) = *ReadData(result);
         out->lastPage = result.Text("lastPage");
@@ -144,7 +144,7 @@ public:
     std::unique_ptr<data> GetApplicationVersion(const QString& PersonCode, const QString& ApplicationName) override
     {
         return Data("GetApplicationVersion",
-                    {Text("PersonCode", PersonCode), Text("ApplicationName", ApplicationName)});
+                    {Text_Wtv("PersonCode", PersonCode), Text_Wtv("ApplicationName", ApplicationName)});
     }
 
 private:

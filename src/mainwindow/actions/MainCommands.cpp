@@ -31,7 +31,7 @@ const QString kSendReceiveRight = QStringLiteral("SENDRECIEVEDOCS");
 // The user guides of the Help menu by their Tag, in the folder "doc" beside the program.
 const char* const kHelpDocuments[] = {"zelt.docx", "directory.docx", "corp_action.docx", "install.docx"};
 
-QString Setting(const char* name)
+QString Setting_MainCommands(const char* name)
 {
     return ParamStore() ? ParamStore()->GetPBNS(QString::fromLatin1(name)) : QString();
 }
@@ -409,7 +409,7 @@ void TMainCommands::acSendRequestExecute(int)
         NoRights();
         return;
     }
-    if (Setting("ExchangeMethod").compare(QLatin1String("web"), Qt::CaseInsensitive) == 0
+    if (Setting_MainCommands("ExchangeMethod").compare(QLatin1String("web"), Qt::CaseInsensitive) == 0
         && !Require(kSendReceiveRight))
         return;
     if (!ExchangeModes().CheckOperMode(TExchangeOperMode::omUser))
@@ -542,7 +542,7 @@ void TMainCommands::HelpDocumentExecute(int document)
 
 void TMainCommands::KVBSiteExecute(int)
 {
-    const QString address = Setting(kSiteSetting);
+    const QString address = Setting_MainCommands(kSiteSetting);
     if (address.isEmpty()) {
         // The settings file is written back when the program ends, so an edit
         // made while it runs would be lost.

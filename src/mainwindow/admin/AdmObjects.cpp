@@ -9,7 +9,7 @@
 
 namespace {
 
-const QString kHiddenValue = QStringLiteral("значение скрыто");
+const QString kHiddenValue_AdmObjects = QStringLiteral("значение скрыто");
 
 // The text of a column of the current row; null when the dataset lacks it.
 const TField* Column(const TDataSet& dataSet, const char* name)
@@ -111,7 +111,7 @@ void TAdmObject::AssignTo(TAdmAction& action) const
         action.SetActionObject(object);
     const QString value = AdmValueString();
     if (!value.isEmpty())
-        action.SetNewValue(AdmStoreValue == QLatin1String("Y") ? value : kHiddenValue);
+        action.SetNewValue(AdmStoreValue == QLatin1String("Y") ? value : kHiddenValue_AdmObjects);
 }
 
 bool TAdmObject::Equals(const TAdmObject& other) const

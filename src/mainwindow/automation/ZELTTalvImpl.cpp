@@ -20,13 +20,13 @@
 
 namespace {
 
-const QString kNoRights = QStringLiteral("У Вас нет прав для совершения этой операции.");
+const QString kNoRights_ZELTTalvImpl = QStringLiteral("У Вас нет прав для совершения этой операции.");
 
 // A client of the bus may do no more than the logged-in user may do from the menu.
 void RequirePermission(const char* key)
 {
     if (!HasPermission(QString::fromLatin1(key)))
-        throw Exception(kNoRights);
+        throw Exception(kNoRights_ZELTTalvImpl);
 }
 
 // The document list shows a document to the user who holds its kind (its type
@@ -46,7 +46,7 @@ void RequireViewRight(int DocID)
                        "then 1 else 0 end from v_order_type_codes k where k.doc_id = :P0"),
         {DocID, LoggedInUserId()}, {ftInteger, ftInteger});
     if (!allowed.isNull() && allowed.toInt() == 0)
-        throw Exception(kNoRights);
+        throw Exception(kNoRights_ZELTTalvImpl);
 }
 
 } // namespace

@@ -33,7 +33,7 @@ namespace {
 const char kListSql[] = "select ul.*, u.user_name\nfrom s_update_log ul, s_users u\nwhere ul.user_id = u.user_id\n"
                         "order by ul.release_date desc, update_id desc";
 
-enum TColumn { colRelease, colApplyDate, colState, colError, colUser, colApplied, colCount };
+enum TColumn_ApplyUpdateForm { colRelease, colApplyDate, colState, colError, colUser, colApplied, colCount };
 
 // The rows of the list as read from qrUpdates.
 class TUpdateListModel final : public QAbstractTableModel

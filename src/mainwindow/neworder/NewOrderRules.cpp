@@ -30,7 +30,7 @@ const TNewOrderSetup kSetups[] = {
      "AC023", "ORDER_NUM", "заявления", true, false, false, false},
 };
 
-const char kDepository[] = "KVB000000000";
+const char kDepository_NewOrderRules[] = "KVB000000000";
 
 } // namespace
 
@@ -57,7 +57,7 @@ QString ReceiverSql(TDocTypeExt subtype)
 {
     QString sql = QStringLiteral("select * from q_deposit");
     if (NewOrderSetup(subtype).DepositoryOnly)
-        sql += QStringLiteral(" where PERSON_CODE = '%1'").arg(QLatin1String(kDepository));
+        sql += QStringLiteral(" where PERSON_CODE = '%1'").arg(QLatin1String(kDepository_NewOrderRules));
     return sql;
 }
 
@@ -71,7 +71,7 @@ bool IsTypeWithoutExecutionPeriod(const QString& orderType, const QString& list)
 QString ReceiverForType(const QString& orderType)
 {
     static const QStringList kClearing{"18/MARK", "18/PAR", "18/CAR", "18/BASK", "18/GET"};
-    return kClearing.contains(orderType) ? QStringLiteral("KVBCLR000000") : QLatin1String(kDepository);
+    return kClearing.contains(orderType) ? QStringLiteral("KVBCLR000000") : QLatin1String(kDepository_NewOrderRules);
 }
 
 QDateTime ExpiryForType(const QString& orderType, const QDateTime& execute, const QTime& expiryTime)

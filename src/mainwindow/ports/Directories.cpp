@@ -19,17 +19,17 @@ private:
     }
 };
 
-MissingDirectories gMissing;
-TPortSlot<IDirectories> gSlot(gMissing);
+MissingDirectories gMissing_Directories;
+TPortSlot<IDirectories> gSlot_Directories(gMissing_Directories);
 
 } // namespace
 
 IDirectories& Directories()
 {
-    return gSlot.Get();
+    return gSlot_Directories.Get();
 }
 
 IDirectories* SetDirectories(IDirectories* directories)
 {
-    return gSlot.Set(directories);
+    return gSlot_Directories.Set(directories);
 }

@@ -15,7 +15,7 @@ public:
 };
 
 PlainErrorReports gPlain;
-TPortSlot<IErrorReports> gSlot(gPlain);
+TPortSlot<IErrorReports> gSlot_ErrorReports(gPlain);
 
 } // namespace
 
@@ -28,10 +28,10 @@ QString ExceptionClassAndMessage(const std::exception& e)
 
 IErrorReports& ErrorReports()
 {
-    return gSlot.Get();
+    return gSlot_ErrorReports.Get();
 }
 
 IErrorReports* SetErrorReports(IErrorReports* reports)
 {
-    return gSlot.Set(reports);
+    return gSlot_ErrorReports.Set(reports);
 }

@@ -28,17 +28,17 @@ private:
     [[noreturn]] static void Missing() { throw Exception(QString::fromUtf8(kMissing)); }
 };
 
-MissingExchangeCommands gMissing;
-TPortSlot<IExchangeCommands> gSlot(gMissing);
+MissingExchangeCommands gMissing_ExchangeCommands;
+TPortSlot<IExchangeCommands> gSlot_ExchangeCommands(gMissing_ExchangeCommands);
 
 } // namespace
 
 IExchangeCommands& ExchangeCommands()
 {
-    return gSlot.Get();
+    return gSlot_ExchangeCommands.Get();
 }
 
 IExchangeCommands* SetExchangeCommands(IExchangeCommands* commands)
 {
-    return gSlot.Set(commands);
+    return gSlot_ExchangeCommands.Set(commands);
 }

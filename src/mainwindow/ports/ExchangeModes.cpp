@@ -18,17 +18,17 @@ private:
     }
 };
 
-MissingExchangeModes gMissing;
-TPortSlot<IExchangeModes> gSlot(gMissing);
+MissingExchangeModes gMissing_ExchangeModes;
+TPortSlot<IExchangeModes> gSlot_ExchangeModes(gMissing_ExchangeModes);
 
 } // namespace
 
 IExchangeModes& ExchangeModes()
 {
-    return gSlot.Get();
+    return gSlot_ExchangeModes.Get();
 }
 
 IExchangeModes* SetExchangeModes(IExchangeModes* modes)
 {
-    return gSlot.Set(modes);
+    return gSlot_ExchangeModes.Set(modes);
 }

@@ -18,17 +18,17 @@ public:
     }
 };
 
-MissingHtmlPreview gMissing;
-TPortSlot<IHtmlPreview> gSlot(gMissing);
+MissingHtmlPreview gMissing_HtmlPreview;
+TPortSlot<IHtmlPreview> gSlot_HtmlPreview(gMissing_HtmlPreview);
 
 } // namespace
 
 IHtmlPreview& HtmlPreview()
 {
-    return gSlot.Get();
+    return gSlot_HtmlPreview.Get();
 }
 
 IHtmlPreview* SetHtmlPreview(IHtmlPreview* preview)
 {
-    return gSlot.Set(preview);
+    return gSlot_HtmlPreview.Set(preview);
 }

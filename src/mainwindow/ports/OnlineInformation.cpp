@@ -6,7 +6,7 @@
 
 namespace {
 
-const char kMissing[] = "Веб-сервис депозитария (подсистема обмена с депозитарием) не подключён к программе";
+const char kMissing_OnlineInformation[] = "Веб-сервис депозитария (подсистема обмена с депозитарием) не подключён к программе";
 
 class MissingOnlineInformation final : public IOnlineInformation
 {
@@ -21,20 +21,20 @@ public:
     void FillAssetsTableFromXML(TDataSet&, const QString&, const QString&) override { Missing(); }
 
 private:
-    [[noreturn]] static void Missing() { throw Exception(QString::fromUtf8(kMissing)); }
+    [[noreturn]] static void Missing() { throw Exception(QString::fromUtf8(kMissing_OnlineInformation)); }
 };
 
-MissingOnlineInformation gMissing;
-TPortSlot<IOnlineInformation> gSlot(gMissing);
+MissingOnlineInformation gMissing_OnlineInformation;
+TPortSlot<IOnlineInformation> gSlot_OnlineInformation(gMissing_OnlineInformation);
 
 } // namespace
 
 IOnlineInformation& OnlineInformation()
 {
-    return gSlot.Get();
+    return gSlot_OnlineInformation.Get();
 }
 
 IOnlineInformation* SetOnlineInformation(IOnlineInformation* service)
 {
-    return gSlot.Set(service);
+    return gSlot_OnlineInformation.Set(service);
 }

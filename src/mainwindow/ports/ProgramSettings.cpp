@@ -22,17 +22,17 @@ private:
     }
 };
 
-MissingProgramSettings gMissing;
-TPortSlot<IProgramSettings> gSlot(gMissing);
+MissingProgramSettings gMissing_ProgramSettings;
+TPortSlot<IProgramSettings> gSlot_ProgramSettings(gMissing_ProgramSettings);
 
 } // namespace
 
 IProgramSettings& ProgramSettings()
 {
-    return gSlot.Get();
+    return gSlot_ProgramSettings.Get();
 }
 
 IProgramSettings* SetProgramSettings(IProgramSettings* settings)
 {
-    return gSlot.Set(settings);
+    return gSlot_ProgramSettings.Set(settings);
 }

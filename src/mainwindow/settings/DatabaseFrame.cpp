@@ -34,7 +34,7 @@ const char kNoCompactRight[] =
     "Продолжение операции невозможно, у Вас осутствует разрешение на оптимизацию базы данных";
 
 template <class F>
-void Guarded(F work)
+void Guarded_DatabaseFrame(F work)
 {
     try {
         work();
@@ -198,16 +198,16 @@ TframePropertyDB::TframePropertyDB(QWidget* parent)
     layout->addWidget(gbStorage);
     layout->addStretch();
 
-    connect(btHelp, &QPushButton::clicked, this, [] { Guarded([] { ShowHelpFile(QStringLiteral("HELP_DB")); }); });
+    connect(btHelp, &QPushButton::clicked, this, [] { Guarded_DatabaseFrame([] { ShowHelpFile(QStringLiteral("HELP_DB")); }); });
     connect(btConnection, &QPushButton::clicked, this, [] {
         // As at start-up: the file is made when missing and handed to the desktop.
         QString error;
         if (!OpenDataLinkFile(&error))
             LogMsgInfo(DataLinkFileByHand(GetUdlFileName(), error));
     });
-    connect(btShrink, &QPushButton::clicked, this, [this] { Guarded([this] { btShrinkClick(); }); });
-    connect(btDBToFile, &QPushButton::clicked, this, [this] { Guarded([this] { TransportDBToFile(); }); });
-    connect(btFileToDB, &QPushButton::clicked, this, [this] { Guarded([this] { TransportFileToDB(); }); });
+    connect(btShrink, &QPushButton::clicked, this, [this] { Guarded_DatabaseFrame([this] { btShrinkClick(); }); });
+    connect(btDBToFile, &QPushButton::clicked, this, [this] { Guarded_DatabaseFrame([this] { TransportDBToFile(); }); });
+    connect(btFileToDB, &QPushButton::clicked, this, [this] { Guarded_DatabaseFrame([this] { TransportFileToDB(); }); });
 }
 
 TframePropertyDB::~TframePropertyDB()

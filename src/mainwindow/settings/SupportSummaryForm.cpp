@@ -36,7 +36,7 @@ const TContactField kContacts[] = {
 };
 
 template <class F>
-void Guarded(F work)
+void Guarded_SupportSummaryForm(F work)
 {
     try {
         work();
@@ -133,7 +133,7 @@ TTalvJointInfoForm::TTalvJointInfoForm(QWidget* parent)
     });
     connect(btDeleteFile, &QPushButton::clicked, this, [this] { RemoveSelectedFiles(); });
     connect(btCopy, &QPushButton::clicked, this, [this] { btCopyClick(); });
-    connect(btSend, &QPushButton::clicked, this, [this] { Guarded([this] { btSendClick(); }); });
+    connect(btSend, &QPushButton::clicked, this, [this] { Guarded_SupportSummaryForm([this] { btSendClick(); }); });
     connect(mmProblem, &QPlainTextEdit::textChanged, this,
             [this] { UpdateScrollBar(mmProblem, 10); });
     connect(mmSummary, &QPlainTextEdit::textChanged, this,
@@ -167,7 +167,7 @@ void TTalvJointInfoForm::UpdateScrollBar(QPlainTextEdit* memo, int lines)
 bool TTalvJointInfoForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusOut) {
-        Guarded([&] {
+        Guarded_SupportSummaryForm([&] {
             if (auto* field = qobject_cast<QLineEdit*>(watched))
                 StoreContact(field);
             RefreshSummary();

@@ -16,7 +16,7 @@
 
 namespace {
 
-const QString CrediDealCounter = QStringLiteral("CREDIDEAL_ID");
+const QString CrediDealCounter_CrediFormUnloaders = QStringLiteral("CREDIDEAL_ID");
 const QString ResourceTable = QStringLiteral("rc_resource");
 
 // A list of the form whose items carry one coded or numbered value beside
@@ -235,7 +235,7 @@ void TCrediFormUnloader::LoadBody()
     const auto loadStates = [&] {
         for (const xmlNodePtr item : ListItems(QStringLiteral("state_regimes"), QStringLiteral("state_regime"))) {
             const QString table = QStringLiteral("rc_state_regime");
-            const QString where = ListRowWhere(InsertListRow(table, CrediDealCounter, item, QStringLiteral("state"),
+            const QString where = ListRowWhere(InsertListRow(table, CrediDealCounter_CrediFormUnloaders, item, QStringLiteral("state"),
                                                              QStringLiteral("state")));
             LoadFlag(item, QStringLiteral("auto"), QStringLiteral("auto"), where, table);
             LoadFlag(item, QStringLiteral("indv"), QStringLiteral("indv"), where, table);
@@ -244,7 +244,7 @@ void TCrediFormUnloader::LoadBody()
     const auto loadValues = [&](const TValueList& list) {
         const QString table = Latin(list.table);
         for (const xmlNodePtr item : ListItems(Latin(list.container), Latin(list.item))) {
-            const int id = InsertListRow(table, CrediDealCounter, item, Latin(list.keyElement), Latin(list.keyColumn));
+            const int id = InsertListRow(table, CrediDealCounter_CrediFormUnloaders, item, Latin(list.keyElement), Latin(list.keyColumn));
             LoadAmount(item, Latin(list.valueElement), QStringLiteral("value"), ListRowWhere(id), table);
         }
     };
@@ -267,14 +267,14 @@ void TCrediFormUnloader::LoadSecurityCodes()
         const QString code = NodeText(item);
         RefuseTooLongForColumn(table, QStringLiteral("security_code"), code);
         ExecParamSQL(QStringLiteral("insert into rc_credi_sec_code (id, tranzit_doc_id, security_code) values (:P0, :P1, :P2)"),
-                     {GetCounterList()->GetNextID(CrediDealCounter), FTranzitDocId, code});
+                     {GetCounterList()->GetNextID(CrediDealCounter_CrediFormUnloaders), FTranzitDocId, code});
     }
 }
 
 void TCrediFormUnloader::LoadResources()
 {
     for (const xmlNodePtr item : ListItems(QStringLiteral("resources"), QStringLiteral("resource"))) {
-        const QString where = ListRowWhere(InsertListRow(ResourceTable, CrediDealCounter));
+        const QString where = ListRowWhere(InsertListRow(ResourceTable, CrediDealCounter_CrediFormUnloaders));
         LoadText(item, QStringLiteral("account"), QStringLiteral("account_code"), 12, where, ResourceTable);
         LoadText(item, QStringLiteral("section_type"), QStringLiteral("section_type"), 2, where, ResourceTable);
         LoadText(item, QStringLiteral("section"), QStringLiteral("section_code"), 17, where, ResourceTable);

@@ -13,9 +13,9 @@
 
 namespace {
 
-const QString CrediDealCounter = QStringLiteral("CREDIDEAL_ID");
+const QString CrediDealCounter_CrediMarkUnloader = QStringLiteral("CREDIDEAL_ID");
 const QString MarkTable = QStringLiteral("rc_credi_mark");
-const QString ResourceTable = QStringLiteral("rc_resource");
+const QString ResourceTable_CrediMarkUnloader = QStringLiteral("rc_resource");
 
 // The element's direct children of the name, in document order.
 QList<xmlNodePtr> ChildrenNamed(xmlNodePtr parent, const QString& name)
@@ -106,7 +106,7 @@ void TCrediMarkUnloader::LoadBody()
         // second markup without one meets the first on the key.
         const QString gaCode = gaNode ? NodeText(gaNode) : QString(QLatin1String(""));
         RefuseTooLongForColumn(MarkTable, QStringLiteral("ga_code"), gaCode);
-        const int markId = GetCounterList()->GetNextID(CrediDealCounter);
+        const int markId = GetCounterList()->GetNextID(CrediDealCounter_CrediMarkUnloader);
         ExecParamSQL(QStringLiteral("insert into rc_credi_mark (tranzit_doc_id, credi_mark_id, ga_code) values (:P0, :P1, :P2)"),
                      {FTranzitDocId, markId, gaCode});
         LoadAccounts(markup, markId);
@@ -125,20 +125,20 @@ void TCrediMarkUnloader::LoadBody()
 void TCrediMarkUnloader::LoadAccounts(xmlNodePtr markup, int markId)
 {
     for (const xmlNodePtr account : ChildrenNamed(ChildNamed(markup, QStringLiteral("accounts")), QStringLiteral("account"))) {
-        const int id = GetCounterList()->GetNextID(CrediDealCounter);
+        const int id = GetCounterList()->GetNextID(CrediDealCounter_CrediMarkUnloader);
         ExecParamSQL(QStringLiteral("insert into rc_resource (id, tranzit_doc_id, credi_mark_id) values (:P0, :P1, :P2)"),
                      {id, FTranzitDocId, markId});
         const QString where = ListRowWhere(id);
-        LoadText(account, QStringLiteral("security"), QStringLiteral("security_code"), 12, where, ResourceTable);
+        LoadText(account, QStringLiteral("security"), QStringLiteral("security_code"), 12, where, ResourceTable_CrediMarkUnloader);
         // A quantity too long for its column is refused as a text is, naming the column.
         if (const xmlNodePtr qty = FXMLDoc->NodeByName(account, QStringLiteral("qty")))
-            RefuseTooLongForColumn(ResourceTable, QStringLiteral("quantity"), NodeText(qty));
-        LoadQuantity(account, QStringLiteral("qty"), QStringLiteral("quantity"), where, ResourceTable);
-        LoadText(account, QStringLiteral("acc_code"), QStringLiteral("account_code"), 12, where, ResourceTable);
-        LoadText(account, QStringLiteral("sec_code"), QStringLiteral("section_code"), 17, where, ResourceTable);
-        LoadText(account, QStringLiteral("sec_type"), QStringLiteral("section_type"), 2, where, ResourceTable);
-        LoadFlag(account, QStringLiteral("credi_sec"), QStringLiteral("maintenance"), where, ResourceTable);
-        LoadFlag(account, QStringLiteral("debi_sec"), QStringLiteral("credit"), where, ResourceTable);
+            RefuseTooLongForColumn(ResourceTable_CrediMarkUnloader, QStringLiteral("quantity"), NodeText(qty));
+        LoadQuantity(account, QStringLiteral("qty"), QStringLiteral("quantity"), where, ResourceTable_CrediMarkUnloader);
+        LoadText(account, QStringLiteral("acc_code"), QStringLiteral("account_code"), 12, where, ResourceTable_CrediMarkUnloader);
+        LoadText(account, QStringLiteral("sec_code"), QStringLiteral("section_code"), 17, where, ResourceTable_CrediMarkUnloader);
+        LoadText(account, QStringLiteral("sec_type"), QStringLiteral("section_type"), 2, where, ResourceTable_CrediMarkUnloader);
+        LoadFlag(account, QStringLiteral("credi_sec"), QStringLiteral("maintenance"), where, ResourceTable_CrediMarkUnloader);
+        LoadFlag(account, QStringLiteral("debi_sec"), QStringLiteral("credit"), where, ResourceTable_CrediMarkUnloader);
     }
 }
 
@@ -153,13 +153,13 @@ void TCrediMarkUnloader::CopyBody(int sourceId, int destinationId)
     const std::unique_ptr<TKVBQuery> destination = OpenParamQuery(select, {destinationId});
     for (source->First(); !source->Eof(); source->Next()) {
         const int sourceMark = source->FieldByName(QStringLiteral("credi_mark_id")).AsInteger();
-        const int markId = GetCounterList()->GetNextID(CrediDealCounter);
+        const int markId = GetCounterList()->GetNextID(CrediDealCounter_CrediMarkUnloader);
         destination->Append();
         CopyRecord(*destination, *source);
         destination->FieldByName(QStringLiteral("credi_mark_id")).SetValue(markId);
         destination->FieldByName(QStringLiteral("tranzit_doc_id")).SetValue(destinationId);
         destination->Post();
-        CopyCrediListRows(sourceId, destinationId, ResourceTable, QStringLiteral("id"), CrediDealCounter,
+        CopyCrediListRows(sourceId, destinationId, ResourceTable_CrediMarkUnloader, QStringLiteral("id"), CrediDealCounter_CrediMarkUnloader,
                           QStringLiteral("credi_mark_id"), sourceMark, markId);
     }
 }

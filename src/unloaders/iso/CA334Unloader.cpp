@@ -10,7 +10,7 @@
 
 namespace {
 
-const QString kPersonName = QStringLiteral("select short_name from persons where person_code = :p1");
+const QString kPersonName_CA334Unloader = QStringLiteral("select short_name from persons where person_code = :p1");
 const QString kOptionNumberPath = QStringLiteral("Document\\CorpActnInstr\\CorpActnInstr\\OptnNb\\Nb");
 const QString kOptionCodePath = QStringLiteral("Document\\CorpActnInstr\\CorpActnInstr\\OptnNb\\Cd");
 const QString kSecurityIdPath = QStringLiteral("Document\\CorpActnInstr\\CorpActnGnlInf\\UndrlygScty\\FinInstrmId\\OthrId");
@@ -54,7 +54,7 @@ std::unique_ptr<TMapping> T653_N_Unloader::BuildMapping(TXMLDocHelper* doc, int 
         return std::make_shared<TXMLStaticField>(doc, QString::fromLatin1(value), QString::fromLatin1(path));
     };
     const auto lookup = [doc](const char* column, const char* path) {
-        return std::make_shared<TXMLLookupField>(doc, QStringList{QString::fromLatin1(column)}, kPersonName,
+        return std::make_shared<TXMLLookupField>(doc, QStringList{QString::fromLatin1(column)}, kPersonName_CA334Unloader,
                                                  QString::fromLatin1(path));
     };
     const auto decimal = [doc](const QString& path, const char* column) {

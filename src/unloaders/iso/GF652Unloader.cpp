@@ -6,10 +6,10 @@
 
 namespace {
 
-const QString kPersonName = QStringLiteral("select short_name from persons where person_code = :p1");
+const QString kPersonName_GF652Unloader = QStringLiteral("select short_name from persons where person_code = :p1");
 
 // Child 2 of the root: the order's body.
-TMapping& BodyOf(TMapping& root)
+TMapping& BodyOf_GF652Unloader(TMapping& root)
 {
     return *root.FChildren.at(1);
 }
@@ -33,10 +33,10 @@ std::unique_ptr<TMapping> TGF652Unloader::BuildMapping(TXMLDocHelper* doc, int d
 
     auto* header = new TNavigationMap(root.get(), QStringLiteral("AppHdr"), QStringLiteral("orders"));
     header->SetPrimaryKey(docKey());
-    header->AddField(std::make_shared<TXMLLookupField>(doc, QStringList{QStringLiteral("contrag_c")}, kPersonName,
+    header->AddField(std::make_shared<TXMLLookupField>(doc, QStringList{QStringLiteral("contrag_c")}, kPersonName_GF652Unloader,
                                                        QStringLiteral("Fr\\OrgId\\Nm")));
     header->AddField(text(12, "Fr\\OrgId\\Id\\OrgId\\Othr\\Id", "contrag_c"));
-    header->AddField(std::make_shared<TXMLLookupField>(doc, QStringList{QStringLiteral("deposit_c")}, kPersonName,
+    header->AddField(std::make_shared<TXMLLookupField>(doc, QStringList{QStringLiteral("deposit_c")}, kPersonName_GF652Unloader,
                                                        QStringLiteral("To\\OrgId\\Nm")));
     header->AddField(text(12, "To\\OrgId\\Id\\OrgId\\Othr\\Id", "deposit_c"));
     header->AddField(text(18, "BizMsgIdr", "contr_d_id"));
@@ -74,7 +74,7 @@ std::unique_ptr<TMapping> TGF652Unloader::BuildMapping(TXMLDocHelper* doc, int d
         doc, QStringList{QStringLiteral("deponent")},
         QStringLiteral("select 'KVBR' from persons where person_code = :p1"),
         QStringLiteral("Document\\GF652\\TaxAgt\\PrtryId\\Issr")));
-    body->AddField(std::make_shared<TXMLLookupField>(doc, QStringList{QStringLiteral("deponent")}, kPersonName,
+    body->AddField(std::make_shared<TXMLLookupField>(doc, QStringList{QStringLiteral("deponent")}, kPersonName_GF652Unloader,
                                                      QStringLiteral("Document\\GF652\\TaxAgt\\NmAndAdr\\Nm")));
     body->AddField(text(10, "Document\\GF652\\CertfctnTp", "format"));
     body->AddField(text(1025, "Document\\GF652\\AddtlInf", "addition_info"));
@@ -115,7 +115,7 @@ std::unique_ptr<TMapping> TGF652Unloader::BuildMapping(TXMLDocHelper* doc, int d
 void TGF652Unloader::AdjustUnloadedKeepEmpty(TXMLDocHelper& doc, TMapping& mapping, int)
 {
     // An absent setting still leaves its element: the print form keeps its place.
-    TMapping& body = BodyOf(mapping);
+    TMapping& body = BodyOf_GF652Unloader(mapping);
     body.AddField(std::make_shared<TXMLStaticField>(&doc, ParamStore()->GetPBNS(QStringLiteral("SIGNER_FIO")),
                                                     QStringLiteral("Document\\Footer\\Signer\\Name")));
     body.AddField(std::make_shared<TXMLStaticField>(&doc, ParamStore()->GetPBNS(QStringLiteral("SIGNER_POS")),

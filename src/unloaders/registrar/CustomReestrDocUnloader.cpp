@@ -83,7 +83,7 @@ bool HasColumn(const QString& tableName, const QString& fieldName)
 }
 
 // A date element "yyyy-mm-dd" of a detail row's insert.
-QDate DateOf(const QString& text)
+QDate DateOf_CustomReestrDocUnloader(const QString& text)
 {
     const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
     if (!date.isValid())
@@ -494,7 +494,7 @@ void TCustomReestrDocUnloader::LoadPersonDetails(xmlNodePtr parent, const QStrin
                          const QString& orgPath) {
         const QString type = MustText(element, typePath);
         const QString num = MustText(element, numPath);
-        const QDate date = DateOf(MustText(element, datePath));
+        const QDate date = DateOf_CustomReestrDocUnloader(MustText(element, datePath));
         const QString org = MustText(element, orgPath);
         RefuseTooLongForColumn(RegDocTable, QStringLiteral("doc_type"), type);
         RefuseTooLongForColumn(RegDocTable, QStringLiteral("doc_num"), num);
@@ -667,7 +667,7 @@ void TCustomReestrDocUnloader::LoadBasedInfo(xmlNodePtr parent)
             continue;
         const QString code = MustText(based, QStringLiteral("contract_type/contract_code"));
         const QString num = MustText(based, QStringLiteral("doc_num"));
-        const QDate date = DateOf(MustText(based, QStringLiteral("doc_date")));
+        const QDate date = DateOf_CustomReestrDocUnloader(MustText(based, QStringLiteral("doc_date")));
         RefuseTooLongForColumn(BasedInfoTable, QStringLiteral("contract_code"), code);
         RefuseTooLongForColumn(BasedInfoTable, QStringLiteral("doc_num"), num);
         const int id = GetCounterList()->GetNextID(QStringLiteral("based_info_id"));

@@ -27,7 +27,7 @@ using frci::ChildElements;
 using frci::ColumnDateTime;
 using frci::ColumnText;
 
-const QString PersonTable = QStringLiteral("pg_person_dtl_info");
+const QString PersonTable_FRCI_08_02Unloder = QStringLiteral("pg_person_dtl_info");
 
 // A text for the column that would not fit it is refused before anything is
 // written, naming the element it came from and the column's width.
@@ -50,7 +50,7 @@ QVariant Checked(const QString& tableName, const QString& fieldName, const QStri
     return value;
 }
 
-QDate DateOf(const QString& text)
+QDate DateOf_FRCI_08_02Unloder(const QString& text)
 {
     const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
     if (!date.isValid())
@@ -65,7 +65,7 @@ QString AmountText(const TDataSet& row, const QString& name)
     return field && !field->IsNull() ? FloatToStrDot(field->AsFloat()) : QString();
 }
 
-QString RowWhere(const char* idField, int id)
+QString RowWhere_FRCI_08_02Unloder(const char* idField, int id)
 {
     return QStringLiteral("where %1=%2").arg(QLatin1String(idField)).arg(id);
 }
@@ -171,7 +171,7 @@ void TFRCI_08_02Unloder::LoadAccountBlock(xmlNodePtr account, const QString& blo
     ExecParamSQL(QStringLiteral("insert into pg_account (pg_account_id, tranzit_doc_id, block_type_code, account_type) "
                                 "values (:P0, :P1, :P2, :P3)"),
                  {id, FTranzitDocId, blockCode, accountType});
-    const QString where = RowWhere("pg_account_id", id);
+    const QString where = RowWhere_FRCI_08_02Unloder("pg_account_id", id);
     LoadStrField(account, QStringLiteral("account_id/id"), QStringLiteral("code"), 255, where, table);
     LoadStrField(account, QStringLiteral("account_id/id_type"), QStringLiteral("code_type"), 4, where, table);
     LoadStrField(account, QStringLiteral("account_id/organization"), QStringLiteral("organization"), 255, where, table);
@@ -198,7 +198,7 @@ int TFRCI_08_02Unloder::InsertRciDocument(xmlNodePtr doc, int personDtlId, const
     const QString table = QStringLiteral("person_reg_docs");
     const QString docType = MustText(doc, tags.TypePath);
     const QString docNum = MustText(doc, tags.Number);
-    const QDate docDate = DateOf(MustText(doc, tags.Date));
+    const QDate docDate = DateOf_FRCI_08_02Unloder(MustText(doc, tags.Date));
     const QString org = MustText(doc, tags.Org);
     RefuseTooLong(table, QStringLiteral("doc_type"), tags.TypePath, docType);
     RefuseTooLong(table, QStringLiteral("doc_num"), tags.Number, docNum);
@@ -215,7 +215,7 @@ void TFRCI_08_02Unloder::LoadRegistrationDoc(xmlNodePtr doc, int personDtlId)
     const QString table = QStringLiteral("person_reg_docs");
     const TRciDocTags tags{QStringLiteral("reg_doc_type/entity_reg_doc_type_code"), QStringLiteral("reg_num"),
                            QStringLiteral("date_of_incorporation"), QStringLiteral("reg_org")};
-    const QString where = RowWhere("person_reg_doc_id", InsertRciDocument(doc, personDtlId, tags));
+    const QString where = RowWhere_FRCI_08_02Unloder("person_reg_doc_id", InsertRciDocument(doc, personDtlId, tags));
     LoadStrField(doc, QStringLiteral("reg_doc_part"), QStringLiteral("doc_ser"), 35, where, table);
     LoadStrField(doc, QStringLiteral("reg_doc_type/narrative"), QStringLiteral("doc_type_name"), 60, where, table);
     LoadStrField(doc, QStringLiteral("ogrn"), QStringLiteral("ogrn"), 254, where, table);
@@ -252,14 +252,14 @@ void TFRCI_08_02Unloder::LoadIssuerBlock(xmlNodePtr issuer, const QString& block
         return;
     const QString issuerType = MustText(issuer, QStringLiteral("issuer_type"));
     const int id = InsertPerson(blockCode);
-    const QString where = RowWhere("person_dtl_id", id);
-    LoadStrField(issuer, QStringLiteral("issuer_type"), QStringLiteral("issuer_type"), 2, where, PersonTable);
-    LoadStrField(issuer, QStringLiteral("issuer_name/party_name"), QStringLiteral("person_name"), 255, where, PersonTable);
+    const QString where = RowWhere_FRCI_08_02Unloder("person_dtl_id", id);
+    LoadStrField(issuer, QStringLiteral("issuer_type"), QStringLiteral("issuer_type"), 2, where, PersonTable_FRCI_08_02Unloder);
+    LoadStrField(issuer, QStringLiteral("issuer_name/party_name"), QStringLiteral("person_name"), 255, where, PersonTable_FRCI_08_02Unloder);
     const QString idPath = QStringLiteral("issuer_name/party_id/id");
     if (issuerType.compare(QLatin1String("01"), Qt::CaseInsensitive) == 0)
-        LoadStrField(issuer, idPath, QStringLiteral("ogrn"), 13, where, PersonTable);
+        LoadStrField(issuer, idPath, QStringLiteral("ogrn"), 13, where, PersonTable_FRCI_08_02Unloder);
     else if (issuerType.compare(QLatin1String("02"), Qt::CaseInsensitive) == 0)
-        LoadStrField(issuer, idPath, QStringLiteral("reg_num"), 35, where, PersonTable);
+        LoadStrField(issuer, idPath, QStringLiteral("reg_num"), 35, where, PersonTable_FRCI_08_02Unloder);
     for (const xmlNodePtr license : ChildElements(issuer, "license"))
         LoadRegistrationDoc(license, id);
 }
@@ -339,7 +339,7 @@ int TFRCI_08_02Unloder::LoadJuridicalBlock(xmlNodePtr juridical, const QString& 
     if (!juridical)
         return -1;
     const int id = InsertPerson(entityCode);
-    const QString where = RowWhere("person_dtl_id", id);
+    const QString where = RowWhere_FRCI_08_02Unloder("person_dtl_id", id);
     const struct
     {
         const char* path;
@@ -352,7 +352,7 @@ int TFRCI_08_02Unloder::LoadJuridicalBlock(xmlNodePtr juridical, const QString& 
         {"okved", "okved", 8},
     };
     for (const auto& field : fields)
-        LoadStrField(juridical, QLatin1String(field.path), QLatin1String(field.column), field.limit, where, PersonTable);
+        LoadStrField(juridical, QLatin1String(field.path), QLatin1String(field.column), field.limit, where, PersonTable_FRCI_08_02Unloder);
     for (const xmlNodePtr doc : ChildElements(juridical, "entity_reg_dtls"))
         LoadRegistrationDoc(doc, id);
     LoadAddressBlock(FXMLDoc->NodeByName(juridical, QStringLiteral("juridical_legal_address")), legalAddressCode, id);
@@ -366,7 +366,7 @@ int TFRCI_08_02Unloder::LoadIndividualBlock(xmlNodePtr individual, const QString
     if (!individual)
         return -1;
     const int id = InsertPerson(individualCode);
-    const QString where = RowWhere("person_dtl_id", id);
+    const QString where = RowWhere_FRCI_08_02Unloder("person_dtl_id", id);
     const struct
     {
         const char* path;
@@ -379,8 +379,8 @@ int TFRCI_08_02Unloder::LoadIndividualBlock(xmlNodePtr individual, const QString
         {"inn", "inn", 10}, {"ssn", "ssn", 255},
     };
     for (const auto& field : fields)
-        LoadStrField(individual, QLatin1String(field.path), QLatin1String(field.column), field.limit, where, PersonTable);
-    LoadDateField(individual, QStringLiteral("birthtday"), QStringLiteral("birthtday"), where, PersonTable);
+        LoadStrField(individual, QLatin1String(field.path), QLatin1String(field.column), field.limit, where, PersonTable_FRCI_08_02Unloder);
+    LoadDateField(individual, QStringLiteral("birthtday"), QStringLiteral("birthtday"), where, PersonTable_FRCI_08_02Unloder);
     // The format keeps one identity document of an individual: the first.
     if (const std::vector<xmlNodePtr> docs = ChildElements(individual, "individual_document"); !docs.empty())
         LoadIndividualDoc(docs.front(), id);
@@ -394,7 +394,7 @@ void TFRCI_08_02Unloder::LoadIndividualDoc(xmlNodePtr doc, int personDtlId)
     const QString table = QStringLiteral("person_reg_docs");
     const TRciDocTags tags{QStringLiteral("indv_doc_type/individual_document_type_code"), QStringLiteral("indv_doc_num"),
                            QStringLiteral("indv_doc_date"), QStringLiteral("org")};
-    const QString where = RowWhere("person_reg_doc_id", InsertRciDocument(doc, personDtlId, tags));
+    const QString where = RowWhere_FRCI_08_02Unloder("person_reg_doc_id", InsertRciDocument(doc, personDtlId, tags));
     LoadStrField(doc, QStringLiteral("indv_doc_ser"), QStringLiteral("doc_ser"), 35, where, table);
     LoadStrField(doc, QStringLiteral("indv_doc_type/narrative"), QStringLiteral("doc_type_name"), 60, where, table);
     LoadStrField(doc, QStringLiteral("place"), QStringLiteral("doc_place"), 254, where, table);
@@ -516,8 +516,8 @@ void TFRCI_08_02Unloder::LoadAgentPointBlock(xmlNodePtr agentPoint, const QStrin
     const auto loadParty = [&](const char* name, const QString& code, const QString& idCode) {
         const int id = InsertPerson(code);
         const xmlNodePtr party = FXMLDoc->NodeByName(agentPoint, QLatin1String(name));
-        LoadStrField(party, QStringLiteral("party_name"), QStringLiteral("person_name"), 255, RowWhere("person_dtl_id", id),
-                     PersonTable);
+        LoadStrField(party, QStringLiteral("party_name"), QStringLiteral("person_name"), 255, RowWhere_FRCI_08_02Unloder("person_dtl_id", id),
+                     PersonTable_FRCI_08_02Unloder);
         LoadPartyIds(party, QStringLiteral("party_id"), idCode, id);
     };
     loadParty("agent_name", agentCode, agentIdCode);
@@ -718,7 +718,7 @@ void TFRCI_08_02Unloder::LoadBasedInfoBlock(xmlNodePtr basedInfo)
     const QString codePath = QStringLiteral("contract_type/contract_code");
     const QString code = MustText(basedInfo, codePath);
     const QString number = MustText(basedInfo, QStringLiteral("contract_doc_num"));
-    const QDate date = DateOf(MustText(basedInfo, QStringLiteral("contract_doc_date")));
+    const QDate date = DateOf_FRCI_08_02Unloder(MustText(basedInfo, QStringLiteral("contract_doc_date")));
     RefuseTooLong(table, QStringLiteral("contract_code"), codePath, code);
     RefuseTooLong(table, QStringLiteral("doc_num"), QStringLiteral("contract_doc_num"), number);
     const int id = GetCounterList()->GetNextID(QStringLiteral("based_info_id"));
@@ -818,10 +818,10 @@ void TFRCI_08_02Unloder::LoadAuthorisedPersonBlock(xmlNodePtr authorisedPerson, 
     LoadPersonBlock(FXMLDoc->NodeByName(authorisedPerson, QStringLiteral("authorised_person_dtls"), 1), codes);
     // The manager's row is there whether the file names a manager or not.
     const int manager = InsertPerson(managerCode);
-    const QString where = RowWhere("person_dtl_id", manager);
-    LoadStrField(authorisedPerson, QStringLiteral("manager/FIO"), QStringLiteral("person_name"), 255, where, PersonTable);
+    const QString where = RowWhere_FRCI_08_02Unloder("person_dtl_id", manager);
+    LoadStrField(authorisedPerson, QStringLiteral("manager/FIO"), QStringLiteral("person_name"), 255, where, PersonTable_FRCI_08_02Unloder);
     LoadStrField(authorisedPerson, QStringLiteral("manager/manager_type"), QStringLiteral("manager_type"), 255, where,
-                 PersonTable);
+                 PersonTable_FRCI_08_02Unloder);
     if (const xmlNodePtr document = FXMLDoc->NodeByName(authorisedPerson, QStringLiteral("manager/individual_document"), 1))
         LoadIndividualDoc(document, manager);
 }
@@ -909,7 +909,7 @@ void TFRCI_08_02Unloder::CopyBody(int sourceId, int destinationId)
         if (parent.isValid())
             if (const auto found = personIds.find(parent.toInt()); found != personIds.end())
                 parent = found->second;
-        CopyRow(PersonTable, "person_dtl_id", sourcePerson,
+        CopyRow(PersonTable_FRCI_08_02Unloder, "person_dtl_id", sourcePerson,
                 {{"person_dtl_id", copiedPerson}, {"tranzit_doc_id", destinationId}, {"parent_person_dtl_id", parent}});
     }
 

@@ -38,7 +38,7 @@ const QString LoadGarbageKey = QStringLiteral("FFM_LOAD");
 const QString AttachmentFileType = QStringLiteral("TRZT_PRM");
 const int MessageTextLength = 4000;
 
-QString Col(const TDataSet& row, const QString& name)
+QString Col_FreeFormatMessageUnloaders(const TDataSet& row, const QString& name)
 {
     const TField* field = row.FindField(name);
     return field ? field->AsString() : QString();
@@ -59,7 +59,7 @@ QString XmlText(const QString& value, bool keepLineBreaks = false)
 
 QString ColText(const TDataSet& row, const QString& name)
 {
-    return XmlText(Col(row, name));
+    return XmlText(Col_FreeFormatMessageUnloaders(row, name));
 }
 
 // The children of the element with the name, in document order.
@@ -139,7 +139,7 @@ void LinkTranzitFile(int fileId, const QString& relation, int tranzitDocId)
                  {fileId, relation, tranzitDocId});
 }
 
-QString RowWhere(const QString& idField, int id)
+QString RowWhere_FreeFormatMessageUnloaders(const QString& idField, int id)
 {
     return QStringLiteral("where %1 = %2").arg(idField).arg(id);
 }
@@ -309,7 +309,7 @@ void TReestr20vFCDR_12_01Unloader::SaveAccountHolder(xmlNodePtr root)
 void TReestr20vFCDR_12_01Unloader::SaveText(xmlNodePtr root)
 {
     const xmlNodePtr text = FXMLDoc->AppendChild(root, QStringLiteral("text"));
-    const QString message = XmlText(Col(*FBodyQuery, QStringLiteral("message_text")), true);
+    const QString message = XmlText(Col_FreeFormatMessageUnloaders(*FBodyQuery, QStringLiteral("message_text")), true);
     if (!message.isEmpty())
         FXMLDoc->AddCDataSection(text, message);
 }
@@ -328,7 +328,7 @@ void TReestr20vFCDR_12_01Unloader::SaveFiles(xmlNodePtr root)
         const xmlNodePtr file = FXMLDoc->AppendChild(files, QStringLiteral("file"));
         FXMLDoc->AppendChild(file, QStringLiteral("name"), ColText(*rows, QStringLiteral("file_name")));
         std::unique_ptr<QBuffer> stream;
-        if (Col(*rows, QStringLiteral("compressed")) == QLatin1String("Y")) {
+        if (Col_FreeFormatMessageUnloaders(*rows, QStringLiteral("compressed")) == QLatin1String("Y")) {
             stream = std::make_unique<QBuffer>();
             stream->open(QIODevice::ReadWrite);
             BlobToStreamUnzipped(*rows, *stream, QStringLiteral("file_body"));
@@ -410,7 +410,7 @@ void TReestr20vFCDR_12_01Unloader::LoadRegistrarRegDetails(xmlNodePtr root)
     const QString path = entity ? QStringLiteral("party_dtls/entity_reg_dtls") : QStringLiteral("party_dtls/individual_document");
     for (const xmlNodePtr doc : ChildrenAt(registrar, path)) {
         const int id = InsertDetailRow(RegDetailsTable, QStringLiteral("ffmerd_id"), QStringLiteral("FFMERD_ID"), FTranzitDocId);
-        TDBUpdater updater(*FXMLDoc, RowWhere(QStringLiteral("ffmerd_id"), id), RegDetailsTable, doc);
+        TDBUpdater updater(*FXMLDoc, RowWhere_FreeFormatMessageUnloaders(QStringLiteral("ffmerd_id"), id), RegDetailsTable, doc);
         updater.AddNodeValue(ChildAt(doc, entity ? QStringLiteral("reg_doc_type/entity_reg_doc_type_code")
                                                  : QStringLiteral("doc_type/individual_document_type_code")),
                              QStringLiteral("reg_doc_type"), 4, nvkString);
@@ -431,14 +431,14 @@ void TReestr20vFCDR_12_01Unloader::LoadContacts(xmlNodePtr root)
         return;
     for (const xmlNodePtr phone : ChildrenAt(registrar, QStringLiteral("contacts/phone_or_fax"))) {
         const int id = InsertDetailRow(PhoneTable, QStringLiteral("ffm_phone_id"), QStringLiteral("FFM_PHONE_ID"), FTranzitDocId);
-        TDBUpdater updater(*FXMLDoc, RowWhere(QStringLiteral("ffm_phone_id"), id), PhoneTable, phone);
+        TDBUpdater updater(*FXMLDoc, RowWhere_FreeFormatMessageUnloaders(QStringLiteral("ffm_phone_id"), id), PhoneTable, phone);
         updater.AddNodeValue(ChildAt(phone, QStringLiteral("phone_num")), QStringLiteral("phone_num"), 30, nvkString);
         updater.AddNodeValue(ChildAt(phone, QStringLiteral("phone_type")), QStringLiteral("phone_type"), 4, nvkString);
         updater.Execute();
     }
     for (const xmlNodePtr email : ChildrenAt(registrar, QStringLiteral("contacts/e_mail"))) {
         const int id = InsertDetailRow(EmailTable, QStringLiteral("ffm_email_id"), QStringLiteral("FFM_EMAIL_ID"), FTranzitDocId);
-        TDBUpdater updater(*FXMLDoc, RowWhere(QStringLiteral("ffm_email_id"), id), EmailTable, email);
+        TDBUpdater updater(*FXMLDoc, RowWhere_FreeFormatMessageUnloaders(QStringLiteral("ffm_email_id"), id), EmailTable, email);
         updater.AddValue(NodeText(email), QStringLiteral("e_mail"), 80, nvkString);
         updater.Execute();
     }
@@ -448,7 +448,7 @@ void TReestr20vFCDR_12_01Unloader::LoadIssuers(xmlNodePtr root)
 {
     for (const xmlNodePtr issuer : Children(root, QStringLiteral("issuer"))) {
         const int id = InsertDetailRow(IssuerTable, QStringLiteral("ffm_issuer_id"), QStringLiteral("FFM_ISSUER_ID"), FTranzitDocId);
-        TDBUpdater updater(*FXMLDoc, RowWhere(QStringLiteral("ffm_issuer_id"), id), IssuerTable, issuer);
+        TDBUpdater updater(*FXMLDoc, RowWhere_FreeFormatMessageUnloaders(QStringLiteral("ffm_issuer_id"), id), IssuerTable, issuer);
         updater.AddNodeValue(ChildAt(issuer, QStringLiteral("name")), QStringLiteral("name"), 254, nvkString);
         updater.AddNodeValue(ChildAt(issuer, QStringLiteral("id/id")), QStringLiteral("id"), 12, nvkString);
         updater.AddNodeValue(ChildAt(issuer, QStringLiteral("id/issuer")), QStringLiteral("issuer"), 254, nvkString);

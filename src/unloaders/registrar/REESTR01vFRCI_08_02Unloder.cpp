@@ -14,7 +14,7 @@ using frci::ChildElement;
 using frci::ChildElements;
 using frci::ColumnText;
 
-const QString PersonTable = QStringLiteral("pg_person_dtl_info");
+const QString PersonTable_REESTR01vFRCI_08_02Unloder = QStringLiteral("pg_person_dtl_info");
 
 // The block codes of the instruction's positions; load and unload use the
 // same code for the same position.
@@ -86,9 +86,9 @@ int TREESTR01vFRCI_08_02Unloder::LoadConsultant(xmlNodePtr consultant)
     const xmlNodePtr idName = ChildElement(consultant, "consultant_id_name");
     const xmlNodePtr type = ChildElement(consultant, "consultant_type");
     if (idName)
-        LoadStrField(idName, QStringLiteral("party_name"), QStringLiteral("name_first"), 255, where, PersonTable);
+        LoadStrField(idName, QStringLiteral("party_name"), QStringLiteral("name_first"), 255, where, PersonTable_REESTR01vFRCI_08_02Unloder);
     if (type)
-        LoadStrField(type, QStringLiteral("party_name"), QStringLiteral("name_second"), 255, where, PersonTable);
+        LoadStrField(type, QStringLiteral("party_name"), QStringLiteral("name_second"), 255, where, PersonTable_REESTR01vFRCI_08_02Unloder);
     LoadPartyIds(idName, QStringLiteral("party_id"), ConsultantIdCode, id);
     LoadPartyIds(type, QStringLiteral("party_id"), ConsultantTypeIdCode, id);
     if (const xmlNodePtr higher = ChildElement(consultant, "higher_consultant"))

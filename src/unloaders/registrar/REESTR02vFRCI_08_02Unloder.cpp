@@ -17,32 +17,32 @@ namespace {
 using frci::ColumnDateTime;
 using frci::ColumnText;
 
-const QString PersonTable = QStringLiteral("pg_person_dtl_info");
+const QString PersonTable_REESTR02vFRCI_08_02Unloder = QStringLiteral("pg_person_dtl_info");
 
 // The block codes of this document's positions.
-const QString IssuerCode = QStringLiteral("RSIR1");
-const QString AgentCode = QStringLiteral("RSAN1");
-const QString AgentIdCode = QStringLiteral("RSPI2");
-const QString PointCode = QStringLiteral("RSPN1");
-const QString PointIdCode = QStringLiteral("RSPI3");
-const QString AccountCode = QStringLiteral("RSAT1");
+const QString IssuerCode_REESTR02vFRCI_08_02Unloder = QStringLiteral("RSIR1");
+const QString AgentCode_REESTR02vFRCI_08_02Unloder = QStringLiteral("RSAN1");
+const QString AgentIdCode_REESTR02vFRCI_08_02Unloder = QStringLiteral("RSPI2");
+const QString PointCode_REESTR02vFRCI_08_02Unloder = QStringLiteral("RSPN1");
+const QString PointIdCode_REESTR02vFRCI_08_02Unloder = QStringLiteral("RSPI3");
+const QString AccountCode_REESTR02vFRCI_08_02Unloder = QStringLiteral("RSAT1");
 const QString HolderCode = QStringLiteral("RSAH1");
 const QString HolderIdCode = QStringLiteral("RSPI4");
 const QString AuthorisedManagerCode = QStringLiteral("RSMR1");
 const QString StatementSecurityCode = QStringLiteral("RSSI2");
 const QString ConfirmedSecurityCode = QStringLiteral("RSSI1");
-const QString EncumbranceAccountCode = QStringLiteral("RSAT2");
-const QString PledgeeAccountCode = QStringLiteral("RSPA1");
-const QString ManagerCode = QStringLiteral("RSMR2");
+const QString EncumbranceAccountCode_REESTR02vFRCI_08_02Unloder = QStringLiteral("RSAT2");
+const QString PledgeeAccountCode_REESTR02vFRCI_08_02Unloder = QStringLiteral("RSPA1");
+const QString ManagerCode_REESTR02vFRCI_08_02Unloder = QStringLiteral("RSMR2");
 const QString PhoneCode = QStringLiteral("RSPH1");
 const QString EmailCode = QStringLiteral("RSEM1");
 const QString EndPersonCode = QStringLiteral("RSEP1");
 const QString EndPersonIdCode = QStringLiteral("RSPI1");
 
-const TFRCIPersonCodes AuthorisedPersonCodes{QStringLiteral("RSPI8"), QStringLiteral("RSJL3"), QStringLiteral("RSAS9"),
+const TFRCIPersonCodes AuthorisedPersonCodes_REESTR02vFRCI_08_02Unloder{QStringLiteral("RSPI8"), QStringLiteral("RSJL3"), QStringLiteral("RSAS9"),
                                              QStringLiteral("RSAS0"), QStringLiteral("RSIL3"), QStringLiteral("RSASA"),
                                              QStringLiteral("RSASB")};
-const TFRCIPersonCodes ContragentCodes{QStringLiteral("RSPI5"), QStringLiteral("RSJL2"), QStringLiteral("RSAS5"),
+const TFRCIPersonCodes ContragentCodes_REESTR02vFRCI_08_02Unloder{QStringLiteral("RSPI5"), QStringLiteral("RSJL2"), QStringLiteral("RSAS5"),
                                        QStringLiteral("RSAS6"), QStringLiteral("RSIL2"), QStringLiteral("RSAS7"),
                                        QStringLiteral("RSAS8")};
 
@@ -88,11 +88,11 @@ void TREESTR02vFRCI_08_02Unloder::LoadBody()
     const auto child = [&](const char* name) { return FXMLDoc->NodeByName(root, QLatin1String(name), 1); };
 
     LoadDocumentCode();
-    ForEachChild(root, "issuer", [&](xmlNodePtr issuer) { LoadIssuerBlock(issuer, IssuerCode); });
-    LoadAgentPointBlock(child("agent_point_name"), AgentCode, AgentIdCode, PointCode, PointIdCode);
-    LoadAccountBlock(child("account_dtls"), AccountCode);
+    ForEachChild(root, "issuer", [&](xmlNodePtr issuer) { LoadIssuerBlock(issuer, IssuerCode_REESTR02vFRCI_08_02Unloder); });
+    LoadAgentPointBlock(child("agent_point_name"), AgentCode_REESTR02vFRCI_08_02Unloder, AgentIdCode_REESTR02vFRCI_08_02Unloder, PointCode_REESTR02vFRCI_08_02Unloder, PointIdCode_REESTR02vFRCI_08_02Unloder);
+    LoadAccountBlock(child("account_dtls"), AccountCode_REESTR02vFRCI_08_02Unloder);
     LoadPartyBlock(child("account_holder"), HolderCode, HolderIdCode);
-    LoadAuthorisedPersonBlock(child("autorised_person"), AuthorisedPersonCodes, AuthorisedManagerCode);
+    LoadAuthorisedPersonBlock(child("autorised_person"), AuthorisedPersonCodes_REESTR02vFRCI_08_02Unloder, AuthorisedManagerCode);
 
     // A statement type wider than its column is refused rather than lost: the
     // choice between the statement and the confirmation below follows it, and
@@ -113,14 +113,14 @@ void TREESTR02vFRCI_08_02Unloder::SaveBody()
 {
     const xmlNodePtr root = FXMLDoc->Root();
     SaveHeaderBlock();
-    SaveIssuerBlocks(IssuerCode);
-    SaveAgentPointBlock(AgentCode, AgentIdCode, PointIdCode, PointCode);
-    SaveAccountBlocks(root, QStringLiteral("account_dtls"), AccountCode);
+    SaveIssuerBlocks(IssuerCode_REESTR02vFRCI_08_02Unloder);
+    SaveAgentPointBlock(AgentCode_REESTR02vFRCI_08_02Unloder, AgentIdCode_REESTR02vFRCI_08_02Unloder, PointIdCode_REESTR02vFRCI_08_02Unloder, PointCode_REESTR02vFRCI_08_02Unloder);
+    SaveAccountBlocks(root, QStringLiteral("account_dtls"), AccountCode_REESTR02vFRCI_08_02Unloder);
     SavePartyBlock(root, QStringLiteral("account_holder"), HolderIdCode, HolderCode);
 
     const QString statementType = ColumnText(*FBodyQuery, QStringLiteral("rep_form"));
     FXMLDoc->AppendChild(root, QStringLiteral("statement_type"), statementType);
-    SaveAuthorisedPersonBlock(root, AuthorisedPersonCodes, AuthorisedManagerCode);
+    SaveAuthorisedPersonBlock(root, AuthorisedPersonCodes_REESTR02vFRCI_08_02Unloder, AuthorisedManagerCode);
     if (AsksForConfirmation(statementType))
         SaveConfirmation(root);
     else
@@ -130,7 +130,7 @@ void TREESTR02vFRCI_08_02Unloder::SaveBody()
         const std::unique_ptr<TKVBQuery> managers =
             OpenParamQuery(QStringLiteral("select person_dtl_id from pg_person_dtl_info where tranzit_doc_id = :P0 "
                                           "and block_type_code = :P1 order by person_dtl_id"),
-                           {FTranzitDocId, ManagerCode});
+                           {FTranzitDocId, ManagerCode_REESTR02vFRCI_08_02Unloder});
         for (managers->First(); !managers->Eof(); managers->Next())
             SaveManager(root, managers->FieldByName(QStringLiteral("person_dtl_id")).AsInteger());
     }
@@ -145,7 +145,7 @@ void TREESTR02vFRCI_08_02Unloder::LoadPartyBlock(xmlNodePtr party, const QString
     if (!party)
         return;
     const int id = InsertPerson(blockCode);
-    LoadStrField(party, QStringLiteral("party_name"), QStringLiteral("person_name"), 255, PersonWhere(id), PersonTable);
+    LoadStrField(party, QStringLiteral("party_name"), QStringLiteral("person_name"), 255, PersonWhere(id), PersonTable_REESTR02vFRCI_08_02Unloder);
     LoadPartyIds(party, QStringLiteral("party_id"), idCode, id);
 }
 
@@ -194,7 +194,7 @@ void TREESTR02vFRCI_08_02Unloder::LoadConfirmation(xmlNodePtr confirmation)
         return;
     LoadConfirmationDocLink(FXMLDoc->NodeByName(confirmation, QStringLiteral("doc_link"), 1));
     LoadTransactionBlock(FXMLDoc->NodeByName(confirmation, QStringLiteral("transaction"), 1), ConfirmedSecurityCode,
-                         ContragentCodes, PledgeeAccountCode, EncumbranceAccountCode);
+                         ContragentCodes_REESTR02vFRCI_08_02Unloder, PledgeeAccountCode_REESTR02vFRCI_08_02Unloder, EncumbranceAccountCode_REESTR02vFRCI_08_02Unloder);
 }
 
 void TREESTR02vFRCI_08_02Unloder::LoadConfirmationDocLink(xmlNodePtr docLink)
@@ -211,7 +211,7 @@ void TREESTR02vFRCI_08_02Unloder::SaveConfirmation(xmlNodePtr parent)
 {
     const xmlNodePtr confirmation = FXMLDoc->AppendChild(parent, QStringLiteral("confirmation"));
     SaveConfirmationDocLink(confirmation);
-    SaveTransactionBlock(confirmation, ConfirmedSecurityCode, ContragentCodes, PledgeeAccountCode, EncumbranceAccountCode);
+    SaveTransactionBlock(confirmation, ConfirmedSecurityCode, ContragentCodes_REESTR02vFRCI_08_02Unloder, PledgeeAccountCode_REESTR02vFRCI_08_02Unloder, EncumbranceAccountCode_REESTR02vFRCI_08_02Unloder);
 }
 
 void TREESTR02vFRCI_08_02Unloder::SaveConfirmationDocLink(xmlNodePtr parent)
@@ -230,9 +230,9 @@ void TREESTR02vFRCI_08_02Unloder::LoadManager(xmlNodePtr managers)
 {
     if (!managers)
         return;
-    const int id = InsertPerson(ManagerCode);
-    LoadStrField(managers, QStringLiteral("manager_FIO"), QStringLiteral("person_name"), 255, PersonWhere(id), PersonTable);
-    LoadStrField(managers, QStringLiteral("manager_type"), QStringLiteral("manager_type"), 255, PersonWhere(id), PersonTable);
+    const int id = InsertPerson(ManagerCode_REESTR02vFRCI_08_02Unloder);
+    LoadStrField(managers, QStringLiteral("manager_FIO"), QStringLiteral("person_name"), 255, PersonWhere(id), PersonTable_REESTR02vFRCI_08_02Unloder);
+    LoadStrField(managers, QStringLiteral("manager_type"), QStringLiteral("manager_type"), 255, PersonWhere(id), PersonTable_REESTR02vFRCI_08_02Unloder);
     TCounterList* counters = GetCounterList();
     ForEachChild(managers, "manager_contacts", [&](xmlNodePtr contacts) {
         const int group = counters->GetNextID(QStringLiteral("manager_contact_id"));
@@ -256,7 +256,7 @@ void TREESTR02vFRCI_08_02Unloder::SaveManager(xmlNodePtr parent, int personDtlId
 {
     const std::unique_ptr<TKVBQuery> manager =
         OpenParamQuery(QStringLiteral("select * from pg_person_dtl_info where person_dtl_id = :P0 and block_type_code = :P1"),
-                       {personDtlId, ManagerCode});
+                       {personDtlId, ManagerCode_REESTR02vFRCI_08_02Unloder});
     if (manager->IsEmpty())
         return;
     const xmlNodePtr managers = FXMLDoc->AppendChild(parent, QStringLiteral("managers"));

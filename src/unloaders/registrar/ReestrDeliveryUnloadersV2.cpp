@@ -6,7 +6,7 @@
 
 namespace {
 
-QString Col(const TDataSet& row, const QString& name)
+QString Col_ReestrDeliveryUnloadersV2(const TDataSet& row, const QString& name)
 {
     const TField* field = row.FindField(name);
     return field ? field->AsString() : QString();
@@ -33,16 +33,16 @@ void TCustomReestrDocUnloader::SaveIssuerV2()
         FXMLDoc->AppendChild(id, IdName, code);
         FXMLDoc->AppendChild(id, QStringLiteral("issuer"), scheme);
     };
-    const QString fcsm = Col(body, QStringLiteral("fcsm_code"));
+    const QString fcsm = Col_ReestrDeliveryUnloadersV2(body, QStringLiteral("fcsm_code"));
     if (!fcsm.isEmpty())
         appendId(issuer, fcsm, QStringLiteral("FCSM"));
-    const QString ogrn = Col(body, QStringLiteral("ogrn_code"));
+    const QString ogrn = Col_ReestrDeliveryUnloadersV2(body, QStringLiteral("ogrn_code"));
     if (!ogrn.isEmpty())
         appendId(issuer, ogrn, QStringLiteral("OGRN"));
-    FXMLDoc->AppendChild(issuer, QStringLiteral("name"), Col(body, QStringLiteral("issuer_name")));
+    FXMLDoc->AppendChild(issuer, QStringLiteral("name"), Col_ReestrDeliveryUnloadersV2(body, QStringLiteral("issuer_name")));
 
-    const QString fundNumber = Col(body, QStringLiteral("pif_reg_num"));
-    const QString fundName = Col(body, QStringLiteral("pif_name"));
+    const QString fundNumber = Col_ReestrDeliveryUnloadersV2(body, QStringLiteral("pif_reg_num"));
+    const QString fundName = Col_ReestrDeliveryUnloadersV2(body, QStringLiteral("pif_name"));
     if (fundNumber.isEmpty() || fundName.isEmpty())
         return;
     const xmlNodePtr fund = FXMLDoc->AppendChild(root, QStringLiteral("issuer"));

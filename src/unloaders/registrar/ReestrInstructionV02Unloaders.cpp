@@ -24,21 +24,21 @@ const QString BlockTable = QStringLiteral("block_type");
 const QString IdentTable = QStringLiteral("pg_ident_docs");
 const QString BlockCounter = QStringLiteral("ol_block_type_id");
 const QString IdentCounter = QStringLiteral("IDENT_DOC_ID");
-const QString Holder = QStringLiteral("account_holder");
+const QString Holder_ReestrInstructionV02Unloaders = QStringLiteral("account_holder");
 
-QString RowWhere(const char* idField, int id)
+QString RowWhere_ReestrInstructionV02Unloaders(const char* idField, int id)
 {
     return QStringLiteral("where %1=%2").arg(QLatin1String(idField)).arg(id);
 }
 
 // A text of a registration document's insert that would not fit its column
 // is refused with the column and its width before anything is written.
-void RefuseTooLong(const QString& fieldName, const QString& text)
+void RefuseTooLong_ReestrInstructionV02Unloaders(const QString& fieldName, const QString& text)
 {
     RefuseTooLongForColumn(IdentTable, fieldName, text);
 }
 
-QDate DateOf(const QString& text)
+QDate DateOf_ReestrInstructionV02Unloaders(const QString& text)
 {
     const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
     if (!date.isValid())
@@ -81,7 +81,7 @@ void T4REESTR39vFCDR_12_02Unloder::SaveBody()
     TCustomReestrDocUnloader::SaveBody();
     const xmlNodePtr root = FXMLDoc->Root();
     SaveIssuer();
-    SavePersonDetails(root, QStringLiteral("S"), Holder);
+    SavePersonDetails(root, QStringLiteral("S"), Holder_ReestrInstructionV02Unloaders);
     SaveTransaction(root, QStringLiteral("R"));
     SaveAddInfo(root);
 }
@@ -92,7 +92,7 @@ void T4REESTR39vFCDR_12_02Unloder::LoadBody()
     const xmlNodePtr root = FXMLDoc->Root();
     if (const xmlNodePtr issuer = Node(root, QStringLiteral("issuer")))
         LoadIssuer(issuer);
-    LoadPersonDetails(root, QStringLiteral("S"), Holder);
+    LoadPersonDetails(root, QStringLiteral("S"), Holder_ReestrInstructionV02Unloaders);
     LoadTransaction(root, QStringLiteral("R"));
     LoadSettlementAmount(root);
     LoadAddInfo(root);
@@ -160,7 +160,7 @@ void T4REESTR39vFCDR_13_01Unloder::LoadBlockTypeElement(xmlNodePtr blockType)
     const int blockId = GetCounterList()->GetNextID(BlockCounter);
     ExecParamSQL(QStringLiteral("insert into block_type (ol_block_type_id, tranzit_doc_id) values (:P0, :P1)"),
                  {blockId, FTranzitDocId});
-    const QString where = RowWhere("ol_block_type_id", blockId);
+    const QString where = RowWhere_ReestrInstructionV02Unloaders("ol_block_type_id", blockId);
     LoadStrField(blockType, QStringLiteral("block_type_code"), QStringLiteral("block_type_code"), 4, where, BlockTable);
     LoadStrField(blockType, QStringLiteral("narrative"), QStringLiteral("block_type_narrative"), 120, where, BlockTable);
     LoadStrField(blockType, QStringLiteral("restrictions"), QStringLiteral("restrictions"), 512, where, BlockTable);
@@ -201,16 +201,16 @@ void T4REESTR39vFCDR_13_01Unloder::LoadBlockTypeElement(xmlNodePtr blockType)
                                const QString& datePath, const QString& orgPath) {
         const QString type = MustText(element, typePath);
         const QString num = MustText(element, numPath);
-        const QDate date = DateOf(MustText(element, datePath));
+        const QDate date = DateOf_ReestrInstructionV02Unloaders(MustText(element, datePath));
         const QString org = MustText(element, orgPath);
-        RefuseTooLong(QStringLiteral("id_type"), type);
-        RefuseTooLong(QStringLiteral("doc_id"), num);
-        RefuseTooLong(QStringLiteral("org"), org);
+        RefuseTooLong_ReestrInstructionV02Unloaders(QStringLiteral("id_type"), type);
+        RefuseTooLong_ReestrInstructionV02Unloaders(QStringLiteral("doc_id"), num);
+        RefuseTooLong_ReestrInstructionV02Unloaders(QStringLiteral("org"), org);
         const int docId = GetCounterList()->GetNextID(IdentCounter);
         ExecParamSQL(QStringLiteral("insert into pg_ident_docs (ident_doc_id, ol_blocked_id, id_type, doc_id, doc_date, "
                                     "org) values (:P0, :P1, :P2, :P3, :P4, :P5)"),
                      {docId, blockId, type, num, date, org});
-        return RowWhere("ident_doc_id", docId);
+        return RowWhere_ReestrInstructionV02Unloaders("ident_doc_id", docId);
     };
     if (NodeText(kind) == QLatin1String("INDV")) {
         const xmlNodePtr document = Node(pledgee, QStringLiteral("individual_document"));

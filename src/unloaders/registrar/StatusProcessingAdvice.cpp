@@ -15,12 +15,12 @@
 
 namespace {
 
-const QString BodyTable = QStringLiteral("pg_status_processing_advice");
+const QString BodyTable_StatusProcessingAdvice = QStringLiteral("pg_status_processing_advice");
 const QString ReasonTable = QStringLiteral("pg_spa_reason");
 const QString ReasonId = QStringLiteral("spa_reason_id");
 
 // The column's text; empty when the row has no such column or no row is there.
-QString Col(const TDataSet& row, const QString& name)
+QString Col_StatusProcessingAdvice(const TDataSet& row, const QString& name)
 {
     const TField* field = row.FindField(name);
     return field ? field->AsString() : QString();
@@ -29,7 +29,7 @@ QString Col(const TDataSet& row, const QString& name)
 // The element with the column's text, only for a text that is not empty.
 void AppendSet(TXMLDocHelper& doc, xmlNodePtr parent, const QString& name, const TDataSet& row)
 {
-    const QString text = Col(row, name);
+    const QString text = Col_StatusProcessingAdvice(row, name);
     if (!text.isEmpty())
         doc.AppendChild(parent, name, text);
 }
@@ -41,7 +41,7 @@ TREESTR10vFRD_07_01Unloder::TREESTR10vFRD_07_01Unloder(const TUnloaderRegistrati
 {
     FDocType = QStringLiteral("STATUS_PROCESSING_ADVICE");
     FOrderDescIds = {411};
-    FTableName = BodyTable;
+    FTableName = BodyTable_StatusProcessingAdvice;
     FVersionInRootAttr = false;
     FVersion = QStringLiteral("FRD_07_01");
 }

@@ -16,7 +16,7 @@
 
 namespace {
 
-const QString BodyTable = QStringLiteral("tranzit_4fkotch");
+const QString BodyTable_FKOTCHUnloader = QStringLiteral("tranzit_4fkotch");
 const QString OperationsTable = QStringLiteral("tranzit_4fkotch_account_operations");
 const QString OperationId = QStringLiteral("account_operation_id");
 const QString OperationCounter = QStringLiteral("fkotch_account_operation_id");
@@ -81,7 +81,7 @@ const TField* ColumnOf(const TDataSet& row, const char* column)
 }
 
 // The column's date and time; a null one for NULL (written as an empty value).
-QDateTime DateOf(const TDataSet& row, const char* column)
+QDateTime DateOf_FKOTCHUnloader(const TDataSet& row, const char* column)
 {
     const TField* field = ColumnOf(row, column);
     return field && !field->IsNull() ? field->AsDateTime() : QDateTime();
@@ -95,7 +95,7 @@ QString AttrValue(const TDataSet& row, const TAttrColumn& item)
     const TField* field = ColumnOf(row, item.column);
     switch (item.kind) {
     case TAttrKind::Date: {
-        const QDateTime date = DateOf(row, item.column);
+        const QDateTime date = DateOf_FKOTCHUnloader(row, item.column);
         return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
     }
     case TAttrKind::Integer:
@@ -161,7 +161,7 @@ T4FKOTCHUnloader::T4FKOTCHUnloader(const TUnloaderRegistration& registration)
 {
     FDocType = Root;
     FVersion = QStringLiteral("2.0");
-    FTableName = BodyTable;
+    FTableName = BodyTable_FKOTCHUnloader;
     FOrderDescIds = {605};
 }
 
@@ -196,7 +196,7 @@ void T4FKOTCHUnloader::UnloadToFile(int docId, const QString& fileName, bool for
 
     const std::unique_ptr<TKVBQuery> body =
         OpenParamQuery(QStringLiteral("select * from %1 where tranzit_doc_id = :P0").arg(FTableName), {FTranzitDocId});
-    const QDateTime docDate = DateOf(*body, "doc_date");
+    const QDateTime docDate = DateOf_FKOTCHUnloader(*body, "doc_date");
     doc.SetAttrText(root, QStringLiteral("doc_date"),
                     docDate.isValid() ? docDate.toString(QStringLiteral("yyyy-MM-dd")) : QString());
 

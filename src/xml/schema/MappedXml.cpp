@@ -17,7 +17,7 @@
 
 namespace {
 
-const char* const XsiNamespace = "http://www.w3.org/2001/XMLSchema-instance";
+const char* const XsiNamespace_MappedXml = "http://www.w3.org/2001/XMLSchema-instance";
 const QString XmlHeader = QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n");
 
 QString Utf(const xmlChar* text)
@@ -231,7 +231,7 @@ bool TDataMapping::LoadElement(xmlNode* element, QStringList& errors, bool selec
             xmlFree(raw);
             const QString local = Utf(attr->name);
             const QString ns = attr->ns ? Utf(attr->ns->href) : QString();
-            if (ns == QLatin1String(XsiNamespace) && local == QLatin1String("type")) {
+            if (ns == QLatin1String(XsiNamespace_MappedXml) && local == QLatin1String("type")) {
                 const TDataNode* node = XsdNode();
                 const QString expected = node->TypeNameNS == FDoc->DefaultNS()
                                              ? node->TypeName
@@ -449,9 +449,9 @@ xmlNode* TDataMapping::GetXmlNode()
     }
     xmlAddChild(parentElement, element);
     if (!FXsiType.isEmpty()) {
-        xmlNs* xsi = xmlSearchNsByHref(doc, element, reinterpret_cast<const xmlChar*>(XsiNamespace));
+        xmlNs* xsi = xmlSearchNsByHref(doc, element, reinterpret_cast<const xmlChar*>(XsiNamespace_MappedXml));
         if (!xsi)
-            xsi = xmlNewNs(xmlDocGetRootElement(doc), reinterpret_cast<const xmlChar*>(XsiNamespace),
+            xsi = xmlNewNs(xmlDocGetRootElement(doc), reinterpret_cast<const xmlChar*>(XsiNamespace_MappedXml),
                            reinterpret_cast<const xmlChar*>("xsi"));
         xmlSetNsProp(element, xsi, reinterpret_cast<const xmlChar*>("type"), X(Bytes(FXsiType)));
     }

@@ -20,7 +20,7 @@ private:
     TVGridEditor* FEditor;
 };
 
-QString CaptionOf(const TDataMapping* mapping)
+QString CaptionOf_VGridEditors(const TDataMapping* mapping)
 {
     const TDataNode* node = mapping ? mapping->XsdNode() : nullptr;
     return node ? node->Caption() : QString();
@@ -189,7 +189,7 @@ TVGridRow* TCategoryEditor::CreateRow(TVGrid& grid, TVGridRow* parent)
 void TCategoryEditor::SetupRow()
 {
     TVGridEditor::SetupRow();
-    FRow->Caption = CaptionOf(&FMapping);
+    FRow->Caption = CaptionOf_VGridEditors(&FMapping);
     FRow->HeaderStyle = FMapping.Required() ? TRowStyle::RequiredCategory : TRowStyle::Category;
     for (int i = 0; i < FMapping.Count(); ++i)
         View()->AddRows(*FGrid, *FMapping.ItemAt(i), FRow);
@@ -208,7 +208,7 @@ void TChoiceEditor::SetupRow()
     TVGridEditor::SetupRow();
     const bool required = FMapping.Required();
     FRow->HeaderStyle = required ? TRowStyle::RequiredCategory : TRowStyle::Category;
-    FRow->Caption = CaptionOf(&FMapping);
+    FRow->Caption = CaptionOf_VGridEditors(&FMapping);
     FRow->ImageIndex = -1;
     TEditProperties& props = FRow->Properties;
     props.Kind = TEditKind::ImageCombo;
@@ -219,7 +219,7 @@ void TChoiceEditor::SetupRow()
     const int selected = field->IsNull() ? -1 : field->Value().toInt();
     for (int i = 0; i < FMapping.Count(); ++i)
         if (!FMapping.ReadOnly() || i == selected)
-            props.Items.append({QString::number(i), CaptionOf(FMapping.ItemAt(i))});
+            props.Items.append({QString::number(i), CaptionOf_VGridEditors(FMapping.ItemAt(i))});
     if (FMapping.ReadOnly()) {
         props.ReadOnly = true;
         props.DropDownButton = false;
@@ -290,7 +290,7 @@ bool HasOwnRow(const TDataMapping& mapping)
         return false;
     if (parent && parent->Parent() && parent->Parent()->IsList())
         return false;
-    if (parent && caption == CaptionOf(parent))
+    if (parent && caption == CaptionOf_VGridEditors(parent))
         return false;
     if (parent && IsChoice(*parent) && parent->Count() >= 2)
         return false;

@@ -630,8 +630,8 @@ TEST_F(AutoExportReports, TheNextTurnClearsWhatAKilledTurnLeftAndHandsTheRowOver
 // A turn killed while it writes: a child process runs the turn on this test's
 // database and stops at the named point until it is killed.
 const char kChildRoot[] = "ZELT_AUTOEXPORT_CHILD_ROOT";
-const char kChildDatabase[] = "ZELT_AUTOEXPORT_CHILD_DATABASE";
-const char kChildUser[] = "ZELT_AUTOEXPORT_CHILD_USER";
+const char kChildDatabase_AutoExportTest[] = "ZELT_AUTOEXPORT_CHILD_DATABASE";
+const char kChildUser_AutoExportTest[] = "ZELT_AUTOEXPORT_CHILD_USER";
 const char kChildPoint[] = "ZELT_AUTOEXPORT_CHILD_POINT";
 
 // Runs only as the child of the test below, which asks for it by name.
@@ -640,11 +640,11 @@ TEST_F(AutoExportReports, DISABLED_ChildExportsUntilKilled)
     const QString parentRoot = qEnvironmentVariable(kChildRoot);
     if (parentRoot.isEmpty())
         GTEST_SKIP() << "the child of a killed export turn";
-    QSqlDatabase connection = server().open(QStringLiteral("parent"), qEnvironmentVariable(kChildDatabase));
+    QSqlDatabase connection = server().open(QStringLiteral("parent"), qEnvironmentVariable(kChildDatabase_AutoExportTest));
     TDU du(connection);
     du.CreateDBObjects();
     DU = &du;
-    ParamStore()->SetPBNI(QStringLiteral("UserID"), qEnvironmentVariableIntValue(kChildUser));
+    ParamStore()->SetPBNI(QStringLiteral("UserID"), qEnvironmentVariableIntValue(kChildUser_AutoExportTest));
     GetAutoIEEngine().SetProcessedPath(parentRoot + QStringLiteral("SENT"));
     GetAutoIEEngine().SetSemaphoreFileName(aetExport, parentRoot + QStringLiteral("SemaphoreExport.lck"));
     exporter.SetExportPath(parentRoot + QStringLiteral("INBOX"));
@@ -694,8 +694,8 @@ TEST_F(AutoExportReports, AKilledTurnLeavesNoFileInPlaceAndTheNextTurnHandsTheRo
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QLatin1String(kChildRoot), root);
-        environment.insert(QLatin1String(kChildDatabase), database().name());
-        environment.insert(QLatin1String(kChildUser), QString::number(userId));
+        environment.insert(QLatin1String(kChildDatabase_AutoExportTest), database().name());
+        environment.insert(QLatin1String(kChildUser_AutoExportTest), QString::number(userId));
         environment.insert(QLatin1String(kChildPoint), c.point);
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::MergedChannels);

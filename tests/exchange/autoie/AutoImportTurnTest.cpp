@@ -585,9 +585,9 @@ TEST_F(AutoImportPluginTest, AFailingPluginBecomesASystemMessageAndTheTurnGoesOn
 
 // ---------------- turns killed at their critical points ----------------
 
-const char kChildRoot[] = "ZELT_AUTOIMPORT_CHILD_ROOT";
-const char kChildDatabase[] = "ZELT_AUTOIMPORT_CHILD_DATABASE";
-const char kChildUser[] = "ZELT_AUTOIMPORT_CHILD_USER";
+const char kChildRoot_AutoImportTurnTest[] = "ZELT_AUTOIMPORT_CHILD_ROOT";
+const char kChildDatabase_AutoImportTurnTest[] = "ZELT_AUTOIMPORT_CHILD_DATABASE";
+const char kChildUser_AutoImportTurnTest[] = "ZELT_AUTOIMPORT_CHILD_USER";
 
 class KilledImportTurn : public AutoImportTurnTest
 {
@@ -608,12 +608,12 @@ protected:
     // root, with the semaphore file given (empty: none).
     void WorkOnTheParentsRoot(const QString& folder, const QString& semaphore)
     {
-        m_parentConnection = server().open(QStringLiteral("parent"), qEnvironmentVariable(kChildDatabase));
+        m_parentConnection = server().open(QStringLiteral("parent"), qEnvironmentVariable(kChildDatabase_AutoImportTurnTest));
         QSqlQuery(m_parentConnection).exec(QStringLiteral("set application_name = 'zelt_autoimport_child'"));
         m_parentDU = std::make_unique<TDU>(m_parentConnection);
         m_parentDU->CreateDBObjects();
         DU = m_parentDU.get();
-        ParamStore()->SetPBNI(QStringLiteral("UserID"), qEnvironmentVariableIntValue(kChildUser));
+        ParamStore()->SetPBNI(QStringLiteral("UserID"), qEnvironmentVariableIntValue(kChildUser_AutoImportTurnTest));
         TAutoIEEngine& engine = GetAutoIEEngine();
         engine.SetProcessedPath(folder + QStringLiteral("/SENT"));
         engine.SetErrorPath(folder + QStringLiteral("/ERRORS"));
@@ -629,9 +629,9 @@ protected:
     {
         const TStoppedChild child =
             RunChildStoppedAt(point, QStringLiteral("KilledImportTurn.DISABLED_ChildRunsATurn"),
-                              {{QLatin1String(kChildRoot), root.path()},
-                               {QLatin1String(kChildDatabase), database().name()},
-                               {QLatin1String(kChildUser), QString::number(userId)}},
+                              {{QLatin1String(kChildRoot_AutoImportTurnTest), root.path()},
+                               {QLatin1String(kChildDatabase_AutoImportTurnTest), database().name()},
+                               {QLatin1String(kChildUser_AutoImportTurnTest), QString::number(userId)}},
                               db(), QStringLiteral("zelt_autoimport_child"));
         output = child.output;
         return child.stopped;
@@ -644,7 +644,7 @@ protected:
 // Runs only as the child of the tests below.
 TEST_F(KilledImportTurn, DISABLED_ChildRunsATurn)
 {
-    const QString folder = qEnvironmentVariable(kChildRoot);
+    const QString folder = qEnvironmentVariable(kChildRoot_AutoImportTurnTest);
     if (folder.isEmpty())
         GTEST_SKIP() << "the child of a killed import turn";
     WorkOnTheParentsRoot(folder, folder + QStringLiteral("/SemaphoreImport.lck"));
@@ -737,9 +737,9 @@ protected:
     {
         auto child = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QLatin1String(kChildRoot), root.path());
-        environment.insert(QLatin1String(kChildDatabase), database().name());
-        environment.insert(QLatin1String(kChildUser), QString::number(userId));
+        environment.insert(QLatin1String(kChildRoot_AutoImportTurnTest), root.path());
+        environment.insert(QLatin1String(kChildDatabase_AutoImportTurnTest), database().name());
+        environment.insert(QLatin1String(kChildUser_AutoImportTurnTest), QString::number(userId));
         environment.insert(QLatin1String(kRacerSemaphore), semaphore);
         environment.insert(QLatin1String(kRacerLog), log);
         environment.insert(QLatin1String(kRacerComputer), computer);
@@ -755,7 +755,7 @@ protected:
 // Runs only as the child of the test below.
 TEST_F(RacingImportTurns, DISABLED_ChildRunsTurnsUntilOutboxIsEmpty)
 {
-    const QString folder = qEnvironmentVariable(kChildRoot);
+    const QString folder = qEnvironmentVariable(kChildRoot_AutoImportTurnTest);
     if (folder.isEmpty())
         GTEST_SKIP() << "a racing import process";
     WorkOnTheParentsRoot(folder, qEnvironmentVariable(kRacerSemaphore));

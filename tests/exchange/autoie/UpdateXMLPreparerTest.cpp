@@ -12,7 +12,7 @@
 
 namespace {
 
-QByteArray ReadAll(const QString& name)
+QByteArray ReadAll_UpdateXMLPreparerTest(const QString& name)
 {
     QFile file(name);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -91,9 +91,9 @@ TEST_F(UpdateXMLPreparerTest, UpdatesWithoutAReplacementStayByteForByte)
     for (const QList<Table>& tables : cases) {
         const QString file = update(tables);
         dir.write(QStringLiteral("doc/b.txt"), "contents");
-        const QByteArray before = ReadAll(file);
+        const QByteArray before = ReadAll_UpdateXMLPreparerTest(file);
         PrepareUpdateFile(file);
-        EXPECT_EQ(ReadAll(file), before);
+        EXPECT_EQ(ReadAll_UpdateXMLPreparerTest(file), before);
         EXPECT_TRUE(Leftovers(dir.path()).isEmpty());
     }
 }
@@ -115,7 +115,7 @@ TEST_F(UpdateXMLPreparerTest, ReferencedFilesBecomeHexTextOfTheirArchive)
 
     PrepareUpdateFile(file);
 
-    const QString text = QString::fromUtf8(ReadAll(file));
+    const QString text = QString::fromUtf8(ReadAll_UpdateXMLPreparerTest(file));
     EXPECT_FALSE(text.contains(QLatin1String("ft_fileref"), Qt::CaseInsensitive));
     EXPECT_EQ(text.count(QLatin1String("field_type=\"ft_blob\"")), 2);
     EXPECT_TRUE(text.contains(QLatin1String("field_type=\"ft_string\"")));
@@ -139,7 +139,7 @@ TEST_F(UpdateXMLPreparerTest, ReferencedFilesBecomeHexTextOfTheirArchive)
         EXPECT_TRUE(upperHex.match(e.hex).hasMatch()) << e.hex.left(40).toStdString();
         const QString archive = dir.file(QStringLiteral("decoded.zip"));
         UnzipSingleFile(e.hex, archive);
-        const QByteArray bytes = ReadAll(archive);
+        const QByteArray bytes = ReadAll_UpdateXMLPreparerTest(archive);
         // Exactly the archive's bytes: two digits for each, nothing added at the end.
         EXPECT_EQ(bytes.size() * 2, e.hex.size());
         EXPECT_EQ(QString::fromLatin1(bytes.toHex().toUpper()), e.hex);
@@ -147,7 +147,7 @@ TEST_F(UpdateXMLPreparerTest, ReferencedFilesBecomeHexTextOfTheirArchive)
         ASSERT_EQ(UnzipToFolder(archive, out), 0);
         const QStringList entries = QDir(out).entryList(QDir::Files);
         ASSERT_EQ(entries.size(), 1);
-        EXPECT_EQ(ReadAll(out + QLatin1Char('/') + entries[0]), e.contents);
+        EXPECT_EQ(ReadAll_UpdateXMLPreparerTest(out + QLatin1Char('/') + entries[0]), e.contents);
         QDir(out).removeRecursively();
         QFile::remove(archive);
     }
@@ -189,9 +189,9 @@ TEST_F(UpdateXMLPreparerTest, MissingFilesFailTheUpdateWithTheirNames)
         for (const QString& value : c.values)
             table.records << QStringList{QStringLiteral("row"), value};
         const QString file = update({table});
-        const QByteArray before = ReadAll(file);
+        const QByteArray before = ReadAll_UpdateXMLPreparerTest(file);
         EXPECT_EQ(ErrorOf(file), c.format.arg(c.names, file)) << c.values.join(QLatin1Char('|')).toStdString();
-        EXPECT_EQ(ReadAll(file), before);
+        EXPECT_EQ(ReadAll_UpdateXMLPreparerTest(file), before);
         EXPECT_TRUE(Leftovers(dir.path()).isEmpty());
     }
 }
@@ -204,11 +204,11 @@ TEST_F(UpdateXMLPreparerTest, AFailedTableStopsTheFollowingAndNothingIsSaved)
         {QStringLiteral("Второй"), {QStringLiteral("ft_fileref")}, {{QStringLiteral("absent.txt")}}},
         {QStringLiteral("Третий"), {QStringLiteral("ft_fileref")}, {{QStringLiteral("gone.txt")}}},
     });
-    const QByteArray before = ReadAll(file);
+    const QByteArray before = ReadAll_UpdateXMLPreparerTest(file);
     EXPECT_EQ(ErrorOf(file),
               QStringLiteral("Файл absent.txt, указанный в справочнике \"Второй\" в рассылаемом обновлении %1, не найден")
                   .arg(file));
-    EXPECT_EQ(ReadAll(file), before);
+    EXPECT_EQ(ReadAll_UpdateXMLPreparerTest(file), before);
     EXPECT_TRUE(Leftovers(dir.path()).isEmpty());
 }
 
@@ -216,7 +216,7 @@ TEST_F(UpdateXMLPreparerTest, AnUpdateThatDoesNotParseFails)
 {
     const QString file = dir.write(QStringLiteral("doc/update.xml"), "<data_update><table_update>");
     EXPECT_FALSE(ErrorOf(file).isEmpty());
-    EXPECT_EQ(ReadAll(file), QByteArray("<data_update><table_update>"));
+    EXPECT_EQ(ReadAll_UpdateXMLPreparerTest(file), QByteArray("<data_update><table_update>"));
 }
 
 TEST(FileToHexText, AFileThatCannotBeZippedLeavesNoArchive)
@@ -244,7 +244,7 @@ TEST(UnzipSingleFile, WritesOneBytePerPairOfDigits)
     const QString target = dir.write(QStringLiteral("target.bin"), "an older file, longer than the new one");
     for (const Case& c : cases) {
         UnzipSingleFile(c.text, target);
-        EXPECT_EQ(ReadAll(target), c.bytes) << c.text.toStdString();
+        EXPECT_EQ(ReadAll_UpdateXMLPreparerTest(target), c.bytes) << c.text.toStdString();
         EXPECT_TRUE(Leftovers(dir.path()).isEmpty());
     }
 }

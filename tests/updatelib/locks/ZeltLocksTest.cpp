@@ -22,12 +22,12 @@
 
 namespace {
 
-const QString Ivanov = QStringLiteral("Иванов И.И.");
-const QString Petrov = QStringLiteral("Петров П.П.");
-const QString Sidorov = QStringLiteral("Сидоров С.С.");
+const QString Ivanov_ZeltLocksTest = QStringLiteral("Иванов И.И.");
+const QString Petrov_ZeltLocksTest = QStringLiteral("Петров П.П.");
+const QString Sidorov_ZeltLocksTest = QStringLiteral("Сидоров С.С.");
 
 // One line of a refusal text: the holder's name and computer.
-QString holder(const QString& user, const QString& pc)
+QString holder_ZeltLocksTest(const QString& user, const QString& pc)
 {
     return QStringLiteral("\r \"") + user + QStringLiteral("\" на компьютере \"") + pc + QLatin1Char('"');
 }
@@ -186,7 +186,7 @@ TEST_P(LockEngineTest, SecondWorkstationIsRefusedTheSameDocument)
     ASSERT_EQ(m_boxes.Messages().size(), 1u);
     EXPECT_EQ(m_boxes.Messages()[0].kind, TMessageKind::Info);
     EXPECT_EQ(LastBox(), QStringLiteral("Нельзя редактировать документ пока редактируется документ у пользователя ")
-                             + holder(Ivanov, QStringLiteral("PC-ONE")));
+                             + holder_ZeltLocksTest(Ivanov_ZeltLocksTest, QStringLiteral("PC-ONE")));
     // The refused attempt leaves no row behind.
     EXPECT_EQ(CommittedLocks(), 2);
 
@@ -210,7 +210,7 @@ TEST_P(LockEngineTest, AttemptWithoutParameterListsEveryBlockerOldestFirst)
 
     EXPECT_FALSE(Take(m_ws2, ltDocEdit, QString(), any));
     EXPECT_EQ(LastBox(), QStringLiteral("Нельзя редактировать документ пока редактируется документ у пользователей: ")
-                             + holder(Sidorov, QStringLiteral("PC-THREE")) + holder(Ivanov, QStringLiteral("PC-ONE")));
+                             + holder_ZeltLocksTest(Sidorov_ZeltLocksTest, QStringLiteral("PC-THREE")) + holder_ZeltLocksTest(Ivanov_ZeltLocksTest, QStringLiteral("PC-ONE")));
 }
 
 TEST_P(LockEngineTest, AttemptWithParameterLooksOnlyAtThatParameter)
@@ -256,7 +256,7 @@ TEST_P(LockEngineTest, ConnectAndSchemaUpdateExcludeEachOther)
         const size_t boxes = m_boxes.Messages().size();
         EXPECT_EQ(Take(m_ws2, c.attempted, QString(), attempt), c.refusal == nullptr) << c.name;
         if (c.refusal) {
-            EXPECT_EQ(LastBox(), QString::fromUtf8(c.refusal) + holder(Ivanov, QStringLiteral("PC-ONE"))) << c.name;
+            EXPECT_EQ(LastBox(), QString::fromUtf8(c.refusal) + holder_ZeltLocksTest(Ivanov_ZeltLocksTest, QStringLiteral("PC-ONE"))) << c.name;
         } else {
             EXPECT_EQ(m_boxes.Messages().size(), boxes) << c.name;
         }
@@ -274,7 +274,7 @@ TEST_P(LockEngineTest, ApostrophesInComputerNameAndParameter)
               QStringLiteral("PC'O'NEIL|doc'5"));
     EXPECT_FALSE(Take(m_ws2, ltDocEdit, QStringLiteral("doc'5"), second));
     EXPECT_EQ(LastBox(), QStringLiteral("Нельзя редактировать документ пока редактируется документ у пользователя ")
-                             + holder(Ivanov, QStringLiteral("PC'O'NEIL")));
+                             + holder_ZeltLocksTest(Ivanov_ZeltLocksTest, QStringLiteral("PC'O'NEIL")));
     first.reset();
     EXPECT_EQ(CommittedLocks(), 0);
 }
@@ -301,7 +301,7 @@ TEST_P(LockEngineTest, BlockersOfEqualAgeAreListedByLockId)
     std::unique_ptr<TLock> lock;
     EXPECT_FALSE(Take(m_ws1, ltDocEdit, QStringLiteral("9"), lock));
     EXPECT_EQ(LastBox(), QStringLiteral("Нельзя редактировать документ пока редактируется документ у пользователей: ")
-                             + holder(Sidorov, QStringLiteral("PC-THREE")) + holder(Petrov, QStringLiteral("PC-TWO")));
+                             + holder_ZeltLocksTest(Sidorov_ZeltLocksTest, QStringLiteral("PC-THREE")) + holder_ZeltLocksTest(Petrov_ZeltLocksTest, QStringLiteral("PC-TWO")));
 }
 
 TEST_P(LockEngineTest, LogTellsTakingAndFreeing)
@@ -345,7 +345,7 @@ TEST_P(LockEngineTest, RefusalOutsideTheMainThreadRaisesLockException)
     background.join();
     EXPECT_FALSE(returned);
     EXPECT_EQ(raised, QStringLiteral("Нельзя запустить Авто экспорт/импорт пока работает фоновый режим у пользователя ")
-                          + holder(Ivanov, QStringLiteral("PC-ONE")));
+                          + holder_ZeltLocksTest(Ivanov_ZeltLocksTest, QStringLiteral("PC-ONE")));
     EXPECT_TRUE(m_boxes.Messages().empty());
     EXPECT_EQ(CommittedLocks(), 1);
 }
@@ -411,7 +411,7 @@ TEST_F(LockTest, OwnBackgroundSendBlocksEditingOnThePlainEngine)
     EXPECT_FALSE(Take(m_ws1, ltDocEdit, QStringLiteral("5"), editing));
     EXPECT_EQ(LastBox(),
               QStringLiteral("Нельзя редактировать документ пока работает фоновая отправка документа у пользователя ")
-                  + holder(Ivanov, QStringLiteral("PC-ONE")));
+                  + holder_ZeltLocksTest(Ivanov_ZeltLocksTest, QStringLiteral("PC-ONE")));
     // Nor can the same document be queued for a second background send.
     EXPECT_FALSE(Take(m_ws1, ltOnlineSendDoc, QStringLiteral("5"), editing));
     EXPECT_TRUE(Take(m_ws1, ltDocEdit, QStringLiteral("6"), editing));
@@ -467,7 +467,7 @@ TEST_F(LockTest, PlainEngineLockTakenInARolledBackTransactionIsStillHeld)
 
     EXPECT_FALSE(Take(m_ws2, ltDocEdit, QStringLiteral("42"), second));
     EXPECT_EQ(LastBox(), QStringLiteral("Нельзя редактировать документ пока редактируется документ у пользователя ")
-                             + holder(Ivanov, QStringLiteral("PC-ONE")));
+                             + holder_ZeltLocksTest(Ivanov_ZeltLocksTest, QStringLiteral("PC-ONE")));
     EXPECT_EQ(second, nullptr);
 
     first.reset();
@@ -664,7 +664,7 @@ TEST_F(LockTest, LockTypeCodesAndQueries)
                         "delete from lock_types where lock_type = 'VLEM'"));
     EXPECT_EQ(GetLockTypeField(ltVLEM, QStringLiteral("name")), QString());
 
-    EXPECT_EQ(GetUserNameByID(3), Sidorov);
+    EXPECT_EQ(GetUserNameByID(3), Sidorov_ZeltLocksTest);
     EXPECT_EQ(GetUserNameByID(77), QStringLiteral("-1"));
 
     EXPECT_FALSE(LockTypeInUse(ltConnect));

@@ -23,9 +23,9 @@ extern "C" void UpdateVersion122();
 
 namespace {
 
-using Step = void (*)();
+using Step_v117To122Test = void (*)();
 
-const Step kSteps[] = {
+const Step_v117To122Test kSteps_v117To122Test[] = {
     &UpdateVersion117, &UpdateVersion117_1, &UpdateVersion117_2, &UpdateVersion117_3,
     &UpdateVersion118, &UpdateVersion118_1, &UpdateVersion119,   &UpdateVersion120,
     &UpdateVersion120_1, &UpdateVersion120_2, &UpdateVersion121, &UpdateVersion122,
@@ -35,15 +35,15 @@ class Versions117To122Test : public ChainStepTest<116>
 {
 protected:
     // Runs the steps up to the one given (that one included).
-    void runThrough(Step last)
+    void runThrough(Step_v117To122Test last)
     {
-        RunStepsThrough(kSteps, last, [this](Step step) { RunStep(step); });
+        RunStepsThrough(kSteps_v117To122Test, last, [this](Step_v117To122Test step) { RunStep(step); });
     }
 
     // Runs the steps after `after` up to `last`.
-    void runFrom(Step after, Step last)
+    void runFrom(Step_v117To122Test after, Step_v117To122Test last)
     {
-        RunStepsFrom(kSteps, after, last, [this](Step step) { RunStep(step); });
+        RunStepsFrom(kSteps_v117To122Test, after, last, [this](Step_v117To122Test step) { RunStep(step); });
     }
 
     bool tableExists(const char* table) const
@@ -246,8 +246,8 @@ TEST_F(Versions117To122Test, TheRepositoryDictionaryIsMadeAgainEmptyByBothFormat
     struct Case
     {
         const char* name;
-        Step before;
-        Step step;
+        Step_v117To122Test before;
+        Step_v117To122Test step;
     };
     const Case cases[] = {{"format 3.1", nullptr, &UpdateVersion117}, {"format 3.2", &UpdateVersion117, &UpdateVersion120_1}};
     for (const Case& c : cases) {

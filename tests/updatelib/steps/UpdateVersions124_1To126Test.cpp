@@ -52,7 +52,7 @@ protected:
 using Version125Test = OnFullChain<124>;
 using Version126Test = OnFullChain<125>;
 
-const char* const kRegistrationTables[] = {"order_codes", "order_descriptors", "rpt_templates", "rpt_rel_od",
+const char* const kRegistrationTables_v124_1To126Test[] = {"order_codes", "order_descriptors", "rpt_templates", "rpt_rel_od",
                                            "order_views", "xml_templates", "SQL_descriptors", "SQLs", "order_checks",
                                            "doc_type_code_reference", "doc_category_doc_type_codes",
                                            "s_users_doc_rights", "terminal_reports", "s_counters"};

@@ -25,9 +25,9 @@ extern "C" void UpdateVersion134_4();
 
 namespace {
 
-using Step = void (*)();
+using Step_v132To134Test = void (*)();
 
-const Step kSteps132[] = {&UpdateVersion132,   &UpdateVersion132_1, &UpdateVersion132_2,
+const Step_v132To134Test kSteps132[] = {&UpdateVersion132,   &UpdateVersion132_1, &UpdateVersion132_2,
                           &UpdateVersion132_3, &UpdateVersion132_4, &UpdateVersion132_5};
 
 // A database at 131.2, for the steps of 132.
@@ -35,9 +35,9 @@ class Versions132Test : public ChainStepTest<131>
 {
 protected:
     // Runs the steps of 132 up to the one given (that one included).
-    void runThrough(Step last)
+    void runThrough(Step_v132To134Test last)
     {
-        RunStepsThrough(kSteps132, last, [this](Step step) { RunStep(step); });
+        RunStepsThrough(kSteps132, last, [this](Step_v132To134Test step) { RunStep(step); });
     }
 
     QString registrationDump() const

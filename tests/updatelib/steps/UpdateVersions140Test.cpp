@@ -14,7 +14,7 @@ namespace {
 // Each on the chain through 139.7.
 using UpdateVersion140Test = StepsOnChainTest<139>;
 
-const char* const kTables[] = {"order_descriptors", "rpt_templates", "rpt_rel_od", "order_views", "SQL_descriptors",
+const char* const kTables_v140Test[] = {"order_descriptors", "rpt_templates", "rpt_rel_od", "order_views", "SQL_descriptors",
                                "order530_params", "order530_param_values", "settl_places_priorities"};
 
 TEST_F(UpdateVersion140Test, RunTwiceItAddsNoSecondParameterValueOrPrintFormLink)
@@ -37,11 +37,11 @@ TEST_F(UpdateVersion140Test, RunTwiceItAddsNoSecondParameterValueOrPrintFormLink
     EXPECT_TRUE(hasColumn(QStringLiteral("settl_places"), QStringLiteral("allow_additional_fields")));
 
     QString before;
-    for (const char* table : kTables)
+    for (const char* table : kTables_v140Test)
         before += dump({table});
     RunStep(&UpdateVersion140);
     QString after;
-    for (const char* table : kTables)
+    for (const char* table : kTables_v140Test)
         after += dump({table});
     EXPECT_EQ(after, before);
 }
