@@ -440,16 +440,13 @@ TEST_F(SourceXmlTest, AFullInstructionIsWrittenAsTheFixtureGivesIt)
 
 // --- step 135.2: the links of the first ISO 20022 set's form ---
 
-// Row 54 is that form; in a database made in one run it has no name yet, and
-// its old links go all the same: what links it afterwards is only what the
-// step registers for the set's own types (their versions of schema 19).
+// Row 54 is that form; whether a database made in one run names it already
+// or not, its old links go: what links it afterwards is only what the step
+// registers for the set's own types (their versions of schema 19).
 TEST_F(FullChain135To136Test, TheFirstIsoSetsFormKeepsOnlyTheLinksTheStepMakesWhetherOrNotItIsNamedYet)
 {
     RunStep(&UpdateVersion135);
     RunStep(&UpdateVersion135_1);
-    ASSERT_EQ(Scalar(QStringLiteral("select count(*) from rpt_templates where print_form_id = 54 and "
-                                    "print_form = 'FORMS_ISO_20022_v1_0'")).toInt(),
-              0);
     const QString stale = QStringLiteral("select count(*) from rpt_rel_od r where r.print_form_id = 54 and not exists "
                                          "(select 1 from doc_versions dv where dv.doc_version_id = r.doc_version_id "
                                          "and dv.xml_schema_id = 19)");
