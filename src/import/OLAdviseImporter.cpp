@@ -229,7 +229,6 @@ void TOLAdviseImporter::ImportAdvice(const QString& Archive)
             ExecParamSQL(QStringLiteral("delete from ol_advice_rests where doc_id = :P0"), {FRepDocID}, {ftInteger});
             DeleteRegisterLists(FCorpActionDocId);
             SetDocStatus(FCorpActionDocId, TDocStatus::dsOLNew);
-            ResetCorpActionAdviceCache();
         }
     } else {
         CreateCorpAction();

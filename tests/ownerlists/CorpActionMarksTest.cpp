@@ -77,11 +77,12 @@ TEST_F(CorpActionMarks, TheSecurityCodeIsStoredFromTheNewestNotification)
               QStringLiteral("BOND77"));
 }
 
-TEST_F(CorpActionMarks, TheNewestNotificationIsRememberedUntilReset)
+// Another workstation may receive a newer notification at any time: the
+// answer is read each time, never remembered.
+TEST_F(CorpActionMarks, ANewerNotificationIsSeenAtOnce)
 {
     const int corpAction = AddCorpAction(QStringLiteral("CA-0001"));
     const int corpActionDoc = CorpActionDoc(corpAction);
-    ResetCorpActionAdviceCache();
     try {
         GetCorpActionAdviceDocId(corpActionDoc);
         FAIL() << "no error";
@@ -100,8 +101,6 @@ TEST_F(CorpActionMarks, TheNewestNotificationIsRememberedUntilReset)
     addAdvice(7);
     EXPECT_EQ(GetCorpActionAdviceDocId(corpActionDoc), first);
     const int newer = addAdvice(11);
-    EXPECT_EQ(GetCorpActionAdviceDocId(corpActionDoc), first) << "answered from memory";
-    ResetCorpActionAdviceCache();
     EXPECT_EQ(GetCorpActionAdviceDocId(corpActionDoc), newer);
 }
 

@@ -100,10 +100,6 @@ void SetCorpActionReportNum(int corpActionId, const QString& reportNum, const QD
 
 namespace {
 
-// The notification last asked for: the corporate action's document and its answer.
-int g_adviceCorpActionDocId = 0;
-int g_adviceDocId = 0;
-
 // "-1" followed by ",<id>" for each row's first column.
 QString AppendIds(QString ids, TKVBQuery& rows)
 {
@@ -121,26 +117,6 @@ QString OwnerListOrderDocIds(const QString& reference, const QString& accountCod
 QString CorpActionReportDocIds(const QString& orderDocIds, const QString& reference, const QString& accountCode);
 
 } // namespace
-
-int GetCorpActionAdviceDocId(int corpActionDocId)
-{
-    if (corpActionDocId == g_adviceCorpActionDocId)
-        return g_adviceDocId;
-    const QVariant docId = GetParamValue(
-        QStringLiteral("select a.doc_id from ol_corp_actions ca inner join ol_advice a on ca.corp_action_id = a.corp_action_id "
-                       "where ca.doc_id = :P0 order by a.report_id desc nulls last, a.doc_id desc limit 1"),
-        {corpActionDocId}, {ftInteger});
-    if (docId.isNull())
-        throw Exception(QStringLiteral("Для корпоративного действия не найдено ни одного \"Уведомления ...\""));
-    g_adviceCorpActionDocId = corpActionDocId;
-    g_adviceDocId = docId.toInt();
-    return g_adviceDocId;
-}
-
-void ResetCorpActionAdviceCache()
-{
-    g_adviceCorpActionDocId = 0;
-}
 
 namespace {
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "documents/reference/CorpActionAdvice.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -35,14 +37,6 @@ void SetCorpActionCalcAcc(int corpActionId, const QString& accountCode, bool add
 // brought up to date from; a null date is stored as NULL.
 void SetCorpActionReportNum(int corpActionId, const QString& reportNum, const QDateTime& reportDate);
 
-// The document of the corporate action's newest notification (by report id),
-// for the corporate action's own document. Remembers its last answer: a call
-// with the same document answers without a query. No notification raises
-// "Для корпоративного действия не найдено ни одного "Уведомления ..."" and
-// leaves what was remembered.
-int GetCorpActionAdviceDocId(int corpActionDocId);
-// Forgets the remembered notification (a notification was just received).
-void ResetCorpActionAdviceCache();
 
 // Where a report stands among the reports of the corporate action for the
 // account (all accounts when empty): those answering its owner-list orders
