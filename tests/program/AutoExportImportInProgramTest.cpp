@@ -56,10 +56,7 @@ protected:
     // mode's root with a short period, and the exchange folders.
     void PrepareRun()
     {
-        MakeKeyProfile(m_keys, kPassword,
-                       {QStringLiteral("root2001"), QStringLiteral("ca2012"), QStringLiteral("p2001"),
-                        QStringLiteral("dep1")},
-                       {QStringLiteral("ca2012"), QStringLiteral("root2001")});
+        MakeExchangeKeyProfile(kPassword);
         const QString control = QStringLiteral("delete from control where systemid = 'SYS' and varname = '%1';"
                                                "insert into control (systemid, varname, varvalue) values ('SYS', '%1', '%2');");
         Exec(QStringLiteral("insert into sig_keys (key_id, person_code) values ('%1', 'KVB000000000');").arg(kDepositoryKey)

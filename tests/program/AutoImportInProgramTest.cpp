@@ -41,10 +41,7 @@ protected:
         KeyedProgramWalk::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        MakeKeyProfile(m_keys, kPassword_AutoImportInProgramTest,
-                       {QStringLiteral("root2001"), QStringLiteral("ca2012"), QStringLiteral("p2001"),
-                        QStringLiteral("dep1")},
-                       {QStringLiteral("ca2012"), QStringLiteral("root2001")});
+        MakeExchangeKeyProfile(kPassword_AutoImportInProgramTest);
         // The depository's key the packages are encrypted for, and the participants.
         Exec(QStringLiteral("insert into persons (person_code, short_name, is_deponent, is_client, is_entrustor) values "
                             "('KVB000000000', 'Депозитарий', 'N', 'N', 'N'), ('%1', 'Участник', 'Y', 'N', 'N'), "

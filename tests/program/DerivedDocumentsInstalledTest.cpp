@@ -14,15 +14,6 @@ namespace {
 class DerivedDocumentsInstalled : public ProgramWalk
 {
 protected:
-    // The category that lists documents of the kind and type; 0 for none.
-    int CategoryOf(const QString& kind, const QString& type)
-    {
-        return Scalar(QStringLiteral("select coalesce(min(cc.doc_category_id), 0) from doc_category_doc_type_codes cc "
-                                     "join doc_type_code_reference r on r.rec_id = cc.doc_type_code_rec_id "
-                                     "where r.doc_type = '%1' and r.order_type_id = '%2'")
-                          .arg(kind, type))
-            .toInt();
-    }
 
     // Makes the document the list's current one in the category; True when it is.
     static bool Select(TfrmMain& window, int docId, int categoryId)

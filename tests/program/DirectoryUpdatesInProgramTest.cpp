@@ -61,10 +61,7 @@ protected:
         KeyedProgramWalk::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        MakeKeyProfile(m_keys, kPassword_DirectoryUpdatesInProgramTest,
-                       {QStringLiteral("root2001"), QStringLiteral("ca2012"), QStringLiteral("p2001"),
-                        QStringLiteral("dep1")},
-                       {QStringLiteral("ca2012"), QStringLiteral("root2001")});
+        MakeExchangeKeyProfile(kPassword_DirectoryUpdatesInProgramTest);
         Exec(QStringLiteral("insert into sig_keys (key_id, person_code) values ('%1', 'KVB000000000')").arg(kDepositoryKey_DirectoryUpdatesInProgramTest));
         // The update list is the directory right's of the default group "Все справочники".
         Exec(QStringLiteral("insert into s_group_members (user_id, group_id) select u.user_id, g.group_id from s_users u, "

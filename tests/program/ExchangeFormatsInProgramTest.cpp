@@ -64,15 +64,6 @@ protected:
         return Scalar(QStringLiteral("select od.order_type_id from ") + body.arg(doc)).toString();
     }
 
-    // The category that lists documents of the kind and operation; 0 for none.
-    int CategoryOf(const QString& kind, const QString& type)
-    {
-        return Scalar(QStringLiteral("select coalesce(min(cc.doc_category_id), 0) from doc_category_doc_type_codes cc "
-                                     "join doc_type_code_reference r on r.rec_id = cc.doc_type_code_rec_id "
-                                     "where r.doc_type = '%1' and r.order_type_id = '%2'")
-                          .arg(kind, type))
-            .toInt();
-    }
 
     // The key of the schema the document's descriptor (or its format version) names; 0 for none.
     int NamedSchema(const TDocumentDescId& desc)

@@ -25,6 +25,17 @@ protected:
         qputenv("XDG_CONFIG_HOME", m_previousConfig);
     }
 
+    // The participant's key as an exchange with the depository needs it: the
+    // root and intermediate CAs with their lists, the participant's
+    // certificate and the depository's.
+    void MakeExchangeKeyProfile(const QString& password)
+    {
+        MakeKeyProfile(m_keys, password,
+                       {QStringLiteral("root2001"), QStringLiteral("ca2012"), QStringLiteral("p2001"),
+                        QStringLiteral("dep1")},
+                       {QStringLiteral("ca2012"), QStringLiteral("root2001")});
+    }
+
     TempDir m_settings;
     TempDir m_keys;
 

@@ -120,10 +120,7 @@ protected:
             return;
         // The participant's key under a password, with the CAs and the key's
         // certificate in the local store.
-        MakeKeyProfile(m_keys, kPassword_Order10JourneyTest,
-                       {QStringLiteral("root2001"), QStringLiteral("ca2012"), QStringLiteral("p2001"),
-                        QStringLiteral("dep1")},
-                       {QStringLiteral("ca2012"), QStringLiteral("root2001")});
+        MakeExchangeKeyProfile(kPassword_Order10JourneyTest);
         // What an installation's directories hold and no update brings: the
         // operation itself with the users' right to it, the depository, the
         // participant and its depositors with their accounts and sections.

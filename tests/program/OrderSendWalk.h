@@ -28,10 +28,7 @@ protected:
         KeyedProgramWalk::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        MakeKeyProfile(m_keys, kPassword,
-                       {QStringLiteral("root2001"), QStringLiteral("ca2012"), QStringLiteral("p2001"),
-                        QStringLiteral("dep1")},
-                       {QStringLiteral("ca2012"), QStringLiteral("root2001")});
+        MakeExchangeKeyProfile(kPassword);
         Exec(QStringLiteral("delete from control where systemid = 'SYS' and varname in ('OWN_CODE', 'CRL_UPDATE_MODE');"
                             "insert into control (systemid, varname, varvalue) values ('SYS', 'OWN_CODE', '%1'), "
                             "('SYS', 'CRL_UPDATE_MODE', '0');"

@@ -26,10 +26,7 @@ protected:
         KeyedProgramWalk::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        MakeKeyProfile(m_keys, kPassword_OrderStateRequestInProgramTest,
-                       {QStringLiteral("root2001"), QStringLiteral("ca2012"), QStringLiteral("p2001"),
-                        QStringLiteral("dep1")},
-                       {QStringLiteral("ca2012"), QStringLiteral("root2001")});
+        MakeExchangeKeyProfile(kPassword_OrderStateRequestInProgramTest);
         Exec(QStringLiteral("insert into sig_keys (key_id, person_code) values ('%1', 'KVB000000000')").arg(kDepositoryKey_OrderStateRequestInProgramTest));
     }
 

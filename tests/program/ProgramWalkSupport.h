@@ -133,6 +133,16 @@ protected:
 
     int LastDocId() { return Scalar(QStringLiteral("select coalesce(max(doc_id), 0) from documents")).toInt(); }
 
+    // The category that lists documents of the kind and operation; 0 for none.
+    int CategoryOf(const QString& kind, const QString& type)
+    {
+        return Scalar(QStringLiteral("select coalesce(min(cc.doc_category_id), 0) from doc_category_doc_type_codes cc "
+                                     "join doc_type_code_reference r on r.rec_id = cc.doc_type_code_rec_id "
+                                     "where r.doc_type = '%1' and r.order_type_id = '%2'")
+                          .arg(kind, type))
+            .toInt();
+    }
+
     // Loads the order file through the main window and makes the new order the
     // list's current document in its category; its id.
     static int LoadAndSelect(TfrmMain& window, ProgramWalk& walk, const QString& file, int categoryId)

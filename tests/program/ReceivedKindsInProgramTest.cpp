@@ -113,10 +113,7 @@ protected:
         KeyedProgramWalk::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        MakeKeyProfile(m_keys, kPassword,
-                       {QStringLiteral("root2001"), QStringLiteral("ca2012"), QStringLiteral("p2001"),
-                        QStringLiteral("dep1")},
-                       {QStringLiteral("ca2012"), QStringLiteral("root2001")});
+        MakeExchangeKeyProfile(kPassword);
         // The depository's key its packages are signed with, named by its certificate's subject.
         Exec(QStringLiteral("insert into sig_keys (key_id, person_code) values ('%1', 'KVB000000000')").arg(kDepositoryKey));
         // The kinds the depository's directory updates register, which an
