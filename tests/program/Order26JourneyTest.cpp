@@ -18,14 +18,16 @@ protected:
         OrderJourney::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        // The operation put in use with the users' right to it; the depositors'
-        // sections with their identifiers, and a security with its ISIN.
+        // The operation put in use with the users' right to it; the depositors
+        // entrusting the participant, their sections with identifiers, and a
+        // security with its ISIN.
         Exec(QStringLiteral(
             "update order_codes set in_use = 'Y' where order_type_id = '26';"
             "insert into s_users_doc_rights (group_id, doc_type_code_rec_id) select g.group_id, r.rec_id "
             "from s_groups g, doc_type_code_reference r where g.group_name = 'Все разрешения' and r.doc_type = 'ORDER' "
             "and r.order_type_id = '26' and not exists (select from s_users_doc_rights x where x.group_id = g.group_id "
             "and x.doc_type_code_rec_id = r.rec_id);"
+            "update persons set is_entrustor = 'Y' where person_code in ('T10DEP1', 'T10DEP2');"
             "update sections set section_id = '10000001' where section_code = '00000000000000001';"
             "insert into securities (security_c, short_name, isin_code, dc, isactive) values "
             "('S26A', 'Бумага А', 'RU000A0JX0J2', 'KVB', 'Y')"));
@@ -87,7 +89,10 @@ TEST_F(Order26Journey, TheTransferIsMadeFilledSavedWrittenLoadedBackAndPrinted)
             auto* page = edit->findChild<TOrder26View1Frame*>();
             ASSERT_NE(page, nullptr);
             pageId = page->Description().id;
-            tabs->setCurrentIndex(tabs->indexOf(page));
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->widget(i) == page || tabs->widget(i)->isAncestorOf(page))
+                    tabs->setCurrentIndex(i);
+            EXPECT_EQ(tabs->tabText(tabs->currentIndex()), QStringLiteral("Поручение"));
             QApplication::processEvents();
             // The source by its section's identifier, the target by account and section.
             Type(*page->edDeponent1_code, QStringLiteral("T10DEP1"));
