@@ -266,6 +266,39 @@ TEST_F(Order26PageTest, AFilledOrderIsSavedBodyAndLinesAndReadBack)
     EXPECT_TRUE(Check(*reopened).isEmpty());
 }
 
+// The edit window saves its pages in one transaction; the lines, written
+// after the body, fail at the database: nothing of the order changes, and
+// the page keeps the line for the user to mend and save again.
+TEST_F(Order26PageTest, ASaveFailingAtTheLinesLeavesTheOrderAsItWas)
+{
+    StoreValidOrder();
+    Exec(QStringLiteral("create function pg_temp.t26_refuse() returns trigger language plpgsql as $$ begin "
+                        "raise exception 'строка отвергнута'; end $$;"
+                        "create trigger t26_refuse before insert on order26_sec for each row "
+                        "execute function pg_temp.t26_refuse()"));
+    const QString orderRows = QStringLiteral(
+        "select concat_ws('/', (select count(*) from orders where doc_id = %1), (select deal_reference from order26 "
+        "where doc_id = %1), (select string_agg(security_c, ',') from order26_sec where doc_id = %1))")
+                                  .arg(docId);
+    const QString before = Column(orderRows);
+    auto page = Open();
+    Type(page->Control(QStringLiteral("edDealReference")), QStringLiteral("NEWREF"));
+    page->frmSecurities->AddRecordWithKeys();
+    page->Securities().FieldByName(QStringLiteral("security_c")).SetAsString(QStringLiteral("S26B"));
+    page->Securities().FieldByName(QStringLiteral("security_q")).SetAsString(QStringLiteral("1"));
+    page->Securities().Post();
+    EXPECT_ANY_THROW({
+        TBatchTransaction transaction(db());
+        page->UpdateEdit();
+        transaction.Commit();
+    });
+    EXPECT_EQ(Column(orderRows), before);
+    EXPECT_EQ(before, QStringLiteral("1/REF1/S26A"));
+    EXPECT_EQ(page->Securities().RecordCount(), 2) << "the new line stays for the user";
+    EXPECT_TRUE(page->IsModified());
+    Exec(QStringLiteral("drop trigger t26_refuse on order26_sec"));
+}
+
 TEST_F(Order26PageTest, TheLineEditorFillsTheIsinOfAChosenCodeAndClearsItForAnUnknownOne)
 {
     StoreValidOrder();

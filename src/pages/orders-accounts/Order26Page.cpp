@@ -264,5 +264,6 @@ void TOrder26View1Frame::CloseData()
 
 bool TOrder26View1Frame::IsModified()
 {
-    return TfrmDescribedPage::IsModified() || frmSecurities->Modified();
+    return TfrmDescribedPage::IsModified() || frmSecurities->Modified()
+        || (FSecurities->Active() && FSecurities->HasPendingChanges());
 }
