@@ -6,6 +6,7 @@
 #include "pages/orders-accounts/MatchingViewFrame.h"
 #include "pages/orders-accounts/Order10Pages.h"
 #include "pages/orders-accounts/Order26Pages.h"
+#include "pages/orders-accounts/Order530Pages.h"
 #include "pages/orders-accounts/OrderHistroryFrame.h"
 #include "pages/orders-accounts/OrderRegView.h"
 #include "pages/orders-accounts/ReportFrame.h"
@@ -21,4 +22,5 @@ void RegisterOrderAccountPages()
     registry.RegisterEditorOnce<TReportFrame>(QStringLiteral("reports"));
     RegisterOrder10Pages(registry);
     RegisterOrder26Pages(registry);
+    RegisterOrder530Pages(registry);
 }
