@@ -29,7 +29,7 @@
 namespace {
 
 // The user types the text into the edit and leaves it.
-void Type(QWidget* control, const QString& text)
+void Type_Order26PageTest(QWidget* control, const QString& text)
 {
     QWidget* target = control;
     if (auto* code = dynamic_cast<TCodeEdit*>(control))
@@ -221,7 +221,7 @@ TEST_F(Order26PageTest, TheLookupsFollowTheDepositorAndACodeWithAnApostropheFind
     EXPECT_TRUE(page->edAccount1->Find()) << "the account of the source depositor";
     page->edAccount1->SetText(QStringLiteral("MS0000000033"));
     EXPECT_FALSE(page->edAccount1->Find()) << "the target's account is not the source depositor's";
-    Type(page->edDeponent1_code, QStringLiteral("T26'Q"));
+    Type_Order26PageTest(page->edDeponent1_code, QStringLiteral("T26'Q"));
     page->edAccount1->SetText(QStringLiteral("MS0000000044"));
     EXPECT_TRUE(page->edAccount1->Find());
     page->edAccount1->SetText(QStringLiteral("MS0000000011"));
@@ -234,13 +234,13 @@ TEST_F(Order26PageTest, TheLookupsFollowTheDepositorAndACodeWithAnApostropheFind
 TEST_F(Order26PageTest, AFilledOrderIsSavedBodyAndLinesAndReadBack)
 {
     auto page = Open();
-    Type(page->edDeponent1_code, QStringLiteral("T26DEP1"));
-    Type(page->SectionIdentCodeEdit, QStringLiteral("10000001"));
-    Type(page->edDeponent2_code, QStringLiteral("T26DEP2"));
-    Type(page->edAccount2, QStringLiteral("MS0000000033"));
-    Type(page->edSection2, QStringLiteral("00000000000000003"));
-    Type(page->Control(QStringLiteral("edDealReference")), QStringLiteral("REF26"));
-    Type(page->Control(QStringLiteral("edDateDeal")), QStringLiteral("01.12.2026"));
+    Type_Order26PageTest(page->edDeponent1_code, QStringLiteral("T26DEP1"));
+    Type_Order26PageTest(page->SectionIdentCodeEdit, QStringLiteral("10000001"));
+    Type_Order26PageTest(page->edDeponent2_code, QStringLiteral("T26DEP2"));
+    Type_Order26PageTest(page->edAccount2, QStringLiteral("MS0000000033"));
+    Type_Order26PageTest(page->edSection2, QStringLiteral("00000000000000003"));
+    Type_Order26PageTest(page->Control(QStringLiteral("edDealReference")), QStringLiteral("REF26"));
+    Type_Order26PageTest(page->Control(QStringLiteral("edDateDeal")), QStringLiteral("01.12.2026"));
     TKVBBatchQuery& lines = page->Securities();
     page->frmSecurities->AddRecordWithKeys();
     lines.FieldByName(QStringLiteral("security_c")).SetAsString(QStringLiteral("S26A"));
@@ -282,7 +282,7 @@ TEST_F(Order26PageTest, ASaveFailingAtTheLinesLeavesTheOrderAsItWas)
                                   .arg(docId);
     const QString before = Column(orderRows);
     auto page = Open();
-    Type(page->Control(QStringLiteral("edDealReference")), QStringLiteral("NEWREF"));
+    Type_Order26PageTest(page->Control(QStringLiteral("edDealReference")), QStringLiteral("NEWREF"));
     page->frmSecurities->AddRecordWithKeys();
     page->Securities().FieldByName(QStringLiteral("security_c")).SetAsString(QStringLiteral("S26B"));
     page->Securities().FieldByName(QStringLiteral("security_q")).SetAsString(QStringLiteral("1"));
@@ -316,7 +316,7 @@ TEST_F(Order26PageTest, TheLineEditorFillsTheIsinOfAChosenCodeAndClearsItForAnUn
     };
     const Case cases[] = {{"S26A", "RU000A0JX0J2"}, {"NOSUCH", ""}, {"S26A", "RU000A0JX0J2"}, {"S26B", ""}};
     for (const Case& c : cases) {
-        Type(editor.edSecurityCode, QString::fromLatin1(c.code));
+        Type_Order26PageTest(editor.edSecurityCode, QString::fromLatin1(c.code));
         EXPECT_EQ(lines.FieldByName(QStringLiteral("security_isin")).AsString(), QString::fromLatin1(c.isin))
             << c.code;
     }

@@ -23,9 +23,9 @@ TEST_F(Order10Journey, TheStartMakesTheTransferFormatActiveAndTheNewOrderDialogL
     QStringList refused;
     Journey([&](TfrmMain& window) {
         EXPECT_EQ(ActiveOf(179), QStringLiteral("Y")) << "the formats taken at the start";
-        SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kOwnCode);
+        SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
 
-        ModalScript script;
+        JourneyModalScript script;
         script.Then([&](QWidget& modal) {
             auto* dialog = dynamic_cast<TfrmNewOrder*>(&modal);
             ASSERT_NE(dialog, nullptr) << modal.metaObject()->className();
@@ -68,7 +68,7 @@ TEST_F(Order10Journey, TheTransferGoesFromItsPagesToTheDepositoryAndComesBackAcc
                         "execute_dt, expirat_dt) values (%1, 179, 'KVB000000000', '%2', 'J-10', current_date, "
                         "current_date, current_date + 89)")
              .arg(docId)
-             .arg(kOwnCode));
+             .arg(kJourneyOwnCode));
     Exec(QStringLiteral("insert into s_change_log (doc_id, user_id, event_id) select %1, user_id, 'CREATEDOC' from s_users "
                         "where user_code = lower('%2')")
              .arg(docId)
@@ -87,14 +87,14 @@ TEST_F(Order10Journey, TheTransferGoesFromItsPagesToTheDepositoryAndComesBackAcc
     QString printed;
     QString state;
     Journey([&](TfrmMain& window) {
-        SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kOwnCode);
+        SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
         TfrmMainView* view = window.ActiveListView();
         ASSERT_NE(view, nullptr);
         view->SetPosition(docId, category);
         QTest::qWait(400); // the cursor rests: the document becomes current
         ASSERT_EQ(view->CurrentDocID(), docId);
 
-        ModalScript script;
+        JourneyModalScript script;
         script.Then([&](QWidget& modal) {
             auto* edit = qobject_cast<TfrmEditOrder*>(&modal);
             ASSERT_NE(edit, nullptr) << modal.metaObject()->className();
@@ -154,7 +154,7 @@ TEST_F(Order10Journey, TheTransferGoesFromItsPagesToTheDepositoryAndComesBackAcc
         ScopedDialogRunner runner([&](QDialog& dialog) {
             if (auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("edPassword"))) {
                 ++passwords;
-                password->setText(kPassword);
+                password->setText(kJourneyPassword);
                 return int(QDialog::Accepted);
             }
             return int(QDialog::Rejected);
@@ -234,7 +234,7 @@ TEST_F(Order10Journey, TheTransferGoesFromItsPagesToTheDepositoryAndComesBackAcc
                            "<abort_cause></abort_cause><person_code>%1</person_code>"
                            "<create_date>%2</create_date><reg_date>%2 09:30:15</reg_date>"
                            "<depository_code>KVB000000000</depository_code></Document></notice>")
-                .arg(kOwnCode, Clock::now().date().toString(Qt::ISODate));
+                .arg(kJourneyOwnCode, Clock::now().date().toString(Qt::ISODate));
         WriteNoticePackage(m_exchange.file(QStringLiteral("in/K14C0002.CRY")), notice.toUtf8());
         Trigger(window, "acReceiveDocs");
         statuses << QStringLiteral("acReceiveDocs:")

@@ -69,8 +69,8 @@ TEST_F(Order26Journey, TheTransferIsMadeFilledSavedWrittenLoadedBackAndPrinted)
     QString printed;
     const QString file = m_exchange.file(QStringLiteral("order26.xml"));
     Journey([&](TfrmMain& window) {
-        SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kOwnCode);
-        ModalScript script;
+        SetControlVar(QStringLiteral("SYS"), QStringLiteral("OWN_CODE"), kJourneyOwnCode);
+        JourneyModalScript script;
         script.Then([&](QWidget& modal) {
             auto* dialog = dynamic_cast<TfrmNewOrder*>(&modal);
             ASSERT_NE(dialog, nullptr) << modal.metaObject()->className();

@@ -64,12 +64,12 @@ public:
 
 // Runs the handlers in turn, each on the next modal window that opens (the
 // program runs its dialogs with exec, so they act inside its event loop).
-class ModalScript
+class JourneyModalScript
 {
 public:
     using THandler = std::function<void(QWidget&)>;
 
-    ModalScript()
+    JourneyModalScript()
     {
         m_timer.setInterval(20);
         QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
@@ -107,9 +107,9 @@ private:
 };
 
 // The workstation's own participant, the initiator of its orders.
-inline const QString kOwnCode = QStringLiteral("MC0001200000");
-inline const QString kPassword = QStringLiteral("ключ-1");
-inline const QString kDepositoryKey = QStringLiteral("C=RU, O=Депозитарий, CN=Депозитарий, ключ 1");
+inline const QString kJourneyOwnCode = QStringLiteral("MC0001200000");
+inline const QString kJourneyPassword = QStringLiteral("ключ-1");
+inline const QString kJourneyDepositoryKey = QStringLiteral("C=RU, O=Депозитарий, CN=Депозитарий, ключ 1");
 
 class OrderJourney : public KeyedProgramWalk
 {
@@ -121,7 +121,7 @@ protected:
             return;
         // The participant's key under a password, with the CAs and the key's
         // certificate in the local store.
-        MakeKeyProfile(m_keys, kPassword,
+        MakeKeyProfile(m_keys, kJourneyPassword,
                        {QStringLiteral("root2001"), QStringLiteral("ca2012"), QStringLiteral("p2001"),
                         QStringLiteral("dep1")},
                        {QStringLiteral("ca2012"), QStringLiteral("root2001")});
@@ -149,7 +149,7 @@ protected:
             "('T10DEP1', 'MS0000000011', '00000000000000001'), ('T10DEP2', 'MS0000000033', '00000000000000003');"
             // The depository's key the packages are encrypted for, named by its certificate's subject.
             "insert into sig_keys (key_id, person_code) values ('%2', 'KVB000000000')")
-                 .arg(kOwnCode, kDepositoryKey));
+                 .arg(kJourneyOwnCode, kJourneyDepositoryKey));
     }
 
 

@@ -19,11 +19,11 @@ namespace {
 // The descriptor of order 26.
 constexpr int kOrder26 = 217;
 
-const QString kBodyColumns = QStringLiteral(
+const QString kBodyColumns_Order26FormatTest = QStringLiteral(
     "select concat_ws('|', section_id, dep_acc_c, sec_c, deponent_c, corr_sec_id, corr_acc_c, corr_sec_c, corr_code, "
     "based_on, based_numb, to_char(based_date, 'YYYY-MM-DD'), deal_reference, to_char(date_deal, 'YYYY-MM-DD'), "
     "add_info) from order26 where doc_id = %1");
-const QString kLines = QStringLiteral("select concat_ws(':', security_c, security_q, security_isin) from order26_sec "
+const QString kLines_Order26FormatTest = QStringLiteral("select concat_ws(':', security_c, security_q, security_isin) from order26_sec "
                                       "where doc_id = %1 order by order26_sec_id");
 
 class Order26FormatTest : public CountersXmlDocsTest
@@ -100,8 +100,8 @@ TEST_F(Order26FormatTest, TheWrittenOrderConformsToTheOrdersSchemaAndLoadsBackIn
                                     "from orders where doc_id = %1")
                          .arg(copy)),
               QStringLiteral("217|DEPO00000726|MEMB00000726|TR-26-1"));
-    EXPECT_EQ(Column(kBodyColumns.arg(copy)), Column(kBodyColumns.arg(doc)));
-    EXPECT_EQ(Column(kLines.arg(copy)), QStringLiteral("SEC26A:1500:RU000A0JX0J2,SEC26B:0"));
+    EXPECT_EQ(Column(kBodyColumns_Order26FormatTest.arg(copy)), Column(kBodyColumns_Order26FormatTest.arg(doc)));
+    EXPECT_EQ(Column(kLines_Order26FormatTest.arg(copy)), QStringLiteral("SEC26A:1500:RU000A0JX0J2,SEC26B:0"));
 }
 
 TEST_F(Order26FormatTest, ThePrintDataHoldTheOrderAndItsSecurities)

@@ -17,17 +17,17 @@
 
 namespace {
 
-const QString kAccountSql = QStringLiteral("select * from accounts where person_code = :p0");
-const QString kSectionSql = QStringLiteral("select * from sections where person_code = :p0 and account_code = :p1");
-const QString kIdentifiersSql = QStringLiteral(
+const QString kAccountSql_Order26Page = QStringLiteral("select * from accounts where person_code = :p0");
+const QString kSectionSql_Order26Page = QStringLiteral("select * from sections where person_code = :p0 and account_code = :p1");
+const QString kIdentifiersSql_Order26Page = QStringLiteral(
     "select *, account_code || ' / ' || section_code section_id_name from sections where person_code = :p0 ");
 const QString kLinesSql = QStringLiteral("select s.*, cast(null as varchar(254)) as short_name from order26_sec s "
                                          "where s.doc_id = :doc_id order by s.order26_sec_id");
-const QString kIdentifierCaption = QStringLiteral("Идентификатор раздела");
+const QString kIdentifierCaption_Order26Page = QStringLiteral("Идентификатор раздела");
 const QString kAccountCaption = QStringLiteral("Счет депо");
 const QString kSectionCaption = QStringLiteral("Раздел счета депо");
 
-QString Trimmed(QWidget* edit)
+QString Trimmed_Order26Page(QWidget* edit)
 {
     return GetTextFromComponent(edit).trimmed();
 }
@@ -103,9 +103,9 @@ public:
         }
         for (bool source : {true, false}) {
             const TSide side = SideOf(page, source);
-            const QString identifier = Trimmed(side.identifier);
-            const QString account = Trimmed(side.account);
-            if (Order26SideEmpty(identifier, account, Trimmed(side.section)))
+            const QString identifier = Trimmed_Order26Page(side.identifier);
+            const QString account = Trimmed_Order26Page(side.account);
+            if (Order26SideEmpty(identifier, account, Trimmed_Order26Page(side.section)))
                 page.AddErrorForControls(SectionSideEmptyMessage(), {side.identifier, side.account, side.section});
             if (Order26SideChecks(!account.isEmpty(), !identifier.isEmpty()).accountConflict)
                 page.AddError(Order26AccountConflictMessage(), side.account);
@@ -113,7 +113,7 @@ public:
         QWidget* base = page.edBase;
         QWidget* number = page.Control(QStringLiteral("edBaseNumber"));
         QWidget* date = page.Control(QStringLiteral("edBaseDate"));
-        if (Order26BasisIncomplete(Trimmed(base), Trimmed(number), Trimmed(date)))
+        if (Order26BasisIncomplete(Trimmed_Order26Page(base), Trimmed_Order26Page(number), Trimmed_Order26Page(date)))
             page.AddErrorForControls(Order26BasisMessage(), {base, number, date});
         // The list reports under no page; its errors are this page's.
         TOrderSyntaxChecker& checker = OrderSyntaxChecker();
@@ -172,9 +172,9 @@ void TOrder26View1Frame::SetDepositorLookups(bool source)
     TDBCodeEdit* depositorEdit = source ? edDeponent1_code : edDeponent2_code;
     const TSide side = SideOf(*this, source);
     const QString depositor = depositorEdit->Text();
-    side.account->SetBoundLookup(kAccountSql, {depositor});
+    side.account->SetBoundLookup(kAccountSql_Order26Page, {depositor});
     side.account->CaptionDialog = QStringLiteral("Счета депонента %1").arg(depositor);
-    side.identifier->SetBoundLookup(kIdentifiersSql, {depositor});
+    side.identifier->SetBoundLookup(kIdentifiersSql_Order26Page, {depositor});
     side.identifier->CaptionDialog = QStringLiteral("Идентификаторы разделов депонента %1").arg(depositor);
     SetSectionLookup(source);
 }
@@ -184,7 +184,7 @@ void TOrder26View1Frame::SetSectionLookup(bool source)
     const TSide side = SideOf(*this, source);
     const QString depositor = (source ? edDeponent1_code : edDeponent2_code)->Text();
     const QString account = side.account->Text();
-    side.section->SetBoundLookup(kSectionSql, {depositor, account});
+    side.section->SetBoundLookup(kSectionSql_Order26Page, {depositor, account});
     side.section->CaptionDialog = QStringLiteral("Разделы депонента %1, на счете %2").arg(depositor, account);
 }
 
@@ -206,16 +206,16 @@ void TOrder26View1Frame::DeclareSideChecks(bool source)
     const QString sectionField = QString::fromLatin1(side.sectionField);
     DeleteChecksOfFields({identifierField, accountField, sectionField});
     const TOrder26SideChecks checks =
-        Order26SideChecks(!Trimmed(side.account).isEmpty(), !Trimmed(side.identifier).isEmpty());
+        Order26SideChecks(!Trimmed_Order26Page(side.account).isEmpty(), !Trimmed_Order26Page(side.identifier).isEmpty());
     if (checks.identifierDisabled)
-        AddDisabledCheck(identifierField, kIdentifierCaption);
+        AddDisabledCheck(identifierField, kIdentifierCaption_Order26Page);
     if (checks.sectionRequired)
         AddRequiredCheck(sectionField, kSectionCaption);
     if (checks.sectionDisabled)
         AddDisabledCheck(sectionField, kSectionCaption);
     if (checks.accountDisabled)
         AddDisabledCheck(accountField, kAccountCaption);
-    AddOnlyNumeralsCheck(identifierField, kIdentifierCaption);
+    AddOnlyNumeralsCheck(identifierField, kIdentifierCaption_Order26Page);
     AddLengthCheck(accountField, kAccountCaption, 12);
     AddLengthCheck(sectionField, kSectionCaption, 17);
 }

@@ -10,14 +10,14 @@ namespace {
 using enum TPanelKind;
 using enum TFieldKind;
 
-constexpr const char* kDepositorsSql = "select person_code, short_name from q_contrag";
+constexpr const char* kDepositorsSql_Order26Pages = "select person_code, short_name from q_contrag";
 
-const PageBuilder::TLookupColumn kIdentifierColumns[] = {
+const PageBuilder::TLookupColumn kIdentifierColumns_Order26Pages[] = {
     {.field = "account_code", .caption = "Номер счета"},
     {.field = "section_code", .caption = "Номер раздела"},
 };
 
-const TPanelDesc kPanels[] = {
+const TPanelDesc kOrder26Panels[] = {
     {.name = "pnMain", .kind = Column, .order = 10},
     {.name = "lbSource", .kind = Caption, .caption = "Со счёта депо", .parent = "pnMain", .order = 10},
     {.name = "pnSource1", .kind = Row, .parent = "pnMain", .order = 20},
@@ -36,19 +36,19 @@ const TPanelDesc kPanels[] = {
                      sectionColumn, row1, row2)                                                                       \
     {.name = #Depositor "_code", .column = depositorColumn, .caption = "Депонент", .kind = Code, .panel = row1,        \
      .order = 10, .length = 12, .codeField = "PERSON_CODE", .nameField = "SHORT_NAME",                                \
-     .dialogCaption = "Код депонента", .sql = kDepositorsSql, .notFound = "Депонент не найден",                       \
+     .dialogCaption = "Код депонента", .sql = kDepositorsSql_Order26Pages, .notFound = "Депонент не найден",                       \
      .nameEdit = #Depositor "_name", .required = TRequired::Declared},                                                \
         {.name = #Identifier "CodeEdit", .column = identifierColumn, .caption = "Идентификатор раздела",               \
          .kind = Code, .panel = row1, .order = 20, .length = 8, .codeField = "section_id",                            \
          .nameField = "section_id_name", .dialogCaption = "Идентификаторы разделов",                                  \
          .codeCaption = "Идентификатор", .nameEdit = #Identifier "Edit", .hideName = true,                            \
-         .columns = kIdentifierColumns},                                                                               \
+         .columns = kIdentifierColumns_Order26Pages},                                                                               \
         {.name = #Account, .column = accountColumn, .caption = "Счет депо", .kind = Code, .panel = row2, .order = 10, \
          .length = 12, .codeField = "ACCOUNT_CODE", .dialogCaption = "Счета депонента"},                              \
         {.name = #Section, .column = sectionColumn, .caption = "Раздел счета депо", .kind = Code, .panel = row2,      \
          .order = 20, .length = 17, .codeField = "SECTION_CODE", .dialogCaption = "Разделы депонента"}
 
-const TFieldDesc kFields[] = {
+const TFieldDesc kOrder26Fields[] = {
     ORDER26_SIDE(edDeponent1, "deponent_c", SectionIdent, "section_id", edAccount1, "dep_acc_c", edSection1, "sec_c",
                  "pnSource1", "pnSource2"),
     ORDER26_SIDE(edDeponent2, "corr_code", CorSectionIdent, "corr_sec_id", edAccount2, "corr_acc_c", edSection2,
@@ -74,17 +74,17 @@ const TFieldDesc kFields[] = {
 const TPageTable kPage{.id = "26_1",
                        .table = "order26",
                        .tabCaption = "Поручение",
-                       .panels = kPanels,
-                       .fields = kFields,
+                       .panels = kOrder26Panels,
+                       .fields = kOrder26Fields,
                        .rules = &Order26PageRules()};
 
-const TPageTable* const kTables[] = {&kPage};
+const TPageTable* const kTables_Order26Pages[] = {&kPage};
 
 } // namespace
 
 TPageDescription Order26Description()
 {
-    return ReadPageDescription(kTables, QStringLiteral("26_1"));
+    return ReadPageDescription(kTables_Order26Pages, QStringLiteral("26_1"));
 }
 
 void RegisterOrder26Pages(TOrderEditorFactory& registry)

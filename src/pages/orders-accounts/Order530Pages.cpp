@@ -10,14 +10,14 @@ namespace {
 using enum TPanelKind;
 using enum TFieldKind;
 
-const TPanelDesc kPanels[] = {
+const TPanelDesc kOrder530Panels[] = {
     {.name = "pnMain", .kind = Column, .order = 10},
     {.name = "gbChanged", .kind = Group, .caption = "Изменяемое поручение", .parent = "pnMain", .order = 10},
     {.name = "pnStatus", .kind = Row, .parent = "pnMain", .order = 20},
     {.name = "pnAddInfo", .kind = Row, .parent = "pnMain", .order = 30},
 };
 
-const TFieldDesc kFields[] = {
+const TFieldDesc kOrder530Fields[] = {
     {.name = "RegNumberCodeEdit", .column = "num_ord_mod", .caption = "Регистрационный № поручения",
      .panel = "gbChanged", .order = 10, .length = 16, .required = TRequired::Declared, .readOnly = true},
     {.name = "RegDateDateEdit", .column = "dat_ord_mod", .caption = "Дата регистрации", .kind = Date,
@@ -32,20 +32,20 @@ const TFieldDesc kFields[] = {
      .make = [](QWidget* parent) -> QWidget* { return new TfrmOrderDocBases(parent); }, .stretch = true},
 };
 
-const TPageTable kV1{.id = "530_1",
+const TPageTable kV1_Order530Pages{.id = "530_1",
                      .table = "order530",
                      .tabCaption = "Поручение",
-                     .panels = kPanels,
-                     .fields = kFields,
+                     .panels = kOrder530Panels,
+                     .fields = kOrder530Fields,
                      .rules = &Order530PageRules()};
 
-const TPageTable* const kTables[] = {&kV1};
+const TPageTable* const kTables_Order530Pages[] = {&kV1_Order530Pages};
 
 } // namespace
 
 TPageDescription Order530Description(const QString& id)
 {
-    return ReadPageDescription(kTables, id);
+    return ReadPageDescription(kTables_Order530Pages, id);
 }
 
 void RegisterOrder530Pages(TOrderEditorFactory& registry)
