@@ -815,7 +815,31 @@ void walkForms(FormSink& sink)
                                              "update order_descriptors set xml_schema_id = %1 where order_desc_id in "
                                              "(179, 180, 181) and xml_schema_id is null; end if; end $zelt_schema_key$")
                                   .arg(kOrdersSchemaId));
+        // The transfers between depositors' sections (orders 26 and 26/1),
+        // which version 133 brings, are described by the same schema.
+        if (sink.passes("133"))
+            sink.rowStatement(kSchema, QString::number(kOrdersSchemaId),
+                              QStringLiteral("do $zelt_schema_key26$ begin if exists (select from "
+                                             "information_schema.columns where table_schema = current_schema() and "
+                                             "table_name = 'order_descriptors' and column_name = 'xml_schema_id') then "
+                                             "update order_descriptors set xml_schema_id = %1 where order_desc_id in "
+                                             "(217, 218) and xml_schema_id is null; end if; end $zelt_schema_key26$")
+                                  .arg(kOrdersSchemaId));
     }
+    // Orders 26 and 26/1 print their exchange data (template MF026) over the
+    // print statement that names the parties and securities, in their form;
+    // a descriptor given print data of its own keeps it.
+    if (sink.passes("133"))
+        sink.rowStatement(kForm, QStringLiteral("153"),
+                          QStringLiteral("update order_descriptors od set xml_print_template_id = xt.xml_template_id "
+                                         "from xml_templates xt where od.order_desc_id in (217, 218) and "
+                                         "od.xml_print_template_id is null and xt.xml_template_name = 'MF026' and "
+                                         "xt.xml_version = '1';"
+                                         "insert into sql_descriptors (order_desc_id, sql_id, sql_type, num) "
+                                         "select d.id, 'report26_1', 'X_P', 0 from (values (217), (218)) d(id) "
+                                         "where exists (select from order_descriptors where order_desc_id = d.id) "
+                                         "and not exists (select from sql_descriptors s where s.order_desc_id = d.id "
+                                         "and s.sql_type = 'X_P')"));
     if (sink.passes("39"))
         walkKeyed(sink, kHelp, std::begin(kHelpFiles), std::end(kHelpFiles));
     for (const ControlEntry& e : kControlTemplates) {

@@ -43,11 +43,11 @@ private:
     IDocumentWriter* m_previousWriter = nullptr;
 };
 
-// Descriptor 217 (order 26) writes its XML from statement xml26_1 by template
-// MF026 of format version 1.
+// Descriptor 182 (order 16/2) writes its XML from statement xml170_8 by
+// template MF170 of format version 6.
 TEST_F(UnwrittenTextDownload, AnOrderWhoseStatementOrTemplateIsNotWrittenIsRefusedNamingItAndNothingOfItIsSent)
 {
-    const int order = AddOrder(217);
+    const int order = AddOrder(182);
     // The batch header takes the order's columns from the statement too.
     const QString written = QStringLiteral(
         "select o.deposit_c, o.contrag_c, o.contr_d_id, o.createdate, od.order_type_id as order_t_id, o.execute_dt, "
@@ -61,18 +61,18 @@ TEST_F(UnwrittenTextDownload, AnOrderWhoseStatementOrTemplateIsNotWrittenIsRefus
         QString templateText;
         QString error;
     } cases[] = {
-        {"statement", marker, QStringLiteral("<MF026><#a></MF026>"),
-         QStringLiteral("Текст «xml26_1» (запрос в sqls) в этой сборке ещё не написан")},
+        {"statement", marker, QStringLiteral("<MF170><#a></MF170>"),
+         QStringLiteral("Текст «xml170_8» (запрос в sqls) в этой сборке ещё не написан")},
         {"template", written, marker,
-         QStringLiteral("Текст «MF026» (шаблон в xml_templates, версия 1) в этой сборке ещё не написан")},
+         QStringLiteral("Текст «MF170» (шаблон в xml_templates, версия 6) в этой сборке ещё не написан")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Bound(QStringLiteral("update sqls set sql_str = ? where sql_id = 'xml26_1'"), {c.statement});
-        Bound(QStringLiteral("update xml_templates set xml_template = ? where xml_template_name = 'MF026' "
-                             "and xml_version = '1'"),
+        Bound(QStringLiteral("update sqls set sql_str = ? where sql_id = 'xml170_8'"), {c.statement});
+        Bound(QStringLiteral("update xml_templates set xml_template = ? where xml_template_name = 'MF170' "
+                             "and xml_version = '6'"),
               {c.templateText});
-        dialogs.saveName = m_dir.file(QStringLiteral("order26.xml"));
+        dialogs.saveName = m_dir.file(QStringLiteral("order170.xml"));
         StatementLog log;
         EXPECT_EQ(ErrorOf<EStoredTextNotWritten>([&] { DocManager().DownloadDoc(order); }), c.error);
         const QStringList sent = log.Commands();
@@ -83,11 +83,11 @@ TEST_F(UnwrittenTextDownload, AnOrderWhoseStatementOrTemplateIsNotWrittenIsRefus
     }
 
     // Written, the same document is saved.
-    Bound(QStringLiteral("update sqls set sql_str = ? where sql_id = 'xml26_1'"), {written});
-    Bound(QStringLiteral("update xml_templates set xml_template = ? where xml_template_name = 'MF026' and xml_version = '1'"),
-          {QStringLiteral("<MF026><#a></MF026>")});
+    Bound(QStringLiteral("update sqls set sql_str = ? where sql_id = 'xml170_8'"), {written});
+    Bound(QStringLiteral("update xml_templates set xml_template = ? where xml_template_name = 'MF170' and xml_version = '6'"),
+          {QStringLiteral("<MF170><#a></MF170>")});
     EXPECT_TRUE(DocManager().DownloadDoc(order));
-    EXPECT_TRUE(Body(dialogs.saveName).endsWith(QStringLiteral("<MF026><a>written-statement</a></MF026></Document></Batch>")))
+    EXPECT_TRUE(Body(dialogs.saveName).endsWith(QStringLiteral("<MF170><a>written-statement</a></MF170></Document></Batch>")))
         << Body(dialogs.saveName).toStdString();
 }
 

@@ -5,6 +5,8 @@
 #include "pages/orders-accounts/ISOOrderRegViewFrame.h"
 #include "pages/orders-accounts/MatchingViewFrame.h"
 #include "pages/orders-accounts/Order10Pages.h"
+#include "pages/orders-accounts/Order26Pages.h"
+#include "pages/orders-accounts/Order530Pages.h"
 #include "pages/orders-accounts/OrderHistroryFrame.h"
 #include "pages/orders-accounts/OrderRegView.h"
 #include "pages/orders-accounts/ReportFrame.h"
@@ -19,4 +21,6 @@ void RegisterOrderAccountPages()
     registry.RegisterEditorOnce<TOrderHistroryFrame>(QStringLiteral("history"));
     registry.RegisterEditorOnce<TReportFrame>(QStringLiteral("reports"));
     RegisterOrder10Pages(registry);
+    RegisterOrder26Pages(registry);
+    RegisterOrder530Pages(registry);
 }

@@ -1,0 +1,239 @@
+#pragma once
+
+// The fixture of the orders' journeys through InstallProgram(): the
+// participant's key, what an installation's directories hold and no update
+// brings (the transfer operation with the users' right to it, the depository,
+// the participant and its depositors with their accounts and sections), the
+// walk with the journey's message service, the modal windows answered in
+// turn, and the helpers that type into edits and read printed PDFs.
+#include "DepositoryPackages.h"
+#include "KeyedProgramWalk.h"
+#include "TestPki.h"
+
+#include "core/Clock.h"
+#include "core/Exceptions.h"
+#include "core/data/DBLib.h"
+#include "core/data/KVBBatchQuery.h"
+#include "core/settings/ParamStores.h"
+#include "coreui/DialogRunner.h"
+#include "editing/controls/CodeEdit.h"
+#include "editing/frames/SecList.h"
+#include "editing/window/EditOrder.h"
+#include "mainwindow/neworder/NewOrderDialog.h"
+#include "mainwindow/send/SendDocsDlg.h"
+#include "pages/orders-accounts/Order10Page.h"
+#include "pages/orders-accounts/OrderHistroryFrame.h"
+#include "pages/orders-accounts/OrderRegView.h"
+#include "xml/docs/XmlSchemaChecks.h"
+#include "xml/preview/HTMLPreview.h"
+#include "xml/preview/Html2Pdf.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QMap>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QToolButton>
+
+#include <zip.h>
+
+#include <deque>
+
+
+// The message service of the journey: every question of the start (the
+// formats) is answered Yes; the rest as recorded.
+class JourneyMessages final : public RecordingMessageService
+{
+public:
+    int ShowMessage(TMessageKind kind, const QString& caption, const QString& text, int flags,
+                    QObject* control) override
+    {
+        if (answerYes && (kind == TMessageKind::YesNo || kind == TMessageKind::YesNoToAll))
+            Answer(IDYES);
+        return RecordingMessageService::ShowMessage(kind, caption, text, flags, control);
+    }
+    bool answerYes = true;
+};
+
+// Runs the handlers in turn, each on the next modal window that opens (the
+// program runs its dialogs with exec, so they act inside its event loop).
+class JourneyModalScript
+{
+public:
+    using THandler = std::function<void(QWidget&)>;
+
+    JourneyModalScript()
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
+        m_timer.start();
+    }
+    void Then(THandler handler) { m_handlers.push_back(std::move(handler)); }
+    bool Done() const { return m_handlers.empty(); }
+
+    QStringList unexpected;
+
+private:
+    void poll()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == m_last)
+            return;
+        if (m_handlers.empty()) {
+            // A window nobody expected: it is noted and closed, the walk goes on.
+            unexpected << QString::fromLatin1(modal->metaObject()->className()) + QLatin1Char(' ') + modal->windowTitle();
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            return;
+        }
+        // A handler may open the next window inside its own call: the next
+        // handler then runs from the nested event loop.
+        m_last = modal;
+        THandler handler = std::move(m_handlers.front());
+        m_handlers.pop_front();
+        handler(*modal);
+    }
+
+    QTimer m_timer;
+    std::deque<THandler> m_handlers;
+    QPointer<QWidget> m_last;
+};
+
+// The workstation's own participant, the initiator of its orders.
+inline const QString kJourneyOwnCode = QStringLiteral("MC0001200000");
+inline const QString kJourneyPassword = QStringLiteral("ключ-1");
+inline const QString kJourneyDepositoryKey = QStringLiteral("C=RU, O=Депозитарий, CN=Депозитарий, ключ 1");
+
+class OrderJourney : public KeyedProgramWalk
+{
+protected:
+    void SetUp() override
+    {
+        KeyedProgramWalk::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // The participant's key under a password, with the CAs and the key's
+        // certificate in the local store.
+        MakeExchangeKeyProfile(kJourneyPassword);
+        // What an installation's directories hold and no update brings: the
+        // operation itself with the users' right to it, the depository, the
+        // participant and its depositors with their accounts and sections.
+        Exec(QStringLiteral(
+            "insert into order_codes (order_type_id, order_name, period, doc_type, in_use) values "
+            "('10', 'Поручение на перевод ценных бумаг', 0, 'ORDER', 'Y') on conflict do nothing;"
+            "insert into doc_type_code_reference (doc_type, order_type_id, name) values ('ORDER', '10', null) "
+            "on conflict do nothing;"
+            "insert into s_users_doc_rights (group_id, doc_type_code_rec_id) select g.group_id, r.rec_id "
+            "from s_groups g, doc_type_code_reference r where g.group_name = 'Все разрешения' and r.doc_type = 'ORDER' "
+            "and r.order_type_id = '10';"
+            "insert into doc_category_doc_type_codes (doc_category_id, doc_type_code_rec_id) select c.doc_category_id, "
+            "r.rec_id from doc_categories c, doc_type_code_reference r where c.code = 'kvbOrders' "
+            "and r.doc_type = 'ORDER' and r.order_type_id = '10';"
+            "insert into account_types (account_type, description) values ('S', 'Собственный') on conflict do nothing;"
+            "insert into persons (person_code, short_name, is_deponent, is_client, is_entrustor) values "
+            "('KVB000000000', 'Депозитарий', 'N', 'N', 'N'), ('%1', 'Участник', 'Y', 'N', 'N'), "
+            "('T10DEP1', 'Депонент один', 'Y', 'Y', 'N'), ('T10DEP2', 'Депонент два', 'Y', 'N', 'N');"
+            "insert into accounts (account_code, person_code, account_type) values "
+            "('MS0000000011', 'T10DEP1', 'S'), ('MS0000000033', 'T10DEP2', null);"
+            "insert into sections (person_code, account_code, section_code) values "
+            "('T10DEP1', 'MS0000000011', '00000000000000001'), ('T10DEP2', 'MS0000000033', '00000000000000003');"
+            // The depository's key the packages are encrypted for, named by its certificate's subject.
+            "insert into sig_keys (key_id, person_code) values ('%2', 'KVB000000000')")
+                 .arg(kJourneyOwnCode, kJourneyDepositoryKey));
+    }
+
+
+    // The walk of ProgramWalk with the journey's message service.
+    void Journey(const std::function<void(TfrmMain&)>& scenario)
+    {
+        ScopedMessageService scoped(journeyMessages);
+        TStartupOptions options;
+        options.exeFileName = m_folder->exe();
+        options.arguments = {QStringLiteral("log")};
+        options.prepareDatabase = [](const QSqlDatabase& db) { return CreateInitialDatabase(db); };
+        bool ran = false;
+        options.runMainWindow = [&] {
+            ran = true;
+            TProgramWindow program;
+            program.window().show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&program.window()));
+            QApplication::processEvents();
+            journeyMessages.answerYes = false;
+            m_firstOfJourney = int(journeyMessages.Messages().size());
+            scenario(program.window());
+            return 0;
+        };
+        TZeltStartup(std::move(options)).Run();
+        ASSERT_TRUE(ran) << Texts().join(QLatin1Char('/')).toStdString();
+    }
+
+    // The texts of the boxes shown since the main window opened.
+    QStringList Texts() const
+    {
+        QStringList texts;
+        for (size_t i = size_t(m_firstOfJourney); i < journeyMessages.Messages().size(); ++i)
+            texts << journeyMessages.Messages()[i].text;
+        return texts;
+    }
+
+    QString ActiveOf(int descriptor)
+    {
+        return Scalar(QStringLiteral("select isactive from order_descriptors where order_desc_id = %1").arg(descriptor))
+            .toString();
+    }
+
+    // A picture of the widget to look at, when asked for.
+    static void Picture(QWidget& widget, const QString& name)
+    {
+        const QString folder = qEnvironmentVariable("ZELT_SCREENSHOT_DIR");
+        if (!folder.isEmpty())
+            widget.grab().save(folder + QLatin1Char('/') + name);
+    }
+
+    // The package as the depository opens it: decrypted with its key, the
+    // archive's entries by name.
+    QMap<QString, QByteArray> OpenPackage(const QString& package)
+    {
+        return OpenDepositoryPackage(package);
+    }
+
+    // The depository's package: the notice with its detached signature by the
+    // depository's key, zipped and encrypted for the participant's key.
+    void WriteNoticePackage(const QString& package, const QByteArray& notice)
+    {
+        WriteDepositoryPackage(package, {{QStringLiteral("notice.xml"), notice}});
+    }
+
+    // The text of a PDF file as pdftotext reads it.
+    static QString PdfText(const QString& pdf)
+    {
+        QProcess tool;
+        tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        tool.waitForFinished(60000);
+        return QString::fromUtf8(tool.readAllStandardOutput());
+    }
+
+    // The user enters the edit, types the code and leaves with Tab.
+    static void Type(TCodeEdit& edit, const QString& code)
+    {
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(edit.Edit(), &in);
+        edit.Edit()->setText(code);
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(edit.Edit(), &out);
+        QApplication::processEvents();
+    }
+
+    JourneyMessages journeyMessages;
+    TempDir m_exchange;
+
+private:
+    int m_firstOfJourney = 0;
+};
