@@ -36,12 +36,14 @@ const QString kEncumbrances = QStringLiteral(
     "left join encumbrances_bases b on b.encum_id = e.encum_id "
     "left join encumbrances_reg_docs r on r.encum_id = e.encum_id where e.doc_id = %1 order by e.encum_id");
 
-class Order10FormatTest : public CountersXmlDocsTest
+class Order10FormatTest : public OrderFormatTest
 {
 protected:
+    Order10FormatTest() : OrderFormatTest(kOrder10) {}
+
     void SetUp() override
     {
-        CountersXmlDocsTest::SetUp();
+        OrderFormatTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("OPERMODE"), QStringLiteral("AUTOIE"));
@@ -57,33 +59,8 @@ protected:
         return doc;
     }
 
-    // The order's exchange file; its name.
-    QString Written(int doc)
-    {
-        const QString file = m_dir.file(QStringLiteral("order10.xml"));
-        DocToXMLFile(doc, file, false, QStringLiteral("XML"));
-        return file;
-    }
 
-    // The file checked against its format's schema (the descriptor's, from the
-    // schema cache), as text: "(valid)" or the fault's reason.
-    static QString Checked(const QString& file)
-    {
-        try {
-            ValidateXMLFileAgainstSchema(file, TDocumentDescId{dtOrder, false, kOrder10});
-            return QStringLiteral("(valid)");
-        } catch (const EValidateErorr& e) {
-            return e.Reason;
-        }
-    }
 
-    QString WriteText(const QString& name, const QString& text)
-    {
-        QFile file(m_dir.file(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text.toUtf8());
-        return file.fileName();
-    }
 };
 
 TEST_F(Order10FormatTest, TheWrittenOrderConformsToTheOrdersSchemaAndLoadsBackIntoTheSameRows)
@@ -93,7 +70,7 @@ TEST_F(Order10FormatTest, TheWrittenOrderConformsToTheOrdersSchemaAndLoadsBackIn
                   .toInt(),
               1);
     const int doc = AddOrder10();
-    const QString file = Written(doc);
+    const QString file = WrittenAs(doc);
     const QString body = Body(file);
     EXPECT_TRUE(body.startsWith(QStringLiteral(
         "<Batch><Documents_amount>1</Documents_amount><Document DOC_ID=\"1\" version=\"6\"><ORDER_HEADER>"
@@ -133,7 +110,7 @@ TEST_F(Order10FormatTest, TheWrittenOrderConformsToTheOrdersSchemaAndLoadsBackIn
 TEST_F(Order10FormatTest, TheSchemaRefusesWhatTheFormatDoesNotAllow)
 {
     // The written file (Windows-1251) as UTF-8 text, changed by each case.
-    QString written = AnsiToUnicode(ReadFile(Written(AddOrder10())));
+    QString written = AnsiToUnicode(ReadFile(WrittenAs(AddOrder10())));
     written.replace(QStringLiteral("encoding=\"Windows-1251\""), QStringLiteral("encoding=\"UTF-8\""));
     const struct
     {

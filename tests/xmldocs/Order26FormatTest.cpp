@@ -26,12 +26,14 @@ const QString kBodyColumns_Order26FormatTest = QStringLiteral(
 const QString kLines_Order26FormatTest = QStringLiteral("select concat_ws(':', security_c, security_q, security_isin) from order26_sec "
                                       "where doc_id = %1 order by order26_sec_id");
 
-class Order26FormatTest : public CountersXmlDocsTest
+class Order26FormatTest : public OrderFormatTest
 {
 protected:
+    Order26FormatTest() : OrderFormatTest(kOrder26) {}
+
     void SetUp() override
     {
-        CountersXmlDocsTest::SetUp();
+        OrderFormatTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         SetControlVar(QStringLiteral("SYS"), QStringLiteral("OPERMODE"), QStringLiteral("AUTOIE"));
@@ -47,30 +49,8 @@ protected:
         return doc;
     }
 
-    QString Written(int doc, const QString& type = QStringLiteral("XML"))
-    {
-        const QString file = m_dir.file(QStringLiteral("order26_%1.xml").arg(type));
-        DocToXMLFile(doc, file, false, type);
-        return file;
-    }
 
-    static QString Checked(const QString& file)
-    {
-        try {
-            ValidateXMLFileAgainstSchema(file, TDocumentDescId{dtOrder, false, kOrder26});
-            return QStringLiteral("(valid)");
-        } catch (const EValidateErorr& e) {
-            return e.Reason;
-        }
-    }
 
-    QString WriteText(const QString& name, const QString& text)
-    {
-        QFile file(m_dir.file(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text.toUtf8());
-        return file.fileName();
-    }
 };
 
 TEST_F(Order26FormatTest, TheWrittenOrderConformsToTheOrdersSchemaAndLoadsBackIntoTheSameRows)
@@ -79,7 +59,7 @@ TEST_F(Order26FormatTest, TheWrittenOrderConformsToTheOrdersSchemaAndLoadsBackIn
                                     "order_descriptors where order_desc_id in (217, 218) order by 1")),
               QStringLiteral("217:1,218:1"));
     const int doc = AddOrder26();
-    const QString file = Written(doc);
+    const QString file = WrittenAs(doc);
     const QString body = Body(file);
     EXPECT_TRUE(body.contains(QStringLiteral(
         "<MF026><section_id>12345678</section_id><deponent_c>DEPN00000001</deponent_c>"
@@ -107,7 +87,7 @@ TEST_F(Order26FormatTest, TheWrittenOrderConformsToTheOrdersSchemaAndLoadsBackIn
 TEST_F(Order26FormatTest, ThePrintDataHoldTheOrderAndItsSecurities)
 {
     const int doc = AddOrder26();
-    const QString body = Body(Written(doc, QStringLiteral("X_P")));
+    const QString body = Body(WrittenAs(doc, QStringLiteral("X_P")));
     for (const char* part : {"<contr_d_id>TR-26-1</contr_d_id>", "<deal_reference>DEAL26REF</deal_reference>",
                              "<security_c>SEC26A</security_c>"})
         EXPECT_TRUE(body.contains(QLatin1String(part))) << part << "\n" << body.toStdString();
@@ -115,7 +95,7 @@ TEST_F(Order26FormatTest, ThePrintDataHoldTheOrderAndItsSecurities)
 
 TEST_F(Order26FormatTest, TheSchemaRefusesWhatTheFormatDoesNotAllow)
 {
-    QString written = AnsiToUnicode(ReadFile(Written(AddOrder26())));
+    QString written = AnsiToUnicode(ReadFile(WrittenAs(AddOrder26())));
     written.replace(QStringLiteral("encoding=\"Windows-1251\""), QStringLiteral("encoding=\"UTF-8\""));
     const struct
     {

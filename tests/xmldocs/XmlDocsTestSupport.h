@@ -197,6 +197,43 @@ private:
     std::unique_ptr<TConnectionCollection> m_connections;
 };
 
+// A depository order's exchange file on the chain's database: written in a
+// format, checked against the schema its descriptor names, and the test's own
+// files beside it.
+class OrderFormatTest : public CountersXmlDocsTest
+{
+protected:
+    explicit OrderFormatTest(int descriptor) : m_descriptor(descriptor) {}
+
+    // The order written in the format (its exchange file or its print data); the file.
+    QString WrittenAs(int doc, const QString& type = QStringLiteral("XML"))
+    {
+        const QString file = m_dir.file(QStringLiteral("order%1_%2.xml").arg(m_descriptor).arg(type));
+        DocToXMLFile(doc, file, false, type);
+        return file;
+    }
+    // The file checked against the descriptor's schema (from the schema cache),
+    // as text: "(valid)" or the fault's reason.
+    QString Checked(const QString& file) const
+    {
+        try {
+            ValidateXMLFileAgainstSchema(file, TDocumentDescId{dtOrder, false, m_descriptor});
+            return QStringLiteral("(valid)");
+        } catch (const EValidateErorr& e) {
+            return e.Reason;
+        }
+    }
+    QString WriteText(const QString& name, const QString& text)
+    {
+        QFile file(m_dir.file(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+        return file.fileName();
+    }
+
+    const int m_descriptor;
+};
+
 // The business header of an ISO 20022 message from the depository's member
 // MC0001200000 to the depository, of the service and the message number.
 // "(valid)", or the reason the schema of the key in the program's cache
