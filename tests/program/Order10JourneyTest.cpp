@@ -131,18 +131,7 @@ TEST_F(Order10Journey, TheTransferGoesFromItsPagesToTheDepositoryAndComesBackAcc
             }
             QApplication::processEvents();
             Picture(*edit, QStringLiteral("order10-journey-filled.png"));
-            const int shown = int(journeyMessages.Messages().size());
-            edit->btnSyntaxCheck->click();
-            QApplication::processEvents();
-            for (size_t i = size_t(shown); i < journeyMessages.Messages().size(); ++i)
-                checked << journeyMessages.Messages()[i].text;
-            edit->btnOk->click();
-            QApplication::processEvents();
-            if (edit->isVisible()) {
-                ADD_FAILURE() << "the window stays open: " << Texts().join(QLatin1Char('/')).toStdString();
-                journeyMessages.Answer(IDNO);
-                edit->reject();
-            }
+            checked = CheckAndSave(*edit);
         });
         Trigger(window, "acOpenDoc");
         EXPECT_TRUE(script.Done()) << Texts().join(QLatin1Char('/')).toStdString();

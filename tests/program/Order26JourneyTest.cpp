@@ -115,18 +115,7 @@ TEST_F(Order26Journey, TheTransferIsMadeFilledSavedWrittenLoadedBackAndPrinted)
             page->frmSecurities->SetModified(true);
             QApplication::processEvents();
             Picture(*edit, QStringLiteral("order26-journey-filled.png"));
-            const int shown = int(journeyMessages.Messages().size());
-            edit->btnSyntaxCheck->click();
-            QApplication::processEvents();
-            for (size_t i = size_t(shown); i < journeyMessages.Messages().size(); ++i)
-                checked << journeyMessages.Messages()[i].text;
-            edit->btnOk->click();
-            QApplication::processEvents();
-            if (edit->isVisible()) {
-                ADD_FAILURE() << "the window stays open: " << Texts().join(QLatin1Char('/')).toStdString();
-                journeyMessages.Answer(IDNO);
-                edit->reject();
-            }
+            checked = CheckAndSave(*edit);
         });
         Trigger(window, "acCreateNewOrder");
         EXPECT_TRUE(script.Done()) << Texts().join(QLatin1Char('/')).toStdString();

@@ -220,6 +220,27 @@ protected:
         return QString::fromUtf8(tool.readAllStandardOutput());
     }
 
+    // "Проверка заполнения", then OK, in the edit window as the user presses
+    // them; the texts the check showed. A window that stays open fails the
+    // test and is cancelled.
+    QStringList CheckAndSave(TfrmEditOrder& edit)
+    {
+        QStringList checked;
+        const int shown = int(journeyMessages.Messages().size());
+        edit.btnSyntaxCheck->click();
+        QApplication::processEvents();
+        for (size_t i = size_t(shown); i < journeyMessages.Messages().size(); ++i)
+            checked << journeyMessages.Messages()[i].text;
+        edit.btnOk->click();
+        QApplication::processEvents();
+        if (edit.isVisible()) {
+            ADD_FAILURE() << "the window stays open: " << Texts().join(QLatin1Char('/')).toStdString();
+            journeyMessages.Answer(IDNO);
+            edit.reject();
+        }
+        return checked;
+    }
+
     // The user enters the edit, types the code and leaves with Tab.
     static void Type(TCodeEdit& edit, const QString& code)
     {
