@@ -828,10 +828,16 @@ void walkForms(FormSink& sink)
     }
     // Orders 26 and 26/1 print their exchange data (template MF026) over the
     // print statement that names the parties and securities, in their form;
-    // a descriptor given print data of its own keeps it.
+    // a descriptor given print data of its own keeps it. A database without
+    // the print data's tables has nothing to give.
     if (sink.passes("133"))
         sink.rowStatement(kForm, QStringLiteral("153"),
-                          QStringLiteral("update order_descriptors od set xml_print_template_id = xt.xml_template_id "
+                          QStringLiteral("do $zelt_print26$ begin if to_regclass('xml_templates') is not null and "
+                                         "to_regclass('sql_descriptors') is not null and exists (select from "
+                                         "information_schema.columns where table_schema = current_schema() and "
+                                         "table_name = 'order_descriptors' and column_name = 'xml_print_template_id') "
+                                         "then "
+                                         "update order_descriptors od set xml_print_template_id = xt.xml_template_id "
                                          "from xml_templates xt where od.order_desc_id in (217, 218) and "
                                          "od.xml_print_template_id is null and xt.xml_template_name = 'MF026' and "
                                          "xt.xml_version = '1';"
@@ -839,7 +845,7 @@ void walkForms(FormSink& sink)
                                          "select d.id, 'report26_1', 'X_P', 0 from (values (217), (218)) d(id) "
                                          "where exists (select from order_descriptors where order_desc_id = d.id) "
                                          "and not exists (select from sql_descriptors s where s.order_desc_id = d.id "
-                                         "and s.sql_type = 'X_P')"));
+                                         "and s.sql_type = 'X_P'); end if; end $zelt_print26$"));
     if (sink.passes("39"))
         walkKeyed(sink, kHelp, std::begin(kHelpFiles), std::end(kHelpFiles));
     for (const ControlEntry& e : kControlTemplates) {
