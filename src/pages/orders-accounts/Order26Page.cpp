@@ -1,8 +1,7 @@
 #include "pages/orders-accounts/Order26Page.h"
 
-#include "core/data/DU.h"
-#include "core/data/IndexList.h"
 #include "core/data/KVBBatchQuery.h"
+#include "editing/forms/PageRowList.h"
 #include "editing/checks/SyntaxChecker.h"
 #include "editing/controls/CodeEdit.h"
 #include "editing/controls/ControlRoutines.h"
@@ -135,8 +134,6 @@ const IPageRules& Order26PageRules()
 
 TOrder26View1Frame::TOrder26View1Frame(TPageDescription description, QWidget* parent)
     : TfrmDescribedPage(std::move(description), parent)
-    , FSecurities(std::make_unique<TKVBBatchQuery>())
-    , FKeys(std::make_unique<TIndexList>())
 {
     const auto find = [this](auto*& control, const char* name) {
         control = Control<std::remove_reference_t<decltype(*control)>>(QString::fromLatin1(name));
@@ -151,9 +148,8 @@ TOrder26View1Frame::TOrder26View1Frame(TPageDescription description, QWidget* pa
     find(edSection2, "edSection2");
     find(edBase, "edBase");
     find(frmSecurities, "frmSecurities");
-    FSecurities->SetName(QStringLiteral("Order26SecQuery"));
-    FSecurities->SetKeyFields(QStringLiteral("order26_sec_id"));
-    frmSecurities->SetIndexList(FKeys.get());
+    FSecurities = std::make_unique<TPageRowList>(*frmSecurities, QStringLiteral("Order26SecQuery"),
+                                                 QStringLiteral("order26_sec_id"), kLinesSql);
 }
 
 TOrder26View1Frame::~TOrder26View1Frame()
@@ -220,18 +216,14 @@ void TOrder26View1Frame::DeclareSideChecks(bool source)
     AddLengthCheck(sectionField, kSectionCaption, 17);
 }
 
+TKVBBatchQuery& TOrder26View1Frame::Securities() const
+{
+    return FSecurities->Rows();
+}
+
 void TOrder26View1Frame::OpenFrames(int ADocID)
 {
-    TKVBBatchQuery& q = *FSecurities;
-    q.Close();
-    q.SetConnection(ThreadDU().prior());
-    q.SetLockType(OrderReadOnly() ? ltReadOnly : ltBatchOptimistic);
-    q.SetSQLText(kLinesSql);
-    q.ParamByName(QStringLiteral("doc_id")).Value = ADocID;
-    q.Open();
-    FKeys->SetIndex(QStringLiteral("doc_id"), ADocID);
-    frmSecurities->SetDataSet(&q);
-    frmSecurities->SetReadOnly(OrderReadOnly());
+    FSecurities->Open(ADocID, OrderReadOnly());
     frmSecurities->SetMinEntries(1);
     frmSecurities->SetMinEtriesConstraintViolatedMsg(Order26NoSecuritiesMessage());
 }
@@ -240,30 +232,23 @@ void TOrder26View1Frame::UpdateEdit()
 {
     // The body first, then the lines.
     TfrmDescribedPage::UpdateEdit();
-    if (FSecurities->Active())
-        FSecurities->UpdateBatch();
-    frmSecurities->SetModified(false);
+    FSecurities->Save();
 }
 
 void TOrder26View1Frame::CancelEdit()
 {
     TfrmDescribedPage::CancelEdit();
-    if (FSecurities->Active()) {
-        FSecurities->Cancel();
-        FSecurities->CancelBatch();
-    }
-    frmSecurities->SetModified(false);
+    FSecurities->Cancel();
 }
 
 void TOrder26View1Frame::CloseData()
 {
     TfrmDescribedPage::CloseData();
-    if (FSecurities && FSecurities->Active())
+    if (FSecurities)
         FSecurities->Close();
 }
 
 bool TOrder26View1Frame::IsModified()
 {
-    return TfrmDescribedPage::IsModified() || frmSecurities->Modified()
-        || (FSecurities->Active() && FSecurities->HasPendingChanges());
+    return TfrmDescribedPage::IsModified() || FSecurities->Modified();
 }

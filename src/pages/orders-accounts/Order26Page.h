@@ -6,8 +6,8 @@
 
 class QLineEdit;
 class TDBCodeEdit;
-class TIndexList;
 class TKVBBatchQuery;
+class TPageRowList;
 class TOrder26SecuritiesFrame;
 
 // The page of order 26 ("26_1") made from its description (Order26Pages).
@@ -38,8 +38,7 @@ public:
     TOrder26SecuritiesFrame* frmSecurities = nullptr;
 
     // The lines of the document.
-    TKVBBatchQuery& Securities() const { return *FSecurities; }
-    TIndexList& Keys() const { return *FKeys; }
+    TKVBBatchQuery& Securities() const;
 
     // A side's account and identifier lookups (and its section lookup) narrowed to its depositor.
     void SetDepositorLookups(bool source);
@@ -62,6 +61,5 @@ protected:
 private:
     void DeclareSideChecks(bool source);
 
-    std::unique_ptr<TKVBBatchQuery> FSecurities;
-    std::unique_ptr<TIndexList> FKeys;
+    std::unique_ptr<TPageRowList> FSecurities;
 };

@@ -1,8 +1,7 @@
 #include "pages/orders-accounts/Order530Page.h"
 
-#include "core/data/DU.h"
-#include "core/data/IndexList.h"
 #include "core/data/KVBBatchQuery.h"
+#include "editing/forms/PageRowList.h"
 #include "documents/reference/GlobalVars.h"
 #include "editing/checks/SyntaxChecker.h"
 #include "editing/frames/OrderDocBases.h"
@@ -34,13 +33,10 @@ const IPageRules& Order530PageRules()
 
 TOrder530View1Frame::TOrder530View1Frame(TPageDescription description, QWidget* parent)
     : TfrmDescribedPage(std::move(description), parent)
-    , FDocBases(std::make_unique<TKVBBatchQuery>())
-    , FKeys(std::make_unique<TIndexList>())
 {
     OrderDocBasesFrame = Control<TfrmOrderDocBases>(QStringLiteral("OrderDocBasesFrame"));
-    FDocBases->SetName(QStringLiteral("DocBasesQuery"));
-    FDocBases->SetKeyFields(QStringLiteral("order_doc_base_id"));
-    OrderDocBasesFrame->SetIndexList(FKeys.get());
+    FDocBases = std::make_unique<TPageRowList>(*OrderDocBasesFrame, QStringLiteral("DocBasesQuery"),
+                                               QStringLiteral("order_doc_base_id"), kBasesSql);
 }
 
 TOrder530View1Frame::~TOrder530View1Frame()
@@ -72,18 +68,14 @@ void TOrder530View1Frame::ApplyStatusRule()
     }
 }
 
+TKVBBatchQuery& TOrder530View1Frame::DocBases() const
+{
+    return FDocBases->Rows();
+}
+
 void TOrder530View1Frame::OpenFrames(int ADocID)
 {
-    TKVBBatchQuery& q = *FDocBases;
-    q.Close();
-    q.SetConnection(ThreadDU().prior());
-    q.SetLockType(OrderReadOnly() ? ltReadOnly : ltBatchOptimistic);
-    q.SetSQLText(kBasesSql);
-    q.ParamByName(QStringLiteral("doc_id")).Value = ADocID;
-    q.Open();
-    FKeys->SetIndex(QStringLiteral("doc_id"), ADocID);
-    OrderDocBasesFrame->SetDataSet(&q);
-    OrderDocBasesFrame->SetReadOnly(OrderReadOnly());
+    FDocBases->Open(ADocID, OrderReadOnly());
 }
 
 TErrorType TOrder530View1Frame::SyntaxCheck(int ADocID)
@@ -100,30 +92,23 @@ TErrorType TOrder530View1Frame::SyntaxCheck(int ADocID)
 void TOrder530View1Frame::UpdateEdit()
 {
     TfrmDescribedPage::UpdateEdit();
-    if (FDocBases->Active())
-        FDocBases->UpdateBatch();
-    OrderDocBasesFrame->SetModified(false);
+    FDocBases->Save();
 }
 
 void TOrder530View1Frame::CancelEdit()
 {
     TfrmDescribedPage::CancelEdit();
-    if (FDocBases->Active()) {
-        FDocBases->Cancel();
-        FDocBases->CancelBatch();
-    }
-    OrderDocBasesFrame->SetModified(false);
+    FDocBases->Cancel();
 }
 
 void TOrder530View1Frame::CloseData()
 {
     TfrmDescribedPage::CloseData();
-    if (FDocBases && FDocBases->Active())
+    if (FDocBases)
         FDocBases->Close();
 }
 
 bool TOrder530View1Frame::IsModified()
 {
-    return TfrmDescribedPage::IsModified() || OrderDocBasesFrame->Modified()
-        || (FDocBases->Active() && FDocBases->HasPendingChanges());
+    return TfrmDescribedPage::IsModified() || FDocBases->Modified();
 }

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-class TIndexList;
+class TPageRowList;
 class TKVBBatchQuery;
 class TfrmOrderDocBases;
 
@@ -22,7 +22,7 @@ public:
 
     TfrmOrderDocBases* OrderDocBasesFrame = nullptr;
 
-    TKVBBatchQuery& DocBases() const { return *FDocBases; }
+    TKVBBatchQuery& DocBases() const;
 
     // The check of the new status replaced by the operation code's rule.
     void ApplyStatusRule();
@@ -39,6 +39,5 @@ protected:
     void OpenFrames(int ADocID) override;
 
 private:
-    std::unique_ptr<TKVBBatchQuery> FDocBases;
-    std::unique_ptr<TIndexList> FKeys;
+    std::unique_ptr<TPageRowList> FDocBases;
 };
