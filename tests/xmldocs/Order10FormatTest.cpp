@@ -41,26 +41,8 @@ class Order10FormatTest : public OrderFormatTest
 protected:
     Order10FormatTest() : OrderFormatTest(kOrder10) {}
 
-    void SetUp() override
-    {
-        OrderFormatTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        SetControlVar(QStringLiteral("SYS"), QStringLiteral("OPERMODE"), QStringLiteral("AUTOIE"));
-    }
-
     // The fixture order (tests/fixtures/order10); its document id.
-    int AddOrder10()
-    {
-        const int doc = AddOrder(kOrder10);
-        QFile fixture(QStringLiteral(ZELT_FIXTURES_DIR "/order10/order10.sql"));
-        EXPECT_TRUE(fixture.open(QIODevice::ReadOnly));
-        Exec(QString::fromUtf8(fixture.readAll()).arg(doc));
-        return doc;
-    }
-
-
-
+    int AddOrder10() { return AddFixtureOrder(QStringLiteral("order10")); }
 };
 
 TEST_F(Order10FormatTest, TheWrittenOrderConformsToTheOrdersSchemaAndLoadsBackIntoTheSameRows)

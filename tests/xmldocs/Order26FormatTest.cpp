@@ -31,26 +31,8 @@ class Order26FormatTest : public OrderFormatTest
 protected:
     Order26FormatTest() : OrderFormatTest(kOrder26) {}
 
-    void SetUp() override
-    {
-        OrderFormatTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        SetControlVar(QStringLiteral("SYS"), QStringLiteral("OPERMODE"), QStringLiteral("AUTOIE"));
-    }
-
     // The fixture order (tests/fixtures/order26); its document id.
-    int AddOrder26()
-    {
-        const int doc = AddOrder(kOrder26);
-        QFile fixture(QStringLiteral(ZELT_FIXTURES_DIR "/order26/order26.sql"));
-        EXPECT_TRUE(fixture.open(QIODevice::ReadOnly));
-        Exec(QString::fromUtf8(fixture.readAll()).arg(doc));
-        return doc;
-    }
-
-
-
+    int AddOrder26() { return AddFixtureOrder(QStringLiteral("order26")); }
 };
 
 TEST_F(Order26FormatTest, TheWrittenOrderConformsToTheOrdersSchemaAndLoadsBackIntoTheSameRows)

@@ -4,6 +4,7 @@
 
 #include "ErrorOf.h"
 #include "core/data/ConnectionCollection.h"
+#include "core/data/DBLib.h"
 #include "core/locks/CounterList.h"
 #include "core/settings/ParamStores.h"
 #include "core/text/CodePages.h"
@@ -204,6 +205,26 @@ class OrderFormatTest : public CountersXmlDocsTest
 {
 protected:
     explicit OrderFormatTest(int descriptor) : m_descriptor(descriptor) {}
+
+    // The loader takes orders back only in the automatic exchange mode.
+    void SetUp() override
+    {
+        CountersXmlDocsTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        SetControlVar(QStringLiteral("SYS"), QStringLiteral("OPERMODE"), QStringLiteral("AUTOIE"));
+    }
+
+    // The fixture order of the descriptor's format (tests/fixtures/<name>/<name>.sql,
+    // its body and lines for the document "%1"); its document id.
+    int AddFixtureOrder(const QString& name)
+    {
+        const int doc = AddOrder(m_descriptor);
+        QFile fixture(QStringLiteral(ZELT_FIXTURES_DIR "/%1/%1.sql").arg(name));
+        EXPECT_TRUE(fixture.open(QIODevice::ReadOnly));
+        Exec(QString::fromUtf8(fixture.readAll()).arg(doc));
+        return doc;
+    }
 
     // The order written in the format (its exchange file or its print data); the file.
     QString WrittenAs(int doc, const QString& type = QStringLiteral("XML"))
