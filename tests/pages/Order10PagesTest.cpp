@@ -5,6 +5,7 @@
 // page's own rules (an exact length, allowed characters, a default, a
 // read-only field) are shown on a small description of its own.
 #include "Order10TestSupport.h"
+#include "OrderPageTestSupport.h"
 
 #include "editing/checks/CheckCollection.h"
 #include "editing/checks/CheckMessages.h"
@@ -27,22 +28,6 @@ const QString kDeclared = QStringLiteral(" @-1");
 QString Text(const char* text)
 {
     return QString::fromUtf8(text);
-}
-
-// The user types the text into the edit and leaves it.
-void Type(QWidget* control, const QString& text)
-{
-    QWidget* target = control;
-    if (auto* code = dynamic_cast<TCodeEdit*>(control))
-        target = code->Edit();
-    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
-    QCoreApplication::sendEvent(target, &in);
-    auto* line = static_cast<QLineEdit*>(target);
-    line->setText(text);
-    line->setModified(true);
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QCoreApplication::sendEvent(target, &out);
-    QApplication::processEvents();
 }
 
 // How many of the texts name the caption as a required field.
@@ -124,8 +109,8 @@ TEST_F(Order10PagesTest, EachDeclaredRequiredFieldReportsItsCaptionUntilFilled)
             if (field.required == TRequired::Declared)
                 EXPECT_GE(RequiredReports(reported, Text(field.caption)), 1) << field.name;
         // Filled, the depositors are reported no more.
-        Type(page->edDeponent1_code, QStringLiteral("T10DEP1"));
-        Type(page->edDeponent2_code, QStringLiteral("T10DEP2"));
+        TypeIntoEdit(page->edDeponent1_code, QStringLiteral("T10DEP1"));
+        TypeIntoEdit(page->edDeponent2_code, QStringLiteral("T10DEP2"));
         EXPECT_EQ(RequiredReports(Check(*page), QStringLiteral("Депонент")), 0);
     }
 }
@@ -146,7 +131,7 @@ TEST_F(Order10PagesTest, EachVersionFilledByTheUserIsSavedAndReopenedAsFilled)
         page->Showing();
         QHash<QString, QString> typed;
         for (const auto& [name, code] : codes) {
-            Type(page->Control(Text(name)), Text(code));
+            TypeIntoEdit(page->Control(Text(name)), Text(code));
             typed.insert(Text(name), Text(code));
         }
         // Every text the version describes: an account and a name in each
@@ -155,7 +140,7 @@ TEST_F(Order10PagesTest, EachVersionFilledByTheUserIsSavedAndReopenedAsFilled)
             if (field.kind != TFieldKind::Text || !*field.column || QByteArray(field.name).endsWith("Bic"))
                 continue;
             const QString value = (QStringLiteral("V") + Text(field.name)).left(field.length > 0 ? field.length : 40);
-            Type(page->Control(Text(field.name)), value);
+            TypeIntoEdit(page->Control(Text(field.name)), value);
             typed.insert(Text(field.name), value);
         }
         if (page->cbAutoBorr)
@@ -249,7 +234,7 @@ TEST_F(Order10PagesTest, TheGenericPageDeclaresItsDescribedRulesWithTheirTexts)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
-        Type(acc, QString::fromLatin1(c.value));
+        TypeIntoEdit(acc, QString::fromLatin1(c.value));
         EXPECT_EQ(Check(*page), c.reported);
     }
     page->Control<TDBCheckBox>(QStringLiteral("cbMark"))->click();

@@ -18,8 +18,7 @@
 #include "pages/orders-accounts/Order26SecuritiesFrame.h"
 #include "pages/orders-accounts/Order26SecurityForm.h"
 
-#include "../editing/EditingTestSupport.h"
-#include "../editing/ProgramLogCapture.h"
+#include "OrderPageTestSupport.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -27,22 +26,6 @@
 #include <memory>
 
 namespace {
-
-// The user types the text into the edit and leaves it.
-void Type_Order26PageTest(QWidget* control, const QString& text)
-{
-    QWidget* target = control;
-    if (auto* code = dynamic_cast<TCodeEdit*>(control))
-        target = code->Edit();
-    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
-    QCoreApplication::sendEvent(target, &in);
-    auto* line = static_cast<QLineEdit*>(target);
-    line->setText(text);
-    line->setModified(true);
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QCoreApplication::sendEvent(target, &out);
-    QApplication::processEvents();
-}
 
 // The texts reported, without their page indexes.
 QStringList Texts(const QStringList& reported)
@@ -53,12 +36,12 @@ QStringList Texts(const QStringList& reported)
     return texts;
 }
 
-class Order26PageTest : public EditingDatabaseTest
+class Order26PageTest : public OrderPageTest
 {
 protected:
     void SetUp() override
     {
-        EditingDatabaseTest::SetUp();
+        OrderPageTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         Exec(QStringLiteral(
@@ -73,23 +56,7 @@ protected:
             "('T26''Q', 'MS0000000044', '00000000000000004', '10000004');"
             "insert into securities (security_c, short_name, isin_code, dc, isactive) values "
             "('S26A', 'Бумага А', 'RU000A0JX0J2', 'KVB', 'Y'), ('S26B', 'Бумага Б', null, 'KVB', 'Y')"));
-        docId = Scalar(QStringLiteral("insert into documents (doc_date, doc_type, doc_num, doc_status, keep_status, "
-                                      "doc_read, user_created) values (timestamp '2026-12-01 10:00:00', 'ORDER', "
-                                      "'26', 'EDIT', 'WORK', 'N', 'Y') returning doc_id"))
-                    .toInt();
-        Exec(QStringLiteral("insert into orders (doc_id, order_desc_id) values (%1, 217)").arg(docId));
-        // New lines take their keys from the program's counters.
-        m_log.Start();
-        m_connections = std::make_unique<TConnectionCollection>(db());
-        GetCounterList(m_connections.get());
-    }
-
-    void TearDown() override
-    {
-        FreeCounterList();
-        m_connections.reset();
-        m_log.Stop();
-        EditingDatabaseTest::TearDown();
+        docId = AddEditOrder(217, QStringLiteral("26"));
     }
 
     // A whole order that passes: both sides by account and section, the deal and one line.
@@ -128,8 +95,6 @@ protected:
     }
 
     int docId = 0;
-    ProgramLogCapture m_log;
-    std::unique_ptr<TConnectionCollection> m_connections;
     TParamStore params;
     RecordingMessageService messages;
     ScopedMessageService messageScope{messages};
@@ -221,7 +186,7 @@ TEST_F(Order26PageTest, TheLookupsFollowTheDepositorAndACodeWithAnApostropheFind
     EXPECT_TRUE(page->edAccount1->Find()) << "the account of the source depositor";
     page->edAccount1->SetText(QStringLiteral("MS0000000033"));
     EXPECT_FALSE(page->edAccount1->Find()) << "the target's account is not the source depositor's";
-    Type_Order26PageTest(page->edDeponent1_code, QStringLiteral("T26'Q"));
+    TypeIntoEdit(page->edDeponent1_code, QStringLiteral("T26'Q"));
     page->edAccount1->SetText(QStringLiteral("MS0000000044"));
     EXPECT_TRUE(page->edAccount1->Find());
     page->edAccount1->SetText(QStringLiteral("MS0000000011"));
@@ -234,13 +199,13 @@ TEST_F(Order26PageTest, TheLookupsFollowTheDepositorAndACodeWithAnApostropheFind
 TEST_F(Order26PageTest, AFilledOrderIsSavedBodyAndLinesAndReadBack)
 {
     auto page = Open();
-    Type_Order26PageTest(page->edDeponent1_code, QStringLiteral("T26DEP1"));
-    Type_Order26PageTest(page->SectionIdentCodeEdit, QStringLiteral("10000001"));
-    Type_Order26PageTest(page->edDeponent2_code, QStringLiteral("T26DEP2"));
-    Type_Order26PageTest(page->edAccount2, QStringLiteral("MS0000000033"));
-    Type_Order26PageTest(page->edSection2, QStringLiteral("00000000000000003"));
-    Type_Order26PageTest(page->Control(QStringLiteral("edDealReference")), QStringLiteral("REF26"));
-    Type_Order26PageTest(page->Control(QStringLiteral("edDateDeal")), QStringLiteral("01.12.2026"));
+    TypeIntoEdit(page->edDeponent1_code, QStringLiteral("T26DEP1"));
+    TypeIntoEdit(page->SectionIdentCodeEdit, QStringLiteral("10000001"));
+    TypeIntoEdit(page->edDeponent2_code, QStringLiteral("T26DEP2"));
+    TypeIntoEdit(page->edAccount2, QStringLiteral("MS0000000033"));
+    TypeIntoEdit(page->edSection2, QStringLiteral("00000000000000003"));
+    TypeIntoEdit(page->Control(QStringLiteral("edDealReference")), QStringLiteral("REF26"));
+    TypeIntoEdit(page->Control(QStringLiteral("edDateDeal")), QStringLiteral("01.12.2026"));
     TKVBBatchQuery& lines = page->Securities();
     page->frmSecurities->AddRecordWithKeys();
     lines.FieldByName(QStringLiteral("security_c")).SetAsString(QStringLiteral("S26A"));
@@ -282,7 +247,7 @@ TEST_F(Order26PageTest, ASaveFailingAtTheLinesLeavesTheOrderAsItWas)
                                   .arg(docId);
     const QString before = Column(orderRows);
     auto page = Open();
-    Type_Order26PageTest(page->Control(QStringLiteral("edDealReference")), QStringLiteral("NEWREF"));
+    TypeIntoEdit(page->Control(QStringLiteral("edDealReference")), QStringLiteral("NEWREF"));
     page->frmSecurities->AddRecordWithKeys();
     page->Securities().FieldByName(QStringLiteral("security_c")).SetAsString(QStringLiteral("S26B"));
     page->Securities().FieldByName(QStringLiteral("security_q")).SetAsString(QStringLiteral("1"));
@@ -316,7 +281,7 @@ TEST_F(Order26PageTest, TheLineEditorFillsTheIsinOfAChosenCodeAndClearsItForAnUn
     };
     const Case cases[] = {{"S26A", "RU000A0JX0J2"}, {"NOSUCH", ""}, {"S26A", "RU000A0JX0J2"}, {"S26B", ""}};
     for (const Case& c : cases) {
-        Type_Order26PageTest(editor.edSecurityCode, QString::fromLatin1(c.code));
+        TypeIntoEdit(editor.edSecurityCode, QString::fromLatin1(c.code));
         EXPECT_EQ(lines.FieldByName(QStringLiteral("security_isin")).AsString(), QString::fromLatin1(c.isin))
             << c.code;
     }

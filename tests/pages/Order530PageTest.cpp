@@ -13,39 +13,23 @@
 #include "pages/orders-accounts/Order530Page.h"
 #include "pages/orders-accounts/Order530Pages.h"
 
-#include "../editing/EditingTestSupport.h"
-#include "../editing/ProgramLogCapture.h"
+#include "OrderPageTestSupport.h"
 
 #include <memory>
 
 namespace {
 
-class Order530PageTest : public EditingDatabaseTest
+class Order530PageTest : public OrderPageTest
 {
 protected:
     void SetUp() override
     {
-        EditingDatabaseTest::SetUp();
+        OrderPageTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         Exec(QStringLiteral("insert into global_var (var_name, var_value) values ('OT_REPLACE_CODE', '10/R') "
                             "on conflict (var_name) do update set var_value = excluded.var_value, in_use = 'Y'"));
-        docId = Scalar(QStringLiteral("insert into documents (doc_date, doc_type, doc_num, doc_status, keep_status, "
-                                      "doc_read, user_created) values (timestamp '2026-12-01 10:00:00', 'ORDER', "
-                                      "'530', 'EDIT', 'WORK', 'N', 'Y') returning doc_id"))
-                    .toInt();
-        Exec(QStringLiteral("insert into orders (doc_id, order_desc_id) values (%1, 158)").arg(docId));
-        m_log.Start();
-        m_connections = std::make_unique<TConnectionCollection>(db());
-        GetCounterList(m_connections.get());
-    }
-
-    void TearDown() override
-    {
-        FreeCounterList();
-        m_connections.reset();
-        m_log.Stop();
-        EditingDatabaseTest::TearDown();
+        docId = AddEditOrder(158, QStringLiteral("530"));
     }
 
     void StoreOrder(const QString& operationCode, const QString& status)
@@ -77,8 +61,6 @@ protected:
     }
 
     int docId = 0;
-    ProgramLogCapture m_log;
-    std::unique_ptr<TConnectionCollection> m_connections;
     TParamStore params;
     RecordingMessageService messages;
     ScopedMessageService messageScope{messages};
