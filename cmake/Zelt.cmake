@@ -138,6 +138,10 @@ function(zelt_tests folder)
        ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.h)
   # A peers/ sub-folder holds programs of their own (the tests' servers).
   list(FILTER sources EXCLUDE REGEX "/peers/")
+  # Fixtures several programs share are a library of their own (tests/).
+  if(ZELT_SHARED_TEST_SOURCES)
+    list(REMOVE_ITEM sources ${ZELT_SHARED_TEST_SOURCES})
+  endif()
   string(REPLACE "/" "_" target "${folder}_tests")
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE zelt_testsupport ${ARG_LIBS})
