@@ -157,17 +157,32 @@ protected:
     }
 };
 
-TEST_F(StepChainRunTest, EmptyDatabaseReachesTheHighestStep)
+// The chain from an empty database is run once per test run, by the maker of
+// the lower templates (zelt_chain_templates lower prints its time): each of
+// them is the one below it and one more step, from the initial database up.
+// The template just below the highest holds every step but the last; the last
+// one is taken here.
+class ChainFromEmptyTest : public ChainDatabaseTest
 {
-    ASSERT_TRUE(CreateInitialDatabase(db()));
+protected:
+    int chainVersion() const override { return HighestStep - 1; }
+};
+
+TEST_F(ChainFromEmptyTest, EmptyDatabaseReachesTheHighestStep)
+{
+    const auto version = [&] {
+        return Scalar(QStringLiteral("select VarValue from control where varname = 'SCHEMA_VERSION'")).toString();
+    };
+    // The lower version with its own minor steps ("180.1").
+    ASSERT_EQ(version().section(QLatin1Char('.'), 0, 0), QString::number(HighestStep - 1));
     QElapsedTimer timer;
     timer.start();
-    RunChain(db().connectionName(), 1, HighestStep);
-    std::cout << "chain 1 -> " << HighestStep << ": " << timer.elapsed() << " ms";
+    RunChain(db().connectionName(), HighestStep - 1, HighestStep);
+    std::cout << "chain " << HighestStep - 1 << " -> " << HighestStep << ": " << timer.elapsed() << " ms";
     if (!ChainGaps().isEmpty())
         std::cout << " (steps not built yet: " << ChainGaps().join(QLatin1Char(' ')).toStdString() << ")";
     std::cout << std::endl;
-    EXPECT_EQ(storedVersion(), QLatin1String(kCurrentVersion));
+    EXPECT_EQ(version(), QLatin1String(kCurrentVersion));
 }
 
 // The workstation's way: one run of the library from the initial database to
