@@ -327,4 +327,30 @@ TEST_F(Order530Page2Test, ASaveFailingAtTheParametersLeavesTheOrderAsItWas)
     EXPECT_EQ(Rows(), QStringLiteral("16/ORD_STAT=NEWM,ORD_STAT=PREA"));
 }
 
+// The change made from a registered order numbers its status row 1 outside
+// the counter; a row added while the counter is still below a stored row's
+// number takes the next free number, so that no two rows of the document
+// share one. The stored rows hold the counter's next two numbers.
+TEST_F(Order530Page2Test, ANewRowPassesOverTheNumbersTheStoredRowsHold)
+{
+    StoreOrder(QStringLiteral("16"), {{"ORD_STAT", "NEWM"}, {"PRIOR_IND", "0001"}});
+    const int next = Scalar(QStringLiteral("select coalesce(max(counter_value), 0) + 1 from s_counters "
+                                           "where upper(counter_id) = 'PARAM_NUM_530'"))
+                         .toInt();
+    Exec(QStringLiteral("update order530_param_value_rel set param_num = param_num + %1 - 1 where doc_id = %2")
+             .arg(next)
+             .arg(docId));
+    auto page = Open();
+    page->frmParams->AddRecordWithKeys();
+    page->Params().FieldByName(QStringLiteral("param_code")).SetAsString(QStringLiteral("PODBOR"));
+    page->Params().FieldByName(QStringLiteral("param_value")).SetAsString(QStringLiteral("Y"));
+    page->Params().Post();
+    page->UpdateEdit();
+    EXPECT_EQ(Column(QStringLiteral("select string_agg((param_num - %1) || ':' || param_code, ',' order by param_num) "
+                                    "from order530_param_value_rel where doc_id = %2")
+                         .arg(next)
+                         .arg(docId)),
+              QStringLiteral("0:ORD_STAT,1:PRIOR_IND,2:PODBOR"));
+}
+
 } // namespace

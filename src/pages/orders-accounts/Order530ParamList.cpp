@@ -1,6 +1,9 @@
 #include "pages/orders-accounts/Order530ParamList.h"
 
+#include "core/data/DBLib.h"
 #include "core/data/DataSet.h"
+#include "core/data/IndexList.h"
+#include "core/data/KvbTable.h"
 #include "editing/controls/DataSource.h"
 #include "editing/controls/FilteredGrid.h"
 #include "editing/checks/SyntaxChecker.h"
@@ -50,6 +53,21 @@ QString TframeParam530List::ParameterName(const QString& code)
     const QString name = found.isEmpty() ? QStringLiteral("Значение в справочнике не найдено") : found;
     FNames.insert(code, name);
     return name;
+}
+
+void TframeParam530List::FillOtherFields()
+{
+    TfrmCustomList::FillOtherFields();
+    TDataSet& rows = *ds()->DataSet();
+    TField& key = rows.FieldByName(IDFieldName());
+    const int doc = IndexList()->GetIndex(QStringLiteral("doc_id"));
+    int id = key.AsInteger();
+    while (!OpenParamQuery(QStringLiteral("select 1 from order530_param_value_rel where doc_id = :P0 and param_num = :P1"),
+                           {doc, id})
+                ->IsEmpty())
+        id = GetNextID();
+    key.SetAsInteger(id);
+    IndexList()->SetIndex(IDFieldName(), id);
 }
 
 void TframeParam530List::PrepareToSytaxCheck()

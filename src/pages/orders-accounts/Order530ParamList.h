@@ -35,6 +35,11 @@ public:
     bool SyntaxCheck() override;
     void PrepareToSytaxCheck() override;
     bool SyntaxCheckOneRecord() override;
+    // A new row's number from the counter passes over the numbers the
+    // document's stored rows hold: the change made from a registered order
+    // numbers its status row 1 outside the counter, and two rows of one
+    // number would be written, grouped and loaded as one.
+    void FillOtherFields() override;
 
     // The parameter's name for the code, or the not-found text.
     QString ParameterName(const QString& code);
