@@ -52,6 +52,11 @@ TEST_F(Order530FormatTest, TheWrittenOrderConformsToTheOrdersSchemaAndLoadsBackI
     EXPECT_EQ(Column(QStringLiteral("select order_desc_id || ':' || coalesce(xml_schema_id::text, '-') from "
                                     "order_descriptors where order_desc_id in (158, 261) order by 1")),
               QStringLiteral("158:1,261:1"));
+    // Each format opens on the registration page, its own page, the reports, the history and the files.
+    EXPECT_EQ(Column(QStringLiteral("select order_desc_id || ':' || string_agg(editor_uid::text, ',' order by page_number) "
+                                    "from order_views where order_desc_id in (158, 261) group by order_desc_id "
+                                    "order by order_desc_id")),
+              QStringLiteral("158:regform,530_1,reports,history,files,261:regform,530_2,reports,history,files"));
     const int doc = AddOrder530();
     const QString file = WrittenAs(doc);
     const QString body = Body(file);
