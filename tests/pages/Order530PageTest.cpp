@@ -353,4 +353,40 @@ TEST_F(Order530Page2Test, ANewRowPassesOverTheNumbersTheStoredRowsHold)
               QStringLiteral("0:ORD_STAT,1:PRIOR_IND,2:PODBOR"));
 }
 
+// The editor's lookups offer the operation's parameters in use and the
+// chosen parameter's values in use; a code with an apostrophe finds nothing.
+TEST_F(Order530Page2Test, TheEditorsLookupsFollowTheOperationAndTheParameter)
+{
+    TfrmOrder530Param editor;
+    const auto codes = [](TDBCodeEdit& edit) {
+        edit.DictionarySQLOpen();
+        QStringList found;
+        TDataSet& rows = *edit.DictionarySQL();
+        for (rows.First(); !rows.Eof(); rows.Next())
+            found << rows.FieldByName(QStringLiteral("param_code")).AsString() + QLatin1Char('/')
+                         + rows.FieldByName(QStringLiteral("param_name")).AsString();
+        found.sort();
+        return found;
+    };
+    editor.OrderType = QStringLiteral("36");
+    editor.SetCodeLookup();
+    EXPECT_EQ(codes(*editor.edParamCode), QStringList{QStringLiteral("PRIOR_IND/Приоритет исполнения поручения")});
+    editor.OrderType = QStringLiteral("3'6");
+    editor.SetCodeLookup();
+    EXPECT_TRUE(codes(*editor.edParamCode).isEmpty());
+    editor.edParamCode->SetCodeStr(QStringLiteral("PODBOR"));
+    editor.SetValueLookup();
+    editor.edParamValue->DictionarySQLOpen();
+    QStringList values;
+    TDataSet& rows = *editor.edParamValue->DictionarySQL();
+    for (rows.First(); !rows.Eof(); rows.Next())
+        values << rows.FieldByName(QStringLiteral("param_value")).AsString();
+    values.sort();
+    EXPECT_EQ(values, (QStringList{QStringLiteral("N"), QStringLiteral("Y")}));
+    editor.edParamCode->SetCodeStr(QStringLiteral("PODB'OR"));
+    editor.SetValueLookup();
+    editor.edParamValue->DictionarySQLOpen();
+    EXPECT_TRUE(editor.edParamValue->DictionarySQL()->IsEmpty());
+}
+
 } // namespace
