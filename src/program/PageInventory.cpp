@@ -59,7 +59,7 @@ const std::vector<TPageEntry>& PageInventory()
         {"20_3", "TfrmOrder20View3, orders-accounts", false},
         {"26_1", "TOrder26View1Frame, orders-accounts", true},
         {"530_1", "TOrder530View1Frame, orders-accounts", true},
-        {"530_2", "TOrder530View2Frame, orders-accounts", false},
+        {"530_2", "TOrder530View2Frame, orders-accounts", true},
         {"90ECS_1", "TfrmOrder90ECSView1, orders-accounts", false},
         {"91_1", "TfrmOrder91View, orders-accounts", false},
         {"93_1", "TfrmOrder93View1, orders-accounts", false},

@@ -825,6 +825,16 @@ void walkForms(FormSink& sink)
                                              "update order_descriptors set xml_schema_id = %1 where order_desc_id in "
                                              "(217, 218) and xml_schema_id is null; end if; end $zelt_schema_key26$")
                                   .arg(kOrdersSchemaId));
+        // The order changes (order 530) of both formats, which versions 126
+        // and 140 bring, are described by the same schema.
+        if (sink.passes("126"))
+            sink.rowStatement(kSchema, QString::number(kOrdersSchemaId),
+                              QStringLiteral("do $zelt_schema_key530$ begin if exists (select from "
+                                             "information_schema.columns where table_schema = current_schema() and "
+                                             "table_name = 'order_descriptors' and column_name = 'xml_schema_id') then "
+                                             "update order_descriptors set xml_schema_id = %1 where order_desc_id in "
+                                             "(158, 261) and xml_schema_id is null; end if; end $zelt_schema_key530$")
+                                  .arg(kOrdersSchemaId));
     }
     // Orders 26 and 26/1 print their exchange data (template MF026) over the
     // print statement that names the parties and securities, in their form;

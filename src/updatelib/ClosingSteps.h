@@ -41,7 +41,8 @@ void RefreshCatalogTexts();
 // вставки ресурса <name>"; a missing resource or column raises as well.
 // Once the orders' schema is loaded, the descriptors of the transfer orders of
 // format 6 that have no schema are given it, and so are those of orders 26
-// and 26/1, whose print data (MF026 over report26_1) come with their form.
+// and 26/1, whose print data (MF026 over report26_1) come with their form,
+// and those of the order changes (530) of both formats.
 void ReloadPrintForms();
 // Loads the print forms of the ISO 20022 notification types of the schema:
 // for each registered type with a message version for it, the resource

@@ -286,6 +286,7 @@ TEST_F(Order26PageTest, TheLineEditorFillsTheIsinOfAChosenCodeAndClearsItForAnUn
             << c.code;
     }
     EXPECT_TRUE(editor.edIsin->isReadOnly());
+    EXPECT_EQ(editor.edSecurityCode->CaptionDialog, QStringLiteral("Депозитарные коды ценных бумаг"));
     lines.Cancel();
 }
 

@@ -72,3 +72,9 @@ TEST(Order530RulesTest, TheEditorNamesWhatARowLacksAfterTheBasesText)
     EXPECT_EQ(Order530BadValueMessage(QStringLiteral("Срок"), QStringLiteral("X'1")),
               QStringLiteral("Для параметра 'Срок' указано недопустимое значение 'X'1'"));
 }
+
+TEST(Order530RulesTest, AParameterWithoutANameIsNamedByItsCode)
+{
+    EXPECT_EQ(Order530ShownParameterName(QStringLiteral("Срок"), QStringLiteral("TERM")), QStringLiteral("Срок"));
+    EXPECT_EQ(Order530ShownParameterName(QStringLiteral(" "), QStringLiteral("TERM")), QStringLiteral("TERM"));
+}

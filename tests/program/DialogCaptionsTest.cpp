@@ -81,6 +81,7 @@
 #include "editing/forms/DirectoryItemBaseSomeDS.h"
 #include "editing/frames/SecLineEditForm.h"
 #include "pages/orders-accounts/Order26SecurityForm.h"
+#include "pages/orders-accounts/Order530ParamForm.h"
 #include "editing/window/EditOrder.h"
 #include "editing/window/TabLine.h"
 #include "editing/window/TabsList.h"
@@ -352,6 +353,7 @@ protected:
              [] { return std::make_unique<TFreeFormatMessageRegistrarPhoneForm>(); }},
             {QStringLiteral("TfrmDirectoryItemPGAccount"), [] { return std::make_unique<TfrmDirectoryItemPGAccount>(); }},
             {QStringLiteral("TOrder26SecurityForm"), [] { return std::make_unique<TOrder26SecurityForm>(); }},
+            {QStringLiteral("TfrmOrder530Param"), [] { return std::make_unique<TfrmOrder530Param>(); }},
             {QStringLiteral("TClientInfoF"), [] { return std::make_unique<TClientInfoF>(); }},
             {QStringLiteral("TfrmDirectoryItemBaseSomeDS"), [] { return std::make_unique<TfrmDirectoryItemBaseSomeDS>(); }},
             {QStringLiteral("TPaymentReqSec"), [] { return std::make_unique<TPaymentReqSec>(); }},

@@ -32,7 +32,8 @@ TEST(EditingPagesInstalled, TheOrderPagesWithListsAreRegisteredAtStart)
 {
     InstallProgram();
     for (const auto& [uid, className] : {std::pair{"26_1", "TOrder26View1Frame"},
-                                         std::pair{"530_1", "TOrder530View1Frame"}}) {
+                                         std::pair{"530_1", "TOrder530View1Frame"},
+                                         std::pair{"530_2", "TOrder530View2Frame"}}) {
         const TOrderViewClass* page = OrderEditorFactoryRegistry().FindEditor(QString::fromLatin1(uid));
         ASSERT_NE(page, nullptr) << uid;
         EXPECT_EQ(page->ClassName, QString::fromLatin1(className));

@@ -62,6 +62,8 @@ void TOrder26SecurityForm::FormCreate()
     TfrmDirectoryItemBase::FormCreate();
     const QString receiver = GetOpenDocParam().GetPBNS(QStringLiteral("Receiver"));
     InitSecurityCodeEdit(*edSecurityCode, receiver != kDepositoryReceiver, QString(), 0);
+    // The line takes the depository's own code of the security.
+    edSecurityCode->CaptionDialog = QStringLiteral("Депозитарные коды ценных бумаг");
 }
 
 void TOrder26SecurityForm::SetChecks(TDataSet* DataSet)

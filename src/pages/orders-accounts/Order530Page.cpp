@@ -83,10 +83,15 @@ TErrorType TOrder530View1Frame::SyntaxCheck(int ADocID)
     TOrderSyntaxChecker& checker = OrderSyntaxChecker();
     checker.RememberErrorIndex();
     TfrmDescribedPage::SyntaxCheck(ADocID);
-    const bool basesPassed = OrderDocBasesFrame->SyntaxCheck();
+    const bool framesPassed = CheckFrames();
     checker.ChangePageIndex(1);
     checker.ForgetErrorIndex();
-    return basesPassed ? checker.CheckResult() : etError;
+    return framesPassed ? checker.CheckResult() : etError;
+}
+
+bool TOrder530View1Frame::CheckFrames()
+{
+    return OrderDocBasesFrame->SyntaxCheck();
 }
 
 void TOrder530View1Frame::UpdateEdit()

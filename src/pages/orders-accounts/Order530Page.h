@@ -37,6 +37,9 @@ public:
 
 protected:
     void OpenFrames(int ADocID) override;
+    // The checks of what the page holds beside its body, run inside the
+    // page's check; False when a list's check failed. The basis documents' here.
+    virtual bool CheckFrames();
 
 private:
     std::unique_ptr<TPageRowList> FDocBases;

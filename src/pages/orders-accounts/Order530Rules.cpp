@@ -43,6 +43,11 @@ QString Order530ParamValidText(const QString& baseText, const QString& code, con
     return text;
 }
 
+QString Order530ShownParameterName(const QString& name, const QString& code)
+{
+    return name.trimmed().isEmpty() ? code : name;
+}
+
 QString Order530BadParameterMessage(const QString& orderType, const QString& name)
 {
     return QStringLiteral("Для кода операции '%1' указан недопустимый изменяемый параметр поручения '%2'")

@@ -23,6 +23,10 @@ QString Order530RepeatedMessage(const QString& name);
 // part on its own line.
 QString Order530ParamValidText(const QString& baseText, const QString& code, const QString& value);
 
+// The name a parameter is reported and counted by: its name, or its code
+// when the directory gives it none.
+QString Order530ShownParameterName(const QString& name, const QString& code);
+
 // The parameter is not one of the operation's; the value is not one of the parameter's.
 QString Order530BadParameterMessage(const QString& orderType, const QString& name);
 QString Order530BadValueMessage(const QString& name, const QString& value);
