@@ -23,6 +23,10 @@ struct CatalogText
     QString key;
     QString text;
     std::function<void()> write;
+    // A row holding this text holds the record too: a template as the record
+    // carries it, which a step may store before the white space between its
+    // tags is dropped.
+    QString alike;
 };
 
 // Writes each text whose row may take it; the rows are those the version
@@ -36,6 +40,10 @@ void refreshTexts(const QString& kind, const TRowTexts& rows, const std::vector<
         if (now == rows.cend())
             continue;
         const QString wanted = StoredTextDigest(t.text.toUtf8());
+        if (!t.alike.isNull() && t.alike != t.text && now->digest == StoredTextDigest(t.alike.toUtf8())) {
+            stored.Remember(t.key, now->digest);
+            continue;
+        }
         switch (stored.Fate(t.key, *now, wanted)) {
         case TTextFate::Keep:
             ++kept;
@@ -88,7 +96,8 @@ std::vector<CatalogText> catalogTemplates()
         seen.insert(key.toLower());
         if (IsCatalogTextNotWritten(record.RawTemplate()))
             continue;
-        texts.push_back({key, record.Template(), [name, version] { XmlTemplates().UpdateTemplate(name, version); }});
+        texts.push_back({key, record.Template(), [name, version] { XmlTemplates().UpdateTemplate(name, version); },
+                         record.RawTemplate()});
     }
     return texts;
 }

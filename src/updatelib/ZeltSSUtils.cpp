@@ -1,6 +1,7 @@
 #include "updatelib/ZeltSSUtils.h"
 
 #include "core/text/CodePages.h"
+#include "updatelib/SchemaProbes.h"
 #include "updatelib/SqlNames.h"
 
 #include <QSqlQuery>
@@ -203,9 +204,16 @@ void TXmlTemplates::WriteTemplate(const TXMLIXmlTemplate& item)
         ExecuteStatementFmt(QStringLiteral("insert into XML_Templates (xml_template_name, xml_template_version)\r\n"
                                            "  values (%0:s, %1:d)"),
                             {nameLiteral, version});
-    ExecuteStatementFmt(QStringLiteral("update\r\n  XML_Templates\r\nset\r\n  xml_template = %0:s,\r\n"
-                                       "  sql_id = nullif(%1:s, ''),\r\n  xml_version = %2:s\r\nwhere\r\n"
-                                       "  xml_template_name = %3:s\r\n  and xml_template_version = %4:d"),
+    // A database from before the template's statement (version 26) or its
+    // format version (43) takes what its table has room for; the step that
+    // adds the column fills it.
+    QString columns = QStringLiteral("  xml_template = %0:s");
+    if (ColumnExists(QStringLiteral("XML_Templates"), QStringLiteral("sql_id")))
+        columns += QStringLiteral(",\r\n  sql_id = nullif(%1:s, '')");
+    if (ColumnExists(QStringLiteral("XML_Templates"), QStringLiteral("xml_version")))
+        columns += QStringLiteral(",\r\n  xml_version = %2:s");
+    ExecuteStatementFmt(QStringLiteral("update\r\n  XML_Templates\r\nset\r\n") + columns +
+                            QStringLiteral("\r\nwhere\r\n  xml_template_name = %3:s\r\n  and xml_template_version = %4:d"),
                         {SqlLiteral(item.Template()), SqlLiteral(item.Sql_id()), SqlLiteral(item.Xml_version()),
                          nameLiteral, version});
 }

@@ -113,4 +113,16 @@ TEST_F(CatalogStatementsRefreshTest, AChainDatabaseHoldsNoMarkerWhereTheCatalogH
     EXPECT_EQ(markers, QStringList());
 }
 
+// The catalog holds the very texts the version steps store under their ids (a
+// template also as a step stores it, white space between its tags and all): on
+// a database the chain makes the closing refresh finds every statement and
+// template as the catalog has it, writes none and keeps none of its own.
+TEST_F(CatalogStatementsRefreshTest, TheClosingRefreshOfAChainDatabaseFindsEveryCatalogTextInPlace)
+{
+    RecordingMessageService messages;
+    const ScopedMessageService service(messages);
+    ASSERT_TRUE(RunClosingRefresh(db(), DefaultClosingSteps())) << messages.Texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(m_protocol.filter(QStringLiteral("запросов и шаблонов выгрузки"), Qt::CaseInsensitive), QStringList());
+}
+
 } // namespace

@@ -17,11 +17,56 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 const QString kFile = QStringLiteral(ZELT_FIXTURES_DIR "/../../src/updatelib/resources/PLACEHOLDERS.md");
 const QString kStart = QStringLiteral("<!-- The lists below are written by scripts/placeholders from the resources "
                                       "and a database the chain makes; do not edit them. -->");
+const QString kKeptTable = QStringLiteral(ZELT_FIXTURES_DIR "/../../scripts/placeholders-kept.tsv");
+const QString kReadme = QStringLiteral(ZELT_FIXTURES_DIR "/../../README.md");
+const QString kReadmeStart =
+    QStringLiteral("<!-- The list below is written by scripts/placeholders from scripts/placeholders-kept.tsv; do not edit it. -->");
+const QString kReadmeEnd = QStringLiteral("<!-- The end of the list written by scripts/placeholders. -->");
+
+// A text that stays a placeholder: the resource, what reads it, why it stays.
+struct KeptPlaceholder
+{
+    QString resource;
+    QString use;
+    QString why;
+};
+
+std::vector<KeptPlaceholder> KeptPlaceholders()
+{
+    std::vector<KeptPlaceholder> kept;
+    QFile file(kKeptTable);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "cannot read " << kKeptTable.toStdString();
+        return kept;
+    }
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (fields.size() != 3 || fields.contains(QString())) {
+            ADD_FAILURE() << "not a resource, its use and why between tabs: " << line.toStdString();
+            continue;
+        }
+        kept.push_back({fields.at(0), fields.at(1), fields.at(2)});
+    }
+    return kept;
+}
+
+// The list of the texts that stay placeholders, one line each, as both files show it.
+QStringList KeptLines()
+{
+    QStringList lines;
+    for (const KeptPlaceholder& k : KeptPlaceholders())
+        lines << QStringLiteral("- `%1`: %2; %3.").arg(k.resource, k.use, k.why);
+    return lines;
+}
 
 QString Listed(const QString& caption, QStringList items)
 {
@@ -119,6 +164,11 @@ QStringList PlaceholderLines(const QSqlDatabase& db)
             files << path.mid(QStringLiteral(":/kestrin/").size());
     }
     lines << Listed(QStringLiteral("Resource files holding a placeholder"), files);
+    // What stays a placeholder is one still.
+    for (const KeptPlaceholder& k : KeptPlaceholders())
+        EXPECT_TRUE(files.contains(k.resource))
+            << k.resource.toStdString() << " is no longer a placeholder: take it out of " << kKeptTable.toStdString();
+    lines << QStringLiteral("Texts that stay placeholders, what reads them and why:") << KeptLines();
 
     const struct
     {
@@ -186,6 +236,26 @@ QString WithLists(const QString& file, const QStringList& lines)
     return prose + kStart + QStringLiteral("\n\n") + lines.join(QStringLiteral("\n\n")) + QLatin1Char('\n');
 }
 
+// The README's list between its two marks, one line each; empty without the marks.
+QStringList ReadmeList(const QString& readme)
+{
+    const qsizetype start = readme.indexOf(kReadmeStart);
+    const qsizetype end = readme.indexOf(kReadmeEnd);
+    if (start < 0 || end < start)
+        return {};
+    return readme.mid(start + kReadmeStart.size(), end - start - kReadmeStart.size()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QString WithReadmeList(const QString& readme, const QStringList& lines)
+{
+    const qsizetype start = readme.indexOf(kReadmeStart);
+    const qsizetype end = readme.indexOf(kReadmeEnd);
+    if (start < 0 || end < start)
+        return readme;
+    return readme.left(start + kReadmeStart.size()) + QLatin1Char('\n') + lines.join(QLatin1Char('\n')) + QLatin1Char('\n') +
+           readme.mid(end);
+}
+
 class PlaceholdersListTest : public ChainDatabaseTest
 {
 };
@@ -197,12 +267,20 @@ TEST_F(PlaceholdersListTest, TheFilesListsAreWhatTheResourcesAndTheChainsDatabas
     const QString text = QString::fromUtf8(file.readAll());
     file.close();
     const QStringList lines = PlaceholderLines(db());
+    QFile readmeFile(kReadme);
+    ASSERT_TRUE(readmeFile.open(QIODevice::ReadOnly)) << kReadme.toStdString();
+    const QString readme = QString::fromUtf8(readmeFile.readAll());
+    readmeFile.close();
+    ASSERT_TRUE(readme.contains(kReadmeStart) && readme.contains(kReadmeEnd)) << "the README has lost its list's marks";
     if (qEnvironmentVariable("ZELT_WRITE_PLACEHOLDERS") == QLatin1String("1")) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(WithLists(text, lines).toUtf8());
-        GTEST_SKIP() << "lists written: " << kFile.toStdString();
+        ASSERT_TRUE(readmeFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        readmeFile.write(WithReadmeList(readme, KeptLines()).toUtf8());
+        GTEST_SKIP() << "lists written: " << kFile.toStdString() << ", " << kReadme.toStdString();
     }
     EXPECT_EQ(Changed(text, lines), QStringList()) << "run scripts/placeholders";
+    EXPECT_EQ(ReadmeList(readme), KeptLines()) << "run scripts/placeholders";
 
     // A file with one line of its lists removed is stale, and the line is named.
     QString stale = WithLists(text, lines);

@@ -376,7 +376,7 @@ TEST_F(CatalogTest, TheLibrarysTemplatesAreWrittenFromItsCatalog)
               (QStringList{QStringLiteral("doc_unloader"), QStringLiteral("<NULL>"), QStringLiteral("2.0")}));
     EXPECT_EQ(templateRow(QStringLiteral("Batch_FATCA"), 1).mid(1),
               (QStringList{QStringLiteral("null"), QStringLiteral("<NULL>"), QStringLiteral("1")}));
-    EXPECT_THROW(XmlTemplates().UpdateTemplate(QStringLiteral("AA001"), 5), ECatalogTextNotWritten);
+    EXPECT_THROW(XmlTemplates().UpdateTemplate(QStringLiteral("AA001"), 2), ECatalogTextNotWritten);
 }
 
 } // namespace

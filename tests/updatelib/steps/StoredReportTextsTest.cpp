@@ -89,8 +89,10 @@ TEST_F(StoredReportTextsTest, OwnerListSecuritiesQueriesReadTheEncumbranceDetail
 
 TEST_F(StoredReportTextsTest, OwnerListSecuritiesQueriesKeepTheirReportFileAndTheirFormsOfTheEmptyColumns)
 {
+    // The third is the catalog's record, which the step linking it to
+    // descriptor 503 writes: its file name as the catalog has it.
     EXPECT_EQ(Column(QStringLiteral("select sql_id || ' ' || description from sqls where sql_id like 'rep62_6_v%' order by 1")),
-              QStringLiteral("rep62_6_v1 shhsecin.DBF,rep62_6_v2 shhsecin.DBF,rep62_6_v3 shhsecin.DBF"));
+              QStringLiteral("rep62_6_v1 shhsecin.DBF,rep62_6_v2 shhsecin.DBF,rep62_6_v3 shhsecin.dbf"));
     // The third form types the balance rows' empty encumbrance columns; the
     // second gives them as plain empty strings.
     const QString v2 = text(QStringLiteral("select sql_str from sqls where sql_id = 'rep62_6_v2'"));

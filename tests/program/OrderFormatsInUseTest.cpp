@@ -1,0 +1,184 @@
+// The order formats a new workstation works with: after the first start's
+// format switch (the whole calendar taken), every active descriptor of an
+// order in the table reaches only what is written: its pages are built, and
+// its statements, its templates (with the templates they insert and the
+// statements they name), its active print forms and its schema hold a text,
+// never the marker of a text not written or a placeholder.
+//
+// An order joins the table when the format its descriptors take at the start is
+// built: its number and the order types of those descriptors, one active
+// descriptor each.
+#include "../schemacheck/SchemaCheckTestSupport.h"
+#include "ChainTemplates.h"
+
+#include "core/data/StoredTextMarkers.h"
+#include "core/startup/FormatSwitchOver.h"
+#include "documents/lookups/StoredTexts.h"
+#include "editing/window/OrderEditorFactory.h"
+#include "program/InstallProgram.h"
+#include "xml/docs/TemplateTags.h"
+#include "xml/docs/XmlTemplateStore.h"
+
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <vector>
+
+namespace {
+
+struct TOrderInUse
+{
+    const char* order;
+    std::vector<const char*> types; // order_type_id of its descriptors
+};
+
+const TOrderInUse kOrdersInUse[] = {
+    {"10", {"10"}},
+    {"26", {"26", "26/1"}},
+};
+
+class OrderFormatsInUse : public SchemaCheckSession<ChainDatabaseTest>
+{
+protected:
+    QStringList Values(const QString& sql, const QVariantList& values = {})
+    {
+        QSqlQuery q(db());
+        q.prepare(sql);
+        for (const QVariant& v : values)
+            q.addBindValue(v);
+        QStringList result;
+        if (!q.exec()) {
+            ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
+            return result;
+        }
+        while (q.next())
+            result << q.value(0).toString();
+        return result;
+    }
+
+    // Why a stored text is none: missing, empty, the marker or a placeholder; empty when it is written.
+    static QString Lack(const QStringList& texts)
+    {
+        if (texts.isEmpty())
+            return QStringLiteral("missing");
+        const QString text = texts.first().trimmed();
+        if (text.isEmpty())
+            return QStringLiteral("empty");
+        if (text == QLatin1String(kCatalogTextNotWritten))
+            return QStringLiteral("not written");
+        if (text.startsWith(QLatin1String(kPrintFormPlaceholderMarker)))
+            return QStringLiteral("a placeholder");
+        return QString();
+    }
+
+    void Statement(const QString& id, QStringList& lacks)
+    {
+        const QString lack = Lack(Values(QStringLiteral("select sql_str from sqls where sql_id = ?"), {id}));
+        if (!lack.isEmpty())
+            lacks << QStringLiteral("statement %1 %2").arg(id, lack);
+    }
+
+    // A template's text, the statement it names and the templates it inserts, each once.
+    void Template(const QString& name, const QString& version, QStringList& lacks, QSet<QString>& seen)
+    {
+        if (seen.contains(name.toLower()))
+            return;
+        seen.insert(name.toLower());
+        TStoredXmlTemplate found;
+        try {
+            if (!FindXmlTemplate(name, version, found)) {
+                lacks << QStringLiteral("template %1 of version %2 missing").arg(name, version);
+                return;
+            }
+        } catch (const EStoredTextNotWritten&) {
+            lacks << QStringLiteral("template %1 of version %2 not written").arg(name, version);
+            return;
+        }
+        if (!found.SqlId.isEmpty())
+            Statement(found.SqlId, lacks);
+        for (const TTemplateTag& tag : ScanTemplateTags(found.Text))
+            if (tag.name.compare(QLatin1String("TEMPLATE"), Qt::CaseInsensitive) == 0)
+                Template(tag.Value(QStringLiteral("name")), version, lacks, seen);
+    }
+
+    void TemplateById(int descriptor, const char* column, QStringList& lacks)
+    {
+        const QStringList row = Values(QStringLiteral("select t.xml_template_name || '|' || t.xml_version from "
+                                                      "order_descriptors od join xml_templates t on t.xml_template_id = "
+                                                      "od.%1 where od.order_desc_id = ?")
+                                           .arg(QLatin1String(column)),
+                                       {descriptor});
+        if (row.isEmpty())
+            return;
+        QSet<QString> seen;
+        Template(row.first().section(QLatin1Char('|'), 0, 0), row.first().section(QLatin1Char('|'), 1), lacks, seen);
+    }
+
+    // What the descriptor reaches that is not there or not written.
+    QStringList Lacks(int descriptor)
+    {
+        QStringList lacks;
+        const TOrderEditorFactory& pages = OrderEditorFactoryRegistry();
+        for (const QString& uid : Values(QStringLiteral("select editor_uid from order_views where order_desc_id = ?"), {descriptor}))
+            if (!pages.FindEditor(uid))
+                lacks << QStringLiteral("page %1 not built").arg(uid);
+        for (const QString& id : Values(QStringLiteral("select distinct sql_id from sql_descriptors where order_desc_id = ? order by 1"), {descriptor}))
+            Statement(id, lacks);
+        TemplateById(descriptor, "xml_template_id", lacks);
+        TemplateById(descriptor, "xml_print_template_id", lacks);
+        for (const QString& form : Values(QStringLiteral("select print_form_id from rpt_rel_od where order_desc_id = ? and "
+                                                         "isactive = 'Y'"),
+                                          {descriptor})) {
+            const QString lack = Lack(Values(
+                QStringLiteral("select encode(rpt_template, 'escape') from rpt_templates where print_form_id = ?"), {form}));
+            if (!lack.isEmpty())
+                lacks << QStringLiteral("print form %1 %2").arg(form, lack);
+        }
+        for (const QString& schema : Values(QStringLiteral("select xml_schema_id from order_descriptors where "
+                                                           "order_desc_id = ? and xml_schema_id is not null"),
+                                            {descriptor})) {
+            const QString lack =
+                Lack(Values(QStringLiteral("select xml_schema::text from xml_schemas where xml_schema_id = ?"), {schema}));
+            if (!lack.isEmpty())
+                lacks << QStringLiteral("schema %1 %2").arg(schema, lack);
+        }
+        return lacks;
+    }
+};
+
+TEST_F(OrderFormatsInUse, EveryActiveDescriptorOfABuiltOrderReachesOnlyWrittenTexts)
+{
+    InstallProgram();
+    // The program's message boxes answer as the test says.
+    SetMessageService(&m_messages);
+    m_messages.Answer(IDYES); // every group to its newest formats
+    TFormatSwitchOver().OfferFormatSwitchesAtOnce();
+    TFormatSwitchOver().ApplyDescriptorFixes();
+
+    for (const TOrderInUse& o : kOrdersInUse) {
+        SCOPED_TRACE(std::string("order ") + o.order);
+        QStringList types;
+        for (const char* type : o.types)
+            types << QString::fromLatin1(type);
+        const QStringList descriptors = Values(QStringLiteral("select order_desc_id from order_descriptors where "
+                                                              "isactive = 'Y' and order_type_id = any(string_to_array(?, ',')) "
+                                                              "order by 1"),
+                                               {types.join(QLatin1Char(','))});
+        EXPECT_EQ(descriptors.size(), o.types.size()) << "active: " << descriptors.join(QLatin1Char(',')).toStdString();
+        for (const QString& descriptor : descriptors) {
+            const QStringList lacks = Lacks(descriptor.toInt());
+            EXPECT_TRUE(lacks.isEmpty()) << "descriptor " << descriptor.toStdString() << ": "
+                                         << lacks.join(QStringLiteral("; ")).toStdString();
+        }
+    }
+
+    // A statement back to the marker and a print form that is a placeholder are named.
+    Exec(QStringLiteral("update sqls set sql_str = '@NOT_WRITTEN_YET@' where sql_id = 'xml26_1'"));
+    Exec(QStringLiteral("update rpt_templates set rpt_template = convert_to('@PLACEHOLDER@ MF026', 'UTF8') where "
+                        "print_form_id = 153"));
+    EXPECT_EQ(Lacks(217), (QStringList{QStringLiteral("statement xml26_1 not written"),
+                                       QStringLiteral("print form 153 a placeholder")}));
+}
+
+} // namespace
