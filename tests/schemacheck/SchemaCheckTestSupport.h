@@ -7,6 +7,7 @@
 #include "core/data/ZeltTrans.h"
 #include "updatelib/InitialDatabase.h"
 
+#include "QStringPrinter.h"
 #include "TempDir.h"
 #include "TestDatabase.h"
 
@@ -17,12 +18,6 @@
 
 #include <memory>
 #include <ostream>
-
-// Texts in failure messages as text (CR shown as "\\r").
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << QString(text).replace(QLatin1Char('\r'), QStringLiteral("\\r")).toStdString() << '"';
-}
 
 // The calling thread's DU on the test's database (Base a database fixture), a
 // recording message service and a log file of its own; prepareDatabase runs on
