@@ -825,6 +825,20 @@ void walkForms(FormSink& sink)
                                              "update order_descriptors set xml_schema_id = %1 where order_desc_id in "
                                              "(217, 218) and xml_schema_id is null; end if; end $zelt_schema_key26$")
                                   .arg(kOrdersSchemaId));
+        // The changes of account parameters of the third format (order 93),
+        // which version 132.4 brings, and the disclosure of account sections
+        // (order 94) of version 136 are described by it too.
+        for (const auto& [gate, descriptor] : {std::pair{"132.4", 199}, std::pair{"136", 168}})
+            if (sink.passes(gate))
+                sink.rowStatement(
+                    kSchema, QString::number(kOrdersSchemaId),
+                    QStringLiteral("do $zelt_schema_key%2$ begin if exists (select from information_schema.columns "
+                                   "where table_schema = current_schema() and table_name = 'order_descriptors' and "
+                                   "column_name = 'xml_schema_id') then update order_descriptors set xml_schema_id = "
+                                   "%1 where order_desc_id = %2 and xml_schema_id is null; end if; end "
+                                   "$zelt_schema_key%2$")
+                        .arg(kOrdersSchemaId)
+                        .arg(descriptor));
     }
     // Orders 26 and 26/1 print their exchange data (template MF026) over the
     // print statement that names the parties and securities, in their form;
