@@ -9,6 +9,7 @@
 #include "core/data/KVBBatchQuery.h"
 #include "core/settings/ParamStores.h"
 #include "editing/checks/SyntaxChecker.h"
+#include "editing/controls/CodeEdit.h"
 #include "editing/controls/DBControls.h"
 #include "pages/orders-accounts/Order94DepoAccountForm.h"
 #include "pages/orders-accounts/Order94DepoAccountListFrame.h"
@@ -282,6 +283,24 @@ TEST_F(Order94PageTest, AFilledOrderIsSavedBodySectionsAndAccountsAndReadBack)
                   .toString(),
               QStringLiteral("T94DEP/1/N/MS9400000001/N/9B"));
     EXPECT_TRUE(Check(*Open()).isEmpty());
+}
+
+TEST_F(Order94PageTest, TheEditorsLookupsBindTheDepositorAndACodeWithAnApostropheFindsNothing)
+{
+    StoreValidOrder();
+    auto page = Open();
+    TKVBBatchQuery& accounts = page->DepoAccountsQuery();
+    for (const char* depositor : {"T94DEP", "T94'Q"}) {
+        SCOPED_TRACE(depositor);
+        TypeIntoEdit(page->Control(QStringLiteral("DeponentEdit")), QString::fromUtf8(depositor));
+        TOrder94DepoAccountForm editor;
+        Bind(*page, editor, FirstId());
+        editor.DeponentAccountCodeEdit->SetText(QStringLiteral("MS9400000001"));
+        EXPECT_EQ(editor.DeponentAccountCodeEdit->Find(), QLatin1String(depositor) == QLatin1String("T94DEP"));
+        EXPECT_EQ(editor.DeponentAccountCodeEdit->CaptionDialog,
+                  QStringLiteral("Счета депонента %1").arg(QString::fromUtf8(depositor)));
+        accounts.Cancel();
+    }
 }
 
 // The edit window saves its pages in one transaction; the accounts, written
