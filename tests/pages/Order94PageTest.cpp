@@ -8,6 +8,7 @@
 #include "core/data/DBLib.h"
 #include "core/data/KVBBatchQuery.h"
 #include "core/settings/ParamStores.h"
+#include "editing/checks/CheckMessages.h"
 #include "editing/checks/SyntaxChecker.h"
 #include "editing/controls/CodeEdit.h"
 #include "editing/controls/DBControls.h"
@@ -170,16 +171,39 @@ TEST_F(Order94PageTest, TheAccountRowsAreCheckedAgainstEachOtherAndTheirSectionT
         EXPECT_TRUE(Reported().isEmpty() || Reported().first().endsWith(QStringLiteral("@1")))
             << "the list's errors are the page's";
     }
-    // No account at all, and an account row without its account.
+    // No account at all.
     StoreValidOrder();
     Exec(QStringLiteral("delete from order94_depo_account_section where doc_id = %1;"
                         "delete from order94_depo_account where doc_id = %1")
              .arg(docId));
     EXPECT_EQ(Check(*Open()).size(), 1);
-    StoreValidOrder();
-    Exec(QStringLiteral("update order94_depo_account set dep_acc_c = null where doc_id = %1 and all_sec_c = 'Y'")
-             .arg(docId));
-    EXPECT_EQ(Check(*Open()).size(), 1);
+}
+
+TEST_F(Order94PageTest, EachRowsAllAccountsFlagDecidesWhetherItsAccountIsRequiredOrMustStayEmpty)
+{
+    const struct
+    {
+        const char* change;
+        QStringList errors;
+    } cases[] = {
+        {"update order94_depo_account set dep_acc_c = null where doc_id = %1 and all_sec_c = 'Y'",
+         {RequiredFieldMessage(QStringLiteral("Номер счета депо"))}},
+        {"update order94_depo_account set all_depo_acc_c = 'Y' where doc_id = %1 and all_sec_c = 'Y'",
+         {QStringLiteral("Поле \"Номер счета депо\" не должно быть заполнено")}},
+        {"update order94_depo_account set all_depo_acc_c = 'Y', dep_acc_c = null where doc_id = %1 and all_sec_c = 'Y'",
+         {}},
+        {"update order94_depo_account set dep_acc_c = 'MS94000001' where doc_id = %1 and all_sec_c = 'Y'",
+         // A code of another length is refused, and is no passive account either.
+         {QStringLiteral("Поле \"Номер счета депо\" должно содержать строго 12 символов"),
+          QStringLiteral("Тип счета депо MS94000001 недопустим для 94 операции")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        StoreValidOrder();
+        Exec(QString::fromUtf8(c.change).arg(docId));
+        const QStringList errors = Check(*Open());
+        EXPECT_EQ(errors, c.errors) << errors.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 TEST_F(Order94PageTest, SettingAllSectionsAsksBeforeItDeletesTheRowsSectionTypes)
