@@ -802,39 +802,35 @@ void walkForms(FormSink& sink)
     walkKeyed(sink, kDbf, std::begin(kDbfTemplates), std::end(kDbfTemplates));
     if (sink.passes("40")) {
         walkKeyed(sink, kSchema, std::begin(kXmlSchemas), std::end(kXmlSchemas));
-        // The transfer orders of the format that version 132.4 brings are made
-        // without a schema, and the orders' schema describes them: a file of
-        // their format is checked against its descriptor's schema. A
-        // descriptor that was given a schema of its own keeps it; a database
-        // whose descriptors have no schema column has nothing to give.
-        if (sink.passes("132.3"))
-            sink.rowStatement(kSchema, QString::number(kOrdersSchemaId),
-                              QStringLiteral("do $zelt_schema_key$ begin if exists (select from "
-                                             "information_schema.columns where table_schema = current_schema() and "
-                                             "table_name = 'order_descriptors' and column_name = 'xml_schema_id') then "
-                                             "update order_descriptors set xml_schema_id = %1 where order_desc_id in "
-                                             "(179, 180, 181) and xml_schema_id is null; end if; end $zelt_schema_key$")
-                                  .arg(kOrdersSchemaId));
-        // The transfers between depositors' sections (orders 26 and 26/1),
-        // which version 133 brings, are described by the same schema.
-        if (sink.passes("133"))
-            sink.rowStatement(kSchema, QString::number(kOrdersSchemaId),
-                              QStringLiteral("do $zelt_schema_key26$ begin if exists (select from "
-                                             "information_schema.columns where table_schema = current_schema() and "
-                                             "table_name = 'order_descriptors' and column_name = 'xml_schema_id') then "
-                                             "update order_descriptors set xml_schema_id = %1 where order_desc_id in "
-                                             "(217, 218) and xml_schema_id is null; end if; end $zelt_schema_key26$")
-                                  .arg(kOrdersSchemaId));
-        // The order changes (order 530) of both formats, which versions 126
-        // and 140 bring, are described by the same schema.
-        if (sink.passes("126"))
-            sink.rowStatement(kSchema, QString::number(kOrdersSchemaId),
-                              QStringLiteral("do $zelt_schema_key530$ begin if exists (select from "
-                                             "information_schema.columns where table_schema = current_schema() and "
-                                             "table_name = 'order_descriptors' and column_name = 'xml_schema_id') then "
-                                             "update order_descriptors set xml_schema_id = %1 where order_desc_id in "
-                                             "(158, 261) and xml_schema_id is null; end if; end $zelt_schema_key530$")
-                                  .arg(kOrdersSchemaId));
+        // Orders made without a schema of their own are described by the
+        // orders' schema: a file of their format is checked against its
+        // descriptor's schema. A descriptor that was given a schema of its own
+        // keeps it; a database whose descriptors have no schema column has
+        // nothing to give. By the version that brings the descriptors: the
+        // transfer orders of version 132.4's format, the transfers between
+        // depositors' sections (26, 26/1), the order changes of both formats
+        // (530, versions 126 and 140), the account parameter changes of the
+        // third format (93) and the disclosure of account sections (94).
+        struct OrdersSchemaGrant
+        {
+            const char* gate;
+            const char* descriptors;
+            const char* label;
+        };
+        static const OrdersSchemaGrant kOrdersSchemaGrants[] = {
+            {"132.3", "179, 180, 181", ""}, {"133", "217, 218", "26"}, {"126", "158, 261", "530"},
+            {"132.4", "199", "93"},         {"136", "168", "94"},
+        };
+        for (const OrdersSchemaGrant& grant : kOrdersSchemaGrants)
+            if (sink.passes(grant.gate))
+                sink.rowStatement(kSchema, QString::number(kOrdersSchemaId),
+                                  QStringLiteral("do $zelt_schema_key%3$ begin if exists (select from "
+                                                 "information_schema.columns where table_schema = current_schema() and "
+                                                 "table_name = 'order_descriptors' and column_name = 'xml_schema_id') then "
+                                                 "update order_descriptors set xml_schema_id = %1 where order_desc_id in "
+                                                 "(%2) and xml_schema_id is null; end if; end $zelt_schema_key%3$")
+                                      .arg(kOrdersSchemaId)
+                                      .arg(QLatin1String(grant.descriptors), QLatin1String(grant.label)));
     }
     // Orders 26 and 26/1 print their exchange data (template MF026) over the
     // print statement that names the parties and securities, in their form;

@@ -82,6 +82,8 @@
 #include "editing/frames/SecLineEditForm.h"
 #include "pages/orders-accounts/Order26SecurityForm.h"
 #include "pages/orders-accounts/Order530ParamForm.h"
+#include "pages/orders-accounts/Order94DepoAccountForm.h"
+#include "pages/orders-accounts/Order94DepoAccountSectionForm.h"
 #include "editing/window/EditOrder.h"
 #include "editing/window/TabLine.h"
 #include "editing/window/TabsList.h"
@@ -354,6 +356,9 @@ protected:
             {QStringLiteral("TfrmDirectoryItemPGAccount"), [] { return std::make_unique<TfrmDirectoryItemPGAccount>(); }},
             {QStringLiteral("TOrder26SecurityForm"), [] { return std::make_unique<TOrder26SecurityForm>(); }},
             {QStringLiteral("TfrmOrder530Param"), [] { return std::make_unique<TfrmOrder530Param>(); }},
+            {QStringLiteral("TOrder94DepoAccountForm"), [] { return std::make_unique<TOrder94DepoAccountForm>(); }},
+            {QStringLiteral("TOrder94DepoAccountSectionForm"),
+             [] { return std::make_unique<TOrder94DepoAccountSectionForm>(); }},
             {QStringLiteral("TClientInfoF"), [] { return std::make_unique<TClientInfoF>(); }},
             {QStringLiteral("TfrmDirectoryItemBaseSomeDS"), [] { return std::make_unique<TfrmDirectoryItemBaseSomeDS>(); }},
             {QStringLiteral("TPaymentReqSec"), [] { return std::make_unique<TPaymentReqSec>(); }},

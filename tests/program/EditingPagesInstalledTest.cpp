@@ -33,7 +33,11 @@ TEST(EditingPagesInstalled, TheOrderPagesWithListsAreRegisteredAtStart)
     InstallProgram();
     for (const auto& [uid, className] : {std::pair{"26_1", "TOrder26View1Frame"},
                                          std::pair{"530_1", "TOrder530View1Frame"},
-                                         std::pair{"530_2", "TOrder530View2Frame"}}) {
+                                         std::pair{"530_2", "TOrder530View2Frame"},
+                                         std::pair{"93_1", "TfrmOrder93View1"},
+                                         std::pair{"93_2", "TfrmOrder93View2"},
+                                         std::pair{"93_3", "TfrmOrder93View3"},
+                                         std::pair{"94_1", "TfrmOrder94View1"}}) {
         const TOrderViewClass* page = OrderEditorFactoryRegistry().FindEditor(QString::fromLatin1(uid));
         ASSERT_NE(page, nullptr) << uid;
         EXPECT_EQ(page->ClassName, QString::fromLatin1(className));

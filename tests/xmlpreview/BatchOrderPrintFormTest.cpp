@@ -1,6 +1,6 @@
-// The print forms of the orders 18/PAR, 94 and 97 on the chain's database:
+// The print forms of the orders 18/PAR, 93, 94 and 97 on the chain's database:
 // the document manager writes each order's print data (the converter's print
-// file for 18/PAR and 97, the print template over its statement for 94) and
+// file for 18/PAR and 97, the print template over its statement for 93 and 94) and
 // the order's form that the closing step loaded turns it into the page,
 // rendered to PDF.
 
@@ -71,6 +71,15 @@ TEST_F(BatchOrderPrintFormTest, EachOrderPrintsItsRowsUnderThePagesCaptions)
           "Код операции 94", "Депонент DEPN00000001 АО «Депонент»",
           "Тип действия 2 Отказ от раскрытия информации о разделах счетов депо", "Счета депо",
           "Номер счета депо", "Все типы разделов", "1 Нет ACC000000001 Нет 01, 3A", "2 Да Да",
+          "Главный специалист", "Петров П. П."}},
+        {"93", 199,
+         "insert into order93 (doc_id, deponent_c, depo_acc_c) values (%1, 'DEPN00000001', 'ACC000000001');"
+         "insert into order_sec (doc_id, depo_acc_c, section_code, field_code, field_value) values "
+         "(%1, 'ACC000000001', null, 'T93_ADDRESS', 'Москва'), "
+         "(%1, 'ACC000000001', '00000000000000001', 'T93_DATE', '2024-03-01')",
+         {"Поручение № P-1 от 01.03.2024", "Код операции 93", "Депонент DEPN00000001 АО «Депонент»",
+          "Изменяемые параметры счета депо", "Раздел счета депо", "Код параметра", "Значение параметра",
+          "1 ACC000000001 T93_ADDRESS Москва", "2 ACC000000001 00000000000000001 T93_DATE 2024-03-01",
           "Главный специалист", "Петров П. П."}},
         {"97", 513,
          "insert into order97 (doc_id, reciv_code) values (%1, 'RCV000000001');"

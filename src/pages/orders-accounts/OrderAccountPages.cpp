@@ -7,6 +7,8 @@
 #include "pages/orders-accounts/Order10Pages.h"
 #include "pages/orders-accounts/Order26Pages.h"
 #include "pages/orders-accounts/Order530Pages.h"
+#include "pages/orders-accounts/Order93Pages.h"
+#include "pages/orders-accounts/Order94Pages.h"
 #include "pages/orders-accounts/OrderHistroryFrame.h"
 #include "pages/orders-accounts/OrderRegView.h"
 #include "pages/orders-accounts/ReportFrame.h"
@@ -23,4 +25,6 @@ void RegisterOrderAccountPages()
     RegisterOrder10Pages(registry);
     RegisterOrder26Pages(registry);
     RegisterOrder530Pages(registry);
+    RegisterOrder93Pages(registry);
+    RegisterOrder94Pages(registry);
 }
