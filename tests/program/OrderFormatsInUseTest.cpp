@@ -36,6 +36,9 @@ struct TOrderInUse
 const TOrderInUse kOrdersInUse[] = {
     {"10", {"10"}},
     {"26", {"26", "26/1"}},
+    {"93", {"93"}},
+    {"94", {"94"}},
+    {"530", {"530"}},
 };
 
 class OrderFormatsInUse : public SchemaCheckSession<ChainDatabaseTest>
