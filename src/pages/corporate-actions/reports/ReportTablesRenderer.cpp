@@ -1,13 +1,16 @@
 #include "pages/corporate-actions/reports/ReportTablesRenderer.h"
 
 #include "core/dbf/HalcUtil.h"
+#include "coreui/DialogRunner.h"
 #include "editing/controls/FilteredGrid.h"
 #include "editing/controls/FltPanel.h"
 #include "pages/corporate-actions/reports/ReportViewRules.h"
 #include "pages/corporate-actions/reports/ReportViewTable.h"
 #include "xml/preview/HtmlPrinting.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QPushButton>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -73,7 +76,7 @@ bool TReportTablesRenderer::IsAvailable(int) const
 void TReportTablesRenderer::ShowModal(const TReportFormRequest& request)
 {
     TfrmReportTables form(FolderOf(request), TitleOf(request));
-    form.exec();
+    ExecDialog(form);
 }
 
 QWidget* TReportTablesRenderer::PrepareEmbedded(const TReportFormRequest& request)
@@ -137,6 +140,10 @@ TfrmReportTables::TfrmReportTables(const QString& folder, const QString& title, 
         Grids.push_back(grid);
         m_tables.push_back(std::move(table));
     }
+    btClose = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    btClose->button(QDialogButtonBox::Close)->setText(QStringLiteral("Закрыть"));
+    connect(btClose, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(btClose);
 }
 
 TfrmReportTables::~TfrmReportTables()

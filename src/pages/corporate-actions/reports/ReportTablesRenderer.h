@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+class QDialogButtonBox;
 class QLabel;
 class QTabWidget;
 class TDbfTable;
@@ -48,6 +49,7 @@ public:
 
     QLabel* lbTitle = nullptr;
     QTabWidget* pcTables = nullptr;
+    QDialogButtonBox* btClose = nullptr;
     // The grid of each tab, in tab order.
     std::vector<TFiltereddxDBGrid*> Grids;
 

@@ -4,6 +4,7 @@
 #include "core/data/DBLib.h"
 #include "core/data/KvbTable.h"
 #include "core/dbf/HalcUtil.h"
+#include "coreui/DialogRunner.h"
 #include "core/files/FileUtils.h"
 #include "core/files/ZipUtils.h"
 #include "core/settings/ParamStores.h"
@@ -128,6 +129,10 @@ TfrmReportView::TfrmReportView(QWidget* parent)
     Body()->addWidget(pnlFilters);
     btOk->setText(QStringLiteral("Закрыть"));
     btCancel->hide();
+    // The commands of one mode show once the mode is set (SetupColumns).
+    acDbf->setVisible(false);
+    acColours->setVisible(false);
+    tbSession->setVisible(false);
 
     const auto guarded = [this](void (TfrmReportView::*step)()) {
         return [this, step] {
@@ -175,7 +180,7 @@ void TfrmReportView::ShowGrigReport(TReportType mode)
     try {
         BuildView(mode);
         LoadViewSettings();
-        exec();
+        ExecDialog(*this);
     } catch (...) {
         DropViewTable();
         throw;

@@ -3,6 +3,7 @@
 #include "core/MsgDialogs.h"
 #include "core/data/DataSetModel.h"
 #include "core/dbf/HalcUtil.h"
+#include "coreui/DialogRunner.h"
 #include "core/files/FileUtils.h"
 #include "documents/manager/ReportArchive.h"
 #include "documents/reference/ReportHelpers.h"
@@ -157,7 +158,7 @@ TfrmReportViewIS4A1::~TfrmReportViewIS4A1()
 void TfrmReportViewIS4A1::OpenReport(int, const QString& folder)
 {
     TfrmReportViewIS4A1 view(folder);
-    view.exec();
+    ExecDialog(view);
 }
 
 void TfrmReportViewIS4A1::InitializeForm()
