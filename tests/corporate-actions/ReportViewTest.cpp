@@ -184,6 +184,40 @@ TEST_F(ReportView, IS401ExportsItsRowsUnderItsCaption)
     EXPECT_TRUE(xls.contains(UnicodeToAnsi(QStringLiteral("Код ценной бумаги"))));
 }
 
+TEST_F(ReportView, IS401GroupsOfASecuritySumTheirHoldings)
+{
+    const QString folder = Folder(QStringLiteral("is401sum"));
+    WriteDbf(folder, QStringLiteral("hdsttds.dbf"), {QStringLiteral("DEPO_ACC_C;C;12;0"), QStringLiteral("END_DATE;D;8;0")},
+             {{QStringLiteral("MS0123456789"), QDate(2026, 3, 5)}});
+    WriteDbf(folder, QStringLiteral("sttds.dbf"),
+             {QStringLiteral("SECTION_CO;C;10;0"), QStringLiteral("SECURITY_C;C;12;0"), QStringLiteral("SEQ_AMO;C;20;0")},
+             {{QStringLiteral("00"), QStringLiteral("A"), QStringLiteral("1 000.25")},
+              {QStringLiteral("01"), QStringLiteral("A"), QStringLiteral("5")},
+              {QStringLiteral("00"), QStringLiteral("A"), QStringLiteral("0.75")}});
+    TfrmReportView view;
+    view.SetPathName(folder);
+    view.BuildView(rtIS401);
+    const TDataSetModel* model = view.grdReport->DataSetModel();
+    const int section = model->ColumnOfField(QStringLiteral("SECTION_CD"));
+    const int security = model->ColumnOfField(QStringLiteral("SECURITY_C"));
+    const auto heads = [&] {
+        QStringList texts;
+        for (int line = 0; line < view.grdReport->model()->rowCount(); ++line)
+            if (view.grdReport->DataSetRow(line) < 0)
+                texts << view.grdReport->model()->index(line, 0).data().toString();
+        return texts;
+    };
+    view.grdReport->SetOrdering({{-1, soNone}, {{section, soAscending}}});
+    for (const QString& head : heads())
+        EXPECT_FALSE(head.contains(QStringLiteral("Остаток:"))) << head.toStdString();
+    // Inside each section the security's holdings of that section only.
+    view.grdReport->SetOrdering({{-1, soNone}, {{section, soAscending}, {security, soAscending}}});
+    const QStringList texts = heads();
+    ASSERT_EQ(texts.size(), 4);
+    EXPECT_TRUE(texts[1].endsWith(QStringLiteral("Остаток: ") + NormalizeAmount(QStringLiteral("1001.00")))) << texts[1].toStdString();
+    EXPECT_TRUE(texts[3].endsWith(QStringLiteral("Остаток: 5"))) << texts[3].toStdString();
+}
+
 TEST_F(ReportView, MS140ShowsItsOwnRowsOrTheWholeDaysAndExportsWithoutTheNumber)
 {
     int first = 0;

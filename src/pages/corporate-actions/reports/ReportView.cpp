@@ -121,6 +121,12 @@ TfrmReportView::TfrmReportView(QWidget* parent)
         const TField* field = grdReport->ColumnField(column);
         return field && IsDecimalOrderField(field->FieldName());
     };
+    // A group of holdings of one security says their sum on its head line.
+    grdReport->RowsModel()->GroupText = [this, text = grdReport->RowsModel()->GroupText](const TGridLine& head) {
+        const QString own = text ? text(head) : QString();
+        const QString sum = GroupSummary(head);
+        return sum.isEmpty() ? own : own + QStringLiteral("   Остаток: ") + sum;
+    };
     pnlFilters = new TFltPanel(pnBody);
     pnlFilters->setObjectName(QStringLiteral("pnlFilters"));
     Body()->addWidget(tbMain);
@@ -350,6 +356,31 @@ QColor TfrmReportView::LineColour(int line) const
     if (FReportType != rtIS411 || grdReport->DataSetRow(line) < 0)
         return QColor();
     return ToneColour(IS411RowTone(FieldText(line, "DEPO_OPER_"), FieldText(line, "BALANCE_TU")), FColours);
+}
+
+QString TfrmReportView::GroupSummary(const TGridLine& head) const
+{
+    const TGridRowsModel* rows = grdReport->RowsModel();
+    const QAbstractItemModel* source = rows->sourceModel();
+    const std::vector<TGridSortKey>& groups = rows->Groups();
+    QStringList groupFields;
+    for (const TGridSortKey& group : groups)
+        if (const TField* field = grdReport->ColumnField(group.column))
+            groupFields << field->FieldName();
+    const int amount = grdReport->DataSetModel()->ColumnOfField(QStringLiteral("SEQ_AMO"));
+    if (!SumsGroupAmounts(FReportType, groupFields) || amount < 0 || !source || head.firstRow < 0)
+        return QString();
+    const auto value = [source](int row, int column) { return source->index(row, column).data(Qt::EditRole); };
+    QStringList amounts;
+    for (int row = 0; row < source->rowCount(); ++row) {
+        bool inGroup = true;
+        for (int level = 0; inGroup && level <= head.level && level < int(groups.size()); ++level)
+            inGroup = CompareGridValues(value(row, groups[std::size_t(level)].column),
+                                        value(head.firstRow, groups[std::size_t(level)].column)) == 0;
+        if (inGroup)
+            amounts << value(row, amount).toString();
+    }
+    return SumOfAmounts(amounts);
 }
 
 void TfrmReportView::SetColour(int which, const QColor& colour)

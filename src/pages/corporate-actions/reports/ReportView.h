@@ -18,6 +18,7 @@ class QToolButton;
 class TDbfTable;
 class TFiltereddxDBGrid;
 class TFltPanel;
+struct TGridLine;
 
 // The grid viewer of received statements (IS401: holdings of a depo account;
 // IS411: its operations) and of the transfers by the results of a trading
@@ -104,7 +105,8 @@ private:
     void BindGrid();
     void PickColour(int which);
     void RepaintColourItem(int which);
-    void UpdateGroupSummary();
+    // IS401: the sum of the holdings of a group's rows, when its grouping sums them.
+    QString GroupSummary(const TGridLine& head) const;
     QString SettingsName() const;
     QString FieldText(int line, const char* field) const;
 

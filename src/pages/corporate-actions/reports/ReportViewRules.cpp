@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <algorithm>
+
 #include <memory>
 
 // --- the print-form generation ---
@@ -289,6 +291,35 @@ int CompareAmountTexts(const QString& a, const QString& b)
         return x.compare(y);
     const int byText = QString::compare(a, b, Qt::CaseInsensitive);
     return byText < 0 ? -1 : (byText > 0 ? 1 : 0);
+}
+
+bool SumsGroupAmounts(TReportType type, const QStringList& groupFields)
+{
+    static const QStringList kSummed = {QStringLiteral("SECURITY_C"), QStringLiteral("SECURITY_S"), QStringLiteral("STATE_REGI")};
+    if (type != rtIS401)
+        return false;
+    for (const QString& field : groupFields)
+        if (kSummed.contains(field, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+QString SumOfAmounts(const QStringList& amounts, const QString& decimalSeparator)
+{
+    TBcd sum;
+    int decimals = 0;
+    for (const QString& text : amounts) {
+        TBcd value;
+        if (!AmountOfText(text, value))
+            continue;
+        sum += value;
+        // The sum keeps as many decimals as the most precise amount shows.
+        const QString plain = text.trimmed();
+        const qsizetype point = std::max(plain.lastIndexOf(QLatin1Char('.')), plain.lastIndexOf(QLatin1Char(',')));
+        if (point >= 0)
+            decimals = std::max(decimals, int(plain.size() - point - 1));
+    }
+    return NormalizeAmount(sum.toString(decimals), decimalSeparator);
 }
 
 // --- the trading session's reports ---
