@@ -6,6 +6,7 @@
 
 #include "../documents/fakes/FakeFileDialogs.h"
 #include "QStringPrinter.h"
+#include "RecordingRenderer.h"
 #include "ReportFolderSupport.h"
 
 #include <QLabel>
@@ -55,6 +56,9 @@ TEST(ReportViewIS4A1, EachExportWritesItsOwnGridUnderItsOwnHeading)
     EXPECT_FALSE(aggregate.contains(UnicodeToAnsi(view.windowTitle())));
     // The aggregate hides the trust manager's code.
     EXPECT_FALSE(aggregate.contains("DU01"));
+    RecordingRenderer renderer;
+    view.acShowReport->trigger();
+    EXPECT_EQ(renderer.calls, QStringList{QStringLiteral("ShowModal ghkh_report.rpt gen=6 tree=1 verify=0")});
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include "../documents/DocumentsTestSupport.h"
 #include "../documents/fakes/FakeFileDialogs.h"
+#include "RecordingRenderer.h"
 #include "ReportFolderSupport.h"
 
 #include <QCheckBox>
@@ -70,6 +71,7 @@ protected:
         WriteDbf(folder, QStringLiteral("clirtr.dbf"),
                  {QStringLiteral("RPCLIR_ID;N;10;0"), QStringLiteral("DEPO_ACC_C;C;12;0"), QStringLiteral("SEQ_AMO;C;20;0")},
                  {{1, account, QStringLiteral("1 500.25")}});
+        WriteDbf(folder, QStringLiteral("clirtr.rpt"), {QStringLiteral("X;C;1;0")}, {});
         const QString archive = Folder(number + QStringLiteral(".zip"));
         ZipFolder(folder, archive);
         docId = AddDocument(QStringLiteral("REPORT"), QStringLiteral("RCVD"), QStringLiteral("WORK"), number);
@@ -163,6 +165,43 @@ TEST_F(ReportView, TheViewTableIsGoneAfterCloseAndAfterAFailingSourceTable)
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/rep.dbf")));
 }
 
+TEST_F(ReportView, TheColoursAreKeptInTheModesSettings)
+{
+    const QString folder = IS411Folder();
+    {
+        TfrmReportView view;
+        view.SetPathName(folder);
+        view.BuildView(rtIS411);
+        view.SetColour(2, QColor(10, 20, 30));
+        view.SaveViewSettings();
+    }
+    TfrmReportView view;
+    view.SetPathName(folder);
+    view.BuildView(rtIS411);
+    view.LoadViewSettings();
+    EXPECT_EQ(view.Colours().rest, QColor(10, 20, 30));
+    EXPECT_EQ(view.Colours().positive, TReportColours().positive);
+}
+
+TEST_F(ReportView, ShowReportOpensTheFoldersFirstPrintFormInItsFolder)
+{
+    const QString folder = IS411Folder();
+    TfrmReportView view;
+    view.SetPathName(folder);
+    view.BuildView(rtIS411);
+    RecordingRenderer renderer;
+    const QString before = QDir::currentPath();
+    view.ShowReport();
+    WriteDbf(folder, QStringLiteral("b.rpt"), {QStringLiteral("X;C;1;0")}, {});
+    WriteDbf(folder, QStringLiteral("a.RPT"), {QStringLiteral("X;C;1;0")}, {});
+    view.ShowReport();
+    // Without a print form the dispatch gets no name and shows the folder's tables all the same.
+    EXPECT_EQ(renderer.calls, (QStringList{QStringLiteral("ShowModal  gen=6 tree=1 verify=0"),
+                                           QStringLiteral("ShowModal a.RPT gen=6 tree=1 verify=0")}));
+    EXPECT_EQ(QFileInfo(renderer.currentFolder).canonicalFilePath(), QFileInfo(folder).canonicalFilePath());
+    EXPECT_EQ(QDir::currentPath(), before);
+}
+
 TEST_F(ReportView, IS401ExportsItsRowsUnderItsCaption)
 {
     const QString folder = Folder(QStringLiteral("is401"));
@@ -246,6 +285,13 @@ TEST_F(ReportView, MS140ShowsItsOwnRowsOrTheWholeDaysAndExportsWithoutTheNumber)
     EXPECT_TRUE(DbfRowsText(dialogs.saveName).last().endsWith(QStringLiteral("|%1").arg(second)));
     view.SaveViewSettings();
     EXPECT_TRUE(ParamStore()->GetPBNB(QStringLiteral("ShowAllMS140ForDay")));
+
+    // "Показать отчет" shows the print form of the current row's report.
+    RecordingRenderer renderer;
+    view.grdReport->setCurrentIndex(view.grdReport->model()->index(1, 0));
+    view.ShowReport();
+    EXPECT_EQ(renderer.calls, QStringList{QStringLiteral("ShowModal clirtr.rpt gen=6 tree=1 verify=0")});
+    EXPECT_EQ(DbfRowsText(folder + QStringLiteral("/clirtr.dbf")).first(), QStringLiteral("1|MS0000000002|1 500.25"));
 }
 
 } // namespace
