@@ -30,8 +30,8 @@
 
 namespace {
 
-const QString kPassword = QStringLiteral("ключ-1");
-const QString kDepositoryKey = QStringLiteral("C=RU, O=Депозитарий, CN=Депозитарий, ключ 1");
+const QString kPassword_ReportViewsInProgramTest = QStringLiteral("ключ-1");
+const QString kDepositoryKey_ReportViewsInProgramTest = QStringLiteral("C=RU, O=Депозитарий, CN=Депозитарий, ключ 1");
 
 using TTables = QList<QPair<QString, QByteArray>>;
 
@@ -144,8 +144,8 @@ protected:
         KeyedProgramWalk::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        MakeExchangeKeyProfile(kPassword);
-        Exec(QStringLiteral("insert into sig_keys (key_id, person_code) values ('%1', 'KVB000000000')").arg(kDepositoryKey));
+        MakeExchangeKeyProfile(kPassword_ReportViewsInProgramTest);
+        Exec(QStringLiteral("insert into sig_keys (key_id, person_code) values ('%1', 'KVB000000000')").arg(kDepositoryKey_ReportViewsInProgramTest));
         Exec(QStringLiteral("insert into doc_type_code_reference (doc_type, order_type_id) values ('REPORT', '13/0') "
                             "on conflict do nothing;"
                             "insert into s_users_doc_rights (group_id, doc_type_code_rec_id) select g.group_id, r.rec_id "
@@ -187,7 +187,7 @@ TEST_F(ReportViewsInProgram, ReceivedReportsOpenInTheirViewsAndPrintTheirTables)
     QStringList tabs;
     ScopedDialogRunner runner([&](QDialog& dialog) {
         if (auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("edPassword"))) {
-            password->setText(kPassword);
+            password->setText(kPassword_ReportViewsInProgramTest);
             return int(QDialog::Accepted);
         }
         const QString name = QString::fromLatin1(dialog.metaObject()->className());
