@@ -28,6 +28,7 @@
 #include "mainwindow/settings/ProgramSettingsWindows.h"
 #include "ownerlists/CorpActionLookupsPort.h"
 #include "ownerlists/OwnerDirectoryPort.h"
+#include "pages/corporate-actions/reports/ReportViewsPort.h"
 #include "pages/orders-accounts/OrderAccountPages.h"
 #include "program/InstallDirectories.h"
 #include "program/InstallDirectoryUpdates.h"
@@ -129,6 +130,8 @@ void installOnce()
     // Print forms are previewed, printed and saved by the XML documents' preview.
     InstallHtmlPreviewPorts();
     installAdapter<TPrintFormHtmlPreview>(&SetHtmlPreview);
+    // Received reports open in their views, and their print forms show the report's tables.
+    InstallReportViewsPort();
     // Print forms date the second part of a deal on the next weekday.
     installAdapter<TWeekdayCalendar>(&SetWorkingDays);
     // Documents open, are checked and saved in the edit window, over the registered pages.

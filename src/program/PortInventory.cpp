@@ -125,9 +125,10 @@ const std::vector<TPortEntry>& PortInventory()
                   "core windows: the progress window", ""),
         ZELT_PORT(IRegistrarDocErrors, SetRegistrarDocErrors, "documents/ports/RegistrarDocErrors.h", Program,
                   "editing: the check results of registrar documents", ""),
-        ZELT_PORT(IReportViews, SetReportViews, "documents/ports/ReportViews.h", NotBuilt,
-                  "reports: the report views and engine",
-                  "viewing, printing and exporting the depository's reports and meeting bulletins"),
+        ZELT_PORT(IReportViews, SetReportViews, "documents/ports/ReportViews.h", Program,
+                  "reports: the report views (TReportViewsPort)",
+                  "viewing meeting bulletins, tax disclosure notices, notifications with a picture and registrar "
+                  "reports"),
         ZELT_PORT(IRepozitProcessor, SetRepozitProcessor, "documents/ports/RepozitProcessor.h", NotBuilt,
                   "trade repository", "signing, taking back and sending trade-repository documents"),
         ZELT_PORT(ISystemMessageJournal, SetSystemMessageJournal, "documents/ports/SystemMessageJournal.h", Program,

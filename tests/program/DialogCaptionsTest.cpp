@@ -80,6 +80,9 @@
 #include "editing/frames/OrderDocBase.h"
 #include "editing/forms/DirectoryItemBaseSomeDS.h"
 #include "editing/frames/SecLineEditForm.h"
+#include "pages/corporate-actions/reports/ReportTablesRenderer.h"
+#include "pages/corporate-actions/reports/ReportView.h"
+#include "pages/corporate-actions/reports/ReportViewIS4A1.h"
 #include "pages/orders-accounts/Order26SecurityForm.h"
 #include "pages/orders-accounts/Order530ParamForm.h"
 #include "pages/orders-accounts/Order94DepoAccountForm.h"
@@ -359,6 +362,10 @@ protected:
             {QStringLiteral("TOrder94DepoAccountForm"), [] { return std::make_unique<TOrder94DepoAccountForm>(); }},
             {QStringLiteral("TOrder94DepoAccountSectionForm"),
              [] { return std::make_unique<TOrder94DepoAccountSectionForm>(); }},
+            {QStringLiteral("TfrmReportView"), [] { return std::make_unique<TfrmReportView>(); }},
+            {QStringLiteral("TfrmReportViewIS4A1"), [] { return std::make_unique<TfrmReportViewIS4A1>(QStringLiteral("/no-report-folder")); }},
+            {QStringLiteral("TfrmReportTables"),
+             [] { return std::make_unique<TfrmReportTables>(QStringLiteral("/no-report-folder"), QStringLiteral("Отчет")); }},
             {QStringLiteral("TClientInfoF"), [] { return std::make_unique<TClientInfoF>(); }},
             {QStringLiteral("TfrmDirectoryItemBaseSomeDS"), [] { return std::make_unique<TfrmDirectoryItemBaseSomeDS>(); }},
             {QStringLiteral("TPaymentReqSec"), [] { return std::make_unique<TPaymentReqSec>(); }},

@@ -161,7 +161,9 @@ void TGridRowsModel::BuildLines()
         keys.push_back(m_sort);
     const auto value = [source](int row, int column) { return source->index(row, column).data(Qt::EditRole); };
     const TDataSetModel* model = DataSetModel();
-    const auto decimal = [model](int column) {
+    const auto decimal = [this, model](int column) {
+        if (DecimalTextColumn && DecimalTextColumn(column))
+            return true;
         const TField* field = model ? model->FieldOfColumn(column) : nullptr;
         return field && field->DataType() == ftBCD;
     };

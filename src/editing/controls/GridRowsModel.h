@@ -42,6 +42,8 @@ public:
 
     // The text of a group's head (its column, value and first row).
     std::function<QString(const TGridLine& head)> GroupText;
+    // Tells the columns whose texts are ordered as decimals (besides decimal fields).
+    std::function<bool(int column)> DecimalTextColumn;
 
     // The line (-1: none) of a dataset row and the dataset row of a line (-1: a group's head).
     int LineOfRow(int row) const;

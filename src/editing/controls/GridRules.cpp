@@ -127,8 +127,10 @@ int CompareGridValues(const QVariant& a, const QVariant& b, bool decimalText)
         return ThreeWay(a.toBool(), b.toBool());
     if (decimalText) {
         bool okA = false, okB = false;
-        const TBcd x = TBcd::fromString(a.toString(), &okA);
-        const TBcd y = TBcd::fromString(b.toString(), &okB);
+        // Amounts kept as text may be written with the locale's comma and grouped with blanks.
+        const auto plain = [](const QVariant& v) { return v.toString().remove(QLatin1Char(' ')).replace(QLatin1Char(','), QLatin1Char('.')); };
+        const TBcd x = TBcd::fromString(plain(a), &okA);
+        const TBcd y = TBcd::fromString(plain(b), &okB);
         if (okA && okB)
             return x.compare(y);
     }

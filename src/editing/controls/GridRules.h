@@ -72,7 +72,8 @@ TGridSortOrder NextSortOrder(TGridSortOrder current);
 
 // Compares two values of a column: NULL before any value, numbers, dates and
 // times by value, Booleans false first, texts in the locale's order ignoring
-// case; with decimalText, texts are exact decimals compared by value.
+// case; with decimalText, texts are exact decimals compared by value (blanks
+// ignored, "." or "," as the separator).
 // Answers <0, 0 or >0.
 int CompareGridValues(const QVariant& a, const QVariant& b, bool decimalText = false);
 
