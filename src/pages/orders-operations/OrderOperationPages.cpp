@@ -1,0 +1,8 @@
+#include "pages/orders-operations/OrderOperationPages.h"
+
+#include "editing/window/OrderEditorFactory.h"
+
+void RegisterOrderOperationPages()
+{
+    [[maybe_unused]] TOrderEditorFactory& registry = OrderEditorFactoryRegistry();
+}
