@@ -112,6 +112,20 @@ TEST_F(Order35PageTest, BothIdentifiersOfTheNewestPageFindThePageAfterInstallati
     }
 }
 
+TEST_F(Order35PageTest, TheDescriptorsOfTheNewestFormatsOpenOnTheirPagesInOrder)
+{
+    const std::pair<int, const char*> descriptors[] = {
+        {187, "regform,35_10,reports,history,files"},
+        {422, "regform,35_11,reports,history,files"},
+    };
+    for (const auto& [descriptor, pages] : descriptors)
+        EXPECT_EQ(Column(QStringLiteral("select string_agg(editor_uid::text, ',' order by page_number) from "
+                                        "order_views where order_desc_id = %1")
+                             .arg(descriptor)),
+                  QString::fromLatin1(pages))
+            << descriptor;
+}
+
 TEST_F(Order35PageTest, AWholeOrderPassesAndEachRuleRefusesWithItsText)
 {
     const QString later = QStringLiteral("Дата документа не должна превышать текущую дату");
