@@ -72,13 +72,14 @@ protected:
                  .arg(docId * 10));
     }
 
-    std::unique_ptr<TfrmOrder35BaseView4> Open(const QString& id = QStringLiteral("35_10"))
+    template <class Page = TfrmOrder35View10>
+    std::unique_ptr<Page> Open(const QString& id = QStringLiteral("35_10"))
     {
         params.SetPBNI(QStringLiteral("DocID"), docId);
         params.SetPBNB(QStringLiteral("ReadOnly"), false);
         params.SetPBNB(QStringLiteral("SetDefaultValue"), true);
         params.SetPBNS(QStringLiteral("OrderType"), QStringLiteral("35"));
-        auto page = std::make_unique<TfrmOrder35BaseView4>(Order35Description(id));
+        auto page = std::make_unique<Page>(Order35Description(id));
         page->DocParamStore = &params;
         page->PageIndex = 1;
         page->OpenBodyOrder(docId);
@@ -105,10 +106,16 @@ TEST_F(Order35PageTest, BothIdentifiersOfTheNewestPageFindThePageAfterInstallati
 {
     RegisterOrderOperationPages();
     RegisterOrderOperationPages();
-    for (const char* id : {"35_10", "35_11"}) {
+    const std::pair<const char*, const char*> pages[] = {
+        {"35_10", "TfrmOrder35View10"},
+        {"35_11", "TfrmOrder35View10"},
+        {"37_10", "TfrmOrder37View10"},
+        {"37_11", "TfrmOrder37View10"},
+    };
+    for (const auto& [id, className] : pages) {
         const auto* page = OrderEditorFactoryRegistry().FindEditor(QString::fromLatin1(id));
         ASSERT_NE(page, nullptr) << id;
-        EXPECT_EQ(page->ClassName, QStringLiteral("TfrmOrder35BaseView4")) << id;
+        EXPECT_EQ(page->ClassName, QString::fromLatin1(className)) << id;
     }
 }
 
@@ -117,6 +124,8 @@ TEST_F(Order35PageTest, TheDescriptorsOfTheNewestFormatsOpenOnTheirPagesInOrder)
     const std::pair<int, const char*> descriptors[] = {
         {187, "regform,35_10,reports,history,files"},
         {422, "regform,35_11,reports,history,files"},
+        {259, "regform,37_10,reports,history,files"},
+        {424, "regform,37_11,reports,history,files"},
     };
     for (const auto& [descriptor, pages] : descriptors)
         EXPECT_EQ(Column(QStringLiteral("select string_agg(editor_uid::text, ',' order by page_number) from "
@@ -260,6 +269,126 @@ TEST_F(Order35PageTest, ASaveFailingAtTheEncumbrancesLeavesTheOrderAsItWas)
     page->CancelEdit();
     EXPECT_EQ(page->DocBases().RecordCount(), 1);
     Exec(QStringLiteral("drop trigger t35_refuse on encumbrances"));
+}
+
+// Order 37's newest page: the bridge's warning, the central-depository
+// scheme forbidden and the services of higher-tier depositories.
+class Order37PageTest : public Order35PageTest
+{
+protected:
+    void SetUp() override
+    {
+        Order35PageTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Exec(QStringLiteral(
+            "update sections set section_type = 'T7' where section_code = '00000000000000001' and "
+            "person_code = 'T35DEP';"
+            "insert into sections (person_code, account_code, section_code, section_id, section_type) values "
+            "('T35DEP', 'MS0000000011', '00000000000000002', '10000002', 'T8');"
+            "delete from rmm_sec_type_group where type_code in ('T7', 'T8');"
+            "insert into rmm_sec_type_group (type_group_code, type_code) values ('CAAR', 'T7');"
+            "insert into securities (security_c, short_name, dc, isactive, kvb_dcc_bridge, type_nd, date_begin_nd) "
+            "values ('T37BRN', 'Без моста', 'KVB', 'Y', 'N', null, null), "
+            "('T37KVBD', 'КВБД', 'KVB', 'Y', 'Y', 'КВБД', timestamp '2020-01-01');"
+            "update settl_places set allow_additional_fields = '1' where settl_place_id = 935;"
+            "insert into settl_places (settl_place_id, person_code, settl_bic, settl_name, in_use, "
+            "allow_additional_fields) values (936, 'TPLACE0', null, 'Без полей', 'Y', '0'),"
+            "(937, 'MC0079900000', null, 'Мост', 'Y', null) on conflict do nothing;"
+            "insert into settl_places_priorities (exec_priority, name, settl_place_id, in_use) values "
+            "('T1', 'Первый', 935, 'Y'), ('T0', 'Места без полей', 936, 'Y')"));
+        docId = AddEditOrder(259, QStringLiteral("37"));
+    }
+
+    // A whole order 37 that passes.
+    void StoreValidOrder37()
+    {
+        StoreValidOrder();
+        Exec(QStringLiteral("update order35 set need_cvit = 'Y' where doc_id = %1").arg(docId));
+    }
+};
+
+TEST_F(Order37PageTest, AWholeOrderPassesAndEachRuleRefusesWithItsText)
+{
+    const QString services = QStringLiteral("Недопустимо заполнение полей блока «Сервисы вышестоящих депозитариев» при "
+                                            " расчетах по указанному коду раздела счета 00000000000000002");
+    struct Case
+    {
+        const char* what;
+        const char* sql;
+        QStringList errors;
+    };
+    const Case cases[] = {
+        {"whole", "", {}},
+        {"a pool identifier beginning with a slash", "update order35 set pack_reference = '/POOL' where doc_id = %1",
+         {QStringLiteral("Некорректное значение в поле Идентификатор пула ICSD")}},
+        {"a pool identifier and a priority of the place", 
+         "update order35 set pack_reference = 'POOL 1', prior_ind = 'T1' where doc_id = %1", {}},
+        {"a priority of another place", "update order35 set prior_ind = 'T0' where doc_id = %1",
+         {QStringLiteral("Указано недопустимое значение приоритета для места расчетов TPLACE35 ")}},
+        {"a priority where the place allows no additional fields",
+         "update order35 set reestr_cod = 'TPLACE0', prior_ind = 'T0' where doc_id = %1",
+         {QStringLiteral("Для места расчетов TPLACE0 недопустимо заполнение поля «Приоритет исполнения поручения "
+                         "ICSD».")}},
+        {"the services on a section outside the group",
+         "update order35 set sec_c = '00000000000000002', pack_reference = 'POOL' where doc_id = %1",
+         {services}},
+        {"a section outside the group without the services", "update order35 set sec_c = '00000000000000002' "
+                                                              "where doc_id = %1", {}},
+        {"a security of the central-depository scheme", "update order35 set security_c = 'T37KVBD' where doc_id = %1",
+         {QStringLiteral("Недопустимо исполнение операции по ценной бумаге, обслуживаемой по схеме взаимодействия "
+                         "КВБ с Регистратором в соответствии с №414-ФЗ \"О центральном депозитарии\"")}},
+        {"no sender account where the place keeps one",
+         "update order35 set sr_acc_c = null where doc_id = %1", {RequiredFieldMessage(QStringLiteral("Номер счета"))}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StoreValidOrder37();
+        if (*c.sql)
+            Exec(QString::fromUtf8(c.sql).arg(docId));
+        auto page = Open<TfrmOrder37View10>(QStringLiteral("37_10"));
+        QStringList errors = Check(*page);
+        QStringList expected = c.errors;
+        errors.sort();
+        expected.sort();
+        EXPECT_EQ(errors, expected);
+        EXPECT_EQ(page->SyntaxCheck(docId), expected.isEmpty() ? etSuccess : etError);
+    }
+}
+
+TEST_F(Order37PageTest, ASecurityOffTheBridgeIsOnlyAWarning)
+{
+    const QString warning = QStringLiteral("Указанный код ценной бумаги не участвует в операциях по мосту КВБ-ДКК. "
+                                           "Рекомендуем обновить справочник «Ценные бумаги»");
+    const std::tuple<const char*, const char*, bool> cases[] = {
+        {"MC0079900000", "T37BRN", true},
+        {"MC0079900000", "T35SEC", true},
+        {"MC0079900000", "T37NONE", false},
+        {"TPLACE35", "T37BRN", false},
+    };
+    for (const auto& [place, security, warned] : cases) {
+        SCOPED_TRACE(testing::Message() << place << " / " << security);
+        StoreValidOrder37();
+        Exec(QStringLiteral("update order35 set reestr_cod = '%1', security_c = '%2' where doc_id = %3")
+                 .arg(QLatin1String(place), QLatin1String(security))
+                 .arg(docId));
+        auto page = Open<TfrmOrder37View10>(QStringLiteral("37_10"));
+        EXPECT_EQ(Check(*page), warned ? QStringList{warning} : QStringList{});
+        OrderSyntaxChecker().BeginChecking();
+        EXPECT_EQ(page->SyntaxCheck(docId), warned ? etWarning : etSuccess);
+    }
+}
+
+TEST_F(Order37PageTest, TheCounterOrderIsAskedForAndThePaymentIsNotNeitherToBeChanged)
+{
+    Exec(QStringLiteral("insert into order35 (doc_id) values (%1)").arg(docId));
+    auto page = Open<TfrmOrder37View10>(QStringLiteral("37_10"));
+    EXPECT_EQ(page->BodyText(QStringLiteral("need_cvit")), QStringLiteral("Y"));
+    EXPECT_EQ(page->BodyText(QStringLiteral("reciv_payment")), QStringLiteral("N"));
+    EXPECT_FALSE(page->Control(QStringLiteral("cbNeedCvit37"))->isEnabled());
+    EXPECT_FALSE(page->Control(QStringLiteral("cbRecivPayment37"))->isEnabled());
+    EXPECT_FALSE(page->Has(QStringLiteral("edCodeBaseTransactions")));
+    EXPECT_TRUE(page->Has(QStringLiteral("edPackReference")));
 }
 
 } // namespace

@@ -158,11 +158,9 @@ QString TfrmOrder35BaseView4::BodyText(const QString& column) const
 
 void TfrmOrder35BaseView4::SetSenderChecks()
 {
-    DeleteChecksOfFields({kSenderName, kSenderAccount});
-    if (!IsFMQSettlement(RegistrarCode(), BodyText(QStringLiteral("security_c"))))
-        return;
-    AddRequiredCheck(kSenderName, QStringLiteral("Полное наименование юр.лица / ФИО физ.лица"));
-    AddRequiredCheck(kSenderAccount, QStringLiteral("Номер счета"));
+    DeleteChecksOfFields({kSenderAccount});
+    if (SettlementNeedsSenderAccount(RegistrarCode(), RegistrarBic()))
+        AddRequiredCheck(kSenderAccount, QStringLiteral("Номер счета"));
 }
 
 void TfrmOrder35BaseView4::SetPriceCurrencyChecks()
@@ -176,11 +174,8 @@ void TfrmOrder35BaseView4::SetPriceCurrencyChecks()
 
 void TfrmOrder35BaseView4::CheckCrediting()
 {
-    const QString code = RegistrarCode();
-    const QString bic = RegistrarBic();
-    if (SenderBicForbidden(code, bic, BodyText(QStringLiteral("person_bic"))))
+    if (SenderBicForbidden(RegistrarCode(), RegistrarBic(), BodyText(QStringLiteral("person_bic"))))
         AddError(SenderBicForbiddenMessage(), Control(QStringLiteral("edSenderBic")));
-
     // The bases: none dated after today.
     const TKVBBatchQuery& bases = DocBases();
     const QDate today = Clock::now().date();
@@ -190,21 +185,6 @@ void TfrmOrder35BaseView4::CheckCrediting()
             if (BaseDocumentDateLater(bases.ValueAt(row, dateField).toDate(), today))
                 AddError(BaseDocumentDateMessage(), OrderDocBasesFrame->GetGrid());
     }
-
-    if (RdrRegAccountWrong(BodyText(QStringLiteral("add_info")), BodyText(kSenderAccount)))
-        AddError(RdrRegAccountMessage(), Control(QStringLiteral("edSenderAccount")));
-
-    const QString security = BodyText(QStringLiteral("security_c"));
-    const TSenderDocFaults faults =
-        SenderDocFaults(NeedsSenderDocChecks(), security.isEmpty() ? QString() : GetSecurityNDKind(security),
-                        GetAccountGroupOfAccount(BodyText(QStringLiteral("dep_acc_c")),
-                                                 {QStringLiteral("OWNR"), QStringLiteral("TRST")}),
-                        false, 0);
-    if (faults.accountUnknown)
-        AddError(AccountUnknownMessage(), Control(QStringLiteral("edAccount")));
-
-    if (BaseDocumentMissing(NeedsBaseDocument(), code, bic, bases.Active() ? bases.RecordCount() : 0))
-        AddError(BaseDocumentMissingMessage(), OrderDocBasesFrame->GetGrid());
 }
 
 TErrorType TfrmOrder35BaseView4::SyntaxCheck(int ADocID)
@@ -212,21 +192,22 @@ TErrorType TfrmOrder35BaseView4::SyntaxCheck(int ADocID)
     TOrderSyntaxChecker& checker = OrderSyntaxChecker();
     checker.RememberErrorIndex();
     TfrmDescribedPage::SyntaxCheck(ADocID);
-    const bool framesPassed = CheckFrames();
+    // The frames report their errors to the checker; their own answers weigh
+    // warnings as failures, so the checker's result is the page's.
+    CheckFrames();
     checker.ChangePageIndex(PageIndex);
     checker.ForgetErrorIndex();
-    return framesPassed ? checker.CheckResult() : etError;
+    return checker.CheckResult();
 }
 
-bool TfrmOrder35BaseView4::CheckFrames()
+void TfrmOrder35BaseView4::CheckFrames()
 {
-    bool passed = FrameRegistratorCode->SyntaxCheck();
-    passed = OrderDocBasesFrame->SyntaxCheck() && passed;
+    FrameRegistratorCode->SyntaxCheck();
+    OrderDocBasesFrame->SyntaxCheck();
     if (EncumbrancesFlag) {
         EncumbrancesListFrame->SetBACOCode(BodyText(QStringLiteral("code_base_transactions")));
         EncumbrancesFlag->Check();
     }
-    return passed;
 }
 
 void TfrmOrder35BaseView4::OpenFrames(int ADocID)
@@ -288,4 +269,82 @@ bool TfrmOrder35BaseView4::IsModified()
 {
     return TfrmDescribedPage::IsModified() || FDocBases->Modified()
         || (EncumbrancesListFrame && EncumbrancesListFrame->Modified());
+}
+
+// --- order 35 ---
+
+TfrmOrder35View10::~TfrmOrder35View10() = default;
+
+void TfrmOrder35View10::SetSenderChecks()
+{
+    DeleteChecksOfFields({kSenderName, kSenderAccount});
+    if (!IsFMQSettlement(RegistrarCode(), BodyText(QStringLiteral("security_c"))))
+        return;
+    AddRequiredCheck(kSenderName, QStringLiteral("Полное наименование юр.лица / ФИО физ.лица"));
+    AddRequiredCheck(kSenderAccount, QStringLiteral("Номер счета"));
+}
+
+void TfrmOrder35View10::CheckCrediting()
+{
+    TfrmOrder35BaseView4::CheckCrediting();
+    if (RdrRegAccountWrong(BodyText(QStringLiteral("add_info")), BodyText(kSenderAccount)))
+        AddError(RdrRegAccountMessage(), Control(QStringLiteral("edSenderAccount")));
+    const QString security = BodyText(QStringLiteral("security_c"));
+    const TSenderDocFaults faults =
+        SenderDocFaults(NeedsSenderDocChecks(), security.isEmpty() ? QString() : GetSecurityNDKind(security),
+                        GetAccountGroupOfAccount(BodyText(QStringLiteral("dep_acc_c")),
+                                                 {QStringLiteral("OWNR"), QStringLiteral("TRST")}),
+                        false, 0);
+    if (faults.accountUnknown)
+        AddError(AccountUnknownMessage(), Control(QStringLiteral("edAccount")));
+    const TKVBBatchQuery& bases = DocBases();
+    if (BaseDocumentMissing(NeedsBaseDocument(), RegistrarCode(), RegistrarBic(),
+                            bases.Active() ? bases.RecordCount() : 0))
+        AddError(BaseDocumentMissingMessage(), OrderDocBasesFrame->GetGrid());
+}
+
+// --- order 37 ---
+
+TfrmOrder37View10::~TfrmOrder37View10() = default;
+
+void TfrmOrder37View10::OpenFrames(int ADocID)
+{
+    TfrmOrder35BaseView4::OpenFrames(ADocID);
+    for (const char* name : {"cbNeedCvit37", "cbRecivPayment37"})
+        if (QWidget* box = Control(QString::fromLatin1(name)))
+            box->setEnabled(false);
+}
+
+void TfrmOrder37View10::CheckCrediting()
+{
+    const QString code = RegistrarCode();
+    const QString security = BodyText(QStringLiteral("security_c"));
+    QWidget* securityEdit = Control(QStringLiteral("edSecurity"));
+    // A warning only: the order can still be sent.
+    if (BridgeWarningDue(code, security))
+        OrderSyntaxChecker().AddErrorInList(etWarning, BridgeWarningMessage(), PageIndex, securityEdit);
+    TfrmOrder35BaseView4::CheckCrediting();
+    if (!security.isEmpty() && GetSecurityNDKind(security) == kCentralDepositoryKind)
+        AddError(CentralDepositoryForbiddenMessage(), securityEdit);
+
+    QWidget* poolEdit = Control(QStringLiteral("edPackReference"));
+    QWidget* priorityEdit = Control(QStringLiteral("edPriorInd"));
+    const QString pool = BodyText(QStringLiteral("pack_reference"));
+    const QString priority = BodyText(QStringLiteral("prior_ind"));
+    if (PoolIdentifierWrong(pool))
+        AddError(PoolIdentifierMessage(), poolEdit);
+    if (!priority.isEmpty()) {
+        const QString bic = RegistrarBic();
+        const QString place = SettlementPlaceName(code, bic);
+        if (!AdditionalFieldsAllowed(code, bic))
+            AddError(AdditionalFieldsMessage(place), priorityEdit);
+        if (!PriorityAllowed(code, bic, priority))
+            AddError(PriorityMessage(place), priorityEdit);
+    }
+    if (pool.isEmpty() && priority.isEmpty())
+        return;
+    const QString section = BodyText(QStringLiteral("sec_c"));
+    if (!SectionAllowsHigherTierServices(BodyText(QStringLiteral("deponent_c")), BodyText(QStringLiteral("dep_acc_c")),
+                                         section, BodyText(QStringLiteral("section_id"))))
+        AddErrorForControls(HigherTierServicesMessage(section), {priorityEdit, poolEdit});
 }

@@ -39,18 +39,18 @@ public:
     QString RegistrarCode() const { return BodyText(QStringLiteral("reestr_cod")); }
     QString RegistrarBic() const { return BodyText(QStringLiteral("reestr_bic")); }
 
-    // The sender's name and account are required for a settlement of the FMQ bank's places.
-    void SetSenderChecks();
+    // The sender's account is required where the place of settlement keeps one for him.
+    virtual void SetSenderChecks();
     // The amount and the currency are given together or not at all.
     void SetPriceCurrencyChecks();
-    // The checks that weigh the place, the sender, the security, the bases and the encumbrances.
-    void CheckCrediting();
+    // The checks that weigh the place, the sender and the bases; a version adds its own.
+    virtual void CheckCrediting();
 
     // Whether the page checks the sender's documents for a security of the
     // central-depository scheme, and whether it asks for a base document
     // without a place of settlement.
-    virtual bool NeedsSenderDocChecks() const { return true; }
-    virtual bool NeedsBaseDocument() const { return true; }
+    virtual bool NeedsSenderDocChecks() const { return false; }
+    virtual bool NeedsBaseDocument() const { return false; }
 
     // --- overridden ---
     TErrorType SyntaxCheck(int ADocID) override;
@@ -63,7 +63,42 @@ protected:
     void OpenFrames(int ADocID) override;
 
 private:
-    bool CheckFrames();
+    void CheckFrames();
 
     std::unique_ptr<TPageRowList> FDocBases;
+};
+
+// The newest page of order 35 ("35_10", "35_11"): the sender named for the FMQ
+// bank's places, "RDR REG", the central-depository scheme's account and a base
+// document without a place of settlement.
+class TfrmOrder35View10 : public TfrmOrder35BaseView4
+{
+    Q_OBJECT
+
+public:
+    using TfrmOrder35BaseView4::TfrmOrder35BaseView4;
+    ~TfrmOrder35View10() override;
+
+    void SetSenderChecks() override;
+    void CheckCrediting() override;
+    bool NeedsSenderDocChecks() const override { return true; }
+    bool NeedsBaseDocument() const override { return true; }
+};
+
+// The newest page of order 37 ("37_10", "37_11"): the bridge's warning, the
+// central-depository scheme forbidden and the services of higher-tier
+// depositories (pool identifier, priority of the place, a "CAAR" section).
+class TfrmOrder37View10 : public TfrmOrder35BaseView4
+{
+    Q_OBJECT
+
+public:
+    using TfrmOrder35BaseView4::TfrmOrder35BaseView4;
+    ~TfrmOrder37View10() override;
+
+    void CheckCrediting() override;
+
+protected:
+    // The frames; the counter-order and payment boxes are shown, never changed.
+    void OpenFrames(int ADocID) override;
 };

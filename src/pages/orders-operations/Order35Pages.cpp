@@ -109,22 +109,21 @@ const TPageTable kBase_Order35Pages{.id = "35_base4",
                                     .fields = kBaseFields_Order35Pages,
                                     .rules = &Order35PageRules()};
 
-// --- 35_10: no counter order; the deal block; the section identifier; the
-// operation basis; the encumbrances ---
+// --- the modern crediting page: the section identifier, the deal block and
+// the encumbrances, which both newest pages of 35 and 37 show ---
 
 const PageBuilder::TLookupColumn kIdentifierColumns_Order35Pages[] = {
     {.field = "account_code", .caption = "Номер счета"},
     {.field = "section_code", .caption = "Номер раздела"},
 };
 
-const TPanelDesc kV10Panels_Order35Pages[] = {
+const TPanelDesc kModernPanels_Order35Pages[] = {
     {.name = "pnDeal", .kind = Row, .parent = "pnMain", .order = 85},
-    {.name = "pnBasis", .kind = Row, .parent = "pnMain", .order = 95},
     {.name = "pnEncumbrancesFlag", .kind = Row, .parent = "pnMain", .order = 130},
     {.name = "pnEncumbrances", .kind = Column, .parent = "pnMain", .order = 140},
 };
 
-const TFieldDesc kV10Fields_Order35Pages[] = {
+const TFieldDesc kModernFields_Order35Pages[] = {
     {.name = "SectionIdentCodeEdit", .column = "section_id", .caption = "Идентификатор раздела", .kind = Code,
      .panel = "gbReceiver", .order = 15, .length = 8, .codeField = "section_id", .nameField = "section_id_name",
      .dialogCaption = "Идентификаторы разделов", .codeCaption = "Идентификатор", .hideName = true,
@@ -133,6 +132,25 @@ const TFieldDesc kV10Fields_Order35Pages[] = {
      .order = 10},
     {.name = "edDealReference", .column = "deal_reference", .caption = "Референс", .panel = "pnDeal", .order = 20,
      .length = 16},
+    {.name = "EncumbrancesFrameEnableCheckBox", .column = "promise_ch",
+     .caption = "Ценные бумаги обременены обязательствами", .kind = Check, .panel = "pnEncumbrancesFlag",
+     .order = 10, .unchecked = " "},
+    {.name = "EncumbrancesListFrame", .kind = Frame, .panel = "pnEncumbrances", .order = 10,
+     .make = [](QWidget* parent) -> QWidget* { return new TEncumbrancesListFrame(parent); }, .stretch = true},
+};
+
+const TPageTable kModern_Order35Pages{.id = "35_modern",
+                                      .base = "35_base4",
+                                      .panels = kModernPanels_Order35Pages,
+                                      .fields = kModernFields_Order35Pages};
+
+// --- 35_10: no counter order; the operation basis ---
+
+const TPanelDesc kV10Panels_Order35Pages[] = {
+    {.name = "pnBasis", .kind = Row, .parent = "pnMain", .order = 95},
+};
+
+const TFieldDesc kV10Fields_Order35Pages[] = {
     {.name = "edCodeBaseTransactions", .column = "code_base_transactions", .caption = "Код основания операции",
      .kind = Code, .panel = "pnBasis", .order = 10, .length = 4, .codeField = "kvb_code",
      .nameField = "display_value", .dialogCaption = "Коды основания операций",
@@ -140,11 +158,6 @@ const TFieldDesc kV10Fields_Order35Pages[] = {
      .nameEdit = "edCodeBaseTransactionsName"},
     {.name = "TransactionBaseNameEdit", .column = "name_base_transactions",
      .caption = "Наименование основания операции", .panel = "pnBasis", .order = 20, .length = 210},
-    {.name = "EncumbrancesFrameEnableCheckBox", .column = "promise_ch",
-     .caption = "Ценные бумаги обременены обязательствами", .kind = Check, .panel = "pnEncumbrancesFlag",
-     .order = 10, .unchecked = " "},
-    {.name = "EncumbrancesListFrame", .kind = Frame, .panel = "pnEncumbrances", .order = 10,
-     .make = [](QWidget* parent) -> QWidget* { return new TEncumbrancesListFrame(parent); }, .stretch = true},
 };
 
 const TDescChange kV10Changes_Order35Pages[] = {
@@ -153,12 +166,46 @@ const TDescChange kV10Changes_Order35Pages[] = {
 };
 
 const TPageTable kV10_Order35Pages{.id = "35_10",
-                                   .base = "35_base4",
+                                   .base = "35_modern",
                                    .panels = kV10Panels_Order35Pages,
                                    .fields = kV10Fields_Order35Pages,
                                    .changes = kV10Changes_Order35Pages};
 
-const TPageTable* const kTables_Order35Pages[] = {&kBase_Order35Pages, &kV10_Order35Pages};
+// --- 37_10: the counter order asked for and the payment not, neither to be
+// changed; the services of higher-tier depositories ---
+
+const TPanelDesc kV37Panels_Order35Pages[] = {
+    {.name = "gbHigherTier", .kind = Group, .caption = "Сервисы вышестоящих депозитариев", .parent = "pnMain",
+     .order = 125},
+};
+
+const TFieldDesc kV37Fields_Order35Pages[] = {
+    {.name = "cbNeedCvit37", .column = "need_cvit", .caption = "Необходимость встречного поручения", .kind = Check,
+     .panel = "pnFlags", .order = 10, .readOnly = true, .defaultValue = "Y"},
+    {.name = "cbRecivPayment37", .column = "reciv_payment", .caption = "Оплата операции в месте расчетов получателем",
+     .kind = Check, .panel = "pnFlags", .order = 20, .readOnly = true, .defaultValue = "N"},
+    {.name = "edPackReference", .column = "pack_reference", .caption = "Идентификатор пула ICSD",
+     .panel = "gbHigherTier", .order = 10, .length = 16, .keepCase = true},
+    {.name = "edPriorInd", .column = "prior_ind", .caption = "Приоритет исполнения поручения ICSD", .kind = Code,
+     .panel = "gbHigherTier", .order = 20, .length = 4, .codeField = "exec_priority", .nameField = "NAME",
+     .dialogCaption = "Приоритеты в местах расчетов", .sql = "select * from settl_places_priorities",
+     .notFound = "Значение не найдено в справочнике", .codeCaption = "Приоритет исполнения поручения",
+     .nameEdit = "edPriorIndName"},
+};
+
+const TDescChange kV37Changes_Order35Pages[] = {
+    {.kind = TChangeKind::Remove, .name = "cbNeedCvit"},
+    {.kind = TChangeKind::Remove, .name = "cbRecivPayment"},
+};
+
+const TPageTable kV37_Order35Pages{.id = "37_10",
+                                   .base = "35_modern",
+                                   .panels = kV37Panels_Order35Pages,
+                                   .fields = kV37Fields_Order35Pages,
+                                   .changes = kV37Changes_Order35Pages};
+
+const TPageTable* const kTables_Order35Pages[] = {&kBase_Order35Pages, &kModern_Order35Pages, &kV10_Order35Pages,
+                                                   &kV37_Order35Pages};
 
 } // namespace
 
@@ -169,8 +216,11 @@ TPageDescription Order35Description(const QString& id)
 
 void RegisterOrder35Pages(TOrderEditorFactory& registry)
 {
-    const auto page = DescribedPageClass<TfrmOrder35BaseView4>(Order35Description(QStringLiteral("35_10")));
-    registry.RegisterEditorOnce(QStringLiteral("35_10"), page);
-    // The later format shows the same page.
-    registry.RegisterEditorOnce(QStringLiteral("35_11"), page);
+    const auto page35 = DescribedPageClass<TfrmOrder35View10>(Order35Description(QStringLiteral("35_10")));
+    registry.RegisterEditorOnce(QStringLiteral("35_10"), page35);
+    const auto page37 = DescribedPageClass<TfrmOrder37View10>(Order35Description(QStringLiteral("37_10")));
+    registry.RegisterEditorOnce(QStringLiteral("37_10"), page37);
+    // The later formats show the same pages.
+    registry.RegisterEditorOnce(QStringLiteral("35_11"), page35);
+    registry.RegisterEditorOnce(QStringLiteral("37_11"), page37);
 }
