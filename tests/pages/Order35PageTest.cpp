@@ -391,4 +391,31 @@ TEST_F(Order37PageTest, TheCounterOrderIsAskedForAndThePaymentIsNotNeitherToBeCh
     EXPECT_TRUE(page->Has(QStringLiteral("edPackReference")));
 }
 
+TEST_F(Order37PageTest, EnteringThePriorityListsThePlacesPrioritiesInUseBoundNotWritten)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"'TPLACE35'", "T1"},
+        {"'TPLACE0'", "T0"},
+        {"'T''Q'", ""},
+    };
+    for (const auto& [place, priorities] : cases) {
+        SCOPED_TRACE(place);
+        StoreValidOrder37();
+        Exec(QStringLiteral("update order35 set reestr_cod = %1 where doc_id = %2").arg(QLatin1String(place)).arg(docId));
+        auto page = Open<TfrmOrder37View10>(QStringLiteral("37_10"));
+        auto* edit = page->Control<TDBCodeEdit>(QStringLiteral("edPriorInd"));
+        ASSERT_NE(edit, nullptr);
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(edit->Edit(), &in);
+        QApplication::processEvents();
+        edit->DictionarySQLOpen();
+        const TDataSet* lookup = edit->DictionarySQL();
+        ASSERT_NE(lookup, nullptr);
+        QStringList codes;
+        for (int row = 0; row < lookup->RecordCount(); ++row)
+            codes << lookup->ValueAt(row, lookup->FieldByName(QStringLiteral("exec_priority")).Index()).toString();
+        EXPECT_EQ(codes.join(QLatin1Char(',')), QString::fromLatin1(priorities));
+    }
+}
+
 } // namespace

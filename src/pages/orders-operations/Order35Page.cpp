@@ -5,7 +5,9 @@
 #include "documents/reference/ParticipantLookups.h"
 #include "documents/reference/SecurityLookups.h"
 #include "editing/checks/SyntaxChecker.h"
+#include "editing/controls/CodeEdit.h"
 #include "editing/controls/DBControls.h"
+#include "editing/controls/SecurityCodeEdit.h"
 #include "editing/controls/FilteredGrid.h"
 #include "editing/forms/PageRowList.h"
 #include "editing/frames/EncumbranceRules.h"
@@ -64,6 +66,10 @@ public:
                       TChangeCircumstances) const override
     {
         auto& page = static_cast<TfrmOrder35BaseView4&>(described);
+        if (event == TControlEvent::Entered) {
+            page.ControlEntered(control);
+            return;
+        }
         if (event == TControlEvent::Clicked && control == QLatin1String("EncumbrancesFrameEnableCheckBox")) {
             if (page.EncumbrancesFlag)
                 page.EncumbrancesFlag->Clicked();
@@ -306,6 +312,22 @@ void TfrmOrder35View10::CheckCrediting()
 // --- order 37 ---
 
 TfrmOrder37View10::~TfrmOrder37View10() = default;
+
+void TfrmOrder37View10::ControlEntered(const QString& control)
+{
+    const QString code = RegistrarCode();
+    if (control == QLatin1String("edSecurity")) {
+        if (auto* edit = Control<TDBCodeEdit>(control))
+            SetSecurityCodeEditSql(*edit, false,
+                                   code == kBridgePlaceCode ? QStringLiteral(" and kvb_dcc_bridge = 'Y'") : QString(),
+                                   int(FrameRegistratorCode->SelectedSettlPlaceID()));
+        return;
+    }
+    if (control == QLatin1String("edPriorInd"))
+        if (auto* edit = Control<TDBCodeEdit>(control))
+            edit->SetBoundLookup(PriorityLookupSql(QStringLiteral("spp.name, spp.exec_priority")),
+                                 {code, RegistrarBic(), code});
+}
 
 void TfrmOrder37View10::OpenFrames(int ADocID)
 {

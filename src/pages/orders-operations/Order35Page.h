@@ -45,6 +45,8 @@ public:
     void SetPriceCurrencyChecks();
     // The checks that weigh the place, the sender and the bases; a version adds its own.
     virtual void CheckCrediting();
+    // The user entered the control: a version narrows its lookup.
+    virtual void ControlEntered(const QString&) {}
 
     // Whether the page checks the sender's documents for a security of the
     // central-depository scheme, and whether it asks for a base document
@@ -97,6 +99,9 @@ public:
     ~TfrmOrder37View10() override;
 
     void CheckCrediting() override;
+    // The security's lookup follows the place of settlement (only the bridge's
+    // securities at the bridge), the priority's the place's priorities in use.
+    void ControlEntered(const QString& control) override;
 
 protected:
     // The frames; the counter-order and payment boxes are shown, never changed.
